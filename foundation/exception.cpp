@@ -68,6 +68,11 @@ EGIS_Exception::EGIS_Exception(const std::string& message, const std::string& re
   }
 }
 
+// The caught exception's text is appended after formatting: it comes from elsewhere and may hold
+// percent signs of its own, which must neither consume the arguments nor spoil the format.
 EGIS_Exception::EGIS_Exception(const std::string& message, const std::string& refstring,
                                int refcode, const std::exception& inner)
-    : EGIS_Exception(message + "\r\n" + inner.what(), refstring, refcode) {}
+    : EGIS_Exception(message, refstring, refcode) {
+  FMessage += "\r\n";
+  FMessage += inner.what();
+}

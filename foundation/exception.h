@@ -9,7 +9,7 @@
 class EGIS_Exception : public std::exception {
  public:
   EGIS_Exception(const std::string& message, const std::string& refstring, int refcode);
-  // The message becomes `message`, CR LF and the caught exception's text, then formats as above.
+  // The message is `message` formatted as above, CR LF and the caught exception's text as it is.
   EGIS_Exception(const std::string& message, const std::string& refstring, int refcode,
                  const std::exception& inner);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 TEST(EGIS_Exception, FormatsTextThenCodeAndTakesErrorNumber) {
   EGIS_Exception e("0031 Error during reading file \"%s\" (code %d)", "a.shp", 5);
   EXPECT_STREQ(e.what(), "0031 Error during reading file \"a.shp\" (code 5)");
@@ -42,4 +44,13 @@ TEST(EGIS_Exception, WrapsInnerExceptionText) {
   EGIS_Exception e("0032 Error during writing file \"%s\" (code %d)", "b.dbf", 28, inner);
   EXPECT_EQ(e.Message(), "0032 Error during writing file \"b.dbf\" (code 28)\r\ndisk gone");
   EXPECT_EQ(e.ErrNo(), 32);
+}
+
+TEST(EGIS_Exception, InnerTextIsNeverAFormat) {
+  std::runtime_error inner("50% done, %s %d");
+  EGIS_Exception e("0031 Error during reading file \"%s\" (code %d)", "c.tab", 3, inner);
+  EXPECT_EQ(e.Message(), "0031 Error during reading file \"c.tab\" (code 3)\r\n50% done, %s %d");
+  EXPECT_EQ(e.ErrNo(), 31);
+  EXPECT_EQ(e.RefString(), "c.tab");
+  EXPECT_EQ(e.RefCode(), 3);
 }

@@ -1,0 +1,100 @@
+#pragma once
+
+// The base of every coordinate system and the conversion road between any two of them through
+// WGS 84 geographic coordinates (X longitude, Y latitude in radians from Greenwich, Z ellipsoidal
+// height in metres; M is carried along untouched).
+//
+// Identity on the road is the code: two systems with equal codes are the same system, code 0 is
+// the unknown system (data without a georeference). A point that does not convert is no
+// exception: the failing step sets Error (100 outside the projection's domain or no convergence,
+// 101 unusable projection parameters) and leaves 1.7e308 in X and Y.
+//
+// Error is a field of the shared object, so one system is converted by one thread at a time.
+
+#include <string_view>
+
+#include "foundation/point.h"
+#include "geodesy/cs_abstract.h"
+
+class TGIS_CSGeographicCoordinateSystem;
+
+inline constexpr int GIS_CS_ERROR_NONE = 0;
+inline constexpr int GIS_CS_ERROR_DOMAIN = 100;
+inline constexpr int GIS_CS_ERROR_PARAMETERS = 101;
+inline constexpr int GIS_CS_ERROR_EXTENT = 103;
+
+// The coordinate value a failed conversion leaves in X and Y.
+inline constexpr double GIS_CS_INVALID_COORDINATE = 1.7e308;
+
+class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
+ public:
+  TGIS_CSCoordinateSystem(int _epsg, std::string_view _wkt);
+
+  // The outcome of the last step or road run on this object (0 on success).
+  int Error() const { return FError; }
+  // The axis-order flag of the definition; stored and copied, never applied to coordinates.
+  bool ReversedCoordinates() const { return FReversedCoordinates; }
+  void SetReversedCoordinates(bool _value) { FReversedCoordinates = _value; }
+
+  // Copies code and name, and Error and the reversed flag when `_source` is a coordinate system.
+  void Assign(const TGIS_CSAbstract& _source) override;
+
+  // Conversions to and from the geographic coordinates of the system's own geographic system;
+  // here the point unchanged.
+  virtual TGIS_Point ToGeocs(const TGIS_Point& _coords);
+  virtual TGIS_Point3D ToGeocs3D(const TGIS_Point3D& _coords);
+  virtual TGIS_Point FromGeocs(const TGIS_Point& _coords);
+  virtual TGIS_Point3D FromGeocs3D(const TGIS_Point3D& _coords);
+
+  // The two steps of the road, in place: this system -> WGS 84 and back. Here the point is left
+  // unchanged.
+  virtual void ToWGS3D_Ref(TGIS_Point3D& _coords);
+  virtual void FromWGS3D_Ref(TGIS_Point3D& _coords);
+
+  // False for nullptr; otherwise true exactly when the codes are equal.
+  bool IsSame(const TGIS_CSCoordinateSystem* _cs) const;
+  // False for nullptr; true exactly when both codes are non-zero and differ.
+  bool CanConvert(const TGIS_CSCoordinateSystem* _cs) const;
+  // IsSame or CanConvert.
+  bool CanConvertEx(const TGIS_CSCoordinateSystem* _cs) const;
+
+  // Copies of the point through one step; the result is returned whatever Error says.
+  TGIS_Point ToWGS(const TGIS_Point& _coords);
+  TGIS_Point3D ToWGS3D(const TGIS_Point3D& _coords);
+  TGIS_Point FromWGS(const TGIS_Point& _coords);
+  TGIS_Point3D FromWGS3D(const TGIS_Point3D& _coords);
+
+  // `_coords` given in `_cs`, into this system. A source step that fails leaves its code on this
+  // system and its result in the point. nullptr stands for the unknown system.
+  TGIS_Point FromCS(TGIS_CSCoordinateSystem* _cs, const TGIS_Point& _coords);
+  TGIS_Point3D FromCS3D(TGIS_CSCoordinateSystem* _cs, const TGIS_Point3D& _coords);
+  // `_coords` given in this system, into `_cs`. The whole road's outcome ends on this system.
+  TGIS_Point ToCS(TGIS_CSCoordinateSystem* _cs, const TGIS_Point& _coords);
+  TGIS_Point3D ToCS3D(TGIS_CSCoordinateSystem* _cs, const TGIS_Point3D& _coords);
+
+  // The ellipsoidal distance between two points of this system, measured on the datum of its
+  // geographic system, in the unit of that ellipsoid's semi-major axis.
+  double Distance(const TGIS_Point& _from, const TGIS_Point& _to);
+  // The same for two points given each in its own system: -1 when a system is missing or
+  // unknown (or this system has no geographic system to measure in), 1.7e308 with Error set
+  // when a point does not convert.
+  double DistanceFromCS(TGIS_CSCoordinateSystem* _from_cs, const TGIS_Point& _from,
+                        TGIS_CSCoordinateSystem* _to_cs, const TGIS_Point& _to);
+
+ protected:
+  // The geographic system in which distances are measured: itself for a geographic system, its
+  // base for a projected one, nullptr otherwise.
+  virtual TGIS_CSGeographicCoordinateSystem* MeasuringGeocs();
+
+  int FError = GIS_CS_ERROR_NONE;
+  bool FReversedCoordinates = false;
+};
+
+// The system of data without a georeference: code 0, every conversion passes the point through.
+class TGIS_CSUnknownCoordinateSystem : public TGIS_CSCoordinateSystem {
+ public:
+  using TGIS_CSCoordinateSystem::TGIS_CSCoordinateSystem;
+};
+
+// The process-wide unknown system (code 0, name "UNKNOWN"); in no registry.
+TGIS_CSUnknownCoordinateSystem* GisCSUnknownCoordinateSystem();

@@ -1,0 +1,60 @@
+#include "crs/geographic_coordinate_system.h"
+
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
+#include "geodesy/datum.h"
+#include "geodesy/prime_meridian.h"
+#include "geodesy/units.h"
+
+TGIS_CSGeographicCoordinateSystem::TGIS_CSGeographicCoordinateSystem(int _epsg,
+                                                                     std::string_view _wkt,
+                                                                     int _datum,
+                                                                     int _prime_meridian,
+                                                                     int _units)
+    : TGIS_CSGeographicCoordinateSystem(_epsg, _wkt, _datum, _prime_meridian, _units, true, 0) {}
+
+TGIS_CSGeographicCoordinateSystem::TGIS_CSGeographicCoordinateSystem(
+    int _epsg, std::string_view _wkt, int _datum, int _prime_meridian, int _units, bool _reversed,
+    int /*_area*/)
+    : TGIS_CSCoordinateSystem(_epsg, _wkt) {
+  FReversedCoordinates = _reversed;
+
+  FDatum = GisCSDatumList()->ByEPSG(_datum);
+  if (!FDatum) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_DATUM_NOEXIST), "", _datum);
+
+  FPrimeMeridian = GisCSPrimeMeridianList()->ByEPSG(_prime_meridian);
+  if (!FPrimeMeridian)
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_PRIMEMERIDIAN_NOEXIST), "",
+                         _prime_meridian);
+
+  FUnits = GisCSUnitsList()->ByEPSG(_units);
+  if (!FUnits) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_UNITS_NOEXIST), "", _units);
+
+  dFactor = FUnits->Factor();
+  dMeridian = FPrimeMeridian->Longitude();
+}
+
+void TGIS_CSGeographicCoordinateSystem::Assign(const TGIS_CSAbstract& _source) {
+  TGIS_CSCoordinateSystem::Assign(_source);
+  if (const auto* src = dynamic_cast<const TGIS_CSGeographicCoordinateSystem*>(&_source)) {
+    FDatum = src->FDatum;
+    FPrimeMeridian = src->FPrimeMeridian;
+    FUnits = src->FUnits;
+    dFactor = src->dFactor;
+    dMeridian = src->dMeridian;
+  }
+}
+
+void TGIS_CSGeographicCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D& _coords) {
+  FError = GIS_CS_ERROR_NONE;
+  _coords.X = _coords.X * dFactor + dMeridian;
+  _coords.Y = _coords.Y * dFactor;
+  FDatum->ToWGS3D_Ref(_coords);
+}
+
+void TGIS_CSGeographicCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D& _coords) {
+  FError = GIS_CS_ERROR_NONE;
+  FDatum->FromWGS3D_Ref(_coords);
+  _coords.X = (_coords.X - dMeridian) / dFactor;
+  _coords.Y = _coords.Y / dFactor;
+}

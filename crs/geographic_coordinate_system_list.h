@@ -1,0 +1,62 @@
+#pragma once
+
+// The process-wide registry of geographic coordinate systems, filled on first use from the
+// built-in EPSG and ESRI rows. Codes are unique; a name may be registered twice, and then the
+// name index keeps the first holder.
+
+#include <string_view>
+
+#include "crs/geographic_coordinate_system.h"
+#include "geodesy/cs_abstract.h"
+
+class TGIS_CSGeographicCoordinateSystemList : public TGIS_CSAbstractList {
+ public:
+  // A second view on the process-wide registry (created and filled first when needed): it shares
+  // the items, is not filled again and frees nothing.
+  TGIS_CSGeographicCoordinateSystemList();
+
+  // Reversed axes, area 0.
+  virtual TGIS_CSGeographicCoordinateSystem* Add(int _epsg, std::string_view _wkt, int _datum,
+                                                 int _prime_meridian, int _units);
+  // Builds the system (its constructor's EGIS_Exception for unknown codes passes on) and
+  // registers it; "Duplicated ID" for a code that is taken.
+  virtual TGIS_CSGeographicCoordinateSystem* Add(int _epsg, std::string_view _wkt, int _datum,
+                                                 int _prime_meridian, int _units, bool _reversed,
+                                                 int _area);
+  // Find-or-create, never nullptr: a system with the same datum, prime meridian and unit found
+  // by code or name, else the first such system, else the one registered under the code, else a
+  // new one under a user-defined code ("Custom_GCS" when the name is empty).
+  virtual TGIS_CSGeographicCoordinateSystem* Prepare(int _epsg, std::string_view _wkt, int _datum,
+                                                     int _prime_meridian, int _units);
+  virtual TGIS_CSGeographicCoordinateSystem* Prepare(int _epsg, std::string_view _wkt, int _datum,
+                                                     int _prime_meridian, int _units,
+                                                     bool _reversed, int _area);
+  // Gives the system registered under `_epsg` this definition in place (it moves to the end of
+  // the list) and returns it; "Unexiting item" when the code is not registered.
+  virtual TGIS_CSGeographicCoordinateSystem* Fix(int _epsg, std::string_view _wkt, int _datum,
+                                                 int _prime_meridian, int _units, bool _reversed,
+                                                 int _area);
+  // An alternative code or name gives its master; nullptr for none.
+  TGIS_CSGeographicCoordinateSystem* ByEPSG(int _epsg) override;
+  TGIS_CSGeographicCoordinateSystem* ByWKT(std::string_view _wkt) override;
+
+  using TGIS_CSAbstractList::Add;
+  using TGIS_CSAbstractList::Fix;
+
+ protected:
+  void Init() override;
+
+ private:
+  void AddEpsgSystems();
+  void AddEsriSystems();
+  void AddAliasNames();
+  void AddCorrections();
+
+  struct OwnerTag {};
+  explicit TGIS_CSGeographicCoordinateSystemList(OwnerTag);
+  friend TGIS_CSGeographicCoordinateSystemList* GisCSGeographicCoordinateSystemList();
+};
+
+// The process-wide registry, created and filled on the first call (thread-safe). A failure while
+// filling passes on to the caller, and the next call tries again.
+TGIS_CSGeographicCoordinateSystemList* GisCSGeographicCoordinateSystemList();

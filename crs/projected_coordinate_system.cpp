@@ -1,0 +1,158 @@
+#include "crs/projected_coordinate_system.h"
+
+#include <cmath>
+
+#include "crs/geographic_coordinate_system.h"
+#include "crs/geographic_coordinate_system_list.h"
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
+#include "geodesy/datum.h"
+#include "geodesy/prime_meridian.h"
+#include "geodesy/projection.h"
+#include "geodesy/projection_list.h"
+#include "geodesy/units.h"
+
+namespace {
+
+// The parameters counted from the prime meridian in a definition, from Greenwich once stored.
+constexpr TGIS_CSProjParameter kLongitudes[] = {gppCentralMeridian, gppLongitudeOfCenter,
+                                                gppLongitudeOfPoint_1, gppLongitudeOfPoint_2};
+
+[[noreturn]] void projectionNotFound(int _projection) {
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_PROJECTION_NOEXIST), "", _projection);
+}
+
+}  // namespace
+
+TGIS_CSProjectedCoordinateSystem::TGIS_CSProjectedCoordinateSystem(
+    int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
+    const TGIS_CSProjParameters& _parameters)
+    : TGIS_CSProjectedCoordinateSystem(_epsg, _wkt, _geogcs, _units, _projection, _parameters,
+                                       false, 0) {}
+
+TGIS_CSProjectedCoordinateSystem::TGIS_CSProjectedCoordinateSystem(
+    int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
+    const TGIS_CSProjParameters& _parameters, bool _reversed, int /*_area*/)
+    : TGIS_CSCoordinateSystem(_epsg, _wkt) {
+  FReversedCoordinates = _reversed;
+
+  FGeocs = GisCSGeographicCoordinateSystemList()->ByEPSG(_geogcs);
+  if (!FGeocs) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_GEOCS_NOEXIST), "", _geogcs);
+
+  const TGIS_CSProjAbstract* prototype = GisCSProjList()->ByEPSG(_projection);
+  if (!prototype) projectionNotFound(_projection);
+  FProjectionEPSG = _projection;
+
+  FUnits = GisCSUnitsList()->ByEPSG(_units);
+  if (!FUnits) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_UNITS_NOEXIST), "", _units);
+
+  FProjectionParams.SetParameters(_parameters);
+  FProjectionParamsSet = prototype->ParametersSet();
+
+  const double meridian = FGeocs->PrimeMeridian()->Longitude();
+  for (TGIS_CSProjParameter p : kLongitudes) {
+    const double given = _parameters.Get(p);
+    if (!std::isnan(given)) FProjectionParams.Set(p, given + meridian);
+  }
+}
+
+TGIS_CSProjectedCoordinateSystem::~TGIS_CSProjectedCoordinateSystem() = default;
+
+TGIS_CSProjAbstract* TGIS_CSProjectedCoordinateSystem::Projection() {
+  if (FProjection) return FProjection.get();
+  const TGIS_CSProjAbstract* prototype = GisCSProjList()->ByEPSG(FProjectionEPSG);
+  if (!prototype) projectionNotFound(FProjectionEPSG);
+  std::unique_ptr<TGIS_CSProjAbstract> built = prototype->CreateCopy();
+  built->SetParameters(FProjectionParams.GetParameters());
+  built->SetDatum(FGeocs->Datum());
+  FProjection = std::move(built);
+  return FProjection.get();
+}
+
+void TGIS_CSProjectedCoordinateSystem::Assign(const TGIS_CSAbstract& _source) {
+  TGIS_CSCoordinateSystem::Assign(_source);
+  if (const auto* src = dynamic_cast<const TGIS_CSProjectedCoordinateSystem*>(&_source)) {
+    FGeocs = src->FGeocs;
+    FProjectionEPSG = src->FProjectionEPSG;
+    FProjectionParams = src->FProjectionParams;
+    FProjectionParamsSet = src->FProjectionParamsSet;
+    FUnits = src->FUnits;
+    // Each system owns its projection; this one builds its own from the copied definition.
+    FProjection.reset();
+  }
+}
+
+void TGIS_CSProjectedCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D& _coords) {
+  FError = GIS_CS_ERROR_NONE;
+  TGIS_CSProjAbstract& prj = projection();
+  const double factor = FUnits->Factor();
+  _coords.X *= factor;
+  _coords.Y *= factor;
+  _coords.Z *= factor;
+  prj.Unproject3D_Ref(_coords);
+  if (prj.Error() != GIS_CS_ERROR_NONE) {
+    FError = prj.Error();
+    return;
+  }
+  FGeocs->Datum()->ToWGS3D_Ref(_coords);
+}
+
+void TGIS_CSProjectedCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D& _coords) {
+  FError = GIS_CS_ERROR_NONE;
+  TGIS_CSProjAbstract& prj = projection();
+  FGeocs->Datum()->FromWGS3D_Ref(_coords);
+  prj.Project3D_Ref(_coords);
+  if (prj.Error() != GIS_CS_ERROR_NONE) {
+    FError = prj.Error();
+    return;
+  }
+  const double factor = FUnits->Factor();
+  _coords.X /= factor;
+  _coords.Y /= factor;
+  _coords.Z /= factor;
+}
+
+TGIS_Point3D TGIS_CSProjectedCoordinateSystem::ToGeocs3D(const TGIS_Point3D& _coords) {
+  FError = GIS_CS_ERROR_NONE;
+  TGIS_CSProjAbstract& prj = projection();
+  TGIS_Point3D p = _coords;
+  p.X *= FUnits->Factor();
+  p.Y *= FUnits->Factor();
+  prj.Unproject3D_Ref(p);
+  if (prj.Error() != GIS_CS_ERROR_NONE) {
+    FError = prj.Error();
+    return p;
+  }
+  FGeocs->Datum()->ToWGS3D_Ref(p);
+  const double angular = FGeocs->Units()->Factor();
+  p.X /= angular;
+  p.Y /= angular;
+  return p;
+}
+
+TGIS_Point3D TGIS_CSProjectedCoordinateSystem::FromGeocs3D(const TGIS_Point3D& _coords) {
+  FError = GIS_CS_ERROR_NONE;
+  TGIS_CSProjAbstract& prj = projection();
+  TGIS_Point3D p = _coords;
+  const double angular = FGeocs->Units()->Factor();
+  p.X *= angular;
+  p.Y *= angular;
+  FGeocs->Datum()->FromWGS3D_Ref(p);
+  prj.Project3D_Ref(p);
+  if (prj.Error() != GIS_CS_ERROR_NONE) {
+    FError = prj.Error();
+    return p;
+  }
+  p.X /= FUnits->Factor();
+  p.Y /= FUnits->Factor();
+  return p;
+}
+
+// The 2D forms return what the projection left on failure (1.7e308), never an unset value.
+TGIS_Point TGIS_CSProjectedCoordinateSystem::ToGeocs(const TGIS_Point& _coords) {
+  return GisPoint3DTo2D(ToGeocs3D(GisPointTo3D(_coords)));
+}
+
+TGIS_Point TGIS_CSProjectedCoordinateSystem::FromGeocs(const TGIS_Point& _coords) {
+  return GisPoint3DTo2D(FromGeocs3D(GisPointTo3D(_coords)));
+}

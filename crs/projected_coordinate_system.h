@@ -1,0 +1,66 @@
+#pragma once
+
+// A projected coordinate system: plane coordinates made by a map projection from a geographic
+// system, in a linear unit. The longitude parameters are kept counted from Greenwich (the prime
+// meridian of the geographic system is added at construction), so the projection works in
+// Greenwich longitudes and the steps need no meridian step of their own.
+
+#include <memory>
+#include <string_view>
+
+#include "crs/coordinate_system.h"
+#include "geodesy/projection_parameters.h"
+
+class TGIS_CSGeographicCoordinateSystem;
+class TGIS_CSProjAbstract;
+class TGIS_CSUnits;
+
+class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
+ public:
+  // Axes not reversed, no area of use.
+  TGIS_CSProjectedCoordinateSystem(int _epsg, std::string_view _wkt, int _geogcs, int _units,
+                                   int _projection, const TGIS_CSProjParameters& _parameters);
+  // Raises EGIS_Exception ("0204 Geocs", "0205 Projection", "0201 Units ... not found.") for a
+  // code that its registry does not hold. NaN (or 0) in `_parameters` leaves a parameter out.
+  // `_area` is accepted and not kept.
+  TGIS_CSProjectedCoordinateSystem(int _epsg, std::string_view _wkt, int _geogcs, int _units,
+                                   int _projection, const TGIS_CSProjParameters& _parameters,
+                                   bool _reversed, int _area);
+  ~TGIS_CSProjectedCoordinateSystem() override;
+
+  TGIS_CSGeographicCoordinateSystem* Geocs() const { return FGeocs; }
+  const TGIS_CSUnits* Units() const { return FUnits; }
+  // The system's own projection, built on first use from the stored parameters and the datum of
+  // Geocs. Raises EGIS_Exception ("0205 Projection ... not found.") only when the projection
+  // registry no longer holds ProjectionEPSG.
+  TGIS_CSProjAbstract* Projection();
+  const TGIS_CSProjParametersInternal& ProjectionParams() const { return FProjectionParams; }
+  TGIS_CSProjParameterSet ProjectionParamsSet() const { return FProjectionParamsSet; }
+  int ProjectionEPSG() const { return FProjectionEPSG; }
+
+  // Takes the definition of a projected `_source`; the projection is built again on first use.
+  void Assign(const TGIS_CSAbstract& _source) override;
+
+  // WGS 84 latitude and longitude (from Greenwich) in the angular unit of Geocs, and back; Z and
+  // M are not scaled. A point the projection refuses leaves Error set and 1.7e308 in X and Y.
+  TGIS_Point ToGeocs(const TGIS_Point& _coords) override;
+  TGIS_Point3D ToGeocs3D(const TGIS_Point3D& _coords) override;
+  TGIS_Point FromGeocs(const TGIS_Point& _coords) override;
+  TGIS_Point3D FromGeocs3D(const TGIS_Point3D& _coords) override;
+
+  void ToWGS3D_Ref(TGIS_Point3D& _coords) override;
+  void FromWGS3D_Ref(TGIS_Point3D& _coords) override;
+
+ protected:
+  TGIS_CSGeographicCoordinateSystem* MeasuringGeocs() override { return FGeocs; }
+
+ private:
+  TGIS_CSProjAbstract& projection() { return FProjection ? *FProjection : *Projection(); }
+
+  TGIS_CSGeographicCoordinateSystem* FGeocs = nullptr;
+  const TGIS_CSUnits* FUnits = nullptr;
+  std::unique_ptr<TGIS_CSProjAbstract> FProjection;
+  TGIS_CSProjParametersInternal FProjectionParams;
+  TGIS_CSProjParameterSet FProjectionParamsSet;
+  int FProjectionEPSG = 0;
+};

@@ -1,0 +1,196 @@
+#include "crs/projected_coordinate_system_list.h"
+
+#include <cmath>
+#include <memory>
+
+#include "crs/geographic_coordinate_system.h"
+#include "crs/geographic_coordinate_system_list.h"
+#include "crs/system_prepare.h"
+#include "geodesy/prime_meridian.h"
+#include "geodesy/projection.h"
+#include "geodesy/projection_list.h"
+#include "geodesy/units.h"
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kPi = 3.141592653589793;
+
+template <class Item>
+int resolvedCode(Item* _item, int _code) {
+  return _item ? _item->EPSG() : _code;
+}
+
+bool isLongitude(TGIS_CSProjParameter _p) {
+  return _p == gppCentralMeridian || _p == gppLongitudeOfCenter || _p == gppLongitudeOfPoint_1 ||
+         _p == gppLongitudeOfPoint_2;
+}
+
+// A stored parameter against a wanted one. Strict comparisons: NaN on either side never agrees.
+bool parameterAgrees(TGIS_CSProjParameter _p, double _stored, double _wanted, double _meridian) {
+  switch (_p) {
+    case gppFalseEasting:
+    case gppFalseNorthing:
+      return std::fabs(_stored - _wanted) < 0.01;
+    case gppZone:
+      return _stored == _wanted;
+    default:
+      if (isLongitude(_p)) return std::fabs(_stored - _meridian - _wanted) < 1e-7;
+      return std::fabs(_stored - _wanted) < 1e-7;
+  }
+}
+
+}  // namespace
+
+TGIS_CSProjectedCoordinateSystemList* GisCSProjectedCoordinateSystemList() {
+  static const std::unique_ptr<TGIS_CSProjectedCoordinateSystemList> list(
+      new TGIS_CSProjectedCoordinateSystemList(TGIS_CSProjectedCoordinateSystemList::OwnerTag{}));
+  return list.get();
+}
+
+TGIS_CSProjectedCoordinateSystemList::TGIS_CSProjectedCoordinateSystemList()
+    : TGIS_CSAbstractList(GisCSProjectedCoordinateSystemList(), true, false) {}
+
+TGIS_CSProjectedCoordinateSystemList::TGIS_CSProjectedCoordinateSystemList(OwnerTag)
+    : TGIS_CSAbstractList(nullptr, true, false) {
+  Init();
+}
+
+TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Add(
+    int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
+    const TGIS_CSProjParameters& _parameters) {
+  return Add(_epsg, _wkt, _geogcs, _units, _projection, _parameters, false, 0);
+}
+
+TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Add(
+    int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
+    const TGIS_CSProjParameters& _parameters, bool _reversed, int _area) {
+  auto system = std::make_unique<TGIS_CSProjectedCoordinateSystem>(
+      _epsg, UniqueName(_epsg, _wkt), _geogcs, _units, _projection, _parameters, _reversed,
+      _area);
+  TGIS_CSAbstractList::Add(system.get());
+  return system.release();
+}
+
+TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Prepare(
+    int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
+    const TGIS_CSProjParameters& _parameters) {
+  return Prepare(_epsg, _wkt, _geogcs, _units, _projection, _parameters, false, 0);
+}
+
+TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Prepare(
+    int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
+    const TGIS_CSProjParameters& _parameters, bool _reversed, int _area) {
+  return Locked([&]() -> TGIS_CSProjectedCoordinateSystem* {
+    const int geogcs = resolvedCode(GisCSGeographicCoordinateSystemList()->ByEPSG(_geogcs), _geogcs);
+    const TGIS_CSProjAbstract* registered = GisCSProjList()->ByEPSG(_projection);
+    const int projection = resolvedCode(registered, _projection);
+    const int units = resolvedCode(GisCSUnitsList()->ByEPSG(_units), _units);
+
+    const auto matches = [&](const TGIS_CSProjectedCoordinateSystem& _cs) {
+      if (!_cs.Geocs() || !_cs.Units() || !registered) return false;
+      if (_cs.Geocs()->EPSG() != geogcs || _cs.Units()->EPSG() != units) return false;
+      // The code the system's projection is built from, resolved as the registry resolves it.
+      const TGIS_CSProjAbstract* own = GisCSProjList()->ByEPSG(_cs.ProjectionEPSG());
+      if (!own || own->EPSG() != projection) return false;
+      const TGIS_CSProjParameterSet set = _cs.ProjectionParamsSet();
+      if (!(set == registered->ParametersSet())) return false;
+      const double meridian = _cs.Geocs()->PrimeMeridian()->Longitude();
+      for (int i = 0; i < GIS_PROJ_PARAMETER_COUNT; ++i) {
+        const auto p = static_cast<TGIS_CSProjParameter>(i);
+        if (!set.Contains(p)) continue;
+        if (!parameterAgrees(p, _cs.ProjectionParams().Get(p), _parameters.Get(p), meridian))
+          return false;
+      }
+      return true;
+    };
+
+    auto* candidate = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(
+        crs::PrepareCandidate(*this, _epsg, _wkt, "PCS_"));
+    if (candidate && matches(*candidate)) return candidate;
+    if (auto* found = crs::FirstMatching<TGIS_CSProjectedCoordinateSystem>(*this, matches))
+      return found;
+    if (auto* byCode = ByEPSG(_epsg)) return byCode;
+
+    const std::string name = GisNormalizeWKTName(_wkt);
+    return Add(-1, name.empty() ? "Custom_PCS" : name, geogcs, units, projection, _parameters,
+               _reversed, _area);
+  });
+}
+
+TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Fix(
+    int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
+    const TGIS_CSProjParameters& _parameters, bool _reversed, int _area) {
+  return Locked([&] {
+    const TGIS_CSProjectedCoordinateSystem definition(_epsg, UniqueName(_epsg, _wkt), _geogcs,
+                                                      _units, _projection, _parameters, _reversed,
+                                                      _area);
+    return dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(TGIS_CSAbstractList::Fix(definition));
+  });
+}
+
+TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::ByEPSG(int _epsg) {
+  return dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(TGIS_CSAbstractList::ByEPSG(_epsg));
+}
+
+TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::ByWKT(
+    std::string_view _wkt) {
+  return dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(TGIS_CSAbstractList::ByWKT(_wkt));
+}
+
+TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::EmptyParams() { return {}; }
+
+TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::DefaultParams(int _proj_epsg) {
+  if (const TGIS_CSProjAbstract* projection = GisCSProjList()->ByEPSG(_proj_epsg))
+    return projection->Parameters();
+  return EmptyParams();
+}
+
+TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::DefaultParamsForUTM(int _zone) {
+  TGIS_CSProjParameters params = DefaultParams(9807);
+  if (_zone == 0 || std::abs(_zone) > 60) return params;
+  const int n = std::abs(_zone) - 1;
+  params.FalseNorthing = _zone < 0 ? 10000000 : 0;
+  params.FalseEasting = 500000;
+  params.CentralMeridian = (n + 0.5) * kPi / 30 - kPi;
+  params.LatitudeOfOrigin = 0;
+  params.ScaleFactor = 0.9996;
+  return params;
+}
+
+TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEpsgParams(
+    double _central_meridian, double _latitude_of_origin, double _false_easting,
+    double _false_northing, double _standard_parallel_1, double _standard_parallel_2,
+    double _pseudo_standard_parallel_1, int32_t _zone, double _scale_factor,
+    double _longitude_of_center, double _latitude_of_center, double _azimuth,
+    double _longitude_of_point_1, double _latitude_of_point_1, double _longitude_of_point_2,
+    double _latitude_of_point_2, double _x_scale, double _y_scale, double _xy_plane_rotation) {
+  TGIS_CSProjParameters p;
+  p.CentralMeridian = _central_meridian * kDegToRad;
+  p.LatitudeOfOrigin = _latitude_of_origin * kDegToRad;
+  p.FalseEasting = _false_easting;
+  p.FalseNorthing = _false_northing;
+  p.StandardParallel_1 = _standard_parallel_1 * kDegToRad;
+  p.StandardParallel_2 = _standard_parallel_2 * kDegToRad;
+  p.PseudoStandardParallel_1 = _pseudo_standard_parallel_1 * kDegToRad;
+  p.Zone = _zone;
+  p.ScaleFactor = _scale_factor;
+  // Multiplied by pi and then divided, not scaled by pi/180: the last bit differs for some rows.
+  p.LongitudeOfCenter = _longitude_of_center * kPi / 180;
+  p.LatitudeOfCenter = _latitude_of_center * kDegToRad;
+  p.Azimuth = _azimuth * kDegToRad;
+  p.LongitudeOfPoint_1 = _longitude_of_point_1 * kDegToRad;
+  p.LatitudeOfPoint_1 = _latitude_of_point_1 * kDegToRad;
+  p.LongitudeOfPoint_2 = _longitude_of_point_2 * kDegToRad;
+  p.LatitudeOfPoint_2 = _latitude_of_point_2 * kDegToRad;
+  p.XScale = _x_scale;
+  p.YScale = _y_scale;
+  p.XYPlaneRotation = _xy_plane_rotation * kDegToRad;
+  return p;
+}
+
+void TGIS_CSProjectedCoordinateSystemList::Init() {
+  Clear();
+  AddEpsgSystems();
+  AddCorrections();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// The process-wide registry of projected coordinate systems, filled on first use from the
+// built-in EPSG rows and the registry's own corrections, and the builders of projection
+// parameter records. Codes are unique; a name may be registered twice, and then the name index
+// keeps the first holder.
+
+#include <cstdint>
+#include <string_view>
+
+#include "crs/projected_coordinate_system.h"
+#include "geodesy/cs_abstract.h"
+#include "geodesy/projection_parameters.h"
+
+class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
+ public:
+  // A second view on the process-wide registry (created and filled first when needed): it shares
+  // the items, is not filled again and frees nothing.
+  TGIS_CSProjectedCoordinateSystemList();
+
+  // Axes not reversed, area 0.
+  virtual TGIS_CSProjectedCoordinateSystem* Add(int _epsg, std::string_view _wkt, int _geogcs,
+                                                int _units, int _projection,
+                                                const TGIS_CSProjParameters& _parameters);
+  // Builds the system (its constructor's EGIS_Exception for unknown codes passes on) under the
+  // name UniqueName gives and registers it; "Duplicated ID" for a code that is taken.
+  virtual TGIS_CSProjectedCoordinateSystem* Add(int _epsg, std::string_view _wkt, int _geogcs,
+                                                int _units, int _projection,
+                                                const TGIS_CSProjParameters& _parameters,
+                                                bool _reversed, int _area);
+  // Find-or-create, never nullptr: a system with the same geographic system, unit, projection and
+  // parameters (false easting and northing within 0.01, other values within 1e-7) found by code
+  // or name, else the first such system, else the one registered under the code, else a new one
+  // under a user-defined code ("Custom_PCS" when the name is empty).
+  virtual TGIS_CSProjectedCoordinateSystem* Prepare(int _epsg, std::string_view _wkt, int _geogcs,
+                                                    int _units, int _projection,
+                                                    const TGIS_CSProjParameters& _parameters);
+  virtual TGIS_CSProjectedCoordinateSystem* Prepare(int _epsg, std::string_view _wkt, int _geogcs,
+                                                    int _units, int _projection,
+                                                    const TGIS_CSProjParameters& _parameters,
+                                                    bool _reversed, int _area);
+  // Gives the system registered under `_epsg` this definition in place (it moves to the end of
+  // the list) and returns it; "Unexiting item" when the code is not registered.
+  virtual TGIS_CSProjectedCoordinateSystem* Fix(int _epsg, std::string_view _wkt, int _geogcs,
+                                                int _units, int _projection,
+                                                const TGIS_CSProjParameters& _parameters,
+                                                bool _reversed, int _area);
+  // An alternative code or name gives its master; nullptr for none.
+  TGIS_CSProjectedCoordinateSystem* ByEPSG(int _epsg) override;
+  TGIS_CSProjectedCoordinateSystem* ByWKT(std::string_view _wkt) override;
+
+  // Every Double NaN, Zone 0.
+  static TGIS_CSProjParameters EmptyParams();
+  // The parameters of the registered projection `_proj_epsg` (NaN for those it does not use);
+  // EmptyParams when the projection registry does not hold the code.
+  static TGIS_CSProjParameters DefaultParams(int _proj_epsg);
+  // Transverse Mercator set up for a UTM zone (negative: southern hemisphere); the plain
+  // Transverse Mercator defaults for zone 0 and beyond +-60.
+  static TGIS_CSProjParameters DefaultParamsForUTM(int _zone);
+  // The record of one built-in row: the 19 values in record order, angles in degrees turned
+  // into radians, the other values copied.
+  static TGIS_CSProjParameters MakeEpsgParams(
+      double _central_meridian, double _latitude_of_origin, double _false_easting,
+      double _false_northing, double _standard_parallel_1, double _standard_parallel_2,
+      double _pseudo_standard_parallel_1, int32_t _zone, double _scale_factor,
+      double _longitude_of_center, double _latitude_of_center, double _azimuth,
+      double _longitude_of_point_1, double _latitude_of_point_1, double _longitude_of_point_2,
+      double _latitude_of_point_2, double _x_scale, double _y_scale, double _xy_plane_rotation);
+
+  using TGIS_CSAbstractList::Add;
+  using TGIS_CSAbstractList::Fix;
+
+ protected:
+  void Init() override;
+
+ private:
+  void AddEpsgSystems();
+  void AddCorrections();
+
+  struct OwnerTag {};
+  explicit TGIS_CSProjectedCoordinateSystemList(OwnerTag);
+  friend TGIS_CSProjectedCoordinateSystemList* GisCSProjectedCoordinateSystemList();
+};
+
+// The process-wide registry, created and filled on the first call (thread-safe). A failure while
+// filling passes on to the caller, and the next call tries again.
+TGIS_CSProjectedCoordinateSystemList* GisCSProjectedCoordinateSystemList();

@@ -1,0 +1,24 @@
+#include "foundation/buffered_file_stream.h"
+
+TGIS_BufferedFileStream::TGIS_BufferedFileStream(const std::string& _filename,
+                                                 TGIS_StreamMode _mode)
+    : TGIS_BufferedFileStream(_filename, _mode, nullptr, nullptr) {}
+
+TGIS_BufferedFileStream::TGIS_BufferedFileStream(const std::string& _filename,
+                                                 TGIS_StreamMode _mode,
+                                                 TGIS_ReadWriteEvent _onread,
+                                                 TGIS_ReadWriteEvent _onwrite)
+    : TGIS_BufferedStream(std::move(_onread), std::move(_onwrite)),
+      FFileName(_filename),
+      FFile(std::make_unique<TGIS_FileStream>(_filename, GisStreamModeWord(_mode))) {
+  if (_mode == gisStreamRead) FFile->SetPatrolRead(true);
+  initStream(FFile.get());
+}
+
+TGIS_BufferedFileStream::~TGIS_BufferedFileStream() {
+  try {
+    Flush();
+  } catch (...) {
+    // Nothing can be reported from a destructor; Flush is the way to learn of a failed write.
+  }
+}

@@ -1,0 +1,290 @@
+#include "foundation/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+#include "foundation/code_page.h"
+#include "foundation/exception.h"
+#include "foundation/paths.h"
+#include "foundation/resource_text.h"
+#include "foundation/text_case.h"
+#include "foundation/text_lines.h"
+#include "foundation/text_utils.h"
+
+namespace {
+
+constexpr int kCodePageUtf8 = 65001;
+constexpr int kCodePageUtf16LE = 1200;
+constexpr int kCodePageUtf16BE = 1201;
+constexpr char kDuplicates[] = "Duplicates not allowed";
+
+std::string Fold(const std::string& _name) { return foundation::UnicodeLowerCase(_name); }
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string TrimLeft(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && IsBlank(s[b])) ++b;
+  return std::string(s.substr(b));
+}
+
+bool StartsWith(const std::string& s, std::string_view prefix) {
+  return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
+}
+
+// The file's text in UTF-8: a byte-order mark selects the encoding and is dropped; without one
+// the bytes are in the system's ANSI code page.
+std::string DecodeFileText(const std::string& bytes) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF"))
+    return GisAnsiToWideCP(std::string_view(bytes).substr(3), kCodePageUtf8);
+  if (StartsWith(bytes, "\xFF\xFE"))
+    return GisAnsiToWideCP(std::string_view(bytes).substr(2), kCodePageUtf16LE);
+  if (StartsWith(bytes, "\xFE\xFF"))
+    return GisAnsiToWideCP(std::string_view(bytes).substr(2), kCodePageUtf16BE);
+  return GisAnsiToWideCP(bytes, GisSystemCodePage());
+}
+
+[[noreturn]] void RaiseWriteError(const std::string& path, int code) {
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), path, code);
+}
+
+// Writes all of `data` to a new file at `path` and makes it durable; raises on any failure, naming
+// `target`, after removing what it created. The file gets `keepMode` when given (the permissions
+// of the file it will replace), else the usual permissions for new files.
+void WriteNewFile(const std::string& path, const std::string& data, std::optional<mode_t> keepMode,
+                  const std::string& target) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseWriteError(target, errno);
+  int error = 0;
+  if (keepMode && ::fchmod(fd, *keepMode) != 0) error = errno;
+  for (size_t done = 0; error == 0 && done < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      done += static_cast<size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(path.c_str());
+    RaiseWriteError(target, error);
+  }
+}
+
+// Best effort: makes a finished rename durable.
+void SyncFolder(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Copies the present file to its backup name, replacing an older backup; every failure is
+// ignored, the backup is a courtesy.
+void MakeBackup(const std::string& path) {
+  std::error_code ec;
+  const std::string backup = GisBackupFileName(path);
+  std::filesystem::remove(backup, ec);
+  if (GisFileExistsNoRaise(path))
+    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+}  // namespace
+
+const std::string* TGIS_IniFile::KeyTable::Find(const std::string& _key) const {
+  const auto it = FIndex.find(Fold(_key));
+  return it == FIndex.end() ? nullptr : &FPairs[it->second].second;
+}
+
+void TGIS_IniFile::KeyTable::Set(const std::string& _key, const std::string& _value) {
+  const auto [it, added] = FIndex.try_emplace(Fold(_key), FPairs.size());
+  if (added)
+    FPairs.emplace_back(_key, _value);
+  else
+    FPairs[it->second].second = _value;
+}
+
+void TGIS_IniFile::KeyTable::Remove(const std::string& _key) {
+  const auto it = FIndex.find(Fold(_key));
+  if (it == FIndex.end()) return;
+  const size_t position = it->second;
+  FIndex.erase(it);
+  FPairs.erase(FPairs.begin() + static_cast<std::ptrdiff_t>(position));
+  for (auto& entry : FIndex)
+    if (entry.second > position) --entry.second;
+}
+
+TGIS_IniFile::TGIS_IniFile(const std::string& _fileName) : fileName(_fileName) { LoadFile(); }
+
+void TGIS_IniFile::LoadFile() {
+  if (fileName.empty() || !GisFileExistsNoRaise(fileName)) {
+    Clear();
+    return;
+  }
+  std::ifstream in(fileName, std::ios::binary);
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), fileName, errno);
+  SetStrings(foundation::SplitTextLines(DecodeFileText(bytes)));
+}
+
+void TGIS_IniFile::ForgetLastSection() {
+  lastSection = nullptr;
+  lastSectionName.clear();
+}
+
+void TGIS_IniFile::Clear() {
+  ForgetLastSection();
+  lstSections.clear();
+  lstSectionNames.clear();
+}
+
+const TGIS_IniFile::KeyTable* TGIS_IniFile::FindSection(const std::string& _section) const {
+  const auto it = lstSections.find(Fold(_section));
+  return it == lstSections.end() ? nullptr : &it->second;
+}
+
+TGIS_IniFile::KeyTable* TGIS_IniFile::FindSection(const std::string& _section) {
+  const auto it = lstSections.find(Fold(_section));
+  return it == lstSections.end() ? nullptr : &it->second;
+}
+
+TGIS_IniFile::KeyTable& TGIS_IniFile::AddSection(const std::string& _section) {
+  const auto [it, added] = lstSections.try_emplace(Fold(_section));
+  if (added) lstSectionNames.push_back(_section);
+  return it->second;
+}
+
+std::string TGIS_IniFile::ReadString(const std::string& _section, const std::string& _key,
+                                     const std::string& _default) {
+  if (!(lastSection && _section == lastSectionName)) {
+    const KeyTable* table = FindSection(_section);
+    if (!table) return _default;
+    lastSection = table;
+    lastSectionName = _section;
+  }
+  const std::string* value = lastSection->Find(_key);
+  return value ? *value : _default;
+}
+
+void TGIS_IniFile::WriteString(const std::string& _section, const std::string& _key,
+                               const std::string& _value) {
+  AddSection(_section).Set(_key, _value);
+}
+
+void TGIS_IniFile::DeleteKey(const std::string& _section, const std::string& _key) {
+  if (KeyTable* table = FindSection(_section)) table->Remove(_key);
+}
+
+void TGIS_IniFile::EraseSection(const std::string& _section) {
+  const auto it = lstSections.find(Fold(_section));
+  if (it == lstSections.end()) return;
+  if (lastSection == &it->second) ForgetLastSection();
+  const std::string folded = it->first;
+  lstSections.erase(it);
+  std::erase_if(lstSectionNames, [&](const std::string& name) { return Fold(name) == folded; });
+}
+
+bool TGIS_IniFile::TestSection(const std::string& _section) const {
+  return FindSection(_section) != nullptr;
+}
+
+void TGIS_IniFile::ReadSection(const std::string& _section, std::vector<std::string>& _list) const {
+  ReadSectionValues(_section, _list);
+}
+
+void TGIS_IniFile::ReadSectionValues(const std::string& _section,
+                                     std::vector<std::string>& _list) const {
+  _list.clear();
+  const KeyTable* table = FindSection(_section);
+  if (!table) return;
+  for (const auto& [key, value] : table->Pairs()) _list.push_back(key + "=" + value);
+}
+
+void TGIS_IniFile::ReadSections(std::vector<std::string>& _list) const {
+  _list.insert(_list.end(), lstSectionNames.begin(), lstSectionNames.end());
+}
+
+void TGIS_IniFile::GetStrings(std::vector<std::string>& _list) const {
+  for (const std::string& name : lstSectionNames) {
+    _list.push_back("[" + name + "]");
+    // Sorted as whole lines without regard to case; the folded text decides, the exact text
+    // breaks ties so that the order never depends on the order of storing.
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& [key, value] : FindSection(name)->Pairs()) {
+      std::string line = key + "=" + value;
+      lines.emplace_back(Fold(line), std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    for (auto& line : lines) _list.push_back(std::move(line.second));
+    _list.emplace_back();
+  }
+}
+
+void TGIS_IniFile::SetStrings(const std::vector<std::string>& _list) {
+  Clear();
+  KeyTable* current = nullptr;
+  for (const std::string& raw : _list) {
+    const std::string line(foundation::TrimBlanks(raw));
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      const std::string name(
+          foundation::TrimBlanks(std::string_view(line).substr(1, line.size() - 2)));
+      if (FindSection(name)) throw EGIS_Exception(kDuplicates, name, 0);
+      current = &AddSection(name);
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!current || eq == std::string::npos) continue;
+    const std::string key(foundation::TrimRightBlanks(std::string_view(line).substr(0, eq)));
+    if (current->Find(key)) throw EGIS_Exception(kDuplicates, key, 0);
+    current->Set(key, TrimLeft(std::string_view(line).substr(eq + 1)));
+  }
+}
+
+void TGIS_IniFile::UpdateFile() const {
+  if (fileName.empty()) RaiseWriteError(fileName, ENOENT);
+  std::vector<std::string> lines;
+  GetStrings(lines);
+  if (!lines.empty() && !lines.front().empty()) lines.insert(lines.begin(), std::string());
+  std::string data = "\xEF\xBB\xBF";
+  for (const std::string& line : lines) data += line + "\r\n";
+
+  // A link is followed so that the file it points to is replaced, not the link.
+  std::error_code ec;
+  std::filesystem::path target = fileName;
+  if (std::filesystem::is_symlink(target, ec)) {
+    const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  const std::string targetName = target.string();
+
+  std::optional<mode_t> mode;
+  struct stat present;
+  if (::stat(targetName.c_str(), &present) == 0) {
+    if (S_ISDIR(present.st_mode)) RaiseWriteError(fileName, EISDIR);
+    mode = present.st_mode & 07777;
+  }
+
+  MakeBackup(targetName);
+  const std::string temporary = GisTempFileName(targetName);
+  WriteNewFile(temporary, data, mode, fileName);
+  if (::rename(temporary.c_str(), targetName.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    RaiseWriteError(fileName, error);
+  }
+  SyncFolder(target);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// "<message> (errno <code>)" for the calling thread's last operating-system error (errno).
+std::string GisLastOSErrorText();

@@ -1,0 +1,434 @@
+#include "foundation/paths.h"
+
+#include <dlfcn.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "foundation/alias_list.h"
+#include "foundation/file_stream.h"
+#include "foundation/name_value_lines.h"
+#include "foundation/sql_connection.h"
+#include "foundation/style_value_text.h"
+#include "foundation/text_lines.h"
+#include "foundation/text_utils.h"
+#include "foundation/thread_class.h"
+
+namespace {
+
+using foundation::TrimBlanks;
+
+std::string Resolve(const std::string& path) { return GisAliasList().Resolve(path); }
+
+bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSplitSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+bool IsShare(std::string_view path) {
+  return path.size() >= 2 && IsFolderSeparator(path[0]) && IsFolderSeparator(path[1]) &&
+         (path.size() == 2 || !IsFolderSeparator(path[2]));
+}
+
+bool IsAbsolute(std::string_view path) {
+  return (!path.empty() && IsFolderSeparator(path[0])) || HasDrive(path);
+}
+
+size_t LastSplitSeparator(std::string_view path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSplitSeparator(path[i - 1])) return i - 1;
+  }
+  return std::string_view::npos;
+}
+
+std::string_view FolderOf(std::string_view path) {
+  const size_t sep = LastSplitSeparator(path);
+  return sep == std::string_view::npos ? std::string_view() : path.substr(0, sep + 1);
+}
+
+std::string_view NameOf(std::string_view path) {
+  const size_t sep = LastSplitSeparator(path);
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
+std::string_view ExtOf(std::string_view path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    const char c = path[i - 1];
+    if (c == '.') return path.substr(i - 1);
+    if (IsSplitSeparator(c)) break;
+  }
+  return {};
+}
+
+std::string_view WithoutExt(std::string_view path) {
+  return path.substr(0, path.size() - ExtOf(path).size());
+}
+
+// The lines of a connection text, with "\n" read as a line break.
+std::vector<std::string> ConnectionLines(const std::string& text) {
+  return foundation::SplitTextLines(GisTextToString(text, ""));
+}
+
+bool IsSqlConnectionText(const std::string& resolved) {
+  return !resolved.empty() &&
+         !TrimBlanks(foundation::ValueOfName(ConnectionLines(resolved), "Storage")).empty();
+}
+
+bool IsNonFileText(const std::string& resolved) {
+  return resolved.find("://") != std::string::npos ||
+         resolved.find('\r') != std::string::npos || IsSqlConnectionText(resolved);
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) return buffer.data();
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// An absolute path with its separators made "/" and "." and ".." folded; a trailing separator
+// stays. ".." never climbs above the root.
+std::string Fold(std::string_view path) {
+  const bool drive = HasDrive(path);
+  const size_t start = drive || IsShare(path) ? 2 : 0;
+  std::vector<std::string_view> parts;
+  size_t i = start;
+  while (i <= path.size()) {
+    size_t end = i;
+    while (end < path.size() && !IsFolderSeparator(path[end])) ++end;
+    const std::string_view part = path.substr(i, end - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = end + 1;
+  }
+  std::string result = drive ? std::string(path.substr(0, 2)) + "/" : start == 2 ? "//" : "/";
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) result += '/';
+    result += parts[k];
+  }
+  if (!parts.empty() && path.size() > start && IsFolderSeparator(path.back())) result += '/';
+  return result;
+}
+
+std::string ExpandAgainst(std::string_view path, const std::string& absoluteBase) {
+  if (path.empty()) return {};
+  if (IsAbsolute(path)) return Fold(path);
+  const bool baseEndsWithSeparator = !absoluteBase.empty() && absoluteBase.back() == '/';
+  return Fold(absoluteBase + (baseEndsWithSeparator ? "" : "/") + std::string(path));
+}
+
+std::mutex& SideFileLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::string& SideFileFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+bool ExistsAsAnything(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool GisIsSqlConnection(const std::string& _path) {
+  if (_path.empty()) return false;
+  return IsSqlConnectionText(Resolve(_path));
+}
+
+bool GisIsNonFilePath(const std::string& _path) { return IsNonFileText(Resolve(_path)); }
+
+bool GisPathExists(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  return IsNonFileText(resolved) || GisFileExistsNoRaise(resolved);
+}
+
+bool GisFileExistsNoRaise(const std::string& _filename) {
+  struct stat st {};
+  return ::stat(_filename.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool GisDirectoryExistsNoRaise(const std::string& _path) {
+  struct stat st {};
+  return ::stat(_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool GisDirectoryExists(const std::string& _path) {
+  if (_path.empty()) return false;
+  const std::string resolved = Resolve(_path);
+  return !resolved.empty() && GisDirectoryExistsNoRaise(resolved);
+}
+
+std::string GisPathForMessage(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  if (!IsSqlConnectionText(resolved)) return resolved;
+  std::string text = "SQL";
+  for (const char* key : {"Storage", "Dialect", "Layer"}) {
+    std::string value;
+    GisSqlConnectionValue(resolved, key, value);
+    if (!value.empty()) text += ":" + value;
+  }
+  return text;
+}
+
+std::string GisExtractFolder(const std::string& _path) {
+  return std::string(FolderOf(Resolve(_path)));
+}
+
+std::string GisExtractName(const std::string& _path) { return std::string(NameOf(Resolve(_path))); }
+
+std::string GisExtractExt(const std::string& _path) { return std::string(ExtOf(Resolve(_path))); }
+
+std::string GisPathWithoutExt(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  return std::string(WithoutExt(TrimBlanks(resolved)));
+}
+
+std::string GisExtractNameNoExt(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  return std::string(WithoutExt(NameOf(TrimBlanks(resolved))));
+}
+
+std::string GisExtractUrlHost(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  const size_t first = resolved.find('/');
+  if (first == std::string::npos) return {};
+  const size_t second = resolved.find('/', first + 1);
+  if (second == std::string::npos) return {};
+  const size_t start = second + 1;
+  const size_t end = resolved.find_first_of("&/?", start);
+  return resolved.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string GisUncShareName(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  if (resolved.size() < 2 || !IsFolderSeparator(resolved[0]) || !IsFolderSeparator(resolved[1])) {
+    return {};
+  }
+  size_t end = 2;
+  int separators = 2;
+  for (; end < resolved.size(); ++end) {
+    if (IsFolderSeparator(resolved[end]) && ++separators == 4) break;
+  }
+  return resolved.substr(2, end - 2);
+}
+
+std::string GisAbsolutePath(const std::string& _basefolder, const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  if (resolved.empty() || IsNonFileText(resolved)) return resolved;
+  const std::string current = CurrentFolder();
+  const std::string base =
+      _basefolder.empty() ? current : ExpandAgainst(Resolve(_basefolder), current);
+  const size_t query = resolved.find('?');
+  if (query == std::string::npos) return ExpandAgainst(resolved, base);
+  return ExpandAgainst(std::string_view(resolved).substr(0, query), base) + resolved.substr(query);
+}
+
+std::string GisRelativePath(const std::string& _basefolder, const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  if (IsNonFileText(resolved)) return resolved;
+  std::string base = GisAbsolutePath("", _basefolder);
+  if (!base.empty() && base.back() != '/') base += '/';
+  const std::string path = GisAbsolutePath("", resolved);
+
+  size_t common = 0;  // length of the common folder, its last "/" included
+  const size_t shorter = std::min(base.size(), path.size());
+  for (size_t i = 0; i < shorter && base[i] == path[i]; ++i) {
+    if (base[i] == '/') common = i + 1;
+  }
+  const bool baseIsShare = IsShare(base);
+  if (baseIsShare != IsShare(path) ||
+      (baseIsShare && GisUncShareName(base) != GisUncShareName(path))) {
+    common = 0;
+  }
+  if (common == 0) return path;
+
+  std::string result;
+  for (size_t i = common; i < base.size(); ++i) {
+    if (base[i] == '/') result += "../";
+  }
+  return result + path.substr(common);
+}
+
+std::string GisExpandPath(const std::string& _path) {
+  return ExpandAgainst(Resolve(_path), CurrentFolder());
+}
+
+std::string GisShortPathName(const std::string& _path) { return Resolve(_path); }
+
+std::string GisPathWithDelimiter(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  if (!resolved.empty() && resolved.back() == '/') return resolved;
+  return resolved + "/";
+}
+
+std::string GisExistingFileFolder(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  if (resolved.empty() || !GisFileExistsNoRaise(resolved)) return {};
+  const std::string folder(FolderOf(GisAbsolutePath("", resolved)));
+  return GisDirectoryExistsNoRaise(folder) ? folder : std::string();
+}
+
+std::string GisBackupFileName(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  const std::string_view ext = ExtOf(resolved);
+  if (ext.empty()) return resolved + ".~";
+  return std::string(WithoutExt(resolved)) + ".~" + std::string(ext.substr(1));
+}
+
+std::string GisTempFileName(const std::string& _path) { return Resolve(_path) + "~tmp"; }
+
+std::string GisTempFilePath() {
+  const char* env = std::getenv("TMPDIR");
+  std::string folder = env && *env ? env : "/tmp";
+  if (folder.back() != '/') folder += '/';
+
+  unsigned char bytes[16] = {};
+  size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got > 0) filled += static_cast<size_t>(got);
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4: random
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // the standard variant
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string guid;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) guid += '-';
+    guid += kHex[bytes[i] >> 4];
+    guid += kHex[bytes[i] & 0x0F];
+  }
+  return folder + guid;
+}
+
+std::string GisSideFilePath(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  const std::string folder = GisSideFileFolder();
+  if (folder.empty() || GisFileExistsNoRaise(resolved)) return resolved;
+  std::string name;
+  for (size_t i = 0; i < resolved.size(); ++i) {
+    if (resolved[i] == ':' && i + 1 < resolved.size() && resolved[i + 1] == '\\') {
+      name += '_';
+      ++i;
+    } else {
+      name += IsSplitSeparator(resolved[i]) ? '_' : resolved[i];
+    }
+  }
+  return GisPathWithDelimiter(folder) + name;
+}
+
+std::string GisSideFileFolder() {
+  std::lock_guard lock(SideFileLock());
+  return SideFileFolder();
+}
+
+void GisSetSideFileFolder(const std::string& _folder) {
+  std::lock_guard lock(SideFileLock());
+  SideFileFolder() = _folder;
+}
+
+std::string GisCommonFilesFolder() { return "/usr/share/Halvorix"; }
+
+double GisFileDateTime(const std::string& _path) {
+  struct stat st {};
+  if (::stat(Resolve(_path).c_str(), &st) != 0) return 0;
+  std::tm local {};
+  if (!::localtime_r(&st.st_mtim.tv_sec, &local)) return 0;
+  const int64_t days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                     static_cast<unsigned>(local.tm_mday)) -
+                       DaysFromCivil(1899, 12, 30);
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                         static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
+  return static_cast<double>(days) + seconds / 86400.0;
+}
+
+bool GisIsFileWritable(const std::string& _filename) {
+  const std::string resolved = Resolve(_filename);
+  if (resolved.empty()) return true;
+  try {
+    if (ExistsAsAnything(resolved)) {
+      TGIS_FileStream file(resolved, fmOpenReadWrite | fmShareDenyWrite);
+      return true;
+    }
+    // Created exclusively, so only a file made here is deleted again.
+    { TGIS_FileStream file(resolved, fmCreate | fmExclusive); }
+    ::unlink(resolved.c_str());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool GisCanWriteFiles(const std::string& _path, bool _checkFile, bool _checkBackup,
+                      bool _checkTemp) {
+  bool result = true;
+  if (_checkFile) result = GisIsFileWritable(_path);
+  if (_checkBackup && result) result = GisIsFileWritable(GisBackupFileName(_path));
+  if (_checkTemp && result) result = GisIsFileWritable(GisTempFileName(_path));
+  return result;
+}
+
+std::string GisGetCurrentFolder() { return CurrentFolder(); }
+
+void GisSetCurrentFolder(const std::string& _path) {
+  if (::chdir(Resolve(_path).c_str()) != 0) {
+    // Failing to change the folder is not reported: callers go on in the folder they are in.
+  }
+}
+
+std::string GisPushCurrentFolder(const std::string& _path) {
+  const std::string folder = GisExistingFileFolder(_path);
+  if (folder.empty()) return {};
+  GisGlobalThreadLock().LockThread();
+  std::string previous = CurrentFolder();
+  GisSetCurrentFolder(folder);
+  return previous;
+}
+
+void GisPopCurrentFolder(const std::string& _saved) {
+  if (_saved.empty()) return;
+  GisSetCurrentFolder(_saved);
+  GisGlobalThreadLock().UnlockThread();
+}
+
+void* GisLoadPlatformLibrary(const std::string& _libraryname) {
+  std::vector<char> program(PATH_MAX + 1);
+  const ssize_t length = ::readlink("/proc/self/exe", program.data(), PATH_MAX);
+  if (length > 0) {
+    const std::string folder(FolderOf(std::string_view(program.data(), static_cast<size_t>(length))));
+    const char* platform = sizeof(void*) == 8 ? "x64" : "x86";
+    if (void* handle = ::dlopen((folder + platform + "/" + _libraryname).c_str(), RTLD_NOW)) {
+      return handle;
+    }
+  }
+  return ::dlopen(_libraryname.c_str(), RTLD_NOW);
+}

@@ -1,0 +1,6 @@
+#include "foundation/settings_list.h"
+
+std::vector<std::string>& GisSettingsList() {
+  static std::vector<std::string> list;
+  return list;
+}

@@ -1,0 +1,283 @@
+#include "foundation/stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/code_page.h"
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
+#include "foundation/variant.h"
+#include "foundation/variant_convert.h"
+
+namespace {
+
+constexpr uint8_t kCR = 13;
+constexpr uint8_t kLF = 10;
+constexpr uint8_t kEndOfFile = 26;
+
+bool IsLineEnd(uint8_t byte) {
+  return byte <= kEndOfFile && (byte == kLF || byte == kCR || byte == 0 || byte == kEndOfFile);
+}
+
+// Code pages in which every byte below 128 is the ASCII character of that code.
+bool IsAsciiCompatible(int32_t codePage) {
+  return codePage == 65001 || (codePage >= 1250 && codePage <= 1258) ||
+         (codePage >= 28591 && codePage <= 28605) || codePage == 874 || codePage == 437 ||
+         codePage == 850 || codePage == 852 || codePage == 866 || codePage == 20866 ||
+         codePage == 21866;
+}
+
+constexpr uint64_t kEveryByte(uint8_t value) { return 0x0101010101010101ULL * value; }
+
+uint64_t Word(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+bool IsAscii(const uint8_t* bytes, int32_t count) {
+  uint64_t any = 0;
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) any |= Word(bytes + i);
+  for (; i < count; ++i) any |= bytes[i];
+  return (any & kEveryByte(0x80)) == 0;
+}
+
+// The index of the first line-end byte among `count`, or `count`. Eight bytes at a time: a word
+// with no byte below 27 holds no line end.
+int32_t FindLineEnd(const uint8_t* bytes, int32_t count) {
+  int32_t i = 0;
+  while (i + 8 <= count) {
+    const uint64_t word = Word(bytes + i);
+    if (((word - kEveryByte(kEndOfFile + 1)) & ~word & kEveryByte(0x80)) == 0) {
+      i += 8;
+      continue;
+    }
+    for (const int32_t end = i + 8; i < end; ++i) {
+      if (IsLineEnd(bytes[i])) return i;
+    }
+  }
+  while (i < count && !IsLineEnd(bytes[i])) ++i;
+  return i;
+}
+
+void RaiseBadCall(const char* operation) {
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BAD_CALL), operation, 0);
+}
+
+}  // namespace
+
+// TGIS_BaseStream
+
+int64_t TGIS_BaseStream::Size() {
+  const int64_t position = Seek(0, TGIS_SeekOrigin::Current);
+  const int64_t size = Seek(0, TGIS_SeekOrigin::End);
+  Seek(position, TGIS_SeekOrigin::Beginning);
+  return size;
+}
+
+int64_t TGIS_BaseStream::Position() { return Seek(0, TGIS_SeekOrigin::Current); }
+
+void TGIS_BaseStream::ReadBuffer(void* buffer, int32_t count) {
+  if (count <= 0) return;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t got = Read(bytes + done, count - done);
+    if (got <= 0) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), StreamName(), LastErrorCode());
+    done += got;
+  }
+}
+
+void TGIS_BaseStream::WriteBuffer(const void* buffer, int32_t count) {
+  if (count <= 0) return;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t put = Write(bytes + done, count - done);
+    if (put <= 0) {
+      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), StreamName(), LastErrorCode());
+    }
+    done += put;
+  }
+}
+
+// TGIS_MemoryStream
+
+int32_t TGIS_MemoryStream::Read(void* buffer, int32_t count) {
+  const int64_t size = Size();
+  if (count <= 0 || FPosition < 0 || FPosition >= size) return 0;
+  const auto n = static_cast<int32_t>(std::min<int64_t>(count, size - FPosition));
+  std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+int32_t TGIS_MemoryStream::Write(const void* buffer, int32_t count) {
+  if (count <= 0 || FPosition < 0) return 0;
+  const int64_t end = FPosition + count;
+  if (end > Size()) FData.resize(static_cast<size_t>(end));
+  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  FPosition = end;
+  return count;
+}
+
+int64_t TGIS_MemoryStream::Seek(int64_t offset, TGIS_SeekOrigin origin) {
+  switch (origin) {
+    case TGIS_SeekOrigin::Beginning: FPosition = offset; break;
+    case TGIS_SeekOrigin::Current: FPosition += offset; break;
+    case TGIS_SeekOrigin::End: FPosition = Size() + offset; break;
+  }
+  return FPosition;
+}
+
+void TGIS_MemoryStream::SetSize(int64_t size) {
+  FData.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
+  FPosition = std::min(FPosition, Size());
+}
+
+// TGIS_Stream
+
+int32_t TGIS_Stream::prepareEncoding() {
+  if (layerCodePage != FCodePage) {
+    layerEncoding =
+        FCodePage != 0 && GisCodePageSupported(FCodePage) ? FCodePage : GisSystemCodePage();
+    layerCodePage = FCodePage;
+  }
+  return layerEncoding;
+}
+
+std::string TGIS_Stream::decode(const uint8_t* bytes, int32_t count) {
+  const int32_t codePage = prepareEncoding();
+  if (count <= 0) return {};
+  if (IsAsciiCompatible(codePage) && IsAscii(bytes, count)) {
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+  }
+  return GisAnsiToWideCP(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count)),
+                         codePage);
+}
+
+std::string TGIS_Stream::encode(const std::string& text) {
+  const int32_t codePage = prepareEncoding();
+  if (IsAsciiCompatible(codePage) &&
+      IsAscii(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()))) {
+    return text;
+  }
+  return GisWideToAnsiCP(text, codePage);
+}
+
+bool TGIS_Stream::peekBuffered(const uint8_t*&, int32_t&) { return false; }
+
+void TGIS_Stream::consumeBuffered(int32_t) {}
+
+std::string TGIS_Stream::ReadLine() {
+  int32_t count = 0;
+  if (readLineNextChar != 0) {
+    arBuffer[0] = readLineNextChar;
+    count = 1;
+    readLineNextChar = 0;
+  }
+  uint8_t byte = 0;
+  bool ended = false;
+  while (count < kTextBufferSize) {
+    const uint8_t* data = nullptr;
+    int32_t available = 0;
+    if (peekBuffered(data, available)) {
+      const int32_t limit = std::min(available, kTextBufferSize - count);
+      const int32_t i = FindLineEnd(data, limit);
+      std::memcpy(arBuffer.data() + count, data, static_cast<size_t>(i));
+      count += i;
+      if (i == limit) {
+        consumeBuffered(i);
+        continue;
+      }
+      byte = data[i];
+      consumeBuffered(i + 1);
+    } else {
+      if (Read(&byte, 1) != 1) break;
+      if (!IsLineEnd(byte)) {
+        arBuffer[count++] = byte;
+        continue;
+      }
+    }
+    ended = true;
+    break;
+  }
+  if (ended && byte == kCR) {
+    uint8_t next = 0;
+    if (Read(&next, 1) == 1 && next != kLF && next != kCR) readLineNextChar = next;
+  }
+  return decode(arBuffer.data(), count);
+}
+
+std::string TGIS_Stream::ReadToken() {
+  int32_t count = 0;
+  uint8_t byte = 0;
+  while (count < kTextBufferSize && Read(&byte, 1) == 1) {
+    if (byte == 0 || byte == 9 || byte == kLF || byte == kCR || byte == ' ') {
+      if (count == 0) continue;
+      break;
+    }
+    if (byte == kEndOfFile) break;
+    arBuffer[count++] = byte;
+  }
+  return decode(arBuffer.data(), count);
+}
+
+int32_t TGIS_Stream::ReadString(std::string& buf, int32_t count) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(count, 0)));
+  const int32_t got = ReadBytesCnt(bytes, count);
+  buf = decode(bytes.data(), got);
+  return got;
+}
+
+int32_t TGIS_Stream::WriteLine(const std::string& buf) {
+  const std::string bytes = encode(buf + "\r\n");
+  WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return static_cast<int32_t>(bytes.size());
+}
+
+int32_t TGIS_Stream::WriteString(const std::string& buf) {
+  if (buf.empty()) return 0;
+  const std::string bytes = encode(buf);
+  WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return static_cast<int32_t>(bytes.size());
+}
+
+int32_t TGIS_Stream::WriteStringCnt(const std::string& buf, int32_t count) {
+  if (count <= 0) return 0;
+  const std::string bytes = encode(buf);
+  std::string field(static_cast<size_t>(count), ' ');
+  const size_t used = std::min(bytes.size(), field.size());
+  for (size_t i = 0; i < used; ++i) {
+    if (bytes[i] != '\0') field[i] = bytes[i];
+  }
+  WriteBuffer(field.data(), count);
+  return count;
+}
+
+int32_t TGIS_Stream::WriteVarAsString(const TGIS_Variant& buf, int32_t count) {
+  if (count <= 0) return 0;
+  return WriteStringCnt(GisVarToStrOrEmpty(buf), count);
+}
+
+int32_t TGIS_Stream::ReadBytesCnt(std::vector<uint8_t>& buf, int32_t count, int32_t offset) {
+  if (count <= 0) return 0;
+  if (offset < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buf.size()) {
+    RaiseBadCall("ReadBytesCnt");
+  }
+  return std::max(Read(buf.data() + offset, count), 0);
+}
+
+int32_t TGIS_Stream::ReadBytesSafe(std::vector<uint8_t>& buf, int32_t count) {
+  buf.resize(static_cast<size_t>(std::max(count, 0)));
+  return ReadBytesCnt(buf, count);
+}
+
+void TGIS_Stream::WriteBytes(const std::vector<uint8_t>& buf) {
+  WriteBuffer(buf.data(), static_cast<int32_t>(buf.size()));
+}
+
+void TGIS_Stream::WriteBytesCnt(const std::vector<uint8_t>& buf, int32_t count) {
+  WriteBuffer(buf.data(), std::min(static_cast<int32_t>(buf.size()), count));
+}

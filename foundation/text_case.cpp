@@ -1,0 +1,47 @@
+#include "foundation/text_case.h"
+
+#include <locale.h>
+
+#include <cwctype>
+
+#include "foundation/utf8.h"
+
+namespace {
+
+// A locale object of its own: the Unicode tables of C.UTF-8 without touching the process locale.
+// When the system lacks it, only ASCII letters are mapped.
+locale_t UnicodeLocale() {
+  static const locale_t loc = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (!l) l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(nullptr));
+    return l;
+  }();
+  return loc;
+}
+
+template <bool Upper>
+std::string MapCase(std::string_view text) {
+  const locale_t loc = UnicodeLocale();
+  std::string out;
+  out.reserve(text.size());
+  foundation::ForEachCodePoint(text, [&](char32_t cp) {
+    if (cp < 0x80 || !loc) {
+      if (Upper && cp >= 'a' && cp <= 'z') cp -= 32;
+      if (!Upper && cp >= 'A' && cp <= 'Z') cp += 32;
+    } else {
+      cp = static_cast<char32_t>(Upper ? towupper_l(static_cast<wint_t>(cp), loc)
+                                       : towlower_l(static_cast<wint_t>(cp), loc));
+    }
+    foundation::AppendUtf8(out, cp);
+  });
+  return out;
+}
+
+}  // namespace
+
+namespace foundation {
+
+std::string UnicodeLowerCase(std::string_view text) { return MapCase<false>(text); }
+std::string UnicodeUpperCase(std::string_view text) { return MapCase<true>(text); }
+
+}  // namespace foundation

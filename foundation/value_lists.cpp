@@ -1,0 +1,108 @@
+#include "foundation/value_lists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/variant_convert.h"
+
+namespace foundation {
+
+void RaiseListIndexError(int32_t _index) {
+  throw std::out_of_range("List index out of bounds (" + std::to_string(_index) + ")");
+}
+
+}  // namespace foundation
+
+namespace {
+
+// Sort groups of values: a value compares with another only within its group.
+enum class SortGroup { Missing, Number, Text, Other };
+
+SortGroup GroupOf(const TGIS_Variant& v) {
+  switch (v.Type()) {
+    case TGIS_VarType::Empty:
+    case TGIS_VarType::Null:
+      return SortGroup::Missing;
+    case TGIS_VarType::AnsiString:
+    case TGIS_VarType::UnicodeString:
+      return SortGroup::Text;
+    case TGIS_VarType::ByteArray:
+      return SortGroup::Other;
+    default:
+      return SortGroup::Number;
+  }
+}
+
+// NaN sorts after every number so that the order stays strict.
+bool NumberLess(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
+  return a < b;
+}
+
+bool VariantLess(const TGIS_Variant& a, const TGIS_Variant& b) {
+  const SortGroup ga = GroupOf(a), gb = GroupOf(b);
+  if (ga != gb) return ga < gb;
+  switch (ga) {
+    case SortGroup::Number:
+      return NumberLess(foundation::VarToDouble(a), foundation::VarToDouble(b));
+    case SortGroup::Text:
+      return foundation::VarToText(a) < foundation::VarToText(b);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TGIS_VariantList::Sort() { std::stable_sort(FItems.begin(), FItems.end(), VariantLess); }
+
+int32_t TGIS_FieldList::Add(int32_t _field, const TGIS_Variant& _val) {
+  FItems.emplace_back(_field, _val);
+  return Count() - 1;
+}
+
+void TGIS_FieldList::Insert(int32_t _index, int32_t _field, const TGIS_Variant& _val) {
+  if (_index < 0 || _index > Count()) foundation::RaiseListIndexError(_index);
+  FItems.insert(FItems.begin() + _index, Entry(_field, _val));
+}
+
+std::vector<TGIS_FieldList::Entry>::const_iterator TGIS_FieldList::Place(int32_t _field) const {
+  return std::lower_bound(FItems.begin(), FItems.end(), _field,
+                          [](const Entry& e, int32_t field) { return e.first < field; });
+}
+
+TGIS_Variant TGIS_FieldList::getItem(int32_t _field) const {
+  const auto it = Place(_field);
+  return it != FItems.end() && it->first == _field ? it->second : TGIS_Variant();
+}
+
+void TGIS_FieldList::setItem(int32_t _field, const TGIS_Variant& _val) {
+  const auto it = Place(_field);
+  const auto index = it - FItems.cbegin();
+  if (it != FItems.end() && it->first == _field)
+    FItems[static_cast<size_t>(index)].second = _val;
+  else if (!_val.IsEmpty())
+    FItems.insert(FItems.begin() + index, Entry(_field, _val));
+}
+
+bool TGIS_FieldList::Exists(int32_t _field) const {
+  const auto it = Place(_field);
+  return it != FItems.end() && it->first == _field;
+}
+
+void TGIS_FieldList::CopyTo(TGIS_FieldList& _list) const {
+  if (&_list == this) return;
+  _list.FItems = FItems;
+}
+
+void TGIS_FieldList::Sort() {
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [](const Entry& a, const Entry& b) { return a.first < b.first; });
+}
+
+void TGIS_FieldList::Delete(int32_t _index) {
+  if (_index < 0 || _index >= Count()) foundation::RaiseListIndexError(_index);
+  FItems.erase(FItems.begin() + _index);
+}

@@ -1,0 +1,266 @@
+#include "geodesy/cs_abstract.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kFirstUserCode = 7000000;
+// Longest chain of alternative names followed before a lookup gives up (guards against cycles).
+constexpr int kMaxAliasHops = 32;
+
+std::atomic<int> gCustomCode{kFirstUserCode};
+
+bool isKeptChar(char _c) {
+  return (_c >= 'A' && _c <= 'Z') || (_c >= 'a' && _c <= 'z') || (_c >= '0' && _c <= '9') ||
+         _c == '+' || _c == '-' || _c == '/' || _c == '_';
+}
+
+char asciiLower(char _c) { return (_c >= 'A' && _c <= 'Z') ? static_cast<char>(_c + 32) : _c; }
+
+// Registry names are ASCII after folding, so letter case is folded on ASCII only.
+struct CaseInsensitiveHash {
+  std::size_t operator()(const std::string& _s) const {
+    std::size_t h = 14695981039346656037ull;
+    for (char c : _s) h = (h ^ static_cast<unsigned char>(asciiLower(c))) * 1099511628211ull;
+    return h;
+  }
+};
+
+struct CaseInsensitiveEqual {
+  bool operator()(const std::string& _a, const std::string& _b) const {
+    return std::equal(_a.begin(), _a.end(), _b.begin(), _b.end(),
+                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+  }
+};
+
+}  // namespace
+
+std::string GisNormalizeWKTName(std::string_view _wkt) {
+  std::string result;
+  result.reserve(_wkt.size());
+  for (char c : _wkt) {
+    if (isKeptChar(c)) {
+      result.push_back(c);
+    } else if (!result.empty() && result.back() != '_') {
+      result.push_back('_');
+    }
+  }
+  if (!result.empty() && result.back() == '_') result.pop_back();
+  return result;
+}
+
+int GisCSNextCustomCode(int _code) {
+  if (_code >= 0) return _code;
+  return gCustomCode.fetch_add(1) + 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGIS_CSAbstract
+
+TGIS_CSAbstract::TGIS_CSAbstract() = default;
+
+TGIS_CSAbstract::TGIS_CSAbstract(int _epsg, std::string_view _wkt)
+    : FEPSG(GisCSNextCustomCode(_epsg)), FWKT(GisNormalizeWKTName(_wkt)) {}
+
+void TGIS_CSAbstract::Assign(const TGIS_CSAbstract& _source) {
+  FEPSG = _source.FEPSG;
+  FWKT = _source.FWKT;
+}
+
+std::string TGIS_CSAbstract::GetDescription() const {
+  std::string d = FWKT;
+  std::replace(d.begin(), d.end(), '_', ' ');
+  return d;
+}
+
+std::string TGIS_CSAbstract::GetFriendlyName() const {
+  const std::string d = Description();
+  const bool user = FEPSG > kFirstUserCode - 1;
+  if (FMasterEPSG > 0) {
+    if (user) return d + " (alias:" + std::to_string(FMasterEPSG) + ")";
+    return d + " (epsg:" + std::to_string(FEPSG) + " alias:" + std::to_string(FMasterEPSG) + ")";
+  }
+  if (user) return d;
+  return d + " (epsg:" + std::to_string(FEPSG) + ")";
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGIS_CSAbstractListEnumerator
+
+bool TGIS_CSAbstractListEnumerator::MoveNext() {
+  ++FIndex;
+  return FIndex < FList->Count();
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractListEnumerator::GetCurrent() { return FList->getWKTObject(FIndex); }
+
+// ---------------------------------------------------------------------------------------------
+// TGIS_CSAbstractList
+
+// The list, the two indexes and the items themselves. Views share one instance with the
+// registry they look at; the items live as long as any of them (Clear and Fix never free items,
+// so references handed out stay valid).
+struct TGIS_CSAbstractList::Containers {
+  explicit Containers(const TGIS_ThreadClass* _owner) : owner(_owner) {}
+  // The registry that created the containers; its lock guards them.
+  const TGIS_ThreadClass* owner;
+  std::vector<TGIS_CSAbstract*> oList;
+  std::unordered_map<std::string, TGIS_CSAbstract*, CaseInsensitiveHash, CaseInsensitiveEqual>
+      oListWKT;
+  std::unordered_map<int, TGIS_CSAbstract*> oListID;
+  std::vector<std::unique_ptr<TGIS_CSAbstract>> owned;
+};
+
+TGIS_CSAbstractList::TGIS_CSAbstractList(TGIS_CSAbstractList* _lst, bool _unique_id,
+                                         bool _unique_wkt)
+    : bOwn(_lst == nullptr), bUniqueId(_unique_id), bUniqueWKT(_unique_wkt),
+      oData(_lst ? _lst->oData : std::make_shared<Containers>(this)) {}
+
+TGIS_CSAbstractList::~TGIS_CSAbstractList() {
+  if (bOwn) oData->owner = nullptr;
+}
+
+const TGIS_ThreadClass& TGIS_CSAbstractList::sharedLock() const {
+  return oData->owner ? *oData->owner : *this;
+}
+
+void TGIS_CSAbstractList::insertChecked(TGIS_CSAbstract* _obj) {
+  Containers& d = *oData;
+  const bool nameTaken = d.oListWKT.count(_obj->FWKT) != 0;
+  if (nameTaken && bUniqueWKT) throw std::runtime_error("Duplicated WKT");
+  const bool codeTaken = d.oListID.count(_obj->FEPSG) != 0;
+  if (codeTaken && bUniqueId) throw std::runtime_error("Duplicated ID");
+
+  d.oList.reserve(d.oList.size() + 1);
+  if (!nameTaken) d.oListWKT.emplace(_obj->FWKT, _obj);
+  if (!codeTaken) d.oListID.emplace(_obj->FEPSG, _obj);
+  d.oList.push_back(_obj);
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractList::Add(TGIS_CSAbstract* _obj) {
+  return Locked([&] {
+    oData->owned.reserve(oData->owned.size() + 1);
+    insertChecked(_obj);
+    oData->owned.emplace_back(_obj);
+    return _obj;
+  });
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractList::Fix(const TGIS_CSAbstract& _obj) {
+  return Locked([&] {
+    Containers& d = *oData;
+    const auto byCode = d.oListID.find(_obj.FEPSG);
+    if (byCode == d.oListID.end()) throw std::runtime_error("Unexiting item");
+    TGIS_CSAbstract* existing = byCode->second;
+
+    // A name that is another item's current name cannot be taken; a key left behind by an
+    // earlier correction (a former name) passes to this item.
+    if (bUniqueWKT) {
+      const auto byName = d.oListWKT.find(_obj.FWKT);
+      if (byName != d.oListWKT.end() && byName->second != existing &&
+          CaseInsensitiveEqual()(byName->second->FWKT, _obj.FWKT))
+        throw std::runtime_error("Duplicated WKT");
+    }
+
+    existing->Assign(_obj);
+    d.oList.erase(std::find(d.oList.begin(), d.oList.end(), existing));
+    d.oListID.erase(byCode);
+    d.oListWKT.erase(existing->FWKT);
+    insertChecked(existing);
+    return existing;
+  });
+}
+
+void TGIS_CSAbstractList::AddAlias(int _epsg, std::string_view _wkt, int _master) {
+  Locked([&] {
+    if (bUniqueWKT && TGIS_CSAbstractList::ByWKT(_wkt)) throw std::runtime_error("Duplicated WKT");
+    auto item = std::make_unique<TGIS_CSAbstract>(_epsg, UniqueName(_epsg, _wkt));
+    TGIS_CSAbstract* added = Add(item.get());
+    item.release();
+    if (_master > 0) added->FMasterEPSG = _master;
+  });
+}
+
+void TGIS_CSAbstractList::Alias(int _epsg, int _master) {
+  const auto it = oData->oListID.find(_epsg);
+  if (it != oData->oListID.end()) it->second->FMasterEPSG = _master;
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractList::resolveAlias(TGIS_CSAbstract* _item) {
+  for (int hop = 0; _item && _item->FMasterEPSG > 0; ++hop) {
+    if (hop == kMaxAliasHops) return nullptr;
+    const auto it = oData->oListID.find(_item->FMasterEPSG);
+    _item = it == oData->oListID.end() ? nullptr : it->second;
+  }
+  return _item;
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractList::ByEPSG(int _epsg) {
+  if (_epsg <= 0) return nullptr;
+  const auto it = oData->oListID.find(_epsg);
+  return it == oData->oListID.end() ? nullptr : resolveAlias(it->second);
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractList::ByWKT(std::string_view _wkt) {
+  const std::string name = GisNormalizeWKTName(_wkt);
+  if (name.empty()) return nullptr;
+  const auto it = oData->oListWKT.find(name);
+  return it == oData->oListWKT.end() ? nullptr : resolveAlias(it->second);
+}
+
+void TGIS_CSAbstractList::Clear() {
+  Locked([&] {
+    oData->oList.clear();
+    oData->oListWKT.clear();
+    oData->oListID.clear();
+  });
+}
+
+int TGIS_CSAbstractList::Count() {
+  return Locked([&] { return static_cast<int>(oData->oList.size()); });
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractList::getWKTObject(int _idx) {
+  return Locked([&]() -> TGIS_CSAbstract* {
+    if (_idx < 0 || static_cast<std::size_t>(_idx) >= oData->oList.size()) return nullptr;
+    return oData->oList[static_cast<std::size_t>(_idx)];
+  });
+}
+
+std::string TGIS_CSAbstractList::UniqueName(int _epsg, std::string_view _wkt) {
+  std::string name = GisNormalizeWKTName(_wkt);
+  const bool userDefined = _epsg < 0 || _epsg >= kFirstUserCode;
+  const auto taken = [&](const std::string& _n) { return oData->oListWKT.count(_n) != 0; };
+  if (!userDefined || !taken(name)) return name;
+
+  // A trailing "_<n>" with n up to 20 continues counting from n; anything else counts from 1.
+  // Digits are gathered from the end back to the third character until a "_" is met.
+  std::string base = name;
+  int start = 1;
+  std::string digits;
+  for (std::size_t i = name.size(); i-- > 2;) {
+    const char c = name[i];
+    if (c == '_') {
+      if (!digits.empty()) {
+        int n = 0;
+        for (char digit : digits) n = std::min(n * 10 + (digit - '0'), 1000);
+        if (n <= 20) {
+          base = name.substr(0, i);
+          start = n;
+        }
+      }
+      break;
+    }
+    if (c >= '0' && c <= '9') digits.insert(digits.begin(), c);
+  }
+
+  for (int k = start;; ++k) {
+    std::string candidate = base + "_" + std::to_string(k);
+    if (!taken(candidate)) return candidate;
+  }
+}

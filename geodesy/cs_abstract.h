@@ -1,0 +1,160 @@
+#pragma once
+
+// Registry items and registries of the coordinate-system engine. Every definition known by a code
+// (unit, prime meridian, ellipsoid, datum, transformation, projection, coordinate system) is a
+// TGIS_CSAbstract kept in a TGIS_CSAbstractList, indexed by code and by name in registry form.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "foundation/object.h"
+#include "foundation/thread_class.h"
+
+// The name in registry form: letters, digits, "+", "-", "/" and "_" are kept, every run of other
+// characters becomes one "_" (none at the start), and one trailing "_" is dropped.
+std::string GisNormalizeWKTName(std::string_view _wkt);
+
+// A code of 0 or above comes back unchanged; a negative code is replaced by the next user-defined
+// code (7000001 for the first in a process). Safe to call from any thread.
+int GisCSNextCustomCode(int _code);
+
+class TGIS_CSAbstract : public TGIS_Object {
+ public:
+  // Code 0, no master, empty name.
+  TGIS_CSAbstract();
+  // A negative code takes a fresh user-defined code; the name is stored in registry form.
+  TGIS_CSAbstract(int _epsg, std::string_view _wkt);
+  TGIS_CSAbstract(const TGIS_CSAbstract&) = delete;
+  TGIS_CSAbstract& operator=(const TGIS_CSAbstract&) = delete;
+
+  int EPSG() const { return FEPSG; }
+  // 0 for an ordinary item; for an alternative name, the code of the item it stands for.
+  int MasterEPSG() const { return FMasterEPSG; }
+  const std::string& WKT() const { return FWKT; }
+  std::string Description() const { return GetDescription(); }
+  std::string FriendlyName() const { return GetFriendlyName(); }
+
+  // Copies code and name (not the master); descendants copy their own fields when `_source` is of
+  // their class.
+  virtual void Assign(const TGIS_CSAbstract& _source);
+
+ protected:
+  virtual std::string GetDescription() const;
+  virtual std::string GetFriendlyName() const;
+
+  int FEPSG = 0;
+  int FMasterEPSG = 0;
+  std::string FWKT;
+
+  friend class TGIS_CSAbstractList;
+};
+
+class TGIS_CSAbstractList;
+
+class TGIS_CSAbstractListEnumerator {
+ public:
+  explicit TGIS_CSAbstractListEnumerator(TGIS_CSAbstractList* _list) : FList(_list) {}
+  void Reset() { FIndex = -1; }
+  bool MoveNext();
+  TGIS_CSAbstract* GetCurrent();
+
+ private:
+  TGIS_CSAbstractList* FList;
+  int FIndex = -1;
+};
+
+class TGIS_CSAbstractList : public TGIS_ThreadClass {
+ public:
+  ~TGIS_CSAbstractList() override;
+  TGIS_CSAbstractList(const TGIS_CSAbstractList&) = delete;
+  TGIS_CSAbstractList& operator=(const TGIS_CSAbstractList&) = delete;
+
+  // Registers `_obj` and returns it. On success the registry owns the item; on failure
+  // (std::runtime_error "Duplicated WKT" / "Duplicated ID") nothing changes and the caller keeps it.
+  virtual TGIS_CSAbstract* Add(TGIS_CSAbstract* _obj);
+  // Gives the registered item with `_obj`'s code `_obj`'s definition in place and moves it to the
+  // end of the list; returns the registered item. Fails with "Unexiting item" when no item has the
+  // code, and with "Duplicated WKT" when names are unique and another item is currently named so.
+  virtual TGIS_CSAbstract* Fix(const TGIS_CSAbstract& _obj);
+  // Registers an alternative name (a plain item) under `_epsg` (-1: a fresh user-defined code);
+  // when `_master` is above 0 the name stands for that item.
+  virtual void AddAlias(int _epsg, std::string_view _wkt, int _master);
+  // Turns the item registered under `_epsg` into an alternative name of `_master`.
+  virtual void Alias(int _epsg, int _master);
+  // Lookups never return an alternative name: they give the item it stands for, or nullptr.
+  virtual TGIS_CSAbstract* ByEPSG(int _epsg);
+  virtual TGIS_CSAbstract* ByWKT(std::string_view _wkt);
+
+  // Empties the list and both indexes. Items stay alive (references to them remain valid) until
+  // the last registry sharing them is destroyed.
+  void Clear();
+  int Count();
+  // The item at 0-based position `_idx` (alternative names included); nullptr when out of range.
+  TGIS_CSAbstract* getWKTObject(int _idx);
+  TGIS_CSAbstractListEnumerator GetEnumerator() { return TGIS_CSAbstractListEnumerator(this); }
+  // The name under which a new item with `_epsg` is registered: `_wkt` unchanged, except that a
+  // user-defined code with a name already taken gets the first free "_<n>" suffix.
+  std::string UniqueName(int _epsg, std::string_view _wkt);
+
+  // True when this instance created the containers (a view shares another registry's).
+  bool Owns() const { return bOwn; }
+
+ protected:
+  // With `_lst` this is a view on `_lst`'s containers; otherwise a new empty registry. Typed
+  // registries call their Init from their own constructor when Owns() is true.
+  TGIS_CSAbstractList(TGIS_CSAbstractList* _lst, bool _unique_id, bool _unique_wkt);
+
+  virtual void Init() = 0;
+
+  // The find-or-create pattern of the typed registries. `_name` is already in registry form;
+  // `_equivalent` tests a registered item against the definition; `_create` registers a new item
+  // (with a fresh user-defined code) and returns it.
+  template <class T, class Equivalent, class Create>
+  T* FindOrCreate(int _epsg, const std::string& _name, Equivalent&& _equivalent, Create&& _create);
+
+  // Runs `_body` holding the registry's lock (released also when it throws). A view also holds
+  // the lock of the registry whose items it shares, so views never race over the same items.
+  template <class Body>
+  decltype(auto) Locked(Body&& _body) {
+    const std::lock_guard<const TGIS_ThreadClass> own(*this);
+    const std::lock_guard<const TGIS_ThreadClass> shared(sharedLock());
+    return _body();
+  }
+
+ private:
+  struct Containers;
+
+  const TGIS_ThreadClass& sharedLock() const;
+  TGIS_CSAbstract* resolveAlias(TGIS_CSAbstract* _item);
+  // The checks and indexing of Add, without taking ownership.
+  void insertChecked(TGIS_CSAbstract* _obj);
+
+  bool bOwn = true;
+  bool bUniqueId = true;
+  bool bUniqueWKT = true;
+  std::shared_ptr<Containers> oData;
+};
+
+template <class T, class Equivalent, class Create>
+T* TGIS_CSAbstractList::FindOrCreate(int _epsg, const std::string& _name, Equivalent&& _equivalent,
+                                     Create&& _create) {
+  return Locked([&]() -> T* {
+    T* candidate = nullptr;
+    if (_epsg > 0) candidate = dynamic_cast<T*>(ByEPSG(_epsg));
+    if (!candidate && !_name.empty()) candidate = dynamic_cast<T*>(ByWKT(_name));
+    if (candidate && _equivalent(*candidate)) return candidate;
+
+    const int count = Count();
+    for (int i = 0; i < count; ++i) {
+      TGIS_CSAbstract* item = getWKTObject(i);
+      if (item->MasterEPSG() > 0) continue;
+      if (auto* typed = dynamic_cast<T*>(item); typed && _equivalent(*typed)) return typed;
+    }
+
+    if (auto* byCode = dynamic_cast<T*>(ByEPSG(_epsg))) return byCode;
+    return _create();
+  });
+}

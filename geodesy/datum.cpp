@@ -1,0 +1,265 @@
+#include "geodesy/datum.h"
+
+#include <cmath>
+#include <memory>
+
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
+#include "registry/geodetic/epsg_datum_rows.h"
+
+namespace {
+
+// One arc minute short of +-180 deg and +-90 deg: closer to the antimeridian or the poles a shift
+// is not applied.
+constexpr double kShiftLongitudeLimit = 3.1413017653811277;
+constexpr double kShiftLatitudeLimit = 1.570505438586231;
+
+bool insideShiftDomain(const TGIS_Point3D& _ptg) {
+  return _ptg.X > -kShiftLongitudeLimit && _ptg.X < kShiftLongitudeLimit &&
+         _ptg.Y > -kShiftLatitudeLimit && _ptg.Y < kShiftLatitudeLimit;
+}
+
+// The datum that EPSG defines by an ellipsoid alone.
+int ellipsoidDatumCode(int _ellipsoid) { return _ellipsoid == 7030 ? 6326 : _ellipsoid - 1000; }
+
+bool startsWith(const std::string& _text, const std::string& _prefix) {
+  return _text.compare(0, _prefix.size(), _prefix) == 0;
+}
+
+}  // namespace
+
+TGIS_CSDatum::TGIS_CSDatum(int _epsg, std::string_view _wkt, int _ellipsoid, int _transform)
+    : TGIS_CSAbstract(_epsg, _wkt) {
+  TGIS_CSEllipsoidList* ellipsoids = GisCSEllipsoidList();
+  FEllipsoid = ellipsoids->ByEPSG(_ellipsoid);
+  if (!FEllipsoid)
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_ELLIPSOID_NOEXIST), "", _ellipsoid);
+  oEllipsoidWGS = ellipsoids->ByEPSG(7030);
+  FTransform = GisCSTransformList()->ByEPSG(_transform);
+}
+
+void TGIS_CSDatum::Assign(const TGIS_CSAbstract& _source) {
+  TGIS_CSAbstract::Assign(_source);
+  if (const auto* src = dynamic_cast<const TGIS_CSDatum*>(&_source)) {
+    FEllipsoid = src->FEllipsoid;
+    FTransform = src->FTransform;
+  }
+}
+
+void TGIS_CSDatum::ToWGS3D_Ref(TGIS_Point3D& _ptg) const {
+  if (FTransform && insideShiftDomain(_ptg)) FTransform->ToWGS3D_Ref(_ptg);
+}
+
+void TGIS_CSDatum::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
+  if (FTransform && insideShiftDomain(_ptg)) FTransform->FromWGS3D_Ref(_ptg);
+}
+
+TGIS_Point3D TGIS_CSDatum::ToWGS3D(const TGIS_Point3D& _ptg) const {
+  TGIS_Point3D p = _ptg;
+  ToWGS3D_Ref(p);
+  return p;
+}
+
+TGIS_Point3D TGIS_CSDatum::FromWGS3D(const TGIS_Point3D& _ptg) const {
+  TGIS_Point3D p = _ptg;
+  FromWGS3D_Ref(p);
+  return p;
+}
+
+TGIS_Point TGIS_CSDatum::ToWGS(const TGIS_Point& _ptg) const {
+  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
+  ToWGS3D_Ref(p);
+  return {p.X, p.Y};
+}
+
+TGIS_Point TGIS_CSDatum::FromWGS(const TGIS_Point& _ptg) const {
+  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
+  FromWGS3D_Ref(p);
+  return {p.X, p.Y};
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGIS_CSDatumList
+
+TGIS_CSDatumList* GisCSDatumList() {
+  static const std::unique_ptr<TGIS_CSDatumList> list(
+      new TGIS_CSDatumList(TGIS_CSDatumList::OwnerTag{}));
+  return list.get();
+}
+
+TGIS_CSDatumList::TGIS_CSDatumList() : TGIS_CSAbstractList(GisCSDatumList(), true, true) {}
+
+TGIS_CSDatumList::TGIS_CSDatumList(OwnerTag) : TGIS_CSAbstractList(nullptr, true, true) { Init(); }
+
+TGIS_CSDatum* TGIS_CSDatumList::Add(int _epsg, std::string_view _wkt, int _ellipsoid,
+                                    int _transform) {
+  return Locked([&] {
+    auto datum =
+        std::make_unique<TGIS_CSDatum>(_epsg, UniqueName(_epsg, _wkt), _ellipsoid, _transform);
+    Add(datum.get());
+    return datum.release();
+  });
+}
+
+TGIS_CSDatum* TGIS_CSDatumList::Fix(int _epsg, std::string_view _wkt, int _ellipsoid,
+                                    int _transform) {
+  return Locked([&] {
+    const TGIS_CSDatum fixed(_epsg, UniqueName(_epsg, _wkt), _ellipsoid, _transform);
+    return static_cast<TGIS_CSDatum*>(Fix(fixed));
+  });
+}
+
+TGIS_CSDatum* TGIS_CSDatumList::FindByCodeOrName(int _epsg, const std::string& _name) {
+  TGIS_CSDatum* candidate = _epsg > 0 ? ByEPSG(_epsg) : nullptr;
+  if (candidate || _name.empty()) return candidate;
+  candidate = ByWKT(_name);
+  if (candidate) return candidate;
+  const bool prefixed = _name.size() >= 2 && (_name[0] == 'D' || _name[0] == 'd') && _name[1] == '_';
+  return prefixed ? ByWKT(_name.substr(2)) : ByWKT("D_" + _name);
+}
+
+TGIS_CSDatum* TGIS_CSDatumList::Prepare(int _epsg, std::string_view _wkt, int _ellipsoid,
+                                        int _transform) {
+  return Locked([&]() -> TGIS_CSDatum* {
+    const std::string name = GisNormalizeWKTName(_wkt);
+    const auto equivalent = [&](const TGIS_CSDatum& d) {
+      const TGIS_CSEllipsoid* e = d.Ellipsoid();
+      if (!e || e->MasterEPSG() > 0 || e->EPSG() != _ellipsoid) return false;
+      if (_transform < 0) return true;
+      const TGIS_CSTransformAbstract* t = d.Transform();
+      return t ? t->EPSG() == _transform && t->Number() == 1 : _transform == 0;
+    };
+
+    TGIS_CSDatum* candidate = FindByCodeOrName(_epsg, name);
+    if (!candidate && _transform <= 0) candidate = ByEPSG(ellipsoidDatumCode(_ellipsoid));
+    if (candidate && equivalent(*candidate)) return candidate;
+
+    const int count = Count();
+    const auto scan = [&](auto&& _accept) -> TGIS_CSDatum* {
+      for (int i = 0; i < count; ++i) {
+        auto* datum = dynamic_cast<TGIS_CSDatum*>(getWKTObject(i));
+        if (datum && datum->MasterEPSG() <= 0 && _accept(*datum) && equivalent(*datum))
+          return datum;
+      }
+      return nullptr;
+    };
+    // Names that extend one another (e.g. with or without a year or a suffix) come first.
+    if (!name.empty()) {
+      if (auto* d = scan([&](const TGIS_CSDatum& d) {
+            return startsWith(d.WKT(), name) || startsWith(name, d.WKT());
+          }))
+        return d;
+    }
+    if (_transform >= 0) {
+      if (auto* d = scan([](const TGIS_CSDatum&) { return true; })) return d;
+    }
+    if (auto* d = ByEPSG(_epsg)) return d;
+    return Add(-1, name.empty() ? "Custom_Datum" : name, _ellipsoid, _transform);
+  });
+}
+
+TGIS_CSDatum* TGIS_CSDatumList::PrepareEx(int _epsg, std::string_view _wkt, int _ellipsoid,
+                                          int _method, int _area, double _a, double _b, double _c,
+                                          double _d, double _e, double _f, double _g, double _h,
+                                          double _i, double _j) {
+  return Locked([&]() -> TGIS_CSDatum* {
+    const std::string name = GisNormalizeWKTName(_wkt);
+    const auto equivalent = [&](const TGIS_CSTransformAbstract* t) {
+      if (t)
+        return t->IsEquivalent(_method, _ellipsoid, false, 0, _a, _b, _c, _d, _e, _f, _g, _h, _i,
+                               _j);
+      // No shift at all is the same as a definition that shifts by nothing.
+      return std::fabs(_a) < 1e-4 && std::fabs(_b) < 1e-4 && std::fabs(_c) < 1e-4 &&
+             std::fabs(_d) < 1e-10 && std::fabs(_e) < 1e-10 && std::fabs(_f) < 1e-10 &&
+             std::fabs(_g) < 1e-10 && std::fabs(_h) < 1e-10 && std::fabs(_i) < 1e-10 &&
+             std::fabs(_j) < 1e-10;
+    };
+
+    TGIS_CSDatum* candidate = FindByCodeOrName(_epsg, name);
+    if (candidate && !equivalent(candidate->Transform())) candidate = nullptr;
+    if (!candidate) candidate = ByEPSG(ellipsoidDatumCode(_ellipsoid));
+    if (candidate && equivalent(candidate->Transform())) return candidate;
+
+    const int count = Count();
+    for (int i = 0; i < count; ++i) {
+      auto* datum = dynamic_cast<TGIS_CSDatum*>(getWKTObject(i));
+      if (datum && datum->MasterEPSG() <= 0 && datum->Transform() &&
+          equivalent(datum->Transform()))
+        return datum;
+    }
+    if (auto* d = ByEPSG(_epsg)) return d;
+
+    // A registered transformation that matches, with the first datum that uses it.
+    TGIS_CSTransformList* transforms = GisCSTransformList();
+    const TGIS_CSTransformAbstract* transform = nullptr;
+    const int transformCount = transforms->Count();
+    for (int i = 0; i < transformCount && !transform; ++i) {
+      const TGIS_CSTransformAbstract* t = transforms->getDatumTransform(i);
+      if (t && t->MasterEPSG() <= 0 && equivalent(t)) transform = t;
+    }
+    if (transform) {
+      for (int i = 0; i < count; ++i) {
+        auto* datum = dynamic_cast<TGIS_CSDatum*>(getWKTObject(i));
+        if (datum && datum->MasterEPSG() <= 0 && datum->Transform() &&
+            datum->Transform()->EPSG() == transform->EPSG())
+          return datum;
+      }
+    } else {
+      transform = transforms->Prepare(-1, _wkt, _method, _ellipsoid, 1, _area, _a, _b, _c, _d, _e,
+                                      _f, _g, _h, _i, _j);
+    }
+    return Prepare(-1, name.empty() ? "Custom_Datum" : name, _ellipsoid,
+                   transform ? transform->EPSG() : 0);
+  });
+}
+
+TGIS_CSDatum* TGIS_CSDatumList::ByEPSG(int _epsg) {
+  return Locked([&] { return dynamic_cast<TGIS_CSDatum*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+}
+
+TGIS_CSDatum* TGIS_CSDatumList::ByWKT(std::string_view _wkt) {
+  return Locked([&] { return dynamic_cast<TGIS_CSDatum*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+}
+
+TGIS_CSDatum* TGIS_CSDatumList::getDatum(int _idx) {
+  return Locked([&] { return dynamic_cast<TGIS_CSDatum*>(getWKTObject(_idx)); });
+}
+
+namespace {
+
+void applyRow(TGIS_CSDatumList& _list, const registry::DatumRow& _row) {
+  switch (_row.kind) {
+    case registry::DatumRowKind::Add:
+      _list.Add(_row.epsg, _row.wkt, _row.ellipsoid, _row.transform);
+      break;
+    case registry::DatumRowKind::AddAlias:
+      _list.AddAlias(_row.epsg, _row.wkt, _row.master);
+      break;
+    case registry::DatumRowKind::Fix:
+      _list.Fix(_row.epsg, _row.wkt, _row.ellipsoid, _row.transform);
+      break;
+  }
+}
+
+}  // namespace
+
+void TGIS_CSDatumList::Init() {
+  Locked([&] {
+    Clear();
+    AddEpsgDatums();
+    AddEsriAliasNames();
+    AddEsriDatums();
+  });
+}
+
+void TGIS_CSDatumList::AddEpsgDatums() {
+  for (const registry::DatumRow& row : registry::kEpsgDatumRows) applyRow(*this, row);
+}
+
+void TGIS_CSDatumList::AddEsriAliasNames() {
+  for (const registry::DatumRow& row : registry::kEsriDatumAliasRows) applyRow(*this, row);
+}
+
+void TGIS_CSDatumList::AddEsriDatums() {
+  for (const registry::DatumRow& row : registry::kEsriDatumRows) applyRow(*this, row);
+}

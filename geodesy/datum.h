@@ -1,0 +1,80 @@
+#pragma once
+
+// Geodetic datums: an ellipsoid and a default shift to WGS 84, and the datum registry with its
+// two find-or-create operations.
+
+#include <string_view>
+
+#include "foundation/point.h"
+#include "geodesy/cs_abstract.h"
+#include "geodesy/datum_transform.h"
+#include "geodesy/ellipsoid.h"
+
+class TGIS_CSDatum : public TGIS_CSAbstract {
+ public:
+  // Raises EGIS_Exception (ellipsoid not found) when `_ellipsoid` is not registered; a
+  // `_transform` that is 0, negative or not registered leaves the datum without a shift.
+  TGIS_CSDatum(int _epsg, std::string_view _wkt, int _ellipsoid, int _transform);
+
+  const TGIS_CSEllipsoid* Ellipsoid() const { return FEllipsoid; }
+  // nullptr when the datum coincides with WGS 84.
+  const TGIS_CSTransformAbstract* Transform() const { return FTransform; }
+
+  void Assign(const TGIS_CSAbstract& _source) override;
+
+  // Shift in place (X longitude, Y latitude in radians, Z height in m). Points on or beyond one
+  // arc minute short of +-180 deg longitude or +-90 deg latitude pass unshifted.
+  void ToWGS3D_Ref(TGIS_Point3D& _ptg) const;
+  void FromWGS3D_Ref(TGIS_Point3D& _ptg) const;
+  TGIS_Point3D ToWGS3D(const TGIS_Point3D& _ptg) const;
+  TGIS_Point3D FromWGS3D(const TGIS_Point3D& _ptg) const;
+  // The point with height 0.
+  TGIS_Point ToWGS(const TGIS_Point& _ptg) const;
+  TGIS_Point FromWGS(const TGIS_Point& _ptg) const;
+
+ private:
+  const TGIS_CSEllipsoid* FEllipsoid = nullptr;
+  const TGIS_CSTransformAbstract* FTransform = nullptr;
+  const TGIS_CSEllipsoid* oEllipsoidWGS = nullptr;
+};
+
+class TGIS_CSDatumList : public TGIS_CSAbstractList {
+ public:
+  // A view on the process-wide registry (created on first use).
+  TGIS_CSDatumList();
+
+  virtual TGIS_CSDatum* Add(int _epsg, std::string_view _wkt, int _ellipsoid, int _transform);
+  virtual TGIS_CSDatum* Fix(int _epsg, std::string_view _wkt, int _ellipsoid, int _transform);
+  // Find-or-create from an ellipsoid and a transformation code (-1: any transformation).
+  virtual TGIS_CSDatum* Prepare(int _epsg, std::string_view _wkt, int _ellipsoid, int _transform);
+  // Find-or-create from a shift definition (method and ten parameters ready for computation);
+  // may register a new transformation and a new datum.
+  virtual TGIS_CSDatum* PrepareEx(int _epsg, std::string_view _wkt, int _ellipsoid, int _method,
+                                  int _area, double _a, double _b, double _c, double _d,
+                                  double _e, double _f, double _g, double _h, double _i,
+                                  double _j);
+  TGIS_CSDatum* ByEPSG(int _epsg) override;
+  TGIS_CSDatum* ByWKT(std::string_view _wkt) override;
+  TGIS_CSDatum* getDatum(int _idx);
+
+  using TGIS_CSAbstractList::Add;
+  using TGIS_CSAbstractList::Fix;
+
+ protected:
+  void Init() override;
+
+ private:
+  void AddEpsgDatums();
+  void AddEsriAliasNames();
+  void AddEsriDatums();
+  // The candidate by code, by name, or by the name with its "D_" prefix dropped or added.
+  TGIS_CSDatum* FindByCodeOrName(int _epsg, const std::string& _name);
+
+  struct OwnerTag {};
+  explicit TGIS_CSDatumList(OwnerTag);
+  friend TGIS_CSDatumList* GisCSDatumList();
+};
+
+// The process-wide datum registry, created and filled on first use (with the ellipsoid and
+// transformation registries it needs).
+TGIS_CSDatumList* GisCSDatumList();

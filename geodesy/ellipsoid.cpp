@@ -1,0 +1,285 @@
+#include "geodesy/ellipsoid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+constexpr double kHalfPi = std::numbers::pi / 2;
+
+struct EllipsoidRow {
+  int code;
+  const char* name;
+  double semiMajor;      // metres
+  double invFlattening;  // 0: a sphere
+  const char* aliases[2];
+};
+
+constexpr EllipsoidRow kEpsgEllipsoids[] = {
+    {1024, "CGCS2000", 6378137.0, 298.257222101, {}},
+    {7001, "Airy_1830", 6377563.396, 299.3249646, {}},
+    {7002, "Airy_Modified", 6377340.189, 299.3249646, {}},
+    {7003, "Australian", 6378160.0, 298.25, {"ANS", "Australian_National_Spheroid"}},
+    {7004, "Bessel_1841", 6377397.155, 299.1528128, {}},
+    {7005, "Bessel_Modified", 6377492.018, 299.1528128, {}},
+    {7007, "Clarke_1858", 6378293.639, 294.2606764, {}},
+    {7008, "Clarke_1866", 6378206.4, 294.9786982, {}},
+    {7009, "Clarke_1866_Michigan", 6378450.047, 294.978684677, {}},
+    {7010, "Clarke_1880_Benoit", 6378300.79, 293.4662346, {}},
+    {7011, "Clarke_1880_IGN", 6378249.2, 293.46602, {}},
+    {7012, "Clarke_1880_RGS", 6378249.145, 293.465, {"Clarke_Modified_1880"}},
+    {7013, "Clarke_1880_Arc", 6378249.145, 293.4663077,
+     {"Clarke 1880_Cape", "Modified_Clarke_1880_South_Africa"}},
+    {7014, "Clarke_1880_SGA", 6378249.2, 293.46598, {}},
+    {7015, "Everest_Adjustment_1937", 6377276.345, 300.8017, {"Everest_Definition_1937"}},
+    {7016, "Everest_Definition_1967", 6377298.556, 300.8017, {}},
+    {7018, "Everest_1830_Modified", 6377304.063, 300.8017, {}},
+    {7019, "GRS_1980", 6378137.0, 298.257222101, {"International_1979"}},
+    {7020, "Helmert_1906", 6378200.0, 298.3, {}},
+    {7021, "Indonesian", 6378160.0, 298.247, {}},
+    {7022, "International_1924", 6378388.0, 297.0, {"Hayford_1909"}},
+    {7023, "International_1967", 6378160.0, 298.25, {}},
+    {7024, "Krasovsky_1940", 6378245.0, 298.3, {}},
+    {7025, "WGS_1966", 6378145.0, 298.25, {"NWL_9D"}},
+    {7027, "Plessis_1817", 6376523.0, 308.64, {}},
+    {7028, "Struve_1860", 6378298.3, 294.73, {}},
+    {7029, "War_Office", 6378300.0, 296.0, {"McCaw_1924"}},
+    {7030, "WGS_1984", 6378137.0, 298.257223563, {"WGS_84", "WGS84"}},
+    {7031, "GEM_10C", 6378137.0, 298.257223563, {}},
+    {7032, "OSU_86F", 6378136.2, 298.257223563, {}},
+    {7033, "OSU_91A", 6378136.3, 298.257223563, {}},
+    {7034, "Clarke_1880", 6378249.138, 293.4663077, {}},
+    {7035, "Sphere", 6371000.0, 0, {}},
+    {7036, "GRS_1967", 6378160.0, 298.247167427, {}},
+    {7041, "ATS_1977", 6378135.0, 298.257, {}},
+    {7042, "Everest_1830", 6377299.36, 300.8017, {}},
+    {7043, "WGS_1972", 6378135.0, 298.26, {"NWL_10D"}},
+    {7044, "Everest_Definition_1962", 6377301.243, 300.8017255, {}},
+    {7045, "Everest_Definition_1975", 6377299.151, 300.8017255, {}},
+    {7046, "Bessel_Namibia_GLM", 6377483.865, 299.1528128, {"Bessel_Namibia"}},
+    {7048, "GRS_1980_Authalic_Sphere", 6371007.0, 0, {"GRS_1980_Sphere"}},
+    {7049, "Xian_1980", 6378140.0, 298.257, {}},
+    {7050, "GRS_1967_Modified", 6378160.0, 298.25, {"GRS_1967_Truncated", "GRS_1967_SAD69"}},
+    {7051, "Danish_1876", 6377019.27, 300.0, {}},
+    {7052, "Clarke_1866_Authalic_Sphere", 6370997.0, 0, {"Sphere_ARC_INFO"}},
+    {7053, "Hough_1960", 6378270.0, 297.0, {}},
+    {7055, "Clarke_1880_International_Foot", 6378306.3696, 293.4663077, {}},
+    {7054, "PS_90", 6378136.0, 298.257839303, {}},
+    {7056, "Everest_1830_RSO_1969", 6377295.664, 300.8017, {}},
+    {7057, "Internationa_1924_Authalic_Sphere", 6371228.0, 0, {}},
+    {7058, "Hughes_1980", 6378273.0, 298.27941, {}},
+    {7059, "Popular_Visualisation_Sphere", 6378137.0, 0, {}},
+};
+
+constexpr EllipsoidRow kEsriEllipsoids[] = {
+    {905002, "Fischer_1960", 6378166.0, 298.3, {}},
+    {905003, "Fischer_1968", 6378150.0, 298.3, {}},
+    {905004, "Fischer_Modified", 6378155.0, 298.3, {}},
+    {905005, "Walbeck", 6376896.0, 302.78, {}},
+};
+
+// Ellipsoids that are registered under their own code but stand for another one.
+constexpr int kAliasCodes[][2] = {{1024, 7019}, {7031, 7030}, {7003, 7050}, {7023, 7050}};
+
+}  // namespace
+
+TGIS_CSEllipsoid::TGIS_CSEllipsoid(int _epsg, std::string_view _wkt, double _semi_major,
+                                   double _inv_flattering)
+    : TGIS_CSAbstract(_epsg, _wkt), FSemiMajor(_semi_major) {
+  if (_epsg == 0) return;
+  const double a = _semi_major;
+  FInverseFlattering = _inv_flattering;
+  FFlattering = _inv_flattering == 0 ? 0 : 1 / _inv_flattering;
+  FSemiMinor = a - FFlattering * a;
+  FSemiMajorSq = a * a;
+  FSemiMinorSq = FSemiMinor * FSemiMinor;
+  FEcntrMajor = (FSemiMajorSq - FSemiMinorSq) / FSemiMajorSq;
+  FEcntrMajorSqrt = std::sqrt(FEcntrMajor);
+  FEcntrMinor = FSemiMinorSq == 0 ? 0 : (FSemiMajorSq - FSemiMinorSq) / FSemiMinorSq;
+  FEcntrMinorSqrt = std::sqrt(FEcntrMinor);
+}
+
+void TGIS_CSEllipsoid::Assign(const TGIS_CSAbstract& _source) {
+  TGIS_CSAbstract::Assign(_source);
+  if (const auto* src = dynamic_cast<const TGIS_CSEllipsoid*>(&_source)) {
+    FSemiMajor = src->FSemiMajor;
+    FSemiMinor = src->FSemiMinor;
+    FFlattering = src->FFlattering;
+    FInverseFlattering = src->FInverseFlattering;
+    FSemiMajorSq = src->FSemiMajorSq;
+    FSemiMinorSq = src->FSemiMinorSq;
+    FEcntrMajor = src->FEcntrMajor;
+    FEcntrMajorSqrt = src->FEcntrMajorSqrt;
+    FEcntrMinor = src->FEcntrMinor;
+    FEcntrMinorSqrt = src->FEcntrMinorSqrt;
+  }
+}
+
+void TGIS_CSEllipsoid::ToGeocentric_Ref(TGIS_Point3D& _ptg) const {
+  _ptg.Y = std::clamp(_ptg.Y, -kHalfPi, kHalfPi);
+  _ptg.X = std::clamp(_ptg.X, -std::numbers::pi, std::numbers::pi);
+  const double lon = _ptg.X;
+  const double lat = _ptg.Y;
+  const double h = _ptg.Z;
+  const double sinLat = std::sin(lat);
+  const double cosLat = std::cos(lat);
+  const double n = FSemiMajor / std::sqrt(1 - FEcntrMajor * sinLat * sinLat);
+  _ptg.X = (n + h) * cosLat * std::cos(lon);
+  _ptg.Y = (n + h) * cosLat * std::sin(lon);
+  _ptg.Z = (n * (1 - FEcntrMajor) + h) * sinLat;
+}
+
+void TGIS_CSEllipsoid::ToGeodetic_Ref(TGIS_Point3D& _ptg) const {
+  const double x = _ptg.X;
+  const double y = _ptg.Y;
+  const double z = _ptg.Z;
+  const double a = FSemiMajor;
+  const double b = FSemiMinor;
+  const double w = std::hypot(x, y);
+
+  if (w == 0) {  // the polar axis; the centre counts as the north pole
+    _ptg.X = 0;
+    _ptg.Y = z < 0 ? -kHalfPi : kHalfPi;
+    _ptg.Z = std::fabs(z) - b;
+    return;
+  }
+
+  // Bowring's formula iterated on the parametric latitude; it converges to machine precision in
+  // two or three steps for any point outside the ellipsoid's evolute.
+  double beta = std::atan2(z * a, w * b);
+  double lat = beta;
+  for (int step = 0; step < 10; ++step) {
+    const double sb = std::sin(beta);
+    const double cb = std::cos(beta);
+    const double next = std::atan2(z + FEcntrMinor * b * sb * sb * sb,
+                                   w - FEcntrMajor * a * cb * cb * cb);
+    const bool converged = std::fabs(next - lat) < 1e-15;
+    lat = next;
+    if (converged) break;
+    beta = std::atan2(b * std::sin(lat), a * std::cos(lat));
+  }
+  // Deep inside the evolute the normal may tip over a pole.
+  lat = std::clamp(lat, -kHalfPi, kHalfPi);
+
+  const double sinLat = std::sin(lat);
+  _ptg.X = std::atan2(y, x);
+  _ptg.Y = lat;
+  // Stable at every latitude: the distance along the normal from the foot point.
+  _ptg.Z = w * std::cos(lat) + z * sinLat - a * std::sqrt(1 - FEcntrMajor * sinLat * sinLat);
+}
+
+TGIS_Point3D TGIS_CSEllipsoid::ToGeocentric(const TGIS_Point3D& _coords) const {
+  TGIS_Point3D p = _coords;
+  ToGeocentric_Ref(p);
+  return p;
+}
+
+TGIS_Point3D TGIS_CSEllipsoid::ToGeodetic(const TGIS_Point3D& _coords) const {
+  TGIS_Point3D p = _coords;
+  ToGeodetic_Ref(p);
+  return p;
+}
+
+double TGIS_CSEllipsoid::Distance(const TGIS_Point& _ptg_a, const TGIS_Point& _ptg_b) const {
+  const double a = FSemiMajor;
+  const double k = FSemiMinorSq / FSemiMajorSq;
+  const double beta1 = std::atan(k * std::tan(_ptg_a.Y));
+  const double beta2 = std::atan(k * std::tan(_ptg_b.Y));
+  const double c = std::clamp(std::sin(beta1) * std::sin(beta2) +
+                                  std::cos(beta1) * std::cos(beta2) * std::cos(_ptg_b.X - _ptg_a.X),
+                              -1.0, 1.0);
+  const double sigma = std::acos(c);
+  const double betaMin = std::min(beta1, beta2);
+  const double betaMax = std::max(beta1, beta2);
+
+  double u = std::sin(betaMax) - std::sin(betaMin) * std::cos(sigma);
+  if (u < 1e-10) u = 0;
+  const double alpha = std::atan2(std::sin(betaMin) * std::sin(sigma), u);
+  const double sigma2 = alpha + sigma;
+  if (std::fabs(sigma2) < 1e-10)
+    return a * std::hypot(_ptg_a.X - _ptg_b.X, _ptg_a.Y - _ptg_b.Y);
+
+  const double ratio = std::sin(betaMax) / std::sin(sigma2);
+  const double m = (1 - k) * ratio * ratio;
+  const auto arc = [&](double x) { return a * (x - m * x / 4 + m * std::sin(2 * x) / 8); };
+  return arc(sigma2) - arc(alpha);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGIS_CSEllipsoidList
+
+TGIS_CSEllipsoidList* GisCSEllipsoidList() {
+  static const std::unique_ptr<TGIS_CSEllipsoidList> list(
+      new TGIS_CSEllipsoidList(TGIS_CSEllipsoidList::OwnerTag{}));
+  return list.get();
+}
+
+TGIS_CSEllipsoidList::TGIS_CSEllipsoidList()
+    : TGIS_CSAbstractList(GisCSEllipsoidList(), true, true) {}
+
+TGIS_CSEllipsoidList::TGIS_CSEllipsoidList(OwnerTag) : TGIS_CSAbstractList(nullptr, true, true) {
+  Init();
+}
+
+TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Add(int _epsg, std::string_view _wkt, double _semi_major,
+                                            double _inv_flattering) {
+  return Locked([&] {
+    auto ellipsoid = std::make_unique<TGIS_CSEllipsoid>(_epsg, UniqueName(_epsg, _wkt),
+                                                        _semi_major, _inv_flattering);
+    Add(ellipsoid.get());
+    return ellipsoid.release();
+  });
+}
+
+TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Fix(int _epsg, std::string_view _wkt, double _semi_major,
+                                            double _inv_flattering) {
+  return Locked([&] {
+    const TGIS_CSEllipsoid fixed(_epsg, UniqueName(_epsg, _wkt), _semi_major, _inv_flattering);
+    return static_cast<TGIS_CSEllipsoid*>(Fix(fixed));
+  });
+}
+
+TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Prepare(int _epsg, std::string_view _wkt,
+                                                double _semi_major, double _inv_flattering) {
+  // Some descriptions write a sphere's inverse flattening as 1.
+  const bool sphere = _inv_flattering == 1;
+  const double invFlattening = sphere ? 0 : _inv_flattering;
+  const std::string name = GisNormalizeWKTName(_wkt);
+  return FindOrCreate<TGIS_CSEllipsoid>(
+      _epsg, name,
+      [&](const TGIS_CSEllipsoid& e) {
+        return std::fabs(e.SemiMajor() - _semi_major) <= 0.001 &&
+               std::fabs(e.InverseFlattering() - invFlattening) <= 1e-5;
+      },
+      [&] {
+        return Add(-1, name.empty() ? "Custom_Spheroid" : name, _semi_major, invFlattening);
+      });
+}
+
+TGIS_CSEllipsoid* TGIS_CSEllipsoidList::ByEPSG(int _epsg) {
+  return Locked(
+      [&] { return dynamic_cast<TGIS_CSEllipsoid*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+}
+
+TGIS_CSEllipsoid* TGIS_CSEllipsoidList::ByWKT(std::string_view _wkt) {
+  return Locked([&] { return dynamic_cast<TGIS_CSEllipsoid*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+}
+
+TGIS_CSEllipsoid* TGIS_CSEllipsoidList::getEllipsoid(int _idx) {
+  return Locked([&] { return dynamic_cast<TGIS_CSEllipsoid*>(getWKTObject(_idx)); });
+}
+
+void TGIS_CSEllipsoidList::Init() {
+  Locked([&] {
+    Clear();
+    for (const EllipsoidRow& r : kEpsgEllipsoids) {
+      Add(r.code, r.name, r.semiMajor, r.invFlattening);
+      for (const char* alias : r.aliases)
+        if (alias) AddAlias(-1, alias, r.code);
+    }
+    for (const EllipsoidRow& r : kEsriEllipsoids) Add(r.code, r.name, r.semiMajor, r.invFlattening);
+    for (const auto& [code, master] : kAliasCodes) Alias(code, master);
+  });
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Lambert conformal conic on the ellipsoid and the sphere: two standard parallels (with a scale
+// factor), one standard parallel equal to the latitude of origin, and the west-oriented variant
+// whose eastings grow to the west.
+
+#include "geodesy/projection.h"
+
+class TGIS_CSProjLambertConformalConic : public TGIS_CSProjAbstract {
+ public:
+  TGIS_CSProjLambertConformalConic(int _epsg, std::string_view _wkt);
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
+  void Project3D_Ref(TGIS_Point3D& _coords) override;
+  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
+
+ protected:
+  void PrepareParams() override;
+
+  double Q_phi1 = 0;
+  double Q_phi2 = 0;
+  // Cone constant n and the constant F of the formulas.
+  double Q_n = 0;
+  double Q_c = 0;
+  // Radius of the latitude of origin.
+  double Q_rho0 = 0;
+  // Radius of the last point.
+  double Q_rho = 0;
+  // +1, or -1 when eastings grow to the west.
+  double Q_west = 1;
+};
+
+class TGIS_CSProjLambertConformalConic_1SP : public TGIS_CSProjLambertConformalConic {
+ public:
+  TGIS_CSProjLambertConformalConic_1SP(int _epsg, std::string_view _wkt);
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
+
+ protected:
+  void PrepareParams() override;
+};
+
+class TGIS_CSProjLambertConformalConicWestOriented : public TGIS_CSProjLambertConformalConic_1SP {
+ public:
+  TGIS_CSProjLambertConformalConicWestOriented(int _epsg, std::string_view _wkt);
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
+
+ protected:
+  void PrepareParams() override;
+};

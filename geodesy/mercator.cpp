@@ -1,0 +1,151 @@
+#include "geodesy/mercator.h"
+
+#include "geodesy/datum.h"
+#include "geodesy/ellipsoid.h"
+
+namespace {
+
+constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kQuarterPi = 0.7853981633974483;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Mercator
+
+TGIS_CSProjMercator::TGIS_CSProjMercator(int _epsg, std::string_view _wkt)
+    : TGIS_CSProjAbstract(_epsg, _wkt) {
+  FSubtype = gisProjectionTypeCylindrical;
+  FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1,
+                    gppScaleFactor};
+  FIsRevertible = true;
+  FIsEllipsoid = true;
+  FIsSpheroid = true;
+  FParameters.SetScaleFactor(1);
+  FParameters.SetStandardParallel_1(0);
+  TGIS_CSProjMercator::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMercator::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjMercator>(EPSG(), WKT());
+}
+
+void TGIS_CSProjMercator::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  if (semiMajor != 0 || semiMinor != 0) {
+    const double A = semiMajor, B = semiMinor;
+    const double f = (A - B) / A;
+    const double F = f != 0 ? 1 / f : 0;
+    if (!FEllipsoid || A != FEllipsoid->SemiMajor() || B != FEllipsoid->SemiMinor()) {
+      FEllipsoid = GisCSEllipsoidList()->Prepare(-1, "", A, F);
+      P_a = FEllipsoid->SemiMajor();
+      P_es = FEllipsoid->EcntrMajor();
+      P_e = std::sqrt(P_es);
+      P_ra = 1 / P_a;
+      if (std::fabs(P_es) > 1e-7) {
+        P_one_es = 1 - P_es;
+        P_rone_es = 1 / (1 - P_es);
+      }
+    }
+  }
+  P_k0 = 1;
+  const double phi1 = std::fabs(FParameters.GetStandardParallel_1());
+  if (phi1 != 0) P_k0 = ParallelRadiusFactor(std::sin(phi1), std::cos(phi1), P_es);
+  const double k = FParameters.GetScaleFactor();
+  if (std::fabs(k) != 1) P_k0 = k;
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_86_99);
+}
+
+void TGIS_CSProjMercator::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  double x = 0, y = 0;
+  if (P_es != 0) {
+    if (std::fabs(phi) > kHalfPi || std::fabs(std::fabs(phi) - kHalfPi) <= 1e-10) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    x = P_k0 * lam;
+    y = -P_k0 * std::log(ConformalFactorT(phi, std::sin(phi), P_e));
+  } else {
+    if (std::fabs(std::fabs(phi) - kHalfPi) <= 1e-7) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    x = P_k0 * lam;
+    y = P_k0 * std::log(std::tan(phi / 2 + kQuarterPi));
+  }
+  ForwardEpilogue(_coords, x, y);
+}
+
+void TGIS_CSProjMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double phi;
+  if (P_es != 0) {
+    phi = LatitudeFromConformalT(std::exp(-y / P_k0), P_e);
+    if (phi == GIS_PROJ_INVALID) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+  } else {
+    phi = kHalfPi - 2 * std::atan(std::exp(-y / P_k0));
+  }
+  InverseEpilogue(_coords, x / P_k0, phi);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spherical Mercator
+
+TGIS_CSProjMercator_1SP_Spherical::TGIS_CSProjMercator_1SP_Spherical(int _epsg,
+                                                                     std::string_view _wkt)
+    : TGIS_CSProjMercator(_epsg, _wkt) {
+  FParameters.SetScaleFactor(1);
+  FParameters.SetStandardParallel_1(0);
+  TGIS_CSProjMercator_1SP_Spherical::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMercator_1SP_Spherical::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjMercator_1SP_Spherical>(EPSG(), WKT());
+}
+
+void TGIS_CSProjMercator_1SP_Spherical::PrepareParams() {
+  const TGIS_CSEllipsoid* datumEllipsoid = FDatum ? FDatum->Ellipsoid() : nullptr;
+  if (datumEllipsoid) semiMajor = semiMinor = datumEllipsoid->SemiMajor();
+  TGIS_CSProjMercator::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_86_99);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Miller cylindrical
+
+TGIS_CSProjMillerCylindrical::TGIS_CSProjMillerCylindrical(int _epsg, std::string_view _wkt)
+    : TGIS_CSProjAbstract(_epsg, _wkt) {
+  FSubtype = gisProjectionTypeCylindrical;
+  FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing};
+  FIsRevertible = true;
+  FIsEllipsoid = false;
+  FIsSpheroid = true;
+  TGIS_CSProjMillerCylindrical::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMillerCylindrical::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjMillerCylindrical>(EPSG(), WKT());
+}
+
+void TGIS_CSProjMillerCylindrical::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjMillerCylindrical::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  ForwardEpilogue(_coords, lam, 1.25 * std::log(std::tan(kQuarterPi + 0.4 * phi)));
+}
+
+void TGIS_CSProjMillerCylindrical::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  InverseEpilogue(_coords, x, (std::atan(std::exp(0.8 * y)) - kQuarterPi) * 2.5);
+}

@@ -1,0 +1,104 @@
+#include "geodesy/prime_meridian.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+struct MeridianRow {
+  int code;
+  const char* name;
+  double degrees;  // east of Greenwich
+};
+
+constexpr MeridianRow kMeridians[] = {
+    {8901, "Greenwich", 0},
+    {8902, "Lisbon", -9.1319061111111},
+    {8903, "Paris", 2.33722917},
+    {8904, "Bogota", -74.0809166666667},
+    {8905, "Madrid", -3.6879388888888},
+    {8906, "Rome", 12.4523333333333},
+    {8907, "Bern", 7.4395833333333},
+    {8908, "Jakarta", 106.8077194444444},
+    {8909, "Ferro", -17.6666666666666},
+    {8910, "Brussels", 4.367975},
+    {8911, "Stockholm", 18.058277777777},
+    {8912, "Athens", 23.7163375},
+    {8913, "Oslo", 10.722916666666},
+};
+
+}  // namespace
+
+TGIS_CSPrimeMeridian::TGIS_CSPrimeMeridian(int _epsg, std::string_view _wkt, double _longitude)
+    : TGIS_CSAbstract(_epsg, _wkt), FLongitude(_longitude) {}
+
+void TGIS_CSPrimeMeridian::Assign(const TGIS_CSAbstract& _source) {
+  TGIS_CSAbstract::Assign(_source);
+  if (const auto* src = dynamic_cast<const TGIS_CSPrimeMeridian*>(&_source))
+    FLongitude = src->FLongitude;
+}
+
+TGIS_CSPrimeMeridianList* GisCSPrimeMeridianList() {
+  static const std::unique_ptr<TGIS_CSPrimeMeridianList> list(
+      new TGIS_CSPrimeMeridianList(TGIS_CSPrimeMeridianList::OwnerTag{}));
+  return list.get();
+}
+
+TGIS_CSPrimeMeridianList::TGIS_CSPrimeMeridianList()
+    : TGIS_CSAbstractList(GisCSPrimeMeridianList(), true, true) {}
+
+TGIS_CSPrimeMeridianList::TGIS_CSPrimeMeridianList(OwnerTag)
+    : TGIS_CSAbstractList(nullptr, true, true) {
+  Init();
+}
+
+TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Add(int _epsg, std::string_view _wkt,
+                                                    double _longitude) {
+  return Locked([&] {
+    auto meridian =
+        std::make_unique<TGIS_CSPrimeMeridian>(_epsg, UniqueName(_epsg, _wkt), _longitude);
+    Add(meridian.get());
+    return meridian.release();
+  });
+}
+
+TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Fix(int _epsg, std::string_view _wkt,
+                                                    double _longitude) {
+  return Locked([&] {
+    const TGIS_CSPrimeMeridian fixed(_epsg, UniqueName(_epsg, _wkt), _longitude);
+    return static_cast<TGIS_CSPrimeMeridian*>(Fix(fixed));
+  });
+}
+
+TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Prepare(int _epsg, std::string_view _wkt,
+                                                        double _longitude) {
+  const std::string name = GisNormalizeWKTName(_wkt);
+  return FindOrCreate<TGIS_CSPrimeMeridian>(
+      _epsg, name,
+      [&](const TGIS_CSPrimeMeridian& m) { return std::fabs(m.Longitude() - _longitude) <= 1e-10; },
+      [&] { return Add(-1, name.empty() ? "Custom_Meridian" : name, _longitude); });
+}
+
+TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::ByEPSG(int _epsg) {
+  return Locked(
+      [&] { return dynamic_cast<TGIS_CSPrimeMeridian*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+}
+
+TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::ByWKT(std::string_view _wkt) {
+  return Locked(
+      [&] { return dynamic_cast<TGIS_CSPrimeMeridian*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+}
+
+TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::getPrimeMeridian(int _idx) {
+  return Locked([&] { return dynamic_cast<TGIS_CSPrimeMeridian*>(getWKTObject(_idx)); });
+}
+
+void TGIS_CSPrimeMeridianList::Init() {
+  Locked([&] {
+    Clear();
+    for (const MeridianRow& r : kMeridians)
+      Add(r.code, r.name, r.degrees * std::numbers::pi / 180);
+    AddAlias(8914, "Paris_RGS", 8903);
+  });
+}

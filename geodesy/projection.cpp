@@ -1,0 +1,286 @@
+#include "geodesy/projection.h"
+
+#include <algorithm>
+
+#include "geodesy/datum.h"
+#include "geodesy/ellipsoid.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr int kDefaultDatum = 6030;
+
+bool IsBlankOrControl(unsigned char _c) { return _c <= ' ' || _c == 0x7f; }
+
+}  // namespace
+
+TGIS_CSProjAbstract::TGIS_CSProjAbstract(int _epsg, std::string_view _wkt)
+    : TGIS_CSAbstract(_epsg, _wkt) {
+  FDatum = GisCSDatumList()->ByEPSG(kDefaultDatum);
+  FEllipsoid = FDatum ? FDatum->Ellipsoid() : nullptr;
+}
+
+TGIS_CSProjAbstract::~TGIS_CSProjAbstract() = default;
+
+void TGIS_CSProjAbstract::Project3D_Ref(TGIS_Point3D&) {}
+
+void TGIS_CSProjAbstract::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  // Reached only by classes without an inverse formula.
+  if (!FIsRevertible) Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+}
+
+TGIS_Point TGIS_CSProjAbstract::Project(const TGIS_Point& _coords) {
+  TGIS_Point3D p{_coords.X, _coords.Y, 0, 0};
+  Project3D_Ref(p);
+  return {p.X, p.Y};
+}
+
+TGIS_Point TGIS_CSProjAbstract::Unproject(const TGIS_Point& _coords) {
+  TGIS_Point3D p{_coords.X, _coords.Y, 0, 0};
+  Unproject3D_Ref(p);
+  return {p.X, p.Y};
+}
+
+TGIS_Point3D TGIS_CSProjAbstract::Project3D(const TGIS_Point3D& _coords) {
+  TGIS_Point3D p = _coords;
+  Project3D_Ref(p);
+  return p;
+}
+
+TGIS_Point3D TGIS_CSProjAbstract::Unproject3D(const TGIS_Point3D& _coords) {
+  TGIS_Point3D p = _coords;
+  Unproject3D_Ref(p);
+  return p;
+}
+
+void TGIS_CSProjAbstract::SetDatum(const TGIS_CSDatum* _datum) {
+  FDatum = _datum;
+  PrepareParams();
+}
+
+TGIS_CSProjParameters TGIS_CSProjAbstract::Parameters() const {
+  TGIS_CSProjParameters r;
+  for (int p = 0; p < GIS_PROJ_PARAMETER_COUNT; ++p) {
+    const auto param = static_cast<TGIS_CSProjParameter>(p);
+    if (FParametersSet.Contains(param)) r.Set(param, Parameter(param));
+  }
+  return r;
+}
+
+void TGIS_CSProjAbstract::SetParameters(const TGIS_CSProjParameters& _params) {
+  for (int p = 0; p < GIS_PROJ_PARAMETER_COUNT; ++p) {
+    const auto param = static_cast<TGIS_CSProjParameter>(p);
+    if (FParametersSet.Contains(param)) FParameters.Set(param, _params.Get(param));
+  }
+  bParamsModified = true;
+}
+
+double TGIS_CSProjAbstract::Parameter(TGIS_CSProjParameter _p) const {
+  if (!FParametersSet.Contains(_p)) return _p == gppZone ? 0 : TGIS_CSProjParameters::NaN;
+  return FParameters.Get(_p);
+}
+
+void TGIS_CSProjAbstract::SetParameter(TGIS_CSProjParameter _p, double _value) {
+  if (!FParametersSet.Contains(_p)) return;
+  FParameters.Set(_p, _value);
+  bParamsModified = true;
+}
+
+std::string TGIS_CSProjAbstract::GetDescription() const {
+  const auto& d = FDescription;
+  size_t b = 0, e = d.size();
+  while (b < e && IsBlankOrControl(static_cast<unsigned char>(d[b]))) ++b;
+  while (e > b && IsBlankOrControl(static_cast<unsigned char>(d[e - 1]))) --e;
+  return d.substr(b, e - b);
+}
+
+void TGIS_CSProjAbstract::PrepareParams() {
+  FEllipsoid = FDatum ? FDatum->Ellipsoid() : nullptr;
+  if (FEllipsoid) {
+    P_a = FEllipsoid->SemiMajor();
+    P_es = FEllipsoid->EcntrMajor();
+  }
+  P_e = std::sqrt(P_es);
+  P_ra = 1 / P_a;
+  if (std::fabs(P_es) > 1e-7) {
+    P_one_es = 1 - P_es;
+    P_rone_es = 1 / (1 - P_es);
+  }
+  P_lam0 = FParameters.GetCentralMeridian();
+  P_phi0 = FParameters.GetLatitudeOfOrigin();
+  P_x0 = FParameters.GetFalseEasting();
+  P_y0 = FParameters.GetFalseNorthing();
+  bParamsModified = false;
+  bParamsUnusable = false;
+}
+
+void TGIS_CSProjAbstract::RejectParameters() {
+  FError = GIS_PROJ_ERROR_PARAMETERS;
+  bParamsUnusable = true;
+}
+
+void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, double _dlat) {
+  FValidityOriginWGS = {_lon0, _lat0};
+  FValidityExtentWGS = {_lon0 - _dlon, _lat0 - _dlat, _lon0 + _dlon, _lat0 + _dlat};
+}
+
+void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0,
+                                                     double _dlat, double _lat_min,
+                                                     double _lat_max) {
+  SetValidity(_lon0, _dlon, _lat0, _dlat);
+  FValidityExtentWGS.YMin = std::max(FValidityExtentWGS.YMin, _lat_min);
+  FValidityExtentWGS.YMax = std::min(FValidityExtentWGS.YMax, _lat_max);
+}
+
+void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double _lon_min,
+                                             double _lon_max, double _lat0, double _dlat,
+                                             double _lat_min, double _lat_max) {
+  SetValidity(_lon0, _dlon, _lat0, _dlat);
+  auto& ext = FValidityExtentWGS;
+  ext.XMin = std::max(ext.XMin, _lon_min);
+  ext.XMax = std::min(ext.XMax, _lon_max);
+  ext.YMin = std::max(std::max(ext.YMin, _lat_min), -kHalfPi);
+  ext.YMax = std::min(std::min(ext.YMax, _lat_max), kHalfPi);
+}
+
+double TGIS_CSProjAbstract::AuthalicQ(double _sinphi, double _e, double _one_es) {
+  if (_e < 1e-7) return 2 * _sinphi;
+  const double c = _e * _sinphi;
+  return _one_es * (_sinphi / (1 - c * c) - (0.5 / _e) * std::log((1 - c) / (1 + c)));
+}
+
+TGIS_DoubleArray TGIS_CSProjAbstract::MeridianCoefficients(double _es) {
+  const double s = _es;
+  return {
+      1 - s * (0.25 + s * (0.046875 + s * (0.01953125 + s * 0.01068115234375))),
+      s * (0.75 - s * (0.046875 + s * (0.01953125 + s * 0.01068115234375))),
+      s * s * (0.46875 - s * (0.013020833333333334 + s * 0.007120768229166667)),
+      s * s * s * (0.3645833333333333 - s * 0.005696614583333333),
+      s * s * s * s * 0.3076171875,
+  };
+}
+
+double TGIS_CSProjAbstract::MeridianDistance(double _phi, double _sinphi, double _cosphi,
+                                             const TGIS_DoubleArray& _en) {
+  const double s = _sinphi * _sinphi;
+  return _en[0] * _phi - _cosphi * _sinphi * (_en[1] + s * (_en[2] + s * (_en[3] + s * _en[4])));
+}
+
+double TGIS_CSProjAbstract::ParallelRadiusFactor(double _sinphi, double _cosphi, double _es) {
+  return _cosphi / std::sqrt(1 - _es * _sinphi * _sinphi);
+}
+
+double TGIS_CSProjAbstract::ConformalFactorT(double _phi, double _sinphi, double _e) {
+  const double c = _e * _sinphi;
+  return std::tan((kHalfPi - _phi) / 2) / std::pow((1 - c) / (1 + c), _e / 2);
+}
+
+double TGIS_CSProjAbstract::SafeSqrt(double _v) { return _v > 0 ? std::sqrt(_v) : 0; }
+
+double TGIS_CSProjAbstract::SafeArcTan2(double _y, double _x) {
+  if (std::fabs(_y) < 1e-50 && std::fabs(_x) < 1e-50) return 0;
+  return std::atan2(_y, _x);
+}
+
+TGIS_DoubleArray TGIS_CSProjAbstract::AuthalicCoefficients(double _es) {
+  const double s = _es, s2 = s * s, s3 = s2 * s;
+  return {
+      s / 3 + s2 * 31 / 180 + s3 * 517 / 5040,
+      s2 * 23 / 360 + s3 * 251 / 3780,
+      s3 * 761 / 45360,
+  };
+}
+
+double TGIS_CSProjAbstract::LatitudeFromAuthalic(double _beta, const TGIS_DoubleArray& _apa) {
+  return _beta + _apa[0] * std::sin(2 * _beta) + _apa[1] * std::sin(4 * _beta) +
+         _apa[2] * std::sin(6 * _beta);
+}
+
+double TGIS_CSProjAbstract::LatitudeFromAuthalicQ(double _q, double _e, double _one_es) {
+  if (!(std::fabs(_q / 2) <= 1)) return GIS_PROJ_INVALID;
+  double phi = std::asin(_q / 2);
+  if (_e < 1e-7) return phi;
+  int counter = 10;
+  double delta;
+  do {
+    const double s = std::sin(phi), c = std::cos(phi);
+    const double u = _e * s, w = 1 - u * u;
+    delta = 0.5 * w * w / c * (_q / _one_es - s / w + (0.5 / _e) * std::log((1 - u) / (1 + u)));
+    phi += delta;
+    --counter;
+  } while (!(std::fabs(delta) <= 1e-10) && counter > 0);
+  return counter > 0 ? phi : GIS_PROJ_INVALID;
+}
+
+TGIS_Point TGIS_CSProjAbstract::ComplexPolynomial(const TGIS_Point& _z, const TGIS_DoubleArray& _c,
+                                                  int _n) {
+  double re = _c[_n], im = 0;
+  for (int k = _n - 1; k >= 0; --k) {
+    const double t = re * _z.X - im * _z.Y + _c[k];
+    im = re * _z.Y + im * _z.X;
+    re = t;
+  }
+  return {re * _z.X - im * _z.Y, re * _z.Y + im * _z.X};
+}
+
+TGIS_Point TGIS_CSProjAbstract::ComplexPolynomialDerivative(const TGIS_Point& _z,
+                                                            const TGIS_DoubleArray& _c, int _n,
+                                                            TGIS_Point& _der) {
+  // Horner on p(z) = C[0] z + ... + C[n] z^(n+1) and its derivative together.
+  double re = _c[_n], im = 0;
+  double dre = (_n + 1) * _c[_n], dim = 0;
+  for (int k = _n - 1; k >= 0; --k) {
+    const double t = re * _z.X - im * _z.Y + _c[k];
+    im = re * _z.Y + im * _z.X;
+    re = t;
+    const double dt = dre * _z.X - dim * _z.Y + (k + 1) * _c[k];
+    dim = dre * _z.Y + dim * _z.X;
+    dre = dt;
+  }
+  _der = {dre, dim};
+  return {re * _z.X - im * _z.Y, re * _z.Y + im * _z.X};
+}
+
+double TGIS_CSProjAbstract::SafeArcSin(double _v) {
+  if (std::fabs(_v) < 1) return std::asin(_v);
+  if (!(std::fabs(_v) <= 1.00000000000001)) FError = GIS_PROJ_ERROR_DOMAIN;
+  return _v < 0 ? -kHalfPi : kHalfPi;
+}
+
+double TGIS_CSProjAbstract::SafeArcCos(double _v) {
+  if (std::fabs(_v) < 1) return std::acos(_v);
+  if (!(std::fabs(_v) <= 1.00000000000001)) FError = GIS_PROJ_ERROR_DOMAIN;
+  return _v < 0 ? kPi : 0;
+}
+
+double TGIS_CSProjAbstract::InverseMeridianDistance(double _m, double _es,
+                                                    const TGIS_DoubleArray& _en) {
+  const double k = 1 / (1 - _es);
+  double phi = _m;
+  for (int i = 0; i < 15; ++i) {
+    const double s = std::sin(phi);
+    const double t = 1 - _es * s * s;
+    const double delta = (MeridianDistance(phi, s, std::cos(phi), _en) - _m) * t * std::sqrt(t) * k;
+    phi -= delta;
+    if (std::fabs(delta) < 1e-7) return phi;
+  }
+  FError = GIS_PROJ_ERROR_DOMAIN;
+  return phi;
+}
+
+double TGIS_CSProjAbstract::LatitudeFromConformalT(double _t, double _e) {
+  const double he = _e / 2;
+  double phi = kHalfPi - 2 * std::atan(_t);
+  int counter = 15;
+  double delta;
+  do {
+    const double u = _e * std::sin(phi);
+    delta = kHalfPi - 2 * std::atan(_t * std::pow((1 - u) / (1 + u), he)) - phi;
+    phi += delta;
+    --counter;
+  } while (!(std::fabs(delta) <= 1e-10) && counter > 0);
+  if (counter > 0) return phi;
+  FError = GIS_PROJ_ERROR_DOMAIN;
+  return GIS_PROJ_INVALID;
+}

@@ -1,0 +1,319 @@
+#pragma once
+
+// The base of every map projection: the shared forward and inverse frame (preparation, prologue,
+// epilogue, error protocol), the parameter properties and the numerical routines the projection
+// formulas share. A projection turns geographic coordinates of its own datum (X longitude, Y
+// latitude, radians) into easting and northing in the unit of the ellipsoid's semi-major axis
+// (metres) and, when it is revertible, back. Per-point failures set Error (100 outside the domain
+// or no convergence, 101 unusable parameters) and give 1.7e308 in X and Y.
+//
+// A projection object keeps per-call state and serves one caller at a time.
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "foundation/point.h"
+#include "geodesy/cs_abstract.h"
+#include "geodesy/projection_parameters.h"
+
+class TGIS_CSDatum;
+class TGIS_CSEllipsoid;
+
+enum TGIS_CSProjType {
+  gisProjectionTypeMiscellanous,
+  gisProjectionTypeAzimuthal,
+  gisProjectionTypeAzimuthalModified,
+  gisProjectionTypeConic,
+  gisProjectionTypeCylindrical,
+  gisProjectionTypePseudoCylindrical,
+};
+
+using TGIS_DoubleArray = std::vector<double>;
+
+// The coordinate value that marks a failed point.
+inline constexpr double GIS_PROJ_INVALID = 1.7e308;
+
+inline constexpr int GIS_PROJ_ERROR_NONE = 0;
+inline constexpr int GIS_PROJ_ERROR_DOMAIN = 100;
+inline constexpr int GIS_PROJ_ERROR_PARAMETERS = 101;
+
+// Angles used by the validity extents of many classes, in radians.
+inline constexpr double GIS_DEG_179_99 = 3.141418120664594;
+inline constexpr double GIS_DEG_159_99 = 2.7923522702657277;
+inline constexpr double GIS_DEG_89_99 = 1.570621793869697;
+inline constexpr double GIS_DEG_86_99 = 1.5182619163098672;
+inline constexpr double GIS_DEG_84_99 = 1.4833553312699803;
+inline constexpr double GIS_DEG_79_99 = 1.3960888686702642;
+inline constexpr double GIS_DEG_59_99 = 1.0470230182713982;
+
+class TGIS_CSProjAbstract : public TGIS_CSAbstract {
+ public:
+  // Takes datum 6030 (the WGS 84 ellipsoid without a transformation), an empty parameter store
+  // and a world validity extent; does not prepare. Concrete constructors prepare last.
+  TGIS_CSProjAbstract(int _epsg, std::string_view _wkt);
+  ~TGIS_CSProjAbstract() override;
+
+  // A new object of the same class with the same code and name and the class defaults (not the
+  // parameters, datum or state of this one); the caller owns it.
+  virtual std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const = 0;
+
+  // Forward and inverse in place; Z and M pass through. A class without an inverse reports
+  // Error 100 and 1.7e308.
+  virtual void Project3D_Ref(TGIS_Point3D& _coords);
+  virtual void Unproject3D_Ref(TGIS_Point3D& _coords);
+  TGIS_Point Project(const TGIS_Point& _coords);
+  TGIS_Point Unproject(const TGIS_Point& _coords);
+  TGIS_Point3D Project3D(const TGIS_Point3D& _coords);
+  TGIS_Point3D Unproject3D(const TGIS_Point3D& _coords);
+
+  int Error() const { return FError; }
+  TGIS_CSProjType Subtype() const { return FSubtype; }
+  TGIS_CSProjParameterSet ParametersSet() const { return FParametersSet; }
+  bool IsRevertible() const { return FIsRevertible; }
+  bool IsEllipsoid() const { return FIsEllipsoid; }
+  bool IsSpheroid() const { return FIsSpheroid; }
+  bool IsGrid() const { return FIsGrid; }
+  bool IsXYZ() const { return FIsXYZ; }
+  bool IsStandard() const { return FIsRevertible && !FIsGrid && !FIsXYZ; }
+  const TGIS_Extent& ValidityExtentWGS() const { return FValidityExtentWGS; }
+  const TGIS_Point& ValidityOriginWGS() const { return FValidityOriginWGS; }
+  const TGIS_CSDatum* Datum() const { return FDatum; }
+  // Stores the datum (referenced, not owned) and prepares at once.
+  void SetDatum(const TGIS_CSDatum* _datum);
+  const TGIS_CSEllipsoid* Ellipsoid() const { return FEllipsoid; }
+
+  // The whole record: values of the parameters outside ParametersSet read NaN (Zone 0) and are
+  // ignored on write. Writing marks the projection for preparation before its next point.
+  TGIS_CSProjParameters Parameters() const;
+  void SetParameters(const TGIS_CSProjParameters& _params);
+
+  // One parameter: NaN (Zone 0) outside ParametersSet; the write is ignored there.
+  double Parameter(TGIS_CSProjParameter _p) const;
+  void SetParameter(TGIS_CSProjParameter _p, double _value);
+
+  double CentralMeridian() const { return Parameter(gppCentralMeridian); }
+  double LatitudeOfOrigin() const { return Parameter(gppLatitudeOfOrigin); }
+  double FalseEasting() const { return Parameter(gppFalseEasting); }
+  double FalseNorthing() const { return Parameter(gppFalseNorthing); }
+  double StandardParallel_1() const { return Parameter(gppStandardParallel_1); }
+  double StandardParallel_2() const { return Parameter(gppStandardParallel_2); }
+  double PseudoStandardParallel_1() const { return Parameter(gppPseudoStandardParallel_1); }
+  int32_t Zone() const { return static_cast<int32_t>(Parameter(gppZone)); }
+  double ScaleFactor() const { return Parameter(gppScaleFactor); }
+  double LongitudeOfCenter() const { return Parameter(gppLongitudeOfCenter); }
+  double LatitudeOfCenter() const { return Parameter(gppLatitudeOfCenter); }
+  double Azimuth() const { return Parameter(gppAzimuth); }
+  double LongitudeOfPoint_1() const { return Parameter(gppLongitudeOfPoint_1); }
+  double LatitudeOfPoint_1() const { return Parameter(gppLatitudeOfPoint_1); }
+  double LongitudeOfPoint_2() const { return Parameter(gppLongitudeOfPoint_2); }
+  double LatitudeOfPoint_2() const { return Parameter(gppLatitudeOfPoint_2); }
+  double XScale() const { return Parameter(gppXScale); }
+  double YScale() const { return Parameter(gppYScale); }
+  double XYPlaneRotation() const { return Parameter(gppXYPlaneRotation); }
+
+  void SetCentralMeridian(double _v) { SetParameter(gppCentralMeridian, _v); }
+  void SetLatitudeOfOrigin(double _v) { SetParameter(gppLatitudeOfOrigin, _v); }
+  void SetFalseEasting(double _v) { SetParameter(gppFalseEasting, _v); }
+  void SetFalseNorthing(double _v) { SetParameter(gppFalseNorthing, _v); }
+  void SetStandardParallel_1(double _v) { SetParameter(gppStandardParallel_1, _v); }
+  void SetStandardParallel_2(double _v) { SetParameter(gppStandardParallel_2, _v); }
+  void SetPseudoStandardParallel_1(double _v) { SetParameter(gppPseudoStandardParallel_1, _v); }
+  void SetZone(int32_t _v) { SetParameter(gppZone, _v); }
+  void SetScaleFactor(double _v) { SetParameter(gppScaleFactor, _v); }
+  void SetLongitudeOfCenter(double _v) { SetParameter(gppLongitudeOfCenter, _v); }
+  void SetLatitudeOfCenter(double _v) { SetParameter(gppLatitudeOfCenter, _v); }
+  void SetAzimuth(double _v) { SetParameter(gppAzimuth, _v); }
+  void SetLongitudeOfPoint_1(double _v) { SetParameter(gppLongitudeOfPoint_1, _v); }
+  void SetLatitudeOfPoint_1(double _v) { SetParameter(gppLatitudeOfPoint_1, _v); }
+  void SetLongitudeOfPoint_2(double _v) { SetParameter(gppLongitudeOfPoint_2, _v); }
+  void SetLatitudeOfPoint_2(double _v) { SetParameter(gppLatitudeOfPoint_2, _v); }
+  void SetXScale(double _v) { SetParameter(gppXScale, _v); }
+  void SetYScale(double _v) { SetParameter(gppYScale, _v); }
+  void SetXYPlaneRotation(double _v) { SetParameter(gppXYPlaneRotation, _v); }
+
+  // Shared numerical routines. They never fail: they clamp, or return 1.7e308 or the last
+  // iterate and set Error 100 where stated.
+  static double AdjustLongitude(double _lam);
+  static double AuthalicQ(double _sinphi, double _e, double _one_es);
+  static TGIS_DoubleArray MeridianCoefficients(double _es);
+  static double MeridianDistance(double _phi, double _sinphi, double _cosphi,
+                                 const TGIS_DoubleArray& _en);
+  static double ParallelRadiusFactor(double _sinphi, double _cosphi, double _es);
+  static double ConformalFactorT(double _phi, double _sinphi, double _e);
+  static double SafeSqrt(double _v);
+  static double SafeArcTan2(double _y, double _x);
+  static TGIS_DoubleArray AuthalicCoefficients(double _es);
+  static double LatitudeFromAuthalic(double _beta, const TGIS_DoubleArray& _apa);
+  // 1.7e308 when |q/2| > 1 or no convergence; Error is left to the caller.
+  static double LatitudeFromAuthalicQ(double _q, double _e, double _one_es);
+  // z*(C[0] + C[1]*z + ... + C[n]*z^n) with complex numbers as (X real, Y imaginary).
+  static TGIS_Point ComplexPolynomial(const TGIS_Point& _z, const TGIS_DoubleArray& _c, int _n);
+  // The same value, and its derivative in `_der`.
+  static TGIS_Point ComplexPolynomialDerivative(const TGIS_Point& _z, const TGIS_DoubleArray& _c,
+                                                int _n, TGIS_Point& _der);
+  // Clamped to +-pi/2 (0 or pi for SafeArcCos) when |v| >= 1; Error 100 beyond 1 + 1e-14.
+  double SafeArcSin(double _v);
+  double SafeArcCos(double _v);
+  // Error 100 and the last iterate after 15 steps without convergence.
+  double InverseMeridianDistance(double _m, double _es, const TGIS_DoubleArray& _en);
+  // Error 100 and 1.7e308 after 15 steps without convergence.
+  double LatitudeFromConformalT(double _t, double _e);
+
+ protected:
+  // Recomputes the working constants; every override calls the inherited one first. A class
+  // that finds its parameters unusable calls RejectParameters.
+  virtual void PrepareParams();
+
+  // Error 101 that stays (every forward and inverse gives 101 and 1.7e308) until a preparation
+  // succeeds. The working constants are left as they were.
+  void RejectParameters();
+
+  // The frame every formula runs in. A prologue that returns false has already written the
+  // failure (Error set, 1.7e308 in X and Y): the formula is skipped.
+  bool ForwardPrologue(TGIS_Point3D& _coords, double& _lam, double& _phi);
+  void ForwardEpilogue(TGIS_Point3D& _coords, double _x, double _y);
+  bool InversePrologue(TGIS_Point3D& _coords, double& _x, double& _y);
+  void InverseEpilogue(TGIS_Point3D& _coords, double _lam, double _phi);
+  void Fail(TGIS_Point3D& _coords, int _error);
+
+  void SetValidity(double _lon0, double _dlon, double _lat0, double _dlat);
+  void SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0, double _dlat,
+                                  double _lat_min, double _lat_max);
+  void SetValidityBounded(double _lon0, double _dlon, double _lon_min, double _lon_max,
+                          double _lat0, double _dlat, double _lat_min, double _lat_max);
+
+  std::string GetDescription() const override;
+
+  int FError = GIS_PROJ_ERROR_NONE;
+  TGIS_CSProjType FSubtype = gisProjectionTypeMiscellanous;
+  TGIS_CSProjParameterSet FParametersSet;
+  TGIS_CSProjParametersInternal FParameters;
+  bool FIsRevertible = true;
+  bool FIsEllipsoid = true;
+  bool FIsSpheroid = true;
+  bool FIsGrid = false;
+  bool FIsXYZ = false;
+  std::string FDescription;
+  const TGIS_CSDatum* FDatum = nullptr;
+  const TGIS_CSEllipsoid* FEllipsoid = nullptr;
+  TGIS_Extent FValidityExtentWGS{-std::numbers::pi, -std::numbers::pi / 2, std::numbers::pi,
+                                 std::numbers::pi / 2};
+  TGIS_Point FValidityOriginWGS;
+  bool bParamsModified = false;
+  // Set by RejectParameters, cleared by the base preparation.
+  bool bParamsUnusable = false;
+
+  double P_a = 0;
+  double P_e = 0;
+  double P_es = 0;
+  double P_ra = 0;
+  double P_one_es = 0;
+  double P_rone_es = 0;
+  double P_lam0 = 0;
+  double P_phi0 = 0;
+  double P_x0 = 0;
+  double P_y0 = 0;
+  double P_k0 = 1;
+};
+
+// The two halves of the frame are on the path of every point; they stay inline.
+
+inline double TGIS_CSProjAbstract::AdjustLongitude(double _lam) {
+  constexpr double pi = std::numbers::pi;
+  if (std::fabs(_lam) - pi <= 1e-6) return _lam;
+  // The floor stays a float: a huge or non-finite value is never converted to an integer.
+  double t = _lam + pi;
+  t -= std::floor(t / (2 * pi)) * (2 * pi);
+  return t - pi;
+}
+
+inline void TGIS_CSProjAbstract::Fail(TGIS_Point3D& _coords, int _error) {
+  FError = _error;
+  _coords.X = GIS_PROJ_INVALID;
+  _coords.Y = GIS_PROJ_INVALID;
+}
+
+inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& _lam,
+                                                 double& _phi) {
+  constexpr double half_pi = std::numbers::pi / 2;
+  if (bParamsModified) PrepareParams();
+  if (bParamsUnusable) {
+    Fail(_coords, GIS_PROJ_ERROR_PARAMETERS);
+    return false;
+  }
+  double lam = _coords.X;
+  double phi = _coords.Y;
+  if (!std::isfinite(lam) || !std::isfinite(phi)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return false;
+  }
+  const TGIS_Extent& ext = FValidityExtentWGS;
+  if (lam < ext.XMin)
+    lam = ext.XMin;
+  else if (lam > ext.XMax)
+    lam = ext.XMax;
+  if (phi < ext.YMin)
+    phi = ext.YMin;
+  else if (phi > ext.YMax)
+    phi = ext.YMax;
+  if (std::fabs(phi) - half_pi > 1e-7 || std::fabs(lam) > 10) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return false;
+  }
+  FError = GIS_PROJ_ERROR_NONE;
+  if (std::fabs(std::fabs(phi) - half_pi) <= 1e-7) phi = phi < 0 ? -half_pi : half_pi;
+  _lam = AdjustLongitude(lam - P_lam0);
+  _phi = phi;
+  return true;
+}
+
+inline void TGIS_CSProjAbstract::ForwardEpilogue(TGIS_Point3D& _coords, double _x, double _y) {
+  if (FError != GIS_PROJ_ERROR_NONE) {
+    Fail(_coords, FError);
+    return;
+  }
+  const double x = P_a * _x + P_x0;
+  const double y = P_a * _y + P_y0;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  _coords.X = x;
+  _coords.Y = y;
+}
+
+inline bool TGIS_CSProjAbstract::InversePrologue(TGIS_Point3D& _coords, double& _x, double& _y) {
+  if (bParamsModified) PrepareParams();
+  if (bParamsUnusable) {
+    Fail(_coords, GIS_PROJ_ERROR_PARAMETERS);
+    return false;
+  }
+  const double x = _coords.X;
+  const double y = _coords.Y;
+  if (x == GIS_PROJ_INVALID || y == GIS_PROJ_INVALID || !std::isfinite(x) || !std::isfinite(y)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return false;
+  }
+  FError = GIS_PROJ_ERROR_NONE;
+  _x = (x - P_x0) * P_ra;
+  _y = (y - P_y0) * P_ra;
+  return true;
+}
+
+inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _lam,
+                                                 double _phi) {
+  // The negated comparisons also catch NaN.
+  if (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) <= 100)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  if (FError != GIS_PROJ_ERROR_NONE) {
+    Fail(_coords, FError);
+    return;
+  }
+  _coords.X = AdjustLongitude(_lam + P_lam0);
+  _coords.Y = _phi;
+}

@@ -1,0 +1,47 @@
+#include "geodesy/projection_list.h"
+
+#include <memory>
+
+#include "geodesy/projection_rows.h"
+
+TGIS_CSProjList* GisCSProjList() {
+  static const std::unique_ptr<TGIS_CSProjList> list(new TGIS_CSProjList(TGIS_CSProjList::OwnerTag{}));
+  return list.get();
+}
+
+TGIS_CSProjList::TGIS_CSProjList() : TGIS_CSAbstractList(GisCSProjList(), true, true) {}
+
+TGIS_CSProjList::TGIS_CSProjList(OwnerTag) : TGIS_CSAbstractList(nullptr, true, true) { Init(); }
+
+TGIS_CSProjAbstract* TGIS_CSProjList::Add(TGIS_CSProjAbstract* _prj, int _master) {
+  return Locked([&] {
+    TGIS_CSAbstractList::Add(_prj);
+    if (_master > 0) Alias(_prj->EPSG(), _master);
+    return _prj;
+  });
+}
+
+TGIS_CSProjAbstract* TGIS_CSProjList::ByEPSG(int _epsg) {
+  return Locked(
+      [&] { return dynamic_cast<TGIS_CSProjAbstract*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+}
+
+TGIS_CSProjAbstract* TGIS_CSProjList::ByWKT(std::string_view _wkt) {
+  return Locked(
+      [&] { return dynamic_cast<TGIS_CSProjAbstract*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+}
+
+TGIS_CSProjAbstract* TGIS_CSProjList::getProjection(int _idx) {
+  return Locked([&] { return dynamic_cast<TGIS_CSProjAbstract*>(getWKTObject(_idx)); });
+}
+
+void TGIS_CSProjList::Init() {
+  Locked([&] {
+    Clear();
+    for (const geodesy::ProjectionRow& row : geodesy::ProjectionRows()) {
+      std::unique_ptr<TGIS_CSProjAbstract> prototype = row.create(row.code, row.name);
+      Add(prototype.get(), row.master);
+      prototype.release();
+    }
+  });
+}

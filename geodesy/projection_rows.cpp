@@ -1,0 +1,56 @@
+#include "geodesy/projection_rows.h"
+
+#include <array>
+
+#include "geodesy/lambert_conformal_conic.h"
+#include "geodesy/mercator.h"
+#include "geodesy/oblique_stereographic.h"
+#include "geodesy/stereographic.h"
+#include "geodesy/transverse_mercator.h"
+
+namespace geodesy {
+namespace {
+
+template <class T>
+std::unique_ptr<TGIS_CSProjAbstract> Make(int _epsg, std::string_view _wkt) {
+  return std::make_unique<T>(_epsg, _wkt);
+}
+
+// Masters come before their alternatives; the relative order of all rows is the registration
+// order that Projection(index) exposes.
+constexpr ProjectionRow kRows[] = {
+    {"Lambert_Conformal_Conic_2SP", 9802, Make<TGIS_CSProjLambertConformalConic>, 0},
+    {"Lambert_Conformal_Conic_1SP", 9801, Make<TGIS_CSProjLambertConformalConic_1SP>, 0},
+    {"Lambert_Near_Conformal_Conic", 9817, Make<TGIS_CSProjLambertConformalConic_1SP>, 9801},
+    {"Lambert_Conformal_Conic", 810031, Make<TGIS_CSProjLambertConformalConic>, 9802},
+    {"Lambert_Conformal_Conic_SP2_Belgium", 9803, Make<TGIS_CSProjLambertConformalConic>, 9802},
+    {"Lambert_Conformal_Conic_West_Oriented", 9826,
+     Make<TGIS_CSProjLambertConformalConicWestOriented>, 0},
+    {"Mercator", 9805, Make<TGIS_CSProjMercator>, 0},
+    {"Mercator_2SP", 810033, Make<TGIS_CSProjMercator>, 9805},
+    {"Mercator_1SP", 9804, Make<TGIS_CSProjMercator>, 9805},
+    {"Mercator_Auxiliary_Sphere", 810133, Make<TGIS_CSProjMercator_1SP_Spherical>, 0},
+    {"Mercator_1SP_Spherical", 9841, Make<TGIS_CSProjMercator_1SP_Spherical>, 810133},
+    {"Popular_Visualisation_Pseudo_Mercator", 1024, Make<TGIS_CSProjMercator_1SP_Spherical>,
+     810133},
+    {"Mercator_1SP_Google", 810127, Make<TGIS_CSProjMercator_1SP_Spherical>, 810133},
+    {"Miller_Cylindrical", 810034, Make<TGIS_CSProjMillerCylindrical>, 0},
+    {"Stereographic", 810054, Make<TGIS_CSProjStereographic>, 0},
+    {"Polar_Stereographic", 9810, Make<TGIS_CSProjPolarStereographic>, 0},
+    {"Polar_Stereographic_B", 9829, Make<TGIS_CSProjPolarStereographic_B>, 0},
+    {"Polar_Stereographic_C", 9830, Make<TGIS_CSProjPolarStereographic_C>, 0},
+    {"Universal_Polar_Stereographic", 810056, Make<TGIS_CSProjUniversalPolarStereographic>, 0},
+    {"Double_Stereographic", 9809, Make<TGIS_CSProjObliqueStereographic>, 0},
+    {"Oblique_Stereographic", 810057, Make<TGIS_CSProjObliqueStereographic>, 9809},
+    {"Transverse_Mercator", 9807, Make<TGIS_CSProjTransverseMercator>, 0},
+    {"Transverse_Mercator_South_Oriented", 9808, Make<TGIS_CSProjTransverseMercatorSouthOriented>,
+     0},
+    {"Gauss_Kruger", 810062, Make<TGIS_CSProjTransverseMercator>, 9807},
+    {"Universal_Transverse_Mercator", 810063, Make<TGIS_CSProjUniversalTransverseMercator>, 0},
+};
+
+}  // namespace
+
+std::span<const ProjectionRow> ProjectionRows() { return kRows; }
+
+}  // namespace geodesy

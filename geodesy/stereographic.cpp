@@ -1,0 +1,340 @@
+#include "geodesy/stereographic.h"
+
+namespace {
+
+constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kQuarterPi = std::numbers::pi / 4;
+constexpr double kDeg90 = std::numbers::pi / 2;
+
+enum Aspect { kNorthPolar = 0, kSouthPolar = 1, kEquatorial = 2, kOblique = 3 };
+
+// tan((phi + pi/2)/2) * ((1 - e sin phi)/(1 + e sin phi))^(e/2).
+double ConformalFactorS(double _phi, double _sinphi, double _e) {
+  const double c = _e * _sinphi;
+  return std::tan((_phi + kHalfPi) / 2) * std::pow((1 - c) / (1 + c), _e / 2);
+}
+
+double ConformalLatitude(double _phi, double _e) {
+  return 2 * std::atan(ConformalFactorS(_phi, std::sin(_phi), _e)) - kHalfPi;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// General stereographic
+
+TGIS_CSProjStereographic::TGIS_CSProjStereographic(int _epsg, std::string_view _wkt)
+    : TGIS_CSProjAbstract(_epsg, _wkt) {
+  FSubtype = gisProjectionTypeAzimuthal;
+  FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin,   gppFalseEasting,
+                    gppFalseNorthing,   gppStandardParallel_1, gppScaleFactor};
+  FIsRevertible = true;
+  FIsEllipsoid = true;
+  FIsSpheroid = true;
+  Q_mf = 0;
+  TGIS_CSProjStereographic::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjStereographic::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjStereographic>(EPSG(), WKT());
+}
+
+void TGIS_CSProjStereographic::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  P_k0 = FParameters.GetScaleFactor();
+  const double phi0 = P_phi0;
+  if (std::fabs(std::fabs(phi0) - kHalfPi) < 1e-10)
+    Q_mode = phi0 < 0 ? kSouthPolar : kNorthPolar;
+  else
+    Q_mode = std::fabs(phi0) > 1e-10 ? kOblique : kEquatorial;
+  Q_phits = std::fabs(FParameters.GetStandardParallel_1());
+  const bool polar = Q_mode == kNorthPolar || Q_mode == kSouthPolar;
+  const bool poleTrueScale = std::fabs(Q_phits - kHalfPi) < 1e-10;
+
+  if (P_es != 0) {
+    if (polar) {
+      const double s = std::sin(Q_phits), c = std::cos(Q_phits);
+      if (Q_mf != 0) Q_mf = c / std::sqrt(1 - P_es * s * s);
+      if (poleTrueScale)
+        Q_akm1 = 2 * P_k0 /
+                 std::sqrt(std::pow(1 + P_e, 1 + P_e) * std::pow(1 - P_e, 1 - P_e));
+      else
+        Q_akm1 = c / ConformalFactorT(Q_phits, s, P_e) / std::sqrt(1 - (P_e * s) * (P_e * s));
+    } else {
+      const double s = std::sin(phi0);
+      const double X1 = ConformalLatitude(phi0, P_e);
+      Q_akm1 = 2 * P_k0 * std::cos(phi0) / std::sqrt(1 - (P_e * s) * (P_e * s));
+      Q_sinX1 = std::sin(X1);
+      Q_cosX1 = std::cos(X1);
+    }
+  } else if (polar) {
+    Q_akm1 = poleTrueScale ? 2 * P_k0 : std::cos(Q_phits) / std::tan(kQuarterPi - Q_phits / 2);
+  } else {
+    if (Q_mode == kOblique) {
+      Q_sinX1 = std::sin(phi0);
+      Q_cosX1 = std::cos(phi0);
+    }
+    Q_akm1 = 2 * P_k0;
+  }
+
+  const double cm = FParameters.GetCentralMeridian();
+  switch (Q_mode) {
+    case kNorthPolar:
+      SetValidityBounded(cm, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, 0, GIS_DEG_179_99,
+                         -GIS_DEG_59_99, GIS_DEG_89_99);
+      break;
+    case kSouthPolar:
+      SetValidityBounded(cm, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, 0, GIS_DEG_179_99,
+                         -GIS_DEG_89_99, GIS_DEG_59_99);
+      break;
+    default:
+      SetValidityBounded(cm, GIS_DEG_159_99, -GIS_DEG_179_99, GIS_DEG_179_99, phi0, GIS_DEG_89_99,
+                         -GIS_DEG_89_99, GIS_DEG_89_99);
+      break;
+  }
+}
+
+void TGIS_CSProjStereographic::SetPolarValidity() {
+  const double cm = FParameters.GetCentralMeridian();
+  if (FParameters.GetLatitudeOfOrigin() > 0)
+    SetValidityBounded(cm, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, 0, GIS_DEG_179_99,
+                       -GIS_DEG_59_99, GIS_DEG_89_99);
+  else
+    SetValidityBounded(cm, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, 0, GIS_DEG_179_99,
+                       -GIS_DEG_89_99, GIS_DEG_59_99);
+}
+
+void TGIS_CSProjStereographic::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  double x = 0, y = 0;
+  double sinlam = std::sin(lam), coslam = std::cos(lam);
+  if (P_es != 0) {
+    if (Q_mode == kEquatorial || Q_mode == kOblique) {
+      const double X = ConformalLatitude(phi, P_e);
+      const double sinX = std::sin(X), cosX = std::cos(X);
+      if (Q_mode == kEquatorial) {
+        const double A = Q_akm1 / (1 + cosX * coslam);
+        x = A * cosX;
+        y = A * sinX;
+      } else {
+        const double A = Q_akm1 / (Q_cosX1 * (1 + Q_sinX1 * sinX + Q_cosX1 * cosX * coslam));
+        x = A * cosX;
+        y = A * (Q_cosX1 * sinX - Q_sinX1 * cosX * coslam);
+      }
+    } else {
+      double sinphi = std::sin(phi);
+      if (Q_mode == kSouthPolar) {
+        phi = -phi;
+        sinphi = -sinphi;
+        coslam = -coslam;
+      }
+      const double rho = Q_akm1 * ConformalFactorT(phi, sinphi, P_e);
+      const double m = Q_mode == kSouthPolar ? Q_mf : -Q_mf;
+      x = rho;
+      y = -rho * coslam - m;
+    }
+    x *= sinlam;
+  } else {
+    const double sinphi = std::sin(phi), cosphi = std::cos(phi);
+    if (Q_mode == kEquatorial || Q_mode == kOblique) {
+      const double d = Q_mode == kEquatorial
+                           ? 1 + cosphi * coslam
+                           : 1 + Q_sinX1 * sinphi + Q_cosX1 * cosphi * coslam;
+      if (d <= 1e-10) {
+        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+        return;
+      }
+      const double A = Q_akm1 / d;
+      x = A * cosphi * sinlam;
+      y = Q_mode == kEquatorial ? A * sinphi : A * (Q_cosX1 * sinphi - Q_sinX1 * cosphi * coslam);
+    } else {
+      if (Q_mode == kNorthPolar) {
+        coslam = -coslam;
+        phi = -phi;
+      }
+      const double t = std::tan(phi / 2 + kQuarterPi);
+      x = Q_akm1 * t * sinlam;
+      y = Q_akm1 * t * coslam;
+    }
+  }
+  ForwardEpilogue(_coords, x, y);
+}
+
+void TGIS_CSProjStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double lam = 0, phi = 0;
+  if (P_es != 0) {
+    if (Q_mode == kSouthPolar)
+      y += Q_mf;
+    else if (Q_mode == kNorthPolar)
+      y -= Q_mf;
+    const double rho = std::hypot(x, y);
+    double tp, phil, h, he;
+    if (Q_mode == kEquatorial || Q_mode == kOblique) {
+      const double ce = 2 * std::atan2(rho * Q_cosX1, Q_akm1);
+      const double since = std::sin(ce), cosce = std::cos(ce);
+      const double chi = rho == 0 ? std::asin(cosce * Q_sinX1)
+                                  : std::asin(cosce * Q_sinX1 + y * since * Q_cosX1 / rho);
+      tp = std::tan((kHalfPi + chi) / 2);
+      x *= since;
+      y = rho * Q_cosX1 * cosce - y * Q_sinX1 * since;
+      phil = chi;
+      h = kHalfPi;
+      he = P_e / 2;
+    } else {
+      if (Q_mode == kNorthPolar) y = -y;
+      tp = -rho / Q_akm1;
+      phil = kHalfPi - 2 * std::atan(tp);
+      h = -kHalfPi;
+      he = -P_e / 2;
+    }
+    bool converged = false;
+    for (int i = 0; i < 7; ++i) {
+      const double es = P_e * std::sin(phil);
+      phi = 2 * std::atan(tp * std::pow((1 + es) / (1 - es), he)) - h;
+      if (std::fabs(phil - phi) < 1e-10) {
+        converged = true;
+        break;
+      }
+      phil = phi;
+    }
+    if (!converged) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    if (Q_mode == kSouthPolar) phi = -phi;
+    lam = (x == 0 && y == 0) ? 0 : std::atan2(x, y);
+  } else {
+    const double rho = std::hypot(x, y);
+    if (!(std::fabs(rho / Q_akm1) <= 1)) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    const double c = 2 * std::atan(rho / Q_akm1);
+    const double sinc = std::sin(c), cosc = std::cos(c);
+    switch (Q_mode) {
+      case kEquatorial: {
+        phi = std::fabs(rho) <= 1e-10 ? 0 : std::asin(y * sinc / rho);
+        const double xs = x * sinc, yc = cosc * rho;
+        lam = (cosc == 0 && x == 0) ? 0 : std::atan2(xs, yc);
+        break;
+      }
+      case kOblique: {
+        phi = std::fabs(rho) <= 1e-10 ? P_phi0
+                                      : std::asin(cosc * Q_sinX1 + y * sinc * Q_cosX1 / rho);
+        const double t = cosc - Q_sinX1 * std::sin(phi);
+        lam = (t == 0 && x == 0) ? 0 : std::atan2(x * sinc * Q_cosX1, t * rho);
+        break;
+      }
+      default: {
+        if (Q_mode == kNorthPolar) y = -y;
+        if (std::fabs(rho) <= 1e-10)
+          phi = P_phi0;
+        else
+          phi = Q_mode == kSouthPolar ? std::asin(-cosc) : std::asin(cosc);
+        lam = (x == 0 && y == 0) ? 0 : std::atan2(x, y);
+        break;
+      }
+    }
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polar variant A: scale factor at the pole
+
+TGIS_CSProjPolarStereographic::TGIS_CSProjPolarStereographic(int _epsg, std::string_view _wkt)
+    : TGIS_CSProjStereographic(_epsg, _wkt) {
+  FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
+                    gppScaleFactor};
+  FIsSpheroid = false;
+  FParameters.SetLatitudeOfOrigin(0);
+  FParameters.SetScaleFactor(1);
+  TGIS_CSProjPolarStereographic::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjPolarStereographic>(EPSG(), WKT());
+}
+
+void TGIS_CSProjPolarStereographic::PrepareParams() {
+  const double lat0 = FParameters.GetLatitudeOfOrigin();
+  FParameters.SetStandardParallel_1(lat0);
+  FParameters.SetLatitudeOfOrigin(lat0 >= 0 ? kDeg90 : -kDeg90);
+  TGIS_CSProjStereographic::PrepareParams();
+  SetPolarValidity();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polar variant B: standard parallel
+
+TGIS_CSProjPolarStereographic_B::TGIS_CSProjPolarStereographic_B(int _epsg, std::string_view _wkt)
+    : TGIS_CSProjStereographic(_epsg, _wkt) {
+  FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1};
+  FIsSpheroid = false;
+  FParameters.SetLatitudeOfOrigin(-kDeg90);
+  FParameters.SetScaleFactor(1);
+  TGIS_CSProjPolarStereographic_B::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic_B::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjPolarStereographic_B>(EPSG(), WKT());
+}
+
+void TGIS_CSProjPolarStereographic_B::PrepareParams() {
+  FParameters.SetLatitudeOfOrigin(FParameters.GetStandardParallel_1() < 0 ? -kDeg90 : kDeg90);
+  TGIS_CSProjStereographic::PrepareParams();
+  SetPolarValidity();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polar variant C: false origin on the standard parallel
+
+TGIS_CSProjPolarStereographic_C::TGIS_CSProjPolarStereographic_C(int _epsg, std::string_view _wkt)
+    : TGIS_CSProjStereographic(_epsg, _wkt) {
+  FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1};
+  FIsSpheroid = false;
+  FParameters.SetLatitudeOfOrigin(kDeg90);
+  FParameters.SetScaleFactor(1);
+  TGIS_CSProjPolarStereographic_C::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic_C::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjPolarStereographic_C>(EPSG(), WKT());
+}
+
+void TGIS_CSProjPolarStereographic_C::PrepareParams() {
+  FParameters.SetLatitudeOfOrigin(FParameters.GetStandardParallel_1() < 0 ? -kDeg90 : kDeg90);
+  Q_mf = 1;
+  TGIS_CSProjStereographic::PrepareParams();
+  SetPolarValidity();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Universal Polar Stereographic
+
+TGIS_CSProjUniversalPolarStereographic::TGIS_CSProjUniversalPolarStereographic(
+    int _epsg, std::string_view _wkt)
+    : TGIS_CSProjStereographic(_epsg, _wkt) {
+  FParametersSet = {gppLatitudeOfOrigin};
+  FDescription = "(UPS)";
+  FParameters.SetLatitudeOfOrigin(FParameters.GetLatitudeOfOrigin() < 0 ? -kDeg90 : kDeg90);
+  FParameters.SetCentralMeridian(0);
+  FParameters.SetScaleFactor(0.994);
+  FParameters.SetFalseEasting(2000000);
+  FParameters.SetFalseNorthing(2000000);
+  FParameters.SetStandardParallel_1(kDeg90);
+  TGIS_CSProjUniversalPolarStereographic::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjUniversalPolarStereographic::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjUniversalPolarStereographic>(EPSG(), WKT());
+}
+
+void TGIS_CSProjUniversalPolarStereographic::PrepareParams() {
+  FParameters.SetLatitudeOfOrigin(FParameters.GetLatitudeOfOrigin() < 0 ? -kDeg90 : kDeg90);
+  TGIS_CSProjStereographic::PrepareParams();
+  SetPolarValidity();
+}

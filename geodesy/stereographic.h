@@ -1,0 +1,70 @@
+#pragma once
+
+// Conformal azimuthal (stereographic) projection through the conformal latitude: a general class
+// for the polar, equatorial and oblique aspects on the ellipsoid and the sphere, and the polar
+// variants A (scale factor at the pole), B (standard parallel), C (false origin on the standard
+// parallel) and Universal Polar Stereographic.
+
+#include "geodesy/projection.h"
+
+class TGIS_CSProjStereographic : public TGIS_CSProjAbstract {
+ public:
+  TGIS_CSProjStereographic(int _epsg, std::string_view _wkt);
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
+  void Project3D_Ref(TGIS_Point3D& _coords) override;
+  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
+
+ protected:
+  void PrepareParams() override;
+  // The validity of the polar aspect of the hemisphere of the stored latitude of origin.
+  void SetPolarValidity();
+
+  // Latitude of true scale.
+  double Q_phits = 0;
+  // Sine and cosine of the conformal latitude of the centre.
+  double Q_sinX1 = 0;
+  double Q_cosX1 = 0;
+  // Radius factor of the aspect.
+  double Q_akm1 = 0;
+  // Northing of the false origin of variant C in units of a; 0 otherwise.
+  double Q_mf = 0;
+  // 0 north polar, 1 south polar, 2 equatorial, 3 oblique.
+  int Q_mode = 0;
+};
+
+class TGIS_CSProjPolarStereographic : public TGIS_CSProjStereographic {
+ public:
+  TGIS_CSProjPolarStereographic(int _epsg, std::string_view _wkt);
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
+
+ protected:
+  void PrepareParams() override;
+};
+
+class TGIS_CSProjPolarStereographic_B : public TGIS_CSProjStereographic {
+ public:
+  TGIS_CSProjPolarStereographic_B(int _epsg, std::string_view _wkt);
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
+
+ protected:
+  void PrepareParams() override;
+};
+
+class TGIS_CSProjPolarStereographic_C : public TGIS_CSProjStereographic {
+ public:
+  TGIS_CSProjPolarStereographic_C(int _epsg, std::string_view _wkt);
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
+
+ protected:
+  void PrepareParams() override;
+};
+
+// Steered by the sign of the latitude of origin alone.
+class TGIS_CSProjUniversalPolarStereographic : public TGIS_CSProjStereographic {
+ public:
+  TGIS_CSProjUniversalPolarStereographic(int _epsg, std::string_view _wkt);
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
+
+ protected:
+  void PrepareParams() override;
+};

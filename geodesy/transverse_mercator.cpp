@@ -1,0 +1,227 @@
+#include "geodesy/transverse_mercator.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPi = std::numbers::pi / 2;
+
+constexpr double FC1 = 1.0;
+constexpr double FC2 = 0.5;
+constexpr double FC3 = 0.16666666666666666;
+constexpr double FC4 = 0.08333333333333333;
+constexpr double FC5 = 0.05;
+constexpr double FC6 = 0.03333333333333333;
+constexpr double FC7 = 0.023809523809523808;
+constexpr double FC8 = 0.017857142857142856;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Transverse Mercator
+
+TGIS_CSProjTransverseMercator::TGIS_CSProjTransverseMercator(int _epsg, std::string_view _wkt)
+    : TGIS_CSProjAbstract(_epsg, _wkt) {
+  FSubtype = gisProjectionTypeCylindrical;
+  FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
+                    gppScaleFactor};
+  FIsRevertible = true;
+  FIsEllipsoid = true;
+  FIsSpheroid = true;
+  TGIS_CSProjTransverseMercator::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjTransverseMercator::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjTransverseMercator>(EPSG(), WKT());
+}
+
+void TGIS_CSProjTransverseMercator::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  P_k0 = FParameters.GetScaleFactor();
+  Q_en = MeridianCoefficients(P_es);
+  if (P_es != 0) {
+    Q_ml0 = MeridianDistance(P_phi0, std::sin(P_phi0), std::cos(P_phi0), Q_en);
+    Q_esp = P_es / (1 - P_es);
+  } else {
+    Q_esp = P_k0;
+    Q_ml0 = Q_esp * 0.5;
+  }
+  SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_79_99, -GIS_DEG_179_99,
+                     GIS_DEG_179_99, 0, GIS_DEG_89_99, -GIS_DEG_89_99, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  double x = 0, y = 0;
+  if (P_es != 0) {
+    const double s = std::sin(phi), c = std::cos(phi);
+    const double t = std::fabs(c) > 1e-10 ? s / c : 0;
+    const double T = t * t;
+    const double A = c * lam;
+    const double A2 = A * A;
+    const double al = A / std::sqrt(1 - P_es * s * s);
+    const double N = Q_esp * c * c;
+    x = P_k0 * al *
+        (FC1 + FC3 * A2 *
+                   (1 - T + N +
+                    FC5 * A2 *
+                        (5 + T * (T - 18) + N * (14 - 58 * T) +
+                         FC7 * A2 * (61 + T * (T * (179 - T) - 479)))));
+    y = P_k0 *
+        (MeridianDistance(phi, s, c, Q_en) - Q_ml0 +
+         s * al * lam * FC2 *
+             (1 + FC4 * A2 *
+                      (5 - T + N * (9 + 4 * N) +
+                       FC6 * A2 *
+                           (61 + T * (T - 58) + N * (270 - 330 * T) +
+                            FC8 * A2 * (1385 + T * (T * (543 - T) - 3111))))));
+  } else {
+    const double b = std::cos(phi) * std::sin(lam);
+    if (std::fabs(std::fabs(b) - 1) <= 1e-10) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    x = Q_ml0 * std::log((1 + b) / (1 - b));
+    const double v = std::cos(phi) * std::cos(lam) / std::sqrt(1 - b * b);
+    double u = 0;
+    if (std::fabs(v) >= 1) {
+      if (std::fabs(v) - 1 > 1e-10) {
+        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+        return;
+      }
+    } else {
+      u = std::acos(v);
+    }
+    if (phi < 0) u = -u;
+    y = Q_esp * (u - P_phi0);
+  }
+  ForwardEpilogue(_coords, x, y);
+}
+
+void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double lam = 0, phi = 0;
+  if (P_es != 0) {
+    const double phi1 = InverseMeridianDistance(Q_ml0 + y / P_k0, P_es, Q_en);
+    if (std::fabs(phi1) >= kHalfPi) {
+      phi = y < 0 ? -kHalfPi : kHalfPi;
+      lam = 0;
+    } else {
+      const double s = std::sin(phi1), c = std::cos(phi1);
+      const double t = std::fabs(c) > 1e-10 ? s / c : 0;
+      const double N = Q_esp * c * c;
+      const double con = 1 - P_es * s * s;
+      const double d = x * std::sqrt(con) / P_k0;
+      const double D2 = d * d;
+      const double T = t * t;
+      phi = phi1 - (con * t * D2 / (1 - P_es)) * FC2 *
+                       (1 - FC4 * D2 *
+                                (5 + T * (3 - 9 * N) + N * (1 - 4 * N) -
+                                 FC6 * D2 *
+                                     (61 + T * (90 - 252 * N + 45 * T) + 46 * N -
+                                      FC8 * D2 * (1385 + T * (3633 + T * (4095 + 1574 * T))))));
+      lam = d *
+            (FC1 - FC3 * D2 *
+                       (1 + 2 * T + N -
+                        FC5 * D2 *
+                            (5 + T * (28 + 24 * T + 8 * N) + 6 * N -
+                             FC7 * D2 * (61 + T * (662 + T * (1320 + 720 * T)))))) /
+            c;
+    }
+  } else {
+    const double h = std::exp(x / Q_esp);
+    const double g = 0.5 * (h - 1 / h);
+    const double h2 = std::cos(P_phi0 + y / Q_esp);
+    phi = std::asin(std::sqrt((1 - h2 * h2) / (1 + g * g)));
+    if (y < 0) phi = -phi;
+    lam = (g == 0 && h2 == 0) ? 0 : std::atan2(g, h2);
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+// ---------------------------------------------------------------------------------------------
+// South oriented
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjTransverseMercatorSouthOriented::CreateCopy()
+    const {
+  return std::make_unique<TGIS_CSProjTransverseMercatorSouthOriented>(EPSG(), WKT());
+}
+
+void TGIS_CSProjTransverseMercatorSouthOriented::PrepareParams() {
+  // The false origin enters the base constants negated; the stored parameters read back as given.
+  FParameters.SetFalseEasting(-FParameters.GetFalseEasting());
+  FParameters.SetFalseNorthing(-FParameters.GetFalseNorthing());
+  TGIS_CSProjTransverseMercator::PrepareParams();
+  FParameters.SetFalseEasting(-FParameters.GetFalseEasting());
+  FParameters.SetFalseNorthing(-FParameters.GetFalseNorthing());
+}
+
+void TGIS_CSProjTransverseMercatorSouthOriented::Project3D_Ref(TGIS_Point3D& _coords) {
+  TGIS_CSProjTransverseMercator::Project3D_Ref(_coords);
+  if (FError != GIS_PROJ_ERROR_NONE) return;
+  _coords.X = -_coords.X;
+  _coords.Y = -_coords.Y;
+}
+
+void TGIS_CSProjTransverseMercatorSouthOriented::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  if (_coords.X == GIS_PROJ_INVALID || _coords.Y == GIS_PROJ_INVALID) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  _coords.X = -_coords.X;
+  _coords.Y = -_coords.Y;
+  TGIS_CSProjTransverseMercator::Unproject3D_Ref(_coords);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Universal Transverse Mercator
+
+TGIS_CSProjUniversalTransverseMercator::TGIS_CSProjUniversalTransverseMercator(
+    int _epsg, std::string_view _wkt)
+    : TGIS_CSProjTransverseMercator(_epsg, _wkt) {
+  FParametersSet = {gppZone};
+  FDescription = "(UTM)";
+  TGIS_CSProjUniversalTransverseMercator::PrepareParams();
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjUniversalTransverseMercator::CreateCopy() const {
+  return std::make_unique<TGIS_CSProjUniversalTransverseMercator>(EPSG(), WKT());
+}
+
+int32_t TGIS_CSProjUniversalTransverseMercator::ZoneOf(double _lon, double _lat) {
+  // Clamped while still a float, so no value converts to an integer out of range.
+  const double z = std::floor((AdjustLongitude(_lon) + kPi) * 30 / kPi) + 1;
+  int32_t zone = static_cast<int32_t>(std::clamp(z, 1.0, 60.0));
+  return _lat < 0 ? -zone : zone;
+}
+
+void TGIS_CSProjUniversalTransverseMercator::PrepareParams() {
+  int32_t zone = FParameters.GetZone();
+  if (zone > 60 || zone < -60) {
+    zone = zone > 0 ? 60 : -60;
+    FParameters.SetZone(zone);
+  } else if (zone == 0) {
+    RejectParameters();
+    return;
+  }
+  const int32_t az = zone < 0 ? -zone : zone;
+  FParameters.SetFalseNorthing(zone < 0 ? 10000000 : 0);
+  FParameters.SetFalseEasting(500000);
+  FParameters.SetCentralMeridian(((az - 1) + 0.5) * kPi / 30 - kPi);
+  FParameters.SetLatitudeOfOrigin(0);
+  FParameters.SetScaleFactor(0.9996);
+  TGIS_CSProjTransverseMercator::PrepareParams();
+  SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_79_99, -GIS_DEG_179_99,
+                     GIS_DEG_179_99, 0, GIS_DEG_89_99, -GIS_DEG_89_99, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjUniversalTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
+  if (FParameters.GetZone() == 0 && std::isfinite(_coords.X) && std::isfinite(_coords.Y)) {
+    FParameters.SetZone(ZoneOf(_coords.X, _coords.Y));
+    PrepareParams();
+  }
+  TGIS_CSProjTransverseMercator::Project3D_Ref(_coords);
+}

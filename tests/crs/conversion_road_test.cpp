@@ -1,0 +1,150 @@
+// The conversion road between two systems through WGS 84: identity by code, the unknown system,
+// where a failing step leaves its error, and ellipsoidal distances.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "crs/coordinate_system.h"
+#include "crs/geographic_coordinate_system.h"
+#include "crs/geographic_coordinate_system_list.h"
+#include "crs/projected_coordinate_system.h"
+#include "crs/projected_coordinate_system_list.h"
+#include "geodesy/datum.h"
+#include "geodesy/ellipsoid.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+TGIS_CSGeographicCoordinateSystem* Geographic(int _code) {
+  TGIS_CSGeographicCoordinateSystem* cs = GisCSGeographicCoordinateSystemList()->ByEPSG(_code);
+  EXPECT_NE(cs, nullptr) << _code;
+  return cs;
+}
+
+TGIS_CSProjectedCoordinateSystem* Projected(int _code) {
+  TGIS_CSProjectedCoordinateSystem* cs = GisCSProjectedCoordinateSystemList()->ByEPSG(_code);
+  EXPECT_NE(cs, nullptr) << _code;
+  return cs;
+}
+
+}  // namespace
+
+TEST(ConversionRoad, IdentityByCode) {
+  TGIS_CSCoordinateSystem* unknown = GisCSUnknownCoordinateSystem();
+  TGIS_CSUnknownCoordinateSystem otherUnknown(0, "OTHER");
+  TGIS_CSCoordinateSystem* wgs = Geographic(4326);
+  TGIS_CSCoordinateSystem* ed50 = Geographic(4230);
+  struct Case {
+    TGIS_CSCoordinateSystem* a;
+    TGIS_CSCoordinateSystem* b;
+    bool same, convert, convertEx;
+  };
+  const Case cases[] = {
+      {wgs, nullptr, false, false, false},     {unknown, nullptr, false, false, false},
+      {unknown, &otherUnknown, true, false, true}, {unknown, wgs, false, false, false},
+      {wgs, unknown, false, false, false},     {wgs, wgs, true, false, true},
+      {wgs, ed50, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a->WKT() + " / " + (c.b ? c.b->WKT() : std::string("nullptr")));
+    EXPECT_EQ(c.a->IsSame(c.b), c.same);
+    EXPECT_EQ(c.a->CanConvert(c.b), c.convert);
+    EXPECT_EQ(c.a->CanConvertEx(c.b), c.convertEx);
+  }
+  EXPECT_EQ(unknown->EPSG(), 0);
+  EXPECT_EQ(unknown->WKT(), "UNKNOWN");
+}
+
+// Equal codes, an unknown end or a missing system: X, Y, Z and M pass unchanged and Error stays.
+TEST(ConversionRoad, PassThroughLeavesPointAndError) {
+  TGIS_CSProjectedCoordinateSystem* utm = Projected(23031);
+  TGIS_CSCoordinateSystem* unknown = GisCSUnknownCoordinateSystem();
+  const TGIS_Point3D far = GisMakePoint3D(GIS_CS_INVALID_COORDINATE, 0, 0);
+  utm->ToCS3D(Geographic(4326), far);
+  ASSERT_EQ(utm->Error(), GIS_CS_ERROR_DOMAIN);
+
+  const TGIS_Point3D p = GisMakePoint3DM(425000, 6524000, 12.5, 7);
+  for (TGIS_CSCoordinateSystem* other : {static_cast<TGIS_CSCoordinateSystem*>(utm), unknown,
+                                         static_cast<TGIS_CSCoordinateSystem*>(nullptr)}) {
+    for (const TGIS_Point3D& q : {utm->ToCS3D(other, p), utm->FromCS3D(other, p)}) {
+      EXPECT_TRUE(GisPoints3DEqual(q, p));
+      EXPECT_EQ(q.M, p.M);
+    }
+    EXPECT_EQ(utm->Error(), GIS_CS_ERROR_DOMAIN);
+  }
+  EXPECT_TRUE(GisPoints3DEqual(unknown->ToCS3D(utm, p), p));
+  EXPECT_TRUE(GisPointsEqual(unknown->ToWGS(GisMakePoint(5, 6)), GisMakePoint(5, 6)));
+}
+
+// A failing source step: ToCS keeps the source's own code and skips the target; FromCS hands the
+// source's code to the target. The next valid point converts and clears Error.
+TEST(ConversionRoad, FailingStepsLeaveTheirError) {
+  TGIS_CSProjectedCoordinateSystem* utm = Projected(23031);
+  TGIS_CSGeographicCoordinateSystem* wgs = Geographic(4326);
+  const TGIS_Point3D bad = GisMakePoint3D(GIS_CS_INVALID_COORDINATE, 5761157.98, 0);
+
+  TGIS_Point3D q = utm->ToCS3D(wgs, bad);
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_DOMAIN);
+  EXPECT_EQ(q.X, GIS_CS_INVALID_COORDINATE);
+  EXPECT_EQ(q.Y, GIS_CS_INVALID_COORDINATE);
+
+  q = wgs->FromCS3D(utm, bad);
+  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_DOMAIN);
+  EXPECT_EQ(q.X, GIS_CS_INVALID_COORDINATE);
+
+  // Geographic source, projected target whose projection refuses the point.
+  const TGIS_Point3D nan = GisMakePoint3D(std::nan(""), 52, 0);
+  q = wgs->ToCS3D(utm, nan);
+  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_DOMAIN);
+  EXPECT_EQ(q.X, GIS_CS_INVALID_COORDINATE);
+  q = wgs->ToCS3D(utm, GisMakePoint3D(3, 52, 0));
+  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_NONE);
+  EXPECT_NEAR(q.X, 500000, 1);
+
+  const TGIS_Point q2 = wgs->FromCS(utm, GisMakePoint(GIS_CS_INVALID_COORDINATE, 0));
+  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_DOMAIN);
+  EXPECT_EQ(q2.X, GIS_CS_INVALID_COORDINATE);
+}
+
+TEST(ConversionRoad, DistanceOnTheEllipsoid) {
+  TGIS_CSProjectedCoordinateSystem* utm = Projected(23031);
+  TGIS_CSGeographicCoordinateSystem* ed50 = Geographic(4230);
+
+  // 1000 m of grid easting next to the central meridian are 1000 / 0.9996 m on the ground.
+  const double d = utm->Distance(GisMakePoint(499500, 5761158), GisMakePoint(500500, 5761158));
+  EXPECT_NEAR(d, 1000 / 0.9996, 0.01);
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+
+  // The same two points measured through their geographic coordinates on ED50.
+  const TGIS_Point a = ed50->FromCS(utm, GisMakePoint(499500, 5761158));
+  const TGIS_Point b = ed50->FromCS(utm, GisMakePoint(500500, 5761158));
+  EXPECT_NEAR(ed50->Distance(a, b), d, 1e-6);
+  EXPECT_NEAR(ed50->Datum()->Ellipsoid()->Distance(GisMakePoint(a.X * kDeg, a.Y * kDeg),
+                                                  GisMakePoint(b.X * kDeg, b.Y * kDeg)),
+              d, 1e-6);
+
+  // Points given in different systems.
+  EXPECT_NEAR(utm->DistanceFromCS(ed50, a, utm, GisMakePoint(500500, 5761158)), d, 1e-6);
+}
+
+TEST(ConversionRoad, DistanceFailures) {
+  TGIS_CSProjectedCoordinateSystem* utm = Projected(23031);
+  TGIS_CSCoordinateSystem* unknown = GisCSUnknownCoordinateSystem();
+  const TGIS_Point p = GisMakePoint(500000, 5761158);
+  EXPECT_EQ(utm->DistanceFromCS(nullptr, p, utm, p), -1);
+  EXPECT_EQ(utm->DistanceFromCS(utm, p, unknown, p), -1);
+  EXPECT_EQ(unknown->Distance(p, p), -1);
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+
+  EXPECT_EQ(utm->Distance(p, GisMakePoint(GIS_CS_INVALID_COORDINATE, 0)),
+            GIS_CS_INVALID_COORDINATE);
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_DOMAIN);
+  // A geographic system measures its own points even when its last conversion failed.
+  TGIS_CSGeographicCoordinateSystem* ed50 = Geographic(4230);
+  ed50->FromCS(utm, GisMakePoint(GIS_CS_INVALID_COORDINATE, 0));
+  ASSERT_EQ(ed50->Error(), GIS_CS_ERROR_DOMAIN);
+  EXPECT_NEAR(ed50->Distance(GisMakePoint(3, 52), GisMakePoint(3, 53)), 111257, 100);
+  EXPECT_EQ(ed50->Error(), GIS_CS_ERROR_NONE);
+}

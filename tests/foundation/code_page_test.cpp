@@ -1,0 +1,158 @@
+#include "foundation/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct RoundTrip {
+  int codePage;
+  std::string bytes;  // in the code page
+  std::string text;   // UTF-8
+};
+
+const RoundTrip kRoundTrips[] = {
+    {1252, "caf\xE9", "café"},
+    {1252, "\x80 \x9F", "€ Ÿ"},
+    {1250, "\xB3\xF3" "d\xBF", "łódż"},
+    {1251, "\xCC\xEE\xF1\xEA\xE2\xE0", "Москва"},
+    {1253, "\xC1\xE8\xE7\xED\xE1", "Αθηνα"},
+    {866, "\x8C\xAE\xE1\xAA\xA2\xA0", "Москва"},
+    {437, "\x82\xB0", "é░"},
+    {850, "\x90", "É"},
+    {28591, "\xE9\xFF", "éÿ"},
+    {28592, "\xB3", "ł"},
+    {20866, "\xED\xEF", "МО"},
+    {65001, "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x8C\x8A", "Grüß € 🌊"},
+    {1200, std::string("A\0\xE9\0\xAC\x20\x3C\xD8\x0A\xDF", 10), "Aé€🌊"},
+    {1201, std::string("\0A\0\xE9\x20\xAC\xD8\x3C\xDF\x0A", 10), "Aé€🌊"},
+    {932, "\x93\xFA\x96\x7B", "日本"},
+    {936, "\xD6\xD0\xCE\xC4", "中文"},
+    {949, "\xC7\xD1", "한"},
+    {950, "\xA4\xA4", "中"},
+};
+
+TEST(CodePage, DecodesAndEncodesEachCodePage) {
+  for (const auto& c : kRoundTrips) {
+    EXPECT_EQ(GisAnsiToWideCP(c.bytes, c.codePage), c.text) << c.codePage;
+    EXPECT_EQ(GisWideToAnsiCP(c.text, c.codePage), c.bytes) << c.codePage;
+  }
+}
+
+TEST(CodePage, EveryByteOfASingleBytePageSurvivesARoundTrip) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  for (int codePage : {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 437, 850, 866,
+                       874, 28591, 28592, 28605, 10000, 20866}) {
+    ASSERT_TRUE(GisCodePageSupported(codePage)) << codePage;
+    EXPECT_EQ(GisWideToAnsiCP(GisAnsiToWideCP(all, codePage), codePage), all) << codePage;
+  }
+}
+
+TEST(CodePage, ThreadsShareTheFirstUseOfATable) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(8);
+  for (size_t i = 0; i < results.size(); ++i) {
+    threads.emplace_back([&results, i] { results[i] = GisAnsiToWideCP("\xE0\xFE", 1257); });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) EXPECT_EQ(r, "ąž");
+}
+
+TEST(CodePage, InvalidBytesBecomeReplacementCharacters) {
+  const struct {
+    int codePage;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {65001, "a\xFF" "b", "a\uFFFD" "b"},
+      {65001, "\xC3", "\uFFFD"},                      // truncated at the end
+      {65001, "\xC0\xAF", "\uFFFD\uFFFD"},            // overlong "/"
+      {65001, "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {65001, "\xE2\x82" "x", "\uFFFD" "x"},          // cut sequence
+      {1200, std::string("\x00\xD8" "A\x00", 4), "\uFFFD" "A"},  // lone high surrogate
+      {1200, std::string("A\x00\x42", 3), "A\uFFFD"},            // odd byte count
+      {932, "a\x82", "a\uFFFD"},                                 // truncated double byte
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GisAnsiToWideCP(c.bytes, c.codePage), c.text) << c.codePage;
+  }
+}
+
+TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+  EXPECT_EQ(GisWideToAnsiCP("a€ł日", 28591), "a???");
+  EXPECT_EQ(GisWideToAnsiCP("日本x", 1252), "??x");
+  EXPECT_EQ(GisWideToAnsiCP("Ωx", 932), "\x83\xB6x");
+  EXPECT_EQ(GisWideToAnsiCP("a🌊b", 1251), "a?b");
+  EXPECT_EQ(GisWideToAnsiCP("\xFF", 1252), "?");  // malformed UTF-8 input
+}
+
+TEST(CodePage, UnknownCodePagesGiveEmptyTexts) {
+  for (int codePage : {-5, 4, 99, 12345, 70000}) {
+    EXPECT_FALSE(GisCodePageSupported(codePage)) << codePage;
+    EXPECT_EQ(GisAnsiToWideCP("abc", codePage), "") << codePage;
+    EXPECT_EQ(GisWideToAnsiCP("abc", codePage), "") << codePage;
+  }
+}
+
+TEST(CodePage, SystemCodePageStandsInForZero) {
+  EXPECT_EQ(GisSystemCodePage(), 1252);
+  EXPECT_EQ(GisAnsiToWideCP("\xE9", 0), "é");
+  GisSetSystemCodePage(1251);
+  EXPECT_EQ(GisSystemCodePage(), 1251);
+  EXPECT_EQ(GisAnsiToWideCP("\xE9", 0), "й");
+  const std::vector<std::uint8_t> bytes = {0xE9, 0};
+  EXPECT_EQ(GisAnsiBytesToStr(bytes), "й");
+  GisSetSystemCodePage(4242);  // unsupported: ignored
+  EXPECT_EQ(GisSystemCodePage(), 1251);
+  GisSetSystemCodePage(0);
+  EXPECT_EQ(GisSystemCodePage(), 1252);
+  EXPECT_EQ(GisAnsiToWideCP("\x82", 1), "é");  // OEM page
+}
+
+TEST(CodePage, CharsetOfCodePage) {
+  const struct {
+    int codePage, charset;
+  } cases[] = {{1252, 0}, {1250, 238}, {1251, 204}, {1253, 161}, {932, 128},
+               {65001, 1}, {437, 1},   {12345, 1},  {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(GisCodePageToCharset(c.codePage), c.charset) << c.codePage;
+}
+
+TEST(CodePage, ZeroTerminatedByteFields) {
+  const std::vector<std::uint8_t> field = {'a', 0xE9, 'b', 0, 'c', 'd'};
+  const std::vector<std::uint8_t> noZero = {'x', 'y', 'z'};
+  const std::vector<std::uint8_t> leadingZero = {0, 'x'};
+  EXPECT_EQ(GisAnsiBytesToStr(field), "aéb");
+  EXPECT_EQ(GisAnsiBytesToStr(noZero), "xyz");
+  EXPECT_EQ(GisAnsiBytesToStr(leadingZero), "");
+  EXPECT_EQ(GisAnsiBytesToStr({}), "");
+  EXPECT_EQ(GisAnsiBytesToStrMax(field, 2), "aé");
+  EXPECT_EQ(GisAnsiBytesToStrMax(noZero, 10), "xyz");
+  EXPECT_EQ(GisAnsiBytesToStrMax(noZero, -1), "");
+  EXPECT_EQ(GisBytesToStrCP(field, 10, 1251), "aйb");
+  EXPECT_EQ(GisBytesToStrCP(noZero, 2, 65001), "xy");
+  EXPECT_EQ(GisBytesToStrCPAt(field, 4, 10, 1252), "cd");
+  EXPECT_EQ(GisBytesToStrCPAt(field, 1, 1, 1252), "é");
+  EXPECT_EQ(GisBytesToStrCPAt(field, 3, 5, 1252), "");
+  EXPECT_EQ(GisBytesToStrCPAt(field, 6, 5, 1252), "");
+  EXPECT_EQ(GisBytesToStrCPAt(field, 100, 5, 1252), "");
+  EXPECT_EQ(GisBytesToStrCPAt(field, -1, 5, 1252), "");
+}
+
+TEST(CodePage, AsciiBytes) {
+  const struct {
+    const char* text;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"abc", {'a', 'b', 'c'}},
+      {"é1", {'?', '1'}},
+      {"🌊", {'?', '?'}},  // two UTF-16 units
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GisStrToAsciiBytes(c.text), c.bytes) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "foundation/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/exception.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("corvaxa_ini_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  fs::path folder;
+};
+
+std::vector<std::string> Lines(const TGIS_IniFile& ini) {
+  std::vector<std::string> lines;
+  ini.GetStrings(lines);
+  return lines;
+}
+
+// The text of an ini parsed from `lines`.
+std::vector<std::string> Reparsed(const std::vector<std::string>& lines) {
+  TGIS_IniFile ini("");
+  ini.SetStrings(lines);
+  return Lines(ini);
+}
+
+TEST_F(IniFileTest, ParsingRules) {
+  struct Case {
+    std::vector<std::string> input;
+    std::vector<std::string> text;  // GetStrings afterwards
+  };
+  const std::vector<Case> cases = {
+      // lines before the first header are dropped; comments and lines without "=" ignored
+      {{"x=1", "[S]", "; c=1", "#k=2", "plain", "a=b"}, {"[S]", "#k=2", "a=b", ""}},
+      // header trimmed inside and around the brackets; empty section name allowed
+      {{"  [  My Section ]  ", "k = v ", "[]", "e=1"},
+       {"[My Section]", "k=v", "", "[]", "e=1", ""}},
+      // several "=": the key ends at the first; a line beginning with "=" has the empty key
+      {{"[S]", "k=a=b", "=v"}, {"[S]", "=v", "k=a=b", ""}},
+      // "[" without a closing "]": a key line when it holds "=", else ignored
+      {{"[S]", "[x=1", "[y"}, {"[S]", "[x=1", ""}},
+      // blanks and control characters around lines are trimmed
+      {{"[S]", "\t k\t=\t v \x01"}, {"[S]", "k=v", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Reparsed(c.input), c.text) << c.input[0];
+}
+
+TEST_F(IniFileTest, RepeatedSectionsOrKeysFailTheParse) {
+  for (const std::vector<std::string>& input :
+       std::vector<std::vector<std::string>>{{"[A]", "x=1", "[a]"}, {"[S]", "Key=1", "key=2"}}) {
+    TGIS_IniFile ini("");
+    try {
+      ini.SetStrings(input);
+      ADD_FAILURE() << "no error for " << input.back();
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(e.Message(), "Duplicates not allowed");
+    }
+    EXPECT_TRUE(ini.TestSection(input.front().substr(1, 1)));  // parsed before the error
+  }
+  TGIS_IniFile ini("");
+  EXPECT_THROW(ini.SetStrings({"[S]", "Key=1", "key=2"}), EGIS_Exception);
+  EXPECT_EQ(ini.ReadString("S", "Key", ""), "1");  // the repeated key stored nothing
+  WriteBytes(Path("dup.ini"), "[A]\r\nx=1\r\n[a]\r\n");
+  EXPECT_THROW(TGIS_IniFile(Path("dup.ini")), EGIS_Exception);
+}
+
+TEST_F(IniFileTest, LookupsIgnoreCase) {
+  TGIS_IniFile ini("");
+  ini.WriteString("Main", "Key", "1");
+  ini.WriteString("MAIN", "KEY", "2");               // same key: value replaced, spelling kept
+  ini.WriteString("\xC3\x84rger", "\xC3\x9C", "u");  // non-ASCII names fold too
+  EXPECT_EQ(ini.ReadString("main", "key", "d"), "2");
+  EXPECT_EQ(ini.ReadString("\xC3\xA4RGER", "\xC3\xBC", "d"), "u");
+  EXPECT_EQ(Lines(ini),
+            (std::vector<std::string>{"[Main]", "Key=2", "", "[\xC3\x84rger]", "\xC3\x9C=u", ""}));
+  EXPECT_EQ(ini.ReadString("missing", "key", "d"), "d");
+  EXPECT_EQ(ini.ReadString("main", "missing", "d"), "d");
+  ini.WriteString("Main", "empty", "");
+  EXPECT_EQ(ini.ReadString("Main", "empty", "d"), "");
+  EXPECT_TRUE(ini.TestSection("mAIN"));
+  EXPECT_FALSE(ini.TestSection("other"));
+}
+
+TEST_F(IniFileTest, RemembersTheLastSectionAsAsked) {
+  TGIS_IniFile ini("");
+  ini.WriteString("Main", "a", "1");
+  EXPECT_EQ(ini.LastSection(), nullptr);
+  ini.ReadString("main", "a", "");
+  EXPECT_EQ(ini.LastSectionName(), "main");
+  ini.ReadString("MAIN", "a", "");
+  EXPECT_EQ(ini.LastSectionName(), "MAIN");
+  ASSERT_NE(ini.LastSection(), nullptr);
+  EXPECT_EQ(ini.LastSection()->Pairs().size(), 1u);
+  ini.ReadString("missing", "a", "");  // a miss keeps the remembered section
+  EXPECT_EQ(ini.LastSectionName(), "MAIN");
+  ini.EraseSection("main");
+  EXPECT_EQ(ini.LastSection(), nullptr);
+  EXPECT_EQ(ini.ReadString("MAIN", "a", "gone"), "gone");
+}
+
+TEST_F(IniFileTest, SectionAndKeyEditing) {
+  TGIS_IniFile ini("");
+  ini.WriteString("B", "z", "1");
+  ini.WriteString("B", "a", "2");
+  ini.WriteString("A", "k", "3");
+  ini.DeleteKey("A", "k");
+  ini.DeleteKey("A", "absent");
+  ini.DeleteKey("absent", "k");
+  ini.EraseSection("absent");
+  std::vector<std::string> list = {"stale"};
+  ini.ReadSectionValues("b", list);
+  std::sort(list.begin(), list.end());
+  EXPECT_EQ(list, (std::vector<std::string>{"a=2", "z=1"}));
+  ini.ReadSection("A", list);  // a section without keys
+  EXPECT_TRUE(list.empty());
+  list = {"x"};
+  ini.ReadSection("absent", list);
+  EXPECT_TRUE(list.empty());
+  list = {"first"};
+  ini.ReadSections(list);
+  EXPECT_EQ(list, (std::vector<std::string>{"first", "B", "A"}));
+  ini.EraseSection("b");
+  list.clear();
+  ini.ReadSections(list);
+  EXPECT_EQ(list, (std::vector<std::string>{"A"}));
+  ini.Clear();
+  EXPECT_TRUE(Lines(ini).empty());
+}
+
+TEST_F(IniFileTest, SavesSortedUtf8WithMarkAndLeadingEmptyLine) {
+  const std::string path = Path("a.ini");
+  TGIS_IniFile ini(path);
+  ini.WriteString("B", "z", "1");
+  ini.WriteString("B", "a", "\xC3\xA9");
+  ini.WriteString("A", "x", "0");
+  ini.DeleteKey("A", "x");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF\r\n[B]\r\na=\xC3\xA9\r\nz=1\r\n\r\n[A]\r\n\r\n");
+
+  TGIS_IniFile empty(Path("empty.ini"));
+  empty.UpdateFile();
+  EXPECT_EQ(ReadBytes(Path("empty.ini")), "\xEF\xBB\xBF");
+
+  ini.EraseSection("B");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF\r\n[A]\r\n\r\n");
+}
+
+TEST_F(IniFileTest, SaveAndLoadRoundTripAndKeepABackup) {
+  const std::string path = Path("project.qzrgp");
+  {
+    TGIS_IniFile ini(path);
+    ini.WriteString("Halvorix", "Path", "C:\\maps\\a.shp");
+    ini.WriteString("Halvorix", "Name",
+                    "Stra\xC3\x9F"
+                    "e = Weg");
+    ini.UpdateFile();
+  }
+  EXPECT_FALSE(fs::exists(Path("project.~qzrgp")));  // nothing to back up the first time
+  const std::string first = ReadBytes(path);
+  {
+    TGIS_IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("halvorix", "name", ""),
+              "Stra\xC3\x9F"
+              "e = Weg");
+    EXPECT_EQ(ini.ReadString("halvorix", "path", ""), "C:\\maps\\a.shp");
+    ini.WriteString("Halvorix", "Zoom", "2");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(Path("project.~qzrgp")), first);
+  EXPECT_FALSE(fs::exists(Path("project.qzrgp~tmp")));
+  TGIS_IniFile again(path);
+  EXPECT_EQ(again.ReadString("HALVORIX", "zoom", ""), "2");
+}
+
+TEST_F(IniFileTest, ReadsByteOrderMarksAndAnsiFiles) {
+  struct Case {
+    std::string bytes;
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {"\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n", "\xC3\xA9"},                   // UTF-8 with mark
+      {std::string("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xE9\0", 16), "\xC3\xA9"},  // UTF-16 LE
+      {std::string("\xFE\xFF\0[\0S\0]\0\r\0k\0=\0\xE9", 16), "\xC3\xA9"},  // UTF-16 BE, lone CR
+      {"[S]\nk=\xE9", "\xC3\xA9"},                                         // ANSI (1252) é
+      {"[S]\nk=\xC3\xA9", "\xC3\x83\xC2\xA9"},  // UTF-8 without mark is read as ANSI
+  };
+  for (const Case& c : cases) {
+    WriteBytes(Path("enc.ini"), c.bytes);
+    TGIS_IniFile ini(Path("enc.ini"));
+    EXPECT_EQ(ini.ReadString("S", "k", "missing"), c.value);
+  }
+}
+
+TEST_F(IniFileTest, MissingFileGivesAnEmptyIni) {
+  TGIS_IniFile ini(Path("none.ini"));
+  EXPECT_TRUE(Lines(ini).empty());
+  EXPECT_EQ(ini.FileName(), Path("none.ini"));
+}
+
+TEST_F(IniFileTest, FailedSaveRaisesAndLeavesTheOldFileIntact) {
+  const std::string path = Path("keep.ini");
+  WriteBytes(path, "[S]\r\nk=old\r\n");
+  TGIS_IniFile ini(path);
+  for (int i = 0; i < 2000; ++i) ini.WriteString("S", "key" + std::to_string(i), "value");
+
+  // A file-size limit makes the write fail part way, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(ini.UpdateFile(), EGIS_Exception);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nk=old\r\n");
+  EXPECT_FALSE(fs::exists(Path("keep.ini~tmp")));
+
+  // A target that is a folder, and a target in a missing folder.
+  fs::create_directory(Path("folder.ini"));
+  TGIS_IniFile onFolder(Path("folder.ini"));
+  onFolder.WriteString("S", "k", "v");
+  EXPECT_THROW(onFolder.UpdateFile(), EGIS_Exception);
+  EXPECT_TRUE(fs::is_directory(Path("folder.ini")));
+  TGIS_IniFile nowhere(Path("missing/a.ini"));
+  nowhere.WriteString("S", "k", "v");
+  try {
+    nowhere.UpdateFile();
+    ADD_FAILURE() << "no error";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(e.ErrNo(), 32);
+    EXPECT_NE(e.Message().find("a.ini"), std::string::npos);
+  }
+}
+
+TEST_F(IniFileTest, SaveKeepsPermissionsAndWritesThroughLinks) {
+  const std::string path = Path("real.ini");
+  WriteBytes(path, "[S]\r\nk=1\r\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(path, Path("link.ini"));
+  TGIS_IniFile ini(Path("link.ini"));
+  ini.WriteString("S", "k", "2");
+  ini.UpdateFile();
+  EXPECT_TRUE(fs::is_symlink(Path("link.ini")));
+  EXPECT_EQ(TGIS_IniFile(path).ReadString("S", "k", ""), "2");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace

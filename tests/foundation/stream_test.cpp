@@ -1,0 +1,210 @@
+#include "foundation/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/buffered_stream.h"
+#include "foundation/code_page.h"
+#include "foundation/variant.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A buffered stream over bytes in memory; `byteByByte` makes every byte go through Read, the
+// path taken whenever an OnRead event is set.
+struct MemoryText {
+  explicit MemoryText(const std::string& bytes = {}, bool byteByByte = false)
+      : memory(Bytes(bytes)), stream(&memory) {
+    if (byteByByte) stream.SetOnRead([](TGIS_Stream&, int64_t, uint8_t*, int32_t) {});
+  }
+  std::string Written() {
+    stream.Flush();
+    return Text(memory.Bytes());
+  }
+  TGIS_MemoryStream memory;
+  TGIS_BufferedStream stream;
+};
+
+std::vector<std::string> ReadLines(TGIS_Stream& stream, size_t count) {
+  std::vector<std::string> lines;
+  while (lines.size() < count) lines.push_back(stream.ReadLine());
+  return lines;
+}
+
+TEST(TGIS_Stream, ReadLineEndsLinesAtEveryLineEnd) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {std::string("a\r\r\nb"), {"a", "", "b"}},
+      {std::string("a\n\rb"), {"a", "", "b"}},
+      {std::string("a\rb"), {"a", "b"}},
+      {std::string("a\r\nb\r\n"), {"a", "b"}},
+      {std::string("a\nb\n\nc"), {"a", "b", "", "c"}},
+      {std::string("a\x1A" "b"), {"a", "b"}},
+      {std::string("a\0b", 3), {"a", "b"}},
+      {std::string("\r\n\r\n"), {"", ""}},
+      {std::string("x"), {"x"}},
+      {std::string(), {}},
+  };
+  for (bool byteByByte : {false, true}) {
+    for (const auto& c : cases) {
+      MemoryText m(c.bytes, byteByByte);
+      EXPECT_EQ(ReadLines(m.stream, c.lines.size()), c.lines)
+          << testing::PrintToString(c.bytes) << byteByByte;
+      EXPECT_TRUE(m.stream.Eof());
+      EXPECT_EQ(m.stream.ReadLine(), "");
+    }
+  }
+}
+
+TEST(TGIS_Stream, ReadLineKeepsTheByteAfterACarriageReturn) {
+  for (bool byteByByte : {false, true}) {
+    MemoryText m(std::string("a\rX"), byteByByte);
+    EXPECT_EQ(m.stream.ReadLine(), "a");
+    EXPECT_TRUE(m.stream.Eof());  // the kept byte was read already
+    EXPECT_EQ(m.stream.ReadLine(), "X");
+    MemoryText eof(std::string("a\r\x1A" "b"), byteByByte);  // a kept byte 26 is text
+    EXPECT_EQ(eof.stream.ReadLine(), "a");
+    EXPECT_EQ(eof.stream.ReadLine(), "\x1A" "b");
+  }
+}
+
+TEST(TGIS_Stream, ReadLineSplitsLongLinesAt16384Bytes) {
+  for (bool byteByByte : {false, true}) {
+    std::string line(20000, 'x');
+    line[16383] = 'y';
+    line[16384] = 'z';
+    MemoryText m(line + "\r\nnext", byteByByte);
+    const std::string first = m.stream.ReadLine();
+    const std::string second = m.stream.ReadLine();
+    EXPECT_EQ(first.size(), 16384u);
+    EXPECT_EQ(first.back(), 'y');
+    EXPECT_EQ(second.size(), 3616u);
+    EXPECT_EQ(second.front(), 'z');
+    EXPECT_EQ(m.stream.ReadLine(), "next");
+  }
+}
+
+TEST(TGIS_Stream, ReadTokenSkipsSeparatorsAndStopsAtByte26) {
+  MemoryText m(std::string("  12\t34\r\n"));
+  EXPECT_EQ(m.stream.ReadToken(), "12");
+  EXPECT_EQ(m.stream.ReadToken(), "34");
+  EXPECT_EQ(m.stream.ReadToken(), "");
+  MemoryText eof(std::string(" \x1A" "ab"));
+  EXPECT_EQ(eof.stream.ReadToken(), "");
+  EXPECT_EQ(eof.stream.ReadToken(), "ab");
+}
+
+TEST(TGIS_Stream, TextIsDecodedInItsCodePageWithoutByteOrderMarks) {
+  MemoryText m(std::string("\xEF\xBB\xBF" "a\xE9\r\n\xE9t\xE9"));
+  m.stream.SetCodePage(65001);
+  EXPECT_EQ(m.stream.ReadLine(), "\xEF\xBB\xBF" "a\xEF\xBF\xBD");  // the mark stays, bad bytes U+FFFD
+  m.stream.SetCodePage(1252);
+  EXPECT_EQ(m.stream.ReadLine(), "\xC3\xA9t\xC3\xA9");
+}
+
+TEST(TGIS_Stream, UnusableCodePageBehavesLikeTheSystemCodePage) {
+  ASSERT_FALSE(GisCodePageSupported(99999));
+  MemoryText unusable(std::string("\xE9"));
+  unusable.stream.SetCodePage(99999);
+  MemoryText system(std::string("\xE9"));
+  system.stream.SetCodePage(0);
+  EXPECT_EQ(unusable.stream.ReadLine(), system.stream.ReadLine());
+  EXPECT_EQ(unusable.stream.WriteString("\xC3\xA9"), 1);
+}
+
+TEST(TGIS_Stream, ReadStringDecodesExactlyTheBytesRead) {
+  MemoryText m(std::string("ab  \0", 5));
+  std::string text = "old";
+  EXPECT_EQ(m.stream.ReadString(text, 10), 5);
+  EXPECT_EQ(text, std::string("ab  \0", 5));  // trailing blanks and zeros stay
+  EXPECT_EQ(m.stream.ReadString(text, 3), 0);
+  EXPECT_EQ(text, "");
+}
+
+TEST(TGIS_Stream, WritesTextLinesAndFixedWidthFields) {
+  const struct {
+    std::string text;
+    int32_t width;  // < 0: WriteLine; 0 and more: WriteStringCnt
+    int32_t codePage;
+    std::string bytes;
+    int32_t result;
+  } cases[] = {
+      {"AB", 5, 1252, "AB   ", 5},
+      {"ABCDEF", 3, 1252, "ABC", 3},
+      {"AB", 0, 1252, "", 0},
+      {"AB", -3, 1252, "", 0},
+      {"AB", 4, 1200, std::string("A B "), 4},  // the high bytes of UTF-16 become blanks
+      {"\xC3\xA9", 2, 65001, "\xC3\xA9", 2},
+      {"\xC3\xA9", 1, 65001, "\xC3", 1},  // cut inside a character
+      {"\xC3\xA9", 2, 1252, "\xE9 ", 2},
+  };
+  for (const auto& c : cases) {
+    MemoryText m;
+    m.stream.SetCodePage(c.codePage);
+    EXPECT_EQ(m.stream.WriteStringCnt(c.text, c.width), c.result) << c.text << c.width;
+    EXPECT_EQ(m.Written(), c.bytes) << c.text << c.width;
+  }
+}
+
+TEST(TGIS_Stream, WritesValuesAsFixedWidthFields) {
+  MemoryText m;
+  EXPECT_EQ(m.stream.WriteVarAsString(TGIS_Variant(), 4), 4);
+  EXPECT_EQ(m.stream.WriteVarAsString(TGIS_Variant(2.5), 5), 5);
+  EXPECT_EQ(m.stream.WriteVarAsString(TGIS_Variant(std::string("abcdef")), 3), 3);
+  EXPECT_EQ(m.stream.WriteVarAsString(TGIS_Variant(7), 0), 0);
+  EXPECT_EQ(m.Written(), "    2.5  abc");
+}
+
+TEST(TGIS_Stream, WriteStringAndWriteLineReturnTheBytesWritten) {
+  MemoryText m;
+  EXPECT_EQ(m.stream.WriteString(""), 0);
+  EXPECT_EQ(m.stream.WriteLine(""), 2);
+  EXPECT_EQ(m.stream.WriteString("\xC3\xA9"), 1);  // system code page 1252
+  m.stream.SetCodePage(1200);
+  EXPECT_EQ(m.stream.WriteLine("a"), 6);  // the line end takes four bytes in UTF-16
+  EXPECT_EQ(m.Written(), std::string("\r\n\xE9" "a\0\r\0\n\0", 9));
+}
+
+TEST(TGIS_Stream, ByteArrayReadsAndWrites) {
+  MemoryText m(std::string("0123456789"));
+  m.stream.SetPosition(6);
+  std::vector<uint8_t> buf;
+  EXPECT_EQ(m.stream.ReadBytesSafe(buf, 10), 4);
+  EXPECT_EQ(buf.size(), 10u);
+  EXPECT_EQ(Text(buf).substr(0, 4), "6789");
+
+  std::vector<uint8_t> into(5, '.');
+  m.stream.SetPosition(0);
+  EXPECT_EQ(m.stream.ReadBytesCnt(into, 3, 2), 3);
+  EXPECT_EQ(Text(into), "..012");
+  EXPECT_THROW(m.stream.ReadBytesCnt(into, 4, 2), std::exception);  // would pass the array's end
+
+  MemoryText out;
+  out.stream.WriteBytes(Bytes("abc"));
+  out.stream.WriteBytesCnt(Bytes("def"), 2);
+  out.stream.WriteBytesCnt(Bytes("g"), 5);
+  EXPECT_EQ(out.Written(), "abcdeg");
+}
+
+TEST(TGIS_MemoryStream, ReadsWritesAndSeeks) {
+  TGIS_MemoryStream m;
+  EXPECT_EQ(m.Write("hello", 5), 5);
+  EXPECT_EQ(m.Seek(-2, TGIS_SeekOrigin::End), 3);
+  char buf[8] = {};
+  EXPECT_EQ(m.Read(buf, 8), 2);
+  EXPECT_EQ(std::string(buf), "lo");
+  m.SetPosition(7);
+  EXPECT_EQ(m.Write("!", 1), 1);
+  EXPECT_EQ(Text(m.Bytes()), std::string("hello\0\0!", 8));
+  EXPECT_EQ(m.Read(buf, 1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Edge cases of the Mercator, stereographic and Lambert conformal conic classes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+constexpr double kA = 6378137;
+
+}  // namespace
+
+TEST(Mercator, SphereOfTheDatumAndEllipsoidDiffer) {
+  auto sphere = MakeProjection(9841, 7030, {});
+  auto ellipsoid = MakeProjection(9805, 7030, {});
+  const double lam = 10 * kDeg, phi = 50 * kDeg;
+  const TGIS_Point s = sphere->Project({lam, phi});
+  EXPECT_NEAR(s.X, kA * lam, 1e-6);
+  EXPECT_NEAR(s.Y, kA * std::log(std::tan(std::numbers::pi / 4 + phi / 2)), 1e-6);
+  EXPECT_LT(ellipsoid->Project({lam, phi}).Y, s.Y);
+  EXPECT_EQ(sphere->Datum()->Ellipsoid()->EPSG(), 7030);  // the datum is kept
+}
+
+TEST(Mercator, ScaleFactorOtherThanOneWinsOverStandardParallel) {
+  auto both = MakeProjection(9805, 7024, {{gppStandardParallel_1, 42}, {gppScaleFactor, 0.5}});
+  auto scale = MakeProjection(9805, 7024, {{gppScaleFactor, 0.5}});
+  auto parallel = MakeProjection(9805, 7024, {{gppStandardParallel_1, 42}, {gppScaleFactor, 1}});
+  auto only = MakeProjection(9805, 7024, {{gppStandardParallel_1, 42}});
+  const TGIS_Point p{0.2, 0.7};
+  EXPECT_DOUBLE_EQ(both->Project(p).Y, scale->Project(p).Y);
+  EXPECT_DOUBLE_EQ(parallel->Project(p).Y, only->Project(p).Y);
+}
+
+TEST(Mercator, LatitudeClampedTo8699) {
+  auto merc = MakeProjection(9805, 7030, {});
+  EXPECT_DOUBLE_EQ(merc->Project({0, 89 * kDeg}).Y, merc->Project({0, 86.99 * kDeg}).Y);
+  EXPECT_EQ(merc->Error(), 0);
+}
+
+TEST(MillerCylindrical, ClosedFormAndInverse) {
+  auto miller = MakeProjection(810034, 7030, {});
+  const double phi = 50 * kDeg;
+  const TGIS_Point p = miller->Project({0, phi});
+  EXPECT_NEAR(p.Y, 1.25 * kA * std::log(std::tan(std::numbers::pi / 4 + 0.4 * phi)), 1e-6);
+  EXPECT_NEAR(miller->Unproject(p).Y, phi, 1e-12);
+}
+
+TEST(PolarStereographic, FalseOriginAndPoles) {
+  struct Case {
+    int code;
+    std::initializer_list<std::pair<TGIS_CSProjParameter, double>> params;
+    double lon, lat, x, y;
+  } cases[] = {
+      // Variant C: the standard parallel on the central meridian is the false origin.
+      {9830, {{gppStandardParallel_1, -67}, {gppCentralMeridian, 140}, {gppFalseEasting, 300000},
+              {gppFalseNorthing, 200000}}, 140, -67, 300000, 200000},
+      {9830, {{gppStandardParallel_1, 67}, {gppCentralMeridian, 140}, {gppFalseEasting, 300000},
+              {gppFalseNorthing, 200000}}, 140, 67, 300000, 200000},
+  };
+  for (const auto& c : cases) {
+    auto prj = MakeProjection(c.code, 7022, c.params);
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_NEAR(p.X, c.x, 1e-6) << c.code << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-6) << c.code << " " << c.lat;
+  }
+  // The forward stops at 89.99 degrees; the false origin inverts to the pole on the central
+  // meridian.
+  auto b = MakeProjection(9829, 7030, {{gppStandardParallel_1, -71}, {gppCentralMeridian, 70}});
+  const TGIS_Point pole = b->Unproject({0, 0});
+  EXPECT_EQ(b->Error(), 0);
+  EXPECT_NEAR(pole.X, 70 * kDeg, 1e-12);
+  EXPECT_NEAR(pole.Y, -std::numbers::pi / 2, 1e-12);
+}
+
+TEST(PolarStereographic, SphereRejectsFarHemisphereOnInverse) {
+  auto north = MakeProjection(810054, 7035, {{gppLatitudeOfOrigin, 90}, {gppStandardParallel_1, 90}});
+  const TGIS_Point far = north->Project({0, -30 * kDeg});
+  EXPECT_EQ(north->Error(), 0);
+  north->Unproject(far);
+  EXPECT_EQ(north->Error(), 100);
+}
+
+TEST(ObliqueStereographic, OriginBothWays) {
+  auto sterea = MakeProjection(9809, 7004,
+                               {{gppLatitudeOfOrigin, 52}, {gppCentralMeridian, 5},
+                                {gppFalseEasting, 155000}, {gppFalseNorthing, 463000}});
+  const TGIS_Point o = sterea->Project({5 * kDeg, 52 * kDeg});
+  EXPECT_NEAR(o.X, 155000, 1e-6);
+  EXPECT_NEAR(o.Y, 463000, 1e-6);
+  const TGIS_Point back = sterea->Unproject({155000, 463000});
+  EXPECT_NEAR(back.X, 5 * kDeg, 1e-14);
+  EXPECT_NEAR(back.Y, 52 * kDeg, 1e-14);
+  EXPECT_DOUBLE_EQ(sterea->Project({105 * kDeg, 52 * kDeg}).X,
+                   sterea->Project({94.99 * kDeg, 52 * kDeg}).X);
+}
+
+TEST(LambertConformalConic, WestOrientedMirrorsOneParallel) {
+  const std::initializer_list<std::pair<TGIS_CSProjParameter, double>> params = {
+      {gppLatitudeOfOrigin, 46.8}, {gppCentralMeridian, 2.337}, {gppFalseEasting, 600000},
+      {gppFalseNorthing, 200000}};
+  auto east = MakeProjection(9801, 7030, params);
+  auto west = MakeProjection(9826, 7030, params);
+  const TGIS_Point pt{5 * kDeg, 48 * kDeg};
+  const TGIS_Point e = east->Project(pt), w = west->Project(pt);
+  EXPECT_NEAR(w.X, 2 * 600000 - e.X, 1e-6);
+  EXPECT_NEAR(w.Y, e.Y, 1e-9);
+  const TGIS_Point back = west->Unproject(w);
+  EXPECT_NEAR(back.X, pt.X, 1e-12);
+  EXPECT_NEAR(back.Y, pt.Y, 1e-12);
+  west->Unproject({GIS_PROJ_INVALID, 0});
+  EXPECT_EQ(west->Error(), 100);
+  // The latitude range is the origin -89.99 degrees up: -60 projects as -43.19.
+  EXPECT_DOUBLE_EQ(east->Project({0, -60 * kDeg}).Y, east->Project({0, -43.19 * kDeg}).Y);
+}
+
+TEST(LambertConformalConic, PolarOriginIsTheApexAndClampsLongitude) {
+  auto lcc = MakeProjection(9802, 7030,
+                            {{gppLatitudeOfOrigin, 90}, {gppCentralMeridian, 20},
+                             {gppFalseEasting, 1000}, {gppFalseNorthing, 2000}});
+  const TGIS_Point apex = lcc->Unproject({1000, 2000});
+  EXPECT_EQ(lcc->Error(), 0);
+  EXPECT_NEAR(apex.Y, std::numbers::pi / 2, 1e-12);
+  EXPECT_DOUBLE_EQ(lcc->Project({200 * kDeg, 0.5}).X, lcc->Project({179.99 * kDeg, 0.5}).X);
+  EXPECT_DOUBLE_EQ(lcc->Project({-170 * kDeg, 0.5}).X, lcc->Project({-159.99 * kDeg, 0.5}).X);
+}

@@ -1,0 +1,154 @@
+#include "geodesy/datum.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "foundation/exception.h"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kLonLimit = 3.1413017653811277;
+constexpr double kLatLimit = 1.570505438586231;
+
+// ED50 (3 E, 52 N, 0 m) on WGS 84, from PROJ:
+//   cct -d 12 +proj=pipeline +step +proj=cart +ellps=intl +step +proj=helmert +x=-89.05
+//       +y=-87.03 +z=-124.56 +step +inv +proj=cart +ellps=WGS84
+TEST(Datum, European1950ShiftsToWgs84AndBack) {
+  const TGIS_CSDatum* ed50 = GisCSDatumList()->ByEPSG(6230);
+  ASSERT_NE(ed50, nullptr);
+  ASSERT_NE(ed50->Transform(), nullptr);
+  EXPECT_EQ(ed50->Transform()->EPSG(), 1075);
+
+  const TGIS_Point3D start{3 * kDeg, 52 * kDeg, 0, 5};
+  const TGIS_Point3D wgs = ed50->ToWGS3D(start);
+  EXPECT_NEAR(wgs.X / kDeg, 2.998802409, 1e-9);
+  EXPECT_NEAR(wgs.Y / kDeg, 51.999175435, 1e-9);
+  EXPECT_NEAR(wgs.Z, 38.628951529, 1e-6);
+  EXPECT_EQ(wgs.M, 5);
+
+  const TGIS_Point3D back = ed50->FromWGS3D(wgs);
+  EXPECT_NEAR(back.X, start.X, 1e-12);
+  EXPECT_NEAR(back.Y, start.Y, 1e-12);
+  EXPECT_NEAR(back.Z, start.Z, 1e-6);
+
+  const TGIS_Point flat = ed50->ToWGS(TGIS_Point{3 * kDeg, 52 * kDeg});
+  EXPECT_EQ(flat.X, wgs.X);
+  EXPECT_EQ(flat.Y, wgs.Y);
+  const TGIS_Point flatBack = ed50->FromWGS(flat);
+  EXPECT_NEAR(flatBack.Y, start.Y, 1e-8);  // height 0 on the way back, not 38.6 m
+}
+
+TEST(Datum, ShiftAppliesOnlyInsideTheDomain) {
+  const TGIS_CSDatum* ed50 = GisCSDatumList()->ByEPSG(6230);
+  const struct {
+    double lon, lat;
+    bool shifted;
+  } cases[] = {
+      {0.5, 0.9, true},
+      {kLonLimit, 0.9, false},
+      {-kLonLimit, 0.9, false},
+      {0.5, kLatLimit, false},
+      {0.5, -kLatLimit, false},
+      {std::nextafter(kLonLimit, 0.0), std::nextafter(kLatLimit, 0.0), true},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point3D in{c.lon, c.lat, 0, 0};
+    const TGIS_Point3D to = ed50->ToWGS3D(in);
+    const TGIS_Point3D from = ed50->FromWGS3D(in);
+    EXPECT_EQ(to.X != in.X || to.Y != in.Y, c.shifted) << c.lon << " " << c.lat;
+    EXPECT_EQ(from.X != in.X || from.Y != in.Y, c.shifted) << c.lon << " " << c.lat;
+  }
+  const TGIS_CSDatum* wgs84 = GisCSDatumList()->ByEPSG(6326);
+  EXPECT_EQ(wgs84->Transform(), nullptr);
+  const TGIS_Point3D p{0.5, 0.9, 10, 0};
+  EXPECT_EQ(wgs84->ToWGS3D(p).Y, p.Y);
+  EXPECT_EQ(wgs84->FromWGS3D(p).Z, p.Z);
+}
+
+TEST(DatumList, PrepareFindsByNameEllipsoidOrTransformation) {
+  TGIS_CSDatumList* list = GisCSDatumList();
+  const struct {
+    int code;
+    const char* name;
+    int ellipsoid;
+    int transform;
+    int found;
+  } cases[] = {
+      {0, "European_Datum_1950", 7022, -1, 6230},
+      {0, "D_European_Datum_1950", 7022, -1, 6230},
+      {0, "D_European_1950", 7022, -1, 6230},
+      {0, "d_european_1950", 7022, -1, 6230},
+      {6230, "", 7022, -1, 6230},
+      {0, "Unregistered_Datum_Name", 7030, 0, 6326},
+      {0, "Unregistered_Datum_Name", 7019, 0, 6019},
+      {0, "", 7022, 0, 6022},  // the datum defined by the ellipsoid alone
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(list->Prepare(c.code, c.name, c.ellipsoid, c.transform)->EPSG(), c.found) << c.name;
+
+  const int before = list->Count();
+  TGIS_CSDatum* custom = list->Prepare(0, "", 7004, 999999);
+  EXPECT_EQ(custom->WKT(), "Custom_Datum");
+  EXPECT_GT(custom->EPSG(), 7000000);
+  EXPECT_EQ(custom->Transform(), nullptr);
+  EXPECT_EQ(list->Count(), before + 1);
+
+  EXPECT_THROW(list->Prepare(0, "Nowhere", 7999, 0), EGIS_Exception);
+  EXPECT_EQ(list->Count(), before + 1);
+  EXPECT_EQ(list->ByWKT("Nowhere"), nullptr);
+}
+
+TEST(DatumList, PrepareExMatchesShiftDefinitions) {
+  TGIS_CSDatumList* list = GisCSDatumList();
+  // No shift at all matches the datum of the ellipsoid, which has none.
+  for (int repeat = 0; repeat < 2; ++repeat)
+    EXPECT_EQ(list->PrepareEx(0, "Unknown_Name", 7019, 9603, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+                  ->EPSG(),
+              6019);
+  // The definition of 1075, under another name, leads to ED50.
+  EXPECT_EQ(list->PrepareEx(0, "Other", 7022, 9603, 0, -89.05, -87.03, -124.56, 0, 0, 0, 0, 0, 0,
+                            0)->EPSG(),
+            6230);
+  EXPECT_EQ(list->PrepareEx(0, "Other", 7022, 9606, 0, -89.05, -87.03, -124.56, 0, 0, 0, 0, 0, 0,
+                            0)->EPSG(),
+            6230);
+
+  const int datums = list->Count();
+  const int transforms = GisCSTransformList()->Count();
+  TGIS_CSDatum* made = list->PrepareEx(0, "My_Survey_Datum", 7004, 9607, 0, 12.5, -3.25, 400.75,
+                                       1e-6, 0, 0, 2e-6, 0, 0, 0);
+  EXPECT_EQ(made->WKT(), "My_Survey_Datum");
+  EXPECT_GT(made->EPSG(), 7000000);
+  ASSERT_NE(made->Transform(), nullptr);
+  EXPECT_EQ(made->Transform()->WKT(), "My_Survey_Datum_to_WGS_84");
+  EXPECT_EQ(made->Transform()->Method(), 9607);
+  EXPECT_EQ(list->Count(), datums + 1);
+  EXPECT_EQ(GisCSTransformList()->Count(), transforms + 1);
+
+  EXPECT_EQ(list->PrepareEx(0, "My_Survey_Datum", 7004, 9607, 0, 12.5, -3.25, 400.75, 1e-6, 0, 0,
+                            2e-6, 0, 0, 0),
+            made);
+  EXPECT_EQ(list->PrepareEx(0, "Renamed", 7004, 9606, 0, 12.5, -3.25, 400.75, -1e-6, 0, 0, 2e-6,
+                            0, 0, 0),
+            made);
+  EXPECT_EQ(list->Count(), datums + 1);
+  EXPECT_EQ(GisCSTransformList()->Count(), transforms + 1);
+}
+
+TEST(DatumList, AddAndFixKeepReferencesValid) {
+  TGIS_CSDatumList* list = GisCSDatumList();
+  TGIS_CSDatum* d = list->Add(-1, "Temporary Datum", 7022, 1075);
+  EXPECT_EQ(d->WKT(), "Temporary_Datum");
+  EXPECT_EQ(d->Transform()->EPSG(), 1075);
+  EXPECT_EQ(list->Fix(d->EPSG(), "Temporary_Datum", 7004, 0), d);
+  EXPECT_EQ(d->Ellipsoid()->EPSG(), 7004);
+  EXPECT_EQ(d->Transform(), nullptr);
+  EXPECT_EQ(list->getDatum(list->Count() - 1), d);
+  EXPECT_THROW(list->Fix(d->EPSG(), "Temporary_Datum", 7999, 0), EGIS_Exception);
+  EXPECT_EQ(d->Ellipsoid()->EPSG(), 7004);
+  EXPECT_THROW(list->Add(6230, "Another_Name", 7022, 0), std::runtime_error);
+}
+
+}  // namespace

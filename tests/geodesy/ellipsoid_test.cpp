@@ -1,0 +1,160 @@
+#include "geodesy/ellipsoid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "geodesy/prime_meridian.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180;
+
+const TGIS_CSEllipsoid& wgs84() { return *GisCSEllipsoidList()->ByEPSG(7030); }
+
+TEST(Ellipsoid, DerivedValuesOfWgs84) {
+  const TGIS_CSEllipsoid& e = wgs84();
+  EXPECT_EQ(e.WKT(), "WGS_1984");
+  EXPECT_NEAR(e.SemiMinor(), 6356752.314245, 1e-6);
+  EXPECT_NEAR(e.EcntrMajor(), 0.00669437999014, 1e-14);
+  EXPECT_NEAR(e.EcntrMinor(), 0.00673949674228, 1e-14);
+  EXPECT_NEAR(e.Flattering(), 1 / 298.257223563, 1e-18);
+  const TGIS_CSEllipsoid& sphere = *GisCSEllipsoidList()->ByEPSG(7035);
+  EXPECT_EQ(sphere.Flattering(), 0);
+  EXPECT_EQ(sphere.SemiMinor(), 6371000.0);
+  EXPECT_EQ(sphere.EcntrMajor(), 0);
+  // Code 0 keeps only the semi-major axis.
+  const TGIS_CSEllipsoid bare(0, "Bare", 6378137.0, 298.257223563);
+  EXPECT_EQ(bare.SemiMajor(), 6378137.0);
+  EXPECT_EQ(bare.InverseFlattering(), 0);
+}
+
+// Geocentric coordinates from PROJ: cct -d 6 +proj=cart +ellps=WGS84.
+TEST(Ellipsoid, GeodeticAndGeocentricAgreeWithAnIndependentReference) {
+  const struct {
+    double lonDeg, latDeg, h;
+    double x, y, z;
+  } cases[] = {
+      {3, 52, 0, 3929567.740114, 205939.918802, 5002803.345483},
+      {-120, -33.3, 8848, -2671837.866830, -4627758.934936, -3486673.189554},
+      {45, 89.999, -100, 78.978336, 78.978336, 6356652.313270},
+      {10, 0, 100000, 6379719.542675, 1124916.684727, 0},
+  };
+  const TGIS_CSEllipsoid& e = wgs84();
+  for (const auto& c : cases) {
+    const TGIS_Point3D xyz = e.ToGeocentric({c.lonDeg * kDeg, c.latDeg * kDeg, c.h, 7});
+    EXPECT_NEAR(xyz.X, c.x, 1e-6);
+    EXPECT_NEAR(xyz.Y, c.y, 1e-6);
+    EXPECT_NEAR(xyz.Z, c.z, 1e-6);
+    EXPECT_EQ(xyz.M, 7);
+    // The reverse is exact, well inside a micrometre.
+    const TGIS_Point3D llh = e.ToGeodetic({c.x, c.y, c.z, 0});
+    EXPECT_NEAR(llh.X, c.lonDeg * kDeg, 1e-12) << c.latDeg;
+    EXPECT_NEAR(llh.Y, c.latDeg * kDeg, 1e-12) << c.latDeg;
+    EXPECT_NEAR(llh.Z, c.h, 2e-6) << c.latDeg;
+  }
+}
+
+TEST(Ellipsoid, RoundTripIsExactAtAnyLatitudeAndHeight) {
+  for (const int ellipsoid : {7030, 7022, 7001, 7035}) {
+    const TGIS_CSEllipsoid& e = *GisCSEllipsoidList()->ByEPSG(ellipsoid);
+    for (double lat = -89.9; lat <= 89.9; lat += 7.3)
+      for (const double h : {-5000.0, 0.0, 1234.567, 400000.0}) {
+        TGIS_Point3D p{-171.4 * kDeg, lat * kDeg, h, 0};
+        e.ToGeocentric_Ref(p);
+        e.ToGeodetic_Ref(p);
+        EXPECT_NEAR(p.X, -171.4 * kDeg, 1e-13);
+        EXPECT_NEAR(p.Y, lat * kDeg, 1e-13) << ellipsoid << " " << lat << " " << h;
+        EXPECT_NEAR(p.Z, h, 1e-6) << ellipsoid << " " << lat << " " << h;
+      }
+  }
+}
+
+TEST(Ellipsoid, PolesCentreAndClampedInput) {
+  const TGIS_CSEllipsoid& e = wgs84();
+  const TGIS_Point3D equator = e.ToGeocentric({0, 0, 0, 0});
+  EXPECT_EQ(equator.X, 6378137.0);
+  EXPECT_NEAR(equator.Y, 0, 1e-9);
+  EXPECT_NEAR(equator.Z, 0, 1e-9);
+  const TGIS_Point3D back = e.ToGeodetic(equator);
+  EXPECT_NEAR(back.X, 0, 1e-15);
+  EXPECT_NEAR(back.Y, 0, 1e-15);
+  EXPECT_NEAR(back.Z, 0, 1e-9);
+
+  const struct {
+    TGIS_Point3D xyz;
+    double lon, lat, h;
+  } axis[] = {
+      {{0, 0, e.SemiMinor(), 0}, 0, kPi / 2, 0},
+      {{0, 0, -e.SemiMinor() - 10, 0}, 0, -kPi / 2, 10},
+      {{0, 0, 0, 0}, 0, kPi / 2, -e.SemiMinor()},
+      {{0, 5, 0, 0}, kPi / 2, 0, 5 - e.SemiMajor()},
+  };
+  for (const auto& c : axis) {
+    const TGIS_Point3D p = e.ToGeodetic(c.xyz);
+    EXPECT_NEAR(p.X, c.lon, 1e-15);
+    EXPECT_NEAR(p.Y, c.lat, 1e-15);
+    EXPECT_NEAR(p.Z, c.h, 1e-6);
+  }
+
+  TGIS_Point3D beyond{4, 1.6, 0, 0};
+  e.ToGeocentric_Ref(beyond);
+  TGIS_Point3D pole{0, kPi / 2, 0, 0};
+  e.ToGeocentric_Ref(pole);
+  EXPECT_NEAR(beyond.X, pole.X, 1e-9);
+  EXPECT_NEAR(beyond.Z, pole.Z, 1e-9);
+}
+
+TEST(Ellipsoid, DistanceOnTheEllipsoid) {
+  const TGIS_CSEllipsoid& e = wgs84();
+  EXPECT_EQ(e.Distance({0.3, 0.7}, {0.3, 0.7}), 0);
+  EXPECT_NEAR(e.Distance({0, 0}, {kPi / 2, 0}), 6378137.0 * kPi / 2, 1e-6);
+  // Along a meridian the section is the meridian ellipse: 10 degrees from the equator is
+  // 1105854.833 m (meridian arc); first order in e^2 stays within a few metres.
+  EXPECT_NEAR(e.Distance({0, 0}, {0, 10 * kDeg}), 1105854.833, 5);
+  EXPECT_NEAR(e.Distance({0, 10 * kDeg}, {0, 0}), e.Distance({0, 0}, {0, 10 * kDeg}), 1e-6);
+}
+
+TEST(EllipsoidList, RowsAliasesAndFindOrCreate) {
+  TGIS_CSEllipsoidList* list = GisCSEllipsoidList();
+  const struct {
+    int code;
+    int found;
+  } byCode[] = {{7003, 7050}, {7023, 7050}, {1024, 7019}, {7031, 7030}, {905005, 905005}};
+  for (const auto& c : byCode) EXPECT_EQ(list->ByEPSG(c.code)->EPSG(), c.found) << c.code;
+  const struct {
+    const char* name;
+    int found;
+  } byName[] = {{"ANS", 7050},           {"Clarke_1880_Cape", 7013}, {"wgs 84", 7030},
+                {"International_1979", 7019}, {"Hayford 1909", 7022}, {"GRS_1967_SAD69", 7050}};
+  for (const auto& c : byName) EXPECT_EQ(list->ByWKT(c.name)->EPSG(), c.found) << c.name;
+  // The list keeps items turned into aliases in place.
+  EXPECT_EQ(list->getEllipsoid(0)->EPSG(), 1024);
+  EXPECT_EQ(list->getEllipsoid(0)->MasterEPSG(), 7019);
+
+  EXPECT_EQ(list->Prepare(0, "Foo", 6378137.0004, 298.257223563)->EPSG(), 7019);
+  EXPECT_EQ(list->Prepare(0, "WGS 84", 6378137.0004, 298.257223563)->EPSG(), 7030);
+  EXPECT_EQ(list->Prepare(0, "", 6371000, 1)->EPSG(), 7035);
+
+  TGIS_CSEllipsoid* custom = list->Prepare(0, "", 6378000, 1);
+  EXPECT_EQ(custom->WKT(), "Custom_Spheroid");
+  EXPECT_EQ(custom->InverseFlattering(), 0);  // a 1/f of 1 means a sphere
+  EXPECT_EQ(list->Prepare(0, "", 6378000, 1), custom);
+}
+
+TEST(PrimeMeridians, RowsAndFindOrCreate) {
+  TGIS_CSPrimeMeridianList* list = GisCSPrimeMeridianList();
+  EXPECT_EQ(list->Count(), 14);
+  EXPECT_NEAR(list->ByEPSG(8903)->Longitude(), 2.33722917 * kDeg, 1e-15);
+  EXPECT_NEAR(list->ByWKT("Ferro")->Longitude(), -17.6666666666666 * kDeg, 1e-15);
+  EXPECT_EQ(list->ByEPSG(8914)->EPSG(), 8903);
+  EXPECT_EQ(list->ByWKT("Paris RGS")->EPSG(), 8903);
+  EXPECT_EQ(list->Prepare(0, "Ferro?", -17.6666666666666 * kDeg)->EPSG(), 8909);
+  TGIS_CSPrimeMeridian* custom = list->Prepare(0, "", 0.25);
+  EXPECT_EQ(custom->WKT(), "Custom_Meridian");
+  EXPECT_EQ(list->Prepare(0, "", 0.25 + 1e-11), custom);
+}
+
+}  // namespace

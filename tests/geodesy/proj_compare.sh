@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Projects a grid of points inside each projection's validity extent with crsconv and with PROJ's
+# proj, forward and inverse, and fails when any point differs by more than 1 mm (1e-8 degree on
+# the inverse). Exits 77 (skipped) when proj is not installed.
+set -euo pipefail
+crsconv="$1"
+command -v proj >/dev/null 2>&1 || { echo "proj not installed: skipped"; exit 77; }
+
+failures=0
+cases=0
+
+# compare NAME "CRSCONV ARGS" "PROJ ARGS" SX SY LON_MIN LON_MAX LON_STEP LAT_MIN LAT_MAX LAT_STEP
+# PROJ's result (X, Y) corresponds to ours as (SX*X, SY*Y); mirrored variants run PROJ with the
+# false origin negated accordingly.
+compare() {
+  local name="$1" ours="$2" theirs="$3" sx="$4" sy="$5"
+  local grid
+  grid=$(awk -v a="$6" -v b="$7" -v s="$8" -v c="$9" -v d="${10}" -v t="${11}" 'BEGIN {
+    for (lon = a; lon <= b + 1e-9; lon += s) for (lat = c; lat <= d + 1e-9; lat += t)
+      printf "%.6f %.6f\n", lon, lat }')
+  local fwd_ours fwd_theirs
+  # shellcheck disable=SC2086
+  fwd_ours=$(printf '%s\n' "$grid" | "$crsconv" -f %.6f $ours)
+  # shellcheck disable=SC2086
+  fwd_theirs=$(printf '%s\n' "$grid" | proj -f %.6f $theirs |
+    awk -v sx="$sx" -v sy="$sy" '{ printf "%.6f %.6f\n", sx * $1, sy * $2 }')
+  local inv_ours inv_theirs
+  # shellcheck disable=SC2086
+  inv_ours=$(printf '%s\n' "$fwd_ours" | "$crsconv" -I -f %.12f $ours)
+  # shellcheck disable=SC2086
+  inv_theirs=$(printf '%s\n' "$fwd_ours" |
+    awk -v sx="$sx" -v sy="$sy" '{ printf "%.6f %.6f\n", sx * $1, sy * $2 }' |
+    proj -I -f %.12f $theirs)
+  local report
+  report=$(paste -d ' ' <(printf '%s\n' "$grid") <(printf '%s\n' "$fwd_ours") \
+    <(printf '%s\n' "$fwd_theirs") <(printf '%s\n' "$inv_ours") <(printf '%s\n' "$inv_theirs") |
+    awk -v name="$name" '
+      function abs(v) { return v < 0 ? -v : v }
+      function wrap(d) { while (d > 180) d -= 360; while (d < -180) d += 360; return d }
+      NF != 10 { printf "%s: unusable line: %s\n", name, $0; bad++; next }
+      {
+        n++
+        dx = abs($3 - $5); dy = abs($4 - $6)
+        if (dx > 0.001 || dy > 0.001) {
+          printf "%s: forward %s %s: ours %s %s, proj %s %s\n", name, $1, $2, $3, $4, $5, $6; bad++
+        }
+        c = cos($2 * 3.141592653589793 / 180)
+        dlon = abs(wrap($7 - $9)) * c; dlat = abs($8 - $10)
+        if (dlon > 1e-8 || dlat > 1e-8) {
+          printf "%s: inverse of %s %s: ours %s %s, proj %s %s\n", name, $3, $4, $7, $8, $9, $10; bad++
+        }
+      }
+      END { printf "%s: %d points, %d differences\n", name, n, bad + 0; exit bad > 0 }') || failures=$((failures + 1))
+  printf '%s\n' "$report" | tail -n 6
+  cases=$((cases + 1))
+}
+
+compare "Transverse Mercator" \
+  "9807 ellps=7022 CentralMeridian=3 ScaleFactor=0.9996 FalseEasting=500000" \
+  "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=intl +approx" 1 1 -9 15 2 -80 84 8
+compare "Transverse Mercator, latitude of origin" \
+  "9807 ellps=7001 LatitudeOfOrigin=49 CentralMeridian=-2 ScaleFactor=0.9996012717 FalseEasting=400000 FalseNorthing=-100000" \
+  "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy +approx" \
+  1 1 -10 6 1 40 62 2
+compare "Transverse Mercator, sphere" \
+  "9807 ellps=7035 CentralMeridian=10 ScaleFactor=0.9996" \
+  "+proj=tmerc +lon_0=10 +k=0.9996 +R=6371000" 1 1 -50 70 10 -80 80 10
+compare "Transverse Mercator south oriented" \
+  "9808 ellps=7030 CentralMeridian=25 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=tmerc +lon_0=25 +x_0=-1000 +y_0=-2000 +ellps=WGS84 +approx" -1 -1 19 31 2 -60 10 5
+compare "Universal Transverse Mercator" "810063 Zone=-33" \
+  "+proj=utm +zone=33 +south +ellps=WGS84 +approx" 1 1 9 21 1 -80 0 5
+compare "Mercator A" \
+  "9804 ellps=7004 CentralMeridian=110 ScaleFactor=0.997 FalseEasting=3900000 FalseNorthing=900000" \
+  "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel" 1 1 -60 280 20 -85 85 5
+compare "Mercator B" "9805 ellps=7024 CentralMeridian=51 StandardParallel_1=42" \
+  "+proj=merc +lon_0=51 +lat_ts=42 +ellps=krass" 1 1 -120 220 20 -85 85 5
+compare "Mercator, sphere of the datum" "9841 CentralMeridian=-20" \
+  "+proj=merc +lon_0=-20 +a=6378137 +b=6378137" 1 1 -190 150 20 -85 85 5
+compare "Miller cylindrical" "810034 CentralMeridian=15" \
+  "+proj=mill +lon_0=15 +R=6378137" 1 1 -160 190 25 -89 89 8
+compare "Stereographic, oblique" \
+  "810054 ellps=7030 LatitudeOfOrigin=40 CentralMeridian=10 ScaleFactor=0.9999 FalseEasting=100 FalseNorthing=200" \
+  "+proj=stere +lat_0=40 +lon_0=10 +k=0.9999 +x_0=100 +y_0=200 +ellps=WGS84" 1 1 -60 80 10 -30 85 5
+compare "Stereographic, equatorial" "810054 ellps=7030 CentralMeridian=-30" \
+  "+proj=stere +lat_0=0 +lon_0=-30 +ellps=WGS84" 1 1 -110 50 10 -80 80 10
+compare "Stereographic, oblique sphere" "810054 ellps=7035 LatitudeOfOrigin=40 CentralMeridian=10" \
+  "+proj=stere +lat_0=40 +lon_0=10 +R=6371000" 1 1 -40 60 10 0 85 5
+compare "Polar stereographic A" \
+  "9810 ellps=7030 LatitudeOfOrigin=90 ScaleFactor=0.994 FalseEasting=2000000 FalseNorthing=2000000" \
+  "+proj=stere +lat_0=90 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84" 1 1 -165 165 15 55 89 2
+compare "Polar stereographic B" \
+  "9829 ellps=7030 StandardParallel_1=-71 CentralMeridian=70 FalseEasting=6000000 FalseNorthing=6000000" \
+  "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=70 +x_0=6000000 +y_0=6000000 +ellps=WGS84" \
+  1 1 -105 175 10 -89 -50 3
+compare "Universal Polar Stereographic south" "810056 LatitudeOfOrigin=-90" \
+  "+proj=ups +south +ellps=WGS84" 1 1 -170 170 20 -89 -60 3
+compare "Oblique stereographic" \
+  "9809 ellps=7004 LatitudeOfOrigin=52.15616055555555 CentralMeridian=5.38763888888889 ScaleFactor=0.9999079 FalseEasting=155000 FalseNorthing=463000" \
+  "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 +ellps=bessel" \
+  1 1 -20 30 5 30 75 5
+compare "Lambert conformal conic 2SP" \
+  "9802 ellps=7008 StandardParallel_1=28.383333333333 StandardParallel_2=30.283333333333 LatitudeOfOrigin=27.833333333333 CentralMeridian=-99 FalseEasting=609601.2192" \
+  "+proj=lcc +lat_1=28.383333333333 +lat_2=30.283333333333 +lat_0=27.833333333333 +lon_0=-99 +x_0=609601.2192 +ellps=clrk66" \
+  1 1 -150 -50 10 -20 85 5
+compare "Lambert conformal conic 2SP, sphere" \
+  "9802 ellps=7035 StandardParallel_1=33 StandardParallel_2=45 LatitudeOfOrigin=39 CentralMeridian=-96" \
+  "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96 +R=6371000" 1 1 -150 -40 10 -20 85 5
+compare "Lambert conformal conic 1SP" \
+  "9801 ellps=7008 LatitudeOfOrigin=18 CentralMeridian=-77 ScaleFactor=0.9999 FalseEasting=250000 FalseNorthing=150000" \
+  "+proj=lcc +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=0.9999 +x_0=250000 +y_0=150000 +ellps=clrk66" \
+  1 1 -120 -30 10 -30 85 5
+compare "Lambert conformal conic west oriented" \
+  "9826 ellps=7030 LatitudeOfOrigin=45 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=lcc +lat_1=45 +lat_0=45 +lon_0=10 +x_0=-1000 +y_0=2000 +ellps=WGS84" -1 1 -40 60 10 -30 85 5
+
+echo "$((cases - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,197 @@
+#include "geodesy/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "geodesy/lambert_conformal_conic.h"
+#include "geodesy/transverse_mercator.h"
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A forward-only class that sets no validity extent: x = lambda, y = phi.
+class IdentityForwardOnly : public TGIS_CSProjAbstract {
+ public:
+  IdentityForwardOnly() : TGIS_CSProjAbstract(7999999, "Identity") {
+    FIsRevertible = false;
+    FParametersSet = {gppCentralMeridian};
+    PrepareParams();
+  }
+  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override {
+    return std::make_unique<IdentityForwardOnly>();
+  }
+  void Project3D_Ref(TGIS_Point3D& _coords) override {
+    double lam, phi;
+    if (!ForwardPrologue(_coords, lam, phi)) return;
+    ForwardEpilogue(_coords, lam / P_a, phi / P_a);
+  }
+  // The routines that report through Error, for the tests below.
+  using TGIS_CSProjAbstract::SafeArcCos;
+  using TGIS_CSProjAbstract::SafeArcSin;
+};
+
+void ExpectFailed(const TGIS_CSProjAbstract& _prj, const TGIS_Point& _p, int _error) {
+  EXPECT_EQ(_prj.Error(), _error);
+  EXPECT_EQ(_p.X, GIS_PROJ_INVALID);
+  EXPECT_EQ(_p.Y, GIS_PROJ_INVALID);
+}
+
+}  // namespace
+
+TEST(ProjectionRoutines, AdjustLongitude) {
+  const std::pair<double, double> cases[] = {
+      {3.5, 3.5 - 2 * kPi},
+      {kPi + 5e-7, kPi + 5e-7},
+      {-kPi - 1e-5, kPi - 1e-5},
+      {1, 1},
+      {7 * kPi, -kPi},
+  };
+  for (const auto& [in, out] : cases) EXPECT_NEAR(TGIS_CSProjAbstract::AdjustLongitude(in), out, 1e-12) << in;
+  EXPECT_TRUE(std::isnan(TGIS_CSProjAbstract::AdjustLongitude(kNaN)));
+  const double wrapped = TGIS_CSProjAbstract::AdjustLongitude(1e300);
+  EXPECT_TRUE(wrapped >= -kPi && wrapped <= kPi);
+}
+
+TEST(ProjectionRoutines, SafeInverseTrigonometryClampsAndFlags) {
+  struct Case {
+    double v;
+    bool arcsin;
+    double result;
+    int error;
+  } cases[] = {
+      {1.000000000000005, true, kPi / 2, 0}, {1.0001, true, kPi / 2, 100},
+      {-1.0001, true, -kPi / 2, 100},        {0.5, true, std::asin(0.5), 0},
+      {-1.000000000000005, false, kPi, 0},   {1.0001, false, 0, 100},
+  };
+  for (const auto& c : cases) {
+    IdentityForwardOnly prj;
+    const double r = c.arcsin ? prj.SafeArcSin(c.v) : prj.SafeArcCos(c.v);
+    EXPECT_DOUBLE_EQ(r, c.result) << c.v;
+    EXPECT_EQ(prj.Error(), c.error) << c.v;
+  }
+}
+
+TEST(ProjectionRoutines, AuthalicLatitudeRoundTripAndRange) {
+  const double es = 0.00669438, e = std::sqrt(es);
+  for (double phi : {-1.2, -0.3, 0.0, 0.7, 1.5}) {
+    const double q = TGIS_CSProjAbstract::AuthalicQ(std::sin(phi), e, 1 - es);
+    EXPECT_NEAR(TGIS_CSProjAbstract::LatitudeFromAuthalicQ(q, e, 1 - es), phi, 1e-10) << phi;
+  }
+  EXPECT_EQ(TGIS_CSProjAbstract::LatitudeFromAuthalicQ(2.5, e, 1 - es), GIS_PROJ_INVALID);
+  EXPECT_EQ(TGIS_CSProjAbstract::LatitudeFromAuthalicQ(kNaN, e, 1 - es), GIS_PROJ_INVALID);
+}
+
+TEST(ProjectionRoutines, MeridianDistanceInvertsAndMatchesQuarterMeridian) {
+  const double es = 0.0066943799901413165;  // WGS 84
+  const auto en = TGIS_CSProjAbstract::MeridianCoefficients(es);
+  // The WGS 84 quarter meridian is 10001965.729 m.
+  EXPECT_NEAR(6378137 * TGIS_CSProjAbstract::MeridianDistance(kPi / 2, 1, 0, en), 10001965.729,
+              1e-3);
+  IdentityForwardOnly prj;
+  for (double phi : {-1.4, -0.2, 0.0, 0.9}) {
+    const double m = TGIS_CSProjAbstract::MeridianDistance(phi, std::sin(phi), std::cos(phi), en);
+    EXPECT_NEAR(prj.InverseMeridianDistance(m, es, en), phi, 1e-11);
+  }
+  EXPECT_EQ(prj.Error(), 0);
+}
+
+TEST(ProjectionRoutines, ComplexPolynomialAndDerivative) {
+  // p(z) = z (1 + 2z + 3z^2) at z = 1 + i: z + 2z^2 + 3z^3 = (1+i) + 4i + (-6+6i) = -5 + 11i;
+  // p'(z) = 1 + 4z + 9z^2 = 1 + 4 + 4i + 18i = 5 + 22i.
+  const TGIS_DoubleArray c = {1, 2, 3};
+  const TGIS_Point v = TGIS_CSProjAbstract::ComplexPolynomial({1, 1}, c, 2);
+  EXPECT_DOUBLE_EQ(v.X, -5);
+  EXPECT_DOUBLE_EQ(v.Y, 11);
+  TGIS_Point d;
+  const TGIS_Point w = TGIS_CSProjAbstract::ComplexPolynomialDerivative({1, 1}, c, 2, d);
+  EXPECT_DOUBLE_EQ(w.X, -5);
+  EXPECT_DOUBLE_EQ(w.Y, 11);
+  EXPECT_DOUBLE_EQ(d.X, 5);
+  EXPECT_DOUBLE_EQ(d.Y, 22);
+}
+
+TEST(ProjectionFrame, ClassWithoutExtentGetsWorldAndCannotInvert) {
+  IdentityForwardOnly prj;
+  EXPECT_DOUBLE_EQ(prj.ValidityExtentWGS().XMin, -kPi);
+  EXPECT_DOUBLE_EQ(prj.ValidityExtentWGS().YMax, kPi / 2);
+  const TGIS_Point p = prj.Project({0.5, -0.25});
+  EXPECT_EQ(prj.Error(), 0);
+  EXPECT_DOUBLE_EQ(p.X, 0.5);
+  EXPECT_DOUBLE_EQ(p.Y, -0.25);
+  ExpectFailed(prj, prj.Unproject({1, 1}), 100);
+}
+
+TEST(ProjectionFrame, NonFiniteAndMarkerInputsFail) {
+  auto tm = MakeProjection(9807, 7030, {{gppCentralMeridian, 3}});
+  const TGIS_Point forward[] = {{kNaN, 0}, {0, kNaN}, {kInf, 0}, {0, -kInf}};
+  for (const auto& p : forward) ExpectFailed(*tm, tm->Project(p), 100);
+  const TGIS_Point inverse[] = {{GIS_PROJ_INVALID, 0}, {0, GIS_PROJ_INVALID}, {kNaN, 0},
+                                {0, kInf}};
+  for (const auto& p : inverse) ExpectFailed(*tm, tm->Unproject(p), 100);
+  // A later good point succeeds again.
+  tm->Project({0.05, 0.5});
+  EXPECT_EQ(tm->Error(), 0);
+}
+
+TEST(ProjectionFrame, UnusableParametersStayFailedUntilRepaired) {
+  auto lcc = MakeProjection(9802, 7030, {{gppStandardParallel_1, 30}, {gppStandardParallel_2, -30}});
+  for (int i = 0; i < 2; ++i) {  // a second call must not forget the failure
+    ExpectFailed(*lcc, lcc->Project({0.1, 0.5}), 101);
+    ExpectFailed(*lcc, lcc->Unproject({1000, 1000}), 101);
+  }
+  lcc->SetStandardParallel_2(40 * kDeg);
+  const TGIS_Point p = lcc->Project({0.1, 0.5});
+  EXPECT_EQ(lcc->Error(), 0);
+  EXPECT_LT(std::fabs(p.X), 1e7);
+}
+
+TEST(ProjectionFrame, ParameterPropertiesFollowParametersSet) {
+  auto tm = GisCSProjList()->ByEPSG(9807)->CreateCopy();
+  tm->SetStandardParallel_1(0.5);  // not a TM parameter: ignored
+  EXPECT_TRUE(std::isnan(tm->StandardParallel_1()));
+  EXPECT_EQ(tm->ScaleFactor(), 1);
+  TGIS_CSProjParameters r;
+  r.CentralMeridian = 0.1;
+  r.FalseNorthing = 100;
+  r.Azimuth = 0.3;  // ignored
+  tm->SetParameters(r);
+  const TGIS_CSProjParameters back = tm->Parameters();
+  EXPECT_EQ(back.CentralMeridian, 0.1);
+  EXPECT_EQ(back.FalseNorthing, 100);
+  EXPECT_EQ(back.FalseEasting, 0);
+  EXPECT_TRUE(std::isnan(back.Azimuth));
+  EXPECT_TRUE(std::isnan(back.StandardParallel_2));
+  EXPECT_EQ(back.Zone, 0);
+  // The change takes effect on the next point: the central meridian maps to the false origin.
+  const TGIS_Point p = tm->Project({0.1, 0});
+  EXPECT_NEAR(p.X, 0, 1e-9);
+  EXPECT_NEAR(p.Y, 100, 1e-9);
+}
+
+TEST(ProjectionFrame, CopyHasClassDefaultsAndDatumChangePreparesAtOnce) {
+  auto tm = MakeProjection(9807, 7022, {{gppCentralMeridian, 3}});
+  auto copy = tm->CreateCopy();
+  EXPECT_EQ(copy->EPSG(), 9807);
+  EXPECT_EQ(copy->WKT(), "Transverse_Mercator");
+  EXPECT_EQ(copy->CentralMeridian(), 0);
+  EXPECT_EQ(copy->Datum()->EPSG(), 6030);
+  const double wgs = copy->Project({0.01, 0}).X;
+  copy->SetDatum(GisCSDatumList()->Prepare(0, "", 7022, 0));
+  EXPECT_NE(copy->Project({0.01, 0}).X, wgs);
+  EXPECT_EQ(copy->Ellipsoid()->EPSG(), 7022);
+}
+
+TEST(ProjectionFrame, ForwardClampsIntoValidityExtent) {
+  auto tm = MakeProjection(9807, 7030, {});
+  const TGIS_Point clamped = tm->Project({85 * kDeg, 10 * kDeg});
+  EXPECT_EQ(tm->Error(), 0);
+  const TGIS_Point border = tm->Project({79.99 * kDeg, 10 * kDeg});
+  EXPECT_DOUBLE_EQ(clamped.X, border.X);
+  EXPECT_DOUBLE_EQ(clamped.Y, border.Y);
+}

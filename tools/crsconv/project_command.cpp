@@ -1,0 +1,123 @@
+#include "tools/crsconv/project_command.h"
+
+#include <charconv>
+#include <istream>
+#include <memory>
+#include <numbers>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "geodesy/datum.h"
+#include "geodesy/projection_list.h"
+
+namespace crsconv {
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180;
+
+TGIS_CSProjAbstract* FindPrototype(const std::string& _key) {
+  int code = 0;
+  const auto [end, ec] = std::from_chars(_key.data(), _key.data() + _key.size(), code);
+  if (ec == std::errc() && end == _key.data() + _key.size()) return GisCSProjList()->ByEPSG(code);
+  return GisCSProjList()->ByWKT(_key);
+}
+
+const TGIS_CSDatum* FindDatum(const Options& _opts) {
+  if (_opts.datum != 0) {
+    const TGIS_CSDatum* d = GisCSDatumList()->ByEPSG(_opts.datum);
+    if (!d) throw std::invalid_argument("unknown datum " + std::to_string(_opts.datum));
+    return d;
+  }
+  if (!GisCSEllipsoidList()->ByEPSG(_opts.ellipsoid))
+    throw std::invalid_argument("unknown ellipsoid " + std::to_string(_opts.ellipsoid));
+  return GisCSDatumList()->Prepare(0, "", _opts.ellipsoid, 0);
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> MakeProjection(const Options& _opts) {
+  const TGIS_CSProjAbstract* prototype = FindPrototype(_opts.projection);
+  if (!prototype) throw std::invalid_argument("unknown projection: " + _opts.projection);
+  std::unique_ptr<TGIS_CSProjAbstract> prj = prototype->CreateCopy();
+  for (const auto& [param, value] : _opts.parameters) {
+    if (!prj->ParametersSet().Contains(param))
+      throw std::invalid_argument("projection " + prj->WKT() + " takes no parameter number " +
+                                  std::to_string(static_cast<int>(param)));
+    prj->SetParameter(param, value);
+  }
+  if (_opts.datum != 0 || _opts.ellipsoid != 0) prj->SetDatum(FindDatum(_opts));
+  return prj;
+}
+
+std::string Format(double _v, const NumberFormat& _f) {
+  char buf[400];
+  std::chars_format style = std::chars_format::fixed;
+  if (_f.style == NumberFormat::Style::Scientific) style = std::chars_format::scientific;
+  if (_f.style == NumberFormat::Style::General) style = std::chars_format::general;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, _v, style, _f.precision);
+  if (ec != std::errc()) return "*";
+  return std::string(buf, end);
+}
+
+// The first two numbers of a line; false when there are not two.
+bool ReadPair(const std::string& _line, double& _a, double& _b) {
+  const char* p = _line.data();
+  const char* const e = p + _line.size();
+  double* const targets[2] = {&_a, &_b};
+  for (double* t : targets) {
+    while (p < e && (*p == ' ' || *p == '\t' || *p == ',' || *p == '\r')) ++p;
+    if (p < e && *p == '+') ++p;
+    const auto [next, ec] = std::from_chars(p, e, *t);
+    if (ec != std::errc()) return false;
+    p = next;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
+                  std::ostream& _err) {
+  std::unique_ptr<TGIS_CSProjAbstract> prj;
+  try {
+    prj = MakeProjection(_opts);
+  } catch (const std::exception& e) {
+    _err << "crsconv: " << e.what() << '\n';
+    return 2;
+  }
+  const NumberFormat format =
+      _opts.format.value_or(NumberFormat{NumberFormat::Style::Fixed, _opts.inverse ? 10 : 2});
+  int exitCode = 0;
+  std::string line;
+  while (std::getline(_in, line)) {
+    double a, b;
+    if (!ReadPair(line, a, b)) {
+      if (line.find_first_not_of(" \t\r") != std::string::npos) {
+        _err << "crsconv: cannot read \"" << line << "\"\n";
+        exitCode = 1;
+      }
+      continue;
+    }
+    TGIS_Point3D p{a, b, 0, 0};
+    if (_opts.inverse) {
+      prj->Unproject3D_Ref(p);
+    } else {
+      p.X *= kDegToRad;
+      p.Y *= kDegToRad;
+      prj->Project3D_Ref(p);
+    }
+    if (prj->Error() != 0) {
+      _out << "* *\n";
+      _err << "crsconv: error " << prj->Error() << " for \"" << line << "\"\n";
+      exitCode = 1;
+      continue;
+    }
+    if (_opts.inverse) {
+      p.X /= kDegToRad;
+      p.Y /= kDegToRad;
+    }
+    _out << Format(p.X, format) << ' ' << Format(p.Y, format) << '\n';
+  }
+  return exitCode;
+}
+
+}  // namespace crsconv
