@@ -57,6 +57,23 @@ void BM_ReadLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond);
 
+// The same through the ReadLine overload that reuses one text for every line.
+void BM_ReadLinesIntoOneText(benchmark::State& state) {
+  int64_t lines = 0;
+  std::string line;
+  for (auto _ : state) {
+    TGIS_BufferedFileStream stream(BenchFile(), gisStreamRead);
+    while (!stream.Eof()) {
+      stream.ReadLine(line);
+      benchmark::DoNotOptimize(line.data());
+      ++lines;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kFileSize);
+  state.counters["lines"] = static_cast<double>(lines / state.iterations());
+}
+BENCHMARK(BM_ReadLinesIntoOneText)->Unit(benchmark::kMillisecond);
+
 void BM_ReadRecords(benchmark::State& state) {
   const auto size = static_cast<int32_t>(state.range(0));
   std::vector<uint8_t> record(static_cast<size_t>(size));

@@ -18,6 +18,12 @@ bool passesThrough(const TGIS_CSCoordinateSystem* _a, const TGIS_CSCoordinateSys
 
 }  // namespace
 
+bool TGIS_CSCoordinateSystem::SharedDatum(const TGIS_CSCoordinateSystem& _a,
+                                          const TGIS_CSCoordinateSystem& _b) {
+  const TGIS_CSDatum* datum = _a.RoadDatum();
+  return datum && datum == _b.RoadDatum();
+}
+
 TGIS_CSCoordinateSystem::TGIS_CSCoordinateSystem(int _epsg, std::string_view _wkt)
     : TGIS_CSAbstract(_epsg, _wkt) {}
 
@@ -38,6 +44,10 @@ void TGIS_CSCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D&) {}
 void TGIS_CSCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D&) {}
 
 TGIS_CSGeographicCoordinateSystem* TGIS_CSCoordinateSystem::MeasuringGeocs() { return nullptr; }
+
+const TGIS_CSDatum* TGIS_CSCoordinateSystem::RoadDatum() const { return nullptr; }
+void TGIS_CSCoordinateSystem::ToDatum3D_Ref(TGIS_Point3D& _coords) { ToWGS3D_Ref(_coords); }
+void TGIS_CSCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) { FromWGS3D_Ref(_coords); }
 
 bool TGIS_CSCoordinateSystem::IsSame(const TGIS_CSCoordinateSystem* _cs) const {
   return _cs && _cs->EPSG() == FEPSG;
@@ -78,13 +88,14 @@ TGIS_Point3D TGIS_CSCoordinateSystem::FromWGS3D(const TGIS_Point3D& _coords) {
 TGIS_Point3D TGIS_CSCoordinateSystem::FromCS3D(TGIS_CSCoordinateSystem* _cs,
                                                const TGIS_Point3D& _coords) {
   if (passesThrough(_cs, this)) return _coords;
+  const bool direct = SharedDatum(*_cs, *this);
   TGIS_Point3D p = _coords;
-  _cs->ToWGS3D_Ref(p);
+  direct ? _cs->ToDatum3D_Ref(p) : _cs->ToWGS3D_Ref(p);
   if (_cs->FError != GIS_CS_ERROR_NONE) {
     FError = _cs->FError;
     return p;
   }
-  FromWGS3D_Ref(p);
+  direct ? FromDatum3D_Ref(p) : FromWGS3D_Ref(p);
   return p;
 }
 
@@ -96,10 +107,11 @@ TGIS_Point TGIS_CSCoordinateSystem::FromCS(TGIS_CSCoordinateSystem* _cs,
 TGIS_Point3D TGIS_CSCoordinateSystem::ToCS3D(TGIS_CSCoordinateSystem* _cs,
                                              const TGIS_Point3D& _coords) {
   if (passesThrough(this, _cs)) return _coords;
+  const bool direct = SharedDatum(*this, *_cs);
   TGIS_Point3D p = _coords;
-  ToWGS3D_Ref(p);
+  direct ? ToDatum3D_Ref(p) : ToWGS3D_Ref(p);
   if (FError != GIS_CS_ERROR_NONE) return p;
-  _cs->FromWGS3D_Ref(p);
+  direct ? _cs->FromDatum3D_Ref(p) : _cs->FromWGS3D_Ref(p);
   FError = _cs->FError;
   return p;
 }

@@ -16,6 +16,7 @@
 #include "foundation/point.h"
 #include "geodesy/cs_abstract.h"
 
+class TGIS_CSDatum;
 class TGIS_CSGeographicCoordinateSystem;
 
 inline constexpr int GIS_CS_ERROR_NONE = 0;
@@ -65,7 +66,8 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   TGIS_Point3D FromWGS3D(const TGIS_Point3D& _coords);
 
   // `_coords` given in `_cs`, into this system. A source step that fails leaves its code on this
-  // system and its result in the point. nullptr stands for the unknown system.
+  // system and its result in the point. nullptr stands for the unknown system. Two systems on the
+  // same datum meet on that datum: the shift to WGS 84 and back would cancel, so it is not run.
   TGIS_Point FromCS(TGIS_CSCoordinateSystem* _cs, const TGIS_Point& _coords);
   TGIS_Point3D FromCS3D(TGIS_CSCoordinateSystem* _cs, const TGIS_Point3D& _coords);
   // `_coords` given in this system, into `_cs`. The whole road's outcome ends on this system.
@@ -86,8 +88,19 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   // base for a projected one, nullptr otherwise.
   virtual TGIS_CSGeographicCoordinateSystem* MeasuringGeocs();
 
+  // The datum under the system's coordinates (nullptr for none), and the two steps between the
+  // system and geographic radians on that datum: ToWGS3D_Ref and FromWGS3D_Ref without the datum
+  // shift. Errors as in the full steps.
+  virtual const TGIS_CSDatum* RoadDatum() const;
+  virtual void ToDatum3D_Ref(TGIS_Point3D& _coords);
+  virtual void FromDatum3D_Ref(TGIS_Point3D& _coords);
+
   int FError = GIS_CS_ERROR_NONE;
   bool FReversedCoordinates = false;
+
+ private:
+  // Both systems stand on one datum object.
+  static bool SharedDatum(const TGIS_CSCoordinateSystem& _a, const TGIS_CSCoordinateSystem& _b);
 };
 
 // The system of data without a georeference: code 0, every conversion passes the point through.

@@ -6,11 +6,8 @@
 #include "geodesy/prime_meridian.h"
 #include "geodesy/units.h"
 
-TGIS_CSGeographicCoordinateSystem::TGIS_CSGeographicCoordinateSystem(int _epsg,
-                                                                     std::string_view _wkt,
-                                                                     int _datum,
-                                                                     int _prime_meridian,
-                                                                     int _units)
+TGIS_CSGeographicCoordinateSystem::TGIS_CSGeographicCoordinateSystem(
+    int _epsg, std::string_view _wkt, int _datum, int _prime_meridian, int _units)
     : TGIS_CSGeographicCoordinateSystem(_epsg, _wkt, _datum, _prime_meridian, _units, true, 0) {}
 
 TGIS_CSGeographicCoordinateSystem::TGIS_CSGeographicCoordinateSystem(
@@ -45,16 +42,24 @@ void TGIS_CSGeographicCoordinateSystem::Assign(const TGIS_CSAbstract& _source) {
   }
 }
 
-void TGIS_CSGeographicCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D& _coords) {
+void TGIS_CSGeographicCoordinateSystem::ToDatum3D_Ref(TGIS_Point3D& _coords) {
   FError = GIS_CS_ERROR_NONE;
   _coords.X = _coords.X * dFactor + dMeridian;
   _coords.Y = _coords.Y * dFactor;
+}
+
+void TGIS_CSGeographicCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) {
+  FError = GIS_CS_ERROR_NONE;
+  _coords.X = (_coords.X - dMeridian) / dFactor;
+  _coords.Y = _coords.Y / dFactor;
+}
+
+void TGIS_CSGeographicCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D& _coords) {
+  ToDatum3D_Ref(_coords);
   FDatum->ToWGS3D_Ref(_coords);
 }
 
 void TGIS_CSGeographicCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D& _coords) {
-  FError = GIS_CS_ERROR_NONE;
   FDatum->FromWGS3D_Ref(_coords);
-  _coords.X = (_coords.X - dMeridian) / dFactor;
-  _coords.Y = _coords.Y / dFactor;
+  FromDatum3D_Ref(_coords);
 }

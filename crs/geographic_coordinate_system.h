@@ -35,6 +35,9 @@ class TGIS_CSGeographicCoordinateSystem : public TGIS_CSCoordinateSystem {
 
  protected:
   TGIS_CSGeographicCoordinateSystem* MeasuringGeocs() override { return this; }
+  const TGIS_CSDatum* RoadDatum() const override { return FDatum; }
+  void ToDatum3D_Ref(TGIS_Point3D& _coords) override;
+  void FromDatum3D_Ref(TGIS_Point3D& _coords) override;
 
  private:
   const TGIS_CSDatum* FDatum = nullptr;

@@ -1,23 +1,13 @@
 #include "crs/geographic_coordinate_system_list.h"
 
 #include <memory>
-#include <mutex>
 
 #include "crs/system_prepare.h"
 #include "geodesy/datum.h"
 #include "geodesy/prime_meridian.h"
 #include "geodesy/units.h"
 
-namespace {
-
-// A component code replaced by the code of the registered item it leads to (an alternative code
-// becomes its master's); a code that is not registered stays.
-template <class Item>
-int resolvedCode(Item* _item, int _code) {
-  return _item ? _item->EPSG() : _code;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TGIS_CSGeographicCoordinateSystemList* GisCSGeographicCoordinateSystemList() {
   static const std::unique_ptr<TGIS_CSGeographicCoordinateSystemList> list(
@@ -56,10 +46,10 @@ TGIS_CSGeographicCoordinateSystem* TGIS_CSGeographicCoordinateSystemList::Prepar
     int _epsg, std::string_view _wkt, int _datum, int _prime_meridian, int _units, bool _reversed,
     int _area) {
   return Locked([&]() -> TGIS_CSGeographicCoordinateSystem* {
-    const int datum = resolvedCode(GisCSDatumList()->ByEPSG(_datum), _datum);
+    const int datum = crs::ResolvedCode(GisCSDatumList()->ByEPSG(_datum), _datum);
     const int meridian =
-        resolvedCode(GisCSPrimeMeridianList()->ByEPSG(_prime_meridian), _prime_meridian);
-    const int units = resolvedCode(GisCSUnitsList()->ByEPSG(_units), _units);
+        crs::ResolvedCode(GisCSPrimeMeridianList()->ByEPSG(_prime_meridian), _prime_meridian);
+    const int units = crs::ResolvedCode(GisCSUnitsList()->ByEPSG(_units), _units);
     const auto matches = [&](const TGIS_CSGeographicCoordinateSystem& _cs) {
       return _cs.Datum() && _cs.PrimeMeridian() && _cs.Units() && _cs.Datum()->EPSG() == datum &&
              _cs.PrimeMeridian()->EPSG() == meridian && _cs.Units()->EPSG() == units;

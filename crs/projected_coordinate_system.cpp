@@ -82,34 +82,38 @@ void TGIS_CSProjectedCoordinateSystem::Assign(const TGIS_CSAbstract& _source) {
   }
 }
 
-void TGIS_CSProjectedCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D& _coords) {
-  FError = GIS_CS_ERROR_NONE;
+const TGIS_CSDatum* TGIS_CSProjectedCoordinateSystem::RoadDatum() const { return FGeocs->Datum(); }
+
+void TGIS_CSProjectedCoordinateSystem::ToDatum3D_Ref(TGIS_Point3D& _coords) {
   TGIS_CSProjAbstract& prj = projection();
   const double factor = FUnits->Factor();
   _coords.X *= factor;
   _coords.Y *= factor;
   _coords.Z *= factor;
   prj.Unproject3D_Ref(_coords);
-  if (prj.Error() != GIS_CS_ERROR_NONE) {
-    FError = prj.Error();
-    return;
-  }
-  FGeocs->Datum()->ToWGS3D_Ref(_coords);
+  FError = prj.Error();
 }
 
-void TGIS_CSProjectedCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D& _coords) {
-  FError = GIS_CS_ERROR_NONE;
+void TGIS_CSProjectedCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) {
   TGIS_CSProjAbstract& prj = projection();
-  FGeocs->Datum()->FromWGS3D_Ref(_coords);
   prj.Project3D_Ref(_coords);
-  if (prj.Error() != GIS_CS_ERROR_NONE) {
-    FError = prj.Error();
-    return;
-  }
+  FError = prj.Error();
+  if (FError != GIS_CS_ERROR_NONE) return;
   const double factor = FUnits->Factor();
   _coords.X /= factor;
   _coords.Y /= factor;
   _coords.Z /= factor;
+}
+
+// A point the projection refuses keeps what the projection left: no datum shift follows.
+void TGIS_CSProjectedCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D& _coords) {
+  ToDatum3D_Ref(_coords);
+  if (FError == GIS_CS_ERROR_NONE) FGeocs->Datum()->ToWGS3D_Ref(_coords);
+}
+
+void TGIS_CSProjectedCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D& _coords) {
+  FGeocs->Datum()->FromWGS3D_Ref(_coords);
+  FromDatum3D_Ref(_coords);
 }
 
 TGIS_Point3D TGIS_CSProjectedCoordinateSystem::ToGeocs3D(const TGIS_Point3D& _coords) {

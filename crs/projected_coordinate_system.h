@@ -53,6 +53,9 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
 
  protected:
   TGIS_CSGeographicCoordinateSystem* MeasuringGeocs() override { return FGeocs; }
+  const TGIS_CSDatum* RoadDatum() const override;
+  void ToDatum3D_Ref(TGIS_Point3D& _coords) override;
+  void FromDatum3D_Ref(TGIS_Point3D& _coords) override;
 
  private:
   TGIS_CSProjAbstract& projection() { return FProjection ? *FProjection : *Projection(); }

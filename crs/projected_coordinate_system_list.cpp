@@ -16,11 +16,6 @@ namespace {
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kPi = 3.141592653589793;
 
-template <class Item>
-int resolvedCode(Item* _item, int _code) {
-  return _item ? _item->EPSG() : _code;
-}
-
 bool isLongitude(TGIS_CSProjParameter _p) {
   return _p == gppCentralMeridian || _p == gppLongitudeOfCenter || _p == gppLongitudeOfPoint_1 ||
          _p == gppLongitudeOfPoint_2;
@@ -66,8 +61,7 @@ TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Add(
     int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
     const TGIS_CSProjParameters& _parameters, bool _reversed, int _area) {
   auto system = std::make_unique<TGIS_CSProjectedCoordinateSystem>(
-      _epsg, UniqueName(_epsg, _wkt), _geogcs, _units, _projection, _parameters, _reversed,
-      _area);
+      _epsg, UniqueName(_epsg, _wkt), _geogcs, _units, _projection, _parameters, _reversed, _area);
   TGIS_CSAbstractList::Add(system.get());
   return system.release();
 }
@@ -82,10 +76,11 @@ TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Prepare(
     int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
     const TGIS_CSProjParameters& _parameters, bool _reversed, int _area) {
   return Locked([&]() -> TGIS_CSProjectedCoordinateSystem* {
-    const int geogcs = resolvedCode(GisCSGeographicCoordinateSystemList()->ByEPSG(_geogcs), _geogcs);
+    const int geogcs =
+        crs::ResolvedCode(GisCSGeographicCoordinateSystemList()->ByEPSG(_geogcs), _geogcs);
     const TGIS_CSProjAbstract* registered = GisCSProjList()->ByEPSG(_projection);
-    const int projection = resolvedCode(registered, _projection);
-    const int units = resolvedCode(GisCSUnitsList()->ByEPSG(_units), _units);
+    const int projection = crs::ResolvedCode(registered, _projection);
+    const int units = crs::ResolvedCode(GisCSUnitsList()->ByEPSG(_units), _units);
 
     const auto matches = [&](const TGIS_CSProjectedCoordinateSystem& _cs) {
       if (!_cs.Geocs() || !_cs.Units() || !registered) return false;

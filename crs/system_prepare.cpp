@@ -8,7 +8,9 @@ namespace {
 bool startsWithNoCase(std::string_view _text, std::string_view _prefix) {
   if (_text.size() < _prefix.size()) return false;
   for (std::size_t i = 0; i < _prefix.size(); ++i) {
-    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    const auto upper = [](char c) {
+      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    };
     if (upper(_text[i]) != upper(_prefix[i])) return false;
   }
   return true;

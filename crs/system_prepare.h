@@ -9,6 +9,12 @@
 
 namespace crs {
 
+// A component code replaced by the code of the registered item that `_item` (its lookup) found,
+// so an alternative code becomes its master's; a code that was not found stays.
+inline int ResolvedCode(const TGIS_CSAbstract* _item, int _code) {
+  return _item ? _item->EPSG() : _code;
+}
+
 // By code (when above 0); then, for a non-empty name, by the name in registry form, and when
 // that finds nothing either by the name without `_prefix` (when it starts with it, letter case
 // ignored) or by `_prefix` and the name. nullptr when nothing is found.

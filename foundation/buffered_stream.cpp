@@ -29,7 +29,7 @@ TGIS_BufferedStream::~TGIS_BufferedStream() {
 void TGIS_BufferedStream::initStream(TGIS_BaseStream* _stream) {
   FStream = _stream;
   FSize = FStream->Size();
-  FPosition = FStream->Position();
+  FPosition = std::max<int64_t>(FStream->Position(), 0);  // a pipe has no position: it starts at 0
   oldPosition = -1;
   emptyReadBuffer();
   iWriteBufferSize = 0;
@@ -45,14 +45,20 @@ bool TGIS_BufferedStream::fillReadBuffer() {
   iReadBufferSize = got;
   iReadBufferPos = 0;
   FPosition += got;
+  if (got == 0) metEndOfData();
   return got > 0;
+}
+
+void TGIS_BufferedStream::metEndOfData() {
+  // The file was cut short while open: without this Eof would stay false at its new end.
+  FSize = std::min(FSize, FPosition);
 }
 
 bool TGIS_BufferedStream::peekBuffered(const uint8_t*& data, int32_t& available) {
   if (OnRead()) return false;
   flushWriteBuffer();
   oldPosition = -1;
-  if (iReadBufferPos == iReadBufferSize && !fillReadBuffer()) return false;
+  if (iReadBufferPos == iReadBufferSize) fillReadBuffer();
   data = arReadBuffer.data() + iReadBufferPos;
   available = iReadBufferSize - iReadBufferPos;
   return true;
@@ -69,6 +75,7 @@ int32_t TGIS_BufferedStream::Read(void* buffer, int32_t count) {
     got = std::max(FStream->Read(bytes, count), 0);
     FPosition = pos + got;
     emptyReadBuffer();
+    if (got == 0) metEndOfData();
   } else {
     while (got < count) {
       if (iReadBufferPos == iReadBufferSize && !fillReadBuffer()) break;
@@ -144,9 +151,15 @@ int32_t TGIS_BufferedStream::Write(const void* buffer, int32_t count) {
 
 int64_t TGIS_BufferedStream::Seek(int64_t offset, TGIS_SeekOrigin origin) {
   int64_t target = offset;
-  if (origin == TGIS_SeekOrigin::Current) target = Position() + offset;
-  if (origin == TGIS_SeekOrigin::End) target = FSize + offset;
-  if (target < 0) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BAD_CALL), "Seek", 0);
+  bool overflow = false;
+  if (origin == TGIS_SeekOrigin::Current) {
+    overflow = __builtin_add_overflow(Position(), offset, &target);
+  } else if (origin == TGIS_SeekOrigin::End) {
+    overflow = __builtin_add_overflow(FSize, offset, &target);
+  }
+  if (overflow || target < 0) {
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BAD_CALL), "Seek", 0);
+  }
   flushWriteBuffer();
   if (target < FPosition - iReadBufferSize || target > FPosition) {
     FStream->Seek(target, TGIS_SeekOrigin::Beginning);

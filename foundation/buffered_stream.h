@@ -30,10 +30,12 @@ class TGIS_BufferedStream : public TGIS_Stream {
   // Accepts all `count` bytes (pending or written) or raises GIS_RS_ERR_FILEWRITE. OnWrite sees
   // a copy of the bytes and may change it; the caller's buffer is never changed.
   int32_t Write(const void* buffer, int32_t count) override;
-  // Flushes pending bytes. A target below 0 raises GIS_RS_ERR_BAD_CALL.
+  // Flushes pending bytes. A target below 0 or beyond the 64-bit range raises
+  // GIS_RS_ERR_BAD_CALL.
   int64_t Seek(int64_t offset, TGIS_SeekOrigin origin) override;
   int64_t Position() override { return FPosition - (iReadBufferSize - iReadBufferPos); }
-  // The size at opening, grown by writes beyond it.
+  // The size at opening, grown by writes beyond it, and cut to where a read found the end of
+  // the data when the file was shortened while open.
   int64_t Size() override { return FSize; }
   bool Eof() override { return Position() >= FSize; }
   std::string StreamName() const override;
@@ -53,6 +55,8 @@ class TGIS_BufferedStream : public TGIS_Stream {
 
  private:
   bool fillReadBuffer();
+  // A read of the underlying stream at FPosition brought nothing.
+  void metEndOfData();
   void emptyReadBuffer() { iReadBufferPos = iReadBufferSize = 0; }
   void writeBuffered(const uint8_t* bytes, int32_t n);
   void flushWriteBuffer();

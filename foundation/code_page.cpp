@@ -90,8 +90,9 @@ class Iconv {
       char* outPtr = buffer;
       size_t outLeft = sizeof buffer;
       const size_t rc = iconv(handle_, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
+      const int error = rc == static_cast<size_t>(-1) ? errno : 0;  // before append may touch it
       out.append(buffer, static_cast<size_t>(outPtr - buffer));
-      if (rc == static_cast<size_t>(-1) && errno != E2BIG) return errno;
+      if (error != 0 && error != E2BIG) return error;
     }
     // Flush a shift state (stateful encodings such as ISO-2022-JP).
     char* outPtr = buffer;

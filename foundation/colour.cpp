@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -33,9 +34,11 @@ constexpr std::array<TGIS_Color, 31> kDefaultSystemColors = {
     Rgb(255, 255, 225), Rgb(181, 181, 181), Rgb(0, 102, 204),   Rgb(185, 209, 234),
     Rgb(215, 228, 242), Rgb(51, 153, 255),  Rgb(240, 240, 240)};
 
+// The installed resolver is swapped whole and called outside the lock, so a resolver may itself
+// resolve colours or take locks of its own.
 struct Resolver {
   std::mutex mutex;
-  std::function<TGIS_Color(int)> function;
+  std::shared_ptr<const std::function<TGIS_Color(int)>> function;
 };
 
 Resolver& SystemColorResolver() {
@@ -47,8 +50,11 @@ int Red(TGIS_Color c) { return static_cast<int>(c & 0xFF); }
 int Green(TGIS_Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 int Blue(TGIS_Color c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-// Nearest integer, halves to the even neighbour (the default rounding mode).
-int RoundComponent(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, 0.0, 1.0) * 255)); }
+// Nearest integer, halves to the even neighbour (the default rounding mode); NaN gives 0.
+int RoundComponent(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(v, 0.0, 1.0) * 255));
+}
 
 double HueComponent(double m1, double m2, double h) {
   if (h < 0) {
@@ -62,8 +68,9 @@ double HueComponent(double m1, double m2, double h) {
   return m1;
 }
 
+// A NaN value counts as the start of the range.
 double ClampToRange(double minValue, double maxValue, double value) {
-  if (minValue > value) return minValue;
+  if (std::isnan(value) || minValue > value) return minValue;
   if (maxValue < value) return maxValue;
   return value;
 }
@@ -76,18 +83,23 @@ TGIS_Color GisColorToRGB(TGIS_Color color) {
   if ((color & kSystemColorFlag) == 0) return color;
   const int index = static_cast<int>(color & 0xFF);
   Resolver& resolver = SystemColorResolver();
+  std::shared_ptr<const std::function<TGIS_Color(int)>> function;
   {
     std::lock_guard lock(resolver.mutex);
-    if (resolver.function) return resolver.function(index) & 0xFFFFFFu;
+    function = resolver.function;
   }
+  if (function) return (*function)(index) & 0xFFFFFFu;
   return index < static_cast<int>(kDefaultSystemColors.size()) ? kDefaultSystemColors[static_cast<size_t>(index)]
                                                                 : Rgb(0, 0, 0);
 }
 
 void GisSetSystemColorResolver(std::function<TGIS_Color(int index)> function) {
+  auto installed = function ? std::make_shared<const std::function<TGIS_Color(int)>>(
+                                  std::move(function))
+                            : nullptr;
   Resolver& resolver = SystemColorResolver();
   std::lock_guard lock(resolver.mutex);
-  resolver.function = std::move(function);
+  resolver.function = std::move(installed);
 }
 
 void GisColorToHSL(TGIS_Color color, double& h, double& s, double& l) {
@@ -133,6 +145,8 @@ TGIS_Color GisGradientColorRGB(TGIS_Color color1, TGIS_Color color2, double minV
   if (range == 0) range = 1;
   auto component = [&](int c1, int c2) {
     const double c = std::ceil(c1 + (v - minValue) * (c2 - c1) / range);
+    // An unbounded range makes the step NaN: the start colour stands.
+    if (std::isnan(c)) return c1;
     return static_cast<int>(std::clamp(c, 0.0, 255.0));
   };
   return GisMakeRGBColor(component(Red(color1), Red(color2)),

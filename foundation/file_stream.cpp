@@ -61,10 +61,14 @@ TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, uint16_t Mode)
 
 TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, uint16_t Mode, uint32_t Rights)
     : FName(AFileName), FMode(Mode) {
+  // Opened without blocking, so that a named pipe without a writer in place of a file cannot
+  // hold the opener forever; transfers block again as usual afterwards.
   do {
-    FHandle = ::open(FName.c_str(), OpenFlags(Mode), static_cast<mode_t>(Rights));
+    FHandle = ::open(FName.c_str(), OpenFlags(Mode) | O_NONBLOCK, static_cast<mode_t>(Rights));
   } while (FHandle < 0 && errno == EINTR);
   if (FHandle < 0) GisRaiseFileOpenError(FName);
+  const int flags = ::fcntl(FHandle, F_GETFL);
+  if (flags != -1) ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK);
   struct stat st {};
   if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(FHandle);

@@ -42,6 +42,8 @@ class TGIS_FileStream : public TGIS_BaseStream {
   std::string StreamName() const override { return FName; }
 
   const std::string& FileName() const { return FName; }
+  // The operating system's descriptor of the open file.
+  int Handle() const { return FHandle; }
   uint16_t Mode() const { return FMode; }
 
   // True puts the file on the read-ahead queue; false takes it off. Setting the current value

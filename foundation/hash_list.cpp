@@ -1,10 +1,13 @@
 #include "foundation/hash_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <unordered_set>
 #include <utility>
 
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
 #include "foundation/silent_abort.h"
 #include "foundation/utf8.h"
 #include "foundation/variant_convert.h"
@@ -42,15 +45,25 @@ TGIS_HashList::TGIS_HashList() {
 
 void TGIS_HashList::SetHashLevel(int32_t _level) {
   if (_level == FHashCount) return;
-  const int32_t level = std::clamp(_level, kMinLevel, kMaxLevel);
+  int32_t level = std::max(_level, kMinLevel);
+  // Above the greatest level the value can only be a bucket count read from HashLevel (of this
+  // list earlier or of another one); taken as a level it would ask for billions of buckets.
+  if (level > kMaxLevel) {
+    if (!std::has_single_bit(static_cast<uint32_t>(level)))
+      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BADPARAM), "HashLevel", _level);
+    level = std::max(std::countr_zero(static_cast<uint32_t>(level)), kMinLevel);
+  }
   const int32_t count = int32_t{1} << level;
   if (count == FHashCount) return;
-  std::vector<TGIS_Hash> old = std::move(FHashs);
-  FHashs.assign(static_cast<size_t>(count), TGIS_Hash());
+  // The new buckets are filled from copies first, so a failure leaves the list as it was.
+  std::vector<TGIS_Hash> buckets(static_cast<size_t>(count));
+  const uint32_t mask = static_cast<uint32_t>(count - 1);
+  for (const TGIS_Hash& bucket : FHashs)
+    for (const TGIS_HashItem& item : bucket.Items)
+      Append(buckets[HashOf(KeyText(item.Item)) & mask], item);
+  FHashs.swap(buckets);
   FHashCount = count;
-  FHashMask = static_cast<uint32_t>(count - 1);
-  for (TGIS_Hash& bucket : old)
-    for (TGIS_HashItem& item : bucket.Items) Append(BucketOf(KeyText(item.Item)), std::move(item));
+  FHashMask = mask;
 }
 
 uint32_t TGIS_HashList::HashOf(const std::string& _key) const {

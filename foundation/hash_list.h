@@ -37,8 +37,9 @@ class TGIS_HashList : public TGIS_Object {
   // The bucket count (256 after creation).
   int32_t HashLevel() const { return FHashCount; }
   // The bucket count becomes 2 to the power of `_level` (8 .. 30); a value equal to the present
-  // bucket count changes nothing, so the value read from HashLevel can be written back. Items
-  // already stored are moved to their new buckets.
+  // bucket count changes nothing, so the value read from HashLevel can be written back. A larger
+  // power of two is taken as a bucket count read from HashLevel earlier; any other value above
+  // 30 raises EGIS_Exception. Items already stored are moved to their new buckets.
   void SetHashLevel(int32_t _level);
 
   // When set, Add skips its test for a key already present.

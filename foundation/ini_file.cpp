@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -51,6 +49,27 @@ std::string DecodeFileText(const std::string& bytes) {
   if (StartsWith(bytes, "\xFE\xFF"))
     return GisAnsiToWideCP(std::string_view(bytes).substr(2), kCodePageUtf16BE);
   return GisAnsiToWideCP(bytes, GisSystemCodePage());
+}
+
+// The file's bytes; any failure to open or read raises, so a half-read file is never taken for
+// the whole one (a later save would lose the rest).
+std::string ReadWholeFile(const std::string& path) {
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, errno);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, errno);
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
 }
 
 [[noreturn]] void RaiseWriteError(const std::string& path, int code) {
@@ -133,11 +152,7 @@ void TGIS_IniFile::LoadFile() {
     Clear();
     return;
   }
-  std::ifstream in(fileName, std::ios::binary);
-  std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), fileName, errno);
-  SetStrings(foundation::SplitTextLines(DecodeFileText(bytes)));
+  SetStrings(foundation::SplitTextLines(DecodeFileText(ReadWholeFile(fileName))));
 }
 
 void TGIS_IniFile::ForgetLastSection() {
@@ -181,6 +196,11 @@ std::string TGIS_IniFile::ReadString(const std::string& _section, const std::str
 
 void TGIS_IniFile::WriteString(const std::string& _section, const std::string& _key,
                                const std::string& _value) {
+  // A line break would split the line on saving: the rest would be read back as lines of its
+  // own (a new key, even a new section) or dropped.
+  for (const std::string* text : {&_section, &_key, &_value})
+    if (text->find_first_of("\r\n") != std::string::npos)
+      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BADPARAM), text == &_value ? _key : *text, 0);
   AddSection(_section).Set(_key, _value);
 }
 

@@ -52,6 +52,8 @@ class TGIS_IniFile {
   std::string ReadString(const std::string& _section, const std::string& _key,
                          const std::string& _default);
   // Stores the value, creating the section at the end of the section order when it is missing.
+  // A section name, key or value holding a line break cannot be saved as one line: it raises
+  // EGIS_Exception and stores nothing.
   void WriteString(const std::string& _section, const std::string& _key, const std::string& _value);
   // Nothing happens when the section or the key is missing.
   void DeleteKey(const std::string& _section, const std::string& _key);

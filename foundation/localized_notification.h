@@ -33,7 +33,8 @@ class TGIS_LocalizedNotification : public TGIS_Object {
   void Subscribe(TGIS_LocalizedNotificationProc prc);
   // Removes every subscription whose routine is prc's routine; the bound object is not compared.
   void UnSubscribe(TGIS_LocalizedNotificationProc prc);
-  // Calls every subscription in the order of subscription.
+  // Calls every subscription in the order of subscription. A subscription removed by a callback
+  // during the pass is not called any more; one added during the pass waits for the next pass.
   void Update() const;
 
  private:

@@ -48,8 +48,10 @@ std::int32_t TGIS_Textures::GetPartSize(std::int32_t _part) const {
   const auto& parts = *FTextureParts;
   if (!InRange(parts, _part)) return 0;
   const auto i = static_cast<std::size_t>(_part);
-  if (i + 1 < parts.size()) return parts[i + 1] - parts[i];
-  return FNumTextures - parts[i];
+  // Offsets come from files: a difference beyond the 32-bit range saturates.
+  const std::int64_t end = i + 1 < parts.size() ? parts[i + 1] : FNumTextures;
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(end - parts[i], INT32_MIN, INT32_MAX));
 }
 
 void TGIS_Textures::SetTextureCoord(std::int32_t _index, float _texture) {

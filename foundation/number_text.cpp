@@ -1,5 +1,6 @@
 #include "foundation/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,27 +8,9 @@
 #include <system_error>
 
 #include "foundation/conversion_error.h"
+#include "foundation/text_utils.h"
 
 namespace {
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The decimal separator the calling thread tried last; 0 until its first tolerant read.
 thread_local char tl_decimal_separator = 0;
@@ -35,22 +18,26 @@ thread_local char tl_decimal_separator = 0;
 // The process-wide number format of the engine: numbers are read and written with ".".
 constexpr char kProcessDecimalSeparator = '.';
 
+// Trims the text of blanks and removes a leading sign; true when that sign was "-".
+bool TrimAndTakeSign(std::string_view& text) {
+  text = foundation::TrimBlanks(text);
+  if (text.empty() || (text.front() != '+' && text.front() != '-')) return false;
+  const bool negative = text.front() == '-';
+  text.remove_prefix(1);
+  return negative;
+}
+
 }  // namespace
 
 namespace foundation {
 
 std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparator) {
-  text = TrimBlanks(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (EqualsNoCase(text, "INF")) {
+  const bool negative = TrimAndTakeSign(text);
+  if (foundation::SameTextAscii(text, "INF")) {
     return negative ? -std::numeric_limits<double>::infinity()
                     : std::numeric_limits<double>::infinity();
   }
-  if (EqualsNoCase(text, "NAN")) return std::numeric_limits<double>::quiet_NaN();
+  if (foundation::SameTextAscii(text, "NAN")) return std::numeric_limits<double>::quiet_NaN();
 
   // Copy into canonical form ("." separator) while checking the shape of the number.
   std::string canonical;
@@ -92,8 +79,11 @@ std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparato
         std::from_chars(expText.data() + (expText.front() == '+' ? 1 : 0),
                         expText.data() + expText.size(), exponent)
             .ec;
-    // An exponent too long to hold is far beyond either end of the range.
-    if (expError != std::errc()) exponent = expText.front() == '-' ? -100000 : 100000;
+    // An exponent too long to hold, or merely beyond this bound, is far beyond either end of
+    // the range; bounding it keeps the magnitude sum below from overflowing.
+    constexpr long long kFarExponent = 100000;
+    if (expError != std::errc()) exponent = expText.front() == '-' ? -kFarExponent : kFarExponent;
+    exponent = std::clamp(exponent, -kFarExponent, kFarExponent);
   }
   // Position of the first non-zero digit relative to the decimal point, for telling underflow
   // from overflow.
@@ -117,12 +107,7 @@ std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparato
 }
 
 std::optional<std::int64_t> TryTextToInt64(std::string_view text) {
-  text = TrimBlanks(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
+  const bool negative = TrimAndTakeSign(text);
   int base = 10;
   if (!text.empty() && text.front() == '$') {
     base = 16;

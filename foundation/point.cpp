@@ -32,6 +32,23 @@ bool IsPointSegment(double ax, double ay, double bx, double by, double l2) {
   return (ax == bx && ay == by) || l2 == 0;
 }
 
+// Distance from P to segment A-B; beyond an end, the end distance grows by a ten-thousandth per
+// segment length that P's foot lies beyond it when `penaliseBeyondEnds`.
+double SegmentDistance(const TGIS_Point& a, const TGIS_Point& b, const TGIS_Point& p,
+                       bool penaliseBeyondEnds) {
+  const double dx = b.X - a.X;
+  const double dy = b.Y - a.Y;
+  const double l2 = dx * dx + dy * dy;
+  if (IsPointSegment(a.X, a.Y, b.X, b.Y, l2)) return GisPointDistance(a, p);
+  const double r = FootRatio(a.X, a.Y, b.X, b.Y, p.X, p.Y, l2);
+  if (r >= 0 && r <= 1) {
+    const double s = ((a.Y - p.Y) * dx - (a.X - p.X) * dy) / l2;
+    return std::fabs(s) * std::sqrt(l2);
+  }
+  if (r < 0) return GisPointDistance(a, p) * (penaliseBeyondEnds ? 1 + std::fabs(r) / 10000 : 1);
+  return GisPointDistance(b, p) * (penaliseBeyondEnds ? 1 + std::fabs(r - 1) / 10000 : 1);
+}
+
 }  // namespace
 
 TGIS_Extent GisExtentUnion(const TGIS_Extent& e1, const TGIS_Extent& e2) {
@@ -65,35 +82,12 @@ TGIS_Extent3D GisExtent3DIntersection(const TGIS_Extent3D& e1, const TGIS_Extent
 }
 
 double GisPointToSegmentDistance(const TGIS_Point& a, const TGIS_Point& b, const TGIS_Point& p) {
-  const double dx = b.X - a.X;
-  const double dy = b.Y - a.Y;
-  const double l2 = dx * dx + dy * dy;
-  if (IsPointSegment(a.X, a.Y, b.X, b.Y, l2)) return GisPointDistance(a, p);
-  const double r = FootRatio(a.X, a.Y, b.X, b.Y, p.X, p.Y, l2);
-  if (r >= 0 && r <= 1) {
-    const double s = ((a.Y - p.Y) * dx - (a.X - p.X) * dy) / l2;
-    return std::fabs(s) * std::sqrt(l2);
-  }
-  if (r < 0) return GisPointDistance(a, p);
-  return GisPointDistance(b, p);
+  return SegmentDistance(a, b, p, false);
 }
 
 double GisPoint3DToSegmentDistanceEx(const TGIS_Point3D& a, const TGIS_Point3D& b,
                                      const TGIS_Point3D& p) {
-  const TGIS_Point a2 = GisPoint3DTo2D(a);
-  const TGIS_Point b2 = GisPoint3DTo2D(b);
-  const TGIS_Point p2 = GisPoint3DTo2D(p);
-  const double dx = b.X - a.X;
-  const double dy = b.Y - a.Y;
-  const double l2 = dx * dx + dy * dy;
-  if (IsPointSegment(a.X, a.Y, b.X, b.Y, l2)) return GisPointDistance(a2, p2);
-  const double r = FootRatio(a.X, a.Y, b.X, b.Y, p.X, p.Y, l2);
-  if (r >= 0 && r <= 1) {
-    const double s = ((a.Y - p.Y) * dx - (a.X - p.X) * dy) / l2;
-    return std::fabs(s) * std::sqrt(l2);
-  }
-  if (r < 0) return GisPointDistance(a2, p2) * (1 + std::fabs(r) / 10000);
-  return GisPointDistance(b2, p2) * (1 + std::fabs(r - 1) / 10000);
+  return SegmentDistance(GisPoint3DTo2D(a), GisPoint3DTo2D(b), GisPoint3DTo2D(p), true);
 }
 
 double GisSegmentToSegmentDistance(const TGIS_Point& a, const TGIS_Point& b, const TGIS_Point& c,

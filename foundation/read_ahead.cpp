@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,35 @@ namespace {
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsRegularFile(int handle) {
+  struct stat st {};
+  return ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+#if defined(__NR_cachestat)
+constexpr long kCachestat = __NR_cachestat;
+#elif defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+constexpr long kCachestat = 451;  // system headers older than the kernels that have it
+#else
+constexpr long kCachestat = -1;
+#endif
+
+// Whether every page of the byte range is in the operating system's cache already, asked of the
+// kernel without reading (and so without copying) the bytes. False when the kernel cannot tell.
+bool IsCached(int handle, int64_t offset, int64_t length) {
+  if constexpr (kCachestat < 0) return false;
+  struct {
+    uint64_t off, len;
+  } range{static_cast<uint64_t>(offset), static_cast<uint64_t>(length)};
+  struct {
+    uint64_t nr_cache, nr_dirty, nr_writeback, nr_evicted, nr_recently_evicted;
+  } stat{};
+  if (::syscall(kCachestat, handle, &range, &stat, 0) != 0) return false;
+  static const int64_t kPageSize = ::sysconf(_SC_PAGESIZE);
+  const int64_t pages = (offset + length + kPageSize - 1) / kPageSize - offset / kPageSize;
+  return static_cast<int64_t>(stat.nr_cache) >= pages;
 }
 
 void LowerThisThreadsPriority() {
@@ -126,10 +156,19 @@ bool TPatrolRead::readFile(const std::string& _path, std::uint8_t* buffer) {
   if (!IsRegularFile(_path)) return false;
   try {
     TGIS_FileStream file(_path, GisStreamModeWord(gisStreamRead));
+    if (!IsRegularFile(file.Handle())) return false;  // replaced since the test above
     const int64_t size = file.Size();
     int64_t position = 0;
     while (position < size) {
       if (mustBreak || mustTerminate) return false;
+      // A chunk the cache holds already is not read again: copying it would only compete with
+      // its owner, who is often streaming through the same pages at that very moment.
+      const int64_t chunk = std::min<int64_t>(kChunkSize, size - position);
+      if (IsCached(file.Handle(), position, chunk)) {
+        position += chunk;
+        continue;
+      }
+      file.SetPosition(position);
       const int32_t got = file.Read(buffer, kChunkSize);
       if (got <= 0) return false;
       position += got;

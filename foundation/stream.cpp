@@ -1,6 +1,7 @@
 #include "foundation/stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "foundation/code_page.h"
@@ -35,30 +36,42 @@ uint64_t Word(const uint8_t* bytes) {
   return word;
 }
 
+constexpr uint64_t kHighBits = kEveryByte(0x80);
+
 bool IsAscii(const uint8_t* bytes, int32_t count) {
   uint64_t any = 0;
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) any |= Word(bytes + i);
   for (; i < count; ++i) any |= bytes[i];
-  return (any & kEveryByte(0x80)) == 0;
+  return (any & kHighBits) == 0;
 }
 
-// The index of the first line-end byte among `count`, or `count`. Eight bytes at a time: a word
-// with no byte below 27 holds no line end.
-int32_t FindLineEnd(const uint8_t* bytes, int32_t count) {
+// The index of the first line-end byte among `count`, or `count`; every byte before it is or-ed
+// into `seen`. Eight bytes at a time: a word with no byte below 27 holds no line end, and in a
+// word with some, the lowest flagged byte is the first of them (flags above it may be false).
+int32_t FindLineEnd(const uint8_t* bytes, int32_t count, uint64_t& seen) {
   int32_t i = 0;
-  while (i + 8 <= count) {
+  for (; i + 8 <= count; i += 8) {
     const uint64_t word = Word(bytes + i);
-    if (((word - kEveryByte(kEndOfFile + 1)) & ~word & kEveryByte(0x80)) == 0) {
-      i += 8;
-      continue;
+    uint64_t low = (word - kEveryByte(kEndOfFile + 1)) & ~word & kHighBits;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; low != 0; low &= low - 1) {
+        const int at = std::countr_zero(low) / 8;
+        if (IsLineEnd(bytes[i + at])) {
+          seen |= word & ((uint64_t{1} << (8 * at)) - 1);
+          return i + at;
+        }
+      }
+    } else if (low != 0) {
+      break;
     }
-    for (const int32_t end = i + 8; i < end; ++i) {
-      if (IsLineEnd(bytes[i])) return i;
-    }
+    seen |= word;
   }
-  while (i < count && !IsLineEnd(bytes[i])) ++i;
-  return i;
+  for (; i < count; ++i) {
+    if (IsLineEnd(bytes[i])) return i;
+    seen |= bytes[i];
+  }
+  return count;
 }
 
 void RaiseBadCall(const char* operation) {
@@ -157,6 +170,12 @@ std::string TGIS_Stream::decode(const uint8_t* bytes, int32_t count) {
                          codePage);
 }
 
+void TGIS_Stream::decodeInPlace(std::string& text, bool ascii) {
+  const int32_t codePage = prepareEncoding();
+  if (text.empty() || (ascii && IsAsciiCompatible(codePage))) return;
+  text = GisAnsiToWideCP(text, codePage);
+}
+
 std::string TGIS_Stream::encode(const std::string& text) {
   const int32_t codePage = prepareEncoding();
   if (IsAsciiCompatible(codePage) &&
@@ -171,22 +190,30 @@ bool TGIS_Stream::peekBuffered(const uint8_t*&, int32_t&) { return false; }
 void TGIS_Stream::consumeBuffered(int32_t) {}
 
 std::string TGIS_Stream::ReadLine() {
-  int32_t count = 0;
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TGIS_Stream::ReadLine(std::string& line) {
+  line.clear();
+  uint64_t seen = 0;  // every byte of the line or-ed together
   if (readLineNextChar != 0) {
-    arBuffer[0] = readLineNextChar;
-    count = 1;
+    line += static_cast<char>(readLineNextChar);
+    seen = readLineNextChar;
     readLineNextChar = 0;
   }
   uint8_t byte = 0;
   bool ended = false;
-  while (count < kTextBufferSize) {
+  while (static_cast<int32_t>(line.size()) < kTextBufferSize) {
     const uint8_t* data = nullptr;
     int32_t available = 0;
     if (peekBuffered(data, available)) {
-      const int32_t limit = std::min(available, kTextBufferSize - count);
-      const int32_t i = FindLineEnd(data, limit);
-      std::memcpy(arBuffer.data() + count, data, static_cast<size_t>(i));
-      count += i;
+      if (available == 0) break;
+      const int32_t limit =
+          std::min(available, kTextBufferSize - static_cast<int32_t>(line.size()));
+      const int32_t i = FindLineEnd(data, limit, seen);
+      line.append(reinterpret_cast<const char*>(data), static_cast<size_t>(i));
       if (i == limit) {
         consumeBuffered(i);
         continue;
@@ -196,7 +223,8 @@ std::string TGIS_Stream::ReadLine() {
     } else {
       if (Read(&byte, 1) != 1) break;
       if (!IsLineEnd(byte)) {
-        arBuffer[count++] = byte;
+        line += static_cast<char>(byte);
+        seen |= byte;
         continue;
       }
     }
@@ -207,7 +235,7 @@ std::string TGIS_Stream::ReadLine() {
     uint8_t next = 0;
     if (Read(&next, 1) == 1 && next != kLF && next != kCR) readLineNextChar = next;
   }
-  return decode(arBuffer.data(), count);
+  decodeInPlace(line, (seen & kHighBits) == 0);
 }
 
 std::string TGIS_Stream::ReadToken() {

@@ -86,6 +86,8 @@ class TGIS_Stream : public TGIS_BaseStream {
   // One line: CR LF, LF, CR, CR CR, a zero byte and byte 26 each end a line; a line longer than
   // 16,384 bytes comes back in pieces of that size. The end of the data gives an empty text.
   std::string ReadLine();
+  // The same line into `line`, whose storage is reused: the way to read many lines fast.
+  void ReadLine(std::string& line);
   // One token separated by blanks, tabs, CR, LF or zero bytes; byte 26 ends it at once.
   std::string ReadToken();
   // Reads up to `count` bytes and decodes exactly those into `buf`; returns the count read.
@@ -127,9 +129,10 @@ class TGIS_Stream : public TGIS_BaseStream {
   TGIS_Stream(TGIS_ReadWriteEvent onread, TGIS_ReadWriteEvent onwrite)
       : FOnRead(std::move(onread)), FOnWrite(std::move(onwrite)) {}
 
-  // The bytes from the current position on that the stream already holds in memory, so that
-  // ReadLine can scan them without a Read per byte; false when there are none, or when each
-  // byte must go through Read (for instance for OnRead). consumeBuffered moves past `count`.
+  // The bytes from the current position on that the stream holds in memory (fetching more when
+  // it has none left), so that ReadLine can scan them without a Read per byte; `available` 0 is
+  // the end of the data. False when each byte must go through Read (for instance for OnRead).
+  // consumeBuffered moves past `count` of them.
   virtual bool peekBuffered(const uint8_t*& data, int32_t& available);
   virtual void consumeBuffered(int32_t count);
 
@@ -137,6 +140,8 @@ class TGIS_Stream : public TGIS_BaseStream {
   // The code page text is converted with: CodePage, or the system's when that one is unusable.
   int32_t prepareEncoding();
   std::string decode(const uint8_t* bytes, int32_t count);
+  // Turns the raw bytes in `text` into UTF-8; `ascii` tells that none has its high bit set.
+  void decodeInPlace(std::string& text, bool ascii);
   std::string encode(const std::string& text);
 
   uint8_t readLineNextChar = 0;

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "foundation/buffered_file_stream.h"
+#include "foundation/object.h"
 #include "foundation/point.h"
 
 // A store of numbered byte blocks in a temporary file of its own, deleted with the store. The
 // file is a sequence of records: a 32-bit little-endian length, then that many bytes. A 2D point
 // is kept as 16 bytes (X, Y), a 3D point as 32 bytes (X, Y, Z, M), 64-bit little-endian floats.
-class TGIS_TemporaryFileStream {
+class TGIS_TemporaryFileStream : public TGIS_ObjectDisposable {
  public:
   // Creates a new file in the temporary folder, exclusively (an existing file is never used).
   TGIS_TemporaryFileStream();

@@ -5,6 +5,7 @@
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr std::size_t kMaxStrippedName = 1024;
 
@@ -20,6 +21,14 @@ std::string_view TrimRightBlanks(std::string_view text) {
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   return TrimRightBlanks(text);
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace foundation
@@ -46,10 +55,7 @@ std::string GisStripEnclosing(std::string_view text, char quote) {
 std::string GisAddDbPrefix(std::string_view name) { return "db." + std::string(name); }
 
 std::string GisStripDbPrefix(std::string_view name) {
-  if (name.size() < 3 || (name[0] != 'd' && name[0] != 'D') || (name[1] != 'b' && name[1] != 'B') ||
-      name[2] != '.') {
-    return std::string(name);
-  }
+  if (!foundation::SameTextAscii(name.substr(0, 3), "db.")) return std::string(name);
   const std::string_view rest = name.substr(3);
   // Keep whole characters, at most kMaxStrippedName UTF-16 units.
   std::size_t pos = 0, units = 0;

@@ -4,33 +4,25 @@
 
 namespace {
 
+// The text with every doubled quote made single.
+std::string UndoubleQuotes(std::string_view text, char quote) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    result += text[i];
+    if (text[i] == quote && i + 1 < text.size() && text[i + 1] == quote) ++i;
+  }
+  return result;
+}
+
 // Removes quotes that enclose the whole (trimmed) token and undoubles the quotes inside.
 std::string FinishToken(std::string_view raw) {
   const std::string_view token = foundation::TrimBlanks(raw);
   if (token.empty()) return {};
   const char q = token.front();
   if ((q != '\'' && q != '"') || token.back() != q) return std::string(token);
-  const std::string_view inner =
-      token.size() >= 2 ? token.substr(1, token.size() - 2) : std::string_view();
-  std::string result;
-  result.reserve(inner.size());
-  for (size_t i = 0; i < inner.size(); ++i) {
-    result += inner[i];
-    if (inner[i] == q && i + 1 < inner.size() && inner[i + 1] == q) ++i;
-  }
-  return result;
-}
-
-// A quoted record field that held a doubled quote: trimmed, then each doubled quote made single.
-std::string FinishQuotedField(std::string_view raw, char quote) {
-  const std::string_view field = foundation::TrimBlanks(raw);
-  std::string result;
-  result.reserve(field.size());
-  for (size_t i = 0; i < field.size(); ++i) {
-    result += field[i];
-    if (field[i] == quote && i + 1 < field.size() && field[i + 1] == quote) ++i;
-  }
-  return result;
+  return UndoubleQuotes(token.size() >= 2 ? token.substr(1, token.size() - 2) : std::string_view(),
+                        q);
 }
 
 }  // namespace
@@ -111,7 +103,9 @@ void TGIS_Tokenizer::ExecuteEx(std::string_view _str, char _delim, char _quote) 
         }
       }
       const std::string_view field = text.substr(start, end - start);
-      FResult.push_back(doubled ? FinishQuotedField(field, _quote) : std::string(field));
+      // A field that held a doubled quote is trimmed as well.
+      FResult.push_back(doubled ? UndoubleQuotes(foundation::TrimBlanks(field), _quote)
+                                : std::string(field));
     } else {
       const size_t start = i;
       while (i < n && text[i] != _delim) ++i;

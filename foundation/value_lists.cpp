@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "foundation/variant_convert.h"
 
@@ -36,9 +38,23 @@ SortGroup GroupOf(const TGIS_Variant& v) {
 }
 
 // NaN sorts after every number so that the order stays strict.
-bool NumberLess(double a, double b) {
+bool NumberLess(long double a, long double b) {
   if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
   return a < b;
+}
+
+// The value on one scale for all numbers. A long double holds every 64-bit integer and every
+// double exactly, so whole numbers above 2^53 keep their order and the order stays one order.
+long double NumberKey(const TGIS_Variant& v) {
+  return std::visit(
+      [&](const auto& x) -> long double {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+          return static_cast<long double>(x);
+        else
+          return foundation::VarToDouble(v);
+      },
+      v.Value());
 }
 
 bool VariantLess(const TGIS_Variant& a, const TGIS_Variant& b) {
@@ -46,7 +62,7 @@ bool VariantLess(const TGIS_Variant& a, const TGIS_Variant& b) {
   if (ga != gb) return ga < gb;
   switch (ga) {
     case SortGroup::Number:
-      return NumberLess(foundation::VarToDouble(a), foundation::VarToDouble(b));
+      return NumberLess(NumberKey(a), NumberKey(b));
     case SortGroup::Text:
       return foundation::VarToText(a) < foundation::VarToText(b);
     default:

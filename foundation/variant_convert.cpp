@@ -79,8 +79,12 @@ std::string TwoDigits(unsigned v) {
   return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
 }
 
+// Beyond this many days a Double no longer resolves a millisecond of the day, and the day count
+// soon no longer fits the calendar arithmetic: such values are written as their day count.
+constexpr double kMaxCalendarDays = 9007199254740992.0 / kMillisecondsPerDay;
+
 std::string DateToText(double days) {
-  if (!std::isfinite(days)) return foundation::FloatToGeneralText(days, 15);
+  if (!(std::fabs(days) < kMaxCalendarDays)) return foundation::FloatToGeneralText(days, 15);
   double whole = std::trunc(days);
   std::int64_t ms = std::llround(std::fabs(days - whole) * kMillisecondsPerDay);
   if (ms >= kMillisecondsPerDay) {
@@ -172,17 +176,8 @@ std::string CurrencyToText(std::int64_t scaled) {
 
 std::optional<bool> TextToBoolean(std::string_view text) {
   const std::string_view t = foundation::TrimBlanks(text);
-  auto same = [&](std::string_view word) {
-    if (t.size() != word.size()) return false;
-    for (size_t i = 0; i < t.size(); ++i) {
-      char c = t[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      if (c != word[i]) return false;
-    }
-    return true;
-  };
-  if (same("TRUE")) return true;
-  if (same("FALSE")) return false;
+  if (foundation::SameTextAscii(t, "TRUE")) return true;
+  if (foundation::SameTextAscii(t, "FALSE")) return false;
   if (const auto number = foundation::TryTextToFloat(t, '.')) return *number != 0;
   return std::nullopt;
 }
@@ -365,15 +360,7 @@ bool GisVarToBoolean(const TGIS_Variant& value) {
     } kWords[] = {{"Y", true},    {"N", false}, {"T", true}, {"F", false},
                   {"YES", true},  {"NO", false}, {"1", true}, {"0", false}};
     for (const auto& w : kWords) {
-      const size_t n = std::strlen(w.word);
-      if (t.size() != n) continue;
-      bool same = true;
-      for (size_t i = 0; i < n && same; ++i) {
-        char c = t[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        same = c == w.word[i];
-      }
-      if (same) return w.value;
+      if (foundation::SameTextAscii(t, w.word)) return w.value;
     }
   }
   if (value.IsEmpty()) return false;

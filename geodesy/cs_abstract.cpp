@@ -38,6 +38,13 @@ struct CaseInsensitiveEqual {
   }
 };
 
+// Makes room for one more element ahead of a change that must not fail half-way; grows
+// geometrically, as push_back would, so that filling a registry stays linear.
+template <class Vector>
+void reserveOneMore(Vector& _v) {
+  if (_v.size() == _v.capacity()) _v.reserve(2 * _v.size() + 16);
+}
+
 }  // namespace
 
 std::string GisNormalizeWKTName(std::string_view _wkt) {
@@ -136,7 +143,7 @@ void TGIS_CSAbstractList::insertChecked(TGIS_CSAbstract* _obj) {
   const bool codeTaken = d.oListID.count(_obj->FEPSG) != 0;
   if (codeTaken && bUniqueId) throw std::runtime_error("Duplicated ID");
 
-  d.oList.reserve(d.oList.size() + 1);
+  reserveOneMore(d.oList);
   if (!nameTaken) d.oListWKT.emplace(_obj->FWKT, _obj);
   if (!codeTaken) d.oListID.emplace(_obj->FEPSG, _obj);
   d.oList.push_back(_obj);
@@ -144,7 +151,7 @@ void TGIS_CSAbstractList::insertChecked(TGIS_CSAbstract* _obj) {
 
 TGIS_CSAbstract* TGIS_CSAbstractList::Add(TGIS_CSAbstract* _obj) {
   return Locked([&] {
-    oData->owned.reserve(oData->owned.size() + 1);
+    reserveOneMore(oData->owned);
     insertChecked(_obj);
     oData->owned.emplace_back(_obj);
     return _obj;
@@ -187,8 +194,10 @@ void TGIS_CSAbstractList::AddAlias(int _epsg, std::string_view _wkt, int _master
 }
 
 void TGIS_CSAbstractList::Alias(int _epsg, int _master) {
-  const auto it = oData->oListID.find(_epsg);
-  if (it != oData->oListID.end()) it->second->FMasterEPSG = _master;
+  Locked([&] {
+    const auto it = oData->oListID.find(_epsg);
+    if (it != oData->oListID.end()) it->second->FMasterEPSG = _master;
+  });
 }
 
 TGIS_CSAbstract* TGIS_CSAbstractList::resolveAlias(TGIS_CSAbstract* _item) {
@@ -202,15 +211,19 @@ TGIS_CSAbstract* TGIS_CSAbstractList::resolveAlias(TGIS_CSAbstract* _item) {
 
 TGIS_CSAbstract* TGIS_CSAbstractList::ByEPSG(int _epsg) {
   if (_epsg <= 0) return nullptr;
-  const auto it = oData->oListID.find(_epsg);
-  return it == oData->oListID.end() ? nullptr : resolveAlias(it->second);
+  return Locked([&]() -> TGIS_CSAbstract* {
+    const auto it = oData->oListID.find(_epsg);
+    return it == oData->oListID.end() ? nullptr : resolveAlias(it->second);
+  });
 }
 
 TGIS_CSAbstract* TGIS_CSAbstractList::ByWKT(std::string_view _wkt) {
   const std::string name = GisNormalizeWKTName(_wkt);
   if (name.empty()) return nullptr;
-  const auto it = oData->oListWKT.find(name);
-  return it == oData->oListWKT.end() ? nullptr : resolveAlias(it->second);
+  return Locked([&]() -> TGIS_CSAbstract* {
+    const auto it = oData->oListWKT.find(name);
+    return it == oData->oListWKT.end() ? nullptr : resolveAlias(it->second);
+  });
 }
 
 void TGIS_CSAbstractList::Clear() {
@@ -235,8 +248,11 @@ TGIS_CSAbstract* TGIS_CSAbstractList::getWKTObject(int _idx) {
 std::string TGIS_CSAbstractList::UniqueName(int _epsg, std::string_view _wkt) {
   std::string name = GisNormalizeWKTName(_wkt);
   const bool userDefined = _epsg < 0 || _epsg >= kFirstUserCode;
-  const auto taken = [&](const std::string& _n) { return oData->oListWKT.count(_n) != 0; };
-  if (!userDefined || !taken(name)) return name;
+  if (!userDefined) return name;
+  const auto taken = [&](const std::string& _n) {
+    return Locked([&] { return oData->oListWKT.count(_n) != 0; });
+  };
+  if (!taken(name)) return name;
 
   // A trailing "_<n>" with n up to 20 continues counting from n; anything else counts from 1.
   // Digits are gathered from the end back to the third character until a "_" is met.

@@ -85,6 +85,7 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   // Turns the item registered under `_epsg` into an alternative name of `_master`.
   virtual void Alias(int _epsg, int _master);
   // Lookups never return an alternative name: they give the item it stands for, or nullptr.
+  // Like every operation here they hold the registry lock, so any thread may call them.
   virtual TGIS_CSAbstract* ByEPSG(int _epsg);
   virtual TGIS_CSAbstract* ByWKT(std::string_view _wkt);
 

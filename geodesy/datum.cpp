@@ -1,6 +1,5 @@
 #include "geodesy/datum.h"
 
-#include <cmath>
 #include <memory>
 
 #include "foundation/exception.h"
@@ -19,11 +18,26 @@ bool insideShiftDomain(const TGIS_Point3D& _ptg) {
          _ptg.Y > -kShiftLatitudeLimit && _ptg.Y < kShiftLatitudeLimit;
 }
 
-// The datum that EPSG defines by an ellipsoid alone.
-int ellipsoidDatumCode(int _ellipsoid) { return _ellipsoid == 7030 ? 6326 : _ellipsoid - 1000; }
+// The datum that EPSG defines by an ellipsoid alone (0, found nowhere, for codes that have none).
+int ellipsoidDatumCode(int _ellipsoid) {
+  if (_ellipsoid == 7030) return 6326;
+  return _ellipsoid > 1000 ? _ellipsoid - 1000 : 0;
+}
 
 bool startsWith(const std::string& _text, const std::string& _prefix) {
   return _text.compare(0, _prefix.size(), _prefix) == 0;
+}
+
+// The first datum of the registry, in list order and skipping alternative names, that `_accept`
+// takes.
+template <class Accept>
+TGIS_CSDatum* firstDatum(TGIS_CSDatumList& _list, Accept&& _accept) {
+  const int count = _list.Count();
+  for (int i = 0; i < count; ++i) {
+    TGIS_CSDatum* datum = _list.getDatum(i);
+    if (datum && datum->MasterEPSG() <= 0 && _accept(*datum)) return datum;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -134,24 +148,16 @@ TGIS_CSDatum* TGIS_CSDatumList::Prepare(int _epsg, std::string_view _wkt, int _e
     if (!candidate && _transform <= 0) candidate = ByEPSG(ellipsoidDatumCode(_ellipsoid));
     if (candidate && equivalent(*candidate)) return candidate;
 
-    const int count = Count();
-    const auto scan = [&](auto&& _accept) -> TGIS_CSDatum* {
-      for (int i = 0; i < count; ++i) {
-        auto* datum = dynamic_cast<TGIS_CSDatum*>(getWKTObject(i));
-        if (datum && datum->MasterEPSG() <= 0 && _accept(*datum) && equivalent(*datum))
-          return datum;
-      }
-      return nullptr;
-    };
     // Names that extend one another (e.g. with or without a year or a suffix) come first.
     if (!name.empty()) {
-      if (auto* d = scan([&](const TGIS_CSDatum& d) {
-            return startsWith(d.WKT(), name) || startsWith(name, d.WKT());
+      if (auto* d = firstDatum(*this, [&](const TGIS_CSDatum& datum) {
+            return (startsWith(datum.WKT(), name) || startsWith(name, datum.WKT())) &&
+                   equivalent(datum);
           }))
         return d;
     }
     if (_transform >= 0) {
-      if (auto* d = scan([](const TGIS_CSDatum&) { return true; })) return d;
+      if (auto* d = firstDatum(*this, equivalent)) return d;
     }
     if (auto* d = ByEPSG(_epsg)) return d;
     return Add(-1, name.empty() ? "Custom_Datum" : name, _ellipsoid, _transform);
@@ -169,10 +175,8 @@ TGIS_CSDatum* TGIS_CSDatumList::PrepareEx(int _epsg, std::string_view _wkt, int 
         return t->IsEquivalent(_method, _ellipsoid, false, 0, _a, _b, _c, _d, _e, _f, _g, _h, _i,
                                _j);
       // No shift at all is the same as a definition that shifts by nothing.
-      return std::fabs(_a) < 1e-4 && std::fabs(_b) < 1e-4 && std::fabs(_c) < 1e-4 &&
-             std::fabs(_d) < 1e-10 && std::fabs(_e) < 1e-10 && std::fabs(_f) < 1e-10 &&
-             std::fabs(_g) < 1e-10 && std::fabs(_h) < 1e-10 && std::fabs(_i) < 1e-10 &&
-             std::fabs(_j) < 1e-10;
+      return TGIS_CSTransformAbstract::IsNullShift(_method, _a, _b, _c, _d, _e, _f, _g, _h, _i,
+                                                   _j);
     };
 
     TGIS_CSDatum* candidate = FindByCodeOrName(_epsg, name);
@@ -180,13 +184,10 @@ TGIS_CSDatum* TGIS_CSDatumList::PrepareEx(int _epsg, std::string_view _wkt, int 
     if (!candidate) candidate = ByEPSG(ellipsoidDatumCode(_ellipsoid));
     if (candidate && equivalent(candidate->Transform())) return candidate;
 
-    const int count = Count();
-    for (int i = 0; i < count; ++i) {
-      auto* datum = dynamic_cast<TGIS_CSDatum*>(getWKTObject(i));
-      if (datum && datum->MasterEPSG() <= 0 && datum->Transform() &&
-          equivalent(datum->Transform()))
-        return datum;
-    }
+    if (auto* d = firstDatum(*this, [&](const TGIS_CSDatum& datum) {
+          return datum.Transform() && equivalent(datum.Transform());
+        }))
+      return d;
     if (auto* d = ByEPSG(_epsg)) return d;
 
     // A registered transformation that matches, with the first datum that uses it.
@@ -198,12 +199,10 @@ TGIS_CSDatum* TGIS_CSDatumList::PrepareEx(int _epsg, std::string_view _wkt, int 
       if (t && t->MasterEPSG() <= 0 && equivalent(t)) transform = t;
     }
     if (transform) {
-      for (int i = 0; i < count; ++i) {
-        auto* datum = dynamic_cast<TGIS_CSDatum*>(getWKTObject(i));
-        if (datum && datum->MasterEPSG() <= 0 && datum->Transform() &&
-            datum->Transform()->EPSG() == transform->EPSG())
-          return datum;
-      }
+      if (auto* d = firstDatum(*this, [&](const TGIS_CSDatum& datum) {
+            return datum.Transform() && datum.Transform()->EPSG() == transform->EPSG();
+          }))
+        return d;
     } else {
       transform = transforms->Prepare(-1, _wkt, _method, _ellipsoid, 1, _area, _a, _b, _c, _d, _e,
                                       _f, _g, _h, _i, _j);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 #include "foundation/exception.h"
@@ -26,12 +27,27 @@ void multiplyTransposed(const TGIS_Matrix& _m, double& _x, double& _y, double& _
   _z = z;
 }
 
+// P' = _scale * transpose(_m) * P + (_ox, _oy, _oz).
+void rotateScaleTranslate(const TGIS_Matrix& _m, double _scale, double _ox, double _oy, double _oz,
+                          double& _x, double& _y, double& _z) {
+  multiplyTransposed(_m, _x, _y, _z);
+  _x = _scale * _x + _ox;
+  _y = _scale * _y + _oy;
+  _z = _scale * _z + _oz;
+}
+
 // Rows (1, rZ, -rY), (-rZ, 1, rX), (rY, -rX, 1).
 TGIS_Matrix positionVectorMatrix(double _rx, double _ry, double _rz) {
   return {{{1, _rz, -_ry}, {-_rz, 1, _rx}, {_ry, -_rx, 1}}};
 }
 
 bool isGeographicOffsets(int _method) { return _method == 9618 || _method == 9619; }
+
+// Geographic offsets hold angles in A and B: metre tolerances would accept shifts hundreds of
+// metres apart, so they are compared as angles.
+double toleranceOfAB(int _method) {
+  return isGeographicOffsets(_method) ? kParameterTolerance : kTranslationTolerance;
+}
 
 bool containsNoCase(std::string_view _text, std::string_view _part) {
   return std::search(_text.begin(), _text.end(), _part.begin(), _part.end(), [](char a, char b) {
@@ -146,10 +162,9 @@ bool TGIS_CSTransformAbstract::IsEquivalent(int _method, int _ellipsoid, bool _w
                                             double _d, double _e, double _f, double _g,
                                             double _h, double _i, double _j) const {
   if (FEllipsoid != _ellipsoid || (_with_area && FArea != _area)) return false;
-  // Geographic offsets hold angles in A and B: metre tolerances would accept shifts hundreds of
-  // metres apart, so they are compared as angles.
-  const double angular = isGeographicOffsets(FMethod) ? kParameterTolerance : kTranslationTolerance;
-  if (!near(FA, _a, angular) || !near(FB, _b, angular) || !near(FC, _c, kTranslationTolerance))
+  const double toleranceAB = toleranceOfAB(FMethod);
+  if (!near(FA, _a, toleranceAB) || !near(FB, _b, toleranceAB) ||
+      !near(FC, _c, kTranslationTolerance))
     return false;
 
   const auto nearAll = [](std::initializer_list<std::pair<double, double>> _pairs) {
@@ -168,6 +183,17 @@ bool TGIS_CSTransformAbstract::IsEquivalent(int _method, int _ellipsoid, bool _w
   if (isSeven && wantsSeven)  // the two conventions differ in the sign of the rotations
     return nearAll({{FD, -_d}, {FE, -_e}, {FF, -_f}, {FG, _g}, {FH, _h}, {FI, _i}, {FJ, _j}});
   return false;
+}
+
+bool TGIS_CSTransformAbstract::IsNullShift(int _method, double _a, double _b, double _c,
+                                           double _d, double _e, double _f, double _g, double _h,
+                                           double _i, double _j) {
+  const double toleranceAB = toleranceOfAB(_method);
+  const std::initializer_list<double> others = {_d, _e, _f, _g, _h, _i, _j};
+  return near(_a, 0, toleranceAB) && near(_b, 0, toleranceAB) &&
+         near(_c, 0, kTranslationTolerance) &&
+         std::all_of(others.begin(), others.end(),
+                     [](double v) { return near(v, 0, kParameterTolerance); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,10 +267,7 @@ void TGIS_CSTransformPositionVector7Params::Derive() { DeriveRotation(1); }
 
 void TGIS_CSTransformPositionVector7Params::ShiftForward(double& _x, double& _y,
                                                          double& _z) const {
-  multiplyTransposed(arFwd, _x, _y, _z);
-  _x = dM * _x + dX;
-  _y = dM * _y + dY;
-  _z = dM * _z + dZ;
+  rotateScaleTranslate(arFwd, dM, dX, dY, dZ, _x, _y, _z);
 }
 
 void TGIS_CSTransformPositionVector7Params::ShiftInverse(double& _x, double& _y,
@@ -300,20 +323,14 @@ void TGIS_CSTransformMolodenskiBadekas::ShiftForward(double& _x, double& _y, dou
   _x -= pX;
   _y -= pY;
   _z -= pZ;
-  multiplyTransposed(arFwd, _x, _y, _z);
-  _x = dM * _x + pX + dX;
-  _y = dM * _y + pY + dY;
-  _z = dM * _z + pZ + dZ;
+  rotateScaleTranslate(arFwd, dM, pX + dX, pY + dY, pZ + dZ, _x, _y, _z);
 }
 
 void TGIS_CSTransformMolodenskiBadekas::ShiftInverse(double& _x, double& _y, double& _z) const {
   _x -= pX + dX;
   _y -= pY + dY;
   _z -= pZ + dZ;
-  multiplyTransposed(arInv, _x, _y, _z);
-  _x = dMInv * _x + pX;
-  _y = dMInv * _y + pY;
-  _z = dMInv * _z + pZ;
+  rotateScaleTranslate(arInv, dMInv, pX, pY, pZ, _x, _y, _z);
 }
 
 // ---------------------------------------------------------------------------------------------

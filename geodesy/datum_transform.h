@@ -52,12 +52,17 @@ class TGIS_CSTransformAbstract : public TGIS_CSAbstract {
   TGIS_Point FromWGS(const TGIS_Point& _ptg) const;
 
   // True when this transformation and the definition (method `_method`, source ellipsoid, the ten
-  // values) describe the same shift: translations within 1e-4 m, the other values within 1e-10;
+  // values) describe the same shift: translations within 1e-4 m, the other values (and the
+  // angular offsets of 9618/9619) within 1e-10;
   // 9603 matches 9606/9607 without rotations and scale; 9606 matches 9607 with the rotations
   // negated. `_area` is compared only when `_with_area`.
   bool IsEquivalent(int _method, int _ellipsoid, bool _with_area, int _area, double _a, double _b,
                     double _c, double _d, double _e, double _f, double _g, double _h, double _i,
                     double _j) const;
+  // True when the definition (method `_method`, the ten values) shifts by nothing, within the
+  // tolerances of IsEquivalent: a datum without a transformation is equivalent to it.
+  static bool IsNullShift(int _method, double _a, double _b, double _c, double _d, double _e,
+                          double _f, double _g, double _h, double _i, double _j);
 
  protected:
   // Derives the method's working values from A..J.

@@ -36,17 +36,8 @@ void TGIS_CSProjMercator::PrepareParams() {
     const double A = semiMajor, B = semiMinor;
     const double f = (A - B) / A;
     const double F = f != 0 ? 1 / f : 0;
-    if (!FEllipsoid || A != FEllipsoid->SemiMajor() || B != FEllipsoid->SemiMinor()) {
-      FEllipsoid = GisCSEllipsoidList()->Prepare(-1, "", A, F);
-      P_a = FEllipsoid->SemiMajor();
-      P_es = FEllipsoid->EcntrMajor();
-      P_e = std::sqrt(P_es);
-      P_ra = 1 / P_a;
-      if (std::fabs(P_es) > 1e-7) {
-        P_one_es = 1 - P_es;
-        P_rone_es = 1 / (1 - P_es);
-      }
-    }
+    if (!FEllipsoid || A != FEllipsoid->SemiMajor() || B != FEllipsoid->SemiMinor())
+      UseEllipsoid(GisCSEllipsoidList()->Prepare(-1, "", A, F));
   }
   P_k0 = 1;
   const double phi1 = std::fabs(FParameters.GetStandardParallel_1());

@@ -95,8 +95,8 @@ std::string TGIS_CSProjAbstract::GetDescription() const {
   return d.substr(b, e - b);
 }
 
-void TGIS_CSProjAbstract::PrepareParams() {
-  FEllipsoid = FDatum ? FDatum->Ellipsoid() : nullptr;
+void TGIS_CSProjAbstract::UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid) {
+  FEllipsoid = _ellipsoid;
   if (FEllipsoid) {
     P_a = FEllipsoid->SemiMajor();
     P_es = FEllipsoid->EcntrMajor();
@@ -107,6 +107,10 @@ void TGIS_CSProjAbstract::PrepareParams() {
     P_one_es = 1 - P_es;
     P_rone_es = 1 / (1 - P_es);
   }
+}
+
+void TGIS_CSProjAbstract::PrepareParams() {
+  UseEllipsoid(FDatum ? FDatum->Ellipsoid() : nullptr);
   P_lam0 = FParameters.GetCentralMeridian();
   P_phi0 = FParameters.GetLatitudeOfOrigin();
   P_x0 = FParameters.GetFalseEasting();
@@ -120,9 +124,19 @@ void TGIS_CSProjAbstract::RejectParameters() {
   bParamsUnusable = true;
 }
 
+double TGIS_CSProjAbstract::ClampLongitude(double _lam) const {
+  const double lon0 = FValidityOriginWGS.X;
+  const double lam = lon0 + std::remainder(_lam - lon0, 2 * kPi);
+  if (lam < FClampXMin) return FClampXMin;
+  if (lam > FClampXMax) return FClampXMax;
+  return lam;
+}
+
 void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, double _dlat) {
   FValidityOriginWGS = {_lon0, _lat0};
   FValidityExtentWGS = {_lon0 - _dlon, _lat0 - _dlat, _lon0 + _dlon, _lat0 + _dlat};
+  FClampXMin = FValidityExtentWGS.XMin;
+  FClampXMax = FValidityExtentWGS.XMax;
 }
 
 void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0,
@@ -140,6 +154,8 @@ void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double 
   auto& ext = FValidityExtentWGS;
   ext.XMin = std::max(ext.XMin, _lon_min);
   ext.XMax = std::min(ext.XMax, _lon_max);
+  if (_lon_min > -GIS_DEG_179_99) FClampXMin = ext.XMin;
+  if (_lon_max < GIS_DEG_179_99) FClampXMax = ext.XMax;
   ext.YMin = std::max(std::max(ext.YMin, _lat_min), -kHalfPi);
   ext.YMax = std::min(std::min(ext.YMax, _lat_max), kHalfPi);
 }

@@ -166,6 +166,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // Recomputes the working constants; every override calls the inherited one first. A class
   // that finds its parameters unusable calls RejectParameters.
   virtual void PrepareParams();
+  // Takes the figure the formulas work on and its constants (P_a, P_es, P_e, P_ra and, when
+  // not a sphere, P_one_es and P_rone_es).
+  void UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid);
 
   // Error 101 that stays (every forward and inverse gives 101 and 1.7e308) until a preparation
   // succeeds. The working constants are left as they were.
@@ -178,6 +181,10 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   bool InversePrologue(TGIS_Point3D& _coords, double& _x, double& _y);
   void InverseEpilogue(TGIS_Point3D& _coords, double _lam, double _phi);
   void Fail(TGIS_Point3D& _coords, int _error);
+
+  // A longitude outside the clamp window, taken as the same meridian nearest the validity
+  // origin and then moved to the nearer bound of the window.
+  double ClampLongitude(double _lam) const;
 
   void SetValidity(double _lon0, double _dlon, double _lat0, double _dlat);
   void SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0, double _dlat,
@@ -202,6 +209,11 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   TGIS_Extent FValidityExtentWGS{-std::numbers::pi, -std::numbers::pi / 2, std::numbers::pi,
                                  std::numbers::pi / 2};
   TGIS_Point FValidityOriginWGS;
+  // The longitude window the forward clamps into: the extent's, except that bounds at the
+  // antimeridian (which only keep the published extent inside one world) are not applied, so a
+  // point just across it is projected where it lies.
+  double FClampXMin = -std::numbers::pi;
+  double FClampXMax = std::numbers::pi;
   bool bParamsModified = false;
   // Set by RejectParameters, cleared by the base preparation.
   bool bParamsUnusable = false;
@@ -251,10 +263,7 @@ inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& 
     return false;
   }
   const TGIS_Extent& ext = FValidityExtentWGS;
-  if (lam < ext.XMin)
-    lam = ext.XMin;
-  else if (lam > ext.XMax)
-    lam = ext.XMax;
+  if (lam < FClampXMin || lam > FClampXMax) lam = ClampLongitude(lam);
   if (phi < ext.YMin)
     phi = ext.YMin;
   else if (phi > ext.YMax)

@@ -78,25 +78,16 @@ void TGIS_CSProjStereographic::PrepareParams() {
   }
 
   const double cm = FParameters.GetCentralMeridian();
-  switch (Q_mode) {
-    case kNorthPolar:
-      SetValidityBounded(cm, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, 0, GIS_DEG_179_99,
-                         -GIS_DEG_59_99, GIS_DEG_89_99);
-      break;
-    case kSouthPolar:
-      SetValidityBounded(cm, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, 0, GIS_DEG_179_99,
-                         -GIS_DEG_89_99, GIS_DEG_59_99);
-      break;
-    default:
-      SetValidityBounded(cm, GIS_DEG_159_99, -GIS_DEG_179_99, GIS_DEG_179_99, phi0, GIS_DEG_89_99,
-                         -GIS_DEG_89_99, GIS_DEG_89_99);
-      break;
-  }
+  if (polar)
+    SetPolarValidity(Q_mode == kNorthPolar);
+  else
+    SetValidityBounded(cm, GIS_DEG_159_99, -GIS_DEG_179_99, GIS_DEG_179_99, phi0, GIS_DEG_89_99,
+                       -GIS_DEG_89_99, GIS_DEG_89_99);
 }
 
-void TGIS_CSProjStereographic::SetPolarValidity() {
+void TGIS_CSProjStereographic::SetPolarValidity(bool _north) {
   const double cm = FParameters.GetCentralMeridian();
-  if (FParameters.GetLatitudeOfOrigin() > 0)
+  if (_north)
     SetValidityBounded(cm, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, 0, GIS_DEG_179_99,
                        -GIS_DEG_59_99, GIS_DEG_89_99);
   else
@@ -260,11 +251,15 @@ std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic::CreateCopy()
 }
 
 void TGIS_CSProjPolarStereographic::PrepareParams() {
+  // A latitude of origin off the pole is the latitude of true scale of the polar aspect. The
+  // given value stays in the store, so every later preparation (and every copy made from the
+  // parameters) sees the same definition; the formulas run with the origin at the pole.
   const double lat0 = FParameters.GetLatitudeOfOrigin();
   FParameters.SetStandardParallel_1(lat0);
   FParameters.SetLatitudeOfOrigin(lat0 >= 0 ? kDeg90 : -kDeg90);
   TGIS_CSProjStereographic::PrepareParams();
-  SetPolarValidity();
+  SetPolarValidity(FParameters.GetLatitudeOfOrigin() > 0);
+  FParameters.SetLatitudeOfOrigin(lat0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,7 +281,7 @@ std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic_B::CreateCopy
 void TGIS_CSProjPolarStereographic_B::PrepareParams() {
   FParameters.SetLatitudeOfOrigin(FParameters.GetStandardParallel_1() < 0 ? -kDeg90 : kDeg90);
   TGIS_CSProjStereographic::PrepareParams();
-  SetPolarValidity();
+  SetPolarValidity(FParameters.GetLatitudeOfOrigin() > 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,7 +304,7 @@ void TGIS_CSProjPolarStereographic_C::PrepareParams() {
   FParameters.SetLatitudeOfOrigin(FParameters.GetStandardParallel_1() < 0 ? -kDeg90 : kDeg90);
   Q_mf = 1;
   TGIS_CSProjStereographic::PrepareParams();
-  SetPolarValidity();
+  SetPolarValidity(FParameters.GetLatitudeOfOrigin() > 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -336,5 +331,5 @@ std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjUniversalPolarStereographic::Cre
 void TGIS_CSProjUniversalPolarStereographic::PrepareParams() {
   FParameters.SetLatitudeOfOrigin(FParameters.GetLatitudeOfOrigin() < 0 ? -kDeg90 : kDeg90);
   TGIS_CSProjStereographic::PrepareParams();
-  SetPolarValidity();
+  SetPolarValidity(FParameters.GetLatitudeOfOrigin() > 0);
 }

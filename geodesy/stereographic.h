@@ -16,8 +16,8 @@ class TGIS_CSProjStereographic : public TGIS_CSProjAbstract {
 
  protected:
   void PrepareParams() override;
-  // The validity of the polar aspect of the hemisphere of the stored latitude of origin.
-  void SetPolarValidity();
+  // The validity of the north or south polar aspect.
+  void SetPolarValidity(bool _north);
 
   // Latitude of true scale.
   double Q_phits = 0;

@@ -136,7 +136,9 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
     const double g = 0.5 * (h - 1 / h);
     const double h2 = std::cos(P_phi0 + y / Q_esp);
     phi = std::asin(std::sqrt((1 - h2 * h2) / (1 + g * g)));
-    if (y < 0) phi = -phi;
+    // The hemisphere is that of the rectifying angle, not of the northing: with a latitude of
+    // origin the two differ between the equator and the origin.
+    if (P_phi0 + y / Q_esp < 0) phi = -phi;
     lam = (g == 0 && h2 == 0) ? 0 : std::atan2(g, h2);
   }
   InverseEpilogue(_coords, lam, phi);

@@ -36,13 +36,13 @@ struct ProjectedRowParameters {
 
 struct EpsgProjectedRow {
   std::int32_t epsg;
-  std::string_view wkt;       // name, already in registry form
-  std::int32_t geogcs;        // geographic coordinate-system code
-  std::int32_t units;         // linear unit code
-  std::int32_t projection;    // projection method code
+  std::string_view wkt;     // name, already in registry form
+  std::int32_t geogcs;      // geographic coordinate-system code
+  std::int32_t units;       // linear unit code
+  std::int32_t projection;  // projection method code
   ProjectedRowParameters parameters;
-  bool reversed;              // axis-order flag
-  std::int32_t area;          // area-of-use code, 0 when none is given
+  bool reversed;      // axis-order flag
+  std::int32_t area;  // area-of-use code, 0 when none is given
 };
 
 }  // namespace registry

@@ -42,9 +42,12 @@ TEST(ConversionRoad, IdentityByCode) {
     bool same, convert, convertEx;
   };
   const Case cases[] = {
-      {wgs, nullptr, false, false, false},     {unknown, nullptr, false, false, false},
-      {unknown, &otherUnknown, true, false, true}, {unknown, wgs, false, false, false},
-      {wgs, unknown, false, false, false},     {wgs, wgs, true, false, true},
+      {wgs, nullptr, false, false, false},
+      {unknown, nullptr, false, false, false},
+      {unknown, &otherUnknown, true, false, true},
+      {unknown, wgs, false, false, false},
+      {wgs, unknown, false, false, false},
+      {wgs, wgs, true, false, true},
       {wgs, ed50, false, true, true},
   };
   for (const Case& c : cases) {
@@ -101,7 +104,7 @@ TEST(ConversionRoad, FailingStepsLeaveTheirError) {
   EXPECT_EQ(q.X, GIS_CS_INVALID_COORDINATE);
   q = wgs->ToCS3D(utm, GisMakePoint3D(3, 52, 0));
   EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_NONE);
-  EXPECT_NEAR(q.X, 500000, 1);
+  EXPECT_NEAR(q.X, 500082.2, 0.1);  // WGS 84 (3, 52) on the ED50 grid
 
   const TGIS_Point q2 = wgs->FromCS(utm, GisMakePoint(GIS_CS_INVALID_COORDINATE, 0));
   EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_DOMAIN);
@@ -122,7 +125,7 @@ TEST(ConversionRoad, DistanceOnTheEllipsoid) {
   const TGIS_Point b = ed50->FromCS(utm, GisMakePoint(500500, 5761158));
   EXPECT_NEAR(ed50->Distance(a, b), d, 1e-6);
   EXPECT_NEAR(ed50->Datum()->Ellipsoid()->Distance(GisMakePoint(a.X * kDeg, a.Y * kDeg),
-                                                  GisMakePoint(b.X * kDeg, b.Y * kDeg)),
+                                                   GisMakePoint(b.X * kDeg, b.Y * kDeg)),
               d, 1e-6);
 
   // Points given in different systems.
@@ -147,4 +150,35 @@ TEST(ConversionRoad, DistanceFailures) {
   ASSERT_EQ(ed50->Error(), GIS_CS_ERROR_DOMAIN);
   EXPECT_NEAR(ed50->Distance(GisMakePoint(3, 52), GisMakePoint(3, 53)), 111257, 100);
   EXPECT_EQ(ed50->Error(), GIS_CS_ERROR_NONE);
+}
+
+// Between two systems on one datum the road skips the shift to WGS 84 and back; the result is
+// the one of the full road through WGS 84.
+TEST(ConversionRoad, SharedDatumMeetsOnTheDatum) {
+  TGIS_CSGeographicCoordinateSystem* ed50 = Geographic(4230);
+  TGIS_CSProjectedCoordinateSystem* zone31 = Projected(23031);
+  TGIS_CSProjectedCoordinateSystem zone32(
+      -1, "ED50_zone_32", 4230, 9001, 9807,
+      TGIS_CSProjectedCoordinateSystemList::DefaultParamsForUTM(32));
+  const TGIS_Point3D positions[] = {GisMakePoint3D(3, 52, 0), GisMakePoint3D(-1, 45, -20),
+                                    GisMakePoint3D(8.9, 70, 500)};
+  for (const TGIS_Point3D& lonlat : positions) {
+    const TGIS_Point3D grid = ed50->ToCS3D(zone31, lonlat);
+    const TGIS_Point3D viaWgs = zone31->FromWGS3D(ed50->ToWGS3D(lonlat));
+    EXPECT_NEAR(grid.X, viaWgs.X, 1e-6);
+    EXPECT_NEAR(grid.Y, viaWgs.Y, 1e-6);
+    EXPECT_NEAR(grid.Z, viaWgs.Z, 1e-6);
+
+    const TGIS_Point3D other = zone31->ToCS3D(&zone32, grid);
+    const TGIS_Point3D otherViaWgs = zone32.FromWGS3D(zone31->ToWGS3D(grid));
+    EXPECT_NEAR(other.X, otherViaWgs.X, 1e-6);
+    EXPECT_NEAR(other.Y, otherViaWgs.Y, 1e-6);
+    EXPECT_EQ(zone31->Error(), GIS_CS_ERROR_NONE);
+  }
+  // A failing source step still decides the outcome.
+  const TGIS_Point3D bad = zone31->ToCS3D(&zone32, GisMakePoint3D(GIS_CS_INVALID_COORDINATE, 0, 0));
+  EXPECT_EQ(zone31->Error(), GIS_CS_ERROR_DOMAIN);
+  EXPECT_EQ(bad.X, GIS_CS_INVALID_COORDINATE);
+  zone32.FromCS3D(zone31, GisMakePoint3D(GIS_CS_INVALID_COORDINATE, 0, 0));
+  EXPECT_EQ(zone32.Error(), GIS_CS_ERROR_DOMAIN);
 }

@@ -1,10 +1,18 @@
 #include "foundation/buffered_file_stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -40,6 +48,17 @@ TEST(TGIS_BufferedStream, ByteReadsAreServedFrom4096ByteBlocks) {
   EXPECT_EQ(count, 10000);
   EXPECT_EQ(memory.results, (std::vector<int32_t>{4096, 4096, 1808, 0}));
   EXPECT_TRUE(stream.Eof());
+}
+
+TEST(TGIS_BufferedStream, LinesAreServedFrom4096ByteBlocks) {
+  std::string text;
+  while (text.size() < 10000) text += "line " + std::to_string(text.size()) + "\r\n";
+  text.resize(10000);  // the last line has no line end
+  RecordingStream memory(std::vector<uint8_t>(text.begin(), text.end()));
+  TGIS_BufferedStream stream(&memory);
+  std::string line;
+  while (!stream.Eof()) stream.ReadLine(line);
+  EXPECT_EQ(memory.results, (std::vector<int32_t>{4096, 4096, 1808, 0}));
 }
 
 TEST(TGIS_BufferedStream, LargeReadsGoStraightToTheStream) {
@@ -103,6 +122,10 @@ TEST(TGIS_BufferedStream, SeeksFromEveryOrigin) {
   EXPECT_EQ(byte, '5');
   EXPECT_EQ(memory.reads.size(), 1u);  // every seek stayed inside the buffered bytes
   EXPECT_THROW(stream.Seek(-1, TGIS_SeekOrigin::Beginning), EGIS_Exception);
+  for (const TGIS_SeekOrigin origin : {TGIS_SeekOrigin::Current, TGIS_SeekOrigin::End}) {
+    EXPECT_THROW(stream.Seek(INT64_MAX, origin), EGIS_Exception);
+  }
+  EXPECT_EQ(stream.Position(), 6);
 }
 
 TEST(TGIS_BufferedFileStream, WritesReachTheFileAtFlushOrDestruction) {
@@ -165,6 +188,47 @@ TEST(TGIS_BufferedFileStream, ReadsTextFilesWrittenByItself) {
   in.FlushBuffer();
   EXPECT_EQ(in.Position(), 0);
   EXPECT_EQ(in.ReadLine(), "line 0");
+}
+
+TEST(TGIS_BufferedFileStream, AFileCutShortWhileOpenEndsWhereItNowEnds) {
+  for (const int32_t readSize : {1, 100, 8192}) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("cut.txt", std::string(20000, 'x'));
+    TGIS_BufferedFileStream stream(path, gisStreamRead);
+    std::vector<uint8_t> buffer(static_cast<size_t>(readSize));
+    stream.Read(buffer.data(), readSize);
+    ASSERT_EQ(::truncate(path.c_str(), 10), 0);
+    int reads = 0;
+    while (!stream.Eof() && reads < 1000) {
+      stream.Read(buffer.data(), readSize);
+      stream.ReadLine();
+      ++reads;
+    }
+    EXPECT_TRUE(stream.Eof()) << readSize;
+    EXPECT_LT(stream.Size(), 20000) << readSize;  // cut to where the data ended
+  }
+}
+
+TEST(TGIS_BufferedFileStream, ANamedPipeInPlaceOfAFileDoesNotHoldTheOpener) {
+  ScratchFolder folder;
+  const std::string path = folder.File("pipe.shp");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::atomic<bool> opened{false};
+  std::thread opener([&] {
+    TGIS_BufferedFileStream stream(path, gisStreamRead);
+    opened = true;
+    EXPECT_EQ(stream.Position(), 0);
+    EXPECT_EQ(stream.ReadLine(), "");  // no writer: the end of the data
+    EXPECT_TRUE(stream.Eof());
+  });
+  for (int i = 0; i < 400 && !opened; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(opened.load());
+  // Releases an opener that is stuck all the same, so that the test ends.
+  const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) ::close(writer);
+  opener.join();
 }
 
 TEST(TGIS_BufferedFileStream, OpeningAMissingFileRaisesTheMappingError) {

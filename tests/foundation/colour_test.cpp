@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 constexpr TGIS_Color kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 constexpr TGIS_Color kWhite = 0xFFFFFF, kBlack = 0;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(Colour, MakeRGBColorTakesLowBytes) {
   EXPECT_EQ(GisMakeRGBColor(1, 2, 3), 1u + 2u * 256 + 3u * 65536);
@@ -47,6 +51,9 @@ TEST(Colour, HSLToColor) {
       {0.7, 0, 0, kBlack},
       {0, 0, 1.5, kWhite},   // lightness clamped
       {0, 0, 0.5, GisMakeRGBColor(128, 128, 128)},  // 127.5 rounds to even
+      {kNaN, 1, 0.5, kBlack},  // a NaN input gives dark components, never garbage
+      {0, kNaN, 0.5, kBlack},
+      {0, 0, kNaN, kBlack},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GisHSLToColor(c.h, c.s, c.l), c.expected) << c.h << " " << c.s << " " << c.l;
@@ -74,6 +81,10 @@ TEST(Colour, SystemColoursResolveThroughTheResolver) {
   double h, s, l;
   GisColorToHSL(windowColor, h, s, l);
   EXPECT_NEAR(h, 1.0 / 3, 1e-12);
+  // A resolver may resolve other system colours itself.
+  GisSetSystemColorResolver(
+      [](int index) { return index == 5 ? GisColorToRGB(0x80000006) : kRed; });
+  EXPECT_EQ(GisColorToRGB(windowColor), kRed);
   GisSetSystemColorResolver(nullptr);
   EXPECT_EQ(GisColorToRGB(windowColor), kWhite);
 }
@@ -91,6 +102,8 @@ TEST(Colour, GradientRGB) {
       {0, 10, 5, GisMakeRGBColor(128, 50, 201)},  // 127.5 and 200.5 rounded up
       {0, 10, 1, GisMakeRGBColor(26, 90, 201)},
       {3, 3, 3, c1},     // empty range counts as 1
+      {0, 10, kNaN, c1},  // no value: the start colour
+      {-kInf, kInf, 0, c1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GisGradientColorRGB(c1, c2, c.minValue, c.maxValue, c.value), c.expected)
@@ -105,6 +118,8 @@ TEST(Colour, GradientHSL) {
   EXPECT_EQ(GisGradientColorHSL(kRed, kBlue, 0, 2, 1), kGreen);
   EXPECT_EQ(GisGradientColorHSL(kRed, kBlue, 0, 2, 9), kBlue);
   EXPECT_EQ(GisGradientColorHSL(kRed, kBlue, 4, 4, 4), kRed);
+  EXPECT_EQ(GisGradientColorHSL(kRed, kBlue, 0, 1, kNaN), kRed);
+  EXPECT_EQ(GisGradientColorHSL(kRed, kBlue, -kInf, kInf, 0), kBlack);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "foundation/multipatch.h"
@@ -127,6 +128,17 @@ TEST(TGIS_Textures, PartSizesAndCoordinates) {
   t.SetTextureCoord(3, 8.f);
   EXPECT_EQ(shared.GetTextureCoord(0, 3), 7.f);
   EXPECT_EQ(shared.GetTextureCoord(0, 21), 0.5f);
+}
+
+TEST(TGIS_Textures, HostilePartOffsetsSaturateTheSize) {
+  TGIS_Textures t;
+  t.Resize(2, 25, 2);
+  t.SetPartOffset(0, INT32_MAX);
+  t.SetPartOffset(1, INT32_MIN);
+  EXPECT_EQ(t.GetPartSize(0), INT32_MIN);
+  EXPECT_EQ(t.GetPartSize(1), INT32_MAX);
+  EXPECT_EQ(t.GetTextureCoord(0, 0), 0.f);
+  EXPECT_EQ(t.GetTextureCoord(1, 0), 0.f);
 }
 
 TEST(MultipatchData, OutOfRangeAccessAndSharing) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/exception.h"
 #include "foundation/silent_abort.h"
 
 namespace {
@@ -68,6 +69,23 @@ TEST(HashList, HashLevelReadsTheBucketCountAndKeepsItemsWhenChanged) {
   list.SetHashLevel(3);  // below the least level
   EXPECT_EQ(list.HashLevel(), 256);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(list.getData(i), &objects[i]) << i;
+}
+
+TEST(HashList, ABucketCountReadEarlierCanBeWrittenBackAfterAChange) {
+  TGIS_HashList list;
+  const int32_t saved = list.HashLevel();
+  list.SetHashLevel(12);
+  list.SetHashLevel(saved);
+  EXPECT_EQ(list.HashLevel(), 256);
+  list.SetHashLevel(10);
+  list.SetHashLevel(4096);
+  EXPECT_EQ(list.HashLevel(), 4096);
+  list.SetHashLevel(64);  // a power of two, but below the least bucket count
+  EXPECT_EQ(list.HashLevel(), 256);
+  list.SetHashLevel(4096);
+  for (const int32_t level : {31, 100, 1000})
+    EXPECT_THROW(list.SetHashLevel(level), EGIS_Exception) << level;
+  EXPECT_EQ(list.HashLevel(), 4096);
 }
 
 TEST(HashList, ForEachVisitsEveryItemAndStopsWhenAsked) {

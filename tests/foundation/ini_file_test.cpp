@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,23 @@ TEST_F(IniFileTest, LookupsIgnoreCase) {
   EXPECT_EQ(ini.ReadString("Main", "empty", "d"), "");
   EXPECT_TRUE(ini.TestSection("mAIN"));
   EXPECT_FALSE(ini.TestSection("other"));
+}
+
+TEST_F(IniFileTest, LineBreaksInNamesOrValuesAreRefused) {
+  struct Case {
+    std::string section, key, value;
+  };
+  const std::vector<Case> cases = {
+      {"S", "k", "v\r\n[Other]\r\nk=injected"},
+      {"S", "k", "first\nsecond"},
+      {"S", "k\rx", "v"},
+      {"S\n[T]", "k", "v"},
+  };
+  for (const Case& c : cases) {
+    TGIS_IniFile ini("");
+    EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EGIS_Exception) << c.value;
+    EXPECT_TRUE(Lines(ini).empty()) << c.value;
+  }
 }
 
 TEST_F(IniFileTest, RemembersTheLastSectionAsAsked) {
@@ -219,6 +237,17 @@ TEST_F(IniFileTest, ReadsByteOrderMarksAndAnsiFiles) {
     WriteBytes(Path("enc.ini"), c.bytes);
     TGIS_IniFile ini(Path("enc.ini"));
     EXPECT_EQ(ini.ReadString("S", "k", "missing"), c.value);
+  }
+}
+
+TEST_F(IniFileTest, AFileThatFailsWhileReadingRaisesTheReadError) {
+  // The kernel lists this file as a regular one, but reading it from the start fails.
+  try {
+    TGIS_IniFile ini("/proc/self/mem");
+    ADD_FAILURE() << "no error";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(e.ErrNo(), 31);
+    EXPECT_EQ(e.RefCode(), EIO);
   }
 }
 

@@ -62,8 +62,26 @@ TEST(LocalizedNotification, ACallbackMayUnsubscribeDuringUpdate) {
   n.Subscribe(GisLocalizedNotificationProc<&SelfRemover::Run>(second));
   n.Update();
   n.Update();
+  // The first call removed every subscription of the routine, the second one's too, before its
+  // turn came.
   EXPECT_EQ(first.Calls, 1);
-  EXPECT_EQ(second.Calls, 1);
+  EXPECT_EQ(second.Calls, 0);
+}
+
+TEST(LocalizedNotification, ASubscriptionRemovedDuringUpdateIsNotCalled) {
+  std::vector<std::string> log;
+  TGIS_LocalizedNotification n;
+  Listener later{&log, "later"};
+  struct Remover {
+    TGIS_LocalizedNotification* Owner;
+    Listener* Target;
+    void Run() { Owner->UnSubscribe(GisLocalizedNotificationProc<&Listener::First>(*Target)); }
+  } remover{&n, &later};
+  n.Subscribe(GisLocalizedNotificationProc<&Remover::Run>(remover));
+  n.Subscribe(GisLocalizedNotificationProc<&Listener::First>(later));
+  n.Subscribe(GisLocalizedNotificationProc<&Listener::Second>(later));
+  n.Update();
+  EXPECT_EQ(log, (std::vector<std::string>{"later.Second"}));
 }
 
 TEST(LocalizedNotification, TheTableHasOneNotificationObject) {

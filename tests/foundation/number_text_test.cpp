@@ -54,6 +54,7 @@ const ParseCase kParseCases[] = {
     {"0.1", 0.1},          {"298.257223563", 298.257223563},
     {"1e-400", 0},         {"-1e-400", -0.0},   {"4.9406564584124654E-324", 4.9406564584124654E-324},
     {"1.7976931348623157E308", 1.7976931348623157E308},
+    {"0.01e-9223372036854775808", 0}, {"1e-99999999999999999999", 0},
 };
 
 TEST(NumberText, StrToFloatTolerantReadsBothSeparators) {
@@ -67,7 +68,8 @@ TEST(NumberText, StrToFloatTolerantReadsBothSeparators) {
 TEST(NumberText, StrToFloatTolerantRejectsNonNumbers) {
   OnFreshThread([] {
     for (const char* text : {"", " ", "abc", "1.2.3", "1,2,3", "1.000,5", "1,000.5", "1e", "1e+",
-                             "--1", "1 2", "0x10", "e5", ".", "-", "1e400", "12a"}) {
+                             "--1", "1 2", "0x10", "e5", ".", "-", "1e400", "12a",
+                             "1e9223372036854775807", "1e99999999999999999999"}) {
       EXPECT_THROW(GisStrToFloatTolerant(text), EConvertError) << '"' << text << '"';
     }
   });

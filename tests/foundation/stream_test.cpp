@@ -36,6 +36,17 @@ std::vector<std::string> ReadLines(TGIS_Stream& stream, size_t count) {
   return lines;
 }
 
+// The same through the overload that reuses one text, which starts with stale contents.
+std::vector<std::string> ReadLinesIntoOneText(TGIS_Stream& stream, size_t count) {
+  std::vector<std::string> lines;
+  std::string line = "stale contents";
+  while (lines.size() < count) {
+    stream.ReadLine(line);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(TGIS_Stream, ReadLineEndsLinesAtEveryLineEnd) {
   using Lines = std::vector<std::string>;
   const struct {
@@ -54,12 +65,35 @@ TEST(TGIS_Stream, ReadLineEndsLinesAtEveryLineEnd) {
       {std::string(), {}},
   };
   for (bool byteByByte : {false, true}) {
-    for (const auto& c : cases) {
-      MemoryText m(c.bytes, byteByByte);
-      EXPECT_EQ(ReadLines(m.stream, c.lines.size()), c.lines)
-          << testing::PrintToString(c.bytes) << byteByByte;
-      EXPECT_TRUE(m.stream.Eof());
-      EXPECT_EQ(m.stream.ReadLine(), "");
+    for (auto read : {ReadLines, ReadLinesIntoOneText}) {
+      for (const auto& c : cases) {
+        MemoryText m(c.bytes, byteByByte);
+        EXPECT_EQ(read(m.stream, c.lines.size()), c.lines)
+            << testing::PrintToString(c.bytes) << byteByByte;
+        EXPECT_TRUE(m.stream.Eof());
+        EXPECT_EQ(read(m.stream, 1), Lines{""});
+      }
+    }
+  }
+}
+
+TEST(TGIS_Stream, ReadLineDecodesAHighByteWhereverItStands) {
+  // Lines are scanned eight bytes at a time; a byte above 127 anywhere (in a whole word, in the
+  // word holding the line end, in the last bytes of the data) sends the line through the code
+  // page.
+  for (bool byteByByte : {false, true}) {
+    for (size_t length = 1; length <= 20; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string bytes(length, 'a');
+        bytes[at] = '\xE9';
+        MemoryText m(bytes + "\r\n\t" + bytes, byteByByte);
+        m.stream.SetCodePage(1252);
+        std::string expected(length, 'a');
+        expected.replace(at, 1, "\xC3\xA9");
+        EXPECT_EQ(ReadLinesIntoOneText(m.stream, 2),
+                  (std::vector<std::string>{expected, "\t" + expected}))
+            << length << " " << at << " " << byteByByte;
+      }
     }
   }
 }

@@ -65,6 +65,25 @@ TEST(VariantList, SortsByKindThenValueKeepingEqualOnesInOrder) {
   EXPECT_EQ(list.getItem(4).Type(), TGIS_VarType::Double);
 }
 
+TEST(VariantList, SortsLargeWholeNumbersExactly) {
+  // Neighbours above 2^53 are equal as doubles; all kinds of numbers compare by their exact value.
+  TGIS_VariantList list;
+  list.Add(int64_t{9007199254740993});
+  list.Add(uint64_t{9007199254740992});
+  list.Add(uint64_t{18446744073709551615u});
+  list.Add(int64_t{-1});
+  list.Add(9007199254740992.0);  // between them as a double, equal to the smaller one
+  list.Sort();
+  std::vector<std::string> got;
+  for (int32_t i = 0; i < list.Count(); ++i) got.push_back(GisVarToStrOrEmpty(list.getItem(i)));
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], "-1");
+  EXPECT_EQ(list.getItem(1).Type(), TGIS_VarType::UInt64);  // equal values keep their order
+  EXPECT_EQ(list.getItem(2).Type(), TGIS_VarType::Double);
+  EXPECT_EQ(got[3], "9007199254740993");
+  EXPECT_EQ(got[4], "18446744073709551615");
+}
+
 TEST(FieldList, SetItemKeepsFieldNumbersInOrder) {
   TGIS_FieldList list;
   list.setItem(5, 50);

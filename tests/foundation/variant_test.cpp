@@ -148,6 +148,9 @@ TEST(Variant, ToText) {
       {TGIS_Variant(TGIS_VarDate{43895.0 + 45296.789 / 86400}), "2020-03-05 12:34:56.789"},
       {TGIS_Variant(TGIS_VarDate{-1.25}), "1899-12-29 06:00:00"},
       {TGIS_Variant(TGIS_VarDate{2.0 - 1e-12}), "1900-01-01"},  // rounds to the next day
+      // Beyond the days that still resolve a millisecond a date is written as its day count.
+      {TGIS_Variant(TGIS_VarDate{1e300}), "1E300"},
+      {TGIS_Variant(TGIS_VarDate{-3e18}), "-3E18"},
       {TGIS_Variant("Grüß"), "Grüß"},
       {TGIS_Variant(TGIS_AnsiText{"Gr\xFC\xDF"}), "Grüß"},
   };

@@ -74,6 +74,23 @@ TEST(PolarStereographic, FalseOriginAndPoles) {
   EXPECT_NEAR(pole.Y, -std::numbers::pi / 2, 1e-12);
 }
 
+TEST(PolarStereographic, LatitudeOfOriginOffThePoleStaysTheLatitudeOfTrueScale) {
+  // Variant A given 71 degrees S is variant B with that standard parallel, however often it is
+  // prepared, and it reads back as given.
+  auto a = MakeProjection(9810, 7030, {{gppLatitudeOfOrigin, -71}, {gppCentralMeridian, 70},
+                                       {gppFalseEasting, 6000000}, {gppFalseNorthing, 6000000}});
+  auto b = MakeProjection(9829, 7030, {{gppStandardParallel_1, -71}, {gppCentralMeridian, 70},
+                                       {gppFalseEasting, 6000000}, {gppFalseNorthing, 6000000}});
+  const TGIS_Point expected = b->Project({120 * kDeg, -75 * kDeg});
+  for (int preparation = 0; preparation < 3; ++preparation) {
+    const TGIS_Point p = a->Project({120 * kDeg, -75 * kDeg});
+    EXPECT_NEAR(p.X, expected.X, 1e-6) << preparation;
+    EXPECT_NEAR(p.Y, expected.Y, 1e-6) << preparation;
+    EXPECT_NEAR(a->LatitudeOfOrigin(), -71 * kDeg, 1e-15);
+    a->SetDatum(a->Datum());
+  }
+}
+
 TEST(PolarStereographic, SphereRejectsFarHemisphereOnInverse) {
   auto north = MakeProjection(810054, 7035, {{gppLatitudeOfOrigin, 90}, {gppStandardParallel_1, 90}});
   const TGIS_Point far = north->Project({0, -30 * kDeg});
@@ -122,6 +139,8 @@ TEST(LambertConformalConic, PolarOriginIsTheApexAndClampsLongitude) {
   const TGIS_Point apex = lcc->Unproject({1000, 2000});
   EXPECT_EQ(lcc->Error(), 0);
   EXPECT_NEAR(apex.Y, std::numbers::pi / 2, 1e-12);
-  EXPECT_DOUBLE_EQ(lcc->Project({200 * kDeg, 0.5}).X, lcc->Project({179.99 * kDeg, 0.5}).X);
-  EXPECT_DOUBLE_EQ(lcc->Project({-170 * kDeg, 0.5}).X, lcc->Project({-159.99 * kDeg, 0.5}).X);
+  // 200 degrees is the meridian 180 degrees from the central one, just outside the longitude
+  // range, which ends 179.99 degrees on either side: it is projected at the nearer end.
+  EXPECT_DOUBLE_EQ(lcc->Project({200 * kDeg, 0.5}).X, lcc->Project({199.99 * kDeg, 0.5}).X);
+  EXPECT_DOUBLE_EQ(lcc->Project({-160 * kDeg, 0.5}).X, lcc->Project({-159.99 * kDeg, 0.5}).X);
 }

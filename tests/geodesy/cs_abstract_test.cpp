@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -232,3 +233,25 @@ TEST(CSAbstractList, EnumeratorAndViewsSeeTheSameItems) {
 }
 
 }  // namespace
+
+// Registries of coordinate systems use the plain lookups: they must be safe while another thread
+// registers items (growing the indexes) or turns an item into an alternative name.
+TEST(CSAbstractList, PlainLookupsAreSafeWhileItemsAreAdded) {
+  TestList list(true, true);
+  list.AddItem(1, "Seed");
+  constexpr int kItems = 20000;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 2; i <= kItems; ++i) list.AddItem(i, "Item_" + std::to_string(i));
+    for (int i = 2; i <= kItems; i += 2) list.Alias(i, 1);
+    done = true;
+  });
+  int found = 0;
+  while (!done)
+    for (int i = 1; i <= kItems; i += 401)
+      found += (list.ByEPSG(i) != nullptr) + (list.ByWKT("item_" + std::to_string(i)) != nullptr);
+  writer.join();
+  EXPECT_GT(found, 0);
+  EXPECT_EQ(list.ByWKT("Item_4"), list.ByEPSG(1));
+  EXPECT_EQ(list.UniqueName(-1, "Seed"), "Seed_1");
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 #include "foundation/exception.h"
@@ -135,6 +136,26 @@ TEST(DatumList, PrepareExMatchesShiftDefinitions) {
             made);
   EXPECT_EQ(list->Count(), datums + 1);
   EXPECT_EQ(GisCSTransformList()->Count(), transforms + 1);
+
+  // Geographic offsets are angles: 5e-5 rad (about 300 m) is a shift, not "no shift".
+  TGIS_CSDatum* offset = list->PrepareEx(0, "Offset_Datum", 7012, 9619, 0, 5e-5, -2e-5, 0, 0, 0,
+                                         0, 0, 0, 0, 0);
+  ASSERT_NE(offset->Transform(), nullptr);
+  EXPECT_EQ(offset->Transform()->Method(), 9619);
+  EXPECT_EQ(offset->Transform()->A(), 5e-5);
+}
+
+TEST(DatumList, UnregisteredEllipsoidCodesRaiseWhateverTheirValue) {
+  TGIS_CSDatumList* list = GisCSDatumList();
+  const int before = list->Count();
+  for (const int ellipsoid : {7999, 0, -1, std::numeric_limits<int>::min()}) {
+    EXPECT_THROW(list->Prepare(0, "Odd_Ellipsoid", ellipsoid, 0), EGIS_Exception) << ellipsoid;
+    EXPECT_THROW(list->PrepareEx(0, "Odd_Ellipsoid", ellipsoid, 9603, 0, 1, 2, 3, 0, 0, 0, 0, 0,
+                                 0, 0),
+                 EGIS_Exception)
+        << ellipsoid;
+  }
+  EXPECT_EQ(list->Count(), before);
 }
 
 TEST(DatumList, AddAndFixKeepReferencesValid) {

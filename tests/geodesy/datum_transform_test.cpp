@@ -154,6 +154,13 @@ TEST(DatumTransform, EquivalenceOfDefinitions) {
   }
   EXPECT_FALSE(tr->IsEquivalent(9603, 7004, true, 5, 10, -20, 30, 0, 0, 0, 0, 0, 0, 0));
   EXPECT_TRUE(tr->IsEquivalent(9603, 7004, true, 0, 10, -20, 30, 0, 0, 0, 0, 0, 0, 0));
+
+  // 5e-5 is nothing as metres but about 300 m as an angular offset.
+  EXPECT_TRUE(TGIS_CSTransformAbstract::IsNullShift(9603, 5e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_FALSE(TGIS_CSTransformAbstract::IsNullShift(9619, 5e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_FALSE(TGIS_CSTransformAbstract::IsNullShift(9618, 0, -5e-5, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_TRUE(TGIS_CSTransformAbstract::IsNullShift(9619, 5e-11, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_FALSE(TGIS_CSTransformAbstract::IsNullShift(9606, 0, 0, 0, 0, 0, 2e-10, 0, 0, 0, 0));
 }
 
 TEST(DatumTransform, InverseMatrix) {

@@ -65,6 +65,13 @@ compare "Transverse Mercator, latitude of origin" \
 compare "Transverse Mercator, sphere" \
   "9807 ellps=7035 CentralMeridian=10 ScaleFactor=0.9996" \
   "+proj=tmerc +lon_0=10 +k=0.9996 +R=6371000" 1 1 -50 70 10 -80 80 10
+compare "Transverse Mercator, sphere with latitude of origin" \
+  "9807 ellps=7035 LatitudeOfOrigin=30 CentralMeridian=10 ScaleFactor=0.9996" \
+  "+proj=tmerc +lat_0=30 +lon_0=10 +k=0.9996 +R=6371000" 1 1 -50 70 10 -80 80 10
+compare "Transverse Mercator across the antimeridian" \
+  "9807 ellps=7030 CentralMeridian=178.75 ScaleFactor=0.99985 FalseEasting=2000000 FalseNorthing=4000000" \
+  "+proj=tmerc +lon_0=178.75 +k=0.99985 +x_0=2000000 +y_0=4000000 +ellps=WGS84 +approx" \
+  1 1 -186 -174 0.5 -21 -12 3
 compare "Transverse Mercator south oriented" \
   "9808 ellps=7030 CentralMeridian=25 FalseEasting=1000 FalseNorthing=2000" \
   "+proj=tmerc +lon_0=25 +x_0=-1000 +y_0=-2000 +ellps=WGS84 +approx" -1 -1 19 31 2 -60 10 5
@@ -72,7 +79,7 @@ compare "Universal Transverse Mercator" "810063 Zone=-33" \
   "+proj=utm +zone=33 +south +ellps=WGS84 +approx" 1 1 9 21 1 -80 0 5
 compare "Mercator A" \
   "9804 ellps=7004 CentralMeridian=110 ScaleFactor=0.997 FalseEasting=3900000 FalseNorthing=900000" \
-  "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel" 1 1 -60 280 20 -85 85 5
+  "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel" 1 1 -180 180 20 -85 85 5
 compare "Mercator B" "9805 ellps=7024 CentralMeridian=51 StandardParallel_1=42" \
   "+proj=merc +lon_0=51 +lat_ts=42 +ellps=krass" 1 1 -120 220 20 -85 85 5
 compare "Mercator, sphere of the datum" "9841 CentralMeridian=-20" \
@@ -103,6 +110,10 @@ compare "Lambert conformal conic 2SP" \
   "9802 ellps=7008 StandardParallel_1=28.383333333333 StandardParallel_2=30.283333333333 LatitudeOfOrigin=27.833333333333 CentralMeridian=-99 FalseEasting=609601.2192" \
   "+proj=lcc +lat_1=28.383333333333 +lat_2=30.283333333333 +lat_0=27.833333333333 +lon_0=-99 +x_0=609601.2192 +ellps=clrk66" \
   1 1 -150 -50 10 -20 85 5
+compare "Lambert conformal conic 2SP, southern parallels" \
+  "9802 ellps=7019 StandardParallel_1=-18 StandardParallel_2=-36 LatitudeOfOrigin=-32 CentralMeridian=-54 FalseEasting=5000000 FalseNorthing=10000000" \
+  "+proj=lcc +lat_1=-18 +lat_2=-36 +lat_0=-32 +lon_0=-54 +x_0=5000000 +y_0=10000000 +ellps=GRS80" \
+  1 1 -110 0 10 -85 20 5
 compare "Lambert conformal conic 2SP, sphere" \
   "9802 ellps=7035 StandardParallel_1=33 StandardParallel_2=45 LatitudeOfOrigin=39 CentralMeridian=-96" \
   "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96 +R=6371000" 1 1 -150 -40 10 -20 85 5

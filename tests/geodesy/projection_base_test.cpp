@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "geodesy/lambert_conformal_conic.h"
 #include "geodesy/transverse_mercator.h"
@@ -194,4 +196,44 @@ TEST(ProjectionFrame, ForwardClampsIntoValidityExtent) {
   const TGIS_Point border = tm->Project({79.99 * kDeg, 10 * kDeg});
   EXPECT_DOUBLE_EQ(clamped.X, border.X);
   EXPECT_DOUBLE_EQ(clamped.Y, border.Y);
+}
+
+TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {
+  // Expected values from PROJ (tmerc +approx, merc, lcc) on WGS 84.
+  struct Case {
+    const char* name;
+    int code;
+    std::vector<std::pair<TGIS_CSProjParameter, double>> params;
+    double lon, lat, x, y;
+  };
+  const Case cases[] = {
+      {"TM east of 180", 9807,
+       {{gppCentralMeridian, 178.75}, {gppScaleFactor, 0.99985}, {gppFalseEasting, 2000000},
+        {gppFalseNorthing, 4000000}},
+       -179.5, -17, 2186346.4354, 2119142.6664},
+      {"Mercator 170 degrees east", 9804, {{gppCentralMeridian, 110}}, -80, 10, 18924313.4349,
+       1111475.1029},
+      {"LCC 2SP 170 degrees east", 9802,
+       {{gppLatitudeOfOrigin, 90}, {gppCentralMeridian, 20}, {gppFalseEasting, 1000},
+        {gppFalseNorthing, 2000}},
+       -170, 30, 7475927.5995, 2975921.9072},
+      {"LCC 1SP east of 180", 9801,
+       {{gppLatitudeOfOrigin, -40}, {gppCentralMeridian, 170}, {gppScaleFactor, 0.999}}, -170,
+       -30, 1939696.9305, 895228.3417},
+  };
+  for (const auto& c : cases) {
+    auto prj = GisCSProjList()->ByEPSG(c.code)->CreateCopy();
+    for (const auto& [p, v] : c.params)
+      prj->SetParameter(p, p == gppFalseEasting || p == gppFalseNorthing || p == gppScaleFactor
+                               ? v
+                               : v * kDeg);
+    prj->SetDatum(GisCSDatumList()->Prepare(0, "", 7030, 0));
+    const TGIS_Point xy = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.name;
+    EXPECT_NEAR(xy.X, c.x, 1e-3) << c.name;
+    EXPECT_NEAR(xy.Y, c.y, 1e-3) << c.name;
+    const TGIS_Point ll = prj->Unproject(xy);
+    EXPECT_NEAR(std::remainder(ll.X / kDeg - c.lon, 360), 0, 1e-9) << c.name;
+    EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-9) << c.name;
+  }
 }

@@ -43,19 +43,22 @@ TEST(TransverseMercator, LatitudeOfOriginMapsToFalseOrigin) {
 }
 
 TEST(TransverseMercator, SphereMatchesClosedForm) {
-  // On a sphere of radius R: x = R k0 atanh(cos phi sin lam), y = R k0 atan2(tan phi, cos lam).
+  // On a sphere of radius R: x = R k0 atanh(cos phi sin lam),
+  // y = R k0 (atan2(tan phi, cos lam) - phi0).
   const double R = 6371000, k0 = 0.9996;
-  auto tm = MakeProjection(9807, 7035, {{gppScaleFactor, k0}});
-  for (double lon : {-30.0, 5.0, 60.0})
-    for (double lat : {-50.0, 10.0, 70.0}) {
-      const double lam = lon * kDeg, phi = lat * kDeg;
-      const TGIS_Point p = tm->Project({lam, phi});
-      EXPECT_NEAR(p.X, R * k0 * std::atanh(std::cos(phi) * std::sin(lam)), 1e-6);
-      EXPECT_NEAR(p.Y, R * k0 * std::atan2(std::tan(phi), std::cos(lam)), 1e-6);
-      const TGIS_Point ll = tm->Unproject(p);
-      EXPECT_NEAR(ll.X, lam, 1e-12);
-      EXPECT_NEAR(ll.Y, phi, 1e-12);
-    }
+  for (double lat0 : {0.0, 30.0, -30.0}) {
+    auto tm = MakeProjection(9807, 7035, {{gppScaleFactor, k0}, {gppLatitudeOfOrigin, lat0}});
+    for (double lon : {-30.0, 5.0, 60.0})
+      for (double lat : {-50.0, -10.0, 10.0, 70.0}) {
+        const double lam = lon * kDeg, phi = lat * kDeg;
+        const TGIS_Point p = tm->Project({lam, phi});
+        EXPECT_NEAR(p.X, R * k0 * std::atanh(std::cos(phi) * std::sin(lam)), 1e-6);
+        EXPECT_NEAR(p.Y, R * k0 * (std::atan2(std::tan(phi), std::cos(lam)) - lat0 * kDeg), 1e-6);
+        const TGIS_Point ll = tm->Unproject(p);
+        EXPECT_NEAR(ll.X, lam, 1e-12) << lat0 << " " << lon << " " << lat;
+        EXPECT_NEAR(ll.Y, phi, 1e-12) << lat0 << " " << lon << " " << lat;
+      }
+  }
 }
 
 TEST(TransverseMercator, NorthingBeyondThePoleInvertsToThePole) {

@@ -110,8 +110,7 @@ bool readPoint(const std::string& _line, TGIS_Point3D& _p) {
   return read >= 2;
 }
 
-int convert(const SystemOptions& _opts, std::istream& _in, std::ostream& _out,
-            std::ostream& _err) {
+int convert(const SystemOptions& _opts, std::istream& _in, std::ostream& _out, std::ostream& _err) {
   TGIS_CSCoordinateSystem* source = systemByCode(*_opts.from, _err);
   TGIS_CSCoordinateSystem* target = systemByCode(*_opts.to, _err);
   const auto* sourceGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(source);

@@ -1,0 +1,96 @@
+// The calculator's default road, ED50 geographic to ED50 / UTM 31N, and the roads through the
+// ED50 -> WGS 84 shift, against PROJ (cs2cs EPSG:4230 EPSG:23031; cct with the three-parameter
+// Helmert -89.05 -87.03 -124.56 of ED50's default transformation, then +proj=utm +zone=31).
+
+#include <gtest/gtest.h>
+
+#include "crs/geographic_coordinate_system_list.h"
+#include "crs/projected_coordinate_system_list.h"
+
+namespace {
+
+struct Reference {
+  double lon, lat, h;  // degrees on ED50, metres
+  double x, y, z;      // in the target system (degrees or metres)
+};
+
+constexpr double kMm = 0.001;
+constexpr double kMmInDegrees = 1e-8;
+
+struct RoadCase {
+  const char* name;
+  int from, to;
+  bool geographicTarget;
+  Reference refs[6];
+};
+
+const RoadCase kRoads[] = {
+    {"4230 -> 23031",
+     4230,
+     23031,
+     false,
+     {{3, 52, 0, 500000.000000, 5761157.980550, 0},
+      {4.5, 51.5, 0, 604121.449031, 5706613.630476, 0},
+      {1.6, 52.5, 24.5, 404961.553067, 5817695.114211, 24.5},
+      {0.5, 40, 100, 286579.202282, 4430827.053286, 100},
+      {6, 60, 0, 667303.188690, 6655361.188016, 0},
+      {-1, 45, -20, 184723.927190, 4990831.345561, -20}}},
+    {"4230 -> 4326",
+     4230,
+     4326,
+     true,
+     {{3, 52, 0, 2.998802408573, 51.999175434722, 38.628951529041},
+      {4.5, 51.5, 0, 4.498851203584, 51.499174769209, 38.116747860797},
+      {1.6, 52.5, 24.5, 1.598755603934, 52.499176739504, 63.576291476376},
+      {0.5, 40, 100, 0.498990021947, 39.998850658060, 164.463927938603},
+      {6, 60, 0, 5.998615708337, 59.999488702421, 25.830376630649},
+      {-1, 45, -20, -1.001123301407, 44.998942150760, 35.432749215513}}},
+    {"4230 -> 32631",
+     4230,
+     32631,
+     false,
+     {{3, 52, 0, 499917.783185, 5760946.502777, 38.628952},
+      {4.5, 51.5, 0, 604038.590121, 5706402.474175, 38.116748},
+      {1.6, 52.5, 24.5, 404879.898833, 5817483.287850, 63.576291},
+      {0.5, 40, 100, 286499.044180, 4430625.852910, 164.463928},
+      {6, 60, 0, 667220.242888, 6655145.079393, 25.830377},
+      {-1, 45, -20, 184644.227232, 4990625.126098, 35.432749}}},
+};
+
+TGIS_CSCoordinateSystem* ByCode(int _code) {
+  if (auto* projected = GisCSProjectedCoordinateSystemList()->ByEPSG(_code)) return projected;
+  return GisCSGeographicCoordinateSystemList()->ByEPSG(_code);
+}
+
+}  // namespace
+
+TEST(ConversionAccuracy, AgreesWithProjBothWays) {
+  for (const RoadCase& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    TGIS_CSCoordinateSystem* from = ByCode(road.from);
+    TGIS_CSCoordinateSystem* to = ByCode(road.to);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    const double tolerance = road.geographicTarget ? 1e-9 : kMm;
+    for (const Reference& r : road.refs) {
+      SCOPED_TRACE(testing::Message() << r.lon << ' ' << r.lat);
+      const TGIS_Point3D q = from->ToCS3D(to, GisMakePoint3DM(r.lon, r.lat, r.h, 42));
+      ASSERT_EQ(from->Error(), GIS_CS_ERROR_NONE);
+      EXPECT_NEAR(q.X, r.x, tolerance);
+      EXPECT_NEAR(q.Y, r.y, tolerance);
+      EXPECT_NEAR(q.Z, r.z, kMm);
+      EXPECT_EQ(q.M, 42);
+
+      const TGIS_Point3D back = to->ToCS3D(from, GisMakePoint3D(r.x, r.y, r.z));
+      ASSERT_EQ(to->Error(), GIS_CS_ERROR_NONE);
+      EXPECT_NEAR(back.X, r.lon, kMmInDegrees);
+      EXPECT_NEAR(back.Y, r.lat, kMmInDegrees);
+      EXPECT_NEAR(back.Z, r.h, kMm);
+
+      // The 2D road gives the same plane coordinates.
+      const TGIS_Point q2 = to->FromCS(from, GisMakePoint(r.lon, r.lat));
+      ASSERT_EQ(to->Error(), GIS_CS_ERROR_NONE);
+      EXPECT_NEAR(q2.X, from->ToCS3D(to, GisMakePoint3D(r.lon, r.lat, 0)).X, 1e-9);
+    }
+  }
+}

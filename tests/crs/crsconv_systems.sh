@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# crsconv --from/--to against fixed values of the default pair ED50 -> ED50 / UTM 31N, and on
+# grids against PROJ: cs2cs EPSG:4230 EPSG:23031 (1 mm), and for ED50 -> WGS 84 cct with the
+# Helmert of ED50's default transformation (1e-9 degree, 1 mm in height). Exits 77 when the fixed
+# checks pass and PROJ is not installed.
+set -euo pipefail
+crsconv="$1"
+failures=0
+
+expect() {
+  local what="$1" got="$2" want="$3"
+  if [ "$got" != "$want" ]; then
+    printf 'FAIL %s\n got:\n%s\n want:\n%s\n' "$what" "$got" "$want"
+    failures=$((failures + 1))
+  fi
+}
+
+# compare NAME TOLERANCE_XY TOLERANCE_Z OURS THEIRS: both "x y z" lines.
+compare() {
+  local bad
+  bad=$(paste -d ' ' <(printf '%s\n' "$4") <(printf '%s\n' "$5") |
+    awk -v txy="$2" -v tz="$3" 'function abs(v) { return v < 0 ? -v : v }
+      NF != 6 || abs($1 - $4) > txy || abs($2 - $5) > txy || abs($3 - $6) > tz { print }')
+  if [ -n "$bad" ]; then
+    printf 'FAIL %s (ours, reference):\n%s\n' "$1" "$bad"
+    failures=$((failures + 1))
+  fi
+}
+
+# The projection's series lands 2 micrometres from PROJ's exact one: compared to the millimetre.
+compare "4230 -> 23031" 0.001 0.001 \
+  "$(printf '3 52 0\n4.5 51.5 0\n' | "$crsconv" --from 4230 --to 23031 -f %.4f)" \
+  "$(printf '500000.0000 5761157.9805 0.0000\n604121.4490 5706613.6305 0.0000')"
+compare "23031 -> 4230" 1e-8 0.001 \
+  "$(printf '500000 5761157.9805 0\n604121.4490 5706613.6305 0\n' |
+    "$crsconv" --from 23031 --to 4230 -f %.10f)" \
+  "$(printf '3 52 0\n4.5 51.5 0')"
+expect "unknown code" \
+  "$(printf '1 2 3\n' | "$crsconv" --from 4230 --to 999 -f %.1f 2>/dev/null)" "1.0 2.0 3.0"
+expect "info" "$("$crsconv" --info 23031 | head -3)" \
+  "$(printf '23031 ED50_UTM_zone_31N\nkind: projected\ngeographic: 4230 ED50')"
+
+if ! command -v cs2cs >/dev/null 2>&1 || ! command -v cct >/dev/null 2>&1; then
+  [ "$failures" -eq 0 ] || exit 1
+  echo "PROJ not installed: comparisons skipped"
+  exit 77
+fi
+
+grid=$(awk 'BEGIN { for (lon = -3; lon <= 9.01; lon += 1.5) for (lat = 36; lat <= 70.01; lat += 4)
+  printf "%.2f %.2f %d\n", lon, lat, (lon * 10) % 50 }')
+
+compare "4230 -> 23031" 0.001 0.001 \
+  "$(printf '%s\n' "$grid" | "$crsconv" --from 4230 --to 23031 -f %.6f)" \
+  "$(printf '%s\n' "$grid" | awk '{ print $2, $1, $3 }' | cs2cs -f %.6f EPSG:4230 EPSG:23031 |
+    awk '{ print $1, $2, $3 }')"
+
+compare "4230 -> 4326" 1e-9 0.001 \
+  "$(printf '%s\n' "$grid" | "$crsconv" --from 4230 --to 4326 -f %.12f)" \
+  "$(printf '%s\n' "$grid" | awk '{ print $1, $2, $3, 0 }' |
+    cct -d 12 +proj=pipeline +step +proj=cart +ellps=intl \
+      +step +proj=helmert +x=-89.05 +y=-87.03 +z=-124.56 +step +inv +proj=cart +ellps=WGS84 |
+    awk '{ print $1, $2, $3 }')"
+
+[ "$failures" -eq 0 ]
