@@ -7,8 +7,6 @@
 #include "geodesy/prime_meridian.h"
 #include "geodesy/units.h"
 
-namespace {}  // namespace
-
 TGIS_CSGeographicCoordinateSystemList* GisCSGeographicCoordinateSystemList() {
   static const std::unique_ptr<TGIS_CSGeographicCoordinateSystemList> list(
       new TGIS_CSGeographicCoordinateSystemList(TGIS_CSGeographicCoordinateSystemList::OwnerTag{}));

@@ -143,7 +143,7 @@ TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::DefaultParams(int _p
 
 TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::DefaultParamsForUTM(int _zone) {
   TGIS_CSProjParameters params = DefaultParams(9807);
-  if (_zone == 0 || std::abs(_zone) > 60) return params;
+  if (_zone == 0 || _zone < -60 || _zone > 60) return params;
   const int n = std::abs(_zone) - 1;
   params.FalseNorthing = _zone < 0 ? 10000000 : 0;
   params.FalseEasting = 500000;

@@ -1,8 +1,11 @@
 #include "geodesy/cs_abstract.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -15,19 +18,44 @@ constexpr int kMaxAliasHops = 32;
 
 std::atomic<int> gCustomCode{kFirstUserCode};
 
-bool isKeptChar(char _c) {
-  return (_c >= 'A' && _c <= 'Z') || (_c >= 'a' && _c <= 'z') || (_c >= '0' && _c <= '9') ||
-         _c == '+' || _c == '-' || _c == '/' || _c == '_';
-}
+// The characters a registry name keeps, by byte value.
+constexpr std::array<bool, 256> kKeptChars = [] {
+  std::array<bool, 256> kept{};
+  for (int c = 0; c < 256; ++c)
+    kept[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '+' || c == '-' || c == '/' || c == '_';
+  return kept;
+}();
+
+bool isKeptChar(char _c) { return kKeptChars[static_cast<unsigned char>(_c)]; }
 
 char asciiLower(char _c) { return (_c >= 'A' && _c <= 'Z') ? static_cast<char>(_c + 32) : _c; }
 
-// Registry names are ASCII after folding, so letter case is folded on ASCII only.
+// Registry names are ASCII after folding, so letter case is folded on ASCII only. The hash reads
+// eight bytes at a time and folds them by setting bit 5 of each, which gives an upper-case letter
+// the value of its lower-case one (and may join other bytes too: names that compare equal only
+// have to hash alike).
 struct CaseInsensitiveHash {
   std::size_t operator()(const std::string& _s) const {
-    std::size_t h = 14695981039346656037ull;
-    for (char c : _s) h = (h ^ static_cast<unsigned char>(asciiLower(c))) * 1099511628211ull;
-    return h;
+    constexpr std::uint64_t kFold = 0x2020202020202020ull;
+    const auto mix = [](std::uint64_t _h, std::uint64_t _word) {
+      _h = (_h ^ (_word | kFold)) * 0x9E3779B97F4A7C15ull;
+      return _h ^ (_h >> 29);
+    };
+    std::uint64_t h = 14695981039346656037ull ^ _s.size();
+    const char* p = _s.data();
+    std::size_t n = _s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      h = mix(h, word);
+    }
+    if (n != 0) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, n);
+      h = mix(h, word);
+    }
+    return static_cast<std::size_t>(h ^ (h >> 32));
   }
 };
 
@@ -47,17 +75,23 @@ void reserveOneMore(Vector& _v) {
 
 }  // namespace
 
+// Registry fills fold thousands of names, most of them already in registry form: those are
+// copied whole, the others written in place rather than appended character by character.
 std::string GisNormalizeWKTName(std::string_view _wkt) {
-  std::string result;
-  result.reserve(_wkt.size());
+  if (std::all_of(_wkt.begin(), _wkt.end(), isKeptChar) && (_wkt.empty() || _wkt.back() != '_'))
+    return std::string(_wkt);
+  std::string result(_wkt.size(), '\0');
+  char* const out = result.data();
+  std::size_t n = 0;
   for (char c : _wkt) {
     if (isKeptChar(c)) {
-      result.push_back(c);
-    } else if (!result.empty() && result.back() != '_') {
-      result.push_back('_');
+      out[n++] = c;
+    } else if (n != 0 && out[n - 1] != '_') {
+      out[n++] = '_';
     }
   }
-  if (!result.empty() && result.back() == '_') result.pop_back();
+  if (n != 0 && out[n - 1] == '_') --n;
+  result.resize(n);
   return result;
 }
 

@@ -121,7 +121,9 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   template <class Body>
   decltype(auto) Locked(Body&& _body) {
     const std::lock_guard<const TGIS_ThreadClass> own(*this);
-    const std::lock_guard<const TGIS_ThreadClass> shared(sharedLock());
+    const TGIS_ThreadClass& shared = sharedLock();
+    if (&shared == this) return _body();
+    const std::lock_guard<const TGIS_ThreadClass> sharedGuard(shared);
     return _body();
   }
 

@@ -146,28 +146,57 @@ void TGIS_CSEllipsoid::ToGeodetic_Ref(TGIS_Point3D& _ptg) const {
     return;
   }
 
-  // Bowring's formula iterated on the parametric latitude; it converges to machine precision in
-  // two or three steps for any point outside the ellipsoid's evolute.
-  double beta = std::atan2(z * a, w * b);
-  double lat = beta;
+  // Bowring's formula iterated on the parametric latitude beta. Angles are carried as directions,
+  // so a step costs one square root and no trigonometry: the normal to the ellipsoid at beta
+  // points along (w - e^2 a cos^3 beta, z + e'^2 b sin^3 beta), and tan beta = (1 - f) tan lat.
+  // Outside the ellipsoid's evolute each step leaves an error of about e^2 times the square of
+  // the one before, and a step moves beta by about the error it removes: once a step is below
+  // 1e-10 rad and a thousandth of the step before (convergence under way, not stalled near the
+  // evolute), what is left is below a rounding error. Two steps at terrestrial heights, three at
+  // satellite heights.
+  const double ratio = 1 - FFlattering;
+  const double ea = FEcntrMajor * a;
+  const double eb = FEcntrMinor * b;
+  double sinBeta = z;
+  double cosBeta = ratio * w;
+  double scale = 1 / std::sqrt(sinBeta * sinBeta + cosBeta * cosBeta);
+  sinBeta *= scale;
+  cosBeta *= scale;
+  double normalZ = z;
+  double normalW = w;
+  double lastChange = 1;
   for (int step = 0; step < 10; ++step) {
-    const double sb = std::sin(beta);
-    const double cb = std::cos(beta);
-    const double next = std::atan2(z + FEcntrMinor * b * sb * sb * sb,
-                                   w - FEcntrMajor * a * cb * cb * cb);
-    const bool converged = std::fabs(next - lat) < 1e-15;
-    lat = next;
-    if (converged) break;
-    beta = std::atan2(b * std::sin(lat), a * std::cos(lat));
+    normalZ = z + eb * sinBeta * sinBeta * sinBeta;
+    normalW = w - ea * cosBeta * cosBeta * cosBeta;
+    const double nextSin = ratio * normalZ;
+    const double nextCos = normalW;
+    scale = 1 / std::sqrt(nextSin * nextSin + nextCos * nextCos);
+    // The size of the step in beta (which moves as the latitude does, to within f): its sine,
+    // and whether it turned the direction over.
+    const double change = std::fabs(nextSin * cosBeta - nextCos * sinBeta) * scale;
+    const bool turnedOver = nextSin * sinBeta + nextCos * cosBeta <= 0;
+    sinBeta = nextSin * scale;
+    cosBeta = nextCos * scale;
+    if (!turnedOver && (change < 1e-15 || (change < 1e-10 && change < 1e-3 * lastChange))) break;
+    lastChange = turnedOver ? 1 : change;
   }
-  // Deep inside the evolute the normal may tip over a pole.
-  lat = std::clamp(lat, -kHalfPi, kHalfPi);
 
-  const double sinLat = std::sin(lat);
+  double lat = std::atan2(normalZ, normalW);
+  double sinLat;
+  double cosLat;
+  if (normalW > 0) {
+    const double length = std::sqrt(normalZ * normalZ + normalW * normalW);
+    sinLat = normalZ / length;
+    cosLat = normalW / length;
+  } else {  // deep inside the evolute the normal may tip over a pole
+    lat = std::clamp(lat, -kHalfPi, kHalfPi);
+    sinLat = std::sin(lat);
+    cosLat = std::cos(lat);
+  }
   _ptg.X = std::atan2(y, x);
   _ptg.Y = lat;
   // Stable at every latitude: the distance along the normal from the foot point.
-  _ptg.Z = w * std::cos(lat) + z * sinLat - a * std::sqrt(1 - FEcntrMajor * sinLat * sinLat);
+  _ptg.Z = w * cosLat + z * sinLat - a * std::sqrt(1 - FEcntrMajor * sinLat * sinLat);
 }
 
 TGIS_Point3D TGIS_CSEllipsoid::ToGeocentric(const TGIS_Point3D& _coords) const {

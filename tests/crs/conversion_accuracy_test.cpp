@@ -1,6 +1,10 @@
 // The calculator's default road, ED50 geographic to ED50 / UTM 31N, and the roads through the
 // ED50 -> WGS 84 shift, against PROJ (cs2cs EPSG:4230 EPSG:23031; cct with the three-parameter
 // Helmert -89.05 -87.03 -124.56 of ED50's default transformation, then +proj=utm +zone=31).
+// Two systems counted from another meridian, against cct with their datums' default shifts:
+// NTF (Paris) in grads (+pm=2.33722917, Helmert -168 -60 320) and S-JTSK (Ferro) in degrees
+// (+pm=-17.666666666666667, position-vector Helmert 570.8 85.7 462.8, 4.998" 1.587" 5.261",
+// 3.56 ppm).
 
 #include <gtest/gtest.h>
 
@@ -10,7 +14,7 @@
 namespace {
 
 struct Reference {
-  double lon, lat, h;  // degrees on ED50, metres
+  double lon, lat, h;  // in the source system's angular unit from its meridian, metres
   double x, y, z;      // in the target system (degrees or metres)
 };
 
@@ -55,6 +59,26 @@ const RoadCase kRoads[] = {
       {0.5, 40, 100, 286499.044180, 4430625.852910, 164.463928},
       {6, 60, 0, 667220.242888, 6655145.079393, 25.830377},
       {-1, 45, -20, 184644.227232, 4990625.126098, 35.432749}}},
+    {"4807 -> 4326",
+     4807,
+     4326,
+     true,
+     {{0, 54.27, 0, 2.336505772794, 48.842930720585, 43.208673202},
+      {-4.5, 51, 0, -1.713608352118, 45.899933582475, 46.436894729},
+      {6.7, 48.2, 0, 8.366798324868, 43.380034651353, 40.250780762},
+      {-2, 57, 35, 0.536391516671, 51.299912590798, 78.952860698},
+      {1.5, 46.5, 150, 3.686638282331, 41.850049714240, 192.653265953},
+      {10, 54.8, -20, 11.336874252868, 49.319970579703, 19.095446703}}},
+    {"4818 -> 4326",
+     4818,
+     4326,
+     true,
+     {{32, 49.5, 0, 14.332298909752, 49.499283129287, 46.039502352},
+      {35, 50, 300, 17.331839589568, 49.999327262489, 342.959355289},
+      {30, 48.5, 0, 12.332649353126, 48.499337790120, 48.252601387},
+      {36.5, 49.8, 200, 18.831650208086, 49.799405853852, 241.609781018},
+      {29.7, 51, 0, 12.032515249395, 50.999036270594, 45.098994731},
+      {34.2, 48.7, 50, 16.532057498919, 48.699450287005, 95.215651039}}},
 };
 
 TGIS_CSCoordinateSystem* ByCode(int _code) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # crsconv --from/--to against fixed values of the default pair ED50 -> ED50 / UTM 31N, and on
-# grids against PROJ: cs2cs EPSG:4230 EPSG:23031 (1 mm), and for ED50 -> WGS 84 cct with the
-# Helmert of ED50's default transformation (1e-9 degree, 1 mm in height). Exits 77 when the fixed
-# checks pass and PROJ is not installed.
+# grids against PROJ: cs2cs EPSG:4230 EPSG:23031 and EPSG:4326 EPSG:32631 (1 mm), and for
+# ED50 -> WGS 84 cct with the Helmert of ED50's default transformation (1e-9 degree, 1 mm in
+# height). Exits 77 when the fixed checks pass and PROJ is not installed.
 set -euo pipefail
 crsconv="$1"
 failures=0
@@ -39,6 +39,18 @@ expect "unknown code" \
   "$(printf '1 2 3\n' | "$crsconv" --from 4230 --to 999 -f %.1f 2>/dev/null)" "1.0 2.0 3.0"
 expect "info" "$("$crsconv" --info 23031 | head -3)" \
   "$(printf '23031 ED50_UTM_zone_31N\nkind: projected\ngeographic: 4230 ED50')"
+status=0
+info=$("$crsconv" --info 900913) || status=$?
+expect "info by an alternative code" "${info%%$'\n'*} exit $status" \
+  "3785 Popular_Visualisation_CRS_Mercator exit 0"
+status=0
+"$crsconv" --info 999 >/dev/null 2>&1 || status=$?
+expect "info of an unknown code" "exit $status" "exit 1"
+# Numbers that are not finite are no coordinates: reported, never printed as a result.
+status=0
+converted=$(printf 'nan 52 0\n3 inf 0\n3 52 -inf\n3 52 0\n' |
+  "$crsconv" --from 4326 --to 4230 -f %.0f 2>/dev/null) || status=$?
+expect "non-finite input" "$converted exit $status" "3 52 -39 exit 1"
 
 if ! command -v cs2cs >/dev/null 2>&1 || ! command -v cct >/dev/null 2>&1; then
   [ "$failures" -eq 0 ] || exit 1
@@ -52,6 +64,11 @@ grid=$(awk 'BEGIN { for (lon = -3; lon <= 9.01; lon += 1.5) for (lat = 36; lat <
 compare "4230 -> 23031" 0.001 0.001 \
   "$(printf '%s\n' "$grid" | "$crsconv" --from 4230 --to 23031 -f %.6f)" \
   "$(printf '%s\n' "$grid" | awk '{ print $2, $1, $3 }' | cs2cs -f %.6f EPSG:4230 EPSG:23031 |
+    awk '{ print $1, $2, $3 }')"
+
+compare "4326 -> 32631" 0.001 0.001 \
+  "$(printf '%s\n' "$grid" | "$crsconv" --from 4326 --to 32631 -f %.6f)" \
+  "$(printf '%s\n' "$grid" | awk '{ print $2, $1, $3 }' | cs2cs -f %.6f EPSG:4326 EPSG:32631 |
     awk '{ print $1, $2, $3 }')"
 
 compare "4230 -> 4326" 1e-9 0.001 \

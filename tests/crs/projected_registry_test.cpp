@@ -101,7 +101,8 @@ TEST(ProjectedRegistry, ParameterRecords) {
     EXPECT_EQ(p.LatitudeOfOrigin, 0);
     EXPECT_EQ(p.Zone, tm.Zone);
   }
-  for (int zone : {0, 61, -61}) ExpectSameRecord(List::DefaultParamsForUTM(zone), tm);
+  for (int zone : {0, 61, -61, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
+    ExpectSameRecord(List::DefaultParamsForUTM(zone), tm);
 
   const TGIS_CSProjParameters m = List::MakeEpsgParams(-62, 10, 1000, 2000, 30, 40, 50, 7, 0.99,
                                                        -86, 45, 90, 1, 2, 3, 4, 1.5, 2.5, 180);

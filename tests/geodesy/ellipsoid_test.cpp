@@ -61,7 +61,7 @@ TEST(Ellipsoid, RoundTripIsExactAtAnyLatitudeAndHeight) {
   for (const int ellipsoid : {7030, 7022, 7001, 7035}) {
     const TGIS_CSEllipsoid& e = *GisCSEllipsoidList()->ByEPSG(ellipsoid);
     for (double lat = -89.9; lat <= 89.9; lat += 7.3)
-      for (const double h : {-5000.0, 0.0, 1234.567, 400000.0}) {
+      for (const double h : {-5000.0, 0.0, 1234.567, 400000.0, 20200000.0}) {
         TGIS_Point3D p{-171.4 * kDeg, lat * kDeg, h, 0};
         e.ToGeocentric_Ref(p);
         e.ToGeodetic_Ref(p);

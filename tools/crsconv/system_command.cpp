@@ -1,6 +1,7 @@
 #include "tools/crsconv/system_command.h"
 
 #include <charconv>
+#include <cmath>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -92,7 +93,8 @@ std::string format(double _v, const NumberFormat& _f) {
   return std::string(buf, end);
 }
 
-// "x y [z]": blanks, tabs or commas between the numbers; false when there are not two.
+// "x y [z]": blanks, tabs or commas between the numbers; false when there are not two, or when
+// one is not finite (nan and inf would pass through a geographic road as a result).
 bool readPoint(const std::string& _line, TGIS_Point3D& _p) {
   const char* p = _line.data();
   const char* const e = p + _line.size();
@@ -103,6 +105,7 @@ bool readPoint(const std::string& _line, TGIS_Point3D& _p) {
     if (p < e && *p == '+') ++p;
     const auto [next, ec] = std::from_chars(p, e, v);
     if (ec != std::errc()) break;
+    if (!std::isfinite(v)) return false;
     p = next;
     ++read;
   }
@@ -180,7 +183,8 @@ int info(int _code, std::ostream& _out, std::ostream& _err) {
   } else {
     _out << "kind: unknown\n";
   }
-  return cs->EPSG() == _code ? 0 : 1;
+  // An alternative code gives its master; only a code that no registry holds fails.
+  return cs->EPSG() == 0 && _code != 0 ? 1 : 0;
 }
 
 }  // namespace
