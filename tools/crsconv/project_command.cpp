@@ -10,6 +10,7 @@
 
 #include "geodesy/datum.h"
 #include "geodesy/projection_list.h"
+#include "tools/crsconv/line_io.h"
 
 namespace crsconv {
 namespace {
@@ -48,31 +49,6 @@ std::unique_ptr<TGIS_CSProjAbstract> MakeProjection(const Options& _opts) {
   return prj;
 }
 
-std::string Format(double _v, const NumberFormat& _f) {
-  char buf[400];
-  std::chars_format style = std::chars_format::fixed;
-  if (_f.style == NumberFormat::Style::Scientific) style = std::chars_format::scientific;
-  if (_f.style == NumberFormat::Style::General) style = std::chars_format::general;
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, _v, style, _f.precision);
-  if (ec != std::errc()) return "*";
-  return std::string(buf, end);
-}
-
-// The first two numbers of a line; false when there are not two.
-bool ReadPair(const std::string& _line, double& _a, double& _b) {
-  const char* p = _line.data();
-  const char* const e = p + _line.size();
-  double* const targets[2] = {&_a, &_b};
-  for (double* t : targets) {
-    while (p < e && (*p == ' ' || *p == '\t' || *p == ',' || *p == '\r')) ++p;
-    if (p < e && *p == '+') ++p;
-    const auto [next, ec] = std::from_chars(p, e, *t);
-    if (ec != std::errc()) return false;
-    p = next;
-  }
-  return true;
-}
-
 }  // namespace
 
 int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
@@ -89,15 +65,15 @@ int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
   int exitCode = 0;
   std::string line;
   while (std::getline(_in, line)) {
-    double a, b;
-    if (!ReadPair(line, a, b)) {
+    double v[2];
+    if (ReadNumbers(line, v, 2) != 2) {
       if (line.find_first_not_of(" \t\r") != std::string::npos) {
         _err << "crsconv: cannot read \"" << line << "\"\n";
         exitCode = 1;
       }
       continue;
     }
-    TGIS_Point3D p{a, b, 0, 0};
+    TGIS_Point3D p{v[0], v[1], 0, 0};
     if (_opts.inverse) {
       prj->Unproject3D_Ref(p);
     } else {
@@ -115,7 +91,7 @@ int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
       p.X /= kDegToRad;
       p.Y /= kDegToRad;
     }
-    _out << Format(p.X, format) << ' ' << Format(p.Y, format) << '\n';
+    _out << FormatNumber(p.X, format) << ' ' << FormatNumber(p.Y, format) << '\n';
   }
   return exitCode;
 }

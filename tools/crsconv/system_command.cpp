@@ -18,6 +18,7 @@
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/units.h"
+#include "tools/crsconv/line_io.h"
 #include "tools/crsconv/options.h"
 
 namespace crsconv {
@@ -83,34 +84,13 @@ double unitToDegrees(double _value, const TGIS_CSUnits& _units) {
   return _units.Factor() == kDegToRad ? _value : _value * _units.Factor() / kDegToRad;
 }
 
-std::string format(double _v, const NumberFormat& _f) {
-  char buf[400];
-  std::chars_format style = std::chars_format::fixed;
-  if (_f.style == NumberFormat::Style::Scientific) style = std::chars_format::scientific;
-  if (_f.style == NumberFormat::Style::General) style = std::chars_format::general;
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, _v, style, _f.precision);
-  if (ec != std::errc()) return "*";
-  return std::string(buf, end);
-}
-
-// "x y [z]": blanks, tabs or commas between the numbers; false when there are not two, or when
-// one is not finite (nan and inf would pass through a geographic road as a result).
+// "x y [z]" with blanks, tabs or commas between the numbers; false unless two or three finite
+// numbers lead the line.
 bool readPoint(const std::string& _line, TGIS_Point3D& _p) {
-  const char* p = _line.data();
-  const char* const e = p + _line.size();
   double values[3] = {0, 0, 0};
-  int read = 0;
-  for (double& v : values) {
-    while (p < e && (*p == ' ' || *p == '\t' || *p == ',' || *p == '\r')) ++p;
-    if (p < e && *p == '+') ++p;
-    const auto [next, ec] = std::from_chars(p, e, v);
-    if (ec != std::errc()) break;
-    if (!std::isfinite(v)) return false;
-    p = next;
-    ++read;
-  }
+  if (ReadNumbers(_line, values, 3) < 2) return false;
   _p = GisMakePoint3D(values[0], values[1], values[2]);
-  return read >= 2;
+  return true;
 }
 
 int convert(const SystemOptions& _opts, std::istream& _in, std::ostream& _out, std::ostream& _err) {
@@ -147,7 +127,7 @@ int convert(const SystemOptions& _opts, std::istream& _in, std::ostream& _out, s
       q.X = unitToDegrees(q.X, *targetGeographic->Units());
       q.Y = unitToDegrees(q.Y, *targetGeographic->Units());
     }
-    _out << format(q.X, fmt) << ' ' << format(q.Y, fmt) << ' ' << format(q.Z, fmt) << '\n';
+    _out << FormatNumber(q.X, fmt) << ' ' << FormatNumber(q.Y, fmt) << ' ' << FormatNumber(q.Z, fmt) << '\n';
   }
   return status;
 }
