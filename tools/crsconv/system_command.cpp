@@ -1,7 +1,6 @@
 #include "tools/crsconv/system_command.h"
 
 #include <charconv>
-#include <cmath>
 #include <istream>
 #include <optional>
 #include <ostream>
