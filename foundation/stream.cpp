@@ -46,11 +46,26 @@ bool IsAscii(const uint8_t* bytes, int32_t count) {
   return (any & kHighBits) == 0;
 }
 
+// Sixteen bytes as one value of the processor's vector registers.
+using Block = uint8_t __attribute__((vector_size(16)));
+using BlockWords = uint64_t __attribute__((vector_size(16)));
+
 // The index of the first line-end byte among `count`, or `count`; every byte before it is or-ed
-// into `seen`. Eight bytes at a time: a word with no byte below 27 holds no line end, and in a
-// word with some, the lowest flagged byte is the first of them (flags above it may be false).
+// into `seen`. Sixteen bytes at a time up to the first block with a byte below 27 (a block with
+// none holds no line end), then eight: in a word with bytes below 27, the lowest flagged byte is
+// the first of them (flags above it may be false).
 int32_t FindLineEnd(const uint8_t* bytes, int32_t count, uint64_t& seen) {
   int32_t i = 0;
+  Block blocksSeen{};
+  for (; i + 16 <= count; i += 16) {
+    Block block;
+    std::memcpy(&block, bytes + i, sizeof block);
+    const BlockWords low = reinterpret_cast<BlockWords>(block <= kEndOfFile);
+    if ((low[0] | low[1]) != 0) break;
+    blocksSeen |= block;
+  }
+  const BlockWords blocksSeenWords = reinterpret_cast<BlockWords>(blocksSeen);
+  seen |= blocksSeenWords[0] | blocksSeenWords[1];
   for (; i + 8 <= count; i += 8) {
     const uint64_t word = Word(bytes + i);
     uint64_t low = (word - kEveryByte(kEndOfFile + 1)) & ~word & kHighBits;

@@ -77,10 +77,29 @@ TEST(TGIS_Stream, ReadLineEndsLinesAtEveryLineEnd) {
   }
 }
 
+TEST(TGIS_Stream, ReadLineFindsALineEndWhereverItStands) {
+  // Lines are scanned sixteen and eight bytes at a time; control bytes that end no line (a tab,
+  // 0x01, 0x19) must neither end one nor hide one, wherever they stand before it.
+  const std::string plain = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789";
+  std::string controls = plain;
+  controls[3] = '\t';
+  controls[21] = '\x01';
+  controls[40] = '\x19';
+  for (const std::string& text : {plain, controls}) {
+    for (char end : {'\n', '\r', '\0', '\x1A'}) {
+      for (size_t length = 0; length <= text.size(); ++length) {
+        MemoryText m(text.substr(0, length) + end + "z");
+        EXPECT_EQ(ReadLines(m.stream, 2), (std::vector<std::string>{text.substr(0, length), "z"}))
+            << static_cast<int>(end) << " " << length;
+      }
+    }
+  }
+}
+
 TEST(TGIS_Stream, ReadLineDecodesAHighByteWhereverItStands) {
-  // Lines are scanned eight bytes at a time; a byte above 127 anywhere (in a whole word, in the
-  // word holding the line end, in the last bytes of the data) sends the line through the code
-  // page.
+  // Lines are scanned sixteen and eight bytes at a time; a byte above 127 anywhere (in a whole
+  // block or word, in the word holding the line end, in the last bytes of the data) sends the
+  // line through the code page.
   for (bool byteByByte : {false, true}) {
     for (size_t length = 1; length <= 20; ++length) {
       for (size_t at = 0; at < length; ++at) {
