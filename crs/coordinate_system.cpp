@@ -1,5 +1,7 @@
 #include "crs/coordinate_system.h"
 
+#include <cmath>
+
 #include "crs/geographic_coordinate_system.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
@@ -14,6 +16,17 @@ bool passesThrough(const TGIS_CSCoordinateSystem* _a, const TGIS_CSCoordinateSys
   const int a = codeOf(_a);
   const int b = codeOf(_b);
   return a == 0 || b == 0 || a == b;
+}
+
+// A road whose result is not finite has failed, whatever its steps reported: NaN must never read
+// as a converted point (an infinite height, for one, turns a datum shift into NaN).
+void refuseNonFinite(TGIS_Point3D& _p, int& _error) {
+  if (_error != GIS_CS_ERROR_NONE) return;
+  if (std::isfinite(_p.X) && std::isfinite(_p.Y) && std::isfinite(_p.Z)) return;
+  _error = GIS_CS_ERROR_DOMAIN;
+  _p.X = GIS_CS_INVALID_COORDINATE;
+  _p.Y = GIS_CS_INVALID_COORDINATE;
+  if (!std::isfinite(_p.Z)) _p.Z = GIS_CS_INVALID_COORDINATE;
 }
 
 }  // namespace
@@ -96,6 +109,7 @@ TGIS_Point3D TGIS_CSCoordinateSystem::FromCS3D(TGIS_CSCoordinateSystem* _cs,
     return p;
   }
   direct ? FromDatum3D_Ref(p) : FromWGS3D_Ref(p);
+  refuseNonFinite(p, FError);
   return p;
 }
 
@@ -113,6 +127,7 @@ TGIS_Point3D TGIS_CSCoordinateSystem::ToCS3D(TGIS_CSCoordinateSystem* _cs,
   if (FError != GIS_CS_ERROR_NONE) return p;
   direct ? _cs->FromDatum3D_Ref(p) : _cs->FromWGS3D_Ref(p);
   FError = _cs->FError;
+  refuseNonFinite(p, FError);
   return p;
 }
 

@@ -111,6 +111,33 @@ TEST(ConversionRoad, FailingStepsLeaveTheirError) {
   EXPECT_EQ(q2.X, GIS_CS_INVALID_COORDINATE);
 }
 
+TEST(ConversionRoad, NonFiniteResultIsAFailureNotAPoint) {
+  // Geographic systems never refuse a point themselves, but an infinite height turns a datum
+  // shift into NaN: the road must report it, in both directions and on the shared-datum road.
+  struct Case {
+    int from, to;
+  } cases[] = {{4230, 4326}, {4326, 4230}, {4230, 23031}, {23031, 4326}};
+  auto system = [](int _code) -> TGIS_CSCoordinateSystem* {
+    if (auto* g = GisCSGeographicCoordinateSystemList()->ByEPSG(_code)) return g;
+    return Projected(_code);
+  };
+  for (const Case& c : cases) {
+    for (double z : {INFINITY, -INFINITY}) {
+      TGIS_CSCoordinateSystem* from = system(c.from);
+      TGIS_CSCoordinateSystem* to = system(c.to);
+      const TGIS_Point3D p = c.from == 23031 ? GisMakePoint3D(500000, 5761157.98, z)
+                                             : GisMakePoint3D(3, 52, z);
+      TGIS_Point3D q = from->ToCS3D(to, p);
+      EXPECT_EQ(from->Error(), GIS_CS_ERROR_DOMAIN) << c.from << " -> " << c.to;
+      EXPECT_EQ(q.X, GIS_CS_INVALID_COORDINATE) << c.from << " -> " << c.to;
+      EXPECT_EQ(q.Y, GIS_CS_INVALID_COORDINATE) << c.from << " -> " << c.to;
+      q = to->FromCS3D(from, p);
+      EXPECT_EQ(to->Error(), GIS_CS_ERROR_DOMAIN) << c.from << " -> " << c.to;
+      EXPECT_EQ(q.X, GIS_CS_INVALID_COORDINATE) << c.from << " -> " << c.to;
+    }
+  }
+}
+
 TEST(ConversionRoad, DistanceOnTheEllipsoid) {
   TGIS_CSProjectedCoordinateSystem* utm = Projected(23031);
   TGIS_CSGeographicCoordinateSystem* ed50 = Geographic(4230);
