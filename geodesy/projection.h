@@ -323,6 +323,12 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
     Fail(_coords, FError);
     return;
   }
-  _coords.X = AdjustLongitude(_lam + P_lam0);
+  // A non-finite central meridian (a hostile parameter) would otherwise turn into a NaN result.
+  const double lon = AdjustLongitude(_lam + P_lam0);
+  if (!std::isfinite(lon)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  _coords.X = lon;
   _coords.Y = _phi;
 }

@@ -139,6 +139,14 @@ TEST(ProjectionFrame, NonFiniteAndMarkerInputsFail) {
   // A later good point succeeds again.
   tm->Project({0.05, 0.5});
   EXPECT_EQ(tm->Error(), 0);
+
+  // An infinite central meridian makes every result non-finite: both directions fail.
+  for (int code : {9807, 9804, 9801}) {
+    auto prj = MakeProjection(code, 7030, {});
+    prj->SetCentralMeridian(kInf);
+    ExpectFailed(*prj, prj->Project({0.05, 0.5}), 100);
+    ExpectFailed(*prj, prj->Unproject({1000, 1000}), 100);
+  }
 }
 
 TEST(ProjectionFrame, UnusableParametersStayFailedUntilRepaired) {
