@@ -53,14 +53,13 @@ TGIS_CSGeographicCoordinateSystem* TGIS_CSGeographicCoordinateSystemList::Prepar
              _cs.PrimeMeridian()->EPSG() == meridian && _cs.Units()->EPSG() == units;
     };
 
+    const std::string name = GisNormalizeWKTName(_wkt);
     auto* candidate = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(
-        crs::PrepareCandidate(*this, _epsg, _wkt, "GCS_"));
+        geodesy::PrepareCandidate(*this, _epsg, name, "GCS_"));
     if (candidate && matches(*candidate)) return candidate;
-    if (auto* found = crs::FirstMatching<TGIS_CSGeographicCoordinateSystem>(*this, matches))
+    if (auto* found = geodesy::FirstMatching<TGIS_CSGeographicCoordinateSystem>(*this, matches))
       return found;
     if (auto* byCode = ByEPSG(_epsg)) return byCode;
-
-    const std::string name = GisNormalizeWKTName(_wkt);
     return Add(-1, name.empty() ? "Custom_GCS" : name, datum, meridian, units, _reversed, _area);
   });
 }
@@ -68,11 +67,8 @@ TGIS_CSGeographicCoordinateSystem* TGIS_CSGeographicCoordinateSystemList::Prepar
 TGIS_CSGeographicCoordinateSystem* TGIS_CSGeographicCoordinateSystemList::Fix(
     int _epsg, std::string_view _wkt, int _datum, int _prime_meridian, int _units, bool _reversed,
     int _area) {
-  return Locked([&] {
-    const TGIS_CSGeographicCoordinateSystem definition(_epsg, UniqueName(_epsg, _wkt), _datum,
-                                                       _prime_meridian, _units, _reversed, _area);
-    return dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(TGIS_CSAbstractList::Fix(definition));
-  });
+  return FixNew<TGIS_CSGeographicCoordinateSystem>(_epsg, _wkt, _datum, _prime_meridian, _units,
+                                                    _reversed, _area);
 }
 
 TGIS_CSGeographicCoordinateSystem* TGIS_CSGeographicCoordinateSystemList::ByEPSG(int _epsg) {

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The parameters counted from the prime meridian in a definition, from Greenwich once stored.
-constexpr TGIS_CSProjParameter kLongitudes[] = {gppCentralMeridian, gppLongitudeOfCenter,
-                                                gppLongitudeOfPoint_1, gppLongitudeOfPoint_2};
-
 [[noreturn]] void projectionNotFound(int _projection) {
   throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_PROJECTION_NOEXIST), "", _projection);
 }
@@ -50,7 +46,7 @@ TGIS_CSProjectedCoordinateSystem::TGIS_CSProjectedCoordinateSystem(
   FProjectionParamsSet = prototype->ParametersSet();
 
   const double meridian = FGeocs->PrimeMeridian()->Longitude();
-  for (TGIS_CSProjParameter p : kLongitudes) {
+  for (TGIS_CSProjParameter p : crs::kLongitudeParameters) {
     const double given = _parameters.Get(p);
     if (!std::isnan(given)) FProjectionParams.Set(p, given + meridian);
   }

@@ -15,6 +15,14 @@ class TGIS_CSGeographicCoordinateSystem;
 class TGIS_CSProjAbstract;
 class TGIS_CSUnits;
 
+namespace crs {
+
+// The parameters counted from the prime meridian in a definition, from Greenwich once stored.
+inline constexpr TGIS_CSProjParameter kLongitudeParameters[] = {
+    gppCentralMeridian, gppLongitudeOfCenter, gppLongitudeOfPoint_1, gppLongitudeOfPoint_2};
+
+}  // namespace crs
+
 class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
  public:
   // Axes not reversed, no area of use.

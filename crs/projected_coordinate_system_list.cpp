@@ -1,5 +1,6 @@
 #include "crs/projected_coordinate_system_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
+#include "geodesy/transverse_mercator.h"
 #include "geodesy/units.h"
 
 namespace {
@@ -17,8 +19,7 @@ constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kPi = 3.141592653589793;
 
 bool isLongitude(TGIS_CSProjParameter _p) {
-  return _p == gppCentralMeridian || _p == gppLongitudeOfCenter || _p == gppLongitudeOfPoint_1 ||
-         _p == gppLongitudeOfPoint_2;
+  return std::ranges::find(crs::kLongitudeParameters, _p) != std::end(crs::kLongitudeParameters);
 }
 
 // A stored parameter against a wanted one. Strict comparisons: NaN on either side never agrees.
@@ -60,10 +61,8 @@ TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Add(
 TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Add(
     int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
     const TGIS_CSProjParameters& _parameters, bool _reversed, int _area) {
-  auto system = std::make_unique<TGIS_CSProjectedCoordinateSystem>(
-      _epsg, UniqueName(_epsg, _wkt), _geogcs, _units, _projection, _parameters, _reversed, _area);
-  TGIS_CSAbstractList::Add(system.get());
-  return system.release();
+  return AddNew<TGIS_CSProjectedCoordinateSystem>(_epsg, _wkt, _geogcs, _units, _projection,
+                                                   _parameters, _reversed, _area);
 }
 
 TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Prepare(
@@ -100,14 +99,13 @@ TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Prepare(
       return true;
     };
 
+    const std::string name = GisNormalizeWKTName(_wkt);
     auto* candidate = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(
-        crs::PrepareCandidate(*this, _epsg, _wkt, "PCS_"));
+        geodesy::PrepareCandidate(*this, _epsg, name, "PCS_"));
     if (candidate && matches(*candidate)) return candidate;
-    if (auto* found = crs::FirstMatching<TGIS_CSProjectedCoordinateSystem>(*this, matches))
+    if (auto* found = geodesy::FirstMatching<TGIS_CSProjectedCoordinateSystem>(*this, matches))
       return found;
     if (auto* byCode = ByEPSG(_epsg)) return byCode;
-
-    const std::string name = GisNormalizeWKTName(_wkt);
     return Add(-1, name.empty() ? "Custom_PCS" : name, geogcs, units, projection, _parameters,
                _reversed, _area);
   });
@@ -116,12 +114,8 @@ TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Prepare(
 TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Fix(
     int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
     const TGIS_CSProjParameters& _parameters, bool _reversed, int _area) {
-  return Locked([&] {
-    const TGIS_CSProjectedCoordinateSystem definition(_epsg, UniqueName(_epsg, _wkt), _geogcs,
-                                                      _units, _projection, _parameters, _reversed,
-                                                      _area);
-    return dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(TGIS_CSAbstractList::Fix(definition));
-  });
+  return FixNew<TGIS_CSProjectedCoordinateSystem>(_epsg, _wkt, _geogcs, _units, _projection,
+                                                   _parameters, _reversed, _area);
 }
 
 TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::ByEPSG(int _epsg) {
@@ -144,10 +138,9 @@ TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::DefaultParams(int _p
 TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::DefaultParamsForUTM(int _zone) {
   TGIS_CSProjParameters params = DefaultParams(9807);
   if (_zone == 0 || _zone < -60 || _zone > 60) return params;
-  const int n = std::abs(_zone) - 1;
   params.FalseNorthing = _zone < 0 ? 10000000 : 0;
   params.FalseEasting = 500000;
-  params.CentralMeridian = (n + 0.5) * kPi / 30 - kPi;
+  params.CentralMeridian = TGIS_CSProjUniversalTransverseMercator::ZoneCentralMeridian(_zone);
   params.LatitudeOfOrigin = 0;
   params.ScaleFactor = 0.9996;
   return params;

@@ -201,14 +201,7 @@ std::string EncodeUtf16(std::string_view text, bool bigEndian) {
     out.push_back(bigEndian ? hi : lo);
     out.push_back(bigEndian ? lo : hi);
   };
-  foundation::ForEachCodePoint(text, [&](char32_t cp) {
-    if (cp >= 0x10000) {
-      put(0xD800 + ((cp - 0x10000) >> 10));
-      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      put(cp);
-    }
-  });
+  foundation::ForEachUtf16Unit(text, put);
   return out;
 }
 

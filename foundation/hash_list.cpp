@@ -70,14 +70,7 @@ uint32_t TGIS_HashList::HashOf(const std::string& _key) const {
   // Over the UTF-16 code units of the text; only the low byte of each unit enters the hash.
   uint32_t h = 0;
   const auto feed = [&](uint32_t unit) { h = (h >> 8) ^ crc[(h ^ unit) & 0xFF]; };
-  foundation::ForEachCodePoint(_key, [&](char32_t cp) {
-    if (cp >= 0x10000) {
-      feed(0xD800 + ((cp - 0x10000) >> 10));
-      feed(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      feed(cp);
-    }
-  });
+  foundation::ForEachUtf16Unit(_key, feed);
   return h;
 }
 

@@ -27,14 +27,6 @@ constexpr char kDuplicates[] = "Duplicates not allowed";
 
 std::string Fold(const std::string& _name) { return foundation::UnicodeLowerCase(_name); }
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string TrimLeft(std::string_view s) {
-  size_t b = 0;
-  while (b < s.size() && IsBlank(s[b])) ++b;
-  return std::string(s.substr(b));
-}
-
 bool StartsWith(const std::string& s, std::string_view prefix) {
   return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
 }
@@ -270,7 +262,8 @@ void TGIS_IniFile::SetStrings(const std::vector<std::string>& _list) {
     if (!current || eq == std::string::npos) continue;
     const std::string key(foundation::TrimRightBlanks(std::string_view(line).substr(0, eq)));
     if (current->Find(key)) throw EGIS_Exception(kDuplicates, key, 0);
-    current->Set(key, TrimLeft(std::string_view(line).substr(eq + 1)));
+    const std::string value(foundation::TrimLeftBlanks(std::string_view(line).substr(eq + 1)));
+    current->Set(key, value);
   }
 }
 

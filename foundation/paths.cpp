@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "foundation/alias_list.h"
+#include "foundation/calendar_days.h"
 #include "foundation/file_stream.h"
-#include "foundation/name_value_lines.h"
 #include "foundation/sql_connection.h"
-#include "foundation/style_value_text.h"
-#include "foundation/text_lines.h"
 #include "foundation/text_utils.h"
 #include "foundation/thread_class.h"
 
@@ -75,14 +73,8 @@ std::string_view WithoutExt(std::string_view path) {
   return path.substr(0, path.size() - ExtOf(path).size());
 }
 
-// The lines of a connection text, with "\n" read as a line break.
-std::vector<std::string> ConnectionLines(const std::string& text) {
-  return foundation::SplitTextLines(GisTextToString(text, ""));
-}
-
 bool IsSqlConnectionText(const std::string& resolved) {
-  return !resolved.empty() &&
-         !TrimBlanks(foundation::ValueOfName(ConnectionLines(resolved), "Storage")).empty();
+  return !resolved.empty() && foundation::HasSqlStorage(foundation::SqlConnectionLines(resolved));
 }
 
 bool IsNonFileText(const std::string& resolved) {
@@ -141,16 +133,6 @@ std::mutex& SideFileLock() {
 std::string& SideFileFolder() {
   static std::string folder;
   return folder;
-}
-
-// Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
 bool ExistsAsAnything(const std::string& path) {
@@ -363,9 +345,9 @@ double GisFileDateTime(const std::string& _path) {
   if (::stat(Resolve(_path).c_str(), &st) != 0) return 0;
   std::tm local {};
   if (!::localtime_r(&st.st_mtim.tv_sec, &local)) return 0;
-  const int64_t days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                                     static_cast<unsigned>(local.tm_mday)) -
-                       DaysFromCivil(1899, 12, 30);
+  const int64_t days =
+      foundation::DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                static_cast<unsigned>(local.tm_mday));
   const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
                          static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
   return static_cast<double>(days) + seconds / 86400.0;

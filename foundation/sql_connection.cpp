@@ -20,11 +20,6 @@ std::string TrimmedValue(const std::vector<std::string>& _lines, std::string_vie
   return std::string(foundation::TrimBlanks(foundation::ValueOfName(_lines, _name)));
 }
 
-// The lines of a connection text, "\n" read as a line break.
-std::vector<std::string> ConnectionLines(const std::string& _resolved) {
-  return foundation::SplitTextLines(GisTextToString(_resolved, ""));
-}
-
 int32_t KindOfKeys(const std::vector<std::string>& _lines) {
   static constexpr std::array<std::pair<const char*, int32_t>, 6> kKeys = {{
       {"ADO", gisSqlStorageAdo},
@@ -57,11 +52,23 @@ void ResolveLines(std::vector<std::string>& _lines) {
 
 }  // namespace
 
+namespace foundation {
+
+std::vector<std::string> SqlConnectionLines(const std::string& _text) {
+  return SplitTextLines(GisTextToString(_text, ""));
+}
+
+bool HasSqlStorage(const std::vector<std::string>& _lines) {
+  return !TrimmedValue(_lines, "Storage").empty();
+}
+
+}  // namespace foundation
+
 int32_t GisSqlStorageKind(const std::string& _path, std::vector<std::string>& _list) {
   const std::string resolved = GisAliasList().Resolve(_path);
-  std::vector<std::string> lines = ConnectionLines(resolved);
+  std::vector<std::string> lines = foundation::SqlConnectionLines(resolved);
   int32_t kind = gisSqlStorageNone;
-  if (!TrimmedValue(lines, "Storage").empty()) {
+  if (foundation::HasSqlStorage(lines)) {
     kind = KindOfKeys(lines);
   } else if (IsLayerDefinitionFile(resolved)) {
     const std::string absolute = GisAbsolutePath("", resolved);
@@ -87,8 +94,8 @@ int32_t GisSqlConnectionValue(const std::string& _path, const std::string& _name
 
 void GisLayerDefinitionParams(const std::string& _path, std::vector<std::string>& _list) {
   const std::string resolved = GisAliasList().Resolve(_path);
-  std::vector<std::string> lines = ConnectionLines(resolved);
-  if (TrimmedValue(lines, "Storage").empty()) {
+  std::vector<std::string> lines = foundation::SqlConnectionLines(resolved);
+  if (!foundation::HasSqlStorage(lines)) {
     const std::string absolute = GisAbsolutePath("", resolved);
     if (!GisFileExistsNoRaise(absolute)) return;
     lines = LayerSection(absolute);

@@ -37,3 +37,12 @@ void GisLayerDefinitionParams(const std::string& _path, std::vector<std::string>
 
 // The trimmed value of `_name` among GisLayerDefinitionParams of the path.
 std::string GisLayerDefinitionValue(const std::string& _path, const std::string& _name);
+
+namespace foundation {
+
+// The name=value lines of a connection text, "\n" read as a line break.
+std::vector<std::string> SqlConnectionLines(const std::string& _text);
+// True when the lines hold a non-blank "Storage" value, which makes them a connection text.
+bool HasSqlStorage(const std::vector<std::string>& _lines);
+
+}  // namespace foundation

@@ -1,7 +1,6 @@
 #include "foundation/style_value_text.h"
 
-#include <algorithm>
-#include <cctype>
+#include "foundation/text_utils.h"
 
 namespace {
 
@@ -23,17 +22,12 @@ constexpr FontCharsetName kFontCharsets[] = {
     {"OEM", "255", 255},
 };
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-    return std::toupper(x) == std::toupper(y);
-  });
-}
-
 }  // namespace
 
 uint8_t GisTextToFontCharset(std::string_view _text, int32_t _default) {
   for (const auto& charset : kFontCharsets) {
-    if (SameTextAscii(_text, charset.Name) || _text == charset.Code) return charset.Value;
+    if (foundation::SameTextAscii(_text, charset.Name) || _text == charset.Code)
+      return charset.Value;
   }
   return static_cast<uint8_t>(_default);
 }

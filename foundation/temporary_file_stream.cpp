@@ -5,37 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
+#include "foundation/bytes.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
 
 namespace {
-
-void PutLittleEndian(uint8_t* out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint64_t GetLittleEndian(const uint8_t* in, int bytes) {
-  uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(in[i]) << (8 * i);
-  return value;
-}
-
-void PutDouble(uint8_t* out, double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  PutLittleEndian(out, bits, 8);
-}
-
-double GetDouble(const uint8_t* in) {
-  const uint64_t bits = GetLittleEndian(in, 8);
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // A new file of our own in the temporary folder; another name is drawn if one exists already.
 std::string CreateTemporaryFile() {
@@ -72,7 +49,7 @@ void TGIS_TemporaryFileStream::AddFeature(int64_t _id, const std::vector<uint8_t
   }
   const int64_t offset = dataFile->Seek(0, TGIS_SeekOrigin::End);
   uint8_t length[4];
-  PutLittleEndian(length, _data.size(), 4);
+  TGIS_Bytes(length, 0, 4).WriteInt32(0, static_cast<int32_t>(_data.size()));
   dataFile->WriteBuffer(length, 4);
   dataFile->WriteBytes(_data);
   items.push_back({_id, offset});
@@ -81,17 +58,19 @@ void TGIS_TemporaryFileStream::AddFeature(int64_t _id, const std::vector<uint8_t
 
 void TGIS_TemporaryFileStream::AddFeature(int64_t _id, const TGIS_Point& _data) {
   std::vector<uint8_t> bytes(16);
-  PutDouble(&bytes[0], _data.X);
-  PutDouble(&bytes[8], _data.Y);
+  TGIS_Bytes view(bytes.data(), 0, 16);
+  view.WriteDouble(0, _data.X);
+  view.WriteDouble(8, _data.Y);
   AddFeature(_id, bytes);
 }
 
 void TGIS_TemporaryFileStream::AddFeature(int64_t _id, const TGIS_Point3D& _data) {
   std::vector<uint8_t> bytes(32);
-  PutDouble(&bytes[0], _data.X);
-  PutDouble(&bytes[8], _data.Y);
-  PutDouble(&bytes[16], _data.Z);
-  PutDouble(&bytes[24], _data.M);
+  TGIS_Bytes view(bytes.data(), 0, 32);
+  view.WriteDouble(0, _data.X);
+  view.WriteDouble(8, _data.Y);
+  view.WriteDouble(16, _data.Z);
+  view.WriteDouble(24, _data.M);
   AddFeature(_id, bytes);
 }
 
@@ -108,7 +87,7 @@ bool TGIS_TemporaryFileStream::GetFeature(int64_t _id, std::vector<uint8_t>& _da
   dataFile->SetPosition(header->offset);
   uint8_t lengthBytes[4];
   dataFile->ReadBuffer(lengthBytes, 4);
-  const auto length = static_cast<int32_t>(GetLittleEndian(lengthBytes, 4));
+  const int32_t length = TGIS_Bytes(lengthBytes, 0, 4).ReadInt32(0);
   if (length < 0 || length > dataFile->Size() - dataFile->Position()) {
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), FPath, 0);
   }
@@ -121,14 +100,16 @@ bool TGIS_TemporaryFileStream::GetFeature(int64_t _id, std::vector<uint8_t>& _da
 bool TGIS_TemporaryFileStream::GetFeature(int64_t _id, TGIS_Point& _data) {
   std::vector<uint8_t> bytes;
   if (!GetFeature(_id, bytes) || bytes.size() < 16) return false;
-  _data = {GetDouble(&bytes[0]), GetDouble(&bytes[8])};
+  const TGIS_Bytes view(bytes.data(), 0, 16);
+  _data = {view.ReadDouble(0), view.ReadDouble(8)};
   return true;
 }
 
 bool TGIS_TemporaryFileStream::GetFeature(int64_t _id, TGIS_Point3D& _data) {
   std::vector<uint8_t> bytes;
   if (!GetFeature(_id, bytes) || bytes.size() < 32) return false;
-  _data = {GetDouble(&bytes[0]), GetDouble(&bytes[8]), GetDouble(&bytes[16]), GetDouble(&bytes[24])};
+  const TGIS_Bytes view(bytes.data(), 0, 32);
+  _data = {view.ReadDouble(0), view.ReadDouble(8), view.ReadDouble(16), view.ReadDouble(24)};
   return true;
 }
 

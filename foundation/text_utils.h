@@ -22,6 +22,7 @@ namespace foundation {
 
 // The text without leading and trailing characters up to and including the blank (controls).
 std::string_view TrimBlanks(std::string_view text);
+std::string_view TrimLeftBlanks(std::string_view text);
 std::string_view TrimRightBlanks(std::string_view text);
 // True when the texts are equal, ASCII letters compared without regard to case.
 bool SameTextAscii(std::string_view a, std::string_view b);

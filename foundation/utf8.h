@@ -28,6 +28,19 @@ void ForEachCodePoint(std::string_view text, Fn&& fn) {
   while (pos < text.size()) fn(NextCodePoint(text, pos));
 }
 
+// Calls fn with each UTF-16 code unit of the text, a surrogate pair for a character beyond U+FFFF.
+template <typename Fn>
+void ForEachUtf16Unit(std::string_view text, Fn&& fn) {
+  ForEachCodePoint(text, [&](char32_t cp) {
+    if (cp >= 0x10000) {
+      fn(static_cast<char32_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      fn(static_cast<char32_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      fn(cp);
+    }
+  });
+}
+
 // The text with every malformed sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "foundation/calendar_days.h"
 #include "foundation/code_page.h"
 #include "foundation/conversion_error.h"
 #include "foundation/number_text.h"
@@ -49,32 +50,6 @@ const char* TypeName(TGIS_VarType type) {
                       TypeName(value.Type()) + ") into type (" + target + ")");
 }
 
-// Day 0 of the date arithmetic below (0000-03-01) lies this many days before 1899-12-30.
-constexpr std::int64_t kEpochShift = 693899;
-
-// Days since 1899-12-30 of a proleptic Gregorian date (no range check).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - kEpochShift;
-}
-
-void CivilFromDays(std::int64_t days, std::int64_t& y, unsigned& m, unsigned& d) {
-  const std::int64_t z = days + kEpochShift;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const auto doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = static_cast<std::int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-}
-
 std::string TwoDigits(unsigned v) {
   return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
 }
@@ -93,7 +68,7 @@ std::string DateToText(double days) {
   }
   std::int64_t y;
   unsigned m, d;
-  CivilFromDays(static_cast<std::int64_t>(whole), y, m, d);
+  foundation::CivilFromDays(static_cast<std::int64_t>(whole), y, m, d);
   std::string text = std::to_string(y);
   if (y >= 0 && y < 1000) text.insert(0, 4 - text.size(), '0');
   text += "-" + TwoDigits(m) + "-" + TwoDigits(d);
@@ -139,7 +114,7 @@ std::optional<double> TextToDate(std::string_view text) {
   static constexpr unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (*y % 4 == 0 && *y % 100 != 0) || *y % 400 == 0;
   if (*d > kMonthDays[*m - 1] + (*m == 2 && leap ? 1 : 0)) return std::nullopt;
-  double days = static_cast<double>(DaysFromCivil(*y, *m, *d));
+  double days = static_cast<double>(foundation::DaysFromCivil(*y, *m, *d));
   if (pos == text.size()) return days;
   if (!expect(' ') && !expect('T')) return std::nullopt;
   const auto hh = number(1, 2);

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/text_utils.h"
+
 namespace {
 
 constexpr int kFirstUserCode = 7000000;
@@ -28,8 +30,6 @@ constexpr std::array<bool, 256> kKeptChars = [] {
 }();
 
 bool isKeptChar(char _c) { return kKeptChars[static_cast<unsigned char>(_c)]; }
-
-char asciiLower(char _c) { return (_c >= 'A' && _c <= 'Z') ? static_cast<char>(_c + 32) : _c; }
 
 // Registry names are ASCII after folding, so letter case is folded on ASCII only. The hash reads
 // eight bytes at a time and folds them by setting bit 5 of each, which gives an upper-case letter
@@ -61,8 +61,7 @@ struct CaseInsensitiveHash {
 
 struct CaseInsensitiveEqual {
   bool operator()(const std::string& _a, const std::string& _b) const {
-    return std::equal(_a.begin(), _a.end(), _b.begin(), _b.end(),
-                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    return foundation::SameTextAscii(_a, _b);
   }
 };
 
@@ -277,6 +276,19 @@ TGIS_CSAbstract* TGIS_CSAbstractList::getWKTObject(int _idx) {
     if (_idx < 0 || static_cast<std::size_t>(_idx) >= oData->oList.size()) return nullptr;
     return oData->oList[static_cast<std::size_t>(_idx)];
   });
+}
+
+TGIS_CSAbstract* geodesy::PrepareCandidate(TGIS_CSAbstractList& _list, int _epsg,
+                                           const std::string& _name, std::string_view _prefix) {
+  TGIS_CSAbstract* candidate = _epsg > 0 ? _list.ByEPSG(_epsg) : nullptr;
+  if (candidate || _name.empty()) return candidate;
+  candidate = _list.ByWKT(_name);
+  if (candidate) return candidate;
+  const bool prefixed = _name.size() >= _prefix.size() &&
+                        foundation::SameTextAscii(std::string_view(_name).substr(0, _prefix.size()),
+                                                  _prefix);
+  return prefixed ? _list.ByWKT(_name.substr(_prefix.size()))
+                  : _list.ByWKT(std::string(_prefix) + _name);
 }
 
 std::string TGIS_CSAbstractList::UniqueName(int _epsg, std::string_view _wkt) {

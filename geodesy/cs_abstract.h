@@ -116,6 +116,27 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   template <class T, class Equivalent, class Create>
   T* FindOrCreate(int _epsg, const std::string& _name, Equivalent&& _equivalent, Create&& _create);
 
+  // The typed registries' Add: registers a new T made of `_epsg`, the unique form of `_wkt` and
+  // `_args`, and returns it.
+  template <class T, class... Args>
+  T* AddNew(int _epsg, std::string_view _wkt, const Args&... _args) {
+    return Locked([&] {
+      auto item = std::make_unique<T>(_epsg, UniqueName(_epsg, _wkt), _args...);
+      Add(item.get());
+      return item.release();
+    });
+  }
+
+  // The typed registries' Fix: gives the item registered under `_epsg` the definition of a T made
+  // of the same values; returns the item, or nullptr when it is no T (an alternative name).
+  template <class T, class... Args>
+  T* FixNew(int _epsg, std::string_view _wkt, const Args&... _args) {
+    return Locked([&] {
+      const T fixed(_epsg, UniqueName(_epsg, _wkt), _args...);
+      return dynamic_cast<T*>(Fix(fixed));
+    });
+  }
+
   // Runs `_body` holding the registry's lock (released also when it throws). A view also holds
   // the lock of the registry whose items it shares, so views never race over the same items.
   template <class Body>
@@ -141,6 +162,29 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   std::shared_ptr<Containers> oData;
 };
 
+namespace geodesy {
+
+// The first item in list order that is no alternative name, is a T and matches.
+template <class T, class Match>
+T* FirstMatching(TGIS_CSAbstractList& _list, Match&& _match) {
+  const int count = _list.Count();
+  for (int i = 0; i < count; ++i) {
+    TGIS_CSAbstract* item = _list.getWKTObject(i);
+    if (!item || item->MasterEPSG() > 0) continue;
+    if (auto* typed = dynamic_cast<T*>(item); typed && _match(*typed)) return typed;
+  }
+  return nullptr;
+}
+
+// The candidate a find-or-create starts from: by code (when above 0); then, for a non-empty
+// `_name` (already in registry form), by the name, and when that finds nothing either by the name
+// without `_prefix` (when it starts with it, letter case ignored) or by `_prefix` and the name.
+// nullptr when nothing is found.
+TGIS_CSAbstract* PrepareCandidate(TGIS_CSAbstractList& _list, int _epsg, const std::string& _name,
+                                  std::string_view _prefix);
+
+}  // namespace geodesy
+
 template <class T, class Equivalent, class Create>
 T* TGIS_CSAbstractList::FindOrCreate(int _epsg, const std::string& _name, Equivalent&& _equivalent,
                                      Create&& _create) {
@@ -149,14 +193,7 @@ T* TGIS_CSAbstractList::FindOrCreate(int _epsg, const std::string& _name, Equiva
     if (_epsg > 0) candidate = dynamic_cast<T*>(ByEPSG(_epsg));
     if (!candidate && !_name.empty()) candidate = dynamic_cast<T*>(ByWKT(_name));
     if (candidate && _equivalent(*candidate)) return candidate;
-
-    const int count = Count();
-    for (int i = 0; i < count; ++i) {
-      TGIS_CSAbstract* item = getWKTObject(i);
-      if (item->MasterEPSG() > 0) continue;
-      if (auto* typed = dynamic_cast<T*>(item); typed && _equivalent(*typed)) return typed;
-    }
-
+    if (T* found = geodesy::FirstMatching<T>(*this, _equivalent)) return found;
     if (auto* byCode = dynamic_cast<T*>(ByEPSG(_epsg))) return byCode;
     return _create();
   });

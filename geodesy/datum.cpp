@@ -28,16 +28,9 @@ bool startsWith(const std::string& _text, const std::string& _prefix) {
   return _text.compare(0, _prefix.size(), _prefix) == 0;
 }
 
-// The first datum of the registry, in list order and skipping alternative names, that `_accept`
-// takes.
-template <class Accept>
-TGIS_CSDatum* firstDatum(TGIS_CSDatumList& _list, Accept&& _accept) {
-  const int count = _list.Count();
-  for (int i = 0; i < count; ++i) {
-    TGIS_CSDatum* datum = _list.getDatum(i);
-    if (datum && datum->MasterEPSG() <= 0 && _accept(*datum)) return datum;
-  }
-  return nullptr;
+// The candidate by code, by name, or by the name with its "D_" prefix dropped or added.
+TGIS_CSDatum* findByCodeOrName(TGIS_CSDatumList& _list, int _epsg, const std::string& _name) {
+  return static_cast<TGIS_CSDatum*>(geodesy::PrepareCandidate(_list, _epsg, _name, "D_"));
 }
 
 }  // namespace
@@ -81,15 +74,15 @@ TGIS_Point3D TGIS_CSDatum::FromWGS3D(const TGIS_Point3D& _ptg) const {
 }
 
 TGIS_Point TGIS_CSDatum::ToWGS(const TGIS_Point& _ptg) const {
-  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
+  TGIS_Point3D p = GisPointTo3D(_ptg);
   ToWGS3D_Ref(p);
-  return {p.X, p.Y};
+  return GisPoint3DTo2D(p);
 }
 
 TGIS_Point TGIS_CSDatum::FromWGS(const TGIS_Point& _ptg) const {
-  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
+  TGIS_Point3D p = GisPointTo3D(_ptg);
   FromWGS3D_Ref(p);
-  return {p.X, p.Y};
+  return GisPoint3DTo2D(p);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,29 +100,12 @@ TGIS_CSDatumList::TGIS_CSDatumList(OwnerTag) : TGIS_CSAbstractList(nullptr, true
 
 TGIS_CSDatum* TGIS_CSDatumList::Add(int _epsg, std::string_view _wkt, int _ellipsoid,
                                     int _transform) {
-  return Locked([&] {
-    auto datum =
-        std::make_unique<TGIS_CSDatum>(_epsg, UniqueName(_epsg, _wkt), _ellipsoid, _transform);
-    Add(datum.get());
-    return datum.release();
-  });
+  return AddNew<TGIS_CSDatum>(_epsg, _wkt, _ellipsoid, _transform);
 }
 
 TGIS_CSDatum* TGIS_CSDatumList::Fix(int _epsg, std::string_view _wkt, int _ellipsoid,
                                     int _transform) {
-  return Locked([&] {
-    const TGIS_CSDatum fixed(_epsg, UniqueName(_epsg, _wkt), _ellipsoid, _transform);
-    return static_cast<TGIS_CSDatum*>(Fix(fixed));
-  });
-}
-
-TGIS_CSDatum* TGIS_CSDatumList::FindByCodeOrName(int _epsg, const std::string& _name) {
-  TGIS_CSDatum* candidate = _epsg > 0 ? ByEPSG(_epsg) : nullptr;
-  if (candidate || _name.empty()) return candidate;
-  candidate = ByWKT(_name);
-  if (candidate) return candidate;
-  const bool prefixed = _name.size() >= 2 && (_name[0] == 'D' || _name[0] == 'd') && _name[1] == '_';
-  return prefixed ? ByWKT(_name.substr(2)) : ByWKT("D_" + _name);
+  return FixNew<TGIS_CSDatum>(_epsg, _wkt, _ellipsoid, _transform);
 }
 
 TGIS_CSDatum* TGIS_CSDatumList::Prepare(int _epsg, std::string_view _wkt, int _ellipsoid,
@@ -144,20 +120,20 @@ TGIS_CSDatum* TGIS_CSDatumList::Prepare(int _epsg, std::string_view _wkt, int _e
       return t ? t->EPSG() == _transform && t->Number() == 1 : _transform == 0;
     };
 
-    TGIS_CSDatum* candidate = FindByCodeOrName(_epsg, name);
+    TGIS_CSDatum* candidate = findByCodeOrName(*this, _epsg, name);
     if (!candidate && _transform <= 0) candidate = ByEPSG(ellipsoidDatumCode(_ellipsoid));
     if (candidate && equivalent(*candidate)) return candidate;
 
     // Names that extend one another (e.g. with or without a year or a suffix) come first.
     if (!name.empty()) {
-      if (auto* d = firstDatum(*this, [&](const TGIS_CSDatum& datum) {
+      if (auto* d = geodesy::FirstMatching<TGIS_CSDatum>(*this, [&](const TGIS_CSDatum& datum) {
             return (startsWith(datum.WKT(), name) || startsWith(name, datum.WKT())) &&
                    equivalent(datum);
           }))
         return d;
     }
     if (_transform >= 0) {
-      if (auto* d = firstDatum(*this, equivalent)) return d;
+      if (auto* d = geodesy::FirstMatching<TGIS_CSDatum>(*this, equivalent)) return d;
     }
     if (auto* d = ByEPSG(_epsg)) return d;
     return Add(-1, name.empty() ? "Custom_Datum" : name, _ellipsoid, _transform);
@@ -179,12 +155,12 @@ TGIS_CSDatum* TGIS_CSDatumList::PrepareEx(int _epsg, std::string_view _wkt, int 
                                                    _j);
     };
 
-    TGIS_CSDatum* candidate = FindByCodeOrName(_epsg, name);
+    TGIS_CSDatum* candidate = findByCodeOrName(*this, _epsg, name);
     if (candidate && !equivalent(candidate->Transform())) candidate = nullptr;
     if (!candidate) candidate = ByEPSG(ellipsoidDatumCode(_ellipsoid));
     if (candidate && equivalent(candidate->Transform())) return candidate;
 
-    if (auto* d = firstDatum(*this, [&](const TGIS_CSDatum& datum) {
+    if (auto* d = geodesy::FirstMatching<TGIS_CSDatum>(*this, [&](const TGIS_CSDatum& datum) {
           return datum.Transform() && equivalent(datum.Transform());
         }))
       return d;
@@ -192,14 +168,10 @@ TGIS_CSDatum* TGIS_CSDatumList::PrepareEx(int _epsg, std::string_view _wkt, int 
 
     // A registered transformation that matches, with the first datum that uses it.
     TGIS_CSTransformList* transforms = GisCSTransformList();
-    const TGIS_CSTransformAbstract* transform = nullptr;
-    const int transformCount = transforms->Count();
-    for (int i = 0; i < transformCount && !transform; ++i) {
-      const TGIS_CSTransformAbstract* t = transforms->getDatumTransform(i);
-      if (t && t->MasterEPSG() <= 0 && equivalent(t)) transform = t;
-    }
+    const TGIS_CSTransformAbstract* transform = geodesy::FirstMatching<TGIS_CSTransformAbstract>(
+        *transforms, [&](const TGIS_CSTransformAbstract& t) { return equivalent(&t); });
     if (transform) {
-      if (auto* d = firstDatum(*this, [&](const TGIS_CSDatum& datum) {
+      if (auto* d = geodesy::FirstMatching<TGIS_CSDatum>(*this, [&](const TGIS_CSDatum& datum) {
             return datum.Transform() && datum.Transform()->EPSG() == transform->EPSG();
           }))
         return d;
@@ -213,15 +185,15 @@ TGIS_CSDatum* TGIS_CSDatumList::PrepareEx(int _epsg, std::string_view _wkt, int 
 }
 
 TGIS_CSDatum* TGIS_CSDatumList::ByEPSG(int _epsg) {
-  return Locked([&] { return dynamic_cast<TGIS_CSDatum*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+  return dynamic_cast<TGIS_CSDatum*>(TGIS_CSAbstractList::ByEPSG(_epsg));
 }
 
 TGIS_CSDatum* TGIS_CSDatumList::ByWKT(std::string_view _wkt) {
-  return Locked([&] { return dynamic_cast<TGIS_CSDatum*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+  return dynamic_cast<TGIS_CSDatum*>(TGIS_CSAbstractList::ByWKT(_wkt));
 }
 
 TGIS_CSDatum* TGIS_CSDatumList::getDatum(int _idx) {
-  return Locked([&] { return dynamic_cast<TGIS_CSDatum*>(getWKTObject(_idx)); });
+  return dynamic_cast<TGIS_CSDatum*>(getWKTObject(_idx));
 }
 
 namespace {

@@ -67,8 +67,6 @@ class TGIS_CSDatumList : public TGIS_CSAbstractList {
   void AddEpsgDatums();
   void AddEsriAliasNames();
   void AddEsriDatums();
-  // The candidate by code, by name, or by the name with its "D_" prefix dropped or added.
-  TGIS_CSDatum* FindByCodeOrName(int _epsg, const std::string& _name);
 
   struct OwnerTag {};
   explicit TGIS_CSDatumList(OwnerTag);

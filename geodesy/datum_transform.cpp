@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
@@ -146,15 +147,15 @@ TGIS_Point3D TGIS_CSTransformAbstract::FromWGS3D(const TGIS_Point3D& _ptg) const
 }
 
 TGIS_Point TGIS_CSTransformAbstract::ToWGS(const TGIS_Point& _ptg) const {
-  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
+  TGIS_Point3D p = GisPointTo3D(_ptg);
   ToWGS3D_Ref(p);
-  return {p.X, p.Y};
+  return GisPoint3DTo2D(p);
 }
 
 TGIS_Point TGIS_CSTransformAbstract::FromWGS(const TGIS_Point& _ptg) const {
-  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
+  TGIS_Point3D p = GisPointTo3D(_ptg);
   FromWGS3D_Ref(p);
-  return {p.X, p.Y};
+  return GisPoint3DTo2D(p);
 }
 
 bool TGIS_CSTransformAbstract::IsEquivalent(int _method, int _ellipsoid, bool _with_area,
@@ -454,19 +455,15 @@ TGIS_CSTransformAbstract* TGIS_CSTransformList::Prepare(int _epsg, std::string_v
 }
 
 TGIS_CSTransformAbstract* TGIS_CSTransformList::ByEPSG(int _epsg) {
-  return Locked([&] {
-    return dynamic_cast<TGIS_CSTransformAbstract*>(TGIS_CSAbstractList::ByEPSG(_epsg));
-  });
+  return dynamic_cast<TGIS_CSTransformAbstract*>(TGIS_CSAbstractList::ByEPSG(_epsg));
 }
 
 TGIS_CSTransformAbstract* TGIS_CSTransformList::ByWKT(std::string_view _wkt) {
-  return Locked([&] {
-    return dynamic_cast<TGIS_CSTransformAbstract*>(TGIS_CSAbstractList::ByWKT(_wkt));
-  });
+  return dynamic_cast<TGIS_CSTransformAbstract*>(TGIS_CSAbstractList::ByWKT(_wkt));
 }
 
 TGIS_CSTransformAbstract* TGIS_CSTransformList::getDatumTransform(int _idx) {
-  return Locked([&] { return dynamic_cast<TGIS_CSTransformAbstract*>(getWKTObject(_idx)); });
+  return dynamic_cast<TGIS_CSTransformAbstract*>(getWKTObject(_idx));
 }
 
 void TGIS_CSTransformList::Init() {
@@ -477,14 +474,16 @@ void TGIS_CSTransformList::Init() {
   });
 }
 
-void TGIS_CSTransformList::AddEpsgTransforms() {
-  for (const registry::TransformRow& r : registry::kEpsgTransformRows)
-    Add(r.epsg, r.wkt, r.method, r.ellipsoid, r.number, r.area, r.a, r.b, r.c, r.d, r.e, r.f, r.g,
-        r.h, r.i, r.j);
+namespace {
+
+void addRows(TGIS_CSTransformList& _list, std::span<const registry::TransformRow> _rows) {
+  for (const registry::TransformRow& r : _rows)
+    _list.Add(r.epsg, r.wkt, r.method, r.ellipsoid, r.number, r.area, r.a, r.b, r.c, r.d, r.e, r.f,
+              r.g, r.h, r.i, r.j);
 }
 
-void TGIS_CSTransformList::AddEsriTransforms() {
-  for (const registry::TransformRow& r : registry::kEsriTransformRows)
-    Add(r.epsg, r.wkt, r.method, r.ellipsoid, r.number, r.area, r.a, r.b, r.c, r.d, r.e, r.f, r.g,
-        r.h, r.i, r.j);
-}
+}  // namespace
+
+void TGIS_CSTransformList::AddEpsgTransforms() { addRows(*this, registry::kEpsgTransformRows); }
+
+void TGIS_CSTransformList::AddEsriTransforms() { addRows(*this, registry::kEsriTransformRows); }

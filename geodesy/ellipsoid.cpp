@@ -254,20 +254,12 @@ TGIS_CSEllipsoidList::TGIS_CSEllipsoidList(OwnerTag) : TGIS_CSAbstractList(nullp
 
 TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Add(int _epsg, std::string_view _wkt, double _semi_major,
                                             double _inv_flattering) {
-  return Locked([&] {
-    auto ellipsoid = std::make_unique<TGIS_CSEllipsoid>(_epsg, UniqueName(_epsg, _wkt),
-                                                        _semi_major, _inv_flattering);
-    Add(ellipsoid.get());
-    return ellipsoid.release();
-  });
+  return AddNew<TGIS_CSEllipsoid>(_epsg, _wkt, _semi_major, _inv_flattering);
 }
 
 TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Fix(int _epsg, std::string_view _wkt, double _semi_major,
                                             double _inv_flattering) {
-  return Locked([&] {
-    const TGIS_CSEllipsoid fixed(_epsg, UniqueName(_epsg, _wkt), _semi_major, _inv_flattering);
-    return static_cast<TGIS_CSEllipsoid*>(Fix(fixed));
-  });
+  return FixNew<TGIS_CSEllipsoid>(_epsg, _wkt, _semi_major, _inv_flattering);
 }
 
 TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Prepare(int _epsg, std::string_view _wkt,
@@ -288,16 +280,15 @@ TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Prepare(int _epsg, std::string_view _wkt
 }
 
 TGIS_CSEllipsoid* TGIS_CSEllipsoidList::ByEPSG(int _epsg) {
-  return Locked(
-      [&] { return dynamic_cast<TGIS_CSEllipsoid*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+  return dynamic_cast<TGIS_CSEllipsoid*>(TGIS_CSAbstractList::ByEPSG(_epsg));
 }
 
 TGIS_CSEllipsoid* TGIS_CSEllipsoidList::ByWKT(std::string_view _wkt) {
-  return Locked([&] { return dynamic_cast<TGIS_CSEllipsoid*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+  return dynamic_cast<TGIS_CSEllipsoid*>(TGIS_CSAbstractList::ByWKT(_wkt));
 }
 
 TGIS_CSEllipsoid* TGIS_CSEllipsoidList::getEllipsoid(int _idx) {
-  return Locked([&] { return dynamic_cast<TGIS_CSEllipsoid*>(getWKTObject(_idx)); });
+  return dynamic_cast<TGIS_CSEllipsoid*>(getWKTObject(_idx));
 }
 
 void TGIS_CSEllipsoidList::Init() {

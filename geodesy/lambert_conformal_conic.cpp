@@ -4,7 +4,6 @@ namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kQuarterPi = std::numbers::pi / 4;
-constexpr double kDeg45 = std::numbers::pi / 4;
 
 }  // namespace
 
@@ -133,7 +132,7 @@ TGIS_CSProjLambertConformalConic_1SP::TGIS_CSProjLambertConformalConic_1SP(int _
     : TGIS_CSProjLambertConformalConic(_epsg, _wkt) {
   FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
                     gppScaleFactor};
-  FParameters.SetLatitudeOfOrigin(kDeg45);
+  FParameters.SetLatitudeOfOrigin(kQuarterPi);
   TGIS_CSProjLambertConformalConic_1SP::PrepareParams();
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kQuarterPi = 0.7853981633974483;
+constexpr double kQuarterPi = std::numbers::pi / 4;
 
 }  // namespace
 

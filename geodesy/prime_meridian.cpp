@@ -55,20 +55,12 @@ TGIS_CSPrimeMeridianList::TGIS_CSPrimeMeridianList(OwnerTag)
 
 TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Add(int _epsg, std::string_view _wkt,
                                                     double _longitude) {
-  return Locked([&] {
-    auto meridian =
-        std::make_unique<TGIS_CSPrimeMeridian>(_epsg, UniqueName(_epsg, _wkt), _longitude);
-    Add(meridian.get());
-    return meridian.release();
-  });
+  return AddNew<TGIS_CSPrimeMeridian>(_epsg, _wkt, _longitude);
 }
 
 TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Fix(int _epsg, std::string_view _wkt,
                                                     double _longitude) {
-  return Locked([&] {
-    const TGIS_CSPrimeMeridian fixed(_epsg, UniqueName(_epsg, _wkt), _longitude);
-    return static_cast<TGIS_CSPrimeMeridian*>(Fix(fixed));
-  });
+  return FixNew<TGIS_CSPrimeMeridian>(_epsg, _wkt, _longitude);
 }
 
 TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Prepare(int _epsg, std::string_view _wkt,
@@ -81,17 +73,15 @@ TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Prepare(int _epsg, std::string_v
 }
 
 TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::ByEPSG(int _epsg) {
-  return Locked(
-      [&] { return dynamic_cast<TGIS_CSPrimeMeridian*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+  return dynamic_cast<TGIS_CSPrimeMeridian*>(TGIS_CSAbstractList::ByEPSG(_epsg));
 }
 
 TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::ByWKT(std::string_view _wkt) {
-  return Locked(
-      [&] { return dynamic_cast<TGIS_CSPrimeMeridian*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+  return dynamic_cast<TGIS_CSPrimeMeridian*>(TGIS_CSAbstractList::ByWKT(_wkt));
 }
 
 TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::getPrimeMeridian(int _idx) {
-  return Locked([&] { return dynamic_cast<TGIS_CSPrimeMeridian*>(getWKTObject(_idx)); });
+  return dynamic_cast<TGIS_CSPrimeMeridian*>(getWKTObject(_idx));
 }
 
 void TGIS_CSPrimeMeridianList::Init() {

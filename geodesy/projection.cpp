@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/text_utils.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
 
@@ -10,8 +11,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr int kDefaultDatum = 6030;
-
-bool IsBlankOrControl(unsigned char _c) { return _c <= ' ' || _c == 0x7f; }
 
 }  // namespace
 
@@ -31,15 +30,15 @@ void TGIS_CSProjAbstract::Unproject3D_Ref(TGIS_Point3D& _coords) {
 }
 
 TGIS_Point TGIS_CSProjAbstract::Project(const TGIS_Point& _coords) {
-  TGIS_Point3D p{_coords.X, _coords.Y, 0, 0};
+  TGIS_Point3D p = GisPointTo3D(_coords);
   Project3D_Ref(p);
-  return {p.X, p.Y};
+  return GisPoint3DTo2D(p);
 }
 
 TGIS_Point TGIS_CSProjAbstract::Unproject(const TGIS_Point& _coords) {
-  TGIS_Point3D p{_coords.X, _coords.Y, 0, 0};
+  TGIS_Point3D p = GisPointTo3D(_coords);
   Unproject3D_Ref(p);
-  return {p.X, p.Y};
+  return GisPoint3DTo2D(p);
 }
 
 TGIS_Point3D TGIS_CSProjAbstract::Project3D(const TGIS_Point3D& _coords) {
@@ -88,11 +87,7 @@ void TGIS_CSProjAbstract::SetParameter(TGIS_CSProjParameter _p, double _value) {
 }
 
 std::string TGIS_CSProjAbstract::GetDescription() const {
-  const auto& d = FDescription;
-  size_t b = 0, e = d.size();
-  while (b < e && IsBlankOrControl(static_cast<unsigned char>(d[b]))) ++b;
-  while (e > b && IsBlankOrControl(static_cast<unsigned char>(d[e - 1]))) --e;
-  return d.substr(b, e - b);
+  return std::string(foundation::TrimBlanks(FDescription));
 }
 
 void TGIS_CSProjAbstract::UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid) {

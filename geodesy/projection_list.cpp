@@ -22,17 +22,15 @@ TGIS_CSProjAbstract* TGIS_CSProjList::Add(TGIS_CSProjAbstract* _prj, int _master
 }
 
 TGIS_CSProjAbstract* TGIS_CSProjList::ByEPSG(int _epsg) {
-  return Locked(
-      [&] { return dynamic_cast<TGIS_CSProjAbstract*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+  return dynamic_cast<TGIS_CSProjAbstract*>(TGIS_CSAbstractList::ByEPSG(_epsg));
 }
 
 TGIS_CSProjAbstract* TGIS_CSProjList::ByWKT(std::string_view _wkt) {
-  return Locked(
-      [&] { return dynamic_cast<TGIS_CSProjAbstract*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+  return dynamic_cast<TGIS_CSProjAbstract*>(TGIS_CSAbstractList::ByWKT(_wkt));
 }
 
 TGIS_CSProjAbstract* TGIS_CSProjList::getProjection(int _idx) {
-  return Locked([&] { return dynamic_cast<TGIS_CSProjAbstract*>(getWKTObject(_idx)); });
+  return dynamic_cast<TGIS_CSProjAbstract*>(getWKTObject(_idx));
 }
 
 void TGIS_CSProjList::Init() {

@@ -4,7 +4,6 @@ namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kQuarterPi = std::numbers::pi / 4;
-constexpr double kDeg90 = std::numbers::pi / 2;
 
 enum Aspect { kNorthPolar = 0, kSouthPolar = 1, kEquatorial = 2, kOblique = 3 };
 
@@ -256,7 +255,7 @@ void TGIS_CSProjPolarStereographic::PrepareParams() {
   // parameters) sees the same definition; the formulas run with the origin at the pole.
   const double lat0 = FParameters.GetLatitudeOfOrigin();
   FParameters.SetStandardParallel_1(lat0);
-  FParameters.SetLatitudeOfOrigin(lat0 >= 0 ? kDeg90 : -kDeg90);
+  FParameters.SetLatitudeOfOrigin(lat0 >= 0 ? kHalfPi : -kHalfPi);
   TGIS_CSProjStereographic::PrepareParams();
   SetPolarValidity(FParameters.GetLatitudeOfOrigin() > 0);
   FParameters.SetLatitudeOfOrigin(lat0);
@@ -269,7 +268,7 @@ TGIS_CSProjPolarStereographic_B::TGIS_CSProjPolarStereographic_B(int _epsg, std:
     : TGIS_CSProjStereographic(_epsg, _wkt) {
   FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1};
   FIsSpheroid = false;
-  FParameters.SetLatitudeOfOrigin(-kDeg90);
+  FParameters.SetLatitudeOfOrigin(-kHalfPi);
   FParameters.SetScaleFactor(1);
   TGIS_CSProjPolarStereographic_B::PrepareParams();
 }
@@ -279,7 +278,7 @@ std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic_B::CreateCopy
 }
 
 void TGIS_CSProjPolarStereographic_B::PrepareParams() {
-  FParameters.SetLatitudeOfOrigin(FParameters.GetStandardParallel_1() < 0 ? -kDeg90 : kDeg90);
+  FParameters.SetLatitudeOfOrigin(FParameters.GetStandardParallel_1() < 0 ? -kHalfPi : kHalfPi);
   TGIS_CSProjStereographic::PrepareParams();
   SetPolarValidity(FParameters.GetLatitudeOfOrigin() > 0);
 }
@@ -291,7 +290,7 @@ TGIS_CSProjPolarStereographic_C::TGIS_CSProjPolarStereographic_C(int _epsg, std:
     : TGIS_CSProjStereographic(_epsg, _wkt) {
   FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1};
   FIsSpheroid = false;
-  FParameters.SetLatitudeOfOrigin(kDeg90);
+  FParameters.SetLatitudeOfOrigin(kHalfPi);
   FParameters.SetScaleFactor(1);
   TGIS_CSProjPolarStereographic_C::PrepareParams();
 }
@@ -301,7 +300,7 @@ std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic_C::CreateCopy
 }
 
 void TGIS_CSProjPolarStereographic_C::PrepareParams() {
-  FParameters.SetLatitudeOfOrigin(FParameters.GetStandardParallel_1() < 0 ? -kDeg90 : kDeg90);
+  FParameters.SetLatitudeOfOrigin(FParameters.GetStandardParallel_1() < 0 ? -kHalfPi : kHalfPi);
   Q_mf = 1;
   TGIS_CSProjStereographic::PrepareParams();
   SetPolarValidity(FParameters.GetLatitudeOfOrigin() > 0);
@@ -315,12 +314,12 @@ TGIS_CSProjUniversalPolarStereographic::TGIS_CSProjUniversalPolarStereographic(
     : TGIS_CSProjStereographic(_epsg, _wkt) {
   FParametersSet = {gppLatitudeOfOrigin};
   FDescription = "(UPS)";
-  FParameters.SetLatitudeOfOrigin(FParameters.GetLatitudeOfOrigin() < 0 ? -kDeg90 : kDeg90);
+  FParameters.SetLatitudeOfOrigin(FParameters.GetLatitudeOfOrigin() < 0 ? -kHalfPi : kHalfPi);
   FParameters.SetCentralMeridian(0);
   FParameters.SetScaleFactor(0.994);
   FParameters.SetFalseEasting(2000000);
   FParameters.SetFalseNorthing(2000000);
-  FParameters.SetStandardParallel_1(kDeg90);
+  FParameters.SetStandardParallel_1(kHalfPi);
   TGIS_CSProjUniversalPolarStereographic::PrepareParams();
 }
 
@@ -329,7 +328,7 @@ std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjUniversalPolarStereographic::Cre
 }
 
 void TGIS_CSProjUniversalPolarStereographic::PrepareParams() {
-  FParameters.SetLatitudeOfOrigin(FParameters.GetLatitudeOfOrigin() < 0 ? -kDeg90 : kDeg90);
+  FParameters.SetLatitudeOfOrigin(FParameters.GetLatitudeOfOrigin() < 0 ? -kHalfPi : kHalfPi);
   TGIS_CSProjStereographic::PrepareParams();
   SetPolarValidity(FParameters.GetLatitudeOfOrigin() > 0);
 }

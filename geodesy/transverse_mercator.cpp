@@ -200,6 +200,11 @@ int32_t TGIS_CSProjUniversalTransverseMercator::ZoneOf(double _lon, double _lat)
   return _lat < 0 ? -zone : zone;
 }
 
+double TGIS_CSProjUniversalTransverseMercator::ZoneCentralMeridian(int32_t _zone) {
+  const int32_t n = (_zone < 0 ? -_zone : _zone) - 1;
+  return (n + 0.5) * kPi / 30 - kPi;
+}
+
 void TGIS_CSProjUniversalTransverseMercator::PrepareParams() {
   int32_t zone = FParameters.GetZone();
   if (zone > 60 || zone < -60) {
@@ -209,10 +214,9 @@ void TGIS_CSProjUniversalTransverseMercator::PrepareParams() {
     RejectParameters();
     return;
   }
-  const int32_t az = zone < 0 ? -zone : zone;
   FParameters.SetFalseNorthing(zone < 0 ? 10000000 : 0);
   FParameters.SetFalseEasting(500000);
-  FParameters.SetCentralMeridian(((az - 1) + 0.5) * kPi / 30 - kPi);
+  FParameters.SetCentralMeridian(ZoneCentralMeridian(zone));
   FParameters.SetLatitudeOfOrigin(0);
   FParameters.SetScaleFactor(0.9996);
   TGIS_CSProjTransverseMercator::PrepareParams();

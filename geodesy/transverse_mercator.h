@@ -44,6 +44,8 @@ class TGIS_CSProjUniversalTransverseMercator : public TGIS_CSProjTransverseMerca
 
   // The zone of a point (radians): 1..60 by longitude, negative south of the equator.
   static int32_t ZoneOf(double _lon, double _lat);
+  // The central meridian (radians) of zone 1..60 or -1..-60.
+  static double ZoneCentralMeridian(int32_t _zone);
 
  protected:
   void PrepareParams() override;

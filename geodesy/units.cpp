@@ -247,29 +247,17 @@ TGIS_CSUnitsList::TGIS_CSUnitsList(OwnerTag) : TGIS_CSAbstractList(nullptr, true
 
 TGIS_CSUnits* TGIS_CSUnitsList::Add(int _epsg, std::string_view _wkt, std::string_view _symbol,
                                     TGIS_CSUnitsType _type, double _factor) {
-  return Locked([&] {
-    auto unit = std::make_unique<TGIS_CSUnits>(_epsg, UniqueName(_epsg, _wkt), _symbol, _type,
-                                               _factor);
-    Add(unit.get());
-    return unit.release();
-  });
+  return AddNew<TGIS_CSUnits>(_epsg, _wkt, _symbol, _type, _factor);
 }
 
 TGIS_CSUnits* TGIS_CSUnitsList::Fix(int _epsg, std::string_view _wkt, std::string_view _symbol,
                                     TGIS_CSUnitsType _type, double _factor) {
-  return Locked([&] {
-    const TGIS_CSUnits fixed(_epsg, UniqueName(_epsg, _wkt), _symbol, _type, _factor);
-    return static_cast<TGIS_CSUnits*>(Fix(fixed));
-  });
+  return FixNew<TGIS_CSUnits>(_epsg, _wkt, _symbol, _type, _factor);
 }
 
 TGIS_CSUnits* TGIS_CSUnitsList::AddAuto(int _epsg, std::string_view _wkt,
                                         const std::vector<int>& _subunits) {
-  return Locked([&] {
-    auto unit = std::make_unique<TGIS_CSUnits>(_epsg, UniqueName(_epsg, _wkt), _subunits);
-    Add(unit.get());
-    return unit.release();
-  });
+  return AddNew<TGIS_CSUnits>(_epsg, _wkt, _subunits);
 }
 
 TGIS_CSUnits* TGIS_CSUnitsList::Prepare(int _epsg, std::string_view _wkt,
@@ -285,15 +273,15 @@ TGIS_CSUnits* TGIS_CSUnitsList::Prepare(int _epsg, std::string_view _wkt,
 }
 
 TGIS_CSUnits* TGIS_CSUnitsList::ByEPSG(int _epsg) {
-  return Locked([&] { return dynamic_cast<TGIS_CSUnits*>(TGIS_CSAbstractList::ByEPSG(_epsg)); });
+  return dynamic_cast<TGIS_CSUnits*>(TGIS_CSAbstractList::ByEPSG(_epsg));
 }
 
 TGIS_CSUnits* TGIS_CSUnitsList::ByWKT(std::string_view _wkt) {
-  return Locked([&] { return dynamic_cast<TGIS_CSUnits*>(TGIS_CSAbstractList::ByWKT(_wkt)); });
+  return dynamic_cast<TGIS_CSUnits*>(TGIS_CSAbstractList::ByWKT(_wkt));
 }
 
 TGIS_CSUnits* TGIS_CSUnitsList::getUnits(int _idx) {
-  return Locked([&] { return dynamic_cast<TGIS_CSUnits*>(getWKTObject(_idx)); });
+  return dynamic_cast<TGIS_CSUnits*>(getWKTObject(_idx));
 }
 
 void TGIS_CSUnitsList::Init() {

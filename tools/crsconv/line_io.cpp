@@ -21,6 +21,10 @@ int ReadNumbers(const std::string& _line, double* _values, int _max) {
   return read;
 }
 
+bool IsBlankLine(const std::string& _line) {
+  return _line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
 std::string FormatNumber(double _v, const NumberFormat& _f) {
   char buf[400];
   std::chars_format style = std::chars_format::fixed;

@@ -13,6 +13,9 @@ namespace crsconv {
 // (nan and inf would otherwise pass through a road as if they were results).
 int ReadNumbers(const std::string& _line, double* _values, int _max);
 
+// True when _line holds nothing but blanks, tabs and a carriage return.
+bool IsBlankLine(const std::string& _line);
+
 // _v in the given printf-like style, always with "." as the decimal separator; "*" when it
 // cannot be written.
 std::string FormatNumber(double _v, const NumberFormat& _f);

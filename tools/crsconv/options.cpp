@@ -2,9 +2,10 @@
 
 #include <array>
 #include <charconv>
-#include <numbers>
 #include <stdexcept>
 #include <string_view>
+
+#include "foundation/text_utils.h"
 
 namespace crsconv {
 namespace {
@@ -37,15 +38,6 @@ constexpr std::array<ParameterName, GIS_PROJ_PARAMETER_COUNT> kParameterNames = 
     {"XYPlaneRotation", gppXYPlaneRotation, true},
 }};
 
-bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {
-  if (_a.size() != _b.size()) return false;
-  for (size_t i = 0; i < _a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(_a[i]) != lower(_b[i])) return false;
-  }
-  return true;
-}
-
 double ParseDouble(std::string_view _text, std::string_view _what) {
   double v = 0;
   const auto [end, ec] = std::from_chars(_text.data(), _text.data() + _text.size(), v);
@@ -68,18 +60,18 @@ void ParseAssignment(std::string_view _arg, Options& _opts) {
   const size_t eq = _arg.find('=');
   const std::string_view key = _arg.substr(0, eq);
   const std::string_view value = _arg.substr(eq + 1);
-  if (EqualsIgnoreCase(key, "ellps")) {
+  if (foundation::SameTextAscii(key, "ellps")) {
     _opts.ellipsoid = ParseInt(value, key);
     return;
   }
-  if (EqualsIgnoreCase(key, "datum")) {
+  if (foundation::SameTextAscii(key, "datum")) {
     _opts.datum = ParseInt(value, key);
     return;
   }
   for (const auto& p : kParameterNames) {
-    if (!EqualsIgnoreCase(key, p.name)) continue;
+    if (!foundation::SameTextAscii(key, p.name)) continue;
     double v = p.parameter == gppZone ? ParseInt(value, key) : ParseDouble(value, key);
-    if (p.angle) v *= std::numbers::pi / 180;
+    if (p.angle) v *= kDegToRad;
     _opts.parameters.emplace_back(p.parameter, v);
     return;
   }

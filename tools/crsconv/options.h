@@ -11,6 +11,7 @@
 // "lon lat" in degrees (with -I: "x y" in metres); FORMAT is one printf-style conversion for a
 // float (%f, %e or %g with an optional precision), %.2f by default forward and %.10f inverse.
 
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,9 @@
 #include "geodesy/projection_parameters.h"
 
 namespace crsconv {
+
+// Angles are given and printed in degrees.
+inline constexpr double kDegToRad = std::numbers::pi / 180;
 
 struct NumberFormat {
   enum class Style { Fixed, Scientific, General };

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <istream>
 #include <memory>
-#include <numbers>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -14,8 +13,6 @@
 
 namespace crsconv {
 namespace {
-
-constexpr double kDegToRad = std::numbers::pi / 180;
 
 TGIS_CSProjAbstract* FindPrototype(const std::string& _key) {
   int code = 0;
@@ -67,7 +64,7 @@ int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
   while (std::getline(_in, line)) {
     double v[2];
     if (ReadNumbers(line, v, 2) != 2) {
-      if (line.find_first_not_of(" \t\r") != std::string::npos) {
+      if (!IsBlankLine(line)) {
         _err << "crsconv: cannot read \"" << line << "\"\n";
         exitCode = 1;
       }

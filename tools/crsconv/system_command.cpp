@@ -23,8 +23,6 @@
 namespace crsconv {
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-
 struct SystemOptions {
   std::optional<int> from;
   std::optional<int> to;
@@ -105,7 +103,7 @@ int convert(const SystemOptions& _opts, std::istream& _in, std::ostream& _out, s
   while (std::getline(_in, line)) {
     TGIS_Point3D p;
     if (!readPoint(line, p)) {
-      if (line.find_first_not_of(" \t\r") != std::string::npos) {
+      if (!IsBlankLine(line)) {
         _err << "crsconv: not a point: " << line << '\n';
         status = 1;
       }
