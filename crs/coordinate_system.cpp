@@ -75,27 +75,19 @@ bool TGIS_CSCoordinateSystem::CanConvertEx(const TGIS_CSCoordinateSystem* _cs) c
 }
 
 TGIS_Point TGIS_CSCoordinateSystem::ToWGS(const TGIS_Point& _coords) {
-  TGIS_Point3D p = GisPointTo3D(_coords);
-  ToWGS3D_Ref(p);
-  return GisPoint3DTo2D(p);
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }
 
 TGIS_Point3D TGIS_CSCoordinateSystem::ToWGS3D(const TGIS_Point3D& _coords) {
-  TGIS_Point3D p = _coords;
-  ToWGS3D_Ref(p);
-  return p;
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }
 
 TGIS_Point TGIS_CSCoordinateSystem::FromWGS(const TGIS_Point& _coords) {
-  TGIS_Point3D p = GisPointTo3D(_coords);
-  FromWGS3D_Ref(p);
-  return GisPoint3DTo2D(p);
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { FromWGS3D_Ref(p); });
 }
 
 TGIS_Point3D TGIS_CSCoordinateSystem::FromWGS3D(const TGIS_Point3D& _coords) {
-  TGIS_Point3D p = _coords;
-  FromWGS3D_Ref(p);
-  return p;
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { FromWGS3D_Ref(p); });
 }
 
 TGIS_Point3D TGIS_CSCoordinateSystem::FromCS3D(TGIS_CSCoordinateSystem* _cs,

@@ -54,6 +54,21 @@ constexpr TGIS_Point3D GisMakePoint3DM(double x, double y, double z, double m) {
 constexpr TGIS_Point3D GisPointTo3D(const TGIS_Point& p) { return {p.X, p.Y, 0, 0}; }
 constexpr TGIS_Point GisPoint3DTo2D(const TGIS_Point3D& p) { return {p.X, p.Y}; }
 
+// Runs an in-place operation on a 3D point (`_op(TGIS_Point3D&)`) over a copy of the given point
+// and returns the copy: the value-returning forms of the engine's "_Ref" conversions. A 2D point
+// goes through with Z = M = 0 and comes back as its X and Y.
+template <class Op>
+TGIS_Point3D GisApplyToCopy(TGIS_Point3D _p, Op&& _op) {
+  _op(_p);
+  return _p;
+}
+template <class Op>
+TGIS_Point GisApplyToCopy(const TGIS_Point& _p, Op&& _op) {
+  TGIS_Point3D p = GisPointTo3D(_p);
+  _op(p);
+  return GisPoint3DTo2D(p);
+}
+
 constexpr TGIS_Extent GisMakeExtent(double xmin, double ymin, double xmax, double ymax) {
   return {xmin, ymin, xmax, ymax};
 }

@@ -62,27 +62,19 @@ void TGIS_CSDatum::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
 }
 
 TGIS_Point3D TGIS_CSDatum::ToWGS3D(const TGIS_Point3D& _ptg) const {
-  TGIS_Point3D p = _ptg;
-  ToWGS3D_Ref(p);
-  return p;
+  return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }
 
 TGIS_Point3D TGIS_CSDatum::FromWGS3D(const TGIS_Point3D& _ptg) const {
-  TGIS_Point3D p = _ptg;
-  FromWGS3D_Ref(p);
-  return p;
+  return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { FromWGS3D_Ref(p); });
 }
 
 TGIS_Point TGIS_CSDatum::ToWGS(const TGIS_Point& _ptg) const {
-  TGIS_Point3D p = GisPointTo3D(_ptg);
-  ToWGS3D_Ref(p);
-  return GisPoint3DTo2D(p);
+  return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }
 
 TGIS_Point TGIS_CSDatum::FromWGS(const TGIS_Point& _ptg) const {
-  TGIS_Point3D p = GisPointTo3D(_ptg);
-  FromWGS3D_Ref(p);
-  return GisPoint3DTo2D(p);
+  return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { FromWGS3D_Ref(p); });
 }
 
 // ---------------------------------------------------------------------------------------------

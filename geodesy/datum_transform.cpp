@@ -135,27 +135,19 @@ void TGIS_CSTransformAbstract::Assign(const TGIS_CSAbstract& _source) {
 }
 
 TGIS_Point3D TGIS_CSTransformAbstract::ToWGS3D(const TGIS_Point3D& _ptg) const {
-  TGIS_Point3D p = _ptg;
-  ToWGS3D_Ref(p);
-  return p;
+  return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }
 
 TGIS_Point3D TGIS_CSTransformAbstract::FromWGS3D(const TGIS_Point3D& _ptg) const {
-  TGIS_Point3D p = _ptg;
-  FromWGS3D_Ref(p);
-  return p;
+  return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { FromWGS3D_Ref(p); });
 }
 
 TGIS_Point TGIS_CSTransformAbstract::ToWGS(const TGIS_Point& _ptg) const {
-  TGIS_Point3D p = GisPointTo3D(_ptg);
-  ToWGS3D_Ref(p);
-  return GisPoint3DTo2D(p);
+  return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }
 
 TGIS_Point TGIS_CSTransformAbstract::FromWGS(const TGIS_Point& _ptg) const {
-  TGIS_Point3D p = GisPointTo3D(_ptg);
-  FromWGS3D_Ref(p);
-  return GisPoint3DTo2D(p);
+  return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { FromWGS3D_Ref(p); });
 }
 
 bool TGIS_CSTransformAbstract::IsEquivalent(int _method, int _ellipsoid, bool _with_area,

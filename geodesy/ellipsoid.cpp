@@ -200,15 +200,11 @@ void TGIS_CSEllipsoid::ToGeodetic_Ref(TGIS_Point3D& _ptg) const {
 }
 
 TGIS_Point3D TGIS_CSEllipsoid::ToGeocentric(const TGIS_Point3D& _coords) const {
-  TGIS_Point3D p = _coords;
-  ToGeocentric_Ref(p);
-  return p;
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { ToGeocentric_Ref(p); });
 }
 
 TGIS_Point3D TGIS_CSEllipsoid::ToGeodetic(const TGIS_Point3D& _coords) const {
-  TGIS_Point3D p = _coords;
-  ToGeodetic_Ref(p);
-  return p;
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { ToGeodetic_Ref(p); });
 }
 
 double TGIS_CSEllipsoid::Distance(const TGIS_Point& _ptg_a, const TGIS_Point& _ptg_b) const {

@@ -30,27 +30,19 @@ void TGIS_CSProjAbstract::Unproject3D_Ref(TGIS_Point3D& _coords) {
 }
 
 TGIS_Point TGIS_CSProjAbstract::Project(const TGIS_Point& _coords) {
-  TGIS_Point3D p = GisPointTo3D(_coords);
-  Project3D_Ref(p);
-  return GisPoint3DTo2D(p);
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { Project3D_Ref(p); });
 }
 
 TGIS_Point TGIS_CSProjAbstract::Unproject(const TGIS_Point& _coords) {
-  TGIS_Point3D p = GisPointTo3D(_coords);
-  Unproject3D_Ref(p);
-  return GisPoint3DTo2D(p);
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { Unproject3D_Ref(p); });
 }
 
 TGIS_Point3D TGIS_CSProjAbstract::Project3D(const TGIS_Point3D& _coords) {
-  TGIS_Point3D p = _coords;
-  Project3D_Ref(p);
-  return p;
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { Project3D_Ref(p); });
 }
 
 TGIS_Point3D TGIS_CSProjAbstract::Unproject3D(const TGIS_Point3D& _coords) {
-  TGIS_Point3D p = _coords;
-  Unproject3D_Ref(p);
-  return p;
+  return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { Unproject3D_Ref(p); });
 }
 
 void TGIS_CSProjAbstract::SetDatum(const TGIS_CSDatum* _datum) {
