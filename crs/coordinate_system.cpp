@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "crs/geographic_coordinate_system.h"
+#include "crs/wkt_file.h"
+#include "crs/wkt_writer.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/units.h"
@@ -61,6 +63,18 @@ TGIS_CSGeographicCoordinateSystem* TGIS_CSCoordinateSystem::MeasuringGeocs() { r
 const TGIS_CSDatum* TGIS_CSCoordinateSystem::RoadDatum() const { return nullptr; }
 void TGIS_CSCoordinateSystem::ToDatum3D_Ref(TGIS_Point3D& _coords) { ToWGS3D_Ref(_coords); }
 void TGIS_CSCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) { FromWGS3D_Ref(_coords); }
+
+std::string TGIS_CSCoordinateSystem::GetFullWKT() { return "UNKNOWN"; }
+
+std::string TGIS_CSCoordinateSystem::PrettyWKT() { return crs::PrettyWKTLayout(FullWKT()); }
+
+void TGIS_CSCoordinateSystem::SaveAsWKTFile(const std::string& _path) {
+  crs::SaveTextLines(FullWKT(), _path);
+}
+
+void TGIS_CSCoordinateSystem::SaveAsPrettyWKTFile(const std::string& _path) {
+  crs::SaveTextLines(PrettyWKT(), _path);
+}
 
 bool TGIS_CSCoordinateSystem::IsSame(const TGIS_CSCoordinateSystem* _cs) const {
   return _cs && _cs->EPSG() == FEPSG;

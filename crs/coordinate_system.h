@@ -11,6 +11,7 @@
 //
 // Error is a field of the shared object, so one system is converted by one thread at a time.
 
+#include <string>
 #include <string_view>
 
 #include "foundation/point.h"
@@ -74,6 +75,17 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   TGIS_Point ToCS(TGIS_CSCoordinateSystem* _cs, const TGIS_Point& _coords);
   TGIS_Point3D ToCS3D(TGIS_CSCoordinateSystem* _cs, const TGIS_Point3D& _coords);
 
+  // The system as well-known text with ESRI-style names, rebuilt on every call; "UNKNOWN" for a
+  // system that is neither geographic nor projected. A projected system may build its projection.
+  std::string FullWKT() { return GetFullWKT(); }
+  // FullWKT laid out one element per line, indented by nesting, lines ended by CR LF.
+  std::string PrettyWKT();
+  // Write FullWKT or PrettyWKT to `_path` as lines each ended by CR LF. The new text goes to a
+  // temporary file beside the target, which replaces the target only once complete; a failure
+  // raises EGIS_Exception and leaves any earlier file as it was.
+  void SaveAsWKTFile(const std::string& _path);
+  void SaveAsPrettyWKTFile(const std::string& _path);
+
   // The ellipsoidal distance between two points of this system, measured on the datum of its
   // geographic system, in the unit of that ellipsoid's semi-major axis.
   double Distance(const TGIS_Point& _from, const TGIS_Point& _to);
@@ -84,6 +96,8 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
                         TGIS_CSCoordinateSystem* _to_cs, const TGIS_Point& _to);
 
  protected:
+  virtual std::string GetFullWKT();
+
   // The geographic system in which distances are measured: itself for a geographic system, its
   // base for a projected one, nullptr otherwise.
   virtual TGIS_CSGeographicCoordinateSystem* MeasuringGeocs();

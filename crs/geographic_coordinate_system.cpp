@@ -1,5 +1,6 @@
 #include "crs/geographic_coordinate_system.h"
 
+#include "crs/wkt_writer.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "geodesy/datum.h"
@@ -63,3 +64,5 @@ void TGIS_CSGeographicCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D& _coords) {
   FDatum->FromWGS3D_Ref(_coords);
   FromDatum3D_Ref(_coords);
 }
+
+std::string TGIS_CSGeographicCoordinateSystem::GetFullWKT() { return crs::GeographicWKT(*this); }

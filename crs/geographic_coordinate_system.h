@@ -34,6 +34,7 @@ class TGIS_CSGeographicCoordinateSystem : public TGIS_CSCoordinateSystem {
   void FromWGS3D_Ref(TGIS_Point3D& _coords) override;
 
  protected:
+  std::string GetFullWKT() override;
   TGIS_CSGeographicCoordinateSystem* MeasuringGeocs() override { return this; }
   const TGIS_CSDatum* RoadDatum() const override { return FDatum; }
   void ToDatum3D_Ref(TGIS_Point3D& _coords) override;

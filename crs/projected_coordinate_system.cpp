@@ -4,6 +4,7 @@
 
 #include "crs/geographic_coordinate_system.h"
 #include "crs/geographic_coordinate_system_list.h"
+#include "crs/wkt_writer.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "geodesy/datum.h"
@@ -156,3 +157,5 @@ TGIS_Point TGIS_CSProjectedCoordinateSystem::ToGeocs(const TGIS_Point& _coords) 
 TGIS_Point TGIS_CSProjectedCoordinateSystem::FromGeocs(const TGIS_Point& _coords) {
   return GisPoint3DTo2D(FromGeocs3D(GisPointTo3D(_coords)));
 }
+
+std::string TGIS_CSProjectedCoordinateSystem::GetFullWKT() { return crs::ProjectedWKT(*this); }

@@ -6,6 +6,7 @@
 // Greenwich longitudes and the steps need no meridian step of their own.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "crs/coordinate_system.h"
@@ -60,6 +61,7 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
   void FromWGS3D_Ref(TGIS_Point3D& _coords) override;
 
  protected:
+  std::string GetFullWKT() override;
   TGIS_CSGeographicCoordinateSystem* MeasuringGeocs() override { return FGeocs; }
   const TGIS_CSDatum* RoadDatum() const override;
   void ToDatum3D_Ref(TGIS_Point3D& _coords) override;

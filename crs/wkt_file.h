@@ -1,0 +1,23 @@
+#pragma once
+
+// The text files that hold well-known text (.prj): written as lines ended by CR LF in the
+// process's ANSI code page, read in that code page or in UTF-8 / UTF-16 marked by a byte-order
+// mark.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace crs {
+
+// Writes `_text` split at CR LF, CR or LF, every line (the last too) ended by CR LF. The bytes go
+// to a new temporary file beside `_path`, created exclusively, written and synced, which then
+// replaces `_path`; raises EGIS_Exception naming `_path` on any failure, with `_path` unchanged.
+void SaveTextLines(std::string_view _text, const std::string& _path);
+
+// The text of the file at `_path` in UTF-8; nullopt when the file holds more than `_max_bytes`
+// bytes. Raises EGIS_Exception when it cannot be opened or read.
+std::optional<std::string> ReadTextFile(const std::string& _path, std::size_t _max_bytes);
+
+}  // namespace crs
