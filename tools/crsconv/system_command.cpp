@@ -19,13 +19,14 @@
 #include "geodesy/units.h"
 #include "tools/crsconv/line_io.h"
 #include "tools/crsconv/options.h"
+#include "tools/crsconv/wkt_command.h"
 
 namespace crsconv {
 namespace {
 
 struct SystemOptions {
-  std::optional<int> from;
-  std::optional<int> to;
+  std::optional<std::string> from;
+  std::optional<std::string> to;
   std::optional<int> info;
   std::optional<NumberFormat> format;
 };
@@ -45,9 +46,9 @@ SystemOptions parseSystemOptions(const std::vector<std::string>& _args) {
     if (i + 1 >= _args.size()) throw std::invalid_argument(arg + " needs a value");
     const std::string& value = _args[++i];
     if (arg == "--from") {
-      opts.from = parseCode(value);
+      opts.from = value;
     } else if (arg == "--to") {
-      opts.to = parseCode(value);
+      opts.to = value;
     } else if (arg == "--info") {
       opts.info = parseCode(value);
     } else if (arg == "-f") {
@@ -91,8 +92,8 @@ bool readPoint(const std::string& _line, TGIS_Point3D& _p) {
 }
 
 int convert(const SystemOptions& _opts, std::istream& _in, std::ostream& _out, std::ostream& _err) {
-  TGIS_CSCoordinateSystem* source = systemByCode(*_opts.from, _err);
-  TGIS_CSCoordinateSystem* target = systemByCode(*_opts.to, _err);
+  TGIS_CSCoordinateSystem* source = ResolveSystemArgument(*_opts.from, _err);
+  TGIS_CSCoordinateSystem* target = ResolveSystemArgument(*_opts.to, _err);
   const auto* sourceGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(source);
   const auto* targetGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(target);
   const NumberFormat fmt =

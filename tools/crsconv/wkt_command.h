@@ -1,0 +1,31 @@
+#pragma once
+
+// The well-known-text modes of crsconv, and how every mode reads a system argument:
+//
+//   crsconv --wkt SYSTEM        prints the system's well-known text on one line
+//   crsconv --pretty SYSTEM     prints it indented, one element per line
+//   crsconv --resolve SYSTEM    prints the code the argument resolves to and the argument
+//
+// SYSTEM is an EPSG code (4326), any code string or name the factory resolves ("EPSG:4326",
+// "urn:ogc:def:crs:EPSG::32631", "AUTO:42001,9001,-100,45", "wgs 84 utm zone 31n"), well-known
+// text, or @FILE for a .prj or other file holding well-known text.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class TGIS_CSCoordinateSystem;
+
+namespace crsconv {
+
+std::string WktUsage();
+
+bool IsWktCommand(const std::vector<std::string>& _args);
+
+int RunWktCommand(const std::vector<std::string>& _args, std::ostream& _out, std::ostream& _err);
+
+// The system a SYSTEM argument denotes; the unknown system (with a note on `_err`) for one that
+// resolves to nothing. A file that cannot be read raises EGIS_Exception.
+TGIS_CSCoordinateSystem* ResolveSystemArgument(const std::string& _arg, std::ostream& _err);
+
+}  // namespace crsconv
