@@ -1,0 +1,158 @@
+// Reading well-known text: what resolves to which system, what is abandoned, and the values the
+// reader converts on the way.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "crs/cs_factory.h"
+#include "crs/geographic_coordinate_system_list.h"
+#include "crs/projected_coordinate_system_list.h"
+#include "crs/wkt_parser.h"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
+
+const char* const kWgs84 =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"World_Geodetic_System_1984\",SPHEROID[\"WGS_1984\",6378137,"
+    "298.257223563],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
+    "0.0174532925199433]]";
+
+// The code ByWKT gives; -1 for no system at all (a text the reader abandoned).
+int Resolve(const std::string& _wkt) {
+  const TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByWKT(_wkt);
+  return cs ? cs->EPSG() : -1;
+}
+
+std::string Utm31(const std::string& _geogcs) {
+  return "PROJCS[\"Some_UTM\"," + _geogcs +
+         ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000],"
+         "PARAMETER[\"False_Northing\",0],PARAMETER[\"Central_Meridian\",3],PARAMETER[\"Scale_"
+         "Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0],UNIT[\"Meter\",1]]";
+}
+
+}  // namespace
+
+TEST(WktParser, TextsThatResolve) {
+  const struct {
+    const char* what;
+    std::string wkt;
+    int code;
+  } cases[] = {
+      {"own text", kWgs84, 4326},
+      {"own indented text", GisCSGeographicCoordinateSystemList()->ByEPSG(4326)->PrettyWKT(), 4326},
+      {"own projected text", GisCSProjectedCoordinateSystemList()->ByEPSG(23031)->FullWKT(), 23031},
+      {"authority wins", "GEOGCS[\"Nonsense\",DATUM[\"X\",SPHEROID[\"Y\",1,2]],AUTHORITY[\"EPSG\",\"4326\"]]",
+       4326},
+      {"lower-case keywords and blanks", "geogcs [\"GCS_WGS_1984\", datum [\"D_WGS_1984\", spheroid "
+       "[\"WGS_1984\", 6378137, 298.257223563]], primem [\"Greenwich\", 0], unit [\"Degree\", "
+       "0.0174532925199433]]", 4326},
+      {"typographic quotes", "GEOGCS[\xE2\x80\x9CX\xE2\x80\x9D,AUTHORITY[\xE2\x80\x9C" "EPSG\xE2\x80\x9D,"
+       "\xE2\x80\x9C" "4326\xE2\x80\x9D]]", 4326},
+      {"blanks inside a number", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"World_Geodetic_System_1984\","
+       "SPHEROID[\"WGS_1984\",6 378 137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
+       "0.0174532925199433]]", 4326},
+      {"closing brackets missing at the end", std::string(kWgs84).substr(0, std::string(kWgs84).size() - 1),
+       4326},
+      {"unknown sections skipped", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"World_Geodetic_System_1984\","
+       "SPHEROID[\"WGS_1984\",6378137,298.257223563,AUTHORITY[\"EPSG\",\"7030\"]]],PRIMEM["
+       "\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433],AXIS[\"Lat\",NORTH],EXTENSION[\"a\",[[\"b\"]]]]",
+       4326},
+      {"ESRI UTM text", Utm31(kWgs84), 32631},
+      {"PROJCS without GEOGCS is on WGS 84", Utm31("AXIS[\"E\",EAST]"), 32631},
+      {"GEOGCS by code without UNIT keeps its degrees", Utm31("GEOGCS[\"x\",AUTHORITY[\"EPSG\",\"4326\"]]"),
+       32631},
+      {"round brackets", "GEOGCS(\"WGS 84\",DATUM(\"x\",SPHEROID(\"y\",6378137,298.257223563)))", 0},
+      {"unknown projection gives no GEOGCS fallback",
+       "PROJCS[\"p\"," + std::string(kWgs84) + ",PROJECTION[\"No_Such_Projection\"]]", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Resolve(c.wkt), c.code) << c.what << ": " << c.wkt;
+}
+
+// Hostile and broken texts end as no system (abandoned) or the unknown system, never a crash.
+TEST(WktParser, TextsThatAreAbandoned) {
+  const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+  const std::string deepSections = [] {
+    std::string s;
+    for (int i = 0; i < 10000; ++i) s += "GEOGCS[";
+    return s;
+  }();
+  const struct {
+    const char* what;
+    std::string wkt;
+    int code;
+  } cases[] = {
+      {"PRIMEM without number", "GEOGCS[\"g\",PRIMEM[\"Greenwich\"]]", -1},
+      {"UNIT with a name and no number", "GEOGCS[\"g\",UNIT[\"Degree\"]]", -1},
+      {"number cut off at the end", "GEOGCS[\"g\",PRIMEM[\"Greenwich\",0", -1},
+      {".5 is no number", "PROJCS[\"p\",PARAMETER[\"Scale_Factor\",.5]]", -1},
+      {"huge number", "GEOGCS[\"g\",DATUM[\"d\",SPHEROID[\"s\",1e999,298]]]", -1},
+      {"NaN", "GEOGCS[\"g\",DATUM[\"d\",SPHEROID[\"s\",NaN,298]]]", -1},
+      {"malformed TOWGS84", "GEOGCS[\"g\",DATUM[\"d\",TOWGS84[1,2,3x]]]", -1},
+      {"unreadable authority code", "GEOGCS[\"g\",AUTHORITY[\"EPSG\",\"43x26\"]]", -1},
+      {"10,000 open brackets in an unknown section", "X" + deep, -1},
+      {"10,000 nested GEOGCS", deepSections, -1},
+      {"bare word", "NOT_A_SYSTEM", 0},
+      {"only a quote", "\"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Resolve(c.wkt), c.code) << c.what;
+}
+
+TEST(WktParser, NestingUpToTheCapIsRead) {
+  std::string nested = "X[";
+  for (int i = 1; i < T_Parser::kMaxNesting; ++i) nested += "Y[";
+  EXPECT_EQ(Resolve(std::string(kWgs84) + nested), 4326);
+  EXPECT_EQ(Resolve(std::string(kWgs84) + nested + "Z["), -1);
+}
+
+TEST(WktParser, Towgs84Values) {
+  const struct {
+    const char* towgs84;
+    double a, b, c, d, e, f, g;
+  } cases[] = {
+      {"TOWGS84[-87,-98,-121]", -87, -98, -121, 0, 0, 0, 0},
+      {"TOWGS84[1,2,3,3600,0,-1,1]", 1, 2, 3, kDeg, 0, -kDeg / 3600, 1e-6},
+  };
+  for (const auto& c : cases) {
+    T_Parser parser;
+    parser.Parse(std::string("GEOGCS[\"g\",DATUM[\"Parser_Test_Datum\",SPHEROID[\"International_1924\","
+                             "6378388,297],") +
+                 c.towgs84 + "]]");
+    const T_ToWgs84& t = parser.Geogcs.Datum.TOWGS84;
+    EXPECT_TRUE(t.Any);
+    const double got[] = {t.A, t.B, t.C, t.D, t.E, t.F, t.G};
+    const double want[] = {c.a, c.b, c.c, c.d, c.e, c.f, c.g};
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(got[i], want[i], 1e-15) << c.towgs84 << " value " << i;
+  }
+}
+
+// Parameter names in any case and their alternatives; Zone rounds halves to even; angles are
+// converted with the GEOGCS's unit, the false easting with the PROJCS's.
+TEST(WktParser, ParameterNamesAndConversions) {
+  const struct {
+    const char* parameter;
+    TGIS_CSProjParameter field;
+    double value;
+  } cases[] = {
+      {"PARAMETER[\"central_MERIDIAN\",3]", gppCentralMeridian, 3 * 0.9 * kDeg},
+      {"PARAMETER[\"Longitude_Of_Origin\",10]", gppCentralMeridian, 10 * 0.9 * kDeg},
+      {"PARAMETER[\"Rectified_Grid_Angle\",10]", gppXYPlaneRotation, 10 * 0.9 * kDeg},
+      {"PARAMETER[\"Central_Parallel\",20]", gppXYPlaneRotation, 20 * 0.9 * kDeg},
+      {"PARAMETER[\"Zone\",30.5]", gppZone, 30},
+      {"PARAMETER[\"Zone\",31.5]", gppZone, 32},
+      {"PARAMETER[\"False_Easting\",1000]", gppFalseEasting, 304.8},
+      {"PARAMETER[\"Auxiliary_Sphere_Type\",1],PARAMETER[\"Scale_Factor\",0.5]", gppScaleFactor, 0.5},
+  };
+  for (const auto& c : cases) {
+    T_Parser parser;
+    parser.Parse(std::string("PROJCS[\"Parser_Test_Grads\",GEOGCS[\"g\",DATUM[\"d\",SPHEROID["
+                             "\"International_1924\",6378388,297]],PRIMEM[\"Greenwich\",0],UNIT["
+                             "\"Grad\",0.015707963267948967]],PROJECTION[\"Transverse_Mercator\"],") +
+                 c.parameter + ",UNIT[\"Foot\",0.3048]]");
+    EXPECT_NEAR(parser.Projcs.Parameters.Get(c.field), c.value, 1e-12) << c.parameter;
+    EXPECT_GT(parser.Projcs.EPSG, 0) << c.parameter;
+  }
+}
