@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "crs/esri_names_map.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system_list.h"
 #include "foundation/number_text.h"
@@ -484,11 +485,17 @@ void T_Parser::resolveGEOGCS() {
   const TGIS_CSDatum* datum = g.Datum.EPSG > 0 ? GisCSDatumList()->ByEPSG(g.Datum.EPSG) : nullptr;
   if (!datum) {
     if (g.Datum.WKT.empty() || g.Spheroid.EPSG <= 0) return;
+    // The ESRI name this engine writes for a datum stands for its code: a shift that TOWGS84
+    // cannot carry (Molodensky-Badekas, offsets) is then found again instead of any datum on the
+    // same ellipsoid. The find-or-create still checks the definition against it.
+    int code = g.Datum.EPSG;
+    if (code <= 0)
+      if (const TGIS_CSAbstract* row = GlobalEsriDatumsMap()->ByWKT(g.Datum.WKT)) code = row->EPSG();
     const T_ToWgs84& s = g.Datum.TOWGS84;
-    datum = s.Any ? GisCSDatumList()->PrepareEx(g.Datum.EPSG, g.Datum.WKT, g.Spheroid.EPSG,
+    datum = s.Any ? GisCSDatumList()->PrepareEx(code, g.Datum.WKT, g.Spheroid.EPSG,
                                                  kPositionVector, -1, s.A, s.B, s.C, s.D, s.E,
                                                  s.F, s.G, 0, 0, 0)
-                  : GisCSDatumList()->Prepare(g.Datum.EPSG, g.Datum.WKT, g.Spheroid.EPSG, -1);
+                  : GisCSDatumList()->Prepare(code, g.Datum.WKT, g.Spheroid.EPSG, -1);
   }
   g.Datum.EPSG = datum->EPSG();
   g.Datum.WKT = datum->WKT();

@@ -72,7 +72,11 @@ TEST(ProjectedRegistry, WebMercatorCorrection) {
   EXPECT_EQ(web->ProjectionEPSG(), 9804);
   EXPECT_EQ(web->Geocs()->EPSG(), 4055);
   EXPECT_EQ(web->ProjectionParams().Get(gppScaleFactor), 1);
-  EXPECT_EQ(Registry().getWKTObject(Registry().Count() - 1), web);
+  // The correction moved it behind every built-in item; later tests of this process may have
+  // registered user-defined systems after it.
+  int at = Registry().Count() - 1;
+  while (at >= 0 && Registry().getWKTObject(at)->EPSG() >= 7000000) --at;
+  EXPECT_EQ(Registry().getWKTObject(at), web);
 }
 
 TEST(ProjectedRegistry, ParameterRecords) {
