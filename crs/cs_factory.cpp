@@ -104,6 +104,7 @@ Resolution resolveAuto(const std::string& _text) {
   } else {
     return r;
   }
+  // The zone arithmetic below is integer: a longitude far outside any zone would overflow it.
   if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) > 1e6) return r;
 
   int projectionCode = 0;

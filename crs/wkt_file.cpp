@@ -79,6 +79,7 @@ void SaveTextLines(std::string_view _text, const std::string& _path) {
   temporary.push_back('\0');
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) raiseWrite(_path, errno);
+  // mkstemp's 0600 would hide the .prj from the other users of the data beside it.
   int error = ::fchmod(fd, 0644) != 0 ? errno : 0;
   if (error == 0) error = writeAll(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
