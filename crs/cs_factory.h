@@ -27,10 +27,11 @@ class TGIS_CSFactory {
   // The authority text of the same resolution: "EPSG:code", "TMP:code" (user-defined systems),
   // "OGC:name" or the AUTO text; empty when nothing named the system.
   static std::string Authority(std::string_view _wkt);
-  // ByWKT for a text that came from a file or a stored setting: an address in it is not fetched.
+  // ByWKT for a text that came from a file or a stored setting: an address in it is not fetched
+  // (the unknown system). nullptr as from ByWKT.
   static TGIS_CSCoordinateSystem* ByWKTFromFile(std::string_view _wkt);
-  // The system the text of the file denotes (UTF-8 or UTF-16 with a byte-order mark, else the
-  // ANSI code page); the unknown system for a missing file or one larger than kMaxWKTFileSize.
+  // ByWKTFromFile of the text of the file (UTF-8 or UTF-16 with a byte-order mark, else the ANSI
+  // code page); the unknown system for a missing file or one larger than kMaxWKTFileSize.
   // Raises EGIS_Exception when an existing file cannot be read.
   static TGIS_CSCoordinateSystem* ByWKTFile(const std::string& _path);
 
