@@ -90,6 +90,14 @@ int TGIS_CSProjectedCoordinateSystemList::TableIndexOfWKT(const std::string& _na
 
 void TGIS_CSProjectedCoordinateSystemList::TableClear() { oTable->Clear(); }
 
+int TGIS_CSProjectedCoordinateSystemList::EpsgRowCount() {
+  return Locked([&] { return oTable->Count(); });
+}
+
+registry::EpsgProjectedRow TGIS_CSProjectedCoordinateSystemList::EpsgRow(int _idx) {
+  return Locked([&] { return oTable->Row(_idx); });
+}
+
 void TGIS_CSProjectedCoordinateSystemList::AddEpsgRows(
     std::span<const registry::EpsgProjectedRow> _rows) {
   Locked([&] { oTable->Append(_rows); });

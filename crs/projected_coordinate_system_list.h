@@ -64,6 +64,10 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   TGIS_CSProjectedCoordinateSystem* ByEPSG(int _epsg) override;
   TGIS_CSProjectedCoordinateSystem* ByWKT(std::string_view _wkt) override;
 
+  // The built-in EPSG rows in the order the table parts were added (for checks of the table).
+  int EpsgRowCount();
+  registry::EpsgProjectedRow EpsgRow(int _idx);
+
   // Every Double NaN, Zone 0.
   static TGIS_CSProjParameters EmptyParams();
   // The parameters of the registered projection `_proj_epsg` (NaN for those it does not use);
