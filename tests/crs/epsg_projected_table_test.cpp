@@ -252,7 +252,8 @@ TEST(EpsgProjectedTable, KnownPoints) {
 
 // Every row converts a point of its area of use forward and back to within a millimetre. Rows
 // of projections not built yet are counted and passed over. With CORVAXA_PROJECTED_POINTS set
-// the forward results go to that file, one "code lon lat x y" line each, in metres.
+// the forward results go to that file, one "code lon lat x y" line each: the longitude from
+// Greenwich, x and y in metres.
 TEST(EpsgProjectedTable, EveryRowRoundTrips) {
   std::ofstream dump;
   if (const char* path = std::getenv("CORVAXA_PROJECTED_POINTS")) dump.open(path);
@@ -274,7 +275,9 @@ TEST(EpsgProjectedTable, EveryRowRoundTrips) {
     if (row.epsg == 2156) at = &onMeridian;
     ASSERT_NE(at, nullptr);
     TGIS_CSGeographicCoordinateSystem* geo = cs->Geocs();
-    const TGIS_Point p = GisMakePoint(at->lon, at->lat);
+    // Geographic systems count longitudes from their own prime meridian.
+    const double meridian = geo->PrimeMeridian()->Longitude() / kDeg;
+    const TGIS_Point p = GisMakePoint(at->lon - meridian, at->lat);
     const TGIS_Point q = geo->ToCS(cs, p);
     ASSERT_EQ(geo->Error(), 0) << q.X << " " << q.Y;
     const TGIS_Point back = cs->ToCS(geo, q);
