@@ -117,8 +117,8 @@ TGIS_CSProjectedCoordinateSystem* EpsgProjectedTable::Item(int _idx) {
     const registry::EpsgProjectedRow& row = Row(_idx);
     try {
       items[at] = std::make_unique<TGIS_CSProjectedCoordinateSystem>(
-          row.epsg, row.wkt, row.geogcs, row.units, row.projection,
-          rowParameters(row.parameters), row.reversed, row.area);
+          row.epsg, row.wkt, row.geogcs, row.units, row.projection, rowParameters(row.parameters),
+          row.reversed, row.area);
       states[at] = State::Built;
     } catch (const EGIS_Exception&) {
       states[at] = State::Failed;

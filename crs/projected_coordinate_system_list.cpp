@@ -103,8 +103,7 @@ void TGIS_CSProjectedCoordinateSystemList::AddEpsgRows(
   Locked([&] { oTable->Append(_rows); });
 }
 
-void TGIS_CSProjectedCoordinateSystemList::AddAlias(int _epsg, std::string_view _wkt,
-                                                    int _master) {
+void TGIS_CSProjectedCoordinateSystemList::AddAlias(int _epsg, std::string_view _wkt, int _master) {
   Locked([&] {
     const std::string name = GisNormalizeWKTName(_wkt);
     std::unordered_set<std::string>& derived = oTable->DerivedNames();

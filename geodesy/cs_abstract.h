@@ -76,8 +76,9 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   // (std::runtime_error "Duplicated WKT" / "Duplicated ID") nothing changes and the caller keeps it.
   virtual TGIS_CSAbstract* Add(TGIS_CSAbstract* _obj);
   // Gives the registered item with `_obj`'s code `_obj`'s definition in place and moves it to the
-  // end of the list (a table row keeps its place); returns the registered item. Fails with "Unexiting item" when no item has the
-  // code, and with "Duplicated WKT" when names are unique and another item is currently named so.
+  // end of the list (a table row leaves its table for it); returns the registered item. Fails
+  // with "Unexiting item" when no item has the code, and with "Duplicated WKT" when names are
+  // unique and another item is currently named so.
   virtual TGIS_CSAbstract* Fix(const TGIS_CSAbstract& _obj);
   // Registers an alternative name (a plain item) under `_epsg` (-1: a fresh user-defined code);
   // when `_master` is above 0 the name stands for that item.
