@@ -58,11 +58,14 @@ TGIS_CSProjectedCoordinateSystemList* GisCSProjectedCoordinateSystemList() {
 
 TGIS_CSProjectedCoordinateSystemList::TGIS_CSProjectedCoordinateSystemList()
     : TGIS_CSAbstractList(GisCSProjectedCoordinateSystemList(), true, false),
-      oTable(GisCSProjectedCoordinateSystemList()->oTable) {}
+      oTable(GisCSProjectedCoordinateSystemList()->oTable) {
+  bTable = true;
+}
 
 TGIS_CSProjectedCoordinateSystemList::TGIS_CSProjectedCoordinateSystemList(OwnerTag)
     : TGIS_CSAbstractList(nullptr, true, false),
       oTable(std::make_shared<crs::EpsgProjectedTable>()) {
+  bTable = true;
   Init();
 }
 

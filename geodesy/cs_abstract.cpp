@@ -172,10 +172,11 @@ const TGIS_ThreadClass& TGIS_CSAbstractList::sharedLock() const {
 void TGIS_CSAbstractList::insertChecked(TGIS_CSAbstract* _obj) {
   Containers& d = *oData;
   // A table row's name only matters where names are unique: elsewhere the table answers first.
-  const bool nameTaken =
-      d.oListWKT.count(_obj->FWKT) != 0 || (bUniqueWKT && TableIndexOfWKT(_obj->FWKT) >= 0);
+  const bool nameTaken = d.oListWKT.count(_obj->FWKT) != 0 ||
+                         (bTable && bUniqueWKT && TableIndexOfWKT(_obj->FWKT) >= 0);
   if (nameTaken && bUniqueWKT) throw std::runtime_error("Duplicated WKT");
-  const bool codeTaken = d.oListID.count(_obj->FEPSG) != 0 || TableIndexOfEPSG(_obj->FEPSG) >= 0;
+  const bool codeTaken =
+      d.oListID.count(_obj->FEPSG) != 0 || (bTable && TableIndexOfEPSG(_obj->FEPSG) >= 0);
   if (codeTaken && bUniqueId) throw std::runtime_error("Duplicated ID");
 
   reserveOneMore(d.oList);
@@ -266,14 +267,14 @@ TGIS_CSAbstract* TGIS_CSAbstractList::resolveAlias(TGIS_CSAbstract* _item) {
 }
 
 TGIS_CSAbstract* TGIS_CSAbstractList::byCode(int _epsg) {
-  const int row = TableIndexOfEPSG(_epsg);
+  const int row = bTable ? TableIndexOfEPSG(_epsg) : -1;
   if (row >= 0) return TableItem(row);
   const auto it = oData->oListID.find(_epsg);
   return it == oData->oListID.end() ? nullptr : it->second;
 }
 
 TGIS_CSAbstract* TGIS_CSAbstractList::byName(const std::string& _name) {
-  const int row = TableIndexOfWKT(_name);
+  const int row = bTable ? TableIndexOfWKT(_name) : -1;
   if (row >= 0) {
     // A row renamed by Fix no longer answers to its table name.
     TGIS_CSAbstract* item = TableItem(row);
@@ -335,7 +336,8 @@ std::string TGIS_CSAbstractList::UniqueName(int _epsg, std::string_view _wkt) {
   const bool userDefined = _epsg < 0 || _epsg >= kFirstUserCode;
   if (!userDefined) return name;
   const auto taken = [&](const std::string& _n) {
-    return Locked([&] { return oData->oListWKT.count(_n) != 0 || TableIndexOfWKT(_n) >= 0; });
+    return Locked(
+        [&] { return oData->oListWKT.count(_n) != 0 || (bTable && TableIndexOfWKT(_n) >= 0); });
   };
   if (!taken(name)) return name;
 

@@ -131,6 +131,9 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   virtual std::unique_ptr<TGIS_CSAbstract> TableRelease(int /*_row*/) { return nullptr; }
   // Empties the table; Clear calls it.
   virtual void TableClear() {}
+  // Set by a registry that keeps such a table: the lookups of every other registry pass the
+  // hooks by, which keeps their fills as fast as before.
+  bool bTable = false;
   // Takes a name out of the name index, so that the next item registered under it holds it;
   // the item that held it stays reachable by its code.
   void ReleaseName(const std::string& _name);
