@@ -58,9 +58,10 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
                                                 bool _reversed, int _area);
   // As the base registry's, except that a name that an earlier alternative name holds only by
   // derivation (its own name was taken) passes to the alternative name that carries it as given:
-  // a derived name never hides a name of the table, and the earlier item stays reachable by code.
+  // a derived name never hides a name given as such, and the earlier item stays reachable by code.
   void AddAlias(int _epsg, std::string_view _wkt, int _master) override;
-  // An alternative code or name gives its master; nullptr for none.
+  // An alternative code or name gives its master; nullptr for none, and for a table row whose
+  // geographic system, projection or unit is not registered.
   TGIS_CSProjectedCoordinateSystem* ByEPSG(int _epsg) override;
   TGIS_CSProjectedCoordinateSystem* ByWKT(std::string_view _wkt) override;
 
