@@ -1,26 +1,78 @@
-// The fill steps of the projected registry: the built-in EPSG rows in their order, then the
+// The fill steps of the projected registry: the built-in EPSG table in its parts, then the
 // registry's own web Mercator correction.
 
 #include "crs/projected_coordinate_system_list.h"
 #include "registry/projected/epsg_projected_core_rows.h"
-
-namespace {
-
-TGIS_CSProjParameters rowParameters(const registry::ProjectedRowParameters& _v) {
-  return TGIS_CSProjectedCoordinateSystemList::MakeEpsgParams(
-      _v.central_meridian, _v.latitude_of_origin, _v.false_easting, _v.false_northing,
-      _v.standard_parallel_1, _v.standard_parallel_2, _v.pseudo_standard_parallel_1, _v.zone,
-      _v.scale_factor, _v.longitude_of_center, _v.latitude_of_center, _v.azimuth,
-      _v.longitude_of_point_1, _v.latitude_of_point_1, _v.longitude_of_point_2,
-      _v.latitude_of_point_2, _v.x_scale, _v.y_scale, _v.xy_plane_rotation);
-}
-
-}  // namespace
+#include "registry/projected/epsg_projected_parts.h"
 
 void TGIS_CSProjectedCoordinateSystemList::AddEpsgSystems() {
-  for (const registry::EpsgProjectedRow& row : registry::kEpsgProjectedCoreRows)
-    Add(row.epsg, row.wkt, row.geogcs, row.units, row.projection, rowParameters(row.parameters),
-        row.reversed, row.area);
+  AddEpsgPart01();
+  AddEpsgPart02();
+  AddEpsgPart03();
+  AddEpsgPart04();
+  AddEpsgPart05();
+  AddEpsgPart06();
+  AddEpsgPart07();
+  AddEpsgPart08();
+  AddEpsgPart09();
+  AddEpsgPart10();
+  AddEpsgPart11();
+  AddEpsgPart12();
+  AddEpsgPart13();
+  AddEpsgPart14();
+  AddEpsgPart15();
+  AddEpsgPart16();
+  // Until the later parts are in, the systems of the calculator's default road come from here.
+  AddEpsgRows(registry::kEpsgProjectedCoreRows);
+}
+
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart01() {
+  AddEpsgRows(registry::kEpsgProjectedPart01);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart02() {
+  AddEpsgRows(registry::kEpsgProjectedPart02);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart03() {
+  AddEpsgRows(registry::kEpsgProjectedPart03);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart04() {
+  AddEpsgRows(registry::kEpsgProjectedPart04);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart05() {
+  AddEpsgRows(registry::kEpsgProjectedPart05);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart06() {
+  AddEpsgRows(registry::kEpsgProjectedPart06);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart07() {
+  AddEpsgRows(registry::kEpsgProjectedPart07);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart08() {
+  AddEpsgRows(registry::kEpsgProjectedPart08);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart09() {
+  AddEpsgRows(registry::kEpsgProjectedPart09);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart10() {
+  AddEpsgRows(registry::kEpsgProjectedPart10);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart11() {
+  AddEpsgRows(registry::kEpsgProjectedPart11);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart12() {
+  AddEpsgRows(registry::kEpsgProjectedPart12);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart13() {
+  AddEpsgRows(registry::kEpsgProjectedPart13);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart14() {
+  AddEpsgRows(registry::kEpsgProjectedPart14);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart15() {
+  AddEpsgRows(registry::kEpsgProjectedPart15);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart16() {
+  AddEpsgRows(registry::kEpsgProjectedPart16);
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddCorrections() {

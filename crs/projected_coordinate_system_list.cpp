@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
+#include "crs/epsg_projected_table.h"
 #include "crs/geographic_coordinate_system.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/system_prepare.h"
+#include "foundation/text_utils.h"
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
@@ -17,6 +21,14 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kPi = 3.141592653589793;
+
+// Registry names compare without regard to ASCII letter case.
+std::string foldedKey(std::string_view _name) {
+  std::string key(_name);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
 
 bool isLongitude(TGIS_CSProjParameter _p) {
   return std::ranges::find(crs::kLongitudeParameters, _p) != std::end(crs::kLongitudeParameters);
@@ -45,11 +57,64 @@ TGIS_CSProjectedCoordinateSystemList* GisCSProjectedCoordinateSystemList() {
 }
 
 TGIS_CSProjectedCoordinateSystemList::TGIS_CSProjectedCoordinateSystemList()
-    : TGIS_CSAbstractList(GisCSProjectedCoordinateSystemList(), true, false) {}
+    : TGIS_CSAbstractList(GisCSProjectedCoordinateSystemList(), true, false),
+      oTable(GisCSProjectedCoordinateSystemList()->oTable) {
+  bTable = true;
+}
 
 TGIS_CSProjectedCoordinateSystemList::TGIS_CSProjectedCoordinateSystemList(OwnerTag)
-    : TGIS_CSAbstractList(nullptr, true, false) {
+    : TGIS_CSAbstractList(nullptr, true, false),
+      oTable(std::make_shared<crs::EpsgProjectedTable>()) {
+  bTable = true;
   Init();
+}
+
+int TGIS_CSProjectedCoordinateSystemList::TableCount() { return oTable->Remaining(); }
+
+TGIS_CSAbstract* TGIS_CSProjectedCoordinateSystemList::TableAt(int _pos) {
+  return oTable->Item(oTable->RowAt(_pos));
+}
+
+TGIS_CSAbstract* TGIS_CSProjectedCoordinateSystemList::TableItem(int _row) {
+  return oTable->Item(_row);
+}
+
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSProjectedCoordinateSystemList::TableRelease(int _row) {
+  return oTable->Release(_row);
+}
+
+int TGIS_CSProjectedCoordinateSystemList::TableIndexOfEPSG(int _epsg) {
+  return oTable->IndexOfEPSG(_epsg);
+}
+
+int TGIS_CSProjectedCoordinateSystemList::TableIndexOfWKT(const std::string& _name) {
+  return oTable->IndexOfWKT(_name);
+}
+
+void TGIS_CSProjectedCoordinateSystemList::TableClear() { oTable->Clear(); }
+
+int TGIS_CSProjectedCoordinateSystemList::EpsgRowCount() {
+  return Locked([&] { return oTable->Count(); });
+}
+
+registry::EpsgProjectedRow TGIS_CSProjectedCoordinateSystemList::EpsgRow(int _idx) {
+  return Locked([&] { return oTable->Row(_idx); });
+}
+
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgRows(
+    std::span<const registry::EpsgProjectedRow> _rows) {
+  Locked([&] { oTable->Append(_rows); });
+}
+
+void TGIS_CSProjectedCoordinateSystemList::AddAlias(int _epsg, std::string_view _wkt, int _master) {
+  Locked([&] {
+    const std::string name = GisNormalizeWKTName(_wkt);
+    std::unordered_set<std::string>& derived = oTable->DerivedNames();
+    if (derived.erase(foldedKey(name)) != 0) ReleaseName(name);
+    const std::string stored = UniqueName(_epsg, name);
+    TGIS_CSAbstractList::AddAlias(_epsg, name, _master);
+    if (!foundation::SameTextAscii(stored, name)) derived.insert(foldedKey(stored));
+  });
 }
 
 TGIS_CSProjectedCoordinateSystem* TGIS_CSProjectedCoordinateSystemList::Add(
@@ -174,6 +239,23 @@ TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEpsgParams(
   p.XScale = _x_scale;
   p.YScale = _y_scale;
   p.XYPlaneRotation = _xy_plane_rotation * kDegToRad;
+  return p;
+}
+
+TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(
+    double _central_meridian, double _latitude_of_origin, double _false_easting,
+    double _false_northing, double _standard_parallel_1, double _standard_parallel_2,
+    double _pseudo_standard_parallel_1, int32_t _zone, double _scale_factor,
+    double _longitude_of_center, double _latitude_of_center, double _azimuth,
+    double _longitude_of_point_1, double _latitude_of_point_1, double _longitude_of_point_2,
+    double _latitude_of_point_2, double _x_scale, double _y_scale, double _xy_plane_rotation) {
+  TGIS_CSProjParameters p = MakeEpsgParams(
+      _central_meridian, _latitude_of_origin, _false_easting, _false_northing,
+      _standard_parallel_1, _standard_parallel_2, _pseudo_standard_parallel_1, _zone,
+      _scale_factor, _longitude_of_center, _latitude_of_center, _azimuth, _longitude_of_point_1,
+      _latitude_of_point_1, _longitude_of_point_2, _latitude_of_point_2, _x_scale, _y_scale,
+      _xy_plane_rotation);
+  p.LongitudeOfCenter = _longitude_of_center * kDegToRad;
   return p;
 }
 

@@ -4,13 +4,24 @@
 // built-in EPSG rows and the registry's own corrections, and the builders of projection
 // parameter records. Codes are unique; a name may be registered twice, and then the name index
 // keeps the first holder.
+//
+// The EPSG rows stay constant data until asked for: the registry finds them by code or name as
+// if they had been registered first, in table order, and builds a row's system on its first
+// lookup (once, under the registry's lock).
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "crs/projected_coordinate_system.h"
 #include "geodesy/cs_abstract.h"
 #include "geodesy/projection_parameters.h"
+#include "registry/projected/epsg_projected_row.h"
+
+namespace crs {
+class EpsgProjectedTable;
+}
 
 class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
  public:
@@ -45,9 +56,18 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
                                                 int _units, int _projection,
                                                 const TGIS_CSProjParameters& _parameters,
                                                 bool _reversed, int _area);
-  // An alternative code or name gives its master; nullptr for none.
+  // As the base registry's, except that a name that an earlier alternative name holds only by
+  // derivation (its own name was taken) passes to the alternative name that carries it as given:
+  // a derived name never hides a name given as such, and the earlier item stays reachable by code.
+  void AddAlias(int _epsg, std::string_view _wkt, int _master) override;
+  // An alternative code or name gives its master; nullptr for none, and for a table row whose
+  // geographic system, projection or unit is not registered.
   TGIS_CSProjectedCoordinateSystem* ByEPSG(int _epsg) override;
   TGIS_CSProjectedCoordinateSystem* ByWKT(std::string_view _wkt) override;
+
+  // The built-in EPSG rows in the order the table parts were added (for checks of the table).
+  int EpsgRowCount();
+  registry::EpsgProjectedRow EpsgRow(int _idx);
 
   // Every Double NaN, Zone 0.
   static TGIS_CSProjParameters EmptyParams();
@@ -66,6 +86,15 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
       double _longitude_of_center, double _latitude_of_center, double _azimuth,
       double _longitude_of_point_1, double _latitude_of_point_1, double _longitude_of_point_2,
       double _latitude_of_point_2, double _x_scale, double _y_scale, double _xy_plane_rotation);
+  // The record of one ESRI-defined row: as MakeEpsgParams, but every angle, the longitude of
+  // center included, is multiplied by the double nearest to pi/180.
+  static TGIS_CSProjParameters MakeEsriParams(
+      double _central_meridian, double _latitude_of_origin, double _false_easting,
+      double _false_northing, double _standard_parallel_1, double _standard_parallel_2,
+      double _pseudo_standard_parallel_1, int32_t _zone, double _scale_factor,
+      double _longitude_of_center, double _latitude_of_center, double _azimuth,
+      double _longitude_of_point_1, double _latitude_of_point_1, double _longitude_of_point_2,
+      double _latitude_of_point_2, double _x_scale, double _y_scale, double _xy_plane_rotation);
 
   using TGIS_CSAbstractList::Add;
   using TGIS_CSAbstractList::Fix;
@@ -73,9 +102,39 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
  protected:
   void Init() override;
 
+  int TableCount() override;
+  TGIS_CSAbstract* TableAt(int _pos) override;
+  TGIS_CSAbstract* TableItem(int _row) override;
+  int TableIndexOfEPSG(int _epsg) override;
+  int TableIndexOfWKT(const std::string& _name) override;
+  std::unique_ptr<TGIS_CSAbstract> TableRelease(int _row) override;
+  void TableClear() override;
+
  private:
   void AddEpsgSystems();
+  // Each hands one part of the EPSG table, in ascending code order, to AddEpsgRows.
+  void AddEpsgPart01();
+  void AddEpsgPart02();
+  void AddEpsgPart03();
+  void AddEpsgPart04();
+  void AddEpsgPart05();
+  void AddEpsgPart06();
+  void AddEpsgPart07();
+  void AddEpsgPart08();
+  void AddEpsgPart09();
+  void AddEpsgPart10();
+  void AddEpsgPart11();
+  void AddEpsgPart12();
+  void AddEpsgPart13();
+  void AddEpsgPart14();
+  void AddEpsgPart15();
+  void AddEpsgPart16();
+  // Registers the rows after those already held; each system is built on its first lookup.
+  void AddEpsgRows(std::span<const registry::EpsgProjectedRow> _rows);
   void AddCorrections();
+
+  // Shared by the process-wide registry and its views.
+  std::shared_ptr<crs::EpsgProjectedTable> oTable;
 
   struct OwnerTag {};
   explicit TGIS_CSProjectedCoordinateSystemList(OwnerTag);

@@ -171,9 +171,12 @@ const TGIS_ThreadClass& TGIS_CSAbstractList::sharedLock() const {
 
 void TGIS_CSAbstractList::insertChecked(TGIS_CSAbstract* _obj) {
   Containers& d = *oData;
-  const bool nameTaken = d.oListWKT.count(_obj->FWKT) != 0;
+  // A table row's name only matters where names are unique: elsewhere the table answers first.
+  const bool nameTaken = d.oListWKT.count(_obj->FWKT) != 0 ||
+                         (bTable && bUniqueWKT && TableIndexOfWKT(_obj->FWKT) >= 0);
   if (nameTaken && bUniqueWKT) throw std::runtime_error("Duplicated WKT");
-  const bool codeTaken = d.oListID.count(_obj->FEPSG) != 0;
+  const bool codeTaken =
+      d.oListID.count(_obj->FEPSG) != 0 || (bTable && TableIndexOfEPSG(_obj->FEPSG) >= 0);
   if (codeTaken && bUniqueId) throw std::runtime_error("Duplicated ID");
 
   reserveOneMore(d.oList);
@@ -195,7 +198,7 @@ TGIS_CSAbstract* TGIS_CSAbstractList::Fix(const TGIS_CSAbstract& _obj) {
   return Locked([&] {
     Containers& d = *oData;
     const auto byCode = d.oListID.find(_obj.FEPSG);
-    if (byCode == d.oListID.end()) throw std::runtime_error("Unexiting item");
+    if (byCode == d.oListID.end()) return fixTableItem(_obj);
     TGIS_CSAbstract* existing = byCode->second;
 
     // A name that is another item's current name cannot be taken; a key left behind by an
@@ -214,6 +217,28 @@ TGIS_CSAbstract* TGIS_CSAbstractList::Fix(const TGIS_CSAbstract& _obj) {
     insertChecked(existing);
     return existing;
   });
+}
+
+// A table row leaves the table for the end of the list, as any corrected item does.
+TGIS_CSAbstract* TGIS_CSAbstractList::fixTableItem(const TGIS_CSAbstract& _obj) {
+  const int row = TableIndexOfEPSG(_obj.FEPSG);
+  TGIS_CSAbstract* existing = row < 0 ? nullptr : TableItem(row);
+  if (!existing) throw std::runtime_error("Unexiting item");
+  if (bUniqueWKT) {
+    TGIS_CSAbstract* holder = TGIS_CSAbstractList::ByWKT(_obj.FWKT);
+    if (holder && holder != existing) throw std::runtime_error("Duplicated WKT");
+  }
+  reserveOneMore(oData->owned);
+  reserveOneMore(oData->oList);
+  std::unique_ptr<TGIS_CSAbstract> item = TableRelease(row);
+  item->Assign(_obj);
+  insertChecked(item.get());
+  oData->owned.push_back(std::move(item));
+  return existing;
+}
+
+void TGIS_CSAbstractList::ReleaseName(const std::string& _name) {
+  Locked([&] { oData->oListWKT.erase(_name); });
 }
 
 void TGIS_CSAbstractList::AddAlias(int _epsg, std::string_view _wkt, int _master) {
@@ -236,27 +261,38 @@ void TGIS_CSAbstractList::Alias(int _epsg, int _master) {
 TGIS_CSAbstract* TGIS_CSAbstractList::resolveAlias(TGIS_CSAbstract* _item) {
   for (int hop = 0; _item && _item->FMasterEPSG > 0; ++hop) {
     if (hop == kMaxAliasHops) return nullptr;
-    const auto it = oData->oListID.find(_item->FMasterEPSG);
-    _item = it == oData->oListID.end() ? nullptr : it->second;
+    _item = byCode(_item->FMasterEPSG);
   }
   return _item;
 }
 
+TGIS_CSAbstract* TGIS_CSAbstractList::byCode(int _epsg) {
+  const int row = bTable ? TableIndexOfEPSG(_epsg) : -1;
+  if (row >= 0) return TableItem(row);
+  const auto it = oData->oListID.find(_epsg);
+  return it == oData->oListID.end() ? nullptr : it->second;
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractList::byName(const std::string& _name) {
+  const int row = bTable ? TableIndexOfWKT(_name) : -1;
+  if (row >= 0) {
+    // A row renamed by Fix no longer answers to its table name.
+    TGIS_CSAbstract* item = TableItem(row);
+    if (item && CaseInsensitiveEqual()(item->FWKT, _name)) return item;
+  }
+  const auto it = oData->oListWKT.find(_name);
+  return it == oData->oListWKT.end() ? nullptr : it->second;
+}
+
 TGIS_CSAbstract* TGIS_CSAbstractList::ByEPSG(int _epsg) {
   if (_epsg <= 0) return nullptr;
-  return Locked([&]() -> TGIS_CSAbstract* {
-    const auto it = oData->oListID.find(_epsg);
-    return it == oData->oListID.end() ? nullptr : resolveAlias(it->second);
-  });
+  return Locked([&] { return resolveAlias(byCode(_epsg)); });
 }
 
 TGIS_CSAbstract* TGIS_CSAbstractList::ByWKT(std::string_view _wkt) {
   const std::string name = GisNormalizeWKTName(_wkt);
   if (name.empty()) return nullptr;
-  return Locked([&]() -> TGIS_CSAbstract* {
-    const auto it = oData->oListWKT.find(name);
-    return it == oData->oListWKT.end() ? nullptr : resolveAlias(it->second);
-  });
+  return Locked([&] { return resolveAlias(byName(name)); });
 }
 
 void TGIS_CSAbstractList::Clear() {
@@ -264,17 +300,21 @@ void TGIS_CSAbstractList::Clear() {
     oData->oList.clear();
     oData->oListWKT.clear();
     oData->oListID.clear();
+    TableClear();
   });
 }
 
 int TGIS_CSAbstractList::Count() {
-  return Locked([&] { return static_cast<int>(oData->oList.size()); });
+  return Locked([&] { return TableCount() + static_cast<int>(oData->oList.size()); });
 }
 
 TGIS_CSAbstract* TGIS_CSAbstractList::getWKTObject(int _idx) {
   return Locked([&]() -> TGIS_CSAbstract* {
-    if (_idx < 0 || static_cast<std::size_t>(_idx) >= oData->oList.size()) return nullptr;
-    return oData->oList[static_cast<std::size_t>(_idx)];
+    if (_idx < 0) return nullptr;
+    const int rows = TableCount();
+    if (_idx < rows) return TableAt(_idx);
+    const auto at = static_cast<std::size_t>(_idx - rows);
+    return at < oData->oList.size() ? oData->oList[at] : nullptr;
   });
 }
 
@@ -296,7 +336,8 @@ std::string TGIS_CSAbstractList::UniqueName(int _epsg, std::string_view _wkt) {
   const bool userDefined = _epsg < 0 || _epsg >= kFirstUserCode;
   if (!userDefined) return name;
   const auto taken = [&](const std::string& _n) {
-    return Locked([&] { return oData->oListWKT.count(_n) != 0; });
+    return Locked(
+        [&] { return oData->oListWKT.count(_n) != 0 || (bTable && TableIndexOfWKT(_n) >= 0); });
   };
   if (!taken(name)) return name;
 

@@ -76,8 +76,9 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   // (std::runtime_error "Duplicated WKT" / "Duplicated ID") nothing changes and the caller keeps it.
   virtual TGIS_CSAbstract* Add(TGIS_CSAbstract* _obj);
   // Gives the registered item with `_obj`'s code `_obj`'s definition in place and moves it to the
-  // end of the list; returns the registered item. Fails with "Unexiting item" when no item has the
-  // code, and with "Duplicated WKT" when names are unique and another item is currently named so.
+  // end of the list (a table row leaves its table for it); returns the registered item. Fails
+  // with "Unexiting item" when no item has the code, and with "Duplicated WKT" when names are
+  // unique and another item is currently named so.
   virtual TGIS_CSAbstract* Fix(const TGIS_CSAbstract& _obj);
   // Registers an alternative name (a plain item) under `_epsg` (-1: a fresh user-defined code);
   // when `_master` is above 0 the name stands for that item.
@@ -109,6 +110,33 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   TGIS_CSAbstractList(TGIS_CSAbstractList* _lst, bool _unique_id, bool _unique_wkt);
 
   virtual void Init() = 0;
+
+  // Built-in rows that a typed registry keeps outside its list and builds on first use. They
+  // count as registered before every item of the list, in their own order; every hook is called
+  // holding the registry's lock. The defaults describe an empty table.
+  //
+  // The rows still in the table (a row corrected by Fix leaves it for the end of the list).
+  virtual int TableCount() { return 0; }
+  // The item of the `_pos`-th row still in the table; nullptr when it cannot be built.
+  virtual TGIS_CSAbstract* TableAt(int /*_pos*/) { return nullptr; }
+  // The item of row `_row` (as the lookups below number rows), built when first asked for;
+  // nullptr when it cannot be built.
+  virtual TGIS_CSAbstract* TableItem(int /*_row*/) { return nullptr; }
+  // The row still in the table holding the code, or -1; builds nothing.
+  virtual int TableIndexOfEPSG(int /*_epsg*/) { return -1; }
+  // The first row holding the name (already in registry form, letter case ignored), or -1 (also
+  // when that row has left the table).
+  virtual int TableIndexOfWKT(const std::string& /*_name*/) { return -1; }
+  // Takes the built item of row `_row` out of the table and hands it over.
+  virtual std::unique_ptr<TGIS_CSAbstract> TableRelease(int /*_row*/) { return nullptr; }
+  // Empties the table; Clear calls it.
+  virtual void TableClear() {}
+  // Set by a registry that keeps such a table: the lookups of every other registry pass the
+  // hooks by, which keeps their fills as fast as before.
+  bool bTable = false;
+  // Takes a name out of the name index, so that the next item registered under it holds it;
+  // the item that held it stays reachable by its code.
+  void ReleaseName(const std::string& _name);
 
   // The find-or-create pattern of the typed registries. `_name` is already in registry form;
   // `_equivalent` tests a registered item against the definition; `_create` registers a new item
@@ -153,6 +181,11 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
 
   const TGIS_ThreadClass& sharedLock() const;
   TGIS_CSAbstract* resolveAlias(TGIS_CSAbstract* _item);
+  // The item registered under the code or name (an alternative name as it is), table rows
+  // first; nullptr for none. Called holding the lock.
+  TGIS_CSAbstract* byCode(int _epsg);
+  TGIS_CSAbstract* byName(const std::string& _name);
+  TGIS_CSAbstract* fixTableItem(const TGIS_CSAbstract& _obj);
   // The checks and indexing of Add, without taking ownership.
   void insertChecked(TGIS_CSAbstract* _obj);
 

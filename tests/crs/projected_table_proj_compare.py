@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Projects one point of every projected-table row with the engine and with PROJ, on the row's
+own geographic system (no datum shift), and lists every row whose results differ by more than
+1 mm. Rows whose difference is understood are listed with the reason and do not fail the run;
+any other difference does. Exits 77 (skipped) when PROJ's library is not installed.
+
+Usage: projected_table_proj_compare.py CRS_TESTS_EXECUTABLE
+"""
+import ctypes
+import ctypes.util
+import os
+import subprocess
+import sys
+import tempfile
+
+# Differences that come from the rows themselves or from methods PROJ treats otherwise.
+KNOWN = {
+    2062: 'the geodetic registry holds the Madrid meridian at -3.6879388888888 degrees, the EPSG '
+          'dataset at -3.687375: 2 arc-seconds, some 48 m east-west',
+}
+
+
+class Coord(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_double), ('y', ctypes.c_double), ('z', ctypes.c_double),
+                ('t', ctypes.c_double)]
+
+
+def load_proj():
+    name = ctypes.util.find_library('proj')
+    if not name:
+        return None
+    lib = ctypes.CDLL(name)
+    vp = ctypes.c_void_p
+    lib.proj_context_create.restype = vp
+    lib.proj_create.restype = vp
+    lib.proj_create.argtypes = [vp, ctypes.c_char_p]
+    lib.proj_crs_get_geodetic_crs.restype = vp
+    lib.proj_crs_get_geodetic_crs.argtypes = [vp, vp]
+    lib.proj_create_crs_to_crs_from_pj.restype = vp
+    lib.proj_create_crs_to_crs_from_pj.argtypes = [vp, vp, vp, vp, vp]
+    lib.proj_normalize_for_visualization.restype = vp
+    lib.proj_normalize_for_visualization.argtypes = [vp, vp]
+    lib.proj_trans.restype = Coord
+    lib.proj_trans.argtypes = [vp, ctypes.c_int, Coord]
+    lib.proj_get_prime_meridian.restype = vp
+    lib.proj_get_prime_meridian.argtypes = [vp, vp]
+    dp = ctypes.POINTER(ctypes.c_double)
+    sp = ctypes.POINTER(ctypes.c_char_p)
+    lib.proj_prime_meridian_get_parameters.argtypes = [vp, vp, dp, dp, sp]
+    lib.proj_crs_get_coordinate_system.restype = vp
+    lib.proj_crs_get_coordinate_system.argtypes = [vp, vp]
+    lib.proj_cs_get_axis_info.argtypes = [vp, vp, ctypes.c_int, sp, sp, sp, dp, sp, sp, sp]
+    lib.proj_destroy.argtypes = [vp]
+    return lib
+
+
+def reference(lib, ctx, code, lon, lat):
+    """PROJ's easting and northing in metres of the point, or None."""
+    crs = lib.proj_create(ctx, b'EPSG:%d' % code)
+    if not crs:
+        return None
+    base = lib.proj_crs_get_geodetic_crs(ctx, crs)
+    pm = lib.proj_get_prime_meridian(ctx, base)
+    meridian, factor = ctypes.c_double(), ctypes.c_double()
+    lib.proj_prime_meridian_get_parameters(ctx, pm, ctypes.byref(meridian), ctypes.byref(factor),
+                                           None)
+    cs = lib.proj_crs_get_coordinate_system(ctx, crs)
+    unit = ctypes.c_double()
+    lib.proj_cs_get_axis_info(ctx, cs, 0, None, None, None, ctypes.byref(unit), None, None, None)
+    op = lib.proj_create_crs_to_crs_from_pj(ctx, base, crs, None, None)
+    norm = lib.proj_normalize_for_visualization(ctx, op) if op else None
+    result = None
+    if norm:
+        # The base system counts longitudes from its own prime meridian (factor: to radians).
+        pm_degrees = meridian.value * factor.value * 180 / 3.141592653589793
+        out = lib.proj_trans(norm, 1, Coord(lon - pm_degrees, lat, 0, 0))
+        if abs(out.x) < 1e300:
+            result = (out.x * unit.value, out.y * unit.value)
+    for obj in (norm, op, cs, pm, base, crs):
+        if obj:
+            lib.proj_destroy(obj)
+    return result
+
+
+def main():
+    lib = load_proj()
+    if lib is None:
+        print('PROJ library not installed: skipped')
+        return 77
+    with tempfile.NamedTemporaryFile('r', suffix='.txt') as dump:
+        env = dict(os.environ, CORVAXA_PROJECTED_POINTS=dump.name)
+        run = subprocess.run([sys.argv[1], '--gtest_filter=EpsgProjectedTable.EveryRowRoundTrips'],
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if run.returncode != 0:
+            print(run.stdout)
+            return 1
+        lines = [l.split() for l in dump.read().splitlines()]
+    ctx = lib.proj_context_create()
+    compared = failed = 0
+    for code, lon, lat, x, y in ((int(a), *map(float, rest)) for a, *rest in lines):
+        theirs = reference(lib, ctx, code, lon, lat)
+        if theirs is None:
+            print('%d: PROJ builds no conversion for this system (not compared)' % code)
+            continue
+        compared += 1
+        dx, dy = x - theirs[0], y - theirs[1]
+        if abs(dx) <= 0.001 and abs(dy) <= 0.001:
+            continue
+        reason = KNOWN.get(code)
+        print('%d at %.4f %.4f: ours %.3f %.3f, PROJ %.3f %.3f%s' % (
+            code, lon, lat, x, y, theirs[0], theirs[1], ' (%s)' % reason if reason else ''))
+        if not reason:
+            failed += 1
+    print('%d rows compared, %d unexplained differences' % (compared, failed))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
