@@ -2,7 +2,8 @@
 // registry's own web Mercator correction.
 
 #include "crs/projected_coordinate_system_list.h"
-#include "registry/projected/epsg_projected_core_rows.h"
+#include "geodesy/projection_list.h"
+#include "registry/projected/epsg_projected_parts.h"
 
 namespace {
 
@@ -18,9 +19,27 @@ TGIS_CSProjParameters rowParameters(const registry::ProjectedRowParameters& _v) 
 }  // namespace
 
 void TGIS_CSProjectedCoordinateSystemList::AddEpsgSystems() {
-  for (const registry::EpsgProjectedRow& row : registry::kEpsgProjectedCoreRows)
-    Add(row.epsg, row.wkt, row.geogcs, row.units, row.projection, rowParameters(row.parameters),
-        row.reversed, row.area);
+  const std::span<const registry::EpsgProjectedRow> parts[] = {
+      registry::kEpsgProjectedPart17, registry::kEpsgProjectedPart18,
+      registry::kEpsgProjectedPart19, registry::kEpsgProjectedPart20,
+      registry::kEpsgProjectedPart21, registry::kEpsgProjectedPart22,
+      registry::kEpsgProjectedPart23, registry::kEpsgProjectedPart24,
+      registry::kEpsgProjectedPart25, registry::kEpsgProjectedPart26,
+      registry::kEpsgProjectedPart27, registry::kEpsgProjectedPart28,
+      registry::kEpsgProjectedPart29, registry::kEpsgProjectedPart30,
+      registry::kEpsgProjectedPart31, registry::kEpsgProjectedPart32,
+      registry::kEpsgProjectedPart33, registry::kEpsgProjectedPart34,
+      registry::kEpsgProjectedPart35, registry::kEpsgProjectedPart36,
+      registry::kEpsgProjectedPart37, registry::kEpsgProjectedPart38,
+      registry::kEpsgProjectedPart39, registry::kEpsgProjectedPart40};
+  for (const auto part : parts)
+    for (const registry::EpsgProjectedRow& row : part) {
+      // A system cannot be built on a projection method the engine does not have yet; such a
+      // row waits in the table until its method is registered.
+      if (!GisCSProjList()->ByEPSG(row.projection)) continue;
+      Add(row.epsg, row.wkt, row.geogcs, row.units, row.projection, rowParameters(row.parameters),
+          row.reversed, row.area);
+    }
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddCorrections() {
