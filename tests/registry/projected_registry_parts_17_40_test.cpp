@@ -83,6 +83,29 @@ TEST(ProjectedRegistryParts17To40, PrimeMeridianShift) {
   EXPECT_NE(paris->ProjectionParams().Get(gppCentralMeridian), 0);
 }
 
+// Krovak on Ferro: the longitude of the centre, turned into radians through pi, and the three
+// longitudes the row leaves at 0 all take the meridian. Waits for the Krovak projection.
+TEST(ProjectedRegistryParts17To40, KrovakOnFerro) {
+  if (!GisCSProjList()->ByEPSG(1041)) GTEST_SKIP() << "Krovak projection not built";
+  TGIS_CSProjectedCoordinateSystem* cs = Registry().ByEPSG(5221);
+  ASSERT_NE(cs, nullptr);
+  const double ferro = cs->Geocs()->PrimeMeridian()->Longitude();
+  EXPECT_NEAR(ferro, -17.6666666666666 * kDeg, 1e-15);
+  const TGIS_CSProjParametersInternal& store = cs->ProjectionParams();
+  EXPECT_EQ(store.Get(gppLongitudeOfCenter), 42.5 * 3.141592653589793 / 180 + ferro);
+  EXPECT_EQ(store.Get(gppCentralMeridian), ferro);
+  EXPECT_EQ(store.Get(gppLongitudeOfPoint_1), ferro);
+  EXPECT_EQ(store.Get(gppLongitudeOfPoint_2), ferro);
+}
+
+// A row without a scale factor reads 1. Waits for the Albers projection.
+TEST(ProjectedRegistryParts17To40, MissingScaleFactorReadsOne) {
+  if (!GisCSProjList()->ByEPSG(9822)) GTEST_SKIP() << "Albers projection not built";
+  TGIS_CSProjectedCoordinateSystem* cs = Registry().ByEPSG(3665);
+  ASSERT_NE(cs, nullptr);
+  EXPECT_EQ(cs->ProjectionParams().Get(gppScaleFactor), 1);
+}
+
 // Where two rows carry one name, the name finds the lower code and the higher code keeps its own
 // definition.
 TEST(ProjectedRegistryParts17To40, NameHeldByTwoRows) {
