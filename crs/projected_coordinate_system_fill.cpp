@@ -2,7 +2,6 @@
 // registry's own web Mercator correction.
 
 #include "crs/projected_coordinate_system_list.h"
-#include "registry/projected/epsg_projected_core_rows.h"
 #include "registry/projected/epsg_projected_parts.h"
 
 void TGIS_CSProjectedCoordinateSystemList::AddEpsgSystems() {
@@ -22,8 +21,30 @@ void TGIS_CSProjectedCoordinateSystemList::AddEpsgSystems() {
   AddEpsgPart14();
   AddEpsgPart15();
   AddEpsgPart16();
-  // Until the later parts are in, the systems of the calculator's default road come from here.
-  AddEpsgRows(registry::kEpsgProjectedCoreRows);
+  AddEpsgPart17();
+  AddEpsgPart18();
+  AddEpsgPart19();
+  AddEpsgPart20();
+  AddEpsgPart21();
+  AddEpsgPart22();
+  AddEpsgPart23();
+  AddEpsgPart24();
+  AddEpsgPart25();
+  AddEpsgPart26();
+  AddEpsgPart27();
+  AddEpsgPart28();
+  AddEpsgPart29();
+  AddEpsgPart30();
+  AddEpsgPart31();
+  AddEpsgPart32();
+  AddEpsgPart33();
+  AddEpsgPart34();
+  AddEpsgPart35();
+  AddEpsgPart36();
+  AddEpsgPart37();
+  AddEpsgPart38();
+  AddEpsgPart39();
+  AddEpsgPart40();
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart01() {
@@ -73,6 +94,78 @@ void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart15() {
 }
 void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart16() {
   AddEpsgRows(registry::kEpsgProjectedPart16);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart17() {
+  AddEpsgRows(registry::kEpsgProjectedPart17);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart18() {
+  AddEpsgRows(registry::kEpsgProjectedPart18);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart19() {
+  AddEpsgRows(registry::kEpsgProjectedPart19);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart20() {
+  AddEpsgRows(registry::kEpsgProjectedPart20);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart21() {
+  AddEpsgRows(registry::kEpsgProjectedPart21);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart22() {
+  AddEpsgRows(registry::kEpsgProjectedPart22);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart23() {
+  AddEpsgRows(registry::kEpsgProjectedPart23);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart24() {
+  AddEpsgRows(registry::kEpsgProjectedPart24);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart25() {
+  AddEpsgRows(registry::kEpsgProjectedPart25);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart26() {
+  AddEpsgRows(registry::kEpsgProjectedPart26);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart27() {
+  AddEpsgRows(registry::kEpsgProjectedPart27);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart28() {
+  AddEpsgRows(registry::kEpsgProjectedPart28);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart29() {
+  AddEpsgRows(registry::kEpsgProjectedPart29);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart30() {
+  AddEpsgRows(registry::kEpsgProjectedPart30);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart31() {
+  AddEpsgRows(registry::kEpsgProjectedPart31);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart32() {
+  AddEpsgRows(registry::kEpsgProjectedPart32);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart33() {
+  AddEpsgRows(registry::kEpsgProjectedPart33);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart34() {
+  AddEpsgRows(registry::kEpsgProjectedPart34);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart35() {
+  AddEpsgRows(registry::kEpsgProjectedPart35);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart36() {
+  AddEpsgRows(registry::kEpsgProjectedPart36);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart37() {
+  AddEpsgRows(registry::kEpsgProjectedPart37);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart38() {
+  AddEpsgRows(registry::kEpsgProjectedPart38);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart39() {
+  AddEpsgRows(registry::kEpsgProjectedPart39);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart40() {
+  AddEpsgRows(registry::kEpsgProjectedPart40);
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddCorrections() {
