@@ -180,5 +180,7 @@ TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEpsgParams(
 void TGIS_CSProjectedCoordinateSystemList::Init() {
   Clear();
   AddEpsgSystems();
+  AddEsriSystems();
+  AddAliasNames();
   AddCorrections();
 }

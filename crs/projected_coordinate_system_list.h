@@ -1,16 +1,21 @@
 #pragma once
 
 // The process-wide registry of projected coordinate systems, filled on first use from the
-// built-in EPSG rows and the registry's own corrections, and the builders of projection
-// parameter records. Codes are unique; a name may be registered twice, and then the name index
-// keeps the first holder.
+// built-in EPSG rows, the ESRI table, the alternative names and the registry's own corrections,
+// and the builders of projection parameter records. Codes are unique; a name may be registered
+// twice, and then the name index keeps the first holder.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "crs/projected_coordinate_system.h"
 #include "geodesy/cs_abstract.h"
 #include "geodesy/projection_parameters.h"
+
+namespace registry {
+struct EsriProjectedEntry;
+}  // namespace registry
 
 class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
  public:
@@ -66,6 +71,15 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
       double _longitude_of_center, double _latitude_of_center, double _azimuth,
       double _longitude_of_point_1, double _latitude_of_point_1, double _longitude_of_point_2,
       double _latitude_of_point_2, double _x_scale, double _y_scale, double _xy_plane_rotation);
+  // The same for the ESRI-defined rows, except that every angle, the longitude of center too, is
+  // scaled by the constant pi/180.
+  static TGIS_CSProjParameters MakeEsriParams(
+      double _central_meridian, double _latitude_of_origin, double _false_easting,
+      double _false_northing, double _standard_parallel_1, double _standard_parallel_2,
+      double _pseudo_standard_parallel_1, int32_t _zone, double _scale_factor,
+      double _longitude_of_center, double _latitude_of_center, double _azimuth,
+      double _longitude_of_point_1, double _latitude_of_point_1, double _longitude_of_point_2,
+      double _latitude_of_point_2, double _x_scale, double _y_scale, double _xy_plane_rotation);
 
   using TGIS_CSAbstractList::Add;
   using TGIS_CSAbstractList::Fix;
@@ -76,6 +90,46 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
  private:
   void AddEpsgSystems();
   void AddCorrections();
+  // Registers ESRI rows and code aliases in their order. A row registers like Add, except that a
+  // projection method this build lacks does not stop the fill: the system raises that error
+  // when first used.
+  void AddEsriEntries(std::span<const registry::EsriProjectedEntry> _entries);
+  // The ESRI table (systems and code aliases) and the alternative names, part by part.
+  void AddEsriSystems();
+  void AddEsriPart01();
+  void AddEsriPart02();
+  void AddEsriPart03();
+  void AddEsriPart04();
+  void AddAliasNames();
+  void AddAliasPart01();
+  void AddAliasPart02();
+  void AddAliasPart03();
+  void AddAliasPart04();
+  void AddAliasPart05();
+  void AddAliasPart06();
+  void AddAliasPart07();
+  void AddAliasPart08();
+  void AddAliasPart09();
+  void AddAliasPart10();
+  void AddAliasPart11();
+  void AddAliasPart12();
+  void AddAliasPart13();
+  void AddAliasPart14();
+  void AddAliasPart15();
+  void AddAliasPart16();
+  void AddAliasPart17();
+  void AddAliasPart18();
+  void AddAliasPart19();
+  void AddAliasPart20();
+  void AddAliasPart21();
+  void AddAliasPart22();
+  void AddAliasPart23();
+  void AddAliasPart24();
+  void AddAliasPart25();
+  void AddAliasPart26();
+  void AddAliasPart27();
+  void AddAliasPart28();
+  void AddAliasPart29();
 
   struct OwnerTag {};
   explicit TGIS_CSProjectedCoordinateSystemList(OwnerTag);
