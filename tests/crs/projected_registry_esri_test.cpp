@@ -63,7 +63,8 @@ int FirstEsriPosition() {
   return -1;
 }
 
-bool EpsgTableComplete() { return FirstEsriPosition() == kEpsgRows; }
+// Every EPSG row but 3785, which the web Mercator correction has moved to the end of the list.
+bool EpsgTableComplete() { return FirstEsriPosition() == kEpsgRows - 1; }
 
 std::string Lower(std::string_view _s) {
   std::string s(_s);
@@ -122,7 +123,7 @@ TEST(ProjectedRegistryEsri, RegistrationOrder) {
   EXPECT_EQ(list.getWKTObject(webStart)->EPSG(), 900013);
   EXPECT_EQ(list.getWKTObject(webStart + 1)->EPSG(), 900913);
   EXPECT_EQ(list.getWKTObject(webStart + 2), list.ByEPSG(3785));
-  if (first == kEpsgRows) {
+  if (EpsgTableComplete()) {
     EXPECT_EQ(webStart + 2, 7103 - 1);
   }
 }
