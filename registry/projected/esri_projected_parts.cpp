@@ -1,5 +1,5 @@
 // Generated from the registry's own list of ESRI projected systems, with the origins of the
-// ten Albers rows from PROJ proj.db v10.076 (ESRI tables of ArcGIS Pro 3.0); do not edit.
+// ten Albers rows from PROJ proj.db v10.076 (ESRI tables of 2022-07-09); do not edit.
 
 #include "registry/projected/esri_projected_parts.h"
 
