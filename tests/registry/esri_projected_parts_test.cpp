@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -167,4 +168,29 @@ TEST(EsriProjectedParts, RowValues) {
   EXPECT_EQ(feet->geogcs, 4269);
   EXPECT_TRUE(Values(harn->parameters) == Values(feet->parameters));
   EXPECT_EQ(feet->parameters.false_easting, 2000000);
+}
+
+// How many rows name each geographic system, unit and projection method.
+TEST(EsriProjectedParts, CodesTheRowsName) {
+  std::map<int, int> geogcs, units, projections;
+  for (auto part : kParts)
+    for (const EsriProjectedEntry& e : part) {
+      if (e.kind != EsriProjectedEntryKind::Row) continue;
+      ++geogcs[e.geogcs];
+      ++units[e.units];
+      ++projections[e.projection];
+    }
+  const std::map<int, int> expectedGeogcs = {
+      {4035, 23},  {4135, 2},  {4152, 59}, {4156, 1},  {4171, 1},  {4230, 3},   {4267, 3},
+      {4269, 101}, {4273, 12}, {4274, 1},  {4275, 4},  {4301, 1},  {4313, 1},   {4326, 34},
+      {4611, 2},   {5527, 3},  {37241, 1}, {37245, 1}, {37249, 1}, {104105, 1}, {104106, 2}};
+  const std::map<int, int> expectedUnits = {{9001, 166}, {9003, 91}};
+  const std::map<int, int> expectedProjections = {
+      {9801, 4},   {9802, 136}, {9805, 1},   {9806, 2},   {9807, 43},  {9815, 5},   {9818, 5},
+      {9819, 1},   {9822, 10},  {9823, 3},   {9827, 3},   {810013, 2}, {810015, 2}, {810016, 2},
+      {810017, 2}, {810021, 2}, {810022, 2}, {810024, 9}, {810025, 3}, {810026, 2}, {810032, 2},
+      {810034, 2}, {810040, 2}, {810054, 4}, {810060, 2}, {810072, 2}, {810088, 2}, {810107, 2}};
+  EXPECT_EQ(geogcs, expectedGeogcs);
+  EXPECT_EQ(units, expectedUnits);
+  EXPECT_EQ(projections, expectedProjections);
 }
