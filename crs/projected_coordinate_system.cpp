@@ -31,20 +31,33 @@ TGIS_CSProjectedCoordinateSystem::TGIS_CSProjectedCoordinateSystem(
     int _epsg, std::string_view _wkt, int _geogcs, int _units, int _projection,
     const TGIS_CSProjParameters& _parameters, bool _reversed, int /*_area*/)
     : TGIS_CSCoordinateSystem(_epsg, _wkt) {
+  define(_geogcs, _units, _projection, _parameters, _reversed, true);
+}
+
+TGIS_CSProjectedCoordinateSystem::TGIS_CSProjectedCoordinateSystem(
+    int _epsg, std::string_view _wkt, DeferredProjectionCheck, int _geogcs, int _units,
+    int _projection, const TGIS_CSProjParameters& _parameters, bool _reversed, int /*_area*/)
+    : TGIS_CSCoordinateSystem(_epsg, _wkt) {
+  define(_geogcs, _units, _projection, _parameters, _reversed, false);
+}
+
+void TGIS_CSProjectedCoordinateSystem::define(int _geogcs, int _units, int _projection,
+                                              const TGIS_CSProjParameters& _parameters,
+                                              bool _reversed, bool _require_projection) {
   FReversedCoordinates = _reversed;
 
   FGeocs = GisCSGeographicCoordinateSystemList()->ByEPSG(_geogcs);
   if (!FGeocs) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_GEOCS_NOEXIST), "", _geogcs);
 
   const TGIS_CSProjAbstract* prototype = GisCSProjList()->ByEPSG(_projection);
-  if (!prototype) projectionNotFound(_projection);
+  if (!prototype && _require_projection) projectionNotFound(_projection);
   FProjectionEPSG = _projection;
 
   FUnits = GisCSUnitsList()->ByEPSG(_units);
   if (!FUnits) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_UNITS_NOEXIST), "", _units);
 
   FProjectionParams.SetParameters(_parameters);
-  FProjectionParamsSet = prototype->ParametersSet();
+  if (prototype) FProjectionParamsSet = prototype->ParametersSet();
 
   const double meridian = FGeocs->PrimeMeridian()->Longitude();
   for (TGIS_CSProjParameter p : crs::kLongitudeParameters) {

@@ -35,6 +35,15 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
   TGIS_CSProjectedCoordinateSystem(int _epsg, std::string_view _wkt, int _geogcs, int _units,
                                    int _projection, const TGIS_CSProjParameters& _parameters,
                                    bool _reversed, int _area);
+  // Tag of the constructor below.
+  struct DeferredProjectionCheck {};
+  // As above, except that a projection code the projection registry does not hold is kept: the
+  // system then has an empty parameter set, matches no definition, and its first use raises
+  // "0205 Projection ... not found." (built-in rows whose method this build lacks).
+  TGIS_CSProjectedCoordinateSystem(int _epsg, std::string_view _wkt, DeferredProjectionCheck,
+                                   int _geogcs, int _units, int _projection,
+                                   const TGIS_CSProjParameters& _parameters, bool _reversed,
+                                   int _area);
   ~TGIS_CSProjectedCoordinateSystem() override;
 
   TGIS_CSGeographicCoordinateSystem* Geocs() const { return FGeocs; }
@@ -68,6 +77,9 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
   void FromDatum3D_Ref(TGIS_Point3D& _coords) override;
 
  private:
+  // The constructors' common part; `_require_projection` false keeps an unknown projection code.
+  void define(int _geogcs, int _units, int _projection, const TGIS_CSProjParameters& _parameters,
+              bool _reversed, bool _require_projection);
   TGIS_CSProjAbstract& projection() { return FProjection ? *FProjection : *Projection(); }
 
   TGIS_CSGeographicCoordinateSystem* FGeocs = nullptr;

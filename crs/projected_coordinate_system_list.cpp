@@ -262,5 +262,7 @@ TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(
 void TGIS_CSProjectedCoordinateSystemList::Init() {
   Clear();
   AddEpsgSystems();
+  AddEsriSystems();
+  AddAliasNames();
   AddCorrections();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The process-wide registry of projected coordinate systems, filled on first use from the
-// built-in EPSG rows and the registry's own corrections, and the builders of projection
-// parameter records. Codes are unique; a name may be registered twice, and then the name index
-// keeps the first holder.
+// built-in EPSG rows, the ESRI table, the alternative names and the registry's own corrections,
+// and the builders of projection parameter records. Codes are unique; a name may be registered
+// twice, and then the name index keeps the first holder.
 //
 // The EPSG rows stay constant data until asked for: the registry finds them by code or name as
 // if they had been registered first, in table order, and builds a row's system on its first
@@ -22,6 +22,10 @@
 namespace crs {
 class EpsgProjectedTable;
 }
+
+namespace registry {
+struct EsriProjectedEntry;
+}  // namespace registry
 
 class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
  public:
@@ -156,6 +160,46 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   // Registers the rows after those already held; each system is built on its first lookup.
   void AddEpsgRows(std::span<const registry::EpsgProjectedRow> _rows);
   void AddCorrections();
+  // Registers ESRI rows and code aliases in their order. A row registers like Add, except that a
+  // projection method this build lacks does not stop the fill: the system raises that error
+  // when first used.
+  void AddEsriEntries(std::span<const registry::EsriProjectedEntry> _entries);
+  // The ESRI table (systems and code aliases) and the alternative names, part by part.
+  void AddEsriSystems();
+  void AddEsriPart01();
+  void AddEsriPart02();
+  void AddEsriPart03();
+  void AddEsriPart04();
+  void AddAliasNames();
+  void AddAliasPart01();
+  void AddAliasPart02();
+  void AddAliasPart03();
+  void AddAliasPart04();
+  void AddAliasPart05();
+  void AddAliasPart06();
+  void AddAliasPart07();
+  void AddAliasPart08();
+  void AddAliasPart09();
+  void AddAliasPart10();
+  void AddAliasPart11();
+  void AddAliasPart12();
+  void AddAliasPart13();
+  void AddAliasPart14();
+  void AddAliasPart15();
+  void AddAliasPart16();
+  void AddAliasPart17();
+  void AddAliasPart18();
+  void AddAliasPart19();
+  void AddAliasPart20();
+  void AddAliasPart21();
+  void AddAliasPart22();
+  void AddAliasPart23();
+  void AddAliasPart24();
+  void AddAliasPart25();
+  void AddAliasPart26();
+  void AddAliasPart27();
+  void AddAliasPart28();
+  void AddAliasPart29();
 
   // Shared by the process-wide registry and its views.
   std::shared_ptr<crs::EpsgProjectedTable> oTable;

@@ -1,0 +1,179 @@
+// The fill steps of the projected registry that follow the EPSG rows: the ESRI table (systems of
+// its own and ESRI codes standing for EPSG systems) and the alternative names of EPSG systems,
+// each part walked in its order, since the first entry to bring a name keeps it.
+
+#include "crs/projected_coordinate_system_list.h"
+#include "registry/projected/esri_projected_parts.h"
+#include "registry/projected/projected_alias_parts.h"
+
+namespace {
+
+TGIS_CSProjParameters esriParameters(const registry::ProjectedRowParameters& _v) {
+  return TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(
+      _v.central_meridian, _v.latitude_of_origin, _v.false_easting, _v.false_northing,
+      _v.standard_parallel_1, _v.standard_parallel_2, _v.pseudo_standard_parallel_1, _v.zone,
+      _v.scale_factor, _v.longitude_of_center, _v.latitude_of_center, _v.azimuth,
+      _v.longitude_of_point_1, _v.latitude_of_point_1, _v.longitude_of_point_2,
+      _v.latitude_of_point_2, _v.x_scale, _v.y_scale, _v.xy_plane_rotation);
+}
+
+// Each name under a fresh user-defined code; a name already held is stored under a derived one.
+void addAliasNames(TGIS_CSProjectedCoordinateSystemList& _list,
+                   std::span<const registry::ProjectedAliasName> _names) {
+  for (const registry::ProjectedAliasName& name : _names) _list.AddAlias(-1, name.wkt, name.master);
+}
+
+}  // namespace
+
+void TGIS_CSProjectedCoordinateSystemList::AddEsriEntries(
+    std::span<const registry::EsriProjectedEntry> _entries) {
+  for (const registry::EsriProjectedEntry& entry : _entries) {
+    if (entry.kind == registry::EsriProjectedEntryKind::CodeAlias) {
+      AddAlias(entry.epsg, entry.wkt, entry.master);
+      continue;
+    }
+    AddNew<TGIS_CSProjectedCoordinateSystem>(
+        entry.epsg, entry.wkt, TGIS_CSProjectedCoordinateSystem::DeferredProjectionCheck{},
+        entry.geogcs, entry.units, entry.projection, esriParameters(entry.parameters), false, 0);
+  }
+}
+
+void TGIS_CSProjectedCoordinateSystemList::AddEsriSystems() {
+  AddEsriPart01();
+  AddEsriPart02();
+  AddEsriPart03();
+  AddEsriPart04();
+}
+
+void TGIS_CSProjectedCoordinateSystemList::AddEsriPart01() {
+  AddEsriEntries(registry::kEsriProjectedPart01);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEsriPart02() {
+  AddEsriEntries(registry::kEsriProjectedPart02);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEsriPart03() {
+  AddEsriEntries(registry::kEsriProjectedPart03);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddEsriPart04() {
+  AddEsriEntries(registry::kEsriProjectedPart04);
+}
+
+void TGIS_CSProjectedCoordinateSystemList::AddAliasNames() {
+  AddAliasPart01();
+  AddAliasPart02();
+  AddAliasPart03();
+  AddAliasPart04();
+  AddAliasPart05();
+  AddAliasPart06();
+  AddAliasPart07();
+  AddAliasPart08();
+  AddAliasPart09();
+  AddAliasPart10();
+  AddAliasPart11();
+  AddAliasPart12();
+  AddAliasPart13();
+  AddAliasPart14();
+  AddAliasPart15();
+  AddAliasPart16();
+  AddAliasPart17();
+  AddAliasPart18();
+  AddAliasPart19();
+  AddAliasPart20();
+  AddAliasPart21();
+  AddAliasPart22();
+  AddAliasPart23();
+  AddAliasPart24();
+  AddAliasPart25();
+  AddAliasPart26();
+  AddAliasPart27();
+  AddAliasPart28();
+  AddAliasPart29();
+}
+
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart01() {
+  addAliasNames(*this, registry::kProjectedAliasPart01);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart02() {
+  addAliasNames(*this, registry::kProjectedAliasPart02);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart03() {
+  addAliasNames(*this, registry::kProjectedAliasPart03);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart04() {
+  addAliasNames(*this, registry::kProjectedAliasPart04);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart05() {
+  addAliasNames(*this, registry::kProjectedAliasPart05);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart06() {
+  addAliasNames(*this, registry::kProjectedAliasPart06);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart07() {
+  addAliasNames(*this, registry::kProjectedAliasPart07);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart08() {
+  addAliasNames(*this, registry::kProjectedAliasPart08);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart09() {
+  addAliasNames(*this, registry::kProjectedAliasPart09);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart10() {
+  addAliasNames(*this, registry::kProjectedAliasPart10);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart11() {
+  addAliasNames(*this, registry::kProjectedAliasPart11);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart12() {
+  addAliasNames(*this, registry::kProjectedAliasPart12);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart13() {
+  addAliasNames(*this, registry::kProjectedAliasPart13);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart14() {
+  addAliasNames(*this, registry::kProjectedAliasPart14);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart15() {
+  addAliasNames(*this, registry::kProjectedAliasPart15);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart16() {
+  addAliasNames(*this, registry::kProjectedAliasPart16);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart17() {
+  addAliasNames(*this, registry::kProjectedAliasPart17);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart18() {
+  addAliasNames(*this, registry::kProjectedAliasPart18);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart19() {
+  addAliasNames(*this, registry::kProjectedAliasPart19);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart20() {
+  addAliasNames(*this, registry::kProjectedAliasPart20);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart21() {
+  addAliasNames(*this, registry::kProjectedAliasPart21);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart22() {
+  addAliasNames(*this, registry::kProjectedAliasPart22);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart23() {
+  addAliasNames(*this, registry::kProjectedAliasPart23);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart24() {
+  addAliasNames(*this, registry::kProjectedAliasPart24);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart25() {
+  addAliasNames(*this, registry::kProjectedAliasPart25);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart26() {
+  addAliasNames(*this, registry::kProjectedAliasPart26);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart27() {
+  addAliasNames(*this, registry::kProjectedAliasPart27);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart28() {
+  addAliasNames(*this, registry::kProjectedAliasPart28);
+}
+void TGIS_CSProjectedCoordinateSystemList::AddAliasPart29() {
+  addAliasNames(*this, registry::kProjectedAliasPart29);
+}
