@@ -114,9 +114,10 @@ HttpResult HttpGet(const HttpRequest& _request, HttpSink& _sink) {
     result.Error = "libcurl could not start";
     return result;
   }
-  // Blanks and other characters that may not stand in an address are escaped as a browser would.
+  // Blanks in an address are sent as "%20", as a browser sends them. Other schemes parse, so
+  // that refusing them below is reported like any other failure.
   const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, _request.Url.c_str(),
-                                        CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME);
+                                        CURLU_ALLOW_SPACE | CURLU_NON_SUPPORT_SCHEME);
   if (parsed != CURLUE_OK) {
     result.Error = curl_url_strerror(parsed);
     return result;

@@ -121,6 +121,7 @@ TEST(HttpFetch, FetchesFromALocalServer) {
       {"/nolength", Answer("200 OK\r\nContent-Type: image/png", "PNGDATA")},
       {"/notype", Answer("200 OK\r\nContent-Length: 2", "ab")},
       {"/moved", Answer("302 Found\r\nLocation: /crs.wkt\r\nContent-Length: 0", "")},
+      {"/a%20b", Answer("200 OK\r\nContent-Type: text/plain", "spaced")},
   });
 
   TGIS_HttpResponse ok = GisHttpFetch(server.Url("/crs.wkt"));
@@ -140,6 +141,8 @@ TEST(HttpFetch, FetchesFromALocalServer) {
   EXPECT_EQ(noLength.ContentLength, 0);
   EXPECT_EQ(Body(noLength), "PNGDATA");
   EXPECT_EQ(GisHttpFetch(server.Url("/notype")).Status, 1);
+
+  EXPECT_EQ(foundation::HttpFetchText(server.Url("/a b")).Body, "spaced");
 
   const foundation::HttpText redirected = foundation::HttpFetchText(server.Url("/moved"));
   EXPECT_EQ(redirected.Status, 200);
