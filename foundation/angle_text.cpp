@@ -83,7 +83,8 @@ double ReadPart(const std::string& _token) {
 
 double TextToAngle(AngleKind _kind, std::string_view _text) {
   std::string text;
-  for (char c : _text) text += c == ',' ? '.' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  for (char c : _text)
+    text += c == ',' ? '.' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   text = std::string(foundation::TrimBlanks(text));
 
   char signChar = ' ';

@@ -120,26 +120,42 @@ std::string FormatDateText(std::string_view _format, double _days) {
   if (_format.size() == 1) {
     const std::string longDateTime = fs.LongDatePattern + " " + fs.LongTimePattern;
     switch (_format[0]) {
-      case 'd': return Custom(fs.ShortDatePattern, Decode(_days));
-      case 'D': return Custom(fs.LongDatePattern, Decode(_days));
-      case 'f': return Custom(fs.LongDatePattern + " " + fs.ShortTimePattern, Decode(_days));
-      case 'F': return Custom(longDateTime, Decode(_days));
-      case 'g': return Custom(fs.ShortDatePattern + " " + fs.ShortTimePattern, Decode(_days));
-      case 'G': return Custom(fs.ShortDatePattern + " " + fs.LongTimePattern, Decode(_days));
+      case 'd':
+        return Custom(fs.ShortDatePattern, Decode(_days));
+      case 'D':
+        return Custom(fs.LongDatePattern, Decode(_days));
+      case 'f':
+        return Custom(fs.LongDatePattern + " " + fs.ShortTimePattern, Decode(_days));
+      case 'F':
+        return Custom(longDateTime, Decode(_days));
+      case 'g':
+        return Custom(fs.ShortDatePattern + " " + fs.ShortTimePattern, Decode(_days));
+      case 'G':
+        return Custom(fs.ShortDatePattern + " " + fs.LongTimePattern, Decode(_days));
       case 'M':
-      case 'm': return Custom("MMMM dd", Decode(_days));
+      case 'm':
+        return Custom("MMMM dd", Decode(_days));
       case 'O':
-      case 'o': return Custom("yyyy-MM-ddTHH:mm:ss.fffffff", Decode(_days));
+      case 'o':
+        return Custom("yyyy-MM-ddTHH:mm:ss.fffffff", Decode(_days));
       case 'R':
-      case 'r': return Custom("ddd, dd MMM yyyy HH:mm:ss", Decode(_days)) + " GMT";
-      case 's': return Custom("yyyy-MM-ddTHH:mm:ss", Decode(_days));
-      case 't': return Custom(fs.ShortTimePattern, Decode(_days));
-      case 'T': return Custom(fs.LongTimePattern, Decode(_days));
-      case 'u': return Custom("yyyy-MM-dd HH:mm:ss", Decode(_days)) + "Z";
-      case 'U': return Custom(longDateTime, Decode(ToUniversal(_days)));
+      case 'r':
+        return Custom("ddd, dd MMM yyyy HH:mm:ss", Decode(_days)) + " GMT";
+      case 's':
+        return Custom("yyyy-MM-ddTHH:mm:ss", Decode(_days));
+      case 't':
+        return Custom(fs.ShortTimePattern, Decode(_days));
+      case 'T':
+        return Custom(fs.LongTimePattern, Decode(_days));
+      case 'u':
+        return Custom("yyyy-MM-dd HH:mm:ss", Decode(_days)) + "Z";
+      case 'U':
+        return Custom(longDateTime, Decode(ToUniversal(_days)));
       case 'Y':
-      case 'y': return Custom("MMMM, yyyy", Decode(_days));
-      default: break;
+      case 'y':
+        return Custom("MMMM, yyyy", Decode(_days));
+      default:
+        break;
     }
   }
   return Custom(_format, Decode(_days));

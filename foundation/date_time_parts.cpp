@@ -13,9 +13,7 @@ constexpr int64_t kMillisecondsPerDay = 86400000;
 constexpr int64_t kFirstDay = DaysFromCivil(1, 1, 1);
 constexpr int64_t kLastDay = DaysFromCivil(9999, 12, 31);
 
-bool IsLeapYear(int32_t _year) {
-  return _year % 4 == 0 && (_year % 100 != 0 || _year % 400 == 0);
-}
+bool IsLeapYear(int32_t _year) { return _year % 4 == 0 && (_year % 100 != 0 || _year % 400 == 0); }
 
 int32_t DaysInMonth(int32_t _year, int32_t _month) {
   static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -57,8 +55,8 @@ std::optional<double> EncodeDateTime(const DateTimeParts& _parts) {
   if (p.Year < 1 || p.Year > 9999 || p.Month < 1 || p.Month > 12 || p.Day < 1 ||
       p.Day > DaysInMonth(p.Year, p.Month))
     return std::nullopt;
-  if (p.Hour < 0 || p.Hour > 23 || p.Minute < 0 || p.Minute > 59 || p.Second < 0 ||
-      p.Second > 59 || p.Millisecond < 0 || p.Millisecond > 999)
+  if (p.Hour < 0 || p.Hour > 23 || p.Minute < 0 || p.Minute > 59 || p.Second < 0 || p.Second > 59 ||
+      p.Millisecond < 0 || p.Millisecond > 999)
     return std::nullopt;
   const auto day = static_cast<double>(
       DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day)));

@@ -22,9 +22,9 @@ struct TGIS_FormatSettings {
                                          "Thursday", "Friday", "Saturday"};
   std::array<std::string, 7> AbbreviatedDayNames = {"Sun", "Mon", "Tue", "Wed",
                                                     "Thu", "Fri", "Sat"};
-  std::array<std::string, 12> MonthNames = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
+  std::array<std::string, 12> MonthNames = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
   std::array<std::string, 12> AbbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 };

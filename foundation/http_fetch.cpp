@@ -21,7 +21,8 @@ constexpr int32_t kProgressEnd = 3;
 constexpr int64_t kDefaultMaxContentSize = 8 << 20;
 
 int64_t MaxContentSize() {
-  const std::string value = foundation::ValueOfName(GisSettingsList(), "GisHttpFetch.MaxContentSize");
+  const std::string value =
+      foundation::ValueOfName(GisSettingsList(), "GisHttpFetch.MaxContentSize");
   const std::optional<int64_t> size = foundation::TryTextToInt64(value);
   return size && *size > 0 ? *size : kDefaultMaxContentSize;
 }

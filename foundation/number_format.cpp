@@ -167,10 +167,10 @@ std::string FormatStandard(char _letter, int _precision, const FormatNumber& _va
     case 'F':
       return Fixed(v, orDefault(2));
     case 'G': {
-      const int precision =
-          _precision > 0 ? _precision : DefaultGeneralPrecision(_value.Kind);
+      const int precision = _precision > 0 ? _precision : DefaultGeneralPrecision(_value.Kind);
       std::string text;
-      if (_value.IsInteger() && static_cast<int>(std::to_string(_value.Integer).size()) <= precision)
+      if (_value.IsInteger() &&
+          static_cast<int>(std::to_string(_value.Integer).size()) <= precision)
         text = std::to_string(_value.Integer);
       else
         text = General(v, precision);
@@ -191,9 +191,9 @@ std::string FormatStandard(char _letter, int _precision, const FormatNumber& _va
 }  // namespace
 
 std::string FormatNumberText(std::string_view _format, const FormatNumber& _value) {
-  const bool standard =
-      !_format.empty() && kStandardLetters.find(_format.front()) != std::string_view::npos &&
-      _format.find_first_not_of("0123456789", 1) == std::string_view::npos;
+  const bool standard = !_format.empty() &&
+                        kStandardLetters.find(_format.front()) != std::string_view::npos &&
+                        _format.find_first_not_of("0123456789", 1) == std::string_view::npos;
   if (!standard) return FormatNumberPattern(_format, _value);
 
   int precision = -1;

@@ -16,7 +16,9 @@ struct FormatNumber {
   // The value of Single, Double and Currency.
   double Float = 0;
 
-  bool IsInteger() const { return Kind != Type::Single && Kind != Type::Double && Kind != Type::Currency; }
+  bool IsInteger() const {
+    return Kind != Type::Single && Kind != Type::Double && Kind != Type::Currency;
+  }
   double AsDouble() const { return IsInteger() ? static_cast<double>(Integer) : Float; }
 };
 

@@ -41,7 +41,8 @@ std::vector<int32_t> ReadArguments(foundation::SqlLexer& _lexer) {
   const std::string_view text = _lexer.Text();
   const size_t listStart = _lexer.Position() + 1;
   // The character after "(" always belongs to the list, so "()" holds ")".
-  const size_t close = listStart < text.size() ? text.find(')', listStart + 1) : std::string_view::npos;
+  const size_t close =
+      listStart < text.size() ? text.find(')', listStart + 1) : std::string_view::npos;
   const size_t listEnd = close == std::string_view::npos ? text.size() : close;
   const std::string_view list = text.substr(listStart, listEnd - listStart);
   _lexer.SetPosition(close == std::string_view::npos ? text.size() : close + 1);
@@ -67,8 +68,14 @@ foundation::DateTimeParts Now() {
                   1000;
   std::tm local{};
   localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-          local.tm_sec,         static_cast<int32_t>(ms), 0};
+  return {local.tm_year + 1900,
+          local.tm_mon + 1,
+          local.tm_mday,
+          local.tm_hour,
+          local.tm_min,
+          local.tm_sec,
+          static_cast<int32_t>(ms),
+          0};
 }
 
 std::string ExpandMacro(foundation::SqlLexer& _lexer, const std::vector<std::string>& _formats) {
@@ -99,13 +106,20 @@ std::string ExpandMacro(foundation::SqlLexer& _lexer, const std::vector<std::str
   if (name == "time") {
     if (args.size() > 4) return {};
     // The time is written on day 0, which every pattern for times ignores.
-    parts = {1899, 12, 30, ArgumentOr(args, 0, 0), ArgumentOr(args, 1, 0), ArgumentOr(args, 2, 0),
-             ArgumentOr(args, 3, 0), 0};
+    parts = {1899,
+             12,
+             30,
+             ArgumentOr(args, 0, 0),
+             ArgumentOr(args, 1, 0),
+             ArgumentOr(args, 2, 0),
+             ArgumentOr(args, 3, 0),
+             0};
     return Write(parts, _formats, kTime);
   }
   if (args.size() > 7) return {};
-  parts = {ArgumentOr(args, 0, 0), ArgumentOr(args, 1, 1), ArgumentOr(args, 2, 1),
-           ArgumentOr(args, 3, 0), ArgumentOr(args, 4, 0), ArgumentOr(args, 5, 0),
+  parts = {ArgumentOr(args, 0, 0), ArgumentOr(args, 1, 1),
+           ArgumentOr(args, 2, 1), ArgumentOr(args, 3, 0),
+           ArgumentOr(args, 4, 0), ArgumentOr(args, 5, 0),
            ArgumentOr(args, 6, 0), 0};
   return Write(parts, _formats, kDateTime);
 }

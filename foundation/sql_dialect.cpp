@@ -1,9 +1,10 @@
 #include "foundation/sql_dialect.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -49,7 +50,7 @@ std::string GisSqlDialect(std::string_view _dialectName) {
   if (std::optional<std::string> text = DialectFileText(_dialectName)) return *text;
   std::string builtIn = foundation::BuiltInSqlDialect(_dialectName);
   if (builtIn.empty())
-    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNSUPPORTEDDIALECT),
-                         std::string(_dialectName), 0);
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNSUPPORTEDDIALECT), std::string(_dialectName),
+                         0);
   return builtIn;
 }

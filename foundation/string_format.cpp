@@ -66,9 +66,9 @@ std::string FormatText(std::string_view _format, const std::string& _value) {
     return std::string(_format);
   const char mode = separator == std::string::npos ? '$' : spec[separator];
   const std::optional<int64_t> startRead = ReadPosition(spec.substr(0, separator));
-  const std::optional<int64_t> endRead =
-      separator == std::string::npos ? std::optional<int64_t>(0)
-                                     : ReadPosition(spec.substr(separator + 1));
+  const std::optional<int64_t> endRead = separator == std::string::npos
+                                             ? std::optional<int64_t>(0)
+                                             : ReadPosition(spec.substr(separator + 1));
   if (!startRead || !endRead) return std::string(_format);
 
   // Positions count characters, not bytes.

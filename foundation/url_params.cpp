@@ -27,8 +27,7 @@ std::string TrimmedValue(const std::vector<std::string>& _list, std::string_view
 }
 
 [[noreturn]] void RaiseBadParam(std::string_view _name, const std::string& _value) {
-  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BADPARAM),
-                       std::string(_name) + "=" + _value, 0);
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BADPARAM), std::string(_name) + "=" + _value, 0);
 }
 
 bool InRange(size_t _size, int32_t _index, int32_t _count) {

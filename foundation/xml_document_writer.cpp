@@ -258,8 +258,7 @@ void T_SAXCustomDocumentWriter::ExternalEntityDecl(const std::string& _name,
     WriteText("<!ENTITY " + _name + " " + ExternalId(_publicId, _systemId) + ">");
 }
 
-void T_SAXCustomDocumentWriter::NotationDecl(const std::string& _name,
-                                             const std::string& _publicId,
+void T_SAXCustomDocumentWriter::NotationDecl(const std::string& _name, const std::string& _publicId,
                                              const std::string& _systemId) {
   if (beginDeclaration())
     WriteText("<!NOTATION " + _name + " " + ExternalId(_publicId, _systemId) + ">");
@@ -297,11 +296,12 @@ void T_SAXContentWriter::EndPrefixMapping(const std::string& _prefix) {
 void T_SAXContentWriter::StartElement(const std::string& _namespaceUri,
                                       const std::string& _localName, const std::string& _qName,
                                       const platform::SaxAttributes& _attributes) {
-  if (FDocumentWriter) FDocumentWriter->StartElement(_namespaceUri, _localName, _qName, _attributes);
+  if (FDocumentWriter)
+    FDocumentWriter->StartElement(_namespaceUri, _localName, _qName, _attributes);
 }
 
-void T_SAXContentWriter::EndElement(const std::string& _namespaceUri,
-                                    const std::string& _localName, const std::string& _qName) {
+void T_SAXContentWriter::EndElement(const std::string& _namespaceUri, const std::string& _localName,
+                                    const std::string& _qName) {
   if (FDocumentWriter) FDocumentWriter->EndElement(_namespaceUri, _localName, _qName);
 }
 

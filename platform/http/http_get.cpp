@@ -153,7 +153,8 @@ HttpResult HttpGet(const HttpRequest& _request, HttpSink& _sink) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout);
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kChunkSize);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_request.MaxBodyBytes));
-  if (!_request.UserAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, _request.UserAgent.c_str());
+  if (!_request.UserAgent.empty())
+    curl_easy_setopt(c, CURLOPT_USERAGENT, _request.UserAgent.c_str());
   if (!_request.User.empty() || !_request.Password.empty()) {
     curl_easy_setopt(c, CURLOPT_USERNAME, _request.User.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, _request.Password.c_str());

@@ -64,7 +64,8 @@ class Session : public SaxLocator {
     XML_SetProcessingInstructionHandler(p, &Session::OnInstruction);
     XML_SetNamespaceDeclHandler(p, &Session::OnStartNamespace, &Session::OnEndNamespace);
     XML_SetSkippedEntityHandler(p, &Session::OnSkippedEntity);
-    if (FContent) guard([&] {
+    if (FContent)
+      guard([&] {
         FContent->SetDocumentLocator(*this);
         FContent->StartDocument();
       });
@@ -138,8 +139,8 @@ class Session : public SaxLocator {
     SaxAttributes attributes;
     for (size_t i = 0; _atts[i]; i += 2) {
       SplitName name = Split(_atts[i]);
-      attributes.Add({std::move(name.Uri), std::move(name.LocalName), std::move(name.QName),
-                      _atts[i + 1]});
+      attributes.Add(
+          {std::move(name.Uri), std::move(name.LocalName), std::move(name.QName), _atts[i + 1]});
     }
     const SplitName name = Split(_name);
     s.guard([&] { s.FContent->StartElement(name.Uri, name.LocalName, name.QName, attributes); });

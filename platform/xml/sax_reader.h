@@ -63,7 +63,8 @@ class SaxContentHandler {
                           const std::string& /*_qName*/) {}
   virtual void Characters(const std::string& /*_text*/) {}
   virtual void IgnorableWhitespace(const std::string& /*_text*/) {}
-  virtual void ProcessingInstruction(const std::string& /*_target*/, const std::string& /*_data*/) {}
+  virtual void ProcessingInstruction(const std::string& /*_target*/, const std::string& /*_data*/) {
+  }
   virtual void SkippedEntity(const std::string& /*_name*/) {}
 };
 

@@ -23,7 +23,9 @@ TEST(AngleText, WritesDegreesMinutesSeconds) {
       {GisLatitudeToStr(Rad(28.5)), "28\xC2\xB0 30' 0.00\" N"},
       {GisLatitudeToStr(Rad(2.5), true, 2, true), "02\xC2\xB0 30' 00.00\" N"},
       {GisLatitudeToStr(Rad(-2.5)), "2\xC2\xB0 30' 0.00\" S"},
-      {GisLatitudeToStr(Rad(28.5), false, 2, false), "28\xC2\xB0" "30'0.00\"N"},
+      {GisLatitudeToStr(Rad(28.5), false, 2, false),
+       "28\xC2\xB0"
+       "30'0.00\"N"},
       {GisAngleToStr(Rad(30.5), true, 0, false), "30\xC2\xB0 30' 0\""},
       // 29° 59' 59.996" rounds up through seconds and minutes into the degrees.
       {GisAngleToStr(Rad(29 + 59 / 60.0 + 59.996 / 3600)), "30\xC2\xB0 0' 0.00\""},
@@ -77,16 +79,15 @@ TEST(AngleText, RefusesInvalidTextsWithTheTextInTheMessage) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {GisStrToLatitude, "-52 30 N"},   // a minus sign and a hemisphere letter
-      {GisStrToLongitude, "400"},       // beyond 360°
-      {GisStrToLongitude, "-190"},      // only values above 180° are wrapped
-      {GisStrToAngle, "52.5 30"},       // decimals in the degrees when minutes follow
-      {GisStrToLatitude, "12 60"},      // 60 minutes
-      {GisStrToLatitude, "12 30 60"},   // 60 seconds
-      {GisStrToLatitude, "1 2 3 4"},    // four parts
-      {GisStrToLatitude, "52 E"},       // a longitude letter on a latitude
-      {GisStrToAngle, "x"},
-      {GisStrToAngle, ""},
+      {GisStrToLatitude, "-52 30 N"},  // a minus sign and a hemisphere letter
+      {GisStrToLongitude, "400"},      // beyond 360°
+      {GisStrToLongitude, "-190"},     // only values above 180° are wrapped
+      {GisStrToAngle, "52.5 30"},      // decimals in the degrees when minutes follow
+      {GisStrToLatitude, "12 60"},     // 60 minutes
+      {GisStrToLatitude, "12 30 60"},  // 60 seconds
+      {GisStrToLatitude, "1 2 3 4"},   // four parts
+      {GisStrToLatitude, "52 E"},      // a longitude letter on a latitude
+      {GisStrToAngle, "x"},           {GisStrToAngle, ""},
   };
   for (const Case& c : cases) {
     try {

@@ -1,12 +1,11 @@
 #include "foundation/http_fetch.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
@@ -116,8 +115,8 @@ TEST(HttpFetch, FetchesFromALocalServer) {
       {"/crs.wkt", Answer("200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                               std::to_string(kWkt.size()),
                           kWkt)},
-      {"/short", Answer("200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000",
-                        std::string(600, 'x'))},
+      {"/short",
+       Answer("200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000", std::string(600, 'x'))},
       {"/nolength", Answer("200 OK\r\nContent-Type: image/png", "PNGDATA")},
       {"/notype", Answer("200 OK\r\nContent-Length: 2", "ab")},
       {"/moved", Answer("302 Found\r\nLocation: /crs.wkt\r\nContent-Length: 0", "")},
@@ -158,8 +157,8 @@ TEST(HttpFetch, ProgressSeesEveryStepAndMayAbandon) {
   EXPECT_EQ(done.Status, 200);
   EXPECT_EQ(steps, (std::vector<int32_t>{3, 13, 23, 33}));
 
-  const TGIS_HttpResponse abandoned =
-      GisHttpFetch(server.Url("/a"), nullptr, [](void*, int32_t, int32_t, bool& abort) { abort = true; });
+  const TGIS_HttpResponse abandoned = GisHttpFetch(
+      server.Url("/a"), nullptr, [](void*, int32_t, int32_t, bool& abort) { abort = true; });
   EXPECT_EQ(abandoned.Status, 0);
 }
 
@@ -205,7 +204,9 @@ TEST(HttpFetch, AddressesAndParameters) {
   EXPECT_EQ(GisUrlRemoveParam("x?a=1&B=2&c=3", "b"), "x?a=1&c=3");
   EXPECT_EQ(GisUrlDecode("a+b%41"), "a bA");
   EXPECT_EQ(GisUrlDecode("100%"), "100%");
-  EXPECT_EQ(GisUrlParam("x?name=Stra%C3%9Fe+1", "NAME"), "Stra\xC3\x9F" "e 1");
+  EXPECT_EQ(GisUrlParam("x?name=Stra%C3%9Fe+1", "NAME"),
+            "Stra\xC3\x9F"
+            "e 1");
 
   const std::vector<std::string> list = {"w= 256 ", "r=0,5", "bad=x"};
   EXPECT_EQ(GisParamString(list, "w", "d"), "256");

@@ -39,17 +39,19 @@ TEST(SqlDateMacros, WritesLiteralsInTheDialectsPatterns) {
       {&none, "$datetime(2020,3,5,14,7,9,45)", "2020-03-05 14:07:09.045"},
       {&none, "$date(2020)", "2020-01-01"},
       {&none, "$date( \"2020\" , 2 )", "2020-02-01"},
-      {&none, "'$date(2020,1,1)' \"$date(1,1,1)\" [$now]", "'$date(2020,1,1)' \"$date(1,1,1)\" [$now]"},
+      {&none, "'$date(2020,1,1)' \"$date(1,1,1)\" [$now]",
+       "'$date(2020,1,1)' \"$date(1,1,1)\" [$now]"},
       {&none, "'it''s $now'", "'it''s $now'"},
       {&none, "a$date(2020) b", "a$date(2020) b"},  // "$" inside a name is part of it
       {&none, "[$date(2020,2,30)]x", "[$date(2020,2,30)]x"},
       {&none, "x$date(2020,2,30)y", "x$date(2020,2,30)y"},
-      {&none, "($date(2020,2,30))", "()"},               // no such day: nothing
-      {&none, "($date(2020,1,1,1))", "()"},              // too many arguments: nothing
-      {&none, "$date", ""},                              // no argument list: nothing
+      {&none, "($date(2020,2,30))", "()"},   // no such day: nothing
+      {&none, "($date(2020,1,1,1))", "()"},  // too many arguments: nothing
+      {&none, "$date", ""},                  // no argument list: nothing
       {&none, "$time(25)", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(GisExpandSqlDateMacros(c.sql, *c.formats), c.expected) << c.sql;
+  for (const Case& c : cases)
+    EXPECT_EQ(GisExpandSqlDateMacros(c.sql, *c.formats), c.expected) << c.sql;
 }
 
 TEST(SqlDateMacros, NowAndTodayFollowTheClock) {
@@ -81,15 +83,23 @@ TEST(SqlDialect, BuiltInTablesHoldTheirTellingValues) {
     std::string value;
   };
   const std::vector<Case> cases = {
-      {"postgresql", "ENGINE", "POSTGRESQL"},  {"POSTGRESQL", "XMIN", "_xmin"},
-      {"POSTGRESQL", "MAX_NAMELENGTH", "63"},  {"MSJET", "$date", "#MM/dd/yyyy#"},
-      {"MSJET", "QUOTE LEFT", "["},            {"MSJET", "MAX_TEXTLENGTH", "255"},
+      {"postgresql", "ENGINE", "POSTGRESQL"},
+      {"POSTGRESQL", "XMIN", "_xmin"},
+      {"POSTGRESQL", "MAX_NAMELENGTH", "63"},
+      {"MSJET", "$date", "#MM/dd/yyyy#"},
+      {"MSJET", "QUOTE LEFT", "["},
+      {"MSJET", "MAX_TEXTLENGTH", "255"},
       {"MSSQL", "COUNTER", "INTEGER IDENTITY(1,1)"},
-      {"MYSQL", "QUOTE RIGHT", "`"},           {"ORACLE", "INTEGER", "NUMERIC(9,0)"},
-      {"ORACLE", ":CELL", "empty_blob()"},     {"ORACLE", "ALTER", "MODIFY"},
-      {"ORACLE", "UID", "FUID"},               {"SQLITE", "LOGICAL", "BOOL"},
-      {"DB2", "_IDX_", "_"},                   {"DB2", "VARCHAR_LEN", "SET DATA TYPE"},
-      {"INTERBASE", "DROP COLUMN", "DROP"},    {"INTERBASE", "ENGINEOPTIONS", "4"},
+      {"MYSQL", "QUOTE RIGHT", "`"},
+      {"ORACLE", "INTEGER", "NUMERIC(9,0)"},
+      {"ORACLE", ":CELL", "empty_blob()"},
+      {"ORACLE", "ALTER", "MODIFY"},
+      {"ORACLE", "UID", "FUID"},
+      {"SQLITE", "LOGICAL", "BOOL"},
+      {"DB2", "_IDX_", "_"},
+      {"DB2", "VARCHAR_LEN", "SET DATA TYPE"},
+      {"INTERBASE", "DROP COLUMN", "DROP"},
+      {"INTERBASE", "ENGINEOPTIONS", "4"},
       {"SYBASE", "$datetime", "'yyyy/MM/dd HH:mm:ss.fff'"},
       {"INTERSYSTEMS", "$time", "#HH:mm:ss.fff#"},
       {"BLACKFISHSQL", "BLOB", "VARBINARY"},
@@ -97,9 +107,9 @@ TEST(SqlDialect, BuiltInTablesHoldTheirTellingValues) {
   for (const Case& c : cases)
     EXPECT_EQ(foundation::ValueOfName(DialectLines(c.dialect), c.key), c.value)
         << c.dialect << " " << c.key;
-  for (const char* name : {"MSJET", "MSSQL", "MSSQLCE", "INTERBASE", "MYSQL", "DB2", "ORACLE",
-                           "INFORMIX", "ADVANTAGE", "SAPDB", "POSTGRESQL", "BLACKFISHSQL",
-                           "SQLITE", "SYBASE", "INTERSYSTEMS"})
+  for (const char* name :
+       {"MSJET", "MSSQL", "MSSQLCE", "INTERBASE", "MYSQL", "DB2", "ORACLE", "INFORMIX", "ADVANTAGE",
+        "SAPDB", "POSTGRESQL", "BLACKFISHSQL", "SQLITE", "SYBASE", "INTERSYSTEMS"})
     EXPECT_EQ(DialectLines(name).size(), 37u) << name;
 }
 

@@ -111,7 +111,11 @@ TEST(StringFormat, BooleansAndTexts) {
       {"1$3", "abcdef", "abc"},
       {"-3$-1", "abcdef", "def"},
       {"S", "abc", "ABC"},
-      {"1s2", "\xC3\x84" "BC", "\xC3\xA4" "b"},  // positions count characters
+      {"1s2",
+       "\xC3\x84"
+       "BC",
+       "\xC3\xA4"
+       "b"},  // positions count characters
       {"H", "<b>", "&lt;b&gt;"},
       {"abc", "anything", "abc"},
       {"5$9", "abc", ""},

@@ -20,8 +20,7 @@ std::string Text(const TGIS_MemoryStream& stream) {
   return std::string(stream.Bytes().begin(), stream.Bytes().end());
 }
 
-platform::SaxAttributes Attributes(
-    const std::vector<std::pair<std::string, std::string>>& pairs) {
+platform::SaxAttributes Attributes(const std::vector<std::pair<std::string, std::string>>& pairs) {
   platform::SaxAttributes attributes;
   for (const auto& [name, value] : pairs) attributes.Add({"", name, name, value});
   return attributes;
@@ -64,12 +63,19 @@ TEST(XmlWriter, WritesEventsAsOneLine) {
     w.EndElement("", name, name);
   };
   const std::vector<Case> cases = {
-      {"empty element", {}, [&](auto& w) { element(w, "a", [] {}); }, std::string(kProlog) + "<a/>"},
+      {"empty element",
+       {},
+       [&](auto& w) { element(w, "a", [] {}); },
+       std::string(kProlog) + "<a/>"},
       {"long form", [](auto& w) { w.SetEmptyShortForm(false); },
        [&](auto& w) { element(w, "a", [] {}); }, std::string(kProlog) + "<a></a>"},
-      {"text", {}, [&](auto& w) { element(w, "a", [&] { w.Characters("x<y"); }); },
+      {"text",
+       {},
+       [&](auto& w) { element(w, "a", [&] { w.Characters("x<y"); }); },
        std::string(kProlog) + "<a>x<y</a>"},
-      {"nested", {}, [&](auto& w) { element(w, "a", [&] { element(w, "b", [] {}); }); },
+      {"nested",
+       {},
+       [&](auto& w) { element(w, "a", [&] { element(w, "b", [] {}); }); },
        std::string(kProlog) + "<a><b/></a>"},
       {"attributes", [](auto& w) { w.SetIncludeProlog(false); },
        [&](auto& w) {
@@ -83,12 +89,19 @@ TEST(XmlWriter, WritesEventsAsOneLine) {
          element(w, "a", [&] { element(w, "gml:b", [] {}); });
        },
        "<a xmlns:gml=\"http://www.opengis.net/gml\"><gml:b/></a>"},
-      {"standalone", [](auto& w) { w.SetStandalone(true); }, [&](auto& w) { element(w, "a", [] {}); },
+      {"standalone", [](auto& w) { w.SetStandalone(true); },
+       [&](auto& w) { element(w, "a", [] {}); },
        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a/>"},
       {"indent drops ignorable whitespace", [](auto& w) { w.SetIndent(true); },
-       [&](auto& w) { element(w, "a", [&] { w.IgnorableWhitespace("  "); w.Characters("\xC3\xA9"); }); },
+       [&](auto& w) {
+         element(w, "a", [&] {
+           w.IgnorableWhitespace("  ");
+           w.Characters("\xC3\xA9");
+         });
+       },
        std::string(kProlog) + "<a>\xC3\xA9</a>"},
-      {"whitespace kept without indent", {},
+      {"whitespace kept without indent",
+       {},
        [&](auto& w) { element(w, "a", [&] { w.IgnorableWhitespace("  "); }); },
        std::string(kProlog) + "<a>  </a>"},
       {"comment, instruction, CDATA", [](auto& w) { w.SetIncludeProlog(false); },
@@ -208,10 +221,13 @@ TEST(XmlReader, ReadsBackWhatTheWriterWrote) {
 TEST(XmlReader, NeverLoadsExternalEntitiesOrDtds) {
   ScratchFolder folder;
   const std::string secret = folder.Write("secret.txt", "SECRET");
-  const std::string document = "<!DOCTYPE r SYSTEM \"http://127.0.0.1:9/r.dtd\" [\n"
-                               "<!ENTITY inside \"in\">\n"
-                               "<!ENTITY outside SYSTEM \"file://" + secret + "\">\n"
-                               "]>\n<r>a&inside;&outside;b</r>";
+  const std::string document =
+      "<!DOCTYPE r SYSTEM \"http://127.0.0.1:9/r.dtd\" [\n"
+      "<!ENTITY inside \"in\">\n"
+      "<!ENTITY outside SYSTEM \"file://" +
+      secret +
+      "\">\n"
+      "]>\n<r>a&inside;&outside;b</r>";
   const std::string path = folder.Write("doc.xml", document);
   for (bool fromFile : {false, true}) {
     auto recorder = std::make_shared<RecordingHandler>();
@@ -220,8 +236,7 @@ TEST(XmlReader, NeverLoadsExternalEntitiesOrDtds) {
       xml.SAX().ParseFile(path);
     else
       xml.SAX().Parse(document);
-    EXPECT_EQ(recorder->Events,
-              (std::vector<std::string>{"start r {}r", "text ainb", "end r"}));
+    EXPECT_EQ(recorder->Events, (std::vector<std::string>{"start r {}r", "text ainb", "end r"}));
   }
 }
 

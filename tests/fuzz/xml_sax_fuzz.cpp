@@ -16,7 +16,8 @@ class TouchingHandler : public T_SaxHandler {
                     const platform::SaxAttributes& atts) override {
     FSize += uri.size() + local.size() + qname.size();
     for (int32_t i = 0; i < atts.Length(); ++i)
-      FSize += atts.QName(i).size() + atts.Value(i).size() + atts.ValueFromQName(atts.QName(i)).size();
+      FSize +=
+          atts.QName(i).size() + atts.Value(i).size() + atts.ValueFromQName(atts.QName(i)).size();
   }
   void Characters(const std::string& text) override { FSize += RemoveWhitesFast(text).size(); }
   void SkippedEntity(const std::string& name) override { FSize += name.size(); }
