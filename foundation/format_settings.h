@@ -7,8 +7,8 @@
 // numbers and dates: every formatted text is built from this one fixed model (English, United
 // States conventions), so that label texts and SQL literals read the same on every machine.
 struct TGIS_FormatSettings {
+  // Amounts are written "$1,234.50", negative ones "($1,234.50)".
   std::string CurrencySymbol = "$";
-  // Positive amounts "$1.00"; negative amounts "($1.00)".
   char DecimalSeparator = '.';
   char ThousandSeparator = ',';
   std::string ShortDatePattern = "MM/dd/yyyy";

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +37,7 @@ struct Transfer {
   bool SinkStopped = false;
   bool Stalled = false;
   bool TooLarge = false;
+  std::exception_ptr Failure;
   int64_t Received = 0;
   curl_off_t LastProgress = -1;
   std::chrono::steady_clock::time_point LastData = std::chrono::steady_clock::now();
@@ -61,14 +63,21 @@ size_t OnBody(char* _data, size_t _size, size_t _count, void* _user) {
   auto& t = *static_cast<Transfer*>(_user);
   const size_t size = _size * _count;
   t.LastData = std::chrono::steady_clock::now();
-  if (!t.SendHeaders()) return 0;
-  t.Received += static_cast<int64_t>(size);
-  if (t.Received > t.Request->MaxBodyBytes) {
-    t.TooLarge = true;
-    return 0;
-  }
-  if (!t.Sink->Body(reinterpret_cast<const uint8_t*>(_data), size)) {
-    t.SinkStopped = true;
+  // The sink's exceptions must not cross libcurl's C frames: they end the transfer and are
+  // raised again once libcurl has returned.
+  try {
+    if (!t.SendHeaders()) return 0;
+    t.Received += static_cast<int64_t>(size);
+    if (t.Received > t.Request->MaxBodyBytes) {
+      t.TooLarge = true;
+      return 0;
+    }
+    if (!t.Sink->Body(reinterpret_cast<const uint8_t*>(_data), size)) {
+      t.SinkStopped = true;
+      return 0;
+    }
+  } catch (...) {
+    t.Failure = std::current_exception();
     return 0;
   }
   return size;
@@ -168,6 +177,7 @@ HttpResult HttpGet(const HttpRequest& _request, HttpSink& _sink) {
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
 
   const CURLcode code = curl_easy_perform(c);
+  if (transfer.Failure) std::rethrow_exception(transfer.Failure);
   // An answer without a body still has headers.
   if (code == CURLE_OK) transfer.SendHeaders();
   result.Outcome = OutcomeOf(code, transfer);

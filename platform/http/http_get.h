@@ -25,7 +25,8 @@ struct HttpRequest {
   int32_t MaxRedirects = 5;
 };
 
-// Receives the answer as it arrives. Returning false from either call ends the request.
+// Receives the answer as it arrives. Returning false from either call ends the request; an
+// exception raised by either ends it too and is raised again by HttpGet.
 class HttpSink {
  public:
   virtual ~HttpSink() = default;

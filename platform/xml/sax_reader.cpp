@@ -90,8 +90,10 @@ class Session : public SaxLocator {
       throw SaxParseError(FFailure);
     }
     if (_final) {
-      flushText();
-      if (FContent) guard([&] { FContent->EndDocument(); });
+      guard([&] {
+        flushText();
+        if (FContent) FContent->EndDocument();
+      });
       if (!FFailure.empty()) throw SaxParseError(FFailure);
     }
   }
@@ -120,70 +122,81 @@ class Session : public SaxLocator {
     XML_StopParser(FParser.get(), XML_FALSE);
   }
 
+  // Reports the text gathered since the last other event as one piece.
   void flushText() {
     if (FText.empty()) return;
     std::string text;
     text.swap(FText);
-    if (FContent) guard([&] { FContent->Characters(text); });
+    if (FContent) FContent->Characters(text);
   }
 
+  // Every callback runs its whole work under guard: nothing may throw through expat.
   static void OnStart(void* _data, const XML_Char* _name, const XML_Char** _atts) {
     Session& s = Of(_data);
-    if (!s.FFailure.empty()) return;
-    s.flushText();
-    if (++s.FDepth > SaxReader::kMaxDepth) {
-      s.stop("Elements nested too deeply", true);
-      return;
-    }
-    if (!s.FContent) return;
-    SaxAttributes attributes;
-    for (size_t i = 0; _atts[i]; i += 2) {
-      SplitName name = Split(_atts[i]);
-      attributes.Add(
-          {std::move(name.Uri), std::move(name.LocalName), std::move(name.QName), _atts[i + 1]});
-    }
-    const SplitName name = Split(_name);
-    s.guard([&] { s.FContent->StartElement(name.Uri, name.LocalName, name.QName, attributes); });
+    s.guard([&] {
+      s.flushText();
+      if (++s.FDepth > SaxReader::kMaxDepth) {
+        s.stop("Elements nested too deeply", true);
+        return;
+      }
+      if (!s.FContent) return;
+      SaxAttributes attributes;
+      for (size_t i = 0; _atts[i]; i += 2) {
+        SplitName name = Split(_atts[i]);
+        attributes.Add(
+            {std::move(name.Uri), std::move(name.LocalName), std::move(name.QName), _atts[i + 1]});
+      }
+      const SplitName name = Split(_name);
+      s.FContent->StartElement(name.Uri, name.LocalName, name.QName, attributes);
+    });
   }
 
   static void OnEnd(void* _data, const XML_Char* _name) {
     Session& s = Of(_data);
-    if (!s.FFailure.empty()) return;
-    s.flushText();
-    --s.FDepth;
-    if (!s.FContent) return;
-    const SplitName name = Split(_name);
-    s.guard([&] { s.FContent->EndElement(name.Uri, name.LocalName, name.QName); });
+    s.guard([&] {
+      s.flushText();
+      --s.FDepth;
+      if (!s.FContent) return;
+      const SplitName name = Split(_name);
+      s.FContent->EndElement(name.Uri, name.LocalName, name.QName);
+    });
   }
 
   static void OnText(void* _data, const XML_Char* _text, int _length) {
     Session& s = Of(_data);
-    if (s.FFailure.empty()) s.FText.append(_text, static_cast<size_t>(_length));
+    s.guard([&] { s.FText.append(_text, static_cast<size_t>(_length)); });
   }
 
   static void OnInstruction(void* _data, const XML_Char* _target, const XML_Char* _text) {
     Session& s = Of(_data);
-    s.flushText();
-    if (s.FContent) s.guard([&] { s.FContent->ProcessingInstruction(_target, _text); });
+    s.guard([&] {
+      s.flushText();
+      if (s.FContent) s.FContent->ProcessingInstruction(_target, _text);
+    });
   }
 
   static void OnStartNamespace(void* _data, const XML_Char* _prefix, const XML_Char* _uri) {
     Session& s = Of(_data);
-    s.flushText();
-    if (s.FContent)
-      s.guard([&] { s.FContent->StartPrefixMapping(_prefix ? _prefix : "", _uri ? _uri : ""); });
+    s.guard([&] {
+      s.flushText();
+      if (s.FContent) s.FContent->StartPrefixMapping(_prefix ? _prefix : "", _uri ? _uri : "");
+    });
   }
 
   static void OnEndNamespace(void* _data, const XML_Char* _prefix) {
     Session& s = Of(_data);
-    if (s.FContent) s.guard([&] { s.FContent->EndPrefixMapping(_prefix ? _prefix : ""); });
+    s.guard([&] {
+      if (s.FContent) s.FContent->EndPrefixMapping(_prefix ? _prefix : "");
+    });
   }
 
   static void OnSkippedEntity(void* _data, const XML_Char* _name, int _isParameterEntity) {
     Session& s = Of(_data);
-    s.flushText();
-    const std::string name = (_isParameterEntity ? "%" : "") + std::string(_name);
-    if (s.FContent) s.guard([&] { s.FContent->SkippedEntity(name); });
+    s.guard([&] {
+      s.flushText();
+      if (s.FContent)
+        s.FContent->SkippedEntity((_isParameterEntity ? "%" : "") + std::string(_name));
+    });
   }
 
   std::unique_ptr<XML_ParserStruct, ParserDeleter> FParser;

@@ -168,12 +168,22 @@ TEST(HttpFetch, SilentServerIsCutOffByTheTimeOut) {
   EXPECT_EQ(response.Status, 2);
 }
 
-TEST(HttpFetch, RefusesOtherSchemesAndOversizedBodies) {
+// Takes no bytes at all.
+class RefusingStream : public TGIS_MemoryStream {
+ public:
+  int32_t Write(const void*, int32_t) override { return 0; }
+};
+
+TEST(HttpFetch, FailuresEndInStatusOne) {
   EXPECT_EQ(GisHttpFetch("ftp://127.0.0.1/x").Status, 1);
   EXPECT_EQ(GisHttpFetch("file:///etc/hostname").Status, 1);
-  TinyHttpServer server(
-      {{"/big", Answer("200 OK\r\nContent-Type: text/plain", std::string(9 << 20, 'x'))}});
-  EXPECT_EQ(GisHttpFetch(server.Url("/big")).Status, 1);
+  TinyHttpServer server({
+      {"/big", Answer("200 OK\r\nContent-Type: text/plain", std::string(9 << 20, 'x'))},
+      {"/small", Answer("200 OK\r\nContent-Type: text/plain", "abc")},
+  });
+  EXPECT_EQ(GisHttpFetch(server.Url("/big")).Status, 1);  // beyond the 8 MiB cap
+  RefusingStream refusing;
+  EXPECT_EQ(GisHttpFetch(server.Url("/small"), &refusing).Status, 1);
 }
 
 TEST(HttpFetch, LocalFiles) {
