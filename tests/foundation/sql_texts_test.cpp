@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,19 @@ TEST(SqlDialect, BuiltInTablesHoldTheirTellingValues) {
        {"MSJET", "MSSQL", "MSSQLCE", "INTERBASE", "MYSQL", "DB2", "ORACLE", "INFORMIX", "ADVANTAGE",
         "SAPDB", "POSTGRESQL", "BLACKFISHSQL", "SQLITE", "SYBASE", "INTERSYSTEMS"})
     EXPECT_EQ(DialectLines(name).size(), 37u) << name;
+}
+
+TEST(SqlDialect, DialectFileBesideTheProgramComesFirst) {
+  // The test program's own folder stands for the program's.
+  const std::string path = std::string(CORVAXA_BINARY_DIR) + "/CORVAXA_TEST_DIALECT";
+  {
+    std::ofstream(path, std::ios::binary) << "ENGINE=CUSTOM\r\nQUOTE LEFT=<";
+  }
+  EXPECT_EQ(GisSqlDialect("CORVAXA_TEST_DIALECT"), "ENGINE=CUSTOM\r\nQUOTE LEFT=<");
+  // Only the name part is looked for, wherever the text points.
+  EXPECT_EQ(GisSqlDialect("/nowhere/../CORVAXA_TEST_DIALECT"), "ENGINE=CUSTOM\r\nQUOTE LEFT=<");
+  std::remove(path.c_str());
+  EXPECT_THROW(GisSqlDialect("CORVAXA_TEST_DIALECT"), EGIS_Exception);
 }
 
 TEST(SqlDialect, UnknownDialectRaises) {

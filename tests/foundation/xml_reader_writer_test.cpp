@@ -276,6 +276,20 @@ TEST(XmlReader, KeepsTheLastErrorForTheProcess) {
   EXPECT_EQ(TGIS_XML::ErrorMessage(), message);
 }
 
+TEST(XmlReader, ErrorHandlerDropsTheLineEndOfAMessage) {
+  class AtLine12 : public platform::SaxLocator {
+   public:
+    int32_t LineNumber() const override { return 12; }
+    int32_t ColumnNumber() const override { return 1; }
+  };
+  T_SaxErrorHandler handler;
+  handler.Error(AtLine12(), "unexpected end\r\n", 0);
+  EXPECT_EQ(TGIS_XML::ErrorMessage(), "unexpected end");
+  EXPECT_EQ(TGIS_XML::ErrorLine(), 12);
+  handler.FatalError(AtLine12(), "\r\n", 0);
+  EXPECT_EQ(TGIS_XML::ErrorMessage(), "");
+}
+
 TEST(XmlReader, HandlerFailureEndsTheParse) {
   class Failing : public T_SaxHandler {
    public:
