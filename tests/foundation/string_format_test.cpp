@@ -30,6 +30,7 @@ TEST(StringFormat, StandardNumberFormats) {
   ExpectAll({
       {"", 12, "12"},
       {"F2", TGIS_VarNull{}, ""},
+      {"F2", uint64_t{5}, ""},  // unsigned 64-bit values are of no kind the formatter writes
       {"D5", -42, "-00042"},
       {"d", int64_t{-9223372036854775807LL - 1}, "-9223372036854775808"},
       {"X4", 255, "00FF"},
@@ -39,6 +40,7 @@ TEST(StringFormat, StandardNumberFormats) {
       {"G3", 123456, "1.23E+005"},
       {"g3", 0.000001234, "1.23e-006"},
       {"G", 0.1, "0.1"},
+      {"G", 0.1f, "0.1"},  // a single has seven significant digits
       {"G2", 123, "1.2E+002"},  // three digits do not fit two characters
       {"E", 1052.0329112756, "1.052033E+003"},
       {"e2", -0.00125, "-1.25e-003"},
