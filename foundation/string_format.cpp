@@ -23,7 +23,7 @@ std::string FormatBoolean(std::string_view _format, bool _value) {
                                               : std::string(_format.substr(falseStart));
 }
 
-// A signed whole number of a substring specification; nothing when the text is not one.
+// A signed position of a substring range; nothing when the text is not one.
 std::optional<int64_t> ReadPosition(std::string_view _text) {
   bool negative = false;
   if (!_text.empty() && _text.front() == '-') {
@@ -51,24 +51,24 @@ std::string EscapeAngleBrackets(const std::string& _text) {
 }
 
 std::string FormatText(std::string_view _format, const std::string& _value) {
-  std::string spec;
+  std::string range;
   bool escape = false;
   for (char c : _format) {
     if (c == 'H')
       escape = true;
     else
-      spec += c;
+      range += c;
   }
-  if (spec.find_first_not_of("0123456789-$Ss") != std::string::npos) return std::string(_format);
-  const size_t separator = spec.find_first_of("$Ss");
+  if (range.find_first_not_of("0123456789-$Ss") != std::string::npos) return std::string(_format);
+  const size_t separator = range.find_first_of("$Ss");
   if (separator != std::string::npos &&
-      spec.find_first_of("$Ss", separator + 1) != std::string::npos)
+      range.find_first_of("$Ss", separator + 1) != std::string::npos)
     return std::string(_format);
-  const char mode = separator == std::string::npos ? '$' : spec[separator];
-  const std::optional<int64_t> startRead = ReadPosition(spec.substr(0, separator));
+  const char mode = separator == std::string::npos ? '$' : range[separator];
+  const std::optional<int64_t> startRead = ReadPosition(range.substr(0, separator));
   const std::optional<int64_t> endRead = separator == std::string::npos
                                              ? std::optional<int64_t>(0)
-                                             : ReadPosition(spec.substr(separator + 1));
+                                             : ReadPosition(range.substr(separator + 1));
   if (!startRead || !endRead) return std::string(_format);
 
   // Positions count characters, not bytes.
