@@ -79,8 +79,10 @@ PreparedNumber Prepare(const FormatNumber& _value, int _decimals) {
     if (!std::isfinite(_value.Float)) throw std::runtime_error("not a finite number");
     // Rounded on the exact binary value, halves to even: scaling by a power of ten first would
     // round 2.345 (stored just below it) up to 2.35.
+    // A negative zero has no sign to show.
+    const double value = _value.Float == 0 ? 0.0 : _value.Float;
     char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, _value.Float,
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value,
                                  std::chars_format::fixed, _decimals);
     if (r.ec != std::errc()) throw std::runtime_error("number too long");
     text.assign(buffer, r.ptr);
