@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "foundation/xml_encodings.h"
+
 namespace {
 
 struct LastXmlError {
@@ -42,6 +44,7 @@ TGIS_XML::TGIS_XML(std::shared_ptr<platform::SaxContentHandler> _handler)
       FContentWriter(std::make_unique<T_SAXContentWriter>()) {
   FSax.SetContentHandler(FHandler.get());
   FSax.SetErrorHandler(&FErrorHandler);
+  FSax.SetSingleByteEncoding(&foundation::XmlSingleByteCodePoints);
   FDocWriter->SetEncoding("UTF-8");
   FContentWriter->SetDocumentWriter(FDocWriter.get());
 }

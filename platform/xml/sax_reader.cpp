@@ -49,10 +49,12 @@ SplitName Split(const XML_Char* _name) {
 // One parse: expat's parser, the handlers, and the text that waits to be reported as one piece.
 class Session : public SaxLocator {
  public:
-  Session(SaxContentHandler* _content, SaxErrorHandler* _errors)
+  Session(SaxContentHandler* _content, SaxErrorHandler* _errors,
+          const SaxSingleByteEncoding& _encoding)
       : FParser(XML_ParserCreateNS(nullptr, kNamespaceSeparator)),
         FContent(_content),
-        FErrors(_errors) {
+        FErrors(_errors),
+        FEncoding(_encoding) {
     if (!FParser) throw SaxParseError("Out of memory");
     XML_Parser p = FParser.get();
     XML_SetUserData(p, this);
@@ -64,6 +66,7 @@ class Session : public SaxLocator {
     XML_SetProcessingInstructionHandler(p, &Session::OnInstruction);
     XML_SetNamespaceDeclHandler(p, &Session::OnStartNamespace, &Session::OnEndNamespace);
     XML_SetSkippedEntityHandler(p, &Session::OnSkippedEntity);
+    if (FEncoding) XML_SetUnknownEncodingHandler(p, &Session::OnUnknownEncoding, this);
     if (FContent)
       guard([&] {
         FContent->SetDocumentLocator(*this);
@@ -199,9 +202,31 @@ class Session : public SaxLocator {
     });
   }
 
+  // Single-byte encodings only: every byte must stand for one character, and the ASCII range for
+  // itself, as expat requires of the encodings it is handed.
+  static int OnUnknownEncoding(void* _data, const XML_Char* _name, XML_Encoding* _info) {
+    Session& s = Of(_data);
+    std::array<int32_t, 256> codePoints{};
+    try {
+      if (!s.FEncoding(_name, codePoints)) return XML_STATUS_ERROR;
+    } catch (...) {
+      return XML_STATUS_ERROR;
+    }
+    for (int32_t b = 0; b < 256; ++b) {
+      const int32_t cp = codePoints[static_cast<size_t>(b)];
+      if (b < 0x80 ? cp != b : (cp < 0x80 || cp > 0x10FFFF)) return XML_STATUS_ERROR;
+      _info->map[b] = cp;
+    }
+    _info->data = nullptr;
+    _info->convert = nullptr;
+    _info->release = nullptr;
+    return XML_STATUS_OK;
+  }
+
   std::unique_ptr<XML_ParserStruct, ParserDeleter> FParser;
   SaxContentHandler* FContent;
   SaxErrorHandler* FErrors;
+  const SaxSingleByteEncoding& FEncoding;
   std::string FText;
   std::string FFailure;
   int32_t FDepth = 0;
@@ -222,7 +247,7 @@ const std::string& SaxAttributes::ValueFromQName(std::string_view _qname) const 
 }
 
 void SaxReader::Parse(std::string_view _document) {
-  Session session(FContent, FErrors);
+  Session session(FContent, FErrors, FEncoding);
   do {
     const size_t size = std::min(_document.size(), kFeedSize);
     session.Feed(_document.data(), size, size == _document.size());
@@ -235,7 +260,7 @@ void SaxReader::ParseFile(const std::string& _path) {
     throw SaxParseError("Only local files are read: " + _path);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(_path.c_str(), "rb"));
   if (!file) throw SaxParseError("Cannot open " + _path);
-  Session session(FContent, FErrors);
+  Session session(FContent, FErrors, FEncoding);
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     const size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());

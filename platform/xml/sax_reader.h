@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -87,10 +89,19 @@ class SaxParseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The characters of a single-byte encoding that expat does not know itself: for an encoding
+// name, fills the code point of every byte and answers true, or answers false for an encoding it
+// does not know either.
+using SaxSingleByteEncoding =
+    std::function<bool(const std::string& _name, std::array<int32_t, 256>& _codePoints)>;
+
 class SaxReader {
  public:
   // Elements may nest this deep.
   static constexpr int32_t kMaxDepth = 1024;
+
+  // Documents in UTF-8, UTF-16, ISO-8859-1 and US-ASCII are read without it.
+  void SetSingleByteEncoding(SaxSingleByteEncoding _encoding) { FEncoding = std::move(_encoding); }
 
   // Handlers are used, not owned; either may be null.
   void SetContentHandler(SaxContentHandler* _handler) { FContent = _handler; }
@@ -106,6 +117,7 @@ class SaxReader {
  private:
   SaxContentHandler* FContent = nullptr;
   SaxErrorHandler* FErrors = nullptr;
+  SaxSingleByteEncoding FEncoding;
 };
 
 }  // namespace platform

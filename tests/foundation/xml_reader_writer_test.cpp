@@ -251,6 +251,37 @@ std::string EntityBomb() {
   return document + "]><b>&a9;</b>";
 }
 
+TEST(XmlReader, ReadsSingleByteCodePages) {
+  struct Case {
+    std::string encoding;
+    std::string bytes;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"windows-1252", "\x80 \xE9", "\xE2\x82\xAC \xC3\xA9"},
+      {"Windows-1250", "\x8A", "\xC5\xA0"},
+      {"ISO-8859-2", "\xA3", "\xC5\x81"},
+      {"koi8-r", "\xC1", "\xD0\xB0"},
+  };
+  for (const Case& c : cases) {
+    auto recorder = std::make_shared<RecordingHandler>();
+    TGIS_XML xml(recorder);
+    xml.SAX().Parse("<?xml version=\"1.0\" encoding=\"" + c.encoding + "\"?><a>" + c.bytes +
+                    "</a>");
+    EXPECT_EQ(recorder->Events,
+              (std::vector<std::string>{"start a {}a", "text " + c.text, "end a"}))
+        << c.encoding;
+  }
+  // A multi-byte or unknown code page is refused, not misread.
+  for (const char* encoding : {"shift_jis", "x-unknown"}) {
+    TGIS_XML xml(nullptr);
+    EXPECT_THROW(
+        xml.SAX().Parse(std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?><a/>"),
+        platform::SaxParseError)
+        << encoding;
+  }
+}
+
 TEST(XmlReader, RefusesEntityExpansionBombsAndDeepNesting) {
   std::string nested;
   for (int i = 0; i <= platform::SaxReader::kMaxDepth; ++i) nested = "<e>" + nested + "</e>";
