@@ -1,0 +1,1 @@
+$datetime(2020,1,1,1,1,1,1,1) $time() $today

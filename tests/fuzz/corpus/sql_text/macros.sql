@@ -1,0 +1,1 @@
+SELECT * FROM t WHERE d > $date(2020,3,5) AND n = 'it''s $now' AND [a b] = "$x"
