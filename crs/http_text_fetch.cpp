@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "foundation/http_fetch.h"
+
 namespace {
 
 std::mutex& fetchLock() {
@@ -9,8 +11,15 @@ std::mutex& fetchLock() {
   return lock;
 }
 
+// The engine's own fetch, with its time-out, size cap and certificate checks.
+std::optional<std::string> engineFetch(const std::string& _url) {
+  foundation::HttpText answer = foundation::HttpFetchText(_url);
+  if (answer.Status != 200) return std::nullopt;
+  return std::move(answer.Body);
+}
+
 crs::HttpTextFetch& installedFetch() {
-  static crs::HttpTextFetch fetch;
+  static crs::HttpTextFetch fetch = engineFetch;
   return fetch;
 }
 
