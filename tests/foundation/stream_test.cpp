@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +39,27 @@ std::vector<std::string> ReadAllLines(TGIS_Stream& stream) {
   while (!stream.Eof()) lines.push_back(stream.ReadLine());
   return lines;
 }
+
+// Bytes that can be read once, in order, and never sought, like a pipe (whose size is known
+// here, so that Eof works).
+class OneWayBytes : public TGIS_BaseStream {
+ public:
+  explicit OneWayBytes(const std::string& bytes) : FBytes(bytes) {}
+  int32_t Read(void* buffer, int32_t count) override {
+    const auto n = static_cast<int32_t>(std::min<size_t>(std::max(count, 0), FBytes.size() - FAt));
+    std::memcpy(buffer, FBytes.data() + FAt, static_cast<size_t>(n));
+    FAt += static_cast<size_t>(n);
+    return n;
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t, TGIS_SeekOrigin) override { return -1; }
+  int64_t Size() override { return static_cast<int64_t>(FBytes.size()); }
+  int64_t Position() override { return -1; }
+
+ private:
+  std::string FBytes;
+  size_t FAt = 0;
+};
 
 std::vector<std::string> ReadLines(TGIS_Stream& stream, size_t count) {
   std::vector<std::string> lines;
@@ -177,6 +201,13 @@ TEST(TGIS_Stream, ReadLineSplitsLongUtf8LinesBetweenCharacters) {
         EXPECT_EQ(ReadAllLines(m.stream), (std::vector<std::string>{head, character + "tail"}))
             << character.size() << " " << before << " " << byteByByte;
       }
+      // Stepping back over the split character needs no seek of the source.
+      const std::string head(before, 'x');
+      OneWayBytes pipe(head + character + "tail\r\nnext");
+      TGIS_BufferedStream stream(&pipe);
+      stream.SetCodePage(65001);
+      EXPECT_EQ(ReadAllLines(stream), (std::vector<std::string>{head, character + "tail", "next"}))
+          << character.size() << " " << before << " one way";
     }
   }
 }

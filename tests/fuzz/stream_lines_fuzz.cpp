@@ -1,7 +1,9 @@
 // Stream line reading against a plain model of the line rules: every line comes back, whole or
 // in pieces, with the stream standing right after it, whichever path the bytes take.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -59,18 +61,41 @@ std::vector<Line> ModelLines(const std::string& bytes, bool utf8) {
   return lines;
 }
 
+// Bytes read once, in order, never sought: a pipe whose size happens to be known.
+class OneWayBytes : public TGIS_BaseStream {
+ public:
+  explicit OneWayBytes(const std::string& bytes) : FBytes(bytes) {}
+  int32_t Read(void* buffer, int32_t count) override {
+    const auto n = static_cast<int32_t>(std::min<size_t>(std::max(count, 0), FBytes.size() - FAt));
+    std::memcpy(buffer, FBytes.data() + FAt, static_cast<size_t>(n));
+    FAt += static_cast<size_t>(n);
+    return n;
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t, TGIS_SeekOrigin) override { return -1; }
+  int64_t Size() override { return static_cast<int64_t>(FBytes.size()); }
+  int64_t Position() override { return -1; }
+
+ private:
+  std::string FBytes;
+  size_t FAt = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  // The first byte picks the code page and whether every byte goes through Read.
+  // The first byte picks the code page, whether every byte goes through Read and whether the
+  // source can seek.
   const bool utf8 = (data[0] & 1) != 0;
   const bool byteByByte = (data[0] & 2) != 0;
+  const bool oneWay = (data[0] & 4) != 0;
   const int codePage = utf8 ? 65001 : 1252;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   TGIS_MemoryStream memory(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  TGIS_BufferedStream stream(&memory);
+  OneWayBytes pipe(bytes);
+  TGIS_BufferedStream stream(oneWay ? static_cast<TGIS_BaseStream*>(&pipe) : &memory);
   stream.SetCodePage(codePage);
   if (byteByByte) stream.SetOnRead([](TGIS_Stream&, int64_t, uint8_t*, int32_t) {});
 
