@@ -22,7 +22,7 @@ bool passesThrough(const TGIS_CSCoordinateSystem* _a, const TGIS_CSCoordinateSys
 
 // A road whose result is not finite has failed, whatever its steps reported: NaN must never read
 // as a converted point (an infinite height, for one, turns a datum shift into NaN).
-void refuseNonFinite(TGIS_Point3D& _p, int& _error) {
+void refuseNonFinite(TGIS_Point3D& _p, foundation::ThreadErrorSlot& _error) {
   if (_error != GIS_CS_ERROR_NONE) return;
   if (std::isfinite(_p.X) && std::isfinite(_p.Y) && std::isfinite(_p.Z)) return;
   _error = GIS_CS_ERROR_DOMAIN;

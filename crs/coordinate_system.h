@@ -9,12 +9,14 @@
 // exception: the failing step sets Error (100 outside the projection's domain or no convergence,
 // 101 unusable projection parameters) and leaves 1.7e308 in X and Y.
 //
-// Error is a field of the shared object, so one system is converted by one thread at a time.
+// Registry systems are shared by every thread. Error is kept per thread: a caller reads the
+// outcome of its own last conversion, whatever other threads convert through the same system.
 
 #include <string>
 #include <string_view>
 
 #include "foundation/point.h"
+#include "foundation/thread_error_slot.h"
 #include "geodesy/cs_abstract.h"
 
 class TGIS_CSDatum;
@@ -32,7 +34,8 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
  public:
   TGIS_CSCoordinateSystem(int _epsg, std::string_view _wkt);
 
-  // The outcome of the last step or road run on this object (0 on success).
+  // The outcome of the last step or road that the calling thread ran on this object (0 on
+  // success).
   int Error() const { return FError; }
   // The axis-order flag of the definition; stored and copied, never applied to coordinates.
   bool ReversedCoordinates() const { return FReversedCoordinates; }
@@ -109,7 +112,7 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   virtual void ToDatum3D_Ref(TGIS_Point3D& _coords);
   virtual void FromDatum3D_Ref(TGIS_Point3D& _coords);
 
-  int FError = GIS_CS_ERROR_NONE;
+  foundation::ThreadErrorSlot FError;
   bool FReversedCoordinates = false;
 
  private:

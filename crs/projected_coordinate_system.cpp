@@ -69,13 +69,16 @@ void TGIS_CSProjectedCoordinateSystem::define(int _geogcs, int _units, int _proj
 TGIS_CSProjectedCoordinateSystem::~TGIS_CSProjectedCoordinateSystem() = default;
 
 TGIS_CSProjAbstract* TGIS_CSProjectedCoordinateSystem::Projection() {
+  if (TGIS_CSProjAbstract* built = FProjectionBuilt.load(std::memory_order_acquire)) return built;
+  const std::lock_guard<std::mutex> lock(FProjectionLock);
   if (FProjection) return FProjection.get();
   const TGIS_CSProjAbstract* prototype = GisCSProjList()->ByEPSG(FProjectionEPSG);
   if (!prototype) projectionNotFound(FProjectionEPSG);
   std::unique_ptr<TGIS_CSProjAbstract> built = prototype->CreateCopy();
   built->SetParameters(FProjectionParams.GetParameters());
-  built->SetDatum(FGeocs->Datum());
+  built->SetDatum(FGeocs->Datum());  // prepares: no point will find it unprepared
   FProjection = std::move(built);
+  FProjectionBuilt.store(FProjection.get(), std::memory_order_release);
   return FProjection.get();
 }
 
@@ -88,6 +91,8 @@ void TGIS_CSProjectedCoordinateSystem::Assign(const TGIS_CSAbstract& _source) {
     FProjectionParamsSet = src->FProjectionParamsSet;
     FUnits = src->FUnits;
     // Each system owns its projection; this one builds its own from the copied definition.
+    const std::lock_guard<std::mutex> lock(FProjectionLock);
+    FProjectionBuilt.store(nullptr, std::memory_order_release);
     FProjection.reset();
   }
 }

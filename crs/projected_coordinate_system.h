@@ -5,7 +5,9 @@
 // meridian of the geographic system is added at construction), so the projection works in
 // Greenwich longitudes and the steps need no meridian step of their own.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -48,8 +50,8 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
 
   TGIS_CSGeographicCoordinateSystem* Geocs() const { return FGeocs; }
   const TGIS_CSUnits* Units() const { return FUnits; }
-  // The system's own projection, built on first use from the stored parameters and the datum of
-  // Geocs. Raises EGIS_Exception ("0205 Projection ... not found.") only when the projection
+  // The system's own projection, built and prepared once, on first use from any thread, from the
+  // stored parameters and the datum of Geocs. Raises EGIS_Exception ("0205 Projection ... not found.") only when the projection
   // registry no longer holds ProjectionEPSG.
   TGIS_CSProjAbstract* Projection();
   const TGIS_CSProjParametersInternal& ProjectionParams() const { return FProjectionParams; }
@@ -57,6 +59,7 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
   int ProjectionEPSG() const { return FProjectionEPSG; }
 
   // Takes the definition of a projected `_source`; the projection is built again on first use.
+  // Not to be called while other threads convert through this system.
   void Assign(const TGIS_CSAbstract& _source) override;
 
   // WGS 84 latitude and longitude (from Greenwich) in the angular unit of Geocs, and back; Z and
@@ -80,11 +83,17 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
   // The constructors' common part; `_require_projection` false keeps an unknown projection code.
   void define(int _geogcs, int _units, int _projection, const TGIS_CSProjParameters& _parameters,
               bool _reversed, bool _require_projection);
-  TGIS_CSProjAbstract& projection() { return FProjection ? *FProjection : *Projection(); }
+  TGIS_CSProjAbstract& projection() {
+    TGIS_CSProjAbstract* built = FProjectionBuilt.load(std::memory_order_acquire);
+    return built ? *built : *Projection();
+  }
 
   TGIS_CSGeographicCoordinateSystem* FGeocs = nullptr;
   const TGIS_CSUnits* FUnits = nullptr;
+  // Built under the lock and published through FProjectionBuilt only once prepared.
   std::unique_ptr<TGIS_CSProjAbstract> FProjection;
+  std::atomic<TGIS_CSProjAbstract*> FProjectionBuilt{nullptr};
+  std::mutex FProjectionLock;
   TGIS_CSProjParametersInternal FProjectionParams;
   TGIS_CSProjParameterSet FProjectionParamsSet;
   int FProjectionEPSG = 0;

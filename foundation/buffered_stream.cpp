@@ -40,10 +40,13 @@ std::string TGIS_BufferedStream::StreamName() const {
 }
 
 bool TGIS_BufferedStream::fillReadBuffer() {
-  if (arReadBuffer.empty()) arReadBuffer.resize(kBufferSize);
-  const int32_t got = std::max(FStream->Read(arReadBuffer.data(), kBufferSize), 0);
-  iReadBufferSize = got;
-  iReadBufferPos = 0;
+  if (arReadBuffer.empty()) arReadBuffer.resize(kReadBehind + kBufferSize);
+  const int32_t kept = std::min(iReadBufferSize, kReadBehind);
+  std::memmove(arReadBuffer.data(), arReadBuffer.data() + iReadBufferSize - kept,
+               static_cast<size_t>(kept));
+  const int32_t got = std::max(FStream->Read(arReadBuffer.data() + kept, kBufferSize), 0);
+  iReadBufferSize = kept + got;
+  iReadBufferPos = kept;
   FPosition += got;
   if (got == 0) metEndOfData();
   return got > 0;

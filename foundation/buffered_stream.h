@@ -19,6 +19,10 @@ class TGIS_BufferedStream : public TGIS_Stream {
   static constexpr int32_t kBufferSize = 4096;
   // Writes above two thirds of the buffer bypass it.
   static constexpr int32_t kLargestBufferedWrite = kBufferSize * 2 / 3;
+  // The last bytes of a block stay readable after the next block is read, so that a reader may
+  // step back over them (a line cut before a character split between two blocks) without a
+  // seek of the underlying stream, which a pipe could not serve.
+  static constexpr int32_t kReadBehind = 4;
 
   explicit TGIS_BufferedStream(TGIS_BaseStream* _stream);
   TGIS_BufferedStream(TGIS_BaseStream* _stream, TGIS_ReadWriteEvent _onread,

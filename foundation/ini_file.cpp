@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <system_error>
 
 #include "foundation/code_page.h"
@@ -17,6 +18,7 @@
 #include "foundation/text_case.h"
 #include "foundation/text_lines.h"
 #include "foundation/text_utils.h"
+#include "foundation/utf8.h"
 
 namespace {
 
@@ -25,14 +27,19 @@ constexpr int kCodePageUtf16LE = 1200;
 constexpr int kCodePageUtf16BE = 1201;
 constexpr char kDuplicates[] = "Duplicates not allowed";
 
-std::string Fold(const std::string& _name) { return foundation::UnicodeLowerCase(_name); }
+// Names are stored trimmed, as a file gives them back, and compared without regard to case.
+std::string_view StoredName(std::string_view _name) { return foundation::TrimBlanks(_name); }
+std::string Fold(std::string_view _name) {
+  return foundation::UnicodeLowerCase(std::string(StoredName(_name)));
+}
 
 bool StartsWith(const std::string& s, std::string_view prefix) {
   return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
 }
 
-// The file's text in UTF-8: a byte-order mark selects the encoding and is dropped; without one
-// the bytes are in the system's ANSI code page.
+// The file's text in UTF-8: a byte-order mark selects the encoding and is dropped. Without one,
+// valid UTF-8 is taken as it stands (a hand-edited file on Linux) and anything else is read in
+// the system's ANSI code page.
 std::string DecodeFileText(const std::string& bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF"))
     return GisAnsiToWideCP(std::string_view(bytes).substr(3), kCodePageUtf8);
@@ -40,6 +47,7 @@ std::string DecodeFileText(const std::string& bytes) {
     return GisAnsiToWideCP(std::string_view(bytes).substr(2), kCodePageUtf16LE);
   if (StartsWith(bytes, "\xFE\xFF"))
     return GisAnsiToWideCP(std::string_view(bytes).substr(2), kCodePageUtf16BE);
+  if (foundation::IsValidUtf8(bytes)) return bytes;
   return GisAnsiToWideCP(bytes, GisSystemCodePage());
 }
 
@@ -68,13 +76,32 @@ std::string ReadWholeFile(const std::string& path) {
   throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), path, code);
 }
 
-// Writes all of `data` to a new file at `path` and makes it durable; raises on any failure, naming
-// `target`, after removing what it created. The file gets `keepMode` when given (the permissions
-// of the file it will replace), else the usual permissions for new files.
-void WriteNewFile(const std::string& path, const std::string& data, std::optional<mode_t> keepMode,
-                  const std::string& target) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseWriteError(target, errno);
+// Creates a file beside `target` under a fresh name: exclusively and never through a link, so
+// a name planted in a shared folder cannot make the save write anywhere else. Gives the open
+// descriptor and the name; raises, naming `reported`, when no name can be had.
+int CreateUniqueBeside(const std::string& target, std::string& path, const std::string& reported) {
+  static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device random;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = GisTempFileName(target);
+    for (int i = 0; i < 8; ++i) path += kLetters[pick(random)];
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) RaiseWriteError(reported, errno);
+  }
+  RaiseWriteError(reported, EEXIST);
+}
+
+// Writes all of `data` to a new file of a fresh name beside `target`, makes it durable and
+// renames it over `target`; raises on any failure, naming `reported`, after removing what it
+// created. The file gets `keepMode` when given (the permissions of the file it replaces), else
+// the usual permissions for new files.
+void ReplaceFile(const std::string& target, const std::string& data,
+                 std::optional<mode_t> keepMode, const std::string& reported) {
+  std::string path;
+  const int fd = CreateUniqueBeside(target, path, reported);
   int error = 0;
   if (keepMode && ::fchmod(fd, *keepMode) != 0) error = errno;
   for (size_t done = 0; error == 0 && done < data.size();) {
@@ -87,9 +114,10 @@ void WriteNewFile(const std::string& path, const std::string& data, std::optiona
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(path.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(path.c_str());
-    RaiseWriteError(target, error);
+    RaiseWriteError(reported, error);
   }
 }
 
@@ -102,14 +130,28 @@ void SyncFolder(const std::filesystem::path& file) {
   ::close(fd);
 }
 
-// Copies the present file to its backup name, replacing an older backup; every failure is
-// ignored, the backup is a courtesy.
-void MakeBackup(const std::string& path) {
-  std::error_code ec;
-  const std::string backup = GisBackupFileName(path);
-  std::filesystem::remove(backup, ec);
-  if (GisFileExistsNoRaise(path))
-    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
+// Copies the present file to its backup name, replacing an older backup (or whatever stands
+// under that name, a link included, without writing through it); every failure is ignored, the
+// backup is a courtesy.
+void MakeBackup(const std::string& path, std::optional<mode_t> mode) {
+  if (!GisFileExistsNoRaise(path)) return;
+  try {
+    ReplaceFile(GisBackupFileName(path), ReadWholeFile(path), mode, path);
+  } catch (const EGIS_Exception&) {
+  }
+}
+
+// What keeps a pair from reading back as it was stored, or nullptr: a line break splits the
+// line; text that is not UTF-8 does not survive the file's encoding; and the key must not make
+// the line read as something else (a comment, a section header) or end before its own "=".
+const std::string* UnsavablePart(const std::string& section, const std::string& key,
+                                 const std::string& value) {
+  for (const std::string* text : {&section, &key, &value})
+    if (text->find_first_of("\r\n") != std::string::npos || !foundation::IsValidUtf8(*text))
+      return text;
+  if (key.find('=') != std::string::npos || StartsWith(key, ";")) return &key;
+  if (StartsWith(key, "[") && !value.empty() && value.back() == ']') return &key;
+  return nullptr;
 }
 
 }  // namespace
@@ -122,7 +164,7 @@ const std::string* TGIS_IniFile::KeyTable::Find(const std::string& _key) const {
 void TGIS_IniFile::KeyTable::Set(const std::string& _key, const std::string& _value) {
   const auto [it, added] = FIndex.try_emplace(Fold(_key), FPairs.size());
   if (added)
-    FPairs.emplace_back(_key, _value);
+    FPairs.emplace_back(StoredName(_key), _value);
   else
     FPairs[it->second].second = _value;
 }
@@ -170,7 +212,7 @@ TGIS_IniFile::KeyTable* TGIS_IniFile::FindSection(const std::string& _section) {
 
 TGIS_IniFile::KeyTable& TGIS_IniFile::AddSection(const std::string& _section) {
   const auto [it, added] = lstSections.try_emplace(Fold(_section));
-  if (added) lstSectionNames.push_back(_section);
+  if (added) lstSectionNames.emplace_back(StoredName(_section));
   return it->second;
 }
 
@@ -188,12 +230,14 @@ std::string TGIS_IniFile::ReadString(const std::string& _section, const std::str
 
 void TGIS_IniFile::WriteString(const std::string& _section, const std::string& _key,
                                const std::string& _value) {
-  // A line break would split the line on saving: the rest would be read back as lines of its
-  // own (a new key, even a new section) or dropped.
-  for (const std::string* text : {&_section, &_key, &_value})
-    if (text->find_first_of("\r\n") != std::string::npos)
-      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BADPARAM), text == &_value ? _key : *text, 0);
-  AddSection(_section).Set(_key, _value);
+  // Stored as a saved file gives it back: names and value trimmed, and nothing that a save
+  // followed by a load would lose, move or refuse.
+  const std::string section(StoredName(_section));
+  const std::string key(StoredName(_key));
+  const std::string value(foundation::TrimBlanks(_value));
+  if (const std::string* bad = UnsavablePart(section, key, value))
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BADPARAM), bad == &value ? key : *bad, 0);
+  AddSection(section).Set(key, value);
 }
 
 void TGIS_IniFile::DeleteKey(const std::string& _section, const std::string& _key) {
@@ -291,13 +335,7 @@ void TGIS_IniFile::UpdateFile() const {
     mode = present.st_mode & 07777;
   }
 
-  MakeBackup(targetName);
-  const std::string temporary = GisTempFileName(targetName);
-  WriteNewFile(temporary, data, mode, fileName);
-  if (::rename(temporary.c_str(), targetName.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    RaiseWriteError(fileName, error);
-  }
+  MakeBackup(targetName, mode);
+  ReplaceFile(targetName, data, mode, fileName);
   SyncFolder(target);
 }

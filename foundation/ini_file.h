@@ -6,11 +6,11 @@
 #include <vector>
 
 // A whole ini text held in memory as sections of key=value pairs, read from and written to one
-// file. Section names and keys are compared without regard to case (Unicode lower-case mapping);
-// each keeps the spelling it had when it was first stored.
+// file. Section names and keys are trimmed of blanks and compared without regard to case (Unicode
+// lower-case mapping); each keeps the spelling it had when it was first stored.
 //
-// Text rules. Reading: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE, a file without one
-// is read in the system's ANSI code page; lines break at CR LF, CR or LF; lines are trimmed; empty
+// Text rules. Reading: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE; a file without one
+// is read as UTF-8 when it is valid UTF-8, else in the system's ANSI code page; lines break at CR LF, CR or LF; lines are trimmed; empty
 // lines, lines beginning with ";" and lines before the first "[section]" are skipped; a key line
 // is split at its first "=" (key right-trimmed, value left-trimmed); other lines are ignored; a
 // repeated section or a repeated key of one section fails the whole parse. Writing: UTF-8 with a
@@ -52,8 +52,10 @@ class TGIS_IniFile {
   std::string ReadString(const std::string& _section, const std::string& _key,
                          const std::string& _default);
   // Stores the value, creating the section at the end of the section order when it is missing.
-  // A section name, key or value holding a line break cannot be saved as one line: it raises
-  // EGIS_Exception and stores nothing.
+  // Names and value are stored trimmed of blanks, as a saved file gives them back. What a save
+  // could not give back raises EGIS_Exception (GIS_RS_ERR_BADPARAM) and stores nothing: a line
+  // break or text that is not UTF-8 anywhere, a key holding "=" or beginning with ";", a key
+  // beginning with "[" whose value ends with "]".
   void WriteString(const std::string& _section, const std::string& _key, const std::string& _value);
   // Nothing happens when the section or the key is missing.
   void DeleteKey(const std::string& _section, const std::string& _key);
@@ -76,8 +78,9 @@ class TGIS_IniFile {
   void SetStrings(const std::vector<std::string>& _list);
 
   // Writes the text to the file. The previous file is first copied to its backup name (failures
-  // there are ignored); the new text goes to a temporary file that then replaces the target, so a
-  // failed save leaves the old file as it was. Raises EGIS_Exception when the file cannot be
+  // there are ignored); the new text goes to a temporary file of a fresh name beside the target,
+  // created exclusively, that then replaces the target, so a failed save leaves the old file as
+  // it was. Raises EGIS_Exception when the file cannot be
   // written.
   void UpdateFile() const;
 

@@ -151,10 +151,17 @@ std::string FloatToGeneralText(double value, int significantDigits) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
 
-  // Correctly rounded to the asked digits: "d.ddd...e[+-]x".
+  // Correctly rounded to the asked digits: "d.ddd...e[+-]x". Next to the largest double that
+  // rounding can go beyond it, to a text no reader takes: there the shortest text that reads
+  // back to the value serves instead.
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::scientific, significantDigits - 1);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                              std::chars_format::scientific, significantDigits - 1);
+  double readBack = 0;
+  if (std::from_chars(buffer, result.ptr, readBack).ec == std::errc::result_out_of_range) {
+    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    significantDigits = std::numeric_limits<double>::max_digits10;
+  }
   const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
   const size_t ePos = text.find('e');
   bool negative = text.front() == '-';

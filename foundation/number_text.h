@@ -14,6 +14,8 @@ double GisStrToFloatTolerant(std::string_view text);
 // The value in the general number format with "." as decimal separator whatever the locale:
 // rounded to 15 significant digits, trailing zeros dropped; plain notation for
 // 1E-4 <= |v| < 1E15, otherwise "d.dddE-x" (no "+", no leading exponent zeros). Zero is "0".
+// Values so near the largest double that 15 digits would round beyond it are written with the
+// digits that read back to them exactly, so every text written here reads back.
 // NaN and infinities give "NAN", "INF" and "-INF", which GisStrToFloatTolerant reads back.
 std::string GisFloatToDotStr(double value);
 

@@ -7,6 +7,7 @@
 #include "foundation/code_page.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
+#include "foundation/utf8.h"
 #include "foundation/variant.h"
 #include "foundation/variant_convert.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr uint8_t kCR = 13;
 constexpr uint8_t kLF = 10;
 constexpr uint8_t kEndOfFile = 26;
+constexpr int32_t kCodePageUtf8 = 65001;
 
 bool IsLineEnd(uint8_t byte) {
   return byte <= kEndOfFile && (byte == kLF || byte == kCR || byte == 0 || byte == kEndOfFile);
@@ -87,6 +89,17 @@ int32_t FindLineEnd(const uint8_t* bytes, int32_t count, uint64_t& seen) {
     seen |= bytes[i];
   }
   return count;
+}
+
+// Where a piece of a long UTF-8 line may end: before a character whose bytes do not all fit.
+size_t Utf8PieceEnd(const std::string& piece) {
+  const size_t size = piece.size();
+  for (size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto byte = static_cast<uint8_t>(piece[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+    return foundation::Utf8SequenceLength(byte) > back ? size - back : size;
+  }
+  return size;
 }
 
 void RaiseBadCall(const char* operation) {
@@ -213,11 +226,6 @@ std::string TGIS_Stream::ReadLine() {
 void TGIS_Stream::ReadLine(std::string& line) {
   line.clear();
   uint64_t seen = 0;  // every byte of the line or-ed together
-  if (readLineNextChar != 0) {
-    line += static_cast<char>(readLineNextChar);
-    seen = readLineNextChar;
-    readLineNextChar = 0;
-  }
   uint8_t byte = 0;
   bool ended = false;
   while (static_cast<int32_t>(line.size()) < kTextBufferSize) {
@@ -246,9 +254,22 @@ void TGIS_Stream::ReadLine(std::string& line) {
     ended = true;
     break;
   }
+  // A full piece is a whole line when its line end (or the end of the data) comes next;
+  // otherwise the line goes on in the next piece.
+  if (!ended && static_cast<int32_t>(line.size()) == kTextBufferSize && Read(&byte, 1) == 1) {
+    if (IsLineEnd(byte)) {
+      ended = true;
+    } else {
+      const size_t cut = prepareEncoding() == kCodePageUtf8 ? Utf8PieceEnd(line) : line.size();
+      Seek(-1 - static_cast<int64_t>(line.size() - cut), TGIS_SeekOrigin::Current);
+      line.resize(cut);
+    }
+  }
+  // CR LF and CR CR are one line end each. Any other byte after a CR is left for the next line,
+  // where a zero byte or byte 26 ends an empty line.
   if (ended && byte == kCR) {
     uint8_t next = 0;
-    if (Read(&next, 1) == 1 && next != kLF && next != kCR) readLineNextChar = next;
+    if (Read(&next, 1) == 1 && next != kLF && next != kCR) Seek(-1, TGIS_SeekOrigin::Current);
   }
   decodeInPlace(line, (seen & kHighBits) == 0);
 }

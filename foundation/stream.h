@@ -83,8 +83,10 @@ class TGIS_Stream : public TGIS_BaseStream {
  public:
   static constexpr int32_t kTextBufferSize = 16384;
 
-  // One line: CR LF, LF, CR, CR CR, a zero byte and byte 26 each end a line; a line longer than
-  // 16,384 bytes comes back in pieces of that size. The end of the data gives an empty text.
+  // One line: CR LF, LF, CR, CR CR, a zero byte and byte 26 each end a line, and the stream
+  // stands right after that line end. A line longer than 16,384 bytes comes back in pieces of at
+  // most that size; in UTF-8 a piece ends before a character that does not fit whole. The end of
+  // the data gives an empty text.
   std::string ReadLine();
   // The same line into `line`, whose storage is reused: the way to read many lines fast.
   void ReadLine(std::string& line);
@@ -144,7 +146,6 @@ class TGIS_Stream : public TGIS_BaseStream {
   void decodeInPlace(std::string& text, bool ascii);
   std::string encode(const std::string& text);
 
-  uint8_t readLineNextChar = 0;
   std::vector<uint8_t> arBuffer = std::vector<uint8_t>(kTextBufferSize);
   int32_t layerCodePage = -1;
   int32_t layerEncoding = 0;

@@ -61,13 +61,31 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
   return i == length ? cp : kReplacementCharacter;
 }
 
+namespace {
+
+// Decodes the character at text[pos] and advances pos; true when its bytes were malformed (a
+// U+FFFD that stands in the text as such is not).
+bool NextIsMalformed(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  return NextCodePoint(text, pos) == kReplacementCharacter &&
+         text.substr(start, pos - start) != "\xEF\xBF\xBD";
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size())
+    if (NextIsMalformed(text, pos)) return false;
+  return true;
+}
+
 std::string SanitizeUtf8(std::string_view text) {
   std::size_t pos = 0;
   // Fast path: most texts are valid already.
   while (pos < text.size()) {
     const std::size_t start = pos;
-    if (NextCodePoint(text, pos) == kReplacementCharacter &&
-        text.substr(start, pos - start) != "\xEF\xBF\xBD") {
+    if (NextIsMalformed(text, pos)) {
       std::string out(text.substr(0, start));
       pos = start;
       ForEachCodePoint(text.substr(start), [&](char32_t cp) { AppendUtf8(out, cp); });

@@ -41,6 +41,9 @@ void ForEachUtf16Unit(std::string_view text, Fn&& fn) {
   });
 }
 
+// True when the text holds no malformed sequence.
+bool IsValidUtf8(std::string_view text);
+
 // The text with every malformed sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view text);
 

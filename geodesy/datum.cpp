@@ -1,6 +1,9 @@
 #include "geodesy/datum.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
@@ -8,14 +11,22 @@
 
 namespace {
 
-// One arc minute short of +-180 deg and +-90 deg: closer to the antimeridian or the poles a shift
-// is not applied.
-constexpr double kShiftLongitudeLimit = 3.1413017653811277;
-constexpr double kShiftLatitudeLimit = 1.570505438586231;
+constexpr double kPi = std::numbers::pi;
+// Longitudes as far out as the projections still take them (and wrap).
+constexpr double kLongitudeLimit = 10;
 
-bool insideShiftDomain(const TGIS_Point3D& _ptg) {
-  return _ptg.X > -kShiftLongitudeLimit && _ptg.X < kShiftLongitudeLimit &&
-         _ptg.Y > -kShiftLatitudeLimit && _ptg.Y < kShiftLatitudeLimit;
+// A place on the globe: the shifts hold everywhere there, at the antimeridian and the poles too.
+// Anything else (not finite, past a pole, the 1.7e308 of a failed point) passes unshifted, so
+// that the step after it refuses it.
+bool isPlace(const TGIS_Point3D& _ptg) {
+  return std::fabs(_ptg.X) <= kLongitudeLimit && std::fabs(_ptg.Y) <= kPi / 2 &&
+         std::isfinite(_ptg.Z);
+}
+
+// A shift may carry a point across the antimeridian (or, by an offset, a hair past a pole).
+void normalize(TGIS_Point3D& _ptg) {
+  if (std::fabs(_ptg.X) > kPi) _ptg.X = std::remainder(_ptg.X, 2 * kPi);
+  _ptg.Y = std::clamp(_ptg.Y, -kPi / 2, kPi / 2);
 }
 
 // The datum that EPSG defines by an ellipsoid alone (0, found nowhere, for codes that have none).
@@ -54,11 +65,15 @@ void TGIS_CSDatum::Assign(const TGIS_CSAbstract& _source) {
 }
 
 void TGIS_CSDatum::ToWGS3D_Ref(TGIS_Point3D& _ptg) const {
-  if (FTransform && insideShiftDomain(_ptg)) FTransform->ToWGS3D_Ref(_ptg);
+  if (!FTransform || !isPlace(_ptg)) return;
+  FTransform->ToWGS3D_Ref(_ptg);
+  normalize(_ptg);
 }
 
 void TGIS_CSDatum::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
-  if (FTransform && insideShiftDomain(_ptg)) FTransform->FromWGS3D_Ref(_ptg);
+  if (!FTransform || !isPlace(_ptg)) return;
+  FTransform->FromWGS3D_Ref(_ptg);
+  normalize(_ptg);
 }
 
 TGIS_Point3D TGIS_CSDatum::ToWGS3D(const TGIS_Point3D& _ptg) const {

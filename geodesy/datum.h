@@ -22,8 +22,9 @@ class TGIS_CSDatum : public TGIS_CSAbstract {
 
   void Assign(const TGIS_CSAbstract& _source) override;
 
-  // Shift in place (X longitude, Y latitude in radians, Z height in m). Points on or beyond one
-  // arc minute short of +-180 deg longitude or +-90 deg latitude pass unshifted.
+  // Shift in place (X longitude, Y latitude in radians, Z height in m), anywhere on the globe;
+  // the longitude comes back within +-180 deg. A point that is no place (not finite, beyond a
+  // pole, a longitude beyond +-10 rad) passes unshifted.
   void ToWGS3D_Ref(TGIS_Point3D& _ptg) const;
   void FromWGS3D_Ref(TGIS_Point3D& _ptg) const;
   TGIS_Point3D ToWGS3D(const TGIS_Point3D& _ptg) const;

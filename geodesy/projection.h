@@ -7,7 +7,8 @@
 // (metres) and, when it is revertible, back. Per-point failures set Error (100 outside the domain
 // or no convergence, 101 unusable parameters) and give 1.7e308 in X and Y.
 //
-// A projection object keeps per-call state and serves one caller at a time.
+// Error is kept per thread, so a prepared projection may serve several threads at once; setting
+// parameters or the datum is for one thread, before the projection is shared.
 
 #include <cmath>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "foundation/point.h"
+#include "foundation/thread_error_slot.h"
 #include "geodesy/cs_abstract.h"
 #include "geodesy/projection_parameters.h"
 
@@ -194,7 +196,7 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
 
   std::string GetDescription() const override;
 
-  int FError = GIS_PROJ_ERROR_NONE;
+  foundation::ThreadErrorSlot FError;  // per thread: a projection is shared by its system's callers
   TGIS_CSProjType FSubtype = gisProjectionTypeMiscellanous;
   TGIS_CSProjParameterSet FParametersSet;
   TGIS_CSProjParametersInternal FParameters;

@@ -4,6 +4,7 @@
 # ED50 -> WGS 84 cct with the Helmert of ED50's default transformation (1e-9 degree, 1 mm in
 # height). Exits 77 when the fixed checks pass and PROJ is not installed.
 set -euo pipefail
+export LC_ALL=C  # awk prints and reads numbers with "." whatever the user's locale
 crsconv="$1"
 failures=0
 
@@ -35,8 +36,40 @@ compare "23031 -> 4230" 1e-8 0.001 \
   "$(printf '500000 5761157.9805 0\n604121.4490 5706613.6305 0\n' |
     "$crsconv" --from 23031 --to 4230 -f %.10f)" \
   "$(printf '3 52 0\n4.5 51.5 0')"
-expect "unknown code" \
-  "$(printf '1 2 3\n' | "$crsconv" --from 4230 --to 999 -f %.1f 2>/dev/null)" "1.0 2.0 3.0"
+# run NAME "ARGS" INPUT EXPECTED_OUTPUT EXPECTED_STATUS: standard output and exit status.
+run() {
+  local status=0 out
+  # shellcheck disable=SC2086
+  out=$(printf '%b' "$3" | "$crsconv" $2 2>/dev/null) || status=$?
+  expect "$1" "$out
+exit $status" "$4
+exit $5"
+}
+run "unknown code" "--from 4230 --to 999" '1 2 3\n' "" 2
+run "code 0" "--from 0 --to 4326" '1 2 3\n' "" 2
+# One output line for every input line; a line that is no point gives "* * *" and status 1.
+run "strict fields" "--from 4326 --to 4326 -f %.2f" \
+  '3,5 52,25 100\n3 52 abc\n3 52abc\n3 52 1 4\n\n3\n3,,52\n3 95\n1e999 2\n+3, 52\n3\t52 7\r\n' \
+  '* * *
+* * *
+* * *
+* * *
+* * *
+* * *
+* * *
+* * *
+* * *
+3.00 52.00 0.00
+3.00 52.00 7.00' 1
+run "all good" "--from 4326 --to 4326 -f %.1f" '3 52\n-3, -52, 10\n' '3.0 52.0 0.0
+-3.0 -52.0 10.0' 0
+run "projection mode keeps step too" "-f %.0f 9807" 'x\n0 0\n' '* *
+0 0' 1
+run "help" "--help" '' "$("$crsconv" --help)" 0
+case "$(printf '' | "$crsconv" --from 4326 -f %.1f 2>&1 >/dev/null)" in
+  *"missing --to"*) ;;
+  *) printf 'FAIL missing argument not named\n'; failures=$((failures + 1)) ;;
+esac
 expect "info" "$("$crsconv" --info 23031 | head -3)" \
   "$(printf '23031 ED50_UTM_zone_31N\nkind: projected\ngeographic: 4230 ED50')"
 status=0
@@ -45,12 +78,15 @@ expect "info by an alternative code" "${info%%$'\n'*} exit $status" \
   "3785 Popular_Visualisation_CRS_Mercator exit 0"
 status=0
 "$crsconv" --info 999 >/dev/null 2>&1 || status=$?
-expect "info of an unknown code" "exit $status" "exit 1"
+expect "info of an unknown code" "exit $status" "exit 2"
 # Numbers that are not finite are no coordinates: reported, never printed as a result.
 status=0
 converted=$(printf 'nan 52 0\n3 inf 0\n3 52 -inf\n3 52 0\n' |
   "$crsconv" --from 4326 --to 4230 -f %.0f 2>/dev/null) || status=$?
-expect "non-finite input" "$converted exit $status" "3 52 -39 exit 1"
+expect "non-finite input" "$converted exit $status" "* * *
+* * *
+* * *
+3 52 -39 exit 1"
 
 if ! command -v cs2cs >/dev/null 2>&1 || ! command -v cct >/dev/null 2>&1; then
   [ "$failures" -eq 0 ] || exit 1

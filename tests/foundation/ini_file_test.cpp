@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -30,6 +31,14 @@ class IniFileTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   std::string Path(const std::string& name) const { return (folder / name).string(); }
+  // The names in the folder, sorted.
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   static void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -112,21 +121,71 @@ TEST_F(IniFileTest, LookupsIgnoreCase) {
   EXPECT_FALSE(ini.TestSection("other"));
 }
 
-TEST_F(IniFileTest, LineBreaksInNamesOrValuesAreRefused) {
+TEST_F(IniFileTest, WhatIsStoredLoadsBackOrIsRefused) {
+  // Each row is written into an ini that already holds other sections and keys; it is either
+  // refused, leaving the ini as it was, or a save and a load give back exactly the stored pairs.
   struct Case {
     std::string section, key, value;
+    bool refused;
   };
   const std::vector<Case> cases = {
-      {"S", "k", "v\r\n[Other]\r\nk=injected"},
-      {"S", "k", "first\nsecond"},
-      {"S", "k\rx", "v"},
-      {"S\n[T]", "k", "v"},
+      {"S", "k", "v\r\n[Other]\r\nk=injected", true},
+      {"S", "k", "first\nsecond", true},
+      {"S", "k\rx", "v", true},
+      {"S\n[T]", "k", "v", true},
+      {"S", "k=x", "v", true},
+      {"S", ";k", "v", true},
+      {"S", " ;k", "v", true},
+      {"S", "[x", "y]", true},
+      {"S", "k", "Z\xFCrich", true},  // not UTF-8
+      {"\xC3", "k", "v", true},
+      {"S", "[x", "y", false},
+      {"S", "x]", "y]", false},
+      {"S", "k ", " v ", false},  // stored as k=v
+      {" S", "k", "v", false},    // stored in S
+      {"S", "#k", "v", false},
+      {"S", "", "=v", false},
+      {"S", "k", ";v=w", false},
+      {"S", "k", "", false},
+      {"S", "k", "[y]", false},
+      {"S", "\tk\x01", "\x1Fv\x7F", false},
+      {"[S]", "k", "v", false},
+      {"a]b", "k", "v", false},
+      {"", "k", "v", false},
+      {"", "", "", false},
+      {"S", "Z\xC3\xBCrich", "\xEF\xBF\xBD", false},
   };
+  const std::string path = Path("trip.ini");
   for (const Case& c : cases) {
-    TGIS_IniFile ini("");
-    EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EGIS_Exception) << c.value;
-    EXPECT_TRUE(Lines(ini).empty()) << c.value;
+    TGIS_IniFile ini(path);
+    ini.Clear();
+    ini.WriteString("S", "other", "1");
+    ini.WriteString("T", "after", "2");
+    const std::vector<std::string> before = Lines(ini);
+    const std::string label = testing::PrintToString(c.section + "|" + c.key + "|" + c.value);
+    if (c.refused) {
+      EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EGIS_Exception) << label;
+      EXPECT_EQ(Lines(ini), before) << label;
+      continue;
+    }
+    ini.WriteString(c.section, c.key, c.value);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "missing"), ini.ReadString(c.section, c.key, ""))
+        << label;
+    ini.UpdateFile();
+    TGIS_IniFile loaded(path);
+    EXPECT_EQ(Lines(loaded), Lines(ini)) << label;
+    EXPECT_EQ(loaded.ReadString("T", "after", ""), "2") << label;
   }
+}
+
+TEST_F(IniFileTest, NamesAndValuesAreStoredTrimmed) {
+  TGIS_IniFile ini(Path("trimmed.ini"));
+  ini.WriteString("S", "k", "1");
+  ini.WriteString(" S ", "k ", "  2 ");
+  EXPECT_EQ(Lines(ini), (std::vector<std::string>{"[S]", "k=2", ""}));
+  EXPECT_EQ(ini.ReadString("S ", " k", ""), "2");
+  ini.UpdateFile();
+  EXPECT_EQ(TGIS_IniFile(Path("trimmed.ini")).ReadString("S", "k", ""), "2");
 }
 
 TEST_F(IniFileTest, RemembersTheLastSectionAsAsked) {
@@ -216,7 +275,7 @@ TEST_F(IniFileTest, SaveAndLoadRoundTripAndKeepABackup) {
     ini.UpdateFile();
   }
   EXPECT_EQ(ReadBytes(Path("project.~qzrgp")), first);
-  EXPECT_FALSE(fs::exists(Path("project.qzrgp~tmp")));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"project.qzrgp", "project.~qzrgp"}));
   TGIS_IniFile again(path);
   EXPECT_EQ(again.ReadString("HALVORIX", "zoom", ""), "2");
 }
@@ -231,7 +290,8 @@ TEST_F(IniFileTest, ReadsByteOrderMarksAndAnsiFiles) {
       {std::string("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xE9\0", 16), "\xC3\xA9"},  // UTF-16 LE
       {std::string("\xFE\xFF\0[\0S\0]\0\r\0k\0=\0\xE9", 16), "\xC3\xA9"},  // UTF-16 BE, lone CR
       {"[S]\nk=\xE9", "\xC3\xA9"},                                         // ANSI (1252) é
-      {"[S]\nk=\xC3\xA9", "\xC3\x83\xC2\xA9"},  // UTF-8 without mark is read as ANSI
+      {"[S]\nk=Z\xC3\xBCrich", "Z\xC3\xBCrich"},  // valid UTF-8 without mark is UTF-8
+      {"[S]\nk=\xC3\xBC\xFC", "\xC3\x83\xC2\xBC\xC3\xBC"},  // else all of it is ANSI
   };
   for (const Case& c : cases) {
     WriteBytes(Path("enc.ini"), c.bytes);
@@ -275,7 +335,7 @@ TEST_F(IniFileTest, FailedSaveRaisesAndLeavesTheOldFileIntact) {
   std::signal(SIGXFSZ, SIG_DFL);
 
   EXPECT_EQ(ReadBytes(path), "[S]\r\nk=old\r\n");
-  EXPECT_FALSE(fs::exists(Path("keep.ini~tmp")));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"keep.ini", "keep.~ini"}));
 
   // A target that is a folder, and a target in a missing folder.
   fs::create_directory(Path("folder.ini"));
@@ -306,6 +366,24 @@ TEST_F(IniFileTest, SaveKeepsPermissionsAndWritesThroughLinks) {
   EXPECT_EQ(TGIS_IniFile(path).ReadString("S", "k", ""), "2");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(IniFileTest, SaveWritesThroughNoLinkPlantedInTheFolder) {
+  // Another user of a shared folder plants links at the names a save might use; the files they
+  // point to must stay as they were.
+  const std::string victim = Path("victim");
+  WriteBytes(victim, "precious");
+  const std::string path = Path("shared.ini");
+  WriteBytes(path, "[S]\r\nk=1\r\n");
+  for (const char* planted : {"shared.ini~tmp", "shared.~ini"})
+    fs::create_symlink(victim, Path(planted));
+  TGIS_IniFile ini(path);
+  ini.WriteString("S", "k", "2");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadBytes(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(Path("shared.ini~tmp")));
+  EXPECT_EQ(TGIS_IniFile(path).ReadString("S", "k", ""), "2");
+  EXPECT_EQ(ReadBytes(Path("shared.~ini")), "[S]\r\nk=1\r\n");
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ const FormatCase kFormatCases[] = {
     {9999999999999999.0, "1E16"},
     {1.5e20, "1.5E20"},
     {-1.5e20, "-1.5E20"},
-    {1.7976931348623157e308, "1.79769313486232E308"},
+    {1.7976931348623157e308, "1.7976931348623157E308"},  // 15 digits would exceed it
+    {-1.7976931348623157e308, "-1.7976931348623157E308"},
+    {1.797693134862314e308, "1.79769313486231E308"},
     {4.9406564584124654e-324, "4.94065645841247E-324"},
     {std::numeric_limits<double>::infinity(), "INF"},
     {-std::numeric_limits<double>::infinity(), "-INF"},
@@ -150,6 +152,10 @@ TEST(NumberText, FloatToDotStrReadsBack) {
       const double back = GisStrToFloatTolerant(GisFloatToDotStr(v));
       EXPECT_NEAR(back, v, std::fabs(v) * 1e-14) << v;
     }
+    for (double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                     std::nextafter(std::numeric_limits<double>::max(), 0.0),
+                     std::numeric_limits<double>::denorm_min()})
+      EXPECT_EQ(GisStrToFloatTolerant(GisFloatToDotStr(v)), v) << GisFloatToDotStr(v);
   });
 }
 

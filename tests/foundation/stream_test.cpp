@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -30,6 +33,34 @@ struct MemoryText {
   TGIS_BufferedStream stream;
 };
 
+// Every line up to the end of the data, the way callers loop: test Eof, then read.
+std::vector<std::string> ReadAllLines(TGIS_Stream& stream) {
+  std::vector<std::string> lines;
+  while (!stream.Eof()) lines.push_back(stream.ReadLine());
+  return lines;
+}
+
+// Bytes that can be read once, in order, and never sought, like a pipe (whose size is known
+// here, so that Eof works).
+class OneWayBytes : public TGIS_BaseStream {
+ public:
+  explicit OneWayBytes(const std::string& bytes) : FBytes(bytes) {}
+  int32_t Read(void* buffer, int32_t count) override {
+    const auto n = static_cast<int32_t>(std::min<size_t>(std::max(count, 0), FBytes.size() - FAt));
+    std::memcpy(buffer, FBytes.data() + FAt, static_cast<size_t>(n));
+    FAt += static_cast<size_t>(n);
+    return n;
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t, TGIS_SeekOrigin) override { return -1; }
+  int64_t Size() override { return static_cast<int64_t>(FBytes.size()); }
+  int64_t Position() override { return -1; }
+
+ private:
+  std::string FBytes;
+  size_t FAt = 0;
+};
+
 std::vector<std::string> ReadLines(TGIS_Stream& stream, size_t count) {
   std::vector<std::string> lines;
   while (lines.size() < count) lines.push_back(stream.ReadLine());
@@ -56,6 +87,9 @@ TEST(TGIS_Stream, ReadLineEndsLinesAtEveryLineEnd) {
       {std::string("a\r\r\nb"), {"a", "", "b"}},
       {std::string("a\n\rb"), {"a", "", "b"}},
       {std::string("a\rb"), {"a", "b"}},
+      {std::string("ab\rc"), {"ab", "c"}},
+      {std::string("a\r\x1A" "b"), {"a", "", "b"}},
+      {std::string("a\r\0b", 4), {"a", "", "b"}},
       {std::string("a\r\nb\r\n"), {"a", "b"}},
       {std::string("a\nb\n\nc"), {"a", "b", "", "c"}},
       {std::string("a\x1A" "b"), {"a", "b"}},
@@ -72,6 +106,8 @@ TEST(TGIS_Stream, ReadLineEndsLinesAtEveryLineEnd) {
             << testing::PrintToString(c.bytes) << byteByByte;
         EXPECT_TRUE(m.stream.Eof());
         EXPECT_EQ(read(m.stream, 1), Lines{""});
+        MemoryText again(c.bytes, byteByByte);
+        EXPECT_EQ(ReadAllLines(again.stream), c.lines) << testing::PrintToString(c.bytes);
       }
     }
   }
@@ -117,20 +153,29 @@ TEST(TGIS_Stream, ReadLineDecodesAHighByteWhereverItStands) {
   }
 }
 
-TEST(TGIS_Stream, ReadLineKeepsTheByteAfterACarriageReturn) {
+TEST(TGIS_Stream, ReadLineStandsRightAfterTheLineEnd) {
   for (bool byteByByte : {false, true}) {
-    MemoryText m(std::string("a\rX"), byteByByte);
-    EXPECT_EQ(m.stream.ReadLine(), "a");
-    EXPECT_TRUE(m.stream.Eof());  // the kept byte was read already
-    EXPECT_EQ(m.stream.ReadLine(), "X");
-    MemoryText eof(std::string("a\r\x1A" "b"), byteByByte);  // a kept byte 26 is text
-    EXPECT_EQ(eof.stream.ReadLine(), "a");
-    EXPECT_EQ(eof.stream.ReadLine(), "\x1A" "b");
+    MemoryText m(std::string("ab\rcd\ref"), byteByByte);
+    EXPECT_EQ(m.stream.ReadLine(), "ab");
+    EXPECT_EQ(m.stream.Position(), 3);
+    EXPECT_FALSE(m.stream.Eof());
+    m.stream.Seek(6, TGIS_SeekOrigin::Beginning);
+    EXPECT_EQ(m.stream.ReadLine(), "ef") << byteByByte;
+    EXPECT_TRUE(m.stream.Eof());
   }
 }
 
-TEST(TGIS_Stream, ReadLineSplitsLongLinesAt16384Bytes) {
+TEST(TGIS_Stream, ReadLineSplitsOnlyLinesLongerThan16384Bytes) {
   for (bool byteByByte : {false, true}) {
+    for (const std::string end : {"\r\n", "\n", "\r", "\x1A", ""}) {
+      const std::string line(16384, 'x');
+      MemoryText m(line + end + "next", byteByByte);
+      EXPECT_EQ(ReadAllLines(m.stream), (std::vector<std::string>{line, "next"}))
+          << testing::PrintToString(end) << byteByByte;
+    }
+    MemoryText exact(std::string(16384, 'x'), byteByByte);
+    EXPECT_EQ(ReadAllLines(exact.stream), std::vector<std::string>{std::string(16384, 'x')});
+
     std::string line(20000, 'x');
     line[16383] = 'y';
     line[16384] = 'z';
@@ -142,6 +187,28 @@ TEST(TGIS_Stream, ReadLineSplitsLongLinesAt16384Bytes) {
     EXPECT_EQ(second.size(), 3616u);
     EXPECT_EQ(second.front(), 'z');
     EXPECT_EQ(m.stream.ReadLine(), "next");
+  }
+}
+
+TEST(TGIS_Stream, ReadLineSplitsLongUtf8LinesBetweenCharacters) {
+  for (const std::string character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E"}) {
+    // Every place where the character would straddle the 16,384-byte piece.
+    for (size_t before = 16384 - character.size() + 1; before < 16384; ++before) {
+      for (bool byteByByte : {false, true}) {
+        const std::string head(before, 'x');
+        MemoryText m(head + character + "tail", byteByByte);
+        m.stream.SetCodePage(65001);
+        EXPECT_EQ(ReadAllLines(m.stream), (std::vector<std::string>{head, character + "tail"}))
+            << character.size() << " " << before << " " << byteByByte;
+      }
+      // Stepping back over the split character needs no seek of the source.
+      const std::string head(before, 'x');
+      OneWayBytes pipe(head + character + "tail\r\nnext");
+      TGIS_BufferedStream stream(&pipe);
+      stream.SetCodePage(65001);
+      EXPECT_EQ(ReadAllLines(stream), (std::vector<std::string>{head, character + "tail", "next"}))
+          << character.size() << " " << before << " one way";
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <numbers>
 
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
-constexpr double kLonLimit = 3.1413017653811277;
-constexpr double kLatLimit = 1.570505438586231;
 
 // ED50 (3 E, 52 N, 0 m) on WGS 84, from PROJ:
 //   cct -d 12 +proj=pipeline +step +proj=cart +ellps=intl +step +proj=helmert +x=-89.05
@@ -41,25 +40,57 @@ TEST(Datum, European1950ShiftsToWgs84AndBack) {
   EXPECT_NEAR(flatBack.Y, start.Y, 1e-8);  // height 0 on the way back, not 38.6 m
 }
 
-TEST(Datum, ShiftAppliesOnlyInsideTheDomain) {
-  const TGIS_CSDatum* ed50 = GisCSDatumList()->ByEPSG(6230);
+// Shifts at the antimeridian and the poles, from PROJ with the registry's Helmert parameters:
+//   cct -d 12 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart
+//       +ellps=clrk66 +step +proj=helmert +x=-3 +y=142 +z=183 +step +inv +proj=cart
+//       +ellps=WGS84 +step +proj=unitconvert +xy_in=rad +xy_out=deg         (NAD27, 1170)
+// and +ellps=intl +x=265.025 +y=384.929 +z=-194.046 for Fiji 1956 (15875).
+TEST(Datum, ShiftsHoldAtTheAntimeridianAndThePoles) {
   const struct {
-    double lon, lat;
-    bool shifted;
+    int datum;
+    double lon, lat, wgsLon, wgsLat, wgsHeight;
   } cases[] = {
-      {0.5, 0.9, true},
-      {kLonLimit, 0.9, false},
-      {-kLonLimit, 0.9, false},
-      {0.5, kLatLimit, false},
-      {0.5, -kLatLimit, false},
-      {std::nextafter(kLonLimit, 0.0), std::nextafter(kLatLimit, 0.0), true},
+      {6267, 179.995, 52, 179.992932456360, 51.998914834261, 67.917140578851},
+      {6267, -179.999, 52, 179.998932451770, 51.998914939571, 67.907985357568},
+      {6267, 180, 10, 179.998704860893, 10.000891287945, 96.983844216913},
+      {6267, 0, 90, 91.210294168763, 89.998728388355, 14.487330933101},
+      {6267, -120, -90, 91.210294169003, -89.998728315626, -351.512668977492},
+      {6721, 179.99, -17, 179.986384717581, -17.001916318434, 46.581945055164},
   };
   for (const auto& c : cases) {
-    const TGIS_Point3D in{c.lon, c.lat, 0, 0};
-    const TGIS_Point3D to = ed50->ToWGS3D(in);
-    const TGIS_Point3D from = ed50->FromWGS3D(in);
-    EXPECT_EQ(to.X != in.X || to.Y != in.Y, c.shifted) << c.lon << " " << c.lat;
-    EXPECT_EQ(from.X != in.X || from.Y != in.Y, c.shifted) << c.lon << " " << c.lat;
+    const TGIS_CSDatum* datum = GisCSDatumList()->ByEPSG(c.datum);
+    ASSERT_NE(datum, nullptr);
+    const TGIS_Point3D wgs = datum->ToWGS3D({c.lon * kDeg, c.lat * kDeg, 0, 0});
+    // Within 1 mm on the ground (one degree of latitude is about 111 km).
+    const double metresPerDegree = 111e3;
+    const double east = std::remainder(wgs.X / kDeg - c.wgsLon, 360.0) * std::cos(c.wgsLat * kDeg);
+    EXPECT_LT(std::fabs(east) * metresPerDegree, 1e-3) << c.datum << " " << c.lon << " " << c.lat;
+    EXPECT_LT(std::fabs(wgs.Y / kDeg - c.wgsLat) * metresPerDegree, 1e-3) << c.lon << " " << c.lat;
+    EXPECT_NEAR(wgs.Z, c.wgsHeight, 1e-3);
+    EXPECT_LE(std::fabs(wgs.X), std::numbers::pi);
+    if (std::fabs(c.lat) == 90) continue;  // every longitude is the pole
+    const TGIS_Point3D back = datum->FromWGS3D(wgs);
+    EXPECT_NEAR(std::remainder(back.X / kDeg - c.lon, 360.0), 0, 1e-9) << c.lon;
+    EXPECT_NEAR(back.Y / kDeg, c.lat, 1e-9);
+  }
+}
+
+TEST(Datum, WhatIsNoPlacePassesUnshifted) {
+  const TGIS_CSDatum* ed50 = GisCSDatumList()->ByEPSG(6230);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TGIS_Point3D cases[] = {
+      {1.7e308, 1.7e308, 0, 0},
+      {0.5, std::nextafter(std::numbers::pi / 2, 2.0), 0, 0},
+      {11, 0.9, 0, 0},
+      {nan, 0.9, 0, 0},
+      {0.5, inf, 0, 0},
+  };
+  for (const TGIS_Point3D& in : cases) {
+    for (const TGIS_Point3D& out : {ed50->ToWGS3D(in), ed50->FromWGS3D(in)}) {
+      EXPECT_TRUE(out.X == in.X || (std::isnan(out.X) && std::isnan(in.X))) << in.X << " " << in.Y;
+      EXPECT_EQ(out.Y, in.Y) << in.X;
+    }
   }
   const TGIS_CSDatum* wgs84 = GisCSDatumList()->ByEPSG(6326);
   EXPECT_EQ(wgs84->Transform(), nullptr);

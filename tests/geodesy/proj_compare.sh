@@ -3,6 +3,7 @@
 # proj, forward and inverse, and fails when any point differs by more than 1 mm (1e-8 degree on
 # the inverse). Exits 77 (skipped) when proj is not installed.
 set -euo pipefail
+export LC_ALL=C  # awk prints and reads numbers with "." whatever the user's locale
 crsconv="$1"
 command -v proj >/dev/null 2>&1 || { echo "proj not installed: skipped"; exit 77; }
 

@@ -1,5 +1,6 @@
 // crsconv: a small command-line driver of the coordinate engine (see options.h).
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -11,10 +12,20 @@
 #include "tools/crsconv/wkt_command.h"
 
 int main(int argc, char** argv) {
+  // Lines are read and written in blocks: the streams neither follow stdio nor flush the output
+  // before each read.
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "-h" || args[0] == "--help") {
+  const auto asksHelp = [](const std::string& a) { return a == "-h" || a == "--help"; };
+  if (std::any_of(args.begin(), args.end(), asksHelp)) {
     std::cout << crsconv::Usage() << crsconv::SystemUsage() << crsconv::WktUsage();
-    return args.empty() ? 2 : 0;
+    return 0;
+  }
+  if (args.empty()) {
+    std::cerr << "crsconv: no arguments\n" << crsconv::Usage() << crsconv::SystemUsage() << crsconv::WktUsage();
+    return 2;
   }
   if (crsconv::IsWktCommand(args)) return crsconv::RunWktCommand(args, std::cout, std::cerr);
   if (crsconv::IsSystemCommand(args))

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "geodesy/datum.h"
 #include "geodesy/projection_list.h"
@@ -59,15 +60,19 @@ int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
   }
   const NumberFormat format =
       _opts.format.value_or(NumberFormat{NumberFormat::Style::Fixed, _opts.inverse ? 10 : 2});
+  LineWriter writer(_out);
+  const auto fail = [&](std::string_view _why, const std::string& _line) {
+    writer.Field("* *");
+    writer.EndLine();
+    _err << "crsconv: " << _why << ": " << _line << '\n';
+  };
   int exitCode = 0;
   std::string line;
   while (std::getline(_in, line)) {
     double v[2];
     if (ReadNumbers(line, v, 2) != 2) {
-      if (!IsBlankLine(line)) {
-        _err << "crsconv: cannot read \"" << line << "\"\n";
-        exitCode = 1;
-      }
+      fail("not a point", line);
+      exitCode = 1;
       continue;
     }
     TGIS_Point3D p{v[0], v[1], 0, 0};
@@ -78,9 +83,8 @@ int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
       p.Y *= kDegToRad;
       prj->Project3D_Ref(p);
     }
-    if (prj->Error() != 0) {
-      _out << "* *\n";
-      _err << "crsconv: error " << prj->Error() << " for \"" << line << "\"\n";
+    if (const int error = prj->Error(); error != 0) {
+      fail("error " + std::to_string(error), line);
       exitCode = 1;
       continue;
     }
@@ -88,7 +92,9 @@ int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
       p.X /= kDegToRad;
       p.Y /= kDegToRad;
     }
-    _out << FormatNumber(p.X, format) << ' ' << FormatNumber(p.Y, format) << '\n';
+    writer.Number(p.X, format);
+    writer.Number(p.Y, format);
+    writer.EndLine();
   }
   return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "tools/crsconv/system_command.h"
 
 #include <charconv>
+#include <cmath>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -27,50 +28,50 @@ namespace {
 struct SystemOptions {
   std::optional<std::string> from;
   std::optional<std::string> to;
-  std::optional<int> info;
+  std::optional<std::string> info;
   std::optional<NumberFormat> format;
 };
 
-int parseCode(const std::string& _text) {
-  int code = 0;
-  const auto [end, ec] = std::from_chars(_text.data(), _text.data() + _text.size(), code);
-  if (ec != std::errc() || end != _text.data() + _text.size())
-    throw std::invalid_argument("not a system code: " + _text);
-  return code;
+// The options of these modes; each takes one value. A new option is one more row.
+struct SystemOption {
+  std::string_view name;
+  bool selectsMode;  // its presence means that the command line asks for these modes
+  void (*take)(SystemOptions&, const std::string&);
+};
+
+constexpr SystemOption kSystemOptions[] = {
+    {"--from", true, [](SystemOptions& o, const std::string& v) { o.from = v; }},
+    {"--to", true, [](SystemOptions& o, const std::string& v) { o.to = v; }},
+    {"--info", true, [](SystemOptions& o, const std::string& v) { o.info = v; }},
+    {"-f", false,
+     [](SystemOptions& o, const std::string& v) {
+       o.format = ParseNumberFormat(v);
+       if (!o.format) throw std::invalid_argument("unsupported format: " + v);
+     }},
+};
+
+const SystemOption* findOption(std::string_view _name) {
+  for (const SystemOption& option : kSystemOptions)
+    if (option.name == _name) return &option;
+  return nullptr;
 }
 
 SystemOptions parseSystemOptions(const std::vector<std::string>& _args) {
   SystemOptions opts;
   for (std::size_t i = 0; i < _args.size(); ++i) {
-    const std::string& arg = _args[i];
-    if (i + 1 >= _args.size()) throw std::invalid_argument(arg + " needs a value");
-    const std::string& value = _args[++i];
-    if (arg == "--from") {
-      opts.from = value;
-    } else if (arg == "--to") {
-      opts.to = value;
-    } else if (arg == "--info") {
-      opts.info = parseCode(value);
-    } else if (arg == "-f") {
-      opts.format = ParseNumberFormat(value);
-      if (!opts.format) throw std::invalid_argument("unsupported format: " + value);
-    } else {
-      throw std::invalid_argument("unexpected argument: " + arg);
-    }
+    const SystemOption* option = findOption(_args[i]);
+    if (!option) throw std::invalid_argument("unexpected argument: " + _args[i]);
+    if (i + 1 >= _args.size()) throw std::invalid_argument(_args[i] + " needs a value");
+    option->take(opts, _args[++i]);
   }
-  if (opts.info ? (opts.from || opts.to) : !(opts.from && opts.to))
-    throw std::invalid_argument("give --from and --to, or --info alone");
+  if (opts.info) {
+    if (opts.from || opts.to) throw std::invalid_argument("--info goes without --from and --to");
+  } else if (!opts.from) {
+    throw std::invalid_argument("missing --from");
+  } else if (!opts.to) {
+    throw std::invalid_argument("missing --to");
+  }
   return opts;
-}
-
-// The system registered under `_code`, projected first; the unknown system (points pass
-// unchanged) for a code that no registry holds, with a note.
-TGIS_CSCoordinateSystem* systemByCode(int _code, std::ostream& _err) {
-  if (_code == 0) return GisCSUnknownCoordinateSystem();
-  if (auto* projected = GisCSProjectedCoordinateSystemList()->ByEPSG(_code)) return projected;
-  if (auto* geographic = GisCSGeographicCoordinateSystemList()->ByEPSG(_code)) return geographic;
-  _err << "crsconv: no system " << _code << ", points pass unchanged\n";
-  return GisCSUnknownCoordinateSystem();
 }
 
 // Degrees on the command line, the system's angular unit inside (exact for degree systems).
@@ -82,42 +83,47 @@ double unitToDegrees(double _value, const TGIS_CSUnits& _units) {
   return _units.Factor() == kDegToRad ? _value : _value * _units.Factor() / kDegToRad;
 }
 
-// "x y [z]" with blanks, tabs or commas between the numbers; false unless two or three finite
-// numbers lead the line.
-bool readPoint(const std::string& _line, TGIS_Point3D& _p) {
+// "x y [z]": two or three numbers; in degrees for a geographic system, where a latitude beyond
+// the poles or a longitude beyond a full turn is no point.
+bool readPoint(std::string_view _line, bool _geographic, TGIS_Point3D& _p) {
   double values[3] = {0, 0, 0};
-  if (ReadNumbers(_line, values, 3) < 2) return false;
+  const int count = ReadNumbers(_line, values, 3);
+  if (count < 2) return false;
+  if (_geographic && (std::fabs(values[0]) > 360 || std::fabs(values[1]) > 90)) return false;
   _p = GisMakePoint3D(values[0], values[1], values[2]);
   return true;
 }
 
-int convert(const SystemOptions& _opts, std::istream& _in, std::ostream& _out, std::ostream& _err) {
-  TGIS_CSCoordinateSystem* source = ResolveSystemArgument(*_opts.from, _err);
-  TGIS_CSCoordinateSystem* target = ResolveSystemArgument(*_opts.to, _err);
-  const auto* sourceGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(source);
-  const auto* targetGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(target);
+int convert(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
+            TGIS_CSCoordinateSystem& _target, std::istream& _in, std::ostream& _out,
+            std::ostream& _err) {
+  const auto* sourceGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_source);
+  const auto* targetGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_target);
   const NumberFormat fmt =
       _opts.format.value_or(NumberFormat{NumberFormat::Style::Fixed, targetGeographic ? 10 : 4});
 
+  LineWriter writer(_out);
+  const auto fail = [&](std::string_view _why, const std::string& _line) {
+    writer.Field("* * *");
+    writer.EndLine();
+    _err << "crsconv: " << _why << ": " << _line << '\n';
+  };
   int status = 0;
   std::string line;
   while (std::getline(_in, line)) {
     TGIS_Point3D p;
-    if (!readPoint(line, p)) {
-      if (!IsBlankLine(line)) {
-        _err << "crsconv: not a point: " << line << '\n';
-        status = 1;
-      }
+    if (!readPoint(line, sourceGeographic != nullptr, p)) {
+      fail("not a point", line);
+      status = 1;
       continue;
     }
     if (sourceGeographic) {
       p.X = degreesToUnit(p.X, *sourceGeographic->Units());
       p.Y = degreesToUnit(p.Y, *sourceGeographic->Units());
     }
-    TGIS_Point3D q = source->ToCS3D(target, p);
-    if (source->Error() != 0) {
-      _out << "* * *\n";
-      _err << "crsconv: error " << source->Error() << " for: " << line << '\n';
+    TGIS_Point3D q = _source.ToCS3D(&_target, p);
+    if (const int error = _source.Error(); error != 0) {
+      fail("error " + std::to_string(error), line);
       status = 1;
       continue;
     }
@@ -125,7 +131,10 @@ int convert(const SystemOptions& _opts, std::istream& _in, std::ostream& _out, s
       q.X = unitToDegrees(q.X, *targetGeographic->Units());
       q.Y = unitToDegrees(q.Y, *targetGeographic->Units());
     }
-    _out << FormatNumber(q.X, fmt) << ' ' << FormatNumber(q.Y, fmt) << ' ' << FormatNumber(q.Z, fmt) << '\n';
+    writer.Number(q.X, fmt);
+    writer.Number(q.Y, fmt);
+    writer.Number(q.Z, fmt);
+    writer.EndLine();
   }
   return status;
 }
@@ -146,23 +155,18 @@ void printGeographicBase(std::ostream& _out, const TGIS_CSGeographicCoordinateSy
   printItem(_out, "angular units", _cs.Units());
 }
 
-int info(int _code, std::ostream& _out, std::ostream& _err) {
-  TGIS_CSCoordinateSystem* cs = systemByCode(_code, _err);
-  _out << cs->EPSG() << ' ' << cs->WKT() << '\n';
-  if (auto* projected = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(cs)) {
+void info(TGIS_CSCoordinateSystem& _cs, std::ostream& _out) {
+  _out << _cs.EPSG() << ' ' << _cs.WKT() << '\n';
+  if (auto* projected = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(&_cs)) {
     _out << "kind: projected\n";
     printItem(_out, "geographic", projected->Geocs());
     printGeographicBase(_out, *projected->Geocs());
     printItem(_out, "projection", projected->Projection());
     printItem(_out, "units", projected->Units());
-  } else if (auto* geographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(cs)) {
+  } else if (auto* geographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_cs)) {
     _out << "kind: geographic\n";
     printGeographicBase(_out, *geographic);
-  } else {
-    _out << "kind: unknown\n";
   }
-  // An alternative code gives its master; only a code that no registry holds fails.
-  return cs->EPSG() == 0 && _code != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -170,14 +174,14 @@ int info(int _code, std::ostream& _out, std::ostream& _err) {
 std::string SystemUsage() {
   return "       crsconv --from CODE --to CODE [-f FORMAT]\n"
          "  reads \"x y [z]\" lines (degrees for a geographic system, its unit otherwise) and\n"
-         "  prints them converted through WGS 84\n"
+         "  prints one line for each, converted through WGS 84, or \"* * *\" when it fails\n"
          "       crsconv --info CODE\n"
          "  prints the system's name, kind and the codes it is built on\n";
 }
 
 bool IsSystemCommand(const std::vector<std::string>& _args) {
   for (const std::string& a : _args)
-    if (a == "--from" || a == "--to" || a == "--info") return true;
+    if (const SystemOption* option = findOption(a); option && option->selectsMode) return true;
   return false;
 }
 
@@ -191,7 +195,17 @@ int RunSystemCommand(const std::vector<std::string>& _args, std::istream& _in, s
     return 2;
   }
   try {
-    return opts.info ? info(*opts.info, _out, _err) : convert(opts, _in, _out, _err);
+    TGIS_CSCoordinateSystem* systems[2] = {};
+    const std::string* args[2] = {opts.info ? &*opts.info : &*opts.from, opts.info ? nullptr : &*opts.to};
+    for (int i = 0; i < (opts.info ? 1 : 2); ++i) {
+      systems[i] = ResolveSystemArgument(*args[i], _err);
+      if (!systems[i]) return 2;
+    }
+    if (opts.info) {
+      info(*systems[0], _out);
+      return 0;
+    }
+    return convert(opts, *systems[0], *systems[1], _in, _out, _err);
   } catch (const std::exception& e) {
     _err << "crsconv: " << e.what() << '\n';
     return 1;

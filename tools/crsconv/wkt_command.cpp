@@ -22,12 +22,6 @@ std::string withLineFeeds(const std::string& _text) {
   return out;
 }
 
-// A system the argument names: an argument other than "0" that gives the unknown system
-// resolved to nothing.
-bool isUnresolved(const TGIS_CSCoordinateSystem& _cs, const std::string& _arg) {
-  return _cs.EPSG() == 0 && _arg != "0";
-}
-
 }  // namespace
 
 std::string WktUsage() {
@@ -52,9 +46,10 @@ TGIS_CSCoordinateSystem* ResolveSystemArgument(const std::string& _arg, std::ost
     cs = TGIS_CSFactory::ByWKTFile(_arg.substr(1));
   else
     cs = TGIS_CSFactory::ByWKT(_arg);
-  if (!cs) cs = GisCSUnknownCoordinateSystem();
-  if (isUnresolved(*cs, _arg)) _err << "crsconv: no system for " << _arg << ", points pass unchanged\n";
-  return cs;
+  // The unknown system (code 0) is never what a user means by a system argument.
+  if (cs && cs->EPSG() != 0) return cs;
+  _err << "crsconv: no coordinate system " << _arg << '\n';
+  return nullptr;
 }
 
 int RunWktCommand(const std::vector<std::string>& _args, std::ostream& _out, std::ostream& _err) {
@@ -67,10 +62,10 @@ int RunWktCommand(const std::vector<std::string>& _args, std::ostream& _out, std
   try {
     TGIS_CSCoordinateSystem* cs = ResolveSystemArgument(arg, _err);
     if (mode == "--resolve") {
-      _out << cs->EPSG() << ' ' << arg << '\n';
-      return isUnresolved(*cs, arg) ? 1 : 0;
+      _out << (cs ? cs->EPSG() : 0) << ' ' << arg << '\n';
+      return cs ? 0 : 1;
     }
-    if (isUnresolved(*cs, arg)) return 2;
+    if (!cs) return 2;
     _out << (mode == "--wkt" ? cs->FullWKT() : withLineFeeds(cs->PrettyWKT())) << '\n';
     return 0;
   } catch (const std::exception& e) {

@@ -24,8 +24,8 @@ bool IsWktCommand(const std::vector<std::string>& _args);
 
 int RunWktCommand(const std::vector<std::string>& _args, std::ostream& _out, std::ostream& _err);
 
-// The system a SYSTEM argument denotes; the unknown system (with a note on `_err`) for one that
-// resolves to nothing. A file that cannot be read raises EGIS_Exception.
+// The system a SYSTEM argument denotes; nullptr (with a note on `_err`) for one that resolves to
+// nothing or to the unknown system. A file that cannot be read raises EGIS_Exception.
 TGIS_CSCoordinateSystem* ResolveSystemArgument(const std::string& _arg, std::ostream& _err);
 
 }  // namespace crsconv

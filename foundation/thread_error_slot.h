@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace foundation {
+
+// An error code that each thread sees on its own: the outcome of that thread's last call on the
+// object holding the slot. Registry objects are shared by every thread, and a code left by one
+// thread's conversion must neither reach another thread's caller nor be a data race.
+//
+// The slot reads and writes like an int (`slot = code`, `slot != 0`). Only threads that left a
+// non-zero code hold an entry, so the usual case, no error, costs one test. A copy is a slot of
+// its own that starts with the calling thread's code. Entries that other threads left for a slot
+// outlive it (its identity is never reused, so they are never read again).
+class ThreadErrorSlot {
+ public:
+  ThreadErrorSlot();
+  ThreadErrorSlot(const ThreadErrorSlot& _other);
+  ThreadErrorSlot& operator=(const ThreadErrorSlot& _other);
+  ThreadErrorSlot& operator=(int _code);
+  ~ThreadErrorSlot();
+
+  operator int() const { return Get(); }
+  int Get() const;
+  void Set(int _code);
+
+ private:
+  uint64_t FId;
+};
+
+}  // namespace foundation

@@ -1,0 +1,222 @@
+// Every include edge between the engine's folders must be one that the layer table allows: a
+// layer includes itself and the layers it is built on, never one above it. The table is written
+// out here (folder, the folders it is directly built on) and checked against the folder list of
+// ../shared/ARCHITECTURE.md when that file is present, so that a layer added there and not here
+// fails too. Folders that do not exist yet simply hold no files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Layer {
+  std::string folder;
+  std::vector<std::string> builtOn;
+  bool mayUseQt;
+};
+
+// Bottom to top. "*" stands for every folder (the program, and the folders outside the engine).
+const std::vector<Layer>& Layers() {
+  static const std::vector<Layer> layers = {
+      {"platform", {}, true},
+      {"foundation", {"platform"}, false},
+      {"registry/geodetic", {}, false},
+      {"registry/projected", {}, false},
+      {"geodesy", {"foundation", "registry/geodetic"}, false},
+      {"crs", {"geodesy", "registry/geodetic", "registry/projected"}, false},
+      {"drawing", {"foundation", "platform"}, true},
+      {"styling", {"drawing"}, true},
+      {"viewer", {"styling", "crs"}, true},
+      {"shapes", {"viewer", "styling"}, true},
+      {"vector", {"shapes"}, true},
+      {"geometry", {"shapes"}, true},
+      {"formats/vector", {"vector", "platform"}, true},
+      {"formats/raster", {"viewer", "platform"}, true},
+      {"app", {"*"}, true},
+      {"tests", {"*"}, true},
+      {"tools", {"*"}, true},
+      {"bench", {"*"}, true},
+  };
+  return layers;
+}
+
+// The layer a repository path belongs to: the longest folder that starts it; nullopt outside.
+std::optional<std::string> LayerOf(const std::string& path) {
+  std::optional<std::string> found;
+  for (const Layer& layer : Layers()) {
+    const std::string prefix = layer.folder + "/";
+    if (path.compare(0, prefix.size(), prefix) == 0 && (!found || layer.folder.size() > found->size()))
+      found = layer.folder;
+  }
+  return found;
+}
+
+const Layer& LayerNamed(const std::string& folder) {
+  return *std::find_if(Layers().begin(), Layers().end(),
+                       [&](const Layer& layer) { return layer.folder == folder; });
+}
+
+// The layer itself and every layer below it, following the table.
+std::set<std::string> Reachable(const std::string& folder) {
+  std::set<std::string> seen{folder};
+  std::vector<std::string> open{folder};
+  while (!open.empty()) {
+    const std::string next = open.back();
+    open.pop_back();
+    for (const std::string& below : LayerNamed(next).builtOn) {
+      if (below == "*") {
+        for (const Layer& layer : Layers()) seen.insert(layer.folder);
+        return seen;
+      }
+      if (seen.insert(below).second) open.push_back(below);
+    }
+  }
+  return seen;
+}
+
+// Why `from` (a file) may not include `to` (a quoted include from the root, or a system header
+// in angle brackets when `system`), or nothing when the edge is allowed.
+std::optional<std::string> RefusedEdge(const std::string& from, const std::string& to,
+                                       bool system) {
+  const std::optional<std::string> source = LayerOf(from);
+  if (!source) return std::nullopt;
+  if (system) {
+    const bool qt = to.size() > 1 && to[0] == 'Q' && std::isupper(static_cast<unsigned char>(to[1]));
+    if (qt && !LayerNamed(*source).mayUseQt) return *source + " is below the layers that use Qt";
+    return std::nullopt;
+  }
+  const std::optional<std::string> target = LayerOf(to);
+  if (!target || Reachable(*source).count(*target)) return std::nullopt;
+  return *source + " is not built on " + *target;
+}
+
+// The header an include line names, and whether in angle brackets; nullopt for other lines.
+std::optional<std::pair<std::string, bool>> IncludedHeader(std::string_view line) {
+  const auto skipBlanks = [&] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  };
+  skipBlanks();
+  if (line.empty() || line.front() != '#') return std::nullopt;
+  line.remove_prefix(1);
+  skipBlanks();
+  if (line.substr(0, 7) != "include") return std::nullopt;
+  line.remove_prefix(7);
+  skipBlanks();
+  if (line.empty() || (line.front() != '"' && line.front() != '<')) return std::nullopt;
+  const bool system = line.front() == '<';
+  const size_t end = line.find(system ? '>' : '"', 1);
+  if (end == std::string_view::npos) return std::nullopt;
+  return std::make_pair(std::string(line.substr(1, end - 1)), system);
+}
+
+std::vector<std::string> RefusedEdgesOfFile(const fs::path& root, const fs::path& file) {
+  const std::string from = fs::relative(file, root).generic_string();
+  std::vector<std::string> refused;
+  std::ifstream in(file);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const auto header = IncludedHeader(line);
+    if (!header) continue;
+    if (const auto why = RefusedEdge(from, header->first, header->second))
+      refused.push_back(from + ":" + std::to_string(number) + ": " + header->first + " (" + *why +
+                        ")");
+  }
+  return refused;
+}
+
+TEST(IncludeLayers, TheCheckerFollowsTheTable) {
+  const struct {
+    std::string from, to;
+    bool system, allowed;
+  } cases[] = {
+      {"crs/a.cpp", "geodesy/datum.h", false, true},
+      {"crs/a.cpp", "foundation/point.h", false, true},
+      {"crs/a.cpp", "registry/projected/rows.h", false, true},
+      {"geodesy/a.cpp", "crs/coordinate_system.h", false, false},
+      {"foundation/a.cpp", "geodesy/datum.h", false, false},
+      {"foundation/a.cpp", "platform/xml/sax.h", false, true},
+      {"platform/xml/sax.cpp", "foundation/point.h", false, false},
+      {"registry/geodetic/rows.cpp", "foundation/point.h", false, false},
+      {"registry/geodetic/rows.cpp", "registry/projected/rows.h", false, false},
+      {"formats/vector/dgn.cpp", "formats/raster/png.h", false, false},
+      {"formats/vector/dgn.cpp", "crs/coordinate_system.h", false, true},
+      {"drawing/a.cpp", "crs/coordinate_system.h", false, false},
+      {"viewer/a.cpp", "drawing/a.h", false, true},
+      {"app/main.cpp", "formats/raster/png.h", false, true},
+      {"tools/crsconv/main.cpp", "crs/coordinate_system.h", false, true},
+      {"tests/foundation/a_test.cpp", "app/window.h", false, true},
+      {"crs/a.cpp", "QString", true, false},
+      {"drawing/a.cpp", "QPainter", true, true},
+      {"crs/a.cpp", "Qt", true, true},  // no Qt class: "Qt" alone is not one
+      {"crs/a.cpp", "gtest/gtest.h", false, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!RefusedEdge(c.from, c.to, c.system).has_value(), c.allowed) << c.from << " -> " << c.to;
+}
+
+TEST(IncludeLayers, IncludeLinesAreRead) {
+  using Header = std::optional<std::pair<std::string, bool>>;
+  EXPECT_EQ(IncludedHeader("#include \"crs/a.h\""), Header({"crs/a.h", false}));
+  EXPECT_EQ(IncludedHeader("  #  include <QString>  // why"), Header({"QString", true}));
+  EXPECT_EQ(IncludedHeader("// #include \"crs/a.h\""), Header());
+  EXPECT_EQ(IncludedHeader("#define X"), Header());
+}
+
+TEST(IncludeLayers, EveryIncludeOfTheRepositoryIsAllowed) {
+  const fs::path root = CORVAXA_SOURCE_DIR;
+  std::vector<std::string> refused;
+  int files = 0;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name == "build" || name.front() == '.')) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::string extension = it->path().extension().string();
+    if (!it->is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+    ++files;
+    for (std::string& edge : RefusedEdgesOfFile(root, it->path())) refused.push_back(std::move(edge));
+  }
+  EXPECT_GT(files, 100);
+  EXPECT_TRUE(refused.empty()) << testing::PrintToString(refused);
+}
+
+TEST(IncludeLayers, TheTableNamesTheFoldersOfTheArchitecture) {
+  const fs::path architecture = fs::path(CORVAXA_SOURCE_DIR) / ".." / "shared" / "ARCHITECTURE.md";
+  std::ifstream in(architecture);
+  if (!in) GTEST_SKIP() << "no " << architecture;
+  // The first cell of each row of the layer table names its folders: "| `crs/` | ...".
+  std::set<std::string> documented;
+  std::string line;
+  bool inLayers = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) inLayers = line.find("Layers") != std::string::npos;
+    if (!inLayers || line.rfind("|", 0) != 0) continue;
+    const std::string cell = line.substr(1, line.find('|', 1) - 1);
+    for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+      const size_t close = cell.find('`', open + 1);
+      if (close == std::string::npos) break;
+      const std::string quoted = cell.substr(open + 1, close - open - 1);
+      if (quoted.size() > 1 && quoted.back() == '/') documented.insert(quoted.substr(0, quoted.size() - 1));
+      open = close + 1;
+    }
+  }
+  ASSERT_FALSE(documented.empty());
+  for (const std::string& folder : documented)
+    EXPECT_TRUE(LayerOf(folder + "/x.h") == folder) << folder << " is not in the table";
+}
+
+}  // namespace
