@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "geodesy/lambert_conformal_conic.h"
-#include "geodesy/mercator.h"
-#include "geodesy/oblique_stereographic.h"
-#include "geodesy/stereographic.h"
-#include "geodesy/transverse_mercator.h"
+#include "geodesy/projections/lambert_conformal_conic.h"
+#include "geodesy/projections/mercator.h"
+#include "geodesy/projections/oblique_stereographic.h"
+#include "geodesy/projections/stereographic.h"
+#include "geodesy/projections/transverse_mercator.h"
 
 namespace geodesy {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "geodesy/lambert_conformal_conic.h"
-#include "geodesy/transverse_mercator.h"
+#include "geodesy/projections/lambert_conformal_conic.h"
+#include "geodesy/projections/transverse_mercator.h"
 #include "tests/geodesy/projection_test_support.h"
 
 namespace {

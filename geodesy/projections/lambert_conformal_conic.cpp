@@ -1,4 +1,4 @@
-#include "geodesy/lambert_conformal_conic.h"
+#include "geodesy/projections/lambert_conformal_conic.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "geodesy/oblique_stereographic.h"
+#include "geodesy/projections/oblique_stereographic.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "geodesy/mercator.h"
+#include "geodesy/projections/mercator.h"
 
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"

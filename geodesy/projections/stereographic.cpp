@@ -1,4 +1,4 @@
-#include "geodesy/stereographic.h"
+#include "geodesy/projections/stereographic.h"
 
 namespace {
 
