@@ -82,6 +82,21 @@ std::string TGIS_CSProjAbstract::GetDescription() const {
   return std::string(foundation::TrimBlanks(FDescription));
 }
 
+void TGIS_CSProjAbstract::SetTraits(TGIS_CSProjType _subtype, TGIS_CSProjParameterSet _parameters,
+                                    geodesy::Figures _figures, std::string_view _description) {
+  FSubtype = _subtype;
+  FParametersSet = _parameters;
+  FIsRevertible = true;
+  FIsEllipsoid = _figures != geodesy::Figures::SphereOnly;
+  FIsSpheroid = _figures != geodesy::Figures::EllipsoidOnly;
+  FDescription = _description;
+}
+
+void TGIS_CSProjAbstract::SetAxisSigns(double _x, double _y) {
+  axisSignX = _x;
+  axisSignY = _y;
+}
+
 void TGIS_CSProjAbstract::UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid) {
   FEllipsoid = _ellipsoid;
   if (FEllipsoid) {

@@ -3,12 +3,12 @@
 // Transverse Mercator (ellipsoidal series and exact spherical formulas), its south-oriented
 // variant, and Universal Transverse Mercator, which derives its constants from a zone number.
 
-#include "geodesy/projection.h"
+#include "geodesy/projection_class.h"
 
-class TGIS_CSProjTransverseMercator : public TGIS_CSProjAbstract {
+class TGIS_CSProjTransverseMercator
+    : public geodesy::ProjectionClass<TGIS_CSProjTransverseMercator, TGIS_CSProjAbstract> {
  public:
   TGIS_CSProjTransverseMercator(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
   void Project3D_Ref(TGIS_Point3D& _coords) override;
   void Unproject3D_Ref(TGIS_Point3D& _coords) override;
 
@@ -23,23 +23,20 @@ class TGIS_CSProjTransverseMercator : public TGIS_CSProjAbstract {
 };
 
 // Coordinates grow to the west and south: X = false easting - a*x, Y = false northing - a*y.
-class TGIS_CSProjTransverseMercatorSouthOriented : public TGIS_CSProjTransverseMercator {
+class TGIS_CSProjTransverseMercatorSouthOriented
+    : public geodesy::ProjectionClass<TGIS_CSProjTransverseMercatorSouthOriented,
+                                      TGIS_CSProjTransverseMercator> {
  public:
-  using TGIS_CSProjTransverseMercator::TGIS_CSProjTransverseMercator;
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-  void Project3D_Ref(TGIS_Point3D& _coords) override;
-  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
-
- protected:
-  void PrepareParams() override;
+  TGIS_CSProjTransverseMercatorSouthOriented(int _epsg, std::string_view _wkt);
 };
 
 // Takes only a zone (negative: southern hemisphere). A zone of 0 is chosen from the first point
 // projected forward and kept; until then every point fails with Error 101.
-class TGIS_CSProjUniversalTransverseMercator : public TGIS_CSProjTransverseMercator {
+class TGIS_CSProjUniversalTransverseMercator
+    : public geodesy::ProjectionClass<TGIS_CSProjUniversalTransverseMercator,
+                                      TGIS_CSProjTransverseMercator> {
  public:
   TGIS_CSProjUniversalTransverseMercator(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
   void Project3D_Ref(TGIS_Point3D& _coords) override;
 
   // The zone of a point (radians): 1..60 by longitude, negative south of the equator.
