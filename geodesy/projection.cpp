@@ -105,10 +105,10 @@ void TGIS_CSProjAbstract::UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid) {
   }
   P_e = std::sqrt(P_es);
   P_ra = 1 / P_a;
-  if (std::fabs(P_es) > 1e-7) {
-    P_one_es = 1 - P_es;
-    P_rone_es = 1 / (1 - P_es);
-  }
+  // Set for the sphere too: a class that divides by them must not meet 0 or a value left over
+  // from the previous ellipsoid.
+  P_one_es = 1 - P_es;
+  P_rone_es = 1 / (1 - P_es);
 }
 
 void TGIS_CSProjAbstract::PrepareParams() {

@@ -181,8 +181,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // Mirrors the axes about the false origin: -1 makes eastings grow to the west (X) or
   // northings to the south (Y). The frame applies it both ways, so formulas never see it.
   void SetAxisSigns(double _x, double _y);
-  // Takes the figure the formulas work on and its constants (P_a, P_es, P_e, P_ra and, when
-  // not a sphere, P_one_es and P_rone_es).
+  // Takes the figure the formulas work on and its constants (P_a, P_es, P_e, P_ra, P_one_es
+  // and P_rone_es).
   void UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid);
 
   // Error 101 that stays (every forward and inverse gives 101 and 1.7e308) until a preparation

@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "geodesy/projections/hotine_oblique_mercator.h"
 #include "geodesy/projections/lambert_conformal_conic.h"
 #include "geodesy/projections/mercator.h"
 #include "geodesy/projections/oblique_stereographic.h"
 #include "geodesy/projections/stereographic.h"
+#include "geodesy/projections/swiss_oblique_mercator.h"
 #include "geodesy/projections/transverse_mercator.h"
 
 namespace geodesy {
@@ -35,6 +37,15 @@ constexpr ProjectionRow kRows[] = {
      810133},
     {"Mercator_1SP_Google", 810127, Make<TGIS_CSProjMercator_1SP_Spherical>, 810133},
     {"Miller_Cylindrical", 810034, Make<TGIS_CSProjMillerCylindrical>, 0},
+    {"Hotine_Oblique_Mercator_Two_Point", 810044, Make<TGIS_CSProjHotineObliqueMercatorTwoPoint>,
+     0},
+    {"Hotine_Oblique_Mercator_Azimuth_Center", 810132,
+     Make<TGIS_CSProjHotineObliqueMercatorAzimuthCenter>, 0},
+    {"Hotine_Oblique_Mercator_Azimuth_Natural_Origin", 9812,
+     Make<TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin>, 0},
+    {"Hotine_Oblique_Mercator", 9815, Make<TGIS_CSProjHotineObliqueMercator>, 0},
+    {"Rectified_Skew_Orthomorphic_Natural_Origin", 810130,
+     Make<TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin>, 9812},
     {"Stereographic", 810054, Make<TGIS_CSProjStereographic>, 0},
     {"Polar_Stereographic", 9810, Make<TGIS_CSProjPolarStereographic>, 0},
     {"Polar_Stereographic_B", 9829, Make<TGIS_CSProjPolarStereographic_B>, 0},
@@ -42,6 +53,8 @@ constexpr ProjectionRow kRows[] = {
     {"Universal_Polar_Stereographic", 810056, Make<TGIS_CSProjUniversalPolarStereographic>, 0},
     {"Double_Stereographic", 9809, Make<TGIS_CSProjObliqueStereographic>, 0},
     {"Oblique_Stereographic", 810057, Make<TGIS_CSProjObliqueStereographic>, 9809},
+    {"Swiss_Oblique_Mercator", 9814, Make<TGIS_CSProjSwissObliqueMercator>, 0},
+    {"Oblique_Mercator", 810061, Make<TGIS_CSProjSwissObliqueMercator>, 9814},
     {"Transverse_Mercator", 9807, Make<TGIS_CSProjTransverseMercator>, 0},
     {"Transverse_Mercator_South_Oriented", 9808, Make<TGIS_CSProjTransverseMercatorSouthOriented>,
      0},

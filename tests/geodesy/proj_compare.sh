@@ -125,5 +125,23 @@ compare "Lambert conformal conic west oriented" \
   "9826 ellps=7030 LatitudeOfOrigin=45 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
   "+proj=lcc +lat_1=45 +lat_0=45 +lon_0=10 +x_0=-1000 +y_0=2000 +ellps=WGS84" -1 1 -40 60 10 -30 85 5
 
+compare "Hotine oblique Mercator B" \
+  "9815 ellps=7016 LatitudeOfCenter=4 LongitudeOfCenter=115 Azimuth=53.31582047222 XYPlaneRotation=53.13010236111 ScaleFactor=0.99984 FalseEasting=590476.87 FalseNorthing=442857.65" \
+  "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.31582047222 +gamma=53.13010236111 +k=0.99984 +x_0=590476.87 +y_0=442857.65 +ellps=evrstSS" \
+  1 1 105 125 2 -5 13 2
+compare "Hotine oblique Mercator A" \
+  "9812 ellps=7030 LatitudeOfCenter=-36 LongitudeOfCenter=150 Azimuth=-30 XYPlaneRotation=-30 ScaleFactor=0.9996 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=omerc +no_uoff +lat_0=-36 +lonc=150 +alpha=-30 +gamma=-30 +k=0.9996 +x_0=1000 +y_0=2000 +ellps=WGS84" \
+  1 1 140 160 2 -46 -26 2
+compare "Hotine oblique Mercator, sphere" \
+  "9815 ellps=7035 LatitudeOfCenter=50 LongitudeOfCenter=-120 Azimuth=120 XYPlaneRotation=100" \
+  "+proj=omerc +lat_0=50 +lonc=-120 +alpha=120 +gamma=100 +R=6371000" 1 1 -140 -100 4 35 65 3
+compare "Swiss oblique Mercator" "9814 ellps=7004" \
+  "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
+  1 1 -5 20 2.5 35 58 2
+compare "Swiss oblique Mercator, sphere" \
+  "9814 ellps=7035 LatitudeOfCenter=30 LongitudeOfCenter=-60 FalseEasting=0 FalseNorthing=0" \
+  "+proj=somerc +lat_0=30 +lon_0=-60 +R=6371000" 1 1 -80 -40 5 10 50 5
+
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
