@@ -3,6 +3,7 @@
 #include <array>
 
 #include "geodesy/projections/hotine_oblique_mercator.h"
+#include "geodesy/projections/krovak.h"
 #include "geodesy/projections/lambert_conformal_conic.h"
 #include "geodesy/projections/mercator.h"
 #include "geodesy/projections/oblique_stereographic.h"
@@ -60,6 +61,10 @@ constexpr ProjectionRow kRows[] = {
      0},
     {"Gauss_Kruger", 810062, Make<TGIS_CSProjTransverseMercator>, 9807},
     {"Universal_Transverse_Mercator", 810063, Make<TGIS_CSProjUniversalTransverseMercator>, 0},
+    {"Krovak", 9819, Make<TGIS_CSProjKrovak>, 0},
+    {"Krovak_North_Oriented", 1041, Make<TGIS_CSProjKrovakNorthOriented>, 0},
+    {"Krovak_Modified", 1042, Make<TGIS_CSProjKrovakModified>, 0},
+    {"Krovak_Modified_North_Oriented", 1043, Make<TGIS_CSProjKrovakModifiedNorthOriented>, 0},
 };
 
 }  // namespace

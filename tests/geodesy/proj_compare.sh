@@ -143,5 +143,12 @@ compare "Swiss oblique Mercator, sphere" \
   "9814 ellps=7035 LatitudeOfCenter=30 LongitudeOfCenter=-60 FalseEasting=0 FalseNorthing=0" \
   "+proj=somerc +lat_0=30 +lon_0=-60 +R=6371000" 1 1 -80 -40 5 10 50 5
 
+compare "Krovak north oriented" "1041 ellps=7004" \
+  "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
+  1 1 8 26 2 40 58 2
+compare "Krovak" "9819 ellps=7004" \
+  "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
+  1 1 8 26 2 40 58 2
+
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

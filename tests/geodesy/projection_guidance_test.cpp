@@ -173,6 +173,39 @@ const std::vector<GuidanceCase>& Cases() {
        Dms(5, 23, 14.1129),
        679245.73,
        596562.78},
+      // Independent: PROJ "cs2cs EPSG:4156 EPSG:5514".
+      {"Krovak north oriented",
+       1041,
+       7004,
+       {},
+       16.849771944444,
+       50.209011666667,
+       -568990.995,
+       -1050538.631},
+      {"Krovak with its defaults",
+       9819,
+       7004,
+       {},
+       16.849771944444,
+       50.209011666667,
+       -568990.995,
+       -1050538.631},
+      {"Krovak modified",
+       1042,
+       7004,
+       {},
+       Dms(16, 50, 59.179),
+       Dms(50, 12, 32.442),
+       5568990.91,
+       6050538.71},
+      {"Krovak modified north oriented",
+       1043,
+       7004,
+       {},
+       Dms(16, 50, 59.179),
+       Dms(50, 12, 32.442),
+       -5568990.91,
+       -6050538.71},
   };
   return cases;
 }
@@ -184,7 +217,7 @@ TEST(ProjectionGuidance, ForwardWithinOneCentimetreAndBack) {
     auto prj = GisCSProjList()->ByEPSG(c.code)->CreateCopy();
     for (const auto& [p, v] : c.params) {
       const bool linear = p == gppFalseEasting || p == gppFalseNorthing || p == gppScaleFactor ||
-                          p == gppZone;
+                          p == gppZone || p == gppXScale || p == gppYScale;
       prj->SetParameter(p, linear ? v : v * kDeg);
     }
     prj->SetDatum(GisCSDatumList()->Prepare(0, "", c.ellipsoid, 0));

@@ -55,8 +55,8 @@ TEST(ProjectionList, ItemsKeepRegistrationOrderAndAlternatives) {
       EXPECT_TRUE(codes.count(item->MasterEPSG())) << item->EPSG();
     }
   }
-  EXPECT_EQ(list->Count(), 32);
-  EXPECT_EQ(masters, 20);
+  EXPECT_EQ(list->Count(), 36);
+  EXPECT_EQ(masters, 24);
   const TGIS_CSProjAbstract* alias = list->Projection(2);
   EXPECT_EQ(alias->WKT(), "Lambert_Near_Conformal_Conic");
   EXPECT_EQ(alias->MasterEPSG(), 9801);
