@@ -1,6 +1,7 @@
 #include "geodesy/projection.h"
 
 #include <algorithm>
+#include <complex>
 
 #include "foundation/text_utils.h"
 #include "geodesy/datum.h"
@@ -258,6 +259,29 @@ TGIS_Point TGIS_CSProjAbstract::ComplexPolynomialDerivative(const TGIS_Point& _z
   }
   _der = {dre, dim};
   return {re * _z.X - im * _z.Y, re * _z.Y + im * _z.X};
+}
+
+TGIS_Point TGIS_CSProjAbstract::ComplexPolynomial(const TGIS_Point& _z,
+                                                  const std::vector<TGIS_Point>& _c, int _n) {
+  TGIS_Point der;
+  return ComplexPolynomialDerivative(_z, _c, _n, der);
+}
+
+TGIS_Point TGIS_CSProjAbstract::ComplexPolynomialDerivative(const TGIS_Point& _z,
+                                                            const std::vector<TGIS_Point>& _c,
+                                                            int _n, TGIS_Point& _der) {
+  using Complex = std::complex<double>;
+  const Complex z(_z.X, _z.Y);
+  Complex p(_c[_n].X, _c[_n].Y);
+  Complex d = p * double(_n + 1);
+  for (int k = _n - 1; k >= 0; --k) {
+    const Complex c(_c[k].X, _c[k].Y);
+    p = p * z + c;
+    d = d * z + c * double(k + 1);
+  }
+  _der = {d.real(), d.imag()};
+  const Complex v = p * z;
+  return {v.real(), v.imag()};
 }
 
 double TGIS_CSProjAbstract::SafeArcSin(double _v) {

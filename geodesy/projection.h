@@ -162,6 +162,12 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // The same value, and its derivative in `_der`.
   static TGIS_Point ComplexPolynomialDerivative(const TGIS_Point& _z, const TGIS_DoubleArray& _c,
                                                 int _n, TGIS_Point& _der);
+  // The same with complex coefficients.
+  static TGIS_Point ComplexPolynomial(const TGIS_Point& _z, const std::vector<TGIS_Point>& _c,
+                                      int _n);
+  static TGIS_Point ComplexPolynomialDerivative(const TGIS_Point& _z,
+                                                const std::vector<TGIS_Point>& _c, int _n,
+                                                TGIS_Point& _der);
   // Clamped to +-pi/2 (0 or pi for SafeArcCos) when |v| >= 1; Error 100 beyond 1 + 1e-14.
   double SafeArcSin(double _v);
   double SafeArcCos(double _v);
