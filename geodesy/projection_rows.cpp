@@ -4,6 +4,7 @@
 
 #include "geodesy/projections/american_polyconic.h"
 #include "geodesy/projections/azimuthal.h"
+#include "geodesy/projections/bonne.h"
 #include "geodesy/projections/cylindrical.h"
 #include "geodesy/projections/equal_area_equidistant_conic.h"
 #include "geodesy/projections/geocentric.h"
@@ -35,6 +36,9 @@ constexpr ProjectionRow kRows[] = {
     {"Lambert", 810002, Make<TGIS_CSProjLambert>, 0},
     {"Azimuthal_Equidistance", 810003, Make<TGIS_CSProjAzimuthalEquidistant>, 0},
     {"Airy", 810004, Make<TGIS_CSProjAiry>, 0},
+    {"Bonne", 9827, Make<TGIS_CSProjBonne>, 0},
+    {"Bonne_South_Oriented", 9828, Make<TGIS_CSProjBonneSouthOriented>, 0},
+    {"Werner", 810009, Make<TGIS_CSProjWerner>, 0},
     {"Cassini_Soldner", 9806, Make<TGIS_CSProjCassini>, 0},
     {"Central_Cylindrical", 810011, Make<TGIS_CSProjCentralCylindrical>, 0},
     {"Cylindrical_Equal_Area", 810012, Make<TGIS_CSProjEqualAreaCylindrical>, 0},

@@ -205,5 +205,14 @@ compare "Laborde oblique Mercator" \
   "+proj=labrd +lat_0=-18.9 +lon_0=46.43722917 +azi=18.9 +k_0=0.9995 +x_0=400000 +y_0=800000 +ellps=intl" \
   1 1 40 52 1 -28 -10 1
 
+compare "Bonne" "9827 ellps=7030 StandardParallel_1=40 CentralMeridian=10 FalseEasting=1000" \
+  "+proj=bonne +lat_1=40 +lon_0=10 +x_0=1000 +ellps=WGS84" 1 1 -160 180 20 -80 85 5
+compare "Bonne south oriented" \
+  "9828 ellps=7004 StandardParallel_1=39.666666666667 CentralMeridian=-8.131906111111 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=bonne +lat_1=39.666666666667 +lon_0=-8.131906111111 +x_0=-1000 +y_0=-2000 +ellps=bessel" \
+  -1 -1 -20 4 2 30 50 2
+compare "Bonne, sphere" "9827 ellps=7035 StandardParallel_1=30" \
+  "+proj=bonne +lat_1=30 +R=6371000" 1 1 -170 170 20 -80 85 5
+
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
