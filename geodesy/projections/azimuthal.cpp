@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "geodesy/projections/vincenty_geodesic.h"
+
 namespace {
 
 using geodesy::Aspect;
@@ -272,10 +274,7 @@ void TGIS_CSProjAzimuthalEquidistant::PrepareParams() {
     } else if (Q_mode == Aspect::SouthPolar) {
       Q_Mp = MeridianDistance(-kHalfPi, -1, 0, Q_en);
     } else {
-      Q_N1 = 1 / std::sqrt(1 - P_es * Q_sinph0 * Q_sinph0);
-      const double he = P_e / std::sqrt(P_one_es);
-      Q_G = Q_sinph0 * he;
-      Q_He = he * Q_cosph0;
+      Q_f = 1 - std::sqrt(P_one_es);
     }
   }
   const double lon0 = FParameters.GetCentralMeridian();
@@ -315,25 +314,15 @@ void TGIS_CSProjAzimuthalEquidistant::Project3D_Ref(TGIS_Point3D& _coords) {
       x = rho * sinlam;
       y = Q_mode == Aspect::NorthPolar ? -rho * coslam : rho * coslam;
     } else if (std::fabs(lam) >= 1e-10 || std::fabs(phi - P_phi0) >= 1e-10) {
-      const double psi = std::atan2(
-          P_one_es * sinphi + P_es * Q_N1 * Q_sinph0 * std::sqrt(1 - P_es * sinphi * sinphi),
-          cosphi);
-      const double cospsi = std::cos(psi), sinpsi = std::sin(psi);
-      const double az = std::atan2(sinlam * cospsi, Q_cosph0 * sinpsi - Q_sinph0 * coslam * cospsi);
-      const double cosaz = std::cos(az), sinaz = std::sin(az);
-      const double s = std::fabs(sinaz) < 1e-10
-                           ? SafeArcSin((Q_cosph0 * sinpsi - Q_sinph0 * coslam * cospsi) / cosaz)
-                           : SafeArcSin(sinlam * cospsi / sinaz);
-      const double H = Q_He * cosaz, H2 = H * H;
-      const double c =
-          Q_N1 * s *
-          (1 + s * s *
-                   (-H2 * (1 - H2) / 6 +
-                    s * (Q_G * H * (1 - 2 * H2 * H2) / 8 +
-                         s * ((H2 * (4 - 7 * H2) - 3 * Q_G * Q_G * (1 - 7 * H2)) / 120 -
-                              s * Q_G * H / 48))));
-      x = c * sinaz;
-      y = c * cosaz;
+      // Distance and azimuth of the geodesic from the centre: a series would drift by metres
+      // towards the edge of the extent.
+      geodesy::Geodesic line;
+      if (!geodesy::VincentyInverse(Q_f, P_phi0, phi, lam, line)) {
+        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+        return;
+      }
+      x = line.distance * std::sin(line.azimuth);
+      y = line.distance * std::cos(line.azimuth);
     }
   } else if (IsPolar(Q_mode)) {
     if (Q_mode == Aspect::NorthPolar) {
@@ -382,19 +371,13 @@ void TGIS_CSProjAzimuthalEquidistant::Unproject3D_Ref(TGIS_Point3D& _coords) {
       phi = InverseMeridianDistance(south ? Q_Mp + c : Q_Mp - c, P_es, Q_en);
       lam = south ? std::atan2(x, y) : std::atan2(x, -y);
     } else {
-      const double az = std::atan2(x, y);
-      const double D = c / Q_N1;
-      const double Ap = Q_cosph0 * std::cos(az);
-      const double t = P_es * Ap / P_one_es;
-      const double A = -t * Ap;
-      const double B = 3 * t * (1 - A) * Q_sinph0;
-      const double E = D * (1 - D * D * (A * (1 + A) / 6 + B * (1 + 3 * A) * D / 24));
-      const double F = 1 - E * E * (A / 2 + B * E / 6);
-      const double psi = SafeArcSin(Q_sinph0 * std::cos(E) + Ap * std::sin(E));
-      lam = SafeArcSin(std::sin(az) * std::sin(E) / std::cos(psi));
-      phi = std::fabs(psi) < 1e-10
-                ? 0
-                : std::atan((1 - P_es * F * Q_sinph0 / std::sin(psi)) * std::tan(psi) / P_one_es);
+      geodesy::GeodesicEnd end;
+      if (!geodesy::VincentyDirect(Q_f, P_phi0, {c, std::atan2(x, y)}, end)) {
+        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+        return;
+      }
+      phi = end.latitude;
+      lam = end.longitude;
     }
   } else {
     if (c > kPi) {

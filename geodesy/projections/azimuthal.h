@@ -1,8 +1,8 @@
 #pragma once
 
 // Azimuthal projections about a centre of any aspect: Lambert azimuthal equal-area (through the
-// authalic latitude), azimuthal equidistant (meridian arc at the poles, the geodesic series
-// elsewhere on the ellipsoid), gnomonic and Airy's minimum-error projection (sphere only, Airy
+// authalic latitude), azimuthal equidistant (meridian arc at the poles, geodesics elsewhere on
+// the ellipsoid), gnomonic and Airy's minimum-error projection (sphere only, Airy
 // forward only).
 
 #include "geodesy/projection_class.h"
@@ -53,12 +53,10 @@ class TGIS_CSProjAzimuthalEquidistant
   double Q_sinph0 = 0;
   double Q_cosph0 = 0;
   TGIS_DoubleArray Q_en;
-  // 1/sqrt(1 - e^2 sin^2 phi0), the meridian arc to the pole of the aspect, and the constants
-  // of the geodesic series.
-  double Q_N1 = 0;
+  // The meridian arc to the pole of a polar aspect; the flattening for the geodesics of the
+  // other aspects.
   double Q_Mp = 0;
-  double Q_He = 0;
-  double Q_G = 0;
+  double Q_f = 0;
   geodesy::Aspect Q_mode = geodesy::Aspect::Equatorial;
 };
 

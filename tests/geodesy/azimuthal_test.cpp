@@ -48,9 +48,9 @@ TEST(AzimuthalEquidistant, EquatorialSphereClampsAt8999) {
   EXPECT_NEAR(p.Y, 0, 1e-6);
 }
 
-TEST(AzimuthalEquidistant, ObliqueEllipsoidSeriesNearTheCentre) {
-  // The geodesic series: the centre is the false origin, and 100 km away it agrees with PROJ's
-  // exact geodesic ("+proj=aeqd +lat_0=40 +lon_0=-100 +ellps=WGS84") to a centimetre.
+TEST(AzimuthalEquidistant, ObliqueEllipsoidFollowsTheGeodesic) {
+  // The centre is the false origin; elsewhere PROJ's geodesic distance and azimuth
+  // ("+proj=aeqd +lat_0=40 +lon_0=-100 +ellps=WGS84"), also 60 degrees away.
   auto aeqd = MakeProjection(810003, kWgs84,
                              {{gppLatitudeOfOrigin, 40},
                               {gppCentralMeridian, -100},
@@ -59,9 +59,17 @@ TEST(AzimuthalEquidistant, ObliqueEllipsoidSeriesNearTheCentre) {
   const TGIS_Point centre = aeqd->Project({-100 * kDeg, 40 * kDeg});
   EXPECT_DOUBLE_EQ(centre.X, 10);
   EXPECT_DOUBLE_EQ(centre.Y, 20);
-  const TGIS_Point p = aeqd->Project({-99 * kDeg, 40.5 * kDeg});
-  EXPECT_NEAR(p.X - 10, 84767.038466, 0.01);
-  EXPECT_NEAR(p.Y - 20, 55996.872056, 0.01);
+  struct Case {
+    double lon, lat, x, y;
+  } cases[] = {{-99, 40.5, 84767.0385, 55996.8721}, {-40, 40, 4707151.0178, 1747270.9393}};
+  for (const auto& c : cases) {
+    const TGIS_Point p = aeqd->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_NEAR(p.X - 10, c.x, 1e-3) << c.lon;
+    EXPECT_NEAR(p.Y - 20, c.y, 1e-3) << c.lon;
+    const TGIS_Point back = aeqd->Unproject(p);
+    EXPECT_NEAR(back.X / kDeg, c.lon, 1e-10) << c.lon;
+    EXPECT_NEAR(back.Y / kDeg, c.lat, 1e-10) << c.lon;
+  }
 }
 
 TEST(AzimuthalEquidistant, ObliqueExtentFollowsTheCentralMeridian) {

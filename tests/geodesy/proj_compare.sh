@@ -178,6 +178,11 @@ compare "Azimuthal equidistant, oblique sphere" \
   "+proj=aeqd +lat_0=40 +lon_0=-100 +R=6371000" 1 1 -165 -35 10 -25 85 5
 compare "Azimuthal equidistant, south polar" "810003 ellps=7030 LatitudeOfOrigin=-90" \
   "+proj=aeqd +lat_0=-90 +ellps=WGS84" 1 1 -170 170 20 -89 50 6
+compare "Azimuthal equidistant, oblique ellipsoid" \
+  "810003 ellps=7019 LatitudeOfOrigin=-35 CentralMeridian=150 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=aeqd +lat_0=-35 +lon_0=150 +x_0=1000 +y_0=2000 +ellps=GRS80" 1 1 85 215 10 -85 30 5
+compare "Azimuthal equidistant, equatorial ellipsoid" "810003 ellps=7030 CentralMeridian=20" \
+  "+proj=aeqd +lon_0=20 +ellps=WGS84" 1 1 -65 105 10 -85 85 5
 compare "Gnomonic" "810028 ellps=7035 LatitudeOfOrigin=45 CentralMeridian=10" \
   "+proj=gnom +lat_0=45 +lon_0=10 +R=6371000" 1 1 -20 40 10 20 70 5
 compare "Cassini-Soldner" \

@@ -36,9 +36,8 @@ std::unique_ptr<TGIS_CSProjAbstract> Configured(const geodesy::ProjectionRow& _r
   return prj;
 }
 
-// Geographic points near the middle of the validity extent (radians), close enough for the
-// series of the Cassini and ellipsoidal azimuthal equidistant inverses; with a height for the
-// geocentric pseudo-projection.
+// Geographic points near the middle of the validity extent (radians), where the series of
+// every class invert each other well; with a height for the geocentric pseudo-projection.
 std::vector<TGIS_Point3D> SamplePoints(const TGIS_CSProjAbstract& _prj) {
   const TGIS_Extent& e = _prj.ValidityExtentWGS();
   std::vector<TGIS_Point3D> points;
