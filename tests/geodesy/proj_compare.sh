@@ -210,6 +210,8 @@ compare "Laborde oblique Mercator" \
   "+proj=labrd +lat_0=-18.9 +lon_0=46.43722917 +azi=18.9 +k_0=0.9995 +x_0=400000 +y_0=800000 +ellps=intl" \
   1 1 40 52 1 -28 -10 1
 
+# On the height-0 surface: X and Y of the geocentric coordinates, and back from (X, Y, 0).
+compare "Geocentric" "810129 ellps=7004" "+proj=cart +ellps=bessel" 1 1 -170 170 20 -85 85 10
 compare "Bonne" "9827 ellps=7030 StandardParallel_1=40 CentralMeridian=10 FalseEasting=1000" \
   "+proj=bonne +lat_1=40 +lon_0=10 +x_0=1000 +ellps=WGS84" 1 1 -160 180 20 -80 85 5
 compare "Bonne south oriented" \
