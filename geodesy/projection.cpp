@@ -1,6 +1,7 @@
 #include "geodesy/projection.h"
 
 #include <algorithm>
+#include <complex>
 
 #include "foundation/text_utils.h"
 #include "geodesy/datum.h"
@@ -82,6 +83,21 @@ std::string TGIS_CSProjAbstract::GetDescription() const {
   return std::string(foundation::TrimBlanks(FDescription));
 }
 
+void TGIS_CSProjAbstract::SetTraits(TGIS_CSProjType _subtype, TGIS_CSProjParameterSet _parameters,
+                                    geodesy::Figures _figures, std::string_view _description) {
+  FSubtype = _subtype;
+  FParametersSet = _parameters;
+  FIsRevertible = true;
+  FIsEllipsoid = _figures != geodesy::Figures::SphereOnly;
+  FIsSpheroid = _figures != geodesy::Figures::EllipsoidOnly;
+  FDescription = _description;
+}
+
+void TGIS_CSProjAbstract::SetAxisSigns(double _x, double _y) {
+  axisSignX = _x;
+  axisSignY = _y;
+}
+
 void TGIS_CSProjAbstract::UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid) {
   FEllipsoid = _ellipsoid;
   if (FEllipsoid) {
@@ -90,10 +106,10 @@ void TGIS_CSProjAbstract::UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid) {
   }
   P_e = std::sqrt(P_es);
   P_ra = 1 / P_a;
-  if (std::fabs(P_es) > 1e-7) {
-    P_one_es = 1 - P_es;
-    P_rone_es = 1 / (1 - P_es);
-  }
+  // Set for the sphere too: a class that divides by them must not meet 0 or a value left over
+  // from the previous ellipsoid.
+  P_one_es = 1 - P_es;
+  P_rone_es = 1 / (1 - P_es);
 }
 
 void TGIS_CSProjAbstract::PrepareParams() {
@@ -243,6 +259,29 @@ TGIS_Point TGIS_CSProjAbstract::ComplexPolynomialDerivative(const TGIS_Point& _z
   }
   _der = {dre, dim};
   return {re * _z.X - im * _z.Y, re * _z.Y + im * _z.X};
+}
+
+TGIS_Point TGIS_CSProjAbstract::ComplexPolynomial(const TGIS_Point& _z,
+                                                  const std::vector<TGIS_Point>& _c, int _n) {
+  TGIS_Point der;
+  return ComplexPolynomialDerivative(_z, _c, _n, der);
+}
+
+TGIS_Point TGIS_CSProjAbstract::ComplexPolynomialDerivative(const TGIS_Point& _z,
+                                                            const std::vector<TGIS_Point>& _c,
+                                                            int _n, TGIS_Point& _der) {
+  using Complex = std::complex<double>;
+  const Complex z(_z.X, _z.Y);
+  Complex p(_c[_n].X, _c[_n].Y);
+  Complex d = p * double(_n + 1);
+  for (int k = _n - 1; k >= 0; --k) {
+    const Complex c(_c[k].X, _c[k].Y);
+    p = p * z + c;
+    d = d * z + c * double(k + 1);
+  }
+  _der = {d.real(), d.imag()};
+  const Complex v = p * z;
+  return {v.real(), v.imag()};
 }
 
 double TGIS_CSProjAbstract::SafeArcSin(double _v) {

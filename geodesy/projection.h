@@ -14,6 +14,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/point.h"
@@ -50,6 +51,13 @@ inline constexpr double GIS_DEG_86_99 = 1.5182619163098672;
 inline constexpr double GIS_DEG_84_99 = 1.4833553312699803;
 inline constexpr double GIS_DEG_79_99 = 1.3960888686702642;
 inline constexpr double GIS_DEG_59_99 = 1.0470230182713982;
+
+namespace geodesy {
+
+// The figures a class's formulas handle.
+enum class Figures { EllipsoidAndSphere, EllipsoidOnly, SphereOnly };
+
+}  // namespace geodesy
 
 class TGIS_CSProjAbstract : public TGIS_CSAbstract {
  public:
@@ -156,6 +164,12 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // The same value, and its derivative in `_der`.
   static TGIS_Point ComplexPolynomialDerivative(const TGIS_Point& _z, const TGIS_DoubleArray& _c,
                                                 int _n, TGIS_Point& _der);
+  // The same with complex coefficients.
+  static TGIS_Point ComplexPolynomial(const TGIS_Point& _z, const std::vector<TGIS_Point>& _c,
+                                      int _n);
+  static TGIS_Point ComplexPolynomialDerivative(const TGIS_Point& _z,
+                                                const std::vector<TGIS_Point>& _c, int _n,
+                                                TGIS_Point& _der);
   // Clamped to +-pi/2 (0 or pi for SafeArcCos) when |v| >= 1; Error 100 beyond 1 + 1e-14.
   double SafeArcSin(double _v);
   double SafeArcCos(double _v);
@@ -168,8 +182,15 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // Recomputes the working constants; every override calls the inherited one first. A class
   // that finds its parameters unusable calls RejectParameters.
   virtual void PrepareParams();
-  // Takes the figure the formulas work on and its constants (P_a, P_es, P_e, P_ra and, when
-  // not a sphere, P_one_es and P_rone_es).
+  // What the class is, set once by its constructor; revertible unless the class says otherwise.
+  void SetTraits(TGIS_CSProjType _subtype, TGIS_CSProjParameterSet _parameters,
+                 geodesy::Figures _figures = geodesy::Figures::EllipsoidAndSphere,
+                 std::string_view _description = {});
+  // Mirrors the axes about the false origin: -1 makes eastings grow to the west (X) or
+  // northings to the south (Y). The frame applies it both ways, so formulas never see it.
+  void SetAxisSigns(double _x, double _y);
+  // Takes the figure the formulas work on and its constants (P_a, P_es, P_e, P_ra, P_one_es
+  // and P_rone_es).
   void UseEllipsoid(const TGIS_CSEllipsoid* _ellipsoid);
 
   // Error 101 that stays (every forward and inverse gives 101 and 1.7e308) until a preparation
@@ -231,6 +252,10 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   double P_x0 = 0;
   double P_y0 = 0;
   double P_k0 = 1;
+
+ private:
+  double axisSignX = 1;
+  double axisSignY = 1;
 };
 
 // The two halves of the frame are on the path of every point; they stay inline.
@@ -286,8 +311,8 @@ inline void TGIS_CSProjAbstract::ForwardEpilogue(TGIS_Point3D& _coords, double _
     Fail(_coords, FError);
     return;
   }
-  const double x = P_a * _x + P_x0;
-  const double y = P_a * _y + P_y0;
+  const double x = axisSignX * P_a * _x + P_x0;
+  const double y = axisSignY * P_a * _y + P_y0;
   if (!std::isfinite(x) || !std::isfinite(y)) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
@@ -309,8 +334,8 @@ inline bool TGIS_CSProjAbstract::InversePrologue(TGIS_Point3D& _coords, double& 
     return false;
   }
   FError = GIS_PROJ_ERROR_NONE;
-  _x = (x - P_x0) * P_ra;
-  _y = (y - P_y0) * P_ra;
+  _x = axisSignX * (x - P_x0) * P_ra;
+  _y = axisSignY * (y - P_y0) * P_ra;
   return true;
 }
 

@@ -2,11 +2,22 @@
 
 #include <array>
 
-#include "geodesy/lambert_conformal_conic.h"
-#include "geodesy/mercator.h"
-#include "geodesy/oblique_stereographic.h"
-#include "geodesy/stereographic.h"
-#include "geodesy/transverse_mercator.h"
+#include "geodesy/projections/american_polyconic.h"
+#include "geodesy/projections/azimuthal.h"
+#include "geodesy/projections/bonne.h"
+#include "geodesy/projections/cylindrical.h"
+#include "geodesy/projections/equal_area_equidistant_conic.h"
+#include "geodesy/projections/geocentric.h"
+#include "geodesy/projections/hotine_oblique_mercator.h"
+#include "geodesy/projections/krovak.h"
+#include "geodesy/projections/laborde_oblique_mercator.h"
+#include "geodesy/projections/lambert_conformal_conic.h"
+#include "geodesy/projections/mercator.h"
+#include "geodesy/projections/new_zealand_map_grid.h"
+#include "geodesy/projections/oblique_stereographic.h"
+#include "geodesy/projections/stereographic.h"
+#include "geodesy/projections/swiss_oblique_mercator.h"
+#include "geodesy/projections/transverse_mercator.h"
 
 namespace geodesy {
 namespace {
@@ -19,6 +30,31 @@ std::unique_ptr<TGIS_CSProjAbstract> Make(int _epsg, std::string_view _wkt) {
 // Masters come before their alternatives; the relative order of all rows is the registration
 // order that Projection(index) exposes.
 constexpr ProjectionRow kRows[] = {
+    {"Geocentric", 810129, Make<TGIS_CSProjGeocentric>, 0},
+    {"Albers", 9822, Make<TGIS_CSProjAlbers>, 0},
+    {"Albers_Conic_Equal_Area", 810001, Make<TGIS_CSProjAlbers>, 9822},
+    {"Lambert", 810002, Make<TGIS_CSProjLambert>, 0},
+    {"Azimuthal_Equidistance", 810003, Make<TGIS_CSProjAzimuthalEquidistant>, 0},
+    {"Airy", 810004, Make<TGIS_CSProjAiry>, 0},
+    {"Bonne", 9827, Make<TGIS_CSProjBonne>, 0},
+    {"Bonne_South_Oriented", 9828, Make<TGIS_CSProjBonneSouthOriented>, 0},
+    {"Werner", 810009, Make<TGIS_CSProjWerner>, 0},
+    {"Cassini_Soldner", 9806, Make<TGIS_CSProjCassini>, 0},
+    {"Central_Cylindrical", 810011, Make<TGIS_CSProjCentralCylindrical>, 0},
+    {"Cylindrical_Equal_Area", 810012, Make<TGIS_CSProjEqualAreaCylindrical>, 0},
+    {"Equal_Area_Cylindrical", 810126, Make<TGIS_CSProjEqualAreaCylindrical>, 810012},
+    {"Behrmann", 810013, Make<TGIS_CSProjBehrmann>, 0},
+    {"Gall_Orthographic", 810014, Make<TGIS_CSProjGallOrthographic>, 0},
+    {"Plate_Carree", 9823, Make<TGIS_CSProjPlateCarree>, 0},
+    {"Equidistant_Cylindrical", 1028, Make<TGIS_CSProjPlateCarree>, 9823},
+    {"Equidistant_Cylindrical_Spherical", 1029, Make<TGIS_CSProjPlateCarree>, 9823},
+    {"Equirectangular", 810131, Make<TGIS_CSProjPlateCarree>, 9823},
+    {"Equidistant_Conic", 810024, Make<TGIS_CSProjEquidistantConic>, 0},
+    {"Gnomic", 810028, Make<TGIS_CSProjGnomic>, 0},
+    {"Lambert_Azimuthal_Equal_Area", 9821, Make<TGIS_CSProjLambertAzimuthalEqualArea>, 0},
+    {"Lambert_Azimuthal_Equal_Area_Spherical", 1027, Make<TGIS_CSProjLambertAzimuthalEqualArea>,
+     9821},
+    {"Azimuthal_Equal_Area", 9820, Make<TGIS_CSProjLambertAzimuthalEqualArea>, 9821},
     {"Lambert_Conformal_Conic_2SP", 9802, Make<TGIS_CSProjLambertConformalConic>, 0},
     {"Lambert_Conformal_Conic_1SP", 9801, Make<TGIS_CSProjLambertConformalConic_1SP>, 0},
     {"Lambert_Near_Conformal_Conic", 9817, Make<TGIS_CSProjLambertConformalConic_1SP>, 9801},
@@ -35,6 +71,16 @@ constexpr ProjectionRow kRows[] = {
      810133},
     {"Mercator_1SP_Google", 810127, Make<TGIS_CSProjMercator_1SP_Spherical>, 810133},
     {"Miller_Cylindrical", 810034, Make<TGIS_CSProjMillerCylindrical>, 0},
+    {"New_Zealand_Map_Grid", 9811, Make<TGIS_CSProjNewZealandMapGrid>, 0},
+    {"Hotine_Oblique_Mercator_Two_Point", 810044, Make<TGIS_CSProjHotineObliqueMercatorTwoPoint>,
+     0},
+    {"Hotine_Oblique_Mercator_Azimuth_Center", 810132,
+     Make<TGIS_CSProjHotineObliqueMercatorAzimuthCenter>, 0},
+    {"Hotine_Oblique_Mercator_Azimuth_Natural_Origin", 9812,
+     Make<TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin>, 0},
+    {"Hotine_Oblique_Mercator", 9815, Make<TGIS_CSProjHotineObliqueMercator>, 0},
+    {"Rectified_Skew_Orthomorphic_Natural_Origin", 810130,
+     Make<TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin>, 9812},
     {"Stereographic", 810054, Make<TGIS_CSProjStereographic>, 0},
     {"Polar_Stereographic", 9810, Make<TGIS_CSProjPolarStereographic>, 0},
     {"Polar_Stereographic_B", 9829, Make<TGIS_CSProjPolarStereographic_B>, 0},
@@ -42,11 +88,20 @@ constexpr ProjectionRow kRows[] = {
     {"Universal_Polar_Stereographic", 810056, Make<TGIS_CSProjUniversalPolarStereographic>, 0},
     {"Double_Stereographic", 9809, Make<TGIS_CSProjObliqueStereographic>, 0},
     {"Oblique_Stereographic", 810057, Make<TGIS_CSProjObliqueStereographic>, 9809},
+    {"Polyconic", 9818, Make<TGIS_CSProjPolyconicAmerican>, 0},
+    {"Polyconic_American", 810059, Make<TGIS_CSProjPolyconicAmerican>, 9818},
+    {"Swiss_Oblique_Mercator", 9814, Make<TGIS_CSProjSwissObliqueMercator>, 0},
+    {"Oblique_Mercator", 810061, Make<TGIS_CSProjSwissObliqueMercator>, 9814},
     {"Transverse_Mercator", 9807, Make<TGIS_CSProjTransverseMercator>, 0},
     {"Transverse_Mercator_South_Oriented", 9808, Make<TGIS_CSProjTransverseMercatorSouthOriented>,
      0},
     {"Gauss_Kruger", 810062, Make<TGIS_CSProjTransverseMercator>, 9807},
     {"Universal_Transverse_Mercator", 810063, Make<TGIS_CSProjUniversalTransverseMercator>, 0},
+    {"Krovak", 9819, Make<TGIS_CSProjKrovak>, 0},
+    {"Krovak_North_Oriented", 1041, Make<TGIS_CSProjKrovakNorthOriented>, 0},
+    {"Krovak_Modified", 1042, Make<TGIS_CSProjKrovakModified>, 0},
+    {"Krovak_Modified_North_Oriented", 1043, Make<TGIS_CSProjKrovakModifiedNorthOriented>, 0},
+    {"Laborde_Madagaskar", 810121, Make<TGIS_CSProjLabordeMadagaskar>, 0},
 };
 
 }  // namespace

@@ -1,52 +1,5 @@
 #pragma once
 
-// Transverse Mercator (ellipsoidal series and exact spherical formulas), its south-oriented
-// variant, and Universal Transverse Mercator, which derives its constants from a zone number.
-
-#include "geodesy/projection.h"
-
-class TGIS_CSProjTransverseMercator : public TGIS_CSProjAbstract {
- public:
-  TGIS_CSProjTransverseMercator(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-  void Project3D_Ref(TGIS_Point3D& _coords) override;
-  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
-
- protected:
-  void PrepareParams() override;
-
-  // Ellipsoid: e'^2; sphere: the scale factor.
-  double Q_esp = 0;
-  // Ellipsoid: meridian distance of the latitude of origin; sphere: half the scale factor.
-  double Q_ml0 = 0;
-  TGIS_DoubleArray Q_en;
-};
-
-// Coordinates grow to the west and south: X = false easting - a*x, Y = false northing - a*y.
-class TGIS_CSProjTransverseMercatorSouthOriented : public TGIS_CSProjTransverseMercator {
- public:
-  using TGIS_CSProjTransverseMercator::TGIS_CSProjTransverseMercator;
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-  void Project3D_Ref(TGIS_Point3D& _coords) override;
-  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
-
- protected:
-  void PrepareParams() override;
-};
-
-// Takes only a zone (negative: southern hemisphere). A zone of 0 is chosen from the first point
-// projected forward and kept; until then every point fails with Error 101.
-class TGIS_CSProjUniversalTransverseMercator : public TGIS_CSProjTransverseMercator {
- public:
-  TGIS_CSProjUniversalTransverseMercator(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-  void Project3D_Ref(TGIS_Point3D& _coords) override;
-
-  // The zone of a point (radians): 1..60 by longitude, negative south of the equator.
-  static int32_t ZoneOf(double _lon, double _lat);
-  // The central meridian (radians) of zone 1..60 or -1..-60.
-  static double ZoneCentralMeridian(int32_t _zone);
-
- protected:
-  void PrepareParams() override;
-};
+// The Transverse Mercator classes now live with the other projection families; this path stays
+// for the coordinate-system layer until its include follows them.
+#include "geodesy/projections/transverse_mercator.h"

@@ -126,5 +126,101 @@ compare "Lambert conformal conic west oriented" \
   "9826 ellps=7030 LatitudeOfOrigin=45 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
   "+proj=lcc +lat_1=45 +lat_0=45 +lon_0=10 +x_0=-1000 +y_0=2000 +ellps=WGS84" -1 1 -40 60 10 -30 85 5
 
+compare "Hotine oblique Mercator B" \
+  "9815 ellps=7016 LatitudeOfCenter=4 LongitudeOfCenter=115 Azimuth=53.31582047222 XYPlaneRotation=53.13010236111 ScaleFactor=0.99984 FalseEasting=590476.87 FalseNorthing=442857.65" \
+  "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.31582047222 +gamma=53.13010236111 +k=0.99984 +x_0=590476.87 +y_0=442857.65 +ellps=evrstSS" \
+  1 1 105 125 2 -5 13 2
+compare "Hotine oblique Mercator A" \
+  "9812 ellps=7030 LatitudeOfCenter=-36 LongitudeOfCenter=150 Azimuth=-30 XYPlaneRotation=-30 ScaleFactor=0.9996 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=omerc +no_uoff +lat_0=-36 +lonc=150 +alpha=-30 +gamma=-30 +k=0.9996 +x_0=1000 +y_0=2000 +ellps=WGS84" \
+  1 1 140 160 2 -46 -26 2
+compare "Hotine oblique Mercator, sphere" \
+  "9815 ellps=7035 LatitudeOfCenter=50 LongitudeOfCenter=-120 Azimuth=120 XYPlaneRotation=100" \
+  "+proj=omerc +lat_0=50 +lonc=-120 +alpha=120 +gamma=100 +R=6371000" 1 1 -140 -100 4 35 65 3
+compare "Swiss oblique Mercator" "9814 ellps=7004" \
+  "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
+  1 1 -5 20 2.5 35 58 2
+compare "Swiss oblique Mercator, sphere" \
+  "9814 ellps=7035 LatitudeOfCenter=30 LongitudeOfCenter=-60 FalseEasting=0 FalseNorthing=0" \
+  "+proj=somerc +lat_0=30 +lon_0=-60 +R=6371000" 1 1 -80 -40 5 10 50 5
+
+compare "Krovak north oriented" "1041 ellps=7004" \
+  "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
+  1 1 8 26 2 40 58 2
+compare "Krovak" "9819 ellps=7004" \
+  "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
+  1 1 8 26 2 40 58 2
+
+compare "Albers" \
+  "9822 ellps=7019 StandardParallel_1=29.5 StandardParallel_2=45.5 LatitudeOfOrigin=23 CentralMeridian=-96 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=aea +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96 +x_0=1000 +y_0=2000 +ellps=GRS80" \
+  1 1 -170 -20 10 -60 85 5
+compare "Albers, southern sphere" \
+  "9822 ellps=7035 StandardParallel_1=-18 StandardParallel_2=-36 LatitudeOfOrigin=-32 CentralMeridian=132" \
+  "+proj=aea +lat_1=-18 +lat_2=-36 +lat_0=-32 +lon_0=132 +R=6371000" 1 1 60 200 10 -85 60 5
+compare "Lambert equal-area conic" \
+  "810002 ellps=7030 StandardParallel_1=40 LatitudeOfOrigin=30 CentralMeridian=10" \
+  "+proj=leac +lat_1=40 +lat_0=30 +lon_0=10 +ellps=WGS84" 1 1 -100 120 10 -60 85 5
+compare "Equidistant conic" \
+  "810024 ellps=7030 StandardParallel_1=20 StandardParallel_2=60 LatitudeOfOrigin=40 CentralMeridian=-96" \
+  "+proj=eqdc +lat_1=20 +lat_2=60 +lat_0=40 +lon_0=-96 +ellps=WGS84" 1 1 -170 -20 10 -80 85 5
+compare "Equidistant conic, sphere" \
+  "810024 ellps=7035 StandardParallel_1=-20 StandardParallel_2=-60 CentralMeridian=20" \
+  "+proj=eqdc +lat_1=-20 +lat_2=-60 +lon_0=20 +R=6371000" 1 1 -60 100 10 -85 80 5
+compare "Lambert azimuthal equal-area, oblique" \
+  "9821 ellps=7019 LatitudeOfOrigin=52 CentralMeridian=10 FalseEasting=4321000 FalseNorthing=3210000" \
+  "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=GRS80" 1 1 -60 80 10 -30 85 5
+compare "Lambert azimuthal equal-area, north polar" "9821 ellps=7030 LatitudeOfOrigin=90" \
+  "+proj=laea +lat_0=90 +ellps=WGS84" 1 1 -170 170 20 5 89 4
+compare "Lambert azimuthal equal-area, equatorial sphere" "9821 ellps=7035 CentralMeridian=-30" \
+  "+proj=laea +lon_0=-30 +R=6371000" 1 1 -180 120 15 -80 80 10
+compare "Azimuthal equidistant, oblique sphere" \
+  "810003 ellps=7035 LatitudeOfOrigin=40 CentralMeridian=-100" \
+  "+proj=aeqd +lat_0=40 +lon_0=-100 +R=6371000" 1 1 -165 -35 10 -25 85 5
+compare "Azimuthal equidistant, south polar" "810003 ellps=7030 LatitudeOfOrigin=-90" \
+  "+proj=aeqd +lat_0=-90 +ellps=WGS84" 1 1 -170 170 20 -89 50 6
+compare "Azimuthal equidistant, oblique ellipsoid" \
+  "810003 ellps=7019 LatitudeOfOrigin=-35 CentralMeridian=150 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=aeqd +lat_0=-35 +lon_0=150 +x_0=1000 +y_0=2000 +ellps=GRS80" 1 1 85 215 10 -85 30 5
+compare "Azimuthal equidistant, equatorial ellipsoid" "810003 ellps=7030 CentralMeridian=20" \
+  "+proj=aeqd +lon_0=20 +ellps=WGS84" 1 1 -65 105 10 -85 85 5
+compare "Gnomonic" "810028 ellps=7035 LatitudeOfOrigin=45 CentralMeridian=10" \
+  "+proj=gnom +lat_0=45 +lon_0=10 +R=6371000" 1 1 -20 40 10 20 70 5
+compare "Cassini-Soldner" \
+  "9806 ellps=7001 LatitudeOfOrigin=10.441666666667 CentralMeridian=-61.333333333333 FalseEasting=86501.46392052 FalseNorthing=65379.0134283" \
+  "+proj=cass +lat_0=10.441666666667 +lon_0=-61.333333333333 +x_0=86501.46392052 +y_0=65379.0134283 +ellps=airy" \
+  1 1 -81 -41 5 -60 70 10
+compare "Cassini-Soldner, sphere" "9806 ellps=7035 LatitudeOfOrigin=30 CentralMeridian=20" \
+  "+proj=cass +lat_0=30 +lon_0=20 +R=6371000" 1 1 -40 80 10 -80 80 10
+compare "Cylindrical equal-area" "810012 ellps=7030 StandardParallel_1=30 CentralMeridian=10" \
+  "+proj=cea +lat_ts=30 +lon_0=10 +ellps=WGS84" 1 1 -160 180 20 -89 89 8
+compare "Cylindrical equal-area, sphere" "810012 ellps=7035 CentralMeridian=10" \
+  "+proj=cea +lon_0=10 +R=6371000" 1 1 -160 180 20 -89 89 8
+compare "Equidistant cylindrical" "9823 ellps=7030 StandardParallel_1=30 CentralMeridian=10" \
+  "+proj=eqc +lat_ts=30 +lon_0=10 +ellps=WGS84" 1 1 -160 180 20 -89 89 8
+compare "Central cylindrical" "810011 ellps=7030 CentralMeridian=10" \
+  "+proj=cc +lon_0=10 +R=6378137" 1 1 -160 180 20 -79 79 8
+compare "American polyconic" "9818 ellps=7008 CentralMeridian=-54 FalseEasting=5000000 FalseNorthing=10000000" \
+  "+proj=poly +lon_0=-54 +x_0=5000000 +y_0=10000000 +ellps=clrk66" 1 1 -110 0 10 -80 80 10
+compare "American polyconic, sphere" "9818 ellps=7035 LatitudeOfOrigin=30 CentralMeridian=-96" \
+  "+proj=poly +lat_0=30 +lon_0=-96 +R=6371000" 1 1 -150 -40 10 -80 80 10
+compare "New Zealand Map Grid" "9811 ellps=7022" \
+  "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl" 1 1 166 180 1 -48 -34 1
+compare "Laborde oblique Mercator" \
+  "810121 ellps=7022 ScaleFactor=0.9995 FalseEasting=400000 FalseNorthing=800000" \
+  "+proj=labrd +lat_0=-18.9 +lon_0=46.43722917 +azi=18.9 +k_0=0.9995 +x_0=400000 +y_0=800000 +ellps=intl" \
+  1 1 40 52 1 -28 -10 1
+
+# On the height-0 surface: X and Y of the geocentric coordinates, and back from (X, Y, 0).
+compare "Geocentric" "810129 ellps=7004" "+proj=cart +ellps=bessel" 1 1 -170 170 20 -85 85 10
+compare "Bonne" "9827 ellps=7030 StandardParallel_1=40 CentralMeridian=10 FalseEasting=1000" \
+  "+proj=bonne +lat_1=40 +lon_0=10 +x_0=1000 +ellps=WGS84" 1 1 -160 180 20 -80 85 5
+compare "Bonne south oriented" \
+  "9828 ellps=7004 StandardParallel_1=39.666666666667 CentralMeridian=-8.131906111111 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=bonne +lat_1=39.666666666667 +lon_0=-8.131906111111 +x_0=-1000 +y_0=-2000 +ellps=bessel" \
+  -1 -1 -20 4 2 30 50 2
+compare "Bonne, sphere" "9827 ellps=7035 StandardParallel_1=30" \
+  "+proj=bonne +lat_1=30 +R=6371000" 1 1 -170 170 20 -80 85 5
+
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

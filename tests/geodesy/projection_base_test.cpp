@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "geodesy/lambert_conformal_conic.h"
-#include "geodesy/transverse_mercator.h"
+#include "geodesy/projections/lambert_conformal_conic.h"
+#include "geodesy/projections/transverse_mercator.h"
 #include "tests/geodesy/projection_test_support.h"
 
 namespace {
@@ -116,6 +116,19 @@ TEST(ProjectionRoutines, ComplexPolynomialAndDerivative) {
   EXPECT_DOUBLE_EQ(w.Y, 11);
   EXPECT_DOUBLE_EQ(d.X, 5);
   EXPECT_DOUBLE_EQ(d.Y, 22);
+}
+
+TEST(ProjectionRoutines, ComplexPolynomialWithComplexCoefficients) {
+  // p(z) = z (i + (1 - i) z) at z = 2 + i: (2i - 1) + (1 - i)(3 + 4i) = (-1 + 2i) + (7 + i) =
+  // 6 + 3i; p'(z) = i + 2 (1 - i) z = i + 2 (3 - i) = 6 - i.
+  const std::vector<TGIS_Point> c = {{0, 1}, {1, -1}};
+  const TGIS_Point v = TGIS_CSProjAbstract::ComplexPolynomial({2, 1}, c, 1);
+  EXPECT_DOUBLE_EQ(v.X, 6);
+  EXPECT_DOUBLE_EQ(v.Y, 3);
+  TGIS_Point d;
+  TGIS_CSProjAbstract::ComplexPolynomialDerivative({2, 1}, c, 1, d);
+  EXPECT_DOUBLE_EQ(d.X, 6);
+  EXPECT_DOUBLE_EQ(d.Y, -1);
 }
 
 TEST(ProjectionFrame, ClassWithoutExtentGetsWorldAndCannotInvert) {

@@ -55,11 +55,11 @@ TEST(ProjectionList, ItemsKeepRegistrationOrderAndAlternatives) {
       EXPECT_TRUE(codes.count(item->MasterEPSG())) << item->EPSG();
     }
   }
-  EXPECT_EQ(list->Count(), 25);
-  EXPECT_EQ(masters, 15);
+  EXPECT_EQ(list->Count(), 64);
+  EXPECT_EQ(masters, 44);
   const TGIS_CSProjAbstract* alias = list->Projection(2);
-  EXPECT_EQ(alias->WKT(), "Lambert_Near_Conformal_Conic");
-  EXPECT_EQ(alias->MasterEPSG(), 9801);
+  EXPECT_EQ(alias->WKT(), "Albers_Conic_Equal_Area");
+  EXPECT_EQ(alias->MasterEPSG(), 9822);
 }
 
 TEST(ProjectionList, CopiesAreIndependentOfPrototypes) {

@@ -1,4 +1,4 @@
-#include "geodesy/transverse_mercator.h"
+#include "geodesy/projections/transverse_mercator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geodesy/oblique_stereographic.h"
+#include "geodesy/projections/oblique_stereographic.h"
 
 namespace {
 
@@ -10,21 +10,13 @@ double SR(double _v, double _p) { return std::pow((1 - _v) / (1 + _v), _p); }
 
 }  // namespace
 
-TGIS_CSProjObliqueStereographic::TGIS_CSProjObliqueStereographic(int _epsg,
-                                                                 std::string_view _wkt)
-    : TGIS_CSProjAbstract(_epsg, _wkt) {
-  FSubtype = gisProjectionTypeAzimuthal;
-  FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
-                    gppScaleFactor};
-  FIsRevertible = true;
-  FIsEllipsoid = true;
-  FIsSpheroid = false;
-  FDescription = "(Rousilhe)";
+TGIS_CSProjObliqueStereographic::TGIS_CSProjObliqueStereographic(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(
+      gisProjectionTypeAzimuthal,
+      {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing, gppScaleFactor},
+      geodesy::Figures::EllipsoidOnly, "(Rousilhe)");
   TGIS_CSProjObliqueStereographic::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjObliqueStereographic::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjObliqueStereographic>(EPSG(), WKT());
 }
 
 void TGIS_CSProjObliqueStereographic::PrepareParams() {

@@ -5,12 +5,12 @@
 // variants A (scale factor at the pole), B (standard parallel), C (false origin on the standard
 // parallel) and Universal Polar Stereographic.
 
-#include "geodesy/projection.h"
+#include "geodesy/projection_class.h"
 
-class TGIS_CSProjStereographic : public TGIS_CSProjAbstract {
+class TGIS_CSProjStereographic
+    : public geodesy::ProjectionClass<TGIS_CSProjStereographic, TGIS_CSProjAbstract> {
  public:
   TGIS_CSProjStereographic(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
   void Project3D_Ref(TGIS_Point3D& _coords) override;
   void Unproject3D_Ref(TGIS_Point3D& _coords) override;
 
@@ -32,38 +32,39 @@ class TGIS_CSProjStereographic : public TGIS_CSProjAbstract {
   int Q_mode = 0;
 };
 
-class TGIS_CSProjPolarStereographic : public TGIS_CSProjStereographic {
+class TGIS_CSProjPolarStereographic
+    : public geodesy::ProjectionClass<TGIS_CSProjPolarStereographic, TGIS_CSProjStereographic> {
  public:
   TGIS_CSProjPolarStereographic(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
  protected:
   void PrepareParams() override;
 };
 
-class TGIS_CSProjPolarStereographic_B : public TGIS_CSProjStereographic {
+class TGIS_CSProjPolarStereographic_B
+    : public geodesy::ProjectionClass<TGIS_CSProjPolarStereographic_B, TGIS_CSProjStereographic> {
  public:
   TGIS_CSProjPolarStereographic_B(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
  protected:
   void PrepareParams() override;
 };
 
-class TGIS_CSProjPolarStereographic_C : public TGIS_CSProjStereographic {
+class TGIS_CSProjPolarStereographic_C
+    : public geodesy::ProjectionClass<TGIS_CSProjPolarStereographic_C, TGIS_CSProjStereographic> {
  public:
   TGIS_CSProjPolarStereographic_C(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
  protected:
   void PrepareParams() override;
 };
 
 // Steered by the sign of the latitude of origin alone.
-class TGIS_CSProjUniversalPolarStereographic : public TGIS_CSProjStereographic {
+class TGIS_CSProjUniversalPolarStereographic
+    : public geodesy::ProjectionClass<TGIS_CSProjUniversalPolarStereographic,
+                                      TGIS_CSProjStereographic> {
  public:
   TGIS_CSProjUniversalPolarStereographic(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
  protected:
   void PrepareParams() override;

@@ -4,12 +4,12 @@
 // Gauss sphere fitted at the latitude of origin, which is then projected stereographically about
 // the origin.
 
-#include "geodesy/projection.h"
+#include "geodesy/projection_class.h"
 
-class TGIS_CSProjObliqueStereographic : public TGIS_CSProjAbstract {
+class TGIS_CSProjObliqueStereographic
+    : public geodesy::ProjectionClass<TGIS_CSProjObliqueStereographic, TGIS_CSProjAbstract> {
  public:
   TGIS_CSProjObliqueStereographic(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
   void Project3D_Ref(TGIS_Point3D& _coords) override;
   void Unproject3D_Ref(TGIS_Point3D& _coords) override;
 

@@ -1,4 +1,4 @@
-#include "geodesy/lambert_conformal_conic.h"
+#include "geodesy/projections/lambert_conformal_conic.h"
 
 namespace {
 
@@ -10,23 +10,14 @@ constexpr double kQuarterPi = std::numbers::pi / 4;
 // ---------------------------------------------------------------------------------------------
 // Two standard parallels
 
-TGIS_CSProjLambertConformalConic::TGIS_CSProjLambertConformalConic(int _epsg,
-                                                                   std::string_view _wkt)
-    : TGIS_CSProjAbstract(_epsg, _wkt) {
-  FSubtype = gisProjectionTypeConic;
-  FParametersSet = {gppCentralMeridian,    gppLatitudeOfOrigin,   gppFalseEasting,
-                    gppFalseNorthing,      gppStandardParallel_1, gppStandardParallel_2,
-                    gppScaleFactor};
-  FIsRevertible = true;
-  FIsEllipsoid = true;
-  FIsSpheroid = true;
+TGIS_CSProjLambertConformalConic::TGIS_CSProjLambertConformalConic(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeConic,
+            {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
+             gppStandardParallel_1, gppStandardParallel_2, gppScaleFactor});
   FParameters.SetStandardParallel_1(20 * std::numbers::pi / 180);
   FParameters.SetStandardParallel_2(60 * std::numbers::pi / 180);
   TGIS_CSProjLambertConformalConic::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjLambertConformalConic::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjLambertConformalConic>(EPSG(), WKT());
 }
 
 void TGIS_CSProjLambertConformalConic::PrepareParams() {
@@ -34,7 +25,6 @@ void TGIS_CSProjLambertConformalConic::PrepareParams() {
   P_k0 = FParameters.GetScaleFactor();
   const double phi1 = FParameters.GetStandardParallel_1();
   const double phi2 = FParameters.GetStandardParallel_2();
-  Q_west = 1;
   if (std::fabs(phi1 + phi2) < 1e-10) {
     RejectParameters();
     return;
@@ -85,15 +75,11 @@ void TGIS_CSProjLambertConformalConic::Project3D_Ref(TGIS_Point3D& _coords) {
     Q_rho = Q_c * std::pow(std::tan(phi / 2 + kQuarterPi), -Q_n);
   }
   const double theta = Q_n * lam;
-  ForwardEpilogue(_coords, Q_west * P_k0 * Q_rho * std::sin(theta),
+  ForwardEpilogue(_coords, P_k0 * Q_rho * std::sin(theta),
                   P_k0 * (Q_rho0 - Q_rho * std::cos(theta)));
 }
 
 void TGIS_CSProjLambertConformalConic::Unproject3D_Ref(TGIS_Point3D& _coords) {
-  // West-oriented eastings are mirrored about the false easting first; a failure marker is left
-  // as it is so that the prologue still recognises it.
-  if (Q_west < 0 && _coords.X != GIS_PROJ_INVALID && std::isfinite(_coords.X))
-    _coords.X = 2 * FParameters.GetFalseEasting() - _coords.X;
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   x /= P_k0;
@@ -129,15 +115,11 @@ void TGIS_CSProjLambertConformalConic::Unproject3D_Ref(TGIS_Point3D& _coords) {
 
 TGIS_CSProjLambertConformalConic_1SP::TGIS_CSProjLambertConformalConic_1SP(int _epsg,
                                                                            std::string_view _wkt)
-    : TGIS_CSProjLambertConformalConic(_epsg, _wkt) {
+    : ProjectionClass(_epsg, _wkt) {
   FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
                     gppScaleFactor};
   FParameters.SetLatitudeOfOrigin(kQuarterPi);
   TGIS_CSProjLambertConformalConic_1SP::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjLambertConformalConic_1SP::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjLambertConformalConic_1SP>(EPSG(), WKT());
 }
 
 void TGIS_CSProjLambertConformalConic_1SP::PrepareParams() {
@@ -157,16 +139,6 @@ void TGIS_CSProjLambertConformalConic_1SP::PrepareParams() {
 
 TGIS_CSProjLambertConformalConicWestOriented::TGIS_CSProjLambertConformalConicWestOriented(
     int _epsg, std::string_view _wkt)
-    : TGIS_CSProjLambertConformalConic_1SP(_epsg, _wkt) {
-  TGIS_CSProjLambertConformalConicWestOriented::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjLambertConformalConicWestOriented::CreateCopy()
-    const {
-  return std::make_unique<TGIS_CSProjLambertConformalConicWestOriented>(EPSG(), WKT());
-}
-
-void TGIS_CSProjLambertConformalConicWestOriented::PrepareParams() {
-  TGIS_CSProjLambertConformalConic_1SP::PrepareParams();
-  Q_west = -1;
+    : ProjectionClass(_epsg, _wkt) {
+  SetAxisSigns(-1, 1);
 }

@@ -1,4 +1,4 @@
-#include "geodesy/mercator.h"
+#include "geodesy/projections/mercator.h"
 
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
@@ -14,20 +14,12 @@ constexpr double kQuarterPi = std::numbers::pi / 4;
 // Mercator
 
 TGIS_CSProjMercator::TGIS_CSProjMercator(int _epsg, std::string_view _wkt)
-    : TGIS_CSProjAbstract(_epsg, _wkt) {
-  FSubtype = gisProjectionTypeCylindrical;
-  FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1,
-                    gppScaleFactor};
-  FIsRevertible = true;
-  FIsEllipsoid = true;
-  FIsSpheroid = true;
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeCylindrical, {gppCentralMeridian, gppFalseEasting, gppFalseNorthing,
+                                           gppStandardParallel_1, gppScaleFactor});
   FParameters.SetScaleFactor(1);
   FParameters.SetStandardParallel_1(0);
   TGIS_CSProjMercator::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMercator::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjMercator>(EPSG(), WKT());
 }
 
 void TGIS_CSProjMercator::PrepareParams() {
@@ -90,14 +82,10 @@ void TGIS_CSProjMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
 
 TGIS_CSProjMercator_1SP_Spherical::TGIS_CSProjMercator_1SP_Spherical(int _epsg,
                                                                      std::string_view _wkt)
-    : TGIS_CSProjMercator(_epsg, _wkt) {
+    : ProjectionClass(_epsg, _wkt) {
   FParameters.SetScaleFactor(1);
   FParameters.SetStandardParallel_1(0);
   TGIS_CSProjMercator_1SP_Spherical::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMercator_1SP_Spherical::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjMercator_1SP_Spherical>(EPSG(), WKT());
 }
 
 void TGIS_CSProjMercator_1SP_Spherical::PrepareParams() {
@@ -111,17 +99,10 @@ void TGIS_CSProjMercator_1SP_Spherical::PrepareParams() {
 // Miller cylindrical
 
 TGIS_CSProjMillerCylindrical::TGIS_CSProjMillerCylindrical(int _epsg, std::string_view _wkt)
-    : TGIS_CSProjAbstract(_epsg, _wkt) {
-  FSubtype = gisProjectionTypeCylindrical;
-  FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing};
-  FIsRevertible = true;
-  FIsEllipsoid = false;
-  FIsSpheroid = true;
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeCylindrical, {gppCentralMeridian, gppFalseEasting, gppFalseNorthing},
+            geodesy::Figures::SphereOnly);
   TGIS_CSProjMillerCylindrical::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMillerCylindrical::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjMillerCylindrical>(EPSG(), WKT());
 }
 
 void TGIS_CSProjMillerCylindrical::PrepareParams() {

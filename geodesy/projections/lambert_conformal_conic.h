@@ -4,12 +4,12 @@
 // factor), one standard parallel equal to the latitude of origin, and the west-oriented variant
 // whose eastings grow to the west.
 
-#include "geodesy/projection.h"
+#include "geodesy/projection_class.h"
 
-class TGIS_CSProjLambertConformalConic : public TGIS_CSProjAbstract {
+class TGIS_CSProjLambertConformalConic
+    : public geodesy::ProjectionClass<TGIS_CSProjLambertConformalConic, TGIS_CSProjAbstract> {
  public:
   TGIS_CSProjLambertConformalConic(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
   void Project3D_Ref(TGIS_Point3D& _coords) override;
   void Unproject3D_Ref(TGIS_Point3D& _coords) override;
 
@@ -25,24 +25,21 @@ class TGIS_CSProjLambertConformalConic : public TGIS_CSProjAbstract {
   double Q_rho0 = 0;
   // Radius of the last point.
   double Q_rho = 0;
-  // +1, or -1 when eastings grow to the west.
-  double Q_west = 1;
 };
 
-class TGIS_CSProjLambertConformalConic_1SP : public TGIS_CSProjLambertConformalConic {
+class TGIS_CSProjLambertConformalConic_1SP
+    : public geodesy::ProjectionClass<TGIS_CSProjLambertConformalConic_1SP,
+                                      TGIS_CSProjLambertConformalConic> {
  public:
   TGIS_CSProjLambertConformalConic_1SP(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
  protected:
   void PrepareParams() override;
 };
 
-class TGIS_CSProjLambertConformalConicWestOriented : public TGIS_CSProjLambertConformalConic_1SP {
+class TGIS_CSProjLambertConformalConicWestOriented
+    : public geodesy::ProjectionClass<TGIS_CSProjLambertConformalConicWestOriented,
+                                      TGIS_CSProjLambertConformalConic_1SP> {
  public:
   TGIS_CSProjLambertConformalConicWestOriented(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
- protected:
-  void PrepareParams() override;
 };

@@ -1,4 +1,4 @@
-#include "geodesy/transverse_mercator.h"
+#include "geodesy/projections/transverse_mercator.h"
 
 #include <algorithm>
 
@@ -22,18 +22,10 @@ constexpr double FC8 = 0.017857142857142856;
 // Transverse Mercator
 
 TGIS_CSProjTransverseMercator::TGIS_CSProjTransverseMercator(int _epsg, std::string_view _wkt)
-    : TGIS_CSProjAbstract(_epsg, _wkt) {
-  FSubtype = gisProjectionTypeCylindrical;
-  FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
-                    gppScaleFactor};
-  FIsRevertible = true;
-  FIsEllipsoid = true;
-  FIsSpheroid = true;
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeCylindrical, {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting,
+                                           gppFalseNorthing, gppScaleFactor});
   TGIS_CSProjTransverseMercator::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjTransverseMercator::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjTransverseMercator>(EPSG(), WKT());
 }
 
 void TGIS_CSProjTransverseMercator::PrepareParams() {
@@ -147,35 +139,10 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
 // ---------------------------------------------------------------------------------------------
 // South oriented
 
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjTransverseMercatorSouthOriented::CreateCopy()
-    const {
-  return std::make_unique<TGIS_CSProjTransverseMercatorSouthOriented>(EPSG(), WKT());
-}
-
-void TGIS_CSProjTransverseMercatorSouthOriented::PrepareParams() {
-  // The false origin enters the base constants negated; the stored parameters read back as given.
-  FParameters.SetFalseEasting(-FParameters.GetFalseEasting());
-  FParameters.SetFalseNorthing(-FParameters.GetFalseNorthing());
-  TGIS_CSProjTransverseMercator::PrepareParams();
-  FParameters.SetFalseEasting(-FParameters.GetFalseEasting());
-  FParameters.SetFalseNorthing(-FParameters.GetFalseNorthing());
-}
-
-void TGIS_CSProjTransverseMercatorSouthOriented::Project3D_Ref(TGIS_Point3D& _coords) {
-  TGIS_CSProjTransverseMercator::Project3D_Ref(_coords);
-  if (FError != GIS_PROJ_ERROR_NONE) return;
-  _coords.X = -_coords.X;
-  _coords.Y = -_coords.Y;
-}
-
-void TGIS_CSProjTransverseMercatorSouthOriented::Unproject3D_Ref(TGIS_Point3D& _coords) {
-  if (_coords.X == GIS_PROJ_INVALID || _coords.Y == GIS_PROJ_INVALID) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
-  _coords.X = -_coords.X;
-  _coords.Y = -_coords.Y;
-  TGIS_CSProjTransverseMercator::Unproject3D_Ref(_coords);
+TGIS_CSProjTransverseMercatorSouthOriented::TGIS_CSProjTransverseMercatorSouthOriented(
+    int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetAxisSigns(-1, -1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,14 +150,10 @@ void TGIS_CSProjTransverseMercatorSouthOriented::Unproject3D_Ref(TGIS_Point3D& _
 
 TGIS_CSProjUniversalTransverseMercator::TGIS_CSProjUniversalTransverseMercator(
     int _epsg, std::string_view _wkt)
-    : TGIS_CSProjTransverseMercator(_epsg, _wkt) {
+    : ProjectionClass(_epsg, _wkt) {
   FParametersSet = {gppZone};
   FDescription = "(UTM)";
   TGIS_CSProjUniversalTransverseMercator::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjUniversalTransverseMercator::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjUniversalTransverseMercator>(EPSG(), WKT());
 }
 
 int32_t TGIS_CSProjUniversalTransverseMercator::ZoneOf(double _lon, double _lat) {

@@ -3,12 +3,12 @@
 // Normal cylindrical projections: Mercator on the ellipsoid or the sphere (one standard parallel
 // or a scale factor), spherical Mercator on the datum's semi-major axis, and Miller cylindrical.
 
-#include "geodesy/projection.h"
+#include "geodesy/projection_class.h"
 
-class TGIS_CSProjMercator : public TGIS_CSProjAbstract {
+class TGIS_CSProjMercator
+    : public geodesy::ProjectionClass<TGIS_CSProjMercator, TGIS_CSProjAbstract> {
  public:
   TGIS_CSProjMercator(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
   void Project3D_Ref(TGIS_Point3D& _coords) override;
   void Unproject3D_Ref(TGIS_Point3D& _coords) override;
 
@@ -22,20 +22,20 @@ class TGIS_CSProjMercator : public TGIS_CSProjAbstract {
 
 // Projects on a sphere whose radius is the semi-major axis of the datum's ellipsoid; the datum
 // itself (and so its shift) is kept.
-class TGIS_CSProjMercator_1SP_Spherical : public TGIS_CSProjMercator {
+class TGIS_CSProjMercator_1SP_Spherical
+    : public geodesy::ProjectionClass<TGIS_CSProjMercator_1SP_Spherical, TGIS_CSProjMercator> {
  public:
   TGIS_CSProjMercator_1SP_Spherical(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
  protected:
   void PrepareParams() override;
 };
 
 // Spherical formula on radius a whatever the ellipsoid.
-class TGIS_CSProjMillerCylindrical : public TGIS_CSProjAbstract {
+class TGIS_CSProjMillerCylindrical
+    : public geodesy::ProjectionClass<TGIS_CSProjMillerCylindrical, TGIS_CSProjAbstract> {
  public:
   TGIS_CSProjMillerCylindrical(int _epsg, std::string_view _wkt);
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
   void Project3D_Ref(TGIS_Point3D& _coords) override;
   void Unproject3D_Ref(TGIS_Point3D& _coords) override;
 

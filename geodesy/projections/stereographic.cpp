@@ -1,4 +1,4 @@
-#include "geodesy/stereographic.h"
+#include "geodesy/projections/stereographic.h"
 
 namespace {
 
@@ -23,19 +23,11 @@ double ConformalLatitude(double _phi, double _e) {
 // General stereographic
 
 TGIS_CSProjStereographic::TGIS_CSProjStereographic(int _epsg, std::string_view _wkt)
-    : TGIS_CSProjAbstract(_epsg, _wkt) {
-  FSubtype = gisProjectionTypeAzimuthal;
-  FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin,   gppFalseEasting,
-                    gppFalseNorthing,   gppStandardParallel_1, gppScaleFactor};
-  FIsRevertible = true;
-  FIsEllipsoid = true;
-  FIsSpheroid = true;
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeAzimuthal, {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting,
+                                         gppFalseNorthing, gppStandardParallel_1, gppScaleFactor});
   Q_mf = 0;
   TGIS_CSProjStereographic::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjStereographic::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjStereographic>(EPSG(), WKT());
 }
 
 void TGIS_CSProjStereographic::PrepareParams() {
@@ -236,17 +228,13 @@ void TGIS_CSProjStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
 // Polar variant A: scale factor at the pole
 
 TGIS_CSProjPolarStereographic::TGIS_CSProjPolarStereographic(int _epsg, std::string_view _wkt)
-    : TGIS_CSProjStereographic(_epsg, _wkt) {
+    : ProjectionClass(_epsg, _wkt) {
   FParametersSet = {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
                     gppScaleFactor};
   FIsSpheroid = false;
   FParameters.SetLatitudeOfOrigin(0);
   FParameters.SetScaleFactor(1);
   TGIS_CSProjPolarStereographic::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjPolarStereographic>(EPSG(), WKT());
 }
 
 void TGIS_CSProjPolarStereographic::PrepareParams() {
@@ -265,16 +253,12 @@ void TGIS_CSProjPolarStereographic::PrepareParams() {
 // Polar variant B: standard parallel
 
 TGIS_CSProjPolarStereographic_B::TGIS_CSProjPolarStereographic_B(int _epsg, std::string_view _wkt)
-    : TGIS_CSProjStereographic(_epsg, _wkt) {
+    : ProjectionClass(_epsg, _wkt) {
   FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1};
   FIsSpheroid = false;
   FParameters.SetLatitudeOfOrigin(-kHalfPi);
   FParameters.SetScaleFactor(1);
   TGIS_CSProjPolarStereographic_B::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic_B::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjPolarStereographic_B>(EPSG(), WKT());
 }
 
 void TGIS_CSProjPolarStereographic_B::PrepareParams() {
@@ -287,16 +271,12 @@ void TGIS_CSProjPolarStereographic_B::PrepareParams() {
 // Polar variant C: false origin on the standard parallel
 
 TGIS_CSProjPolarStereographic_C::TGIS_CSProjPolarStereographic_C(int _epsg, std::string_view _wkt)
-    : TGIS_CSProjStereographic(_epsg, _wkt) {
+    : ProjectionClass(_epsg, _wkt) {
   FParametersSet = {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1};
   FIsSpheroid = false;
   FParameters.SetLatitudeOfOrigin(kHalfPi);
   FParameters.SetScaleFactor(1);
   TGIS_CSProjPolarStereographic_C::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolarStereographic_C::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjPolarStereographic_C>(EPSG(), WKT());
 }
 
 void TGIS_CSProjPolarStereographic_C::PrepareParams() {
@@ -311,7 +291,7 @@ void TGIS_CSProjPolarStereographic_C::PrepareParams() {
 
 TGIS_CSProjUniversalPolarStereographic::TGIS_CSProjUniversalPolarStereographic(
     int _epsg, std::string_view _wkt)
-    : TGIS_CSProjStereographic(_epsg, _wkt) {
+    : ProjectionClass(_epsg, _wkt) {
   FParametersSet = {gppLatitudeOfOrigin};
   FDescription = "(UPS)";
   FParameters.SetLatitudeOfOrigin(FParameters.GetLatitudeOfOrigin() < 0 ? -kHalfPi : kHalfPi);
@@ -321,10 +301,6 @@ TGIS_CSProjUniversalPolarStereographic::TGIS_CSProjUniversalPolarStereographic(
   FParameters.SetFalseNorthing(2000000);
   FParameters.SetStandardParallel_1(kHalfPi);
   TGIS_CSProjUniversalPolarStereographic::PrepareParams();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjUniversalPolarStereographic::CreateCopy() const {
-  return std::make_unique<TGIS_CSProjUniversalPolarStereographic>(EPSG(), WKT());
 }
 
 void TGIS_CSProjUniversalPolarStereographic::PrepareParams() {

@@ -1,0 +1,99 @@
+#include "geodesy/projections/american_polyconic.h"
+
+TGIS_CSProjPolyconicAmerican::TGIS_CSProjPolyconicAmerican(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeConic,
+            {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing});
+  TGIS_CSProjPolyconicAmerican::PrepareParams();
+}
+
+void TGIS_CSProjPolyconicAmerican::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  if (P_es != 0) {
+    Q_en = MeridianCoefficients(P_es);
+    Q_ml0 = MeridianDistance(P_phi0, std::sin(P_phi0), std::cos(P_phi0), Q_en);
+  } else {
+    Q_ml0 = -P_phi0;
+  }
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_59_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjPolyconicAmerican::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  double x, y;
+  if (std::fabs(phi) <= 1e-10) {
+    x = lam;
+    y = P_es != 0 ? -Q_ml0 : Q_ml0;
+  } else if (P_es != 0) {
+    const double s = std::sin(phi), c = std::cos(phi);
+    const double m = std::fabs(c) > 1e-10 ? ParallelRadiusFactor(s, c, P_es) / s : 0;
+    const double E = lam * s;
+    x = m * std::sin(E);
+    y = MeridianDistance(phi, s, c, Q_en) - Q_ml0 + m * (1 - std::cos(E));
+  } else {
+    const double cot = 1 / std::tan(phi);
+    const double E = lam * std::sin(phi);
+    x = std::sin(E) * cot;
+    y = phi - P_phi0 + cot * (1 - std::cos(E));
+  }
+  ForwardEpilogue(_coords, x, y);
+}
+
+void TGIS_CSProjPolyconicAmerican::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double lam, phi;
+  if (P_es != 0) {
+    y += Q_ml0;
+    if (std::fabs(y) <= 1e-10) {
+      InverseEpilogue(_coords, x, 0);
+      return;
+    }
+    const double r = y * y + x * x;
+    phi = y;
+    bool converged = false;
+    for (int i = 0; i < 19 && !converged; ++i) {
+      const double s = std::sin(phi), c = std::cos(phi);
+      if (std::fabs(c) < 1e-12) break;
+      const double w = 1 - P_es * s * s;
+      const double k = s * std::sqrt(w) / c;
+      const double ml = MeridianDistance(phi, s, c, Q_en);
+      const double mlb = ml * ml + r;
+      const double mlp = P_one_es / (w * std::sqrt(w));
+      const double delta = (ml + ml + k * mlb - 2 * y * (k * ml + 1)) /
+                           (P_es * s * c * (mlb - 2 * y * ml) / k +
+                            2 * (y - ml) * (k * mlp - 1 / (s * c)) - mlp - mlp);
+      phi += delta;
+      converged = std::fabs(delta) <= 1e-12;
+    }
+    if (!converged) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    const double s = std::sin(phi);
+    lam = std::asin(x * std::tan(phi) * std::sqrt(1 - P_es * s * s)) / s;
+  } else {
+    y += P_phi0;
+    if (std::fabs(y) <= 1e-10) {
+      InverseEpilogue(_coords, x, 0);
+      return;
+    }
+    const double B = x * x + y * y;
+    phi = y;
+    bool converged = false;
+    for (int i = 0; i < 9 && !converged; ++i) {
+      const double t = std::tan(phi);
+      const double delta =
+          (y * (phi * t + 1) - phi - 0.5 * (phi * phi + B) * t) / ((phi - y) / t - 1);
+      phi -= delta;
+      converged = std::fabs(delta) < 1e-10;
+    }
+    if (!converged) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    lam = std::asin(x * std::tan(phi)) / std::sin(phi);
+  }
+  InverseEpilogue(_coords, lam, phi);
+}

@@ -1,0 +1,197 @@
+#include "geodesy/projections/equal_area_equidistant_conic.h"
+
+namespace {
+
+constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kDegree = std::numbers::pi / 180;
+
+constexpr TGIS_CSProjParameterSet kConicParameters = {gppCentralMeridian,    gppLatitudeOfOrigin,
+                                                      gppFalseEasting,       gppFalseNorthing,
+                                                      gppStandardParallel_1, gppStandardParallel_2};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Albers
+
+TGIS_CSProjAlbers::TGIS_CSProjAlbers(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeConic, kConicParameters, geodesy::Figures::EllipsoidAndSphere,
+            "Equal Area");
+  FParameters.SetStandardParallel_1(29.5 * kDegree);
+  FParameters.SetStandardParallel_2(45.5 * kDegree);
+  TGIS_CSProjAlbers::PrepareParams();
+}
+
+void TGIS_CSProjAlbers::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  const double phi1 = FParameters.GetStandardParallel_1();
+  const double phi2 = FParameters.GetStandardParallel_2();
+  if (std::fabs(phi1 + phi2) < 1e-10) {
+    RejectParameters();
+    return;
+  }
+  Q_phi1 = phi1;
+  Q_phi2 = phi2;
+  const double sin1 = std::sin(phi1), cos1 = std::cos(phi1);
+  double n = sin1;
+  const bool secant = std::fabs(phi1 - phi2) >= 1e-10;
+  if (P_es != 0) {
+    const double m1 = ParallelRadiusFactor(sin1, cos1, P_es);
+    const double q1 = AuthalicQ(sin1, P_e, P_one_es);
+    if (secant) {
+      const double sin2 = std::sin(phi2);
+      const double m2 = ParallelRadiusFactor(sin2, std::cos(phi2), P_es);
+      const double q2 = AuthalicQ(sin2, P_e, P_one_es);
+      n = (m1 * m1 - m2 * m2) / (q2 - q1);
+    }
+    Q_ec = 1 - 0.5 * P_one_es * std::log((1 - P_e) / (1 + P_e)) / P_e;
+    Q_c = m1 * m1 + n * q1;
+    Q_dd = 1 / n;
+    Q_rho0 = Q_dd * std::sqrt(Q_c - n * AuthalicQ(std::sin(P_phi0), P_e, P_one_es));
+  } else {
+    if (secant) n = (sin1 + std::sin(phi2)) / 2;
+    Q_n2 = 2 * n;
+    Q_c = cos1 * cos1 + Q_n2 * sin1;
+    Q_dd = 1 / n;
+    Q_rho0 = Q_dd * std::sqrt(Q_c - Q_n2 * std::sin(P_phi0));
+  }
+  Q_n = n;
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjAlbers::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double r =
+      P_es != 0 ? Q_c - Q_n * AuthalicQ(std::sin(phi), P_e, P_one_es) : Q_c - Q_n2 * std::sin(phi);
+  if (r < 0) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  const double rho = Q_dd * std::sqrt(r);
+  const double theta = Q_n * lam;
+  ForwardEpilogue(_coords, rho * std::sin(theta), Q_rho0 - rho * std::cos(theta));
+}
+
+void TGIS_CSProjAlbers::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double yp = Q_rho0 - y;
+  double rho = std::hypot(x, yp);
+  double lam = 0, phi;
+  if (rho == 0) {
+    phi = Q_n > 0 ? kHalfPi : -kHalfPi;
+  } else {
+    if (Q_n < 0) {
+      rho = -rho;
+      x = -x;
+      yp = -yp;
+    }
+    const double rr = rho / Q_dd;
+    if (P_es != 0) {
+      const double q = (Q_c - rr * rr) / Q_n;
+      if (std::fabs(std::fabs(q) - Q_ec) > 1e-7) {
+        phi = LatitudeFromAuthalicQ(q, P_e, P_one_es);
+        if (phi == GIS_PROJ_INVALID) {
+          Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+          return;
+        }
+      } else {
+        phi = q < 0 ? -kHalfPi : kHalfPi;
+      }
+    } else {
+      const double s = (Q_c - rr * rr) / Q_n2;
+      phi = std::fabs(s) <= 1 ? std::asin(s) : (s < 0 ? -kHalfPi : kHalfPi);
+    }
+    lam = std::atan2(x, yp) / Q_n;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lambert equal-area conic
+
+TGIS_CSProjLambert::TGIS_CSProjLambert(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  TGIS_CSProjLambert::PrepareParams();
+}
+
+void TGIS_CSProjLambert::PrepareParams() {
+  FParameters.SetStandardParallel_2(FParameters.GetStandardParallel_2() < 0 ? -kHalfPi : kHalfPi);
+  TGIS_CSProjAlbers::PrepareParams();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Equidistant conic
+
+TGIS_CSProjEquidistantConic::TGIS_CSProjEquidistantConic(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeConic, kConicParameters);
+  FParameters.SetStandardParallel_1(20 * kDegree);
+  FParameters.SetStandardParallel_2(60 * kDegree);
+  TGIS_CSProjEquidistantConic::PrepareParams();
+}
+
+void TGIS_CSProjEquidistantConic::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  const double phi1 = FParameters.GetStandardParallel_1();
+  const double phi2 = FParameters.GetStandardParallel_2();
+  if (std::fabs(phi1 + phi2) < 1e-10) {
+    RejectParameters();
+    return;
+  }
+  Q_phi1 = phi1;
+  Q_phi2 = phi2;
+  Q_en = MeridianCoefficients(P_es);
+  const double sin1 = std::sin(phi1), cos1 = std::cos(phi1);
+  double n = sin1;
+  const bool secant = std::fabs(phi1 - phi2) >= 1e-10;
+  if (P_es > 0) {
+    const double m1 = ParallelRadiusFactor(sin1, cos1, P_es);
+    const double ml1 = MeridianDistance(phi1, sin1, cos1, Q_en);
+    if (secant) {
+      const double sin2 = std::sin(phi2), cos2 = std::cos(phi2);
+      n = (m1 - ParallelRadiusFactor(sin2, cos2, P_es)) /
+          (MeridianDistance(phi2, sin2, cos2, Q_en) - ml1);
+    }
+    Q_c = ml1 + m1 / n;
+    Q_rho0 = Q_c - MeridianDistance(P_phi0, std::sin(P_phi0), std::cos(P_phi0), Q_en);
+  } else {
+    if (secant) n = (cos1 - std::cos(phi2)) / (phi2 - phi1);
+    Q_c = phi1 + cos1 / n;
+    Q_rho0 = Q_c - P_phi0;
+  }
+  Q_n = n;
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjEquidistantConic::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double rho =
+      Q_c - (P_es != 0 ? MeridianDistance(phi, std::sin(phi), std::cos(phi), Q_en) : phi);
+  const double theta = Q_n * lam;
+  ForwardEpilogue(_coords, rho * std::sin(theta), Q_rho0 - rho * std::cos(theta));
+}
+
+void TGIS_CSProjEquidistantConic::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double yp = Q_rho0 - y;
+  double rho = std::hypot(x, yp);
+  double lam = 0, phi;
+  if (rho == 0) {
+    phi = Q_n > 0 ? kHalfPi : -kHalfPi;
+  } else {
+    if (Q_n < 0) {
+      rho = -rho;
+      x = -x;
+      yp = -yp;
+    }
+    phi = Q_c - rho;
+    if (P_es != 0) phi = InverseMeridianDistance(phi, P_es, Q_en);
+    lam = std::atan2(x, yp) / Q_n;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}

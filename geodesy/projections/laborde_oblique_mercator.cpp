@@ -1,0 +1,105 @@
+#include "geodesy/projections/laborde_oblique_mercator.h"
+
+namespace {
+
+constexpr double kQuarterPi = std::numbers::pi / 4;
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kDeg9_99 = 0.17435839227423353;
+
+}  // namespace
+
+TGIS_CSProjLabordeMadagaskar::TGIS_CSProjLabordeMadagaskar(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeCylindrical,
+            {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
+             gppScaleFactor, gppAzimuth, gppXYPlaneRotation});
+  FParameters.SetLatitudeOfOrigin(-18.9 * kDegree);
+  FParameters.SetCentralMeridian(46.43722917 * kDegree);
+  FParameters.SetAzimuth(18.9 * kDegree);
+  TGIS_CSProjLabordeMadagaskar::PrepareParams();
+}
+
+void TGIS_CSProjLabordeMadagaskar::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  P_k0 = FParameters.GetScaleFactor();
+  const double alpha = FParameters.GetAzimuth();
+  const double s = std::sin(P_phi0), t = 1 - P_es * s * s;
+  const double N = 1 / std::sqrt(t);
+  const double R = P_one_es * N / t;
+  Q_kRg = P_k0 * std::sqrt(N * R);
+  Q_p0s = std::atan(std::sqrt(R / N) * std::tan(P_phi0));
+  Q_A = s / std::sin(Q_p0s);
+  const double es = P_e * s;
+  Q_C = 0.5 * P_e * Q_A * std::log((1 + es) / (1 - es)) -
+        Q_A * std::log(std::tan(kQuarterPi + 0.5 * P_phi0)) +
+        std::log(std::tan(kQuarterPi + 0.5 * Q_p0s));
+  const double b = 1 / (12 * Q_kRg * Q_kRg);
+  Q_Ca = (1 - std::cos(2 * alpha)) * b;
+  Q_Cb = std::sin(2 * alpha) * b;
+  Q_Cc = 3 * (Q_Ca * Q_Ca - Q_Cb * Q_Cb);
+  Q_Cd = 6 * Q_Ca * Q_Cb;
+  SetValidity(FParameters.GetCentralMeridian(), kDeg9_99, FParameters.GetLatitudeOfOrigin(),
+              kDeg9_99);
+}
+
+double TGIS_CSProjLabordeMadagaskar::SphereLatitude(double _phi) const {
+  const double es = P_e * std::sin(_phi);
+  const double v1 = Q_A * std::log(std::tan(kQuarterPi + 0.5 * _phi));
+  const double v2 = 0.5 * P_e * Q_A * std::log((1 + es) / (1 - es));
+  return 2 * (std::atan(std::exp(v1 - v2 + Q_C)) - kQuarterPi);
+}
+
+void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double ps = SphereLatitude(phi);
+  const double I1 = ps - Q_p0s;
+  const double c = std::cos(ps), c2 = c * c, sp = std::sin(ps), s2 = sp * sp;
+  const double A2 = Q_A * Q_A;
+  const double I4 = Q_A * c;
+  const double I2 = 0.5 * Q_A * I4 * sp;
+  const double I3 = I2 * A2 * (5 * c2 - s2) / 12;
+  double I6 = I4 * A2;
+  const double I5 = I6 * (c2 - s2) / 6;
+  I6 *= A2 * (5 * c2 * c2 + s2 * (s2 - 18 * c2)) / 120;
+  const double L = lam * lam;
+  const double x = Q_kRg * lam * (I4 + L * (I5 + L * I6));
+  const double y = Q_kRg * (I1 + L * (I2 + L * I3));
+  const double v1 = 3 * x * y * y - x * x * x;
+  const double v2 = y * y * y - 3 * x * x * y;
+  ForwardEpilogue(_coords, x + Q_Ca * v1 + Q_Cb * v2, y + Q_Ca * v2 - Q_Cb * v1);
+}
+
+void TGIS_CSProjLabordeMadagaskar::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const double x2 = x * x, y2 = y * y;
+  const double v1 = 3 * x * y2 - x * x2;
+  const double v2 = y * y2 - 3 * x2 * y;
+  const double v3 = x * (5 * y2 * y2 + x2 * (x2 - 10 * y2));
+  const double v4 = y * (5 * x2 * x2 + y2 * (y2 - 10 * x2));
+  const double xc = x - Q_Ca * v1 - Q_Cb * v2 + Q_Cc * v3 + Q_Cd * v4;
+  const double yc = y + Q_Cb * v1 - Q_Ca * v2 - Q_Cd * v3 + Q_Cc * v4;
+  const double ps = Q_p0s + yc / Q_kRg;
+  double pe = ps + P_phi0 - Q_p0s;
+  for (int i = 0; i < 21; ++i) {
+    const double I = ps - SphereLatitude(pe);
+    pe += I;
+    if (std::fabs(I) < 1e-7) break;
+  }
+  const double es = P_e * std::sin(pe);
+  const double t = 1 - es * es;
+  const double Re = P_one_es / (t * std::sqrt(t));
+  const double tp = std::tan(ps), T = tp * tp;
+  const double K = Q_kRg * Q_kRg;
+  double d = Re * P_k0 * Q_kRg;
+  const double I7 = tp / (2 * d);
+  const double I8 = tp * (5 + 3 * T) / (24 * d * K);
+  d = std::cos(ps) * Q_kRg * Q_A;
+  const double I9 = 1 / d;
+  d *= K;
+  const double I10 = (1 + 2 * T) / (6 * d);
+  const double I11 = (5 + T * (28 + 24 * T)) / (120 * d * K);
+  const double X = xc * xc;
+  InverseEpilogue(_coords, xc * (I9 + X * (-I10 + X * I11)), pe + X * (-I7 + X * I8));
+}

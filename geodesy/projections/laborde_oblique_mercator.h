@@ -1,0 +1,33 @@
+#pragma once
+
+// Laborde's oblique Mercator of the Madagascar grid: the ellipsoid is mapped conformally onto a
+// sphere at the latitude of origin, the sphere is projected in a transverse-Mercator-like series,
+// and a complex cubic correction turns the result to the azimuth of the initial line.
+
+#include "geodesy/projection_class.h"
+
+class TGIS_CSProjLabordeMadagaskar : public geodesy::ProjectionClass<TGIS_CSProjLabordeMadagaskar> {
+ public:
+  TGIS_CSProjLabordeMadagaskar(int _epsg, std::string_view _wkt);
+  void Project3D_Ref(TGIS_Point3D& _coords) override;
+  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
+
+ protected:
+  void PrepareParams() override;
+
+  // Constants of the conformal sphere and the latitude of origin on it.
+  double Q_A = 0;
+  double Q_C = 0;
+  double Q_p0s = 0;
+  // Coefficients of the azimuth correction.
+  double Q_Ca = 0;
+  double Q_Cb = 0;
+  double Q_Cc = 0;
+  double Q_Cd = 0;
+  // Radius of the conformal sphere times the scale factor, in units of a.
+  double Q_kRg = 0;
+
+ private:
+  // The conformal-sphere latitude of an ellipsoidal latitude.
+  double SphereLatitude(double _phi) const;
+};

@@ -1,0 +1,82 @@
+#include "geodesy/projections/new_zealand_map_grid.h"
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kDeg9_99 = 0.17435839227423353;
+// Radians to units of 1e5 arc-seconds, and back.
+constexpr double kRadiansToSeries = 2.0626480624709638;
+constexpr double kSeriesToRadians = 0.484813681109536;
+
+const std::vector<TGIS_Point> kB = {{0.7557853228, 0},          {0.249204646, 0.003371507},
+                                    {-0.001541739, 0.04105856}, {-0.10162907, 0.01727609},
+                                    {-0.26623489, -0.36249218}, {-0.6870983, -1.1651967}};
+constexpr std::array<double, 9> kTphi = {1.5627014243, 0.5185406398, -0.03333098,
+                                         -0.1052906,   -0.0368594,   0.007317,
+                                         0.0122,       0.00394,      -0.0013};
+constexpr std::array<double, 10> kTpsi = {0.6399175073, -0.1358797613, 0.063294409, -0.02526853,
+                                          0.0117879,    -0.0055161,    0.0026906,   -0.001333,
+                                          0.00067,      -0.00034};
+
+template <std::size_t N>
+double Horner(const std::array<double, N>& _c, double _v) {
+  double r = _c[N - 1];
+  for (std::size_t i = N - 1; i-- > 0;) r = r * _v + _c[i];
+  return r;
+}
+
+}  // namespace
+
+TGIS_CSProjNewZealandMapGrid::TGIS_CSProjNewZealandMapGrid(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeMiscellanous,
+            {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing},
+            geodesy::Figures::EllipsoidOnly);
+  FParameters.SetFalseEasting(2510000);
+  FParameters.SetFalseNorthing(6023150);
+  FParameters.SetCentralMeridian(173 * kDegree);
+  FParameters.SetLatitudeOfOrigin(-41 * kDegree);
+  TGIS_CSProjNewZealandMapGrid::PrepareParams();
+}
+
+void TGIS_CSProjNewZealandMapGrid::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  Q_bf = kB;
+  Q_tphi = kTphi;
+  Q_tpsi = kTpsi;
+  SetValidity(FParameters.GetCentralMeridian(), kDeg9_99, FParameters.GetLatitudeOfOrigin(),
+              kDeg9_99);
+}
+
+void TGIS_CSProjNewZealandMapGrid::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double d = (phi - P_phi0) * kRadiansToSeries;
+  const TGIS_Point z = ComplexPolynomial({d * Horner(Q_tpsi, d), lam}, Q_bf, 5);
+  ForwardEpilogue(_coords, z.Y, z.X);
+}
+
+void TGIS_CSProjNewZealandMapGrid::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const TGIS_Point target{y, x};
+  TGIS_Point z = target;
+  bool converged = false;
+  for (int i = 0; i < 19 && !converged; ++i) {
+    TGIS_Point der;
+    const TGIS_Point f = ComplexPolynomialDerivative(z, Q_bf, 5, der);
+    // delta = -(f - target) / der
+    const double fr = target.X - f.X, fi = target.Y - f.Y;
+    const double den = der.X * der.X + der.Y * der.Y;
+    const double dr = (fr * der.X + fi * der.Y) / den;
+    const double di = (fi * der.X - fr * der.Y) / den;
+    z.X += dr;
+    z.Y += di;
+    converged = std::fabs(dr) + std::fabs(di) <= 1e-10;
+  }
+  if (!converged) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  InverseEpilogue(_coords, z.Y, P_phi0 + z.X * Horner(Q_tphi, z.X) * kSeriesToRadians);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Transverse Mercator (ellipsoidal series and exact spherical formulas), its south-oriented
+// variant, and Universal Transverse Mercator, which derives its constants from a zone number.
+
+#include "geodesy/projection_class.h"
+
+class TGIS_CSProjTransverseMercator
+    : public geodesy::ProjectionClass<TGIS_CSProjTransverseMercator, TGIS_CSProjAbstract> {
+ public:
+  TGIS_CSProjTransverseMercator(int _epsg, std::string_view _wkt);
+  void Project3D_Ref(TGIS_Point3D& _coords) override;
+  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
+
+ protected:
+  void PrepareParams() override;
+
+  // Ellipsoid: e'^2; sphere: the scale factor.
+  double Q_esp = 0;
+  // Ellipsoid: meridian distance of the latitude of origin; sphere: half the scale factor.
+  double Q_ml0 = 0;
+  TGIS_DoubleArray Q_en;
+};
+
+// Coordinates grow to the west and south: X = false easting - a*x, Y = false northing - a*y.
+class TGIS_CSProjTransverseMercatorSouthOriented
+    : public geodesy::ProjectionClass<TGIS_CSProjTransverseMercatorSouthOriented,
+                                      TGIS_CSProjTransverseMercator> {
+ public:
+  TGIS_CSProjTransverseMercatorSouthOriented(int _epsg, std::string_view _wkt);
+};
+
+// Takes only a zone (negative: southern hemisphere). A zone of 0 is chosen from the first point
+// projected forward and kept; until then every point fails with Error 101.
+class TGIS_CSProjUniversalTransverseMercator
+    : public geodesy::ProjectionClass<TGIS_CSProjUniversalTransverseMercator,
+                                      TGIS_CSProjTransverseMercator> {
+ public:
+  TGIS_CSProjUniversalTransverseMercator(int _epsg, std::string_view _wkt);
+  void Project3D_Ref(TGIS_Point3D& _coords) override;
+
+  // The zone of a point (radians): 1..60 by longitude, negative south of the equator.
+  static int32_t ZoneOf(double _lon, double _lat);
+  // The central meridian (radians) of zone 1..60 or -1..-60.
+  static double ZoneCentralMeridian(int32_t _zone);
+
+ protected:
+  void PrepareParams() override;
+};

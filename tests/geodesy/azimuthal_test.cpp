@@ -1,0 +1,102 @@
+// Edge cases of the azimuthal classes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+constexpr int kWgs84 = 7030;
+constexpr int kSphere = 7035;
+constexpr double kR = 6371000;
+
+}  // namespace
+
+TEST(LambertAzimuthalEqualArea, NorthPolarSphereAndClampAtTheEquator) {
+  auto laea = MakeProjection(9821, kSphere, {{gppLatitudeOfOrigin, 90}});
+  const TGIS_Point p = laea->Project({0, 45 * kDeg});
+  EXPECT_NEAR(p.X, 0, 1e-6);
+  EXPECT_NEAR(p.Y, -2 * std::sin(22.5 * kDeg) * kR, 1e-6);
+  const TGIS_Point south = laea->Project({0, -20 * kDeg});
+  const TGIS_Point bound = laea->Project({0, 0.01 * kDeg});
+  EXPECT_DOUBLE_EQ(south.Y, bound.Y);
+}
+
+TEST(LambertAzimuthalEqualArea, PointsBeyondTheDiscFail) {
+  // The whole earth fits in a disc of radius 2 (in units of the authalic radius): beyond it
+  // there is no position, on the sphere or the ellipsoid.
+  for (int ellipsoid : {kSphere, kWgs84}) {
+    auto laea =
+        MakeProjection(9821, ellipsoid, {{gppLatitudeOfOrigin, 52}, {gppCentralMeridian, 10}});
+    const TGIS_Point far = laea->Unproject({2.1 * kR, 0});
+    EXPECT_EQ(laea->Error(), GIS_PROJ_ERROR_DOMAIN) << ellipsoid;
+    EXPECT_EQ(far.X, GIS_PROJ_INVALID) << ellipsoid;
+    const TGIS_Point centre = laea->Unproject({0, 0});
+    EXPECT_EQ(laea->Error(), 0) << ellipsoid;
+    EXPECT_NEAR(centre.X, 10 * kDeg, 1e-12) << ellipsoid;
+    EXPECT_NEAR(centre.Y, 52 * kDeg, 1e-12) << ellipsoid;
+  }
+}
+
+TEST(AzimuthalEquidistant, EquatorialSphereClampsAt8999) {
+  auto aeqd = MakeProjection(810003, kSphere, {});
+  const TGIS_Point p = aeqd->Project({100 * kDeg, 0});
+  EXPECT_EQ(aeqd->Error(), 0);
+  EXPECT_NEAR(p.X, 89.99 * kDeg * kR, 1e-6);
+  EXPECT_NEAR(p.Y, 0, 1e-6);
+}
+
+TEST(AzimuthalEquidistant, ObliqueEllipsoidFollowsTheGeodesic) {
+  // The centre is the false origin; elsewhere PROJ's geodesic distance and azimuth
+  // ("+proj=aeqd +lat_0=40 +lon_0=-100 +ellps=WGS84"), also 60 degrees away.
+  auto aeqd = MakeProjection(810003, kWgs84,
+                             {{gppLatitudeOfOrigin, 40},
+                              {gppCentralMeridian, -100},
+                              {gppFalseEasting, 10},
+                              {gppFalseNorthing, 20}});
+  const TGIS_Point centre = aeqd->Project({-100 * kDeg, 40 * kDeg});
+  EXPECT_DOUBLE_EQ(centre.X, 10);
+  EXPECT_DOUBLE_EQ(centre.Y, 20);
+  struct Case {
+    double lon, lat, x, y;
+  } cases[] = {{-99, 40.5, 84767.0385, 55996.8721}, {-40, 40, 4707151.0178, 1747270.9393}};
+  for (const auto& c : cases) {
+    const TGIS_Point p = aeqd->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_NEAR(p.X - 10, c.x, 1e-3) << c.lon;
+    EXPECT_NEAR(p.Y - 20, c.y, 1e-3) << c.lon;
+    const TGIS_Point back = aeqd->Unproject(p);
+    EXPECT_NEAR(back.X / kDeg, c.lon, 1e-10) << c.lon;
+    EXPECT_NEAR(back.Y / kDeg, c.lat, 1e-10) << c.lon;
+  }
+}
+
+TEST(AzimuthalEquidistant, ObliqueExtentFollowsTheCentralMeridian) {
+  auto aeqd =
+      MakeProjection(810003, kSphere, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 150}});
+  const TGIS_Point centre = aeqd->Project({150 * kDeg, 40 * kDeg});
+  EXPECT_EQ(aeqd->Error(), 0);
+  EXPECT_NEAR(centre.X, 0, 1e-6);
+  EXPECT_NEAR(centre.Y, 0, 1e-6);
+}
+
+TEST(Gnomonic, HorizonNearTheCornersOfTheExtent) {
+  auto gnom = MakeProjection(810028, kSphere, {{gppLatitudeOfOrigin, 45}});
+  const TGIS_Point beyond = gnom->Project({59.99 * kDeg, -14.99 * kDeg});
+  EXPECT_EQ(gnom->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(beyond.X, GIS_PROJ_INVALID);
+  gnom->Project({59.99 * kDeg, 0});
+  EXPECT_EQ(gnom->Error(), 0);
+}
+
+TEST(Airy, ForwardOnlyOverTheWholeWorld) {
+  auto airy = MakeProjection(810004, kSphere, {{gppCentralMeridian, 20}});
+  const TGIS_Point p = airy->Project({60 * kDeg, 30 * kDeg});
+  EXPECT_EQ(airy->Error(), 0);
+  EXPECT_GT(p.X, 0);
+  EXPECT_GT(p.Y, 0);
+  const TGIS_Point back = airy->Unproject(p);
+  EXPECT_EQ(airy->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(back.X, GIS_PROJ_INVALID);
+}

@@ -1,0 +1,63 @@
+// Edge cases of the American polyconic, New Zealand Map Grid and Laborde classes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+constexpr int kClarke1866 = 7008;
+constexpr int kInternational = 7022;
+
+}  // namespace
+
+TEST(AmericanPolyconic, EquatorAndCentralMeridian) {
+  auto poly = MakeProjection(9818, kClarke1866, {{gppLatitudeOfOrigin, 30}});
+  const double es = poly->Ellipsoid()->EcntrMajor(), a = poly->Ellipsoid()->SemiMajor();
+  const auto en = TGIS_CSProjAbstract::MeridianCoefficients(es);
+  const double m30 = a * TGIS_CSProjAbstract::MeridianDistance(30 * kDeg, std::sin(30 * kDeg),
+                                                               std::cos(30 * kDeg), en);
+  const TGIS_Point equator = poly->Project({0.3, 0});
+  EXPECT_NEAR(equator.X, 0.3 * a, 1e-6);
+  EXPECT_NEAR(equator.Y, -m30, 1e-6);
+  const TGIS_Point back = poly->Unproject(equator);
+  EXPECT_NEAR(back.X, 0.3, 1e-12);
+  EXPECT_NEAR(back.Y, 0, 1e-12);
+  // 70 degrees east is projected as 59.99.
+  EXPECT_DOUBLE_EQ(poly->Project({70 * kDeg, 0.5}).X, poly->Project({59.99 * kDeg, 0.5}).X);
+}
+
+TEST(NewZealandMapGrid, DefaultsPutTheOriginAtTheFalseOrigin) {
+  auto nzmg = MakeProjection(9811, kInternational, {});
+  const TGIS_Point origin = nzmg->Project({173 * kDeg, -41 * kDeg});
+  EXPECT_NEAR(origin.X, 2510000, 1e-6);
+  EXPECT_NEAR(origin.Y, 6023150, 1e-6);
+  const TGIS_Point back = nzmg->Unproject(origin);
+  EXPECT_NEAR(back.X, 173 * kDeg, 1e-12);
+  EXPECT_NEAR(back.Y, -41 * kDeg, 1e-12);
+  // The extent reaches 182.99 degrees east: 176.5 W is taken as 183.5 E, the nearer side.
+  const TGIS_Point west = nzmg->Project({-176.5 * kDeg, -41 * kDeg});
+  const TGIS_Point bound = nzmg->Project({182.99 * kDeg, -41 * kDeg});
+  EXPECT_EQ(nzmg->Error(), 0);
+  EXPECT_DOUBLE_EQ(west.X, bound.X);
+}
+
+TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
+  auto unit = MakeProjection(810121, kInternational,
+                             {{gppFalseEasting, 400000}, {gppFalseNorthing, 800000}});
+  const TGIS_Point origin = unit->Project({46.43722917 * kDeg, -18.9 * kDeg});
+  EXPECT_NEAR(origin.X, 400000, 1e-6);
+  EXPECT_NEAR(origin.Y, 800000, 1e-6);
+  auto scaled = MakeProjection(
+      810121, kInternational,
+      {{gppFalseEasting, 400000}, {gppFalseNorthing, 800000}, {gppScaleFactor, 0.9995}});
+  const TGIS_Point p{48 * kDeg, -20 * kDeg};
+  const TGIS_Point u = unit->Project(p), s = scaled->Project(p);
+  EXPECT_NEAR(s.X - 400000, 0.9995 * (u.X - 400000), 1e-6);
+  EXPECT_NEAR(s.Y - 800000, 0.9995 * (u.Y - 800000), 1e-6);
+  const TGIS_Point back = scaled->Unproject(s);
+  EXPECT_NEAR(back.X, p.X, 1e-10);
+  EXPECT_NEAR(back.Y, p.Y, 1e-10);
+}
