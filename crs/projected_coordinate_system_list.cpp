@@ -14,7 +14,7 @@
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
-#include "geodesy/transverse_mercator.h"
+#include "geodesy/projections/transverse_mercator.h"
 #include "geodesy/units.h"
 
 namespace {
