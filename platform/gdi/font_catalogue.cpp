@@ -62,25 +62,24 @@ bool FaceInstalled(const std::string& face) {
   return QFontDatabase::hasFamily(QString::fromStdString(face));
 }
 
-std::string SubstituteFace(const std::string& face) {
+std::optional<std::string> FindFace(const std::string& face) {
   for (const Substitution& s : kSubstitutions) {
     if (SameText(face, s.requested)) return std::string(s.installed);
   }
-  if (!face.empty() && !SameText(face, "Default") && FaceInstalled(face)) return face;
-  return DefaultFace();
+  if (!face.empty() && FaceInstalled(face)) return face;
+  return std::nullopt;
+}
+
+std::string SubstituteFace(const std::string& face) {
+  if (SameText(face, "Default")) return DefaultFace();
+  return FindFace(face).value_or(DefaultFace());
 }
 
 std::vector<std::uint8_t> FaceCharsets(const std::string& face) {
-  std::string installed;
-  for (const Substitution& s : kSubstitutions) {
-    if (SameText(face, s.requested)) installed = s.installed;
-  }
-  if (installed.empty()) {
-    if (!FaceInstalled(face)) return {};
-    installed = face;
-  }
+  const std::optional<std::string> installed = FindFace(face);
+  if (!installed) return {};
   const QList<QFontDatabase::WritingSystem> systems =
-      QFontDatabase::writingSystems(QString::fromStdString(installed));
+      QFontDatabase::writingSystems(QString::fromStdString(*installed));
   std::vector<std::uint8_t> result;
   for (const WritingSystemCharset& entry : kCharsets) {
     if (systems.contains(entry.system)) result.push_back(entry.charset);

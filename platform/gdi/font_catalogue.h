@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace platform::gdi {
 // of the other platform are mapped to installed metric-compatible or look-alike faces through one
 // table; installed faces are used as they are; "Default" and unknown faces give the default face.
 std::string SubstituteFace(const std::string& face);
+// The installed face for a face name from the table or an installed face; nothing otherwise.
+std::optional<std::string> FindFace(const std::string& face);
 std::string DefaultFace();
 bool FaceInstalled(const std::string& face);
 
