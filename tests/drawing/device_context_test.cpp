@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <memory>
+#include <string>
 
 #include "platform/gdi/raster_op.h"
 
@@ -80,7 +81,17 @@ TEST_P(XorTwice, LeavesTheImageByteIdentical) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, XorTwice,
                          ::testing::Values(QImage::Format_BGR888, QImage::Format_RGB32,
-                                           QImage::Format_ARGB32));
+                                           QImage::Format_ARGB32),
+                         [](const ::testing::TestParamInfo<QImage::Format>& info) {
+                           switch (info.param) {
+                             case QImage::Format_BGR888:
+                               return std::string("Bgr888");
+                             case QImage::Format_RGB32:
+                               return std::string("Rgb32");
+                             default:
+                               return std::string("Argb32");
+                           }
+                         });
 
 TEST(DeviceContext, TwentyFourBitScanLineAfterRedReadsBlueGreenRedBytes) {
   auto image = WhiteImage(8, 4, QImage::Format_BGR888);
@@ -120,6 +131,24 @@ TEST(DeviceContext, PathBracketRecordsInsteadOfDrawing) {
   ASSERT_TRUE(region);
   EXPECT_EQ(region->Bounds(), (TRect{2, 2, 12, 12}));
   EXPECT_FALSE(dc.HasPath());
+}
+
+TEST(DeviceContext, WidenedPathBecomesTheStrokeOutline) {
+  auto image = WhiteImage(40, 40, QImage::Format_RGB32);
+  DeviceContext dc(image);
+  platform::gdi::PenObject wide;
+  wide.style = platform::gdi::kPenGeometric | platform::gdi::kPenEndCapFlat;
+  wide.width = 6;
+  dc.SelectPen(std::make_shared<const PenObject>(wide));
+  dc.BeginPath();
+  const TPoint line[] = {{5, 20}, {35, 20}};
+  dc.Polyline(line, 2);
+  dc.EndPath();
+  ASSERT_TRUE(dc.WidenPath());
+  const auto region = dc.PathToRegion();
+  ASSERT_TRUE(region);
+  EXPECT_EQ(region->Bounds(), (TRect{5, 17, 35, 23}));
+  EXPECT_FALSE(Inked(*image, 20, 20));
 }
 
 TEST(DeviceContext, OpaqueTextFillsItsBoxWithTheBackgroundColour) {

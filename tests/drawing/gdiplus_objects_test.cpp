@@ -119,6 +119,38 @@ TEST_F(GdipDrawing, GraphicsReportsAFailedCallOnce) {
   EXPECT_EQ(g.GetLastStatus(), TGIS_GdipStatus::Ok);
 }
 
+TEST_F(GdipDrawing, ColourMatrixScalesAlphaWhenAPictureIsDrawn) {
+  FillWhite();
+  TGIS_GdipBitmap red(4, 4);
+  red.SharedPixels()->fill(qRgb(255, 0, 0));
+  TGIS_GdipImageAttributes half;
+  TGIS_GdipColorMatrix matrix;
+  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
+  matrix.m[3][3] = 0.5f;
+  half.SetColorMatrix(matrix, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeBitmap);
+  TGIS_GdipGraphics g(&bitmap);
+  g.DrawImage(&red, TRect{0, 0, 4, 4}, 0, 0, 4, 4, gisGdipUnitPixel, &half);
+  const QRgb px = Pixels().pixel(2, 2);
+  EXPECT_EQ(qRed(px), 255);
+  EXPECT_NEAR(qGreen(px), 128, 2);
+  EXPECT_EQ(Pixels().pixel(5, 5), qRgb(255, 255, 255));
+}
+
+TEST_F(GdipDrawing, RecordedMetafilePlaysBackOntoABitmap) {
+  FillWhite();
+  TGIS_GdipMetafile recording(nullptr, TRect{0, 0, 20, 10}, gisGdipUnitPixel, 0);
+  {
+    TGIS_GdipGraphics g(&recording);
+    TGIS_GdipSolidBrush blue(0xFF0000);
+    g.FillRectangle(&blue, TRect{0, 0, 10, 10});
+  }
+  TGIS_GdipGraphics g(&bitmap);
+  g.DrawImage(&recording, 0, 0);
+  EXPECT_EQ(g.GetLastStatus(), TGIS_GdipStatus::Ok);
+  EXPECT_EQ(Pixels().pixel(5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(Pixels().pixel(15, 5), qRgb(255, 255, 255));
+}
+
 TEST(GdipRegion, TakesThePlatformRegionOverAndCombinesByXor) {
   HRGN platform_region = std::make_unique<platform::gdi::Region>(TRect{0, 0, 10, 10});
   TGIS_GdipRegion region(std::move(platform_region));

@@ -9,6 +9,7 @@
 #include "drawing/gis_pen32.h"
 #include "drawing/gis_pen_plus.h"
 #include "drawing/mul_div.h"
+#include "platform/gdi/font_catalogue.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ TEST(Font32, CharacterSetTheFaceLacksBecomesItsLastSetNeverTheDefaultSet) {
   // The same state selects the same native font.
   EXPECT_EQ(font.SelectFont(&dc), selected);
   EXPECT_EQ(font.SelectFont(nullptr), selected);
+
+  font.SetName("default");
+  EXPECT_EQ(font.SelectFont(&dc)->face, platform::gdi::DefaultFace());
 }
 
 TEST(Brush, HatchAndPatternStyles) {
