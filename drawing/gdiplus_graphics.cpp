@@ -34,6 +34,12 @@ QPainterPath PiePath(int x, int y, int w, int h, int start, int sweep) {
   return path;
 }
 
+// Undoes the antialiased painter's half-pixel shift for what should cover whole pixels from
+// its corner (filled rectangles, pictures, text boxes).
+void AlignToPixelEdges(QPainter& painter) {
+  if (painter.testRenderHint(QPainter::Antialiasing)) painter.translate(-0.5, -0.5);
+}
+
 double AlignFactor(TGIS_GdipStringAlignment align) {
   return align == gisGdipStringAlignmentCenter ? 0.5 : align == gisGdipStringAlignmentFar ? 1.0 : 0.0;
 }
@@ -76,11 +82,15 @@ void TGIS_GdipGraphics::Stroke(const TGIS_GdipPen* pen, const QPainterPath& path
   });
 }
 
-void TGIS_GdipGraphics::Fill(const TGIS_GdipBrush* brush, const QPainterPath& path) {
+void TGIS_GdipGraphics::Fill(const TGIS_GdipBrush* brush, const QPainterPath& path,
+                             bool whole_pixels) {
   const QBrush* native = brush ? brush->Native() : nullptr;
   if (!Check(native != nullptr)) return;
   heldContext.reset();
-  nativeGraphics->Paint([&](QPainter& painter) { painter.fillPath(path, *native); });
+  nativeGraphics->Paint([&](QPainter& painter) {
+    if (whole_pixels) AlignToPixelEdges(painter);
+    painter.fillPath(path, *native);
+  });
 }
 
 TRect TGIS_GdipGraphics::ClipBounds() {
@@ -149,9 +159,7 @@ void TGIS_GdipGraphics::DrawImage(const TGIS_GdipImage* _image, const TRect& _de
     const QRect source(_srcX, _srcY, _srcWidth, _srcHeight);
     const QImage shown = _imageAttr ? _imageAttr->Apply(pixels->copy(source)) : pixels->copy(source);
     nativeGraphics->Paint([&](QPainter& painter) {
-      // Picture pixels fill the box edge to edge rather than centred on its corners.
-      painter.translate(-0.5 * painter.testRenderHint(QPainter::Antialiasing),
-                        -0.5 * painter.testRenderHint(QPainter::Antialiasing));
+      AlignToPixelEdges(painter);
       painter.drawImage(dest, shown);
     });
     return;
@@ -228,7 +236,8 @@ void TGIS_GdipGraphics::DrawString(const std::string& _s, const TGIS_GdipFont* _
     if (clipped) painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(*font);
     painter.setPen(QPen(*brush, 1));
-    painter.drawText(placed.translated(-0.5, -0.5), Qt::TextExpandTabs | Qt::TextDontClip, text);
+    AlignToPixelEdges(painter);
+    painter.drawText(placed, Qt::TextExpandTabs | Qt::TextDontClip, text);
   });
 }
 
@@ -253,9 +262,8 @@ void TGIS_GdipGraphics::FillPie(const TGIS_GdipBrush* _brush, int _x, int _y, in
 
 void TGIS_GdipGraphics::FillRectangle(const TGIS_GdipBrush* _brush, const TRect& _rect) {
   QPainterPath path;
-  // Filled areas cover whole pixels from the corner, not half pixels around it.
-  path.addRect(GisGdipRectF(_rect).translated(-0.5, -0.5));
-  Fill(_brush, path);
+  path.addRect(GisGdipRectF(_rect));
+  Fill(_brush, path, true);
 }
 
 void TGIS_GdipGraphics::FillRectangle(const TGIS_GdipBrush* _brush, int _left, int _top,

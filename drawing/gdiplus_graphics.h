@@ -89,7 +89,7 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
   bool Check(bool ok);
   void Combine(const QPainterPath& shape, TGIS_GdipCombineMode mode);
   void Stroke(const TGIS_GdipPen* pen, const QPainterPath& path);
-  void Fill(const TGIS_GdipBrush* brush, const QPainterPath& path);
+  void Fill(const TGIS_GdipBrush* brush, const QPainterPath& path, bool whole_pixels = false);
 
   std::unique_ptr<platform::gdiplus::Surface> nativeGraphics;
   std::unique_ptr<platform::gdi::DeviceContext> heldContext;

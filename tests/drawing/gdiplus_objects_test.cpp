@@ -58,6 +58,21 @@ TEST_F(GdipDrawing, OnePixelAntialiasedLineStaysOnItsRow) {
   EXPECT_EQ(Pixels().pixel(20, 11), qRgb(255, 255, 255));
 }
 
+TEST_F(GdipDrawing, FilledRectangleCoversWholePixelsInBothSmoothingModes) {
+  for (const int mode : {gisGdipSmoothingModeNone, gisGdipSmoothingModeAntiAlias}) {
+    FillWhite();
+    TGIS_GdipGraphics g(&bitmap);
+    g.SetSmoothingMode(mode);
+    TGIS_GdipSolidBrush red(0x0000FF);
+    g.FillRectangle(&red, 10, 5, 10, 4);
+    EXPECT_EQ(Pixels().pixel(10, 5), qRgb(255, 0, 0)) << mode;
+    EXPECT_EQ(Pixels().pixel(19, 8), qRgb(255, 0, 0)) << mode;
+    EXPECT_EQ(Pixels().pixel(20, 8), qRgb(255, 255, 255)) << mode;
+    EXPECT_EQ(Pixels().pixel(19, 9), qRgb(255, 255, 255)) << mode;
+    EXPECT_EQ(Pixels().pixel(9, 5), qRgb(255, 255, 255)) << mode;
+  }
+}
+
 TEST_F(GdipDrawing, HatchBrushLeavesItsBackgroundTransparent) {
   FillWhite();
   TGIS_GdipGraphics g(&bitmap);
