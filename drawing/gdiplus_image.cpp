@@ -114,24 +114,27 @@ QImage TGIS_GdipImageAttributes::Apply(const QImage& image) const {
 }
 
 std::uint32_t TGIS_GdipImage::Width() {
-  if (nativeImage) return Record(TGIS_GdipStatus::Ok), static_cast<std::uint32_t>(nativeImage->width());
-  if (nativePicture) return Record(TGIS_GdipStatus::Ok), static_cast<std::uint32_t>(frame.width());
-  Record(TGIS_GdipStatus::InvalidParameter);
-  return 0;
+  if (!Record(nativeImage || nativePicture ? TGIS_GdipStatus::Ok
+                                           : TGIS_GdipStatus::InvalidParameter)) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(nativeImage ? nativeImage->width() : frame.width());
 }
 
 std::uint32_t TGIS_GdipImage::Height() {
-  if (nativeImage) return Record(TGIS_GdipStatus::Ok), static_cast<std::uint32_t>(nativeImage->height());
-  if (nativePicture) return Record(TGIS_GdipStatus::Ok), static_cast<std::uint32_t>(frame.height());
-  Record(TGIS_GdipStatus::InvalidParameter);
-  return 0;
+  if (!Record(nativeImage || nativePicture ? TGIS_GdipStatus::Ok
+                                           : TGIS_GdipStatus::InvalidParameter)) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(nativeImage ? nativeImage->height() : frame.height());
 }
 
 int TGIS_GdipImage::PixelFormat() {
-  if (nativeImage) return Record(TGIS_GdipStatus::Ok), GdipFormatOf(*nativeImage);
-  if (nativePicture) return Record(TGIS_GdipStatus::Ok), gisGdipPixelFormat32bppARGB;
-  Record(TGIS_GdipStatus::InvalidParameter);
-  return 0;
+  if (!Record(nativeImage || nativePicture ? TGIS_GdipStatus::Ok
+                                           : TGIS_GdipStatus::InvalidParameter)) {
+    return 0;
+  }
+  return nativeImage ? GdipFormatOf(*nativeImage) : gisGdipPixelFormat32bppARGB;
 }
 
 TGIS_GdipBitmap::TGIS_GdipBitmap(const std::string& _filename) {

@@ -40,7 +40,6 @@ class Bitmap : public Graphic {
 
   // The first byte of pixel row `row` counted from the top; nullptr outside the bitmap.
   std::uint8_t* ScanLine(int row);
-  int BytesPerLine() const { return static_cast<int>(pixels_->bytesPerLine()); }
 
   // When set, pixels of the transparent colour (RGB 0x00BBGGRR) are not drawn; a colour of -1
   // takes the bottom-left pixel.

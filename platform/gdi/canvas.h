@@ -24,7 +24,6 @@ class Canvas {
 
   void Lock() { lock_.lock(); }
   void Unlock() { lock_.unlock(); }
-  bool TryLock() { return lock_.try_lock(); }
 
  private:
   DeviceContext dc_;

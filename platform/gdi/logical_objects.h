@@ -72,7 +72,8 @@ using HFONT = std::shared_ptr<const FontObject>;
 // The platform's stock pen that draws nothing.
 HPEN NullPen();
 
-// Qt equivalents. `background` is used behind hatches when the background mode is opaque.
+// Qt equivalents of the objects. Hatches draw only their lines; the context fills the
+// background behind them when its background mode is opaque.
 QPen QPenFromPen(const PenObject& pen);
 QBrush QBrushFromLogBrush(const LogBrush& brush);
 QFont QFontFromFont(const FontObject& font);
