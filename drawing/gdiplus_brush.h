@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QBrush>
-
 #include <optional>
 
 #include "drawing/gdiplus_object.h"

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QRectF>
-
 #include <cstdint>
 
 #include "drawing/vcl_types.h"

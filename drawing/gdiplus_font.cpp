@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QStringList>
-
 #include <cmath>
 
 #include "drawing/gdiplus_graphics.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPolygonF>
-
 #include <cmath>
 
 #include "drawing/gdiplus_brush.h"
@@ -41,7 +40,9 @@ void AlignToPixelEdges(QPainter& painter) {
 }
 
 double AlignFactor(TGIS_GdipStringAlignment align) {
-  return align == gisGdipStringAlignmentCenter ? 0.5 : align == gisGdipStringAlignmentFar ? 1.0 : 0.0;
+  return align == gisGdipStringAlignmentCenter ? 0.5
+         : align == gisGdipStringAlignmentFar  ? 1.0
+                                               : 0.0;
 }
 
 }  // namespace
@@ -103,9 +104,8 @@ TRect TGIS_GdipGraphics::ClipBounds() {
 TRect TGIS_GdipGraphics::VisibleClipBounds() {
   if (!Check(true)) return {};
   const QRectF target(QPointF(0, 0), QSizeF(nativeGraphics->Size()));
-  const QRectF bounds = nativeGraphics->Clip()
-                            ? nativeGraphics->Clip()->boundingRect().intersected(target)
-                            : target;
+  const QRectF bounds =
+      nativeGraphics->Clip() ? nativeGraphics->Clip()->boundingRect().intersected(target) : target;
   return GisGdipRectFromF(bounds);
 }
 
@@ -122,7 +122,8 @@ int TGIS_GdipGraphics::GetSmoothingMode() {
 }
 
 void TGIS_GdipGraphics::SetSmoothingMode(int _mode) {
-  if (Check(true)) nativeGraphics->SetAntialias(_mode == gisGdipSmoothingModeAntiAlias || _mode == 2);
+  if (Check(true))
+    nativeGraphics->SetAntialias(_mode == gisGdipSmoothingModeAntiAlias || _mode == 2);
 }
 
 TGIS_GdipTextRenderingHint TGIS_GdipGraphics::TextRenderingHint() {
@@ -148,16 +149,17 @@ void TGIS_GdipGraphics::DrawImage(const TGIS_GdipImage* _image, int _x, int _y) 
             size.height(), gisGdipUnitPixel, nullptr);
 }
 
-void TGIS_GdipGraphics::DrawImage(const TGIS_GdipImage* _image, const TRect& _destRect,
-                                  int _srcX, int _srcY, int _srcWidth, int _srcHeight,
-                                  TGIS_GdipUnit, const TGIS_GdipImageAttributes* _imageAttr) {
+void TGIS_GdipGraphics::DrawImage(const TGIS_GdipImage* _image, const TRect& _destRect, int _srcX,
+                                  int _srcY, int _srcWidth, int _srcHeight, TGIS_GdipUnit,
+                                  const TGIS_GdipImageAttributes* _imageAttr) {
   if (!Check(_image != nullptr && (_image->Pixels() || _image->Recording()))) return;
   heldContext.reset();
   // The destination is X, Y, width, height.
   const QRectF dest(_destRect.Left, _destRect.Top, _destRect.Right, _destRect.Bottom);
   if (const QImage* pixels = _image->Pixels()) {
     const QRect source(_srcX, _srcY, _srcWidth, _srcHeight);
-    const QImage shown = _imageAttr ? _imageAttr->Apply(pixels->copy(source)) : pixels->copy(source);
+    const QImage shown =
+        _imageAttr ? _imageAttr->Apply(pixels->copy(source)) : pixels->copy(source);
     nativeGraphics->Paint([&](QPainter& painter) {
       AlignToPixelEdges(painter);
       painter.drawImage(dest, shown);
@@ -195,8 +197,8 @@ void TGIS_GdipGraphics::DrawPath(const TGIS_GdipPen* _pen, const TGIS_GdipGraphi
   Stroke(_pen, *_path->Native());
 }
 
-void TGIS_GdipGraphics::DrawPie(const TGIS_GdipPen* _pen, int _x, int _y, int _width,
-                                int _height, int _startAngle, int _sweepAngle) {
+void TGIS_GdipGraphics::DrawPie(const TGIS_GdipPen* _pen, int _x, int _y, int _width, int _height,
+                                int _startAngle, int _sweepAngle) {
   Stroke(_pen, PiePath(_x, _y, _width, _height, _startAngle, _sweepAngle));
 }
 
@@ -266,13 +268,12 @@ void TGIS_GdipGraphics::FillRectangle(const TGIS_GdipBrush* _brush, const TRect&
   Fill(_brush, path, true);
 }
 
-void TGIS_GdipGraphics::FillRectangle(const TGIS_GdipBrush* _brush, int _left, int _top,
-                                      int _width, int _height) {
+void TGIS_GdipGraphics::FillRectangle(const TGIS_GdipBrush* _brush, int _left, int _top, int _width,
+                                      int _height) {
   FillRectangle(_brush, TRect{_left, _top, _left + _width, _top + _height});
 }
 
-void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush,
-                                    std::span<const TPoint> _points) {
+void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points) {
   if (!Check(_points.size() >= 3)) return;
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
@@ -281,8 +282,7 @@ void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush,
   Fill(_brush, path);
 }
 
-void TGIS_GdipGraphics::FillPath(const TGIS_GdipBrush* _brush,
-                                 const TGIS_GdipGraphicsPath* _path) {
+void TGIS_GdipGraphics::FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path) {
   if (!Check(_path != nullptr && _path->Native() != nullptr)) return;
   Fill(_brush, *_path->Native());
 }
@@ -344,8 +344,7 @@ void TGIS_GdipGraphics::SetClip(const TRect& _rect, TGIS_GdipCombineMode _combin
   Combine(nativeGraphics->Transform().map(shape), _combineMode);
 }
 
-void TGIS_GdipGraphics::SetClip(const TGIS_GdipRegion* _region,
-                                TGIS_GdipCombineMode _combineMode) {
+void TGIS_GdipGraphics::SetClip(const TGIS_GdipRegion* _region, TGIS_GdipCombineMode _combineMode) {
   if (!Check(_region != nullptr && _region->Native() != nullptr)) return;
   QPainterPath shape;
   shape.addRegion(_region->Native()->AsQRegion());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPainterPath>
-
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,8 +48,8 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
   void DrawLine(const TGIS_GdipPen* _pen, int _x1, int _y1, int _x2, int _y2);
   void DrawLines(const TGIS_GdipPen* _pen, std::span<const TPoint> _points);
   void DrawPath(const TGIS_GdipPen* _pen, const TGIS_GdipGraphicsPath* _path);
-  void DrawPie(const TGIS_GdipPen* _pen, int _x, int _y, int _width, int _height,
-               int _startAngle, int _sweepAngle);
+  void DrawPie(const TGIS_GdipPen* _pen, int _x, int _y, int _width, int _height, int _startAngle,
+               int _sweepAngle);
   void DrawPolygon(const TGIS_GdipPen* _pen, std::span<const TPoint> _points);
   void DrawRectangle(const TGIS_GdipPen* _pen, const TRect& _rect);
   void DrawString(const std::string& _s, const TGIS_GdipFont* _font, const TGIS_GdipBrush* _brush,

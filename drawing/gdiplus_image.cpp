@@ -67,8 +67,7 @@ platform::image::PictureFormat SniffFormat(std::span<const std::uint8_t> bytes) 
 }  // namespace
 
 void TGIS_GdipImageAttributes::SetColorMatrix(const TGIS_GdipColorMatrix& _newColorMatrix,
-                                              TGIS_GdipColorMatrixFlags,
-                                              TGIS_GdipColorAdjustType) {
+                                              TGIS_GdipColorMatrixFlags, TGIS_GdipColorAdjustType) {
   matrix = _newColorMatrix;
   Record(TGIS_GdipStatus::Ok);
 }
@@ -153,7 +152,7 @@ TGIS_GdipBitmap::TGIS_GdipBitmap(const std::string& _filename) {
 TGIS_GdipBitmap::TGIS_GdipBitmap(std::span<const std::uint8_t> _stream) {
   const auto format = SniffFormat(_stream);
   nativeImage = ImageOf(platform::image::DecodePicture(format, _stream.data(), _stream.size()));
-  Record(nativeImage ? TGIS_GdipStatus::Ok
+  Record(nativeImage                                         ? TGIS_GdipStatus::Ok
          : format == platform::image::PictureFormat::Unknown ? TGIS_GdipStatus::UnknownImageFormat
                                                              : TGIS_GdipStatus::InvalidParameter);
 }
@@ -187,8 +186,7 @@ TGIS_GdipBitmapData TGIS_GdipBitmap::LockBits(const TRect& _rect, unsigned _flag
   TGIS_GdipBitmapData data;
   const QRect area(_rect.Left, _rect.Top, _rect.Right, _rect.Bottom);
   const auto qt_format = QtFormatOf(_format);
-  if (!nativeImage || lock || !qt_format || area.isEmpty() ||
-      !nativeImage->rect().contains(area)) {
+  if (!nativeImage || lock || !qt_format || area.isEmpty() || !nativeImage->rect().contains(area)) {
     Record(lock ? TGIS_GdipStatus::WrongState : TGIS_GdipStatus::InvalidParameter);
     return data;
   }
@@ -239,8 +237,7 @@ void TGIS_GdipBitmap::SetResolution(float _dpi) {
   Record(TGIS_GdipStatus::Ok);
 }
 
-TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t, const TGIS_GdipWmfPlaceableFileHeader&,
-                                     bool) {
+TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t, const TGIS_GdipWmfPlaceableFileHeader&, bool) {
   Record(TGIS_GdipStatus::UnknownImageFormat);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPicture>
-
 #include <cstdint>
 #include <memory>
 #include <optional>

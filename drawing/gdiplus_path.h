@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPainterPath>
-
 #include <optional>
 #include <span>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPen>
-
 #include <optional>
 #include <span>
 

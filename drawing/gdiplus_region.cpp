@@ -11,9 +11,9 @@ TGIS_GdipRegion::TGIS_GdipRegion(const TRect& _rect) {
 TGIS_GdipRegion::TGIS_GdipRegion(const TGIS_GdipGraphicsPath* _path) {
   const QPainterPath* path = _path ? _path->Native() : nullptr;
   if (!Record(path ? TGIS_GdipStatus::Ok : TGIS_GdipStatus::InvalidParameter)) return;
-  nativeRegion = platform::gdi::Region::FromPath(
-      *path, path->fillRule() == Qt::WindingFill ? platform::gdi::kWinding
-                                                 : platform::gdi::kAlternate);
+  nativeRegion = platform::gdi::Region::FromPath(*path, path->fillRule() == Qt::WindingFill
+                                                            ? platform::gdi::kWinding
+                                                            : platform::gdi::kAlternate);
 }
 
 TGIS_GdipRegion::TGIS_GdipRegion(HRGN&& _hrgn) {

@@ -22,7 +22,8 @@ void TakePicture(TBitmap& target, const platform::gdi::Graphic& picture) {
   target.SetSize(0, 0);
   target.SetPixelFormat(alpha ? platform::gdi::PixelFormat::pfARGB
                               : platform::gdi::PixelFormat::pf24bit);
-  if (image) *target.Pixels() = image->Image().convertToFormat(platform::gdi::QtFormatOf(target.Format()));
+  if (image)
+    *target.Pixels() = image->Image().convertToFormat(platform::gdi::QtFormatOf(target.Format()));
 }
 
 }  // namespace

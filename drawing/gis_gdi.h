@@ -71,21 +71,27 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   virtual int SetHtmlTextAlign(int _flags) = 0;
   virtual int SetPolyFillMode(int _polyFillMode) = 0;
   virtual void SetBrushOrgEx(int _x, int _y) = 0;
-  virtual bool GetTextMetrics(char16_t& _break_char, int& _height, int& _ascent, bool& _true_type) = 0;
+  virtual bool GetTextMetrics(char16_t& _break_char, int& _height, int& _ascent,
+                              bool& _true_type) = 0;
   virtual TSize GetTextExtent(const std::string& _str) = 0;
   virtual int TextHeight(const std::string& _str) = 0;
   virtual int TextWidth(const std::string& _str) = 0;
   virtual void TextOut(int _x, int _y, const std::string& _text) = 0;
   virtual void TextRect(const TRect& _rect, int _x, int _y, const std::string& _text) = 0;
-  virtual void TextRect(int _left, int _top, int _right, int _bottom, int _x, int _y, const std::string& _text) = 0;
-  virtual void DrawText(const std::string& _txt, TRect& _rect, int _align, double _angle, TPoint _origin, bool _shadow, bool _draw) = 0;
+  virtual void TextRect(int _left, int _top, int _right, int _bottom, int _x, int _y,
+                        const std::string& _text) = 0;
+  virtual void DrawText(const std::string& _txt, TRect& _rect, int _align, double _angle,
+                        TPoint _origin, bool _shadow, bool _draw) = 0;
   virtual int GetSpace4Underline() = 0;
   virtual void FillBackground(const TRect& _rect) = 0;
   virtual void FillRect(const TRect& _rect) = 0;
   virtual void FrameRect(const TRect& _rect) = 0;
-  virtual void SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap, TBrushStyle _pattern, int _width) = 0;
-  virtual void SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap, TBrushStyle _pattern, int _width, int _outlineWidth) = 0;
-  virtual void SetOutlinePen(TColor _outlineColor, TPenStyle _outlineStyle, TBitmap* _outlineBitmap, TBrushStyle _outlinePattern, int _width) = 0;
+  virtual void SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap, TBrushStyle _pattern,
+                          int _width) = 0;
+  virtual void SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap, TBrushStyle _pattern,
+                          int _width, int _outlineWidth) = 0;
+  virtual void SetOutlinePen(TColor _outlineColor, TPenStyle _outlineStyle, TBitmap* _outlineBitmap,
+                             TBrushStyle _outlinePattern, int _width) = 0;
   virtual void SetSelectionPen(int _width, TPenStyle _style) = 0;
   virtual void SetSymbolLinePen(TColor _color, int _width, int _size) = 0;
   virtual void SetFillBrush(TColor _color, TBitmap* _bitmap, TBrushStyle _pattern) = 0;
@@ -95,8 +101,10 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   virtual void DrawLineEx(int _x1, int _y1, int _x2, int _y2) = 0;
   virtual void Polyline(std::span<const TPoint> _points, int _count) = 0;
   virtual void PolylineEx(std::span<const TPoint> _points, int _part, int _count) = 0;
-  virtual void PolyPolyline(std::span<const TPoint> _points, std::span<const int> _parts, int _count) = 0;
-  virtual void PolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts, int _count) = 0;
+  virtual void PolyPolyline(std::span<const TPoint> _points, std::span<const int> _parts,
+                            int _count) = 0;
+  virtual void PolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts,
+                           int _count) = 0;
   virtual void Rectangle(const TRect& _rect) = 0;
   virtual void Rectangle(int _x1, int _y1, int _x2, int _y2) = 0;
   virtual void Ellipse(int _x1, int _y1, int _x2, int _y2) = 0;
@@ -105,13 +113,16 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   virtual void Polygon(std::span<const TPoint> _points, int _part, int _count) = 0;
   virtual void PolygonEx(std::span<const TPoint> _points, int _part, int _count) = 0;
   virtual void Pie(int _center_x, int _center_y, int _size, double _start, double _stop) = 0;
-  virtual void DrawSymbol(const TRect& _rect, const TGraphic* _graphic, bool _transparent, double _angle, int _dx, int _dy) = 0;
+  virtual void DrawSymbol(const TRect& _rect, const TGraphic* _graphic, bool _transparent,
+                          double _angle, int _dx, int _dy) = 0;
   virtual void Draw(int _x, int _y, const TImageList* _images, int _index) = 0;
   virtual void Draw(int _x, int _y, const TGraphic* _graphic) = 0;
   virtual void Draw(int _x, int _y, TGIS_Metafile* _metafile, TColor _color) = 0;
   virtual void StretchDraw(const TRect& _rect, const TGraphic* _graphic) = 0;
-  virtual void StretchDraw(int _left, int _top, int _right, int _bottom, const TGraphic* _graphic) = 0;
-  virtual void StretchDraw(const TRect& _rect, const TGraphic* _graphic, double _angle, int _dx, int _dy) = 0;
+  virtual void StretchDraw(int _left, int _top, int _right, int _bottom,
+                           const TGraphic* _graphic) = 0;
+  virtual void StretchDraw(const TRect& _rect, const TGraphic* _graphic, double _angle, int _dx,
+                           int _dy) = 0;
   virtual void StretchDrawOnCanvas(const TRect& _rect, TGIS_BitmapRef _bitmap, TColor _color) = 0;
   virtual void StretchDrawSimple(const TRect& _rect, const TGraphic* _graphic) = 0;
   virtual int AdjustFontSize(int _size, int _height) = 0;
@@ -129,8 +140,10 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   virtual void MoveTo(int _x, int _y) = 0;
   virtual void LineTo(int _x, int _y) = 0;
   virtual void LineToEx(int _x, int _y) = 0;
-  virtual void DrawCache(const TRect& _dest, TGIS_GDI* _canvas, const TRect& _src, bool _always, TColor _background) = 0;
-  virtual void InitSelection(TColor _color, TBitmap* _pattern, bool _selectionOutlineOnly, TGIS_Device _device) = 0;
+  virtual void DrawCache(const TRect& _dest, TGIS_GDI* _canvas, const TRect& _src, bool _always,
+                         TColor _background) = 0;
+  virtual void InitSelection(TColor _color, TBitmap* _pattern, bool _selectionOutlineOnly,
+                             TGIS_Device _device) = 0;
   virtual void FinishSelection() = 0;
   virtual void BeginPath() = 0;
   virtual void EndPath() = 0;
@@ -138,18 +151,25 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   virtual void WidenPath() = 0;
   virtual void PolygonPathToRegion(int _winding) = 0;
   virtual void SelectionPolygonPathToRegion(int _winding) = 0;
-  virtual void SelectionPolygonOutlinePathToRegion(int _outlinewidth, bool _markselected, int _x, int _y) = 0;
+  virtual void SelectionPolygonOutlinePathToRegion(int _outlinewidth, bool _markselected, int _x,
+                                                   int _y) = 0;
   virtual void SelectionArcPathToRegion(int _width, int _x, int _y) = 0;
   virtual void SelectionPointPathToRegion(bool _selectionOutlineOnly) = 0;
-  virtual void DrawSelectionRectangle(const TRect& _rect, TColor _color, bool _selectionOutlineOnly) = 0;
-  virtual void DrawSelectionPolylineEx(std::span<const TPoint> _points, int _part, int _count, int _width) = 0;
-  virtual void DrawSelectionPolylineEx(std::span<const TPoint> _points, int _part, int _count, int _outlinewidth, bool _markselected) = 0;
-  virtual void DrawSelectionPolygonEx(std::span<const TPoint> _points, int _part, int _count, int _winding, bool _markselected) = 0;
+  virtual void DrawSelectionRectangle(const TRect& _rect, TColor _color,
+                                      bool _selectionOutlineOnly) = 0;
+  virtual void DrawSelectionPolylineEx(std::span<const TPoint> _points, int _part, int _count,
+                                       int _width) = 0;
+  virtual void DrawSelectionPolylineEx(std::span<const TPoint> _points, int _part, int _count,
+                                       int _outlinewidth, bool _markselected) = 0;
+  virtual void DrawSelectionPolygonEx(std::span<const TPoint> _points, int _part, int _count,
+                                      int _winding, bool _markselected) = 0;
   virtual void CreateSelectionRegion() = 0;
   virtual void DrawSelectionRegion(const TRect& _rect) = 0;
   virtual void DeleteSelectionRegion(const TRect& _rect) = 0;
-  virtual void DrawPolygonWithRegions(std::span<const TPoint> _points, int _part, int _count, int _winding) = 0;
-  virtual void SelectPolygonWithRegions(std::span<const TPoint> _points, int _part, int _count, int _winding) = 0;
+  virtual void DrawPolygonWithRegions(std::span<const TPoint> _points, int _part, int _count,
+                                      int _winding) = 0;
+  virtual void SelectPolygonWithRegions(std::span<const TPoint> _points, int _part, int _count,
+                                        int _winding) = 0;
   virtual bool InvalidateRect(HWND _handle, const TRect& _rect, bool _erase) = 0;
   virtual bool InvalidateRect(HWND _handle, bool _erase) = 0;
   virtual bool DrawSelection() = 0;
@@ -176,14 +196,18 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   virtual void StartZooming() = 0;
   virtual void DrawZoomingFrame(int _x1, int _y1, int _x2, int _y2) = 0;
   virtual void DrawZoomingLine(int _x1, int _y1, int _x2, int _y2) = 0;
-  virtual int StretchDIBits(int _destX, int _destY, int _destWidth, int _destHeight, int _srcX, int _srcY, int _srcWidth, int _srcHeight, const void* _bits, tagBITMAPINFO& _bitsInfo, std::uint32_t _usage, std::uint32_t _rop) = 0;
-  virtual void DrawEditingLines(std::span<const TPoint> _points, std::span<const int> _parts, int _count) = 0;
+  virtual int StretchDIBits(int _destX, int _destY, int _destWidth, int _destHeight, int _srcX,
+                            int _srcY, int _srcWidth, int _srcHeight, const void* _bits,
+                            tagBITMAPINFO& _bitsInfo, std::uint32_t _usage, std::uint32_t _rop) = 0;
+  virtual void DrawEditingLines(std::span<const TPoint> _points, std::span<const int> _parts,
+                                int _count) = 0;
   virtual TBitmap* GetBitmap() = 0;
   virtual void ReleaseBitmap(TBitmap* _bitmap) = 0;
   virtual TGIS_BitmapRef StartBitmapEdition() = 0;
   virtual void SaveBitmap(TGIS_BitmapRef _bitmap, bool _redraw) = 0;
   virtual HBITMAP GetHBitmap() = 0;
-  virtual bool PrepareGhostDevice(TGIS_GDI* _device, int _clientWidth, int _clientHeight, const TGIS_Extent& _oldExtent, const TGIS_Extent& _extent) = 0;
+  virtual bool PrepareGhostDevice(TGIS_GDI* _device, int _clientWidth, int _clientHeight,
+                                  const TGIS_Extent& _oldExtent, const TGIS_Extent& _extent) = 0;
   virtual void CleanGhostDevice() = 0;
   virtual void SetGhostFormat(int _width, int _height) = 0;
   virtual void LockTransparent(TGIS_GDI* _device, int _factorA, int _factorB, TColor _color) = 0;

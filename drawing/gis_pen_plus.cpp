@@ -68,8 +68,8 @@ TGIS_GdipPen* TGIS_PenPlus::SelectPen() {
     return nullptr;
   }
   if (!FPen || FChanged || FExSelected) {
-    auto pen = std::make_unique<TGIS_GdipPen>(GisPenNativeColor(FColor),
-                                              static_cast<float>(FWidth));
+    auto pen =
+        std::make_unique<TGIS_GdipPen>(GisPenNativeColor(FColor), static_cast<float>(FWidth));
     ApplyDashes(*pen);
     ApplyCapsAndJoin(*pen);
     FPen = std::move(pen);

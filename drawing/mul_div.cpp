@@ -1,7 +1,7 @@
+#include "drawing/mul_div.h"
+
 #include <cstdint>
 #include <cstdlib>
-
-#include "drawing/mul_div.h"
 
 int GisMulDiv(int a, int b, int c) {
   if (c == 0) return -1;

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPicture>
-
 #include <memory>
 #include <mutex>
 

@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QPainterPathStroker>
 #include <QPolygon>
-
 #include <algorithm>
 #include <cmath>
 
@@ -100,9 +99,9 @@ int DeviceContext::SelectClipRegion(const Region* region) {
 
 int DeviceContext::IntersectClipRect(const TRect& rect) {
   const Region limit(rect);
-  clip_ = clip_ ? clip_->Intersected(limit)
-                : Region(TRect{0, 0, TargetSize().width(), TargetSize().height()})
-                      .Intersected(limit);
+  clip_ = clip_
+              ? clip_->Intersected(limit)
+              : Region(TRect{0, 0, TargetSize().width(), TargetSize().height()}).Intersected(limit);
   return clip_->Type();
 }
 
@@ -170,7 +169,8 @@ void DeviceContext::LineTo(int x, int y) {
   const TPoint from = position_;
   position_ = {x, y};
   if (Recording()) {
-    if (path_->elementCount() == 0 || path_->currentPosition() != transform_.map(QPointF(from.X, from.Y))) {
+    if (path_->elementCount() == 0 ||
+        path_->currentPosition() != transform_.map(QPointF(from.X, from.Y))) {
       path_->moveTo(transform_.map(QPointF(from.X, from.Y)));
     }
     path_->lineTo(transform_.map(QPointF(x, y)));
@@ -446,14 +446,12 @@ std::optional<Region> DeviceContext::PathToRegion() {
 
 void DeviceContext::DrawImage(const TRect& dest, const QImage& image, const QRect& source) {
   if (image.isNull()) return;
-  Paint([&](QPainter& painter) { painter.drawImage(QRectFromTRect(dest), image, source); },
-        false);
+  Paint([&](QPainter& painter) { painter.drawImage(QRectFromTRect(dest), image, source); }, false);
 }
 
 void DeviceContext::DrawGraphic(const TRect& dest, const Graphic& graphic) {
   if (graphic.Empty()) return;
-  Paint([&](QPainter& painter) { graphic.DrawInto(painter, QRectF(QRectFromTRect(dest))); },
-        false);
+  Paint([&](QPainter& painter) { graphic.DrawInto(painter, QRectF(QRectFromTRect(dest))); }, false);
 }
 
 }  // namespace platform::gdi

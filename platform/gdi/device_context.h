@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QPicture>
 #include <QTransform>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +21,12 @@ namespace platform::gdi {
 // Background modes and text-alignment flags.
 enum BackgroundMode : int { kTransparent = 1, kOpaque = 2 };
 enum TextAlignFlags : std::uint32_t {
-  kTaLeft = 0, kTaRight = 2, kTaCenter = 6, kTaTop = 0, kTaBottom = 8, kTaBaseline = 24,
+  kTaLeft = 0,
+  kTaRight = 2,
+  kTaCenter = 6,
+  kTaTop = 0,
+  kTaBottom = 8,
+  kTaBaseline = 24,
   kTaRtlReading = 0x100
 };
 // Kinds of context, as object-type queries report them.

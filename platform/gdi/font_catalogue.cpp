@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QList>
 #include <QString>
-
 #include <array>
 #include <string_view>
 

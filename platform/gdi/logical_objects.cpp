@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QVector>
-
 #include <cstdlib>
 
 #include "platform/gdi/colorref.h"

@@ -3,7 +3,6 @@
 #include <QBrush>
 #include <QFont>
 #include <QPen>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,10 +13,22 @@
 namespace platform::gdi {
 
 // Brush styles, hatch indices, pen styles and flags in the numbering the drawing tools keep.
-enum BrushStyle : std::uint32_t { kBrushSolid = 0, kBrushNull = 1, kBrushHatched = 2, kBrushPattern = 3 };
+enum BrushStyle : std::uint32_t {
+  kBrushSolid = 0,
+  kBrushNull = 1,
+  kBrushHatched = 2,
+  kBrushPattern = 3
+};
 enum PenStyle : int {
-  kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4,
-  kPenNull = 5, kPenInsideFrame = 6, kPenUserStyle = 7, kPenAlternate = 8
+  kPenSolid = 0,
+  kPenDash = 1,
+  kPenDot = 2,
+  kPenDashDot = 3,
+  kPenDashDotDot = 4,
+  kPenNull = 5,
+  kPenInsideFrame = 6,
+  kPenUserStyle = 7,
+  kPenAlternate = 8
 };
 inline constexpr int kPenStyleMask = 0x0F;
 inline constexpr int kPenEndCapRound = 0x000, kPenEndCapSquare = 0x100, kPenEndCapFlat = 0x200;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPicture>
-
 #include <memory>
 
 #include "platform/gdi/graphic.h"

@@ -33,9 +33,7 @@ class Region {
   Region Intersected(const Region& other) const {
     return Region(region_.intersected(other.region_));
   }
-  Region Subtracted(const Region& other) const {
-    return Region(region_.subtracted(other.region_));
-  }
+  Region Subtracted(const Region& other) const { return Region(region_.subtracted(other.region_)); }
   Region Translated(int dx, int dy) const { return Region(region_.translated(dx, dy)); }
 
   const QRegion& AsQRegion() const { return region_; }

@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QPicture>
 #include <QTransform>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "platform/image/jpeg_decoder.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "platform/image/picture_limits.h"
 

@@ -1,7 +1,6 @@
-#include "drawing/gdi_factory.h"
-
 #include <gtest/gtest.h>
 
+#include "drawing/gdi_factory.h"
 #include "drawing/gis_metafile.h"
 #include "drawing/screen_points.h"
 #include "recording_device.h"

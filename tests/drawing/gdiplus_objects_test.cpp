@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <memory>
 #include <string>
 
@@ -21,9 +20,7 @@ TEST(GdipFont, MissingFamilyFallsBackToTheSharedGenericFamily) {
   EXPECT_EQ(font.FontFamily(), TGIS_GdipFontFamily::GenericSansSerif());
   EXPECT_FALSE(font.OwnsFontFamily());
   EXPECT_FLOAT_EQ(font.EmSize(), 12.0f);
-  {
-    TGIS_GdipFont other("Also Missing", 9, 0, gisGdipUnitPoint);
-  }
+  { TGIS_GdipFont other("Also Missing", 9, 0, gisGdipUnitPoint); }
   // Destroying fonts that use the shared family leaves it intact.
   EXPECT_NE(TGIS_GdipFontFamily::GenericSansSerif()->Native(), nullptr);
 

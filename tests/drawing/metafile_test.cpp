@@ -1,10 +1,9 @@
-#include "drawing/gis_metafile.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
+#include "drawing/gis_metafile.h"
 #include "platform/gdi/canvas.h"
 
 namespace {

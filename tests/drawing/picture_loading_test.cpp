@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QImage>
-
-#include <zlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -134,15 +132,16 @@ TEST(PictureLoader, PicksTheFormatByExtension) {
 class PictureFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("corvaxa_pictures_" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("corvaxa_pictures_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::filesystem::path path = folder / name;
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
   std::filesystem::path folder;

@@ -1,9 +1,8 @@
 // Drawing needs a Qt application object for fonts and pictures. Tests draw offscreen, so they
 // run the same with or without a display.
-#include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
 
@@ -24,7 +23,6 @@ class QtApplicationEnvironment : public ::testing::Environment {
   std::unique_ptr<QGuiApplication> app_;
 };
 
-const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace {
 
 int CodePoints(const std::string& text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(),
-                                        [](char c) { return (c & 0xC0) != 0x80; }));
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -76,8 +76,8 @@ int TGIS_RecordingGDI::TextWidth(const std::string& _str) {
   return CodePoints(_str) * kCharWidth;
 }
 
-void TGIS_RecordingGDI::DrawText(const std::string& _txt, TRect& _rect, int _align,
-                                 double _angle, TPoint _origin, bool _shadow, bool _draw) {
+void TGIS_RecordingGDI::DrawText(const std::string& _txt, TRect& _rect, int _align, double _angle,
+                                 TPoint _origin, bool _shadow, bool _draw) {
   Record("DrawText", _txt, _rect, _align, _angle, _origin, _shadow, _draw);
   if (_draw) return;
   int widest = 0, lines = 0;
