@@ -31,10 +31,12 @@ gdi::HFONT TGIS_Font32::MakeFont() {
   font.quality = 3;
   font.pitch_and_family = FPitch == fpVariable ? 2 : FPitch == fpFixed ? 1 : 0;
   // A set the face does not offer becomes the last set it offers, so the text that is drawn is
-  // the text the face can show; a face that is not found gives the default set.
-  const std::vector<std::uint8_t> sets = gdi::FaceCharsets(FName);
-  if (std::find(sets.begin(), sets.end(), FCharset) == sets.end()) {
-    FCharset = sets.empty() ? 1 : sets.back();
+  // the text the face can show. A face that is not installed is drawn in the default face, whose
+  // sets count then: the font always reports a real set, never "default", which would let the
+  // label layout guess a right-to-left reading.
+  const std::vector<std::uint8_t> sets = gdi::FaceCharsets(font.face);
+  if (!sets.empty() && std::find(sets.begin(), sets.end(), FCharset) == sets.end()) {
+    FCharset = sets.back();
     st.Charset = FCharset;
   }
   font.charset = FCharset;

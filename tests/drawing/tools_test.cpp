@@ -95,6 +95,11 @@ TEST(Font32, CharacterSetTheFaceLacksBecomesItsLastSetNeverTheDefaultSet) {
 
   font.SetName("default");
   EXPECT_EQ(font.SelectFont(&dc)->face, platform::gdi::DefaultFace());
+
+  TGIS_Font32 unknown(96);
+  unknown.SetName("No Such Face 123");
+  EXPECT_EQ(unknown.SelectFont(&dc)->charset, 0);
+  EXPECT_EQ(unknown.Charset(), 0);
 }
 
 TEST(Brush, HatchAndPatternStyles) {
