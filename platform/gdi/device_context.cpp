@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/gdi/colorref.h"
 #include "platform/gdi/font_catalogue.h"
@@ -35,10 +36,23 @@ HFONT DefaultFont() {
   return font;
 }
 
-QPolygon QPolygonOf(const TPoint* points, int count) {
-  QPolygon polygon(count);
-  for (int i = 0; i < count; ++i) polygon.setPoint(i, points[i].X, points[i].Y);
+QPolygon QPolygonOf(std::span<const TPoint> points) {
+  QPolygon polygon(static_cast<int>(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    polygon.setPoint(static_cast<int>(i), points[i].X, points[i].Y);
+  }
   return polygon;
+}
+
+// Every count is at least 0 and together they stay within the points.
+bool PartsFit(std::span<const TPoint> points, std::span<const int> counts) {
+  std::size_t total = 0;
+  for (const int count : counts) {
+    if (count < 0) return false;
+    total += static_cast<std::size_t>(count);
+    if (total > points.size()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -184,53 +198,51 @@ void DeviceContext::LineTo(int x, int y) {
   });
 }
 
-void DeviceContext::Polyline(const TPoint* points, int count) {
-  if (points == nullptr || count < 2) return;
+void DeviceContext::Polyline(std::span<const TPoint> points) {
+  if (points.size() < 2) return;
+  const QPolygon polygon = QPolygonOf(points);
   if (Recording()) {
     QPainterPath part;
-    part.addPolygon(QPolygonOf(points, count));
+    part.addPolygon(polygon);
     path_->addPath(Transformed(part));
     return;
   }
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
-  const QPolygon polygon = QPolygonOf(points, count);
   Paint([&](QPainter& painter) {
     painter.setPen(pen);
     painter.drawPolyline(polygon);
   });
 }
 
-void DeviceContext::PolyPolyline(const TPoint* points, const int* counts, int parts) {
-  if (points == nullptr || counts == nullptr) return;
-  int start = 0;
-  for (int i = 0; i < parts; ++i) {
-    if (counts[i] < 0) return;
-    Polyline(points + start, counts[i]);
-    start += counts[i];
+void DeviceContext::PolyPolyline(std::span<const TPoint> points, std::span<const int> counts) {
+  if (!PartsFit(points, counts)) return;
+  std::size_t start = 0;
+  for (const int count : counts) {
+    Polyline(points.subspan(start, static_cast<std::size_t>(count)));
+    start += static_cast<std::size_t>(count);
   }
 }
 
-void DeviceContext::Polygon(const TPoint* points, int count) {
-  if (points == nullptr || count < 2) return;
-  const int counts[] = {count};
-  PolyPolygon(points, counts, 1);
+void DeviceContext::Polygon(std::span<const TPoint> points) {
+  if (points.size() < 2) return;
+  const int counts[] = {static_cast<int>(std::min<std::size_t>(points.size(), INT32_MAX))};
+  PolyPolygon(points, counts);
 }
 
-void DeviceContext::PolyPolygon(const TPoint* points, const int* counts, int parts) {
-  if (points == nullptr || counts == nullptr || parts <= 0) return;
+void DeviceContext::PolyPolygon(std::span<const TPoint> points, std::span<const int> counts) {
+  if (counts.empty() || !PartsFit(points, counts)) return;
   QPainterPath path;
   path.setFillRule(fill_mode_ == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  int start = 0;
-  for (int i = 0; i < parts; ++i) {
-    if (counts[i] < 0) return;
-    if (counts[i] >= 2) {
-      QPolygon ring = QPolygonOf(points + start, counts[i]);
-      ring << ring.first();
-      path.addPolygon(ring);
-      path.closeSubpath();
-    }
-    start += counts[i];
+  std::size_t start = 0;
+  for (const int count : counts) {
+    const auto part = points.subspan(start, static_cast<std::size_t>(count));
+    start += part.size();
+    if (part.size() < 2) continue;
+    QPolygon ring = QPolygonOf(part);
+    ring << ring.first();
+    path.addPolygon(ring);
+    path.closeSubpath();
   }
   if (Recording()) {
     path_->addPath(Transformed(path));

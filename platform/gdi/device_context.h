@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/gdi/graphic.h"
@@ -98,10 +99,12 @@ class DeviceContext {
   // Lines and areas with the selected pen and brush. While a path is open they are recorded
   // into the path instead.
   void LineTo(int x, int y);
-  void Polyline(const TPoint* points, int count);
-  void PolyPolyline(const TPoint* points, const int* counts, int parts);
-  void Polygon(const TPoint* points, int count);
-  void PolyPolygon(const TPoint* points, const int* counts, int parts);
+  // Parts follow one another in `points`, `counts` giving their sizes; a list whose counts are
+  // negative or run past the points draws nothing.
+  void Polyline(std::span<const TPoint> points);
+  void PolyPolyline(std::span<const TPoint> points, std::span<const int> counts);
+  void Polygon(std::span<const TPoint> points);
+  void PolyPolygon(std::span<const TPoint> points, std::span<const int> counts);
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
   void Pie(const QRectF& box, double start_degrees, double sweep_degrees);

@@ -102,6 +102,22 @@ TEST(DeviceContext, TwentyFourBitScanLineAfterRedReadsBlueGreenRedBytes) {
   EXPECT_EQ(row[2], 0xFF);
 }
 
+TEST(DeviceContext, PartCountsThatRunPastThePointsDrawNothing) {
+  auto image = WhiteImage(20, 20, QImage::Format_RGB32);
+  DeviceContext dc(image);
+  const TPoint points[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
+  const int too_many[] = {3, 3};
+  const int negative[] = {-1, 5};
+  dc.PolyPolygon(points, too_many);
+  dc.PolyPolyline(points, negative);
+  EXPECT_EQ(*image, *WhiteImage(20, 20, QImage::Format_RGB32));
+  const int two_parts[] = {2, 2};
+  dc.PolyPolyline(points, two_parts);
+  EXPECT_TRUE(Inked(*image, 5, 2));
+  EXPECT_TRUE(Inked(*image, 5, 12));
+  EXPECT_FALSE(Inked(*image, 12, 5));
+}
+
 TEST(DeviceContext, ClipRegionLimitsDrawingAndReportsItsBox) {
   auto image = WhiteImage(20, 20, QImage::Format_RGB32);
   DeviceContext dc(image);
@@ -123,7 +139,7 @@ TEST(DeviceContext, PathBracketRecordsInsteadOfDrawing) {
   DeviceContext dc(image);
   dc.BeginPath();
   const TPoint square[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
-  dc.Polygon(square, 4);
+  dc.Polygon(square);
   dc.EndPath();
   EXPECT_FALSE(Inked(*image, 5, 5));
   const auto region = dc.PathToRegion();
@@ -141,7 +157,7 @@ TEST(DeviceContext, WidenedPathBecomesTheStrokeOutline) {
   dc.SelectPen(std::make_shared<const PenObject>(wide));
   dc.BeginPath();
   const TPoint line[] = {{5, 20}, {35, 20}};
-  dc.Polyline(line, 2);
+  dc.Polyline(line);
   dc.EndPath();
   ASSERT_TRUE(dc.WidenPath());
   const auto region = dc.PathToRegion();
