@@ -21,7 +21,8 @@ foreach(source ${fuzz_sources})
   target_link_libraries(${name}_replay PRIVATE ${fuzz_engine_libraries})
   add_test(NAME fuzz.${name}
            COMMAND ${name}_replay ${CMAKE_CURRENT_LIST_DIR}/corpus/${name})
-  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+  # Picture readers need a Qt platform, and none is on screen in CI.
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   if(CORVAXA_FUZZ)
     add_executable(${name}_fuzzer ${source})
     target_link_libraries(${name}_fuzzer PRIVATE ${fuzz_engine_libraries})

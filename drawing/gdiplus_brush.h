@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QBrush>
+#include <optional>
+
+#include "drawing/gdiplus_object.h"
+#include "drawing/vcl_types.h"
+
+class TGIS_GdipImage;
+
+// A GDI+ brush; its three kinds differ only in how they are made.
+class TGIS_GdipBrush : public TGIS_GdipObject {
+ public:
+  const QBrush* Native() const { return nativeBrush ? &*nativeBrush : nullptr; }
+
+ protected:
+  std::optional<QBrush> nativeBrush;
+};
+
+class TGIS_GdipSolidBrush : public TGIS_GdipBrush {
+ public:
+  explicit TGIS_GdipSolidBrush(TColor _color);
+};
+
+// Hatch lines in the foreground colour over a fully transparent background; `_backColor` is not
+// used. Hatch styles beyond the first six are drawn as horizontal lines.
+class TGIS_GdipHatchBrush : public TGIS_GdipBrush {
+ public:
+  TGIS_GdipHatchBrush(TGIS_GdipHatchStyle _hatchStyle, TColor _foreColor, TColor _backColor);
+};
+
+// The image tiled from the origin.
+class TGIS_GdipTextureBrush : public TGIS_GdipBrush {
+ public:
+  explicit TGIS_GdipTextureBrush(const TGIS_GdipImage* _image);
+};

@@ -1,0 +1,253 @@
+#include "drawing/gdiplus_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drawing/gdiplus_conversions.h"
+#include "platform/gdi/bitmap_handles.h"
+#include "platform/gdi/image_graphic.h"
+#include "platform/image/picture_loader.h"
+
+namespace {
+
+int GdipFormatOf(const QImage& image) {
+  switch (image.format()) {
+    case QImage::Format_BGR888:
+    case QImage::Format_RGB888:
+      return gisGdipPixelFormat24bppRGB;
+    case QImage::Format_RGB32:
+      return 0x22009;  // 32-bit RGB
+    default:
+      return gisGdipPixelFormat32bppARGB;
+  }
+}
+
+std::optional<QImage::Format> QtFormatOf(int gdip_format) {
+  switch (gdip_format) {
+    case gisGdipPixelFormat24bppRGB:
+      return QImage::Format_BGR888;
+    case 0x22009:
+      return QImage::Format_RGB32;
+    case gisGdipPixelFormat32bppARGB:
+      return QImage::Format_ARGB32;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::shared_ptr<QImage> ImageOf(std::unique_ptr<platform::gdi::Graphic> graphic) {
+  if (!graphic) return nullptr;
+  if (auto* image = dynamic_cast<platform::gdi::ImageGraphic*>(graphic.get())) {
+    QImage pixels = image->Image();
+    if (graphic->GraphicKind() == platform::gdi::Graphic::Kind::Jpeg) {
+      pixels = pixels.convertToFormat(QImage::Format_BGR888);
+    } else {
+      pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+    }
+    return std::make_shared<QImage>(std::move(pixels));
+  }
+  if (auto* bitmap = dynamic_cast<platform::gdi::Bitmap*>(graphic.get())) {
+    return std::make_shared<QImage>(bitmap->Pixels()->copy());
+  }
+  return nullptr;
+}
+
+platform::image::PictureFormat SniffFormat(std::span<const std::uint8_t> bytes) {
+  using platform::image::PictureFormat;
+  auto starts = [&](std::initializer_list<std::uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+  };
+  if (starts({0x89, 'P', 'N', 'G'})) return PictureFormat::Png;
+  if (starts({0xFF, 0xD8, 0xFF})) return PictureFormat::Jpeg;
+  if (starts({'B', 'M'})) return PictureFormat::Bmp;
+  if (starts({0, 0, 1, 0})) return PictureFormat::Icon;
+  return PictureFormat::Unknown;
+}
+
+}  // namespace
+
+void TGIS_GdipImageAttributes::SetColorMatrix(const TGIS_GdipColorMatrix& _newColorMatrix,
+                                              TGIS_GdipColorMatrixFlags, TGIS_GdipColorAdjustType) {
+  matrix = _newColorMatrix;
+  Record(TGIS_GdipStatus::Ok);
+}
+
+void TGIS_GdipImageAttributes::SetColorKey(TColor _colorLow, TColor _colorHigh,
+                                           TGIS_GdipColorAdjustType) {
+  colorKey = std::make_pair(GisGdipArgb(_colorLow), GisGdipArgb(_colorHigh));
+  Record(TGIS_GdipStatus::Ok);
+}
+
+QImage TGIS_GdipImageAttributes::Apply(const QImage& image) const {
+  QImage result = image.convertToFormat(QImage::Format_ARGB32);
+  if (!matrix && !colorKey) return result;
+  for (int y = 0; y < result.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < result.width(); ++x) {
+      QRgb& px = row[x];
+      if (colorKey) {
+        const auto inside = [&](int shift) {
+          const int v = (px >> shift) & 0xFF;
+          return v >= static_cast<int>((colorKey->first >> shift) & 0xFF) &&
+                 v <= static_cast<int>((colorKey->second >> shift) & 0xFF);
+        };
+        if (inside(16) && inside(8) && inside(0)) {
+          px = 0;
+          continue;
+        }
+      }
+      if (matrix) {
+        const float in[5] = {qRed(px) / 255.0f, qGreen(px) / 255.0f, qBlue(px) / 255.0f,
+                             qAlpha(px) / 255.0f, 1.0f};
+        int out[4];
+        for (int c = 0; c < 4; ++c) {
+          float v = 0;
+          for (int r = 0; r < 5; ++r) v += in[r] * matrix->m[r][c];
+          out[c] = std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255);
+        }
+        px = qRgba(out[0], out[1], out[2], out[3]);
+      }
+    }
+  }
+  return result;
+}
+
+std::uint32_t TGIS_GdipImage::Width() {
+  if (!Record(nativeImage || nativePicture ? TGIS_GdipStatus::Ok
+                                           : TGIS_GdipStatus::InvalidParameter)) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(nativeImage ? nativeImage->width() : frame.width());
+}
+
+std::uint32_t TGIS_GdipImage::Height() {
+  if (!Record(nativeImage || nativePicture ? TGIS_GdipStatus::Ok
+                                           : TGIS_GdipStatus::InvalidParameter)) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(nativeImage ? nativeImage->height() : frame.height());
+}
+
+int TGIS_GdipImage::PixelFormat() {
+  if (!Record(nativeImage || nativePicture ? TGIS_GdipStatus::Ok
+                                           : TGIS_GdipStatus::InvalidParameter)) {
+    return 0;
+  }
+  return nativeImage ? GdipFormatOf(*nativeImage) : gisGdipPixelFormat32bppARGB;
+}
+
+TGIS_GdipBitmap::TGIS_GdipBitmap(const std::string& _filename) {
+  using platform::image::PictureFormat;
+  const PictureFormat format = platform::image::PictureFormatOfPath(_filename);
+  nativeImage = ImageOf(platform::image::LoadPicture(_filename));
+  if (nativeImage) {
+    Record(TGIS_GdipStatus::Ok);
+  } else {
+    Record(format == PictureFormat::Unknown || format == PictureFormat::Metafile
+               ? TGIS_GdipStatus::UnknownImageFormat
+               : TGIS_GdipStatus::InvalidParameter);
+  }
+}
+
+TGIS_GdipBitmap::TGIS_GdipBitmap(std::span<const std::uint8_t> _stream) {
+  const auto format = SniffFormat(_stream);
+  nativeImage = ImageOf(platform::image::DecodePicture(format, _stream.data(), _stream.size()));
+  Record(nativeImage                                         ? TGIS_GdipStatus::Ok
+         : format == platform::image::PictureFormat::Unknown ? TGIS_GdipStatus::UnknownImageFormat
+                                                             : TGIS_GdipStatus::InvalidParameter);
+}
+
+TGIS_GdipBitmap::TGIS_GdipBitmap(int _width, int _height) {
+  if (_width <= 0 || _height <= 0) {
+    Record(TGIS_GdipStatus::InvalidParameter);
+    return;
+  }
+  auto image = std::make_shared<QImage>(_width, _height, QImage::Format_ARGB32);
+  if (image->isNull()) {
+    Record(TGIS_GdipStatus::OutOfMemory);
+    return;
+  }
+  image->fill(Qt::transparent);
+  nativeImage = std::move(image);
+  Record(TGIS_GdipStatus::Ok);
+}
+
+TGIS_GdipBitmap::TGIS_GdipBitmap(HBITMAP _hbm, std::uintptr_t) {
+  const auto pixels = platform::gdi::BitmapPixelsFromHandle(_hbm);
+  if (!pixels || pixels->isNull()) {
+    Record(TGIS_GdipStatus::InvalidParameter);
+    return;
+  }
+  nativeImage = std::make_shared<QImage>(pixels->convertToFormat(QImage::Format_RGB32));
+  Record(TGIS_GdipStatus::Ok);
+}
+
+TGIS_GdipBitmapData TGIS_GdipBitmap::LockBits(const TRect& _rect, unsigned _flags, int _format) {
+  TGIS_GdipBitmapData data;
+  const QRect area(_rect.Left, _rect.Top, _rect.Right, _rect.Bottom);
+  const auto qt_format = QtFormatOf(_format);
+  if (!nativeImage || lock || !qt_format || area.isEmpty() || !nativeImage->rect().contains(area)) {
+    Record(lock ? TGIS_GdipStatus::WrongState : TGIS_GdipStatus::InvalidParameter);
+    return data;
+  }
+  Lock held{area, _flags, _format, nullptr};
+  QImage* rows = nativeImage.get();
+  QPoint origin = area.topLeft();
+  if (*qt_format != nativeImage->format()) {
+    held.copy = std::make_shared<QImage>(nativeImage->copy(area).convertToFormat(*qt_format));
+    rows = held.copy.get();
+    origin = {0, 0};
+  }
+  data.Width = static_cast<std::uint32_t>(area.width());
+  data.Height = static_cast<std::uint32_t>(area.height());
+  data.Stride = static_cast<std::int32_t>(rows->bytesPerLine());
+  data.PixelFormat = _format;
+  data.Scan0 = rows->scanLine(origin.y()) + origin.x() * (rows->depth() / 8);
+  lock = std::move(held);
+  Record(TGIS_GdipStatus::Ok);
+  return data;
+}
+
+void TGIS_GdipBitmap::UnlockBits(const TGIS_GdipBitmapData& _lockedBitmapData) {
+  if (!nativeImage || !lock || _lockedBitmapData.Scan0 == nullptr) {
+    Record(TGIS_GdipStatus::WrongState);
+    return;
+  }
+  if (lock->copy && (lock->flags & gisGdipImageLockModeWrite)) {
+    const QImage back = lock->copy->convertToFormat(nativeImage->format());
+    for (int y = 0; y < back.height(); ++y) {
+      std::memcpy(nativeImage->scanLine(lock->area.top() + y) +
+                      lock->area.left() * (nativeImage->depth() / 8),
+                  back.constScanLine(y),
+                  static_cast<std::size_t>(lock->area.width() * (nativeImage->depth() / 8)));
+    }
+  }
+  lock.reset();
+  Record(TGIS_GdipStatus::Ok);
+}
+
+void TGIS_GdipBitmap::SetResolution(float _dpi) {
+  if (!nativeImage || !(_dpi > 0)) {
+    Record(TGIS_GdipStatus::InvalidParameter);
+    return;
+  }
+  const int per_metre = static_cast<int>(_dpi / 0.0254 + 0.5);
+  nativeImage->setDotsPerMeterX(per_metre);
+  nativeImage->setDotsPerMeterY(per_metre);
+  Record(TGIS_GdipStatus::Ok);
+}
+
+TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t, const TGIS_GdipWmfPlaceableFileHeader&, bool) {
+  Record(TGIS_GdipStatus::UnknownImageFormat);
+}
+
+TGIS_GdipMetafile::TGIS_GdipMetafile(HDC, const TRect& _frame, TGIS_GdipUnit, int) {
+  const QRect area = GisGdipRectI(_frame);
+  if (area.width() <= 0 || area.height() <= 0) {
+    Record(TGIS_GdipStatus::InvalidParameter);
+    return;
+  }
+  nativePicture = std::make_shared<QPicture>();
+  frame = area.size();
+  Record(TGIS_GdipStatus::Ok);
+}

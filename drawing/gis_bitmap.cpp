@@ -1,0 +1,57 @@
+#include "drawing/gis_bitmap.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include "drawing/gdiplus_image.h"
+#include "foundation/exception.h"
+#include "foundation/paths.h"
+#include "foundation/resource_text.h"
+#include "platform/gdi/image_graphic.h"
+#include "platform/image/picture_loader.h"
+
+namespace {
+
+void TakePicture(TBitmap& target, const platform::gdi::Graphic& picture) {
+  if (const auto* bitmap = dynamic_cast<const platform::gdi::Bitmap*>(&picture)) {
+    target.Assign(*bitmap);
+    return;
+  }
+  const auto* image = dynamic_cast<const platform::gdi::ImageGraphic*>(&picture);
+  const bool alpha = image && image->Image().hasAlphaChannel();
+  target.SetSize(0, 0);
+  target.SetPixelFormat(alpha ? platform::gdi::PixelFormat::pfARGB
+                              : platform::gdi::PixelFormat::pf24bit);
+  if (image)
+    *target.Pixels() = image->Image().convertToFormat(platform::gdi::QtFormatOf(target.Format()));
+}
+
+}  // namespace
+
+void TGIS_Bitmap::LoadFromFile(const std::string& _path) {
+  const std::string path = GisAbsolutePath("", _path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, ENOENT);
+  }
+  const std::unique_ptr<platform::gdi::Graphic> picture = platform::image::LoadPicture(path);
+  if (!picture) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), path, 0);
+  TakePicture(*this, *picture);
+  FPath = path;
+}
+
+void TGIS_Bitmap::LoadFromStream(std::span<const std::uint8_t> _stream) {
+  const TGIS_GdipBitmap decoded(_stream);
+  if (decoded.Pixels() == nullptr) {
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), "", 0);
+  }
+  const platform::gdi::ImageGraphic image(platform::gdi::Graphic::Kind::Png, *decoded.Pixels());
+  TakePicture(*this, image);
+  FPath.clear();
+}
+
+void TGIS_Bitmap::Assign(const TBitmap& _source) {
+  TBitmap::Assign(_source);
+  const auto* source = dynamic_cast<const TGIS_Bitmap*>(&_source);
+  FPath = source ? source->FPath : std::string();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "drawing/vcl_types.h"
+
+// A bitmap that remembers the file it was loaded from.
+class TGIS_Bitmap : public TBitmap {
+ public:
+  TGIS_Bitmap() = default;
+
+  const std::string& Path() const { return FPath; }
+
+  // Loads a PNG, JPEG, BMP or ICO file (picked by its extension) into this bitmap; Path becomes
+  // the absolute path. A missing file raises GIS_RS_ERR_FILEREAD, a file that cannot be decoded
+  // (metafiles among them) GIS_RS_ERR_FILEBADFORMAT.
+  void LoadFromFile(const std::string& _path);
+  // Loads a picture held in memory, its kind found from its first bytes; Path is cleared.
+  void LoadFromStream(std::span<const std::uint8_t> _stream);
+  // Copies the pixels; Path is copied from another TGIS_Bitmap and cleared otherwise.
+  void Assign(const TBitmap& _source);
+
+ private:
+  std::string FPath;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "drawing/vcl_types.h"
+#include "foundation/object.h"
+#include "platform/gdi/recorded_picture.h"
+
+// A metafile with its recording canvas and the file it came from. Recording is opened with
+// CreateCanvas and completed with PostCanvas (or any change of size, or Assign).
+class TGIS_Metafile : public TGIS_Object {
+ public:
+  TGIS_Metafile();
+  ~TGIS_Metafile() override;
+
+  platform::gdi::RecordedPicture* Metafile() const { return FMetafile.get(); }
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  // Setting either closes an open canvas first; the recording so far stays.
+  void SetWidth(int _value);
+  void SetHeight(int _value);
+  const std::string& Path() const { return FPath; }
+
+  // Opens a recording canvas of Width x Height pixels when a metafile exists and none is open.
+  // The reference context is not needed here.
+  void CreateCanvas(HDC _dc);
+  void PostCanvas();
+  // Takes the source's recording, path and size; without a source (or its metafile) this object
+  // drops its own metafile, and later loads and saves do nothing.
+  void Assign(TGIS_Metafile* _source);
+  // Metafile files cannot be read on this platform: with a metafile this raises
+  // GIS_RS_ERR_FILEBADFORMAT for the absolute path; without one it does nothing.
+  void LoadFromFile(const std::string& _path);
+
+ private:
+  std::unique_ptr<platform::gdi::RecordedPicture> FMetafile;
+  std::string FPath;
+  std::unique_ptr<TCanvas> FCanvas;
+  int FWidth = 0;
+  int FHeight = 0;
+};
+
+// The metafile's size in pixels at 96 dots per inch.
+int GisMetafileWidthPx(const TGIS_Metafile& _metafile);
+int GisMetafileHeightPx(const TGIS_Metafile& _metafile);

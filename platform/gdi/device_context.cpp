@@ -1,0 +1,469 @@
+#include "platform/gdi/device_context.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainterPathStroker>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/gdi/colorref.h"
+#include "platform/gdi/font_catalogue.h"
+#include "platform/gdi/raster_op.h"
+
+namespace platform::gdi {
+namespace {
+
+HPEN DefaultPen() {
+  static const HPEN pen = std::make_shared<const PenObject>();
+  return pen;
+}
+
+HBRUSH DefaultBrush() {
+  static const HBRUSH brush =
+      std::make_shared<const BrushObject>(BrushObject{{kBrushSolid, 0xFFFFFF, 0}});
+  return brush;
+}
+
+HFONT DefaultFont() {
+  static const HFONT font = [] {
+    FontObject f;
+    f.height = -13;
+    f.face = DefaultFace();
+    return std::make_shared<const FontObject>(f);
+  }();
+  return font;
+}
+
+QPolygon QPolygonOf(std::span<const TPoint> points) {
+  QPolygon polygon(static_cast<int>(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    polygon.setPoint(static_cast<int>(i), points[i].X, points[i].Y);
+  }
+  return polygon;
+}
+
+// Every count is at least 0 and together they stay within the points.
+bool PartsFit(std::span<const TPoint> points, std::span<const int> counts) {
+  std::size_t total = 0;
+  for (const int count : counts) {
+    if (count < 0) return false;
+    total += static_cast<std::size_t>(count);
+    if (total > points.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DeviceContext::DeviceContext(std::shared_ptr<QImage> image)
+    : image_(std::move(image)), pen_(DefaultPen()), brush_(DefaultBrush()), font_(DefaultFont()) {}
+
+DeviceContext::DeviceContext(std::shared_ptr<QPicture> picture, QSize frame)
+    : picture_(std::move(picture)),
+      frame_(frame),
+      pen_(DefaultPen()),
+      brush_(DefaultBrush()),
+      font_(DefaultFont()) {
+  // A picture records only through one painter session; it stays open until the recording ends.
+  if (picture_) recorder_ = std::make_unique<QPainter>(picture_.get());
+}
+
+DeviceContext::~DeviceContext() { FinishRecording(); }
+
+void DeviceContext::FinishRecording() {
+  if (recorder_) {
+    recorder_->end();
+    recorder_.reset();
+  }
+}
+
+QSize DeviceContext::TargetSize() const {
+  if (image_) return image_->size();
+  return frame_;
+}
+
+int DeviceContext::SetRop2(int rop2) { return std::exchange(rop2_, rop2); }
+int DeviceContext::SetBkMode(int mode) { return std::exchange(bk_mode_, mode); }
+std::uint32_t DeviceContext::SetBkColor(std::uint32_t c) { return std::exchange(bk_color_, c); }
+std::uint32_t DeviceContext::SetTextColor(std::uint32_t c) { return std::exchange(text_color_, c); }
+std::uint32_t DeviceContext::SetTextAlign(std::uint32_t f) { return std::exchange(text_align_, f); }
+int DeviceContext::SetPolyFillMode(int mode) { return std::exchange(fill_mode_, mode); }
+TPoint DeviceContext::SetBrushOrg(TPoint origin) { return std::exchange(brush_org_, origin); }
+
+HPEN DeviceContext::SelectPen(HPEN pen) {
+  return std::exchange(pen_, pen ? std::move(pen) : DefaultPen());
+}
+HBRUSH DeviceContext::SelectBrush(HBRUSH brush) {
+  return std::exchange(brush_, brush ? std::move(brush) : DefaultBrush());
+}
+HFONT DeviceContext::SelectFont(HFONT font) {
+  return std::exchange(font_, font ? std::move(font) : DefaultFont());
+}
+
+int DeviceContext::SelectClipRegion(const Region* region) {
+  if (region) {
+    clip_ = *region;
+    return clip_->Type();
+  }
+  clip_.reset();
+  return kSimpleRegion;
+}
+
+int DeviceContext::IntersectClipRect(const TRect& rect) {
+  const Region limit(rect);
+  clip_ = clip_
+              ? clip_->Intersected(limit)
+              : Region(TRect{0, 0, TargetSize().width(), TargetSize().height()}).Intersected(limit);
+  return clip_->Type();
+}
+
+int DeviceContext::ClipBox(TRect& rect) const {
+  if (clip_) {
+    rect = clip_->Bounds();
+    return clip_->Type();
+  }
+  rect = {0, 0, TargetSize().width(), TargetSize().height()};
+  return kSimpleRegion;
+}
+
+void DeviceContext::Paint(const std::function<void(QPainter&)>& paint, bool apply_rop) {
+  std::optional<QPainter::CompositionMode> mode = QPainter::CompositionMode_SourceOver;
+  if (apply_rop) {
+    mode = CompositionModeOfRop2(rop2_);
+    if (!mode) return;
+  }
+  auto setup = [&](QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (clip_) painter.setClipRegion(clip_->AsQRegion());
+    painter.setTransform(transform_);
+    painter.setBrushOrigin(brush_org_.X, brush_org_.Y);
+    // Recorded pictures keep plain copies: mixes only mean something on pixels.
+    if (image_) painter.setCompositionMode(*mode);
+  };
+  if (recorder_) {
+    recorder_->save();
+    setup(*recorder_);
+    paint(*recorder_);
+    recorder_->restore();
+    return;
+  }
+  if (!image_ || image_->isNull()) return;
+  QPainter painter(image_.get());
+  setup(painter);
+  paint(painter);
+}
+
+QPen DeviceContext::CurrentQPen() const { return QPenFromPen(*pen_); }
+
+QBrush DeviceContext::CurrentQBrush() const { return QBrushFromLogBrush(brush_->brush); }
+
+void DeviceContext::FillShape(const QPainterPath& path, const QBrush& brush) {
+  if (brush.style() == Qt::NoBrush) return;
+  const bool hatched = brush.style() != Qt::SolidPattern && brush.style() != Qt::TexturePattern;
+  Paint([&](QPainter& painter) {
+    if (hatched && bk_mode_ == kOpaque) painter.fillPath(path, QColorFromColorref(bk_color_));
+    painter.fillPath(path, brush);
+  });
+}
+
+void DeviceContext::StrokeShape(const QPainterPath& path) {
+  const QPen pen = CurrentQPen();
+  if (pen.style() == Qt::NoPen) return;
+  Paint([&](QPainter& painter) {
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+  });
+}
+
+void DeviceContext::LineTo(int x, int y) {
+  const TPoint from = position_;
+  position_ = {x, y};
+  if (Recording()) {
+    if (path_->elementCount() == 0 ||
+        path_->currentPosition() != transform_.map(QPointF(from.X, from.Y))) {
+      path_->moveTo(transform_.map(QPointF(from.X, from.Y)));
+    }
+    path_->lineTo(transform_.map(QPointF(x, y)));
+    return;
+  }
+  const QPen pen = CurrentQPen();
+  if (pen.style() == Qt::NoPen) return;
+  Paint([&](QPainter& painter) {
+    painter.setPen(pen);
+    painter.drawLine(from.X, from.Y, x, y);
+  });
+}
+
+void DeviceContext::Polyline(std::span<const TPoint> points) {
+  if (points.size() < 2) return;
+  const QPolygon polygon = QPolygonOf(points);
+  if (Recording()) {
+    QPainterPath part;
+    part.addPolygon(polygon);
+    path_->addPath(Transformed(part));
+    return;
+  }
+  const QPen pen = CurrentQPen();
+  if (pen.style() == Qt::NoPen) return;
+  Paint([&](QPainter& painter) {
+    painter.setPen(pen);
+    painter.drawPolyline(polygon);
+  });
+}
+
+void DeviceContext::PolyPolyline(std::span<const TPoint> points, std::span<const int> counts) {
+  if (!PartsFit(points, counts)) return;
+  std::size_t start = 0;
+  for (const int count : counts) {
+    Polyline(points.subspan(start, static_cast<std::size_t>(count)));
+    start += static_cast<std::size_t>(count);
+  }
+}
+
+void DeviceContext::Polygon(std::span<const TPoint> points) {
+  if (points.size() < 2) return;
+  const int counts[] = {static_cast<int>(std::min<std::size_t>(points.size(), INT32_MAX))};
+  PolyPolygon(points, counts);
+}
+
+void DeviceContext::PolyPolygon(std::span<const TPoint> points, std::span<const int> counts) {
+  if (counts.empty() || !PartsFit(points, counts)) return;
+  QPainterPath path;
+  path.setFillRule(fill_mode_ == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  std::size_t start = 0;
+  for (const int count : counts) {
+    const auto part = points.subspan(start, static_cast<std::size_t>(count));
+    start += part.size();
+    if (part.size() < 2) continue;
+    QPolygon ring = QPolygonOf(part);
+    ring << ring.first();
+    path.addPolygon(ring);
+    path.closeSubpath();
+  }
+  if (Recording()) {
+    path_->addPath(Transformed(path));
+    return;
+  }
+  FillShape(path, CurrentQBrush());
+  StrokeShape(path);
+}
+
+void DeviceContext::OutlineRectangle(const QRect& r) {
+  const QPen pen = CurrentQPen();
+  if (pen.style() == Qt::NoPen) return;
+  if (pen.widthF() > 1 || pen.style() != Qt::SolidLine) {
+    StrokeShape([&] {
+      QPainterPath p;
+      p.addRect(QRectF(r).adjusted(0, 0, -1, -1));
+      return p;
+    }());
+    return;
+  }
+  // Four spans that never share a pixel, so that mixes such as exclusive-or cancel out exactly
+  // when the same rectangle is drawn twice.
+  const QColor color = pen.color();
+  Paint([&](QPainter& painter) {
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+    if (r.height() > 1) painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    if (r.height() > 2) {
+      painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), color);
+      if (r.width() > 1) painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), color);
+    }
+  });
+}
+
+void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
+  const QRect box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+  if (Recording()) {
+    QPainterPath p;
+    p.addRect(box);
+    path_->addPath(Transformed(p));
+    return;
+  }
+  if (box.isEmpty()) return;
+  const bool outlined = CurrentQPen().style() != Qt::NoPen;
+  // Without an outline the platform leaves out the last row and column as well.
+  const QRect inside = outlined ? box.adjusted(1, 1, -1, -1) : box.adjusted(0, 0, -1, -1);
+  if (!inside.isEmpty()) {
+    QPainterPath p;
+    p.addRect(inside);
+    FillShape(p, CurrentQBrush());
+  }
+  OutlineRectangle(box);
+}
+
+void DeviceContext::Ellipse(int left, int top, int right, int bottom) {
+  QPainterPath path;
+  path.addEllipse(QRectF(left, top, right - left - 1, bottom - top - 1).normalized());
+  if (Recording()) {
+    path_->addPath(Transformed(path));
+    return;
+  }
+  FillShape(path, CurrentQBrush());
+  StrokeShape(path);
+}
+
+void DeviceContext::Pie(const QRectF& box, double start_degrees, double sweep_degrees) {
+  QPainterPath path;
+  path.moveTo(box.center());
+  path.arcTo(box, start_degrees, sweep_degrees);
+  path.closeSubpath();
+  if (Recording()) {
+    path_->addPath(Transformed(path));
+    return;
+  }
+  FillShape(path, CurrentQBrush());
+  StrokeShape(path);
+}
+
+void DeviceContext::FillRect(const TRect& rect, const BrushObject& brush) {
+  const QBrush fill = QBrushFromLogBrush(brush.brush);
+  if (fill.style() == Qt::NoBrush) return;
+  QPainterPath path;
+  path.addRect(QRectFromTRect(rect).normalized());
+  const int saved = std::exchange(bk_mode_, kTransparent);
+  const int saved_rop = std::exchange(rop2_, kRop2CopyPen);
+  FillShape(path, fill);
+  bk_mode_ = saved;
+  rop2_ = saved_rop;
+}
+
+void DeviceContext::FrameRect(const TRect& rect, const BrushObject& brush) {
+  const QBrush fill = QBrushFromLogBrush(brush.brush);
+  const QRect r = QRectFromTRect(rect).normalized();
+  if (fill.style() == Qt::NoBrush || r.isEmpty()) return;
+  Region frame(r.isEmpty() ? QRegion() : QRegion(r).subtracted(QRegion(r.adjusted(1, 1, -1, -1))));
+  FillRegion(frame, brush);
+}
+
+void DeviceContext::FillRegion(const Region& region, const BrushObject& brush) {
+  const QBrush fill = QBrushFromLogBrush(brush.brush);
+  if (fill.style() == Qt::NoBrush || region.IsEmpty()) return;
+  QPainterPath path;
+  path.addRegion(region.AsQRegion());
+  const QTransform saved = std::exchange(transform_, QTransform());
+  FillShape(path, fill);
+  transform_ = saved;
+}
+
+TSize DeviceContext::TextExtent(const std::string& text) const {
+  const QFontMetrics metrics(QFontFromFont(*font_));
+  return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+TextMetrics DeviceContext::GetTextMetrics() const {
+  const QFont font = QFontFromFont(*font_);
+  const QFontMetrics metrics(font);
+  TextMetrics result;
+  result.height = metrics.height();
+  result.ascent = metrics.ascent();
+  result.descent = metrics.descent();
+  result.true_type = QFontDatabase::isSmoothlyScalable(font.family());
+  return result;
+}
+
+void DeviceContext::TextOutClipped(int x, int y, const TRect& clip, const std::string& text) {
+  const std::optional<Region> saved = clip_;
+  IntersectClipRect(clip);
+  TextOut(x, y, text);
+  clip_ = saved;
+}
+
+void DeviceContext::TextOut(int x, int y, const std::string& text) {
+  const QString string = QString::fromStdString(text);
+  const QFont font = QFontFromFont(*font_);
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(string);
+  double dx = 0;
+  if ((text_align_ & kTaCenter) == kTaCenter) {
+    dx = -width / 2.0;
+  } else if (text_align_ & kTaRight) {
+    dx = -width;
+  }
+  double baseline = metrics.ascent();
+  if ((text_align_ & kTaBaseline) == kTaBaseline) {
+    baseline = 0;
+  } else if (text_align_ & kTaBottom) {
+    baseline = -metrics.descent();
+  }
+  const QRectF box(dx, baseline - metrics.ascent(), width, metrics.height());
+  QTransform place = QTransform::fromTranslate(x, y);
+  place.rotate(-font_->escapement / 10.0);
+  if (Recording()) {
+    QPainterPath glyphs;
+    glyphs.addText(QPointF(dx, baseline), font, string);
+    path_->addPath(Transformed(place.map(glyphs)));
+    return;
+  }
+  Paint([&](QPainter& painter) {
+    painter.setTransform(place * transform_);
+    if (bk_mode_ == kOpaque) painter.fillRect(box, QColorFromColorref(bk_color_));
+    painter.setFont(font);
+    painter.setPen(QColorFromColorref(text_color_));
+    painter.drawText(QPointF(dx, baseline), string);
+  });
+}
+
+void DeviceContext::BeginPath() {
+  path_ = QPainterPath();
+  path_open_ = true;
+}
+
+void DeviceContext::AbortPath() {
+  path_.reset();
+  path_open_ = false;
+}
+
+bool DeviceContext::StrokePath() {
+  if (!path_ || path_open_) return false;
+  const QPainterPath path = std::move(*path_);
+  path_.reset();
+  const QTransform saved = std::exchange(transform_, QTransform());
+  StrokeShape(path);
+  transform_ = saved;
+  return true;
+}
+
+bool DeviceContext::FillPath() {
+  if (!path_ || path_open_) return false;
+  QPainterPath path = std::move(*path_);
+  path_.reset();
+  path.setFillRule(fill_mode_ == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  const QTransform saved = std::exchange(transform_, QTransform());
+  FillShape(path, CurrentQBrush());
+  transform_ = saved;
+  return true;
+}
+
+bool DeviceContext::WidenPath() {
+  if (!path_ || path_open_) return false;
+  const QPen pen = CurrentQPen();
+  if (pen.style() == Qt::NoPen) return false;
+  QPainterPathStroker stroker(pen);
+  stroker.setWidth(std::max<qreal>(1, pen.widthF()));
+  path_ = stroker.createStroke(*path_).simplified();
+  return true;
+}
+
+std::optional<Region> DeviceContext::PathToRegion() {
+  if (!path_ || path_open_) return std::nullopt;
+  const QPainterPath path = std::move(*path_);
+  path_.reset();
+  return Region::FromPath(path, fill_mode_);
+}
+
+void DeviceContext::DrawImage(const TRect& dest, const QImage& image, const QRect& source) {
+  if (image.isNull()) return;
+  Paint([&](QPainter& painter) { painter.drawImage(QRectFromTRect(dest), image, source); }, false);
+}
+
+void DeviceContext::DrawGraphic(const TRect& dest, const Graphic& graphic) {
+  if (graphic.Empty()) return;
+  Paint([&](QPainter& painter) { graphic.DrawInto(painter, QRectF(QRectFromTRect(dest))); }, false);
+}
+
+}  // namespace platform::gdi

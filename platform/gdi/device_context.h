@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPicture>
+#include <QTransform>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/gdi/graphic.h"
+#include "platform/gdi/logical_objects.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/screen_geometry.h"
+
+namespace platform::gdi {
+
+// Background modes and text-alignment flags.
+enum BackgroundMode : int { kTransparent = 1, kOpaque = 2 };
+enum TextAlignFlags : std::uint32_t {
+  kTaLeft = 0,
+  kTaRight = 2,
+  kTaCenter = 6,
+  kTaTop = 0,
+  kTaBottom = 8,
+  kTaBaseline = 24,
+  kTaRtlReading = 0x100
+};
+// Kinds of context, as object-type queries report them.
+enum ContextType : int { kMemoryContext = 10, kEnhancedMetafileContext = 12 };
+
+struct TextMetrics {
+  int height = 0;
+  int ascent = 0;
+  int descent = 0;
+  char16_t break_char = u' ';
+  bool true_type = false;
+};
+
+// A canvas state machine over an image or a recording picture. Drawing is aliased and follows
+// the integer pixel rules of the platform the engine was shaped by: a filled rectangle covers
+// Left..Right-1, a line leaves out its last pixel, a rectangle outlined with a one-pixel pen
+// inks Left..Right-1. The pen mix applies through raster operations on image targets. The clip
+// region is kept in device pixels; the world transform applies to what is drawn, not to the clip.
+class DeviceContext {
+ public:
+  explicit DeviceContext(std::shared_ptr<QImage> image);
+  DeviceContext(std::shared_ptr<QPicture> picture, QSize frame);
+  ~DeviceContext();
+  DeviceContext(const DeviceContext&) = delete;
+  DeviceContext& operator=(const DeviceContext&) = delete;
+
+  ContextType Type() const { return picture_ ? kEnhancedMetafileContext : kMemoryContext; }
+  // The image drawn into; nullptr on a recording context.
+  QImage* Image() const { return image_.get(); }
+  QSize TargetSize() const;
+  // Ends the recording of a picture context; later drawing is not recorded.
+  void FinishRecording();
+
+  // State.
+  TPoint CurrentPosition() const { return position_; }
+  void MoveTo(int x, int y) { position_ = {x, y}; }
+  int SetRop2(int rop2);
+  int Rop2() const { return rop2_; }
+  int SetBkMode(int mode);
+  int BkMode() const { return bk_mode_; }
+  std::uint32_t SetBkColor(std::uint32_t colorref);
+  std::uint32_t BkColor() const { return bk_color_; }
+  std::uint32_t SetTextColor(std::uint32_t colorref);
+  std::uint32_t TextColor() const { return text_color_; }
+  std::uint32_t SetTextAlign(std::uint32_t flags);
+  std::uint32_t TextAlign() const { return text_align_; }
+  int SetPolyFillMode(int mode);
+  int PolyFillMode() const { return fill_mode_; }
+  TPoint SetBrushOrg(TPoint origin);
+  TPoint BrushOrg() const { return brush_org_; }
+
+  HPEN SelectPen(HPEN pen);
+  HBRUSH SelectBrush(HBRUSH brush);
+  HFONT SelectFont(HFONT font);
+  const HPEN& CurrentPen() const { return pen_; }
+  const HBRUSH& CurrentBrush() const { return brush_; }
+  const HFONT& CurrentFont() const { return font_; }
+
+  void SetWorldTransform(const QTransform& transform) { transform_ = transform; }
+  const QTransform& WorldTransform() const { return transform_; }
+
+  // Clipping. Each answers the type of the resulting clip region.
+  int SelectClipRegion(const Region* region);
+  int IntersectClipRect(const TRect& rect);
+  // The bounds of the clip, or of the whole target when there is none.
+  int ClipBox(TRect& rect) const;
+  const std::optional<Region>& ClipRegion() const { return clip_; }
+
+  // Lines and areas with the selected pen and brush. While a path is open they are recorded
+  // into the path instead.
+  void LineTo(int x, int y);
+  // Parts follow one another in `points`, `counts` giving their sizes; a list whose counts are
+  // negative or run past the points draws nothing.
+  void Polyline(std::span<const TPoint> points);
+  void PolyPolyline(std::span<const TPoint> points, std::span<const int> counts);
+  void Polygon(std::span<const TPoint> points);
+  void PolyPolygon(std::span<const TPoint> points, std::span<const int> counts);
+  void Rectangle(int left, int top, int right, int bottom);
+  void Ellipse(int left, int top, int right, int bottom);
+  void Pie(const QRectF& box, double start_degrees, double sweep_degrees);
+  void FillRect(const TRect& rect, const BrushObject& brush);
+  void FrameRect(const TRect& rect, const BrushObject& brush);
+  void FillRegion(const Region& region, const BrushObject& brush);
+
+  // Text in the selected font and text colour, placed by the alignment flags; with an opaque
+  // background the text box is filled with the background colour first.
+  void TextOut(int x, int y, const std::string& text);
+  void TextOutClipped(int x, int y, const TRect& clip, const std::string& text);
+  TSize TextExtent(const std::string& text) const;
+  TextMetrics GetTextMetrics() const;
+
+  // Paths.
+  void BeginPath();
+  void EndPath() { path_open_ = false; }
+  void AbortPath();
+  bool HasPath() const { return path_.has_value(); }
+  const QPainterPath* Path() const { return path_ ? &*path_ : nullptr; }
+  bool StrokePath();
+  bool FillPath();
+  bool WidenPath();
+  // Turns the path into a region under the present fill mode and uses the path up.
+  std::optional<Region> PathToRegion();
+
+  // Pictures and pixels, stretched into `dest`.
+  void DrawImage(const TRect& dest, const QImage& image, const QRect& source);
+  void DrawGraphic(const TRect& dest, const Graphic& graphic);
+
+  // Runs `paint` with a painter set up with this context's clip, transform and mix; nothing
+  // runs when the mix draws nothing or there is no target.
+  void Paint(const std::function<void(QPainter&)>& paint, bool apply_rop = true);
+
+ private:
+  bool Recording() const { return path_open_ && path_.has_value(); }
+  QPainterPath Transformed(const QPainterPath& path) const { return transform_.map(path); }
+  QPen CurrentQPen() const;
+  QBrush CurrentQBrush() const;
+  void FillShape(const QPainterPath& path, const QBrush& brush);
+  void StrokeShape(const QPainterPath& path);
+  void OutlineRectangle(const QRect& rect);
+
+  std::shared_ptr<QImage> image_;
+  std::shared_ptr<QPicture> picture_;
+  QSize frame_;
+  std::unique_ptr<QPainter> recorder_;
+
+  TPoint position_{};
+  int rop2_ = 13;
+  int bk_mode_ = kOpaque;
+  std::uint32_t bk_color_ = 0xFFFFFF;
+  std::uint32_t text_color_ = 0;
+  std::uint32_t text_align_ = 0;
+  int fill_mode_ = kAlternate;
+  TPoint brush_org_{};
+  HPEN pen_;
+  HBRUSH brush_;
+  HFONT font_;
+  QTransform transform_;
+  std::optional<Region> clip_;
+  std::optional<QPainterPath> path_;
+  bool path_open_ = false;
+};
+
+}  // namespace platform::gdi

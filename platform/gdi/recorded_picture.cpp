@@ -1,0 +1,37 @@
+#include "platform/gdi/recorded_picture.h"
+
+#include <QPainter>
+
+namespace platform::gdi {
+
+namespace {
+
+// a * b / c rounded to nearest, halves away from zero.
+int ScaleRounded(int a, int b, int c) {
+  const long long product = static_cast<long long>(a) * b;
+  const long long half = c / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+}  // namespace
+
+int RecordedPicture::PixelsOf(int hundredths_mm) { return ScaleRounded(hundredths_mm, 96, 2540); }
+int RecordedPicture::HundredthsMmOf(int pixels) { return ScaleRounded(pixels, 2540, 96); }
+
+void RecordedPicture::DrawInto(QPainter& painter, const QRectF& target) const {
+  if (Empty()) return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / Width(), target.height() / Height());
+  painter.drawPicture(0, 0, *picture_);
+  painter.restore();
+}
+
+void RecordedPicture::Assign(const RecordedPicture& source) {
+  if (&source == this) return;
+  picture_ = std::make_shared<QPicture>(*source.picture_);
+  mm_width_ = source.mm_width_;
+  mm_height_ = source.mm_height_;
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPicture>
+#include <QTransform>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform::gdi {
+class DeviceContext;
+}
+
+namespace platform::gdiplus {
+
+// What an antialiased graphics draws on: an image, a recording picture, or the target of a
+// device context. It keeps the state that outlives single calls (clip, world transform,
+// smoothing, resolution) and hands each call a painter set up with it.
+//
+// Coordinates follow the convention that pixel centres lie on whole numbers: an antialiased
+// painter is moved by half a pixel, so that a one-pixel line along y = 10 inks row 10 alone
+// instead of half of rows 9 and 10.
+class Surface {
+ public:
+  explicit Surface(std::shared_ptr<QImage> image);
+  Surface(std::shared_ptr<QPicture> picture, QSize frame);
+  // Draws through the context, which must outlive the surface.
+  explicit Surface(gdi::DeviceContext& context);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  void Paint(const std::function<void(QPainter&)>& paint);
+
+  QSize Size() const;
+  const std::shared_ptr<QImage>& Image() const { return image_; }
+  gdi::DeviceContext* Context() const { return context_; }
+
+  bool Antialias() const { return antialias_; }
+  void SetAntialias(bool value) { antialias_ = value; }
+  float Dpi() const;
+
+  // The clip in device pixels; none means the whole target.
+  const std::optional<QPainterPath>& Clip() const { return clip_; }
+  void SetClip(std::optional<QPainterPath> clip) { clip_ = std::move(clip); }
+  QTransform& Transform() { return transform_; }
+
+ private:
+  void Setup(QPainter& painter) const;
+
+  std::shared_ptr<QImage> image_;
+  std::shared_ptr<QPicture> picture_;
+  QSize frame_;
+  std::unique_ptr<QPainter> recorder_;
+  gdi::DeviceContext* context_ = nullptr;
+  bool antialias_ = false;
+  std::optional<QPainterPath> clip_;
+  QTransform transform_;
+};
+
+}  // namespace platform::gdiplus

@@ -1,0 +1,81 @@
+#include "platform/image/picture_loader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <vector>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/image_graphic.h"
+#include "platform/image/jpeg_decoder.h"
+#include "platform/image/picture_limits.h"
+#include "platform/image/png_decoder.h"
+#include "platform/image/qt_picture_decoder.h"
+
+namespace platform::image {
+
+PictureFormat PictureFormatOfPath(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    return PictureFormat::Unknown;
+  }
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == "bmp" || ext == "dib") return PictureFormat::Bmp;
+  if (ext == "ico") return PictureFormat::Icon;
+  if (ext == "png") return PictureFormat::Png;
+  if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return PictureFormat::Jpeg;
+  if (ext == "wmf" || ext == "emf") return PictureFormat::Metafile;
+  return PictureFormat::Unknown;
+}
+
+std::unique_ptr<gdi::Graphic> DecodePicture(PictureFormat format, const std::uint8_t* data,
+                                            std::size_t size) {
+  using Kind = gdi::Graphic::Kind;
+  QImage image;
+  Kind kind = Kind::Png;
+  switch (format) {
+    case PictureFormat::Png:
+      image = DecodePng(data, size);
+      break;
+    case PictureFormat::Jpeg:
+      image = DecodeJpeg(data, size);
+      kind = Kind::Jpeg;
+      break;
+    case PictureFormat::Icon:
+      image = DecodeWithQt(data, size, "ico");
+      kind = Kind::Icon;
+      break;
+    case PictureFormat::Bmp: {
+      image = DecodeWithQt(data, size, "bmp");
+      if (image.isNull()) return nullptr;
+      const bool alpha = image.hasAlphaChannel();
+      auto bitmap = std::make_unique<gdi::Bitmap>(
+          0, 0, alpha ? gdi::PixelFormat::pfARGB : gdi::PixelFormat::pf24bit);
+      *bitmap->Pixels() = image.convertToFormat(gdi::QtFormatOf(bitmap->Format()));
+      return bitmap;
+    }
+    case PictureFormat::Metafile:
+    case PictureFormat::Unknown:
+      return nullptr;
+  }
+  if (image.isNull()) return nullptr;
+  return std::make_unique<gdi::ImageGraphic>(kind, std::move(image));
+}
+
+std::unique_ptr<gdi::Graphic> LoadPicture(const std::string& path) {
+  const PictureFormat format = PictureFormatOfPath(path);
+  if (format == PictureFormat::Unknown || format == PictureFormat::Metafile) return nullptr;
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return nullptr;
+  const std::streamoff length = file.tellg();
+  if (length <= 0 || length > kMaxPictureFileBytes) return nullptr;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) return nullptr;
+  return DecodePicture(format, bytes.data(), bytes.size());
+}
+
+}  // namespace platform::image

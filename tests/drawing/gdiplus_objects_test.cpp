@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+#include "drawing/gdiplus_brush.h"
+#include "drawing/gdiplus_font.h"
+#include "drawing/gdiplus_graphics.h"
+#include "drawing/gdiplus_image.h"
+#include "drawing/gdiplus_path.h"
+#include "drawing/gdiplus_pen.h"
+#include "drawing/gdiplus_region.h"
+
+namespace {
+
+TEST(GdipFont, MissingFamilyFallsBackToTheSharedGenericFamily) {
+  TGIS_GdipFont font("No Such Family 123", -12, gisGdipFontStyleRegular, gisGdipUnitPixel);
+  EXPECT_EQ(font.lastResult, TGIS_GdipStatus::Ok);
+  EXPECT_EQ(font.FontFamily(), TGIS_GdipFontFamily::GenericSansSerif());
+  EXPECT_FALSE(font.OwnsFontFamily());
+  EXPECT_FLOAT_EQ(font.EmSize(), 12.0f);
+  { TGIS_GdipFont other("Also Missing", 9, 0, gisGdipUnitPoint); }
+  // Destroying fonts that use the shared family leaves it intact.
+  EXPECT_NE(TGIS_GdipFontFamily::GenericSansSerif()->Native(), nullptr);
+
+  TGIS_GdipFont named("Arial", 10, 0, gisGdipUnitPoint);
+  EXPECT_TRUE(named.OwnsFontFamily());
+}
+
+TEST(GdipFontFamily, UnknownNameReportsItsStatusOnce) {
+  TGIS_GdipFontFamily family("No Such Family 123");
+  EXPECT_EQ(family.GetLastStatus(), TGIS_GdipStatus::FontFamilyNotFound);
+  EXPECT_EQ(family.GetLastStatus(), TGIS_GdipStatus::Ok);
+  family.IsStyleAvailable(0);
+  EXPECT_EQ(family.GetLastStatus(), TGIS_GdipStatus::InvalidParameter);
+}
+
+class GdipDrawing : public ::testing::Test {
+ protected:
+  GdipDrawing() : bitmap(60, 40) {}
+  QImage& Pixels() { return *bitmap.SharedPixels(); }
+  void FillWhite() { Pixels().fill(Qt::white); }
+  TGIS_GdipBitmap bitmap;
+};
+
+TEST_F(GdipDrawing, OnePixelAntialiasedLineStaysOnItsRow) {
+  FillWhite();
+  TGIS_GdipGraphics g(&bitmap);
+  g.SetSmoothingMode(gisGdipSmoothingModeAntiAlias);
+  TGIS_GdipPen pen(TColor{0}, 1);
+  g.DrawLine(&pen, 5, 10, 40, 10);
+  EXPECT_EQ(Pixels().pixel(20, 10), qRgb(0, 0, 0));
+  EXPECT_EQ(Pixels().pixel(20, 9), qRgb(255, 255, 255));
+  EXPECT_EQ(Pixels().pixel(20, 11), qRgb(255, 255, 255));
+}
+
+TEST_F(GdipDrawing, FilledRectangleCoversWholePixelsInBothSmoothingModes) {
+  for (const int mode : {gisGdipSmoothingModeNone, gisGdipSmoothingModeAntiAlias}) {
+    FillWhite();
+    TGIS_GdipGraphics g(&bitmap);
+    g.SetSmoothingMode(mode);
+    TGIS_GdipSolidBrush red(0x0000FF);
+    g.FillRectangle(&red, 10, 5, 10, 4);
+    EXPECT_EQ(Pixels().pixel(10, 5), qRgb(255, 0, 0)) << mode;
+    EXPECT_EQ(Pixels().pixel(19, 8), qRgb(255, 0, 0)) << mode;
+    EXPECT_EQ(Pixels().pixel(20, 8), qRgb(255, 255, 255)) << mode;
+    EXPECT_EQ(Pixels().pixel(19, 9), qRgb(255, 255, 255)) << mode;
+    EXPECT_EQ(Pixels().pixel(9, 5), qRgb(255, 255, 255)) << mode;
+  }
+}
+
+TEST_F(GdipDrawing, HatchBrushLeavesItsBackgroundTransparent) {
+  FillWhite();
+  TGIS_GdipGraphics g(&bitmap);
+  TGIS_GdipHatchBrush hatch(gisGdipHatchStyleHorizontal, 0x0000FF, 0x00FF00);
+  g.FillRectangle(&hatch, TRect{0, 0, 60, 40});
+  int red = 0, white = 0, other = 0;
+  for (int y = 0; y < 40; ++y) {
+    const QRgb px = Pixels().pixel(30, y);
+    if (px == qRgb(255, 0, 0)) {
+      ++red;
+    } else if (px == qRgb(255, 255, 255)) {
+      ++white;
+    } else {
+      ++other;
+    }
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(white, 0);
+  EXPECT_EQ(other, 0);
+}
+
+TEST_F(GdipDrawing, MeasureStringDoesNotWrap) {
+  TGIS_GdipGraphics g(&bitmap);
+  TGIS_GdipFont font("Arial", 10, 0, gisGdipUnitPoint);
+  const std::string text = "a long text that would wrap in a narrow box";
+  const TGIS_GdipSizeF wide = g.MeasureString(text, &font, 1000, nullptr);
+  const TGIS_GdipSizeF narrow = g.MeasureString(text, &font, 10, nullptr);
+  EXPECT_GT(wide.Width, 100);
+  EXPECT_EQ(wide.Width, narrow.Width);
+  EXPECT_EQ(wide.Height, narrow.Height);
+  EXPECT_EQ(wide.Width, std::round(wide.Width));
+}
+
+TEST_F(GdipDrawing, StringAtAPointStartsAtTheRoundedPoint) {
+  FillWhite();
+  TGIS_GdipGraphics g(&bitmap);
+  TGIS_GdipFont font("Arial", 20, 0, gisGdipUnitPixel);
+  TGIS_GdipSolidBrush black(0x010101);
+  g.DrawString("W", &font, &black, 20.4f, 10.6f, nullptr);
+  int left = 60, top = 40;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      if (qGray(Pixels().pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+      }
+    }
+  }
+  EXPECT_GE(left, 20);
+  EXPECT_LE(left, 22);
+  EXPECT_GE(top, 11);
+  EXPECT_LE(top, 16);
+}
+
+TEST_F(GdipDrawing, GraphicsReportsAFailedCallOnce) {
+  TGIS_GdipGraphics g(&bitmap);
+  g.DrawLine(nullptr, 0, 0, 5, 5);
+  EXPECT_EQ(g.GetLastStatus(), TGIS_GdipStatus::InvalidParameter);
+  EXPECT_EQ(g.GetLastStatus(), TGIS_GdipStatus::Ok);
+}
+
+TEST_F(GdipDrawing, ColourMatrixScalesAlphaWhenAPictureIsDrawn) {
+  FillWhite();
+  TGIS_GdipBitmap red(4, 4);
+  red.SharedPixels()->fill(qRgb(255, 0, 0));
+  TGIS_GdipImageAttributes half;
+  TGIS_GdipColorMatrix matrix;
+  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
+  matrix.m[3][3] = 0.5f;
+  half.SetColorMatrix(matrix, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeBitmap);
+  TGIS_GdipGraphics g(&bitmap);
+  g.DrawImage(&red, TRect{0, 0, 4, 4}, 0, 0, 4, 4, gisGdipUnitPixel, &half);
+  const QRgb px = Pixels().pixel(2, 2);
+  EXPECT_EQ(qRed(px), 255);
+  EXPECT_NEAR(qGreen(px), 128, 2);
+  EXPECT_EQ(Pixels().pixel(5, 5), qRgb(255, 255, 255));
+}
+
+TEST_F(GdipDrawing, RecordedMetafilePlaysBackOntoABitmap) {
+  FillWhite();
+  TGIS_GdipMetafile recording(nullptr, TRect{0, 0, 20, 10}, gisGdipUnitPixel, 0);
+  {
+    TGIS_GdipGraphics g(&recording);
+    TGIS_GdipSolidBrush blue(0xFF0000);
+    g.FillRectangle(&blue, TRect{0, 0, 10, 10});
+  }
+  TGIS_GdipGraphics g(&bitmap);
+  g.DrawImage(&recording, 0, 0);
+  EXPECT_EQ(g.GetLastStatus(), TGIS_GdipStatus::Ok);
+  EXPECT_EQ(Pixels().pixel(5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(Pixels().pixel(15, 5), qRgb(255, 255, 255));
+}
+
+TEST(GdipRegion, TakesThePlatformRegionOverAndCombinesByXor) {
+  HRGN platform_region = std::make_unique<platform::gdi::Region>(TRect{0, 0, 10, 10});
+  TGIS_GdipRegion region(std::move(platform_region));
+  EXPECT_EQ(platform_region, nullptr);
+  EXPECT_EQ(region.GetBounds(nullptr), (TRect{0, 0, 10, 10}));
+
+  TGIS_GdipRegion other(TRect{5, 0, 15, 10});
+  region.XorEx(&other);
+  EXPECT_FALSE(region.Native()->Contains(7, 5));
+  EXPECT_TRUE(region.Native()->Contains(2, 5));
+  EXPECT_TRUE(region.Native()->Contains(12, 5));
+
+  HRGN copy = region.GetHrgn(nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Bounds(), (TRect{0, 0, 15, 10}));
+  region.ReleaseHrgn(copy);
+  EXPECT_EQ(copy, nullptr);
+}
+
+TEST(GdipPath, WidenedLineBecomesAnArea) {
+  TGIS_GdipGraphicsPath path(gisGdipFillModeWinding);
+  const TPoint line[] = {{0, 10}, {40, 10}};
+  path.AddLines(line);
+  TGIS_GdipPen pen(TColor{0}, 6);
+  path.Widen(&pen);
+  TGIS_GdipRegion region(&path);
+  const TRect bounds = region.GetBounds(nullptr);
+  EXPECT_NEAR(bounds.Bottom - bounds.Top, 6, 1);
+  EXPECT_TRUE(region.Native()->Contains(20, 10));
+}
+
+TEST(GdipBitmap, LockInAnotherFormatWritesBackOnUnlock) {
+  TGIS_GdipBitmap bitmap(4, 3);
+  const TGIS_GdipBitmapData data =
+      bitmap.LockBits({1, 1, 2, 2}, gisGdipImageLockModeRead | gisGdipImageLockModeWrite,
+                      gisGdipPixelFormat24bppRGB);
+  ASSERT_NE(data.Scan0, nullptr);
+  EXPECT_EQ(data.Width, 2u);
+  auto* row = static_cast<std::uint8_t*>(data.Scan0);
+  row[0] = 0x00;
+  row[1] = 0x00;
+  row[2] = 0xFF;  // red at (1, 1)
+  bitmap.UnlockBits(data);
+  EXPECT_EQ(qRed(bitmap.Pixels()->pixel(1, 1)), 255);
+  EXPECT_EQ(qBlue(bitmap.Pixels()->pixel(1, 1)), 0);
+  EXPECT_FALSE(bitmap.Locked());
+}
+
+}  // namespace
