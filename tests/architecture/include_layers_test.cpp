@@ -33,7 +33,7 @@ const std::vector<Layer>& Layers() {
       {"platform", {}, true},
       {"foundation", {"platform"}, false},
       {"registry/geodetic", {}, false},
-      {"registry/projected", {}, false},
+      {"registry/projected", {"registry/geodetic"}, false},
       {"geodesy", {"foundation", "registry/geodetic"}, false},
       {"crs", {"geodesy", "registry/geodetic", "registry/projected"}, false},
       {"drawing", {"foundation", "platform"}, true},

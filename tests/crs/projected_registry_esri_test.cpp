@@ -112,8 +112,9 @@ TEST(ProjectedRegistryEsri, RegistrationOrder) {
     if (item->WKT() != n.wkt) ++derived;
     storedAs[n.master] = item->WKT();
   }
-  // Names already held when their turn came are stored under the first free derived name.
-  EXPECT_EQ(derived, 282);
+  // Names already held when their turn came are stored under the first free derived name; the ten
+  // literal names that earlier derived names had taken go back to their own entries.
+  EXPECT_EQ(derived, 272);
   EXPECT_EQ(storedAs[2154], "RGF_1993_Lambert_93_1");  // 93 is above 20: counting starts at 1
   EXPECT_EQ(storedAs[2945], "NAD_1983_CSRS_MTM_11");   // 3 to 10 are held by then
   EXPECT_EQ(storedAs[2955], "NAD_1983_CSRS_UTM_Zone_11");
@@ -305,26 +306,15 @@ TEST(ProjectedRegistryEsri, Lookups) {
 }
 
 // Every alternative name leads to its master, unless an earlier entry (an ESRI row or code
-// alias, or an earlier alternative name) holds it; ten names are by then held by the derived
-// name of an earlier alternative name, and lead to that one's master.
+// alias, or an earlier alternative name under its own name) holds it. A name that an earlier
+// alternative name only took as a derived name goes to the entry that carries it as written
+// (ten such: "NAD_1983_CSRS_MTM_11" .. "_17" and "Pulkovo_1942_Adj_1983_3_Degree_GK_Zone_6" .. "_8").
 TEST(ProjectedRegistryEsri, EveryAlternativeNameLeadsToItsMaster) {
   if (!EpsgTableComplete()) GTEST_SKIP() << "the EPSG table is not complete yet";
 
   std::map<std::string, int> holder;  // lower-case name -> code a lookup must give
   for (const EsriProjectedEntry& e : EsriEntries())
     holder.emplace(Lower(e.wkt), e.kind == EsriProjectedEntryKind::Row ? e.epsg : e.master);
-  const std::map<std::string, int> heldByDerivedNames = {
-      {"Pulkovo_1942_Adj_1983_3_Degree_GK_Zone_6", 2397},
-      {"Pulkovo_1942_Adj_1983_3_Degree_GK_Zone_7", 2398},
-      {"Pulkovo_1942_Adj_1983_3_Degree_GK_Zone_8", 2399},
-      {"NAD_1983_CSRS_MTM_11", 2945},
-      {"NAD_1983_CSRS_MTM_12", 2946},
-      {"NAD_1983_CSRS_MTM_13", 2947},
-      {"NAD_1983_CSRS_MTM_14", 2948},
-      {"NAD_1983_CSRS_MTM_15", 2949},
-      {"NAD_1983_CSRS_MTM_16", 2950},
-      {"NAD_1983_CSRS_MTM_17", 2951}};
-  for (const auto& [name, master] : heldByDerivedNames) holder.emplace(Lower(name), master);
 
   int ownNames = 0;
   for (const ProjectedAliasName& n : AliasNames()) {
@@ -336,5 +326,5 @@ TEST(ProjectedRegistryEsri, EveryAlternativeNameLeadsToItsMaster) {
     EXPECT_EQ(Registry().ByWKT(n.wkt), expected);
     ASSERT_NE(Registry().ByEPSG(n.master), nullptr);
   }
-  EXPECT_EQ(ownNames, 2533);
+  EXPECT_EQ(ownNames, 2543);
 }
