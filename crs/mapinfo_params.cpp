@@ -218,7 +218,9 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     TGIS_CSProjAbstract& proj = *pcs->Projection();
     const TGIS_CSEllipsoid* ellipsoid = geocs.Datum()->Ellipsoid();
     _result.ProjectionType = numberOf(GisCSMapinfoProjectionsMap()->ByEPSG(proj.EPSG()));
-    _result.Unit = numberOf(GisCSMapinfoUnits2Map()->ByEPSG(pcs->Units()->EPSG()));
+    // Unit number 0 is the mile: a unit without a number must not read as one.
+    const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByEPSG(pcs->Units()->EPSG());
+    _result.Unit = unitRow ? numberOf(unitRow) : -1;
     _result.Datum = projectedDatumNumber(geocs);
     if (const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByEPSG(ellipsoid->EPSG()))
       _result.Ellipsoid = numberOf(row);
