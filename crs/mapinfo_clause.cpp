@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -110,7 +111,7 @@ class ClauseTokens {
   std::vector<double> DatumValues(std::size_t _first, std::size_t _last) const {
     std::vector<double> values(8, 0.0);
     for (std::size_t i = _first; i <= _last && Has(i) && !IsBounds(i); ++i)
-      values[i - _first] = GisStrToFloatTolerant(tokens[i]);
+      values[i - _first] = Number(tokens[i]);
     return values;
   }
 
@@ -121,7 +122,7 @@ class ClauseTokens {
       const std::size_t at = _first + i;
       if (!Has(at) || IsBounds(at)) break;
       try {
-        values[i] = GisStrToFloatTolerant(tokens[at]);
+        values[i] = Number(tokens[at]);
       } catch (const EConvertError&) {
         break;
       }
@@ -130,6 +131,13 @@ class ClauseTokens {
   }
 
  private:
+  // "NAN" and "INF" read as numbers elsewhere, but no clause value can be one.
+  static double Number(const std::string& _token) {
+    const double value = GisStrToFloatTolerant(_token);
+    if (!std::isfinite(value)) throw EConvertError("CoordSys clause: \"" + _token + "\" is no number");
+    return value;
+  }
+
   std::vector<std::string> tokens;
 };
 

@@ -124,6 +124,7 @@ TEST(MapinfoClause, RefusedClauses) {
            "CoordSys Earth Projection 1, 104x",
            "CoordSys Earth Projection 1, 999, x, 1, 2, 3",
            "CoordSys Earth Projection 1, 999, 4, 1, y, 3",
+           "CoordSys Earth Projection 1, 999, 4, 1, NAN, 3",
            "CoordSys Earth Projection 1, 99999999999, 4",
            "8",
        })
@@ -131,12 +132,14 @@ TEST(MapinfoClause, RefusedClauses) {
 }
 
 TEST(MapinfoClause, AParameterThatIsNoNumberEndsTheList) {
-  const auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(
-      GisMapInfoCoordSysToCS("CoordSys Earth Projection 8, 104, \"m\", 3, X, 0.9996"));
-  ASSERT_NE(pcs, nullptr);
-  TGIS_CSProjAbstract* proj = const_cast<TGIS_CSProjectedCoordinateSystem*>(pcs)->Projection();
-  EXPECT_NEAR(proj->CentralMeridian(), 3 * kDeg, 1e-12);
-  EXPECT_EQ(proj->FalseEasting(), 0);
+  for (const char* stop : {"X", "INF"}) {
+    const std::string clause =
+        std::string("CoordSys Earth Projection 8, 104, \"m\", 3, ") + stop + ", 0.9996, 500000";
+    auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(clause));
+    ASSERT_NE(pcs, nullptr) << clause;
+    EXPECT_NEAR(pcs->Projection()->CentralMeridian(), 3 * kDeg, 1e-12) << clause;
+    EXPECT_EQ(pcs->Projection()->FalseEasting(), 0) << clause;
+  }
 }
 
 TEST(MapinfoClause, CustomDatums) {
