@@ -291,13 +291,14 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
   const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByWKT(_unit);
   if (!unitRow) unitRow = GisCSMapinfoUnitsMap()->ByWKT(_unit);
   if (!gcs || !unitRow || !projRow) return unknown;
-
-  if (const TGIS_CSUnits* units = GisCSUnitsList()->ByEPSG(unitRow->EPSG())) {
-    record.FalseEasting = units->ToBase(record.FalseEasting);
-    record.FalseNorthing = units->ToBase(record.FalseNorthing);
-  }
+  // A table row whose unit or projection the registries do not (yet) hold builds no system.
+  const TGIS_CSUnits* units = GisCSUnitsList()->ByEPSG(unitRow->EPSG());
   const TGIS_CSProjAbstract* proj = GisCSProjList()->ByEPSG(projRow->EPSG());
-  const std::string name = "MapInfo_" + (proj ? proj->WKT() : std::string()) + "_" + gcs->WKT();
+  if (!units || !proj) return unknown;
+
+  record.FalseEasting = units->ToBase(record.FalseEasting);
+  record.FalseNorthing = units->ToBase(record.FalseNorthing);
+  const std::string name = "MapInfo_" + proj->WKT() + "_" + gcs->WKT();
   return GisCSProjectedCoordinateSystemList()->Prepare(-1, name, gcs->EPSG(), unitRow->EPSG(),
                                                        projRow->EPSG(), record);
 }

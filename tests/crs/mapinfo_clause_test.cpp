@@ -20,6 +20,7 @@
 #include "geodesy/datum_transform.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/projection.h"
+#include "geodesy/projection_list.h"
 #include "geodesy/units.h"
 
 namespace {
@@ -114,6 +115,13 @@ TEST(MapinfoClause, ClausesWithoutASystem) {
            "CoordSys Earth Projection 1, 999, 49, 1, 2, 3",
        })
     EXPECT_EQ(GisMapInfoCoordSysToCS(clause), GisCSUnknownCoordinateSystem()) << clause;
+}
+
+TEST(MapinfoClause, AProjectionTheRegistryLacksGivesTheUnknownSystem) {
+  // Type 7 is the two-point oblique Mercator.
+  if (GisCSProjList()->ByEPSG(810044)) GTEST_SKIP() << "projection 810044 is registered";
+  EXPECT_EQ(GisMapInfoCoordSysToCS("CoordSys Earth Projection 7, 28, \"m\", 3, 0, 0.999, 0, 0"),
+            GisCSUnknownCoordinateSystem());
 }
 
 TEST(MapinfoClause, RefusedClauses) {
