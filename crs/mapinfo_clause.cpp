@@ -50,7 +50,9 @@ std::optional<std::string> customDatumClause(const TGIS_CSGeographicCoordinateSy
     case 9606:
     case 9607: {
       const double sign = shift->Method() == 9606 ? -1 : 1;
-      const auto arcSeconds = [&](double _radians) { return sign * _radians / kRadiansPerArcSecond; };
+      const auto arcSeconds = [&](double _radians) {
+        return sign * _radians / kRadiansPerArcSecond;
+      };
       return head + std::to_string(kSevenShiftDatum) + ", " + ellipsoid +
              joined({shift->A(), shift->B(), shift->C(), arcSeconds(shift->D()),
                      arcSeconds(shift->E()), arcSeconds(shift->F()), shift->G() * 1000000, 0});
@@ -134,7 +136,8 @@ class ClauseTokens {
   // "NAN" and "INF" read as numbers elsewhere, but no clause value can be one.
   static double Number(const std::string& _token) {
     const double value = GisStrToFloatTolerant(_token);
-    if (!std::isfinite(value)) throw EConvertError("CoordSys clause: \"" + _token + "\" is no number");
+    if (!std::isfinite(value))
+      throw EConvertError("CoordSys clause: \"" + _token + "\" is no number");
     return value;
   }
 

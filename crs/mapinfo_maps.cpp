@@ -27,12 +27,11 @@ struct CodeRow {
 // MapInfo projection type and the projection code it stands for, before the projection
 // registry turns an alternative code into its master's.
 constexpr std::array<CodeRow, 33> kProjectionRows{{
-    {"2", 810012},  {"3", 9802},    {"4", 9820},    {"5", 810003},  {"6", 810024},
-    {"7", 810044},  {"8", 9807},    {"9", 9822},    {"10", 9804},   {"11", 810034},
-    {"12", 810060}, {"13", 810040}, {"14", 810021}, {"15", 810026}, {"16", 810025},
-    {"17", 810088}, {"18", 9811},   {"19", 9803},   {"20", 810054}, {"21", 9807},
-    {"22", 9807},   {"23", 9807},   {"24", 9807},   {"25", 9814},   {"26", 810033},
-    {"27", 9818},   {"28", 810003}, {"29", 9820},   {"30", 9806},   {"31", 810057},
+    {"2", 810012},  {"3", 9802},    {"4", 9820},    {"5", 810003},  {"6", 810024},  {"7", 810044},
+    {"8", 9807},    {"9", 9822},    {"10", 9804},   {"11", 810034}, {"12", 810060}, {"13", 810040},
+    {"14", 810021}, {"15", 810026}, {"16", 810025}, {"17", 810088}, {"18", 9811},   {"19", 9803},
+    {"20", 810054}, {"21", 9807},   {"22", 9807},   {"23", 9807},   {"24", 9807},   {"25", 9814},
+    {"26", 810033}, {"27", 9818},   {"28", 810003}, {"29", 9820},   {"30", 9806},   {"31", 810057},
     {"32", 9819},   {"33", 1028},   {"34", 9807},
 }};
 
@@ -89,12 +88,12 @@ int geocsOfDatum(int _datum) {
 
 }  // namespace
 
-#define CORVAXA_MAPINFO_MAP_LIFETIME(NAME, ACCESSOR)                                          \
-  NAME* ACCESSOR() {                                                                          \
-    static const std::unique_ptr<NAME> table(new NAME(NAME::OwnerTag{}));                     \
-    return table.get();                                                                       \
-  }                                                                                           \
-  NAME::NAME() : TGIS_CSAbstractList(ACCESSOR(), false, true) {}                              \
+#define CORVAXA_MAPINFO_MAP_LIFETIME(NAME, ACCESSOR)                      \
+  NAME* ACCESSOR() {                                                      \
+    static const std::unique_ptr<NAME> table(new NAME(NAME::OwnerTag{})); \
+    return table.get();                                                   \
+  }                                                                       \
+  NAME::NAME() : TGIS_CSAbstractList(ACCESSOR(), false, true) {}          \
   NAME::NAME(OwnerTag) : TGIS_CSAbstractList(nullptr, false, true) { Init(); }
 
 CORVAXA_MAPINFO_MAP_LIFETIME(TGIS_CSMapinfoProjectionsMap, GisCSMapinfoProjectionsMap)

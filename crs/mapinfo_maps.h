@@ -12,20 +12,20 @@
 
 // The tables share one shape: a constructor that makes a view on the process-wide instance, and
 // a private one for that instance, which fills it.
-#define CORVAXA_MAPINFO_MAP(NAME, ACCESSOR)             \
-  class NAME : public TGIS_CSAbstractList {             \
-   public:                                              \
-    /* A view on the process-wide table's rows. */      \
-    NAME();                                             \
-                                                        \
-   protected:                                           \
-    void Init() override;                               \
-                                                        \
-   private:                                             \
-    struct OwnerTag {};                                 \
-    explicit NAME(OwnerTag);                            \
-    friend NAME* ACCESSOR();                            \
-  };                                                    \
+#define CORVAXA_MAPINFO_MAP(NAME, ACCESSOR)        \
+  class NAME : public TGIS_CSAbstractList {        \
+   public:                                         \
+    /* A view on the process-wide table's rows. */ \
+    NAME();                                        \
+                                                   \
+   protected:                                      \
+    void Init() override;                          \
+                                                   \
+   private:                                        \
+    struct OwnerTag {};                            \
+    explicit NAME(OwnerTag);                       \
+    friend NAME* ACCESSOR();                       \
+  };                                               \
   NAME* ACCESSOR();
 
 CORVAXA_MAPINFO_MAP(TGIS_CSMapinfoProjectionsMap, GisCSMapinfoProjectionsMap)

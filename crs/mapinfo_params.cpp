@@ -58,8 +58,7 @@ int projectedDatumNumber(const TGIS_CSGeographicCoordinateSystem& _geocs) {
     return numberOf(row);
   // A geographic system the table does not hold may still share its ellipsoid with one it does.
   const TGIS_CSEllipsoid* ellipsoid = _geocs.Datum()->Ellipsoid();
-  const TGIS_CSDatum* datum =
-      GisCSDatumList()->Prepare(-1, ellipsoid->WKT(), ellipsoid->EPSG(), 0);
+  const TGIS_CSDatum* datum = GisCSDatumList()->Prepare(-1, ellipsoid->WKT(), ellipsoid->EPSG(), 0);
   if (!datum) return 0;
   return numberOf(GisCSMapinfoDatumsMap()->ByEPSG(geocsOnDatum(*datum)->EPSG()));
 }
@@ -95,9 +94,23 @@ std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_fac
     }
     case 7:
       return {lon, lat, deg(_proj.Azimuth()), _proj.ScaleFactor(), fe, fn};
-    case 8: case 20: case 21: case 22: case 23: case 24: case 31: case 34:
+    case 8:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 31:
+    case 34:
       return {lon, lat, _proj.ScaleFactor(), fe, fn};
-    case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
       return {lon};
     case 18:
     case 25:
@@ -114,7 +127,8 @@ std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_fac
 }
 
 // Reader's parameters into `_record`; false easting and northing stay in the clause's unit.
-void setProjectedParams(int _type, const std::array<double, 6>& _v, TGIS_CSProjParameters& _record) {
+void setProjectedParams(int _type, const std::array<double, 6>& _v,
+                        TGIS_CSProjParameters& _record) {
   const auto rad = [](double _degrees) { return _degrees * kRadiansPerDegree; };
   switch (_type) {
     case 2:
@@ -155,14 +169,28 @@ void setProjectedParams(int _type, const std::array<double, 6>& _v, TGIS_CSProjP
       _record.FalseEasting = _v[4];
       _record.FalseNorthing = _v[5];
       break;
-    case 8: case 20: case 21: case 22: case 23: case 24: case 31: case 34:
+    case 8:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 31:
+    case 34:
       _record.CentralMeridian = rad(_v[0]);
       _record.LatitudeOfOrigin = rad(_v[1]);
       _record.ScaleFactor = _v[2];
       _record.FalseEasting = _v[3];
       _record.FalseNorthing = _v[4];
       break;
-    case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
       _record.CentralMeridian = rad(_v[0]);
       break;
     case 18:
@@ -247,8 +275,8 @@ TGIS_CSGeographicCoordinateSystem* MapInfoCustomDatumToGCS(int _type, int _datum
     const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByWKT("29");
     const TGIS_CSEllipsoid* wgs84 = row ? GisCSEllipsoidList()->ByEPSG(row->EPSG()) : nullptr;
     if (!wgs84) return nullptr;
-    const TGIS_CSDatum* datum = GisCSDatumList()->PrepareEx(
-        -1, "", wgs84->EPSG(), kPositionVector, kAnyArea, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const TGIS_CSDatum* datum = GisCSDatumList()->PrepareEx(-1, "", wgs84->EPSG(), kPositionVector,
+                                                            kAnyArea, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     return geocsOnDatum(*datum);
   }
   const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByWKT(std::to_string(_ellipsoid));
@@ -256,7 +284,8 @@ TGIS_CSGeographicCoordinateSystem* MapInfoCustomDatumToGCS(int _type, int _datum
   if (!ellipsoid || _datum_values.size() < 8) return nullptr;
   std::array<double, 8> v{};
   std::copy_n(_datum_values.begin(), 8, v.begin());
-  const bool translationsOnly = std::all_of(v.begin() + 3, v.end(), [](double x) { return x == 0; });
+  const bool translationsOnly =
+      std::all_of(v.begin() + 3, v.end(), [](double x) { return x == 0; });
   const int method = translationsOnly ? kGeocentricTranslations : kCoordinateFrame;
   if (method == kCoordinateFrame) {
     for (int i = 3; i <= 5; ++i) v[i] *= kRadiansPerArcSecond;
@@ -269,7 +298,8 @@ TGIS_CSGeographicCoordinateSystem* MapInfoCustomDatumToGCS(int _type, int _datum
 }
 
 TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid,
-                                           const std::string& _unit, std::span<const double> _params,
+                                           const std::string& _unit,
+                                           std::span<const double> _params,
                                            std::span<const double> _datum_values) {
   TGIS_CSCoordinateSystem* unknown = GisCSUnknownCoordinateSystem();
   if (_type <= 0) return unknown;
@@ -279,11 +309,12 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
     return gcs;
   }
   const TGIS_CSAbstract* projRow = GisCSMapinfoProjectionsMap()->ByWKT(std::to_string(_type));
-  TGIS_CSProjParameters record = projRow
-                                     ? TGIS_CSProjectedCoordinateSystemList::DefaultParams(projRow->EPSG())
-                                     : TGIS_CSProjectedCoordinateSystemList::EmptyParams();
+  TGIS_CSProjParameters record =
+      projRow ? TGIS_CSProjectedCoordinateSystemList::DefaultParams(projRow->EPSG())
+              : TGIS_CSProjectedCoordinateSystemList::EmptyParams();
   std::array<double, 6> values{};
-  std::copy_n(_params.begin(), std::min<std::size_t>(_params.size(), values.size()), values.begin());
+  std::copy_n(_params.begin(), std::min<std::size_t>(_params.size(), values.size()),
+              values.begin());
   // A type no row holds keeps its layout but finds no projection below.
   setProjectedParams(layoutType(_type), values, record);
 

@@ -36,7 +36,8 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
 // `_params` holds up to six values (missing ones read as 0); `_datum_values` is empty or holds
 // eight values as a clause writes them (metres, arc-seconds, parts per million).
 TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid,
-                                           const std::string& _unit, std::span<const double> _params,
+                                           const std::string& _unit,
+                                           std::span<const double> _params,
                                            std::span<const double> _datum_values);
 
 // The Greenwich/degree geographic system of a custom datum: datum 0 of a longitude/latitude

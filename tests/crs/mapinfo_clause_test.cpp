@@ -1,6 +1,8 @@
 // MapInfo CoordSys clauses: what systems are written as, what clauses read as, round trips over
 // the registered systems, custom datums and the clauses that are refused.
 
+#include "crs/mapinfo_clause.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "crs/cs_factory.h"
 #include "crs/geographic_coordinate_system.h"
 #include "crs/geographic_coordinate_system_list.h"
-#include "crs/mapinfo_clause.h"
 #include "crs/mapinfo_maps.h"
 #include "crs/projected_coordinate_system.h"
 #include "crs/projected_coordinate_system_list.h"
@@ -68,11 +69,48 @@ TEST(MapinfoClause, UnitsOfProjectedSystems) {
   EXPECT_EQ(GisCSToMapInfoCoordSys(*feet),
             " CoordSys Earth Projection 8, 104, \"survey_foot\", 3,0,0.9996,500000,0");
   // A unit without a MapInfo number is no mile, and a projection without a type is no clause.
-  TGIS_CSCoordinateSystem* clarkeFeet = pcs->Prepare(-1, "Test_TM_Clarke_Feet", 4326, 9005, 9807, Tm(0));
+  TGIS_CSCoordinateSystem* clarkeFeet =
+      pcs->Prepare(-1, "Test_TM_Clarke_Feet", 4326, 9005, 9807, Tm(0));
   EXPECT_EQ(GisCSToMapInfoCoordSys(*clarkeFeet), " CoordSys NonEarth Units \"m\"");
-  TGIS_CSCoordinateSystem* southTm = pcs->Prepare(
-      -1, "Test_TM_South", 4326, 9001, 9808, TGIS_CSProjectedCoordinateSystemList::DefaultParams(9808));
+  TGIS_CSCoordinateSystem* southTm =
+      pcs->Prepare(-1, "Test_TM_South", 4326, 9001, 9808,
+                   TGIS_CSProjectedCoordinateSystemList::DefaultParams(9808));
   EXPECT_EQ(GisCSToMapInfoCoordSys(*southTm), " CoordSys NonEarth Units \"m\"");
+}
+
+// Each parameter layout written and read back, on the projections the registry holds.
+TEST(MapinfoClause, ParameterLayouts) {
+  const auto params = [](int _proj, double _cm, double _lat, double _sp1, double _sp2, double _fe) {
+    TGIS_CSProjParameters p = TGIS_CSProjectedCoordinateSystemList::DefaultParams(_proj);
+    p.CentralMeridian = _cm * kDeg;
+    p.LatitudeOfOrigin = _lat * kDeg;
+    p.StandardParallel_1 = _sp1 * kDeg;
+    p.StandardParallel_2 = _sp2 * kDeg;
+    p.FalseEasting = _fe;
+    p.FalseNorthing = 0;
+    p.ScaleFactor = 1;
+    return p;
+  };
+  const struct {
+    int projection;
+    TGIS_CSProjParameters parameters;
+    const char* clause;
+  } cases[] = {
+      // Standard parallels are written smaller first.
+      {9802, params(9802, 3, 46.5, 49, 44, 700000),
+       " CoordSys Earth Projection 3, 104, \"m\", 3,46.5,44,49,700000,0"},
+      {9805, params(9805, 10, 0, 0, 0, 0), " CoordSys Earth Projection 10, 104, \"m\", 10"},
+      {810034, params(810034, -20, 0, 0, 0, 0), " CoordSys Earth Projection 11, 104, \"m\", -20"},
+      {810054, params(810054, 5, 45, 0, 0, 1000),
+       " CoordSys Earth Projection 20, 104, \"m\", 5,45,1,1000,0"},
+  };
+  for (const auto& c : cases) {
+    if (!GisCSProjList()->ByEPSG(c.projection)) continue;
+    TGIS_CSCoordinateSystem* cs = GisCSProjectedCoordinateSystemList()->Prepare(
+        -1, "Test_Layout_" + std::to_string(c.projection), 4326, 9001, c.projection, c.parameters);
+    EXPECT_EQ(GisCSToMapInfoCoordSys(*cs), c.clause);
+    EXPECT_EQ(GisCSToMapInfoCoordSys(*GisMapInfoCoordSysToCS(c.clause)), c.clause);
+  }
 }
 
 TEST(MapinfoClause, ReadsTheUtmZoneBack) {
@@ -94,7 +132,8 @@ TEST(MapinfoClause, FormsThatReadAlike) {
   ASSERT_NE(expected, 0);
   for (const char* clause : {
            "coordsys earth projection 8,104,\"m\",3,0,0.9996,500000,0",
-           "CoordSys Earth Projection 8, 104, \"M\", 3, 0, 0.9996, 500000, 0 Bounds (0, 0) (1e6, 1e7)",
+           "CoordSys Earth Projection 8, 104, \"M\", 3, 0, 0.9996, 500000, 0 Bounds (0, 0) (1e6, "
+           "1e7)",
            "CoordSys Earth Projection 8, 104, 7, 3, 0, 0.9996, 500000, 0",
            "8, 104, 7, 3, 0, 0.9996, 500000, 0",
            "8\t104\t\"m\"\t3\t0\t0.9996\t500000\t0",
@@ -200,12 +239,13 @@ TEST(MapinfoClause, CustomDatumsAreWrittenWithTheirShift) {
     EXPECT_EQ(GisMapInfoCoordSysToCS(c.written), read) << c.written;
   }
   // A position-vector shift is written with the rotations a coordinate-frame reader expects.
-  const TGIS_CSDatum* datum = GisCSDatumList()->PrepareEx(-1, "Test_Position_Vector", 7022, 9606, 1,
-                                                          1, 2, 3, 5 * 4.84813681109536e-6, 0, 0,
-                                                          2e-6, 0, 0, 0);
+  const TGIS_CSDatum* datum =
+      GisCSDatumList()->PrepareEx(-1, "Test_Position_Vector", 7022, 9606, 1, 1, 2, 3,
+                                  5 * 4.84813681109536e-6, 0, 0, 2e-6, 0, 0, 0);
   TGIS_CSGeographicCoordinateSystem* gcs = GisCSGeographicCoordinateSystemList()->Prepare(
       -1, "GCS_Test_Position_Vector", datum->EPSG(), 8901, 9122);
-  EXPECT_EQ(GisCSToMapInfoCoordSys(*gcs), " CoordSys Earth Projection 1, 9999, 4, 1,2,3,-5,0,0,2,0");
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*gcs),
+            " CoordSys Earth Projection 1, 9999, 4, 1,2,3,-5,0,0,2,0");
 }
 
 // Every registered geographic system with a datum number, and every projected system with a

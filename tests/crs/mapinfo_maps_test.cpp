@@ -1,11 +1,12 @@
 // The MapInfo number tables: their rows, both lookup directions and the rows derived from the
 // registries when the tables fill themselves.
 
+#include "crs/mapinfo_maps.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "crs/mapinfo_maps.h"
 #include "geodesy/ellipsoid.h"
 #include "registry/geodetic/mapinfo_rows.h"
 
@@ -82,20 +83,13 @@ TEST(MapinfoMaps, ByEngineCodeTheFirstRowWins) {
     int code;
     const char* value;
   } cases[] = {
-      {GisCSMapinfoProjectionsMap(), 9807, "8"},
-      {GisCSMapinfoProjectionsMap(), 9802, "3"},
-      {GisCSMapinfoProjectionsMap(), 9812, ""},
-      {GisCSMapinfoUnitsMap(), 9003, "survey_foot"},
-      {GisCSMapinfoUnits2Map(), 9003, "8"},
-      {GisCSMapinfoUnits2Map(), 9102, "13"},
-      {GisCSMapinfoUnitsMap(), 9102, ""},
-      {GisCSMapinfoDatumsMap(), 4230, "28"},
-      {GisCSMapinfoDatumsMap(), 4202, "12"},
-      {GisCSMapinfoDatumsMap(), 4608, "63"},
-      {GisCSMapinfoDatumsMap(), 4240, "40"},
-      {GisCSMapinfoEllipsoidMap(), 7030, "28"},
-      {GisCSMapinfoEllipsoidMap(), 7022, "4"},
-      {GisCSMapinfoEllipsoidMap(), 7043, "1"},
+      {GisCSMapinfoProjectionsMap(), 9807, "8"}, {GisCSMapinfoProjectionsMap(), 9802, "3"},
+      {GisCSMapinfoProjectionsMap(), 9812, ""},  {GisCSMapinfoUnitsMap(), 9003, "survey_foot"},
+      {GisCSMapinfoUnits2Map(), 9003, "8"},      {GisCSMapinfoUnits2Map(), 9102, "13"},
+      {GisCSMapinfoUnitsMap(), 9102, ""},        {GisCSMapinfoDatumsMap(), 4230, "28"},
+      {GisCSMapinfoDatumsMap(), 4202, "12"},     {GisCSMapinfoDatumsMap(), 4608, "63"},
+      {GisCSMapinfoDatumsMap(), 4240, "40"},     {GisCSMapinfoEllipsoidMap(), 7030, "28"},
+      {GisCSMapinfoEllipsoidMap(), 7022, "4"},   {GisCSMapinfoEllipsoidMap(), 7043, "1"},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueOf(*c.map, c.code), c.value) << c.code;
 }
@@ -112,7 +106,8 @@ TEST(MapinfoMaps, WgsStandInsAnswerOnlyByNumber) {
 
 TEST(MapinfoMaps, DerivedEllipsoidsMatchTheirDefinition) {
   for (const char* number : {"26", "32", "33", "37", "50"}) {
-    const TGIS_CSEllipsoid* ellipsoid = GisCSEllipsoidList()->ByEPSG(CodeOf(*GisCSMapinfoEllipsoidMap(), number));
+    const TGIS_CSEllipsoid* ellipsoid =
+        GisCSEllipsoidList()->ByEPSG(CodeOf(*GisCSMapinfoEllipsoidMap(), number));
     ASSERT_NE(ellipsoid, nullptr) << number;
   }
   const TGIS_CSEllipsoid* merit =

@@ -14,11 +14,13 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
-    std::cout << crsconv::Usage() << crsconv::SystemUsage() << crsconv::WktUsage() << crsconv::MapInfoUsage();
+    std::cout << crsconv::Usage() << crsconv::SystemUsage() << crsconv::WktUsage()
+              << crsconv::MapInfoUsage();
     return args.empty() ? 2 : 0;
   }
   if (crsconv::IsWktCommand(args)) return crsconv::RunWktCommand(args, std::cout, std::cerr);
-  if (crsconv::IsMapInfoCommand(args)) return crsconv::RunMapInfoCommand(args, std::cout, std::cerr);
+  if (crsconv::IsMapInfoCommand(args))
+    return crsconv::RunMapInfoCommand(args, std::cout, std::cerr);
   if (crsconv::IsSystemCommand(args))
     return crsconv::RunSystemCommand(args, std::cin, std::cout, std::cerr);
   crsconv::Options opts;

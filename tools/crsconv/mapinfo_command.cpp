@@ -18,7 +18,8 @@ bool IsMapInfoCommand(const std::vector<std::string>& _args) {
   return !_args.empty() && _args[0] == "--mapinfo";
 }
 
-int RunMapInfoCommand(const std::vector<std::string>& _args, std::ostream& _out, std::ostream& _err) {
+int RunMapInfoCommand(const std::vector<std::string>& _args, std::ostream& _out,
+                      std::ostream& _err) {
   if (_args.size() != 2) {
     _err << "crsconv: --mapinfo takes one system\n";
     return 2;
