@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/crsconv/mapinfo_command.h"
 #include "tools/crsconv/options.h"
 #include "tools/crsconv/project_command.h"
 #include "tools/crsconv/system_command.h"
@@ -20,14 +21,18 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto asksHelp = [](const std::string& a) { return a == "-h" || a == "--help"; };
   if (std::any_of(args.begin(), args.end(), asksHelp)) {
-    std::cout << crsconv::Usage() << crsconv::SystemUsage() << crsconv::WktUsage();
+    std::cout << crsconv::Usage() << crsconv::SystemUsage() << crsconv::WktUsage()
+              << crsconv::MapInfoUsage();
     return 0;
   }
   if (args.empty()) {
-    std::cerr << "crsconv: no arguments\n" << crsconv::Usage() << crsconv::SystemUsage() << crsconv::WktUsage();
+    std::cerr << "crsconv: no arguments\n" << crsconv::Usage() << crsconv::SystemUsage() << crsconv::WktUsage()
+              << crsconv::MapInfoUsage();
     return 2;
   }
   if (crsconv::IsWktCommand(args)) return crsconv::RunWktCommand(args, std::cout, std::cerr);
+  if (crsconv::IsMapInfoCommand(args))
+    return crsconv::RunMapInfoCommand(args, std::cout, std::cerr);
   if (crsconv::IsSystemCommand(args))
     return crsconv::RunSystemCommand(args, std::cin, std::cout, std::cerr);
   crsconv::Options opts;

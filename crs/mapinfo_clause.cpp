@@ -1,0 +1,205 @@
+#include "crs/mapinfo_clause.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "crs/coordinate_system.h"
+#include "crs/geographic_coordinate_system.h"
+#include "crs/mapinfo_maps.h"
+#include "crs/mapinfo_params.h"
+#include "foundation/conversion_error.h"
+#include "foundation/number_text.h"
+#include "foundation/tokenizer.h"
+#include "geodesy/datum.h"
+#include "geodesy/datum_transform.h"
+
+namespace {
+
+constexpr std::string_view kNonEarthClause = " CoordSys NonEarth Units \"m\"";
+constexpr int kWgs84Datum = 104;
+constexpr int kThreeShiftDatum = 999;
+constexpr int kSevenShiftDatum = 9999;
+constexpr double kRadiansPerArcSecond = 4.84813681109536e-6;
+
+std::string joined(const std::vector<double>& _values) {
+  std::string text;
+  for (std::size_t i = 0; i < _values.size(); ++i) {
+    if (i > 0) text += ',';
+    text += GisFloatToDotStr(_values[i]);
+  }
+  return text;
+}
+
+// A geographic system without a datum number keeps its shift as a custom datum when its
+// ellipsoid has a number: translations as datum 999, a seven-value shift as datum 9999 (whose
+// rotations a reader takes as coordinate frame, so position-vector rotations change sign).
+std::optional<std::string> customDatumClause(const TGIS_CSGeographicCoordinateSystem& _gcs,
+                                             int _ellipsoid) {
+  const TGIS_CSTransformAbstract* shift = _gcs.Datum()->Transform();
+  if (_ellipsoid < 0 || !shift) return std::nullopt;
+  const std::string head = " CoordSys Earth Projection 1, ";
+  const std::string ellipsoid = std::to_string(_ellipsoid) + ", ";
+  switch (shift->Method()) {
+    case 9603:
+      return head + std::to_string(kThreeShiftDatum) + ", " + ellipsoid +
+             joined({shift->A(), shift->B(), shift->C()});
+    case 9606:
+    case 9607: {
+      const double sign = shift->Method() == 9606 ? -1 : 1;
+      const auto arcSeconds = [&](double _radians) {
+        return sign * _radians / kRadiansPerArcSecond;
+      };
+      return head + std::to_string(kSevenShiftDatum) + ", " + ellipsoid +
+             joined({shift->A(), shift->B(), shift->C(), arcSeconds(shift->D()),
+                     arcSeconds(shift->E()), arcSeconds(shift->F()), shift->G() * 1000000, 0});
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string earthClause(TGIS_CSCoordinateSystem& _cs, const TGIS_MapInfoParams& _params) {
+  const int datum = _params.Datum > 0 ? _params.Datum : kWgs84Datum;
+  if (_params.ProjectionType == 1) {
+    if (_params.Datum <= 0)
+      if (auto custom = customDatumClause(dynamic_cast<TGIS_CSGeographicCoordinateSystem&>(_cs),
+                                          _params.Ellipsoid))
+        return *custom;
+    return " CoordSys Earth Projection 1, " + std::to_string(datum);
+  }
+  if (_params.ProjectionType < 2) return std::string(kNonEarthClause);
+  const TGIS_CSAbstract* number = GisCSMapinfoUnits2Map()->ByWKT(std::to_string(_params.Unit));
+  const TGIS_CSAbstract* name = number ? GisCSMapinfoUnitsMap()->ByEPSG(number->EPSG()) : nullptr;
+  if (!name) return std::string(kNonEarthClause);
+  return " CoordSys Earth Projection " + std::to_string(_params.ProjectionType) + ", " +
+         std::to_string(datum) + ", \"" + name->WKT() + "\", " + joined(_params.Params);
+}
+
+class ClauseTokens {
+ public:
+  explicit ClauseTokens(std::string_view _text) {
+    std::string upper(_text);
+    for (char& ch : upper)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    TGIS_Tokenizer tokenizer;
+    tokenizer.Execute(upper, " \t(),", true);
+    for (const std::string& token : tokenizer.Result())
+      if (!token.empty()) tokens.push_back(token);
+  }
+
+  std::size_t Count() const { return tokens.size(); }
+  bool Has(std::size_t _index) const { return _index < tokens.size(); }
+  const std::string& operator[](std::size_t _index) const {
+    if (!Has(_index)) throw EConvertError("CoordSys clause ends early");
+    return tokens[_index];
+  }
+  void Require(std::size_t _index) const { (*this)[_index]; }
+  bool IsBounds(std::size_t _index) const { return Has(_index) && tokens[_index] == "BOUNDS"; }
+
+  int Integer(std::size_t _index) const {
+    const std::string& token = (*this)[_index];
+    int value = 0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (ec != std::errc() || end != token.data() + token.size())
+      throw EConvertError("CoordSys clause: \"" + token + "\" is no integer");
+    return value;
+  }
+
+  // Datum values from `_first` to `_last`, stopping early at the end or at "BOUNDS".
+  std::vector<double> DatumValues(std::size_t _first, std::size_t _last) const {
+    std::vector<double> values(8, 0.0);
+    for (std::size_t i = _first; i <= _last && Has(i) && !IsBounds(i); ++i)
+      values[i - _first] = Number(tokens[i]);
+    return values;
+  }
+
+  // Up to six parameters from `_first`, ending at the end, at "BOUNDS" or at a non-number.
+  std::array<double, 6> Parameters(std::size_t _first) const {
+    std::array<double, 6> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::size_t at = _first + i;
+      if (!Has(at) || IsBounds(at)) break;
+      try {
+        values[i] = Number(tokens[at]);
+      } catch (const EConvertError&) {
+        break;
+      }
+    }
+    return values;
+  }
+
+ private:
+  // "NAN" and "INF" read as numbers elsewhere, but no clause value can be one.
+  static double Number(const std::string& _token) {
+    const double value = GisStrToFloatTolerant(_token);
+    if (!std::isfinite(value))
+      throw EConvertError("CoordSys clause: \"" + _token + "\" is no number");
+    return value;
+  }
+
+  std::vector<std::string> tokens;
+};
+
+}  // namespace
+
+std::string GisCSToMapInfoCoordSys(TGIS_CSCoordinateSystem& _cs) {
+  TGIS_MapInfoParams params;
+  CSToMapInfoParams(_cs, params);
+  try {
+    return earthClause(_cs, params);
+  } catch (const std::exception&) {
+    return std::string(kNonEarthClause);
+  }
+}
+
+TGIS_CSCoordinateSystem* GisMapInfoCoordSysToCS(std::string_view _text) {
+  const ClauseTokens t(_text);
+  if (t.Count() == 0) return GisCSUnknownCoordinateSystem();
+
+  int type = 0;
+  int datum = 0;
+  int ellipsoid = -1;
+  std::string unit;
+  std::vector<double> datumValues;
+  std::size_t firstParameter = 6;
+
+  if (t[0] == "COORDSYS") {
+    if (t.Count() > 2 && t[1] == "EARTH" && t[2] == "PROJECTION") {
+      type = t.Integer(3);
+      datum = t.Integer(4);
+      if (type != 1 && datum != kThreeShiftDatum && datum != kSevenShiftDatum) {
+        if (t.Has(5)) unit = t[5];
+      } else if (datum == kSevenShiftDatum) {
+        if (t.Has(14)) unit = t[14];
+        firstParameter = 15;
+        ellipsoid = t.Integer(5);
+        datumValues = t.DatumValues(6, 13);
+      } else if (datum == kThreeShiftDatum) {
+        if (t.Has(9)) unit = t[9];
+        firstParameter = 10;
+        ellipsoid = t.Integer(5);
+        datumValues = t.DatumValues(6, 8);
+      }
+    } else {
+      // Non-earth plans (and any other word after CoordSys) have no system of the engine.
+      t.Require(1);
+      return GisCSUnknownCoordinateSystem();
+    }
+  } else {
+    type = t.Integer(0);
+    datum = t.Integer(1);
+    firstParameter = 3;
+    if (datum == kThreeShiftDatum || datum == kSevenShiftDatum) {
+      ellipsoid = t.Integer(2);
+      datumValues = t.DatumValues(3, 10);
+    } else if (t.Has(2)) {
+      unit = t[2];
+    }
+  }
+  const std::array<double, 6> parameters = t.Parameters(firstParameter);
+  return MapInfoParamsToCS(type, datum, ellipsoid, unit, parameters, datumValues);
+}

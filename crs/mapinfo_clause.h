@@ -1,0 +1,21 @@
+#pragma once
+
+// MapInfo CoordSys clauses, the line that MapInfo registration files carry for their system:
+//
+//   CoordSys Earth Projection TYPE, DATUM[, ELLIPSOID, SHIFT...][, "UNIT", PARAMS...] [Bounds ...]
+//   CoordSys NonEarth Units "UNIT" [Bounds ...]
+//   TYPE, DATUM[, ELLIPSOID, SHIFT...][, UNIT, PARAMS...]      (bare form)
+
+#include <string>
+#include <string_view>
+
+class TGIS_CSCoordinateSystem;
+
+// The clause of `_cs`, beginning with a blank. A system with no MapInfo projection type or whose
+// unit has no MapInfo name is written " CoordSys NonEarth Units "m"".
+std::string GisCSToMapInfoCoordSys(TGIS_CSCoordinateSystem& _cs);
+
+// The registered system a clause describes; the unknown system for an empty text, a non-earth
+// clause or numbers no table holds. Raises EConvertError when the text ends before a number its
+// form needs, or a type, datum, ellipsoid or datum value is not a number.
+TGIS_CSCoordinateSystem* GisMapInfoCoordSysToCS(std::string_view _text);

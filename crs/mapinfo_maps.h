@@ -1,0 +1,37 @@
+#pragma once
+
+// The five tables between engine codes and the numbers and names of MapInfo CoordSys clauses:
+// projection types, datums (keyed by geographic system), unit names, unit numbers and
+// ellipsoids. Each row holds the engine code as its code and the MapInfo value as its name, so
+// ByWKT goes from a clause to the engine (letter case and blanks around the value ignored) and
+// ByEPSG back (the first row added with the code). Codes may repeat, MapInfo values may not.
+// Each table fills itself once, when its process-wide instance is first asked for, and never
+// changes afterwards.
+
+#include "geodesy/cs_abstract.h"
+
+// The tables share one shape: a constructor that makes a view on the process-wide instance, and
+// a private one for that instance, which fills it.
+#define CORVAXA_MAPINFO_MAP(NAME, ACCESSOR)        \
+  class NAME : public TGIS_CSAbstractList {        \
+   public:                                         \
+    /* A view on the process-wide table's rows. */ \
+    NAME();                                        \
+                                                   \
+   protected:                                      \
+    void Init() override;                          \
+                                                   \
+   private:                                        \
+    struct OwnerTag {};                            \
+    explicit NAME(OwnerTag);                       \
+    friend NAME* ACCESSOR();                       \
+  };                                               \
+  NAME* ACCESSOR();
+
+CORVAXA_MAPINFO_MAP(TGIS_CSMapinfoProjectionsMap, GisCSMapinfoProjectionsMap)
+CORVAXA_MAPINFO_MAP(TGIS_CSMapinfoDatumsMap, GisCSMapinfoDatumsMap)
+CORVAXA_MAPINFO_MAP(TGIS_CSMapinfoUnitsMap, GisCSMapinfoUnitsMap)
+CORVAXA_MAPINFO_MAP(TGIS_CSMapinfoUnits2Map, GisCSMapinfoUnits2Map)
+CORVAXA_MAPINFO_MAP(TGIS_CSMapinfoEllipsoidMap, GisCSMapinfoEllipsoidMap)
+
+#undef CORVAXA_MAPINFO_MAP

@@ -1,0 +1,335 @@
+#include "crs/mapinfo_params.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "crs/coordinate_system.h"
+#include "crs/geographic_coordinate_system.h"
+#include "crs/geographic_coordinate_system_list.h"
+#include "crs/mapinfo_maps.h"
+#include "crs/projected_coordinate_system.h"
+#include "crs/projected_coordinate_system_list.h"
+#include "geodesy/datum.h"
+#include "geodesy/datum_transform.h"
+#include "geodesy/ellipsoid.h"
+#include "geodesy/projection.h"
+#include "geodesy/projection_list.h"
+#include "geodesy/units.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kRadiansPerArcSecond = 4.84813681109536e-6;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr int kGreenwich = 8901;
+constexpr int kDegree = 9122;
+constexpr int kGeocentricTranslations = 9603;
+constexpr int kPositionVector = 9606;
+constexpr int kCoordinateFrame = 9607;
+constexpr int kAnyArea = 1;
+
+int numberOf(const TGIS_CSAbstract* _row) { return _row ? std::stoi(_row->WKT()) : 0; }
+
+// The layout of MapInfo's affine and bounded variants (1000 and above) is that of the plain type.
+int layoutType(int _type) {
+  for (int offset : {3000, 2000, 1000})
+    if (_type - offset >= 0) return _type - offset;
+  return _type;
+}
+
+TGIS_CSGeographicCoordinateSystem* geocsOnDatum(const TGIS_CSDatum& _datum) {
+  return GisCSGeographicCoordinateSystemList()->Prepare(-1, "GCS_" + _datum.WKT(), _datum.EPSG(),
+                                                        kGreenwich, kDegree);
+}
+
+void fillDatumValues(const TGIS_CSDatum& _datum, std::vector<double>& _values) {
+  _values.assign(8, 0.0);
+  const TGIS_CSTransformAbstract* shift = _datum.Transform();
+  if (!shift || (shift->Method() != kPositionVector && shift->Method() != kGeocentricTranslations))
+    return;
+  _values = {shift->A(), shift->B(), shift->C(), shift->D(), shift->E(), shift->F(), shift->G(), 0};
+}
+
+int projectedDatumNumber(const TGIS_CSGeographicCoordinateSystem& _geocs) {
+  if (const TGIS_CSAbstract* row = GisCSMapinfoDatumsMap()->ByEPSG(_geocs.EPSG()))
+    return numberOf(row);
+  // A geographic system the table does not hold may still share its ellipsoid with one it does.
+  const TGIS_CSEllipsoid* ellipsoid = _geocs.Datum()->Ellipsoid();
+  const TGIS_CSDatum* datum = GisCSDatumList()->Prepare(-1, ellipsoid->WKT(), ellipsoid->EPSG(), 0);
+  if (!datum) return 0;
+  return numberOf(GisCSMapinfoDatumsMap()->ByEPSG(geocsOnDatum(*datum)->EPSG()));
+}
+
+// Writer's parameters in MapInfo order; `_type` may turn from a polar azimuthal type into its
+// general one.
+std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_factor, int& _type) {
+  const auto deg = [](double _radians) { return _radians * kDegreesPerRadian; };
+  const double lon = deg(_proj.CentralMeridian());
+  const double lat = deg(_proj.LatitudeOfOrigin());
+  const double fe = _proj.FalseEasting() / _unit_factor;
+  const double fn = _proj.FalseNorthing() / _unit_factor;
+  switch (_type) {
+    case 2:
+    case 26:
+      return {lon, deg(_proj.StandardParallel_1())};
+    case 3:
+    case 6:
+    case 9:
+    case 19: {
+      const double sp1 = deg(_proj.StandardParallel_1());
+      const double sp2 = deg(_proj.StandardParallel_2());
+      return {lon, lat, std::min(sp1, sp2), std::max(sp1, sp2), fe, fn};
+    }
+    case 4:
+    case 5:
+    case 28:
+    case 29: {
+      const bool polar = std::fabs(std::fabs(_proj.LatitudeOfOrigin()) - kHalfPi) < 1e-10;
+      if (_type == 4 || _type == 29) _type = polar ? 4 : 29;
+      if (_type == 5 || _type == 28) _type = polar ? 5 : 28;
+      return {lon, lat, 90};
+    }
+    case 7:
+      return {lon, lat, deg(_proj.Azimuth()), _proj.ScaleFactor(), fe, fn};
+    case 8:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 31:
+    case 34:
+      return {lon, lat, _proj.ScaleFactor(), fe, fn};
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+      return {lon};
+    case 18:
+    case 25:
+    case 27:
+    case 30:
+      return {lon, lat, fe, fn};
+    case 32:
+      return {lon, lat, deg(_proj.StandardParallel_1()), deg(_proj.Azimuth()), fe, fn};
+    case 33:
+      return {lon, deg(_proj.StandardParallel_1()), fe, fn};
+    default:
+      return {};
+  }
+}
+
+// Reader's parameters into `_record`; false easting and northing stay in the clause's unit.
+void setProjectedParams(int _type, const std::array<double, 6>& _v,
+                        TGIS_CSProjParameters& _record) {
+  const auto rad = [](double _degrees) { return _degrees * kRadiansPerDegree; };
+  switch (_type) {
+    case 2:
+    case 26:
+      _record.CentralMeridian = rad(_v[0]);
+      _record.StandardParallel_1 = rad(_v[1]);
+      if (_type == 26) {
+        _record.FalseEasting = 0;
+        _record.FalseNorthing = 0;
+        _record.ScaleFactor = 1;
+      }
+      break;
+    case 3:
+    case 6:
+    case 9:
+    case 19:
+      _record.CentralMeridian = rad(_v[0]);
+      _record.LatitudeOfOrigin = rad(_v[1]);
+      _record.StandardParallel_1 = rad(_v[2]);
+      _record.StandardParallel_2 = rad(_v[3]);
+      _record.FalseEasting = _v[4];
+      _record.FalseNorthing = _v[5];
+      break;
+    case 4:
+    case 5:
+    case 28:
+    case 29:
+      _record.CentralMeridian = rad(_v[0]);
+      _record.LatitudeOfOrigin = rad(_v[1]);
+      _record.FalseEasting = 0;
+      _record.FalseNorthing = 0;
+      break;
+    case 7:
+      _record.CentralMeridian = rad(_v[0]);
+      _record.LatitudeOfOrigin = rad(_v[1]);
+      _record.Azimuth = rad(_v[2]);
+      _record.ScaleFactor = _v[3];
+      _record.FalseEasting = _v[4];
+      _record.FalseNorthing = _v[5];
+      break;
+    case 8:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 31:
+    case 34:
+      _record.CentralMeridian = rad(_v[0]);
+      _record.LatitudeOfOrigin = rad(_v[1]);
+      _record.ScaleFactor = _v[2];
+      _record.FalseEasting = _v[3];
+      _record.FalseNorthing = _v[4];
+      break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+      _record.CentralMeridian = rad(_v[0]);
+      break;
+    case 18:
+    case 27:
+    case 30:
+      _record.CentralMeridian = rad(_v[0]);
+      _record.LatitudeOfOrigin = rad(_v[1]);
+      _record.FalseEasting = _v[2];
+      _record.FalseNorthing = _v[3];
+      break;
+    case 25:
+      _record.LongitudeOfCenter = rad(_v[0]);
+      _record.LatitudeOfCenter = rad(_v[1]);
+      _record.FalseEasting = _v[2];
+      _record.FalseNorthing = _v[3];
+      _record.ScaleFactor = 1;
+      break;
+    case 32:
+      _record.CentralMeridian = rad(_v[0]);
+      _record.LatitudeOfOrigin = rad(_v[1]);
+      _record.StandardParallel_1 = rad(_v[2]);
+      _record.Azimuth = rad(_v[3]);
+      _record.FalseEasting = _v[4];
+      _record.FalseNorthing = _v[5];
+      break;
+    case 33:
+      _record.CentralMeridian = rad(_v[0]);
+      _record.StandardParallel_1 = rad(_v[1]);
+      _record.FalseEasting = _v[2];
+      _record.FalseNorthing = _v[3];
+      break;
+    default:
+      break;
+  }
+}
+
+TGIS_CSGeographicCoordinateSystem* datumGeocs(int _type, int _datum, int _ellipsoid,
+                                              std::span<const double> _datum_values) {
+  if (const TGIS_CSAbstract* row = GisCSMapinfoDatumsMap()->ByWKT(std::to_string(_datum)))
+    return GisCSGeographicCoordinateSystemList()->ByEPSG(row->EPSG());
+  return MapInfoCustomDatumToGCS(_type, _datum, _ellipsoid, _datum_values);
+}
+
+}  // namespace
+
+void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result) {
+  _result.ProjectionType = 0;
+  _result.Datum = 0;
+  _result.Unit = 0;
+  _result.Ellipsoid = -1;
+  if (auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(&_cs)) {
+    const TGIS_CSGeographicCoordinateSystem& geocs = *pcs->Geocs();
+    TGIS_CSProjAbstract& proj = *pcs->Projection();
+    const TGIS_CSEllipsoid* ellipsoid = geocs.Datum()->Ellipsoid();
+    _result.ProjectionType = numberOf(GisCSMapinfoProjectionsMap()->ByEPSG(proj.EPSG()));
+    // Unit number 0 is the mile: a unit without a number must not read as one.
+    const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByEPSG(pcs->Units()->EPSG());
+    _result.Unit = unitRow ? numberOf(unitRow) : -1;
+    _result.Datum = projectedDatumNumber(geocs);
+    if (const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByEPSG(ellipsoid->EPSG()))
+      _result.Ellipsoid = numberOf(row);
+    fillDatumValues(*geocs.Datum(), _result.DatumValues);
+    if (_result.ProjectionType != 0)
+      _result.Params = projectedParams(proj, pcs->Units()->Factor(), _result.ProjectionType);
+  } else if (auto* gcs = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_cs)) {
+    _result.ProjectionType = 1;
+    if (const TGIS_CSAbstract* row = GisCSMapinfoDatumsMap()->ByEPSG(gcs->EPSG()))
+      _result.Datum = numberOf(row);
+    else if (const TGIS_CSAbstract* ell =
+                 GisCSMapinfoEllipsoidMap()->ByEPSG(gcs->Datum()->Ellipsoid()->EPSG()))
+      _result.Ellipsoid = numberOf(ell);
+    fillDatumValues(*gcs->Datum(), _result.DatumValues);
+  } else {
+    _result.Params.resize(5, 0.0);
+    _result.DatumValues.resize(8, 0.0);
+  }
+}
+
+TGIS_CSGeographicCoordinateSystem* MapInfoCustomDatumToGCS(int _type, int _datum, int _ellipsoid,
+                                                           std::span<const double> _datum_values) {
+  if (_type == 1 && _datum == 0 && _ellipsoid == -1) {
+    const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByWKT("29");
+    const TGIS_CSEllipsoid* wgs84 = row ? GisCSEllipsoidList()->ByEPSG(row->EPSG()) : nullptr;
+    if (!wgs84) return nullptr;
+    const TGIS_CSDatum* datum = GisCSDatumList()->PrepareEx(-1, "", wgs84->EPSG(), kPositionVector,
+                                                            kAnyArea, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return geocsOnDatum(*datum);
+  }
+  const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByWKT(std::to_string(_ellipsoid));
+  const TGIS_CSEllipsoid* ellipsoid = row ? GisCSEllipsoidList()->ByEPSG(row->EPSG()) : nullptr;
+  if (!ellipsoid || _datum_values.size() < 8) return nullptr;
+  std::array<double, 8> v{};
+  std::copy_n(_datum_values.begin(), 8, v.begin());
+  const bool translationsOnly =
+      std::all_of(v.begin() + 3, v.end(), [](double x) { return x == 0; });
+  const int method = translationsOnly ? kGeocentricTranslations : kCoordinateFrame;
+  if (method == kCoordinateFrame) {
+    for (int i = 3; i <= 5; ++i) v[i] *= kRadiansPerArcSecond;
+    v[6] /= 1000000;
+  }
+  const TGIS_CSDatum* datum =
+      GisCSDatumList()->PrepareEx(-1, "", ellipsoid->EPSG(), method, kAnyArea, v[0], v[1], v[2],
+                                  v[3], v[4], v[5], v[6], v[7], 0, 0);
+  return geocsOnDatum(*datum);
+}
+
+TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid,
+                                           const std::string& _unit,
+                                           std::span<const double> _params,
+                                           std::span<const double> _datum_values) {
+  TGIS_CSCoordinateSystem* unknown = GisCSUnknownCoordinateSystem();
+  if (_type <= 0) return unknown;
+  if (_type == 1) {
+    TGIS_CSGeographicCoordinateSystem* gcs = datumGeocs(_type, _datum, _ellipsoid, _datum_values);
+    if (!gcs) return unknown;
+    return gcs;
+  }
+  const TGIS_CSAbstract* projRow = GisCSMapinfoProjectionsMap()->ByWKT(std::to_string(_type));
+  TGIS_CSProjParameters record =
+      projRow ? TGIS_CSProjectedCoordinateSystemList::DefaultParams(projRow->EPSG())
+              : TGIS_CSProjectedCoordinateSystemList::EmptyParams();
+  std::array<double, 6> values{};
+  std::copy_n(_params.begin(), std::min<std::size_t>(_params.size(), values.size()),
+              values.begin());
+  // A type no row holds keeps its layout but finds no projection below.
+  setProjectedParams(layoutType(_type), values, record);
+
+  TGIS_CSGeographicCoordinateSystem* gcs = datumGeocs(_type, _datum, _ellipsoid, _datum_values);
+  const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByWKT(_unit);
+  if (!unitRow) unitRow = GisCSMapinfoUnitsMap()->ByWKT(_unit);
+  if (!gcs || !unitRow || !projRow) return unknown;
+  // A table row whose unit or projection the registries do not (yet) hold builds no system.
+  const TGIS_CSUnits* units = GisCSUnitsList()->ByEPSG(unitRow->EPSG());
+  const TGIS_CSProjAbstract* proj = GisCSProjList()->ByEPSG(projRow->EPSG());
+  if (!units || !proj) return unknown;
+
+  record.FalseEasting = units->ToBase(record.FalseEasting);
+  record.FalseNorthing = units->ToBase(record.FalseNorthing);
+  const std::string name = "MapInfo_" + proj->WKT() + "_" + gcs->WKT();
+  return GisCSProjectedCoordinateSystemList()->Prepare(-1, name, gcs->EPSG(), unitRow->EPSG(),
+                                                       projRow->EPSG(), record);
+}

@@ -1,0 +1,279 @@
+// MapInfo CoordSys clauses: what systems are written as, what clauses read as, round trips over
+// the registered systems, custom datums and the clauses that are refused.
+
+#include "crs/mapinfo_clause.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "crs/cs_factory.h"
+#include "crs/geographic_coordinate_system.h"
+#include "crs/geographic_coordinate_system_list.h"
+#include "crs/mapinfo_maps.h"
+#include "crs/projected_coordinate_system.h"
+#include "crs/projected_coordinate_system_list.h"
+#include "foundation/conversion_error.h"
+#include "geodesy/datum.h"
+#include "geodesy/datum_transform.h"
+#include "geodesy/ellipsoid.h"
+#include "geodesy/projection.h"
+#include "geodesy/projection_list.h"
+#include "geodesy/units.h"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
+
+std::string ClauseOf(int _code) {
+  TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByEPSG(_code);
+  if (!cs) return "no system " + std::to_string(_code);
+  return GisCSToMapInfoCoordSys(*cs);
+}
+
+// A UTM-like Transverse Mercator record with false easting `_fe` metres.
+TGIS_CSProjParameters Tm(double _fe) {
+  TGIS_CSProjParameters p = TGIS_CSProjectedCoordinateSystemList::DefaultParams(9807);
+  p.CentralMeridian = 3 * kDeg;
+  p.LatitudeOfOrigin = 0;
+  p.ScaleFactor = 0.9996;
+  p.FalseEasting = _fe;
+  p.FalseNorthing = 0;
+  return p;
+}
+
+const TGIS_CSTransformAbstract& ShiftOf(const TGIS_CSCoordinateSystem* _cs) {
+  auto* gcs = dynamic_cast<const TGIS_CSGeographicCoordinateSystem*>(_cs);
+  if (!gcs || !gcs->Datum()->Transform()) throw std::runtime_error("no datum shift");
+  return *gcs->Datum()->Transform();
+}
+
+}  // namespace
+
+TEST(MapinfoClause, WrittenClauses) {
+  EXPECT_EQ(ClauseOf(4230), " CoordSys Earth Projection 1, 28");
+  EXPECT_EQ(ClauseOf(4326), " CoordSys Earth Projection 1, 104");
+  EXPECT_EQ(ClauseOf(23031), " CoordSys Earth Projection 8, 28, \"m\", 3,0,0.9996,500000,0");
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*GisCSUnknownCoordinateSystem()),
+            " CoordSys NonEarth Units \"m\"");
+}
+
+TEST(MapinfoClause, UnitsOfProjectedSystems) {
+  auto* pcs = GisCSProjectedCoordinateSystemList();
+  // US survey feet: the unit by name, false easting in feet.
+  TGIS_CSCoordinateSystem* feet =
+      pcs->Prepare(-1, "Test_TM_Survey_Feet", 4326, 9003, 9807, Tm(500000 * 0.3048006096012192));
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*feet),
+            " CoordSys Earth Projection 8, 104, \"survey_foot\", 3,0,0.9996,500000,0");
+  // A unit without a MapInfo number is no mile, and a projection without a type is no clause.
+  TGIS_CSCoordinateSystem* clarkeFeet =
+      pcs->Prepare(-1, "Test_TM_Clarke_Feet", 4326, 9005, 9807, Tm(0));
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*clarkeFeet), " CoordSys NonEarth Units \"m\"");
+  TGIS_CSCoordinateSystem* southTm =
+      pcs->Prepare(-1, "Test_TM_South", 4326, 9001, 9808,
+                   TGIS_CSProjectedCoordinateSystemList::DefaultParams(9808));
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*southTm), " CoordSys NonEarth Units \"m\"");
+}
+
+// Each parameter layout written and read back, on the projections the registry holds.
+TEST(MapinfoClause, ParameterLayouts) {
+  const auto params = [](int _proj, double _cm, double _lat, double _sp1, double _sp2, double _fe) {
+    TGIS_CSProjParameters p = TGIS_CSProjectedCoordinateSystemList::DefaultParams(_proj);
+    p.CentralMeridian = _cm * kDeg;
+    p.LatitudeOfOrigin = _lat * kDeg;
+    p.StandardParallel_1 = _sp1 * kDeg;
+    p.StandardParallel_2 = _sp2 * kDeg;
+    p.FalseEasting = _fe;
+    p.FalseNorthing = 0;
+    p.ScaleFactor = 1;
+    return p;
+  };
+  const struct {
+    int projection;
+    TGIS_CSProjParameters parameters;
+    const char* clause;
+  } cases[] = {
+      // Standard parallels are written smaller first.
+      {9802, params(9802, 3, 46.5, 49, 44, 700000),
+       " CoordSys Earth Projection 3, 104, \"m\", 3,46.5,44,49,700000,0"},
+      {9805, params(9805, 10, 0, 0, 0, 0), " CoordSys Earth Projection 10, 104, \"m\", 10"},
+      {810034, params(810034, -20, 0, 0, 0, 0), " CoordSys Earth Projection 11, 104, \"m\", -20"},
+      {810054, params(810054, 5, 45, 0, 0, 1000),
+       " CoordSys Earth Projection 20, 104, \"m\", 5,45,1,1000,0"},
+  };
+  for (const auto& c : cases) {
+    if (!GisCSProjList()->ByEPSG(c.projection)) continue;
+    TGIS_CSCoordinateSystem* cs = GisCSProjectedCoordinateSystemList()->Prepare(
+        -1, "Test_Layout_" + std::to_string(c.projection), 4326, 9001, c.projection, c.parameters);
+    EXPECT_EQ(GisCSToMapInfoCoordSys(*cs), c.clause);
+    EXPECT_EQ(GisCSToMapInfoCoordSys(*GisMapInfoCoordSysToCS(c.clause)), c.clause);
+  }
+}
+
+TEST(MapinfoClause, ReadsTheUtmZoneBack) {
+  const auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(
+      GisMapInfoCoordSysToCS(" CoordSys Earth Projection 8, 28, \"m\", 3,0,0.9996,500000,0"));
+  ASSERT_NE(pcs, nullptr);
+  EXPECT_EQ(pcs->Geocs()->EPSG(), 4230);
+  EXPECT_EQ(pcs->Units()->EPSG(), 9001);
+  EXPECT_EQ(pcs->ProjectionEPSG(), 9807);
+  TGIS_CSProjAbstract* proj = const_cast<TGIS_CSProjectedCoordinateSystem*>(pcs)->Projection();
+  EXPECT_NEAR(proj->CentralMeridian(), 3 * kDeg, 1e-12);
+  EXPECT_NEAR(proj->ScaleFactor(), 0.9996, 1e-12);
+  EXPECT_NEAR(proj->FalseEasting(), 500000, 1e-6);
+}
+
+TEST(MapinfoClause, FormsThatReadAlike) {
+  const char* const utm31Wgs = "CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0.9996, 500000, 0";
+  const int expected = GisMapInfoCoordSysToCS(utm31Wgs)->EPSG();
+  ASSERT_NE(expected, 0);
+  for (const char* clause : {
+           "coordsys earth projection 8,104,\"m\",3,0,0.9996,500000,0",
+           "CoordSys Earth Projection 8, 104, \"M\", 3, 0, 0.9996, 500000, 0 Bounds (0, 0) (1e6, "
+           "1e7)",
+           "CoordSys Earth Projection 8, 104, 7, 3, 0, 0.9996, 500000, 0",
+           "8, 104, 7, 3, 0, 0.9996, 500000, 0",
+           "8\t104\t\"m\"\t3\t0\t0.9996\t500000\t0",
+       })
+    EXPECT_EQ(GisMapInfoCoordSysToCS(clause)->EPSG(), expected) << clause;
+}
+
+TEST(MapinfoClause, ClausesWithoutASystem) {
+  for (const char* clause : {
+           "",
+           "   ",
+           "CoordSys NonEarth Units \"m\" Bounds (0, 0) (1000, 1000)",
+           "CoordSys Earth Projection 0, 0",
+           "CoordSys Earth Projection 1, 9",
+           "CoordSys Earth Projection 35, 104, \"m\", 0",
+           "CoordSys Earth Projection 1008, 104, \"m\", 3, 0, 1, 0, 0",
+           "CoordSys Earth Projection 8, 104, \"rd\", 3, 0, 1, 0, 0",
+           "CoordSys Earth Projection 1, 999, 49, 1, 2, 3",
+       })
+    EXPECT_EQ(GisMapInfoCoordSysToCS(clause), GisCSUnknownCoordinateSystem()) << clause;
+}
+
+TEST(MapinfoClause, AProjectionTheRegistryLacksGivesTheUnknownSystem) {
+  // Type 7 is the two-point oblique Mercator.
+  if (GisCSProjList()->ByEPSG(810044)) GTEST_SKIP() << "projection 810044 is registered";
+  EXPECT_EQ(GisMapInfoCoordSysToCS("CoordSys Earth Projection 7, 28, \"m\", 3, 0, 0.999, 0, 0"),
+            GisCSUnknownCoordinateSystem());
+}
+
+TEST(MapinfoClause, RefusedClauses) {
+  for (const char* clause : {
+           "CoordSys",
+           "CoordSys Earth Projection 8",
+           "CoordSys Earth Projection A, 104",
+           "CoordSys Earth Projection 1, 104x",
+           "CoordSys Earth Projection 1, 999, x, 1, 2, 3",
+           "CoordSys Earth Projection 1, 999, 4, 1, y, 3",
+           "CoordSys Earth Projection 1, 999, 4, 1, NAN, 3",
+           "CoordSys Earth Projection 1, 99999999999, 4",
+           "8",
+       })
+    EXPECT_THROW(GisMapInfoCoordSysToCS(clause), EConvertError) << clause;
+}
+
+TEST(MapinfoClause, AParameterThatIsNoNumberEndsTheList) {
+  for (const char* stop : {"X", "INF"}) {
+    const std::string clause =
+        std::string("CoordSys Earth Projection 8, 104, \"m\", 3, ") + stop + ", 0.9996, 500000";
+    auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(clause));
+    ASSERT_NE(pcs, nullptr) << clause;
+    EXPECT_NEAR(pcs->Projection()->CentralMeridian(), 3 * kDeg, 1e-12) << clause;
+    EXPECT_EQ(pcs->Projection()->FalseEasting(), 0) << clause;
+  }
+}
+
+TEST(MapinfoClause, CustomDatums) {
+  const TGIS_CSCoordinateSystem* three =
+      GisMapInfoCoordSysToCS("CoordSys Earth Projection 1, 999, 4, -87, -98, -121");
+  const TGIS_CSTransformAbstract& translation = ShiftOf(three);
+  EXPECT_EQ(translation.Method(), 9603);
+  EXPECT_EQ(translation.EllipsoidEPSG(), 7022);
+  EXPECT_EQ(translation.A(), -87);
+  EXPECT_EQ(translation.B(), -98);
+  EXPECT_EQ(translation.C(), -121);
+
+  const TGIS_CSTransformAbstract& seven = ShiftOf(GisMapInfoCoordSysToCS(
+      "CoordSys Earth Projection 1, 9999, 4, -87, -98, -121, 1, 2, 3, 1.5, 0"));
+  EXPECT_EQ(seven.Method(), 9607);
+  EXPECT_NEAR(seven.D(), 1 * 4.84813681109536e-6, 1e-18);
+  EXPECT_NEAR(seven.F(), 3 * 4.84813681109536e-6, 1e-18);
+  EXPECT_NEAR(seven.G(), 1.5e-6, 1e-18);
+
+  const auto* zero = dynamic_cast<const TGIS_CSGeographicCoordinateSystem*>(
+      GisMapInfoCoordSysToCS("CoordSys Earth Projection 1, 0"));
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->Datum()->Ellipsoid()->EPSG(), 7030);
+  if (const TGIS_CSTransformAbstract* shift = zero->Datum()->Transform()) {
+    EXPECT_TRUE(shift->A() == 0 && shift->B() == 0 && shift->C() == 0 && shift->G() == 0);
+  }
+
+  // The unit and the parameters follow the three datum values.
+  const auto* projected = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(
+      "CoordSys Earth Projection 8, 999, 4, -87, -98, -121, \"m\", 3, 0, 0.9996, 500000, 0"));
+  ASSERT_NE(projected, nullptr);
+  EXPECT_EQ(projected->Geocs(), three);
+  EXPECT_EQ(projected->Units()->EPSG(), 9001);
+}
+
+// A geographic system on a datum no row holds keeps its shift in the clause.
+TEST(MapinfoClause, CustomDatumsAreWrittenWithTheirShift) {
+  const struct {
+    const char* read;
+    const char* written;
+  } cases[] = {
+      {"CoordSys Earth Projection 1, 999, 4, -87, -98, -121",
+       " CoordSys Earth Projection 1, 999, 4, -87,-98,-121"},
+      {"CoordSys Earth Projection 1, 9999, 4, -87, -98, -121, 1, 2, 3, 1.5, 0",
+       " CoordSys Earth Projection 1, 9999, 4, -87,-98,-121,1,2,3,1.5,0"},
+  };
+  for (const auto& c : cases) {
+    TGIS_CSCoordinateSystem* read = GisMapInfoCoordSysToCS(c.read);
+    EXPECT_EQ(GisCSToMapInfoCoordSys(*read), c.written);
+    EXPECT_EQ(GisMapInfoCoordSysToCS(c.written), read) << c.written;
+  }
+  // A position-vector shift is written with the rotations a coordinate-frame reader expects.
+  const TGIS_CSDatum* datum =
+      GisCSDatumList()->PrepareEx(-1, "Test_Position_Vector", 7022, 9606, 1, 1, 2, 3,
+                                  5 * 4.84813681109536e-6, 0, 0, 2e-6, 0, 0, 0);
+  TGIS_CSGeographicCoordinateSystem* gcs = GisCSGeographicCoordinateSystemList()->Prepare(
+      -1, "GCS_Test_Position_Vector", datum->EPSG(), 8901, 9122);
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*gcs),
+            " CoordSys Earth Projection 1, 9999, 4, 1,2,3,-5,0,0,2,0");
+}
+
+// Every registered geographic system with a datum number, and every projected system with a
+// clause, reads back as itself.
+TEST(MapinfoClause, RoundTripOverTheRegistries) {
+  int geographic = 0;
+  auto* gcsList = GisCSGeographicCoordinateSystemList();
+  for (int i = 0; i < gcsList->Count(); ++i) {
+    auto* gcs = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(gcsList->getWKTObject(i));
+    if (!gcs || gcs->MasterEPSG() > 0 || !GisCSMapinfoDatumsMap()->ByEPSG(gcs->EPSG())) continue;
+    EXPECT_EQ(GisMapInfoCoordSysToCS(GisCSToMapInfoCoordSys(*gcs)), gcs) << gcs->EPSG();
+    ++geographic;
+  }
+  EXPECT_GT(geographic, 100);
+
+  int projected = 0;
+  auto* pcsList = GisCSProjectedCoordinateSystemList();
+  for (int i = 0; i < pcsList->Count(); ++i) {
+    auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(pcsList->getWKTObject(i));
+    if (!pcs || pcs->MasterEPSG() > 0) continue;
+    const std::string clause = GisCSToMapInfoCoordSys(*pcs);
+    if (clause.find("NonEarth") != std::string::npos) continue;
+    auto* back = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(clause));
+    ASSERT_NE(back, nullptr) << clause;
+    EXPECT_EQ(GisCSToMapInfoCoordSys(*back), clause) << pcs->EPSG();
+    EXPECT_EQ(back->Units()->EPSG(), pcs->Units()->EPSG()) << pcs->EPSG();
+    EXPECT_EQ(back->ProjectionEPSG(), pcs->Projection()->EPSG()) << pcs->EPSG();
+    ++projected;
+  }
+  EXPECT_GT(projected, 0);
+}

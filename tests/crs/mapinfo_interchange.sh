@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The engine's CoordSys clause of a system against GDAL's for the same EPSG code: the same
+# numbers, unit and parameters (1e-9 relative). Systems the registries do not hold yet are passed
+# over. Exits 77 when gdalsrsinfo is not installed.
+set -euo pipefail
+crsconv="$1"
+command -v gdalsrsinfo >/dev/null 2>&1 || {
+  echo "GDAL not installed"
+  exit 77
+}
+failures=0
+checked=0
+
+# The words of a clause after "Earth Projection", numbers in one notation.
+words() {
+  sed -e 's/.*Earth Projection//' -e "s/[',]/ /g" -e 's/"//g' |
+    awk '{ for (i = 1; i <= NF; i++) printf "%s ", ($i ~ /^-?[0-9.]+$/ ? sprintf("%.9g", $i) : $i); print "" }'
+}
+
+for code in 4326 4230 4267 4269 4277 4283 4258 4301 4322 4148 4204 4201 23031 32631 27700 26917 \
+  32614 31467; do
+  ours=$("$crsconv" --mapinfo "$code" 2>/dev/null) || continue
+  theirs=$(gdalsrsinfo -o mapinfo "EPSG:$code" 2>/dev/null | grep Earth) || continue
+  if [ "$(printf '%s\n' "$ours" | words)" != "$(printf '%s\n' "$theirs" | words)" ]; then
+    printf 'FAIL %s: ours "%s", GDAL %s\n' "$code" "$ours" "$theirs"
+    failures=$((failures + 1))
+  fi
+  checked=$((checked + 1))
+done
+
+echo "$checked comparisons, $failures failed"
+[ "$checked" -gt 0 ] && [ "$failures" -eq 0 ]
