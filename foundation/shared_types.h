@@ -218,11 +218,9 @@ using TGIS_GridArray = std::vector<TGIS_SingleArray>;
 using TGIS_Matrix = std::array<std::array<double, 3>, 3>;
 
 // Event signatures. The sender is whatever object raises the event; handlers that need it know its
-// type. A read/write handler may change the bytes it is shown.
+// type. The streams' read/write event is TGIS_ReadWriteEvent of foundation/stream.h.
 using TGIS_BusyEvent =
     std::function<void(void* _sender, std::int32_t _pos, std::int32_t _end, bool& _abort)>;
 using TGIS_HelpEvent = std::function<void(void* _sender, const std::string& _name)>;
 using TGIS_TemplateProducerEvent =
     std::function<std::string(void* _sender, const std::string& _token)>;
-using TGIS_ReadWriteEvent =
-    std::function<void(void* _sender, std::int32_t _pos, void* _buffer, std::int32_t _count)>;
