@@ -48,6 +48,7 @@ class TGIS_JPEGDecoder : public TGIS_ObjectDisposable {
   void SetDecodeMode(int32_t _value) { oDecoder->SetDecodeMode(_value); }
   bool JpegInitialized() const { return oDecoder->JpegInitialized(); }
 
+  // The inner decoder, for its diagnostics (result of the last decoding, strip plan).
   const T_jpegDecoder& Inner() const { return *oDecoder; }
 
  private:

@@ -50,6 +50,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   void SetDecodeMode(int32_t _value) { FDecodeMode = _value; }
   bool JpegInitialized() const { return !arRecords.empty() && arRecords[0].known; }
 
+  // What stopped the header and scan reading that the last decode started (0 for none or EOI);
+  // DecodeLine itself only returns bytes.
+  int32_t DecodeResult() const { return decodeResult; }
   // Strips the image buffer holds at once.
   int32_t BufferedPartsNo() const { return bufferedPartsNo; }
   // Rows of one strip.
@@ -131,4 +134,5 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   bool frameReady = false;  // a frame header was read and planned without error
   ScanState scanState = ScanState::NotRead;
   int64_t frameHeaderEnd = 0;
+  int32_t decodeResult = 0;
 };

@@ -65,7 +65,7 @@ void T_jpegDecoder::markWholeImageStart() {
 void T_jpegDecoder::continueDecoding() {
   if (isProgressive) markWholeImageStart();
   oStream->SetPosition(frameHeaderEnd);
-  readMarkers(false);
+  decodeResult = readMarkers(false);
   if (isProgressive) {
     if (frameReady) {
       Alive();
