@@ -122,10 +122,11 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
     nPart = strip;
   }
 
-  const int64_t widthR = d.iWidthR;
+  // Pixels past the picture's own width (the padding of its last MCU) are never handed out.
+  const int64_t width = d.iWidth;
   const int64_t firstColumn = static_cast<int64_t>(_lskip) * FScale;
-  if (firstColumn >= widthR) return 0;
-  const int64_t available = (widthR - 1 - firstColumn) / FScale + 1;
+  if (firstColumn >= width) return 0;
+  const int64_t available = (width - 1 - firstColumn) / FScale + 1;
   JpegRowRequest request;
   request.row = arImage.data() + nPartOffset + static_cast<int64_t>(row) * bytesPerLine;
   request.bytesPerPixel = bytesPerPixel;
