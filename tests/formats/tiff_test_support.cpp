@@ -62,7 +62,7 @@ std::vector<uint8_t> MakeTiffAround(uint32_t width, uint32_t height, uint16_t sa
       {257, 4, 1, height},
       {258, 3, samples, samples == 1 ? bits : (samples == 2 ? (bits | (bits << 16)) : bitsAt)},
       {259, 3, 1, compression},
-      {262, 3, 1, samples >= 3 ? 2u : 1u},
+      {262, 3, 1, samples >= 3 ? 2u : (bits == 1 ? 0u : 1u)},
       {273, 4, 1, stripAt},
       {277, 3, 1, samples},
       {278, 4, 1, height},

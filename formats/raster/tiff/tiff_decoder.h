@@ -88,31 +88,32 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   std::unique_ptr<TGIS_JPEGDecoder> jpegDecoder;
   int32_t jpegZoom = 1;
 
-  // Fax working state
-  int32_t faxDecodeLine(int32_t _linenr, int kind);
-  bool faxNeedBits(int n);
-  void faxDropBits(int n);
-  void faxAppendRun(int32_t x);
+  // Fax working state. Rows are held as alternating white and black run lengths.
+  enum class FaxCoding { HuffmanRLE, Group3, Group4 };
+  enum class FaxRun { Decoded, Exhausted, Unexpected };
+  int32_t faxDecodeLine(int32_t _linenr, FaxCoding coding);
+  bool faxNeedBits(int32_t n);
+  void faxDropBits(int32_t n);
+  bool faxRunsFull() const;
+  void faxAppendRun(int64_t x);
   void faxAdvanceB1();
-  uint32_t faxNextRef();
+  int64_t faxNextRef();
   void faxCompleteRuns();
+  FaxRun faxDecodeRun(bool white);
   bool faxDecodeRow1D();
-  int faxDecodeRow2D();
-  int faxDecodeHorizontalRun(bool white);
+  int32_t faxDecodeRow2D();
   void faxRunsToBits();
-  int32_t tabEntX = 0;
-  int32_t a0 = 0;
-  int32_t lastx = 0;
+  int64_t a0 = 0;
+  int64_t lastx = 0;
   uint32_t bitACC = 0;
   int32_t bitsAvail = 0;
-  int32_t runLength = 0;
-  int64_t cp = 0;
-  int64_t ep = 0;
-  std::vector<uint32_t>* pa = nullptr;
-  size_t pax = 0;
-  std::vector<uint32_t>* thisRun = nullptr;
-  int32_t b1 = 0;
-  std::vector<uint32_t>* pb = nullptr;
-  size_t pbx = 0;
+  int64_t runLength = 0;
+  int64_t cp = 0;       // ReadBuffer index of the next byte
+  int64_t ep = 0;       // ReadBuffer index past the strip's bytes
+  size_t pax = 0;       // runs of the row being decoded (in tds.CurRuns)
+  int64_t b1 = 0;
+  size_t pbx = 0;       // next reference run (in tds.RefRuns)
+  size_t pbCount = 0;   // runs of the reference row
+  bool faxLoaded = false;
   std::array<uint8_t, 256> revTab{};
 };
