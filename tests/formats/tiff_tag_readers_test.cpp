@@ -11,10 +11,12 @@ TEST(TiffTagReadersTest, ClassicAndBigEntries) {
   TGIS_MemoryStream classic({0x00, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x80, 0x02, 0, 0});
   TGIS_FileTIFF_Tag tag;
   EXPECT_EQ(ReadTag(classic, tag), 12);
-  EXPECT_EQ(tag.Tag, 256);
-  EXPECT_EQ(tag.VarType, 3);
-  EXPECT_EQ(tag.Count, 1u);
-  EXPECT_EQ(tag.Value, 640u);
+  const uint16_t number = tag.Tag, type = tag.VarType;
+  EXPECT_EQ(number, 256);
+  EXPECT_EQ(type, 3);
+  const uint32_t count32 = tag.Count, value32 = tag.Value;
+  EXPECT_EQ(count32, 1u);
+  EXPECT_EQ(value32, 640u);
 
   std::vector<uint8_t> big = {0x11, 0x01, 0x10, 0x00};
   for (int i = 0; i < 8; ++i) big.push_back(i == 0 ? 2 : 0);
@@ -22,10 +24,13 @@ TEST(TiffTagReadersTest, ClassicAndBigEntries) {
   TGIS_MemoryStream bigStream(big);
   TGIS_FileTIFF_Tag64 tag64;
   EXPECT_EQ(ReadTag64(bigStream, tag64), 20);
-  EXPECT_EQ(tag64.Tag, 273);
-  EXPECT_EQ(tag64.VarType, 16);
-  EXPECT_EQ(tag64.Count, 2);
-  EXPECT_EQ(tag64.Value, int64_t{1} << 32);
+  const uint16_t number64 = tag64.Tag, type64 = tag64.VarType;
+  EXPECT_EQ(number64, 273);
+  EXPECT_EQ(type64, 16);
+  // Copies: the packed record's wide fields are not aligned for a reference.
+  const int64_t count = tag64.Count, value = tag64.Value;
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(value, int64_t{1} << 32);
 }
 
 TEST(TiffTagReadersTest, ShortStreamReportsTheBytesItGave) {
