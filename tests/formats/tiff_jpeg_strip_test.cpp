@@ -80,6 +80,32 @@ TEST_P(JpegStripTest, RowsStayWithinFourLevelsOfGdal) {
   EXPECT_LE(worst, 4);
 }
 
+TEST(JpegStripDamageTest, CutOrMissingTilesGiveRows) {
+  if (!tiff_test::HaveTool("tiffcp")) GTEST_SKIP() << "tiffcp is missing";
+  const std::string dir = tiff_test::ScratchDir("jpeg_damage");
+  tiff_test::WriteFile(dir + "/raw.tif", tiff_test::MakeRawTiff(64, 64, 3, 8, SmoothPicture(64, 64)));
+  ASSERT_TRUE(tiff_test::Run("tiffcp -c jpeg -t -w 64 -l 64 " + dir + "/raw.tif " + dir +
+                             "/packed.tif"));
+  TGIS_MemoryStream stream(tiff_test::ReadFile(dir + "/packed.tif"));
+  const TiffPage page = tiff_test::ParseTiff(stream.Bytes());
+  ASSERT_EQ(page.strips.size(), 1u);
+  for (const int64_t count : {int64_t{0}, int64_t{1}, int64_t{3}, page.strips[0].StripByteCounts / 2,
+                              int64_t{1} << 40}) {
+    std::vector<TGIS_FileTIFF_StripInfo64> strips = {{page.strips[0].StripOffsets, count}};
+    TGIS_FileTIFFDecoder d;
+    d.tds.Compression = gisCompressionTypeJPEG;
+    d.tds.RowPixels = 64;
+    d.tds.RowBytes = 192;
+    d.tds.StripList = &strips;
+    d.tds.RowsPerStrip = 64;
+    d.tds.jpegTables = page.jpegTables;
+    d.tds.TiffStream = &stream;
+    d.SetUp();
+    for (int32_t r : {0, 63, 10, 1}) EXPECT_EQ(d.JpegDecodeLine(r, 0), 1) << count;
+    EXPECT_EQ(d.JpegDecodeLine(0, 5), 1) << "a tile past the list";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiffcp, JpegStripTest,
                          ::testing::Values("-c jpeg -t -w 64 -l 64", "-c jpeg -r 16"));
 

@@ -87,6 +87,7 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   std::unique_ptr<TGIS_MemoryStream> jpgStream;
   std::unique_ptr<TGIS_JPEGDecoder> jpegDecoder;
   int32_t jpegZoom = 1;
+  bool jpegReady = false;  // the loaded strip's header was read
 
   // Fax working state. Rows are held as alternating white and black run lengths.
   enum class FaxCoding { HuffmanRLE, Group3, Group4 };

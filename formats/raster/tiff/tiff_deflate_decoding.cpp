@@ -27,8 +27,8 @@ int32_t TGIS_FileTIFFDecoder::ZLIBDecodeLine(int32_t _linenr, int32_t _tilenr) {
       }
       fromFillOrder(compressed.data(), tds.TiffRawCC);
     }
-    zDecompStream = std::make_unique<foundation::ZlibInflater>(std::move(compressed),
-                                                               tds.TiffStream->StreamName());
+    zDecompStream = std::make_unique<foundation::ZlibInflater>(
+        std::move(compressed), tds.TiffStream != nullptr ? tds.TiffStream->StreamName() : "");
     tds.CurStripLine = -1;
     tds.CurStrip = at.strip;
   } else if (at.row < tds.CurStripLine) {

@@ -196,7 +196,7 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeLine(int32_t _linenr, FaxCoding coding) {
   tds.MustRead = true;
   const StripRow at = locate(_linenr, -1);
   bool restart = true;
-  if (faxLoaded && at.strip == tds.CurStrip) {
+  if (faxLoaded && at.strip == tds.CurStrip && tds.CurStripLine >= 0) {
     tds.MustRead = false;
     if (at.row == tds.CurStripLine) return 1;
     restart = at.row < tds.CurStripLine;

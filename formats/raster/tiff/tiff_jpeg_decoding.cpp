@@ -29,18 +29,20 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
                              static_cast<int32_t>(std::min<size_t>(strip.size(), INT32_MAX)));
     jpgStream->SetPosition(0);
     jpegDecoder->LoadFromStream(*jpgStream);
-    if (jpegDecoder->JpegInitialized() && tables)
-      jpegDecoder->Reinitialize(gisLayerDormantStandard);
-    else
-      jpegDecoder->Initialize(gisLayerDormantStandard);
+    const int32_t result = jpegDecoder->JpegInitialized() && tables
+                               ? jpegDecoder->Reinitialize(gisLayerDormantStandard)
+                               : jpegDecoder->Initialize(gisLayerDormantStandard);
+    jpegReady = result == 0;
     jpegDecoder->SetScale(jpegZoom);
   }
   tds.CurStripLine = at.row;
   tds.CurStrip = at.strip;
   const int32_t scale = std::max(jpegDecoder->Scale(), 1);
   const int32_t pixels = static_cast<int32_t>((tds.RowBytes / 3 + scale - 1) / scale);
-  const int32_t written = jpegDecoder->DecodeLine(tds.LineBuffer.data(), at.row, 0,
-                                                  std::min<int32_t>(pixels, tds.RowPixels));
+  const int32_t written =
+      jpegReady ? jpegDecoder->DecodeLine(tds.LineBuffer.data(), at.row, 0,
+                                          std::min<int32_t>(pixels, tds.RowPixels))
+                : 0;
   // A damaged strip leaves what the decoder could not give black.
   std::fill(tds.LineBuffer.begin() + std::max(written, 0), tds.LineBuffer.end(), uint8_t{0});
   return 1;
