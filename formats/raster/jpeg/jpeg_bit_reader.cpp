@@ -1,0 +1,69 @@
+#include "formats/raster/jpeg/jpeg_bit_reader.h"
+
+#include <algorithm>
+
+#include "foundation/stream.h"
+
+void JpegBitReader::Start(TGIS_BaseStream* stream, int64_t position, int32_t window) {
+  stream_ = stream;
+  windowSize_ = std::max<int32_t>(window, 256);
+  windowStart_ = 0;
+  windowLength_ = 0;
+  state_ = State{};
+  state_.position = position;
+}
+
+void JpegBitReader::Restore(const State& state) { state_ = state; }
+
+bool JpegBitReader::loadWindow() {
+  if (stream_ == nullptr || state_.position < 0) return false;
+  if (static_cast<int32_t>(window_.size()) < windowSize_) window_.resize(windowSize_);
+  stream_->SetPosition(state_.position);
+  windowStart_ = state_.position;
+  windowLength_ = std::max<int32_t>(stream_->Read(window_.data(), windowSize_), 0);
+  return windowLength_ > 0;
+}
+
+int32_t JpegBitReader::RawByte() {
+  int64_t at = state_.position - windowStart_;
+  if (at < 0 || at >= windowLength_) {
+    if (!loadWindow()) return -1;
+    at = 0;
+  }
+  ++state_.position;
+  return window_[static_cast<size_t>(at)];
+}
+
+bool JpegBitReader::fetch(uint8_t& byte, uint32_t& length) {
+  const int32_t b = RawByte();
+  if (b < 0) {
+    byte = 0;
+    length = 0;
+    return false;
+  }
+  byte = static_cast<uint8_t>(b);
+  length = 1;
+  if (byte == 0xFF && RawByte() >= 0) length = 2;
+  return true;
+}
+
+void JpegBitReader::refill() {
+  while (state_.count <= 56) {
+    uint8_t byte;
+    uint32_t length;
+    fetch(byte, length);
+    state_.bits |= static_cast<uint64_t>(byte) << (56 - state_.count);
+    state_.count += 8;
+    state_.byteLengths = (state_.byteLengths << 2) | length;
+  }
+}
+
+void JpegBitReader::GiveBack() {
+  const int32_t whole = state_.count / 8;
+  int64_t back = 0;
+  for (int32_t i = 0; i < whole; ++i) back += (state_.byteLengths >> (2 * i)) & 3;
+  state_.position -= back;
+  state_.bits = 0;
+  state_.count = 0;
+  state_.byteLengths = 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TGIS_BaseStream;
+
+// Reads the entropy-coded data of a JPEG stream bit by bit, through a memory window over the
+// stream that is refilled when decoding runs past it, so no read ever leaves the data.
+//
+// A 0xFF byte is data and the byte after it (the stuffed zero) is skipped, whatever it is: markers
+// inside coded data are not recognised. Past the end of the data the reader yields zero bits.
+// The bytes held in the bit buffer can be given back, which puts the reader on the first byte
+// none of whose bits were used (where a restart marker or the next segment begins).
+class JpegBitReader {
+ public:
+  // Everything needed to resume reading at a point: where the next byte is fetched from and the
+  // bits already fetched.
+  struct State {
+    int64_t position = 0;
+    uint64_t bits = 0;         // valid bits left-aligned: the next bit is bit 63
+    int32_t count = 0;         // number of valid bits
+    uint32_t byteLengths = 0;  // per byte in the buffer, 2 bits: stream bytes it took (0, 1, 2)
+  };
+
+  // Reads from `stream`, `window` bytes at a time, starting at `position`, with an empty buffer.
+  void Start(TGIS_BaseStream* stream, int64_t position, int32_t window);
+  State Save() const { return state_; }
+  void Restore(const State& state);
+
+  // Position of the next byte to fetch.
+  int64_t Position() const { return state_.position; }
+
+  // At least 25 valid bits after the call.
+  void Fill() {
+    if (state_.count < 25) refill();
+  }
+  // The next 16 bits, without removing them (the buffer must hold 16; call Fill first).
+  uint32_t Peek16() const { return static_cast<uint32_t>(state_.bits >> 48); }
+  void Skip(int32_t n) {
+    state_.bits <<= n;
+    state_.count -= n;
+  }
+  // n bits (0-16) as an unsigned number.
+  uint32_t Bits(int32_t n) {
+    if (n == 0) return 0;
+    Fill();
+    const uint32_t v = static_cast<uint32_t>(state_.bits >> (64 - n));
+    Skip(n);
+    return v;
+  }
+  // n bits (0-16) extended to a signed value (T.81 EXTEND).
+  int32_t Receive(int32_t n) {
+    if (n == 0) return 0;
+    const int32_t v = static_cast<int32_t>(Bits(n));
+    return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v;
+  }
+
+  // Gives back the whole bytes still in the buffer and empties it.
+  void GiveBack();
+  // The next raw byte (for marker reading after GiveBack); -1 at the end of the data.
+  int32_t RawByte();
+
+ private:
+  void refill();
+  // One byte of data with its stuffed byte skipped; false at the end of the data.
+  bool fetch(uint8_t& byte, uint32_t& length);
+  bool loadWindow();
+
+  TGIS_BaseStream* stream_ = nullptr;
+  std::vector<uint8_t> window_;
+  int32_t windowSize_ = 0;
+  int64_t windowStart_ = 0;
+  int32_t windowLength_ = 0;
+  State state_;
+};

@@ -1,0 +1,295 @@
+// Huffman-coded blocks, restart intervals, whole-image scans and baseline strips.
+#include <algorithm>
+
+#include "formats/raster/jpeg/jpeg_inner_decoder.h"
+#include "formats/raster/jpeg/jpeg_result_codes.h"
+#include "foundation/stream.h"
+
+using namespace jpeg_result;
+
+namespace {
+// DC categories above 16 exist only in hostile tables; 16 is the most the bit reader receives.
+constexpr int32_t kLargestCategory = 16;
+
+// DC predictions are kept in the 16 bits the coefficients have, so hostile differences cannot
+// overflow them.
+inline int32_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
+// An undefined table decodes every symbol as 0 without taking bits: a block ends at once.
+const T_stHuffman& EmptyTable() {
+  static const T_stHuffman table = [] {
+    T_stHuffman t;
+    std::array<uint8_t, 17> counts{};
+    t.Define(counts, nullptr, 0);
+    return t;
+  }();
+  return table;
+}
+}  // namespace
+
+const T_stHuffman& T_jpegDecoder::huffman(int32_t _index) const {
+  const auto& table = stDecoder->arHuffman[_index];
+  return table ? *table : EmptyTable();
+}
+
+void T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
+                                          int32_t _scanIndex) {
+  T_stDecoder& d = *stDecoder;
+  JpegBitReader& bits = d.reader;
+  const T_stHuffman& dc = huffman(d.nEntropyDestSelDC[_scanIndex]);
+  const T_stHuffman& ac = huffman(4 + d.nEntropyDestSelAC[_scanIndex]);
+
+  const int32_t s = std::min(dc.Decode(bits), kLargestCategory);
+  const int32_t value = Wrap16(bits.Receive(s) + d.arLdc[_component]);
+  d.arLdc[_component] = value;
+  _block[0] = value;
+  for (int32_t k = 1; k < 64;) {
+    const int32_t rs = ac.Decode(bits);
+    const int32_t r = rs >> 4, size = rs & 15;
+    if (size == 0) {
+      if (rs != 0xF0) break;
+      k += 16;
+      continue;
+    }
+    k += r;
+    if (k > 63) break;  // a run past the block's end ends it
+    _block[k++] = bits.Receive(size);
+  }
+}
+
+int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _component,
+                                              int32_t _scanIndex) {
+  T_stDecoder& d = *stDecoder;
+  JpegBitReader& bits = d.reader;
+  const int32_t al = d.nApproxBitLo;
+  const int32_t ss = d.nSpectralSelStart, se = d.nSpectralSelEnd;
+
+  if (ss == 0) {
+    if (d.nApproxBitHi == 0) {
+      const T_stHuffman& dc = huffman(d.nEntropyDestSelDC[_scanIndex]);
+      const int32_t s = std::min(dc.Decode(bits), kLargestCategory);
+      d.arLdc[_component] = Wrap16(d.arLdc[_component] + bits.Receive(s));
+      _block[0] = d.arLdc[_component] * (1 << al);
+    } else {
+      _block[0] |= static_cast<int32_t>(bits.Bits(1)) << al;
+    }
+    return kOk;
+  }
+
+  const T_stHuffman& ac = huffman(4 + d.nEntropyDestSelAC[_scanIndex]);
+  if (d.nApproxBitHi == 0) {
+    if (d.iEobrun > 0) {
+      --d.iEobrun;
+      return kOk;
+    }
+    for (int32_t k = ss; k <= se; ++k) {
+      const int32_t rs = ac.Decode(bits);
+      const int32_t r = rs >> 4, s = rs & 15;
+      if (s != 0) {
+        k += r;
+        if (k > 63) break;
+        _block[k] = bits.Receive(s) * (1 << al);
+      } else if (r < 15) {
+        d.iEobrun = (1 << r) + static_cast<int32_t>(bits.Bits(r)) - 1;
+        break;
+      } else {
+        k += 15;
+      }
+    }
+    return kOk;
+  }
+
+  // Refinement: new coefficients of magnitude 1 << al, correction bits for the ones already
+  // non-zero.
+  const int32_t p1 = 1 << al, m1 = -p1;
+  auto correct = [&](int32_t& coefficient) {
+    if (bits.Bits(1) != 0 && (coefficient & p1) == 0) coefficient += coefficient >= 0 ? p1 : m1;
+  };
+  int32_t k = ss;
+  if (d.iEobrun == 0) {
+    for (; k <= se; ++k) {
+      const int32_t rs = ac.Decode(bits);
+      int32_t r = rs >> 4;
+      const int32_t s = rs & 15;
+      int32_t value = 0;
+      if (s != 0) {
+        if (s != 1) return kRefinementSize;
+        value = bits.Bits(1) != 0 ? p1 : m1;
+      } else if (r != 15) {
+        d.iEobrun = (1 << r) + static_cast<int32_t>(bits.Bits(r));
+        break;
+      }
+      for (; k <= se; ++k) {
+        if (_block[k] != 0) {
+          correct(_block[k]);
+        } else if (--r < 0) {
+          break;
+        }
+      }
+      if (value != 0 && k <= se) _block[k] = value;
+    }
+  }
+  if (d.iEobrun > 0) {
+    for (; k <= se; ++k)
+      if (_block[k] != 0) correct(_block[k]);
+    --d.iEobrun;
+  }
+  return kOk;
+}
+
+bool T_jpegDecoder::restartDue(int64_t _unit, int64_t _lastUnit) {
+  T_stDecoder& d = *stDecoder;
+  if (d.nRestartInterval <= 0 || _unit == _lastUnit) return false;
+  return --d.nRestartPending <= 0;
+}
+
+int32_t T_jpegDecoder::processRestart() {
+  T_stDecoder& d = *stDecoder;
+  d.reader.GiveBack();
+  d.nRestartPending = d.nRestartInterval;
+  d.arLdc.fill(0);
+  d.iEobrun = 0;
+  int32_t b = d.reader.RawByte();
+  if (b != 0xFF) return kMarkerExpected;
+  do {
+    b = d.reader.RawByte();
+  } while (b == 0xFF);
+  if (b < 0) return kMarkerExpected;
+  d.markerNext = b;
+  return kOk;
+}
+
+int32_t T_jpegDecoder::readerWindow() const {
+  const int64_t estimate = static_cast<int64_t>(stDecoder->nComponentsFrame) *
+                               stDecoder->iWidthR * 16 + 16;
+  return static_cast<int32_t>(std::clamp<int64_t>(estimate, 4096, int64_t{8} << 20));
+}
+
+int32_t T_jpegDecoder::decodeScan() {
+  T_stDecoder& d = *stDecoder;
+  Alive();
+  d.iEobrun = 0;
+  d.nRestartPending = d.nRestartInterval;
+  d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
+  const bool interleaved = d.nSpectralSelStart == 0 && d.nScanComponents == d.nComponentsFrame;
+  const int32_t r = interleaved ? decodeScanMCUs() : decodeScanComponent();
+  d.reader.GiveBack();
+  oStream->SetPosition(d.reader.Position());
+  return r;
+}
+
+int32_t T_jpegDecoder::decodeScanMCUs() {
+  T_stDecoder& d = *stDecoder;
+  const bool sequential = d.markerSOF != 0xC2;
+  const int64_t mcuCount = static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu;
+  std::array<int32_t, 4> scanIndex{};
+  for (int32_t i = 0; i < d.nScanComponents; ++i) scanIndex[d.nCurrComponent[i]] = i;
+  int32_t block[64];
+  for (int64_t m = 0; m < mcuCount; ++m) {
+    int16_t* mcu = arCoefficient.data() + m * d.nMcuSize;
+    if (sequential || d.nApproxBitHi == 0) std::fill(mcu, mcu + d.nMcuSize, int16_t{0});
+    for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
+      const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
+      for (int32_t b = 0; b < blocks; ++b) {
+        int16_t* stored = mcu + 64 * (d.blockOffset[c] + b);
+        if (sequential) {
+          std::fill(block, block + 64, 0);
+          decodeSequentialBlock(block, c, scanIndex[c]);
+        } else {
+          std::copy(stored, stored + 64, block);
+          if (const int32_t r = decodeProgressiveBlock(block, c, scanIndex[c]); r != kOk)
+            return r;
+        }
+        for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
+      }
+    }
+    if (restartDue(m, mcuCount - 1))
+      if (const int32_t r = processRestart(); r != kOk) return r;
+  }
+  return kOk;
+}
+
+int32_t T_jpegDecoder::decodeScanComponent() {
+  T_stDecoder& d = *stDecoder;
+  const bool sequential = d.markerSOF != 0xC2;
+  const int32_t c = d.nCurrComponent[0];
+  const int32_t hi = d.arHorzSampling[c], vi = d.arVertSampling[c];
+  const int32_t hmax = d.arHorzSampling[0], vmax = d.arVertSampling[0];
+  const int64_t across = ((static_cast<int64_t>(d.iWidth) * hi + hmax - 1) / hmax + 7) / 8;
+  const int64_t down = ((static_cast<int64_t>(d.iHeight) * vi + vmax - 1) / vmax + 7) / 8;
+  const int64_t last = across * down - 1;
+  int32_t block[64];
+  for (int64_t row = 0; row < down; ++row) {
+    for (int64_t col = 0; col < across; ++col) {
+      const int64_t mcu = (row / vi) * d.nHorzMcu + col / hi;
+      const int64_t inMcu = (row % vi) * hi + col % hi;
+      int16_t* stored = arCoefficient.data() + mcu * d.nMcuSize + 64 * (d.blockOffset[c] + inMcu);
+      if (sequential) {
+        std::fill(block, block + 64, 0);
+        decodeSequentialBlock(block, c, 0);
+      } else {
+        std::copy(stored, stored + 64, block);
+        if (const int32_t r = decodeProgressiveBlock(block, c, 0); r != kOk) return r;
+      }
+      for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
+      if (restartDue(row * across + col, last))
+        if (const int32_t r = processRestart(); r != kOk) return r;
+    }
+  }
+  return kOk;
+}
+
+T_jpegDecoder::StripRecord T_jpegDecoder::recordHere() const {
+  StripRecord record;
+  record.known = true;
+  record.bits = stDecoder->reader.Save();
+  record.ldc = stDecoder->arLdc;
+  record.restartPending = stDecoder->nRestartPending;
+  return record;
+}
+
+void T_jpegDecoder::resumeAt(const StripRecord& _record) {
+  T_stDecoder& d = *stDecoder;
+  d.reader.Start(oStream.get(), _record.bits.position, readerWindow());
+  d.reader.Restore(_record.bits);
+  d.arLdc = _record.ldc;
+  d.nRestartPending = _record.restartPending;
+}
+
+void T_jpegDecoder::decodeStrip(int32_t _strip) {
+  T_stDecoder& d = *stDecoder;
+  int32_t first = _strip;
+  if (!arRecords[_strip].known) {
+    if (arRecords[0].known) {
+      while (!arRecords[first].known) --first;
+    } else {
+      first = 0;
+      d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
+      d.arLdc.fill(0);
+      d.nRestartPending = d.nRestartInterval;
+      arRecords[0] = recordHere();
+    }
+  }
+  resumeAt(arRecords[first]);
+
+  std::array<int32_t, 4> scanIndex{};
+  for (int32_t i = 0; i < d.nScanComponents; ++i) scanIndex[d.nCurrComponent[i]] = i;
+  const int64_t lastMcu = static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu - 1;
+  for (int32_t s = first; s <= _strip; ++s) {
+    if (!arRecords[s].known) arRecords[s] = recordHere();
+    for (int32_t col = 0; col < d.nHorzMcu; ++col) {
+      std::fill(arMcu.begin(), arMcu.begin() + d.nMcuSize, 0);
+      for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
+        const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
+        for (int32_t b = 0; b < blocks; ++b)
+          decodeSequentialBlock(arMcu.data() + 64 * (d.blockOffset[c] + b), c, scanIndex[c]);
+      }
+      if (s == _strip)
+        renderMcu(arMcu.data(), nPartOffset + static_cast<int64_t>(col) * d.arCols * bytesPerPixel);
+      // A missing restart marker is passed over: the data after it is still decoded.
+      if (restartDue(static_cast<int64_t>(s) * d.nHorzMcu + col, lastMcu)) processRestart();
+    }
+  }
+  nPart = _strip;
+  if (_strip + 1 < stripNo && !arRecords[_strip + 1].known) arRecords[_strip + 1] = recordHere();
+}

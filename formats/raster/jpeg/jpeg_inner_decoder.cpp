@@ -1,0 +1,114 @@
+// Creation, streams, (re)initialisation, buffers and scale of the inner JPEG decoder.
+#include <algorithm>
+
+#include "formats/raster/jpeg/jpeg_inner_decoder.h"
+#include "formats/raster/jpeg/jpeg_result_codes.h"
+#include "foundation/buffered_file_stream.h"
+#include "foundation/stream.h"
+
+using namespace jpeg_result;
+
+void T_jpegDecoder::Alive() {
+  if (!frameReady || !arImage.empty()) return;
+  arImage.assign(static_cast<size_t>(arImageSize), 0);
+  arPartsScales.assign(bufferedPartsNo, 0);
+  if (isProgressive && arCoefficient.empty())
+    arCoefficient.assign(static_cast<size_t>(coefficientCount), 0);
+}
+
+void T_jpegDecoder::Dormant() {
+  if (bufferedPartsNo > 1) {
+    bufferedPartsNo = 1;
+    arImageSize = arImagePartSize;
+  }
+  if (nPart == -1) return;
+  arCoefficient = {};
+  arPartsScales = {};
+  arImage = {};
+  nPart = stripNo;
+}
+
+void T_jpegDecoder::SetScale(int32_t _value) {
+  if (!frameReady) return;
+  if (arPartsScales.empty()) Alive();
+  int32_t scale = 1;
+  if (!isProgressive) {
+    const int32_t v = _value > 8 ? 8 : _value / 2 * 2;
+    scale = v == 2 || v == 4 || v == 8 ? v : 1;
+  }
+  FScale = scale;
+  stDecoder->fnWrite = jpeg_mcu_writer::For(stDecoder->layout, scale);
+  decodeIdct = jpeg_idct::ForStep(jpeg_mcu_writer::IdctStep(stDecoder->layout, scale));
+}
+
+T_jpegDecoder::T_jpegDecoder()
+    : stDecoder(std::make_unique<T_stDecoder>()),
+      arMcu(660, 0),
+      mcuSamples(660, 0),
+      decodeIdct(jpeg_idct::ForStep(1)) {}
+
+T_jpegDecoder::~T_jpegDecoder() = default;
+
+void T_jpegDecoder::forgetFrame() {
+  stDecoder->bDetectedSOF = false;
+  frameReady = false;
+  scanState = ScanState::NotRead;
+  isProgressive = false;
+  nPart = -1;
+  arImage = {};
+  arPartsScales = {};
+  arCoefficient = {};
+  arRecords.clear();
+  if (oStream) oStream->SetPosition(0);
+}
+
+int32_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode _mode) {
+  if (!stDecoder) return kNoDecoderState;
+  dormantMode = _mode;
+  stDecoder->nRestartInterval = 0;
+  stDecoder->nRestartPending = 2147483647;
+  forgetFrame();
+  if (!oStream) return kNoStartOfImage;
+  return readMarkers(true);
+}
+
+int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
+  if (!stDecoder) return kNoDecoderState;
+  const bool baselineKnown = !isProgressive && JpegInitialized();
+  if (baselineKnown && arRecords[0].bits.position <= 700) {
+    // Same structure, new data: the tables, headers and the start of strip 0 stay in force.
+    const StripRecord first = arRecords[0];
+    arRecords.assign(stripNo, StripRecord{});
+    arRecords[0] = first;
+    arRecords[0].ldc.fill(0);
+    stDecoder->arLdc.fill(0);
+    std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
+    nPart = -1;
+    if (oStream) oStream->SetPosition(0);
+    return kOk;
+  }
+  if (JpegInitialized()) return Initialize(_mode);
+  // Nothing decoded yet: parse the new stream, keeping the dormant mode and restart settings.
+  forgetFrame();
+  if (!oStream) return kNoStartOfImage;
+  return readMarkers(true);
+}
+
+void T_jpegDecoder::LoadFromFile(const std::string& _path) {
+  oStream.reset();
+  oStream = std::make_unique<TGIS_BufferedFileStream>(_path, gisStreamRead);
+}
+
+void T_jpegDecoder::LoadFromStream(TGIS_BaseStream& _strm) {
+  oStream.reset();
+  std::vector<uint8_t> bytes;
+  const int64_t left = std::max<int64_t>(_strm.Size() - _strm.Position(), 0);
+  bytes.reserve(static_cast<size_t>(std::min<int64_t>(left, FMemoryCap)));
+  uint8_t chunk[65536];
+  for (;;) {
+    const int32_t got = _strm.Read(chunk, sizeof chunk);
+    if (got <= 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  oStream = std::make_unique<TGIS_MemoryStream>(std::move(bytes));
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/raster/jpeg/jpeg_bit_reader.h"
+#include "formats/raster/jpeg/jpeg_frame_state.h"
+#include "formats/raster/jpeg/jpeg_idct.h"
+#include "foundation/object.h"
+#include "foundation/shared_types.h"
+
+class TGIS_BaseStream;
+
+// The state of one JPEG decoding: the stream, the headers, the strip plan and buffers, and the
+// records that let any strip of a baseline image be decoded without the ones before it.
+//
+// Baseline frames are decoded one MCU row (strip) at a time on demand; extended and progressive
+// frames, and baseline frames whose scans are not interleaved, are decoded whole through a
+// coefficient store. Bad data never raises: the parse returns a result code (jpeg_result).
+class T_jpegDecoder : public TGIS_ObjectDisposable {
+ public:
+  static constexpr int32_t kDefaultMemoryThreshold = 12;
+  static constexpr int64_t kDefaultMemoryCap = int64_t{4} << 30;
+
+  T_jpegDecoder();
+  ~T_jpegDecoder() override;
+
+  void LoadFromFile(const std::string& _path);
+  void LoadFromStream(TGIS_BaseStream& _strm);
+  int32_t Initialize(TGIS_LayerDormantMode _mode);
+  int32_t Reinitialize(TGIS_LayerDormantMode _mode);
+  void LoadDefaultTables(double _quality);
+  int32_t Width() const { return stDecoder->iWidth; }
+  int32_t Height() const { return stDecoder->iHeight; }
+  int32_t DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lskip, int32_t _pixels);
+  void Alive();
+  void Dormant();
+
+  int32_t Scale() const { return FScale; }
+  void SetScale(int32_t _value);
+  int32_t MemoryThreshold() const { return FMemoryThreshold; }
+  void SetMemoryThreshold(int32_t _value) { FMemoryThreshold = _value; }
+  // Bytes that the buffers of one frame may take at most; a larger frame gives result 87.
+  int64_t MemoryCap() const { return FMemoryCap; }
+  void SetMemoryCap(int64_t _value) { FMemoryCap = _value; }
+  void SetComponentsJpeg(int32_t _value) { FComponentsJpeg = _value; }
+  void SetDecodeMode(int32_t _value) { FDecodeMode = _value; }
+  bool JpegInitialized() const { return !arRecords.empty() && arRecords[0].known; }
+
+  // What stopped the header and scan reading that the last decode started (0 for none or EOI);
+  // DecodeLine itself only returns bytes.
+  int32_t DecodeResult() const { return decodeResult; }
+  // Strips the image buffer holds at once.
+  int32_t BufferedPartsNo() const { return bufferedPartsNo; }
+  // Rows of one strip.
+  int32_t StripHeight() const { return stripHeight; }
+
+ private:
+  // Where a strip's entropy-coded data begins and the decoding state there.
+  struct StripRecord {
+    bool known = false;
+    JpegBitReader::State bits;
+    std::array<int32_t, 4> ldc{};
+    int32_t restartPending = 0;
+  };
+  enum class ScanState { NotRead, Ready, Failed };
+
+  // Header parsing (jpeg_header_parser.cpp).
+  int32_t readMarkers(bool _startCheck);
+  int32_t readNextMarker();
+  int32_t readFrameHeader();
+  int32_t readHuffmanTables();
+  int32_t readQuantizationTables();
+  int32_t readRestartInterval();
+  int32_t readScanHeader();
+  int32_t readByte();
+  int32_t readWord();
+  int32_t planMemory();
+  void forgetFrame();
+
+  // Entropy decoding (jpeg_entropy_decoding.cpp).
+  const T_stHuffman& huffman(int32_t _index) const;
+  void decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
+  int32_t decodeProgressiveBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
+  bool restartDue(int64_t _unit, int64_t _lastUnit);
+  int32_t processRestart();
+  int32_t decodeScan();
+  int32_t decodeScanMCUs();
+  int32_t decodeScanComponent();
+  void decodeStrip(int32_t _strip);
+  StripRecord recordHere() const;
+  void resumeAt(const StripRecord& _record);
+
+  // Reconstruction (jpeg_reconstruction.cpp).
+  void renderMcu(const int32_t* _mcu, int64_t _offset);
+  void renderWholeImage();
+  void continueDecoding();
+  int32_t switchToWholeImage();
+  void markWholeImageStart();
+  int32_t readerWindow() const;
+
+  int32_t FScale = 1;
+  int32_t FMemoryThreshold = kDefaultMemoryThreshold;
+  int64_t FMemoryCap = kDefaultMemoryCap;
+  std::unique_ptr<T_stDecoder> stDecoder;
+  int32_t FComponentsJpeg = 0;
+  int32_t FDecodeMode = 1;
+  std::vector<int32_t> arMcu;
+  std::vector<uint8_t> mcuSamples;
+  std::array<std::array<uint16_t, 64>, 4> arQuantization{};
+  std::vector<uint8_t> arImage;
+  int64_t arImageSize = 0;
+  int64_t arImagePartSize = 0;
+  std::vector<int32_t> arPartsScales;
+  int32_t bufferedPartsNo = 0;
+  int64_t nPartOffset = 0;
+  std::vector<int16_t> arCoefficient;
+  int64_t coefficientCount = 0;
+  int32_t bytesPerPixel = 2;
+  int64_t bytesPerLine = 0;
+  int32_t nPartNeeded = 0;
+  int32_t nPart = -1;
+  std::vector<StripRecord> arRecords;
+  std::unique_ptr<TGIS_BaseStream> oStream;
+  int32_t stripHeight = 0;
+  int32_t stripNo = 0;
+  bool isProgressive = false;  // decoded whole: extended, progressive, non-interleaved baseline
+  TGIS_LayerDormantMode dormantMode = gisLayerDormantOff;
+  bool definedDHT = false;
+  T_fnIdct decodeIdct = nullptr;
+  bool frameReady = false;  // a frame header was read and planned without error
+  ScanState scanState = ScanState::NotRead;
+  int64_t frameHeaderEnd = 0;
+  int32_t decodeResult = 0;
+};

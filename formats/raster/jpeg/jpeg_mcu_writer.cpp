@@ -1,0 +1,120 @@
+#include "formats/raster/jpeg/jpeg_mcu_writer.h"
+
+namespace {
+
+constexpr int32_t kBlock = 64;
+
+template <int32_t kStep>
+void WriteGrey(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  for (int32_t y = 0; y < 8; y += kStep) {
+    uint8_t* row = out + y * bytesPerLine;
+    for (int32_t x = 0; x < 8; x += kStep) {
+      row[2 * x] = s[8 * y + x];
+      if (x % 2 == 0) row[2 * x + 1] = row[2 * x + 3] = 128;
+    }
+  }
+}
+
+template <int32_t kStep>
+void WriteColour1x1(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  for (int32_t y = 0; y < 8; y += kStep) {
+    uint8_t* row = out + y * bytesPerLine;
+    for (int32_t x = 0; x < 8; x += kStep) {
+      const int32_t i = 8 * y + x;
+      row[3 * x] = s[i];
+      row[3 * x + 1] = s[kBlock + i];
+      row[3 * x + 2] = s[2 * kBlock + i];
+    }
+  }
+}
+
+// Two-byte layouts: `Luma(x, y)` and the pair's chroma index `Chroma(p, y)` into the Cb block
+// (the Cr block follows it).
+template <int32_t kStep, int32_t kWidth, int32_t kHeight, typename LumaIndex, typename ChromaIndex>
+void WritePairs(const uint8_t* s, uint8_t* out, int64_t bytesPerLine, int32_t chromaBlock,
+                LumaIndex luma, ChromaIndex chroma) {
+  const uint8_t* cb = s + chromaBlock * kBlock;
+  const uint8_t* cr = cb + kBlock;
+  for (int32_t y = 0; y < kHeight; y += kStep) {
+    uint8_t* row = out + y * bytesPerLine;
+    for (int32_t x = 0; x < kWidth; x += kStep) {
+      row[2 * x] = s[luma(x, y)];
+      if (x % 2 == 0) {
+        const int32_t c = chroma(x / 2, y);
+        row[2 * x + 1] = cb[c];
+        row[2 * x + 3] = cr[c];
+      }
+    }
+  }
+}
+
+template <int32_t kStep>
+void WriteColour2x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  WritePairs<kStep, 16, 16>(
+      s, out, bytesPerLine, 4,
+      [](int32_t x, int32_t y) { return ((y / 8) * 2 + x / 8) * kBlock + (y % 8) * 8 + x % 8; },
+      [](int32_t p, int32_t y) { return (y / 2) * 8 + p; });
+}
+
+template <int32_t kStep>
+void WriteColour2x1(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  WritePairs<kStep, 16, 8>(
+      s, out, bytesPerLine, 2,
+      [](int32_t x, int32_t y) { return (x / 8) * kBlock + y * 8 + x % 8; },
+      [](int32_t p, int32_t y) { return y * 8 + p; });
+}
+
+// The chroma block covers two luminance rows per chroma row and every column; a pair takes the
+// chroma of its first pixel.
+template <int32_t kStep>
+void WriteColour1x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  WritePairs<kStep, 8, 16>(
+      s, out, bytesPerLine, 2,
+      [](int32_t x, int32_t y) { return (y / 8) * kBlock + (y % 8) * 8 + x; },
+      [](int32_t p, int32_t y) { return (y / 2) * 8 + 2 * p; });
+}
+
+template <T_fnWrite W1, T_fnWrite W2, T_fnWrite W4, T_fnWrite W8>
+T_fnWrite Pick(int32_t step) {
+  switch (step) {
+    case 2:
+      return W2;
+    case 4:
+      return W4;
+    case 8:
+      return W8;
+    default:
+      return W1;
+  }
+}
+
+}  // namespace
+
+namespace jpeg_mcu_writer {
+
+T_fnWrite For(JpegLayout layout, int32_t step) {
+  switch (layout) {
+    case JpegLayout::Grey:
+      return Pick<WriteGrey<1>, WriteGrey<2>, WriteGrey<4>, WriteGrey<8>>(step);
+    case JpegLayout::Colour1x1:
+      return Pick<WriteColour1x1<1>, WriteColour1x1<2>, WriteColour1x1<4>, WriteColour1x1<8>>(
+          step);
+    case JpegLayout::Colour1x2:
+      return Pick<WriteColour1x2<1>, WriteColour1x2<2>, WriteColour1x2<4>, WriteColour1x2<8>>(
+          step);
+    case JpegLayout::Colour2x1:
+      return Pick<WriteColour2x1<1>, WriteColour2x1<2>, WriteColour2x1<4>, WriteColour2x1<8>>(
+          step);
+    case JpegLayout::Colour2x2:
+      return Pick<WriteColour2x2<1>, WriteColour2x2<2>, WriteColour2x2<4>, WriteColour2x2<8>>(
+          step);
+  }
+  return WriteGrey<1>;
+}
+
+int32_t IdctStep(JpegLayout layout, int32_t scale) {
+  if (layout == JpegLayout::Colour1x1) return scale;
+  return scale <= 2 ? 1 : scale / 2;
+}
+
+}  // namespace jpeg_mcu_writer

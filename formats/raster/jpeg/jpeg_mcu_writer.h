@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "formats/raster/jpeg/jpeg_layout.h"
+
+// Stores the samples of one MCU (its blocks in frame order, 64 row-order samples each) in the
+// internal pixel buffer at `out`, whose rows are `bytesPerLine` apart.
+//
+// Three-byte pixels hold Y, Cb, Cr. Two-byte pixels come in pairs: Y of the first pixel, Cb of the
+// pair, Y of the second, Cr of the pair; subsampled chroma is replicated, never interpolated.
+using T_fnWrite = void (*)(const uint8_t* samples, uint8_t* out, int64_t bytesPerLine);
+
+namespace jpeg_mcu_writer {
+// The writer for `layout` that stores at least the pixels whose column and row are multiples of
+// `step` (1, 2, 4 or 8).
+T_fnWrite For(JpegLayout layout, int32_t step);
+// The transform step a layout needs at a scale: chroma shared by a pixel pair is read at every
+// column the pairs use, so subsampled layouts keep one more level of detail than the scale.
+int32_t IdctStep(JpegLayout layout, int32_t scale);
+}  // namespace jpeg_mcu_writer

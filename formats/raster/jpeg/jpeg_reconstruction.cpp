@@ -1,0 +1,141 @@
+// Samples from coefficients, the strip buffer, and output rows.
+#include <algorithm>
+
+#include "formats/raster/jpeg/jpeg_inner_decoder.h"
+#include "formats/raster/jpeg/jpeg_result_codes.h"
+#include "formats/raster/jpeg/jpeg_row_converter.h"
+#include "foundation/stream.h"
+
+using namespace jpeg_result;
+
+void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset) {
+  const T_stDecoder& d = *stDecoder;
+  for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
+    const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
+    const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
+    for (int32_t b = 0; b < blocks; ++b) {
+      const int32_t at = 64 * (d.blockOffset[c] + b);
+      decodeIdct(_mcu + at, quant, mcuSamples.data() + at);
+    }
+  }
+  d.fnWrite(mcuSamples.data(), arImage.data() + _offset, bytesPerLine);
+}
+
+void T_jpegDecoder::renderWholeImage() {
+  const T_stDecoder& d = *stDecoder;
+  for (int32_t row = 0; row < d.nVertMcu; ++row) {
+    for (int32_t col = 0; col < d.nHorzMcu; ++col) {
+      const int16_t* stored =
+          arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
+      std::copy(stored, stored + d.nMcuSize, arMcu.begin());
+      renderMcu(arMcu.data(), static_cast<int64_t>(row) * d.arRows * bytesPerLine +
+                                  static_cast<int64_t>(col) * d.arCols * bytesPerPixel);
+    }
+  }
+  nPart = 0;
+}
+
+int32_t T_jpegDecoder::switchToWholeImage() {
+  isProgressive = true;
+  arImage.clear();
+  arImage.shrink_to_fit();
+  arPartsScales.clear();
+  if (const int32_t r = planMemory(); r != kOk) {
+    frameReady = false;
+    return r;
+  }
+  markWholeImageStart();
+  FScale = 1;
+  stDecoder->fnWrite = jpeg_mcu_writer::For(stDecoder->layout, 1);
+  decodeIdct = jpeg_idct::ForStep(1);
+  return kOk;
+}
+
+// A frame decoded whole is decoded again from the end of its frame header.
+void T_jpegDecoder::markWholeImageStart() {
+  if (arRecords.empty() || arRecords[0].known) return;
+  arRecords[0].known = true;
+  arRecords[0].bits = JpegBitReader::State{};
+  arRecords[0].bits.position = frameHeaderEnd;
+}
+
+// Reads the headers that follow the frame header. For a baseline frame that ends at the first
+// scan's coded data; a frame decoded whole has all its scans decoded here, and is then rendered
+// once from the coefficient store, whatever stopped the scans.
+void T_jpegDecoder::continueDecoding() {
+  if (isProgressive) markWholeImageStart();
+  oStream->SetPosition(frameHeaderEnd);
+  decodeResult = readMarkers(false);
+  if (isProgressive) {
+    if (frameReady) {
+      Alive();
+      renderWholeImage();
+    }
+  } else if (scanState != ScanState::Ready) {
+    scanState = ScanState::Failed;
+  }
+}
+
+int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lskip,
+                                  int32_t _pixels) {
+  if (!frameReady || _buffer == nullptr || _pixels < 1 || _lskip < 0) return 0;
+  const T_stDecoder& d = *stDecoder;
+  if (arPartsScales.empty()) Alive();
+  if (!isProgressive && scanState == ScanState::NotRead) {
+    if (nPart == stripNo) nPart = -1;
+    continueDecoding();
+    if (!frameReady) return 0;
+    if (isProgressive) Alive();
+  }
+
+  int32_t strip = std::max(_line, 0) / stripHeight;
+  int32_t row = std::max(_line, 0) % stripHeight;
+  if (strip >= stripNo) {
+    strip = stripNo - 1;
+    if (isProgressive) {
+      row = d.iHeight - 1;
+    } else {
+      const int32_t rowsFromEnd[] = {1, 2, 4, 8};
+      const int32_t index = FScale == 1 ? 0 : FScale == 2 ? 1 : FScale == 4 ? 2 : 3;
+      row = stripHeight - rowsFromEnd[index];
+    }
+  }
+
+  if (isProgressive) {
+    if (nPart != 0) {
+      nPart = -1;
+      continueDecoding();
+      arPartsScales[0] = 1;
+    }
+    nPartOffset = 0;
+  } else {
+    const int32_t slot = bufferedPartsNo > 1 ? std::min(strip, bufferedPartsNo - 1) : 0;
+    const int32_t recorded = arPartsScales[slot];
+    const bool fine = recorded > 0 && recorded <= FScale;
+    const bool decoded = bufferedPartsNo > 1 ? fine : strip == nPart && fine;
+    nPartOffset = static_cast<int64_t>(slot) * arImagePartSize;
+    if (!decoded) {
+      arPartsScales[slot] = FScale;
+      nPartNeeded = strip;
+      if (scanState == ScanState::Ready) decodeStrip(strip);
+    }
+    nPart = strip;
+  }
+
+  // Pixels past the picture's own width (the padding of its last MCU) are never handed out.
+  const int64_t width = d.iWidth;
+  const int64_t firstColumn = static_cast<int64_t>(_lskip) * FScale;
+  if (firstColumn >= width) return 0;
+  const int64_t available = (width - 1 - firstColumn) / FScale + 1;
+  JpegRowRequest request;
+  request.row = arImage.data() + nPartOffset + static_cast<int64_t>(row) * bytesPerLine;
+  request.bytesPerPixel = bytesPerPixel;
+  request.componentsJpeg = FComponentsJpeg;
+  request.fourComponents = d.nComponentsFrame == 4;
+  request.oneByte = FDecodeMode == 3;
+  request.scale = FScale;
+  request.first = _lskip;
+  request.count = static_cast<int32_t>(std::min<int64_t>(_pixels, available));
+  return JpegConvertRow(request, _buffer);
+}
+

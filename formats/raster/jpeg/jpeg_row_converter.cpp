@@ -1,0 +1,62 @@
+#include "formats/raster/jpeg/jpeg_row_converter.h"
+
+#include <algorithm>
+
+#include "formats/raster/jpeg/jpeg_colour.h"
+
+namespace {
+
+inline uint8_t* PutBgr(uint8_t* out, const JpegRgb& c) {
+  out[0] = JpegClampByte(c.b);
+  out[1] = JpegClampByte(c.g);
+  out[2] = JpegClampByte(c.r);
+  return out + 3;
+}
+
+int32_t ThreeBytes(const JpegRowRequest& q, uint8_t* out) {
+  uint8_t* o = out;
+  for (int32_t i = 0; i < q.count; ++i) {
+    const uint8_t* p = q.row + 3 * static_cast<int64_t>(q.first + i) * q.scale;
+    if (q.componentsJpeg == 2) {
+      o[0] = p[2];
+      o[1] = p[1];
+      o[2] = p[0];
+      o += 3;
+    } else if (q.componentsJpeg != 0) {
+      o[0] = p[0];
+      o[1] = p[1];
+      o[2] = p[2];
+      o += 3;
+    } else {
+      JpegRgb c = JpegYCbCrToRgb(p[0], p[1], p[2]);
+      if (q.fourComponents) {
+        int32_t m = std::min({c.r, c.g, c.b});
+        m -= m / 3;
+        c = {255 - (c.r + m), 255 - (c.g + m), 255 - (c.b + m)};
+      }
+      o = PutBgr(o, c);
+    }
+  }
+  return static_cast<int32_t>(o - out);
+}
+
+int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
+  uint8_t* o = out;
+  for (int32_t i = 0; i < q.count; ++i) {
+    const int64_t x = static_cast<int64_t>(q.first + i) * q.scale;
+    const uint8_t* pair = q.row + 4 * (x / 2);
+    const JpegRgb c = JpegYCbCrToRgb(q.row[2 * x], pair[1], pair[3]);
+    if (q.oneByte) {
+      *o++ = JpegClampByte(c.b);
+    } else {
+      o = PutBgr(o, c);
+    }
+  }
+  return static_cast<int32_t>(o - out);
+}
+
+}  // namespace
+
+int32_t JpegConvertRow(const JpegRowRequest& request, uint8_t* out) {
+  return request.bytesPerPixel == 3 ? ThreeBytes(request, out) : TwoBytes(request, out);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Turns one row of the internal pixel buffer into output pixels: blue, green, red per pixel, or
+// one byte (the blue value; the luminance of grey images) per pixel when `oneByte` is set, which
+// only the two-byte formats honour.
+struct JpegRowRequest {
+  const uint8_t* row;      // start of the buffered row
+  int32_t bytesPerPixel;   // 2 or 3
+  int32_t componentsJpeg;  // 0 convert YCbCr; 2 copy reversed; other: copy as stored
+  bool fourComponents;     // three-byte rows of a four-component frame
+  bool oneByte;
+  int32_t scale;           // source column of output pixel i is (first + i) × scale
+  int32_t first;
+  int32_t count;
+};
+
+// Writes `count` pixels to `out` and returns the bytes written.
+int32_t JpegConvertRow(const JpegRowRequest& request, uint8_t* out);

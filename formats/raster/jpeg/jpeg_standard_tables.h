@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Fixed tables of the JPEG coding: the zig-zag order, and the tables loaded when a stream
+// defines no Huffman table of its own.
+namespace jpeg_tables {
+
+// Natural (row-major) position of the coefficient at zig-zag index k.
+extern const std::array<uint8_t, 64> kZigZagToNatural;
+
+// Chrominance DC and AC Huffman tables: code counts per length 1-16 and the symbols.
+extern const std::array<uint8_t, 16> kDefaultDcCounts;
+extern const std::array<uint8_t, 12> kDefaultDcSymbols;
+extern const std::array<uint8_t, 16> kDefaultAcCounts;
+extern const std::array<uint8_t, 162> kDefaultAcSymbols;
+
+// Chrominance quantisation table at half strength, in zig-zag order.
+extern const std::array<uint8_t, 64> kDefaultQuantization;
+
+}  // namespace jpeg_tables

@@ -1,0 +1,142 @@
+#include "formats/raster/tiff/tiff_decoder.h"
+
+#include <algorithm>
+
+#include "formats/raster/jpeg/jpeg_decoder.h"
+#include "formats/raster/tiff/tiff_horizontal_predictor.h"
+#include "foundation/stream.h"
+#include "foundation/zlib_inflater.h"
+
+namespace {
+
+// Bytes a single LZW string can add past the end of a row: no string is longer than the table.
+constexpr uint32_t kLzwOverrun = TGIS_FileTIFFLZWDec::kTableSize + 4;
+
+size_t roundUp4(uint64_t n) { return static_cast<size_t>((n + 3) / 4 * 4); }
+
+uint8_t reversedBits(uint8_t b) {
+  b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+  b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+  return static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+}
+
+}  // namespace
+
+TGIS_FileTIFFDecoder::TGIS_FileTIFFDecoder() = default;
+TGIS_FileTIFFDecoder::~TGIS_FileTIFFDecoder() = default;
+
+void TGIS_FileTIFFDecoder::SetUp() {
+  switch (tds.Compression) {
+    case gisCompressionTypeCCITTHuffmanRLE:
+    case gisCompressionTypeCCITTFaxGroup3:
+    case gisCompressionTypeCCITTFaxGroup4:
+      tds.RefRuns.assign(4 * (static_cast<size_t>(tds.RowPixels) + 2), 0);
+      tds.CurRuns.assign(4 * (static_cast<size_t>(tds.RowPixels) + 2), 0);
+      for (int i = 0; i < 256; ++i)
+        revTab[i] = tds.FillOrder == 2 ? static_cast<uint8_t>(i) : reversedBits(static_cast<uint8_t>(i));
+      break;
+    case gisCompressionTypeLZW:
+      lzw.fLineSize = tds.RowBytes;
+      lzwRestart();
+      break;
+    case gisCompressionTypePackBits:
+      tds.PackLineTable.assign(static_cast<size_t>(std::max(tds.TotalRowsNo, 0)) + 1, {});
+      break;
+    case gisCompressionTypeJPEG:
+      jpgStream = std::make_unique<TGIS_MemoryStream>();
+      if (tds.jpegTables.size() > 2)
+        jpgStream->WriteBuffer(tds.jpegTables.data(),
+                               static_cast<int32_t>(tds.jpegTables.size() - 2));
+      jpegDecoder = std::make_unique<TGIS_JPEGDecoder>();
+      break;
+    default:
+      break;
+  }
+  tds.ReadBuffer.assign(tds.ReadBufferSize, 0);
+  tds.InBufferBytes = 0;
+  const uint64_t faxBytes = (static_cast<uint64_t>(tds.RowPixels) + 7) / 8;
+  const uint64_t rowBytes = std::max<uint64_t>(tds.RowBytes, faxBytes);
+  tds.LineBuffer.assign(tds.Compression == gisCompressionTypeLZW
+                            ? static_cast<size_t>(rowBytes) + kLzwOverrun
+                            : roundUp4(rowBytes),
+                        0);
+}
+
+void TGIS_FileTIFFDecoder::ResetPackLineTable() {
+  std::fill(tds.PackLineTable.begin(), tds.PackLineTable.end(), TGIS_FileTIFF_PackLineEntry{});
+  packBits.valid = false;
+}
+
+TGIS_FileTIFFDecoder::StripRow TGIS_FileTIFFDecoder::locate(int32_t _linenr,
+                                                            int32_t _tilenr) const {
+  StripRow at;
+  const int64_t line = std::max(_linenr, 0);
+  if (_tilenr >= 0) {
+    at.strip = static_cast<uint32_t>(_tilenr);
+    at.row = static_cast<int32_t>(line);
+    at.first = 0;
+  } else {
+    const int64_t rows = std::max<uint32_t>(tds.RowsPerStrip, 1);
+    at.strip = static_cast<uint32_t>(line / rows);
+    at.row = static_cast<int32_t>(line % rows);
+    at.first = static_cast<int32_t>(line - at.row);
+  }
+  return at;
+}
+
+void TGIS_FileTIFFDecoder::addressStrip(uint32_t strip) {
+  tds.StartOffset = 0;
+  tds.TiffRawCC = 0;
+  if (tds.StripList == nullptr || strip >= tds.StripList->size()) return;
+  const TGIS_FileTIFF_StripInfo64& info = (*tds.StripList)[strip];
+  const int64_t fileSize = tds.TiffStream != nullptr ? tds.TiffStream->Size() : 0;
+  if (info.StripOffsets < 0 || info.StripOffsets >= fileSize || info.StripByteCounts <= 0)
+    return;
+  tds.StartOffset = info.StripOffsets;
+  tds.TiffRawCC = std::min(info.StripByteCounts, fileSize - info.StripOffsets);
+}
+
+int64_t TGIS_FileTIFFDecoder::GetStripData() {
+  const int64_t end = tds.StartOffset + tds.TiffRawCC;
+  if (tds.MustRead && (tds.InBufferBytes == 0 || tds.StartOffset < tds.InBufferStart ||
+                       tds.InBufferStart + tds.InBufferBytes < end)) {
+    if (tds.ReadBuffer.size() < static_cast<uint64_t>(tds.TiffRawCC)) {
+      tds.ReadBuffer.resize(static_cast<size_t>(tds.TiffRawCC));
+      tds.ReadBufferSize = static_cast<uint32_t>(
+          std::min<uint64_t>(tds.ReadBuffer.size(), UINT32_MAX));
+    }
+    tds.InBufferStart = tds.StartOffset;
+    tds.InBufferBytes = 0;
+    if (tds.TiffRawCC > 0) {
+      tds.TiffStream->SetPosition(tds.StartOffset);
+      // Counts past 2 GiB go in pieces a single read can take.
+      int64_t done = 0;
+      while (done < tds.TiffRawCC) {
+        const int32_t piece = static_cast<int32_t>(std::min<int64_t>(tds.TiffRawCC - done, 1 << 30));
+        tds.TiffStream->ReadBuffer(tds.ReadBuffer.data() + done, piece);
+        done += piece;
+      }
+      fromFillOrder(tds.ReadBuffer.data(), tds.TiffRawCC);
+    }
+    tds.InBufferBytes = tds.TiffRawCC;
+  }
+  return std::clamp<int64_t>(tds.Position - tds.InBufferStart, 0, tds.InBufferBytes);
+}
+
+void TGIS_FileTIFFDecoder::fromFillOrder(uint8_t* _bytes, int64_t _count) const {
+  // The fax paths read either order through their own table.
+  const bool fax = tds.Compression == gisCompressionTypeCCITTHuffmanRLE ||
+                   tds.Compression == gisCompressionTypeCCITTFaxGroup3 ||
+                   tds.Compression == gisCompressionTypeCCITTFaxGroup4;
+  if (tds.FillOrder != 2 || fax) return;
+  for (int64_t i = 0; i < _count; ++i) _bytes[i] = reversedBits(_bytes[i]);
+}
+
+void TGIS_FileTIFFDecoder::finishRow(bool predicted) {
+  uint8_t* row = tds.LineBuffer.data();
+  if (predicted && tds.HDifferencing)
+    TiffUndoHorizontalDifferencing(row, tds.RowBytes, tds.BitsPerSample, tds.SamplesPerPixel,
+                                   tds.SamplesBigEndian);
+  if (static_cast<uint64_t>(tds.RowBytes) == 3ull * tds.RowPixels)
+    TiffSwapRedBlue(row, tds.RowPixels);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "formats/raster/tiff/tiff_decode_state.h"
+#include "formats/raster/tiff/tiff_lzw_table.h"
+#include "foundation/object.h"
+
+class TGIS_JPEGDecoder;
+class TGIS_MemoryStream;
+namespace foundation {
+class ZlibInflater;
+}
+
+// Turns the compressed strips or tiles of one TIFF page into plain rows, one row per call; each
+// call leaves exactly one row in tds.LineBuffer. The layer fills `tds`, calls SetUp, then asks
+// for rows by number: a stripped image passes the image row and tile -1, a tiled one the row
+// within the tile and the tile's index in the strip list. Rows asked in order decode each strip
+// once; an earlier row restarts its strip.
+//
+// Damaged data never reads outside the strip: it ends the row, and the rest of the row is zero.
+class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
+ public:
+  TGIS_FileTIFFDecoder();
+  ~TGIS_FileTIFFDecoder() override;
+
+  void SetUp();
+  void ResetPackLineTable();
+
+  // Return the row's byte count, or 0 when damaged data cut the row short.
+  int32_t LZWDecodeLine(int32_t _linenr, int32_t _tilenr);
+  int32_t PackBitsDecodeLine(int32_t _linenr, int32_t _tilenr);
+  // A damaged stream raises EGIS_Exception ("0031 ...").
+  int32_t ZLIBDecodeLine(int32_t _linenr, int32_t _tilenr);
+  int32_t JpegDecodeLine(int32_t _linenr, int32_t _tilenr);
+
+  // Fax codings address strips only: `_linenr` is the image row. Return 1.
+  int32_t HuffmanRLEDecodeLine(int32_t _linenr);
+  int32_t Group3DecodeLine(int32_t _linenr);
+  int32_t Group4DecodeLine(int32_t _linenr);
+
+  int32_t JpegScale(int32_t _scale);
+  void ComponentsJpeg(int32_t _componentsJpeg);
+
+  TGIS_FileTIFFDecodeState tds;
+
+ private:
+  struct StripRow {
+    uint32_t strip = 0;
+    int32_t row = 0;    // row within the strip or tile
+    int32_t first = 0;  // image row of the strip's first row (0 for tiles)
+  };
+  StripRow locate(int32_t _linenr, int32_t _tilenr) const;
+  // Points tds.StartOffset/TiffRawCC at `strip`, the count cut to what the file holds.
+  void addressStrip(uint32_t strip);
+  // Index in ReadBuffer of file offset tds.Position, reading the strip first when needed.
+  int64_t GetStripData();
+  // Bytes stored least significant bit first come back most significant bit first.
+  void fromFillOrder(uint8_t* _bytes, int64_t _count) const;
+  // Horizontal differencing, then the RGB to BGR swap of 3-byte pixels.
+  void finishRow(bool predicted);
+
+  // LZW
+  void lzwRestart();
+  bool lzwReadCode(uint32_t& code);
+  bool lzwDecodeRow();
+  TGIS_FileTIFFLZWDec lzw;
+
+  // PackBits: the run that crossed the end of the last row decoded, carried into the next.
+  struct PackBitsCarry {
+    int64_t next = 0;     // file offset of the next header byte
+    int32_t count = 0;    // bytes of the run still to come
+    bool repeat = false;
+    uint8_t value = 0;
+    bool valid = false;   // the cursor stands at row CurStripLine + 1 of CurStrip
+  };
+  void packBitsRecord(int32_t linenr, int64_t offset, uint32_t strip);
+  PackBitsCarry packBits;
+
+  // Deflate
+  std::unique_ptr<foundation::ZlibInflater> zDecompStream;
+
+  // JPEG
+  std::unique_ptr<TGIS_MemoryStream> jpgStream;
+  std::unique_ptr<TGIS_JPEGDecoder> jpegDecoder;
+  int32_t jpegZoom = 1;
+  bool jpegReady = false;  // the loaded strip's header was read
+
+  // Fax working state. Rows are held as alternating white and black run lengths.
+  enum class FaxCoding { HuffmanRLE, Group3, Group4 };
+  enum class FaxRun { Decoded, Exhausted, Unexpected };
+  int32_t faxDecodeLine(int32_t _linenr, FaxCoding coding);
+  bool faxNeedBits(int32_t n);
+  void faxDropBits(int32_t n);
+  bool faxRunsFull() const;
+  void faxAppendRun(int64_t x);
+  void faxAdvanceB1();
+  int64_t faxNextRef();
+  void faxCompleteRuns();
+  FaxRun faxDecodeRun(bool white);
+  bool faxDecodeRow1D();
+  int32_t faxDecodeRow2D();
+  void faxRunsToBits();
+  int64_t a0 = 0;
+  int64_t lastx = 0;
+  uint32_t bitACC = 0;
+  int32_t bitsAvail = 0;
+  int64_t runLength = 0;
+  int64_t cp = 0;       // ReadBuffer index of the next byte
+  int64_t ep = 0;       // ReadBuffer index past the strip's bytes
+  size_t pax = 0;       // runs of the row being decoded (in tds.CurRuns)
+  int64_t b1 = 0;
+  size_t pbx = 0;       // next reference run (in tds.RefRuns)
+  size_t pbCount = 0;   // runs of the reference row
+  bool faxLoaded = false;
+  std::array<uint8_t, 256> revTab{};
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// Undoes horizontal differencing in place: every sample becomes itself plus the same sample of
+// the pixel before it, in whole samples of 8, 16 or 32 bits (other sizes are left alone).
+void TiffUndoHorizontalDifferencing(uint8_t* _row, uint32_t _rowBytes, uint16_t _bitsPerSample,
+                                    uint16_t _samplesPerPixel, bool _bigEndian);
+
+// Swaps the first and third byte of each of `_pixels` 3-byte pixels (RGB to BGR).
+void TiffSwapRedBlue(uint8_t* _row, uint32_t _pixels);

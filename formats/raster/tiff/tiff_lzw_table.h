@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// State of the TIFF LZW decoder. A string is its prefix code plus one byte, so the table holds
+// no bytes of its own and decoding a strip allocates nothing.
+struct TGIS_FileTIFFLZWDec {
+  static constexpr uint32_t kClear = 256;
+  static constexpr uint32_t kEndOfInformation = 257;
+  static constexpr uint32_t kTableSize = 4096;
+  static constexpr uint32_t kNoCode = 4096;
+
+  uint32_t fLineSize = 0;   // bytes per row
+  int64_t fNextCode = 0;    // bit position of the next code in the strip's bytes
+  uint32_t fDimCode = 9;    // code width in bits
+  uint32_t fWPos = 0;       // bytes now in the work buffer (a row plus what ran past it)
+  uint32_t OldCode = kNoCode;
+  uint32_t STableSize = 258;  // entries in use, which is also the next code to assign
+  bool Aborting = false;    // a bad code was met in this strip
+  bool Ended = false;
+  int32_t LastResult = 0;   // what the call for the row now held returned       // the strip's codes are used up or its end code was read
+  std::array<uint16_t, kTableSize> prefix{};
+  std::array<uint8_t, kTableSize> suffix{};
+  std::array<uint8_t, kTableSize> firstByte{};
+  std::array<uint16_t, kTableSize> length{};
+
+  void InitTable() {
+    STableSize = 258;
+    fDimCode = 9;
+  }
+};

@@ -1,0 +1,75 @@
+// Damaged streams end in a result code or in rows, never in a crash or a read outside the data
+// (the tests run under AddressSanitizer).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/stream.h"
+#include "tests/formats/jpeg_test_support.h"
+
+namespace {
+
+// Initialises on `bytes` and, when that works, asks for a few rows at every scale.
+void Exercise(const std::vector<uint8_t>& bytes) {
+  TGIS_JPEGDecoder decoder;
+  decoder.SetMemoryCap(int64_t{64} << 20);
+  TGIS_MemoryStream stream(bytes);
+  decoder.LoadFromStream(stream);
+  if (decoder.Initialize(gisLayerDormantOff) != 0) return;
+  const int32_t width = std::min(decoder.Width(), 4096);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  for (int32_t scale : {1, 2, 4, 8}) {
+    decoder.SetScale(scale);
+    for (int32_t line : {decoder.Height() - 1, 0, decoder.Height() / 2}) {
+      const int32_t written = decoder.DecodeLine(row.data(), line, 0, (width + scale - 1) / scale);
+      ASSERT_LE(written, static_cast<int32_t>(row.size()));
+    }
+  }
+}
+
+const char* const kFiles[] = {"small_420.jpg", "small_progressive.jpg", "small_grey.jpg",
+                              "tall_444_restart1.jpg"};
+
+TEST(JpegHostileStreams, CutAtEveryOffset) {
+  for (const char* file : kFiles) {
+    const std::vector<uint8_t> bytes = jpeg_test::ReadFile(jpeg_test::DataPath(file));
+    for (size_t cut = 0; cut < bytes.size(); cut += file[0] == 't' ? 37 : 1) {
+      SCOPED_TRACE(std::string(file) + " cut at " + std::to_string(cut));
+      Exercise({bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut)});
+    }
+  }
+}
+
+TEST(JpegHostileStreams, BitsFlipped) {
+  for (const char* file : kFiles) {
+    const std::vector<uint8_t> bytes = jpeg_test::ReadFile(jpeg_test::DataPath(file));
+    for (size_t bit = 0; bit < bytes.size() * 8; bit += 13) {
+      std::vector<uint8_t> flipped = bytes;
+      flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+      SCOPED_TRACE(std::string(file) + " bit " + std::to_string(bit));
+      Exercise(flipped);
+    }
+  }
+}
+
+// Headers that lie about their lengths, in front of a good picture.
+TEST(JpegHostileStreams, BadSegmentLengths) {
+  const std::vector<uint8_t> good = jpeg_test::ReadFile(jpeg_test::DataPath("small_420.jpg"));
+  const std::vector<std::vector<uint8_t>> heads = {
+      {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x00},              // DHT of length 0
+      {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x01, 0x00},        // DHT of length 1
+      {0xFF, 0xD8, 0xFF, 0xC4, 0xFF, 0xFF, 0x00, 0x80},  // DHT longer than the stream
+      {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x00},              // DQT of length 0
+      {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x44, 0x10},        // 16-bit DQT in an 8-bit length
+      {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00},              // APP0 of length 0
+      {0xFF, 0xD8, 0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01},  // restarts every MCU, with no markers
+  };
+  for (const auto& head : heads) {
+    std::vector<uint8_t> bytes = head;
+    bytes.insert(bytes.end(), good.begin() + 2, good.end());
+    Exercise(bytes);
+  }
+}
+
+}  // namespace

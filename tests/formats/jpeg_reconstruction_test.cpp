@@ -1,0 +1,197 @@
+// Colour conversion, the inverse DCT, output modes and the strip plan.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "formats/raster/jpeg/jpeg_colour.h"
+#include "formats/raster/jpeg/jpeg_idct.h"
+#include "formats/raster/jpeg/jpeg_standard_tables.h"
+#include "foundation/stream.h"
+#include "tests/formats/jpeg_test_support.h"
+
+namespace {
+
+using jpeg_test::StreamBuilder;
+
+TEST(JpegColour, YCbCrExamples) {
+  struct Case {
+    int y, cb, cr, r, g, b;
+  };
+  const Case cases[] = {{255, 128, 128, 255, 255, 255},
+                        {0, 255, 255, 178, 0, 225},
+                        {128, 0, 255, 255, 81, 0},
+                        {128, 128, 128, 128, 128, 128}};
+  for (const Case& c : cases) {
+    const JpegRgb rgb = JpegYCbCrToRgb(c.y, c.cb, c.cr);
+    EXPECT_EQ(JpegClampByte(rgb.r), c.r) << c.y << " " << c.cb << " " << c.cr;
+    EXPECT_EQ(JpegClampByte(rgb.g), c.g) << c.y << " " << c.cb << " " << c.cr;
+    EXPECT_EQ(JpegClampByte(rgb.b), c.b) << c.y << " " << c.cb << " " << c.cr;
+  }
+  // The unlimited values show the truncation toward zero.
+  EXPECT_EQ(JpegYCbCrToRgb(0, 255, 255).g, -134);
+  EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).r, 306);
+  EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).b, -98);
+}
+
+TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
+  const std::array<int32_t, 64> zero{};
+  std::array<uint16_t, 64> quant;
+  quant.fill(7);
+  for (int32_t step : {1, 2, 4, 8}) {
+    std::array<uint8_t, 64> samples;
+    samples.fill(0);
+    jpeg_idct::ForStep(step)(zero.data(), quant.data(), samples.data());
+    for (int32_t r = 0; r < 8; r += step)
+      for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(samples[8 * r + c], 128) << step;
+  }
+}
+
+TEST(JpegIdct, PrunedTransformsGiveTheFullTransformsSamples) {
+  std::array<int32_t, 64> coefficients{};
+  std::array<uint16_t, 64> quant;
+  quant.fill(1);
+  for (int32_t k = 0; k < 64; ++k) coefficients[k] = ((k * 37) % 61) - 30 + (k == 0 ? 300 : 0);
+  std::array<uint8_t, 64> full;
+  jpeg_idct::ForStep(1)(coefficients.data(), quant.data(), full.data());
+  for (int32_t step : {2, 4, 8}) {
+    std::array<uint8_t, 64> pruned{};
+    jpeg_idct::ForStep(step)(coefficients.data(), quant.data(), pruned.data());
+    for (int32_t r = 0; r < 8; r += step)
+      for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(pruned[8 * r + c], full[8 * r + c]);
+  }
+  // A DC-only block is flat: DC 80 with quantisation 1 lifts every sample by 10.
+  std::array<int32_t, 64> dc{};
+  dc[0] = 80;
+  std::array<uint8_t, 64> flat;
+  jpeg_idct::ForStep(1)(dc.data(), quant.data(), flat.data());
+  for (uint8_t v : flat) EXPECT_EQ(v, 138);
+}
+
+TEST(JpegTables, StandardTableCounts) {
+  int32_t dc = 0, ac = 0;
+  for (uint8_t n : jpeg_tables::kDefaultDcCounts) dc += n;
+  for (uint8_t n : jpeg_tables::kDefaultAcCounts) ac += n;
+  EXPECT_EQ(dc, 12);
+  EXPECT_EQ(ac, 162);
+  EXPECT_EQ(jpeg_tables::kDefaultAcSymbols[0], 0x00);
+  EXPECT_EQ(jpeg_tables::kDefaultAcSymbols[31], 0xF0);
+  EXPECT_EQ(jpeg_tables::kDefaultAcSymbols[161], 0xFA);
+  EXPECT_EQ(jpeg_tables::kDefaultQuantization[14], 50);
+  EXPECT_EQ(jpeg_tables::kDefaultQuantization[6], 24);
+  EXPECT_EQ(jpeg_tables::kZigZagToNatural[2], 8);
+  EXPECT_EQ(jpeg_tables::kZigZagToNatural[63], 63);
+}
+
+// Long codes whose first four bits differ (one 2-bit code, then 200 codes of 9 bits and 50 of
+// 10 bits) decode to the symbols they were written for.
+TEST(JpegHuffman, LongCodesOfAnyPrefixDecodeCanonically) {
+  std::array<uint8_t, 17> counts{};
+  counts[2] = 1;
+  counts[9] = 200;
+  counts[10] = 50;
+  std::vector<uint8_t> symbols(251);
+  for (int32_t i = 0; i < 251; ++i) symbols[i] = static_cast<uint8_t>(i);
+  T_stHuffman table;
+  table.Define(counts, symbols.data(), 251);
+
+  // Canonical codes: '00'; then 9-bit codes from 128; then 10-bit codes from (128 + 200) * 2.
+  auto codeOf = [](int32_t symbol) -> std::pair<uint32_t, int32_t> {
+    if (symbol == 0) return {0, 2};
+    if (symbol <= 200) return {static_cast<uint32_t>(128 + symbol - 1), 9};
+    return {static_cast<uint32_t>(656 + symbol - 201), 10};
+  };
+  const std::vector<int32_t> message = {0, 1, 77, 128, 129, 200, 201, 250, 0, 64, 199, 230};
+  std::vector<uint8_t> bytes;
+  uint64_t acc = 0;
+  int32_t bits = 0;
+  for (int32_t s : message) {
+    const auto [code, length] = codeOf(s);
+    acc = (acc << length) | code;
+    bits += length;
+    while (bits >= 8) {
+      const uint8_t byte = static_cast<uint8_t>(acc >> (bits - 8));
+      bytes.push_back(byte);
+      if (byte == 0xFF) bytes.push_back(0);
+      bits -= 8;
+    }
+  }
+  bytes.push_back(static_cast<uint8_t>(acc << (8 - bits)));
+  TGIS_MemoryStream stream(bytes);
+  JpegBitReader reader;
+  reader.Start(&stream, 0, 64);
+  for (int32_t s : message) EXPECT_EQ(table.Decode(reader), s);
+}
+
+TEST(JpegOutput, GreyInDecodeModeThreeIsOneByteOfLuminance) {
+  const std::vector<uint8_t> bytes = jpeg_test::ReadFile(jpeg_test::DataPath("small_grey.jpg"));
+  TGIS_JPEGDecoder colour;
+  jpeg_test::Open(colour, bytes);
+  TGIS_JPEGDecoder grey;
+  jpeg_test::Open(grey, bytes);
+  grey.SetDecodeMode(3);
+  for (int32_t y : {0, 13, 28}) {
+    std::vector<uint8_t> bgr(37 * 3), one(37);
+    ASSERT_EQ(colour.DecodeLine(bgr.data(), y, 0, 37), 37 * 3);
+    ASSERT_EQ(grey.DecodeLine(one.data(), y, 0, 37), 37);
+    for (int32_t x = 0; x < 37; ++x) {
+      EXPECT_EQ(bgr[3 * x], bgr[3 * x + 1]);
+      EXPECT_EQ(bgr[3 * x], bgr[3 * x + 2]);
+      EXPECT_EQ(one[x], bgr[3 * x]);
+    }
+  }
+}
+
+TEST(JpegOutput, SkippedPixelsStartAtAnyColumn) {
+  for (const char* file : {"small_422.jpg", "small_444.jpg", "small_420.jpg"}) {
+    TGIS_JPEGDecoder decoder;
+    jpeg_test::Open(decoder, jpeg_test::ReadFile(jpeg_test::DataPath(file)));
+    std::vector<uint8_t> whole(37 * 3);
+    ASSERT_EQ(decoder.DecodeLine(whole.data(), 5, 0, 37), 37 * 3);
+    for (int32_t skip : {1, 2, 7}) {
+      std::vector<uint8_t> part(37 * 3, 0);
+      ASSERT_EQ(decoder.DecodeLine(part.data(), 5, skip, 5), 5 * 3);
+      EXPECT_TRUE(std::equal(part.begin(), part.begin() + 15, whole.begin() + 3 * skip))
+          << file << " skip " << skip;
+    }
+  }
+}
+
+TEST(JpegOutput, ComponentsJpegTwoCopiesStoredSamplesReversed) {
+  const std::vector<uint8_t> bytes = jpeg_test::ReadFile(jpeg_test::DataPath("small_444.jpg"));
+  TGIS_JPEGDecoder stored, reversed;
+  stored.SetComponentsJpeg(1);
+  reversed.SetComponentsJpeg(2);
+  jpeg_test::Open(stored, bytes);
+  jpeg_test::Open(reversed, bytes);
+  std::vector<uint8_t> a(37 * 3), b(37 * 3);
+  stored.DecodeLine(a.data(), 9, 0, 37);
+  reversed.DecodeLine(b.data(), 9, 0, 37);
+  for (int32_t x = 0; x < 37; ++x)
+    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(a[3 * x + c], b[3 * x + 2 - c]);
+  // Stored samples are Y, Cb, Cr: the disc's red is low in Cb and high in Cr.
+  TGIS_JPEGDecoder converted;
+  jpeg_test::Open(converted, bytes);
+  std::vector<uint8_t> bgr(37 * 3);
+  converted.DecodeLine(bgr.data(), 9, 0, 37);
+  const JpegRgb rgb = JpegYCbCrToRgb(a[3 * 18], a[3 * 18 + 1], a[3 * 18 + 2]);
+  EXPECT_EQ(bgr[3 * 18 + 2], JpegClampByte(rgb.r));
+}
+
+TEST(JpegPlan, MemoryThresholdCountsMillionsOfPixels) {
+  auto parts = [](int32_t width, int32_t height, TGIS_LayerDormantMode mode) {
+    const std::vector<uint8_t> bytes =
+        StreamBuilder().Soi().Frame(0xC0, 8, height, width, {{1, 0x11, 0}}).Done();
+    TGIS_JPEGDecoder decoder;
+    TGIS_MemoryStream stream(bytes);
+    decoder.LoadFromStream(stream);
+    EXPECT_EQ(decoder.MemoryThreshold(), 12);
+    EXPECT_EQ(decoder.Initialize(mode), 0);
+    return decoder.Inner().BufferedPartsNo();
+  };
+  EXPECT_EQ(parts(4000, 3000, gisLayerDormantOff), 375);
+  EXPECT_EQ(parts(4000, 3001, gisLayerDormantOff), 1);
+  EXPECT_EQ(parts(40, 30, gisLayerDormantAgressive), 1);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Decoded pictures against the reference decoder (djpeg), on pictures made here with cjpeg.
+//
+// Tolerance: 4 levels per channel and a mean difference below 1. The two integer inverse DCTs
+// round differently (one level at most in grey), and our colour conversion truncates where the
+// reference rounds, which adds up to about one more level per channel and half a level on average.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/formats/jpeg_test_support.h"
+
+namespace {
+
+using jpeg_test::Picture;
+
+struct ReferenceCase {
+  const char* name;
+  const char* options;
+  // Chroma shared across a pixel pair of a 1×2-sampled picture is only close on smooth colour.
+  bool gradientOnly = false;
+};
+
+class JpegReference : public ::testing::TestWithParam<ReferenceCase> {};
+
+void ExpectClose(const Picture& ours, const Picture& reference) {
+  ASSERT_EQ(ours.width, reference.width);
+  ASSERT_EQ(ours.height, reference.height);
+  int64_t total = 0;
+  int32_t worst = 0;
+  for (int32_t y = 0; y < ours.height; ++y) {
+    for (int32_t x = 0; x < ours.width; ++x) {
+      for (int32_t c = 0; c < 3; ++c) {
+        // Ours is blue-green-red, the reference red-green-blue.
+        const int32_t d = std::abs(ours.At(x, y, 2 - c) - reference.At(x, y, c));
+        total += d;
+        worst = std::max(worst, d);
+        ASSERT_LE(d, 4) << "pixel " << x << "," << y << " channel " << c;
+      }
+    }
+  }
+  EXPECT_LT(static_cast<double>(total) / (3.0 * ours.width * ours.height), 1.0);
+  EXPECT_LE(worst, 4);
+}
+
+TEST_P(JpegReference, EveryRowWithinTolerance) {
+  if (!jpeg_test::HaveTool("cjpeg") || !jpeg_test::HaveTool("djpeg"))
+    GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
+  const std::string dir = jpeg_test::ScratchFolder("reference");
+  {
+    const std::vector<uint8_t> ppm = jpeg_test::SmoothPpm(203, 141, GetParam().gradientOnly);
+    FILE* f = std::fopen((dir + "/in.ppm").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(ppm.data(), 1, ppm.size(), f);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(jpeg_test::Run("cjpeg " + std::string(GetParam().options) + " -outfile " + dir +
+                             "/t.jpg " + dir + "/in.ppm 2>/dev/null"));
+  ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -ppm -outfile " + dir + "/ref.pnm " + dir +
+                             "/t.jpg"));
+  const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
+  ASSERT_TRUE(reference.has_value());
+  ExpectClose(jpeg_test::DecodeAll(jpeg_test::ReadFile(dir + "/t.jpg"), 1), *reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cjpeg, JpegReference,
+    ::testing::Values(ReferenceCase{"sample1x1", "-sample 1x1"},
+                      ReferenceCase{"sample2x1", "-sample 2x1"},
+                      ReferenceCase{"sample1x2", "-sample 1x2", true},
+                      ReferenceCase{"sample2x2", "-sample 2x2"},
+                      ReferenceCase{"grayscale", "-grayscale"},
+                      ReferenceCase{"progressive", "-progressive"},
+                      ReferenceCase{"progressive_grey", "-progressive -grayscale"},
+                      ReferenceCase{"restart1", "-restart 1"},
+                      ReferenceCase{"restart3mcu", "-restart 3B"},
+                      ReferenceCase{"optimize", "-optimize"},
+                      ReferenceCase{"sixteen_bit_tables", "-quality 1"},
+                      ReferenceCase{"quality100", "-quality 100 -sample 2x2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

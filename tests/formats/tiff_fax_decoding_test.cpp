@@ -1,0 +1,207 @@
+// Fax-coded strips (modified Huffman, Group 3, Group 4) decode to libtiff's rows; hand-made
+// streams pin the white row, byte alignment and damaged strips.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "formats/raster/tiff/tiff_decoder.h"
+#include "foundation/stream.h"
+#include "tests/formats/tiff_test_support.h"
+
+namespace {
+
+using tiff_test::TiffPage;
+
+// Rectangles, slanted lines and noise: every two-dimensional mode, long and short runs.
+std::vector<uint8_t> BilevelPicture(uint32_t width, uint32_t height) {
+  const uint32_t rowBytes = (width + 7) / 8;
+  std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
+  std::mt19937 rng(11);
+  auto set = [&](uint32_t x, uint32_t y) { bits[y * rowBytes + x / 8] |= uint8_t(0x80 >> (x % 8)); };
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const bool box = (x / 37 + y / 13) % 3 == 0;
+      const bool line = (x + 2 * y) % 61 < 3 || (3 * x + y) % 97 < 2;
+      const bool noise = y > height / 2 && rng() % 11 == 0;
+      if (box ^ line ^ noise) set(x, y);
+    }
+  return bits;
+}
+
+std::unique_ptr<TGIS_FileTIFFDecoder> FaxDecoder(const TiffPage& page, TGIS_BaseStream& stream) {
+  auto d = std::make_unique<TGIS_FileTIFFDecoder>();
+  d->tds.Compression = page.compression == 2   ? gisCompressionTypeCCITTHuffmanRLE
+                       : page.compression == 3 ? gisCompressionTypeCCITTFaxGroup3
+                                               : gisCompressionTypeCCITTFaxGroup4;
+  d->tds.RowPixels = page.width;
+  d->tds.RowBytes = (page.width + 7) / 8;
+  d->tds.StripList = &page.strips;
+  d->tds.RowsPerStrip = page.rowsPerStrip;
+  d->tds.FillOrder = page.fillOrder;
+  d->tds.TiffStream = &stream;
+  d->SetUp();
+  return d;
+}
+
+int32_t FaxRow(TGIS_FileTIFFDecoder& d, int32_t line) {
+  switch (d.tds.Compression) {
+    case gisCompressionTypeCCITTHuffmanRLE: return d.HuffmanRLEDecodeLine(line);
+    case gisCompressionTypeCCITTFaxGroup3: return d.Group3DecodeLine(line);
+    default: return d.Group4DecodeLine(line);
+  }
+}
+
+// The row's bits within the width (pad bits of the last byte cleared).
+std::vector<uint8_t> RowBits(const uint8_t* row, uint32_t width) {
+  std::vector<uint8_t> r(row, row + (width + 7) / 8);
+  if (width % 8) r.back() &= static_cast<uint8_t>(0xFF00 >> (width % 8));
+  return r;
+}
+
+struct FaxCase {
+  const char* name;
+  const char* command;  // makes packed.tif from raw.tif
+};
+
+class FaxDecodingTest : public ::testing::TestWithParam<FaxCase> {};
+
+TEST_P(FaxDecodingTest, EveryRowEqualsLibtiffsRow) {
+  const FaxCase c = GetParam();
+  const std::string tool = std::string(c.command).substr(0, std::string(c.command).find(' '));
+  if (!tiff_test::HaveTool(tool) || !tiff_test::HaveTool("tiffcp"))
+    GTEST_SKIP() << tool << " or tiffcp is missing";
+  const uint32_t width = 301, height = 70;
+  const std::string dir = tiff_test::ScratchDir(c.name);
+  tiff_test::WriteFile(dir + "/raw.tif",
+                       tiff_test::MakeRawTiff(width, height, 1, 1, BilevelPicture(width, height)));
+  ASSERT_TRUE(tiff_test::Run(std::string(c.command) + " " + dir + "/raw.tif " + dir +
+                             "/packed.tif"));
+  ASSERT_TRUE(tiff_test::Run("tiffcp -c none -f msb2lsb -r 1000 " + dir + "/packed.tif " + dir +
+                             "/plain.tif"));
+  const std::vector<uint8_t> plain = tiff_test::ReadFile(dir + "/plain.tif");
+  const TiffPage plainPage = tiff_test::ParseTiff(plain);
+  ASSERT_EQ(plainPage.strips.size(), 1u);
+  const uint8_t* reference = plain.data() + plainPage.strips[0].StripOffsets;
+  const uint32_t rowBytes = (width + 7) / 8;
+
+  TGIS_MemoryStream stream(tiff_test::ReadFile(dir + "/packed.tif"));
+  const TiffPage page = tiff_test::ParseTiff(stream.Bytes());
+  auto d = FaxDecoder(page, stream);
+  std::vector<int32_t> order;
+  for (uint32_t y = 0; y < height; ++y) order.push_back(static_cast<int32_t>(y));
+  for (int32_t y : {40, 3, 69, 0, 12}) order.push_back(y);  // back and forth in the strips
+  for (int32_t y : order) {
+    ASSERT_EQ(FaxRow(*d, y), 1);
+    ASSERT_EQ(RowBits(d->tds.LineBuffer.data(), width),
+              RowBits(reference + static_cast<size_t>(y) * rowBytes, width))
+        << "row " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FaxDecodingTest,
+    ::testing::Values(FaxCase{"g3_1d", "tiffcp -c g3:1d -r 16"},
+                      FaxCase{"g3_1d_lsb2msb", "tiffcp -c g3:1d -f lsb2msb"},
+                      FaxCase{"g4", "tiffcp -c g4 -r 30"},
+                      FaxCase{"g4_lsb2msb", "tiffcp -c g4 -f lsb2msb"},
+                      FaxCase{"huffman_rle", "gdal_translate -q -co NBITS=1 -co COMPRESS=CCITTRLE"}),
+    [](const ::testing::TestParamInfo<FaxCase>& info) { return std::string(info.param.name); });
+
+struct HandStrip {
+  TGIS_MemoryStream stream;
+  std::vector<TGIS_FileTIFF_StripInfo64> strips;
+  TGIS_FileTIFFDecoder d;
+  HandStrip(TGIS_CompressionType kind, std::vector<uint8_t> bytes, uint32_t width, uint32_t rows,
+            uint16_t fillOrder = 1)
+      : stream(std::move(bytes)) {
+    strips = {{0, static_cast<int64_t>(stream.Size())}};
+    d.tds.Compression = kind;
+    d.tds.RowPixels = width;
+    d.tds.RowBytes = (width + 7) / 8;
+    d.tds.StripList = &strips;
+    d.tds.RowsPerStrip = rows;
+    d.tds.FillOrder = fillOrder;
+    d.tds.TiffStream = &stream;
+    d.SetUp();
+  }
+  std::vector<uint8_t> Row() const {
+    return {d.tds.LineBuffer.begin(), d.tds.LineBuffer.begin() + d.tds.RowBytes};
+  }
+};
+
+// Bits written first bit first into bytes, most significant bit first.
+std::vector<uint8_t> Pack(const std::string& bits) {
+  std::vector<uint8_t> out((bits.size() + 7) / 8, 0);
+  for (size_t i = 0; i < bits.size(); ++i)
+    if (bits[i] == '1') out[i / 8] |= uint8_t(0x80 >> (i % 8));
+  return out;
+}
+
+TEST(FaxHandMadeTest, AllWhiteRowOf1728FromMakeUpAndTerminatingCodes) {
+  // White make-up 1728 and white 0 fill the row; two such rows, each on a byte boundary.
+  const std::string row = std::string("010011011") + "00110101";
+  const std::string padded = row + std::string(8 - row.size() % 8, '0');
+  HandStrip s(gisCompressionTypeCCITTHuffmanRLE, Pack(padded + padded), 1728, 2);
+  s.d.tds.LineBuffer.assign(s.d.tds.LineBuffer.size(), 0xAB);
+  ASSERT_EQ(s.d.HuffmanRLEDecodeLine(0), 1);
+  EXPECT_EQ(s.Row(), std::vector<uint8_t>(216, 0));
+  ASSERT_EQ(s.d.HuffmanRLEDecodeLine(1), 1);
+  EXPECT_EQ(s.Row(), std::vector<uint8_t>(216, 0));
+}
+
+TEST(FaxHandMadeTest, HuffmanRowsStartOnByteBoundariesAndFillOrderTwoReadsReversedBytes) {
+  // Width 8: white 2, black 3, white 3; the next row white 8.
+  const std::string row0 = std::string("0111") + "10" + "1000";  // 10 bits
+  const std::string row1 = "10011";                                // white 8
+  const std::string bits = row0 + "000000" + row1 + "000";
+  const std::vector<uint8_t> msb = Pack(bits);
+  std::vector<uint8_t> lsb = msb;
+  for (auto& b : lsb) {
+    uint8_t r = 0;
+    for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | (((b >> i) & 1) << (7 - i)));
+    b = r;
+  }
+  for (const auto& [bytes, order] : {std::pair{msb, uint16_t{1}}, std::pair{lsb, uint16_t{2}}}) {
+    HandStrip s(gisCompressionTypeCCITTHuffmanRLE, bytes, 8, 2, order);
+    s.d.HuffmanRLEDecodeLine(0);
+    EXPECT_EQ(s.Row(), std::vector<uint8_t>{0x38}) << order;
+    s.d.HuffmanRLEDecodeLine(1);
+    EXPECT_EQ(s.Row(), std::vector<uint8_t>{0x00}) << order;
+  }
+}
+
+TEST(FaxHandMadeTest, TruncatedGroup4StripGivesWhiteRowsAfterItsEnd) {
+  // Row 0: horizontal (white 2, black 3), V0 against the all-white reference's end... then the
+  // data stops; rows 1 and 2 are white.
+  const std::string row0 = std::string("001") + "0111" + "10" + "1";  // H w2 b3, V0 to 8
+  HandStrip s(gisCompressionTypeCCITTFaxGroup4, Pack(row0), 8, 3);
+  s.d.Group4DecodeLine(0);
+  EXPECT_EQ(s.Row(), std::vector<uint8_t>{0x38});
+  for (int r : {1, 2}) {
+    s.d.Group4DecodeLine(r);
+    EXPECT_EQ(s.Row(), std::vector<uint8_t>{0x00}) << r;
+  }
+}
+
+TEST(FaxHandMadeTest, GarbageAlwaysGivesRowsOfTheWidth) {
+  std::mt19937 rng(5);
+  for (int k = 0; k < 60; ++k) {
+    std::vector<uint8_t> junk(1 + rng() % 200);
+    for (auto& b : junk) b = static_cast<uint8_t>(k % 3 == 0 ? rng() % 4 : rng());
+    const uint32_t width = 1 + rng() % 90;
+    for (TGIS_CompressionType kind : {gisCompressionTypeCCITTHuffmanRLE,
+                                      gisCompressionTypeCCITTFaxGroup3,
+                                      gisCompressionTypeCCITTFaxGroup4}) {
+      HandStrip s(kind, junk, width, 20, static_cast<uint16_t>(1 + k % 2));
+      for (int32_t r : {0, 1, 2, 19, 5, 6}) {
+        const int32_t got = kind == gisCompressionTypeCCITTHuffmanRLE ? s.d.HuffmanRLEDecodeLine(r)
+                            : kind == gisCompressionTypeCCITTFaxGroup3 ? s.d.Group3DecodeLine(r)
+                                                                       : s.d.Group4DecodeLine(r);
+        ASSERT_EQ(got, 1);
+      }
+    }
+  }
+}
+
+}  // namespace

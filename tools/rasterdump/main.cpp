@@ -1,0 +1,78 @@
+// rasterdump FILE [--scale N]: decodes a JPEG file with the engine's decoder and writes the
+// picture to standard output as binary PPM (8-bit RGB). Messages go to standard error.
+// Exit 0 when the picture was written, 1 when the file was refused (its result code is named),
+// 2 for a usage error or a file that cannot be opened.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "formats/raster/jpeg/jpeg_decoder.h"
+
+namespace {
+
+int Usage() {
+  std::fputs("usage: rasterdump FILE [--scale N]   (N: 1, 2, 4 or 8)\n", stderr);
+  return 2;
+}
+
+bool ParseScale(const std::string& text, int32_t& scale) {
+  if (text != "1" && text != "2" && text != "4" && text != "8") return false;
+  scale = text[0] - '0';
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path;
+  int32_t scale = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--scale") {
+      if (i + 1 >= argc || !ParseScale(argv[++i], scale)) return Usage();
+    } else if (path.empty() && !arg.empty() && arg[0] != '-') {
+      path = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (path.empty()) return Usage();
+
+  TGIS_JPEGDecoder decoder;
+  try {
+    decoder.LoadFromFile(path);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "rasterdump: %s\n", e.what());
+    return 2;
+  }
+  const int32_t code = decoder.Initialize(gisLayerDormantOff);
+  if (code != 0 || decoder.Width() <= 0 || decoder.Height() <= 0) {
+    std::fprintf(stderr, "rasterdump: %s: not a decodable JPEG picture (result code %d)\n",
+                 path.c_str(), code);
+    return 1;
+  }
+  decoder.SetScale(scale);
+  const int32_t used = decoder.Scale();
+  const int32_t width = (decoder.Width() + used - 1) / used;
+  const int32_t height = (decoder.Height() + used - 1) / used;
+
+  std::printf("P6\n%d %d\n255\n", width, height);
+  std::vector<uint8_t> bgr(static_cast<size_t>(width) * 3);
+  std::vector<uint8_t> rgb(bgr.size());
+  for (int32_t y = 0; y < height; ++y) {
+    std::fill(bgr.begin(), bgr.end(), 0);
+    decoder.DecodeLine(bgr.data(), y * used, 0, width);
+    for (int32_t x = 0; x < width; ++x) {
+      rgb[3 * x] = bgr[3 * x + 2];
+      rgb[3 * x + 1] = bgr[3 * x + 1];
+      rgb[3 * x + 2] = bgr[3 * x];
+    }
+    if (std::fwrite(rgb.data(), 1, rgb.size(), stdout) != rgb.size()) {
+      std::fputs("rasterdump: cannot write the picture\n", stderr);
+      return 2;
+    }
+  }
+  return 0;
+}
