@@ -1,0 +1,30 @@
+# libFuzzer targets: tests/fuzz/<name>_fuzz.cpp, each with its seed corpus in
+# tests/fuzz/corpus/<name>/. Every target is linked against all engine libraries.
+#
+# - With any compiler, <name>_replay runs the target once per seed file and is registered as the
+#   ctest test fuzz.<name> (label fuzz).
+# - With -DCORVAXA_FUZZ=ON (clang only; the whole tree is then built with coverage for the
+#   fuzzer), <name>_fuzzer is the libFuzzer binary: scripts/fuzz builds and runs them.
+file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzz.cpp)
+get_property(fuzz_all_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+set(fuzz_engine_libraries "")
+foreach(target ${fuzz_all_targets})
+  if(target MATCHES "^corvaxa_")
+    list(APPEND fuzz_engine_libraries ${target})
+  endif()
+endforeach()
+
+foreach(source ${fuzz_sources})
+  get_filename_component(name ${source} NAME_WE)
+  string(REGEX REPLACE "_fuzz$" "" name ${name})
+  add_executable(${name}_replay ${source} ${CMAKE_CURRENT_LIST_DIR}/replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${fuzz_engine_libraries})
+  add_test(NAME fuzz.${name}
+           COMMAND ${name}_replay ${CMAKE_CURRENT_LIST_DIR}/corpus/${name})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+  if(CORVAXA_FUZZ)
+    add_executable(${name}_fuzzer ${source})
+    target_link_libraries(${name}_fuzzer PRIVATE ${fuzz_engine_libraries})
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+  endif()
+endforeach()
