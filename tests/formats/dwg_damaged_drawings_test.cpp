@@ -10,18 +10,12 @@
 
 #include "formats/vector/dwg/dwg_reader.h"
 #include "foundation/exception.h"
+#include "tests/formats/dwg_sample_files.h"
 #include "tests/formats/dwg_test_drawings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path SampleDrawing(const std::string& _name) {
-  for (fs::path dir = fs::path(CORVAXA_SOURCE_DIR); dir != dir.parent_path(); dir = dir.parent_path())
-    if (fs::exists(dir / "shared" / "testdata" / "cad" / _name))
-      return dir / "shared" / "testdata" / "cad" / _name;
-  return {};
-}
 
 std::vector<std::uint8_t> Load(const fs::path& _path) {
   std::ifstream in(_path, std::ios::binary);
@@ -74,8 +68,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Drawings() {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> drawings = {
       {"built R2000", DwgTestR2000("AC1015")}, {"built 2004", DwgTest2004()}};
   for (const char* name : {"r14/v.dwg", "sample_2000.dwg", "2004/Point.dwg"}) {
-    const fs::path path = SampleDrawing(name);
-    if (!path.empty()) drawings.emplace_back(name, Load(path));
+    const fs::path folder = DwgSampleFolder();
+    if (folder.empty()) continue;
+    std::vector<std::uint8_t> bytes = Load(folder / name);
+    if (!bytes.empty()) drawings.emplace_back(name, std::move(bytes));
   }
   return drawings;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,24 +11,11 @@
 #include <vector>
 
 #include "formats/vector/dwg/dwg_reader.h"
+#include "tests/formats/dwg_sample_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kSamples = fs::path(CORVAXA_SOURCE_DIR) / ".." / ".." / "shared" / "testdata" / "cad";
-
-fs::path SamplesFolder() {
-  if (const char* shared = std::getenv("CORVAXA_SHARED_DIR"))
-    return fs::path(shared) / "testdata" / "cad";
-  // The worktree or clone sits beside shared/ (work/<clone> or work/wt/<worktree>).
-  for (fs::path dir = fs::path(CORVAXA_SOURCE_DIR); dir.has_parent_path() && dir != dir.parent_path();
-       dir = dir.parent_path()) {
-    const fs::path candidate = dir / "shared" / "testdata" / "cad";
-    if (fs::is_directory(candidate)) return candidate;
-  }
-  return kSamples;
-}
 
 // What a companion DXF says about its drawing: header values by name (the group values in order)
 // and the record names of its CLASSES section.
@@ -77,7 +65,9 @@ DxfFacts ReadDxfFacts(const fs::path& _path) {
 
 std::vector<fs::path> SampleDrawings() {
   std::vector<fs::path> drawings;
-  for (const auto& entry : fs::recursive_directory_iterator(SamplesFolder()))
+  const fs::path folder = DwgSampleFolder();
+  if (folder.empty()) return drawings;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (entry.path().extension() == ".dwg") drawings.push_back(entry.path());
   std::sort(drawings.begin(), drawings.end());
   return drawings;
@@ -90,7 +80,7 @@ void ExpectNearRelative(double _actual, const std::string& _expected, const std:
 
 TEST(DwgSampleDrawings, EveryDrawingReadsWithItsObjectsInsideTheObjectData) {
   const std::vector<fs::path> drawings = SampleDrawings();
-  ASSERT_GE(drawings.size(), 40u) << SamplesFolder();
+  ASSERT_GE(drawings.size(), 40u) << "shared/testdata/cad not found beside the sources";
   for (const fs::path& path : drawings) {
     SCOPED_TRACE(path.string());
     TDWG_Reader reader(path.string());

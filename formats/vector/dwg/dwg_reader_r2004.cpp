@@ -141,8 +141,10 @@ std::unique_ptr<TDWG_Bits> TDWG_Reader::ReadDataSection(std::uint32_t _type) {
   if (size == 0 || size > DecompressedLimit()) return nullptr;
   std::vector<std::uint8_t> buffer(size);
   for (std::size_t p = 0; p < info->sections.size(); ++p) {
+    // Pages the page map does not know (address 0) stay zero, as do pages beyond the file.
     const std::uint32_t address = info->sections[p].address;
-    if (std::uint64_t{address} + kDataPageHeaderBytes > dwgData.count) continue;
+    if (address < kPageBase || std::uint64_t{address} + kDataPageHeaderBytes > dwgData.count)
+      continue;
     dwgData.SetPosition(address);
     std::uint32_t header[8];
     for (std::uint32_t& word : header) word = dwgData.ReadRL() ^ (address ^ kDataPageMask);
