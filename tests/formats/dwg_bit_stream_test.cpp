@@ -74,8 +74,9 @@ TEST(DwgBitStream, DefaultedDoubleReplacesLowBytesOfTheDefault) {
   std::memcpy(&image, &midValue, 8);
   EXPECT_EQ(image, 0x3FF0BBAA04030201ull);
 
-  TDWG_Bits full = FromBitText("11 00000000 00000000 00000000 00000000 00000000 00000000 "
-                               "11111000 00111111");
+  TDWG_Bits full = FromBitText(
+      "11 00000000 00000000 00000000 00000000 00000000 00000000 "
+      "11111000 00111111");
   EXPECT_EQ(full.ReadDD(deflt), 1.5);
 }
 
@@ -114,9 +115,14 @@ TEST(DwgBitStream, HandleReferencesAreMadeAbsoluteAgainstTheirOwner) {
     std::uint32_t value, owner, absolute;
   };
   const Case cases[] = {
-      {6, 99, 0x20, 0x21},  {8, 0, 0x20, 0x1F},   {10, 5, 0x20, 0x25},
-      {12, 3, 0x20, 0x1D},  {8, 0, 0, 0},         {12, 0x21, 0x20, 0},
-      {4, 0x1234, 0x20, 0x1234}, {10, 0x7FFFFFF0, 0x20, 0},
+      {6, 99, 0x20, 0x21},
+      {8, 0, 0x20, 0x1F},
+      {10, 5, 0x20, 0x25},
+      {12, 3, 0x20, 0x1D},
+      {8, 0, 0, 0},
+      {12, 0x21, 0x20, 0},
+      {4, 0x1234, 0x20, 0x1234},
+      {10, 0x7FFFFFF0, 0x20, 0},
   };
   for (const Case& c : cases) {
     TDWG_Handle ref;
@@ -180,7 +186,7 @@ TEST(DwgBitStream, ThicknessAndExtrusionShortFormsFrom2000) {
 
 TEST(DwgBitStream, ReadingAtTheEndStaysOnTheLastBitAndIsRecorded) {
   TDWG_Bits bits = FromBytes({0x00, 0xB5});  // 1011 0101
-  bits.SkipBits(11);                          // last byte, bit 3
+  bits.SkipBits(11);                         // last byte, bit 3
   EXPECT_EQ(bits.RemainingBits(), 5u);
   EXPECT_FALSE(bits.PastEnd());
   EXPECT_EQ(bits.ReadRC(), 0xA8);  // 10101 then three zero bits

@@ -79,11 +79,12 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Drawings() {
 TEST(DwgDamagedDrawings, TruncatedCopiesEndCleanly) {
   for (const auto& [name, bytes] : Drawings()) {
     const std::size_t size = bytes.size();
-    for (const std::size_t keep : {std::size_t{6}, std::size_t{20}, std::size_t{30}, std::size_t{0x90},
-                                   std::size_t{0x100}, std::size_t{0x130}, size / 3, size / 2,
-                                   size - 100, size - 1}) {
+    for (const std::size_t keep :
+         {std::size_t{6}, std::size_t{20}, std::size_t{30}, std::size_t{0x90}, std::size_t{0x100},
+          std::size_t{0x130}, size / 3, size / 2, size - 100, size - 1}) {
       if (keep >= size) continue;
-      ExpectReadsCleanly({bytes.begin(), bytes.begin() + keep}, name + " cut at " + std::to_string(keep));
+      ExpectReadsCleanly({bytes.begin(), bytes.begin() + keep},
+                         name + " cut at " + std::to_string(keep));
     }
   }
 }
@@ -94,7 +95,8 @@ TEST(DwgDamagedDrawings, BitFlippedCopiesEndCleanly) {
     for (int round = 0; round < 24; ++round) {
       std::vector<std::uint8_t> copy = bytes;
       // Half of the rounds damage the file header and its encrypted block, the others anywhere.
-      const std::size_t limit = round % 2 == 0 ? std::min<std::size_t>(copy.size(), 0x140) : copy.size();
+      const std::size_t limit =
+          round % 2 == 0 ? std::min<std::size_t>(copy.size(), 0x140) : copy.size();
       for (int flip = 0; flip < 1 + round % 6; ++flip) {
         const std::size_t at = 6 + random() % (limit - 6);
         copy[at] ^= static_cast<std::uint8_t>(1u << (random() % 8));
@@ -120,7 +122,8 @@ TEST(DwgDamagedDrawings, CountsAndSizesOfAllOnesEndCleanly) {
         ExpectReadsCleanly(copy, name + " page map field " + std::to_string(field));
       }
     } else {
-      // Locator count, each locator's address and size, and (in the built drawing) the classes size.
+      // Locator count, each locator's address and size, and (in the built drawing) the classes
+      // size.
       for (const std::size_t at : {21, 26, 30, 35, 39, 44, 48, 176}) {
         std::vector<std::uint8_t> copy = bytes;
         Put32(copy, at, 0xFFFFFFFF);

@@ -1,10 +1,11 @@
+#include "formats/vector/dwg/dwg_header_variables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "formats/vector/dwg/dwg_header_rows.h"
-#include "formats/vector/dwg/dwg_header_variables.h"
 #include "tests/formats/dwg_test_bits.h"
 
 namespace {
@@ -45,9 +46,15 @@ std::vector<std::uint8_t> MinimalHeader(std::uint32_t _version, std::uint8_t _ce
     if (r.onlyWhenPlotStyleByHandle && _cepsntype != 3) continue;
     const std::string name = r.name;
     switch (r.form) {
-      case TDWG_HeaderForm::B: w.Bits("0"); break;
-      case TDWG_HeaderForm::RC: w.RC(0); break;
-      case TDWG_HeaderForm::RS: w.RS(name == "CRC" ? 0xBEEF : 0); break;
+      case TDWG_HeaderForm::B:
+        w.Bits("0");
+        break;
+      case TDWG_HeaderForm::RC:
+        w.RC(0);
+        break;
+      case TDWG_HeaderForm::RS:
+        w.RS(name == "CRC" ? 0xBEEF : 0);
+        break;
       case TDWG_HeaderForm::BS:
         if (name == "CEPSNTYPE")
           w.SmallBS(_cepsntype);
@@ -56,7 +63,9 @@ std::vector<std::uint8_t> MinimalHeader(std::uint32_t _version, std::uint8_t _ce
         break;
       case TDWG_HeaderForm::BL:
       case TDWG_HeaderForm::BD:
-      case TDWG_HeaderForm::T: w.Bits("10"); break;
+      case TDWG_HeaderForm::T:
+        w.Bits("10");
+        break;
       case TDWG_HeaderForm::H:
         if (name == "CPSNID")
           w.RC(0x51).RC(0x1F);
@@ -67,8 +76,12 @@ std::vector<std::uint8_t> MinimalHeader(std::uint32_t _version, std::uint8_t _ce
         w.Bits("10");
         if (_version >= 1018) w.Bits("10").RC(0);
         break;
-      case TDWG_HeaderForm::Point2RD: w.Bytes(std::vector<std::uint8_t>(16, 0)); break;
-      case TDWG_HeaderForm::Point3BD: w.Bits("10 10 10"); break;
+      case TDWG_HeaderForm::Point2RD:
+        w.Bytes(std::vector<std::uint8_t>(16, 0));
+        break;
+      case TDWG_HeaderForm::Point3BD:
+        w.Bits("10 10 10");
+        break;
     }
   }
   return w.RC(0x77).Data();
@@ -80,8 +93,8 @@ TEST(DwgHeaderVariables, EachReleaseReadsItsOwnRows) {
     bool saveImages, proxyGraphics, unknown54, blipMode, unknown11;
   };
   const Case cases[] = {
-      {1012, true, false, false, true, false},  {1013, false, false, false, true, false},
-      {1014, false, true, true, true, false},   {1015, false, true, true, false, false},
+      {1012, true, false, false, true, false}, {1013, false, false, false, true, false},
+      {1014, false, true, true, true, false},  {1015, false, true, true, false, false},
       {1018, false, false, true, false, true},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
+#include "formats/vector/dwg/dwg_object_map.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "formats/vector/dwg/dwg_object_map.h"
 
 namespace {
 

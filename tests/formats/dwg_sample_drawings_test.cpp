@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,7 +120,8 @@ TEST(DwgSampleDrawings, EveryDrawingReadsWithItsObjectsInsideTheObjectData) {
 const std::set<std::string> kCompanionsWithOtherExtents = {"sample_2000.dxf"};
 
 std::vector<std::string> AsLaterWritersListClasses(std::vector<std::string> _names) {
-  std::erase_if(_names, [](const std::string& n) { return n == "ACDBPLACEHOLDER" || n == "LAYOUT"; });
+  std::erase_if(_names,
+                [](const std::string& n) { return n == "ACDBPLACEHOLDER" || n == "LAYOUT"; });
   for (std::string& n : _names)
     if (n == "DATATABLE") n = "ACDBDATATABLE";
   return _names;
@@ -160,7 +161,8 @@ TEST(DwgSampleDrawings, HeaderAndClassesAgreeWithTheCompanionDxf) {
     const std::size_t common = std::min(ours.size(), theirs.size());
     EXPECT_GT(common, 0u);
     EXPECT_TRUE(std::equal(ours.begin(), ours.begin() + common, theirs.begin()))
-        << ::testing::PrintToString(names) << "\n" << ::testing::PrintToString(facts.classes);
+        << ::testing::PrintToString(names) << "\n"
+        << ::testing::PrintToString(facts.classes);
     ++compared;
   }
   EXPECT_EQ(compared, 16);

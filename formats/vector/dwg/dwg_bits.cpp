@@ -81,8 +81,7 @@ std::uint8_t TDWG_Bits::ReadBitsUpTo8(int _k) {
   }
   const unsigned next = offset + 1 < count ? chain[offset + 1] : 0u;
   const unsigned window = (unsigned{chain[offset]} << 8) | next;
-  const auto value =
-      static_cast<std::uint8_t>((window >> (16 - bits - _k)) & ((1u << _k) - 1u));
+  const auto value = static_cast<std::uint8_t>((window >> (16 - bits - _k)) & ((1u << _k) - 1u));
   SkipBits(_k);
   return value;
 }
@@ -112,28 +111,40 @@ double TDWG_Bits::ReadRD() {
 
 std::uint32_t TDWG_Bits::ReadBS() {
   switch (ReadBB()) {
-    case 0: return ReadRS();
-    case 1: return ReadRC();
-    case 2: return 0;
-    default: return 256;
+    case 0:
+      return ReadRS();
+    case 1:
+      return ReadRC();
+    case 2:
+      return 0;
+    default:
+      return 256;
   }
 }
 
 std::uint32_t TDWG_Bits::ReadBL() {
   switch (ReadBB()) {
-    case 0: return ReadRL();
-    case 1: return ReadRC();
-    case 2: return 0;
-    default: return 256;
+    case 0:
+      return ReadRL();
+    case 1:
+      return ReadRC();
+    case 2:
+      return 0;
+    default:
+      return 256;
   }
 }
 
 double TDWG_Bits::ReadBD() {
   switch (ReadBB()) {
-    case 0: return ReadRD();
-    case 1: return 1.0;
-    case 2: return 0.0;
-    default: return std::numeric_limits<double>::quiet_NaN();
+    case 0:
+      return ReadRD();
+    case 1:
+      return 1.0;
+    case 2:
+      return 0.0;
+    default:
+      return std::numeric_limits<double>::quiet_NaN();
   }
 }
 

@@ -6,11 +6,20 @@ std::uint32_t DwgAbsoluteHandle(const TDWG_Handle& _ref, std::uint32_t _ownerHan
   const std::int64_t value = static_cast<std::int32_t>(_ref.value);
   std::int64_t result;
   switch (_ref.code) {
-    case 6: result = owner + 1; break;
-    case 8: result = owner - 1; break;
-    case 10: result = owner + value; break;
-    case 12: result = owner - value; break;
-    default: return _ref.value;
+    case 6:
+      result = owner + 1;
+      break;
+    case 8:
+      result = owner - 1;
+      break;
+    case 10:
+      result = owner + value;
+      break;
+    case 12:
+      result = owner - value;
+      break;
+    default:
+      return _ref.value;
   }
   if (result < 0 || result >= 0x7FFFFFFF) return 0;
   return static_cast<std::uint32_t>(result);

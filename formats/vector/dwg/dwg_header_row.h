@@ -26,11 +26,17 @@ struct TDWG_HeaderRow {
 // The release's bit in the masks above; 0 for any release the reader does not accept.
 constexpr std::uint8_t DwgReleaseBit(std::uint32_t _version) {
   switch (_version) {
-    case 1012: return kDwgIn1012;
-    case 1013: return kDwgIn1013;
-    case 1014: return kDwgIn1014;
-    case 1015: return kDwgIn2000;
-    case 1018: return kDwgIn2004;
-    default: return 0;
+    case 1012:
+      return kDwgIn1012;
+    case 1013:
+      return kDwgIn1013;
+    case 1014:
+      return kDwgIn1014;
+    case 1015:
+      return kDwgIn2000;
+    case 1018:
+      return kDwgIn2004;
+    default:
+      return 0;
   }
 }

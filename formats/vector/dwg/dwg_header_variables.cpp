@@ -9,17 +9,39 @@ void TDWG_HeaderVariables::Read(TDWG_Bits& _bits, TDWG_HandleRefList& _refs) {
     if (row.onlyWhenPlotStyleByHandle && Integer("CEPSNTYPE") != 3) continue;
     Value value;
     switch (row.form) {
-      case TDWG_HeaderForm::B: value = std::uint32_t{_bits.ReadB()}; break;
-      case TDWG_HeaderForm::RC: value = std::uint32_t{_bits.ReadRC()}; break;
-      case TDWG_HeaderForm::RS: value = _bits.ReadRS(); break;
-      case TDWG_HeaderForm::BS: value = _bits.ReadBS(); break;
-      case TDWG_HeaderForm::BL: value = _bits.ReadBL(); break;
-      case TDWG_HeaderForm::BD: value = _bits.ReadBD(); break;
-      case TDWG_HeaderForm::T: value = _bits.ReadTV(); break;
-      case TDWG_HeaderForm::H: value = _refs.ReadHandleRef(_bits, nullptr); break;
-      case TDWG_HeaderForm::CMC: value = _bits.ReadCMC(); break;
-      case TDWG_HeaderForm::Point2RD: value = _bits.Read2RD(); break;
-      case TDWG_HeaderForm::Point3BD: value = _bits.Read3BD(); break;
+      case TDWG_HeaderForm::B:
+        value = std::uint32_t{_bits.ReadB()};
+        break;
+      case TDWG_HeaderForm::RC:
+        value = std::uint32_t{_bits.ReadRC()};
+        break;
+      case TDWG_HeaderForm::RS:
+        value = _bits.ReadRS();
+        break;
+      case TDWG_HeaderForm::BS:
+        value = _bits.ReadBS();
+        break;
+      case TDWG_HeaderForm::BL:
+        value = _bits.ReadBL();
+        break;
+      case TDWG_HeaderForm::BD:
+        value = _bits.ReadBD();
+        break;
+      case TDWG_HeaderForm::T:
+        value = _bits.ReadTV();
+        break;
+      case TDWG_HeaderForm::H:
+        value = _refs.ReadHandleRef(_bits, nullptr);
+        break;
+      case TDWG_HeaderForm::CMC:
+        value = _bits.ReadCMC();
+        break;
+      case TDWG_HeaderForm::Point2RD:
+        value = _bits.Read2RD();
+        break;
+      case TDWG_HeaderForm::Point3BD:
+        value = _bits.Read3BD();
+        break;
     }
     values_[row.name] = std::move(value);
   }

@@ -27,8 +27,9 @@ void TDWG_Reader::Read() {
     bytes.resize(static_cast<std::size_t>(size));
     std::int64_t done = 0;
     while (done < size) {
-      const std::int32_t got = stream.Read(
-          bytes.data() + done, static_cast<std::int32_t>(std::min<std::int64_t>(size - done, 1 << 20)));
+      const std::int32_t got =
+          stream.Read(bytes.data() + done,
+                      static_cast<std::int32_t>(std::min<std::int64_t>(size - done, 1 << 20)));
       if (got <= 0) break;
       done += got;
     }

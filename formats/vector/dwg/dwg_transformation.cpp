@@ -70,8 +70,8 @@ TDWG_Matrix DwgMultiplyMatrix(const TDWG_Matrix& _a, const TDWG_Matrix& _b) {
 TDWG_Matrix DwgAxesMatrixOf(const TDWG_3D& _extrusion) {
   const bool nearZ = std::fabs(_extrusion.x) < kArbitraryAxisLimit &&
                      std::fabs(_extrusion.y) < kArbitraryAxisLimit;
-  const TDWG_3D ax = NormalizeVector(
-      CrossProduct(nearZ ? TDWG_3D{0, 1, 0} : TDWG_3D{0, 0, 1}, _extrusion));
+  const TDWG_3D ax =
+      NormalizeVector(CrossProduct(nearZ ? TDWG_3D{0, 1, 0} : TDWG_3D{0, 0, 1}, _extrusion));
   const TDWG_3D ay = NormalizeVector(CrossProduct(_extrusion, ax));
   return AxesMatrix(ax, ay, _extrusion);
 }
@@ -98,8 +98,8 @@ void TDWG_Transformation::TransformInsert(const TDWG_3D& _basePtg,
                                           const TDWG_Matrix& _oldTransform) {
   arTransformInsert = DwgMultiplyMatrix(arTransformInsert, _oldTransform);
   ++inInsert;
-  arTransformInsert = DwgMultiplyMatrix(
-      TranslationMatrix({-_basePtg.x, -_basePtg.y, -_basePtg.z}), arTransformInsert);
+  arTransformInsert = DwgMultiplyMatrix(TranslationMatrix({-_basePtg.x, -_basePtg.y, -_basePtg.z}),
+                                        arTransformInsert);
 }
 
 TGIS_Point3D TDWG_Transformation::TransformPtg(const TDWG_2D& _ptg) const {
