@@ -91,4 +91,16 @@ TEST(DwgFileStructure, A2004DrawingIsReadThroughItsPageAndSectionMaps) {
   EXPECT_EQ(reader.ObjectData(), nullptr);
 }
 
+TEST(DwgFileStructure, ADescriptionOfTenThousandPagesGetsNoneAndConsumesNoPageRecords) {
+  TDWG_Reader reader("");
+  reader.ReadBytes(DwgTest2004(true));
+  ASSERT_EQ(reader.dwgSectionInfo.size(), 3u);
+  EXPECT_EQ(reader.dwgSectionInfo[0].numSections, 10000u);
+  EXPECT_TRUE(reader.dwgSectionInfo[0].sections.empty());
+  EXPECT_EQ(reader.dwgSectionInfo[1].type_, 1u);
+  EXPECT_EQ(reader.dwgSectionInfo[2].type_, 3u);
+  ASSERT_NE(reader.dwgHdr, nullptr);
+  EXPECT_EQ(ClassNames(reader), (std::vector<std::string>{"ONE", "TWO"}));
+}
+
 }  // namespace

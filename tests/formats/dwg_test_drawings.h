@@ -79,8 +79,10 @@ inline std::vector<std::uint8_t> DwgTestR2000(const std::string& _magic) {
 }
 
 // A 2004 drawing: a section map (page 1), a header section (page 2), a gap, a classes section
-// (page 3) and the page map (page 4). It has no objects or object map.
-inline std::vector<std::uint8_t> DwgTest2004() {
+// (page 3) and the page map (page 4). It has no objects or object map. With
+// _oversizedDescriptionFirst the section map starts with a description announcing 10000 pages
+// and holding no page records.
+inline std::vector<std::uint8_t> DwgTest2004(bool _oversizedDescriptionFirst = false) {
   constexpr std::uint32_t kGapSize = 0x40;
   std::vector<std::uint8_t> file(0x100, 0);
   std::memcpy(file.data(), "AC1018", 6);
@@ -122,7 +124,13 @@ inline std::vector<std::uint8_t> DwgTest2004() {
 
   // Section map: descriptions of the header (type 1, page 2) and classes (type 3, page 3).
   std::vector<std::uint8_t> sectionMap(20, 0);
-  DwgPutLe32(sectionMap, 0, 2);
+  DwgPutLe32(sectionMap, 0, _oversizedDescriptionFirst ? 3 : 2);
+  if (_oversizedDescriptionFirst) {
+    sectionMap.resize(20 + 96, 0);
+    DwgPutLe32(sectionMap, 20 + 8, 10000);
+    DwgPutLe32(sectionMap, 20 + 12, 0x7400);
+    DwgPutLe32(sectionMap, 20 + 24, 9);
+  }
   const auto describe = [&sectionMap](std::uint32_t _type, std::uint32_t _size,
                                       std::uint32_t _page) {
     const std::size_t at = sectionMap.size();
