@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+
+#include "formats/vector/dwg/dwg_types.h"
+#include "foundation/point.h"
+
+// Row-major 4 x 4; points are row vectors (x, y, z, 1) times the matrix, row 3 is the translation.
+using TDWG_Matrix = std::array<std::array<double, 4>, 4>;
+
+// Takes an entity's points from its object coordinate system, through the chain of inserts it is
+// drawn in, to drawing coordinates.
+//
+// The insert expansion keeps this order: saved := GetTransformInsert; PrepareMatrixInsert;
+// TransformInsert(block base point, saved); build the block's entities (each calls PrepareMatrix
+// and TransformPtg; a nested insert repeats the steps); SetTransformInsert(saved), also when the
+// building fails.
+class TDWG_Transformation {
+ public:
+  TDWG_Transformation();
+
+  // The entity matrix for an entity with this extrusion, inside the current inserts.
+  void PrepareMatrix(const TDWG_3D& _extrusion);
+  // The matrix of one insert: scale, then rotation (counter-clockwise, radians), then the move to
+  // the insertion point, then the insert's own axes.
+  void PrepareMatrixInsert(const TDWG_3D& _extrusion, const TDWG_3D& _scale, double _rotation,
+                           const TDWG_3D& _insert);
+  // Completes the insert matrix with the block's base point and the enclosing chain.
+  void TransformInsert(const TDWG_3D& _basePtg, const TDWG_Matrix& _oldTransform);
+
+  TGIS_Point3D TransformPtg(const TDWG_2D& _ptg) const;
+  TGIS_Point3D TransformPtg(const TDWG_3D& _ptg) const;
+  // M is the fourth column's result (1 for every matrix built here); w is ignored.
+  TGIS_Point3D TransformPtg(const TDWG_4D& _ptg) const;
+
+  TDWG_Matrix GetTransformInsert() const { return arTransformInsert; }
+  void SetTransformInsert(const TDWG_Matrix& _old);
+
+  TDWG_Matrix arTransform;
+  TDWG_Matrix arTransformInsert;
+  int inInsert = 0;
+};
+
+// The axes of an object coordinate system with this extrusion (the arbitrary-axis rule), as rows
+// 0..2 of a matrix.
+TDWG_Matrix DwgAxesMatrixOf(const TDWG_3D& _extrusion);
+TDWG_Matrix DwgMultiplyMatrix(const TDWG_Matrix& _a, const TDWG_Matrix& _b);
