@@ -6,10 +6,13 @@ option(CORVAXA_FUZZ "Build libFuzzer targets (clang only)" OFF)
 set(_fuzz_links_png corvaxa_platform_image)
 set(_fuzz_links_jpeg corvaxa_platform_image)
 set(_fuzz_links_qt_picture corvaxa_platform_image)
+set(_fuzz_links_ini corvaxa_styling)
 
 # The readers under test carry coverage instrumentation too, so the fuzzer is guided by them.
 if(CORVAXA_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(corvaxa_platform_image PRIVATE -fsanitize=fuzzer-no-link)
+  target_compile_options(corvaxa_foundation PRIVATE -fsanitize=fuzzer-no-link)
+  target_compile_options(corvaxa_styling PRIVATE -fsanitize=fuzzer-no-link)
 endif()
 
 file(GLOB _fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzz.cpp)
