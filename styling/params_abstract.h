@@ -4,6 +4,7 @@
 #include <memory>
 
 class TGIS_Ini;
+class TGIS_ParamsList;
 
 // Common base of every style object: a change counter that layers watch to notice style
 // changes, copying, and ini persistence.
@@ -18,6 +19,10 @@ class TGIS_ParamsAbstract {
   // 1 after construction; only grows.
   int32_t Serial() const { return FSerial; }
   virtual void Touch() { ++FSerial; }
+
+  // The style list that holds this object; nil when none.
+  TGIS_ParamsList* ParamsList() const { return FParamsList; }
+  void SetParamsList(TGIS_ParamsList* _list) { FParamsList = _list; }
 
   // Takes the values of `_source` (nil for the class defaults); always counts as a change.
   virtual void Assign(const TGIS_ParamsAbstract* _source);
@@ -35,6 +40,7 @@ class TGIS_ParamsAbstract {
 
  private:
   int32_t FSerial = 1;
+  TGIS_ParamsList* FParamsList = nullptr;  // not owned
 };
 
 // A parameter object held by a styling section (its Parent), which counts its changes too.

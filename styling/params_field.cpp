@@ -59,9 +59,16 @@ void TGIS_ParamsField::ReadFromIni(const TGIS_Ini& _ini, const std::string& _key
 
 void TGIS_ParamsField::WriteToIni(TGIS_Ini& _ini, const std::string& _key,
                                   const TGIS_ParamsField* _default) const {
-  _ini.WriteString(_key + ".Field", FFieldName, _default ? _default->FFieldName : std::string());
-  _ini.WriteFloat(_key + ".Factor", FFactor, _default ? _default->FFactor : 1.0);
-  _ini.WriteBoolean(_key + ".Scalable", FScalable, _default ? _default->FScalable : false);
+  // The three keys travel together: a group read back from one key alone would mix its values
+  // with the reader's defaults.
+  const TGIS_ParamsField builtIn(nullptr);
+  const TGIS_ParamsField& def = _default ? *_default : builtIn;
+  const bool writeFull = _ini.WriteFull();
+  if (IsDifferent(&def)) _ini.SetWriteFull(true);
+  _ini.WriteString(_key + ".Field", FFieldName, def.FFieldName);
+  _ini.WriteFloat(_key + ".Factor", FFactor, def.FFactor);
+  _ini.WriteBoolean(_key + ".Scalable", FScalable, def.FScalable);
+  _ini.SetWriteFull(writeFull);
 }
 
 namespace {

@@ -34,7 +34,8 @@ class TGIS_ParamsField {
   bool IsDifferent(const TGIS_ParamsField* _other) const;
 
   // The keys `_key` + ".Field", ".Factor" and ".Scalable", with `_default`'s values (or the
-  // defaults when nil) as defaults. The read stores directly and reports no change.
+  // defaults when nil) as defaults: all three are written when any differs, none otherwise.
+  // The read stores directly and reports no change.
   void ReadFromIni(const TGIS_Ini& _ini, const std::string& _key, const TGIS_ParamsField* _default);
   void WriteToIni(TGIS_Ini& _ini, const std::string& _key, const TGIS_ParamsField* _default) const;
 

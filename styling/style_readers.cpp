@@ -143,3 +143,8 @@ void ApplyReaders(const TGIS_Ini& _ini) {
     it->second->Read(key, stored);
   }
 }
+
+void AddFieldReaders(const TGIS_Ini& _ini, const std::string& _fieldKey, TGIS_ParamsField& _prm) {
+  for (const char* suffix : {".Field", ".Factor", ".Scalable"})
+    AddReader(_fieldKey + suffix, T_readField(_ini, _prm, &_prm));
+}

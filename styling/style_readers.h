@@ -37,8 +37,8 @@ std::unique_ptr<T_read> T_readGround(std::function<void(TGIS_3DGroundType)> _fn,
                                      TGIS_3DGroundType _def);
 std::unique_ptr<T_read> T_readBasement(std::function<void(TGIS_3DBasementType)> _fn,
                                        TGIS_3DBasementType _def);
-// Registered under the field key + ".Field": reads the three keys of the field-driven value, so
-// ".Factor" and ".Scalable" count only where ".Field" is present.
+// Reads the three keys of a field-driven value (the field key + ".Field", ".Factor",
+// ".Scalable"). AddFieldReaders registers it under all three, so any one present reads the group.
 std::unique_ptr<T_read> T_readField(const TGIS_Ini& _ini, TGIS_ParamsField& _prm,
                                     const TGIS_ParamsField* _def);
 
@@ -52,3 +52,4 @@ void AddReader(const std::string& _key, std::unique_ptr<T_read> _reader);
 // Ends a pass; the outermost one walks the section. The readers are dropped also when a reader
 // raises, and the error then propagates.
 void ApplyReaders(const TGIS_Ini& _ini);
+void AddFieldReaders(const TGIS_Ini& _ini, const std::string& _fieldKey, TGIS_ParamsField& _prm);

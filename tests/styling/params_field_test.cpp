@@ -80,6 +80,15 @@ TEST(ParamsField, AssignCompareAndIniRoundTrip) {
   read.ReadFromIni(ini, "Line.WidthEx", nullptr);
   EXPECT_FALSE(read.IsDifferent(&source));
 
+  // Only the factor differs from the comparison, yet the whole group is stored.
+  TGIS_ParamsField other(nullptr);
+  other.Assign(&source);
+  other.SetFactor(3);
+  other.WriteToIni(ini, "Line.WidthEx", &source);
+  EXPECT_EQ(ini.ReadRaw("Line.WidthEx.Field"), "WIDTH");
+  EXPECT_EQ(ini.ReadRaw("Line.WidthEx.Factor"), "3");
+  EXPECT_FALSE(ini.WriteFull());
+
   TGIS_ParamsField plain(nullptr);
   plain.WriteToIni(ini, "Line.WidthEx", nullptr);  // all defaults: every key goes
   EXPECT_EQ(ini.ReadRaw("Line.WidthEx.Field"), "nil");

@@ -22,7 +22,7 @@ struct SampleStyle {
     OpenReaders();
     AddReader("Line.Color", T_readColor([this](uint32_t v) { Color = v; }, Color));
     AddReader("Query", T_readString([this](const std::string& v) { Query = v; }, Query));
-    AddReader("Line.WidthEx.Field", T_readField(ini, WidthEx, &WidthEx));
+    AddFieldReaders(ini, "Line.WidthEx", WidthEx);
     OpenReaders();  // the nested object
     AddReader("Line.Width", T_readInteger([this](int32_t v) { Width = v; }, Width));
     AddReader("Label.Position",
@@ -52,12 +52,14 @@ TEST(StyleReaders, OneWalkServesNestedPassesWithoutRegardToCase) {
   EXPECT_EQ(style.WidthEx.Factor(), 2.0);
 }
 
-TEST(StyleReaders, FactorWithoutFieldIsIgnored) {
+TEST(StyleReaders, AnyKeyOfAFieldGroupReadsTheGroup) {
   ScratchFolder folder;
   TGIS_Ini ini(folder.Write("a.ini", "[Halvorix Layer]\nLine.WidthEx.Factor=2\n"));
   SampleStyle style;
+  style.WidthEx.SetField("KEPT");
   style.Load(ini);
-  EXPECT_EQ(style.WidthEx.Factor(), 1.0);
+  EXPECT_EQ(style.WidthEx.Factor(), 2.0);
+  EXPECT_EQ(style.WidthEx.Field(), "KEPT");
 }
 
 TEST(StyleReaders, FailingSetterEndsThePassCleanly) {
