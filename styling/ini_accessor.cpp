@@ -28,7 +28,8 @@ std::pair<std::string, std::string> SplitPair(const std::string& _line) {
 }  // namespace
 
 TGIS_Ini::TGIS_Ini(const std::string& _path)
-    : FIniObj(std::make_unique<TGIS_IniFile>(GisAbsolutePath(std::string(), _path))),
+    : FIniObj(std::make_unique<TGIS_IniFile>(
+          _path.empty() ? std::string() : GisAbsolutePath(std::string(), _path))),
       FSysCodePage(static_cast<uint32_t>(GisSystemCodePage())),
       FGisCodePage(static_cast<uint32_t>(GisSystemCodePage())),
       iniPath(FIniObj->FileName()) {

@@ -24,7 +24,8 @@ class TGIS_Ini {
   using Pair = std::pair<std::string, std::string>;
 
   // Loads the file when it exists (the path is made absolute against the current folder) and
-  // selects the layer's first section. Raises EGIS_Exception when the file cannot be parsed.
+  // selects the layer's first section. An empty path gives an ini in memory only. Raises
+  // EGIS_Exception when the file cannot be parsed.
   explicit TGIS_Ini(const std::string& _path);
   virtual ~TGIS_Ini() = default;
 
