@@ -170,3 +170,27 @@ TEST(IniAccessor, AbsoluteAndRelativePaths) {
   ini.SetUseRelativePath(false);
   EXPECT_EQ(ini.GetRelativePath(folder.File("a.bmp")), folder.File("a.bmp"));
 }
+
+TEST(IniAccessor, HostileFilesGiveDefaultsOrACleanError) {
+  ScratchFolder folder;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loads;
+  } cases[] = {
+      {"huge line", "[Halvorix Layer]\nColor=" + std::string(4 << 20, 'F') + "\n", true},
+      {"binary junk", std::string("\0\xff\x01[Halvorix Layer\x00]\n\x80=\x81\n", 20), true},
+      {"odd utf-16", "\xff\xfe[\0S\0]", true},
+      {"duplicate key", "[Halvorix Layer]\nColor=RED\ncolor=BLUE\n", false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.Write("hostile.ini", c.bytes);
+    if (!c.loads) {
+      EXPECT_THROW(TGIS_Ini ini(path), EGIS_Exception) << c.name;
+      continue;
+    }
+    TGIS_Ini ini(path);
+    EXPECT_EQ(ini.ReadColor("Color", 0x123), 0x123u) << c.name;
+    EXPECT_EQ(ini.ReadInteger("Color", 7), 7) << c.name;
+  }
+}
