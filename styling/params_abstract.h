@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class TGIS_Ini;
+class TGIS_ParamsList;
+
+// Common base of every style object: a change counter that layers watch to notice style
+// changes, copying, and ini persistence.
+class TGIS_ParamsAbstract {
+ public:
+  TGIS_ParamsAbstract() = default;
+  virtual ~TGIS_ParamsAbstract() = default;
+
+  TGIS_ParamsAbstract(const TGIS_ParamsAbstract&) = delete;
+  TGIS_ParamsAbstract& operator=(const TGIS_ParamsAbstract&) = delete;
+
+  // 1 after construction; only grows.
+  int32_t Serial() const { return FSerial; }
+  virtual void Touch() { ++FSerial; }
+
+  // The style list that holds this object; nil when none.
+  TGIS_ParamsList* ParamsList() const { return FParamsList; }
+  void SetParamsList(TGIS_ParamsList* _list) { FParamsList = _list; }
+
+  // Takes the values of `_source` (nil for the class defaults); always counts as a change.
+  virtual void Assign(const TGIS_ParamsAbstract* _source);
+
+  virtual void LoadFromIni(TGIS_Ini& _ini) = 0;
+  virtual void SaveToIni(TGIS_Ini& _ini) = 0;
+
+  // A new object of the same class holding this object's values; its Serial starts from this
+  // object's, so the copy counts at least one change more.
+  std::unique_ptr<TGIS_ParamsAbstract> CreateCopy() const;
+
+ protected:
+  // A default-constructed object of the run-time class.
+  virtual std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const = 0;
+
+ private:
+  int32_t FSerial = 1;
+  TGIS_ParamsList* FParamsList = nullptr;  // not owned
+};
+
+// A parameter object held by a styling section (its Parent), which counts its changes too.
+class TGIS_ParamsSpecific : public TGIS_ParamsAbstract {
+ public:
+  TGIS_ParamsAbstract* Parent() const { return FParent; }
+  void SetParent(TGIS_ParamsAbstract* _parent) { FParent = _parent; }
+
+  void Touch() override;
+
+ private:
+  TGIS_ParamsAbstract* FParent = nullptr;  // not owned
+};

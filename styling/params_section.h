@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+#include "styling/params_abstract.h"
+#include "styling/params_field.h"
+
+// One styling section of a layer: its style name, visibility, zoom and scale ranges, legend
+// caption and Z adjustment. Section 0 of a list is the layer's main style; further sections start
+// from section 0's values.
+class TGIS_ParamsSection : public TGIS_ParamsAbstract {
+ public:
+  // No upper bound of a range (a plain constant, not the largest Double).
+  static constexpr double kNoUpperBound = 1.7e308;
+
+  TGIS_ParamsSection() = default;
+
+  const std::string& Style() const { return FStyle; }
+  void SetStyle(const std::string& _value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool _value);
+  double MinZoom() const { return FMinZoom; }
+  void SetMinZoom(double _value);
+  double MaxZoom() const { return FMaxZoom; }
+  void SetMaxZoom(double _value);
+  double MinScale() const { return FMinScale; }
+  void SetMinScale(double _value);
+  double MaxScale() const { return FMaxScale; }
+  void SetMaxScale(double _value);
+  const std::string& Legend() const { return FLegend; }
+  void SetLegend(const std::string& _value);
+  double ScaleZ() const { return FScaleZ; }
+  virtual void SetScaleZ(double _value);
+  // The effective offset; without a shape being drawn it is the stored one.
+  double FalseZ() const { return FFalseZ; }
+  virtual void SetFalseZ(double _value);
+  TGIS_ParamsField& FalseZEx() { return FFalseZEx; }
+  const TGIS_ParamsField& FalseZEx() const { return FFalseZEx; }
+
+  // The section values of `_source` (nil: those of a new section); the list link stays.
+  void Assign(const TGIS_ParamsAbstract* _source) override;
+  // One loading pass over the ini's current section; ranges stored the wrong way round are
+  // swapped.
+  void LoadFromIni(TGIS_Ini& _ini) override;
+  // Section 0 stores its differences from a new section, later sections theirs from section 0.
+  void SaveToIni(TGIS_Ini& _ini) override;
+
+ protected:
+  std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const override;
+
+ private:
+  template <typename T>
+  void Store(T& _field, const T& _value);
+
+  std::string FStyle;
+  bool FVisible = true;
+  double FMinZoom = 0;
+  double FMaxZoom = kNoUpperBound;
+  double FMinScale = 0;
+  double FMaxScale = kNoUpperBound;
+  std::string FLegend;
+  double FScaleZ = 1;
+  double FFalseZ = 0;
+  TGIS_ParamsField FFalseZEx{this};
+};

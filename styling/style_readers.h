@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "drawing/vcl_types.h"
+#include "foundation/shared_types.h"
+
+class TGIS_Ini;
+class TGIS_ParamsField;
+
+// Reads one style key during a loading pass: converts the stored text with the value the
+// property had when the reader was made as default, and hands the result to the property's
+// setter.
+class T_read {
+ public:
+  virtual ~T_read() = default;
+  virtual void Read(const std::string& _key, const std::string& _value) = 0;
+};
+
+std::unique_ptr<T_read> T_readString(std::function<void(const std::string&)> _fn, std::string _def);
+std::unique_ptr<T_read> T_readFloat(std::function<void(double)> _fn, double _def);
+std::unique_ptr<T_read> T_readInteger(std::function<void(int32_t)> _fn, int32_t _def);
+std::unique_ptr<T_read> T_readColor(std::function<void(uint32_t)> _fn, uint32_t _def);
+std::unique_ptr<T_read> T_readBoolean(std::function<void(bool)> _fn, bool _def);
+std::unique_ptr<T_read> T_readPen(std::function<void(TPenStyle)> _fn, TPenStyle _def);
+std::unique_ptr<T_read> T_readPattern(std::function<void(TBrushStyle)> _fn, TBrushStyle _def);
+std::unique_ptr<T_read> T_readMarker(std::function<void(TGIS_MarkerStyle)> _fn,
+                                     TGIS_MarkerStyle _def);
+std::unique_ptr<T_read> T_readPosition(std::function<void(TGIS_LabelPositions)> _fn,
+                                       TGIS_LabelPositions _def);
+std::unique_ptr<T_read> T_readAlignment(std::function<void(TGIS_LabelAlignment)> _fn,
+                                        TGIS_LabelAlignment _def);
+std::unique_ptr<T_read> T_readChart(std::function<void(TGIS_ChartStyle)> _fn, TGIS_ChartStyle _def);
+std::unique_ptr<T_read> T_readGround(std::function<void(TGIS_3DGroundType)> _fn,
+                                     TGIS_3DGroundType _def);
+std::unique_ptr<T_read> T_readBasement(std::function<void(TGIS_3DBasementType)> _fn,
+                                       TGIS_3DBasementType _def);
+// Reads the three keys of a field-driven value (the field key + ".Field", ".Factor",
+// ".Scalable"). AddFieldReaders registers it under all three, so any one present reads the group.
+std::unique_ptr<T_read> T_readField(const TGIS_Ini& _ini, TGIS_ParamsField& _prm,
+                                    const TGIS_ParamsField* _def);
+
+// One walk over an ini section serves a whole style with its nested parameter objects: every
+// loader opens a pass, registers readers for its keys and applies; only the outermost apply walks
+// the current section and calls the reader of each key found (keys match without regard to
+// case; keys without a reader are ignored). Passes belong to the thread that loads.
+void OpenReaders();
+// Raises EGIS_Exception when the key already has a reader in this pass.
+void AddReader(const std::string& _key, std::unique_ptr<T_read> _reader);
+// Ends a pass; the outermost one walks the section. The readers are dropped also when a reader
+// raises, and the error then propagates.
+void ApplyReaders(const TGIS_Ini& _ini);
+void AddFieldReaders(const TGIS_Ini& _ini, const std::string& _fieldKey, TGIS_ParamsField& _prm);

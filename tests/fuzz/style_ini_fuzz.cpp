@@ -1,0 +1,56 @@
+// Style ini files come from users and downloads: whatever bytes they hold, loading them and
+// reading every value through every style value reader must end in a value or EGIS_Exception.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "foundation/exception.h"
+#include "styling/ini_accessor.h"
+#include "styling/style_value_texts.h"
+
+namespace {
+
+std::string ScratchFile() { return "/tmp/corvaxa-ini-fuzz-" + std::to_string(::getpid()) + ".ini"; }
+
+void ReadEveryValue(const std::string& _text) {
+  (void)GisTextToColor(_text, 1);
+  (void)GisTextToInteger(_text, 1);
+  (void)GisTextToFloat(_text, 1);
+  (void)GisTextToString(_text, "d");
+  (void)GisTextToLabelPositions(_text, TGIS_LabelPositions{});
+  (void)GisTextToFontStyle(_text, 0);
+  (void)GisTextToFontCharset(_text, 1);
+  (void)GisTextToPenStyle(_text, psSolid);
+  // Every one-line string survives the escape.
+  if (GisTextToString(GisStringToText(_text), "") != _text && !_text.empty() &&
+      _text.find_first_of("\r\n") == std::string::npos && _text != "nil")
+    __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = ScratchFile();
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  } else {
+    return 0;
+  }
+  try {
+    TGIS_Ini ini(path);
+    for (int32_t k = 0; k < 3; ++k) {
+      ini.SetSection(k);
+      for (const auto& pair : ini.SectionPairs()) ReadEveryValue(pair.second);
+    }
+    ini.SetSubLayer(std::string("roads"));
+    std::vector<std::string> zone;
+    ini.ReadZone("Zone", zone);
+  } catch (const EGIS_Exception&) {
+  }
+  std::remove(path.c_str());
+  return 0;
+}
