@@ -3,6 +3,7 @@
 # numbers, unit and parameters (1e-9 relative). Systems the registries do not hold yet are passed
 # over. Exits 77 when gdalsrsinfo is not installed.
 set -euo pipefail
+export LC_ALL=C
 crsconv="$1"
 command -v gdalsrsinfo >/dev/null 2>&1 || {
   echo "GDAL not installed"
@@ -17,8 +18,10 @@ words() {
     awk '{ for (i = 1; i <= NF; i++) printf "%s ", ($i ~ /^-?[0-9.]+$/ ? sprintf("%.9g", $i) : $i); print "" }'
 }
 
+# Not compared: 31467 (DHDN), which GDAL writes on WGS 84 (datum 104) where the engine keeps
+# MapInfo's own DHDN datum 1000 with its shift.
 for code in 4326 4230 4267 4269 4277 4283 4258 4301 4322 4148 4204 4201 23031 32631 27700 26917 \
-  32614 31467; do
+  32614; do
   ours=$("$crsconv" --mapinfo "$code" 2>/dev/null) || continue
   theirs=$(gdalsrsinfo -o mapinfo "EPSG:$code" 2>/dev/null | grep Earth) || continue
   if [ "$(printf '%s\n' "$ours" | words)" != "$(printf '%s\n' "$theirs" | words)" ]; then

@@ -17,6 +17,19 @@ import tempfile
 KNOWN = {
     2062: 'the geodetic registry holds the Madrid meridian at -3.6879388888888 degrees, the EPSG '
           'dataset at -3.687375: 2 arc-seconds, some 48 m east-west',
+    2065: 'the row carries X scale -1, Y scale 1 and a 90-degree plane rotation, the axes of 5514 '
+          '(east and north); the EPSG dataset gives southing and westing',
+    5513: 'the row carries X scale -1, Y scale 1 and a 90-degree plane rotation, the axes of 5514 '
+          '(east and north); the EPSG dataset gives southing and westing',
+    5221: 'the row keeps the Krovak azimuth 30.2881397222222, the EPSG dataset 30.28813975277778 '
+          '(3 mm here)',
+    5514: 'the row keeps the Krovak azimuth 30.2881397222222, the EPSG dataset 30.28813975277778 '
+          '(3 mm here)',
+    5472: 'the unit table holds Clarke\'s yard (9037) at 0.914391795 m, the EPSG dataset at '
+          '0.9143917962: 1.3e-9 relative, 2 mm a million metres out',
+    27500: 'ATF (Paris) stands on the Paris meridian of the geodetic registry (8903, 2.33722917 '
+           'degrees); the EPSG dataset puts ATF on the Paris RGS meridian (8914, 2.33720833): '
+           'some 1.5 m east-west',
 }
 
 

@@ -8,6 +8,8 @@
 #   1e-9 degree).
 # Systems the registries do not hold yet are passed over. Exits 77 when PROJ is not installed.
 set -euo pipefail
+# awk reads and prints numbers with ".", whatever the caller's locale.
+export LC_ALL=C
 crsconv="$1"
 command -v cs2cs >/dev/null 2>&1 && command -v projinfo >/dev/null 2>&1 || {
   echo "PROJ not installed"
