@@ -86,4 +86,3 @@ void TGIS_GDIPlus::PostCache(TGIS_GDI*) {}
 void TGIS_GDIPlus::LockCache(TGIS_GDI*) {}
 void TGIS_GDIPlus::InitCopyCache() {}
 void TGIS_GDIPlus::AssignCopyCache(bool) {}
-void TGIS_GDIPlus::DrawText(const std::string&, TRect&, int, double, TPoint, bool, bool) {}

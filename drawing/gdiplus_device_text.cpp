@@ -5,6 +5,7 @@
 #include "drawing/gdiplus_font.h"
 #include "drawing/gdiplus_graphics.h"
 #include "drawing/gdiplus_string_format.h"
+#include "drawing/html_label.h"
 
 namespace {
 
@@ -167,5 +168,25 @@ void TGIS_GDIPlus::TextRect(int _left, int _top, int _right, int _bottom, int _x
     setTransform = false;
   } else {
     g->DrawString(_text, font, brush, layout, string_format.get());
+  }
+}
+void TGIS_GDIPlus::DrawText(const std::string& _txt, TRect& _rect, int _align, double _angle,
+                            TPoint _origin, bool _shadow, bool _draw) {
+  struct TransformGuard {
+    TGIS_GDIPlus* device;
+    bool active;
+    ~TransformGuard() {
+      if (active) device->ResetTransformation();
+    }
+  } transform_guard{this, _angle != 0};
+  if (_angle != 0) SetTransformation(_angle, _origin.X, _origin.Y);
+  TGIS_HtmlLabel label(this, _txt, _align, _rect.Right - _rect.Left + 1,
+                       _rect.Bottom - _rect.Top + 1);
+  if (_draw) {
+    const int halo = _shadow ? std::max(1, FFont->PixelsPerInch() / 96) : 0;
+    _rect = TRect{_rect.Left, _rect.Top, _rect.Right + 1, _rect.Bottom};
+    label.Draw(_rect, 0, _origin, halo, FPen->Color());
+  } else {
+    _rect = label.BoundingBox();
   }
 }

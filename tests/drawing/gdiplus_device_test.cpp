@@ -83,6 +83,28 @@ TEST_F(GdiPlusDevice, TextRectLeavesTheBrushInTheFontColour) {
   EXPECT_EQ(device.Brush()->Style(), bsClear);
 }
 
+TEST_F(GdiPlusDevice, DrawTextMeasuresWithoutDrawingAndDrawsWithAHalo) {
+  device.Font()->SetSize(14);
+  TRect box{0, 0, 199, 199};
+  device.DrawText("Harbour <B>light</B>", box, 1, 0, TPoint{0, 0}, false, false);
+  EXPECT_EQ(box.Left, 0);
+  EXPECT_GT(box.Right, 40);
+  EXPECT_GT(box.Bottom, 10);
+  for (int y = 0; y < 200; y += 3) {
+    for (int x = 0; x < 200; x += 3) ASSERT_TRUE(White(x, y)) << x << "," << y;
+  }
+  device.Font()->SetColor(0xFFFFFF);
+  device.Pen()->SetColor(0x000000);
+  TRect place{20, 20, 180, 60};
+  device.DrawText("Harbour", place, 1, 0, TPoint{0, 0}, true, true);
+  EXPECT_EQ(place.Right, 181);
+  int dark = 0;
+  for (int y = 20; y < 60; ++y) {
+    for (int x = 20; x < 180; ++x) dark += qGray(bitmap.Pixels()->pixel(x, y)) < 64 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 20);
+}
+
 TEST(GdiPlusDeviceText, MetricsAreNeverTrueType) {
   TBitmap bitmap(50, 50);
   TGIS_GDIPlus device(&bitmap);
