@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawing/gdiplus_graphics.h"
+#include "drawing/gdiplus_image.h"
 #include "drawing/gdiplus_path.h"
 #include "drawing/gdiplus_string_format.h"
 #include "drawing/gis_metafile.h"

@@ -5,12 +5,16 @@
 #include <string>
 
 #include "drawing/gdi_factory.h"
+#include "drawing/gdiplus_types.h"
 #include "drawing/gis_brush_plus.h"
 #include "drawing/gis_font_plus.h"
 #include "drawing/gis_gdi.h"
 #include "drawing/gis_pen_plus.h"
 
+class TGIS_GdipBitmap;
 class TGIS_GdipGraphics;
+class TGIS_GdipImage;
+class TGIS_GdipMetafile;
 class TGIS_GdipGraphicsPath;
 class TGIS_GdipPen;
 class TGIS_GdipStringFormat;
@@ -233,6 +237,18 @@ class TGIS_GDIPlus : public TGIS_GDI {
   void PolyPolylineWith(TGIS_GdipPen* _pen, std::span<const TPoint> _points,
                         std::span<const int> _parts, int _count);
   void FillRectWith(const TRect& _rect);
+  // Rubber bands with inverting raster operations on the device context.
+  void DrawFrameRect(int _x1, int _y1, int _x2, int _y2);
+  void DrawFrameEllipse(int _x1, int _y1, int _x2, int _y2);
+  void DrawFrameLine(int _x1, int _y1, int _x2, int _y2);
+  // Offscreen targets of the translucent phase and of the caches.
+  void UnbindGraphics();
+  void StartRecording(TCanvas* _canvas, int _value, int _width, int _height);
+  void StartNativeBitmap(TCanvas* _canvas, int _value, int _width, int _height, int _smoothing,
+                         TGIS_GdipTextRenderingHint _hint, TColor _color);
+  void PlayImage(TCanvas* _canvas, const TGIS_GdipImage& _image);
+  void PlayRecording(TCanvas* _canvas, bool _free);
+  void PlayNativeBitmap(TCanvas* _canvas, bool _free);
 
   TCanvas* FCanvas = nullptr;
   std::unique_ptr<TCanvas> ownCanvas;
@@ -249,4 +265,10 @@ class TGIS_GDIPlus : public TGIS_GDI {
   bool setTransform = false;
   std::uint32_t old_alignment = 0;
   std::unique_ptr<TGIS_GdipStringFormat> string_format;
+  std::unique_ptr<TGIS_GdipBitmap> FBitmapNative;
+  std::unique_ptr<TGIS_GdipMetafile> FMetafile;
+  int FSourceTransparency = 100;
+  TColor FTransparencyColor = 0;
+  int factorA = 100;
+  int cache_prepared = 0;
 };

@@ -56,33 +56,13 @@ void TGIS_GDIPlus::IntersectClipEx(const TRect&) {}
 int TGIS_GDIPlus::GetClipBox(TRect&) { return 0; }
 int TGIS_GDIPlus::GetClipBoxEx(TRect&) { return 0; }
 void TGIS_GDIPlus::SetClipRect(const TRect&) {}
-int TGIS_GDIPlus::GetRgnBox(const platform::gdi::Region*, TRect&) { return 0; }
-void TGIS_GDIPlus::Lock() {}
-void TGIS_GDIPlus::Unlock() {}
-void TGIS_GDIPlus::DrawRectangleFrame(int, int, int, int) {}
-void TGIS_GDIPlus::DrawEllipseFrame(int, int, int, int) {}
-void TGIS_GDIPlus::DrawLineFrame(int, int, int, int) {}
-void TGIS_GDIPlus::StartZooming() {}
-void TGIS_GDIPlus::DrawZoomingFrame(int, int, int, int) {}
-void TGIS_GDIPlus::DrawZoomingLine(int, int, int, int) {}
 int TGIS_GDIPlus::StretchDIBits(int, int, int, int, int, int, int, int, const void*, tagBITMAPINFO&,
                                 std::uint32_t, std::uint32_t) {
   return 0;
 }
-void TGIS_GDIPlus::DrawEditingLines(std::span<const TPoint>, std::span<const int>, int) {}
-void TGIS_GDIPlus::ReleaseBitmap(TBitmap*) {}
-TGIS_BitmapRef TGIS_GDIPlus::StartBitmapEdition() { return {}; }
-void TGIS_GDIPlus::SaveBitmap(TGIS_BitmapRef, bool) {}
-HBITMAP TGIS_GDIPlus::GetHBitmap() { return {}; }
 bool TGIS_GDIPlus::PrepareGhostDevice(TGIS_GDI*, int, int, const TGIS_Extent&, const TGIS_Extent&) {
   return false;
 }
 void TGIS_GDIPlus::CleanGhostDevice() {}
-void TGIS_GDIPlus::SetGhostFormat(int, int) {}
-void TGIS_GDIPlus::LockTransparent(TGIS_GDI*, int, int, TColor) {}
-void TGIS_GDIPlus::UnlockTransparent(TGIS_GDI*) {}
-void TGIS_GDIPlus::PrepareCache(TGIS_GDI*) {}
-void TGIS_GDIPlus::PostCache(TGIS_GDI*) {}
-void TGIS_GDIPlus::LockCache(TGIS_GDI*) {}
 void TGIS_GDIPlus::InitCopyCache() {}
 void TGIS_GDIPlus::AssignCopyCache(bool) {}
