@@ -241,6 +241,9 @@ class TGIS_GDIPlus : public TGIS_GDI {
   void DrawFrameRect(int _x1, int _y1, int _x2, int _y2);
   void DrawFrameEllipse(int _x1, int _y1, int _x2, int _y2);
   void DrawFrameLine(int _x1, int _y1, int _x2, int _y2);
+  // Pictures: through a bitmap keyed on the transparent colour, or with their own alpha.
+  void DrawPicture(const TRect& _rect, const TGraphic& _graphic, bool _keyed, bool _turned,
+                   double _angle, int _dx, int _dy);
   // Offscreen targets of the translucent phase and of the caches.
   void UnbindGraphics();
   void StartRecording(TCanvas* _canvas, int _value, int _width, int _height);

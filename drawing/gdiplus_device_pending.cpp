@@ -4,16 +4,8 @@
 
 TBitmap* TGIS_GDIPlus::BitmapSelection() { return nullptr; }
 void TGIS_GDIPlus::SetSelectionPen(int, TPenStyle) {}
-void TGIS_GDIPlus::DrawSymbol(const TRect&, const TGraphic*, bool, double, int, int) {}
 void TGIS_GDIPlus::Draw(int, int, const TImageList*, int) {}
-void TGIS_GDIPlus::Draw(int, int, const TGraphic*) {}
-void TGIS_GDIPlus::Draw(int, int, TGIS_Metafile*, TColor) {}
-void TGIS_GDIPlus::StretchDraw(const TRect&, const TGraphic*) {}
-void TGIS_GDIPlus::StretchDraw(int, int, int, int, const TGraphic*) {}
-void TGIS_GDIPlus::StretchDraw(const TRect&, const TGraphic*, double, int, int) {}
 void TGIS_GDIPlus::StretchDrawOnCanvas(const TRect&, TGIS_BitmapRef, TColor) {}
-void TGIS_GDIPlus::StretchDrawSimple(const TRect&, const TGraphic*) {}
-void TGIS_GDIPlus::Print(int, int, const TGraphic*) {}
 void TGIS_GDIPlus::CreateRectOutRgn(int, int, int, int) {}
 void TGIS_GDIPlus::SetOutRgn(const TRect&) {}
 void TGIS_GDIPlus::FillOutRgn() {}
