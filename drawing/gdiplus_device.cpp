@@ -5,6 +5,7 @@
 #include "drawing/gdiplus_graphics.h"
 #include "drawing/gdiplus_image.h"
 #include "drawing/gdiplus_path.h"
+#include "drawing/gdiplus_region.h"
 #include "drawing/gdiplus_string_format.h"
 #include "drawing/gis_metafile.h"
 

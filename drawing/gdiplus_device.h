@@ -15,6 +15,7 @@ class TGIS_GdipBitmap;
 class TGIS_GdipGraphics;
 class TGIS_GdipImage;
 class TGIS_GdipMetafile;
+class TGIS_GdipRegion;
 class TGIS_GdipGraphicsPath;
 class TGIS_GdipPen;
 class TGIS_GdipStringFormat;
@@ -244,6 +245,11 @@ class TGIS_GDIPlus : public TGIS_GDI {
   // Pictures: through a bitmap keyed on the transparent colour, or with their own alpha.
   void DrawPicture(const TRect& _rect, const TGraphic& _graphic, bool _keyed, bool _turned,
                    double _angle, int _dx, int _dy);
+  // Regions: the open path turned into a region and united into, or xor-ed with, `_target`.
+  void PathToRegion(std::unique_ptr<TGIS_GdipRegion>& _target, int _winding);
+  std::unique_ptr<TGIS_GdipRegion> UnionRegion(const TGIS_GdipRegion& _a,
+                                               const TGIS_GdipRegion& _b);
+  void ClipToRegion(const TGIS_GdipRegion* _region, const TRect& _rect);
   // Offscreen targets of the translucent phase and of the caches.
   void UnbindGraphics();
   void StartRecording(TCanvas* _canvas, int _value, int _width, int _height);
@@ -268,6 +274,8 @@ class TGIS_GDIPlus : public TGIS_GDI {
   bool setTransform = false;
   std::uint32_t old_alignment = 0;
   std::unique_ptr<TGIS_GdipStringFormat> string_format;
+  std::unique_ptr<TGIS_GdipRegion> clip_rgn;
+  std::unique_ptr<TGIS_GdipRegion> out_rgn;
   std::unique_ptr<TGIS_GdipBitmap> FBitmapNative;
   std::unique_ptr<TGIS_GdipMetafile> FMetafile;
   int FSourceTransparency = 100;

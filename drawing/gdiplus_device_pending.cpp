@@ -6,23 +6,10 @@ TBitmap* TGIS_GDIPlus::BitmapSelection() { return nullptr; }
 void TGIS_GDIPlus::SetSelectionPen(int, TPenStyle) {}
 void TGIS_GDIPlus::Draw(int, int, const TImageList*, int) {}
 void TGIS_GDIPlus::StretchDrawOnCanvas(const TRect&, TGIS_BitmapRef, TColor) {}
-void TGIS_GDIPlus::CreateRectOutRgn(int, int, int, int) {}
-void TGIS_GDIPlus::SetOutRgn(const TRect&) {}
-void TGIS_GDIPlus::FillOutRgn() {}
-void TGIS_GDIPlus::DeleteOutRgn() {}
-void TGIS_GDIPlus::ResetClipRgn() {}
-void TGIS_GDIPlus::SetClipRgn(const TRect&) {}
-bool TGIS_GDIPlus::IsClipRgn() { return false; }
-void TGIS_GDIPlus::CreateRectClipRgn(int, int, int, int) {}
-void TGIS_GDIPlus::FillClipRgn(const TRect&, TBitmap*) {}
-void TGIS_GDIPlus::DeleteClipRgn() {}
 void TGIS_GDIPlus::DrawCache(const TRect&, TGIS_GDI*, const TRect&, bool, TColor) {}
 void TGIS_GDIPlus::InitSelection(TColor, TBitmap*, bool, TGIS_Device) {}
 void TGIS_GDIPlus::FinishSelection() {}
-void TGIS_GDIPlus::PolygonPathToRegion(int) {}
-void TGIS_GDIPlus::SelectionPolygonPathToRegion(int) {}
 void TGIS_GDIPlus::SelectionPolygonOutlinePathToRegion(int, bool, int, int) {}
-void TGIS_GDIPlus::SelectionArcPathToRegion(int, int, int) {}
 void TGIS_GDIPlus::SelectionPointPathToRegion(bool) {}
 void TGIS_GDIPlus::DrawSelectionRectangle(const TRect&, TColor, bool) {}
 void TGIS_GDIPlus::DrawSelectionPolylineEx(std::span<const TPoint>, int, int, int) {}
@@ -31,7 +18,6 @@ void TGIS_GDIPlus::DrawSelectionPolygonEx(std::span<const TPoint>, int, int, int
 void TGIS_GDIPlus::CreateSelectionRegion() {}
 void TGIS_GDIPlus::DrawSelectionRegion(const TRect&) {}
 void TGIS_GDIPlus::DeleteSelectionRegion(const TRect&) {}
-void TGIS_GDIPlus::DrawPolygonWithRegions(std::span<const TPoint>, int, int, int) {}
 void TGIS_GDIPlus::SelectPolygonWithRegions(std::span<const TPoint>, int, int, int) {}
 bool TGIS_GDIPlus::DrawSelection() { return false; }
 bool TGIS_GDIPlus::DrawSelectionEx() { return false; }
@@ -40,14 +26,6 @@ void TGIS_GDIPlus::FillSelection(TBitmap*, const TRect&, bool) {}
 void TGIS_GDIPlus::ResetSelection() {}
 void TGIS_GDIPlus::BuildSelectionRegion(bool) {}
 void TGIS_GDIPlus::BuildSelectionRegion(bool, bool) {}
-void TGIS_GDIPlus::ResetClip() {}
-void TGIS_GDIPlus::SetClip(const TRect&) {}
-void TGIS_GDIPlus::SetClipEx(const TRect&) {}
-void TGIS_GDIPlus::IntersectClip(const TRect&) {}
-void TGIS_GDIPlus::IntersectClipEx(const TRect&) {}
-int TGIS_GDIPlus::GetClipBox(TRect&) { return 0; }
-int TGIS_GDIPlus::GetClipBoxEx(TRect&) { return 0; }
-void TGIS_GDIPlus::SetClipRect(const TRect&) {}
 int TGIS_GDIPlus::StretchDIBits(int, int, int, int, int, int, int, int, const void*, tagBITMAPINFO&,
                                 std::uint32_t, std::uint32_t) {
   return 0;
