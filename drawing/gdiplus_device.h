@@ -250,6 +250,11 @@ class TGIS_GDIPlus : public TGIS_GDI {
   std::unique_ptr<TGIS_GdipRegion> UnionRegion(const TGIS_GdipRegion& _a,
                                                const TGIS_GdipRegion& _b);
   void ClipToRegion(const TGIS_GdipRegion* _region, const TRect& _rect);
+  // Ghost device: copies part of its bitmap onto `_canvas` when `_free` or when the bitmap is
+  // not a plain sheet of `_color`; binds itself again unless `_free`.
+  void CopyRectangle(const TRect& _dest, TCanvas* _canvas, const TRect& _src, TColor _color,
+                     bool _free);
+  bool HasForeignPixel(TColor _color) const;
   // Offscreen targets of the translucent phase and of the caches.
   void UnbindGraphics();
   void StartRecording(TCanvas* _canvas, int _value, int _width, int _height);
@@ -277,6 +282,7 @@ class TGIS_GDIPlus : public TGIS_GDI {
   std::unique_ptr<TGIS_GdipRegion> clip_rgn;
   std::unique_ptr<TGIS_GdipRegion> out_rgn;
   std::unique_ptr<TGIS_GdipBitmap> FBitmapNative;
+  std::unique_ptr<TBitmap> FBitmapCache;
   std::unique_ptr<TGIS_GdipMetafile> FMetafile;
   int FSourceTransparency = 100;
   TColor FTransparencyColor = 0;

@@ -6,7 +6,6 @@ TBitmap* TGIS_GDIPlus::BitmapSelection() { return nullptr; }
 void TGIS_GDIPlus::SetSelectionPen(int, TPenStyle) {}
 void TGIS_GDIPlus::Draw(int, int, const TImageList*, int) {}
 void TGIS_GDIPlus::StretchDrawOnCanvas(const TRect&, TGIS_BitmapRef, TColor) {}
-void TGIS_GDIPlus::DrawCache(const TRect&, TGIS_GDI*, const TRect&, bool, TColor) {}
 void TGIS_GDIPlus::InitSelection(TColor, TBitmap*, bool, TGIS_Device) {}
 void TGIS_GDIPlus::FinishSelection() {}
 void TGIS_GDIPlus::SelectionPolygonOutlinePathToRegion(int, bool, int, int) {}
@@ -30,9 +29,3 @@ int TGIS_GDIPlus::StretchDIBits(int, int, int, int, int, int, int, int, const vo
                                 std::uint32_t, std::uint32_t) {
   return 0;
 }
-bool TGIS_GDIPlus::PrepareGhostDevice(TGIS_GDI*, int, int, const TGIS_Extent&, const TGIS_Extent&) {
-  return false;
-}
-void TGIS_GDIPlus::CleanGhostDevice() {}
-void TGIS_GDIPlus::InitCopyCache() {}
-void TGIS_GDIPlus::AssignCopyCache(bool) {}
