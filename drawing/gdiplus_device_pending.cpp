@@ -4,8 +4,6 @@
 
 TBitmap* TGIS_GDIPlus::BitmapSelection() { return nullptr; }
 void TGIS_GDIPlus::SetSelectionPen(int, TPenStyle) {}
-void TGIS_GDIPlus::Draw(int, int, const TImageList*, int) {}
-void TGIS_GDIPlus::StretchDrawOnCanvas(const TRect&, TGIS_BitmapRef, TColor) {}
 void TGIS_GDIPlus::InitSelection(TColor, TBitmap*, bool, TGIS_Device) {}
 void TGIS_GDIPlus::FinishSelection() {}
 void TGIS_GDIPlus::SelectionPolygonOutlinePathToRegion(int, bool, int, int) {}

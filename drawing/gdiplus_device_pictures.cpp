@@ -1,9 +1,11 @@
 #include <QPainter>
+#include <variant>
 
 #include "drawing/gdiplus_device.h"
 #include "drawing/gdiplus_graphics.h"
 #include "drawing/gdiplus_image.h"
 #include "drawing/gis_metafile.h"
+#include "foundation/colour.h"
 
 namespace {
 
@@ -96,4 +98,38 @@ void TGIS_GDIPlus::Print(int _x, int _y, const TGraphic* _image) {
   if (_image == nullptr) return;
   DrawPicture(TRect{_x, _y, _x + _image->Width(), _y + _image->Height()}, *_image, false, false, 0,
               0, 0);
+}
+
+void TGIS_GDIPlus::Draw(int _x, int _y, const TImageList* _images, int _index) {
+  const TGraphic* item = _images ? _images->Item(_index) : nullptr;
+  if (item != nullptr) {
+    DrawPicture(TRect{_x, _y, _x + item->Width(), _y + item->Height()}, *item, false, false, 0, 0,
+                0);
+  }
+}
+
+void TGIS_GDIPlus::StretchDrawOnCanvas(const TRect& _rect, TGIS_BitmapRef _bitmap, TColor _color) {
+  const QImage* source = nullptr;
+  if (auto* const* bitmap = std::get_if<TBitmap*>(&_bitmap); bitmap && *bitmap) {
+    source = (*bitmap)->Pixels().get();
+  } else if (auto* const* native = std::get_if<TGIS_GdipBitmap*>(&_bitmap); native && *native) {
+    source = (*native)->Pixels();
+  }
+  TGIS_GdipGraphics* g = GetGraphics();
+  if (source == nullptr || source->isNull() || g == nullptr) return;
+  // A layer of the source's size on the background colour, laid over the device unscaled.
+  TGIS_GdipBitmap layer(source->width(), source->height());
+  if (!layer.SharedPixels()) return;
+  layer.SharedPixels()->fill(Qt::transparent);
+  const TRect clip = ClipRect();
+  const TColor rgb = GisColorToRGB(_color);
+  {
+    QPainter painter(layer.SharedPixels().get());
+    painter.fillRect(QRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top),
+                     QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+    painter.drawImage(
+        QRectF(_rect.Left, _rect.Top, _rect.Right - _rect.Left, _rect.Bottom - _rect.Top), *source);
+  }
+  g = GetGraphics();
+  g->DrawImage(&layer, 0, 0);
 }

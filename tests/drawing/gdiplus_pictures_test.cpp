@@ -60,4 +60,20 @@ TEST_F(GdiPlusPictures, PngSymbolBlendsByItsOwnAlpha) {
   EXPECT_EQ(At(105, 102), qRgb(255, 255, 255));
 }
 
+TEST_F(GdiPlusPictures, ImageListItemAndBackgroundLayer) {
+  TImageList images;
+  images.Add(KeyedSymbol());
+  device.Draw(60, 60, &images, 0);
+  device.Draw(80, 60, &images, 3);
+  EXPECT_EQ(At(62, 62), qRgb(0, 0, 255));
+  EXPECT_EQ(At(82, 62), qRgb(255, 255, 255));
+
+  TBitmap source(20, 20);
+  source.Pixels()->fill(QColor(0, 0, 255));
+  device.StretchDrawOnCanvas(TRect{5, 5, 10, 10}, &source, 0x00FF00);
+  EXPECT_EQ(At(7, 7), qRgb(0, 0, 255));
+  EXPECT_EQ(At(15, 15), qRgb(0, 255, 0));
+  EXPECT_EQ(At(25, 25), qRgb(255, 255, 255));
+}
+
 }  // namespace
