@@ -57,6 +57,8 @@ class DeviceContext {
   ContextType Type() const { return picture_ ? kEnhancedMetafileContext : kMemoryContext; }
   // The image drawn into; nullptr on a recording context.
   QImage* Image() const { return image_.get(); }
+  const std::shared_ptr<QImage>& SharedImage() const { return image_; }
+  const std::shared_ptr<QPicture>& SharedPicture() const { return picture_; }
   QSize TargetSize() const;
   // Ends the recording of a picture context; later drawing is not recorded.
   void FinishRecording();

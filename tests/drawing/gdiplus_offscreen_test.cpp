@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "drawing/gdiplus_device.h"
+#include "drawing/gis_brush.h"
+#include "drawing/gis_pen.h"
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF;
+
+class GdiPlusOffscreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bitmap.Pixels()->fill(Qt::white);
+    ASSERT_TRUE(target.AssignCanvas());
+  }
+  void TearDown() override { target.ReleaseCanvas(true); }
+
+  QRgb At(int x, int y) const { return bitmap.Pixels()->pixel(x, y); }
+  static void PaintRedSquare(TGIS_GDI& device) {
+    device.SetLinePen(kRed, psSolid, nullptr, bsSolid, 1);
+    device.SetFillBrush(kRed, nullptr, bsSolid);
+    device.Rectangle(50, 50, 100, 100);
+  }
+
+  TBitmap bitmap{200, 200};
+  TGIS_GDIPlus target{&bitmap};
+};
+
+TEST_F(GdiPlusOffscreen, RubberFrameDrawnTwiceRestoresTheImage) {
+  target.SetLinePen(kRed, psSolid, nullptr, bsSolid, 1);
+  target.SetFillBrush(0xFF0000, nullptr, bsSolid);
+  target.Rectangle(30, 30, 80, 80);
+  const QImage before = bitmap.Pixels()->copy();
+  target.Pen()->SetWidth(3);
+  target.DrawRectangleFrame(10, 10, 120, 90);
+  EXPECT_NE(*bitmap.Pixels(), before);
+  target.DrawRectangleFrame(10, 10, 120, 90);
+  EXPECT_EQ(*bitmap.Pixels(), before);
+  EXPECT_EQ(target.Pen()->Mode(), pmCopy);
+  EXPECT_EQ(target.Brush()->Style(), bsSolid);
+
+  target.StartZooming();
+  target.DrawZoomingFrame(20, 20, 60, 60);
+  target.DrawZoomingFrame(20, 20, 60, 60);
+  target.DrawLineFrame(0, 0, 199, 150);
+  target.DrawLineFrame(0, 0, 199, 150);
+  EXPECT_EQ(*bitmap.Pixels(), before);
+}
+
+TEST_F(GdiPlusOffscreen, TranslucentPhaseBlendsAtItsOpacity) {
+  TGIS_GDIPlus translucent(static_cast<TGIS_Metafile*>(nullptr));
+  translucent.LockTransparent(&target, 50, 0, 0);
+  PaintRedSquare(translucent);
+  translucent.UnlockTransparent(&target);
+  EXPECT_EQ(translucent.Canvas(), nullptr);
+  const QRgb inside = At(75, 75);
+  EXPECT_EQ(qRed(inside), 255);
+  EXPECT_NEAR(qGreen(inside), 128, 2);
+  EXPECT_NEAR(qBlue(inside), 128, 2);
+  EXPECT_EQ(At(20, 20), qRgb(255, 255, 255));
+  EXPECT_EQ(At(150, 75), qRgb(255, 255, 255));
+}
+
+TEST_F(GdiPlusOffscreen, OpacityOutsideThePercentRangeIsClamped) {
+  for (const int factor : {250, -40}) {
+    bitmap.Pixels()->fill(Qt::white);
+    TGIS_GDIPlus translucent(static_cast<TGIS_Metafile*>(nullptr));
+    translucent.LockTransparent(&target, factor, 0, 0);
+    PaintRedSquare(translucent);
+    translucent.UnlockTransparent(&target);
+    EXPECT_EQ(At(75, 75), factor > 100 ? qRgb(255, 0, 0) : qRgb(255, 255, 255)) << factor;
+  }
+}
+
+TEST_F(GdiPlusOffscreen, NestedCachesPlayOnceAtTheOutermostEnd) {
+  TGIS_GDIPlus labels(static_cast<TGIS_Metafile*>(nullptr));
+  labels.PrepareCache(&target);
+  labels.PrepareCache(&target);
+  PaintRedSquare(labels);
+  labels.PostCache(&target);
+  EXPECT_EQ(At(75, 75), qRgb(255, 255, 255));
+  labels.PostCache(&target);
+  EXPECT_EQ(At(75, 75), qRgb(255, 0, 0));
+  EXPECT_FALSE(labels.AssignedCanvas());
+}
+
+}  // namespace
