@@ -10,15 +10,6 @@
 namespace crs {
 namespace {
 
-TGIS_CSProjParameters rowParameters(const registry::ProjectedRowParameters& _v) {
-  return TGIS_CSProjectedCoordinateSystemList::MakeEpsgParams(
-      _v.central_meridian, _v.latitude_of_origin, _v.false_easting, _v.false_northing,
-      _v.standard_parallel_1, _v.standard_parallel_2, _v.pseudo_standard_parallel_1, _v.zone,
-      _v.scale_factor, _v.longitude_of_center, _v.latitude_of_center, _v.azimuth,
-      _v.longitude_of_point_1, _v.latitude_of_point_1, _v.longitude_of_point_2,
-      _v.latitude_of_point_2, _v.x_scale, _v.y_scale, _v.xy_plane_rotation);
-}
-
 char folded(char _c) { return _c >= 'A' && _c <= 'Z' ? static_cast<char>(_c - 'A' + 'a') : _c; }
 
 }  // namespace
@@ -117,7 +108,7 @@ TGIS_CSProjectedCoordinateSystem* EpsgProjectedTable::Item(int _idx) {
     const registry::EpsgProjectedRow& row = Row(_idx);
     try {
       items[at] = std::make_unique<TGIS_CSProjectedCoordinateSystem>(
-          row.epsg, row.wkt, row.geogcs, row.units, row.projection, rowParameters(row.parameters),
+          row.epsg, row.wkt, row.geogcs, row.units, row.projection, TGIS_CSProjectedCoordinateSystemList::MakeEpsgParams(row.parameters),
           row.reversed, row.area);
       states[at] = State::Built;
     } catch (const EGIS_Exception&) {

@@ -8,15 +8,6 @@
 
 namespace {
 
-TGIS_CSProjParameters esriParameters(const registry::ProjectedRowParameters& _v) {
-  return TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(
-      _v.central_meridian, _v.latitude_of_origin, _v.false_easting, _v.false_northing,
-      _v.standard_parallel_1, _v.standard_parallel_2, _v.pseudo_standard_parallel_1, _v.zone,
-      _v.scale_factor, _v.longitude_of_center, _v.latitude_of_center, _v.azimuth,
-      _v.longitude_of_point_1, _v.latitude_of_point_1, _v.longitude_of_point_2,
-      _v.latitude_of_point_2, _v.x_scale, _v.y_scale, _v.xy_plane_rotation);
-}
-
 // Each name under a fresh user-defined code; a name already held is stored under a derived one.
 void addAliasNames(TGIS_CSProjectedCoordinateSystemList& _list,
                    std::span<const registry::ProjectedAliasName> _names) {
@@ -34,7 +25,7 @@ void TGIS_CSProjectedCoordinateSystemList::AddEsriEntries(
     }
     AddNew<TGIS_CSProjectedCoordinateSystem>(
         entry.epsg, entry.wkt, TGIS_CSProjectedCoordinateSystem::DeferredProjectionCheck{},
-        entry.geogcs, entry.units, entry.projection, esriParameters(entry.parameters), false, 0);
+        entry.geogcs, entry.units, entry.projection, TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(entry.parameters), false, 0);
   }
 }
 

@@ -259,6 +259,31 @@ TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(
   return p;
 }
 
+namespace {
+
+// Spreads a table row's values over one of the two builders.
+template <typename Builder>
+TGIS_CSProjParameters fromRow(Builder _make, const registry::ProjectedRowParameters& _v) {
+  return _make(_v.central_meridian, _v.latitude_of_origin, _v.false_easting, _v.false_northing,
+               _v.standard_parallel_1, _v.standard_parallel_2, _v.pseudo_standard_parallel_1,
+               _v.zone, _v.scale_factor, _v.longitude_of_center, _v.latitude_of_center,
+               _v.azimuth, _v.longitude_of_point_1, _v.latitude_of_point_1,
+               _v.longitude_of_point_2, _v.latitude_of_point_2, _v.x_scale, _v.y_scale,
+               _v.xy_plane_rotation);
+}
+
+}  // namespace
+
+TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEpsgParams(
+    const registry::ProjectedRowParameters& _row) {
+  return fromRow([](auto... _v) { return MakeEpsgParams(_v...); }, _row);
+}
+
+TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(
+    const registry::ProjectedRowParameters& _row) {
+  return fromRow([](auto... _v) { return MakeEsriParams(_v...); }, _row);
+}
+
 void TGIS_CSProjectedCoordinateSystemList::Init() {
   Clear();
   AddEpsgSystems();

@@ -99,6 +99,9 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
       double _longitude_of_center, double _latitude_of_center, double _azimuth,
       double _longitude_of_point_1, double _latitude_of_point_1, double _longitude_of_point_2,
       double _latitude_of_point_2, double _x_scale, double _y_scale, double _xy_plane_rotation);
+  // The same two builders over the 19 values of a table row.
+  static TGIS_CSProjParameters MakeEpsgParams(const registry::ProjectedRowParameters& _row);
+  static TGIS_CSProjParameters MakeEsriParams(const registry::ProjectedRowParameters& _row);
 
   using TGIS_CSAbstractList::Add;
   using TGIS_CSAbstractList::Fix;
