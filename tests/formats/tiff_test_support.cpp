@@ -1,5 +1,7 @@
 #include "tests/formats/tiff_test_support.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,8 +145,9 @@ bool Run(const std::string& command) {
 }
 
 std::string ScratchDir(const std::string& name) {
-  const std::filesystem::path dir =
-      std::filesystem::path(CORVAXA_BINARY_DIR) / "test_scratch" / "tiff" / name;
+  // ctest runs the cases of one fixture in parallel processes: each process keeps its own folder.
+  const std::filesystem::path dir = std::filesystem::path(CORVAXA_BINARY_DIR) / "test_scratch" /
+                                    "tiff" / (name + "." + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
