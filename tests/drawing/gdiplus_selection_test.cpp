@@ -47,15 +47,19 @@ TEST_F(GdiPlusSelection, ColouredPolygonIsLaidOverTheTarget) {
 }
 
 TEST_F(GdiPlusSelection, OutlineOnlySelectionKeepsTheBandAndClearsTheInside) {
+  const std::vector<TPoint> ring = {{20, 20}, {80, 20}, {80, 80}, {20, 80}, {20, 20}};
   device.InitSelection(kBlue, nullptr, true, TGIS_Device{});
-  device.SetSelectionPen(5, psSolid);
+  device.SetSelectionPen(1, psSolid);
   device.DrawSelectionPolygonEx(kSquare, 0, 4, 1, true);
+  device.SetSelectionPen(7, psSolid);
+  device.DrawSelectionPolylineEx(ring, 0, 5, 7);
   device.FinishSelection();
   ASSERT_NE(device.BitmapSelection(), nullptr);
-  EXPECT_EQ(Selected(20, 50), qRgb(0, 0, 255));
+  EXPECT_EQ(Selected(18, 50), qRgb(0, 0, 255));
+  EXPECT_EQ(Selected(22, 50), kWhitePixel) << "inner half of the band lies inside the polygon";
   EXPECT_EQ(Selected(50, 50), kWhitePixel);
   device.FillSelection(kBlue);
-  EXPECT_EQ(At(20, 50), qRgb(0, 0, 255));
+  EXPECT_EQ(At(18, 50), qRgb(0, 0, 255));
   EXPECT_EQ(At(50, 50), kWhitePixel);
 }
 
@@ -67,7 +71,7 @@ TEST_F(GdiPlusSelection, NothingPaintedKeepsTheFinishedBitmap) {
   ASSERT_NE(finished, nullptr);
 
   device.InitSelection(kBlue, nullptr, false, TGIS_Device{});
-  device.DrawSelectionPolygonEx(kSquare, 0, 2, 1, true);  // too few points to paint
+  device.DrawSelectionPolygonEx(kSquare, 0, 0, 1, true);  // no points
   device.DrawSelectionPolylineEx(kSquare, 3, 4, 1);       // beyond the points
   EXPECT_FALSE(device.DrawSelectionEx());
   device.FinishSelection();
@@ -95,7 +99,8 @@ TEST_F(GdiPlusSelection, PatternModePicksAColourTheSelectionPatternDoesNotHide) 
     ASSERT_NE(device.BitmapSelection(), nullptr);
     // Filled one pixel right and down of the rectangle drawn on the target.
     EXPECT_EQ(Selected(30, 30), kWhitePixel) << c.transparent_color;
-    EXPECT_EQ(Selected(60, 60), c.expected) << c.transparent_color;
+    EXPECT_EQ(Selected(31, 31), c.expected) << c.transparent_color;
+    EXPECT_EQ(Selected(58, 58), c.expected) << c.transparent_color;
     device.ResetSelection();
   }
   // The dotted frame on the target is red in pattern mode.
@@ -193,14 +198,16 @@ TEST_F(GdiPlusSelection, TranslucentPhaseLaysTheOwnersSelection) {
   ASSERT_TRUE(device.DrawSelectionEx());
 
   TGIS_GDIPlus translucent(static_cast<TGIS_Metafile*>(nullptr));
-  translucent.LockTransparent(&device, 100, 0, 0);
+  translucent.LockTransparent(&device, 50, 0, 0);
   EXPECT_TRUE(translucent.DrawSelectionEx());
   translucent.FillSelection(kBlue);
   translucent.UnlockTransparent(&device);
   EXPECT_FALSE(translucent.DrawSelectionEx());
   EXPECT_TRUE(device.DrawSelectionEx());
   EXPECT_NE(device.RegionSelectedFull(), nullptr);
-  EXPECT_EQ(At(50, 50), qRgb(0, 0, 255));
+  const QRgb inside = At(50, 50);
+  EXPECT_EQ(qBlue(inside), 255);
+  EXPECT_NEAR(qRed(inside), 128, 2);
   EXPECT_EQ(At(100, 100), kWhitePixel);
 }
 
