@@ -145,11 +145,10 @@ int TGIS_GDIPlus::StretchDIBits(int _destX, int _destY, int _destWidth, int _des
     canvas_set = false;
   }
   HDC dc = Handle();
-  const int result =
-      dc == nullptr ? 0
-                    : platform::gdi::StretchDIBits(*dc, _destX, _destY, _destWidth, _destHeight,
-                                                   _srcX, _srcY, _srcWidth, _srcHeight, _bits,
-                                                   _bitsInfo, _usage, _rop);
+  const int result = dc == nullptr ? 0
+                                   : platform::gdi::StretchDIBits(
+                                         *dc, _destX, _destY, _destWidth, _destHeight, _srcX, _srcY,
+                                         _srcWidth, _srcHeight, _bits, _bitsInfo, _usage, _rop);
   if (bound) canvas_set = AssignCanvas();
   return result;
 }

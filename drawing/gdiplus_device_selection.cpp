@@ -38,7 +38,9 @@ gdi::BrushObject SolidBrush(TColor _color) {
   return gdi::BrushObject{gdi::LogBrush{gdi::kBrushSolid, static_cast<std::uint32_t>(_color), 0}};
 }
 
-gdi::HBRUSH MakeBrush(TColor _color) { return std::make_shared<gdi::BrushObject>(SolidBrush(_color)); }
+gdi::HBRUSH MakeBrush(TColor _color) {
+  return std::make_shared<gdi::BrushObject>(SolidBrush(_color));
+}
 
 // A bitmap of the given size filled with `_color`, which is also its transparent colour.
 std::shared_ptr<TBitmap> KeyedSheet(int _width, int _height, TColor _color) {
@@ -81,7 +83,8 @@ void TGIS_GDIPlus::InitSelection(TColor _color, TBitmap* _pattern, bool _selecti
   if (_color == kPatternMode) {
     s.color = clYellow;
     // A yellow selection would vanish in a pattern whose transparent colour is yellow.
-    if (_pattern != nullptr && _pattern->Transparent() && TransparentColorOf(*_pattern) == clYellow) {
+    if (_pattern != nullptr && _pattern->Transparent() &&
+        TransparentColorOf(*_pattern) == clYellow) {
       s.color = clRed;
     }
     s.antiAlias = false;
@@ -120,7 +123,8 @@ void TGIS_GDIPlus::DrawSelectionRectangle(const TRect& _rect, TColor _color, boo
   if (!selectionState.bmp) return;
   gdi::DeviceContext& dc = selectionState.bmp->GetCanvas().Handle();
   const gdi::HPEN old_pen = dc.SelectPen(gdi::NullPen());
-  const gdi::HBRUSH old_brush = dc.SelectBrush(MakeBrush(pattern_mode ? selectionState.color : _color));
+  const gdi::HBRUSH old_brush =
+      dc.SelectBrush(MakeBrush(pattern_mode ? selectionState.color : _color));
   dc.Rectangle(_rect.Left + 1, _rect.Top + 1, _rect.Right + 1, _rect.Bottom + 1);
   dc.SelectBrush(old_brush);
   dc.SelectPen(old_pen);
@@ -132,8 +136,8 @@ void TGIS_GDIPlus::DrawSelectionPolylineEx(std::span<const TPoint> _points, int 
   const std::span<const TPoint> line = PartOf(_points, _part, _count);
   if (!selectionState.bmp || line.empty()) return;
   gdi::DeviceContext& dc = selectionState.bmp->GetCanvas().Handle();
-  const gdi::HPEN old_pen = dc.SelectPen(
-      MakePen(selectionState.color, selectionState.penStyle, selectionState.penWidth));
+  const gdi::HPEN old_pen =
+      dc.SelectPen(MakePen(selectionState.color, selectionState.penStyle, selectionState.penWidth));
   dc.Polyline(line);
   dc.SelectPen(old_pen);
   selectionState.something = true;
@@ -216,8 +220,8 @@ void TGIS_GDIPlus::SelectionPolygonOutlinePathToRegion(int _outlinewidth, bool _
   if (too_small) {
     if (!_markselected) return;
     // A shape thinner than its outline still gets a visible mark: a small square at (_x, _y).
-    const TPoint square[] = {{_x - 1, _y - 1}, {_x - 1, _y + 1}, {_x + 1, _y + 1},
-                             {_x + 1, _y - 1}, {_x - 1, _y - 1}};
+    const TPoint square[] = {
+        {_x - 1, _y - 1}, {_x - 1, _y + 1}, {_x + 1, _y + 1}, {_x + 1, _y - 1}, {_x - 1, _y - 1}};
     graphicsPath = std::make_unique<TGIS_GdipGraphicsPath>(gisGdipFillModeWinding);
     graphicsPath->AddLines(square);
     WidenPath();
@@ -244,8 +248,8 @@ void TGIS_GDIPlus::BuildSelectionRegion(bool _selectionOutlineOnly, bool _full) 
   BuildSelectionRegion(_selectionOutlineOnly, clip_rgn.get(), _full);
 }
 
-void TGIS_GDIPlus::BuildSelectionRegion(bool _selectionOutlineOnly,
-                                        const TGIS_GdipRegion* _region, bool _full) {
+void TGIS_GDIPlus::BuildSelectionRegion(bool _selectionOutlineOnly, const TGIS_GdipRegion* _region,
+                                        bool _full) {
   std::unique_ptr<TGIS_GdipRegion>* target = nullptr;
   if (_full) {
     target = &FRgnSelectionFull;
@@ -265,7 +269,7 @@ void TGIS_GDIPlus::FinishSelection() {
       // The white inner areas overwrite the inside of every selected polygon with the
       // selection's own transparent white, so only the outline band keeps its colour.
       s.bmp->GetCanvas().Handle().DrawGraphic(TRect{0, 0, s.bmp->Width(), s.bmp->Height()},
-                                             *s.bmpInside);
+                                              *s.bmpInside);
     }
     FBitmapSelection = s.bmp;
   } else {
@@ -309,7 +313,8 @@ void TGIS_GDIPlus::FillSelection(TBitmap* _pattern, const TRect&, bool) {
   tile_dc.FillRect(whole, SolidBrush(key));
   if (w > 0 && h > 0) {
     for (int y = 0; y <= tile->Height(); y += h) {
-      for (int x = 0; x <= tile->Width(); x += w) tile_dc.DrawGraphic(TRect{x, y, x + w, y + h}, *_pattern);
+      for (int x = 0; x <= tile->Width(); x += w)
+        tile_dc.DrawGraphic(TRect{x, y, x + w, y + h}, *_pattern);
     }
   }
   // Only the selection-coloured areas of the selection bitmap reach the mask; drawn over the

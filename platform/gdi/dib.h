@@ -19,8 +19,9 @@ inline constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 
 // The source rectangle (x, y, width, height; y counted from the first row in memory order for a
 // top-down DIB, from the bottom row for a bottom-up one) stretched onto the destination
-// rectangle, which must have a positive size. Answers the number of scan lines copied, or 0 when nothing was drawn: only 24- and
-// 32-bit pixels with plain colours, copied unchanged (kSrcCopy), are understood.
+// rectangle, which must have a positive size. Answers the number of scan lines copied, or 0 when
+// nothing was drawn: only 24- and 32-bit pixels with plain colours, copied unchanged (kSrcCopy),
+// are understood.
 int StretchDIBits(DeviceContext& dc, int dest_x, int dest_y, int dest_width, int dest_height,
                   int src_x, int src_y, int src_width, int src_height, const void* bits,
                   const BitmapInfo& info, std::uint32_t usage, std::uint32_t rop);

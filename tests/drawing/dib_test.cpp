@@ -1,3 +1,5 @@
+#include "platform/gdi/dib.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -6,7 +8,6 @@
 #include <memory>
 
 #include "drawing/gdiplus_device.h"
-#include "platform/gdi/dib.h"
 
 namespace gdi = platform::gdi;
 
@@ -14,9 +15,8 @@ namespace {
 
 // 3 × 2 pixels of 24 bits, rows padded to 12 bytes. In memory order: blue, green, red; then
 // white, black, red.
-constexpr std::array<std::uint8_t, 24> kPixels = {
-    255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0,          //
-    255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0};
+constexpr std::array<std::uint8_t, 24> kPixels = {255, 0,   0,   0, 255, 0, 0, 0, 255, 0, 0, 0,  //
+                                                  255, 255, 255, 0, 0,   0, 0, 0, 255, 0, 0, 0};
 
 class Dib : public ::testing::Test {
  protected:
@@ -32,7 +32,7 @@ TEST_F(Dib, BottomUpAndTopDownRowsLandTheRightWayUp) {
   EXPECT_EQ(gdi::StretchDIBits(dc, 0, 0, 3, 2, 0, 0, 3, 2, kPixels.data(), info, gdi::kDibRgbColors,
                                gdi::kSrcCopy),
             2);
-  EXPECT_EQ(At(0, 1), qRgb(0, 0, 255));   // first row in memory is the bottom row
+  EXPECT_EQ(At(0, 1), qRgb(0, 0, 255));  // first row in memory is the bottom row
   EXPECT_EQ(At(0, 0), qRgb(255, 255, 255));
   info.height = -2;
   gdi::StretchDIBits(dc, 0, 4, 3, 2, 0, 0, 3, 2, kPixels.data(), info, gdi::kDibRgbColors,
@@ -44,8 +44,8 @@ TEST_F(Dib, BottomUpAndTopDownRowsLandTheRightWayUp) {
 
 TEST_F(Dib, PartOfTheSourceIsStretchedOverTheDestination) {
   gdi::BitmapInfo info{3, -2, 24};
-  EXPECT_EQ(gdi::StretchDIBits(dc, 2, 2, 4, 4, 2, 0, 1, 2, kPixels.data(), info,
-                               gdi::kDibRgbColors, gdi::kSrcCopy),
+  EXPECT_EQ(gdi::StretchDIBits(dc, 2, 2, 4, 4, 2, 0, 1, 2, kPixels.data(), info, gdi::kDibRgbColors,
+                               gdi::kSrcCopy),
             2);
   EXPECT_EQ(At(2, 2), qRgb(255, 0, 0));
   EXPECT_EQ(At(5, 5), qRgb(255, 0, 0));
