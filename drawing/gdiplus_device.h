@@ -68,6 +68,9 @@ class TGIS_GDIPlus : public TGIS_GDI {
   TGIS_BitmapRef InternalBitmap() override;
   TBitmap* VclBitmap() override;
   TBitmap* BitmapSelection() override;
+  // The unions of the selected areas; nullptr until something is selected.
+  const TGIS_GdipRegion* RegionSelectedFull() const { return FRgnSelectionFull.get(); }
+  const TGIS_GdipRegion* RegionSelectedInside() const { return FRgnSelectionInside.get(); }
   bool TestCanvas() override;
   bool AssignCanvas() override;
   bool AssignBitmapCanvas() override;
@@ -250,6 +253,15 @@ class TGIS_GDIPlus : public TGIS_GDI {
   std::unique_ptr<TGIS_GdipRegion> UnionRegion(const TGIS_GdipRegion& _a,
                                                const TGIS_GdipRegion& _b);
   void ClipToRegion(const TGIS_GdipRegion* _region, const TRect& _rect);
+  // Selection: `_region` united into the full union, or into the inner union of an outline-only
+  // selection when not `_full`.
+  void BuildSelectionRegion(bool _selectionOutlineOnly, const TGIS_GdipRegion* _region, bool _full);
+  // The translucent phase draws the selection of the device it lays its layers over: the state
+  // and the unions move here for the phase and go back at its end.
+  void TakeSelectionFrom(TGIS_GDI* _device);
+  void GiveSelectionTo(TGIS_GDI* _device);
+  // Lays `_bitmap` over the clip rectangle, its transparent colour left unpainted.
+  void StretchOverClip(const TBitmap& _bitmap);
   // Ghost device: copies part of its bitmap onto `_canvas` when `_free` or when the bitmap is
   // not a plain sheet of `_color`; binds itself again unless `_free`.
   void CopyRectangle(const TRect& _dest, TCanvas* _canvas, const TRect& _src, TColor _color,
@@ -288,4 +300,26 @@ class TGIS_GDIPlus : public TGIS_GDI {
   TColor FTransparencyColor = 0;
   int factorA = 100;
   int cache_prepared = 0;
+
+  // The selection under way: selected shapes are painted into `bmp` in `color` and, for an
+  // outline-only selection, their inner areas into `bmpInside` in white. The finished `bmp` is
+  // shared with FBitmapSelection and, during a translucent phase, with the transparency device
+  // that lays it over the chart.
+  struct SelectionState {
+    bool something = false;
+    TColor color = clYellow;
+    TPenStyle penStyle = psSolid;
+    int penWidth = 1;
+    int penCap = 0;
+    int penJoin = 0;
+    bool outlineOnly = false;
+    std::shared_ptr<TBitmap> bmp;
+    std::shared_ptr<TBitmap> bmpInside;
+    bool antiAlias = false;
+  };
+  SelectionState selectionState;
+  std::shared_ptr<TBitmap> FBitmapSelection;
+  std::unique_ptr<TGIS_GdipRegion> FRgnSelectionFull;
+  std::unique_ptr<TGIS_GdipRegion> FRgnSelectionInside;
+  HRGN sel_rgn;
 };

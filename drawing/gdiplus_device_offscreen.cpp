@@ -88,6 +88,7 @@ void TGIS_GDIPlus::LockTransparent(TGIS_GDI* _device, int _factorA, int, TColor 
   // An opacity outside 0..100 would turn the blend into an amplification.
   factorA = std::clamp(_factorA, 0, 100);
   FCanvas = _device->Canvas();
+  TakeSelectionFrom(_device);
   Lock();
   struct UnlockOnExit {
     TGIS_GDIPlus& device;
@@ -102,11 +103,16 @@ void TGIS_GDIPlus::LockTransparent(TGIS_GDI* _device, int _factorA, int, TColor 
   }
 }
 
-void TGIS_GDIPlus::UnlockTransparent(TGIS_GDI*) {
+void TGIS_GDIPlus::UnlockTransparent(TGIS_GDI* _device) {
   struct ForgetCanvas {
     TCanvas*& canvas;
     ~ForgetCanvas() { canvas = nullptr; }
   } forget{FCanvas};
+  struct GiveSelectionBack {
+    TGIS_GDIPlus& device;
+    TGIS_GDI* owner;
+    ~GiveSelectionBack() { device.GiveSelectionTo(owner); }
+  } give_back{*this, _device};
   if (factorA == 100) {
     PlayRecording(FCanvas, true);
   } else {

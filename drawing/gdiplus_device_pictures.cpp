@@ -133,3 +133,22 @@ void TGIS_GDIPlus::StretchDrawOnCanvas(const TRect& _rect, TGIS_BitmapRef _bitma
   g = GetGraphics();
   g->DrawImage(&layer, 0, 0);
 }
+
+int TGIS_GDIPlus::StretchDIBits(int _destX, int _destY, int _destWidth, int _destHeight, int _srcX,
+                                int _srcY, int _srcWidth, int _srcHeight, const void* _bits,
+                                tagBITMAPINFO& _bitsInfo, std::uint32_t _usage,
+                                std::uint32_t _rop) {
+  // The pixels go straight to the device context, so the graphics object must not hold it.
+  const bool bound = FGraphics != nullptr;
+  if (bound) {
+    ReleaseCanvas(canvas_set);
+    canvas_set = false;
+  }
+  HDC dc = Handle();
+  const int result = dc == nullptr ? 0
+                                   : platform::gdi::StretchDIBits(
+                                         *dc, _destX, _destY, _destWidth, _destHeight, _srcX, _srcY,
+                                         _srcWidth, _srcHeight, _bits, _bitsInfo, _usage, _rop);
+  if (bound) canvas_set = AssignCanvas();
+  return result;
+}

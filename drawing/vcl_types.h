@@ -9,6 +9,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/dib.h"
 #include "platform/gdi/graphic.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/screen_geometry.h"
@@ -108,12 +109,8 @@ class TImageList {
   std::vector<std::shared_ptr<TGraphic>> images_;
 };
 
-// Header of device-independent pixels handed to StretchDIBits: top-down when `height` < 0.
-struct tagBITMAPINFO {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::uint16_t bit_count = 24;
-};
+// Header of device-independent pixels handed to StretchDIBits.
+using tagBITMAPINFO = platform::gdi::BitmapInfo;
 
 // Logical pen, brush and font descriptions that the platform's own tool classes carry.
 struct TPen {
