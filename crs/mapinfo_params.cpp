@@ -14,6 +14,7 @@
 #include "geodesy/datum.h"
 #include "geodesy/datum_transform.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
 #include "geodesy/units.h"
@@ -118,7 +119,10 @@ std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_fac
     case 30:
       return {lon, lat, fe, fn};
     case 32:
-      return {lon, lat, deg(_proj.StandardParallel_1()), deg(_proj.Azimuth()), fe, fn};
+      // Krovak keeps its origin as the centre of the oblique cone and its standard parallel as
+      // the pseudo standard parallel; the plain origin getters hold nothing for it.
+      return {deg(_proj.LongitudeOfCenter()), deg(_proj.LatitudeOfCenter()),
+              deg(_proj.PseudoStandardParallel_1()), deg(_proj.Azimuth()), fe, fn};
     case 33:
       return {lon, deg(_proj.StandardParallel_1()), fe, fn};
     default:
@@ -209,9 +213,9 @@ void setProjectedParams(int _type, const std::array<double, 6>& _v,
       _record.ScaleFactor = 1;
       break;
     case 32:
-      _record.CentralMeridian = rad(_v[0]);
-      _record.LatitudeOfOrigin = rad(_v[1]);
-      _record.StandardParallel_1 = rad(_v[2]);
+      _record.LongitudeOfCenter = rad(_v[0]);
+      _record.LatitudeOfCenter = rad(_v[1]);
+      _record.PseudoStandardParallel_1 = rad(_v[2]);
       _record.Azimuth = rad(_v[3]);
       _record.FalseEasting = _v[4];
       _record.FalseNorthing = _v[5];
@@ -327,6 +331,11 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
   const TGIS_CSProjAbstract* proj = GisCSProjList()->ByEPSG(projRow->EPSG());
   if (!units || !proj) return unknown;
 
+  // Clause longitudes count from Greenwich, the record's from the system's own prime meridian
+  // (datum 146 reads as a system on Ferro).
+  const double meridian = gcs->PrimeMeridian()->Longitude();
+  for (TGIS_CSProjParameter p : crs::kLongitudeParameters)
+    if (!std::isnan(record.Get(p))) record.Set(p, record.Get(p) - meridian);
   record.FalseEasting = units->ToBase(record.FalseEasting);
   record.FalseNorthing = units->ToBase(record.FalseNorthing);
   const std::string name = "MapInfo_" + proj->WKT() + "_" + gcs->WKT();

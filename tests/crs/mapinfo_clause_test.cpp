@@ -294,7 +294,7 @@ TEST(MapinfoClause, RoundTripOverTheRegistries) {
   }
   EXPECT_GT(geographic, 100);
 
-  int projected = 0, unwritable = 0;
+  int projected = 0;
   auto* pcsList = GisCSProjectedCoordinateSystemList();
   for (int i = 0; i < pcsList->Count(); ++i) {
     auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(pcsList->getWKTObject(i));
@@ -303,11 +303,6 @@ TEST(MapinfoClause, RoundTripOverTheRegistries) {
     if (!GisCSProjList()->ByEPSG(pcs->ProjectionEPSG())) continue;
     const std::string clause = GisCSToMapInfoCoordSys(*pcs);
     if (clause.find("NonEarth") != std::string::npos) continue;
-    // A Krovak clause holds no value for the parameters its layout shares with other types.
-    if (clause.find("NAN") != std::string::npos) {
-      ++unwritable;
-      continue;
-    }
     auto* back = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(clause));
     ASSERT_NE(back, nullptr) << clause;
     EXPECT_EQ(back->Units()->EPSG(), pcs->Units()->EPSG()) << pcs->EPSG();
@@ -319,5 +314,32 @@ TEST(MapinfoClause, RoundTripOverTheRegistries) {
     ++projected;
   }
   EXPECT_GT(projected, 3000);
-  EXPECT_LE(unwritable, 3);  // the Krovak rows
+}
+
+// Krovak's origin is the centre of its oblique cone and its standard parallel the pseudo one:
+// the clause carries those (the parameters GDAL writes) and reads back into the same fields.
+// Datum 146 is S-JTSK on Ferro, whose clause longitudes still count from Greenwich.
+TEST(MapinfoClause, KrovakCentreAndPseudoStandardParallel) {
+  ExpectSameClause(ClauseOf(5513),
+                   " CoordSys Earth Projection 32, 104, \"m\", "
+                   "24.8333333333333,49.5,78.5,30.2881397527778,0,0",
+                   5513);
+  ExpectSameClause(ClauseOf(2065),
+                   " CoordSys Earth Projection 32, 146, \"m\", "
+                   "24.8333333333333,49.5,78.5,30.2881397222222,0,0",
+                   2065);
+  auto* back = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(
+      " CoordSys Earth Projection 32, 146, \"m\", 17,48,78,30,1000,2000"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ProjectionEPSG(), 9819);
+  TGIS_CSProjAbstract* proj = back->Projection();
+  EXPECT_NEAR(proj->LongitudeOfCenter(), 17 * kDeg, 1e-12);
+  EXPECT_NEAR(proj->LatitudeOfCenter(), 48 * kDeg, 1e-12);
+  EXPECT_NEAR(proj->PseudoStandardParallel_1(), 78 * kDeg, 1e-12);
+  EXPECT_NEAR(proj->Azimuth(), 30 * kDeg, 1e-12);
+  EXPECT_NEAR(proj->ScaleFactor(), 0.9999, 1e-12);
+  EXPECT_NEAR(proj->FalseEasting(), 1000, 1e-9);
+  EXPECT_NEAR(proj->FalseNorthing(), 2000, 1e-9);
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*back),
+            " CoordSys Earth Projection 32, 146, \"m\", 17,48,78,30,1000,2000");
 }
