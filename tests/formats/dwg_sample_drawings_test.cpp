@@ -79,8 +79,9 @@ void ExpectNearRelative(double _actual, const std::string& _expected, const std:
 }
 
 TEST(DwgSampleDrawings, EveryDrawingReadsWithItsObjectsInsideTheObjectData) {
+  if (DwgSampleFolder().empty()) GTEST_SKIP() << "shared/testdata/cad not found beside the sources";
   const std::vector<fs::path> drawings = SampleDrawings();
-  ASSERT_GE(drawings.size(), 40u) << "shared/testdata/cad not found beside the sources";
+  ASSERT_GE(drawings.size(), 40u);
   for (const fs::path& path : drawings) {
     SCOPED_TRACE(path.string());
     TDWG_Reader reader(path.string());
@@ -128,6 +129,7 @@ std::vector<std::string> AsLaterWritersListClasses(std::vector<std::string> _nam
 }
 
 TEST(DwgSampleDrawings, HeaderAndClassesAgreeWithTheCompanionDxf) {
+  if (DwgSampleFolder().empty()) GTEST_SKIP() << "shared/testdata/cad not found beside the sources";
   int compared = 0;
   int sameClasses = 0;
   for (const fs::path& path : SampleDrawings()) {
