@@ -2913,4 +2913,38 @@ const std::span<const ProjectedAliasName> kProjectedAliasPart27{kPart27};
 const std::span<const ProjectedAliasName> kProjectedAliasPart28{kPart28};
 const std::span<const ProjectedAliasName> kProjectedAliasPart29{kPart29};
 
+// The parts in their order, for walking the whole list.
+constexpr std::span<const ProjectedAliasName> kAllParts[] = {
+    kPart01,
+    kPart02,
+    kPart03,
+    kPart04,
+    kPart05,
+    kPart06,
+    kPart07,
+    kPart08,
+    kPart09,
+    kPart10,
+    kPart11,
+    kPart12,
+    kPart13,
+    kPart14,
+    kPart15,
+    kPart16,
+    kPart17,
+    kPart18,
+    kPart19,
+    kPart20,
+    kPart21,
+    kPart22,
+    kPart23,
+    kPart24,
+    kPart25,
+    kPart26,
+    kPart27,
+    kPart28,
+    kPart29,
+};
+const std::span<const std::span<const ProjectedAliasName>> kProjectedAliasParts{kAllParts};
+
 }  // namespace registry

@@ -44,5 +44,7 @@ extern const std::span<const ProjectedAliasName> kProjectedAliasPart26;
 extern const std::span<const ProjectedAliasName> kProjectedAliasPart27;
 extern const std::span<const ProjectedAliasName> kProjectedAliasPart28;
 extern const std::span<const ProjectedAliasName> kProjectedAliasPart29;
+// The 29 parts above, in order.
+extern const std::span<const std::span<const ProjectedAliasName>> kProjectedAliasParts;
 
 }  // namespace registry

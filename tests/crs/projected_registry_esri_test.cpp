@@ -38,21 +38,7 @@ std::vector<EsriProjectedEntry> EsriEntries() {
 
 std::vector<ProjectedAliasName> AliasNames() {
   std::vector<ProjectedAliasName> all;
-  for (auto part : {registry::kProjectedAliasPart01, registry::kProjectedAliasPart02,
-                    registry::kProjectedAliasPart03, registry::kProjectedAliasPart04,
-                    registry::kProjectedAliasPart05, registry::kProjectedAliasPart06,
-                    registry::kProjectedAliasPart07, registry::kProjectedAliasPart08,
-                    registry::kProjectedAliasPart09, registry::kProjectedAliasPart10,
-                    registry::kProjectedAliasPart11, registry::kProjectedAliasPart12,
-                    registry::kProjectedAliasPart13, registry::kProjectedAliasPart14,
-                    registry::kProjectedAliasPart15, registry::kProjectedAliasPart16,
-                    registry::kProjectedAliasPart17, registry::kProjectedAliasPart18,
-                    registry::kProjectedAliasPart19, registry::kProjectedAliasPart20,
-                    registry::kProjectedAliasPart21, registry::kProjectedAliasPart22,
-                    registry::kProjectedAliasPart23, registry::kProjectedAliasPart24,
-                    registry::kProjectedAliasPart25, registry::kProjectedAliasPart26,
-                    registry::kProjectedAliasPart27, registry::kProjectedAliasPart28,
-                    registry::kProjectedAliasPart29})
+  for (auto part : registry::kProjectedAliasParts)
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }

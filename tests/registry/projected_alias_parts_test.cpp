@@ -14,22 +14,7 @@ using registry::ProjectedAliasName;
 
 namespace {
 
-const std::span<const ProjectedAliasName> kParts[] = {
-    registry::kProjectedAliasPart01, registry::kProjectedAliasPart02,
-    registry::kProjectedAliasPart03, registry::kProjectedAliasPart04,
-    registry::kProjectedAliasPart05, registry::kProjectedAliasPart06,
-    registry::kProjectedAliasPart07, registry::kProjectedAliasPart08,
-    registry::kProjectedAliasPart09, registry::kProjectedAliasPart10,
-    registry::kProjectedAliasPart11, registry::kProjectedAliasPart12,
-    registry::kProjectedAliasPart13, registry::kProjectedAliasPart14,
-    registry::kProjectedAliasPart15, registry::kProjectedAliasPart16,
-    registry::kProjectedAliasPart17, registry::kProjectedAliasPart18,
-    registry::kProjectedAliasPart19, registry::kProjectedAliasPart20,
-    registry::kProjectedAliasPart21, registry::kProjectedAliasPart22,
-    registry::kProjectedAliasPart23, registry::kProjectedAliasPart24,
-    registry::kProjectedAliasPart25, registry::kProjectedAliasPart26,
-    registry::kProjectedAliasPart27, registry::kProjectedAliasPart28,
-    registry::kProjectedAliasPart29};
+const auto& kParts = registry::kProjectedAliasParts;
 
 std::map<int, std::string_view> ByMaster() {
   std::map<int, std::string_view> names;
