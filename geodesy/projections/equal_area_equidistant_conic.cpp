@@ -1,5 +1,7 @@
 #include "geodesy/projections/equal_area_equidistant_conic.h"
 
+#include "geodesy/projections/cone_apex.h"
+
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
@@ -77,17 +79,11 @@ void TGIS_CSProjAlbers::Project3D_Ref(TGIS_Point3D& _coords) {
 void TGIS_CSProjAlbers::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
-  double yp = Q_rho0 - y;
-  double rho = std::hypot(x, yp);
-  double lam = 0, phi;
+  const auto [rho, lam] = geodesy::FromConeApex(x, y, Q_rho0, Q_n);
+  double phi;
   if (rho == 0) {
     phi = Q_n > 0 ? kHalfPi : -kHalfPi;
   } else {
-    if (Q_n < 0) {
-      rho = -rho;
-      x = -x;
-      yp = -yp;
-    }
     const double rr = rho / Q_dd;
     if (P_es != 0) {
       const double q = (Q_c - rr * rr) / Q_n;
@@ -104,7 +100,6 @@ void TGIS_CSProjAlbers::Unproject3D_Ref(TGIS_Point3D& _coords) {
       const double s = (Q_c - rr * rr) / Q_n2;
       phi = std::fabs(s) <= 1 ? std::asin(s) : (s < 0 ? -kHalfPi : kHalfPi);
     }
-    lam = std::atan2(x, yp) / Q_n;
   }
   InverseEpilogue(_coords, lam, phi);
 }
@@ -178,20 +173,13 @@ void TGIS_CSProjEquidistantConic::Project3D_Ref(TGIS_Point3D& _coords) {
 void TGIS_CSProjEquidistantConic::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
-  double yp = Q_rho0 - y;
-  double rho = std::hypot(x, yp);
-  double lam = 0, phi;
+  const auto [rho, lam] = geodesy::FromConeApex(x, y, Q_rho0, Q_n);
+  double phi;
   if (rho == 0) {
     phi = Q_n > 0 ? kHalfPi : -kHalfPi;
   } else {
-    if (Q_n < 0) {
-      rho = -rho;
-      x = -x;
-      yp = -yp;
-    }
     phi = Q_c - rho;
     if (P_es != 0) phi = InverseMeridianDistance(phi, P_es, Q_en);
-    lam = std::atan2(x, yp) / Q_n;
   }
   InverseEpilogue(_coords, lam, phi);
 }

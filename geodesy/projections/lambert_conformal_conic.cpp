@@ -1,5 +1,7 @@
 #include "geodesy/projections/lambert_conformal_conic.h"
 
+#include "geodesy/projections/cone_apex.h"
+
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
@@ -84,18 +86,12 @@ void TGIS_CSProjLambertConformalConic::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (!InversePrologue(_coords, x, y)) return;
   x /= P_k0;
   y /= P_k0;
-  double yp = Q_rho0 - y;
-  Q_rho = std::hypot(x, yp);
-  double lam, phi;
+  const auto [rho, lam] = geodesy::FromConeApex(x, y, Q_rho0, Q_n);
+  Q_rho = rho;
+  double phi;
   if (Q_rho == 0) {
-    lam = 0;
     phi = Q_n > 0 ? kHalfPi : -kHalfPi;
   } else {
-    if (Q_n < 0) {
-      Q_rho = -Q_rho;
-      x = -x;
-      yp = -yp;
-    }
     if (P_es != 0) {
       phi = LatitudeFromConformalT(std::pow(Q_rho / Q_c, 1 / Q_n), P_e);
       if (phi == GIS_PROJ_INVALID) {
@@ -105,7 +101,6 @@ void TGIS_CSProjLambertConformalConic::Unproject3D_Ref(TGIS_Point3D& _coords) {
     } else {
       phi = 2 * std::atan(std::pow(Q_c / Q_rho, 1 / Q_n)) - kHalfPi;
     }
-    lam = std::atan2(x, yp) / Q_n;
   }
   InverseEpilogue(_coords, lam, phi);
 }
