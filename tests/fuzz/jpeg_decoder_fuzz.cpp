@@ -12,7 +12,7 @@
 namespace {
 
 // Small enough that libFuzzer's memory limit is never the finding.
-constexpr int64_t kMemoryCap = int64_t{48} << 20;
+constexpr int64_t kMemoryCap = int64_t{16} << 20;
 // Rows asked at each scale; a few spread over the picture keep each run short.
 constexpr int32_t kRowsPerScale = 4;
 
