@@ -19,7 +19,7 @@ expect() {
 for scale in 1 2 4 8; do
   "$rasterdump" "$data/small_420.jpg" --scale "$scale" > "$scratch/out.ppm"
   w=$(( (37 + scale - 1) / scale )); h=$(( (29 + scale - 1) / scale ))
-  expect "header at scale $scale" "$(head -c 20 "$scratch/out.ppm" | head -n 2 | tr '\n' ' ')" \
+  expect "header at scale $scale" "$(head -n 2 "$scratch/out.ppm" | tr '\n' ' ')" \
     "P6 $w $h "
   expect "size at scale $scale" "$(stat -c %s "$scratch/out.ppm")" \
     "$(( w * h * 3 + ${#w} + ${#h} + 9 ))"
