@@ -178,6 +178,23 @@ TEST(JpegOutput, ComponentsJpegTwoCopiesStoredSamplesReversed) {
   EXPECT_EQ(bgr[3 * 18 + 2], JpegClampByte(rgb.r));
 }
 
+// A grey 8 × 8 picture with a quantisation table of ones and no Huffman table: the default
+// tables decode it, and their quantisation (9 for DC) replaces the file's. The data is DC
+// category 1 ('01'), bit '1' (+1), end of block ('00').
+TEST(JpegDefaults, StreamWithoutHuffmanTablesUsesTheDefaultTables) {
+  StreamBuilder b;
+  b.Soi().Bytes({0xFF, 0xDB}).Word(67).Bytes({0x00});
+  for (int i = 0; i < 64; ++i) b.Bytes({1});
+  b.Frame(0xC0, 8, 8, 8, {{1, 0x11, 0}});
+  b.Bytes({0xFF, 0xDA}).Word(8).Bytes({1, 1, 0x00, 0, 63, 0}).Bytes({0x60, 0xFF, 0xD9});
+  TGIS_JPEGDecoder decoder;
+  jpeg_test::Open(decoder, b.Done());
+  uint8_t row[8 * 3];
+  ASSERT_EQ(decoder.DecodeLine(row, 3, 0, 8), 24);
+  // DC 1 × 9: a flat block one level above mid-grey (with the file's table it would stay 128).
+  for (uint8_t v : row) EXPECT_EQ(v, 129);
+}
+
 TEST(JpegPlan, MemoryThresholdCountsMillionsOfPixels) {
   auto parts = [](int32_t width, int32_t height, TGIS_LayerDormantMode mode) {
     const std::vector<uint8_t> bytes =

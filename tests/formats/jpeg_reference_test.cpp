@@ -19,6 +19,8 @@ struct ReferenceCase {
   const char* options;
   // Chroma shared across a pixel pair of a 1×2-sampled picture is only close on smooth colour.
   bool gradientOnly = false;
+  // A scan script for cjpeg -scans (component, Ss, Se, Ah, Al per scan), when not empty.
+  const char* scans = "";
 };
 
 class JpegReference : public ::testing::TestWithParam<ReferenceCase> {};
@@ -54,8 +56,16 @@ TEST_P(JpegReference, EveryRowWithinTolerance) {
     std::fwrite(ppm.data(), 1, ppm.size(), f);
     std::fclose(f);
   }
-  ASSERT_TRUE(jpeg_test::Run("cjpeg " + std::string(GetParam().options) + " -outfile " + dir +
-                             "/t.jpg " + dir + "/in.ppm 2>/dev/null"));
+  std::string options = GetParam().options;
+  if (*GetParam().scans != 0) {
+    FILE* scans = std::fopen((dir + "/scans.txt").c_str(), "w");
+    ASSERT_NE(scans, nullptr);
+    std::fputs(GetParam().scans, scans);
+    std::fclose(scans);
+    options += " -scans " + dir + "/scans.txt";
+  }
+  ASSERT_TRUE(jpeg_test::Run("cjpeg " + options + " -outfile " + dir + "/t.jpg " + dir +
+                             "/in.ppm 2>/dev/null"));
   ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -ppm -outfile " + dir + "/ref.pnm " + dir +
                              "/t.jpg"));
   const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
@@ -76,7 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"restart3mcu", "-restart 3B"},
                       ReferenceCase{"optimize", "-optimize"},
                       ReferenceCase{"sixteen_bit_tables", "-quality 1"},
-                      ReferenceCase{"quality100", "-quality 100 -sample 2x2"}),
+                      ReferenceCase{"quality100", "-quality 100 -sample 2x2"},
+                      // One component per scan: sequential (a baseline frame decoded whole), and
+                      // progressive with a DC scan per component and successive approximation.
+                      ReferenceCase{"baseline_scan_per_component", "-sample 2x2", false,
+                                    "0: 0 63 0 0; 1: 0 63 0 0; 2: 0 63 0 0;"},
+                      ReferenceCase{"progressive_dc_per_component", "-progressive -sample 2x1",
+                                    false,
+                                    "0: 0 0 0 1; 1: 0 0 0 1; 2: 0 0 0 1; 0: 1 5 0 2; 0: 6 63 0 2;"
+                                    "1: 1 63 0 1; 2: 1 63 0 1; 0: 1 63 2 1; 0: 1 63 1 0;"
+                                    "0: 0 0 1 0; 1: 0 0 1 0; 2: 0 0 1 0; 1: 1 63 1 0;"
+                                    "2: 1 63 1 0;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -84,6 +84,8 @@ std::vector<CodeCase> Cases() {
        jpeg_result::kStartInsideStream},
       {"restart_outside_scan", StreamBuilder().Soi().Bytes({0xFF, 0xD3}).Done(), 77},
       {"no_marker", StreamBuilder().Soi().Bytes({0x12}).Done(), jpeg_result::kMarkerExpected},
+      {"end_before_frame", StreamBuilder().Soi().Bytes({0xFF, 0xD9}).Done(),
+       jpeg_result::kUnexpectedMarker},
       {"progressive_65535_square_past_cap",
        StreamBuilder().Soi().Frame(0xC2, 8, 65535, 65535, {{1, 0x22, 0}, {2, 0x11, 1},
                                                            {3, 0x11, 1}}).Done(),

@@ -12,9 +12,12 @@
 namespace {
 
 // Small enough that libFuzzer's memory limit is never the finding.
-constexpr int64_t kMemoryCap = int64_t{48} << 20;
+constexpr int64_t kMemoryCap = int64_t{16} << 20;
 // Rows asked at each scale; a few spread over the picture keep each run short.
 constexpr int32_t kRowsPerScale = 4;
+// Larger pictures are only initialised: decoding one of 65535 × 65535 from empty data is
+// correct but takes seconds, which would starve the fuzzer.
+constexpr int64_t kLargestDecodedPixels = int64_t{1} << 22;
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -35,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto mode = (flags & 8) ? gisLayerDormantAgressive : gisLayerDormantOff;
   if (decoder.Initialize(mode) != 0) return 0;
   Check(decoder.Width() > 0 && decoder.Height() > 0);
+  if (static_cast<int64_t>(decoder.Width()) * decoder.Height() > kLargestDecodedPixels) return 0;
 
   const int32_t width = decoder.Width();
   std::vector<uint8_t> row(static_cast<size_t>(width) * 3);

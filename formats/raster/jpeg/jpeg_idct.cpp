@@ -59,6 +59,16 @@ inline uint8_t Sample(int32_t v) {
 
 template <int32_t kStep>
 void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* samples) {
+  int32_t ac = 0;
+  for (int32_t k = 1; k < 64; ++k) ac |= coefficients[k];
+  if (ac == 0) {
+    // Only the DC term: both passes give every sample the same value, computed once.
+    const int32_t dc = std::clamp(coefficients[0] * static_cast<int32_t>(quantization[0]),
+                                  -kDequantizedLimit, kDequantizedLimit);
+    const int32_t rowValue = (512 * dc + 512) >> 10;
+    std::fill(samples, samples + 64, Sample(512 * rowValue + 1024));
+    return;
+  }
   int32_t block[64] = {};
   for (int32_t k = 0; k < 64; ++k) {
     if (coefficients[k] == 0) continue;

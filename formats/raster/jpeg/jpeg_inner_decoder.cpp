@@ -68,8 +68,15 @@ int32_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode _mode) {
   stDecoder->nRestartInterval = 0;
   stDecoder->nRestartPending = 2147483647;
   forgetFrame();
+  return parseToFrame();
+}
+
+// The headers up to and including the frame header. A stream that ends (EOI) before any frame
+// header holds no picture: that is refused, not reported as success.
+int32_t T_jpegDecoder::parseToFrame() {
   if (!oStream) return kNoStartOfImage;
-  return readMarkers(true);
+  const int32_t result = readMarkers(true);
+  return result == kOk && !stDecoder->bDetectedSOF ? kUnexpectedMarker : result;
 }
 
 int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
@@ -90,8 +97,7 @@ int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
   if (JpegInitialized()) return Initialize(_mode);
   // Nothing decoded yet: parse the new stream, keeping the dormant mode and restart settings.
   forgetFrame();
-  if (!oStream) return kNoStartOfImage;
-  return readMarkers(true);
+  return parseToFrame();
 }
 
 void T_jpegDecoder::LoadFromFile(const std::string& _path) {

@@ -80,6 +80,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t readWord();
   int32_t planMemory();
   void forgetFrame();
+  int32_t parseToFrame();
 
   // Entropy decoding (jpeg_entropy_decoding.cpp).
   const T_stHuffman& huffman(int32_t _index) const;
@@ -121,7 +122,6 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int64_t coefficientCount = 0;
   int32_t bytesPerPixel = 2;
   int64_t bytesPerLine = 0;
-  int32_t nPartNeeded = 0;
   int32_t nPart = -1;
   std::vector<StripRecord> arRecords;
   std::unique_ptr<TGIS_BaseStream> oStream;

@@ -116,7 +116,6 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
     nPartOffset = static_cast<int64_t>(slot) * arImagePartSize;
     if (!decoded) {
       arPartsScales[slot] = FScale;
-      nPartNeeded = strip;
       if (scanState == ScanState::Ready) decodeStrip(strip);
     }
     nPart = strip;

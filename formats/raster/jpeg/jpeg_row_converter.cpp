@@ -40,9 +40,35 @@ int32_t ThreeBytes(const JpegRowRequest& q, uint8_t* out) {
   return static_cast<int32_t>(o - out);
 }
 
+// Full scale, blue-green-red: the chroma terms are worked out once per pixel pair.
+uint8_t* FullScalePairs(const uint8_t* pair, int32_t pairs, uint8_t* o) {
+  for (int32_t p = 0; p < pairs; ++p, pair += 4) {
+    const int32_t cbd = pair[1] - 128, crd = pair[3] - 128;
+    const int32_t red = 1436 * crd, green = -352 * cbd - 731 * crd, blue = 1815 * cbd;
+    for (int32_t half = 0; half < 2; ++half) {
+      const int32_t y1024 = 1024 * pair[2 * half];
+      o[0] = JpegClampByte((y1024 + blue) / 1024);
+      o[1] = JpegClampByte((y1024 + green) / 1024);
+      o[2] = JpegClampByte((y1024 + red) / 1024);
+      o += 3;
+    }
+  }
+  return o;
+}
+
 int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
   uint8_t* o = out;
-  for (int32_t i = 0; i < q.count; ++i) {
+  int32_t i = 0;
+  if (q.scale == 1 && !q.oneByte) {
+    // An odd first pixel and an odd last one go through the general loop below.
+    const int32_t lead = q.first % 2;
+    const int32_t pairs = std::max(q.count - lead, 0) / 2;
+    if (lead == 0) {
+      o = FullScalePairs(q.row + 2 * static_cast<int64_t>(q.first), pairs, o);
+      i = 2 * pairs;
+    }
+  }
+  for (; i < q.count; ++i) {
     const int64_t x = static_cast<int64_t>(q.first + i) * q.scale;
     const uint8_t* pair = q.row + 4 * (x / 2);
     const JpegRgb c = JpegYCbCrToRgb(q.row[2 * x], pair[1], pair[3]);

@@ -1,0 +1,135 @@
+// Decoding a 4000 × 3000 JPEG (quality 85, 4:2:0) to blue-green-red rows, baseline and
+// progressive, with the engine's decoder and, as the yardstick, with libjpeg-turbo (BGR rows,
+// no fancy upsampling, the same replicated chroma as ours) and its djpeg program.
+// The pictures are made once with cjpeg in /tmp; without cjpeg the benchmarks skip.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "formats/raster/jpeg/jpeg_decoder.h"
+#include "foundation/stream.h"
+
+#ifdef CORVAXA_HAVE_LIBJPEG
+#include <jpeglib.h>
+#endif
+
+namespace {
+
+constexpr int32_t kWidth = 4000;
+constexpr int32_t kHeight = 3000;
+const std::string kFolder = "/tmp/corvaxa-jpeg-bench";
+
+// A picture with smooth areas, edges and fine texture, so the coefficients are like a photo's.
+void WritePicture(const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return;
+  std::fprintf(out, "P6\n%d %d\n255\n", kWidth, kHeight);
+  std::vector<uint8_t> row(kWidth * 3);
+  uint32_t noise = 12345;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      noise = noise * 1103515245 + 12345;
+      const int32_t n = static_cast<int32_t>((noise >> 16) % 17) - 8;
+      const bool tile = ((x / 97) + (y / 61)) % 2 == 0;
+      const double r = 127 + 90 * std::sin(x / 53.0 + y / 71.0) + n;
+      const double g = 255.0 * y / kHeight * 0.8 + (tile ? 30 : 0) + n;
+      const double b = 255.0 * x / kWidth * 0.7 + 40 * std::sin((x + y) / 9.0) + n;
+      row[3 * x] = static_cast<uint8_t>(std::clamp(r, 0.0, 255.0));
+      row[3 * x + 1] = static_cast<uint8_t>(std::clamp(g, 0.0, 255.0));
+      row[3 * x + 2] = static_cast<uint8_t>(std::clamp(b, 0.0, 255.0));
+    }
+    std::fwrite(row.data(), 1, row.size(), out);
+  }
+  std::fclose(out);
+}
+
+// The JPEG file of one kind ("baseline" or "progressive"), made on first use; empty without cjpeg.
+std::string Picture(const std::string& kind) {
+  const std::string jpeg = kFolder + "/" + kind + ".jpg";
+  if (std::filesystem::exists(jpeg)) return jpeg;
+  std::filesystem::create_directories(kFolder);
+  const std::string ppm = kFolder + "/picture.ppm";
+  if (!std::filesystem::exists(ppm)) WritePicture(ppm);
+  const std::string options = kind == "progressive" ? "-progressive " : "";
+  const std::string command = "cjpeg -quality 85 -sample 2x2 " + options + "-outfile " + jpeg +
+                              " " + ppm + " 2>/dev/null";
+  return std::system(command.c_str()) == 0 ? jpeg : std::string();
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Ours(benchmark::State& state, const std::string& kind) {
+  const std::string path = Picture(kind);
+  if (path.empty()) return state.SkipWithError("cjpeg is not installed");
+  const std::vector<uint8_t> bytes = Bytes(path);
+  std::vector<uint8_t> row(kWidth * 3);
+  for (auto _ : state) {
+    TGIS_JPEGDecoder decoder;
+    TGIS_MemoryStream stream(bytes);
+    decoder.LoadFromStream(stream);
+    if (decoder.Initialize(gisLayerDormantOff) != 0) return state.SkipWithError("not decoded");
+    for (int32_t y = 0; y < kHeight; ++y) decoder.DecodeLine(row.data(), y, 0, kWidth);
+    benchmark::DoNotOptimize(row.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+#ifdef CORVAXA_HAVE_LIBJPEG
+void Libjpeg(benchmark::State& state, const std::string& kind) {
+  const std::string path = Picture(kind);
+  if (path.empty()) return state.SkipWithError("cjpeg is not installed");
+  std::vector<uint8_t> bytes = Bytes(path);
+  std::vector<uint8_t> row(kWidth * 3);
+  for (auto _ : state) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGR;
+    info.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW rows[1] = {row.data()};
+      jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    benchmark::DoNotOptimize(row.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK_CAPTURE(Libjpeg, Baseline, std::string("baseline"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Libjpeg, Progressive, std::string("progressive"))->Unit(benchmark::kMillisecond);
+#endif
+
+// djpeg as a whole program: process start, decoding and writing the PPM to /dev/null.
+void Djpeg(benchmark::State& state, const std::string& kind) {
+  const std::string path = Picture(kind);
+  if (path.empty() || std::system("command -v djpeg >/dev/null 2>&1") != 0)
+    return state.SkipWithError("cjpeg or djpeg is not installed");
+  const std::string command = "djpeg -nosmooth -bmp -outfile /dev/null " + path;
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) return state.SkipWithError("djpeg failed");
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+BENCHMARK_CAPTURE(Ours, Baseline, std::string("baseline"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, Progressive, std::string("progressive"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Djpeg, Baseline, std::string("baseline"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Djpeg, Progressive, std::string("progressive"))->Unit(benchmark::kMillisecond);
+
+}  // namespace
