@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/vector/shp/dbf_table_binding.h"
+#include "foundation/buffered_file_stream.h"
+#include "foundation/variant.h"
+
+// The 32-byte header of a dBASE table. Numbers are little-endian; HeaderSize and RecordSize are
+// signed 16-bit numbers, so tables keep their header and their rows below 32,768 bytes.
+class T_FileHeader {
+ public:
+  std::uint8_t FileCode = 0;
+  std::uint8_t Year = 0;
+  std::uint8_t Month = 0;
+  std::uint8_t Day = 0;
+  std::int32_t RecordsCount = 0;
+  std::int16_t HeaderSize = 0;
+  std::int16_t RecordSize = 0;
+  std::int16_t Reserved1 = 0;
+  std::uint8_t StatustTrans = 0;
+  std::uint8_t Encrypted = 0;
+  std::array<std::uint8_t, 12> MultiUser{};
+  std::uint8_t IndexByte = 0;
+  std::uint8_t CodePage = 0;
+  std::int16_t Reserved2 = 0;
+};
+
+// A dBASE table (".dbf") opened for reading, bound to the fields and code page of a layer: one
+// row per shape, row i for the shape with uid i. Opening reads the header and the field
+// descriptors into the layer's fields and sets the layer's code page from the language-driver
+// byte; values are read on demand, one field at a time, and the values of the last row asked for
+// are kept.
+//
+// The table is outside input: a header, a descriptor or a row that does not lie inside the file,
+// or fields wider than the row, raise "0084 Layer "%s" has wrong format or was corrupted" when
+// the table is opened.
+class TGIS_FileDBF : public TGIS_BufferedFileStream {
+ public:
+  static constexpr int kHeaderBytes = 32;
+  static constexpr int kDescriptorBytes = 32;
+
+  // Opens the table at _path for reading bound to _layer (not owned, outliving the table). The
+  // layer's fields are replaced by the table's. A column type other than C, D, F, L or N raises
+  // "0011 Wrong or incompatible field type".
+  TGIS_FileDBF(const std::string& _path, shp::TableBinding& _layer,
+               TGIS_ReadWriteEvent _onread = nullptr, TGIS_ReadWriteEvent _onwrite = nullptr);
+
+  // Reads the header at the current position; clears the layer's fields first when asked.
+  void ReadHeader(bool _clearLayerFields = true);
+  // Reads the field descriptors that follow the header into the layer's fields.
+  void ReadStructure();
+
+  // The value of one field of row _uid (1-based): by stored name, or by index _id when _field is
+  // empty. Empty for a row or field out of range and for a field the file does not store; Null
+  // for a blank or starred value. A failure while reading raises "0051 Field "%s" does not
+  // exist or is marked as deleted" naming _field.
+  TGIS_Variant GetField(std::int32_t _uid, const std::string& _field, int _id);
+
+  std::int32_t RecordsCount() const { return fileHeader.RecordsCount; }
+  const T_FileHeader& Header() const { return fileHeader; }
+
+ private:
+  TGIS_Variant readValue(const TGIS_FieldInfo& _info, std::int64_t _position);
+  std::int32_t fieldWidth(int _index);
+
+  shp::TableBinding& FLayer;
+  T_FileHeader fileHeader;
+  std::array<std::uint8_t, 257> bufIn{};
+  std::int32_t lastUid = -1;
+  std::vector<TGIS_Variant> fetchedFields;
+  std::vector<std::int32_t> offsetFields;
+};

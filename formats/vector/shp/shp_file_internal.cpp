@@ -1,0 +1,79 @@
+#include "formats/vector/shp/shp_file_internal.h"
+
+#include <cmath>
+
+#include "formats/vector/shp/corrupt_file_error.h"
+#include "formats/vector/shp/shp_byte_order.h"
+
+TGIS_FileSHPInternal::TGIS_FileSHPInternal(const std::string& _path, TGIS_StreamMode _mode,
+                                           TGIS_ReadWriteEvent _onread,
+                                           TGIS_ReadWriteEvent _onwrite)
+    : TGIS_BufferedFileStream(_path, _mode, std::move(_onread), std::move(_onwrite)),
+      FFilePath(_path) {}
+
+void TGIS_FileSHPInternal::ReadHeader() {
+  SetPosition(0);
+  if (Size() < kHeaderSize) shp::RaiseCorruptFile(FFilePath);
+  FileCode = ReadIntBE();
+  Unused1 = ReadIntBE();
+  Unused2 = ReadIntBE();
+  Unused3 = ReadIntBE();
+  Unused4 = ReadIntBE();
+  Unused5 = ReadIntBE();
+  FileLength = std::int64_t{ReadIntBE()} * 2;
+  Version = ReadIntLE();
+  ShapeType = ReadIntLE();
+  Extent = ReadExtent();
+}
+
+std::int32_t TGIS_FileSHPInternal::ReadIntBE() {
+  std::uint8_t bytes[4] = {};
+  Read(bytes, 4);
+  return shp::LoadInt32BE(bytes);
+}
+
+std::int32_t TGIS_FileSHPInternal::ReadIntLE() {
+  std::uint8_t bytes[4] = {};
+  Read(bytes, 4);
+  return shp::LoadInt32LE(bytes);
+}
+
+TGIS_Extent3D TGIS_FileSHPInternal::ReadExtent() {
+  std::uint8_t bytes[64] = {};
+  Read(bytes, 64);
+  const auto at = [&](int i) { return shp::LoadDoubleLE(bytes + 8 * i); };
+  const auto zeroNaN = [](double v) { return std::isnan(v) ? 0.0 : v; };
+  TGIS_Extent3D e;
+  e.XMin = at(0);
+  e.YMin = at(1);
+  e.XMax = at(2);
+  e.YMax = at(3);
+  e.ZMin = zeroNaN(at(4));
+  e.ZMax = zeroNaN(at(5));
+  e.MMin = zeroNaN(at(6));
+  e.MMax = zeroNaN(at(7));
+  return e;
+}
+
+namespace shp {
+
+ShapeKind ShapeKindOfCode(std::int32_t _code) {
+  switch (_code) {
+    case 1: return {gisShapeTypePoint, gisDimensionXY};
+    case 3: return {gisShapeTypeArc, gisDimensionXY};
+    case 5: return {gisShapeTypePolygon, gisDimensionXY};
+    case 8: return {gisShapeTypeMultiPoint, gisDimensionXY};
+    case 11: return {gisShapeTypePoint, gisDimensionXYZM};
+    case 13: return {gisShapeTypeArc, gisDimensionXYZM};
+    case 15: return {gisShapeTypePolygon, gisDimensionXYZM};
+    case 18: return {gisShapeTypeMultiPoint, gisDimensionXYZM};
+    case 21: return {gisShapeTypePoint, gisDimensionXYM};
+    case 23: return {gisShapeTypeArc, gisDimensionXYM};
+    case 25: return {gisShapeTypePolygon, gisDimensionXYM};
+    case 28: return {gisShapeTypeMultiPoint, gisDimensionXYM};
+    case 31: return {gisShapeTypeMultiPatch, gisDimensionXYZM};
+    default: return {};
+  }
+}
+
+}  // namespace shp

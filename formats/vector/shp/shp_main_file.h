@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/vector/shp/shp_file_internal.h"
+
+// The 8-byte header of one main-file record with the shape type code that opens its content.
+struct TGIS_RecordSHP {
+  std::int32_t RecordNumber = 0;
+  // In 16-bit words, the 4-byte shape type code included.
+  std::int32_t ContentLength = 0;
+  TGIS_ShapeType ShapeType = gisShapeTypeUnknown;
+  // The code as read.
+  std::int32_t ShapeTypeEx = 0;
+  TGIS_DimensionType Dimension = gisDimensionUnknown;
+};
+
+// The main file (".shp"): its header, then one record per shape. Each cursor keeps the last record
+// header it read and a content buffer that is reused from record to record, so that shapes can be
+// mapped onto it; the stream position is shared by all cursors.
+class TGIS_FileSHP : public TGIS_FileSHPInternal {
+ public:
+  // The largest record content accepted, in bytes after the shape type code.
+  static constexpr std::int64_t kMaxContentSize = 134'217'728;
+  // Content buffers grow in steps of this many bytes and never shrink while the cursor lives.
+  static constexpr std::int64_t kBufferStep = 65'536;
+
+  using TGIS_FileSHPInternal::TGIS_FileSHPInternal;
+  using TGIS_FileSHPInternal::ReadHeader;
+
+  void CursorOpen(int _cursor) override;
+  void CursorClose(int _cursor) override;
+
+  // The common header; the position is then at the first record.
+  void ReadHeader(int _cursor);
+
+  // Moves to the record header at byte _offset (from an index entry). An offset that does not
+  // leave room for a record header after the file's header raises the corrupt-layer error.
+  void PositionAtRecord(std::int64_t _offset);
+
+  // Reads the record header at the current position (the corrupt-layer error when the file ends
+  // before its 12 bytes); the position is then at the first byte of geometry.
+  const TGIS_RecordSHP& ReadRecord(int _cursor);
+
+  // The geometry of the cursor's last record, read into its buffer: empty for a record without
+  // geometry (content of the shape type alone, or a negative length). A content length of 0 or 1
+  // word or of kMaxContentSize bytes or more empties the buffer and raises "0034 File "%s" has
+  // wrong format or was corrupted"; content that runs past the end of the file raises the
+  // corrupt-layer error before anything is allocated.
+  std::span<const std::uint8_t> ReadOffset(int _cursor);
+
+  // The bytes the cursor's buffer holds (its capacity).
+  std::int64_t BufferCapacity(int _cursor) const;
+
+ private:
+  struct CursorState {
+    bool InUse = false;
+    TGIS_RecordSHP Record;
+    std::vector<std::uint8_t> Buffer;
+  };
+
+  CursorState& state(int _cursor);
+  const CursorState& state(int _cursor) const;
+
+  std::vector<CursorState> cursorState;
+};
