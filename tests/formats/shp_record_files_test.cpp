@@ -257,3 +257,61 @@ TEST(ShapefileRecords, ShortFilesAndCursors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShapefileWriting, HeaderRecordAndIndexEntryReadBack) {
+  const auto dir = shp_test::ScratchDir("writing");
+  const std::string shp = (dir / "w.shp").string();
+  const std::string shx = (dir / "w.shx").string();
+  {
+    TGIS_FileSHP file(shp, gisStreamCreate);
+    TGIS_FileSHX index(shx, gisStreamCreate);
+    file.ShapeType = TGIS_FileSHPInternal::ShapeTypeToInt(gisShapeTypePoint, gisDimensionXYZ);
+    file.Extent = GisMakeExtent3DM(1, 2, 3, 4, 5, 6, 7, 8);
+    file.WriteHeader();
+    index.ShapeType = file.ShapeType;
+    index.WriteHeader();
+    TGIS_RecordSHP record;
+    record.RecordNumber = 1;
+    record.ContentLength = 18;
+    record.ShapeType = gisShapeTypePoint;
+    record.Dimension = gisDimensionXYZ;
+    index.WriteRecord(file.Position(), {0, record.ContentLength});
+    file.WriteRecord(record);
+    for (double v : {10.0, 20.0, 30.0, 0.0}) file.WriteDoubleLE(v);
+    file.WriteHeader();
+    index.WriteHeader();
+  }
+  const auto records = shp_test::ReadShapefile(shp);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Dimension, gisDimensionXYZM);
+  EXPECT_EQ(records[0].Parts[0][0].Z, 30);
+  TGIS_FileSHP file(shp, gisStreamRead);
+  file.ReadHeader();
+  EXPECT_EQ(file.FileCode, 9994);
+  EXPECT_EQ(file.Version, 1000);
+  EXPECT_EQ(file.FileLength, 100 + 8 + 4 + 32);
+  EXPECT_EQ(file.ShapeType, 11);
+  EXPECT_EQ(file.Extent.MMax, 8);
+  EXPECT_EQ(file.Extent.ZMin, 3);
+}
+
+TEST(ShapefileWriting, ShapeTypeCodes) {
+  struct Case {
+    TGIS_ShapeType type;
+    TGIS_DimensionType dimension;
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {gisShapeTypePoint, gisDimensionXY, 1},      {gisShapeTypePoint, gisDimensionXYZM, 11},
+      {gisShapeTypeMultiPoint, gisDimensionXYM, 28}, {gisShapeTypeArc, gisDimensionXYZ, 13},
+      {gisShapeTypeArc, gisDimensionXYM, 23},      {gisShapeTypePolygon, gisDimensionUnknown, 5},
+      {gisShapeTypeMultiPatch, gisDimensionXY, 31}, {gisShapeTypeComplex, gisDimensionXYZ, 1},
+      {gisShapeTypeNull, gisDimensionXY, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TGIS_FileSHPInternal::ShapeTypeToInt(c.type, c.dimension), c.code) << c.code;
+}
+
+}  // namespace

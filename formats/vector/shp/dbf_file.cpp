@@ -91,11 +91,16 @@ bool blankOrStarred(std::string_view _text) { return _text.empty() || _text.fron
 }  // namespace
 
 TGIS_FileDBF::TGIS_FileDBF(const std::string& _path, shp::TableBinding& _layer,
-                           TGIS_ReadWriteEvent _onread, TGIS_ReadWriteEvent _onwrite)
-    : TGIS_BufferedFileStream(_path, gisStreamRead, std::move(_onread), std::move(_onwrite)),
-      FLayer(_layer) {
-  ReadHeader(true);
-  ReadStructure();
+                           TGIS_StreamMode _mode, TGIS_ReadWriteEvent _onread,
+                           TGIS_ReadWriteEvent _onwrite)
+    : TGIS_BufferedFileStream(_path, _mode, std::move(_onread), std::move(_onwrite)),
+      FLayer(_layer),
+      writemode(_mode == gisStreamCreate),
+      appendmode(_mode == gisStreamAppend) {
+  if (_mode == gisStreamRead) {
+    ReadHeader(true);
+    ReadStructure();
+  }
   fetchedFields.assign(static_cast<std::size_t>(FLayer.FieldCount()), TGIS_Variant{});
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ class T_FileHeader {
 // byte; values are read on demand, one field at a time, and the values of the last row asked for
 // are kept.
 //
+// Opened to create (gisStreamCreate) the caller writes WriteHeader, WriteStructure, WriteHeader
+// again, the rows with AddRecord and the header once more; opened to append (gisStreamAppend)
+// it reads the header with ReadHeader(false), adds rows and rewrites the header. Either way the
+// end marker 26 follows the last row when the table is closed, unless SkipEndMarker is set.
+//
 // The table is outside input: a header, a descriptor or a row that does not lie inside the file,
 // or fields wider than the row, raise "0084 Layer "%s" has wrong format or was corrupted" when
 // the table is opened.
@@ -43,16 +49,45 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   static constexpr int kHeaderBytes = 32;
   static constexpr int kDescriptorBytes = 32;
 
-  // Opens the table at _path for reading bound to _layer (not owned, outliving the table). The
-  // layer's fields are replaced by the table's. A column type other than C, D, F, L or N raises
-  // "0011 Wrong or incompatible field type".
+  // Opens the table at _path bound to _layer (not owned, outliving the table). For reading the
+  // layer's fields are replaced by the table's at once; a column type other than C, D, F, L or N
+  // raises "0011 Wrong or incompatible field type".
   TGIS_FileDBF(const std::string& _path, shp::TableBinding& _layer,
-               TGIS_ReadWriteEvent _onread = nullptr, TGIS_ReadWriteEvent _onwrite = nullptr);
+               TGIS_StreamMode _mode = gisStreamRead, TGIS_ReadWriteEvent _onread = nullptr,
+               TGIS_ReadWriteEvent _onwrite = nullptr);
+  // Writes the end marker after the rows of a created or appended table (a failure to write it
+  // is lost here, as the stream's final flush is).
+  ~TGIS_FileDBF() override;
 
   // Reads the header at the current position; clears the layer's fields first when asked.
   void ReadHeader(bool _clearLayerFields = true);
   // Reads the field descriptors that follow the header into the layer's fields.
   void ReadStructure();
+
+  // The header at position 0: the language-driver byte from the layer's code page, FileCode 3 and
+  // today's date, the other fields as held.
+  void WriteHeader();
+  // Copies every header field into _target's header (nothing is written).
+  void CopyHeader(TGIS_FileDBF& _target) const;
+  // The descriptors of the layer's stored fields after the header, adjusting each field's new
+  // width and decimals to what the column holds; a layer without such fields gets the hidden
+  // column "_DUMMY". A structure whose header or rows would not fit the header's 16-bit sizes
+  // raises "0011 Wrong or incompatible field type".
+  void WriteStructure();
+  // One value into _target at its position, exactly _size bytes (or _binary bytes when the
+  // field is stored in binary form), texts in _target's code page.
+  void WriteRecord(TGIS_Stream& _target, const TGIS_Variant& _value, TGIS_FieldType _fieldType,
+                   int _size, int _decimal, int _binary);
+  // Adds a row after the last one holding the values that _valueOf gives for each stored field's
+  // current name.
+  void AddRecord(const std::function<TGIS_Variant(const std::string&)>& _valueOf);
+  // Adds to the end of _target every row of this table, re-encoded for the stored fields of
+  // _layer (a field this table lacks is written from an Empty value); _target's row count is
+  // left to the caller, who copies the header first.
+  void CopyRecords(TGIS_FileDBF* _target, shp::TableBinding* _layer);
+
+  bool SkipEndMarker() const { return skipEndMarkerFlag; }
+  void SetSkipEndMarker(bool _value) { skipEndMarkerFlag = _value; }
 
   // The value of one field of row _uid (1-based): by stored name, or by index _id when _field is
   // empty. Empty for a row or field out of range and for a field the file does not store; Null
@@ -67,7 +102,13 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   TGIS_Variant readValue(const TGIS_FieldInfo& _info, std::int64_t _position);
   std::int32_t fieldWidth(int _index);
 
+  // Where the row after the last one starts.
+  std::int64_t rowsEnd() const;
+
   shp::TableBinding& FLayer;
+  bool writemode = false;
+  bool appendmode = false;
+  bool skipEndMarkerFlag = false;
   T_FileHeader fileHeader;
   std::array<std::uint8_t, 257> bufIn{};
   std::int32_t lastUid = -1;

@@ -44,7 +44,21 @@ constexpr std::array<int, 256> makeDriverTable() {
 
 constexpr std::array<int, 256> kCodePageOfDriver = makeDriverTable();
 
+// The byte written for each code page.
+constexpr DriverCodePage kWrittenDrivers[] = {
+    {0x01, 437},  {0x6A, 737},  {0x02, 850},  {0x64, 852},  {0x6B, 857},  {0x24, 860},
+    {0x67, 861},  {0x6C, 863},  {0x66, 865},  {0x65, 866},  {0x7C, 874},  {0x13, 932},
+    {0x4D, 936},  {0x4E, 949},  {0x4F, 950},  {0xC8, 1250}, {0xC9, 1251}, {0x03, 1252},
+    {0xCB, 1253}, {0xCA, 1254}, {0xCC, 1257},
+};
+
 }  // namespace
+
+std::uint8_t LanguageDriverOfCodePage(int _codePage) {
+  for (const DriverCodePage& row : kWrittenDrivers)
+    if (row.CodePage == _codePage) return row.Driver;
+  return 0;
+}
 
 int CodePageOfLanguageDriver(std::uint8_t _driver) { return kCodePageOfDriver[_driver]; }
 

@@ -8,4 +8,8 @@ namespace shp {
 // that names none.
 int CodePageOfLanguageDriver(std::uint8_t _driver);
 
+// The language-driver byte written for a code page; 0 for a code page without one (UTF-8
+// included).
+std::uint8_t LanguageDriverOfCodePage(int _codePage);
+
 }  // namespace shp

@@ -1,5 +1,7 @@
 #include "formats/vector/shp/shp_file_internal.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "formats/vector/shp/corrupt_file_error.h"
@@ -53,6 +55,61 @@ TGIS_Extent3D TGIS_FileSHPInternal::ReadExtent() {
   e.MMin = zeroNaN(at(6));
   e.MMax = zeroNaN(at(7));
   return e;
+}
+
+void TGIS_FileSHPInternal::WriteHeader() {
+  const std::int64_t length = std::max<std::int64_t>(Size(), kHeaderSize);
+  SetPosition(0);
+  FileCode = 9994;
+  Version = 1000;
+  FileLength = length;
+  WriteIntBE(FileCode);
+  for (std::int32_t unused : {Unused1, Unused2, Unused3, Unused4, Unused5}) WriteIntBE(unused);
+  WriteIntBE(static_cast<std::int32_t>(length / 2));
+  WriteIntLE(Version);
+  WriteIntLE(ShapeType);
+  WriteExtent(Extent);
+}
+
+void TGIS_FileSHPInternal::WriteIntBE(std::int32_t _value) {
+  const auto u = static_cast<std::uint32_t>(_value);
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16),
+                                 static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)};
+  WriteBuffer(bytes, 4);
+}
+
+void TGIS_FileSHPInternal::WriteIntLE(std::int32_t _value) {
+  const auto u = static_cast<std::uint32_t>(_value);
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                                 static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+  WriteBuffer(bytes, 4);
+}
+
+void TGIS_FileSHPInternal::WriteDoubleLE(double _value) {
+  const auto u = std::bit_cast<std::uint64_t>(_value);
+  WriteIntLE(static_cast<std::int32_t>(static_cast<std::uint32_t>(u)));
+  WriteIntLE(static_cast<std::int32_t>(static_cast<std::uint32_t>(u >> 32)));
+}
+
+void TGIS_FileSHPInternal::WriteExtent(const TGIS_Extent3D& _extent) {
+  for (double v : {_extent.XMin, _extent.YMin, _extent.XMax, _extent.YMax, _extent.ZMin,
+                   _extent.ZMax, _extent.MMin, _extent.MMax})
+    WriteDoubleLE(v);
+}
+
+std::int32_t TGIS_FileSHPInternal::ShapeTypeToInt(TGIS_ShapeType _shapeType,
+                                                  TGIS_DimensionType _dimension) {
+  const bool z = _dimension == gisDimensionXYZ || _dimension == gisDimensionXYZM;
+  const bool m = _dimension == gisDimensionXYM;
+  const auto pick = [&](std::int32_t plain) { return z ? plain + 10 : m ? plain + 20 : plain; };
+  switch (_shapeType) {
+    case gisShapeTypePoint: return pick(1);
+    case gisShapeTypeMultiPoint: return pick(8);
+    case gisShapeTypeArc: return pick(3);
+    case gisShapeTypePolygon: return pick(5);
+    case gisShapeTypeMultiPatch: return 31;
+    default: return 1;
+  }
 }
 
 namespace shp {

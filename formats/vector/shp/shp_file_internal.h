@@ -33,6 +33,19 @@ class TGIS_FileSHPInternal : public TGIS_BufferedFileStream {
   // The eight header doubles in file order; a NaN Z or M bound reads as 0.
   TGIS_Extent3D ReadExtent();
 
+  // Writes the 100-byte header at position 0 from the fields, with FileCode 9994, Version 1000
+  // and the length of the stream (at least the header) in 16-bit words. The caller sets
+  // ShapeType and Extent first, and writes the header again after the last record.
+  void WriteHeader();
+  void WriteIntBE(std::int32_t _value);
+  void WriteIntLE(std::int32_t _value);
+  void WriteDoubleLE(double _value);
+  // The eight doubles as they stand.
+  void WriteExtent(const TGIS_Extent3D& _extent);
+  // The format's code for a shape type and dimension: Z codes for XYZ and XYZM, M codes for
+  // XYM, a multipatch always 31, and 1 for any type the format cannot hold.
+  static std::int32_t ShapeTypeToInt(TGIS_ShapeType _shapeType, TGIS_DimensionType _dimension);
+
   const std::string& filePath() const { return FFilePath; }
 
   std::int32_t FileCode = 0;

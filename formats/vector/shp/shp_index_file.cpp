@@ -40,6 +40,11 @@ const TGIS_RecordSHX& TGIS_FileSHX::ReadRecord(std::int32_t _uid, int _cursor) {
   return s.Record;
 }
 
+void TGIS_FileSHX::WriteRecord(std::int64_t _offset, const TGIS_RecordSHX& _record) {
+  WriteIntBE(static_cast<std::int32_t>(_offset / 2));
+  WriteIntBE(_record.ContentLength);
+}
+
 TGIS_FileSHX::CursorState& TGIS_FileSHX::state(int _cursor) {
   if (_cursor < 0 || static_cast<std::size_t>(_cursor) >= cursorState.size() ||
       !cursorState[_cursor].InUse)

@@ -31,6 +31,9 @@ class TGIS_FileSHX : public TGIS_FileSHPInternal {
   // The entry of the record with the 1-based number _uid, which must lie in 1 .. RecordsCount().
   const TGIS_RecordSHX& ReadRecord(std::int32_t _uid, int _cursor);
 
+  // Writes the entry of a record whose header lies at byte _offset of the main file.
+  void WriteRecord(std::int64_t _offset, const TGIS_RecordSHX& _record);
+
   std::int32_t RecordsCount() const { return FRecordsCount; }
 
  private:

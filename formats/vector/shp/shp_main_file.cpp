@@ -64,6 +64,12 @@ std::span<const std::uint8_t> TGIS_FileSHP::ReadOffset(int _cursor) {
   return {s.Buffer.data(), static_cast<std::size_t>(n)};
 }
 
+void TGIS_FileSHP::WriteRecord(const TGIS_RecordSHP& _record) {
+  WriteIntBE(_record.RecordNumber);
+  WriteIntBE(_record.ContentLength);
+  WriteIntLE(ShapeTypeToInt(_record.ShapeType, _record.Dimension));
+}
+
 std::int64_t TGIS_FileSHP::BufferCapacity(int _cursor) const {
   return static_cast<std::int64_t>(state(_cursor).Buffer.size());
 }

@@ -52,6 +52,10 @@ class TGIS_FileSHP : public TGIS_FileSHPInternal {
   // corrupt-layer error before anything is allocated.
   std::span<const std::uint8_t> ReadOffset(int _cursor);
 
+  // Writes a record header at the current position: number and content length (big-endian),
+  // then the code of the record's shape type and dimension.
+  void WriteRecord(const TGIS_RecordSHP& _record);
+
   // The bytes the cursor's buffer holds (its capacity).
   std::int64_t BufferCapacity(int _cursor) const;
 

@@ -1,0 +1,92 @@
+#include "formats/vector/shp/dbf_value_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/conversion_error.h"
+#include "foundation/variant_convert.h"
+
+namespace shp {
+
+namespace {
+
+bool isInteger(TGIS_VarType _type) {
+  switch (_type) {
+    case TGIS_VarType::Int8:
+    case TGIS_VarType::Int16:
+    case TGIS_VarType::Int32:
+    case TGIS_VarType::UInt8:
+    case TGIS_VarType::UInt16:
+    case TGIS_VarType::UInt32:
+    case TGIS_VarType::Int64:
+    case TGIS_VarType::UInt64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string fixed(double _value, int _decimal) {
+  const int length = std::snprintf(nullptr, 0, "%.*f", _decimal, _value);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*f", _decimal, _value);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+}  // namespace
+
+std::string DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal) {
+  std::string text;
+  bool negative = false;
+  try {
+    if (_value.IsNull()) {
+      text.clear();
+    } else if (_value.Type() == TGIS_VarType::UInt64) {
+      text = std::to_string(std::get<std::uint64_t>(_value.Value()));
+    } else if (isInteger(_value.Type())) {
+      const std::int64_t v = GisVarToInt64(_value);
+      negative = v < 0;
+      text = std::to_string(v);
+    } else {
+      double v = 0;
+      try {
+        v = GisVarToDoubleOrZero(_value);
+      } catch (const EConvertError&) {
+        v = 0;
+      }
+      negative = v < 0;
+      text = fixed(v, _decimal);
+    }
+  } catch (const std::exception&) {
+    text = "0";
+    negative = false;
+  }
+  if (static_cast<int>(text.size()) > _size) {
+    text.assign(static_cast<std::size_t>(std::max(_size, 0)), '9');
+    if (negative && !text.empty()) text[0] = '-';
+    const int point = _size - _decimal - 1;
+    if (_decimal > 0 && point >= 0) text[static_cast<std::size_t>(point)] = '.';
+  }
+  return std::string(static_cast<std::size_t>(std::max(0, _size - static_cast<int>(text.size()))), ' ') + text;
+}
+
+std::string DbfFloatText(double _value) {
+  if (!std::isfinite(_value)) return std::string(20, ' ');
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15e", _value);
+  const std::string full = buffer;
+  const std::size_t e = full.find('e');
+  const std::string mantissa = full.substr(0, e);
+  const char sign = full[e + 1];
+  const int exponent = std::atoi(full.c_str() + e + 2);
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", exponent);
+  // "d.dddddddddddddd" holds 16 characters, one decimal fewer with a minus sign.
+  if (exponent <= 99) return mantissa.substr(0, 16) + 'E' + sign + (digits + 1);
+  return mantissa.substr(0, 15) + 'E' + sign + digits;
+}
+
+}  // namespace shp
