@@ -230,6 +230,8 @@ compare "Bonne south oriented" \
   -1 -1 -20 4 2 30 50 2
 compare "Bonne, sphere" "9827 ellps=7035 StandardParallel_1=30" \
   "+proj=bonne +lat_1=30 +R=6371000" 1 1 -170 170 20 -80 85 5
+compare "Sinusoidal, ellipsoid" "810025 ellps=7030 CentralMeridian=-60" \
+  "+proj=sinu +lon_0=-60 +ellps=WGS84" 1 1 -170 110 20 -85 85 10
 
 # World projections on the sphere, held to 1e-6 m. Robinson is checked in its own test against
 # its coefficient table, which differs from PROJ's; Tissot's conic keeps its own latitude-of-
