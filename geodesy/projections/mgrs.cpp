@@ -70,6 +70,7 @@ TGIS_CSProjMGRS::~TGIS_CSProjMGRS() = default;
 std::string TGIS_CSProjMGRS::ProjectedTxt(const TGIS_Point& _coords, int _prec) {
   const int prec = std::clamp(_prec, 0, 5);
   std::optional<std::string> text;
+  const std::lock_guard lock(partsLock);
   if (std::isfinite(_coords.X) && std::isfinite(_coords.Y))
     text = _coords.Y >= kSouthLimit && _coords.Y <= kNorthLimit ? utmText(_coords, prec)
                                                                 : polarText(_coords, prec);
@@ -154,6 +155,7 @@ TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
   if (!zoneLetter || square.size() != 2 || !offsets || !reader.AtEnd()) return FailText();
 
   std::optional<TGIS_Point> position;
+  const std::lock_guard lock(partsLock);
   if (zone != 0) {
     const std::optional<int> band = GridLetterIndex(*zoneLetter, 2);
     const std::optional<int> column = GridLetterIndex(square[0], 8 * Mod(zone - 1, 3));

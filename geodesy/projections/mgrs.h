@@ -6,6 +6,7 @@
 // so one lettering scheme holds.
 
 #include <memory>
+#include <mutex>
 
 #include "geodesy/projections/grid_reference.h"
 #include "geodesy/projections/stereographic.h"
@@ -24,6 +25,9 @@ class TGIS_CSProjMGRS : public geodesy::ProjectionClass<TGIS_CSProjMGRS, TGIS_CS
  protected:
   std::unique_ptr<TGIS_CSProjUniversalTransverseMercator> Q_utm;
   std::unique_ptr<TGIS_CSProjUniversalPolarStereographic> Q_ups;
+  // Every text operation sets the zone or hemisphere of the two parts before it uses them, so a
+  // shared object serves one text at a time.
+  std::mutex partsLock;
 
  private:
   std::optional<std::string> utmText(const TGIS_Point& _coords, int _prec);
