@@ -234,8 +234,7 @@ compare "Sinusoidal, ellipsoid" "810025 ellps=7030 CentralMeridian=-60" \
   "+proj=sinu +lon_0=-60 +ellps=WGS84" 1 1 -170 110 20 -85 85 10
 
 # World projections on the sphere, held to 1e-6 m. Robinson is checked in its own test against
-# its coefficient table, which differs from PROJ's; Tissot's conic keeps its own latitude-of-
-# origin radius and is checked there too.
+# its coefficient table, which differs from PROJ's.
 world() { TOL=1e-6 FMT=%.7f compare "$@"; }
 world "Sinusoidal, sphere" "810025 ellps=7035 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
   "+proj=sinu +lon_0=10 +x_0=1000 +y_0=2000 +R=6371000" 1 1 -160 180 20 -85 85 10
@@ -277,6 +276,8 @@ world "Orthographic, south polar" "810058 ellps=7035 LatitudeOfOrigin=-90" \
   "+proj=ortho +lat_0=-90 +R=6371000" 1 1 -80 80 10 -85 -5 10
 world "Euler" "810047 ellps=7035 CentralMeridian=10 LatitudeOfOrigin=40" \
   "+proj=euler +lat_1=30 +lat_2=60 +lat_0=40 +lon_0=10 +R=6371000" 1 1 -160 180 20 -80 85 5
+world "Tissot" "810048 ellps=7035 CentralMeridian=10 LatitudeOfOrigin=30" \
+  "+proj=tissot +lat_1=29.5 +lat_2=45.5 +lat_0=30 +lon_0=10 +R=6371000" 1 1 -160 180 20 -80 85 5
 world "Murdoch I" "810049 ellps=7035 CentralMeridian=10" \
   "+proj=murd1 +lat_1=29.5 +lat_2=45.5 +lon_0=10 +R=6371000" 1 1 -160 180 20 -80 85 5
 world "Murdoch II" "810050 ellps=7035 CentralMeridian=10" \
