@@ -7,14 +7,24 @@
 #include "geodesy/projections/bonne.h"
 #include "geodesy/projections/cylindrical.h"
 #include "geodesy/projections/equal_area_equidistant_conic.h"
+#include "geodesy/projections/forward_only_world.h"
 #include "geodesy/projections/geocentric.h"
+#include "geodesy/projections/georef.h"
+#include "geodesy/projections/goode_homolosine.h"
 #include "geodesy/projections/hotine_oblique_mercator.h"
 #include "geodesy/projections/krovak.h"
 #include "geodesy/projections/laborde_oblique_mercator.h"
 #include "geodesy/projections/lambert_conformal_conic.h"
 #include "geodesy/projections/mercator.h"
+#include "geodesy/projections/mgrs.h"
+#include "geodesy/projections/modified_stereographic.h"
+#include "geodesy/projections/mollweide.h"
 #include "geodesy/projections/new_zealand_map_grid.h"
 #include "geodesy/projections/oblique_stereographic.h"
+#include "geodesy/projections/orthographic.h"
+#include "geodesy/projections/pseudocylindrical.h"
+#include "geodesy/projections/robinson.h"
+#include "geodesy/projections/simple_conic.h"
 #include "geodesy/projections/stereographic.h"
 #include "geodesy/projections/swiss_oblique_mercator.h"
 #include "geodesy/projections/transverse_mercator.h"
@@ -102,6 +112,45 @@ constexpr ProjectionRow kRows[] = {
     {"Krovak_Modified", 1042, Make<TGIS_CSProjKrovakModified>, 0},
     {"Krovak_Modified_North_Oriented", 1043, Make<TGIS_CSProjKrovakModifiedNorthOriented>, 0},
     {"Laborde_Madagaskar", 810121, Make<TGIS_CSProjLabordeMadagaskar>, 0},
+    // World projections and grid references.
+    {"Aitof", 810005, Make<TGIS_CSProjAitof>, 0},
+    {"Winkel_Tripel", 810006, Make<TGIS_CSProjWinkelTripel>, 0},
+    {"August_Epicycloidal", 810007, Make<TGIS_CSProjAugust>, 0},
+    {"Eckert_I", 810015, Make<TGIS_CSProjEckert_I>, 0},
+    {"Eckert_II", 810016, Make<TGIS_CSProjEckert_II>, 0},
+    {"Eckert_III", 810017, Make<TGIS_CSProjEckert_III>, 0},
+    {"Putnins_P1", 810018, Make<TGIS_CSProjPutnins_P1>, 0},
+    {"Wagner_VI", 810019, Make<TGIS_CSProjWagner_VI>, 0},
+    {"Kavraisky_VII", 810020, Make<TGIS_CSProjKavraisky_VII>, 0},
+    {"Eckert_IV", 810021, Make<TGIS_CSProjEckert_IV>, 0},
+    {"Eckert_V", 810022, Make<TGIS_CSProjEckert_V>, 0},
+    {"Sinusoidal", 810025, Make<TGIS_CSProjSinusoidal>, 0},
+    {"Eckert_VI", 810026, Make<TGIS_CSProjEckert_VI>, 0},
+    {"Flat_Polar_Sinusoidals", 810027, Make<TGIS_CSProjFlatPolarSinusoidal>, 0},
+    {"Larrivee", 810030, Make<TGIS_CSProjLarrivee>, 0},
+    {"Loximuthal", 810032, Make<TGIS_CSProjLoximuthal>, 0},
+    {"Miller_Oblated_Stereographic", 810035, Make<TGIS_CSProjMillerOblatedStereographic>, 0},
+    {"Lee_Oblated_Stereographic", 810036, Make<TGIS_CSProjLeeOblatedStereographic>, 0},
+    {"GS48", 810037, Make<TGIS_CSProjGS48>, 0},
+    {"GS50", 810038, Make<TGIS_CSProjGS50>, 0},
+    {"Modified_Stererographics_For_Alaska", 810039,
+     Make<TGIS_CSProjModifiedStererographicsForAlaska>, 0},
+    {"Mollweide", 810040, Make<TGIS_CSProjMollweide>, 0},
+    {"Wagner_IV", 810041, Make<TGIS_CSProjWagner_IV>, 0},
+    {"Wagner_V", 810042, Make<TGIS_CSProjWagner_V>, 0},
+    {"Euler", 810047, Make<TGIS_CSProjEuler>, 0},
+    {"Tissot", 810048, Make<TGIS_CSProjTissot>, 0},
+    {"Murdoch_I", 810049, Make<TGIS_CSProjMurdoch_I>, 0},
+    {"Murdoch_II", 810050, Make<TGIS_CSProjMurdoch_II>, 0},
+    {"Murdoch_III", 810051, Make<TGIS_CSProjMurdoch_III>, 0},
+    {"Vitkovsky_I", 810052, Make<TGIS_CSProjVitkovsky_I>, 0},
+    {"Perspective_Conic", 810053, Make<TGIS_CSProjPerspectiveConic>, 0},
+    {"Orthographic", 810058, Make<TGIS_CSProjOrthographic>, 0},
+    {"Robinson", 810060, Make<TGIS_CSProjRobinson>, 0},
+    {"Goode_Homolosin", 810118, Make<TGIS_CSProjGoodeHomolosine>, 0},
+    {"MGRS", 810123, Make<TGIS_CSProjMGRS>, 0},
+    {"F16GRS", 810124, Make<TGIS_CSProjF16GRS>, 0},
+    {"GEOREF", 810125, Make<TGIS_CSProjGEOREF>, 0},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Projects a grid of points inside each projection's validity extent with crsconv and with PROJ's
 # proj, forward and inverse, and fails when any point differs by more than 1 mm (1e-8 degree on
-# the inverse). Exits 77 (skipped) when proj is not installed.
+# the inverse); the spherical world projections are held to 1e-6 m (tolerance and printed
+# precision are taken from TOL and FMT when set; FORWARD_ONLY compares the forward alone). Exits
+# 77 (skipped) when proj is not installed.
 set -euo pipefail
 export LC_ALL=C  # awk prints and reads numbers with "." whatever the user's locale
 crsconv="$1"
@@ -15,34 +17,41 @@ cases=0
 # false origin negated accordingly.
 compare() {
   local name="$1" ours="$2" theirs="$3" sx="$4" sy="$5"
+  local tol="${TOL:-0.001}" fmt="${FMT:-%.6f}"
   local grid
   grid=$(awk -v a="$6" -v b="$7" -v s="$8" -v c="$9" -v d="${10}" -v t="${11}" 'BEGIN {
     for (lon = a; lon <= b + 1e-9; lon += s) for (lat = c; lat <= d + 1e-9; lat += t)
       printf "%.6f %.6f\n", lon, lat }')
   local fwd_ours fwd_theirs
   # shellcheck disable=SC2086
-  fwd_ours=$(printf '%s\n' "$grid" | "$crsconv" -f %.6f $ours)
+  fwd_ours=$(printf '%s\n' "$grid" | "$crsconv" -f "$fmt" $ours)
   # shellcheck disable=SC2086
-  fwd_theirs=$(printf '%s\n' "$grid" | proj -f %.6f $theirs |
-    awk -v sx="$sx" -v sy="$sy" '{ printf "%.6f %.6f\n", sx * $1, sy * $2 }')
+  fwd_theirs=$(printf '%s\n' "$grid" | proj -f "$fmt" $theirs |
+    awk -v sx="$sx" -v sy="$sy" -v fmt="$fmt" '{ printf fmt " " fmt "\n", sx * $1, sy * $2 }')
   local inv_ours inv_theirs
-  # shellcheck disable=SC2086
-  inv_ours=$(printf '%s\n' "$fwd_ours" | "$crsconv" -I -f %.12f $ours)
-  # shellcheck disable=SC2086
-  inv_theirs=$(printf '%s\n' "$fwd_ours" |
-    awk -v sx="$sx" -v sy="$sy" '{ printf "%.6f %.6f\n", sx * $1, sy * $2 }' |
-    proj -I -f %.12f $theirs)
+  if [ -n "${FORWARD_ONLY:-}" ]; then
+    # No inverse on our side: both sides stand for it with the grid itself.
+    inv_ours="$grid"
+    inv_theirs="$grid"
+  else
+    # shellcheck disable=SC2086
+    inv_ours=$(printf '%s\n' "$fwd_ours" | "$crsconv" -I -f %.12f $ours)
+    # shellcheck disable=SC2086
+    inv_theirs=$(printf '%s\n' "$fwd_ours" |
+      awk -v sx="$sx" -v sy="$sy" -v fmt="$fmt" '{ printf fmt " " fmt "\n", sx * $1, sy * $2 }' |
+      proj -I -f %.12f $theirs)
+  fi
   local report
   report=$(paste -d ' ' <(printf '%s\n' "$grid") <(printf '%s\n' "$fwd_ours") \
     <(printf '%s\n' "$fwd_theirs") <(printf '%s\n' "$inv_ours") <(printf '%s\n' "$inv_theirs") |
-    awk -v name="$name" '
+    awk -v name="$name" -v tol="$tol" '
       function abs(v) { return v < 0 ? -v : v }
       function wrap(d) { while (d > 180) d -= 360; while (d < -180) d += 360; return d }
       NF != 10 { printf "%s: unusable line: %s\n", name, $0; bad++; next }
       {
         n++
         dx = abs($3 - $5); dy = abs($4 - $6)
-        if (dx > 0.001 || dy > 0.001) {
+        if (dx > tol || dy > tol) {
           printf "%s: forward %s %s: ours %s %s, proj %s %s\n", name, $1, $2, $3, $4, $5, $6; bad++
         }
         c = cos($2 * 3.141592653589793 / 180)
@@ -221,6 +230,87 @@ compare "Bonne south oriented" \
   -1 -1 -20 4 2 30 50 2
 compare "Bonne, sphere" "9827 ellps=7035 StandardParallel_1=30" \
   "+proj=bonne +lat_1=30 +R=6371000" 1 1 -170 170 20 -80 85 5
+compare "Sinusoidal, ellipsoid" "810025 ellps=7030 CentralMeridian=-60" \
+  "+proj=sinu +lon_0=-60 +ellps=WGS84" 1 1 -170 110 20 -85 85 10
+
+# World projections on the sphere, held to 1e-6 m. Robinson is checked in its own test against
+# its coefficient table, which differs from PROJ's.
+world() { TOL=1e-6 FMT=%.7f compare "$@"; }
+world "Sinusoidal, sphere" "810025 ellps=7035 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=sinu +lon_0=10 +x_0=1000 +y_0=2000 +R=6371000" 1 1 -160 180 20 -85 85 10
+world "Eckert I" "810015 ellps=7035 CentralMeridian=10" "+proj=eck1 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Eckert II" "810016 ellps=7035 CentralMeridian=10" "+proj=eck2 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Eckert III" "810017 ellps=7035 CentralMeridian=10" "+proj=eck3 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Putnins P1" "810018 ellps=7035 CentralMeridian=10" "+proj=putp1 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Wagner VI" "810019 ellps=7030 CentralMeridian=10" "+proj=wag6 +lon_0=10 +R=6378137" \
+  1 1 -160 180 20 -85 85 10
+world "Kavraisky VII" "810020 ellps=7035 CentralMeridian=10" "+proj=kav7 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Eckert IV" "810021 ellps=7035 CentralMeridian=10" "+proj=eck4 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Eckert V" "810022 ellps=7035 CentralMeridian=10" "+proj=eck5 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Eckert VI" "810026 ellps=7035 CentralMeridian=10" "+proj=eck6 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "McBryde-Thomas flat-polar sinusoidal" "810027 ellps=7035 CentralMeridian=10" \
+  "+proj=mbtfps +lon_0=10 +R=6371000" 1 1 -160 180 20 -85 85 10
+world "Loximuthal" "810032 ellps=7035 CentralMeridian=10 StandardParallel_1=40" \
+  "+proj=loxim +lon_0=10 +lat_1=40 +R=6371000" 1 1 -160 180 20 -85 85 10
+world "Mollweide" "810040 ellps=7035 CentralMeridian=10 FalseEasting=1000" \
+  "+proj=moll +lon_0=10 +x_0=1000 +R=6371000" 1 1 -160 180 20 -85 85 10
+world "Wagner IV" "810041 ellps=7035 CentralMeridian=10" "+proj=wag4 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Wagner V" "810042 ellps=7035 CentralMeridian=10" "+proj=wag5 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
+world "Goode homolosine" "810118 ellps=7035 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=goode +lon_0=10 +x_0=1000 +y_0=2000 +R=6371000" 1 1 -160 180 20 -85 85 5
+world "Orthographic, oblique" "810058 ellps=7035 LatitudeOfOrigin=40 CentralMeridian=10" \
+  "+proj=ortho +lat_0=40 +lon_0=10 +R=6371000" 1 1 -40 60 10 0 80 10
+world "Orthographic, equatorial" "810058 ellps=7035 CentralMeridian=10" \
+  "+proj=ortho +lon_0=10 +R=6371000" 1 1 -70 90 10 -80 80 10
+world "Orthographic, south polar" "810058 ellps=7035 LatitudeOfOrigin=-90" \
+  "+proj=ortho +lat_0=-90 +R=6371000" 1 1 -80 80 10 -85 -5 10
+world "Euler" "810047 ellps=7035 CentralMeridian=10 LatitudeOfOrigin=40" \
+  "+proj=euler +lat_1=30 +lat_2=60 +lat_0=40 +lon_0=10 +R=6371000" 1 1 -160 180 20 -80 85 5
+world "Tissot" "810048 ellps=7035 CentralMeridian=10 LatitudeOfOrigin=30" \
+  "+proj=tissot +lat_1=29.5 +lat_2=45.5 +lat_0=30 +lon_0=10 +R=6371000" 1 1 -160 180 20 -80 85 5
+world "Murdoch I" "810049 ellps=7035 CentralMeridian=10" \
+  "+proj=murd1 +lat_1=29.5 +lat_2=45.5 +lon_0=10 +R=6371000" 1 1 -160 180 20 -80 85 5
+world "Murdoch II" "810050 ellps=7035 CentralMeridian=10" \
+  "+proj=murd2 +lat_1=29.5 +lat_2=45.5 +lon_0=10 +R=6371000" 1 1 -160 180 20 -30 85 5
+world "Murdoch III" "810051 ellps=7035 CentralMeridian=10" \
+  "+proj=murd3 +lat_1=29.5 +lat_2=45.5 +lon_0=10 +R=6371000" 1 1 -160 180 20 -80 85 5
+world "Vitkovsky I" "810052 ellps=7035 CentralMeridian=10" \
+  "+proj=vitk1 +lat_1=60 +lat_2=30 +lon_0=10 +R=6371000" 1 1 -160 180 20 -80 85 5
+world "Perspective conic" "810053 ellps=7035 CentralMeridian=10 LatitudeOfOrigin=30" \
+  "+proj=pconic +lat_1=29.5 +lat_2=45.5 +lat_0=30 +lon_0=10 +R=6371000" 1 1 -160 180 20 -30 85 5
+world "Miller oblated stereographic" "810035 ellps=7035" "+proj=mil_os +R=6371000" \
+  1 1 -40 80 10 -40 70 10
+world "Lee oblated stereographic" "810036 ellps=7035" "+proj=lee_os +R=6371000" \
+  1 1 110 250 10 -70 50 10
+world "Modified stereographic, 48 states" "810037 ellps=7030" "+proj=gs48 +R=6370997" \
+  1 1 -125 -70 5 25 50 5
+world "Modified stereographic, 50 states, sphere" "810038 ellps=7035" "+proj=gs50 +R=6370997" \
+  1 1 -150 -90 10 20 75 5
+world "Modified stereographic, Alaska, sphere" "810039 ellps=7035" "+proj=alsk +R=6370997" \
+  1 1 -170 -135 5 50 75 5
+# On an ellipsoidal datum the 50-state and Alaska forms work on Clarke 1866.
+compare "Modified stereographic, 50 states, ellipsoid" "810038 ellps=7030" \
+  "+proj=gs50 +ellps=clrk66" 1 1 -150 -90 10 20 75 5
+compare "Modified stereographic, Alaska, ellipsoid" "810039 ellps=7030" \
+  "+proj=alsk +ellps=clrk66" 1 1 -170 -135 5 50 75 5
+TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "Aitoff" "810005 ellps=7035 CentralMeridian=10" \
+  "+proj=aitoff +lon_0=10 +R=6371000" 1 1 -160 180 20 -85 85 10
+TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "Winkel tripel" "810006 ellps=7035 CentralMeridian=10" \
+  "+proj=wintri +lon_0=10 +lat_1=50.46666666666667 +R=6371000" 1 1 -160 180 20 -85 85 10
+TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "August epicycloidal" "810007 ellps=7035 CentralMeridian=10" \
+  "+proj=august +lon_0=10 +R=6371000" 1 1 -160 180 20 -85 85 10
+TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "Larrivee" "810030 ellps=7035 CentralMeridian=10" \
+  "+proj=larr +lon_0=10 +R=6371000" 1 1 -160 180 20 -85 85 10
 
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

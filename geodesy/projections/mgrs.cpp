@@ -1,0 +1,221 @@
+#include "geodesy/projections/mgrs.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using geodesy::GridLetter;
+using geodesy::GridLetterIndex;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kSouthLimit = -1.3962634015954636;  // 80 degrees south
+constexpr double kNorthLimit = 1.4660765716752369;   // 84 degrees north
+constexpr double kSquare = 100000;
+constexpr double kRowCycle = 2000000;
+constexpr double kUpsCentre = 2000000;
+// Beyond this a projected coordinate is no easting or northing of the grid.
+constexpr double kLargestCoordinate = 1e9;
+
+// Integers written with at least _width digits and a leading zero.
+std::string ZeroPadded(long long _v, int _width) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*lld", _width, _v);
+  return buf;
+}
+
+// The northing within the 2,000-km cycle of the row letters.
+long long CycleNorthing(double _n) {
+  return std::llround(_n) - static_cast<long long>(std::trunc(_n / kRowCycle) * kRowCycle);
+}
+
+// The polar letter's column offset, easting origin, northing origin and hemisphere.
+struct PolarZone {
+  int columnOffset;
+  double eastingOrigin;
+  double northingOrigin;
+  bool north;
+};
+
+std::optional<PolarZone> PolarZoneOf(char _letter) {
+  switch (_letter) {
+    case 'A':
+      return PolarZone{8, 800000, 800000, false};
+    case 'B':
+      return PolarZone{0, 2000000, 800000, false};
+    case 'Y':
+      return PolarZone{8, 800000, 1300000, true};
+    case 'Z':
+      return PolarZone{0, 2000000, 1300000, true};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TGIS_CSProjMGRS::TGIS_CSProjMGRS(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt),
+      Q_utm(std::make_unique<TGIS_CSProjUniversalTransverseMercator>(0, "")),
+      Q_ups(std::make_unique<TGIS_CSProjUniversalPolarStereographic>(0, "")) {
+  PrepareParams();
+}
+
+TGIS_CSProjMGRS::~TGIS_CSProjMGRS() = default;
+
+std::string TGIS_CSProjMGRS::ProjectedTxt(const TGIS_Point& _coords, int _prec) {
+  const int prec = std::clamp(_prec, 0, 5);
+  std::optional<std::string> text;
+  const std::lock_guard lock(partsLock);
+  if (std::isfinite(_coords.X) && std::isfinite(_coords.Y))
+    text = _coords.Y >= kSouthLimit && _coords.Y <= kNorthLimit ? utmText(_coords, prec)
+                                                                : polarText(_coords, prec);
+  if (!text) {
+    FError = GIS_PROJ_ERROR_DOMAIN;
+    return {};
+  }
+  return *text;
+}
+
+std::optional<std::string> TGIS_CSProjMGRS::utmText(const TGIS_Point& _coords, int _prec) {
+  const double lon = AdjustLongitude(_coords.X);
+  const int zone = std::clamp(static_cast<int>(std::floor((lon + kPi) * 30 / kPi)) + 1, 1, 60);
+  const int band = std::min(static_cast<int>((_coords.Y / kDegree + 80) / 8), 19);
+  const std::optional<char> bandLetter = GridLetter(band + 2);
+
+  Q_utm->SetZone(_coords.Y < 0 ? -zone : zone);
+  const TGIS_Point en = Q_utm->Project(_coords);
+  if (Q_utm->Error() != GIS_PROJ_ERROR_NONE || std::fabs(en.X) > kLargestCoordinate ||
+      std::fabs(en.Y) > kLargestCoordinate)
+    return std::nullopt;
+
+  const std::string easting = ZeroPadded(std::llround(en.X), 6);
+  const std::string northing = ZeroPadded(CycleNorthing(en.Y), 7);
+  if (easting.size() != 6 || northing.size() != 7) return std::nullopt;
+  const int digit = easting[0] - '0';
+  const int row = (northing[0] - '0') * 10 + (northing[1] - '0');
+  const std::optional<char> column = GridLetter(digit, 8 * ((zone - 1) % 3) - 1);
+  const std::optional<char> rowLetter = GridLetter(row, 5 * ((zone - 1) % 2), 20);
+  if (!bandLetter || !column || !rowLetter) return std::nullopt;
+  return ZeroPadded(zone, 2) + *bandLetter + *column + *rowLetter + easting.substr(1, _prec) +
+         northing.substr(2, _prec);
+}
+
+std::optional<std::string> TGIS_CSProjMGRS::polarText(const TGIS_Point& _coords, int _prec) {
+  const bool north = _coords.Y > 0;
+  const bool east = _coords.X > 0;
+  char zone = north ? (east ? 'Z' : 'Y') : (east ? 'B' : 'A');
+  const int offset = east ? 0 : 8;
+  const double eastingOrigin = east ? 2000000 : 800000;
+  const double northingOrigin = north ? 1300000 : 800000;
+
+  Q_ups->SetLatitudeOfOrigin(north ? kHalfPi : -kHalfPi);
+  const TGIS_Point en = Q_ups->Project(_coords);
+  if (Q_ups->Error() != GIS_PROJ_ERROR_NONE || std::fabs(en.X) > kLargestCoordinate ||
+      std::fabs(en.Y) > kLargestCoordinate)
+    return std::nullopt;
+  if (en.X >= kUpsCentre) zone = north ? 'Z' : 'B';
+
+  const long long e = std::llround(en.X);
+  const int row = static_cast<int>((std::llround(en.Y) - northingOrigin) / kSquare);
+  int column = offset + static_cast<int>((e - eastingOrigin) / kSquare);
+  // The columns skip the letters D, E, M, N (east) and M, N, V, W (west) next to the pole.
+  if (en.X < kUpsCentre) {
+    if (column > 10) column += 2;
+    if (column > 18) column += 2;
+  } else {
+    if (column > 2) column += 2;
+    if (column > 10) column += 2;
+  }
+  const std::optional<char> columnLetter = GridLetter(column);
+  const std::optional<char> rowLetter = GridLetter(row);
+  const std::string easting = ZeroPadded(e, 7);
+  const std::string northing = ZeroPadded(CycleNorthing(en.Y), 7);
+  if (!columnLetter || !rowLetter || easting.size() != 7 || northing.size() != 7)
+    return std::nullopt;
+  return std::string{zone, *columnLetter, *rowLetter} + easting.substr(2, _prec) +
+         northing.substr(2, _prec);
+}
+
+TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
+  geodesy::GridTextReader reader(_coords);
+  const std::string zoneDigits = reader.Digits();
+  // Zones beyond 60 are taken as 60 by the transverse Mercator; the bound only keeps the
+  // number an integer.
+  int zone = 0;
+  for (char digit : zoneDigits) zone = std::min(zone * 10 + (digit - '0'), 1000000);
+  const std::optional<char> zoneLetter = reader.Next();
+  const std::string square = reader.Letters();
+  const std::optional<std::pair<double, double>> offsets =
+      geodesy::GridDigitOffsets(reader.Digits());
+  if (!zoneLetter || square.size() != 2 || !offsets || !reader.AtEnd()) return FailText();
+
+  std::optional<TGIS_Point> position;
+  const std::lock_guard lock(partsLock);
+  if (zone != 0) {
+    const std::optional<int> band = GridLetterIndex(*zoneLetter, 2);
+    const std::optional<int> column = GridLetterIndex(square[0], 8 * ((zone - 1) % 3));
+    if (band && column)
+      position = utmPosition(zone, *band, *column, square[1], offsets->first, offsets->second);
+  } else {
+    const char letter = *zoneLetter >= 'a' && *zoneLetter <= 'z'
+                            ? static_cast<char>(*zoneLetter - 'a' + 'A')
+                            : *zoneLetter;
+    position = polarPosition(letter, square[0], square[1], offsets->first, offsets->second);
+  }
+  if (!position) return FailText();
+  return *position;
+}
+
+std::optional<TGIS_Point> TGIS_CSProjMGRS::utmPosition(int _zone, int _band, int _column, char _row,
+                                                       double _easting, double _northing) {
+  const std::optional<int> row = GridLetterIndex(_row, -15 * ((_zone - 1) % 2), 20);
+  if (!row) return std::nullopt;
+  const double easting = (_column + 1) * kSquare + _easting;
+  double northing = *row * kSquare + _northing;
+  const int zone = _band < 10 ? -_zone : _zone;
+
+  // The band's south-west corner fixes which 2,000-km cycle the row letter counts in.
+  Q_utm->SetZone(zone);
+  const TGIS_Point corner =
+      Q_utm->Project({(_zone * 6.0 - 186) * kDegree, (_band * 8.0 - 80) * kDegree});
+  if (Q_utm->Error() != GIS_PROJ_ERROR_NONE || std::fabs(corner.Y) > kLargestCoordinate)
+    return std::nullopt;
+  const double base = std::trunc(corner.Y / kSquare) * kSquare;
+  const double cycleBase = base >= kRowCycle ? std::fmod(base, kRowCycle) : base;
+  if (northing >= kRowCycle) northing -= kRowCycle;
+  double within = northing - cycleBase;
+  if (within < 0) within += kRowCycle;
+
+  const TGIS_Point position = Q_utm->Unproject({easting, base + within});
+  if (Q_utm->Error() != GIS_PROJ_ERROR_NONE) return std::nullopt;
+  return position;
+}
+
+std::optional<TGIS_Point> TGIS_CSProjMGRS::polarPosition(char _zone, char _column, char _row,
+                                                         double _easting, double _northing) {
+  const std::optional<PolarZone> zone = PolarZoneOf(_zone);
+  const std::optional<int> column = GridLetterIndex(_column);
+  const std::optional<int> row = GridLetterIndex(_row);
+  if (!zone || !column || !row) return std::nullopt;
+  const double northing = _northing + zone->northingOrigin + *row * kSquare;
+  double easting = _easting + (*column - zone->columnOffset) * kSquare + zone->eastingOrigin;
+  const int skipFirst = zone->columnOffset == 8 ? 10 : 2;
+  const int skipSecond = zone->columnOffset == 8 ? 18 : 10;
+  if (*column > skipFirst) easting -= 2 * kSquare;
+  if (*column > skipSecond) easting -= 2 * kSquare;
+
+  Q_ups->SetLatitudeOfOrigin(zone->north ? kHalfPi : -kHalfPi);
+  const TGIS_Point position = Q_ups->Unproject({easting, northing});
+  if (Q_ups->Error() != GIS_PROJ_ERROR_NONE) return std::nullopt;
+  return position;
+}
+
+std::string TGIS_CSProjF16GRS::ProjectedTxt(const TGIS_Point& _coords, int _prec) {
+  const int prec = std::clamp(_prec, 0, 5);
+  std::string text = TGIS_CSProjMGRS::ProjectedTxt(_coords, prec);
+  if (prec == 0 && !text.empty()) text += "00";
+  return text;
+}

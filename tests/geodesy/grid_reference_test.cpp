@@ -1,0 +1,197 @@
+// Grid reference texts: MGRS, F-16 GRS and GEOREF both ways.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "geodesy/projection_list.h"
+#include "geodesy/projections/georef.h"
+#include "geodesy/projections/mgrs.h"
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+constexpr int kMGRS = 810123;
+constexpr int kF16GRS = 810124;
+constexpr int kGEOREF = 810125;
+
+std::unique_ptr<TGIS_CSProjGridAbstract> Grid(int _code) {
+  auto copy = GisCSProjList()->ByEPSG(_code)->CreateCopy();
+  return std::unique_ptr<TGIS_CSProjGridAbstract>(
+      dynamic_cast<TGIS_CSProjGridAbstract*>(copy.release()));
+}
+
+TGIS_Point Degrees(double _lon, double _lat) { return {_lon * kDeg, _lat * kDeg}; }
+
+// Distance in metres between two positions (radians) on the sphere of radius 6371 km.
+double Metres(const TGIS_Point& _a, const TGIS_Point& _b) {
+  const double dx = std::remainder(_a.X - _b.X, 2 * std::numbers::pi) * std::cos(_b.Y);
+  return std::hypot(dx, _a.Y - _b.Y) * 6371000;
+}
+
+}  // namespace
+
+TEST(GridReference, KnownTexts) {
+  auto mgrs = Grid(kMGRS);
+  auto f16 = Grid(kF16GRS);
+  auto georef = Grid(kGEOREF);
+  const TGIS_Point p = Degrees(3, 51);
+  EXPECT_EQ(mgrs->ProjectedTxt(p), "31UES0000049825");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, 5), "31UES0000049825");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, 7), "31UES0000049825");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, 2), "31UES0049");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, 0), "31UES");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, -1), "31UES");
+  EXPECT_EQ(f16->ProjectedTxt(p, 0), "31UES00");
+  EXPECT_EQ(f16->ProjectedTxt(p, 1), "31UES04");
+  EXPECT_EQ(georef->ProjectedTxt(p), "NKDG0000000000");
+  EXPECT_EQ(georef->ProjectedTxt(p, 2), "NKDG0000");
+  EXPECT_EQ(georef->ProjectedTxt(p, 0), "NKDG");
+  // The pole lies in the last minute of the last cell.
+  EXPECT_EQ(georef->ProjectedTxt(Degrees(3, 90)), "NMDQ0000059999");
+  EXPECT_EQ(georef->Error(), 0);
+}
+
+TEST(GridReference, MgrsBandsAndPolarZones) {
+  auto mgrs = Grid(kMGRS);
+  const struct {
+    double lon, lat;
+    const char* start;
+  } cases[] = {
+      {3, 84, "31X"},    {3, 84.001, "Z"},   {-3, 84.001, "Y"}, {3, -80, "31C"},
+      {3, -80.001, "B"}, {-3, -80.001, "A"}, {-177, -1, "01M"}, {179.9, 0.5, "60N"},
+      {21, 72, "34X"},   {0, 89.9, "Z"},     {-100, -89, "A"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = mgrs->ProjectedTxt(Degrees(c.lon, c.lat), 0);
+    EXPECT_EQ(text.rfind(c.start, 0), 0u) << c.lon << " " << c.lat << ": " << text;
+  }
+}
+
+// Every text names the south-west corner of its cell: at full precision that is within a metre
+// and a half of the position itself, in the UTM bands and the polar zones alike.
+TEST(GridReference, ForwardThenInverseGivesTheCellCorner) {
+  auto mgrs = Grid(kMGRS);
+  auto georef = Grid(kGEOREF);
+  for (double lat = -89.5; lat < 90; lat += 6.25) {
+    for (double lon = -179.5; lon < 180; lon += 13.75) {
+      const TGIS_Point p = Degrees(lon, lat);
+      const std::string text = mgrs->ProjectedTxt(p);
+      ASSERT_FALSE(text.empty()) << lon << " " << lat;
+      const TGIS_Point back = mgrs->UnprojectedTxt(text);
+      EXPECT_LT(Metres(back, p), 1.5) << lon << " " << lat << ": " << text;
+      const std::string ref = georef->ProjectedTxt(p);
+      const TGIS_Point cell = georef->UnprojectedTxt(ref);
+      // A thousandth of a minute is under two metres.
+      EXPECT_LT(Metres(cell, p), 2.5) << lon << " " << lat << ": " << ref;
+    }
+  }
+  EXPECT_EQ(mgrs->Error(), 0);
+  EXPECT_EQ(georef->Error(), 0);
+}
+
+TEST(GridReference, BlanksAndLowerCaseReadTheSame) {
+  auto mgrs = Grid(kMGRS);
+  auto georef = Grid(kGEOREF);
+  const TGIS_Point compact = mgrs->UnprojectedTxt("31UES0000049825");
+  for (const char* text :
+       {"3 1 U E S 0 0 0 0 0 4 9 8 2 5", " 31ues 00000 49825 ", "31u es0000049825"}) {
+    const TGIS_Point p = mgrs->UnprojectedTxt(text);
+    EXPECT_EQ(p.X, compact.X) << text;
+    EXPECT_EQ(p.Y, compact.Y) << text;
+  }
+  // The northing was written to the metre.
+  EXPECT_LT(Metres(compact, Degrees(3, 51)), 1);
+  const TGIS_Point g = georef->UnprojectedTxt("nk dg 00000 00000");
+  EXPECT_NEAR(g.X, 3 * kDeg, 1e-12);
+  EXPECT_NEAR(g.Y, 51 * kDeg, 1e-12);
+}
+
+TEST(GridReference, ShortTextsNameTheCorner) {
+  auto mgrs = Grid(kMGRS);
+  auto f16 = Grid(kF16GRS);
+  auto georef = Grid(kGEOREF);
+  // The 100-km square ES of zone 31U starts at easting 500 km, northing 5,600 km.
+  auto utm = GisCSProjList()->ByEPSG(810063)->CreateCopy();
+  utm->SetZone(31);
+  const TGIS_Point square = utm->Unproject({500000, 5600000});
+  const TGIS_Point corner = mgrs->UnprojectedTxt("31UES");
+  EXPECT_NEAR(corner.X, square.X, 1e-9);
+  EXPECT_NEAR(corner.Y, square.Y, 1e-9);
+  // "00" at precision 0 reads as one digit per axis in 10-km units: the same corner.
+  const TGIS_Point f = f16->UnprojectedTxt(f16->ProjectedTxt(Degrees(3, 51), 0));
+  EXPECT_NEAR(f.X, square.X, 1e-9);
+  EXPECT_NEAR(f.Y, square.Y, 1e-9);
+  const TGIS_Point cell = georef->UnprojectedTxt("NKDG");
+  EXPECT_NEAR(cell.X, 3 * kDeg, 1e-12);
+  EXPECT_NEAR(cell.Y, 51 * kDeg, 1e-12);
+  const TGIS_Point minutes = georef->UnprojectedTxt("NKDG3015");
+  EXPECT_NEAR(minutes.X, 3.5 * kDeg, 1e-12);
+  EXPECT_NEAR(minutes.Y, 51.25 * kDeg, 1e-12);
+}
+
+TEST(GridReference, BadTextsFail) {
+  const struct {
+    int code;
+    const char* text;
+  } cases[] = {
+      {kMGRS, "31UES000004982"},     // odd digit count
+      {kMGRS, "31UESX0000049825"},   // three square letters
+      {kMGRS, "31UE0000049825"},     // one square letter
+      {kMGRS, "31UES00000498250"},   // odd again
+      {kMGRS, "31UES000000498250"},  // six digits per axis
+      {kMGRS, "31UES00 49x"},        // trailing character
+      {kMGRS, "31UIS0000049825"},    // I is no letter of the grid
+      {kMGRS, "31OES0000049825"},    // nor O
+      {kMGRS, "31"},                 // ends after the zone
+      {kMGRS, "QES0000049825"},      // polar letter other than A, B, Y, Z
+      {kMGRS, ""},
+      {kF16GRS, "31UES0"},
+      {kGEOREF, "NKDG00000"},
+      {kGEOREF, "NKD0000"},
+      {kGEOREF, "NKDGA0000"},
+      {kGEOREF, "NKDG000000000000"},
+      {kGEOREF, "NKIG"},
+      {kGEOREF, "NKDG00-00"},
+  };
+  for (const auto& c : cases) {
+    auto grid = Grid(c.code);
+    const TGIS_Point p = grid->UnprojectedTxt(c.text);
+    EXPECT_EQ(p.X, GIS_PROJ_INVALID) << c.text;
+    EXPECT_EQ(p.Y, GIS_PROJ_INVALID) << c.text;
+    EXPECT_EQ(grid->Error(), GIS_PROJ_ERROR_DOMAIN) << c.text;
+  }
+}
+
+TEST(GridReference, PositionsWithoutReferenceFail) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int code : {kMGRS, kF16GRS}) {
+    auto grid = Grid(code);
+    EXPECT_EQ(grid->ProjectedTxt({nan, 0.5}, 0), "");
+    EXPECT_EQ(grid->Error(), GIS_PROJ_ERROR_DOMAIN);
+    auto other = Grid(code);
+    EXPECT_EQ(other->ProjectedTxt({std::numeric_limits<double>::infinity(), 0.5}), "");
+    EXPECT_EQ(other->Error(), GIS_PROJ_ERROR_DOMAIN);
+  }
+  auto georef = Grid(kGEOREF);
+  EXPECT_EQ(georef->ProjectedTxt({0.1, nan}), "?");
+  EXPECT_EQ(georef->Error(), GIS_PROJ_ERROR_DOMAIN);
+  auto beyond = Grid(kGEOREF);
+  EXPECT_EQ(beyond->ProjectedTxt({0.1, -1.6}), "?");
+  EXPECT_EQ(beyond->Error(), GIS_PROJ_ERROR_DOMAIN);
+}
+
+TEST(GridReference, AsProjectionsTheyLeavePositionsAlone) {
+  for (int code : {kMGRS, kF16GRS, kGEOREF}) {
+    auto grid = Grid(code);
+    const TGIS_Point p{0.3, -0.4};
+    const TGIS_Point f = grid->Project(p), i = grid->Unproject(p);
+    EXPECT_EQ(f.X, p.X);
+    EXPECT_EQ(f.Y, p.Y);
+    EXPECT_EQ(i.X, p.X);
+    EXPECT_EQ(i.Y, p.Y);
+    EXPECT_TRUE(grid->IsGrid());
+  }
+}

@@ -1,0 +1,87 @@
+// Edge cases of the pseudocylindrical world projections.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geodesy/ellipsoid.h"
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+constexpr int kSphere = 7035;
+constexpr int kWGS84 = 7030;
+constexpr double kR = 6371000;
+constexpr double kA = 6378137;
+
+}  // namespace
+
+TEST(Pseudocylindrical, SinusoidalOnSphereAndEllipsoid) {
+  auto sphere = MakeProjection(810025, kSphere, {});
+  const TGIS_Point s = sphere->Project({0.5, 0.7});
+  EXPECT_NEAR(s.X, kR * 0.5 * std::cos(0.7), 1e-6);
+  EXPECT_NEAR(s.Y, kR * 0.7, 1e-6);
+  // On the ellipsoid the northing is the meridian arc: 45 degrees on WGS 84 lie 4,984,944.378 m
+  // from the equator.
+  auto ellipsoid = MakeProjection(810025, kWGS84, {});
+  EXPECT_NEAR(ellipsoid->Project({0, 45 * kDeg}).Y, 4984944.378, 1e-3);
+  // Eckert VI is spherical whatever the datum: on WGS 84 it is the sphere of radius a.
+  auto onEllipsoid = MakeProjection(810026, kWGS84, {});
+  auto onSphere = MakeProjection(810026, kSphere, {});
+  const TGIS_Point e = onEllipsoid->Project({0.5, 0.7}), r = onSphere->Project({0.5, 0.7});
+  EXPECT_NEAR(e.X / kA, r.X / kR, 1e-12);
+  EXPECT_NEAR(e.Y / kA, r.Y / kR, 1e-12);
+}
+
+TEST(Pseudocylindrical, EckertIVNearThePole) {
+  auto eck4 = MakeProjection(810021, kSphere, {});
+  // At the latitude bound the iteration runs out and the point goes onto the pole line.
+  const TGIS_Point bound = eck4->Project({1, 89.99 * kDeg});
+  EXPECT_EQ(eck4->Error(), 0);
+  EXPECT_NEAR(bound.X, 0.4222382003157712 * kR, 1e-6);
+  EXPECT_NEAR(bound.Y, 1.3265004281770023 * kR, 1e-6);
+  const TGIS_Point near = eck4->Project({1, 89.9 * kDeg});
+  EXPECT_GT(near.X, bound.X);
+  EXPECT_LT(near.Y, bound.Y);
+  const TGIS_Point pole = eck4->Unproject({0, 1.3265004281770023 * kR});
+  EXPECT_EQ(eck4->Error(), 0);
+  EXPECT_NEAR(pole.Y, std::numbers::pi / 2, 1e-12);
+}
+
+TEST(Pseudocylindrical, EckertIIInverseAtAndBeyondThePole) {
+  auto eck2 = MakeProjection(810016, kSphere, {});
+  // The pole's northing is 1.4472025091165353 * (2 - 1) units of a.
+  const TGIS_Point pole = eck2->Unproject({0, -1.4472025091165353 * kR});
+  EXPECT_EQ(eck2->Error(), 0);
+  EXPECT_NEAR(pole.Y, -std::numbers::pi / 2, 1e-12);
+  const TGIS_Point beyond = eck2->Unproject({0, -1.5 * kR});
+  EXPECT_EQ(eck2->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(beyond.Y, GIS_PROJ_INVALID);
+}
+
+TEST(Pseudocylindrical, OriginMapsToTheFalseOrigin) {
+  for (int code : {810015, 810016, 810017, 810018, 810019, 810020, 810021, 810022, 810025, 810026,
+                   810027, 810032}) {
+    auto prj = MakeProjection(code, kSphere,
+                              {{gppCentralMeridian, 20},
+                               {gppFalseEasting, 100},
+                               {gppFalseNorthing, 200},
+                               {gppStandardParallel_1, 0}});
+    const TGIS_Point p = prj->Project({20 * kDeg, 0});
+    EXPECT_NEAR(p.X, 100, 1e-6) << code;
+    EXPECT_NEAR(p.Y, 200, 1e-6) << code;
+    const TGIS_Point back = prj->Unproject({100, 200});
+    EXPECT_NEAR(back.X, 20 * kDeg, 1e-12) << code;
+    EXPECT_NEAR(back.Y, 0, 1e-12) << code;
+  }
+}
+
+TEST(Pseudocylindrical, Loximuthal) {
+  auto lox = MakeProjection(810032, kSphere, {{gppStandardParallel_1, 40}});
+  const TGIS_Point p = lox->Project({0.5, 40 * kDeg});
+  EXPECT_NEAR(p.X, kR * 0.5 * std::cos(40 * kDeg), 1e-6);
+  EXPECT_NEAR(p.Y, 0, 1e-6);
+  auto polar = MakeProjection(810032, kSphere, {{gppStandardParallel_1, 90}});
+  polar->Project({0.1, 0.2});
+  EXPECT_EQ(polar->Error(), GIS_PROJ_ERROR_PARAMETERS);
+}
