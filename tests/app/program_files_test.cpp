@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProcess>
 #include <QTimer>
 #include <filesystem>
@@ -103,6 +104,34 @@ TEST(ProgramFiles, ASecondStartIsRefused) {
   ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_NE(second.exitCode(), 0);
   EXPECT_NE(second.readAllStandardError().indexOf("Application already running !"), -1);
+}
+
+TEST(ProgramFiles, FoldersAreMadeOnlyWhenMissing) {
+  ScratchFolder scratch;
+  ProgramFolders folders;
+  folders.ProjectFolder = scratch.File("Documents/Corvaxan/Data");
+  folders.SettingsFolder = scratch.File("config/Corvaxan");
+  folders.StateFolder = scratch.File("state/Corvaxan");
+  // "Corvaxan" is there already, with a file of the user's in it.
+  std::filesystem::create_directories(scratch.File("Documents/Corvaxan"));
+  scratch.Write("Documents/Corvaxan/notes.txt", "mine");
+  MakeProgramFolders(folders);
+  for (const std::string& folder :
+       {folders.ProjectFolder, folders.SettingsFolder, folders.StateFolder})
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_EQ(ScratchFolder::Read(scratch.File("Documents/Corvaxan/notes.txt")), "mine");
+  MakeProgramFolders(folders);  // a second start finds them all
+
+  // A file where a folder should be cannot become one: the start reports it.
+  ProgramFolders blocked = folders;
+  blocked.SettingsFolder = scratch.Write("config-file", "") + "/Corvaxan";
+  EXPECT_THROW(MakeProgramFolders(blocked), std::filesystem::filesystem_error);
+}
+
+TEST(ProgramFiles, ThePicturesTravelInsideTheProgram) {
+  for (const char* picture : {":/pictures/Globe x30.bmp", ":/pictures/CS_24.bmp",
+                              ":/pictures/Waypoint.png"})
+    EXPECT_FALSE(QPixmap(picture).isNull()) << picture;
 }
 
 TEST(ProgramFiles, TheShipTrackingLinkNeedsAnHttpsService) {
