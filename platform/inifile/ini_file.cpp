@@ -101,7 +101,7 @@ IniFile::IniFile(std::string path) : FPath(std::move(path)) {
 std::size_t IniFile::FindSection(std::string_view section) const {
   for (std::size_t i = 0; i < FLines.size(); ++i) {
     std::string_view name;
-    if (HeaderName(FLines[i], name) && SameText(name, section)) return i;
+    if (HeaderName(FLines[i], name) && SameText(name, Trim(section))) return i;
   }
   return kNone;
 }
@@ -110,7 +110,7 @@ std::size_t IniFile::FindKey(std::size_t header, std::string_view key) const {
   for (std::size_t i = header + 1; i < FLines.size(); ++i) {
     std::string_view name, value;
     if (HeaderName(FLines[i], name)) break;
-    if (KeyOf(FLines[i], name, value) && SameText(name, key)) return i;
+    if (KeyOf(FLines[i], name, value) && SameText(name, Trim(key))) return i;
   }
   return kNone;
 }
@@ -193,8 +193,13 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   CheckItem(section, false);
   CheckItem(key, false);
   CheckItem(value, true);
+  section = Trim(section);
+  key = Trim(key);
   if (section.find(']') != std::string_view::npos)
     throw std::runtime_error("ini section name holds \"]\"");
+  // Such a line would read back as a comment or a section header.
+  if (key.empty() || key.front() == ';' || key.front() == '[')
+    throw std::runtime_error("ini key is empty or starts a comment or a section");
   const std::string line = std::string(key) + "=" + std::string(value);
   std::size_t header = FindSection(section);
   if (header == kNone) {

@@ -36,6 +36,9 @@ class IniFile {
   // True when the value reads as an integer other than 0.
   bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
+  // Blanks around sections, keys and values are dropped, as on reading. Each refuses (with
+  // std::runtime_error) what would not read back: line breaks, a key that is empty, holds "=" or
+  // starts with ";" or "[", a section holding "]".
   // Each replaces the key's line within its section, or appends the key to the section (a
   // missing section is appended at the end), and writes the file at once. The file is replaced
   // through a temporary file beside it; a failure raises std::runtime_error and leaves the old

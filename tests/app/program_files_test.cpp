@@ -100,7 +100,7 @@ TEST(ProgramFiles, ASecondStartIsRefused) {
   environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(fixture.Scratch().Path()));
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   second.setProcessEnvironment(environment);
-  second.start(CORVAXA_BINARY_DIR "/app/corvaxa", {});
+  second.start(CORVAXA_BINARY_DIR "/corvaxa", {});
   ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_NE(second.exitCode(), 0);
   EXPECT_NE(second.readAllStandardError().indexOf("Application already running !"), -1);
