@@ -94,6 +94,7 @@ void TCorvaxa::BuildStatusBar() {
     auto* panel = new QLabel(FStatusBar1);
     panel->setObjectName(QString("StatusPanel%1").arg(i));
     panel->setFixedWidth(widths[i]);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FStatusBar1->addWidget(panel);
   }
 }
@@ -108,6 +109,15 @@ void TCorvaxa::FormCreate() {
   FSpinEdit1->setValue(FSettings.NumPrecision);
   if (QAbstractButton* item = FRadioGroup1->button(FSettings.DegFormat)) item->setChecked(true);
   if (QAbstractButton* item = FRadioGroup2->button(FSettings.DistFormat)) item->setChecked(true);
+}
+
+void TCorvaxa::SetWebForm(TMTFrm* form) {
+  FWebForm = form;
+  try {
+    FStateStore.Restore(*FWebForm, "TMTFrm");
+  } catch (const std::exception&) {
+    // As for the main form: the desktop's place.
+  }
 }
 
 void TCorvaxa::showEvent(QShowEvent* event) {

@@ -37,8 +37,8 @@ class TCorvaxa : public QWidget {
   explicit TCorvaxa(const ProgramFolders& folders);
   ~TCorvaxa() override;
 
-  // The web form whose window state is kept with this form's.
-  void SetWebForm(TMTFrm* form) { FWebForm = form; }
+  // The web form whose window state is kept with this form's; it gets its stored state here.
+  void SetWebForm(TMTFrm* form);
 
   // Life cycle.
   void FormCreate();

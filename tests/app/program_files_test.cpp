@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
@@ -36,6 +37,27 @@ TEST(ProgramFiles, SettingsAreWrittenOnClosingAndReadAtTheNextStart) {
   EXPECT_EQ(again->Settings().DistFormat, 3);
   EXPECT_EQ(again->Settings().NumPrecision, 4);
   EXPECT_EQ(again->GISWnd()->Color(), 0xFFFFFFu);
+}
+
+TEST(ProgramFiles, AChosenBackgroundColourShowsAtOnceAndAfterARestart) {
+  FormFixture fixture;
+  {
+    const auto form = fixture.ShowForm();
+    QTimer::singleShot(0, form.get(), [] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+      dialog->accept();
+    });
+    form->Shape1MouseDown();
+    EXPECT_EQ(form->GISWnd()->Color(), 0x563412u);
+    // A cancelled dialog changes nothing.
+    QTimer::singleShot(0, form.get(), [] { QApplication::activeModalWidget()->close(); });
+    form->Shape1MouseDown();
+    EXPECT_EQ(form->GISWnd()->Color(), 0x563412u);
+    EXPECT_TRUE(form->close());
+  }
+  EXPECT_EQ(fixture.ShowForm()->GISWnd()->Color(), 0x563412u);
 }
 
 TEST(ProgramFiles, UnreadableOrOutOfRangeSettingsGiveTheDefaults) {
