@@ -83,9 +83,8 @@ std::optional<double> ReadAngle(std::string_view text, int modulus) {
   while (first + 1 < text.size() && !IsNumeric(text[first])) ++first;
   const int leading = first > 0 ? HemisphereSign(TrimBlanks(text.substr(0, first)).front()) : 0;
   std::string s(text.substr(first));
-  const int trailing = HemisphereSign(s.back()) < 0 ? -1 : 0;
-  if ((leading < 0 && HemisphereSign(s.back()) > 0) || (leading > 0 && trailing < 0))
-    return std::nullopt;  // "N 52 S": the two marks contradict each other
+  const int trailing = HemisphereSign(s.back());
+  if (leading * trailing < 0) return std::nullopt;  // "N 52 S": the marks contradict each other
   int sign = (leading < 0 || trailing < 0) ? -1 : 1;
   if (!s.empty() && s.front() == '-') {
     sign = -1;

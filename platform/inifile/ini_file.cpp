@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -73,11 +74,13 @@ void CheckItem(std::string_view item, bool isValue) {
 }  // namespace
 
 IniFile::IniFile(std::string path) : FPath(std::move(path)) {
+  std::error_code status;
+  const std::filesystem::file_status kind = std::filesystem::status(FPath, status);
+  if (kind.type() == std::filesystem::file_type::not_found) return;
+  if (kind.type() != std::filesystem::file_type::regular)
+    throw std::runtime_error("not an ini file \"" + FPath + "\"");
   std::ifstream in(FPath, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT || errno == ENOTDIR) return;
-    RaiseFileError("cannot read", FPath);
-  }
+  if (!in) RaiseFileError("cannot read", FPath);
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) RaiseFileError("cannot read", FPath);

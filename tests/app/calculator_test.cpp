@@ -121,6 +121,14 @@ TEST(Calculator, ReCentringAndTheShipTrackingLinkFollowTheTargetRow) {
   EXPECT_EQ(form->GISWnd()->Center().Y, 6524000);
   EXPECT_EQ(form->ShipTrackingAddress(),
             "https://ship-tracking.example/en/ais/home/centerx:1.6988/centery:58.8474/zoom:13");
+
+  // The target row's position as WGS 84 degrees and back, as target points are kept.
+  const TGIS_Point3D wgs84 = form->To84(form->TgtPoint());
+  EXPECT_NEAR(wgs84.X, 1.698846, 1e-6);
+  EXPECT_NEAR(wgs84.Y, 58.847353, 1e-6);
+  const TGIS_Point3D back = form->From84(wgs84);
+  EXPECT_NEAR(back.X, 425000, 0.001);
+  EXPECT_NEAR(back.Y, 6524000, 0.001);
 }
 
 }  // namespace
