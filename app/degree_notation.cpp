@@ -72,9 +72,18 @@ std::optional<double> TakePiece(std::string& rest, std::string_view mark) {
 // -1 for S or W, +1 for N or E, 0 for any other character.
 int HemisphereSign(char c) {
   switch (c) {
-    case 's': case 'S': case 'w': case 'W': return -1;
-    case 'n': case 'N': case 'e': case 'E': return 1;
-    default: return 0;
+    case 's':
+    case 'S':
+    case 'w':
+    case 'W':
+      return -1;
+    case 'n':
+    case 'N':
+    case 'e':
+    case 'E':
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -124,8 +133,8 @@ std::string FixedText(double value, int precision, int digits) {
   char buffer[400];
   if (!std::isfinite(value)) return value != value ? "NAN" : (value < 0 ? "-INF" : "INF");
   // Rounded to `precision` significant digits first, then cut to `digits` decimals.
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                              std::chars_format::scientific, precision - 1);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                              precision - 1);
   const std::string scientific(buffer, result.ptr);
   const std::size_t e = scientific.find('e');
   const int exponent = std::atoi(scientific.c_str() + e + 1);

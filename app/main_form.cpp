@@ -32,9 +32,6 @@ namespace {
 constexpr int kCalculatorPanelHeight = 96;
 constexpr int kAboutPanelMilliseconds = 10000;
 
-
-
-
 }  // namespace
 
 TCorvaxa::TCorvaxa(const ProgramFolders& folders)

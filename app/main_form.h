@@ -122,8 +122,8 @@ class TCorvaxa : public QWidget {
   QFrame* FPanel2;
   QLabel* FLabel1;
   QLabel* FLabel2;
-  std::array<QLabel*, 3> FSourceCaptions{};  // Label3..Label5
-  std::array<QLabel*, 3> FTargetCaptions{};  // Label6..Label8
+  std::array<QLabel*, 3> FSourceCaptions{};     // Label3..Label5
+  std::array<QLabel*, 3> FTargetCaptions{};     // Label6..Label8
   std::array<ExitLineEdit*, 3> FSourceEdits{};  // Edit1..Edit3
   std::array<ExitLineEdit*, 3> FTargetEdits{};  // Edit4..Edit6
   QToolButton* FSpeedButton1;

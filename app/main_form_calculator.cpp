@@ -68,8 +68,8 @@ void TCorvaxa::BuildCalculatorPanel() {
   FSpeedButton3 = MakeButton("SpeedButton3", "Re-centre",
                              "When down the chart will re-center at the coordinate", FPanel2);
   FSpeedButton3->setCheckable(true);
-  auto* image10 = MakeButton("Image10", "Ships", "Show the chart centre in the ship-tracking service",
-                             FPanel2);
+  auto* image10 =
+      MakeButton("Image10", "Ships", "Show the chart centre in the ship-tracking service", FPanel2);
   connect(image10, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
   auto* image1 = MakeButton("Image1", "Options", "Show/Hide the User Options", FPanel2);
   connect(image1, &QToolButton::clicked, this, [this] { Image1Click(); });
@@ -114,13 +114,13 @@ void Show(const std::array<ExitLineEdit*, 3>& edits, const RowTexts& texts) {
 }  // namespace
 
 void TCorvaxa::ShowSourceRow() {
-  Show(FSourceEdits, ShowRow(IsProjectedSystem(FSrcCS), FSrcPoint, FSettings.DegFormat,
-                             FSettings.NumPrecision));
+  Show(FSourceEdits,
+       ShowRow(IsProjectedSystem(FSrcCS), FSrcPoint, FSettings.DegFormat, FSettings.NumPrecision));
 }
 
 void TCorvaxa::ShowTargetRow() {
-  Show(FTargetEdits, ShowRow(IsProjectedSystem(FTgtCS), FTgtPoint, FSettings.DegFormat,
-                             FSettings.NumPrecision));
+  Show(FTargetEdits,
+       ShowRow(IsProjectedSystem(FTgtCS), FTgtPoint, FSettings.DegFormat, FSettings.NumPrecision));
 }
 
 void TCorvaxa::RememberInput() {

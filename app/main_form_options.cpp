@@ -50,7 +50,8 @@ void TCorvaxa::BuildOptionsPanel() {
   auto* image7 = new QLabel(FPanel5);
   image7->setObjectName("Image7");
   image7->setPixmap(QIcon(":/pictures/Globe x30.bmp").pixmap(24, 24));
-  FLabel13 = MakeLabel("Label13", QString("<a href=\"%1\">%1</a>").arg(kProgramWebAddress), FPanel5);
+  FLabel13 =
+      MakeLabel("Label13", QString("<a href=\"%1\">%1</a>").arg(kProgramWebAddress), FPanel5);
   FLabel13->setTextFormat(Qt::RichText);
   connect(FLabel13, &QLabel::linkActivated, this, [this] { Label13Click(); });
   auto* link = MakeButton("Image11", "Web", "Open the program's web page", FPanel5);
@@ -97,8 +98,9 @@ void TCorvaxa::RadioGroup2Click(int index) { FSettings.DistFormat = index; }
 void TCorvaxa::ApplyBackColour() {
   FChart->SetColor(FSettings.BackColour);
   const QColor colour = ColourToQColor(FSettings.BackColour);
-  FShape1->setStyleSheet(QString("background-color: %1; border: 1px solid gray; border-radius: 6px;")
-                             .arg(colour.name()));
+  FShape1->setStyleSheet(
+      QString("background-color: %1; border: 1px solid gray; border-radius: 6px;")
+          .arg(colour.name()));
 }
 
 void TCorvaxa::Shape1MouseDown() {
@@ -111,8 +113,7 @@ void TCorvaxa::Shape1MouseDown() {
 
 std::string TCorvaxa::ShipTrackingAddress() {
   const TGIS_Point center = FChart->Center();
-  const TGIS_Point3D wgs84 =
-      FChart->CS()->ToCS3D(FWGS84CS, GisMakePoint3D(center.X, center.Y, 0));
+  const TGIS_Point3D wgs84 = FChart->CS()->ToCS3D(FWGS84CS, GisMakePoint3D(center.X, center.Y, 0));
   return ShipTrackingLink(FSettings.ShipTrackingAddress, wgs84.X, wgs84.Y);
 }
 

@@ -10,9 +10,9 @@ inline constexpr const char* kNoProject = "ZIRE";
 
 struct ProgramSettings {
   std::string ProjectPath = kNoProject;
-  int DegFormat = 0;     // 0..2, see degree_notation.h
-  int DistFormat = 1;    // 0 metres, 1 kilometres, 2 statute miles, 3 nautical miles
-  int NumPrecision = 2;  // decimals of eastings, northings and heights, 0..4
+  int DegFormat = 0;                    // 0..2, see degree_notation.h
+  int DistFormat = 1;                   // 0 metres, 1 kilometres, 2 statute miles, 3 nautical miles
+  int NumPrecision = 2;                 // decimals of eastings, northings and heights, 0..4
   std::uint32_t BackColour = 0xFFFFFF;  // red + green * 256 + blue * 65536
   // The ship-tracking service the chart centre is shown in (an https address).
   std::string ShipTrackingAddress = "https://ship-tracking.example";

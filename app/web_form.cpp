@@ -18,8 +18,7 @@ TMTFrm::TMTFrm() : FPanel1(new QFrame(this)) {
 }
 
 void TMTFrm::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier)
-    FPanel1->hide();
+  if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) FPanel1->hide();
   QWidget::mouseMoveEvent(event);
 }
 

@@ -35,7 +35,8 @@ class PaintWatch : public QObject {
 
 ProgramFolders ScratchFolders() {
   static const std::string root = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvaxa-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "corvaxa-bench-XXXXXX").string();
     return std::string(::mkdtemp(pattern.data()));
   }();
   ProgramFolders folders;
@@ -79,7 +80,8 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
     // Where the time goes: the application object (platform, fonts) and the rest.
     state.counters["application_ms"] =
         std::chrono::duration<double, std::milli>(application - start).count();
-    state.counters["form_ms"] = std::chrono::duration<double, std::milli>(end - application).count();
+    state.counters["form_ms"] =
+        std::chrono::duration<double, std::milli>(end - application).count();
   }
 }
 BENCHMARK(BM_ColdStartToFirstPaint)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -14,8 +14,8 @@ enum StoredState { kNormal = 0, kMinimized = 1, kMaximized = 2 };
 
 void WindowStateStore::Save(const QWidget& window, const std::string& section) const {
   IniFile ini(FPath);
-  const QRect place = window.isMaximized() || window.isMinimized() ? window.normalGeometry()
-                                                                   : window.geometry();
+  const QRect place =
+      window.isMaximized() || window.isMinimized() ? window.normalGeometry() : window.geometry();
   const int state = window.isMaximized() ? kMaximized : window.isMinimized() ? kMinimized : kNormal;
   ini.WriteInteger(section, "Left", place.x());
   ini.WriteInteger(section, "Top", place.y());

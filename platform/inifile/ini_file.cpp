@@ -57,8 +57,7 @@ bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value
 }
 
 void CheckItem(std::string_view item, bool isValue) {
-  if (item.size() > IniFile::kMaxItemLength)
-    throw std::runtime_error("ini item too long");
+  if (item.size() > IniFile::kMaxItemLength) throw std::runtime_error("ini item too long");
   // A line break would end the line early and the rest would become another key.
   if (item.find_first_of("\r\n") != std::string_view::npos)
     throw std::runtime_error("ini item holds a line break");
@@ -163,7 +162,8 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
     digits.remove_prefix(2);
   }
   std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
     return fallback;
   if (negative) value = -value;
@@ -225,7 +225,8 @@ void IniFile::WriteFloat(std::string_view section, std::string_view key, double 
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  WriteString(section, key, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+  WriteString(section, key,
+              std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
 void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {

@@ -45,8 +45,12 @@ bool Cs2csEastingNorthing(double latitude, double longitude, double& easting, do
 TEST(Calculator, FirstStartCopiesThePointThroughTheUnknownSystem) {
   FormFixture fixture;
   const auto form = fixture.ShowForm();
-  EXPECT_EQ(Text(*form, "Edit1"), "52\xC2\xB0" "34'45.112\"N");
-  EXPECT_EQ(Text(*form, "Edit2"), "1\xC2\xB0" "23'34.123\"E");
+  EXPECT_EQ(Text(*form, "Edit1"),
+            "52\xC2\xB0"
+            "34'45.112\"N");
+  EXPECT_EQ(Text(*form, "Edit2"),
+            "1\xC2\xB0"
+            "23'34.123\"E");
   EXPECT_EQ(Text(*form, "Edit4"), Text(*form, "Edit1"));
   EXPECT_EQ(Text(*form, "Edit5"), Text(*form, "Edit2"));
   EXPECT_EQ(Text(*form, "Edit6"), "24.50");
@@ -80,8 +84,12 @@ TEST(Calculator, ConvertsEd50DegreesToUtmZone31AndBack) {
   Field(*form, "Edit1")->clear();
   Field(*form, "Edit2")->clear();
   TypeRow(*form, "391093.75", "5826796.84", "24.50", false);
-  EXPECT_EQ(Text(*form, "Edit1"), "52\xC2\xB0" "34'45.112\"N");
-  EXPECT_EQ(Text(*form, "Edit2"), "1\xC2\xB0" "23'34.123\"E");
+  EXPECT_EQ(Text(*form, "Edit1"),
+            "52\xC2\xB0"
+            "34'45.112\"N");
+  EXPECT_EQ(Text(*form, "Edit2"),
+            "1\xC2\xB0"
+            "23'34.123\"E");
   EXPECT_EQ(Text(*form, "Edit3"), "24.50");
 }
 
@@ -104,8 +112,12 @@ TEST(Calculator, ARefusedLatitudeKeepsThePositionAndCancelledPickerChangesNothin
   const auto form = fixture.ShowForm();
   PickSystem(*form, 4230, [&] { form->SpeedButton1Click(); });
   TypeRow(*form, "91 00 00 N", "181 E", "0", true);
-  EXPECT_EQ(Text(*form, "Edit1"), "52\xC2\xB0" "34'45.112\"N");
-  EXPECT_EQ(Text(*form, "Edit2"), "179\xC2\xB0" "00'00.000\"W");
+  EXPECT_EQ(Text(*form, "Edit1"),
+            "52\xC2\xB0"
+            "34'45.112\"N");
+  EXPECT_EQ(Text(*form, "Edit2"),
+            "179\xC2\xB0"
+            "00'00.000\"W");
 
   PickSystem(*form, 0, [&] { form->SpeedButton1Click(); });
   EXPECT_EQ(form->SourceCS()->EPSG(), 4230);

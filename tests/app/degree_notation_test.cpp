@@ -24,9 +24,13 @@ TEST(DegreeNotation, ReadsAnglesInEveryAcceptedForm) {
   const Reading cases[] = {
       {"52 34 45.1123 N", 90, 0, dms},
       {"52 34 45.1123 S", 90, 0, -dms},
-      {"52\xC2\xB0" "34.75187'N", 90, 0, 52 + 34.75187 / 60},
+      {"52\xC2\xB0"
+       "34.75187'N",
+       90, 0, 52 + 34.75187 / 60},
       {"52.5791979\xC2\xB0", 90, 0, 52.5791979},
-      {"52\xC2\xB0" "34'45.112\"N", 90, 0, 52 + 34 / 60.0 + 45.112 / 3600},
+      {"52\xC2\xB0"
+       "34'45.112\"N",
+       90, 0, 52 + 34 / 60.0 + 45.112 / 3600},
       {"+52 34 45", 90, 0, whole},
       {"N 52 34 45", 90, 0, whole},
       {"-52 34 45", 90, 0, -whole},
@@ -75,17 +79,29 @@ struct Writing {
 
 TEST(DegreeNotation, WritesEachNotationWithItsMark) {
   const Writing cases[] = {
-      {kDegreesMinutesSeconds, 52.57919786, "NS", "52\xC2\xB0" "34'45.112\"N"},
-      {kDegreesMinutes, 52.5791979, "NS", "52\xC2\xB0" "34.75187'N"},
+      {kDegreesMinutesSeconds, 52.57919786, "NS",
+       "52\xC2\xB0"
+       "34'45.112\"N"},
+      {kDegreesMinutes, 52.5791979, "NS",
+       "52\xC2\xB0"
+       "34.75187'N"},
       {kDecimalDegrees, 52.5791979, "NS", "52.5791979\xC2\xB0N"},
-      {kDegreesMinutes, -1.39281194, "EW", "1\xC2\xB0" "23.56872'W"},
+      {kDegreesMinutes, -1.39281194, "EW",
+       "1\xC2\xB0"
+       "23.56872'W"},
       {kDecimalDegrees, 0.5, "+-", "+0.5000000\xC2\xB0"},
       {kDecimalDegrees, -0.5, "+-", "-0.5000000\xC2\xB0"},
       // Seconds that round to 60 carry into the minutes, and those into the degrees.
-      {kDegreesMinutesSeconds, 10.99999999, "EW", "11\xC2\xB0" "00'00.000\"E"},
+      {kDegreesMinutesSeconds, 10.99999999, "EW",
+       "11\xC2\xB0"
+       "00'00.000\"E"},
       // A short seconds text gets one leading zero.
-      {kDegreesMinutesSeconds, 1 + 5.123 / 3600, "ns", "1\xC2\xB0" "00'05.123\"N"},
-      {kDegreesMinutes, 3 + 1.5 / 60, "ew", "3\xC2\xB0" "01.50000'E"},
+      {kDegreesMinutesSeconds, 1 + 5.123 / 3600, "ns",
+       "1\xC2\xB0"
+       "00'05.123\"N"},
+      {kDegreesMinutes, 3 + 1.5 / 60, "ew",
+       "3\xC2\xB0"
+       "01.50000'E"},
       {5, 1.0, "NS", "N"},
       {kDecimalDegrees, 12.25, "", "12.2500000\xC2\xB0"},
   };

@@ -27,9 +27,9 @@ TEST(ProgramFiles, SettingsAreWrittenOnClosingAndReadAtTheNextStart) {
     EXPECT_TRUE(form->close());
   }
   const std::string text = ScratchFolder::Read(fixture.Folders().SettingsFolder + "/Corvaxa.INI");
-  for (const char* line : {"[GIS Paras]\r\n", "GIS Project=ZIRE\r\n", "[HALVORIX]\r\n",
-                           "Degree Format=2\r\n", "Distance Format=3\r\n",
-                           "Numeric Precision=4\r\n", "Background Colour=16777215\r\n"})
+  for (const char* line :
+       {"[GIS Paras]\r\n", "GIS Project=ZIRE\r\n", "[HALVORIX]\r\n", "Degree Format=2\r\n",
+        "Distance Format=3\r\n", "Numeric Precision=4\r\n", "Background Colour=16777215\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
 
   const auto again = fixture.ShowForm();
@@ -151,8 +151,8 @@ TEST(ProgramFiles, FoldersAreMadeOnlyWhenMissing) {
 }
 
 TEST(ProgramFiles, ThePicturesTravelInsideTheProgram) {
-  for (const char* picture : {":/pictures/Globe x30.bmp", ":/pictures/CS_24.bmp",
-                              ":/pictures/Waypoint.png"})
+  for (const char* picture :
+       {":/pictures/Globe x30.bmp", ":/pictures/CS_24.bmp", ":/pictures/Waypoint.png"})
     EXPECT_FALSE(QPixmap(picture).isNull()) << picture;
 }
 

@@ -16,10 +16,10 @@ using platform::IniFile;
 
 TEST(IniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
   ScratchFolder folder;
-  const std::string path = folder.Write(
-      "a.ini",
-      "\xEF\xBB\xBF; comment\r\n[Halvorix]\r\n  Degree Format = 2 \r\nName=first\r\n"
-      "name=second\r\n[Other]\nkey=value\n");
+  const std::string path =
+      folder.Write("a.ini",
+                   "\xEF\xBB\xBF; comment\r\n[Halvorix]\r\n  Degree Format = 2 \r\nName=first\r\n"
+                   "name=second\r\n[Other]\nkey=value\n");
   const IniFile ini(path);
   EXPECT_EQ(ini.ReadInteger("HALVORIX", "degree format", 0), 2);
   EXPECT_EQ(ini.ReadString("halvorix", "NAME", ""), "first");
@@ -32,10 +32,10 @@ TEST(IniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
 
 TEST(IniFile, TypedValuesFallBackWhenUnreadable) {
   ScratchFolder folder;
-  const std::string path = folder.Write(
-      "a.ini",
-      "[s]\nhex=0x1F\nneg=-12\nbad=12abc\nbig=99999999999\nbits=0xFFFFFFFF\n"
-      "comma=2,5\ndot=-0.125\nexp=1e3\nnan=nan\nword=yes\nzero=0\nseven=7\n");
+  const std::string path =
+      folder.Write("a.ini",
+                   "[s]\nhex=0x1F\nneg=-12\nbad=12abc\nbig=99999999999\nbits=0xFFFFFFFF\n"
+                   "comma=2,5\ndot=-0.125\nexp=1e3\nnan=nan\nword=yes\nzero=0\nseven=7\n");
   const IniFile ini(path);
   const struct {
     const char* key;

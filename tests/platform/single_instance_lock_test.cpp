@@ -3,7 +3,6 @@
 #include "platform/shell/single_instance_lock.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
