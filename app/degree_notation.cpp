@@ -146,7 +146,7 @@ std::string FixedText(double value, int precision, int digits) {
   std::from_chars(scientific.data(), scientific.data() + scientific.size(), rounded);
   result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, digits);
   std::string text(buffer, result.ptr);
-  // "-0.00" reads as a negative number to nobody; the platform writes it without the sign.
+  // A value that rounds to zero carries no sign: "-0.00" would read as south or west of nothing.
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
 }
