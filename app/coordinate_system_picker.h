@@ -1,0 +1,44 @@
+#pragma once
+
+// The modal dialog in which the user picks a coordinate system: a geographic and a projected
+// page listing the registries' systems by friendly name, and a filter box that keeps the rows
+// holding its text (letter case ignored) on both pages.
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class TGIS_CSCoordinateSystem;
+
+class CoordinateSystemPicker : public QDialog {
+ public:
+  enum class Page { Geographic = 0, Projected = 1 };
+
+  explicit CoordinateSystemPicker(QWidget* owner);
+
+  // The page shown when the dialog opens on the unknown system.
+  void SelectPage(Page page);
+  // Opens on `current` (its page, its row selected) and waits for the user: true when a system
+  // was accepted; CS() then gives it.
+  bool Execute(TGIS_CSCoordinateSystem* current);
+  TGIS_CSCoordinateSystem* CS() const { return FPicked; }
+
+  void SetFilter(const QString& text);
+  // Shows the page listing the code and selects its row; false when no page lists it.
+  bool SelectEPSG(int code);
+  // The code of the selected row of the shown page; 0 when none is selected.
+  int SelectedEPSG() const;
+  // Rows of a page that the filter leaves visible.
+  int VisibleCount(Page page) const;
+
+ private:
+  void FillLists();
+  void Pick();
+
+  QTabWidget* FPages;
+  QListWidget* FLists[2];
+  QLineEdit* FFilter;
+  TGIS_CSCoordinateSystem* FPicked = nullptr;
+  bool FFilled = false;
+};

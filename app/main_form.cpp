@@ -1,0 +1,210 @@
+#include "app/main_form.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <filesystem>
+
+#include "app/chart_area.h"
+#include "app/coordinate_system_picker.h"
+#include "app/exit_line_edit.h"
+#include "app/form_controls.h"
+#include "app/web_form.h"
+#include "crs/coordinate_system.h"
+#include "crs/cs_factory.h"
+#include "platform/shell/open_url.h"
+
+namespace {
+
+constexpr int kCalculatorPanelHeight = 96;
+constexpr int kAboutPanelMilliseconds = 10000;
+
+}  // namespace
+
+TCorvaxa::TCorvaxa(const ProgramFolders& folders)
+    : FFolders(folders),
+      FStateStore(folders.StateFolder + "/" + kSettingsFileName),
+      FSrcCS(GisCSUnknownCoordinateSystem()),
+      FTgtCS(GisCSUnknownCoordinateSystem()),
+      FWGS84CS(GisCSUnknownCoordinateSystem()),
+      FChart(new ChartArea(this)),
+      FTimer1(new QTimer(this)) {
+  setObjectName("TCorvaxa");
+  setMinimumSize(816, 240);
+  resize(930, 684);
+  BuildCalculatorPanel();
+  BuildOptionsPanel();
+  BuildAboutPanel();
+  BuildStatusBar();
+  FTimer1->setObjectName("Timer1");
+  FTimer1->setSingleShot(true);
+  FTimer1->setInterval(kAboutPanelMilliseconds);
+  connect(FTimer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  FormCreate();
+}
+
+TCorvaxa::~TCorvaxa() = default;
+
+std::string TCorvaxa::SettingsFile() const {
+  return FFolders.SettingsFolder + "/" + kSettingsFileName;
+}
+
+void TCorvaxa::BuildAboutPanel() {
+  FPanel6 = MakePanel("Panel6", this);
+  auto* layout = new QVBoxLayout(FPanel6);
+  auto* picture = new QToolButton(FPanel6);
+  picture->setObjectName("Image6");
+  picture->setIcon(QIcon(":/pictures/Globe x30.bmp"));
+  picture->setIconSize(QSize(30, 30));
+  picture->setAutoRaise(true);
+  picture->setToolTip(kProgramWebAddress);
+  connect(picture, &QToolButton::clicked, this, [this] { Label13Click(); });
+  layout->addWidget(picture, 0, Qt::AlignHCenter);
+  layout->addWidget(new QLabel(QString("<b>") + kProgramTitle + "</b>", FPanel6), 0,
+                    Qt::AlignHCenter);
+  layout->addWidget(new QLabel("A marine coordinate calculator and chart.\n"
+                               "Type a position in one row to read it in the other.",
+                               FPanel6),
+                    0, Qt::AlignHCenter);
+  FPanel6->adjustSize();
+}
+
+void TCorvaxa::BuildStatusBar() {
+  FStatusBar1 = new QStatusBar(this);
+  FStatusBar1->setObjectName("StatusBar1");
+  FStatusBar1->setSizeGripEnabled(false);
+  const int widths[3] = {500, 200, 50};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(FStatusBar1);
+    panel->setObjectName(QString("StatusPanel%1").arg(i));
+    panel->setFixedWidth(widths[i]);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    FStatusBar1->addWidget(panel);
+  }
+}
+
+void TCorvaxa::FormCreate() {
+  FSettings = ReadProgramSettings(SettingsFile());
+  try {
+    FStateStore.Restore(*this, "TCorvaxa");
+  } catch (const std::exception&) {
+    // An unreadable window-state file leaves the window where the desktop puts it.
+  }
+  FSpinEdit1->setValue(FSettings.NumPrecision);
+  if (QAbstractButton* item = FRadioGroup1->button(FSettings.DegFormat)) item->setChecked(true);
+  if (QAbstractButton* item = FRadioGroup2->button(FSettings.DistFormat)) item->setChecked(true);
+}
+
+void TCorvaxa::SetWebForm(TMTFrm* form) {
+  FWebForm = form;
+  try {
+    FStateStore.Restore(*FWebForm, "TMTFrm");
+  } catch (const std::exception&) {
+    // As for the main form: the desktop's place.
+  }
+}
+
+void TCorvaxa::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!FShown) {
+    FShown = true;
+    FormShow();
+  }
+}
+
+void TCorvaxa::FormShow() {
+  FChart->setCursor(Qt::CrossCursor);
+  FCSPicker = new CoordinateSystemPicker(this);
+  // WGS 84 from the start: the ship-tracking link converts the chart centre into it.
+  FWGS84CS = TGIS_CSFactory::ByEPSG(4326);
+  FormResize();
+  Edit1Exit();
+  FTitleText = std::string(kProgramTitle) + " (" + kProgramWebAddress + ")";
+  setWindowTitle(QString::fromStdString(
+      FTitleText + " : " + std::filesystem::path(FSettings.ProjectPath).filename().string()));
+  ApplyBackColour();
+  // Keep the window on the desktop (a saved place may lie on a screen that is gone).
+  if (const QScreen* desktop = screen()) {
+    const QRect area = desktop->virtualGeometry();
+    QPoint place = pos();
+    if (place.x() < area.left() || place.x() > area.right()) place.setX(area.left());
+    if (place.y() < area.top() || place.y() > area.bottom()) place.setY(area.top());
+    if (place != pos()) move(place);
+  }
+  FTimer1->start();
+}
+
+void TCorvaxa::Timer1Timer() {
+  FPanel6->hide();
+  FTimer1->stop();
+}
+
+void TCorvaxa::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void TCorvaxa::FormResize() {
+  const int width = this->width();
+  const int height = this->height();
+  const int statusHeight = FStatusBar1->sizeHint().height();
+  FStatusBar1->setGeometry(0, height - statusHeight, width, statusHeight);
+  // The chart fills the client area; the panels lie over it.
+  FChart->setGeometry(0, 0, width, height - statusHeight);
+  FPanel2->setGeometry(0, 0, width, kCalculatorPanelHeight);
+  const QSize options = FPanel5->sizeHint();
+  FPanel5->setGeometry(width - options.width(), kCalculatorPanelHeight, options.width(),
+                       options.height());
+  const QSize about = FPanel6->sizeHint();
+  FPanel6->setGeometry((width - about.width()) / 2, (height - about.height()) / 2, about.width(),
+                       about.height());
+  FPanel2->raise();
+  FPanel5->raise();
+  FPanel6->raise();
+}
+
+void TCorvaxa::Image1Click() { FPanel5->setVisible(!FPanel5->isVisible()); }
+
+void TCorvaxa::Image11Click() { platform::OpenUrl(kProgramWebAddress); }
+
+void TCorvaxa::Label13Click() { Image11Click(); }
+
+void TCorvaxa::closeEvent(QCloseEvent* event) {
+  if (FormClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool TCorvaxa::FormClose() {
+  try {
+    WriteProgramSettings(SettingsFile(), FSettings);
+  } catch (const std::exception& error) {
+    // Closing would lose the options silently: the user decides.
+    const auto answer = QMessageBox::warning(
+        this, windowTitle(),
+        QString("The settings could not be saved:\n%1\n\nClose anyway?").arg(error.what()),
+        QMessageBox::Close | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Close) return false;
+  }
+  try {
+    FStateStore.Save(*this, "TCorvaxa");
+    if (FWebForm != nullptr) FStateStore.Save(*FWebForm, "TMTFrm");
+  } catch (const std::exception&) {
+    // Window places are a convenience; the window closes without them.
+  }
+  return true;
+}

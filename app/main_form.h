@@ -1,0 +1,142 @@
+#pragma once
+
+// The program's main form: the calculator panel over the chart, the options panel, the about
+// panel and the status bar, and the program's state that lives as long as the form.
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/program_folders.h"
+#include "app/program_settings.h"
+#include "foundation/point.h"
+#include "platform/formstate/window_state_store.h"
+
+class ChartArea;
+class CoordinateSystemPicker;
+class ExitLineEdit;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QSpinBox;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class TGIS_CSCoordinateSystem;
+class TMTFrm;
+
+// The program's title in the caption.
+inline constexpr const char* kProgramTitle = "Corvaxan - ver2.2";
+// The program's own web address, shown in the caption and on the about and options panels.
+inline constexpr const char* kProgramWebAddress = "https://corvaxa.example";
+
+class TCorvaxa : public QWidget {
+ public:
+  // Reads the settings file and the stored window state (FormCreate).
+  explicit TCorvaxa(const ProgramFolders& folders);
+  ~TCorvaxa() override;
+
+  // The web form whose window state is kept with this form's; it gets its stored state here.
+  void SetWebForm(TMTFrm* form);
+
+  // Life cycle.
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  // Writes the settings and window states; false when the user chose to stay after a failed
+  // write.
+  bool FormClose();
+  void Timer1Timer();
+  void Image1Click();
+  void Image11Click();
+  void Label13Click();
+
+  // Calculator.
+  void Edit1Exit();
+  void Edit4Exit();
+  void DoFwdConversion();
+  void DoRevConversion();
+  TGIS_Point3D To84(const TGIS_Point3D& InPt);
+  TGIS_Point3D From84(const TGIS_Point3D& InPt);
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+
+  // Options and the ship-tracking link.
+  void SpinEdit1Change(int value);
+  void RadioGroup1Click(int index);
+  void RadioGroup2Click(int index);
+  void Shape1MouseDown();
+  void BitBtn1Click();
+  // The ship-tracking address of the chart's centre; empty when the service's address is unusable.
+  std::string ShipTrackingAddress();
+
+  const ProgramSettings& Settings() const { return FSettings; }
+  TGIS_CSCoordinateSystem* SourceCS() const { return FSrcCS; }
+  TGIS_CSCoordinateSystem* TargetCS() const { return FTgtCS; }
+  TGIS_Point3D SrcPoint() const { return FSrcPoint; }
+  TGIS_Point3D TgtPoint() const { return FTgtPoint; }
+  ChartArea* GISWnd() const { return FChart; }
+  std::string SettingsFile() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildCalculatorPanel();
+  void BuildOptionsPanel();
+  void BuildAboutPanel();
+  void BuildStatusBar();
+  // Shows a row's system: its name, its button picture and its field captions.
+  void PresentRow(bool source);
+  // The row buttons' pictures: a globe for a geographic system, a grid for a projected one.
+  void PresentRowPictures();
+  void ShowSourceRow();
+  void ShowTargetRow();
+  void RememberInput();
+  std::array<ExitLineEdit*, 3> Row(bool source) const;
+  void ApplyBackColour();
+
+  ProgramFolders FFolders;
+  ProgramSettings FSettings;
+  platform::WindowStateStore FStateStore;
+  TMTFrm* FWebForm = nullptr;
+  bool FShown = false;
+
+  // Calculator state.
+  TGIS_CSCoordinateSystem* FSrcCS;
+  TGIS_CSCoordinateSystem* FTgtCS;
+  TGIS_CSCoordinateSystem* FWGS84CS;
+  int FGeogEPSG = 0;
+  int FProjEPSG = 0;
+  int FChartEPSG = 0;
+  TGIS_Point3D FSrcPoint{};
+  TGIS_Point3D FTgtPoint{};
+  double FInputLat = 0, FInputLon = 0, FInputHt = 0, FInputEast = 0, FInputNorth = 0;
+  std::string FTitleText;
+
+  // Controls (named as on the form).
+  ChartArea* FChart;
+  QFrame* FPanel2;
+  QLabel* FLabel1;
+  QLabel* FLabel2;
+  std::array<QLabel*, 3> FSourceCaptions{};     // Label3..Label5
+  std::array<QLabel*, 3> FTargetCaptions{};     // Label6..Label8
+  std::array<ExitLineEdit*, 3> FSourceEdits{};  // Edit1..Edit3
+  std::array<ExitLineEdit*, 3> FTargetEdits{};  // Edit4..Edit6
+  QToolButton* FSpeedButton1;
+  QToolButton* FSpeedButton2;
+  QToolButton* FSpeedButton3;
+  QFrame* FPanel5;
+  QSpinBox* FSpinEdit1;
+  QButtonGroup* FRadioGroup1;
+  QButtonGroup* FRadioGroup2;
+  QToolButton* FShape1;
+  QFrame* FPanel6;
+  QLabel* FLabel13;
+  QStatusBar* FStatusBar1;
+  QTimer* FTimer1;
+  CoordinateSystemPicker* FCSPicker = nullptr;
+};

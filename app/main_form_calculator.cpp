@@ -1,0 +1,192 @@
+// The calculator panel: the source and target rows, their conversion and the choice of systems.
+
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "app/calculator_rows.h"
+#include "app/chart_area.h"
+#include "app/coordinate_system_picker.h"
+#include "app/exit_line_edit.h"
+#include "app/form_controls.h"
+#include "app/main_form.h"
+#include "crs/coordinate_system.h"
+#include "crs/cs_factory.h"
+
+namespace {
+
+const char* RowPicture(bool projected) {
+  return projected ? ":/pictures/CS_24.bmp" : ":/pictures/Globe x30.bmp";
+}
+
+}  // namespace
+
+void TCorvaxa::BuildCalculatorPanel() {
+  FPanel2 = MakePanel("Panel2", this);
+  auto* grid = new QGridLayout(FPanel2);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setVerticalSpacing(2);
+
+  FSpeedButton1 = MakeButton("SpeedButton1", "", "Change the CS for the initial point", FPanel2);
+  FSpeedButton2 = MakeButton("SpeedButton2", "", "Change the CS to convert to", FPanel2);
+  FLabel1 = MakeLabel("Label1", "WGS84 (5462)", FPanel2);
+  FLabel2 = MakeLabel("Label2", "ED50 UTM 31N (23031)", FPanel2);
+  const char* captionNames[6] = {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8"};
+  const char* captions[6] = {"Latitude", "Longitude", "Height", "Easting", "Northing", "Height"};
+  const char* editNames[6] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"};
+  const char* texts[6] = {"52 34 45.1123 N", "1 23 34.123 E", "24.50",
+                          "456123.123",      "6524123.456",   "-10.45"};
+  for (int i = 0; i < 6; ++i) {
+    auto* caption = MakeLabel(captionNames[i], captions[i], FPanel2);
+    auto* edit = new ExitLineEdit(editNames[i], texts[i], FPanel2);
+    const bool source = i < 3;
+    edit->SetOnExit([this, source] { source ? Edit1Exit() : Edit4Exit(); });
+    (source ? FSourceCaptions : FTargetCaptions)[i % 3] = caption;
+    (source ? FSourceEdits : FTargetEdits)[i % 3] = edit;
+  }
+  for (int row = 0; row < 2; ++row) {
+    const bool source = row == 0;
+    auto* name = source ? FLabel1 : FLabel2;
+    auto* button = source ? FSpeedButton1 : FSpeedButton2;
+    button->setIconSize(QSize(24, 24));
+    grid->addWidget(name, row * 2, 1, 1, 6);
+    grid->addWidget(button, row * 2 + 1, 0);
+    for (int field = 0; field < 3; ++field) {
+      grid->addWidget((source ? FSourceCaptions : FTargetCaptions)[field], row * 2 + 1,
+                      1 + field * 2, Qt::AlignRight);
+      grid->addWidget((source ? FSourceEdits : FTargetEdits)[field], row * 2 + 1, 2 + field * 2);
+    }
+  }
+  PresentRowPictures();
+  connect(FSpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(FSpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+
+  auto* tools = new QHBoxLayout;
+  FSpeedButton3 = MakeButton("SpeedButton3", "Re-centre",
+                             "When down the chart will re-center at the coordinate", FPanel2);
+  FSpeedButton3->setCheckable(true);
+  auto* image10 =
+      MakeButton("Image10", "Ships", "Show the chart centre in the ship-tracking service", FPanel2);
+  connect(image10, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+  auto* image1 = MakeButton("Image1", "Options", "Show/Hide the User Options", FPanel2);
+  connect(image1, &QToolButton::clicked, this, [this] { Image1Click(); });
+  tools->addWidget(FSpeedButton3);
+  tools->addWidget(image10);
+  tools->addWidget(image1);
+  grid->addLayout(tools, 1, 8);
+  grid->setColumnStretch(7, 1);
+}
+
+void TCorvaxa::PresentRowPictures() {
+  FSpeedButton1->setIcon(QIcon(RowPicture(IsProjectedSystem(FSrcCS))));
+  FSpeedButton2->setIcon(QIcon(RowPicture(IsProjectedSystem(FTgtCS))));
+}
+
+std::array<ExitLineEdit*, 3> TCorvaxa::Row(bool source) const {
+  return source ? FSourceEdits : FTargetEdits;
+}
+
+void TCorvaxa::PresentRow(bool source) {
+  TGIS_CSCoordinateSystem* cs = source ? FSrcCS : FTgtCS;
+  const bool projected = IsProjectedSystem(cs);
+  (source ? FLabel1 : FLabel2)->setText(QString::fromStdString(cs->FriendlyName()));
+  PresentRowPictures();
+  const auto captions = RowCaptions(projected);
+  auto& labels = source ? FSourceCaptions : FTargetCaptions;
+  labels[0]->setText(captions[0]);
+  labels[1]->setText(captions[1]);
+}
+
+namespace {
+
+RowTexts TextsOf(const std::array<ExitLineEdit*, 3>& edits) {
+  return {edits[0]->text().toStdString(), edits[1]->text().toStdString(),
+          edits[2]->text().toStdString()};
+}
+
+void Show(const std::array<ExitLineEdit*, 3>& edits, const RowTexts& texts) {
+  for (int i = 0; i < 3; ++i) edits[i]->setText(QString::fromStdString(texts[i]));
+}
+
+}  // namespace
+
+void TCorvaxa::ShowSourceRow() {
+  Show(FSourceEdits,
+       ShowRow(IsProjectedSystem(FSrcCS), FSrcPoint, FSettings.DegFormat, FSettings.NumPrecision));
+}
+
+void TCorvaxa::ShowTargetRow() {
+  Show(FTargetEdits,
+       ShowRow(IsProjectedSystem(FTgtCS), FTgtPoint, FSettings.DegFormat, FSettings.NumPrecision));
+}
+
+void TCorvaxa::RememberInput() {
+  if (IsProjectedSystem(FSrcCS)) {
+    FInputEast = FSrcPoint.X;
+    FInputNorth = FSrcPoint.Y;
+  } else {
+    FInputLat = FSrcPoint.Y;
+    FInputLon = FSrcPoint.X;
+  }
+  FInputHt = FSrcPoint.Z;
+}
+
+void TCorvaxa::Edit1Exit() {
+  ReadRow(IsProjectedSystem(FSrcCS), TextsOf(FSourceEdits), FSrcPoint);
+  ShowSourceRow();
+  RememberInput();
+  DoFwdConversion();
+}
+
+void TCorvaxa::DoFwdConversion() {
+  FTgtPoint = FSrcCS->ToCS3D(FTgtCS, FSrcPoint);
+  ShowTargetRow();
+  if (FSpeedButton3->isChecked()) FChart->SetCenter(GisMakePoint(FTgtPoint.X, FTgtPoint.Y));
+}
+
+void TCorvaxa::Edit4Exit() {
+  ReadRow(IsProjectedSystem(FTgtCS), TextsOf(FTargetEdits), FTgtPoint);
+  ShowTargetRow();
+  DoRevConversion();
+  if (FSpeedButton3->isChecked()) FChart->SetCenter(GisMakePoint(FTgtPoint.X, FTgtPoint.Y));
+}
+
+void TCorvaxa::DoRevConversion() {
+  FSrcPoint = FTgtCS->ToCS3D(FSrcCS, FTgtPoint);
+  ShowSourceRow();
+  RememberInput();
+}
+
+TGIS_Point3D TCorvaxa::To84(const TGIS_Point3D& InPt) {
+  if (IsProjectedSystem(FTgtCS)) return FTgtCS->ToGeocs3D(InPt);
+  // A geographic target position is taken as WGS 84 unchanged.
+  return InPt;
+}
+
+TGIS_Point3D TCorvaxa::From84(const TGIS_Point3D& InPt) { return FWGS84CS->ToCS3D(FTgtCS, InPt); }
+
+void TCorvaxa::SpeedButton1Click() {
+  FCSPicker->SelectPage(CoordinateSystemPicker::Page::Geographic);
+  if (!FCSPicker->Execute(FSrcCS)) return;
+  FGeogEPSG = FCSPicker->CS()->EPSG();
+  FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
+  PresentRow(true);
+  Edit1Exit();
+}
+
+void TCorvaxa::SpeedButton2Click() {
+  QDir::setCurrent(QString::fromStdString(FFolders.StartFolder));
+  FCSPicker->SelectPage(CoordinateSystemPicker::Page::Projected);
+  if (FCSPicker->Execute(FTgtCS)) {
+    FProjEPSG = FCSPicker->CS()->EPSG();
+    FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
+    FChart->SetCSByEPSG(FProjEPSG);
+    FChartEPSG = FProjEPSG;
+    PresentRow(false);
+    Edit1Exit();
+  }
+  FChart->update();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Marks that one copy of a program runs: a lock file of the given name in the runtime folder,
+// held with an exclusive flock for as long as the object lives. The system drops the lock when
+// the process ends, however it ends, so a crashed copy never blocks the next start.
+
+#include <string>
+
+namespace platform {
+
+class SingleInstanceLock {
+ public:
+  // Tries to take the lock at once (never waits).
+  SingleInstanceLock(const std::string& folder, const std::string& name);
+  ~SingleInstanceLock();
+  SingleInstanceLock(const SingleInstanceLock&) = delete;
+  SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+  // False when another process holds the lock or the lock file could not be opened.
+  bool Acquired() const { return FHandle >= 0; }
+
+ private:
+  int FHandle = -1;
+};
+
+}  // namespace platform

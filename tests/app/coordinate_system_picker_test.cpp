@@ -1,0 +1,49 @@
+// The picker lists the registries' systems on two pages and filters them.
+
+#include "app/coordinate_system_picker.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "crs/cs_factory.h"
+
+namespace {
+
+using Page = CoordinateSystemPicker::Page;
+
+TEST(CoordinateSystemPicker, OpensOnTheCurrentSystemAndFilters) {
+  CoordinateSystemPicker picker(nullptr);
+  picker.SelectPage(Page::Geographic);
+  QTimer::singleShot(0, &picker, [&] {
+    // Opened on 23031: the projected page with its row selected.
+    EXPECT_EQ(picker.SelectedEPSG(), 23031);
+    const int all = picker.VisibleCount(Page::Projected);
+    EXPECT_GT(all, 3000);
+    EXPECT_GT(picker.VisibleCount(Page::Geographic), 400);
+    picker.SetFilter("utm ZONE 31n");
+    EXPECT_LT(picker.VisibleCount(Page::Projected), 100);
+    EXPECT_GT(picker.VisibleCount(Page::Projected), 5);
+    EXPECT_EQ(picker.SelectedEPSG(), 23031);
+    picker.SetFilter("no system is named so");
+    EXPECT_EQ(picker.VisibleCount(Page::Projected), 0);
+    // Nothing visible to pick: OK keeps the dialog open, Cancel ends it.
+    picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_TRUE(picker.isVisible());
+    picker.reject();
+  });
+  EXPECT_FALSE(picker.Execute(TGIS_CSFactory::ByEPSG(23031)));
+  EXPECT_EQ(picker.CS(), nullptr);
+
+  picker.SetFilter("");
+  QTimer::singleShot(0, &picker, [&] {
+    ASSERT_TRUE(picker.SelectEPSG(4326));
+    picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  ASSERT_TRUE(picker.Execute(nullptr));
+  EXPECT_EQ(picker.CS()->EPSG(), 4326);
+}
+
+}  // namespace

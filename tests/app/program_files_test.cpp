@@ -1,0 +1,167 @@
+// What the program keeps between runs (the settings file, the window places), and its start.
+
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProcess>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/chart_area.h"
+#include "app/program_settings.h"
+#include "app/ship_tracking_link.h"
+#include "platform/shell/single_instance_lock.h"
+#include "tests/app/form_fixture.h"
+
+namespace {
+
+TEST(ProgramFiles, SettingsAreWrittenOnClosingAndReadAtTheNextStart) {
+  FormFixture fixture;
+  {
+    const auto form = fixture.ShowForm();
+    form->RadioGroup1Click(2);
+    form->RadioGroup2Click(3);
+    form->SpinEdit1Change(4);
+    EXPECT_TRUE(form->close());
+  }
+  const std::string text = ScratchFolder::Read(fixture.Folders().SettingsFolder + "/Corvaxa.INI");
+  for (const char* line :
+       {"[GIS Paras]\r\n", "GIS Project=ZIRE\r\n", "[HALVORIX]\r\n", "Degree Format=2\r\n",
+        "Distance Format=3\r\n", "Numeric Precision=4\r\n", "Background Colour=16777215\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+
+  const auto again = fixture.ShowForm();
+  EXPECT_EQ(again->Settings().DegFormat, 2);
+  EXPECT_EQ(again->Settings().DistFormat, 3);
+  EXPECT_EQ(again->Settings().NumPrecision, 4);
+  EXPECT_EQ(again->GISWnd()->Color(), 0xFFFFFFu);
+}
+
+TEST(ProgramFiles, AChosenBackgroundColourShowsAtOnceAndAfterARestart) {
+  FormFixture fixture;
+  {
+    const auto form = fixture.ShowForm();
+    QTimer::singleShot(0, form.get(), [] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+      dialog->accept();
+    });
+    form->Shape1MouseDown();
+    EXPECT_EQ(form->GISWnd()->Color(), 0x563412u);
+    // A cancelled dialog changes nothing.
+    QTimer::singleShot(0, form.get(), [] { QApplication::activeModalWidget()->close(); });
+    form->Shape1MouseDown();
+    EXPECT_EQ(form->GISWnd()->Color(), 0x563412u);
+    EXPECT_TRUE(form->close());
+  }
+  EXPECT_EQ(fixture.ShowForm()->GISWnd()->Color(), 0x563412u);
+}
+
+TEST(ProgramFiles, UnreadableOrOutOfRangeSettingsGiveTheDefaults) {
+  FormFixture fixture;
+  const std::string path = fixture.Scratch().Write(
+      "settings.ini",
+      "[halvorix]\nDegree Format=7\nnumeric precision=0x3\nBackground Colour=0x0000FF\n"
+      "Distance Format=two\n");
+  const ProgramSettings settings = ReadProgramSettings(path);
+  EXPECT_EQ(settings.ProjectPath, "ZIRE");
+  EXPECT_EQ(settings.DegFormat, 0);
+  EXPECT_EQ(settings.NumPrecision, 3);
+  EXPECT_EQ(settings.BackColour, 0xFFu);
+  EXPECT_EQ(settings.DistFormat, 1);
+  EXPECT_EQ(ReadProgramSettings(fixture.Scratch().File("missing.ini")).NumPrecision, 2);
+}
+
+TEST(ProgramFiles, AFailedSettingsWriteLetsTheUserKeepTheProgramOpen) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  // A folder where the settings file should be: the file cannot be written.
+  std::filesystem::create_directories(form->SettingsFile());
+  for (const auto answer : {QMessageBox::Cancel, QMessageBox::Close}) {
+    QTimer::singleShot(0, form.get(), [answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      box->button(answer)->click();
+    });
+    EXPECT_EQ(form->close(), answer == QMessageBox::Close);
+  }
+}
+
+TEST(ProgramFiles, TheWindowComesBackWhereItWasLeft) {
+  FormFixture fixture;
+  {
+    const auto form = fixture.ShowForm();
+    form->setGeometry(40, 50, 900, 600);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->close());
+  }
+  TCorvaxa again(fixture.Folders());
+  EXPECT_EQ(again.geometry(), QRect(40, 50, 900, 600));
+
+  // A place left on a screen that is gone is moved back onto the desktop when shown.
+  {
+    platform::WindowStateStore store(fixture.Folders().StateFolder + "/Corvaxa.INI");
+    TCorvaxa far(fixture.Folders());
+    far.move(100000, 100000);
+    store.Save(far, "TCorvaxa");
+  }
+  const auto shown = fixture.ShowForm();
+  EXPECT_LT(shown->x(), 100000);
+  EXPECT_LT(shown->y(), 100000);
+}
+
+TEST(ProgramFiles, ASecondStartIsRefused) {
+  FormFixture fixture;
+  const platform::SingleInstanceLock first(fixture.Scratch().Path(), "Corvaxa_Mutex");
+  ASSERT_TRUE(first.Acquired());
+  QProcess second;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(fixture.Scratch().Path()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  second.setProcessEnvironment(environment);
+  second.start(CORVAXA_BINARY_DIR "/corvaxa", {});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_NE(second.exitCode(), 0);
+  EXPECT_NE(second.readAllStandardError().indexOf("Application already running !"), -1);
+}
+
+TEST(ProgramFiles, FoldersAreMadeOnlyWhenMissing) {
+  ScratchFolder scratch;
+  ProgramFolders folders;
+  folders.ProjectFolder = scratch.File("Documents/Corvaxan/Data");
+  folders.SettingsFolder = scratch.File("config/Corvaxan");
+  folders.StateFolder = scratch.File("state/Corvaxan");
+  // "Corvaxan" is there already, with a file of the user's in it.
+  std::filesystem::create_directories(scratch.File("Documents/Corvaxan"));
+  scratch.Write("Documents/Corvaxan/notes.txt", "mine");
+  MakeProgramFolders(folders);
+  for (const std::string& folder :
+       {folders.ProjectFolder, folders.SettingsFolder, folders.StateFolder})
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_EQ(ScratchFolder::Read(scratch.File("Documents/Corvaxan/notes.txt")), "mine");
+  MakeProgramFolders(folders);  // a second start finds them all
+
+  // A file where a folder should be cannot become one: the start reports it.
+  ProgramFolders blocked = folders;
+  blocked.SettingsFolder = scratch.Write("config-file", "") + "/Corvaxan";
+  EXPECT_THROW(MakeProgramFolders(blocked), std::filesystem::filesystem_error);
+}
+
+TEST(ProgramFiles, ThePicturesTravelInsideTheProgram) {
+  for (const char* picture :
+       {":/pictures/Globe x30.bmp", ":/pictures/CS_24.bmp", ":/pictures/Waypoint.png"})
+    EXPECT_FALSE(QPixmap(picture).isNull()) << picture;
+}
+
+TEST(ProgramFiles, TheShipTrackingLinkNeedsAnHttpsService) {
+  EXPECT_EQ(ShipTrackingLink("https://ships.example/", -1.5, 50.25),
+            "https://ships.example/en/ais/home/centerx:-1.5000/centery:50.2500/zoom:13");
+  for (const char* service : {"http://ships.example", "file:///etc", "https://", "",
+                              "https://ships.example/a b", "https://x.example\n"})
+    EXPECT_EQ(ShipTrackingLink(service, 0, 0), "") << service;
+}
+
+}  // namespace
