@@ -63,12 +63,12 @@ TGIS_Point3D TGIS_Viewer::ScreenToMap3D(const TPoint& _pt) const {
 TRect TGIS_Viewer::MapToScreenRect(const TGIS_Extent& _extent) const {
   if (IsEmpty() || FZoom <= 0) return {};
   const auto x = [&](double _x) {
-    return Shifted(ToPixel(RoundEven((_x - FExtent.XMin - FViewport.X) * FZoom)),
-                   FViewportOffset.X, printShift.X);
+    return Shifted(ToPixel(RoundEven((_x - FExtent.XMin - FViewport.X) * FZoom)), FViewportOffset.X,
+                   printShift.X);
   };
   const auto y = [&](double _y) {
-    return Shifted(ToPixel(RoundEven((FExtent.YMax - _y - FViewport.Y) * FZoom)),
-                   FViewportOffset.Y, printShift.Y);
+    return Shifted(ToPixel(RoundEven((FExtent.YMax - _y - FViewport.Y) * FZoom)), FViewportOffset.Y,
+                   printShift.Y);
   };
   return {x(_extent.XMin), y(_extent.YMax), x(_extent.XMax), y(_extent.YMin)};
 }
@@ -95,8 +95,8 @@ int32_t TGIS_Viewer::TwipsToPixels(int32_t _size) const {
     return a > 1440 ? ToPixel(RoundEven(a / 1440)) : 1;
   }
   if (_size >= kRealWorld) {
-    const double pixels = RoundEven((_size - static_cast<double>(kRealWorld)) * ScaleAsFloat() *
-                                    ppi / 1440);
+    const double pixels =
+        RoundEven((_size - static_cast<double>(kRealWorld)) * ScaleAsFloat() * ppi / 1440);
     return std::isnan(pixels) ? 0 : std::max(ToPixel(pixels), 0);
   }
   if (_size > -kRealWorld) return -_size;

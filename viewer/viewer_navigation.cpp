@@ -15,8 +15,8 @@ void TGIS_Viewer::MoveViewport(int32_t& _dx, int32_t& _dy) {
   const double eh = FExtent.YMax - FExtent.YMin;
   const TGIS_Extent big = BigExtent();
   const auto pixels = [this](double _mapUnits) {
-    return static_cast<int32_t>(std::clamp(std::nearbyint(_mapUnits * FZoom), -2147483648.0,
-                                           2147483647.0));
+    return static_cast<int32_t>(
+        std::clamp(std::nearbyint(_mapUnits * FZoom), -2147483648.0, 2147483647.0));
   };
   if (RestrictedDrag()) {
     // Keeps the window inside the big extent, or centres a picture narrower than the window.
@@ -102,8 +102,7 @@ void TGIS_Viewer::RecalcExtent() {
       e = GisExtentUnion(e, layer->ProjectedExtent());
   }
   e = GisExtentIntersection(FRestrictedExtent, e);
-  if (e.XMin < -1e30 || e.YMin < -1e30 || e.XMin > 1e30 || e.YMax > 1e30)
-    e = GisMakeEmptyExtent();
+  if (e.XMin < -1e30 || e.YMin < -1e30 || e.XMin > 1e30 || e.YMax > 1e30) e = GisMakeEmptyExtent();
   FExtent = e;
   if (!GisExtentsEqual(e, old)) {
     if (GisIsEmptyExtent(old)) {

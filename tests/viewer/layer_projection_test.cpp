@@ -41,8 +41,8 @@ TEST(LayerProjection, LayerSystemIntoTheViewerSystem) {
 
   // The projected extent holds the images of the layer extent's corners.
   const TGIS_Extent& e = layer->ProjectedExtent();
-  for (const TGIS_Point corner : {TGIS_Point{1, 52}, TGIS_Point{1, 53}, TGIS_Point{2, 52},
-                                  TGIS_Point{2, 53}})
+  for (const TGIS_Point corner :
+       {TGIS_Point{1, 52}, TGIS_Point{1, 53}, TGIS_Point{2, 52}, TGIS_Point{2, 53}})
     EXPECT_TRUE(GisIsPointInsideExtent(layer->Project(corner), e));
   EXPECT_TRUE(GisExtentsEqual(viewer.Extent(), e));
 }

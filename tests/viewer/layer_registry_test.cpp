@@ -39,7 +39,8 @@ class AnyFileLayer : public RegisteredLayer {
   AnyFileLayer() : RegisteredLayer("any", true, "") {}
   bool PreRecognize(const std::string& _path, std::string& _new_path) override {
     _new_path.clear();
-    return GisExtractName(_path).rfind("mine", 0) == 0 || GisExtractName(_path).rfind("MINE", 0) == 0;
+    return GisExtractName(_path).rfind("mine", 0) == 0 ||
+           GisExtractName(_path).rfind("MINE", 0) == 0;
   }
 };
 
@@ -127,9 +128,9 @@ TEST(LayerRegistry, DriverNamedAfterTheQuestionMark) {
 
 TEST(LayerRegistry, AnyFileEntry) {
   // Its class takes only its own files, so that the entry leaves other tests' paths alone.
-  RegisterLayer("DRV-any", "Any file",
-                [] { return std::make_unique<AnyFileLayer>(); }, ".*",
-                gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal, 0, 10000, false);
+  RegisterLayer(
+      "DRV-any", "Any file", [] { return std::make_unique<AnyFileLayer>(); }, ".*",
+      gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal, 0, 10000, false);
   EXPECT_EQ(EntryFor("/data/mine.rgw"), "any");
   EXPECT_EQ(EntryFor("/data/MINE"), "any");
 }

@@ -92,8 +92,7 @@ TEST(ViewerBusy, LevelsTextsAndEvents) {
 TEST(ViewerBusy, CallsWithoutALevelRaise) {
   TestViewer viewer;
   bool abort = false;
-  for (const auto& [name, call] :
-       std::vector<std::pair<std::string, std::function<void()>>>{
+  for (const auto& [name, call] : std::vector<std::pair<std::string, std::function<void()>>>{
            {"BusyRelease", [&] { viewer.BusyRelease(nullptr); }},
            {"BusyShake", [&] { viewer.BusyShake(nullptr, 1, 2, abort); }},
            {"HourglassRelease", [&] { viewer.HourglassRelease(); }}}) {

@@ -64,9 +64,17 @@ TEST(ViewerMapping, EncodedSizesToPixels) {
   const struct {
     int32_t size;
     int32_t pixels;
-  } cases[] = {{0, 0},         {1, 1},       {1440, 96},       {15, 1},
-               {30, 2},        {-5, 5},      {1000000000, 0},  {999999999, 66666667},
-               {-999999999, 999999999},      {-1000000000, 1}, {std::numeric_limits<int32_t>::min(), 1}};
+  } cases[] = {{0, 0},
+               {1, 1},
+               {1440, 96},
+               {15, 1},
+               {30, 2},
+               {-5, 5},
+               {1000000000, 0},
+               {999999999, 66666667},
+               {-999999999, 999999999},
+               {-1000000000, 1},
+               {std::numeric_limits<int32_t>::min(), 1}};
   for (const auto& c : cases) EXPECT_EQ(viewer.TwipsToPixels(c.size), c.pixels) << c.size;
   EXPECT_EQ(viewer.PixelsToTwips(96), 1440);
   viewer.SetPixelsPerInch(192);

@@ -114,9 +114,7 @@ void TGIS_LayerAbstract::SetOutCodePage(int32_t _value) {
   FCharset = static_cast<uint8_t>(GisCodePageToCharset(_value));
 }
 
-bool TGIS_LayerAbstract::IsSubLayer() const {
-  return FParentLayer && FParentLayer->SubLayers();
-}
+bool TGIS_LayerAbstract::IsSubLayer() const { return FParentLayer && FParentLayer->SubLayers(); }
 
 void TGIS_LayerAbstract::SetCS(TGIS_CSCoordinateSystem* _value) {
   TGIS_CSCoordinateSystem* cs = _value ? _value : GisCSUnknownCoordinateSystem();

@@ -247,8 +247,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
 
   // The shape nearest to the point within the precision (viewer units), with its distance, part
   // and nearest point; nil when none. Only layers that hold shapes answer; the base has none.
-  virtual TGIS_Shape* LocateEx(const TGIS_Point& _ptg, double _prec, int64_t _uid,
-                               double& _dist, int32_t& _part, TGIS_Point& _proj, bool _visible);
+  virtual TGIS_Shape* LocateEx(const TGIS_Point& _ptg, double _prec, int64_t _uid, double& _dist,
+                               int32_t& _part, TGIS_Point& _proj, bool _visible);
 
   // Drawing support.
   TGIS_Extent ProjectExtent(const TGIS_Extent& _extent);

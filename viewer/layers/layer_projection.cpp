@@ -13,7 +13,8 @@ namespace {
 // A NaN angle counts as rotated.
 bool IsRotated(const TGIS_Viewer& _viewer) { return _viewer.RotationAngle() != 0; }
 
-bool CodesDiffer(const TGIS_CSCoordinateSystem* _layerCS, const TGIS_CSCoordinateSystem* _viewerCS) {
+bool CodesDiffer(const TGIS_CSCoordinateSystem* _layerCS,
+                 const TGIS_CSCoordinateSystem* _viewerCS) {
   return _layerCS->EPSG() != 0 && _viewerCS->EPSG() != 0 && _layerCS->EPSG() != _viewerCS->EPSG();
 }
 
@@ -159,8 +160,7 @@ void TGIS_LayerAbstract::RecalcProjectedExtent() {
                        !GisPointsEqual(FProjectedExtentRotationPoint, FViewer->RotationPoint()) ||
                        !GisExtentsEqual(FProjectedExtentBase, FExtent);
     if (stale) {
-      const TGIS_Extent converted =
-          CodesDiffer(FCS, viewerCS) ? viewerCS->ExtentFromCS(FCS, t) : t;
+      const TGIS_Extent converted = CodesDiffer(FCS, viewerCS) ? viewerCS->ExtentFromCS(FCS, t) : t;
       FProjectedExtent = FViewer->RotatedExtent(converted);
     }
   } else {
@@ -202,8 +202,8 @@ TGIS_Extent TGIS_LayerAbstract::PaintExtent(const TGIS_Extent& _extent) {
   const TRect r = FViewer->GetClipRect(true);
   // Outside a full paint the picture may be dragged: the margin lets it move without gaps.
   const double grow = FViewer->FullPaint() ? 0 : 512;
-  TGIS_Extent result = RectToMap(*FViewer, r.Left - grow, r.Top - grow, r.Right + grow,
-                                 r.Bottom + grow);
+  TGIS_Extent result =
+      RectToMap(*FViewer, r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow);
   if (FViewer->FullPaint()) result = GisExtentIntersection(result, FViewer->Extent());
   if (FViewer->DeviceOld() == gisDeviceDC &&
       (FViewer->Device() == gisDeviceTransparent || FViewer->Device() == gisDeviceGhost))

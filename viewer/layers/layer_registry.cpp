@@ -151,7 +151,8 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_RegistredLayers::CreateLayer(const std:
   if (!driver.empty()) {
     for (const TGIS_RegistredLayer& entry : entries) {
       if (!foundation::SameTextAscii(entry.DriverName, driver)) continue;
-      if (auto layer = Recognized(entry, file, newPath)) return Named(std::move(layer), _path, _name);
+      if (auto layer = Recognized(entry, file, newPath))
+        return Named(std::move(layer), _path, _name);
     }
     file = _path;
   }

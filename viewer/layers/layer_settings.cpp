@@ -30,8 +30,8 @@ void TGIS_LayerAbstract::ReadConfigCS(TGIS_Ini& _ini) {
   const int32_t epsg = _ini.ReadInteger("CS.EPSG", 0);
   const std::string wkt = _ini.ReadString("CS.WKT", "");
   if (epsg <= 0 && wkt.empty()) return;
-  TGIS_CSCoordinateSystem* cs = epsg > 0 ? TGIS_CSFactory::ByEPSG(epsg)
-                                         : GisCSUnknownCoordinateSystem();
+  TGIS_CSCoordinateSystem* cs =
+      epsg > 0 ? TGIS_CSFactory::ByEPSG(epsg) : GisCSUnknownCoordinateSystem();
   if (cs->EPSG() <= 0) {
     // Stored texts never reach the network.
     cs = TGIS_CSFactory::ByWKTFromFile(wkt);
