@@ -197,3 +197,25 @@ TEST(ViewerState, LayerList) {
   }
   EXPECT_TRUE(viewer.Items().empty());
 }
+
+TEST(ViewerState, ZoomInTwips) {
+  TestViewer viewer;
+  viewer.AddLayer("a", {0, 0, 1000, 1000});
+  viewer.SetZoom(2);
+  EXPECT_DOUBLE_EQ(viewer.ZoomEx(), 30);  // 2 pixels at 96 dpi are 30 twips
+  viewer.SetZoomEx(45);
+  EXPECT_DOUBLE_EQ(viewer.Zoom(), 3);
+}
+
+TEST(ViewerState, NewRotationPointKeepsThePictureInPlace) {
+  TestViewer viewer;
+  viewer.AddLayer("a", {0, 0, 1000, 1000});
+  viewer.SetVisibleExtent({400, 400, 600, 600});
+  viewer.SetRotationAngle(0.3);
+  const TGIS_Point before = viewer.MapToScreenEx(viewer.RotatedPoint(viewer.Center()));
+  viewer.SetRotationPoint({700, 200});
+  const TGIS_Point after = viewer.MapToScreenEx(viewer.RotatedPoint(viewer.Center()));
+  EXPECT_NEAR(after.X, before.X, 1e-9);
+  EXPECT_NEAR(after.Y, before.Y, 1e-9);
+  EXPECT_NE(viewer.RotationPoint().X, 0);
+}
