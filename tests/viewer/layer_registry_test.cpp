@@ -142,6 +142,11 @@ TEST(LayerRegistry, SecondLayerOfAnExtensionComesFromTheCache) {
   const int refusedBefore = Made()["cache-refuses"];
   EXPECT_EQ(EntryFor("b.rgk"), "cache-accepts");
   EXPECT_EQ(Made()["cache-refuses"], refusedBefore);
+
+  // A class that served one file without extension is not offered other such files.
+  Register("bare-name", "rgbare", true, 100);
+  EXPECT_EQ(EntryFor("/data/rgbare"), "bare-name");
+  EXPECT_EQ(EntryFor("/data/otherbare"), "");
 }
 
 TEST(LayerRegistry, RasterTableLeadsToTheImageReaders) {

@@ -21,8 +21,8 @@ std::string UpperAscii(std::string _text) {
 }
 
 // The process-wide list, kept in the order of trial, and the cache from an extension (upper
-// case) to the position of the entry that served it. Layer classes are created and asked outside
-// the lock.
+// case; the name for files without one) to the position of the entry that served it. Layer classes
+// are created and asked outside the lock.
 struct Registry {
   std::mutex mutex;
   std::vector<TGIS_RegistredLayer> list;
@@ -44,6 +44,10 @@ bool TriedBefore(const TGIS_RegistredLayer& _a, const TGIS_RegistredLayer& _b) {
 struct FileKeys {
   std::string extension;
   std::string name;
+  // What the cache remembers the serving entry by. A file without extension is remembered by
+  // its name: under the empty extension, the class of one named file would be offered every
+  // other file without extension.
+  const std::string& CacheKey() const { return extension.empty() ? name : extension; }
 };
 
 FileKeys KeysOf(const std::string& _file) {
@@ -65,18 +69,18 @@ bool Matches(const TGIS_RegistredLayer& _entry, const FileKeys& _keys) {
   return false;
 }
 
-std::optional<std::size_t> CachedEntry(const std::string& _extension) {
+std::optional<std::size_t> CachedEntry(const std::string& _key) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  const auto it = registry.cache.find(UpperAscii(_extension));
+  const auto it = registry.cache.find(UpperAscii(_key));
   if (it == registry.cache.end()) return std::nullopt;
   return it->second;
 }
 
-void RememberEntry(const std::string& _extension, std::size_t _position) {
+void RememberEntry(const std::string& _key, std::size_t _position) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  registry.cache.emplace(UpperAscii(_extension), _position);
+  registry.cache.emplace(UpperAscii(_key), _position);
 }
 
 // A layer of the entry's class when it accepts the file; nil otherwise. `_new_path` receives the
@@ -157,7 +161,7 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_RegistredLayers::CreateLayer(const std:
     file = _path;
   }
 
-  if (const auto cached = CachedEntry(keys.extension); cached && *cached < entries.size()) {
+  if (const auto cached = CachedEntry(keys.CacheKey()); cached && *cached < entries.size()) {
     if (auto layer = Recognized(entries[*cached], file, newPath))
       return Named(std::move(layer), file, _name);
   }
@@ -165,7 +169,7 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_RegistredLayers::CreateLayer(const std:
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!Matches(entries[i], keys)) continue;
     if (auto layer = Recognized(entries[i], file, newPath)) {
-      RememberEntry(keys.extension, i);
+      RememberEntry(keys.CacheKey(), i);
       return Named(std::move(layer), file, _name);
     }
     if (!foundation::SameTextAscii(keys.extension, ".tab") || newPath.empty()) continue;
