@@ -247,6 +247,15 @@ class TGIS_Viewer : public TGIS_LabelViewer {
 
   TGIS_LabelsArea& LabelsReg() { return *FLabelsReg; }
 
+  // The drawing device in use; nil until the paint devices are attached.
+  virtual TGIS_GDI* Canvas() const { return nullptr; }
+
+  // Scratch space of a redraw: screen points, points per part and one byte per ring (1 = draw).
+  // Every shape reuses them; their contents hold only until the next shape prepares its own.
+  std::vector<TPoint> DrawBuf;
+  std::vector<int32_t> PartsBuf;
+  std::vector<uint8_t> HolesBuf;
+
   // Events.
   TGIS_NotifyEvent OnExtentChange;
   TGIS_NotifyEvent OnZoomChange;
