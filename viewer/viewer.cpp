@@ -20,8 +20,6 @@ TGIS_Viewer::~TGIS_Viewer() {
   NotifySubscribers(0, nullptr);
   lstSubscribers.clear();
   OnExtentChange = nullptr;
-  OnZoomChange = nullptr;
-  OnVisibleExtentChange = nullptr;
   OnBusy = nullptr;
   OnLayerAdd = nullptr;
   OnLayerDelete = nullptr;

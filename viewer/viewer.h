@@ -43,6 +43,7 @@ class TGIS_Viewer : public TGIS_LabelViewer {
 
   // Banner and state.
   std::string Copyright() const;
+  // The banner cannot be replaced.
   void SetCopyright(const std::string&) {}
   std::string FileCopyrights() const;
   bool InPaint() const { return FInPaint > 0; }
@@ -126,6 +127,7 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   int32_t OutCodePage() const { return FOutCodePage; }
   void SetOutCodePage(int32_t _value);
   uint8_t Charset() const { return FCharset; }
+  // The character set follows OutCodePage.
   void SetCharset(uint8_t) {}
 
   // Paint switches and colours.
@@ -258,8 +260,6 @@ class TGIS_Viewer : public TGIS_LabelViewer {
 
   // Events.
   TGIS_NotifyEvent OnExtentChange;
-  TGIS_NotifyEvent OnZoomChange;
-  TGIS_NotifyEvent OnVisibleExtentChange;
   TGIS_BusyEvent OnBusy;
   std::function<void(void* _sender, TGIS_LayerAbstract* _layer)> OnLayerAdd;
   std::function<void(void* _sender, TGIS_LayerAbstract* _layer)> OnLayerDelete;
@@ -286,7 +286,6 @@ class TGIS_Viewer : public TGIS_LabelViewer {
 
   int32_t FInPaint = 0;
   bool FInIncrementalPaint = false;
-  bool FInDirectPaint = false;
   TGIS_Device FDevice = gisDeviceWindow;
   TGIS_Device FDeviceOld = gisDeviceUnknown;
   TGIS_Device FDeviceNonTransparent = gisDeviceUnknown;

@@ -152,3 +152,18 @@ TEST(LayerProjection, SelectingACachedSectionCanMoveItLast) {
   layer->SelectCachedParams(0);
   EXPECT_EQ(layer->ParamsList().Selected(), 0);
 }
+
+TEST(LayerProjection, ExtentsBetweenTheLayerAndTheViewer) {
+  TestViewer viewer;
+  viewer.SetCSByEPSG(23031);
+  TestLayer* layer = viewer.AddLayer("ed50", {1, 52, 2, 53});
+  layer->SetCSByEPSG(4230);
+  const TGIS_Extent projected = layer->ProjectExtent({1, 52, 2, 53});
+  EXPECT_TRUE(GisExtentsEqual(projected, layer->ProjectedExtent()));
+  const TGIS_Extent back = layer->UnprojectExtent(projected);
+  EXPECT_TRUE(GisIsExtentInside({1, 52, 2, 53}, back));
+  EXPECT_LT(back.XMax - back.XMin, 1.2);
+  // The whole range and empty extents pass unchanged.
+  EXPECT_TRUE(GisIsMaxExtent(layer->ProjectExtent(GisMakeMaxExtent())));
+  EXPECT_TRUE(GisIsEmptyExtent(layer->ProjectExtent(GisMakeEmptyExtent())));
+}

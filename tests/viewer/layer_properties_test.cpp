@@ -175,3 +175,22 @@ TEST(LayerProperties, WalkOfSubLayers) {
   EXPECT_EQ((*root.SubLayers())[0]->RootLayer(), &root);
   EXPECT_TRUE((*root.SubLayers())[0]->IsSubLayer());
 }
+
+TEST(LayerProperties, SubLayersOrderWithinTheirParent) {
+  TestViewer viewer;
+  TestLayer* parent = viewer.AddLayer("parent", {0, 0, 1, 1});
+  auto subs = std::make_unique<TGIS_LayerAbstract::SubLayerList>();
+  for (const char* name : {"s0", "s1", "s2"}) {
+    subs->push_back(std::make_unique<TestLayer>(name));
+    subs->back()->SetParentLayer(parent);
+    subs->back()->SetViewer(&viewer);
+  }
+  parent->SetSubLayers(std::move(subs));
+  TGIS_LayerAbstract* first = (*parent->SubLayers())[0].get();
+  EXPECT_EQ(first->ZOrder(), 2);
+  first->SetZOrder(0);
+  std::vector<std::string> order;
+  for (const auto& sub : *parent->SubLayers()) order.push_back(sub->Name());
+  EXPECT_EQ(order, (std::vector<std::string>{"s1", "s2", "s0"}));
+  EXPECT_EQ(viewer.Items().size(), 1u);
+}

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "crs/coordinate_system.h"
@@ -217,4 +218,117 @@ TEST(LayerSettings, ReadConfigParamReadsTheSettingsFile) {
   EXPECT_EQ(layer.Caption(), "Roads");
   EXPECT_EQ(layer.ReadConfigParam("Custom"), "42");
   EXPECT_EQ(layer.ReadConfigParam("Missing"), "");
+}
+
+namespace {
+
+// A rectification read from a file whose text is the shift it applies, "dx dy".
+class FileShift : public TGIS_Transform {
+ public:
+  FileShift(double _dx, double _dy) : dx(_dx), dy(_dy) {
+    bActive = true;
+    sCuttingPolygon = "POLYGON((0 0,1 0,1 1,0 0))";
+  }
+  bool MustSave() const override { return unsaved; }
+  void Transform3D_Ref(TGIS_Point3D& _ptg) override {
+    _ptg.X += dx;
+    _ptg.Y += dy;
+  }
+  void Untransform3D_Ref(TGIS_Point3D& _ptg) override {
+    _ptg.X -= dx;
+    _ptg.Y -= dy;
+  }
+  void SaveToFile(const std::string& _path) override { savedTo = _path; }
+
+  double dx;
+  double dy;
+  bool unsaved = false;
+  std::string savedTo;
+};
+
+class CuttingLayer : public TestLayer {
+ public:
+  using TestLayer::TestLayer;
+  std::string cuttingPolygon;
+
+ protected:
+  void ApplyCuttingPolygon(const std::string& _wkt) override { cuttingPolygon = _wkt; }
+};
+
+// Installs the reader for the length of a test.
+class ReaderInstalled {
+ public:
+  ReaderInstalled() {
+    GisSetTransformReader([](const std::string& _path) -> std::unique_ptr<TGIS_Transform> {
+      std::istringstream text(ScratchFolder::Read(_path));
+      double dx = 0;
+      double dy = 0;
+      if (!(text >> dx >> dy)) return nullptr;
+      return std::make_unique<FileShift>(dx, dy);
+    });
+  }
+  ~ReaderInstalled() { GisSetTransformReader(nullptr); }
+};
+
+}  // namespace
+
+TEST(LayerSettings, OpenTakesTheRectificationFromTheSideFile) {
+  ScratchFolder folder;
+  folder.Write("a.dat.trn", "10 20");
+  folder.Write("b.dat.trn", "not a rectification");
+  TestViewer viewer;
+  CuttingLayer* layer = static_cast<CuttingLayer*>(
+      viewer.Add(std::make_unique<CuttingLayer>("a", GisMakeEmptyExtent())));
+  layer->SetPath(folder.File("a.dat"));
+  layer->dataExtent = {0, 0, 1, 1};
+  {
+    ReaderInstalled reader;
+    layer->Open();
+  }
+  ASSERT_NE(layer->Transform(), nullptr);
+  EXPECT_EQ(layer->cuttingPolygon, "POLYGON((0 0,1 0,1 1,0 0))");
+  EXPECT_TRUE(GisExtentsEqual(layer->ProjectedExtent(), {10, 20, 11, 21}));
+  EXPECT_EQ(layer->Project({0, 0}).X, 10);
+
+  auto& shift = static_cast<FileShift&>(*layer->Transform());
+  shift.unsaved = true;
+  layer->SaveAll();
+  EXPECT_EQ(shift.savedTo, folder.File("a.dat.trn"));
+
+  TestLayer plain("b");
+  plain.SetPath(folder.File("b.dat"));
+  ReaderInstalled reader;
+  plain.Open();
+  EXPECT_EQ(plain.Transform(), nullptr);
+}
+
+TEST(LayerSettings, SubLayerKeysInTheirOwnSections) {
+  ScratchFolder folder;
+  const auto withSubLayers = [&] {
+    auto layer = LayerWithSettings(folder, "parent.dat");
+    auto subs = std::make_unique<TGIS_LayerAbstract::SubLayerList>();
+    for (const char* name : {"first", "second"}) {
+      subs->push_back(std::make_unique<TestLayer>(name));
+      subs->back()->SetParentLayer(layer.get());
+    }
+    layer->SetSubLayers(std::move(subs));
+    return layer;
+  };
+  auto layer = withSubLayers();
+  layer->Prepare();
+  (*layer->SubLayers())[0]->SetCaption("One");
+  (*layer->SubLayers())[1]->SetTransparency(30);
+  layer->SetCaption("Parent");
+  layer->WriteConfig();
+  layer->ConfigFile()->Save();
+
+  const std::string saved = ScratchFolder::Read(layer->ConfigName());
+  auto copy = withSubLayers();
+  folder.Write("parent.dat.ini", saved);
+  copy->Prepare();
+  EXPECT_EQ(copy->Caption(), "Parent");
+  EXPECT_EQ((*copy->SubLayers())[0]->Caption(), "One");
+  EXPECT_EQ((*copy->SubLayers())[0]->Transparency(), 100);
+  EXPECT_EQ((*copy->SubLayers())[1]->Transparency(), 30);
+  EXPECT_EQ((*copy->SubLayers())[1]->Caption(), "");
 }

@@ -333,8 +333,6 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   TGIS_LayerSubTypeSet FSubType;
   TGIS_Extent FExtent;
   TGIS_Extent3D FExtent3D;
-  bool forceCachedMode = false;
-  bool inDraw = false;
   std::vector<std::pair<TGIS_ParamsSection*, int32_t>> paramsCache;
 
  private:
