@@ -332,3 +332,42 @@ TEST(LayerSettings, SubLayerKeysInTheirOwnSections) {
   EXPECT_EQ((*copy->SubLayers())[1]->Transparency(), 30);
   EXPECT_EQ((*copy->SubLayers())[1]->Caption(), "");
 }
+
+namespace {
+
+// A viewer whose project keeps every layer's keys in the first layer section.
+class ProjectViewer : public TestViewer {
+ public:
+  explicit ProjectViewer(const std::string& _path) : project(std::make_unique<TGIS_Ini>(_path)) {}
+  TGIS_Ini* ProjectFile() const override { return project.get(); }
+  bool SelectProjectLayerSection(const TGIS_LayerAbstract&) override {
+    project->SetLayer();
+    return project->IniObj().TestSection(project->Section());
+  }
+  std::unique_ptr<TGIS_Ini> project;
+};
+
+}  // namespace
+
+TEST(LayerSettings, ProjectValuesOverrideTheSettingsFile) {
+  ScratchFolder folder;
+  folder.Write("a.dat.ini", "[Halvorix Layer]\nCaption=From file\nTransparency=40\n");
+  ProjectViewer viewer(folder.Write("p.ini", "[Halvorix Layer]\nCaption=From project\n"));
+  TestLayer* layer = viewer.AddLayer("a", GisMakeEmptyExtent());
+  layer->SetPath(folder.File("a.dat"));
+  layer->Prepare();
+  EXPECT_EQ(layer->Caption(), "From project");
+  EXPECT_EQ(layer->Transparency(), 40);
+  EXPECT_EQ(layer->ReadConfigParam("Caption"), "From file");
+
+  // Without a settings file of its own the layer keeps its keys in the project.
+  ProjectViewer other(folder.File("q.ini"));
+  TestLayer* plain = other.AddLayer("b", GisMakeEmptyExtent());
+  plain->SetPath(folder.File("b.dat"));
+  plain->Prepare();
+  plain->SetCaption("Kept in the project");
+  plain->WriteConfig();
+  other.project->SetLayer();
+  EXPECT_EQ(other.project->ReadString("Caption", ""), "Kept in the project");
+  EXPECT_EQ(plain->ReadConfigParam("Caption"), "Kept in the project");
+}

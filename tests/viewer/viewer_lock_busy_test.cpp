@@ -161,3 +161,41 @@ TEST(ViewerBusy, HourglassAfterHalfASecondAndEscapeAfterTheRefreshPeriod) {
   viewer.HourglassShake();
   EXPECT_EQ(viewer.ScreenCursor(), -11);
 }
+
+namespace {
+
+// A viewer in the middle of a cached paint, which records what the refresh copies.
+class PaintingViewer : public TestViewer {
+ public:
+  PaintingViewer() {
+    FInPaint = 1;
+    FDevice = gisDeviceGhost;
+    FDeviceOld = gisDeviceWindow;
+  }
+  std::vector<TGIS_Device> copiedOn;
+
+ protected:
+  void CopyGhostToWindow(const TRect& _rect) override {
+    copiedOn.push_back(Device());
+    EXPECT_EQ(_rect, (TRect{0, 0, 400, 400}));
+  }
+};
+
+}  // namespace
+
+TEST(ViewerBusy, LongPaintShowsWhatIsDrawnSoFar) {
+  PaintingViewer viewer;
+  viewer.BusyPrepare(nullptr, "$NOEVENTS");
+  viewer.tick += 2500;
+  viewer.HourglassShake();
+  EXPECT_TRUE(viewer.copiedOn.empty());
+  viewer.tick += 1;
+  viewer.HourglassShake();
+  // Copied while the window is the device, which then is the cache again.
+  EXPECT_EQ(viewer.copiedOn, std::vector<TGIS_Device>{gisDeviceWindow});
+  EXPECT_EQ(viewer.Device(), gisDeviceGhost);
+  viewer.SetCachedPaint(false);
+  viewer.HourglassShakeEx();
+  EXPECT_EQ(viewer.copiedOn.size(), 1u);
+  viewer.BusyRelease(nullptr);
+}
