@@ -4,6 +4,7 @@
 #include "foundation/paths.h"
 #include "foundation/text_case.h"
 #include "styling/style_value_texts.h"
+#include "styling/symbol_texts.h"
 
 namespace {
 
@@ -392,4 +393,43 @@ std::string TGIS_Ini::GetAbsolutePath(const std::string& _stored) const {
 std::string TGIS_Ini::GetRelativePath(const std::string& _path) const {
   if (!FUseRelativePath) return _path;
   return GisRelativePath(GisExtractFolder(iniPath), _path);
+}
+
+namespace {
+
+std::string SymbolText(const TGIS_Ini& _ini, const TGIS_SymbolAbstract* _symbol) {
+  if (!_symbol) return {};
+  return _symbol->IsFileBased() ? _ini.GetRelativePath(_symbol->Name()) : _symbol->Name();
+}
+
+std::string BitmapText(const TGIS_Ini& _ini, const TBitmap* _bitmap) {
+  const auto* bitmap = dynamic_cast<const TGIS_Bitmap*>(_bitmap);
+  if (!bitmap || bitmap->Path().empty()) return {};
+  return _ini.GetRelativePath(bitmap->Path());
+}
+
+}  // namespace
+
+std::shared_ptr<TGIS_SymbolAbstract> TGIS_Ini::ReadSymbol(
+    const std::string& _name, const std::shared_ptr<TGIS_SymbolAbstract>& _default) const {
+  std::string text = styling::StoredPath(ReadRaw(_name));
+  if (!GisExtractExt(text).empty()) text = GetAbsolutePath(text);
+  return GisTextToSymbol(text, _default);
+}
+
+// Written once escaped, as every string value, so that a path with a backslash reads back as it
+// was.
+void TGIS_Ini::WriteSymbol(const std::string& _name, const TGIS_SymbolAbstract* _value,
+                           const TGIS_SymbolAbstract* _default) {
+  WriteRaw(_name, SymbolText(*this, _value), SymbolText(*this, _default));
+}
+
+std::unique_ptr<TGIS_Bitmap> TGIS_Ini::ReadBitmap(const std::string& _name,
+                                                  const TGIS_Bitmap* _default) const {
+  return GisTextToBitmap(GetAbsolutePath(styling::StoredPath(ReadRaw(_name))), _default);
+}
+
+void TGIS_Ini::WriteBitmap(const std::string& _name, const TBitmap* _value,
+                           const TBitmap* _default) {
+  WriteRaw(_name, BitmapText(*this, _value), BitmapText(*this, _default));
 }

@@ -11,6 +11,9 @@
 #include "drawing/vcl_types.h"
 #include "foundation/ini_file.h"
 #include "foundation/shared_types.h"
+#include "styling/symbol_abstract.h"
+
+class TGIS_Bitmap;
 
 // Typed access to one ini file of the engine: picks the current section of a layer, sub-layer or
 // group, turns values into texts and back, stores only values that differ from their defaults,
@@ -132,6 +135,18 @@ class TGIS_Ini {
   TGIS_3DLayerType Read3DLayerType(const std::string& _name, TGIS_3DLayerType _default) const;
   void Write3DLayerType(const std::string& _name, TGIS_3DLayerType _value,
                         TGIS_3DLayerType _default);
+
+  // A symbol is stored by its name, a file-based one by its path relative to the ini's folder;
+  // none as the empty text. Reading prepares the symbol through the shared symbol list.
+  std::shared_ptr<TGIS_SymbolAbstract> ReadSymbol(
+      const std::string& _name, const std::shared_ptr<TGIS_SymbolAbstract>& _default) const;
+  void WriteSymbol(const std::string& _name, const TGIS_SymbolAbstract* _value,
+                   const TGIS_SymbolAbstract* _default);
+  // A bitmap is stored by the path of the file it was loaded from, relative to the ini's folder;
+  // a bitmap without a file, and none, as the empty text. The caller owns what is read.
+  std::unique_ptr<TGIS_Bitmap> ReadBitmap(const std::string& _name,
+                                          const TGIS_Bitmap* _default) const;
+  void WriteBitmap(const std::string& _name, const TBitmap* _value, const TBitmap* _default);
 
   // A list stored under the keys name1, name2, ...: the write first removes every key named
   // `_name` followed by a digit, then writes the entries up to the first empty one. The read

@@ -34,6 +34,7 @@ void TGIS_ParamsList::SetSelected(int32_t _index) {
 
 TGIS_ParamsSection& TGIS_ParamsList::getItem(int32_t _index) {
   CheckIndex(_index);
+  listObj[_index]->SetShape(nullptr);
   return *listObj[_index];
 }
 
