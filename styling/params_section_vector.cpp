@@ -4,9 +4,12 @@
 
 #include "styling/ini_accessor.h"
 #include "styling/params_area.h"
+#include "styling/params_chart.h"
+#include "styling/params_label.h"
 #include "styling/params_line.h"
 #include "styling/params_list.h"
 #include "styling/params_marker.h"
+#include "styling/params_render.h"
 #include "styling/style_readers.h"
 #include "styling/styled_shape.h"
 
@@ -26,9 +29,12 @@ T& TGIS_ParamsSectionVector::Held(std::unique_ptr<T>& _slot) {
   return *_slot;
 }
 
+TGIS_ParamsRender& TGIS_ParamsSectionVector::Render() { return Held(FRender); }
 TGIS_ParamsLine& TGIS_ParamsSectionVector::Line() { return Held(FLine); }
 TGIS_ParamsArea& TGIS_ParamsSectionVector::Area() { return Held(FArea); }
 TGIS_ParamsMarker& TGIS_ParamsSectionVector::Marker() { return Held(FMarker); }
+TGIS_ParamsLabel& TGIS_ParamsSectionVector::Labels() { return Held(FLabels); }
+TGIS_ParamsChart& TGIS_ParamsSectionVector::Chart() { return Held(FChart); }
 
 namespace {
 
@@ -50,8 +56,11 @@ bool AdoptInto(std::unique_ptr<T>& _slot, const TGIS_ParamsVector& _kind,
 
 TGIS_ParamsVector& TGIS_ParamsSectionVector::HeldLike(const TGIS_ParamsVector& _kind) {
   TGIS_ParamsVector* result = nullptr;
-  if (AdoptInto(FLine, _kind, this, result) || AdoptInto(FArea, _kind, this, result) ||
-      AdoptInto(FMarker, _kind, this, result))
+  // A shape's own section holds no renderer until a write reaches one through the shape; it then
+  // keeps the written copy instead of dropping it.
+  if (AdoptInto(FRender, _kind, this, result) || AdoptInto(FLine, _kind, this, result) ||
+      AdoptInto(FArea, _kind, this, result) || AdoptInto(FMarker, _kind, this, result) ||
+      AdoptInto(FLabels, _kind, this, result) || AdoptInto(FChart, _kind, this, result))
     return *result;
   // Only the concrete kinds above are ever held; any other object writes to itself.
   return const_cast<TGIS_ParamsVector&>(_kind);
@@ -61,7 +70,7 @@ void TGIS_ParamsSectionVector::SetQuery(const std::string& _value) {
   if (_value == FQuery) return;
   FQueryObj.reset();
   FQuery = _value;
-  if (!_value.empty()) FQueryObj = styling::CompileSectionQuery(_value);
+  if (!_value.empty()) FQueryObj = styling::CompileQuery(_value);
   Touch();
 }
 
@@ -137,10 +146,15 @@ void TGIS_ParamsSectionVector::CopyValues(const TGIS_ParamsAbstract* _source) {
   const auto* source = dynamic_cast<const TGIS_ParamsSectionVector*>(_source ? _source : &defaults);
   if (source) {
     // A shape's own section never carries a query or a renderer of its own.
-    if (!Shape()) SetQuery(source->FQuery);
+    if (!Shape()) {
+      SetQuery(source->FQuery);
+      CopyHeld(Render(), source->FRender);
+    }
     CopyHeld(Line(), source->FLine);
     CopyHeld(Area(), source->FArea);
     CopyHeld(Marker(), source->FMarker);
+    CopyHeld(Labels(), source->FLabels);
+    CopyHeld(Chart(), source->FChart);
     FScaleM = source->FScaleM;
     FFalseM = source->FalseM();
     FGround = source->FGround;
@@ -160,9 +174,12 @@ void TGIS_ParamsSectionVector::LoadFromIni(TGIS_Ini& _ini) {
               T_readBasement([this](TGIS_3DBasementType v) { SetBasement(v); }, Basement()));
     AddFieldReaders(_ini, "FalseMEx", FFalseMEx);
     TGIS_ParamsSection::LoadFromIni(_ini);
+    Render().LoadFromIni(_ini);
     Line().LoadFromIni(_ini);
     Area().LoadFromIni(_ini);
     Marker().LoadFromIni(_ini);
+    Labels().LoadFromIni(_ini);
+    Chart().LoadFromIni(_ini);
   });
 }
 
@@ -180,7 +197,10 @@ void TGIS_ParamsSectionVector::SaveToIni(TGIS_Ini& _ini) {
   _ini.WriteGround("Ground", Ground(), def.Ground());
   _ini.WriteBasement("Basement", Basement(), def.Basement());
   FFalseMEx.WriteToIni(_ini, "FalseMEx", &def.FFalseMEx);
+  Render().SaveToIni(_ini);
   Line().SaveToIni(_ini);
   Area().SaveToIni(_ini);
   Marker().SaveToIni(_ini);
+  Labels().SaveToIni(_ini);
+  Chart().SaveToIni(_ini);
 }

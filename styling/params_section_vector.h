@@ -4,14 +4,17 @@
 #include <string>
 
 #include "foundation/shared_types.h"
+#include "styling/compiled_query.h"
 #include "styling/params_field.h"
 #include "styling/params_section.h"
-#include "styling/section_query.h"
 
 class TGIS_ParamsVector;
+class TGIS_ParamsRender;
 class TGIS_ParamsLine;
 class TGIS_ParamsArea;
 class TGIS_ParamsMarker;
+class TGIS_ParamsLabel;
+class TGIS_ParamsChart;
 
 // A styling section of a vector layer: the section values, the query that picks its shapes, the
 // M adjustment and 3D placement, and the parameter objects of each kind of shape, each made on
@@ -21,16 +24,19 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
   TGIS_ParamsSectionVector();
   ~TGIS_ParamsSectionVector() override;
 
+  TGIS_ParamsRender& Render();
   TGIS_ParamsLine& Line();
   TGIS_ParamsArea& Area();
   TGIS_ParamsMarker& Marker();
+  TGIS_ParamsLabel& Labels();
+  TGIS_ParamsChart& Chart();
 
   // The text of the query; empty when none.
   const std::string& Query() const { return FQuery; }
   // A new text replaces the query and is compiled through the installed factory.
   void SetQuery(const std::string& _value);
   // Nil without a query or without a query factory.
-  const styling::SectionQuery* QueryObj() const { return FQueryObj.get(); }
+  const styling::CompiledQuery* QueryObj() const { return FQueryObj.get(); }
 
   void SetScaleZ(double _value) override;
   void SetFalseZ(double _value) override;
@@ -74,10 +80,13 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
   void StoreOnTarget(T TGIS_ParamsSectionVector::*_field, const T& _value);
 
   std::string FQuery;
-  std::unique_ptr<styling::SectionQuery> FQueryObj;
+  std::unique_ptr<styling::CompiledQuery> FQueryObj;
+  std::unique_ptr<TGIS_ParamsRender> FRender;
   std::unique_ptr<TGIS_ParamsLine> FLine;
   std::unique_ptr<TGIS_ParamsArea> FArea;
   std::unique_ptr<TGIS_ParamsMarker> FMarker;
+  std::unique_ptr<TGIS_ParamsLabel> FLabels;
+  std::unique_ptr<TGIS_ParamsChart> FChart;
   TGIS_3DGroundType FGround = gis3DGroundTypeOnDem;
   TGIS_3DBasementType FBasement = gis3DBasementTypeOff;
   double FScaleM = 1;

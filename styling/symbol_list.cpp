@@ -10,7 +10,8 @@ namespace {
 
 struct SymbolKey {
   std::string key;
-  std::string ext;  // upper case, with its dot
+  std::string path;  // the file part of the key
+  std::string ext;   // upper case, with its dot
 };
 
 std::string UpperExt(const std::string& _path) {
@@ -21,13 +22,14 @@ std::string UpperExt(const std::string& _path) {
 // and keeps one "?" parameter.
 SymbolKey KeyOf(const std::string& _name) {
   const std::string ext = UpperExt(_name);
-  if (_name.find('<') != std::string::npos || ext.empty()) return {_name, ext};
+  if (_name.find('<') != std::string::npos || ext.empty()) return {_name, _name, ext};
   TGIS_Tokenizer tokens;
   tokens.Execute(_name, "?", true);
   const auto& pieces = tokens.Result();
   const std::string path = pieces.empty() ? std::string() : pieces[0];
   const std::string param = pieces.size() > 1 ? "?" + pieces[1] : std::string();
-  return {GisAbsolutePath(std::string(), path) + param, UpperExt(path)};
+  const std::string absolute = GisAbsolutePath(std::string(), path);
+  return {absolute + param, absolute, UpperExt(path)};
 }
 
 bool IsOtherKind(const std::string& _ext) {
@@ -58,7 +60,7 @@ std::shared_ptr<TGIS_SymbolAbstract> TGIS_SymbolList::Prepare(
   std::shared_ptr<TGIS_SymbolAbstract> symbol;
   try {
     // Line programs, dash patterns, CGM and SVG drawings are kinds this list does not make.
-    const bool exists = GisPathExists(key.key);
+    const bool exists = GisPathExists(key.path);
     const bool isDefinition =
         key.key.find('<') != std::string::npos || key.key.find('&') != std::string::npos;
     if (exists) {
