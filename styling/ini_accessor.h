@@ -68,12 +68,17 @@ class TGIS_Ini {
   void Lock();
   void Unlock();
 
-  // Selects the layer's first section and counts the layer's sections.
+  // Selects the layer's first section and counts the layer's sections. A settings file always
+  // uses number 0; an accessor that numbers its layers finds the layer's number by its name
+  // (without a name: number 0 and one section; an unknown name: no section at all, so reads give
+  // defaults and writes are dropped).
   void SetLayer();
+  void SetLayer(const std::string& _layerName);
   // Selects the first section of the sub-layer whose stored "Name" (or, without one, the file
   // name of its "Path") equals `_subLayerName`; an unknown or absent sub-layer gets number 0.
   void SetSubLayer(const std::optional<std::string>& _subLayerName);
   void SetGroup();
+  void SetGroup(const std::string& _groupName);
   // Each makes section k current, also when it does not exist yet (so that writes create it),
   // and tells whether it exists.
   bool SetSection(int32_t _section);
@@ -160,10 +165,16 @@ class TGIS_Ini {
   // The path relative to the ini's folder when UseRelativePath is on.
   std::string GetRelativePath(const std::string& _path) const;
 
+ protected:
+  // True for an accessor whose file holds many layers under numbered sections (a project). The
+  // constructor selects as a settings file does; such an accessor selects its layer afterwards.
+  virtual bool NumbersLayers() const { return false; }
+
  private:
+  int32_t FindNumberedSection(const char* _base, const std::string& _name) const;
   int32_t FindSubLayerSection(const std::string& _subLayerName) const;
-  void CountLayerSections();
-  void CountGroupSections();
+  template <typename NameOf>
+  void CountSections(NameOf _nameOf, bool _named);
   void CountSubLayerSections(bool _subLayerGiven);
   bool SectionHasKeys(const std::string& _section) const;
   template <typename NameOf>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/exception.h"
 #include "styling/ini_accessor.h"
 #include "styling/params_list.h"
 #include "styling/params_section_vector.h"
@@ -75,4 +76,23 @@ TEST(ParamsLabel, FontKeysLoadAtOnceWithoutCountingAChange) {
   list.SaveToStrings(saved);
   EXPECT_NE(std::find(saved.begin(), saved.end(), "Label.Font.Name=Courier"), saved.end());
   EXPECT_EQ(std::find(saved.begin(), saved.end(), "Label.Font.Color=$010101"), saved.end());
+}
+
+TEST(ParamsLabel, TextFormOfOneStyle) {
+  TGIS_ParamsLabel label;
+  std::vector<std::string> text;
+  label.SaveToStrings(text);
+  EXPECT_TRUE(text.empty());
+
+  label.SetWidth(900);
+  label.SetValue("{NAME}");
+  label.SaveToStrings(text);
+  EXPECT_EQ(text, (std::vector<std::string>{"Label.Value={NAME}", "Label.Width=900", ""}));
+
+  TGIS_ParamsLabel loaded;
+  loaded.LoadFromStrings(text);
+  EXPECT_EQ(loaded.Width(), 900);
+  EXPECT_EQ(loaded.Value(), "{NAME}");
+  text.insert(text.begin(), "[Halvorix Layer]");
+  EXPECT_THROW(loaded.LoadFromStrings(text), EGIS_Exception);
 }
