@@ -1,6 +1,9 @@
 #include "styling/params_abstract.h"
 
+#include "foundation/code_page.h"
 #include "styling/ini_accessor.h"
+#include "styling/params_list.h"
+#include "styling/styled_layer.h"
 
 namespace {
 
@@ -20,6 +23,26 @@ std::unique_ptr<TGIS_ParamsAbstract> TGIS_ParamsAbstract::CreateCopy() const {
 void TGIS_ParamsSpecific::Touch() {
   TGIS_ParamsAbstract::Touch();
   if (FParent) FParent->Touch();
+}
+
+namespace {
+
+const styling::StyledLayer* LayerOf(const TGIS_ParamsSpecific& _params) {
+  const TGIS_ParamsList* list =
+      _params.Parent() ? _params.Parent()->ParamsList() : _params.ParamsList();
+  return list ? list->Layer() : nullptr;
+}
+
+}  // namespace
+
+int32_t TGIS_ParamsSpecific::CodePage() const {
+  const styling::StyledLayer* layer = LayerOf(*this);
+  return layer ? layer->CodePage() : GisSystemCodePage();
+}
+
+int32_t TGIS_ParamsSpecific::OutCodePage() const {
+  const styling::StyledLayer* layer = LayerOf(*this);
+  return layer ? layer->OutCodePage() : GisSystemCodePage();
 }
 
 void TGIS_ParamsSpecific::SaveToStrings(std::vector<std::string>& _list) {

@@ -53,6 +53,11 @@ class TGIS_ParamsSpecific : public TGIS_ParamsAbstract {
 
   void Touch() override;
 
+  // The code pages of the layer whose style list holds the parent section (or this object); the
+  // system's ANSI code page without one.
+  int32_t CodePage() const;
+  int32_t OutCodePage() const;
+
   // The object's keys as ini lines without a section header, followed by an empty line; nothing
   // when every value is its default. `_list` is expected empty.
   virtual void SaveToStrings(std::vector<std::string>& _list);

@@ -24,6 +24,10 @@ class TGIS_ParamsSection : public TGIS_ParamsAbstract {
   styling::StyledShape* Shape() const { return FShape; }
   void SetShape(styling::StyledShape* _shape) { FShape = _shape; }
 
+  // The code pages of the list's layer; the system's ANSI code page without one.
+  int32_t CodePage() const;
+  int32_t OutCodePage() const;
+
   const std::string& Style() const { return FStyle; }
   void SetStyle(const std::string& _value);
   bool Visible() const { return FVisible; }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/code_page.h"
 #include "styling/params_area.h"
 #include "styling/params_line.h"
 #include "styling/params_list.h"
 #include "styling/params_marker.h"
+#include "styling/styled_layer.h"
 #include "tests/styling/fake_styled_shape.h"
 
 namespace {
@@ -164,4 +166,17 @@ TEST(ParamsSectionVector, MissingAndNilKeysKeepValues) {
   EXPECT_EQ(section.Marker().Size(), static_cast<int32_t>(0xF0000001u));
   EXPECT_EQ(section.Area().SymbolRotateEx().Factor(), 3);  // any key of a group reads it
   EXPECT_EQ(section.Area().OutlineSymbolGap(), 7);
+}
+
+TEST(ParamsSectionVector, CodePagesComeFromTheListsLayer) {
+  struct Layer : styling::StyledLayer {
+    int32_t CodePage() const override { return 1250; }
+    int32_t OutCodePage() const override { return 65001; }
+  } owner;
+  VectorLayer layer;
+  TGIS_ParamsLine& line = layer.Section(0).Line();
+  EXPECT_EQ(line.CodePage(), GisSystemCodePage());
+  layer.list.SetLayer(&owner);
+  EXPECT_EQ(line.CodePage(), 1250);
+  EXPECT_EQ(layer.Section(0).OutCodePage(), 65001);
 }
