@@ -8,6 +8,9 @@
 #include "styling/params_section.h"
 
 class TGIS_Ini;
+namespace styling {
+class StyledLayer;
+}
 
 // A layer's styling sections. Item 0 is the main style and always exists after SetUp; all
 // sections are of the class of item 0. The owner's current-section reference always holds the
@@ -22,6 +25,10 @@ class TGIS_ParamsList {
 
   // Appends the first section, takes ownership and selects it.
   void SetUp(std::unique_ptr<TGIS_ParamsSection> _section);
+
+  // The owning layer, set by it; nil when none. Not owned.
+  styling::StyledLayer* Layer() const { return FLayer; }
+  void SetLayer(styling::StyledLayer* _layer) { FLayer = _layer; }
 
   int32_t Count() const { return static_cast<int32_t>(listObj.size()); }
   int32_t Selected() const { return FSelected; }
@@ -43,7 +50,8 @@ class TGIS_ParamsList {
   void Delete();
   // Removes every section but item 0.
   void Clear();
-  // Gives item 0 the values of a new section.
+  // Gives a vector or raster item 0 the values of a new section of its class (a raster section
+  // keeps its no-data value); a plain section stays as it is.
   void ClearAndSetDefaults();
   // Copies of every section of `_source`; item 0 selected.
   void Assign(const TGIS_ParamsList& _source);
@@ -66,6 +74,7 @@ class TGIS_ParamsList {
   bool SelectIniSection(TGIS_Ini& _ini, int32_t _section, bool _subLayer, bool _group) const;
 
   int32_t FSelected = 0;
+  styling::StyledLayer* FLayer = nullptr;  // not owned
   std::vector<std::unique_ptr<TGIS_ParamsSection>> listObj;
   TGIS_ParamsSection** pParams;  // the owner's current-section reference, may be nil
 };

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/code_page.h"
 #include "styling/ini_accessor.h"
 #include "styling/params_list.h"
 #include "styling/style_readers.h"
+#include "styling/styled_layer.h"
 
 namespace {
 
@@ -23,6 +25,20 @@ void TGIS_ParamsSection::Store(T& _field, const T& _value) {
   if (SameValue(_field, _value)) return;
   _field = _value;
   Touch();
+}
+
+int32_t TGIS_ParamsSection::CodePage() const {
+  const styling::StyledLayer* layer = ParamsList() ? ParamsList()->Layer() : nullptr;
+  return layer ? layer->CodePage() : GisSystemCodePage();
+}
+
+int32_t TGIS_ParamsSection::OutCodePage() const {
+  const styling::StyledLayer* layer = ParamsList() ? ParamsList()->Layer() : nullptr;
+  return layer ? layer->OutCodePage() : GisSystemCodePage();
+}
+
+double TGIS_ParamsSection::FalseZ() const {
+  return GisShapeDrivenOffset(FFalseZ, FFalseZEx, FShape);
 }
 
 void TGIS_ParamsSection::SetStyle(const std::string& _value) { Store(FStyle, _value); }
