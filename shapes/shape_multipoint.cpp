@@ -55,7 +55,7 @@ void TGIS_ShapeMultiPoint::Append(const TGIS_Point3D& _stored, bool _3d) {
 }
 
 void TGIS_ShapeMultiPoint::AddPoint(const TGIS_Point& _ptg) {
-  if (HasZ()) {
+  if (FShape3D) {
     AddPoint3D({_ptg.X, _ptg.Y, 0, 0});
     return;
   }
@@ -63,7 +63,7 @@ void TGIS_ShapeMultiPoint::AddPoint(const TGIS_Point& _ptg) {
 }
 
 void TGIS_ShapeMultiPoint::AddPoint3D(const TGIS_Point3D& _ptg) {
-  if (!HasZ()) {
+  if (!FShape3D) {
     AddPoint({_ptg.X, _ptg.Y});
     return;
   }
@@ -71,23 +71,20 @@ void TGIS_ShapeMultiPoint::AddPoint3D(const TGIS_Point3D& _ptg) {
 }
 
 TGIS_Point TGIS_ShapeMultiPoint::GetPoint(int, int _pos) const {
-  if (HasZ()) return GisPoint3DTo2D(GetPoint3D(0, _pos));
+  if (FShape3D) return GisPoint3DTo2D(GetPoint3D(0, _pos));
   return ToViewer(StoredPoint(_pos));
 }
 
 TGIS_Point3D TGIS_ShapeMultiPoint::GetPoint3D(int, int _pos) const {
   const TGIS_Point xy = StoredPoint(_pos);
-  TGIS_Point3D p{xy.X, xy.Y, 0, 0};
-  if (HasZ()) {
-    p.Z = StoredZ(_pos);
-    p.M = StoredM(_pos);
-  }
+  // StoredZ and StoredM give 0 for a dimension without them.
+  const TGIS_Point3D p{xy.X, xy.Y, StoredZ(_pos), StoredM(_pos)};
   return Projects() ? FLayer->Project3D(p) : p;
 }
 
 void TGIS_ShapeMultiPoint::GetPoint3DEx(int, int _pos, double& _x, double& _y, double& _z,
                                         double& _m) const {
-  if (!HasZ()) {
+  if (!FShape3D) {
     GetPointEx(0, _pos, _x, _y);
     return;
   }

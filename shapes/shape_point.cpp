@@ -66,7 +66,7 @@ void TGIS_ShapePoint::AddPart() {
 }
 
 void TGIS_ShapePoint::AddPoint(const TGIS_Point& _ptg) {
-  if (HasZ()) {
+  if (FShape3D) {
     AddPoint3D({_ptg.X, _ptg.Y, 0, 0});
     return;
   }
@@ -85,7 +85,7 @@ void TGIS_ShapePoint::AddPoint(const TGIS_Point& _ptg) {
 }
 
 void TGIS_ShapePoint::AddPoint3D(const TGIS_Point3D& _ptg) {
-  if (!HasZ()) {
+  if (!FShape3D) {
     AddPoint({_ptg.X, _ptg.Y});
     return;
   }
@@ -94,10 +94,10 @@ void TGIS_ShapePoint::AddPoint3D(const TGIS_Point3D& _ptg) {
   const TGIS_Point3D p = ToLayer3D(_ptg);
   WriteDouble(FPoints, 0, p.X);
   WriteDouble(FPoints, 8, p.Y);
-  WriteDouble(FPoints, 16, p.Z);
+  if (HasZ()) WriteDouble(FPoints, 16, p.Z);
   if (HasM()) WriteDouble(FPoints, MOffset(), p.M);
   const double m = p.M == p.M ? p.M : 0;
-  FPointsZMin = FPointsZMax = p.Z;
+  FPointsZMin = FPointsZMax = HasZ() ? p.Z : 0;
   FPointsMMin = FPointsMMax = m;
   if (lockMode == gisLockNone && FLayer) {
     FLayer->SetExtent3D(
@@ -138,14 +138,13 @@ void TGIS_ShapePoint::GetPointEx(int, int, double& _x, double& _y) const {
 }
 
 TGIS_Point3D TGIS_ShapePoint::GetPoint3D(int, int) const {
-  TGIS_Point3D p = StoredPoint3D();
-  if (!HasZ()) p.Z = p.M = 0;
+  const TGIS_Point3D p = StoredPoint3D();
   return Projects() ? FLayer->Project3D(p) : p;
 }
 
 void TGIS_ShapePoint::GetPoint3DEx(int, int, double& _x, double& _y, double& _z,
                                    double& _m) const {
-  if (!HasZ()) {
+  if (!FShape3D) {
     GetPointEx(0, 0, _x, _y);
     return;
   }
