@@ -219,6 +219,7 @@ void TGIS_Shape::Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, 
                           int _uid, shapes::ShapeLayer* _layer, TGIS_DimensionType _dim) {
   FManageRTree = false;
   DropGeometry();
+  mappedFields.reset();
   FPointsZMin = FPointsZMax = FPointsMMin = FPointsMMax = 0;
 
   bool mapped = _mapped;
@@ -270,6 +271,7 @@ void TGIS_Shape::Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, 
   if (!mapped && !FIsEmpty) CopyGeometryBuffers();
   FIsMapped = mapped && !FIsEmpty;
   if (FIsEmpty && !mapped) DropGeometry();
+  if (_source) _source->CopyChangedFieldsTo(*this);
   TagInternal = 0;
 }
 

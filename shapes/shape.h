@@ -10,6 +10,8 @@
 #include "foundation/object.h"
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
+#include "foundation/value_lists.h"
+#include "foundation/variant.h"
 #include "shapes/shape_layer.h"
 
 namespace shapes {
@@ -92,6 +94,7 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   bool IsModified() const { return FIsModified; }
   bool IsEmpty() const { return FIsEmpty; }
   bool GeometryChanged() const { return FIsEditable && FGeometryChanged; }
+  bool FieldChanged() const { return FIsEditable && mappedFields && mappedFields->Count() > 0; }
   bool ManageRTree() const;
 
   // Editing protocol.
@@ -127,6 +130,22 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   void Delete();
   void AddToIndex();
   void UpdateIndex();
+
+  // Attributes. Stored values are read through the layer; the shape keeps only changed values.
+  // Names that the layer does not know may be the pseudo fields "GIS_UID", "ORIG_ID",
+  // "GIS_SELECTED", "GIS_HIDDEN", "GIS_AREA", "GIS_LENGTH", "GIS_COORD_Z" and "GIS_COORD_M".
+
+  // The value, or the empty value of the field's type when it has none.
+  TGIS_Variant GetField(const std::string& _name);
+  TGIS_Variant GetFieldEx(const std::string& _name, int _cursor = 0, bool _rule = false);
+  TGIS_Variant GetFieldEx(const std::string& _name, bool _rule) { return GetFieldEx(_name, 0, _rule); }
+  // Checks and converts the value by the field's type and rules; raises "0051", "0052", "0070",
+  // "0071", "0072" or "0073" and then leaves the values as they were.
+  void SetField(const std::string& _name, const TGIS_Variant& _val);
+  void SetFieldsDefaulRuleValue();
+  bool IsFieldModified(const std::string& _field) const;
+  bool IsFieldModifiedEx(int _id) const;
+  void CopyChangedFieldsTo(TGIS_Shape& _target) const;
 
   // Clipping and drawing copies.
 
@@ -243,6 +262,7 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   bool lockModified = false;
   TGIS_Extent oldIndexExtent{};
   bool ignoreSmartSize = false;
+  std::unique_ptr<TGIS_FieldList> mappedFields;
   std::byte* FPoints = nullptr;
   std::byte* FParts = nullptr;
   std::byte* FPointsZ = nullptr;

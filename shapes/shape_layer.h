@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "foundation/field_info.h"
 #include "foundation/point.h"
+#include "foundation/variant.h"
 
 class TGIS_Shape;
 
@@ -24,6 +26,7 @@ class ShapeIndex {
 class ShapeLayer {
  public:
   using ShapeEvent = std::function<void(ShapeLayer* sender, TGIS_Shape* shape)>;
+  using ShapeFieldEvent = std::function<void(ShapeLayer* sender, TGIS_Shape* shape, int field)>;
 
   virtual ~ShapeLayer() = default;
 
@@ -52,11 +55,30 @@ class ShapeLayer {
   // The last in-memory uid + 1.
   virtual int GetNewUid() = 0;
 
+  // Attribute fields: numbers are indexes into the layer's field list.
+  // The number of the field (names compared without regard to case), negative when none.
+  virtual int FindField(const std::string& name) const = 0;
+  virtual int FieldsCount() const = 0;
+  // The description of a field, null when the number is out of range.
+  virtual TGIS_FieldInfo* FieldInfo(int number) const = 0;
+  // The stored value of a shape's field as the cursor that delivered the shape reads it.
+  virtual TGIS_Variant GetFieldInternal(int uid, const std::string& name, int cursor) = 0;
+  // The field rules of a field that has them: the shown value; the checks of a new value (false
+  // with the failed check's message); the default value for new shapes.
+  virtual TGIS_Variant ResolveRuleGet(const TGIS_FieldInfo& field,
+                                      const TGIS_Variant& value) const = 0;
+  virtual bool ResolveRuleSet(const TGIS_FieldInfo& field, const TGIS_Variant& value,
+                              TGIS_Variant& result, std::string& message) const = 0;
+  virtual TGIS_Variant RuleDefaultValue(const TGIS_FieldInfo& field) const = 0;
+
   const ShapeEvent& OnShapeGeometryChange() const { return FOnShapeGeometryChange; }
   void SetOnShapeGeometryChange(ShapeEvent handler) { FOnShapeGeometryChange = std::move(handler); }
+  const ShapeFieldEvent& OnShapeFieldChange() const { return FOnShapeFieldChange; }
+  void SetOnShapeFieldChange(ShapeFieldEvent handler) { FOnShapeFieldChange = std::move(handler); }
 
  private:
   ShapeEvent FOnShapeGeometryChange;
+  ShapeFieldEvent FOnShapeFieldChange;
 };
 
 }  // namespace shapes

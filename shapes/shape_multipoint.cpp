@@ -101,6 +101,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPoint::ClipCopy(const TGIS_Extent& _e
   if (!whole && !IsInsideExtent(_extent, gisInsideTypePartial)) return nullptr;
   auto result = std::make_unique<TGIS_ShapeMultiPoint>(
       nullptr, shapes::RecordBuffer{}, false, FUid, FLayer, _3d ? FDimension : gisDimensionUnknown);
+  CopyChangedFieldsTo(*result);
   result->Lock(_internal ? gisLockInternal2 : gisLockInternal);
   result->AddPart();
   for (int pos = 0; pos < GetNumPoints(); ++pos) {
