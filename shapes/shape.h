@@ -12,6 +12,7 @@
 #include "foundation/shared_types.h"
 #include "foundation/value_lists.h"
 #include "foundation/variant.h"
+#include "shapes/draw_buffers.h"
 #include "shapes/shape_layer.h"
 
 namespace shapes {
@@ -156,6 +157,18 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   virtual std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
                                                      bool _internal) const;
 
+  // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
+  // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of
+  // the last one kept; first and last points stay. A zoom of 0 or less raises EAbort. The
+  // polygon answers whether it buffered a ring; the arc answers false.
+  virtual bool PrepareDrawBuf(const shapes::ScreenMapping& _mapping,
+                              shapes::DrawBuffers& _buffers, int _tolerance, int& _parts) const;
+  // One part from the buffer's start; the arc answers whether the part has points, the polygon
+  // always false.
+  virtual bool PrepareDrawBufPart(const shapes::ScreenMapping& _mapping,
+                                  shapes::DrawBuffers& _buffers, int _tolerance, int _part,
+                                  int& _count) const;
+
   // Measures and spatial tests (in the coordinates that GetPoint delivers).
 
   double Distance(const TGIS_Point& _ptg, double _prec) const;
@@ -235,6 +248,15 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   int NumPointsInBlock() const;
   void WriteBox(const TGIS_Extent& _box);
   void RaiseBadFormat() const;
+  // Maps one part's points to pixels into `_points` from `_start`; the count kept.
+  int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
+                 std::size_t _start, int _part, int _tolerance) const;
+  // Every part with points, each thinned until it fits GisMaxDrawPoints; true when any was.
+  bool BufferAllParts(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                      int _tolerance, int& _parts) const;
+  // One part from the buffer's start, thinned until it fits when `_thin`; the count kept.
+  int BufferOnePart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                    int _tolerance, int _part, bool _thin) const;
   // Grows the own point block to at least `_capacity` bytes (for the point record).
   void GrowOwnPoints(std::size_t _capacity) { GrowBlock(kPoints, _capacity); }
 

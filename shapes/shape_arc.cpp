@@ -147,6 +147,22 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipToExtent3D(const TGIS_Extent& _ex
   return ClipCopy(_extent, _internal, true);
 }
 
+// Screen buffers.
+
+bool TGIS_ShapeArc::PrepareDrawBuf(const shapes::ScreenMapping& _mapping,
+                                   shapes::DrawBuffers& _buffers, int _tolerance,
+                                   int& _parts) const {
+  BufferAllParts(_mapping, _buffers, _tolerance, _parts);
+  return false;
+}
+
+bool TGIS_ShapeArc::PrepareDrawBufPart(const shapes::ScreenMapping& _mapping,
+                                       shapes::DrawBuffers& _buffers, int _tolerance, int _part,
+                                       int& _count) const {
+  _count = BufferOnePart(_mapping, _buffers, _tolerance, _part, true);
+  return _count > 0;
+}
+
 // Measures.
 
 double TGIS_ShapeArc::Distance2Part(const TGIS_Point& _ptg, double, int _part,
@@ -270,8 +286,9 @@ bool TGIS_ShapeArc::IsCommonPoint(const TGIS_Shape* _shape) const {
 
 double TGIS_ShapeArc::GetDistanceOnLine(const TGIS_Point& _ptg, int& _side, int& _location,
                                         double& _distance, int _part) const {
+  // A part that the line does not have walks nothing.
   const int first = _part < 0 ? 0 : _part;
-  const int last = _part < 0 ? GetNumParts() - 1 : _part;
+  const int last = _part < 0 || _part >= GetNumParts() ? GetNumParts() - 1 : _part;
   double running = 0;
   double best = shapes::kNoDistance;
   double result = 0;
@@ -330,7 +347,7 @@ double TGIS_ShapeArc::GetDistanceOnLine(const TGIS_Point& _ptg, int& _side, int&
 
 TGIS_Point TGIS_ShapeArc::GetPointOnLine(double _distance, double _offset, int _part) const {
   const int first = _part < 0 ? 0 : _part;
-  const int last = _part < 0 ? GetNumParts() - 1 : _part;
+  const int last = _part < 0 || _part >= GetNumParts() ? GetNumParts() - 1 : _part;
   double running = 0;
   bool walked = false;
   bool found = false;

@@ -23,6 +23,11 @@ class TGIS_ShapeArc : public TGIS_Shape {
   std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
                                              bool _internal) const override;
 
+  bool PrepareDrawBuf(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                      int _tolerance, int& _parts) const override;
+  bool PrepareDrawBufPart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                          int _tolerance, int _part, int& _count) const override;
+
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
                        TGIS_Point& _proj) const override;
   // The point halfway along the line.

@@ -197,6 +197,21 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipToExtent3D(const TGIS_Extent&
   return ClipCopy(_extent, _internal, true);
 }
 
+// Screen buffers.
+
+bool TGIS_ShapePolygon::PrepareDrawBuf(const shapes::ScreenMapping& _mapping,
+                                       shapes::DrawBuffers& _buffers, int _tolerance,
+                                       int& _parts) const {
+  return BufferAllParts(_mapping, _buffers, _tolerance, _parts);
+}
+
+bool TGIS_ShapePolygon::PrepareDrawBufPart(const shapes::ScreenMapping& _mapping,
+                                           shapes::DrawBuffers& _buffers, int _tolerance,
+                                           int _part, int& _count) const {
+  _count = BufferOnePart(_mapping, _buffers, _tolerance, _part, false);
+  return false;
+}
+
 // Measures.
 
 double TGIS_ShapePolygon::Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
