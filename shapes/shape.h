@@ -283,7 +283,6 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   mutable TGIS_Lock lockMode = gisLockNone;
   bool lockModified = false;
   TGIS_Extent oldIndexExtent{};
-  bool ignoreSmartSize = false;
   std::unique_ptr<TGIS_FieldList> mappedFields;
   std::byte* FPoints = nullptr;
   std::byte* FParts = nullptr;
