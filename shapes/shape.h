@@ -137,9 +137,16 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   // "GIS_SELECTED", "GIS_HIDDEN", "GIS_AREA", "GIS_LENGTH", "GIS_COORD_Z" and "GIS_COORD_M".
 
   // The value, or the empty value of the field's type when it has none.
-  TGIS_Variant GetField(const std::string& _name);
-  TGIS_Variant GetFieldEx(const std::string& _name, int _cursor = 0, bool _rule = false);
-  TGIS_Variant GetFieldEx(const std::string& _name, bool _rule) { return GetFieldEx(_name, 0, _rule); }
+  TGIS_Variant GetField(const std::string& _name) const;
+  // As stored (or changed); with `_rule`, as the field's rules show it.
+  TGIS_Variant GetFieldEx(const std::string& _name) const { return GetFieldEx(_name, 0, false); }
+  TGIS_Variant GetFieldEx(const std::string& _name, int _cursor) const {
+    return GetFieldEx(_name, _cursor, false);
+  }
+  TGIS_Variant GetFieldEx(const std::string& _name, bool _rule) const {
+    return GetFieldEx(_name, 0, _rule);
+  }
+  TGIS_Variant GetFieldEx(const std::string& _name, int _cursor, bool _rule) const;
   // Checks and converts the value by the field's type and rules; raises "0051", "0052", "0070",
   // "0071", "0072" or "0073" and then leaves the values as they were.
   void SetField(const std::string& _name, const TGIS_Variant& _val);

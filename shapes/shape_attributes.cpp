@@ -92,7 +92,7 @@ TGIS_Variant ConvertForField(TGIS_FieldInfo& _field, const TGIS_Variant& _value)
 
 }  // namespace
 
-TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) {
+TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) const {
   if (!FLayer) Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
   const int number = FLayer->FindField(_name);
   if (number < 0) {
@@ -125,7 +125,7 @@ TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) {
   return result;
 }
 
-TGIS_Variant TGIS_Shape::GetField(const std::string& _name) {
+TGIS_Variant TGIS_Shape::GetField(const std::string& _name) const {
   const TGIS_Variant value = GetFieldEx(_name);
   if (!value.IsMissing()) return value;
   const int number = FLayer->FindField(_name);
