@@ -12,9 +12,11 @@
 // Registry systems are shared by every thread. Error is kept per thread: a caller reads the
 // outcome of its own last conversion, whatever other threads convert through the same system.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "crs/cs_polygon.h"
 #include "foundation/point.h"
 #include "foundation/thread_error_slot.h"
 #include "geodesy/cs_abstract.h"
@@ -29,6 +31,10 @@ inline constexpr int GIS_CS_ERROR_EXTENT = 103;
 
 // The coordinate value a failed conversion leaves in X and Y.
 inline constexpr double GIS_CS_INVALID_COORDINATE = 1.7e308;
+
+// The WGS 84 world in radians: (-pi, -pi/2, pi, pi/2).
+inline constexpr TGIS_Extent GIS_CS_WGS_WORLD = {-3.141592653589793, -1.5707963267948966,
+                                                 3.141592653589793, 1.5707963267948966};
 
 class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
  public:
@@ -89,6 +95,32 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   void SaveAsWKTFile(const std::string& _path);
   void SaveAsPrettyWKTFile(const std::string& _path);
 
+  // Extents between systems, through WGS 84 (or, for two systems on one datum, through that
+  // datum). `_extent` given in `_cs`, into this system; equal codes or an unknown side give it
+  // back unchanged, the whole-range extent gives this system's image of the WGS 84 world. A
+  // source step that fails leaves its Error on this system and the result means nothing; an
+  // extent with a NaN bound converts nothing: Error 103 and the inverted extent
+  // (1.7e308, 1.7e308, -1.7e308, -1.7e308).
+  TGIS_Extent ExtentFromCS(TGIS_CSCoordinateSystem* _cs, const TGIS_Extent& _extent);
+  // `_extent` given in this system, into `_cs`; Error ends as `_cs`'s after its step.
+  TGIS_Extent ExtentToCS(TGIS_CSCoordinateSystem* _cs, const TGIS_Extent& _extent);
+  // One step of the extent road: WGS 84 radians into this system and back. Here the extent is
+  // returned unchanged. A projected system that converts no point of the extent sets Error 103
+  // and returns the inverted extent.
+  virtual TGIS_Extent ExtentFromWGS(const TGIS_Extent& _extent);
+  virtual TGIS_Extent ExtentToWGS(const TGIS_Extent& _extent);
+
+  // Where the system can be used, in WGS 84 radians (the world here) and in its own coordinates.
+  TGIS_Extent ValidityExtentWGS() { return GetValidityExtentWGS(); }
+  TGIS_Extent ValidityExtent() { return GetValidityExtent(); }
+  // The validity area as a polygon, in WGS 84 radians (`_wgs` true) or in the system's own
+  // coordinates; nullptr when the system has none (this class and the unknown system).
+  virtual std::unique_ptr<crs::CsPolygon> GetValidityPolygon(bool _wgs);
+  // The area where this system and `_cs` are both valid, in this system's coordinates; nullptr
+  // when either has no validity polygon, the two do not meet, or no polygon intersection is
+  // installed (crs/polygon_intersection.h).
+  virtual std::unique_ptr<crs::CsPolygon> BoundingPolygon(TGIS_CSCoordinateSystem* _cs);
+
   // The ellipsoidal distance between two points of this system, measured on the datum of its
   // geographic system, in the unit of that ellipsoid's semi-major axis.
   double Distance(const TGIS_Point& _from, const TGIS_Point& _to);
@@ -111,6 +143,13 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   virtual const TGIS_CSDatum* RoadDatum() const;
   virtual void ToDatum3D_Ref(TGIS_Point3D& _coords);
   virtual void FromDatum3D_Ref(TGIS_Point3D& _coords);
+  // The extent steps between the system and geographic radians on RoadDatum: ExtentToWGS and
+  // ExtentFromWGS without the datum shift.
+  virtual TGIS_Extent ExtentToDatum(const TGIS_Extent& _extent);
+  virtual TGIS_Extent ExtentFromDatum(const TGIS_Extent& _extent);
+
+  virtual TGIS_Extent GetValidityExtentWGS();
+  TGIS_Extent GetValidityExtent();
 
   foundation::ThreadErrorSlot FError;
   bool FReversedCoordinates = false;
@@ -121,9 +160,14 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
 };
 
 // The system of data without a georeference: code 0, every conversion passes the point through.
+// Its extents are taken as degrees, so its validity extent is (-180, -90, 180, 90).
 class TGIS_CSUnknownCoordinateSystem : public TGIS_CSCoordinateSystem {
  public:
   using TGIS_CSCoordinateSystem::TGIS_CSCoordinateSystem;
+
+  // Degrees from and to radians; Error is left alone.
+  TGIS_Extent ExtentFromWGS(const TGIS_Extent& _extent) override;
+  TGIS_Extent ExtentToWGS(const TGIS_Extent& _extent) override;
 };
 
 // The process-wide unknown system (code 0, name "UNKNOWN"); in no registry.

@@ -33,12 +33,21 @@ class TGIS_CSGeographicCoordinateSystem : public TGIS_CSCoordinateSystem {
   void ToWGS3D_Ref(TGIS_Point3D& _coords) override;
   void FromWGS3D_Ref(TGIS_Point3D& _coords) override;
 
+  // Only the corners (XMin, YMin) and (XMax, YMax) are converted, as points; neither step can
+  // fail.
+  TGIS_Extent ExtentToWGS(const TGIS_Extent& _extent) override;
+  TGIS_Extent ExtentFromWGS(const TGIS_Extent& _extent) override;
+  // The WGS 84 world rectangle, whatever the argument.
+  std::unique_ptr<crs::CsPolygon> GetValidityPolygon(bool _wgs) override;
+
  protected:
   std::string GetFullWKT() override;
   TGIS_CSGeographicCoordinateSystem* MeasuringGeocs() override { return this; }
   const TGIS_CSDatum* RoadDatum() const override { return FDatum; }
   void ToDatum3D_Ref(TGIS_Point3D& _coords) override;
   void FromDatum3D_Ref(TGIS_Point3D& _coords) override;
+  TGIS_Extent ExtentToDatum(const TGIS_Extent& _extent) override;
+  TGIS_Extent ExtentFromDatum(const TGIS_Extent& _extent) override;
 
  private:
   const TGIS_CSDatum* FDatum = nullptr;

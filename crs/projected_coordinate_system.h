@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,17 +73,44 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
   void ToWGS3D_Ref(TGIS_Point3D& _coords) override;
   void FromWGS3D_Ref(TGIS_Point3D& _coords) override;
 
+  // A rectangle is no rectangle in the other system and may leave the projection's domain: it
+  // is converted by its corners when it has no width or height or a side lies on the validity
+  // origin's meridian or parallel, by 72 rays traced outward from that origin when the
+  // rectangle holds it, and otherwise by its densified outline clipped with the validity
+  // polygon. No point converted: Error 103 and the inverted extent.
+  TGIS_Extent ExtentFromWGS(const TGIS_Extent& _extent) override;
+  TGIS_Extent ExtentToWGS(const TGIS_Extent& _extent) override;
+  // The outline traced by the 72 rays from the validity origin (at most 72 vertices, closed).
+  std::unique_ptr<crs::CsPolygon> GetValidityPolygon(bool _wgs) override;
+
  protected:
   std::string GetFullWKT() override;
   TGIS_CSGeographicCoordinateSystem* MeasuringGeocs() override { return FGeocs; }
   const TGIS_CSDatum* RoadDatum() const override;
   void ToDatum3D_Ref(TGIS_Point3D& _coords) override;
   void FromDatum3D_Ref(TGIS_Point3D& _coords) override;
+  TGIS_Extent ExtentToDatum(const TGIS_Extent& _extent) override;
+  TGIS_Extent ExtentFromDatum(const TGIS_Extent& _extent) override;
+  // The projection's validity extent.
+  TGIS_Extent GetValidityExtentWGS() override;
 
  private:
   // The constructors' common part; `_require_projection` false keeps an unknown projection code.
   void define(int _geogcs, int _units, int _projection, const TGIS_CSProjParameters& _parameters,
               bool _reversed, bool _require_projection);
+  // The extent steps and the validity outline on the road to WGS 84 (`_on_datum` false) or to
+  // geographic radians on the system's own datum.
+  TGIS_Extent extentFromGeographic(const TGIS_Extent& _extent, bool _on_datum);
+  TGIS_Extent extentToGeographic(const TGIS_Extent& _extent, bool _on_datum);
+  crs::CsPolygon validityOutline(bool _geographic, bool _on_datum);
+  // One point through one step, leaving its outcome in Error.
+  TGIS_Point stepFromGeographic(const TGIS_Point& _point, bool _on_datum);
+  TGIS_Point stepToGeographic(const TGIS_Point& _point, bool _on_datum);
+  // The trial test of a ray: `_point` (geographic radians) lies in `_clip` and converts into
+  // the plane and back; gives the plane point. A failure of the way back is a bad point even
+  // when it raises.
+  std::optional<TGIS_Point> convertsBothWays(const TGIS_Point& _point, const TGIS_Extent& _clip,
+                                             bool _on_datum);
   TGIS_CSProjAbstract& projection() {
     TGIS_CSProjAbstract* built = FProjectionBuilt.load(std::memory_order_acquire);
     return built ? *built : *Projection();

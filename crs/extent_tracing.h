@@ -1,0 +1,62 @@
+#pragma once
+
+// The pieces from which the coordinate systems convert extents: the accumulator of converted
+// points, the densified outline of a rectangle and the rays traced outward from the origin of a
+// projection's validity area.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "crs/cs_polygon.h"
+#include "foundation/point.h"
+
+namespace crs {
+
+// Grows to take in every point added; until a point is added it stays inverted at
+// (1.7e308, 1.7e308, -1.7e308, -1.7e308).
+class ExtentAccumulator {
+ public:
+  static constexpr TGIS_Extent InvertedExtent() {
+    return {1.7e308, 1.7e308, -1.7e308, -1.7e308};
+  }
+
+  void Add(const TGIS_Point& _point);
+  bool Empty() const { return !bAdded; }
+  const TGIS_Extent& Extent() const { return FExtent; }
+
+ private:
+  TGIS_Extent FExtent = InvertedExtent();
+  bool bAdded = false;
+};
+
+// A bound is NaN.
+bool HasNaN(const TGIS_Extent& _extent);
+
+// No width or no height, within `_tolerance`.
+bool IsThinExtent(const TGIS_Extent& _extent, double _tolerance);
+
+// The corners (XMin, YMin), (XMin, YMax), (XMax, YMax), (XMax, YMin), in this order.
+std::vector<TGIS_Point> ExtentCorners(const TGIS_Extent& _extent);
+
+// One ring of 72 vertices round the rectangle, 18 steps along each side starting at
+// (XMin, YMin) up the west side, then closed.
+CsPolygon DensifiedOutline(const TGIS_Extent& _extent);
+
+// The outcome of one ray: its last good point and what that point converted to.
+struct RayEnd {
+  TGIS_Point Source;
+  TGIS_Point Converted;
+};
+
+// Decides whether a trial point of a ray is good; when it is, gives the point's converted value.
+using RayProbe = std::function<std::optional<TGIS_Point>(const TGIS_Point&)>;
+
+// Walks 72 rays from `_origin` (radians), one every 5 degrees of bearing, bearing 0 towards
+// decreasing Y and 90 degrees towards increasing X. Each ray steps outward 10 degrees at a time
+// while its points are good; past the first bad one it falls back and refines tenfold, five
+// levels deep, and never goes beyond 2 pi. The result holds, in bearing order, the last good
+// point of every ray that had one.
+std::vector<RayEnd> TraceRays(const TGIS_Point& _origin, const RayProbe& _probe);
+
+}  // namespace crs

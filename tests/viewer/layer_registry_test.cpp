@@ -1,0 +1,174 @@
+#include "viewer/layers/layer_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "foundation/exception.h"
+#include "foundation/paths.h"
+#include "tests/viewer/test_layer.h"
+
+// The registry is process-wide: every test registers extensions and drivers of its own.
+
+namespace {
+
+// A layer class of the registry tests: it knows which entry made it, and accepts a file when
+// its entry says so.
+class RegisteredLayer : public TestLayer {
+ public:
+  RegisteredLayer(std::string _entry, bool _accepts, std::string _referenced)
+      : entry(std::move(_entry)), accepts(_accepts), referenced(std::move(_referenced)) {}
+
+  bool PreRecognize(const std::string&, std::string& _new_path) override {
+    _new_path = referenced;
+    return accepts;
+  }
+  void SetTablePath(const std::string& _path) override { tablePath = _path; }
+
+  std::string entry;
+  bool accepts;
+  std::string referenced;
+  std::string tablePath;
+};
+
+// Takes any file whose name begins with "mine".
+class AnyFileLayer : public RegisteredLayer {
+ public:
+  AnyFileLayer() : RegisteredLayer("any", true, "") {}
+  bool PreRecognize(const std::string& _path, std::string& _new_path) override {
+    _new_path.clear();
+    return GisExtractName(_path).rfind("mine", 0) == 0 ||
+           GisExtractName(_path).rfind("MINE", 0) == 0;
+  }
+};
+
+// Counts the layers each entry made.
+std::map<std::string, int>& Made() {
+  static std::map<std::string, int> made;
+  return made;
+}
+
+TGIS_RegisteredLayerAbstract ClassOf(const std::string& _entry, bool _accepts,
+                                     const std::string& _referenced = "") {
+  return [=]() -> std::unique_ptr<TGIS_LayerAbstract> {
+    ++Made()[_entry];
+    return std::make_unique<RegisteredLayer>(_entry, _accepts, _referenced);
+  };
+}
+
+void Register(const std::string& _entry, const std::string& _extensions, bool _accepts,
+              int32_t _priority, bool _common = false, const std::string& _referenced = "") {
+  RegisterLayer("DRV-" + _entry, "Test format " + _entry, ClassOf(_entry, _accepts, _referenced),
+                _extensions, gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal, 0,
+                _priority, _common);
+}
+
+// The entry that made the layer for the path, or "" for none.
+std::string EntryFor(const std::string& _path) {
+  const auto layer = GisCreateLayer("layer", _path);
+  return layer ? static_cast<RegisteredLayer&>(*layer).entry : std::string();
+}
+
+}  // namespace
+
+TEST(LayerRegistry, PriorityOrderAndFallBackOnRefusal) {
+  Register("prio110", ".rga", true, 110);
+  Register("prio100", ".rga", true, 100);
+  EXPECT_EQ(EntryFor("/data/a.rga"), "prio100");
+  Register("refuses", ".rgb", false, 100);
+  Register("accepts", ".rgb", true, 110);
+  EXPECT_EQ(EntryFor("/data/a.rgb"), "accepts");
+}
+
+TEST(LayerRegistry, EqualPriorityCommonFirstThenByExtensionList) {
+  Register("plain", ".rgc", true, 105, false);
+  Register("common", ".rgc", true, 105, true);
+  EXPECT_EQ(EntryFor("a.rgc"), "common");
+  Register("later", ".rgz;.rgd", true, 104);
+  Register("earlier", ".RGD;.rgz", true, 104);
+  EXPECT_EQ(EntryFor("a.rgd"), "earlier");
+}
+
+TEST(LayerRegistry, ExtensionsMatchInAnyLetterCaseAndNamesWithoutExtension) {
+  Register("shp-like", ".rge", true, 100, true);
+  EXPECT_EQ(EntryFor("/DATA/ROADS.RGE"), "shp-like");
+  Register("named", "hdr.adf;.x", true, 100);
+  EXPECT_EQ(EntryFor("/data/grid/HDR.ADF"), "");  // has an extension: the name is no key
+  EXPECT_EQ(EntryFor("/data/grid/hdr"), "");
+  Register("bare", "rgfile", true, 100);
+  EXPECT_EQ(EntryFor("/data/RGFILE"), "bare");
+}
+
+TEST(LayerRegistry, LayerGetsTheAbsolutePathAndTheName) {
+  Register("named-layer", ".rgn", true, 100);
+  const auto layer = GisCreateLayer("Roads", "relative/a.rgn");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->Name(), "Roads");
+  EXPECT_EQ(layer->Path(), GisAbsolutePath("", "relative/a.rgn"));
+}
+
+TEST(LayerRegistry, DriverNamedAfterTheQuestionMark) {
+  Register("by-driver", ".rgq", true, 100);
+  const auto layer = GisCreateLayer("x", "/data/a.unregistered?DRV-by-driver");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(static_cast<RegisteredLayer&>(*layer).entry, "by-driver");
+  EXPECT_EQ(layer->Path(), "/data/a.unregistered");
+  EXPECT_EQ(layer->Driver(), "DRV-by-driver");
+
+  // A driver that refuses: the file's extension decides, and the whole text is the path.
+  Register("refusing-driver", ".none", false, 100);
+  Register("by-extension", ".rgr", true, 100);
+  const auto fallback = GisCreateLayer("y", "/data/a.rgr?DRV-refusing-driver");
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(static_cast<RegisteredLayer&>(*fallback).entry, "by-extension");
+  EXPECT_EQ(fallback->Driver(), "DRV-refusing-driver");
+}
+
+TEST(LayerRegistry, AnyFileEntry) {
+  // Its class takes only its own files, so that the entry leaves other tests' paths alone.
+  RegisterLayer(
+      "DRV-any", "Any file", [] { return std::make_unique<AnyFileLayer>(); }, ".*",
+      gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal, 0, 10000, false);
+  EXPECT_EQ(EntryFor("/data/mine.rgw"), "any");
+  EXPECT_EQ(EntryFor("/data/MINE"), "any");
+}
+
+TEST(LayerRegistry, SecondLayerOfAnExtensionComesFromTheCache) {
+  Register("cache-refuses", ".rgk", false, 100);
+  Register("cache-accepts", ".rgk", true, 110);
+  EXPECT_EQ(EntryFor("a.rgk"), "cache-accepts");
+  const int refusedBefore = Made()["cache-refuses"];
+  EXPECT_EQ(EntryFor("b.rgk"), "cache-accepts");
+  EXPECT_EQ(Made()["cache-refuses"], refusedBefore);
+
+  // A class that served one file without extension is not offered other such files.
+  Register("bare-name", "rgbare", true, 100);
+  EXPECT_EQ(EntryFor("/data/rgbare"), "bare-name");
+  EXPECT_EQ(EntryFor("/data/otherbare"), "");
+}
+
+TEST(LayerRegistry, RasterTableLeadsToTheImageReaders) {
+  Register("table", ".tab", false, 100, false, "/data/image.rgi");
+  Register("image", ".rgi", true, 100);
+  const auto layer = GisCreateLayer("img", "/data/image.tab");
+  ASSERT_NE(layer, nullptr);
+  const auto& image = static_cast<RegisteredLayer&>(*layer);
+  EXPECT_EQ(image.entry, "image");
+  EXPECT_EQ(image.tablePath, "/data/image.tab");
+  EXPECT_EQ(layer->Path(), "/data/image.rgi");
+}
+
+TEST(LayerRegistry, UnrecognisedPathsAndAddressesGiveNoLayer) {
+  for (const char* path : {"/data/a.unknown-extension", "http://example.org/wms?service=WMS",
+                           "HTTPS://example.org/wfs"}) {
+    EXPECT_EQ(GisCreateLayer("x", path), nullptr) << path;
+    try {
+      GisCreateLayerOrRaise("x", path);
+      ADD_FAILURE() << path;
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("0036 Unrecognized file extension for", 0), 0u);
+    }
+  }
+}

@@ -1,0 +1,204 @@
+#include "viewer/layers/layer_registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "foundation/exception.h"
+#include "foundation/paths.h"
+#include "foundation/resource_text.h"
+#include "foundation/text_utils.h"
+#include "foundation/tokenizer.h"
+
+namespace {
+
+std::string UpperAscii(std::string _text) {
+  for (char& c : _text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return _text;
+}
+
+// The process-wide list, kept in the order of trial, and the cache from an extension (upper
+// case; the name for files without one) to the position of the entry that served it. Layer classes
+// are created and asked outside the lock.
+struct Registry {
+  std::mutex mutex;
+  std::vector<TGIS_RegistredLayer> list;
+  std::map<std::string, std::size_t> cache;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+bool TriedBefore(const TGIS_RegistredLayer& _a, const TGIS_RegistredLayer& _b) {
+  if (_a.Priority != _b.Priority) return _a.Priority < _b.Priority;
+  if (_a.Common != _b.Common) return _a.Common;
+  return UpperAscii(_a.Extensions) < UpperAscii(_b.Extensions);
+}
+
+// The keys by which a file is matched: its extension, and its name when it has none.
+struct FileKeys {
+  std::string extension;
+  std::string name;
+  // What the cache remembers the serving entry by. A file without extension is remembered by
+  // its name: under the empty extension, the class of one named file would be offered every
+  // other file without extension.
+  const std::string& CacheKey() const { return extension.empty() ? name : extension; }
+};
+
+FileKeys KeysOf(const std::string& _file) {
+  FileKeys keys;
+  keys.extension = GisExtractExt(_file);
+  if (keys.extension.empty()) keys.name = GisExtractName(_file);
+  return keys;
+}
+
+bool Matches(const TGIS_RegistredLayer& _entry, const FileKeys& _keys) {
+  TGIS_Tokenizer tokenizer;
+  tokenizer.ExecuteEx(_entry.Extensions, ';');
+  for (const std::string& token : tokenizer.Result()) {
+    if (token.empty()) continue;
+    if (token == ".*") return true;
+    if (!_keys.extension.empty() && foundation::SameTextAscii(token, _keys.extension)) return true;
+    if (!_keys.name.empty() && foundation::SameTextAscii(token, _keys.name)) return true;
+  }
+  return false;
+}
+
+std::optional<std::size_t> CachedEntry(const std::string& _key) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  const auto it = registry.cache.find(UpperAscii(_key));
+  if (it == registry.cache.end()) return std::nullopt;
+  return it->second;
+}
+
+void RememberEntry(const std::string& _key, std::size_t _position) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.cache.emplace(UpperAscii(_key), _position);
+}
+
+// A layer of the entry's class when it accepts the file; nil otherwise. `_new_path` receives the
+// file the class names instead.
+std::unique_ptr<TGIS_LayerAbstract> Recognized(const TGIS_RegistredLayer& _entry,
+                                               const std::string& _file, std::string& _new_path) {
+  _new_path.clear();
+  if (!_entry.LayerClass) return nullptr;
+  std::unique_ptr<TGIS_LayerAbstract> layer = _entry.LayerClass();
+  if (!layer || !layer->PreRecognize(_file, _new_path)) return nullptr;
+  return layer;
+}
+
+std::unique_ptr<TGIS_LayerAbstract> Named(std::unique_ptr<TGIS_LayerAbstract> _layer,
+                                          const std::string& _path, const std::string& _name) {
+  _layer->SetPath(GisAbsolutePath("", _path));
+  _layer->SetName(_name);
+  return _layer;
+}
+
+}  // namespace
+
+void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                   TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                   TGIS_RegisteredLayerType _layerType, TGIS_RegisteredFormatType _formatType,
+                   TGIS_RegisteredOperations _operations, bool _common) {
+  RegisterLayer(_driverName, _driverInfo, std::move(_class), _extensions, _layerType, _formatType,
+                _operations, _common ? 100 : 110, _common);
+}
+
+void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                   TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                   TGIS_RegisteredLayerType _layerType, TGIS_RegisteredFormatType _formatType,
+                   TGIS_RegisteredOperations _operations, int32_t _priority, bool _common) {
+  TGIS_RegistredLayer entry;
+  entry.LayerClass = std::move(_class);
+  entry.Extensions = _extensions;
+  entry.LayerType = _layerType;
+  entry.FormatType = _formatType;
+  entry.Operations = _operations;
+  entry.DriverName = _driverName;
+  entry.DriverInfo = _driverInfo;
+  entry.Priority = _priority;
+  entry.Common = _common;
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.list.push_back(std::move(entry));
+  std::stable_sort(registry.list.begin(), registry.list.end(), TriedBefore);
+  // Positions moved: what the cache remembered would point at other entries.
+  registry.cache.clear();
+}
+
+std::vector<TGIS_RegistredLayer> TGIS_RegistredLayers::Entries() {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  return registry.list;
+}
+
+std::unique_ptr<TGIS_LayerAbstract> TGIS_RegistredLayers::CreateLayer(const std::string& _name,
+                                                                      const std::string& _path) {
+  const std::vector<TGIS_RegistredLayer> entries = Entries();
+  std::string file = _path;
+  std::string driver;
+  const std::size_t mark = _path.find('?');
+  if (!GisIsNonFilePath(_path) && mark != std::string::npos) {
+    file = _path.substr(0, mark);
+    driver = _path.substr(mark + 1);
+  }
+  FileKeys keys = KeysOf(file);
+  std::string newPath;
+
+  if (!driver.empty()) {
+    for (const TGIS_RegistredLayer& entry : entries) {
+      if (!foundation::SameTextAscii(entry.DriverName, driver)) continue;
+      if (auto layer = Recognized(entry, file, newPath))
+        return Named(std::move(layer), _path, _name);
+    }
+    file = _path;
+  }
+
+  if (const auto cached = CachedEntry(keys.CacheKey()); cached && *cached < entries.size()) {
+    if (auto layer = Recognized(entries[*cached], file, newPath))
+      return Named(std::move(layer), file, _name);
+  }
+
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!Matches(entries[i], keys)) continue;
+    if (auto layer = Recognized(entries[i], file, newPath)) {
+      RememberEntry(keys.CacheKey(), i);
+      return Named(std::move(layer), file, _name);
+    }
+    if (!foundation::SameTextAscii(keys.extension, ".tab") || newPath.empty()) continue;
+    // A raster table refers to its image: the image's own readers are asked next.
+    const std::string tabPath = file;
+    file = newPath;
+    keys = KeysOf(file);
+    for (const TGIS_RegistredLayer& entry : entries) {
+      if (!Matches(entry, keys)) continue;
+      std::string ignored;
+      if (auto layer = Recognized(entry, file, ignored)) {
+        layer->SetTablePath(tabPath);
+        return Named(std::move(layer), file, _name);
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TGIS_LayerAbstract> GisCreateLayer(const std::string& _name,
+                                                   const std::string& _path) {
+  TGIS_RegistredLayers registry;
+  return registry.CreateLayer(_name, _path);
+}
+
+std::unique_ptr<TGIS_LayerAbstract> GisCreateLayerOrRaise(const std::string& _name,
+                                                          const std::string& _path) {
+  std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer(_name, _path);
+  if (!layer)
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEEXTENSION), GisPathForMessage(_path), 0);
+  return layer;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "viewer/layers/layer_abstract.h"
+
+// Makes a new, empty layer of one class: what the registry instantiates.
+using TGIS_RegisteredLayerAbstract = std::function<std::unique_ptr<TGIS_LayerAbstract>()>;
+
+enum TGIS_RegisteredLayerType {
+  gisRegisteredLayerTypeVector,
+  gisRegisteredLayerTypePixel,
+  gisRegisteredLayerTypeGrid,
+  gisRegisteredLayerTypeProject
+};
+
+enum TGIS_RegisteredFormatType {
+  gisRegisteredFormatTypeLocal,
+  gisRegisteredFormatTypeServer,
+  gisRegisteredFormatTypeProtocol
+};
+
+// Supported operations as bits.
+using TGIS_RegisteredOperations = uint16_t;
+
+// One registered layer class.
+struct TGIS_RegistredLayer {
+  TGIS_RegisteredLayerAbstract LayerClass;
+  // ";"-separated: extensions with their dot, whole names of files without extension, or ".*".
+  std::string Extensions;
+  TGIS_RegisteredLayerType LayerType = gisRegisteredLayerTypeVector;
+  TGIS_RegisteredFormatType FormatType = gisRegisteredFormatTypeLocal;
+  TGIS_RegisteredOperations Operations = 0;
+  std::string DriverName;
+  std::string DriverInfo;
+  // Lower values are tried first.
+  int32_t Priority = 0;
+  bool Common = false;
+};
+
+// Registers a layer class with priority 100 when common, 110 otherwise.
+void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                   TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                   TGIS_RegisteredLayerType _layerType, TGIS_RegisteredFormatType _formatType,
+                   TGIS_RegisteredOperations _operations, bool _common);
+void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                   TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                   TGIS_RegisteredLayerType _layerType, TGIS_RegisteredFormatType _formatType,
+                   TGIS_RegisteredOperations _operations, int32_t _priority, bool _common);
+
+// The layer classes known to the process, and the layer for a path.
+class TGIS_RegistredLayers {
+ public:
+  // The layer that reads the path (a driver after "?" is tried first, then the class that served
+  // the extension before, then every class by priority), named `_name`; nil when no class
+  // accepts the path. Web addresses get no layer of their own: they are refused like any other
+  // unrecognised path.
+  std::unique_ptr<TGIS_LayerAbstract> CreateLayer(const std::string& _name,
+                                                  const std::string& _path);
+
+  // Copies of the registered entries in the order in which they are tried.
+  static std::vector<TGIS_RegistredLayer> Entries();
+};
+
+std::unique_ptr<TGIS_LayerAbstract> GisCreateLayer(const std::string& _name,
+                                                   const std::string& _path);
+// GisCreateLayer that raises EGIS_Exception "0036 Unrecognized file extension for ..." instead of
+// giving nil.
+std::unique_ptr<TGIS_LayerAbstract> GisCreateLayerOrRaise(const std::string& _name,
+                                                          const std::string& _path);

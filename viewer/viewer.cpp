@@ -1,0 +1,198 @@
+#include "viewer/viewer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "crs/coordinate_system.h"
+#include "foundation/code_page.h"
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
+#include "foundation/text_utils.h"
+#include "viewer/layers/layer_abstract.h"
+
+TGIS_Viewer::TGIS_Viewer()
+    : FCS(GisCSUnknownCoordinateSystem()), FLabelsReg(std::make_unique<TGIS_LabelsArea>(this)) {
+  FCharset = static_cast<uint8_t>(GisCodePageToCharset(FOutCodePage));
+}
+
+TGIS_Viewer::~TGIS_Viewer() {
+  uponDestroy = true;
+  NotifySubscribers(0, nullptr);
+  lstSubscribers.clear();
+  OnExtentChange = nullptr;
+  OnBusy = nullptr;
+  OnLayerAdd = nullptr;
+  OnLayerDelete = nullptr;
+  // Each layer takes itself out of the list as it goes.
+  while (!FItems.empty()) delete FItems.back();
+}
+
+std::string TGIS_Viewer::Copyright() const { return "Corvaxa chart engine 1.0"; }
+
+std::string TGIS_Viewer::FileCopyrights() const {
+  std::string result;
+  for (const TGIS_LayerAbstract* layer : FItems) {
+    if (!layer->Active() || layer->FileCopyrights().empty()) continue;
+    if (!result.empty()) result += "\r\n";
+    result += layer->Caption() + ": " + layer->FileCopyrights();
+  }
+  return result;
+}
+
+bool TGIS_Viewer::InScreenContext() const {
+  return FDevice != gisDeviceDC && FDeviceOld != gisDeviceDC;
+}
+
+bool TGIS_Viewer::IsEmpty() const { return FItems.empty() || GisIsEmptyExtent(FExtent); }
+
+TGIS_LayerAbstract* TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer) {
+  if (!_layer) return nullptr;
+  if (Get(_layer->Name()))
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYEREXIST), _layer->Name(), 0);
+  TGIS_LayerAbstract* layer = _layer.release();
+  FItems.push_back(layer);
+  layer->SetViewer(this);
+  if (layer->IsPersistent()) FIsModified = true;
+  RecalcExtent();
+  if (OnLayerAdd) OnLayerAdd(this, layer);
+  return layer;
+}
+
+TGIS_LayerAbstract* TGIS_Viewer::Get(const std::string& _name) const {
+  for (TGIS_LayerAbstract* layer : FItems)
+    if (foundation::SameTextAscii(layer->Name(), _name)) return layer;
+  return nullptr;
+}
+
+void TGIS_Viewer::Delete(const std::string& _name) {
+  TGIS_LayerAbstract* layer = Get(_name);
+  if (!layer) return;
+  if (OnLayerDelete) OnLayerDelete(this, layer);
+  if (layer->IsPersistent()) FIsModified = true;
+  delete layer;
+  RecalcExtent();
+}
+
+void TGIS_Viewer::RemoveFromList(TGIS_LayerAbstract* _layer) {
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), _layer), FItems.end());
+}
+
+void TGIS_Viewer::ReorderItems(const std::vector<TGIS_LayerAbstract*>& _order) {
+  if (_order.size() != FItems.size()) return;
+  if (!std::is_permutation(_order.begin(), _order.end(), FItems.begin())) return;
+  FItems = _order;
+}
+
+void TGIS_Viewer::SetCenter(const TGIS_Point& _value) {
+  FCenter = _value;
+  Reposition();
+}
+
+int32_t TGIS_Viewer::ClientWidthFor(TGIS_Device _device) const {
+  switch (_device) {
+    case gisDeviceWindow:
+      return WindowClientSize().cx;
+    case gisDeviceDC:
+      return printSize.X;
+    case gisDeviceGhost:
+    case gisDeviceGhostLabel:
+    case gisDeviceGhostChart:
+      return _device == FDeviceOld ? 0 : ClientWidthFor(FDeviceOld);
+    case gisDeviceTransparent:
+      return _device == FDeviceNonTransparent ? 0 : ClientWidthFor(FDeviceNonTransparent);
+    default:
+      return 0;
+  }
+}
+
+int32_t TGIS_Viewer::ClientHeightFor(TGIS_Device _device) const {
+  switch (_device) {
+    case gisDeviceWindow:
+      return WindowClientSize().cy;
+    case gisDeviceDC:
+      return printSize.Y;
+    case gisDeviceGhost:
+    case gisDeviceGhostLabel:
+    case gisDeviceGhostChart:
+      return _device == FDeviceOld ? 0 : ClientHeightFor(FDeviceOld);
+    case gisDeviceTransparent:
+      return _device == FDeviceNonTransparent ? 0 : ClientHeightFor(FDeviceNonTransparent);
+    default:
+      return 0;
+  }
+}
+
+int32_t TGIS_Viewer::ClientWidth() const { return ClientWidthFor(FDevice); }
+int32_t TGIS_Viewer::ClientHeight() const { return ClientHeightFor(FDevice); }
+
+void TGIS_Viewer::SetGDIType(TGIS_GdiType _value) {
+  if (InPaint() || IsBusy()) return;
+  FGdiType = _value;
+}
+
+TRect TGIS_Viewer::GetClipRect(bool _withShift) const {
+  if (FDevice == gisDeviceDC) {
+    if (_withShift)
+      return {printShift.X, printShift.Y, printShift.X + printSize.X, printShift.Y + printSize.Y};
+    return {0, 0, printSize.X, printSize.Y};
+  }
+  return {0, 0, ClientWidth(), ClientHeight()};
+}
+
+void TGIS_Viewer::SetOutCodePage(int32_t _value) {
+  if (_value == FOutCodePage) return;
+  FOutCodePage = _value;
+  FCharset = static_cast<uint8_t>(GisCodePageToCharset(_value));
+}
+
+void TGIS_Viewer::SetIncrementalPaint(bool _value) {
+  if (_value) SetFullPaint(true);
+  FIncrementalPaint = _value;
+}
+
+void TGIS_Viewer::SetFullPaint(bool _value) {
+  if (!_value) SetIncrementalPaint(false);
+  FFullPaint = _value;
+}
+
+void TGIS_Viewer::SetColor(uint32_t _value) {
+  if (uponDestroy || _value == FColor) return;
+  FColor = _value;
+  Update();
+}
+
+bool TGIS_Viewer::RestrictedDrag() const {
+  return FRestrictedDrag && FDevice != gisDeviceDC && FDeviceOld != gisDeviceDC;
+}
+
+void TGIS_Viewer::SetSelectionTransparency(int32_t _value) {
+  FSelectionTransparency = std::clamp(_value, 0, 100);
+}
+
+void TGIS_Viewer::SetPrinterTileSize(int32_t _value) {
+  FPrinterTileSize = std::clamp(_value, 128, 8192);
+}
+
+void TGIS_Viewer::Subscribe(IGIS_Subscribe* _observer) {
+  if (!_observer) return;
+  if (std::find(lstSubscribers.begin(), lstSubscribers.end(), _observer) != lstSubscribers.end())
+    return;
+  lstSubscribers.push_back(_observer);
+}
+
+void TGIS_Viewer::UnSubscribe(IGIS_Subscribe* _observer) {
+  lstSubscribers.erase(std::remove(lstSubscribers.begin(), lstSubscribers.end(), _observer),
+                       lstSubscribers.end());
+}
+
+void TGIS_Viewer::NotifySubscribers(int32_t _event, void* _context) {
+  // An observer may unsubscribe while it is told.
+  const std::vector<IGIS_Subscribe*> observers = lstSubscribers;
+  for (IGIS_Subscribe* observer : observers) observer->SubscribedEvent(this, _event, _context);
+}
+
+uint32_t TGIS_Viewer::TickCount() const {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}

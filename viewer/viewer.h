@@ -1,0 +1,363 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "drawing/label_viewer.h"
+#include "drawing/labels_area.h"
+#include "foundation/point.h"
+#include "foundation/shared_types.h"
+#include "platform/gdi/screen_geometry.h"
+#include "viewer/viewer_subscribe.h"
+
+class TGIS_CSCoordinateSystem;
+class TGIS_Ini;
+class TGIS_LayerAbstract;
+class TGIS_Shape;
+
+enum TGIS_DrawMode { gisDrawAll, gisDrawAllExceptTop, gisDrawTop };
+
+using TGIS_NotifyEvent = std::function<void(void* _sender)>;
+
+// The map viewer without its window: the ordered layers (index 0 at the bottom) and the view
+// state (extent, zoom, viewport, centre, rotation, coordinate system), the lock counter that
+// batches repaints and the busy protocol that reports long work. The window control derives from
+// it and fills the hooks through which the viewer reaches a window (client size, repaint
+// requests, the screen cursor, the key queue).
+class TGIS_Viewer : public TGIS_LabelViewer {
+ public:
+  // The zoom that means no view was set yet (1 + pi/1000).
+  static constexpr double kNoViewZoom = 1.0031415926535898;
+  static constexpr double kMaxZoom = 1e10;
+
+  TGIS_Viewer();
+  // Observers hear event 0 before anything is freed; every layer still listed is freed.
+  ~TGIS_Viewer() override;
+
+  TGIS_Viewer(const TGIS_Viewer&) = delete;
+  TGIS_Viewer& operator=(const TGIS_Viewer&) = delete;
+
+  // Banner and state.
+  std::string Copyright() const;
+  // The banner cannot be replaced.
+  void SetCopyright(const std::string&) {}
+  std::string FileCopyrights() const;
+  bool InPaint() const { return FInPaint > 0; }
+  bool InScreenContext() const;
+  bool IsEmpty() const;
+  bool IsModified() const { return FIsModified; }
+  void SetIsModified(bool _value) { FIsModified = _value; }
+
+  // Layers. The viewer frees its layers; a layer freed elsewhere leaves the list by itself.
+  const std::vector<TGIS_LayerAbstract*>& Items() const { return FItems; }
+  // Appends the layer on top. Raises "0080 ..." when a layer of that name is listed already.
+  TGIS_LayerAbstract* Add(std::unique_ptr<TGIS_LayerAbstract> _layer);
+  // The listed layer of that name, letter case ignored; nil when none.
+  TGIS_LayerAbstract* Get(const std::string& _name) const;
+  // Frees the layer of that name; nothing when none.
+  void Delete(const std::string& _name);
+  // Takes the layer out of the list without freeing it (a layer being freed calls it).
+  void RemoveFromList(TGIS_LayerAbstract* _layer);
+  // Replaces the order of the listed layers by `_order` (the same layers).
+  void ReorderItems(const std::vector<TGIS_LayerAbstract*>& _order);
+
+  // Lock counter: while locked, invalidations are collected and the last Unlock repaints them.
+  void Lock();
+  void Unlock();
+  // Unlock that drops what was collected instead of repainting it.
+  void UnlockSilent();
+  bool IsLocked() const { return FLocked.Level > 0; }
+  int32_t LockLevel() const { return FLocked.Level; }
+
+  // Busy protocol.
+  void BusyPrepare(void* _sender, const std::string& _text);
+  void BusyShake(void* _sender, int64_t _pos, int64_t _end, bool& _abort);
+  void BusyRelease(void* _sender);
+  int32_t GetBusyMode() const;
+  std::string BusyText() const;
+  int32_t BusyLevel() const { return static_cast<int32_t>(FBusyText.size()); }
+  bool IsBusy() const { return !FBusyText.empty(); }
+  void HourglassPrepare();
+  void HourglassRelease();
+  bool HourglassShake();
+  bool HourglassShakeEx();
+  void Interrupt();
+  bool InterruptByEsc() const { return FInterruptByEsc; }
+  void SetInterruptByEsc(bool _value) { FInterruptByEsc = _value; }
+
+  // Zoom and scale.
+  double Zoom() const override { return FZoom; }
+  void SetZoom(double _value);
+  double ZoomEx() const;
+  void SetZoomEx(double _value);
+  double ScaleAsFloat() const;
+  void SetScaleAsFloat(double _value);
+  double Scale() const { return ScaleAsFloat(); }
+  void SetScale(double _value) { SetScaleAsFloat(_value); }
+  std::string ScaleAsText() const;
+  void SetScaleAsText(const std::string& _value);
+  double TemporaryScaleInternal() const { return FTemporaryScaleInternal; }
+  void SetTemporaryScaleInternal(double _value) { FTemporaryScaleInternal = _value; }
+
+  // Centre, size, devices.
+  const TGIS_Point& Center() const { return FCenter; }
+  void SetCenter(const TGIS_Point& _value);
+  void SetCenterPtg(const TGIS_Point& _value) { FCenter = _value; }
+  int32_t ClientWidth() const;
+  int32_t ClientHeight() const;
+  // The window's client size as the window control reports it (headless viewers set it).
+  void SetWindowClientSize(TSize _size) { FWindowClientSize = _size; }
+  TGIS_Device Device() const { return FDevice; }
+  TGIS_Device DeviceOld() const { return FDeviceOld; }
+  TGIS_GdiType GDIType() const { return FGdiType; }
+  void SetGDIType(TGIS_GdiType _value);
+  TRect GetClipRect() const { return GetClipRect(true); }
+  TRect GetClipRect(bool _withShift) const;
+  // The resolution of the present drawing device, in pixels per inch.
+  virtual int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int32_t _value) { FPixelsPerInch = _value; }
+
+  // Code pages.
+  int32_t CodePage() const { return FCodePage; }
+  void SetCodePage(int32_t _value) { FCodePage = _value; }
+  int32_t OutCodePage() const { return FOutCodePage; }
+  void SetOutCodePage(int32_t _value);
+  uint8_t Charset() const { return FCharset; }
+  // The character set follows OutCodePage.
+  void SetCharset(uint8_t) {}
+
+  // Paint switches and colours.
+  bool CachedPaint() const { return FCachedPaint; }
+  void SetCachedPaint(bool _value) { FCachedPaint = _value; }
+  bool IncrementalPaint() const { return FIncrementalPaint; }
+  void SetIncrementalPaint(bool _value);
+  bool FullPaint() const override { return FFullPaint; }
+  void SetFullPaint(bool _value);
+  bool InIncrementalPaint() const override { return FInIncrementalPaint; }
+  uint32_t Color() const { return FColor; }
+  void SetColor(uint32_t _value);
+  bool RestrictedDrag() const;
+  void SetRestrictedDrag(bool _value) { FRestrictedDrag = _value; }
+  bool UseRTree() const { return FUseRTree; }
+  void SetUseRTree(bool _value) { FUseRTree = _value; }
+  TGIS_MultiUser MultiUserMode() const { return FMultiUserMode; }
+  void SetMultiUserMode(TGIS_MultiUser _value) { FMultiUserMode = _value; }
+  TGIS_DrawMode DrawMode() const { return FDrawMode; }
+
+  // Selection and printing settings.
+  int32_t SelectionWidth() const { return FSelectionWidth; }
+  void SetSelectionWidth(int32_t _value) { FSelectionWidth = _value; }
+  bool SelectionOutlineOnly() const { return FSelectionOutlineOnly; }
+  void SetSelectionOutlineOnly(bool _value) { FSelectionOutlineOnly = _value; }
+  uint32_t SelectionColor() const { return FSelectionColor; }
+  void SetSelectionColor(uint32_t _value) { FSelectionColor = _value; }
+  int32_t SelectionTransparency() const { return FSelectionTransparency; }
+  void SetSelectionTransparency(int32_t _value);
+  int32_t PrinterTileSize() const { return FPrinterTileSize; }
+  void SetPrinterTileSize(int32_t _value);
+
+  // Extents.
+  const TGIS_Extent& Extent() const { return FExtent; }
+  TGIS_Extent BigExtent() const;
+  int32_t BigExtentMargin() const { return FBigExtentMargin; }
+  void SetBigExtentMargin(int32_t _value);
+  const TGIS_Extent& RestrictedExtent() const { return FRestrictedExtent; }
+  void SetRestrictedExtent(const TGIS_Extent& _value);
+  TGIS_Extent GetScreenExtent() const;
+  TGIS_Extent TileExtent() const;
+  TGIS_Extent VisibleExtent() const override;
+  void SetVisibleExtent(const TGIS_Extent& _value);
+
+  // Rotation.
+  double RotationAngle() const { return FRotationAngle; }
+  void SetRotationAngle(double _value);
+  const TGIS_Point& RotationPoint() const { return FRotationPoint; }
+  void SetRotationPoint(const TGIS_Point& _value);
+
+  // Coordinate system: never nil (the unknown system stands for none).
+  TGIS_CSCoordinateSystem* CS() const { return FCS; }
+  // Raises "0206 ..." after falling back to the full extent when the visible extent cannot be
+  // carried into the new system.
+  void SetCS(TGIS_CSCoordinateSystem* _value);
+  void SetCSByWKT(const std::string& _wkt);
+  void SetCSByEPSG(int32_t _epsg);
+  void SetCSByWKTFile(const std::string& _path);
+
+  // Mapping between map units and pixels (the rotation is not applied).
+  TPoint MapToScreen(const TGIS_Point& _ptg) const;
+  TPoint MapToScreen3D(const TGIS_Point3D& _ptg) const;
+  TGIS_Point ScreenToMap(const TPoint& _pt) const;
+  TGIS_Point3D ScreenToMap3D(const TPoint& _pt) const;
+  TGIS_Point MapToScreenEx(const TGIS_Point& _ptg) const;
+  TGIS_Point ScreenToMapEx(const TGIS_Point& _pt) const;
+  TRect MapToScreenRect(const TGIS_Extent& _extent) const;
+  TGIS_Extent ScreenToMapRect(const TRect& _rect) const;
+  int32_t PixelsToTwips(int32_t _size) const;
+  // The engine's encoded size in pixels: twips, real-world twips (1e9 and above) or pixels
+  // (negative); never negative.
+  int32_t TwipsToPixels(int32_t _size) const;
+
+  // Rotation of points and extents about the rotation point.
+  TGIS_Point RotatedPoint(const TGIS_Point& _ptg) const;
+  TGIS_Point UnrotatedPoint(const TGIS_Point& _ptg) const;
+  TGIS_Point3D RotatedPoint3D(const TGIS_Point3D& _ptg) const;
+  TGIS_Point3D UnrotatedPoint3D(const TGIS_Point3D& _ptg) const;
+  TGIS_Extent RotatedExtent(const TGIS_Extent& _extent) const;
+  TGIS_Extent UnrotatedExtent(const TGIS_Extent& _extent) const;
+
+  // Navigation.
+  const TGIS_Point& Viewport() const { return FViewport; }
+  const TPoint& ViewportOffset() const { return FViewportOffset; }
+  void SetViewportOffset(const TPoint& _value) { FViewportOffset = _value; }
+  const TPoint& PrintShift() const { return printShift; }
+  virtual void MoveViewport(int32_t& _dx, int32_t& _dy);
+  void MoveViewportEx(double& _dx, double& _dy);
+  void SetViewport(double _x, double _y);
+  void CenterViewport(const TGIS_Point& _ptg);
+  virtual void Reposition();
+  void RecalcExtent();
+  virtual void Invalidate();
+  void InvalidateExtent(const TGIS_Extent& _extent) { InvalidateExtent(_extent, true); }
+  void InvalidateExtent(const TGIS_Extent& _extent, bool _full);
+  double FullExtentZoom() const;
+  virtual void FullExtent();
+  // Redraws the picture; the drawing pipeline fills it.
+  virtual void Update() {}
+  TGIS_Shape* Locate(const TGIS_Point& _ptg, double _prec) { return Locate(_ptg, _prec, true); }
+  TGIS_Shape* Locate(const TGIS_Point& _ptg, double _prec, bool _visible);
+
+  // The project file holding the layers' sections, nil when no project is open.
+  virtual TGIS_Ini* ProjectFile() const { return nullptr; }
+  // Selects the layer's section of the project file; whether the section exists.
+  virtual bool SelectProjectLayerSection(const TGIS_LayerAbstract& /*_layer*/) { return false; }
+  // Binds the drawing device to its target for calls outside the paint cycle; the answer goes
+  // back to ReleaseCanvas.
+  virtual bool AssignCanvasEx() { return false; }
+  virtual void ReleaseCanvas(bool /*_assigned*/) {}
+
+  // The extent of the whole present drawing (set while a paint runs).
+  const TGIS_Extent& FullDrawExtent() const { return fullDrawExtent; }
+
+  // Observers.
+  void Subscribe(IGIS_Subscribe* _observer);
+  void UnSubscribe(IGIS_Subscribe* _observer);
+  void NotifySubscribers(int32_t _event, void* _context);
+
+  TGIS_LabelsArea& LabelsReg() { return *FLabelsReg; }
+
+  // The drawing device in use; nil until the paint devices are attached.
+  virtual TGIS_GDI* Canvas() const { return nullptr; }
+
+  // Scratch space of a redraw: screen points, points per part and one byte per ring (1 = draw).
+  // Every shape reuses them; their contents hold only until the next shape prepares its own.
+  std::vector<TPoint> DrawBuf;
+  std::vector<int32_t> PartsBuf;
+  std::vector<uint8_t> HolesBuf;
+
+  // Events.
+  TGIS_NotifyEvent OnExtentChange;
+  TGIS_BusyEvent OnBusy;
+  std::function<void(void* _sender, TGIS_LayerAbstract* _layer)> OnLayerAdd;
+  std::function<void(void* _sender, TGIS_LayerAbstract* _layer)> OnLayerDelete;
+
+ protected:
+  // Window hooks, filled by the window control. The client size of the window.
+  virtual TSize WindowClientSize() const { return FWindowClientSize; }
+  // Whether a window exists to be repainted, and the repaint request (nil: the whole window).
+  virtual bool WindowExists() const { return false; }
+  virtual void InvalidateWindow(const TRect* /*_rect*/, bool /*_erase*/) {}
+  // The screen cursor (-11 is the hourglass).
+  virtual int32_t ScreenCursor() const { return FScreenCursor; }
+  virtual void SetScreenCursor(int32_t _cursor) { FScreenCursor = _cursor; }
+  // Takes the key messages waiting for the top-level window; true when Esc was among them.
+  virtual bool PollEscapeKey() { return false; }
+  // Whether the control sits in a top-level window whose keys can be polled.
+  virtual bool HasTopLevelWindow() const { return false; }
+  // Copies the part of the cache drawn so far onto the window.
+  virtual void CopyGhostToWindow(const TRect& /*_rect*/) {}
+  // Forgets the off-screen cache; while locked the next Unlock repaints everything.
+  virtual void ForgetGhostCache();
+  // Milliseconds of a wrapping 32-bit tick counter.
+  virtual uint32_t TickCount() const;
+
+  int32_t FInPaint = 0;
+  bool FInIncrementalPaint = false;
+  TGIS_Device FDevice = gisDeviceWindow;
+  TGIS_Device FDeviceOld = gisDeviceUnknown;
+  TGIS_Device FDeviceNonTransparent = gisDeviceUnknown;
+  TPoint printSize{};
+  TPoint printShift{};
+  TGIS_Extent fullDrawExtent = GisMakeEmptyExtent();
+
+ private:
+  struct LockState {
+    int32_t Level = 0;
+    bool Modified = false;
+    TGIS_Extent Extent{};
+    bool Mode = false;
+  };
+  struct HourglassState {
+    int32_t Lock = 0;
+    uint32_t Tick = 0;
+    uint32_t EscTick = 0;
+    int32_t Cursor = 0;
+    bool Changed = false;
+    bool Interrupted = false;
+    bool HasWindow = false;
+  };
+
+  // Adds an invalidated extent to what the lock collects.
+  void CollectExtent(const TGIS_Extent& _extent, bool _full);
+  int32_t ClientWidthFor(TGIS_Device _device) const;
+  int32_t ClientHeightFor(TGIS_Device _device) const;
+  double MeasureScale() const;
+
+  std::vector<std::pair<std::string, int32_t>> FBusyText;
+  bool FInterruptByEsc = true;
+  double FTemporaryScaleInternal = 0;
+  bool FRestrictedDrag = true;
+  bool FCachedPaint = true;
+  bool FIncrementalPaint = true;
+  bool FFullPaint = false;
+  LockState FLocked;
+  TGIS_DrawMode FDrawMode = gisDrawAll;
+  std::vector<TGIS_LayerAbstract*> FItems;
+  TGIS_GdiType FGdiType = gisGDI32;
+  TGIS_Point FViewport{};
+  TPoint FViewportOffset{};
+  TGIS_Point FCenter{};
+  TGIS_Extent FExtent = GisMakeEmptyExtent();
+  int32_t FBigExtentMargin = -10;
+  TGIS_Extent FRestrictedExtent = GisMakeMaxExtent();
+  double FRotationAngle = 0;
+  TGIS_Point FRotationPoint{};
+  double FZoom = kNoViewZoom;
+  uint32_t FColor = 0xFFFFFF;
+  int32_t FSelectionWidth = 100;
+  bool FSelectionOutlineOnly = false;
+  uint32_t FSelectionColor = 0xFFFFFF;
+  int32_t FSelectionTransparency = 100;
+  TGIS_CSCoordinateSystem* FCS;
+  bool FUseRTree = false;
+  int32_t FPrinterTileSize = 2700;
+  int32_t FCodePage = 0;
+  int32_t FOutCodePage = 0;
+  uint8_t FCharset = 0;
+  TGIS_MultiUser FMultiUserMode = gisDefault;
+  bool FIsModified = false;
+  std::vector<IGIS_Subscribe*> lstSubscribers;
+  bool uponDestroy = false;
+  double rotateSin = 0;
+  double rotateCos = 1;
+  double unrotateSin = 0;
+  double unrotateCos = 1;
+  HourglassState hourglassState;
+  std::unique_ptr<TGIS_LabelsArea> FLabelsReg;
+  int32_t FPixelsPerInch = 96;
+  TSize FWindowClientSize{};
+  int32_t FScreenCursor = 0;
+};
