@@ -51,6 +51,9 @@ std::string DecodeFileText(const std::string& bytes) {
   return GisAnsiToWideCP(bytes, GisSystemCodePage());
 }
 
+// No settings file comes near this; a larger one is refused rather than held in memory.
+constexpr size_t kMaxIniFileBytes = size_t{64} << 20;
+
 // The file's bytes; any failure to open or read raises, so a half-read file is never taken for
 // the whole one (a later save would lose the rest).
 std::string ReadWholeFile(const std::string& path) {
@@ -68,6 +71,8 @@ std::string ReadWholeFile(const std::string& path) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, errno);
     if (n == 0) return bytes;
+    if (bytes.size() + static_cast<size_t>(n) > kMaxIniFileBytes)
+      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), path, 0);
     bytes.append(buffer, static_cast<size_t>(n));
   }
 }

@@ -1,9 +1,12 @@
 #include "styling/ini_accessor.h"
 
+#include <limits>
+
 #include "foundation/code_page.h"
 #include "foundation/paths.h"
 #include "foundation/text_case.h"
 #include "styling/style_value_texts.h"
+#include "styling/symbol_texts.h"
 
 namespace {
 
@@ -91,7 +94,13 @@ void TGIS_Ini::Unlock() {
 
 void TGIS_Ini::SetLayer() {
   layerId = 0;
-  CountLayerSections();
+  CountSections([this](int32_t k) { return LayerSectionName(layerId, k); }, false);
+  SetSection(0);
+}
+
+void TGIS_Ini::SetLayer(const std::string& _layerName) {
+  layerId = NumbersLayers() ? FindNumberedSection("Halvorix Layer", _layerName) : 0;
+  CountSections([this](int32_t k) { return LayerSectionName(layerId, k); }, true);
   SetSection(0);
 }
 
@@ -103,7 +112,13 @@ void TGIS_Ini::SetSubLayer(const std::optional<std::string>& _subLayerName) {
 
 void TGIS_Ini::SetGroup() {
   layerId = 0;
-  CountGroupSections();
+  CountSections([this](int32_t k) { return GroupSectionName(layerId, k); }, false);
+  SetGroupSection(0);
+}
+
+void TGIS_Ini::SetGroup(const std::string& _groupName) {
+  layerId = NumbersLayers() ? FindNumberedSection("Halvorix Group", _groupName) : 0;
+  CountSections([this](int32_t k) { return GroupSectionName(layerId, k); }, true);
   SetGroupSection(0);
 }
 
@@ -170,18 +185,35 @@ int32_t TGIS_Ini::FindSubLayerSection(const std::string& _subLayerName) const {
   return 0;
 }
 
-void TGIS_Ini::CountLayerSections() {
-  sectionCount = 0;
-  while (sectionCount < kSectionNumberLimit &&
-         FIniObj->TestSection(LayerSectionName(layerId, sectionCount)))
-    ++sectionCount;
+// A section is found by its stored "Name", or the file name of its "Path"; the search ends at
+// the first section that has neither.
+int32_t TGIS_Ini::FindNumberedSection(const char* _base, const std::string& _name) const {
+  for (int32_t n = 1; n <= kListLimit; ++n) {
+    const std::string section = _base + std::to_string(n);
+    std::string stored = FIniObj->ReadString(section, "Name", std::string());
+    if (stored.empty())
+      stored = GisExtractNameNoExt(FIniObj->ReadString(section, "Path", std::string()));
+    if (stored.empty()) break;
+    if (stored == _name) return n;
+  }
+  return std::numeric_limits<int32_t>::max();
 }
 
-void TGIS_Ini::CountGroupSections() {
+template <typename NameOf>
+void TGIS_Ini::CountSections(NameOf _nameOf, bool _named) {
+  // A file of many layers keeps no styling sections under number 0 but its first one.
+  const bool project = NumbersLayers();
+  if (project && !_named) {
+    sectionCount = 1;
+    return;
+  }
+  const int32_t limit = project && layerId == 0 ? 1 : kSectionNumberLimit;
   sectionCount = 0;
-  while (sectionCount < kSectionNumberLimit &&
-         FIniObj->TestSection(GroupSectionName(layerId, sectionCount)))
+  while (sectionCount < limit) {
+    const std::string name = _nameOf(sectionCount);
+    if (name.empty() || !FIniObj->TestSection(name)) break;
     ++sectionCount;
+  }
 }
 
 void TGIS_Ini::CountSubLayerSections(bool _subLayerGiven) {
@@ -392,4 +424,43 @@ std::string TGIS_Ini::GetAbsolutePath(const std::string& _stored) const {
 std::string TGIS_Ini::GetRelativePath(const std::string& _path) const {
   if (!FUseRelativePath) return _path;
   return GisRelativePath(GisExtractFolder(iniPath), _path);
+}
+
+namespace {
+
+std::string SymbolText(const TGIS_Ini& _ini, const TGIS_SymbolAbstract* _symbol) {
+  if (!_symbol) return {};
+  return _symbol->IsFileBased() ? _ini.GetRelativePath(_symbol->Name()) : _symbol->Name();
+}
+
+std::string BitmapText(const TGIS_Ini& _ini, const TBitmap* _bitmap) {
+  const auto* bitmap = dynamic_cast<const TGIS_Bitmap*>(_bitmap);
+  if (!bitmap || bitmap->Path().empty()) return {};
+  return _ini.GetRelativePath(bitmap->Path());
+}
+
+}  // namespace
+
+std::shared_ptr<TGIS_SymbolAbstract> TGIS_Ini::ReadSymbol(
+    const std::string& _name, const std::shared_ptr<TGIS_SymbolAbstract>& _default) const {
+  std::string text = styling::StoredPath(ReadRaw(_name));
+  if (!GisExtractExt(text).empty()) text = GetAbsolutePath(text);
+  return GisTextToSymbol(text, _default);
+}
+
+// Written once escaped, as every string value, so that a path with a backslash reads back as it
+// was.
+void TGIS_Ini::WriteSymbol(const std::string& _name, const TGIS_SymbolAbstract* _value,
+                           const TGIS_SymbolAbstract* _default) {
+  WriteRaw(_name, SymbolText(*this, _value), SymbolText(*this, _default));
+}
+
+std::unique_ptr<TGIS_Bitmap> TGIS_Ini::ReadBitmap(const std::string& _name,
+                                                  const TGIS_Bitmap* _default) const {
+  return GisTextToBitmap(GetAbsolutePath(styling::StoredPath(ReadRaw(_name))), _default);
+}
+
+void TGIS_Ini::WriteBitmap(const std::string& _name, const TBitmap* _value,
+                           const TBitmap* _default) {
+  WriteRaw(_name, BitmapText(*this, _value), BitmapText(*this, _default));
 }

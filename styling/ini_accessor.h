@@ -11,6 +11,9 @@
 #include "drawing/vcl_types.h"
 #include "foundation/ini_file.h"
 #include "foundation/shared_types.h"
+#include "styling/symbol_abstract.h"
+
+class TGIS_Bitmap;
 
 // Typed access to one ini file of the engine: picks the current section of a layer, sub-layer or
 // group, turns values into texts and back, stores only values that differ from their defaults,
@@ -65,12 +68,17 @@ class TGIS_Ini {
   void Lock();
   void Unlock();
 
-  // Selects the layer's first section and counts the layer's sections.
+  // Selects the layer's first section and counts the layer's sections. A settings file always
+  // uses number 0; an accessor that numbers its layers finds the layer's number by its name
+  // (without a name: number 0 and one section; an unknown name: no section at all, so reads give
+  // defaults and writes are dropped).
   void SetLayer();
+  void SetLayer(const std::string& _layerName);
   // Selects the first section of the sub-layer whose stored "Name" (or, without one, the file
   // name of its "Path") equals `_subLayerName`; an unknown or absent sub-layer gets number 0.
   void SetSubLayer(const std::optional<std::string>& _subLayerName);
   void SetGroup();
+  void SetGroup(const std::string& _groupName);
   // Each makes section k current, also when it does not exist yet (so that writes create it),
   // and tells whether it exists.
   bool SetSection(int32_t _section);
@@ -133,6 +141,18 @@ class TGIS_Ini {
   void Write3DLayerType(const std::string& _name, TGIS_3DLayerType _value,
                         TGIS_3DLayerType _default);
 
+  // A symbol is stored by its name, a file-based one by its path relative to the ini's folder;
+  // none as the empty text. Reading prepares the symbol through the shared symbol list.
+  std::shared_ptr<TGIS_SymbolAbstract> ReadSymbol(
+      const std::string& _name, const std::shared_ptr<TGIS_SymbolAbstract>& _default) const;
+  void WriteSymbol(const std::string& _name, const TGIS_SymbolAbstract* _value,
+                   const TGIS_SymbolAbstract* _default);
+  // A bitmap is stored by the path of the file it was loaded from, relative to the ini's folder;
+  // a bitmap without a file, and none, as the empty text. The caller owns what is read.
+  std::unique_ptr<TGIS_Bitmap> ReadBitmap(const std::string& _name,
+                                          const TGIS_Bitmap* _default) const;
+  void WriteBitmap(const std::string& _name, const TBitmap* _value, const TBitmap* _default);
+
   // A list stored under the keys name1, name2, ...: the write first removes every key named
   // `_name` followed by a digit, then writes the entries up to the first empty one. The read
   // leaves `_list` untouched when name1 is missing.
@@ -145,10 +165,16 @@ class TGIS_Ini {
   // The path relative to the ini's folder when UseRelativePath is on.
   std::string GetRelativePath(const std::string& _path) const;
 
+ protected:
+  // True for an accessor whose file holds many layers under numbered sections (a project). The
+  // constructor selects as a settings file does; such an accessor selects its layer afterwards.
+  virtual bool NumbersLayers() const { return false; }
+
  private:
+  int32_t FindNumberedSection(const char* _base, const std::string& _name) const;
   int32_t FindSubLayerSection(const std::string& _subLayerName) const;
-  void CountLayerSections();
-  void CountGroupSections();
+  template <typename NameOf>
+  void CountSections(NameOf _nameOf, bool _named);
   void CountSubLayerSections(bool _subLayerGiven);
   bool SectionHasKeys(const std::string& _section) const;
   template <typename NameOf>

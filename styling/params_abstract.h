@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class TGIS_Ini;
 class TGIS_ParamsList;
@@ -50,6 +52,12 @@ class TGIS_ParamsSpecific : public TGIS_ParamsAbstract {
   void SetParent(TGIS_ParamsAbstract* _parent) { FParent = _parent; }
 
   void Touch() override;
+
+  // The object's keys as ini lines without a section header, followed by an empty line; nothing
+  // when every value is its default. `_list` is expected empty.
+  virtual void SaveToStrings(std::vector<std::string>& _list);
+  // Reads such lines; a text that holds the section header itself raises EGIS_Exception.
+  virtual void LoadFromStrings(const std::vector<std::string>& _list);
 
  private:
   TGIS_ParamsAbstract* FParent = nullptr;  // not owned

@@ -10,6 +10,7 @@
 #include "styling/ini_accessor.h"
 #include "styling/params_abstract.h"
 #include "styling/style_value_texts.h"
+#include "styling/styled_shape.h"
 
 void TGIS_ParamsField::Notify() {
   if (FParams) FParams->Touch();
@@ -122,4 +123,60 @@ uint32_t GisFieldDrivenColor(uint32_t _stored, const TGIS_ParamsField& _field,
   int32_t number = 0;
   if (!styling::TryTextToInt32(GisVarToStrOrEmpty(*_value), number)) return _stored;
   return GisColorNonZero(static_cast<uint32_t>(number));
+}
+
+namespace {
+
+// Runs `_evaluate` on the shape's value of the field, or on the failure marker nil when reading
+// the value raised; without a field name or a shape there is nothing to read.
+template <typename T, typename Evaluate>
+T WithShapeValue(T _stored, const TGIS_ParamsField& _field, const styling::StyledShape* _shape,
+                 T _onReadFailure, Evaluate _evaluate) {
+  if (_field.Field().empty() || !_shape) return _stored;
+  TGIS_Variant value;
+  try {
+    value = _shape->GetFieldEx(_field.Field());
+  } catch (const std::exception&) {
+    return _onReadFailure;
+  }
+  return _evaluate(_stored, _field, &value);
+}
+
+}  // namespace
+
+int32_t GisShapeDrivenSize(int32_t _stored, const TGIS_ParamsField& _field,
+                           const styling::StyledShape* _shape) {
+  return WithShapeValue<int32_t>(_stored, _field, _shape, 0,
+                                 [](int32_t s, const TGIS_ParamsField& f, const TGIS_Variant* v) {
+                                   return GisFieldDrivenSize(s, f, v);
+                                 });
+}
+
+double GisShapeDrivenRotate(double _stored, const TGIS_ParamsField& _field,
+                            const styling::StyledShape* _shape) {
+  return WithShapeValue<double>(_stored, _field, _shape, 0.0,
+                                [](double s, const TGIS_ParamsField& f, const TGIS_Variant* v) {
+                                  return GisFieldDrivenRotate(s, f, v);
+                                });
+}
+
+uint32_t GisShapeDrivenColor(uint32_t _stored, const TGIS_ParamsField& _field,
+                             const styling::StyledShape* _shape) {
+  return WithShapeValue<uint32_t>(_stored, _field, _shape, _stored,
+                                  [](uint32_t s, const TGIS_ParamsField& f, const TGIS_Variant* v) {
+                                    return GisFieldDrivenColor(s, f, v);
+                                  });
+}
+
+double GisShapeDrivenOffset(double _stored, const TGIS_ParamsField& _field,
+                            const styling::StyledShape* _shape) {
+  return WithShapeValue<double>(
+      _stored, _field, _shape, 0.0,
+      [](double s, const TGIS_ParamsField& f, const TGIS_Variant* v) -> double {
+        if (!HasFieldValue(f, v)) return s;
+        double offset = 0;
+        if (!FactoredValue(f, *v, offset)) return 0;
+        if (f.Scalable()) offset = std::nearbyint(offset * 1440.0 / 25.4 * 1000.0) + 1000000000.0;
+        return std::nearbyint(offset);
+      });
 }

@@ -7,6 +7,9 @@
 
 class TGIS_Ini;
 class TGIS_ParamsAbstract;
+namespace styling {
+class StyledShape;
+}
 
 // Names the attribute field from which a size, angle, colour or offset of a style is taken for
 // each shape, with a factor applied to the field value and, for sizes, whether the value is a
@@ -64,3 +67,15 @@ double GisFieldDrivenRotate(double _stored, const TGIS_ParamsField& _field,
 // not a number gives the stored colour.
 uint32_t GisFieldDrivenColor(uint32_t _stored, const TGIS_ParamsField& _field,
                              const TGIS_Variant* _value);
+
+// The same for the shape a style serves (nil when none): the attribute value of the field is read
+// from the shape, and a failing read counts as a value that is not a number.
+int32_t GisShapeDrivenSize(int32_t _stored, const TGIS_ParamsField& _field,
+                           const styling::StyledShape* _shape);
+double GisShapeDrivenRotate(double _stored, const TGIS_ParamsField& _field,
+                            const styling::StyledShape* _shape);
+uint32_t GisShapeDrivenColor(uint32_t _stored, const TGIS_ParamsField& _field,
+                             const styling::StyledShape* _shape);
+// Offsets (Z and M): as sizes, but as a Double without the 32-bit limit.
+double GisShapeDrivenOffset(double _stored, const TGIS_ParamsField& _field,
+                            const styling::StyledShape* _shape);

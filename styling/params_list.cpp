@@ -3,6 +3,9 @@
 #include "foundation/exception.h"
 #include "foundation/text_utils.h"
 #include "styling/ini_accessor.h"
+#include "styling/params_pixel.h"
+#include "styling/params_section_pixel.h"
+#include "styling/params_section_vector.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ void TGIS_ParamsList::SetSelected(int32_t _index) {
 
 TGIS_ParamsSection& TGIS_ParamsList::getItem(int32_t _index) {
   CheckIndex(_index);
+  listObj[_index]->SetShape(nullptr);
   return *listObj[_index];
 }
 
@@ -79,7 +83,17 @@ void TGIS_ParamsList::Clear() {
 }
 
 void TGIS_ParamsList::ClearAndSetDefaults() {
-  if (!listObj.empty()) listObj[0]->Assign(nullptr);
+  if (listObj.empty()) return;
+  TGIS_ParamsSection& first = *listObj[0];
+  if (dynamic_cast<TGIS_ParamsSectionVector*>(&first)) {
+    const TGIS_ParamsSectionVector defaults;
+    first.Assign(&defaults);
+  } else if (auto* pixel = dynamic_cast<TGIS_ParamsSectionPixel*>(&first)) {
+    // The no-data value belongs to the data, not to the style.
+    TGIS_ParamsSectionPixel defaults;
+    defaults.Pixel().SetGridNoValue(pixel->Pixel().GridNoValue());
+    first.Assign(&defaults);
+  }
 }
 
 void TGIS_ParamsList::Assign(const TGIS_ParamsList& _source) {

@@ -43,7 +43,8 @@ class TGIS_ParamsList {
   void Delete();
   // Removes every section but item 0.
   void Clear();
-  // Gives item 0 the values of a new section.
+  // Gives a vector or raster item 0 the values of a new section of its class (a raster section
+  // keeps its no-data value); a plain section stays as it is.
   void ClearAndSetDefaults();
   // Copies of every section of `_source`; item 0 selected.
   void Assign(const TGIS_ParamsList& _source);

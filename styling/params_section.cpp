@@ -25,6 +25,10 @@ void TGIS_ParamsSection::Store(T& _field, const T& _value) {
   Touch();
 }
 
+double TGIS_ParamsSection::FalseZ() const {
+  return GisShapeDrivenOffset(FFalseZ, FFalseZEx, FShape);
+}
+
 void TGIS_ParamsSection::SetStyle(const std::string& _value) { Store(FStyle, _value); }
 void TGIS_ParamsSection::SetVisible(bool _value) { Store(FVisible, _value); }
 void TGIS_ParamsSection::SetMinZoom(double _value) { Store(FMinZoom, _value); }

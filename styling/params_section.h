@@ -5,6 +5,10 @@
 #include "styling/params_abstract.h"
 #include "styling/params_field.h"
 
+namespace styling {
+class StyledShape;
+}
+
 // One styling section of a layer: its style name, visibility, zoom and scale ranges, legend
 // caption and Z adjustment. Section 0 of a list is the layer's main style; further sections start
 // from section 0's values.
@@ -14,6 +18,11 @@ class TGIS_ParamsSection : public TGIS_ParamsAbstract {
   static constexpr double kNoUpperBound = 1.7e308;
 
   TGIS_ParamsSection() = default;
+
+  // The shape the section serves at the moment (nil when none); set by the shape that hands the
+  // section out and cleared when the section is taken from its list. Not owned.
+  styling::StyledShape* Shape() const { return FShape; }
+  void SetShape(styling::StyledShape* _shape) { FShape = _shape; }
 
   const std::string& Style() const { return FStyle; }
   void SetStyle(const std::string& _value);
@@ -31,8 +40,8 @@ class TGIS_ParamsSection : public TGIS_ParamsAbstract {
   void SetLegend(const std::string& _value);
   double ScaleZ() const { return FScaleZ; }
   virtual void SetScaleZ(double _value);
-  // The effective offset; without a shape being drawn it is the stored one.
-  double FalseZ() const { return FFalseZ; }
+  // The effective offset: taken from the served shape's field when FalseZEx names one.
+  double FalseZ() const;
   virtual void SetFalseZ(double _value);
   TGIS_ParamsField& FalseZEx() { return FFalseZEx; }
   const TGIS_ParamsField& FalseZEx() const { return FFalseZEx; }
@@ -52,6 +61,7 @@ class TGIS_ParamsSection : public TGIS_ParamsAbstract {
   template <typename T>
   void Store(T& _field, const T& _value);
 
+  styling::StyledShape* FShape = nullptr;  // not owned
   std::string FStyle;
   bool FVisible = true;
   double FMinZoom = 0;

@@ -3,10 +3,12 @@
 #include <unordered_map>
 
 #include "foundation/exception.h"
+#include "foundation/paths.h"
 #include "foundation/text_case.h"
 #include "styling/ini_accessor.h"
 #include "styling/params_field.h"
 #include "styling/style_value_texts.h"
+#include "styling/symbol_texts.h"
 
 namespace {
 
@@ -25,6 +27,40 @@ std::unique_ptr<T_read> Bind(std::function<void(T)> _fn, T _def, Convert _conver
   return std::make_unique<ValueReader>([fn = std::move(_fn), def = std::move(_def), _convert](
                                            const std::string& value) { fn(_convert(value, def)); });
 }
+
+class SymbolReader : public T_read {
+ public:
+  SymbolReader(std::function<void(const std::shared_ptr<TGIS_SymbolAbstract>&)> _fn,
+               std::shared_ptr<TGIS_SymbolAbstract> _def)
+      : fn(std::move(_fn)), def(std::move(_def)) {}
+  void Read(const std::string&, const std::string& _value) override {
+    fn(GisTextToSymbol(_value, def));
+  }
+  bool ReadsPath() const override { return true; }
+
+ private:
+  std::function<void(const std::shared_ptr<TGIS_SymbolAbstract>&)> fn;
+  std::shared_ptr<TGIS_SymbolAbstract> def;
+};
+
+class BitmapReader : public T_read {
+ public:
+  BitmapReader(std::function<void(std::unique_ptr<TGIS_Bitmap>)> _fn, const TGIS_Bitmap* _def)
+      : fn(std::move(_fn)) {
+    if (_def) {
+      def = std::make_unique<TGIS_Bitmap>();
+      def->Assign(*_def);
+    }
+  }
+  void Read(const std::string&, const std::string& _value) override {
+    fn(GisTextToBitmap(_value, def.get()));
+  }
+  bool ReadsPath() const override { return true; }
+
+ private:
+  std::function<void(std::unique_ptr<TGIS_Bitmap>)> fn;
+  std::unique_ptr<TGIS_Bitmap> def;  // a copy: the property's own bitmap changes as it is read
+};
 
 class FieldReader : public T_read {
  public:
@@ -116,6 +152,17 @@ std::unique_ptr<T_read> T_readBasement(std::function<void(TGIS_3DBasementType)> 
     return GisTextTo3DBasementType(t, d);
   });
 }
+std::unique_ptr<T_read> T_readSymbol(
+    std::function<void(const std::shared_ptr<TGIS_SymbolAbstract>&)> _fn,
+    std::shared_ptr<TGIS_SymbolAbstract> _def) {
+  return std::make_unique<SymbolReader>(std::move(_fn), std::move(_def));
+}
+
+std::unique_ptr<T_read> T_readBitmapSafe(std::function<void(std::unique_ptr<TGIS_Bitmap>)> _fn,
+                                         const TGIS_Bitmap* _def) {
+  return std::make_unique<BitmapReader>(std::move(_fn), _def);
+}
+
 std::unique_ptr<T_read> T_readField(const TGIS_Ini& _ini, TGIS_ParamsField& _prm,
                                     const TGIS_ParamsField* _def) {
   return std::make_unique<FieldReader>(_ini, _prm, _def);
@@ -140,11 +187,28 @@ void ApplyReaders(const TGIS_Ini& _ini) {
   for (const auto& [key, stored] : _ini.SectionPairs()) {
     const auto it = tlsPass.readers.find(FoldKey(key));
     if (it == tlsPass.readers.end()) continue;
-    it->second->Read(key, stored);
+    if (it->second->ReadsPath()) {
+      std::string path = styling::StoredPath(stored);
+      if (!GisExtractExt(path).empty()) path = _ini.GetAbsolutePath(path);
+      it->second->Read(key, path);
+    } else {
+      it->second->Read(key, stored);
+    }
   }
 }
 
 void AddFieldReaders(const TGIS_Ini& _ini, const std::string& _fieldKey, TGIS_ParamsField& _prm) {
   for (const char* suffix : {".Field", ".Factor", ".Scalable"})
     AddReader(_fieldKey + suffix, T_readField(_ini, _prm, &_prm));
+}
+
+void RunLoadingPass(const TGIS_Ini& _ini, const std::function<void()>& _register) {
+  OpenReaders();
+  try {
+    _register();
+  } catch (...) {
+    ApplyReaders(_ini);
+    throw;
+  }
+  ApplyReaders(_ini);
 }

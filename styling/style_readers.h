@@ -6,6 +6,9 @@
 
 #include "drawing/vcl_types.h"
 #include "foundation/shared_types.h"
+#include "styling/symbol_abstract.h"
+
+class TGIS_Bitmap;
 
 class TGIS_Ini;
 class TGIS_ParamsField;
@@ -17,6 +20,9 @@ class T_read {
  public:
   virtual ~T_read() = default;
   virtual void Read(const std::string& _key, const std::string& _value) = 0;
+  // Readers of file names get the stored text unescaped and, when it has an extension, made
+  // absolute against the ini's folder.
+  virtual bool ReadsPath() const { return false; }
 };
 
 std::unique_ptr<T_read> T_readString(std::function<void(const std::string&)> _fn, std::string _def);
@@ -37,6 +43,12 @@ std::unique_ptr<T_read> T_readGround(std::function<void(TGIS_3DGroundType)> _fn,
                                      TGIS_3DGroundType _def);
 std::unique_ptr<T_read> T_readBasement(std::function<void(TGIS_3DBasementType)> _fn,
                                        TGIS_3DBasementType _def);
+std::unique_ptr<T_read> T_readSymbol(
+    std::function<void(const std::shared_ptr<TGIS_SymbolAbstract>&)> _fn,
+    std::shared_ptr<TGIS_SymbolAbstract> _def);
+// Hands a new bitmap (nil for none) to the setter; `_def` is copied when the reader is made.
+std::unique_ptr<T_read> T_readBitmapSafe(std::function<void(std::unique_ptr<TGIS_Bitmap>)> _fn,
+                                         const TGIS_Bitmap* _def);
 // Reads the three keys of a field-driven value (the field key + ".Field", ".Factor",
 // ".Scalable"). AddFieldReaders registers it under all three, so any one present reads the group.
 std::unique_ptr<T_read> T_readField(const TGIS_Ini& _ini, TGIS_ParamsField& _prm,
@@ -52,4 +64,7 @@ void AddReader(const std::string& _key, std::unique_ptr<T_read> _reader);
 // Ends a pass; the outermost one walks the section. The readers are dropped also when a reader
 // raises, and the error then propagates.
 void ApplyReaders(const TGIS_Ini& _ini);
+// One loading pass: opens it, lets `_register` add its readers and ends it, also when
+// registering raised.
+void RunLoadingPass(const TGIS_Ini& _ini, const std::function<void()>& _register);
 void AddFieldReaders(const TGIS_Ini& _ini, const std::string& _fieldKey, TGIS_ParamsField& _prm);

@@ -311,6 +311,13 @@ TEST_F(IniFileTest, AFileThatFailsWhileReadingRaisesTheReadError) {
   }
 }
 
+TEST_F(IniFileTest, AnOversizedFileIsRefusedBeforeItIsHeld) {
+  const std::string path = Path("huge.ini");
+  WriteBytes(path, "[S]\nK=V\n");
+  fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);  // sparse: no disk is written
+  EXPECT_THROW(TGIS_IniFile ini(path), EGIS_Exception);
+}
+
 TEST_F(IniFileTest, MissingFileGivesAnEmptyIni) {
   TGIS_IniFile ini(Path("none.ini"));
   EXPECT_TRUE(Lines(ini).empty());

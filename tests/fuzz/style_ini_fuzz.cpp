@@ -1,5 +1,6 @@
-// Style ini files come from users and downloads: whatever bytes they hold, loading them and
-// reading every value through every style value reader must end in a value or EGIS_Exception.
+// Style ini files come from users and downloads: whatever bytes they hold, loading them, reading
+// every value through every style value reader, loading whole vector and raster style lists from
+// them and saving those again must end in a value or EGIS_Exception.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,7 +10,11 @@
 
 #include "foundation/exception.h"
 #include "styling/ini_accessor.h"
+#include "styling/params_list.h"
+#include "styling/params_section_pixel.h"
+#include "styling/params_section_vector.h"
 #include "styling/style_value_texts.h"
+#include "styling/symbol_list.h"
 
 namespace {
 
@@ -30,6 +35,17 @@ void ReadEveryValue(const std::string& _text) {
     __builtin_trap();
 }
 
+template <typename Section>
+void LoadAndSaveStyle(TGIS_Ini& _ini) {
+  TGIS_ParamsSection* current = nullptr;
+  TGIS_ParamsList list(&current);
+  list.SetUp(std::make_unique<Section>());
+  _ini.SetLayer();
+  list.LoadFromIni(_ini);
+  std::vector<std::string> text;
+  list.SaveToStrings(text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,11 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ini.SetSection(k);
       for (const auto& pair : ini.SectionPairs()) ReadEveryValue(pair.second);
     }
+    LoadAndSaveStyle<TGIS_ParamsSectionVector>(ini);
+    LoadAndSaveStyle<TGIS_ParamsSectionPixel>(ini);
     ini.SetSubLayer(std::string("roads"));
     std::vector<std::string> zone;
     ini.ReadZone("Zone", zone);
   } catch (const EGIS_Exception&) {
   }
+  GisSymbolList().Clear();
   std::remove(path.c_str());
   return 0;
 }

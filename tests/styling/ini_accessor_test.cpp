@@ -194,3 +194,42 @@ TEST(IniAccessor, HostileFilesGiveDefaultsOrACleanError) {
     EXPECT_EQ(ini.ReadInteger("Color", 7), 7) << c.name;
   }
 }
+
+namespace {
+
+class NumberedIni : public TGIS_Ini {
+ public:
+  using TGIS_Ini::TGIS_Ini;
+
+ protected:
+  bool NumbersLayers() const override { return true; }
+};
+
+}  // namespace
+
+TEST(IniAccessor, NumberedLayersAreFoundByNameOrPathUpToTheFirstGap) {
+  ScratchFolder folder;
+  const std::string path = folder.Write(
+      "project.ini",
+      "[Halvorix Layer1]\nName=A\nColor=RED\n[Halvorix Layer1 1]\nColor=BLUE\n"
+      "[Halvorix Layer2]\nPath=data/roads.shp\n[Halvorix Layer4]\nName=B\nColor=GREEN\n");
+  NumberedIni ini(path);
+  ini.SetLayer("A");
+  EXPECT_EQ(ini.Section(), "Halvorix Layer1");
+  EXPECT_EQ(ini.ReadColor("Color", 0), 0x0000FFu);
+  EXPECT_TRUE(ini.SetSection(1));
+  EXPECT_FALSE(ini.SetSection(2));
+
+  ini.SetLayer("roads");
+  EXPECT_EQ(ini.Section(), "Halvorix Layer2");
+
+  ini.SetLayer("B");  // behind the gap at number 3: the layer has no section
+  EXPECT_EQ(ini.Section(), "");
+  EXPECT_EQ(ini.ReadColor("Color", 7), 7u);
+  ini.WriteColor("Color", 5, 7);
+  EXPECT_FALSE(ini.MustSave());
+
+  TGIS_Ini settings(path);  // a settings file ignores layer names
+  settings.SetLayer("A");
+  EXPECT_EQ(settings.Section(), "Halvorix Layer");
+}

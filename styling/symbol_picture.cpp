@@ -1,0 +1,82 @@
+#include "styling/symbol_picture.h"
+
+#include <cmath>
+
+#include "drawing/gis_gdi.h"
+#include "foundation/paths.h"
+#include "foundation/text_case.h"
+#include "foundation/tokenizer.h"
+#include "styling/style_value_texts.h"
+
+namespace {
+
+// The path and the transparency flag of a picture symbol's name.
+struct PictureName {
+  std::string path;
+  std::optional<std::string> flag;
+};
+
+PictureName SplitName(const std::string& _name) {
+  TGIS_Tokenizer tokens;
+  tokens.Execute(_name, "?", true);
+  PictureName result;
+  if (!tokens.Result().empty()) result.path = tokens.Result()[0];
+  if (tokens.Result().size() > 1) result.flag = tokens.Result()[1];
+  return result;
+}
+
+bool IsStreamPictureKind(const std::string& _path) {
+  const std::string ext = foundation::UnicodeUpperCase(GisExtractExt(_path));
+  return ext == ".BMP" || ext == ".WMF" || ext == ".EMF" || ext == ".ICO" || ext == ".JPG" ||
+         ext == ".PNG";
+}
+
+int32_t RoundToInt(double _value) { return static_cast<int32_t>(std::nearbyint(_value)); }
+
+}  // namespace
+
+TGIS_SymbolPicture::TGIS_SymbolPicture(const std::string& _name)
+    : TGIS_SymbolAbstract(GisAbsolutePath(std::string(), _name)) {
+  FIsFileBased = true;
+  const PictureName name = SplitName(FName);
+  auto picture = std::make_unique<TGIS_Bitmap>();
+  picture->LoadFromFile(name.path);
+  if (name.flag) picture->SetTransparent(GisTextToBoolean(*name.flag, true));
+  symHeight = picture->Height();
+  FPicture = std::move(picture);
+}
+
+TGIS_SymbolPicture::TGIS_SymbolPicture(const std::string& _name,
+                                       std::span<const std::uint8_t> _stream)
+    : TGIS_SymbolAbstract(GisAbsolutePath(std::string(), _name)) {
+  const PictureName name = SplitName(FName);
+  if (!IsStreamPictureKind(name.path)) return;
+  auto picture = std::make_unique<TGIS_Bitmap>();
+  picture->LoadFromStream(_stream);
+  if (name.flag) {
+    picture->SetTransparent(GisTextToBoolean(*name.flag, true));
+    FTransparent = true;
+  }
+  symHeight = picture->Height();
+  FPicture = std::move(picture);
+}
+
+int32_t TGIS_SymbolPicture::ExtentWidth() {
+  return FPicture ? RoundToInt(FPicture->Width() * symScale) : 0;
+}
+
+int32_t TGIS_SymbolPicture::ExtentHeight() {
+  return FPicture ? RoundToInt(FPicture->Height() * symScale) : 0;
+}
+
+void TGIS_SymbolPicture::Draw(int32_t _x, int32_t _y) {
+  // Without a picture there is nothing to hand to the device.
+  if (symSize < 1 || !FPicture || !symCanvas) return;
+  const int32_t left = _x - FWidth / 2 + symOffset.X;
+  const int32_t top = _y - FHeight / 2 + symOffset.Y;
+  const TRect rect{left, top, left + FWidth, top + FHeight};
+  // The device turns about its origin; this shift turns the picture about its anchor instead.
+  const int32_t dx = -RoundToInt(_x * symCos - _y * symSin - _x);
+  const int32_t dy = -RoundToInt(_x * symSin + _y * symCos - _y);
+  symCanvas->DrawSymbol(rect, FPicture.get(), FTransparent, symFullRot, dx, dy);
+}
