@@ -220,6 +220,7 @@ void TGIS_Shape::Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, 
   FManageRTree = false;
   DropGeometry();
   mappedFields.reset();
+  FParams.reset();
   FPointsZMin = FPointsZMax = FPointsMMin = FPointsMMax = 0;
 
   bool mapped = _mapped;
@@ -271,7 +272,10 @@ void TGIS_Shape::Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, 
   if (!mapped && !FIsEmpty) CopyGeometryBuffers();
   FIsMapped = mapped && !FIsEmpty;
   if (FIsEmpty && !mapped) DropGeometry();
-  if (_source) _source->CopyChangedFieldsTo(*this);
+  if (_source) {
+    _source->CopyChangedFieldsTo(*this);
+    _source->CopyParamsTo(*this);
+  }
   TagInternal = 0;
 }
 

@@ -14,6 +14,8 @@
 #include "foundation/variant.h"
 #include "shapes/draw_buffers.h"
 #include "shapes/shape_layer.h"
+#include "styling/params_section_vector.h"
+#include "styling/styled_shape.h"
 
 namespace shapes {
 // A reader's record content (after the leading shape-type word); an empty span is no buffer.
@@ -38,9 +40,9 @@ class TGIS_ShapeAbstract : public TGIS_BaseObject {
 // Base of every vector feature. The geometry is held in the shapefile record layout, either mapped
 // onto a reader's buffer or in buffers of the shape's own; the lock level decides whether points
 // pass through the layer's projection on their way in and out.
-class TGIS_Shape : public TGIS_ShapeAbstract {
+class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
  public:
-  ~TGIS_Shape() override = default;
+  ~TGIS_Shape() override;
   TGIS_Shape(const TGIS_Shape&) = delete;
   TGIS_Shape& operator=(const TGIS_Shape&) = delete;
 
@@ -97,6 +99,22 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   bool GeometryChanged() const { return FIsEditable && FGeometryChanged; }
   bool FieldChanged() const { return FIsEditable && mappedFields && mappedFields->Count() > 0; }
   bool ManageRTree() const;
+  // The complex shape this one is a member of; null when none.
+  TGIS_Shape* ParentShape() const override { return FParent; }
+  void SetParentShape(TGIS_Shape* _parent) { FParent = _parent; }
+
+  // Style. The section the shape is drawn with: its own, or its layer's (always the layer's while
+  // the layer draws ignoring shape styles); a shape with neither gets one of its own. The
+  // section returned serves this shape, so writes through it reach the shape's own section.
+  TGIS_ParamsSectionVector& Params();
+  // The shape gets its own section with the given one's values.
+  void SetParams(const TGIS_ParamsSectionVector& _value);
+  bool LocalParams() const override { return FParams != nullptr; }
+  // True makes an own section from the layer's values (defaults without a layer); false drops it.
+  void SetLocalParams(bool _value);
+  TGIS_ParamsSectionVector* OwnParams() const override { return FParams.get(); }
+  void SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> _value) override;
+  void CopyParamsTo(TGIS_Shape& _target) const;
 
   // Editing protocol.
 
@@ -139,7 +157,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   // The value, or the empty value of the field's type when it has none.
   TGIS_Variant GetField(const std::string& _name) const;
   // As stored (or changed); with `_rule`, as the field's rules show it.
-  TGIS_Variant GetFieldEx(const std::string& _name) const { return GetFieldEx(_name, 0, false); }
+  TGIS_Variant GetFieldEx(const std::string& _name) const override {
+    return GetFieldEx(_name, 0, false);
+  }
   TGIS_Variant GetFieldEx(const std::string& _name, int _cursor) const {
     return GetFieldEx(_name, _cursor, false);
   }
@@ -291,6 +311,8 @@ class TGIS_Shape : public TGIS_ShapeAbstract {
   bool lockModified = false;
   TGIS_Extent oldIndexExtent{};
   std::unique_ptr<TGIS_FieldList> mappedFields;
+  std::unique_ptr<TGIS_ParamsSectionVector> FParams;
+  TGIS_Shape* FParent = nullptr;
   std::byte* FPoints = nullptr;
   std::byte* FParts = nullptr;
   std::byte* FPointsZ = nullptr;

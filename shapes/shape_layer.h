@@ -6,7 +6,9 @@
 #include "foundation/field_info.h"
 #include "foundation/point.h"
 #include "foundation/variant.h"
+#include "viewer/layers/layer_abstract.h"
 
+class TGIS_ParamsSectionVector;
 class TGIS_Shape;
 
 namespace shapes {
@@ -21,31 +23,24 @@ class ShapeIndex {
   virtual bool IsReadOnly() const = 0;
 };
 
-// What a shape needs of the vector layer it belongs to. The vector layer sits above the shapes
-// and derives from this class; the shapes only ever see a layer through it.
-class ShapeLayer {
+// What a shape needs of the vector layer it belongs to, beyond the layer base: fields, the
+// spatial index, new uids, the shape events and drawing-time state. The vector layer sits above
+// the shapes and derives from this class; the shapes only ever see a layer through it.
+class ShapeLayer : public TGIS_LayerAbstract {
  public:
   using ShapeEvent = std::function<void(ShapeLayer* sender, TGIS_Shape* shape)>;
   using ShapeFieldEvent = std::function<void(ShapeLayer* sender, TGIS_Shape* shape, int field)>;
 
-  virtual ~ShapeLayer() = default;
+  // True when a viewer is attached and points really change on the way to it (EPSG codes that
+  // differ, a rotation or an active rectification); false lets extents skip the corner
+  // projection.
+  virtual bool ProjectsIntoViewer() const;
 
-  virtual std::string Name() const = 0;
-
-  // Layer coordinates to the viewer's and back (rectification, coordinate system, rotation).
-  virtual TGIS_Point Project(const TGIS_Point& ptg) const = 0;
-  virtual TGIS_Point Unproject(const TGIS_Point& ptg) const = 0;
-  virtual TGIS_Point3D Project3D(const TGIS_Point3D& ptg) const = 0;
-  virtual TGIS_Point3D Unproject3D(const TGIS_Point3D& ptg) const = 0;
-  // True when a viewer is attached and points really change on the way to it (different EPSG
-  // codes, a rotation or an active transform); false lets extents skip the corner projection.
-  virtual bool ProjectsIntoViewer() const = 0;
-
-  virtual TGIS_Extent Extent() const = 0;
-  virtual void SetExtent(const TGIS_Extent& extent) = 0;
-  virtual TGIS_Extent3D Extent3D() const = 0;
-  virtual void SetExtent3D(const TGIS_Extent3D& extent) = 0;
-  virtual void SetIsModified(bool modified) = 0;
+  // The style section shapes without one of their own are drawn with.
+  TGIS_ParamsSectionVector* VectorParams() const;
+  // Set for the length of a drawing pass that ignores the shapes' own styles.
+  bool IgnoreShapeStyles() const { return FIgnoreShapeStyles; }
+  void SetIgnoreShapeStyles(bool _value) { FIgnoreShapeStyles = _value; }
 
   virtual bool UseRTree() const = 0;
   virtual void SetUseRTree(bool use) = 0;
@@ -79,6 +74,7 @@ class ShapeLayer {
  private:
   ShapeEvent FOnShapeGeometryChange;
   ShapeFieldEvent FOnShapeFieldChange;
+  bool FIgnoreShapeStyles = false;
 };
 
 }  // namespace shapes

@@ -102,6 +102,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPoint::ClipCopy(const TGIS_Extent& _e
   auto result = std::make_unique<TGIS_ShapeMultiPoint>(
       nullptr, shapes::RecordBuffer{}, false, FUid, FLayer, _3d ? FDimension : gisDimensionUnknown);
   CopyChangedFieldsTo(*result);
+  CopyParamsTo(*result);
   result->Lock(_internal ? gisLockInternal2 : gisLockInternal);
   result->AddPart();
   for (int pos = 0; pos < GetNumPoints(); ++pos) {

@@ -161,6 +161,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePoint::ClipCopy(const TGIS_Extent& _extent
   auto copy = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBuffer{}, false, FUid,
                                                 FLayer, _3d ? FDimension : gisDimensionUnknown);
   CopyChangedFieldsTo(*copy);
+  CopyParamsTo(*copy);
   copy->Lock(_internal ? gisLockInternal2 : gisLockInternal);
   copy->AddPart();
   if (_3d) copy->AddPoint3D(GetPoint3D(0, 0));

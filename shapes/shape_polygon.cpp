@@ -132,6 +132,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipCopy(const TGIS_Extent& _exte
   auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, FUid,
                                                     FLayer, _3d ? FDimension : gisDimensionUnknown);
   CopyChangedFieldsTo(*result);
+  CopyParamsTo(*result);
   result->Lock(_internal ? gisLockInternal2 : gisLockInternal);
   auto read = [&](int part, int pos) {
     return _3d ? GetPoint3D(part, pos) : GisPointTo3D(GetPoint(part, pos));

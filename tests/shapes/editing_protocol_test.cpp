@@ -38,7 +38,7 @@ TEST(LockRule, PointsPassThroughTheLayerBelowProjectionLevel) {
   EXPECT_EQ(arc.GetPoint(0, 1).X, 2);  // as stored
   arc.Unlock();
   EXPECT_TRUE(GisExtentsEqual(arc.Extent(), {1, 1, 2, 3}));
-  EXPECT_TRUE(GisExtentsEqual(layer.extent, {1, 1, 2, 3}));
+  EXPECT_TRUE(GisExtentsEqual(layer.Extent(), {1, 1, 2, 3}));
 }
 
 TEST(Unlock, ClosesPolygonRingsAndGrowsTheLayerExtentOnce) {
@@ -52,7 +52,7 @@ TEST(Unlock, ClosesPolygonRingsAndGrowsTheLayerExtentOnce) {
   EXPECT_EQ(polygon.LockLevel(), gisLockNone);
   ExpectPoints(PartPoints(polygon, 0), {{1000, 2000}, {1000, 2010}, {1010, 2010}, {1000, 2000}});
   EXPECT_TRUE(GisExtentsEqual(polygon.Extent(), {0, 0, 10, 10}));
-  EXPECT_TRUE(GisIsExtentInside(polygon.Extent(), layer.extent));
+  EXPECT_TRUE(GisIsExtentInside(polygon.Extent(), layer.Extent()));
 }
 
 TEST(Unlock, ClosesOnlyRingsWhoseEndsDifferExactly) {
@@ -90,7 +90,7 @@ TEST(Unlock, DrawingCopiesStayAtInternal2AndReadAsStored) {
   EXPECT_EQ(arc.LockLevel(), gisLockInternal2);
   EXPECT_EQ(arc.GetPoint(0, 1).Y, 7);
   EXPECT_TRUE(GisExtentsEqual(arc.Extent(), {5, 5, 6, 7}));
-  EXPECT_TRUE(GisIsEmptyExtent(layer.extent));
+  EXPECT_TRUE(GisIsEmptyExtent(layer.Extent()));
 }
 
 TEST(Unlock, InternalLevelMovesTheIndexButNotTheLayerExtent) {
@@ -102,7 +102,7 @@ TEST(Unlock, InternalLevelMovesTheIndexButNotTheLayerExtent) {
   arc.AddPoint({1, 1});
   arc.AddPoint({4, 2});
   arc.Unlock();
-  EXPECT_TRUE(GisIsEmptyExtent(layer.extent));
+  EXPECT_TRUE(GisIsEmptyExtent(layer.Extent()));
   ASSERT_EQ(layer.index.entries.count(9), 1u);
   EXPECT_TRUE(GisExtentsEqual(layer.index.entries[9], {1, 1, 4, 2}));
 }

@@ -29,25 +29,28 @@ class FakeLayer : public shapes::ShapeLayer {
   static constexpr double kShiftX = 1000;
   static constexpr double kShiftY = 2000;
 
-  std::string Name() const override { return "fake"; }
-  TGIS_Point Project(const TGIS_Point& p) const override { return {p.X + kShiftX, p.Y + kShiftY}; }
-  TGIS_Point Unproject(const TGIS_Point& p) const override {
-    return {p.X - kShiftX, p.Y - kShiftY};
-  }
-  TGIS_Point3D Project3D(const TGIS_Point3D& p) const override {
+  FakeLayer() { SetName("fake"); }
+
+  TGIS_Point Project(const TGIS_Point& p) override { return {p.X + kShiftX, p.Y + kShiftY}; }
+  TGIS_Point Unproject(const TGIS_Point& p) override { return {p.X - kShiftX, p.Y - kShiftY}; }
+  TGIS_Point3D Project3D(const TGIS_Point3D& p) override {
     return {p.X + kShiftX, p.Y + kShiftY, p.Z, p.M};
   }
-  TGIS_Point3D Unproject3D(const TGIS_Point3D& p) const override {
+  TGIS_Point3D Unproject3D(const TGIS_Point3D& p) override {
     return {p.X - kShiftX, p.Y - kShiftY, p.Z, p.M};
   }
   bool ProjectsIntoViewer() const override { return true; }
-  TGIS_Extent Extent() const override { return extent; }
-  void SetExtent(const TGIS_Extent& value) override { extent = value; }
-  TGIS_Extent3D Extent3D() const override {
-    return {extent.XMin, extent.YMin, 0, 0, extent.XMax, extent.YMax, 0, 0};
-  }
-  void SetExtent3D(const TGIS_Extent3D& value) override { extent = GisExtent3DTo2D(value); }
-  void SetIsModified(bool value) override { modified = value; }
+
+  // Drawing belongs to the vector layer; the shapes never call these.
+  void Paint() override {}
+  void Draw() override {}
+  void DrawEditingPoints() override {}
+  void PaintLabel() override {}
+  void PaintChart() override {}
+  void DrawLabel() override {}
+  void DrawChart() override {}
+  void RevertAll() override {}
+
   bool UseRTree() const override { return useRTree; }
   void SetUseRTree(bool value) override { useRTree = value; }
   shapes::ShapeIndex* RTreeFile() override { return &index; }
@@ -95,8 +98,6 @@ class FakeLayer : public shapes::ShapeLayer {
     return field;
   }
 
-  TGIS_Extent extent = GisMakeEmptyExtent();
-  bool modified = false;
   bool useRTree = true;
   FakeIndex index;
   int lastUid = 100;
