@@ -115,6 +115,12 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   TGIS_ParamsSectionVector* OwnParams() const override { return FParams.get(); }
   void SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> _value) override;
   void CopyParamsTo(TGIS_Shape& _target) const;
+  // The size below which the vector layer skips the shape, from its style (per class).
+  virtual int SmartSize() = 0;
+  // The label text from the label style's template.
+  virtual std::string GetLabel();
+  // The label text without its mark-up tags; unless `_all_lines`, only up to the first line break.
+  virtual std::string GetLabelPlain(bool _all_lines);
 
   // Editing protocol.
 
@@ -275,6 +281,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   int NumPointsInBlock() const;
   void WriteBox(const TGIS_Extent& _box);
   void RaiseBadFormat() const;
+  // The shape's value of the style's smart-size field as an integer (0 when it cannot be read),
+  // or, without such a field, `_withoutField`.
+  int SmartSizeFromField(const std::string& _field, int _withoutField) const;
   // Maps one part's points to pixels into `_points` from `_start`; the count kept.
   int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
                  std::size_t _start, int _part, int _tolerance) const;

@@ -4,6 +4,7 @@
 
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
+#include "styling/params_line.h"
 
 TGIS_ShapeArc::TGIS_ShapeArc(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped,
                              int _uid, shapes::ShapeLayer* _layer, TGIS_DimensionType _dim)
@@ -16,6 +17,11 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CreateCopy() const {
                                               FDimension);
   copy->MakeOwnGeometry();
   return copy;
+}
+
+int TGIS_ShapeArc::SmartSize() {
+  const auto& style = Params().Line();
+  return SmartSizeFromField(style.SmartSizeField(), style.SmartSize());
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CreateEmpty(shapes::ShapeLayer* _layer,

@@ -12,6 +12,7 @@ class TGIS_ShapeArc : public TGIS_Shape {
                 shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
 
   std::unique_ptr<TGIS_Shape> CreateCopy() const override;
+  int SmartSize() override;
 
   // A part's first point is stored twice, so every part is a drawable line; the second real
   // point replaces the copy.

@@ -2,6 +2,7 @@
 
 #include "shapes/geometry_bytes.h"
 #include "shapes/geometry_routines.h"
+#include "styling/params_marker.h"
 
 TGIS_ShapeMultiPoint::TGIS_ShapeMultiPoint(const TGIS_Shape* _source, shapes::RecordBuffer _ptr,
                                            bool _mapped, int _uid, shapes::ShapeLayer* _layer,
@@ -15,6 +16,11 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPoint::CreateCopy() const {
                                                      nullptr, FDimension);
   copy->MakeOwnGeometry();
   return copy;
+}
+
+int TGIS_ShapeMultiPoint::SmartSize() {
+  const auto& style = Params().Marker();
+  return SmartSizeFromField(style.SmartSizeField(), style.SmartSize());
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPoint::CreateEmpty(shapes::ShapeLayer* _layer,

@@ -14,6 +14,7 @@ class TGIS_ShapeMultiPoint : public TGIS_Shape {
                        TGIS_DimensionType _dim = gisDimensionUnknown);
 
   std::unique_ptr<TGIS_Shape> CreateCopy() const override;
+  int SmartSize() override;
 
   void AddPart() override;
   // Appends; the same point added twice is stored twice.

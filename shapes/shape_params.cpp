@@ -1,4 +1,9 @@
+#include <charconv>
+
+#include "foundation/variant_convert.h"
+#include "shapes/label_text.h"
 #include "shapes/shape.h"
+#include "styling/params_label.h"
 #include "styling/params_section_vector.h"
 
 TGIS_Shape::~TGIS_Shape() {
@@ -46,4 +51,27 @@ void TGIS_Shape::CopyParamsTo(TGIS_Shape& _target) const {
   auto copy = std::make_unique<TGIS_ParamsSectionVector>();
   copy->CopyValues(FParams.get());
   _target.FParams = std::move(copy);
+}
+
+int TGIS_Shape::SmartSizeFromField(const std::string& _field, int _withoutField) const {
+  if (_field.empty()) return _withoutField;
+  try {
+    const std::string text = GisVarToStrOrEmpty(GetField(_field));
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string TGIS_Shape::GetLabel() {
+  const TGIS_ParamsLabel& labels = Params().Labels();
+  const shapes::LabelFields fields{[this](const std::string& name) { return GetField(name); },
+                                   [this](const std::string& name) { return GetFieldEx(name); }};
+  return shapes::LabelText(labels.Field(), labels.Value(), fields);
+}
+
+std::string TGIS_Shape::GetLabelPlain(bool _all_lines) {
+  return shapes::StripLabelMarkup(GetLabel(), _all_lines);
 }

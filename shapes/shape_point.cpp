@@ -5,6 +5,7 @@
 #include "shapes/buffer_capacity.h"
 #include "shapes/geometry_bytes.h"
 #include "shapes/geometry_routines.h"
+#include "styling/params_marker.h"
 
 using shapes::ReadDouble;
 using shapes::WriteDouble;
@@ -22,6 +23,9 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePoint::CreateCopy() const {
   copy->MakeOwnGeometry();
   return copy;
 }
+
+// The marker's own smart size serves the drawing, not this test.
+int TGIS_ShapePoint::SmartSize() { return SmartSizeFromField(Params().Marker().SmartSizeField(), 0); }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePoint::CreateEmpty(shapes::ShapeLayer* _layer,
                                                          TGIS_DimensionType _dim) const {

@@ -13,6 +13,7 @@ class TGIS_ShapePoint : public TGIS_Shape {
                   shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
 
   std::unique_ptr<TGIS_Shape> CreateCopy() const override;
+  int SmartSize() override;
 
   double PointsZMin() const override;
   double PointsZMax() const override { return PointsZMin(); }

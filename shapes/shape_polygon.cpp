@@ -5,6 +5,7 @@
 
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
+#include "styling/params_area.h"
 
 TGIS_ShapePolygon::TGIS_ShapePolygon(const TGIS_Shape* _source, shapes::RecordBuffer _ptr,
                                      bool _mapped, int _uid, shapes::ShapeLayer* _layer,
@@ -18,6 +19,11 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CreateCopy() const {
                                                   FDimension);
   copy->MakeOwnGeometry();
   return copy;
+}
+
+int TGIS_ShapePolygon::SmartSize() {
+  const auto& style = Params().Area();
+  return SmartSizeFromField(style.SmartSizeField(), style.SmartSize());
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CreateEmpty(shapes::ShapeLayer* _layer,

@@ -13,6 +13,7 @@ class TGIS_ShapePolygon : public TGIS_Shape {
                     shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
 
   std::unique_ptr<TGIS_Shape> CreateCopy() const override;
+  int SmartSize() override;
 
   // Outside a batch the ring is closed after every call; inside one, points are appended as
   // given and Unlock closes the ring.
