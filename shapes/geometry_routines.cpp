@@ -1,0 +1,79 @@
+#include "shapes/geometry_routines.h"
+
+#include <cmath>
+
+#include "shapes/shape.h"
+
+double GisRoundMeasure(double _value) {
+  if (_value < 0.1) return _value;
+  int decimals = 0;
+  if (_value < 1) decimals = 5;
+  else if (_value < 10) decimals = 4;
+  else if (_value < 100) decimals = 3;
+  else if (_value < 1000) decimals = 2;
+  else if (_value < 10000) decimals = 1;
+  const double scale = std::pow(10.0, decimals);
+  // nearbyint under the default rounding mode rounds halves to even.
+  return std::nearbyint(_value * scale) / scale;
+}
+
+bool GisIsPointInsidePolygon(const TGIS_Point& _ptg, const TGIS_Shape* _shape) {
+  return GisIsPointInsidePolygonPart(_ptg, _shape, -1);
+}
+
+bool GisIsPointInsidePolygonPart(const TGIS_Point& _ptg, const TGIS_Shape* _shape, int _part) {
+  if (!_shape || _shape->ShapeType() != gisShapeTypePolygon) return false;
+  const TGIS_Extent box = _shape->Extent();
+  if (box.XMin == box.XMax && box.YMin == box.YMax)
+    return _ptg.X == box.XMax && _ptg.Y == box.YMax;
+  const int parts = _shape->GetNumParts();
+  if (_part >= parts) return false;
+  const int first = _part < 0 ? 0 : _part;
+  const int last = _part < 0 ? parts - 1 : _part;
+  bool inside = false;
+  for (int part = first; part <= last; ++part) {
+    const int size = _shape->GetPartSize(part);
+    if (size == 0) continue;
+    int crossings = 0;
+    TGIS_Point previous = _shape->GetPoint(part, size - 1);
+    for (int pos = 0; pos < size; ++pos) {
+      const TGIS_Point current = _shape->GetPoint(part, pos);
+      const bool straddles = (_ptg.Y >= current.Y && previous.Y > _ptg.Y) ||
+                             (_ptg.Y >= previous.Y && _ptg.Y < current.Y);
+      if (straddles && _ptg.X < (previous.X - current.X) * (_ptg.Y - current.Y) /
+                                        (previous.Y - current.Y) +
+                                    current.X)
+        ++crossings;
+      previous = current;
+    }
+    if (crossings % 2) inside = !inside;
+  }
+  return inside;
+}
+
+namespace {
+
+// The parameters along both segments of their crossing; false when they are parallel or a
+// parameter lies outside [0, 1].
+bool CrossingParameters(const TGIS_Line& _a, const TGIS_Line& _b, double& _r) {
+  const double d = (_a.X2 - _a.X1) * (_b.Y2 - _b.Y1) - (_a.Y2 - _a.Y1) * (_b.X2 - _b.X1);
+  if (d == 0) return false;
+  _r = ((_a.Y1 - _b.Y1) * (_b.X2 - _b.X1) - (_a.X1 - _b.X1) * (_b.Y2 - _b.Y1)) / d;
+  if (!(_r >= 0 && _r <= 1)) return false;
+  const double s = ((_a.Y1 - _b.Y1) * (_a.X2 - _a.X1) - (_a.X1 - _b.X1) * (_a.Y2 - _a.Y1)) / d;
+  return s >= 0 && s <= 1;
+}
+
+}  // namespace
+
+bool GisSegmentsIntersect(const TGIS_Line& _a, const TGIS_Line& _b) {
+  double r;
+  return CrossingParameters(_a, _b, r);
+}
+
+bool GisSegmentIntersection(const TGIS_Line& _a, const TGIS_Line& _b, TGIS_Point& _point) {
+  double r;
+  if (!CrossingParameters(_a, _b, r)) return false;
+  _point = {_a.X1 + r * (_a.X2 - _a.X1), _a.Y1 + r * (_a.Y2 - _a.Y1)};
+  return true;
+}

@@ -1,0 +1,53 @@
+#include "shapes/rectangle_clip.h"
+
+#include <cmath>
+
+namespace shapes {
+
+namespace {
+constexpr double kTiny = 1e-30;
+}
+
+void ClipEdgeToRectangle(const TGIS_Point3D& _a, const TGIS_Point3D& _b, const TGIS_Extent& _rect,
+                         std::vector<TGIS_Point3D>& _out) {
+  auto made = [&](double x, double y) { _out.push_back({x, y, _a.Z, _a.M}); };
+  double dx = _b.X - _a.X;
+  if (dx == 0) dx = _a.X > _rect.XMin ? -kTiny : kTiny;
+  double dy = _b.Y - _a.Y;
+  if (dy == 0) dy = _a.Y > _rect.YMin ? -kTiny : kTiny;
+  const double xin = dx > 0 ? _rect.XMin : _rect.XMax;
+  const double xout = dx > 0 ? _rect.XMax : _rect.XMin;
+  const double yin = dy > 0 ? _rect.YMin : _rect.YMax;
+  const double yout = dy > 0 ? _rect.YMax : _rect.YMin;
+  if (std::fabs(dx) < kTiny) dx = dx < 0 ? -kTiny : kTiny;
+  if (std::fabs(dy) < kTiny) dy = dy < 0 ? -kTiny : kTiny;
+
+  const double tinx = (xin - _a.X) / dx;
+  const double tiny = (yin - _a.Y) / dy;
+  const double tin1 = tiny > tinx ? tinx : tiny;
+  const double tin2 = tiny > tinx ? tiny : tinx;
+  if (tin1 > 1) return;
+  if (tin1 > 0) made(xin, yin);
+  if (tin2 > 1) return;
+  const double toutx = (xout - _a.X) / dx;
+  const double touty = (yout - _a.Y) / dy;
+  const double tout1 = toutx < touty ? toutx : touty;
+  if (!(tin2 > 0) && !(tout1 > 0)) return;
+  if (tin2 <= tout1) {
+    if (tin2 > 0) {
+      if (tinx > tiny) made(xin, _a.Y + tinx * dy);
+      else made(_a.X + tiny * dx, yin);
+    }
+    if (tout1 < 1) {
+      if (touty > toutx) made(xout, _a.Y + toutx * dy);
+      else made(_a.X + touty * dx, yout);
+    } else {
+      _out.push_back(_b);
+    }
+  } else {
+    if (tinx > tiny) made(xin, yout);
+    else made(xout, yin);
+  }
+}
+
+}  // namespace shapes

@@ -1,0 +1,535 @@
+#include "shapes/shape.h"
+
+#include <cstring>
+#include <limits>
+
+#include "foundation/exception.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
+#include "shapes/buffer_capacity.h"
+#include "shapes/geometry_bytes.h"
+
+using shapes::ReadDouble;
+using shapes::ReadInt32;
+using shapes::WriteDouble;
+using shapes::WriteInt32;
+
+namespace {
+
+// Offsets in the parts block.
+constexpr std::size_t kBoxOffset = 0;
+constexpr std::size_t kMultiPointCountOffset = 32;
+constexpr std::size_t kNumPartsOffset = 32;
+constexpr std::size_t kNumPointsOffset = 36;
+constexpr std::size_t kPartStartsOffset = 40;
+constexpr std::size_t kMultiPointBlockSize = 36;
+
+// Growth blocks and reserves of the own buffers.
+constexpr std::size_t kPartsBlock = 64;
+constexpr std::size_t kPartsReserve = 4;
+constexpr std::size_t kPointsBlock = 256;
+constexpr std::size_t kPointsCopyReserve = 32;
+constexpr std::size_t kValuesBlock = 256;
+constexpr std::size_t kValuesReserve = 8;
+
+}  // namespace
+
+TGIS_Shape::TGIS_Shape(TGIS_ShapeType _type, TGIS_DimensionType _dim)
+    : FShapeType(_type), FDimension(_dim) {}
+
+// Storage.
+
+std::byte*& TGIS_Shape::BlockPointer(Block _block) {
+  switch (_block) {
+    case kParts: return FParts;
+    case kPoints: return FPoints;
+    case kPointsZ: return FPointsZ;
+    case kPointsM: return FPointsM;
+    default: return FPartTypes;
+  }
+}
+
+int TGIS_Shape::NumPointsInBlock() const {
+  if (!FParts) return 0;
+  return ReadInt32(FParts, FShapeType == gisShapeTypeMultiPoint ? kMultiPointCountOffset
+                                                                : kNumPointsOffset);
+}
+
+void TGIS_Shape::SetNumPointsInBlock(int _count) {
+  WriteInt32(FParts,
+             FShapeType == gisShapeTypeMultiPoint ? kMultiPointCountOffset : kNumPointsOffset,
+             _count);
+}
+
+std::size_t TGIS_Shape::BlockSize(Block _block) const {
+  const bool multipoint = FShapeType == gisShapeTypeMultiPoint;
+  const std::size_t parts =
+      FParts && !multipoint ? static_cast<std::size_t>(ReadInt32(FParts, kNumPartsOffset)) : 0;
+  const std::size_t points = static_cast<std::size_t>(NumPointsInBlock());
+  switch (_block) {
+    case kParts:
+      if (!FParts) return 0;
+      return multipoint ? kMultiPointBlockSize : kPartStartsOffset + 4 * parts;
+    case kPoints:
+      if (!FPoints) return 0;
+      if (FShapeType == gisShapeTypePoint) return 16 + (HasZ() ? 8 : 0) + (HasM() ? 8 : 0);
+      return 16 * points;
+    case kPointsZ:
+    case kPointsM:
+      return 8 * points;
+    default:
+      return FPartTypes ? 4 * parts : 0;
+  }
+}
+
+void TGIS_Shape::GrowBlock(Block _block, std::size_t _capacity) {
+  std::vector<std::byte>& own = FOwn[_block];
+  if (own.size() < _capacity) own.resize(_capacity);
+  BlockPointer(_block) = own.data();
+}
+
+void TGIS_Shape::DropGeometry() {
+  for (int block = 0; block < kBlockCount; ++block) {
+    if (!FIsMapped) FOwn[block] = {};
+    BlockPointer(static_cast<Block>(block)) = nullptr;
+  }
+}
+
+void TGIS_Shape::CopyGeometryBuffers() {
+  if (FIsEmpty) return;
+  // Sizes first: they are read from the parts block, which is itself replaced below.
+  std::array<std::size_t, kBlockCount> sizes{};
+  for (int block = 0; block < kBlockCount; ++block) sizes[block] = BlockSize(static_cast<Block>(block));
+  auto copy = [&](Block block, std::size_t growth, std::size_t reserve) {
+    std::byte*& pointer = BlockPointer(block);
+    if (!pointer) return;
+    std::vector<std::byte> fresh(shapes::OwnBufferCapacity(sizes[block], growth, reserve));
+    if (sizes[block]) std::memcpy(fresh.data(), pointer, sizes[block]);
+    FOwn[block] = std::move(fresh);
+    pointer = FOwn[block].data();
+  };
+  copy(kParts, kPartsBlock, kPartsReserve);
+  copy(kPartTypes, kPartsBlock, kPartsReserve);
+  copy(kPoints, kPointsBlock, kPointsCopyReserve);
+  if (HasZ()) copy(kPointsZ, kValuesBlock, kValuesReserve);
+  if (HasM()) copy(kPointsM, kValuesBlock, kValuesReserve);
+}
+
+void TGIS_Shape::MakeOwnGeometry() {
+  if (!FIsMapped || FIsEmpty) return;
+  CopyGeometryBuffers();
+  FIsMapped = false;
+}
+
+void TGIS_Shape::EnsureCapacity() {
+  auto grow = [&](Block block, std::size_t growth, std::size_t need) {
+    if (!BlockPointer(block)) {
+      GrowBlock(block, growth);
+      return;
+    }
+    GrowBlock(block, shapes::OwnBufferCapacity(BlockSize(block), growth, need));
+  };
+  // Sizes are taken before any block moves: the parts block holds the counts.
+  grow(kParts, kPartsBlock, kPartsReserve);
+  if (FShapeType == gisShapeTypeMultiPatch) grow(kPartTypes, kPartsBlock, kPartsReserve);
+  std::size_t need = 16;
+  if (FShapeType == gisShapeTypePoint) need += (HasZ() ? 8 : 0) + (HasM() ? 8 : 0);
+  grow(kPoints, kPointsBlock, need);
+  if (HasZ()) grow(kPointsZ, kValuesBlock, kValuesReserve);
+  if (HasM()) grow(kPointsM, kValuesBlock, kValuesReserve);
+}
+
+void TGIS_Shape::RaiseBadFormat() const {
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYERBADFORMAT), FLayer ? FLayer->Name() : "",
+                       0);
+}
+
+void TGIS_Shape::MapGeometry(shapes::RecordBuffer _ptr) {
+  const std::byte* base = _ptr.data();
+  const std::uint64_t size = _ptr.size();
+  auto need = [&](std::uint64_t bytes) {
+    if (bytes > size) RaiseBadFormat();
+  };
+  // Mapped blocks are only ever read; every change copies them first (MakeOwnGeometry).
+  auto at = [&](std::uint64_t offset) { return const_cast<std::byte*>(base + offset); };
+  // The points, then each value array with its range in front, as the record lays them out.
+  auto mapPoints = [&](std::uint64_t offset, std::uint64_t count) {
+    need(offset + 16 * count);
+    FPoints = at(offset);
+    offset += 16 * count;
+    if (HasZ()) {
+      need(offset + 16 + 8 * count);
+      FPointsZMin = ReadDouble(base, offset);
+      FPointsZMax = ReadDouble(base, offset + 8);
+      FPointsZ = at(offset + 16);
+      offset += 16 + 8 * count;
+    }
+    if (HasM()) {
+      need(offset + 16 + 8 * count);
+      FPointsMMin = ReadDouble(base, offset);
+      FPointsMMax = ReadDouble(base, offset + 8);
+      FPointsM = at(offset + 16);
+    }
+  };
+
+  switch (FShapeType) {
+    case gisShapeTypePoint:
+      need(16 + (HasZ() ? 8 : 0) + (HasM() ? 8 : 0));
+      FPoints = at(0);
+      break;
+    case gisShapeTypeMultiPoint: {
+      need(kMultiPointBlockSize);
+      const std::int32_t count = ReadInt32(base, kMultiPointCountOffset);
+      if (count < 0) RaiseBadFormat();
+      FParts = at(0);
+      mapPoints(kMultiPointBlockSize, static_cast<std::uint64_t>(count));
+      break;
+    }
+    case gisShapeTypeArc:
+    case gisShapeTypePolygon:
+    case gisShapeTypeMultiPatch: {
+      need(kPartStartsOffset);
+      const std::int32_t parts = ReadInt32(base, kNumPartsOffset);
+      const std::int32_t points = ReadInt32(base, kNumPointsOffset);
+      if (parts < 0 || points < 0) RaiseBadFormat();
+      std::uint64_t offset = kPartStartsOffset + 4 * static_cast<std::uint64_t>(parts);
+      need(offset);
+      // Part starts begin at 0 and climb within the points, so every part reads inside them.
+      std::int32_t previous = 0;
+      for (std::int32_t part = 0; part < parts; ++part) {
+        const std::int32_t start = ReadInt32(base, kPartStartsOffset + 4 * part);
+        if ((part == 0 && start != 0) || start < previous || start > points) RaiseBadFormat();
+        previous = start;
+      }
+      if (FShapeType == gisShapeTypeMultiPatch) {
+        need(offset + 4 * static_cast<std::uint64_t>(parts));
+        FPartTypes = at(offset);
+        offset += 4 * static_cast<std::uint64_t>(parts);
+      }
+      FParts = at(0);
+      mapPoints(offset, static_cast<std::uint64_t>(points));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TGIS_Shape::Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped,
+                          int _uid, shapes::ShapeLayer* _layer, TGIS_DimensionType _dim) {
+  FManageRTree = false;
+  DropGeometry();
+  mappedFields.reset();
+  FParams.reset();
+  FPointsZMin = FPointsZMax = FPointsMMin = FPointsMMax = 0;
+
+  bool mapped = _mapped;
+  int uid = _uid;
+  shapes::ShapeLayer* layer = _layer;
+  if (!_source || _source->FIsEmpty) {
+    FDimension = _dim;
+    FIsReverted = FIsDeleted = FIsFixed = FIsHidden = FIsSelected = false;
+    Tag = 0;
+  } else {
+    FParts = _source->FParts;
+    FPoints = _source->FPoints;
+    FPointsZ = _source->FPointsZ;
+    FPointsM = _source->FPointsM;
+    FPartTypes = _source->FPartTypes;
+    FPointsZMin = _source->FPointsZMin;
+    FPointsZMax = _source->FPointsZMax;
+    FPointsMMin = _source->FPointsMMin;
+    FPointsMMax = _source->FPointsMMax;
+    FShapeType = _source->FShapeType;
+    FDimension = _source->FDimension;
+    FIsReverted = _source->FIsReverted;
+    FIsDeleted = _source->FIsDeleted;
+    FIsFixed = _source->FIsFixed;
+    FIsHidden = _source->FIsHidden;
+    FIsSelected = _source->FIsSelected;
+    Tag = _source->Tag;
+    TagPointer = _source->TagPointer;
+    mapped = _source->FIsMapped;
+    if (uid == 0) uid = _source->FUid;
+    if (!layer) layer = _source->FLayer;
+  }
+  FShape3D = FDimension == gisDimensionXYZ || FDimension == gisDimensionXYM ||
+             FDimension == gisDimensionXYZM;
+  FLayer = layer;
+  FUid = uid;
+  if (_ptr.data()) {
+    try {
+      MapGeometry(_ptr);
+    } catch (...) {
+      DropGeometry();
+      FIsEmpty = true;
+      throw;
+    }
+  }
+  // Until the copy below, the blocks may still point into a source or a buffer of somebody else.
+  FIsMapped = true;
+  FIsEmpty = ComputeIsEmpty();
+  if (!mapped && !FIsEmpty) CopyGeometryBuffers();
+  FIsMapped = mapped && !FIsEmpty;
+  if (FIsEmpty && !mapped) DropGeometry();
+  if (_source) {
+    _source->CopyChangedFieldsTo(*this);
+    _source->CopyParamsTo(*this);
+  }
+  TagInternal = 0;
+}
+
+bool TGIS_Shape::ComputeIsEmpty() const {
+  return !FPoints || GetNumParts() == 0 || GetNumPoints() == 0;
+}
+
+// Sizes and counts.
+
+int TGIS_Shape::PartsSize() const {
+  if (FIsEmpty) return 0;
+  switch (FShapeType) {
+    case gisShapeTypeMultiPoint: return static_cast<int>(kMultiPointBlockSize);
+    case gisShapeTypeArc:
+    case gisShapeTypePolygon:
+    case gisShapeTypeMultiPatch: return static_cast<int>(kPartStartsOffset) + 4 * GetNumParts();
+    default: return 0;
+  }
+}
+
+int TGIS_Shape::PartTypesSize() const {
+  return !FIsEmpty && FShapeType == gisShapeTypeMultiPatch ? 4 * GetNumParts() : 0;
+}
+
+int TGIS_Shape::GetNumPoints() const { return FParts && FPoints ? NumPointsInBlock() : 0; }
+
+int TGIS_Shape::GetNumParts() const { return FParts ? ReadInt32(FParts, kNumPartsOffset) : 0; }
+
+int TGIS_Shape::GetPartStart(int _part) const {
+  return ReadInt32(FParts, kPartStartsOffset + 4 * static_cast<std::size_t>(_part));
+}
+
+int TGIS_Shape::GetPartSize(int _part) const {
+  if (FIsEmpty) return 0;
+  const int parts = GetNumParts();
+  if (parts == 0) return 0;
+  if (parts == 1) return GetNumPoints();
+  if (_part < 0 || _part >= parts) return 0;
+  const int start = GetPartStart(_part);
+  return (_part == parts - 1 ? GetNumPoints() : GetPartStart(_part + 1)) - start;
+}
+
+// Raw point access.
+
+TGIS_Point TGIS_Shape::StoredPoint(int _index) const {
+  const std::size_t offset = 16 * static_cast<std::size_t>(_index);
+  return {ReadDouble(FPoints, offset), ReadDouble(FPoints, offset + 8)};
+}
+
+double TGIS_Shape::StoredZ(int _index) const {
+  return FPointsZ ? ReadDouble(FPointsZ, 8 * static_cast<std::size_t>(_index)) : 0;
+}
+
+double TGIS_Shape::StoredM(int _index) const {
+  return FPointsM ? ReadDouble(FPointsM, 8 * static_cast<std::size_t>(_index)) : 0;
+}
+
+void TGIS_Shape::WriteBox(const TGIS_Extent& _box) {
+  WriteDouble(FParts, kBoxOffset, _box.XMin);
+  WriteDouble(FParts, kBoxOffset + 8, _box.YMin);
+  WriteDouble(FParts, kBoxOffset + 16, _box.XMax);
+  WriteDouble(FParts, kBoxOffset + 24, _box.YMax);
+}
+
+// Point primitives.
+
+void TGIS_Shape::SetPointInternal(int _part, int _pos, const TGIS_Point& _ptg) {
+  EnsureCapacity();
+  if (lockMode == gisLockNone) ExtendExtent(_ptg);
+  const int size = GetPartSize(_part);
+  const int index = GetPartStart(_part) + (_pos < 0 ? size : _pos);
+  WriteDouble(FPoints, 16 * static_cast<std::size_t>(index), _ptg.X);
+  WriteDouble(FPoints, 16 * static_cast<std::size_t>(index) + 8, _ptg.Y);
+  if (_pos < 0 || _pos >= size) SetNumPointsInBlock(NumPointsInBlock() + 1);
+  FIsEmpty = false;
+}
+
+void TGIS_Shape::SetPoint3DInternal(int _part, int _pos, const TGIS_Point3D& _ptg) {
+  EnsureCapacity();
+  if (lockMode == gisLockNone) ExtendExtent3D(_ptg);
+  const int size = GetPartSize(_part);
+  const std::size_t index = static_cast<std::size_t>(GetPartStart(_part) + (_pos < 0 ? size : _pos));
+  WriteDouble(FPoints, 16 * index, _ptg.X);
+  WriteDouble(FPoints, 16 * index + 8, _ptg.Y);
+  if (HasZ()) WriteDouble(FPointsZ, 8 * index, _ptg.Z);
+  if (HasM()) WriteDouble(FPointsM, 8 * index, _ptg.M);
+  if (_pos < 0 || _pos >= size) SetNumPointsInBlock(NumPointsInBlock() + 1);
+  FIsEmpty = false;
+}
+
+void TGIS_Shape::ShiftLaterPartStarts(int _part, int _delta) {
+  const int parts = GetNumParts();
+  for (int later = _part + 1; later < parts; ++later)
+    WriteInt32(FParts, kPartStartsOffset + 4 * static_cast<std::size_t>(later),
+               GetPartStart(later) + _delta);
+}
+
+void TGIS_Shape::ShiftPointsUp(int _from, bool _withZM) {
+  const std::size_t count = static_cast<std::size_t>(NumPointsInBlock() - _from);
+  const std::size_t from = static_cast<std::size_t>(_from);
+  std::memmove(FPoints + 16 * (from + 1), FPoints + 16 * from, 16 * count);
+  if (!_withZM) return;
+  if (FPointsZ) std::memmove(FPointsZ + 8 * (from + 1), FPointsZ + 8 * from, 8 * count);
+  if (FPointsM) std::memmove(FPointsM + 8 * (from + 1), FPointsM + 8 * from, 8 * count);
+}
+
+void TGIS_Shape::ShiftPointsDown(int _from, bool _withZM) {
+  const std::size_t count = static_cast<std::size_t>(NumPointsInBlock() - _from);
+  const std::size_t from = static_cast<std::size_t>(_from);
+  std::memmove(FPoints + 16 * (from - 1), FPoints + 16 * from, 16 * count);
+  if (!_withZM) return;
+  if (FPointsZ) std::memmove(FPointsZ + 8 * (from - 1), FPointsZ + 8 * from, 8 * count);
+  if (FPointsM) std::memmove(FPointsM + 8 * (from - 1), FPointsM + 8 * from, 8 * count);
+}
+
+void TGIS_Shape::InsertPointInternal(int _part, int _pos, const TGIS_Point& _ptg) {
+  const int size = GetPartSize(_part);
+  const int p = _pos < 0 ? size : _pos;
+  EnsureCapacity();
+  if (lockMode == gisLockNone) ExtendExtent(_ptg);
+  const int start = GetPartStart(_part);
+  if (!(_part == GetNumParts() - 1 && p == size)) {
+    ShiftPointsUp(start + p, false);
+    ShiftLaterPartStarts(_part, 1);
+  }
+  WriteDouble(FPoints, 16 * static_cast<std::size_t>(start + p), _ptg.X);
+  WriteDouble(FPoints, 16 * static_cast<std::size_t>(start + p) + 8, _ptg.Y);
+  SetNumPointsInBlock(NumPointsInBlock() + 1);
+  FIsEmpty = false;
+}
+
+void TGIS_Shape::InsertPoint3DInternal(int _part, int _pos, const TGIS_Point3D& _ptg) {
+  const int size = GetPartSize(_part);
+  const int p = _pos < 0 ? size : _pos;
+  EnsureCapacity();
+  if (lockMode == gisLockNone) ExtendExtent3D(_ptg);
+  const int start = GetPartStart(_part);
+  if (!(_part == GetNumParts() - 1 && p == size)) {
+    ShiftPointsUp(start + p, true);
+    ShiftLaterPartStarts(_part, 1);
+  }
+  const std::size_t index = static_cast<std::size_t>(start + p);
+  WriteDouble(FPoints, 16 * index, _ptg.X);
+  WriteDouble(FPoints, 16 * index + 8, _ptg.Y);
+  if (HasZ()) WriteDouble(FPointsZ, 8 * index, _ptg.Z);
+  if (HasM()) WriteDouble(FPointsM, 8 * index, _ptg.M);
+  SetNumPointsInBlock(NumPointsInBlock() + 1);
+  FIsEmpty = false;
+}
+
+void TGIS_Shape::DeletePointInternal(int _part, int _pos) {
+  if (FIsEmpty) return;
+  const int size = GetPartSize(_part);
+  const int p = _pos < 0 ? size - 1 : _pos;
+  if (!(_part == GetNumParts() - 1 && p == size - 1)) {
+    ShiftPointsDown(GetPartStart(_part) + p + 1, false);
+    ShiftLaterPartStarts(_part, -1);
+  }
+  SetNumPointsInBlock(NumPointsInBlock() - 1);
+  if (NumPointsInBlock() == 0) FIsEmpty = true;
+}
+
+void TGIS_Shape::DeletePoint3DInternal(int _part, int _pos) {
+  if (FIsEmpty) return;
+  const int size = GetPartSize(_part);
+  const int p = _pos < 0 ? size - 1 : _pos;
+  if (!(_part == GetNumParts() - 1 && p == size - 1)) {
+    ShiftPointsDown(GetPartStart(_part) + p + 1, true);
+    ShiftLaterPartStarts(_part, -1);
+  }
+  SetNumPointsInBlock(NumPointsInBlock() - 1);
+  if (NumPointsInBlock() == 0) FIsEmpty = true;
+}
+
+// Bounding box.
+
+void TGIS_Shape::ExtendExtent(const TGIS_Point& _ptg) {
+  TGIS_Extent box{_ptg.X, _ptg.Y, _ptg.X, _ptg.Y};
+  if (!FIsEmpty) {
+    box = {ReadDouble(FParts, 0), ReadDouble(FParts, 8), ReadDouble(FParts, 16),
+           ReadDouble(FParts, 24)};
+    if (box.XMin > _ptg.X) box.XMin = _ptg.X;
+    else if (_ptg.X > box.XMax) box.XMax = _ptg.X;
+    if (box.YMin > _ptg.Y) box.YMin = _ptg.Y;
+    else if (_ptg.Y > box.YMax) box.YMax = _ptg.Y;
+  }
+  WriteBox(box);
+  if (FLayer) {
+    FLayer->SetExtent(GisExtentUnion(FLayer->Extent(), box));
+    UpdateIndex();
+  }
+}
+
+void TGIS_Shape::ExtendExtent3D(const TGIS_Point3D& _ptg) {
+  const bool mIsNumber = _ptg.M == _ptg.M;
+  TGIS_Extent box{_ptg.X, _ptg.Y, _ptg.X, _ptg.Y};
+  if (!FIsEmpty) {
+    box = {ReadDouble(FParts, 0), ReadDouble(FParts, 8), ReadDouble(FParts, 16),
+           ReadDouble(FParts, 24)};
+    if (box.XMin > _ptg.X) box.XMin = _ptg.X;
+    else if (_ptg.X > box.XMax) box.XMax = _ptg.X;
+    if (box.YMin > _ptg.Y) box.YMin = _ptg.Y;
+    else if (_ptg.Y > box.YMax) box.YMax = _ptg.Y;
+    if (FPointsZMin > _ptg.Z) FPointsZMin = _ptg.Z;
+    else if (_ptg.Z > FPointsZMax) FPointsZMax = _ptg.Z;
+    if (mIsNumber) {
+      if (FPointsMMin > _ptg.M) FPointsMMin = _ptg.M;
+      else if (_ptg.M > FPointsMMax) FPointsMMax = _ptg.M;
+    }
+  } else {
+    FPointsZMin = FPointsZMax = _ptg.Z;
+    FPointsMMin = FPointsMMax = mIsNumber ? _ptg.M : 0;
+  }
+  WriteBox(box);
+  if (FLayer) {
+    FLayer->SetExtent3D(GisExtent3DUnion(
+        FLayer->Extent3D(), {box.XMin, box.YMin, FPointsZMin, FPointsMMin, box.XMax, box.YMax,
+                             FPointsZMax, FPointsMMax}));
+    UpdateIndex();
+  }
+}
+
+// Extents.
+
+TGIS_Extent TGIS_Shape::Extent() const {
+  if (FIsEmpty || !FParts) return GisMakeEmptyExtent();
+  const TGIS_Extent box{ReadDouble(FParts, 0), ReadDouble(FParts, 8), ReadDouble(FParts, 16),
+                        ReadDouble(FParts, 24)};
+  if (box.XMin != box.XMin) return GisMakeEmptyExtent();
+  return box;
+}
+
+TGIS_Extent3D TGIS_Shape::Extent3D() const {
+  TGIS_Extent3D result = GisExtentTo3D(Extent());
+  result.ZMin = PointsZMin();
+  result.MMin = PointsMMin();
+  result.ZMax = PointsZMax();
+  result.MMax = PointsMMax();
+  return result;
+}
+
+TGIS_Extent TGIS_Shape::ProjectedExtent() const {
+  if (!FLayer || !FLayer->ProjectsIntoViewer()) return Extent();
+  if (GetNumPoints() == 0) return GisMakeEmptyExtent();
+  const TGIS_Extent box = Extent();
+  TGIS_Extent result{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                     std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+  for (const TGIS_Point& corner : {TGIS_Point{box.XMin, box.YMin}, TGIS_Point{box.XMin, box.YMax},
+                                   TGIS_Point{box.XMax, box.YMax}, TGIS_Point{box.XMax, box.YMin}}) {
+    const TGIS_Point projected = FLayer->Project(corner);
+    result.XMin = std::min(result.XMin, projected.X);
+    result.YMin = std::min(result.YMin, projected.Y);
+    result.XMax = std::max(result.XMax, projected.X);
+    result.YMax = std::max(result.YMax, projected.Y);
+  }
+  return result;
+}

@@ -1,0 +1,363 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "foundation/object.h"
+#include "foundation/point.h"
+#include "foundation/shared_types.h"
+#include "foundation/value_lists.h"
+#include "foundation/variant.h"
+#include "shapes/draw_buffers.h"
+#include "shapes/shape_layer.h"
+#include "styling/params_section_vector.h"
+#include "styling/styled_shape.h"
+
+namespace shapes {
+// A reader's record content (after the leading shape-type word); an empty span is no buffer.
+using RecordBuffer = std::span<const std::byte>;
+// No distance: the largest distance the engine uses.
+inline constexpr double kNoDistance = 1.7e308;
+// Coordinates beyond this mark a point that could not be projected or converted.
+inline constexpr double kUnusableCoordinate = 1e30;
+inline bool IsUnusable(const TGIS_Point& ptg) {
+  return ptg.X > kUnusableCoordinate || ptg.Y > kUnusableCoordinate;
+}
+}  // namespace shapes
+
+// Caller tags that the engine never interprets.
+class TGIS_ShapeAbstract : public TGIS_BaseObject {
+ public:
+  std::int32_t Tag = 0;
+  void* TagPointer = nullptr;
+  std::int32_t TagInternal = 0;
+};
+
+// Base of every vector feature. The geometry is held in the shapefile record layout, either mapped
+// onto a reader's buffer or in buffers of the shape's own; the lock level decides whether points
+// pass through the layer's projection on their way in and out.
+class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
+ public:
+  ~TGIS_Shape() override;
+  TGIS_Shape(const TGIS_Shape&) = delete;
+  TGIS_Shape& operator=(const TGIS_Shape&) = delete;
+
+  // Lifecycle.
+
+  // Re-points the shape at new geometry: a source shape's, a record buffer's (mapped or copied)
+  // or none. A buffer that does not hold what its counts promise raises "0084" for the layer.
+  void Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped, int _uid,
+                shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
+  // A copy of the same class with own geometry, the source's uid and layer.
+  virtual std::unique_ptr<TGIS_Shape> CreateCopy() const = 0;
+  void MakeOwnGeometry();
+
+  // Properties.
+
+  shapes::ShapeLayer* Layer() const { return FLayer; }
+  void SetLayer(shapes::ShapeLayer* _layer) { FLayer = _layer; }
+  virtual TGIS_Extent Extent() const;
+  TGIS_Extent3D Extent3D() const;
+  TGIS_Extent ProjectedExtent() const;
+  TGIS_Lock LockLevel() const { return lockMode; }
+  int PartsSize() const;
+  int PartTypesSize() const;
+  int PointsSize() const { return 16 * GetNumPoints(); }
+  int PointsZSize() const { return 8 * GetNumPoints(); }
+  int PointsMSize() const { return 8 * GetNumPoints(); }
+  int GeometrySize() const { return PartsSize() + PartTypesSize() + PointsSize(); }
+  virtual double PointsZMin() const { return FPointsZMin; }
+  virtual double PointsZMax() const { return FPointsZMax; }
+  virtual double PointsMMin() const { return FPointsMMin; }
+  virtual double PointsMMax() const { return FPointsMMax; }
+  // The geometry blocks as a writer copies them out; null when absent.
+  const std::byte* Parts() const { return FParts; }
+  const std::byte* Points() const { return FPoints; }
+  const std::byte* PointsZ() const { return FPointsZ; }
+  const std::byte* PointsM() const { return FPointsM; }
+  const std::byte* PartTypes() const { return FPartTypes; }
+  int Uid() const { return FUid; }
+  TGIS_ShapeType ShapeType() const { return FShapeType; }
+  TGIS_DimensionType Dimension() const { return FDimension; }
+  bool Shape3D() const { return FShape3D; }
+  bool IsMapped() const { return FIsMapped; }
+  bool IsReverted() const { return FIsReverted; }
+  bool IsDeleted() const { return FIsDeleted; }
+  bool IsFixed() const { return FIsFixed; }
+  bool IsHidden() const { return FIsHidden; }
+  void SetIsHidden(bool _value) { FIsHidden = _value; }
+  bool IsSelected() const { return FIsSelected; }
+  void SetIsSelected(bool _value) { FIsSelected = _value; }
+  bool IsEditable() const { return FIsEditable || FUid == 0 || !FLayer; }
+  bool IsNewShape() const { return FIsNewShape; }
+  bool IsModified() const { return FIsModified; }
+  bool IsEmpty() const { return FIsEmpty; }
+  bool GeometryChanged() const { return FIsEditable && FGeometryChanged; }
+  bool FieldChanged() const { return FIsEditable && mappedFields && mappedFields->Count() > 0; }
+  bool ManageRTree() const;
+  // The complex shape this one is a member of; null when none.
+  TGIS_Shape* ParentShape() const override { return FParent; }
+  void SetParentShape(TGIS_Shape* _parent) { FParent = _parent; }
+
+  // Style. The section the shape is drawn with: its own, or its layer's (always the layer's while
+  // the layer draws ignoring shape styles); a shape with neither gets one of its own. The
+  // section returned serves this shape, so writes through it reach the shape's own section.
+  TGIS_ParamsSectionVector& Params();
+  // The shape gets its own section with the given one's values.
+  void SetParams(const TGIS_ParamsSectionVector& _value);
+  bool LocalParams() const override { return FParams != nullptr; }
+  // True makes an own section from the layer's values (defaults without a layer); false drops it.
+  void SetLocalParams(bool _value);
+  TGIS_ParamsSectionVector* OwnParams() const override { return FParams.get(); }
+  void SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> _value) override;
+  void CopyParamsTo(TGIS_Shape& _target) const;
+  // The size below which the vector layer skips the shape, from its style (per class).
+  virtual int SmartSize() = 0;
+  // The label text from the label style's template.
+  virtual std::string GetLabel();
+  // The label text without its mark-up tags; unless `_all_lines`, only up to the first line break.
+  virtual std::string GetLabelPlain(bool _all_lines);
+
+  // Editing protocol.
+
+  void Lock(TGIS_Lock _lock);
+  virtual void Unlock();
+  void MarkModified(bool _geometry);
+  virtual void AddPart();
+  virtual void AddPoint(const TGIS_Point& _ptg) = 0;
+  virtual void AddPoint3D(const TGIS_Point3D& _ptg) = 0;
+  virtual void AddPointUnconditional(const TGIS_Point& _ptg) { AddPoint(_ptg); }
+  virtual void AddPointUnconditional3D(const TGIS_Point3D& _ptg) { AddPoint3D(_ptg); }
+  bool AddPointBearing(double _bearing, double _distance, bool _compass = false);
+  virtual TGIS_Point GetPoint(int _part, int _pos) const;
+  virtual void GetPointEx(int _part, int _pos, double& _x, double& _y) const;
+  virtual TGIS_Point3D GetPoint3D(int _part, int _pos) const;
+  virtual void GetPoint3DEx(int _part, int _pos, double& _x, double& _y, double& _z,
+                            double& _m) const;
+  TGIS_Point GetFirstPoint() const { return GetPoint(0, 0); }
+  TGIS_Point3D GetFirstPoint3D() const { return GetPoint3D(0, 0); }
+  TGIS_Point GetLastPoint() const;
+  TGIS_Point3D GetLastPoint3D() const;
+  virtual int GetNumPoints() const;
+  virtual int GetNumParts() const;
+  virtual int GetPartSize(int _part) const;
+  TGIS_PartType GetPartType(int _part) const;
+  void SetPartType(int _part, int _type);
+  TGIS_Point GetSnapPoint(const TGIS_Point& _ptg, double _prec, double& _dist) const;
+  TGIS_Point3D GetSnapPoint3D(const TGIS_Point3D& _ptg, double _prec, double& _dist) const;
+  virtual void Reset();
+  // Raises "0010" when the source is of another shape type.
+  void Assign(const TGIS_Shape& _source);
+  void Delete();
+  void AddToIndex();
+  void UpdateIndex();
+
+  // Attributes. Stored values are read through the layer; the shape keeps only changed values.
+  // Names that the layer does not know may be the pseudo fields "GIS_UID", "ORIG_ID",
+  // "GIS_SELECTED", "GIS_HIDDEN", "GIS_AREA", "GIS_LENGTH", "GIS_COORD_Z" and "GIS_COORD_M".
+
+  // The value, or the empty value of the field's type when it has none.
+  TGIS_Variant GetField(const std::string& _name) const;
+  // As stored (or changed); with `_rule`, as the field's rules show it.
+  TGIS_Variant GetFieldEx(const std::string& _name) const override {
+    return GetFieldEx(_name, 0, false);
+  }
+  TGIS_Variant GetFieldEx(const std::string& _name, int _cursor) const {
+    return GetFieldEx(_name, _cursor, false);
+  }
+  TGIS_Variant GetFieldEx(const std::string& _name, bool _rule) const {
+    return GetFieldEx(_name, 0, _rule);
+  }
+  TGIS_Variant GetFieldEx(const std::string& _name, int _cursor, bool _rule) const;
+  // Checks and converts the value by the field's type and rules; raises "0051", "0052", "0070",
+  // "0071", "0072" or "0073" and then leaves the values as they were.
+  void SetField(const std::string& _name, const TGIS_Variant& _val);
+  void SetFieldsDefaulRuleValue();
+  bool IsFieldModified(const std::string& _field) const;
+  bool IsFieldModifiedEx(int _id) const;
+  void CopyChangedFieldsTo(TGIS_Shape& _target) const;
+
+  // Clipping and drawing copies.
+
+  // The part of the shape inside the extent as a new shape (points read by the lock rule, held
+  // unprojected), or null when nothing is inside; drawing copies stay at gisLockInternal2.
+  virtual std::unique_ptr<TGIS_Shape> ClipToExtent(const TGIS_Extent& _extent,
+                                                   bool _internal) const;
+  virtual std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
+                                                     bool _internal) const;
+
+  // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
+  // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of
+  // the last one kept; first and last points stay. A zoom of 0 or less raises EAbort. The
+  // polygon answers whether it buffered a ring; the arc answers false.
+  virtual bool PrepareDrawBuf(const shapes::ScreenMapping& _mapping,
+                              shapes::DrawBuffers& _buffers, int _tolerance, int& _parts) const;
+  // One part from the buffer's start; the arc answers whether the part has points, the polygon
+  // always false.
+  virtual bool PrepareDrawBufPart(const shapes::ScreenMapping& _mapping,
+                                  shapes::DrawBuffers& _buffers, int _tolerance, int _part,
+                                  int& _count) const;
+
+  // Measures and spatial tests (in the coordinates that GetPoint delivers).
+
+  double Distance(const TGIS_Point& _ptg, double _prec) const;
+  virtual double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
+                               TGIS_Point& _proj) const = 0;
+  double Distance2Shape(const TGIS_Shape* _shp) const;
+  virtual TGIS_Point Centroid() const { return {0, 0}; }
+  virtual TGIS_Point PointOnShape() const { return Centroid(); }
+  virtual double Area() const { return 0; }
+  virtual double Length() const { return 0; }
+  virtual double PartLength(int) const { return 0; }
+  virtual bool IsInsideCircle(const TGIS_Point&, double, TGIS_InsideType) const { return false; }
+  bool IsInsideExtent(const TGIS_Extent& _extent, TGIS_InsideType _itype) const;
+  virtual bool IsCommonPoint(const TGIS_Shape*) const { return false; }
+  // The cut of the shape to an extent in layer coordinates; leaves the shape unlocked.
+  std::unique_ptr<TGIS_Shape> GetIntersect(const TGIS_Extent& _extent);
+  double GetAngle(bool _reverse) const;
+
+  // Geometry operations.
+
+  // Null (an empty list) for fewer than two parts.
+  std::vector<std::unique_ptr<TGIS_Shape>> Split() const;
+  // Each operation comes as a new object that the caller owns (or null), and as an in-place form
+  // that puts the new geometry into this shape and returns it (null where the new form is null
+  // whatever is asked).
+  std::unique_ptr<TGIS_Shape> Join(const TGIS_Shape& _shape) const;
+  TGIS_Shape* JoinInPlace(const TGIS_Shape& _shape);
+  std::unique_ptr<TGIS_Shape> Reverse() const;
+  TGIS_Shape* ReverseInPlace();
+  std::unique_ptr<TGIS_Shape> Simplify(double _tolerance) const;
+  TGIS_Shape* SimplifyInPlace(double _tolerance);
+  std::unique_ptr<TGIS_Shape> Smooth(int _factor) const;
+  TGIS_Shape* SmoothInPlace(int _factor);
+  std::unique_ptr<TGIS_Shape> Transform(const TGIS_Point3D& _origin, double _m11, double _m12,
+                                        double _m13, double _m21, double _m22, double _m23,
+                                        double _m31, double _m32, double _m33, double _dx,
+                                        double _dy, double _dz) const;
+  void StrokeArc(const TGIS_Point3D& _center, double _radiusA, double _radiusB, double _start,
+                 double _stop, double _rotation, int _segments = 360);
+  void ChangeWinding(int _part);
+  virtual void CopyGeometry(const TGIS_Shape* _shape);
+  void AppendGeometry(const TGIS_Shape* _shape);
+
+ protected:
+  TGIS_Shape(TGIS_ShapeType _type, TGIS_DimensionType _dim);
+
+  // Dimension rule.
+  bool HasZ() const { return FDimension == gisDimensionXYZ || FDimension == gisDimensionXYZM; }
+  bool HasM() const { return FDimension == gisDimensionXYM || FDimension == gisDimensionXYZM; }
+  // Points pass through the layer's projection below gisLockProjection.
+  bool Projects() const { return FLayer && lockMode < gisLockProjection; }
+  TGIS_Point ToLayer(const TGIS_Point& _ptg) const;
+  TGIS_Point3D ToLayer3D(const TGIS_Point3D& _ptg) const;
+  TGIS_Point ToViewer(const TGIS_Point& _ptg) const;
+
+  virtual bool ComputeIsEmpty() const;
+  virtual void MapGeometry(shapes::RecordBuffer _ptr);
+  virtual int GetPartStart(int _part) const;
+  virtual void SetPointInternal(int _part, int _pos, const TGIS_Point& _ptg);
+  virtual void SetPoint3DInternal(int _part, int _pos, const TGIS_Point3D& _ptg);
+  void InsertPointInternal(int _part, int _pos, const TGIS_Point& _ptg);
+  void InsertPoint3DInternal(int _part, int _pos, const TGIS_Point3D& _ptg);
+  void DeletePointInternal(int _part, int _pos);
+  void DeletePoint3DInternal(int _part, int _pos);
+  virtual void ExtendExtent(const TGIS_Point& _ptg);
+  void ExtendExtent3D(const TGIS_Point3D& _ptg);
+  void EnsureCapacity();
+  // A new empty shape of this class, with a layer and a dimension.
+  virtual std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
+                                                  TGIS_DimensionType _dim) const = 0;
+
+  // Raw access to the stored geometry (layer coordinates, no projection).
+  TGIS_Point StoredPoint(int _index) const;
+  double StoredZ(int _index) const;
+  double StoredM(int _index) const;
+  void SetNumPointsInBlock(int _count);
+  int NumPointsInBlock() const;
+  void WriteBox(const TGIS_Extent& _box);
+  void RaiseBadFormat() const;
+  // The shape's value of the style's smart-size field as an integer (0 when it cannot be read),
+  // or, without such a field, `_withoutField`.
+  int SmartSizeFromField(const std::string& _field, int _withoutField) const;
+  // Maps one part's points to pixels into `_points` from `_start`; the count kept.
+  int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
+                 std::size_t _start, int _part, int _tolerance) const;
+  // Every part with points, each thinned until it fits GisMaxDrawPoints; true when any was.
+  bool BufferAllParts(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                      int _tolerance, int& _parts) const;
+  // One part from the buffer's start, thinned until it fits when `_thin`; the count kept.
+  int BufferOnePart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                    int _tolerance, int _part, bool _thin) const;
+  // Grows the own point block to at least `_capacity` bytes (for the point record).
+  void GrowOwnPoints(std::size_t _capacity) { GrowBlock(kPoints, _capacity); }
+
+  // Lock level switched for one computation and put back afterwards (also on exceptions).
+  class LockSwitch {
+   public:
+    LockSwitch(const TGIS_Shape& shape, TGIS_Lock level) : FShape(shape), FSaved(shape.lockMode) {
+      FShape.lockMode = level;
+    }
+    ~LockSwitch() { FShape.lockMode = FSaved; }
+    LockSwitch(const LockSwitch&) = delete;
+    LockSwitch& operator=(const LockSwitch&) = delete;
+
+   private:
+    const TGIS_Shape& FShape;
+    TGIS_Lock FSaved;
+  };
+
+  std::int32_t FCursor = 0;
+  bool FShape3D = false;
+  bool FIsEmpty = true;
+  shapes::ShapeLayer* FLayer = nullptr;
+  bool FManageRTree = false;
+  mutable TGIS_Lock lockMode = gisLockNone;
+  bool lockModified = false;
+  TGIS_Extent oldIndexExtent{};
+  std::unique_ptr<TGIS_FieldList> mappedFields;
+  std::unique_ptr<TGIS_ParamsSectionVector> FParams;
+  TGIS_Shape* FParent = nullptr;
+  std::byte* FPoints = nullptr;
+  std::byte* FParts = nullptr;
+  std::byte* FPointsZ = nullptr;
+  double FPointsZMin = 0;
+  double FPointsZMax = 0;
+  std::byte* FPointsM = nullptr;
+  double FPointsMMin = 0;
+  double FPointsMMax = 0;
+  std::byte* FPartTypes = nullptr;
+  std::int32_t FUid = -1;
+  TGIS_ShapeType FShapeType = gisShapeTypeUnknown;
+  bool FIsMapped = false;
+  bool FIsReverted = false;
+  bool FIsDeleted = false;
+  bool FIsFixed = false;
+  bool FIsHidden = false;
+  bool FIsSelected = false;
+  bool FIsEditable = false;
+  bool FIsNewShape = false;
+  bool FIsModified = false;
+  bool FGeometryChanged = false;
+  TGIS_DimensionType FDimension = gisDimensionUnknown;
+
+ private:
+  enum Block { kParts, kPoints, kPointsZ, kPointsM, kPartTypes, kBlockCount };
+  std::byte*& BlockPointer(Block _block);
+  // Bytes in use of a block, by the counts of the geometry.
+  std::size_t BlockSize(Block _block) const;
+  void CopyGeometryBuffers();
+  void DropGeometry();
+  // Grows an own block so that it holds at least `_capacity` bytes (contents kept).
+  void GrowBlock(Block _block, std::size_t _capacity);
+  void ShiftPointsUp(int _from, bool _withZM);
+  void ShiftPointsDown(int _from, bool _withZM);
+  void ShiftLaterPartStarts(int _part, int _delta);
+  void RecomputeBounds();
+
+  std::array<std::vector<std::byte>, kBlockCount> FOwn;
+};

@@ -1,0 +1,195 @@
+#include <cctype>
+#include <cstdlib>
+#include <limits>
+
+#include "foundation/conversion_error.h"
+#include "foundation/exception.h"
+#include "foundation/number_text.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
+#include "foundation/text_case.h"
+#include "foundation/variant_convert.h"
+#include "shapes/geometry_routines.h"
+#include "shapes/shape.h"
+
+namespace {
+
+[[noreturn]] void Raise(TGIS_ResourceString _message, const std::string& _reference) {
+  throw EGIS_Exception(GisResourceText(_message), _reference, 0);
+}
+
+// The pseudo fields, in the order in which they are tried.
+enum class Pseudo { None, Uid, OrigId, Selected, Hidden, Area, Length, CoordZ, CoordM };
+
+Pseudo PseudoField(const std::string& _name) {
+  const std::string name = foundation::UnicodeUpperCase(_name);
+  if (name == "GIS_UID") return Pseudo::Uid;
+  if (name == "ORIG_ID") return Pseudo::OrigId;
+  if (name == "GIS_SELECTED") return Pseudo::Selected;
+  if (name == "GIS_HIDDEN") return Pseudo::Hidden;
+  if (name == "GIS_AREA") return Pseudo::Area;
+  if (name == "GIS_LENGTH") return Pseudo::Length;
+  if (name == "GIS_COORD_Z") return Pseudo::CoordZ;
+  if (name == "GIS_COORD_M") return Pseudo::CoordM;
+  return Pseudo::None;
+}
+
+// A text value first read as a number with either decimal separator.
+TGIS_Variant NumberFromText(const TGIS_Variant& _value) {
+  if (!GisVarIsString(_value)) return _value;
+  return GisStrToFloatTolerant(GisVarToStrOrEmpty(_value));
+}
+
+TGIS_Variant ConvertForField(TGIS_FieldInfo& _field, const TGIS_Variant& _value) {
+  switch (_field.FieldType()) {
+    case gisFieldTypeString: {
+      const std::int64_t length = static_cast<std::int64_t>(GisVarToStrOrEmpty(_value).size());
+      if (length > _field.NewWidth()) _field.SetNewWidth(static_cast<std::int32_t>(length));
+      return _value;
+    }
+    case gisFieldTypeNumber:
+    case gisFieldTypeFloat:
+      try {
+        const TGIS_Variant number = NumberFromText(_value);
+        if (_field.FieldType() == gisFieldTypeFloat || _field.NewDecimal() != 0)
+          return GisVarToDoubleOrZero(number);
+        const std::int64_t whole = GisVarToInt64OrZero(number);
+        if (std::llabs(whole) <= std::numeric_limits<std::int32_t>::max())
+          return GisVarToIntegerOrZero(number);
+        return whole;
+      } catch (const EConvertError&) {
+        Raise(GIS_RS_ERR_WRONGFLOAT, GisVarToStrOrEmpty(_value));
+      }
+    case gisFieldTypeBoolean: {
+      if (!GisVarIsString(_value)) {
+        try {
+          return GisVarToBoolean(_value);
+        } catch (const EConvertError&) {
+          Raise(GIS_RS_ERR_WRONGBOOLEAN, GisVarToStrOrEmpty(_value));
+        }
+      }
+      const std::string text = GisVarToStrOrEmpty(_value);
+      const char first = text.empty() ? '\0' : static_cast<char>(std::toupper(
+                                                   static_cast<unsigned char>(text[0])));
+      if (first == '0' || first == 'F' || first == 'N') return false;
+      if (first == '1' || first == 'T' || first == 'Y') return true;
+      Raise(GIS_RS_ERR_WRONGBOOLEAN, text);
+    }
+    case gisFieldTypeDate: {
+      const std::uint8_t kind = GisVarKind(_value);
+      // Floating point and text become dates; the text is read in the engine's one date form
+      // (ISO), never through the process locale.
+      if (kind != 7 && !GisVarIsString(_value)) return _value;
+      try {
+        return TGIS_VarDate{GisVarToDateTimeOrBase(_value)};
+      } catch (const EConvertError&) {
+        Raise(GIS_RS_ERR_WRONGDATE, GisVarToStrOrEmpty(_value));
+      }
+    }
+  }
+  return _value;
+}
+
+}  // namespace
+
+TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) const {
+  if (!FLayer) Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
+  const int number = FLayer->FindField(_name);
+  if (number < 0) {
+    switch (PseudoField(_name)) {
+      case Pseudo::Uid:
+      case Pseudo::OrigId: return static_cast<std::int32_t>(FUid);
+      case Pseudo::Selected: return FIsSelected;
+      case Pseudo::Hidden: return FIsHidden;
+      // The planar measures, in the coordinates that GetPoint delivers.
+      case Pseudo::Area: return GisRoundMeasure(Area());
+      case Pseudo::Length: return GisRoundMeasure(Length());
+      case Pseudo::CoordZ: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).Z);
+      case Pseudo::CoordM: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).M);
+      case Pseudo::None: return {};
+    }
+  }
+  const TGIS_FieldInfo* field = FLayer->FieldInfo(number);
+  if (!field) return {};
+  TGIS_Variant result;
+  if (mappedFields) result = mappedFields->getItem(number);
+  if (result.IsEmpty() && field->Saved()) {
+    try {
+      result = FLayer->GetFieldInternal(FUid, field->Name(), FCursor);
+    } catch (const std::exception&) {
+      // A stored value that cannot be read reads as no value.
+      result = {};
+    }
+  }
+  if (_rule && field->Rules()) result = FLayer->ResolveRuleGet(*field, result);
+  return result;
+}
+
+TGIS_Variant TGIS_Shape::GetField(const std::string& _name) const {
+  const TGIS_Variant value = GetFieldEx(_name);
+  if (!value.IsMissing()) return value;
+  const int number = FLayer->FindField(_name);
+  const TGIS_FieldInfo* field = number >= 0 ? FLayer->FieldInfo(number) : nullptr;
+  return field ? GisFieldTypeDefault(field->FieldType()) : TGIS_Variant();
+}
+
+void TGIS_Shape::SetField(const std::string& _name, const TGIS_Variant& _val) {
+  if (!FLayer) Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
+  const int number = FLayer->FindField(_name);
+  if (number < 0) {
+    const Pseudo pseudo = PseudoField(_name);
+    if (pseudo == Pseudo::Selected) SetIsSelected(GisVarToBoolean(_val));
+    else if (pseudo == Pseudo::Hidden) FIsHidden = GisVarToBoolean(_val);
+    else Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
+    return;
+  }
+  TGIS_FieldInfo* field = FLayer->FieldInfo(number);
+  if (!field) Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
+  if (field->Flags().Contains(gisFieldFlagReadOnly)) Raise(GIS_RS_ERR_FIELDREADONLY, _name);
+  TGIS_Variant value;
+  if (_val.IsEmpty()) {
+    value = GisNullVariant();
+  } else if (field->Rules()) {
+    std::string message;
+    if (!FLayer->ResolveRuleSet(*field, _val, value, message)) Raise(GIS_RS_ERR_WRONGVALUE, message);
+  } else {
+    value = _val;
+  }
+  if (!value.IsNull()) value = ConvertForField(*field, value);
+  if (!mappedFields) mappedFields = std::make_unique<TGIS_FieldList>();
+  mappedFields->setItem(number, value);
+  MarkModified(false);
+  if (lockMode < gisLockInternal && FLayer->OnShapeFieldChange())
+    FLayer->OnShapeFieldChange()(FLayer, this, number);
+}
+
+void TGIS_Shape::SetFieldsDefaulRuleValue() {
+  if (!FLayer) return;
+  for (int number = 0; number < FLayer->FieldsCount(); ++number) {
+    const TGIS_FieldInfo* field = FLayer->FieldInfo(number);
+    if (!field || !field->Rules()) continue;
+    const TGIS_Variant value = FLayer->RuleDefaultValue(*field);
+    if (value.IsMissing()) continue;
+    try {
+      SetField(field->NewName(), value);
+    } catch (const std::exception&) {
+      // A default that its own field refuses is left out; the next field follows.
+    }
+  }
+}
+
+bool TGIS_Shape::IsFieldModified(const std::string& _field) const {
+  if (!FLayer) return false;
+  return IsFieldModifiedEx(FLayer->FindField(_field));
+}
+
+bool TGIS_Shape::IsFieldModifiedEx(int _id) const {
+  if (!FLayer || _id < 0 || _id >= FLayer->FieldsCount() || !mappedFields) return false;
+  return !mappedFields->getItem(_id).IsEmpty();
+}
+
+void TGIS_Shape::CopyChangedFieldsTo(TGIS_Shape& _target) const {
+  if (!mappedFields) return;
+  _target.mappedFields = std::make_unique<TGIS_FieldList>();
+  mappedFields->CopyTo(*_target.mappedFields);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "foundation/field_info.h"
+#include "foundation/point.h"
+#include "foundation/variant.h"
+#include "viewer/layers/layer_abstract.h"
+
+class TGIS_ParamsSectionVector;
+class TGIS_Shape;
+
+namespace shapes {
+
+// The spatial index of a layer as a shape keeps its own entry in it: one entry per uid.
+class ShapeIndex {
+ public:
+  virtual ~ShapeIndex() = default;
+  virtual void Insert(const TGIS_Extent& extent, int uid) = 0;
+  // True when the entry existed.
+  virtual bool Delete(const TGIS_Extent& extent, int uid) = 0;
+  virtual bool IsReadOnly() const = 0;
+};
+
+// What a shape needs of the vector layer it belongs to, beyond the layer base: fields, the
+// spatial index, new uids, the shape events and drawing-time state. The vector layer sits above
+// the shapes and derives from this class; the shapes only ever see a layer through it.
+class ShapeLayer : public TGIS_LayerAbstract {
+ public:
+  using ShapeEvent = std::function<void(ShapeLayer* sender, TGIS_Shape* shape)>;
+  using ShapeFieldEvent = std::function<void(ShapeLayer* sender, TGIS_Shape* shape, int field)>;
+
+  // True when a viewer is attached and points really change on the way to it (EPSG codes that
+  // differ, a rotation or an active rectification); false lets extents skip the corner
+  // projection.
+  virtual bool ProjectsIntoViewer() const;
+
+  // The style section shapes without one of their own are drawn with.
+  TGIS_ParamsSectionVector* VectorParams() const;
+  // Set for the length of a drawing pass that ignores the shapes' own styles.
+  bool IgnoreShapeStyles() const { return FIgnoreShapeStyles; }
+  void SetIgnoreShapeStyles(bool _value) { FIgnoreShapeStyles = _value; }
+
+  virtual bool UseRTree() const = 0;
+  virtual void SetUseRTree(bool use) = 0;
+  // The spatial index, or null.
+  virtual ShapeIndex* RTreeFile() = 0;
+
+  // The last in-memory uid + 1.
+  virtual int GetNewUid() = 0;
+
+  // Attribute fields: numbers are indexes into the layer's field list.
+  // The number of the field (names compared without regard to case), negative when none.
+  virtual int FindField(const std::string& name) const = 0;
+  virtual int FieldsCount() const = 0;
+  // The description of a field, null when the number is out of range.
+  virtual TGIS_FieldInfo* FieldInfo(int number) const = 0;
+  // The stored value of a shape's field as the cursor that delivered the shape reads it.
+  virtual TGIS_Variant GetFieldInternal(int uid, const std::string& name, int cursor) = 0;
+  // The field rules of a field that has them: the shown value; the checks of a new value (false
+  // with the failed check's message); the default value for new shapes.
+  virtual TGIS_Variant ResolveRuleGet(const TGIS_FieldInfo& field,
+                                      const TGIS_Variant& value) const = 0;
+  virtual bool ResolveRuleSet(const TGIS_FieldInfo& field, const TGIS_Variant& value,
+                              TGIS_Variant& result, std::string& message) const = 0;
+  virtual TGIS_Variant RuleDefaultValue(const TGIS_FieldInfo& field) const = 0;
+
+  const ShapeEvent& OnShapeGeometryChange() const { return FOnShapeGeometryChange; }
+  void SetOnShapeGeometryChange(ShapeEvent handler) { FOnShapeGeometryChange = std::move(handler); }
+  const ShapeFieldEvent& OnShapeFieldChange() const { return FOnShapeFieldChange; }
+  void SetOnShapeFieldChange(ShapeFieldEvent handler) { FOnShapeFieldChange = std::move(handler); }
+
+ private:
+  ShapeEvent FOnShapeGeometryChange;
+  ShapeFieldEvent FOnShapeFieldChange;
+  bool FIgnoreShapeStyles = false;
+};
+
+}  // namespace shapes

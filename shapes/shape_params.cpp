@@ -1,0 +1,77 @@
+#include <charconv>
+
+#include "foundation/variant_convert.h"
+#include "shapes/label_text.h"
+#include "shapes/shape.h"
+#include "styling/params_label.h"
+#include "styling/params_section_vector.h"
+
+TGIS_Shape::~TGIS_Shape() {
+  // The layer's section must not go on serving a shape that is gone.
+  if (TGIS_ParamsSectionVector* layerParams = FLayer ? FLayer->VectorParams() : nullptr)
+    if (layerParams->Shape() == this) layerParams->SetShape(nullptr);
+}
+
+TGIS_ParamsSectionVector& TGIS_Shape::Params() {
+  TGIS_ParamsSectionVector* layerParams = FLayer ? FLayer->VectorParams() : nullptr;
+  TGIS_ParamsSectionVector* section = FParams.get();
+  if (!section || (layerParams && FLayer->IgnoreShapeStyles())) section = layerParams;
+  if (!section) {
+    FParams = std::make_unique<TGIS_ParamsSectionVector>();
+    section = FParams.get();
+  }
+  section->SetShape(this);
+  return *section;
+}
+
+void TGIS_Shape::SetParams(const TGIS_ParamsSectionVector& _value) {
+  auto own = std::make_unique<TGIS_ParamsSectionVector>();
+  own->CopyValues(&_value);
+  FParams = std::move(own);
+}
+
+void TGIS_Shape::SetLocalParams(bool _value) {
+  if (!_value) {
+    FParams.reset();
+    return;
+  }
+  if (FParams) return;
+  auto own = std::make_unique<TGIS_ParamsSectionVector>();
+  if (TGIS_ParamsSectionVector* layerParams = FLayer ? FLayer->VectorParams() : nullptr)
+    own->CopyValues(layerParams);
+  FParams = std::move(own);
+}
+
+void TGIS_Shape::SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> _value) {
+  FParams = std::move(_value);
+}
+
+void TGIS_Shape::CopyParamsTo(TGIS_Shape& _target) const {
+  if (!FParams) return;
+  auto copy = std::make_unique<TGIS_ParamsSectionVector>();
+  copy->CopyValues(FParams.get());
+  _target.FParams = std::move(copy);
+}
+
+int TGIS_Shape::SmartSizeFromField(const std::string& _field, int _withoutField) const {
+  if (_field.empty()) return _withoutField;
+  try {
+    const std::string text = GisVarToStrOrEmpty(GetField(_field));
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string TGIS_Shape::GetLabel() {
+  const TGIS_ParamsLabel& labels = Params().Labels();
+  const shapes::LabelFields fields{[this](const std::string& name) { return GetField(name); },
+                                   [this](const std::string& name) { return GetFieldEx(name); }};
+  return shapes::LabelText(labels.Field(), labels.Value(), fields);
+}
+
+std::string TGIS_Shape::GetLabelPlain(bool _all_lines) {
+  return shapes::StripLabelMarkup(GetLabel(), _all_lines);
+}

@@ -1,0 +1,428 @@
+#include "shapes/shape_polygon.h"
+
+#include <cmath>
+#include <functional>
+
+#include "shapes/geometry_routines.h"
+#include "shapes/rectangle_clip.h"
+#include "styling/params_area.h"
+
+TGIS_ShapePolygon::TGIS_ShapePolygon(const TGIS_Shape* _source, shapes::RecordBuffer _ptr,
+                                     bool _mapped, int _uid, shapes::ShapeLayer* _layer,
+                                     TGIS_DimensionType _dim)
+    : TGIS_Shape(gisShapeTypePolygon, _dim) {
+  Recreate(_source, _ptr, _mapped, _uid, _layer, _dim);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CreateCopy() const {
+  auto copy = std::make_unique<TGIS_ShapePolygon>(this, shapes::RecordBuffer{}, false, 0, nullptr,
+                                                  FDimension);
+  copy->MakeOwnGeometry();
+  return copy;
+}
+
+int TGIS_ShapePolygon::SmartSize() {
+  const auto& style = Params().Area();
+  return SmartSizeFromField(style.SmartSizeField(), style.SmartSize());
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CreateEmpty(shapes::ShapeLayer* _layer,
+                                                           TGIS_DimensionType _dim) const {
+  return std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, 0, _layer,
+                                             _dim);
+}
+
+// Adding points.
+
+namespace {
+
+struct MarkAtEnd {
+  std::function<void()> mark;
+  ~MarkAtEnd() { mark(); }
+};
+
+}  // namespace
+
+void TGIS_ShapePolygon::AppendClosing(const TGIS_Point3D& _stored, bool _3d) {
+  const MarkAtEnd mark{[this] { MarkModified(true); }};
+  MakeOwnGeometry();
+  FIsFixed = false;
+  // A point needs a ring to go to; a caller that forgot AddPart gets one.
+  if (GetNumParts() == 0) AddPart();
+  const int part = GetNumParts() - 1;
+  auto append = [&](const TGIS_Point3D& p) {
+    if (_3d) SetPoint3DInternal(part, -1, p);
+    else SetPointInternal(part, -1, {p.X, p.Y});
+  };
+  if (GetPartSize(part) == 0) {
+    append(_stored);
+    if (lockMode == gisLockNone) append(_stored);
+    return;
+  }
+  TGIS_Point3D first;
+  {
+    const LockSwitch stored(*this, gisLockProjection);
+    first = _3d ? GetPoint3D(part, 0) : GisPointTo3D(GetPoint(part, 0));
+  }
+  if (lockMode == gisLockNone || !lockModified) SetNumPointsInBlock(NumPointsInBlock() - 1);
+  append(_stored);
+  const bool same = _3d ? GisPoints3DEqual(_stored, first)
+                        : GisPointsEqual(GisPoint3DTo2D(_stored), GisPoint3DTo2D(first));
+  if (lockMode == gisLockNone && !same) append(first);
+}
+
+void TGIS_ShapePolygon::AppendUnconditional(const TGIS_Point3D& _stored, bool _3d) {
+  const MarkAtEnd mark{[this] { MarkModified(true); }};
+  MakeOwnGeometry();
+  FIsFixed = false;
+  if (GetNumParts() == 0) AddPart();
+  const int part = GetNumParts() - 1;
+  auto write = [&](int pos, const TGIS_Point3D& p) {
+    if (_3d) SetPoint3DInternal(part, pos, p);
+    else SetPointInternal(part, pos, {p.X, p.Y});
+  };
+  const int n = GetPartSize(part);
+  if (lockMode != gisLockNone) {
+    write(n, _stored);
+  } else if (n > 0) {
+    TGIS_Point3D first;
+    {
+      const LockSwitch stored(*this, gisLockProjection);
+      first = _3d ? GetPoint3D(part, 0) : GisPointTo3D(GetPoint(part, 0));
+    }
+    SetNumPointsInBlock(NumPointsInBlock() - 1);
+    write(n - 1, _stored);
+    write(n, first);
+  } else {
+    write(0, _stored);
+    write(1, _stored);
+  }
+}
+
+void TGIS_ShapePolygon::AddPoint(const TGIS_Point& _ptg) {
+  if (FShape3D) {
+    AddPoint3D({_ptg.X, _ptg.Y, 0, 0});
+    return;
+  }
+  AppendClosing(GisPointTo3D(ToLayer(_ptg)), false);
+}
+
+void TGIS_ShapePolygon::AddPoint3D(const TGIS_Point3D& _ptg) {
+  if (!FShape3D) {
+    AddPoint({_ptg.X, _ptg.Y});
+    return;
+  }
+  AppendClosing(ToLayer3D(_ptg), true);
+}
+
+void TGIS_ShapePolygon::AddPointUnconditional(const TGIS_Point& _ptg) {
+  if (FShape3D) {
+    AddPointUnconditional3D({_ptg.X, _ptg.Y, 0, 0});
+    return;
+  }
+  AppendUnconditional(GisPointTo3D(ToLayer(_ptg)), false);
+}
+
+void TGIS_ShapePolygon::AddPointUnconditional3D(const TGIS_Point3D& _ptg) {
+  if (!FShape3D) {
+    AddPointUnconditional({_ptg.X, _ptg.Y});
+    return;
+  }
+  AppendUnconditional(ToLayer3D(_ptg), true);
+}
+
+// Clipping.
+
+std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipCopy(const TGIS_Extent& _extent,
+                                                        bool _internal, bool _3d) const {
+  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, FUid,
+                                                    FLayer, _3d ? FDimension : gisDimensionUnknown);
+  CopyChangedFieldsTo(*result);
+  CopyParamsTo(*result);
+  result->Lock(_internal ? gisLockInternal2 : gisLockInternal);
+  auto read = [&](int part, int pos) {
+    return _3d ? GetPoint3D(part, pos) : GisPointTo3D(GetPoint(part, pos));
+  };
+
+  if (IsInsideExtent(_extent, gisInsideTypeFull)) {
+    for (int part = 0; part < GetNumParts(); ++part) {
+      result->AddPart();
+      for (int pos = 0; pos + 1 < GetPartSize(part); ++pos) {
+        if (_3d) result->AddPoint3D(read(part, pos));
+        else result->AddPoint(GetPoint(part, pos));
+      }
+    }
+    result->Unlock();
+    return result;
+  }
+
+  auto addUnconditional = [&](const TGIS_Point3D& p) {
+    if (_3d) result->AddPointUnconditional3D(p);
+    else result->AddPointUnconditional(GisPoint3DTo2D(p));
+  };
+  // Every edge step adds up to three points; the scratch vector grows to what a ring needs.
+  std::vector<TGIS_Point3D> scratch;
+  for (int part = 0; part < GetNumParts(); ++part) {
+    const int n = GetPartSize(part);
+    if (n < 1) continue;
+    const TGIS_Point3D p0 = read(part, 0);
+    if (p0.Y > shapes::kUnusableCoordinate) continue;
+    scratch.clear();
+    shapes::ClipEdgeToRectangle(p0, p0, _extent, scratch);
+    TGIS_Point3D prev = p0;
+    for (int pos = 1; pos < n; ++pos) {
+      const TGIS_Point3D p = read(part, pos);
+      if (p.Y > shapes::kUnusableCoordinate) continue;
+      shapes::ClipEdgeToRectangle(prev, p, _extent, scratch);
+      prev = p;
+    }
+    if (!GisPointsEqual(GisPoint3DTo2D(prev), GisPoint3DTo2D(p0)))
+      shapes::ClipEdgeToRectangle(prev, p0, _extent, scratch);
+    if (scratch.empty()) continue;
+    result->AddPart();
+    for (const TGIS_Point3D& p : scratch) addUnconditional(p);
+    if (scratch.size() == 1 ||
+        !GisPointsEqual(GisPoint3DTo2D(scratch.back()), GisPoint3DTo2D(scratch.front())))
+      addUnconditional(scratch.front());
+  }
+  if (result->IsEmpty()) return nullptr;
+  result->Unlock();
+  const TGIS_Extent e = result->Extent();
+  const bool overlaps = e.XMin < _extent.XMax && _extent.XMin < e.XMax && e.YMin < _extent.YMax &&
+                        _extent.YMin < e.YMax;
+  if (!overlaps || (_3d && result->Area() == 0)) return nullptr;
+  return result;
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipToExtent(const TGIS_Extent& _extent,
+                                                            bool _internal) const {
+  return ClipCopy(_extent, _internal, false);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipToExtent3D(const TGIS_Extent& _extent,
+                                                              bool _internal) const {
+  return ClipCopy(_extent, _internal, true);
+}
+
+// Screen buffers.
+
+bool TGIS_ShapePolygon::PrepareDrawBuf(const shapes::ScreenMapping& _mapping,
+                                       shapes::DrawBuffers& _buffers, int _tolerance,
+                                       int& _parts) const {
+  return BufferAllParts(_mapping, _buffers, _tolerance, _parts);
+}
+
+bool TGIS_ShapePolygon::PrepareDrawBufPart(const shapes::ScreenMapping& _mapping,
+                                           shapes::DrawBuffers& _buffers, int _tolerance,
+                                           int _part, int& _count) const {
+  _count = BufferOnePart(_mapping, _buffers, _tolerance, _part, false);
+  return false;
+}
+
+// Measures.
+
+double TGIS_ShapePolygon::Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
+                                        TGIS_Point& _proj) const {
+  _proj = _ptg;
+  const bool inside = _prec >= 0 && GisIsPointInsidePolygonPart(_ptg, this, _part);
+  double d = inside ? std::fabs(_prec) : shapes::kNoDistance;
+  const int size = GetPartSize(_part);
+  if (size == 1) {
+    _proj = GetPoint(_part, 0);
+    d = GisPointDistance(_proj, _ptg);
+  } else {
+    for (int pos = 0; pos + 1 < size; ++pos) {
+      const TGIS_Point a = GetPoint(_part, pos);
+      const TGIS_Point b = GetPoint(_part, pos + 1);
+      if (shapes::IsUnusable(a) || shapes::IsUnusable(b)) continue;
+      const double e = GisPointToSegmentDistance(a, b, _ptg);
+      if (e < d) {
+        d = e;
+        _proj = GisNearestPointOnSegment(a, b, _ptg);
+      }
+    }
+  }
+  return inside ? d * 0.95 : d;
+}
+
+TGIS_Point TGIS_ShapePolygon::Centroid() const {
+  if (FIsEmpty) return {0, 0};
+  const TGIS_Point origin = GetFirstPoint();
+  double sx = 0;
+  double sy = 0;
+  double a = 0;
+  for (int part = 0; part < GetNumParts(); ++part) {
+    const int n = GetPartSize(part);
+    if (n == 0) continue;
+    TGIS_Point p = GisPointSubtract(GetPoint(part, n - 1), origin);
+    for (int pos = 0; pos < n; ++pos) {
+      const TGIS_Point q = GisPointSubtract(GetPoint(part, pos), origin);
+      const double c = p.X * q.Y - p.Y * q.X;
+      sx += (p.X + q.X) * c / 6;
+      sy += (p.Y + q.Y) * c / 6;
+      a += c / 2;
+      p = q;
+    }
+  }
+  if (a != 0) return {sx / a + origin.X, sy / a + origin.Y};
+  const TGIS_Extent box = Extent();
+  return ToViewer({(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2});
+}
+
+TGIS_Point TGIS_ShapePolygon::PointOnShape() const {
+  const bool lockedHere = lockMode == gisLockNone;
+  TGIS_Point result;
+  {
+    std::unique_ptr<LockSwitch> stored;
+    if (lockedHere) stored = std::make_unique<LockSwitch>(*this, gisLockInternal);
+    TGIS_Point c = Centroid();
+    result = c;
+    if (!GisIsPointInsidePolygon(c, this)) {
+      std::unique_ptr<TGIS_Shape> owned;
+      const TGIS_Shape* piece = this;
+      double rx0 = 0;
+      double ry0 = 0;
+      // Every cut keeps at most half of the piece's box; the bound only guards against a piece
+      // that floating point stops from shrinking.
+      constexpr int kMaxCuts = 1100;
+      bool settled = false;
+      for (int cut = 0; cut < kMaxCuts && !settled; ++cut) {
+        const TGIS_Extent e = piece->Extent();
+        const double dl = std::fabs(c.X - e.XMin);
+        const double dr = std::fabs(e.XMax - c.X);
+        const double db = std::fabs(c.Y - e.YMin);
+        const double dt = std::fabs(e.YMax - c.Y);
+        double rx;
+        bool left;
+        if (dl == 0) rx = 0, left = true;
+        else if (dr == 0) rx = shapes::kNoDistance, left = false;
+        else if (dl > dr) rx = dl / dr, left = false;
+        else rx = dr / dl, left = true;
+        const bool sameX = rx == rx0;
+        if (!sameX) rx0 = rx;
+        double ry;
+        bool bottom;
+        if (db == 0) ry = 0, bottom = true;
+        else if (dt == 0) ry = shapes::kNoDistance, bottom = false;
+        else if (db > dt) ry = db / dt, bottom = false;
+        else ry = dt / db, bottom = true;
+        const bool sameY = ry == ry0;
+        if (!sameY) ry0 = ry;
+        TGIS_Extent box = e;
+        if (rx > ry && (!sameX || sameY)) {
+          if (left) box.XMax = c.X;
+          else box.XMin = c.X;
+        } else {
+          if (bottom) box.YMax = c.Y;
+          else box.YMin = c.Y;
+        }
+        std::unique_ptr<TGIS_Shape> next = piece->ClipToExtent(box, true);
+        if (!next) break;
+        owned = std::move(next);
+        piece = owned.get();
+        c = piece->Centroid();
+        if (GisIsPointInsidePolygon(c, piece)) {
+          result = c;
+          settled = true;
+        }
+      }
+      if (!settled) result = GisIsPointInsidePolygon(c, this) ? c : GetFirstPoint();
+    }
+  }
+  return lockedHere && FLayer ? FLayer->Project(result) : result;
+}
+
+double TGIS_ShapePolygon::Area() const {
+  bool haveOrigin = false;
+  TGIS_Point origin;
+  double sum = 0;
+  for (int part = 0; part < GetNumParts(); ++part) {
+    const int n = GetPartSize(part);
+    for (int pos = 0; pos + 1 < n; ++pos) {
+      const TGIS_Point a = GetPoint(part, pos);
+      const TGIS_Point b = GetPoint(part, pos + 1);
+      if (!haveOrigin && !shapes::IsUnusable(a)) origin = a, haveOrigin = true;
+      if (shapes::IsUnusable(a) || shapes::IsUnusable(b)) continue;
+      const TGIS_Point p = GisPointSubtract(a, origin);
+      const TGIS_Point q = GisPointSubtract(b, origin);
+      sum += (p.X * q.Y - p.Y * q.X) / 2;
+    }
+  }
+  return std::fabs(sum);
+}
+
+double TGIS_ShapePolygon::Length() const {
+  double length = 0;
+  for (int part = 0; part < GetNumParts(); ++part) {
+    const int n = GetPartSize(part);
+    for (int pos = 0; pos + 1 < n; ++pos) {
+      const TGIS_Point a = GetPoint(part, pos);
+      const TGIS_Point b = GetPoint(part, pos + 1);
+      if (!shapes::IsUnusable(a) && !shapes::IsUnusable(b)) length += GisPointDistance(a, b);
+    }
+  }
+  return length;
+}
+
+double TGIS_ShapePolygon::PartLength(int _part) const {
+  if (_part < 0 || _part >= GetNumParts()) return 0;
+  double length = 0;
+  const int n = GetPartSize(_part);
+  for (int pos = 0; pos + 1 < n; ++pos)
+    length += GisPointDistance(GetPoint(_part, pos), GetPoint(_part, pos + 1));
+  return length;
+}
+
+bool TGIS_ShapePolygon::IsInsideCircle(const TGIS_Point& _center, double _range,
+                                       TGIS_InsideType _itype) const {
+  if (FIsEmpty) return false;
+  const TGIS_Extent e = Extent();
+  if (e.XMin > _center.X + _range || e.XMax < _center.X - _range ||
+      e.YMin > _center.Y + _range || e.YMax < _center.Y - _range)
+    return false;
+  auto anyVertex = [&](auto&& test) {
+    for (int part = 0; part < GetNumParts(); ++part)
+      for (int pos = 0; pos < GetPartSize(part); ++pos)
+        if (test(GetPoint(part, pos))) return true;
+    return false;
+  };
+  switch (_itype) {
+    case gisInsideTypeFull:
+      return !anyVertex([&](const TGIS_Point& p) { return GisPointDistance(_center, p) > _range; });
+    case gisInsideTypeCentroid:
+      return GisPointDistance(_center, Centroid()) <= _range;
+    case gisInsideTypePartial:
+      if (anyVertex([&](const TGIS_Point& p) { return GisPointDistance(_center, p) <= _range; }))
+        return true;
+      if (GisIsPointInsidePolygon(_center, this)) return true;
+      for (int part = 0; part < GetNumParts(); ++part)
+        for (int pos = 0; pos + 1 < GetPartSize(part); ++pos)
+          if (GisPointToSegmentDistance(GetPoint(part, pos), GetPoint(part, pos + 1), _center) <=
+              _range)
+            return true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TGIS_ShapePolygon::IsCommonPoint(const TGIS_Shape* _shape) const {
+  if (!_shape || FIsEmpty || _shape->IsEmpty()) return false;
+  if (_shape->ShapeType() != gisShapeTypePoint && _shape->ShapeType() != gisShapeTypeMultiPoint)
+    return false;  // Lines and areas against areas are the topology engine's relations.
+  // Only the first ring is consulted, and the crossing count runs on from point to point.
+  int crossings = 0;
+  const int n = GetPartSize(0);
+  for (int k = 0; k < _shape->GetPartSize(0); ++k) {
+    const TGIS_Point p = _shape->GetPoint(0, k);
+    for (int pos = 0; pos + 1 < n; ++pos) {
+      const TGIS_Point a = GetPoint(0, pos);
+      const TGIS_Point b = GetPoint(0, pos + 1);
+      if (((a.Y <= p.Y && p.Y < b.Y) || (b.Y <= p.Y && p.Y < a.Y)) &&
+          p.X < (b.X - a.X) * (p.Y - a.Y) / (b.Y - a.Y) + a.X)
+        ++crossings;
+    }
+    if (crossings % 2) return true;
+  }
+  return false;
+}

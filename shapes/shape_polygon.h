@@ -1,0 +1,60 @@
+#pragma once
+
+#include "shapes/shape.h"
+
+// An area whose parts are rings. Rings are kept closed (the last point repeats the first) and all
+// rings count together by the even-odd rule, so holes are simply further rings.
+class TGIS_ShapePolygon : public TGIS_Shape {
+ public:
+  TGIS_ShapePolygon() : TGIS_ShapePolygon(nullptr, {}, false, -1, nullptr, gisDimensionUnknown) {}
+  explicit TGIS_ShapePolygon(TGIS_DimensionType _dim)
+      : TGIS_ShapePolygon(nullptr, {}, false, -1, nullptr, _dim) {}
+  TGIS_ShapePolygon(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped, int _uid,
+                    shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
+
+  std::unique_ptr<TGIS_Shape> CreateCopy() const override;
+  int SmartSize() override;
+
+  // Outside a batch the ring is closed after every call; inside one, points are appended as
+  // given and Unlock closes the ring.
+  void AddPoint(const TGIS_Point& _ptg) override;
+  void AddPoint3D(const TGIS_Point3D& _ptg) override;
+  // Appends without the test against the first point (for copying rings point by point).
+  void AddPointUnconditional(const TGIS_Point& _ptg) override;
+  void AddPointUnconditional3D(const TGIS_Point3D& _ptg) override;
+
+  std::unique_ptr<TGIS_Shape> ClipToExtent(const TGIS_Extent& _extent,
+                                           bool _internal) const override;
+  std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
+                                             bool _internal) const override;
+
+  // Distance to one ring; a point inside the ring counts as a little nearer (0.95 of the
+  // precision or the edge distance) unless the precision is negative.
+  bool PrepareDrawBuf(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                      int _tolerance, int& _parts) const override;
+  bool PrepareDrawBufPart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                          int _tolerance, int _part, int& _count) const override;
+
+  double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
+                       TGIS_Point& _proj) const override;
+  TGIS_Point Centroid() const override;
+  // A point inside the polygon: the centroid when it is inside, else found by cutting the
+  // polygon at its centroid towards the nearer side until a piece's centroid is inside.
+  TGIS_Point PointOnShape() const override;
+  double Area() const override;
+  double Length() const override;
+  double PartLength(int _part) const override;
+  bool IsInsideCircle(const TGIS_Point& _center, double _range,
+                      TGIS_InsideType _itype) const override;
+  bool IsCommonPoint(const TGIS_Shape* _shape) const override;
+
+ protected:
+  std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
+                                          TGIS_DimensionType _dim) const override;
+
+ private:
+  void AppendClosing(const TGIS_Point3D& _stored, bool _3d);
+  void AppendUnconditional(const TGIS_Point3D& _stored, bool _3d);
+  std::unique_ptr<TGIS_Shape> ClipCopy(const TGIS_Extent& _extent, bool _internal,
+                                       bool _3d) const;
+};

@@ -1,0 +1,98 @@
+#include "shapes/draw_buffers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/silent_abort.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+// Map units are pixels, y up, with the top edge at 100.
+shapes::ScreenMapping PixelMapping() {
+  shapes::ScreenMapping mapping;
+  mapping.extentXMin = 0;
+  mapping.extentYMax = 100;
+  mapping.zoom = 1;
+  return mapping;
+}
+
+TEST(ScreenMapping, TruncatesSaturatesAndSkipsNaN) {
+  shapes::ScreenMapping mapping = PixelMapping();
+  mapping.offset = {10, 20};
+  const auto pixel = mapping.ToPixel({5.9, 90.1});
+  ASSERT_TRUE(pixel);
+  EXPECT_EQ(pixel->X, 15);
+  EXPECT_EQ(pixel->Y, 29);
+  const auto far = mapping.ToPixel({1e300, -1e300});
+  ASSERT_TRUE(far);
+  EXPECT_EQ(far->X, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(far->Y, std::numeric_limits<std::int32_t>::max());
+  EXPECT_FALSE(mapping.ToPixel({std::nan(""), 0}));
+}
+
+TEST(DrawBuffers, ThinsByTheToleranceButKeepsTheEnds) {
+  TGIS_ShapeArc arc;
+  arc.AddPart();
+  for (TGIS_Point p : {TGIS_Point{0, 50}, {0.2, 50}, {0.4, 50}, {3, 50}, {3.1, 50}})
+    arc.AddPoint(p);
+  shapes::DrawBuffers buffers;
+  int parts = 0;
+  EXPECT_FALSE(arc.PrepareDrawBuf(PixelMapping(), buffers, 0, parts));
+  EXPECT_EQ(parts, 1);
+  ASSERT_EQ(buffers.parts, std::vector<std::int32_t>{3});
+  EXPECT_EQ(buffers.points[1].X, 3);
+  EXPECT_EQ(buffers.points[2].X, 3);  // the last point stays even on the same pixel
+  arc.PrepareDrawBuf(PixelMapping(), buffers, 5, parts);
+  EXPECT_EQ(buffers.parts, std::vector<std::int32_t>{2});
+}
+
+TEST(DrawBuffers, PolygonsBufferEveryRingAndMarkItDrawn) {
+  TGIS_ShapePolygon polygon;
+  polygon.AddPart();
+  for (TGIS_Point p : {TGIS_Point{10, 10}, {10, 90}, {90, 90}, {90, 10}}) polygon.AddPoint(p);
+  polygon.AddPart();
+  for (TGIS_Point p : {TGIS_Point{40, 40}, {60, 40}, {60, 60}}) polygon.AddPoint(p);
+  shapes::DrawBuffers buffers;
+  int parts = 0;
+  EXPECT_TRUE(polygon.PrepareDrawBuf(PixelMapping(), buffers, 0, parts));
+  EXPECT_EQ(parts, 2);
+  EXPECT_EQ(buffers.parts, (std::vector<std::int32_t>{5, 4}));
+  EXPECT_EQ(buffers.holes, (std::vector<std::uint8_t>{1, 1}));
+  EXPECT_EQ(buffers.points.size(), 9u);
+  EXPECT_EQ(buffers.points[1].Y, 10);  // y grows downwards
+
+  int count = 0;
+  EXPECT_FALSE(polygon.PrepareDrawBufPart(PixelMapping(), buffers, 0, 1, count));
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(buffers.points[0].X, 40);
+
+  TGIS_ShapePoint point;
+  point.AddPoint({1, 1});
+  EXPECT_FALSE(point.PrepareDrawBuf(PixelMapping(), buffers, 0, parts));
+  EXPECT_EQ(parts, -1);
+}
+
+TEST(DrawBuffers, UnprojectablePointsAreSkippedAndNoZoomAborts) {
+  TGIS_ShapeArc arc;
+  arc.Lock(gisLockProjection);
+  arc.AddPart();
+  for (TGIS_Point p : {TGIS_Point{1.7e308, 1.7e308}, {5, 50}, {9, 50}}) arc.AddPoint(p);
+  arc.Unlock();
+  shapes::DrawBuffers buffers;
+  int count = 0;
+  EXPECT_TRUE(arc.PrepareDrawBufPart(PixelMapping(), buffers, 0, 0, count));
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(buffers.points[0].X, 5);
+  EXPECT_FALSE(arc.PrepareDrawBufPart(PixelMapping(), buffers, 0, 3, count));
+  shapes::ScreenMapping none = PixelMapping();
+  none.zoom = 0;
+  int parts = 0;
+  EXPECT_THROW(arc.PrepareDrawBuf(none, buffers, 0, parts), EAbort);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "shapes/geometry_routines.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+void AddRing(TGIS_Shape& shape, std::initializer_list<TGIS_Point> points) {
+  shape.AddPart();
+  for (const TGIS_Point& p : points) shape.AddPoint(p);
+}
+
+std::vector<TGIS_Point> PartPoints(const TGIS_Shape& shape, int part) {
+  std::vector<TGIS_Point> points;
+  for (int pos = 0; pos < shape.GetPartSize(part); ++pos) points.push_back(shape.GetPoint(part, pos));
+  return points;
+}
+
+void ExpectRing(const TGIS_Shape& shape, int part, const std::vector<TGIS_Point>& expected) {
+  const auto actual = PartPoints(shape, part);
+  ASSERT_EQ(actual.size(), expected.size()) << "part " << part;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_DOUBLE_EQ(actual[i].X, expected[i].X) << i;
+    EXPECT_DOUBLE_EQ(actual[i].Y, expected[i].Y) << i;
+  }
+}
+
+const TGIS_Point A{0, 0}, B{0, 10}, C{10, 10};
+
+TEST(PolygonAddPoint, UnlockedRingsStayClosedAfterEveryPoint) {
+  TGIS_ShapePolygon polygon;
+  polygon.AddPart();
+  polygon.AddPoint(A);
+  ExpectRing(polygon, 0, {A, A});
+  polygon.AddPoint(B);
+  ExpectRing(polygon, 0, {A, B, A});
+  polygon.AddPoint(C);
+  ExpectRing(polygon, 0, {A, B, C, A});
+  polygon.AddPoint(A);
+  ExpectRing(polygon, 0, {A, B, C, A});
+  polygon.AddPointUnconditional(A);
+  ExpectRing(polygon, 0, {A, B, C, A, A});
+}
+
+TEST(PolygonAddPoint, LockedRingsAreClosedByUnlock) {
+  TGIS_ShapePolygon polygon;
+  polygon.Lock(gisLockExtent);
+  AddRing(polygon, {A, B, C});
+  ExpectRing(polygon, 0, {A, B, C});
+  polygon.Unlock();
+  ExpectRing(polygon, 0, {A, B, C, A});
+}
+
+TEST(PolygonArea, HolesCountByTheirDirection) {
+  for (bool opposite : {true, false}) {
+    TGIS_ShapePolygon polygon;
+    AddRing(polygon, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    if (opposite) AddRing(polygon, {{4, 4}, {6, 4}, {6, 6}, {4, 6}});
+    else AddRing(polygon, {{4, 4}, {4, 6}, {6, 6}, {6, 4}});
+    EXPECT_DOUBLE_EQ(polygon.Area(), opposite ? 96 : 104);
+    EXPECT_DOUBLE_EQ(polygon.Length(), 48);
+    EXPECT_DOUBLE_EQ(polygon.PartLength(1), 8);
+    EXPECT_EQ(polygon.PartLength(2), 0);
+  }
+}
+
+TEST(PolygonClip, InsideCopiesCornerCrossingsAndEdgeTouches) {
+  TGIS_ShapePolygon square;
+  AddRing(square, {{2, 2}, {2, 4}, {4, 4}, {4, 2}});
+  const auto kept = square.ClipToExtent({0, 0, 10, 10}, false);
+  ASSERT_NE(kept, nullptr);
+  ExpectRing(*kept, 0, PartPoints(square, 0));
+  const auto drawing = square.ClipToExtent({0, 0, 10, 10}, true);
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->GetPartSize(0), 4);  // drawing copies keep their rings open
+
+  TGIS_ShapePolygon corner;
+  AddRing(corner, {{5, 5}, {5, 15}, {15, 15}, {15, 5}});
+  const auto clipped = corner.ClipToExtent({0, 0, 10, 10}, false);
+  ASSERT_NE(clipped, nullptr);
+  EXPECT_DOUBLE_EQ(clipped->Area(), 25);
+  bool hasCorner = false;
+  for (const TGIS_Point& p : PartPoints(*clipped, 0)) hasCorner |= p.X == 10 && p.Y == 10;
+  EXPECT_TRUE(hasCorner);
+
+  TGIS_ShapePolygon touching;
+  AddRing(touching, {{10, 0}, {10, 10}, {20, 10}, {20, 0}});
+  EXPECT_EQ(touching.ClipToExtent({0, 0, 10, 10}, false), nullptr);
+}
+
+TEST(PolygonClip, LongRingsNeedMoreScratchThanTwicePlusTwo) {
+  // Edges that run from beyond one corner to beyond the opposite one: each edge step emits the
+  // corner, an entry and an exit, more than 2n + 2 points in all.
+  TGIS_ShapePolygon saw;
+  saw.AddPart();
+  for (int i = 0; i < 10; ++i) {
+    saw.AddPoint({-5, -1 - i * 0.01});
+    saw.AddPoint({15, 11 + i * 0.01});
+  }
+  const auto clipped = saw.ClipToExtent({0, 0, 10, 10}, false);
+  ASSERT_NE(clipped, nullptr);
+  EXPECT_GT(clipped->GetNumPoints(), 2 * saw.GetNumPoints() + 2);
+}
+
+TEST(PolygonCentroid, DegenerateRingsFallBackToTheBoxCentre) {
+  TGIS_ShapePolygon line;
+  AddRing(line, {{0, 0}, {4, 4}, {8, 8}});
+  EXPECT_DOUBLE_EQ(line.Centroid().X, 4);
+  EXPECT_DOUBLE_EQ(line.Centroid().Y, 4);
+}
+
+TEST(PolygonPointOnShape, FindsAPointInsideACShape) {
+  TGIS_ShapePolygon c;
+  AddRing(c, {{0, 0}, {0, 10}, {10, 10}, {10, 8}, {2, 8}, {2, 2}, {10, 2}, {10, 0}});
+  ASSERT_FALSE(GisIsPointInsidePolygon(c.Centroid(), &c));
+  EXPECT_TRUE(GisIsPointInsidePolygon(c.PointOnShape(), &c));
+  EXPECT_EQ(c.LockLevel(), gisLockNone);
+
+  TGIS_ShapePolygon square;
+  AddRing(square, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  EXPECT_DOUBLE_EQ(square.PointOnShape().X, 5);
+}
+
+TEST(PolygonDistance, InsidePointsCountSlightlyNearer) {
+  TGIS_ShapePolygon square;
+  AddRing(square, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  TGIS_Point nearest;
+  EXPECT_DOUBLE_EQ(square.Distance2Part({2, 5}, 5, 0, nearest), 0.95 * 2);
+  EXPECT_DOUBLE_EQ(square.Distance2Part({2, 5}, 1, 0, nearest), 0.95 * 1);
+  EXPECT_DOUBLE_EQ(square.Distance2Part({2, 5}, -1, 0, nearest), 2);
+  EXPECT_DOUBLE_EQ(square.Distance({13, 14}, 0), 5);
+}
+
+TEST(PolygonCommonPoint, OnlyTheFirstRingIsConsulted) {
+  TGIS_ShapePolygon polygon;
+  AddRing(polygon, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  AddRing(polygon, {{4, 4}, {6, 4}, {6, 6}, {4, 6}});
+  AddRing(polygon, {{20, 20}, {20, 30}, {30, 30}});
+  const struct {
+    TGIS_Point p;
+    bool common;
+  } cases[] = {{{5, 5}, true}, {{22, 25}, false}, {{1, 1}, true}};
+  for (const auto& c : cases) {
+    TGIS_ShapePoint point;
+    point.AddPoint(c.p);
+    EXPECT_EQ(polygon.IsCommonPoint(&point), c.common) << c.p.X;
+  }
+}
+
+TEST(PolygonInsideTests, CirclesAndExtents) {
+  TGIS_ShapePolygon square;
+  AddRing(square, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  EXPECT_TRUE(square.IsInsideCircle({5, 5}, 1, gisInsideTypePartial));
+  EXPECT_FALSE(square.IsInsideCircle({5, 5}, 1, gisInsideTypeFull));
+  EXPECT_TRUE(square.IsInsideCircle({5, 5}, 7.1, gisInsideTypeFull));
+  EXPECT_TRUE(square.IsInsideExtent({0, 0, 10, 10}, gisInsideTypeFull));
+  EXPECT_TRUE(square.IsInsideExtent({4, 4, 6, 6}, gisInsideTypePartial));
+  EXPECT_FALSE(square.IsInsideExtent({10, 0, 20, 10}, gisInsideTypePartial));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "shapes/shape_arc.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+#include "styling/params_label.h"
+#include "styling/params_line.h"
+#include "styling/params_marker.h"
+#include "styling/params_section_vector.h"
+#include "tests/shapes/fake_layer.h"
+
+namespace {
+
+using shapes_test::FakeLayer;
+
+// A fake layer with a vector style section of its own.
+class StyledLayer : public FakeLayer {
+ public:
+  StyledLayer() { SetUpParams(std::make_unique<TGIS_ParamsSectionVector>()); }
+};
+
+TEST(ShapeStyle, OwnSectionOrTheLayersAndIgnoringShapeStyles) {
+  TGIS_ShapeArc alone;
+  EXPECT_FALSE(alone.LocalParams());
+  TGIS_ParamsSectionVector& made = alone.Params();
+  EXPECT_TRUE(alone.LocalParams());
+  EXPECT_EQ(&made, alone.OwnParams());
+
+  StyledLayer layer;
+  ASSERT_NE(layer.VectorParams(), nullptr);
+  TGIS_ShapeArc shape(nullptr, {}, false, 1, &layer);
+  EXPECT_EQ(&shape.Params(), layer.VectorParams());
+  shape.SetLocalParams(true);
+  EXPECT_NE(&shape.Params(), layer.VectorParams());
+  layer.SetIgnoreShapeStyles(true);
+  EXPECT_EQ(&shape.Params(), layer.VectorParams());
+  EXPECT_EQ(layer.VectorParams()->Shape(), &shape);
+  layer.SetIgnoreShapeStyles(false);
+  shape.SetLocalParams(false);
+  EXPECT_FALSE(shape.LocalParams());
+}
+
+TEST(ShapeStyle, WritesThroughTheLayersSectionReachTheShape) {
+  StyledLayer layer;
+  TGIS_ShapeArc shape(nullptr, {}, false, 1, &layer);
+  const int layerWidth = layer.VectorParams()->Line().Width();
+  shape.Params().Line().SetWidth(layerWidth + 7);
+  ASSERT_TRUE(shape.LocalParams());
+  EXPECT_EQ(shape.OwnParams()->Line().Width(), layerWidth + 7);
+  EXPECT_EQ(layer.VectorParams()->Line().Width(), layerWidth);
+  const auto copy = shape.CreateCopy();
+  ASSERT_TRUE(copy->LocalParams());
+  EXPECT_EQ(copy->OwnParams()->Line().Width(), layerWidth + 7);
+}
+
+TEST(ShapeStyle, SmartSizeFromTheStyleOrItsField) {
+  StyledLayer layer;
+  layer.AddField("SIZE", gisFieldTypeString);
+  layer.stored[{1, "SIZE"}] = "12";
+  layer.stored[{2, "SIZE"}] = "twelve";
+  TGIS_ShapeArc arc(nullptr, {}, false, 1, &layer);
+  arc.Params().Line().SetSmartSize(5);
+  EXPECT_EQ(arc.SmartSize(), 5);
+  arc.Params().Line().SetSmartSizeField("SIZE");
+  EXPECT_EQ(arc.SmartSize(), 12);
+  TGIS_ShapeArc unreadable(&arc, {}, false, 2, nullptr);
+  EXPECT_EQ(unreadable.SmartSize(), 0);
+
+  TGIS_ShapePoint point(nullptr, {}, false, 1, &layer);
+  point.Params().Marker().SetSmartSize(5);
+  EXPECT_EQ(point.SmartSize(), 0);  // a point's smart size comes only from its field
+}
+
+TEST(ShapeStyle, LabelsFromTheTemplate) {
+  StyledLayer layer;
+  layer.AddField("NAME", gisFieldTypeString);
+  layer.stored[{1, "NAME"}] = "Pier";
+  TGIS_ShapePolygon shape(nullptr, {}, false, 1, &layer);
+  shape.Params().Labels().SetValue(":<NAME:s>\\nnorth");
+  EXPECT_EQ(shape.GetLabel(), "Pier<BR>north");
+  EXPECT_EQ(shape.GetLabelPlain(false), "Pier");
+  EXPECT_EQ(shape.GetLabelPlain(true), "Pier north");
+}
+
+}  // namespace
