@@ -1,8 +1,6 @@
 #include "vector/sql_parser.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <exception>
 
 #include "foundation/date_time_parts.h"
@@ -10,6 +8,7 @@
 #include "foundation/text_utils.h"
 #include "foundation/tokenizer.h"
 #include "foundation/utf8.h"
+#include "vector/local_time.h"
 
 namespace {
 
@@ -21,26 +20,6 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(unsigned char c) {
   return c > 127 || IsLetter(c) || IsDigit(c) || c == '#' || c == '$' || c == '.' || c == '@' ||
          c == '_';
-}
-
-// The local date and time as days since 1899-12-30.
-double LocalNowDays() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  foundation::DateTimeParts parts;
-  parts.Year = local.tm_year + 1900;
-  parts.Month = local.tm_mon + 1;
-  parts.Day = local.tm_mday;
-  parts.Hour = local.tm_hour;
-  parts.Minute = local.tm_min;
-  parts.Second = local.tm_sec < 60 ? local.tm_sec : 59;  // a leap second
-  parts.Millisecond = static_cast<int32_t>(ms.count());
-  const auto days = foundation::EncodeDateTime(parts);
-  if (!days) throw CompileFailure{};
-  return *days;
 }
 
 TGIS_Variant DateValue(const foundation::DateTimeParts& parts) {
@@ -211,9 +190,9 @@ void T_SqlParser::readFunction() {
   const std::string name = queryText.substr(nameStart, queryPos - nameStart);
   foundation::DateTimeParts parts;
   if (name == "now") {
-    addValue(TGIS_Variant(TGIS_VarDate{LocalNowDays()}), start);
+    addValue(TGIS_Variant(TGIS_VarDate{vector::LocalNowDays()}), start);
   } else if (name == "today") {
-    addValue(TGIS_Variant(TGIS_VarDate{std::floor(LocalNowDays())}), start);
+    addValue(TGIS_Variant(TGIS_VarDate{std::floor(vector::LocalNowDays())}), start);
   } else if (name == "date") {
     const auto args = readArguments(3);
     parts.Year = args.size() > 0 ? args[0] : 0;
