@@ -128,7 +128,8 @@ void TGIS_RTree::prepareCursor(std::int32_t _cursor) {
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   cursor.lastUid = -1;
   cursor.searchStack.Clear();
-  cursor.searchPage = std::make_unique<TGIS_RTreePage>();
+  cursor.searchPath.clear();
+  cursor.searchPathAge.clear();
   cursor.steps = 0;
   cursor.started = false;
 }
@@ -292,6 +293,7 @@ void TGIS_RTree::readPage(std::int32_t _pageNo, TGIS_RTreePage& _page) {
 void TGIS_RTree::writePage(const TGIS_RTreePage& _page) {
   TGIS_RTreeBlock block;
   vector::EncodePage(_page.Data, block);
+  ++pagesWritten;
   transfer(true, static_cast<std::int64_t>(_page.PageNo) * kRTreePageSize, block.data());
 }
 
@@ -379,7 +381,8 @@ void TGIS_RTree::adjustParents(TGIS_RTreePage& _page) {
 bool TGIS_RTree::Delete(const TGIS_Extent& _ext, std::int32_t _uid) {
   if (FIsReadOnly || FindFirst(0, _ext, _uid) < 0) return false;
   CursorState& cursor = cursorState[0];
-  TGIS_RTreePage& page = *cursor.searchPage;
+  // The leaf stands below the uid found, on top of the search's stack.
+  TGIS_RTreePage page = cursor.searchPath[static_cast<std::size_t>(cursor.searchStack.Count() - 2)];
   page.Stack.Assign(cursor.searchStack);
   page.Stack.Pop();  // the uid found
   page.Stack.Pop();  // the leaf's own number
@@ -439,14 +442,22 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   if (!cursor.started || headerObj.ItemCount <= 0) return -1;
   TGIS_StackInteger& stack = cursor.searchStack;
-  TGIS_RTreePage& page = *cursor.searchPage;
   const TGIS_Extent& query = cursor.searchItm.Extent;
   const std::int32_t wanted = cursor.searchItm.Uid;
   for (;;) {
     if (++cursor.steps > static_cast<std::int64_t>(streamPages()) * kVisitsPerPage) raiseCorrupt();
     const std::int32_t marker = stack.Pop();
     if (stack.IsEmpty()) return -1;
-    readPage(stack.Top(), page);
+    const auto level = static_cast<std::size_t>(stack.Count() - 1);
+    if (cursor.searchPath.size() <= level) {
+      cursor.searchPath.resize(level + 1);
+      cursor.searchPathAge.resize(level + 1);
+    }
+    TGIS_RTreePage& page = cursor.searchPath[level];
+    if (page.PageNo != stack.Top() || cursor.searchPathAge[level] != pagesWritten) {
+      readPage(stack.Top(), page);
+      cursor.searchPathAge[level] = pagesWritten;
+    }
     std::int32_t from = 0;
     if (marker != -1) {
       for (std::int32_t i = 0; i < page.Count(); ++i) {

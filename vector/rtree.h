@@ -54,7 +54,11 @@ class TGIS_RTree : public TGIS_ObjectDisposable {
     std::int32_t lastUid = -1;
     TGIS_StackInteger searchStack;
     TGIS_RTreeItem searchItm;
-    std::unique_ptr<TGIS_RTreePage> searchPage;
+    // The pages on the walk's path, one per level from the root, each with the tree's change
+    // count when it was read: a level is read again only when the walk enters another page there
+    // or the tree changed since.
+    std::vector<TGIS_RTreePage> searchPath;
+    std::vector<std::uint64_t> searchPathAge;
     std::int64_t steps = 0;  // pages looked at since FindFirst
     bool started = false;
   };
@@ -95,4 +99,5 @@ class TGIS_RTree : public TGIS_ObjectDisposable {
   bool headerTouched = false;
   bool rtreeTouched = false;
   std::vector<CursorState> cursorState;
+  std::uint64_t pagesWritten = 0;
 };
