@@ -180,6 +180,8 @@ void T_SqlParser::readName() {
 }
 
 void T_SqlParser::readFunction() {
+  // A function is an operand like a number: a "+" or "-" after it is binary.
+  wasOperator = false;
   const std::size_t start = queryPos;
   ++queryPos;  // "$"
   if (queryPos >= queryText.size()) throw CompileFailure{};

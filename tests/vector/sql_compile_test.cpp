@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"d > $date(2020,1,1)", -1, "BEG [d] GT date:43831"},
         CompileCase{"d = $date(2020,2,29)", -1, "BEG [d] EQ date:43890"},
         CompileCase{"d = $date(2020)", -1, "BEG [d] EQ date:43831"},
+        CompileCase{"$date(2020) - 1", -1, "BEG date:43831 SUB 1"},
         CompileCase{"n LIKE 'A%' OR m LIKE 'B_'", -1, "BEG [n] LIKE like#0 OR [m] LIKE like#1"},
         CompileCase{"Pop >= 1.5E3 AND pop <> 2", -1, "BEG [Pop] GE 1500 AND [Pop] NE 2"},
         // A name may hold digits, #, $, ., @ and _ after its first character.

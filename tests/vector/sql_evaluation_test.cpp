@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"'b' > 'A'", {}, "true"},
         EvalCase{"d > $date(2020,1,1)", {{"d", TGIS_VarDate{43900}}}, "true"},
         EvalCase{"d = '2020-01-01'", {{"d", TGIS_VarDate{43831}}}, "true"},
+        // A sign after a date function is arithmetic on the date, not a sign of what follows.
+        EvalCase{"$date(2020,1,2) - 1 = d", {{"d", 43831.0}}, "true"},
+        EvalCase{"$date(2020,1,1) + 1 > d", {{"d", 43831.5}}, "true"},
         EvalCase{"x IS NULL", {{"x", TGIS_Variant()}}, "empty"}));
 
 INSTANTIATE_TEST_SUITE_P(
