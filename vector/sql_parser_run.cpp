@@ -12,6 +12,12 @@ TGIS_Variant PopValue(std::vector<TGIS_Variant>& stack) {
   return value;
 }
 
+// The comparisons and logical steps leave Booleans, which need no reading as text.
+bool Truth(const TGIS_Variant& value) {
+  if (const bool* b = value.Get<bool>()) return *b;
+  return GisVarToBoolean(value);
+}
+
 }  // namespace
 
 TGIS_Variant T_SqlParser::Parse(const TGIS_SqlQueryFieldFun& _field_fun,
@@ -97,11 +103,11 @@ TGIS_Variant T_SqlParser::Parse(const TGIS_SqlQueryFieldFun& _field_fun,
         stack.push_back(!PopValue(stack).IsNull());
         break;
       case T_SqlStepKind::Not:
-        stack.push_back(!GisVarToBoolean(PopValue(stack)));
+        stack.push_back(!Truth(PopValue(stack)));
         break;
       case T_SqlStepKind::JumpIfTrue:
       case T_SqlStepKind::JumpIfFalse: {
-        const bool truth = GisVarToBoolean(PopValue(stack));
+        const bool truth = Truth(PopValue(stack));
         if (truth == (step.Kind == T_SqlStepKind::JumpIfTrue)) {
           stack.push_back(truth);
           at = static_cast<std::size_t>(step.Arg) - 1;
@@ -109,7 +115,7 @@ TGIS_Variant T_SqlParser::Parse(const TGIS_SqlQueryFieldFun& _field_fun,
         break;
       }
       case T_SqlStepKind::ToBoolean:
-        stack.push_back(GisVarToBoolean(PopValue(stack)));
+        stack.push_back(Truth(PopValue(stack)));
         break;
     }
   }

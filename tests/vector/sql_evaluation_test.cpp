@@ -6,6 +6,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
+#include "vector/sql_like_pattern.h"
 #include "vector/sql_query.h"
 
 namespace {
@@ -145,6 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!"}}, "true"},
         EvalCase{"n LIKE 'abcdefghijklmnopqrstuvwxyz0123456789_'",
                  {{"n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"}}, "false"}));
+
+TEST(Like, PatternsOfAnyLengthMatchWithoutATablePerPattern) {
+  std::string pattern, text;
+  for (int i = 0; i < 2000; ++i) {
+    pattern += i % 100 == 0 ? "%" : std::string(1, static_cast<char>('a' + i % 26));
+    text += static_cast<char>('A' + i % 26);
+  }
+  T_LikeParser like;
+  like.Prepare(pattern);
+  EXPECT_TRUE(like.Parse(text));  // each "%" takes the letter it stands for
+  like.Prepare(pattern + "9");
+  EXPECT_FALSE(like.Parse(text));
+  std::string exact;
+  for (char c : pattern) exact += c == '%' ? '_' : c;
+  like.Prepare(exact);
+  EXPECT_TRUE(like.Parse(text));
+  like.Prepare(std::string(5000, '%') + "z");
+  EXPECT_TRUE(like.Parse(text + "Z"));
+}
 
 TEST(QueryObject, BoolAndFloatForms) {
   Fields fields{{"x", 5}, {"e", TGIS_Variant()}};
