@@ -95,8 +95,10 @@ struct Geos {
   // The tree is built by its first query; one is run so that the build is timed here.
   GEOSSTRtree* Build() {
     GEOSSTRtree* tree = GEOSSTRtree_create_r(context, 10);
-    for (size_t i = 0; i < boxes.size(); ++i) GEOSSTRtree_insert_r(context, tree, boxes[i], &boxes[i]);
-    GEOSSTRtree_query_r(context, tree, windows[0], [](void*, void*) {}, nullptr);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      GEOSSTRtree_insert_r(context, tree, boxes[i], &boxes[i]);
+    GEOSSTRtree_query_r(
+        context, tree, windows[0], [](void*, void*) {}, nullptr);
     return tree;
   }
 };
@@ -123,8 +125,9 @@ void GeosSTRtreeWindows(benchmark::State& state) {
   for (auto _ : state) {
     hits = 0;
     for (GEOSGeometry* window : geos.windows) {
-      GEOSSTRtree_query_r(geos.context, tree, window,
-                          [](void*, void* counter) { ++*static_cast<std::int64_t*>(counter); }, &hits);
+      GEOSSTRtree_query_r(
+          geos.context, tree, window,
+          [](void*, void* counter) { ++*static_cast<std::int64_t*>(counter); }, &hits);
     }
   }
   state.counters["hits"] = static_cast<double>(hits);

@@ -30,7 +30,8 @@ const std::vector<Record>& Records() {
     std::vector<Record> out(kRecords);
     for (Record& r : out) {
       r.pop = static_cast<int>(random() % 5000);
-      r.name = std::string(1, static_cast<char>('A' + random() % 4)) + "town" + std::to_string(random() % 1000);
+      r.name = std::string(1, static_cast<char>('A' + random() % 4)) + "town" +
+               std::to_string(random() % 1000);
       r.area = static_cast<double>(random() % 100000) / 100.0;
       r.code = static_cast<int>(random() % 10);
       r.flag = random() % 50 == 0;
@@ -51,12 +52,18 @@ std::int32_t Bind(const std::string& field, std::int32_t) {
 TGIS_Variant Value(const TGIS_BaseObject* shape, std::int32_t field, std::int32_t) {
   const auto& r = *static_cast<const Record*>(shape);
   switch (field) {
-    case 0: return r.pop;
-    case 1: return r.name;
-    case 2: return r.area;
-    case 3: return r.code;
-    case 4: return r.flag;
-    default: return GisNullVariant();
+    case 0:
+      return r.pop;
+    case 1:
+      return r.name;
+    case 2:
+      return r.area;
+    case 3:
+      return r.code;
+    case 4:
+      return r.flag;
+    default:
+      return GisNullVariant();
   }
 }
 
@@ -67,7 +74,8 @@ void QueryOverRecords(benchmark::State& state) {
   std::int64_t matches = 0;
   for (auto _ : state) {
     matches = 0;
-    for (const Record& r : records) matches += query.ParseAsBoolean(nullptr, Bind, Value, &r, false, 0);
+    for (const Record& r : records)
+      matches += query.ParseAsBoolean(nullptr, Bind, Value, &r, false, 0);
   }
   state.counters["matches"] = static_cast<double>(matches);
 }
@@ -78,8 +86,8 @@ void SameConditionInCpp(benchmark::State& state) {
   for (auto _ : state) {
     matches = 0;
     for (const Record& r : records) {
-      matches += (r.pop > 1000 && (r.name[0] == 'A' || r.name[0] == 'a') && r.area >= 10 && r.area <= 500 &&
-                  (r.code == 1 || r.code == 5 || r.code == 9)) ||
+      matches += (r.pop > 1000 && (r.name[0] == 'A' || r.name[0] == 'a') && r.area >= 10 &&
+                  r.area <= 500 && (r.code == 1 || r.code == 5 || r.code == 9)) ||
                  r.flag;
     }
     benchmark::DoNotOptimize(matches);

@@ -13,7 +13,8 @@ constexpr int kBrokenFile = 34;
 
 std::string RTreePathOf(const std::string& _layerPath) { return _layerPath + ".rtree"; }
 
-std::unique_ptr<TGIS_RTree> OpenLayerRTree(const std::string& _pathRTree, bool _inMemory, double _layerAge) {
+std::unique_ptr<TGIS_RTree> OpenLayerRTree(const std::string& _pathRTree, bool _inMemory,
+                                           double _layerAge) {
   if (_pathRTree.empty() || _inMemory) return std::make_unique<TGIS_RTree>("");
   std::unique_ptr<TGIS_RTree> tree;
   try {

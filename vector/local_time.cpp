@@ -12,7 +12,8 @@ double LocalNowDays() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
   foundation::DateTimeParts parts;
   parts.Year = local.tm_year + 1900;
   parts.Month = local.tm_mon + 1;

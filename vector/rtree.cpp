@@ -138,7 +138,8 @@ void TGIS_RTree::transfer(bool _write, std::int64_t _offset, void* _data) {
   streamObj->Seek(_offset, TGIS_SeekOrigin::Beginning);
   std::int32_t count = 0;
   try {
-    count = _write ? streamObj->Write(_data, kRTreePageSize) : streamObj->Read(_data, kRTreePageSize);
+    count =
+        _write ? streamObj->Write(_data, kRTreePageSize) : streamObj->Read(_data, kRTreePageSize);
   } catch (const EGIS_Exception&) {
     count = 0;
   }
@@ -425,7 +426,8 @@ std::int32_t TGIS_RTree::FindFirst(std::int32_t _cursor, const TGIS_Extent& _ext
   return FindFirst(_cursor, _ext, -1);
 }
 
-std::int32_t TGIS_RTree::FindFirst(std::int32_t _cursor, const TGIS_Extent& _ext, std::int32_t _uid) {
+std::int32_t TGIS_RTree::FindFirst(std::int32_t _cursor, const TGIS_Extent& _ext,
+                                   std::int32_t _uid) {
   prepareCursor(_cursor);
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   cursor.searchItm = {_ext, _uid < 0 ? -1 : _uid};
@@ -470,7 +472,8 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
     const bool leaf = page.IsLeaf();
     std::int32_t found = -1;
     for (std::int32_t i = from; i < page.Count(); ++i) {
-      if (GisExtentsOverlap(page.Extent(i), query) && (!leaf || wanted < 0 || page.Uid(i) == wanted)) {
+      if (GisExtentsOverlap(page.Extent(i), query) &&
+          (!leaf || wanted < 0 || page.Uid(i) == wanted)) {
         found = i;
         break;
       }

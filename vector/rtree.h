@@ -84,7 +84,9 @@ class TGIS_RTree : public TGIS_ObjectDisposable {
   void adjustParents(TGIS_RTreePage& _page);
   void deleteFromPage(TGIS_RTreePage& _page, TGIS_RTreeItem _item);
   void checkDepth(const TGIS_StackInteger& _stack) const;
-  std::int32_t streamPages() const { return static_cast<std::int32_t>(streamSize / kRTreePageSize); }
+  std::int32_t streamPages() const {
+    return static_cast<std::int32_t>(streamSize / kRTreePageSize);
+  }
   std::string displayName() const;
   [[noreturn]] void raiseCorrupt() const;
   [[noreturn]] void raiseWrite() const;

@@ -22,7 +22,8 @@ void TGIS_RTreePage::Insert(const TGIS_RTreeItem& _item) {
 }
 
 void TGIS_RTreePage::InsertOnPos(const TGIS_RTreeItem& _item, std::int32_t _pos) {
-  if (IsFull() || _pos < 0 || _pos > Count()) throw std::logic_error("R-tree page has no free slot");
+  if (IsFull() || _pos < 0 || _pos > Count())
+    throw std::logic_error("R-tree page has no free slot");
   for (std::int32_t i = Count(); i > _pos; --i) SetItem(i, Item(i - 1));
   SetItem(_pos, _item);
   ++Data.Count;

@@ -33,7 +33,9 @@ class TGIS_RTreePage : public TGIS_Object {
   const TGIS_Extent& Extent(std::int32_t _pos) const {
     return Data.Entries[static_cast<size_t>(_pos)].Extent;
   }
-  const TGIS_RTreeItem& Item(std::int32_t _pos) const { return Data.Entries[static_cast<size_t>(_pos)]; }
+  const TGIS_RTreeItem& Item(std::int32_t _pos) const {
+    return Data.Entries[static_cast<size_t>(_pos)];
+  }
   void SetItem(std::int32_t _pos, const TGIS_RTreeItem& _item) {
     Data.Entries[static_cast<size_t>(_pos)] = _item;
   }

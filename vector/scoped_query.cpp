@@ -12,7 +12,8 @@ bool ScopedQuery::Matches(const TGIS_SqlQueryBindFun& _bind_fun,
                           const TGIS_BaseObject* _shape, std::int32_t _cursor) {
   for (TGIS_SqlQuery* part : {&scope, &query}) {
     if (part->Query().empty()) continue;
-    if (!part->ParseAsBoolean(nullptr, _bind_fun, _field_bind_fun, _shape, false, _cursor)) return false;
+    if (!part->ParseAsBoolean(nullptr, _bind_fun, _field_bind_fun, _shape, false, _cursor))
+      return false;
   }
   return true;
 }

@@ -17,8 +17,9 @@ class ScopedQuery {
   void Prepare(const std::string& _scope, const std::string& _query);
   bool IsEmpty() const { return scope.Query().empty() && query.Query().empty(); }
   // True when each non-empty query answers true for the shape (a failed evaluation answers false).
-  bool Matches(const TGIS_SqlQueryBindFun& _bind_fun, const TGIS_SqlQueryFieldBindFun& _field_bind_fun,
-               const TGIS_BaseObject* _shape, std::int32_t _cursor);
+  bool Matches(const TGIS_SqlQueryBindFun& _bind_fun,
+               const TGIS_SqlQueryFieldBindFun& _field_bind_fun, const TGIS_BaseObject* _shape,
+               std::int32_t _cursor);
 
  private:
   TGIS_SqlQuery scope;

@@ -23,8 +23,12 @@ class T_CompiledList {
   void Clear();
   bool IsEmpty() const { return items.empty(); }
   std::int32_t Count() const { return static_cast<std::int32_t>(items.size()); }
-  const T_SqlItem& Items(std::int32_t _index) const { return items[static_cast<std::size_t>(_index)]; }
-  std::size_t Offset(std::int32_t _index) const { return offsets[static_cast<std::size_t>(_index)]; }
+  const T_SqlItem& Items(std::int32_t _index) const {
+    return items[static_cast<std::size_t>(_index)];
+  }
+  std::size_t Offset(std::int32_t _index) const {
+    return offsets[static_cast<std::size_t>(_index)];
+  }
 
  private:
   std::vector<T_SqlItem> items;
@@ -39,9 +43,13 @@ class T_FieldList {
   std::int32_t Add(const std::string& _name);
   void Clear();
   std::int32_t Count() const { return static_cast<std::int32_t>(names.size()); }
-  const std::string& Names(std::int32_t _index) const { return names[static_cast<std::size_t>(_index)]; }
+  const std::string& Names(std::int32_t _index) const {
+    return names[static_cast<std::size_t>(_index)];
+  }
   T_SqlItem& Items(std::int32_t _index) { return items[static_cast<std::size_t>(_index)]; }
-  const T_SqlItem& Items(std::int32_t _index) const { return items[static_cast<std::size_t>(_index)]; }
+  const T_SqlItem& Items(std::int32_t _index) const {
+    return items[static_cast<std::size_t>(_index)];
+  }
 
  private:
   std::vector<std::string> names;

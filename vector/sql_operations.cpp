@@ -112,13 +112,20 @@ bool Compare(T_SqlOperator _op, const TGIS_Variant& _left, const TGIS_Variant& _
   }
   const int order = Order(left, right);
   switch (_op) {
-    case T_SqlOperator::opEQ: return order == 0;
-    case T_SqlOperator::opNE: return order != 0;
-    case T_SqlOperator::opLT: return order < 0;
-    case T_SqlOperator::opLE: return order <= 0;
-    case T_SqlOperator::opGT: return order > 0;
-    case T_SqlOperator::opGE: return order >= 0;
-    default: throw SqlEvaluationError{};
+    case T_SqlOperator::opEQ:
+      return order == 0;
+    case T_SqlOperator::opNE:
+      return order != 0;
+    case T_SqlOperator::opLT:
+      return order < 0;
+    case T_SqlOperator::opLE:
+      return order <= 0;
+    case T_SqlOperator::opGT:
+      return order > 0;
+    case T_SqlOperator::opGE:
+      return order >= 0;
+    default:
+      throw SqlEvaluationError{};
   }
 }
 
@@ -153,7 +160,8 @@ bool In(TGIS_Variant _x, const TGIS_Variant* _values, std::size_t _count) {
 TGIS_Variant Arithmetic(T_SqlOperator _op, const TGIS_Variant& _left, const TGIS_Variant& _right) {
   switch (_op) {
     case T_SqlOperator::opADD:
-      if (GisVarIsString(_left)) return TGIS_Variant(GisVarToStrOrEmpty(_left) + GisVarToStrOrEmpty(_right));
+      if (GisVarIsString(_left))
+        return TGIS_Variant(GisVarToStrOrEmpty(_left) + GisVarToStrOrEmpty(_right));
       return TGIS_Variant(GisVarToDoubleOrZero(_left) + GisVarToDoubleOrZero(_right));
     case T_SqlOperator::opSUB:
       return TGIS_Variant(GisVarToDoubleOrZero(_left) - GisVarToDoubleOrZero(_right));
@@ -175,6 +183,8 @@ TGIS_Variant Arithmetic(T_SqlOperator _op, const TGIS_Variant& _left, const TGIS
   }
 }
 
-TGIS_Variant Negate(const TGIS_Variant& _value) { return TGIS_Variant(0.0 - GisVarToDoubleOrZero(_value)); }
+TGIS_Variant Negate(const TGIS_Variant& _value) {
+  return TGIS_Variant(0.0 - GisVarToDoubleOrZero(_value));
+}
 
 }  // namespace vector

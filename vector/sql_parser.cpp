@@ -129,7 +129,8 @@ void T_SqlParser::readName() {
     return;
   }
   ++queryPos;
-  while (queryPos < queryText.size() && IsNameChar(static_cast<unsigned char>(queryText[queryPos]))) {
+  while (queryPos < queryText.size() &&
+         IsNameChar(static_cast<unsigned char>(queryText[queryPos]))) {
     ++queryPos;
   }
   const std::string word = queryText.substr(start, queryPos - start);
@@ -308,9 +309,10 @@ void T_SqlParser::readOperator() {
   static constexpr struct {
     const char* text;
     T_SqlOperator op;
-  } kPlain[] = {{"=", T_SqlOperator::opEQ},  {"<>", T_SqlOperator::opNE}, {"<", T_SqlOperator::opLT},
-                {"<=", T_SqlOperator::opLE}, {">", T_SqlOperator::opGT},  {">=", T_SqlOperator::opGE},
-                {"*", T_SqlOperator::opMUL}, {"/", T_SqlOperator::opDIV}, {"%", T_SqlOperator::opMOD}};
+  } kPlain[] = {
+      {"=", T_SqlOperator::opEQ},  {"<>", T_SqlOperator::opNE}, {"<", T_SqlOperator::opLT},
+      {"<=", T_SqlOperator::opLE}, {">", T_SqlOperator::opGT},  {">=", T_SqlOperator::opGE},
+      {"*", T_SqlOperator::opMUL}, {"/", T_SqlOperator::opDIV}, {"%", T_SqlOperator::opMOD}};
   bool done = false;
   for (const auto& plain : kPlain) {
     if (op == plain.text) {

@@ -17,7 +17,8 @@
 //   field-bind fun:  (shape, bind index, cursor) -> value
 using TGIS_SqlQueryFieldFun =
     std::function<TGIS_Variant(const TGIS_BaseObject* _shape, const std::string& _field)>;
-using TGIS_SqlQueryBindFun = std::function<std::int32_t(const std::string& _field, std::int32_t _cursor)>;
+using TGIS_SqlQueryBindFun =
+    std::function<std::int32_t(const std::string& _field, std::int32_t _cursor)>;
 using TGIS_SqlQueryFieldBindFun = std::function<TGIS_Variant(
     const TGIS_BaseObject* _shape, std::int32_t _field, std::int32_t _cursor)>;
 
@@ -32,8 +33,8 @@ class T_SqlParser : public TGIS_Object {
   // Evaluates the compiled query; raises on any failure (the caller turns it into its message).
   // Empty when a field value is Empty.
   TGIS_Variant Parse(const TGIS_SqlQueryFieldFun& _field_fun, const TGIS_SqlQueryBindFun& _bind_fun,
-                     const TGIS_SqlQueryFieldBindFun& _field_bind_fun, const TGIS_BaseObject* _shape,
-                     std::int32_t _cursor);
+                     const TGIS_SqlQueryFieldBindFun& _field_bind_fun,
+                     const TGIS_BaseObject* _shape, std::int32_t _cursor);
 
   const T_CompiledList& CompiledList() const { return compiledList; }
   const T_FieldList& FieldList() const { return fieldList; }

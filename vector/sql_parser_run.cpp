@@ -65,7 +65,8 @@ TGIS_Variant T_SqlParser::Parse(const TGIS_SqlQueryFieldFun& _field_fun,
                                                  T_SqlOperator::opMOD};
         const TGIS_Variant right = PopValue(stack);
         const TGIS_Variant left = PopValue(stack);
-        const auto index = static_cast<std::size_t>(step.Kind) - static_cast<std::size_t>(T_SqlStepKind::Add);
+        const auto index =
+            static_cast<std::size_t>(step.Kind) - static_cast<std::size_t>(T_SqlStepKind::Add);
         stack.push_back(vector::Arithmetic(kOps[index], left, right));
         break;
       }
@@ -77,7 +78,8 @@ TGIS_Variant T_SqlParser::Parse(const TGIS_SqlQueryFieldFun& _field_fun,
       }
       case T_SqlStepKind::Like: {
         const TGIS_Variant value = PopValue(stack);
-        stack.push_back(!value.IsNull() && likeList.Items(step.Arg).Parse(foundation::VarToText(value)));
+        stack.push_back(!value.IsNull() &&
+                        likeList.Items(step.Arg).Parse(foundation::VarToText(value)));
         break;
       }
       case T_SqlStepKind::In: {

@@ -192,7 +192,8 @@ class Builder {
 
 }  // namespace
 
-std::optional<std::size_t> T_SqlProgram::Build(const T_CompiledList& _items, std::size_t _textSize) {
+std::optional<std::size_t> T_SqlProgram::Build(const T_CompiledList& _items,
+                                               std::size_t _textSize) {
   steps.clear();
   if (_items.IsEmpty()) return std::nullopt;
   try {

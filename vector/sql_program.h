@@ -12,18 +12,18 @@
 // [NOT] NULL; NOT; AND; OR. AND and OR skip their right side once the left decides.
 
 enum class T_SqlStepKind : std::uint8_t {
-  PushValue,    // Arg: index of an itValue item in the compiled list
-  PushField,    // Arg: index in the field list
+  PushValue,  // Arg: index of an itValue item in the compiled list
+  PushField,  // Arg: index in the field list
   Negate,
   Add,
   Subtract,
   Multiply,
   Divide,
   Modulo,
-  Compare,      // Arg: the comparison's T_SqlOperator code
-  Like,         // Arg: index in the LIKE list
-  In,           // Arg: number of list values above the tested value
-  Between,      // tested value, low, high
+  Compare,  // Arg: the comparison's T_SqlOperator code
+  Like,     // Arg: index in the LIKE list
+  In,       // Arg: number of list values above the tested value
+  Between,  // tested value, low, high
   IsNull,
   IsNotNull,
   Not,

@@ -52,7 +52,8 @@ bool TGIS_SqlQuery::ParseAsBoolean(const TGIS_SqlQueryFieldFun& _field_fun,
                                    std::int32_t _cursor) {
   if (!classPtr->IsCompiled()) return reportOnce();
   try {
-    const TGIS_Variant result = classPtr->Parse(_field_fun, _bind_fun, _field_bind_fun, _shape, _cursor);
+    const TGIS_Variant result =
+        classPtr->Parse(_field_fun, _bind_fun, _field_bind_fun, _shape, _cursor);
     if (result.IsMissing()) return _default;
     return GisVarToBoolean(result);
   } catch (...) {
@@ -70,7 +71,8 @@ double TGIS_SqlQuery::ParseAsFloat(const TGIS_SqlQueryFieldFun& _field_fun,
     return _default;
   }
   try {
-    const TGIS_Variant result = classPtr->Parse(_field_fun, _bind_fun, _field_bind_fun, _shape, _cursor);
+    const TGIS_Variant result =
+        classPtr->Parse(_field_fun, _bind_fun, _field_bind_fun, _shape, _cursor);
     if (result.IsNull()) return _default;
     return GisVarToDoubleOrZero(result);
   } catch (...) {

@@ -26,18 +26,20 @@ class TGIS_SqlQuery : public TGIS_Object {
 
   // The result; raises "0020 Wrong expression" on any failure. Empty when a field is Empty.
   TGIS_Variant Parse(const TGIS_SqlQueryFieldFun& _field_fun, const TGIS_SqlQueryBindFun& _bind_fun,
-                     const TGIS_SqlQueryFieldBindFun& _field_bind_fun, const TGIS_BaseObject* _shape,
-                     std::int32_t _cursor);
+                     const TGIS_SqlQueryFieldBindFun& _field_bind_fun,
+                     const TGIS_BaseObject* _shape, std::int32_t _cursor);
   // The result's truth; _default when it is Empty or Null or the evaluation fails; false for a
   // text that did not compile.
-  bool ParseAsBoolean(const TGIS_SqlQueryFieldFun& _field_fun, const TGIS_SqlQueryBindFun& _bind_fun,
-                      const TGIS_SqlQueryFieldBindFun& _field_bind_fun, const TGIS_BaseObject* _shape,
-                      bool _default, std::int32_t _cursor);
+  bool ParseAsBoolean(const TGIS_SqlQueryFieldFun& _field_fun,
+                      const TGIS_SqlQueryBindFun& _bind_fun,
+                      const TGIS_SqlQueryFieldBindFun& _field_bind_fun,
+                      const TGIS_BaseObject* _shape, bool _default, std::int32_t _cursor);
   // The result as a number; _default when it is Null, the evaluation fails or the text did not
   // compile; 0 when it is Empty.
-  double ParseAsFloat(const TGIS_SqlQueryFieldFun& _field_fun, const TGIS_SqlQueryBindFun& _bind_fun,
-                      const TGIS_SqlQueryFieldBindFun& _field_bind_fun, const TGIS_BaseObject* _shape,
-                      double _default, std::int32_t _cursor);
+  double ParseAsFloat(const TGIS_SqlQueryFieldFun& _field_fun,
+                      const TGIS_SqlQueryBindFun& _bind_fun,
+                      const TGIS_SqlQueryFieldBindFun& _field_bind_fun,
+                      const TGIS_BaseObject* _shape, double _default, std::int32_t _cursor);
 
   const std::string& Query() const { return queryStr; }
   // True when the text compiled (an empty text does).

@@ -16,7 +16,8 @@ namespace {
 
 std::string FuzzPath() {
   const std::filesystem::path shm = "/dev/shm";
-  const auto folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+  const auto folder =
+      std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
   return (folder / ("corvaxa_rtree_fuzz_" + std::to_string(::getpid()) + ".rtree")).string();
 }
 
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     TGIS_RTree tree(path);
     int found = 0;
-    for (std::int32_t uid = tree.FindFirst(1, GisMakeExtent(-50, -50, 50, 50)); uid >= 0 && found < 100000;
-         uid = tree.FindNext(1)) {
+    for (std::int32_t uid = tree.FindFirst(1, GisMakeExtent(-50, -50, 50, 50));
+         uid >= 0 && found < 100000; uid = tree.FindNext(1)) {
       ++found;
     }
     for (int i = 0; i < 20; ++i) tree.Insert(GisMakeExtent(i, i, i + 2, i + 3), 1000 + i);

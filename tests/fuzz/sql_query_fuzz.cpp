@@ -13,12 +13,18 @@ namespace {
 
 TGIS_Variant ValueOf(const TGIS_BaseObject*, const std::string& name) {
   switch (name.size() % 6) {
-    case 0: return TGIS_Variant(static_cast<int>(name.size()) - 3);
-    case 1: return TGIS_Variant(name);
-    case 2: return GisNullVariant();
-    case 3: return TGIS_Variant(0.5 * static_cast<double>(name.size()));
-    case 4: return TGIS_Variant(TGIS_VarDate{43831.25});
-    default: return TGIS_Variant(name.size() % 2 == 0);
+    case 0:
+      return TGIS_Variant(static_cast<int>(name.size()) - 3);
+    case 1:
+      return TGIS_Variant(name);
+    case 2:
+      return GisNullVariant();
+    case 3:
+      return TGIS_Variant(0.5 * static_cast<double>(name.size()));
+    case 4:
+      return TGIS_Variant(TGIS_VarDate{43831.25});
+    default:
+      return TGIS_Variant(name.size() % 2 == 0);
   }
 }
 

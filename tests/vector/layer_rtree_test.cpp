@@ -1,9 +1,10 @@
 // The index a layer opens beside its data file.
+#include "vector/layer_rtree.h"
+
 #include <gtest/gtest.h>
 
 #include "foundation/exception.h"
 #include "rtree_test_support.h"
-#include "vector/layer_rtree.h"
 #include "vector/local_time.h"
 
 namespace {

@@ -108,7 +108,8 @@ TEST(RTreeHostileFile, BrokenPagesAreRefusedWhenRead) {
       {"full stored page", [&](auto& b) { PutIntAt(b, childAt + 4, 14); }},
       {"unknown page type", [&](auto& b) { PutIntAt(b, childAt, 3); }},
       {"node without entries", [&](auto& b) { PutIntAt(b, rootAt + 4, 0); }},
-      {"same uid twice in a leaf", [&](auto& b) { PutIntAt(b, childAt + 8 + 36 + 32, IntAt(b, childAt + 8 + 32)); }},
+      {"same uid twice in a leaf",
+       [&](auto& b) { PutIntAt(b, childAt + 8 + 36 + 32, IntAt(b, childAt + 8 + 32)); }},
   };
   for (const Case& c : cases) {
     auto bytes = sound;
@@ -118,7 +119,8 @@ TEST(RTreeHostileFile, BrokenPagesAreRefusedWhenRead) {
     bool refused = false;
     try {
       TGIS_RTree tree(path);
-      for (std::int32_t uid = tree.FindFirst(1, GisMakeMaxExtent()); uid >= 0; uid = tree.FindNext(1)) {
+      for (std::int32_t uid = tree.FindFirst(1, GisMakeMaxExtent()); uid >= 0;
+           uid = tree.FindNext(1)) {
       }
       tree.Insert(GisMakeExtent(5, 0, 6, 1), 500);
       for (int i = 1; i <= 40; ++i) tree.Delete(GisMakeExtent(i - 1, 0, i, 1), i);
@@ -145,9 +147,8 @@ TEST(RTreeHostileFile, CircularFreeListIsRefused) {
   PutIntAt(bytes, static_cast<std::size_t>(freed) * 512, freed);
   WriteBytes(path, bytes);
   TGIS_RTree reopened(path);
-  EXPECT_THROW(
-      for (int i = 0; i < 20; ++i) reopened.Insert(GisMakeExtent(0, 50, 1, 51), 100 + i),
-      EGIS_Exception);
+  EXPECT_THROW(for (int i = 0; i < 20; ++i) reopened.Insert(GisMakeExtent(0, 50, 1, 51), 100 + i),
+               EGIS_Exception);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The spatial index: its file layout, searches against a brute-force scan, deletion and reuse of
 // pages, cursors.
+#include "vector/rtree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "foundation/exception.h"
 #include "rtree_test_support.h"
 #include "vector/local_time.h"
-#include "vector/rtree.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ std::set<std::int32_t> Search(TGIS_RTree& tree, const TGIS_Extent& ext, std::int
   return found;
 }
 
-TGIS_Extent Box(double x, double y, double w, double h) { return GisMakeExtent(x, y, x + w, y + h); }
+TGIS_Extent Box(double x, double y, double w, double h) {
+  return GisMakeExtent(x, y, x + w, y + h);
+}
 
 TEST(RTreeFile, NewIndexIsACommittedHeaderAndOneEmptyLeaf) {
   const std::string path = TempPath("new.rtree");
@@ -45,13 +48,14 @@ TEST(RTreeFile, NewIndexIsACommittedHeaderAndOneEmptyLeaf) {
   EXPECT_EQ(IntAt(bytes, 4), 6);
   EXPECT_EQ(IntAt(bytes, 8), 2);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[12])), "Halvorix ZQ RTree");
-  EXPECT_TRUE(std::all_of(bytes.begin() + 12 + 17, bytes.begin() + 268, [](auto b) { return b == 0; }));
-  EXPECT_EQ(IntAt(bytes, 268), 73);   // committed
-  EXPECT_EQ(IntAt(bytes, 272), 2);    // pages
-  EXPECT_EQ(IntAt(bytes, 276), 0);    // items
-  EXPECT_EQ(IntAt(bytes, 280), 0);    // no free page
-  EXPECT_EQ(IntAt(bytes, 284), 1);    // root
-  EXPECT_EQ(IntAt(bytes, 512), 2);    // an empty leaf
+  EXPECT_TRUE(
+      std::all_of(bytes.begin() + 12 + 17, bytes.begin() + 268, [](auto b) { return b == 0; }));
+  EXPECT_EQ(IntAt(bytes, 268), 73);  // committed
+  EXPECT_EQ(IntAt(bytes, 272), 2);   // pages
+  EXPECT_EQ(IntAt(bytes, 276), 0);   // items
+  EXPECT_EQ(IntAt(bytes, 280), 0);   // no free page
+  EXPECT_EQ(IntAt(bytes, 284), 1);   // root
+  EXPECT_EQ(IntAt(bytes, 512), 2);   // an empty leaf
   EXPECT_EQ(IntAt(bytes, 516), 0);
 
   TGIS_RTree memory("");
@@ -112,7 +116,8 @@ TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> coord(-1000, 1000), size(0, 40);
   std::vector<TGIS_Extent> boxes;
-  for (int i = 0; i < 3000; ++i) boxes.push_back(Box(coord(random), coord(random), size(random), size(random)));
+  for (int i = 0; i < 3000; ++i)
+    boxes.push_back(Box(coord(random), coord(random), size(random), size(random)));
   std::vector<bool> present(boxes.size(), true);
   std::vector<TGIS_Extent> windows;
   for (int i = 0; i < 150; ++i) windows.push_back(Box(coord(random), coord(random), 150, 90));
@@ -121,7 +126,8 @@ TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
     for (const TGIS_Extent& window : windows) {
       std::set<std::int32_t> expected;
       for (size_t i = 0; i < boxes.size(); ++i) {
-        if (present[i] && GisExtentsOverlap(boxes[i], window)) expected.insert(static_cast<std::int32_t>(i));
+        if (present[i] && GisExtentsOverlap(boxes[i], window))
+          expected.insert(static_cast<std::int32_t>(i));
       }
       ASSERT_EQ(Search(tree, window), expected);
     }

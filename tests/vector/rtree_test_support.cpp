@@ -9,8 +9,8 @@
 namespace rtree_test {
 
 std::string TempPath(const std::string& name) {
-  const auto folder = std::filesystem::temp_directory_path() / "corvaxa_vector_tests" /
-                      std::to_string(::getpid());
+  const auto folder =
+      std::filesystem::temp_directory_path() / "corvaxa_vector_tests" / std::to_string(::getpid());
   std::filesystem::create_directories(folder);
   const auto path = folder / name;
   std::filesystem::remove(path);
@@ -24,7 +24,8 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::int32_t IntAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {

@@ -1,8 +1,9 @@
 // A layer's Scope and a caller's query are two queries that must both hold.
+#include "vector/scoped_query.h"
+
 #include <gtest/gtest.h>
 
 #include "foundation/exception.h"
-#include "vector/scoped_query.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 namespace {
 
 std::string OperatorName(T_SqlOperator op) {
-  static const char* const kNames[] = {"UNKNOWN", "BEG", "END", "CLS", "OPN", "BETWEEN", "AND",
-                                       "OR", "NOT", "EQ", "NE", "LT", "LE", "GT", "GE", "LIKE",
-                                       "UADD", "USUB", "ADD", "SUB", "MUL", "DIV", "MOD", "IN",
-                                       "IS", "ISNULL", "ISNOTNULL"};
+  static const char* const kNames[] = {
+      "UNKNOWN", "BEG", "END", "CLS", "OPN", "BETWEEN", "AND",  "OR",     "NOT",
+      "EQ",      "NE",  "LT",  "LE",  "GT",  "GE",      "LIKE", "UADD",   "USUB",
+      "ADD",     "SUB", "MUL", "DIV", "MOD", "IN",      "IS",   "ISNULL", "ISNOTNULL"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -25,9 +25,15 @@ std::string Describe(const T_SqlParser& parser) {
     const T_SqlItem& item = list.Items(i);
     std::string word;
     switch (item.ItemType) {
-      case T_SqlItemType::itOperator: word = OperatorName(item.Operator()); break;
-      case T_SqlItemType::itName: word = "[" + parser.FieldList().Names(item.Index()) + "]"; break;
-      case T_SqlItemType::itLike: word = "like#" + std::to_string(item.Index()); break;
+      case T_SqlItemType::itOperator:
+        word = OperatorName(item.Operator());
+        break;
+      case T_SqlItemType::itName:
+        word = "[" + parser.FieldList().Names(item.Index()) + "]";
+        break;
+      case T_SqlItemType::itLike:
+        word = "like#" + std::to_string(item.Index());
+        break;
       case T_SqlItemType::itValue:
         if (item.Value.IsNull()) {
           word = "NULL";
@@ -39,7 +45,9 @@ std::string Describe(const T_SqlParser& parser) {
           word = GisVarToStrOrEmpty(item.Value);
         }
         break;
-      default: word = "?"; break;
+      default:
+        word = "?";
+        break;
     }
     out += (out.empty() ? "" : " ") + word;
   }
@@ -48,8 +56,8 @@ std::string Describe(const T_SqlParser& parser) {
 
 struct CompileCase {
   const char* text;
-  int result;            // -1 or the 1-based error position
-  const char* items;     // the compiled list when the text compiles
+  int result;         // -1 or the 1-based error position
+  const char* items;  // the compiled list when the text compiles
 };
 
 class CompileExamples : public testing::TestWithParam<CompileCase> {};
@@ -67,18 +75,14 @@ TEST_P(CompileExamples, GivesItemsOrErrorPosition) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, CompileExamples,
     testing::Values(
-        CompileCase{"", -1, ""},
-        CompileCase{"   ", -1, "BEG"},
+        CompileCase{"", -1, ""}, CompileCase{"   ", -1, "BEG"},
         CompileCase{"name = 'O''Brien'", -1, "BEG [name] EQ 'O'Brien'"},
         CompileCase{"[AND] = 1", -1, "BEG [AND] EQ 1"},
         CompileCase{"\"AND\" = 1", -1, "BEG [AND] EQ 1"},
         CompileCase{"a IS NOT NULL", -1, "BEG [a] ISNOTNULL"},
-        CompileCase{"a IS NULL", -1, "BEG [a] ISNULL"},
-        CompileCase{"NOT NOT a", -1, "BEG [a]"},
-        CompileCase{"x = -5", -1, "BEG [x] EQ USUB 5"},
-        CompileCase{"x - 5", -1, "BEG [x] SUB 5"},
-        CompileCase{"x = +5", -1, "BEG [x] EQ 5"},
-        CompileCase{"x = - -5", -1, "BEG [x] EQ 5"},
+        CompileCase{"a IS NULL", -1, "BEG [a] ISNULL"}, CompileCase{"NOT NOT a", -1, "BEG [a]"},
+        CompileCase{"x = -5", -1, "BEG [x] EQ USUB 5"}, CompileCase{"x - 5", -1, "BEG [x] SUB 5"},
+        CompileCase{"x = +5", -1, "BEG [x] EQ 5"}, CompileCase{"x = - -5", -1, "BEG [x] EQ 5"},
         CompileCase{"x IN (1, 2, 3)", -1, "BEG [x] IN OPN 1 2 3 CLS"},
         CompileCase{"d > $date(2020,1,1)", -1, "BEG [d] GT date:43831"},
         CompileCase{"d = $date(2020,2,29)", -1, "BEG [d] EQ date:43890"},
@@ -89,20 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A name may hold digits, #, $, ., @ and _ after its first character.
         CompileCase{"a_1.b#c$d@e = TRUE", -1, "BEG [a_1.b#c$d@e] EQ True"},
         // Lexical errors: the 1-based position where compilation stopped.
-        CompileCase{"a = 1 AND\tb = 2", 10, nullptr},
-        CompileCase{"a != 1", 3, nullptr},
-        CompileCase{"a >> 1", 5, nullptr},
-        CompileCase{"d = $date(2020,13,1)", 21, nullptr},
-        CompileCase{"d = $date()", 12, nullptr},
-        CompileCase{"d = $date(1,2,3,4)", 19, nullptr},
-        CompileCase{"d = $time(1,x)", 15, nullptr},
-        CompileCase{"d = $fortnight(1)", 15, nullptr},
-        CompileCase{"d = $date(2020", 15, nullptr},
-        CompileCase{"x = 1.2.3", 10, nullptr},
-        CompileCase{"x = 1E-5", 7, nullptr},
-        CompileCase{"n = 'open", 10, nullptr},
-        CompileCase{"[open = 1", 1, nullptr},
-        CompileCase{"[] = 1", 1, nullptr},
+        CompileCase{"a = 1 AND\tb = 2", 10, nullptr}, CompileCase{"a != 1", 3, nullptr},
+        CompileCase{"a >> 1", 5, nullptr}, CompileCase{"d = $date(2020,13,1)", 21, nullptr},
+        CompileCase{"d = $date()", 12, nullptr}, CompileCase{"d = $date(1,2,3,4)", 19, nullptr},
+        CompileCase{"d = $time(1,x)", 15, nullptr}, CompileCase{"d = $fortnight(1)", 15, nullptr},
+        CompileCase{"d = $date(2020", 15, nullptr}, CompileCase{"x = 1.2.3", 10, nullptr},
+        CompileCase{"x = 1E-5", 7, nullptr}, CompileCase{"n = 'open", 10, nullptr},
+        CompileCase{"[open = 1", 1, nullptr}, CompileCase{"[] = 1", 1, nullptr},
         CompileCase{"_a = 1", 1, nullptr}));
 
 // Errors of structure are found when compiling, not when evaluating: the position is where the
@@ -113,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CompileCase{"0=1) OR (1=1", 4, nullptr}, CompileCase{"a =", 4, nullptr},
                     CompileCase{"* 3", 1, nullptr}, CompileCase{"a = 1 b", 7, nullptr},
                     CompileCase{"a IS 1", 3, nullptr}, CompileCase{"a LIKE b", 8, nullptr},
-                    CompileCase{"a IN ()", 7, nullptr}, CompileCase{"a BETWEEN 1 OR 2", 13, nullptr},
-                    CompileCase{"NOT", 4, nullptr}, CompileCase{"a = 1 AND", 10, nullptr}));
+                    CompileCase{"a IN ()", 7, nullptr},
+                    CompileCase{"a BETWEEN 1 OR 2", 13, nullptr}, CompileCase{"NOT", 4, nullptr},
+                    CompileCase{"a = 1 AND", 10, nullptr}));
 
 TEST(Compile, RepeatedFieldNamesShareOneEntryWhateverTheirCase) {
   T_SqlParser parser;

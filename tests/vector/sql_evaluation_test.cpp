@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Logic, EvaluationExamples,
     testing::Values(
         // AND and OR stop once the left side decides, so a failing right side is never reached.
-        EvalCase{"TRUE OR 1 + 'a' = 1", {}, "true"},
-        EvalCase{"FALSE AND 1 + 'a' = 1", {}, "false"},
+        EvalCase{"TRUE OR 1 + 'a' = 1", {}, "true"}, EvalCase{"FALSE AND 1 + 'a' = 1", {}, "false"},
         EvalCase{"TRUE AND 1 + 'a' = 1", {}, "error"},
         EvalCase{"(a = 1) OR (b = 2) AND (c = 3)", {{"a", 1}, {"b", 0}, {"c", 0}}, "true"},
         // AND binds more tightly than OR.
@@ -88,18 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"x IN (1, 2, 3)", {{"x", "b"}}, "false"},
         EvalCase{"VALUE = 0.1 + 0.2", {{"VALUE", 0.3}}, "true"},
         EvalCase{"VALUE > 0.1 + 0.2", {{"VALUE", 0.3}}, "false"},
-        EvalCase{"x = NULL", {{"x", kNull}}, "true"},
-        EvalCase{"x = NULL", {{"x", 0}}, "false"},
-        EvalCase{"x <> NULL", {{"x", 0}}, "true"},
-        EvalCase{"x <> NULL", {{"x", kNull}}, "false"},
-        EvalCase{"x < NULL", {{"x", 0}}, "false"},
-        EvalCase{"x IS NULL", {{"x", kNull}}, "true"},
-        EvalCase{"x IS NOT NULL", {{"x", kNull}}, "false"},
-        EvalCase{"'10' > 9", {}, "true"},
-        EvalCase{"9 < '10'", {}, "true"},
-        EvalCase{"'' = 0", {}, "false"},
-        EvalCase{"'abc' = 0", {}, "false"},
-        EvalCase{"'b' > 'A'", {}, "true"},
+        EvalCase{"x = NULL", {{"x", kNull}}, "true"}, EvalCase{"x = NULL", {{"x", 0}}, "false"},
+        EvalCase{"x <> NULL", {{"x", 0}}, "true"}, EvalCase{"x <> NULL", {{"x", kNull}}, "false"},
+        EvalCase{"x < NULL", {{"x", 0}}, "false"}, EvalCase{"x IS NULL", {{"x", kNull}}, "true"},
+        EvalCase{"x IS NOT NULL", {{"x", kNull}}, "false"}, EvalCase{"'10' > 9", {}, "true"},
+        EvalCase{"9 < '10'", {}, "true"}, EvalCase{"'' = 0", {}, "false"},
+        EvalCase{"'abc' = 0", {}, "false"}, EvalCase{"'b' > 'A'", {}, "true"},
         EvalCase{"d > $date(2020,1,1)", {{"d", TGIS_VarDate{43900}}}, "true"},
         EvalCase{"d = '2020-01-01'", {{"d", TGIS_VarDate{43831}}}, "true"},
         // A sign after a date function is arithmetic on the date, not a sign of what follows.
@@ -107,22 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"$date(2020,1,1) + 1 > d", {{"d", 43831.5}}, "true"},
         EvalCase{"x IS NULL", {{"x", TGIS_Variant()}}, "empty"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Arithmetic, EvaluationExamples,
-    testing::Values(
-        // Unary minus binds most tightly.
-        EvalCase{"-2 + 3", {}, "1"},
-        EvalCase{"2 * -3", {}, "-6"},
-        EvalCase{"2 + 3 * 4", {}, "14"},
-        EvalCase{"(2 + 3) * 4", {}, "20"},
-        EvalCase{"10 - 4 - 3", {}, "3"},
-        EvalCase{"-7 % 3", {}, "-1"},
-        EvalCase{"7 % 0", {}, "error"},
-        EvalCase{"7 / 0", {}, "error"},
-        EvalCase{"x - 5", {{"x", kNull}}, "-5"},
-        EvalCase{"1 + 'a'", {}, "error"},
-        EvalCase{"'a' + 1", {}, "'a1'"},
-        EvalCase{"'a' + x", {{"x", kNull}}, "'a'"}));
+INSTANTIATE_TEST_SUITE_P(Arithmetic, EvaluationExamples,
+                         testing::Values(
+                             // Unary minus binds most tightly.
+                             EvalCase{"-2 + 3", {}, "1"}, EvalCase{"2 * -3", {}, "-6"},
+                             EvalCase{"2 + 3 * 4", {}, "14"}, EvalCase{"(2 + 3) * 4", {}, "20"},
+                             EvalCase{"10 - 4 - 3", {}, "3"}, EvalCase{"-7 % 3", {}, "-1"},
+                             EvalCase{"7 % 0", {}, "error"}, EvalCase{"7 / 0", {}, "error"},
+                             EvalCase{"x - 5", {{"x", kNull}}, "-5"},
+                             EvalCase{"1 + 'a'", {}, "error"}, EvalCase{"'a' + 1", {}, "'a1'"},
+                             EvalCase{"'a' + x", {{"x", kNull}}, "'a'"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Like, EvaluationExamples,
@@ -143,9 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"n LIKE 'straße%'", {{"n", "STRASSE 1"}}, "false"},
         EvalCase{"n LIKE 'ä_'", {{"n", "ÄÖ"}}, "true"},
         EvalCase{"n LIKE 'abcdefghijklmnopqrstuvwxyz0123456789%'",
-                 {{"n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!"}}, "true"},
+                 {{"n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!"}},
+                 "true"},
         EvalCase{"n LIKE 'abcdefghijklmnopqrstuvwxyz0123456789_'",
-                 {{"n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"}}, "false"}));
+                 {{"n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"}},
+                 "false"}));
 
 TEST(Like, PatternsOfAnyLengthMatchWithoutATablePerPattern) {
   std::string pattern, text;
@@ -220,7 +209,8 @@ TEST(QueryObject, BindsEachFieldOnceUntilRePrepare) {
   };
   TGIS_SqlQuery query;
   ASSERT_EQ(query.Prepare("a = 1 AND b = 2 AND A < b"), -1);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(query.ParseAsBoolean(nullptr, bind, value, nullptr, false, 3));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(query.ParseAsBoolean(nullptr, bind, value, nullptr, false, 3));
   EXPECT_EQ(binds, 2);
   query.RePrepare();
   EXPECT_TRUE(query.ParseAsBoolean(nullptr, bind, value, nullptr, false, 3));
