@@ -17,8 +17,7 @@ bool unknownOrSame(const TGIS_CSCoordinateSystem* _a, const TGIS_CSCoordinateSys
 // An extent reaching beyond the world in geographic radians becomes the whole world.
 TGIS_Extent clampedToWorld(const TGIS_Extent& _w) {
   const TGIS_Extent& world = GIS_CS_WGS_WORLD;
-  if (_w.XMin < world.XMin || _w.YMin < world.YMin || _w.XMax > world.XMax ||
-      _w.YMax > world.YMax)
+  if (_w.XMin < world.XMin || _w.YMin < world.YMin || _w.XMax > world.XMax || _w.YMax > world.YMax)
     return world;
   return _w;
 }

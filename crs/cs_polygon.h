@@ -18,4 +18,8 @@ struct CsPolygon {
 // Appends the first point of every ring whose last point differs from it.
 void CloseRings(CsPolygon& _polygon);
 
+// The point lies inside the polygon by the even-odd rule over all its rings; points on an edge
+// may fall either way.
+bool PolygonContains(const CsPolygon& _polygon, const TGIS_Point& _point);
+
 }  // namespace crs

@@ -1,6 +1,7 @@
 #include "crs/extent_tracing.h"
 
 #include <cmath>
+#include <optional>
 
 namespace crs {
 
@@ -40,28 +41,59 @@ std::vector<TGIS_Point> ExtentCorners(const TGIS_Extent& _extent) {
           {_extent.XMax, _extent.YMin}};
 }
 
-CsPolygon DensifiedOutline(const TGIS_Extent& _extent) {
+namespace {
+
+// `_axes`, when given, adds the crossings of the sides with the lines through it.
+CsPolygon densifiedOutline(const TGIS_Extent& _extent, const TGIS_Point* _axes) {
   const double dx = (_extent.XMax - _extent.XMin) / kOutlineSteps;
   const double dy = (_extent.YMax - _extent.YMin) / kOutlineSteps;
   std::vector<TGIS_Point> ring;
-  ring.reserve(4 * kOutlineSteps + 1);
-  // Each side: its corner, then 17 points reached by adding the step again and again.
-  const auto side = [&ring](TGIS_Point _corner, double _sx, double _sy) {
-    ring.push_back(_corner);
-    for (int i = 1; i < kOutlineSteps; ++i) {
-      _corner.X += _sx;
-      _corner.Y += _sy;
+  ring.reserve(4 * kOutlineSteps + 5);
+  // A crossing lies strictly between two vertices of a side.
+  const auto crossing = [_axes](const TGIS_Point& _from, const TGIS_Point& _to,
+                                bool _vertical) -> std::optional<TGIS_Point> {
+    if (!_axes) return std::nullopt;
+    const double a = _vertical ? _from.Y : _from.X;
+    const double b = _vertical ? _to.Y : _to.X;
+    const double c = _vertical ? _axes->Y : _axes->X;
+    if (!((a < c && c < b) || (b < c && c < a))) return std::nullopt;
+    return _vertical ? TGIS_Point{_from.X, c} : TGIS_Point{c, _from.Y};
+  };
+  // Each side: its corner, then 17 points reached by adding the step again and again, up to the
+  // next corner.
+  const auto side = [&](TGIS_Point _corner, const TGIS_Point& _end, double _sx, double _sy,
+                        bool _vertical) {
+    for (int i = 0; i < kOutlineSteps; ++i) {
       ring.push_back(_corner);
+      TGIS_Point next = _end;
+      if (i + 1 < kOutlineSteps) next = {_corner.X + _sx, _corner.Y + _sy};
+      if (const std::optional<TGIS_Point> cross = crossing(_corner, next, _vertical))
+        ring.push_back(*cross);
+      _corner = next;
     }
   };
-  side({_extent.XMin, _extent.YMin}, 0, dy);
-  side({_extent.XMin, _extent.YMax}, dx, 0);
-  side({_extent.XMax, _extent.YMax}, 0, -dy);
-  side({_extent.XMax, _extent.YMin}, -dx, 0);
+  const TGIS_Point sw{_extent.XMin, _extent.YMin};
+  const TGIS_Point nw{_extent.XMin, _extent.YMax};
+  const TGIS_Point ne{_extent.XMax, _extent.YMax};
+  const TGIS_Point se{_extent.XMax, _extent.YMin};
+  side(sw, nw, 0, dy, true);
+  side(nw, ne, dx, 0, false);
+  side(ne, se, 0, -dy, true);
+  side(se, sw, -dx, 0, false);
   CsPolygon outline;
   outline.Parts.push_back(std::move(ring));
   CloseRings(outline);
   return outline;
+}
+
+}  // namespace
+
+CsPolygon DensifiedOutline(const TGIS_Extent& _extent) {
+  return densifiedOutline(_extent, nullptr);
+}
+
+CsPolygon DensifiedOutline(const TGIS_Extent& _extent, const TGIS_Point& _axes) {
+  return densifiedOutline(_extent, &_axes);
 }
 
 std::vector<RayEnd> TraceRays(const TGIS_Point& _origin, const RayProbe& _probe) {

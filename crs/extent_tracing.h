@@ -17,9 +17,7 @@ namespace crs {
 // (1.7e308, 1.7e308, -1.7e308, -1.7e308).
 class ExtentAccumulator {
  public:
-  static constexpr TGIS_Extent InvertedExtent() {
-    return {1.7e308, 1.7e308, -1.7e308, -1.7e308};
-  }
+  static constexpr TGIS_Extent InvertedExtent() { return {1.7e308, 1.7e308, -1.7e308, -1.7e308}; }
 
   void Add(const TGIS_Point& _point);
   bool Empty() const { return !bAdded; }
@@ -42,6 +40,11 @@ std::vector<TGIS_Point> ExtentCorners(const TGIS_Extent& _extent);
 // One ring of 72 vertices round the rectangle, 18 steps along each side starting at
 // (XMin, YMin) up the west side, then closed.
 CsPolygon DensifiedOutline(const TGIS_Extent& _extent);
+// The same ring with a vertex more wherever a side crosses the vertical or horizontal line
+// through `_axes`. A projection is symmetric about the lines through its origin, so that is where
+// the image of a side turns and reaches its farthest; without the vertex there the extent of the
+// converted ring would fall short of the converted rectangle.
+CsPolygon DensifiedOutline(const TGIS_Extent& _extent, const TGIS_Point& _axes);
 
 // The outcome of one ray: its last good point and what that point converted to.
 struct RayEnd {

@@ -6,15 +6,13 @@
 #include "registry/projected/esri_projected_parts.h"
 #include "registry/projected/projected_alias_parts.h"
 
-namespace {
-
-// Each name under a fresh user-defined code; a name already held is stored under a derived one.
-void addAliasNames(TGIS_CSProjectedCoordinateSystemList& _list,
-                   std::span<const registry::ProjectedAliasName> _names) {
-  for (const registry::ProjectedAliasName& name : _names) _list.AddAlias(-1, name.wkt, name.master);
+// Each name under the next of the codes set aside for them; a name already held is stored under
+// a derived one.
+void TGIS_CSProjectedCoordinateSystemList::addAliasNames(
+    std::span<const registry::ProjectedAliasName> _names) {
+  for (const registry::ProjectedAliasName& name : _names)
+    AddAlias(oDeferred->nextAliasCode++, name.wkt, name.master);
 }
-
-}  // namespace
 
 void TGIS_CSProjectedCoordinateSystemList::AddEsriEntries(
     std::span<const registry::EsriProjectedEntry> _entries) {
@@ -82,89 +80,89 @@ void TGIS_CSProjectedCoordinateSystemList::AddAliasNames() {
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart01() {
-  addAliasNames(*this, registry::kProjectedAliasPart01);
+  addAliasNames(registry::kProjectedAliasPart01);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart02() {
-  addAliasNames(*this, registry::kProjectedAliasPart02);
+  addAliasNames(registry::kProjectedAliasPart02);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart03() {
-  addAliasNames(*this, registry::kProjectedAliasPart03);
+  addAliasNames(registry::kProjectedAliasPart03);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart04() {
-  addAliasNames(*this, registry::kProjectedAliasPart04);
+  addAliasNames(registry::kProjectedAliasPart04);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart05() {
-  addAliasNames(*this, registry::kProjectedAliasPart05);
+  addAliasNames(registry::kProjectedAliasPart05);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart06() {
-  addAliasNames(*this, registry::kProjectedAliasPart06);
+  addAliasNames(registry::kProjectedAliasPart06);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart07() {
-  addAliasNames(*this, registry::kProjectedAliasPart07);
+  addAliasNames(registry::kProjectedAliasPart07);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart08() {
-  addAliasNames(*this, registry::kProjectedAliasPart08);
+  addAliasNames(registry::kProjectedAliasPart08);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart09() {
-  addAliasNames(*this, registry::kProjectedAliasPart09);
+  addAliasNames(registry::kProjectedAliasPart09);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart10() {
-  addAliasNames(*this, registry::kProjectedAliasPart10);
+  addAliasNames(registry::kProjectedAliasPart10);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart11() {
-  addAliasNames(*this, registry::kProjectedAliasPart11);
+  addAliasNames(registry::kProjectedAliasPart11);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart12() {
-  addAliasNames(*this, registry::kProjectedAliasPart12);
+  addAliasNames(registry::kProjectedAliasPart12);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart13() {
-  addAliasNames(*this, registry::kProjectedAliasPart13);
+  addAliasNames(registry::kProjectedAliasPart13);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart14() {
-  addAliasNames(*this, registry::kProjectedAliasPart14);
+  addAliasNames(registry::kProjectedAliasPart14);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart15() {
-  addAliasNames(*this, registry::kProjectedAliasPart15);
+  addAliasNames(registry::kProjectedAliasPart15);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart16() {
-  addAliasNames(*this, registry::kProjectedAliasPart16);
+  addAliasNames(registry::kProjectedAliasPart16);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart17() {
-  addAliasNames(*this, registry::kProjectedAliasPart17);
+  addAliasNames(registry::kProjectedAliasPart17);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart18() {
-  addAliasNames(*this, registry::kProjectedAliasPart18);
+  addAliasNames(registry::kProjectedAliasPart18);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart19() {
-  addAliasNames(*this, registry::kProjectedAliasPart19);
+  addAliasNames(registry::kProjectedAliasPart19);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart20() {
-  addAliasNames(*this, registry::kProjectedAliasPart20);
+  addAliasNames(registry::kProjectedAliasPart20);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart21() {
-  addAliasNames(*this, registry::kProjectedAliasPart21);
+  addAliasNames(registry::kProjectedAliasPart21);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart22() {
-  addAliasNames(*this, registry::kProjectedAliasPart22);
+  addAliasNames(registry::kProjectedAliasPart22);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart23() {
-  addAliasNames(*this, registry::kProjectedAliasPart23);
+  addAliasNames(registry::kProjectedAliasPart23);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart24() {
-  addAliasNames(*this, registry::kProjectedAliasPart24);
+  addAliasNames(registry::kProjectedAliasPart24);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart25() {
-  addAliasNames(*this, registry::kProjectedAliasPart25);
+  addAliasNames(registry::kProjectedAliasPart25);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart26() {
-  addAliasNames(*this, registry::kProjectedAliasPart26);
+  addAliasNames(registry::kProjectedAliasPart26);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart27() {
-  addAliasNames(*this, registry::kProjectedAliasPart27);
+  addAliasNames(registry::kProjectedAliasPart27);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart28() {
-  addAliasNames(*this, registry::kProjectedAliasPart28);
+  addAliasNames(registry::kProjectedAliasPart28);
 }
 void TGIS_CSProjectedCoordinateSystemList::AddAliasPart29() {
-  addAliasNames(*this, registry::kProjectedAliasPart29);
+  addAliasNames(registry::kProjectedAliasPart29);
 }

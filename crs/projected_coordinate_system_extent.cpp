@@ -25,14 +25,20 @@ bool sideOnOriginAxes(const TGIS_Extent& _e, const TGIS_Point& _origin) {
 }
 
 // The vertices to convert for the polygon method: those of the outline clipped by the validity
-// polygon, or, while no intersection is installed, all of the outline.
+// polygon. While no intersection is installed, the outline's own vertices that lie inside the
+// validity polygon stand in for the clipped outline.
 std::vector<TGIS_Point> clippedOutline(const crs::CsPolygon& _outline,
-                                       const std::function<crs::CsPolygon()>& _validity) {
+                                       const crs::CsPolygon& _validity) {
   const auto intersection = crs::InstalledPolygonIntersection();
-  if (!intersection) return _outline.Parts.front();
-  const std::optional<crs::CsPolygon> common = (*intersection)(_validity(), _outline);
-  if (!common || common->Parts.empty()) return {};
-  return common->Parts.front();
+  if (intersection) {
+    const std::optional<crs::CsPolygon> common = (*intersection)(_validity, _outline);
+    if (!common || common->Parts.empty()) return {};
+    return common->Parts.front();
+  }
+  std::vector<TGIS_Point> inside;
+  for (const TGIS_Point& vertex : _outline.Parts.front())
+    if (crs::PolygonContains(_validity, vertex)) inside.push_back(vertex);
+  return inside;
 }
 
 }  // namespace
@@ -89,8 +95,7 @@ std::unique_ptr<crs::CsPolygon> TGIS_CSProjectedCoordinateSystem::GetValidityPol
   return std::make_unique<crs::CsPolygon>(validityOutline(_wgs, false));
 }
 
-crs::CsPolygon TGIS_CSProjectedCoordinateSystem::validityOutline(bool _geographic,
-                                                                 bool _on_datum) {
+crs::CsPolygon TGIS_CSProjectedCoordinateSystem::validityOutline(bool _geographic, bool _on_datum) {
   const TGIS_CSProjAbstract& prj = projection();
   const TGIS_Extent validity = prj.ValidityExtentWGS();
   const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, validity, _on_datum); };
@@ -124,8 +129,8 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentFromGeographic(const TGIS_Ex
     const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, clip, _on_datum); };
     for (const crs::RayEnd& end : crs::TraceRays(origin, probe)) result.Add(end.Converted);
   } else {
-    const std::vector<TGIS_Point> vertices = clippedOutline(
-        crs::DensifiedOutline(_extent), [&] { return validityOutline(true, _on_datum); });
+    const std::vector<TGIS_Point> vertices =
+        clippedOutline(crs::DensifiedOutline(_extent, origin), validityOutline(true, _on_datum));
     for (const TGIS_Point& vertex : vertices) {
       const TGIS_Point plane = stepFromGeographic(vertex, _on_datum);
       if (FError == GIS_CS_ERROR_NONE) result.Add(plane);
@@ -165,8 +170,10 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
     };
     for (const crs::RayEnd& end : crs::TraceRays(origin, probe)) result.Add(end.Converted);
   } else {
-    const std::vector<TGIS_Point> vertices = clippedOutline(
-        crs::DensifiedOutline(_extent), [&] { return validityOutline(false, _on_datum); });
+    const crs::CsPolygon outline = originConverts ? crs::DensifiedOutline(_extent, planeOrigin)
+                                                  : crs::DensifiedOutline(_extent);
+    const std::vector<TGIS_Point> vertices =
+        clippedOutline(outline, validityOutline(false, _on_datum));
     for (const TGIS_Point& vertex : vertices) {
       const TGIS_Point geographic = stepToGeographic(vertex, _on_datum);
       if (FError == GIS_CS_ERROR_NONE) result.Add(geographic);

@@ -168,6 +168,8 @@ void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart40() {
   AddEpsgRows(registry::kEpsgProjectedPart40);
 }
 
+bool TGIS_CSProjectedCoordinateSystemList::CorrectedByFill(int _epsg) { return _epsg == 3785; }
+
 void TGIS_CSProjectedCoordinateSystemList::AddCorrections() {
   AddAlias(900013, "Google_Maps_Global_Mercator", 3785);
   AddAlias(900913, "Spherical_Mercator", 3785);

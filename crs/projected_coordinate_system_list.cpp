@@ -16,6 +16,7 @@
 #include "geodesy/projection_list.h"
 #include "geodesy/projections/transverse_mercator.h"
 #include "geodesy/units.h"
+#include "registry/projected/projected_alias_parts.h"
 
 namespace {
 
@@ -58,13 +59,15 @@ TGIS_CSProjectedCoordinateSystemList* GisCSProjectedCoordinateSystemList() {
 
 TGIS_CSProjectedCoordinateSystemList::TGIS_CSProjectedCoordinateSystemList()
     : TGIS_CSAbstractList(GisCSProjectedCoordinateSystemList(), true, false),
-      oTable(GisCSProjectedCoordinateSystemList()->oTable) {
+      oTable(GisCSProjectedCoordinateSystemList()->oTable),
+      oDeferred(GisCSProjectedCoordinateSystemList()->oDeferred) {
   bTable = true;
 }
 
 TGIS_CSProjectedCoordinateSystemList::TGIS_CSProjectedCoordinateSystemList(OwnerTag)
     : TGIS_CSAbstractList(nullptr, true, false),
-      oTable(std::make_shared<crs::EpsgProjectedTable>()) {
+      oTable(std::make_shared<crs::EpsgProjectedTable>()),
+      oDeferred(std::make_shared<DeferredFill>()) {
   bTable = true;
   Init();
 }
@@ -287,7 +290,20 @@ TGIS_CSProjParameters TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(
 void TGIS_CSProjectedCoordinateSystemList::Init() {
   Clear();
   AddEpsgSystems();
+  int aliasNames = 0;
+  for (const auto part : registry::kProjectedAliasParts) aliasNames += static_cast<int>(part.size());
+  oDeferred->nextAliasCode = GisCSReserveCustomCodes(aliasNames);
+  oDeferred->pending = true;
+}
+
+void TGIS_CSProjectedCoordinateSystemList::FinishFill() {
+  if (!oDeferred->pending) return;
+  oDeferred->pending = false;
   AddEsriSystems();
   AddAliasNames();
   AddCorrections();
+}
+
+bool TGIS_CSProjectedCoordinateSystemList::TableRowFinal(int _row) {
+  return !oDeferred->pending || !CorrectedByFill(oTable->Row(_row).epsg);
 }

@@ -7,7 +7,10 @@
 //
 // The EPSG rows stay constant data until asked for: the registry finds them by code or name as
 // if they had been registered first, in table order, and builds a row's system on its first
-// lookup (once, under the registry's lock).
+// lookup (once, under the registry's lock). The rest of the fill (the ESRI table, the
+// alternative names and the corrections) waits for the first operation that an EPSG row cannot
+// answer; the codes of the alternative names are set aside when the registry is created, so
+// every item ends up as if the whole fill had run at once.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +28,7 @@ class EpsgProjectedTable;
 
 namespace registry {
 struct EsriProjectedEntry;
+struct ProjectedAliasName;
 }  // namespace registry
 
 class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
@@ -116,6 +120,8 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   int TableIndexOfWKT(const std::string& _name) override;
   std::unique_ptr<TGIS_CSAbstract> TableRelease(int _row) override;
   void TableClear() override;
+  void FinishFill() override;
+  bool TableRowFinal(int _row) override;
 
  private:
   void AddEpsgSystems();
@@ -163,6 +169,9 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   // Registers the rows after those already held; each system is built on its first lookup.
   void AddEpsgRows(std::span<const registry::EpsgProjectedRow> _rows);
   void AddCorrections();
+  // The EPSG rows that AddCorrections changes: until it has run, they cannot be answered from
+  // the table.
+  static bool CorrectedByFill(int _epsg);
   // Registers ESRI rows and code aliases in their order. A row registers like Add, except that a
   // projection method this build lacks does not stop the fill: the system raises that error
   // when first used.
@@ -174,6 +183,7 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   void AddEsriPart03();
   void AddEsriPart04();
   void AddAliasNames();
+  void addAliasNames(std::span<const registry::ProjectedAliasName> _names);
   void AddAliasPart01();
   void AddAliasPart02();
   void AddAliasPart03();
@@ -204,8 +214,16 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   void AddAliasPart28();
   void AddAliasPart29();
 
+  // The part of the fill that waits for FinishFill.
+  struct DeferredFill {
+    bool pending = false;
+    // The next of the user-defined codes set aside for the alternative names.
+    int nextAliasCode = 0;
+  };
+
   // Shared by the process-wide registry and its views.
   std::shared_ptr<crs::EpsgProjectedTable> oTable;
+  std::shared_ptr<DeferredFill> oDeferred;
 
   struct OwnerTag {};
   explicit TGIS_CSProjectedCoordinateSystemList(OwnerTag);

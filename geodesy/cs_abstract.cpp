@@ -99,6 +99,8 @@ int GisCSNextCustomCode(int _code) {
   return gCustomCode.fetch_add(1) + 1;
 }
 
+int GisCSReserveCustomCodes(int _count) { return gCustomCode.fetch_add(_count) + 1; }
+
 // ---------------------------------------------------------------------------------------------
 // TGIS_CSAbstract
 
@@ -187,6 +189,7 @@ void TGIS_CSAbstractList::insertChecked(TGIS_CSAbstract* _obj) {
 
 TGIS_CSAbstract* TGIS_CSAbstractList::Add(TGIS_CSAbstract* _obj) {
   return Locked([&] {
+    FinishFill();
     reserveOneMore(oData->owned);
     insertChecked(_obj);
     oData->owned.emplace_back(_obj);
@@ -196,6 +199,7 @@ TGIS_CSAbstract* TGIS_CSAbstractList::Add(TGIS_CSAbstract* _obj) {
 
 TGIS_CSAbstract* TGIS_CSAbstractList::Fix(const TGIS_CSAbstract& _obj) {
   return Locked([&] {
+    FinishFill();
     Containers& d = *oData;
     const auto byCode = d.oListID.find(_obj.FEPSG);
     if (byCode == d.oListID.end()) return fixTableItem(_obj);
@@ -238,11 +242,15 @@ TGIS_CSAbstract* TGIS_CSAbstractList::fixTableItem(const TGIS_CSAbstract& _obj) 
 }
 
 void TGIS_CSAbstractList::ReleaseName(const std::string& _name) {
-  Locked([&] { oData->oListWKT.erase(_name); });
+  Locked([&] {
+    FinishFill();
+    oData->oListWKT.erase(_name);
+  });
 }
 
 void TGIS_CSAbstractList::AddAlias(int _epsg, std::string_view _wkt, int _master) {
   Locked([&] {
+    FinishFill();
     if (bUniqueWKT && TGIS_CSAbstractList::ByWKT(_wkt)) throw std::runtime_error("Duplicated WKT");
     auto item = std::make_unique<TGIS_CSAbstract>(_epsg, UniqueName(_epsg, _wkt));
     TGIS_CSAbstract* added = Add(item.get());
@@ -253,6 +261,7 @@ void TGIS_CSAbstractList::AddAlias(int _epsg, std::string_view _wkt, int _master
 
 void TGIS_CSAbstractList::Alias(int _epsg, int _master) {
   Locked([&] {
+    FinishFill();
     const auto it = oData->oListID.find(_epsg);
     if (it != oData->oListID.end()) it->second->FMasterEPSG = _master;
   });
@@ -266,7 +275,14 @@ TGIS_CSAbstract* TGIS_CSAbstractList::resolveAlias(TGIS_CSAbstract* _item) {
   return _item;
 }
 
+// A table row that no deferred item changes answers at once; anything else first has the
+// registry finish its fill.
 TGIS_CSAbstract* TGIS_CSAbstractList::byCode(int _epsg) {
+  if (bTable) {
+    const int row = TableIndexOfEPSG(_epsg);
+    if (row >= 0 && TableRowFinal(row)) return TableItem(row);
+  }
+  FinishFill();
   const int row = bTable ? TableIndexOfEPSG(_epsg) : -1;
   if (row >= 0) return TableItem(row);
   const auto it = oData->oListID.find(_epsg);
@@ -274,12 +290,16 @@ TGIS_CSAbstract* TGIS_CSAbstractList::byCode(int _epsg) {
 }
 
 TGIS_CSAbstract* TGIS_CSAbstractList::byName(const std::string& _name) {
-  const int row = bTable ? TableIndexOfWKT(_name) : -1;
-  if (row >= 0) {
-    // A row renamed by Fix no longer answers to its table name.
+  // A row renamed by Fix no longer answers to its table name.
+  const auto tableItem = [&]() -> TGIS_CSAbstract* {
+    const int row = bTable ? TableIndexOfWKT(_name) : -1;
+    if (row < 0 || !TableRowFinal(row)) return nullptr;
     TGIS_CSAbstract* item = TableItem(row);
-    if (item && CaseInsensitiveEqual()(item->FWKT, _name)) return item;
-  }
+    return item && CaseInsensitiveEqual()(item->FWKT, _name) ? item : nullptr;
+  };
+  if (TGIS_CSAbstract* item = tableItem()) return item;
+  FinishFill();
+  if (TGIS_CSAbstract* item = tableItem()) return item;
   const auto it = oData->oListWKT.find(_name);
   return it == oData->oListWKT.end() ? nullptr : it->second;
 }
@@ -297,6 +317,7 @@ TGIS_CSAbstract* TGIS_CSAbstractList::ByWKT(std::string_view _wkt) {
 
 void TGIS_CSAbstractList::Clear() {
   Locked([&] {
+    FinishFill();
     oData->oList.clear();
     oData->oListWKT.clear();
     oData->oListID.clear();
@@ -305,11 +326,15 @@ void TGIS_CSAbstractList::Clear() {
 }
 
 int TGIS_CSAbstractList::Count() {
-  return Locked([&] { return TableCount() + static_cast<int>(oData->oList.size()); });
+  return Locked([&] {
+    FinishFill();
+    return TableCount() + static_cast<int>(oData->oList.size());
+  });
 }
 
 TGIS_CSAbstract* TGIS_CSAbstractList::getWKTObject(int _idx) {
   return Locked([&]() -> TGIS_CSAbstract* {
+    FinishFill();
     if (_idx < 0) return nullptr;
     const int rows = TableCount();
     if (_idx < rows) return TableAt(_idx);
@@ -336,8 +361,10 @@ std::string TGIS_CSAbstractList::UniqueName(int _epsg, std::string_view _wkt) {
   const bool userDefined = _epsg < 0 || _epsg >= kFirstUserCode;
   if (!userDefined) return name;
   const auto taken = [&](const std::string& _n) {
-    return Locked(
-        [&] { return oData->oListWKT.count(_n) != 0 || (bTable && TableIndexOfWKT(_n) >= 0); });
+    return Locked([&] {
+      FinishFill();
+      return oData->oListWKT.count(_n) != 0 || (bTable && TableIndexOfWKT(_n) >= 0);
+    });
   };
   if (!taken(name)) return name;
 

@@ -20,6 +20,9 @@ std::string GisNormalizeWKTName(std::string_view _wkt);
 // A code of 0 or above comes back unchanged; a negative code is replaced by the next user-defined
 // code (7000001 for the first in a process). Safe to call from any thread.
 int GisCSNextCustomCode(int _code);
+// Takes `_count` consecutive user-defined codes at once and returns the first: a registry that
+// registers items later keeps the codes they would have had if registered now.
+int GisCSReserveCustomCodes(int _count);
 
 class TGIS_CSAbstract : public TGIS_Object {
  public:
@@ -134,6 +137,12 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   // Set by a registry that keeps such a table: the lookups of every other registry pass the
   // hooks by, which keeps their fills as fast as before.
   bool bTable = false;
+  // Built-in items that a typed registry registers only when something needs more than its
+  // table: FinishFill registers them (called holding the lock, before any operation that reads
+  // or changes the list; once done it does nothing). Until then a lookup answered by a table row
+  // needs none of them, unless TableRowFinal says that they would change the row.
+  virtual void FinishFill() {}
+  virtual bool TableRowFinal(int /*_row*/) { return true; }
   // Takes a name out of the name index, so that the next item registered under it holds it;
   // the item that held it stays reachable by its code.
   void ReleaseName(const std::string& _name);

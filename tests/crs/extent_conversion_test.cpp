@@ -1,0 +1,338 @@
+// Extents between coordinate systems: the North Sea in ED50 into ED50 / UTM 31N against PROJ's
+// cs2cs, the whole-range extent, the unknown and geographic systems, thin and non-finite
+// extents, validity polygons and the polygon-intersection seam.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crs/cs_factory.h"
+#include "crs/extent_tracing.h"
+#include "crs/geographic_coordinate_system.h"
+#include "crs/polygon_intersection.h"
+#include "crs/projected_coordinate_system.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr TGIS_Extent kNorthSea{-1.5, 51.0, 8.5, 61.5};  // ED50 degrees
+
+TGIS_CSCoordinateSystem* cs(int _epsg) {
+  TGIS_CSCoordinateSystem* found = TGIS_CSFactory::ByEPSG(_epsg);
+  EXPECT_EQ(found->EPSG(), _epsg);
+  return found;
+}
+
+void expectExtentNear(const TGIS_Extent& _actual, const TGIS_Extent& _expected, double _tol) {
+  EXPECT_NEAR(_actual.XMin, _expected.XMin, _tol);
+  EXPECT_NEAR(_actual.YMin, _expected.YMin, _tol);
+  EXPECT_NEAR(_actual.XMax, _expected.XMax, _tol);
+  EXPECT_NEAR(_actual.YMax, _expected.YMax, _tol);
+}
+
+bool isInverted(const TGIS_Extent& _e) {
+  return GisExtentsEqual(_e, crs::ExtentAccumulator::InvertedExtent());
+}
+
+// The images of `_points` (longitude, latitude in degrees) under cs2cs EPSG:4230 EPSG:23031, or
+// an empty list when cs2cs cannot be run.
+std::vector<TGIS_Point> cs2csEd50ToUtm31(const std::vector<TGIS_Point>& _points) {
+  char name[] = "/tmp/extent_conversion_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return {};
+  std::string input;
+  for (const TGIS_Point& p : _points) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.12f %.12f\n", p.Y, p.X);  // EPSG:4230 is latitude first
+    input += line;
+  }
+  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(fd);
+  std::vector<TGIS_Point> images;
+  if (written) {
+    const std::string command =
+        std::string("cs2cs -f %.6f EPSG:4230 EPSG:23031 < ") + name + " 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      double x, y, z;
+      while (std::fscanf(pipe, "%lf %lf %lf", &x, &y, &z) == 3) images.push_back({x, y});
+      if (pclose(pipe) != 0) images.clear();
+    }
+  }
+  std::remove(name);
+  if (images.size() != _points.size()) images.clear();
+  return images;
+}
+
+// Installs an intersection for the lifetime of the guard.
+class IntersectionGuard {
+ public:
+  explicit IntersectionGuard(crs::PolygonIntersection _intersection) {
+    crs::InstallPolygonIntersection(std::move(_intersection));
+  }
+  ~IntersectionGuard() { crs::InstallPolygonIntersection(nullptr); }
+};
+
+}  // namespace
+
+TEST(ExtentConversion, NorthSeaIntoUtmHoldsEveryPointAndLittleMore) {
+  std::vector<TGIS_Point> grid;
+  constexpr int kSteps = 40;
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j <= kSteps; ++j)
+      grid.push_back({kNorthSea.XMin + (kNorthSea.XMax - kNorthSea.XMin) * i / kSteps,
+                      kNorthSea.YMin + (kNorthSea.YMax - kNorthSea.YMin) * j / kSteps});
+  const std::vector<TGIS_Point> images = cs2csEd50ToUtm31(grid);
+  if (images.empty()) GTEST_SKIP() << "cs2cs is not available";
+
+  TGIS_CSCoordinateSystem* utm = cs(23031);
+  const TGIS_Extent result = utm->ExtentFromCS(cs(4230), kNorthSea);
+  ASSERT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+
+  // The images' own bounding box; the extent must hold it (to the millimetre) and exceed it by
+  // no more than 1 % in width and height.
+  crs::ExtentAccumulator box;
+  for (const TGIS_Point& image : images) box.Add(image);
+  const TGIS_Extent& b = box.Extent();
+  constexpr double kMm = 0.001;
+  EXPECT_LE(result.XMin, b.XMin + kMm);
+  EXPECT_LE(result.YMin, b.YMin + kMm);
+  EXPECT_GE(result.XMax, b.XMax - kMm);
+  EXPECT_GE(result.YMax, b.YMax - kMm);
+  EXPECT_LE(result.XMax - result.XMin, 1.01 * (b.XMax - b.XMin));
+  EXPECT_LE(result.YMax - result.YMin, 1.01 * (b.YMax - b.YMin));
+
+  // Back into ED50 the extent holds the rectangle it came from.
+  const TGIS_Extent back = utm->ExtentToCS(cs(4230), result);
+  ASSERT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  EXPECT_TRUE(GisIsExtentInside(kNorthSea, back));
+}
+
+TEST(ExtentConversion, WholeRangeGivesTheImageOfTheValidityArea) {
+  TGIS_CSCoordinateSystem* utm = cs(23031);
+  const TGIS_Extent validity = utm->ValidityExtent();
+  ASSERT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  for (int source : {4326, 4230, 3857}) {
+    SCOPED_TRACE(source);
+    EXPECT_TRUE(GisExtentsEqual(utm->ExtentFromCS(cs(source), GisMakeMaxExtent()), validity));
+    EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  }
+  // Every vertex of the traced validity outline lies in that image, and the image is finite.
+  const std::unique_ptr<crs::CsPolygon> outline = utm->GetValidityPolygon(false);
+  ASSERT_TRUE(outline);
+  for (const TGIS_Point& p : outline->Parts.front())
+    EXPECT_TRUE(GisIsPointInsideExtent(p, validity)) << p.X << " " << p.Y;
+  EXPECT_TRUE(std::isfinite(GisExtentArea(validity)));
+  EXPECT_GT(validity.XMax - validity.XMin, 1e6);
+
+  // Into a geographic system the whole range is the world of that system.
+  expectExtentNear(cs(4230)->ExtentToCS(cs(4326), GisMakeMaxExtent()), {-180, -90, 180, 90}, 0.01);
+}
+
+TEST(ExtentConversion, UnknownAndSameSystemsPassTheExtentThrough) {
+  TGIS_CSCoordinateSystem* unknown = GisCSUnknownCoordinateSystem();
+  TGIS_CSCoordinateSystem* utm = cs(23031);
+  const TGIS_Extent e{1, 2, 3, 4};
+  struct Case {
+    const char* name;
+    TGIS_CSCoordinateSystem* self;
+    TGIS_CSCoordinateSystem* other;
+  };
+  const Case cases[] = {{"unknown source", utm, unknown},
+                        {"unknown target", unknown, utm},
+                        {"no source", utm, nullptr},
+                        {"same code", utm, cs(23031)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.self->ExtentFromCS(cs(4326), {kNaN, 0, 1, 1});  // leaves an Error to be cleared
+    EXPECT_TRUE(GisExtentsEqual(c.self->ExtentFromCS(c.other, e), e));
+    EXPECT_EQ(c.self->Error(), GIS_CS_ERROR_NONE);
+    EXPECT_TRUE(GisExtentsEqual(c.self->ExtentToCS(c.other, e), e));
+    EXPECT_EQ(c.self->Error(), GIS_CS_ERROR_NONE);
+  }
+
+  // The unknown system takes its extents as degrees.
+  expectExtentNear(unknown->ValidityExtent(), {-180, -90, 180, 90}, 1e-12);
+  expectExtentNear(unknown->ExtentToWGS({-180, -90, 180, 90}), GIS_CS_WGS_WORLD, 1e-15);
+  EXPECT_EQ(unknown->GetValidityPolygon(true), nullptr);
+  EXPECT_EQ(utm->BoundingPolygon(unknown), nullptr);
+}
+
+TEST(ExtentConversion, GeographicExtentsConvertByTwoCorners) {
+  // The meridian of Paris in grads on a datum without a shift: the origin comes out at the
+  // meridian's longitude, as a point does.
+  TGIS_CSGeographicCoordinateSystem paris(-1, "paris grads", 6326, 8903, 9105);
+  const TGIS_Extent origin = paris.ExtentToWGS({0, 0, 0, 0});
+  EXPECT_NEAR(origin.XMin, 2.33722917 * kDeg, 1e-9);
+  EXPECT_NEAR(origin.XMax, 2.33722917 * kDeg, 1e-9);
+  EXPECT_EQ(origin.YMin, 0);
+  EXPECT_EQ(paris.Error(), GIS_CS_ERROR_NONE);
+  expectExtentNear(paris.ExtentFromWGS(origin), {0, 0, 0, 0}, 1e-9);
+
+  // Between two datums the corners go the way of their points.
+  TGIS_CSCoordinateSystem* ed50 = cs(4230);
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const TGIS_Extent w = wgs->ExtentFromCS(ed50, kNorthSea);
+  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_NONE);
+  const TGIS_Point low = wgs->FromCS(ed50, {kNorthSea.XMin, kNorthSea.YMin});
+  const TGIS_Point high = wgs->FromCS(ed50, {kNorthSea.XMax, kNorthSea.YMax});
+  expectExtentNear(w, {low.X, low.Y, high.X, high.Y}, 1e-9);
+
+  const std::unique_ptr<crs::CsPolygon> world = wgs->GetValidityPolygon(false);
+  ASSERT_TRUE(world);
+  ASSERT_EQ(world->Parts.size(), 1u);
+  ASSERT_EQ(world->Parts[0].size(), 5u);
+  EXPECT_TRUE(GisPointsEqual(world->Parts[0].front(), world->Parts[0].back()));
+  EXPECT_TRUE(GisPointsEqual(world->Parts[0][2], {GIS_CS_WGS_WORLD.XMax, GIS_CS_WGS_WORLD.YMax}));
+}
+
+TEST(ExtentConversion, ThinExtentsConvertByCorners) {
+  TGIS_CSCoordinateSystem* utm = cs(23031);
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const TGIS_Point p = utm->FromCS(wgs, {1.6, 52.5});
+  const TGIS_Extent point = utm->ExtentFromCS(wgs, {1.6, 52.5, 1.6, 52.5});
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  expectExtentNear(point, {p.X, p.Y, p.X, p.Y}, 1e-6);
+
+  // A meridian segment: its ends, nothing of the sides between.
+  const TGIS_Point south = utm->FromCS(wgs, {1.6, 50});
+  const TGIS_Point north = utm->FromCS(wgs, {1.6, 56});
+  const TGIS_Extent line = utm->ExtentFromCS(wgs, {1.6, 50, 1.6, 56});
+  expectExtentNear(line, {std::min(south.X, north.X), south.Y, std::max(south.X, north.X), north.Y},
+                   1e-6);
+
+  // Back: a plane point becomes the geographic point.
+  const TGIS_Extent back = utm->ExtentToCS(wgs, {p.X, p.Y, p.X, p.Y});
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  expectExtentNear(back, {1.6, 52.5, 1.6, 52.5}, 1e-7);
+}
+
+TEST(ExtentConversion, ExtentsBeyondTheDomainOrNotFinite) {
+  TGIS_CSCoordinateSystem* utm = cs(23031);
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  struct Case {
+    const char* name;
+    TGIS_Extent extent;
+  };
+  // NaN reads as no extent at all, whichever side it is on.
+  const Case nan[] = {{"NaN XMin", {kNaN, 50, 2, 52}},
+                      {"NaN YMax", {1, 50, 2, kNaN}},
+                      {"all NaN", {kNaN, kNaN, kNaN, kNaN}}};
+  for (const Case& c : nan) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(isInverted(utm->ExtentFromCS(wgs, c.extent)));
+    EXPECT_EQ(utm->Error(), GIS_CS_ERROR_EXTENT);
+    EXPECT_TRUE(isInverted(utm->ExtentToCS(wgs, c.extent)));
+    EXPECT_EQ(utm->Error(), GIS_CS_ERROR_EXTENT);
+    EXPECT_TRUE(isInverted(wgs->ExtentFromCS(utm, c.extent)));
+    EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_EXTENT);
+  }
+
+  // A geographic extent reaching beyond the world is taken as the world.
+  const TGIS_Extent world = utm->ExtentFromCS(wgs, GisMakeMaxExtent());
+  for (const TGIS_Extent& wide : {TGIS_Extent{-kInf, 50, 2, 52}, TGIS_Extent{-200, -95, 10, 10}}) {
+    EXPECT_TRUE(GisExtentsEqual(utm->ExtentFromCS(wgs, wide), world));
+    EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  }
+
+  // A plane extent far outside the projection's domain converts nothing.
+  const TGIS_Extent far{1e9, 1e9, 2e9, 2e9};
+  EXPECT_TRUE(isInverted(utm->ExtentToCS(wgs, far)));
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_EXTENT);
+  EXPECT_TRUE(isInverted(wgs->ExtentFromCS(utm, far)));
+  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_EXTENT);
+}
+
+TEST(ExtentConversion, ValidityPolygonOfAProjectedSystem) {
+  auto* utm = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(cs(23031));
+  ASSERT_TRUE(utm);
+  const TGIS_Extent v = utm->ValidityExtentWGS();
+  for (bool wgs : {true, false}) {
+    SCOPED_TRACE(wgs);
+    const std::unique_ptr<crs::CsPolygon> polygon = utm->GetValidityPolygon(wgs);
+    ASSERT_TRUE(polygon);
+    ASSERT_EQ(polygon->Parts.size(), 1u);
+    const std::vector<TGIS_Point>& ring = polygon->Parts[0];
+    ASSERT_GE(ring.size(), 4u);
+    EXPECT_LE(ring.size(), 73u);
+    EXPECT_TRUE(GisPointsEqual(ring.front(), ring.back()));
+    if (wgs) {
+      for (const TGIS_Point& p : ring) EXPECT_TRUE(GisIsPointInsideExtent(p, v));
+    }
+  }
+}
+
+TEST(ExtentConversion, InstalledIntersectionClipsTheOutline) {
+  TGIS_CSCoordinateSystem* utm = cs(23031);
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  EXPECT_EQ(utm->BoundingPolygon(wgs), nullptr);  // nothing installed yet
+
+  // An intersection that answers with a fixed square of WGS 84 radians.
+  const std::vector<TGIS_Point> square{
+      {1 * kDeg, 52 * kDeg}, {1 * kDeg, 53 * kDeg}, {2 * kDeg, 53 * kDeg}, {2 * kDeg, 52 * kDeg}};
+  int calls = 0;
+  const IntersectionGuard guard([&](const crs::CsPolygon&, const crs::CsPolygon&) {
+    ++calls;
+    crs::CsPolygon result;
+    result.Parts.push_back(square);
+    return std::optional<crs::CsPolygon>(result);
+  });
+
+  crs::ExtentAccumulator images;
+  for (const TGIS_Point& p : square) images.Add(utm->FromWGS(p));
+  const TGIS_Extent clipped = utm->ExtentFromCS(wgs, {0, 50, 5, 55});
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  EXPECT_EQ(calls, 1);
+  expectExtentNear(clipped, images.Extent(), 1e-6);
+
+  const std::unique_ptr<crs::CsPolygon> bounding = utm->BoundingPolygon(wgs);
+  ASSERT_TRUE(bounding);
+  ASSERT_EQ(bounding->Parts.size(), 1u);
+  ASSERT_EQ(bounding->Parts[0].size(), 5u);
+  const TGIS_Point first = utm->FromWGS(square[0]);
+  EXPECT_NEAR(bounding->Parts[0][0].X, first.X, 1e-6);
+  EXPECT_TRUE(GisPointsEqual(bounding->Parts[0].front(), bounding->Parts[0].back()));
+}
+
+TEST(ExtentConversion, DensifiedOutlineAndRays) {
+  const crs::CsPolygon outline = crs::DensifiedOutline({0, 0, 18, 36});
+  ASSERT_EQ(outline.Parts.size(), 1u);
+  const std::vector<TGIS_Point>& ring = outline.Parts[0];
+  ASSERT_EQ(ring.size(), 73u);
+  const std::pair<int, TGIS_Point> spots[] = {{0, {0, 0}},   {1, {0, 2}},    {18, {0, 36}},
+                                              {19, {1, 36}}, {36, {18, 36}}, {54, {18, 0}},
+                                              {71, {1, 0}},  {72, {0, 0}}};
+  for (const auto& [index, point] : spots) {
+    EXPECT_NEAR(ring[index].X, point.X, 1e-12) << index;
+    EXPECT_NEAR(ring[index].Y, point.Y, 1e-12) << index;
+  }
+
+  // Sides crossing the lines through the origin gain a vertex there, in order along the side;
+  // a line through existing vertices adds none.
+  const std::vector<TGIS_Point> crossed = crs::DensifiedOutline({0, 0, 18, 36}, {9.5, 13}).Parts[0];
+  ASSERT_EQ(crossed.size(), 77u);
+  const std::pair<int, TGIS_Point> crossings[] = {
+      {7, {0, 13}}, {8, {0, 14}}, {29, {9.5, 36}}, {50, {18, 13}}, {66, {9.5, 0}}};
+  for (const auto& [index, point] : crossings)
+    EXPECT_TRUE(GisPointsEqual(crossed[index], point)) << index;
+  EXPECT_EQ(crs::DensifiedOutline({0, 0, 18, 36}, {9, 12}).Parts[0].size(), 73u);
+
+  // Rays inside a disc of radius 0.5 stop at its rim within the finest step; bearing 0 heads
+  // south, 90 degrees east.
+  const std::vector<crs::RayEnd> ends = crs::TraceRays({0, 0}, [](const TGIS_Point& p) {
+    return std::hypot(p.X, p.Y) <= 0.5 ? std::optional<TGIS_Point>(p) : std::nullopt;
+  });
+  ASSERT_EQ(ends.size(), 72u);
+  for (const crs::RayEnd& end : ends)
+    EXPECT_NEAR(std::hypot(end.Source.X, end.Source.Y), 0.5, 2e-5);
+  EXPECT_LT(ends[0].Source.Y, 0);
+  EXPECT_GT(ends[18].Source.X, 0);
+}
