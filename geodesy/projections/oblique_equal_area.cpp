@@ -24,7 +24,7 @@ TGIS_CSProjObliqueCylindricalEqualAreaAzimuth::TGIS_CSProjObliqueCylindricalEqua
 
 void TGIS_CSProjObliqueCylindricalEqualAreaAzimuth::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
-  double gam = 0, phip = 0;
+  double gam = 0, phip = 0, centre = 0;
   if (Q_mode == 1) {
     const double lam1 = FParameters.GetLongitudeOfPoint_1();
     const double phi1 = FParameters.GetLatitudeOfPoint_1();
@@ -35,27 +35,28 @@ void TGIS_CSProjObliqueCylindricalEqualAreaAzimuth::PrepareParams() {
                      std::sin(phi1) * std::cos(phi2) * std::sin(lam2) -
                          std::cos(phi1) * std::sin(phi2) * std::sin(lam1));
     phip = std::atan(-std::cos(gam - lam1) / std::tan(phi1));
+    // The map is centred between the two points.
+    centre = std::atan2(std::cos(phi1) * std::sin(lam1) + std::cos(phi2) * std::sin(lam2),
+                        std::cos(phi1) * std::cos(lam1) + std::cos(phi2) * std::cos(lam2));
   } else {
+    // The cylinder's pole lies 90 degrees from the centre (latitude of origin, longitude of
+    // centre), at the azimuth of the central line plus 90 degrees, so that eastings grow along
+    // the azimuth; the full-circle arctangent keeps the pole on its side for every azimuth,
+    // north and south included.
     const double alpha = FParameters.GetAzimuth();
-    const double lamc = FParameters.GetLongitudeOfCenter();
-    gam = lamc;
-    if (std::fabs(std::sin(alpha)) > 1e-7) {
-      // The cylinder's pole lies 90 degrees from the central line, which passes through the
-      // centre (latitude of origin, longitude of centre) at the azimuth.
-      const double phi0 = FParameters.GetLatitudeOfOrigin();
-      const double den = std::sin(phi0) * std::sin(alpha);
-      gam =
-          (den != 0 ? std::atan(std::cos(alpha) / den) : std::copysign(kHalfPi, std::cos(alpha))) +
-          lamc;
-      phip = std::asin(std::cos(phi0) * std::sin(alpha));
-    }
+    const double phi0 = FParameters.GetLatitudeOfOrigin();
+    centre = FParameters.GetLongitudeOfCenter();
+    gam = std::atan2(std::cos(alpha), std::sin(phi0) * std::sin(alpha)) + centre;
+    phip = -std::asin(std::cos(phi0) * std::sin(alpha));
   }
   P_lam0 = gam + kHalfPi;
   Q_cosphi = std::cos(phip);
   Q_sinphi = std::sin(phip);
   Q_cosgam = std::cos(gam);
   Q_singam = std::sin(gam);
-  SetValidity(P_lam0, GIS_DEG_89_99, 0, GIS_DEG_89_99);
+  // The whole sphere has an image and inverts; the extent is centred on the map's centre so
+  // that the centre and the control points are never moved by the clamp.
+  SetValidity(centre, GIS_DEG_179_99, 0, GIS_DEG_89_99);
 }
 
 void TGIS_CSProjObliqueCylindricalEqualAreaAzimuth::Project3D_Ref(TGIS_Point3D& _coords) {
