@@ -26,8 +26,6 @@ std::string ZeroPadded(long long _v, int _width) {
   return buf;
 }
 
-int Mod(int _a, int _m) { return _a % _m; }
-
 // The northing within the 2,000-km cycle of the row letters.
 long long CycleNorthing(double _n) {
   return std::llround(_n) - static_cast<long long>(std::trunc(_n / kRowCycle) * kRowCycle);
@@ -98,8 +96,8 @@ std::optional<std::string> TGIS_CSProjMGRS::utmText(const TGIS_Point& _coords, i
   if (easting.size() != 6 || northing.size() != 7) return std::nullopt;
   const int digit = easting[0] - '0';
   const int row = (northing[0] - '0') * 10 + (northing[1] - '0');
-  const std::optional<char> column = GridLetter(digit, 8 * Mod(zone - 1, 3) - 1);
-  const std::optional<char> rowLetter = GridLetter(row, 5 * Mod(zone - 1, 2), 20);
+  const std::optional<char> column = GridLetter(digit, 8 * ((zone - 1) % 3) - 1);
+  const std::optional<char> rowLetter = GridLetter(row, 5 * ((zone - 1) % 2), 20);
   if (!bandLetter || !column || !rowLetter) return std::nullopt;
   return ZeroPadded(zone, 2) + *bandLetter + *column + *rowLetter + easting.substr(1, _prec) +
          northing.substr(2, _prec);
@@ -158,7 +156,7 @@ TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
   const std::lock_guard lock(partsLock);
   if (zone != 0) {
     const std::optional<int> band = GridLetterIndex(*zoneLetter, 2);
-    const std::optional<int> column = GridLetterIndex(square[0], 8 * Mod(zone - 1, 3));
+    const std::optional<int> column = GridLetterIndex(square[0], 8 * ((zone - 1) % 3));
     if (band && column)
       position = utmPosition(zone, *band, *column, square[1], offsets->first, offsets->second);
   } else {
@@ -173,7 +171,7 @@ TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
 
 std::optional<TGIS_Point> TGIS_CSProjMGRS::utmPosition(int _zone, int _band, int _column, char _row,
                                                        double _easting, double _northing) {
-  const std::optional<int> row = GridLetterIndex(_row, -15 * Mod(_zone - 1, 2), 20);
+  const std::optional<int> row = GridLetterIndex(_row, -15 * ((_zone - 1) % 2), 20);
   if (!row) return std::nullopt;
   const double easting = (_column + 1) * kSquare + _easting;
   double northing = *row * kSquare + _northing;
