@@ -7,9 +7,13 @@
 #include "geodesy/projections/bonne.h"
 #include "geodesy/projections/cylindrical.h"
 #include "geodesy/projections/equal_area_equidistant_conic.h"
+#include "geodesy/projections/equidistant_two_point.h"
+#include "geodesy/projections/flat_polar_putnins.h"
 #include "geodesy/projections/forward_only_world.h"
+#include "geodesy/projections/gall_lagrange_hammer.h"
 #include "geodesy/projections/geocentric.h"
 #include "geodesy/projections/georef.h"
+#include "geodesy/projections/globular.h"
 #include "geodesy/projections/goode_homolosine.h"
 #include "geodesy/projections/hotine_oblique_mercator.h"
 #include "geodesy/projections/krovak.h"
@@ -20,14 +24,21 @@
 #include "geodesy/projections/modified_stereographic.h"
 #include "geodesy/projections/mollweide.h"
 #include "geodesy/projections/new_zealand_map_grid.h"
+#include "geodesy/projections/oblique_equal_area.h"
 #include "geodesy/projections/oblique_stereographic.h"
 #include "geodesy/projections/orthographic.h"
+#include "geodesy/projections/polyconic_world.h"
 #include "geodesy/projections/pseudocylindrical.h"
+#include "geodesy/projections/pseudocylindrical_world.h"
 #include "geodesy/projections/robinson.h"
 #include "geodesy/projections/simple_conic.h"
+#include "geodesy/projections/sine_tangent_pseudocylindrical.h"
 #include "geodesy/projections/stereographic.h"
 #include "geodesy/projections/swiss_oblique_mercator.h"
+#include "geodesy/projections/transverse_cylindrical.h"
 #include "geodesy/projections/transverse_mercator.h"
+#include "geodesy/projections/van_der_grinten.h"
+#include "geodesy/projections/wagner_winkel.h"
 
 namespace geodesy {
 namespace {
@@ -151,6 +162,63 @@ constexpr ProjectionRow kRows[] = {
     {"MGRS", 810123, Make<TGIS_CSProjMGRS>, 0},
     {"F16GRS", 810124, Make<TGIS_CSProjF16GRS>, 0},
     {"GEOREF", 810125, Make<TGIS_CSProjGEOREF>, 0},
+    // World projections, second half.
+    {"Equidistant_Two_Point", 810064, Make<TGIS_CSProjEquidistantTwoPoint>, 0},
+    {"van_der_Grinten_I", 810065, Make<TGIS_CSProjVanDerGrinten_I>, 0},
+    {"van_der_Grinten_II", 810066, Make<TGIS_CSProjVanDerGrinten_II>, 0},
+    {"van_der_Grinten_III", 810067, Make<TGIS_CSProjVanDerGrinten_III>, 0},
+    {"van_der_Grinten_IV", 810068, Make<TGIS_CSProjVanDerGrinten_IV>, 0},
+    {"Wagner_II", 810069, Make<TGIS_CSProjWagner_II>, 0},
+    {"Wagner_III", 810070, Make<TGIS_CSProjWagner_III>, 0},
+    {"Wagner_VII", 810071, Make<TGIS_CSProjWagner_VII>, 0},
+    {"Winkel_I", 810072, Make<TGIS_CSProjWinkel_I>, 0},
+    {"Winkel_II", 810073, Make<TGIS_CSProjWinkel_II>, 0},
+    {"Oblique_Cylindrical_Equal_Area_Azimuth", 810074,
+     Make<TGIS_CSProjObliqueCylindricalEqualAreaAzimuth>, 0},
+    {"Oblique_Cylindrical_Equal_Area_Area_Two_Point", 810075,
+     Make<TGIS_CSProjObliqueCylindricalEqualAreaTwoPoint>, 0},
+    {"Oblated_Equal_Area", 810076, Make<TGIS_CSProjOblatedEqualArea>, 0},
+    {"Bacon_Globular", 810078, Make<TGIS_CSProjBaconGlobular>, 0},
+    {"Apian_Globular_I", 810079, Make<TGIS_CSProjApianGlobular_I>, 0},
+    {"Ortelius_Oval", 810080, Make<TGIS_CSProjOrteliusOval>, 0},
+    {"Boggs_Eumorphic", 810082, Make<TGIS_CSProjBoggsEumorphic>, 0},
+    {"Collignon", 810083, Make<TGIS_CSProjCollignon>, 0},
+    {"Craster_Parabolic", 810084, Make<TGIS_CSProjCrasterParabolic>, 0},
+    {"Fahey", 810085, Make<TGIS_CSProjFahey>, 0},
+    {"Foucaut_Sinusoidal", 810086, Make<TGIS_CSProjFoucautSinusoidal>, 0},
+    {"Ginsburg_VIII", 810087, Make<TGIS_CSProjGinsburg_VIII>, 0},
+    {"Gall_Stereographic", 810088, Make<TGIS_CSProjGallStereographic>, 0},
+    {"Lagrange", 810089, Make<TGIS_CSProjLagrange>, 0},
+    {"Hammer", 810090, Make<TGIS_CSProjHammer>, 0},
+    {"Hatano", 810091, Make<TGIS_CSProjHatano>, 0},
+    {"Laskowski", 810092, Make<TGIS_CSProjLaskowski>, 0},
+    {"Flat_Polar_Quartic", 810093, Make<TGIS_CSProjFlatPolarQuartic>, 0},
+    {"Flat_Polar_Parabolic", 810094, Make<TGIS_CSProjFlatPolarParabolic>, 0},
+    {"Flat_Polar_Sine_2", 810095, Make<TGIS_CSProjFlatPolarSine2>, 0},
+    {"Putnins_P2", 810096, Make<TGIS_CSProjPutnins_P2>, 0},
+    {"Putnins_P3", 810097, Make<TGIS_CSProjPutnins_P3>, 0},
+    {"Putnins_P3p", 810098, Make<TGIS_CSProjPutnins_P3p>, 0},
+    {"Putnins_P4p", 810099, Make<TGIS_CSProjPutnins_P4p>, 0},
+    {"Werenskiold_I", 810100, Make<TGIS_CSProjWerenskiold_I>, 0},
+    {"Putnins_P5", 810101, Make<TGIS_CSProjPutnins_P5>, 0},
+    {"Putnins_P5p", 810102, Make<TGIS_CSProjPutnins_P5p>, 0},
+    {"Putnins_P6", 810103, Make<TGIS_CSProjPutnins_P6>, 0},
+    {"Putnins_P6p", 810104, Make<TGIS_CSProjPutnins_P6p>, 0},
+    {"Kavraisky_V", 810106, Make<TGIS_CSProjKavraisky_V>, 0},
+    {"Quartic_Authalic", 810107, Make<TGIS_CSProjQuarticAuthalic>, 0},
+    {"Flat_Polar_Sine_1", 810108, Make<TGIS_CSProjFlatPolarSine1>, 0},
+    {"Foucaut_Pseudocylindrical", 810109, Make<TGIS_CSProjFoucautPseudocylindrical>, 0},
+    {"Urmaev_Flat_Polar_Sinusoidal", 810113, Make<TGIS_CSProjUrmaevFlatPolarSinusoidal>, 0},
+    {"Wagner_I", 810114, Make<TGIS_CSProjWagner_I>, 0},
+    {"Kavraisky_VI", 810128, Make<TGIS_CSProjWagner_I>, 810114},
+    {"Urmaev_V", 810112, Make<TGIS_CSProjUrmaev_V>, 0},
+    {"Nell", 810115, Make<TGIS_CSProjNell>, 0},
+    {"Nell_Hammer", 810116, Make<TGIS_CSProjNellHammer>, 0},
+    {"Transverse_Central_Cylindrical", 810110, Make<TGIS_CSProjTransverseCentralCylindrical>, 0},
+    {"Transverse_Cylindrical_Equal_Area", 810111, Make<TGIS_CSProjTransverseCylindricalEqualArea>,
+     0},
+    {"Rectangular_Polyconic", 810105, Make<TGIS_CSProjRectangularPolyconic>, 0},
+    {"Nicolosi_Globular", 810117, Make<TGIS_CSProjNicolosiGlobular>, 0},
 };
 
 }  // namespace

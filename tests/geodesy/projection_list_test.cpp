@@ -55,8 +55,8 @@ TEST(ProjectionList, ItemsKeepRegistrationOrderAndAlternatives) {
       EXPECT_TRUE(codes.count(item->MasterEPSG())) << item->EPSG();
     }
   }
-  EXPECT_EQ(list->Count(), 101);
-  EXPECT_EQ(masters, 81);
+  EXPECT_EQ(list->Count(), 154);
+  EXPECT_EQ(masters, 133);
   const TGIS_CSProjAbstract* alias = list->Projection(2);
   EXPECT_EQ(alias->WKT(), "Albers_Conic_Equal_Area");
   EXPECT_EQ(alias->MasterEPSG(), 9822);

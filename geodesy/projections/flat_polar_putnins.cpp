@@ -1,0 +1,348 @@
+#include "geodesy/projections/flat_polar_putnins.h"
+
+#include "geodesy/projections/near_unit_arc_sin.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+constexpr TGIS_CSProjParameterSet kWorldParameters{gppCentralMeridian, gppFalseEasting,
+                                                   gppFalseNorthing};
+
+// Newton steps theta -= step(theta) from `_theta` until a step falls below `_tolerance` or
+// `_rounds` are spent; false when no step got that small.
+template <class Step>
+bool Newton(double& _theta, double _tolerance, int _rounds, Step _step) {
+  for (int i = 0; i < _rounds; ++i) {
+    const double v = _step(_theta);
+    _theta -= v;
+    if (std::fabs(v) < _tolerance) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Flat-polar quartic ----------------------------------------------------------------------------
+
+TGIS_CSProjFlatPolarQuartic::TGIS_CSProjFlatPolarQuartic(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeCylindrical, kWorldParameters, geodesy::Figures::SphereOnly,
+            "(McBryde-Thomas)");
+  TGIS_CSProjFlatPolarQuartic::PrepareParams();
+}
+
+void TGIS_CSProjFlatPolarQuartic::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjFlatPolarQuartic::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double c = 1.7071067811865475 * std::sin(phi);
+  double theta = phi;
+  Newton(theta, 1e-7, 21, [c](double t) {
+    return (std::sin(t / 2) + std::sin(t) - c) / (0.5 * std::cos(t / 2) + std::cos(t));
+  });
+  ForwardEpilogue(_coords,
+                  0.3124597141037825 * lam * (1 + 2 * std::cos(theta) / std::cos(theta / 2)),
+                  1.874758284622695 * std::sin(theta / 2));
+}
+
+void TGIS_CSProjFlatPolarQuartic::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double t = 0.533402096794177 * y, half_theta = 0, lam = 0, phi = 0;
+  if (!geodesy::NearUnitArcSin(t, 1e-6, half_theta)) {
+    FError = GIS_PROJ_ERROR_DOMAIN;
+  } else {
+    if (std::fabs(t) > 1) t = t < 0 ? -1 : 1;
+    const double theta = 2 * half_theta;
+    lam = 3.2004125807650623 * x / (1 + 2 * std::cos(theta) / std::cos(half_theta));
+    if (!geodesy::NearUnitArcSin(0.585786437626905 * (t + std::sin(theta)), 1e-6, phi))
+      FError = GIS_PROJ_ERROR_DOMAIN;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+// Flat-polar parabolic --------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kParabolicC = 0.9525793444156804;
+constexpr double kParabolicX = 0.9258200997725514;
+constexpr double kParabolicY = 3.401680257083045;
+
+}  // namespace
+
+TGIS_CSProjFlatPolarParabolic::TGIS_CSProjFlatPolarParabolic(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeCylindrical, kWorldParameters, geodesy::Figures::SphereOnly,
+            "(McBryde-Thomas)");
+  TGIS_CSProjFlatPolarParabolic::PrepareParams();
+}
+
+void TGIS_CSProjFlatPolarParabolic::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjFlatPolarParabolic::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double theta = std::asin(kParabolicC * std::sin(phi));
+  ForwardEpilogue(_coords, kParabolicX * lam * (2 * std::cos(2 * theta / 3) - 1),
+                  kParabolicY * std::sin(theta / 3));
+}
+
+void TGIS_CSProjFlatPolarParabolic::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double a = 0, lam = 0, phi = 0;
+  if (!geodesy::NearUnitArcSin(y / kParabolicY, 1e-8, a)) {
+    FError = GIS_PROJ_ERROR_DOMAIN;
+  } else {
+    const double theta = 3 * a;
+    lam = x / (kParabolicX * (2 * std::cos(2 * theta / 3) - 1));
+    if (!geodesy::NearUnitArcSin(std::sin(theta) / kParabolicC, 1e-8, phi))
+      FError = GIS_PROJ_ERROR_DOMAIN;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+// Flat-polar sine 2 -----------------------------------------------------------------------------
+
+TGIS_CSProjFlatPolarSine2::TGIS_CSProjFlatPolarSine2(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeCylindrical, kWorldParameters, geodesy::Figures::SphereOnly,
+            "(McBryde-Thomas)");
+  TGIS_CSProjFlatPolarSine2::PrepareParams();
+}
+
+void TGIS_CSProjFlatPolarSine2::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjFlatPolarSine2::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double c = 1.41546 * std::sin(phi);
+  double theta = phi;
+  Newton(theta, 1e-7, 11, [c](double t) {
+    return (0.45503 * std::sin(t / 1.36509) + std::sin(t) - c) /
+           (std::cos(t / 1.36509) / 3 + std::cos(t));
+  });
+  const double t = theta / 1.36509;
+  ForwardEpilogue(_coords, 0.22248 * lam * (1 + 3 * std::cos(theta) / std::cos(t)),
+                  1.44492 * std::sin(t));
+}
+
+void TGIS_CSProjFlatPolarSine2::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const double t = SafeArcSin(y / 1.44492);
+  const double theta = 1.36509 * t;
+  InverseEpilogue(_coords, x / (0.22248 * (1 + 3 * std::cos(theta) / std::cos(t))),
+                  SafeArcSin((0.45503 * std::sin(t) + std::sin(theta)) / 1.41546));
+}
+
+// Putnins P2 ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kP2C = 0.6141848493043784;
+constexpr double kP2X = 1.8949;
+constexpr double kP2Y = 1.71848;
+
+}  // namespace
+
+TGIS_CSProjPutnins_P2::TGIS_CSProjPutnins_P2(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypePseudoCylindrical, kWorldParameters, geodesy::Figures::SphereOnly);
+  TGIS_CSProjPutnins_P2::PrepareParams();
+}
+
+void TGIS_CSProjPutnins_P2::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjPutnins_P2::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double p = kP2C * std::sin(phi);
+  const double phi2 = phi * phi;
+  double theta = phi * (0.615709 + phi2 * (0.00909953 + 0.0046292 * phi2));
+  if (!Newton(theta, 1e-10, 11, [p](double t) {
+        const double s = std::sin(t), c = std::cos(t);
+        return (t + s * (c - 1) - p) / (1 + c * (c - 1) - s * s);
+      }))
+    theta = theta < 0 ? -kPi / 3 : kPi / 3;
+  ForwardEpilogue(_coords, kP2X * lam * (std::cos(theta) - 0.5), kP2Y * std::sin(theta));
+}
+
+void TGIS_CSProjPutnins_P2::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const double theta = SafeArcSin(y / kP2Y);
+  const double c = std::cos(theta);
+  InverseEpilogue(_coords, x / (kP2X * (c - 0.5)),
+                  SafeArcSin((theta + std::sin(theta) * (c - 1)) / kP2C));
+}
+
+// Putnins P3 and P3' ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kP3C = 0.79788456;
+
+}  // namespace
+
+TGIS_CSProjPutnins_P3::TGIS_CSProjPutnins_P3(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypePseudoCylindrical, kWorldParameters, geodesy::Figures::SphereOnly);
+  TGIS_CSProjPutnins_P3::PrepareParams();
+}
+
+void TGIS_CSProjPutnins_P3::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjPutnins_P3::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  ForwardEpilogue(_coords, kP3C * lam * (1 - Q_A * phi * phi), kP3C * phi);
+}
+
+void TGIS_CSProjPutnins_P3::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const double phi = y / kP3C;
+  InverseEpilogue(_coords, x / (kP3C * (1 - Q_A * phi * phi)), phi);
+}
+
+TGIS_CSProjPutnins_P3p::TGIS_CSProjPutnins_P3p(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  Q_A = 0.2026423672;
+}
+
+// Putnins P4' and Werenskiold I -----------------------------------------------------------------
+
+TGIS_CSProjPutnins_P4p::TGIS_CSProjPutnins_P4p(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypePseudoCylindrical, kWorldParameters, geodesy::Figures::SphereOnly);
+  TGIS_CSProjPutnins_P4p::PrepareParams();
+}
+
+void TGIS_CSProjPutnins_P4p::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjPutnins_P4p::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double theta = SafeArcSin(0.883883476 * std::sin(phi));
+  ForwardEpilogue(_coords, Q_C_x * lam * std::cos(theta) / std::cos(theta / 3),
+                  Q_C_y * std::sin(theta / 3));
+}
+
+void TGIS_CSProjPutnins_P4p::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const double t = SafeArcSin(y / Q_C_y);
+  InverseEpilogue(_coords, x * std::cos(t) / (Q_C_x * std::cos(3 * t)),
+                  SafeArcSin(1.13137085 * std::sin(3 * t)));
+}
+
+TGIS_CSProjWerenskiold_I::TGIS_CSProjWerenskiold_I(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  Q_C_x = 1.0;
+  Q_C_y = 4.442882938;
+}
+
+// Putnins P5 and P5' ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kP5C = 1.01346;
+constexpr double kP5D = 1.2158542;
+
+}  // namespace
+
+TGIS_CSProjPutnins_P5::TGIS_CSProjPutnins_P5(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypePseudoCylindrical, kWorldParameters, geodesy::Figures::SphereOnly);
+  TGIS_CSProjPutnins_P5::PrepareParams();
+}
+
+void TGIS_CSProjPutnins_P5::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjPutnins_P5::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  ForwardEpilogue(_coords, kP5C * lam * (Q_A - Q_B * std::sqrt(1 + kP5D * phi * phi)), kP5C * phi);
+}
+
+void TGIS_CSProjPutnins_P5::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const double phi = y / kP5C;
+  InverseEpilogue(_coords, x / (kP5C * (Q_A - Q_B * std::sqrt(1 + kP5D * phi * phi))), phi);
+}
+
+TGIS_CSProjPutnins_P5p::TGIS_CSProjPutnins_P5p(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  Q_A = 1.5;
+  Q_B = 0.5;
+}
+
+// Putnins P6 and P6' ----------------------------------------------------------------------------
+
+TGIS_CSProjPutnins_P6::TGIS_CSProjPutnins_P6(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypePseudoCylindrical, kWorldParameters, geodesy::Figures::SphereOnly);
+  TGIS_CSProjPutnins_P6::PrepareParams();
+}
+
+void TGIS_CSProjPutnins_P6::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+}
+
+void TGIS_CSProjPutnins_P6::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double p = Q_B * std::sin(phi);
+  double theta = 1.10265779 * phi;
+  if (!Newton(theta, 1e-10, 11, [this, p](double t) {
+        const double r = std::sqrt(1 + t * t);
+        return ((Q_A - r) * t - std::log(t + r) - p) / (Q_A - 2 * r);
+      }))
+    theta = p < 0 ? -std::numbers::sqrt3 : std::numbers::sqrt3;
+  ForwardEpilogue(_coords, Q_C_x * lam * (Q_D - std::sqrt(1 + theta * theta)), Q_C_y * theta);
+}
+
+void TGIS_CSProjPutnins_P6::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const double theta = y / Q_C_y;
+  const double r = std::sqrt(1 + theta * theta);
+  InverseEpilogue(_coords, x / (Q_C_x * (Q_D - r)),
+                  SafeArcSin(((Q_A - r) * theta - std::log(theta + r)) / Q_B));
+}
+
+TGIS_CSProjPutnins_P6p::TGIS_CSProjPutnins_P6p(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  Q_A = 6;
+  Q_B = 5.61125;
+  Q_C_x = 0.44329;
+  Q_C_y = 0.80404;
+  Q_D = 3;
+}

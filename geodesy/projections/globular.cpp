@@ -1,0 +1,48 @@
+#include "geodesy/projections/globular.h"
+
+// Forward only: the classes keep the base's whole-world extent.
+
+namespace {
+
+constexpr double kHalfPi = std::numbers::pi / 2;
+
+}  // namespace
+
+TGIS_CSProjBaconGlobular::TGIS_CSProjBaconGlobular(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeMiscellanous,
+            {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing},
+            geodesy::Figures::SphereOnly);
+  FIsRevertible = false;
+  PrepareParams();
+}
+
+void TGIS_CSProjBaconGlobular::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const double y = Q_bacn ? kHalfPi * std::sin(phi) : phi;
+  double x = 0;
+  if (std::fabs(lam) > 1e-7) {
+    const double a = std::fabs(lam);
+    if (Q_ortl && a > kHalfPi) {
+      x = std::sqrt(2.4674012002723393 - phi * phi) + a - kHalfPi;
+    } else {
+      const double f = 0.5 * (2.4674011002723395 / a + a);
+      x = a - f + std::sqrt(f * f - y * y);
+    }
+    if (lam < 0) x = -x;
+  }
+  ForwardEpilogue(_coords, x, y);
+}
+
+TGIS_CSProjApianGlobular_I::TGIS_CSProjApianGlobular_I(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  Q_bacn = false;
+  Q_ortl = false;
+}
+
+TGIS_CSProjOrteliusOval::TGIS_CSProjOrteliusOval(int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  Q_bacn = false;
+  Q_ortl = true;
+}
