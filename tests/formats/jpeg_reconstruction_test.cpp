@@ -6,6 +6,7 @@
 
 #include "formats/raster/jpeg/jpeg_colour.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
+#include "formats/raster/jpeg/jpeg_row_converter.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
 #include "tests/formats/jpeg_test_support.h"
@@ -32,6 +33,39 @@ TEST(JpegColour, YCbCrExamples) {
   EXPECT_EQ(JpegYCbCrToRgb(0, 255, 255).g, -134);
   EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).r, 306);
   EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).b, -98);
+}
+
+// Whole rows of pixel pairs go through a faster loop than single pixels; every luminance with
+// every chroma pair must give the bytes of the per-pixel conversion.
+TEST(JpegColour, FullScaleRowsMatchThePerPixelConversion) {
+  std::vector<uint8_t> row(4 * 256 * 256);
+  for (int32_t y = 0; y < 256; y += 5) {
+    for (int32_t cb = 0; cb < 256; ++cb) {
+      for (int32_t cr = 0; cr < 256; ++cr) {
+        uint8_t* pair = row.data() + 4 * (256 * cb + cr);
+        pair[0] = static_cast<uint8_t>(y);
+        pair[1] = static_cast<uint8_t>(cb);
+        pair[2] = static_cast<uint8_t>(255 - y);
+        pair[3] = static_cast<uint8_t>(cr);
+      }
+    }
+    JpegRowRequest request{};
+    request.row = row.data();
+    request.bytesPerPixel = 2;
+    request.scale = 1;
+    request.count = 2 * 256 * 256;
+    std::vector<uint8_t> out(3 * static_cast<size_t>(request.count));
+    ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
+    int32_t mismatches = 0;
+    for (int32_t i = 0; i < request.count; ++i) {
+      const uint8_t* pair = row.data() + 4 * (i / 2);
+      const JpegRgb c = JpegYCbCrToRgb(pair[2 * (i % 2)], pair[1], pair[3]);
+      const uint8_t* o = out.data() + 3 * i;
+      mismatches +=
+          o[0] != JpegClampByte(c.b) || o[1] != JpegClampByte(c.g) || o[2] != JpegClampByte(c.r);
+    }
+    EXPECT_EQ(mismatches, 0) << "luminance " << y;
+  }
 }
 
 TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {

@@ -78,7 +78,12 @@ void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* sa
 
   for (int32_t row = 0; row < 8; ++row) {
     int32_t* x = block + 8 * row;
-    if ((x[0] | x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) continue;
+    if ((x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) {
+      // Most rows of a photo hold only their first term; the butterfly reduces to one value.
+      const int32_t value = (512 * x[0] + 512) >> 10;
+      std::fill(x, x + 8, value);
+      continue;
+    }
     const EvenOdd r = Butterfly<false>(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]);
     x[0] = (r.e0 + 512 + r.o0) >> 10;
     x[1] = (r.e1 + 512 + r.o1) >> 10;
@@ -93,8 +98,9 @@ void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* sa
   for (int32_t col = 0; col < 8; col += kStep) {
     const int32_t* x = block + col;
     uint8_t* out = samples + col;
-    if ((x[0] | x[8] | x[16] | x[24] | x[32] | x[40] | x[48] | x[56]) == 0) {
-      for (int32_t row = 0; row < 8; row += kStep) out[8 * row] = 128;
+    if ((x[8] | x[16] | x[24] | x[32] | x[40] | x[48] | x[56]) == 0) {
+      const uint8_t value = Sample(512 * x[0] + 1024);
+      for (int32_t row = 0; row < 8; row += kStep) out[8 * row] = value;
       continue;
     }
     const EvenOdd r = Butterfly<true>(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56]);
