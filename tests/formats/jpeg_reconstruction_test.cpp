@@ -81,6 +81,34 @@ TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
   }
 }
 
+// The full-scale transform works on eight columns at once; it must give the column-by-column
+// transform's bytes for sparse and dense blocks, flat rows and columns, and values at the limits.
+TEST(JpegIdct, SimdTransformMatchesTheReference) {
+  const T_fnIdct fast = jpeg_idct::ForStep(1);
+  const T_fnIdct reference = jpeg_idct::ReferenceForStep(1);
+  uint32_t noise = 2024;
+  auto next = [&noise] {
+    noise = noise * 1664525u + 1013904223u;
+    return noise >> 8;
+  };
+  std::array<uint16_t, 64> quant;
+  int32_t mismatches = 0;
+  for (int32_t trial = 0; trial < 20000; ++trial) {
+    for (auto& q : quant) q = static_cast<uint16_t>(1 + next() % (trial % 4 == 0 ? 255 : 16));
+    std::array<int32_t, 64> coefficients{};
+    const int32_t used = 1 + static_cast<int32_t>(next() % 64);
+    const int32_t range = trial % 3 == 0 ? 2048 : 64;
+    for (int32_t k = 0; k < used; ++k)
+      if (next() % 3 != 0) coefficients[k] = static_cast<int32_t>(next() % (2 * range)) - range;
+    if (trial % 5 == 0) coefficients[next() % 64] = trial % 2 ? 32767 : -32768;
+    std::array<uint8_t, 64> a{}, b{};
+    fast(coefficients.data(), quant.data(), a.data());
+    reference(coefficients.data(), quant.data(), b.data());
+    mismatches += a != b;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(JpegIdct, PrunedTransformsGiveTheFullTransformsSamples) {
   std::array<int32_t, 64> coefficients{};
   std::array<uint16_t, 64> quant;
