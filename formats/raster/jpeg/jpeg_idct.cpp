@@ -63,9 +63,11 @@ inline uint8_t Sample(int32_t v) {
 // is present, in which case every sample is `flat`.
 bool RowPass(const int32_t* coefficients, const uint16_t* quantization, int32_t* block,
              uint8_t& flat) {
-  int32_t ac = 0;
-  for (int32_t k = 1; k < 64; ++k) ac |= coefficients[k];
-  if (ac == 0) {
+  // The coefficients of a photo's block end early in zig-zag order: only those up to the last
+  // non-zero one are dequantised.
+  int32_t last = 63;
+  while (last > 0 && coefficients[last] == 0) --last;
+  if (last == 0) {
     // Only the DC term: both passes give every sample the same value, computed once.
     const int32_t dc = std::clamp(coefficients[0] * static_cast<int32_t>(quantization[0]),
                                   -kDequantizedLimit, kDequantizedLimit);
@@ -74,7 +76,7 @@ bool RowPass(const int32_t* coefficients, const uint16_t* quantization, int32_t*
     return false;
   }
   std::fill(block, block + 64, 0);
-  for (int32_t k = 0; k < 64; ++k) {
+  for (int32_t k = 0; k <= last; ++k) {
     if (coefficients[k] == 0) continue;
     const int32_t v = coefficients[k] * static_cast<int32_t>(quantization[k]);
     block[jpeg_tables::kZigZagToNatural[k]] = std::clamp(v, -kDequantizedLimit, kDequantizedLimit);
