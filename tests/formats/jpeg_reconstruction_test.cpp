@@ -6,6 +6,7 @@
 
 #include "formats/raster/jpeg/jpeg_colour.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
+#include "formats/raster/jpeg/jpeg_row_converter.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
 #include "tests/formats/jpeg_test_support.h"
@@ -34,6 +35,39 @@ TEST(JpegColour, YCbCrExamples) {
   EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).b, -98);
 }
 
+// Whole rows of pixel pairs go through a faster loop than single pixels; every luminance with
+// every chroma pair must give the bytes of the per-pixel conversion.
+TEST(JpegColour, FullScaleRowsMatchThePerPixelConversion) {
+  std::vector<uint8_t> row(4 * 256 * 256);
+  for (int32_t y = 0; y < 256; y += 5) {
+    for (int32_t cb = 0; cb < 256; ++cb) {
+      for (int32_t cr = 0; cr < 256; ++cr) {
+        uint8_t* pair = row.data() + 4 * (256 * cb + cr);
+        pair[0] = static_cast<uint8_t>(y);
+        pair[1] = static_cast<uint8_t>(cb);
+        pair[2] = static_cast<uint8_t>(255 - y);
+        pair[3] = static_cast<uint8_t>(cr);
+      }
+    }
+    JpegRowRequest request{};
+    request.row = row.data();
+    request.bytesPerPixel = 2;
+    request.scale = 1;
+    request.count = 2 * 256 * 256;
+    std::vector<uint8_t> out(3 * static_cast<size_t>(request.count));
+    ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
+    int32_t mismatches = 0;
+    for (int32_t i = 0; i < request.count; ++i) {
+      const uint8_t* pair = row.data() + 4 * (i / 2);
+      const JpegRgb c = JpegYCbCrToRgb(pair[2 * (i % 2)], pair[1], pair[3]);
+      const uint8_t* o = out.data() + 3 * i;
+      mismatches +=
+          o[0] != JpegClampByte(c.b) || o[1] != JpegClampByte(c.g) || o[2] != JpegClampByte(c.r);
+    }
+    EXPECT_EQ(mismatches, 0) << "luminance " << y;
+  }
+}
+
 TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
   const std::array<int32_t, 64> zero{};
   std::array<uint16_t, 64> quant;
@@ -45,6 +79,34 @@ TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
     for (int32_t r = 0; r < 8; r += step)
       for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(samples[8 * r + c], 128) << step;
   }
+}
+
+// The full-scale transform works on eight columns at once; it must give the column-by-column
+// transform's bytes for sparse and dense blocks, flat rows and columns, and values at the limits.
+TEST(JpegIdct, SimdTransformMatchesTheReference) {
+  const T_fnIdct fast = jpeg_idct::ForStep(1);
+  const T_fnIdct reference = jpeg_idct::ReferenceForStep(1);
+  uint32_t noise = 2024;
+  auto next = [&noise] {
+    noise = noise * 1664525u + 1013904223u;
+    return noise >> 8;
+  };
+  std::array<uint16_t, 64> quant;
+  int32_t mismatches = 0;
+  for (int32_t trial = 0; trial < 20000; ++trial) {
+    for (auto& q : quant) q = static_cast<uint16_t>(1 + next() % (trial % 4 == 0 ? 255 : 16));
+    std::array<int32_t, 64> coefficients{};
+    const int32_t used = 1 + static_cast<int32_t>(next() % 64);
+    const int32_t range = trial % 3 == 0 ? 2048 : 64;
+    for (int32_t k = 0; k < used; ++k)
+      if (next() % 3 != 0) coefficients[k] = static_cast<int32_t>(next() % (2 * range)) - range;
+    if (trial % 5 == 0) coefficients[next() % 64] = trial % 2 ? 32767 : -32768;
+    std::array<uint8_t, 64> a{}, b{};
+    fast(coefficients.data(), quant.data(), a.data());
+    reference(coefficients.data(), quant.data(), b.data());
+    mismatches += a != b;
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(JpegIdct, PrunedTransformsGiveTheFullTransformsSamples) {

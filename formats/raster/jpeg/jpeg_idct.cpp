@@ -1,6 +1,7 @@
 #include "formats/raster/jpeg/jpeg_idct.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 
@@ -10,23 +11,24 @@ namespace {
 // every 32-bit intermediate of the transform from overflowing.
 constexpr int32_t kDequantizedLimit = 4095;
 
-struct EvenOdd {
-  int32_t e0, e1, e2, e3, o0, o1, o2, o3;
+template <typename T>
+struct EvenOddOf {
+  T e0, e1, e2, e3, o0, o1, o2, o3;
 };
+using EvenOdd = EvenOddOf<int32_t>;
 
-// The even and odd halves shared by both passes; `scaleOdd` divides the odd terms by 64 before
-// the products (column pass) instead of after them (row pass).
-template <bool kColumnPass>
-inline EvenOdd Butterfly(int32_t x0, int32_t x1, int32_t x2, int32_t x3, int32_t x4, int32_t x5,
-                         int32_t x6, int32_t x7) {
-  const int32_t a0 = 512 * x0, a4 = 512 * x4, a1 = 128 * x1, a7 = 128 * x7;
-  const int32_t a3 = 181 * x3, a5 = 181 * x5;
-  const int32_t s = a0 + a4, d = a0 - a4;
-  const int32_t z = 277 * (x2 + x6);
-  const int32_t e1 = z + 392 * x2, e2 = z - 946 * x6;
-  const int32_t p = a1 + a7, q = a1 - a7;
-  int32_t P = q + a5, Q = q - a5, R = a3 + p, S = p - a3;
-  EvenOdd r;
+// The even and odd halves shared by both passes, on one value or on lanes of them; the column pass
+// divides the odd terms by 64 before the products (column pass) instead of after them (row pass).
+template <bool kColumnPass, typename T = int32_t>
+inline EvenOddOf<T> Butterfly(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7) {
+  const T a0 = 512 * x0, a4 = 512 * x4, a1 = 128 * x1, a7 = 128 * x7;
+  const T a3 = 181 * x3, a5 = 181 * x5;
+  const T s = a0 + a4, d = a0 - a4;
+  const T z = 277 * (x2 + x6);
+  const T e1 = z + 392 * x2, e2 = z - 946 * x6;
+  const T p = a1 + a7, q = a1 - a7;
+  T P = q + a5, Q = q - a5, R = a3 + p, S = p - a3;
+  EvenOddOf<T> r;
   r.e0 = s + e1;
   r.e3 = s - e1;
   r.e1 = d + e2;
@@ -36,13 +38,13 @@ inline EvenOdd Butterfly(int32_t x0, int32_t x1, int32_t x2, int32_t x3, int32_t
     Q /= 64;
     R /= 64;
     S /= 64;
-    const int32_t k1 = 213 * (P + R), k2 = 251 * (Q + S);
+    const T k1 = 213 * (P + R), k2 = 251 * (Q + S);
     r.o0 = k1 - 71 * P;
     r.o3 = k1 - 355 * R;
     r.o2 = k2 - 301 * Q;
     r.o1 = k2 - 201 * S;
   } else {
-    const int32_t k1 = 213 * (P + R), k2 = 251 * (Q + S);
+    const T k1 = 213 * (P + R), k2 = 251 * (Q + S);
     r.o0 = (k1 - 71 * P) / 64;
     r.o3 = (k1 - 355 * R) / 64;
     r.o2 = (k2 - 301 * Q) / 64;
@@ -57,20 +59,24 @@ inline uint8_t Sample(int32_t v) {
   return static_cast<uint8_t>(std::clamp((v >> 11) + 128, 0, 255));
 }
 
-template <int32_t kStep>
-void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* samples) {
-  int32_t ac = 0;
-  for (int32_t k = 1; k < 64; ++k) ac |= coefficients[k];
-  if (ac == 0) {
+// Dequantises the block into natural order and runs the row pass; false when only the DC term
+// is present, in which case every sample is `flat`.
+bool RowPass(const int32_t* coefficients, const uint16_t* quantization, int32_t* block,
+             uint8_t& flat) {
+  // The coefficients of a photo's block end early in zig-zag order: only those up to the last
+  // non-zero one are dequantised.
+  int32_t last = 63;
+  while (last > 0 && coefficients[last] == 0) --last;
+  if (last == 0) {
     // Only the DC term: both passes give every sample the same value, computed once.
     const int32_t dc = std::clamp(coefficients[0] * static_cast<int32_t>(quantization[0]),
                                   -kDequantizedLimit, kDequantizedLimit);
     const int32_t rowValue = (512 * dc + 512) >> 10;
-    std::fill(samples, samples + 64, Sample(512 * rowValue + 1024));
-    return;
+    flat = Sample(512 * rowValue + 1024);
+    return false;
   }
-  int32_t block[64] = {};
-  for (int32_t k = 0; k < 64; ++k) {
+  std::fill(block, block + 64, 0);
+  for (int32_t k = 0; k <= last; ++k) {
     if (coefficients[k] == 0) continue;
     const int32_t v = coefficients[k] * static_cast<int32_t>(quantization[k]);
     block[jpeg_tables::kZigZagToNatural[k]] = std::clamp(v, -kDequantizedLimit, kDequantizedLimit);
@@ -78,7 +84,12 @@ void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* sa
 
   for (int32_t row = 0; row < 8; ++row) {
     int32_t* x = block + 8 * row;
-    if ((x[0] | x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) continue;
+    if ((x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) {
+      // Most rows of a photo hold only their first term; the butterfly reduces to one value.
+      const int32_t value = (512 * x[0] + 512) >> 10;
+      std::fill(x, x + 8, value);
+      continue;
+    }
     const EvenOdd r = Butterfly<false>(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]);
     x[0] = (r.e0 + 512 + r.o0) >> 10;
     x[1] = (r.e1 + 512 + r.o1) >> 10;
@@ -89,12 +100,24 @@ void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* sa
     x[6] = (r.e1 + 512 - r.o1) >> 10;
     x[7] = (r.e0 + 512 - r.o0) >> 10;
   }
+  return true;
+}
 
+// The reference transform, one column at a time.
+template <int32_t kStep>
+void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* samples) {
+  int32_t block[64];
+  uint8_t flat = 0;
+  if (!RowPass(coefficients, quantization, block, flat)) {
+    std::fill(samples, samples + 64, flat);
+    return;
+  }
   for (int32_t col = 0; col < 8; col += kStep) {
     const int32_t* x = block + col;
     uint8_t* out = samples + col;
-    if ((x[0] | x[8] | x[16] | x[24] | x[32] | x[40] | x[48] | x[56]) == 0) {
-      for (int32_t row = 0; row < 8; row += kStep) out[8 * row] = 128;
+    if ((x[8] | x[16] | x[24] | x[32] | x[40] | x[48] | x[56]) == 0) {
+      const uint8_t value = Sample(512 * x[0] + 1024);
+      for (int32_t row = 0; row < 8; row += kStep) out[8 * row] = value;
       continue;
     }
     const EvenOdd r = Butterfly<true>(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56]);
@@ -102,6 +125,48 @@ void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* sa
                           r.e3 + 1024 + r.o3, r.e3 + 1024 - r.o3, r.e2 + 1024 - r.o2,
                           r.e1 + 1024 - r.o1, r.e0 + 1024 - r.o0};
     for (int32_t row = 0; row < 8; row += kStep) out[8 * row] = Sample(v[row]);
+  }
+}
+
+// Four columns side by side: the column pass is the same arithmetic in every lane, so the
+// compiler turns it into 128-bit SIMD instructions (SSE2 on every x86-64, NEON on ARM).
+using Lanes = int32_t __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes(const int32_t* at) {
+  Lanes v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+inline void StoreSamples(Lanes v, uint8_t* out) {
+  v = (v >> 11) + 128;
+  v &= ~(v >> 31);  // below 0: 0
+  const Lanes high = v > 255;
+  v = (v & ~high) | (high & 255);
+  for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v[i]);
+}
+
+void IdctLanes(const int32_t* coefficients, const uint16_t* quantization, uint8_t* samples) {
+  int32_t block[64];
+  uint8_t flat = 0;
+  if (!RowPass(coefficients, quantization, block, flat)) {
+    std::fill(samples, samples + 64, flat);
+    return;
+  }
+  for (int32_t half = 0; half < 8; half += 4) {
+    const int32_t* x = block + half;
+    uint8_t* out = samples + half;
+    const EvenOddOf<Lanes> r = Butterfly<true, Lanes>(
+        LoadLanes(x), LoadLanes(x + 8), LoadLanes(x + 16), LoadLanes(x + 24), LoadLanes(x + 32),
+        LoadLanes(x + 40), LoadLanes(x + 48), LoadLanes(x + 56));
+    StoreSamples(r.e0 + 1024 + r.o0, out);
+    StoreSamples(r.e1 + 1024 + r.o1, out + 8);
+    StoreSamples(r.e2 + 1024 + r.o2, out + 16);
+    StoreSamples(r.e3 + 1024 + r.o3, out + 24);
+    StoreSamples(r.e3 + 1024 - r.o3, out + 32);
+    StoreSamples(r.e2 + 1024 - r.o2, out + 40);
+    StoreSamples(r.e1 + 1024 - r.o1, out + 48);
+    StoreSamples(r.e0 + 1024 - r.o0, out + 56);
   }
 }
 
@@ -117,7 +182,9 @@ T_fnIdct ForStep(int32_t step) {
     case 8:
       return Idct<8>;
     default:
-      return Idct<1>;
+      return IdctLanes;
   }
 }
+
+T_fnIdct ReferenceForStep(int32_t step) { return step == 1 ? Idct<1> : ForStep(step); }
 }  // namespace jpeg_idct

@@ -13,4 +13,6 @@ using T_fnIdct = void (*)(const int32_t* coefficients, const uint16_t* quantizat
 namespace jpeg_idct {
 // The transform that yields the samples at multiples of `step`.
 T_fnIdct ForStep(int32_t step);
+// The same transform column by column, without SIMD: the yardstick the fast one must match.
+T_fnIdct ReferenceForStep(int32_t step);
 }  // namespace jpeg_idct

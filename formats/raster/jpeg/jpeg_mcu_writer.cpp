@@ -48,12 +48,38 @@ void WritePairs(const uint8_t* s, uint8_t* out, int64_t bytesPerLine, int32_t ch
   }
 }
 
+// The common full-scale 2 × 2 MCU, row by row: each output row takes eight luminance samples
+// from each of two blocks side by side and one chroma row shared by two output rows.
+void WriteColour2x2Full(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  const uint8_t* cb = s + 4 * kBlock;
+  const uint8_t* cr = cb + kBlock;
+  for (int32_t y = 0; y < 16; ++y) {
+    uint8_t* row = out + y * bytesPerLine;
+    const uint8_t* left = s + (y / 8) * 2 * kBlock + (y % 8) * 8;
+    const int32_t c = (y / 2) * 8;
+    for (int32_t half = 0; half < 2; ++half) {
+      const uint8_t* luma = left + half * kBlock;
+      for (int32_t p = 0; p < 4; ++p) {
+        row[0] = luma[2 * p];
+        row[1] = cb[c + 4 * half + p];
+        row[2] = luma[2 * p + 1];
+        row[3] = cr[c + 4 * half + p];
+        row += 4;
+      }
+    }
+  }
+}
+
 template <int32_t kStep>
 void WriteColour2x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
-  WritePairs<kStep, 16, 16>(
-      s, out, bytesPerLine, 4,
-      [](int32_t x, int32_t y) { return ((y / 8) * 2 + x / 8) * kBlock + (y % 8) * 8 + x % 8; },
-      [](int32_t p, int32_t y) { return (y / 2) * 8 + p; });
+  if constexpr (kStep == 1) {
+    WriteColour2x2Full(s, out, bytesPerLine);
+  } else {
+    WritePairs<kStep, 16, 16>(
+        s, out, bytesPerLine, 4,
+        [](int32_t x, int32_t y) { return ((y / 8) * 2 + x / 8) * kBlock + (y % 8) * 8 + x % 8; },
+        [](int32_t p, int32_t y) { return (y / 2) * 8 + p; });
+  }
 }
 
 template <int32_t kStep>
@@ -97,17 +123,13 @@ T_fnWrite For(JpegLayout layout, int32_t step) {
     case JpegLayout::Grey:
       return Pick<WriteGrey<1>, WriteGrey<2>, WriteGrey<4>, WriteGrey<8>>(step);
     case JpegLayout::Colour1x1:
-      return Pick<WriteColour1x1<1>, WriteColour1x1<2>, WriteColour1x1<4>, WriteColour1x1<8>>(
-          step);
+      return Pick<WriteColour1x1<1>, WriteColour1x1<2>, WriteColour1x1<4>, WriteColour1x1<8>>(step);
     case JpegLayout::Colour1x2:
-      return Pick<WriteColour1x2<1>, WriteColour1x2<2>, WriteColour1x2<4>, WriteColour1x2<8>>(
-          step);
+      return Pick<WriteColour1x2<1>, WriteColour1x2<2>, WriteColour1x2<4>, WriteColour1x2<8>>(step);
     case JpegLayout::Colour2x1:
-      return Pick<WriteColour2x1<1>, WriteColour2x1<2>, WriteColour2x1<4>, WriteColour2x1<8>>(
-          step);
+      return Pick<WriteColour2x1<1>, WriteColour2x1<2>, WriteColour2x1<4>, WriteColour2x1<8>>(step);
     case JpegLayout::Colour2x2:
-      return Pick<WriteColour2x2<1>, WriteColour2x2<2>, WriteColour2x2<4>, WriteColour2x2<8>>(
-          step);
+      return Pick<WriteColour2x2<1>, WriteColour2x2<2>, WriteColour2x2<4>, WriteColour2x2<8>>(step);
   }
   return WriteGrey<1>;
 }
