@@ -5,6 +5,7 @@
 #include "geodesy/projections/american_polyconic.h"
 #include "geodesy/projections/azimuthal.h"
 #include "geodesy/projections/bonne.h"
+#include "geodesy/projections/chamberlin_trimetric.h"
 #include "geodesy/projections/cylindrical.h"
 #include "geodesy/projections/equal_area_equidistant_conic.h"
 #include "geodesy/projections/equidistant_two_point.h"
@@ -219,6 +220,7 @@ constexpr ProjectionRow kRows[] = {
      0},
     {"Rectangular_Polyconic", 810105, Make<TGIS_CSProjRectangularPolyconic>, 0},
     {"Nicolosi_Globular", 810117, Make<TGIS_CSProjNicolosiGlobular>, 0},
+    {"Chamberlin_Trimetric", 810120, Make<TGIS_CSProjChamberlinTrimetric>, 0},
 };
 
 }  // namespace

@@ -393,6 +393,8 @@ fwd "Rectangular polyconic" "810105 ellps=7035 CentralMeridian=10 StandardParall
   "+proj=rpoly +lon_0=10 +lat_ts=45 +R=6371000" $W
 fwd "Nicolosi globular" "810117 ellps=7035 CentralMeridian=10" "+proj=nicol +lon_0=10 +R=6371000" \
   1 1 -70 100 10 -85 85 10
+fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
+  "+proj=chamb +lon_0=10 +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6371000" $W
 
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -22,6 +22,7 @@ TEST(ProjectionList, LookupsResolveAlternativesToMasters) {
       {9803, 9802, "Lambert_Conformal_Conic_2SP"},
       {810063, 810063, "Universal_Transverse_Mercator"},
       {9830, 9830, "Polar_Stereographic_C"},
+      {810128, 810114, "Wagner_I"},
   };
   for (const auto& c : cases) {
     const TGIS_CSProjAbstract* p = GisCSProjList()->ByEPSG(c.code);
@@ -55,8 +56,8 @@ TEST(ProjectionList, ItemsKeepRegistrationOrderAndAlternatives) {
       EXPECT_TRUE(codes.count(item->MasterEPSG())) << item->EPSG();
     }
   }
-  EXPECT_EQ(list->Count(), 154);
-  EXPECT_EQ(masters, 133);
+  EXPECT_EQ(list->Count(), 155);
+  EXPECT_EQ(masters, 134);
   const TGIS_CSProjAbstract* alias = list->Projection(2);
   EXPECT_EQ(alias->WKT(), "Albers_Conic_Equal_Area");
   EXPECT_EQ(alias->MasterEPSG(), 9822);
