@@ -220,6 +220,8 @@ constexpr ProjectionRow kRows[] = {
      0},
     {"Rectangular_Polyconic", 810105, Make<TGIS_CSProjRectangularPolyconic>, 0},
     {"Nicolosi_Globular", 810117, Make<TGIS_CSProjNicolosiGlobular>, 0},
+    {"International_Map_World_Polyconic", 810119,
+     Make<TGIS_CSProjInternationalMapWorldPolyconic>, 0},
     {"Chamberlin_Trimetric", 810120, Make<TGIS_CSProjChamberlinTrimetric>, 0},
 };
 

@@ -1,9 +1,16 @@
 #include "geodesy/projections/polyconic_world.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kTol = 1e-10;
+constexpr double kDegree = std::numbers::pi / 180;
+// Half-extent of the sheet around its centre: 34.99 degrees.
+constexpr double kSheetHalfExtent = 0.610690705272816;
+constexpr double kLatitudeLimit = 1.570621793869697;  // 89.99 degrees
+constexpr int kInverseIterations = 100;
 
 }  // namespace
 
@@ -84,4 +91,117 @@ void TGIS_CSProjNicolosiGlobular::Project3D_Ref(TGIS_Point3D& _coords) {
     ForwardEpilogue(_coords, kHalfPi * (lam >= 0 ? m + xr : m - xr),
                     kHalfPi * (phi >= 0 ? n - yr : n + yr));
   }
+}
+
+// International Map of the World polyconic ----------------------------------------------------
+
+TGIS_CSProjInternationalMapWorldPolyconic::TGIS_CSProjInternationalMapWorldPolyconic(
+    int _epsg, std::string_view _wkt)
+    : ProjectionClass(_epsg, _wkt) {
+  SetTraits(gisProjectionTypeConic,
+            {gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting, gppFalseNorthing,
+             gppStandardParallel_1, gppStandardParallel_2},
+            geodesy::Figures::EllipsoidOnly, "(International Map of the World Polyconic)");
+  FParameters.SetStandardParallel_1(30 * kDegree);
+  FParameters.SetStandardParallel_2(45 * kDegree);
+  TGIS_CSProjInternationalMapWorldPolyconic::PrepareParams();
+}
+
+void TGIS_CSProjInternationalMapWorldPolyconic::PrepareParams() {
+  TGIS_CSProjAbstract::PrepareParams();
+  Q_phi_1 = FParameters.GetStandardParallel_1();
+  Q_phi_2 = FParameters.GetStandardParallel_2();
+  // A parallel on the equator has no cone; equal parallels or parallels mirrored about the
+  // equator leave the central meridian's scale undetermined.
+  if (Q_phi_1 == 0 || Q_phi_2 == 0 || std::fabs(Q_phi_2 - Q_phi_1) / 2 < kTol ||
+      std::fabs(Q_phi_2 + Q_phi_1) / 2 < kTol) {
+    RejectParameters();
+    return;
+  }
+  if (Q_phi_1 > Q_phi_2) std::swap(Q_phi_1, Q_phi_2);
+  // The sheets widen towards the poles, so the true meridians move out with them.
+  const double sigma = std::fabs((Q_phi_1 + Q_phi_2) / 2) / kDegree;
+  Q_lam_1 = (sigma <= 60 ? 2 : sigma <= 76 ? 4 : 8) * kDegree;
+
+  const auto parallel = [this](double _phi, double& _sphi, double& _r, double& _x, double& _y) {
+    _sphi = std::sin(_phi);
+    _r = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * _sphi * _sphi));
+    const double f = Q_lam_1 * _sphi;
+    _x = _r * std::sin(f);
+    _y = _r * (1 - std::cos(f));
+  };
+  double x1, y1, x2, y2;
+  parallel(Q_phi_1, Q_sphi_1, Q_R_1, x1, y1);
+  parallel(Q_phi_2, Q_sphi_2, Q_R_2, x2, y2);
+  Q_en = MeridianCoefficients(P_es);
+  const double m1 = MeridianDistance(Q_phi_1, Q_sphi_1, std::cos(Q_phi_1), Q_en);
+  const double m2 = MeridianDistance(Q_phi_2, Q_sphi_2, std::cos(Q_phi_2), Q_en);
+  const double dm = m2 - m1, dx = x2 - x1;
+  const double y2p = std::sqrt(dm * dm - dx * dx) + y1;
+  Q_C2 = y2p - y2;
+  const double t = 1 / dm;
+  Q_P = (m2 * y1 - m1 * y2p) * t;
+  Q_Q = (y2p - y1) * t;
+  Q_Pp = (m2 * x1 - m1 * x2) * t;
+  Q_Qp = (x2 - x1) * t;
+  SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), kSheetHalfExtent,
+                             (Q_phi_1 + Q_phi_2) / 2, kSheetHalfExtent, -kLatitudeLimit,
+                             kLatitudeLimit);
+}
+
+void TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi, double& _x,
+                                                        double& _y, double& _yc) const {
+  // The first parallel's ordinate depends on the meridian alone; the inverse needs it on the
+  // equator too.
+  const double t1 = _lam * Q_sphi_1;
+  const double xc = Q_R_1 * std::sin(t1);
+  _yc = Q_R_1 * (1 - std::cos(t1));
+  if (_phi == 0) {
+    _x = _lam;
+    _y = 0;
+    return;
+  }
+  const double sp = std::sin(_phi);
+  const double m = MeridianDistance(_phi, sp, std::cos(_phi), Q_en);
+  const double xa = Q_Pp + Q_Qp * m;
+  const double ya = Q_P + Q_Q * m;
+  const double r = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * sp * sp));
+  const double root = std::sqrt(std::fabs(r * r - xa * xa));
+  const double c = ya - r + (_phi < 0 ? -root : root);
+  const double t2 = _lam * Q_sphi_2;
+  const double xb = Q_R_2 * std::sin(t2);
+  const double yb = Q_C2 + Q_R_2 * (1 - std::cos(t2));
+  const double d = (xb - xc) / (yb - _yc);
+  const double b = xc + d * (c + r - _yc);
+  const double s = _phi > 0 ? -1 : 1;
+  _x = (b + s * d * std::sqrt(std::fabs(r * r * (1 + d * d) - b * b))) / (1 + d * d);
+  _y = c + r + s * std::sqrt(std::fabs(r * r - _x * _x));
+}
+
+void TGIS_CSProjInternationalMapWorldPolyconic::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  double x, y, yc;
+  PointAt(lam, phi, x, y, yc);
+  ForwardEpilogue(_coords, x, y);
+}
+
+void TGIS_CSProjInternationalMapWorldPolyconic::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double phi = Q_phi_2;
+  double lam = x / std::cos(Q_phi_2);
+  // Both coordinates must match: on the central meridian the abscissa is right from the first
+  // pass while the latitude still has to be found.
+  for (int pass = 0; pass <= kInverseIterations; ++pass) {
+    double tx, ty, yc;
+    PointAt(lam, phi, tx, ty, yc);
+    phi = (phi - Q_phi_1) * (y - yc) / (ty - yc) + Q_phi_1;
+    lam = tx != 0 ? lam * x / tx : 0;
+    if (std::fabs(tx - x) <= kTol && std::fabs(ty - y) <= kTol) {
+      InverseEpilogue(_coords, lam, phi);
+      return;
+    }
+  }
+  Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
 }

@@ -28,3 +28,35 @@ class TGIS_CSProjNicolosiGlobular : public geodesy::ProjectionClass<TGIS_CSProjN
  protected:
   void PrepareParams() override;
 };
+
+class TGIS_CSProjInternationalMapWorldPolyconic
+    : public geodesy::ProjectionClass<TGIS_CSProjInternationalMapWorldPolyconic> {
+ public:
+  TGIS_CSProjInternationalMapWorldPolyconic(int _epsg, std::string_view _wkt);
+  void Project3D_Ref(TGIS_Point3D& _coords) override;
+  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
+
+ protected:
+  void PrepareParams() override;
+
+ private:
+  // The image of (lam, phi) in units of the semi-major axis; _yc is the ordinate of the first
+  // standard parallel on the meridian lam, which the inverse interpolates against.
+  void PointAt(double _lam, double _phi, double& _x, double& _y, double& _yc) const;
+
+  // The central meridian's arc maps linearly onto the image of the central meridian.
+  double Q_P = 0;
+  double Q_Pp = 0;
+  double Q_Q = 0;
+  double Q_Qp = 0;
+  double Q_R_1 = 0;
+  double Q_R_2 = 0;
+  double Q_sphi_1 = 0;
+  double Q_sphi_2 = 0;
+  double Q_C2 = 0;
+  double Q_phi_1 = 0;
+  double Q_phi_2 = 0;
+  // Distance of the two true meridians from the central one.
+  double Q_lam_1 = 0;
+  TGIS_DoubleArray Q_en;
+};

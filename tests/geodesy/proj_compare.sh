@@ -365,6 +365,9 @@ world "Oblique cylindrical equal-area, azimuth" \
 world "Oblated equal-area" \
   "810076 ellps=7035 CentralMeridian=-95 LatitudeOfOrigin=48 XScale=1.33 YScale=2.27 XYPlaneRotation=13.95" \
   "+proj=oea +lon_0=-95 +lat_0=48 +m=1.33 +n=2.27 +theta=13.95 +R=6371000" 1 1 -150 -40 10 10 85 5
+world "International Map of the World polyconic" \
+  "810119 ellps=7035 CentralMeridian=10 StandardParallel_1=30 StandardParallel_2=45" \
+  "+proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000" 1 1 -20 40 5 5 70 5
 # Forward-only classes: the forward alone.
 fwd() { TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "$@"; }
 fwd "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10" "+proj=vandg2 +lon_0=10 +R=6371000" $W

@@ -1,0 +1,86 @@
+// The polyconic of the International Map of the World: the equator and the two true meridians
+// keep their lengths, the sheet's parallels must be usable, and the iterative inverse finds both
+// coordinates.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+constexpr int kImw = 810119;
+constexpr int kWgs84 = 7030;
+constexpr double kA = 6378137;
+constexpr double kEs = 0.0066943799901413165;
+
+// Meridian arc from latitude _from to _to (degrees) on WGS 84, by Simpson's rule.
+double MeridianArc(double _from, double _to) {
+  const int n = 2000;
+  const double h = (_to - _from) * kDeg / n;
+  const auto m = [](double _phi) {
+    const double s = std::sin(_phi);
+    return kA * (1 - kEs) / std::pow(1 - kEs * s * s, 1.5);
+  };
+  double sum = m(_from * kDeg) + m(_to * kDeg);
+  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * m(_from * kDeg + i * h);
+  return sum * h / 3;
+}
+
+struct Sheet {
+  double phi1, phi2;  // degrees
+  double true_meridian;
+};
+
+}  // namespace
+
+TEST(InternationalMapWorldPolyconic, EquatorAndTrueMeridiansKeepTheirLengths) {
+  // The true meridians lie 2, 4 or 8 degrees out as the sheet's middle latitude grows.
+  const Sheet sheets[] = {{30, 45, 2}, {64, 72, 4}, {78, 82, 8}, {-45, -30, 2}, {10, 20, 2}};
+  for (const Sheet& s : sheets) {
+    auto prj = MakeProjection(kImw, kWgs84,
+                              {{gppStandardParallel_1, s.phi1}, {gppStandardParallel_2, s.phi2},
+                               {gppLatitudeOfOrigin, 0}});
+    const double mid = (s.phi1 + s.phi2) / 2;
+    // The equator is mapped to scale whatever the parallels, where the sheet reaches it.
+    if (std::fabs(mid) < 34) {
+      const TGIS_Point e = prj->Project({0.3, 0});
+      EXPECT_NEAR(e.X, 0.3 * kA, 1e-6) << s.phi1;
+      EXPECT_NEAR(e.Y, 0, 1e-6) << s.phi1;
+    }
+    for (double side : {-1.0, 1.0}) {
+      const TGIS_Point p1 = prj->Project({side * s.true_meridian * kDeg, s.phi1 * kDeg});
+      const TGIS_Point p2 = prj->Project({side * s.true_meridian * kDeg, s.phi2 * kDeg});
+      ASSERT_EQ(prj->Error(), 0) << s.phi1;
+      EXPECT_NEAR(std::hypot(p2.X - p1.X, p2.Y - p1.Y), std::fabs(MeridianArc(s.phi1, s.phi2)),
+                  1e-3)
+          << s.phi1 << " " << side;
+    }
+  }
+}
+
+TEST(InternationalMapWorldPolyconic, InverseFindsBothCoordinates) {
+  auto prj = MakeProjection(kImw, kWgs84, {{gppCentralMeridian, 10}});
+  // On the central meridian the abscissa is right from the first pass; the latitude must still
+  // be found.
+  const TGIS_Point points[] = {{10 * kDeg, 40 * kDeg}, {10 * kDeg, 20 * kDeg},
+                               {25 * kDeg, 55 * kDeg}, {-20 * kDeg, 10 * kDeg}};
+  for (const TGIS_Point& p : points) {
+    const TGIS_Point back = prj->Unproject(prj->Project(p));
+    EXPECT_EQ(prj->Error(), 0) << p.X << " " << p.Y;
+    EXPECT_NEAR(back.X, p.X, 1e-10) << p.X << " " << p.Y;
+    EXPECT_NEAR(back.Y, p.Y, 1e-10) << p.X << " " << p.Y;
+  }
+}
+
+TEST(InternationalMapWorldPolyconic, UnusableParallelsAreRejected) {
+  const Sheet sheets[] = {{30, -30, 0}, {0, 45, 0}, {40, 40, 0}};
+  for (const Sheet& s : sheets) {
+    auto prj = MakeProjection(kImw, kWgs84,
+                              {{gppStandardParallel_1, s.phi1}, {gppStandardParallel_2, s.phi2}});
+    const TGIS_Point p = prj->Project({0.1, 0.5});
+    EXPECT_EQ(prj->Error(), 101) << s.phi1 << " " << s.phi2;
+    EXPECT_EQ(p.X, GIS_PROJ_INVALID);
+  }
+}
