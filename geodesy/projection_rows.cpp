@@ -4,6 +4,7 @@
 
 #include "geodesy/projections/american_polyconic.h"
 #include "geodesy/projections/azimuthal.h"
+#include "geodesy/projections/bipolar_oblique_conic.h"
 #include "geodesy/projections/bonne.h"
 #include "geodesy/projections/chamberlin_trimetric.h"
 #include "geodesy/projections/cylindrical.h"
@@ -182,6 +183,7 @@ constexpr ProjectionRow kRows[] = {
     {"Bacon_Globular", 810078, Make<TGIS_CSProjBaconGlobular>, 0},
     {"Apian_Globular_I", 810079, Make<TGIS_CSProjApianGlobular_I>, 0},
     {"Ortelius_Oval", 810080, Make<TGIS_CSProjOrteliusOval>, 0},
+    {"Bipolar_Conic", 810081, Make<TGIS_CSProjBipolarConic>, 0},
     {"Boggs_Eumorphic", 810082, Make<TGIS_CSProjBoggsEumorphic>, 0},
     {"Collignon", 810083, Make<TGIS_CSProjCollignon>, 0},
     {"Craster_Parabolic", 810084, Make<TGIS_CSProjCrasterParabolic>, 0},

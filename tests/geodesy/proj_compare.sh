@@ -368,6 +368,9 @@ world "Oblated equal-area" \
 world "International Map of the World polyconic" \
   "810119 ellps=7035 CentralMeridian=10 StandardParallel_1=30 StandardParallel_2=45" \
   "+proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000" 1 1 -20 40 5 5 70 5
+# PROJ turns the result only when asked (+ns); ours always turns it.
+world "Bipolar oblique conic conformal" "810081 ellps=7035 CentralMeridian=-90 LatitudeOfOrigin=10" \
+  "+proj=bipc +ns +lon_0=-90 +R=6371000" 1 1 -108 -72 4 -8 28 4
 # Forward-only classes: the forward alone.
 fwd() { TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "$@"; }
 fwd "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10" "+proj=vandg2 +lon_0=10 +R=6371000" $W

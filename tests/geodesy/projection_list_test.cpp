@@ -56,8 +56,8 @@ TEST(ProjectionList, ItemsKeepRegistrationOrderAndAlternatives) {
       EXPECT_TRUE(codes.count(item->MasterEPSG())) << item->EPSG();
     }
   }
-  EXPECT_EQ(list->Count(), 156);
-  EXPECT_EQ(masters, 135);
+  EXPECT_EQ(list->Count(), 157);
+  EXPECT_EQ(masters, 136);
   const TGIS_CSProjAbstract* alias = list->Projection(2);
   EXPECT_EQ(alias->WKT(), "Albers_Conic_Equal_Area");
   EXPECT_EQ(alias->MasterEPSG(), 9822);

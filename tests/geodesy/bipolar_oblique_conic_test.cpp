@@ -1,0 +1,66 @@
+// The bipolar oblique conic: images against independently computed values (PROJ's bipc with the
+// turn applied, sphere of 6371 km), and the inverse on both sides of the line between the cone
+// poles, where it switches cones.
+
+#include <gtest/gtest.h>
+
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+constexpr int kBipolar = 810081;
+constexpr int kSphere = 7035;
+
+struct Image {
+  double lon, lat;  // degrees
+  double x, y;      // metres
+};
+
+}  // namespace
+
+TEST(BipolarConic, ForwardMatchesIndependentValues) {
+  // Inside the extent around the origin (0, 0); the second point lies next to the line between
+  // the poles, where the cones are blended.
+  const Image images[] = {
+      {0, 0, 8940004.5436, 11800727.9260},
+      {19, -19, 9094647.5196, 14715275.1326},
+      {-19, 10, 9578089.1391, 9553104.2032},
+      {5, 15, 7375584.5297, 11089286.8425},
+  };
+  auto prj = MakeProjection(kBipolar, kSphere, {});
+  for (const Image& i : images) {
+    const TGIS_Point p = prj->Project({i.lon * kDeg, i.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << i.lon << " " << i.lat;
+    EXPECT_NEAR(p.X, i.x, 1e-3) << i.lon << " " << i.lat;
+    EXPECT_NEAR(p.Y, i.y, 1e-3) << i.lon << " " << i.lat;
+  }
+}
+
+TEST(BipolarConic, InverseOnBothSidesOfThePoleLine) {
+  const Image images[] = {
+      // The first cone's side.
+      {0, 0, 8940004.5436, 11800727.9260},
+      {5, 15, 7375584.5297, 11089286.8425},
+      // The second cone's side, beyond the forward's extent but not the inverse's.
+      {-60, -20, 1476216.6914, -3973341.7932},
+      {-60, 0, 1412190.5883, -1825962.9526},
+      {-40, -30, 3390351.7718, -5116141.7515},
+  };
+  auto prj = MakeProjection(kBipolar, kSphere, {});
+  for (const Image& i : images) {
+    const TGIS_Point g = prj->Unproject({i.x, i.y});
+    EXPECT_EQ(prj->Error(), 0) << i.lon << " " << i.lat;
+    // 1 mm on the sphere is some 1.6e-10 rad; the radius iteration stops at 1e-7 of the radius.
+    EXPECT_NEAR(g.X / kDeg, i.lon, 1e-7) << i.lon << " " << i.lat;
+    EXPECT_NEAR(g.Y / kDeg, i.lat, 1e-7) << i.lon << " " << i.lat;
+  }
+}
+
+TEST(BipolarConic, ForwardClampsToTheExtentAroundTheOrigin) {
+  auto prj = MakeProjection(kBipolar, kSphere, {});
+  const TGIS_Point outside = prj->Project({25 * kDeg, -30 * kDeg});
+  const TGIS_Point edge = prj->Project({19.99 * kDeg, -19.99 * kDeg});
+  EXPECT_EQ(prj->Error(), 0);
+  EXPECT_DOUBLE_EQ(outside.X, edge.X);
+  EXPECT_DOUBLE_EQ(outside.Y, edge.Y);
+}
