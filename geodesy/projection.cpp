@@ -127,6 +127,16 @@ void TGIS_CSProjAbstract::RejectParameters() {
   bParamsUnusable = true;
 }
 
+bool TGIS_CSProjAbstract::TakeConeParallels(double& _phi1, double& _phi2) {
+  _phi1 = FParameters.GetStandardParallel_1();
+  _phi2 = FParameters.GetStandardParallel_2();
+  if (std::fabs(_phi1 + _phi2) < 1e-10) {
+    RejectParameters();
+    return false;
+  }
+  return true;
+}
+
 double TGIS_CSProjAbstract::ClampLongitude(double _lam) const {
   const double lon0 = FValidityOriginWGS.X;
   const double lam = lon0 + std::remainder(_lam - lon0, 2 * kPi);

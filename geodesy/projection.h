@@ -196,6 +196,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // Error 101 that stays (every forward and inverse gives 101 and 1.7e308) until a preparation
   // succeeds. The working constants are left as they were.
   void RejectParameters();
+  // The two standard parallels of a conic; false (and the parameters rejected) when they are
+  // opposite, which leaves the cone no apex.
+  bool TakeConeParallels(double& _phi1, double& _phi2);
 
   // The frame every formula runs in. A prologue that returns false has already written the
   // failure (Error set, 1.7e308 in X and Y): the formula is skipped.

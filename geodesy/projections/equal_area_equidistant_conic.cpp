@@ -27,12 +27,8 @@ TGIS_CSProjAlbers::TGIS_CSProjAlbers(int _epsg, std::string_view _wkt)
 
 void TGIS_CSProjAlbers::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
-  const double phi1 = FParameters.GetStandardParallel_1();
-  const double phi2 = FParameters.GetStandardParallel_2();
-  if (std::fabs(phi1 + phi2) < 1e-10) {
-    RejectParameters();
-    return;
-  }
+  double phi1 = 0, phi2 = 0;
+  if (!TakeConeParallels(phi1, phi2)) return;
   Q_phi1 = phi1;
   Q_phi2 = phi2;
   const double sin1 = std::sin(phi1), cos1 = std::cos(phi1);
@@ -130,12 +126,8 @@ TGIS_CSProjEquidistantConic::TGIS_CSProjEquidistantConic(int _epsg, std::string_
 
 void TGIS_CSProjEquidistantConic::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
-  const double phi1 = FParameters.GetStandardParallel_1();
-  const double phi2 = FParameters.GetStandardParallel_2();
-  if (std::fabs(phi1 + phi2) < 1e-10) {
-    RejectParameters();
-    return;
-  }
+  double phi1 = 0, phi2 = 0;
+  if (!TakeConeParallels(phi1, phi2)) return;
   Q_phi1 = phi1;
   Q_phi2 = phi2;
   Q_en = MeridianCoefficients(P_es);

@@ -25,12 +25,8 @@ TGIS_CSProjLambertConformalConic::TGIS_CSProjLambertConformalConic(int _epsg, st
 void TGIS_CSProjLambertConformalConic::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
   P_k0 = FParameters.GetScaleFactor();
-  const double phi1 = FParameters.GetStandardParallel_1();
-  const double phi2 = FParameters.GetStandardParallel_2();
-  if (std::fabs(phi1 + phi2) < 1e-10) {
-    RejectParameters();
-    return;
-  }
+  double phi1 = 0, phi2 = 0;
+  if (!TakeConeParallels(phi1, phi2)) return;
   Q_phi1 = phi1;
   Q_phi2 = phi2;
   double n = std::sin(phi1);
