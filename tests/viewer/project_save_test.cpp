@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "crs/coordinate_system.h"
 #include "foundation/exception.h"
 #include "tests/viewer/project_fixture.h"
 #include "viewer/project/hierarchy.h"
@@ -168,4 +170,59 @@ TEST(ProjectSave, KilledWhileSavingLeavesThePreviousFileIntact) {
   TestViewer viewer;
   viewer.Open(path);
   EXPECT_EQ(viewer.Items().size(), 3u);
+}
+
+TEST(ProjectSave, ViewerKeysOfTheMainSection) {
+  ProjectFolder folder;
+  folder.Layer("a", 1);
+  TestViewer viewer;
+  viewer.Open(folder.Project("p.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=a",
+                                         "Path=a.tly"}));
+  viewer.SetColor(0x00FF00);
+  viewer.SetCSByWKT(
+      "PROJCS[\"Custom TM\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+      "6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]],"
+      "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",123456],"
+      "PARAMETER[\"False_Northing\",0],PARAMETER[\"Central_Meridian\",7.5],"
+      "PARAMETER[\"Scale_Factor\",0.9999],PARAMETER[\"Latitude_Of_Origin\",0],UNIT[\"Meter\",1]]");
+  ASSERT_GT(viewer.CS()->EPSG(), 6999999);
+  viewer.SaveProject();
+
+  TGIS_IniFile file(folder.File("p.qzrgp"));
+  EXPECT_EQ(file.ReadString("Halvorix", "BackgroundColor", ""), "LIME");
+  EXPECT_EQ(file.ReadString("Halvorix", "IncrementalPaint", "<none>"), "<none>");
+  EXPECT_NE(file.ReadString("Halvorix", "CodePage", "<none>"), "<none>");
+  EXPECT_NE(file.ReadString("Halvorix", "VisibleExtent.XMax", "<none>"), "<none>");
+  EXPECT_EQ(file.ReadString("Halvorix", "CS.EPSG", "<none>"), "<none>");
+  EXPECT_EQ(file.ReadString("Halvorix", "CS.WKT", "").rfind("PROJCS[", 0), 0u);
+}
+
+TEST(ProjectSave, UnwritableSettingsFileGoesIntoTheProject) {
+  ProjectFolder folder;
+  folder.Write("a.tly.ini", "[Halvorix Layer]\nCaption=Own file\n");
+  TestViewer viewer;
+  viewer.Open(folder.Project("p.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=a",
+                                         "Path=" + GisExtractName(folder.Layer("a", 1))}));
+  TGIS_LayerAbstract* layer = viewer.Get("a");
+  ASSERT_NE(layer->ConfigFile(), nullptr);
+  layer->SetCaption("Changed");
+
+  // The child cannot write files at all; it reports what it saw through its exit code.
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TGIS_IniProject target("");
+    viewer.SaveProjectAsEx(target, "");
+    const bool inProject = Read(target, "Halvorix Layer1", "Caption") == "Changed";
+    const bool settled = !layer->ConfigFile()->MustSave() && layer->UseConfig();
+    ::_exit(inProject && settled ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(ScratchFolder::Read(folder.File("a.tly.ini")).find("Own file"), std::string::npos);
 }
