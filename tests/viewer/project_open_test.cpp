@@ -218,3 +218,12 @@ TEST(ProjectOpen, LayerWithoutSystemLeavesTheViewerWithout) {
   viewer.Open(folder.Project("p.qzrgp", ProjectOf({"a"}, {"CS.EPSG=4326"})));
   EXPECT_EQ(viewer.CS()->EPSG(), 0);
 }
+
+TEST(ProjectOpen, SectionWithoutPathDoesNotHideTheLayersAfterIt) {
+  ProjectFolder folder;
+  folder.Layer("b", 2);
+  TestViewer viewer;
+  viewer.Open(folder.Project("p.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=a",
+                                         "[Halvorix Layer2]", "Name=b", "Path=b.tly"}));
+  EXPECT_EQ(LayerNames(viewer), (std::vector<std::string>{"b"}));
+}
