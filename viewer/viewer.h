@@ -428,7 +428,7 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   std::string ProjectLayerConfig(int32_t _index, const std::string& _folder,
                                  const TGIS_LayerAbstract& _layer) const;
 
-  // Declared last so that they go first, while the layer list still exists.
+  // Declared after the layer list, so that they are freed while it still exists.
   std::unique_ptr<TGIS_IniProject> FProjectFile;
   std::string FProjectName;
   SavedProperties oldProperties;
