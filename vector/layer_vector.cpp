@@ -48,20 +48,15 @@ std::unique_ptr<TGIS_Shape> CopyIntoSystem(const TGIS_Shape& _source,
                                            TGIS_CSCoordinateSystem* _to) {
   std::unique_ptr<TGIS_Shape> copy = _source.CreateCopy();
   if (_source.IsEmpty()) return copy;
+  // A second copy reads the stored coordinates, so the source's own lock stays untouched.
+  const std::unique_ptr<TGIS_Shape> reader = _source.CreateCopy();
+  reader->Lock(gisLockProjection);
   copy->Reset();
   copy->Lock(gisLockInternal);
-  for (int part = 0; part < _source.GetNumParts(); ++part) {
+  for (int part = 0; part < reader->GetNumParts(); ++part) {
     copy->AddPart();
-    for (int pos = 0; pos < _source.GetPartSize(part); ++pos) {
-      TGIS_Point3D ptg;
-      {
-        // Stored coordinates of the source, whatever its lock level.
-        const_cast<TGIS_Shape&>(_source).Lock(gisLockProjection);
-        ptg = _source.GetPoint3D(part, pos);
-        const_cast<TGIS_Shape&>(_source).Unlock();
-      }
-      copy->AddPointUnconditional3D(_to->FromCS3D(_from, ptg));
-    }
+    for (int pos = 0; pos < reader->GetPartSize(part); ++pos)
+      copy->AddPointUnconditional3D(_to->FromCS3D(_from, reader->GetPoint3D(part, pos)));
   }
   copy->Unlock();
   return copy;
