@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crs/coordinate_system.h"
+#include "foundation/code_page.h"
 #include "shapes/shape.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_multipoint.h"
@@ -72,6 +73,7 @@ TGIS_LayerVectorCursor& TGIS_LayerVectorCursor::operator=(TGIS_LayerVectorCursor
 
 TGIS_LayerVector::TGIS_LayerVector() {
   SetUpParams(std::make_unique<TGIS_ParamsSectionVector>());
+  FJoinCodePage = GisSystemCodePage();
   FScopeExtent = GisMakeEmptyExtent();
   rLockedRender.pLine = std::make_unique<TGIS_ParamsLine>();
   rLockedRender.pArea = std::make_unique<TGIS_ParamsArea>();
@@ -275,8 +277,19 @@ TGIS_Shape* TGIS_LayerVector::CreateShape(TGIS_ShapeType _type, TGIS_DimensionTy
   return AppendNewItem(std::move(shape));
 }
 
+TGIS_Shape* TGIS_LayerVector::MakeEditable(TGIS_Shape* _shape) {
+  if (!_shape || (_shape->IsEditable() && _shape->Layer() == this)) return _shape;
+  std::int32_t index = 0;
+  if (FindItemIndex(_shape->Uid(), index)) return FItems[static_cast<std::size_t>(index)].get();
+  std::unique_ptr<TGIS_Shape> copy = _shape->CreateCopy();
+  copy->SetLayer(this);
+  copy->SetIsEditable(true);
+  FItems.insert(FItems.begin() + index, std::move(copy));
+  return FItems[static_cast<std::size_t>(index)].get();
+}
+
 void TGIS_LayerVector::Delete(std::int32_t _uid) {
-  TGIS_Shape* shape = GetShape(_uid);
+  TGIS_Shape* shape = MakeEditable(GetShape(_uid));
   if (shape) shape->Delete();
 }
 

@@ -154,6 +154,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // extent; the caller's query; a shape that results must relate to by the DE-9IM pattern (null
   // for none); whether deleted shapes are passed over.
 
+  // Cursor 0 is opened by this class's constructor, before a reader's own per-cursor state
+  // exists: a reader sizes that state for cursor 0 itself.
   virtual std::int32_t CursorOpen();
   virtual void CursorClose(std::int32_t _cursor);
   // Sets the cursor up for a new search and stands it on the first new in-memory shape.
@@ -236,7 +238,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
 
   // ---- Shapes ------------------------------------------------------------------------------
 
-  // The shape of that uid (null when none); it becomes the cursor's current shape.
+  // The shape of that uid (null when none); it becomes the cursor's current shape. A reader that
+  // replaces it keeps the one-argument form with "using TGIS_LayerVector::GetShape;".
   virtual TGIS_Shape* GetShape(std::int32_t _uid, std::int32_t _cursor);
   TGIS_Shape* GetShape(std::int32_t _uid) { return GetShape(_uid, 0); }
   virtual std::int32_t GetLastUid();
@@ -264,6 +267,9 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   TGIS_Shape* CreateShape(TGIS_ShapeType _type) { return CreateShape(_type, gisDimensionUnknown); }
   // For a record a reader has just read: the in-memory item of the same uid, else the record.
   TGIS_Shape* GetEditedShape(TGIS_Shape* _shape);
+  // The version of a shape that may be changed: the shape itself when it is an in-memory item,
+  // else the item of its uid, else a copy of the reader's record inserted at its uid's place.
+  TGIS_Shape* MakeEditable(TGIS_Shape* _shape);
 
   // ---- Fields ------------------------------------------------------------------------------
 

@@ -203,10 +203,15 @@ void TGIS_LayerVector::DeleteField(const std::string& _name) {
 void TGIS_LayerVector::ImportStructure(TGIS_LayerVector* _layer) {
   if (!_layer || _layer == this) return;
   for (const auto& field : _layer->Fields()) {
-    if (field->Deleted()) continue;
+    if ((field->FileFormat() && !field->IsUID()) || field->Temporary()) continue;
+    if (field->Deleted()) {
+      if (TGIS_FieldInfo* own = FieldInfo(FindField(field->NewName()))) own->SetDeleted(true);
+      continue;
+    }
     const std::string name = field->IsUID() ? std::string("ORIG_ID") : field->NewName();
     if (FindField(name) >= 0) continue;
     AddField(name, field->FieldType(), field->NewWidth(), field->NewDecimal());
+    FFields.back()->SetIsUID(field->IsUID());
   }
 }
 

@@ -252,3 +252,33 @@ TEST(LayerVectorBinding, PseudoOwnAndJoinedFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerVectorFields, ImportStructureAddsWhatIsMissing) {
+  MemoryLayer source;
+  source.AddFieldInternal("FID", gisFieldTypeNumber, 10, 0);
+  source.FieldInfo(0)->SetIsUID(true);
+  source.FieldInfo(0)->SetFileFormat(true);
+  source.AddFieldInternal("SHAPE_LEN", gisFieldTypeFloat, 10, 3);
+  source.FieldInfo(1)->SetFileFormat(true);
+  source.AddField("NAME", gisFieldTypeString, 30, 0);
+  source.AddField("GONE", gisFieldTypeString, 5, 0);
+  source.DeleteField("GONE");
+  source.AddField("SCRATCH", gisFieldTypeNumber, 5, 0);
+  source.FieldInfo(4)->SetTemporary(true);
+
+  MemoryLayer target;
+  target.AddField("name", gisFieldTypeString, 10, 0);
+  target.AddField("GONE", gisFieldTypeString, 5, 0);
+  target.ImportStructure(&source);
+
+  std::vector<std::string> names;
+  for (const auto& field : target.Fields()) names.push_back(field->NewName());
+  EXPECT_EQ(names, (std::vector<std::string>{"name", "GONE", "ORIG_ID"}));
+  EXPECT_EQ(target.FieldInfo(0)->NewWidth(), 10);  // present fields stay as they are
+  EXPECT_TRUE(target.FieldInfo(1)->Deleted());
+  EXPECT_TRUE(target.FieldInfo(2)->IsUID());
+}
+
+}  // namespace
