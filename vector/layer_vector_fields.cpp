@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "crs/coordinate_system.h"
+#include "foundation/code_page.h"
 #include "foundation/exception.h"
 #include "foundation/ini_file.h"
 #include "foundation/paths.h"
@@ -86,6 +87,16 @@ std::string WithCounter(const std::string& _base, std::size_t _keep, int _counte
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, "%.*x", _digits, static_cast<unsigned>(_counter));
   return FirstCharacters(_base, _keep) + suffix;
+}
+
+// A joined table's value as the engine holds texts: 8-bit text right-trimmed and decoded from
+// the table's code page into UTF-8; everything else (Null too) unchanged.
+TGIS_Variant JoinedValue(const TGIS_Variant& _value, std::int32_t _codePage) {
+  const TGIS_AnsiText* text = _value.Get<TGIS_AnsiText>();
+  if (!text) return _value;
+  const std::size_t end = text->Bytes.find_last_not_of(' ');
+  return GisAnsiToWideCP(std::string_view(text->Bytes).substr(0, end == std::string::npos ? 0 : end + 1),
+                         _codePage);
 }
 
 }  // namespace
@@ -367,7 +378,7 @@ TGIS_Variant TGIS_LayerVector::GetBoundField(TGIS_Shape* _shape, std::int32_t _i
   if (_index >= kJoinBase) {
     if (!LocateJoinRecord(_shape)) return {};
     vector::JoinTable* table = FJoinDB ? FJoinDB : FJoinADO;
-    return table->Value(_index - kJoinBase);
+    return JoinedValue(table->Value(_index - kJoinBase), FJoinCodePage);
   }
   try {
     return GetBoundFieldInternal(_shape, _index, _cursor);

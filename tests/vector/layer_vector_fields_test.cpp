@@ -198,11 +198,14 @@ class CityTable : public vector::JoinTable {
       }
     return false;
   }
+  // Names come as 8-bit text in code page 1250, padded as fixed-width columns are.
   TGIS_Variant Value(std::int32_t _field) const override {
-    return _field == 0 ? rows[current].first : rows[current].second;
+    if (_field == 0) return rows[current].first;
+    return TGIS_AnsiText{rows[current].second};
   }
 
-  std::vector<std::pair<std::string, std::string>> rows = {{"W", "Warsaw"}, {"K", "Krakow"}};
+  std::vector<std::pair<std::string, std::string>> rows = {{"W", "Warszawa  "},
+                                                           {"K", "Krak\xF3w   "}};
   std::size_t current = 0;
 };
 
@@ -237,7 +240,8 @@ TEST(LayerVectorBinding, PseudoOwnAndJoinedFields) {
   layer.SetJoinDB(&cities);
   const std::int32_t city = layer.BindField("db.CITY", 0);
   EXPECT_EQ(city, 10001);
-  EXPECT_EQ(GisVarToStrOrEmpty(layer.GetBoundField(ring, city, 0)), "Krakow");
+  layer.SetJoinCodePage(1250);
+  EXPECT_EQ(GisVarToStrOrEmpty(layer.GetBoundField(ring, city, 0)), "Krak\u00F3w");
   // A dataset refuses a name nobody knows; a recordset leaves it unbound.
   EXPECT_THROW(layer.BindField("NOWHERE", 0), EGIS_Exception);
   layer.SetJoinDB(nullptr);
