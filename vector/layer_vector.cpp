@@ -84,7 +84,7 @@ TGIS_LayerVector::TGIS_LayerVector() {
 }
 
 TGIS_LayerVector::~TGIS_LayerVector() {
-  for (std::int32_t c = CursorCount() - 1; c >= 0; --c)
+  for (std::int32_t c = 0; c < CursorCount(); ++c)
     if (cursorState[static_cast<std::size_t>(c)].curInUse) CursorClose(c);
   if (FRTreeFile) {
     try {
