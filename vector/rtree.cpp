@@ -27,6 +27,13 @@ constexpr std::int32_t kMaxCursor = 65535;
 // search of a sound file looks at more pages than this many times the file's page count.
 constexpr std::int64_t kVisitsPerPage = 16;
 
+// The same test as GisExtentsOverlap, without a branch per bound: in a search most entries fail
+// on one bound or another at random, and mispredicted branches cost more than the comparisons.
+bool Meets(const TGIS_Extent& _entry, const TGIS_Extent& _query) {
+  return (_query.XMax >= _entry.XMin) & (_entry.XMax >= _query.XMin) &
+         (_query.YMax >= _entry.YMin) & (_entry.YMax >= _query.YMin);
+}
+
 TGIS_RTreeItem Widened(const TGIS_Extent& ext, std::int32_t uid) {
   TGIS_RTreeItem item;
   item.Extent.XMin = ext.XMin - std::abs(ext.XMin * 1e-12);
@@ -490,7 +497,7 @@ std::int32_t TGIS_RTree::FindFirst(std::int32_t _cursor, const TGIS_Extent& _ext
   prepareCursor(_cursor);
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   cursor.searchItm = {_ext, _uid < 0 ? -1 : _uid};
-  cursor.path.push_back({headerObj.Root, -1, -1});
+  cursor.path.push_back({headerObj.Root, -1, -1, nullptr, 0});
   cursor.started = true;
   const std::int32_t uid = FindNext(_cursor);
   cursor.lastUid = uid;
@@ -510,7 +517,11 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
     if (++cursor.steps > maxSteps) raiseCorrupt();
     if (path.empty()) return -1;
     WalkLevel& level = path.back();
-    const vector::RTreePageCache::Kept& kept = keptPage(level.pageNo);
+    if (!level.kept || level.keptChanges != pageCache.Changes()) {
+      level.kept = &keptPage(level.pageNo);
+      level.keptChanges = pageCache.Changes();
+    }
+    const vector::RTreePageCache::Kept& kept = *level.kept;
     const TGIS_RTreePageData& page = kept.Data;
     const std::int32_t count = page.Count;
     std::int32_t from = 0;
@@ -532,7 +543,7 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
     std::int32_t found = -1;
     for (std::int32_t i = from; i < count; ++i) {
       const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
-      if (GisExtentsOverlap(entry.Extent, query) && (anyUid || entry.Uid == wanted)) {
+      if (Meets(entry.Extent, query) && (anyUid || entry.Uid == wanted)) {
         found = i;
         break;
       }
@@ -550,7 +561,7 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
       cursor.lastUid = uid;
       return uid;
     }
-    path.push_back({uid, -1, -1});
+    path.push_back({uid, -1, -1, nullptr, 0});
     // The stack of the walk holds every page of the path and the marker on top.
     checkDepth(static_cast<std::int32_t>(path.size()) + 1);
   }

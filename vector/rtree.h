@@ -64,6 +64,9 @@ class TGIS_RTree : public TGIS_ObjectDisposable {
     std::int32_t pageNo = 0;
     std::int32_t marker = -1;  // -1: nothing taken yet
     std::int32_t markerPos = -1;
+    // The page as checked when the cache had made keptChanges changes.
+    const vector::RTreePageCache::Kept* kept = nullptr;
+    std::uint64_t keptChanges = 0;
   };
   struct CursorState {
     std::int32_t lastUid = -1;

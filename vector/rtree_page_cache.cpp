@@ -30,6 +30,7 @@ const RTreePageCache::Kept& RTreePageCache::Keep(std::int32_t _pageNo,
   page.Data = _data;
   page.UidsUnique = UidsUniqueIn(_data);
   page.Present = true;
+  ++changes;
   return page;
 }
 

@@ -15,12 +15,14 @@ namespace vector {
 // Chunks are allocated as pages are touched, so a kept page never moves.
 class RTreePageCache {
  public:
-  struct Kept {
-    TGIS_RTreePageData Data;
+  // Line-aligned with the flags ahead of the data: a search entering a page then finds whether
+  // it is kept, its type, its count and its first entries in one cache line.
+  struct alignas(64) Kept {
+    bool Present = false;
     // No two entries share a uid: a search may resume right after the position it took last
     // instead of looking for the first entry of that uid.
     bool UidsUnique = false;
-    bool Present = false;
+    TGIS_RTreePageData Data;
   };
 
   // The page kept as number _pageNo (0 or more), or nullptr.
@@ -31,7 +33,13 @@ class RTreePageCache {
     return page.Present ? &page : nullptr;
   }
   const Kept& Keep(std::int32_t _pageNo, const TGIS_RTreePageData& _data);
-  void Clear() { chunks.clear(); }
+  void Clear() {
+    chunks.clear();
+    ++changes;
+  }
+  // Counts every Keep and Clear: a page found earlier is still the same, at the same place, while
+  // this stays the same.
+  std::uint64_t Changes() const { return changes; }
 
  private:
   static constexpr int kChunkBits = 8;
@@ -40,6 +48,7 @@ class RTreePageCache {
     std::array<Kept, std::size_t{1} << kChunkBits> Pages;
   };
   std::vector<std::unique_ptr<Chunk>> chunks;
+  std::uint64_t changes = 0;
 };
 
 }  // namespace vector
