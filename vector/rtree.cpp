@@ -138,6 +138,7 @@ void TGIS_RTree::prepareCursor(std::int32_t _cursor) {
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   cursor.lastUid = -1;
   cursor.path.clear();
+  cursor.leafHitsValid = false;
   cursor.steps = 0;
   cursor.started = false;
 }
@@ -515,6 +516,13 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
   const std::int64_t maxSteps = static_cast<std::int64_t>(streamPages()) * kVisitsPerPage;
   for (;;) {
     if (++cursor.steps > maxSteps) raiseCorrupt();
+    if (cursor.leafHitsValid && cursor.leafHitsChanges == pageCache.Changes()) {
+      if (cursor.leafHitNext < cursor.leafHitCount) return takeLeafHit(cursor);
+      cursor.leafHitsValid = false;
+      path.pop_back();
+      continue;
+    }
+    cursor.leafHitsValid = false;
     if (path.empty()) return -1;
     WalkLevel& level = path.back();
     if (!level.kept || level.keptChanges != pageCache.Changes()) {
@@ -540,6 +548,22 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
     }
     const bool leaf = page.PageType == kRTreePageLeaf;
     const bool anyUid = !leaf || wanted < 0;
+    if (leaf && kept.UidsUnique) {
+      // With one entry per uid, resuming after the marker takes the next hit in position order.
+      cursor.leafHitCount = 0;
+      for (std::int32_t i = from; i < count; ++i) {
+        const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
+        cursor.leafHits[static_cast<std::size_t>(cursor.leafHitCount)] = i;
+        cursor.leafHitCount += Meets(entry.Extent, query) & (anyUid | (entry.Uid == wanted));
+      }
+      cursor.leafHitNext = 0;
+      cursor.leafHitsValid = true;
+      cursor.leafHitsChanges = pageCache.Changes();
+      if (cursor.leafHitCount > 0) return takeLeafHit(cursor);
+      cursor.leafHitsValid = false;
+      path.pop_back();
+      continue;
+    }
     std::int32_t found = -1;
     for (std::int32_t i = from; i < count; ++i) {
       const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
@@ -565,6 +589,17 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
     // The stack of the walk holds every page of the path and the marker on top.
     checkDepth(static_cast<std::int32_t>(path.size()) + 1);
   }
+}
+
+std::int32_t TGIS_RTree::takeLeafHit(CursorState& _cursor) {
+  WalkLevel& level = _cursor.path.back();
+  const std::int32_t pos = _cursor.leafHits[static_cast<std::size_t>(_cursor.leafHitNext++)];
+  const std::int32_t uid = level.kept->Data.Entries[static_cast<std::size_t>(pos)].Uid;
+  level.marker = uid;
+  level.markerPos = pos;
+  if (uid == _cursor.lastUid) raiseCorrupt();
+  _cursor.lastUid = uid;
+  return uid;
 }
 
 void TGIS_RTree::Commit(bool _state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -72,6 +73,13 @@ class TGIS_RTree : public TGIS_ObjectDisposable {
     std::int32_t lastUid = -1;
     TGIS_RTreeItem searchItm;
     std::vector<WalkLevel> path;  // from the root down
+    // Every later result of the leaf at the end of the path, found by one scan of it: they are
+    // the answers its marker would lead to, as long as the path and the cache do not change.
+    std::array<std::int32_t, kRTreeSlots> leafHits{};
+    std::int32_t leafHitNext = 0;
+    std::int32_t leafHitCount = 0;
+    bool leafHitsValid = false;
+    std::uint64_t leafHitsChanges = 0;
     std::int64_t steps = 0;       // pages looked at since FindFirst
     bool started = false;
   };
@@ -99,6 +107,7 @@ class TGIS_RTree : public TGIS_ObjectDisposable {
   void adjustParents(TGIS_RTreePage& _page);
   void deleteFromPage(TGIS_RTreePage& _page, TGIS_RTreeItem _item);
   void checkDepth(std::int32_t _stackCount) const;
+  std::int32_t takeLeafHit(CursorState& _cursor);
   std::int32_t streamPages() const {
     return static_cast<std::int32_t>(streamSize / kRTreePageSize);
   }

@@ -27,10 +27,10 @@ const RTreePageCache::Kept& RTreePageCache::Keep(std::int32_t _pageNo,
   if (chunk >= chunks.size()) chunks.resize(chunk + 1);
   if (!chunks[chunk]) chunks[chunk] = std::make_unique<Chunk>();
   Kept& page = chunks[chunk]->Pages[static_cast<std::size_t>(_pageNo) & kChunkMask];
+  if (page.Present) ++changes;
   page.Data = _data;
   page.UidsUnique = UidsUniqueIn(_data);
   page.Present = true;
-  ++changes;
   return page;
 }
 

@@ -37,8 +37,8 @@ class RTreePageCache {
     chunks.clear();
     ++changes;
   }
-  // Counts every Keep and Clear: a page found earlier is still the same, at the same place, while
-  // this stays the same.
+  // Counts every Keep over a kept page and every Clear: a page found earlier is still the same,
+  // at the same place, while this stays the same. Pages coming in leave the others as they are.
   std::uint64_t Changes() const { return changes; }
 
  private:
