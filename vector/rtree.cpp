@@ -138,7 +138,6 @@ void TGIS_RTree::prepareCursor(std::int32_t _cursor) {
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   cursor.lastUid = -1;
   cursor.path.clear();
-  cursor.leafHitsValid = false;
   cursor.steps = 0;
   cursor.started = false;
 }
@@ -498,7 +497,8 @@ std::int32_t TGIS_RTree::FindFirst(std::int32_t _cursor, const TGIS_Extent& _ext
   prepareCursor(_cursor);
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   cursor.searchItm = {_ext, _uid < 0 ? -1 : _uid};
-  cursor.path.push_back({headerObj.Root, -1, -1, nullptr, 0});
+  cursor.path.push_back({});
+  cursor.path.back().pageNo = headerObj.Root;
   cursor.started = true;
   const std::int32_t uid = FindNext(_cursor);
   cursor.lastUid = uid;
@@ -511,65 +511,50 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   if (!cursor.started || headerObj.ItemCount <= 0) return -1;
   std::vector<WalkLevel>& path = cursor.path;
-  const TGIS_Extent query = cursor.searchItm.Extent;
-  const std::int32_t wanted = cursor.searchItm.Uid;
+  const TGIS_RTreeItem& search = cursor.searchItm;
   const std::int64_t maxSteps = static_cast<std::int64_t>(streamPages()) * kVisitsPerPage;
   for (;;) {
     if (++cursor.steps > maxSteps) raiseCorrupt();
-    if (cursor.leafHitsValid && cursor.leafHitsChanges == pageCache.Changes()) {
-      if (cursor.leafHitNext < cursor.leafHitCount) return takeLeafHit(cursor);
-      cursor.leafHitsValid = false;
-      path.pop_back();
-      continue;
-    }
-    cursor.leafHitsValid = false;
     if (path.empty()) return -1;
     WalkLevel& level = path.back();
-    if (!level.kept || level.keptChanges != pageCache.Changes()) {
-      level.kept = &keptPage(level.pageNo);
-      level.keptChanges = pageCache.Changes();
-    }
-    const vector::RTreePageCache::Kept& kept = *level.kept;
-    const TGIS_RTreePageData& page = kept.Data;
-    const std::int32_t count = page.Count;
-    std::int32_t from = 0;
-    if (level.marker != -1) {
-      if (kept.UidsUnique && level.markerPos < count &&
-          page.Entries[static_cast<std::size_t>(level.markerPos)].Uid == level.marker) {
-        from = level.markerPos + 1;
-      } else {
-        for (std::int32_t i = 0; i < count; ++i) {
-          if (page.Entries[static_cast<std::size_t>(i)].Uid == level.marker) {
-            from = i + 1;
-            break;
+    std::int32_t found = -1;
+    if (level.hitCount >= 0 && level.keptChanges == pageCache.Changes()) {
+      if (level.hitNext < level.hitCount) found = level.hits[static_cast<std::size_t>(level.hitNext++)];
+    } else {
+      level.hitCount = -1;
+      if (!level.kept || level.keptChanges != pageCache.Changes()) {
+        level.kept = &keptPage(level.pageNo);
+        level.keptChanges = pageCache.Changes();
+      }
+      const vector::RTreePageCache::Kept& kept = *level.kept;
+      const TGIS_RTreePageData& page = kept.Data;
+      const std::int32_t count = page.Count;
+      std::int32_t from = 0;
+      if (level.marker != -1) {
+        if (kept.UidsUnique && level.markerPos < count &&
+            page.Entries[static_cast<std::size_t>(level.markerPos)].Uid == level.marker) {
+          from = level.markerPos + 1;
+        } else {
+          for (std::int32_t i = 0; i < count; ++i) {
+            if (page.Entries[static_cast<std::size_t>(i)].Uid == level.marker) {
+              from = i + 1;
+              break;
+            }
           }
         }
       }
-    }
-    const bool leaf = page.PageType == kRTreePageLeaf;
-    const bool anyUid = !leaf || wanted < 0;
-    if (leaf && kept.UidsUnique) {
-      // With one entry per uid, resuming after the marker takes the next hit in position order.
-      cursor.leafHitCount = 0;
-      for (std::int32_t i = from; i < count; ++i) {
-        const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
-        cursor.leafHits[static_cast<std::size_t>(cursor.leafHitCount)] = i;
-        cursor.leafHitCount += Meets(entry.Extent, query) & (anyUid | (entry.Uid == wanted));
-      }
-      cursor.leafHitNext = 0;
-      cursor.leafHitsValid = true;
-      cursor.leafHitsChanges = pageCache.Changes();
-      if (cursor.leafHitCount > 0) return takeLeafHit(cursor);
-      cursor.leafHitsValid = false;
-      path.pop_back();
-      continue;
-    }
-    std::int32_t found = -1;
-    for (std::int32_t i = from; i < count; ++i) {
-      const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
-      if (Meets(entry.Extent, query) && (anyUid || entry.Uid == wanted)) {
-        found = i;
-        break;
+      if (kept.UidsUnique) {
+        scanHits(level, from, search);
+        if (level.hitCount > 0) found = level.hits[static_cast<std::size_t>(level.hitNext++)];
+      } else {
+        const bool anyUid = page.PageType != kRTreePageLeaf || search.Uid < 0;
+        for (std::int32_t i = from; i < count; ++i) {
+          const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
+          if (Meets(entry.Extent, search.Extent) && (anyUid || entry.Uid == search.Uid)) {
+            found = i;
+            break;
+          }
+        }
       }
     }
     if (found < 0) {
@@ -577,29 +562,44 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
       path.pop_back();
       continue;
     }
+    const TGIS_RTreePageData& page = level.kept->Data;
     const std::int32_t uid = page.Entries[static_cast<std::size_t>(found)].Uid;
     level.marker = uid;
     level.markerPos = found;
-    if (leaf) {
+    if (page.PageType == kRTreePageLeaf) {
       if (uid == cursor.lastUid) raiseCorrupt();
       cursor.lastUid = uid;
       return uid;
     }
-    path.push_back({uid, -1, -1, nullptr, 0});
+    path.push_back({});
+    path.back().pageNo = uid;
     // The stack of the walk holds every page of the path and the marker on top.
     checkDepth(static_cast<std::int32_t>(path.size()) + 1);
   }
 }
 
-std::int32_t TGIS_RTree::takeLeafHit(CursorState& _cursor) {
-  WalkLevel& level = _cursor.path.back();
-  const std::int32_t pos = _cursor.leafHits[static_cast<std::size_t>(_cursor.leafHitNext++)];
-  const std::int32_t uid = level.kept->Data.Entries[static_cast<std::size_t>(pos)].Uid;
-  level.marker = uid;
-  level.markerPos = pos;
-  if (uid == _cursor.lastUid) raiseCorrupt();
-  _cursor.lastUid = uid;
-  return uid;
+void TGIS_RTree::scanHits(WalkLevel& _level, std::int32_t _from, const TGIS_RTreeItem& _search) {
+  const TGIS_RTreePageData& page = _level.kept->Data;
+  const bool leaf = page.PageType == kRTreePageLeaf;
+  const bool anyUid = !leaf || _search.Uid < 0;
+  std::int32_t count = 0;
+  for (std::int32_t i = _from; i < page.Count; ++i) {
+    const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
+    _level.hits[static_cast<std::size_t>(count)] = static_cast<std::int8_t>(i);
+    count += Meets(entry.Extent, _search.Extent) & (anyUid | (entry.Uid == _search.Uid));
+  }
+  _level.hitCount = static_cast<std::int8_t>(count);
+  _level.hitNext = 0;
+  if (leaf) return;
+  // The children to be walked are fetched from memory while the first of them is looked at.
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t child = page.Entries[static_cast<std::size_t>(_level.hits[static_cast<std::size_t>(i)])].Uid;
+    if (child < 0) continue;
+    if (const vector::RTreePageCache::Kept* kept = pageCache.Find(child)) {
+      const auto* bytes = reinterpret_cast<const char*>(kept);
+      for (std::size_t line = 0; line < sizeof(*kept); line += 64) __builtin_prefetch(bytes + line);
+    }
+  }
 }
 
 void TGIS_RTree::Commit(bool _state) {

@@ -68,18 +68,17 @@ class TGIS_RTree : public TGIS_ObjectDisposable {
     // The page as checked when the cache had made keptChanges changes.
     const vector::RTreePageCache::Kept* kept = nullptr;
     std::uint64_t keptChanges = 0;
+    // The positions of every entry after the marker that meets the search, found by one scan
+    // of a page whose uids are unique: while the page stays as it is, they are the entries the
+    // marker would lead to, one after the other.
+    std::array<std::int8_t, kRTreeSlots> hits{};
+    std::int8_t hitNext = 0;
+    std::int8_t hitCount = -1;  // -1: not scanned
   };
   struct CursorState {
     std::int32_t lastUid = -1;
     TGIS_RTreeItem searchItm;
     std::vector<WalkLevel> path;  // from the root down
-    // Every later result of the leaf at the end of the path, found by one scan of it: they are
-    // the answers its marker would lead to, as long as the path and the cache do not change.
-    std::array<std::int32_t, kRTreeSlots> leafHits{};
-    std::int32_t leafHitNext = 0;
-    std::int32_t leafHitCount = 0;
-    bool leafHitsValid = false;
-    std::uint64_t leafHitsChanges = 0;
     std::int64_t steps = 0;       // pages looked at since FindFirst
     bool started = false;
   };
@@ -107,7 +106,7 @@ class TGIS_RTree : public TGIS_ObjectDisposable {
   void adjustParents(TGIS_RTreePage& _page);
   void deleteFromPage(TGIS_RTreePage& _page, TGIS_RTreeItem _item);
   void checkDepth(std::int32_t _stackCount) const;
-  std::int32_t takeLeafHit(CursorState& _cursor);
+  void scanHits(WalkLevel& _level, std::int32_t _from, const TGIS_RTreeItem& _search);
   std::int32_t streamPages() const {
     return static_cast<std::int32_t>(streamSize / kRTreePageSize);
   }
