@@ -15,6 +15,7 @@
 #include "foundation/silent_abort.h"
 #include "vector/local_time.h"
 #include "vector/rtree_packing.h"
+#include "vector/rtree_window.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ constexpr std::int32_t kMaxCursor = 65535;
 // A search looks at a page once when it enters it and once after each child or result, so no
 // search of a sound file looks at more pages than this many times the file's page count.
 constexpr std::int64_t kVisitsPerPage = 16;
-
-// The same test as GisExtentsOverlap, without a branch per bound: in a search most entries fail
-// on one bound or another at random, and mispredicted branches cost more than the comparisons.
-bool Meets(const TGIS_Extent& _entry, const TGIS_Extent& _query) {
-  return (_query.XMax >= _entry.XMin) & (_entry.XMax >= _query.XMin) &
-         (_query.YMax >= _entry.YMin) & (_entry.YMax >= _query.YMin);
-}
 
 TGIS_RTreeItem Widened(const TGIS_Extent& ext, std::int32_t uid) {
   TGIS_RTreeItem item;
@@ -548,9 +542,10 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
         if (level.hitCount > 0) found = level.hits[static_cast<std::size_t>(level.hitNext++)];
       } else {
         const bool anyUid = page.PageType != kRTreePageLeaf || search.Uid < 0;
+        const vector::RTreeWindow window(search.Extent);
         for (std::int32_t i = from; i < count; ++i) {
           const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
-          if (Meets(entry.Extent, search.Extent) && (anyUid || entry.Uid == search.Uid)) {
+          if (window.Meets(entry.Extent) && (anyUid || entry.Uid == search.Uid)) {
             found = i;
             break;
           }
@@ -571,6 +566,10 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
       cursor.lastUid = uid;
       return uid;
     }
+    // The next child to be walked is fetched from memory while this one is looked at.
+    if (level.hitCount > level.hitNext) {
+      pageCache.Prefetch(page.Entries[static_cast<std::size_t>(level.hits[static_cast<std::size_t>(level.hitNext)])].Uid);
+    }
     path.push_back({});
     path.back().pageNo = uid;
     // The stack of the walk holds every page of the path and the marker on top.
@@ -582,24 +581,26 @@ void TGIS_RTree::scanHits(WalkLevel& _level, std::int32_t _from, const TGIS_RTre
   const TGIS_RTreePageData& page = _level.kept->Data;
   const bool leaf = page.PageType == kRTreePageLeaf;
   const bool anyUid = !leaf || _search.Uid < 0;
+  const vector::RTreeWindow window(_search.Extent);
+  const std::int32_t wanted = _search.Uid;
+  const std::int32_t end = page.Count;
+  std::int8_t* hits = _level.hits.data();
   std::int32_t count = 0;
-  for (std::int32_t i = _from; i < page.Count; ++i) {
-    const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
-    _level.hits[static_cast<std::size_t>(count)] = static_cast<std::int8_t>(i);
-    count += Meets(entry.Extent, _search.Extent) & (anyUid | (entry.Uid == _search.Uid));
+  // Every position is written and kept only when it meets: no branch per entry.
+  if (anyUid) {
+    for (std::int32_t i = _from; i < end; ++i) {
+      hits[count] = static_cast<std::int8_t>(i);
+      count += window.Meets(page.Entries[static_cast<std::size_t>(i)].Extent);
+    }
+  } else {
+    for (std::int32_t i = _from; i < end; ++i) {
+      const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
+      hits[count] = static_cast<std::int8_t>(i);
+      count += window.Meets(entry.Extent) & (entry.Uid == wanted);
+    }
   }
   _level.hitCount = static_cast<std::int8_t>(count);
   _level.hitNext = 0;
-  if (leaf) return;
-  // The children to be walked are fetched from memory while the first of them is looked at.
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t child = page.Entries[static_cast<std::size_t>(_level.hits[static_cast<std::size_t>(i)])].Uid;
-    if (child < 0) continue;
-    if (const vector::RTreePageCache::Kept* kept = pageCache.Find(child)) {
-      const auto* bytes = reinterpret_cast<const char*>(kept);
-      for (std::size_t line = 0; line < sizeof(*kept); line += 64) __builtin_prefetch(bytes + line);
-    }
-  }
 }
 
 void TGIS_RTree::Commit(bool _state) {

@@ -23,10 +23,13 @@ bool UidsUniqueIn(const TGIS_RTreePageData& _data) {
 
 const RTreePageCache::Kept& RTreePageCache::Keep(std::int32_t _pageNo,
                                                  const TGIS_RTreePageData& _data) {
-  const auto chunk = static_cast<std::size_t>(_pageNo) >> kChunkBits;
-  if (chunk >= chunks.size()) chunks.resize(chunk + 1);
-  if (!chunks[chunk]) chunks[chunk] = std::make_unique<Chunk>();
-  Kept& page = chunks[chunk]->Pages[static_cast<std::size_t>(_pageNo) & kChunkMask];
+  const auto at = static_cast<std::size_t>(_pageNo);
+  if (at >= pages.size()) {
+    const Kept* before = pages.data();
+    pages.resize(at + 1);
+    if (pages.data() != before) ++changes;
+  }
+  Kept& page = pages[at];
   if (page.Present) ++changes;
   page.Data = _data;
   page.UidsUnique = UidsUniqueIn(_data);

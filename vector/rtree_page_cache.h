@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "vector/rtree_layout.h"
@@ -12,7 +10,7 @@ namespace vector {
 // The decoded pages of an index, kept beside its stream so that a search or an insert reads a
 // page without seeking, copying bytes or converting numbers. A page comes in on its first read
 // and follows every write of it; the owner empties the cache whenever it empties the stream.
-// Chunks are allocated as pages are touched, so a kept page never moves.
+// The pages lie in one array by number, in the order a packed index is walked.
 class RTreePageCache {
  public:
   // Line-aligned with the flags ahead of the data: a search entering a page then finds whether
@@ -27,27 +25,28 @@ class RTreePageCache {
 
   // The page kept as number _pageNo (0 or more), or nullptr.
   const Kept* Find(std::int32_t _pageNo) const {
-    const auto chunk = static_cast<std::size_t>(_pageNo) >> kChunkBits;
-    if (chunk >= chunks.size() || !chunks[chunk]) return nullptr;
-    const Kept& page = chunks[chunk]->Pages[static_cast<std::size_t>(_pageNo) & kChunkMask];
-    return page.Present ? &page : nullptr;
+    const auto at = static_cast<std::size_t>(_pageNo);
+    return at < pages.size() && pages[at].Present ? &pages[at] : nullptr;
+  }
+  // Asks the processor to fetch page _pageNo ahead of its use, without waiting.
+  void Prefetch(std::int32_t _pageNo) const {
+    const auto at = static_cast<std::size_t>(_pageNo);
+    if (at >= pages.size()) return;
+    const auto* bytes = reinterpret_cast<const char*>(&pages[at]);
+    for (std::size_t line = 0; line < sizeof(Kept); line += 64) __builtin_prefetch(bytes + line);
   }
   const Kept& Keep(std::int32_t _pageNo, const TGIS_RTreePageData& _data);
   void Clear() {
-    chunks.clear();
+    pages.clear();
     ++changes;
   }
-  // Counts every Keep over a kept page and every Clear: a page found earlier is still the same,
-  // at the same place, while this stays the same. Pages coming in leave the others as they are.
+  // Counts every change that may move a kept page or alter one (a Keep over a kept page, the
+  // array growing, Clear): a page found earlier is still the same, at the same place, while this
+  // stays the same.
   std::uint64_t Changes() const { return changes; }
 
  private:
-  static constexpr int kChunkBits = 8;
-  static constexpr std::size_t kChunkMask = (std::size_t{1} << kChunkBits) - 1;
-  struct Chunk {
-    std::array<Kept, std::size_t{1} << kChunkBits> Pages;
-  };
-  std::vector<std::unique_ptr<Chunk>> chunks;
+  std::vector<Kept> pages;
   std::uint64_t changes = 0;
 };
 
