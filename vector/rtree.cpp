@@ -359,6 +359,13 @@ void TGIS_RTree::Build(std::span<const TGIS_RTreeItem> _entries) {
   for (const TGIS_RTreeItem& entry : _entries) level.push_back(Widened(entry.Extent, entry.Uid));
   // Unfinished on disk until the last page is written.
   markUncommitted();
+  std::size_t newPages = 0;
+  constexpr auto perPage = static_cast<std::size_t>(kRTreeStoredSlots);
+  for (std::size_t perLevel = level.size(); perLevel > perPage;) {
+    perLevel = (perLevel + perPage - 1) / perPage;
+    newPages += perLevel;
+  }
+  pageCache.Reserve(static_cast<std::size_t>(streamPages()) + newPages);
   std::int32_t type = kRTreePageLeaf;
   while (level.size() > static_cast<std::size_t>(kRTreeStoredSlots)) {
     vector::OrderForPacking(level, kRTreeStoredSlots);
@@ -513,7 +520,8 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
     WalkLevel& level = path.back();
     std::int32_t found = -1;
     if (level.hitCount >= 0 && level.keptChanges == pageCache.Changes()) {
-      if (level.hitNext < level.hitCount) found = level.hits[static_cast<std::size_t>(level.hitNext++)];
+      if (level.hitNext < level.hitCount)
+        found = level.hits[static_cast<std::size_t>(level.hitNext++)];
     } else {
       level.hitCount = -1;
       if (!level.kept || level.keptChanges != pageCache.Changes()) {
@@ -568,7 +576,9 @@ std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
     }
     // The next child to be walked is fetched from memory while this one is looked at.
     if (level.hitCount > level.hitNext) {
-      pageCache.Prefetch(page.Entries[static_cast<std::size_t>(level.hits[static_cast<std::size_t>(level.hitNext)])].Uid);
+      const auto next =
+          static_cast<std::size_t>(level.hits[static_cast<std::size_t>(level.hitNext)]);
+      pageCache.Prefetch(page.Entries[next].Uid);
     }
     path.push_back({});
     path.back().pageNo = uid;

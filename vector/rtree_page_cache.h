@@ -36,6 +36,12 @@ class RTreePageCache {
     for (std::size_t line = 0; line < sizeof(Kept); line += 64) __builtin_prefetch(bytes + line);
   }
   const Kept& Keep(std::int32_t _pageNo, const TGIS_RTreePageData& _data);
+  // Makes room for pages up to _pages - 1 at once, ahead of writing them all.
+  void Reserve(std::size_t _pages) {
+    if (_pages <= pages.capacity()) return;
+    pages.reserve(_pages);
+    ++changes;
+  }
   void Clear() {
     pages.clear();
     ++changes;

@@ -29,7 +29,8 @@ class RTreeWindow {
     static_assert(offsetof(TGIS_Extent, YMax) == offsetof(TGIS_Extent, XMax) + sizeof(double));
     const __m128d entryMin = _mm_loadu_pd(&_entry.XMin);
     const __m128d entryMax = _mm_loadu_pd(&_entry.XMax);
-    const __m128d both = _mm_and_pd(_mm_cmple_pd(entryMin, highest), _mm_cmpge_pd(entryMax, lowest));
+    const __m128d both =
+        _mm_and_pd(_mm_cmple_pd(entryMin, highest), _mm_cmpge_pd(entryMax, lowest));
     return _mm_movemask_pd(both) == 3;
 #else
     return (window.XMax >= _entry.XMin) & (_entry.XMax >= window.XMin) &

@@ -70,7 +70,8 @@ TEST(RTreeBuild, AnswersEveryWindowLikeAnIndexBuiltByInserts) {
   }
   // Near the bounds of an entry: widened by the same hair as an insert.
   const TGIS_Extent& first = entries[1].Extent;
-  const TGIS_Extent touching = GisMakeExtent(first.XMax + 1e-13, first.YMin, first.XMax + 1, first.YMax);
+  const TGIS_Extent touching =
+      GisMakeExtent(first.XMax + 1e-13, first.YMin, first.XMax + 1, first.YMax);
   EXPECT_EQ(SortedSearch(built, touching), SortedSearch(inserted, touching));
 }
 
@@ -83,8 +84,8 @@ TEST(RTreeBuild, FileHoldsFullPagesAndIsAcceptedWhenOpenedAgain) {
     std::int32_t rootCount;
   };
   const Case cases[] = {
-      {1, 2, 2, 1},       {13, 2, 2, 13},       {14, 4, 1, 2},
-      {169, 15, 1, 13},   {170, 18, 1, 2},      {5000, 385 + 30 + 3 + 1 + 1, 1, 3},
+      {1, 2, 2, 1},     {13, 2, 2, 13},  {14, 4, 1, 2},
+      {169, 15, 1, 13}, {170, 18, 1, 2}, {5000, 385 + 30 + 3 + 1 + 1, 1, 3},
   };
   for (const Case& c : cases) {
     const std::string path = TempPath("built.rtree");
