@@ -1,5 +1,6 @@
-// The spatial index in memory: building it from 1,000,000 random rectangles and answering
-// 100,000 window queries, next to GEOS's STRtree (C API) on the same rectangles and windows.
+// The spatial index in memory: building it from 1,000,000 random rectangles, by inserts one by
+// one and all at once, and answering 100,000 window queries on each, next to GEOS's STRtree
+// (C API) on the same rectangles and windows.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,27 @@ std::unique_ptr<TGIS_RTree> BuildOurs() {
   return tree;
 }
 
+// As a layer builds its index from all its shapes.
+std::unique_ptr<TGIS_RTree> BulkBuildOurs() {
+  auto tree = std::make_unique<TGIS_RTree>("");
+  const auto& boxes = Rectangles();
+  std::vector<TGIS_RTreeItem> entries(boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) entries[i] = {boxes[i], static_cast<std::int32_t>(i)};
+  tree->Build(entries);
+  return tree;
+}
+
+void RunWindows(benchmark::State& state, TGIS_RTree& tree) {
+  std::int64_t hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (const TGIS_Extent& window : Windows()) {
+      for (std::int32_t uid = tree.FindFirst(1, window); uid >= 0; uid = tree.FindNext(1)) ++hits;
+    }
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+}
+
 void RTreeBuild(benchmark::State& state) {
   Rectangles();
   for (auto _ : state) benchmark::DoNotOptimize(BuildOurs());
@@ -62,18 +84,23 @@ void RTreeBuild(benchmark::State& state) {
 
 void RTreeWindows(benchmark::State& state) {
   static const std::unique_ptr<TGIS_RTree> tree = BuildOurs();
-  std::int64_t hits = 0;
-  for (auto _ : state) {
-    hits = 0;
-    for (const TGIS_Extent& window : Windows()) {
-      for (std::int32_t uid = tree->FindFirst(1, window); uid >= 0; uid = tree->FindNext(1)) ++hits;
-    }
-  }
-  state.counters["hits"] = static_cast<double>(hits);
+  RunWindows(state, *tree);
+}
+
+void RTreeBulkBuild(benchmark::State& state) {
+  Rectangles();
+  for (auto _ : state) benchmark::DoNotOptimize(BulkBuildOurs());
+}
+
+void RTreeBulkWindows(benchmark::State& state) {
+  static const std::unique_ptr<TGIS_RTree> tree = BulkBuildOurs();
+  RunWindows(state, *tree);
 }
 
 BENCHMARK(RTreeBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RTreeWindows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RTreeBulkBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RTreeBulkWindows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #ifdef CORVAXA_HAVE_GEOS
 

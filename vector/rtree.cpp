@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "foundation/exception.h"
@@ -13,6 +14,8 @@
 #include "foundation/resource_text.h"
 #include "foundation/silent_abort.h"
 #include "vector/local_time.h"
+#include "vector/rtree_packing.h"
+#include "vector/rtree_window.h"
 
 namespace {
 
@@ -64,6 +67,7 @@ void TGIS_RTree::freeCursors() { cursorState.clear(); }
 
 void TGIS_RTree::prepareStream() {
   streamObj.reset();
+  pageCache.Clear();
   freeCursors();
   headerObj = {};
   headerTouched = false;
@@ -127,9 +131,7 @@ void TGIS_RTree::prepareCursor(std::int32_t _cursor) {
   }
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   cursor.lastUid = -1;
-  cursor.searchStack.Clear();
-  cursor.searchPath.clear();
-  cursor.searchPathAge.clear();
+  cursor.path.clear();
   cursor.steps = 0;
   cursor.started = false;
 }
@@ -155,6 +157,7 @@ bool TGIS_RTree::truncateStream() {
     done = ::ftruncate(static_cast<TGIS_FileStream&>(*streamObj).Handle(), 0) == 0;
   }
   if (done) {
+    pageCache.Clear();
     streamSize = 0;
     streamObj->Seek(0, TGIS_SeekOrigin::Beginning);
   }
@@ -223,20 +226,25 @@ void TGIS_RTree::initHeader() {
 }
 
 std::int32_t TGIS_RTree::newPage(bool _asRoot) {
-  ++headerObj.PageCount;
-  headerTouched = true;
-  std::int32_t pageNo = takeFreePage();
-  if (pageNo == 0) {
-    // Appended past the last page of the file, whatever the header counts.
-    pageNo = streamPages();
-    if (pageNo > kRTreeMaxPages) raiseWrite();
+  const std::int32_t pageNo = claimPage();
+  if (pageNo == streamPages()) {
     TGIS_RTreePage empty;
     empty.PageNo = pageNo;
     writePage(empty);
-    streamSize = std::max(streamSize, static_cast<std::int64_t>(pageNo + 1) * kRTreePageSize);
   }
   if (_asRoot) headerObj.Root = pageNo;
   markUncommitted();
+  return pageNo;
+}
+
+std::int32_t TGIS_RTree::claimPage() {
+  ++headerObj.PageCount;
+  headerTouched = true;
+  const std::int32_t reused = takeFreePage();
+  if (reused != 0) return reused;
+  // Appended past the last page of the file, whatever the header counts.
+  const std::int32_t pageNo = streamPages();
+  if (pageNo > kRTreeMaxPages) raiseWrite();
   return pageNo;
 }
 
@@ -278,28 +286,40 @@ void TGIS_RTree::markCommitted() {
   writeHeader();
 }
 
-void TGIS_RTree::readPage(std::int32_t _pageNo, TGIS_RTreePage& _page) {
+const vector::RTreePageCache::Kept& TGIS_RTree::keptPage(std::int32_t _pageNo) {
   if (_pageNo < 1 || _pageNo >= streamPages()) raiseCorrupt();
-  TGIS_RTreeBlock block;
-  transfer(false, static_cast<std::int64_t>(_pageNo) * kRTreePageSize, block.data());
-  vector::DecodePage(block, _page.Data);
-  _page.PageNo = _pageNo;
-  const std::int32_t type = _page.Data.PageType;
-  if ((type != kRTreePageNode && type != kRTreePageLeaf) || _page.Data.Count < 0 ||
-      _page.Data.Count > kRTreeStoredSlots) {
+  const vector::RTreePageCache::Kept* kept = pageCache.Find(_pageNo);
+  if (!kept) {
+    TGIS_RTreeBlock block;
+    transfer(false, static_cast<std::int64_t>(_pageNo) * kRTreePageSize, block.data());
+    TGIS_RTreePageData data;
+    vector::DecodePage(block, data);
+    kept = &pageCache.Keep(_pageNo, data);
+  }
+  // Checked at every use: a freed page is kept too, and a broken file may lead a walk to one.
+  const std::int32_t type = kept->Data.PageType;
+  if ((type != kRTreePageNode && type != kRTreePageLeaf) || kept->Data.Count < 0 ||
+      kept->Data.Count > kRTreeStoredSlots) {
     raiseCorrupt();
   }
+  return *kept;
+}
+
+void TGIS_RTree::readPage(std::int32_t _pageNo, TGIS_RTreePage& _page) {
+  _page.Data = keptPage(_pageNo).Data;
+  _page.PageNo = _pageNo;
 }
 
 void TGIS_RTree::writePage(const TGIS_RTreePage& _page) {
   TGIS_RTreeBlock block;
   vector::EncodePage(_page.Data, block);
-  ++pagesWritten;
   transfer(true, static_cast<std::int64_t>(_page.PageNo) * kRTreePageSize, block.data());
+  pageCache.Keep(_page.PageNo, _page.Data);
+  streamSize = std::max(streamSize, static_cast<std::int64_t>(_page.PageNo + 1) * kRTreePageSize);
 }
 
-void TGIS_RTree::checkDepth(const TGIS_StackInteger& _stack) const {
-  if (_stack.Count() > std::min(headerObj.PageCount, kMaxDepth) + 2) raiseCorrupt();
+void TGIS_RTree::checkDepth(std::int32_t _stackCount) const {
+  if (_stackCount > std::min(headerObj.PageCount, kMaxDepth) + 2) raiseCorrupt();
 }
 
 void TGIS_RTree::Insert(const TGIS_Extent& _ext, std::int32_t _uid) {
@@ -310,7 +330,7 @@ void TGIS_RTree::Insert(const TGIS_Extent& _ext, std::int32_t _uid) {
   while (!page.IsLeaf()) {
     if (page.Count() == 0) raiseCorrupt();
     page.Stack.Push(page.PageNo);
-    checkDepth(page.Stack);
+    checkDepth(page.Stack.Count());
     readPage(page.Uid(page.FindInsertPoint(item)), page);
   }
   page.Insert(item);
@@ -322,6 +342,54 @@ void TGIS_RTree::Insert(const TGIS_Extent& _ext, std::int32_t _uid) {
   adjustParents(page);
   ++headerObj.ItemCount;
   headerTouched = true;
+  markUncommitted();
+}
+
+void TGIS_RTree::Build(std::span<const TGIS_RTreeItem> _entries) {
+  if (FIsReadOnly || _entries.empty()) return;
+  if (!IsEmpty()) {
+    for (const TGIS_RTreeItem& entry : _entries) Insert(entry.Extent, entry.Uid);
+    return;
+  }
+  if (_entries.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    raiseWrite();
+  }
+  std::vector<TGIS_RTreeItem> level;
+  level.reserve(_entries.size());
+  for (const TGIS_RTreeItem& entry : _entries) level.push_back(Widened(entry.Extent, entry.Uid));
+  // Unfinished on disk until the last page is written.
+  markUncommitted();
+  std::size_t newPages = 0;
+  constexpr auto perPage = static_cast<std::size_t>(kRTreeStoredSlots);
+  for (std::size_t perLevel = level.size(); perLevel > perPage;) {
+    perLevel = (perLevel + perPage - 1) / perPage;
+    newPages += perLevel;
+  }
+  pageCache.Reserve(static_cast<std::size_t>(streamPages()) + newPages);
+  std::int32_t type = kRTreePageLeaf;
+  while (level.size() > static_cast<std::size_t>(kRTreeStoredSlots)) {
+    vector::OrderForPacking(level, kRTreeStoredSlots);
+    std::vector<TGIS_RTreeItem> parents;
+    parents.reserve(level.size() / kRTreeStoredSlots + 1);
+    for (std::size_t first = 0; first < level.size(); first += kRTreeStoredSlots) {
+      const std::size_t last = std::min(first + kRTreeStoredSlots, level.size());
+      TGIS_RTreePage page;
+      page.Data.PageType = type;
+      for (std::size_t i = first; i < last; ++i) page.InsertOnPos(level[i], page.Count());
+      page.PageNo = claimPage();
+      writePage(page);
+      parents.push_back({page.MaxExtent(), page.PageNo});
+    }
+    level = std::move(parents);
+    type = kRTreePageNode;
+  }
+  // The top level goes into the root page the empty index already has.
+  TGIS_RTreePage root;
+  root.PageNo = headerObj.Root;
+  root.Data.PageType = type;
+  for (const TGIS_RTreeItem& entry : level) root.InsertOnPos(entry, root.Count());
+  writePage(root);
+  headerObj.ItemCount = static_cast<std::int32_t>(_entries.size());
   markUncommitted();
 }
 
@@ -382,11 +450,10 @@ void TGIS_RTree::adjustParents(TGIS_RTreePage& _page) {
 bool TGIS_RTree::Delete(const TGIS_Extent& _ext, std::int32_t _uid) {
   if (FIsReadOnly || FindFirst(0, _ext, _uid) < 0) return false;
   CursorState& cursor = cursorState[0];
-  // The leaf stands below the uid found, on top of the search's stack.
-  TGIS_RTreePage page = cursor.searchPath[static_cast<std::size_t>(cursor.searchStack.Count() - 2)];
-  page.Stack.Assign(cursor.searchStack);
-  page.Stack.Pop();  // the uid found
-  page.Stack.Pop();  // the leaf's own number
+  // The leaf is the last page of the search's path; the pages above it are its stack.
+  TGIS_RTreePage page;
+  readPage(cursor.path.back().pageNo, page);
+  for (std::size_t i = 0; i + 1 < cursor.path.size(); ++i) page.Stack.Push(cursor.path[i].pageNo);
   cursor.started = false;
   deleteFromPage(page, Widened(_ext, _uid));
   --headerObj.ItemCount;
@@ -431,64 +498,119 @@ std::int32_t TGIS_RTree::FindFirst(std::int32_t _cursor, const TGIS_Extent& _ext
   prepareCursor(_cursor);
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   cursor.searchItm = {_ext, _uid < 0 ? -1 : _uid};
-  cursor.searchStack.Push(headerObj.Root);
-  cursor.searchStack.Push(-1);
+  cursor.path.push_back({});
+  cursor.path.back().pageNo = headerObj.Root;
   cursor.started = true;
   const std::int32_t uid = FindNext(_cursor);
   cursor.lastUid = uid;
   return uid;
 }
 
+// Depth first, each page in entry order. Pages are looked at where they are kept, never copied.
 std::int32_t TGIS_RTree::FindNext(std::int32_t _cursor) {
   if (_cursor < 0 || static_cast<std::size_t>(_cursor) >= cursorState.size()) return -1;
   CursorState& cursor = cursorState[static_cast<std::size_t>(_cursor)];
   if (!cursor.started || headerObj.ItemCount <= 0) return -1;
-  TGIS_StackInteger& stack = cursor.searchStack;
-  const TGIS_Extent& query = cursor.searchItm.Extent;
-  const std::int32_t wanted = cursor.searchItm.Uid;
+  std::vector<WalkLevel>& path = cursor.path;
+  const TGIS_RTreeItem& search = cursor.searchItm;
+  const std::int64_t maxSteps = static_cast<std::int64_t>(streamPages()) * kVisitsPerPage;
   for (;;) {
-    if (++cursor.steps > static_cast<std::int64_t>(streamPages()) * kVisitsPerPage) raiseCorrupt();
-    const std::int32_t marker = stack.Pop();
-    if (stack.IsEmpty()) return -1;
-    const auto level = static_cast<std::size_t>(stack.Count() - 1);
-    if (cursor.searchPath.size() <= level) {
-      cursor.searchPath.resize(level + 1);
-      cursor.searchPathAge.resize(level + 1);
-    }
-    TGIS_RTreePage& page = cursor.searchPath[level];
-    if (page.PageNo != stack.Top() || cursor.searchPathAge[level] != pagesWritten) {
-      readPage(stack.Top(), page);
-      cursor.searchPathAge[level] = pagesWritten;
-    }
-    std::int32_t from = 0;
-    if (marker != -1) {
-      for (std::int32_t i = 0; i < page.Count(); ++i) {
-        if (page.Uid(i) == marker) {
-          from = i + 1;
-          break;
+    if (++cursor.steps > maxSteps) raiseCorrupt();
+    if (path.empty()) return -1;
+    WalkLevel& level = path.back();
+    std::int32_t found = -1;
+    if (level.hitCount >= 0 && level.keptChanges == pageCache.Changes()) {
+      if (level.hitNext < level.hitCount)
+        found = level.hits[static_cast<std::size_t>(level.hitNext++)];
+    } else {
+      level.hitCount = -1;
+      if (!level.kept || level.keptChanges != pageCache.Changes()) {
+        level.kept = &keptPage(level.pageNo);
+        level.keptChanges = pageCache.Changes();
+      }
+      const vector::RTreePageCache::Kept& kept = *level.kept;
+      const TGIS_RTreePageData& page = kept.Data;
+      const std::int32_t count = page.Count;
+      std::int32_t from = 0;
+      if (level.marker != -1) {
+        if (kept.UidsUnique && level.markerPos < count &&
+            page.Entries[static_cast<std::size_t>(level.markerPos)].Uid == level.marker) {
+          from = level.markerPos + 1;
+        } else {
+          for (std::int32_t i = 0; i < count; ++i) {
+            if (page.Entries[static_cast<std::size_t>(i)].Uid == level.marker) {
+              from = i + 1;
+              break;
+            }
+          }
+        }
+      }
+      if (kept.UidsUnique) {
+        scanHits(level, from, search);
+        if (level.hitCount > 0) found = level.hits[static_cast<std::size_t>(level.hitNext++)];
+      } else {
+        const bool anyUid = page.PageType != kRTreePageLeaf || search.Uid < 0;
+        const vector::RTreeWindow window(search.Extent);
+        for (std::int32_t i = from; i < count; ++i) {
+          const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
+          if (window.Meets(entry.Extent) && (anyUid || entry.Uid == search.Uid)) {
+            found = i;
+            break;
+          }
         }
       }
     }
-    const bool leaf = page.IsLeaf();
-    std::int32_t found = -1;
-    for (std::int32_t i = from; i < page.Count(); ++i) {
-      if (GisExtentsOverlap(page.Extent(i), query) &&
-          (!leaf || wanted < 0 || page.Uid(i) == wanted)) {
-        found = i;
-        break;
-      }
+    if (found < 0) {
+      // This page is done; the level above resumes after the entry that led here.
+      path.pop_back();
+      continue;
     }
-    if (found < 0) continue;  // this page is done; its number is the marker one level up
-    const std::int32_t uid = page.Uid(found);
-    stack.Push(uid);
-    if (leaf) {
+    const TGIS_RTreePageData& page = level.kept->Data;
+    const std::int32_t uid = page.Entries[static_cast<std::size_t>(found)].Uid;
+    level.marker = uid;
+    level.markerPos = found;
+    if (page.PageType == kRTreePageLeaf) {
       if (uid == cursor.lastUid) raiseCorrupt();
       cursor.lastUid = uid;
       return uid;
     }
-    stack.Push(-1);
-    checkDepth(stack);
+    // The next child to be walked is fetched from memory while this one is looked at.
+    if (level.hitCount > level.hitNext) {
+      const auto next =
+          static_cast<std::size_t>(level.hits[static_cast<std::size_t>(level.hitNext)]);
+      pageCache.Prefetch(page.Entries[next].Uid);
+    }
+    path.push_back({});
+    path.back().pageNo = uid;
+    // The stack of the walk holds every page of the path and the marker on top.
+    checkDepth(static_cast<std::int32_t>(path.size()) + 1);
   }
+}
+
+void TGIS_RTree::scanHits(WalkLevel& _level, std::int32_t _from, const TGIS_RTreeItem& _search) {
+  const TGIS_RTreePageData& page = _level.kept->Data;
+  const bool leaf = page.PageType == kRTreePageLeaf;
+  const bool anyUid = !leaf || _search.Uid < 0;
+  const vector::RTreeWindow window(_search.Extent);
+  const std::int32_t wanted = _search.Uid;
+  const std::int32_t end = page.Count;
+  std::int8_t* hits = _level.hits.data();
+  std::int32_t count = 0;
+  // Every position is written and kept only when it meets: no branch per entry.
+  if (anyUid) {
+    for (std::int32_t i = _from; i < end; ++i) {
+      hits[count] = static_cast<std::int8_t>(i);
+      count += window.Meets(page.Entries[static_cast<std::size_t>(i)].Extent);
+    }
+  } else {
+    for (std::int32_t i = _from; i < end; ++i) {
+      const TGIS_RTreeItem& entry = page.Entries[static_cast<std::size_t>(i)];
+      hits[count] = static_cast<std::int8_t>(i);
+      count += window.Meets(entry.Extent) & (entry.Uid == wanted);
+    }
+  }
+  _level.hitCount = static_cast<std::int8_t>(count);
+  _level.hitNext = 0;
 }
 
 void TGIS_RTree::Commit(bool _state) {

@@ -1,33 +1,55 @@
 #include "vector/rtree_layout.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
 
 static_assert(sizeof(double) == 8);
 
+// The file is little-endian: on a little-endian host the values are copied as they stand.
+constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
+
 void PutInt(std::uint8_t* at, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(u >> (8 * i));
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(at, &v, 4);
+  } else {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(u >> (8 * i));
+  }
 }
 
 std::int32_t GetInt(const std::uint8_t* at) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-  return static_cast<std::int32_t>(u);
+  if constexpr (kHostIsLittleEndian) {
+    std::int32_t v;
+    std::memcpy(&v, at, 4);
+    return v;
+  } else {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+  }
 }
 
 void PutDouble(std::uint8_t* at, double v) {
-  std::uint64_t u;
-  std::memcpy(&u, &v, 8);
-  for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(u >> (8 * i));
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(at, &v, 8);
+  } else {
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(u >> (8 * i));
+  }
 }
 
 double GetDouble(const std::uint8_t* at) {
-  std::uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(at[i]) << (8 * i);
   double v;
-  std::memcpy(&v, &u, 8);
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(&v, at, 8);
+  } else {
+    std::uint64_t u = 0;
+    for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    std::memcpy(&v, &u, 8);
+  }
   return v;
 }
 

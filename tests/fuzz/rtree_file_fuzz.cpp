@@ -1,13 +1,17 @@
 // Fuzz target of the spatial-index reader: any bytes as an index file, opened, searched, added to
-// and deleted from. A broken file may be refused with the engine's exception; nothing else.
+// and deleted from, then as extents packed into an emptied index. A broken file may be refused
+// with the engine's exception; nothing else.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/exception.h"
 #include "vector/rtree.h"
@@ -43,6 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 8; ++i) tree.Delete(GisMakeMaxExtent(), i);
     tree.FindFirst(2, GisMakeMaxExtent(), 1001);
     tree.Clear();
+    // The same bytes as extents of a layer's shapes, packed into the emptied index at once.
+    std::vector<TGIS_RTreeItem> entries(std::min<std::size_t>(size / sizeof(TGIS_Extent), 200));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::memcpy(&entries[i].Extent, data + i * sizeof(TGIS_Extent), sizeof(TGIS_Extent));
+      entries[i].Uid = static_cast<std::int32_t>(i);
+    }
+    tree.Build(entries);
+    found = 0;
+    for (std::int32_t uid = tree.FindFirst(3, GisMakeMaxExtent()); uid >= 0 && found < 100000;
+         uid = tree.FindNext(3)) {
+      ++found;
+    }
   } catch (const EGIS_Exception&) {
   }
   std::remove(path.c_str());
