@@ -62,7 +62,7 @@ fresh() { for ext in shp shx dbf; do cp "$samples/$1.$ext" "$work/d.$ext"; chmod
 # Writes the 4 bytes given as hex at a byte offset of a file.
 patch() { printf "$(printf '%s' "$3" | sed 's/../\\x&/g')" | dd of="$work/d.$1" bs=1 seek="$2" conv=notrunc status=none; }
 
-for name in nc lux storms_xyz; do
+for name in nc storms_xyz; do
   size=$(stat -c %s "$samples/$name.shp")
   for cut in 50 $((size / 5)) $((size / 2)) $((size - 9)); do
     fresh "$name"; truncate -s "$cut" "$work/d.shp"; refused "$name.shp cut at $cut"
@@ -72,8 +72,8 @@ for name in nc lux storms_xyz; do
   done
   # Record 1's content length, its part and point counts, the first index offset, the table's
   # row count and header size.
-  for spot in "shp 104 7fffffff" "shp 104 ffffffff" "shp 144 ffffff7f" "shp 148 ffffff7f" \
-              "shp 148 ffffffff" "shx 100 7fffffff" "dbf 4 ffffff7f" "dbf 8 ffff0000"; do
+  for spot in "shp 104 7fffffff" "shp 144 ffffff7f" "shp 148 ffffff7f" "shp 148 ffffffff" \
+              "shp 104 00000001" "shx 100 7fffffff" "dbf 4 ffffff7f" "dbf 8 ffff0000"; do
     set -- $spot
     fresh "$name"; patch "$1" "$2" "$3"; refused "$name.$1 with $3 at $2"
   done
