@@ -64,7 +64,8 @@ void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor) {
   const TGIS_RecordSHP& record = shapeFile->ReadRecord(_cursor);
   entry.LastType = record.ShapeType;
   const std::span<const std::uint8_t> content = shapeFile->ReadOffset(_cursor);
-  // The record's real dimension: a Z record may lack its M block, or both.
+  // The record's real dimension: a Z record may lack its M block, or both; a record whose
+  // blocks are cut short is mapped without them.
   const shp::RecordGeometry geometry =
       shp::RecordGeometry::Decode(record, content, shapeFile->filePath());
   const int slot = shapeSlot(geometry.ShapeType());
@@ -74,7 +75,8 @@ void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor) {
   }
   const TGIS_DimensionType dimension = geometry.Dimension();
   const std::int32_t uid = _uid < 0 ? record.RecordNumber : _uid;
-  if (uid == 1) {
+  // A Z file's header promises Z and M; its first record tells what the file really holds.
+  if (uid == 1 && record.Dimension == gisDimensionXYZM) {
     FSupportedDimensions = TGIS_DimensionSet{dimension};
     SetDefaultDimension(dimension);
   }
