@@ -23,12 +23,12 @@ TGIS_LayerSHP::TGIS_LayerSHP() {
 }
 
 TGIS_LayerSHP::~TGIS_LayerSHP() {
-  // The shapes of the cursors are mapped onto the main file's buffers: both go before the
-  // vector layer closes its cursors.
+  // The cursors' shapes are mapped onto the main file's buffers: they go first, then the files,
+  // all before the vector layer closes its cursors.
+  for (CursorShp& entry : cursorShp) entry = CursorShp{};
   shapeFile.reset();
   indexFile.reset();
   dataFile.reset();
-  for (CursorShp& entry : cursorShp) entry = CursorShp{};
 }
 
 std::string TGIS_LayerSHP::GetPathDBF() const { return GisPathWithoutExt(Path()) + GetExtDBF(); }
