@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Reading a 1,000,000-feature polygon shapefile: the engine's record readers (every record and
-# every attribute) next to GDAL's `ogrinfo -al -q` on the same file, same machine and run.
+# Reading a 1,000,000-feature polygon shapefile: the engine's record readers and its shapefile
+# layer (every shape and every attribute) next to GDAL's `ogrinfo -al -q` on the same file, same
+# machine and run.
 # The shapefile is made once from generated data with ogr2ogr into /tmp/corvaxa_shp_bench.
 # Usage: shapefile_read_bench.sh BENCH_BINARY [FEATURES] (default 1,000,000).
 set -euo pipefail

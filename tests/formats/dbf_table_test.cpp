@@ -17,34 +17,8 @@
 namespace {
 
 using shp_test::ByteWriter;
-
-struct Column {
-  std::string name;
-  char type;
-  std::uint8_t width;
-  std::uint8_t decimal;
-};
-
-// A table of the columns and rows (each row's cells already padded to their widths).
-std::vector<std::uint8_t> makeTable(const std::vector<Column>& columns,
-                                    const std::vector<std::string>& rows,
-                                    std::uint8_t driver = 0x57) {
-  std::int16_t rowSize = 1;
-  for (const Column& c : columns) rowSize = static_cast<std::int16_t>(rowSize + c.width);
-  ByteWriter w;
-  w.Byte(3).Byte(126).Byte(1).Byte(2).IntLE(static_cast<std::int32_t>(rows.size()));
-  w.Int16LE(static_cast<std::int16_t>(32 + 32 * columns.size() + 1)).Int16LE(rowSize);
-  for (int i = 0; i < 17; ++i) w.Byte(0);
-  w.Byte(driver).Byte(0).Byte(0);
-  for (const Column& c : columns) {
-    w.Text(c.name, 11).Byte(static_cast<std::uint8_t>(c.type)).IntLE(0).Byte(c.width).Byte(c.decimal);
-    for (int i = 0; i < 14; ++i) w.Byte(0);
-  }
-  w.Byte(13);
-  for (const std::string& r : rows) w.Byte(' ').Text(r, r.size());
-  w.Byte(26);
-  return w.bytes;
-}
+using shp_test::Column;
+using shp_test::MakeTable;
 
 std::string writeTable(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   const auto path = shp_test::ScratchDir("dbf") / name;
@@ -54,7 +28,7 @@ std::string writeTable(const std::string& name, const std::vector<std::uint8_t>&
 
 TEST(DbfTable, StructureNamesAndTypes) {
   const auto path = writeTable("names.dbf",
-                               makeTable({{"NAME", 'C', 4, 0},
+                               MakeTable({{"NAME", 'C', 4, 0},
                                           {"name", 'N', 3, 0},
                                           {"NAME", 'F', 5, 2},
                                           {"LONGNAME_10", 'L', 1, 0},
@@ -80,7 +54,7 @@ TEST(DbfTable, StructureNamesAndTypes) {
   EXPECT_TRUE(table.GetField(1, "NAME", -1).IsEmpty());
 
   for (char letter : {'M', 'B', 'I', 'n'}) {
-    const auto memo = writeTable("memo.dbf", makeTable({{"NOTE", letter, 10, 0}}, {}));
+    const auto memo = writeTable("memo.dbf", MakeTable({{"NOTE", letter, 10, 0}}, {}));
     shp::FieldTable f;
     try {
       TGIS_FileDBF t(memo, f);
@@ -94,7 +68,7 @@ TEST(DbfTable, StructureNamesAndTypes) {
 TEST(DbfTable, ValuesOfEveryType) {
   const auto path = writeTable(
       "values.dbf",
-      makeTable({{"S", 'C', 6, 0},
+      MakeTable({{"S", 'C', 6, 0},
                  {"I9", 'N', 9, 0},
                  {"I10", 'N', 10, 0},
                  {"R", 'N', 8, 3},
@@ -146,7 +120,7 @@ TEST(DbfTable, ValuesOfEveryType) {
 }
 
 TEST(DbfTable, FloatTextThatIsNoNumberNamesTheField) {
-  const auto path = writeTable("badfloat.dbf", makeTable({{"F", 'F', 4, 0}}, {"abcd"}));
+  const auto path = writeTable("badfloat.dbf", MakeTable({{"F", 'F', 4, 0}}, {"abcd"}));
   shp::FieldTable fields;
   TGIS_FileDBF table(path, fields);
   try {
@@ -163,7 +137,7 @@ TEST(DbfTable, BinaryValuesOfSharedFieldDescriptions) {
   row.IntLE(-7).Double(2.5).Int16LE(2021).Byte(3).Byte(4).IntLE(43'200'000)
       .Int16LE(1999).Byte(12).Byte(31).IntLE(3'600'000);
   std::string cells(row.bytes.begin(), row.bytes.end());
-  const auto path = writeTable("binary.dbf", makeTable({{"I", 'C', 4, 0}, {"R", 'C', 8, 0},
+  const auto path = writeTable("binary.dbf", MakeTable({{"I", 'C', 4, 0}, {"R", 'C', 8, 0},
                                                         {"DT", 'C', 8, 0}, {"PD", 'C', 4, 0},
                                                         {"T", 'C', 4, 0}},
                                                        {cells}));
@@ -193,13 +167,13 @@ TEST(DbfTable, LanguageDriverAndCodePageFile) {
   };
   for (const Case c : {Case{0x57, 1252}, Case{0x03, 1252}, Case{0xC9, 1251}, Case{0x26, 866},
                        Case{0x13, 932}, Case{0x00, 0}, Case{0x99, 0}}) {
-    const auto path = writeTable("driver.dbf", makeTable({{"S", 'C', 1, 0}}, {}, c.driver));
+    const auto path = writeTable("driver.dbf", MakeTable({{"S", 'C', 1, 0}}, {}, c.driver));
     shp::FieldTable fields;
     TGIS_FileDBF table(path, fields);
     EXPECT_EQ(fields.CodePage(), c.codePage) << int(c.driver);
   }
   // Text in code page 0 follows the process's setting.
-  const auto path = writeTable("cp0.dbf", makeTable({{"S", 'C', 1, 0}}, {"\xe9"}, 0));
+  const auto path = writeTable("cp0.dbf", MakeTable({{"S", 'C', 1, 0}}, {"\xe9"}, 0));
   shp::FieldTable fields;
   TGIS_FileDBF table(path, fields);
   GisSetSystemCodePage(1251);
@@ -221,7 +195,7 @@ TEST(DbfTable, LanguageDriverAndCodePageFile) {
 }
 
 TEST(DbfTable, DamagedHeadersAreRefused) {
-  const auto good = makeTable({{"S", 'C', 4, 0}, {"N", 'N', 4, 0}}, {"abcd1234", "efgh5678"});
+  const auto good = MakeTable({{"S", 'C', 4, 0}, {"N", 'N', 4, 0}}, {"abcd1234", "efgh5678"});
   struct Case {
     const char* name;
     std::size_t at;

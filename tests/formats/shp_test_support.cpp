@@ -86,6 +86,25 @@ ByteWriter ShapefileHeader(std::int32_t shapeType, std::int64_t fileBytes) {
   return w;
 }
 
+std::vector<std::uint8_t> MakeTable(const std::vector<Column>& columns,
+                                    const std::vector<std::string>& rows, std::uint8_t driver) {
+  std::int16_t rowSize = 1;
+  for (const Column& c : columns) rowSize = static_cast<std::int16_t>(rowSize + c.width);
+  ByteWriter w;
+  w.Byte(3).Byte(126).Byte(1).Byte(2).IntLE(static_cast<std::int32_t>(rows.size()));
+  w.Int16LE(static_cast<std::int16_t>(32 + 32 * columns.size() + 1)).Int16LE(rowSize);
+  for (int i = 0; i < 17; ++i) w.Byte(0);
+  w.Byte(driver).Byte(0).Byte(0);
+  for (const Column& c : columns) {
+    w.Text(c.name, 11).Byte(static_cast<std::uint8_t>(c.type)).IntLE(0).Byte(c.width).Byte(c.decimal);
+    for (int i = 0; i < 14; ++i) w.Byte(0);
+  }
+  w.Byte(13);
+  for (const std::string& r : rows) w.Byte(' ').Text(r, r.size());
+  w.Byte(26);
+  return w.bytes;
+}
+
 namespace {
 
 ReadRecord readOne(TGIS_FileSHP& file, std::int32_t uid) {

@@ -33,6 +33,19 @@ class ByteWriter {
 // A 100-byte shapefile header of the shape type code, the file length given in bytes.
 ByteWriter ShapefileHeader(std::int32_t shapeType, std::int64_t fileBytes);
 
+// A dBASE column: name, type letter, width and decimals.
+struct Column {
+  std::string name;
+  char type;
+  std::uint8_t width;
+  std::uint8_t decimal;
+};
+// A dBASE table of the columns and rows (each row's cells already padded to their widths), with
+// the language-driver byte given.
+std::vector<std::uint8_t> MakeTable(const std::vector<Column>& columns,
+                                    const std::vector<std::string>& rows,
+                                    std::uint8_t driver = 0x57);
+
 // One record as read through the record files, the way the layer walks them: by the index when
 // the ".shx" exists, else from record to record. Records without geometry are kept (type
 // unknown, no parts).

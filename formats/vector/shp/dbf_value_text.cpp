@@ -1,6 +1,7 @@
 #include "formats/vector/shp/dbf_value_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +30,13 @@ bool isInteger(TGIS_VarType _type) {
 }
 
 std::string fixed(double _value, int _decimal) {
-  const int length = std::snprintf(nullptr, 0, "%.*f", _decimal, _value);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", _decimal, _value);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  // Room for the 309 integer digits of the largest double, a sign, a point and the 255
+  // decimals a column can have.
+  char buffer[600];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, _value,
+                                    std::chars_format::fixed, std::clamp(_decimal, 0, 255));
+  if (result.ec != std::errc{}) return {};
+  return std::string(buffer, result.ptr);
 }
 
 }  // namespace

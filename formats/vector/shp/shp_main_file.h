@@ -7,6 +7,8 @@
 
 #include "formats/vector/shp/shp_file_internal.h"
 
+class TGIS_Shape;
+
 // The 8-byte header of one main-file record with the shape type code that opens its content.
 struct TGIS_RecordSHP {
   std::int32_t RecordNumber = 0;
@@ -55,6 +57,12 @@ class TGIS_FileSHP : public TGIS_FileSHPInternal {
   // Writes a record header at the current position: number and content length (big-endian),
   // then the code of the record's shape type and dimension.
   void WriteRecord(const TGIS_RecordSHP& _record);
+
+  // Writes a shape's geometry after its record header, block by block as the shape stores it:
+  // parts block, multipatch part types, points, then Z and M by the shape's dimension. An XYZ
+  // shape gets an M block of zeros, so that every Z record carries both blocks; a multipatch
+  // always has both. shp::RecordContentLength gives the length these bytes take.
+  void WriteGeometry(const TGIS_Shape& _shape);
 
   // The bytes the cursor's buffer holds (its capacity).
   std::int64_t BufferCapacity(int _cursor) const;

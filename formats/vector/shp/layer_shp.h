@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/vector/shp/dbf_table_binding.h"
+#include "vector/layer_vector.h"
+
+class TGIS_FileDBF;
+class TGIS_FileSHP;
+class TGIS_FileSHX;
+
+// The vector layer of a shapefile: the main file (".shp") with its index (".shx") when there is
+// one, the attribute table (".dbf"), and the code-page (".cpg") and coordinate-system (".prj")
+// files. Records are read on demand, one per cursor step, and mapped onto shapes that each
+// cursor reuses; attribute values come from the table by uid. A shape's uid is the 1-based
+// position of its record in the main file (records without geometry count too), and the row of
+// its attributes.
+class TGIS_LayerSHP : public TGIS_LayerVector {
+ public:
+  TGIS_LayerSHP();
+  ~TGIS_LayerSHP() override;
+
+  std::string PathSHP() const { return Path(); }
+  std::string PathDBF() const { return GetPathDBF(); }
+  std::string PathSHX() const { return GetPathSHX(); }
+  std::string PathPRJ() const { return GetPathPRJ(); }
+  std::string PathCPG() const { return GetPathCPG(); }
+
+  // Opens the files: the main file's header sets the supported shapes and dimensions and the
+  // extent; the table sets the fields and, with the ".cpg" file, the code page; the ".prj" file
+  // the coordinate system. A missing main file or table raises the stream's open error; the
+  // other files are optional.
+  void SetUp() override;
+
+  std::string GetPathRTree() const override;
+  std::string GetPathFLD() const override;
+
+  // The file's records in order, records without geometry passed over, then the shapes added in
+  // memory; a record edited in memory is delivered in its edited form.
+  std::int32_t CursorOpen() override;
+  void CursorClose(std::int32_t _cursor) override;
+  void CursorFirst(std::int32_t _cursor, bool _viewerCS, const TGIS_Extent& _extent,
+                   const std::string& _query, TGIS_Shape* _shape, const std::string& _de9im,
+                   bool _skipDeleted) override;
+  void CursorNext(std::int32_t _cursor) override;
+  bool CursorEof(std::int32_t _cursor) override;
+  TGIS_Shape* CursorShape(std::int32_t _cursor) override;
+
+  using TGIS_LayerVector::GetShape;
+  // Straight to the record through the index; without one, a scan from the first record.
+  TGIS_Shape* GetShape(std::int32_t _uid, std::int32_t _cursor) override;
+  // With an index, the larger of its record count and the last in-memory uid; without one, the
+  // uid of the last record, counted once and kept until the next set-up.
+  std::int32_t GetLastUid() override;
+  int GetNewUid() override;
+
+  TGIS_Variant GetFieldInternal(int _uid, const std::string& _name, int _cursor) override;
+  TGIS_Variant GetBoundFieldInternal(TGIS_Shape* _shape, std::int32_t _index,
+                                     std::int32_t _cursor) override;
+
+ protected:
+  virtual std::string GetPathDBF() const;
+  virtual std::string GetPathSHX() const;
+  virtual std::string GetPathPRJ() const;
+  virtual std::string GetPathCPG() const;
+  virtual std::string GetExtDBF() const { return ".dbf"; }
+  virtual std::string GetExtSHX() const { return ".shx"; }
+  virtual std::string GetExtPRJ() const { return ".prj"; }
+  virtual std::string GetExtFLD() const { return ".fld"; }
+  virtual std::string GetExtCPG() const { return ".cpg"; }
+
+ private:
+  // The table reads its structure into this layer's fields and its language-driver byte into
+  // the layer's code page (as the file's own setting, not a forced one).
+  class TableFields : public shp::TableBinding {
+   public:
+    explicit TableFields(TGIS_LayerSHP& _layer) : FLayer(_layer) {}
+    int CodePage() const override { return FLayer.FCodePage; }
+    void SetCodePage(int _codePage) override { FLayer.FCodePage = _codePage; }
+    void ClearFields() override;
+    int FieldCount() const override { return FLayer.FieldsCount(); }
+    TGIS_FieldInfo& Field(int _index) override { return *FLayer.FFields.at(_index); }
+    int FindField(std::string_view _name) const override;
+    int FindFieldInternal(std::string_view _name) const override;
+    void AddFieldInternal(const std::string& _name, TGIS_FieldType _type, int _width,
+                          int _decimal) override;
+
+   private:
+    TGIS_LayerSHP& FLayer;
+  };
+
+  // The reading state of one cursor: its current shape (null at the end), the reusable shapes
+  // records are mapped onto (point, multipoint, arc, polygon), and the type of the record read
+  // last (unknown for a record without geometry).
+  struct CursorShp {
+    bool InUse = false;
+    TGIS_Shape* CurrShape = nullptr;
+    std::array<std::unique_ptr<TGIS_Shape>, 4> Shapes;
+    TGIS_ShapeType LastType = gisShapeTypeUnknown;
+  };
+
+  CursorShp& cursorEntry(std::int32_t _cursor);
+  // Reads the record at the main file's position for the cursor: its shape becomes the cursor's
+  // current shape (or the edited version of it); a record without geometry leaves it as it is.
+  void readRecordShape(std::int32_t _uid, std::int32_t _cursor);
+
+  std::unique_ptr<TGIS_FileSHP> shapeFile;
+  std::unique_ptr<TGIS_FileSHX> indexFile;
+  TableFields tableFields{*this};
+  std::unique_ptr<TGIS_FileDBF> dataFile;
+  std::int32_t lastUid = -1;
+  std::vector<CursorShp> cursorShp;
+};

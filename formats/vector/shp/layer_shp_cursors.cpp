@@ -1,0 +1,203 @@
+#include <span>
+
+#include "formats/vector/shp/layer_shp.h"
+#include "formats/vector/shp/dbf_file.h"
+#include "formats/vector/shp/shp_index_file.h"
+#include "formats/vector/shp/shp_main_file.h"
+#include "formats/vector/shp/shp_record_geometry.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_multipoint.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+// How often a long pass asks whether the user wants it interrupted.
+constexpr std::int32_t kRecordsPerInterruptCheck = 1000;
+
+// The slot of a cursor's reusable shape for a shape type; -1 for types without one.
+int shapeSlot(TGIS_ShapeType _type) {
+  switch (_type) {
+    case gisShapeTypePoint: return 0;
+    case gisShapeTypeMultiPoint: return 1;
+    case gisShapeTypeArc: return 2;
+    case gisShapeTypePolygon: return 3;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+TGIS_LayerSHP::CursorShp& TGIS_LayerSHP::cursorEntry(std::int32_t _cursor) {
+  const auto index = static_cast<std::size_t>(_cursor);
+  if (index >= cursorShp.size()) cursorShp.resize(index + 1);
+  CursorShp& entry = cursorShp[index];
+  if (!entry.InUse) {
+    entry.InUse = true;
+    entry.CurrShape = nullptr;
+    entry.LastType = gisShapeTypeUnknown;
+    entry.Shapes = {std::make_unique<TGIS_ShapePoint>(), std::make_unique<TGIS_ShapeMultiPoint>(),
+                    std::make_unique<TGIS_ShapeArc>(), std::make_unique<TGIS_ShapePolygon>()};
+  }
+  return entry;
+}
+
+std::int32_t TGIS_LayerSHP::CursorOpen() {
+  const std::int32_t cursor = TGIS_LayerVector::CursorOpen();
+  cursorEntry(cursor);
+  if (shapeFile) shapeFile->CursorOpen(cursor);
+  if (indexFile) indexFile->CursorOpen(cursor);
+  return cursor;
+}
+
+void TGIS_LayerSHP::CursorClose(std::int32_t _cursor) {
+  if (_cursor >= 0 && static_cast<std::size_t>(_cursor) < cursorShp.size())
+    cursorShp[static_cast<std::size_t>(_cursor)] = CursorShp{};
+  while (!cursorShp.empty() && !cursorShp.back().InUse) cursorShp.pop_back();
+  TGIS_LayerVector::CursorClose(_cursor);
+  if (shapeFile) shapeFile->CursorClose(_cursor);
+  if (indexFile) indexFile->CursorClose(_cursor);
+}
+
+void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor) {
+  CursorShp& entry = cursorEntry(_cursor);
+  const TGIS_RecordSHP& record = shapeFile->ReadRecord(_cursor);
+  entry.LastType = record.ShapeType;
+  const std::span<const std::uint8_t> content = shapeFile->ReadOffset(_cursor);
+  // The record's real dimension: a Z record may lack its M block, or both; a record whose
+  // blocks are cut short is mapped without them.
+  const shp::RecordGeometry geometry =
+      shp::RecordGeometry::Decode(record, content, shapeFile->filePath());
+  const int slot = shapeSlot(geometry.ShapeType());
+  if (slot < 0) {
+    entry.LastType = gisShapeTypeUnknown;
+    return;
+  }
+  const TGIS_DimensionType dimension = geometry.Dimension();
+  const std::int32_t uid = _uid < 0 ? record.RecordNumber : _uid;
+  // A Z file's header promises Z and M; its first record tells what the file really holds.
+  if (uid == 1 && record.Dimension == gisDimensionXYZM) {
+    FSupportedDimensions = TGIS_DimensionSet{dimension};
+    SetDefaultDimension(dimension);
+  }
+  TGIS_Shape& shape = *entry.Shapes[static_cast<std::size_t>(slot)];
+  shape.Recreate(nullptr, std::as_bytes(content), true, uid, this, dimension);
+  entry.CurrShape = GetEditedShape(&shape);
+}
+
+void TGIS_LayerSHP::CursorFirst(std::int32_t _cursor, bool _viewerCS, const TGIS_Extent& _extent,
+                                const std::string& _query, TGIS_Shape* _shape,
+                                const std::string& _de9im, bool _skipDeleted) {
+  cursorEntry(_cursor).CurrShape = nullptr;
+  CursorFirstInMemory(_cursor, _viewerCS, _extent, _query, _shape, _de9im, _skipDeleted);
+  if (shapeFile) {
+    shapeFile->FlushBuffer();
+    shapeFile->ReadHeader(_cursor);
+  }
+  if (dataFile) dataFile->FlushBuffer();
+  if (indexFile) {
+    indexFile->FlushBuffer();
+    indexFile->ReadHeader(_cursor);
+  }
+  CursorNext(_cursor);
+}
+
+void TGIS_LayerSHP::CursorNext(std::int32_t _cursor) {
+  CursorShp& entry = cursorEntry(_cursor);
+  const bool skipDeleted = CursorState(_cursor).curSkipDeleted;
+  // The uid of the record read last in this call: 0 before any, -1 once the index is exhausted.
+  std::int32_t last = 0;
+  for (std::int32_t pass = 1;; ++pass) {
+    if (pass % kRecordsPerInterruptCheck == 0 && HourglassShake()) {
+      entry.CurrShape = nullptr;
+      return;
+    }
+    const std::int32_t uid = last > 0 ? last + 1 : (entry.CurrShape ? entry.CurrShape->Uid() + 1 : 1);
+    entry.CurrShape = nullptr;
+    entry.LastType = gisShapeTypeUnknown;
+
+    bool fileRead = false;
+    if (shapeFile && indexFile) {
+      if (uid <= indexFile->RecordsCount()) {
+        shapeFile->PositionAtRecord(indexFile->ReadRecord(uid, _cursor).Offset);
+        readRecordShape(uid, _cursor);
+        last = uid;
+        fileRead = true;
+      } else {
+        last = -1;
+      }
+    } else if (shapeFile && shapeFile->Position() < shapeFile->Size()) {
+      readRecordShape(uid, _cursor);
+      last = uid;
+      fileRead = true;
+    }
+
+    if (!entry.CurrShape) {
+      // A record without geometry is passed over; the uids of the records after it still count
+      // their positions in the file.
+      if (fileRead && last >= 0) continue;
+      last = 0;
+      if (!CursorEofInMemory(_cursor)) {
+        entry.CurrShape = CursorShapeInMemory(_cursor);
+        CursorNextInMemory(_cursor);
+      }
+      if (!entry.CurrShape) return;
+    }
+    if (skipDeleted && entry.CurrShape->IsDeleted()) continue;
+    if (CursorMatches(entry.CurrShape, _cursor)) return;
+  }
+}
+
+bool TGIS_LayerSHP::CursorEof(std::int32_t _cursor) { return !cursorEntry(_cursor).CurrShape; }
+
+TGIS_Shape* TGIS_LayerSHP::CursorShape(std::int32_t _cursor) {
+  if (TGIS_Shape* shape = cursorEntry(_cursor).CurrShape) return shape;
+  return TGIS_LayerVector::CursorShape(_cursor);
+}
+
+TGIS_Shape* TGIS_LayerSHP::GetShape(std::int32_t _uid, std::int32_t _cursor) {
+  if (_uid < 1) return nullptr;
+  if (TGIS_Shape* item = TGIS_LayerVector::GetShape(_uid, _cursor)) return item;
+  if (!shapeFile) return nullptr;
+  CursorShp& entry = cursorEntry(_cursor);
+  if (entry.CurrShape && entry.CurrShape->Uid() == _uid) return entry.CurrShape;
+  if (!indexFile) {
+    for (CursorFirst(_cursor, false, GisMakeMaxExtent(), "", nullptr, "", true); !CursorEof(_cursor);
+         CursorNext(_cursor))
+      if (entry.CurrShape->Uid() == _uid) return entry.CurrShape;
+    return nullptr;
+  }
+  if (_uid > indexFile->RecordsCount()) return nullptr;
+  entry.CurrShape = nullptr;
+  shapeFile->PositionAtRecord(indexFile->ReadRecord(_uid, _cursor).Offset);
+  readRecordShape(_uid, _cursor);
+  return entry.CurrShape;
+}
+
+std::int32_t TGIS_LayerSHP::GetLastUid() {
+  if (indexFile) {
+    lastUid = std::max(TGIS_LayerVector::GetLastUid(), indexFile->RecordsCount());
+    return lastUid;
+  }
+  if (lastUid >= 0) return lastUid;
+  // One pass over the records, free of the layer's standing query.
+  const std::string scope = FScope;
+  FScope.clear();
+  std::int32_t found = 0;
+  try {
+    for (CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true); !CursorEof(0);
+         CursorNext(0))
+      found = CursorShape(0)->Uid();
+  } catch (...) {
+    FScope = scope;
+    throw;
+  }
+  FScope = scope;
+  lastUid = found;
+  return lastUid;
+}
+
+int TGIS_LayerSHP::GetNewUid() {
+  GetLastUid();
+  return ++lastUid;
+}

@@ -1,0 +1,205 @@
+#include "tools/layerdump/wkt_text.h"
+
+#include <charconv>
+#include <vector>
+
+#include "shapes/shape.h"
+
+namespace layerdump {
+
+namespace {
+
+using Ring = std::vector<TGIS_Point3D>;
+
+struct Area {
+  std::size_t outer;
+  std::vector<std::size_t> holes;
+};
+
+std::vector<Ring> partsOf(const TGIS_Shape& _shape) {
+  std::vector<Ring> parts;
+  for (int p = 0; p < _shape.GetNumParts(); ++p) {
+    Ring ring;
+    for (int i = 0; i < _shape.GetPartSize(p); ++i) ring.push_back(_shape.GetPoint3D(p, i));
+    if (!ring.empty()) parts.push_back(std::move(ring));
+  }
+  return parts;
+}
+
+// Twice the area by the shoelace sum: negative for a clockwise ring.
+double signedArea(const Ring& _ring) {
+  double sum = 0;
+  for (std::size_t i = 0, j = _ring.size() - 1; i < _ring.size(); j = i++)
+    sum += (_ring[j].X - _ring[i].X) * (_ring[j].Y + _ring[i].Y);
+  return sum;
+}
+
+bool inside(const TGIS_Point3D& _p, const Ring& _ring) {
+  bool in = false;
+  for (std::size_t i = 0, j = _ring.size() - 1; i < _ring.size(); j = i++) {
+    const TGIS_Point3D& a = _ring[i];
+    const TGIS_Point3D& b = _ring[j];
+    if ((a.Y > _p.Y) != (b.Y > _p.Y) && _p.X < (b.X - a.X) * (_p.Y - a.Y) / (b.Y - a.Y) + a.X)
+      in = !in;
+  }
+  return in;
+}
+
+// A hole lies in an area when most of its points do; a hole may touch its area's boundary.
+bool holeInside(const Ring& _hole, const Ring& _outer) {
+  std::size_t count = 0;
+  for (const TGIS_Point3D& p : _hole) count += inside(p, _outer) ? 1 : 0;
+  return 2 * count > _hole.size();
+}
+
+std::vector<Area> groupRings(const std::vector<Ring>& _rings) {
+  std::vector<double> area(_rings.size());
+  std::vector<std::size_t> outers;
+  for (std::size_t i = 0; i < _rings.size(); ++i) {
+    area[i] = signedArea(_rings[i]);
+    if (area[i] <= 0) outers.push_back(i);
+  }
+  // Without any clockwise ring the winding says nothing: every ring is an area of its own.
+  if (outers.empty()) {
+    std::vector<Area> areas;
+    for (std::size_t i = 0; i < _rings.size(); ++i) areas.push_back({i, {}});
+    return areas;
+  }
+  std::vector<Area> areas;
+  std::vector<std::size_t> areaOf(_rings.size(), 0);
+  for (const std::size_t o : outers) {
+    areaOf[o] = areas.size();
+    areas.push_back({o, {}});
+  }
+  for (std::size_t i = 0; i < _rings.size(); ++i) {
+    if (area[i] <= 0) continue;
+    std::size_t best = _rings.size();
+    for (const std::size_t o : outers) {
+      if (!holeInside(_rings[i], _rings[o])) continue;
+      if (best == _rings.size() || -area[o] < -area[best]) best = o;
+    }
+    if (best == _rings.size()) {
+      areas.push_back({i, {}});
+    } else {
+      areas[areaOf[best]].holes.push_back(i);
+    }
+  }
+  return areas;
+}
+
+class Writer {
+ public:
+  Writer(bool _z, bool _m) : FZ(_z), FM(_m) {}
+
+  void Tag(const char* _name) {
+    FText += _name;
+    if (FZ && FM) FText += " ZM";
+    else if (FZ) FText += " Z";
+    else if (FM) FText += " M";
+    FText += ' ';
+  }
+  void Point(const TGIS_Point3D& _p) {
+    FText += ShortestNumber(_p.X);
+    FText += ' ';
+    FText += ShortestNumber(_p.Y);
+    if (FZ) {
+      FText += ' ';
+      FText += ShortestNumber(_p.Z);
+    }
+    if (FM) {
+      FText += ' ';
+      FText += ShortestNumber(_p.M);
+    }
+  }
+  void Points(const Ring& _points) {
+    FText += '(';
+    for (std::size_t i = 0; i < _points.size(); ++i) {
+      if (i > 0) FText += ',';
+      Point(_points[i]);
+    }
+    FText += ')';
+  }
+  void Polygon(const std::vector<Ring>& _rings, const Area& _area) {
+    FText += '(';
+    Points(_rings[_area.outer]);
+    for (const std::size_t h : _area.holes) {
+      FText += ',';
+      Points(_rings[h]);
+    }
+    FText += ')';
+  }
+  void Raw(char _c) { FText += _c; }
+  std::string Take() { return std::move(FText); }
+
+ private:
+  bool FZ;
+  bool FM;
+  std::string FText;
+};
+
+}  // namespace
+
+std::string ShortestNumber(double _value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, _value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string ShapeToIsoWkt(const TGIS_Shape& _shape) {
+  if (_shape.IsEmpty()) return {};
+  const TGIS_DimensionType d = _shape.Dimension();
+  Writer w(d == gisDimensionXYZ || d == gisDimensionXYZM,
+           d == gisDimensionXYM || d == gisDimensionXYZM);
+  const std::vector<Ring> parts = partsOf(_shape);
+  if (parts.empty()) return {};
+  switch (_shape.ShapeType()) {
+    case gisShapeTypePoint:
+      w.Tag("POINT");
+      w.Points({parts[0][0]});
+      break;
+    case gisShapeTypeMultiPoint:
+      w.Tag("MULTIPOINT");
+      w.Raw('(');
+      for (std::size_t i = 0; i < parts[0].size(); ++i) {
+        if (i > 0) w.Raw(',');
+        w.Points({parts[0][i]});
+      }
+      w.Raw(')');
+      break;
+    case gisShapeTypeArc:
+      if (parts.size() == 1) {
+        w.Tag("LINESTRING");
+        w.Points(parts[0]);
+        break;
+      }
+      w.Tag("MULTILINESTRING");
+      w.Raw('(');
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) w.Raw(',');
+        w.Points(parts[i]);
+      }
+      w.Raw(')');
+      break;
+    case gisShapeTypePolygon: {
+      const std::vector<Area> areas = groupRings(parts);
+      if (areas.size() == 1) {
+        w.Tag("POLYGON");
+        w.Polygon(parts, areas[0]);
+        break;
+      }
+      w.Tag("MULTIPOLYGON");
+      w.Raw('(');
+      for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (i > 0) w.Raw(',');
+        w.Polygon(parts, areas[i]);
+      }
+      w.Raw(')');
+      break;
+    }
+    default:
+      return {};
+  }
+  return w.Take();
+}
+
+}  // namespace layerdump
