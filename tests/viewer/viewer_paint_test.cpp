@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/painting_layer.h"
+#include "viewer/paint_exception.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// A 100 x 80 window on a map of (0, 0, 100, 80) at zoom 1.
+class ViewerPaint : public ::testing::Test {
+ protected:
+  ViewerPaint() : viewer(100, 80) {}
+
+  PaintingLayer* AddLayer(const std::string& _name, TGIS_Extent _extent, uint32_t _color) {
+    auto* layer = static_cast<PaintingLayer*>(
+        viewer.Add(std::make_unique<PaintingLayer>(_name, _extent, _color)));
+    return layer;
+  }
+  void Show() {
+    viewer.SetBigExtentMargin(0);
+    viewer.FullExtent();
+  }
+
+  TestViewer viewer;
+};
+
+}  // namespace
+
+TEST_F(ViewerPaint, AnUnchangedViewIsCopiedFromTheCacheWithoutDrawingALayer) {
+  PaintingLayer* map = AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  int afterPaints = 0;
+  viewer.OnAfterPaint = [&](void*) { ++afterPaints; };
+
+  viewer.PaintFull();
+  EXPECT_EQ(map->paints, 1);
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kRed);
+
+  // The window lost its picture: the next paint must bring it back from the cache alone.
+  viewer.WindowPicture().Pixels()->fill(Qt::white);
+  viewer.PaintFull();
+  EXPECT_EQ(map->paints, 1);
+  EXPECT_EQ(afterPaints, 2);
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kRed);
+  EXPECT_FALSE(viewer.InPaint());
+  EXPECT_EQ(viewer.Device(), gisDeviceWindow);
+  EXPECT_EQ(viewer.DeviceOld(), gisDeviceUnknown);
+
+  // A changed view draws again.
+  int32_t dx = 10, dy = 0;
+  viewer.SetRestrictedDrag(false);
+  viewer.MoveViewport(dx, dy);
+  viewer.PaintFull();
+  EXPECT_EQ(map->paints, 2);
+  EXPECT_EQ(WindowPixel(viewer, 95, 40), kWhite);
+}
+
+TEST_F(ViewerPaint, AFailingLayerIsReportedAndTheNextLayersAreDrawn) {
+  AddLayer("below", {0, 0, 100, 80}, kRed);
+  PaintingLayer* failing = AddLayer("L", {0, 0, 50, 80}, kBlue);
+  PaintingLayer* above = AddLayer("above", {50, 0, 100, 80}, kBlue);
+  failing->failWith = "disk gone at 50%s";
+  Show();
+  std::vector<std::string> messages, layers, inner;
+  viewer.OnPaintException = [&](void*, const EGIS_PaintException& _e) {
+    messages.push_back(_e.what());
+    layers.push_back(_e.Layer());
+    inner.push_back(_e.ExceptionMessage());
+  };
+
+  viewer.PaintFull();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "0180 Unexpected error upon drawing \"L\" layer. Exception message : disk gone at 50%s");
+  EXPECT_EQ(layers[0], "L");
+  EXPECT_EQ(inner[0], "disk gone at 50%s");
+  EXPECT_EQ(above->paints, 1);
+  EXPECT_EQ(WindowPixel(viewer, 25, 40), kRed);
+  EXPECT_EQ(WindowPixel(viewer, 75, 40), kBlue);
+
+  // Without a handler the failure is silent.
+  viewer.OnPaintException = nullptr;
+  viewer.InvalidateExtent(viewer.VisibleExtent());
+  viewer.PaintFull();
+  EXPECT_EQ(above->paints, 2);
+}
+
+TEST_F(ViewerPaint, LayersOutsideTheCacheAreDrawnAnewOverTheCachedPicture) {
+  PaintingLayer* base = AddLayer("base", {0, 0, 100, 80}, kRed);
+  PaintingLayer* top1 = AddLayer("top1", {0, 0, 20, 80}, kBlue);
+  PaintingLayer* top2 = AddLayer("top2", {80, 0, 100, 80}, kBlue);
+  top1->SetCachedPaint(false);
+  top2->SetCachedPaint(false);
+  Show();
+
+  viewer.PaintFull();
+  viewer.PaintFull();
+  EXPECT_EQ(base->paints, 1);
+  EXPECT_EQ(top1->paints, 2);
+  EXPECT_EQ(top2->paints, 2);
+  EXPECT_EQ(WindowPixel(viewer, 10, 40), kBlue);
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kRed);
+
+  // The cache keeps only the lower part: a top layer switched off vanishes at the next paint.
+  top1->SetActive(false);
+  viewer.PaintFull();
+  EXPECT_EQ(base->paints, 1);
+  EXPECT_EQ(WindowPixel(viewer, 10, 40), kRed);
+}
+
+TEST_F(ViewerPaint, AZeroSizeWindowDrawsNothingAndFiresNothing) {
+  PaintingLayer* map = AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  viewer.SetWindowClientSize({0, 80});
+  int events = 0;
+  viewer.OnBeforePaint = [&](void*) { ++events; };
+  viewer.OnZoomChange = [&](void*) { ++events; };
+  viewer.OnAfterPaint = [&](void*) { ++events; };
+  viewer.PaintFull();
+  EXPECT_EQ(map->paints, 0);
+  EXPECT_EQ(events, 0);
+}
+
+TEST_F(ViewerPaint, ZoomAndExtentEventsFireOnlyOnChange) {
+  AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  int zooms = 0, extents = 0;
+  viewer.OnZoomChange = [&](void*) { ++zooms; };
+  viewer.OnVisibleExtentChange = [&](void*) { ++extents; };
+  viewer.PaintFull();
+  viewer.PaintFull();
+  EXPECT_EQ(zooms, 1);
+  EXPECT_EQ(extents, 1);
+
+  int32_t dx = 5, dy = 0;
+  viewer.SetRestrictedDrag(false);
+  viewer.MoveViewport(dx, dy);
+  viewer.PaintFull();
+  EXPECT_EQ(zooms, 1);
+  EXPECT_EQ(extents, 2);
+
+  viewer.SetZoom(viewer.Zoom() * 2);
+  viewer.PaintFull();
+  EXPECT_EQ(zooms, 2);
+}
+
+TEST_F(ViewerPaint, HiddenLayersAreNotPaintedAndGoDormantUnlessTheirModeIsOff) {
+  const struct {
+    bool active;
+    TGIS_Extent extent;
+    TGIS_LayerDormantMode mode;
+    int paints, dormants;
+  } cases[] = {
+      {true, {0, 0, 10, 10}, gisLayerDormantStandard, 1, 0},
+      {true, {0, 0, 10, 10}, gisLayerDormantAgressive, 1, 1},
+      {false, {0, 0, 10, 10}, gisLayerDormantStandard, 0, 1},
+      {false, {0, 0, 10, 10}, gisLayerDormantOff, 0, 0},
+      {true, {500, 500, 600, 600}, gisLayerDormantStandard, 0, 1},
+  };
+  for (const auto& c : cases) {
+    TestViewer one(100, 80);
+    one.Add(std::make_unique<TestLayer>("frame", TGIS_Extent{0, 0, 100, 80}));
+    auto* layer = static_cast<PaintingLayer*>(
+        one.Add(std::make_unique<PaintingLayer>("l", c.extent, kRed)));
+    layer->SetActive(c.active);
+    layer->SetDormantMode(c.mode);
+    one.SetVisibleExtent({0, 0, 100, 80});
+    one.PaintFull();
+    EXPECT_EQ(layer->paints, c.paints) << c.active << " " << c.mode;
+    EXPECT_EQ(layer->dormants, c.dormants) << c.active << " " << c.mode;
+  }
+}
+
+TEST_F(ViewerPaint, NestedPaintsAndDrawsStayInsideTheRunningPaint) {
+  PaintingLayer* map = AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  int handlerRuns = 0;
+  viewer.OnPaint = [&](void*) {
+    ++handlerRuns;
+    viewer.PaintFull();  // nothing: a full paint never nests
+    const TGIS_Extent before = viewer.FullDrawExtent();
+    viewer.Draw();
+    EXPECT_TRUE(viewer.InPaint());
+    EXPECT_TRUE(GisExtentsEqual(before, viewer.FullDrawExtent()));
+  };
+  viewer.PaintFull();
+  EXPECT_EQ(handlerRuns, 1);
+  EXPECT_EQ(map->paints, 1);
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kRed);
+}
+
+TEST_F(ViewerPaint, TransparencyAndCachesSubstituteOnlyForTheCache) {
+  PaintingLayer* map = AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  map->onPaint = [&] {
+    if (viewer.Device() != gisDeviceGhost) return;
+    EXPECT_EQ(viewer.LockTransparent(100, 0), 100);
+    EXPECT_EQ(viewer.Device(), gisDeviceGhost);
+    const int32_t h = viewer.LockTransparent(50);
+    EXPECT_EQ(h, 50);
+    EXPECT_EQ(viewer.Device(), gisDeviceTransparent);
+    viewer.UnlockTransparent(h);
+    EXPECT_EQ(viewer.Device(), gisDeviceGhost);
+    EXPECT_EQ(viewer.LockCacheLabel(), gisDeviceGhost);
+    EXPECT_EQ(viewer.Device(), gisDeviceGhostLabel);
+    viewer.UnlockCache(gisDeviceGhost);
+    EXPECT_EQ(viewer.Device(), gisDeviceGhost);
+  };
+  viewer.PaintFull();
+  EXPECT_EQ(map->paints, 1);
+
+  // Straight onto the window (no cache) a layer draws opaque.
+  viewer.SetCachedPaint(false);
+  map->onPaint = [&] { EXPECT_EQ(viewer.LockTransparent(50), 100); };
+  viewer.PaintFull();
+  EXPECT_EQ(map->paints, 2);
+}
+
+TEST_F(ViewerPaint, AHalfTransparentLayerBlendsWithWhatIsBelow) {
+  AddLayer("base", {0, 0, 100, 80}, kWhite);
+  PaintingLayer* veil = AddLayer("veil", {0, 0, 100, 80}, kRed);
+  veil->SetTransparency(50);
+  Show();
+  viewer.PaintFull();
+  const uint32_t pixel = WindowPixel(viewer, 50, 40);
+  EXPECT_EQ(pixel & 0xFF, 0xFFu);
+  EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 128, 3);
+}
