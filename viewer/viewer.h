@@ -239,8 +239,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   virtual bool SelectProjectLayerSection(const TGIS_LayerAbstract& /*_layer*/) { return false; }
   // Binds the drawing device to its target for calls outside the paint cycle; the answer goes
   // back to ReleaseCanvas.
-  virtual bool AssignCanvasEx() { return false; }
-  virtual void ReleaseCanvas(bool /*_assigned*/) {}
+  virtual bool AssignCanvasEx();
+  virtual void ReleaseCanvas(bool _assigned);
 
   // The extent of the whole present drawing (set while a paint runs).
   const TGIS_Extent& FullDrawExtent() const { return fullDrawExtent; }

@@ -57,6 +57,16 @@ TGIS_GDI* TGIS_Viewer::DeviceOf(TGIS_Device _device) const {
 
 TGIS_GDI* TGIS_Viewer::Canvas() const { return DeviceOf(FDevice); }
 
+bool TGIS_Viewer::AssignCanvasEx() {
+  EnsureDevices();
+  TGIS_GDI* device = Canvas();
+  return device != nullptr && device->AssignCanvasEx();
+}
+
+void TGIS_Viewer::ReleaseCanvas(bool _assigned) {
+  if (TGIS_GDI* device = Canvas()) device->ReleaseCanvas(_assigned);
+}
+
 int32_t TGIS_Viewer::LockTransparent(int32_t _factorA, int32_t _factorB) {
   const int32_t handle = _factorA + _factorB * 256;
   if (handle == kOpaque || !IsGhostOrBitmap(FDevice)) return kOpaque;
