@@ -87,6 +87,8 @@ void TGIS_Viewer::PaintFull() {
     }
   } catch (...) {
     if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceWindow) FGhostDevice->CleanGhostDevice();
+    // The cache holds an unfinished picture: the next paint must draw it again, not reuse it.
+    oldGhostExtent = GisMakeEmptyExtent();
     if (FDevice != remembered) FDevice = FDeviceOld;
     FInIncrementalPaint = false;
     FInDirectPaint = false;

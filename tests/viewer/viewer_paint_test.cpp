@@ -233,3 +233,79 @@ TEST_F(ViewerPaint, AHalfTransparentLayerBlendsWithWhatIsBelow) {
   EXPECT_EQ(pixel & 0xFF, 0xFFu);
   EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 128, 3);
 }
+
+TEST_F(ViewerPaint, AMinimalPaintDrawsOnlyIncrementalLayers) {
+  PaintingLayer* still = AddLayer("still", {0, 0, 100, 80}, kRed);
+  PaintingLayer* moving = AddLayer("moving", {0, 0, 50, 80}, kBlue);
+  moving->SetIncrementalPaint(true);
+  Show();
+  viewer.PaintMinimum();
+  EXPECT_EQ(still->paints, 0);
+  EXPECT_EQ(moving->paints, 1);
+  // The cached extent was kept: the next full paint draws everything.
+  viewer.PaintFull();
+  EXPECT_EQ(still->paints, 1);
+  EXPECT_EQ(moving->paints, 2);
+}
+
+TEST_F(ViewerPaint, AFailureOutsideTheLayersRestoresThePaintStateAndPassesOn) {
+  AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  const TGIS_Point viewport = viewer.Viewport();
+  int notifications = 0, afterPaints = 0;
+  struct Counter : IGIS_Subscribe {
+    int& count;
+    explicit Counter(int& _count) : count(_count) {}
+    void SubscribedEvent(TGIS_Viewer*, int32_t, void*) override { ++count; }
+  } counter(notifications);
+  viewer.Subscribe(&counter);
+  viewer.OnAfterPaint = [&](void*) { ++afterPaints; };
+  viewer.OnPaint = [&](void*) { throw std::runtime_error("handler failed"); };
+
+  EXPECT_THROW(viewer.PaintFull(), std::runtime_error);
+  EXPECT_FALSE(viewer.InPaint());
+  EXPECT_EQ(viewer.Device(), gisDeviceWindow);
+  EXPECT_EQ(viewer.DeviceOld(), gisDeviceUnknown);
+  EXPECT_TRUE(GisPointsEqual(viewer.Viewport(), viewport));
+  EXPECT_EQ(afterPaints, 0);
+  EXPECT_EQ(notifications, 0);
+
+  viewer.OnPaint = nullptr;
+  viewer.PaintFull();
+  EXPECT_EQ(afterPaints, 1);
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kRed);
+  viewer.UnSubscribe(&counter);
+}
+
+TEST_F(ViewerPaint, CachesArePreparedOnlyForTheWindowsCache) {
+  PaintingLayer* map = AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  std::vector<int32_t> handles;
+  map->onPaint = [&] {
+    handles.push_back(viewer.PrepareCache());
+    viewer.PostCache(handles.back());
+    viewer.SetDeviceOld(gisDeviceDC);  // as when the ghost prints
+    handles.push_back(viewer.PrepareCache());
+    viewer.SetDeviceOld(gisDeviceWindow);
+  };
+  viewer.PaintFull();
+  EXPECT_EQ(handles, (std::vector<int32_t>{1, 0}));
+}
+
+TEST_F(ViewerPaint, LabelsOnTopFollowAllLayersWhenNoCacheHoldsThem) {
+  PaintingLayer* lower = AddLayer("lower", {0, 0, 100, 80}, kRed);
+  PaintingLayer* upper = AddLayer("upper", {0, 0, 50, 80}, kBlue);
+  lower->SetLabelsOnTop(false);
+  Show();
+  std::vector<std::string> order;
+  lower->onPaint = [&] { order.push_back("paint lower"); };
+  upper->onPaint = [&] { order.push_back("paint upper"); };
+  // Straight onto the window there are no caches: labels on top come after every layer.
+  viewer.SetCachedPaint(false);
+  viewer.PaintFull();
+  EXPECT_EQ(order, (std::vector<std::string>{"paint lower", "paint upper"}));
+  EXPECT_EQ(lower->labels, 1);
+  EXPECT_EQ(lower->charts, 1);
+  EXPECT_EQ(upper->labels, 1);
+  EXPECT_EQ(upper->charts, 1);
+}
