@@ -4,10 +4,14 @@
 #include <QMouseEvent>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "drawing/gis_brush.h"
 #include "drawing/gis_gdi.h"
 #include "viewer/layers/layer_abstract.h"
+#include "viewer/paint_exception.h"
 #include "viewer/window/viewer_wnd.h"
 
 namespace {
@@ -204,4 +208,35 @@ TEST_F(ViewerWnd, TheWheelGoesToTheHandlerAndAModeChangeIsAnnounced) {
   window.SetCursorForDrag(Qt::SizeAllCursor);
   EXPECT_EQ(window.cursor().shape(), Qt::SizeAllCursor);
   EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ViewerWnd, ADragScrollsThePictureAndDrawsOnlyTheUncoveredStripUntilTheRelease) {
+  window.SetMode(gisDrag);
+  const auto pixel = [&](int _x, int _y) {
+    return window.WindowPicture().Pixels()->pixel(_x, _y) & 0xFFFFFF;
+  };
+  const QRgb red = qRgb(255, 0, 0) & 0xFFFFFF;
+  const QRgb white = qRgb(255, 255, 255) & 0xFFFFFF;
+  ASSERT_EQ(pixel(190, 50), red);
+  Press(window, {100, 50});
+  MoveHeld(window, {80, 50});
+  QApplication::processEvents();
+  // The map layer takes no part in minimal paints: the uncovered strip shows the background.
+  EXPECT_EQ(pixel(100, 50), red);
+  EXPECT_EQ(pixel(190, 50), white);
+  Release(window, {80, 50});
+  QApplication::processEvents();
+  EXPECT_EQ(pixel(190, 50), red);
+}
+
+TEST_F(ViewerWnd, AFailingPaintIsReportedWithoutALayerName) {
+  std::vector<std::string> messages;
+  window.OnPaintException = [&](void*, const EGIS_PaintException& _e) {
+    messages.push_back(_e.what());
+  };
+  window.OnBeforePaint = [](void*) { throw std::runtime_error("no memory"); };
+  window.Update();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "0180 Unexpected error upon drawing \"\" layer. Exception message : no memory");
 }
