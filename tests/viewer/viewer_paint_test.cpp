@@ -309,3 +309,29 @@ TEST_F(ViewerPaint, LabelsOnTopFollowAllLayersWhenNoCacheHoldsThem) {
   EXPECT_EQ(upper->labels, 1);
   EXPECT_EQ(upper->charts, 1);
 }
+
+TEST_F(ViewerPaint, TheSelectionIsFilledInItsColourAndATinyPatternFillsNothing) {
+  AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  // Marks a square of the window as selected.
+  struct Selecting : PaintingLayer {
+    using PaintingLayer::PaintingLayer;
+    void Paint() override {
+      ++paints;
+      Viewer()->Canvas()->DrawSelectionRectangle({20, 20, 60, 60}, Viewer()->SelectionColor(), false);
+    }
+  };
+  viewer.Add(std::make_unique<Selecting>("selection", TGIS_Extent{0, 0, 100, 80}, kRed));
+
+  viewer.SetSelectionColor(0x00FF00);
+  viewer.PaintFull();
+  EXPECT_EQ(WindowPixel(viewer, 40, 40), 0x00FF00u);
+  EXPECT_EQ(WindowPixel(viewer, 80, 70), kRed);
+
+  auto pattern = std::make_unique<TBitmap>(1, 8);
+  viewer.SetSelectionPattern(std::move(pattern));
+  viewer.SetSelectionColor(0xFFFFFF);
+  viewer.InvalidateExtent(viewer.VisibleExtent());
+  viewer.PaintFull();
+  EXPECT_EQ(WindowPixel(viewer, 40, 40), kRed);
+}
