@@ -208,6 +208,10 @@ TEST_F(ViewerWnd, TheWheelGoesToTheHandlerAndAModeChangeIsAnnounced) {
   window.SetCursorForDrag(Qt::SizeAllCursor);
   EXPECT_EQ(window.cursor().shape(), Qt::SizeAllCursor);
   EXPECT_EQ(changes, 2);
+  // A paint's hourglass gives back the cursor the owner chose.
+  window.setCursor(Qt::CrossCursor);
+  window.Update();
+  EXPECT_EQ(window.cursor().shape(), Qt::CrossCursor);
 }
 
 TEST_F(ViewerWnd, ADragScrollsThePictureAndDrawsOnlyTheUncoveredStripUntilTheRelease) {

@@ -68,11 +68,15 @@ void TGIS_ViewerWnd::ApplyModeCursor() {
 }
 
 void TGIS_ViewerWnd::SetScreenCursor(int32_t _cursor) {
+  const bool wasHourglass = ScreenCursor() == kHourglassCursor;
   TGIS_Viewer::SetScreenCursor(_cursor);
-  if (_cursor == kHourglassCursor)
+  if (_cursor == kHourglassCursor && !wasHourglass) {
+    cursorBeforeHourglass = cursor();
     setCursor(Qt::WaitCursor);
-  else
-    ApplyModeCursor();
+  } else if (_cursor != kHourglassCursor && wasHourglass) {
+    // Whatever the owner set stays: only the hourglass is taken back.
+    setCursor(cursorBeforeHourglass);
+  }
 }
 
 TSize TGIS_ViewerWnd::WindowClientSize() const { return {width(), height()}; }

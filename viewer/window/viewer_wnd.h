@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QPoint>
 #include <QRegion>
 #include <QTimer>
@@ -145,6 +146,7 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   int32_t FCursorForEdit = 0;
   int32_t FCursorForUserDefined = 0;
   int32_t FMinZoomSize = -5;
+  QCursor cursorBeforeHourglass;
   bool FAutoCenter = false;
   std::minstd_rand frameColours;
 };
