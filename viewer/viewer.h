@@ -296,6 +296,18 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void StretchGhostToCanvas(const TRect& _rect);
   // The device of a device kind; nil for a kind that has no device here.
   TGIS_GDI* DeviceOf(TGIS_Device _device) const;
+  // Printing: the device-context device the viewer prints on (owned by the caller), the printed
+  // area in its pixels, and the print modes. A paint on gisDeviceDC with the cached paint draws
+  // through the cache in tiles when a layer needs a bitmap (or the bitmap mode is forced).
+  void SetDCCanvas(TGIS_GDI* _device) { FDCCanvas = _device; }
+  void SetPrintArea(TPoint _size, TPoint _shift) {
+    printSize = _size;
+    printShift = _shift;
+  }
+  bool PrinterModeDraft() const { return FPrinterModeDraft; }
+  void SetPrinterModeDraft(bool _value) { FPrinterModeDraft = _value; }
+  bool PrinterModeForceBitmap() const { return FPrinterModeForceBitmap; }
+  void SetPrinterModeForceBitmap(bool _value) { FPrinterModeForceBitmap = _value; }
 
   // Events.
   TGIS_NotifyEvent OnExtentChange;
@@ -420,6 +432,11 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void PaintTiledBackground(const TRect& _clip);
   bool IsDrawable(TGIS_LayerAbstract& _layer) const;
   void DormantPass(TGIS_LayerAbstract& _layer);
+  // Tiled printing through the cache: whether a layer needs it, the set-up (the tile size) and
+  // the output of every tile onto the device context.
+  bool NeedsTileBitmap() const;
+  TPoint SetUpPrintTiles();
+  void PaintPrintTiles(TPoint _tile);
   // Builds the devices for the present GDI type when none or another type's exist.
   void EnsureDevices();
   bool FInDirectPaint = false;
@@ -436,4 +453,7 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   std::unique_ptr<TGIS_GDI> FGhostLabelDevice;
   std::unique_ptr<TGIS_GDI> FGhostChartDevice;
   std::unique_ptr<TGIS_GDI> FTransparentDevice;
+  TGIS_GDI* FDCCanvas = nullptr;
+  bool FPrinterModeDraft = false;
+  bool FPrinterModeForceBitmap = false;
 };

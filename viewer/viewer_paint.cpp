@@ -50,6 +50,7 @@ void TGIS_Viewer::PaintFull() {
 
   ++FInPaint;
   const TGIS_Device remembered = FDevice;
+  TPoint tile{};
   try {
     if (OnBeforePaint) OnBeforePaint(this);
     if (device != nullptr) FGhostDevice->Font()->SetPixelsPerInch(device->Font()->PixelsPerInch());
@@ -62,11 +63,19 @@ void TGIS_Viewer::PaintFull() {
       FDeviceOld = gisDeviceWindow;
       FDevice = gisDeviceGhost;
       if (!FInIncrementalPaint) oldGhostExtent = fullDrawExtent;
+    } else if (FDevice == gisDeviceDC && FCachedPaint) {
+      if (NeedsTileBitmap()) tile = SetUpPrintTiles();
+      FInDirectPaint = true;
     } else {
       FInDirectPaint = true;
     }
 
-    if (FInDirectPaint) PaintPicture();
+    if (FInDirectPaint) {
+      if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceDC)
+        PaintPrintTiles(tile);
+      else
+        PaintPicture();
+    }
 
     if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceWindow) {
       // Layers that are not cached are drawn anew over a copy of the cached picture.

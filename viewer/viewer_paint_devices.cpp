@@ -50,6 +50,8 @@ TGIS_GDI* TGIS_Viewer::DeviceOf(TGIS_Device _device) const {
       return FGhostChartDevice.get();
     case gisDeviceTransparent:
       return FTransparentDevice.get();
+    case gisDeviceDC:
+      return FDCCanvas;
     default:
       return nullptr;
   }

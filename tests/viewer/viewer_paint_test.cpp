@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "drawing/gdiplus_device.h"
+#include "drawing/gis_font.h"
 #include "tests/viewer/painting_layer.h"
 #include "viewer/paint_exception.h"
 
@@ -334,4 +336,45 @@ TEST_F(ViewerPaint, TheSelectionIsFilledInItsColourAndATinyPatternFillsNothing) 
   viewer.InvalidateExtent(viewer.VisibleExtent());
   viewer.PaintFull();
   EXPECT_EQ(WindowPixel(viewer, 40, 40), kRed);
+}
+
+TEST(ViewerPrintTiles, APageIsPrintedInTilesThroughTheCacheWhenALayerNeedsABitmap) {
+  const struct {
+    int ppi;
+    bool draft, forceBitmap;
+    int transparency, paints;
+  } cases[] = {
+      {96, false, true, 100, 2},  // 2,900 pixels in tiles of 2,700: two tiles of 1,451
+      {600, true, false, 99, 2},  // at 100 dpi (483 pixels) in tiles of 300, stretched back
+      {96, false, false, 100, 1},  // no layer needs a bitmap: straight onto the page
+  };
+  for (const auto& c : cases) {
+    TBitmap page(2900, 100);
+    auto printer = std::make_unique<TGIS_GDIPlus>(&page);
+    printer->Font()->SetPixelsPerInch(c.ppi);
+    TestViewer viewer;
+    auto* layer = static_cast<PaintingLayer*>(
+        viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 2900, 100}, kRed)));
+    viewer.SetPrinterModeForceBitmap(c.forceBitmap);
+    layer->SetTransparency(c.transparency);
+    viewer.SetDCCanvas(printer.get());
+    viewer.SetPrintArea({2900, 100}, {0, 0});
+    viewer.SetPrinterModeDraft(c.draft);
+    viewer.SetDevice(gisDeviceDC);
+    viewer.SetZoom(c.ppi / 96.0);
+    viewer.SetViewport(0, 0);
+    const double zoom = viewer.Zoom();
+
+    viewer.PaintFull();
+    EXPECT_EQ(layer->paints, c.paints) << c.ppi;
+    EXPECT_EQ(viewer.Device(), gisDeviceDC);
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), zoom);
+    EXPECT_EQ(printer->Font()->PixelsPerInch(), c.ppi);
+    const QImage& pixels = *page.Pixels();
+
+    EXPECT_EQ(qRed(pixels.pixel(10, 50)), 255) << c.ppi;
+    EXPECT_LT(qGreen(pixels.pixel(10, 50)), 20) << c.ppi;
+    EXPECT_EQ(qRed(pixels.pixel(2890, 50)), 255) << c.ppi;
+    EXPECT_LT(qGreen(pixels.pixel(2890, 50)), 20) << c.ppi;
+  }
 }
