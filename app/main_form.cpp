@@ -22,6 +22,7 @@
 #include "app/coordinate_system_picker.h"
 #include "app/exit_line_edit.h"
 #include "app/form_controls.h"
+#include "app/point_list_form.h"
 #include "app/web_form.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
@@ -41,7 +42,8 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
       FTgtCS(GisCSUnknownCoordinateSystem()),
       FWGS84CS(GisCSUnknownCoordinateSystem()),
       FChart(new ChartArea(this)),
-      FTimer1(new QTimer(this)) {
+      FTimer1(new QTimer(this)),
+      FPtListFrm(std::make_unique<TPtListFrm>()) {
   setObjectName("TCorvaxa");
   setMinimumSize(816, 240);
   resize(930, 684);
@@ -100,6 +102,7 @@ void TCorvaxa::FormCreate() {
   FSettings = ReadProgramSettings(SettingsFile());
   try {
     FStateStore.Restore(*this, "TCorvaxa");
+    FStateStore.Restore(*FPtListFrm, "TPtListFrm");
   } catch (const std::exception&) {
     // An unreadable window-state file leaves the window where the desktop puts it.
   }
@@ -202,6 +205,7 @@ bool TCorvaxa::FormClose() {
   }
   try {
     FStateStore.Save(*this, "TCorvaxa");
+    FStateStore.Save(*FPtListFrm, "TPtListFrm");
     if (FWebForm != nullptr) FStateStore.Save(*FWebForm, "TMTFrm");
   } catch (const std::exception&) {
     // Window places are a convenience; the window closes without them.

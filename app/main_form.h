@@ -25,6 +25,7 @@ class QTimer;
 class QToolButton;
 class TGIS_CSCoordinateSystem;
 class TMTFrm;
+class TPtListFrm;
 
 // The program's title in the caption.
 inline constexpr const char* kProgramTitle = "Corvaxan - ver2.2";
@@ -61,6 +62,11 @@ class TCorvaxa : public QWidget {
   TGIS_Point3D From84(const TGIS_Point3D& InPt);
   void SpeedButton1Click();
   void SpeedButton2Click();
+
+  // Target points.
+  void SpeedButton8Click();
+  void Image8Click();
+  TPtListFrm* PtListFrm() const { return FPtListFrm.get(); }
 
   // Options and the ship-tracking link.
   void SpinEdit1Change(int value);
@@ -139,4 +145,6 @@ class TCorvaxa : public QWidget {
   QStatusBar* FStatusBar1;
   QTimer* FTimer1;
   CoordinateSystemPicker* FCSPicker = nullptr;
+  // A window of its own, not a child: its fields share names with the calculator's.
+  std::unique_ptr<TPtListFrm> FPtListFrm;
 };

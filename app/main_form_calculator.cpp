@@ -73,7 +73,13 @@ void TCorvaxa::BuildCalculatorPanel() {
   connect(image10, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
   auto* image1 = MakeButton("Image1", "Options", "Show/Hide the User Options", FPanel2);
   connect(image1, &QToolButton::clicked, this, [this] { Image1Click(); });
+  auto* speedButton8 = MakeButton("SpeedButton8", "Target", "Add Point as Target", FPanel2);
+  connect(speedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
+  auto* image8 = MakeButton("Image8", "Points", "Show the Point List", FPanel2);
+  connect(image8, &QToolButton::clicked, this, [this] { Image8Click(); });
   tools->addWidget(FSpeedButton3);
+  tools->addWidget(speedButton8);
+  tools->addWidget(image8);
   tools->addWidget(image10);
   tools->addWidget(image1);
   grid->addLayout(tools, 1, 8);
@@ -161,9 +167,9 @@ void TCorvaxa::DoRevConversion() {
 }
 
 TGIS_Point3D TCorvaxa::To84(const TGIS_Point3D& InPt) {
-  if (IsProjectedSystem(FTgtCS)) return FTgtCS->ToGeocs3D(InPt);
-  // A geographic target position is taken as WGS 84 unchanged.
-  return InPt;
+  // Through the whole road, datum shift included: a geographic target on another datum is not
+  // WGS 84.
+  return FWGS84CS->FromCS3D(FTgtCS, InPt);
 }
 
 TGIS_Point3D TCorvaxa::From84(const TGIS_Point3D& InPt) { return FWGS84CS->ToCS3D(FTgtCS, InPt); }
