@@ -21,7 +21,9 @@
 #include "app/chart_area.h"
 #include "app/coordinate_system_picker.h"
 #include "app/exit_line_edit.h"
+#include "app/controls/scale_bar.h"
 #include "app/form_controls.h"
+#include "app/layer_panel.h"
 #include "app/point_list_form.h"
 #include "app/web_form.h"
 #include "crs/coordinate_system.h"
@@ -32,6 +34,7 @@ namespace {
 
 constexpr int kCalculatorPanelHeight = 96;
 constexpr int kAboutPanelMilliseconds = 10000;
+constexpr int kLayerPanelWidth = 240;
 
 }  // namespace
 
@@ -51,6 +54,9 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   BuildOptionsPanel();
   BuildAboutPanel();
   BuildStatusBar();
+  FPanel4 = new LayerPanel(this);
+  FPanel4->hide();
+  FScale1 = new TGIS_ControlScale(FChart);
   FTimer1->setObjectName("Timer1");
   FTimer1->setSingleShot(true);
   FTimer1->setInterval(kAboutPanelMilliseconds);
@@ -171,15 +177,24 @@ void TCorvaxa::FormResize() {
   const QSize options = FPanel5->sizeHint();
   FPanel5->setGeometry(width - options.width(), kCalculatorPanelHeight, options.width(),
                        options.height());
+  // The layer panel docks at the right edge, from under the calculator down to the status bar.
+  FPanel4->setGeometry(width - kLayerPanelWidth, kCalculatorPanelHeight, kLayerPanelWidth,
+                       height - kCalculatorPanelHeight - statusHeight);
+  const QSize scale = FScale1->minimumSize();
+  FScale1->setGeometry(8, FChart->height() - scale.height() - 4, 2 * scale.width(),
+                       scale.height());
   const QSize about = FPanel6->sizeHint();
   FPanel6->setGeometry((width - about.width()) / 2, (height - about.height()) / 2, about.width(),
                        about.height());
   FPanel2->raise();
+  FPanel4->raise();
   FPanel5->raise();
   FPanel6->raise();
 }
 
 void TCorvaxa::Image1Click() { FPanel5->setVisible(!FPanel5->isVisible()); }
+
+void TCorvaxa::Image5Click() { FPanel4->setVisible(!FPanel4->isVisible()); }
 
 void TCorvaxa::Image11Click() { platform::OpenUrl(kProgramWebAddress); }
 

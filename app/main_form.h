@@ -26,6 +26,8 @@ class QToolButton;
 class TGIS_CSCoordinateSystem;
 class TMTFrm;
 class TPtListFrm;
+class LayerPanel;
+class TGIS_ControlScale;
 
 // The program's title in the caption.
 inline constexpr const char* kProgramTitle = "Corvaxan - ver2.2";
@@ -50,6 +52,7 @@ class TCorvaxa : public QWidget {
   bool FormClose();
   void Timer1Timer();
   void Image1Click();
+  void Image5Click();
   void Image11Click();
   void Label13Click();
 
@@ -67,6 +70,7 @@ class TCorvaxa : public QWidget {
   void SpeedButton8Click();
   void Image8Click();
   TPtListFrm* PtListFrm() const { return FPtListFrm.get(); }
+  LayerPanel* Panel4() const { return FPanel4; }
 
   // Options and the ship-tracking link.
   void SpinEdit1Change(int value);
@@ -143,6 +147,8 @@ class TCorvaxa : public QWidget {
   QFrame* FPanel6;
   QLabel* FLabel13;
   QStatusBar* FStatusBar1;
+  LayerPanel* FPanel4;
+  TGIS_ControlScale* FScale1;
   QTimer* FTimer1;
   CoordinateSystemPicker* FCSPicker = nullptr;
   // A window of its own, not a child: its fields share names with the calculator's.

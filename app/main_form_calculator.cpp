@@ -77,11 +77,14 @@ void TCorvaxa::BuildCalculatorPanel() {
   connect(speedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
   auto* image8 = MakeButton("Image8", "Points", "Show the Point List", FPanel2);
   connect(image8, &QToolButton::clicked, this, [this] { Image8Click(); });
+  auto* image5 = MakeButton("Image5", "Layers", "Show/Hide Layers", FPanel2);
+  connect(image5, &QToolButton::clicked, this, [this] { Image5Click(); });
   tools->addWidget(FSpeedButton3);
   tools->addWidget(speedButton8);
   tools->addWidget(image8);
   tools->addWidget(image10);
   tools->addWidget(image1);
+  tools->addWidget(image5);
   grid->addLayout(tools, 1, 8);
   grid->setColumnStretch(7, 1);
 }
