@@ -19,9 +19,9 @@
 #include <filesystem>
 
 #include "app/chart_area.h"
+#include "app/controls/scale_bar.h"
 #include "app/coordinate_system_picker.h"
 #include "app/exit_line_edit.h"
-#include "app/controls/scale_bar.h"
 #include "app/form_controls.h"
 #include "app/layer_panel.h"
 #include "app/point_list_form.h"
@@ -181,8 +181,7 @@ void TCorvaxa::FormResize() {
   FPanel4->setGeometry(width - kLayerPanelWidth, kCalculatorPanelHeight, kLayerPanelWidth,
                        height - kCalculatorPanelHeight - statusHeight);
   const QSize scale = FScale1->minimumSize();
-  FScale1->setGeometry(8, FChart->height() - scale.height() - 4, 2 * scale.width(),
-                       scale.height());
+  FScale1->setGeometry(8, FChart->height() - scale.height() - 4, 2 * scale.width(), scale.height());
   const QSize about = FPanel6->sizeHint();
   FPanel6->setGeometry((width - about.width()) / 2, (height - about.height()) / 2, about.width(),
                        about.height());
