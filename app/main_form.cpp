@@ -49,6 +49,7 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
       FPtListFrm(std::make_unique<TPtListFrm>()) {
   setObjectName("TCorvaxa");
   setMinimumSize(816, 240);
+  setAcceptDrops(true);
   resize(930, 684);
   BuildCalculatorPanel();
   BuildOptionsPanel();

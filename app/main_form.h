@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program_folders.h"
 #include "app/program_settings.h"
@@ -72,6 +73,9 @@ class TCorvaxa : public QWidget {
   TPtListFrm* PtListFrm() const { return FPtListFrm.get(); }
   LayerPanel* Panel4() const { return FPanel4; }
 
+  // Layers from files dropped on the form; each that fails is reported, the others are added.
+  void WMDropFiles(const std::vector<std::string>& files);
+
   // Options and the ship-tracking link.
   void SpinEdit1Change(int value);
   void RadioGroup1Click(int index);
@@ -93,6 +97,8 @@ class TCorvaxa : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildCalculatorPanel();
