@@ -64,6 +64,8 @@ class TGIS_Ini {
   // accessor then stays modified.
   void Save();
   void ClearSave() { FMustSave = false; }
+  // Marks the text as changed (after it was replaced as a whole).
+  void MarkSave() { FMustSave = true; }
   // A bracket of writes that leaves the text as it was leaves MustSave false. Does not nest.
   void Lock();
   void Unlock();
@@ -79,6 +81,11 @@ class TGIS_Ini {
   void SetSubLayer(const std::optional<std::string>& _subLayerName);
   void SetGroup();
   void SetGroup(const std::string& _groupName);
+  // The number of the layer section whose stored "Name" (or, without one, the file name of its
+  // "Path") equals the name; the largest 32-bit integer when none does.
+  int32_t FindLayerSection(const std::string& _layerName) const {
+    return FindNumberedSection("Halvorix Layer", _layerName);
+  }
   // Each makes section k current, also when it does not exist yet (so that writes create it),
   // and tells whether it exists.
   bool SetSection(int32_t _section);

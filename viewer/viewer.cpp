@@ -5,14 +5,16 @@
 
 #include "crs/coordinate_system.h"
 #include "foundation/code_page.h"
-#include "foundation/exception.h"
-#include "foundation/resource_text.h"
-#include "foundation/text_utils.h"
 #include "viewer/layers/layer_abstract.h"
+#include "viewer/project/hierarchy.h"
+#include "viewer/project/ini_project.h"
 
 TGIS_Viewer::TGIS_Viewer()
-    : FCS(GisCSUnknownCoordinateSystem()), FLabelsReg(std::make_unique<TGIS_LabelsArea>(this)) {
+    : FCS(GisCSUnknownCoordinateSystem()),
+      FLabelsReg(std::make_unique<TGIS_LabelsArea>(this)),
+      FHierarchy(std::make_unique<TGIS_HierarchyManager>()) {
   FCharset = static_cast<uint8_t>(GisCodePageToCharset(FOutCodePage));
+  FHierarchy->SetViewer(this);
 }
 
 TGIS_Viewer::~TGIS_Viewer() {
@@ -44,38 +46,6 @@ bool TGIS_Viewer::InScreenContext() const {
 }
 
 bool TGIS_Viewer::IsEmpty() const { return FItems.empty() || GisIsEmptyExtent(FExtent); }
-
-TGIS_LayerAbstract* TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer) {
-  if (!_layer) return nullptr;
-  if (Get(_layer->Name()))
-    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYEREXIST), _layer->Name(), 0);
-  TGIS_LayerAbstract* layer = _layer.release();
-  FItems.push_back(layer);
-  layer->SetViewer(this);
-  if (layer->IsPersistent()) FIsModified = true;
-  RecalcExtent();
-  if (OnLayerAdd) OnLayerAdd(this, layer);
-  return layer;
-}
-
-TGIS_LayerAbstract* TGIS_Viewer::Get(const std::string& _name) const {
-  for (TGIS_LayerAbstract* layer : FItems)
-    if (foundation::SameTextAscii(layer->Name(), _name)) return layer;
-  return nullptr;
-}
-
-void TGIS_Viewer::Delete(const std::string& _name) {
-  TGIS_LayerAbstract* layer = Get(_name);
-  if (!layer) return;
-  if (OnLayerDelete) OnLayerDelete(this, layer);
-  if (layer->IsPersistent()) FIsModified = true;
-  delete layer;
-  RecalcExtent();
-}
-
-void TGIS_Viewer::RemoveFromList(TGIS_LayerAbstract* _layer) {
-  FItems.erase(std::remove(FItems.begin(), FItems.end(), _layer), FItems.end());
-}
 
 void TGIS_Viewer::ReorderItems(const std::vector<TGIS_LayerAbstract*>& _order) {
   if (_order.size() != FItems.size()) return;

@@ -15,7 +15,9 @@
 #include "viewer/viewer_subscribe.h"
 
 class TGIS_CSCoordinateSystem;
+class TGIS_HierarchyManager;
 class TGIS_Ini;
+class TGIS_IniProject;
 class TGIS_LayerAbstract;
 class TGIS_Shape;
 
@@ -231,9 +233,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   TGIS_Shape* Locate(const TGIS_Point& _ptg, double _prec, bool _visible);
 
   // The project file holding the layers' sections, nil when no project is open.
-  virtual TGIS_Ini* ProjectFile() const { return nullptr; }
+  virtual TGIS_Ini* ProjectFile() const;
   // Selects the layer's section of the project file; whether the section exists.
-  virtual bool SelectProjectLayerSection(const TGIS_LayerAbstract& /*_layer*/) { return false; }
+  virtual bool SelectProjectLayerSection(const TGIS_LayerAbstract& _layer);
   // Binds the drawing device to its target for calls outside the paint cycle; the answer goes
   // back to ReleaseCanvas.
   virtual bool AssignCanvasEx() { return false; }
@@ -263,6 +265,50 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   TGIS_BusyEvent OnBusy;
   std::function<void(void* _sender, TGIS_LayerAbstract* _layer)> OnLayerAdd;
   std::function<void(void* _sender, TGIS_LayerAbstract* _layer)> OnLayerDelete;
+
+  // Projects: opening and closing.
+  TGIS_IniProject* Project() const { return FProjectFile.get(); }
+  const std::string& ProjectName() const { return FProjectName; }
+  TGIS_HierarchyManager& Hierarchy() const { return *FHierarchy; }
+  // Opens a project file (".qzrgp") or a single layer file; an empty path only clears the
+  // modified mark. Strict: missing layer files of a project are reported, not skipped.
+  void Open(const std::string& _path) { Open(_path, true); }
+  void Open(const std::string& _path, bool _strict);
+  // Closes the viewer and opens the project object (nil: the path as one layer). Layers that
+  // fail do not stop the opening; their messages are raised together as "0083 ..." at the end.
+  void OpenEx(std::unique_ptr<TGIS_IniProject> _project, const std::string& _path,
+              bool _strict = true);
+  // Frees every layer and the project, and restores what the project replaced.
+  void Close();
+  // The viewer's keys in the project's main section.
+  void ReadConfig();
+  void WriteConfig();
+  void RereadConfig();
+  // Rebuilds the layer-group tree from the project's hierarchy section.
+  void AddHierarchy();
+
+  // Projects: saving and change tracking.
+  void SaveProject() { SaveProject(true); }
+  void SaveProject(bool _relativepath);
+  // Writes the project to a new path. A failure leaves the previous project and name in place,
+  // keeps the viewer marked modified and raises.
+  void SaveProjectAs(const std::string& _path) { SaveProjectAs(_path, true); }
+  void SaveProjectAs(const std::string& _path, bool _relativepath);
+  // Rebuilds the project text into the caller's object without saving the project.
+  void SaveProjectAsEx(TGIS_IniProject& _project, const std::string& _path) {
+    SaveProjectAsEx(_project, _path, true);
+  }
+  void SaveProjectAsEx(TGIS_IniProject& _project, const std::string& _path, bool _relativepath);
+  void SaveData();
+  void SaveAll();
+  // False while a save runs.
+  bool MustSave() const;
+  void MarkModified() { FIsModified = true; }
+  void RevertAll();
+
+  TGIS_NotifyEvent OnProjectOpen;
+  TGIS_NotifyEvent OnProjectClose;
+  TGIS_TemplateProducerEvent OnPassword;
 
  protected:
   // Window hooks, filled by the window control. The client size of the window.
@@ -360,4 +406,33 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   int32_t FPixelsPerInch = 96;
   TSize FWindowClientSize{};
   int32_t FScreenCursor = 0;
+
+  // Viewer settings that a project replaced, restored by Close.
+  struct SavedProperties {
+    bool Marked = false;
+    uint32_t Color = 0;
+    bool IncrementalPaint = false;
+    int32_t CodePage = 0;
+    int32_t OutCodePage = 0;
+  };
+  static constexpr uint32_t kNoColor = 2147483647;
+
+  // Gives the layer a name, unique in the viewer, derived from its path.
+  std::string DerivedLayerName(const TGIS_LayerAbstract& _layer) const;
+  // The settings pass shared by the project savers.
+  void WriteProjectSettings();
+  // Opens the layer entries of the project at `_path`; their errors gathered in `_errors`.
+  void OpenProjectLayers(const std::string& _path, bool _strict, std::string& _errors);
+  // The settings file a project entry names for the layer, when it lies beside the project or
+  // the layer; else the layer's own path.
+  std::string ProjectLayerConfig(int32_t _index, const std::string& _folder,
+                                 const TGIS_LayerAbstract& _layer) const;
+
+  // Declared last so that they go first, while the layer list still exists.
+  std::unique_ptr<TGIS_IniProject> FProjectFile;
+  std::string FProjectName;
+  SavedProperties oldProperties;
+  uint32_t oldColor = kNoColor;
+  int32_t iUponSave = 0;
+  std::unique_ptr<TGIS_HierarchyManager> FHierarchy;
 };

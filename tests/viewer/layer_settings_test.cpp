@@ -140,22 +140,26 @@ TEST(LayerSettings, StoredExtentOnlyWhenItHasExtent) {
 TEST(LayerSettings, OpenRefusesAnExtentBeyondTheBound) {
   ScratchFolder folder;
   TestViewer viewer;
-  TestLayer* bad = viewer.AddLayer("bad", GisMakeEmptyExtent());
+  // The viewer opens what it adds; a layer that cannot open does not stay listed.
+  auto bad = std::make_unique<TestLayer>("bad");
   bad->SetPath(folder.File("bad.dat"));
   bad->dataExtent = {0, 0, 1e101, 10};
   try {
-    bad->Open();
+    viewer.Add(std::move(bad));
     ADD_FAILURE();
   } catch (const EGIS_Exception& e) {
     EXPECT_STREQ(e.what(), "0082 Layer \"bad\" has bad extent. Probably corrupted world file");
   }
   EXPECT_FALSE(viewer.IsLocked());
-  EXPECT_TRUE(bad->IsOpened());
+  EXPECT_EQ(viewer.Get("bad"), nullptr);
 
-  TestLayer* edge = viewer.AddLayer("edge", GisMakeEmptyExtent());
-  edge->SetPath(folder.File("edge.dat"));
-  edge->dataExtent = {0, 0, 1e100, 10};
-  EXPECT_NO_THROW(edge->Open());
+  auto edgeLayer = std::make_unique<TestLayer>("edge");
+  edgeLayer->SetPath(folder.File("edge.dat"));
+  edgeLayer->dataExtent = {0, 0, 1e100, 10};
+  TestLayer* edge = nullptr;
+  EXPECT_NO_THROW(edge = static_cast<TestLayer*>(viewer.Add(std::move(edgeLayer))));
+  ASSERT_NE(edge, nullptr);
+  EXPECT_TRUE(edge->IsOpened());
   EXPECT_EQ(edge->setUps, 1);
   edge->Open();
   EXPECT_EQ(edge->setUps, 1);
@@ -277,13 +281,13 @@ TEST(LayerSettings, OpenTakesTheRectificationFromTheSideFile) {
   folder.Write("a.dat.trn", "10 20");
   folder.Write("b.dat.trn", "not a rectification");
   TestViewer viewer;
-  CuttingLayer* layer = static_cast<CuttingLayer*>(
-      viewer.Add(std::make_unique<CuttingLayer>("a", GisMakeEmptyExtent())));
-  layer->SetPath(folder.File("a.dat"));
-  layer->dataExtent = {0, 0, 1, 1};
+  auto cutting = std::make_unique<CuttingLayer>("a", GisMakeEmptyExtent());
+  cutting->SetPath(folder.File("a.dat"));
+  cutting->dataExtent = {0, 0, 1, 1};
+  CuttingLayer* layer = nullptr;
   {
     ReaderInstalled reader;
-    layer->Open();
+    layer = static_cast<CuttingLayer*>(viewer.Add(std::move(cutting)));
   }
   ASSERT_NE(layer->Transform(), nullptr);
   EXPECT_EQ(layer->cuttingPolygon, "POLYGON((0 0,1 0,1 1,0 0))");
@@ -353,9 +357,9 @@ TEST(LayerSettings, ProjectValuesOverrideTheSettingsFile) {
   ScratchFolder folder;
   folder.Write("a.dat.ini", "[Halvorix Layer]\nCaption=From file\nTransparency=40\n");
   ProjectViewer viewer(folder.Write("p.ini", "[Halvorix Layer]\nCaption=From project\n"));
-  TestLayer* layer = viewer.AddLayer("a", GisMakeEmptyExtent());
-  layer->SetPath(folder.File("a.dat"));
-  layer->Prepare();
+  auto added = std::make_unique<TestLayer>("a");
+  added->SetPath(folder.File("a.dat"));
+  TestLayer* layer = static_cast<TestLayer*>(viewer.Add(std::move(added)));
   EXPECT_EQ(layer->Caption(), "From project");
   EXPECT_EQ(layer->Transparency(), 40);
   EXPECT_EQ(layer->ReadConfigParam("Caption"), "From file");

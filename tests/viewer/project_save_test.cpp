@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crs/coordinate_system.h"
+#include "foundation/exception.h"
+#include "tests/viewer/project_fixture.h"
+#include "viewer/project/hierarchy.h"
+#include "viewer/project/ini_project.h"
+
+namespace {
+
+// A project of layers a, b, c with an extra style section of c, the application's point list
+// and keys, and a group G holding a and b.
+std::string ThreeLayerProject(const ProjectFolder& _folder) {
+  for (const char* name : {"a", "b", "c"}) _folder.Layer(name, 1);
+  return _folder.Project(
+      "p.qzrgp",
+      {"[HALVORIX]", "AppKey=kept", "[Halvorix Layer1]", "Name=a", "Path=a.tly",
+       "[Halvorix Layer2]", "Name=b", "Path=b.tly", "[Halvorix Layer3]", "Name=c", "Path=c.tly",
+       "[Halvorix Layer3 1]", "Legend=extra", "[POINTS]", "P1=1 2", "P2=3 4",
+       "[Halvorix Hierarchy]", "Index1=G=a;b"});
+}
+
+std::string Read(const TGIS_IniProject& _project, const std::string& _section,
+                 const std::string& _key) {
+  return const_cast<TGIS_IniFile&>(_project.IniObj()).ReadString(_section, _key, "<none>");
+}
+
+}  // namespace
+
+TEST(ProjectSave, DeletingALayerRenumbersTheSectionsThatFollow) {
+  ProjectFolder folder;
+  TestViewer viewer;
+  viewer.Open(ThreeLayerProject(folder));
+  viewer.Delete("b");
+  const TGIS_IniProject& project = *viewer.Project();
+  EXPECT_EQ(Read(project, "Halvorix Layer2", "Name"), "c");
+  EXPECT_EQ(Read(project, "Halvorix Layer2 1", "Legend"), "extra");
+  EXPECT_EQ(Read(project, "Halvorix Layer3", "Name"), "<none>");
+  EXPECT_EQ(Read(project, "Halvorix Layer3 1", "Legend"), "<none>");
+  EXPECT_TRUE(viewer.MustSave());
+}
+
+TEST(ProjectSave, SaveKeepsForeignSectionsAndWritesTheHierarchy) {
+  ProjectFolder folder;
+  const std::string path = ThreeLayerProject(folder);
+  {
+    TestViewer viewer;
+    viewer.Open(path);
+    viewer.Delete("b");
+    viewer.Get("c")->SetCaption("Sea");
+    viewer.SaveProject();
+    EXPECT_FALSE(viewer.MustSave());
+    EXPECT_FALSE(viewer.Hierarchy().IsModified());
+  }
+  // The layers rewrite their styling sections after the rebuild, so only the set is fixed.
+  std::vector<std::string> sections = ProjectFolder::Sections(path);
+  std::sort(sections.begin(), sections.end());
+  EXPECT_EQ(sections, (std::vector<std::string>{"Halvorix", "Halvorix Group1", "Halvorix Group2",
+                                                "Halvorix Hierarchy", "Halvorix Layer1",
+                                                "Halvorix Layer2", "Halvorix Layer2 1",
+                                                "POINTS"}));
+  TGIS_IniFile file(path);
+  EXPECT_EQ(file.ReadString("HALVORIX", "AppKey", ""), "kept");
+  EXPECT_EQ(file.ReadString("POINTS", "P2", ""), "3 4");
+  EXPECT_EQ(file.ReadString("Halvorix Layer2", "Path", ""), "c.tly");
+  EXPECT_EQ(file.ReadString("Halvorix Layer2", "Caption", ""), "Sea");
+  EXPECT_EQ(file.ReadString("Halvorix Hierarchy", "Index1", ""), "G=a");
+  EXPECT_EQ(file.ReadString("Halvorix Hierarchy", "Index2", ""), "Other=c");
+  EXPECT_EQ(file.ReadString("Halvorix Group2", "Name", ""), "Other");
+  EXPECT_TRUE(GisFileExistsNoRaise(GisBackupFileName(path)));
+
+  TestViewer reopened;
+  reopened.Open(path);
+  ASSERT_EQ(reopened.Items().size(), 2u);
+  EXPECT_EQ(reopened.Get("c")->Caption(), "Sea");
+  EXPECT_EQ(reopened.Hierarchy().Group("G")->LayersCount(), 1);
+}
+
+TEST(ProjectSave, SaveProjectAsCopiesEverySectionOrReportsFailure) {
+  ProjectFolder folder;
+  TestViewer viewer;
+  viewer.Open(ThreeLayerProject(folder));
+  const std::string original = viewer.ProjectName();
+
+  const TGIS_IniProject* before = viewer.Project();
+  EXPECT_THROW(viewer.SaveProjectAs(folder.File("missing/q.qzrgp")), EGIS_Exception);
+  EXPECT_EQ(viewer.ProjectName(), original);
+  EXPECT_EQ(viewer.Project(), before);
+  // Nothing was saved: the viewer still says so.
+  EXPECT_TRUE(viewer.MustSave());
+
+  const std::string copy = folder.File("copy.qzrgp");
+  viewer.SaveProjectAs(copy);
+  EXPECT_EQ(viewer.ProjectName(), copy);
+  EXPECT_FALSE(viewer.MustSave());
+  TGIS_IniFile file(copy);
+  EXPECT_EQ(file.ReadString("POINTS", "P1", ""), "1 2");
+  EXPECT_EQ(file.ReadString("Halvorix", "AppKey", ""), "kept");
+  EXPECT_EQ(file.ReadString("Halvorix Layer3", "Name", ""), "c");
+
+  TGIS_IniProject target("");
+  viewer.MarkModified();
+  viewer.SaveProjectAsEx(target, "ignored");
+  EXPECT_EQ(viewer.ProjectName(), copy);
+  EXPECT_TRUE(viewer.MustSave());
+  EXPECT_EQ(Read(target, "POINTS", "P2"), "3 4");
+  EXPECT_EQ(Read(target, "Halvorix Layer1", "Name"), "a");
+  EXPECT_EQ(viewer.Project()->IniObj().FileName(), copy);
+}
+
+TEST(ProjectSave, MustSaveIsFalseWhileSaving) {
+  ProjectFolder folder;
+  TestViewer viewer;
+  auto layer = PersistentLayer("a", folder.Layer("a", 1));
+  layer->SetSubType(TGIS_LayerSubTypeSet::FromBits(GIS_LAYER_SUBTYPE_PERSISTENT |
+                                                   GIS_LAYER_SUBTYPE_EXPORTABLE));
+  std::vector<bool> asked;
+  layer->onSaveData = [&] { asked.push_back(viewer.MustSave()); };
+  FileLayer* added = static_cast<FileLayer*>(viewer.Add(std::move(layer)));
+  added->SetIsModified(true);
+  EXPECT_TRUE(viewer.MustSave());
+  viewer.SaveAll();
+  viewer.SaveData();
+  EXPECT_EQ(asked, (std::vector<bool>{false, false}));
+
+  // Without a project name only the layers' own files are written; the mark stays.
+  viewer.MarkModified();
+  viewer.SaveProject();
+  EXPECT_TRUE(viewer.IsModified());
+}
+
+TEST(ProjectSave, KilledWhileSavingLeavesThePreviousFileIntact) {
+  ProjectFolder folder;
+  const std::string path = ThreeLayerProject(folder);
+  const std::string before = ScratchFolder::Read(path);
+
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    TestViewer viewer;
+    viewer.Open(path);
+    for (int i = 0; i < 200; ++i) viewer.Add(PersistentLayer("extra" + std::to_string(i)));
+    // The process may write the backup but dies while the new text is being written.
+    const rlimit limit{static_cast<rlim_t>(before.size() + 16),
+                       static_cast<rlim_t>(before.size() + 16)};
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      viewer.SaveProject();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status))
+      << "the save went through";
+  EXPECT_EQ(ScratchFolder::Read(path), before);
+  TestViewer viewer;
+  viewer.Open(path);
+  EXPECT_EQ(viewer.Items().size(), 3u);
+}
+
+TEST(ProjectSave, ViewerKeysOfTheMainSection) {
+  ProjectFolder folder;
+  folder.Layer("a", 1);
+  TestViewer viewer;
+  viewer.Open(folder.Project("p.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=a",
+                                         "Path=a.tly"}));
+  viewer.SetColor(0x00FF00);
+  viewer.SetCSByWKT(
+      "PROJCS[\"Custom TM\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+      "6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]],"
+      "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",123456],"
+      "PARAMETER[\"False_Northing\",0],PARAMETER[\"Central_Meridian\",7.5],"
+      "PARAMETER[\"Scale_Factor\",0.9999],PARAMETER[\"Latitude_Of_Origin\",0],UNIT[\"Meter\",1]]");
+  ASSERT_GT(viewer.CS()->EPSG(), 6999999);
+  viewer.SaveProject();
+
+  TGIS_IniFile file(folder.File("p.qzrgp"));
+  EXPECT_EQ(file.ReadString("Halvorix", "BackgroundColor", ""), "LIME");
+  EXPECT_EQ(file.ReadString("Halvorix", "IncrementalPaint", "<none>"), "<none>");
+  EXPECT_NE(file.ReadString("Halvorix", "CodePage", "<none>"), "<none>");
+  EXPECT_NE(file.ReadString("Halvorix", "VisibleExtent.XMax", "<none>"), "<none>");
+  EXPECT_EQ(file.ReadString("Halvorix", "CS.EPSG", "<none>"), "<none>");
+  EXPECT_EQ(file.ReadString("Halvorix", "CS.WKT", "").rfind("PROJCS[", 0), 0u);
+}
+
+TEST(ProjectSave, UnwritableSettingsFileGoesIntoTheProject) {
+  ProjectFolder folder;
+  folder.Write("a.tly.ini", "[Halvorix Layer]\nCaption=Own file\n");
+  TestViewer viewer;
+  viewer.Open(folder.Project("p.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=a",
+                                         "Path=" + GisExtractName(folder.Layer("a", 1))}));
+  TGIS_LayerAbstract* layer = viewer.Get("a");
+  ASSERT_NE(layer->ConfigFile(), nullptr);
+  layer->SetCaption("Changed");
+
+  // The child cannot write files at all; it reports what it saw through its exit code.
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TGIS_IniProject target("");
+    viewer.SaveProjectAsEx(target, "");
+    const bool inProject = Read(target, "Halvorix Layer1", "Caption") == "Changed";
+    const bool settled = !layer->ConfigFile()->MustSave() && layer->UseConfig();
+    ::_exit(inProject && settled ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(ScratchFolder::Read(folder.File("a.tly.ini")).find("Own file"), std::string::npos);
+}

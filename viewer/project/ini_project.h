@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "styling/ini_accessor.h"
+
+class TGIS_Viewer;
+
+// The accessor of a project file: the viewer's main section "Halvorix", one numbered section per
+// persistent layer ("Halvorix Layer1", its extra sections "Halvorix Layer1 1" ..., its sub-layers
+// "Halvorix Layer1.0" ...), the hierarchy and group sections and whatever sections the
+// application keeps in the same file.
+class TGIS_IniProject : public TGIS_Ini {
+ public:
+  explicit TGIS_IniProject(const std::string& _path);
+
+  // "Halvorix" for layer 0 whatever the section; numbered layers as a settings file names them.
+  std::string LayerSectionName(int32_t _layer, int32_t _section) const override;
+  std::string SubLayerSectionName(int32_t _layer, int32_t _subLayer,
+                                  int32_t _section) const override;
+
+  // Layer sections 1, 2, ... counted while they exist (the reader skips those without a path).
+  int32_t PrjLayersCount() const;
+  // The stored "Name" of layer section n; empty when missing.
+  std::string getPrjLayerName(int32_t _layer) const;
+  // The stored "Path" of layer section n, unescaped; empty when missing.
+  std::string getPrjLayerPath(int32_t _layer) const;
+  // The stored "Config" of layer section n; the layer's path when missing.
+  std::string getPrjLayerConfig(int32_t _layer) const;
+
+  // Rebuilds the whole text from the viewer: the main section, the sections of the persistent
+  // layers renumbered in list order, every foreign section as it was, then the hierarchy and the
+  // group sections. The present text is taken as the file's previous state. Raises
+  // EGIS_Exception ("Duplicates not allowed") when the new text names a section twice.
+  void BuildProject(const TGIS_Viewer& _viewer);
+
+ protected:
+  bool NumbersLayers() const override { return true; }
+
+ private:
+  std::string StoredLayerKey(int32_t _layer, const std::string& _key) const;
+};

@@ -1,0 +1,121 @@
+#include <algorithm>
+
+#include "crs/coordinate_system.h"
+#include "foundation/exception.h"
+#include "foundation/name_value_lines.h"
+#include "foundation/paths.h"
+#include "foundation/resource_text.h"
+#include "foundation/settings_list.h"
+#include "foundation/sql_connection.h"
+#include "foundation/text_utils.h"
+#include "viewer/layers/layer_abstract.h"
+#include "viewer/project/hierarchy.h"
+#include "viewer/project/ini_project.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// The name a layer gets from its path alone; empty when the path gives none.
+std::string NameFromPath(const std::string& _path) {
+  if (GisFileExistsNoRaise(_path)) return GisExtractNameNoExt(_path);
+  std::vector<std::string> values;
+  GisSqlStorageKind(_path, values);
+  for (const char* key : {"Layer", "NAME"}) {
+    const std::string value = foundation::ValueOfName(values, key);
+    if (!value.empty() && value != _path) return value;
+  }
+  const std::string host = GisExtractUrlHost(_path);
+  if (!host.empty() && host != _path) return host;
+  return {};
+}
+
+bool OpensInactiveLayers() {
+  return foundation::ValueOfName(GisSettingsList(), "TGIS_Viewer.OpenNonActive") != "0";
+}
+
+}  // namespace
+
+std::string TGIS_Viewer::DerivedLayerName(const TGIS_LayerAbstract& _layer) const {
+  std::string base = NameFromPath(_layer.Path());
+  if (base.empty()) base = GisResourceText(GIS_RS_GENERAL_DEFAULT_LAYERNAME);
+  std::string name = base;
+  for (int32_t n = 1; Get(name); ++n) name = base + " [" + std::to_string(n) + "]";
+  return name;
+}
+
+TGIS_LayerAbstract* TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer) {
+  if (!_layer) return nullptr;
+  _layer->SetViewer(this);
+  if (_layer->SubLayers())
+    for (const auto& sub : *_layer->SubLayers()) sub->SetViewer(this);
+  if (_layer->Name().empty()) _layer->SetName(DerivedLayerName(*_layer));
+  if (OnLayerAdd) OnLayerAdd(this, _layer.get());
+  if (OnPassword) _layer->OnPassword = OnPassword;
+  if (!_layer->IsOpened()) _layer->Prepare();
+  if (_layer->Caption().empty()) _layer->SetCaption(_layer->Name());
+  if (Get(_layer->Name()))
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYEREXIST), _layer->Name(), 0);
+
+  TGIS_LayerAbstract* layer = _layer.release();
+  FItems.push_back(layer);
+  try {
+    if (FProjectFile && layer->IsPersistent()) {
+      SelectProjectLayerSection(*layer);
+      layer->ReadConfigCS(*FProjectFile);
+    }
+    if (layer->Active() || OpensInactiveLayers()) layer->Open();
+  } catch (...) {
+    // The viewer owns the layer from here: a layer that cannot open leaves the list.
+    delete layer;
+    throw;
+  }
+  if (FCS == GisCSUnknownCoordinateSystem() && FItems.size() == 1 && layer->CS())
+    FCS = layer->CS();
+  RecalcExtent();
+  if (layer->IsPersistent()) FIsModified = true;
+  return layer;
+}
+
+TGIS_LayerAbstract* TGIS_Viewer::Get(const std::string& _name) const {
+  for (TGIS_LayerAbstract* layer : FItems)
+    if (foundation::SameTextAscii(layer->Name(), _name)) return layer;
+  const size_t dot = _name.find('.');
+  if (dot == std::string::npos) return nullptr;
+  const std::string layerPart = _name.substr(0, dot);
+  const std::string subPart = _name.substr(dot + 1);
+  for (TGIS_LayerAbstract* layer : FItems) {
+    if (!foundation::SameTextAscii(layer->Name(), layerPart)) continue;
+    if (subPart.empty()) return layer;
+  }
+  return nullptr;
+}
+
+void TGIS_Viewer::Delete(const std::string& _name) {
+  const auto it = std::find_if(FItems.begin(), FItems.end(), [&_name](const auto* _layer) {
+    return foundation::SameTextAscii(_layer->Name(), _name);
+  });
+  if (it == FItems.end())
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYERNOEXIST), _name, 0);
+  TGIS_LayerAbstract* layer = *it;
+  if (OnLayerDelete) OnLayerDelete(this, layer);
+  FHierarchy->DeleteLayer(layer);
+  if (layer->IsPersistent()) FIsModified = true;
+  delete layer;
+  if (FProjectFile) FProjectFile->BuildProject(*this);
+  RecalcExtent();
+}
+
+void TGIS_Viewer::RemoveFromList(TGIS_LayerAbstract* _layer) {
+  const auto it = std::find(FItems.begin(), FItems.end(), _layer);
+  if (it == FItems.end()) return;
+  FItems.erase(it);
+  FHierarchy->ForgetLayer(_layer);
+}
+
+TGIS_Ini* TGIS_Viewer::ProjectFile() const { return FProjectFile.get(); }
+
+bool TGIS_Viewer::SelectProjectLayerSection(const TGIS_LayerAbstract& _layer) {
+  if (!FProjectFile) return false;
+  FProjectFile->SetLayer(_layer.Name());
+  return FProjectFile->SetSection(0);
+}
