@@ -73,16 +73,8 @@ void LayerPanel::Get_Layer(const std::string& lName) {
   made->SetPath(lName);
   made->SetName(name);
   made->SetIncrementalPaint(true);
-  TGIS_LayerAbstract* layer = made.get();
-  try {
-    FViewer->Add(std::move(made));
-    layer->Open();
-  } catch (...) {
-    // A layer that cannot be read would only stand empty in the chart and the legend. The
-    // pointer is compared, never followed: a refused name leaves another layer of that name.
-    if (FViewer->Get(name) == layer) FViewer->Delete(name);
-    throw;
-  }
+  // The viewer opens the layer, and drops it again when it cannot be read.
+  FViewer->Add(std::move(made));
 }
 
 int LayerPanel::AddLayerFiles(const std::vector<std::string>& paths) {

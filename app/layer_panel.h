@@ -35,7 +35,7 @@ class LayerPanel : public QFrame {
   void SetLayerFolder(const std::string& folder) { FLayerFolder = folder; }
 
   // Adds one file as a layer named after it; a file of another kind adds nothing. Raises when
-  // the layer cannot be made, named or opened; a layer that failed to open leaves the chart.
+  // the layer cannot be made, named or opened (the viewer then keeps no trace of it).
   void Get_Layer(const std::string& lName);
   // Adds each file in turn; the files that failed are reported together afterwards and do not
   // stop the others. Returns the number of failures.

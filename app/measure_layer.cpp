@@ -20,8 +20,19 @@ TGIS_LayerVector* FindLayer(TGIS_Viewer& viewer) {
   return dynamic_cast<TGIS_LayerVector*>(viewer.Get(kMeasureLayerName));
 }
 
-TGIS_LayerVector* MakeLayer(TGIS_Viewer& viewer) {
+// The box of line and circle.
+TGIS_Extent FigureExtent(const MeasureFigure& figure) {
+  const TGIS_Extent circle{figure.Start.X - figure.Radius, figure.Start.Y - figure.Radius,
+                           figure.Start.X + figure.Radius, figure.Start.Y + figure.Radius};
+  return GisExtentUnion(circle,
+                        {figure.LineEnd.X, figure.LineEnd.Y, figure.LineEnd.X, figure.LineEnd.Y});
+}
+
+// A layer of the program's own is given the extent of what it shows, so opening it finds
+// nothing to compute.
+TGIS_LayerVector* MakeLayer(TGIS_Viewer& viewer, const TGIS_Extent& extent) {
   auto layer = std::make_unique<TGIS_LayerVector>();
+  layer->SetExtent(extent);
   // A layer of the program's own, kept in memory: it holds only what the program puts in.
   layer->SetSupportedShapes(TGIS_ShapeSet{gisShapeTypeArc});
   layer->SetSupportedDimensions(TGIS_DimensionSet{gisDimensionXY});
@@ -65,7 +76,7 @@ void DrawLine(TGIS_Shape& line, const MeasureFigure& figure) {
 void ShowMeasure(TGIS_Viewer& viewer, const MeasureFigure& figure) {
   ViewerLock lock(viewer);
   TGIS_LayerVector* layer = FindLayer(viewer);
-  if (layer == nullptr) layer = MakeLayer(viewer);
+  if (layer == nullptr) layer = MakeLayer(viewer, FigureExtent(figure));
   if (TGIS_Shape* line = layer->GetShape(kLineUid)) DrawLine(*line, figure);
   if (TGIS_Shape* circle = layer->GetShape(kCircleUid)) {
     circle->Reset();
@@ -73,6 +84,7 @@ void ShowMeasure(TGIS_Viewer& viewer, const MeasureFigure& figure) {
     circle->StrokeArc({figure.Start.X, figure.Start.Y, 0, 0}, figure.Radius, figure.Radius, 0,
                       2 * std::numbers::pi, 60);
   }
+  layer->SetExtent(FigureExtent(figure));
   viewer.Update();
 }
 
@@ -80,6 +92,7 @@ void ShowMeasureLine(TGIS_Viewer& viewer, const MeasureFigure& figure) {
   TGIS_LayerVector* layer = FindLayer(viewer);
   if (layer == nullptr) return;
   if (TGIS_Shape* line = layer->GetShape(kLineUid)) DrawLine(*line, figure);
+  layer->SetExtent(GisExtentUnion(layer->Extent(), FigureExtent(figure)));
   viewer.Update();
 }
 

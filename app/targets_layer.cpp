@@ -28,8 +28,11 @@ std::shared_ptr<TGIS_SymbolAbstract> WaypointSymbol() {
                                            static_cast<std::size_t>(bytes.size())));
 }
 
-TGIS_LayerVector* MakeLayer(TGIS_Viewer& viewer) {
+// A layer of the program's own is given the extent of what it shows, so opening it finds
+// nothing to compute.
+TGIS_LayerVector* MakeLayer(TGIS_Viewer& viewer, const TGIS_Extent& extent) {
   auto layer = std::make_unique<TGIS_LayerVector>();
+  layer->SetExtent(extent);
   // A layer of the program's own, kept in memory: it holds only what the program puts in.
   layer->SetSupportedShapes(TGIS_ShapeSet{gisShapeTypePoint});
   layer->SetSupportedDimensions(TGIS_DimensionSet{gisDimensionXY});
@@ -51,8 +54,7 @@ TGIS_LayerVector* MakeLayer(TGIS_Viewer& viewer) {
   style.Labels().SetAllocator(false);
   style.Marker().SetSymbol(WaypointSymbol());
   style.Marker().SizeEx().SetField("fsize");
-  auto* added = static_cast<TGIS_LayerVector*>(viewer.Add(std::move(layer)));
-  return added;
+  return static_cast<TGIS_LayerVector*>(viewer.Add(std::move(layer)));
 }
 
 void DrawPoint(TGIS_LayerVector& layer, const tPointObj& point, const TGIS_Point3D& position) {
@@ -84,15 +86,34 @@ std::vector<std::string> PlotTargets(
     viewer.Update();
     return failed;
   }
-  if (layer == nullptr) layer = MakeLayer(viewer);
+  // Positions first: the layer's extent is the box of the points it shows.
+  std::vector<std::pair<const tPointObj*, TGIS_Point3D>> shown;
+  TGIS_Extent extent = GisMakeEmptyExtent();
   for (const tPointObj& point : points) {
     if (!point.PtLive) continue;
     try {
-      DrawPoint(*layer, point, toChart({point.PtLon84, point.PtLat84, point.PtHt84, 0}));
+      const TGIS_Point3D at = toChart({point.PtLon84, point.PtLat84, point.PtHt84, 0});
+      shown.emplace_back(&point, at);
+      extent = GisExtentUnion(extent, {at.X, at.Y, at.X, at.Y});
     } catch (const std::exception&) {
       failed.push_back(point.PtName);
     }
   }
+  if (layer == nullptr) {
+    if (shown.empty()) {
+      viewer.Update();
+      return failed;
+    }
+    layer = MakeLayer(viewer, extent);
+  }
+  for (const auto& [point, at] : shown) {
+    try {
+      DrawPoint(*layer, *point, at);
+    } catch (const std::exception&) {
+      failed.push_back(point->PtName);
+    }
+  }
+  if (!GisIsEmptyExtent(extent)) layer->SetExtent(extent);
   viewer.Update();
   return failed;
 }

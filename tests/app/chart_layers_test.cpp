@@ -45,6 +45,7 @@ TEST(ChartLayers, TargetsShowTheLivePointsAndARedrawReplacesThem) {
   EXPECT_FALSE(targets->HideFromLegend());
   EXPECT_EQ(targets->Transparency(), 30);
   EXPECT_EQ(Labels(*targets), (std::vector<std::string>{"Buoy", "Rig"}));
+  EXPECT_TRUE(GisExtentsEqual(targets->Extent(), {1.6, 52.5, 3, 54}));
   const TGIS_Shape& rig = *targets->Items().back();
   EXPECT_EQ(rig.GetFirstPoint().X, 3);
   EXPECT_EQ(rig.GetFirstPoint().Y, 54);
@@ -69,6 +70,7 @@ TEST(ChartLayers, NoPointsMakeNoTargetsLayer) {
   viewer.AddLayer("sea", {0, 50, 5, 55});
   viewer.Lock();  // a lock of someone else's is left alone
   PlotTargets(viewer, {}, Unchanged);
+  PlotTargets(viewer, {{"Off", "WGS 84", 52.5, 1.6, 0, 4326, false}}, Unchanged);
   EXPECT_EQ(Layer(viewer, kTargetsLayerName), nullptr);
   EXPECT_EQ(viewer.LockLevel(), 1);
   viewer.Unlock();
