@@ -1,26 +1,12 @@
 #include "app/chart_area.h"
 
-#include <QPalette>
-
-#include "crs/coordinate_system.h"
-#include "crs/cs_factory.h"
-
-ChartArea::ChartArea(QWidget* parent) : QWidget(parent), FCS(GisCSUnknownCoordinateSystem()) {
+ChartArea::ChartArea(QWidget* parent) : TGIS_ViewerWnd(parent) {
   setObjectName("GISWnd");
-  setAutoFillBackground(true);
-  SetColor(FColor);
-}
-
-void ChartArea::SetCSByEPSG(int code) {
-  FCS = code > 0 ? TGIS_CSFactory::ByEPSG(code) : GisCSUnknownCoordinateSystem();
-}
-
-void ChartArea::SetColor(std::uint32_t color) {
-  FColor = color & 0xFFFFFF;
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, ColourToQColor(FColor));
-  setPalette(colours);
-  update();
+  SetMode(gisSelect);
+  SetMinZoomSize(-1);
+  SetInterruptByEsc(false);
+  SetRestrictedDrag(false);
+  SetGDIType(gisGDIPLUS);
 }
 
 QColor ColourToQColor(std::uint32_t colour) {

@@ -1,10 +1,14 @@
-# One static library per layer; its sources are every .cpp under the layer's folder.
+# One static library per layer; its sources are every .cpp under the layer's folder, less the
+# sub-folders named in EXCLUDE (libraries of their own).
 function(corvaxa_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${excluded}/")
+  endforeach()
   if(sources)
     add_library(corvaxa_${name} STATIC ${sources})
     target_include_directories(corvaxa_${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "drawing/gis_gdi.h"
 #include "drawing/label_viewer.h"
 #include "drawing/labels_area.h"
 #include "foundation/point.h"
@@ -14,6 +16,7 @@
 #include "platform/gdi/screen_geometry.h"
 #include "viewer/viewer_subscribe.h"
 
+class EGIS_PaintException;
 class TGIS_CSCoordinateSystem;
 class TGIS_HierarchyManager;
 class TGIS_Ini;
@@ -227,8 +230,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void InvalidateExtent(const TGIS_Extent& _extent, bool _full);
   double FullExtentZoom() const;
   virtual void FullExtent();
-  // Redraws the picture; the drawing pipeline fills it.
-  virtual void Update() {}
+  // Repaints now: forgets the labels and the cached picture and asks the window to repaint.
+  virtual void Update();
   TGIS_Shape* Locate(const TGIS_Point& _ptg, double _prec) { return Locate(_ptg, _prec, true); }
   TGIS_Shape* Locate(const TGIS_Point& _ptg, double _prec, bool _visible);
 
@@ -238,8 +241,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   virtual bool SelectProjectLayerSection(const TGIS_LayerAbstract& _layer);
   // Binds the drawing device to its target for calls outside the paint cycle; the answer goes
   // back to ReleaseCanvas.
-  virtual bool AssignCanvasEx() { return false; }
-  virtual void ReleaseCanvas(bool /*_assigned*/) {}
+  virtual bool AssignCanvasEx();
+  virtual void ReleaseCanvas(bool _assigned);
 
   // The extent of the whole present drawing (set while a paint runs).
   const TGIS_Extent& FullDrawExtent() const { return fullDrawExtent; }
@@ -251,8 +254,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
 
   TGIS_LabelsArea& LabelsReg() { return *FLabelsReg; }
 
-  // The drawing device in use; nil until the paint devices are attached.
-  virtual TGIS_GDI* Canvas() const { return nullptr; }
+  // The drawing device of the present device kind; nil for a kind that has no device here.
+  virtual TGIS_GDI* Canvas() const;
 
   // Scratch space of a redraw: screen points, points per part and one byte per ring (1 = draw).
   // Every shape reuses them; their contents hold only until the next shape prepares its own.
@@ -260,11 +263,67 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   std::vector<int32_t> PartsBuf;
   std::vector<uint8_t> HolesBuf;
 
+  // Drawing pipeline.
+  // A whole paint of the window through the off-screen cache; nothing when already painting.
+  void PaintFull();
+  // A paint of only the layers that take part in incremental painting.
+  void PaintMinimum();
+  // Draws the layers bottom up into the present device, with their charts, labels and selection.
+  void Draw();
+  // Hands a layer's failure to OnPaintException, wrapped in an EGIS_PaintException.
+  void ReportPaintError(const std::string& _layer, const std::exception& _error);
+  // The picture tiled as background (moving with the map); nil: the colour fills it.
+  TBitmap* TilePicture() const { return FTilePicture.get(); }
+  void SetTilePicture(std::unique_ptr<TBitmap> _picture) { FTilePicture = std::move(_picture); }
+  // The off-screen picture of the window: what the last window paint left there.
+  TBitmap& WindowPicture() { return *FWindowPicture; }
+
+  // Paint devices.
+  int32_t LockTransparent(int32_t _factorA) { return LockTransparent(_factorA, 0); }
+  int32_t LockTransparent(int32_t _factorA, int32_t _factorB);
+  void UnlockTransparent(int32_t _handle);
+  int32_t PrepareCache();
+  void PostCache(int32_t _handle);
+  TGIS_Device LockCacheLabel();
+  TGIS_Device LockCacheChart();
+  void UnlockCache(TGIS_Device _device);
+  void InitSelection();
+  void DrawSelection();
+  // The pattern that fills selected areas while SelectionColor is $FFFFFF; nil: none.
+  TBitmap* SelectionPattern() const { return FSelectionPattern.get(); }
+  void SetSelectionPattern(std::unique_ptr<TBitmap> _pattern) {
+    FSelectionPattern = std::move(_pattern);
+  }
+  // Draws the cached picture stretched into the rectangle of the window (drag and zoom previews).
+  void StretchGhostToCanvas(const TRect& _rect);
+  // The device of a device kind; nil for a kind that has no device here.
+  TGIS_GDI* DeviceOf(TGIS_Device _device) const;
+  // Printing: the device-context device the viewer prints on (owned by the caller), the printed
+  // area in its pixels, and the print modes. A paint on gisDeviceDC with the cached paint draws
+  // through the cache in tiles when a layer needs a bitmap (or the bitmap mode is forced).
+  void SetDCCanvas(TGIS_GDI* _device) { FDCCanvas = _device; }
+  void SetPrintArea(TPoint _size, TPoint _shift) {
+    printSize = _size;
+    printShift = _shift;
+  }
+  bool PrinterModeDraft() const { return FPrinterModeDraft; }
+  void SetPrinterModeDraft(bool _value) { FPrinterModeDraft = _value; }
+  bool PrinterModeForceBitmap() const { return FPrinterModeForceBitmap; }
+  void SetPrinterModeForceBitmap(bool _value) { FPrinterModeForceBitmap = _value; }
+
   // Events.
   TGIS_NotifyEvent OnExtentChange;
   TGIS_BusyEvent OnBusy;
   std::function<void(void* _sender, TGIS_LayerAbstract* _layer)> OnLayerAdd;
   std::function<void(void* _sender, TGIS_LayerAbstract* _layer)> OnLayerDelete;
+  // Paint events.
+  TGIS_NotifyEvent OnPaint;
+  TGIS_NotifyEvent OnBeforePaint;
+  TGIS_NotifyEvent OnAfterPaint;
+  TGIS_NotifyEvent OnAfterUpdate;
+  TGIS_NotifyEvent OnZoomChange;
+  TGIS_NotifyEvent OnVisibleExtentChange;
+  std::function<void(void* _sender, const EGIS_PaintException& _exception)> OnPaintException;
 
   // Projects: opening and closing.
   TGIS_IniProject* Project() const { return FProjectFile.get(); }
@@ -316,6 +375,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   // Whether a window exists to be repainted, and the repaint request (nil: the whole window).
   virtual bool WindowExists() const { return false; }
   virtual void InvalidateWindow(const TRect* /*_rect*/, bool /*_erase*/) {}
+  // Repaints what was invalidated at once (the window's immediate update).
+  virtual void RepaintWindow() {}
   // The screen cursor (-11 is the hourglass).
   virtual int32_t ScreenCursor() const { return FScreenCursor; }
   virtual void SetScreenCursor(int32_t _cursor) { FScreenCursor = _cursor; }
@@ -324,7 +385,7 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   // Whether the control sits in a top-level window whose keys can be polled.
   virtual bool HasTopLevelWindow() const { return false; }
   // Copies the part of the cache drawn so far onto the window.
-  virtual void CopyGhostToWindow(const TRect& /*_rect*/) {}
+  virtual void CopyGhostToWindow(const TRect& _rect);
   // Forgets the off-screen cache; while locked the next Unlock repaints everything.
   virtual void ForgetGhostCache();
   // Milliseconds of a wrapping 32-bit tick counter.
@@ -406,6 +467,41 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   int32_t FPixelsPerInch = 96;
   TSize FWindowClientSize{};
   int32_t FScreenCursor = 0;
+
+  // Drawing pipeline state.
+  struct LastPaint {
+    double Zoom = 0;
+    TGIS_Extent VisibleExtent = GisMakeEmptyExtent();
+  };
+  // The background and the layers of one paint (or one tile).
+  void PaintPicture();
+  void PaintTiledBackground(const TRect& _clip);
+  bool IsDrawable(TGIS_LayerAbstract& _layer) const;
+  void DormantPass(TGIS_LayerAbstract& _layer);
+  // Tiled printing through the cache: whether a layer needs it, the set-up (the tile size) and
+  // the output of every tile onto the device context.
+  bool NeedsTileBitmap() const;
+  TPoint SetUpPrintTiles();
+  void PaintPrintTiles(TPoint _tile);
+  // Builds the devices for the present GDI type when none or another type's exist.
+  void EnsureDevices();
+  bool FInDirectPaint = false;
+  int32_t FChartLabelCache = 0;
+  LastPaint lastPaint;
+  TGIS_Extent oldGhostExtent = GisMakeEmptyExtent();
+  TGIS_Point originalViewport{};
+  std::unique_ptr<TBitmap> FTilePicture;
+  std::unique_ptr<TBitmap> FSelectionPattern;
+  std::unique_ptr<TBitmap> FWindowPicture = std::make_unique<TBitmap>();
+  TGIS_GdiType FDevicesType = gisGDI32;
+  std::unique_ptr<TGIS_GDI> FWindowDevice;
+  std::unique_ptr<TGIS_GDI> FGhostDevice;
+  std::unique_ptr<TGIS_GDI> FGhostLabelDevice;
+  std::unique_ptr<TGIS_GDI> FGhostChartDevice;
+  std::unique_ptr<TGIS_GDI> FTransparentDevice;
+  TGIS_GDI* FDCCanvas = nullptr;
+  bool FPrinterModeDraft = false;
+  bool FPrinterModeForceBitmap = false;
 
   // Viewer settings that a project replaced, restored by Close.
   struct SavedProperties {

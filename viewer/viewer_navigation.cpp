@@ -6,6 +6,7 @@
 
 void TGIS_Viewer::ForgetGhostCache() {
   if (IsLocked()) CollectExtent(GisMakeEmptyExtent(), true);
+  oldGhostExtent = GisMakeEmptyExtent();
 }
 
 void TGIS_Viewer::MoveViewport(int32_t& _dx, int32_t& _dy) {

@@ -39,6 +39,8 @@ const std::vector<Layer>& Layers() {
       {"drawing", {"foundation", "platform"}, true},
       {"styling", {"drawing"}, true},
       {"viewer", {"styling", "crs"}, true},
+      // The window control: the viewer on a widget of the platform's controls.
+      {"viewer/window", {"viewer", "platform"}, true},
       {"shapes", {"viewer", "styling"}, true},
       {"vector", {"shapes"}, true},
       {"geometry", {"shapes"}, true},

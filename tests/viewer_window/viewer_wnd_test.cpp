@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "drawing/gis_brush.h"
+#include "drawing/gis_gdi.h"
+#include "viewer/layers/layer_abstract.h"
+#include "viewer/paint_exception.h"
+#include "viewer/window/viewer_wnd.h"
+
+namespace {
+
+// A layer that fills its extent and counts its paints.
+class FilledLayer : public TGIS_LayerAbstract {
+ public:
+  FilledLayer(const std::string& _name, TGIS_Extent _extent) {
+    FName = _name;
+    SetExtent(_extent);
+  }
+  void Paint() override {
+    ++paints;
+    TGIS_GDI* device = Viewer()->Canvas();
+    device->Brush()->SetStyle(bsSolid);
+    device->Brush()->SetColor(0x0000FF);
+    device->FillRect(Viewer()->MapToScreenRect(ProjectedExtent()));
+  }
+  void Draw() override {}
+  void DrawEditingPoints() override {}
+  void PaintLabel() override {}
+  void PaintChart() override {}
+  void DrawLabel() override {}
+  void DrawChart() override {}
+  void RevertAll() override {}
+  void SaveData() override {}
+  TGIS_Shape* LocateEx(const TGIS_Point&, double, int64_t, double&, int32_t&, TGIS_Point&,
+                       bool) override {
+    return nullptr;
+  }
+
+  int paints = 0;
+};
+
+void Mouse(QWidget& _widget, QEvent::Type _type, QPoint _at, Qt::MouseButton _button,
+           Qt::MouseButtons _held) {
+  QMouseEvent event(_type, QPointF(_at), _widget.mapToGlobal(QPointF(_at)), _button, _held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&_widget, &event);
+}
+
+void Press(QWidget& _w, QPoint _at) {
+  Mouse(_w, QEvent::MouseButtonPress, _at, Qt::LeftButton, Qt::LeftButton);
+}
+void MoveHeld(QWidget& _w, QPoint _at) {
+  Mouse(_w, QEvent::MouseMove, _at, Qt::NoButton, Qt::LeftButton);
+}
+void Release(QWidget& _w, QPoint _at) {
+  Mouse(_w, QEvent::MouseButtonRelease, _at, Qt::LeftButton, Qt::NoButton);
+}
+
+// A shown 200 x 100 window on a 2000 x 1000 map, zoomed in to its middle (x 500..1500).
+class ViewerWnd : public ::testing::Test {
+ protected:
+  ViewerWnd() {
+    window.resize(200, 100);
+    window.SetRestrictedDrag(false);
+    layer = static_cast<FilledLayer*>(
+        window.Add(std::make_unique<FilledLayer>("map", TGIS_Extent{0, 0, 2000, 1000})));
+    window.show();
+    QApplication::processEvents();
+    window.SetVisibleExtent({500, 250, 1500, 750});
+    window.FullExtent();
+    window.SetVisibleExtent({500, 250, 1500, 750});
+    window.repaint();
+  }
+
+  TGIS_ViewerWnd window{nullptr};
+  FilledLayer* layer = nullptr;
+};
+
+bool Near(const TGIS_Extent& _a, const TGIS_Extent& _b, double _tolerance) {
+  return std::abs(_a.XMin - _b.XMin) < _tolerance && std::abs(_a.YMin - _b.YMin) < _tolerance &&
+         std::abs(_a.XMax - _b.XMax) < _tolerance && std::abs(_a.YMax - _b.YMax) < _tolerance;
+}
+
+}  // namespace
+
+TEST_F(ViewerWnd, ADragMovesTheViewAndAFullRepaintFollowsTheRelease) {
+  window.SetMode(gisDrag);
+  const TGIS_Extent start = window.VisibleExtent();
+  const double perPixel = 1 / window.Zoom();
+  const int paintsBefore = layer->paints;
+
+  Press(window, {100, 50});
+  MoveHeld(window, {80, 50});
+  window.repaint();
+  TGIS_Extent moved = window.VisibleExtent();
+  EXPECT_NEAR(moved.XMin - start.XMin, 20 * perPixel, 1e-6);
+  // Outside the window the map stays.
+  MoveHeld(window, {-30, 50});
+  EXPECT_TRUE(GisExtentsEqual(window.VisibleExtent(), moved));
+  MoveHeld(window, {70, 40});
+  moved = window.VisibleExtent();
+  EXPECT_NEAR(moved.XMin - start.XMin, 30 * perPixel, 1e-6);
+  EXPECT_NEAR(moved.YMin - start.YMin, -10 * perPixel, 1e-6);
+
+  int changes = 0;
+  window.OnAfterVisibleExtentChanged = [&](void*) { ++changes; };
+  const int paintsBeforeRelease = layer->paints;
+  Release(window, {70, 40});
+  QApplication::processEvents();
+  EXPECT_EQ(layer->paints, paintsBeforeRelease + 1);
+  EXPECT_EQ(paintsBeforeRelease, paintsBefore);  // the drag itself drew no layer
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(Near(window.VisibleExtent(), moved, 1e-6));
+}
+
+TEST_F(ViewerWnd, AZoomFrameZoomsInForwardAndOutBackward) {
+  window.SetMode(gisZoom);
+  const double zoom = window.Zoom();
+
+  // Smaller than five pixels on one axis: nothing happens.
+  Press(window, {10, 10});
+  MoveHeld(window, {60, 13});
+  Release(window, {60, 13});
+  EXPECT_DOUBLE_EQ(window.Zoom(), zoom);
+
+  // Forward (right and down): the frame becomes the visible extent.
+  const TGIS_Extent frame = window.ScreenToMapRect({50, 25, 150, 75});
+  Press(window, {50, 25});
+  MoveHeld(window, {150, 75});
+  Release(window, {150, 75});
+  EXPECT_NEAR(window.Zoom(), zoom * 2, 1e-9);
+  EXPECT_TRUE(Near(window.VisibleExtent(), frame, 1e-6));
+
+  // Backward by half the window's diagonal halves the zoom.
+  const double before = window.Zoom();
+  Press(window, {150, 75});
+  MoveHeld(window, {50, 25});
+  Release(window, {50, 25});
+  EXPECT_NEAR(window.Zoom(), before / 2, 1e-9);
+}
+
+TEST_F(ViewerWnd, ADragOfZoomExZoomsByTheTenthPowerOfTheDraggedShare) {
+  window.SetMode(gisZoomEx);
+  const double zoom = window.Zoom();
+  Press(window, {100, 40});
+  MoveHeld(window, {100, 50});  // 10 % of the height, downwards
+  Release(window, {100, 50});
+  EXPECT_NEAR(window.Zoom() / zoom, std::pow(1.1, 10), 1e-6);
+
+  const double before = window.Zoom();
+  Press(window, {100, 50});
+  MoveHeld(window, {100, 40});
+  Release(window, {100, 40});
+  EXPECT_NEAR(window.Zoom() / before, std::pow(1.1, -10), 1e-6);
+}
+
+TEST_F(ViewerWnd, StepZoomsWithinTheDelayMultiplyIntoOneAroundTheFirstPoint) {
+  const double zoom = window.Zoom();
+  const TGIS_Point underAnchor = window.ScreenToMapEx({50, 50});
+  window.ZoomBy(2, 50, 50);
+  window.ZoomBy(2, 150, 20);
+  EXPECT_DOUBLE_EQ(window.Zoom(), zoom);  // still pending
+  window.DoZoomByTimer();
+  EXPECT_NEAR(window.Zoom() / zoom, 4.00004, 1e-9);
+  const TGIS_Point after = window.ScreenToMapEx({50, 50});
+  EXPECT_NEAR(after.X, underAnchor.X, 2 / window.Zoom());
+  EXPECT_NEAR(after.Y, underAnchor.Y, 2 / window.Zoom());
+
+  // Without the cache the zoom applies at once.
+  window.SetCachedPaint(false);
+  window.ZoomBy(0.5, 100, 50);
+  EXPECT_NEAR(window.Zoom() / zoom, 4.00004 * 0.500005, 1e-9);
+}
+
+TEST_F(ViewerWnd, AResizeKeepsTheVisibleExtentAndAdaptsTheZoom) {
+  const TGIS_Extent visible = window.VisibleExtent();
+  const double zoom = window.Zoom();
+  window.resize(400, 200);
+  QApplication::processEvents();
+  EXPECT_NEAR(window.Zoom(), zoom * 2, 1e-9);
+  EXPECT_TRUE(Near(window.VisibleExtent(), visible, 1e-6));
+  window.repaint();
+  EXPECT_EQ(window.WindowPicture().Width(), 400);
+}
+
+TEST_F(ViewerWnd, TheWheelGoesToTheHandlerAndAModeChangeIsAnnounced) {
+  int delta = 0;
+  window.OnMouseWheel = [&](void*, Qt::KeyboardModifiers, int _delta, QPoint, bool& _handled) {
+    delta = _delta;
+    _handled = true;
+  };
+  QWheelEvent wheel(QPointF(10, 10), window.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&window, &wheel);
+  EXPECT_EQ(delta, 120);
+
+  int changes = 0;
+  window.OnModeChange = [&](void*) { ++changes; };
+  window.SetMode(gisDrag);
+  EXPECT_EQ(window.cursor().shape(), Qt::ClosedHandCursor);
+  window.SetCursorForDrag(Qt::SizeAllCursor);
+  EXPECT_EQ(window.cursor().shape(), Qt::SizeAllCursor);
+  EXPECT_EQ(changes, 2);
+  // A paint's hourglass gives back the cursor the owner chose.
+  window.setCursor(Qt::CrossCursor);
+  window.Update();
+  EXPECT_EQ(window.cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(ViewerWnd, ADragScrollsThePictureAndDrawsOnlyTheUncoveredStripUntilTheRelease) {
+  window.SetMode(gisDrag);
+  const auto pixel = [&](int _x, int _y) {
+    return window.WindowPicture().Pixels()->pixel(_x, _y) & 0xFFFFFF;
+  };
+  const QRgb red = qRgb(255, 0, 0) & 0xFFFFFF;
+  const QRgb white = qRgb(255, 255, 255) & 0xFFFFFF;
+  ASSERT_EQ(pixel(190, 50), red);
+  Press(window, {100, 50});
+  MoveHeld(window, {80, 50});
+  QApplication::processEvents();
+  // The map layer takes no part in minimal paints: the uncovered strip shows the background.
+  EXPECT_EQ(pixel(100, 50), red);
+  EXPECT_EQ(pixel(190, 50), white);
+  Release(window, {80, 50});
+  QApplication::processEvents();
+  EXPECT_EQ(pixel(190, 50), red);
+}
+
+TEST_F(ViewerWnd, AFailingPaintIsReportedWithoutALayerName) {
+  std::vector<std::string> messages;
+  window.OnPaintException = [&](void*, const EGIS_PaintException& _e) {
+    messages.push_back(_e.what());
+  };
+  window.OnBeforePaint = [](void*) { throw std::runtime_error("no memory"); };
+  window.Update();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "0180 Unexpected error upon drawing \"\" layer. Exception message : no memory");
+}

@@ -1,0 +1,173 @@
+#include "viewer/window/viewer_wnd.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int kTimerInterval = 600;
+constexpr int32_t kHourglassCursor = -11;
+
+// Built-in cursor of each mode: pointing for select, grabbing for drag, a cross for the zoom
+// modes and user-defined, an open hand for editing.
+Qt::CursorShape BuiltInCursor(TGIS_ViewerMode _mode) {
+  switch (_mode) {
+    case gisSelect:
+      return Qt::PointingHandCursor;
+    case gisDrag:
+      return Qt::ClosedHandCursor;
+    case gisEdit:
+      return Qt::OpenHandCursor;
+    default:
+      return Qt::CrossCursor;
+  }
+}
+
+}  // namespace
+
+TGIS_ViewerWnd::TGIS_ViewerWnd(QWidget* _owner) : TGIS_BaseControl(_owner) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  resize(100, 100);
+  TGIS_Viewer::OnExtentChange = [this](void*) {
+    if (OnExtentChange) OnExtentChange(this);
+  };
+  SetCachedPaint(true);
+  SetIncrementalPaint(true);
+  timerIncremental.setInterval(kTimerInterval);
+  timerZoomBy.setInterval(kTimerInterval);
+  QObject::connect(&timerIncremental, &QTimer::timeout, [this] { DoIncrementalTimer(); });
+  QObject::connect(&timerZoomBy, &QTimer::timeout, [this] { DoZoomByTimer(); });
+  ApplyModeCursor();
+}
+
+TGIS_ViewerWnd::~TGIS_ViewerWnd() {
+  timerIncremental.stop();
+  timerZoomBy.stop();
+  TGIS_Viewer::OnExtentChange = nullptr;
+}
+
+void TGIS_ViewerWnd::SetMode(TGIS_ViewerMode _value) {
+  FMode = _value;
+  ApplyModeCursor();
+  if (OnModeChange) OnModeChange(this);
+}
+
+void TGIS_ViewerWnd::SetModeCursor(int32_t& _field, int32_t _value, TGIS_ViewerMode _mode) {
+  _field = _value;
+  if (FMode == _mode) SetMode(FMode);
+}
+
+void TGIS_ViewerWnd::ApplyModeCursor() {
+  const int32_t chosen[] = {FCursorForSelect, FCursorForDrag,   FCursorForZoom,
+                            FCursorForEdit,   FCursorForZoomEx, FCursorForUserDefined};
+  const int32_t own = chosen[FMode];
+  setCursor(own == 0 ? QCursor(BuiltInCursor(FMode)) : QCursor(static_cast<Qt::CursorShape>(own)));
+}
+
+void TGIS_ViewerWnd::SetScreenCursor(int32_t _cursor) {
+  const bool wasHourglass = ScreenCursor() == kHourglassCursor;
+  TGIS_Viewer::SetScreenCursor(_cursor);
+  if (_cursor == kHourglassCursor && !wasHourglass) {
+    cursorBeforeHourglass = cursor();
+    setCursor(Qt::WaitCursor);
+  } else if (_cursor != kHourglassCursor && wasHourglass) {
+    // Whatever the owner set stays: only the hourglass is taken back.
+    setCursor(cursorBeforeHourglass);
+  }
+}
+
+TSize TGIS_ViewerWnd::WindowClientSize() const { return {width(), height()}; }
+
+void TGIS_ViewerWnd::InvalidateWindow(const TRect* _rect, bool _erase) {
+  // An erased background would flicker: a repaint that asks for it may be a minimal one instead.
+  if (_erase) inIncrementalPaint = IncrementalPaint();
+  if (_rect == nullptr)
+    update();
+  else
+    update(QRect(_rect->Left, _rect->Top, _rect->Right - _rect->Left, _rect->Bottom - _rect->Top));
+}
+
+void TGIS_ViewerWnd::RepaintWindow() { repaint(); }
+
+void TGIS_ViewerWnd::FullExtent() {
+  TGIS_Viewer::FullExtent();
+  if (Zoom() > 0) lastExtent = VisibleExtent();
+}
+
+void TGIS_ViewerWnd::Reposition() {
+  TGIS_Viewer::Reposition();
+  lastExtent = VisibleExtent();
+}
+
+void TGIS_ViewerWnd::SetRotationAngle(double _value) {
+  TGIS_Viewer::SetRotationAngle(_value);
+  lastExtent = VisibleExtent();
+}
+
+void TGIS_ViewerWnd::MoveViewport(int32_t& _dx, int32_t& _dy) {
+  TGIS_Viewer::MoveViewport(_dx, _dy);
+  if (_dx == 0 && _dy == 0) return;
+  inIncrementalPaint = IncrementalPaint();
+  if (IsLocked() || (FullPaint() && !inIncrementalPaint))
+    Update();
+  else
+    ScrollPicture(-_dx, -_dy);
+  SetCenterPtg(GisExtentCenter(VisibleExtent()));
+  lastExtent = VisibleExtent();
+}
+
+void TGIS_ViewerWnd::ScrollPicture(int _dx, int _dy) {
+  QImage& picture = *WindowPicture().Pixels();
+  if (!picture.isNull()) {
+    const QImage before = picture.copy();
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(_dx, _dy, before);
+  }
+  const QRegion uncovered = QRegion(rect()) - QRegion(rect().translated(_dx, _dy));
+  scrolledStrips += uncovered;
+  update(uncovered);
+}
+
+void TGIS_ViewerWnd::resizeEvent(QResizeEvent* _event) {
+  TGIS_BaseControl::resizeEvent(_event);
+  if (InPaint()) return;
+  inIncrementalPaint = IncrementalPaint();
+  if (OnResize) OnResize(this);
+  const TGIS_Extent saved = lastExtent;
+  Lock();
+  try {
+    extentOld = VisibleExtent();
+    SetVisibleExtent(saved);
+    zoomOld = Zoom();
+    inIncrementalPaint = IncrementalPaint();
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+  lastExtent = saved;
+}
+
+void TGIS_ViewerWnd::RememberVisibleExtent() {
+  if (!stateVisibleExtentChanged.Ready) return;
+  stateVisibleExtentChanged.Extent = VisibleExtent();
+  stateVisibleExtentChanged.Ready = false;
+}
+
+void TGIS_ViewerWnd::ReportVisibleExtentChange() {
+  stateVisibleExtentChanged.Ready = true;
+  TestVisibleExtentChange(stateVisibleExtentChanged.Extent);
+}
+
+void TGIS_ViewerWnd::TestVisibleExtentChange(const TGIS_Extent& _extent) {
+  if (!stateVisibleExtentChanged.Ready || !OnAfterVisibleExtentChanged) return;
+  if (GisExtentsEqual(VisibleExtent(), _extent)) return;
+  const bool running = timerIncremental.isActive();
+  timerIncremental.stop();
+  OnAfterVisibleExtentChanged(this);
+  if (running) timerIncremental.start();
+}

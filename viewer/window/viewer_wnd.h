@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QCursor>
+#include <QPoint>
+#include <QRegion>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <random>
+
+#include "foundation/shared_types.h"
+#include "platform/controls/base_control.h"
+#include "viewer/viewer.h"
+
+
+using TGIS_MouseEvent = std::function<void(void* _sender, Qt::MouseButton _button,
+                                           Qt::KeyboardModifiers _shift, int _x, int _y)>;
+// The wheel's turn in eighths of a degree (120 = one notch away from the user).
+using TGIS_MouseWheelEvent = std::function<void(void* _sender, Qt::KeyboardModifiers _shift,
+                                                int _wheelDelta, QPoint _mousePos, bool& _handled)>;
+
+// The map viewer as a widget: it paints the viewer's off-screen picture and turns the mouse into
+// navigation by mode (select, drag, zoom by rectangle, zoom by vertical drag, edit, user-defined):
+// a drag first scrolls the picture and redraws it fully a moment later, the wheel and ZoomBy
+// preview a stepped zoom from the cached picture before applying it, and a resize keeps the same
+// part of the map in view.
+class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
+ public:
+  explicit TGIS_ViewerWnd(QWidget* _owner);
+  ~TGIS_ViewerWnd() override;
+
+  TGIS_ViewerMode Mode() const { return FMode; }
+  void SetMode(TGIS_ViewerMode _value);
+  Qt::MouseButton ModeMouseButton() const { return FModeMouseButton; }
+  void SetModeMouseButton(Qt::MouseButton _value) { FModeMouseButton = _value; }
+  // Cursor per mode: 0 takes the built-in cursor of the mode, any other value a Qt cursor shape.
+  int32_t CursorForSelect() const { return FCursorForSelect; }
+  void SetCursorForSelect(int32_t _value) { SetModeCursor(FCursorForSelect, _value, gisSelect); }
+  int32_t CursorForDrag() const { return FCursorForDrag; }
+  void SetCursorForDrag(int32_t _value) { SetModeCursor(FCursorForDrag, _value, gisDrag); }
+  int32_t CursorForZoom() const { return FCursorForZoom; }
+  void SetCursorForZoom(int32_t _value) { SetModeCursor(FCursorForZoom, _value, gisZoom); }
+  int32_t CursorForZoomEx() const { return FCursorForZoomEx; }
+  void SetCursorForZoomEx(int32_t _value) { SetModeCursor(FCursorForZoomEx, _value, gisZoomEx); }
+  int32_t CursorForEdit() const { return FCursorForEdit; }
+  void SetCursorForEdit(int32_t _value) { SetModeCursor(FCursorForEdit, _value, gisEdit); }
+  int32_t CursorForUserDefined() const { return FCursorForUserDefined; }
+  void SetCursorForUserDefined(int32_t _value) {
+    SetModeCursor(FCursorForUserDefined, _value, gisUserDefined);
+  }
+  // The smallest zoom frame, in the engine's size encoding (-5: five pixels).
+  int32_t MinZoomSize() const { return FMinZoomSize; }
+  void SetMinZoomSize(int32_t _value) { FMinZoomSize = _value; }
+  bool AutoCenter() const { return FAutoCenter; }
+  void SetAutoCenter(bool _value) { FAutoCenter = _value; }
+
+  // Zooms by `_factor` about the window point (x, y) in `_steps` previews; with the cached paint
+  // the zoom itself follows 600 ms after the last call, and calls meanwhile multiply into it.
+  void ZoomBy(double _factor, int _x, int _y) { ZoomBy(_factor, _x, _y, 3); }
+  void ZoomBy(double _factor, int _x, int _y, int _steps);
+
+  // The handlers of the two timers, also called directly.
+  void DoIncrementalTimer();
+  void DoZoomByTimer();
+
+  void FullExtent() override;
+  void Reposition() override;
+  void MoveViewport(int32_t& _dx, int32_t& _dy) override;
+  void SetRotationAngle(double _value);
+
+  TGIS_NotifyEvent OnResize;
+  TGIS_NotifyEvent OnExtentChange;
+  TGIS_NotifyEvent OnModeChange;
+  TGIS_NotifyEvent OnAfterVisibleExtentChanged;
+  TGIS_MouseEvent OnMouseDown;
+  TGIS_MouseEvent OnMouseMove;
+  TGIS_MouseEvent OnMouseUp;
+  TGIS_MouseWheelEvent OnMouseWheel;
+
+ protected:
+  void paintEvent(QPaintEvent* _event) override;
+  void resizeEvent(QResizeEvent* _event) override;
+  void mousePressEvent(QMouseEvent* _event) override;
+  void mouseMoveEvent(QMouseEvent* _event) override;
+  void mouseReleaseEvent(QMouseEvent* _event) override;
+  void wheelEvent(QWheelEvent* _event) override;
+
+  TSize WindowClientSize() const override;
+  bool WindowExists() const override { return true; }
+  void InvalidateWindow(const TRect* _rect, bool _erase) override;
+  void RepaintWindow() override;
+  void SetScreenCursor(int32_t _cursor) override;
+  bool HasTopLevelWindow() const override { return window() != nullptr; }
+
+ private:
+  struct RememberedExtent {
+    TGIS_Extent Extent = GisMakeEmptyExtent();
+    bool Ready = true;
+  };
+
+  void SetModeCursor(int32_t& _field, int32_t _value, TGIS_ViewerMode _mode);
+  void ApplyModeCursor();
+  // The viewer steps of a paint request; the picture is shown afterwards in every case.
+  void PaintViewer();
+  // Shifts the shown picture by (dx, dy) pixels and marks the uncovered strips for repaint.
+  void ScrollPicture(int _dx, int _dy);
+  void MouseDownAt(int _x, int _y);
+  void MouseMoveTo(int _x, int _y, bool _buttonsHeld);
+  void MouseUpAt(int _x, int _y);
+  void RememberAnchor(int _x, int _y);
+  bool ZoomsByRectangle() const;
+  bool ZoomsByDrag() const;
+  // Rubber frame (zoom) drawn so that drawing it again erases it.
+  void DrawFrame(const TPoint& _corner);
+  void ShowZoomPreview(double _factor);
+  void RememberVisibleExtent();
+  void ReportVisibleExtentChange();
+  void TestVisibleExtentChange(const TGIS_Extent& _extent);
+
+  static constexpr TPoint kNoCorner{-2147483647 - 1, -2147483647 - 1};
+
+  TPoint mousePos{};
+  TPoint mousePosOld{};
+  TGIS_Point viewportPos{};
+  TGIS_Extent extentOld = GisMakeEmptyExtent();
+  double zoomOld = 0;
+  double zoomByVal = 1.0;
+  TGIS_Extent lastExtent = GisMakeEmptyExtent();
+  RememberedExtent stateVisibleExtentChanged;
+  QTimer timerIncremental;
+  QTimer timerZoomBy;
+  bool zoomByApplying = false;
+  uint32_t timerLast = 0;
+  bool inIncrementalPaint = false;
+  // The strips that a scroll uncovered and the next minimal paint fills.
+  QRegion scrolledStrips;
+  TGIS_ViewerMode FMode = gisSelect;
+  Qt::MouseButton FModeMouseButton = Qt::LeftButton;
+  bool FDragging = false;
+  bool FZooming = false;
+  bool FEditing = false;
+  int32_t FCursorForSelect = 0;
+  int32_t FCursorForDrag = 0;
+  int32_t FCursorForZoom = 0;
+  int32_t FCursorForZoomEx = 0;
+  int32_t FCursorForEdit = 0;
+  int32_t FCursorForUserDefined = 0;
+  int32_t FMinZoomSize = -5;
+  QCursor cursorBeforeHourglass;
+  bool FAutoCenter = false;
+  std::minstd_rand frameColours;
+};

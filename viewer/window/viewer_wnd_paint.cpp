@@ -1,0 +1,78 @@
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "viewer/window/hourglass_scope.h"
+#include "viewer/window/viewer_wnd.h"
+
+namespace {
+
+constexpr uint32_t kFullRepaintDelay = 600;
+
+
+}  // namespace
+
+void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
+  PaintViewer();
+  QPainter painter(this);
+  const QImage& picture = *WindowPicture().Pixels();
+  if (picture.isNull())
+    painter.fillRect(rect(), Qt::white);
+  else
+    painter.drawImage(0, 0, picture);
+}
+
+void TGIS_ViewerWnd::PaintViewer() {
+  if (IsLocked() || Device() == gisDeviceDC) return;
+  if (width() < 4 || height() < 4) return;
+  try {
+    const bool pureMove = inIncrementalPaint && !GisExtentsEqual(VisibleExtent(), extentOld) &&
+                          Zoom() == zoomOld;
+    if (pureMove) {
+      // Only the strips the scroll uncovered take the new picture; the rest was moved already.
+      platform::gdi::DeviceContext& dc = WindowPicture().GetCanvas().Handle();
+      const bool clip = !scrolledStrips.isEmpty() && !WindowPicture().Pixels()->isNull() &&
+                        WindowPicture().Width() == width() && WindowPicture().Height() == height();
+      if (clip) {
+        const platform::gdi::Region strips(scrolledStrips);
+        dc.SelectClipRegion(&strips);
+      }
+      scrolledStrips = QRegion();
+      {
+        HourglassScope hourglass(*this);
+        struct Unclip {
+          platform::gdi::DeviceContext& dc;
+          bool clip;
+          ~Unclip() {
+            if (clip) dc.SelectClipRegion(nullptr);
+          }
+        } unclip{dc, clip};
+        PaintMinimum();
+      }
+      const uint32_t now = TickCount();
+      if (now > timerLast) timerLast = now;
+      timerIncremental.start();
+      inIncrementalPaint = false;
+    } else {
+      scrolledStrips = QRegion();
+      HourglassScope hourglass(*this);
+      PaintFull();
+      inIncrementalPaint = false;
+    }
+    TestVisibleExtentChange(extentOld);
+    extentOld = VisibleExtent();
+    zoomOld = Zoom();
+  } catch (const std::exception& error) {
+    ReportPaintError("", error);
+  }
+}
+
+void TGIS_ViewerWnd::DoIncrementalTimer() {
+  const uint32_t now = TickCount();
+  if (!FullPaint() || now < timerLast || now - timerLast < kFullRepaintDelay ||
+      Device() == gisDeviceDC)
+    return;
+  timerIncremental.stop();
+  timerLast = now;
+  LabelsReg().Reset();
+  Update();
+}
