@@ -25,6 +25,7 @@
 #include "app/form_controls.h"
 #include "app/layer_panel.h"
 #include "app/point_list_form.h"
+#include "app/project_keys.h"
 #include "app/web_form.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
@@ -58,6 +59,17 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   FPanel4 = new LayerPanel(this);
   FPanel4->hide();
   FScale1 = new TGIS_ControlScale(FChart);
+  FPanel4->SetViewer(FChart);
+  FPanel4->OnLayersChanged = [this] { FChart->Update(); };
+  FScale1->SetGIS_Viewer(FChart);
+  FPtListFrm->OnPlot = [this] { Plot_Events(); };
+  FPtListFrm->OnCentre = [this](const tPointObj& point) {
+    const TGIS_Point3D at = From84({point.PtLon84, point.PtLat84, point.PtHt84, 0});
+    FChart->SetCenter({at.X, at.Y});
+  };
+  FPtListFrm->DegFormat = [this] { return FSettings.DegFormat; };
+  FPtListFrm->NumPrecision = [this] { return FSettings.NumPrecision; };
+  ConnectChartMouse();
   FTimer1->setObjectName("Timer1");
   FTimer1->setSingleShot(true);
   FTimer1->setInterval(kAboutPanelMilliseconds);
@@ -136,16 +148,18 @@ void TCorvaxa::showEvent(QShowEvent* event) {
 }
 
 void TCorvaxa::FormShow() {
+  FChart->SetMode(gisDrag);
   FChart->setCursor(Qt::CrossCursor);
   FCSPicker = new CoordinateSystemPicker(this);
   // WGS 84 from the start: the ship-tracking link converts the chart centre into it.
   FWGS84CS = TGIS_CSFactory::ByEPSG(4326);
   FormResize();
-  Edit1Exit();
+  GetProject(FSettings.ProjectPath);
   FTitleText = std::string(kProgramTitle) + " (" + kProgramWebAddress + ")";
   setWindowTitle(QString::fromStdString(
       FTitleText + " : " + std::filesystem::path(FSettings.ProjectPath).filename().string()));
   ApplyBackColour();
+  Plot_Events();
   // Keep the window on the desktop (a saved place may lie on a screen that is gone).
   if (const QScreen* desktop = screen()) {
     const QRect area = desktop->virtualGeometry();
@@ -217,6 +231,20 @@ bool TCorvaxa::FormClose() {
         QString("The settings could not be saved:\n%1\n\nClose anyway?").arg(error.what()),
         QMessageBox::Close | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer != QMessageBox::Close) return false;
+  }
+  if (IsProjectPath(FSettings.ProjectPath)) {
+    try {
+      FChart->SaveAll();
+      FChart->SaveProjectAs(FSettings.ProjectPath);
+      WriteProgramKeys(FSettings.ProjectPath, ProjectKeyWriter::Closing);
+    } catch (const std::exception& error) {
+      // As with the settings: the user's project is not lost without a word.
+      const auto answer = QMessageBox::warning(
+          this, windowTitle(),
+          QString("The project could not be saved:\n%1\n\nClose anyway?").arg(error.what()),
+          QMessageBox::Close | QMessageBox::Cancel, QMessageBox::Cancel);
+      if (answer != QMessageBox::Close) return false;
+    }
   }
   try {
     FStateStore.Save(*this, "TCorvaxa");

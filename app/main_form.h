@@ -11,6 +11,7 @@
 
 #include "app/program_folders.h"
 #include "app/program_settings.h"
+#include "app/project_keys.h"
 #include "foundation/point.h"
 #include "platform/formstate/window_state_store.h"
 
@@ -67,7 +68,24 @@ class TCorvaxa : public QWidget {
   void SpeedButton1Click();
   void SpeedButton2Click();
 
+  // Chart interaction (the chart's mouse events arrive here).
+  void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+  void FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y);
+  void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+  void FormMouseWheel(int WheelDelta, int X, int Y);
+  void SpeedButton7Click();
+  TGIS_Point3D ClickPoint() const { return FClickPoint; }
+
+  // Projects.
+  void GetProject(const std::string& ProjName);
+  void Image3Click();
+  void Image4Click();
+  // Saves the project under `path` (the engine's part first, then the program's keys and
+  // points) and makes it the current project.
+  void SaveProjectTo(const std::string& path);
+
   // Target points.
+  void Plot_Events();
   void SpeedButton8Click();
   void Image8Click();
   TPtListFrm* PtListFrm() const { return FPtListFrm.get(); }
@@ -114,6 +132,10 @@ class TCorvaxa : public QWidget {
   void RememberInput();
   std::array<ExitLineEdit*, 3> Row(bool source) const;
   void ApplyBackColour();
+  void ConnectChartMouse();
+  ProjectKeys CurrentProjectKeys() const;
+  // Writes the program's keys and points into the project file; nothing without a project.
+  void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
 
   ProgramFolders FFolders;
   ProgramSettings FSettings;
@@ -130,6 +152,11 @@ class TCorvaxa : public QWidget {
   int FChartEPSG = 0;
   TGIS_Point3D FSrcPoint{};
   TGIS_Point3D FTgtPoint{};
+  TGIS_Point3D FClickPoint{};
+  TGIS_Point FMeasureStart{};
+  TGIS_Point FMouseUpPoint{};
+  // A plain left-button drag is under way (the only drag that measures).
+  bool FMeasureDrag = false;
   double FInputLat = 0, FInputLon = 0, FInputHt = 0, FInputEast = 0, FInputNorth = 0;
   std::string FTitleText;
 
@@ -145,6 +172,8 @@ class TCorvaxa : public QWidget {
   QToolButton* FSpeedButton1;
   QToolButton* FSpeedButton2;
   QToolButton* FSpeedButton3;
+  QToolButton* FSpeedButton6;
+  QToolButton* FSpeedButton7;
   QFrame* FPanel5;
   QSpinBox* FSpinEdit1;
   QButtonGroup* FRadioGroup1;
