@@ -19,9 +19,13 @@
 #include <filesystem>
 
 #include "app/chart_area.h"
+#include "app/controls/scale_bar.h"
 #include "app/coordinate_system_picker.h"
 #include "app/exit_line_edit.h"
 #include "app/form_controls.h"
+#include "app/layer_panel.h"
+#include "app/point_list_form.h"
+#include "app/project_keys.h"
 #include "app/web_form.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
@@ -31,6 +35,7 @@ namespace {
 
 constexpr int kCalculatorPanelHeight = 96;
 constexpr int kAboutPanelMilliseconds = 10000;
+constexpr int kLayerPanelWidth = 240;
 
 }  // namespace
 
@@ -41,14 +46,30 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
       FTgtCS(GisCSUnknownCoordinateSystem()),
       FWGS84CS(GisCSUnknownCoordinateSystem()),
       FChart(new ChartArea(this)),
-      FTimer1(new QTimer(this)) {
+      FTimer1(new QTimer(this)),
+      FPtListFrm(std::make_unique<TPtListFrm>()) {
   setObjectName("TCorvaxa");
   setMinimumSize(816, 240);
+  setAcceptDrops(true);
   resize(930, 684);
   BuildCalculatorPanel();
   BuildOptionsPanel();
   BuildAboutPanel();
   BuildStatusBar();
+  FPanel4 = new LayerPanel(this);
+  FPanel4->hide();
+  FScale1 = new TGIS_ControlScale(FChart);
+  FPanel4->SetViewer(FChart);
+  FPanel4->OnLayersChanged = [this] { FChart->Update(); };
+  FScale1->SetGIS_Viewer(FChart);
+  FPtListFrm->OnPlot = [this] { Plot_Events(); };
+  FPtListFrm->OnCentre = [this](const tPointObj& point) {
+    const TGIS_Point3D at = From84({point.PtLon84, point.PtLat84, point.PtHt84, 0});
+    FChart->SetCenter({at.X, at.Y});
+  };
+  FPtListFrm->DegFormat = [this] { return FSettings.DegFormat; };
+  FPtListFrm->NumPrecision = [this] { return FSettings.NumPrecision; };
+  ConnectChartMouse();
   FTimer1->setObjectName("Timer1");
   FTimer1->setSingleShot(true);
   FTimer1->setInterval(kAboutPanelMilliseconds);
@@ -100,6 +121,7 @@ void TCorvaxa::FormCreate() {
   FSettings = ReadProgramSettings(SettingsFile());
   try {
     FStateStore.Restore(*this, "TCorvaxa");
+    FStateStore.Restore(*FPtListFrm, "TPtListFrm");
   } catch (const std::exception&) {
     // An unreadable window-state file leaves the window where the desktop puts it.
   }
@@ -126,16 +148,18 @@ void TCorvaxa::showEvent(QShowEvent* event) {
 }
 
 void TCorvaxa::FormShow() {
+  FChart->SetMode(gisDrag);
   FChart->setCursor(Qt::CrossCursor);
   FCSPicker = new CoordinateSystemPicker(this);
   // WGS 84 from the start: the ship-tracking link converts the chart centre into it.
   FWGS84CS = TGIS_CSFactory::ByEPSG(4326);
   FormResize();
-  Edit1Exit();
+  GetProject(FSettings.ProjectPath);
   FTitleText = std::string(kProgramTitle) + " (" + kProgramWebAddress + ")";
   setWindowTitle(QString::fromStdString(
       FTitleText + " : " + std::filesystem::path(FSettings.ProjectPath).filename().string()));
   ApplyBackColour();
+  Plot_Events();
   // Keep the window on the desktop (a saved place may lie on a screen that is gone).
   if (const QScreen* desktop = screen()) {
     const QRect area = desktop->virtualGeometry();
@@ -168,15 +192,23 @@ void TCorvaxa::FormResize() {
   const QSize options = FPanel5->sizeHint();
   FPanel5->setGeometry(width - options.width(), kCalculatorPanelHeight, options.width(),
                        options.height());
+  // The layer panel docks at the right edge, from under the calculator down to the status bar.
+  FPanel4->setGeometry(width - kLayerPanelWidth, kCalculatorPanelHeight, kLayerPanelWidth,
+                       height - kCalculatorPanelHeight - statusHeight);
+  const QSize scale = FScale1->minimumSize();
+  FScale1->setGeometry(8, FChart->height() - scale.height() - 4, 2 * scale.width(), scale.height());
   const QSize about = FPanel6->sizeHint();
   FPanel6->setGeometry((width - about.width()) / 2, (height - about.height()) / 2, about.width(),
                        about.height());
   FPanel2->raise();
+  FPanel4->raise();
   FPanel5->raise();
   FPanel6->raise();
 }
 
 void TCorvaxa::Image1Click() { FPanel5->setVisible(!FPanel5->isVisible()); }
+
+void TCorvaxa::Image5Click() { FPanel4->setVisible(!FPanel4->isVisible()); }
 
 void TCorvaxa::Image11Click() { platform::OpenUrl(kProgramWebAddress); }
 
@@ -200,8 +232,23 @@ bool TCorvaxa::FormClose() {
         QMessageBox::Close | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer != QMessageBox::Close) return false;
   }
+  if (IsProjectPath(FSettings.ProjectPath)) {
+    try {
+      FChart->SaveAll();
+      FChart->SaveProjectAs(FSettings.ProjectPath);
+      WriteProgramKeys(FSettings.ProjectPath, ProjectKeyWriter::Closing);
+    } catch (const std::exception& error) {
+      // As with the settings: the user's project is not lost without a word.
+      const auto answer = QMessageBox::warning(
+          this, windowTitle(),
+          QString("The project could not be saved:\n%1\n\nClose anyway?").arg(error.what()),
+          QMessageBox::Close | QMessageBox::Cancel, QMessageBox::Cancel);
+      if (answer != QMessageBox::Close) return false;
+    }
+  }
   try {
     FStateStore.Save(*this, "TCorvaxa");
+    FStateStore.Save(*FPtListFrm, "TPtListFrm");
     if (FWebForm != nullptr) FStateStore.Save(*FWebForm, "TMTFrm");
   } catch (const std::exception&) {
     // Window places are a convenience; the window closes without them.

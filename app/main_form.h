@@ -7,9 +7,11 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program_folders.h"
 #include "app/program_settings.h"
+#include "app/project_keys.h"
 #include "foundation/point.h"
 #include "platform/formstate/window_state_store.h"
 
@@ -25,6 +27,9 @@ class QTimer;
 class QToolButton;
 class TGIS_CSCoordinateSystem;
 class TMTFrm;
+class TPtListFrm;
+class LayerPanel;
+class TGIS_ControlScale;
 
 // The program's title in the caption.
 inline constexpr const char* kProgramTitle = "Corvaxan - ver2.2";
@@ -49,6 +54,7 @@ class TCorvaxa : public QWidget {
   bool FormClose();
   void Timer1Timer();
   void Image1Click();
+  void Image5Click();
   void Image11Click();
   void Label13Click();
 
@@ -61,6 +67,32 @@ class TCorvaxa : public QWidget {
   TGIS_Point3D From84(const TGIS_Point3D& InPt);
   void SpeedButton1Click();
   void SpeedButton2Click();
+
+  // Chart interaction (the chart's mouse events arrive here).
+  void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+  void FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y);
+  void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+  void FormMouseWheel(int WheelDelta, int X, int Y);
+  void SpeedButton7Click();
+  TGIS_Point3D ClickPoint() const { return FClickPoint; }
+
+  // Projects.
+  void GetProject(const std::string& ProjName);
+  void Image3Click();
+  void Image4Click();
+  // Saves the project under `path` (the engine's part first, then the program's keys and
+  // points) and makes it the current project.
+  void SaveProjectTo(const std::string& path);
+
+  // Target points.
+  void Plot_Events();
+  void SpeedButton8Click();
+  void Image8Click();
+  TPtListFrm* PtListFrm() const { return FPtListFrm.get(); }
+  LayerPanel* Panel4() const { return FPanel4; }
+
+  // Layers from files dropped on the form; each that fails is reported, the others are added.
+  void WMDropFiles(const std::vector<std::string>& files);
 
   // Options and the ship-tracking link.
   void SpinEdit1Change(int value);
@@ -83,6 +115,8 @@ class TCorvaxa : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildCalculatorPanel();
@@ -98,6 +132,10 @@ class TCorvaxa : public QWidget {
   void RememberInput();
   std::array<ExitLineEdit*, 3> Row(bool source) const;
   void ApplyBackColour();
+  void ConnectChartMouse();
+  ProjectKeys CurrentProjectKeys() const;
+  // Writes the program's keys and points into the project file; nothing without a project.
+  void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
 
   ProgramFolders FFolders;
   ProgramSettings FSettings;
@@ -114,6 +152,11 @@ class TCorvaxa : public QWidget {
   int FChartEPSG = 0;
   TGIS_Point3D FSrcPoint{};
   TGIS_Point3D FTgtPoint{};
+  TGIS_Point3D FClickPoint{};
+  TGIS_Point FMeasureStart{};
+  TGIS_Point FMouseUpPoint{};
+  // A plain left-button drag is under way (the only drag that measures).
+  bool FMeasureDrag = false;
   double FInputLat = 0, FInputLon = 0, FInputHt = 0, FInputEast = 0, FInputNorth = 0;
   std::string FTitleText;
 
@@ -129,6 +172,8 @@ class TCorvaxa : public QWidget {
   QToolButton* FSpeedButton1;
   QToolButton* FSpeedButton2;
   QToolButton* FSpeedButton3;
+  QToolButton* FSpeedButton6;
+  QToolButton* FSpeedButton7;
   QFrame* FPanel5;
   QSpinBox* FSpinEdit1;
   QButtonGroup* FRadioGroup1;
@@ -137,6 +182,10 @@ class TCorvaxa : public QWidget {
   QFrame* FPanel6;
   QLabel* FLabel13;
   QStatusBar* FStatusBar1;
+  LayerPanel* FPanel4;
+  TGIS_ControlScale* FScale1;
   QTimer* FTimer1;
   CoordinateSystemPicker* FCSPicker = nullptr;
+  // A window of its own, not a child: its fields share names with the calculator's.
+  std::unique_ptr<TPtListFrm> FPtListFrm;
 };

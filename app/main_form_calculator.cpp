@@ -73,9 +73,39 @@ void TCorvaxa::BuildCalculatorPanel() {
   connect(image10, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
   auto* image1 = MakeButton("Image1", "Options", "Show/Hide the User Options", FPanel2);
   connect(image1, &QToolButton::clicked, this, [this] { Image1Click(); });
+  FSpeedButton6 = MakeButton("SpeedButton6", "Click",
+                             "When down, click on chart area to get coordinate", FPanel2);
+  FSpeedButton6->setCheckable(true);
+  FSpeedButton7 = MakeButton("SpeedButton7", "Measure", "Measure Distances on Screen", FPanel2);
+  FSpeedButton7->setCheckable(true);
+  // Re-centring and clicking for a coordinate exclude each other; both may be up.
+  connect(FSpeedButton3, &QToolButton::toggled, this, [this](bool down) {
+    if (down) FSpeedButton6->setChecked(false);
+  });
+  connect(FSpeedButton6, &QToolButton::toggled, this, [this](bool down) {
+    if (down) FSpeedButton3->setChecked(false);
+  });
+  connect(FSpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+  auto* image3 = MakeButton("Image3", "Open", "Open a Project", FPanel2);
+  connect(image3, &QToolButton::clicked, this, [this] { Image3Click(); });
+  auto* image4 = MakeButton("Image4", "Save", "Save Current Project", FPanel2);
+  connect(image4, &QToolButton::clicked, this, [this] { Image4Click(); });
+  auto* speedButton8 = MakeButton("SpeedButton8", "Target", "Add Point as Target", FPanel2);
+  connect(speedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
+  auto* image8 = MakeButton("Image8", "Points", "Show the Point List", FPanel2);
+  connect(image8, &QToolButton::clicked, this, [this] { Image8Click(); });
+  auto* image5 = MakeButton("Image5", "Layers", "Show/Hide Layers", FPanel2);
+  connect(image5, &QToolButton::clicked, this, [this] { Image5Click(); });
+  tools->addWidget(image3);
+  tools->addWidget(image4);
   tools->addWidget(FSpeedButton3);
+  tools->addWidget(FSpeedButton6);
+  tools->addWidget(FSpeedButton7);
+  tools->addWidget(speedButton8);
+  tools->addWidget(image8);
   tools->addWidget(image10);
   tools->addWidget(image1);
+  tools->addWidget(image5);
   grid->addLayout(tools, 1, 8);
   grid->setColumnStretch(7, 1);
 }
@@ -161,9 +191,9 @@ void TCorvaxa::DoRevConversion() {
 }
 
 TGIS_Point3D TCorvaxa::To84(const TGIS_Point3D& InPt) {
-  if (IsProjectedSystem(FTgtCS)) return FTgtCS->ToGeocs3D(InPt);
-  // A geographic target position is taken as WGS 84 unchanged.
-  return InPt;
+  // Through the whole road, datum shift included: a geographic target on another datum is not
+  // WGS 84.
+  return FWGS84CS->FromCS3D(FTgtCS, InPt);
 }
 
 TGIS_Point3D TCorvaxa::From84(const TGIS_Point3D& InPt) { return FWGS84CS->ToCS3D(FTgtCS, InPt); }
@@ -187,6 +217,8 @@ void TCorvaxa::SpeedButton2Click() {
     FChartEPSG = FProjEPSG;
     PresentRow(false);
     Edit1Exit();
+    // The targets follow the chart into its new system.
+    Plot_Events();
   }
   FChart->update();
 }

@@ -16,6 +16,7 @@
 #include "app/chart_area.h"
 #include "app/form_controls.h"
 #include "app/main_form.h"
+#include "app/measure_layer.h"
 #include "app/ship_tracking_link.h"
 #include "crs/coordinate_system.h"
 #include "platform/shell/open_url.h"
@@ -93,7 +94,13 @@ void TCorvaxa::SpinEdit1Change(int value) { FSettings.NumPrecision = value; }
 
 void TCorvaxa::RadioGroup1Click(int index) { FSettings.DegFormat = index; }
 
-void TCorvaxa::RadioGroup2Click(int index) { FSettings.DistFormat = index; }
+void TCorvaxa::RadioGroup2Click(int index) {
+  // The choice is kept even before the chart shows anything, so that it survives a restart.
+  FSettings.DistFormat = index;
+  if (FChart->IsEmpty()) return;
+  // The last measurement is labelled again in the new unit.
+  ShowMeasureLine(*FChart, MeasureFigureFor(*FChart, FMeasureStart, FMouseUpPoint, index));
+}
 
 void TCorvaxa::ApplyBackColour() {
   FChart->SetColor(FSettings.BackColour);

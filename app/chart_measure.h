@@ -1,0 +1,49 @@
+#pragma once
+
+// The arithmetic behind the chart's measuring tool and its mouse-position readout: distance and
+// grid bearing between two map points, the distance units of the options panel, the measuring
+// label and the short line that keeps the label readable.
+
+#include <string>
+
+#include "foundation/point.h"
+
+class TGIS_CSCoordinateSystem;
+
+// Planar distance (map units) and grid bearing (radians clockwise from the map's Y axis, in
+// [0, 2*pi)) from (x1, y1) to (x2, y2). A result that is not a finite number gives 0 and 0.
+void CalcDistBearing(double x1, double y1, double x2, double y2, double& Distance, double& Bearing);
+
+// A distance unit of the " Distances " group: what a metre distance is divided by, the decimals
+// shown and the text that follows the number.
+struct DistanceUnit {
+  double Divisor;
+  int Digits;
+  const char* Text;
+};
+
+// The unit of group index `index` (0 metres, 1 kilometres, 2 statute miles, 3 nautical miles of
+// 1,852 m); nullptr for any other index (no unit chosen yet).
+const DistanceUnit* DistanceUnitOf(int index);
+
+// The distance between two points of the chart in metres as the label shows it: on the ellipsoid
+// when the chart's system is geographic (its map units are degrees), else the planar distance in
+// map units.
+double MeasuredDistance(TGIS_CSCoordinateSystem* chartCS, const TGIS_Point& from,
+                        const TGIS_Point& to);
+
+// "Dist : " + distance in the unit + the unit's text + bearing in degrees + " G"; empty when
+// `unitIndex` names no unit.
+std::string MeasuringLabel(double distance, double bearing, int unitIndex);
+
+// Where the measuring line from `start` ends: the mouse's point `end`, or, when the distance `d`
+// (map units) is under a fifth of the visible width or height, a point a fifth of the visible
+// width away along bearing `b`, so that the label has room on screen.
+TGIS_Point MeasuringLineEnd(const TGIS_Point& start, const TGIS_Point& end, double d, double b,
+                            const TGIS_Extent& visible);
+
+// The status bar's mouse position: "EPSG " + the chart system's friendly name, then easting and
+// northing with two decimals for a projected system, latitude and longitude in notation
+// `degFormat` for any other.
+std::string MousePositionText(TGIS_CSCoordinateSystem* chartCS, const TGIS_Point& position,
+                              int degFormat);

@@ -1,0 +1,74 @@
+#pragma once
+
+// The legend beside the chart: the viewer's layers top first, with their sub-layers beneath
+// them. Each row has a check box for the layer's Active switch; rows are dragged to change the
+// drawing order; a layer with sub-layers expands and collapses; one row is selected at a time,
+// and a double click opens the layer's properties. The legend keeps layer names, never layer
+// pointers, so a layer freed elsewhere can never be reached through a stale row.
+
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "viewer/viewer_subscribe.h"
+
+class TGIS_LayerAbstract;
+class TGIS_Viewer;
+
+class TGIS_ControlLegend : public QTreeWidget, public IGIS_Subscribe {
+ public:
+  explicit TGIS_ControlLegend(QWidget* parent = nullptr);
+  ~TGIS_ControlLegend() override;
+
+  // The viewer shown; nil shows nothing. The legend follows the viewer's paints and forgets it
+  // when the viewer goes.
+  TGIS_Viewer* GIS_Viewer() const { return FViewer; }
+  void SetGIS_Viewer(TGIS_Viewer* viewer);
+
+  // The selected layer; nil when none is selected or it is gone. Setting nil clears the
+  // selection; a layer that the legend does not show selects nothing.
+  TGIS_LayerAbstract* GIS_Layer() const;
+  void SetGIS_Layer(TGIS_LayerAbstract* layer);
+
+  // Shows the viewer's present layers again, keeping the selection where its layer remains.
+  void Update();
+
+  // Moves a layer to legend position `position` (0 = top) among its siblings and repaints.
+  void MoveLayer(TGIS_LayerAbstract* layer, int position);
+
+  // Called when the user selects a row.
+  std::function<void()> OnClick;
+  // Called after the user changed a layer (switched, moved, edited its properties); the program
+  // repaints the chart here.
+  std::function<void()> OnLayerChange;
+
+  void SubscribedEvent(TGIS_Viewer* sender, int32_t event, void* context) override;
+
+ protected:
+  void dropEvent(QDropEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  // A row's layer: the root layer's name and, for a sub-layer, its name among the root's
+  // sub-layers.
+  struct LayerKey {
+    std::string Root;
+    std::string Sub;
+    bool operator==(const LayerKey&) const = default;
+  };
+
+  TGIS_LayerAbstract* Resolve(const LayerKey& key) const;
+  LayerKey KeyOf(const QTreeWidgetItem* item) const;
+  QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, TGIS_LayerAbstract* layer, const LayerKey& key);
+  // What the legend shows, in display order, for telling whether a rebuild is needed.
+  std::vector<std::string> Signature() const;
+  void Rebuild();
+  void ItemChanged(QTreeWidgetItem* item, int column);
+  void ItemExpansion(QTreeWidgetItem* item, bool expanded);
+  void LayerChanged();
+
+  TGIS_Viewer* FViewer = nullptr;
+  std::vector<std::string> FShown;
+  bool FRebuilding = false;
+};

@@ -1,0 +1,94 @@
+#include "app/controls/scale_bar.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "crs/coordinate_system.h"
+#include "geodesy/units.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// Room around the bar: the margin on each side and the height of the bar itself.
+constexpr int kMargin = 6;
+constexpr int kBarHeight = 5;
+
+}  // namespace
+
+ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEPSG) {
+  if (!(metresPerPixel > 0) || !std::isfinite(metresPerPixel) || maxPixels <= 0) return {};
+  const double widest = metresPerPixel * maxPixels;
+  double power = std::pow(10.0, std::floor(std::log10(widest)));
+  double length = power;
+  for (const double step : {5.0, 2.0, 1.0})
+    if (step * power <= widest) {
+      length = step * power;
+      break;
+    }
+  const TGIS_CSUnits* units = GisCSUnitsList()->ByEPSG(unitsEPSG);
+  if (units == nullptr) return {};
+  ScaleBarLayout layout;
+  layout.Pixels = static_cast<int>(std::lround(length / metresPerPixel));
+  layout.Text = units->AsLinear(length, false);
+  return layout;
+}
+
+double ViewerMetresPerPixel(const TGIS_Viewer& viewer) {
+  if (viewer.IsEmpty() || !(viewer.Zoom() > 0)) return 0;
+  // A stretch of 100 pixels across the middle of the view.
+  const TGIS_Extent visible = viewer.VisibleExtent();
+  const TGIS_Point centre{(visible.XMin + visible.XMax) / 2, (visible.YMin + visible.YMax) / 2};
+  const double half = 50 / viewer.Zoom();
+  TGIS_CSCoordinateSystem* cs = viewer.CS();
+  const double metres = cs->Distance({centre.X - half, centre.Y}, {centre.X + half, centre.Y});
+  if (metres < 0) return 2 * half / 100;  // no ellipsoid: map units are taken as metres
+  if (cs->Error() != GIS_CS_ERROR_NONE || !std::isfinite(metres)) return 0;
+  return metres / 100;
+}
+
+TGIS_ControlScale::TGIS_ControlScale(QWidget* parent) : QWidget(parent) {
+  setObjectName("GIS_ControlScale1");
+  setMinimumSize(120, 28);
+}
+
+TGIS_ControlScale::~TGIS_ControlScale() {
+  if (FViewer != nullptr) FViewer->UnSubscribe(this);
+}
+
+void TGIS_ControlScale::SetGIS_Viewer(TGIS_Viewer* viewer) {
+  if (viewer == FViewer) return;
+  if (FViewer != nullptr) FViewer->UnSubscribe(this);
+  FViewer = viewer;
+  if (FViewer != nullptr) FViewer->Subscribe(this);
+  update();
+}
+
+void TGIS_ControlScale::SetUnitsEPSG(int code) {
+  FUnitsEPSG = code;
+  update();
+}
+
+ScaleBarLayout TGIS_ControlScale::Layout() const {
+  if (FViewer == nullptr) return {};
+  return ComputeScaleBar(ViewerMetresPerPixel(*FViewer), width() - 2 * kMargin, FUnitsEPSG);
+}
+
+void TGIS_ControlScale::SubscribedEvent(TGIS_Viewer* sender, int32_t event, void*) {
+  if (sender != FViewer) return;
+  if (event == 0) FViewer = nullptr;
+  update();
+}
+
+void TGIS_ControlScale::paintEvent(QPaintEvent*) {
+  const ScaleBarLayout layout = Layout();
+  if (layout.Pixels <= 0) return;
+  QPainter painter(this);
+  const int top = height() - kMargin - kBarHeight;
+  const int half = layout.Pixels / 2;
+  painter.fillRect(kMargin, top, half, kBarHeight, Qt::black);
+  painter.fillRect(kMargin + half, top, layout.Pixels - half, kBarHeight, Qt::white);
+  painter.setPen(Qt::black);
+  painter.drawRect(kMargin, top, layout.Pixels, kBarHeight);
+  painter.drawText(QRect(kMargin, 0, layout.Pixels, top - 1), Qt::AlignHCenter | Qt::AlignBottom,
+                   QString::fromStdString(layout.Text));
+}

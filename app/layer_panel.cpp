@@ -1,0 +1,152 @@
+#include "app/layer_panel.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <filesystem>
+
+#include "app/controls/legend_control.h"
+#include "app/form_controls.h"
+#include "app/layer_files.h"
+#include "viewer/layers/layer_abstract.h"
+#include "viewer/layers/layer_registry.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// The legend leaves this much of the panel's height to the buttons.
+constexpr int kButtonRowHeight = 30;
+
+QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), text.size()); }
+
+}  // namespace
+
+LayerPanel::LayerPanel(QWidget* parent)
+    : QFrame(parent),
+      FMakeLayer(GisCreateLayerOrRaise),
+      FLegend(new TGIS_ControlLegend(this)),
+      FSpeedButton4(MakeButton("SpeedButton4", "Add", "Add a New layer", this)),
+      FSpeedButton5(MakeButton("SpeedButton5", "Remove", "Remove the selected layer", this)),
+      FSpeedButton9(MakeButton("SpeedButton9", "Zoom", "Zoom to Selected Layer", this)) {
+  setObjectName("Panel4");
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setAutoFillBackground(true);
+  FLegend->setObjectName("GIS_ControlLegend1");
+  FLegend->OnClick = [this] { GIS_ControlLegend1Click(); };
+  FLegend->OnLayerChange = [this] { Changed(); };
+  auto* buttons = new QHBoxLayout;
+  for (QToolButton* button : {FSpeedButton4, FSpeedButton5, FSpeedButton9})
+    buttons->addWidget(button);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addLayout(buttons);
+  layout->addWidget(FLegend, 1);
+  connect(FSpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+  connect(FSpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+  connect(FSpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+}
+
+void LayerPanel::SetViewer(TGIS_Viewer* viewer) {
+  FViewer = viewer;
+  FLegend->SetGIS_Viewer(viewer);
+}
+
+void LayerPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  FLegend->setFixedHeight(std::max(height() - kButtonRowHeight, 0));
+}
+
+void LayerPanel::Changed() {
+  if (FViewer != nullptr) FViewer->Update();
+  FLegend->Update();
+  if (OnLayersChanged) OnLayersChanged();
+}
+
+void LayerPanel::Get_Layer(const std::string& lName) {
+  if (FViewer == nullptr || !LayerFileKindOf(lName)) return;
+  const std::string name = LayerNameOf(lName);
+  std::unique_ptr<TGIS_LayerAbstract> made = FMakeLayer(name, lName);
+  made->SetPath(lName);
+  made->SetName(name);
+  made->SetIncrementalPaint(true);
+  // The viewer opens the layer, and drops it again when it cannot be read.
+  FViewer->Add(std::move(made));
+}
+
+int LayerPanel::AddLayerFiles(const std::vector<std::string>& paths) {
+  QStringList failures;
+  for (const std::string& path : paths) {
+    try {
+      Get_Layer(path);
+    } catch (const std::exception& error) {
+      failures << ToQ(std::filesystem::path(path).filename().string()) + ": " + error.what();
+    }
+  }
+  Changed();
+  if (!failures.isEmpty())
+    QMessageBox::warning(this, window()->windowTitle(),
+                         "These files could not be added:\n" + failures.join('\n'));
+  return static_cast<int>(failures.size());
+}
+
+void LayerPanel::SpeedButton4Click() {
+  const QStringList chosen =
+      QFileDialog::getOpenFileNames(this, "Import New Layer/Layers", ToQ(FLayerFolder),
+                                    "Layers (*.tif *.jpg *.png *.shp *.dgn *.dxf *.dwg)");
+  if (chosen.isEmpty()) return;
+  std::vector<std::string> paths;
+  for (const QString& path : chosen) paths.push_back(path.toStdString());
+  AddLayerFiles(paths);
+  FLayerFolder = std::filesystem::path(paths.front()).parent_path().string();
+}
+
+void LayerPanel::GIS_ControlLegend1Click() {
+  if (TGIS_LayerAbstract* layer = FLegend->GIS_Layer()) FSelLayerName = layer->Name();
+}
+
+void LayerPanel::SpeedButton5Click() {
+  if (FViewer == nullptr) return;
+  if (FViewer->Items().size() < 2)
+    QMessageBox::warning(this, window()->windowTitle(), "You cannot delete the last layer !");
+  else if (!FSelLayerName.empty())
+    Wipe_Old_Layer(FSelLayerName);
+  else
+    QMessageBox::warning(this, window()->windowTitle(), "Select a Layer First !");
+  Changed();
+}
+
+bool LayerPanel::Wipe_Old_Layer(const std::string& LName) {
+  TGIS_LayerAbstract* layer = FViewer != nullptr ? FViewer->Get(LName) : nullptr;
+  // The legend's last selection may name a layer already removed: nothing is left to remove.
+  if (layer == nullptr) return false;
+  const std::string path = layer->Path();
+  const std::string fileName =
+      path.empty() ? LName : std::filesystem::path(path).filename().string();
+  if (QMessageBox::warning(this, window()->windowTitle(),
+                           ToQ("Confirm you wish to remove layer from Viewer; " + fileName),
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  FViewer->Delete(LName);
+  FLegend->SetGIS_Layer(nullptr);
+  Changed();
+  // The layer's own files, by its full path; the current folder plays no part.
+  if (!LayerDataFiles(path).empty() &&
+      QMessageBox::warning(this, window()->windowTitle(),
+                           "Confirm you wish to delete associated data files e.g. .SHP, .DXF",
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    DeleteLayerDataFiles(path);
+  return true;
+}
+
+void LayerPanel::SpeedButton9Click() {
+  if (FViewer == nullptr) return;
+  TGIS_LayerAbstract* layer = FViewer->Get(FSelLayerName);
+  if (layer == nullptr) return;
+  // The extent in the chart's own system, whatever the layer's system is.
+  FViewer->SetVisibleExtent(layer->ProjectedExtent());
+  Changed();
+}

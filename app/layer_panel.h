@@ -1,0 +1,70 @@
+#pragma once
+
+// The layer panel beside the chart ("Panel4"): the legend and the buttons that add layers from
+// files, remove the selected layer and zoom to it. Dropped files come here too.
+
+#include <QFrame>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QToolButton;
+class TGIS_ControlLegend;
+class TGIS_LayerAbstract;
+class TGIS_Viewer;
+
+class LayerPanel : public QFrame {
+ public:
+  // Makes the layer that reads a file, named as given; raises when no layer class reads it.
+  using LayerMaker = std::function<std::unique_ptr<TGIS_LayerAbstract>(const std::string& name,
+                                                                       const std::string& path)>;
+
+  explicit LayerPanel(QWidget* parent);
+
+  TGIS_Viewer* Viewer() const { return FViewer; }
+  void SetViewer(TGIS_Viewer* viewer);
+  // The layer classes' registry unless replaced.
+  void SetLayerMaker(LayerMaker maker) { FMakeLayer = std::move(maker); }
+  TGIS_ControlLegend* Legend() const { return FLegend; }
+
+  // The name of the layer last selected in the legend; kept after that layer is removed.
+  const std::string& SelLayerName() const { return FSelLayerName; }
+  // Folder the add dialog opens in: the project's, then that of the last files added.
+  const std::string& LayerFolder() const { return FLayerFolder; }
+  void SetLayerFolder(const std::string& folder) { FLayerFolder = folder; }
+
+  // Adds one file as a layer named after it; a file of another kind adds nothing. Raises when
+  // the layer cannot be made, named or opened (the viewer then keeps no trace of it).
+  void Get_Layer(const std::string& lName);
+  // Adds each file in turn; the files that failed are reported together afterwards and do not
+  // stop the others. Returns the number of failures.
+  int AddLayerFiles(const std::vector<std::string>& paths);
+
+  // Handlers.
+  void SpeedButton4Click();
+  void SpeedButton5Click();
+  void SpeedButton9Click();
+  void GIS_ControlLegend1Click();
+  // Removes the layer of that name after the user confirms, then offers to delete its data
+  // files. Returns whether the layer was removed.
+  bool Wipe_Old_Layer(const std::string& LName);
+
+  // Called when the layers changed (added, removed, zoomed); the chart repaints here.
+  std::function<void()> OnLayersChanged;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Changed();
+
+  TGIS_Viewer* FViewer = nullptr;
+  LayerMaker FMakeLayer;
+  std::string FSelLayerName;
+  std::string FLayerFolder;
+  TGIS_ControlLegend* FLegend;
+  QToolButton* FSpeedButton4;
+  QToolButton* FSpeedButton5;
+  QToolButton* FSpeedButton9;
+};

@@ -1,0 +1,79 @@
+// The chart's mouse: the position on the status bar, a click for a coordinate, the measuring
+// tool and the wheel zoom.
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "app/chart_area.h"
+#include "app/chart_interaction.h"
+#include "app/chart_measure.h"
+#include "app/main_form.h"
+#include "app/measure_layer.h"
+#include "crs/coordinate_system.h"
+
+void TCorvaxa::ConnectChartMouse() {
+  FChart->OnMouseDown = [this](void*, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                               int y) { FormMouseDown(button, shift, x, y); };
+  FChart->OnMouseMove = [this](void*, Qt::MouseButton, Qt::KeyboardModifiers shift, int x, int y) {
+    FormMouseMove(shift, x, y);
+  };
+  FChart->OnMouseUp = [this](void*, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                             int y) { FormMouseUp(button, shift, x, y); };
+  FChart->OnMouseWheel = [this](void*, Qt::KeyboardModifiers, int delta, QPoint at, bool&) {
+    FormMouseWheel(delta, at.x(), at.y());
+  };
+}
+
+void TCorvaxa::FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
+  if (FChart->IsEmpty()) return;
+  const TGIS_Point map = FChart->ScreenToMap({X, Y});
+  FClickPoint = {map.X, map.Y, 0, 0};
+  // The position in the chart's own system, as the map units under the mouse.
+  auto* panel0 = FStatusBar1->findChild<QLabel*>("StatusPanel0");
+  panel0->setText(
+      QString::fromStdString(MousePositionText(FChart->CS(), map, FSettings.DegFormat)));
+  panel0->repaint();
+  if (!FMeasureDrag || shift != Qt::NoModifier || !FSpeedButton7->isChecked()) return;
+  ShowMeasure(*FChart, MeasureFigureFor(*FChart, FMeasureStart, map, FRadioGroup2->checkedId()));
+}
+
+void TCorvaxa::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
+  // Only a plain left drag measures.
+  FMeasureDrag = button == Qt::LeftButton && shift == Qt::NoModifier;
+  if (FSpeedButton7->isChecked()) {
+    if (FChart->IsEmpty()) return;
+    FMeasureStart = FChart->ScreenToMap({X, Y});
+    FChart->setCursor(Qt::CrossCursor);
+  } else {
+    FChart->setCursor(Qt::OpenHandCursor);
+  }
+  if (!FSpeedButton6->isChecked() || FChart->IsEmpty()) return;
+  const TGIS_Point map = FChart->ScreenToMap({X, Y});
+  FClickPoint = {map.X, map.Y, 0, 0};
+  FTgtPoint = FTgtCS->FromCS3D(FChart->CS(), FClickPoint);
+  ShowTargetRow();
+  DoRevConversion();
+}
+
+void TCorvaxa::FormMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+  FChart->setCursor(Qt::CrossCursor);
+  FMouseUpPoint = FChart->ScreenToMap({X, Y});
+  FMeasureDrag = false;
+}
+
+void TCorvaxa::FormMouseWheel(int WheelDelta, int X, int Y) {
+  if (FChart->IsEmpty()) return;
+  WheelZoom(*FChart, {X, Y}, WheelDelta);
+}
+
+void TCorvaxa::SpeedButton7Click() {
+  if (FSpeedButton7->isChecked()) {
+    FChart->SetMode(gisSelect);
+    return;
+  }
+  FChart->SetMode(gisDrag);
+  FChart->setCursor(Qt::CrossCursor);
+  HideMeasure(*FChart);
+}

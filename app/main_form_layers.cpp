@@ -1,0 +1,38 @@
+// Files dropped on the main form become layers.
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/layer_panel.h"
+#include "app/main_form.h"
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (data == nullptr) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  return files;
+}
+
+}  // namespace
+
+void TCorvaxa::WMDropFiles(const std::vector<std::string>& files) {
+  FPanel4->AddLayerFiles(files);
+  raise();
+  activateWindow();
+}
+
+void TCorvaxa::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TCorvaxa::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> files = LocalFiles(event->mimeData());
+  if (files.empty()) return;
+  event->acceptProposedAction();
+  WMDropFiles(files);
+}

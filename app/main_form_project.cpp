@@ -1,0 +1,138 @@
+// Projects: loading a project with the program's keys and points, saving it, and the chart's
+// target points drawn from the point list.
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <exception>
+#include <filesystem>
+
+#include "app/calculator_rows.h"
+#include "app/chart_area.h"
+#include "app/chart_interaction.h"
+#include "app/controls/legend_control.h"
+#include "app/layer_panel.h"
+#include "app/main_form.h"
+#include "app/point_list_form.h"
+#include "app/project_keys.h"
+#include "app/targets_layer.h"
+#include "crs/coordinate_system.h"
+#include "crs/cs_factory.h"
+#include "foundation/ini_file.h"
+
+namespace {
+
+QString FileNameOf(const std::string& path) {
+  return QString::fromStdString(std::filesystem::path(path).filename().string());
+}
+
+}  // namespace
+
+ProjectKeys TCorvaxa::CurrentProjectKeys() const {
+  ProjectKeys keys;
+  keys.GeogEPSG = FGeogEPSG;
+  keys.ProjEPSG = FProjEPSG;
+  keys.ChartEPSG = FChartEPSG;
+  keys.DegFormat = FSettings.DegFormat;
+  keys.DistFormat = FSettings.DistFormat;
+  keys.NumPrecision = FSettings.NumPrecision;
+  keys.ChartScale = FChart->Zoom();
+  keys.InputLat = FInputLat;
+  keys.InputLon = FInputLon;
+  keys.InputHt = FInputHt;
+  keys.InputEast = FInputEast;
+  keys.InputNorth = FInputNorth;
+  keys.ChartCentre = FChart->Center();
+  return keys;
+}
+
+void TCorvaxa::WriteProgramKeys(const std::string& path, ProjectKeyWriter writer) {
+  // Without a project file there is nowhere to keep them.
+  if (!IsProjectPath(path)) return;
+  TGIS_IniFile ini(path);
+  WriteProjectKeys(ini, writer, CurrentProjectKeys(), FPtListFrm->PointList());
+  ini.UpdateFile();
+}
+
+void TCorvaxa::GetProject(const std::string& ProjName) {
+  ViewerLock lock(*FChart);
+  if (IsProjectPath(ProjName)) {
+    try {
+      FSettings.ProjectPath = ProjName;
+      setWindowTitle(
+          QString::fromStdString(std::string(kProgramTitle) + " (" + kProgramWebAddress + ") - ") +
+          FileNameOf(ProjName));
+      TGIS_IniFile ini(ProjName);
+      const ProjectKeys keys = ReadProjectKeys(ini, FPtListFrm->PointList());
+      FGeogEPSG = keys.GeogEPSG;
+      FProjEPSG = keys.ProjEPSG;
+      FChartEPSG = keys.ChartEPSG;
+      FInputLat = keys.InputLat;
+      FInputLon = keys.InputLon;
+      FInputHt = keys.InputHt;
+      FInputEast = keys.InputEast;
+      FInputNorth = keys.InputNorth;
+      FChart->Open(ProjName);
+      FChart->SetCSByEPSG(FProjEPSG);
+      FChart->SetZoom(keys.ChartScale);
+      FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
+      FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
+      FWGS84CS = TGIS_CSFactory::ByEPSG(4326);
+      PresentRow(true);
+      PresentRow(false);
+      FSrcPoint = IsProjectedSystem(FSrcCS) ? TGIS_Point3D{FInputEast, FInputNorth, FInputHt, 0}
+                                            : TGIS_Point3D{FInputLon, FInputLat, FInputHt, 0};
+      ShowSourceRow();
+      FChart->SetCenter(keys.ChartCentre);
+    } catch (const std::exception&) {
+      QMessageBox::warning(this, windowTitle(),
+                           "Problem loading project, files may have been moved, check project "
+                           "file locations");
+    }
+  }
+  Edit1Exit();
+  FPanel4->SetLayerFolder(std::filesystem::path(FSettings.ProjectPath).parent_path().string());
+  FChart->SetColor(FSettings.BackColour);
+  FChart->Update();
+}
+
+void TCorvaxa::Image3Click() {
+  const QString chosen = QFileDialog::getOpenFileName(
+      this, "Load a Project File", QString::fromStdString(FFolders.ProjectFolder),
+      "Projects (*.qzrgp *.QZRGP)");
+  if (!chosen.isEmpty()) GetProject(chosen.toStdString());
+  FPtListFrm->Refresh_List();
+  Plot_Events();
+  setWindowTitle(QString::fromStdString(FTitleText + " : ") +
+                 (chosen.isEmpty() ? QString("*.qzrgp") : FileNameOf(chosen.toStdString())));
+}
+
+void TCorvaxa::SaveProjectTo(const std::string& path) {
+  FChart->SaveProjectAs(path);
+  FSettings.ProjectPath = path;
+  WriteProgramKeys(path, ProjectKeyWriter::SaveProject);
+  setWindowTitle(QString::fromStdString(FTitleText + " : ") + FileNameOf(path));
+}
+
+void TCorvaxa::Image4Click() {
+  const std::string start = FFolders.ProjectFolder + "/" +
+                            std::filesystem::path(FSettings.ProjectPath).filename().string();
+  QFileDialog dialog(this, "Save Project File", QString::fromStdString(start),
+                     "Projects (*.qzrgp *.QZRGP)");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("QZRGP");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  try {
+    SaveProjectTo(dialog.selectedFiles().front().toStdString());
+  } catch (const std::exception& error) {
+    QMessageBox::warning(this, windowTitle(), error.what());
+  }
+}
+
+void TCorvaxa::Plot_Events() {
+  const std::vector<std::string> failed =
+      PlotTargets(*FChart, FPtListFrm->PointList(),
+                  [this](const TGIS_Point3D& point) { return From84(point); });
+  for (std::size_t i = 0; i < failed.size(); ++i)
+    QMessageBox::warning(this, windowTitle(), "Plotting Events Error");
+  FPanel4->Legend()->Update();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The point list ("Point List"): the target points with a check box each (drawn or not) and
+// several rows selectable, the details of the point last clicked, renaming, deleting the
+// selected points with the Delete key, and centring the chart on a point. The form owns the
+// program's point list; the main form draws the points and moves the chart through the two
+// callbacks.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/target_point.h"
+
+class ExitLineEdit;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+class TPtListFrm : public QWidget {
+ public:
+  explicit TPtListFrm(QWidget* parent = nullptr);
+
+  std::vector<tPointObj>& PointList() { return FPointList; }
+  const std::vector<tPointObj>& PointList() const { return FPointList; }
+  // The point whose details are shown; none until a row is clicked and after it is deleted.
+  const tPointObj* CurPoint() const;
+
+  // Shows the form; `fromAddButton` when the main form's add button made it visible (the add
+  // handler selects the new point itself).
+  void FormShow(bool fromAddButton);
+  // Rows from the list, in its order, each checked when its point is drawn.
+  void Refresh_List();
+  // Selects row `row` alone and makes it the current row.
+  void SelectRow(int row);
+
+  // Handlers; each does nothing when no row is current or selected.
+  void JvCheckListBox1Click();
+  void Edit1Exit();
+  void JvCheckListBox1ClickCheck(int row);
+  void JvCheckListBox1KeyDown(int key);
+  void BitBtn1Click();
+  void BitBtn2Click();
+
+  // Draws the points on the chart again.
+  std::function<void()> OnPlot;
+  // Centres the chart on a point.
+  std::function<void(const tPointObj&)> OnCentre;
+  // Degree notation and decimals of the details.
+  std::function<int()> DegFormat;
+  std::function<int()> NumPrecision;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Plot();
+  void ClearDetails();
+
+  std::vector<tPointObj> FPointList;
+  std::optional<std::size_t> FCurPoint;
+  bool FFilling = false;
+
+  QListWidget* FList;  // JvCheckListBox1
+  ExitLineEdit* FEdit1;
+  QLineEdit* FEdit2;
+  QLineEdit* FEdit3;
+  QLineEdit* FEdit4;
+  QLineEdit* FEdit5;
+  QPushButton* FBitBtn1;
+  QPushButton* FBitBtn2;
+};

@@ -1,0 +1,132 @@
+// The layer panel: adding files, removing the selected layer with its files, zoom to layer.
+
+#include "app/layer_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/controls/legend_control.h"
+#include "foundation/exception.h"
+#include "tests/app/message_box_answer.h"
+#include "tests/foundation/scratch_folder.h"
+#include "tests/viewer/test_layer.h"
+
+namespace {
+
+// A layer whose data cannot be read.
+class UnreadableLayer : public TestLayer {
+ public:
+  void SetUp() override { throw EGIS_Exception("Bad file", Path(), 0); }
+};
+
+class LayerPanelTest : public ::testing::Test {
+ protected:
+  LayerPanelTest() {
+    panel.SetViewer(&viewer);
+    panel.SetLayerMaker([](const std::string& name, const std::string& path) {
+      std::unique_ptr<TestLayer> layer;
+      if (path.find("broken") != std::string::npos)
+        layer = std::make_unique<UnreadableLayer>();
+      else
+        layer = std::make_unique<TestLayer>(name);
+      layer->dataExtent = path.find("photo") != std::string::npos ? TGIS_Extent{100, 100, 200, 150}
+                                                                  : TGIS_Extent{0, 0, 1000, 1000};
+      return std::unique_ptr<TGIS_LayerAbstract>(std::move(layer));
+    });
+  }
+
+  std::vector<std::string> LegendRows() {
+    std::vector<std::string> rows;
+    for (int i = 0; i < panel.Legend()->topLevelItemCount(); ++i)
+      rows.push_back(panel.Legend()->topLevelItem(i)->text(0).toStdString());
+    return rows;
+  }
+
+  void SelectInLegend(const std::string& name) {
+    for (int i = 0; i < panel.Legend()->topLevelItemCount(); ++i)
+      if (panel.Legend()->topLevelItem(i)->text(0).toStdString() == name)
+        panel.Legend()->setCurrentItem(panel.Legend()->topLevelItem(i));
+  }
+
+  TestViewer viewer{400, 400};
+  LayerPanel panel{nullptr};
+};
+
+}  // namespace
+
+TEST_F(LayerPanelTest, DroppedFilesAreAddedAndFailuresReportedTogether) {
+  std::string report;
+  AnswerNextMessageBox(&panel, QMessageBox::Ok, &report);
+  const int failures =
+      panel.AddLayerFiles({"/data/roads.SHP", "/data/broken.shp", "/data/notes.txt",
+                           "/data/photo.tif", "/other/roads.shp"});
+  EXPECT_EQ(failures, 2);
+  EXPECT_NE(report.find("broken.shp: "), std::string::npos) << report;
+  EXPECT_NE(report.find("roads.shp: "), std::string::npos) << report;
+
+  ASSERT_EQ(viewer.Items().size(), 2u);
+  const TGIS_LayerAbstract* roads = viewer.Get("roads");
+  ASSERT_NE(roads, nullptr);
+  EXPECT_EQ(roads->Path(), "/data/roads.SHP");  // the first of the two stays
+  EXPECT_TRUE(roads->IsOpened());
+  EXPECT_TRUE(roads->IncrementalPaint());
+  EXPECT_EQ(viewer.Get("broken"), nullptr);
+  EXPECT_EQ(LegendRows(), (std::vector<std::string>{"photo", "roads"}));
+}
+
+TEST_F(LayerPanelTest, RemovingNeedsTwoLayersAndASelection) {
+  ScratchFolder scratch;
+  for (const char* name : {"roads.shp", "roads.dbf", "roads.shx", "roadside.shp"})
+    scratch.Write(name, "x");
+  panel.AddLayerFiles({scratch.File("roads.shp")});
+
+  std::string message;
+  AnswerNextMessageBox(&panel, QMessageBox::Ok, &message);
+  panel.SpeedButton5Click();
+  EXPECT_EQ(message, "You cannot delete the last layer !");
+
+  panel.AddLayerFiles({"/data/photo.tif"});
+  AnswerNextMessageBox(&panel, QMessageBox::Ok, &message);
+  panel.SpeedButton5Click();
+  EXPECT_EQ(message, "Select a Layer First !");
+
+  SelectInLegend("roads");
+  EXPECT_EQ(panel.SelLayerName(), "roads");
+  AnswerNextMessageBox(&panel, QMessageBox::No, &message);
+  panel.SpeedButton5Click();
+  EXPECT_EQ(message, "Confirm you wish to remove layer from Viewer; roads.shp");
+  EXPECT_EQ(viewer.Items().size(), 2u);
+
+  // Yes to the removal, then Yes to the files.
+  std::vector<std::string> asked;
+  AnswerMessageBoxes(&panel, {QMessageBox::Yes, QMessageBox::Yes}, &asked);
+  panel.SpeedButton5Click();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "Confirm you wish to delete associated data files e.g. .SHP, .DXF");
+  EXPECT_EQ(viewer.Get("roads"), nullptr);
+  EXPECT_EQ(LegendRows(), std::vector<std::string>{"photo"});
+  EXPECT_EQ(panel.Legend()->GIS_Layer(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("roads.dbf")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("roadside.shp")));
+
+  // The selection still names the removed layer: nothing left to remove, nothing asked.
+  panel.AddLayerFiles({"/data/third.png"});
+  EXPECT_EQ(panel.SelLayerName(), "roads");
+  EXPECT_FALSE(panel.Wipe_Old_Layer("roads"));
+  EXPECT_EQ(viewer.Items().size(), 2u);
+}
+
+TEST_F(LayerPanelTest, ZoomToLayerShowsItsExtent) {
+  panel.AddLayerFiles({"/data/sea.shp", "/data/photo.tif"});
+  viewer.SetVisibleExtent({0, 0, 1000, 1000});
+  panel.SpeedButton9Click();  // nothing selected yet
+  EXPECT_NEAR(viewer.VisibleExtent().XMax - viewer.VisibleExtent().XMin, 1000, 1e-6);
+
+  SelectInLegend("photo");
+  panel.SpeedButton9Click();
+  const TGIS_Extent shown = viewer.VisibleExtent();
+  EXPECT_NEAR(shown.XMin, 100, 1e-6);
+  EXPECT_NEAR(shown.XMax, 200, 1e-6);
+  EXPECT_NEAR((shown.YMin + shown.YMax) / 2, 125, 1e-6);
+}

@@ -1,0 +1,50 @@
+// A project saved from the main form and opened again at the next start.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "app/chart_area.h"
+#include "app/point_list_form.h"
+#include "crs/coordinate_system.h"
+#include "tests/app/form_fixture.h"
+#include "tests/viewer/test_layer.h"
+
+TEST(ProjectRoundTrip, KeysAndPointsComeBackAndTheMouseReadsTheChart) {
+  FormFixture fixture;
+  const std::string project = fixture.Scratch().File("survey.qzrgp");
+  {
+    const auto form = fixture.ShowForm();
+    PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+    Field(*form, "Edit4")->setText("425000");
+    Field(*form, "Edit5")->setText("6524000");
+    form->Edit4Exit();
+    form->SpeedButton8Click();
+    form->PtListFrm()->PointList()[0].PtName = "Bouée";
+    form->GISWnd()->Add(
+        std::make_unique<TestLayer>("sea", TGIS_Extent{420000, 6520000, 430000, 6530000}));
+    form->GISWnd()->SetVisibleExtent({420000, 6520000, 430000, 6530000});
+
+    form->FormMouseMove(Qt::NoModifier, 10, 10);
+    const TGIS_Point3D mouse = form->ClickPoint();
+    const std::string status = form->findChild<QLabel*>("StatusPanel0")->text().toStdString();
+    EXPECT_EQ(status.rfind("EPSG ", 0), 0u) << status;
+    EXPECT_NE(status.find("E  "), std::string::npos) << status;
+    EXPECT_EQ(mouse.X, form->GISWnd()->ScreenToMap({10, 10}).X);
+
+    form->SaveProjectTo(project);
+    EXPECT_EQ(form->Settings().ProjectPath, project);
+    form->close();
+  }
+  const std::string text = ScratchFolder::Read(project);
+  EXPECT_NE(text.find("Projected EPSG=23031"), std::string::npos) << text;
+  EXPECT_NE(text.find("Point No 1 Name=Bouée"), std::string::npos) << text;
+
+  // The next start opens it again (closing saved it once more).
+  const auto again = fixture.ShowForm();
+  EXPECT_EQ(again->Settings().ProjectPath, project);
+  EXPECT_EQ(again->TargetCS()->EPSG(), 23031);
+  ASSERT_EQ(again->PtListFrm()->PointList().size(), 1u);
+  EXPECT_EQ(again->PtListFrm()->PointList()[0].PtName, "Bouée");
+  EXPECT_EQ(again->PtListFrm()->PointList()[0].PtEPSG, 23031);
+}
