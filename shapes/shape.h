@@ -29,6 +29,8 @@ inline bool IsUnusable(const TGIS_Point& ptg) {
 }
 }  // namespace shapes
 
+class TGIS_Viewer;
+
 // Caller tags that the engine never interprets.
 class TGIS_ShapeAbstract : public TGIS_BaseObject {
  public:
@@ -189,6 +191,22 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
                                                    bool _internal) const;
   virtual std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
                                                      bool _internal) const;
+
+  // Drawing on the viewer's device, for shapes of a layer that has a viewer; a shape without
+  // one draws nothing.
+
+  // The viewer of the shape's layer, or null.
+  TGIS_Viewer* Viewer() const;
+  virtual void Draw() {}
+  virtual void DrawEditingPoints() {}
+  // The shape to draw under `_mode` (1: the visible extent and an inch around it, 2: the visible
+  // extent, other: the device's clip rectangle and 16000 pixels around it, only for shapes that
+  // large): the shape itself when it lies wholly inside, else its clipped copy, which `_copy`
+  // then owns; null when nothing lies inside or there is no viewer.
+  const TGIS_Shape* GetDrawShape(int _mode, std::unique_ptr<TGIS_Shape>& _copy) const;
+  // Whether the map point lies outside the extent `_mode` chooses (3: the visible extent less a
+  // 1 % band); true without a viewer.
+  bool IsOutsideDrawExtent(const TGIS_Point& _ptg, int _mode) const;
 
   // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
   // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of

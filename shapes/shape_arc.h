@@ -29,6 +29,8 @@ class TGIS_ShapeArc : public TGIS_Shape {
   bool PrepareDrawBufPart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
                           int _tolerance, int _part, int& _count) const override;
 
+  void Draw() override;
+
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
                        TGIS_Point& _proj) const override;
   // The point halfway along the line.

@@ -28,13 +28,15 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
                                              bool _internal) const override;
 
-  // Distance to one ring; a point inside the ring counts as a little nearer (0.95 of the
-  // precision or the edge distance) unless the precision is negative.
   bool PrepareDrawBuf(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
                       int _tolerance, int& _parts) const override;
   bool PrepareDrawBufPart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
                           int _tolerance, int _part, int& _count) const override;
 
+  void Draw() override;
+
+  // Distance to one ring; a point inside the ring counts as a little nearer (0.95 of the
+  // precision or the edge distance) unless the precision is negative.
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
                        TGIS_Point& _proj) const override;
   TGIS_Point Centroid() const override;
