@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "drawing/gis_bitmap.h"
 #include "viewer/viewer.h"
@@ -17,6 +18,15 @@ double CellOffset(double _position, int _cell) {
 }
 
 }  // namespace
+
+int SaturatedPixel(double _value) {
+  if (std::isnan(_value)) return 0;
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  if (_value <= lowest) return std::numeric_limits<int>::min();
+  if (_value >= highest) return std::numeric_limits<int>::max();
+  return static_cast<int>(_value);
+}
 
 ScreenMapping ScreenMappingOf(const TGIS_Viewer& _viewer) {
   ScreenMapping mapping;
@@ -64,9 +74,9 @@ void SetPatternOrigin(TGIS_GDI& _device, TBrushStyle _pattern, const TGIS_Bitmap
   } else {
     return;
   }
-  int ox = static_cast<int>(std::nearbyint(CellOffset(_anchor.X, w)));
+  int ox = SaturatedPixel(std::nearbyint(CellOffset(_anchor.X, w)));
   const double oyRaw = CellOffset(_anchor.Y, h);
-  int oy = static_cast<int>(hatch ? std::nearbyint(oyRaw) : std::trunc(oyRaw));
+  int oy = SaturatedPixel(hatch ? std::nearbyint(oyRaw) : std::trunc(oyRaw));
   if (_anchor.X < 0) ox -= w;
   if (_anchor.Y < 0) oy -= h;
   _device.SetBrushOrgEx(ox, oy);

@@ -14,6 +14,9 @@ namespace shapes {
 // The viewer's present mapping of map units to pixels, print shift included.
 ScreenMapping ScreenMappingOf(const TGIS_Viewer& _viewer);
 
+// A pixel coordinate of a computed position: saturated at the 32-bit ends, 0 for NaN.
+int SaturatedPixel(double _value);
+
 // The unrounded pixel position of a map point, for anchoring fill patterns.
 TGIS_Point ScreenPosition(const ScreenMapping& _mapping, const TGIS_Point& _ptg);
 

@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 #include "drawing/gdiplus_device.h"
@@ -21,16 +20,8 @@ namespace {
 // checked after each ring is added).
 constexpr int kMaxRegionRingIndex = 5000;
 
-int ToPixel(double _value) {
-  if (std::isnan(_value)) return 0;
-  constexpr double lowest = std::numeric_limits<int>::min();
-  constexpr double highest = std::numeric_limits<int>::max();
-  return _value <= lowest ? std::numeric_limits<int>::min()
-         : _value >= highest ? std::numeric_limits<int>::max()
-                             : static_cast<int>(_value);
-}
-int Round(double _value) { return ToPixel(std::nearbyint(_value)); }
-int Trunc(double _value) { return ToPixel(std::trunc(_value)); }
+int Round(double _value) { return shapes::SaturatedPixel(std::nearbyint(_value)); }
+int Trunc(double _value) { return shapes::SaturatedPixel(std::trunc(_value)); }
 // Where `_position` falls within its cell of `_cell` pixels.
 double CellOffset(double _position, int _cell) {
   return _position - std::trunc(_position / _cell) * _cell;

@@ -71,6 +71,12 @@ class ShapeLayer : public TGIS_LayerAbstract {
   const ShapeFieldEvent& OnShapeFieldChange() const { return FOnShapeFieldChange; }
   void SetOnShapeFieldChange(ShapeFieldEvent handler) { FOnShapeFieldChange = std::move(handler); }
 
+  // Thinning of dense point layers while they draw: a marker that would fall within the smart
+  // size of the last one drawn for the layer (at oldMarkerPointX, oldMarkerPointY) is skipped.
+  bool smartSizePointsDrawing = false;
+  int32_t oldMarkerPointX = 0;
+  int32_t oldMarkerPointY = 0;
+
  private:
   ShapeEvent FOnShapeGeometryChange;
   ShapeFieldEvent FOnShapeFieldChange;
