@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "drawing/gis_bitmap.h"
@@ -54,6 +55,10 @@ BorrowedDrawBuffers::~BorrowedDrawBuffers() {
   viewer.DrawBuf = std::move(buffers.points);
   viewer.PartsBuf = std::move(buffers.parts);
   viewer.HolesBuf = std::move(buffers.holes);
+}
+
+int LayerIdentity(const void* _layer) {
+  return static_cast<int>(std::hash<const void*>{}(_layer));
 }
 
 TBitmap* DeviceBitmap(const TGIS_Bitmap* _bitmap) {

@@ -50,6 +50,9 @@ class OnScopeExit {
   Action action;
 };
 
+// The number by which the label area tells the layers' labels apart.
+int LayerIdentity(const void* _layer);
+
 // The device reads style pictures but takes them unqualified.
 TBitmap* DeviceBitmap(const TGIS_Bitmap* _bitmap);
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -199,6 +200,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   TGIS_Viewer* Viewer() const;
   virtual void Draw() {}
   virtual void DrawEditingPoints() {}
+  // The label at the first free position of the label style, tried in a fixed order.
+  virtual void DrawLabel();
+  // The chart of the chart style at the shape's inner point.
+  virtual void DrawChart();
   // The shape to draw under `_mode` (1: the visible extent and an inch around it, 2: the visible
   // extent, other: the device's clip rectangle and 16000 pixels around it, only for shapes that
   // large): the shape itself when it lies wholly inside, else its clipped copy, which `_copy`
@@ -302,6 +307,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // The shape's value of the style's smart-size field as an integer (0 when it cannot be read),
   // or, without such a field, `_withoutField`.
   int SmartSizeFromField(const std::string& _field, int _withoutField) const;
+  // Where the label or chart goes: the inner point of the visible part of the shape when
+  // `_flow`, else of the whole shape while that lies within the drawing extent; none otherwise.
+  std::optional<TGIS_Point> LabelAnchor(bool _flow) const;
   // Maps one part's points to pixels into `_points` from `_start`; the count kept.
   int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
                  std::size_t _start, int _part, int _tolerance) const;

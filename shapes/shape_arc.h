@@ -30,6 +30,13 @@ class TGIS_ShapeArc : public TGIS_Shape {
                           int _tolerance, int _part, int& _count) const override;
 
   void Draw() override;
+  // Labels with the follow alignment are laid along the line in a full paint; others as any
+  // shape's.
+  void DrawLabel() override;
+  // The part's screen points for laying a label along it: points nearer than 5 pixels to the
+  // last kept one are dropped, the end point kept when more than 5 pixels away.
+  void PrepareDrawBufLabel(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                           int _part, int& _count) const;
 
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
                        TGIS_Point& _proj) const override;
