@@ -30,6 +30,7 @@ inline bool IsUnusable(const TGIS_Point& ptg) {
 }
 }  // namespace shapes
 
+class TGIS_CSCoordinateSystem;
 class TGIS_Viewer;
 
 // Caller tags that the engine never interprets.
@@ -236,6 +237,12 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   virtual double Area() const { return 0; }
   virtual double Length() const { return 0; }
   virtual double PartLength(int) const { return 0; }
+  // Measures on the ellipsoid of the layer's coordinate system (metres, square metres): -1 when
+  // there is no layer or its system is neither projected nor geographic; shapes without area
+  // or length give 0.
+  virtual double AreaCS() const;
+  virtual double LengthCS() const;
+  virtual double PartLengthCS(int _part) const;
   virtual bool IsInsideCircle(const TGIS_Point&, double, TGIS_InsideType) const { return false; }
   bool IsInsideExtent(const TGIS_Extent& _extent, TGIS_InsideType _itype) const;
   virtual bool IsCommonPoint(const TGIS_Shape*) const { return false; }
@@ -310,6 +317,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Where the label or chart goes: the inner point of the visible part of the shape when
   // `_flow`, else of the whole shape while that lies within the drawing extent; none otherwise.
   std::optional<TGIS_Point> LabelAnchor(bool _flow) const;
+  // The sum of the parts' lengths on the ellipsoid of the layer's system (-1 when it has none),
+  // and one part's, in stored coordinates.
+  double LengthOnEllipsoid() const;
+  double PartLengthOnEllipsoid(TGIS_CSCoordinateSystem& _cs, int _part) const;
   // Maps one part's points to pixels into `_points` from `_start`; the count kept.
   int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
                  std::size_t _start, int _part, int _tolerance) const;

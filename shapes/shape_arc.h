@@ -44,6 +44,9 @@ class TGIS_ShapeArc : public TGIS_Shape {
   TGIS_Point Centroid() const override;
   double Length() const override;
   double PartLength(int _part) const override;
+  double LengthCS() const override;
+  // -1 also for a part that does not exist.
+  double PartLengthCS(int _part) const override;
   bool IsInsideCircle(const TGIS_Point& _center, double _range,
                       TGIS_InsideType _itype) const override;
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;
