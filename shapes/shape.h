@@ -214,6 +214,20 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // 1 % band); true without a viewer.
   bool IsOutsideDrawExtent(const TGIS_Point& _ptg, int _mode) const;
 
+  // Export copies.
+
+  // A copy with every point taken from the layer's system (through the layer's active
+  // transform) into `_cs`; raises "0217" for a point that does not convert. Without a layer a
+  // plain copy; null when either system is missing.
+  std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem* _cs) const;
+  // The shape as an exporter writes it into `_cs`: cut to `_extent` when `_truncate` (null when
+  // nothing is inside), converted when the systems differ or the layer transforms, with the
+  // shape's layer and changed values when `_copyfield`. Any new shape is held by `_owned`;
+  // the result is locked at gisLockInternal, so its points read as stored.
+  TGIS_Shape* PrepareExportShape(TGIS_CSCoordinateSystem* _cs, const TGIS_Extent& _extent,
+                                 bool _truncate, bool _copyfield,
+                                 std::unique_ptr<TGIS_Shape>& _owned);
+
   // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
   // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of
   // the last one kept; first and last points stay. A zoom of 0 or less raises EAbort. The
