@@ -14,6 +14,7 @@
 #include "foundation/value_lists.h"
 #include "foundation/variant.h"
 #include "shapes/draw_buffers.h"
+#include "shapes/editor_settings.h"
 #include "shapes/shape_layer.h"
 #include "styling/params_section_vector.h"
 #include "styling/styled_shape.h"
@@ -200,7 +201,11 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // The viewer of the shape's layer, or null.
   TGIS_Viewer* Viewer() const;
   virtual void Draw() {}
-  virtual void DrawEditingPoints() {}
+  // The marks of the vertices while the editor works on the shape: points and multipoints get
+  // circles, lines and polygons their lines with circles, the extended form green lines with
+  // yellow inner vertices. Nothing for a hidden, deleted or empty shape.
+  void DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor = {});
+  void DrawEditingPointsEx(const shapes::TGIS_EditorSettings& _editor = {});
   // The label at the first free position of the label style, tried in a fixed order.
   virtual void DrawLabel();
   // The chart of the chart style at the shape's inner point.
