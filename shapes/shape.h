@@ -55,6 +55,18 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // A copy of the same class with own geometry, the source's uid and layer.
   virtual std::unique_ptr<TGIS_Shape> CreateCopy() const = 0;
   void MakeOwnGeometry();
+  // The vector layer's bookkeeping of the shapes it holds: uid, in-memory marks, the cursor that
+  // fetched the shape last, and dropping changed values whose field numbers belong to another
+  // layer.
+  void SetUid(int _uid) { FUid = _uid; }
+  void SetIsNewShape(bool _value) { FIsNewShape = _value; }
+  void SetIsEditable(bool _value) { FIsEditable = _value; }
+  void SetIsReverted(bool _value) { FIsReverted = _value; }
+  std::int32_t CursorNumber() const { return FCursor; }
+  void SetCursorNumber(std::int32_t _value) { FCursor = _value; }
+  void DropChangedFields() { mappedFields.reset(); }
+  // The changed value of a field (by number); Empty when the field was not changed.
+  TGIS_Variant ChangedField(int _id) const;
 
   // Properties.
 

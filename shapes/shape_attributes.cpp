@@ -193,3 +193,7 @@ void TGIS_Shape::CopyChangedFieldsTo(TGIS_Shape& _target) const {
   _target.mappedFields = std::make_unique<TGIS_FieldList>();
   mappedFields->CopyTo(*_target.mappedFields);
 }
+
+TGIS_Variant TGIS_Shape::ChangedField(int _id) const {
+  return mappedFields ? mappedFields->getItem(_id) : TGIS_Variant();
+}

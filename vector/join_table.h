@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/variant.h"
+
+namespace vector {
+
+// A table joined to a vector layer's shapes: the layer binds query names to its fields and reads
+// the field values of the record whose key field equals a shape's key value. The table belongs
+// to the caller.
+class JoinTable {
+ public:
+  virtual ~JoinTable() = default;
+
+  virtual std::int32_t FieldCount() const = 0;
+  virtual std::string FieldName(std::int32_t _field) const = 0;
+  // Stands on the first record whose field _field equals _key; false when there is none.
+  virtual bool Locate(std::int32_t _field, const TGIS_Variant& _key) = 0;
+  // The value of a field of the record the table stands on.
+  virtual TGIS_Variant Value(std::int32_t _field) const = 0;
+};
+
+}  // namespace vector

@@ -1,0 +1,363 @@
+#include "vector/layer_vector.h"
+
+#include <algorithm>
+
+#include "crs/coordinate_system.h"
+#include "foundation/code_page.h"
+#include "shapes/shape.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_multipoint.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+#include "styling/params_area.h"
+#include "styling/params_chart.h"
+#include "styling/params_label.h"
+#include "styling/params_line.h"
+#include "styling/params_marker.h"
+#include "styling/params_section_vector.h"
+#include "vector/rtree.h"
+#include "vector/rtree_shape_index.h"
+#include "vector/scoped_query.h"
+
+namespace {
+
+// The highest ordinals the default setters accept.
+constexpr int kLastShapeTypeOrdinal = 15;
+constexpr int kLastDimensionValue = 31;
+
+std::unique_ptr<TGIS_Shape> NewShape(TGIS_ShapeType _type, shapes::ShapeLayer* _layer,
+                                     TGIS_DimensionType _dim) {
+  const shapes::RecordBuffer none{};
+  switch (_type) {
+    case gisShapeTypePoint:
+      return std::make_unique<TGIS_ShapePoint>(nullptr, none, false, 0, _layer, _dim);
+    case gisShapeTypeMultiPoint:
+      return std::make_unique<TGIS_ShapeMultiPoint>(nullptr, none, false, 0, _layer, _dim);
+    case gisShapeTypeArc:
+      return std::make_unique<TGIS_ShapeArc>(nullptr, none, false, 0, _layer, _dim);
+    case gisShapeTypePolygon:
+      return std::make_unique<TGIS_ShapePolygon>(nullptr, none, false, 0, _layer, _dim);
+    default:
+      return nullptr;
+  }
+}
+
+// A copy whose points are converted from the source layer's system into _target's: the same
+// kind of shape rebuilt part by part through the conversion.
+std::unique_ptr<TGIS_Shape> CopyIntoSystem(const TGIS_Shape& _source,
+                                           TGIS_CSCoordinateSystem* _from,
+                                           TGIS_CSCoordinateSystem* _to) {
+  std::unique_ptr<TGIS_Shape> copy = _source.CreateCopy();
+  if (_source.IsEmpty()) return copy;
+  // A second copy reads the stored coordinates, so the source's own lock stays untouched.
+  const std::unique_ptr<TGIS_Shape> reader = _source.CreateCopy();
+  reader->Lock(gisLockProjection);
+  copy->Reset();
+  copy->Lock(gisLockInternal);
+  for (int part = 0; part < reader->GetNumParts(); ++part) {
+    copy->AddPart();
+    for (int pos = 0; pos < reader->GetPartSize(part); ++pos)
+      copy->AddPointUnconditional3D(_to->FromCS3D(_from, reader->GetPoint3D(part, pos)));
+  }
+  copy->Unlock();
+  return copy;
+}
+
+}  // namespace
+
+TGIS_LayerVectorCursor::TGIS_LayerVectorCursor() = default;
+TGIS_LayerVectorCursor::~TGIS_LayerVectorCursor() = default;
+TGIS_LayerVectorCursor::TGIS_LayerVectorCursor(TGIS_LayerVectorCursor&&) noexcept = default;
+TGIS_LayerVectorCursor& TGIS_LayerVectorCursor::operator=(TGIS_LayerVectorCursor&&) noexcept =
+    default;
+
+TGIS_LayerVector::TGIS_LayerVector() {
+  SetUpParams(std::make_unique<TGIS_ParamsSectionVector>());
+  FJoinCodePage = GisSystemCodePage();
+  FScopeExtent = GisMakeEmptyExtent();
+  rLockedRender.pLine = std::make_unique<TGIS_ParamsLine>();
+  rLockedRender.pArea = std::make_unique<TGIS_ParamsArea>();
+  rLockedRender.pMarker = std::make_unique<TGIS_ParamsMarker>();
+  rLockedRender.pLabel = std::make_unique<TGIS_ParamsLabel>();
+  rLockedRender.pChart = std::make_unique<TGIS_ParamsChart>();
+  CursorOpen();
+}
+
+TGIS_LayerVector::~TGIS_LayerVector() {
+  for (std::int32_t c = 0; c < CursorCount(); ++c)
+    if (cursorState[static_cast<std::size_t>(c)].curInUse) CursorClose(c);
+  if (FRTreeFile) {
+    try {
+      FRTreeFile->Commit(!MustSave());
+    } catch (const std::exception&) {
+      // An index that cannot be committed is rebuilt at the next opening.
+    }
+  }
+  FRTreeShapeIndex.reset();
+  FRTreeFile.reset();
+  FItems.clear();
+}
+
+TGIS_ShapeType TGIS_LayerVector::GetDefaultShapeType() const {
+  if (FDefaultShapeType != gisShapeTypeUnknown) return FDefaultShapeType;
+  for (TGIS_ShapeType type : {gisShapeTypePoint, gisShapeTypeMultiPoint, gisShapeTypeArc,
+                              gisShapeTypePolygon, gisShapeTypeMultiPatch})
+    if (FSupportedShapes.Contains(type)) return type;
+  return gisShapeTypeUnknown;
+}
+
+void TGIS_LayerVector::SetDefaultShapeType(TGIS_ShapeType _value) {
+  if (static_cast<int>(_value) > kLastShapeTypeOrdinal || !FSupportedShapes.Contains(_value))
+    return;
+  FDefaultShapeType = _value;
+}
+
+TGIS_DimensionType TGIS_LayerVector::GetDefaultDimension() const {
+  if (FDefaultDimension != gisDimensionUnknown) return FDefaultDimension;
+  for (TGIS_DimensionType dim :
+       {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM, gisDimensionXYZM})
+    if (FSupportedDimensions.Contains(dim)) return dim;
+  return gisDimensionUnknown;
+}
+
+void TGIS_LayerVector::SetDefaultDimension(TGIS_DimensionType _value) {
+  if (static_cast<int>(_value) > kLastDimensionValue || !FSupportedDimensions.Contains(_value))
+    return;
+  FDefaultDimension = _value;
+}
+
+void TGIS_LayerVector::SetJoinADO(vector::JoinTable* _value) {
+  FJoinADO = _value;
+  rJoin.Active = true;
+  rJoin.Reset = false;
+}
+
+void TGIS_LayerVector::SetJoinDB(vector::JoinTable* _value) {
+  FJoinDB = _value;
+  rJoin.Active = true;
+  rJoin.Reset = false;
+}
+
+void TGIS_LayerVector::SetJoinPrimary(const std::string& _value) {
+  FJoinPrimary = _value;
+  rJoin.Active = true;
+  rJoin.Reset = false;
+}
+
+void TGIS_LayerVector::SetJoinForeign(const std::string& _value) {
+  FJoinForeign = _value;
+  rJoin.Active = true;
+  rJoin.Reset = false;
+}
+
+shapes::ShapeIndex* TGIS_LayerVector::RTreeFile() { return FRTreeShapeIndex.get(); }
+
+void TGIS_LayerVector::SetRTreeFile(std::unique_ptr<TGIS_RTree> _index) {
+  FRTreeShapeIndex.reset();
+  FRTreeFile = std::move(_index);
+  if (FRTreeFile) FRTreeShapeIndex = std::make_unique<vector::RTreeShapeIndex>(*FRTreeFile);
+}
+
+void TGIS_LayerVector::SetUp() {
+  TGIS_LayerAbstract::SetUp();
+  FSupportedShapes = TGIS_ShapeSet{gisShapeTypePoint, gisShapeTypeMultiPoint, gisShapeTypeArc,
+                                   gisShapeTypePolygon, gisShapeTypeComplex,
+                                   gisShapeTypeMultiPatch};
+  FSupportedDimensions =
+      TGIS_DimensionSet{gisDimensionXY, gisDimensionXYZ, gisDimensionXYM, gisDimensionXYZM};
+  FFileInfo = "Generic Vector Layer";
+}
+
+// ---- Shapes ------------------------------------------------------------------------------------
+
+bool TGIS_LayerVector::FindItemIndex(std::int32_t _uid, std::int32_t& _index) {
+  for (;;) {
+    std::int32_t low = 0;
+    std::int32_t high = static_cast<std::int32_t>(FItems.size()) - 1;
+    while (low <= high) {
+      const std::int32_t mid = (low + high) / 2;
+      const int uid = FItems[static_cast<std::size_t>(mid)]->Uid();
+      if (uid < _uid) {
+        low = mid + 1;
+      } else if (uid > _uid) {
+        high = mid - 1;
+      } else {
+        if (!FItems[static_cast<std::size_t>(mid)]->IsReverted()) {
+          _index = mid;
+          return true;
+        }
+        FItems.erase(FItems.begin() + mid);
+        low = -1;  // search again
+        break;
+      }
+    }
+    if (low >= 0) {
+      _index = low;
+      return false;
+    }
+  }
+}
+
+TGIS_Shape* TGIS_LayerVector::GetShape(std::int32_t _uid, std::int32_t _cursor) {
+  std::int32_t index = 0;
+  TGIS_Shape* shape = FindItemIndex(_uid, index) ? FItems[static_cast<std::size_t>(index)].get()
+                                                 : nullptr;
+  Cursor(_cursor).curShape = shape;
+  rJoin.Reset = true;
+  return shape;
+}
+
+std::int32_t TGIS_LayerVector::GetLastUid() { return FItems.empty() ? 0 : FItems.back()->Uid(); }
+
+int TGIS_LayerVector::GetNewUid() { return GetLastUid() + 1; }
+
+TGIS_Variant TGIS_LayerVector::GetField(std::int32_t _uid, const std::string& _name) {
+  TGIS_Shape* shape = CursorFetch(0);
+  if (!shape || shape->Uid() != _uid) shape = GetShape(_uid);
+  return shape ? shape->GetField(_name) : TGIS_Variant();
+}
+
+TGIS_Variant TGIS_LayerVector::GetFieldEx(std::int32_t _uid, const std::string& _name) {
+  TGIS_Shape* shape = CursorFetch(0);
+  if (!shape || shape->Uid() != _uid) shape = GetShape(_uid);
+  return shape ? shape->GetFieldEx(_name) : TGIS_Variant();
+}
+
+TGIS_Shape* TGIS_LayerVector::GetEditedShape(TGIS_Shape* _shape) {
+  if (!_shape) return nullptr;
+  std::int32_t index = 0;
+  return FindItemIndex(_shape->Uid(), index) ? FItems[static_cast<std::size_t>(index)].get()
+                                             : _shape;
+}
+
+TGIS_Shape* TGIS_LayerVector::AppendNewItem(std::unique_ptr<TGIS_Shape> _shape) {
+  _shape->SetLayer(this);
+  _shape->SetUid(GetNewUid());
+  _shape->SetIsNewShape(true);
+  _shape->SetIsEditable(true);
+  FItems.push_back(std::move(_shape));
+  TGIS_Shape* shape = FItems.back().get();
+  shape->AddToIndex();
+  shape->MarkModified(false);
+  return shape;
+}
+
+TGIS_Shape* TGIS_LayerVector::AddShape(TGIS_Shape* _shape, bool _copyfield) {
+  if (!_shape) return nullptr;
+  auto* source = dynamic_cast<TGIS_LayerVector*>(_shape->Layer());
+  const bool convert = _shape->Layer() && CS() && _shape->Layer()->CS() &&
+                       _shape->Layer()->CS()->CanConvert(CS());
+  std::unique_ptr<TGIS_Shape> copy =
+      convert ? CopyIntoSystem(*_shape, _shape->Layer()->CS(), CS()) : _shape->CreateCopy();
+  if (_shape->Layer() && _shape->Layer() != this) copy->DropChangedFields();
+  TGIS_Shape* added = AppendNewItem(std::move(copy));
+  if (!added->IsEmpty() && !GisExtentsEqual(added->Extent(), Extent()))
+    SetExtent(GisExtentUnion(Extent(), added->Extent()));
+  if (_copyfield && source && source != this) {
+    ImportStructure(source);
+    for (const auto& field : source->Fields()) {
+      if (field->Deleted()) continue;
+      if (FindField(field->NewName()) < 0) continue;
+      added->SetField(field->NewName(), _shape->GetField(field->NewName()));
+    }
+  }
+  return added;
+}
+
+TGIS_Shape* TGIS_LayerVector::CreateShape(TGIS_ShapeType _type, TGIS_DimensionType _dim) {
+  const TGIS_ShapeType type = _type == gisShapeTypeUnknown ? GetDefaultShapeType() : _type;
+  TGIS_DimensionType dim = _dim == gisDimensionUnknown ? GetDefaultDimension() : _dim;
+  if (type == gisShapeTypeMultiPatch) dim = gisDimensionXYZM;
+  if (static_cast<int>(type) > kLastShapeTypeOrdinal || !FSupportedShapes.Contains(type))
+    return nullptr;
+  if (static_cast<int>(dim) > kLastDimensionValue || !FSupportedDimensions.Contains(dim))
+    return nullptr;
+  std::unique_ptr<TGIS_Shape> shape = NewShape(type, this, dim);
+  if (!shape) return nullptr;
+  return AppendNewItem(std::move(shape));
+}
+
+TGIS_Shape* TGIS_LayerVector::MakeEditable(TGIS_Shape* _shape) {
+  if (!_shape || (_shape->IsEditable() && _shape->Layer() == this)) return _shape;
+  std::int32_t index = 0;
+  if (FindItemIndex(_shape->Uid(), index)) return FItems[static_cast<std::size_t>(index)].get();
+  std::unique_ptr<TGIS_Shape> copy = _shape->CreateCopy();
+  copy->SetLayer(this);
+  copy->SetIsEditable(true);
+  FItems.insert(FItems.begin() + index, std::move(copy));
+  return FItems[static_cast<std::size_t>(index)].get();
+}
+
+void TGIS_LayerVector::Delete(std::int32_t _uid) {
+  TGIS_Shape* shape = MakeEditable(GetShape(_uid));
+  if (shape) shape->Delete();
+}
+
+void TGIS_LayerVector::Revert(std::int32_t _uid) {
+  std::int32_t index = 0;
+  if (!FindItemIndex(_uid, index)) return;
+  FItems[static_cast<std::size_t>(index)]->Delete();
+  FItems.erase(FItems.begin() + index);
+  if (UseRTree()) {
+    if (TGIS_Shape* stored = GetShape(_uid)) stored->AddToIndex();
+  }
+}
+
+void TGIS_LayerVector::RevertShapes() {
+  for (std::size_t i = FItems.size(); i-- > 0;)
+    if (i < FItems.size()) Revert(FItems[i]->Uid());
+  FItems.clear();
+}
+
+void TGIS_LayerVector::RevertAll() {
+  RevertShapes();
+  for (std::size_t i = FFields.size(); i-- > 0;) {
+    TGIS_FieldInfo& field = *FFields[i];
+    if (field.Saved()) {
+      field.SetDeleted(false);
+      field.SetNewName(field.Name());
+      field.SetNewWidth(field.Width());
+      field.SetNewDecimal(field.Decimal());
+    } else {
+      FFields.erase(FFields.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  ClearFieldDictionaries();
+  SetIsModified(false);
+}
+
+void TGIS_LayerVector::Deselect(std::int32_t _uid) {
+  TGIS_Shape* shape = GetShape(_uid);
+  if (!shape) return;
+  shape->SetIsSelected(false);
+}
+
+void TGIS_LayerVector::DeselectAll() {
+  for (std::size_t i = FItems.size(); i-- > 0;) {
+    TGIS_Shape& shape = *FItems[i];
+    if (!shape.IsSelected()) continue;
+    shape.SetIsSelected(false);
+  }
+}
+
+std::int32_t TGIS_LayerVector::GetSelectedCount() const {
+  return static_cast<std::int32_t>(std::count_if(
+      FItems.begin(), FItems.end(), [](const auto& shape) { return shape->IsSelected(); }));
+}
+
+// ---- Building and direct writing ---------------------------------------------------------------
+
+void TGIS_LayerVector::Build(const std::string& _path, const TGIS_Extent& _extent, TGIS_ShapeType,
+                             TGIS_DimensionType _dim) {
+  SetExtent(_extent);
+  SetPath(_path);
+  SetDefaultDimension(_dim);
+}
+
+void TGIS_LayerVector::InitializeDirectWrite(const std::string& _path, const TGIS_Extent& _extent,
+                                             TGIS_ShapeType _type, TGIS_DimensionType _dim) {
+  Build(_path, _extent, _type, _dim);
+  SetDefaultShapeType(_type);
+}
+
+void TGIS_LayerVector::WriteShapeDirect(TGIS_Shape* _shape) { AddShape(_shape, false); }
