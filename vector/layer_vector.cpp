@@ -18,6 +18,7 @@
 #include "vector/rtree.h"
 #include "vector/rtree_shape_index.h"
 #include "vector/scoped_query.h"
+#include "vector/style_query.h"
 
 namespace {
 
@@ -72,14 +73,10 @@ TGIS_LayerVectorCursor& TGIS_LayerVectorCursor::operator=(TGIS_LayerVectorCursor
     default;
 
 TGIS_LayerVector::TGIS_LayerVector() {
+  vector::InstallStyleQueryCompiler();
   SetUpParams(std::make_unique<TGIS_ParamsSectionVector>());
   FJoinCodePage = GisSystemCodePage();
   FScopeExtent = GisMakeEmptyExtent();
-  rLockedRender.pLine = std::make_unique<TGIS_ParamsLine>();
-  rLockedRender.pArea = std::make_unique<TGIS_ParamsArea>();
-  rLockedRender.pMarker = std::make_unique<TGIS_ParamsMarker>();
-  rLockedRender.pLabel = std::make_unique<TGIS_ParamsLabel>();
-  rLockedRender.pChart = std::make_unique<TGIS_ParamsChart>();
   CursorOpen();
 }
 

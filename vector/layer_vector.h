@@ -14,6 +14,7 @@
 #include "platform/gdi/screen_geometry.h"
 #include "shapes/shape_layer.h"
 #include "vector/join_table.h"
+#include "vector/locked_render.h"
 
 class TGIS_LayerVector;
 class TGIS_ParamsArea;
@@ -430,20 +431,7 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   JoinState rJoin;
   std::int32_t bindOffset = -1;
 
-  struct LockedRender {
-    std::int32_t oldSerial = 0;
-    std::unique_ptr<TGIS_ParamsLine> pLine;
-    std::unique_ptr<TGIS_ParamsArea> pArea;
-    std::unique_ptr<TGIS_ParamsMarker> pMarker;
-    std::unique_ptr<TGIS_ParamsLabel> pLabel;
-    std::unique_ptr<TGIS_ParamsChart> pChart;
-    bool bLine = false;
-    bool bArea = false;
-    bool bMarker = false;
-    bool bLabel = false;
-    bool bChart = false;
-  };
-  LockedRender rLockedRender;
+  vector::LockedRender rLockedRender;
 
   bool FUseRTree = false;
   bool FInMemoryRTree = false;

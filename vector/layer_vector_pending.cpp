@@ -13,16 +13,6 @@ namespace {
 }
 }  // namespace
 
-void TGIS_LayerVector::AfterSetUp() { TGIS_LayerAbstract::AfterSetUp(); }
-void TGIS_LayerVector::ReadConfigKeys(TGIS_Ini& _ini) { TGIS_LayerAbstract::ReadConfigKeys(_ini); }
-void TGIS_LayerVector::WriteConfigKeys(TGIS_Ini& _ini) {
-  TGIS_LayerAbstract::WriteConfigKeys(_ini);
-}
-void TGIS_LayerVector::SetUseRTree(bool) { NotBuiltYet("SetUseRTree"); }
-void TGIS_LayerVector::SaveData() { NotBuiltYet("SaveData"); }
-bool TGIS_LayerVector::MustSave() { return TGIS_LayerAbstract::MustSave(); }
-void TGIS_LayerVector::RecalcExtent() { NotBuiltYet("RecalcExtent"); }
-
 void TGIS_LayerVector::Paint() { NotBuiltYet("Paint"); }
 void TGIS_LayerVector::DrawEditingPoints() { NotBuiltYet("DrawEditingPoints"); }
 void TGIS_LayerVector::PaintLabel() { NotBuiltYet("PaintLabel"); }
@@ -57,11 +47,4 @@ TGIS_Point TGIS_LayerVector::CentroidScope(const std::string&, const TGIS_Point&
 bool TGIS_LayerVector::ForEach(const TGIS_Extent&, const std::string&, TGIS_Shape*,
                                const std::string&, bool, double, const TGIS_ForEachShape&) {
   NotBuiltYet("ForEach");
-}
-bool TGIS_LayerVector::ApplyRender(TGIS_Shape*, double, std::int32_t) {
-  NotBuiltYet("ApplyRender");
-}
-void TGIS_LayerVector::RestoreRender() { NotBuiltYet("RestoreRender"); }
-void TGIS_LayerVector::LegendInfo(std::int32_t, TGIS_ParamsSectionVector&) {
-  NotBuiltYet("LegendInfo");
 }
