@@ -9,6 +9,7 @@
 
 #include "foundation/variant_convert.h"
 #include "styling/ini_accessor.h"
+#include "styling/params_section_vector.h"
 #include "tests/vector/memory_layer.h"
 #include "tests/vector/rtree_test_support.h"
 #include "vector/layer_rtree.h"
@@ -147,6 +148,40 @@ TEST(LayerSetup, AnIndexFileIsReusedWithoutDoublingItsEntries) {
     EXPECT_EQ(layer.GetRTreeFile()->Header().ItemCount, 3) << opening;
     EXPECT_TRUE(layer.GetRTreeFile()->IsCommited());
   }
+}
+
+TEST(LayerSetup, AfterSetUpTakesThe3DDefaultsFromTheDimensionsAndTheViewersIndexSwitch) {
+  const struct {
+    TGIS_DimensionSet dimensions;
+    TGIS_3DLayerType mode;
+    TGIS_3DGroundType ground;
+    TGIS_3DBasementType basement;
+  } cases[] = {
+      {{gisDimensionXY, gisDimensionXYZM}, gis3DLayerTypeShapes, gis3DGroundTypeAboveZero,
+       gis3DBasementTypeOff},
+      {{gisDimensionXY, gisDimensionXYM}, gis3DLayerTypeShapes, gis3DGroundTypeOnDem,
+       gis3DBasementTypeLowest},
+      {{gisDimensionXY, gisDimensionXYZ}, gis3DLayerTypeShapes, gis3DGroundTypeAboveZero,
+       gis3DBasementTypeOff},
+      {{gisDimensionXY}, gis3DLayerTypeOff, gis3DGroundTypeOnDem, gis3DBasementTypeOff},
+  };
+  for (const auto& c : cases) {
+    OpenedLayer layer;
+    layer.SetSupportedDimensions(c.dimensions);
+    layer.AfterSetUp();
+    EXPECT_EQ(layer.View3D.Mode, c.mode);
+    EXPECT_EQ(layer.VectorParams()->Ground(), c.ground);
+    EXPECT_EQ(layer.VectorParams()->Basement(), c.basement);
+    EXPECT_FALSE(layer.UseRTree());
+  }
+
+  TGIS_Viewer viewer;
+  viewer.SetUseRTree(true);
+  auto* layer = static_cast<OpenedLayer*>(viewer.Add(std::make_unique<OpenedLayer>()));
+  AddPoint(*layer, 1, 1);
+  layer->AfterSetUp();
+  EXPECT_TRUE(layer->UseRTree());
+  EXPECT_EQ(layer->GetRTreeFile()->Header().ItemCount, 1);
 }
 
 TEST(LayerSetup, InterruptingTheBuildingDropsTheIndex) {
