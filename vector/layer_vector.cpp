@@ -43,9 +43,10 @@ std::unique_ptr<TGIS_Shape> NewShape(TGIS_ShapeType _type, shapes::ShapeLayer* _
   }
 }
 
-// A copy whose points are converted from the source layer's system into _target's: the same
-// kind of shape rebuilt part by part through the conversion.
-std::unique_ptr<TGIS_Shape> CopyIntoSystem(const TGIS_Shape& _source,
+// A copy whose stored points pass through the source layer's rectification (when given) and
+// then from the source layer's system into _to (when _from is given): the same kind of shape
+// rebuilt part by part.
+std::unique_ptr<TGIS_Shape> CopyIntoSystem(const TGIS_Shape& _source, TGIS_Transform* _rectify,
                                            TGIS_CSCoordinateSystem* _from,
                                            TGIS_CSCoordinateSystem* _to) {
   std::unique_ptr<TGIS_Shape> copy = _source.CreateCopy();
@@ -57,8 +58,12 @@ std::unique_ptr<TGIS_Shape> CopyIntoSystem(const TGIS_Shape& _source,
   copy->Lock(gisLockInternal);
   for (int part = 0; part < reader->GetNumParts(); ++part) {
     copy->AddPart();
-    for (int pos = 0; pos < reader->GetPartSize(part); ++pos)
-      copy->AddPointUnconditional3D(_to->FromCS3D(_from, reader->GetPoint3D(part, pos)));
+    for (int pos = 0; pos < reader->GetPartSize(part); ++pos) {
+      TGIS_Point3D ptg = reader->GetPoint3D(part, pos);
+      if (_rectify) _rectify->Transform3D_Ref(ptg);
+      if (_from) ptg = _to->FromCS3D(_from, ptg);
+      copy->AddPointUnconditional3D(ptg);
+    }
   }
   copy->Unlock();
   return copy;
@@ -241,11 +246,19 @@ TGIS_Shape* TGIS_LayerVector::AppendNewItem(std::unique_ptr<TGIS_Shape> _shape) 
 
 TGIS_Shape* TGIS_LayerVector::AddShape(TGIS_Shape* _shape, bool _copyfield) {
   if (!_shape) return nullptr;
-  auto* source = dynamic_cast<TGIS_LayerVector*>(_shape->Layer());
-  const bool convert = _shape->Layer() && CS() && _shape->Layer()->CS() &&
-                       _shape->Layer()->CS()->CanConvert(CS());
-  std::unique_ptr<TGIS_Shape> copy =
-      convert ? CopyIntoSystem(*_shape, _shape->Layer()->CS(), CS()) : _shape->CreateCopy();
+  shapes::ShapeLayer* sourceLayer = _shape->Layer();
+  auto* source = dynamic_cast<TGIS_LayerVector*>(sourceLayer);
+  TGIS_CSCoordinateSystem* from = sourceLayer && CS() && sourceLayer->CS() &&
+                                          sourceLayer->CS()->CanConvert(CS())
+                                      ? sourceLayer->CS()
+                                      : nullptr;
+  TGIS_Transform* rectify = sourceLayer && sourceLayer->Transform() &&
+                                    sourceLayer->Transform()->Active()
+                                ? sourceLayer->Transform()
+                                : nullptr;
+  std::unique_ptr<TGIS_Shape> copy = from || rectify
+                                         ? CopyIntoSystem(*_shape, rectify, from, CS())
+                                         : _shape->CreateCopy();
   if (_shape->Layer() && _shape->Layer() != this) copy->DropChangedFields();
   TGIS_Shape* added = AppendNewItem(std::move(copy));
   if (!added->IsEmpty() && !GisExtentsEqual(added->Extent(), Extent()))

@@ -96,6 +96,34 @@ TEST(LayerVectorShapes, AddShapeConvertsBetweenCoordinateSystems) {
   same->Unlock();
 }
 
+// A rectification that moves every point by (100, 200).
+class ShiftRectification : public TGIS_Transform {
+ public:
+  ShiftRectification() { SetActive(true); }
+  bool MustSave() const override { return false; }
+  void Transform3D_Ref(TGIS_Point3D& _ptg) override {
+    _ptg.X += 100;
+    _ptg.Y += 200;
+  }
+  void Untransform3D_Ref(TGIS_Point3D& _ptg) override {
+    _ptg.X -= 100;
+    _ptg.Y -= 200;
+  }
+  void SaveToFile(const std::string&) override {}
+};
+
+TEST(LayerVectorShapes, AddShapeFromARectifiedLayerTakesRectifiedPoints) {
+  MemoryLayer rectified;
+  TGIS_Shape* point = AddPoint(rectified, 1, 2);
+  rectified.SetTransform(std::make_unique<ShiftRectification>());
+  MemoryLayer target;
+  TGIS_Shape* copy = target.AddShape(point);
+  copy->Lock(gisLockProjection);
+  EXPECT_EQ(copy->GetPoint(0, 0).X, 101);
+  EXPECT_EQ(copy->GetPoint(0, 0).Y, 202);
+  copy->Unlock();
+}
+
 TEST(LayerVectorShapes, AddShapeWithFieldsAddsMissingFieldsAndCopiesValues) {
   MemoryLayer source;
   source.AddField("NAME", gisFieldTypeString, 20, 0);
