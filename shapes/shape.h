@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "foundation/value_lists.h"
 #include "foundation/variant.h"
 #include "shapes/draw_buffers.h"
+#include "shapes/editor_settings.h"
 #include "shapes/shape_layer.h"
 #include "styling/params_section_vector.h"
 #include "styling/styled_shape.h"
@@ -28,6 +30,9 @@ inline bool IsUnusable(const TGIS_Point& ptg) {
   return ptg.X > kUnusableCoordinate || ptg.Y > kUnusableCoordinate;
 }
 }  // namespace shapes
+
+class TGIS_CSCoordinateSystem;
+class TGIS_Viewer;
 
 // Caller tags that the engine never interprets.
 class TGIS_ShapeAbstract : public TGIS_BaseObject {
@@ -202,6 +207,44 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   virtual std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
                                                      bool _internal) const;
 
+  // Drawing on the viewer's device, for shapes of a layer that has a viewer; a shape without
+  // one draws nothing.
+
+  // The viewer of the shape's layer, or null.
+  TGIS_Viewer* Viewer() const;
+  virtual void Draw() {}
+  // The marks of the vertices while the editor works on the shape: points and multipoints get
+  // circles, lines and polygons their lines with circles, the extended form green lines with
+  // yellow inner vertices. Nothing for a hidden, deleted or empty shape.
+  void DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor = {});
+  void DrawEditingPointsEx(const shapes::TGIS_EditorSettings& _editor = {});
+  // The label at the first free position of the label style, tried in a fixed order.
+  virtual void DrawLabel();
+  // The chart of the chart style at the shape's inner point.
+  virtual void DrawChart();
+  // The shape to draw under `_mode` (1: the visible extent and an inch around it, 2: the visible
+  // extent, other: the device's clip rectangle and 16000 pixels around it, only for shapes that
+  // large): the shape itself when it lies wholly inside, else its clipped copy, which `_copy`
+  // then owns; null when nothing lies inside or there is no viewer.
+  const TGIS_Shape* GetDrawShape(int _mode, std::unique_ptr<TGIS_Shape>& _copy) const;
+  // Whether the map point lies outside the extent `_mode` chooses (3: the visible extent less a
+  // 1 % band); true without a viewer.
+  bool IsOutsideDrawExtent(const TGIS_Point& _ptg, int _mode) const;
+
+  // Export copies.
+
+  // A copy with every point taken from the layer's system (through the layer's active
+  // transform) into `_cs`; raises "0217" for a point that does not convert. Without a layer a
+  // plain copy; null when either system is missing.
+  std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem* _cs) const;
+  // The shape as an exporter writes it into `_cs`: cut to `_extent` when `_truncate` (null when
+  // nothing is inside), converted when the systems differ or the layer transforms, with the
+  // shape's layer and changed values when `_copyfield`. Any new shape is held by `_owned`;
+  // the result is locked at gisLockInternal, so its points read as stored.
+  TGIS_Shape* PrepareExportShape(TGIS_CSCoordinateSystem* _cs, const TGIS_Extent& _extent,
+                                 bool _truncate, bool _copyfield,
+                                 std::unique_ptr<TGIS_Shape>& _owned);
+
   // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
   // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of
   // the last one kept; first and last points stay. A zoom of 0 or less raises EAbort. The
@@ -225,6 +268,12 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   virtual double Area() const { return 0; }
   virtual double Length() const { return 0; }
   virtual double PartLength(int) const { return 0; }
+  // Measures on the ellipsoid of the layer's coordinate system (metres, square metres): -1 when
+  // there is no layer or its system is neither projected nor geographic; shapes without area
+  // or length give 0.
+  virtual double AreaCS() const;
+  virtual double LengthCS() const;
+  virtual double PartLengthCS(int _part) const;
   virtual bool IsInsideCircle(const TGIS_Point&, double, TGIS_InsideType) const { return false; }
   bool IsInsideExtent(const TGIS_Extent& _extent, TGIS_InsideType _itype) const;
   virtual bool IsCommonPoint(const TGIS_Shape*) const { return false; }
@@ -296,6 +345,13 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // The shape's value of the style's smart-size field as an integer (0 when it cannot be read),
   // or, without such a field, `_withoutField`.
   int SmartSizeFromField(const std::string& _field, int _withoutField) const;
+  // Where the label or chart goes: the inner point of the visible part of the shape when
+  // `_flow`, else of the whole shape while that lies within the drawing extent; none otherwise.
+  std::optional<TGIS_Point> LabelAnchor(bool _flow) const;
+  // The sum of the parts' lengths on the ellipsoid of the layer's system (-1 when it has none),
+  // and one part's, in stored coordinates.
+  double LengthOnEllipsoid() const;
+  double PartLengthOnEllipsoid(TGIS_CSCoordinateSystem& _cs, int _part) const;
   // Maps one part's points to pixels into `_points` from `_start`; the count kept.
   int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
                  std::size_t _start, int _part, int _tolerance) const;

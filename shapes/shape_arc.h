@@ -29,12 +29,24 @@ class TGIS_ShapeArc : public TGIS_Shape {
   bool PrepareDrawBufPart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
                           int _tolerance, int _part, int& _count) const override;
 
+  void Draw() override;
+  // Labels with the follow alignment are laid along the line in a full paint; others as any
+  // shape's.
+  void DrawLabel() override;
+  // The part's screen points for laying a label along it: points nearer than 5 pixels to the
+  // last kept one are dropped, the end point kept when more than 5 pixels away.
+  void PrepareDrawBufLabel(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
+                           int _part, int& _count) const;
+
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
                        TGIS_Point& _proj) const override;
   // The point halfway along the line.
   TGIS_Point Centroid() const override;
   double Length() const override;
   double PartLength(int _part) const override;
+  double LengthCS() const override;
+  // -1 also for a part that does not exist.
+  double PartLengthCS(int _part) const override;
   bool IsInsideCircle(const TGIS_Point& _center, double _range,
                       TGIS_InsideType _itype) const override;
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;

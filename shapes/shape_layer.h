@@ -10,6 +10,7 @@
 
 class TGIS_ParamsSectionVector;
 class TGIS_Shape;
+class TGIS_Viewer;
 
 namespace shapes {
 
@@ -30,6 +31,11 @@ class ShapeLayer : public TGIS_LayerAbstract {
  public:
   using ShapeEvent = std::function<void(ShapeLayer* sender, TGIS_Shape* shape)>;
   using ShapeFieldEvent = std::function<void(ShapeLayer* sender, TGIS_Shape* shape, int field)>;
+  // A label about to be tried at a position: the handler may move its box by changing the
+  // offset of the box's top-left corner from the anchor.
+  using ShapePosEvent = std::function<void(TGIS_Viewer* sender, TGIS_Shape* shape,
+                                           TGIS_LabelPosition position, TPoint& offset,
+                                           const TRect& rect)>;
 
   // True when a viewer is attached and points really change on the way to it (EPSG codes that
   // differ, a rotation or an active rectification); false lets extents skip the corner
@@ -71,9 +77,26 @@ class ShapeLayer : public TGIS_LayerAbstract {
   const ShapeFieldEvent& OnShapeFieldChange() const { return FOnShapeFieldChange; }
   void SetOnShapeFieldChange(ShapeFieldEvent handler) { FOnShapeFieldChange = std::move(handler); }
 
+  // Thinning of dense point layers while they draw: a marker that would fall within the smart
+  // size of the last one drawn for the layer (at oldMarkerPointX, oldMarkerPointY) is skipped.
+  bool smartSizePointsDrawing = false;
+  int32_t oldMarkerPointX = 0;
+  int32_t oldMarkerPointY = 0;
+  // The same for labels, which keep apart by the label's smart size.
+  bool smartSizeLabelsDrawing = false;
+  int32_t oldLabelPointX = 0;
+  int32_t oldLabelPointY = 0;
+  // Scales the smart size below which a shape is too small on screen for its label.
+  double SmartSizeFactor() const { return FSmartSizeFactor; }
+  void SetSmartSizeFactor(double _value) { FSmartSizeFactor = _value; }
+  const ShapePosEvent& OnLabelPos() const { return FOnLabelPos; }
+  void SetOnLabelPos(ShapePosEvent handler) { FOnLabelPos = std::move(handler); }
+
  private:
   ShapeEvent FOnShapeGeometryChange;
   ShapeFieldEvent FOnShapeFieldChange;
+  ShapePosEvent FOnLabelPos;
+  double FSmartSizeFactor = 1;
   bool FIgnoreShapeStyles = false;
 };
 

@@ -39,6 +39,8 @@ class TGIS_ShapePoint : public TGIS_Shape {
   std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
                                              bool _internal) const override;
 
+  void Draw() override;
+
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
                        TGIS_Point& _proj) const override;
   TGIS_Point Centroid() const override { return GetPoint(0, 0); }

@@ -332,23 +332,31 @@ TGIS_Point TGIS_ShapePolygon::PointOnShape() const {
   return lockedHere && FLayer ? FLayer->Project(result) : result;
 }
 
-double TGIS_ShapePolygon::Area() const {
+double TGIS_ShapePolygon::ShoelaceArea(
+    const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const {
   bool haveOrigin = false;
   TGIS_Point origin;
   double sum = 0;
   for (int part = 0; part < GetNumParts(); ++part) {
     const int n = GetPartSize(part);
+    if (n < 2) continue;
+    TGIS_Point a = _convert(GetPoint(part, 0));
     for (int pos = 0; pos + 1 < n; ++pos) {
-      const TGIS_Point a = GetPoint(part, pos);
-      const TGIS_Point b = GetPoint(part, pos + 1);
+      const TGIS_Point b = _convert(GetPoint(part, pos + 1));
       if (!haveOrigin && !shapes::IsUnusable(a)) origin = a, haveOrigin = true;
-      if (shapes::IsUnusable(a) || shapes::IsUnusable(b)) continue;
-      const TGIS_Point p = GisPointSubtract(a, origin);
-      const TGIS_Point q = GisPointSubtract(b, origin);
-      sum += (p.X * q.Y - p.Y * q.X) / 2;
+      if (!shapes::IsUnusable(a) && !shapes::IsUnusable(b)) {
+        const TGIS_Point p = GisPointSubtract(a, origin);
+        const TGIS_Point q = GisPointSubtract(b, origin);
+        sum += (p.X * q.Y - p.Y * q.X) / 2;
+      }
+      a = b;
     }
   }
   return std::fabs(sum);
+}
+
+double TGIS_ShapePolygon::Area() const {
+  return ShoelaceArea([](const TGIS_Point& p) { return p; });
 }
 
 double TGIS_ShapePolygon::Length() const {

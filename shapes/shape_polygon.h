@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "shapes/shape.h"
 
 // An area whose parts are rings. Rings are kept closed (the last point repeats the first) and all
@@ -28,13 +30,15 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent& _extent,
                                              bool _internal) const override;
 
-  // Distance to one ring; a point inside the ring counts as a little nearer (0.95 of the
-  // precision or the edge distance) unless the precision is negative.
   bool PrepareDrawBuf(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
                       int _tolerance, int& _parts) const override;
   bool PrepareDrawBufPart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
                           int _tolerance, int _part, int& _count) const override;
 
+  void Draw() override;
+
+  // Distance to one ring; a point inside the ring counts as a little nearer (0.95 of the
+  // precision or the edge distance) unless the precision is negative.
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
                        TGIS_Point& _proj) const override;
   TGIS_Point Centroid() const override;
@@ -44,6 +48,11 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   double Area() const override;
   double Length() const override;
   double PartLength(int _part) const override;
+  // The area on an equal-area projection of the layer's datum.
+  double AreaCS() const override;
+  double LengthCS() const override;
+  // 0 (not -1) without a measurable system and for a ring that does not exist.
+  double PartLengthCS(int _part) const override;
   bool IsInsideCircle(const TGIS_Point& _center, double _range,
                       TGIS_InsideType _itype) const override;
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;
@@ -53,6 +62,9 @@ class TGIS_ShapePolygon : public TGIS_Shape {
                                           TGIS_DimensionType _dim) const override;
 
  private:
+  // The shoelace area of all rings (holes against their outer ring subtract) over the points
+  // as `_convert` gives them; unusable points are skipped.
+  double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
   void AppendClosing(const TGIS_Point3D& _stored, bool _3d);
   void AppendUnconditional(const TGIS_Point3D& _stored, bool _3d);
   std::unique_ptr<TGIS_Shape> ClipCopy(const TGIS_Extent& _extent, bool _internal,

@@ -1,0 +1,79 @@
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "crs/coordinate_system.h"
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
+#include "shapes/shape.h"
+#include "viewer/layers/layer_transform.h"
+
+namespace {
+
+std::string PointText(const TGIS_Point3D& _ptg) {
+  char buffer[64];
+  auto end = std::to_chars(buffer, buffer + 30, _ptg.X).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, buffer + sizeof buffer, _ptg.Y).ptr;
+  return std::string(buffer, end);
+}
+
+}  // namespace
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _cs) const {
+  if (!FLayer) return CreateCopy();
+  TGIS_CSCoordinateSystem* source = FLayer->CS();
+  if (!source || !_cs) return nullptr;
+  TGIS_Transform* transform = FLayer->Transform();
+  const bool transforms = transform && transform->Active();
+  // A system's conversion into itself leaves its last error standing, so it is not asked.
+  const bool sameSystem = _cs->IsSame(source);
+
+  std::unique_ptr<TGIS_Shape> copy = CreateEmpty(FLayer, FDimension);
+  copy->FUid = FUid;
+  CopyChangedFieldsTo(*copy);
+  CopyParamsTo(*copy);
+  const LockSwitch stored(*this, gisLockProjection);
+  copy->Lock(gisLockInternal);
+  for (int part = 0; part < GetNumParts(); ++part) {
+    copy->AddPart();
+    for (int pos = 0; pos < GetPartSize(part); ++pos) {
+      TGIS_Point3D p = GetPoint3D(part, pos);
+      if (transforms) transform->Transform3D_Ref(p);
+      const TGIS_Point3D converted = sameSystem ? p : _cs->FromCS3D(source, p);
+      if ((!sameSystem && _cs->Error() != GIS_CS_ERROR_NONE) || !std::isfinite(converted.X) ||
+          !std::isfinite(converted.Y) || shapes::IsUnusable({converted.X, converted.Y}))
+        throw EGIS_Exception(GisResourceText(GIS_RS_ERR_COORDINATE_INVALID), PointText(p), 0);
+      copy->AddPointUnconditional3D(converted);
+    }
+  }
+  copy->Unlock();
+  return copy;
+}
+
+TGIS_Shape* TGIS_Shape::PrepareExportShape(TGIS_CSCoordinateSystem* _cs,
+                                           const TGIS_Extent& _extent, bool _truncate,
+                                           bool _copyfield, std::unique_ptr<TGIS_Shape>& _owned) {
+  _owned.reset();
+  TGIS_Shape* result = this;
+  if (_truncate) {
+    _owned = GetIntersect(_extent);
+    result = _owned.get();
+  }
+  const bool converts =
+      FLayer && result &&
+      ((FLayer->CS() && FLayer->CS()->CanConvert(_cs)) ||
+       (FLayer->Transform() && FLayer->Transform()->Active()));
+  if (converts) {
+    std::unique_ptr<TGIS_Shape> converted = result->CreateCopyCS(_cs);
+    _owned = std::move(converted);
+    result = _owned.get();
+  }
+  if (_copyfield && result && result != this) {
+    result->SetLayer(FLayer);
+    CopyChangedFieldsTo(*result);
+  }
+  if (result) result->Lock(gisLockInternal);
+  return result;
+}
