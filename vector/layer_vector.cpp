@@ -79,6 +79,10 @@ TGIS_LayerVectorCursor& TGIS_LayerVectorCursor::operator=(TGIS_LayerVectorCursor
 
 TGIS_LayerVector::TGIS_LayerVector() {
   vector::InstallStyleQueryCompiler();
+  // Dense point layers and their labels thin out while they draw.
+  smartSizePointsDrawing = true;
+  smartSizeLabelsDrawing = true;
+  oldMarkerPointX = oldMarkerPointY = oldLabelPointX = oldLabelPointY = -1000;
   SetUpParams(std::make_unique<TGIS_ParamsSectionVector>());
   FJoinCodePage = GisSystemCodePage();
   FScopeExtent = GisMakeEmptyExtent();

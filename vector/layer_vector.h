@@ -35,10 +35,6 @@ class RTreeShapeIndex;
 
 // Replaces the drawing of one shape (or its label or chart); the sender is the viewer.
 using TGIS_ShapeEvent = std::function<void(void* _sender, TGIS_Shape* _shape)>;
-// Lets the user move a label: the screen point may be changed.
-using TGIS_ShapePosEvent = std::function<void(void* _sender, TGIS_Shape* _shape,
-                                              TGIS_LabelPosition _pos, TPoint& _pt,
-                                              const TRect& _rct)>;
 using TGIS_CursorEvent = std::function<void(void* _sender, std::int32_t _cursor)>;
 // Called for each shape of ForEach; setting _abort stops the walk.
 using TGIS_ForEachShape = std::function<void(TGIS_Shape* _shp, bool& _abort)>;
@@ -389,7 +385,6 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   TGIS_ShapeEvent OnPaintShape;
   TGIS_ShapeEvent OnPaintShapeLabel;
   TGIS_ShapeEvent OnPaintShapeChart;
-  TGIS_ShapePosEvent OnLabelPos;
 
  protected:
   // Installs (or with null drops) the index object; the shapes reach it through RTreeFile.
@@ -441,12 +436,6 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   TGIS_ShapeSet FSupportedShapes;
   TGIS_DimensionSet FSupportedDimensions;
   double findSmartSizeFactor = 1;
-  std::int32_t oldMarkerPointX = -1000;
-  std::int32_t oldMarkerPointY = -1000;
-  std::int32_t oldLabelPointX = -1000;
-  std::int32_t oldLabelPointY = -1000;
-  bool smartSizePointsDrawing = true;
-  bool smartSizeLabelsDrawing = true;
 
  private:
   // Appends a shape that already carries this layer, a new uid and the new/editable marks.
@@ -461,6 +450,11 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // The item of that uid when the join table has a record for it; the table is then on it.
   bool LocateJoinRecord(TGIS_Shape* _shape);
   void RebuildFieldDictionaries() const;
+  // One shape of the shape pass: its event or its own drawing.
+  void DrawOneShape(TGIS_Shape& _shape);
+  // Runs a pass with cursor 0's draw query and the style name set, and puts both back.
+  bool WithScope(const std::string& _query, const std::string& _style,
+                 const std::function<bool()>& _pass);
 };
 
 // What Loop hands out: the arguments of one iteration, turned into an enumerator.
