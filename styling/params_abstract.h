@@ -18,9 +18,12 @@ class TGIS_ParamsAbstract {
   TGIS_ParamsAbstract(const TGIS_ParamsAbstract&) = delete;
   TGIS_ParamsAbstract& operator=(const TGIS_ParamsAbstract&) = delete;
 
-  // 1 after construction; only grows.
+  // 1 after construction; grows with every change.
   int32_t Serial() const { return FSerial; }
   virtual void Touch() { ++FSerial; }
+  // Sets back a Serial read before a temporary change that has been undone, so that the pair
+  // does not count as an edit.
+  void RestoreSerial(int32_t _serial) { FSerial = _serial; }
 
   // The style list that holds this object; nil when none.
   TGIS_ParamsList* ParamsList() const { return FParamsList; }

@@ -18,6 +18,7 @@
 #include "vector/rtree.h"
 #include "vector/rtree_shape_index.h"
 #include "vector/scoped_query.h"
+#include "vector/style_query.h"
 
 namespace {
 
@@ -77,14 +78,14 @@ TGIS_LayerVectorCursor& TGIS_LayerVectorCursor::operator=(TGIS_LayerVectorCursor
     default;
 
 TGIS_LayerVector::TGIS_LayerVector() {
+  vector::InstallStyleQueryCompiler();
+  // Dense point layers and their labels thin out while they draw.
+  smartSizePointsDrawing = true;
+  smartSizeLabelsDrawing = true;
+  oldMarkerPointX = oldMarkerPointY = oldLabelPointX = oldLabelPointY = -1000;
   SetUpParams(std::make_unique<TGIS_ParamsSectionVector>());
   FJoinCodePage = GisSystemCodePage();
   FScopeExtent = GisMakeEmptyExtent();
-  rLockedRender.pLine = std::make_unique<TGIS_ParamsLine>();
-  rLockedRender.pArea = std::make_unique<TGIS_ParamsArea>();
-  rLockedRender.pMarker = std::make_unique<TGIS_ParamsMarker>();
-  rLockedRender.pLabel = std::make_unique<TGIS_ParamsLabel>();
-  rLockedRender.pChart = std::make_unique<TGIS_ParamsChart>();
   CursorOpen();
 }
 

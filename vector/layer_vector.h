@@ -14,6 +14,7 @@
 #include "platform/gdi/screen_geometry.h"
 #include "shapes/shape_layer.h"
 #include "vector/join_table.h"
+#include "vector/locked_render.h"
 
 class TGIS_LayerVector;
 class TGIS_ParamsArea;
@@ -34,10 +35,6 @@ class RTreeShapeIndex;
 
 // Replaces the drawing of one shape (or its label or chart); the sender is the viewer.
 using TGIS_ShapeEvent = std::function<void(void* _sender, TGIS_Shape* _shape)>;
-// Lets the user move a label: the screen point may be changed.
-using TGIS_ShapePosEvent = std::function<void(void* _sender, TGIS_Shape* _shape,
-                                              TGIS_LabelPosition _pos, TPoint& _pt,
-                                              const TRect& _rct)>;
 using TGIS_CursorEvent = std::function<void(void* _sender, std::int32_t _cursor)>;
 // Called for each shape of ForEach; setting _abort stops the walk.
 using TGIS_ForEachShape = std::function<void(TGIS_Shape* _shp, bool& _abort)>;
@@ -388,7 +385,6 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   TGIS_ShapeEvent OnPaintShape;
   TGIS_ShapeEvent OnPaintShapeLabel;
   TGIS_ShapeEvent OnPaintShapeChart;
-  TGIS_ShapePosEvent OnLabelPos;
 
  protected:
   // Installs (or with null drops) the index object; the shapes reach it through RTreeFile.
@@ -430,20 +426,7 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   JoinState rJoin;
   std::int32_t bindOffset = -1;
 
-  struct LockedRender {
-    std::int32_t oldSerial = 0;
-    std::unique_ptr<TGIS_ParamsLine> pLine;
-    std::unique_ptr<TGIS_ParamsArea> pArea;
-    std::unique_ptr<TGIS_ParamsMarker> pMarker;
-    std::unique_ptr<TGIS_ParamsLabel> pLabel;
-    std::unique_ptr<TGIS_ParamsChart> pChart;
-    bool bLine = false;
-    bool bArea = false;
-    bool bMarker = false;
-    bool bLabel = false;
-    bool bChart = false;
-  };
-  LockedRender rLockedRender;
+  vector::LockedRender rLockedRender;
 
   bool FUseRTree = false;
   bool FInMemoryRTree = false;
@@ -453,12 +436,6 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   TGIS_ShapeSet FSupportedShapes;
   TGIS_DimensionSet FSupportedDimensions;
   double findSmartSizeFactor = 1;
-  std::int32_t oldMarkerPointX = -1000;
-  std::int32_t oldMarkerPointY = -1000;
-  std::int32_t oldLabelPointX = -1000;
-  std::int32_t oldLabelPointY = -1000;
-  bool smartSizePointsDrawing = true;
-  bool smartSizeLabelsDrawing = true;
 
  private:
   // Appends a shape that already carries this layer, a new uid and the new/editable marks.
@@ -473,6 +450,11 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // The item of that uid when the join table has a record for it; the table is then on it.
   bool LocateJoinRecord(TGIS_Shape* _shape);
   void RebuildFieldDictionaries() const;
+  // One shape of the shape pass: its event or its own drawing.
+  void DrawOneShape(TGIS_Shape& _shape);
+  // Runs a pass with cursor 0's draw query and the style name set, and puts both back.
+  bool WithScope(const std::string& _query, const std::string& _style,
+                 const std::function<bool()>& _pass);
 };
 
 // What Loop hands out: the arguments of one iteration, turned into an enumerator.

@@ -1,0 +1,206 @@
+// Set-up and saving of the vector layer: its settings keys, the spatial index switch, the
+// compaction of an in-memory layer and the extent recalculation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/variant_convert.h"
+#include "styling/ini_accessor.h"
+#include "styling/params_section_vector.h"
+#include "tests/vector/memory_layer.h"
+#include "tests/vector/rtree_test_support.h"
+#include "vector/layer_rtree.h"
+#include "vector/rtree.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+using vector_test::AddPoint;
+using vector_test::MemoryLayer;
+
+// A layer the viewer has opened: the index switch works only on opened layers.
+class OpenedLayer : public MemoryLayer {
+ public:
+  OpenedLayer() { FIsOpened = true; }
+};
+
+// A layer kept in a file, with its index file beside it, its data of the given age (days).
+class FileLayer : public OpenedLayer {
+ public:
+  FileLayer(const std::string& _path, double _age) {
+    FPath = _path;
+    FAge = _age;
+    SetSubType(TGIS_LayerSubTypeSet::FromBits(GIS_LAYER_SUBTYPE_PERSISTENT));
+    for (int i = 0; i < 3; ++i) AddPoint(*this, i, i);
+    SetIsModified(false);
+  }
+  std::string GetPathRTree() const override { return vector::RTreePathOf(Path()); }
+};
+
+std::vector<int> Uids(const TGIS_LayerVector& _layer) {
+  std::vector<int> uids;
+  for (const auto& item : _layer.Items()) uids.push_back(item->Uid());
+  return uids;
+}
+
+TEST(LayerSetup, SavingAnInMemoryLayerCompactsItsShapesAndFields) {
+  MemoryLayer layer;
+  layer.AddField("NAME", gisFieldTypeString, 10, 0);
+  layer.AddField("GONE", gisFieldTypeNumber, 4, 0);
+  for (int i = 1; i <= 5; ++i) AddPoint(layer, i, i)->SetField("NAME", "p" + std::to_string(i));
+  layer.GetShape(2)->Delete();
+  layer.GetShape(4)->Delete();
+  layer.DeleteField("GONE");
+  EXPECT_FALSE(layer.MustSave());  // an in-memory layer is never saved to a file
+
+  layer.SaveData();
+  EXPECT_EQ(Uids(layer), (std::vector<int>{1, 2, 3}));
+  std::vector<std::string> names;
+  for (const auto& item : layer.Items()) names.push_back(GisVarToStrOrEmpty(item->GetField("NAME")));
+  EXPECT_EQ(names, (std::vector<std::string>{"p1", "p3", "p5"}));
+  EXPECT_EQ(layer.FindField("GONE"), -1);
+  EXPECT_EQ(layer.FieldsCount(), 1);
+  EXPECT_FALSE(layer.IsModified());
+}
+
+TEST(LayerSetup, SavingKeepsShapesOutsideTheScope) {
+  MemoryLayer layer;
+  layer.AddField("CLASS", gisFieldTypeNumber, 4, 0);
+  for (int i = 1; i <= 3; ++i) AddPoint(layer, i, i)->SetField("CLASS", i);
+  layer.SetScope("CLASS = 1");
+  layer.SaveData();
+  EXPECT_EQ(Uids(layer), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(LayerSetup, RecalcExtentUnitesTheShapesAndKeepsTheExtentWithoutThem) {
+  MemoryLayer layer;
+  AddPoint(layer, 1, 2);
+  AddPoint(layer, 5, -3);
+  layer.SetExtent(GisMakeExtent(-100, -100, 100, 100));
+  layer.RecalcExtent();
+  EXPECT_TRUE(GisExtentsEqual(layer.Extent(), GisMakeExtent(1, -3, 5, 2)));
+
+  MemoryLayer lonely;
+  AddPoint(lonely, 7, 7)->Delete();
+  lonely.SetExtent(GisMakeExtent(0, 0, 10, 10));
+  lonely.RecalcExtent();
+  EXPECT_TRUE(GisExtentsEqual(lonely.Extent(), GisMakeExtent(0, 0, 10, 10)));
+}
+
+TEST(LayerSetup, SettingsKeysAreWrittenOnlyWhenChanged) {
+  const std::vector<std::string> own = {
+      "IgnoreShapeParams", "Scope",       "ScopeExtent.XMin", "ScopeExtent.XMax",
+      "ScopeExtent.YMin",  "ScopeExtent.YMax", "JoinPrimary",      "JoinForeign"};
+  const auto written = [&](TGIS_LayerVector& _layer) {
+    TGIS_Ini ini{std::string()};
+    _layer.WriteConfigKeys(ini);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : ini.SectionPairs())
+      if (std::find(own.begin(), own.end(), key) != own.end()) keys.push_back(key);
+    return keys;
+  };
+  MemoryLayer layer;
+  EXPECT_TRUE(written(layer).empty());
+
+  layer.SetScope("CLASS = 1");
+  layer.SetJoinPrimary("ID");
+  EXPECT_EQ(written(layer), (std::vector<std::string>{"Scope", "JoinPrimary"}));
+
+  TGIS_Ini ini{std::string()};
+  layer.WriteConfigKeys(ini);
+  MemoryLayer read;
+  read.ReadConfigKeys(ini);
+  EXPECT_EQ(read.Scope(), "CLASS = 1");
+  EXPECT_EQ(read.JoinPrimary(), "ID");
+}
+
+TEST(LayerSetup, BuildingTheIndexCoversEveryShapeWhateverTheScope) {
+  OpenedLayer layer;
+  layer.AddField("CLASS", gisFieldTypeNumber, 4, 0);
+  for (int i = 0; i < 5; ++i) AddPoint(layer, i, i)->SetField("CLASS", i);
+  layer.SetScope("CLASS = 1");
+  layer.SetIsModified(false);
+
+  layer.SetUseRTree(true);
+  ASSERT_TRUE(layer.UseRTree());
+  ASSERT_NE(layer.GetRTreeFile(), nullptr);
+  EXPECT_EQ(layer.GetRTreeFile()->Header().ItemCount, 5);
+  EXPECT_EQ(layer.Scope(), "CLASS = 1");
+  EXPECT_FALSE(layer.IsModified());
+
+  layer.SetUseRTree(false);
+  EXPECT_FALSE(layer.UseRTree());
+  EXPECT_EQ(layer.GetRTreeFile(), nullptr);
+}
+
+TEST(LayerSetup, AnIndexFileIsReusedWithoutDoublingItsEntries) {
+  const std::string path = rtree_test::TempPath("points.shp");
+  std::remove(vector::RTreePathOf(path).c_str());
+  for (int opening = 0; opening < 2; ++opening) {
+    FileLayer layer(path, 1.0);
+    layer.SetUseRTree(true);
+    ASSERT_NE(layer.GetRTreeFile(), nullptr);
+    EXPECT_FALSE(layer.GetRTreeFile()->InMemory());
+    // The second opening re-enters the layer's shapes in the file's index.
+    EXPECT_EQ(layer.GetRTreeFile()->Header().ItemCount, 3) << opening;
+    EXPECT_TRUE(layer.GetRTreeFile()->IsCommited());
+  }
+}
+
+TEST(LayerSetup, AfterSetUpTakesThe3DDefaultsFromTheDimensionsAndTheViewersIndexSwitch) {
+  const struct {
+    TGIS_DimensionSet dimensions;
+    TGIS_3DLayerType mode;
+    TGIS_3DGroundType ground;
+    TGIS_3DBasementType basement;
+  } cases[] = {
+      {{gisDimensionXY, gisDimensionXYZM}, gis3DLayerTypeShapes, gis3DGroundTypeAboveZero,
+       gis3DBasementTypeOff},
+      {{gisDimensionXY, gisDimensionXYM}, gis3DLayerTypeShapes, gis3DGroundTypeOnDem,
+       gis3DBasementTypeLowest},
+      {{gisDimensionXY, gisDimensionXYZ}, gis3DLayerTypeShapes, gis3DGroundTypeAboveZero,
+       gis3DBasementTypeOff},
+      {{gisDimensionXY}, gis3DLayerTypeOff, gis3DGroundTypeOnDem, gis3DBasementTypeOff},
+  };
+  for (const auto& c : cases) {
+    OpenedLayer layer;
+    layer.SetSupportedDimensions(c.dimensions);
+    layer.AfterSetUp();
+    EXPECT_EQ(layer.View3D.Mode, c.mode);
+    EXPECT_EQ(layer.VectorParams()->Ground(), c.ground);
+    EXPECT_EQ(layer.VectorParams()->Basement(), c.basement);
+    EXPECT_FALSE(layer.UseRTree());
+  }
+
+  TGIS_Viewer viewer;
+  viewer.SetUseRTree(true);
+  auto* layer = static_cast<OpenedLayer*>(viewer.Add(std::make_unique<OpenedLayer>()));
+  AddPoint(*layer, 1, 1);
+  layer->AfterSetUp();
+  EXPECT_TRUE(layer->UseRTree());
+  EXPECT_EQ(layer->GetRTreeFile()->Header().ItemCount, 1);
+}
+
+TEST(LayerSetup, InterruptingTheBuildingDropsTheIndex) {
+  TGIS_Viewer viewer;
+  auto owned = std::make_unique<OpenedLayer>();
+  for (int i = 0; i < 1500; ++i) AddPoint(*owned, i, i);
+  owned->SetName("points");
+  auto* layer = static_cast<OpenedLayer*>(viewer.Add(std::move(owned)));
+  int shakes = 0;
+  viewer.OnBusy = [&](void*, int32_t _pos, int32_t, bool& _abort) {
+    if (_pos <= 0) return;  // the start of the protocol
+    ++shakes;
+    _abort = shakes == 2;  // at the 1001st shape
+  };
+  layer->SetUseRTree(true);
+  EXPECT_EQ(shakes, 2);
+  EXPECT_FALSE(layer->UseRTree());
+  EXPECT_EQ(layer->GetRTreeFile(), nullptr);
+  EXPECT_FALSE(viewer.IsBusy());
+}
+
+}  // namespace
