@@ -29,6 +29,7 @@
 #include "app/web_form.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
+#include "formats/vector/vector_layers.h"
 #include "platform/shell/open_url.h"
 
 namespace {
@@ -48,6 +49,8 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
       FChart(new ChartArea(this)),
       FTimer1(new QTimer(this)),
       FPtListFrm(std::make_unique<TPtListFrm>()) {
+  // The layer panel finds file layers by extension in the registry of layer types.
+  formats::RegisterVectorLayers();
   setObjectName("TCorvaxa");
   setMinimumSize(816, 240);
   setAcceptDrops(true);
