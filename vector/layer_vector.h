@@ -455,6 +455,10 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // Runs a pass with cursor 0's draw query and the style name set, and puts both back.
   bool WithScope(const std::string& _query, const std::string& _style,
                  const std::function<bool()>& _pass);
+  // The label or chart pass: every shape in view that _wanted takes is drawn by _draw with its
+  // section's values; _hint says whether the pass has anything to do and is cleared after it.
+  bool DecorationPass(bool& _hint, int _passCode, const std::function<bool(TGIS_Shape&)>& _wanted,
+                      const std::function<void(TGIS_Shape&)>& _draw);
 };
 
 // What Loop hands out: the arguments of one iteration, turned into an enumerator.

@@ -178,74 +178,64 @@ void TGIS_LayerVector::DrawOneShape(TGIS_Shape& _shape) {
     _shape.Draw();
 }
 
-bool TGIS_LayerVector::DrawLabelEx() {
+bool TGIS_LayerVector::DecorationPass(bool& _hint, int _passCode,
+                                      const std::function<bool(TGIS_Shape&)>& _wanted,
+                                      const std::function<void(TGIS_Shape&)>& _draw) {
   if (!FViewer || !(FViewer->Zoom() > 0)) return false;
   if (FViewer->DeviceOld() == gisDeviceDC || FViewer->DeviceOld() == gisDeviceBigImage)
-    labelHint = true;
-  if (!labelHint) return false;
+    _hint = true;
+  if (!_hint) return false;
   bool drawn = false;
   try {
     FPixelsPerInch = FViewer->PixelsPerInch();
     PrepareParamsCache(namedStyle);
     if (!ParamsCache().empty()) {
       const PassScope pass(*this);
-      oldLabelPointX = oldLabelPointY = -1000;
+      if (_passCode == kLabelPass) oldLabelPointX = oldLabelPointY = -1000;
       const std::string query = Cursor(0).curDrawQuery;
       for (TGIS_Shape* shape = FindFirst(PaintExtent(FViewer->Extent()), query); shape;
            shape = FindNext()) {
         const vector::SectionChoice choice = ChooseSectionFor(*this, *shape, 0);
         if (choice == vector::SectionChoice::StopPass) break;
         if (choice == vector::SectionChoice::PassedOver) continue;
-        if (!HasLabel(*shape) && !OnPaintShapeLabel && shape->Params().Chart().Size() == 0)
-          continue;
-        drawn = WithRender(*this, *shape, 0, [&] {
-                  if (OnPaintShapeLabel)
-                    OnPaintShapeLabel(FViewer, shape);
-                  else
-                    shape->DrawLabel();
-                }) || drawn;
+        if (!_wanted(*shape)) continue;
+        drawn = WithRender(*this, *shape, 0, [&] { _draw(*shape); }) || drawn;
       }
     }
   } catch (const std::exception& e) {
-    labelHint = false;
-    throw PassError(*this, e, kLabelPass);
+    _hint = false;
+    throw PassError(*this, e, static_cast<PassCode>(_passCode));
   }
-  labelHint = false;
+  _hint = false;
   return drawn;
 }
 
+bool TGIS_LayerVector::DrawLabelEx() {
+  return DecorationPass(
+      labelHint, kLabelPass,
+      [&](TGIS_Shape& _shape) {
+        return HasLabel(_shape) || OnPaintShapeLabel || _shape.Params().Chart().Size() != 0;
+      },
+      [&](TGIS_Shape& _shape) {
+        if (OnPaintShapeLabel)
+          OnPaintShapeLabel(FViewer, &_shape);
+        else
+          _shape.DrawLabel();
+      });
+}
+
 bool TGIS_LayerVector::DrawChartEx() {
-  if (!FViewer || !(FViewer->Zoom() > 0)) return false;
-  if (FViewer->DeviceOld() == gisDeviceDC || FViewer->DeviceOld() == gisDeviceBigImage)
-    chartHint = true;
-  if (!chartHint) return false;
-  bool drawn = false;
-  try {
-    FPixelsPerInch = FViewer->PixelsPerInch();
-    PrepareParamsCache(namedStyle);
-    if (!ParamsCache().empty()) {
-      const PassScope pass(*this);
-      const std::string query = Cursor(0).curDrawQuery;
-      for (TGIS_Shape* shape = FindFirst(PaintExtent(FViewer->Extent()), query); shape;
-           shape = FindNext()) {
-        const vector::SectionChoice choice = ChooseSectionFor(*this, *shape, 0);
-        if (choice == vector::SectionChoice::StopPass) break;
-        if (choice == vector::SectionChoice::PassedOver) continue;
-        if (!OnPaintShapeChart && shape->Params().Chart().Size() == 0) continue;
-        drawn = WithRender(*this, *shape, 0, [&] {
-                  if (OnPaintShapeChart)
-                    OnPaintShapeChart(FViewer, shape);
-                  else
-                    shape->DrawChart();
-                }) || drawn;
-      }
-    }
-  } catch (const std::exception& e) {
-    chartHint = false;
-    throw PassError(*this, e, kChartPass);
-  }
-  chartHint = false;
-  return drawn;
+  return DecorationPass(
+      chartHint, kChartPass,
+      [&](TGIS_Shape& _shape) {
+        return OnPaintShapeChart || _shape.Params().Chart().Size() != 0;
+      },
+      [&](TGIS_Shape& _shape) {
+        if (OnPaintShapeChart)
+          OnPaintShapeChart(FViewer, &_shape);
+        else
+          _shape.DrawChart();
+      });
 }
 
 void TGIS_LayerVector::DrawEditingPoints() {
