@@ -9,19 +9,13 @@
 #include "formats/vector/shp/shp_index_file.h"
 #include "formats/vector/shp/shp_main_file.h"
 #include "formats/vector/shp/shp_record_geometry.h"
+#include "tests/support/shared_testdata.h"
 
 namespace shp_test {
 
 namespace fs = std::filesystem;
 
-fs::path SampleFolder() {
-  for (fs::path dir = fs::path(CORVAXA_SOURCE_DIR); dir != dir.parent_path();
-       dir = dir.parent_path()) {
-    const fs::path candidate = dir / "shared" / "testdata" / "gis" / "shp";
-    if (fs::is_directory(candidate)) return candidate;
-  }
-  return {};
-}
+fs::path SampleFolder() { return SharedTestDataFolder(fs::path("gis") / "shp"); }
 
 fs::path ScratchDir(const std::string& name) {
   const fs::path dir = fs::path(CORVAXA_BINARY_DIR) / "shp_scratch" /
