@@ -18,7 +18,7 @@ std::string dateText(double _days) {
   unsigned d = 0;
   foundation::CivilFromDays(static_cast<std::int64_t>(whole), y, m, d);
   const long seconds = std::lround((_days - whole) * 86'400.0);
-  char buffer[48];
+  char buffer[96];  // room for any values the compiler can imagine, not only real dates
   if (seconds == 0)
     std::snprintf(buffer, sizeof buffer, "%04lld/%02u/%02u", static_cast<long long>(y), m, d);
   else
