@@ -32,6 +32,9 @@ inline bool IsUnusable(const TGIS_Point& ptg) {
 }  // namespace shapes
 
 class TGIS_CSCoordinateSystem;
+namespace platform::gdi {
+class Bitmap;
+}
 class TGIS_Viewer;
 
 // Caller tags that the engine never interprets.
@@ -171,6 +174,15 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   void Assign(const TGIS_Shape& _source);
   void Delete();
   void AddToIndex();
+  // A copy added to this shape's layer as a new shape with the same field values; owned by the
+  // layer. Null without a layer.
+  TGIS_Shape* AddToLayer();
+  // The layer's editable instance of this shape, which the layer's cursors return from then on:
+  // the shape itself when it already is editable.
+  TGIS_Shape* MakeEditable();
+  // The copy a layer keeps in place of a stored record: its index entry is the record's, already
+  // in the tree under the copy's extent.
+  void TakeOverStoredIndexEntry();
   void UpdateIndex();
 
   // Attributes. Stored values are read through the layer; the shape keeps only changed values.
@@ -230,6 +242,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Whether the map point lies outside the extent `_mode` chooses (3: the visible extent less a
   // 1 % band); true without a viewer.
   bool IsOutsideDrawExtent(const TGIS_Point& _ptg, int _mode) const;
+  // The outline fitted into the bitmap (less `_margin` pixels on every side) for the raster
+  // contour test; answers the two scale factors from map units to pixels, (0, 0) when nothing
+  // was drawn. Only lines and areas have an outline to draw.
+  virtual TGIS_Point PrepareContour(platform::gdi::Bitmap& _bmp, int _margin);
 
   // Export copies.
 

@@ -30,6 +30,7 @@ class TGIS_ShapeArc : public TGIS_Shape {
                           int _tolerance, int _part, int& _count) const override;
 
   void Draw() override;
+  TGIS_Point PrepareContour(platform::gdi::Bitmap& _bmp, int _margin) override;
   // Labels with the follow alignment are laid along the line in a full paint; others as any
   // shape's.
   void DrawLabel() override;

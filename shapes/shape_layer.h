@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/field_info.h"
@@ -55,6 +56,12 @@ class ShapeLayer : public TGIS_LayerAbstract {
 
   // The last in-memory uid + 1.
   virtual int GetNewUid() = 0;
+  // Takes a shape into the in-memory items as a new, editable shape under a new uid, indexed and
+  // marked modified; answers the layer's shape.
+  virtual TGIS_Shape* AppendNewItem(std::unique_ptr<TGIS_Shape> _shape) = 0;
+  // The in-memory, editable instance of a shape read from storage: the item already kept under
+  // its uid, or a copy put in its place in uid order, which open cursors then return.
+  virtual TGIS_Shape* MakeEditable(TGIS_Shape* _shape) = 0;
 
   // Attribute fields: numbers are indexes into the layer's field list.
   // The number of the field (names compared without regard to case), negative when none.

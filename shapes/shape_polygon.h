@@ -36,6 +36,7 @@ class TGIS_ShapePolygon : public TGIS_Shape {
                           int _tolerance, int _part, int& _count) const override;
 
   void Draw() override;
+  TGIS_Point PrepareContour(platform::gdi::Bitmap& _bmp, int _margin) override;
 
   // Distance to one ring; a point inside the ring counts as a little nearer (0.95 of the
   // precision or the edge distance) unless the precision is negative.

@@ -294,11 +294,25 @@ TGIS_Shape* TGIS_LayerVector::CreateShape(TGIS_ShapeType _type, TGIS_DimensionTy
 TGIS_Shape* TGIS_LayerVector::MakeEditable(TGIS_Shape* _shape) {
   if (!_shape || (_shape->IsEditable() && _shape->Layer() == this)) return _shape;
   std::int32_t index = 0;
-  if (FindItemIndex(_shape->Uid(), index)) return FItems[static_cast<std::size_t>(index)].get();
+  if (FindItemIndex(_shape->Uid(), index)) {
+    TGIS_Shape* item = FItems[static_cast<std::size_t>(index)].get();
+    item->SetIsEditable(true);
+    return item;
+  }
+  index = std::min(index, static_cast<std::int32_t>(FItems.size()));
   std::unique_ptr<TGIS_Shape> copy = _shape->CreateCopy();
   copy->SetLayer(this);
   copy->SetIsEditable(true);
+  copy->TakeOverStoredIndexEntry();
   FItems.insert(FItems.begin() + index, std::move(copy));
+  for (TGIS_LayerVectorCursor& state : cursorState) {
+    if (!state.curInUse) continue;
+    if (state.curPos >= index) ++state.curPos;
+    if (state.curShape == _shape) {
+      state.curPos = index;
+      state.curShape = FItems[static_cast<std::size_t>(index)].get();
+    }
+  }
   return FItems[static_cast<std::size_t>(index)].get();
 }
 

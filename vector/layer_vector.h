@@ -265,8 +265,12 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // For a record a reader has just read: the in-memory item of the same uid, else the record.
   TGIS_Shape* GetEditedShape(TGIS_Shape* _shape);
   // The version of a shape that may be changed: the shape itself when it is an in-memory item,
-  // else the item of its uid, else a copy of the reader's record inserted at its uid's place.
-  TGIS_Shape* MakeEditable(TGIS_Shape* _shape);
+  // else the item of its uid, else a copy of the reader's record inserted at its uid's place;
+  // open cursors keep their place among the items and one standing on the record moves to the
+  // copy.
+  TGIS_Shape* MakeEditable(TGIS_Shape* _shape) override;
+  // Appends a shape under this layer and a new uid, marked new and editable, and indexes it.
+  TGIS_Shape* AppendNewItem(std::unique_ptr<TGIS_Shape> _shape) override;
 
   // ---- Fields ------------------------------------------------------------------------------
 
@@ -438,8 +442,6 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   double findSmartSizeFactor = 1;
 
  private:
-  // Appends a shape that already carries this layer, a new uid and the new/editable marks.
-  TGIS_Shape* AppendNewItem(std::unique_ptr<TGIS_Shape> _shape);
   // Whether the cursor's query and relation accept the shape (the extent is tested apart).
   bool CursorQueryAndRelation(TGIS_Shape* _shape, std::int32_t _cursor);
   // One step of the search loop; false when the user asked to stop.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/text_case.h"
+#include "shapes/shape.h"
 #include "shapes/shape_layer.h"
 
 namespace shapes_test {
@@ -55,6 +56,18 @@ class FakeLayer : public shapes::ShapeLayer {
   void SetUseRTree(bool value) override { useRTree = value; }
   shapes::ShapeIndex* RTreeFile() override { return &index; }
   int GetNewUid() override { return ++lastUid; }
+  TGIS_Shape* AppendNewItem(std::unique_ptr<TGIS_Shape> shape) override {
+    shape->SetLayer(this);
+    shape->SetUid(GetNewUid());
+    shape->SetIsNewShape(true);
+    shape->SetIsEditable(true);
+    items.push_back(std::move(shape));
+    items.back()->AddToIndex();
+    items.back()->MarkModified(false);
+    return items.back().get();
+  }
+  // The fake keeps no stored records apart from its items: a shape is its own editable instance.
+  TGIS_Shape* MakeEditable(TGIS_Shape* shape) override { return shape; }
 
   int FindField(const std::string& name) const override {
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -102,6 +115,7 @@ class FakeLayer : public shapes::ShapeLayer {
   FakeIndex index;
   int lastUid = 100;
   std::vector<std::unique_ptr<TGIS_FieldInfo>> fields;
+  std::vector<std::unique_ptr<TGIS_Shape>> items;
   std::map<std::pair<int, std::string>, TGIS_Variant> stored;
 };
 

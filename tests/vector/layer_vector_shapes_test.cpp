@@ -190,4 +190,32 @@ TEST(LayerVectorShapes, SelectionAndRevertAll) {
   EXPECT_FALSE(layer.IsModified());
 }
 
+TEST(LayerVectorShapes, AddToLayerAddsAnIndexedCopyWithTheFieldValues) {
+  MemoryLayer layer;
+  layer.UseIndexInMemory();
+  layer.AddField("NAME", gisFieldTypeString, 10, 0);
+  layer.AddField("RANK", gisFieldTypeNumber, 5, 0);
+  TGIS_Shape* original = AddPath(layer, gisShapeTypeArc, {{0, 0}, {5, 5}});
+  original->SetField("name", TGIS_Variant(std::string("quay")));
+  original->SetField("RANK", TGIS_Variant(3));
+
+  TGIS_Shape* added = original->AddToLayer();
+  ASSERT_NE(added, nullptr);
+  ASSERT_NE(added, original);
+  EXPECT_EQ(added->Uid(), 2);
+  EXPECT_EQ(added->Layer(), &layer);
+  EXPECT_TRUE(added->IsNewShape());
+  EXPECT_TRUE(added->IsEditable());
+  EXPECT_TRUE(added->ManageRTree());
+  EXPECT_EQ(layer.Items().size(), 2u);
+  EXPECT_EQ(layer.GetShape(2), added);
+  EXPECT_TRUE(GisExtentsEqual(added->Extent(), GisMakeExtent(0, 0, 5, 5)));
+  EXPECT_EQ(GisVarToStrOrEmpty(added->GetField("NAME")), "quay");
+  EXPECT_EQ(GisVarToInteger(added->GetField("RANK")), 3);
+
+  // The copy's values are its own.
+  original->SetField("NAME", TGIS_Variant(std::string("pier")));
+  EXPECT_EQ(GisVarToStrOrEmpty(added->GetField("NAME")), "quay");
+}
+
 }  // namespace

@@ -134,4 +134,37 @@ TEST(ReaderProtocol, EditsReplaceRecordsAndNewShapesFollowThem) {
   EXPECT_EQ(AddPoint(reader, 50, 0)->Uid(), 5);
 }
 
+TEST(ReaderProtocol, ShapeMakeEditableHandsOutTheItemAndKeepsCursorsInPlace) {
+  RecordReader reader;
+  reader.UseIndexInMemory();
+  AddPoint(reader, 40, 0);  // item 0, uid 4
+
+  // A second cursor stands on the item of uid 4.
+  const std::int32_t walker = reader.CursorOpen();
+  reader.CursorFirstInMemory(walker, false, GisMakeMaxExtent(), "", nullptr, "", true);
+  ASSERT_EQ(reader.CursorShapeInMemory(walker)->Uid(), 4);
+
+  // Cursor 0 delivered record 2; its editable instance goes in before uid 4.
+  TGIS_Shape* record = reader.GetShape(2);
+  ASSERT_FALSE(record->IsEditable());
+  TGIS_Shape* edited = record->MakeEditable();
+  ASSERT_NE(edited, record);
+  EXPECT_EQ(ItemUids(reader), (std::vector<int>{2, 4}));
+  EXPECT_TRUE(edited->IsEditable());
+  EXPECT_FALSE(edited->IsNewShape());
+  // The stored record's index entry now belongs to the copy.
+  EXPECT_TRUE(edited->ManageRTree());
+
+  EXPECT_EQ(reader.CursorShapeInMemory(0), edited);
+  EXPECT_EQ(reader.CursorState(walker).curPos, 1);
+  EXPECT_EQ(reader.CursorShapeInMemory(walker)->Uid(), 4);
+  reader.CursorNextInMemory(walker);
+  EXPECT_TRUE(reader.CursorEofInMemory(walker));  // uid 4 is not met twice
+
+  // Asked again, through the record or the copy, the same instance answers.
+  EXPECT_EQ(record->MakeEditable(), edited);
+  EXPECT_EQ(edited->MakeEditable(), edited);
+  EXPECT_EQ(ItemUids(reader), (std::vector<int>{2, 4}));
+}
+
 }  // namespace
