@@ -1,6 +1,7 @@
 // The spatial index in memory: building it from 1,000,000 random rectangles, by inserts one by
 // one and all at once, and answering 100,000 window queries on each, next to GEOS's STRtree
-// (C API) on the same rectangles and windows.
+// (C API) on the same rectangles and windows; and a layer of 1,000,000 points switching its
+// index on.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "shapes/shape.h"
+#include "vector/layer_vector.h"
 #include "vector/rtree.h"
 
 #ifdef CORVAXA_HAVE_GEOS
@@ -97,10 +100,39 @@ void RTreeBulkWindows(benchmark::State& state) {
   RunWindows(state, *tree);
 }
 
+// An in-memory layer as the viewer has opened it: its index switch works only then.
+class OpenedLayer : public TGIS_LayerVector {
+ public:
+  OpenedLayer() {
+    SetUp();
+    FIsOpened = true;
+  }
+};
+
+// SetUseRTree(true) on a layer of a point at each rectangle's corner: the index kept in memory.
+void LayerIndexSwitch(benchmark::State& state) {
+  static const std::unique_ptr<OpenedLayer> layer = [] {
+    auto out = std::make_unique<OpenedLayer>();
+    for (const TGIS_Extent& box : Rectangles()) {
+      TGIS_Shape* shape = out->CreateShape(gisShapeTypePoint);
+      shape->AddPart();
+      shape->AddPoint({box.XMin, box.YMin});
+    }
+    return out;
+  }();
+  for (auto _ : state) {
+    layer->SetUseRTree(true);
+    state.PauseTiming();
+    layer->SetUseRTree(false);
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(RTreeBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RTreeWindows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RTreeBulkBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RTreeBulkWindows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LayerIndexSwitch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #ifdef CORVAXA_HAVE_GEOS
 

@@ -183,6 +183,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // The copy a layer keeps in place of a stored record: its index entry is the record's, already
   // in the tree under the copy's extent.
   void TakeOverStoredIndexEntry();
+  // Takes the shape into the upkeep of its layer's index and returns the entry it stands for
+  // there: its extent, or {0,0,0,0} when it is empty. The caller puts that entry into the index
+  // under the shape's uid, one by one or in a bulk build of the whole layer.
+  TGIS_Extent EnterIndex();
   void UpdateIndex();
 
   // Attributes. Stored values are read through the layer; the shape keeps only changed values.

@@ -315,11 +315,15 @@ void TGIS_Shape::AddToIndex() {
     FLayer->SetUseRTree(false);
     return;
   }
+  tree->Insert(EnterIndex(), FUid);
+}
+
+TGIS_Extent TGIS_Shape::EnterIndex() {
   FManageRTree = true;
   const TGIS_Extent entry = FIsEmpty ? TGIS_Extent{0, 0, 0, 0} : Extent();
-  tree->Insert(entry, FUid);
   MarkModified(false);
   oldIndexExtent = entry;
+  return entry;
 }
 
 void TGIS_Shape::UpdateIndex() {

@@ -1,5 +1,6 @@
 // Set-up, settings keys, the spatial index switch, saving and the extent of the vector layer.
 #include <exception>
+#include <vector>
 
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
@@ -113,9 +114,14 @@ void TGIS_LayerVector::SetUseRTree(bool _value) {
     FViewer->BusyShake(this, _position, _end, abort);
     return abort;
   };
-  bool aborted = false;
+  // Set when the layer must go without an index: the user interrupted, or a new index could
+  // not be filled.
+  bool dropIndex = false;
+  const bool building = FRTreeFile->IsEmpty();
+  // A new index is filled in one pass from every shape's entry, which packs its pages full.
+  std::vector<TGIS_RTreeItem> entries;
   try {
-    if (FRTreeFile->IsEmpty()) {
+    if (building) {
       startBusy();
       const int64_t end = GetLastUid();
       int64_t count = 0;
@@ -123,9 +129,9 @@ void TGIS_LayerVector::SetUseRTree(bool _value) {
            CursorNext(0)) {
         TGIS_Shape* shape = CursorShape(0);
         if (!shape) continue;
-        shape->AddToIndex();
+        entries.push_back({shape->EnterIndex(), shape->Uid()});
         if (shake(++count, shape->Uid(), end)) {
-          aborted = true;
+          dropIndex = true;
           break;
         }
       }
@@ -136,15 +142,28 @@ void TGIS_LayerVector::SetUseRTree(bool _value) {
       for (std::size_t i = 0; i < FItems.size(); ++i) {
         FItems[i]->UpdateIndex();
         if (shake(static_cast<int64_t>(i) + 1, static_cast<int64_t>(i), end)) {
-          aborted = true;
+          dropIndex = true;
           break;
         }
       }
     }
   } catch (const std::exception&) {
-    // The index keeps what it got; it is committed below.
+    // The index keeps (or is built from) what it got; it is committed below.
   }
-  if (aborted) {
+  if (building && !dropIndex && !entries.empty()) {
+    // An index that cannot take the entries, or is left half-written, would miss shapes: the
+    // layer scans instead, and a file left uncommitted is built anew at the next opening.
+    if (FRTreeFile->IsReadOnly()) {
+      dropIndex = true;
+    } else {
+      try {
+        FRTreeFile->Build(entries);
+      } catch (const std::exception&) {
+        dropIndex = true;
+      }
+    }
+  }
+  if (dropIndex) {
     SetRTreeFile(nullptr);
     FUseRTree = false;
   }

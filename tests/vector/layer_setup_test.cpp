@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 namespace {
 
+using vector_test::AddPath;
 using vector_test::AddPoint;
 using vector_test::MemoryLayer;
 
@@ -201,6 +203,79 @@ TEST(LayerSetup, InterruptingTheBuildingDropsTheIndex) {
   EXPECT_FALSE(layer->UseRTree());
   EXPECT_EQ(layer->GetRTreeFile(), nullptr);
   EXPECT_FALSE(viewer.IsBusy());
+}
+
+// The uids a search of the layer finds in the window, in order.
+std::vector<int> FoundIn(TGIS_LayerVector& _layer, const TGIS_Extent& _window) {
+  std::vector<int> uids;
+  for (TGIS_Shape* shape = _layer.FindFirst(_window); shape; shape = _layer.FindNext())
+    uids.push_back(shape->Uid());
+  std::sort(uids.begin(), uids.end());
+  return uids;
+}
+
+TEST(LayerSetup, ANewIndexAnswersWindowSearchesLikeAScan) {
+  OpenedLayer layer;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-1000, 1000);
+  std::uniform_real_distribution<double> size(0, 40);
+  for (int i = 0; i < 3000; ++i) {
+    const double x = coordinate(random);
+    const double y = coordinate(random);
+    const double w = size(random);
+    const double h = size(random);
+    switch (i % 3) {
+      case 0: AddPoint(layer, x, y); break;
+      case 1: AddPath(layer, gisShapeTypeArc, {{x, y}, {x + w, y + h}}); break;
+      default:
+        AddPath(layer, gisShapeTypePolygon, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y}});
+    }
+  }
+  // Empty shapes, which no search may find, not even one around the origin.
+  for (int i = 0; i < 3; ++i) layer.CreateShape(gisShapeTypePolygon);
+
+  layer.SetUseRTree(true);
+  ASSERT_TRUE(layer.UseRTree());
+  EXPECT_EQ(layer.GetRTreeFile()->Header().ItemCount, 3000);
+
+  std::vector<TGIS_Extent> windows{GisMakeExtent(-5, -5, 5, 5),
+                                   GisMakeExtent(-2000, -2000, 2000, 2000),
+                                   GisMakeExtent(1500, 1500, 1600, 1600)};
+  std::uniform_real_distribution<double> span(0, 300);
+  for (int i = 0; i < 100; ++i) {
+    const double x = coordinate(random);
+    const double y = coordinate(random);
+    windows.push_back(GisMakeExtent(x, y, x + span(random), y + span(random)));
+  }
+  for (const TGIS_Extent& window : windows) {
+    std::vector<int> scanned;
+    for (const auto& item : layer.Items())
+      if (!item->IsEmpty() && GisExtentsOverlap(window, item->Extent()))
+        scanned.push_back(item->Uid());
+    EXPECT_EQ(FoundIn(layer, window), scanned)
+        << window.XMin << " " << window.YMin << " " << window.XMax << " " << window.YMax;
+  }
+}
+
+TEST(LayerSetup, AShapeMovedAfterTheIndexWasBuiltIsFoundAtItsNewPlaceOnly) {
+  OpenedLayer layer;
+  for (int i = 0; i < 100; ++i) AddPoint(layer, i, i);
+  layer.SetUseRTree(true);
+  ASSERT_TRUE(layer.UseRTree());
+  TGIS_RTree& tree = *layer.GetRTreeFile();
+
+  TGIS_Shape* moved = layer.Items()[40].get();
+  const int uid = moved->Uid();
+  const TGIS_Extent oldPlace = GisMakeExtent(39.5, 39.5, 40.5, 40.5);
+  const TGIS_Extent newPlace = GisMakeExtent(499.5, 499.5, 500.5, 500.5);
+  moved->AddPoint({500, 500});
+
+  EXPECT_EQ(FoundIn(layer, newPlace), std::vector<int>{uid});
+  EXPECT_TRUE(FoundIn(layer, oldPlace).empty());
+  // The entry itself moved: none is left behind at the old place.
+  EXPECT_EQ(tree.FindFirst(1, oldPlace, uid), -1);
+  EXPECT_EQ(tree.FindFirst(1, newPlace, uid), uid);
+  EXPECT_EQ(tree.Header().ItemCount, 100);
 }
 
 }  // namespace
