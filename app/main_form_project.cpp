@@ -72,7 +72,9 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
       FInputEast = keys.InputEast;
       FInputNorth = keys.InputNorth;
       FChart->Open(ProjName);
-      FChart->SetCSByEPSG(FProjEPSG);
+      // A project saved before any system was chosen stores 0: the chart keeps the system its
+      // own keys restored instead of losing it.
+      if (FProjEPSG != 0) FChart->SetCSByEPSG(FProjEPSG);
       FChart->SetZoom(keys.ChartScale);
       FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
       FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);

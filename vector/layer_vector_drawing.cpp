@@ -90,6 +90,19 @@ bool WithRender(TGIS_LayerVector& _layer, TGIS_Shape& _shape, std::int32_t _curs
   return true;
 }
 
+// Gives the viewer its drawing device back when a shape drawn into a cache is done, failed or not.
+class CacheDevice {
+ public:
+  CacheDevice(TGIS_Viewer& _viewer, TGIS_Device _previous) : viewer(_viewer), previous(_previous) {}
+  CacheDevice(const CacheDevice&) = delete;
+  CacheDevice& operator=(const CacheDevice&) = delete;
+  ~CacheDevice() { viewer.UnlockCache(previous); }
+
+ private:
+  TGIS_Viewer& viewer;
+  TGIS_Device previous;
+};
+
 }  // namespace
 
 void TGIS_LayerVector::Paint() {
@@ -176,6 +189,23 @@ void TGIS_LayerVector::DrawOneShape(TGIS_Shape& _shape) {
     OnPaintShape(FViewer, &_shape);
   else
     _shape.Draw();
+  // With caches the viewer runs no label pass after its layers, so labels on top go into the
+  // caches now, shape by shape.
+  if (FViewer->InIncrementalPaint() || !LabelsOnTop() || FViewer->ChartLabelCache() == 0) return;
+  if (chartHint) {
+    const CacheDevice chartCache(*FViewer, FViewer->LockCacheChart());
+    if (OnPaintShapeChart)
+      OnPaintShapeChart(FViewer, &_shape);
+    else
+      _shape.DrawChart();
+  }
+  if (labelHint) {
+    const CacheDevice labelCache(*FViewer, FViewer->LockCacheLabel());
+    if (OnPaintShapeLabel)
+      OnPaintShapeLabel(FViewer, &_shape);
+    else
+      _shape.DrawLabel();
+  }
 }
 
 bool TGIS_LayerVector::DecorationPass(bool& _hint, int _passCode,
@@ -227,9 +257,7 @@ bool TGIS_LayerVector::DrawLabelEx() {
 bool TGIS_LayerVector::DrawChartEx() {
   return DecorationPass(
       chartHint, kChartPass,
-      [&](TGIS_Shape& _shape) {
-        return OnPaintShapeChart || _shape.Params().Chart().Size() != 0;
-      },
+      [&](TGIS_Shape& _shape) { return OnPaintShapeChart || _shape.Params().Chart().Size() != 0; },
       [&](TGIS_Shape& _shape) {
         if (OnPaintShapeChart)
           OnPaintShapeChart(FViewer, &_shape);
@@ -287,8 +315,7 @@ void TGIS_LayerVector::InvalidateScope(const std::string& _query, const std::str
     FViewer->InvalidateExtent(shape->ProjectedExtent(), _full);
 }
 
-TGIS_Point TGIS_LayerVector::CentroidScope(const std::string& _query,
-                                           const TGIS_Point& _centroid) {
+TGIS_Point TGIS_LayerVector::CentroidScope(const std::string& _query, const TGIS_Point& _centroid) {
   TGIS_Shape* shape = FindFirst(GisMakeMaxExtent(), _query);
   return shape ? shape->Centroid() : _centroid;
 }

@@ -143,6 +143,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   bool FullPaint() const override { return FFullPaint; }
   void SetFullPaint(bool _value);
   bool InIncrementalPaint() const override { return FInIncrementalPaint; }
+  // Not 0 while a draw keeps chart and label caches (labels are composed on top from them).
+  int32_t ChartLabelCache() const { return FChartLabelCache; }
   uint32_t Color() const { return FColor; }
   void SetColor(uint32_t _value);
   bool RestrictedDrag() const;

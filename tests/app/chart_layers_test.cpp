@@ -11,6 +11,7 @@
 #include "shapes/shape.h"
 #include "styling/params_label.h"
 #include "styling/params_section_vector.h"
+#include "tests/viewer/painting_layer.h"
 #include "tests/viewer/test_layer.h"
 #include "vector/layer_vector.h"
 
@@ -30,6 +31,14 @@ std::vector<std::string> Labels(TGIS_LayerVector& layer) {
 
 // Longitude and latitude straight into a chart kept in degrees.
 TGIS_Point3D Unchanged(const TGIS_Point3D& point) { return point; }
+
+// Pixels of the painted window that are not the white sea.
+int InkedPixels(TGIS_Viewer& viewer) {
+  int inked = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) inked += WindowPixel(viewer, x, y) != 0xFFFFFFu;
+  return inked;
+}
 
 }  // namespace
 
@@ -111,4 +120,24 @@ TEST(ChartLayers, MeasureLayerHoldsLineAndCircle) {
   EXPECT_EQ(viewer.Items().size(), 2u);
   EXPECT_EQ(measure->GetShape(1)->GetNumPoints(), 2);
   EXPECT_EQ(viewer.LockLevel(), 0);
+}
+
+TEST(ChartLayers, TargetLabelsShowOnACachedPaint) {
+  // The same two symbols painted named and unnamed: the names add ink of their own.
+  const auto paintedInk = [](const char* name) {
+    TestViewer viewer(300, 200);
+    viewer.Add(std::make_unique<PaintingLayer>("sea", TGIS_Extent{0, 50, 6, 54}, 0xFFFFFFu));
+    viewer.SetBigExtentMargin(0);
+    viewer.FullExtent();
+    PlotTargets(
+        viewer,
+        {{name, "WGS 84", 52, 1.5, 0, 4326, true}, {name, "WGS 84", 52, 4.5, 0, 4326, true}},
+        Unchanged);
+    EXPECT_TRUE(viewer.CachedPaint());
+    viewer.PaintFull();
+    return InkedPixels(viewer);
+  };
+  const int symbolsOnly = paintedInk("");
+  EXPECT_GT(symbolsOnly, 0);
+  EXPECT_GT(paintedInk("Wreck of the Hesperus"), symbolsOnly + 100);
 }

@@ -48,3 +48,18 @@ TEST(ProjectRoundTrip, KeysAndPointsComeBackAndTheMouseReadsTheChart) {
   EXPECT_EQ(again->PtListFrm()->PointList()[0].PtName, "Bouée");
   EXPECT_EQ(again->PtListFrm()->PointList()[0].PtEPSG, 23031);
 }
+
+TEST(ProjectRoundTrip, AProjectSavedBeforeAnySystemWasChosenKeepsItsChartSystem) {
+  FormFixture fixture;
+  const std::string project = fixture.Scratch().File("first.qzrgp");
+  {
+    const auto form = fixture.ShowForm();
+    form->GISWnd()->SetCSByEPSG(4267);
+    form->SaveProjectTo(project);
+    form->close();
+  }
+  EXPECT_NE(ScratchFolder::Read(project).find("Projected EPSG=0"), std::string::npos);
+  const auto again = fixture.ShowForm();
+  ASSERT_EQ(again->Settings().ProjectPath, project);
+  EXPECT_EQ(again->GISWnd()->CS()->EPSG(), 4267);
+}
