@@ -1,6 +1,5 @@
 // Files dropped on the main form become layers.
 
-#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -18,6 +17,14 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   return files;
 }
 
+// Entering or moving: a drag is welcome only when it brings at least one local file.
+void TakeOnlyLocalFiles(QDropEvent* event) {
+  if (LocalFiles(event->mimeData()).empty())
+    event->ignore();
+  else
+    event->acceptProposedAction();
+}
+
 }  // namespace
 
 void TCorvaxa::WMDropFiles(const std::vector<std::string>& files) {
@@ -26,13 +33,16 @@ void TCorvaxa::WMDropFiles(const std::vector<std::string>& files) {
   activateWindow();
 }
 
-void TCorvaxa::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
-}
+void TCorvaxa::dragEnterEvent(QDragEnterEvent* event) { TakeOnlyLocalFiles(event); }
+
+void TCorvaxa::dragMoveEvent(QDragMoveEvent* event) { TakeOnlyLocalFiles(event); }
 
 void TCorvaxa::dropEvent(QDropEvent* event) {
   const std::vector<std::string> files = LocalFiles(event->mimeData());
-  if (files.empty()) return;
+  if (files.empty()) {
+    event->ignore();
+    return;
+  }
   event->acceptProposedAction();
   WMDropFiles(files);
 }

@@ -1,8 +1,11 @@
 #include "app/controls/legend_control.h"
 
+#include <QDataStream>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUuid>
 
 #include "app/controls/layer_properties_dialog.h"
 #include "foundation/text_utils.h"
@@ -13,6 +16,8 @@ namespace {
 
 constexpr int kRootRole = Qt::UserRole;
 constexpr int kSubRole = Qt::UserRole + 1;
+// Beside the item data of a dragged row: which legend it was dragged from.
+constexpr const char* kDragOriginFormat = "application/x-corvaxa-legend-origin";
 
 QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), text.size()); }
 
@@ -36,6 +41,11 @@ std::vector<TGIS_LayerAbstract*> SubLayersOf(const TGIS_LayerAbstract& layer) {
   return TopFirst(list);
 }
 
+int SiblingIndex(QTreeWidgetItem* item) {
+  return item->parent() != nullptr ? item->parent()->indexOfChild(item)
+                                   : item->treeWidget()->indexOfTopLevelItem(item);
+}
+
 void AddSignature(std::vector<std::string>& signature, const TGIS_LayerAbstract& layer,
                   const char* depth) {
   signature.push_back(std::string(depth) + layer.Name() + '\n' + LegendText(layer) + '\n' +
@@ -44,7 +54,8 @@ void AddSignature(std::vector<std::string>& signature, const TGIS_LayerAbstract&
 
 }  // namespace
 
-TGIS_ControlLegend::TGIS_ControlLegend(QWidget* parent) : QTreeWidget(parent) {
+TGIS_ControlLegend::TGIS_ControlLegend(QWidget* parent)
+    : QTreeWidget(parent), FDragOrigin(QUuid::createUuid().toByteArray()) {
   setColumnCount(1);
   header()->hide();
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -142,8 +153,9 @@ QTreeWidgetItem* TGIS_ControlLegend::AddRow(QTreeWidgetItem* parent, TGIS_LayerA
   item->setText(0, ToQ(LegendText(*layer)));
   item->setData(0, kRootRole, ToQ(key.Root));
   item->setData(0, kSubRole, ToQ(key.Sub));
+  // Rows take no drop onto themselves: a layer never becomes another's sub-layer.
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
-                 Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+                 Qt::ItemIsDragEnabled);
   item->setCheckState(0, layer->Active() ? Qt::Checked : Qt::Unchecked);
   return item;
 }
@@ -204,22 +216,103 @@ void TGIS_ControlLegend::LayerChanged() {
   if (OnLayerChange) OnLayerChange();
 }
 
+QTreeWidgetItem* TGIS_ControlLegend::RowOf(const LayerKey& key) const {
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = topLevelItem(i);
+    if (KeyOf(row) == key) return row;
+    for (int j = 0; j < row->childCount(); ++j)
+      if (KeyOf(row->child(j)) == key) return row->child(j);
+  }
+  return nullptr;
+}
+
+QMimeData* TGIS_ControlLegend::mimeData(const QList<QTreeWidgetItem*>& items) const {
+  QMimeData* data = QTreeWidget::mimeData(items);
+  if (data != nullptr) data->setData(kDragOriginFormat, FDragOrigin);
+  return data;
+}
+
+std::optional<TGIS_ControlLegend::LayerKey> TGIS_ControlLegend::DraggedRow(
+    const QDropEvent* event) const {
+  if (event->source() != nullptr && event->source() != this) return std::nullopt;
+  const QMimeData* data = event->mimeData();
+  const QString itemFormat = mimeTypes().value(0);
+  if (data == nullptr || !data->hasFormat(itemFormat) ||
+      data->data(kDragOriginFormat) != FDragOrigin)
+    return std::nullopt;
+  // The item data of the first dragged row (one row is selected at a time): its row, its
+  // column and its roles, among them the layer's key.
+  QByteArray encoded = data->data(itemFormat);
+  QDataStream stream(&encoded, QIODevice::ReadOnly);
+  int row = 0;
+  int column = 0;
+  QMap<int, QVariant> roles;
+  stream >> row >> column >> roles;
+  if (stream.status() != QDataStream::Ok || !roles.contains(kRootRole)) return std::nullopt;
+  return LayerKey{roles.value(kRootRole).toString().toStdString(),
+                  roles.value(kSubRole).toString().toStdString()};
+}
+
+std::optional<TGIS_ControlLegend::RowMove> TGIS_ControlLegend::PlannedMove(
+    const QDropEvent* event) const {
+  const std::optional<LayerKey> key = DraggedRow(event);
+  QTreeWidgetItem* dragged = key ? RowOf(*key) : nullptr;
+  TGIS_LayerAbstract* layer = key ? Resolve(*key) : nullptr;
+  const QPoint at = event->position().toPoint();
+  QTreeWidgetItem* target = itemAt(at);
+  if (dragged == nullptr || layer == nullptr || target == nullptr ||
+      target->parent() != dragged->parent())
+    return std::nullopt;
+  const QRect rect = visualItemRect(target);
+  const bool below = at.y() >= rect.top() + rect.height() / 2;
+  const int from = SiblingIndex(dragged);
+  int to = SiblingIndex(target) + (below ? 1 : 0);
+  // The dragged row leaves its place first.
+  if (to > from) --to;
+  return RowMove{layer, from, to};
+}
+
+void TGIS_ControlLegend::dragEnterEvent(QDragEnterEvent* event) {
+  // Taken wherever it enters: the point decides at each move whether a drop is possible.
+  if (!DraggedRow(event)) {
+    event->ignore();
+    return;
+  }
+  QTreeWidget::dragEnterEvent(event);
+  event->acceptProposedAction();
+}
+
+void TGIS_ControlLegend::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DraggedRow(event)) {
+    event->ignore();
+    return;
+  }
+  QTreeWidget::dragMoveEvent(event);  // the drop indicator and scrolling at the edges
+  if (PlannedMove(event))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
 void TGIS_ControlLegend::dropEvent(QDropEvent* event) {
+  if (!DraggedRow(event)) {
+    event->ignore();
+    return;
+  }
+  // The drag is over whatever the drop does.
+  stopAutoScroll();
+  setState(NoState);
+  viewport()->update();
+  const std::optional<RowMove> move = PlannedMove(event);
+  if (!move) {
+    event->ignore();
+    return;
+  }
   // The tree would move its own rows; the order is the viewer's, so the drop only tells where
   // the dragged layer goes and the legend is rebuilt from the viewer.
   event->setDropAction(Qt::IgnoreAction);
   event->accept();
-  QTreeWidgetItem* dragged = currentItem();
-  QTreeWidgetItem* target = itemAt(event->position().toPoint());
-  if (dragged == nullptr || target == nullptr || dragged == target) return;
-  // Rows move only among their siblings: a layer never becomes another's sub-layer.
-  if (target->parent() != dragged->parent()) return;
-  QTreeWidgetItem* parent = dragged->parent();
-  const int from = parent ? parent->indexOfChild(dragged) : indexOfTopLevelItem(dragged);
-  int to = parent ? parent->indexOfChild(target) : indexOfTopLevelItem(target);
-  if (dropIndicatorPosition() == QAbstractItemView::BelowItem && to < from) ++to;
-  if (dropIndicatorPosition() == QAbstractItemView::AboveItem && to > from) --to;
-  MoveLayer(Resolve(KeyOf(dragged)), to);
+  if (move->To != move->From) MoveLayer(move->Layer, move->To);
 }
 
 void TGIS_ControlLegend::mouseDoubleClickEvent(QMouseEvent* event) {

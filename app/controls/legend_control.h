@@ -6,8 +6,10 @@
 // and a double click opens the layer's properties. The legend keeps layer names, never layer
 // pointers, so a layer freed elsewhere can never be reached through a stale row.
 
+#include <QByteArray>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,13 @@ class TGIS_ControlLegend : public QTreeWidget, public IGIS_Subscribe {
   void SubscribedEvent(TGIS_Viewer* sender, int32_t event, void* context) override;
 
  protected:
+  // Only the legend's own rows are taken; any other drag (files, text, rows of another view) is
+  // left to the widgets beneath, so that files dropped here reach the form.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The rows' item data, marked as coming from this very legend.
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
@@ -58,7 +66,20 @@ class TGIS_ControlLegend : public QTreeWidget, public IGIS_Subscribe {
     bool operator==(const LayerKey&) const = default;
   };
 
+  // A dragged row's layer and the position among its siblings that a drop would give it.
+  struct RowMove {
+    TGIS_LayerAbstract* Layer;
+    int From;
+    int To;
+  };
+
   TGIS_LayerAbstract* Resolve(const LayerKey& key) const;
+  QTreeWidgetItem* RowOf(const LayerKey& key) const;
+  // The row a drag carries when it is one of this legend's own; nothing for any other drag.
+  std::optional<LayerKey> DraggedRow(const QDropEvent* event) const;
+  // The move a drop at the event's point makes: above the row under it when in its top half,
+  // below it otherwise; nothing off the dragged row's siblings.
+  std::optional<RowMove> PlannedMove(const QDropEvent* event) const;
   LayerKey KeyOf(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, TGIS_LayerAbstract* layer, const LayerKey& key);
   // What the legend shows, in display order, for telling whether a rebuild is needed.
@@ -71,4 +92,6 @@ class TGIS_ControlLegend : public QTreeWidget, public IGIS_Subscribe {
   TGIS_Viewer* FViewer = nullptr;
   std::vector<std::string> FShown;
   bool FRebuilding = false;
+  // Tells this legend's drags from those of any other legend, here or in another process.
+  QByteArray FDragOrigin;
 };

@@ -1,28 +1,48 @@
 // A public sample shapefile dropped on the main form: it opens as a layer, the legend lists it
-// and the chart shows it.
+// and the chart shows it; files that fail beside it do not keep it out.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <filesystem>
+#include <fstream>
 
 #include "app/chart_area.h"
 #include "app/controls/legend_control.h"
+#include "tests/app/drag_and_drop.h"
 #include "tests/app/form_fixture.h"
+#include "tests/app/message_box_answer.h"
 #include "tests/support/shared_testdata.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Copies the sample counties of North Carolina into `folder` as `base`.shp and its companions,
+// so that nothing a layer may write lands beside the shared samples.
+void CopyCounties(const fs::path& samples, const fs::path& folder, const std::string& base) {
+  fs::create_directories(folder);
+  for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+    fs::copy_file(samples / (std::string("nc") + ext), folder / (base + ext));
+}
+
+bool Listed(const TGIS_ControlLegend& legend, const char* name) {
+  for (int i = 0; i < legend.topLevelItemCount(); ++i)
+    if (legend.topLevelItem(i)->text(0) == name) return true;
+  return false;
+}
+
+}  // namespace
 
 TEST(DroppedShapefile, ShowsInTheLegendAndOnTheChart) {
   const fs::path samples = SharedTestDataFolder(fs::path("gis") / "shp");
   if (samples.empty()) GTEST_SKIP() << "the public sample shapefiles are not beside the tree";
   FormFixture fixture;
-  // A copy, so that nothing the layer may write lands beside the shared samples.
   const fs::path folder = fixture.Scratch().Path() + "/maps";
-  fs::create_directories(folder);
-  for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
-    fs::copy_file(samples / (std::string("nc") + ext), folder / (std::string("nc") + ext));
+  CopyCounties(samples, folder, "nc");
 
   auto form = fixture.ShowForm();
   form->WMDropFiles({(folder / "nc.shp").string()});
@@ -30,10 +50,7 @@ TEST(DroppedShapefile, ShowsInTheLegendAndOnTheChart) {
 
   auto* legend = form->findChild<TGIS_ControlLegend*>("GIS_ControlLegend1");
   ASSERT_NE(legend, nullptr);
-  bool listed = false;
-  for (int i = 0; i < legend->topLevelItemCount(); ++i)
-    listed = listed || legend->topLevelItem(i)->text(0) == "nc";
-  EXPECT_TRUE(listed);
+  EXPECT_TRUE(Listed(*legend, "nc"));
 
   ChartArea* chart = form->GISWnd();
   ASSERT_NE(chart->Get("nc"), nullptr);
@@ -49,4 +66,56 @@ TEST(DroppedShapefile, ShowsInTheLegendAndOnTheChart) {
     for (int x = 0; x < picture.width(); x += 4)
       if (picture.pixel(x, y) != background) ++others;
   EXPECT_GT(others, 100);
+}
+
+TEST(DroppedShapefile, FilesDroppedOnTheLegendReachTheFormAndFailuresAreReportedOnce) {
+  const fs::path samples = SharedTestDataFolder(fs::path("gis") / "shp");
+  if (samples.empty()) GTEST_SKIP() << "the public sample shapefiles are not beside the tree";
+  FormFixture fixture;
+  const fs::path folder = fixture.Scratch().Path() + "/maps";
+  CopyCounties(samples, folder, "nc");
+  CopyCounties(samples, folder, "damaged");
+  fs::resize_file(folder / "damaged.shp", 40);  // cut inside the file header
+  std::ofstream(folder / "notes.txt") << "not a layer\n";
+
+  auto form = fixture.ShowForm();
+  form->Image5Click();  // the layer panel with the legend
+  QApplication::processEvents();
+  auto* legend = form->findChild<TGIS_ControlLegend*>("GIS_ControlLegend1");
+  ASSERT_NE(legend, nullptr);
+  ASSERT_TRUE(legend->isVisible());
+  const QPoint inLegend = legend->viewport()->rect().center();
+
+  // Neither text nor a file that is not on this machine is taken, by the legend or the form.
+  QMimeData text;
+  text.setText(QString::fromStdString((folder / "nc.shp").string()));
+  QMimeData remote;
+  remote.setUrls({QUrl("https://example.org/nc.shp")});
+  for (const QMimeData* data : {&text, &remote}) {
+    const DragOutcome outcome = DragAndDrop(legend->viewport(), *data, inLegend);
+    EXPECT_FALSE(outcome.Entered || outcome.Dropped) << data->formats().join(' ').toStdString();
+  }
+  EXPECT_EQ(form->GISWnd()->Get("nc"), nullptr);
+
+  QMimeData files;
+  QList<QUrl> urls;
+  for (const char* name : {"damaged.shp", "notes.txt", "nc.shp", "missing.shp"})
+    urls << QUrl::fromLocalFile(QString::fromStdString((folder / name).string()));
+  files.setUrls(urls);
+  // A second box would be answered too, and counted.
+  std::vector<std::string> reports;
+  AnswerMessageBoxes(form.get(), {QMessageBox::Ok, QMessageBox::Ok}, &reports);
+  const DragOutcome outcome = DragAndDrop(legend->viewport(), files, inLegend);
+  EXPECT_TRUE(outcome.Entered && outcome.Dropped);
+  QApplication::processEvents();
+
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("damaged.shp"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("missing.shp"), std::string::npos) << reports[0];
+  // A file of a kind that is no layer is passed over quietly.
+  EXPECT_EQ(reports[0].find("notes.txt"), std::string::npos) << reports[0];
+  EXPECT_NE(form->GISWnd()->Get("nc"), nullptr);
+  EXPECT_EQ(form->GISWnd()->Get("damaged"), nullptr);
+  EXPECT_EQ(form->GISWnd()->Get("missing"), nullptr);
+  EXPECT_TRUE(Listed(*legend, "nc"));
 }

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/controls/layer_properties_dialog.h"
+#include "tests/app/drag_and_drop.h"
 #include "tests/viewer/test_layer.h"
 
 namespace {
@@ -36,6 +40,36 @@ std::vector<std::string> Names(const TGIS_Viewer& viewer) {
 
 // A paint of the viewer has ended, as the window control reports it.
 void PaintEnded(TGIS_Viewer& viewer) { viewer.NotifySubscribers(1, nullptr); }
+
+// What a drag of the legend's row `row` (top-level index, then the child index or -1) carries,
+// as the legend makes it when the user starts dragging.
+std::unique_ptr<QMimeData> RowDrag(const TGIS_ControlLegend& legend, int row, int child = -1) {
+  const QAbstractItemModel* model = legend.model();
+  QModelIndex index = model->index(row, 0);
+  if (child >= 0) index = model->index(child, 0, index);
+  return std::unique_ptr<QMimeData>(model->mimeData({index}));
+}
+
+// A point in the top or the bottom half of a row, in the legend's viewport.
+QPoint InRow(const TGIS_ControlLegend& legend, const QTreeWidgetItem* item, bool topHalf) {
+  const QRect rect = legend.visualItemRect(item);
+  return {rect.center().x(), topHalf ? rect.top() + 2 : rect.bottom() - 2};
+}
+
+// A legend showing d, c, b, a (the viewer's a, b, c, d), on screen so that rows have places.
+class LegendDragTest : public ::testing::Test {
+ protected:
+  LegendDragTest() {
+    for (const char* name : {"a", "b", "c", "d"}) viewer.AddLayer(name, {0, 0, 10, 10});
+    legend.SetGIS_Viewer(&viewer);
+    legend.resize(200, 300);
+    legend.show();
+    QApplication::processEvents();
+  }
+
+  TestViewer viewer;
+  TGIS_ControlLegend legend;
+};
 
 }  // namespace
 
@@ -167,4 +201,82 @@ TEST(LegendControl, PropertiesDialogWritesOnlyWhenAccepted) {
     EXPECT_EQ(layer.Active(), !accept);
     EXPECT_EQ(layer.Transparency(), accept ? 40 : 100);
   }
+}
+
+TEST_F(LegendDragTest, RowDroppedAboveOrBelowAnotherReordersTheViewer) {
+  struct Case {
+    int dragged;  // legend row, top first
+    int target;
+    bool topHalf;
+    std::vector<std::string> viewer;  // bottom first afterwards
+  };
+  const Case cases[] = {
+      {3, 0, true, {"b", "c", "d", "a"}},   // a above d: to the top
+      {0, 3, false, {"d", "a", "b", "c"}},  // d below a: to the bottom
+      {0, 1, false, {"a", "b", "d", "c"}},  // d below c
+      {0, 2, true, {"a", "b", "d", "c"}},   // d above b: the same place
+      {2, 1, true, {"a", "c", "b", "d"}},   // b above c
+      {3, 2, false, {"a", "b", "c", "d"}},  // a below b: where it was
+      {1, 1, true, {"a", "b", "c", "d"}},   // onto itself
+  };
+  for (const Case& c : cases) {
+    legend.MoveLayer(viewer.Get("a"), 3);  // back to d, c, b, a
+    legend.MoveLayer(viewer.Get("b"), 2);
+    legend.MoveLayer(viewer.Get("c"), 1);
+    ASSERT_EQ(Names(viewer), (std::vector<std::string>{"a", "b", "c", "d"}));
+    const std::string name = legend.topLevelItem(c.dragged)->text(0).toStdString();
+    const auto drag = RowDrag(legend, c.dragged);
+    const DragOutcome outcome = DragAndDrop(
+        legend.viewport(), *drag, InRow(legend, legend.topLevelItem(c.target), c.topHalf));
+    EXPECT_TRUE(outcome.Entered && outcome.Dropped) << name << " to row " << c.target;
+    EXPECT_EQ(Names(viewer), c.viewer) << name << " to row " << c.target;
+    EXPECT_EQ(Rows(legend), std::vector<std::string>(c.viewer.rbegin(), c.viewer.rend()));
+  }
+}
+
+TEST_F(LegendDragTest, OtherDragsAreRefused) {
+  TGIS_ControlLegend other;  // another legend of the same viewer
+  other.SetGIS_Viewer(&viewer);
+  std::vector<std::pair<std::string, std::unique_ptr<QMimeData>>> drags;
+  drags.emplace_back("files", std::make_unique<QMimeData>());
+  drags.back().second->setUrls({QUrl::fromLocalFile("/data/roads.shp")});
+  drags.emplace_back("text", std::make_unique<QMimeData>());
+  drags.back().second->setText("a");
+  drags.emplace_back("row of another legend", RowDrag(other, 3));
+
+  const QPoint top = InRow(legend, legend.topLevelItem(0), true);
+  for (const auto& [what, data] : drags) {
+    const DragOutcome outcome = DragAndDrop(legend.viewport(), *data, top);
+    EXPECT_FALSE(outcome.Entered) << what;
+    EXPECT_FALSE(outcome.Dropped) << what;
+    EXPECT_EQ(Names(viewer), (std::vector<std::string>{"a", "b", "c", "d"})) << what;
+  }
+}
+
+TEST_F(LegendDragTest, SubLayersMoveOnlyAmongThemselves) {
+  TestLayer* d = static_cast<TestLayer*>(viewer.Get("d"));
+  auto subs = std::make_unique<TGIS_LayerAbstract::SubLayerList>();
+  for (const char* name : {"minor", "major"}) subs->push_back(std::make_unique<TestLayer>(name));
+  for (auto& sub : *subs) {
+    sub->SetParentLayer(d);
+    sub->SetViewer(&viewer);
+  }
+  d->SetSubLayers(std::move(subs));
+  legend.Update();
+  ASSERT_EQ(Rows(legend), (std::vector<std::string>{"d", "  major", "  minor", "c", "b", "a"}));
+
+  // Onto a layer row: a sub-layer never leaves its layer.
+  const auto minor = RowDrag(legend, 0, 1);
+  EXPECT_FALSE(
+      DragAndDrop(legend.viewport(), *minor, InRow(legend, legend.topLevelItem(1), true)).Dropped);
+  EXPECT_FALSE(DragAndDrop(legend.viewport(), *RowDrag(legend, 1),
+                           InRow(legend, legend.topLevelItem(0)->child(0), false))
+                   .Dropped);
+  EXPECT_EQ(Rows(legend), (std::vector<std::string>{"d", "  major", "  minor", "c", "b", "a"}));
+
+  EXPECT_TRUE(
+      DragAndDrop(legend.viewport(), *minor, InRow(legend, legend.topLevelItem(0)->child(0), true))
+          .Dropped);
+  EXPECT_EQ(Rows(legend), (std::vector<std::string>{"d", "  minor", "  major", "c", "b", "a"}));
+  EXPECT_EQ(Names(viewer), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
