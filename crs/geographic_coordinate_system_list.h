@@ -4,10 +4,16 @@
 // built-in EPSG and ESRI rows. Codes are unique; a name may be registered twice, and then the
 // name index keeps the first holder.
 
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "crs/geographic_coordinate_system.h"
 #include "geodesy/cs_abstract.h"
+
+namespace registry {
+struct GeographicRow;
+}
 
 class TGIS_CSGeographicCoordinateSystemList : public TGIS_CSAbstractList {
  public:
@@ -44,13 +50,18 @@ class TGIS_CSGeographicCoordinateSystemList : public TGIS_CSAbstractList {
   using TGIS_CSAbstractList::Fix;
 
  protected:
+  // Sets the built-in rows aside for FinishFill; ByEPSG builds a row's system on first use.
   void Init() override;
+  void FinishFill() override;
+  std::unique_ptr<TGIS_CSAbstract> BuildEarly(int _epsg) override;
 
  private:
   void AddEpsgSystems();
   void AddEsriSystems();
   void AddAliasNames();
   void AddCorrections();
+  // Registers the rows in their order; an item ByEPSG built already takes its row's place.
+  void applyRows(std::span<const registry::GeographicRow> _rows);
 
   struct OwnerTag {};
   explicit TGIS_CSGeographicCoordinateSystemList(OwnerTag);
