@@ -160,6 +160,20 @@ void fillFirstThenDescribe(const std::filesystem::path& _out) {
   std::exit(0);
 }
 
+// The first line in which two descriptions differ, with its number; empty when they are equal.
+std::string firstDifference(const std::string& _a, const std::string& _b) {
+  std::istringstream a(_a), b(_b);
+  std::string lineA, lineB;
+  for (int n = 1;; ++n) {
+    const bool moreA = static_cast<bool>(std::getline(a, lineA));
+    const bool moreB = static_cast<bool>(std::getline(b, lineB));
+    if (!moreA && !moreB) return "";
+    if (moreA != moreB || lineA != lineB)
+      return "line " + std::to_string(n) + ": \"" + (moreA ? lineA : "(end)") + "\" against \"" +
+             (moreB ? lineB : "(end)") + "\"";
+  }
+}
+
 // The children of a death test run the test from its start: they find the folder the parent
 // made in the environment it handed down.
 std::filesystem::path scratchFile(const char* _name) {
@@ -187,7 +201,7 @@ TEST(GeodeticRegistryDeferredFill, LookupsBeforeTheFillMatchAFillAtOnce) {
   std::filesystem::remove_all(early.parent_path());
   unsetenv("CORVAXA_DEFERRED_FILL_SCRATCH");
   ASSERT_FALSE(b.empty());
-  EXPECT_EQ(a, b);
+  EXPECT_EQ(firstDifference(a, b), "");
   for (const Spot& s : kSpots) {
     const std::string line = std::to_string(s.code) + " -> " + std::to_string(s.found) + ", " +
                              s.name + " -> " + std::to_string(s.found) + "\n";
