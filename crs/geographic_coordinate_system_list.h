@@ -1,8 +1,9 @@
 #pragma once
 
-// The process-wide registry of geographic coordinate systems, filled on first use from the
-// built-in EPSG and ESRI rows. Codes are unique; a name may be registered twice, and then the
-// name index keeps the first holder.
+// The process-wide registry of geographic coordinate systems, filled from the built-in EPSG and
+// ESRI rows when first needed; a lookup by code before that builds only the system asked for.
+// Codes are unique; a name may be registered twice, and then the name index keeps the first
+// holder.
 
 #include <memory>
 #include <span>
@@ -68,6 +69,7 @@ class TGIS_CSGeographicCoordinateSystemList : public TGIS_CSAbstractList {
   friend TGIS_CSGeographicCoordinateSystemList* GisCSGeographicCoordinateSystemList();
 };
 
-// The process-wide registry, created and filled on the first call (thread-safe). A failure while
-// filling passes on to the caller, and the next call tries again.
+// The process-wide registry, created on the first call (thread-safe). Its rows are registered on
+// the first operation that needs more than a lookup by code; a failure then passes on to the
+// caller of that operation.
 TGIS_CSGeographicCoordinateSystemList* GisCSGeographicCoordinateSystemList();
