@@ -1,42 +1,97 @@
-// The fill steps of the geographic registry: each walks one built-in row list in its order.
+// The fill of the geographic registry: each step walks one built-in row list in its order. The
+// fill waits for the first operation that needs more than a lookup by code.
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <span>
 
 #include "crs/geographic_coordinate_system_list.h"
+#include "geodesy/datum.h"
+#include "geodesy/prime_meridian.h"
+#include "geodesy/uncorrected_row.h"
+#include "geodesy/units.h"
 #include "registry/geodetic/epsg_geographic_rows.h"
 
 namespace {
 
-void applyRow(TGIS_CSGeographicCoordinateSystemList& _list, const registry::GeographicRow& _row) {
-  switch (_row.kind) {
-    case registry::GeographicRowKind::Add:
-      _list.Add(_row.epsg, _row.wkt, _row.datum, _row.prime_meridian, _row.units, _row.reversed,
-                _row.area);
-      break;
-    case registry::GeographicRowKind::AddAlias:
-      _list.AddAlias(_row.epsg, _row.wkt, _row.master);
-      break;
-    case registry::GeographicRowKind::Fix:
-      _list.Fix(_row.epsg, _row.wkt, _row.datum, _row.prime_meridian, _row.units, _row.reversed,
-                _row.area);
-      break;
-  }
+// The row lists of the fill steps, in fill order.
+std::array<std::span<const registry::GeographicRow>, 4> fillSteps() {
+  return {registry::kEpsgGeographicRows, registry::kEsriGeographicRows,
+          registry::kGeographicAliasNameRows, registry::kGeographicCorrectionRows};
 }
 
 }  // namespace
 
+// The first system creates the datum, prime-meridian and units registries: they are created here
+// first, so that every registry sets its fresh codes aside in the order of a fill at once.
+void TGIS_CSGeographicCoordinateSystemList::Init() {
+  Locked([&] {
+    Clear();
+    GisCSDatumList();
+    GisCSPrimeMeridianList();
+    GisCSUnitsList();
+    int fresh = 0;
+    for (const auto rows : fillSteps())
+      fresh += static_cast<int>(std::ranges::count_if(
+          rows, [](const registry::GeographicRow& _r) { return _r.epsg < 0; }));
+    DeferFill(fresh);
+  });
+}
+
+void TGIS_CSGeographicCoordinateSystemList::FinishFill() {
+  if (!TakeDeferredFill()) return;
+  // The rows name nearly every datum: those registries fill at once (Count fills) rather than
+  // build their items one lookup at a time.
+  GisCSDatumList()->Count();
+  GisCSPrimeMeridianList()->Count();
+  GisCSUnitsList()->Count();
+  AddEpsgSystems();
+  AddEsriSystems();
+  AddAliasNames();
+  AddCorrections();
+}
+
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSGeographicCoordinateSystemList::BuildEarly(int _epsg) {
+  const registry::GeographicRow* row = geodesy::UncorrectedRow(fillSteps(), _epsg);
+  if (!row) return nullptr;
+  if (row->kind == registry::GeographicRowKind::AddAlias)
+    return MakeAlias(row->epsg, row->wkt, row->master);
+  return std::make_unique<TGIS_CSGeographicCoordinateSystem>(
+      row->epsg, row->wkt, row->datum, row->prime_meridian, row->units, row->reversed, row->area);
+}
+
+void TGIS_CSGeographicCoordinateSystemList::applyRows(
+    std::span<const registry::GeographicRow> _rows) {
+  for (const registry::GeographicRow& row : _rows) {
+    switch (row.kind) {
+      case registry::GeographicRowKind::Add:
+        if (!AdoptEarly(row.epsg))
+          Add(row.epsg, row.wkt, row.datum, row.prime_meridian, row.units, row.reversed, row.area);
+        break;
+      case registry::GeographicRowKind::AddAlias:
+        if (row.epsg < 0 || !AdoptEarly(row.epsg))
+          AddAlias(row.epsg < 0 ? NextFillCode() : row.epsg, row.wkt, row.master);
+        break;
+      case registry::GeographicRowKind::Fix:
+        Fix(row.epsg, row.wkt, row.datum, row.prime_meridian, row.units, row.reversed, row.area);
+        break;
+    }
+  }
+}
+
 void TGIS_CSGeographicCoordinateSystemList::AddEpsgSystems() {
-  for (const registry::GeographicRow& row : registry::kEpsgGeographicRows) applyRow(*this, row);
+  applyRows(registry::kEpsgGeographicRows);
 }
 
 void TGIS_CSGeographicCoordinateSystemList::AddEsriSystems() {
-  for (const registry::GeographicRow& row : registry::kEsriGeographicRows) applyRow(*this, row);
+  applyRows(registry::kEsriGeographicRows);
 }
 
 void TGIS_CSGeographicCoordinateSystemList::AddAliasNames() {
-  for (const registry::GeographicRow& row : registry::kGeographicAliasNameRows)
-    applyRow(*this, row);
+  applyRows(registry::kGeographicAliasNameRows);
 }
 
 void TGIS_CSGeographicCoordinateSystemList::AddCorrections() {
-  for (const registry::GeographicRow& row : registry::kGeographicCorrectionRows)
-    applyRow(*this, row);
+  applyRows(registry::kGeographicCorrectionRows);
 }

@@ -79,11 +79,3 @@ TGIS_CSGeographicCoordinateSystem* TGIS_CSGeographicCoordinateSystemList::ByWKT(
     std::string_view _wkt) {
   return dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(TGIS_CSAbstractList::ByWKT(_wkt));
 }
-
-void TGIS_CSGeographicCoordinateSystemList::Init() {
-  Clear();
-  AddEpsgSystems();
-  AddEsriSystems();
-  AddAliasNames();
-  AddCorrections();
-}

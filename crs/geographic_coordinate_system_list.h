@@ -1,13 +1,20 @@
 #pragma once
 
-// The process-wide registry of geographic coordinate systems, filled on first use from the
-// built-in EPSG and ESRI rows. Codes are unique; a name may be registered twice, and then the
-// name index keeps the first holder.
+// The process-wide registry of geographic coordinate systems, filled from the built-in EPSG and
+// ESRI rows when first needed; a lookup by code before that builds only the system asked for.
+// Codes are unique; a name may be registered twice, and then the name index keeps the first
+// holder.
 
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "crs/geographic_coordinate_system.h"
 #include "geodesy/cs_abstract.h"
+
+namespace registry {
+struct GeographicRow;
+}
 
 class TGIS_CSGeographicCoordinateSystemList : public TGIS_CSAbstractList {
  public:
@@ -44,19 +51,25 @@ class TGIS_CSGeographicCoordinateSystemList : public TGIS_CSAbstractList {
   using TGIS_CSAbstractList::Fix;
 
  protected:
+  // Sets the built-in rows aside for FinishFill; ByEPSG builds a row's system on first use.
   void Init() override;
+  void FinishFill() override;
+  std::unique_ptr<TGIS_CSAbstract> BuildEarly(int _epsg) override;
 
  private:
   void AddEpsgSystems();
   void AddEsriSystems();
   void AddAliasNames();
   void AddCorrections();
+  // Registers the rows in their order; an item ByEPSG built already takes its row's place.
+  void applyRows(std::span<const registry::GeographicRow> _rows);
 
   struct OwnerTag {};
   explicit TGIS_CSGeographicCoordinateSystemList(OwnerTag);
   friend TGIS_CSGeographicCoordinateSystemList* GisCSGeographicCoordinateSystemList();
 };
 
-// The process-wide registry, created and filled on the first call (thread-safe). A failure while
-// filling passes on to the caller, and the next call tries again.
+// The process-wide registry, created on the first call (thread-safe). Its rows are registered on
+// the first operation that needs more than a lookup by code; a failure then passes on to the
+// caller of that operation.
 TGIS_CSGeographicCoordinateSystemList* GisCSGeographicCoordinateSystemList();

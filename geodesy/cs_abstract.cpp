@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/text_utils.h"
@@ -156,6 +157,11 @@ struct TGIS_CSAbstractList::Containers {
       oListWKT;
   std::unordered_map<int, TGIS_CSAbstract*> oListID;
   std::vector<std::unique_ptr<TGIS_CSAbstract>> owned;
+  // A deferred fill (DeferFill): whether it is still to run, the next code set aside for it, and
+  // the items built before it (owned above, registered by the fill).
+  bool fillPending = false;
+  int nextFillCode = 0;
+  std::unordered_map<int, TGIS_CSAbstract*> early;
 };
 
 TGIS_CSAbstractList::TGIS_CSAbstractList(TGIS_CSAbstractList* _lst, bool _unique_id,
@@ -241,6 +247,45 @@ TGIS_CSAbstract* TGIS_CSAbstractList::fixTableItem(const TGIS_CSAbstract& _obj) 
   return existing;
 }
 
+void TGIS_CSAbstractList::DeferFill(int _fresh_codes) {
+  oData->nextFillCode = GisCSReserveCustomCodes(_fresh_codes);
+  oData->fillPending = true;
+}
+
+bool TGIS_CSAbstractList::TakeDeferredFill() { return std::exchange(oData->fillPending, false); }
+
+int TGIS_CSAbstractList::NextFillCode() { return oData->nextFillCode++; }
+
+TGIS_CSAbstract* TGIS_CSAbstractList::earlyItem(int _epsg) {
+  Containers& d = *oData;
+  if (const auto it = d.early.find(_epsg); it != d.early.end()) return it->second;
+  std::unique_ptr<TGIS_CSAbstract> item = BuildEarly(_epsg);
+  if (!item) return nullptr;
+  reserveOneMore(d.owned);
+  TGIS_CSAbstract* built = item.get();
+  d.early.emplace(_epsg, built);
+  d.owned.push_back(std::move(item));
+  return built;
+}
+
+TGIS_CSAbstract* TGIS_CSAbstractList::AdoptEarly(int _epsg) {
+  std::unordered_map<int, TGIS_CSAbstract*>& early = oData->early;
+  if (early.empty()) return nullptr;
+  const auto it = early.find(_epsg);
+  if (it == early.end()) return nullptr;
+  TGIS_CSAbstract* item = it->second;
+  early.erase(it);
+  insertChecked(item);
+  return item;
+}
+
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSAbstractList::MakeAlias(int _epsg, std::string_view _wkt,
+                                                                int _master) {
+  auto item = std::make_unique<TGIS_CSAbstract>(_epsg, _wkt);
+  if (_master > 0) item->FMasterEPSG = _master;
+  return item;
+}
+
 void TGIS_CSAbstractList::ReleaseName(const std::string& _name) {
   Locked([&] {
     FinishFill();
@@ -281,6 +326,9 @@ TGIS_CSAbstract* TGIS_CSAbstractList::byCode(int _epsg) {
   if (bTable) {
     const int row = TableIndexOfEPSG(_epsg);
     if (row >= 0 && TableRowFinal(row)) return TableItem(row);
+  }
+  if (oData->fillPending) {
+    if (TGIS_CSAbstract* item = earlyItem(_epsg)) return item;
   }
   FinishFill();
   const int row = bTable ? TableIndexOfEPSG(_epsg) : -1;

@@ -143,6 +143,30 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   // needs none of them, unless TableRowFinal says that they would change the row.
   virtual void FinishFill() {}
   virtual bool TableRowFinal(int /*_row*/) { return true; }
+  // A fill that waits for its first need. Init may set the registry's built-in rows aside with
+  // DeferFill and leave them to its FinishFill, which starts with TakeDeferredFill. Until the
+  // fill runs, a lookup by code takes the item BuildEarly builds from its row (once; the same
+  // item answers again), and the fill registers that item in its row's place through AdoptEarly:
+  // the registry ends up as if filled at once, and items handed out keep their identity. These
+  // helpers are called holding the registry's lock (from Init and FinishFill).
+  //
+  // Marks the fill pending and sets `_fresh_codes` user-defined codes aside for the items that
+  // the fill registers under fresh codes (NextFillCode hands them out in order), so they get the
+  // codes a fill at once would have given them.
+  void DeferFill(int _fresh_codes);
+  // True once: for the call that has to run the pending fill now.
+  bool TakeDeferredFill();
+  int NextFillCode();
+  // The item that the pending fill would register under `_epsg` and leave as it is (no later
+  // step of the fill corrects or aliases it), built from its row; nullptr when answering the
+  // code needs the whole fill.
+  virtual std::unique_ptr<TGIS_CSAbstract> BuildEarly(int /*_epsg*/) { return nullptr; }
+  // During the fill: registers the item that BuildEarly built under `_epsg` and returns it;
+  // nullptr when none was built, and the fill registers the row as usual.
+  TGIS_CSAbstract* AdoptEarly(int _epsg);
+  // An alternative name as AddAlias makes it (for BuildEarly), with a code of 0 or above.
+  static std::unique_ptr<TGIS_CSAbstract> MakeAlias(int _epsg, std::string_view _wkt, int _master);
+
   // Takes a name out of the name index, so that the next item registered under it holds it;
   // the item that held it stays reachable by its code.
   void ReleaseName(const std::string& _name);
@@ -195,6 +219,9 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   TGIS_CSAbstract* byCode(int _epsg);
   TGIS_CSAbstract* byName(const std::string& _name);
   TGIS_CSAbstract* fixTableItem(const TGIS_CSAbstract& _obj);
+  // While the fill is pending: the item built early under the code (built now when BuildEarly
+  // can), or nullptr.
+  TGIS_CSAbstract* earlyItem(int _epsg);
   // The checks and indexing of Add, without taking ownership.
   void insertChecked(TGIS_CSAbstract* _obj);
 

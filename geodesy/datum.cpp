@@ -1,12 +1,15 @@
 #include "geodesy/datum.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <span>
 
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
+#include "geodesy/uncorrected_row.h"
 #include "registry/geodetic/epsg_datum_rows.h"
 
 namespace {
@@ -205,39 +208,66 @@ TGIS_CSDatum* TGIS_CSDatumList::getDatum(int _idx) {
 
 namespace {
 
-void applyRow(TGIS_CSDatumList& _list, const registry::DatumRow& _row) {
-  switch (_row.kind) {
-    case registry::DatumRowKind::Add:
-      _list.Add(_row.epsg, _row.wkt, _row.ellipsoid, _row.transform);
-      break;
-    case registry::DatumRowKind::AddAlias:
-      _list.AddAlias(_row.epsg, _row.wkt, _row.master);
-      break;
-    case registry::DatumRowKind::Fix:
-      _list.Fix(_row.epsg, _row.wkt, _row.ellipsoid, _row.transform);
-      break;
-  }
+// The row lists of the fill steps, in fill order.
+std::array<std::span<const registry::DatumRow>, 3> fillSteps() {
+  return {registry::kEpsgDatumRows, registry::kEsriDatumAliasRows, registry::kEsriDatumRows};
 }
 
 }  // namespace
 
+// The first datum creates the ellipsoid and transformation registries: they are created here
+// first, so that every registry sets its fresh codes aside in the order of a fill at once.
 void TGIS_CSDatumList::Init() {
   Locked([&] {
     Clear();
-    AddEpsgDatums();
-    AddEsriAliasNames();
-    AddEsriDatums();
+    GisCSEllipsoidList();
+    GisCSTransformList();
+    int fresh = 0;
+    for (const auto rows : fillSteps())
+      fresh += static_cast<int>(
+          std::ranges::count_if(rows, [](const registry::DatumRow& _r) { return _r.epsg < 0; }));
+    DeferFill(fresh);
   });
 }
 
-void TGIS_CSDatumList::AddEpsgDatums() {
-  for (const registry::DatumRow& row : registry::kEpsgDatumRows) applyRow(*this, row);
+void TGIS_CSDatumList::FinishFill() {
+  if (!TakeDeferredFill()) return;
+  // The rows name most ellipsoids and transformations: those registries fill at once (Count
+  // fills) rather than build their items one lookup at a time.
+  GisCSEllipsoidList()->Count();
+  GisCSTransformList()->Count();
+  AddEpsgDatums();
+  AddEsriAliasNames();
+  AddEsriDatums();
 }
 
-void TGIS_CSDatumList::AddEsriAliasNames() {
-  for (const registry::DatumRow& row : registry::kEsriDatumAliasRows) applyRow(*this, row);
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSDatumList::BuildEarly(int _epsg) {
+  const registry::DatumRow* row = geodesy::UncorrectedRow(fillSteps(), _epsg);
+  if (!row) return nullptr;
+  if (row->kind == registry::DatumRowKind::AddAlias)
+    return MakeAlias(row->epsg, row->wkt, row->master);
+  return std::make_unique<TGIS_CSDatum>(row->epsg, row->wkt, row->ellipsoid, row->transform);
 }
 
-void TGIS_CSDatumList::AddEsriDatums() {
-  for (const registry::DatumRow& row : registry::kEsriDatumRows) applyRow(*this, row);
+void TGIS_CSDatumList::applyRows(std::span<const registry::DatumRow> _rows) {
+  for (const registry::DatumRow& row : _rows) {
+    switch (row.kind) {
+      case registry::DatumRowKind::Add:
+        if (!AdoptEarly(row.epsg)) Add(row.epsg, row.wkt, row.ellipsoid, row.transform);
+        break;
+      case registry::DatumRowKind::AddAlias:
+        if (row.epsg < 0 || !AdoptEarly(row.epsg))
+          AddAlias(row.epsg < 0 ? NextFillCode() : row.epsg, row.wkt, row.master);
+        break;
+      case registry::DatumRowKind::Fix:
+        Fix(row.epsg, row.wkt, row.ellipsoid, row.transform);
+        break;
+    }
+  }
 }
+
+void TGIS_CSDatumList::AddEpsgDatums() { applyRows(registry::kEpsgDatumRows); }
+
+void TGIS_CSDatumList::AddEsriAliasNames() { applyRows(registry::kEsriDatumAliasRows); }
+
+void TGIS_CSDatumList::AddEsriDatums() { applyRows(registry::kEsriDatumRows); }

@@ -3,6 +3,8 @@
 // Geodetic datums: an ellipsoid and a default shift to WGS 84, and the datum registry with its
 // two find-or-create operations.
 
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "foundation/point.h"
@@ -39,6 +41,10 @@ class TGIS_CSDatum : public TGIS_CSAbstract {
   const TGIS_CSEllipsoid* oEllipsoidWGS = nullptr;
 };
 
+namespace registry {
+struct DatumRow;
+}
+
 class TGIS_CSDatumList : public TGIS_CSAbstractList {
  public:
   // A view on the process-wide registry (created on first use).
@@ -62,12 +68,17 @@ class TGIS_CSDatumList : public TGIS_CSAbstractList {
   using TGIS_CSAbstractList::Fix;
 
  protected:
+  // Sets the built-in rows aside for FinishFill; ByEPSG builds a row's datum on first use.
   void Init() override;
+  void FinishFill() override;
+  std::unique_ptr<TGIS_CSAbstract> BuildEarly(int _epsg) override;
 
  private:
   void AddEpsgDatums();
   void AddEsriAliasNames();
   void AddEsriDatums();
+  // Registers the rows in their order; an item ByEPSG built already takes its row's place.
+  void applyRows(std::span<const registry::DatumRow> _rows);
 
   struct OwnerTag {};
   explicit TGIS_CSDatumList(OwnerTag);

@@ -458,24 +458,39 @@ TGIS_CSTransformAbstract* TGIS_CSTransformList::getDatumTransform(int _idx) {
   return dynamic_cast<TGIS_CSTransformAbstract*>(getWKTObject(_idx));
 }
 
+// The transformation rows draw no fresh codes; the ellipsoid registry they read is created first,
+// as the first row would create it, so that it sets its codes aside in the order of a fill at once.
 void TGIS_CSTransformList::Init() {
   Locked([&] {
     Clear();
-    AddEpsgTransforms();
-    AddEsriTransforms();
+    GisCSEllipsoidList();
+    DeferFill(0);
   });
 }
 
-namespace {
-
-void addRows(TGIS_CSTransformList& _list, std::span<const registry::TransformRow> _rows) {
-  for (const registry::TransformRow& r : _rows)
-    _list.Add(r.epsg, r.wkt, r.method, r.ellipsoid, r.number, r.area, r.a, r.b, r.c, r.d, r.e, r.f,
-              r.g, r.h, r.i, r.j);
+void TGIS_CSTransformList::FinishFill() {
+  if (!TakeDeferredFill()) return;
+  AddEpsgTransforms();
+  AddEsriTransforms();
 }
 
-}  // namespace
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSTransformList::BuildEarly(int _epsg) {
+  for (const auto rows : {registry::kEpsgTransformRows, registry::kEsriTransformRows}) {
+    const auto r = std::ranges::lower_bound(rows, _epsg, {}, &registry::TransformRow::epsg);
+    if (r != rows.end() && r->epsg == _epsg)
+      return createTransform(r->epsg, r->wkt, r->method, r->ellipsoid, r->number, r->area, r->a,
+                             r->b, r->c, r->d, r->e, r->f, r->g, r->h, r->i, r->j);
+  }
+  return nullptr;
+}
 
-void TGIS_CSTransformList::AddEpsgTransforms() { addRows(*this, registry::kEpsgTransformRows); }
+void TGIS_CSTransformList::addRows(std::span<const registry::TransformRow> _rows) {
+  for (const registry::TransformRow& r : _rows)
+    if (!AdoptEarly(r.epsg))
+      Add(r.epsg, r.wkt, r.method, r.ellipsoid, r.number, r.area, r.a, r.b, r.c, r.d, r.e, r.f, r.g,
+          r.h, r.i, r.j);
+}
 
-void TGIS_CSTransformList::AddEsriTransforms() { addRows(*this, registry::kEsriTransformRows); }
+void TGIS_CSTransformList::AddEpsgTransforms() { addRows(registry::kEpsgTransformRows); }
+
+void TGIS_CSTransformList::AddEsriTransforms() { addRows(registry::kEsriTransformRows); }

@@ -3,6 +3,8 @@
 // Datum transformations: shifts of geographic points (radians, metres) from a source datum to
 // WGS 84 and back, one class per EPSG method, and their registry.
 
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "foundation/point.h"
@@ -194,6 +196,10 @@ class TGIS_CSTransformGeographicalOffsets : public TGIS_CSTransformAbstract {
   double dX = 0, dY = 0;
 };
 
+namespace registry {
+struct TransformRow;
+}
+
 class TGIS_CSTransformList : public TGIS_CSAbstractList {
  public:
   // A view on the process-wide registry (created on first use).
@@ -223,11 +229,17 @@ class TGIS_CSTransformList : public TGIS_CSAbstractList {
   using TGIS_CSAbstractList::Fix;
 
  protected:
+  // Sets the built-in rows aside for FinishFill; ByEPSG builds a row's transformation on first
+  // use.
   void Init() override;
+  void FinishFill() override;
+  std::unique_ptr<TGIS_CSAbstract> BuildEarly(int _epsg) override;
 
  private:
   void AddEpsgTransforms();
   void AddEsriTransforms();
+  // Registers the rows in their order, each as Add does unless ByEPSG built it already.
+  void addRows(std::span<const registry::TransformRow> _rows);
 
   struct OwnerTag {};
   explicit TGIS_CSTransformList(OwnerTag);

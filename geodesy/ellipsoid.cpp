@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -290,12 +291,37 @@ TGIS_CSEllipsoid* TGIS_CSEllipsoidList::getEllipsoid(int _idx) {
 void TGIS_CSEllipsoidList::Init() {
   Locked([&] {
     Clear();
-    for (const EllipsoidRow& r : kEpsgEllipsoids) {
-      Add(r.code, r.name, r.semiMajor, r.invFlattening);
-      for (const char* alias : r.aliases)
-        if (alias) AddAlias(-1, alias, r.code);
-    }
-    for (const EllipsoidRow& r : kEsriEllipsoids) Add(r.code, r.name, r.semiMajor, r.invFlattening);
-    for (const auto& [code, master] : kAliasCodes) Alias(code, master);
+    int aliases = 0;
+    for (const EllipsoidRow& r : kEpsgEllipsoids)
+      aliases +=
+          static_cast<int>(std::ranges::count_if(r.aliases, [](const char* _a) { return _a; }));
+    DeferFill(aliases);
   });
+}
+
+void TGIS_CSEllipsoidList::FinishFill() {
+  if (!TakeDeferredFill()) return;
+  const auto addRow = [&](const EllipsoidRow& _r) {
+    if (!AdoptEarly(_r.code)) Add(_r.code, _r.name, _r.semiMajor, _r.invFlattening);
+  };
+  for (const EllipsoidRow& r : kEpsgEllipsoids) {
+    addRow(r);
+    for (const char* alias : r.aliases)
+      if (alias) AddAlias(NextFillCode(), alias, r.code);
+  }
+  for (const EllipsoidRow& r : kEsriEllipsoids) addRow(r);
+  for (const auto& [code, master] : kAliasCodes) Alias(code, master);
+}
+
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSEllipsoidList::BuildEarly(int _epsg) {
+  for (const auto& [code, master] : kAliasCodes)
+    if (code == _epsg) return nullptr;
+  for (const auto& rows : {std::span<const EllipsoidRow>(kEpsgEllipsoids),
+                           std::span<const EllipsoidRow>(kEsriEllipsoids)}) {
+    const auto row = std::ranges::find(rows, _epsg, &EllipsoidRow::code);
+    if (row != rows.end())
+      return std::make_unique<TGIS_CSEllipsoid>(row->code, row->name, row->semiMajor,
+                                                row->invFlattening);
+  }
+  return nullptr;
 }

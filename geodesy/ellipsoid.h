@@ -3,6 +3,7 @@
 // Reference ellipsoids: their registry, and the geodesy every datum shift and the geocentric
 // projection build on (geodetic <-> geocentric coordinates, distance on the ellipsoid).
 
+#include <memory>
 #include <string_view>
 
 #include "foundation/point.h"
@@ -76,7 +77,10 @@ class TGIS_CSEllipsoidList : public TGIS_CSAbstractList {
   using TGIS_CSAbstractList::Fix;
 
  protected:
+  // Sets the built-in rows aside for FinishFill; ByEPSG builds a row's ellipsoid on first use.
   void Init() override;
+  void FinishFill() override;
+  std::unique_ptr<TGIS_CSAbstract> BuildEarly(int _epsg) override;
 
  private:
   struct OwnerTag {};

@@ -1,5 +1,6 @@
 #include "geodesy/prime_meridian.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -27,6 +28,13 @@ constexpr MeridianRow kMeridians[] = {
     {8912, "Athens", 23.7163375},
     {8913, "Oslo", 10.722916666666},
 };
+
+// An alternative code registered after the meridians.
+constexpr int kParisRgs = 8914;
+constexpr const char* kParisRgsName = "Paris_RGS";
+constexpr int kParis = 8903;
+
+double radians(const MeridianRow& _row) { return _row.degrees * std::numbers::pi / 180; }
 
 }  // namespace
 
@@ -87,8 +95,20 @@ TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::getPrimeMeridian(int _idx) {
 void TGIS_CSPrimeMeridianList::Init() {
   Locked([&] {
     Clear();
-    for (const MeridianRow& r : kMeridians)
-      Add(r.code, r.name, r.degrees * std::numbers::pi / 180);
-    AddAlias(8914, "Paris_RGS", 8903);
+    DeferFill(0);
   });
+}
+
+void TGIS_CSPrimeMeridianList::FinishFill() {
+  if (!TakeDeferredFill()) return;
+  for (const MeridianRow& r : kMeridians)
+    if (!AdoptEarly(r.code)) Add(r.code, r.name, radians(r));
+  if (!AdoptEarly(kParisRgs)) AddAlias(kParisRgs, kParisRgsName, kParis);
+}
+
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSPrimeMeridianList::BuildEarly(int _epsg) {
+  if (_epsg == kParisRgs) return MakeAlias(kParisRgs, kParisRgsName, kParis);
+  const auto r = std::ranges::find(kMeridians, _epsg, &MeridianRow::code);
+  if (r == std::end(kMeridians)) return nullptr;
+  return std::make_unique<TGIS_CSPrimeMeridian>(r->code, r->name, radians(*r));
 }

@@ -2,6 +2,7 @@
 
 // Prime meridians and their registry.
 
+#include <memory>
 #include <string_view>
 
 #include "geodesy/cs_abstract.h"
@@ -37,7 +38,10 @@ class TGIS_CSPrimeMeridianList : public TGIS_CSAbstractList {
   using TGIS_CSAbstractList::Fix;
 
  protected:
+  // Sets the built-in rows aside for FinishFill; ByEPSG builds a row's meridian on first use.
   void Init() override;
+  void FinishFill() override;
+  std::unique_ptr<TGIS_CSAbstract> BuildEarly(int _epsg) override;
 
  private:
   struct OwnerTag {};

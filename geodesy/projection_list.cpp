@@ -1,7 +1,10 @@
 #include "geodesy/projection_list.h"
 
+#include <algorithm>
 #include <memory>
+#include <span>
 
+#include "geodesy/datum.h"
 #include "geodesy/projection_rows.h"
 
 TGIS_CSProjList* GisCSProjList() {
@@ -33,13 +36,31 @@ TGIS_CSProjAbstract* TGIS_CSProjList::getProjection(int _idx) {
   return dynamic_cast<TGIS_CSProjAbstract*>(getWKTObject(_idx));
 }
 
+// Every prototype reads the datum registry: it is created here first, as the first prototype
+// would create it, so that every registry sets its fresh codes aside in the order of a fill at
+// once.
 void TGIS_CSProjList::Init() {
   Locked([&] {
     Clear();
-    for (const geodesy::ProjectionRow& row : geodesy::ProjectionRows()) {
-      std::unique_ptr<TGIS_CSProjAbstract> prototype = row.create(row.code, row.name);
-      Add(prototype.get(), row.master);
-      prototype.release();
-    }
+    GisCSDatumList();
+    DeferFill(0);
   });
+}
+
+void TGIS_CSProjList::FinishFill() {
+  if (!TakeDeferredFill()) return;
+  for (const geodesy::ProjectionRow& row : geodesy::ProjectionRows()) {
+    if (AdoptEarly(row.code)) continue;
+    std::unique_ptr<TGIS_CSProjAbstract> prototype = row.create(row.code, row.name);
+    Add(prototype.get(), row.master);
+    prototype.release();
+  }
+}
+
+// An alternative row becomes one only when the fill registers it.
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSProjList::BuildEarly(int _epsg) {
+  const std::span<const geodesy::ProjectionRow> rows = geodesy::ProjectionRows();
+  const auto row = std::ranges::find(rows, _epsg, &geodesy::ProjectionRow::code);
+  if (row == rows.end() || row->master > 0) return nullptr;
+  return row->create(row->code, row->name);
 }

@@ -4,6 +4,7 @@
 // name, plus alternative codes and names that lead to a master prototype. Prototypes are never
 // used for conversions: callers take a private copy with CreateCopy and configure that.
 
+#include <memory>
 #include <string_view>
 
 #include "geodesy/cs_abstract.h"
@@ -27,7 +28,10 @@ class TGIS_CSProjList : public TGIS_CSAbstractList {
   using TGIS_CSAbstractList::Add;
 
  protected:
+  // Sets the rows aside for FinishFill; ByEPSG builds the prototype of a master row on first use.
   void Init() override;
+  void FinishFill() override;
+  std::unique_ptr<TGIS_CSAbstract> BuildEarly(int _epsg) override;
 
  private:
   struct OwnerTag {};

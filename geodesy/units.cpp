@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,32 @@ constexpr UnitRow kOwnArealUnits[] = {
     {904102, "Acre_International", "ac", 4046.8564224},
     {904103, "US_Survey_Acre", "ac", 4046.87261},
 };
+
+// The registry's fill order: the lists above, each of one type.
+struct UnitGroup {
+  std::span<const UnitRow> rows;
+  TGIS_CSUnitsType type;
+};
+constexpr UnitGroup kUnitGroups[] = {
+    {kEpsgLinearUnits, gisCSUnitsTypeLinear},
+    {kEpsgAngularUnits, gisCSUnitsTypeAngular},
+    {kOwnLinearUnits, gisCSUnitsTypeLinear},
+    {kOwnArealUnits, gisCSUnitsTypeAreal},
+};
+
+// Units that pick one of their members by the size of the value; registered after the groups.
+struct AutoUnitRow {
+  int code;
+  const char* name;
+  std::array<int, 5> members;
+};
+constexpr AutoUnitRow kAutoUnits[] = {
+    {904201, "Metric", {904001, 904002, 9001, 904101, 9036}},
+    {904202, "US", {904003, 9003, 9096, 904103, 9035}},
+};
+
+// Registered as a unit, then turned into an alternative code of 9122 at the end of the fill.
+constexpr int kAliasedDegree = 9102;
 
 std::string formatFixed(double _value, int _decimals) {
   std::array<char, 400> buf;
@@ -287,16 +315,30 @@ TGIS_CSUnits* TGIS_CSUnitsList::getUnits(int _idx) {
 void TGIS_CSUnitsList::Init() {
   Locked([&] {
     Clear();
-    for (const UnitRow& r : kEpsgLinearUnits)
-      Add(r.code, r.name, r.symbol, gisCSUnitsTypeLinear, r.factor);
-    for (const UnitRow& r : kEpsgAngularUnits)
-      Add(r.code, r.name, r.symbol, gisCSUnitsTypeAngular, r.factor);
-    for (const UnitRow& r : kOwnLinearUnits)
-      Add(r.code, r.name, r.symbol, gisCSUnitsTypeLinear, r.factor);
-    for (const UnitRow& r : kOwnArealUnits)
-      Add(r.code, r.name, r.symbol, gisCSUnitsTypeAreal, r.factor);
-    AddAuto(904201, "Metric", {904001, 904002, 9001, 904101, 9036});
-    AddAuto(904202, "US", {904003, 9003, 9096, 904103, 9035});
-    Alias(9102, 9122);
+    DeferFill(0);
   });
+}
+
+void TGIS_CSUnitsList::FinishFill() {
+  if (!TakeDeferredFill()) return;
+  for (const UnitGroup& group : kUnitGroups) {
+    for (const UnitRow& r : group.rows)
+      if (!AdoptEarly(r.code)) Add(r.code, r.name, r.symbol, group.type, r.factor);
+  }
+  for (const AutoUnitRow& r : kAutoUnits)
+    if (!AdoptEarly(r.code)) AddAuto(r.code, r.name, {r.members.begin(), r.members.end()});
+  Alias(kAliasedDegree, 9122);
+}
+
+std::unique_ptr<TGIS_CSAbstract> TGIS_CSUnitsList::BuildEarly(int _epsg) {
+  if (_epsg == kAliasedDegree) return nullptr;
+  for (const UnitGroup& group : kUnitGroups) {
+    const auto r = std::ranges::find(group.rows, _epsg, &UnitRow::code);
+    if (r != group.rows.end())
+      return std::make_unique<TGIS_CSUnits>(r->code, r->name, r->symbol, group.type, r->factor);
+  }
+  const auto r = std::ranges::find(kAutoUnits, _epsg, &AutoUnitRow::code);
+  if (r == std::end(kAutoUnits)) return nullptr;
+  return std::make_unique<TGIS_CSUnits>(r->code, r->name,
+                                        std::vector<int>(r->members.begin(), r->members.end()));
 }

@@ -3,6 +3,7 @@
 // Units of measure: conversion to and from the base unit (metre, radian, square metre), the
 // automatic units that pick the most readable member of a family, and the units registry.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +82,10 @@ class TGIS_CSUnitsList : public TGIS_CSAbstractList {
   using TGIS_CSAbstractList::Fix;
 
  protected:
+  // Sets the built-in rows aside for FinishFill; ByEPSG builds a row's unit on first use.
   void Init() override;
+  void FinishFill() override;
+  std::unique_ptr<TGIS_CSAbstract> BuildEarly(int _epsg) override;
 
  private:
   struct OwnerTag {};
