@@ -86,6 +86,8 @@ void TCorvaxa::BuildCalculatorPanel() {
     if (down) FSpeedButton3->setChecked(false);
   });
   connect(FSpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+  auto* image2 = MakeButton("Image2", "New", "Create a New Project", FPanel2);
+  connect(image2, &QToolButton::clicked, this, [this] { Image2Click(); });
   auto* image3 = MakeButton("Image3", "Open", "Open a Project", FPanel2);
   connect(image3, &QToolButton::clicked, this, [this] { Image3Click(); });
   auto* image4 = MakeButton("Image4", "Save", "Save Current Project", FPanel2);
@@ -96,6 +98,7 @@ void TCorvaxa::BuildCalculatorPanel() {
   connect(image8, &QToolButton::clicked, this, [this] { Image8Click(); });
   auto* image5 = MakeButton("Image5", "Layers", "Show/Hide Layers", FPanel2);
   connect(image5, &QToolButton::clicked, this, [this] { Image5Click(); });
+  tools->addWidget(image2);
   tools->addWidget(image3);
   tools->addWidget(image4);
   tools->addWidget(FSpeedButton3);
