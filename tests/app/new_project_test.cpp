@@ -134,6 +134,10 @@ TEST_F(NewProject, CreateProjectNamesTheFileInTheChosenFolderAndEmptiesTheChart)
   // The chosen folder is where the next new project starts.
   form->Image2Click();
   EXPECT_EQ(PanelField("Edit33")->text().toStdString(), folder + "/Work");
+  form->PnlFolder()->BitBtn14Click();
+  // Closing saves the new project for the first time.
+  form->close();
+  EXPECT_NE(ScratchFolder::Read(created).find("[POINTS]"), std::string::npos);
 }
 
 TEST_F(NewProject, NamesThatLeaveTheFolderOrHideTheFileAreRefused) {
