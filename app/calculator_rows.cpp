@@ -32,6 +32,17 @@ RowTexts ShowRow(bool projected, const TGIS_Point3D& point, int degFormat, int p
   return texts;
 }
 
+std::vector<RowTexts> WidestRowTexts(int maxPrecision) {
+  // Just short of the largest values, so no carry shortens the text.
+  const TGIS_Point3D degrees{-179.9999, -89.9999, -99999.9999, 0};
+  const TGIS_Point3D metres{-9999999.9999, -9999999.9999, -99999.9999, 0};
+  std::vector<RowTexts> widest;
+  for (int notation : {kDegreesMinutesSeconds, kDegreesMinutes, kDecimalDegrees})
+    widest.push_back(ShowRow(false, degrees, notation, maxPrecision));
+  widest.push_back(ShowRow(true, metres, kDegreesMinutesSeconds, maxPrecision));
+  return widest;
+}
+
 void ReadRow(bool projected, const RowTexts& texts, TGIS_Point3D& point) {
   if (projected) {
     point.X = GetEditVal(texts[0]);

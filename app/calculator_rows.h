@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "foundation/point.h"
 
@@ -24,6 +25,11 @@ std::array<const char*, 2> RowCaptions(bool projected);
 // Geographic: latitude (Y) and longitude (X) in notation `degFormat`, with hemisphere letters.
 // Projected: X and Y with `precision` decimals. The height is Z with `precision` decimals.
 RowTexts ShowRow(bool projected, const TGIS_Point3D& point, int degFormat, int precision);
+
+// The widest texts that the fields of a row show, field by field: a southern latitude and a
+// western longitude in each notation, and an easting and northing of eight digits with
+// `maxPrecision` decimals.
+std::vector<RowTexts> WidestRowTexts(int maxPrecision);
 
 // Geographic: latitude from the first text, longitude (wrapped into -180..180) from the second;
 // a text that is empty or refused leaves that coordinate as it was. Projected: easting and

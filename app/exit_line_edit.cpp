@@ -1,10 +1,30 @@
 #include "app/exit_line_edit.h"
 
 #include <QFocusEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The space a line edit keeps on each side of its text inside the frame.
+constexpr int kTextSideMargin = 2;
+
+}  // namespace
 
 ExitLineEdit::ExitLineEdit(const char* name, const QString& text, QWidget* parent)
     : QLineEdit(text, parent) {
   setObjectName(name);
+}
+
+int ExitLineEdit::WidthFor(const QString& text) const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QMargins around = textMargins() + contentsMargins();
+  const int width =
+      fontMetrics().horizontalAdvance(text) + 2 * kTextSideMargin + around.left() + around.right();
+  return style()
+      ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height()), this)
+      .width();
 }
 
 void ExitLineEdit::focusOutEvent(QFocusEvent* event) {

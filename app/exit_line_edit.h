@@ -11,6 +11,8 @@ class ExitLineEdit : public QLineEdit {
   ExitLineEdit(const char* name, const QString& text, QWidget* parent);
 
   void SetOnExit(std::function<void()> handler) { FOnExit = std::move(handler); }
+  // The width at which the field shows `text` whole, frame and margins included.
+  int WidthFor(const QString& text) const;
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;

@@ -24,6 +24,7 @@
 #include "app/exit_line_edit.h"
 #include "app/form_controls.h"
 #include "app/layer_panel.h"
+#include "app/new_project_panel.h"
 #include "app/point_list_form.h"
 #include "app/project_keys.h"
 #include "app/web_form.h"
@@ -61,6 +62,10 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   BuildStatusBar();
   FPanel4 = new LayerPanel(this);
   FPanel4->hide();
+  FPnlFolder = new NewProjectPanel(this);
+  FPnlFolder->OnCreateProject = [this](const std::string& folder, const std::string& name) {
+    CreateProject(folder, name);
+  };
   FScale1 = new TGIS_ControlScale(FChart);
   FPanel4->SetViewer(FChart);
   FPanel4->OnLayersChanged = [this] { FChart->Update(); };
@@ -207,6 +212,7 @@ void TCorvaxa::FormResize() {
   FPanel4->raise();
   FPanel5->raise();
   FPanel6->raise();
+  FPnlFolder->raise();
 }
 
 void TCorvaxa::Image1Click() { FPanel5->setVisible(!FPanel5->isVisible()); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's main form: the calculator panel over the chart, the options panel, the about
-// panel and the status bar, and the program's state that lives as long as the form.
+// The program's main form: the calculator panel over the chart, the options, layer, new-project
+// and about panels and the status bar, and the program's state that lives as long as the form.
 
 #include <QWidget>
 #include <array>
@@ -29,6 +29,7 @@ class TGIS_CSCoordinateSystem;
 class TMTFrm;
 class TPtListFrm;
 class LayerPanel;
+class NewProjectPanel;
 class TGIS_ControlScale;
 
 // The program's title in the caption.
@@ -78,6 +79,8 @@ class TCorvaxa : public QWidget {
 
   // Projects.
   void GetProject(const std::string& ProjName);
+  // Offers to save a changed chart, then opens the new-project panel.
+  void Image2Click();
   void Image3Click();
   void Image4Click();
   // Saves the project under `path` (the engine's part first, then the program's keys and
@@ -90,6 +93,7 @@ class TCorvaxa : public QWidget {
   void Image8Click();
   TPtListFrm* PtListFrm() const { return FPtListFrm.get(); }
   LayerPanel* Panel4() const { return FPanel4; }
+  NewProjectPanel* PnlFolder() const { return FPnlFolder; }
 
   // Layers from files dropped on the form; each that fails is reported, the others are added.
   void WMDropFiles(const std::vector<std::string>& files);
@@ -138,6 +142,10 @@ class TCorvaxa : public QWidget {
   ProjectKeys CurrentProjectKeys() const;
   // Writes the program's keys and points into the project file; nothing without a project.
   void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
+  // The save offered before a new project; false when it failed (the user was told).
+  bool SaveBeforeNewProject();
+  // Makes `folder`/`name` + the project extension the current project on an empty chart.
+  void CreateProject(const std::string& folder, const std::string& name);
 
   ProgramFolders FFolders;
   ProgramSettings FSettings;
@@ -185,6 +193,7 @@ class TCorvaxa : public QWidget {
   QLabel* FLabel13;
   QStatusBar* FStatusBar1;
   LayerPanel* FPanel4;
+  NewProjectPanel* FPnlFolder;
   TGIS_ControlScale* FScale1;
   QTimer* FTimer1;
   CoordinateSystemPicker* FCSPicker = nullptr;

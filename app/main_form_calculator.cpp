@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
+#include <vector>
 
 #include "app/calculator_rows.h"
 #include "app/chart_area.h"
@@ -64,7 +66,17 @@ void TCorvaxa::BuildCalculatorPanel() {
   connect(FSpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(FSpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
-  auto* tools = new QHBoxLayout;
+  // Each field is wide enough for the widest text it shows.
+  const std::vector<RowTexts> widest = WidestRowTexts(kMaxNumPrecision);
+  for (const auto& edits : {FSourceEdits, FTargetEdits}) {
+    for (int field = 0; field < 3; ++field) {
+      int width = 0;
+      for (const RowTexts& texts : widest)
+        width = std::max(width, edits[field]->WidthFor(QString::fromStdString(texts[field])));
+      edits[field]->setMinimumWidth(width);
+    }
+  }
+
   FSpeedButton3 = MakeButton("SpeedButton3", "Re-centre",
                              "When down the chart will re-center at the coordinate", FPanel2);
   FSpeedButton3->setCheckable(true);
@@ -86,6 +98,8 @@ void TCorvaxa::BuildCalculatorPanel() {
     if (down) FSpeedButton3->setChecked(false);
   });
   connect(FSpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+  auto* image2 = MakeButton("Image2", "New", "Create a New Project", FPanel2);
+  connect(image2, &QToolButton::clicked, this, [this] { Image2Click(); });
   auto* image3 = MakeButton("Image3", "Open", "Open a Project", FPanel2);
   connect(image3, &QToolButton::clicked, this, [this] { Image3Click(); });
   auto* image4 = MakeButton("Image4", "Save", "Save Current Project", FPanel2);
@@ -96,17 +110,18 @@ void TCorvaxa::BuildCalculatorPanel() {
   connect(image8, &QToolButton::clicked, this, [this] { Image8Click(); });
   auto* image5 = MakeButton("Image5", "Layers", "Show/Hide Layers", FPanel2);
   connect(image5, &QToolButton::clicked, this, [this] { Image5Click(); });
-  tools->addWidget(image3);
-  tools->addWidget(image4);
-  tools->addWidget(FSpeedButton3);
-  tools->addWidget(FSpeedButton6);
-  tools->addWidget(FSpeedButton7);
-  tools->addWidget(speedButton8);
-  tools->addWidget(image8);
-  tools->addWidget(image10);
-  tools->addWidget(image1);
-  tools->addWidget(image5);
-  grid->addLayout(tools, 1, 8);
+  // Two rows beside the fields, so that the fields keep their width: the project, its points
+  // and the options beside the source row; the chart's tools beside the target row.
+  const std::vector<std::vector<QToolButton*>> toolRows = {
+      {image2, image3, image4, speedButton8, image8, image1},
+      {FSpeedButton3, FSpeedButton6, FSpeedButton7, image5, image10}};
+  for (std::size_t row = 0; row < toolRows.size(); ++row) {
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(0);
+    for (QToolButton* button : toolRows[row]) tools->addWidget(button);
+    tools->addStretch(1);
+    grid->addLayout(tools, 1 + 2 * static_cast<int>(row), 8);
+  }
   grid->setColumnStretch(7, 1);
 }
 

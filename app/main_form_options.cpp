@@ -67,7 +67,7 @@ void TCorvaxa::BuildOptionsPanel() {
   precision->addWidget(MakeLabel("Label15", "E/N Precision", FPanel5));
   FSpinEdit1 = new QSpinBox(FPanel5);
   FSpinEdit1->setObjectName("SpinEdit1");
-  FSpinEdit1->setRange(0, 4);
+  FSpinEdit1->setRange(0, kMaxNumPrecision);
   precision->addWidget(FSpinEdit1);
   layout->addLayout(precision);
   connect(FSpinEdit1, &QSpinBox::valueChanged, this, [this](int value) { SpinEdit1Change(value); });

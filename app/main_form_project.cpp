@@ -13,6 +13,7 @@
 #include "app/layer_panel.h"
 #include "app/main_form.h"
 #include "app/point_list_form.h"
+#include "app/project_file_dialog.h"
 #include "app/project_keys.h"
 #include "app/targets_layer.h"
 #include "crs/coordinate_system.h"
@@ -118,13 +119,10 @@ void TCorvaxa::SaveProjectTo(const std::string& path) {
 void TCorvaxa::Image4Click() {
   const std::string start = FFolders.ProjectFolder + "/" +
                             std::filesystem::path(FSettings.ProjectPath).filename().string();
-  QFileDialog dialog(this, "Save Project File", QString::fromStdString(start),
-                     "Projects (*.qzrgp *.QZRGP)");
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("QZRGP");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string chosen = AskProjectSaveFile(this, start);
+  if (chosen.empty()) return;
   try {
-    SaveProjectTo(dialog.selectedFiles().front().toStdString());
+    SaveProjectTo(chosen);
   } catch (const std::exception& error) {
     QMessageBox::warning(this, windowTitle(), error.what());
   }

@@ -28,8 +28,8 @@ ProgramSettings ReadProgramSettings(const std::string& path) {
         InRange(ini.ReadInteger(kOptionsSection, "Degree Format", 0), 0, 2, defaults.DegFormat);
     settings.DistFormat =
         InRange(ini.ReadInteger(kOptionsSection, "Distance Format", 1), 0, 3, defaults.DistFormat);
-    settings.NumPrecision = InRange(ini.ReadInteger(kOptionsSection, "Numeric Precision", 2), 0, 4,
-                                    defaults.NumPrecision);
+    settings.NumPrecision = InRange(ini.ReadInteger(kOptionsSection, "Numeric Precision", 2), 0,
+                                    kMaxNumPrecision, defaults.NumPrecision);
     settings.BackColour = static_cast<std::uint32_t>(
                               ini.ReadInteger(kOptionsSection, "Background Colour", 0xFFFFFF)) &
                           0xFFFFFF;

@@ -8,6 +8,9 @@
 // Stands for "no project" in the project key.
 inline constexpr const char* kNoProject = "ZIRE";
 
+// The most decimals of eastings, northings and heights.
+inline constexpr int kMaxNumPrecision = 4;
+
 struct ProgramSettings {
   std::string ProjectPath = kNoProject;
   int DegFormat = 0;                    // 0..2, see degree_notation.h

@@ -4,11 +4,13 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QStyle>
 #include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "app/calculator_rows.h"
 #include "app/chart_area.h"
 #include "app/degree_notation.h"
 #include "crs/coordinate_system.h"
@@ -141,6 +143,35 @@ TEST(Calculator, ReCentringAndTheShipTrackingLinkFollowTheTargetRow) {
   const TGIS_Point3D back = form->From84(wgs84);
   EXPECT_NEAR(back.X, 425000, 0.001);
   EXPECT_NEAR(back.Y, 6524000, 0.001);
+}
+
+TEST(Calculator, EachFieldShowsItsWidestTextAtTheFormsDefaultSize) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  ASSERT_EQ(form->size(), QSize(930, 684));
+  std::vector<RowTexts> widest;
+  for (int notation : {kDegreesMinutesSeconds, kDegreesMinutes, kDecimalDegrees})
+    widest.push_back(ShowRow(false, {-179.99, -89.99, -12345.6789, 0}, notation, 4));
+  widest.push_back(ShowRow(true, {-9999999.9999, 10000000, -12345.6789, 0}, 0, 4));
+  const QWidget* panel = form->findChild<QWidget*>("Panel2");
+  const char* names[2][3] = {{"Edit1", "Edit2", "Edit3"}, {"Edit4", "Edit5", "Edit6"}};
+  for (const auto& row : names) {
+    for (int field = 0; field < 3; ++field) {
+      const QLineEdit* edit = Field(*form, row[field]);
+      // The room for text inside the frame and the line edit's own two-pixel side margins.
+      const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+      const QMargins margins = edit->textMargins();
+      const int room = edit->width() - 2 * frame - 4 - margins.left() - margins.right();
+      for (const RowTexts& texts : widest) {
+        const QString text = QString::fromStdString(texts[field]);
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(text), room)
+            << row[field] << " " << texts[field];
+      }
+    }
+  }
+  // Nothing on the calculator panel is pushed past its edge to make that room.
+  for (const QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(panel->rect().contains(child->geometry())) << child->objectName().toStdString();
 }
 
 }  // namespace
