@@ -144,6 +144,8 @@ class TCorvaxa : public QWidget {
   void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
   // The save offered before a new project; false when it failed (the user was told).
   bool SaveBeforeNewProject();
+  // Saves the chart with the program's keys and points into `file` and empties the chart.
+  void SaveChartAway(const std::string& file, ProjectKeyWriter writer);
   // Makes `folder`/`name` + the project extension the current project on an empty chart.
   void CreateProject(const std::string& folder, const std::string& name);
 

@@ -30,14 +30,7 @@ bool TCorvaxa::SaveBeforeNewProject() {
       WriteProgramKeys(FSettings.ProjectPath, ProjectKeyWriter::NewProject);
       return true;
     }
-    // The program's keys and points go with the chart into the chosen file, after the engine's
-    // save, which would otherwise write over them.
-    FChart->SaveProjectAs(chosen);
-    WriteProgramKeys(chosen, ProjectKeyWriter::NewProject);
-    FChart->Close();
-    // The chart is empty now: the project it came from must not be saved over with it on
-    // closing, whichever file it was saved into.
-    FSettings.ProjectPath = kNoProject;
+    SaveChartAway(chosen, ProjectKeyWriter::NewProject);
     return true;
   } catch (const std::exception& error) {
     QMessageBox::warning(this, windowTitle(), error.what());

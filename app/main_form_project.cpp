@@ -98,7 +98,33 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
   FChart->Update();
 }
 
+void TCorvaxa::SaveChartAway(const std::string& file, ProjectKeyWriter writer) {
+  // The program's keys and points go with the chart into the chosen file, after the engine's
+  // save, which would otherwise write over them.
+  FChart->SaveProjectAs(file);
+  WriteProgramKeys(file, writer);
+  FChart->Close();
+  // The chart is empty now: the project it came from must not be saved over with it on closing,
+  // whichever file it was saved into.
+  FSettings.ProjectPath = kNoProject;
+}
+
 void TCorvaxa::Image3Click() {
+  if (FChart->MustSave() && FChart->Items().size() > 1) {
+    const auto answer = QMessageBox::warning(
+        this, windowTitle(), "Save changes to Project File before Loading another?",
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+      try {
+        const std::string file = AskProjectSaveFile(this, FFolders.ProjectFolder);
+        if (!file.empty()) SaveChartAway(file, ProjectKeyWriter::OpenProject);
+      } catch (const std::exception& error) {
+        // The chart stays as it was; no other project is opened over it.
+        QMessageBox::warning(this, windowTitle(), error.what());
+        return;
+      }
+    }
+  }
   const QString chosen = QFileDialog::getOpenFileName(
       this, "Load a Project File", QString::fromStdString(FFolders.ProjectFolder),
       "Projects (*.qzrgp *.QZRGP)");

@@ -1,18 +1,25 @@
 #pragma once
 
-// Answers the next file dialog that a handler opens modally: chooses `path` in it, or cancels it
-// when `path` is empty.
+// Answers the file dialogs that a handler opens modally, in turn: chooses each path given in its
+// dialog, or cancels the dialog for an empty path.
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
+#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
-inline void AnswerNextFileDialog(QObject* context, const std::string& path) {
+inline void AnswerFileDialogs(QObject* context, std::vector<std::string> paths) {
   auto* timer = new QTimer(context);
-  QObject::connect(timer, &QTimer::timeout, context, [timer, path] {
+  auto pending = std::make_shared<std::deque<std::string>>(paths.begin(), paths.end());
+  QObject::connect(timer, &QTimer::timeout, context, [timer, pending] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
+    const std::string path = pending->front();
+    pending->pop_front();
+    if (pending->empty()) timer->deleteLater();
     if (path.empty()) {
       dialog->reject();
     } else {
@@ -20,7 +27,10 @@ inline void AnswerNextFileDialog(QObject* context, const std::string& path) {
       // Through the dialog's own checks, as the user's click would go.
       static_cast<QDialog*>(dialog)->accept();
     }
-    timer->deleteLater();
   });
   timer->start(0);
+}
+
+inline void AnswerNextFileDialog(QObject* context, const std::string& path) {
+  AnswerFileDialogs(context, {path});
 }

@@ -1,0 +1,62 @@
+// Opening a project over a changed chart: the offer to save it first.
+
+#include <gtest/gtest.h>
+
+#include "app/chart_area.h"
+#include "tests/app/file_dialog_answer.h"
+#include "tests/app/form_fixture.h"
+#include "tests/app/message_box_answer.h"
+#include "tests/viewer/test_layer.h"
+
+namespace {
+
+// A form whose current project "old.qzrgp" holds `layers` layers and has changes to save.
+struct ChangedChart {
+  explicit ChangedChart(int layers) {
+    for (int i = 0; i < layers; ++i)
+      form->GISWnd()->Add(
+          std::make_unique<TestLayer>("sea" + std::to_string(i), TGIS_Extent{0, 0, 10, 10}));
+    form->SaveProjectTo(oldProject);
+    oldText = ScratchFolder::Read(oldProject);
+    form->GISWnd()->MarkModified();
+  }
+
+  FormFixture fixture;
+  std::unique_ptr<TCorvaxa> form = fixture.ShowForm();
+  const std::string oldProject = fixture.Scratch().File("old.qzrgp");
+  std::string oldText;
+};
+
+}  // namespace
+
+TEST(OpenProject, YesSavesTheChartAwayBeforeTheOpenDialogAndClosingLeavesTheOldProjectAlone) {
+  ChangedChart chart(2);
+  const std::string chosen = chart.fixture.Scratch().File("saved.qzrgp");
+  std::string question;
+  AnswerNextMessageBox(chart.form.get(), QMessageBox::Yes, &question);
+  AnswerFileDialogs(chart.form.get(), {chosen, ""});  // saved, then opening cancelled
+  chart.form->Image3Click();
+  EXPECT_EQ(question, "Save changes to Project File before Loading another?");
+
+  const std::string saved = ScratchFolder::Read(chosen);
+  EXPECT_NE(saved.find("CodePage="), std::string::npos) << saved;  // the engine's part
+  EXPECT_NE(saved.find("Chart Scale="), std::string::npos) << saved;
+  EXPECT_TRUE(chart.form->GISWnd()->Items().empty());
+  EXPECT_EQ(chart.form->Settings().ProjectPath, "ZIRE");
+  EXPECT_TRUE(chart.form->windowTitle().endsWith(" : *.qzrgp"));
+  chart.form->close();
+  EXPECT_EQ(ScratchFolder::Read(chart.oldProject), chart.oldText);
+}
+
+TEST(OpenProject, OneLayerOrAnswerNoOffersNoSaveAndKeepsTheChart) {
+  for (const int layers : {1, 2}) {
+    ChangedChart chart(layers);
+    std::vector<std::string> questions;
+    AnswerMessageBoxes(chart.form.get(), {QMessageBox::No}, &questions);
+    AnswerNextFileDialog(chart.form.get(), "");
+    chart.form->Image3Click();
+    EXPECT_EQ(questions.size(), layers == 1 ? 0u : 1u) << layers;
+    EXPECT_EQ(chart.form->GISWnd()->Items().size(), static_cast<size_t>(layers));
+    EXPECT_EQ(chart.form->Settings().ProjectPath, chart.oldProject);
+  }
+}
