@@ -75,17 +75,19 @@ TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
   for (int32_t step : {1, 2, 4, 8}) {
     std::array<uint8_t, 64> samples;
     samples.fill(0);
-    jpeg_idct::ForStep(step)(zero.data(), quant.data(), samples.data());
+    jpeg_idct::ForStep(step)(zero.data(), 63, quant.data(), samples.data());
     for (int32_t r = 0; r < 8; r += step)
       for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(samples[8 * r + c], 128) << step;
   }
 }
 
-// The full-scale transform works on eight columns at once; it must give the column-by-column
-// transform's bytes for sparse and dense blocks, flat rows and columns, and values at the limits.
+// The full-scale transforms work on several columns at once; each must give the column-by-column
+// transform's bytes for sparse and dense blocks, flat rows and columns, and values at the limits,
+// whether told the exact last coefficient or only that none follows index 63.
 TEST(JpegIdct, SimdTransformMatchesTheReference) {
-  const T_fnIdct fast = jpeg_idct::ForStep(1);
   const T_fnIdct reference = jpeg_idct::ReferenceForStep(1);
+  const std::vector<T_fnIdct> transforms = jpeg_idct::FullScaleTransforms();
+  ASSERT_FALSE(transforms.empty());
   uint32_t noise = 2024;
   auto next = [&noise] {
     noise = noise * 1664525u + 1013904223u;
@@ -101,10 +103,17 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
     for (int32_t k = 0; k < used; ++k)
       if (next() % 3 != 0) coefficients[k] = static_cast<int32_t>(next() % (2 * range)) - range;
     if (trial % 5 == 0) coefficients[next() % 64] = trial % 2 ? 32767 : -32768;
-    std::array<uint8_t, 64> a{}, b{};
-    fast(coefficients.data(), quant.data(), a.data());
-    reference(coefficients.data(), quant.data(), b.data());
-    mismatches += a != b;
+    int32_t last = 63;
+    while (last > 0 && coefficients[last] == 0) --last;
+    std::array<uint8_t, 64> expected{};
+    reference(coefficients.data(), 63, quant.data(), expected.data());
+    for (const T_fnIdct fast : transforms) {
+      for (const int32_t told : {last, 63}) {
+        std::array<uint8_t, 64> got{};
+        fast(coefficients.data(), told, quant.data(), got.data());
+        mismatches += got != expected;
+      }
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -115,10 +124,10 @@ TEST(JpegIdct, PrunedTransformsGiveTheFullTransformsSamples) {
   quant.fill(1);
   for (int32_t k = 0; k < 64; ++k) coefficients[k] = ((k * 37) % 61) - 30 + (k == 0 ? 300 : 0);
   std::array<uint8_t, 64> full;
-  jpeg_idct::ForStep(1)(coefficients.data(), quant.data(), full.data());
+  jpeg_idct::ForStep(1)(coefficients.data(), 63, quant.data(), full.data());
   for (int32_t step : {2, 4, 8}) {
     std::array<uint8_t, 64> pruned{};
-    jpeg_idct::ForStep(step)(coefficients.data(), quant.data(), pruned.data());
+    jpeg_idct::ForStep(step)(coefficients.data(), 63, quant.data(), pruned.data());
     for (int32_t r = 0; r < 8; r += step)
       for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(pruned[8 * r + c], full[8 * r + c]);
   }
@@ -126,7 +135,7 @@ TEST(JpegIdct, PrunedTransformsGiveTheFullTransformsSamples) {
   std::array<int32_t, 64> dc{};
   dc[0] = 80;
   std::array<uint8_t, 64> flat;
-  jpeg_idct::ForStep(1)(dc.data(), quant.data(), flat.data());
+  jpeg_idct::ForStep(1)(dc.data(), 0, quant.data(), flat.data());
   for (uint8_t v : flat) EXPECT_EQ(v, 138);
 }
 

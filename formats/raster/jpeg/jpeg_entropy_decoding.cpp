@@ -32,8 +32,8 @@ const T_stHuffman& T_jpegDecoder::huffman(int32_t _index) const {
   return table ? *table : EmptyTable();
 }
 
-void T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
-                                          int32_t _scanIndex) {
+int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
+                                             int32_t _scanIndex) {
   T_stDecoder& d = *stDecoder;
   JpegBitReader& bits = d.reader;
   const T_stHuffman& dc = huffman(d.nEntropyDestSelDC[_scanIndex]);
@@ -43,6 +43,7 @@ void T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
   const int32_t value = Wrap16(bits.Receive(s) + d.arLdc[_component]);
   d.arLdc[_component] = value;
   _block[0] = value;
+  int32_t last = 0;
   for (int32_t k = 1; k < 64;) {
     const int32_t rs = ac.Decode(bits);
     const int32_t r = rs >> 4, size = rs & 15;
@@ -53,8 +54,10 @@ void T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
     }
     k += r;
     if (k > 63) break;  // a run past the block's end ends it
+    last = k;
     _block[k++] = bits.Receive(size);
   }
+  return last;
 }
 
 int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _component,
@@ -160,8 +163,8 @@ int32_t T_jpegDecoder::processRestart() {
 }
 
 int32_t T_jpegDecoder::readerWindow() const {
-  const int64_t estimate = static_cast<int64_t>(stDecoder->nComponentsFrame) *
-                               stDecoder->iWidthR * 16 + 16;
+  const int64_t estimate =
+      static_cast<int64_t>(stDecoder->nComponentsFrame) * stDecoder->iWidthR * 16 + 16;
   return static_cast<int32_t>(std::clamp<int64_t>(estimate, 4096, int64_t{8} << 20));
 }
 
@@ -197,8 +200,7 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
           decodeSequentialBlock(block, c, scanIndex[c]);
         } else {
           std::copy(stored, stored + 64, block);
-          if (const int32_t r = decodeProgressiveBlock(block, c, scanIndex[c]); r != kOk)
-            return r;
+          if (const int32_t r = decodeProgressiveBlock(block, c, scanIndex[c]); r != kOk) return r;
         }
         for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
       }
@@ -281,8 +283,10 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       std::fill(arMcu.begin(), arMcu.begin() + d.nMcuSize, 0);
       for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
         const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
-        for (int32_t b = 0; b < blocks; ++b)
-          decodeSequentialBlock(arMcu.data() + 64 * (d.blockOffset[c] + b), c, scanIndex[c]);
+        for (int32_t b = 0; b < blocks; ++b) {
+          const int32_t block = d.blockOffset[c] + b;
+          arMcuLast[block] = decodeSequentialBlock(arMcu.data() + 64 * block, c, scanIndex[c]);
+        }
       }
       if (s == _strip)
         renderMcu(arMcu.data(), nPartOffset + static_cast<int64_t>(col) * d.arCols * bytesPerPixel);

@@ -84,7 +84,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
 
   // Entropy decoding (jpeg_entropy_decoding.cpp).
   const T_stHuffman& huffman(int32_t _index) const;
-  void decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
+  // Returns the zig-zag index of the block's last non-zero coefficient (0 when only DC).
+  int32_t decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
   int32_t decodeProgressiveBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
   bool restartDue(int64_t _unit, int64_t _lastUnit);
   int32_t processRestart();
@@ -110,6 +111,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t FComponentsJpeg = 0;
   int32_t FDecodeMode = 1;
   std::vector<int32_t> arMcu;
+  // Per block of arMcu: the zig-zag index past which its coefficients are all zero.
+  std::array<int32_t, 10> arMcuLast{};
   std::vector<uint8_t> mcuSamples;
   std::array<std::array<uint16_t, 64>, 4> arQuantization{};
   std::vector<uint8_t> arImage;

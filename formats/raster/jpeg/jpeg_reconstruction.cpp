@@ -15,7 +15,7 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset) {
     const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
     for (int32_t b = 0; b < blocks; ++b) {
       const int32_t at = 64 * (d.blockOffset[c] + b);
-      decodeIdct(_mcu + at, quant, mcuSamples.data() + at);
+      decodeIdct(_mcu + at, arMcuLast[d.blockOffset[c] + b], quant, mcuSamples.data() + at);
     }
   }
   d.fnWrite(mcuSamples.data(), arImage.data() + _offset, bytesPerLine);
@@ -23,6 +23,7 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset) {
 
 void T_jpegDecoder::renderWholeImage() {
   const T_stDecoder& d = *stDecoder;
+  arMcuLast.fill(63);
   for (int32_t row = 0; row < d.nVertMcu; ++row) {
     for (int32_t col = 0; col < d.nHorzMcu; ++col) {
       const int16_t* stored =
@@ -137,4 +138,3 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
   request.count = static_cast<int32_t>(std::min<int64_t>(_pixels, available));
   return JpegConvertRow(request, _buffer);
 }
-

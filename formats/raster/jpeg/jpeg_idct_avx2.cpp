@@ -1,0 +1,158 @@
+// The full-scale inverse DCT with AVX2: the row pass runs on all eight rows at once (a lane per
+// row, fed by a transposed dequantisation), the block is transposed, and the column pass runs on
+// all eight columns at once. Every lane does the reference's 32-bit arithmetic, so the samples are
+// the same to the bit.
+#include "formats/raster/jpeg/jpeg_idct_avx2.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+
+#include "formats/raster/jpeg/jpeg_idct_block.h"
+
+namespace {
+
+// Zig-zag index to the transposed natural position (column × 8 + row).
+constexpr std::array<uint8_t, 64> kZigZagToTransposed = {
+    0,  8,  1,  2,  9,  16, 24, 17, 10, 3,  4,  11, 18, 25, 32, 40, 33, 26, 19, 12, 5,  6,
+    13, 20, 27, 34, 41, 48, 56, 49, 42, 35, 28, 21, 14, 7,  15, 22, 29, 36, 43, 50, 57, 58,
+    51, 44, 37, 30, 23, 31, 38, 45, 52, 59, 60, 53, 46, 39, 47, 54, 61, 62, 55, 63};
+
+#define CORVAXA_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+CORVAXA_AVX2 __m256i Times(__m256i v, int32_t factor) {
+  return _mm256_mullo_epi32(v, _mm256_set1_epi32(factor));
+}
+
+// Division by 64 truncating toward zero, like the reference's integer division.
+CORVAXA_AVX2 __m256i DivideBy64(__m256i v) {
+  const __m256i bias = _mm256_srli_epi32(_mm256_srai_epi32(v, 31), 26);
+  return _mm256_srai_epi32(_mm256_add_epi32(v, bias), 6);
+}
+
+// One pass over eight lanes: `x` holds inputs 0-7, `out` receives outputs 0-7 before descaling
+// (`rounding` added, not yet shifted). The column pass divides the odd terms by 64 before the
+// products, the row pass after them.
+template <bool kColumnPass>
+CORVAXA_AVX2 void Pass(const __m256i* x, int32_t rounding, __m256i* out) {
+  const __m256i a0 = _mm256_slli_epi32(x[0], 9), a4 = _mm256_slli_epi32(x[4], 9);
+  const __m256i a1 = _mm256_slli_epi32(x[1], 7), a7 = _mm256_slli_epi32(x[7], 7);
+  const __m256i a3 = Times(x[3], 181), a5 = Times(x[5], 181);
+  const __m256i round = _mm256_set1_epi32(rounding);
+  const __m256i s = _mm256_add_epi32(_mm256_add_epi32(a0, a4), round);
+  const __m256i d = _mm256_add_epi32(_mm256_sub_epi32(a0, a4), round);
+  const __m256i z = Times(_mm256_add_epi32(x[2], x[6]), 277);
+  const __m256i e1 = _mm256_add_epi32(z, Times(x[2], 392));
+  const __m256i e2 = _mm256_sub_epi32(z, Times(x[6], 946));
+  const __m256i E0 = _mm256_add_epi32(s, e1), E3 = _mm256_sub_epi32(s, e1);
+  const __m256i E1 = _mm256_add_epi32(d, e2), E2 = _mm256_sub_epi32(d, e2);
+
+  const __m256i p = _mm256_add_epi32(a1, a7), q = _mm256_sub_epi32(a1, a7);
+  __m256i P = _mm256_add_epi32(q, a5), Q = _mm256_sub_epi32(q, a5);
+  __m256i R = _mm256_add_epi32(a3, p), S = _mm256_sub_epi32(p, a3);
+  if constexpr (kColumnPass) {
+    P = DivideBy64(P);
+    Q = DivideBy64(Q);
+    R = DivideBy64(R);
+    S = DivideBy64(S);
+  }
+  const __m256i k1 = Times(_mm256_add_epi32(P, R), 213);
+  const __m256i k2 = Times(_mm256_add_epi32(Q, S), 251);
+  __m256i O0 = _mm256_sub_epi32(k1, Times(P, 71)), O3 = _mm256_sub_epi32(k1, Times(R, 355));
+  __m256i O2 = _mm256_sub_epi32(k2, Times(Q, 301)), O1 = _mm256_sub_epi32(k2, Times(S, 201));
+  if constexpr (!kColumnPass) {
+    O0 = DivideBy64(O0);
+    O1 = DivideBy64(O1);
+    O2 = DivideBy64(O2);
+    O3 = DivideBy64(O3);
+  }
+  out[0] = _mm256_add_epi32(E0, O0);
+  out[1] = _mm256_add_epi32(E1, O1);
+  out[2] = _mm256_add_epi32(E2, O2);
+  out[3] = _mm256_add_epi32(E3, O3);
+  out[4] = _mm256_sub_epi32(E3, O3);
+  out[5] = _mm256_sub_epi32(E2, O2);
+  out[6] = _mm256_sub_epi32(E1, O1);
+  out[7] = _mm256_sub_epi32(E0, O0);
+}
+
+// Transposes the 8 × 8 matrix whose rows are v[0..7].
+CORVAXA_AVX2 void Transpose(__m256i* v) {
+  const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+  const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+  const __m256i t4 = _mm256_unpacklo_epi32(v[4], v[5]), t5 = _mm256_unpackhi_epi32(v[4], v[5]);
+  const __m256i t6 = _mm256_unpacklo_epi32(v[6], v[7]), t7 = _mm256_unpackhi_epi32(v[6], v[7]);
+  const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+  const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+  const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+  const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+  v[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+  v[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+  v[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+  v[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+  v[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+  v[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+  v[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+  v[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+// Four rows of descaled column-pass values (+128, limited to 0-255 by the saturating packs) to
+// 32 bytes in row order.
+CORVAXA_AVX2 void StoreFourRows(const __m256i* rows, uint8_t* out) {
+  const __m256i mid = _mm256_set1_epi32(128);
+  __m256i r[4];
+  for (int32_t i = 0; i < 4; ++i) r[i] = _mm256_add_epi32(_mm256_srai_epi32(rows[i], 11), mid);
+  const __m256i bytes =
+      _mm256_packus_epi16(_mm256_packs_epi32(r[0], r[1]), _mm256_packs_epi32(r[2], r[3]));
+  // The packs work per 128-bit half: put each row's two 4-byte halves back together.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
+}
+
+__attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int32_t last,
+                                               const uint16_t* quantization, uint8_t* samples) {
+  last = jpeg_idct_block::LastNonZero(coefficients, last);
+  if (last == 0) {
+    std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(coefficients[0], quantization[0]));
+    return;
+  }
+  alignas(32) int32_t columns[64] = {};
+  for (int32_t k = 0; k <= last; ++k)
+    if (coefficients[k] != 0)
+      columns[kZigZagToTransposed[k]] =
+          jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
+
+  __m256i v[8];
+  for (int32_t i = 0; i < 8; ++i)
+    v[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(columns + 8 * i));
+  __m256i rows[8];
+  Pass<false>(v, 512, rows);
+  for (int32_t i = 0; i < 8; ++i) rows[i] = _mm256_srai_epi32(rows[i], 10);
+  Transpose(rows);
+  Pass<true>(rows, 1024, v);
+  StoreFourRows(v, samples);
+  StoreFourRows(v + 4, samples + 32);
+}
+
+}  // namespace
+
+namespace jpeg_idct_avx2 {
+T_fnIdct TransformIfAvailable() {
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available ? Transform : nullptr;
+}
+}  // namespace jpeg_idct_avx2
+
+#else
+
+namespace jpeg_idct_avx2 {
+T_fnIdct TransformIfAvailable() { return nullptr; }
+}  // namespace jpeg_idct_avx2
+
+#endif

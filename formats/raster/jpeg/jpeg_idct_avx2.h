@@ -1,0 +1,9 @@
+#pragma once
+
+#include "formats/raster/jpeg/jpeg_idct.h"
+
+namespace jpeg_idct_avx2 {
+// The full-scale transform on eight lanes of 32 bits, the same arithmetic as the reference; null
+// where the processor has no AVX2.
+T_fnIdct TransformIfAvailable();
+}  // namespace jpeg_idct_avx2
