@@ -1,9 +1,9 @@
 #include "formats/raster/jpeg/jpeg_row_converter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "formats/raster/jpeg/jpeg_colour.h"
+#include "formats/raster/jpeg/jpeg_pair_converter.h"
 
 namespace {
 
@@ -41,39 +41,6 @@ int32_t ThreeBytes(const JpegRowRequest& q, uint8_t* out) {
   return static_cast<int32_t>(o - out);
 }
 
-// Limits y + t to a byte by one look-up: y is 0-255 and the chroma terms t of the pair loop lie
-// within -227..226, so indices -256..511 cover every sum.
-struct ByteLimiter {
-  static constexpr int32_t kBelow = 256;
-  std::array<uint8_t, 768> table{};
-  constexpr ByteLimiter() {
-    for (int32_t i = 0; i < 768; ++i)
-      table[i] = static_cast<uint8_t>(std::clamp(i - kBelow, 0, 255));
-  }
-  uint8_t operator()(int32_t v) const { return table[static_cast<size_t>(v + kBelow)]; }
-};
-constexpr ByteLimiter kLimit;
-
-// Full scale, blue-green-red: the chroma terms are worked out once per pixel pair. Because
-// 1024 * y is a multiple of 1024, floor((1024 * y + t) / 1024) is y + (t >> 10); and flooring gives
-// the same clamped byte as the truncating quotient, as both lie below 0 exactly when the sum does.
-uint8_t* FullScalePairs(const uint8_t* pair, int32_t pairs, uint8_t* o) {
-  for (int32_t p = 0; p < pairs; ++p, pair += 4) {
-    const int32_t cbd = pair[1] - 128, crd = pair[3] - 128;
-    const int32_t red = (1436 * crd) >> 10, green = (-352 * cbd - 731 * crd) >> 10,
-                  blue = (1815 * cbd) >> 10;
-    const int32_t y0 = pair[0], y1 = pair[2];
-    o[0] = kLimit(y0 + blue);
-    o[1] = kLimit(y0 + green);
-    o[2] = kLimit(y0 + red);
-    o[3] = kLimit(y1 + blue);
-    o[4] = kLimit(y1 + green);
-    o[5] = kLimit(y1 + red);
-    o += 6;
-  }
-  return o;
-}
-
 int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
   uint8_t* o = out;
   int32_t i = 0;
@@ -82,7 +49,7 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
     const int32_t lead = q.first % 2;
     const int32_t pairs = std::max(q.count - lead, 0) / 2;
     if (lead == 0) {
-      o = FullScalePairs(q.row + 2 * static_cast<int64_t>(q.first), pairs, o);
+      o = JpegConvertPairs(q.row + 2 * static_cast<int64_t>(q.first), pairs, o);
       i = 2 * pairs;
     }
   }
