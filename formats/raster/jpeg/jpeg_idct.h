@@ -5,8 +5,8 @@
 
 // Dequantisation and the integer inverse DCT of one 8 × 8 block.
 //
-// `coefficients` and `quantization` are in zig-zag order; `last` is the zig-zag index of the last
-// non-zero coefficient, or any larger index (63 when unknown): nothing after it is read. `samples`
+// `coefficients` (64 of them) and `quantization` are in zig-zag order; `last` is the zig-zag index
+// of the last non-zero coefficient, or any larger index (63 when unknown). `samples`
 // receives the block's samples (0-255) in row order. `step` (1, 2, 4 or 8) asks only for the
 // samples whose row and column are multiples of it; those equal the full transform's exactly, the
 // others are left as they were.

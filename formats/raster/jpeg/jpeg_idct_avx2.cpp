@@ -119,11 +119,20 @@ __attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int3
     std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(coefficients[0], quantization[0]));
     return;
   }
+  // Only the non-zero coefficients are dequantised, found eight at a time.
   alignas(32) int32_t columns[64] = {};
-  for (int32_t k = 0; k <= last; ++k)
-    if (coefficients[k] != 0)
+  const __m256i zero = _mm256_setzero_si256();
+  for (int32_t base = 0; base <= last; base += 8) {
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + base));
+    const __m256i isZero = _mm256_cmpeq_epi32(eight, zero);
+    uint32_t nonZero =
+        ~static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(isZero))) & 0xFF;
+    for (; nonZero != 0; nonZero &= nonZero - 1) {
+      const int32_t k = base + __builtin_ctz(nonZero);
       columns[kZigZagToTransposed[k]] =
           jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
+    }
+  }
 
   __m256i v[8];
   for (int32_t i = 0; i < 8; ++i)

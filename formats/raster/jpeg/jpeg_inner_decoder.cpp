@@ -1,7 +1,8 @@
 // Creation, streams, (re)initialisation, buffers and scale of the inner JPEG decoder.
+#include "formats/raster/jpeg/jpeg_inner_decoder.h"
+
 #include <algorithm>
 
-#include "formats/raster/jpeg/jpeg_inner_decoder.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
 #include "foundation/buffered_file_stream.h"
 #include "foundation/stream.h"
@@ -101,11 +102,13 @@ int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
 }
 
 void T_jpegDecoder::LoadFromFile(const std::string& _path) {
+  if (stDecoder) stDecoder->reader.Forget();
   oStream.reset();
   oStream = std::make_unique<TGIS_BufferedFileStream>(_path, gisStreamRead);
 }
 
 void T_jpegDecoder::LoadFromStream(TGIS_BaseStream& _strm) {
+  if (stDecoder) stDecoder->reader.Forget();
   oStream.reset();
   std::vector<uint8_t> bytes;
   const int64_t left = std::max<int64_t>(_strm.Size() - _strm.Position(), 0);
