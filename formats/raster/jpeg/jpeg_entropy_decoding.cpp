@@ -60,8 +60,11 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
   return last;
 }
 
-int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _component,
+int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _component,
                                               int32_t _scanIndex) {
+  // The stored coefficients are refined in place; each value is worked out in 32 bits and kept in
+  // the 16 bits of the store.
+  const auto put = [_block](int32_t k, int32_t value) { _block[k] = static_cast<int16_t>(value); };
   T_stDecoder& d = *stDecoder;
   JpegBitReader& bits = d.reader;
   const int32_t al = d.nApproxBitLo;
@@ -72,9 +75,9 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
       const T_stHuffman& dc = huffman(d.nEntropyDestSelDC[_scanIndex]);
       const int32_t s = std::min(dc.Decode(bits), kLargestCategory);
       d.arLdc[_component] = Wrap16(d.arLdc[_component] + bits.Receive(s));
-      _block[0] = d.arLdc[_component] * (1 << al);
+      put(0, d.arLdc[_component] * (1 << al));
     } else {
-      _block[0] |= static_cast<int32_t>(bits.Bits(1)) << al;
+      put(0, _block[0] | static_cast<int32_t>(bits.Bits(1)) << al);
     }
     return kOk;
   }
@@ -91,7 +94,7 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
       if (s != 0) {
         k += r;
         if (k > 63) break;
-        _block[k] = bits.Receive(s) * (1 << al);
+        put(k, bits.Receive(s) * (1 << al));
       } else if (r < 15) {
         d.iEobrun = (1 << r) + static_cast<int32_t>(bits.Bits(r)) - 1;
         break;
@@ -103,10 +106,14 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
   }
 
   // Refinement: new coefficients of magnitude 1 << al, correction bits for the ones already
-  // non-zero.
+  // non-zero. A block whose refinement fails keeps the values it had before it.
+  int16_t before[64];
+  std::copy(_block, _block + 64, before);
   const int32_t p1 = 1 << al, m1 = -p1;
-  auto correct = [&](int32_t& coefficient) {
-    if (bits.Bits(1) != 0 && (coefficient & p1) == 0) coefficient += coefficient >= 0 ? p1 : m1;
+  auto correct = [&](int32_t k) {
+    const int32_t coefficient = _block[k];
+    if (bits.Bits(1) != 0 && (coefficient & p1) == 0)
+      put(k, coefficient + (coefficient >= 0 ? p1 : m1));
   };
   int32_t k = ss;
   if (d.iEobrun == 0) {
@@ -116,7 +123,10 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
       const int32_t s = rs & 15;
       int32_t value = 0;
       if (s != 0) {
-        if (s != 1) return kRefinementSize;
+        if (s != 1) {
+          std::copy(before, before + 64, _block);
+          return kRefinementSize;
+        }
         value = bits.Bits(1) != 0 ? p1 : m1;
       } else if (r != 15) {
         d.iEobrun = (1 << r) + static_cast<int32_t>(bits.Bits(r));
@@ -124,17 +134,17 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
       }
       for (; k <= se; ++k) {
         if (_block[k] != 0) {
-          correct(_block[k]);
+          correct(k);
         } else if (--r < 0) {
           break;
         }
       }
-      if (value != 0 && k <= se) _block[k] = value;
+      if (value != 0 && k <= se) put(k, value);
     }
   }
   if (d.iEobrun > 0) {
     for (; k <= se; ++k)
-      if (_block[k] != 0) correct(_block[k]);
+      if (_block[k] != 0) correct(k);
     --d.iEobrun;
   }
   return kOk;
@@ -198,11 +208,10 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
         if (sequential) {
           std::fill(block, block + 64, 0);
           decodeSequentialBlock(block, c, scanIndex[c]);
-        } else {
-          std::copy(stored, stored + 64, block);
-          if (const int32_t r = decodeProgressiveBlock(block, c, scanIndex[c]); r != kOk) return r;
+          for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
+        } else if (const int32_t r = decodeProgressiveBlock(stored, c, scanIndex[c]); r != kOk) {
+          return r;
         }
-        for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
       }
     }
     if (restartDue(m, mcuCount - 1))
@@ -229,11 +238,10 @@ int32_t T_jpegDecoder::decodeScanComponent() {
       if (sequential) {
         std::fill(block, block + 64, 0);
         decodeSequentialBlock(block, c, 0);
-      } else {
-        std::copy(stored, stored + 64, block);
-        if (const int32_t r = decodeProgressiveBlock(block, c, 0); r != kOk) return r;
+        for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
+      } else if (const int32_t r = decodeProgressiveBlock(stored, c, 0); r != kOk) {
+        return r;
       }
-      for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
       if (restartDue(row * across + col, last))
         if (const int32_t r = processRestart(); r != kOk) return r;
     }

@@ -86,7 +86,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   const T_stHuffman& huffman(int32_t _index) const;
   // Returns the zig-zag index of the block's last non-zero coefficient (0 when only DC).
   int32_t decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
-  int32_t decodeProgressiveBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
+  int32_t decodeProgressiveBlock(int16_t* _block, int32_t _component, int32_t _scanIndex);
   bool restartDue(int64_t _unit, int64_t _lastUnit);
   int32_t processRestart();
   int32_t decodeScan();
