@@ -112,23 +112,29 @@ CORVAXA_AVX2 void StoreFourRows(const __m256i* rows, uint8_t* out) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
 }
 
+// A bit per coefficient of the eight at `at` that is not zero.
+CORVAXA_AVX2 uint32_t NonZeroOf(const int32_t* at) {
+  const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i isZero = _mm256_cmpeq_epi32(eight, _mm256_setzero_si256());
+  return ~static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(isZero))) & 0xFF;
+}
+
 __attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int32_t last,
                                                const uint16_t* quantization, uint8_t* samples) {
-  last = jpeg_idct_block::LastNonZero(coefficients, last);
+  // The last non-zero coefficient, eight at a time from the one told downwards.
+  int32_t base = last & ~7;
+  uint32_t top = NonZeroOf(coefficients + base);
+  while (top == 0 && base > 0) top = NonZeroOf(coefficients + (base -= 8));
+  last = top == 0 ? 0 : base + 31 - __builtin_clz(top);
   if (last == 0) {
     std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(coefficients[0], quantization[0]));
     return;
   }
   // Only the non-zero coefficients are dequantised, found eight at a time.
   alignas(32) int32_t columns[64] = {};
-  const __m256i zero = _mm256_setzero_si256();
-  for (int32_t base = 0; base <= last; base += 8) {
-    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + base));
-    const __m256i isZero = _mm256_cmpeq_epi32(eight, zero);
-    uint32_t nonZero =
-        ~static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(isZero))) & 0xFF;
-    for (; nonZero != 0; nonZero &= nonZero - 1) {
-      const int32_t k = base + __builtin_ctz(nonZero);
+  for (int32_t from = 0; from <= last; from += 8) {
+    for (uint32_t nonZero = NonZeroOf(coefficients + from); nonZero != 0; nonZero &= nonZero - 1) {
+      const int32_t k = from + __builtin_ctz(nonZero);
       columns[kZigZagToTransposed[k]] =
           jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
     }
