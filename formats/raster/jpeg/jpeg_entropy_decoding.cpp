@@ -45,6 +45,19 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
   _block[0] = value;
   int32_t last = 0;
   for (int32_t k = 1; k < 64;) {
+    // Most coefficients of a photo have a short code and few value bits: one look-up for both.
+    bits.Fill();
+    if (const int32_t coefficient = ac.ShortCoefficient(bits.Peek16()); coefficient != 0) {
+      k += (coefficient >> 10) & 15;
+      if (k > 63) {
+        bits.Skip(coefficient & 31);
+        break;
+      }
+      bits.Skip((coefficient >> 5) & 31);
+      last = k;
+      _block[k++] = coefficient >> 16;
+      continue;
+    }
     const int32_t rs = ac.Decode(bits);
     const int32_t r = rs >> 4, size = rs & 15;
     if (size == 0) {
