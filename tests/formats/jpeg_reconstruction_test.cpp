@@ -6,6 +6,7 @@
 
 #include "formats/raster/jpeg/jpeg_colour.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
+#include "formats/raster/jpeg/jpeg_idct_block.h"
 #include "formats/raster/jpeg/jpeg_row_converter.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
@@ -81,9 +82,10 @@ TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
   }
 }
 
-// The full-scale transforms work on several columns at once; each must give the column-by-column
-// transform's bytes for sparse and dense blocks, flat rows and columns, and values at the limits,
-// whether told the exact last coefficient or only that none follows index 63.
+// The full-scale transforms work on several columns at once; each, and its twin fed with blocks
+// dequantised by the decoder, must give the column-by-column transform's bytes for sparse and
+// dense blocks, flat rows and columns, and values at the limits, whether told the exact last
+// coefficient or only that none follows index 63.
 TEST(JpegIdct, SimdTransformMatchesTheReference) {
   const T_fnIdct reference = jpeg_idct::ReferenceForStep(1);
   const std::vector<T_fnIdct> transforms = jpeg_idct::FullScaleTransforms();
@@ -107,10 +109,19 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
     while (last > 0 && coefficients[last] == 0) --last;
     std::array<uint8_t, 64> expected{};
     reference(coefficients.data(), 63, quant.data(), expected.data());
+    std::array<int32_t, 64> columns{};
+    for (int32_t k = 0; k < 64; ++k)
+      columns[jpeg_tables::kZigZagToTransposed[k]] =
+          jpeg_idct_block::Dequantize(coefficients[k], quant[k]);
     for (const T_fnIdct fast : transforms) {
+      const T_fnIdctDequantized twin = jpeg_idct::DequantizedTwin(fast);
       for (const int32_t told : {last, 63}) {
         std::array<uint8_t, 64> got{};
         fast(coefficients.data(), told, quant.data(), got.data());
+        mismatches += got != expected;
+        if (twin == nullptr) continue;
+        got.fill(0);
+        twin(columns.data(), told, got.data());
         mismatches += got != expected;
       }
     }

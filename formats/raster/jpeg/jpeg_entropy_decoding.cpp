@@ -1,8 +1,10 @@
 // Huffman-coded blocks, restart intervals, whole-image scans and baseline strips.
 #include <algorithm>
 
+#include "formats/raster/jpeg/jpeg_idct_block.h"
 #include "formats/raster/jpeg/jpeg_inner_decoder.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
+#include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
 
 using namespace jpeg_result;
@@ -32,8 +34,17 @@ const T_stHuffman& T_jpegDecoder::huffman(int32_t _index) const {
   return table ? *table : EmptyTable();
 }
 
+template <bool kDequantized>
 int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
-                                             int32_t _scanIndex) {
+                                             int32_t _scanIndex, const uint16_t* _quantization) {
+  const auto put = [_block, _quantization](int32_t k, int32_t value) {
+    if constexpr (kDequantized) {
+      _block[jpeg_tables::kZigZagToTransposed[k]] =
+          jpeg_idct_block::Dequantize(value, _quantization[k]);
+    } else {
+      _block[k] = value;
+    }
+  };
   T_stDecoder& d = *stDecoder;
   JpegBitReader& bits = d.reader;
   const T_stHuffman& dc = huffman(d.nEntropyDestSelDC[_scanIndex]);
@@ -42,7 +53,7 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
   const int32_t s = std::min(dc.Decode(bits), kLargestCategory);
   const int32_t value = Wrap16(bits.Receive(s) + d.arLdc[_component]);
   d.arLdc[_component] = value;
-  _block[0] = value;
+  put(0, value);
   int32_t last = 0;
   for (int32_t k = 1; k < 64;) {
     // Most coefficients of a photo have a short code and few value bits: one look-up for both.
@@ -55,7 +66,7 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
       }
       bits.Skip((coefficient >> 5) & 31);
       last = k;
-      _block[k++] = coefficient >> 16;
+      put(k++, coefficient >> 16);
       continue;
     }
     const int32_t rs = ac.Decode(bits);
@@ -68,7 +79,7 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
     k += r;
     if (k > 63) break;  // a run past the block's end ends it
     last = k;
-    _block[k++] = bits.Receive(size);
+    put(k++, bits.Receive(size));
   }
   return last;
 }
@@ -220,7 +231,7 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
         int16_t* stored = mcu + 64 * (d.blockOffset[c] + b);
         if (sequential) {
           std::fill(block, block + 64, 0);
-          decodeSequentialBlock(block, c, scanIndex[c]);
+          decodeSequentialBlock<false>(block, c, scanIndex[c], nullptr);
           for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
         } else if (const int32_t r = decodeProgressiveBlock(stored, c, scanIndex[c]); r != kOk) {
           return r;
@@ -250,7 +261,7 @@ int32_t T_jpegDecoder::decodeScanComponent() {
       int16_t* stored = arCoefficient.data() + mcu * d.nMcuSize + 64 * (d.blockOffset[c] + inMcu);
       if (sequential) {
         std::fill(block, block + 64, 0);
-        decodeSequentialBlock(block, c, 0);
+        decodeSequentialBlock<false>(block, c, 0, nullptr);
         for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
       } else if (const int32_t r = decodeProgressiveBlock(stored, c, 0); r != kOk) {
         return r;
@@ -297,6 +308,9 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
 
   std::array<int32_t, 4> scanIndex{};
   for (int32_t i = 0; i < d.nScanComponents; ++i) scanIndex[d.nCurrComponent[i]] = i;
+  // With a transform that takes dequantised blocks, the decoder dequantises each coefficient as it
+  // places it, instead of the transform searching the block for them.
+  const T_fnIdctDequantized dequantized = jpeg_idct::DequantizedTwin(decodeIdct);
   const int64_t lastMcu = static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu - 1;
   for (int32_t s = first; s <= _strip; ++s) {
     if (!arRecords[s].known) arRecords[s] = recordHere();
@@ -304,13 +318,18 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       std::fill(arMcu.begin(), arMcu.begin() + d.nMcuSize, 0);
       for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
         const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
+        const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
         for (int32_t b = 0; b < blocks; ++b) {
           const int32_t block = d.blockOffset[c] + b;
-          arMcuLast[block] = decodeSequentialBlock(arMcu.data() + 64 * block, c, scanIndex[c]);
+          int32_t* at = arMcu.data() + 64 * block;
+          arMcuLast[block] = dequantized != nullptr
+                                 ? decodeSequentialBlock<true>(at, c, scanIndex[c], quant)
+                                 : decodeSequentialBlock<false>(at, c, scanIndex[c], nullptr);
         }
       }
       if (s == _strip)
-        renderMcu(arMcu.data(), nPartOffset + static_cast<int64_t>(col) * d.arCols * bytesPerPixel);
+        renderMcu(arMcu.data(), nPartOffset + static_cast<int64_t>(col) * d.arCols * bytesPerPixel,
+                  dequantized);
       // A missing restart marker is passed over: the data after it is still decoded.
       if (restartDue(static_cast<int64_t>(s) * d.nHorzMcu + col, lastMcu)) processRestart();
     }

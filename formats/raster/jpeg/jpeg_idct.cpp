@@ -61,7 +61,8 @@ bool RowPass(const int32_t* coefficients, int32_t last, const uint16_t* quantiza
   // non-zero one are dequantised.
   last = jpeg_idct_block::LastNonZero(coefficients, last);
   if (last == 0) {
-    flat = jpeg_idct_block::FlatSample(coefficients[0], quantization[0]);
+    flat =
+        jpeg_idct_block::FlatSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0]));
     return false;
   }
   std::fill(block, block + 64, 0);
@@ -178,6 +179,12 @@ T_fnIdct ForStep(int32_t step) {
 }
 
 T_fnIdct ReferenceForStep(int32_t step) { return step == 1 ? Idct<1> : ForStep(step); }
+
+T_fnIdctDequantized DequantizedTwin(T_fnIdct transform) {
+  const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable();
+  return avx2 != nullptr && transform == avx2 ? jpeg_idct_avx2::DequantizedTransformIfAvailable()
+                                              : nullptr;
+}
 
 std::vector<T_fnIdct> FullScaleTransforms() {
   std::vector<T_fnIdct> transforms{IdctLanes};

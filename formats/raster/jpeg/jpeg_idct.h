@@ -13,6 +13,11 @@
 using T_fnIdct = void (*)(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
                           uint8_t* samples);
 
+// The full-scale transform of a block whose decoder already dequantised it: `columns` holds the 64
+// dequantised values (each limited like the transform's own) at column × 8 + row; `last` is 0
+// when only the DC term may be non-zero, or any larger zig-zag index.
+using T_fnIdctDequantized = void (*)(const int32_t* columns, int32_t last, uint8_t* samples);
+
 namespace jpeg_idct {
 // The fastest transform this machine runs that yields the samples at multiples of `step`.
 T_fnIdct ForStep(int32_t step);
@@ -20,4 +25,6 @@ T_fnIdct ForStep(int32_t step);
 T_fnIdct ReferenceForStep(int32_t step);
 // Every full-scale transform this machine can run, so each can be held to the yardstick.
 std::vector<T_fnIdct> FullScaleTransforms();
+// The twin of `transform` that takes blocks dequantised by their decoder; null when it has none.
+T_fnIdctDequantized DequantizedTwin(T_fnIdct transform);
 }  // namespace jpeg_idct

@@ -9,17 +9,11 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <array>
 
 #include "formats/raster/jpeg/jpeg_idct_block.h"
+#include "formats/raster/jpeg/jpeg_standard_tables.h"
 
 namespace {
-
-// Zig-zag index to the transposed natural position (column × 8 + row).
-constexpr std::array<uint8_t, 64> kZigZagToTransposed = {
-    0,  8,  1,  2,  9,  16, 24, 17, 10, 3,  4,  11, 18, 25, 32, 40, 33, 26, 19, 12, 5,  6,
-    13, 20, 27, 34, 41, 48, 56, 49, 42, 35, 28, 21, 14, 7,  15, 22, 29, 36, 43, 50, 57, 58,
-    51, 44, 37, 30, 23, 31, 38, 45, 52, 59, 60, 53, 46, 39, 47, 54, 61, 62, 55, 63};
 
 #define CORVAXA_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
@@ -119,30 +113,11 @@ CORVAXA_AVX2 uint32_t NonZeroOf(const int32_t* at) {
   return ~static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(isZero))) & 0xFF;
 }
 
-__attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int32_t last,
-                                               const uint16_t* quantization, uint8_t* samples) {
-  // The last non-zero coefficient, eight at a time from the one told downwards.
-  int32_t base = last & ~7;
-  uint32_t top = NonZeroOf(coefficients + base);
-  while (top == 0 && base > 0) top = NonZeroOf(coefficients + (base -= 8));
-  last = top == 0 ? 0 : base + 31 - __builtin_clz(top);
-  if (last == 0) {
-    std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(coefficients[0], quantization[0]));
-    return;
-  }
-  // Only the non-zero coefficients are dequantised, found eight at a time.
-  alignas(32) int32_t columns[64] = {};
-  for (int32_t from = 0; from <= last; from += 8) {
-    for (uint32_t nonZero = NonZeroOf(coefficients + from); nonZero != 0; nonZero &= nonZero - 1) {
-      const int32_t k = from + __builtin_ctz(nonZero);
-      columns[kZigZagToTransposed[k]] =
-          jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
-    }
-  }
-
+// Both passes over a block dequantised in transposed order.
+CORVAXA_AVX2 void TransformColumns(const int32_t* columns, uint8_t* samples) {
   __m256i v[8];
   for (int32_t i = 0; i < 8; ++i)
-    v[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(columns + 8 * i));
+    v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + 8 * i));
   __m256i rows[8];
   Pass<false>(v, 512, rows);
   for (int32_t i = 0; i < 8; ++i) rows[i] = _mm256_srai_epi32(rows[i], 10);
@@ -152,15 +127,52 @@ __attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int3
   StoreFourRows(v + 4, samples + 32);
 }
 
+__attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int32_t last,
+                                               const uint16_t* quantization, uint8_t* samples) {
+  // The last non-zero coefficient, eight at a time from the one told downwards.
+  int32_t base = last & ~7;
+  uint32_t top = NonZeroOf(coefficients + base);
+  while (top == 0 && base > 0) top = NonZeroOf(coefficients + (base -= 8));
+  last = top == 0 ? 0 : base + 31 - __builtin_clz(top);
+  if (last == 0) {
+    const int32_t dc = jpeg_idct_block::Dequantize(coefficients[0], quantization[0]);
+    std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(dc));
+    return;
+  }
+  // Only the non-zero coefficients are dequantised, found eight at a time.
+  alignas(32) int32_t columns[64] = {};
+  for (int32_t from = 0; from <= last; from += 8) {
+    for (uint32_t nonZero = NonZeroOf(coefficients + from); nonZero != 0; nonZero &= nonZero - 1) {
+      const int32_t k = from + __builtin_ctz(nonZero);
+      columns[jpeg_tables::kZigZagToTransposed[k]] =
+          jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
+    }
+  }
+  TransformColumns(columns, samples);
+}
+
+__attribute__((target("avx2"))) void TransformDequantized(const int32_t* columns, int32_t last,
+                                                          uint8_t* samples) {
+  if (last == 0) {
+    std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(columns[0]));
+    return;
+  }
+  TransformColumns(columns, samples);
+}
+
 }  // namespace
 
 namespace jpeg_idct_avx2 {
-T_fnIdct TransformIfAvailable() {
+bool Available() {
   static const bool available = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
   }();
-  return available ? Transform : nullptr;
+  return available;
+}
+T_fnIdct TransformIfAvailable() { return Available() ? Transform : nullptr; }
+T_fnIdctDequantized DequantizedTransformIfAvailable() {
+  return Available() ? TransformDequantized : nullptr;
 }
 }  // namespace jpeg_idct_avx2
 
@@ -168,6 +180,7 @@ T_fnIdct TransformIfAvailable() {
 
 namespace jpeg_idct_avx2 {
 T_fnIdct TransformIfAvailable() { return nullptr; }
+T_fnIdctDequantized DequantizedTransformIfAvailable() { return nullptr; }
 }  // namespace jpeg_idct_avx2
 
 #endif

@@ -27,10 +27,10 @@ inline int32_t LastNonZero(const int32_t* coefficients, int32_t last) {
   return last;
 }
 
-// The one sample of a block that holds only its DC term: both passes give every sample the same
-// value.
-inline uint8_t FlatSample(int32_t coefficient, uint16_t quantization) {
-  const int32_t rowValue = (512 * Dequantize(coefficient, quantization) + 512) >> 10;
+// The one sample of a block that holds only its DC term, from the dequantised term: both passes
+// give every sample the same value.
+inline uint8_t FlatSample(int32_t dequantizedDc) {
+  const int32_t rowValue = (512 * dequantizedDc + 512) >> 10;
   return Sample(512 * rowValue + 1024);
 }
 

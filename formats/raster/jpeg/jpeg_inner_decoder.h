@@ -84,8 +84,12 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
 
   // Entropy decoding (jpeg_entropy_decoding.cpp).
   const T_stHuffman& huffman(int32_t _index) const;
-  // Returns the zig-zag index of the block's last non-zero coefficient (0 when only DC).
-  int32_t decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
+  // Returns the zig-zag index of the block's last non-zero coefficient (0 when only DC). The
+  // coefficients are stored as they are in zig-zag order, or with kDequantized multiplied by
+  // `_quantization` and limited as the transforms do, at their transposed natural places.
+  template <bool kDequantized>
+  int32_t decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex,
+                                const uint16_t* _quantization);
   int32_t decodeProgressiveBlock(int16_t* _block, int32_t _component, int32_t _scanIndex);
   bool restartDue(int64_t _unit, int64_t _lastUnit);
   int32_t processRestart();
@@ -97,7 +101,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   void resumeAt(const StripRecord& _record);
 
   // Reconstruction (jpeg_reconstruction.cpp).
-  void renderMcu(const int32_t* _mcu, int64_t _offset);
+  // `_dequantized`: arMcu holds the blocks as decodeSequentialBlock<true> stores them.
+  void renderMcu(const int32_t* _mcu, int64_t _offset, T_fnIdctDequantized _dequantized);
   void renderWholeImage();
   void continueDecoding();
   int32_t switchToWholeImage();
