@@ -11,10 +11,10 @@ using namespace jpeg_result;
 
 void T_jpegDecoder::Alive() {
   if (!frameReady || !arImage.empty()) return;
-  arImage.assign(static_cast<size_t>(arImageSize), 0);
+  arImage.Assign(static_cast<size_t>(arImageSize));
   arPartsScales.assign(bufferedPartsNo, 0);
   if (isProgressive && arCoefficient.empty())
-    arCoefficient.assign(static_cast<size_t>(coefficientCount), 0);
+    arCoefficient.Assign(static_cast<size_t>(coefficientCount));
 }
 
 void T_jpegDecoder::Dormant() {
@@ -23,9 +23,9 @@ void T_jpegDecoder::Dormant() {
     arImageSize = arImagePartSize;
   }
   if (nPart == -1) return;
-  arCoefficient = {};
+  arCoefficient.Release();
   arPartsScales = {};
-  arImage = {};
+  arImage.Release();
   nPart = stripNo;
 }
 
@@ -56,9 +56,9 @@ void T_jpegDecoder::forgetFrame() {
   scanState = ScanState::NotRead;
   isProgressive = false;
   nPart = -1;
-  arImage = {};
+  arImage.Release();
   arPartsScales = {};
-  arCoefficient = {};
+  arCoefficient.Release();
   arRecords.clear();
   if (oStream) oStream->SetPosition(0);
 }

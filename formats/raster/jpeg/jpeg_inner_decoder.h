@@ -9,6 +9,7 @@
 #include "formats/raster/jpeg/jpeg_bit_reader.h"
 #include "formats/raster/jpeg/jpeg_frame_state.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
+#include "formats/raster/jpeg/jpeg_zeroed_buffer.h"
 #include "foundation/object.h"
 #include "foundation/shared_types.h"
 
@@ -120,13 +121,13 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   std::array<int32_t, 10> arMcuLast{};
   std::vector<uint8_t> mcuSamples;
   std::array<std::array<uint16_t, 64>, 4> arQuantization{};
-  std::vector<uint8_t> arImage;
+  JpegZeroedBuffer<uint8_t> arImage;
   int64_t arImageSize = 0;
   int64_t arImagePartSize = 0;
   std::vector<int32_t> arPartsScales;
   int32_t bufferedPartsNo = 0;
   int64_t nPartOffset = 0;
-  std::vector<int16_t> arCoefficient;
+  JpegZeroedBuffer<int16_t> arCoefficient;
   int64_t coefficientCount = 0;
   int32_t bytesPerPixel = 2;
   int64_t bytesPerLine = 0;

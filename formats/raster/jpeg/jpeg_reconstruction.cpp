@@ -46,8 +46,7 @@ void T_jpegDecoder::renderWholeImage() {
 
 int32_t T_jpegDecoder::switchToWholeImage() {
   isProgressive = true;
-  arImage.clear();
-  arImage.shrink_to_fit();
+  arImage.Release();
   arPartsScales.clear();
   if (const int32_t r = planMemory(); r != kOk) {
     frameReady = false;
