@@ -1,6 +1,8 @@
 #include "formats/raster/jpeg/jpeg_bit_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "foundation/stream.h"
 
@@ -59,8 +61,9 @@ void JpegBitReader::refill() {
   const int64_t at = state_.position - windowStart_;
   if (at >= 0 && at + 8 <= windowLength_) {
     // Whole bytes of the next eight at once when none of them is 0xFF (no stuffed byte to skip).
-    uint64_t next = 0;
-    for (int32_t i = 0; i < 8; ++i) next = (next << 8) | window_[static_cast<size_t>(at + i)];
+    uint64_t next;
+    std::memcpy(&next, window_.data() + at, sizeof next);
+    if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
     if (((~next - 0x0101010101010101) & next & 0x8080808080808080) == 0) {
       const int32_t bytes = (64 - state_.count) >> 3;
       const uint64_t kept = bytes == 8 ? next : next & ~(~uint64_t{0} >> (8 * bytes));
