@@ -113,6 +113,17 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
       return kOk;
     }
     for (int32_t k = ss; k <= se; ++k) {
+      bits.Fill();
+      if (const int32_t coefficient = ac.ShortCoefficient(bits.Peek16()); coefficient != 0) {
+        k += (coefficient >> 10) & 15;
+        if (k > 63) {
+          bits.Skip(coefficient & 31);
+          break;
+        }
+        bits.Skip((coefficient >> 5) & 31);
+        put(k, (coefficient >> 16) * (1 << al));
+        continue;
+      }
       const int32_t rs = ac.Decode(bits);
       const int32_t r = rs >> 4, s = rs & 15;
       if (s != 0) {
