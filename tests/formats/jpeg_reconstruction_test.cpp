@@ -1,12 +1,14 @@
 // Colour conversion, the inverse DCT, output modes and the strip plan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "formats/raster/jpeg/jpeg_colour.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
 #include "formats/raster/jpeg/jpeg_idct_block.h"
+#include "formats/raster/jpeg/jpeg_pair_converter.h"
 #include "formats/raster/jpeg/jpeg_row_converter.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
@@ -36,8 +38,8 @@ TEST(JpegColour, YCbCrExamples) {
   EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).b, -98);
 }
 
-// Whole rows of pixel pairs go through a faster loop than single pixels; every luminance with
-// every chroma pair must give the bytes of the per-pixel conversion.
+// Whole rows of pixel pairs go through faster loops than single pixels; every luminance with
+// every chroma pair must give the bytes of the per-pixel conversion, through each of them.
 TEST(JpegColour, FullScaleRowsMatchThePerPixelConversion) {
   std::vector<uint8_t> row(4 * 256 * 256);
   for (int32_t y = 0; y < 256; y += 5) {
@@ -55,17 +57,25 @@ TEST(JpegColour, FullScaleRowsMatchThePerPixelConversion) {
     request.bytesPerPixel = 2;
     request.scale = 1;
     request.count = 2 * 256 * 256;
-    std::vector<uint8_t> out(3 * static_cast<size_t>(request.count));
-    ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
-    int32_t mismatches = 0;
+    std::vector<uint8_t> expected(3 * static_cast<size_t>(request.count));
     for (int32_t i = 0; i < request.count; ++i) {
       const uint8_t* pair = row.data() + 4 * (i / 2);
       const JpegRgb c = JpegYCbCrToRgb(pair[2 * (i % 2)], pair[1], pair[3]);
-      const uint8_t* o = out.data() + 3 * i;
-      mismatches +=
-          o[0] != JpegClampByte(c.b) || o[1] != JpegClampByte(c.g) || o[2] != JpegClampByte(c.r);
+      uint8_t* e = expected.data() + 3 * i;
+      e[0] = JpegClampByte(c.b), e[1] = JpegClampByte(c.g), e[2] = JpegClampByte(c.r);
     }
-    EXPECT_EQ(mismatches, 0) << "luminance " << y;
+    std::vector<uint8_t> out(expected.size());
+    ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
+    EXPECT_EQ(out, expected) << "luminance " << y;
+    // Each converter the machine runs, also on a row that ends inside its widest step.
+    for (const T_fnConvertPairs convert : JpegPairConverters()) {
+      for (const int32_t pairs : {request.count / 2, 21}) {
+        std::fill(out.begin(), out.end(), 0);
+        EXPECT_EQ(convert(row.data(), pairs, out.data()), out.data() + 6 * pairs);
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + 6 * pairs, expected.begin()))
+            << "luminance " << y << ", " << pairs << " pairs";
+      }
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "formats/raster/jpeg/jpeg_pair_converter_avx2.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -110,10 +112,25 @@ uint8_t* ConvertPairsSse2(const uint8_t* pair, int32_t pairs, uint8_t* o) {
 
 }  // namespace
 
-uint8_t* JpegConvertPairs(const uint8_t* pairs, int32_t count, uint8_t* out) {
+uint8_t* JpegConvertPairsPortably(const uint8_t* pairs, int32_t count, uint8_t* out) {
 #if defined(__SSE2__)
   return ConvertPairsSse2(pairs, count, out);
 #else
   return ConvertPairs(pairs, count, out);
 #endif
+}
+
+uint8_t* JpegConvertPairs(const uint8_t* pairs, int32_t count, uint8_t* out) {
+  static const T_fnConvertPairs fastest = [] {
+    const T_fnConvertPairs avx2 = jpeg_pair_converter_avx2::ConverterIfAvailable();
+    return avx2 != nullptr ? avx2 : JpegConvertPairsPortably;
+  }();
+  return fastest(pairs, count, out);
+}
+
+std::vector<T_fnConvertPairs> JpegPairConverters() {
+  std::vector<T_fnConvertPairs> converters{JpegConvertPairsPortably};
+  if (const T_fnConvertPairs avx2 = jpeg_pair_converter_avx2::ConverterIfAvailable())
+    converters.push_back(avx2);
+  return converters;
 }
