@@ -79,6 +79,37 @@ TEST(JpegColour, FullScaleRowsMatchThePerPixelConversion) {
   }
 }
 
+// Three-byte rows convert each pixel on its own: every luminance (in steps) with every chroma pair,
+// at full and at reduced scale, must give the bytes of the per-pixel conversion.
+TEST(JpegColour, ThreeByteRowsMatchThePerPixelConversion) {
+  std::vector<uint8_t> row(3 * 256 * 256);
+  for (int32_t y = 0; y < 256; y += 5) {
+    for (int32_t i = 0; i < 256 * 256; ++i) {
+      row[3 * i] = static_cast<uint8_t>(y);
+      row[3 * i + 1] = static_cast<uint8_t>(i >> 8);
+      row[3 * i + 2] = static_cast<uint8_t>(i & 255);
+    }
+    for (const int32_t scale : {1, 4}) {
+      JpegRowRequest request{};
+      request.row = row.data();
+      request.bytesPerPixel = 3;
+      request.scale = scale;
+      request.first = 3;
+      request.count = 256 * 256 / scale - request.first;
+      std::vector<uint8_t> expected;
+      for (int32_t i = 0; i < request.count; ++i) {
+        const uint8_t* p = row.data() + 3 * static_cast<size_t>(request.first + i) * scale;
+        const JpegRgb c = JpegYCbCrToRgb(p[0], p[1], p[2]);
+        expected.insert(expected.end(),
+                        {JpegClampByte(c.b), JpegClampByte(c.g), JpegClampByte(c.r)});
+      }
+      std::vector<uint8_t> out(expected.size());
+      ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
+      EXPECT_EQ(out, expected) << "luminance " << y << ", scale " << scale;
+    }
+  }
+}
+
 TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
   const std::array<int32_t, 64> zero{};
   std::array<uint16_t, 64> quant;

@@ -14,7 +14,25 @@ inline uint8_t* PutBgr(uint8_t* out, const JpegRgb& c) {
   return out + 3;
 }
 
+// Three-component YCbCr without branches per pixel. As in the pair loop, 1024 * y is a multiple
+// of 1024, so the quotient is y + (t >> 10), which limits to the same byte as the truncating one.
+uint8_t* ConvertYCbCr(const uint8_t* p, int64_t stride, int32_t count, uint8_t* o) {
+  const auto limit = [](int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
+  for (int32_t i = 0; i < count; ++i, p += stride, o += 3) {
+    const int32_t y = p[0], cbd = p[1] - 128, crd = p[2] - 128;
+    o[0] = limit(y + ((1815 * cbd) >> 10));
+    o[1] = limit(y + ((-352 * cbd - 731 * crd) >> 10));
+    o[2] = limit(y + ((1436 * crd) >> 10));
+  }
+  return o;
+}
+
 int32_t ThreeBytes(const JpegRowRequest& q, uint8_t* out) {
+  if (q.componentsJpeg == 0 && !q.fourComponents) {
+    const uint8_t* first = q.row + 3 * static_cast<int64_t>(q.first) * q.scale;
+    return static_cast<int32_t>(
+        ConvertYCbCr(first, 3 * static_cast<int64_t>(q.scale), q.count, out) - out);
+  }
   uint8_t* o = out;
   for (int32_t i = 0; i < q.count; ++i) {
     const uint8_t* p = q.row + 3 * static_cast<int64_t>(q.first + i) * q.scale;
