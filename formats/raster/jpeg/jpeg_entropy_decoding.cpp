@@ -37,7 +37,7 @@ const T_stHuffman& T_jpegDecoder::huffman(int32_t _index) const {
 template <bool kDequantized>
 int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
                                              int32_t _scanIndex, const uint16_t* _quantization) {
-  const auto put = [_block, _quantization](int32_t k, int32_t value) {
+  const auto put = [=](int32_t k, int32_t value) {
     if constexpr (kDequantized) {
       _block[jpeg_tables::kZigZagToTransposed[k]] =
           jpeg_idct_block::Dequantize(value, _quantization[k]);
