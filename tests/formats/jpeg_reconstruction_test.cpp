@@ -1,11 +1,14 @@
 // Colour conversion, the inverse DCT, output modes and the strip plan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "formats/raster/jpeg/jpeg_colour.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
+#include "formats/raster/jpeg/jpeg_idct_block.h"
+#include "formats/raster/jpeg/jpeg_pair_converter.h"
 #include "formats/raster/jpeg/jpeg_row_converter.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
@@ -35,8 +38,8 @@ TEST(JpegColour, YCbCrExamples) {
   EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).b, -98);
 }
 
-// Whole rows of pixel pairs go through a faster loop than single pixels; every luminance with
-// every chroma pair must give the bytes of the per-pixel conversion.
+// Whole rows of pixel pairs go through faster loops than single pixels; every luminance with
+// every chroma pair must give the bytes of the per-pixel conversion, through each of them.
 TEST(JpegColour, FullScaleRowsMatchThePerPixelConversion) {
   std::vector<uint8_t> row(4 * 256 * 256);
   for (int32_t y = 0; y < 256; y += 5) {
@@ -54,17 +57,56 @@ TEST(JpegColour, FullScaleRowsMatchThePerPixelConversion) {
     request.bytesPerPixel = 2;
     request.scale = 1;
     request.count = 2 * 256 * 256;
-    std::vector<uint8_t> out(3 * static_cast<size_t>(request.count));
-    ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
-    int32_t mismatches = 0;
+    std::vector<uint8_t> expected(3 * static_cast<size_t>(request.count));
     for (int32_t i = 0; i < request.count; ++i) {
       const uint8_t* pair = row.data() + 4 * (i / 2);
       const JpegRgb c = JpegYCbCrToRgb(pair[2 * (i % 2)], pair[1], pair[3]);
-      const uint8_t* o = out.data() + 3 * i;
-      mismatches +=
-          o[0] != JpegClampByte(c.b) || o[1] != JpegClampByte(c.g) || o[2] != JpegClampByte(c.r);
+      uint8_t* e = expected.data() + 3 * i;
+      e[0] = JpegClampByte(c.b), e[1] = JpegClampByte(c.g), e[2] = JpegClampByte(c.r);
     }
-    EXPECT_EQ(mismatches, 0) << "luminance " << y;
+    std::vector<uint8_t> out(expected.size());
+    ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
+    EXPECT_EQ(out, expected) << "luminance " << y;
+    // Each converter the machine runs, also on a row that ends inside its widest step.
+    for (const T_fnConvertPairs convert : JpegPairConverters()) {
+      for (const int32_t pairs : {request.count / 2, 21}) {
+        std::fill(out.begin(), out.end(), 0);
+        EXPECT_EQ(convert(row.data(), pairs, out.data()), out.data() + 6 * pairs);
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + 6 * pairs, expected.begin()))
+            << "luminance " << y << ", " << pairs << " pairs";
+      }
+    }
+  }
+}
+
+// Three-byte rows convert each pixel on its own: every luminance (in steps) with every chroma pair,
+// at full and at reduced scale, must give the bytes of the per-pixel conversion.
+TEST(JpegColour, ThreeByteRowsMatchThePerPixelConversion) {
+  std::vector<uint8_t> row(3 * 256 * 256);
+  for (int32_t y = 0; y < 256; y += 5) {
+    for (int32_t i = 0; i < 256 * 256; ++i) {
+      row[3 * i] = static_cast<uint8_t>(y);
+      row[3 * i + 1] = static_cast<uint8_t>(i >> 8);
+      row[3 * i + 2] = static_cast<uint8_t>(i & 255);
+    }
+    for (const int32_t scale : {1, 4}) {
+      JpegRowRequest request{};
+      request.row = row.data();
+      request.bytesPerPixel = 3;
+      request.scale = scale;
+      request.first = 3;
+      request.count = 256 * 256 / scale - request.first;
+      std::vector<uint8_t> expected;
+      for (int32_t i = 0; i < request.count; ++i) {
+        const uint8_t* p = row.data() + 3 * static_cast<size_t>(request.first + i) * scale;
+        const JpegRgb c = JpegYCbCrToRgb(p[0], p[1], p[2]);
+        expected.insert(expected.end(),
+                        {JpegClampByte(c.b), JpegClampByte(c.g), JpegClampByte(c.r)});
+      }
+      std::vector<uint8_t> out(expected.size());
+      ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
+      EXPECT_EQ(out, expected) << "luminance " << y << ", scale " << scale;
+    }
   }
 }
 
@@ -75,17 +117,20 @@ TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
   for (int32_t step : {1, 2, 4, 8}) {
     std::array<uint8_t, 64> samples;
     samples.fill(0);
-    jpeg_idct::ForStep(step)(zero.data(), quant.data(), samples.data());
+    jpeg_idct::ForStep(step)(zero.data(), 63, quant.data(), samples.data());
     for (int32_t r = 0; r < 8; r += step)
       for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(samples[8 * r + c], 128) << step;
   }
 }
 
-// The full-scale transform works on eight columns at once; it must give the column-by-column
-// transform's bytes for sparse and dense blocks, flat rows and columns, and values at the limits.
+// The full-scale transforms work on several columns at once; each, and its twin fed with blocks
+// dequantised by the decoder, must give the column-by-column transform's bytes for sparse and
+// dense blocks, flat rows and columns, and values at the limits, whether told the exact last
+// coefficient or only that none follows index 63.
 TEST(JpegIdct, SimdTransformMatchesTheReference) {
-  const T_fnIdct fast = jpeg_idct::ForStep(1);
   const T_fnIdct reference = jpeg_idct::ReferenceForStep(1);
+  const std::vector<T_fnIdct> transforms = jpeg_idct::FullScaleTransforms();
+  ASSERT_FALSE(transforms.empty());
   uint32_t noise = 2024;
   auto next = [&noise] {
     noise = noise * 1664525u + 1013904223u;
@@ -101,10 +146,26 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
     for (int32_t k = 0; k < used; ++k)
       if (next() % 3 != 0) coefficients[k] = static_cast<int32_t>(next() % (2 * range)) - range;
     if (trial % 5 == 0) coefficients[next() % 64] = trial % 2 ? 32767 : -32768;
-    std::array<uint8_t, 64> a{}, b{};
-    fast(coefficients.data(), quant.data(), a.data());
-    reference(coefficients.data(), quant.data(), b.data());
-    mismatches += a != b;
+    int32_t last = 63;
+    while (last > 0 && coefficients[last] == 0) --last;
+    std::array<uint8_t, 64> expected{};
+    reference(coefficients.data(), 63, quant.data(), expected.data());
+    std::array<int32_t, 64> columns{};
+    for (int32_t k = 0; k < 64; ++k)
+      columns[jpeg_tables::kZigZagToTransposed[k]] =
+          jpeg_idct_block::Dequantize(coefficients[k], quant[k]);
+    for (const T_fnIdct fast : transforms) {
+      const T_fnIdctDequantized twin = jpeg_idct::DequantizedTwin(fast);
+      for (const int32_t told : {last, 63}) {
+        std::array<uint8_t, 64> got{};
+        fast(coefficients.data(), told, quant.data(), got.data());
+        mismatches += got != expected;
+        if (twin == nullptr) continue;
+        got.fill(0);
+        twin(columns.data(), told, got.data());
+        mismatches += got != expected;
+      }
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -115,10 +176,10 @@ TEST(JpegIdct, PrunedTransformsGiveTheFullTransformsSamples) {
   quant.fill(1);
   for (int32_t k = 0; k < 64; ++k) coefficients[k] = ((k * 37) % 61) - 30 + (k == 0 ? 300 : 0);
   std::array<uint8_t, 64> full;
-  jpeg_idct::ForStep(1)(coefficients.data(), quant.data(), full.data());
+  jpeg_idct::ForStep(1)(coefficients.data(), 63, quant.data(), full.data());
   for (int32_t step : {2, 4, 8}) {
     std::array<uint8_t, 64> pruned{};
-    jpeg_idct::ForStep(step)(coefficients.data(), quant.data(), pruned.data());
+    jpeg_idct::ForStep(step)(coefficients.data(), 63, quant.data(), pruned.data());
     for (int32_t r = 0; r < 8; r += step)
       for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(pruned[8 * r + c], full[8 * r + c]);
   }
@@ -126,7 +187,7 @@ TEST(JpegIdct, PrunedTransformsGiveTheFullTransformsSamples) {
   std::array<int32_t, 64> dc{};
   dc[0] = 80;
   std::array<uint8_t, 64> flat;
-  jpeg_idct::ForStep(1)(dc.data(), quant.data(), flat.data());
+  jpeg_idct::ForStep(1)(dc.data(), 0, quant.data(), flat.data());
   for (uint8_t v : flat) EXPECT_EQ(v, 138);
 }
 

@@ -1,16 +1,26 @@
 #include "formats/raster/jpeg/jpeg_bit_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "foundation/stream.h"
 
 void JpegBitReader::Start(TGIS_BaseStream* stream, int64_t position, int32_t window) {
+  window = std::max<int32_t>(window, 256);
+  // The strips of a picture follow each other: the window loaded for one usually holds the next.
+  const bool keep = stream == stream_ && window == windowSize_ && position >= windowStart_ &&
+                    position < windowStart_ + windowLength_;
   stream_ = stream;
-  windowSize_ = std::max<int32_t>(window, 256);
-  windowStart_ = 0;
-  windowLength_ = 0;
+  windowSize_ = window;
+  if (!keep) Forget();
   state_ = State{};
   state_.position = position;
+}
+
+void JpegBitReader::Forget() {
+  windowStart_ = 0;
+  windowLength_ = 0;
 }
 
 void JpegBitReader::Restore(const State& state) { state_ = state; }
@@ -48,6 +58,22 @@ bool JpegBitReader::fetch(uint8_t& byte, uint32_t& length) {
 }
 
 void JpegBitReader::refill() {
+  const int64_t at = state_.position - windowStart_;
+  if (at >= 0 && at + 8 <= windowLength_) {
+    // Whole bytes of the next eight at once when none of them is 0xFF (no stuffed byte to skip).
+    uint64_t next;
+    std::memcpy(&next, window_.data() + at, sizeof next);
+    if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
+    if (((~next - 0x0101010101010101) & next & 0x8080808080808080) == 0) {
+      const int32_t bytes = (64 - state_.count) >> 3;
+      const uint64_t kept = bytes == 8 ? next : next & ~(~uint64_t{0} >> (8 * bytes));
+      state_.bits |= kept >> state_.count;
+      state_.count += 8 * bytes;
+      state_.position += bytes;
+      state_.byteLengths = (state_.byteLengths << (2 * bytes)) | (0x5555u >> (16 - 2 * bytes));
+      return;
+    }
+  }
   while (state_.count <= 56) {
     uint8_t byte;
     uint32_t length;

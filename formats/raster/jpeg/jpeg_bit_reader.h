@@ -24,7 +24,10 @@ class JpegBitReader {
   };
 
   // Reads from `stream`, `window` bytes at a time, starting at `position`, with an empty buffer.
+  // The window already loaded from the same stream is kept when it holds `position`.
   void Start(TGIS_BaseStream* stream, int64_t position, int32_t window);
+  // Drops the loaded window: the stream it came from is gone or holds other data.
+  void Forget();
   State Save() const { return state_; }
   void Restore(const State& state);
 

@@ -1,8 +1,10 @@
 // Huffman-coded blocks, restart intervals, whole-image scans and baseline strips.
 #include <algorithm>
 
+#include "formats/raster/jpeg/jpeg_idct_block.h"
 #include "formats/raster/jpeg/jpeg_inner_decoder.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
+#include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
 
 using namespace jpeg_result;
@@ -32,8 +34,17 @@ const T_stHuffman& T_jpegDecoder::huffman(int32_t _index) const {
   return table ? *table : EmptyTable();
 }
 
-void T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
-                                          int32_t _scanIndex) {
+template <bool kDequantized>
+int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
+                                             int32_t _scanIndex, const uint16_t* _quantization) {
+  const auto put = [=](int32_t k, int32_t value) {
+    if constexpr (kDequantized) {
+      _block[jpeg_tables::kZigZagToTransposed[k]] =
+          jpeg_idct_block::Dequantize(value, _quantization[k]);
+    } else {
+      _block[k] = value;
+    }
+  };
   T_stDecoder& d = *stDecoder;
   JpegBitReader& bits = d.reader;
   const T_stHuffman& dc = huffman(d.nEntropyDestSelDC[_scanIndex]);
@@ -42,8 +53,22 @@ void T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
   const int32_t s = std::min(dc.Decode(bits), kLargestCategory);
   const int32_t value = Wrap16(bits.Receive(s) + d.arLdc[_component]);
   d.arLdc[_component] = value;
-  _block[0] = value;
+  put(0, value);
+  int32_t last = 0;
   for (int32_t k = 1; k < 64;) {
+    // Most coefficients of a photo have a short code and few value bits: one look-up for both.
+    bits.Fill();
+    if (const int32_t coefficient = ac.ShortCoefficient(bits.Peek16()); coefficient != 0) {
+      k += (coefficient >> 10) & 15;
+      if (k > 63) {
+        bits.Skip(coefficient & 31);
+        break;
+      }
+      bits.Skip((coefficient >> 5) & 31);
+      last = k;
+      put(k++, coefficient >> 16);
+      continue;
+    }
     const int32_t rs = ac.Decode(bits);
     const int32_t r = rs >> 4, size = rs & 15;
     if (size == 0) {
@@ -53,12 +78,17 @@ void T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
     }
     k += r;
     if (k > 63) break;  // a run past the block's end ends it
-    _block[k++] = bits.Receive(size);
+    last = k;
+    put(k++, bits.Receive(size));
   }
+  return last;
 }
 
-int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _component,
+int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _component,
                                               int32_t _scanIndex) {
+  // The stored coefficients are refined in place; each value is worked out in 32 bits and kept in
+  // the 16 bits of the store.
+  const auto put = [_block](int32_t k, int32_t value) { _block[k] = static_cast<int16_t>(value); };
   T_stDecoder& d = *stDecoder;
   JpegBitReader& bits = d.reader;
   const int32_t al = d.nApproxBitLo;
@@ -69,9 +99,9 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
       const T_stHuffman& dc = huffman(d.nEntropyDestSelDC[_scanIndex]);
       const int32_t s = std::min(dc.Decode(bits), kLargestCategory);
       d.arLdc[_component] = Wrap16(d.arLdc[_component] + bits.Receive(s));
-      _block[0] = d.arLdc[_component] * (1 << al);
+      put(0, d.arLdc[_component] * (1 << al));
     } else {
-      _block[0] |= static_cast<int32_t>(bits.Bits(1)) << al;
+      put(0, _block[0] | static_cast<int32_t>(bits.Bits(1)) << al);
     }
     return kOk;
   }
@@ -83,12 +113,23 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
       return kOk;
     }
     for (int32_t k = ss; k <= se; ++k) {
+      bits.Fill();
+      if (const int32_t coefficient = ac.ShortCoefficient(bits.Peek16()); coefficient != 0) {
+        k += (coefficient >> 10) & 15;
+        if (k > 63) {
+          bits.Skip(coefficient & 31);
+          break;
+        }
+        bits.Skip((coefficient >> 5) & 31);
+        put(k, (coefficient >> 16) * (1 << al));
+        continue;
+      }
       const int32_t rs = ac.Decode(bits);
       const int32_t r = rs >> 4, s = rs & 15;
       if (s != 0) {
         k += r;
         if (k > 63) break;
-        _block[k] = bits.Receive(s) * (1 << al);
+        put(k, bits.Receive(s) * (1 << al));
       } else if (r < 15) {
         d.iEobrun = (1 << r) + static_cast<int32_t>(bits.Bits(r)) - 1;
         break;
@@ -100,10 +141,14 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
   }
 
   // Refinement: new coefficients of magnitude 1 << al, correction bits for the ones already
-  // non-zero.
+  // non-zero. A block whose refinement fails keeps the values it had before it.
+  int16_t before[64];
+  std::copy(_block, _block + 64, before);
   const int32_t p1 = 1 << al, m1 = -p1;
-  auto correct = [&](int32_t& coefficient) {
-    if (bits.Bits(1) != 0 && (coefficient & p1) == 0) coefficient += coefficient >= 0 ? p1 : m1;
+  auto correct = [&](int32_t k) {
+    const int32_t coefficient = _block[k];
+    if (bits.Bits(1) != 0 && (coefficient & p1) == 0)
+      put(k, coefficient + (coefficient >= 0 ? p1 : m1));
   };
   int32_t k = ss;
   if (d.iEobrun == 0) {
@@ -113,7 +158,10 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
       const int32_t s = rs & 15;
       int32_t value = 0;
       if (s != 0) {
-        if (s != 1) return kRefinementSize;
+        if (s != 1) {
+          std::copy(before, before + 64, _block);
+          return kRefinementSize;
+        }
         value = bits.Bits(1) != 0 ? p1 : m1;
       } else if (r != 15) {
         d.iEobrun = (1 << r) + static_cast<int32_t>(bits.Bits(r));
@@ -121,17 +169,17 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int32_t* _block, int32_t _componen
       }
       for (; k <= se; ++k) {
         if (_block[k] != 0) {
-          correct(_block[k]);
+          correct(k);
         } else if (--r < 0) {
           break;
         }
       }
-      if (value != 0 && k <= se) _block[k] = value;
+      if (value != 0 && k <= se) put(k, value);
     }
   }
   if (d.iEobrun > 0) {
     for (; k <= se; ++k)
-      if (_block[k] != 0) correct(_block[k]);
+      if (_block[k] != 0) correct(k);
     --d.iEobrun;
   }
   return kOk;
@@ -160,8 +208,8 @@ int32_t T_jpegDecoder::processRestart() {
 }
 
 int32_t T_jpegDecoder::readerWindow() const {
-  const int64_t estimate = static_cast<int64_t>(stDecoder->nComponentsFrame) *
-                               stDecoder->iWidthR * 16 + 16;
+  const int64_t estimate =
+      static_cast<int64_t>(stDecoder->nComponentsFrame) * stDecoder->iWidthR * 16 + 16;
   return static_cast<int32_t>(std::clamp<int64_t>(estimate, 4096, int64_t{8} << 20));
 }
 
@@ -194,13 +242,11 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
         int16_t* stored = mcu + 64 * (d.blockOffset[c] + b);
         if (sequential) {
           std::fill(block, block + 64, 0);
-          decodeSequentialBlock(block, c, scanIndex[c]);
-        } else {
-          std::copy(stored, stored + 64, block);
-          if (const int32_t r = decodeProgressiveBlock(block, c, scanIndex[c]); r != kOk)
-            return r;
+          decodeSequentialBlock<false>(block, c, scanIndex[c], nullptr);
+          for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
+        } else if (const int32_t r = decodeProgressiveBlock(stored, c, scanIndex[c]); r != kOk) {
+          return r;
         }
-        for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
       }
     }
     if (restartDue(m, mcuCount - 1))
@@ -226,12 +272,11 @@ int32_t T_jpegDecoder::decodeScanComponent() {
       int16_t* stored = arCoefficient.data() + mcu * d.nMcuSize + 64 * (d.blockOffset[c] + inMcu);
       if (sequential) {
         std::fill(block, block + 64, 0);
-        decodeSequentialBlock(block, c, 0);
-      } else {
-        std::copy(stored, stored + 64, block);
-        if (const int32_t r = decodeProgressiveBlock(block, c, 0); r != kOk) return r;
+        decodeSequentialBlock<false>(block, c, 0, nullptr);
+        for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
+      } else if (const int32_t r = decodeProgressiveBlock(stored, c, 0); r != kOk) {
+        return r;
       }
-      for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
       if (restartDue(row * across + col, last))
         if (const int32_t r = processRestart(); r != kOk) return r;
     }
@@ -274,6 +319,9 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
 
   std::array<int32_t, 4> scanIndex{};
   for (int32_t i = 0; i < d.nScanComponents; ++i) scanIndex[d.nCurrComponent[i]] = i;
+  // With a transform that takes dequantised blocks, the decoder dequantises each coefficient as it
+  // places it, instead of the transform searching the block for them.
+  const T_fnIdctDequantized dequantized = jpeg_idct::DequantizedTwin(decodeIdct);
   const int64_t lastMcu = static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu - 1;
   for (int32_t s = first; s <= _strip; ++s) {
     if (!arRecords[s].known) arRecords[s] = recordHere();
@@ -281,11 +329,18 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       std::fill(arMcu.begin(), arMcu.begin() + d.nMcuSize, 0);
       for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
         const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
-        for (int32_t b = 0; b < blocks; ++b)
-          decodeSequentialBlock(arMcu.data() + 64 * (d.blockOffset[c] + b), c, scanIndex[c]);
+        const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
+        for (int32_t b = 0; b < blocks; ++b) {
+          const int32_t block = d.blockOffset[c] + b;
+          int32_t* at = arMcu.data() + 64 * block;
+          arMcuLast[block] = dequantized != nullptr
+                                 ? decodeSequentialBlock<true>(at, c, scanIndex[c], quant)
+                                 : decodeSequentialBlock<false>(at, c, scanIndex[c], nullptr);
+        }
       }
       if (s == _strip)
-        renderMcu(arMcu.data(), nPartOffset + static_cast<int64_t>(col) * d.arCols * bytesPerPixel);
+        renderMcu(arMcu.data(), nPartOffset + static_cast<int64_t>(col) * d.arCols * bytesPerPixel,
+                  dequantized);
       // A missing restart marker is passed over: the data after it is still decoded.
       if (restartDue(static_cast<int64_t>(s) * d.nHorzMcu + col, lastMcu)) processRestart();
     }

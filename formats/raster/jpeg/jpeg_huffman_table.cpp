@@ -25,6 +25,24 @@ void T_stHuffman::Define(const std::array<uint8_t, 17>& counts, const uint8_t* s
     // Past the code space nothing of this or any longer length can be a code.
     if (code > (2 << length)) code = 2 << length;
   }
+  defineShortCoefficients();
+}
+
+// Built from the 8-bit look-up, so a short coefficient is decoded from exactly the code that
+// Decode would find, and its value as Receive would extend it.
+void T_stHuffman::defineShortCoefficients() {
+  for (int32_t prefix = 0; prefix < (1 << kShortBits); ++prefix) {
+    const uint16_t fast = ucFast[prefix >> (kShortBits - 8)];
+    const int32_t length = fast >> 8, run = (fast >> 4) & 15, size = fast & 15;
+    if (fast == 0 || size == 0 || length + size > kShortBits) {
+      acShort[prefix] = 0;
+      continue;
+    }
+    const int32_t bits = (prefix >> (kShortBits - length - size)) & ((1 << size) - 1);
+    const int32_t value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+    acShort[prefix] = static_cast<int32_t>(static_cast<uint32_t>(value) << 16) | (run << 10) |
+                      ((length + size) << 5) | length;
+  }
 }
 
 int32_t T_stHuffman::decodeLong(JpegBitReader& reader, uint32_t window) const {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/raster/jpeg/jpeg_idct_avx2.h"
+#include "formats/raster/jpeg/jpeg_idct_block.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 
 namespace {
 
-// Dequantised values of valid streams stay well inside this range; limiting hostile ones keeps
-// every 32-bit intermediate of the transform from overflowing.
-constexpr int32_t kDequantizedLimit = 4095;
+using jpeg_idct_block::Sample;
 
 template <typename T>
 struct EvenOddOf {
@@ -53,34 +53,23 @@ inline EvenOddOf<T> Butterfly(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7) {
   return r;
 }
 
-// The descaling steps round half up (an arithmetic shift floors): dividing with truncation toward
-// zero would lift every sample below mid-grey by about one level.
-inline uint8_t Sample(int32_t v) {
-  return static_cast<uint8_t>(std::clamp((v >> 11) + 128, 0, 255));
-}
-
 // Dequantises the block into natural order and runs the row pass; false when only the DC term
 // is present, in which case every sample is `flat`.
-bool RowPass(const int32_t* coefficients, const uint16_t* quantization, int32_t* block,
-             uint8_t& flat) {
+bool RowPass(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
+             int32_t* block, uint8_t& flat) {
   // The coefficients of a photo's block end early in zig-zag order: only those up to the last
   // non-zero one are dequantised.
-  int32_t last = 63;
-  while (last > 0 && coefficients[last] == 0) --last;
+  last = jpeg_idct_block::LastNonZero(coefficients, last);
   if (last == 0) {
-    // Only the DC term: both passes give every sample the same value, computed once.
-    const int32_t dc = std::clamp(coefficients[0] * static_cast<int32_t>(quantization[0]),
-                                  -kDequantizedLimit, kDequantizedLimit);
-    const int32_t rowValue = (512 * dc + 512) >> 10;
-    flat = Sample(512 * rowValue + 1024);
+    flat =
+        jpeg_idct_block::FlatSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0]));
     return false;
   }
   std::fill(block, block + 64, 0);
-  for (int32_t k = 0; k <= last; ++k) {
-    if (coefficients[k] == 0) continue;
-    const int32_t v = coefficients[k] * static_cast<int32_t>(quantization[k]);
-    block[jpeg_tables::kZigZagToNatural[k]] = std::clamp(v, -kDequantizedLimit, kDequantizedLimit);
-  }
+  for (int32_t k = 0; k <= last; ++k)
+    if (coefficients[k] != 0)
+      block[jpeg_tables::kZigZagToNatural[k]] =
+          jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
 
   for (int32_t row = 0; row < 8; ++row) {
     int32_t* x = block + 8 * row;
@@ -105,10 +94,11 @@ bool RowPass(const int32_t* coefficients, const uint16_t* quantization, int32_t*
 
 // The reference transform, one column at a time.
 template <int32_t kStep>
-void Idct(const int32_t* coefficients, const uint16_t* quantization, uint8_t* samples) {
+void Idct(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
+          uint8_t* samples) {
   int32_t block[64];
   uint8_t flat = 0;
-  if (!RowPass(coefficients, quantization, block, flat)) {
+  if (!RowPass(coefficients, last, quantization, block, flat)) {
     std::fill(samples, samples + 64, flat);
     return;
   }
@@ -146,10 +136,11 @@ inline void StoreSamples(Lanes v, uint8_t* out) {
   for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v[i]);
 }
 
-void IdctLanes(const int32_t* coefficients, const uint16_t* quantization, uint8_t* samples) {
+void IdctLanes(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
+               uint8_t* samples) {
   int32_t block[64];
   uint8_t flat = 0;
-  if (!RowPass(coefficients, quantization, block, flat)) {
+  if (!RowPass(coefficients, last, quantization, block, flat)) {
     std::fill(samples, samples + 64, flat);
     return;
   }
@@ -182,9 +173,22 @@ T_fnIdct ForStep(int32_t step) {
     case 8:
       return Idct<8>;
     default:
+      if (const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable()) return avx2;
       return IdctLanes;
   }
 }
 
 T_fnIdct ReferenceForStep(int32_t step) { return step == 1 ? Idct<1> : ForStep(step); }
+
+T_fnIdctDequantized DequantizedTwin(T_fnIdct transform) {
+  const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable();
+  return avx2 != nullptr && transform == avx2 ? jpeg_idct_avx2::DequantizedTransformIfAvailable()
+                                              : nullptr;
+}
+
+std::vector<T_fnIdct> FullScaleTransforms() {
+  std::vector<T_fnIdct> transforms{IdctLanes};
+  if (const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable()) transforms.push_back(avx2);
+  return transforms;
+}
 }  // namespace jpeg_idct

@@ -1,18 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Dequantisation and the integer inverse DCT of one 8 × 8 block.
 //
-// `coefficients` and `quantization` are in zig-zag order; `samples` receives the block's samples
-// (0-255) in row order. `step` (1, 2, 4 or 8) asks only for the samples whose row and column are
-// multiples of it; those equal the full transform's exactly, the others are left as they were.
-using T_fnIdct = void (*)(const int32_t* coefficients, const uint16_t* quantization,
+// `coefficients` (64 of them) and `quantization` are in zig-zag order; `last` is the zig-zag index
+// of the last non-zero coefficient, or any larger index (63 when unknown). `samples`
+// receives the block's samples (0-255) in row order. `step` (1, 2, 4 or 8) asks only for the
+// samples whose row and column are multiples of it; those equal the full transform's exactly, the
+// others are left as they were.
+using T_fnIdct = void (*)(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
                           uint8_t* samples);
 
+// The full-scale transform of a block whose decoder already dequantised it: `columns` holds the 64
+// dequantised values (each limited like the transform's own) at column × 8 + row; `last` is 0
+// when only the DC term may be non-zero, or any larger zig-zag index.
+using T_fnIdctDequantized = void (*)(const int32_t* columns, int32_t last, uint8_t* samples);
+
 namespace jpeg_idct {
-// The transform that yields the samples at multiples of `step`.
+// The fastest transform this machine runs that yields the samples at multiples of `step`.
 T_fnIdct ForStep(int32_t step);
-// The same transform column by column, without SIMD: the yardstick the fast one must match.
+// The same transform column by column, without SIMD: the yardstick the fast ones must match.
 T_fnIdct ReferenceForStep(int32_t step);
+// Every full-scale transform this machine can run, so each can be held to the yardstick.
+std::vector<T_fnIdct> FullScaleTransforms();
+// The twin of `transform` that takes blocks dequantised by their decoder; null when it has none.
+T_fnIdctDequantized DequantizedTwin(T_fnIdct transform);
 }  // namespace jpeg_idct

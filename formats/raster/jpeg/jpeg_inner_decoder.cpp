@@ -1,7 +1,8 @@
 // Creation, streams, (re)initialisation, buffers and scale of the inner JPEG decoder.
+#include "formats/raster/jpeg/jpeg_inner_decoder.h"
+
 #include <algorithm>
 
-#include "formats/raster/jpeg/jpeg_inner_decoder.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
 #include "foundation/buffered_file_stream.h"
 #include "foundation/stream.h"
@@ -10,10 +11,10 @@ using namespace jpeg_result;
 
 void T_jpegDecoder::Alive() {
   if (!frameReady || !arImage.empty()) return;
-  arImage.assign(static_cast<size_t>(arImageSize), 0);
+  arImage.Assign(static_cast<size_t>(arImageSize));
   arPartsScales.assign(bufferedPartsNo, 0);
   if (isProgressive && arCoefficient.empty())
-    arCoefficient.assign(static_cast<size_t>(coefficientCount), 0);
+    arCoefficient.Assign(static_cast<size_t>(coefficientCount));
 }
 
 void T_jpegDecoder::Dormant() {
@@ -22,9 +23,9 @@ void T_jpegDecoder::Dormant() {
     arImageSize = arImagePartSize;
   }
   if (nPart == -1) return;
-  arCoefficient = {};
+  arCoefficient.Release();
   arPartsScales = {};
-  arImage = {};
+  arImage.Release();
   nPart = stripNo;
 }
 
@@ -55,9 +56,9 @@ void T_jpegDecoder::forgetFrame() {
   scanState = ScanState::NotRead;
   isProgressive = false;
   nPart = -1;
-  arImage = {};
+  arImage.Release();
   arPartsScales = {};
-  arCoefficient = {};
+  arCoefficient.Release();
   arRecords.clear();
   if (oStream) oStream->SetPosition(0);
 }
@@ -101,11 +102,13 @@ int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
 }
 
 void T_jpegDecoder::LoadFromFile(const std::string& _path) {
+  if (stDecoder) stDecoder->reader.Forget();
   oStream.reset();
   oStream = std::make_unique<TGIS_BufferedFileStream>(_path, gisStreamRead);
 }
 
 void T_jpegDecoder::LoadFromStream(TGIS_BaseStream& _strm) {
+  if (stDecoder) stDecoder->reader.Forget();
   oStream.reset();
   std::vector<uint8_t> bytes;
   const int64_t left = std::max<int64_t>(_strm.Size() - _strm.Position(), 0);

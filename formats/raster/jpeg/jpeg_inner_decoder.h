@@ -9,6 +9,7 @@
 #include "formats/raster/jpeg/jpeg_bit_reader.h"
 #include "formats/raster/jpeg/jpeg_frame_state.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
+#include "formats/raster/jpeg/jpeg_zeroed_buffer.h"
 #include "foundation/object.h"
 #include "foundation/shared_types.h"
 
@@ -84,8 +85,13 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
 
   // Entropy decoding (jpeg_entropy_decoding.cpp).
   const T_stHuffman& huffman(int32_t _index) const;
-  void decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
-  int32_t decodeProgressiveBlock(int32_t* _block, int32_t _component, int32_t _scanIndex);
+  // Returns the zig-zag index of the block's last non-zero coefficient (0 when only DC). The
+  // coefficients are stored as they are in zig-zag order, or with kDequantized multiplied by
+  // `_quantization` and limited as the transforms do, at their transposed natural places.
+  template <bool kDequantized>
+  int32_t decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex,
+                                const uint16_t* _quantization);
+  int32_t decodeProgressiveBlock(int16_t* _block, int32_t _component, int32_t _scanIndex);
   bool restartDue(int64_t _unit, int64_t _lastUnit);
   int32_t processRestart();
   int32_t decodeScan();
@@ -96,7 +102,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   void resumeAt(const StripRecord& _record);
 
   // Reconstruction (jpeg_reconstruction.cpp).
-  void renderMcu(const int32_t* _mcu, int64_t _offset);
+  // `_dequantized`: arMcu holds the blocks as decodeSequentialBlock<true> stores them.
+  void renderMcu(const int32_t* _mcu, int64_t _offset, T_fnIdctDequantized _dequantized);
   void renderWholeImage();
   void continueDecoding();
   int32_t switchToWholeImage();
@@ -110,15 +117,17 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t FComponentsJpeg = 0;
   int32_t FDecodeMode = 1;
   std::vector<int32_t> arMcu;
+  // Per block of arMcu: the zig-zag index past which its coefficients are all zero.
+  std::array<int32_t, 10> arMcuLast{};
   std::vector<uint8_t> mcuSamples;
   std::array<std::array<uint16_t, 64>, 4> arQuantization{};
-  std::vector<uint8_t> arImage;
+  JpegZeroedBuffer<uint8_t> arImage;
   int64_t arImageSize = 0;
   int64_t arImagePartSize = 0;
   std::vector<int32_t> arPartsScales;
   int32_t bufferedPartsNo = 0;
   int64_t nPartOffset = 0;
-  std::vector<int16_t> arCoefficient;
+  JpegZeroedBuffer<int16_t> arCoefficient;
   int64_t coefficientCount = 0;
   int32_t bytesPerPixel = 2;
   int64_t bytesPerLine = 0;

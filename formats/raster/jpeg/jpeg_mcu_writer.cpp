@@ -1,5 +1,9 @@
 #include "formats/raster/jpeg/jpeg_mcu_writer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t kBlock = 64;
@@ -53,6 +57,21 @@ void WritePairs(const uint8_t* s, uint8_t* out, int64_t bytesPerLine, int32_t ch
 void WriteColour2x2Full(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
   const uint8_t* cb = s + 4 * kBlock;
   const uint8_t* cr = cb + kBlock;
+#if defined(__SSE2__)
+  // Sixteen luminance bytes interleaved with the row's Cb, Cr pairs give the 32 bytes at once.
+  for (int32_t y = 0; y < 16; ++y) {
+    const uint8_t* left = s + (y / 8) * 2 * kBlock + (y % 8) * 8;
+    const auto load8 = [](const uint8_t* at) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    };
+    const __m128i luma = _mm_unpacklo_epi64(load8(left), load8(left + kBlock));
+    const int32_t c = (y / 2) * 8;
+    const __m128i chroma = _mm_unpacklo_epi8(load8(cb + c), load8(cr + c));
+    __m128i* row = reinterpret_cast<__m128i*>(out + y * bytesPerLine);
+    _mm_storeu_si128(row, _mm_unpacklo_epi8(luma, chroma));
+    _mm_storeu_si128(row + 1, _mm_unpackhi_epi8(luma, chroma));
+  }
+#else
   for (int32_t y = 0; y < 16; ++y) {
     uint8_t* row = out + y * bytesPerLine;
     const uint8_t* left = s + (y / 8) * 2 * kBlock + (y % 8) * 8;
@@ -68,6 +87,7 @@ void WriteColour2x2Full(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
       }
     }
   }
+#endif
 }
 
 template <int32_t kStep>

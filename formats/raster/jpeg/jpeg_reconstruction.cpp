@@ -8,14 +8,20 @@
 
 using namespace jpeg_result;
 
-void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset) {
+void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset,
+                              T_fnIdctDequantized _dequantized) {
   const T_stDecoder& d = *stDecoder;
   for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
     const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
     const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
     for (int32_t b = 0; b < blocks; ++b) {
-      const int32_t at = 64 * (d.blockOffset[c] + b);
-      decodeIdct(_mcu + at, quant, mcuSamples.data() + at);
+      const int32_t block = d.blockOffset[c] + b;
+      const int32_t at = 64 * block;
+      if (_dequantized != nullptr) {
+        _dequantized(_mcu + at, arMcuLast[block], mcuSamples.data() + at);
+      } else {
+        decodeIdct(_mcu + at, arMcuLast[block], quant, mcuSamples.data() + at);
+      }
     }
   }
   d.fnWrite(mcuSamples.data(), arImage.data() + _offset, bytesPerLine);
@@ -23,13 +29,16 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset) {
 
 void T_jpegDecoder::renderWholeImage() {
   const T_stDecoder& d = *stDecoder;
+  arMcuLast.fill(63);
   for (int32_t row = 0; row < d.nVertMcu; ++row) {
     for (int32_t col = 0; col < d.nHorzMcu; ++col) {
       const int16_t* stored =
           arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
       std::copy(stored, stored + d.nMcuSize, arMcu.begin());
-      renderMcu(arMcu.data(), static_cast<int64_t>(row) * d.arRows * bytesPerLine +
-                                  static_cast<int64_t>(col) * d.arCols * bytesPerPixel);
+      renderMcu(arMcu.data(),
+                static_cast<int64_t>(row) * d.arRows * bytesPerLine +
+                    static_cast<int64_t>(col) * d.arCols * bytesPerPixel,
+                nullptr);
     }
   }
   nPart = 0;
@@ -37,8 +46,7 @@ void T_jpegDecoder::renderWholeImage() {
 
 int32_t T_jpegDecoder::switchToWholeImage() {
   isProgressive = true;
-  arImage.clear();
-  arImage.shrink_to_fit();
+  arImage.Release();
   arPartsScales.clear();
   if (const int32_t r = planMemory(); r != kOk) {
     frameReady = false;
@@ -137,4 +145,3 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
   request.count = static_cast<int32_t>(std::min<int64_t>(_pixels, available));
   return JpegConvertRow(request, _buffer);
 }
-

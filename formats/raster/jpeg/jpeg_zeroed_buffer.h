@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+// A buffer of plain values that starts all zero, for the decoder's image and coefficient buffers
+// (tens of megabytes for a large picture). Large buffers are fresh pages that the system hands
+// over zeroed, never written over again; on Linux they are asked for as huge pages, as touching
+// a large buffer page by page for the first time costs more than decoding into it.
+class JpegZeroedBytes {
+ public:
+  JpegZeroedBytes() = default;
+  JpegZeroedBytes(const JpegZeroedBytes&) = delete;
+  JpegZeroedBytes& operator=(const JpegZeroedBytes&) = delete;
+  ~JpegZeroedBytes() { Release(); }
+
+  // `size` zero bytes; throws std::bad_alloc when memory is exhausted.
+  void Assign(size_t size);
+  void Release();
+  bool empty() const { return bytes_ == nullptr; }
+  void* data() const { return bytes_; }
+
+ private:
+  void* bytes_ = nullptr;
+  size_t mapped_ = 0;  // bytes mapped for the buffer; 0 when it came from calloc
+};
+
+template <typename T>
+class JpegZeroedBuffer {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  // `count` zero values; throws std::bad_alloc when memory is exhausted.
+  void Assign(size_t count) { bytes_.Assign(count * sizeof(T)); }
+  void Release() { bytes_.Release(); }
+  bool empty() const { return bytes_.empty(); }
+  T* data() { return static_cast<T*>(bytes_.data()); }
+  const T* data() const { return static_cast<const T*>(bytes_.data()); }
+
+ private:
+  JpegZeroedBytes bytes_;
+};
