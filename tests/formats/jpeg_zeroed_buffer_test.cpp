@@ -25,4 +25,10 @@ TEST(JpegZeroedBuffer, EveryValueStartsZeroInSmallAndLargeBuffers) {
   }
 }
 
+TEST(JpegZeroedBuffer, ACountWhoseByteSizeWouldWrapIsRefused) {
+  JpegZeroedBuffer<int32_t> buffer;
+  EXPECT_THROW(buffer.Assign(SIZE_MAX / 2), std::bad_alloc);
+  EXPECT_TRUE(buffer.empty());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 // A buffer of plain values that starts all zero, for the decoder's image and coefficient buffers
@@ -32,7 +33,10 @@ class JpegZeroedBuffer {
 
  public:
   // `count` zero values; throws std::bad_alloc when memory is exhausted.
-  void Assign(size_t count) { bytes_.Assign(count * sizeof(T)); }
+  void Assign(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();  // the byte size would wrap
+    bytes_.Assign(count * sizeof(T));
+  }
   void Release() { bytes_.Release(); }
   bool empty() const { return bytes_.empty(); }
   T* data() { return static_cast<T*>(bytes_.data()); }
