@@ -142,8 +142,10 @@ class TCorvaxa : public QWidget {
   ProjectKeys CurrentProjectKeys() const;
   // Writes the program's keys and points into the project file; nothing without a project.
   void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
-  // The save offered before a new project; false when it failed (the user was told).
-  bool SaveBeforeNewProject();
+  // Asks `question`; on Yes the chart is saved away into a file the user chooses (with the
+  // writer's keys), or, when the dialog is cancelled and `keysWhenCancelled`, the writer's keys go
+  // into the current project. False when saving failed (the user was told).
+  bool OfferToSaveChart(const char* question, ProjectKeyWriter writer, bool keysWhenCancelled);
   // Saves the chart with the program's keys and points into `file` and empties the chart.
   void SaveChartAway(const std::string& file, ProjectKeyWriter writer);
   // Makes `folder`/`name` + the project extension the current project on an empty chart.

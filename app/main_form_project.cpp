@@ -109,22 +109,30 @@ void TCorvaxa::SaveChartAway(const std::string& file, ProjectKeyWriter writer) {
   FSettings.ProjectPath = kNoProject;
 }
 
-void TCorvaxa::Image3Click() {
-  if (FChart->MustSave() && FChart->Items().size() > 1) {
-    const auto answer = QMessageBox::warning(
-        this, windowTitle(), "Save changes to Project File before Loading another?",
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes) {
-      try {
-        const std::string file = AskProjectSaveFile(this, FFolders.ProjectFolder);
-        if (!file.empty()) SaveChartAway(file, ProjectKeyWriter::OpenProject);
-      } catch (const std::exception& error) {
-        // The chart stays as it was; no other project is opened over it.
-        QMessageBox::warning(this, windowTitle(), error.what());
-        return;
-      }
-    }
+bool TCorvaxa::OfferToSaveChart(const char* question, ProjectKeyWriter writer,
+                                bool keysWhenCancelled) {
+  const auto answer = QMessageBox::warning(
+      this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer != QMessageBox::Yes) return true;
+  try {
+    const std::string file = AskProjectSaveFile(this, FFolders.ProjectFolder);
+    if (!file.empty())
+      SaveChartAway(file, writer);
+    else if (keysWhenCancelled)
+      WriteProgramKeys(FSettings.ProjectPath, writer);
+    return true;
+  } catch (const std::exception& error) {
+    QMessageBox::warning(this, windowTitle(), error.what());
+    return false;
   }
+}
+
+void TCorvaxa::Image3Click() {
+  // A chart that failed to save stays as it was: no other project is opened over it.
+  if (FChart->MustSave() && FChart->Items().size() > 1 &&
+      !OfferToSaveChart("Save changes to Project File before Loading another?",
+                        ProjectKeyWriter::OpenProject, false))
+    return;
   const QString chosen = QFileDialog::getOpenFileName(
       this, "Load a Project File", QString::fromStdString(FFolders.ProjectFolder),
       "Projects (*.qzrgp *.QZRGP)");

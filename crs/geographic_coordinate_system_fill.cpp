@@ -31,11 +31,7 @@ void TGIS_CSGeographicCoordinateSystemList::Init() {
     GisCSDatumList();
     GisCSPrimeMeridianList();
     GisCSUnitsList();
-    int fresh = 0;
-    for (const auto rows : fillSteps())
-      fresh += static_cast<int>(std::ranges::count_if(
-          rows, [](const registry::GeographicRow& _r) { return _r.epsg < 0; }));
-    DeferFill(fresh);
+    DeferFill(geodesy::FreshCodeCount(fillSteps()));
   });
 }
 
@@ -70,8 +66,7 @@ void TGIS_CSGeographicCoordinateSystemList::applyRows(
           Add(row.epsg, row.wkt, row.datum, row.prime_meridian, row.units, row.reversed, row.area);
         break;
       case registry::GeographicRowKind::AddAlias:
-        if (row.epsg < 0 || !AdoptEarly(row.epsg))
-          AddAlias(row.epsg < 0 ? NextFillCode() : row.epsg, row.wkt, row.master);
+        AddAliasRow(row.epsg, row.wkt, row.master);
         break;
       case registry::GeographicRowKind::Fix:
         Fix(row.epsg, row.wkt, row.datum, row.prime_meridian, row.units, row.reversed, row.area);

@@ -279,6 +279,13 @@ TGIS_CSAbstract* TGIS_CSAbstractList::AdoptEarly(int _epsg) {
   return item;
 }
 
+void TGIS_CSAbstractList::AddAliasRow(int _epsg, std::string_view _wkt, int _master) {
+  if (_epsg < 0)
+    AddAlias(NextFillCode(), _wkt, _master);
+  else if (!AdoptEarly(_epsg))
+    AddAlias(_epsg, _wkt, _master);
+}
+
 std::unique_ptr<TGIS_CSAbstract> TGIS_CSAbstractList::MakeAlias(int _epsg, std::string_view _wkt,
                                                                 int _master) {
   auto item = std::make_unique<TGIS_CSAbstract>(_epsg, _wkt);

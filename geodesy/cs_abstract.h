@@ -164,6 +164,9 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   // During the fill: registers the item that BuildEarly built under `_epsg` and returns it;
   // nullptr when none was built, and the fill registers the row as usual.
   TGIS_CSAbstract* AdoptEarly(int _epsg);
+  // During the fill: an alternative-name row. A row without a code (below 0) takes the next code
+  // set aside; one with a code takes the item BuildEarly built under it, else AddAlias makes it.
+  void AddAliasRow(int _epsg, std::string_view _wkt, int _master);
   // An alternative name as AddAlias makes it (for BuildEarly), with a code of 0 or above.
   static std::unique_ptr<TGIS_CSAbstract> MakeAlias(int _epsg, std::string_view _wkt, int _master);
 

@@ -222,11 +222,7 @@ void TGIS_CSDatumList::Init() {
     Clear();
     GisCSEllipsoidList();
     GisCSTransformList();
-    int fresh = 0;
-    for (const auto rows : fillSteps())
-      fresh += static_cast<int>(
-          std::ranges::count_if(rows, [](const registry::DatumRow& _r) { return _r.epsg < 0; }));
-    DeferFill(fresh);
+    DeferFill(geodesy::FreshCodeCount(fillSteps()));
   });
 }
 
@@ -256,8 +252,7 @@ void TGIS_CSDatumList::applyRows(std::span<const registry::DatumRow> _rows) {
         if (!AdoptEarly(row.epsg)) Add(row.epsg, row.wkt, row.ellipsoid, row.transform);
         break;
       case registry::DatumRowKind::AddAlias:
-        if (row.epsg < 0 || !AdoptEarly(row.epsg))
-          AddAlias(row.epsg < 0 ? NextFillCode() : row.epsg, row.wkt, row.master);
+        AddAliasRow(row.epsg, row.wkt, row.master);
         break;
       case registry::DatumRowKind::Fix:
         Fix(row.epsg, row.wkt, row.ellipsoid, row.transform);

@@ -307,7 +307,7 @@ void TGIS_CSEllipsoidList::FinishFill() {
   for (const EllipsoidRow& r : kEpsgEllipsoids) {
     addRow(r);
     for (const char* alias : r.aliases)
-      if (alias) AddAlias(NextFillCode(), alias, r.code);
+      if (alias) AddAliasRow(-1, alias, r.code);
   }
   for (const EllipsoidRow& r : kEsriEllipsoids) addRow(r);
   for (const auto& [code, master] : kAliasCodes) Alias(code, master);

@@ -1,8 +1,9 @@
 #pragma once
 
-// Finding a built-in row for a registry that builds its items before its fill has run: the row
-// that registers a code, when no later row of the fill corrects it.
+// The built-in rows of a registry that builds its items before its fill has run: the row that
+// registers a code, when no later row of the fill corrects it, and how many rows draw a fresh code.
 
+#include <algorithm>
 #include <ranges>
 
 namespace geodesy {
@@ -24,6 +25,16 @@ auto UncorrectedRow(const Lists& _lists, int _epsg) ->
     }
   }
   return found;
+}
+
+// The rows of `_lists` that come without a code (below 0) and take a fresh one when registered.
+template <class Lists>
+int FreshCodeCount(const Lists& _lists) {
+  int count = 0;
+  for (const auto rows : _lists)
+    count +=
+        static_cast<int>(std::ranges::count_if(rows, [](const auto& _r) { return _r.epsg < 0; }));
+  return count;
 }
 
 }  // namespace geodesy

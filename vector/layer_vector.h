@@ -454,6 +454,9 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   void RebuildFieldDictionaries() const;
   // One shape of the shape pass: its event or its own drawing.
   void DrawOneShape(TGIS_Shape& _shape);
+  // A shape's label or chart: through the layer's event when one is assigned, else the shape's own.
+  void DrawShapeLabel(TGIS_Shape& _shape);
+  void DrawShapeChart(TGIS_Shape& _shape);
   // Runs a pass with cursor 0's draw query and the style name set, and puts both back.
   bool WithScope(const std::string& _query, const std::string& _style,
                  const std::function<bool()>& _pass);

@@ -194,18 +194,26 @@ void TGIS_LayerVector::DrawOneShape(TGIS_Shape& _shape) {
   if (FViewer->InIncrementalPaint() || !LabelsOnTop() || FViewer->ChartLabelCache() == 0) return;
   if (chartHint) {
     const CacheDevice chartCache(*FViewer, FViewer->LockCacheChart());
-    if (OnPaintShapeChart)
-      OnPaintShapeChart(FViewer, &_shape);
-    else
-      _shape.DrawChart();
+    DrawShapeChart(_shape);
   }
   if (labelHint) {
     const CacheDevice labelCache(*FViewer, FViewer->LockCacheLabel());
-    if (OnPaintShapeLabel)
-      OnPaintShapeLabel(FViewer, &_shape);
-    else
-      _shape.DrawLabel();
+    DrawShapeLabel(_shape);
   }
+}
+
+void TGIS_LayerVector::DrawShapeLabel(TGIS_Shape& _shape) {
+  if (OnPaintShapeLabel)
+    OnPaintShapeLabel(FViewer, &_shape);
+  else
+    _shape.DrawLabel();
+}
+
+void TGIS_LayerVector::DrawShapeChart(TGIS_Shape& _shape) {
+  if (OnPaintShapeChart)
+    OnPaintShapeChart(FViewer, &_shape);
+  else
+    _shape.DrawChart();
 }
 
 bool TGIS_LayerVector::DecorationPass(bool& _hint, int _passCode,
@@ -246,24 +254,14 @@ bool TGIS_LayerVector::DrawLabelEx() {
       [&](TGIS_Shape& _shape) {
         return HasLabel(_shape) || OnPaintShapeLabel || _shape.Params().Chart().Size() != 0;
       },
-      [&](TGIS_Shape& _shape) {
-        if (OnPaintShapeLabel)
-          OnPaintShapeLabel(FViewer, &_shape);
-        else
-          _shape.DrawLabel();
-      });
+      [&](TGIS_Shape& _shape) { DrawShapeLabel(_shape); });
 }
 
 bool TGIS_LayerVector::DrawChartEx() {
   return DecorationPass(
       chartHint, kChartPass,
       [&](TGIS_Shape& _shape) { return OnPaintShapeChart || _shape.Params().Chart().Size() != 0; },
-      [&](TGIS_Shape& _shape) {
-        if (OnPaintShapeChart)
-          OnPaintShapeChart(FViewer, &_shape);
-        else
-          _shape.DrawChart();
-      });
+      [&](TGIS_Shape& _shape) { DrawShapeChart(_shape); });
 }
 
 void TGIS_LayerVector::DrawEditingPoints() {
