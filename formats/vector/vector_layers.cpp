@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "formats/vector/dgn/layer_dgn.h"
 #include "formats/vector/shp/layer_shp.h"
 #include "viewer/layers/layer_registry.h"
 
@@ -11,12 +12,18 @@ namespace {
 
 // The shapefile driver's operations: the set of the operation ordinals 1, 2, 4 and 8.
 constexpr TGIS_RegisteredOperations kShapefileOperations = 278;
+// The design file driver's operations: the set of the operation ordinal 1 only.
+constexpr TGIS_RegisteredOperations kDesignFileOperations = 2;
 
 void registerAll() {
   RegisterLayer("ZQ-SHP", "ArcView Shape Files",
                 [] { return std::make_unique<TGIS_LayerSHP>(); }, ".shp",
                 gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal, kShapefileOperations,
                 1, true);
+  RegisterLayer("ZQ-DGN", "MicroStation Native Format",
+                [] { return std::make_unique<TGIS_LayerDGN>(); }, ".dgn",
+                gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal, kDesignFileOperations,
+                100, true);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "formats/vector/dgn/dgn_element_v7.h"
+
+#include <algorithm>
+
+#include "foundation/stream.h"
+
+namespace dgn {
+
+bool ReadElementV7(TGIS_Stream& _stream, ElementV7& _element) {
+  std::uint8_t header[4] = {};
+  if (_stream.Size() - _stream.Position() < 4 || _stream.Read(header, 4) < 4) return false;
+  if (header[0] == 0xFF && header[1] == 0xFF) return false;
+  _element.Level = header[0] & 0x3F;
+  _element.Complex = (header[0] & 0x80) != 0;
+  _element.Type = header[1] & 0x7F;
+  _element.Deleted = (header[1] & 0x80) != 0;
+  const std::size_t size = 2 * (header[2] + 256u * header[3]);
+  std::vector<std::uint8_t>& bytes = _element.Body.MutableBytes();
+  bytes.assign(size, 0);
+  const std::int64_t left = std::max<std::int64_t>(0, _stream.Size() - _stream.Position());
+  const auto wanted = static_cast<std::int32_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(size)));
+  if (wanted > 0) _stream.Read(bytes.data(), wanted);
+  _element.Body.SetPosition(0);
+  return true;
+}
+
+bool IsDesignV7(const std::uint8_t (&_b)[4]) {
+  return (_b[0] & 0x0F) == 8 && (_b[1] == 9 || _b[1] == 5) && (_b[2] == 0xFE || _b[2] == 0x17) &&
+         (_b[3] == 2 || _b[3] == 0);
+}
+
+}  // namespace dgn
