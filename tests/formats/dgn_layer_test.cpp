@@ -178,7 +178,7 @@ TEST(DgnLayer, ElementsBecomeShapesWithTheirFields) {
       case 1:
         EXPECT_EQ(field(s, "DGN_COLOR"), 5);  // stored 4 + 1
         EXPECT_EQ(field(s, "DGN_WEIGHT"), 3);  // stored 2 + 1
-        EXPECT_EQ(field(s, "DGN_STYLE"), 2);
+        EXPECT_EQ(field(s, "DGN_STYLE"), 5);
         break;
       case 5:
         EXPECT_EQ(s.Params().Area().Pattern(), bsSolid);
@@ -199,16 +199,23 @@ TEST(DgnLayer, ElementsBecomeShapesWithTheirFields) {
       default: break;
     }
   }
-  ASSERT_EQ(all.size(), 13u);
-  const std::vector<std::pair<TGIS_ShapeType, std::size_t>> expected = {
-      {gisShapeTypeArc, 2},  {gisShapeTypePoint, 1}, {gisShapeTypeArc, 3},  {gisShapeTypePolygon, 4},
-      {gisShapeTypeArc, 2},  {gisShapeTypeArc, 0},   {gisShapeTypeArc, 16}, {gisShapeTypeArc, 9},
-      {gisShapeTypeArc, 16}, {gisShapeTypePoint, 1}, {gisShapeTypePoint, 1}, {gisShapeTypePoint, 1},
-      {gisShapeTypeArc, 9}};
+  // The curve of four points has no inner points: its empty shape takes uid 6 but lies in no
+  // extent, so the cursor passes over it.
+  struct Expected {
+    int uid;
+    TGIS_ShapeType type;
+    std::size_t points;
+  };
+  const std::vector<Expected> expected = {
+      {1, gisShapeTypeArc, 2},    {2, gisShapeTypePoint, 1},  {3, gisShapeTypeArc, 3},
+      {4, gisShapeTypePolygon, 4}, {5, gisShapeTypeArc, 2},   {7, gisShapeTypeArc, 16},
+      {8, gisShapeTypeArc, 9},    {9, gisShapeTypeArc, 16},   {10, gisShapeTypePoint, 1},
+      {11, gisShapeTypePoint, 1}, {12, gisShapeTypePoint, 1}, {13, gisShapeTypeArc, 9}};
+  ASSERT_EQ(all.size(), expected.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(all[i].uid, static_cast<int>(i + 1));
-    EXPECT_EQ(all[i].type, expected[i].first) << i;
-    EXPECT_EQ(all[i].points.size(), expected[i].second) << i;
+    EXPECT_EQ(all[i].uid, expected[i].uid);
+    EXPECT_EQ(all[i].type, expected[i].type) << i;
+    EXPECT_EQ(all[i].points.size(), expected[i].points) << i;
   }
   // Coordinates: (stored - origin) / 1000.
   EXPECT_NEAR(all[0].points[1].X, 2, 1e-12);
@@ -217,9 +224,9 @@ TEST(DgnLayer, ElementsBecomeShapesWithTheirFields) {
   EXPECT_EQ(all[0].level, 3);
   EXPECT_NEAR(all[4].points[0].X, 0, 1e-12);  // the curve's inner points
   EXPECT_NEAR(all[4].points[1].X, 1, 1e-12);
-  EXPECT_NEAR(all[6].points[0].X, 2, 1e-12);  // ellipse from the primary axis' end
-  EXPECT_NEAR(all[7].points.back().Y, 1, 1e-12);  // quarter arc ends on the Y axis
-  EXPECT_NEAR(all[12].points.back().X, 8, 1e-6);  // B-spline ends at its last pole
+  EXPECT_NEAR(all[5].points[0].X, 2, 1e-12);  // ellipse from the primary axis' end
+  EXPECT_NEAR(all[6].points.back().Y, 1, 1e-12);  // quarter arc ends on the Y axis
+  EXPECT_NEAR(all[11].points.back().X, 8, 1e-6);  // B-spline ends at its last pole
 }
 
 TEST(DgnLayer, TextsAfterCellsTakeTheCellOrigin) {

@@ -1,0 +1,105 @@
+// Damaged design files: cut short anywhere, bytes flipped, element sizes and point counts past
+// the end. Each gives the elements before the damage or a clean error, never a crash or a hang
+// (the tests run under the sanitizers).
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/vector/dgn/layer_dgn.h"
+#include "foundation/exception.h"
+#include "foundation/variant_convert.h"
+#include "shapes/shape.h"
+#include "tests/formats/dgn_test_files.h"
+#include "tests/formats/shp_test_support.h"
+
+namespace {
+
+using dgn_test::Bytes;
+using dgn_test::DesignFile;
+
+Bytes sampleDesign() {
+  DesignFile file;
+  file.Header(10, 100, 1000, 2000);
+  file.Line({3, 4, 2, 5}, {{1000, 2000}, {3000, 6000}}, {{1, 0x345678}, {2, 9}});
+  file.PointList(4, {5}, {{1000, 2000}, {2000, 2000}, {2000, 3000}});
+  file.ComplexHeader(14, {8}, 2, {{4, 0x222}});
+  file.PointList(4, {2}, {{0, 0}, {10, 0}, {10, 10}}, {}, true);
+  file.PointList(4, {0}, {{10, 10}, {0, 0}}, {}, true);
+  file.Cell({1}, 100, 200).Text({3}, 0, 450000, 5, 5, {0xFF, 0xFD, 0x41, 0x00, 0x42, 0x82});
+  file.PointList(21, {10}, {{1000, 2000}, {9000, 2000}, {9000, 9000}});
+  file.PointList(6, {6, 1}, {{1000, 2000}, {3000, 2000}, {3000, 4000}, {1000, 2000}}, {}, false, 2);
+  return file.Finish();
+}
+
+struct Outcome {
+  bool refused = false;
+  std::vector<int> uids;
+};
+
+// Opens the bytes as a design and reads everything there is to read.
+Outcome readAll(const Bytes& _bytes, const std::string& _name) {
+  const std::string path =
+      DesignFile::SaveBytes(shp_test::ScratchDir("dgn_hostile") / (_name + ".dgn"), _bytes);
+  Outcome outcome;
+  TGIS_LayerDGN layer;
+  layer.SetPath(path);
+  try {
+    layer.Open();
+  } catch (const EGIS_Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("has wrong format or was corrupted"), std::string::npos);
+    outcome.refused = true;
+    return outcome;
+  }
+  for (layer.CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true); !layer.CursorEof(0);
+       layer.CursorNext(0)) {
+    TGIS_Shape& shape = *layer.CursorShape(0);
+    outcome.uids.push_back(shape.Uid());
+    for (int part = 0; part < shape.GetNumParts(); ++part)
+      for (int i = 0; i < shape.GetPartSize(part); ++i) shape.GetPoint3D(part, i);
+    GisVarToStrOrEmpty(shape.GetField("DGN_LABEL"));
+  }
+  if (!outcome.uids.empty()) layer.GetShape(outcome.uids.back(), 0);
+  layer.RecalcExtent();
+  return outcome;
+}
+
+TEST(DgnHostileFiles, CutShortAnywhere) {
+  const Bytes whole = sampleDesign();
+  const Outcome full = readAll(whole, "whole");
+  ASSERT_FALSE(full.refused);
+  ASSERT_EQ(full.uids.size(), 7u);
+  for (std::size_t cut = 0; cut < whole.size(); cut += 3) {
+    const Outcome part = readAll(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)), "cut");
+    // Fewer than 4 bytes cannot show the signature; anything longer opens.
+    EXPECT_EQ(part.refused, cut < 4) << cut;
+    EXPECT_LE(part.uids.size(), full.uids.size()) << cut;
+  }
+  // Cut inside the last element: everything before it, and the last one zero-filled.
+  const Outcome late = readAll(Bytes(whole.begin(), whole.end() - 10), "late");
+  EXPECT_EQ(late.uids.size(), full.uids.size());
+}
+
+TEST(DgnHostileFiles, FlippedBytesSizesAndCounts) {
+  const Bytes whole = sampleDesign();
+  std::mt19937 random(44);
+  for (int round = 0; round < 300; ++round) {
+    Bytes damaged = whole;
+    for (int k = 0; k < 4; ++k) {
+      const auto at = 4 + random() % (damaged.size() - 4);
+      damaged[at] = static_cast<std::uint8_t>(damaged[at] ^ (1u << (random() % 8)));
+    }
+    readAll(damaged, "flipped");
+  }
+  // Every element's word count, and every word after it, set to the largest value in turn.
+  for (std::size_t at = 1536; at + 1 < whole.size(); at += 2) {
+    Bytes damaged = whole;
+    damaged[at] = damaged[at + 1] = 0xFF;
+    const Outcome outcome = readAll(damaged, "huge");
+    EXPECT_FALSE(outcome.refused);
+  }
+}
+
+}  // namespace
