@@ -340,6 +340,10 @@ TEST(DgnLayer, WorkingUnitsAndColourTables) {
     const std::vector<Seen> all = walk(*layer);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_DOUBLE_EQ(all[0].points[1].X, 123456789 * c.scale) << c.subPerMaster;
+    if (c.scale != 1) {
+      EXPECT_EQ(layer->MasterUnits(), "m ");
+      EXPECT_EQ(layer->SubUnits(), "cm");
+    }
   }
 
   Bytes rgb(768, 0);

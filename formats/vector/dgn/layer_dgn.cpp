@@ -78,6 +78,8 @@ void TGIS_LayerDGN::SetUp() {
   dgnScale = 1;
   globalOrigin = {};
   subunitsPerMaster = uorPerSubunit = 0;
+  masterUnits.clear();
+  subUnits.clear();
   isCellFile = b[1] == 5 && b[2] == 0x17 && b[3] == 0;
   bookmarkPos.assign(1, 0);
   bookmarkUid.assign(1, 0);

@@ -61,6 +61,9 @@ class TGIS_LayerDGN : public TGIS_LayerVector {
   void SetUseClassFilter(bool _value) { useClassFilter = _value; }
   void SetClassFilter(bool _use, std::uint8_t _value) { classFilter.set(_value, _use); }
 
+  // The working units' names from the design file header, known once a pass has read it.
+  const std::string& MasterUnits() const { return masterUnits; }
+  const std::string& SubUnits() const { return subUnits; }
   bool Is3D() const { return dgn3d; }
   bool IsCellFile() const { return isCellFile; }
   const dgn::ColorTable& ColorTable() const { return colorTable; }
