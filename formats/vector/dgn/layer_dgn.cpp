@@ -21,14 +21,14 @@ constexpr std::uint8_t kDgnSubType = 2;
 constexpr int kDefaultFilterClasses = 7;
 constexpr std::int32_t kRangeBlockSize = 32;
 
-struct FieldSpec {
+struct FieldDeclaration {
   const char* Name;
   TGIS_FieldType Type;
   int Width;
   int Decimals;
 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldDeclaration kFields[] = {
     {"DGN_LEVEL", gisFieldTypeNumber, 12, 0}, {"DGN_LABEL", gisFieldTypeString, 5, 0},
     {"DGN_LABEL_ANGLE", gisFieldTypeNumber, 5, 6}, {"DGN_COLOR", gisFieldTypeNumber, 5, 0},
     {"DGN_STYLE", gisFieldTypeNumber, 5, 0}, {"DGN_WEIGHT", gisFieldTypeNumber, 5, 0},
@@ -69,7 +69,7 @@ void TGIS_LayerDGN::SetUp() {
 
   colorTable.fill(0);
   attrCount = 0;
-  for (const FieldSpec& field : kFields)
+  for (const FieldDeclaration& field : kFields)
     if (FindField(field.Name) < 0)
       AddFieldInternal(field.Name, field.Type, field.Width, field.Decimals);
 
