@@ -17,6 +17,7 @@
 #include "app/main_form.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
+#include "foundation/exception.h"
 
 namespace {
 
@@ -276,7 +277,13 @@ void TCorvaxa::SpeedButton2Click() {
   if (FCSPicker->Execute(FTgtCS)) {
     FProjEPSG = FCSPicker->CS()->EPSG();
     FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
-    FChart->SetCSByEPSG(FProjEPSG);
+    try {
+      FChart->SetCSByEPSG(FProjEPSG);
+    } catch (const EGIS_Exception& error) {
+      // The part of the map in view has no place in the new system: the chart takes the new
+      // system at its full extent, and the user is told why the view moved.
+      ShowStatusMessage(error.what());
+    }
     FChartEPSG = FProjEPSG;
     PresentRow(false);
     // The target row takes its new system's values even while a typed source text is refused.

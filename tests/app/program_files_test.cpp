@@ -192,8 +192,8 @@ TEST(ProgramFiles, ClosingWorkThatNoProjectHoldsOffersToSaveIt) {
   AnswerNextFileDialog(form.get(), chosen);
   EXPECT_TRUE(form->close());
   const std::string saved = ScratchFolder::Read(chosen);
-  EXPECT_NE(saved.find("[POINTS]"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("sea"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("New Point"), std::string::npos) << saved;
+  EXPECT_EQ(form->Settings().ProjectPath, chosen);
 }
 
 TEST(ProgramFiles, ShipsWithoutABrowserSaysTheAddressCouldNotBeOpened) {

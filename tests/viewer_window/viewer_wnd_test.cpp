@@ -283,11 +283,13 @@ TEST_F(ViewerWnd, AFailingPaintIsReportedWithoutALayerName) {
 }
 
 TEST_F(ViewerWnd, AnIdleWindowPaintsNoMoreThanOnceAfterTheLastChange) {
+  int paints = 0;
+  window.OnBeforePaint = [&](void*) { ++paints; };
   ViewerFollower follower(window);
   RunEvents(300);
-  const int settled = layer->paints;
+  const int settled = paints;
   RunEvents(2000);
-  EXPECT_EQ(layer->paints, settled);
+  EXPECT_EQ(paints, settled);
 
   // A pan: the full repaint follows once, then the window is idle again.
   window.SetMode(gisDrag);
@@ -295,10 +297,10 @@ TEST_F(ViewerWnd, AnIdleWindowPaintsNoMoreThanOnceAfterTheLastChange) {
   MoveHeld(window, {90, 50});
   Release(window, {90, 50});
   RunEvents(1000);
-  const int afterPan = layer->paints;
+  const int afterPan = paints;
   EXPECT_LE(afterPan - settled, 2);
   RunEvents(2000);
-  EXPECT_EQ(layer->paints, afterPan);
+  EXPECT_EQ(paints, afterPan);
 }
 
 TEST_F(ViewerWnd, TheScreenFollowsADragBeforeTheRelease) {
