@@ -68,9 +68,7 @@ std::string ReadNumberField(const std::string& text, double& value) {
   return {};
 }
 
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(" \t") == std::string::npos;
-}
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 }  // namespace
 
@@ -87,9 +85,9 @@ RowReading ReadRow(bool projected, const RowTexts& texts, const RowTexts& shown,
   RowReading reading;
   for (int i = 0; i < 3; ++i) {
     if (texts[i] == shown[i] || IsBlank(texts[i])) continue;
-    const std::string why = (projected || i == 2) ? ReadNumberField(texts[i], *targets[i])
-                                                  : ReadAngleField(texts[i], i == 0 ? 90 : 180,
-                                                                   *targets[i]);
+    const std::string why = (projected || i == 2)
+                                ? ReadNumberField(texts[i], *targets[i])
+                                : ReadAngleField(texts[i], i == 0 ? 90 : 180, *targets[i]);
     if (why.empty()) continue;
     reading.Refused[i] = true;
     if (reading.Reason.empty())

@@ -84,7 +84,8 @@ std::string MousePositionCoordinatesText(TGIS_CSCoordinateSystem* chartCS,
 std::vector<std::string> WidestMousePositionCoordinatesTexts() {
   std::vector<std::string> widest;
   for (int notation : {kDegreesMinutesSeconds, kDegreesMinutes, kDecimalDegrees})
-    widest.push_back(DispDegs(notation, -89.9999, "NS") + "  " + DispDegs(notation, -179.9999, "EW"));
+    widest.push_back(DispDegs(notation, -89.9999, "NS") + "  " +
+                     DispDegs(notation, -179.9999, "EW"));
   widest.push_back(FixedText(-99999999.99, 12, 2) + "E  " + FixedText(-99999999.99, 12, 2) + "N");
   return widest;
 }

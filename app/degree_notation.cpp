@@ -199,4 +199,6 @@ std::string DispDegs(int DMode, double TVar, std::string_view Note) {
 
 double GetEditVal(std::string_view EStr) { return LeadingNumber(EStr).value_or(0); }
 
-std::optional<double> ReadNumber(std::string_view EStr) { return LeadingNumber(EStr, std::nullopt); }
+std::optional<double> ReadNumber(std::string_view EStr) {
+  return LeadingNumber(EStr, std::nullopt);
+}

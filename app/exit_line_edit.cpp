@@ -1,8 +1,8 @@
 #include "app/exit_line_edit.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QColor>
+#include <QFocusEvent>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -26,7 +26,8 @@ void ExitLineEdit::SetRefused(bool refused) {
   if (refused == FRefused) return;
   FRefused = refused;
   QPalette colours = palette();
-  colours.setColor(QPalette::Text, refused ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
+  colours.setColor(QPalette::Text,
+                   refused ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
   setPalette(colours);
 }
 

@@ -140,8 +140,8 @@ void TCorvaxa::BuildStatusBar() {
   // The coordinates keep the width of the widest text they show, whatever the other fields hold.
   int widest = 0;
   for (const std::string& text : WidestMousePositionCoordinatesTexts())
-    widest = std::max(widest, FStatusCoordinates->fontMetrics().horizontalAdvance(
-                                  QString::fromStdString(text)));
+    widest = std::max(
+        widest, FStatusCoordinates->fontMetrics().horizontalAdvance(QString::fromStdString(text)));
   const QMargins frame = FStatusCoordinates->contentsMargins();
   FStatusCoordinates->setFixedWidth(widest + frame.left() + frame.right() + 8);
   FStatusMessage = makePanel(2);

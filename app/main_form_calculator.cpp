@@ -218,7 +218,8 @@ bool TCorvaxa::ReadRowOrMark(bool source) {
 }
 
 bool TCorvaxa::TakeConversion(bool source, const TGIS_Point3D& converted) {
-  const std::string failure = ConversionFailure(IsProjectedSystem(source ? FSrcCS : FTgtCS), converted);
+  const std::string failure =
+      ConversionFailure(IsProjectedSystem(source ? FSrcCS : FTgtCS), converted);
   for (ExitLineEdit* edit : Row(source)) edit->SetRefused(!failure.empty());
   (source ? FSourceStale : FTargetStale) = !failure.empty();
   ShowStatusMessage(failure);

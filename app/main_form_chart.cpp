@@ -36,8 +36,8 @@ void TCorvaxa::FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
   FStatusSystem->setToolTip(system);
   FStatusSystem->setText(FStatusSystem->fontMetrics().elidedText(
       system, Qt::ElideRight, FStatusSystem->contentsRect().width()));
-  FStatusCoordinates->setText(QString::fromStdString(
-      MousePositionCoordinatesText(FChart->CS(), map, FSettings.DegFormat)));
+  FStatusCoordinates->setText(
+      QString::fromStdString(MousePositionCoordinatesText(FChart->CS(), map, FSettings.DegFormat)));
   FStatusBar1->repaint();
   if (!FMeasureDrag || shift != Qt::NoModifier || !FSpeedButton7->isChecked()) return;
   ShowMeasure(*FChart, MeasureFigureFor(*FChart, FMeasureStart, map, FRadioGroup2->checkedId()));

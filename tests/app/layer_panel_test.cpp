@@ -134,7 +134,8 @@ TEST_F(LayerPanelTest, EnterNeverDeletesAndFilesThatStayAreReported) {
   std::vector<std::string> asked;
   PressEnterOnMessageBoxes(&panel, 1, &asked);
   panel.SpeedButton5Click();
-  EXPECT_EQ(asked, std::vector<std::string>{"Confirm you wish to remove layer from Viewer; roads.shp"});
+  EXPECT_EQ(asked,
+            std::vector<std::string>{"Confirm you wish to remove layer from Viewer; roads.shp"});
   EXPECT_NE(viewer.Get("roads"), nullptr);
 
   // Yes to the removal, Enter on the files: the layer goes, its files stay.
@@ -142,8 +143,8 @@ TEST_F(LayerPanelTest, EnterNeverDeletesAndFilesThatStayAreReported) {
   asked.clear();
   PressEnterOnMessageBoxes(&panel, 1, &asked);
   panel.SpeedButton5Click();
-  EXPECT_EQ(asked,
-            std::vector<std::string>{"Confirm you wish to delete associated data files e.g. .SHP, .DXF"});
+  EXPECT_EQ(asked, std::vector<std::string>{
+                       "Confirm you wish to delete associated data files e.g. .SHP, .DXF"});
   EXPECT_EQ(viewer.Get("roads"), nullptr);
   for (const char* name : {"roads.shp", "roads.dbf", "roads.shx"})
     EXPECT_TRUE(std::filesystem::exists(scratch.File(name))) << name;

@@ -1,3 +1,5 @@
+#include "viewer/window/viewer_wnd.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/paint_exception.h"
 #include "viewer/viewer_subscribe.h"
-#include "viewer/window/viewer_wnd.h"
 
 namespace {
 
