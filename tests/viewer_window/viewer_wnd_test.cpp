@@ -283,7 +283,7 @@ TEST_F(ViewerWnd, AFailingPaintIsReportedWithoutALayerName) {
             "0180 Unexpected error upon drawing \"\" layer. Exception message : no memory");
 }
 
-TEST_F(ViewerWnd, AnIdleWindowPaintsNoMoreThanOnceAfterTheLastChange) {
+TEST_F(ViewerWnd, AnIdleWindowStopsPaintingOnceItsLastChangeIsDrawn) {
   int paints = 0;
   window.OnBeforePaint = [&](void*) { ++paints; };
   ViewerFollower follower(window);
