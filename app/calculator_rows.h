@@ -31,7 +31,24 @@ RowTexts ShowRow(bool projected, const TGIS_Point3D& point, int degFormat, int p
 // `maxPrecision` decimals.
 std::vector<RowTexts> WidestRowTexts(int maxPrecision);
 
-// Geographic: latitude from the first text, longitude (wrapped into -180..180) from the second;
-// a text that is empty or refused leaves that coordinate as it was. Projected: easting and
-// northing as plain numbers. The height is always a plain number.
-void ReadRow(bool projected, const RowTexts& texts, TGIS_Point3D& point);
+// What reading a row found: the fields refused and why, in words for the status bar.
+struct RowReading {
+  std::array<bool, 3> Refused{};
+  std::string Reason;
+  bool Read() const { return Reason.empty(); }
+};
+
+// Reads the fields whose text differs from `shown` (what the row showed last) into a copy of
+// `point`; a field still showing its text keeps its value exactly, so leaving a field without
+// typing never moves a point by the rounding of its text. An empty field keeps its value too.
+// Geographic: latitude (within -90..90) from the first text, longitude (wrapped into -180..180)
+// from the second. Projected: easting and northing as plain numbers. The height is always a
+// plain number. A text that does not read, a latitude beyond 90 degrees or a number beyond the
+// range of a double refuses its field: `point` is then left as it was, whatever the other fields
+// held, and the reading names the first refused field.
+RowReading ReadRow(bool projected, const RowTexts& texts, const RowTexts& shown,
+                   TGIS_Point3D& point);
+
+// Why a converted point cannot be shown in a row of the given kind (not finite, the engine's
+// failure value, a latitude beyond 90 or a longitude beyond 180 degrees); empty when it can.
+std::string ConversionFailure(bool projected, const TGIS_Point3D& point);

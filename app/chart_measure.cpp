@@ -68,11 +68,24 @@ TGIS_Point MeasuringLineEnd(const TGIS_Point& start, const TGIS_Point& end, doub
   return end;
 }
 
-std::string MousePositionText(TGIS_CSCoordinateSystem* chartCS, const TGIS_Point& position,
-                              int degFormat) {
-  const std::string head = "EPSG " + (chartCS ? chartCS->FriendlyName() : std::string()) + "   ";
+std::string MousePositionSystemText(TGIS_CSCoordinateSystem* chartCS) {
+  return "EPSG " + (chartCS ? chartCS->FriendlyName() : std::string());
+}
+
+std::string MousePositionCoordinatesText(TGIS_CSCoordinateSystem* chartCS,
+                                         const TGIS_Point& position, int degFormat) {
+  if (!std::isfinite(position.X) || !std::isfinite(position.Y)) return {};
   if (IsProjectedSystem(chartCS))
-    return head + FixedText(position.X, 12, 2) + "E  " + FixedText(position.Y, 12, 2) + "N  ";
-  return head + DispDegs(degFormat, position.Y, "NS") + "  " +
-         DispDegs(degFormat, position.X, "EW") + "   ";
+    return FixedText(position.X, 12, 2) + "E  " + FixedText(position.Y, 12, 2) + "N";
+  if (std::fabs(position.Y) > 90 || std::fabs(position.X) > 180) return {};
+  return DispDegs(degFormat, position.Y, "NS") + "  " + DispDegs(degFormat, position.X, "EW");
+}
+
+std::vector<std::string> WidestMousePositionCoordinatesTexts() {
+  std::vector<std::string> widest;
+  for (int notation : {kDegreesMinutesSeconds, kDegreesMinutes, kDecimalDegrees})
+    widest.push_back(DispDegs(notation, -89.9999, "NS") + "  " +
+                     DispDegs(notation, -179.9999, "EW"));
+  widest.push_back(FixedText(-99999999.99, 12, 2) + "E  " + FixedText(-99999999.99, 12, 2) + "N");
+  return widest;
 }

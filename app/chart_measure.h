@@ -5,6 +5,7 @@
 // label and the short line that keeps the label readable.
 
 #include <string>
+#include <vector>
 
 #include "foundation/point.h"
 
@@ -42,8 +43,13 @@ std::string MeasuringLabel(double distance, double bearing, int unitIndex);
 TGIS_Point MeasuringLineEnd(const TGIS_Point& start, const TGIS_Point& end, double d, double b,
                             const TGIS_Extent& visible);
 
-// The status bar's mouse position: "EPSG " + the chart system's friendly name, then easting and
-// northing with two decimals for a projected system, latitude and longitude in notation
-// `degFormat` for any other.
-std::string MousePositionText(TGIS_CSCoordinateSystem* chartCS, const TGIS_Point& position,
-                              int degFormat);
+// The status bar's mouse position in two fields: "EPSG " + the chart system's friendly name; then
+// easting and northing with two decimals for a projected system, latitude and longitude in
+// notation `degFormat` for any other. A position that is no coordinate of the system (not
+// finite, or beyond 90 degrees of latitude or 180 of longitude in a geographic system) shows
+// no coordinates.
+std::string MousePositionSystemText(TGIS_CSCoordinateSystem* chartCS);
+std::string MousePositionCoordinatesText(TGIS_CSCoordinateSystem* chartCS,
+                                         const TGIS_Point& position, int degFormat);
+// The widest texts of the coordinates field, one per kind of system and notation.
+std::vector<std::string> WidestMousePositionCoordinatesTexts();

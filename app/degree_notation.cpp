@@ -22,8 +22,8 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 // The number at the start of the text (blanks skipped, optional sign, digits, "." or "," and
-// digits, exponent); 0 when there is none, nothing when it lies beyond the range of a double.
-std::optional<double> LeadingNumber(std::string_view text) {
+// digits, exponent); `none` when there is none, nothing when it lies beyond the range of a double.
+std::optional<double> LeadingNumber(std::string_view text, std::optional<double> none = 0.0) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   std::string number;
@@ -35,7 +35,7 @@ std::optional<double> LeadingNumber(std::string_view text) {
     ++i;
     while (i < text.size() && IsDigit(text[i])) number += text[i++], ++digits;
   }
-  if (digits == 0) return 0;
+  if (digits == 0) return none;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     std::string exponent = "e";
@@ -198,3 +198,7 @@ std::string DispDegs(int DMode, double TVar, std::string_view Note) {
 }
 
 double GetEditVal(std::string_view EStr) { return LeadingNumber(EStr).value_or(0); }
+
+std::optional<double> ReadNumber(std::string_view EStr) {
+  return LeadingNumber(EStr, std::nullopt);
+}

@@ -5,6 +5,7 @@
 // or ",".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,3 +34,7 @@ std::string DispDegs(int DMode, double TVar, std::string_view Note);
 
 // The number at the start of the text, "," read as "."; 0 when the text starts with no number.
 double GetEditVal(std::string_view EStr);
+
+// The number at the start of the text as GetEditVal reads it; nothing when the text starts with
+// no number or its number lies beyond the range of a double.
+std::optional<double> ReadNumber(std::string_view EStr);

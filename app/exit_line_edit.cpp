@@ -1,6 +1,9 @@
 #include "app/exit_line_edit.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QFocusEvent>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -14,6 +17,18 @@ constexpr int kTextSideMargin = 2;
 ExitLineEdit::ExitLineEdit(const char* name, const QString& text, QWidget* parent)
     : QLineEdit(text, parent) {
   setObjectName(name);
+  connect(this, &QLineEdit::returnPressed, this, [this] {
+    if (FOnExit) FOnExit();
+  });
+}
+
+void ExitLineEdit::SetRefused(bool refused) {
+  if (refused == FRefused) return;
+  FRefused = refused;
+  QPalette colours = palette();
+  colours.setColor(QPalette::Text,
+                   refused ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
+  setPalette(colours);
 }
 
 int ExitLineEdit::WidthFor(const QString& text) const {

@@ -74,11 +74,11 @@ std::vector<std::string> LayerDataFiles(const std::string& path) {
   return existing;
 }
 
-std::vector<std::string> DeleteLayerDataFiles(const std::string& path) {
-  std::vector<std::string> deleted;
+DeletedLayerFiles DeleteLayerDataFiles(const std::string& path) {
+  DeletedLayerFiles result;
   for (const std::string& name : LayerDataFiles(path)) {
     std::error_code error;
-    if (fs::remove(name, error)) deleted.push_back(name);
+    (fs::remove(name, error) ? result.Deleted : result.Failed).push_back(name);
   }
-  return deleted;
+  return result;
 }

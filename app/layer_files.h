@@ -22,5 +22,12 @@ std::string LayerNameOf(const std::string& path);
 // path without a folder, file name or base name, so that nothing is ever matched by accident.
 std::vector<std::string> LayerDataFiles(const std::string& path);
 
-// Deletes the files of LayerDataFiles; returns those deleted.
-std::vector<std::string> DeleteLayerDataFiles(const std::string& path);
+// What a deletion did: the files deleted and those that could not be.
+struct DeletedLayerFiles {
+  std::vector<std::string> Deleted;
+  std::vector<std::string> Failed;
+};
+
+// Deletes the files of LayerDataFiles. A symbolic link among them is never followed: the files
+// are only ever those in the layer's own folder.
+DeletedLayerFiles DeleteLayerDataFiles(const std::string& path);

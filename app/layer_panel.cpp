@@ -126,19 +126,27 @@ bool LayerPanel::Wipe_Old_Layer(const std::string& LName) {
   const std::string path = layer->Path();
   const std::string fileName =
       path.empty() ? LName : std::filesystem::path(path).filename().string();
+  // Both questions default to No: two presses of Enter must never delete the user's data.
   if (QMessageBox::warning(this, window()->windowTitle(),
                            ToQ("Confirm you wish to remove layer from Viewer; " + fileName),
-                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return false;
   FViewer->Delete(LName);
   FLegend->SetGIS_Layer(nullptr);
   Changed();
   // The layer's own files, by its full path; the current folder plays no part.
-  if (!LayerDataFiles(path).empty() &&
+  if (LayerDataFiles(path).empty() ||
       QMessageBox::warning(this, window()->windowTitle(),
                            "Confirm you wish to delete associated data files e.g. .SHP, .DXF",
-                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-    DeleteLayerDataFiles(path);
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return true;
+  const std::vector<std::string> kept = DeleteLayerDataFiles(path).Failed;
+  if (!kept.empty()) {
+    QStringList names;
+    for (const std::string& name : kept) names << ToQ(name);
+    QMessageBox::warning(this, window()->windowTitle(),
+                         "These files could not be deleted:\n" + names.join('\n'));
+  }
   return true;
 }
 

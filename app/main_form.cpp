@@ -15,10 +15,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
 #include "app/chart_area.h"
+#include "app/chart_measure.h"
 #include "app/controls/scale_bar.h"
 #include "app/coordinate_system_picker.h"
 #include "app/exit_line_edit.h"
@@ -32,6 +34,7 @@
 #include "crs/cs_factory.h"
 #include "formats/vector/vector_layers.h"
 #include "platform/shell/open_url.h"
+#include "viewer/paint_exception.h"
 
 namespace {
 
@@ -68,7 +71,17 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   };
   FScale1 = new TGIS_ControlScale(FChart);
   FPanel4->SetViewer(FChart);
-  FPanel4->OnLayersChanged = [this] { FChart->Update(); };
+  FPanel4->OnLayersChanged = [this] {
+    // A layer added again may fail again: it is reported anew.
+    FReportedPaintErrors.clear();
+    FChart->Update();
+  };
+  // A layer that cannot be drawn is named once on the status bar; the other layers draw on. A
+  // message box here would stop every later paint behind it.
+  FChart->OnPaintException = [this](void*, const EGIS_PaintException& error) {
+    if (!FReportedPaintErrors.insert(error.Layer()).second) return;
+    ShowStatusMessage(error.what());
+  };
   FScale1->SetGIS_Viewer(FChart);
   FPtListFrm->OnPlot = [this] { Plot_Events(); };
   FPtListFrm->OnCentre = [this](const tPointObj& point) {
@@ -115,14 +128,27 @@ void TCorvaxa::BuildStatusBar() {
   FStatusBar1 = new QStatusBar(this);
   FStatusBar1->setObjectName("StatusBar1");
   FStatusBar1->setSizeGripEnabled(false);
-  const int widths[3] = {500, 200, 50};
-  for (int i = 0; i < 3; ++i) {
+  const auto makePanel = [this](int index) {
     auto* panel = new QLabel(FStatusBar1);
-    panel->setObjectName(QString("StatusPanel%1").arg(i));
-    panel->setFixedWidth(widths[i]);
+    panel->setObjectName(QString("StatusPanel%1").arg(index));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    FStatusBar1->addWidget(panel);
-  }
+    return panel;
+  };
+  FStatusSystem = makePanel(0);
+  FStatusSystem->setMinimumWidth(120);
+  FStatusCoordinates = makePanel(1);
+  // The coordinates keep the width of the widest text they show, whatever the other fields hold.
+  int widest = 0;
+  for (const std::string& text : WidestMousePositionCoordinatesTexts())
+    widest = std::max(
+        widest, FStatusCoordinates->fontMetrics().horizontalAdvance(QString::fromStdString(text)));
+  const QMargins frame = FStatusCoordinates->contentsMargins();
+  FStatusCoordinates->setFixedWidth(widest + frame.left() + frame.right() + 8);
+  FStatusMessage = makePanel(2);
+  FStatusMessage->setMinimumWidth(50);
+  FStatusBar1->addWidget(FStatusSystem, 2);
+  FStatusBar1->addWidget(FStatusCoordinates, 0);
+  FStatusBar1->addWidget(FStatusMessage, 3);
 }
 
 void TCorvaxa::FormCreate() {
@@ -224,13 +250,20 @@ void TCorvaxa::Image11Click() { platform::OpenUrl(kProgramWebAddress); }
 void TCorvaxa::Label13Click() { Image11Click(); }
 
 void TCorvaxa::closeEvent(QCloseEvent* event) {
-  if (FormClose())
-    event->accept();
-  else
+  if (!FormClose()) {
     event->ignore();
+    return;
+  }
+  event->accept();
+  // No other form outlives the main one: an open point list would keep the program running,
+  // hidden and holding the single-copy lock.
+  FPtListFrm->close();
+  if (FWebForm != nullptr) FWebForm->close();
+  if (OnClosed) OnClosed();
 }
 
 bool TCorvaxa::FormClose() {
+  if (HasUnsavedChart() && !OfferToSaveOnClosing()) return false;
   try {
     WriteProgramSettings(SettingsFile(), FSettings);
   } catch (const std::exception& error) {

@@ -5,7 +5,9 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,8 @@ class TCorvaxa : public QWidget {
   // Writes the settings and window states; false when the user chose to stay after a failed
   // write.
   bool FormClose();
+  // Called once the form has closed (its other forms closed with it): the program ends.
+  std::function<void()> OnClosed;
   void Timer1Timer();
   void Image1Click();
   void Image5Click();
@@ -104,7 +108,8 @@ class TCorvaxa : public QWidget {
   void RadioGroup2Click(int index);
   void Shape1MouseDown();
   void BitBtn1Click();
-  // The ship-tracking address of the chart's centre; empty when the service's address is unusable.
+  // The ship-tracking address of the chart's centre; empty when the service's address is unusable
+  // or the centre has no WGS 84 position.
   std::string ShipTrackingAddress();
 
   const ProgramSettings& Settings() const { return FSettings; }
@@ -135,7 +140,19 @@ class TCorvaxa : public QWidget {
   void PresentRowPictures();
   void ShowSourceRow();
   void ShowTargetRow();
+  void ShowRows();
   void RememberInput();
+  // A field of the row was left or Enter pressed in it: the row is read when its texts changed.
+  void RowFieldExit(bool source);
+  // Reads the row's typed texts into its point; false when a field was refused (it is marked and
+  // the reason shown, and the point keeps its value).
+  bool ReadRowOrMark(bool source);
+  // Takes a point converted into the row's system and shows it; false when it cannot be shown
+  // (the row keeps its values, marked, and the reason is shown).
+  bool TakeConversion(bool source, const TGIS_Point3D& converted);
+  // The status bar's message field: why a text, a conversion or a layer's drawing failed; empty
+  // clears it.
+  void ShowStatusMessage(const std::string& text);
   std::array<ExitLineEdit*, 3> Row(bool source) const;
   void ApplyBackColour();
   void ConnectChartMouse();
@@ -144,8 +161,14 @@ class TCorvaxa : public QWidget {
   void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
   // Asks `question`; on Yes the chart is saved away into a file the user chooses (with the
   // writer's keys), or, when the dialog is cancelled and `keysWhenCancelled`, the writer's keys go
-  // into the current project. False when saving failed (the user was told).
+  // into the current project. False when the user cancelled or saving failed (the user was told):
+  // the caller then goes no further.
   bool OfferToSaveChart(const char* question, ProjectKeyWriter writer, bool keysWhenCancelled);
+  // Layers or target points that no project file holds: closing would lose them.
+  bool HasUnsavedChart() const;
+  // Offers to save such work into a file of the user's choice before closing; false when the
+  // user cancelled (or chose no file, or the save failed): the form stays open.
+  bool OfferToSaveOnClosing();
   // Saves the chart with the program's keys and points into `file` and empties the chart.
   void SaveChartAway(const std::string& file, ProjectKeyWriter writer);
   // Makes `folder`/`name` + the project extension the current project on an empty chart.
@@ -171,8 +194,16 @@ class TCorvaxa : public QWidget {
   TGIS_Point FMouseUpPoint{};
   // A plain left-button drag is under way (the only drag that measures).
   bool FMeasureDrag = false;
+  // What each row's fields showed last (a text that still equals it was not typed).
+  std::array<std::string, 3> FShownSource{};
+  std::array<std::string, 3> FShownTarget{};
+  // The row keeps its values after a conversion into it failed.
+  bool FSourceStale = false;
+  bool FTargetStale = false;
   double FInputLat = 0, FInputLon = 0, FInputHt = 0, FInputEast = 0, FInputNorth = 0;
   std::string FTitleText;
+  // The layers whose failure to draw was shown since the layer list last changed.
+  std::set<std::string> FReportedPaintErrors;
 
   // Controls (named as on the form).
   ChartArea* FChart;
@@ -196,6 +227,9 @@ class TCorvaxa : public QWidget {
   QFrame* FPanel6;
   QLabel* FLabel13;
   QStatusBar* FStatusBar1;
+  QLabel* FStatusSystem;       // StatusPanel0: the chart's system under the mouse
+  QLabel* FStatusCoordinates;  // StatusPanel1: the mouse position
+  QLabel* FStatusMessage;      // StatusPanel2: why a text or a conversion was refused
   LayerPanel* FPanel4;
   NewProjectPanel* FPnlFolder;
   TGIS_ControlScale* FScale1;

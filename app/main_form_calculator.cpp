@@ -17,6 +17,7 @@
 #include "app/main_form.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
+#include "foundation/exception.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void TCorvaxa::BuildCalculatorPanel() {
     auto* caption = MakeLabel(captionNames[i], captions[i], FPanel2);
     auto* edit = new ExitLineEdit(editNames[i], texts[i], FPanel2);
     const bool source = i < 3;
-    edit->SetOnExit([this, source] { source ? Edit1Exit() : Edit4Exit(); });
+    edit->SetOnExit([this, source] { RowFieldExit(source); });
     (source ? FSourceCaptions : FTargetCaptions)[i % 3] = caption;
     (source ? FSourceEdits : FTargetEdits)[i % 3] = edit;
   }
@@ -159,13 +160,24 @@ void Show(const std::array<ExitLineEdit*, 3>& edits, const RowTexts& texts) {
 }  // namespace
 
 void TCorvaxa::ShowSourceRow() {
-  Show(FSourceEdits,
-       ShowRow(IsProjectedSystem(FSrcCS), FSrcPoint, FSettings.DegFormat, FSettings.NumPrecision));
+  FShownSource =
+      ShowRow(IsProjectedSystem(FSrcCS), FSrcPoint, FSettings.DegFormat, FSettings.NumPrecision);
+  Show(FSourceEdits, FShownSource);
 }
 
 void TCorvaxa::ShowTargetRow() {
-  Show(FTargetEdits,
-       ShowRow(IsProjectedSystem(FTgtCS), FTgtPoint, FSettings.DegFormat, FSettings.NumPrecision));
+  FShownTarget =
+      ShowRow(IsProjectedSystem(FTgtCS), FTgtPoint, FSettings.DegFormat, FSettings.NumPrecision);
+  Show(FTargetEdits, FShownTarget);
+}
+
+void TCorvaxa::ShowRows() {
+  ShowSourceRow();
+  ShowTargetRow();
+}
+
+void TCorvaxa::ShowStatusMessage(const std::string& text) {
+  FStatusMessage->setText(QString::fromStdString(text));
 }
 
 void TCorvaxa::RememberInput() {
@@ -179,29 +191,65 @@ void TCorvaxa::RememberInput() {
   FInputHt = FSrcPoint.Z;
 }
 
+void TCorvaxa::RowFieldExit(bool source) {
+  // Nothing typed since the row was shown: the two rows agree already (or the row keeps its
+  // values after a failed conversion), and reading the shown texts back or converting again
+  // could only move the values by their rounding. A refused text put back is refused no more.
+  if (TextsOf(Row(source)) == (source ? FShownSource : FShownTarget)) {
+    if ((source ? FSourceStale : FTargetStale)) return;
+    bool wasRefused = false;
+    for (ExitLineEdit* edit : Row(source)) {
+      wasRefused = wasRefused || edit->Refused();
+      edit->SetRefused(false);
+    }
+    if (wasRefused) ShowStatusMessage({});
+    return;
+  }
+  source ? Edit1Exit() : Edit4Exit();
+}
+
+bool TCorvaxa::ReadRowOrMark(bool source) {
+  const RowReading reading =
+      ReadRow(IsProjectedSystem(source ? FSrcCS : FTgtCS), TextsOf(Row(source)),
+              source ? FShownSource : FShownTarget, source ? FSrcPoint : FTgtPoint);
+  for (int i = 0; i < 3; ++i) Row(source)[i]->SetRefused(reading.Refused[i]);
+  if (!reading.Read()) ShowStatusMessage(reading.Reason);
+  return reading.Read();
+}
+
+bool TCorvaxa::TakeConversion(bool source, const TGIS_Point3D& converted) {
+  const std::string failure =
+      ConversionFailure(IsProjectedSystem(source ? FSrcCS : FTgtCS), converted);
+  for (ExitLineEdit* edit : Row(source)) edit->SetRefused(!failure.empty());
+  (source ? FSourceStale : FTargetStale) = !failure.empty();
+  ShowStatusMessage(failure);
+  if (!failure.empty()) return false;
+  (source ? FSrcPoint : FTgtPoint) = converted;
+  source ? ShowSourceRow() : ShowTargetRow();
+  return true;
+}
+
 void TCorvaxa::Edit1Exit() {
-  ReadRow(IsProjectedSystem(FSrcCS), TextsOf(FSourceEdits), FSrcPoint);
+  if (!ReadRowOrMark(true)) return;
   ShowSourceRow();
   RememberInput();
   DoFwdConversion();
 }
 
 void TCorvaxa::DoFwdConversion() {
-  FTgtPoint = FSrcCS->ToCS3D(FTgtCS, FSrcPoint);
-  ShowTargetRow();
+  if (!TakeConversion(false, FSrcCS->ToCS3D(FTgtCS, FSrcPoint))) return;
   if (FSpeedButton3->isChecked()) FChart->SetCenter(GisMakePoint(FTgtPoint.X, FTgtPoint.Y));
 }
 
 void TCorvaxa::Edit4Exit() {
-  ReadRow(IsProjectedSystem(FTgtCS), TextsOf(FTargetEdits), FTgtPoint);
+  if (!ReadRowOrMark(false)) return;
   ShowTargetRow();
   DoRevConversion();
   if (FSpeedButton3->isChecked()) FChart->SetCenter(GisMakePoint(FTgtPoint.X, FTgtPoint.Y));
 }
 
 void TCorvaxa::DoRevConversion() {
-  FSrcPoint = FTgtCS->ToCS3D(FSrcCS, FTgtPoint);
-  ShowSourceRow();
+  if (!TakeConversion(true, FTgtCS->ToCS3D(FSrcCS, FTgtPoint))) return;
   RememberInput();
 }
 
@@ -219,6 +267,8 @@ void TCorvaxa::SpeedButton1Click() {
   FGeogEPSG = FCSPicker->CS()->EPSG();
   FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
   PresentRow(true);
+  // The texts are read again under the new system.
+  FShownSource = {};
   Edit1Exit();
 }
 
@@ -228,10 +278,21 @@ void TCorvaxa::SpeedButton2Click() {
   if (FCSPicker->Execute(FTgtCS)) {
     FProjEPSG = FCSPicker->CS()->EPSG();
     FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
-    FChart->SetCSByEPSG(FProjEPSG);
+    try {
+      FChart->SetCSByEPSG(FProjEPSG);
+    } catch (const EGIS_Exception& error) {
+      // The part of the map in view has no place in the new system: the chart takes the new
+      // system at its full extent, and the user is told why the view moved.
+      ShowStatusMessage(error.what());
+    }
     FChartEPSG = FProjEPSG;
     PresentRow(false);
-    Edit1Exit();
+    // The target row takes its new system's values even while a typed source text is refused.
+    if (ReadRowOrMark(true)) {
+      ShowSourceRow();
+      RememberInput();
+    }
+    DoFwdConversion();
     // The targets follow the chart into its new system.
     Plot_Events();
   }

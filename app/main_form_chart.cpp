@@ -30,11 +30,15 @@ void TCorvaxa::FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
   if (FChart->IsEmpty()) return;
   const TGIS_Point map = FChart->ScreenToMap({X, Y});
   FClickPoint = {map.X, map.Y, 0, 0};
-  // The position in the chart's own system, as the map units under the mouse.
-  auto* panel0 = FStatusBar1->findChild<QLabel*>("StatusPanel0");
-  panel0->setText(
-      QString::fromStdString(MousePositionText(FChart->CS(), map, FSettings.DegFormat)));
-  panel0->repaint();
+  // The position in the chart's own system, as the map units under the mouse; the system's name
+  // and the coordinates each in a field of its own, so a long name never hides the position.
+  const QString system = QString::fromStdString(MousePositionSystemText(FChart->CS()));
+  FStatusSystem->setToolTip(system);
+  FStatusSystem->setText(FStatusSystem->fontMetrics().elidedText(
+      system, Qt::ElideRight, FStatusSystem->contentsRect().width()));
+  FStatusCoordinates->setText(
+      QString::fromStdString(MousePositionCoordinatesText(FChart->CS(), map, FSettings.DegFormat)));
+  FStatusBar1->repaint();
   if (!FMeasureDrag || shift != Qt::NoModifier || !FSpeedButton7->isChecked()) return;
   ShowMeasure(*FChart, MeasureFigureFor(*FChart, FMeasureStart, map, FRadioGroup2->checkedId()));
 }
@@ -52,8 +56,7 @@ void TCorvaxa::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
   if (!FSpeedButton6->isChecked() || FChart->IsEmpty()) return;
   const TGIS_Point map = FChart->ScreenToMap({X, Y});
   FClickPoint = {map.X, map.Y, 0, 0};
-  FTgtPoint = FTgtCS->FromCS3D(FChart->CS(), FClickPoint);
-  ShowTargetRow();
+  if (!TakeConversion(false, FTgtCS->FromCS3D(FChart->CS(), FClickPoint))) return;
   DoRevConversion();
 }
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/calculator_rows.h"
 #include "app/chart_area.h"
 #include "app/form_controls.h"
 #include "app/main_form.h"
@@ -90,9 +91,17 @@ void TCorvaxa::BuildOptionsPanel() {
   connect(FShape1, &QToolButton::clicked, this, [this] { Shape1MouseDown(); });
 }
 
-void TCorvaxa::SpinEdit1Change(int value) { FSettings.NumPrecision = value; }
+// Both rows show a new notation or precision at once (before the form is shown the rows still
+// hold the texts they start from, which are read when it is).
+void TCorvaxa::SpinEdit1Change(int value) {
+  FSettings.NumPrecision = value;
+  if (FShown) ShowRows();
+}
 
-void TCorvaxa::RadioGroup1Click(int index) { FSettings.DegFormat = index; }
+void TCorvaxa::RadioGroup1Click(int index) {
+  FSettings.DegFormat = index;
+  if (FShown) ShowRows();
+}
 
 void TCorvaxa::RadioGroup2Click(int index) {
   // The choice is kept even before the chart shows anything, so that it survives a restart.
@@ -121,11 +130,18 @@ void TCorvaxa::Shape1MouseDown() {
 std::string TCorvaxa::ShipTrackingAddress() {
   const TGIS_Point center = FChart->Center();
   const TGIS_Point3D wgs84 = FChart->CS()->ToCS3D(FWGS84CS, GisMakePoint3D(center.X, center.Y, 0));
+  if (!ConversionFailure(false, wgs84).empty()) return {};
   return ShipTrackingLink(FSettings.ShipTrackingAddress, wgs84.X, wgs84.Y);
 }
 
 void TCorvaxa::BitBtn1Click() {
   const std::string address = ShipTrackingAddress();
-  if (address.empty() || !platform::OpenUrl(address))
+  if (address.empty()) {
     QMessageBox::warning(this, windowTitle(), "Error with Coordinate !");
+    return;
+  }
+  // The coordinate is fine: what failed is handing the address to a browser.
+  if (!platform::OpenUrl(address))
+    QMessageBox::warning(this, windowTitle(),
+                         QString::fromStdString("The address could not be opened:\n" + address));
 }

@@ -92,6 +92,9 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
                            "file locations");
     }
   }
+  // The rows' captions and names always belong to the systems they hold, project or not.
+  PresentRow(true);
+  PresentRow(false);
   Edit1Exit();
   FPanel4->SetLayerFolder(std::filesystem::path(FSettings.ProjectPath).parent_path().string());
   FChart->SetColor(FSettings.BackColour);
@@ -113,6 +116,7 @@ bool TCorvaxa::OfferToSaveChart(const char* question, ProjectKeyWriter writer,
                                 bool keysWhenCancelled) {
   const auto answer = QMessageBox::warning(
       this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Cancel) return false;
   if (answer != QMessageBox::Yes) return true;
   try {
     const std::string file = AskProjectSaveFile(this, FFolders.ProjectFolder);
@@ -120,6 +124,30 @@ bool TCorvaxa::OfferToSaveChart(const char* question, ProjectKeyWriter writer,
       SaveChartAway(file, writer);
     else if (keysWhenCancelled)
       WriteProgramKeys(FSettings.ProjectPath, writer);
+    return true;
+  } catch (const std::exception& error) {
+    QMessageBox::warning(this, windowTitle(), error.what());
+    return false;
+  }
+}
+
+bool TCorvaxa::HasUnsavedChart() const {
+  if (IsProjectPath(FSettings.ProjectPath)) return false;
+  const std::size_t targets = FChart->Get(kTargetsLayerName) != nullptr ? 1 : 0;
+  return FChart->Items().size() > targets || !FPtListFrm->PointList().empty();
+}
+
+bool TCorvaxa::OfferToSaveOnClosing() {
+  const auto answer =
+      QMessageBox::warning(this, windowTitle(), "Save changes to current Project before Closing?",
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::No) return true;
+  if (answer != QMessageBox::Yes) return false;
+  const std::string file = AskProjectSaveFile(this, FFolders.ProjectFolder);
+  // No file chosen: the work stays open rather than being lost.
+  if (file.empty()) return false;
+  try {
+    SaveProjectTo(file);
     return true;
   } catch (const std::exception& error) {
     QMessageBox::warning(this, windowTitle(), error.what());

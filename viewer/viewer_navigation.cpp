@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "viewer/layers/layer_abstract.h"
+#include "viewer/layers/map_extent.h"
 #include "viewer/viewer.h"
 
 void TGIS_Viewer::ForgetGhostCache() {
@@ -99,8 +100,8 @@ void TGIS_Viewer::RecalcExtent() {
   TGIS_Extent e = GisMakeEmptyExtent();
   for (TGIS_LayerAbstract* layer : FItems) {
     layer->RecalcProjectedExtent();
-    if (!GisIsEmptyExtent(layer->ProjectedExtent()))
-      e = GisExtentUnion(e, layer->ProjectedExtent());
+    // One layer whose extent is no place on the map leaves the others their extent.
+    if (IsMapExtent(layer->ProjectedExtent())) e = GisExtentUnion(e, layer->ProjectedExtent());
   }
   e = GisExtentIntersection(FRestrictedExtent, e);
   if (e.XMin < -1e30 || e.YMin < -1e30 || e.XMin > 1e30 || e.YMax > 1e30) e = GisMakeEmptyExtent();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QStyle>
@@ -13,6 +15,7 @@
 #include "app/calculator_rows.h"
 #include "app/chart_area.h"
 #include "app/degree_notation.h"
+#include "app/exit_line_edit.h"
 #include "crs/coordinate_system.h"
 #include "tests/app/form_fixture.h"
 
@@ -56,8 +59,14 @@ TEST(Calculator, FirstStartCopiesThePointThroughTheUnknownSystem) {
   EXPECT_EQ(Text(*form, "Edit4"), Text(*form, "Edit1"));
   EXPECT_EQ(Text(*form, "Edit5"), Text(*form, "Edit2"));
   EXPECT_EQ(Text(*form, "Edit6"), "24.50");
-  EXPECT_EQ(form->findChild<QLabel*>("Label1")->text(), "WGS84 (5462)");
-  EXPECT_EQ(form->findChild<QLabel*>("Label6")->text(), "Easting");
+  // Each row is named and captioned by the system it holds: the unknown one, read as degrees.
+  const QString unknown = QString::fromStdString(form->SourceCS()->FriendlyName());
+  EXPECT_EQ(form->findChild<QLabel*>("Label1")->text(), unknown);
+  EXPECT_EQ(form->findChild<QLabel*>("Label2")->text(), unknown);
+  for (const char* caption : {"Label3", "Label6"})
+    EXPECT_EQ(form->findChild<QLabel*>(caption)->text(), "Latitude") << caption;
+  for (const char* caption : {"Label4", "Label7"})
+    EXPECT_EQ(form->findChild<QLabel*>(caption)->text(), "Longitude") << caption;
 }
 
 TEST(Calculator, ConvertsEd50DegreesToUtmZone31AndBack) {
@@ -95,34 +104,139 @@ TEST(Calculator, ConvertsEd50DegreesToUtmZone31AndBack) {
   EXPECT_EQ(Text(*form, "Edit3"), "24.50");
 }
 
-TEST(Calculator, NotationAndPrecisionApplyFromTheNextConversion) {
+TEST(Calculator, NotationAndPrecisionShowAtOnceInBothRows) {
   FormFixture fixture;
   const auto form = fixture.ShowForm();
   PickSystem(*form, 4230, [&] { form->SpeedButton1Click(); });
   PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  TypeRow(*form, kDesignLatitude, kDesignLongitude, "24.50", true);
   form->RadioGroup1Click(kDecimalDegrees);
   form->SpinEdit1Change(4);
-  EXPECT_EQ(Text(*form, "Edit4").find('.') + 3, Text(*form, "Edit4").size());  // unchanged yet
-  TypeRow(*form, kDesignLatitude, kDesignLongitude, "24.50", true);
   EXPECT_EQ(Text(*form, "Edit1"), "52.5791979\xC2\xB0N");
   EXPECT_EQ(Text(*form, "Edit4").find('.') + 5, Text(*form, "Edit4").size());
   EXPECT_EQ(Text(*form, "Edit6"), "24.5000");
 }
 
-TEST(Calculator, ARefusedLatitudeKeepsThePositionAndCancelledPickerChangesNothing) {
+TEST(Calculator, AWrappedLongitudeAndACancelledPicker) {
   FormFixture fixture;
   const auto form = fixture.ShowForm();
   PickSystem(*form, 4230, [&] { form->SpeedButton1Click(); });
-  TypeRow(*form, "91 00 00 N", "181 E", "0", true);
-  EXPECT_EQ(Text(*form, "Edit1"),
-            "52\xC2\xB0"
-            "34'45.112\"N");
+  TypeRow(*form, kDesignLatitude, "181 E", "0", true);
   EXPECT_EQ(Text(*form, "Edit2"),
             "179\xC2\xB0"
             "00'00.000\"W");
 
   PickSystem(*form, 0, [&] { form->SpeedButton1Click(); });
   EXPECT_EQ(form->SourceCS()->EPSG(), 4230);
+}
+
+// A text typed into a field and whether the field refuses it.
+struct TypedCase {
+  const char* Field;
+  const char* Text;
+  bool Refused;
+};
+
+void LeaveField(QLineEdit* edit) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(edit, &out);
+}
+
+TEST(Calculator, ATextThatDoesNotReadKeepsTheValueAndIsMarkedWithItsReason) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 4230, [&] { form->SpeedButton1Click(); });
+  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  TypeRow(*form, kDesignLatitude, kDesignLongitude, "24.50", true);
+  const TypedCase cases[] = {
+      {"Edit1", "abc", true},  {"Edit1", "91 00 00 N", true}, {"Edit1", "1e400", true},
+      {"Edit2", "abc", true},  {"Edit2", "1e400", true},      {"Edit3", "1e400", true},
+      {"Edit4", "abc", true},  {"Edit5", "1e400", true},      {"Edit6", "abc", true},
+      {"Edit1", "1,5", false}, {"Edit1", "", false},
+  };
+  auto* message = form->findChild<QLabel*>("StatusPanel2");
+  for (const TypedCase& typed : cases) {
+    SCOPED_TRACE(std::string(typed.Field) + " " + typed.Text);
+    const TGIS_Point3D source = form->SrcPoint();
+    const TGIS_Point3D target = form->TgtPoint();
+    auto* edit = form->findChild<ExitLineEdit*>(typed.Field);
+    const QString before = edit->text();
+    edit->setText(typed.Text);
+    LeaveField(edit);
+    EXPECT_EQ(edit->Refused(), typed.Refused);
+    EXPECT_EQ(edit->palette().color(QPalette::Text) == QColor(Qt::red), typed.Refused);
+    if (typed.Refused) {
+      EXPECT_EQ(edit->text(), typed.Text);  // the typed text stays, to be mended
+      EXPECT_NE(message->text().indexOf(typed.Text), -1) << message->text().toStdString();
+      EXPECT_EQ(form->SrcPoint().X, source.X);
+      EXPECT_EQ(form->SrcPoint().Y, source.Y);
+      EXPECT_EQ(form->SrcPoint().Z, source.Z);
+      EXPECT_EQ(form->TgtPoint().X, target.X);
+      EXPECT_EQ(form->TgtPoint().Y, target.Y);
+      // Mended, it reads and the mark goes.
+      edit->setText(before);
+      LeaveField(edit);
+      EXPECT_FALSE(edit->Refused());
+      EXPECT_TRUE(message->text().isEmpty()) << message->text().toStdString();
+    } else if (std::string(typed.Text) == "1,5") {
+      EXPECT_DOUBLE_EQ(form->SrcPoint().Y, 1.5);  // "," reads as the decimal point
+    } else {
+      EXPECT_EQ(form->SrcPoint().Y, source.Y);  // an empty field keeps its value
+    }
+  }
+}
+
+TEST(Calculator, AFailedConversionLeavesTheOtherRowAndLeavingFieldsChangesNothing) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 4230, [&] { form->SpeedButton1Click(); });
+  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  TypeRow(*form, kDesignLatitude, kDesignLongitude, "24.50", true);
+  const char* names[6] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"};
+  const auto texts = [&] {
+    std::vector<std::string> all;
+    for (const char* name : names) all.push_back(Text(*form, name));
+    return all;
+  };
+  // Leaving fields again and again without typing moves nothing.
+  const std::vector<std::string> settled = texts();
+  const TGIS_Point3D source = form->SrcPoint();
+  for (int round = 0; round < 3; ++round)
+    for (const char* name : names) LeaveField(Field(*form, name));
+  EXPECT_EQ(texts(), settled);
+  EXPECT_EQ(form->SrcPoint().X, source.X);
+  EXPECT_EQ(form->SrcPoint().Y, source.Y);
+
+  // An easting the projection cannot take back: the source row stays as it was, marked.
+  Field(*form, "Edit4")->setText("1e30");
+  LeaveField(Field(*form, "Edit4"));
+  const std::vector<std::string> failed = texts();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(failed[i], settled[i]) << names[i];
+    EXPECT_TRUE(form->findChild<ExitLineEdit*>(names[i])->Refused()) << names[i];
+  }
+  EXPECT_FALSE(form->findChild<QLabel*>("StatusPanel2")->text().isEmpty());
+  for (int round = 0; round < 3; ++round)
+    for (const char* name : names) LeaveField(Field(*form, name));
+  EXPECT_EQ(texts(), failed);
+  for (const std::string& text : failed) {
+    EXPECT_EQ(text.find("308"), std::string::npos) << text;
+    EXPECT_EQ(text.find("INF"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NAN"), std::string::npos) << text;
+  }
+}
+
+TEST(Calculator, EnterInAFieldConvertsAsLeavingItDoes) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 4230, [&] { form->SpeedButton1Click(); });
+  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  Field(*form, "Edit1")->setText(kDesignLatitude);
+  Field(*form, "Edit2")->setText(kDesignLongitude);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(Field(*form, "Edit2"), &enter);
+  EXPECT_EQ(Text(*form, "Edit4"), "391093.75");
+  EXPECT_EQ(Text(*form, "Edit5"), "5826796.84");
 }
 
 TEST(Calculator, ReCentringAndTheShipTrackingLinkFollowTheTargetRow) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "app/degree_notation.h"
@@ -94,12 +95,17 @@ TEST(ChartMeasure, ShortLinesAreDrawnAFifthOfTheViewLong) {
 
 TEST(ChartMeasure, MousePositionInTheChartSystem) {
   TGIS_CSCoordinateSystem* utm = TGIS_CSFactory::ByEPSG(23031);
-  const std::string name = utm->FriendlyName();
-  EXPECT_EQ(MousePositionText(utm, {425000.126, 6524000.5}, kDecimalDegrees),
-            "EPSG " + name + "   425000.13E  6524000.50N  ");
+  EXPECT_EQ(MousePositionSystemText(utm), "EPSG " + utm->FriendlyName());
+  EXPECT_EQ(MousePositionCoordinatesText(utm, {425000.126, 6524000.5}, kDecimalDegrees),
+            "425000.13E  6524000.50N");
 
   TGIS_CSCoordinateSystem* ed50 = TGIS_CSFactory::ByEPSG(4230);
-  EXPECT_EQ(MousePositionText(ed50, {1.5, 52.25}, kDecimalDegrees),
-            "EPSG " + ed50->FriendlyName() + "   " + DispDegs(kDecimalDegrees, 52.25, "NS") + "  " +
-                DispDegs(kDecimalDegrees, 1.5, "EW") + "   ");
+  EXPECT_EQ(MousePositionCoordinatesText(ed50, {1.5, 52.25}, kDecimalDegrees),
+            DispDegs(kDecimalDegrees, 52.25, "NS") + "  " + DispDegs(kDecimalDegrees, 1.5, "EW"));
+  // Outside the system's latitudes and longitudes, or no number at all: no coordinates.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const TGIS_Point& outside :
+       {TGIS_Point{1.5, 304}, TGIS_Point{-181, 10}, TGIS_Point{nan, 10}})
+    EXPECT_EQ(MousePositionCoordinatesText(ed50, outside, kDegreesMinutesSeconds), "");
+  EXPECT_EQ(MousePositionCoordinatesText(utm, {nan, 0}, kDegreesMinutesSeconds), "");
 }

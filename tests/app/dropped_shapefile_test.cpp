@@ -5,17 +5,21 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "app/chart_area.h"
 #include "app/controls/legend_control.h"
+#include "crs/coordinate_system.h"
 #include "tests/app/drag_and_drop.h"
 #include "tests/app/form_fixture.h"
 #include "tests/app/message_box_answer.h"
 #include "tests/support/shared_testdata.h"
+#include "viewer/layers/layer_abstract.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +31,29 @@ void CopyCounties(const fs::path& samples, const fs::path& folder, const std::st
   fs::create_directories(folder);
   for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
     fs::copy_file(samples / (std::string("nc") + ext), folder / (base + ext));
+}
+
+// Copies a sample shapefile with its companions into `folder`.
+void CopySample(const fs::path& samples, const fs::path& folder, const std::string& base) {
+  fs::create_directories(folder);
+  for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+    if (fs::exists(samples / (base + ext)))
+      fs::copy_file(samples / (base + ext), folder / (base + ext));
+}
+
+bool Finite(const TGIS_Extent& e) {
+  return std::isfinite(e.XMin) && std::isfinite(e.YMin) && std::isfinite(e.XMax) &&
+         std::isfinite(e.YMax);
+}
+
+// Pixels of the chart's picture that differ from its corner's colour, on a grid of 4 pixels.
+int InkedPixels(const QImage& picture) {
+  const QRgb background = picture.pixel(0, 0);
+  int others = 0;
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4)
+      if (picture.pixel(x, y) != background) ++others;
+  return others;
 }
 
 bool Listed(const TGIS_ControlLegend& legend, const char* name) {
@@ -118,4 +145,42 @@ TEST(DroppedShapefile, FilesDroppedOnTheLegendReachTheFormAndFailuresAreReported
   EXPECT_EQ(form->GISWnd()->Get("damaged"), nullptr);
   EXPECT_EQ(form->GISWnd()->Get("missing"), nullptr);
   EXPECT_TRUE(Listed(*legend, "nc"));
+}
+
+TEST(DroppedShapefile, ALayerFarOutsideTheChartSystemLeavesTheOtherLayersOnTheChart) {
+  const fs::path samples = SharedTestDataFolder(fs::path("gis") / "shp");
+  if (samples.empty()) GTEST_SKIP() << "the public sample shapefiles are not beside the tree";
+  FormFixture fixture;
+  const fs::path folder = fixture.Scratch().Path() + "/maps";
+  CopySample(samples, folder, "lux");
+  CopySample(samples, folder, "NY8_utm18");
+  auto form = fixture.ShowForm();
+  ChartArea* chart = form->GISWnd();
+  for (const int code : {23031, 32618, 4326, 3395}) {
+    SCOPED_TRACE(code);
+    PickSystem(*form, code, [&] { form->SpeedButton2Click(); });
+    ASSERT_EQ(chart->CS()->EPSG(), code);
+    if (chart->Get("lux") == nullptr) {
+      form->WMDropFiles({(folder / "lux.shp").string(), (folder / "NY8_utm18.shp").string()});
+      QApplication::processEvents();
+      ASSERT_NE(chart->Get("NY8_utm18"), nullptr);
+    }
+    chart->FullExtent();
+    chart->PaintFull();
+    EXPECT_TRUE(Finite(chart->Extent()));
+    EXPECT_TRUE(Finite(chart->VisibleExtent()));
+    EXPECT_TRUE(std::isfinite(chart->Zoom()) && chart->Zoom() > 0) << chart->Zoom();
+    EXPECT_TRUE(std::isfinite(chart->Center().X) && std::isfinite(chart->Center().Y));
+    for (const char* name : {"lux", "NY8_utm18"}) {
+      const TGIS_Extent projected = chart->Get(name)->ProjectedExtent();
+      EXPECT_TRUE(GisIsEmptyExtent(projected) || Finite(projected)) << name;
+    }
+    // Luxembourg lies in every one of these systems: zoomed to it, the chart shows it.
+    chart->SetVisibleExtent(chart->Get("lux")->ProjectedExtent());
+    chart->PaintFull();
+    EXPECT_GT(InkedPixels(*chart->WindowPicture().Pixels()), 100);
+    // The mouse read-out still shows a position.
+    form->FormMouseMove(Qt::NoModifier, chart->width() / 2, chart->height() / 2);
+    EXPECT_FALSE(form->findChild<QLabel*>("StatusPanel1")->text().isEmpty());
+  }
 }

@@ -37,11 +37,11 @@ TEST(LayerFiles, RemovingAShapefileTakesOnlyItsOwnFiles) {
     scratch.Write(name, "x");
   const std::string folder = scratch.Path();
 
-  EXPECT_EQ(Sorted(DeleteLayerDataFiles(scratch.File("coast.shp")), folder),
+  EXPECT_EQ(Sorted(DeleteLayerDataFiles(scratch.File("coast.shp")).Deleted, folder),
             (std::vector<std::string>{"coast.cpg", "coast.dbf", "coast.prj", "coast.shp",
                                       "coast.shp.fldx", "coast.shp.ini", "coast.shp.rtree",
                                       "coast.shx"}));
-  EXPECT_EQ(Sorted(DeleteLayerDataFiles(scratch.File("coast.tif")), folder),
+  EXPECT_EQ(Sorted(DeleteLayerDataFiles(scratch.File("coast.tif")).Deleted, folder),
             (std::vector<std::string>{"coast.tif", "coast.tif.ini"}));
   for (const char* kept : {"coast.txt", "coastline.shp", "other.dbf"})
     EXPECT_TRUE(std::filesystem::exists(scratch.File(kept))) << kept;
@@ -54,9 +54,9 @@ TEST(LayerFiles, UpperCaseShapefileAndRefusedPaths) {
   EXPECT_EQ(Sorted(LayerDataFiles(scratch.File("ROADS.SHP")), scratch.Path()),
             (std::vector<std::string>{"ROADS.DBF", "ROADS.SHP", "ROADS.SHX"}));
   // No base name, no file name, or a path that depends on the current folder: nothing.
-  EXPECT_TRUE(DeleteLayerDataFiles(scratch.File(".shp")).empty());
-  EXPECT_TRUE(DeleteLayerDataFiles(scratch.Path() + "/").empty());
-  EXPECT_TRUE(DeleteLayerDataFiles("").empty());
+  EXPECT_TRUE(DeleteLayerDataFiles(scratch.File(".shp")).Deleted.empty());
+  EXPECT_TRUE(DeleteLayerDataFiles(scratch.Path() + "/").Deleted.empty());
+  EXPECT_TRUE(DeleteLayerDataFiles("").Deleted.empty());
   EXPECT_TRUE(LayerDataFiles("ROADS.SHP").empty());
   EXPECT_TRUE(std::filesystem::exists(scratch.File(".shx")));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/controls/legend_control.h"
@@ -115,6 +116,54 @@ TEST_F(LayerPanelTest, RemovingNeedsTwoLayersAndASelection) {
   EXPECT_EQ(panel.SelLayerName(), "roads");
   EXPECT_FALSE(panel.Wipe_Old_Layer("roads"));
   EXPECT_EQ(viewer.Items().size(), 2u);
+}
+
+TEST_F(LayerPanelTest, EnterNeverDeletesAndFilesThatStayAreReported) {
+  ScratchFolder scratch, elsewhere;
+  for (const char* name : {"roads.shp", "roads.dbf", "roads.shx"}) scratch.Write(name, "x");
+  // A link among the side files leads out of the folder: neither it nor its target is touched.
+  const std::string outside = elsewhere.Write("projection.prj", "x");
+  std::filesystem::create_symlink(outside, scratch.File("roads.prj"));
+  const auto addRoads = [&] {
+    panel.AddLayerFiles({scratch.File("roads.shp")});
+    SelectInLegend("roads");
+  };
+  panel.AddLayerFiles({"/data/photo.tif"});
+  addRoads();
+
+  std::vector<std::string> asked;
+  PressEnterOnMessageBoxes(&panel, 1, &asked);
+  panel.SpeedButton5Click();
+  EXPECT_EQ(asked,
+            std::vector<std::string>{"Confirm you wish to remove layer from Viewer; roads.shp"});
+  EXPECT_NE(viewer.Get("roads"), nullptr);
+
+  // Yes to the removal, Enter on the files: the layer goes, its files stay.
+  AnswerNextMessageBox(&panel, QMessageBox::Yes);
+  asked.clear();
+  PressEnterOnMessageBoxes(&panel, 1, &asked);
+  panel.SpeedButton5Click();
+  EXPECT_EQ(asked, std::vector<std::string>{
+                       "Confirm you wish to delete associated data files e.g. .SHP, .DXF"});
+  EXPECT_EQ(viewer.Get("roads"), nullptr);
+  for (const char* name : {"roads.shp", "roads.dbf", "roads.shx"})
+    EXPECT_TRUE(std::filesystem::exists(scratch.File(name))) << name;
+
+  // A file the system refuses to delete is named; the others go.
+  addRoads();
+  const std::string dbf = scratch.File("roads.dbf");
+  if (std::system(("chattr +i '" + dbf + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "the file system cannot mark a file undeletable";
+  asked.clear();
+  AnswerMessageBoxes(&panel, {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}, &asked);
+  panel.SpeedButton5Click();
+  std::system(("chattr -i '" + dbf + "'").c_str());
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2], "These files could not be deleted:\n" + dbf);
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("roads.shp")));
+  EXPECT_TRUE(std::filesystem::exists(dbf));
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("roads.prj")));
+  EXPECT_TRUE(std::filesystem::exists(outside));
 }
 
 TEST_F(LayerPanelTest, ZoomToLayerShowsItsExtent) {

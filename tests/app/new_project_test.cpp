@@ -84,13 +84,13 @@ TEST_F(NewProject, YesWithTheDialogCancelledWritesTheKeysIntoTheCurrentProjectAn
   EXPECT_TRUE(PanelShown());
 }
 
-TEST_F(NewProject, NoOrCancelWritesNothingAndOpensThePanel) {
+TEST_F(NewProject, NoOrCancelWritesNothingAndOnlyNoOpensThePanel) {
   TypeLatitude();
   for (const auto answer : {QMessageBox::No, QMessageBox::Cancel}) {
     SCOPED_TRACE(answer);
     AnswerNextMessageBox(form.get(), answer);
     form->Image2Click();
-    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(PanelShown(), answer == QMessageBox::No);
     EXPECT_EQ(ScratchFolder::Read(oldProject), oldText);
     EXPECT_EQ(form->Settings().ProjectPath, oldProject);
     EXPECT_TRUE(ChartKept());

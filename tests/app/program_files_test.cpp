@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/chart_area.h"
+#include "app/point_list_form.h"
+#include "app/program_run.h"
 #include "app/program_settings.h"
 #include "app/ship_tracking_link.h"
 #include "platform/shell/single_instance_lock.h"
+#include "tests/app/file_dialog_answer.h"
 #include "tests/app/form_fixture.h"
+#include "tests/app/message_box_answer.h"
+#include "tests/viewer/test_layer.h"
 
 namespace {
 
@@ -126,6 +133,105 @@ TEST(ProgramFiles, ASecondStartIsRefused) {
   ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_NE(second.exitCode(), 0);
   EXPECT_NE(second.readAllStandardError().indexOf("Application already running !"), -1);
+}
+
+TEST(ProgramFiles, ClosingTheMainFormEndsTheProgramThoughThePointListIsOpen) {
+  FormFixture fixture;
+  const std::string runtime = fixture.Scratch().Path();
+  bool pointListWasOpen = false;
+  bool lockHeldWhileRunning = false;
+  bool pointListClosedWithIt = false;
+  QTimer user;
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* form = dynamic_cast<TCorvaxa*>(window);
+      if (form == nullptr || !form->isVisible()) continue;
+      form->Image8Click();
+      pointListWasOpen = form->PtListFrm()->isVisible();
+      lockHeldWhileRunning = !platform::SingleInstanceLock(runtime, "Corvaxa_Mutex").Acquired();
+      form->close();
+      pointListClosedWithIt = !form->PtListFrm()->isVisible();
+    }
+  });
+  user.start(100);
+  // Only when the loop does not end by itself.
+  QTimer stuck;
+  stuck.setSingleShot(true);
+  QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  stuck.start(5000);
+
+  const int code = RunProgram(*qApp, runtime, fixture.Folders());
+  EXPECT_TRUE(pointListWasOpen);
+  EXPECT_TRUE(lockHeldWhileRunning);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(platform::SingleInstanceLock(runtime, "Corvaxa_Mutex").Acquired());
+  EXPECT_TRUE(pointListClosedWithIt);
+  EXPECT_TRUE(std::filesystem::exists(fixture.Folders().SettingsFolder + "/Corvaxa.INI"));
+}
+
+TEST(ProgramFiles, ClosingWorkThatNoProjectHoldsOffersToSaveIt) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  ASSERT_EQ(form->Settings().ProjectPath, "ZIRE");
+  form->GISWnd()->Add(std::make_unique<TestLayer>("sea", TGIS_Extent{0, 0, 10, 10}));
+  form->SpeedButton8Click();
+
+  // Cancel, or Yes with no file chosen: the form stays open, with its work.
+  std::string question;
+  AnswerNextMessageBox(form.get(), QMessageBox::Cancel, &question);
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(question, "Save changes to current Project before Closing?");
+  AnswerNextMessageBox(form.get(), QMessageBox::Yes);
+  AnswerNextFileDialog(form.get(), "");
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+
+  const std::string chosen = fixture.Scratch().File("kept.qzrgp");
+  AnswerNextMessageBox(form.get(), QMessageBox::Yes);
+  AnswerNextFileDialog(form.get(), chosen);
+  EXPECT_TRUE(form->close());
+  const std::string saved = ScratchFolder::Read(chosen);
+  EXPECT_NE(saved.find("New Point"), std::string::npos) << saved;
+  EXPECT_EQ(form->Settings().ProjectPath, chosen);
+}
+
+TEST(ProgramFiles, ShipsWithoutABrowserSaysTheAddressCouldNotBeOpened) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  // No browser anywhere the desktop would look for one.
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", fixture.Scratch().Path().c_str(), 1);
+  unsetenv("BROWSER");
+  std::string message;
+  AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+  form->BitBtn1Click();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(message, "The address could not be opened:\n" + form->ShipTrackingAddress());
+}
+
+TEST(ProgramFiles, AnIdleProgramPaintsTheChartNoMore) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  int paints = 0;
+  form->GISWnd()->OnBeforePaint = [&](void*) { ++paints; };
+  const auto runEvents = [](int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  // The empty chart, then one with a layer.
+  for (const bool withLayer : {false, true}) {
+    SCOPED_TRACE(withLayer);
+    if (withLayer) {
+      form->GISWnd()->Add(std::make_unique<TestLayer>("sea", TGIS_Extent{0, 0, 10, 10}));
+      form->GISWnd()->FullExtent();
+    }
+    runEvents(700);
+    const int settled = paints;
+    runEvents(2000);
+    EXPECT_EQ(paints, settled);
+  }
 }
 
 TEST(ProgramFiles, FoldersAreMadeOnlyWhenMissing) {

@@ -29,7 +29,8 @@ TEST(ProjectRoundTrip, KeysAndPointsComeBackAndTheMouseReadsTheChart) {
     const TGIS_Point3D mouse = form->ClickPoint();
     const std::string status = form->findChild<QLabel*>("StatusPanel0")->text().toStdString();
     EXPECT_EQ(status.rfind("EPSG ", 0), 0u) << status;
-    EXPECT_NE(status.find("E  "), std::string::npos) << status;
+    const std::string position = form->findChild<QLabel*>("StatusPanel1")->text().toStdString();
+    EXPECT_NE(position.find("E  "), std::string::npos) << position;
     EXPECT_EQ(mouse.X, form->GISWnd()->ScreenToMap({10, 10}).X);
 
     form->SaveProjectTo(project);

@@ -120,6 +120,16 @@ TEST(ViewerMapping, RecalcExtentDropsUnconvertedAndRestrictedExtents) {
     viewer.AddLayer("a", {0, 0, 2e30, 10});
     EXPECT_FALSE(viewer.IsEmpty());
   }
+  // Beside a layer that has a place on the map, such a layer (or one of no numbers) leaves the
+  // map its extent.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const TGIS_Extent& unconverted :
+       {TGIS_Extent{0, 0, 10, 2e30}, TGIS_Extent{-2e30, 0, 1, 1}, TGIS_Extent{nan, 0, 10, 10}}) {
+    TestViewer viewer;
+    viewer.AddLayer("a", unconverted);
+    viewer.AddLayer("b", {0, 0, 10, 10});
+    EXPECT_TRUE(GisExtentsEqual(viewer.Extent(), TGIS_Extent{0, 0, 10, 10}));
+  }
   {
     TestViewer viewer;
     viewer.SetRestrictedExtent({1000, 1000, 2000, 2000});

@@ -1,7 +1,13 @@
+#include "viewer/window/viewer_wnd.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -12,7 +18,7 @@
 #include "drawing/gis_gdi.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/paint_exception.h"
-#include "viewer/window/viewer_wnd.h"
+#include "viewer/viewer_subscribe.h"
 
 namespace {
 
@@ -82,6 +88,38 @@ class ViewerWnd : public ::testing::Test {
   TGIS_ViewerWnd window{nullptr};
   FilledLayer* layer = nullptr;
 };
+
+// A see-through widget on the window that repaints at every event of the viewer, as the scale
+// bar and the legend do.
+class ViewerFollower : public QWidget, public IGIS_Subscribe {
+ public:
+  explicit ViewerFollower(TGIS_ViewerWnd& _viewer) : QWidget(&_viewer), viewer(_viewer) {
+    setGeometry(5, 5, 60, 20);
+    viewer.Subscribe(this);
+    show();
+  }
+  ~ViewerFollower() override { viewer.UnSubscribe(this); }
+  void SubscribedEvent(TGIS_Viewer*, int32_t, void*) override { update(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawText(2, 14, "1 km"); }
+
+ private:
+  TGIS_ViewerWnd& viewer;
+};
+
+// Lets the event loop run for `_milliseconds`.
+void RunEvents(int _milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < _milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The colour of a pixel as the screen shows the window (not as the window would paint it now).
+QRgb ScreenPixel(QWidget& _window, int _x, int _y) {
+  const QImage shown = _window.screen()->grabWindow(_window.winId()).toImage();
+  return shown.pixel(_x, _y) & 0xFFFFFF;
+}
 
 bool Near(const TGIS_Extent& _a, const TGIS_Extent& _b, double _tolerance) {
   return std::abs(_a.XMin - _b.XMin) < _tolerance && std::abs(_a.YMin - _b.YMin) < _tolerance &&
@@ -243,4 +281,44 @@ TEST_F(ViewerWnd, AFailingPaintIsReportedWithoutALayerName) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
             "0180 Unexpected error upon drawing \"\" layer. Exception message : no memory");
+}
+
+TEST_F(ViewerWnd, AnIdleWindowStopsPaintingOnceItsLastChangeIsDrawn) {
+  int paints = 0;
+  window.OnBeforePaint = [&](void*) { ++paints; };
+  ViewerFollower follower(window);
+  RunEvents(300);
+  const int settled = paints;
+  RunEvents(2000);
+  EXPECT_EQ(paints, settled);
+
+  // A pan: the full repaint follows once, then the window is idle again.
+  window.SetMode(gisDrag);
+  Press(window, {100, 50});
+  MoveHeld(window, {90, 50});
+  Release(window, {90, 50});
+  RunEvents(1000);
+  const int afterPan = paints;
+  EXPECT_LE(afterPan - settled, 2);
+  RunEvents(2000);
+  EXPECT_EQ(paints, afterPan);
+}
+
+TEST_F(ViewerWnd, TheScreenFollowsADragBeforeTheRelease) {
+  // The map's left edge in the middle of the window: white left of x = 100, red right of it.
+  window.SetVisibleExtent({-500, 250, 500, 750});
+  window.Update();
+  RunEvents(100);
+  const QRgb red = qRgb(255, 0, 0) & 0xFFFFFF;
+  const QRgb white = qRgb(255, 255, 255) & 0xFFFFFF;
+  ASSERT_EQ(ScreenPixel(window, 90, 50), white);
+  ASSERT_EQ(ScreenPixel(window, 110, 50), red);
+  window.SetMode(gisDrag);
+  Press(window, {100, 50});
+  MoveHeld(window, {80, 50});
+  QApplication::processEvents();
+  // The edge moved with the mouse to x = 80.
+  EXPECT_EQ(ScreenPixel(window, 70, 50), white);
+  EXPECT_EQ(ScreenPixel(window, 90, 50), red);
+  Release(window, {80, 50});
 }

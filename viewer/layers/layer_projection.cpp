@@ -6,6 +6,7 @@
 #include "styling/params_list.h"
 #include "styling/params_section.h"
 #include "viewer/layers/layer_abstract.h"
+#include "viewer/layers/map_extent.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -52,6 +53,15 @@ bool SectionTakesView(const TGIS_ParamsSection& _section, const TGIS_Viewer& _vi
 }
 
 }  // namespace
+
+bool IsMapExtent(const TGIS_Extent& _extent) {
+  // The bounds the viewer takes for unconverted coordinates.
+  constexpr double kFarthest = 1e30;
+  for (const double bound : {_extent.XMin, _extent.YMin, _extent.XMax, _extent.YMax})
+    if (!std::isfinite(bound)) return false;
+  return !GisIsEmptyExtent(_extent) && _extent.XMin >= -kFarthest && _extent.YMin >= -kFarthest &&
+         _extent.XMin <= kFarthest && _extent.YMax <= kFarthest;
+}
 
 void TGIS_LayerAbstract::Project3D_Ref(TGIS_Point3D& _ptg) {
   if (FTransform && FTransform->Active()) FTransform->Transform3D_Ref(_ptg);
@@ -161,7 +171,10 @@ void TGIS_LayerAbstract::RecalcProjectedExtent() {
                        !GisExtentsEqual(FProjectedExtentBase, FExtent);
     if (stale) {
       const TGIS_Extent converted = CodesDiffer(FCS, viewerCS) ? viewerCS->ExtentFromCS(FCS, t) : t;
-      FProjectedExtent = FViewer->RotatedExtent(converted);
+      // None of the layer's area converts into the viewer's system: the layer has no place on
+      // this map, rather than an extent that would spoil the map's own.
+      FProjectedExtent =
+          IsMapExtent(converted) ? FViewer->RotatedExtent(converted) : GisMakeEmptyExtent();
     }
   } else {
     FProjectedExtent = t;

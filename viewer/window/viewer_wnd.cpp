@@ -84,13 +84,18 @@ TSize TGIS_ViewerWnd::WindowClientSize() const { return {width(), height()}; }
 void TGIS_ViewerWnd::InvalidateWindow(const TRect* _rect, bool _erase) {
   // An erased background would flicker: a repaint that asks for it may be a minimal one instead.
   if (_erase) inIncrementalPaint = IncrementalPaint();
+  // What the paint itself copies onto the picture is shown by the same paint event.
+  if (!inViewerPaint) viewerPaintPending = true;
   if (_rect == nullptr)
     update();
   else
     update(QRect(_rect->Left, _rect->Top, _rect->Right - _rect->Left, _rect->Bottom - _rect->Top));
 }
 
-void TGIS_ViewerWnd::RepaintWindow() { repaint(); }
+void TGIS_ViewerWnd::RepaintWindow() {
+  if (!inViewerPaint) viewerPaintPending = true;
+  repaint();
+}
 
 void TGIS_ViewerWnd::FullExtent() {
   TGIS_Viewer::FullExtent();
@@ -129,12 +134,17 @@ void TGIS_ViewerWnd::ScrollPicture(int _dx, int _dy) {
   }
   const QRegion uncovered = QRegion(rect()) - QRegion(rect().translated(_dx, _dy));
   scrolledStrips += uncovered;
+  viewerPaintPending = true;
+  // The screen follows the mouse at once: what it shows moves with the picture (the widgets on
+  // the window stay), and the paint fills the uncovered strips.
+  scroll(_dx, _dy, rect());
   update(uncovered);
 }
 
 void TGIS_ViewerWnd::resizeEvent(QResizeEvent* _event) {
   TGIS_BaseControl::resizeEvent(_event);
   if (InPaint()) return;
+  viewerPaintPending = true;
   inIncrementalPaint = IncrementalPaint();
   if (OnResize) OnResize(this);
   const TGIS_Extent saved = lastExtent;

@@ -102,6 +102,8 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void ApplyModeCursor();
   // The viewer steps of a paint request; the picture is shown afterwards in every case.
   void PaintViewer();
+  // The off-screen picture no longer shows the map as it is, or has not the window's size.
+  bool PictureStale();
   // Shifts the shown picture by (dx, dy) pixels and marks the uncovered strips for repaint.
   void ScrollPicture(int _dx, int _dy);
   void MouseDownAt(int _x, int _y);
@@ -134,6 +136,12 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   bool inIncrementalPaint = false;
   // The strips that a scroll uncovered and the next minimal paint fills.
   QRegion scrolledStrips;
+  // The viewer asked for a paint since the last one. Other paint events (an overlapping widget
+  // repainted, the window exposed, a zoom frame or preview drawn on the picture) only show the
+  // picture again: painting the map for them would go on for ever, since every paint notifies
+  // the widgets bound to the viewer, which repaint over the window.
+  bool viewerPaintPending = true;
+  bool inViewerPaint = false;
   TGIS_ViewerMode FMode = gisSelect;
   Qt::MouseButton FModeMouseButton = Qt::LeftButton;
   bool FDragging = false;

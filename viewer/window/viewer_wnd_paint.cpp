@@ -11,8 +11,21 @@ constexpr uint32_t kFullRepaintDelay = 600;
 
 }  // namespace
 
+bool TGIS_ViewerWnd::PictureStale() {
+  const QImage& picture = *WindowPicture().Pixels();
+  return viewerPaintPending || picture.isNull() || picture.width() != width() ||
+         picture.height() != height();
+}
+
 void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
-  PaintViewer();
+  if (PictureStale()) {
+    viewerPaintPending = false;
+    inViewerPaint = true;
+    PaintViewer();
+    inViewerPaint = false;
+    // A locked viewer drew nothing: the next paint event still owes the map.
+    if (IsLocked()) viewerPaintPending = true;
+  }
   QPainter painter(this);
   const QImage& picture = *WindowPicture().Pixels();
   if (picture.isNull())

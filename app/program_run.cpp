@@ -1,0 +1,46 @@
+#include "app/program_run.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <exception>
+
+#include "app/main_form.h"
+#include "app/web_form.h"
+#include "platform/shell/single_instance_lock.h"
+
+namespace {
+
+// On standard error, and in an error box where a user can see one (not on the offscreen and
+// minimal platforms, where a box could never be dismissed).
+void ReportStartError(const QString& text) {
+  std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+  const QString platform = QGuiApplication::platformName();
+  if (platform != "offscreen" && platform != "minimal")
+    QMessageBox::critical(nullptr, "Corvaxa", text, QMessageBox::Ok);
+}
+
+}  // namespace
+
+int RunProgram(QApplication& application, const std::string& runtimeFolder,
+               const ProgramFolders& folders) {
+  const platform::SingleInstanceLock lock(runtimeFolder, "Corvaxa_Mutex");
+  if (!lock.Acquired()) {
+    ReportStartError("Application already running !");
+    return 1;
+  }
+  try {
+    MakeProgramFolders(folders);
+  } catch (const std::exception& error) {
+    ReportStartError(QString::fromUtf8(error.what()));
+    return 1;
+  }
+  TCorvaxa mainForm(folders);
+  TMTFrm webForm;
+  mainForm.SetWebForm(&webForm);
+  // The main form's close ends the program, whatever other window is still open.
+  mainForm.OnClosed = [&application] { application.exit(0); };
+  mainForm.show();
+  return application.exec();
+}
