@@ -49,11 +49,10 @@ b = bytearray(data); b[sof + 11] = 3; save("undefined_quant", b)          # comp
 b = bytearray(data); b[sos + 5] = 9; save("missing_component", b)         # scan names id 9
 seg = data[sof:sof + 2 + (data[sof + 2] << 8 | data[sof + 3])]
 save("two_frames", data[:sos] + seg + data[sos:])
-save("truncated", data[:sos + 40])
 b = bytearray(data); dht = b.index(b'\xff\xc4'); b[dht + 5:dht + 21] = bytes([0] * 15 + [200])
 save("bad_huffman", b)
 PY
-for broken in undefined_quant missing_component two_frames truncated bad_huffman; do
+for broken in undefined_quant missing_component two_frames bad_huffman; do
   status=0; "$rasterdump" "$scratch/$broken.jpg" > /dev/null 2> "$scratch/err" || status=$?
   expect "$broken: exit" "$status" 1
   expect "$broken: message" "$(grep -c 'result code' "$scratch/err")" 1

@@ -178,11 +178,12 @@ TEST(ShapefileLayer, EditsReplaceRecordsAndNewShapesFollowThem) {
     std::vector<double> xs;
     for (layer->CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true); !layer->CursorEof(0);
          layer->CursorNext(0)) {
-      uids.push_back(layer->CursorShape(0)->Uid());
-      xs.push_back(layer->CursorShape(0)->GetPoint(0, 0).X);
+      TGIS_Shape* shape = layer->CursorShape(0);
+      uids.push_back(shape->Uid());
+      xs.push_back(shape->GetNumParts() > 0 ? shape->GetPoint(0, 0).X : -1);  // -1: null shape
     }
-    EXPECT_EQ(uids, (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(xs, (std::vector<double>{10, 33, 50}));
+    EXPECT_EQ(uids, (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(xs, (std::vector<double>{10, -1, 33, 50}));
     EXPECT_EQ(layer->GetShape(3, 0), edited);
   }
 }
@@ -214,10 +215,10 @@ TEST(ShapefileLayer, SetUpFromTheHeader) {
     EXPECT_EQ(layer->GetShape(1, 0)->Dimension(), c.dimension);
     EXPECT_EQ(layer->SupportedDimensions(), TGIS_DimensionSet{c.dimension});
   }
-  // A header code the format does not define: no shapes are supported.
+  // A file of null shapes: no shapes are supported, and its null record still keeps its row.
   auto unknown = openLayer(writeShapefile(dir, "zero", 0, {{0, {}}}));
   EXPECT_TRUE(unknown->SupportedShapes().IsEmpty());
-  EXPECT_EQ(count(*unknown), 0u);
+  EXPECT_EQ(count(*unknown), 1u);
 }
 
 TEST(ShapefileLayer, CodePageFromTableAndCpgFile) {
