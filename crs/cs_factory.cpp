@@ -104,8 +104,9 @@ Resolution resolveAuto(const std::string& _text) {
   } else {
     return r;
   }
-  // The zone arithmetic below is integer: a longitude far outside any zone would overflow it.
-  if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) > 1e6) return r;
+  // A centre off the globe is a misread request ("AUTO:42001,9001,-100" lacks its latitude and
+  // reads the unit as a longitude), never a system whose every point would fail.
+  if (!(std::fabs(lon) <= 180) || !(std::fabs(lat) <= 90)) return r;
 
   int projectionCode = 0;
   switch (id) {

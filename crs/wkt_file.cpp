@@ -11,6 +11,7 @@
 #include "foundation/code_page.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 
@@ -70,8 +71,10 @@ namespace crs {
 void SaveTextLines(std::string_view _text, const std::string& _path) {
   const std::string bytes = GisWideToAnsiCP(crlfLines(_text), GisSystemCodePage());
 
-  struct stat present;
-  if (::stat(_path.c_str(), &present) == 0 && S_ISDIR(present.st_mode)) raiseWrite(_path, EISDIR);
+  // Only a regular file the user may write is replaced (a folder, a device, a pipe or a
+  // read-only file never is).
+  if (const int refused = platform::ReplaceableTargetError(_path); refused != 0)
+    raiseWrite(_path, refused);
 
   // mkstemp creates the file exclusively (O_EXCL), so no existing file or link is ever written.
   std::vector<char> temporary(_path.begin(), _path.end());
@@ -91,7 +94,8 @@ void SaveTextLines(std::string_view _text, const std::string& _path) {
 }
 
 std::optional<std::string> ReadTextFile(const std::string& _path, std::size_t _max_bytes) {
-  const Descriptor file{::open(_path.c_str(), O_RDONLY | O_CLOEXEC)};
+  const Descriptor file{platform::OpenRegularFileForReading(_path)};
+  if (file.fd < 0 && errno == EINVAL) return std::nullopt;
   if (file.fd < 0) raiseRead(_path, errno);
   std::string bytes;
   char buffer[65536];

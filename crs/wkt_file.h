@@ -17,7 +17,8 @@ namespace crs {
 void SaveTextLines(std::string_view _text, const std::string& _path);
 
 // The text of the file at `_path` in UTF-8; nullopt when the file holds more than `_max_bytes`
-// bytes. Raises EGIS_Exception when it cannot be opened or read.
+// bytes or is no regular file (a named pipe, a device). Raises EGIS_Exception when it cannot be
+// opened or read.
 std::optional<std::string> ReadTextFile(const std::string& _path, std::size_t _max_bytes);
 
 }  // namespace crs

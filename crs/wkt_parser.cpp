@@ -26,6 +26,7 @@ constexpr int kHotineVariantA = 9812;
 constexpr int kHotineVariantB = 9815;
 constexpr int kHotineAzimuthCenter = 810132;
 constexpr int kObliqueStereographic = 9809;
+constexpr int kLambertConic1SP = 9801;
 
 // Typographic quotation marks stand for the plain double quote.
 constexpr std::string_view kLeftQuote = "\xE2\x80\x9C";
@@ -98,6 +99,28 @@ constexpr ParameterName kParameterNames[] = {
     {"Rectified_Grid_Angle", gppXYPlaneRotation, ParameterClass::Angular},
     {"Central_Parallel", gppXYPlaneRotation, ParameterClass::Angular},
 };
+
+// Projection names that other tools write in their ESRI-dialect .prj files for projections the
+// engine holds under other names. Read as the projection each stands for: left unknown, the
+// system would be lost, or worse, taken for a neighbour.
+struct DialectProjection {
+  std::string_view name;
+  int code;
+};
+
+constexpr DialectProjection kDialectProjections[] = {
+    {"Stereographic_North_Pole", 9829},               // polar stereographic, variant B
+    {"Stereographic_South_Pole", 9829},
+    {"Transverse_Mercator_South_Orientated", 9808},
+    {"Cassini", 9806},
+    {"Lambert_Conformal_Conic_2SP_Belgium", 9803},
+};
+
+int dialectProjection(std::string_view _name) {
+  for (const DialectProjection& d : kDialectProjections)
+    if (equalsIgnoringCase(d.name, _name)) return d.code;
+  return 0;
+}
 
 const ParameterName* parameterByName(std::string_view _name) {
   for (const ParameterName& p : kParameterNames)
@@ -527,6 +550,17 @@ void T_Parser::resolvePROJCS() {
   if (givenCode > 0 && !keepNamed && (!projection || projection->EPSG() != givenCode)) {
     if (TGIS_CSProjAbstract* byCode = GisCSProjList()->ByEPSG(givenCode)) projection = byCode;
   }
+  if (!projection)
+    if (const int code = dialectProjection(p.Projection.WKT)) projection = GisCSProjList()->ByEPSG(code);
+  // The dialect's one "Lambert_Conformal_Conic" stands for both forms: with one standard parallel
+  // and a scale factor it is the one-parallel form, whose origin latitude is that parallel.
+  if (projection && equalsIgnoringCase(p.Projection.WKT, "Lambert_Conformal_Conic") &&
+      std::isnan(p.Parameters.StandardParallel_2) && !std::isnan(p.Parameters.ScaleFactor))
+    if (TGIS_CSProjAbstract* oneParallel = GisCSProjList()->ByEPSG(kLambertConic1SP)) {
+      projection = oneParallel;
+      if (std::isnan(p.Parameters.LatitudeOfOrigin))
+        p.Parameters.LatitudeOfOrigin = p.Parameters.StandardParallel_1;
+    }
   if (!projection) {
     p.Projection.EPSG = 0;
     return;

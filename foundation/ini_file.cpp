@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "foundation/text_lines.h"
 #include "foundation/text_utils.h"
 #include "foundation/utf8.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ std::string ReadWholeFile(const std::string& path) {
     ~Descriptor() {
       if (fd >= 0) ::close(fd);
     }
-  } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  } file{platform::OpenRegularFileForReading(path)};
   if (file.fd < 0) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, errno);
   std::string bytes;
   char buffer[65536];
@@ -184,7 +186,15 @@ void TGIS_IniFile::KeyTable::Remove(const std::string& _key) {
     if (entry.second > position) --entry.second;
 }
 
-TGIS_IniFile::TGIS_IniFile(const std::string& _fileName) : fileName(_fileName) { LoadFile(); }
+TGIS_IniFile::TGIS_IniFile(const std::string& _fileName) : fileName(_fileName) {
+  Touch();
+  LoadFile();
+}
+
+void TGIS_IniFile::Touch() {
+  static std::atomic<std::uint64_t> counter{0};
+  revision = ++counter;
+}
 
 void TGIS_IniFile::LoadFile() {
   if (fileName.empty() || !GisFileExistsNoRaise(fileName)) {
@@ -200,6 +210,7 @@ void TGIS_IniFile::ForgetLastSection() {
 }
 
 void TGIS_IniFile::Clear() {
+  Touch();
   ForgetLastSection();
   lstSections.clear();
   lstSectionNames.clear();
@@ -242,14 +253,17 @@ void TGIS_IniFile::WriteString(const std::string& _section, const std::string& _
   const std::string value(foundation::TrimBlanks(_value));
   if (const std::string* bad = UnsavablePart(section, key, value))
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BADPARAM), bad == &value ? key : *bad, 0);
+  Touch();
   AddSection(section).Set(key, value);
 }
 
 void TGIS_IniFile::DeleteKey(const std::string& _section, const std::string& _key) {
+  Touch();
   if (KeyTable* table = FindSection(_section)) table->Remove(_key);
 }
 
 void TGIS_IniFile::EraseSection(const std::string& _section) {
+  Touch();
   const auto it = lstSections.find(Fold(_section));
   if (it == lstSections.end()) return;
   if (lastSection == &it->second) ForgetLastSection();
@@ -333,12 +347,13 @@ void TGIS_IniFile::UpdateFile() const {
   }
   const std::string targetName = target.string();
 
+  // Only a regular file the user may write is replaced: renaming over a device, a pipe or a
+  // read-only file would destroy what the user never meant to give up.
+  if (const int refused = platform::ReplaceableTargetError(targetName); refused != 0)
+    RaiseWriteError(fileName, refused);
   std::optional<mode_t> mode;
   struct stat present;
-  if (::stat(targetName.c_str(), &present) == 0) {
-    if (S_ISDIR(present.st_mode)) RaiseWriteError(fileName, EISDIR);
-    mode = present.st_mode & 07777;
-  }
+  if (::stat(targetName.c_str(), &present) == 0) mode = present.st_mode & 07777;
 
   MakeBackup(targetName, mode);
   ReplaceFile(targetName, data, mode, fileName);

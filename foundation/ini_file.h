@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -84,6 +85,11 @@ class TGIS_IniFile {
   // written.
   void UpdateFile() const;
 
+  // Changes whenever the content may have changed, and is never the same for two contents of
+  // any two ini objects of the process: what callers derive from the content (an index of
+  // sections by a key's value) stays valid while it holds.
+  std::uint64_t Revision() const { return revision; }
+
   // The section that the last successful ReadString lookup found, and its name as it was asked.
   const KeyTable* LastSection() const { return lastSection; }
   const std::string& LastSectionName() const { return lastSectionName; }
@@ -94,10 +100,12 @@ class TGIS_IniFile {
   const KeyTable* FindSection(const std::string& _section) const;
   KeyTable* FindSection(const std::string& _section);
   void ForgetLastSection();
+  void Touch();
 
   std::unordered_map<std::string, KeyTable> lstSections;  // folded name -> keys
   std::string fileName;
   std::string lastSectionName;
   const KeyTable* lastSection = nullptr;
   std::vector<std::string> lstSectionNames;  // creation order, as first written
+  std::uint64_t revision = 0;
 };

@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <climits>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 
@@ -24,15 +24,7 @@ std::string ProgramFolder() {
 }
 
 std::optional<std::string> ReadDialectFile(const std::string& _path) {
-  if (!GisFileExistsNoRaise(_path)) return std::nullopt;
-  std::ifstream file(_path, std::ios::binary | std::ios::ate);
-  if (!file) return std::nullopt;
-  const std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxDialectFileSize) return std::nullopt;
-  std::string text(static_cast<size_t>(size), '\0');
-  file.seekg(0);
-  if (!file.read(text.data(), size)) return std::nullopt;
-  return text;
+  return platform::ReadRegularFile(_path, static_cast<std::size_t>(kMaxDialectFileSize));
 }
 
 std::optional<std::string> DialectFileText(std::string_view _dialectName) {

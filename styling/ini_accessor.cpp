@@ -188,15 +188,21 @@ int32_t TGIS_Ini::FindSubLayerSection(const std::string& _subLayerName) const {
 // A section is found by its stored "Name", or the file name of its "Path"; the search ends at
 // the first section that has neither.
 int32_t TGIS_Ini::FindNumberedSection(const char* _base, const std::string& _name) const {
-  for (int32_t n = 1; n <= kListLimit; ++n) {
-    const std::string section = _base + std::to_string(n);
-    std::string stored = FIniObj->ReadString(section, "Name", std::string());
-    if (stored.empty())
-      stored = GisExtractNameNoExt(FIniObj->ReadString(section, "Path", std::string()));
-    if (stored.empty()) break;
-    if (stored == _name) return n;
+  NumberedSections& index = numberedSections[_base];
+  if (index.revision != FIniObj->Revision()) {
+    index.first.clear();
+    for (int32_t n = 1; n <= kListLimit; ++n) {
+      const std::string section = _base + std::to_string(n);
+      std::string stored = FIniObj->ReadString(section, "Name", std::string());
+      if (stored.empty())
+        stored = GisExtractNameNoExt(FIniObj->ReadString(section, "Path", std::string()));
+      if (stored.empty()) break;
+      index.first.try_emplace(std::move(stored), n);
+    }
+    index.revision = FIniObj->Revision();
   }
-  return std::numeric_limits<int32_t>::max();
+  const auto found = index.first.find(_name);
+  return found == index.first.end() ? std::numeric_limits<int32_t>::max() : found->second;
 }
 
 template <typename NameOf>

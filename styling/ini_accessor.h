@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -188,6 +190,14 @@ class TGIS_Ini {
   void ClearExtraSections(NameOf _nameOf);
 
   std::unique_ptr<TGIS_IniFile> FIniObj;
+  // The first number of each name under a numbered base ("Halvorix Layer", "Halvorix Group"),
+  // built in one pass and kept while the file's content stays as it was: selecting each of a
+  // project's many layers by name would otherwise scan the sections again every time.
+  struct NumberedSections {
+    std::uint64_t revision = 0;
+    std::unordered_map<std::string, int32_t> first;
+  };
+  mutable std::map<std::string, NumberedSections, std::less<>> numberedSections;
   std::string FSection;
   bool FMustSave = false;
   bool FUseRelativePath = true;

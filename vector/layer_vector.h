@@ -441,9 +441,10 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   TGIS_DimensionSet FSupportedDimensions;
   double findSmartSizeFactor = 1;
 
- private:
   // Whether the cursor's query and relation accept the shape (the extent is tested apart).
   bool CursorQueryAndRelation(TGIS_Shape* _shape, std::int32_t _cursor);
+
+ private:
   // One step of the search loop; false when the user asked to stop.
   bool CountSearchStep(TGIS_LayerVectorCursor& _state);
   TGIS_Shape* FindLoop(std::int32_t _cursor, bool _first, bool _viewerCS,

@@ -460,6 +460,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   bool FIsModified = false;
   std::vector<IGIS_Subscribe*> lstSubscribers;
   bool uponDestroy = false;
+  // While a project adds its layers, the extent is recomputed once after the last of them
+  // rather than over every layer added so far after each one.
+  bool deferExtent = false;
   double rotateSin = 0;
   double rotateCos = 1;
   double unrotateSin = 0;

@@ -71,7 +71,7 @@ TGIS_LayerAbstract* TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
   }
   if (FCS == GisCSUnknownCoordinateSystem() && FItems.size() == 1 && layer->CS())
     FCS = layer->CS();
-  RecalcExtent();
+  if (!deferExtent) RecalcExtent();
   if (layer->IsPersistent()) FIsModified = true;
   return layer;
 }

@@ -165,6 +165,11 @@ void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
   const std::string folder =
       GisFileExistsNoRaise(_path) ? GisExtractFolder(GisAbsolutePath("", _path)) : std::string();
   const int32_t count = FProjectFile->PrjLayersCount();
+  struct DeferredExtent {
+    bool& flag;
+    explicit DeferredExtent(bool& _flag) : flag(_flag) { flag = true; }
+    ~DeferredExtent() { flag = false; }
+  } deferred(deferExtent);
   for (int32_t i = 1; i <= count; ++i) {
     bool abort = false;
     BusyShake(this, static_cast<int64_t>(std::nearbyint(i * 95.0 / count + 5)), 100, abort);
@@ -187,6 +192,8 @@ void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
     }
     if (abort) break;
   }
+  deferExtent = false;
+  RecalcExtent();
 }
 
 void TGIS_Viewer::Close() {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/files/regular_file.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/image_graphic.h"
 #include "platform/image/jpeg_decoder.h"
@@ -68,14 +70,11 @@ std::unique_ptr<gdi::Graphic> DecodePicture(PictureFormat format, const std::uin
 std::unique_ptr<gdi::Graphic> LoadPicture(const std::string& path) {
   const PictureFormat format = PictureFormatOfPath(path);
   if (format == PictureFormat::Unknown || format == PictureFormat::Metafile) return nullptr;
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return nullptr;
-  const std::streamoff length = file.tellg();
-  if (length <= 0 || length > kMaxPictureFileBytes) return nullptr;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  file.seekg(0);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) return nullptr;
-  return DecodePicture(format, bytes.data(), bytes.size());
+  const std::optional<std::string> bytes =
+      platform::ReadRegularFile(path, static_cast<std::size_t>(kMaxPictureFileBytes));
+  if (!bytes || bytes->empty()) return nullptr;
+  return DecodePicture(format, reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                       bytes->size());
 }
 
 }  // namespace platform::image

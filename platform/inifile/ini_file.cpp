@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/files/regular_file.h"
 
 namespace platform {
 namespace {
@@ -78,16 +81,10 @@ IniFile::IniFile(std::string path) : FPath(std::move(path)) {
   if (kind.type() == std::filesystem::file_type::not_found) return;
   if (kind.type() != std::filesystem::file_type::regular)
     throw std::runtime_error("not an ini file \"" + FPath + "\"");
-  std::ifstream in(FPath, std::ios::binary);
-  if (!in) RaiseFileError("cannot read", FPath);
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) RaiseFileError("cannot read", FPath);
-  if (static_cast<std::size_t>(size) > kMaxFileSize)
-    throw std::runtime_error("ini file too large \"" + FPath + "\"");
-  in.seekg(0);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (size > 0 && !in.read(text.data(), size)) RaiseFileError("cannot read", FPath);
+  std::optional<std::string> bytes = platform::ReadRegularFile(FPath, kMaxFileSize);
+  if (!bytes && errno == EFBIG) throw std::runtime_error("ini file too large \"" + FPath + "\"");
+  if (!bytes) RaiseFileError("cannot read", FPath);
+  std::string text = std::move(*bytes);
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   std::size_t start = 0;
   while (start < text.size()) {
@@ -238,6 +235,11 @@ void IniFile::Save() const {
   for (const std::string& line : FLines) {
     text += line;
     text += "\r\n";
+  }
+  // Only a regular file the user may write is replaced.
+  if (const int refused = ReplaceableTargetError(FPath); refused != 0) {
+    errno = refused;
+    RaiseFileError("cannot write", FPath);
   }
   // A unique temporary file in the target's folder, created exclusively and never through a
   // link, then renamed over the target: a crash mid-write leaves the old file whole.

@@ -1,9 +1,12 @@
 #include "platform/xml/sax_reader.h"
 
 #include <expat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+
+#include "platform/files/regular_file.h"
 
 namespace platform {
 
@@ -258,7 +261,9 @@ void SaxReader::Parse(std::string_view _document) {
 void SaxReader::ParseFile(const std::string& _path) {
   if (_path.find("://") != std::string::npos)
     throw SaxParseError("Only local files are read: " + _path);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(_path.c_str(), "rb"));
+  const int fd = platform::OpenRegularFileForReading(_path);
+  std::unique_ptr<std::FILE, FileCloser> file(fd < 0 ? nullptr : ::fdopen(fd, "rb"));
+  if (fd >= 0 && !file) ::close(fd);
   if (!file) throw SaxParseError("Cannot open " + _path);
   Session session(FContent, FErrors, FEncoding);
   std::vector<char> buffer(64 * 1024);

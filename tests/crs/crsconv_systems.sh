@@ -88,6 +88,39 @@ expect "non-finite input" "$converted exit $status" "* * *
 * * *
 3 52 -39 exit 1"
 
+# A decimal comma shifts every value into the wrong field: a line mixing commas and blanks
+# between its numbers is refused, while commas alone or blanks alone still separate.
+run "decimal comma" "--from 4326 --to 4326 -f %.1f" '3,5 52\n3 52,5\n3,52,7\n3 52 7\n' \
+  '* * *
+* * *
+3.0 52.0 7.0
+3.0 52.0 7.0' 1
+
+# Systems that do not resolve are usage errors in every mode, never a crash.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkfifo "$scratch/pipe.prj"
+for system in 99999 junk 0 "@$scratch/missing.prj" "@$scratch/pipe.prj"; do
+  for mode in "--mapinfo $system" "--info $system" "--from 4326 --to $system"; do
+    status=0
+    # shellcheck disable=SC2086
+    timeout 20 "$crsconv" $mode </dev/null >/dev/null 2>&1 || status=$?
+    expect "$mode" "exit $status" "exit 2"
+  done
+done
+# A projection parameter that is not finite, a scale factor that is not positive, and an
+# automatic system whose centre is off the globe are refused, not replaced by defaults.
+for args in "9807 ScaleFactor=0" "9807 ScaleFactor=-1" "9807 ScaleFactor=nan" \
+  "9807 CentralMeridian=nan" "9807 FalseEasting=inf" "--from AUTO:42001,9001,-100 --to 4326" \
+  "--from AUTO:42001,200,10 --to 4326" "--from AUTO:42001,9001,10,95 --to 4326"; do
+  status=0
+  # shellcheck disable=SC2086
+  printf '3 52\n' | "$crsconv" $args >/dev/null 2>&1 || status=$?
+  expect "$args" "exit $status" "exit 2"
+done
+run "automatic system with its latitude" "--from AUTO:42001,9001,3,52 --to 4326 -f %.4f" \
+  '500000 5761037.4\n' '3.0000 52.0000 0.0000' 0
+
 if ! command -v cs2cs >/dev/null 2>&1 || ! command -v cct >/dev/null 2>&1; then
   [ "$failures" -eq 0 ] || exit 1
   echo "PROJ not installed: comparisons skipped"

@@ -205,7 +205,7 @@ TEST(DbfTable, DamagedHeadersAreRefused) {
       {"rows_past_end", 4, {3, 0, 0, 0}},
       {"negative_rows", 4, {0, 0, 0, 0x80}},
       {"header_past_end", 8, {0xFF, 0x7F}},
-      {"header_negative", 8, {0x00, 0x80}},
+      {"header_beyond_32k_past_end", 8, {0x00, 0x80}},
       {"header_short", 8, {0x10, 0}},
       {"row_narrower_than_fields", 10, {5, 0}},
   };
@@ -225,6 +225,55 @@ TEST(DbfTable, DamagedHeadersAreRefused) {
   const auto cut = writeTable("cut.dbf", {good.begin(), good.begin() + 20});
   shp::FieldTable fields;
   EXPECT_THROW(TGIS_FileDBF(cut, fields), EGIS_Exception);
+}
+
+// Integer columns hold decimal digits: a hexadecimal text is no number, and a value beyond the
+// 64-bit range is kept as floating point instead of becoming 0.
+TEST(DbfTable, IntegerColumnsReadDecimalDigitsOnly) {
+  const auto path = writeTable("integers.dbf", MakeTable({{"N", 'N', 20, 0}},
+                                                         {"99999999999999999999",
+                                                          "                0x10",
+                                                          " 9223372036854775807",
+                                                          "-9223372036854775809",
+                                                          "                 -17"}));
+  shp::FieldTable fields;
+  TGIS_FileDBF table(path, fields);
+  const TGIS_Variant huge = table.GetField(1, "N", -1);
+  EXPECT_EQ(huge.Type(), TGIS_VarType::Double);
+  EXPECT_DOUBLE_EQ(GisVarToDoubleOrZero(huge), 1e20);
+  EXPECT_EQ(GisVarToInt64(table.GetField(2, "N", -1)), 0);
+  EXPECT_EQ(GisVarToInt64(table.GetField(3, "N", -1)), INT64_MAX);
+  EXPECT_DOUBLE_EQ(GisVarToDoubleOrZero(table.GetField(4, "N", -1)), -9223372036854775809.0);
+  EXPECT_EQ(GisVarToInt64(table.GetField(5, "N", -1)), -17);
+}
+
+// Header and row lengths are unsigned 16-bit numbers: tables past 32,767 bytes of either are
+// valid and were once taken for corrupt.
+TEST(DbfTable, HeaderAndRowsBeyond32KBytesAreRead) {
+  struct Case {
+    const char* name;
+    int count;
+    std::uint8_t width;
+  };
+  for (const Case c : {Case{"1100 fields", 1100, 1}, Case{"140 wide texts", 140, 254}}) {
+    std::vector<Column> columns;
+    std::string row;
+    for (int i = 0; i < c.count; ++i) {
+      columns.push_back({"F" + std::to_string(i), 'C', c.width, 0});
+      std::string cell(c.width, ' ');
+      cell[0] = static_cast<char>('a' + i % 26);
+      row += cell;
+    }
+    const auto path = writeTable("wide.dbf", MakeTable(columns, {row, row}));
+    shp::FieldTable fields;
+    TGIS_FileDBF table(path, fields);
+    ASSERT_EQ(fields.FieldCount(), c.count) << c.name;
+    EXPECT_EQ(table.RecordsCount(), 2) << c.name;
+    const int last = c.count - 1;
+    EXPECT_EQ(GisVarToStrOrEmpty(table.GetField(2, "F" + std::to_string(last), -1)),
+              std::string(1, static_cast<char>('a' + last % 26)))
+        << c.name;
+  }
 }
 
 }  // namespace

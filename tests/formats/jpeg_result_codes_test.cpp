@@ -90,6 +90,15 @@ std::vector<CodeCase> Cases() {
        StreamBuilder().Soi().Frame(0xC2, 8, 65535, 65535, {{1, 0x22, 0}, {2, 0x11, 1},
                                                            {3, 0x11, 1}}).Done(),
        jpeg_result::kMemoryCap},
+      // A few bytes may claim billions of pixels: refused before any allocation.
+      {"baseline_65535_square_past_pixel_cap",
+       StreamBuilder().Soi().Frame(0xC0, 8, 65535, 65535, {{1, 0x22, 0}, {2, 0x11, 1},
+                                                           {3, 0x11, 1}}).Done(),
+       jpeg_result::kMemoryCap},
+      {"progressive_20000_square_past_memory_cap",
+       StreamBuilder().Soi().Frame(0xC2, 8, 20000, 20000, {{1, 0x22, 0}, {2, 0x11, 1},
+                                                           {3, 0x11, 1}}).Done(),
+       jpeg_result::kMemoryCap},
   };
 }
 
@@ -129,12 +138,15 @@ TEST(JpegResultCodes, RefinementSymbolOfSizeTwoEndsTheScan) {
   EXPECT_EQ(decoder.Inner().DecodeResult(), jpeg_result::kRefinementSize);
 }
 
-TEST(JpegResultCodes, BaselineFrameOf65535SquareStillGivesRows) {
+// Past the default pixel cap, a caller that raises it still gets a huge baseline frame strip by
+// strip, in little memory.
+TEST(JpegResultCodes, BaselineFrameOf65535SquareStillGivesRowsUnderARaisedPixelCap) {
   StreamBuilder b;
   Quant(b.Soi());
   b.Frame(0xC0, 8, 65535, 65535, {{1, 0x22, 0}, {2, 0x11, 0}, {3, 0x11, 0}});
   b.Bytes({0xFF, 0xDA}).Word(12).Bytes({1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0});
   TGIS_JPEGDecoder decoder;
+  decoder.SetPixelCap(int64_t{65535} * 65535);
   jpeg_test::Open(decoder, b.Done());
   EXPECT_EQ(decoder.Inner().BufferedPartsNo(), 1);
   decoder.SetScale(8);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# rasterdump FILE [--scale N]: PPM headers and sizes per scale, exit codes of refused files and
-# usage errors, and one picture against djpeg's when djpeg is installed.
+# rasterdump FILE [--scale N]: PPM headers and sizes per scale, exit codes of refused and broken
+# files, scales not applied and usage errors, and one picture against djpeg's when djpeg is
+# installed.
 set -euo pipefail
 rasterdump="$1"
 data="$2"
@@ -34,6 +35,35 @@ for args in "" "--scale" "$data/small_420.jpg --scale 3" "$scratch/missing.jpg" 
   status=0; "$rasterdump" $args > /dev/null 2>&1 || status=$?
   expect "usage error for '$args'" "$status" 2
 done
+
+# Broken copies of a good picture: every stream the decoder stops on is reported with exit 1.
+python3 - "$data/small_420.jpg" "$scratch" <<'PY'
+import sys
+src, out = sys.argv[1], sys.argv[2]
+data = bytearray(open(src, 'rb').read())
+sof = data.index(b'\xff\xc0')
+sos = data.index(b'\xff\xda')
+def save(name, b):
+    open(f"{out}/{name}.jpg", 'wb').write(bytes(b))
+b = bytearray(data); b[sof + 11] = 3; save("undefined_quant", b)          # component 1: table 3
+b = bytearray(data); b[sos + 5] = 9; save("missing_component", b)         # scan names id 9
+seg = data[sof:sof + 2 + (data[sof + 2] << 8 | data[sof + 3])]
+save("two_frames", data[:sos] + seg + data[sos:])
+b = bytearray(data); dht = b.index(b'\xff\xc4'); b[dht + 5:dht + 21] = bytes([0] * 15 + [200])
+save("bad_huffman", b)
+PY
+for broken in undefined_quant missing_component two_frames bad_huffman; do
+  status=0; "$rasterdump" "$scratch/$broken.jpg" > /dev/null 2> "$scratch/err" || status=$?
+  expect "$broken: exit" "$status" 1
+  expect "$broken: message" "$(grep -c 'result code' "$scratch/err")" 1
+done
+
+# A scale the decoder does not apply to a progressive picture is said, not silently ignored.
+status=0; "$rasterdump" "$data/small_progressive.jpg" --scale 2 > /dev/null 2> "$scratch/err" ||
+  status=$?
+expect "progressive at scale 2: exit" "$status" 1
+expect "progressive at scale 2: message" "$(grep -c 'does not scale' "$scratch/err")" 1
+"$rasterdump" "$data/small_progressive.jpg" --scale 1 > /dev/null
 
 if command -v djpeg > /dev/null 2>&1; then
   "$rasterdump" "$data/small_444.jpg" > "$scratch/ours.ppm"

@@ -1,11 +1,13 @@
-// The shapefile layer: records delivered by their position, records without geometry passed
-// over, access by uid with and without the index, the dimension a Z file really has, code pages
+// The shapefile layer: records delivered by their position, null shapes kept as rows without
+// geometry, unreadable records counted, access by uid with and without the index, the dimension a Z file really has, code pages
 // from the table and the ".cpg" file, registration, the public samples' coordinate systems and
 // damaged copies.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,7 +91,8 @@ std::vector<Seen> walk(TGIS_LayerSHP& layer) {
   for (layer.CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true); !layer.CursorEof(0);
        layer.CursorNext(0)) {
     TGIS_Shape* s = layer.CursorShape(0);
-    seen.push_back({s->Uid(), s->GetPoint(0, 0).X, GisVarToInt64OrZero(s->GetField("ID"))});
+    const double x = s->GetNumParts() > 0 ? s->GetPoint(0, 0).X : -1;
+    seen.push_back({s->Uid(), x, GisVarToInt64OrZero(s->GetField("ID"))});
   }
   return seen;
 }
@@ -103,14 +106,16 @@ TEST(ShapefileLayer, RecordsKeepTheirPositionsAsUids) {
     const fs::path path = writeShapefile(dir, withIndex ? "indexed" : "plain", 1, records, withIndex);
     auto layer = openLayer(path);
     const auto seen = walk(*layer);
-    ASSERT_EQ(seen.size(), 3u);
-    const int uids[] = {1, 3, 4};
+    ASSERT_EQ(seen.size(), 4u);
     for (std::size_t i = 0; i < seen.size(); ++i) {
-      EXPECT_EQ(seen[i].uid, uids[i]);
-      EXPECT_EQ(seen[i].x, 10.0 * uids[i]);
-      EXPECT_EQ(seen[i].id, uids[i]);  // the table's row of the same number
+      const int uid = static_cast<int>(i) + 1;
+      EXPECT_EQ(seen[i].uid, uid);
+      EXPECT_EQ(seen[i].x, uid == 2 ? -1 : 10.0 * uid);  // the null shape has no geometry
+      EXPECT_EQ(seen[i].id, uid);  // the table's row of the same number
     }
-    EXPECT_EQ(layer->GetShape(2, 0), nullptr);
+    ASSERT_NE(layer->GetShape(2, 0), nullptr);
+    EXPECT_EQ(layer->GetShape(2, 0)->GetNumParts(), 0);
+    EXPECT_EQ(layer->UnreadableRecords(), 0);
     EXPECT_EQ(layer->GetShape(5, 0), nullptr);
     EXPECT_EQ(layer->GetShape(0, 0), nullptr);
     TGIS_Shape* fourth = layer->GetShape(4, 0);
@@ -123,6 +128,25 @@ TEST(ShapefileLayer, RecordsKeepTheirPositionsAsUids) {
       EXPECT_EQ(layer->GetNewUid(), 6);
     }
   }
+}
+
+// Records the layer cannot read (a type code the format does not define, a negative length)
+// are counted, never dropped unsaid; points far out or at NaN still come over the whole layer.
+TEST(ShapefileLayer, UnreadableRecordsAreCountedAndOddPointsKept) {
+  const fs::path dir = shp_test::ScratchDir("layer_unreadable");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const fs::path path = writeShapefile(dir, "odd", 1,
+                                       {{1, pointContent(10, 1)},
+                                        {99, pointContent(20, 2)},
+                                        {1, pointContent(nan, 3)},
+                                        {1, pointContent(8.5e307, 4)},
+                                        {1, pointContent(-8.5e307, 5)}});
+  auto layer = openLayer(path);
+  const auto seen = walk(*layer);
+  std::vector<int> uids;
+  for (const Seen& s : seen) uids.push_back(s.uid);
+  EXPECT_EQ(uids, (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_GT(layer->UnreadableRecords(), 0);
 }
 
 TEST(ShapefileLayer, EditsReplaceRecordsAndNewShapesFollowThem) {
@@ -154,11 +178,12 @@ TEST(ShapefileLayer, EditsReplaceRecordsAndNewShapesFollowThem) {
     std::vector<double> xs;
     for (layer->CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true); !layer->CursorEof(0);
          layer->CursorNext(0)) {
-      uids.push_back(layer->CursorShape(0)->Uid());
-      xs.push_back(layer->CursorShape(0)->GetPoint(0, 0).X);
+      TGIS_Shape* shape = layer->CursorShape(0);
+      uids.push_back(shape->Uid());
+      xs.push_back(shape->GetNumParts() > 0 ? shape->GetPoint(0, 0).X : -1);  // -1: null shape
     }
-    EXPECT_EQ(uids, (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(xs, (std::vector<double>{10, 33, 50}));
+    EXPECT_EQ(uids, (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(xs, (std::vector<double>{10, -1, 33, 50}));
     EXPECT_EQ(layer->GetShape(3, 0), edited);
   }
 }
@@ -190,10 +215,10 @@ TEST(ShapefileLayer, SetUpFromTheHeader) {
     EXPECT_EQ(layer->GetShape(1, 0)->Dimension(), c.dimension);
     EXPECT_EQ(layer->SupportedDimensions(), TGIS_DimensionSet{c.dimension});
   }
-  // A header code the format does not define: no shapes are supported.
+  // A file of null shapes: no shapes are supported, and its null record still keeps its row.
   auto unknown = openLayer(writeShapefile(dir, "zero", 0, {{0, {}}}));
   EXPECT_TRUE(unknown->SupportedShapes().IsEmpty());
-  EXPECT_EQ(count(*unknown), 0u);
+  EXPECT_EQ(count(*unknown), 1u);
 }
 
 TEST(ShapefileLayer, CodePageFromTableAndCpgFile) {
@@ -214,6 +239,18 @@ TEST(ShapefileLayer, CodePageFromTableAndCpgFile) {
     if (c.cpg) shp_test::WriteBytes(dir / (name + ".cpg"), {c.cpg, c.cpg + std::string(c.cpg).size()});
     EXPECT_EQ(openLayer(path)->CodePage(), c.codePage) << n;
   }
+}
+
+// Named pipes in place of the side files count as absent: opening never waits for a writer.
+TEST(ShapefileLayer, PipesAsSideFilesCountAsAbsent) {
+  const fs::path dir = shp_test::ScratchDir("layer_pipes");
+  const fs::path path = writeShapefile(dir, "piped", 1, {{1, pointContent(1, 2)}});
+  for (const char* extension : {".cpg", ".prj"})
+    ASSERT_EQ(::mkfifo((dir / (std::string("piped") + extension)).c_str(), 0644), 0);
+  auto layer = openLayer(path);
+  EXPECT_EQ(layer->CodePage(), 1252);
+  EXPECT_TRUE(!layer->CS() || layer->CS()->EPSG() == 0);
+  EXPECT_EQ(count(*layer), 1u);
 }
 
 TEST(ShapefileLayer, RegisteredForShpFiles) {

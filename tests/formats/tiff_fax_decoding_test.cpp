@@ -6,6 +6,7 @@
 #include <random>
 
 #include "formats/raster/tiff/tiff_decoder.h"
+#include "foundation/exception.h"
 #include "foundation/stream.h"
 #include "tests/formats/tiff_test_support.h"
 
@@ -39,6 +40,7 @@ std::unique_ptr<TGIS_FileTIFFDecoder> FaxDecoder(const TiffPage& page, TGIS_Base
   d->tds.StripList = &page.strips;
   d->tds.RowsPerStrip = page.rowsPerStrip;
   d->tds.FillOrder = page.fillOrder;
+  d->tds.FaxOptions = page.faxOptions;
   d->tds.TiffStream = &stream;
   d->SetUp();
   return d;
@@ -107,6 +109,47 @@ INSTANTIATE_TEST_SUITE_P(
                       FaxCase{"g4_lsb2msb", "tiffcp -c g4 -f lsb2msb"},
                       FaxCase{"huffman_rle", "gdal_translate -q -co NBITS=1 -co COMPRESS=CCITTRLE"}),
     [](const ::testing::TestParamInfo<FaxCase>& info) { return std::string(info.param.name); });
+
+// Group 3 with two-dimensional rows (or uncompressed mode in either group) is a coding the fax
+// paths do not read: refused when set up, never decoded into a wrong picture.
+TEST(FaxDecoding, CodingsNotReadAreRefused) {
+  if (tiff_test::HaveTool("tiffcp")) {
+    const std::string dir = tiff_test::ScratchDir("g3_2d");
+    tiff_test::WriteFile(dir + "/raw.tif",
+                         tiff_test::MakeRawTiff(301, 70, 1, 1, BilevelPicture(301, 70)));
+    ASSERT_TRUE(tiff_test::Run("tiffcp -c g3:2d " + dir + "/raw.tif " + dir + "/packed.tif"));
+    TGIS_MemoryStream stream(tiff_test::ReadFile(dir + "/packed.tif"));
+    const TiffPage page = tiff_test::ParseTiff(stream.Bytes());
+    EXPECT_EQ(page.faxOptions & 1u, 1u);
+    EXPECT_THROW(FaxDecoder(page, stream), EGIS_Exception);
+  }
+  struct Case {
+    uint16_t compression;
+    uint32_t options;
+    bool refused;
+  };
+  for (const Case c : {Case{3, 1, true}, Case{3, 2, true}, Case{3, 4, false}, Case{4, 2, true},
+                       Case{4, 0, false}, Case{2, 3, false}}) {
+    TiffPage page;
+    page.width = 8;
+    page.height = 1;
+    page.rowsPerStrip = 1;
+    page.compression = c.compression;
+    page.faxOptions = c.options;
+    page.strips = {{0, 1}};
+    TGIS_MemoryStream stream(std::vector<uint8_t>{0});
+    if (c.refused) {
+      try {
+        FaxDecoder(page, stream);
+        ADD_FAILURE() << c.compression << " " << c.options;
+      } catch (const EGIS_Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Unsupported feature"), std::string::npos) << e.what();
+      }
+    } else {
+      EXPECT_NO_THROW(FaxDecoder(page, stream)) << c.compression << " " << c.options;
+    }
+  }
+}
 
 struct HandStrip {
   TGIS_MemoryStream stream;

@@ -119,6 +119,7 @@ TiffPage ParseTiff(const std::vector<uint8_t>& f) {
       case 258: p.bitsPerSample = static_cast<uint16_t>(v[0]); break;
       case 259: p.compression = static_cast<uint16_t>(v[0]); break;
       case 266: p.fillOrder = static_cast<uint16_t>(v[0]); break;
+      case 292: case 293: p.faxOptions = v[0]; break;
       case 273: case 324: offsets = v; break;
       case 277: p.samplesPerPixel = static_cast<uint16_t>(v[0]); break;
       case 278: p.rowsPerStrip = v[0]; break;

@@ -17,6 +17,7 @@ struct TiffPage {
   uint16_t compression = 1;
   uint16_t predictor = 1;
   uint16_t fillOrder = 1;
+  uint32_t faxOptions = 0;  // T4Options or T6Options
   uint32_t rowsPerStrip = 0;
   uint32_t tileWidth = 0;   // 0 for stripped pages
   uint32_t tileLength = 0;

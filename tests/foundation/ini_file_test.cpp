@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -373,6 +374,33 @@ TEST_F(IniFileTest, SaveKeepsPermissionsAndWritesThroughLinks) {
   EXPECT_EQ(TGIS_IniFile(path).ReadString("S", "k", ""), "2");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Only a regular file the user may write is replaced: a named pipe or a read-only file in the
+// target's place stays as it was, and the save raises the write error. Reading a pipe never
+// waits for a writer.
+TEST_F(IniFileTest, SaveRefusesTargetsThatAreNoWritableRegularFile) {
+  const std::string pipe = Path("pipe.ini");
+  TGIS_IniFile onPipe(pipe);  // nothing there yet
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  onPipe.WriteString("S", "k", "v");
+  const std::string readOnly = Path("locked.ini");
+  WriteBytes(readOnly, "[S]\r\nk=old\r\n");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+  TGIS_IniFile onReadOnly(readOnly);
+  onReadOnly.WriteString("S", "k", "new");
+  for (TGIS_IniFile* ini : {&onPipe, &onReadOnly}) {
+    try {
+      ini->UpdateFile();
+      ADD_FAILURE() << ini->FileName() << " replaced";
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(e.ErrNo(), 32) << e.Message();
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(ReadBytes(readOnly), "[S]\r\nk=old\r\n");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"locked.ini", "pipe.ini"}));
+  EXPECT_THROW(TGIS_IniFile{pipe}, EGIS_Exception);
 }
 
 TEST_F(IniFileTest, SaveWritesThroughNoLinkPlantedInTheFolder) {

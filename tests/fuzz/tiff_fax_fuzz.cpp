@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/raster/tiff/tiff_decoder.h"
+#include "foundation/exception.h"
 #include "foundation/stream.h"
 
 namespace {
@@ -18,8 +19,8 @@ void Check(bool condition) {
 
 }  // namespace
 
-// Input: coding and fill order, width (two bytes), rows per strip, then the two strips' bytes
-// split in half.
+// Input: coding, fax options (bits 5 and 6) and fill order, width (two bytes), rows per strip,
+// then the two strips' bytes split in half. Options the decoder does not read are refused.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader) return 0;
   static const TGIS_CompressionType kinds[] = {gisCompressionTypeCCITTHuffmanRLE,
@@ -40,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.tds.StripList = &strips;
   d.tds.RowsPerStrip = rows;
   d.tds.TiffStream = &stream;
-  d.SetUp();
+  d.tds.FaxOptions = (data[0] >> 5) & 3u;
+  try {
+    d.SetUp();
+  } catch (const EGIS_Exception&) {
+    return 0;
+  }
 
   const int32_t total = static_cast<int32_t>(2 * rows);
   const int32_t order[] = {0, 1, 2, total - 1, 1, total / 2, total / 2 + 2, total - 1};

@@ -227,3 +227,38 @@ TEST(ProjectOpen, SectionWithoutPathDoesNotHideTheLayersAfterIt) {
                                          "[Halvorix Layer2]", "Name=b", "Path=b.tly"}));
   EXPECT_EQ(LayerNames(viewer), (std::vector<std::string>{"b"}));
 }
+
+// Groups nested beyond any legend's need, whether on one line or stacked over many lines, make
+// the project damaged rather than overflow the stack in the walks of the tree.
+TEST(ProjectOpen, GroupsNestedTooDeepMakeTheProjectDamaged) {
+  ProjectFolder folder;
+  folder.Layer("a", 1);
+  std::string oneLine = "Index1=G0";
+  for (int i = 1; i < 100000; ++i) oneLine += "\\G" + std::to_string(i);
+  std::vector<std::string> stacked{"[Halvorix Hierarchy]"};
+  for (int i = 1; i < 50000; ++i)
+    stacked.push_back("Index" + std::to_string(i) + "=S" + std::to_string(i - 1) + "\\S" +
+                      std::to_string(i) + "=a");
+  std::vector<std::string> deepOneLine{"[Halvorix Hierarchy]", oneLine + "=a"};
+  for (const auto& hierarchy : {deepOneLine, stacked}) {
+    std::vector<std::string> lines = ProjectOf({"a"});
+    lines.insert(lines.end(), hierarchy.begin(), hierarchy.end());
+    const std::string path = folder.Project("deep.qzrgp", lines);
+    TestViewer viewer;
+    try {
+      viewer.Open(path);
+      ADD_FAILURE() << "opened";
+    } catch (const EGIS_Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("wrong format"), std::string::npos) << e.what();
+    }
+  }
+
+  // Nesting a legend may well use still opens.
+  std::vector<std::string> lines = ProjectOf({"a"});
+  lines.push_back("[Halvorix Hierarchy]");
+  lines.push_back("Index1=A\\B\\C\\D=a");
+  TestViewer viewer;
+  viewer.Open(folder.Project("fine.qzrgp", lines));
+  ASSERT_NE(viewer.Hierarchy().findGroup("D"), nullptr);
+  EXPECT_EQ(viewer.Hierarchy().findGroup("D")->LayersCount(), 1);
+}

@@ -22,6 +22,10 @@ int ReadNumbers(std::string_view _line, double* _values, int _max) {
   const char* p = skipBlanks(_line.data(), _line.data() + _line.size());
   const char* const end = _line.data() + _line.size();
   int read = 0;
+  // A line separates all its fields by commas or all by blanks: a mix ("3,5 52") means a decimal
+  // comma, which would shift every value into the wrong field.
+  bool byComma = false;
+  bool byBlank = false;
   while (p < end) {
     if (read == _max) return -1;
     if (*p == '+' && ++p < end && *p == '-') return -1;
@@ -32,11 +36,15 @@ int ReadNumbers(std::string_view _line, double* _values, int _max) {
     // Between two fields: blanks, or one comma with blanks around it; after the last: blanks.
     const char* after = skipBlanks(next, end);
     if (after < end && *after == ',') {
+      byComma = true;
       after = skipBlanks(after + 1, end);
       if (after == end) return -1;
     } else if (after == next && after < end) {
       return -1;  // a field that runs into something else
+    } else if (after < end) {
+      byBlank = true;
     }
+    if (byComma && byBlank) return -1;
     p = after;
   }
   return read;

@@ -11,9 +11,10 @@
 namespace crsconv {
 
 // The numbers of one input line into _values: fields separated by blanks or tabs, or by one comma
-// with blanks around it or not; blanks (and a carriage return) may lead and trail. A field is a
-// number as C writes it, with an optional leading "+". Returns how many fields the line holds,
-// or -1 when there are more than _max or one is no finite number ("3 52abc", "3,,52", "1e999").
+// with blanks around it or not, the same kind throughout; blanks (and a carriage return) may
+// lead and trail. A field is a number as C writes it, with an optional leading "+". Returns how
+// many fields the line holds, or -1 when there are more than _max, one is no finite number
+// ("3 52abc", "3,,52", "1e999") or the separators mix ("3,5 52": a decimal comma).
 int ReadNumbers(std::string_view _line, double* _values, int _max);
 
 // Collects output lines and writes them in large blocks: one write per block, not per line.

@@ -26,7 +26,7 @@ int RunMapInfoCommand(const std::vector<std::string>& _args, std::ostream& _out,
   }
   try {
     TGIS_CSCoordinateSystem* cs = ResolveSystemArgument(_args[1], _err);
-    if (cs->EPSG() == 0 && _args[1] != "0") return 2;
+    if (!cs) return 2;
     _out << GisCSToMapInfoCoordSys(*cs) << '\n';
     return 0;
   } catch (const std::exception& e) {

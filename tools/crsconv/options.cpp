@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 
@@ -71,6 +72,12 @@ void ParseAssignment(std::string_view _arg, Options& _opts) {
   for (const auto& p : kParameterNames) {
     if (!foundation::SameTextAscii(key, p.name)) continue;
     double v = p.parameter == gppZone ? ParseInt(value, key) : ParseDouble(value, key);
+    // The projection would take such a value for "use the default" or fail on every point.
+    if (!std::isfinite(v))
+      throw std::invalid_argument("not a finite number for " + std::string(key) + ": " +
+                                  std::string(value));
+    if (p.parameter == gppScaleFactor && !(v > 0))
+      throw std::invalid_argument("scale factor not positive: " + std::string(value));
     if (p.angle) v *= kDegToRad;
     _opts.parameters.emplace_back(p.parameter, v);
     return;

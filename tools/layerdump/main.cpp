@@ -1,13 +1,14 @@
 // layerdump [--info] FILE: opens a file through the registry of layer types and writes its
 // features to standard output as CSV with ISO WKT geometry, or with --info what the layer tells
 // of itself. Messages go to standard error. Exit 0 when all was written, 1 when the file was
-// refused (as damaged or of a wrong format), 2 for a usage error or a file that is missing or
-// that no layer class reads.
+// refused (as damaged or of a wrong format) or some of its records could not be read, 2 for a
+// usage error or a file that is missing or that no layer class reads.
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "formats/vector/shp/layer_shp.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/paths.h"
 #include "tools/layerdump/layer_dump.h"
@@ -64,6 +65,14 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "layerdump: %s\n", e.what());
+    return 1;
+  }
+  // Records the layer passed over were not written: the dump is not the whole file.
+  if (const auto* shapefile = dynamic_cast<const TGIS_LayerSHP*>(layer.get());
+      shapefile && shapefile->UnreadableRecords() > 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "layerdump: %s: %lld records could not be read\n", path.c_str(),
+                 static_cast<long long>(shapefile->UnreadableRecords()));
     return 1;
   }
   if (std::fflush(stdout) != 0) {

@@ -1,7 +1,9 @@
 // rasterdump FILE [--scale N]: decodes a JPEG file with the engine's decoder and writes the
 // picture to standard output as binary PPM (8-bit RGB). Messages go to standard error.
-// Exit 0 when the picture was written, 1 when the file was refused (its result code is named),
-// 2 for a usage error or a file that cannot be opened.
+// Exit 0 when the picture was written, 1 when the file was refused or its decoding stopped on
+// damaged data (its result code is named; the picture may still have been written), or when the
+// scale asked for is not one the decoder applies to the picture; 2 for a usage error or a file
+// that cannot be opened.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -55,6 +57,12 @@ int main(int argc, char** argv) {
   }
   decoder.SetScale(scale);
   const int32_t used = decoder.Scale();
+  if (used != scale) {
+    // Writing the full size under a scale the user asked for would be a silent wrong answer.
+    std::fprintf(stderr, "rasterdump: %s: the decoder does not scale this picture by 1/%d\n",
+                 path.c_str(), scale);
+    return 1;
+  }
   const int32_t width = (decoder.Width() + used - 1) / used;
   const int32_t height = (decoder.Height() + used - 1) / used;
 
@@ -73,6 +81,13 @@ int main(int argc, char** argv) {
       std::fputs("rasterdump: cannot write the picture\n", stderr);
       return 2;
     }
+  }
+  // The decoder pads what it could not decode; a stream it stopped on is reported, as the
+  // picture written is then blank or cut.
+  if (const int32_t result = decoder.Inner().DecodeResult(); result != 0) {
+    std::fprintf(stderr, "rasterdump: %s: decoding stopped (result code %d)\n", path.c_str(),
+                 result);
+    return 1;
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
@@ -36,6 +37,16 @@ std::vector<std::string> SplitElements(const std::string& _text, const char* _de
   for (const std::string& token : tokenizer.Result())
     if (!token.empty()) result.push_back(token);
   return result;
+}
+
+// Deepest nesting a project may give its groups. Every walk of the tree recurses once per level,
+// so a deeper tree from a hostile file would overflow the stack; no legend needs more.
+constexpr int32_t kMaxGroupDepth = 256;
+
+int32_t GroupDepth(const TGIS_HierarchyGroup* _group) {
+  int32_t depth = 0;
+  for (; _group; _group = _group->Parent()) ++depth;
+  return depth;
 }
 
 template <typename List>
@@ -434,8 +445,15 @@ void TGIS_HierarchyManager::ParseHierarchy(const std::vector<std::string>& _line
     const std::string names(foundation::TrimLeftBlanks(std::string_view(text).substr(equals + 1)));
 
     TGIS_HierarchyGroup* group = nullptr;
-    for (const std::string& element : SplitElements(path, "\\"))
+    for (const std::string& element : SplitElements(path, "\\")) {
       group = group ? group->CreateGroup(element) : CreateGroup(element);
+      // Lines may stack on one another ("A\B", then "B\C"), so the depth reached is what counts.
+      if (GroupDepth(group) > kMaxGroupDepth) {
+        FGroups.clear();
+        throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT),
+                             FViewer ? FViewer->ProjectName() : std::string(), 0);
+      }
+    }
     if (!group || !FViewer) continue;
     for (const std::string& name : SplitElements(names, ";"))
       if (TGIS_LayerAbstract* layer = FViewer->Get(name)) group->AddLayer(layer);

@@ -44,6 +44,8 @@ class TGIS_JPEGDecoder : public TGIS_ObjectDisposable {
   void SetMemoryThreshold(int32_t _value) { oDecoder->SetMemoryThreshold(_value); }
   int64_t MemoryCap() const { return oDecoder->MemoryCap(); }
   void SetMemoryCap(int64_t _value) { oDecoder->SetMemoryCap(_value); }
+  int64_t PixelCap() const { return oDecoder->PixelCap(); }
+  void SetPixelCap(int64_t _value) { oDecoder->SetPixelCap(_value); }
   void SetComponentsJpeg(int32_t _value) { oDecoder->SetComponentsJpeg(_value); }
   void SetDecodeMode(int32_t _value) { oDecoder->SetDecodeMode(_value); }
   bool JpegInitialized() const { return oDecoder->JpegInitialized(); }

@@ -177,6 +177,7 @@ int32_t T_jpegDecoder::planMemory() {
     stripNo = d.nVertMcu;
   }
   const int64_t pixels = static_cast<int64_t>(d.iWidth) * d.iHeight;
+  if (pixels > FPixelCap) return kMemoryCap;
   const bool oneStrip = dormantMode == gisLayerDormantAgressive ||
                         pixels > static_cast<int64_t>(FMemoryThreshold) * 1000000;
   bufferedPartsNo = oneStrip ? 1 : stripNo;

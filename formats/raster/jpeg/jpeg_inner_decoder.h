@@ -24,7 +24,10 @@ class TGIS_BaseStream;
 class T_jpegDecoder : public TGIS_ObjectDisposable {
  public:
   static constexpr int32_t kDefaultMemoryThreshold = 12;
-  static constexpr int64_t kDefaultMemoryCap = int64_t{4} << 30;
+  // A header claims any size in a few bytes: frames beyond these caps are refused (result 87)
+  // before anything is allocated or decoded, as the picture loader refuses its pictures.
+  static constexpr int64_t kDefaultMemoryCap = int64_t{256} << 20;
+  static constexpr int64_t kDefaultPixelCap = int64_t{64} << 20;
 
   T_jpegDecoder();
   ~T_jpegDecoder() override;
@@ -47,6 +50,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // Bytes that the buffers of one frame may take at most; a larger frame gives result 87.
   int64_t MemoryCap() const { return FMemoryCap; }
   void SetMemoryCap(int64_t _value) { FMemoryCap = _value; }
+  // Pixels a frame may hold at most; a larger frame gives result 87.
+  int64_t PixelCap() const { return FPixelCap; }
+  void SetPixelCap(int64_t _value) { FPixelCap = _value; }
   void SetComponentsJpeg(int32_t _value) { FComponentsJpeg = _value; }
   void SetDecodeMode(int32_t _value) { FDecodeMode = _value; }
   bool JpegInitialized() const { return !arRecords.empty() && arRecords[0].known; }
@@ -113,6 +119,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t FScale = 1;
   int32_t FMemoryThreshold = kDefaultMemoryThreshold;
   int64_t FMemoryCap = kDefaultMemoryCap;
+  int64_t FPixelCap = kDefaultPixelCap;
   std::unique_ptr<T_stDecoder> stDecoder;
   int32_t FComponentsJpeg = 0;
   int32_t FDecodeMode = 1;

@@ -36,6 +36,7 @@ struct TGIS_FileTIFFDecodeState {
   int64_t StartOffset = 0;      // file offset of the strip now addressed
   int64_t Position = 0;         // file offset in that strip where decoding starts
   uint16_t FillOrder = 1;       // caller
+  uint32_t FaxOptions = 0;      // caller: the page's T4Options (Group 3) or T6Options (Group 4)
   bool MustRead = false;
   bool HDifferencing = false;   // caller
   TGIS_BaseStream* TiffStream = nullptr;  // caller; not owned

@@ -4,6 +4,8 @@
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
 #include "formats/raster/tiff/tiff_horizontal_predictor.h"
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
 #include "foundation/stream.h"
 #include "foundation/zlib_inflater.h"
 
@@ -20,6 +22,24 @@ uint8_t reversedBits(uint8_t b) {
   return static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
+// Fax option bits: Group 3 rows coded two-dimensionally, and uncompressed mode (bit 1 in both
+// Group 3 and Group 4 options). The fax paths read one-dimensional Group 3 rows only, and would
+// decode the others into wrong pictures row after row.
+constexpr uint32_t kGroup3TwoDimensional = 1u << 0;
+constexpr uint32_t kFaxUncompressedMode = 1u << 1;
+
+void RefuseUnreadFaxOptions(TGIS_CompressionType _compression, uint32_t _options) {
+  uint32_t unread = 0;
+  if (_compression == gisCompressionTypeCCITTFaxGroup3)
+    unread = _options & (kGroup3TwoDimensional | kFaxUncompressedMode);
+  else if (_compression == gisCompressionTypeCCITTFaxGroup4)
+    unread = _options & kFaxUncompressedMode;
+  if (unread == 0) return;
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNSUPPORTEDFEATURE),
+                       _compression == gisCompressionTypeCCITTFaxGroup3 ? "T4Options" : "T6Options",
+                       static_cast<int>(_options));
+}
+
 }  // namespace
 
 TGIS_FileTIFFDecoder::TGIS_FileTIFFDecoder() = default;
@@ -30,6 +50,7 @@ void TGIS_FileTIFFDecoder::SetUp() {
     case gisCompressionTypeCCITTHuffmanRLE:
     case gisCompressionTypeCCITTFaxGroup3:
     case gisCompressionTypeCCITTFaxGroup4:
+      RefuseUnreadFaxOptions(tds.Compression, tds.FaxOptions);
       tds.RefRuns.assign(4 * (static_cast<size_t>(tds.RowPixels) + 2), 0);
       tds.CurRuns.assign(4 * (static_cast<size_t>(tds.RowPixels) + 2), 0);
       for (int i = 0; i < 256; ++i)

@@ -27,6 +27,8 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   TGIS_FileTIFFDecoder();
   ~TGIS_FileTIFFDecoder() override;
 
+  // Raises EGIS_Exception (unsupported feature) for a fax coding the decoder does not read:
+  // Group 3 with two-dimensional rows, or either group with uncompressed mode.
   void SetUp();
   void ResetPackLineTable();
 

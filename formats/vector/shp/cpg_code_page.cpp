@@ -1,9 +1,13 @@
 #include "formats/vector/shp/cpg_code_page.h"
 
-#include <fstream>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
 #include <string_view>
 
 #include "foundation/text_utils.h"
+#include "platform/files/regular_file.h"
 
 namespace shp {
 
@@ -30,16 +34,24 @@ constexpr CpgName kCpgNames[] = {
     {"885913", 28603}, {"885915", 28605}, {"UTF-8", 65001},   {"UTF8", 65001},
 };
 
-constexpr std::streamsize kMaxCpgRead = 4096;
+constexpr std::size_t kMaxCpgRead = 4096;
 
 }  // namespace
 
 int ReadCpgCodePage(const std::string& _path, int _default) {
-  std::ifstream file(_path, std::ios::binary);
-  if (!file) return _default;
+  // Only a regular file counts: a named pipe or device in its place is no code page file.
+  const int fd = platform::OpenRegularFileForReading(_path);
+  if (fd < 0) return _default;
   std::string text(kMaxCpgRead, '\0');
-  file.read(text.data(), kMaxCpgRead);
-  text.resize(static_cast<std::size_t>(file.gcount()));
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
   const std::size_t lineEnd = text.find_first_of("\r\n");
   const std::string_view line =
       foundation::TrimBlanks(std::string_view(text).substr(0, lineEnd));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "formats/vector/shp/corrupt_file_error.h"
@@ -22,6 +23,26 @@ namespace {
 constexpr std::uint8_t kTerminator = 13;
 constexpr int kNameBytes = 11;
 constexpr double kMillisecondsPerDay = 86'400'000.0;
+
+// The text of an integer column: decimal digits with an optional sign only ("0x10" is no
+// number, and reads as 0 as other such texts do). A value beyond the 64-bit range reads as
+// floating point rather than as 0.
+TGIS_Variant integerColumnValue(std::string_view _text, std::int32_t _width) {
+  const std::string_view digits =
+      !_text.empty() && (_text.front() == '-' || _text.front() == '+') ? _text.substr(1) : _text;
+  const bool decimal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char _c) {
+    return _c >= '0' && _c <= '9';
+  });
+  if (!decimal) return _width >= 10 ? TGIS_Variant(std::int64_t{0}) : TGIS_Variant(std::int32_t{0});
+  const std::optional<std::int64_t> value = foundation::TryTextToInt64(_text);
+  if (!value) return GisStrToFloatTolerant(_text);
+  if (_width >= 10) return *value;
+  return static_cast<std::int32_t>(*value);
+}
+
+std::uint16_t loadUInt16LE(const std::uint8_t* _p) {
+  return static_cast<std::uint16_t>(_p[0] | _p[1] << 8);
+}
 
 std::int16_t loadInt16LE(const std::uint8_t* _p) {
   return static_cast<std::int16_t>(_p[0] | _p[1] << 8);
@@ -115,8 +136,8 @@ void TGIS_FileDBF::ReadHeader(bool _clearLayerFields) {
   h.Month = b[2];
   h.Day = b[3];
   h.RecordsCount = shp::LoadInt32LE(b + 4);
-  h.HeaderSize = loadInt16LE(b + 8);
-  h.RecordSize = loadInt16LE(b + 10);
+  h.HeaderSize = loadUInt16LE(b + 8);
+  h.RecordSize = loadUInt16LE(b + 10);
   h.Reserved1 = loadInt16LE(b + 12);
   h.StatustTrans = b[14];
   h.Encrypted = b[15];
@@ -240,11 +261,7 @@ TGIS_Variant TGIS_FileDBF::readValue(const TGIS_FieldInfo& _info, std::int64_t _
       }
       if (binary != 0) return shp::LoadInt32LE(bufIn.data());
       if (blankOrStarred(text)) return TGIS_VarNull{};
-      {
-        const std::int64_t value = foundation::TryTextToInt64(text).value_or(0);
-        if (width >= 10) return value;
-        return static_cast<std::int32_t>(value);
-      }
+      return integerColumnValue(text, width);
     case gisFieldTypeFloat:
       if (binary != 0) return shp::LoadDoubleLE(bufIn.data());
       if (blankOrStarred(text)) return TGIS_VarNull{};

@@ -11,7 +11,7 @@
 #include "foundation/variant.h"
 
 // The 32-byte header of a dBASE table. Numbers are little-endian; HeaderSize and RecordSize are
-// signed 16-bit numbers, so tables keep their header and their rows below 32,768 bytes.
+// unsigned 16-bit numbers, so tables keep their header and their rows below 65,536 bytes.
 class T_FileHeader {
  public:
   std::uint8_t FileCode = 0;
@@ -19,8 +19,8 @@ class T_FileHeader {
   std::uint8_t Month = 0;
   std::uint8_t Day = 0;
   std::int32_t RecordsCount = 0;
-  std::int16_t HeaderSize = 0;
-  std::int16_t RecordSize = 0;
+  std::uint16_t HeaderSize = 0;
+  std::uint16_t RecordSize = 0;
   std::int16_t Reserved1 = 0;
   std::uint8_t StatustTrans = 0;
   std::uint8_t Encrypted = 0;

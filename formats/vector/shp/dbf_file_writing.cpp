@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint8_t kTerminator = 13;
 constexpr std::uint8_t kEndMarker = 26;
 constexpr int kNameBytes = 11;
-constexpr std::int64_t kLargestHeaderNumber = 32767;
+constexpr std::int64_t kLargestHeaderNumber = 65535;
 
 void putInt16LE(std::uint8_t* _p, std::int32_t _v) {
   _p[0] = static_cast<std::uint8_t>(_v);
@@ -91,7 +91,7 @@ TGIS_FileDBF::~TGIS_FileDBF() {
 
 std::int64_t TGIS_FileDBF::rowsEnd() const {
   // A table whose structure was never written has no rows: its end is where the file ends.
-  if (fileHeader.HeaderSize <= 0) return const_cast<TGIS_FileDBF*>(this)->Size();
+  if (fileHeader.HeaderSize == 0) return const_cast<TGIS_FileDBF*>(this)->Size();
   return fileHeader.HeaderSize + std::int64_t{fileHeader.RecordsCount} * fileHeader.RecordSize;
 }
 
@@ -151,8 +151,8 @@ void TGIS_FileDBF::WriteStructure() {
   WriteBuffer(&kTerminator, 1);
   const std::int64_t headerSize = Position();
   if (headerSize > kLargestHeaderNumber || recordSize > kLargestHeaderNumber) raiseWrongField();
-  fileHeader.HeaderSize = static_cast<std::int16_t>(headerSize);
-  fileHeader.RecordSize = static_cast<std::int16_t>(recordSize);
+  fileHeader.HeaderSize = static_cast<std::uint16_t>(headerSize);
+  fileHeader.RecordSize = static_cast<std::uint16_t>(recordSize);
 }
 
 void TGIS_FileDBF::WriteRecord(TGIS_Stream& _target, const TGIS_Variant& _value,

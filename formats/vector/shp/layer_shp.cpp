@@ -41,6 +41,7 @@ std::string TGIS_LayerSHP::GetPathRTree() const { return GisSideFilePath(Path() 
 void TGIS_LayerSHP::SetUp() {
   TGIS_LayerVector::SetUp();
   lastUid = -1;
+  unreadableRecords = 0;
 
   if (!shapeFile) {
     shapeFile = std::make_unique<TGIS_FileSHP>(Path(), gisStreamRead);

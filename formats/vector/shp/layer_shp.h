@@ -39,8 +39,10 @@ class TGIS_LayerSHP : public TGIS_LayerVector {
   std::string GetPathRTree() const override;
   std::string GetPathFLD() const override;
 
-  // The file's records in order, records without geometry passed over, then the shapes added in
-  // memory; a record edited in memory is delivered in its edited form.
+  // The file's records in order, then the shapes added in memory; a record edited in memory is
+  // delivered in its edited form. A null shape comes as a shape without geometry; records of no
+  // type this layer reads are passed over (and counted). Over the whole layer's extent every
+  // record comes, whatever its box.
   std::int32_t CursorOpen() override;
   void CursorClose(std::int32_t _cursor) override;
   void CursorFirst(std::int32_t _cursor, bool _viewerCS, const TGIS_Extent& _extent,
@@ -61,6 +63,11 @@ class TGIS_LayerSHP : public TGIS_LayerVector {
   TGIS_Variant GetFieldInternal(int _uid, const std::string& _name, int _cursor) override;
   TGIS_Variant GetBoundFieldInternal(TGIS_Shape* _shape, std::int32_t _index,
                                      std::int32_t _cursor) override;
+
+  // How often since set-up a record was passed over because this layer cannot read it (a type
+  // the format does not define, a negative length); each pass counts it again. A null shape is
+  // read, as a shape without geometry.
+  std::int64_t UnreadableRecords() const { return unreadableRecords; }
 
  protected:
   virtual std::string GetPathDBF() const;
@@ -113,5 +120,6 @@ class TGIS_LayerSHP : public TGIS_LayerVector {
   TableFields tableFields{*this};
   std::unique_ptr<TGIS_FileDBF> dataFile;
   std::int32_t lastUid = -1;
+  std::int64_t unreadableRecords = 0;
   std::vector<CursorShp> cursorShp;
 };

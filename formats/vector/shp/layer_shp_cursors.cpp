@@ -63,18 +63,32 @@ void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor) {
   CursorShp& entry = cursorEntry(_cursor);
   const TGIS_RecordSHP& record = shapeFile->ReadRecord(_cursor);
   entry.LastType = record.ShapeType;
+  // A record of a type the format does not define, or whose length is negative, holds nothing
+  // this layer can read: it is passed over, but counted, so that it is never lost unsaid.
+  const bool nullRecord = record.ShapeTypeEx == 0 && record.ContentLength >= 2;
+  if (record.ContentLength < 0 || (!nullRecord && record.ShapeType == gisShapeTypeUnknown))
+    ++unreadableRecords;
   const std::span<const std::uint8_t> content = shapeFile->ReadOffset(_cursor);
   // The record's real dimension: a Z record may lack its M block, or both; a record whose
   // blocks are cut short is mapped without them.
   const shp::RecordGeometry geometry =
       shp::RecordGeometry::Decode(record, content, shapeFile->filePath());
+  const std::int32_t uid = _uid < 0 ? record.RecordNumber : _uid;
+  if (nullRecord) {
+    // A null shape keeps its row: a shape of the layer's kind without geometry.
+    const int kind = shapeSlot(DefaultShapeType());
+    TGIS_Shape& shape = *entry.Shapes[static_cast<std::size_t>(kind < 0 ? 0 : kind)];
+    shape.Recreate(nullptr, {}, true, uid, this, GetDefaultDimension());
+    entry.LastType = gisShapeTypeNull;
+    entry.CurrShape = GetEditedShape(&shape);
+    return;
+  }
   const int slot = shapeSlot(geometry.ShapeType());
   if (slot < 0) {
     entry.LastType = gisShapeTypeUnknown;
     return;
   }
   const TGIS_DimensionType dimension = geometry.Dimension();
-  const std::int32_t uid = _uid < 0 ? record.RecordNumber : _uid;
   // A Z file's header promises Z and M; its first record tells what the file really holds.
   if (uid == 1 && record.Dimension == gisDimensionXYZM) {
     FSupportedDimensions = TGIS_DimensionSet{dimension};
@@ -133,8 +147,8 @@ void TGIS_LayerSHP::CursorNext(std::int32_t _cursor) {
     }
 
     if (!entry.CurrShape) {
-      // A record without geometry is passed over; the uids of the records after it still count
-      // their positions in the file.
+      // A record of no type this layer reads is passed over; the uids of the records after it
+      // still count their positions in the file.
       if (fileRead && last >= 0) continue;
       last = 0;
       if (!CursorEofInMemory(_cursor)) {
@@ -144,6 +158,12 @@ void TGIS_LayerSHP::CursorNext(std::int32_t _cursor) {
       if (!entry.CurrShape) return;
     }
     if (skipDeleted && entry.CurrShape->IsDeleted()) continue;
+    // A pass over the whole layer delivers every record whatever its box: a null shape, or a
+    // point at NaN or near the largest number, is a record all the same.
+    if (fileRead && GisIsMaxExtent(CursorState(_cursor).curExtent)) {
+      if (CursorQueryAndRelation(entry.CurrShape, _cursor)) return;
+      continue;
+    }
     if (CursorMatches(entry.CurrShape, _cursor)) return;
   }
 }
