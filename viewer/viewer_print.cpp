@@ -294,11 +294,12 @@ void TGIS_Viewer::PrintWmf(TGIS_Metafile* _metafile) {
     TGIS_Metafile& metafile;
     ~Post() { metafile.PostCanvas(); }
   } post{*_metafile};
-  TCanvas* canvas = _metafile->Canvas();
-  if (canvas == nullptr) return;
+  if (_metafile->Canvas() == nullptr) return;
+  // A device on the metafile itself: a second device context on the recording could not record.
+  EnsureDevices();
+  const std::unique_ptr<TGIS_GDI> device = GisCreateGDI(FGdiType, _metafile);
   double scale = 0;
-  PrintDC(&canvas->Handle(), canvas->FontPixelsPerInch(), TRect{0, 0, size->cx, size->cy}, extent,
-          scale);
+  if (device) PrintDC(device.get(), TRect{0, 0, size->cx, size->cy}, extent, scale);
 }
 
 void TGIS_Viewer::PrintClipboard() {

@@ -2,7 +2,9 @@
 // from the extent, and which drawing keeps the extent it drew.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -121,6 +123,16 @@ TEST(ViewerPrint, BitmapWithoutSizeTakesTheClientHeightAndTheExtentsProportions)
             std::lround((visible.XMax - visible.XMin) / (visible.YMax - visible.YMin) * 300));
   EXPECT_EQ(bitmap.Pixels()->pixel(bitmap.Width() / 2, 150), qRgb(0, 255, 0));
   EXPECT_TRUE(GisExtentsEqual(viewer.VisibleExtent(), visible));
+}
+
+TEST(ViewerPrint, ClipboardGetsTheMapAsAnImage) {
+  TestViewer viewer(400, 300);
+  viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen));
+  viewer.FullExtent();
+  viewer.PrintClipboard();
+  const QImage image = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(image.size(), QSize(400, 300));
+  EXPECT_EQ(image.pixel(200, 150) & 0xFFFFFF, 0x00FF00u);
 }
 
 TEST(ViewerPrint, PicturesWhoseSizeCannotBeDerivedOrIsTooLargeGetNothing) {
