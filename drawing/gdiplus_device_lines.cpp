@@ -11,18 +11,6 @@ namespace {
 
 constexpr int kEndCapFlat = 0x200;
 
-TGIS_LogBrush LogBrushOf(TColor color, TBitmap* bitmap, TBrushStyle pattern) {
-  if (bitmap != nullptr) return {3, color, bitmap->Handle()};
-  switch (pattern) {
-    case bsSolid:
-      return {0, color, 0};
-    case bsClear:
-      return {1, color, 0};
-    default:
-      return {2, color, static_cast<std::uintptr_t>(pattern - 2)};
-  }
-}
-
 // The `count` points from `part`, or nothing when the list is shorter.
 std::span<const TPoint> PointsFrom(std::span<const TPoint> points, int part, int count) {
   if (part < 0 || count < 0 ||
@@ -44,7 +32,7 @@ void TGIS_GDIPlus::SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap,
 void TGIS_GDIPlus::SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap,
                               TBrushStyle _pattern, int _width, int) {
   FPen->SetStyle(_style);
-  FPen->SetLogBrush(LogBrushOf(_color, _bitmap, _pattern));
+  FPen->SetLogBrush(GisLinePenLogBrush(_color, _bitmap, _pattern));
   FPen->SetWidth(_width);
   FPen->SetColor(_color);
   FPen->SetEndCap(0);

@@ -148,7 +148,8 @@ int TGIS_GDIPlus::StretchDIBits(int _destX, int _destY, int _destWidth, int _des
   const int result = dc == nullptr ? 0
                                    : platform::gdi::StretchDIBits(
                                          *dc, _destX, _destY, _destWidth, _destHeight, _srcX, _srcY,
-                                         _srcWidth, _srcHeight, _bits, _bitsInfo, _usage, _rop);
+                                         _srcWidth, _srcHeight, _bits, _bitsInfo.size_image, _bitsInfo,
+                                         _usage, _rop);
   if (bound) canvas_set = AssignCanvas();
   return result;
 }

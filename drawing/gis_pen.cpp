@@ -4,6 +4,18 @@
 
 TColor GisPenNativeColor(TColor _color) { return _color == 0 ? 0x010101 : _color; }
 
+TGIS_LogBrush GisLinePenLogBrush(TColor _color, TBitmap* _bitmap, TBrushStyle _pattern) {
+  if (_bitmap != nullptr) return {3, _color, _bitmap->Handle()};
+  switch (_pattern) {
+    case bsSolid:
+      return {0, _color, 0};
+    case bsClear:
+      return {1, _color, 0};
+    default:
+      return {2, _color, static_cast<std::uintptr_t>(_pattern - 2)};
+  }
+}
+
 TGIS_Pen::TGIS_Pen() {
   Reset();
   FChanged = false;

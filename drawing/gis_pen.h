@@ -62,5 +62,9 @@ class TGIS_Pen : public TGIS_ObjectDisposable {
   bool FExSelected = false;
 };
 
+// The logical brush of a line pen: a pattern of the bitmap when there is one, else solid, empty
+// or hatched (hatch index = pattern - 2) by the brush style.
+TGIS_LogBrush GisLinePenLogBrush(TColor _color, TBitmap* _bitmap, TBrushStyle _pattern);
+
 // Black handed to a native pen is $010101: pure 0 reads as "no colour" in places downstream.
 TColor GisPenNativeColor(TColor _color);

@@ -22,11 +22,18 @@ class TGIS_HierarchyManager;
 class TGIS_Ini;
 class TGIS_IniProject;
 class TGIS_LayerAbstract;
+class TGIS_Metafile;
+class TGIS_Printer;
 class TGIS_Shape;
 
 enum TGIS_DrawMode { gisDrawAll, gisDrawAllExceptTop, gisDrawTop };
 
 using TGIS_NotifyEvent = std::function<void(void* _sender)>;
+// Before and after a print, with the printer printed on.
+using TGIS_PrintEvent = std::function<void(void* _sender, TGIS_Printer* _printer)>;
+// One page of a print; `_lastPage` (true on entry) false asks for another page.
+using TGIS_PrintPageEvent =
+    std::function<void(void* _sender, TGIS_Printer* _printer, bool& _lastPage)>;
 
 // The map viewer without its window: the ordered layers (index 0 at the bottom) and the view
 // state (extent, zoom, viewport, centre, rotation, coordinate system), the lock counter that
@@ -313,6 +320,45 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   bool PrinterModeForceBitmap() const { return FPrinterModeForceBitmap; }
   void SetPrinterModeForceBitmap(bool _value) { FPrinterModeForceBitmap = _value; }
 
+  // Printing the map: onto a printer page with title, subtitle and footer, into a device context
+  // or drawing device, a bitmap, a metafile or the clipboard. Each switches the present device
+  // for the call and puts the paint state back afterwards.
+  // On the system's default printer; raises EGIS_Exception when no printer is installed.
+  void Print();
+  // One document on `_printer`; nothing while painting.
+  void Print(TGIS_Printer* _printer);
+  // The extent drawn into `_rect` of a device; `_scale` above 1e-10 is imposed, and the scale
+  // drawn is handed back. Errors go to OnPaintException.
+  void PrintDC(HDC _dc, int _dpi, const TRect& _rect, const TGIS_Extent& _extent, double& _scale);
+  void PrintDC(TGIS_GDI* _device, const TRect& _rect, const TGIS_Extent& _extent, double& _scale);
+  void PrintRect(TGIS_GDI* _device, const TRect& _rect, const TGIS_Extent& _extent,
+                 double& _scale);
+  void PrintRect(TGIS_Printer* _printer, const TRect& _rect, const TGIS_Extent& _extent,
+                 double& _scale);
+  // PrintDC that leaves the extent and scale it drew in force.
+  void PrintDCTexture(HDC _dc, int _dpi, const TRect& _rect, const TGIS_Extent& _extent,
+                      double& _scale);
+  void PrintDCTexture(TGIS_GDI* _device, const TRect& _rect, const TGIS_Extent& _extent,
+                      double& _scale);
+  // The visible extent drawn into the picture. A side of 0 is derived from the extent's
+  // proportions (both 0: the client height tall); a size that cannot be derived or is beyond
+  // the picture cap draws nothing.
+  void PrintBmp(TBitmap* _bitmap);
+  void PrintWmf(TGIS_Metafile* _metafile);
+  // The visible extent at the client size, as an image on the clipboard.
+  void PrintClipboard();
+  const std::string& PrintTitle() const { return FPrintTitle; }
+  void SetPrintTitle(const std::string& _value) { FPrintTitle = _value; }
+  const std::string& PrintSubtitle() const { return FPrintSubtitle; }
+  void SetPrintSubtitle(const std::string& _value) { FPrintSubtitle = _value; }
+  const std::string& PrintFooter() const { return FPrintFooter; }
+  void SetPrintFooter(const std::string& _value) { FPrintFooter = _value; }
+  TFont& PrintTitleFont() { return FPrintTitleFont; }
+  TFont& PrintSubtitleFont() { return FPrintSubtitleFont; }
+  TFont& PrintFooterFont() { return FPrintFooterFont; }
+  // The printer of the print under way; nil outside Print.
+  TGIS_Printer* DevicePrinter() const { return FDevicePrinter; }
+
   // Events.
   TGIS_NotifyEvent OnExtentChange;
   TGIS_BusyEvent OnBusy;
@@ -326,6 +372,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   TGIS_NotifyEvent OnZoomChange;
   TGIS_NotifyEvent OnVisibleExtentChange;
   std::function<void(void* _sender, const EGIS_PaintException& _exception)> OnPaintException;
+  TGIS_PrintEvent OnBeforePrint;
+  TGIS_PrintEvent OnAfterPrint;
+  TGIS_PrintPageEvent OnPrintPage;
 
   // Projects: opening and closing.
   TGIS_IniProject* Project() const { return FProjectFile.get(); }
@@ -507,6 +556,33 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   TGIS_GDI* FDCCanvas = nullptr;
   bool FPrinterModeDraft = false;
   bool FPrinterModeForceBitmap = false;
+
+  // Printing: what a print or a drawing into a foreign device switches, put back afterwards.
+  struct PaintState {
+    TGIS_Device Device = gisDeviceUnknown;
+    TGIS_GDI* DCCanvas = nullptr;
+    TGIS_Point Center{};
+    TGIS_Point Viewport{};
+    double Zoom = 0;
+    TPoint PrintShift{};
+    TPoint PrintSize{};
+    int32_t PixelsPerInch = 96;
+    TGIS_Extent GhostExtent{};
+  };
+  PaintState SavePaintState() const;
+  void RestorePaintState(const PaintState& _state);
+  // One standard page: title, subtitle and footer bands around the map.
+  void PrintStandardPage(TGIS_Printer& _printer, const TGIS_Extent& _extent);
+  // The document's title: title [subtitle], else the application's title or file name.
+  std::string PrintDocumentTitle() const;
+  std::string FPrintTitle;
+  std::string FPrintSubtitle;
+  std::string FPrintFooter;
+  TFont FPrintTitleFont{"Arial", 14};
+  TFont FPrintSubtitleFont{"Arial", 12};
+  TFont FPrintFooterFont{"Arial", 8};
+  TGIS_Printer* FDevicePrinter = nullptr;
+  bool bPaintTexture = false;
 
   // Viewer settings that a project replaced, restored by Close.
   struct SavedProperties {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "drawing/gdi32_device.h"
 #include "drawing/gdi_factory.h"
 #include "drawing/gdiplus_device.h"
 #include "viewer/viewer.h"
@@ -10,12 +11,13 @@ namespace {
 constexpr int32_t kOpaque = 100;
 constexpr uint32_t kPatternColor = 0xFFFFFF;
 
-// The antialiased back end is the one every viewer can count on; it is installed on first use
-// unless the program installed its own makers before.
-void InstallAntialiasedBackEnd() {
+// Both back ends are installed on first use unless the program installed its own makers before;
+// the antialiased one is the one every viewer can fall back on.
+void InstallBackEnds() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (!GisCreateGDIUnbound(gisGDIPLUS)) GisRegisterGdiBackEnd(gisGDIPLUS, TGIS_GDIPlus::BackEnd());
+    if (!GisCreateGDIUnbound(gisGDI32)) GisRegisterGdiBackEnd(gisGDI32, TGIS_GDI32::BackEnd());
   });
 }
 
@@ -26,7 +28,7 @@ bool IsGhostOrBitmap(TGIS_Device _device) {
 }  // namespace
 
 void TGIS_Viewer::EnsureDevices() {
-  InstallAntialiasedBackEnd();
+  InstallBackEnds();
   if (FGhostDevice && FDevicesType == FGdiType) return;
   // A type whose back end is not installed draws through the antialiased one.
   const TGIS_GdiType type = GisCreateGDIUnbound(FGdiType) ? FGdiType : gisGDIPLUS;

@@ -16,6 +16,8 @@ class Canvas {
  public:
   explicit Canvas(std::shared_ptr<QImage> image) : dc_(std::move(image)) {}
   Canvas(std::shared_ptr<QPicture> picture, QSize frame) : dc_(std::move(picture), frame) {}
+  // On a printed page whose painter the printer keeps open.
+  Canvas(QPainter* page, QSize frame) : dc_(page, frame) {}
 
   DeviceContext& Handle() { return dc_; }
   int FontPixelsPerInch() const { return font_ppi_; }

@@ -70,6 +70,9 @@ DeviceContext::DeviceContext(std::shared_ptr<QPicture> picture, QSize frame)
   if (picture_) recorder_ = std::make_unique<QPainter>(picture_.get());
 }
 
+DeviceContext::DeviceContext(QPainter* page, QSize frame)
+    : frame_(frame), page_(page), pen_(DefaultPen()), brush_(DefaultBrush()), font_(DefaultFont()) {}
+
 DeviceContext::~DeviceContext() { FinishRecording(); }
 
 void DeviceContext::FinishRecording() {
@@ -143,11 +146,12 @@ void DeviceContext::Paint(const std::function<void(QPainter&)>& paint, bool appl
     // Recorded pictures keep plain copies: mixes only mean something on pixels.
     if (image_) painter.setCompositionMode(*mode);
   };
-  if (recorder_) {
-    recorder_->save();
-    setup(*recorder_);
-    paint(*recorder_);
-    recorder_->restore();
+  if (QPainter* open = recorder_ ? recorder_.get() : page_) {
+    if (!open->isActive()) return;
+    open->save();
+    setup(*open);
+    paint(*open);
+    open->restore();
     return;
   }
   if (!image_ || image_->isNull()) return;

@@ -31,7 +31,7 @@ enum TextAlignFlags : std::uint32_t {
   kTaRtlReading = 0x100
 };
 // Kinds of context, as object-type queries report them.
-enum ContextType : int { kMemoryContext = 10, kEnhancedMetafileContext = 12 };
+enum ContextType : int { kPageContext = 3, kMemoryContext = 10, kEnhancedMetafileContext = 12 };
 
 struct TextMetrics {
   int height = 0;
@@ -50,15 +50,23 @@ class DeviceContext {
  public:
   explicit DeviceContext(std::shared_ptr<QImage> image);
   DeviceContext(std::shared_ptr<QPicture> picture, QSize frame);
+  // On a page whose painter the caller keeps open while the context draws: text, pictures and
+  // plain copies only, since a page has no pixels to mix with.
+  DeviceContext(QPainter* page, QSize frame);
   ~DeviceContext();
   DeviceContext(const DeviceContext&) = delete;
   DeviceContext& operator=(const DeviceContext&) = delete;
 
-  ContextType Type() const { return picture_ ? kEnhancedMetafileContext : kMemoryContext; }
+  ContextType Type() const {
+    if (picture_) return kEnhancedMetafileContext;
+    return page_ ? kPageContext : kMemoryContext;
+  }
   // The image drawn into; nullptr on a recording context.
   QImage* Image() const { return image_.get(); }
   const std::shared_ptr<QImage>& SharedImage() const { return image_; }
   const std::shared_ptr<QPicture>& SharedPicture() const { return picture_; }
+  // The painter of a page context; nullptr on the other kinds.
+  QPainter* Page() const { return page_; }
   QSize TargetSize() const;
   // Ends the recording of a picture context; later drawing is not recorded.
   void FinishRecording();
@@ -154,6 +162,7 @@ class DeviceContext {
   std::shared_ptr<QPicture> picture_;
   QSize frame_;
   std::unique_ptr<QPainter> recorder_;
+  QPainter* page_ = nullptr;
 
   TPoint position_{};
   int rop2_ = 13;

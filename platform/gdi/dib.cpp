@@ -16,7 +16,8 @@ constexpr std::int64_t kMaxDibPixels = std::int64_t{1} << 28;
 
 int StretchDIBits(DeviceContext& dc, int dest_x, int dest_y, int dest_width, int dest_height,
                   int src_x, int src_y, int src_width, int src_height, const void* bits,
-                  const BitmapInfo& info, std::uint32_t usage, std::uint32_t rop) {
+                  std::size_t bits_length, const BitmapInfo& info, std::uint32_t usage,
+                  std::uint32_t rop) {
   if (bits == nullptr || usage != kDibRgbColors || rop != kSrcCopy) return 0;
   if (dest_width <= 0 || dest_height <= 0) return 0;
   if (info.bit_count != 24 && info.bit_count != 32) return 0;
@@ -29,6 +30,7 @@ int StretchDIBits(DeviceContext& dc, int dest_x, int dest_y, int dest_width, int
   }
   const int bytes = info.bit_count / 8;
   const std::int64_t stride = (width * bytes + 3) / 4 * 4;
+  if (static_cast<std::uint64_t>(stride * height) > bits_length) return 0;
   const bool top_down = info.height < 0;
   QImage image(src_width, src_height, QImage::Format_RGB32);
   if (image.isNull()) return 0;

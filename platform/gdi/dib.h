@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gdi/device_context.h"
@@ -12,6 +13,8 @@ struct BitmapInfo {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::uint16_t bit_count = 24;
+  // Bytes of pixels that come with the header.
+  std::uint32_t size_image = 0;
 };
 
 inline constexpr std::uint32_t kDibRgbColors = 0;
@@ -21,9 +24,11 @@ inline constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 // top-down DIB, from the bottom row for a bottom-up one) stretched onto the destination
 // rectangle, which must have a positive size. Answers the number of scan lines copied, or 0 when
 // nothing was drawn: only 24- and 32-bit pixels with plain colours, copied unchanged (kSrcCopy),
-// are understood.
+// are understood, and a header whose rows do not fit in the `bits_length` bytes at `bits` is
+// refused.
 int StretchDIBits(DeviceContext& dc, int dest_x, int dest_y, int dest_width, int dest_height,
                   int src_x, int src_y, int src_width, int src_height, const void* bits,
-                  const BitmapInfo& info, std::uint32_t usage, std::uint32_t rop);
+                  std::size_t bits_length, const BitmapInfo& info, std::uint32_t usage,
+                  std::uint32_t rop);
 
 }  // namespace platform::gdi

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "drawing/gdi32_device.h"
 #include "drawing/gdi_factory.h"
 #include "drawing/gis_metafile.h"
 #include "drawing/screen_points.h"
@@ -18,13 +19,20 @@ class DeviceFactory : public ::testing::Test {
     makers.Unbound = [] { return std::make_unique<TGIS_RecordingGDI>(); };
     GisRegisterGdiBackEnd(gisGDIPLUS, makers);
   }
-  void TearDown() override { GisRegisterGdiBackEnd(gisGDIPLUS, {}); }
+  void TearDown() override {
+    GisRegisterGdiBackEnd(gisGDIPLUS, {});
+    GisRegisterGdiBackEnd(gisGDI32, {});
+  }
   TGIS_Metafile* last_metafile = reinterpret_cast<TGIS_Metafile*>(1);
 };
 
 TEST_F(DeviceFactory, RoutesToTheInstalledBackEndAndRefusesOtherTypes) {
   EXPECT_EQ(GisCreateGDIUnbound(static_cast<TGIS_GdiType>(2)), nullptr);
-  EXPECT_EQ(GisCreateGDIUnbound(gisGDI32), nullptr);  // no back end installed for it here
+  EXPECT_EQ(GisCreateGDIUnbound(gisGDI32), nullptr);  // not installed yet
+  GisRegisterGdiBackEnd(gisGDI32, TGIS_GDI32::BackEnd());
+  const auto aliased = GisCreateGDIUnbound(gisGDI32);
+  ASSERT_NE(dynamic_cast<TGIS_GDI32*>(aliased.get()), nullptr);
+  EXPECT_NE(aliased->GetBitmap(), nullptr) << "the aliased back end draws into an own bitmap";
   EXPECT_NE(GisCreateGDIUnbound(gisGDIPLUS), nullptr);
   const auto device = GisCreateGDI(gisGDIPLUS, static_cast<TGIS_Metafile*>(nullptr));
   ASSERT_NE(device, nullptr);

@@ -29,13 +29,13 @@ class Dib : public ::testing::Test {
 
 TEST_F(Dib, BottomUpAndTopDownRowsLandTheRightWayUp) {
   gdi::BitmapInfo info{3, 2, 24};
-  EXPECT_EQ(gdi::StretchDIBits(dc, 0, 0, 3, 2, 0, 0, 3, 2, kPixels.data(), info, gdi::kDibRgbColors,
+  EXPECT_EQ(gdi::StretchDIBits(dc, 0, 0, 3, 2, 0, 0, 3, 2, kPixels.data(), kPixels.size(), info, gdi::kDibRgbColors,
                                gdi::kSrcCopy),
             2);
   EXPECT_EQ(At(0, 1), qRgb(0, 0, 255));  // first row in memory is the bottom row
   EXPECT_EQ(At(0, 0), qRgb(255, 255, 255));
   info.height = -2;
-  gdi::StretchDIBits(dc, 0, 4, 3, 2, 0, 0, 3, 2, kPixels.data(), info, gdi::kDibRgbColors,
+  gdi::StretchDIBits(dc, 0, 4, 3, 2, 0, 0, 3, 2, kPixels.data(), kPixels.size(), info, gdi::kDibRgbColors,
                      gdi::kSrcCopy);
   EXPECT_EQ(At(0, 4), qRgb(0, 0, 255));
   EXPECT_EQ(At(1, 4), qRgb(0, 255, 0));
@@ -44,7 +44,7 @@ TEST_F(Dib, BottomUpAndTopDownRowsLandTheRightWayUp) {
 
 TEST_F(Dib, PartOfTheSourceIsStretchedOverTheDestination) {
   gdi::BitmapInfo info{3, -2, 24};
-  EXPECT_EQ(gdi::StretchDIBits(dc, 2, 2, 4, 4, 2, 0, 1, 2, kPixels.data(), info, gdi::kDibRgbColors,
+  EXPECT_EQ(gdi::StretchDIBits(dc, 2, 2, 4, 4, 2, 0, 1, 2, kPixels.data(), kPixels.size(), info, gdi::kDibRgbColors,
                                gdi::kSrcCopy),
             2);
   EXPECT_EQ(At(2, 2), qRgb(255, 0, 0));
@@ -70,11 +70,13 @@ TEST_F(Dib, RequestsItCannotHonourDrawNothing) {
       {"huge header", {1 << 20, 1 << 20, 24}, 0, 0, 3, 2, 3, kPixels.data(), gdi::kSrcCopy},
       {"empty destination", {3, 2, 24}, 0, 0, 3, 2, 0, kPixels.data(), gdi::kSrcCopy},
       {"inverting copy", {3, 2, 24}, 0, 0, 3, 2, 3, kPixels.data(), 0x00330008},
+      {"header taller than the pixels", {3, 3, 24}, 0, 0, 3, 2, 3, kPixels.data(), gdi::kSrcCopy},
+      {"header wider than the pixels", {4, 2, 32}, 0, 0, 3, 2, 3, kPixels.data(), gdi::kSrcCopy},
   };
   const QImage before = *image;
   for (const Case& c : cases) {
     EXPECT_EQ(gdi::StretchDIBits(dc, 0, 0, c.dest_w, 2, c.src_x, c.src_y, c.src_w, c.src_h, c.bits,
-                                 c.info, gdi::kDibRgbColors, c.rop),
+                                 kPixels.size(), c.info, gdi::kDibRgbColors, c.rop),
               0)
         << c.what;
   }
@@ -86,7 +88,7 @@ TEST(GdiPlusDib, BoundDeviceWritesThePixelsAndStaysBound) {
   bitmap.Pixels()->fill(Qt::white);
   TGIS_GDIPlus device(&bitmap);
   ASSERT_TRUE(device.AssignCanvas());
-  tagBITMAPINFO info{3, 2, 24};
+  tagBITMAPINFO info{3, 2, 24, static_cast<std::uint32_t>(kPixels.size())};
   EXPECT_EQ(device.StretchDIBits(1, 1, 3, 2, 0, 0, 3, 2, kPixels.data(), info, 0, 0x00CC0020), 2);
   EXPECT_TRUE(device.AssignedCanvas());
   EXPECT_EQ(bitmap.Pixels()->pixel(1, 2), qRgb(0, 0, 255));

@@ -1,0 +1,273 @@
+#include <cmath>
+#include <vector>
+
+#include "drawing/gdi32_device.h"
+#include "foundation/colour.h"
+
+namespace gdi = platform::gdi;
+
+namespace {
+
+constexpr int kEndCapFlat = 0x200;
+constexpr double kPieTurn = 2 * M_PI;
+constexpr int kPiePointsPerTurn = 30;
+
+// The `count` points from `part`, or nothing when the list is shorter.
+std::span<const TPoint> PointsFrom(std::span<const TPoint> points, int part, int count) {
+  if (part < 0 || count < 0 ||
+      static_cast<std::size_t>(part) + static_cast<std::size_t>(count) > points.size()) {
+    return {};
+  }
+  return points.subspan(static_cast<std::size_t>(part), static_cast<std::size_t>(count));
+}
+
+// The first `count` part sizes, or nothing when fewer are given.
+std::span<const int> PartsOf(std::span<const int> parts, int count) {
+  if (count < 0 || static_cast<std::size_t>(count) > parts.size()) return {};
+  return parts.first(static_cast<std::size_t>(count));
+}
+
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+void TGIS_GDI32::SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap,
+                            TBrushStyle _pattern, int _width) {
+  SetLinePen(_color, _style, _bitmap, _pattern, _width, 0);
+}
+
+void TGIS_GDI32::SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap,
+                            TBrushStyle _pattern, int _width, int) {
+  FPen->SetStyle(_style);
+  FPen->SetLogBrush(GisLinePenLogBrush(_color, _bitmap, _pattern));
+  FPen->SetWidth(_width);
+  FPen->SetColor(_color);
+  FPen->SetEndCap(0);
+  if (_width == 0) FPen->SetStyle(psClear);
+}
+
+void TGIS_GDI32::SetOutlinePen(TColor _outlineColor, TPenStyle _outlineStyle,
+                               TBitmap* _outlineBitmap, TBrushStyle _outlinePattern, int _width) {
+  SetLinePen(_outlineColor, _outlineStyle, _outlineBitmap, _outlinePattern, _width, 0);
+  FPen->SetEndCap(kEndCapFlat);
+}
+
+void TGIS_GDI32::SetSelectionPen(int _width, TPenStyle _style) {
+  FPen->SetWidth(_width);
+  FPen->SetStyle(_style);
+  FPen->SetEndCap(0);
+}
+
+void TGIS_GDI32::SetSymbolLinePen(TColor _color, int _width, int _size) {
+  FPen->SetLogBrush({0, _color, 0});
+  FPen->SetColor(_color);
+  FPen->SetWidth(_width);
+  FPen->SetEndCap(kEndCapFlat);
+  FPen->SetStyle(_size == 0 ? psClear : psSolid);
+}
+
+void TGIS_GDI32::SetFillBrush(TColor _color, TBitmap* _bitmap, TBrushStyle _pattern) {
+  if (_bitmap != nullptr) {
+    FBrush->SetBitmap(_bitmap);
+  } else {
+    FBrush->SetStyle(_pattern);
+  }
+  FBrush->SetColor(_color);
+}
+
+gdi::HPEN TGIS_GDI32::CreateFontPen() { return FPen->SelectPen(Handle()); }
+
+gdi::HPEN TGIS_GDI32::CreateFontPen(TColor _color, TPenStyle _style, int _width) {
+  FPen->SetStyle(_style);
+  FPen->SetWidth(_width);
+  FPen->SetColor(_color);
+  return CreateFontPen();
+}
+
+void TGIS_GDI32::FillBackground(const TRect& _rect) { FillRect(_rect); }
+
+void TGIS_GDI32::FillRect(const TRect& _rect) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  const gdi::HBRUSH brush = FBrush->SelectBrush(dc);
+  const std::uint32_t color = GisColorToRGB(FBrush->Color());
+  // A solid fill on its own colour; hatches on a transparent background.
+  const bool solid = FBrush->Style() == bsSolid;
+  const std::uint32_t old_color = dc->SetBkColor(solid ? color : ~color & 0xFFFFFF);
+  const int old_mode = dc->SetBkMode(solid ? gdi::kOpaque : gdi::kTransparent);
+  dc->FillRect(_rect, *brush);
+  dc->SetBkMode(old_mode);
+  dc->SetBkColor(old_color);
+}
+
+void TGIS_GDI32::FrameRect(const TRect& _rect) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  const gdi::HBRUSH brush = FBrush->SelectBrush(dc);
+  const int old_mode = dc->SetBkMode(gdi::kOpaque);
+  dc->FrameRect(_rect, *brush);
+  dc->SetBkMode(old_mode);
+}
+
+void TGIS_GDI32::DrawLine(int _x1, int _y1, int _x2, int _y2) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  FPen->SelectPen(dc);
+  dc->MoveTo(_x1, _y1);
+  dc->LineTo(_x2, _y2);
+}
+
+void TGIS_GDI32::DrawLineEx(int _x1, int _y1, int _x2, int _y2) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  FPen->SelectPenEx(dc);
+  dc->MoveTo(_x1, _y1);
+  dc->LineTo(_x2, _y2);
+}
+
+void TGIS_GDI32::MoveTo(int _x, int _y) {
+  if (HDC dc = Handle()) dc->MoveTo(_x, _y);
+}
+
+void TGIS_GDI32::LineTo(int _x, int _y) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  FPen->SelectPen(dc);
+  dc->LineTo(_x, _y);
+}
+
+void TGIS_GDI32::LineToEx(int _x, int _y) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  FPen->SelectPenEx(dc);
+  dc->LineTo(_x, _y);
+}
+
+void TGIS_GDI32::Polyline(std::span<const TPoint> _points, int _count) {
+  PolylineEx(_points, 0, _count);
+}
+
+void TGIS_GDI32::PolylineEx(std::span<const TPoint> _points, int _part, int _count) {
+  const std::span<const TPoint> points = PointsFrom(_points, _part, _count);
+  HDC dc = Handle();
+  if (points.size() < 2 || dc == nullptr) return;
+  FPen->SelectPenEx(dc);
+  dc->Polyline(points);
+}
+
+void TGIS_GDI32::PolyPolylineEx(std::span<const TPoint> _points, std::span<const int> _parts,
+                                int _count) {
+  HDC dc = Handle();
+  if (_count <= 0 || dc == nullptr) return;
+  FPen->SelectPenEx(dc);
+  dc->PolyPolyline(_points, PartsOf(_parts, _count));
+}
+
+void TGIS_GDI32::PolyPolyline(std::span<const TPoint> _points, std::span<const int> _parts,
+                              int _count) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  FPen->SelectPen(dc);
+  FBrush->SelectBrush(dc);
+  // The gaps of dashed and dotted pens show the brush colour.
+  const std::uint32_t old_color = dc->SetBkColor(GisColorToRGB(FBrush->Color()));
+  const int old_mode = dc->SetBkMode(gdi::kOpaque);
+  dc->PolyPolyline(_points, PartsOf(_parts, _count));
+  dc->SetBkColor(old_color);
+  dc->SetBkMode(old_mode);
+}
+
+void TGIS_GDI32::PolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts,
+                             int _count) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  FPen->SetEndCap(0);
+  FPen->SelectPenEx(dc);
+  FBrush->SelectBrush(dc);
+  dc->PolyPolygon(_points, PartsOf(_parts, _count));
+}
+
+void TGIS_GDI32::Rectangle(const TRect& _rect) {
+  Rectangle(_rect.Left, _rect.Top, _rect.Right, _rect.Bottom);
+}
+
+void TGIS_GDI32::Rectangle(int _x1, int _y1, int _x2, int _y2) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  // Right and bottom are inside here; the platform rectangle leaves out one more row and column
+  // when it has no outline.
+  const int e = FPen->Style() == psClear ? 1 : 0;
+  FPen->SelectPen(dc);
+  FBrush->SelectBrush(dc);
+  dc->Rectangle(_x1, _y1, _x2 + e + 1, _y2 + e + 1);
+}
+
+void TGIS_GDI32::Ellipse(int _x1, int _y1, int _x2, int _y2) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
+  FPen->SelectPen(dc);
+  FBrush->SelectBrush(dc);
+  dc->Ellipse(_x1, _y1, _x2, _y2);
+}
+
+void TGIS_GDI32::Polygon(std::span<const TPoint> _points) {
+  Polygon(_points, static_cast<int>(std::min<std::size_t>(_points.size(), INT32_MAX)));
+}
+
+void TGIS_GDI32::Polygon(std::span<const TPoint> _points, int _count) {
+  const std::span<const TPoint> points = PointsFrom(_points, 0, _count);
+  HDC dc = Handle();
+  if (points.size() < 3 || dc == nullptr) return;
+  FPen->SetEndCap(0);
+  FPen->SelectPen(dc);
+  FBrush->SelectBrush(dc);
+  dc->Polygon(points);
+}
+
+void TGIS_GDI32::Polygon(std::span<const TPoint> _points, int _part, int _count) {
+  const std::span<const TPoint> points = PointsFrom(_points, _part, _count);
+  HDC dc = Handle();
+  if (points.size() < 3 || dc == nullptr) return;
+  FPen->SetEndCap(0);
+  FPen->SelectPenEx(dc);
+  FBrush->SelectBrush(dc);
+  dc->Polygon(points);
+}
+
+void TGIS_GDI32::PolygonEx(std::span<const TPoint> _points, int _part, int _count) {
+  Polygon(_points, _part, _count);
+}
+
+void TGIS_GDI32::Pie(int _center_x, int _center_y, int _size, double _start, double _stop) {
+  // A polygon of at most 30 arc points a full turn; angle 0 points up, angles grow clockwise.
+  const int r = _size / 2;
+  double sweep = std::fmod(_stop - _start + 2 * kPieTurn, kPieTurn);
+  if (sweep == 0 && _stop != _start) sweep = kPieTurn;
+  const int n =
+      std::max(4, RoundHalfEven(std::fabs(sweep) / kPieTurn * kPiePointsPerTurn));
+  const double step = std::fabs(sweep) / n;
+  std::vector<TPoint> points(static_cast<std::size_t>(n) + 2);
+  for (int i = 0; i <= n; ++i) {
+    const double a = _start + i * step;
+    points[static_cast<std::size_t>(i)] = {RoundHalfEven(_center_x + r * std::sin(a)),
+                                           RoundHalfEven(_center_y - r * std::cos(a))};
+  }
+  points.back() = {_center_x, _center_y};
+  Polygon(points);
+}
+
+void TGIS_GDI32::DrawEditingLines(std::span<const TPoint> _points, std::span<const int> _parts,
+                                  int _count) {
+  if (FPen->Width() < 2) {
+    PolyPolyline(_points, _parts, _count);
+    return;
+  }
+  // A wide dashed edit line shows the brush colour in its gaps: solid underneath, then dashed.
+  const TPenStyle style = FPen->Style();
+  const TColor color = FPen->Color();
+  const int width = FPen->Width();
+  SetLinePen(FBrush->Color(), psSolid, nullptr, bsSolid, width);
+  PolyPolylineEx(_points, _parts, _count);
+  SetLinePen(color, style, nullptr, bsSolid, width);
+  PolyPolylineEx(_points, _parts, _count);
+}

@@ -1,0 +1,186 @@
+// Printing the map: a PDF page read back with poppler's tools, the empty print, pictures sized
+// from the extent, and which drawing keeps the extent it drew.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "drawing/gdi32_device.h"
+#include "drawing/gis_metafile.h"
+#include "foundation/exception.h"
+#include "platform/print/printer.h"
+#include "tests/viewer/painting_layer.h"
+#include "viewer/paint_exception.h"
+
+namespace {
+
+constexpr uint32_t kGreen = 0x00FF00;
+
+bool HaveTool(const char* _name) { return !QStandardPaths::findExecutable(_name).isEmpty(); }
+
+// What the tool writes to standard output.
+std::string RunTool(const QString& _program, const QStringList& _arguments) {
+  QProcess process;
+  process.start(_program, _arguments);
+  process.waitForFinished(60000);
+  return process.readAllStandardOutput().toStdString();
+}
+
+bool Dark(QRgb _rgb) { return qRed(_rgb) < 128 && qGreen(_rgb) < 128 && qBlue(_rgb) < 128; }
+
+// The columns of the dark pixels within rows [_top, _bottom), or (-1, -1) when none.
+std::pair<int, int> DarkColumns(const QImage& _image, int _top, int _bottom) {
+  std::pair<int, int> span{-1, -1};
+  for (int y = _top; y < _bottom; ++y) {
+    for (int x = 0; x < _image.width(); ++x) {
+      if (!Dark(_image.pixel(x, y))) continue;
+      if (span.first < 0 || x < span.first) span.first = x;
+      span.second = std::max(span.second, x);
+    }
+  }
+  return span;
+}
+
+TEST(ViewerPrint, PdfPageHasTheTitleCentredTheMapAndTheFooter) {
+  if (!HaveTool("pdfinfo") || !HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("map.pdf");
+  TestViewer viewer(400, 300);
+  viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen));
+  viewer.FullExtent();
+  viewer.SetPrintTitle("Harbour");
+  viewer.SetPrintFooter("Footer line");
+  const auto printer = TGIS_Printer::ToPdf(pdf.toStdString(), 100, 80, 72);
+  viewer.Print(printer.get());
+  EXPECT_EQ(printer->PageNumber(), 9999);
+  EXPECT_EQ(viewer.Device(), gisDeviceWindow);
+  EXPECT_EQ(viewer.GDIType(), gisGDI32);
+
+  const std::string info = RunTool("pdfinfo", {pdf});
+  // 100 x 80 mm in whole points, as PDF pages of a custom size are kept.
+  const auto says = [&](const char* _pattern) {
+    return QRegularExpression(_pattern).match(QString::fromStdString(info)).hasMatch();
+  };
+  EXPECT_TRUE(says("Pages: +1\n")) << info;
+  EXPECT_TRUE(says("Page size: +283 x 227 pts")) << info;
+  EXPECT_TRUE(says("Title: +Harbour\n")) << info;
+
+  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("page")});
+  const QImage page(dir.filePath("page.png"));
+  ASSERT_EQ(page.size(), QSize(283, 227));
+  const auto title = DarkColumns(page, 0, 16);
+  ASSERT_GE(title.first, 0) << "the title is printed in the top band";
+  EXPECT_NEAR((title.first + title.second) / 2.0, page.width() / 2.0, 3);
+  EXPECT_EQ(DarkColumns(page, 40, 180).first, -1) << "nothing dark in the map";
+  const QRgb map = page.pixel(page.width() / 2, page.height() / 2);
+  EXPECT_LT(qRed(map), 30);
+  EXPECT_GT(qGreen(map), 225);
+  const auto footer = DarkColumns(page, page.height() - 10, page.height());
+  ASSERT_GE(footer.first, 0) << "the footer is printed at the bottom";
+  EXPECT_NEAR((footer.first + footer.second) / 2.0, page.width() / 2.0, 3);
+}
+
+TEST(ViewerPrint, AnEmptyViewerFiresTheEventsAndPrintsNothing) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("empty.pdf");
+  TestViewer viewer;
+  const auto printer = TGIS_Printer::ToPdf(pdf.toStdString(), 100, 80, 72);
+  int before = 0;
+  int after = 0;
+  viewer.OnBeforePrint = [&](void*, TGIS_Printer* _printer) {
+    before += _printer == printer.get();
+  };
+  viewer.OnAfterPrint = [&](void*, TGIS_Printer*) { ++after; };
+  viewer.Print(printer.get());
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(viewer.DevicePrinter(), nullptr);
+}
+
+TEST(ViewerPrint, WithoutAnInstalledPrinterPrintingRaises) {
+  if (TGIS_Printer::Default()) GTEST_SKIP() << "a printer is installed here";
+  TestViewer viewer;
+  EXPECT_THROW(viewer.Print(), EGIS_Exception);
+}
+
+TEST(ViewerPrint, BitmapWithoutSizeTakesTheClientHeightAndTheExtentsProportions) {
+  TestViewer viewer(400, 300);
+  viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 200, 100}, kGreen));
+  viewer.FullExtent();
+  const TGIS_Extent visible = viewer.VisibleExtent();
+  TBitmap bitmap;
+  viewer.PrintBmp(&bitmap);
+  EXPECT_EQ(bitmap.Height(), 300);
+  EXPECT_EQ(bitmap.Width(),
+            std::lround((visible.XMax - visible.XMin) / (visible.YMax - visible.YMin) * 300));
+  EXPECT_EQ(bitmap.Pixels()->pixel(bitmap.Width() / 2, 150), qRgb(0, 255, 0));
+  EXPECT_TRUE(GisExtentsEqual(viewer.VisibleExtent(), visible));
+}
+
+TEST(ViewerPrint, ClipboardGetsTheMapAsAnImage) {
+  TestViewer viewer(400, 300);
+  viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen));
+  viewer.FullExtent();
+  viewer.PrintClipboard();
+  const QImage image = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(image.size(), QSize(400, 300));
+  EXPECT_EQ(image.pixel(200, 150) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(ViewerPrint, PicturesWhoseSizeCannotBeDerivedOrIsTooLargeGetNothing) {
+  TestViewer viewer(400, 300);
+  viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 200, 100}, kGreen));
+  viewer.FullExtent();
+  TBitmap wide(40000, 2);
+  viewer.PrintBmp(&wide);
+  EXPECT_EQ(wide.Width(), 40000) << "left as it was";
+  EXPECT_EQ(wide.Pixels()->pixel(100, 1), qRgb(255, 255, 255)) << "nothing drawn";
+  TGIS_Metafile metafile;
+  metafile.SetWidth(40000);
+  metafile.SetHeight(10);
+  viewer.PrintWmf(&metafile);
+  EXPECT_EQ(metafile.Width(), 40000) << "left as it was";
+}
+
+TEST(ViewerPrint, PrintDCPutsTheExtentBackAndTheTextureVariantKeepsIt) {
+  TestViewer viewer(400, 300);
+  auto* layer = static_cast<PaintingLayer*>(
+      viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen)));
+  viewer.FullExtent();
+  const TGIS_Extent visible = viewer.VisibleExtent();
+  TBitmap page(200, 100);
+  TGIS_GDI32 device(&page);
+  const TGIS_Extent part{0, 0, 100, 50};
+
+  double scale = 0;
+  viewer.PrintDC(&device, TRect{0, 0, 200, 100}, part, scale);
+  EXPECT_GT(scale, 0);
+  EXPECT_EQ(layer->paints, 1);
+  EXPECT_EQ(page.Pixels()->pixel(100, 50), qRgb(0, 255, 0));
+  EXPECT_TRUE(GisExtentsEqual(viewer.VisibleExtent(), visible));
+  EXPECT_EQ(viewer.Device(), gisDeviceWindow);
+
+  viewer.PrintDCTexture(&device, TRect{0, 0, 200, 100}, part, scale);
+  // The zoom and the corner of the drawn extent stay: the window now shows from there.
+  const TGIS_Extent kept = viewer.VisibleExtent();
+  EXPECT_DOUBLE_EQ(viewer.Zoom(), 2);
+  EXPECT_NEAR(kept.XMin, 0, 1e-9);
+  EXPECT_NEAR(kept.YMax, 50, 1e-9);
+
+  int reported = 0;
+  viewer.OnPaintException = [&](void*, const EGIS_PaintException&) { ++reported; };
+  layer->failWith = "broken";
+  EXPECT_NO_THROW(viewer.PrintDC(&device, TRect{0, 0, 200, 100}, part, scale));
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(viewer.Device(), gisDeviceWindow);
+}
+
+}  // namespace
