@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 #include <charconv>
 #include <algorithm>
@@ -160,9 +161,20 @@ TEST(MapinfoClause, ClausesWithoutASystem) {
 }
 
 TEST(MapinfoClause, AProjectionTheRegistryLacksGivesTheUnknownSystem) {
-  // Type 7 is the two-point oblique Mercator.
-  if (GisCSProjList()->ByEPSG(810044)) GTEST_SKIP() << "projection 810044 is registered";
-  EXPECT_EQ(GisMapInfoCoordSysToCS("CoordSys Earth Projection 7, 28, \"m\", 3, 0, 0.999, 0, 0"),
+  // Every type of the built-in table names a registered projection, so the table gets a type
+  // whose code no projection has (99 is no type the format defines).
+  constexpr int kUnregistered = 899999;
+  ASSERT_EQ(GisCSProjList()->ByEPSG(kUnregistered), nullptr);
+  if (!GisCSMapinfoProjectionsMap()->ByWKT("99")) {
+    auto row = std::make_unique<TGIS_CSAbstract>(kUnregistered, "99");
+    GisCSMapinfoProjectionsMap()->Add(row.get());
+    row.release();
+  }
+  ASSERT_NE(GisCSMapinfoProjectionsMap()->ByWKT("99"), nullptr);
+  EXPECT_EQ(GisMapInfoCoordSysToCS("CoordSys Earth Projection 99, 28, \"m\", 3, 0, 0.999, 0, 0"),
+            GisCSUnknownCoordinateSystem());
+  // The same clause of a type whose projection is registered builds a system.
+  EXPECT_NE(GisMapInfoCoordSysToCS("CoordSys Earth Projection 8, 28, \"m\", 3, 0, 0.999, 0, 0"),
             GisCSUnknownCoordinateSystem());
 }
 
