@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/shared_testdata.h"
+#include "../support/shared_testdata.h"
 
 #include <algorithm>
 #include <cctype>
