@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 #include <charconv>
@@ -162,17 +163,22 @@ TEST(MapinfoClause, ClausesWithoutASystem) {
 
 TEST(MapinfoClause, AProjectionTheRegistryLacksGivesTheUnknownSystem) {
   // Every type of the built-in table names a registered projection, so the table gets a type
-  // whose code no projection has (99 is no type the format defines).
+  // whose code no projection has (99 is no type the format defines). The row is added in a
+  // child process, so that the tables of the other tests stay as built.
   constexpr int kUnregistered = 899999;
   ASSERT_EQ(GisCSProjList()->ByEPSG(kUnregistered), nullptr);
-  if (!GisCSMapinfoProjectionsMap()->ByWKT("99")) {
-    auto row = std::make_unique<TGIS_CSAbstract>(kUnregistered, "99");
-    GisCSMapinfoProjectionsMap()->Add(row.get());
-    row.release();
-  }
-  ASSERT_NE(GisCSMapinfoProjectionsMap()->ByWKT("99"), nullptr);
-  EXPECT_EQ(GisMapInfoCoordSysToCS("CoordSys Earth Projection 99, 28, \"m\", 3, 0, 0.999, 0, 0"),
-            GisCSUnknownCoordinateSystem());
+  EXPECT_EXIT(
+      {
+        auto row = std::make_unique<TGIS_CSAbstract>(kUnregistered, "99");
+        GisCSMapinfoProjectionsMap()->Add(row.get());
+        row.release();
+        const bool unknown =
+            GisCSMapinfoProjectionsMap()->ByWKT("99") != nullptr &&
+            GisMapInfoCoordSysToCS("CoordSys Earth Projection 99, 28, \"m\", 3, 0, 0.999, 0, 0") ==
+                GisCSUnknownCoordinateSystem();
+        std::exit(unknown ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
   // The same clause of a type whose projection is registered builds a system.
   EXPECT_NE(GisMapInfoCoordSysToCS("CoordSys Earth Projection 8, 28, \"m\", 3, 0, 0.999, 0, 0"),
             GisCSUnknownCoordinateSystem());
