@@ -21,11 +21,6 @@ int LayoutCode(TGIS_LabelAlignment alignment) {
   }
 }
 
-bool Apart(const TGIS_ExtentUid& item, const TGIS_Extent& rect) {
-  return item.XMin > rect.XMax || rect.XMin > item.XMax || item.YMin > rect.YMax ||
-         rect.YMin > item.YMax;
-}
-
 bool Inside(const TGIS_Extent& rect, const TGIS_Extent& visible) {
   return rect.XMin >= visible.XMin && rect.XMax <= visible.XMax && rect.YMin >= visible.YMin &&
          rect.YMax <= visible.YMax;
@@ -38,6 +33,7 @@ TGIS_LabelsArea::TGIS_LabelsArea(const TGIS_LabelViewer* _viewer) : viewerObj(_v
 void TGIS_LabelsArea::Reset() {
   lstDuplicates.clear();
   lstItems.clear();
+  grid.Clear();
 }
 
 bool TGIS_LabelsArea::IsDuplicated(const std::string& _label) const {
@@ -53,10 +49,8 @@ bool TGIS_LabelsArea::Allocate(const TGIS_Extent& _rect, int _layer, int _uid) {
       !Inside(_rect, viewerObj->VisibleExtent())) {
     return false;
   }
-  const auto overlapping =
-      std::find_if(lstItems.begin(), lstItems.end(),
-                   [&](const TGIS_ExtentUid& item) { return !Apart(item, _rect); });
-  if (overlapping != lstItems.end()) {
+  if (const auto found = grid.FirstOverlapping(lstItems, _rect)) {
+    const TGIS_ExtentUid* overlapping = &lstItems[*found];
     if (viewerObj == nullptr || viewerObj->FullPaint()) return false;
     const double tolerance = 0.5 / viewerObj->Zoom();
     return std::abs(_rect.XMin - overlapping->XMin) <= tolerance &&
@@ -65,6 +59,7 @@ bool TGIS_LabelsArea::Allocate(const TGIS_Extent& _rect, int _layer, int _uid) {
            std::abs(_rect.YMax - overlapping->YMax) <= tolerance;
   }
   lstItems.push_back({_rect.XMin, _rect.YMin, _rect.XMax, _rect.YMax, _layer, _uid});
+  grid.Insert(lstItems, lstItems.size() - 1);
   return true;
 }
 

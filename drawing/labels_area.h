@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing/gis_gdi.h"
+#include "drawing/label_grid.h"
 #include "drawing/label_viewer.h"
 #include "foundation/object.h"
 #include "foundation/point.h"
@@ -58,4 +59,6 @@ class TGIS_LabelsArea : public TGIS_Object {
   const TGIS_LabelViewer* viewerObj;
   std::set<std::string> lstDuplicates;
   std::vector<TGIS_ExtentUid> lstItems;
+  // The places of lstItems by where they lie, so that each new place meets only its neighbours.
+  TGIS_LabelGrid grid;
 };

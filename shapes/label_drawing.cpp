@@ -10,6 +10,7 @@
 #include "drawing/gis_pen.h"
 #include "drawing/labels_area.h"
 #include "foundation/color_non_zero.h"
+#include "foundation/exception.h"
 #include "foundation/silent_abort.h"
 #include "foundation/variant_convert.h"
 #include "shapes/chart_drawing.h"
@@ -97,9 +98,11 @@ void TGIS_Shape::DrawLabel() {
   TGIS_LabelPositions positions = label.Position();
   if (!label.PositionEx().Field().empty()) {
     std::string value;
+    // A field the engine cannot read leaves the default place; any other fault is no business
+    // of the label's and goes on to the caller.
     try {
       value = GisVarToStrOrEmpty(GetField(label.PositionEx().Field()));
-    } catch (const std::exception&) {
+    } catch (const EGIS_Exception&) {
     }
     positions = GisTextToLabelPositions(value, {gisLabelPositionUpRight});
   }

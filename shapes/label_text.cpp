@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/date_format.h"
+#include "foundation/printf_float.h"
 #include "foundation/string_format.h"
 #include "foundation/variant_convert.h"
 
@@ -119,12 +120,13 @@ std::string FormatLabelValue(const TGIS_Variant& _value, std::string_view _forma
           case 'f':
           case 'g':
           case 'G':
-            return Printf(*c, "", c->letter, value);
+            return foundation::FormatPrintfFloat(value, c->letter, c->flags, c->width, c->precision);
           case 'n':
           case 'm': {
             Conversion fixed = *c;
             if (fixed.precision < 0) fixed.precision = 2;
-            return GroupThousands(Printf(fixed, "", 'f', value));
+            return GroupThousands(foundation::FormatPrintfFloat(value, 'f', fixed.flags, fixed.width,
+                                                                fixed.precision));
           }
           default:
             return {};

@@ -3,9 +3,6 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/exception.h"
-#include "foundation/resource_entries.h"
-#include "foundation/resource_text.h"
 #include "shapes/buffer_capacity.h"
 #include "shapes/geometry_bytes.h"
 
@@ -139,83 +136,27 @@ void TGIS_Shape::EnsureCapacity() {
   if (HasM()) grow(kPointsM, kValuesBlock, kValuesReserve);
 }
 
-void TGIS_Shape::RaiseBadFormat() const {
-  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYERBADFORMAT), FLayer ? FLayer->Name() : "",
-                       0);
-}
-
-void TGIS_Shape::MapGeometry(shapes::RecordBuffer _ptr) {
-  const std::byte* base = _ptr.data();
-  const std::uint64_t size = _ptr.size();
-  auto need = [&](std::uint64_t bytes) {
-    if (bytes > size) RaiseBadFormat();
-  };
+void TGIS_Shape::MapGeometry(const shapes::RecordBlocks& _blocks) {
   // Mapped blocks are only ever read; every change copies them first (MakeOwnGeometry).
-  auto at = [&](std::uint64_t offset) { return const_cast<std::byte*>(base + offset); };
-  // The points, then each value array with its range in front, as the record lays them out.
-  auto mapPoints = [&](std::uint64_t offset, std::uint64_t count) {
-    need(offset + 16 * count);
-    FPoints = at(offset);
-    offset += 16 * count;
-    if (HasZ()) {
-      need(offset + 16 + 8 * count);
-      FPointsZMin = ReadDouble(base, offset);
-      FPointsZMax = ReadDouble(base, offset + 8);
-      FPointsZ = at(offset + 16);
-      offset += 16 + 8 * count;
-    }
-    if (HasM()) {
-      need(offset + 16 + 8 * count);
-      FPointsMMin = ReadDouble(base, offset);
-      FPointsMMax = ReadDouble(base, offset + 8);
-      FPointsM = at(offset + 16);
-    }
+  auto at = [](std::span<const std::byte> block) {
+    return block.empty() ? nullptr : const_cast<std::byte*>(block.data());
   };
-
-  switch (FShapeType) {
-    case gisShapeTypePoint:
-      need(16 + (HasZ() ? 8 : 0) + (HasM() ? 8 : 0));
-      FPoints = at(0);
-      break;
-    case gisShapeTypeMultiPoint: {
-      need(kMultiPointBlockSize);
-      const std::int32_t count = ReadInt32(base, kMultiPointCountOffset);
-      if (count < 0) RaiseBadFormat();
-      FParts = at(0);
-      mapPoints(kMultiPointBlockSize, static_cast<std::uint64_t>(count));
-      break;
-    }
-    case gisShapeTypeArc:
-    case gisShapeTypePolygon:
-    case gisShapeTypeMultiPatch: {
-      need(kPartStartsOffset);
-      const std::int32_t parts = ReadInt32(base, kNumPartsOffset);
-      const std::int32_t points = ReadInt32(base, kNumPointsOffset);
-      if (parts < 0 || points < 0) RaiseBadFormat();
-      std::uint64_t offset = kPartStartsOffset + 4 * static_cast<std::uint64_t>(parts);
-      need(offset);
-      // Part starts begin at 0 and climb within the points, so every part reads inside them.
-      std::int32_t previous = 0;
-      for (std::int32_t part = 0; part < parts; ++part) {
-        const std::int32_t start = ReadInt32(base, kPartStartsOffset + 4 * part);
-        if ((part == 0 && start != 0) || start < previous || start > points) RaiseBadFormat();
-        previous = start;
-      }
-      if (FShapeType == gisShapeTypeMultiPatch) {
-        need(offset + 4 * static_cast<std::uint64_t>(parts));
-        FPartTypes = at(offset);
-        offset += 4 * static_cast<std::uint64_t>(parts);
-      }
-      FParts = at(0);
-      mapPoints(offset, static_cast<std::uint64_t>(points));
-      break;
-    }
-    default:
-      break;
+  FParts = at(_blocks.Parts);
+  FPartTypes = FShapeType == gisShapeTypeMultiPatch ? at(_blocks.PartTypes) : nullptr;
+  FPoints = at(_blocks.Points);
+  FPointsZ = HasZ() ? at(_blocks.ZValues) : nullptr;
+  FPointsM = HasM() ? at(_blocks.MValues) : nullptr;
+  if (FPointsZ) {
+    FPointsZMin = _blocks.ZMin;
+    FPointsZMax = _blocks.ZMax;
+  }
+  if (FPointsM) {
+    FPointsMMin = _blocks.MMin;
+    FPointsMMax = _blocks.MMax;
   }
 }
 
-void TGIS_Shape::Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped,
+void TGIS_Shape::Recreate(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped,
                           int _uid, shapes::ShapeLayer* _layer, TGIS_DimensionType _dim) {
   FManageRTree = false;
   DropGeometry();
@@ -257,15 +198,7 @@ void TGIS_Shape::Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, 
              FDimension == gisDimensionXYZM;
   FLayer = layer;
   FUid = uid;
-  if (_ptr.data()) {
-    try {
-      MapGeometry(_ptr);
-    } catch (...) {
-      DropGeometry();
-      FIsEmpty = true;
-      throw;
-    }
-  }
+  if (!_blocks.Empty()) MapGeometry(_blocks);
   // Until the copy below, the blocks may still point into a source or a buffer of somebody else.
   FIsMapped = true;
   FIsEmpty = ComputeIsEmpty();
@@ -312,7 +245,8 @@ int TGIS_Shape::GetPartSize(int _part) const {
   if (FIsEmpty) return 0;
   const int parts = GetNumParts();
   if (parts == 0) return 0;
-  if (parts == 1) return GetNumPoints();
+  // Points before the first start belong to no part.
+  if (parts == 1) return GetNumPoints() - GetPartStart(0);
   if (_part < 0 || _part >= parts) return 0;
   const int start = GetPartStart(_part);
   return (_part == parts - 1 ? GetNumPoints() : GetPartStart(_part + 1)) - start;

@@ -15,6 +15,7 @@
 #include "foundation/variant.h"
 #include "shapes/draw_buffers.h"
 #include "shapes/editor_settings.h"
+#include "shapes/record_blocks.h"
 #include "shapes/shape_layer.h"
 #include "styling/params_section_vector.h"
 #include "styling/styled_shape.h"
@@ -56,9 +57,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
 
   // Lifecycle.
 
-  // Re-points the shape at new geometry: a source shape's, a record buffer's (mapped or copied)
-  // or none. A buffer that does not hold what its counts promise raises "0084" for the layer.
-  void Recreate(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped, int _uid,
+  // Re-points the shape at new geometry: a source shape's, a reader's checked record blocks
+  // (mapped or copied) or none.
+  void Recreate(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped, int _uid,
                 shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
   // A copy of the same class with own geometry, the source's uid and layer.
   virtual std::unique_ptr<TGIS_Shape> CreateCopy() const = 0;
@@ -339,7 +340,7 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   TGIS_Point ToViewer(const TGIS_Point& _ptg) const;
 
   virtual bool ComputeIsEmpty() const;
-  virtual void MapGeometry(shapes::RecordBuffer _ptr);
+  virtual void MapGeometry(const shapes::RecordBlocks& _blocks);
   virtual int GetPartStart(int _part) const;
   virtual void SetPointInternal(int _part, int _pos, const TGIS_Point& _ptg);
   virtual void SetPoint3DInternal(int _part, int _pos, const TGIS_Point3D& _ptg);
@@ -361,7 +362,6 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   void SetNumPointsInBlock(int _count);
   int NumPointsInBlock() const;
   void WriteBox(const TGIS_Extent& _box);
-  void RaiseBadFormat() const;
   // The shape's value of the style's smart-size field as an integer (0 when it cannot be read),
   // or, without such a field, `_withoutField`.
   int SmartSizeFromField(const std::string& _field, int _withoutField) const;

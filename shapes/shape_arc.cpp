@@ -6,14 +6,14 @@
 #include "shapes/rectangle_clip.h"
 #include "styling/params_line.h"
 
-TGIS_ShapeArc::TGIS_ShapeArc(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped,
+TGIS_ShapeArc::TGIS_ShapeArc(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped,
                              int _uid, shapes::ShapeLayer* _layer, TGIS_DimensionType _dim)
     : TGIS_Shape(gisShapeTypeArc, _dim) {
-  Recreate(_source, _ptr, _mapped, _uid, _layer, _dim);
+  Recreate(_source, _blocks, _mapped, _uid, _layer, _dim);
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CreateCopy() const {
-  auto copy = std::make_unique<TGIS_ShapeArc>(this, shapes::RecordBuffer{}, false, 0, nullptr,
+  auto copy = std::make_unique<TGIS_ShapeArc>(this, shapes::RecordBlocks{}, false, 0, nullptr,
                                               FDimension);
   copy->MakeOwnGeometry();
   return copy;
@@ -26,7 +26,7 @@ int TGIS_ShapeArc::SmartSize() {
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CreateEmpty(shapes::ShapeLayer* _layer,
                                                        TGIS_DimensionType _dim) const {
-  return std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBuffer{}, false, 0, _layer, _dim);
+  return std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, 0, _layer, _dim);
 }
 
 // Adding points.
@@ -80,7 +80,7 @@ void TGIS_ShapeArc::AddPoint3D(const TGIS_Point3D& _ptg) {
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipCopy(const TGIS_Extent& _extent, bool _internal,
                                                     bool _3d) const {
-  auto result = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBuffer{}, false, FUid,
+  auto result = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, FUid,
                                                 FLayer, _3d ? FDimension : gisDimensionUnknown);
   CopyChangedFieldsTo(*result);
   CopyParamsTo(*result);
@@ -402,7 +402,7 @@ TGIS_Point TGIS_ShapeArc::GetPointOnLine(double _distance, double _offset, int _
 std::unique_ptr<TGIS_ShapeArc> TGIS_ShapeArc::GetSegment(double _from, double _to,
                                                          int _part) const {
   if (_from > _to) return nullptr;
-  auto result = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBuffer{}, false, -1, nullptr);
+  auto result = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, -1, nullptr);
   if (_part >= GetNumParts()) return result;
   const int first = _part < 0 ? 0 : _part;
   const int last = _part < 0 ? GetNumParts() - 1 : _part;

@@ -8,7 +8,7 @@ class TGIS_ShapeArc : public TGIS_Shape {
   TGIS_ShapeArc() : TGIS_ShapeArc(nullptr, {}, false, -1, nullptr, gisDimensionUnknown) {}
   explicit TGIS_ShapeArc(TGIS_DimensionType _dim)
       : TGIS_ShapeArc(nullptr, {}, false, -1, nullptr, _dim) {}
-  TGIS_ShapeArc(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped, int _uid,
+  TGIS_ShapeArc(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped, int _uid,
                 shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
 
   std::unique_ptr<TGIS_Shape> CreateCopy() const override;

@@ -4,15 +4,15 @@
 #include "shapes/geometry_routines.h"
 #include "styling/params_marker.h"
 
-TGIS_ShapeMultiPoint::TGIS_ShapeMultiPoint(const TGIS_Shape* _source, shapes::RecordBuffer _ptr,
+TGIS_ShapeMultiPoint::TGIS_ShapeMultiPoint(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
                                            bool _mapped, int _uid, shapes::ShapeLayer* _layer,
                                            TGIS_DimensionType _dim)
     : TGIS_Shape(gisShapeTypeMultiPoint, _dim) {
-  Recreate(_source, _ptr, _mapped, _uid, _layer, _dim);
+  Recreate(_source, _blocks, _mapped, _uid, _layer, _dim);
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPoint::CreateCopy() const {
-  auto copy = std::make_unique<TGIS_ShapeMultiPoint>(this, shapes::RecordBuffer{}, false, 0,
+  auto copy = std::make_unique<TGIS_ShapeMultiPoint>(this, shapes::RecordBlocks{}, false, 0,
                                                      nullptr, FDimension);
   copy->MakeOwnGeometry();
   return copy;
@@ -25,7 +25,7 @@ int TGIS_ShapeMultiPoint::SmartSize() {
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPoint::CreateEmpty(shapes::ShapeLayer* _layer,
                                                               TGIS_DimensionType _dim) const {
-  return std::make_unique<TGIS_ShapeMultiPoint>(nullptr, shapes::RecordBuffer{}, false, 0, _layer,
+  return std::make_unique<TGIS_ShapeMultiPoint>(nullptr, shapes::RecordBlocks{}, false, 0, _layer,
                                                 _dim);
 }
 
@@ -106,7 +106,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPoint::ClipCopy(const TGIS_Extent& _e
   const bool whole = IsInsideExtent(_extent, gisInsideTypeFull);
   if (!whole && !IsInsideExtent(_extent, gisInsideTypePartial)) return nullptr;
   auto result = std::make_unique<TGIS_ShapeMultiPoint>(
-      nullptr, shapes::RecordBuffer{}, false, FUid, FLayer, _3d ? FDimension : gisDimensionUnknown);
+      nullptr, shapes::RecordBlocks{}, false, FUid, FLayer, _3d ? FDimension : gisDimensionUnknown);
   CopyChangedFieldsTo(*result);
   CopyParamsTo(*result);
   result->Lock(_internal ? gisLockInternal2 : gisLockInternal);

@@ -9,7 +9,7 @@ class TGIS_ShapeMultiPoint : public TGIS_Shape {
       : TGIS_ShapeMultiPoint(nullptr, {}, false, -1, nullptr, gisDimensionUnknown) {}
   explicit TGIS_ShapeMultiPoint(TGIS_DimensionType _dim)
       : TGIS_ShapeMultiPoint(nullptr, {}, false, -1, nullptr, _dim) {}
-  TGIS_ShapeMultiPoint(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped,
+  TGIS_ShapeMultiPoint(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped,
                        int _uid, shapes::ShapeLayer* _layer,
                        TGIS_DimensionType _dim = gisDimensionUnknown);
 

@@ -20,13 +20,13 @@ std::unique_ptr<TGIS_Shape> NewShapeOfType(TGIS_ShapeType _type, shapes::ShapeLa
                                            TGIS_DimensionType _dim) {
   switch (_type) {
     case gisShapeTypeMultiPoint:
-      return std::make_unique<TGIS_ShapeMultiPoint>(nullptr, shapes::RecordBuffer{}, false, 0,
+      return std::make_unique<TGIS_ShapeMultiPoint>(nullptr, shapes::RecordBlocks{}, false, 0,
                                                     _layer, _dim);
     case gisShapeTypeArc:
-      return std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBuffer{}, false, 0, _layer,
+      return std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, 0, _layer,
                                              _dim);
     case gisShapeTypePolygon:
-      return std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, 0, _layer,
+      return std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, _layer,
                                                  _dim);
     default:
       return nullptr;

@@ -10,15 +10,15 @@
 using shapes::ReadDouble;
 using shapes::WriteDouble;
 
-TGIS_ShapePoint::TGIS_ShapePoint(const TGIS_Shape* _source, shapes::RecordBuffer _ptr,
+TGIS_ShapePoint::TGIS_ShapePoint(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
                                  bool _mapped, int _uid, shapes::ShapeLayer* _layer,
                                  TGIS_DimensionType _dim)
     : TGIS_Shape(gisShapeTypePoint, _dim) {
-  Recreate(_source, _ptr, _mapped, _uid, _layer, _dim);
+  Recreate(_source, _blocks, _mapped, _uid, _layer, _dim);
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePoint::CreateCopy() const {
-  auto copy = std::make_unique<TGIS_ShapePoint>(this, shapes::RecordBuffer{}, false, 0, nullptr,
+  auto copy = std::make_unique<TGIS_ShapePoint>(this, shapes::RecordBlocks{}, false, 0, nullptr,
                                                 FDimension);
   copy->MakeOwnGeometry();
   return copy;
@@ -29,7 +29,7 @@ int TGIS_ShapePoint::SmartSize() { return SmartSizeFromField(Params().Marker().S
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePoint::CreateEmpty(shapes::ShapeLayer* _layer,
                                                          TGIS_DimensionType _dim) const {
-  return std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBuffer{}, false, 0, _layer, _dim);
+  return std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, 0, _layer, _dim);
 }
 
 TGIS_Point3D TGIS_ShapePoint::StoredPoint3D() const {
@@ -162,7 +162,7 @@ void TGIS_ShapePoint::GetPoint3DEx(int, int, double& _x, double& _y, double& _z,
 std::unique_ptr<TGIS_Shape> TGIS_ShapePoint::ClipCopy(const TGIS_Extent& _extent, bool _internal,
                                                       bool _3d) const {
   if (!IsInsideExtent(_extent, gisInsideTypeFull)) return nullptr;
-  auto copy = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBuffer{}, false, FUid,
+  auto copy = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, FUid,
                                                 FLayer, _3d ? FDimension : gisDimensionUnknown);
   CopyChangedFieldsTo(*copy);
   CopyParamsTo(*copy);

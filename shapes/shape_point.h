@@ -9,7 +9,7 @@ class TGIS_ShapePoint : public TGIS_Shape {
   TGIS_ShapePoint() : TGIS_ShapePoint(nullptr, {}, false, -1, nullptr, gisDimensionUnknown) {}
   explicit TGIS_ShapePoint(TGIS_DimensionType _dim)
       : TGIS_ShapePoint(nullptr, {}, false, -1, nullptr, _dim) {}
-  TGIS_ShapePoint(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped, int _uid,
+  TGIS_ShapePoint(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped, int _uid,
                   shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
 
   std::unique_ptr<TGIS_Shape> CreateCopy() const override;

@@ -7,15 +7,15 @@
 #include "shapes/rectangle_clip.h"
 #include "styling/params_area.h"
 
-TGIS_ShapePolygon::TGIS_ShapePolygon(const TGIS_Shape* _source, shapes::RecordBuffer _ptr,
+TGIS_ShapePolygon::TGIS_ShapePolygon(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
                                      bool _mapped, int _uid, shapes::ShapeLayer* _layer,
                                      TGIS_DimensionType _dim)
     : TGIS_Shape(gisShapeTypePolygon, _dim) {
-  Recreate(_source, _ptr, _mapped, _uid, _layer, _dim);
+  Recreate(_source, _blocks, _mapped, _uid, _layer, _dim);
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CreateCopy() const {
-  auto copy = std::make_unique<TGIS_ShapePolygon>(this, shapes::RecordBuffer{}, false, 0, nullptr,
+  auto copy = std::make_unique<TGIS_ShapePolygon>(this, shapes::RecordBlocks{}, false, 0, nullptr,
                                                   FDimension);
   copy->MakeOwnGeometry();
   return copy;
@@ -28,7 +28,7 @@ int TGIS_ShapePolygon::SmartSize() {
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CreateEmpty(shapes::ShapeLayer* _layer,
                                                            TGIS_DimensionType _dim) const {
-  return std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, 0, _layer,
+  return std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, _layer,
                                              _dim);
 }
 
@@ -135,7 +135,7 @@ void TGIS_ShapePolygon::AddPointUnconditional3D(const TGIS_Point3D& _ptg) {
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipCopy(const TGIS_Extent& _extent,
                                                         bool _internal, bool _3d) const {
-  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, FUid,
+  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, FUid,
                                                     FLayer, _3d ? FDimension : gisDimensionUnknown);
   CopyChangedFieldsTo(*result);
   CopyParamsTo(*result);

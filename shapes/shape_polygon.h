@@ -11,7 +11,7 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   TGIS_ShapePolygon() : TGIS_ShapePolygon(nullptr, {}, false, -1, nullptr, gisDimensionUnknown) {}
   explicit TGIS_ShapePolygon(TGIS_DimensionType _dim)
       : TGIS_ShapePolygon(nullptr, {}, false, -1, nullptr, _dim) {}
-  TGIS_ShapePolygon(const TGIS_Shape* _source, shapes::RecordBuffer _ptr, bool _mapped, int _uid,
+  TGIS_ShapePolygon(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped, int _uid,
                     shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
 
   std::unique_ptr<TGIS_Shape> CreateCopy() const override;

@@ -28,7 +28,7 @@ constexpr int kLastDimensionValue = 31;
 
 std::unique_ptr<TGIS_Shape> NewShape(TGIS_ShapeType _type, shapes::ShapeLayer* _layer,
                                      TGIS_DimensionType _dim) {
-  const shapes::RecordBuffer none{};
+  const shapes::RecordBlocks none{};
   switch (_type) {
     case gisShapeTypePoint:
       return std::make_unique<TGIS_ShapePoint>(nullptr, none, false, 0, _layer, _dim);

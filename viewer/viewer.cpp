@@ -25,15 +25,15 @@ TGIS_Viewer::~TGIS_Viewer() {
   OnBusy = nullptr;
   OnLayerAdd = nullptr;
   OnLayerDelete = nullptr;
-  // Each layer takes itself out of the list as it goes.
-  while (!FItems.empty()) delete FItems.back();
+  // Top first, each out of the list before it is freed.
+  while (!FItems.empty()) TakeFromList(FItems.back().get()).reset();
 }
 
 std::string TGIS_Viewer::Copyright() const { return "Corvaxa chart engine 1.0"; }
 
 std::string TGIS_Viewer::FileCopyrights() const {
   std::string result;
-  for (const TGIS_LayerAbstract* layer : FItems) {
+  for (const auto& layer : FItems) {
     if (!layer->Active() || layer->FileCopyrights().empty()) continue;
     if (!result.empty()) result += "\r\n";
     result += layer->Caption() + ": " + layer->FileCopyrights();
@@ -48,9 +48,17 @@ bool TGIS_Viewer::InScreenContext() const {
 bool TGIS_Viewer::IsEmpty() const { return FItems.empty() || GisIsEmptyExtent(FExtent); }
 
 void TGIS_Viewer::ReorderItems(const std::vector<TGIS_LayerAbstract*>& _order) {
-  if (_order.size() != FItems.size()) return;
-  if (!std::is_permutation(_order.begin(), _order.end(), FItems.begin())) return;
-  FItems = _order;
+  const std::vector<TGIS_LayerAbstract*> listed = Items();
+  if (_order.size() != listed.size()) return;
+  if (!std::is_permutation(_order.begin(), _order.end(), listed.begin())) return;
+  std::vector<std::unique_ptr<TGIS_LayerAbstract>> reordered;
+  reordered.reserve(FItems.size());
+  for (TGIS_LayerAbstract* layer : _order) {
+    const auto owned = std::find_if(FItems.begin(), FItems.end(),
+                                    [layer](const auto& _item) { return _item.get() == layer; });
+    reordered.push_back(std::move(*owned));
+  }
+  FItems = std::move(reordered);
 }
 
 void TGIS_Viewer::SetCenter(const TGIS_Point& _value) {

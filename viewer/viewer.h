@@ -64,15 +64,17 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   bool IsModified() const { return FIsModified; }
   void SetIsModified(bool _value) { FIsModified = _value; }
 
-  // Layers. The viewer frees its layers; a layer freed elsewhere leaves the list by itself.
-  const std::vector<TGIS_LayerAbstract*>& Items() const { return FItems; }
+  // Layers, bottom first. The viewer owns its layers: a layer leaves the list when the viewer
+  // frees it (Delete, closing, destruction), or when an added layer cannot open.
+  std::vector<TGIS_LayerAbstract*> Items() const;
   // Appends the layer on top. Raises "0080 ..." when a layer of that name is listed already.
   TGIS_LayerAbstract* Add(std::unique_ptr<TGIS_LayerAbstract> _layer);
   // The listed layer of that name, letter case ignored; nil when none.
   TGIS_LayerAbstract* Get(const std::string& _name) const;
   // Frees the layer of that name; nothing when none.
   void Delete(const std::string& _name);
-  // Takes the layer out of the list without freeing it (a layer being freed calls it).
+  // Forgets a layer that is being freed while still listed (its destructor calls it); the list
+  // no longer owns it.
   void RemoveFromList(TGIS_LayerAbstract* _layer);
   // Replaces the order of the listed layers by `_order` (the same layers).
   void ReorderItems(const std::vector<TGIS_LayerAbstract*>& _order);
@@ -483,7 +485,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   bool FFullPaint = false;
   LockState FLocked;
   TGIS_DrawMode FDrawMode = gisDrawAll;
-  std::vector<TGIS_LayerAbstract*> FItems;
+  std::vector<std::unique_ptr<TGIS_LayerAbstract>> FItems;
+  // Takes a listed layer out of the list and hands it over; nothing when it is not listed.
+  std::unique_ptr<TGIS_LayerAbstract> TakeFromList(TGIS_LayerAbstract* _layer);
   TGIS_GdiType FGdiType = gisGDI32;
   TGIS_Point FViewport{};
   TPoint FViewportOffset{};

@@ -14,7 +14,7 @@ struct DrawRange {
   int last = -1;
 };
 
-DrawRange RangeFor(const std::vector<TGIS_LayerAbstract*>& _items, TGIS_DrawMode _mode) {
+DrawRange RangeFor(const std::vector<std::unique_ptr<TGIS_LayerAbstract>>& _items, TGIS_DrawMode _mode) {
   const int count = static_cast<int>(_items.size());
   // The top part: the layers above the highest one drawn into the cache.
   int b = count - 1;
@@ -38,7 +38,7 @@ bool TGIS_Viewer::IsDrawable(TGIS_LayerAbstract& _layer) const {
 }
 
 void TGIS_Viewer::DormantPass(TGIS_LayerAbstract& _layer) {
-  for (TGIS_LayerAbstract* layer : FItems) {
+  for (TGIS_LayerAbstract* layer : Items()) {
     if (layer->DormantMode() == gisLayerDormantOff) break;
     if (layer == &_layer) {
       if (layer->DormantMode() == gisLayerDormantAgressive) layer->Dormant();
@@ -91,7 +91,7 @@ void TGIS_Viewer::Draw() {
     // The top part printed over a bitmap of the lower part: their labels on top first.
     std::vector<TGIS_LayerAbstract*> labelled;
     for (int i = 0; i < range.first; ++i) {
-      TGIS_LayerAbstract* layer = FItems[static_cast<size_t>(i)];
+      TGIS_LayerAbstract* layer = FItems[static_cast<size_t>(i)].get();
       if (layer->LabelsOnTop() && drawable(layer)) labelled.push_back(layer);
     }
     for (TGIS_LayerAbstract* layer : labelled) {
@@ -109,7 +109,7 @@ void TGIS_Viewer::Draw() {
     FChartLabelCache = PrepareCache();
     c = FChartLabelCache;
     for (int i = range.first; i <= range.last; ++i) {
-      TGIS_LayerAbstract* layer = FItems[static_cast<size_t>(i)];
+      TGIS_LayerAbstract* layer = FItems[static_cast<size_t>(i)].get();
       if (drawable(layer)) {
         if (!FInIncrementalPaint || layer->IncrementalPaint()) {
           const int32_t h = LockTransparent(layer->Transparency(), layer->Addition());
@@ -138,7 +138,7 @@ void TGIS_Viewer::Draw() {
 
   std::vector<TGIS_LayerAbstract*> labelled;
   for (int i = range.first; i <= range.last; ++i) {
-    TGIS_LayerAbstract* layer = FItems[static_cast<size_t>(i)];
+    TGIS_LayerAbstract* layer = FItems[static_cast<size_t>(i)].get();
     if (layer->LabelsOnTop() && drawable(layer)) labelled.push_back(layer);
   }
   for (TGIS_LayerAbstract* layer : labelled) {

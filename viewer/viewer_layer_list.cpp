@@ -56,8 +56,8 @@ TGIS_LayerAbstract* TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
   if (Get(_layer->Name()))
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYEREXIST), _layer->Name(), 0);
 
-  TGIS_LayerAbstract* layer = _layer.release();
-  FItems.push_back(layer);
+  TGIS_LayerAbstract* layer = _layer.get();
+  FItems.push_back(std::move(_layer));
   try {
     if (FProjectFile && layer->IsPersistent()) {
       SelectProjectLayerSection(*layer);
@@ -66,7 +66,7 @@ TGIS_LayerAbstract* TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
     if (layer->Active() || OpensInactiveLayers()) layer->Open();
   } catch (...) {
     // The viewer owns the layer from here: a layer that cannot open leaves the list.
-    delete layer;
+    TakeFromList(layer).reset();
     throw;
   }
   if (FCS == GisCSUnknownCoordinateSystem() && FItems.size() == 1 && layer->CS())
@@ -76,40 +76,55 @@ TGIS_LayerAbstract* TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
   return layer;
 }
 
+std::vector<TGIS_LayerAbstract*> TGIS_Viewer::Items() const {
+  std::vector<TGIS_LayerAbstract*> items;
+  items.reserve(FItems.size());
+  for (const auto& layer : FItems) items.push_back(layer.get());
+  return items;
+}
+
 TGIS_LayerAbstract* TGIS_Viewer::Get(const std::string& _name) const {
-  for (TGIS_LayerAbstract* layer : FItems)
-    if (foundation::SameTextAscii(layer->Name(), _name)) return layer;
+  for (const auto& layer : FItems)
+    if (foundation::SameTextAscii(layer->Name(), _name)) return layer.get();
   const size_t dot = _name.find('.');
   if (dot == std::string::npos) return nullptr;
   const std::string layerPart = _name.substr(0, dot);
   const std::string subPart = _name.substr(dot + 1);
-  for (TGIS_LayerAbstract* layer : FItems) {
+  for (const auto& layer : FItems) {
     if (!foundation::SameTextAscii(layer->Name(), layerPart)) continue;
-    if (subPart.empty()) return layer;
+    if (subPart.empty()) return layer.get();
   }
   return nullptr;
 }
 
 void TGIS_Viewer::Delete(const std::string& _name) {
-  const auto it = std::find_if(FItems.begin(), FItems.end(), [&_name](const auto* _layer) {
+  const auto it = std::find_if(FItems.begin(), FItems.end(), [&_name](const auto& _layer) {
     return foundation::SameTextAscii(_layer->Name(), _name);
   });
   if (it == FItems.end())
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYERNOEXIST), _name, 0);
-  TGIS_LayerAbstract* layer = *it;
+  TGIS_LayerAbstract* layer = it->get();
   if (OnLayerDelete) OnLayerDelete(this, layer);
   FHierarchy->DeleteLayer(layer);
   if (layer->IsPersistent()) FIsModified = true;
-  delete layer;
+  TakeFromList(layer).reset();
   if (FProjectFile) FProjectFile->BuildProject(*this);
   RecalcExtent();
 }
 
-void TGIS_Viewer::RemoveFromList(TGIS_LayerAbstract* _layer) {
-  const auto it = std::find(FItems.begin(), FItems.end(), _layer);
-  if (it == FItems.end()) return;
+std::unique_ptr<TGIS_LayerAbstract> TGIS_Viewer::TakeFromList(TGIS_LayerAbstract* _layer) {
+  const auto it = std::find_if(FItems.begin(), FItems.end(),
+                               [_layer](const auto& _item) { return _item.get() == _layer; });
+  if (it == FItems.end()) return nullptr;
+  std::unique_ptr<TGIS_LayerAbstract> layer = std::move(*it);
   FItems.erase(it);
   FHierarchy->ForgetLayer(_layer);
+  return layer;
+}
+
+void TGIS_Viewer::RemoveFromList(TGIS_LayerAbstract* _layer) {
+  // The layer is on its way out already: the list lets go of it without freeing it twice.
+  TakeFromList(_layer).release();
 }
 
 TGIS_Ini* TGIS_Viewer::ProjectFile() const { return FProjectFile.get(); }

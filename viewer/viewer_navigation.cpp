@@ -98,7 +98,7 @@ void TGIS_Viewer::RecalcExtent() {
   const TGIS_Extent old = FExtent;
   const TGIS_Point p0 = GisIsEmptyExtent(old) ? TGIS_Point{} : ScreenToMap({0, 0});
   TGIS_Extent e = GisMakeEmptyExtent();
-  for (TGIS_LayerAbstract* layer : FItems) {
+  for (const auto& layer : FItems) {
     layer->RecalcProjectedExtent();
     // One layer whose extent is no place on the map leaves the others their extent.
     if (IsMapExtent(layer->ProjectedExtent())) e = GisExtentUnion(e, layer->ProjectedExtent());
@@ -183,7 +183,7 @@ TGIS_Shape* TGIS_Viewer::Locate(const TGIS_Point& _ptg, double _prec, bool _visi
   TGIS_Shape* best = nullptr;
   double bestDistance = 1.7e308;
   for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
-    TGIS_LayerAbstract* layer = *it;
+    TGIS_LayerAbstract* layer = it->get();
     if (!layer->Active()) continue;
     try {
       double distance = 1.7e308;

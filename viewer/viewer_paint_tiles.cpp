@@ -9,7 +9,7 @@
 
 bool TGIS_Viewer::NeedsTileBitmap() const {
   if (FPrinterModeForceBitmap) return true;
-  return std::any_of(FItems.begin(), FItems.end(), [](const TGIS_LayerAbstract* _layer) {
+  return std::any_of(FItems.begin(), FItems.end(), [](const auto& _layer) {
     return (_layer->Active() && _layer->Transparency() != 100) || _layer->Addition() != 0 ||
            _layer->MaxTileSize().X < INT_MAX || _layer->MaxTileSize().Y < INT_MAX;
   });
@@ -21,7 +21,7 @@ TPoint TGIS_Viewer::SetUpPrintTiles() {
   const TRect r = GetClipRect(true);
   TPoint tile{std::min(r.Right - r.Left, FPrinterTileSize),
               std::min(r.Bottom - r.Top, FPrinterTileSize)};
-  for (const TGIS_LayerAbstract* layer : FItems) {
+  for (const auto& layer : FItems) {
     tile.X = std::min(tile.X, layer->MaxTileSize().X);
     tile.Y = std::min(tile.Y, layer->MaxTileSize().Y);
   }

@@ -134,7 +134,7 @@ void TGIS_Viewer::OpenEx(std::unique_ptr<TGIS_IniProject> _project, const std::s
     failure = std::current_exception();
   }
 
-  for (const TGIS_LayerAbstract* layer : FItems) {
+  for (const TGIS_LayerAbstract* layer : Items()) {
     if (layer->CS() && layer->CS() != GisCSUnknownCoordinateSystem()) continue;
     try {
       SetCS(nullptr);
@@ -202,9 +202,9 @@ void TGIS_Viewer::Close() {
   if (!FItems.empty()) GisPasswordList().Clear();
   if (!uponDestroy) FHierarchy->ClearGroups();
   while (!FItems.empty()) {
-    TGIS_LayerAbstract* layer = FItems.back();
+    TGIS_LayerAbstract* layer = FItems.back().get();
     if (OnLayerDelete) OnLayerDelete(this, layer);
-    delete layer;
+    TakeFromList(layer).reset();
   }
   FProjectName.clear();
   FProjectFile.reset();

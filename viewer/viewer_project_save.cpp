@@ -31,7 +31,7 @@ std::vector<std::string> WholeText(const TGIS_IniProject* _project) {
 
 void TGIS_Viewer::WriteProjectSettings() {
   WriteConfig();
-  for (TGIS_LayerAbstract* layer : FItems) {
+  for (TGIS_LayerAbstract* layer : Items()) {
     layer->WriteConfig();
     TGIS_Ini* settings = layer->ConfigFile();
     if (!settings || !settings->MustSave() || !layer->UseConfig()) continue;
@@ -114,13 +114,13 @@ void TGIS_Viewer::SaveProjectAsEx(TGIS_IniProject& _project, const std::string& 
 
 void TGIS_Viewer::SaveData() {
   SaveCounter counter(iUponSave);
-  for (TGIS_LayerAbstract* layer : FItems) layer->SaveData();
+  for (TGIS_LayerAbstract* layer : Items()) layer->SaveData();
   FIsModified = false;
 }
 
 void TGIS_Viewer::SaveAll() {
   SaveCounter counter(iUponSave);
-  for (TGIS_LayerAbstract* layer : FItems) layer->SaveAll();
+  for (TGIS_LayerAbstract* layer : Items()) layer->SaveAll();
   SaveProject(true);
   FIsModified = false;
 }
@@ -129,11 +129,11 @@ bool TGIS_Viewer::MustSave() const {
   if (iUponSave > 0) return false;
   if (FIsModified) return true;
   if (FProjectFile && !FProjectName.empty() && FProjectFile->MustSave()) return true;
-  for (TGIS_LayerAbstract* layer : FItems)
+  for (TGIS_LayerAbstract* layer : Items())
     if (layer->IsPersistent() && layer->MustSave()) return true;
   return false;
 }
 
 void TGIS_Viewer::RevertAll() {
-  for (TGIS_LayerAbstract* layer : FItems) layer->RevertAll();
+  for (TGIS_LayerAbstract* layer : Items()) layer->RevertAll();
 }

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
+#include <locale>
 #include <sstream>
 
 #include "app/calculator_rows.h"
@@ -35,15 +37,18 @@ void TypeRow(TCorvaxa& form, const char* first, const char* second, const char* 
 // Easting and northing of PROJ's cs2cs for a point of the source row; false without cs2cs.
 bool Cs2csEastingNorthing(double latitude, double longitude, double& easting, double& northing) {
   if (std::system("command -v cs2cs > /dev/null 2>&1") != 0) return false;
-  char command[256];
-  std::snprintf(command, sizeof command,
-                "echo '%.12f %.12f 0' | cs2cs -f %%.4f EPSG:4230 EPSG:23031", latitude, longitude);
-  FILE* pipe = popen(command, "r");
+  // Written and read in the classic locale: the program under test may run under any other.
+  std::ostringstream command;
+  command.imbue(std::locale::classic());
+  command << std::fixed << std::setprecision(12) << "echo '" << latitude << ' ' << longitude
+          << " 0' | cs2cs -f %.4f EPSG:4230 EPSG:23031";
+  FILE* pipe = popen(command.str().c_str(), "r");
   if (pipe == nullptr) return false;
   char line[256] = {};
   const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
   pclose(pipe);
   std::istringstream fields(line);
+  fields.imbue(std::locale::classic());
   return read && static_cast<bool>(fields >> easting >> northing);
 }
 

@@ -66,7 +66,7 @@ bool Listed(const TGIS_ControlLegend& legend, const char* name) {
 
 TEST(DroppedShapefile, ShowsInTheLegendAndOnTheChart) {
   const fs::path samples = SharedTestDataFolder(fs::path("gis") / "shp");
-  if (samples.empty()) GTEST_SKIP() << "the public sample shapefiles are not beside the tree";
+  CORVAXA_NEED_SAMPLES(samples, "shared/testdata/gis/shp");
   FormFixture fixture;
   const fs::path folder = fixture.Scratch().Path() + "/maps";
   CopyCounties(samples, folder, "nc");
@@ -97,7 +97,7 @@ TEST(DroppedShapefile, ShowsInTheLegendAndOnTheChart) {
 
 TEST(DroppedShapefile, FilesDroppedOnTheLegendReachTheFormAndFailuresAreReportedOnce) {
   const fs::path samples = SharedTestDataFolder(fs::path("gis") / "shp");
-  if (samples.empty()) GTEST_SKIP() << "the public sample shapefiles are not beside the tree";
+  CORVAXA_NEED_SAMPLES(samples, "shared/testdata/gis/shp");
   FormFixture fixture;
   const fs::path folder = fixture.Scratch().Path() + "/maps";
   CopyCounties(samples, folder, "nc");

@@ -1,15 +1,21 @@
 // Every include edge between the engine's folders must be one that the layer table allows: a
-// layer includes itself and the layers it is built on, never one above it. The table is written
-// out here (folder, the folders it is directly built on) and checked against the folder list of
-// ../shared/ARCHITECTURE.md when that file is present, so that a layer added there and not here
-// fails too. Folders that do not exist yet simply hold no files.
+// layer includes itself and the layers it is built on, never one above it. Quoted includes are
+// resolved as the compiler resolves them (beside the including file first, then from the root),
+// so a relative path is checked like any other; and a layer below the ones that use Qt may not
+// reach Qt through any header it includes, however deep. The table is written out here (folder,
+// the folders it is directly built on) and checked against the folder list of
+// ../shared/ARCHITECTURE.md, so that a layer added there and not here fails too. Folders that
+// do not exist yet simply hold no files.
 
 #include <gtest/gtest.h>
+
+#include "../support/shared_testdata.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -123,18 +129,105 @@ std::optional<std::pair<std::string, bool>> IncludedHeader(std::string_view line
   return std::make_pair(std::string(line.substr(1, end - 1)), system);
 }
 
-std::vector<std::string> RefusedEdgesOfFile(const fs::path& root, const fs::path& file) {
-  const std::string from = fs::relative(file, root).generic_string();
-  std::vector<std::string> refused;
+struct IncludeLine {
+  std::string header;
+  bool system;
+  int number;
+};
+
+std::vector<IncludeLine> IncludesOf(const fs::path& file) {
+  std::vector<IncludeLine> includes;
   std::ifstream in(file);
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    const auto header = IncludedHeader(line);
-    if (!header) continue;
-    if (const auto why = RefusedEdge(from, header->first, header->second))
-      refused.push_back(from + ":" + std::to_string(number) + ": " + header->first + " (" + *why +
-                        ")");
+  for (int number = 1; std::getline(in, line); ++number)
+    if (const auto header = IncludedHeader(line))
+      includes.push_back({header->first, header->second, number});
+  return includes;
+}
+
+// The repository path (from `root`) of the file a quoted include of `from` names: beside the
+// including file when one is there, as the compiler looks first, else from the root. Nothing
+// for a header outside the repository or not found.
+std::optional<std::string> ResolvedInclude(const fs::path& root, const std::string& from,
+                                           const std::string& header) {
+  for (const fs::path& candidate : {(root / from).parent_path() / header, root / header}) {
+    const fs::path normal = candidate.lexically_normal();
+    const std::string relative = normal.lexically_relative(root).generic_string();
+    if (relative.empty() || relative.rfind("..", 0) == 0) continue;
+    if (fs::is_regular_file(normal)) return relative;
   }
+  return std::nullopt;
+}
+
+bool IsQtHeader(const std::string& header) {
+  return header.size() > 1 && header[0] == 'Q' && std::isupper(static_cast<unsigned char>(header[1]));
+}
+
+// Follows the quoted includes of repository files down to a Qt header; memoised per file.
+class QtReach {
+ public:
+  explicit QtReach(fs::path root) : root(std::move(root)) {}
+
+  // The chain of files from `file` (a repository path) to the Qt header it reaches, or nothing.
+  std::optional<std::string> From(const std::string& file) {
+    if (const auto known = chains.find(file); known != chains.end()) return known->second;
+    chains[file] = std::nullopt;  // a cycle of includes adds nothing
+    std::optional<std::string> chain;
+    for (const IncludeLine& include : IncludesOf(root / file)) {
+      if (include.system) {
+        if (IsQtHeader(include.header)) chain = file + " -> <" + include.header + ">";
+      } else if (const auto target = ResolvedInclude(root, file, include.header)) {
+        if (const auto below = From(*target)) chain = file + " -> " + *below;
+      }
+      if (chain) break;
+    }
+    chains[file] = chain;
+    return chain;
+  }
+
+ private:
+  fs::path root;
+  std::map<std::string, std::optional<std::string>> chains;
+};
+
+std::vector<std::string> RefusedEdgesOfFile(const fs::path& root, const fs::path& file,
+                                            QtReach& qt) {
+  const std::string from = fs::relative(file, root).generic_string();
+  std::vector<std::string> refused;
+  const std::optional<std::string> layer = LayerOf(from);
+  for (const IncludeLine& include : IncludesOf(file)) {
+    const std::optional<std::string> resolved =
+        include.system ? std::nullopt : ResolvedInclude(root, from, include.header);
+    const std::string to = resolved.value_or(include.header);
+    std::optional<std::string> why = RefusedEdge(from, to, include.system);
+    if (!why && resolved && layer && !LayerNamed(*layer).mayUseQt) {
+      if (const auto chain = qt.From(*resolved)) why = *layer + " reaches Qt through " + *chain;
+    }
+    if (why)
+      refused.push_back(from + ":" + std::to_string(include.number) + ": " + include.header + " (" +
+                        *why + ")");
+  }
+  return refused;
+}
+
+// Every refused include of the tree under `root`, and the number of files read.
+std::vector<std::string> RefusedEdgesOfTree(const fs::path& root, int& files) {
+  std::vector<std::string> refused;
+  QtReach qt(root);
+  files = 0;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name == "build" || name.front() == '.')) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::string extension = it->path().extension().string();
+    if (!it->is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+    ++files;
+    for (std::string& edge : RefusedEdgesOfFile(root, it->path(), qt)) refused.push_back(std::move(edge));
+  }
+  std::sort(refused.begin(), refused.end());
   return refused;
 }
 
@@ -176,30 +269,54 @@ TEST(IncludeLayers, IncludeLinesAreRead) {
   EXPECT_EQ(IncludedHeader("#define X"), Header());
 }
 
-TEST(IncludeLayers, EveryIncludeOfTheRepositoryIsAllowed) {
-  const fs::path root = CORVAXA_SOURCE_DIR;
-  std::vector<std::string> refused;
+// A small tree of files: relative includes are resolved before the table is asked, and Qt
+// reached through a platform header is refused below drawing/ but not in drawing/ itself.
+TEST(IncludeLayers, RelativeIncludesAndQtBehindHeadersAreFound) {
+  const fs::path root = fs::path(testing::TempDir()) / "include_layers_tree";
+  fs::remove_all(root);
+  const auto write = [&](const std::string& path, const std::string& text) {
+    fs::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+  };
+  write("platform/widgets/window.h", "#pragma once\n#include <QWidget>\n");
+  write("platform/widgets/plain.h", "#pragma once\n#include \"platform/widgets/cycle.h\"\n");
+  write("platform/widgets/cycle.h", "#pragma once\n#include \"plain.h\"\n#include <vector>\n");
+  write("platform/widgets/relay.h", "#pragma once\n#include \"window.h\"\n");
+  write("foundation/clock.cpp", "#include \"platform/widgets/relay.h\"\n#include \"platform/widgets/plain.h\"\n");
+  write("foundation/steps.cpp", "#include \"../platform/widgets/relay.h\"\n");
+  write("foundation/local.cpp", "#include \"local.h\"\n");
+  write("foundation/local.h", "#pragma once\n");
+  write("geodesy/datum.cpp", "#include \"../crs/system.h\"\n#include \"../foundation/local.h\"\n");
+  write("crs/system.h", "#pragma once\n");
+  write("drawing/canvas.cpp", "#include \"../platform/widgets/relay.h\"\n");
   int files = 0;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    const std::string name = it->path().filename().string();
-    if (it->is_directory() && (name == "build" || name.front() == '.')) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    const std::string extension = it->path().extension().string();
-    if (!it->is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
-    ++files;
-    for (std::string& edge : RefusedEdgesOfFile(root, it->path())) refused.push_back(std::move(edge));
-  }
+  const std::vector<std::string> refused = RefusedEdgesOfTree(root, files);
+  EXPECT_EQ(files, 11);
+  const std::vector<std::string> expected = {
+      "foundation/clock.cpp:1: platform/widgets/relay.h (foundation reaches Qt through "
+      "platform/widgets/relay.h -> platform/widgets/window.h -> <QWidget>)",
+      "foundation/steps.cpp:1: ../platform/widgets/relay.h (foundation reaches Qt through "
+      "platform/widgets/relay.h -> platform/widgets/window.h -> <QWidget>)",
+      "geodesy/datum.cpp:1: ../crs/system.h (geodesy is not built on crs)",
+  };
+  EXPECT_EQ(refused, expected);
+  fs::remove_all(root);
+}
+
+TEST(IncludeLayers, EveryIncludeOfTheRepositoryIsAllowed) {
+  int files = 0;
+  const std::vector<std::string> refused = RefusedEdgesOfTree(CORVAXA_SOURCE_DIR, files);
   EXPECT_GT(files, 100);
   EXPECT_TRUE(refused.empty()) << testing::PrintToString(refused);
 }
 
 TEST(IncludeLayers, TheTableNamesTheFoldersOfTheArchitecture) {
   const fs::path architecture = fs::path(CORVAXA_SOURCE_DIR) / ".." / "shared" / "ARCHITECTURE.md";
+  // A clone without the shared folder may skip; where the shared folder is required, and
+  // wherever the file is present, a missing layer table fails.
+  const fs::path present = fs::exists(architecture) ? architecture : fs::path();
+  CORVAXA_NEED_SAMPLES(present, architecture.string());
   std::ifstream in(architecture);
-  if (!in) GTEST_SKIP() << "no " << architecture;
   // The first cell of each row of the layer table names its folders: "| `crs/` | ...".
   std::set<std::string> documented;
   std::string line;
@@ -216,7 +333,8 @@ TEST(IncludeLayers, TheTableNamesTheFoldersOfTheArchitecture) {
       open = close + 1;
     }
   }
-  ASSERT_FALSE(documented.empty());
+  ASSERT_FALSE(documented.empty()) << "no layer table under a \"## ...Layers...\" heading in "
+                                   << architecture;
   for (const std::string& folder : documented)
     EXPECT_TRUE(LayerOf(folder + "/x.h") == folder) << folder << " is not in the table";
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 #include <charconv>
 #include <algorithm>
@@ -160,9 +162,25 @@ TEST(MapinfoClause, ClausesWithoutASystem) {
 }
 
 TEST(MapinfoClause, AProjectionTheRegistryLacksGivesTheUnknownSystem) {
-  // Type 7 is the two-point oblique Mercator.
-  if (GisCSProjList()->ByEPSG(810044)) GTEST_SKIP() << "projection 810044 is registered";
-  EXPECT_EQ(GisMapInfoCoordSysToCS("CoordSys Earth Projection 7, 28, \"m\", 3, 0, 0.999, 0, 0"),
+  // Every type of the built-in table names a registered projection, so the table gets a type
+  // whose code no projection has (99 is no type the format defines). The row is added in a
+  // child process, so that the tables of the other tests stay as built.
+  constexpr int kUnregistered = 899999;
+  ASSERT_EQ(GisCSProjList()->ByEPSG(kUnregistered), nullptr);
+  EXPECT_EXIT(
+      {
+        auto row = std::make_unique<TGIS_CSAbstract>(kUnregistered, "99");
+        GisCSMapinfoProjectionsMap()->Add(row.get());
+        row.release();
+        const bool unknown =
+            GisCSMapinfoProjectionsMap()->ByWKT("99") != nullptr &&
+            GisMapInfoCoordSysToCS("CoordSys Earth Projection 99, 28, \"m\", 3, 0, 0.999, 0, 0") ==
+                GisCSUnknownCoordinateSystem();
+        std::exit(unknown ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  // The same clause of a type whose projection is registered builds a system.
+  EXPECT_NE(GisMapInfoCoordSysToCS("CoordSys Earth Projection 8, 28, \"m\", 3, 0, 0.999, 0, 0"),
             GisCSUnknownCoordinateSystem());
 }
 

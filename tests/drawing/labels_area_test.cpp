@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "tests/drawing/recording_device.h"
 
 namespace {
@@ -50,6 +55,66 @@ TEST(LabelsArea, IncrementalPaintGrantsTheSamePlaceWithinHalfAPixel) {
   EXPECT_EQ(area.Items().size(), 1u);
   viewer.full_paint = true;
   EXPECT_FALSE(area.Allocate({10, 10, 20, 20}, 1, 1));
+}
+
+// The answer of a scan of every stored place, which the area must give whatever it files the
+// places by: granted or not, and on an incremental paint the first stored place decides.
+struct ScanArea {
+  std::vector<TGIS_Extent> items;
+  bool Allocate(const TGIS_Extent& r, const FakeViewer& viewer) {
+    for (const TGIS_Extent& i : items) {
+      if (i.XMin > r.XMax || r.XMin > i.XMax || i.YMin > r.YMax || r.YMin > i.YMax) continue;
+      if (viewer.full_paint) return false;
+      const double t = 0.5 / viewer.zoom;
+      return std::abs(r.XMin - i.XMin) <= t && std::abs(r.XMax - i.XMax) <= t &&
+             std::abs(r.YMin - i.YMin) <= t && std::abs(r.YMax - i.YMax) <= t;
+    }
+    items.push_back(r);
+    return true;
+  }
+};
+
+TEST(LabelsArea, PlacesAreThoseOfAScanOfEveryStoredLabel) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full paint" : "incremental paint");
+    FakeViewer viewer;
+    viewer.full_paint = full;
+    viewer.incremental = true;  // no visibility test: every place reaches the overlap test
+    viewer.zoom = 4;
+    TGIS_LabelsArea area(&viewer);
+    ScanArea scan;
+    std::mt19937 random(full ? 1 : 2);
+    std::uniform_real_distribution<double> at(-500, 500), size(0, 12), jitter(-0.2, 0.2);
+    std::vector<TGIS_Extent> asked;
+    for (int i = 0; i < 4000; ++i) {
+      TGIS_Extent r;
+      const int kind = static_cast<int>(random() % 40);
+      if (kind == 0 && !asked.empty()) {
+        // A label drawn again, a little off or exactly: on an incremental paint the same place.
+        r = asked[random() % asked.size()];
+        const double d = jitter(random);
+        r = {r.XMin + d, r.YMin, r.XMax + d, r.YMax};
+      } else if (kind == 1 && !asked.empty()) {
+        // Touching a stored place on its right side.
+        const TGIS_Extent& o = asked[random() % asked.size()];
+        r = {o.XMax, o.YMin, o.XMax + 3, o.YMax};
+      } else if (kind == 2) {
+        r = {at(random), at(random), at(random) + 900, at(random) + 700};  // wider than the cells
+      } else if (i == 3000) {
+        r = {-inf, 0, 1, 1};  // beyond what cells can number
+      } else if (i == 3900) {
+        r = {nan, 0, 1, 1};  // overlaps everything from here on, as it did in the scan
+      } else {
+        const double x = at(random), y = at(random);
+        r = {x, y, x + size(random), y + size(random) / 3};
+      }
+      asked.push_back(r);
+      ASSERT_EQ(area.Allocate(r, 1, i), scan.Allocate(r, viewer)) << i;
+    }
+    ASSERT_EQ(area.Items().size(), scan.items.size());
+  }
 }
 
 TEST(LabelsArea, TurnedLabelTakesTheBoxAroundItsCorners) {

@@ -67,10 +67,15 @@ std::uint32_t Get32Encrypted(const std::vector<std::uint8_t>& _bytes, std::size_
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Drawings() {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> drawings = {
       {"built R2000", DwgTestR2000("AC1015")}, {"built 2004", DwgTest2004()}};
+  // Without the samples only the built drawings are damaged, unless the samples are required.
+  const fs::path folder = DwgSampleFolder();
+  if (folder.empty()) {
+    if (SamplesRequired()) ADD_FAILURE() << "shared/testdata/cad not found beside the sources";
+    return drawings;
+  }
   for (const char* name : {"r14/v.dwg", "sample_2000.dwg", "2004/Point.dwg"}) {
-    const fs::path folder = DwgSampleFolder();
-    if (folder.empty()) continue;
     std::vector<std::uint8_t> bytes = Load(folder / name);
+    EXPECT_FALSE(bytes.empty()) << name << " is missing from the samples";
     if (!bytes.empty()) drawings.emplace_back(name, std::move(bytes));
   }
   return drawings;

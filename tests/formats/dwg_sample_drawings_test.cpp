@@ -79,7 +79,7 @@ void ExpectNearRelative(double _actual, const std::string& _expected, const std:
 }
 
 TEST(DwgSampleDrawings, EveryDrawingReadsWithItsObjectsInsideTheObjectData) {
-  if (DwgSampleFolder().empty()) GTEST_SKIP() << "shared/testdata/cad not found beside the sources";
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   const std::vector<fs::path> drawings = SampleDrawings();
   ASSERT_GE(drawings.size(), 40u);
   for (const fs::path& path : drawings) {
@@ -129,7 +129,7 @@ std::vector<std::string> AsLaterWritersListClasses(std::vector<std::string> _nam
 }
 
 TEST(DwgSampleDrawings, HeaderAndClassesAgreeWithTheCompanionDxf) {
-  if (DwgSampleFolder().empty()) GTEST_SKIP() << "shared/testdata/cad not found beside the sources";
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   int compared = 0;
   int sameClasses = 0;
   for (const fs::path& path : SampleDrawings()) {

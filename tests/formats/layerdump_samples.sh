@@ -7,8 +7,9 @@
 #   message, never a crash (the tool runs under the sanitizers in test builds);
 # - a usage error and a file that no layer reads exit 2.
 # Usage: layerdump_samples.sh LAYERDUMP SOURCE_DIR; the samples are the shared/testdata/gis/shp
-# folder found beside the source tree or above it. The comparison with GDAL is passed over
-# when ogr2ogr is missing, and the script then exits 77 (skipped) after the other checks.
+# folder found beside the source tree or above it (missing: skipped, or failed under
+# CORVAXA_REQUIRE_SAMPLES=1). The comparison with GDAL is passed over when ogr2ogr is missing,
+# and the script then exits 77 (skipped) after the other checks.
 set -uo pipefail
 export LC_ALL=C
 layerdump="$1"
@@ -19,7 +20,12 @@ while [ "$dir" != / ]; do
   [ -d "$dir/shared/testdata/gis/shp" ] && { samples="$dir/shared/testdata/gis/shp"; break; }
   dir="$(dirname "$dir")"
 done
-[ -n "$samples" ] || { echo "the public samples are not beside the source tree"; exit 77; }
+if [ -z "$samples" ]; then
+  echo "the public samples are not beside the source tree"
+  # CI requires them: there a missing folder is a failure, not a skip.
+  [ "${CORVAXA_REQUIRE_SAMPLES:-}" = 1 ] && exit 1
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -144,8 +144,8 @@ TEST(ShapefileGeometryWriting, MappedShapeWritesTheBytesItWasReadFrom) {
   TGIS_FileSHP file(first, gisStreamRead);
   file.CursorOpen(0);
   const TGIS_RecordSHP& r = file.ReadRecord(0);
-  const auto content = file.ReadOffset(0);
-  TGIS_ShapeArc mapped(nullptr, std::as_bytes(content), true, 1, nullptr, r.Dimension);
+  const auto geometry = shp::RecordGeometry::Decode(r, file.ReadOffset(0), first);
+  TGIS_ShapeArc mapped(nullptr, geometry.Blocks(), true, 1, nullptr, geometry.Dimension());
   const std::string second = (dir / "second.shp").string();
   writeOne(second, mapped);
   EXPECT_EQ(shp_test::ReadBytes(first), shp_test::ReadBytes(second));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -19,6 +21,7 @@
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
 #include "tests/formats/shp_test_support.h"
+#include "tests/support/shared_testdata.h"
 #include "viewer/layers/layer_registry.h"
 
 namespace fs = std::filesystem;
@@ -279,9 +282,92 @@ TEST(ShapefileLayer, MissingTableFailsToOpen) {
   EXPECT_THROW(openLayer(path), EGIS_Exception);
 }
 
+// A polyline record of `points` points (point i at (i, 2i)) and the part starts given.
+std::vector<std::uint8_t> polylineContent(std::int32_t points, const std::vector<std::int32_t>& starts) {
+  ByteWriter w;
+  w.Double(0).Double(0).Double(points).Double(2.0 * points);
+  w.IntLE(static_cast<std::int32_t>(starts.size())).IntLE(points);
+  for (std::int32_t start : starts) w.IntLE(start);
+  for (std::int32_t i = 0; i < points; ++i) w.Double(i).Double(2.0 * i);
+  return w.bytes;
+}
+
+// The parts of a shape as well-known text, the way ogrinfo writes a line.
+std::string LineText(const TGIS_Shape& shape) {
+  std::string text;
+  for (int part = 0; part < shape.GetNumParts(); ++part) {
+    text += part ? ",(" : "(";
+    for (int pos = 0; pos < shape.GetPartSize(part); ++pos) {
+      const TGIS_Point p = shape.GetPoint(part, pos);
+      text += (pos ? "," : "") + std::to_string(static_cast<int>(p.X)) + " " +
+              std::to_string(static_cast<int>(p.Y));
+    }
+    text += ")";
+  }
+  return shape.GetNumParts() > 1 ? "MULTILINESTRING (" + text + ")" : "LINESTRING " + text;
+}
+
+std::string OgrinfoOutput(const fs::path& path) {
+  std::string out;
+  FILE* pipe = ::popen(("ogrinfo -q -al '" + path.string() + "' 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char chunk[4096];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// Part starts are checked once, by the reader, with the rule GDAL's reader applies: each start
+// names a point and rises above the one before; the first need not be 0, and the points before
+// it belong to no part. The shape then reads exactly the parts the reader accepted.
+TEST(ShapefileLayer, PartStartsFollowTheReadersOneRule) {
+  const fs::path dir = shp_test::ScratchDir("layer_part_starts");
+  struct Case {
+    const char* name;
+    std::int32_t points;
+    std::vector<std::int32_t> starts;
+    const char* wkt;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"from_zero", 4, {0, 2}, "MULTILINESTRING ((0 0,1 2),(2 4,3 6))"},
+      {"first_after_zero", 5, {1, 3}, "MULTILINESTRING ((1 2,2 4),(3 6,4 8))"},
+      {"single_after_zero", 4, {2}, "LINESTRING (2 4,3 6)"},
+      {"empty_part", 5, {0, 2, 2}, nullptr},
+      {"empty_last_part", 4, {0, 4}, nullptr},
+      {"start_at_the_count", 3, {3}, nullptr},
+      {"starts_backwards", 4, {2, 1}, nullptr},
+      {"negative_start", 3, {-1}, nullptr},
+  };
+  const bool ogr = std::system("ogrinfo --version >/dev/null 2>&1") == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = writeShapefile(dir, c.name, 3, {{3, polylineContent(c.points, c.starts)}});
+    std::string read;
+    try {
+      auto layer = openLayer(path);
+      TGIS_Shape* shape = layer->GetShape(1, 0);
+      ASSERT_NE(shape, nullptr);
+      read = LineText(*shape);
+    } catch (const EGIS_Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("0084"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read, c.wkt ? c.wkt : "");
+    if (!ogr) continue;
+    // GDAL refuses the same records; it reads a single line from its first point, wherever
+    // its one part starts, so only lines of several parts are compared point by point.
+    const std::string gdal = OgrinfoOutput(path);
+    EXPECT_EQ(gdal.find("Corrupted") != std::string::npos, c.wkt == nullptr) << gdal;
+    if (c.wkt && c.starts.size() > 1) {
+      EXPECT_NE(gdal.find(c.wkt), std::string::npos) << gdal;
+    }
+  }
+  if (!ogr) std::puts("ogrinfo is not installed: the comparison with GDAL was passed over");
+}
+
 TEST(ShapefileLayerSamples, CoordinateSystemsAndCounts) {
   const fs::path folder = shp_test::SampleFolder();
-  if (folder.empty()) GTEST_SKIP() << "the public samples are not beside the checkout";
+  CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/shp");
   struct Case {
     const char* name;
     int epsg;
@@ -303,7 +389,7 @@ TEST(ShapefileLayerSamples, CoordinateSystemsAndCounts) {
 
 TEST(ShapefileLayerSamples, DamagedCopiesAreRefusedCleanly) {
   const fs::path folder = shp_test::SampleFolder();
-  if (folder.empty()) GTEST_SKIP() << "the public samples are not beside the checkout";
+  CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/shp");
   const fs::path dir = shp_test::ScratchDir("layer_damaged");
   std::mt19937 random(2024);
   for (const char* name : {"nc", "storms_xyzm"}) {

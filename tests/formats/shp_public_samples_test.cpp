@@ -20,6 +20,7 @@
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "tests/formats/shp_test_support.h"
+#include "tests/support/shared_testdata.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +145,7 @@ class PublicSample : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     folder = shp_test::SampleFolder();
-    if (folder.empty()) GTEST_SKIP() << "the public samples are not beside the checkout";
+    CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/shp");
   }
   fs::path path(const char* ext) const { return folder / (std::string(GetParam()) + ext); }
   fs::path folder;
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Shapefiles, PublicSample, testing::ValuesIn(kSamples));
 
 TEST(PublicSampleSystems, PrjFilesResolveThroughTheFactory) {
   const fs::path folder = shp_test::SampleFolder();
-  if (folder.empty()) GTEST_SKIP() << "the public samples are not beside the checkout";
+  CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/shp");
   struct Case {
     const char* file;
     int epsg;

@@ -67,10 +67,12 @@ TEST(ShapefileRecords, ContentLengthLimits) {
   for (const Case& c : cases) {
     const std::string path = oneRecordFile(c.name, 1, c.words, std::vector<std::uint8_t>(c.bytes));
     const std::string error = errorOf([&] { EXPECT_EQ(FirstRecord(path).geometry.ShapeType(), gisShapeTypeUnknown); });
-    EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.name << ": " << error;
-    if (*c.error) {
-      EXPECT_NE(error.find(path), std::string::npos) << c.name;
+    if (!*c.error) {
+      EXPECT_EQ(error, "") << c.name;
+      continue;
     }
+    EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.name << ": " << error;
+    EXPECT_NE(error.find(path), std::string::npos) << c.name;
   }
 }
 

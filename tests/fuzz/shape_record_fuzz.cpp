@@ -1,12 +1,14 @@
-// Shape records as readers hand them over: the first byte picks the shape class (low two bits)
-// and the dimension (next three bits), the rest is the record content. Whatever the counts and
-// part starts claim, a mapped shape either refuses the record or reads only inside it, and
-// every accessor and measure stays inside the geometry it holds.
+// Shape records as the shapefile reader hands them over: the first byte picks the shape class
+// (low two bits) and the dimension (next three bits), the rest is the record content. The
+// reader's one check either refuses the record or hands over blocks onto which a shape maps and
+// whose every accessor and measure then stays inside the geometry it holds.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
+#include "formats/vector/shp/shp_record_geometry.h"
 #include "foundation/exception.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_multipoint.h"
@@ -15,17 +17,25 @@
 
 namespace {
 
-std::unique_ptr<TGIS_Shape> MapRecord(std::uint8_t selector, shapes::RecordBuffer record) {
+std::unique_ptr<TGIS_Shape> MapRecord(std::uint8_t selector, std::span<const std::uint8_t> content) {
   constexpr TGIS_DimensionType dimensions[] = {gisDimensionUnknown, gisDimensionXY,
                                                gisDimensionXYZ,     gisDimensionXYM,
                                                gisDimensionXYZM,    gisDimensionXY,
                                                gisDimensionXYZ,     gisDimensionXYZM};
-  const TGIS_DimensionType dim = dimensions[(selector >> 2) & 7];
-  switch (selector & 3) {
-    case 0: return std::make_unique<TGIS_ShapePoint>(nullptr, record, true, 1, nullptr, dim);
-    case 1: return std::make_unique<TGIS_ShapeMultiPoint>(nullptr, record, true, 1, nullptr, dim);
-    case 2: return std::make_unique<TGIS_ShapeArc>(nullptr, record, true, 1, nullptr, dim);
-    default: return std::make_unique<TGIS_ShapePolygon>(nullptr, record, true, 1, nullptr, dim);
+  constexpr TGIS_ShapeType types[] = {gisShapeTypePoint, gisShapeTypeMultiPoint, gisShapeTypeArc,
+                                      gisShapeTypePolygon};
+  TGIS_RecordSHP record;
+  record.ShapeType = types[selector & 3];
+  record.Dimension = dimensions[(selector >> 2) & 7];
+  const shp::RecordGeometry geometry = shp::RecordGeometry::Decode(record, content, "fuzz.shp");
+  const shapes::RecordBlocks blocks = geometry.Blocks();
+  const TGIS_DimensionType dim = geometry.Dimension();
+  switch (geometry.ShapeType()) {
+    case gisShapeTypePoint: return std::make_unique<TGIS_ShapePoint>(nullptr, blocks, true, 1, nullptr, dim);
+    case gisShapeTypeMultiPoint: return std::make_unique<TGIS_ShapeMultiPoint>(nullptr, blocks, true, 1, nullptr, dim);
+    case gisShapeTypeArc: return std::make_unique<TGIS_ShapeArc>(nullptr, blocks, true, 1, nullptr, dim);
+    case gisShapeTypePolygon: return std::make_unique<TGIS_ShapePolygon>(nullptr, blocks, true, 1, nullptr, dim);
+    default: return nullptr;
   }
 }
 
@@ -33,13 +43,13 @@ std::unique_ptr<TGIS_Shape> MapRecord(std::uint8_t selector, shapes::RecordBuffe
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const shapes::RecordBuffer record(reinterpret_cast<const std::byte*>(data + 1), size - 1);
   std::unique_ptr<TGIS_Shape> shape;
   try {
-    shape = MapRecord(data[0], record);
+    shape = MapRecord(data[0], std::span<const std::uint8_t>(data + 1, size - 1));
   } catch (const EGIS_Exception&) {
     return 0;
   }
+  if (!shape) return 0;
   double sum = 0;
   for (int part = 0; part < shape->GetNumParts(); ++part) {
     for (int pos = 0; pos < shape->GetPartSize(part); ++pos) {

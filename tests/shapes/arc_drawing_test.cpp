@@ -20,7 +20,7 @@ constexpr TColor kGreen = 0x00FF00;
 std::unique_ptr<TGIS_ShapeArc> Line(DrawingViewer& _viewer,
                                     std::initializer_list<TGIS_Point> _points) {
   auto shape =
-      std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBuffer{}, false, 1, _viewer.layer);
+      std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, 1, _viewer.layer);
   shape->Lock(gisLockExtent);
   shape->AddPart();
   for (const TGIS_Point& p : _points) shape->AddPoint(p);

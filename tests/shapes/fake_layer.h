@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,6 +71,7 @@ class FakeLayer : public shapes::ShapeLayer {
   TGIS_Shape* MakeEditable(TGIS_Shape* shape) override { return shape; }
 
   int FindField(const std::string& name) const override {
+    if (onFindField) onFindField(name);
     for (std::size_t i = 0; i < fields.size(); ++i)
       if (foundation::UnicodeUpperCase(fields[i]->NewName()) == foundation::UnicodeUpperCase(name))
         return static_cast<int>(i);
@@ -100,6 +102,8 @@ class FakeLayer : public shapes::ShapeLayer {
     return true;
   }
   TGIS_Variant RuleDefaultValue(const TGIS_FieldInfo&) const override { return "one"; }
+  // Runs as a field is looked up by name, so that a test can make the lookup fail.
+  std::function<void(const std::string&)> onFindField;
 
   TGIS_FieldInfo& AddField(const std::string& name, TGIS_FieldType type, bool saved = true) {
     fields.push_back(std::make_unique<TGIS_FieldInfo>());

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
-#include "foundation/exception.h"
 #include "shapes/buffer_capacity.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_multipoint.h"
@@ -16,13 +17,29 @@ namespace {
 using shapes_test::FakeLayer;
 using shapes_test::RecordBuilder;
 
-shapes::RecordBuffer View(const RecordBuilder& record) { return {record.Bytes()}; }
+// A record's blocks as a reader hands them over once it has checked them.
+struct Record {
+  RecordBuilder parts, points, z, m;
+  double zMin = 0, zMax = 0, mMin = 0, mMax = 0;
+
+  shapes::RecordBlocks Blocks() const {
+    return {parts.Bytes(), {}, points.Bytes(), z.Bytes(), m.Bytes(), zMin, zMax, mMin, mMax};
+  }
+  std::vector<std::byte> Bytes() const {
+    std::vector<std::byte> all;
+    for (const RecordBuilder* b : {&parts, &points, &z, &m})
+      all.insert(all.end(), b->Bytes().begin(), b->Bytes().end());
+    return all;
+  }
+};
+
+shapes::RecordBlocks View(const Record& record) { return record.Blocks(); }
 
 // Two parts: (0,0) (1,0) (1,1) and (5,5) (6,5).
-RecordBuilder TwoPartArcRecord() {
-  RecordBuilder r;
-  r.Box(0, 0, 6, 5).Int(2).Int(5).Int(0).Int(3);
-  for (double v : {0., 0., 1., 0., 1., 1., 5., 5., 6., 5.}) r.Double(v);
+Record TwoPartArcRecord() {
+  Record r;
+  r.parts.Box(0, 0, 6, 5).Int(2).Int(5).Int(0).Int(3);
+  for (double v : {0., 0., 1., 0., 1., 1., 5., 5., 6., 5.}) r.points.Double(v);
   return r;
 }
 
@@ -33,12 +50,16 @@ TEST(OwnBufferCapacity, GrowsABlockEarlyWhenTheReserveWouldRunOut) {
   EXPECT_EQ(shapes::OwnBufferCapacity(60, 64, 4), 128u);
 }
 
-TEST(MappedGeometry, MultipointXYZMFindsItsRangesAfterTheValues) {
-  RecordBuilder r;
-  r.Box(1, 2, 3, 4).Int(2);
-  r.Double(1).Double(2).Double(3).Double(4);  // points
-  r.Double(-5).Double(7).Double(-5).Double(7);  // Z range and values
-  r.Double(10).Double(20).Double(10).Double(20);  // M range and values
+TEST(MappedGeometry, MultipointXYZMReadsItsValuesAndRanges) {
+  Record r;
+  r.parts.Box(1, 2, 3, 4).Int(2);
+  r.points.Double(1).Double(2).Double(3).Double(4);
+  r.z.Double(-5).Double(7);
+  r.m.Double(10).Double(20);
+  r.zMin = -5;
+  r.zMax = 7;
+  r.mMin = 10;
+  r.mMax = 20;
   TGIS_ShapeMultiPoint shape(nullptr, View(r), true, 7, nullptr, gisDimensionXYZM);
   EXPECT_TRUE(shape.IsMapped());
   EXPECT_EQ(shape.GetNumPoints(), 2);
@@ -53,45 +74,19 @@ TEST(MappedGeometry, MultipointXYZMFindsItsRangesAfterTheValues) {
   EXPECT_EQ(shape.GeometrySize(), 36 + 32);
 }
 
-TEST(MappedGeometry, MalformedRecordsAreRefusedAsACorruptedLayer) {
-  auto arc = [](std::int32_t parts, std::int32_t points, std::vector<std::int32_t> starts,
-                int pointsGiven) {
-    RecordBuilder r;
-    r.Box(0, 0, 1, 1).Int(parts).Int(points);
-    for (std::int32_t s : starts) r.Int(s);
-    for (int i = 0; i < 2 * pointsGiven; ++i) r.Double(i);
-    return r;
-  };
-  const struct {
-    const char* name;
-    RecordBuilder record;
-  } cases[] = {
-      {"negative part count", arc(-1, 2, {}, 2)},
-      {"negative point count", arc(1, -2, {0}, 2)},
-      {"part starts beyond the points", arc(2, 2, {0, 3}, 2)},
-      {"first part does not start at 0", arc(1, 2, {1}, 2)},
-      {"part starts going back", arc(3, 4, {0, 3, 2}, 4)},
-      {"points beyond the record", arc(1, 5, {0}, 4)},
-      {"starts beyond the record", arc(1000000, 1, {0}, 0)},
-      {"record shorter than the header", RecordBuilder().Box(0, 0, 1, 1)},
-  };
-  FakeLayer layer;
-  for (const auto& c : cases) {
-    try {
-      TGIS_ShapeArc shape(nullptr, View(c.record), true, 1, &layer);
-      ADD_FAILURE() << c.name << " was accepted";
-    } catch (const EGIS_Exception& e) {
-      EXPECT_NE(std::string(e.what()).find("0084 Layer \"fake\""), std::string::npos) << c.name;
-    }
-  }
-  RecordBuilder shortPoint;
-  shortPoint.Double(1).Double(2);
-  EXPECT_THROW(TGIS_ShapePoint(nullptr, View(shortPoint), true, 1, nullptr, gisDimensionXYZ),
-               EGIS_Exception);
+TEST(MappedGeometry, PointsBeforeTheFirstPartStartBelongToNoPart) {
+  Record r;
+  r.parts.Box(0, 0, 3, 3).Int(1).Int(4).Int(2);
+  for (double v : {0., 0., 1., 1., 2., 2., 3., 3.}) r.points.Double(v);
+  const TGIS_ShapeArc shape(nullptr, View(r), true, 1, nullptr);
+  ASSERT_EQ(shape.GetPartSize(0), 2);
+  EXPECT_EQ(shape.GetPoint(0, 0).X, 2);
+  EXPECT_EQ(shape.GetPoint(0, 1).X, 3);
+  EXPECT_DOUBLE_EQ(shape.Length(), std::sqrt(2.0));
 }
 
 TEST(Recreate, OwnSourcesAreCopiedAndMappedSourcesShared) {
-  const RecordBuilder record = TwoPartArcRecord();
+  const Record record = TwoPartArcRecord();
   TGIS_ShapeArc mapped(nullptr, View(record), true, 5, nullptr);
   const auto sharing = mapped.CreateCopy();  // CreateCopy makes its own geometry
   EXPECT_FALSE(sharing->IsMapped());
@@ -112,7 +107,7 @@ TEST(Recreate, OwnSourcesAreCopiedAndMappedSourcesShared) {
 
 TEST(Recreate, KeepsTheSourcesUidAndLayerWhenNoneIsGiven) {
   FakeLayer layer;
-  const RecordBuilder record = TwoPartArcRecord();
+  const Record record = TwoPartArcRecord();
   TGIS_ShapeArc source(nullptr, View(record), false, 42, &layer);
   TGIS_ShapeArc shape(&source, {}, false, 0, nullptr);
   EXPECT_EQ(shape.Uid(), 42);
@@ -120,7 +115,7 @@ TEST(Recreate, KeepsTheSourcesUidAndLayerWhenNoneIsGiven) {
 }
 
 TEST(MappedGeometry, FirstChangeCopiesTheBuffer) {
-  const RecordBuilder record = TwoPartArcRecord();
+  const Record record = TwoPartArcRecord();
   const std::vector<std::byte> before = record.Bytes();
   TGIS_ShapeArc shape(nullptr, View(record), true, 1, nullptr);
   shape.AddPoint({7, 5});

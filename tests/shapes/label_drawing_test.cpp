@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "foundation/exception.h"
 #include "shapes/draw_context.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_point.h"
@@ -46,7 +48,7 @@ struct LabelFixture {
   // marker and no outline, so that the label keeps no gap from its anchor.
   std::unique_ptr<TGIS_ShapePoint> Point(TGIS_LabelPositions _positions, int _uid = 1,
                                          TGIS_Point _at = {100, 100}) {
-    auto point = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBuffer{}, false, _uid,
+    auto point = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, _uid,
                                                    viewer->layer);
     point->AddPart();
     point->AddPoint(_at);
@@ -82,6 +84,28 @@ TEST(LabelDrawing, PositionsAreTriedInTheFixedOrder) {
       gisLabelPositionUpLeft,       gisLabelPositionDownRight,   gisLabelPositionDownLeft};
   EXPECT_EQ(tried, order);
   EXPECT_TRUE(f.device->Drawn().empty());
+}
+
+// The position field names the label's places. A value the engine cannot read leaves the
+// default place (up right); any other fault is no business of the label's and reaches the caller.
+TEST(LabelDrawing, OnlyTheEnginesErrorsOfThePositionFieldAreSwallowed) {
+  LabelFixture f;
+  f.viewer->layer->AddField("PLACE", gisFieldTypeString);
+  auto point = f.Point({gisLabelPositionMiddleCenter});
+  point->Params().Labels().PositionEx().SetField("PLACE");
+
+  f.viewer->layer->onFindField = [](const std::string& _name) {
+    if (_name == "PLACE") throw EGIS_Exception("0099 unreadable", _name, 0);
+  };
+  EXPECT_NO_THROW(point->DrawLabel());
+  ASSERT_EQ(f.device->Drawn().size(), 1u);
+  EXPECT_NE(f.device->Drawn()[0].find("(100 88 200 100)"), std::string::npos) << f.device->Drawn()[0];
+
+  f.viewer->LabelsReg().Reset();
+  f.viewer->layer->onFindField = [](const std::string& _name) {
+    if (_name == "PLACE") throw std::logic_error("a fault of the program");
+  };
+  EXPECT_THROW(point->DrawLabel(), std::logic_error);
 }
 
 // With {UpRight, MiddleCenter} the label sits MiddleCenter when that is free, else UpRight,

@@ -28,7 +28,7 @@ void AddRing(TGIS_Shape& _shape, double x1, double y1, double x2, double y2) {
 
 // A square of (20, 20)-(180, 180) map units with a hole of (80, 80)-(120, 120).
 std::unique_ptr<TGIS_ShapePolygon> SquareWithHole(DrawingViewer& _viewer) {
-  auto shape = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, 1,
+  auto shape = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 1,
                                                    _viewer.layer);
   shape->Lock(gisLockExtent);
   AddRing(*shape, 20, 20, 180, 180);

@@ -22,7 +22,7 @@ class RecordReader : public MemoryLayer {
   // Cursor 0 was opened by the base constructor, before this class's state existed.
   RecordReader() : position(1), current(1) {
     for (int uid = 1; uid <= kStored; ++uid) {
-      auto record = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBuffer{}, false, uid,
+      auto record = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, uid,
                                                       this, gisDimensionXY);
       record->Lock(gisLockInternal);
       record->AddPart();

@@ -15,8 +15,8 @@ namespace {
 // The names of the viewer's layers from the top down.
 std::vector<std::string> TopDown(const TGIS_Viewer& _viewer) {
   std::vector<std::string> names;
-  for (auto it = _viewer.Items().rbegin(); it != _viewer.Items().rend(); ++it)
-    names.push_back((*it)->Name());
+  const std::vector<TGIS_LayerAbstract*> items = _viewer.Items();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) names.push_back((*it)->Name());
   return names;
 }
 

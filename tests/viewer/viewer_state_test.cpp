@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "crs/coordinate_system.h"
@@ -196,6 +197,42 @@ TEST(ViewerState, LayerList) {
     delete listed;
   }
   EXPECT_TRUE(viewer.Items().empty());
+}
+
+// The list owns its layers: each is freed exactly once, by Delete, by a failed open or with
+// the viewer (top first), and reordering moves them without freeing any.
+TEST(ViewerState, TheListOwnsItsLayers) {
+  std::vector<std::string> freed;
+  class CountedLayer : public TestLayer {
+   public:
+    CountedLayer(const std::string& _name, std::vector<std::string>& _freed, bool _opens = true)
+        : TestLayer(_name, {0, 0, 1, 1}), freedNames(_freed), opens(_opens) {}
+    ~CountedLayer() override { freedNames.push_back(Name()); }
+    void Open() override {
+      if (!opens) throw EGIS_Exception("0082 cannot open", Name(), 0);
+      TestLayer::Open();
+    }
+
+   private:
+    std::vector<std::string>& freedNames;
+    bool opens;
+  };
+  {
+    TestViewer viewer;
+    TGIS_LayerAbstract* a = viewer.Add(std::make_unique<CountedLayer>("a", freed));
+    TGIS_LayerAbstract* b = viewer.Add(std::make_unique<CountedLayer>("b", freed));
+    TGIS_LayerAbstract* c = viewer.Add(std::make_unique<CountedLayer>("c", freed));
+    viewer.ReorderItems({c, a, b});
+    EXPECT_EQ(viewer.Items(), (std::vector<TGIS_LayerAbstract*>{c, a, b}));
+    viewer.ReorderItems({c, a});  // not the same layers: nothing changes
+    EXPECT_EQ(viewer.Items().size(), 3u);
+    viewer.Delete("a");
+    EXPECT_EQ(freed, std::vector<std::string>{"a"});
+    EXPECT_THROW(viewer.Add(std::make_unique<CountedLayer>("broken", freed, false)), EGIS_Exception);
+    EXPECT_EQ(freed, (std::vector<std::string>{"a", "broken"}));
+    EXPECT_EQ(viewer.Items(), (std::vector<TGIS_LayerAbstract*>{c, b}));
+  }
+  EXPECT_EQ(freed, (std::vector<std::string>{"a", "broken", "b", "c"}));
 }
 
 TEST(ViewerState, ZoomInTwips) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -321,4 +322,52 @@ TEST_F(ViewerWnd, TheScreenFollowsADragBeforeTheRelease) {
   EXPECT_EQ(ScreenPixel(window, 70, 50), white);
   EXPECT_EQ(ScreenPixel(window, 90, 50), red);
   Release(window, {80, 50});
+}
+
+// Counts the key presses and mouse moves that reach a widget.
+class InputRecorder : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* _event) override {
+    if (_event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(_event)->key());
+    if (_event->type() == QEvent::MouseMove) ++moves;
+    return false;
+  }
+  std::vector<int> keys;
+  int moves = 0;
+};
+
+// Long work asks about Esc between its steps: an Esc waiting for the shown window interrupts it
+// and reaches nobody, other keys reach the window, and the window's mouse input waits until the
+// work is over.
+TEST_F(ViewerWnd, EscWaitingForTheWindowInterruptsLongWork) {
+  InputRecorder input;
+  window.installEventFilter(&input);
+  const auto post = [&](int _key) {
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, _key, Qt::NoModifier));
+  };
+  post(Qt::Key_A);
+  QCoreApplication::postEvent(&window, new QMouseEvent(QEvent::MouseMove, QPointF(10, 10),
+                                                       window.mapToGlobal(QPointF(10, 10)),
+                                                       Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+  window.HourglassPrepare();
+  EXPECT_FALSE(window.HourglassShakeEx());  // no Esc yet: the work goes on
+  EXPECT_EQ(input.keys, std::vector<int>{Qt::Key_A});
+  post(Qt::Key_Escape);
+  post(Qt::Key_B);
+  EXPECT_TRUE(window.HourglassShakeEx());
+  EXPECT_EQ(input.keys, (std::vector<int>{Qt::Key_A, Qt::Key_B}));
+  EXPECT_EQ(input.moves, 0);
+  window.HourglassRelease();
+  QApplication::processEvents();
+  EXPECT_EQ(input.moves, 1);
+
+  // Where Esc may not interrupt, it is left alone.
+  window.SetInterruptByEsc(false);
+  window.HourglassPrepare();
+  post(Qt::Key_Escape);
+  EXPECT_FALSE(window.HourglassShakeEx());
+  window.HourglassRelease();
+  QApplication::processEvents();
+  EXPECT_EQ(input.keys.back(), Qt::Key_Escape);
+  window.removeEventFilter(&input);
 }

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QResizeEvent>
 
+#include "platform/controls/escape_key_poll.h"
+
 namespace {
 
 constexpr int kTimerInterval = 600;
@@ -65,6 +67,11 @@ void TGIS_ViewerWnd::ApplyModeCursor() {
                             FCursorForEdit,   FCursorForZoomEx, FCursorForUserDefined};
   const int32_t own = chosen[FMode];
   setCursor(own == 0 ? QCursor(BuiltInCursor(FMode)) : QCursor(static_cast<Qt::CursorShape>(own)));
+}
+
+bool TGIS_ViewerWnd::PollEscapeKey() {
+  QWidget* top = window();
+  return top && top->isVisible() && platform::controls::TakePendingEscape(top);
 }
 
 void TGIS_ViewerWnd::SetScreenCursor(int32_t _cursor) {

@@ -91,6 +91,8 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void RepaintWindow() override;
   void SetScreenCursor(int32_t _cursor) override;
   bool HasTopLevelWindow() const override { return window() != nullptr; }
+  // Esc waiting among the top-level window's key events, while it is shown.
+  bool PollEscapeKey() override;
 
  private:
   struct RememberedExtent {

@@ -95,7 +95,7 @@ void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor) {
     SetDefaultDimension(dimension);
   }
   TGIS_Shape& shape = *entry.Shapes[static_cast<std::size_t>(slot)];
-  shape.Recreate(nullptr, std::as_bytes(content), true, uid, this, dimension);
+  shape.Recreate(nullptr, geometry.Blocks(), true, uid, this, dimension);
   entry.CurrShape = GetEditedShape(&shape);
 }
 

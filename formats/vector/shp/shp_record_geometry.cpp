@@ -63,13 +63,16 @@ RecordGeometry RecordGeometry::Decode(const TGIS_RecordSHP& _record,
       g.FPartTypesCount = _record.ShapeType == gisShapeTypeMultiPatch ? p : 0;
       g.FPointsAt = g.FPartTypesAt + 4 * g.FPartTypesCount;
       need(g.FPointsAt + 16 * n);
-      // Part starts index the points: each within the points and none before the one ahead of
-      // it, so that every part's size is the distance to the next start.
-      std::int32_t previous = 0;
+      // Part starts index the points: each names a point (0 when there are none) and each
+      // comes after the one ahead of it, so that no part is empty and every part's size is the
+      // distance to the next start. The first need not be 0: points before it belong to no
+      // part. GDAL's reader draws the same line, so a file either reads the same or is refused
+      // by both.
       for (std::size_t i = 0; i < p; ++i) {
         const std::int32_t start = LoadInt32LE(c + kBoxSize + 8 + 4 * i);
-        if (start < previous || start > g.FNumPoints) RaiseCorruptFile(_path);
-        previous = start;
+        const bool outside = start < 0 || (n > 0 ? start >= g.FNumPoints : start > 0);
+        if (outside || (i > 0 && start <= LoadInt32LE(c + kBoxSize + 4 + 4 * i)))
+          RaiseCorruptFile(_path);
       }
       zValuesAt = g.FPointsAt + 16 * n + kRangeSize;
       values = 8 * n;
@@ -152,6 +155,30 @@ TGIS_Point3D RecordGeometry::Point(std::int32_t _index) const {
   p.Z = HasZ() ? LoadDoubleLE(c + FZAt + 8 * i) : 0;
   p.M = HasM() ? LoadDoubleLE(c + FMAt + 8 * i) : 0;
   return p;
+}
+
+}  // namespace shp
+
+namespace shp {
+
+shapes::RecordBlocks RecordGeometry::Blocks() const {
+  shapes::RecordBlocks blocks;
+  if (FShapeType == gisShapeTypeUnknown) return blocks;
+  if (FShapeType == gisShapeTypePoint) {
+    // A point is one block: X, Y, then its Z and M where the record has them.
+    blocks.Points = std::as_bytes(FContent.first(16 + (HasZ() ? 8 : 0) + (HasM() ? 8 : 0)));
+    return blocks;
+  }
+  blocks.Parts = std::as_bytes(PartsBlock());
+  blocks.PartTypes = std::as_bytes(PartTypesBlock());
+  blocks.Points = std::as_bytes(PointsBlock());
+  blocks.ZValues = std::as_bytes(ZValues());
+  blocks.MValues = std::as_bytes(MValues());
+  blocks.ZMin = FZMin;
+  blocks.ZMax = FZMax;
+  blocks.MMin = FMMin;
+  blocks.MMax = FMMax;
+  return blocks;
 }
 
 }  // namespace shp

@@ -7,6 +7,7 @@
 
 #include "formats/vector/shp/shp_main_file.h"
 #include "foundation/point.h"
+#include "shapes/record_blocks.h"
 
 namespace shp {
 
@@ -20,9 +21,10 @@ namespace shp {
 // reads as XY.
 class RecordGeometry {
  public:
-  // Decodes _content (from TGIS_FileSHP::ReadOffset) for _record. A record without geometry, or
-  // of a code the format does not define, gives an unknown shape without blocks. Counts or part
-  // starts that do not fit the content raise the corrupt-layer error naming _path.
+  // Decodes _content (from TGIS_FileSHP::ReadOffset) for _record: the one check of a record.
+  // A record without geometry, or of a code the format does not define, gives an unknown shape
+  // without blocks. Counts or part starts that do not fit the content raise the corrupt-layer
+  // error naming _path.
   static RecordGeometry Decode(const TGIS_RecordSHP& _record,
                                std::span<const std::uint8_t> _content, const std::string& _path);
 
@@ -49,9 +51,12 @@ class RecordGeometry {
   double MMin() const { return FMMin; }
   double MMax() const { return FMMax; }
 
+  // The blocks a shape maps onto; none for an unknown shape.
+  shapes::RecordBlocks Blocks() const;
+
   // The record's box; a point's own X, Y twice.
   TGIS_Extent Box() const;
-  // The index of the first point of part _part (0-based, in 0 .. NumPoints()).
+  // The index of the first point of part _part (0-based, below NumPoints(); 0 without points).
   std::int32_t PartStart(std::int32_t _part) const;
   // The points of part _part: from its start to the next part's start (or the end).
   std::int32_t PartSize(std::int32_t _part) const;
