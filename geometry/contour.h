@@ -213,10 +213,13 @@ class T_Contour : public TGIS_ObjectDisposable {
 
   // Orientation and repair.
 
-  // Sorts the parts by decreasing area and makes the largest ring clockwise; without fixing,
-  // the other rings turn with it so that they keep their orientation relative to it.
+  // Sorts the parts by decreasing area and makes the largest ring clockwise; the other rings turn
+  // with it so that they keep their orientation relative to it. Nesting the rings (with `_fix`
+  // or ForceShapeFixing) needs the polygon overlay and is not done yet: those callers get the
+  // same orientation.
   void OrientParts(TGIS_Topology& _topology, bool _fix);
-  // Each outer ring (clockwise) followed by the holes whose parent it is.
+  // Each outer ring (clockwise) followed by the holes whose parent it is; holes without such a
+  // parent follow at the end, so that no ring is lost.
   void GroupHoles();
   // Cuts every self-crossing loop of every part into a part of its own; true when anything was
   // cut. Stops (and sets `repairAborted`) after a number of cuts proportional to the vertices.

@@ -94,6 +94,27 @@ TEST(CrossingEngine, AVertexOnTheOtherEdgeAddsOneVertexThere) {
   EXPECT_EQ(std::count(points.begin(), points.end(), (TGIS_Point{4, 2})), 1);
 }
 
+TEST(CrossingEngine, ACrossingNearAVertexUsesThatVertex) {
+  // B's upright edge passes 0.01 beside A's vertex (2, 4), within gridStep09 (0.032); its
+  // slanted edge crosses A's top edge far from any vertex.
+  auto a = Polygon({{{0, 0}, {0, 4}, {2, 4}, {4, 4}, {4, 0}}});
+  auto b = Polygon({{{2.01, 6}, {2.01, 2}, {1, 2}}});
+  auto engine = EngineFor(a.get(), b.get(), 0.1);
+  engine->contour1 = std::make_unique<T_Contour>(false, a.get(), *engine);
+  engine->contour2 = std::make_unique<T_Contour>(false, b.get(), *engine);
+  engine->FindCrossings();
+  const T_ContourPart& partA = *engine->contour1->GetPart(0);
+  EXPECT_EQ(partA.Count(), 6);
+  EXPECT_EQ(engine->contour2->Count(), 5);
+  EXPECT_EQ(engine->crossingsNo, 2);
+  for (const auto& v : partA.VerticesList) {
+    EXPECT_NE(v->NativePoint2.X, 2.01);
+    if (v->NativePoint2 == TGIS_Point{2, 4}) {
+      EXPECT_TRUE(v->CommonVertex);
+    }
+  }
+}
+
 TEST(CrossingEngine, ThreeVerticesAtOnePlaceFormOneRing) {
   // A's corner stands where the two rings of B touch.
   Crossed c(Polygon({{{2, 2}, {3, 0}, {4, 1}}}), Polygon({Square(0, 0, 2), Square(2, 2, 2)}));

@@ -1,6 +1,7 @@
-// The inside test of contours, with and without the byte grid, against GEOS for random polygons
-// with holes: 100,000 points, leaving out those within a hair of the boundary, where the two
-// rules for boundary points differ.
+// Contours against GEOS on random polygons: the inside test, with and without the byte grid, for
+// 100,000 points (leaving out those within a hair of the boundary, where the two rules for
+// boundary points differ), and the crossing engine's vertices against the points where GEOS
+// finds the boundaries crossing.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ using namespace geometry_test;
 constexpr int kPolygons = 100;
 constexpr int kPointsEach = 1000;
 
-class InsideOracle : public ::testing::Test {
+class GeosOracle : public ::testing::Test {
  protected:
   void SetUp() override { context = GEOS_init_r(); }
   void TearDown() override { GEOS_finish_r(context); }
@@ -58,7 +59,7 @@ class InsideOracle : public ::testing::Test {
   std::mt19937 random{43};
 };
 
-TEST_F(InsideOracle, RandomPointsAgainstRandomPolygonsWithHoles) {
+TEST_F(GeosOracle, RandomPointsAgainstRandomPolygonsWithHoles) {
   std::uniform_real_distribution<double> place(-1e6, 1e6);
   int compared = 0;
   int boundaryCells = 0;
@@ -104,9 +105,56 @@ TEST_F(InsideOracle, RandomPointsAgainstRandomPolygonsWithHoles) {
   EXPECT_LT(boundaryCells, kPolygons * 512 * 512 / 4);
 }
 
+TEST_F(GeosOracle, CrossingVerticesStandWhereTheBoundariesCross) {
+  std::uniform_real_distribution<double> shift(-120, 120);
+  int crossings = 0;
+  for (int sample = 0; sample < 200; ++sample) {
+    const TGIS_Point centre{1000, 2000};
+    const std::vector<Ring> ringsA{Star(centre, 50, 100, 8), Star(centre, 10, 40, 3)};
+    const std::vector<Ring> ringsB{
+        Star({centre.X + shift(random), centre.Y + shift(random)}, 30, 90, 3)};
+    auto a = Polygon(ringsA);
+    auto b = Polygon(ringsB);
+    auto engine = EngineFor(a.get(), b.get());
+    engine->contour1 = std::make_unique<T_Contour>(false, a.get(), *engine);
+    engine->contour2 = std::make_unique<T_Contour>(false, b.get(), *engine);
+    engine->FindCrossings();
+    ASSERT_FALSE(engine->doBreak);
+
+    GEOSGeometry* holes[] = {RingOf(ringsA[1])};
+    GEOSGeometry* theirsA = GEOSGeom_createPolygon_r(context, RingOf(ringsA[0]), holes, 1);
+    GEOSGeometry* theirsB = GEOSGeom_createPolygon_r(context, RingOf(ringsB[0]), nullptr, 0);
+    GEOSGeometry* boundaryA = GEOSBoundary_r(context, theirsA);
+    GEOSGeometry* boundaryB = GEOSBoundary_r(context, theirsB);
+    GEOSGeometry* points = GEOSIntersection_r(context, boundaryA, boundaryB);
+    const int count = GEOSGetNumGeometries_r(context, points);
+    const bool empty = GEOSisEmpty_r(context, points) == 1;
+    const int expected = empty ? 0 : count;
+    EXPECT_EQ(engine->crossingsNo, expected) << "sample " << sample;
+    for (int i = 0; i < expected; ++i) {
+      const GEOSGeometry* point = GEOSGetGeometryN_r(context, points, i);
+      TGIS_Point at;
+      GEOSGeomGetX_r(context, point, &at.X);
+      GEOSGeomGetY_r(context, point, &at.Y);
+      // Both contours hold a crossing vertex there.
+      for (const T_Contour* contour : {engine->contour1.get(), engine->contour2.get()}) {
+        bool found = false;
+        for (int p = 0; p < contour->PartsCount() && !found; ++p)
+          for (const auto& v : contour->GetPart(p)->VerticesList)
+            if (v->CommonVertex && GisPointDistance(v->NativePoint2, at) < 1e-9) found = true;
+        EXPECT_TRUE(found) << "sample " << sample << " " << at;
+      }
+    }
+    crossings += expected;
+    for (GEOSGeometry* g : {points, boundaryA, boundaryB, theirsA, theirsB})
+      GEOSGeom_destroy_r(context, g);
+  }
+  EXPECT_GT(crossings, 200);
+}
+
 #else
 
-TEST(InsideOracle, Skipped) { GTEST_SKIP() << "GEOS is not installed"; }
+TEST(GeosOracle, Skipped) { GTEST_SKIP() << "GEOS is not installed"; }
 
 #endif
 
