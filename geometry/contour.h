@@ -218,8 +218,8 @@ class T_Contour : public TGIS_ObjectDisposable {
   // or ForceShapeFixing) needs the polygon overlay and is not done yet: those callers get the
   // same orientation.
   void OrientParts(TGIS_Topology& _topology, bool _fix);
-  // Each outer ring (clockwise) followed by the holes whose parent it is; holes without such a
-  // parent follow at the end, so that no ring is lost.
+  // Each outer ring (clockwise) followed by the holes whose parent it is; a hole without such a
+  // parent stays after the outer ring it followed, so that no ring is lost.
   void GroupHoles();
   // Cuts every self-crossing loop of every part into a part of its own; true when anything was
   // cut. Stops (and sets `repairAborted`) after a number of cuts proportional to the vertices.

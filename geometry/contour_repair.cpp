@@ -37,25 +37,34 @@ void T_Contour::OrientParts(TGIS_Topology&, bool) {
 
 void T_Contour::GroupHoles() {
   if (PartsCount() <= 1) return;
+  // Each outer ring with the holes that follow it, in list order: its own holes, and holes whose
+  // parent is not an outer ring here, which stay after the outer ring they followed (so no ring
+  // is lost, and rings whose nesting is unknown keep their order).
   std::vector<T_ContourPart*> outers;
-  std::vector<T_ContourPart*> holes;
-  for (T_ContourPart* part : listOfParts) (part->SignedArea2 < 0 ? outers : holes).push_back(part);
-  std::vector<T_ContourPart*> grouped;
-  grouped.reserve(listOfParts.size());
-  std::size_t placed = 0;
-  for (T_ContourPart* outer : outers) {
-    grouped.push_back(outer);
-    for (T_ContourPart* hole : holes) {
-      if (placed == holes.size()) break;
-      if (hole->ParentPart != outer) continue;
-      grouped.push_back(hole);
-      ++placed;
+  for (T_ContourPart* part : listOfParts)
+    if (part->SignedArea2 < 0) outers.push_back(part);
+  std::vector<std::vector<T_ContourPart*>> holesOf(outers.size());
+  std::vector<T_ContourPart*> leading;
+  std::size_t lastOuter = outers.size();
+  for (T_ContourPart* part : listOfParts) {
+    if (part->SignedArea2 < 0) {
+      lastOuter =
+          static_cast<std::size_t>(std::find(outers.begin(), outers.end(), part) - outers.begin());
+      continue;
     }
+    const auto parent = std::find(outers.begin(), outers.end(), part->ParentPart);
+    if (parent != outers.end())
+      holesOf[static_cast<std::size_t>(parent - outers.begin())].push_back(part);
+    else if (lastOuter < outers.size())
+      holesOf[lastOuter].push_back(part);
+    else
+      leading.push_back(part);
   }
-  // A hole whose parent is not an outer ring of this contour keeps its place after them rather
-  // than being lost.
-  for (T_ContourPart* hole : holes)
-    if (std::find(grouped.begin(), grouped.end(), hole) == grouped.end()) grouped.push_back(hole);
+  std::vector<T_ContourPart*> grouped = std::move(leading);
+  for (std::size_t i = 0; i < outers.size(); ++i) {
+    grouped.push_back(outers[i]);
+    grouped.insert(grouped.end(), holesOf[i].begin(), holesOf[i].end());
+  }
   listOfParts = std::move(grouped);
   SetPart(0);
 }

@@ -115,24 +115,22 @@ TEST(OrientParts, TheLargestRingTurnsClockwiseAndTheOthersWithIt) {
 }
 
 TEST(GroupHoles, EachOuterRingIsFollowedByItsHoles) {
-  auto polygon = Polygon({Square(0, 0, 10), Square(20, 0, 10), Square(22, 2, 2, true),
-                          Square(2, 2, 2, true), Square(50, 50, 1, true)});
+  auto polygon = Polygon({Square(50, 50, 1, true), Square(0, 0, 10), Square(20, 0, 10),
+                          Square(22, 2, 2, true), Square(2, 2, 2, true), Square(60, 60, 1, true)});
   TGIS_Topology engine;
   engine.SetTolerance(0.01);
   auto contour = AsRead(*polygon, engine);
-  contour->GetPart(2)->ParentPart = contour->GetPart(1);
-  contour->GetPart(3)->ParentPart = contour->GetPart(0);
-  const std::vector<T_ContourPart*> before = {contour->GetPart(0), contour->GetPart(1),
-                                              contour->GetPart(2), contour->GetPart(3),
-                                              contour->GetPart(4)};
+  std::vector<T_ContourPart*> before;
+  for (int p = 0; p < contour->PartsCount(); ++p) before.push_back(contour->GetPart(p));
+  before[3]->ParentPart = before[2];
+  before[4]->ParentPart = before[1];
   contour->GroupHoles();
-  ASSERT_EQ(contour->PartsCount(), 5);
-  const std::vector<T_ContourPart*> after = {contour->GetPart(0), contour->GetPart(1),
-                                             contour->GetPart(2), contour->GetPart(3),
-                                             contour->GetPart(4)};
-  // A hole without an outer parent is kept, after the groups.
-  EXPECT_EQ(after,
-            (std::vector<T_ContourPart*>{before[0], before[3], before[1], before[2], before[4]}));
+  std::vector<T_ContourPart*> after;
+  for (int p = 0; p < contour->PartsCount(); ++p) after.push_back(contour->GetPart(p));
+  // Holes without an outer parent keep their place: before the first outer ring, or after the
+  // outer ring they followed.
+  EXPECT_EQ(after, (std::vector<T_ContourPart*>{before[0], before[1], before[4], before[2],
+                                                before[3], before[5]}));
 }
 
 }  // namespace
