@@ -27,6 +27,9 @@ using RecordBuffer = std::span<const std::byte>;
 inline constexpr double kNoDistance = 1.7e308;
 // Coordinates beyond this mark a point that could not be projected or converted.
 inline constexpr double kUnusableCoordinate = 1e30;
+// Cell values of the contour grid drawn by PrepareContour: inside an area, and on an outline.
+inline constexpr std::uint8_t kContourInside = 0;
+inline constexpr std::uint8_t kContourBand = 192;
 inline bool IsUnusable(const TGIS_Point& ptg) {
   return ptg.X > kUnusableCoordinate || ptg.Y > kUnusableCoordinate;
 }
@@ -35,6 +38,9 @@ inline bool IsUnusable(const TGIS_Point& ptg) {
 class TGIS_CSCoordinateSystem;
 namespace platform::gdi {
 class Bitmap;
+}
+namespace foundation {
+class ByteGrid;
 }
 class TGIS_Viewer;
 
@@ -109,6 +115,8 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   bool IsReverted() const { return FIsReverted; }
   bool IsDeleted() const { return FIsDeleted; }
   bool IsFixed() const { return FIsFixed; }
+  // Set by the geometry engine once it has repaired or written the geometry.
+  void SetIsFixed(bool _value) { FIsFixed = _value; }
   bool IsHidden() const { return FIsHidden; }
   void SetIsHidden(bool _value) { FIsHidden = _value; }
   bool IsSelected() const { return FIsSelected; }
@@ -251,6 +259,13 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // contour test; answers the two scale factors from map units to pixels, (0, 0) when nothing
   // was drawn. Only lines and areas have an outline to draw.
   virtual TGIS_Point PrepareContour(platform::gdi::Bitmap& _bmp, int _margin);
+  // The same onto a byte grid, without the drawing device: areas filled with
+  // shapes::kContourInside by the even-odd rule, every outline (of areas and lines) banded with
+  // shapes::kContourBand at least three cells wide, the rest left as it was. Points are read by
+  // the lock rule and fitted by the extent of the same rule, whose lower-left corner `_origin`
+  // receives (it maps onto the cell (`_margin`, `_margin`)).
+  virtual TGIS_Point PrepareContour(foundation::ByteGrid& _grid, int _margin,
+                                    TGIS_Point& _origin);
 
   // Export copies.
 

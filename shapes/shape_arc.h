@@ -31,6 +31,8 @@ class TGIS_ShapeArc : public TGIS_Shape {
 
   void Draw() override;
   TGIS_Point PrepareContour(platform::gdi::Bitmap& _bmp, int _margin) override;
+  TGIS_Point PrepareContour(foundation::ByteGrid& _grid, int _margin,
+                            TGIS_Point& _origin) override;
   // Labels with the follow alignment are laid along the line in a full paint; others as any
   // shape's.
   void DrawLabel() override;

@@ -37,6 +37,8 @@ class TGIS_ShapePolygon : public TGIS_Shape {
 
   void Draw() override;
   TGIS_Point PrepareContour(platform::gdi::Bitmap& _bmp, int _margin) override;
+  TGIS_Point PrepareContour(foundation::ByteGrid& _grid, int _margin,
+                            TGIS_Point& _origin) override;
 
   // Distance to one ring; a point inside the ring counts as a little nearer (0.95 of the
   // precision or the edge distance) unless the precision is negative.

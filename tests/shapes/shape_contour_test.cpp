@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <algorithm>
 #include <initializer_list>
 
+#include "foundation/scan_converter.h"
 #include "platform/gdi/bitmap.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_multipoint.h"
@@ -91,7 +93,36 @@ TEST(ShapeContour, ShapesWithoutAnAreaDrawNothing) {
     EXPECT_EQ(scale.X, 0) << shape->ShapeType();
     EXPECT_EQ(scale.Y, 0) << shape->ShapeType();
     EXPECT_TRUE(AllWhite(bmp)) << shape->ShapeType();
+    foundation::ByteGrid grid(40, 40, 255);
+    TGIS_Point origin{-1, -1};
+    EXPECT_EQ(shape->PrepareContour(grid, 2, origin).X, 0) << shape->ShapeType();
+    EXPECT_EQ(std::count(grid.Cells().begin(), grid.Cells().end(), 255), 40 * 40);
   }
+}
+
+// The byte-grid form draws the same picture without the drawing device: the body filled, the
+// outline banded, the hole and the margin clear, rows growing with Y from the extent's corner.
+TEST(ShapeContour, ByteGridFormFillsBandsAndReportsTheOrigin) {
+  TGIS_ShapePolygon framed;
+  AddRing(framed, {{10, 20}, {20, 20}, {20, 30}, {10, 30}});
+  AddRing(framed, {{13, 23}, {17, 23}, {17, 27}, {13, 27}});
+  foundation::ByteGrid grid(100, 100, 255);
+  TGIS_Point origin;
+  const TGIS_Point scale = framed.PrepareContour(grid, 10, origin);
+  EXPECT_DOUBLE_EQ(scale.X, 8);
+  EXPECT_DOUBLE_EQ(origin.X, 10);
+  EXPECT_DOUBLE_EQ(origin.Y, 20);
+  EXPECT_EQ(grid.Cell(20, 20), shapes::kContourInside);
+  EXPECT_EQ(grid.Cell(50, 50), 255);
+  EXPECT_EQ(grid.Cell(50, 10), shapes::kContourBand);  // the bottom edge, y = 20
+  EXPECT_EQ(grid.Cell(5, 5), 255);
+
+  TGIS_ShapeArc line;
+  AddRing(line, {{0, 0}, {4, 2}});
+  foundation::ByteGrid band(50, 30, 255);
+  line.PrepareContour(band, 5, origin);
+  EXPECT_EQ(band.Cell(25, 15), shapes::kContourBand);
+  EXPECT_EQ(band.Cell(25, 5), 255);
 }
 
 }  // namespace

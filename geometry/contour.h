@@ -1,0 +1,276 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/object.h"
+#include "foundation/point.h"
+#include "foundation/scan_converter.h"
+
+class TGIS_Shape;
+class TGIS_Topology;
+class T_Contour;
+class T_Edge;
+class T_CrossVertexDescriptor;
+
+// Where an edge runs against the other operand; the shared sites say whether the other operand
+// runs the same edge in the same (SD) or the contrary (CD) direction.
+enum T_EdgeSite { gesUndefined, gesInside, gesOutside, gesSharedSD, gesSharedCD };
+
+// Which edge of its vertex a crossing descriptor stands for.
+enum T_DescriptorType { gdtPrevious, gdtNext };
+
+// One vertex of a chain. It carries its coordinates twice: the native ones, as read (or as
+// computed for a crossing), which results are written from, and the work ones, which snapping
+// and merging move and every geometric test reads. Vertices that stand at one place in different
+// chains are joined in a ring through CommonVertex.
+class T_Vertex {
+ public:
+  bool IsCrossVertex = false;
+  T_EdgeSite PrevEdgeSite = gesUndefined;
+  T_EdgeSite NextEdgeSite = gesUndefined;
+  T_Vertex* CommonVertex = nullptr;
+  TGIS_Point WorkPoint2;
+  TGIS_Point NativePoint2;
+  TGIS_Point3D WorkPoint3;
+  TGIS_Point3D NativePoint3;
+  T_Contour* Owner = nullptr;
+  // The overlay's bookkeeping at crossings; owned by the engine's lists, not by the vertex.
+  std::vector<T_CrossVertexDescriptor*>* DescriptorsList = nullptr;
+  T_CrossVertexDescriptor* PrevDescriptor = nullptr;
+  T_CrossVertexDescriptor* NextDescriptor = nullptr;
+  T_Edge* PrevEdge = nullptr;
+  T_Edge* NextEdge = nullptr;
+  // Neighbours in the part; an open chain's first vertex is its own predecessor and its last
+  // vertex its own successor.
+  T_Vertex* PrevVertex = nullptr;
+  T_Vertex* NextVertex = nullptr;
+
+  // A vertex at a point (native and work coordinates alike), linked to itself.
+  static std::unique_ptr<T_Vertex> At(const TGIS_Point3D& _ptg, T_Contour* _owner);
+
+  bool IsChainStart() const { return PrevVertex == this; }
+  bool IsChainEnd() const { return NextVertex == this; }
+  // Whether both vertices are in rings and `_v` is in this vertex's ring.
+  bool are_spliced(const T_Vertex* _v) const;
+  // The ring member of another contour whose edge runs along this vertex's next edge in the same
+  // direction (sharedSD) or against it (sharedCD); null when none.
+  T_Vertex* find_sharedSD_vertex() const;
+  T_Vertex* find_sharedCD_vertex() const;
+};
+
+// An edge of the overlay walk; made and owned by the overlay.
+class T_Edge {
+ public:
+  T_Vertex* PrevVertex = nullptr;
+  T_Vertex* NextVertex = nullptr;
+  T_Edge* CommonEdge = nullptr;
+  T_EdgeSite Site = gesUndefined;
+  bool Marked = false;
+};
+
+// One of the two edges of a crossing vertex, with its direction; made and owned by the overlay.
+class T_CrossVertexDescriptor {
+ public:
+  T_DescriptorType DescriptorType = gdtPrevious;
+  T_Vertex* CorrespondingVertex = nullptr;
+  double EdgeAngle = 0;  // radians in [0, 2 pi)
+};
+
+// A point of the arc-splitting operation.
+class T_ExPoint {
+ public:
+  TGIS_Point Point;
+  bool IsCross = false;
+  bool IsPartStart = false;
+};
+
+// One ring or open chain of a contour. The list owns the vertices and its order is the chain
+// order from the first vertex; every change keeps the list and the links together.
+class T_ContourPart : public TGIS_Object {
+ public:
+  TGIS_Extent Extent = GisMakeEmptyExtent();
+  // Twice the signed area of a ring (positive counter-clockwise with Y up); 0 for open chains.
+  double SignedArea2 = 0;
+  T_ContourPart* ParentPart = nullptr;
+  std::vector<std::unique_ptr<T_Vertex>> VerticesList;
+  // Entry i: the box of the work points of vertices i to the last (and of vertex 0 for a ring),
+  // widened by the step it was built with. Empty until a search needs it.
+  std::vector<TGIS_Extent> ExtentsArray;
+  int PartNumber = 0;
+  bool PartChanged = false;
+
+  int Count() const { return static_cast<int>(VerticesList.size()); }
+  T_Vertex* Vertex(int _index) const {
+    return VerticesList[static_cast<std::size_t>(_index)].get();
+  }
+  T_Vertex* First() const { return VerticesList.empty() ? nullptr : VerticesList.front().get(); }
+  // The list index of a vertex of this part; -1 when it is not here.
+  int IndexOf(const T_Vertex* _v) const;
+
+  // Drops the vertices and the derived values; the part stays usable.
+  void Clear();
+  void SetOwner(T_Contour* _contour);
+  // Builds the suffix extents (from `_idx` on only shifting them for a vertex inserted there,
+  // with `_add`, or removed there, without), rebuilding all when the array is too short.
+  void SetExtents(double _gridstep, int _idx = 0, bool _add = true);
+  void SetSignedArea2();
+  // Removes every vertex whose native point lies closer than `_gridstep` to its successor's.
+  void CheckVreticesDist(double _gridstep);
+  // The bounding box of the native points.
+  void RecomputeExtent();
+
+  // Appends a vertex after the last one; `_closed` links it back to the first.
+  void AppendVertex(std::unique_ptr<T_Vertex> _vertex, bool _closed);
+  // Inserts a vertex at list position `_index` (0 < `_index` <= Count()), linked between the
+  // vertices before and at that position (for a ring, after the last one at the end).
+  T_Vertex* InsertVertex(int _index, std::unique_ptr<T_Vertex> _vertex);
+  // Unlinks the vertex at `_index` (its neighbours joined, an open end moving to the neighbour)
+  // and frees it.
+  void RemoveVertex(int _index);
+  // Links the list in order: a ring when `_closed`, else an open chain.
+  void Relink(bool _closed);
+};
+
+// The working form of an operand: parts of linked vertices with a fast inside test. Built from a
+// shape (rings when closed, chains when open), it cleans the input as it goes: points closer
+// than the engine's tolerance merge, degenerate parts drop (or, under forced repair, get extra
+// vertices), and the parts can be repaired and oriented.
+class T_Contour : public TGIS_ObjectDisposable {
+ public:
+  static constexpr int kGridSize = 512;
+  static constexpr int kGridMargin = 2;
+
+  // An empty contour that owns the parts added to it.
+  T_Contour();
+  // Built from the shape with the engine's tolerances; `_prepcontour` draws the grid,
+  // `_fixselfcross` cuts self-crossings first. A shape with a NaN or infinite coordinate gives
+  // an empty contour.
+  T_Contour(bool _open, TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour = false,
+            bool _fixselfcross = false);
+  ~T_Contour() override;
+  T_Contour(const T_Contour&) = delete;
+  T_Contour& operator=(const T_Contour&) = delete;
+
+  bool Persistent() const { return FPersistent; }
+  void SetPersistent(bool _value) { FPersistent = _value; }
+  int PartsCount() const { return static_cast<int>(listOfParts.size()); }
+  // The number of vertices of all parts.
+  int Count() const;
+  T_ContourPart* PartVertices() const { return FPartVertices; }
+  int Part() const { return FPart; }
+  // Selects the current part; an index at or beyond PartsCount is ignored.
+  void SetPart(int _value);
+  T_ContourPart* GetPart(int _index) const { return listOfParts[static_cast<std::size_t>(_index)]; }
+  TGIS_Extent Extent() const { return FExtent; }
+  bool OwnsParts() const { return FOwnsParts; }
+
+  bool IsEdgeShared() const { return FIsEdgeShared; }
+  bool IsEdgeInside() const { return FIsEdgeInside; }
+  bool IsEdgeOutside() const { return FIsEdgeOutside; }
+  int EdgesNo() const { return FEdgesNo; }
+  int SharedEdgesNo() const { return FSharedEdgesNo; }
+  int InsideEdgesNo() const { return FInsideEdgesNo; }
+  int OutsideEdgesNo() const { return FOutsideEdgesNo; }
+
+  // Parts.
+
+  // Appends a part this contour takes over (the first part added becomes the current one). Only
+  // for contours that own their parts, not for those JoinContour makes.
+  void AddPart(std::unique_ptr<T_ContourPart> _part);
+  // Takes the part at `_index` out of the list; the caller receives it when this contour owned it.
+  std::unique_ptr<T_ContourPart> RemovePart(int _index);
+  // Empties the list, freeing owned parts, and drops the grid.
+  void Clear();
+  void FreeExtentsArrays();
+  // A contour listing this contour's parts and then `_contour`'s, owning none of them: freeing it
+  // leaves both operands intact.
+  std::unique_ptr<T_Contour> JoinContour(T_Contour& _contour);
+  // Clears every crossing mark, edge site, ring and overlay link, keeping points and chains.
+  void Reinitialize();
+  int GetEdgesNo();
+  // Reverses one part in place; twice restores it exactly.
+  void ReversePart(T_ContourPart* _part);
+  // The union of the parts' extents.
+  void RecomputeExtent();
+
+  // Writes the parts into the shape (Reset first; rings closed for polygons) and marks it fixed.
+  void Write2Shape(TGIS_Shape* _shp) const;
+
+  // Queries.
+
+  // Even-odd over the selected parts (all for -1); the grid answers for points well inside or
+  // well outside when every part is asked about.
+  bool IsPointInsideContour(const TGIS_Point& _ptg, int _part = -1) const;
+  // Within gridStep005 of an edge of the selected parts.
+  bool IsPointOnContour(const TGIS_Point& _ptg, int _part = -1) const;
+  // Moves the vertex's work point onto the nearest edge within `_tolerance` (judged on native
+  // points); true when an edge lies that near.
+  bool SnapToContour(T_Vertex* _vertex, double _tolerance) const;
+  // Classifies every edge against `_nextcontour` (may be null: shared edges only) and counts.
+  void DefineEdgesSite(T_Contour* _nextcontour);
+
+  // Orientation and repair.
+
+  // Sorts the parts by decreasing area and makes the largest ring clockwise; the other rings turn
+  // with it so that they keep their orientation relative to it. Nesting the rings (with `_fix`
+  // or ForceShapeFixing) needs the polygon overlay and is not done yet: those callers get the
+  // same orientation.
+  void OrientParts(TGIS_Topology& _topology, bool _fix);
+  // Each outer ring (clockwise) followed by the holes whose parent it is; a hole without such a
+  // parent stays after the outer ring it followed, so that no ring is lost.
+  void GroupHoles();
+  // Cuts every self-crossing loop of every part into a part of its own; true when anything was
+  // cut. Stops (and sets `repairAborted`) after a number of cuts proportional to the vertices.
+  bool SplitSelfCrossings();
+
+  // Working state of the engine's steps.
+  bool isClosed = false;
+  bool isChanged = false;
+  // Set when a repair loop reached its bound; the operation then ends as an abort does.
+  bool repairAborted = false;
+  double gridStep = 0;
+  double gridStep005 = 0;
+  std::unique_ptr<foundation::ByteGrid> bmpGrid;
+  TGIS_Point bmpOrigin;
+  TGIS_Point bmpScale;
+
+ private:
+  void doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour,
+                      bool _fixselfcross);
+  void doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour,
+                      bool _fixselfcross);
+  // Draws the grid from the shape, or from the contour's own rings when they differ from it.
+  void PrepareGrid(TGIS_Shape* _shape);
+  // The grid cell of a point; false when it falls outside the grid (or there is no grid).
+  bool GridCell(const TGIS_Point& _ptg, std::uint8_t& _value) const;
+  bool FindSelfCrossing(int _part, T_Vertex*& _first, T_Vertex*& _second);
+  void CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second);
+
+  bool FPersistent = false;
+  bool FOwnsParts = true;
+  int FPart = 0;
+  TGIS_Extent FExtent = GisMakeEmptyExtent();
+  T_ContourPart* FPartVertices = nullptr;
+  bool FIsEdgeShared = false;
+  bool FIsEdgeInside = false;
+  bool FIsEdgeOutside = false;
+  int FEdgesNo = 0;
+  int FSharedEdgesNo = 0;
+  int FInsideEdgesNo = 0;
+  int FOutsideEdgesNo = 0;
+  std::vector<T_ContourPart*> listOfParts;
+};
+
+// Orders for the part list: by decreasing |SignedArea2|, and by increasing PartNumber.
+bool ComparePartAreas(const T_ContourPart* _a, const T_ContourPart* _b);
+bool ComparePartNumbers(const T_ContourPart* _a, const T_ContourPart* _b);
+
+// Whether the segments from `_s` and from `_o` to their successors cross (work points, ends
+// included; parallel and collinear segments never do), and where.
+bool SegmentsCross(const T_Vertex* _s, const T_Vertex* _o, TGIS_Point& _p);
+
+// How chain `_w` passes through the corner of `_v` (a vertex of `_part`): 1 or 2 by its direction
+// when it crosses, 0 when it only touches.
+int CrossingKind(const T_ContourPart* _part, const T_Vertex* _v, const T_Vertex* _w);

@@ -1,0 +1,128 @@
+// Building contours from shapes: rings for closed contours, chains for open ones, each cleaned of
+// points that lie closer together than the engine can tell apart.
+
+#include <algorithm>
+
+#include "geometry/contour.h"
+#include "geometry/finite_coordinates.h"
+#include "geometry/topology.h"
+#include "shapes/shape.h"
+
+namespace {
+
+TGIS_Point Flat(const TGIS_Point3D& _ptg) { return {_ptg.X, _ptg.Y}; }
+
+TGIS_Point3D Shifted(const TGIS_Point3D& _ptg, double _dx, double _dy) {
+  return {_ptg.X + _dx, _ptg.Y + _dy, _ptg.Z, _ptg.M};
+}
+
+}  // namespace
+
+void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour,
+                               bool _fixselfcross) {
+  bmpGrid.reset();
+  bmpScale = {0, 0};
+  isClosed = true;
+  gridStep = _topology.gridStep;
+  gridStep005 = gridStep * 0.05;
+  if (!_shape || !geometry::HasOnlyFiniteCoordinates(*_shape)) return;
+  const double t = _topology.Tolerance();
+  listOfParts.reserve(static_cast<std::size_t>(std::max(_shape->GetNumParts(), 0)));
+
+  for (int index = 0; index < _shape->GetNumParts(); ++index) {
+    const int n = _shape->GetPartSize(index);
+    if (!(n > 3 || (_topology.forceFix && n > 0))) continue;
+    auto part = std::make_unique<T_ContourPart>();
+    part->VerticesList.reserve(static_cast<std::size_t>(n));
+    TGIS_Point3D base = _shape->GetPoint3D(index, 0);
+    part->AppendVertex(T_Vertex::At(base, this), false);
+    // The closing point (n - 1) repeats the first and is never read.
+    for (int pos = 1; pos <= n - 2; ++pos) {
+      base = _shape->GetPoint3D(index, pos);
+      const T_Vertex* last = part->VerticesList.back().get();
+      if (GisPointDistance(Flat(base), last->NativePoint2) < t) continue;
+      part->AppendVertex(T_Vertex::At(base, this), false);
+    }
+    while (part->Count() > 1 && GisPointDistance(part->VerticesList.back()->NativePoint2,
+                                                 part->Vertex(0)->NativePoint2) < t)
+      part->VerticesList.pop_back();
+    if (part->Count() < 3) {
+      if (!_topology.forceFix) continue;
+      // Forced repair keeps the part as a tiny ring near the last point read.
+      part->AppendVertex(T_Vertex::At(Shifted(base, t, t), this), false);
+      if (part->Count() == 2) part->AppendVertex(T_Vertex::At(Shifted(base, t, 0), this), false);
+      isChanged = true;
+    }
+    part->Relink(true);
+    part->RecomputeExtent();
+    part->SetSignedArea2();
+    part->ParentPart = nullptr;
+    part->PartNumber = PartsCount();
+    AddPart(std::move(part));
+  }
+  if (PartsCount() == 0) return;
+  SetPart(0);
+  RecomputeExtent();
+
+  if (!_shape->IsFixed() || _fixselfcross || _topology.ForceShapeFixing()) {
+    if (_fixselfcross) SplitSelfCrossings();
+    OrientParts(_topology, _fixselfcross);
+    if (_fixselfcross) _shape->SetIsFixed(true);
+  }
+  if (!isChanged)
+    isChanged = std::any_of(listOfParts.begin(), listOfParts.end(),
+                            [](const T_ContourPart* part) { return part->PartChanged; });
+  if (_prepcontour) PrepareGrid(_shape);
+  if (_topology.ForceShapeFixing() || _fixselfcross) {
+    std::stable_sort(listOfParts.begin(), listOfParts.end(), ComparePartNumbers);
+    SetPart(0);
+    GroupHoles();
+  }
+  if (repairAborted) _topology.doBreak = true;
+}
+
+void T_Contour::doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour,
+                               bool _fixselfcross) {
+  bmpGrid.reset();
+  bmpScale = {0, 0};
+  isClosed = false;
+  gridStep = _topology.gridStep;
+  gridStep005 = _topology.gridStep * 0.05;
+  if (!_shape || !geometry::HasOnlyFiniteCoordinates(*_shape)) return;
+  if (_prepcontour) PrepareGrid(_shape);
+  const double g = _topology.gridStep09;
+  const double t = _topology.Tolerance();
+
+  for (int index = 0; index < _shape->GetNumParts(); ++index) {
+    const int n = _shape->GetPartSize(index);
+    if (n < 2) continue;
+    auto part = std::make_unique<T_ContourPart>();
+    part->VerticesList.reserve(static_cast<std::size_t>(n));
+    TGIS_Point3D base = _shape->GetPoint3D(index, 0);
+    part->AppendVertex(T_Vertex::At(base, this), false);
+    for (int pos = 1; pos < n; ++pos) {
+      base = _shape->GetPoint3D(index, pos);
+      const int kept = part->Count();
+      if (GisPointDistance(Flat(base), part->Vertex(kept - 1)->NativePoint2) < g) continue;
+      // A zig-zag back onto the point before the last is dropped too.
+      if (kept >= 2 && GisPointDistance(Flat(base), part->Vertex(kept - 2)->NativePoint2) < g)
+        continue;
+      part->AppendVertex(T_Vertex::At(base, this), false);
+    }
+    if (part->Count() < 2) {
+      if (!_topology.forceFix) continue;
+      part->AppendVertex(T_Vertex::At(Shifted(base, t, t), this), false);
+      isChanged = true;
+    }
+    part->RecomputeExtent();
+    AddPart(std::move(part));
+  }
+  if (PartsCount() == 0) return;
+  SetPart(0);
+  RecomputeExtent();
+  if (_fixselfcross) {
+    SplitSelfCrossings();
+    _shape->SetIsFixed(true);
+  }
+  if (repairAborted) _topology.doBreak = true;
+}

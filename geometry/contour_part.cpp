@@ -1,0 +1,201 @@
+#include <algorithm>
+#include <utility>
+
+#include "geometry/contour.h"
+
+namespace {
+
+TGIS_Extent Widened(const TGIS_Extent& _box, double _by) {
+  return {_box.XMin - _by, _box.YMin - _by, _box.XMax + _by, _box.YMax + _by};
+}
+
+void Grow(TGIS_Extent& _box, const TGIS_Point& _ptg) {
+  if (GisIsEmptyExtent(_box)) {
+    _box = {_ptg.X, _ptg.Y, _ptg.X, _ptg.Y};
+    return;
+  }
+  _box.XMin = std::min(_box.XMin, _ptg.X);
+  _box.YMin = std::min(_box.YMin, _ptg.Y);
+  _box.XMax = std::max(_box.XMax, _ptg.X);
+  _box.YMax = std::max(_box.YMax, _ptg.Y);
+}
+
+}  // namespace
+
+// Vertices.
+
+std::unique_ptr<T_Vertex> T_Vertex::At(const TGIS_Point3D& _ptg, T_Contour* _owner) {
+  auto vertex = std::make_unique<T_Vertex>();
+  vertex->NativePoint3 = _ptg;
+  vertex->WorkPoint3 = _ptg;
+  vertex->NativePoint2 = {_ptg.X, _ptg.Y};
+  vertex->WorkPoint2 = vertex->NativePoint2;
+  vertex->Owner = _owner;
+  vertex->PrevVertex = vertex.get();
+  vertex->NextVertex = vertex.get();
+  return vertex;
+}
+
+bool T_Vertex::are_spliced(const T_Vertex* _v) const {
+  if (!CommonVertex || !_v || !_v->CommonVertex) return false;
+  for (const T_Vertex* member = CommonVertex; member != this; member = member->CommonVertex)
+    if (member == _v) return true;
+  return false;
+}
+
+T_Vertex* T_Vertex::find_sharedSD_vertex() const {
+  if (!CommonVertex || IsChainEnd()) return nullptr;
+  for (T_Vertex* m = CommonVertex; m != this; m = m->CommonVertex)
+    if (m->Owner != Owner && !m->IsChainEnd() && m->NextVertex->are_spliced(NextVertex)) return m;
+  return nullptr;
+}
+
+T_Vertex* T_Vertex::find_sharedCD_vertex() const {
+  if (!CommonVertex || IsChainEnd()) return nullptr;
+  for (T_Vertex* m = CommonVertex; m != this; m = m->CommonVertex)
+    if (m->Owner != Owner && !m->IsChainStart() && m->PrevVertex->are_spliced(NextVertex)) return m;
+  return nullptr;
+}
+
+// Parts.
+
+int T_ContourPart::IndexOf(const T_Vertex* _v) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Vertex(i) == _v) return i;
+  return -1;
+}
+
+void T_ContourPart::Clear() {
+  SignedArea2 = 0;
+  ParentPart = nullptr;
+  VerticesList.clear();
+  ExtentsArray.clear();
+}
+
+void T_ContourPart::SetOwner(T_Contour* _contour) {
+  for (auto& vertex : VerticesList) vertex->Owner = _contour;
+}
+
+void T_ContourPart::SetExtents(double _gridstep, int _idx, bool _add) {
+  const int n = Count();
+  int start = _idx;
+  if (static_cast<int>(ExtentsArray.size()) < n) {
+    ExtentsArray.resize(static_cast<std::size_t>(n + n / 2));
+    start = 0;
+  }
+  auto entry = [this](int i) -> TGIS_Extent& { return ExtentsArray[static_cast<std::size_t>(i)]; };
+  const int size = static_cast<int>(ExtentsArray.size());
+  if (start > 0) {
+    if (_add) {
+      for (int i = n - 1; i >= start; --i) entry(i) = entry(i - 1);
+    } else {
+      for (int i = start; i < n && i + 1 < size; ++i) entry(i) = entry(i + 1);
+    }
+    return;
+  }
+  if (n == 0) return;
+  TGIS_Extent box = GisMakeEmptyExtent();
+  Grow(box, Vertex(n - 1)->WorkPoint2);
+  const bool ring = !Vertex(n - 1)->IsChainEnd();
+  if (ring) Grow(box, Vertex(0)->WorkPoint2);
+  entry(n - 1) = Widened(box, _gridstep);
+  for (int i = n - 2; i >= 0; --i) {
+    Grow(box, Vertex(i)->WorkPoint2);
+    entry(i) = Widened(box, _gridstep);
+  }
+}
+
+void T_ContourPart::SetSignedArea2() {
+  SignedArea2 = 0;
+  const int n = Count();
+  if (n < 3) return;
+  const TGIS_Point o = Vertex(0)->NativePoint2;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const TGIS_Point& a = Vertex(i)->NativePoint2;
+    const TGIS_Point& b = Vertex((i + 1) % n)->NativePoint2;
+    sum += (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+  }
+  SignedArea2 = sum;
+}
+
+void T_ContourPart::CheckVreticesDist(double _gridstep) {
+  int i = 0;
+  while (i < Count()) {
+    const T_Vertex* vertex = Vertex(i);
+    const T_Vertex* next = vertex->NextVertex;
+    if (next != vertex && GisPointDistance(vertex->NativePoint2, next->NativePoint2) < _gridstep)
+      RemoveVertex(i);
+    else
+      ++i;
+  }
+}
+
+void T_ContourPart::RecomputeExtent() {
+  Extent = GisMakeEmptyExtent();
+  for (const auto& vertex : VerticesList) Grow(Extent, vertex->NativePoint2);
+}
+
+void T_ContourPart::AppendVertex(std::unique_ptr<T_Vertex> _vertex, bool _closed) {
+  T_Vertex* added = _vertex.get();
+  if (VerticesList.empty()) {
+    added->PrevVertex = added;
+    added->NextVertex = added;
+  } else {
+    T_Vertex* last = VerticesList.back().get();
+    T_Vertex* first = VerticesList.front().get();
+    last->NextVertex = added;
+    added->PrevVertex = last;
+    added->NextVertex = _closed ? first : added;
+    if (_closed) first->PrevVertex = added;
+  }
+  VerticesList.push_back(std::move(_vertex));
+}
+
+T_Vertex* T_ContourPart::InsertVertex(int _index, std::unique_ptr<T_Vertex> _vertex) {
+  T_Vertex* added = _vertex.get();
+  T_Vertex* before = Vertex(_index - 1);
+  T_Vertex* after = before->NextVertex;
+  added->PrevVertex = before;
+  before->NextVertex = added;
+  if (after == before) {  // the end of an open chain
+    added->NextVertex = added;
+  } else {
+    added->NextVertex = after;
+    after->PrevVertex = added;
+  }
+  VerticesList.insert(VerticesList.begin() + _index, std::move(_vertex));
+  return added;
+}
+
+void T_ContourPart::RemoveVertex(int _index) {
+  T_Vertex* vertex = Vertex(_index);
+  T_Vertex* prev = vertex->PrevVertex;
+  T_Vertex* next = vertex->NextVertex;
+  if (prev != vertex && next != vertex) {
+    prev->NextVertex = next;
+    next->PrevVertex = prev;
+  } else if (prev == vertex && next != vertex) {
+    next->PrevVertex = next;
+  } else if (next == vertex && prev != vertex) {
+    prev->NextVertex = prev;
+  }
+  VerticesList.erase(VerticesList.begin() + _index);
+}
+
+void T_ContourPart::Relink(bool _closed) {
+  const int n = Count();
+  for (int i = 0; i < n; ++i) {
+    T_Vertex* vertex = Vertex(i);
+    vertex->PrevVertex = i > 0 ? Vertex(i - 1) : (_closed ? Vertex(n - 1) : vertex);
+    vertex->NextVertex = i + 1 < n ? Vertex(i + 1) : (_closed ? Vertex(0) : vertex);
+  }
+}
+
+bool ComparePartAreas(const T_ContourPart* _a, const T_ContourPart* _b) {
+  return std::abs(_a->SignedArea2) > std::abs(_b->SignedArea2);
+}
+
+bool ComparePartNumbers(const T_ContourPart* _a, const T_ContourPart* _b) {
+  return _a->PartNumber < _b->PartNumber;
+}

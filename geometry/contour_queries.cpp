@@ -1,0 +1,243 @@
+// The questions the engine's steps ask of a contour (inside, on the boundary, nearest edge, site
+// of each edge against another contour), and the byte grid that answers most inside questions
+// with one cell read.
+
+#include <cmath>
+
+#include "geometry/contour.h"
+#include "shapes/shape.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+// Calls `_edge(a, b)` for every edge of the part from its first vertex: as many edges as
+// vertices for a ring, one fewer for an open chain.
+template <class Edge>
+void ForEachEdge(const T_ContourPart& _part, Edge&& _edge) {
+  const T_Vertex* v = _part.First();
+  for (int i = 0; v && i < _part.Count(); ++i) {
+    const T_Vertex* n = v->NextVertex;
+    if (n == v) return;
+    _edge(*v, *n);
+    v = n;
+  }
+}
+
+bool Reaches(const TGIS_Extent& _box, double _margin, const TGIS_Point& _ptg) {
+  return _ptg.X >= _box.XMin - _margin && _ptg.X <= _box.XMax + _margin &&
+         _ptg.Y >= _box.YMin - _margin && _ptg.Y <= _box.YMax + _margin;
+}
+
+bool IsFinite(const TGIS_Point& _ptg) { return std::isfinite(_ptg.X) && std::isfinite(_ptg.Y); }
+
+}  // namespace
+
+void T_Contour::PrepareGrid(TGIS_Shape* _shape) {
+  bmpGrid = std::make_unique<foundation::ByteGrid>(kGridSize, kGridSize, 255);
+  bmpScale = {0, 0};
+  TGIS_Shape* source = _shape;
+  std::unique_ptr<TGIS_ShapePolygon> rings;
+  if (isClosed && isChanged) {
+    // The repaired rings, in the coordinates they were read in (so without a layer).
+    rings = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, -1, nullptr,
+                                                _shape->Dimension());
+    rings->Lock(gisLockInternal);
+    Write2Shape(rings.get());
+    rings->Unlock();
+    source = rings.get();
+  }
+  TGIS_Point origin;
+  bmpScale = source->PrepareContour(*bmpGrid, kGridMargin, origin);
+  if (bmpScale.X == 0) {
+    bmpGrid.reset();
+    bmpScale = {0, 0};
+    return;
+  }
+  bmpOrigin = origin;
+}
+
+bool T_Contour::GridCell(const TGIS_Point& _ptg, std::uint8_t& _value) const {
+  if (bmpScale.X == 0 || !bmpGrid) return false;
+  const double column = kGridMargin + std::nearbyint((_ptg.X - bmpOrigin.X) * bmpScale.X);
+  const double row = kGridMargin + std::nearbyint((_ptg.Y - bmpOrigin.Y) * bmpScale.Y);
+  if (!(column >= 0 && column < bmpGrid->Width() && row >= 0 && row < bmpGrid->Height()))
+    return false;
+  _value = bmpGrid->Cell(static_cast<int>(column), static_cast<int>(row));
+  return true;
+}
+
+bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
+  if (!IsFinite(_ptg) || !GisIsPointInsideExtent(_ptg, FExtent)) return false;
+  // The grid holds all parts together, so it speaks only for questions about all of them.
+  if (_part < 0 && bmpScale.X != 0) {
+    std::uint8_t cell = 0;
+    if (!GridCell(_ptg, cell)) return false;
+    if (cell == shapes::kContourInside) return true;
+    if (cell == 255) return false;
+  }
+  bool inside = false;
+  for (int index = 0; index < PartsCount(); ++index) {
+    if (_part >= 0 && index != _part) continue;
+    const T_ContourPart& part = *GetPart(index);
+    if (!Reaches(part.Extent, gridStep005, _ptg)) continue;
+    int crossings = 0;
+    ForEachEdge(part, [&](const T_Vertex& va, const T_Vertex& vb) {
+      const TGIS_Point& a = va.WorkPoint2;
+      const TGIS_Point& b = vb.WorkPoint2;
+      if (!((a.Y <= _ptg.Y && _ptg.Y < b.Y) || (b.Y <= _ptg.Y && _ptg.Y < a.Y))) return;
+      const double x = a.X + (b.X - a.X) * (_ptg.Y - a.Y) / (b.Y - a.Y);
+      if (std::isfinite(x) && _ptg.X < x) ++crossings;
+    });
+    if (crossings % 2 == 1) inside = !inside;
+  }
+  return inside;
+}
+
+bool T_Contour::IsPointOnContour(const TGIS_Point& _ptg, int _part) const {
+  if (!IsFinite(_ptg) || !GisIsPointInsideExtent(_ptg, FExtent)) return false;
+  std::uint8_t cell = 0;
+  // Outside the grid (or without one) the exact test decides.
+  if (GridCell(_ptg, cell) && (cell == shapes::kContourInside || cell == 255)) return false;
+  for (int index = 0; index < PartsCount(); ++index) {
+    if (_part >= 0 && index != _part) continue;
+    const T_ContourPart& part = *GetPart(index);
+    if (!Reaches(part.Extent, gridStep005, _ptg)) continue;
+    bool on = false;
+    ForEachEdge(part, [&](const T_Vertex& a, const T_Vertex& b) {
+      if (!on && GisPointToSegmentDistance(a.WorkPoint2, b.WorkPoint2, _ptg) <= gridStep005)
+        on = true;
+    });
+    if (on) return true;
+  }
+  return false;
+}
+
+bool T_Contour::SnapToContour(T_Vertex* _vertex, double _tolerance) const {
+  const TGIS_Point p = _vertex->NativePoint2;
+  bool result = false;
+  for (const T_ContourPart* part : listOfParts) {
+    const T_Vertex* v = part->First();
+    for (int i = 0; v && i < part->Count(); ++i) {
+      const T_Vertex* n = v->NextVertex;
+      if (n == v) break;
+      const TGIS_Point& a = v->NativePoint2;
+      const TGIS_Point& b = n->NativePoint2;
+      v = n;
+      if ((a.X < p.X - _tolerance && b.X < p.X - _tolerance) ||
+          (a.X > p.X + _tolerance && b.X > p.X + _tolerance) ||
+          (a.Y < p.Y - _tolerance && b.Y < p.Y - _tolerance) ||
+          (a.Y > p.Y + _tolerance && b.Y > p.Y + _tolerance))
+        continue;
+      const double h = GisPointDistance(a, p);
+      if (h == 0) {
+        _vertex->WorkPoint2 = a;
+        _vertex->WorkPoint3 = {a.X, a.Y, 0, 0};
+        return true;
+      }
+      const double l = GisPointDistance(b, p);
+      if (l == 0) {
+        _vertex->WorkPoint2 = b;
+        _vertex->WorkPoint3 = {b.X, b.Y, 0, 0};
+        return true;
+      }
+      const double m = GisPointToSegmentDistance(a, b, p);
+      if (m > _tolerance) continue;
+      const double o = GisPointDistance(_vertex->WorkPoint2, p);
+      if (o == 0 || o > m) {
+        if (h > m && l > m)
+          _vertex->WorkPoint2 =
+              GisInterpolatePoint(a, b, std::sqrt(h * h - m * m) / GisPointDistance(a, b));
+        else
+          _vertex->WorkPoint2 = std::fabs(m - h) < std::fabs(m - l) ? a : b;
+        _vertex->WorkPoint3 = {_vertex->WorkPoint2.X, _vertex->WorkPoint2.Y, 0, 0};
+      }
+      result = true;
+    }
+  }
+  return result;
+}
+
+void T_Contour::DefineEdgesSite(T_Contour* _nextcontour) {
+  FIsEdgeShared = FIsEdgeInside = FIsEdgeOutside = false;
+  FEdgesNo = FSharedEdgesNo = FInsideEdgesNo = FOutsideEdgesNo = 0;
+  for (int index = 0; index < PartsCount(); ++index) {
+    SetPart(index);
+    T_Vertex* v = FPartVertices->First();
+    for (int i = 0; v && i < FPartVertices->Count(); ++i) {
+      T_Vertex* n = v->NextVertex;
+      if (n == v) break;
+      if (v->NextEdgeSite == gesUndefined) {
+        T_Vertex* m = nullptr;
+        if (v->IsCrossVertex && n->IsCrossVertex && (m = v->find_sharedSD_vertex())) {
+          v->NextEdgeSite = n->PrevEdgeSite = gesSharedSD;
+          m->NextEdgeSite = m->NextVertex->PrevEdgeSite = gesSharedSD;
+        } else if (v->IsCrossVertex && n->IsCrossVertex && (m = v->find_sharedCD_vertex())) {
+          v->NextEdgeSite = n->PrevEdgeSite = gesSharedCD;
+          m->PrevEdgeSite = m->PrevVertex->NextEdgeSite = gesSharedCD;
+        } else if (_nextcontour) {
+          T_EdgeSite site = v->PrevEdgeSite;
+          if (v->IsCrossVertex || v->PrevEdgeSite == gesUndefined) {
+            TGIS_Point test;
+            if (n->CommonVertex)
+              test = {(v->WorkPoint2.X + n->WorkPoint2.X) / 2,
+                      (v->WorkPoint2.Y + n->WorkPoint2.Y) / 2};
+            else if (n->NextVertex->CommonVertex)
+              test = n->WorkPoint2;
+            else
+              test = n->NextVertex->WorkPoint2;
+            site = _nextcontour->IsPointInsideContour(test) ? gesInside : gesOutside;
+          }
+          v->NextEdgeSite = n->PrevEdgeSite = site;
+        }
+      }
+      switch (v->NextEdgeSite) {
+        case gesInside:
+          FIsEdgeInside = true;
+          ++FInsideEdgesNo;
+          break;
+        case gesOutside:
+          FIsEdgeOutside = true;
+          ++FOutsideEdgesNo;
+          break;
+        case gesSharedSD:
+        case gesSharedCD:
+          FIsEdgeShared = true;
+          ++FSharedEdgesNo;
+          break;
+        case gesUndefined:
+          break;
+      }
+      ++FEdgesNo;
+      v = n;
+    }
+  }
+}
+
+namespace {
+
+TGIS_Point UnitVector(const TGIS_Point& _from, const TGIS_Point& _to) {
+  const double length = GisPointDistance(_from, _to);
+  if (!(length > 0)) return {0, 0};
+  return {(_to.X - _from.X) / length, (_to.Y - _from.Y) / length};
+}
+
+double Cross(const TGIS_Point& _a, const TGIS_Point& _b) { return _a.X * _b.Y - _b.X * _a.Y; }
+
+int SignCode(double _value) { return _value > 0 ? 3 : (_value < 0 ? 2 : 1); }
+
+}  // namespace
+
+int CrossingKind(const T_ContourPart* _part, const T_Vertex* _v, const T_Vertex* _w) {
+  const TGIS_Point& at = _v->WorkPoint2;
+  const TGIS_Point up = UnitVector(at, _v->PrevVertex->WorkPoint2);
+  const TGIS_Point un = UnitVector(at, _v->NextVertex->WorkPoint2);
+  const TGIS_Point wp =
+      _w->IsChainStart() ? TGIS_Point{0, 0} : UnitVector(at, _w->PrevVertex->WorkPoint2);
+  const TGIS_Point wn =
+      _w->IsChainEnd() ? TGIS_Point{0, 0} : UnitVector(at, _w->NextVertex->WorkPoint2);
+  const int code = SignCode(Cross(up, wp)) + 10 * SignCode(Cross(up, wn)) +
+                   100 * SignCode(Cross(un, wp)) + 1000 * SignCode(Cross(un, wn));
+  if (code == 2332) return 2;
+  if (code == 3223) return _part->SignedArea2 > 0 ? 2 : 1;
+  return 0;
+}

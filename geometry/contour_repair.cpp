@@ -1,0 +1,214 @@
+// Putting rings into their canonical state: outer rings clockwise, each followed by its holes,
+// and no part crossing itself.
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "geometry/contour.h"
+#include "geometry/topology.h"
+
+bool SegmentsCross(const T_Vertex* _s, const T_Vertex* _o, TGIS_Point& _p) {
+  const TGIS_Point& a = _s->WorkPoint2;
+  const TGIS_Point& b = _s->NextVertex->WorkPoint2;
+  const TGIS_Point& c = _o->WorkPoint2;
+  const TGIS_Point& d = _o->NextVertex->WorkPoint2;
+  const double den = (b.X - a.X) * (d.Y - c.Y) - (b.Y - a.Y) * (d.X - c.X);
+  if (den == 0) return false;
+  const double h = ((a.Y - c.Y) * (d.X - c.X) - (a.X - c.X) * (d.Y - c.Y)) / den;
+  if (!(h >= 0 && h <= 1)) return false;
+  const double v = ((a.Y - c.Y) * (b.X - a.X) - (a.X - c.X) * (b.Y - a.Y)) / den;
+  if (!(v >= 0 && v <= 1)) return false;
+  _p = {a.X + h * (b.X - a.X), a.Y + h * (b.Y - a.Y)};
+  return true;
+}
+
+void T_Contour::OrientParts(TGIS_Topology&, bool) {
+  // Nesting rings by overlaying them pairwise (with fixing) needs the polygon overlay, which
+  // builds on this; until it exists every caller gets the orientation without fixing.
+  for (T_ContourPart* part : listOfParts) part->ParentPart = nullptr;
+  std::stable_sort(listOfParts.begin(), listOfParts.end(), ComparePartAreas);
+  if (listOfParts.empty()) return;
+  SetPart(0);
+  if (FPartVertices->SignedArea2 <= 0) return;
+  // The largest ring turns clockwise, and the others with it, so that holes stay holes.
+  for (T_ContourPart* part : listOfParts) ReversePart(part);
+}
+
+void T_Contour::GroupHoles() {
+  if (PartsCount() <= 1) return;
+  // Each outer ring with the holes that follow it, in list order: its own holes, and holes whose
+  // parent is not an outer ring here, which stay after the outer ring they followed (so no ring
+  // is lost, and rings whose nesting is unknown keep their order).
+  std::vector<T_ContourPart*> outers;
+  for (T_ContourPart* part : listOfParts)
+    if (part->SignedArea2 < 0) outers.push_back(part);
+  std::vector<std::vector<T_ContourPart*>> holesOf(outers.size());
+  std::vector<T_ContourPart*> leading;
+  std::size_t lastOuter = outers.size();
+  for (T_ContourPart* part : listOfParts) {
+    if (part->SignedArea2 < 0) {
+      lastOuter =
+          static_cast<std::size_t>(std::find(outers.begin(), outers.end(), part) - outers.begin());
+      continue;
+    }
+    const auto parent = std::find(outers.begin(), outers.end(), part->ParentPart);
+    if (parent != outers.end())
+      holesOf[static_cast<std::size_t>(parent - outers.begin())].push_back(part);
+    else if (lastOuter < outers.size())
+      holesOf[lastOuter].push_back(part);
+    else
+      leading.push_back(part);
+  }
+  std::vector<T_ContourPart*> grouped = std::move(leading);
+  for (std::size_t i = 0; i < outers.size(); ++i) {
+    grouped.push_back(outers[i]);
+    grouped.insert(grouped.end(), holesOf[i].begin(), holesOf[i].end());
+  }
+  listOfParts = std::move(grouped);
+  SetPart(0);
+}
+
+bool T_Contour::SplitSelfCrossings() {
+  // Each cut takes at least one vertex out of its part, so a sound run ends well within this.
+  long long budget = static_cast<long long>(Count()) * TGIS_Topology::kPassesPerVertex +
+                     TGIS_Topology::kPassesAllowance;
+  bool cut = false;
+  for (int k = 0; k < PartsCount(); ++k) {
+    while (k < PartsCount() && GetPart(k)->Count() > 3) {
+      T_Vertex* first = nullptr;
+      T_Vertex* second = nullptr;
+      if (!FindSelfCrossing(k, first, second)) break;
+      if (--budget < 0) {
+        repairAborted = true;
+        first->CommonVertex = second->CommonVertex = nullptr;
+        return cut;
+      }
+      CutSelfCrossing(k, first, second);
+      cut = true;
+    }
+  }
+  return cut;
+}
+
+bool T_Contour::FindSelfCrossing(int _part, T_Vertex*& _first, T_Vertex*& _second) {
+  T_ContourPart& part = *GetPart(_part);
+  const double g = gridStep;
+  if (part.ExtentsArray.empty()) part.SetExtents(g);
+  const int n = part.Count();
+  // The last segment worth testing: one whose end vertex is followed by the first vertex (ring)
+  // or by the last vertex (chain) has no later segment that is not its neighbour.
+  const int stop = isClosed ? n - 2 : n - 3;
+  for (int i = 0; i < stop; ++i) {
+    T_Vertex* s = part.Vertex(i);
+    T_Vertex* sNext = s->NextVertex;
+    const TGIS_Point& a = s->WorkPoint2;
+    const TGIS_Point& b = sNext->WorkPoint2;
+    for (int j = i + 2; j < n; ++j) {
+      T_Vertex* o = part.Vertex(j);
+      if (o->IsChainEnd()) break;
+      const TGIS_Extent& rest = part.ExtentsArray[static_cast<std::size_t>(j)];
+      if ((a.X < rest.XMin && b.X < rest.XMin) || (a.X > rest.XMax && b.X > rest.XMax) ||
+          (a.Y < rest.YMin && b.Y < rest.YMin) || (a.Y > rest.YMax && b.Y > rest.YMax))
+        break;
+      if (GisPointsEqual(o->NextVertex->WorkPoint2, a)) continue;
+      TGIS_Point x;
+      if (!SegmentsCross(s, o, x)) continue;
+      const double toStart = GisPointDistance(x, a);
+      const double toEnd = GisPointDistance(x, b);
+      if (toStart <= toEnd && toStart < g)
+        x = a;
+      else if (toEnd < toStart && toEnd < g)
+        x = b;
+      T_Vertex* onS;
+      if (GisPointsEqual(x, a)) {
+        onS = s;
+      } else if (GisPointsEqual(x, b)) {
+        onS = sNext;
+      } else {
+        onS = nullptr;
+      }
+      T_Vertex* onO;
+      if (GisPointsEqual(x, o->WorkPoint2))
+        onO = o;
+      else if (GisPointsEqual(x, o->NextVertex->WorkPoint2))
+        onO = o->NextVertex;
+      else
+        onO = nullptr;
+      if (onS && onS == onO) continue;
+      const auto crossing = [&](T_Vertex* after) {
+        auto vertex = T_Vertex::At({x.X, x.Y, 0, 0}, this);
+        vertex->IsCrossVertex = true;
+        return part.InsertVertex(part.IndexOf(after) + 1, std::move(vertex));
+      };
+      if (!onS) onS = crossing(s);
+      if (!onO) onO = crossing(o);
+      onS->IsCrossVertex = onO->IsCrossVertex = true;
+      onS->CommonVertex = onO;
+      onO->CommonVertex = onS;
+      _first = onS;
+      _second = onO;
+      return true;
+    }
+  }
+  return false;
+}
+
+void T_Contour::CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second) {
+  T_ContourPart& part = *GetPart(_part);
+  isChanged = true;
+  int from = part.IndexOf(_first);
+  int to = part.IndexOf(_second);
+  if (from > to) std::swap(from, to);
+  T_Vertex* q = part.Vertex(from);
+  T_Vertex* qPartner = part.Vertex(to);
+  q->CommonVertex = qPartner->CommonVertex = nullptr;
+  q->IsCrossVertex = qPartner->IsCrossVertex = false;
+
+  // The loop from q up to the vertex before its partner becomes a part of its own.
+  auto loop = std::make_unique<T_ContourPart>();
+  loop->PartNumber = part.PartNumber;
+  const TGIS_Point o = q->NativePoint2;
+  double area = 0;
+  for (int i = from; i < to; ++i) {
+    const TGIS_Point& a = part.Vertex(i)->NativePoint2;
+    const TGIS_Point& b = (i + 1 < to ? part.Vertex(i + 1) : q)->NativePoint2;
+    area += (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+  }
+  auto begin = part.VerticesList.begin();
+  std::move(begin + from, begin + to, std::back_inserter(loop->VerticesList));
+  part.VerticesList.erase(begin + from, begin + to);
+  if (!isClosed) {
+    // A chain's loop ends where it starts: at a copy of the crossing vertex.
+    auto end = T_Vertex::At(q->NativePoint3, this);
+    end->NativePoint2 = q->NativePoint2;
+    end->WorkPoint2 = q->WorkPoint2;
+    end->WorkPoint3 = q->WorkPoint3;
+    loop->VerticesList.push_back(std::move(end));
+  }
+  loop->Relink(isClosed);
+  part.Relink(isClosed);
+  loop->RecomputeExtent();
+  part.RecomputeExtent();
+  part.ExtentsArray.clear();
+
+  if (!isClosed) {
+    AddPart(std::move(loop));
+    return;
+  }
+  loop->SignedArea2 = area;
+  part.SignedArea2 -= area;
+  const double g = gridStep;
+  part.CheckVreticesDist(g);
+  part.SetSignedArea2();
+  if (std::fabs(part.SignedArea2) <= g) {
+    RemovePart(_part);
+  } else {
+    part.RecomputeExtent();
+    part.SetExtents(g);
+  }
+  loop->CheckVreticesDist(g);
+  loop->SetSignedArea2();
+  loop->RecomputeExtent();
+  if (std::fabs(loop->SignedArea2) > g) AddPart(std::move(loop));
+}

@@ -1,0 +1,402 @@
+// Making two contours meet: wherever an edge of one crosses or touches an edge of the other, or
+// a vertex of one lies on an edge of the other, both get a vertex there, the vertices at one
+// place are joined in a ring, and edges that run along each other are marked shared.
+
+#include <algorithm>
+#include <utility>
+
+#include "geometry/topology.h"
+#include "shapes/geometry_routines.h"
+
+namespace {
+
+TGIS_Extent Widened(const TGIS_Extent& _box, double _by) {
+  return {_box.XMin - _by, _box.YMin - _by, _box.XMax + _by, _box.YMax + _by};
+}
+
+TGIS_Extent SegmentBox(const TGIS_Point& _a, const TGIS_Point& _b, double _by) {
+  return Widened(
+      {std::min(_a.X, _b.X), std::min(_a.Y, _b.Y), std::max(_a.X, _b.X), std::max(_a.Y, _b.Y)},
+      _by);
+}
+
+bool StrictlyInside(const TGIS_Extent& _inner, const TGIS_Extent& _outer) {
+  return _inner.XMin > _outer.XMin && _inner.XMax < _outer.XMax && _inner.YMin > _outer.YMin &&
+         _inner.YMax < _outer.YMax;
+}
+
+// Both ends on one side of the box.
+bool MissesBox(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Extent& _box) {
+  return (_a.X < _box.XMin && _b.X < _box.XMin) || (_a.X > _box.XMax && _b.X > _box.XMax) ||
+         (_a.Y < _box.YMin && _b.Y < _box.YMin) || (_a.Y > _box.YMax && _b.Y > _box.YMax);
+}
+
+double Distance(const T_Vertex* _a, const T_Vertex* _b) {
+  return GisPointDistance(_a->WorkPoint2, _b->WorkPoint2);
+}
+
+void MoveWorkPoint(T_Vertex* _vertex, const TGIS_Point& _to) {
+  _vertex->WorkPoint2 = _to;
+  _vertex->WorkPoint3.X = _to.X;
+  _vertex->WorkPoint3.Y = _to.Y;
+}
+
+void TakeWorkPoints(T_Vertex* _vertex, const T_Vertex* _from) {
+  _vertex->WorkPoint2 = _from->WorkPoint2;
+  _vertex->WorkPoint3 = _from->WorkPoint3;
+}
+
+// A near-duplicate may leave its part only while the part keeps a ring (or a chain) and the
+// vertex bounds no shared edge.
+bool MayDrop(const T_ContourPart* _part, const T_Vertex* _vertex, bool _closed) {
+  return _part->Count() > (_closed ? 3 : 2) && _vertex->PrevEdgeSite == gesUndefined &&
+         _vertex->NextEdgeSite == gesUndefined;
+}
+
+}  // namespace
+
+// The resume positions of the crossing passes over one part of A.
+struct TGIS_Topology::Pass {
+  T_Contour* a = nullptr;
+  T_Contour* b = nullptr;
+  T_ContourPart* part = nullptr;
+  int iA = 0;
+  int jB = 0;
+  int mB = 0;
+  int base = 0;    // vertices of the parts of A already done
+  int countA = 1;  // vertices of A, for progress
+  int local = 0;   // progress within this run, kept while busyStep is 0
+};
+
+void TGIS_Topology::Splice(T_Vertex* _v, T_Vertex* _w) {
+  const auto predecessor = [](T_Vertex* member) {
+    T_Vertex* p = member;
+    while (p->CommonVertex != member) p = p->CommonVertex;
+    return p;
+  };
+  if (!_v->CommonVertex && !_w->CommonVertex) {
+    _v->CommonVertex = _w;
+    _w->CommonVertex = _v;
+    _v->IsCrossVertex = _w->IsCrossVertex = true;
+    ++crossingsNo;
+    return;
+  }
+  if (_v->CommonVertex == _w) return;
+  if (!_v->CommonVertex) {
+    predecessor(_w)->CommonVertex = _v;
+    _v->CommonVertex = _w;
+    _v->IsCrossVertex = true;
+    checkCombine = true;
+    return;
+  }
+  if (!_w->CommonVertex) {
+    predecessor(_v)->CommonVertex = _w;
+    _w->CommonVertex = _v;
+    _w->IsCrossVertex = true;
+    checkCombine = true;
+    return;
+  }
+  if (_v->are_spliced(_w)) return;
+  T_Vertex* vNext = _v->CommonVertex;
+  predecessor(_w)->CommonVertex = vNext;
+  _v->CommonVertex = _w;
+  checkCombine = true;
+}
+
+void TGIS_Topology::Unsplice(T_Vertex* _v) {
+  if (!_v->CommonVertex) return;
+  T_Vertex* next = _v->CommonVertex;
+  if (next->CommonVertex == _v) {
+    next->CommonVertex = nullptr;
+    next->IsCrossVertex = false;
+    _v->IsCrossVertex = false;
+  } else {
+    T_Vertex* p = next;
+    while (p->CommonVertex != _v) p = p->CommonVertex;
+    p->CommonVertex = next;
+  }
+  _v->CommonVertex = nullptr;
+}
+
+void TGIS_Topology::FindCrossings() {
+  T_Contour* a = contour1.get();
+  T_Contour* b = contour2.get();
+  if (!a || !b) return;
+  // The contour with more vertices (or the larger one) runs in the outer loop, where the inner
+  // loop's pruning pays most.
+  const bool exchange = StrictlyInside(a->Extent(), b->Extent()) ||
+                        (!StrictlyInside(b->Extent(), a->Extent()) && a->Count() < b->Count());
+  if (exchange) std::swap(a, b);
+  crossingsNo = 0;
+  checkCombine = false;
+
+  Pass pass;
+  pass.a = a;
+  pass.b = b;
+  pass.countA = std::max(a->Count(), 1);
+  long long budget =
+      static_cast<long long>(a->Count() + b->Count()) * kPassesPerVertex + kPassesAllowance;
+  for (int index = 0; index < a->PartsCount() && !doBreak; ++index) {
+    T_ContourPart* part = a->GetPart(index);
+    if (!GisExtentsOverlap(Widened(part->Extent, gridStep), b->Extent())) continue;
+    if (part->ExtentsArray.empty()) part->SetExtents(gridStep);
+    pass.part = part;
+    pass.iA = pass.jB = pass.mB = 0;
+    while (!doBreak) {
+      if (--budget < 0) {
+        doBreak = true;
+        break;
+      }
+      if (!RunCrossingPass(pass)) break;
+    }
+    if (!doBreak) pass.base += part->Count();
+  }
+  if (busyStep != 0) {
+    inProgress += busyStep;
+    busyStep = 0;
+  }
+  a->FreeExtentsArrays();
+  b->FreeExtentsArrays();
+}
+
+bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
+  T_ContourPart* pa = _pass.part;
+  const T_Contour& b = *_pass.b;
+  const TGIS_Extent extentB = b.Extent();
+  for (int k = _pass.iA; k < pa->Count(); ++k) {
+    _pass.iA = k;
+    const T_Vertex* vA = pa->Vertex(k);
+    const T_Vertex* vA2 = vA->NextVertex;
+    if (vA2 == vA) break;
+    if (!GisExtentsOverlap(pa->ExtentsArray[static_cast<std::size_t>(k)], extentB)) break;
+    const TGIS_Extent box = SegmentBox(vA->WorkPoint2, vA2->WorkPoint2, gridStep);
+    if (!GisExtentsOverlap(box, extentB)) continue;
+    if (k % 1000 == 0 && busyUsed) {
+      if (busyStep != 0)
+        _pass.local =
+            static_cast<int>(static_cast<long long>(busyStep) * (_pass.base + k) / _pass.countA);
+      ReportProgress(_pass.local);
+      if (doBreak) return false;
+    }
+    for (int j = _pass.jB; j < b.PartsCount(); ++j) {
+      _pass.jB = j;
+      T_ContourPart* pb = b.GetPart(j);
+      if ((b.PartsCount() > 1 && !GisExtentsOverlap(Widened(pb->Extent, gridStep), pa->Extent)) ||
+          _pass.mB >= pb->Count()) {
+        _pass.mB = 0;
+        continue;
+      }
+      if (pb->ExtentsArray.empty()) pb->SetExtents(gridStep);
+      for (int m = _pass.mB; m < pb->Count(); ++m) {
+        _pass.mB = m;
+        const T_Vertex* vB = pb->Vertex(m);
+        const T_Vertex* vB2 = vB->NextVertex;
+        if (vB2 == vB) break;
+        if (!GisExtentsOverlap(pb->ExtentsArray[static_cast<std::size_t>(m)], box)) break;
+        if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
+        if (vB->NextEdgeSite != gesUndefined) continue;
+        const PairResult result = ExaminePair(_pass, pa, k, pb, m);
+        if (result == PairResult::kModified) return true;
+        if (result == PairResult::kEndScanOfPart) break;
+      }
+      _pass.mB = 0;
+    }
+    _pass.jB = 0;
+  }
+  return false;
+}
+
+TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart* _pa, int _k,
+                                                     T_ContourPart* _pb, int _m) {
+  T_Vertex* vA = _pa->Vertex(_k);
+  T_Vertex* vA2 = vA->NextVertex;
+  T_Vertex* vB = _pb->Vertex(_m);
+  T_Vertex* vB2 = vB->NextVertex;
+  const double g = gridStep09;
+  const bool closedA = _pass.a->isClosed;
+  const bool closedB = _pass.b->isClosed;
+
+  // Shared edges: both ends meet, in contrary or in the same direction.
+  if (Distance(vA, vB2) < g && Distance(vA2, vB) < g) {
+    if (vA->NextEdgeSite != gesSharedCD) {
+      Splice(vA, vB2);
+      Splice(vA2, vB);
+      TakeWorkPoints(vA, vB2);
+      TakeWorkPoints(vA2, vB);
+      vA->NextEdgeSite = vA2->PrevEdgeSite = gesSharedCD;
+      vB->NextEdgeSite = vB2->PrevEdgeSite = gesSharedCD;
+    }
+    return PairResult::kEndScanOfPart;
+  }
+  if (Distance(vA, vB) < g && Distance(vA2, vB2) < g) {
+    if (vA->NextEdgeSite != gesSharedSD) {
+      Splice(vA, vB);
+      Splice(vA2, vB2);
+      TakeWorkPoints(vA, vB);
+      TakeWorkPoints(vA2, vB2);
+      vA->NextEdgeSite = vA2->PrevEdgeSite = gesSharedSD;
+      vB->NextEdgeSite = vB2->PrevEdgeSite = gesSharedSD;
+    }
+    return PairResult::kEndScanOfPart;
+  }
+
+  // A vertex already joined with an end of the other segment meets it there and nowhere else.
+  const bool joined =
+      vB->are_spliced(vA) || vB->are_spliced(vA2) || vB2->are_spliced(vA) || vB2->are_spliced(vA2);
+  // Vertices within reach of the other segment. The end vertices vB' and vA' come in only when
+  // neither start vertex does (they are the next pair's start vertices), vA' only at the end of a
+  // chain; the nearest wins, an earlier one in the order vB, vB', vA, vA' on a tie.
+  const auto qualifies = [&](const T_Vertex* v, const T_Vertex* s1, const T_Vertex* s2, double& d) {
+    if (v->are_spliced(s1) || v->are_spliced(s2)) return false;
+    d = GisPointToSegmentDistance(s1->WorkPoint2, s2->WorkPoint2, v->WorkPoint2);
+    return d < g && (d == 0 || (d <= Distance(v, s1) && d <= Distance(v, s2)));
+  };
+  double d1 = 0, d2 = 0, d4 = 0, d8 = 0;
+  const bool bit1 = qualifies(vB, vA, vA2, d1);
+  const bool bit4 = qualifies(vA, vB, vB2, d4);
+  const bool bit2 = !bit1 && !bit4 && qualifies(vB2, vA, vA2, d2);
+  const bool bit8 = !bit1 && !bit4 && vA2->IsChainEnd() && qualifies(vA2, vB, vB2, d8);
+  T_Vertex* x = nullptr;
+  double best = 0;
+  const auto take = [&](bool bit, T_Vertex* v, double d) {
+    if (bit && (!x || d < best)) {
+      x = v;
+      best = d;
+    }
+  };
+  take(bit1, vB, d1);
+  take(bit2, vB2, d2);
+  take(bit4, vA, d4);
+  take(bit8, vA2, d8);
+  TGIS_Point p;
+  if (x) {
+    p = x->WorkPoint2;
+  } else {
+    if (joined) return PairResult::kNothing;
+    const TGIS_Line sa{vA->WorkPoint2.X, vA->WorkPoint2.Y, vA2->WorkPoint2.X, vA2->WorkPoint2.Y};
+    const TGIS_Line sb{vB->WorkPoint2.X, vB->WorkPoint2.Y, vB2->WorkPoint2.X, vB2->WorkPoint2.Y};
+    if (!GisSegmentIntersection(sa, sb, p)) return PairResult::kNothing;
+    if (!vA2->IsChainEnd() && GisPointDistance(p, vA2->WorkPoint2) < g) {
+      x = vA2;
+      MoveWorkPoint(vA2, p);
+    }
+  }
+
+  bool modified = false;
+  const auto drop = [&](T_ContourPart* part, T_Vertex* vertex, double step) {
+    Unsplice(vertex);
+    const int index = part->IndexOf(vertex);
+    part->RemoveVertex(index);
+    part->SetExtents(step, index, false);
+  };
+
+  // The crossing in A.
+  T_Vertex* va = nullptr;
+  if (x == vA || x == vA2) {
+    va = x;
+  } else {
+    if (x && x->CommonVertex) {
+      if (x->are_spliced(vA) || x->are_spliced(vA2)) return PairResult::kNothing;
+      if (!vA->IsChainStart() && !vA2->IsChainEnd()) {
+        if (x->are_spliced(vA->PrevVertex)) {
+          // vA stands where the crossing's ring already has its predecessor: a near-duplicate.
+          if (vA->PrevEdgeSite != gesUndefined || !MayDrop(_pa, vA, closedA))
+            return PairResult::kEndScanOfPart;
+          T_Vertex* before = vA->PrevVertex;
+          drop(_pa, vA, gridStep);
+          if (Distance(before, vA2) < g && !vA2->IsChainEnd() && !vA2->CommonVertex &&
+              MayDrop(_pa, vA2, closedA))
+            drop(_pa, vA2, gridStep);
+          _pass.iA = std::max(std::min(_pa->IndexOf(before), _k - 1), 0);
+          return PairResult::kModified;
+        }
+        if (x->are_spliced(vA2->NextVertex)) {
+          if (!vA2->CommonVertex && MayDrop(_pa, vA2, closedA)) {
+            drop(_pa, vA2, gridStep);
+            _pass.iA = std::max(_pa->IndexOf(vA), 0);
+            return PairResult::kModified;
+          }
+          if (!vA->CommonVertex && vA2->CommonVertex && MayDrop(_pa, vA, closedA)) {
+            T_Vertex* before = vA->PrevVertex;
+            drop(_pa, vA, gridStep);
+            _pass.iA = std::max(std::min(_pa->IndexOf(before), _k - 1), 0);
+            return PairResult::kModified;
+          }
+        }
+      }
+    }
+    const double toStart = GisPointDistance(p, vA->WorkPoint2);
+    const double toEnd = GisPointDistance(p, vA2->WorkPoint2);
+    if (toEnd > toStart && toStart < g)
+      va = vA;
+    else if (toEnd <= toStart && toEnd < g)
+      va = vA2;
+    if (va) {
+      if (x)
+        TakeWorkPoints(x, va);
+      else
+        MoveWorkPoint(va, p);
+      p = va->WorkPoint2;
+    }
+  }
+  if (!va) {
+    auto vertex = T_Vertex::At({p.X, p.Y, vA->NativePoint3.Z, vA->NativePoint3.M}, _pass.a);
+    va = _pa->InsertVertex(_k + 1, std::move(vertex));
+    _pa->SetExtents(gridStep, _k + 1, true);
+    modified = true;
+  }
+
+  // The crossing in B.
+  const PairResult done = modified ? PairResult::kModified : PairResult::kNothing;
+  T_Vertex* vb = nullptr;
+  if (x == vB || x == vB2) {
+    vb = x;
+  } else {
+    if (x && x->CommonVertex) {
+      if (x->are_spliced(vB) || x->are_spliced(vB2)) return done;
+      if (!vB->IsChainStart() && !vB2->IsChainEnd()) {
+        if (x->are_spliced(vB->PrevVertex)) {
+          if (vB->PrevEdgeSite != gesUndefined || !MayDrop(_pb, vB, closedB))
+            return modified ? PairResult::kModified : PairResult::kEndScanOfPart;
+          T_Vertex* before = vB->PrevVertex;
+          drop(_pb, vB, gridStep);
+          if (Distance(before, vB2) < g && !vB2->IsChainEnd() && !vB2->CommonVertex &&
+              MayDrop(_pb, vB2, closedB))
+            drop(_pb, vB2, gridStep);
+          _pass.mB = std::max(std::min(_pb->IndexOf(before), _m - 1), 0);
+          return PairResult::kModified;
+        }
+        if (x->are_spliced(vB2->NextVertex)) {
+          if (!vB2->CommonVertex && MayDrop(_pb, vB2, closedB)) {
+            drop(_pb, vB2, gridStep);
+            return PairResult::kModified;
+          }
+          if (!vB->CommonVertex && vB2->CommonVertex && MayDrop(_pb, vB, closedB)) {
+            T_Vertex* before = vB->PrevVertex;
+            drop(_pb, vB, gridStep);
+            _pass.mB = std::max(std::min(_pb->IndexOf(before), _m - 1), 0);
+            return PairResult::kModified;
+          }
+        }
+      }
+    }
+    const double toStart = GisPointDistance(p, vB->WorkPoint2);
+    const double toEnd = GisPointDistance(p, vB2->WorkPoint2);
+    if (toEnd > toStart && toStart < g)
+      vb = vB;
+    else if (toEnd <= toStart && toEnd < g)
+      vb = vB2;
+    if (vb) MoveWorkPoint(vb, p);
+  }
+  if (!vb) {
+    auto vertex = T_Vertex::At(va->NativePoint3, _pass.b);
+    vertex->NativePoint2 = va->NativePoint2;
+    vertex->WorkPoint2 = va->WorkPoint2;
+    vertex->WorkPoint3 = va->WorkPoint3;
+    vb = _pb->InsertVertex(_m + 1, std::move(vertex));
+    _pb->SetExtents(gridStep, _m + 1, true);
+    modified = true;
+  }
+  Splice(vb, va);
+  return modified ? PairResult::kModified : PairResult::kNothing;
+}

@@ -1,0 +1,18 @@
+#include "geometry/finite_coordinates.h"
+
+#include <cmath>
+
+#include "shapes/shape.h"
+
+namespace geometry {
+
+bool HasOnlyFiniteCoordinates(const TGIS_Shape& _shape) {
+  for (int part = 0; part < _shape.GetNumParts(); ++part)
+    for (int pos = 0; pos < _shape.GetPartSize(part); ++pos) {
+      const TGIS_Point ptg = _shape.GetPoint(part, pos);
+      if (!std::isfinite(ptg.X) || !std::isfinite(ptg.Y)) return false;
+    }
+  return true;
+}
+
+}  // namespace geometry

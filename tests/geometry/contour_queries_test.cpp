@@ -1,0 +1,126 @@
+// Point questions on contours (inside by the even-odd rule, on the boundary, snapping), with and
+// without the byte grid, and how a chain passes through a ring's corner.
+
+#include <gtest/gtest.h>
+
+#include "contour_fixtures.h"
+
+namespace {
+
+using namespace geometry_test;
+
+TEST(ContourQueries, SquareWithAHoleAnswersAlikeWithAndWithoutTheGrid) {
+  auto framed = Polygon({Square(0, 0, 10), Square(3, 3, 4, true)});
+  auto engine = EngineFor(framed.get());
+  const T_Contour gridded(false, framed.get(), *engine, true);
+  const T_Contour plain(false, framed.get(), *engine, false);
+  ASSERT_TRUE(gridded.bmpGrid);
+  EXPECT_NE(gridded.bmpScale.X, 0);
+  EXPECT_EQ(plain.bmpScale.X, 0);
+  const double beyond = gridded.gridStep005 / 2;  // outside the extent, nearer than the margin
+  const struct {
+    TGIS_Point ptg;
+    bool inside;
+    bool on;
+  } cases[] = {
+      {{5, 5}, false, false},  // in the hole
+      {{1, 1}, true, false},   // between the rings
+      {{8.5, 5}, true, false},
+      {{12, 5}, false, false},  // outside
+      // On the boundary the half-open parity rule decides: left and bottom edges count in.
+      {{0, 0}, true, true},          // a vertex of the outer ring
+      {{10, 5}, false, true},        // the right edge
+      {{3, 5}, false, true},         // the hole's left edge
+      {{5, 7}, true, true},          // the hole's top edge
+      {{-beyond, 5}, false, false},  // just outside the extent
+  };
+  for (const auto& c : cases) {
+    for (const T_Contour* contour : {&gridded, &plain}) {
+      EXPECT_EQ(contour->IsPointInsideContour(c.ptg), c.inside)
+          << c.ptg << (contour == &gridded ? " grid" : " exact");
+      EXPECT_EQ(contour->IsPointOnContour(c.ptg), c.on) << c.ptg;
+    }
+  }
+  // One part asked alone: the hole's inside is inside the outer ring by itself.
+  EXPECT_TRUE(gridded.IsPointInsideContour({5, 5}, 0));
+  EXPECT_TRUE(gridded.IsPointInsideContour({5, 5}, 1));
+  EXPECT_FALSE(gridded.IsPointInsideContour({1, 1}, 1));
+}
+
+TEST(ContourQueries, GridCellsAreFilledBandedOrClear) {
+  auto framed = Polygon({Square(0, 0, 10), Square(3, 3, 4, true)});
+  auto engine = EngineFor(framed.get());
+  const T_Contour contour(false, framed.get(), *engine, true);
+  const foundation::ByteGrid& grid = *contour.bmpGrid;
+  EXPECT_EQ(grid.Width(), 512);
+  EXPECT_EQ(grid.Cell(0, 0), 255);
+  EXPECT_EQ(grid.Cell(100, 100), 0);    // (1.96, 1.96) between the rings
+  EXPECT_EQ(grid.Cell(256, 256), 255);  // the middle of the hole
+  EXPECT_EQ(grid.Cell(2, 200), 192);    // the left edge
+}
+
+TEST(ContourQueries, SnapMovesTheWorkPointOntoTheNearestEdgeOnly) {
+  auto square = Polygon({Square(0, 0, 10)});
+  auto other = Polygon({{{0, 5.5}, {20, 5.5}, {20, 6}, {0, 6}}});
+  auto engine = EngineFor(square.get());
+  const T_Contour contour(false, square.get(), *engine);
+  const T_Contour near(false, other.get(), *engine);
+
+  auto onVertex = T_Vertex::At({10, 10, 3, 4}, nullptr);
+  EXPECT_TRUE(contour.SnapToContour(onVertex.get(), 0.5));
+  EXPECT_EQ(onVertex->WorkPoint2, (TGIS_Point{10, 10}));
+
+  auto far = T_Vertex::At({5, 5, 0, 0}, nullptr);
+  EXPECT_FALSE(contour.SnapToContour(far.get(), 1));
+  EXPECT_EQ(far->WorkPoint2, (TGIS_Point{5, 5}));
+
+  auto inner = T_Vertex::At({9.6, 5.3, 0, 0}, nullptr);
+  EXPECT_TRUE(contour.SnapToContour(inner.get(), 1));
+  EXPECT_EQ(inner->WorkPoint2.X, 10);
+  EXPECT_NEAR(inner->WorkPoint2.Y, 5.3, 1e-12);
+  EXPECT_EQ(inner->NativePoint2, (TGIS_Point{9.6, 5.3}));
+  // Another contour moves it again only when its edge is nearer than the first snap.
+  EXPECT_TRUE(near.SnapToContour(inner.get(), 1));
+  EXPECT_NEAR(inner->WorkPoint2.X, 9.6, 1e-12);
+  EXPECT_NEAR(inner->WorkPoint2.Y, 5.5, 1e-12);
+  auto nearer = T_Vertex::At({9.9, 5.3, 0, 0}, nullptr);
+  EXPECT_TRUE(contour.SnapToContour(nearer.get(), 1));
+  EXPECT_TRUE(near.SnapToContour(nearer.get(), 1));
+  EXPECT_EQ(nearer->WorkPoint2.X, 10);
+  EXPECT_NEAR(nearer->WorkPoint2.Y, 5.3, 1e-12);
+}
+
+TEST(ContourQueries, EdgeSitesWithoutAnotherContourOnlyCount) {
+  auto square = Polygon({Square(0, 0, 10)});
+  auto engine = EngineFor(square.get());
+  T_Contour contour(false, square.get(), *engine);
+  contour.DefineEdgesSite(nullptr);
+  EXPECT_EQ(contour.EdgesNo(), 4);
+  EXPECT_EQ(contour.SharedEdgesNo() + contour.InsideEdgesNo() + contour.OutsideEdgesNo(), 0);
+  EXPECT_FALSE(contour.IsEdgeShared() || contour.IsEdgeInside() || contour.IsEdgeOutside());
+}
+
+TEST(ContourQueries, CrossingKindTellsCrossingFromTouching) {
+  auto square = Polygon({Square(0, 0, 2)});  // clockwise: negative area
+  auto engine = EngineFor(square.get());
+  const T_Contour ring(false, square.get(), *engine);
+  const T_ContourPart* part = ring.GetPart(0);
+  ASSERT_LT(part->SignedArea2, 0);
+  const T_Vertex* corner = part->Vertex(0);
+  ASSERT_EQ(corner->WorkPoint2, (TGIS_Point{0, 0}));
+  const struct {
+    Ring chain;
+    int kind;
+  } cases[] = {
+      {{{-1, -1}, {0, 0}, {1, 1}}, 2},   // enters the ring through the corner
+      {{{1, 1}, {0, 0}, {-1, -1}}, 1},   // leaves it
+      {{{-1, 1}, {0, 0}, {-1, -1}}, 0},  // touches from outside
+  };
+  for (const auto& c : cases) {
+    auto line = Line({c.chain});
+    const T_Contour chain(true, line.get(), *engine);
+    EXPECT_EQ(CrossingKind(part, corner, chain.GetPart(0)->Vertex(1)), c.kind) << c.chain[0];
+  }
+}
+
+}  // namespace

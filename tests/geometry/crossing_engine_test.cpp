@@ -1,0 +1,187 @@
+// Two contours made to meet: vertices at crossings and touching points, coincidence rings,
+// shared edges, and the bound that keeps a run from going on without end.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "contour_fixtures.h"
+
+namespace {
+
+using namespace geometry_test;
+
+// An engine holding the contours of two shapes, as an operation sets it up.
+struct Crossed {
+  std::unique_ptr<TGIS_Shape> a;
+  std::unique_ptr<TGIS_Shape> b;
+  std::unique_ptr<TGIS_Topology> engine;
+
+  Crossed(std::unique_ptr<TGIS_Shape> _a, std::unique_ptr<TGIS_Shape> _b, bool _open = false)
+      : a(std::move(_a)), b(std::move(_b)), engine(EngineFor(a.get(), b.get())) {
+    engine->contour1 = std::make_unique<T_Contour>(_open, a.get(), *engine);
+    engine->contour2 = std::make_unique<T_Contour>(_open, b.get(), *engine);
+  }
+  T_Contour& A() { return *engine->contour1; }
+  T_Contour& B() { return *engine->contour2; }
+};
+
+int CrossVertices(const T_Contour& _contour) {
+  int count = 0;
+  for (int p = 0; p < _contour.PartsCount(); ++p)
+    for (const auto& vertex : _contour.GetPart(p)->VerticesList)
+      count += vertex->CommonVertex != nullptr;
+  return count;
+}
+
+TEST(CrossingEngine, SquaresOverlappingAtACornerGetTwoVerticesEach) {
+  Crossed c(Polygon({Square(0, 0, 2)}), Polygon({Square(1, 1, 2)}));
+  c.engine->FindCrossings();
+  EXPECT_EQ(c.A().Count(), 6);
+  EXPECT_EQ(c.B().Count(), 6);
+  EXPECT_EQ(c.engine->crossingsNo, 2);
+  EXPECT_FALSE(c.engine->checkCombine);
+  EXPECT_FALSE(c.engine->doBreak);
+  const Ring points = WorkPoints(*c.A().GetPart(0));
+  EXPECT_EQ(std::count(points.begin(), points.end(), (TGIS_Point{2, 1})), 1);
+  EXPECT_EQ(std::count(points.begin(), points.end(), (TGIS_Point{1, 2})), 1);
+  EXPECT_TRUE(ChainsConsistent(c.A()) && ChainsConsistent(c.B()));
+  EXPECT_TRUE(RingsConsistent(c.A(), 1e-9));
+  EXPECT_TRUE(c.A().GetPart(0)->ExtentsArray.empty());
+
+  // The edges now lie wholly inside or outside the other square.
+  c.A().DefineEdgesSite(&c.B());
+  EXPECT_EQ(c.A().EdgesNo(), 6);
+  EXPECT_EQ(c.A().InsideEdgesNo(), 2);
+  EXPECT_EQ(c.A().OutsideEdgesNo(), 4);
+
+  // A second run finds the rings already there and adds nothing.
+  c.engine->FindCrossings();
+  EXPECT_EQ(c.A().Count(), 6);
+  EXPECT_EQ(c.engine->crossingsNo, 0);
+}
+
+TEST(CrossingEngine, ASharedSideIsMarkedOnBothContours) {
+  // Both clockwise: the common side runs down in one and up in the other.
+  Crossed c(Polygon({Square(0, 0, 2)}), Polygon({Square(2, 0, 2)}));
+  c.engine->FindCrossings();
+  EXPECT_EQ(c.A().Count(), 4);
+  EXPECT_EQ(c.B().Count(), 4);
+  for (T_Contour* contour : {&c.A(), &c.B()}) {
+    int shared = 0;
+    for (const auto& v : contour->GetPart(0)->VerticesList) {
+      if (v->NextEdgeSite == gesSharedCD) {
+        ++shared;
+        EXPECT_EQ(v->NextVertex->PrevEdgeSite, gesSharedCD);
+        EXPECT_TRUE(v->CommonVertex && v->NextVertex->CommonVertex);
+      }
+    }
+    EXPECT_EQ(shared, 1);
+  }
+  c.A().DefineEdgesSite(&c.B());
+  EXPECT_EQ(c.A().SharedEdgesNo(), 1);
+  EXPECT_EQ(c.A().OutsideEdgesNo(), 3);
+  EXPECT_TRUE(c.A().IsEdgeShared());
+}
+
+TEST(CrossingEngine, AVertexOnTheOtherEdgeAddsOneVertexThere) {
+  Crossed c(Polygon({Square(0, 0, 4)}), Polygon({{{4, 2}, {6, 4}, {6, 0}}}));
+  c.engine->FindCrossings();
+  EXPECT_EQ(c.A().Count(), 5);
+  EXPECT_EQ(c.B().Count(), 3);
+  EXPECT_EQ(c.engine->crossingsNo, 1);
+  const Ring points = WorkPoints(*c.A().GetPart(0));
+  EXPECT_EQ(std::count(points.begin(), points.end(), (TGIS_Point{4, 2})), 1);
+}
+
+TEST(CrossingEngine, ACrossingNearAVertexUsesThatVertex) {
+  // B's upright edge passes 0.01 beside A's vertex (2, 4), within gridStep09 (0.032); its
+  // slanted edge crosses A's top edge far from any vertex.
+  auto a = Polygon({{{0, 0}, {0, 4}, {2, 4}, {4, 4}, {4, 0}}});
+  auto b = Polygon({{{2.01, 6}, {2.01, 2}, {1, 2}}});
+  auto engine = EngineFor(a.get(), b.get(), 0.1);
+  engine->contour1 = std::make_unique<T_Contour>(false, a.get(), *engine);
+  engine->contour2 = std::make_unique<T_Contour>(false, b.get(), *engine);
+  engine->FindCrossings();
+  const T_ContourPart& partA = *engine->contour1->GetPart(0);
+  EXPECT_EQ(partA.Count(), 6);
+  EXPECT_EQ(engine->contour2->Count(), 5);
+  EXPECT_EQ(engine->crossingsNo, 2);
+  for (const auto& v : partA.VerticesList) {
+    EXPECT_NE(v->NativePoint2.X, 2.01);
+    if (v->NativePoint2 == TGIS_Point{2, 4}) {
+      EXPECT_TRUE(v->CommonVertex);
+    }
+  }
+}
+
+TEST(CrossingEngine, ThreeVerticesAtOnePlaceFormOneRing) {
+  // A's corner stands where the two rings of B touch.
+  Crossed c(Polygon({{{2, 2}, {3, 0}, {4, 1}}}), Polygon({Square(0, 0, 2), Square(2, 2, 2)}));
+  c.engine->FindCrossings();
+  EXPECT_TRUE(c.engine->checkCombine);
+  EXPECT_EQ(c.engine->crossingsNo, 1);
+  const T_ContourPart& triangle = *c.A().GetPart(0);
+  const T_Vertex* corner = triangle.Vertex(triangle.Count() - 1);  // reversed to clockwise
+  ASSERT_EQ(corner->NativePoint2, (TGIS_Point{2, 2}));
+  ASSERT_TRUE(corner->CommonVertex);
+  int members = 1;
+  for (const T_Vertex* m = corner->CommonVertex; m != corner; m = m->CommonVertex) ++members;
+  EXPECT_EQ(members, 3);
+  EXPECT_TRUE(RingsConsistent(c.A(), 1e-9) && RingsConsistent(c.B(), 1e-9));
+}
+
+TEST(CrossingEngine, DisjointContoursStayAsTheyAre) {
+  Crossed c(Polygon({Square(0, 0, 1)}), Polygon({Square(5, 5, 1), Square(0, 3, 1)}));
+  c.engine->FindCrossings();
+  EXPECT_EQ(c.A().Count(), 4);
+  EXPECT_EQ(c.B().Count(), 8);
+  EXPECT_EQ(c.engine->crossingsNo, 0);
+  EXPECT_EQ(CrossVertices(c.A()) + CrossVertices(c.B()), 0);
+}
+
+// A zig-zag of `_teeth` strokes across the box [0, 100]^2: upright strokes marching right, or
+// level strokes marching up; every upright stroke crosses every level one.
+Ring Comb(int _teeth, bool _upright) {
+  Ring points;
+  for (int i = 0; i <= _teeth; ++i) {
+    const double along = 1 + 98.0 * i / _teeth;
+    const double across = i % 2 == 0 ? -1 : 101;
+    points.push_back(_upright ? TGIS_Point{along, across} : TGIS_Point{across, along});
+  }
+  return points;
+}
+
+TEST(CrossingEngine, ARunEndsAsAnAbortAtItsBound) {
+  // 70 x 70 strokes cross 4900 times, beyond 16 passes per vertex and the allowance.
+  Crossed c(Line({Comb(70, true)}), Line({Comb(70, false)}), true);
+  c.engine->FindCrossings();
+  EXPECT_TRUE(c.engine->doBreak);
+  EXPECT_TRUE(ChainsConsistent(c.A()) && ChainsConsistent(c.B()));
+  EXPECT_TRUE(RingsConsistent(c.A(), 1e-9));
+
+  // Fewer strokes finish: every crossing found once.
+  Crossed small(Line({Comb(12, true)}), Line({Comb(12, false)}), true);
+  small.engine->FindCrossings();
+  EXPECT_FALSE(small.engine->doBreak);
+  EXPECT_EQ(small.engine->crossingsNo, 144);
+  EXPECT_EQ(small.A().Count(), 13 + 144);
+}
+
+TEST(CrossingEngine, ProgressIsReportedAndAnAbortStopsTheRun) {
+  Crossed c(Line({Comb(1500, true)}), Line({{{0, 50}, {100, 50.5}}}), true);
+  c.engine->busyUsed = true;
+  c.engine->fullProgress = 100;
+  c.engine->busyStep = 100;
+  int calls = 0;
+  c.engine->SetOnBusy([&](void*, int, int end, bool& abort) {
+    EXPECT_EQ(end, 100);
+    abort = ++calls == 2;
+  });
+  c.engine->FindCrossings();
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(c.engine->doBreak);
+  EXPECT_EQ(c.engine->inProgress, 100);
+}
+
+}  // namespace

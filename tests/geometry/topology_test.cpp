@@ -1,0 +1,144 @@
+// The engine object: tolerances from the operands' size, substitutes for degenerate operands and
+// the pattern masks of the relation tests.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "contour_fixtures.h"
+#include "shapes/shape_point.h"
+
+namespace {
+
+using namespace geometry_test;
+
+TEST(Topology, SetToleranceKeepsZeroOrMoreAndDerivesTheGridSteps) {
+  TGIS_Topology engine;
+  engine.SetTolerance(-1);
+  EXPECT_EQ(engine.Tolerance(), 0);
+  EXPECT_EQ(engine.gridStep, 0);
+  EXPECT_EQ(engine.gridStep09, 0);
+  engine.SetTolerance(1);
+  EXPECT_DOUBLE_EQ(engine.gridStep, 0.3535533905932738);
+  EXPECT_DOUBLE_EQ(engine.gridStep09, 0.9 * 0.3535533905932738);
+}
+
+TEST(Topology, PrepareToleranceFollowsTheOperandsSize) {
+  auto wide = Polygon({{{0, 0}, {10, 0}, {10, 5}, {0, 5}}});
+  auto small = Polygon({{{2, 1}, {4, 1}, {4, 3}, {2, 3}}});
+  auto far = Polygon({{{500000, 6000000}, {501000, 6000000}, {501000, 6000500}}});
+
+  const struct {
+    TGIS_Shape* a;
+    TGIS_Shape* b;
+    double tolerance;
+    double expected;
+    double interTolerance;
+  } cases[] = {
+      {wide.get(), small.get(), 0, 2.82842712474619e-13, 2.82842712474619e-13},
+      // Far from the origin the size-derived tolerance grows tenfold per decimal digit of the
+      // smaller coordinate beyond a thousand (500000 -> 500: three times).
+      {far.get(), nullptr, 0, 2.82842712474619e-08, 2.82842712474619e-08},
+      // A user tolerance above 0.49 of the larger height is lowered to it.
+      {wide.get(), small.get(), 4, 0.49 * 5, 2.82842712474619e-13},
+      // Both operands missing: a zero tolerance becomes 1e-15, a set one stays.
+      {nullptr, nullptr, 0, 1e-15, 0},
+      {nullptr, nullptr, 0.5, 0.5, 0},
+  };
+  for (const auto& c : cases) {
+    TGIS_Topology engine;
+    engine.SetTolerance(c.tolerance);
+    engine.pshape1 = c.a;
+    engine.pshape2 = c.b;
+    ASSERT_TRUE(engine.PrepareTolerance());
+    EXPECT_NEAR(engine.Tolerance(), c.expected, c.expected * 1e-12) << c.tolerance;
+    EXPECT_NEAR(engine.interTolerance, c.interTolerance, c.interTolerance * 1e-12);
+    EXPECT_DOUBLE_EQ(engine.gridStep, engine.Tolerance() / 2 * 0.7071067811865476);
+  }
+  TGIS_Topology engine;
+  engine.pshape1 = wide.get();
+  engine.pshape2 = small.get();
+  engine.PrepareTolerance();
+  EXPECT_NEAR(engine.gridStep, 1e-13, 1e-25);
+}
+
+TEST(Topology, PrepareToleranceRefusesOperandsWithoutAFiniteExtent) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double bad : {inf, -inf, nan}) {
+    auto shape = Polygon({{{0, 0}, {bad, 0}, {bad, bad}}});
+    auto sound = Polygon({Square(0, 0, 1)});
+    TGIS_Topology engine;
+    engine.SetTolerance(0.25);
+    engine.pshape1 = sound.get();
+    engine.pshape2 = shape.get();
+    EXPECT_FALSE(engine.PrepareTolerance()) << bad;
+    EXPECT_EQ(engine.Tolerance(), 0.25);
+  }
+  // Huge but finite coordinates still end with a finite tolerance.
+  auto huge = Polygon({{{-1e300, -1e300}, {1e300, -1e300}, {1e300, 1e300}}});
+  TGIS_Topology engine;
+  engine.pshape1 = huge.get();
+  ASSERT_TRUE(engine.PrepareTolerance());
+  EXPECT_TRUE(std::isfinite(engine.Tolerance()));
+}
+
+TEST(Topology, MakeTinyPolygonAroundCoincidentPoints) {
+  TGIS_Topology engine;
+  engine.SetTolerance(1);
+  auto degenerate = Polygon({{{0, 0}, {0, 0}, {0, 0}}});
+  const auto tiny = engine.MakeTinyPolygon(*degenerate);
+  ASSERT_TRUE(tiny);
+  const Ring expected = {{-0.75, -0.75}, {-1.5, 0}, {0, 0}, {0.75, -0.75}, {-0.75, -0.75}};
+  ASSERT_EQ(tiny->GetPartSize(0), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_DOUBLE_EQ(tiny->GetPoint(0, i).X, expected[static_cast<std::size_t>(i)].X) << i;
+    EXPECT_DOUBLE_EQ(tiny->GetPoint(0, i).Y, expected[static_cast<std::size_t>(i)].Y) << i;
+  }
+  const auto arc = engine.MakeTinyArc(*degenerate);
+  ASSERT_TRUE(arc);
+  EXPECT_DOUBLE_EQ(arc->GetPoint(0, 1).X, 1.5);
+  EXPECT_DOUBLE_EQ(arc->GetPoint(0, 1).Y, 1.5);
+  TGIS_ShapePolygon empty;
+  EXPECT_FALSE(engine.MakeTinyPolygon(empty));
+}
+
+TEST(Topology, MasksAcceptOnlyEmptyOrFreeCells) {
+  const struct {
+    std::string pattern;
+    bool row;
+    bool expected;
+    std::string after;
+  } cases[] = {
+      {"FF*T", true, true, "***T"},
+      {"F1", true, false, "*1"},
+      {"", true, true, ""},
+      {"fF*0FFT12", true, true, "***0FFT12"},
+      {"F**F**F**", false, true, "*********"},
+      {"F**T**F**", false, false, "***T**F**"},
+      {"F2", false, true, "*2"},
+  };
+  for (auto c : cases) {
+    const bool result =
+        c.row ? TGIS_Topology::MaskFirstRow(c.pattern) : TGIS_Topology::MaskFirstColumn(c.pattern);
+    EXPECT_EQ(result, c.expected) << c.after;
+    EXPECT_EQ(c.pattern, c.after);
+  }
+}
+
+TEST(Topology, CopyPartsAppendsEveryPartOptionallyReversed) {
+  TGIS_Topology engine;
+  auto source = Line({{{0, 0}, {1, 0}, {2, 1}}, {{5, 5}, {6, 6}}});
+  TGIS_ShapeArc target;
+  engine.CopyParts(&target, source.get(), true);
+  ASSERT_EQ(target.GetNumParts(), 2);
+  EXPECT_DOUBLE_EQ(target.GetPoint(0, 0).X, 2);
+  EXPECT_DOUBLE_EQ(target.GetPoint(1, 1).X, 5);
+  TGIS_ShapePoint point;
+  engine.CopyParts(&point, source.get());
+  EXPECT_TRUE(point.IsEmpty());
+}
+
+}  // namespace
