@@ -32,6 +32,7 @@
 #include "crs/cs_factory.h"
 #include "formats/vector/vector_layers.h"
 #include "platform/shell/open_url.h"
+#include "viewer/layers/layer_project.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
       FPtListFrm(std::make_unique<TPtListFrm>()) {
   // The layer panel finds file layers by extension in the registry of layer types.
   formats::RegisterVectorLayers();
+  RegisterProjectLayer();
   setObjectName("TCorvaxa");
   setMinimumSize(816, 240);
   setAcceptDrops(true);

@@ -193,7 +193,8 @@ bool TGIS_ShapeComplex::MemberVisible(TGIS_Shape& _member) const {
 
 TGIS_Shape* TGIS_ShapeComplex::Locate(const TGIS_Point& _ptg, double _prec, bool _visible,
                                       double& _dist) {
-  const bool styled = _visible && FLayer;
+  // Which sections show depends on the viewer's scale: without a viewer every member shows.
+  const bool styled = _visible && FLayer && FLayer->Viewer();
   if (styled) {
     FLayer->PrepareParamsCache("");
     bool anyVisible = false;
