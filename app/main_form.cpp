@@ -35,6 +35,7 @@
 #include "formats/vector/vector_layers.h"
 #include "platform/shell/open_url.h"
 #include "viewer/paint_exception.h"
+#include "viewer/layers/layer_project.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
       FPtListFrm(std::make_unique<TPtListFrm>()) {
   // The layer panel finds file layers by extension in the registry of layer types.
   formats::RegisterVectorLayers();
+  RegisterProjectLayer();
   setObjectName("TCorvaxa");
   setMinimumSize(816, 240);
   setAcceptDrops(true);

@@ -39,7 +39,7 @@ void T_Contour::PrepareGrid(TGIS_Shape* _shape) {
   std::unique_ptr<TGIS_ShapePolygon> rings;
   if (isClosed && isChanged) {
     // The repaired rings, in the coordinates they were read in (so without a layer).
-    rings = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBuffer{}, false, -1, nullptr,
+    rings = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, -1, nullptr,
                                                 _shape->Dimension());
     rings->Lock(gisLockInternal);
     Write2Shape(rings.get());

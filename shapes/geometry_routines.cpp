@@ -22,7 +22,9 @@ bool GisIsPointInsidePolygon(const TGIS_Point& _ptg, const TGIS_Shape* _shape) {
 }
 
 bool GisIsPointInsidePolygonPart(const TGIS_Point& _ptg, const TGIS_Shape* _shape, int _part) {
-  if (!_shape || _shape->ShapeType() != gisShapeTypePolygon) return false;
+  if (!_shape || (_shape->ShapeType() != gisShapeTypePolygon &&
+                  _shape->ShapeType() != gisShapeTypeMultiPatch))
+    return false;
   const TGIS_Extent box = _shape->Extent();
   if (box.XMin == box.XMax && box.YMin == box.YMax)
     return _ptg.X == box.XMax && _ptg.Y == box.YMax;

@@ -136,6 +136,16 @@ void TGIS_Shape::EnsureCapacity() {
   if (HasM()) grow(kPointsM, kValuesBlock, kValuesReserve);
 }
 
+void TGIS_Shape::EnsurePartTypes() {
+  if (FShapeType != gisShapeTypeMultiPatch || FPartTypes || !FParts) return;
+  MakeOwnGeometry();
+  const int parts = GetNumParts();
+  GrowBlock(kPartTypes, shapes::OwnBufferCapacity(4 * static_cast<std::size_t>(parts),
+                                                  kPartsBlock, kPartsReserve));
+  for (int part = 0; part < parts; ++part)
+    WriteInt32(FPartTypes, 4 * static_cast<std::size_t>(part), gisPartTypeRing);
+}
+
 void TGIS_Shape::MapGeometry(const shapes::RecordBlocks& _blocks) {
   // Mapped blocks are only ever read; every change copies them first (MakeOwnGeometry).
   auto at = [](std::span<const std::byte> block) {

@@ -22,7 +22,6 @@
 
 namespace shapes {
 // A reader's record content (after the leading shape-type word); an empty span is no buffer.
-using RecordBuffer = std::span<const std::byte>;
 // No distance: the largest distance the engine uses.
 inline constexpr double kNoDistance = 1.7e308;
 // Coordinates beyond this mark a point that could not be projected or converted.
@@ -65,8 +64,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
 
   // Re-points the shape at new geometry: a source shape's, a reader's checked record blocks
   // (mapped or copied) or none.
-  void Recreate(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped, int _uid,
-                shapes::ShapeLayer* _layer, TGIS_DimensionType _dim = gisDimensionUnknown);
+  virtual void Recreate(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
+                        bool _mapped, int _uid, shapes::ShapeLayer* _layer,
+                        TGIS_DimensionType _dim = gisDimensionUnknown);
   // A copy of the same class with own geometry, the source's uid and layer.
   virtual std::unique_ptr<TGIS_Shape> CreateCopy() const = 0;
   void MakeOwnGeometry();
@@ -86,10 +86,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Properties.
 
   shapes::ShapeLayer* Layer() const { return FLayer; }
-  void SetLayer(shapes::ShapeLayer* _layer) { FLayer = _layer; }
+  virtual void SetLayer(shapes::ShapeLayer* _layer) { FLayer = _layer; }
   virtual TGIS_Extent Extent() const;
   TGIS_Extent3D Extent3D() const;
-  TGIS_Extent ProjectedExtent() const;
+  virtual TGIS_Extent ProjectedExtent() const;
   TGIS_Lock LockLevel() const { return lockMode; }
   int PartsSize() const;
   int PartTypesSize() const;
@@ -120,7 +120,7 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   bool IsHidden() const { return FIsHidden; }
   void SetIsHidden(bool _value) { FIsHidden = _value; }
   bool IsSelected() const { return FIsSelected; }
-  void SetIsSelected(bool _value) { FIsSelected = _value; }
+  virtual void SetIsSelected(bool _value) { FIsSelected = _value; }
   bool IsEditable() const { return FIsEditable || FUid == 0 || !FLayer; }
   bool IsNewShape() const { return FIsNewShape; }
   bool IsModified() const { return FIsModified; }
@@ -241,8 +241,23 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // The marks of the vertices while the editor works on the shape: points and multipoints get
   // circles, lines and polygons their lines with circles, the extended form green lines with
   // yellow inner vertices. Nothing for a hidden, deleted or empty shape.
-  void DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor = {});
-  void DrawEditingPointsEx(const shapes::TGIS_EditorSettings& _editor = {});
+  virtual void DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor = {});
+  virtual void DrawEditingPointsEx(const shapes::TGIS_EditorSettings& _editor = {});
+  // Circles of 3 pixels on the visible vertices, each at least 6 pixels (Manhattan) from the
+  // last one drawn, in the editor's tracking-point style. Nothing for a hidden, deleted or empty
+  // shape.
+  void DrawTrackingPoints();
+  // Shows the shape `_times` times (at most 20) in red and yellow with pauses of `_delay`
+  // milliseconds (at most 10 s) on a window device, once in red on any other; the pauses go
+  // through the wait that SetFlashWait installs. Neither the shape's style nor its layer's
+  // changes. Nothing without a viewer or while the viewer is locked.
+  void Flash() { Flash(4, 100); }
+  virtual void Flash(int _times, int _delay);
+  // The viewer repaints the shape's area; nothing for an empty shape or without a viewer.
+  void Invalidate() { Invalidate(true); }
+  void Invalidate(bool _full);
+  // Drops the shape's own style: it draws with its layer's again.
+  void RevertParams() { FParams.reset(); }
   // The label at the first free position of the label style, tried in a fixed order.
   virtual void DrawLabel();
   // The chart of the chart style at the shape's inner point.
@@ -366,6 +381,8 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   virtual void ExtendExtent(const TGIS_Point& _ptg);
   void ExtendExtent3D(const TGIS_Point3D& _ptg);
   void EnsureCapacity();
+  // Gives a multipatch whose geometry came without part types one ring type per part.
+  void EnsurePartTypes();
   // A new empty shape of this class, with a layer and a dimension.
   virtual std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                                   TGIS_DimensionType _dim) const = 0;

@@ -54,6 +54,10 @@ class ShapeLayer : public TGIS_LayerAbstract {
   // The spatial index, or null.
   virtual ShapeIndex* RTreeFile() = 0;
 
+  // Whether a visible section of the prepared style cache takes the shape; the section that
+  // does is then the selected one. Layers without section queries take every shape.
+  virtual bool ShapeVisibleByStyle(TGIS_Shape& /*_shape*/) { return true; }
+
   // The last in-memory uid + 1.
   virtual int GetNewUid() = 0;
   // Takes a shape into the in-memory items as a new, editable shape under a new uid, indexed and

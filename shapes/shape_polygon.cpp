@@ -10,8 +10,13 @@
 TGIS_ShapePolygon::TGIS_ShapePolygon(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
                                      bool _mapped, int _uid, shapes::ShapeLayer* _layer,
                                      TGIS_DimensionType _dim)
-    : TGIS_Shape(gisShapeTypePolygon, _dim) {
-  Recreate(_source, _blocks, _mapped, _uid, _layer, _dim);
+    : TGIS_ShapePolygon(gisShapeTypePolygon, _source, _blocks, _mapped, _uid, _layer, _dim) {}
+
+TGIS_ShapePolygon::TGIS_ShapePolygon(TGIS_ShapeType _type, const TGIS_Shape* _source,
+                                     const shapes::RecordBlocks& _blocks, bool _mapped, int _uid,
+                                     shapes::ShapeLayer* _layer, TGIS_DimensionType _dim)
+    : TGIS_Shape(_type, _dim) {
+  TGIS_Shape::Recreate(_source, _blocks, _mapped, _uid, _layer, _dim);
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CreateCopy() const {
@@ -133,12 +138,11 @@ void TGIS_ShapePolygon::AddPointUnconditional3D(const TGIS_Point3D& _ptg) {
 
 // Clipping.
 
-std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipCopy(const TGIS_Extent& _extent,
-                                                        bool _internal, bool _3d) const {
-  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, FUid,
-                                                    FLayer, _3d ? FDimension : gisDimensionUnknown);
-  CopyChangedFieldsTo(*result);
-  CopyParamsTo(*result);
+std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipInto(std::unique_ptr<TGIS_Shape> _result,
+                                                        const TGIS_Extent& _extent,
+                                                        bool _internal, bool _3d,
+                                                        const ClippedPartEvent& _partAdded) const {
+  TGIS_Shape* result = _result.get();
   result->Lock(_internal ? gisLockInternal2 : gisLockInternal);
   auto read = [&](int part, int pos) {
     return _3d ? GetPoint3D(part, pos) : GisPointTo3D(GetPoint(part, pos));
@@ -147,13 +151,14 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipCopy(const TGIS_Extent& _exte
   if (IsInsideExtent(_extent, gisInsideTypeFull)) {
     for (int part = 0; part < GetNumParts(); ++part) {
       result->AddPart();
+      if (_partAdded) _partAdded(*result, part);
       for (int pos = 0; pos + 1 < GetPartSize(part); ++pos) {
         if (_3d) result->AddPoint3D(read(part, pos));
         else result->AddPoint(GetPoint(part, pos));
       }
     }
     result->Unlock();
-    return result;
+    return _result;
   }
 
   auto addUnconditional = [&](const TGIS_Point3D& p) {
@@ -180,6 +185,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipCopy(const TGIS_Extent& _exte
       shapes::ClipEdgeToRectangle(prev, p0, _extent, scratch);
     if (scratch.empty()) continue;
     result->AddPart();
+    if (_partAdded) _partAdded(*result, part);
     for (const TGIS_Point3D& p : scratch) addUnconditional(p);
     if (scratch.size() == 1 ||
         !GisPointsEqual(GisPoint3DTo2D(scratch.back()), GisPoint3DTo2D(scratch.front())))
@@ -191,17 +197,25 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipCopy(const TGIS_Extent& _exte
   const bool overlaps = e.XMin < _extent.XMax && _extent.XMin < e.XMax && e.YMin < _extent.YMax &&
                         _extent.YMin < e.YMax;
   if (!overlaps || (_3d && result->Area() == 0)) return nullptr;
-  return result;
+  return _result;
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipToExtent(const TGIS_Extent& _extent,
                                                             bool _internal) const {
-  return ClipCopy(_extent, _internal, false);
+  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, FUid,
+                                                    FLayer, gisDimensionUnknown);
+  CopyChangedFieldsTo(*result);
+  CopyParamsTo(*result);
+  return ClipInto(std::move(result), _extent, _internal, false, {});
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipToExtent3D(const TGIS_Extent& _extent,
                                                               bool _internal) const {
-  return ClipCopy(_extent, _internal, true);
+  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, FUid,
+                                                    FLayer, FDimension);
+  CopyChangedFieldsTo(*result);
+  CopyParamsTo(*result);
+  return ClipInto(std::move(result), _extent, _internal, true, {});
 }
 
 // Screen buffers.

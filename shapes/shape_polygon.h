@@ -61,6 +61,16 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;
 
  protected:
+  // For classes that keep the polygon's behaviour under another shape type.
+  TGIS_ShapePolygon(TGIS_ShapeType _type, const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
+                    bool _mapped, int _uid, shapes::ShapeLayer* _layer, TGIS_DimensionType _dim);
+  // The clip into `_result` (new and empty); `_partAdded` runs after each ring is begun, with
+  // the number of the ring of this shape it comes from.
+  using ClippedPartEvent = std::function<void(TGIS_Shape& _result, int _sourcePart)>;
+  std::unique_ptr<TGIS_Shape> ClipInto(std::unique_ptr<TGIS_Shape> _result,
+                                       const TGIS_Extent& _extent, bool _internal, bool _3d,
+                                       const ClippedPartEvent& _partAdded) const;
+
   std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                           TGIS_DimensionType _dim) const override;
 
@@ -70,6 +80,4 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
   void AppendClosing(const TGIS_Point3D& _stored, bool _3d);
   void AppendUnconditional(const TGIS_Point3D& _stored, bool _3d);
-  std::unique_ptr<TGIS_Shape> ClipCopy(const TGIS_Extent& _extent, bool _internal,
-                                       bool _3d) const;
 };

@@ -44,6 +44,12 @@ std::string TwoDecimals(double _value) {
   return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
 }
 
+// Multipatches keep their parts as closed rings like polygons.
+bool IsArea(const TGIS_Shape& _shape) {
+  return _shape.ShapeType() == gisShapeTypePolygon ||
+         _shape.ShapeType() == gisShapeTypeMultiPatch;
+}
+
 // One vertex that gets a mark: where, which vertex, and its Z.
 struct Mark {
   TPoint at;
@@ -102,7 +108,7 @@ class VertexMarks {
   std::vector<Mark> MarksOf(int _part) const {
     std::vector<Mark> marks;
     int n = shape.GetPartSize(_part);
-    if (shape.ShapeType() == gisShapeTypePolygon && n > 1) --n;
+    if (IsArea(shape) && n > 1) --n;
     TPoint last = kNoMark;
     for (int i = 0; i < n; ++i) {
       double x = 0;
@@ -155,7 +161,7 @@ class VertexMarks {
 };
 
 bool HasLines(const TGIS_Shape& _shape) {
-  return _shape.ShapeType() == gisShapeTypeArc || _shape.ShapeType() == gisShapeTypePolygon;
+  return _shape.ShapeType() == gisShapeTypeArc || IsArea(_shape);
 }
 
 }  // namespace

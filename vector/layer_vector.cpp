@@ -6,6 +6,8 @@
 #include "foundation/code_page.h"
 #include "shapes/shape.h"
 #include "shapes/shape_arc.h"
+#include "shapes/shape_complex.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -38,6 +40,10 @@ std::unique_ptr<TGIS_Shape> NewShape(TGIS_ShapeType _type, shapes::ShapeLayer* _
       return std::make_unique<TGIS_ShapeArc>(nullptr, none, false, 0, _layer, _dim);
     case gisShapeTypePolygon:
       return std::make_unique<TGIS_ShapePolygon>(nullptr, none, false, 0, _layer, _dim);
+    case gisShapeTypeMultiPatch:
+      return std::make_unique<TGIS_ShapeMultiPatch>(nullptr, none, false, 0, _layer, _dim);
+    case gisShapeTypeComplex:
+      return std::make_unique<TGIS_ShapeComplex>(nullptr, none, false, 0, _layer, _dim);
     default:
       return nullptr;
   }

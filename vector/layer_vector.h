@@ -233,6 +233,23 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
                        const std::string& _de9im, bool _skipDeleted, double _scale,
                        const TGIS_ForEachShape& _callback);
 
+  // ---- Locating ----------------------------------------------------------------------------
+
+  // The shape nearest to the point (viewer coordinates) within the precision, never the one of
+  // uid `_uid` (-1 excludes none): `_dist` its distance, `_part` the part measured and `_proj`
+  // the nearest point there; null when none. Points and multipoints win by three pixels, later
+  // shapes win ties; with `_visible`, hidden shapes and shapes no visible section takes are
+  // passed over, and a label of the layer under the point names a shape when none is near.
+  TGIS_Shape* LocateEx(const TGIS_Point& _ptg, double _prec, std::int64_t _uid, double& _dist,
+                       std::int32_t& _part, TGIS_Point& _proj, bool _visible) override;
+  TGIS_Shape* LocateEx(const TGIS_Point& _ptg, double _prec, std::int64_t _uid, double& _dist,
+                       std::int32_t& _part, TGIS_Point& _proj) {
+    return LocateEx(_ptg, _prec, _uid, _dist, _part, _proj, true);
+  }
+  virtual TGIS_Shape* Locate(const TGIS_Point& _ptg, double _prec, bool _visible);
+  TGIS_Shape* Locate(const TGIS_Point& _ptg, double _prec) { return Locate(_ptg, _prec, true); }
+  bool ShapeVisibleByStyle(TGIS_Shape& _shape) override;
+
   // ---- Shapes ------------------------------------------------------------------------------
 
   // The shape of that uid (null when none); it becomes the cursor's current shape. A reader that

@@ -8,6 +8,7 @@
 #include "foundation/settings_list.h"
 #include "foundation/sql_connection.h"
 #include "foundation/text_utils.h"
+#include "viewer/layers/compound_layer.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/project/hierarchy.h"
 #include "viewer/project/ini_project.h"
@@ -93,6 +94,8 @@ TGIS_LayerAbstract* TGIS_Viewer::Get(const std::string& _name) const {
   for (const auto& layer : FItems) {
     if (!foundation::SameTextAscii(layer->Name(), layerPart)) continue;
     if (subPart.empty()) return layer.get();
+    if (const auto* compound = dynamic_cast<const TGIS_CompoundLayerAbstract*>(layer.get()))
+      if (TGIS_LayerAbstract* member = compound->Get(subPart)) return member;
   }
   return nullptr;
 }

@@ -16,6 +16,7 @@
 #include "viewer/layers/layer_registry.h"
 #include "viewer/project/hierarchy.h"
 #include "viewer/project/ini_project.h"
+#include "viewer/project/member_config.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -28,23 +29,6 @@ std::string WithFirstText(const std::string& _format, const std::string& _text) 
   const size_t at = _format.find("%s");
   if (at == std::string::npos) return _format;
   return _format.substr(0, at) + _text + _format.substr(at + 2);
-}
-
-// Whether `_path` lies in `_folder` or below it, both taken with their links resolved.
-bool PathInside(const std::string& _folder, const std::string& _path) {
-  if (_folder.empty()) return false;
-  std::error_code ec;
-  const auto folder = std::filesystem::weakly_canonical(_folder, ec);
-  if (ec) return false;
-  const auto path = std::filesystem::weakly_canonical(_path, ec);
-  if (ec) return false;
-  auto f = folder.begin();
-  auto p = path.begin();
-  for (; f != folder.end(); ++f, ++p) {
-    if (f->empty()) continue;
-    if (p == path.end() || *f != *p) return false;
-  }
-  return true;
 }
 
 // The first run of decimal digits of a line as a number (0 when none); whether there was one.
@@ -152,12 +136,8 @@ void TGIS_Viewer::OpenEx(std::unique_ptr<TGIS_IniProject> _project, const std::s
 
 std::string TGIS_Viewer::ProjectLayerConfig(int32_t _index, const std::string& _folder,
                                             const TGIS_LayerAbstract& _layer) const {
-  const std::string configured = GisAbsolutePath(_folder, FProjectFile->getPrjLayerConfig(_index));
-  // A project may only point a layer's settings at a file beside the project or the layer:
-  // anything else would let a project make the program overwrite an unrelated file.
-  if (PathInside(_folder, configured) || PathInside(GisExtractFolder(_layer.Path()), configured))
-    return configured;
-  return _layer.Path();
+  return project::MemberConfigName(
+      _folder, GisAbsolutePath(_folder, FProjectFile->getPrjLayerConfig(_index)), _layer.Path());
 }
 
 void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,

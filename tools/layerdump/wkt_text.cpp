@@ -137,6 +137,80 @@ class Writer {
   std::string FText;
 };
 
+// A multipatch as OGR reads one: strips, fans and triangle parts become triangles (a TIN),
+// ring parts polygons (an outer or first ring starts one, inner and plain rings join the last),
+// and a record of both kinds a collection of the two. Multipatches carry no M there.
+std::string MultiPatchWkt(const TGIS_Shape& _shape) {
+  std::vector<Ring> triangles;
+  std::vector<std::vector<Ring>> polygons;
+  for (int p = 0; p < _shape.GetNumParts(); ++p) {
+    Ring points;
+    for (int i = 0; i < _shape.GetPartSize(p); ++i) points.push_back(_shape.GetPoint3D(p, i));
+    const std::size_t n = points.size();
+    auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+      triangles.push_back({points[a], points[b], points[c], points[a]});
+    };
+    switch (_shape.GetPartType(p)) {
+      case gisPartTypeTriangleStrip:
+        for (std::size_t k = 0; k + 2 < n; ++k) triangle(k, k + 1, k + 2);
+        break;
+      case gisPartTypeTriangleFan:
+        for (std::size_t k = 1; k + 1 < n; ++k) triangle(0, k, k + 1);
+        break;
+      case gisPartTypeTriangle:
+        for (std::size_t k = 0; k + 2 < n; k += 3) triangle(k, k + 1, k + 2);
+        break;
+      case gisPartTypeOuterRing:
+      case gisPartTypeFirstRing:
+        polygons.push_back({std::move(points)});
+        break;
+      default:
+        if (polygons.empty()) polygons.emplace_back();
+        polygons.back().push_back(std::move(points));
+        break;
+    }
+  }
+  Writer w(true, false);
+  auto writeTin = [&] {
+    w.Tag("TIN");
+    w.Raw('(');
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+      if (i > 0) w.Raw(',');
+      w.Raw('(');
+      w.Points(triangles[i]);
+      w.Raw(')');
+    }
+    w.Raw(')');
+  };
+  auto writePolygons = [&] {
+    w.Tag("MULTIPOLYGON");
+    w.Raw('(');
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      if (i > 0) w.Raw(',');
+      w.Raw('(');
+      for (std::size_t r = 0; r < polygons[i].size(); ++r) {
+        if (r > 0) w.Raw(',');
+        w.Points(polygons[i][r]);
+      }
+      w.Raw(')');
+    }
+    w.Raw(')');
+  };
+  if (polygons.empty()) {
+    writeTin();
+  } else if (triangles.empty()) {
+    writePolygons();
+  } else {
+    w.Tag("GEOMETRYCOLLECTION");
+    w.Raw('(');
+    writeTin();
+    w.Raw(',');
+    writePolygons();
+    w.Raw(')');
+  }
+  return w.Take();
+}
+
 }  // namespace
 
 std::string ShortestNumber(double _value) {
@@ -147,6 +221,7 @@ std::string ShortestNumber(double _value) {
 
 std::string ShapeToIsoWkt(const TGIS_Shape& _shape) {
   if (_shape.IsEmpty()) return {};
+  if (_shape.ShapeType() == gisShapeTypeMultiPatch) return MultiPatchWkt(_shape);
   const TGIS_DimensionType d = _shape.Dimension();
   Writer w(d == gisDimensionXYZ || d == gisDimensionXYZM,
            d == gisDimensionXYM || d == gisDimensionXYZM);

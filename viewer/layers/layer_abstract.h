@@ -52,7 +52,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   TGIS_LayerAbstract& operator=(const TGIS_LayerAbstract&) = delete;
 
   // Data source.
-  const std::string& Path() const { return FPath; }
+  // Sub-layers answer several of these with their parent's values (virtual for that).
+  virtual const std::string& Path() const { return FPath; }
   // A "?" in a file path splits it: the part after it names the driver.
   virtual void SetPath(const std::string& _value);
   const std::string& Driver() const { return FDriver; }
@@ -76,7 +77,7 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   // Raises EGIS_Exception "0080 ..." when the viewer already holds a layer of that name (letter
   // case ignored, the layer itself included).
   void SetName(const std::string& _value);
-  const std::string& FileInfo() const { return FFileInfo; }
+  virtual const std::string& FileInfo() const { return FFileInfo; }
   const std::string& FileCopyrights() const { return FFileCopyright; }
   const std::string& Comments() const { return FComments; }
   void SetComments(const std::string& _value) { FComments = _value; }
@@ -96,36 +97,37 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   bool DirectMode() const;
 
   TGIS_Viewer* Viewer() const { return FViewer; }
-  void SetViewer(TGIS_Viewer* _value) { FViewer = _value; }
+  // Layers made of others hand the viewer on to them.
+  virtual void SetViewer(TGIS_Viewer* _value) { FViewer = _value; }
   TGIS_Ini* ConfigFile() const { return FConfigFile.get(); }
 
   // Extents: Extent in the layer's system, ProjectedExtent in the viewer's.
-  const TGIS_Extent& Extent() const { return FExtent; }
+  virtual const TGIS_Extent& Extent() const { return FExtent; }
   virtual void SetExtent(const TGIS_Extent& _value);
   const TGIS_Extent3D& Extent3D() const { return FExtent3D; }
   virtual void SetExtent3D(const TGIS_Extent3D& _value);
-  const TGIS_Extent& ProjectedExtent() const { return FProjectedExtent; }
-  void SetProjectedExtent(const TGIS_Extent& _value) { FProjectedExtent = _value; }
+  virtual const TGIS_Extent& ProjectedExtent() const { return FProjectedExtent; }
+  virtual void SetProjectedExtent(const TGIS_Extent& _value) { FProjectedExtent = _value; }
 
   // Display switches.
   bool Active() const { return FActive; }
   virtual void SetActive(bool _value);
-  bool LabelsOnTop() const { return FLabelsOnTop; }
-  void SetLabelsOnTop(bool _value) { FLabelsOnTop = _value; }
+  virtual bool LabelsOnTop() const { return FLabelsOnTop; }
+  virtual void SetLabelsOnTop(bool _value) { FLabelsOnTop = _value; }
   bool HideFromLegend() const { return FHideFromLegend; }
   void SetHideFromLegend(bool _value) { FHideFromLegend = _value; }
   bool Collapsed() const { return FCollapsed; }
   void SetCollapsed(bool _value) { FCollapsed = _value; }
-  bool IncrementalPaint() const { return FIncrementalPaint; }
-  void SetIncrementalPaint(bool _value) { FIncrementalPaint = _value; }
-  bool CachedPaint() const { return FCachedPaint; }
-  void SetCachedPaint(bool _value) { FCachedPaint = _value; }
-  int32_t Transparency() const { return FTransparency; }
-  void SetTransparency(int32_t _value);
-  int32_t Addition() const { return FAddition; }
-  void SetAddition(int32_t _value);
-  TGIS_LayerDormantMode DormantMode() const { return FDormantMode; }
-  void SetDormantMode(TGIS_LayerDormantMode _value) { FDormantMode = _value; }
+  virtual bool IncrementalPaint() const { return FIncrementalPaint; }
+  virtual void SetIncrementalPaint(bool _value) { FIncrementalPaint = _value; }
+  virtual bool CachedPaint() const { return FCachedPaint; }
+  virtual void SetCachedPaint(bool _value) { FCachedPaint = _value; }
+  virtual int32_t Transparency() const { return FTransparency; }
+  virtual void SetTransparency(int32_t _value);
+  virtual int32_t Addition() const { return FAddition; }
+  virtual void SetAddition(int32_t _value);
+  virtual TGIS_LayerDormantMode DormantMode() const { return FDormantMode; }
+  virtual void SetDormantMode(TGIS_LayerDormantMode _value) { FDormantMode = _value; }
   TGIS_Layer3DView View3D;
 
   // Place in the drawing order (0 = top) and in the legend order.
@@ -137,8 +139,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   // Settings file.
   bool UseConfig() const { return FUseConfig; }
   void SetUseConfig(bool _value) { FUseConfig = _value; }
-  const std::string& ConfigName() const { return FConfigName; }
-  void SetConfigName(const std::string& _value);
+  virtual const std::string& ConfigName() const { return FConfigName; }
+  virtual void SetConfigName(const std::string& _value);
 
   // Code pages: 0 inherits the viewer's, then the system's.
   int32_t CodePage() const;
@@ -159,8 +161,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   void ForEachSubLayer(const TGIS_ForEachLayer& _callback);
 
   // Coordinate system: shared, never freed by the layer; nil stands for the unknown system.
-  TGIS_CSCoordinateSystem* CS() const { return FCS; }
-  void SetCS(TGIS_CSCoordinateSystem* _value);
+  virtual TGIS_CSCoordinateSystem* CS() const { return FCS; }
+  virtual void SetCS(TGIS_CSCoordinateSystem* _value);
   TGIS_MultiUser MultiUserMode() const { return FMultiUserMode; }
   void SetMultiUserMode(TGIS_MultiUser _value) { FMultiUserMode = _value; }
 

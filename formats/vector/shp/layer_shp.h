@@ -106,7 +106,7 @@ class TGIS_LayerSHP : public TGIS_LayerVector {
   struct CursorShp {
     bool InUse = false;
     TGIS_Shape* CurrShape = nullptr;
-    std::array<std::unique_ptr<TGIS_Shape>, 4> Shapes;
+    std::array<std::unique_ptr<TGIS_Shape>, 5> Shapes;
     TGIS_ShapeType LastType = gisShapeTypeUnknown;
   };
 

@@ -6,6 +6,7 @@
 #include "formats/vector/shp/shp_main_file.h"
 #include "formats/vector/shp/shp_record_geometry.h"
 #include "shapes/shape_arc.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -22,6 +23,7 @@ int shapeSlot(TGIS_ShapeType _type) {
     case gisShapeTypeMultiPoint: return 1;
     case gisShapeTypeArc: return 2;
     case gisShapeTypePolygon: return 3;
+    case gisShapeTypeMultiPatch: return 4;
     default: return -1;
   }
 }
@@ -37,7 +39,8 @@ TGIS_LayerSHP::CursorShp& TGIS_LayerSHP::cursorEntry(std::int32_t _cursor) {
     entry.CurrShape = nullptr;
     entry.LastType = gisShapeTypeUnknown;
     entry.Shapes = {std::make_unique<TGIS_ShapePoint>(), std::make_unique<TGIS_ShapeMultiPoint>(),
-                    std::make_unique<TGIS_ShapeArc>(), std::make_unique<TGIS_ShapePolygon>()};
+                    std::make_unique<TGIS_ShapeArc>(), std::make_unique<TGIS_ShapePolygon>(),
+                    std::make_unique<TGIS_ShapeMultiPatch>()};
   }
   return entry;
 }

@@ -1,0 +1,178 @@
+// Layers made of layers: compound layers and their members, sub-layers that switch a class of
+// their parent's shapes, and the nearest shape through a compound or project layer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "foundation/exception.h"
+#include "tests/vector/memory_layer.h"
+#include "tests/viewer/test_layer.h"
+#include "vector/compound_layer_vector.h"
+#include "vector/sub_layer_vector.h"
+#include "viewer/layers/layer_project.h"
+#include "viewer/layers/sub_layer.h"
+
+namespace {
+
+using vector_test::AddPoint;
+using vector_test::MemoryLayer;
+
+std::unique_ptr<TGIS_LayerAbstract> PointLayer(const std::string& _name, double _x, double _y) {
+  auto layer = std::make_unique<MemoryLayer>();
+  layer->SetName(_name);
+  AddPoint(*layer, _x, _y);
+  return layer;
+}
+
+TEST(CompoundLayer, MembersAreReachedByIndexAndThroughTheViewer) {
+  TestViewer viewer;
+  auto owned = std::make_unique<TGIS_CompoundLayerVector>();
+  owned->SetName("Roads");
+  for (const char* name : {"Bridges", "Tunnels"}) {
+    std::unique_ptr<TGIS_LayerAbstract> member = PointLayer(name, 1, 1);
+    owned->Add(member);
+    EXPECT_EQ(member, nullptr);
+  }
+  std::unique_ptr<TGIS_LayerAbstract> twin = PointLayer("bridges", 2, 2);
+  EXPECT_THROW(owned->Add(twin), EGIS_Exception);
+  EXPECT_NE(twin, nullptr);  // refused: still the caller's
+
+  auto* compound = static_cast<TGIS_CompoundLayerVector*>(viewer.Add(std::move(owned)));
+  EXPECT_EQ(compound->Layer(-1), nullptr);
+  EXPECT_EQ(compound->Layer(compound->LayersCount()), nullptr);
+  ASSERT_EQ(compound->LayersCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    TGIS_LayerAbstract* member = compound->Layer(i);
+    EXPECT_EQ(member->Viewer(), &viewer);
+    EXPECT_EQ(viewer.Get("roads." + member->Name()), member);
+  }
+  EXPECT_EQ(viewer.Get("Roads.Ferries"), nullptr);
+  EXPECT_EQ(viewer.Get("Roads"), compound);
+}
+
+TEST(CompoundLayer, InactiveMembersDrawNothing) {
+  TestViewer viewer;
+  auto owned = std::make_unique<TGIS_CompoundLayerVector>();
+  owned->SetName("All");
+  int painted = 0;
+  for (const char* name : {"a", "b"}) {
+    std::unique_ptr<TGIS_LayerAbstract> member = PointLayer(name, 1, 1);
+    member->OnPaintLayer = [&](void*, TGIS_LayerAbstract*) { ++painted; };
+    owned->Add(member);
+  }
+  auto* compound = static_cast<TGIS_CompoundLayerVector*>(viewer.Add(std::move(owned)));
+  viewer.SetVisibleExtent({0, 0, 10, 10});
+  compound->Draw();
+  EXPECT_EQ(painted, 2);
+  compound->Layer(0)->SetActive(false);
+  compound->Layer(1)->SetActive(false);
+  compound->Draw();
+  EXPECT_EQ(painted, 2);
+}
+
+// Two members with a point each at distance 5 from the origin: the lower member's wins.
+TEST(CompositeLocate, TiesGoToTheLowerMember) {
+  TestViewer viewer;
+  viewer.SetZoom(1);
+  auto compound = std::make_unique<TGIS_CompoundLayerVector>();
+  TGIS_LayerProject project;
+  project.SetName("P");
+  for (const auto& [name, x, y] : {std::tuple{"lower", 3.0, 4.0}, std::tuple{"upper", -3.0, 4.0}}) {
+    std::unique_ptr<TGIS_LayerAbstract> a = PointLayer(name, x, y);
+    compound->Add(a);
+    std::unique_ptr<TGIS_LayerAbstract> b = PointLayer(name, x, y);
+    project.Add(b);
+  }
+  double dist = 0;
+  int32_t part = 0;
+  TGIS_Point proj{};
+  TGIS_Shape* found = compound->LocateEx({0, 0}, 10, -1, dist, part, proj, true);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Layer(), compound->Layer(0));
+  found = project.LocateEx({0, 0}, 10, -1, dist, part, proj, true);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Layer(), project.Items()[0].get());
+  // An inactive member is passed over.
+  project.Items()[0]->SetActive(false);
+  EXPECT_EQ(project.LocateEx({0, 0}, 10, -1, dist, part, proj, true)->Layer(),
+            project.Items()[1].get());
+}
+
+// A drawing layer with sub-layers for its drawing layers.
+struct Drawing {
+  Drawing() {
+    parent.SetName("plan");
+    auto subs = std::make_unique<TGIS_LayerAbstract::SubLayerList>();
+    for (const char* name : {"Walls", "Doors", "O'Brien"}) {
+      auto sub = std::make_unique<TGIS_SubLayerVector>();
+      sub->SetName(name);
+      sub->SetCaption(name);
+      sub->SetSubLayersField("DXF_LAYER");
+      sub->SetParentLayer(&parent);
+      subs->push_back(std::move(sub));
+    }
+    parent.SetSubLayers(std::move(subs));
+  }
+  TGIS_LayerAbstract& Sub(int _i) { return *(*parent.SubLayers())[static_cast<std::size_t>(_i)]; }
+  MemoryLayer parent;
+};
+
+TEST(SubLayers, SwitchingOffExcludesTheirShapesFromTheParentsScope) {
+  Drawing drawing;
+  drawing.Sub(0).SetActive(false);
+  drawing.Sub(1).SetActive(false);
+  EXPECT_EQ(drawing.parent.Scope(), "(DXF_LAYER<>'Walls') AND (DXF_LAYER<>'Doors')");
+  drawing.Sub(0).SetActive(true);
+  drawing.Sub(1).SetActive(true);
+  EXPECT_EQ(drawing.parent.Scope(), "");
+  drawing.Sub(2).SetActive(false);
+  EXPECT_EQ(drawing.parent.Scope(), "(DXF_LAYER<>'O''Brien')");
+  EXPECT_FALSE(drawing.Sub(2).Active());
+  EXPECT_TRUE(drawing.parent.Active());
+}
+
+TEST(SubLayers, SettingsAreTheParentsButIdentityIsTheirOwn) {
+  Drawing drawing;
+  TGIS_LayerAbstract& walls = drawing.Sub(0);
+  walls.SetTransparency(40);
+  EXPECT_EQ(drawing.parent.Transparency(), 40);
+  EXPECT_EQ(walls.Transparency(), 40);
+  EXPECT_EQ(walls.Caption(), "Walls");
+  drawing.parent.SetConfigName("");
+  EXPECT_EQ(walls.ConfigName(), drawing.parent.ConfigName());
+  auto& vector = static_cast<TGIS_SubLayerVector&>(walls);
+  drawing.parent.AddFieldInternal("DXF_LAYER", gisFieldTypeString, 20, 0);
+  EXPECT_EQ(vector.FindField("dxf_layer"), 0);
+  EXPECT_EQ(&vector.Fields(), &drawing.parent.Fields());
+}
+
+TEST(SubLayers, WithoutAParentTheyDoNothing) {
+  TGIS_SubLayerVector vector;
+  TGIS_SubLayer plain;
+  EXPECT_FALSE(vector.DrawEx());
+  for (TGIS_LayerAbstract* layer : {static_cast<TGIS_LayerAbstract*>(&vector),
+                                    static_cast<TGIS_LayerAbstract*>(&plain)}) {
+    const TGIS_Point p = layer->Project({5, 6});
+    EXPECT_EQ(p.X, 0);
+    EXPECT_EQ(p.Y, 0);
+    EXPECT_FALSE(layer->MustSave());
+  }
+}
+
+TEST(SubLayers, ExtentsWidenAVectorParentAndReplaceAPlainOne) {
+  Drawing drawing;
+  drawing.parent.SetExtent({0, 0, 10, 10});
+  drawing.Sub(0).SetExtent({20, 20, 30, 30});
+  EXPECT_TRUE(GisExtentsEqual(drawing.parent.Extent(), {0, 0, 30, 30}));
+  EXPECT_TRUE(GisExtentsEqual(drawing.Sub(0).Extent(), {0, 0, 30, 30}));
+
+  TestLayer parent("web", {0, 0, 10, 10});
+  TGIS_SubLayer plain;
+  plain.SetParentLayer(&parent);
+  plain.SetExtent({20, 20, 30, 30});
+  EXPECT_TRUE(GisExtentsEqual(parent.Extent(), {20, 20, 30, 30}));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// A project file opened as one layer: member names, projects that list themselves, deep chains
+// of projects, deleting members and paths that are not projects.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/exception.h"
+#include "tests/viewer/project_fixture.h"
+#include "viewer/layers/layer_project.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::vector<std::string>& _paths) {
+  std::vector<std::string> lines{"[Halvorix]"};
+  for (std::size_t i = 0; i < _paths.size(); ++i) {
+    lines.push_back("[Halvorix Layer" + std::to_string(i + 1) + "]");
+    lines.push_back("Path=" + _paths[i]);
+  }
+  return lines;
+}
+
+std::vector<std::string> MemberNames(const TGIS_LayerProject& _project) {
+  std::vector<std::string> names;
+  for (const auto& member : _project.Items()) names.push_back(member->Name());
+  return names;
+}
+
+// Opens the project layer; the message of its failure, empty when it opened cleanly.
+std::string OpenProject(TGIS_LayerProject& _project, const std::string& _path) {
+  RegisterProjectLayer();
+  _project.SetName("P");
+  _project.SetPath(_path);
+  try {
+    _project.Open();
+  } catch (const EGIS_Exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+TEST(ProjectLayer, MembersOfOneFileNameInTwoFoldersGetDistinctNames) {
+  ProjectFolder folder;
+  std::filesystem::create_directories(folder.File("a"));
+  std::filesystem::create_directories(folder.File("b"));
+  folder.Layer("a/x", 1);
+  folder.Layer("b/x", 5);
+  TGIS_LayerProject project;
+  EXPECT_EQ(OpenProject(project, folder.Project("p.qzrgp", Lines({"a/x.tly", "b/x.tly"}))), "");
+  EXPECT_EQ(MemberNames(project), (std::vector<std::string>{"P.x", "P.x [1]"}));
+  EXPECT_EQ(project.Items()[1]->ParentLayer(), &project);
+  EXPECT_TRUE(GisExtentsEqual(project.Extent(), {1, 1, 6, 6}));
+  EXPECT_EQ(project.Get("p.X [1]"), project.Items()[1].get());
+  EXPECT_EQ(project.Get(project.Items()[0].get()), project.Items()[0].get());
+  EXPECT_FALSE(project.IsExportable());
+  EXPECT_TRUE(project.IsPersistent());
+
+  // Deleting needs the name exactly as it is.
+  try {
+    project.Delete("p.x");
+    FAIL() << "no error";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(std::string(e.what()).substr(0, 4), "0081");
+  }
+  project.Delete("P.x");
+  EXPECT_EQ(MemberNames(project), (std::vector<std::string>{"P.x [1]"}));
+}
+
+TEST(ProjectLayer, AProjectListingItselfFailsThatEntryOnly) {
+  ProjectFolder folder;
+  folder.Layer("a", 1);
+  folder.Layer("b", 2);
+  std::filesystem::create_symlink(folder.File("p.qzrgp"), folder.File("link.qzrgp"));
+  struct Case {
+    const char* entry;
+  } cases[] = {{"p.qzrgp"}, {"./p.qzrgp"}, {"link.qzrgp"}, {"sub/../p.qzrgp"}};
+  std::filesystem::create_directories(folder.File("sub"));
+  for (const Case& c : cases) {
+    const std::string path = folder.Project("p.qzrgp", Lines({"a.tly", c.entry, "b.tly"}));
+    TGIS_LayerProject project;
+    const std::string error = OpenProject(project, path);
+    EXPECT_EQ(error.substr(0, 4), "0083") << c.entry;
+    EXPECT_NE(error.find("0080"), std::string::npos) << c.entry << ": " << error;
+    EXPECT_EQ(MemberNames(project), (std::vector<std::string>{"P.a", "P.b"})) << c.entry;
+  }
+}
+
+TEST(ProjectLayer, ALongChainOfProjectsEndsCleanly) {
+  ProjectFolder folder;
+  folder.Layer("leaf", 1);
+  constexpr int kChain = 100;
+  for (int i = 0; i < kChain; ++i)
+    folder.Project("c" + std::to_string(i) + ".qzrgp",
+                   Lines({"leaf.tly", "c" + std::to_string(i + 1) + ".qzrgp"}));
+  TGIS_LayerProject project;
+  const std::string error = OpenProject(project, folder.File("c0.qzrgp"));
+  // Somewhere down the chain nesting is refused; every level above keeps its leaf.
+  EXPECT_EQ(error.substr(0, 4), "0083");
+  EXPECT_NE(error.find("0080"), std::string::npos);
+  EXPECT_EQ(MemberNames(project), (std::vector<std::string>{"P.leaf"}));
+}
+
+TEST(ProjectLayer, APathThatIsNoProjectLoadsNothing) {
+  ProjectFolder folder;
+  folder.Layer("a", 1);
+  for (const char* name : {"p.txt", "P.QZRGP"}) {
+    const std::string path = folder.Project(name, Lines({"a.tly"}));
+    TGIS_LayerProject project;
+    EXPECT_EQ(OpenProject(project, path), "") << name;
+    const bool isProject = std::string(name) == "P.QZRGP";
+    EXPECT_EQ(project.Items().size(), isProject ? 1u : 0u) << name;
+    EXPECT_EQ(GisIsEmptyExtent(project.Extent()), !isProject) << name;
+  }
+}
+
+TEST(ProjectLayer, AMemberTheProjectRefusesStaysTheCallers) {
+  ProjectFolder folder;
+  const std::string path = folder.Project("p.qzrgp", Lines({}));
+  TGIS_LayerProject project;
+  EXPECT_EQ(OpenProject(project, path), "");
+  std::unique_ptr<TGIS_LayerAbstract> self = PersistentLayer("self", path);
+  EXPECT_THROW(project.Add(self), EGIS_Exception);
+  EXPECT_NE(self, nullptr);
+  EXPECT_TRUE(project.Items().empty());
+}
+
+TEST(ProjectLayer, TheRegistryOpensProjectFiles) {
+  RegisterProjectLayer();
+  ProjectFolder folder;
+  folder.Layer("a", 3);
+  const std::string path = folder.Project("p.qzrgp", Lines({"a.tly"}));
+  TestViewer viewer;
+  std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer("P", path);
+  ASSERT_TRUE(dynamic_cast<TGIS_LayerProject*>(layer.get()));
+  TGIS_LayerAbstract* added = viewer.Add(std::move(layer));
+  auto& project = dynamic_cast<TGIS_LayerProject&>(*added);
+  ASSERT_EQ(project.Items().size(), 1u);
+  EXPECT_EQ(project.Items()[0]->Viewer(), &viewer);
+  EXPECT_EQ(project.FileInfo(), "Generic Project Layer");
+}
+
+}  // namespace

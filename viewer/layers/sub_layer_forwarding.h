@@ -1,0 +1,143 @@
+#pragma once
+
+#include <string>
+
+#include "foundation/point.h"
+#include "viewer/layers/layer_abstract.h"
+
+// A part of another layer, its ParentLayer, switched on and off on its own in the legend while
+// the parent does the real work. Settings and state are the parent's (reading gives the
+// parent's value, writing sets it); the work itself happens only through the parent, so a
+// sub-layer without one draws, opens and projects nothing. Name, caption, tags, Active,
+// Collapsed and the sub-layer links stay the sub-layer's own. Both kinds of sub-layer, plain and
+// vector, are this over their base class.
+template <class Base>
+class SubLayerOf : public Base {
+ public:
+  const std::string& Path() const override {
+    return parent() ? parent()->Path() : Base::Path();
+  }
+  void SetPath(const std::string& _value) override {
+    if (parent()) parent()->SetPath(_value);
+    else Base::SetPath(_value);
+  }
+  const std::string& FileInfo() const override {
+    return parent() ? parent()->FileInfo() : Base::FileInfo();
+  }
+  const TGIS_Extent& Extent() const override {
+    return parent() ? parent()->Extent() : Base::Extent();
+  }
+  const TGIS_Extent& ProjectedExtent() const override {
+    return parent() ? parent()->ProjectedExtent() : Base::ProjectedExtent();
+  }
+  bool LabelsOnTop() const override {
+    return parent() ? parent()->LabelsOnTop() : Base::LabelsOnTop();
+  }
+  void SetLabelsOnTop(bool _value) override {
+    if (parent()) parent()->SetLabelsOnTop(_value);
+    else Base::SetLabelsOnTop(_value);
+  }
+  bool IncrementalPaint() const override {
+    return parent() ? parent()->IncrementalPaint() : Base::IncrementalPaint();
+  }
+  void SetIncrementalPaint(bool _value) override {
+    if (parent()) parent()->SetIncrementalPaint(_value);
+    else Base::SetIncrementalPaint(_value);
+  }
+  bool CachedPaint() const override {
+    return parent() ? parent()->CachedPaint() : Base::CachedPaint();
+  }
+  void SetCachedPaint(bool _value) override {
+    if (parent()) parent()->SetCachedPaint(_value);
+    else Base::SetCachedPaint(_value);
+  }
+  int32_t Transparency() const override {
+    return parent() ? parent()->Transparency() : Base::Transparency();
+  }
+  void SetTransparency(int32_t _value) override {
+    if (parent()) parent()->SetTransparency(_value);
+    else Base::SetTransparency(_value);
+  }
+  int32_t Addition() const override {
+    return parent() ? parent()->Addition() : Base::Addition();
+  }
+  void SetAddition(int32_t _value) override {
+    if (parent()) parent()->SetAddition(_value);
+    else Base::SetAddition(_value);
+  }
+  TGIS_LayerDormantMode DormantMode() const override {
+    return parent() ? parent()->DormantMode() : Base::DormantMode();
+  }
+  void SetDormantMode(TGIS_LayerDormantMode _value) override {
+    if (parent()) parent()->SetDormantMode(_value);
+    else Base::SetDormantMode(_value);
+  }
+  const std::string& ConfigName() const override {
+    return parent() ? parent()->ConfigName() : Base::ConfigName();
+  }
+  void SetConfigName(const std::string& _value) override {
+    if (parent()) parent()->SetConfigName(_value);
+    else Base::SetConfigName(_value);
+  }
+  TGIS_CSCoordinateSystem* CS() const override {
+    return parent() ? parent()->CS() : Base::CS();
+  }
+  void SetCS(TGIS_CSCoordinateSystem* _value) override {
+    if (parent()) parent()->SetCS(_value);
+    else Base::SetCS(_value);
+  }
+
+  // The work, through the parent only.
+  void Open() override { if (parent()) parent()->Open(); }
+  void Move(int32_t _step) override { if (parent()) parent()->Move(_step); }
+  void MoveEx(int32_t _step) override { if (parent()) parent()->MoveEx(_step); }
+  void ReadConfig() override { if (parent()) parent()->ReadConfig(); }
+  void RereadConfig() override { if (parent()) parent()->RereadConfig(); }
+  void WriteConfig() override { if (parent()) parent()->WriteConfig(); }
+  void Paint() override { if (parent()) parent()->Paint(); }
+  void Draw() override { if (parent()) parent()->Draw(); }
+  void DrawEditingPoints() override { if (parent()) parent()->DrawEditingPoints(); }
+  void PaintLabel() override { if (parent()) parent()->PaintLabel(); }
+  void PaintChart() override { if (parent()) parent()->PaintChart(); }
+  void DrawLabel() override { if (parent()) parent()->DrawLabel(); }
+  void DrawChart() override { if (parent()) parent()->DrawChart(); }
+  void RevertAll() override { if (parent()) parent()->RevertAll(); }
+  void SaveData() override { if (parent()) parent()->SaveData(); }
+  void SaveAll() override { if (parent()) parent()->SaveAll(); }
+  bool MustSave() override { return parent() && parent()->MustSave(); }
+  void RecalcExtent() override { if (parent()) parent()->RecalcExtent(); }
+  void RecalcProjectedExtent() override { if (parent()) parent()->RecalcProjectedExtent(); }
+  void Lock() override { if (parent()) parent()->Lock(); }
+  void Unlock() override { if (parent()) parent()->Unlock(); }
+  void Project_Ref(TGIS_Point& _ptg) override { if (parent()) parent()->Project_Ref(_ptg); }
+  void Unproject_Ref(TGIS_Point& _ptg) override { if (parent()) parent()->Unproject_Ref(_ptg); }
+  void Project3D_Ref(TGIS_Point3D& _ptg) override { if (parent()) parent()->Project3D_Ref(_ptg); }
+  void Unproject3D_Ref(TGIS_Point3D& _ptg) override {
+    if (parent()) parent()->Unproject3D_Ref(_ptg);
+  }
+  TGIS_Point Project(const TGIS_Point& _ptg) override {
+    return parent() ? parent()->Project(_ptg) : TGIS_Point{0, 0};
+  }
+  TGIS_Point3D Project3D(const TGIS_Point3D& _ptg) override {
+    return parent() ? parent()->Project3D(_ptg) : TGIS_Point3D{0, 0, 0, 0};
+  }
+  TGIS_Point Unproject(const TGIS_Point& _ptg) override {
+    return parent() ? parent()->Unproject(_ptg) : TGIS_Point{0, 0};
+  }
+  TGIS_Point3D Unproject3D(const TGIS_Point3D& _ptg) override {
+    return parent() ? parent()->Unproject3D(_ptg) : TGIS_Point3D{0, 0, 0, 0};
+  }
+  void Alive() override { if (parent()) parent()->Alive(); }
+  void Dormant() override { if (parent()) parent()->Dormant(); }
+  bool PreRecognize(const std::string& _path, std::string& _new_path) override {
+    return parent() && parent()->PreRecognize(_path, _new_path);
+  }
+  void SetCSByWKT(const std::string& _wkt) override { if (parent()) parent()->SetCSByWKT(_wkt); }
+  void SetCSByEPSG(int32_t _epsg) override { if (parent()) parent()->SetCSByEPSG(_epsg); }
+  void SetCSByWKTFile(const std::string& _path) override {
+    if (parent()) parent()->SetCSByWKTFile(_path);
+  }
+
+ protected:
+  TGIS_LayerAbstract* parent() const { return this->ParentLayer(); }
+};
