@@ -67,8 +67,8 @@ std::optional<std::string> customDatum(const TGIS_CSGeographicCoordinateSystem& 
 bool shifts(const TGIS_CSGeographicCoordinateSystem& _gcs) {
   const TGIS_CSTransformAbstract* shift = _gcs.Datum()->Transform();
   if (!shift) return false;
-  for (double value : {shift->A(), shift->B(), shift->C(), shift->D(), shift->E(), shift->F(),
-                       shift->G()})
+  for (double value :
+       {shift->A(), shift->B(), shift->C(), shift->D(), shift->E(), shift->F(), shift->G()})
     if (value != 0) return true;
   return false;
 }

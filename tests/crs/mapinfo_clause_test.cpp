@@ -290,13 +290,15 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
     const char* clause;
   } cases[] = {
       // Beijing 1954 has no datum row: its translations as datum 999 on Krassowsky (3).
-      {2404, " CoordSys Earth Projection 8, 999, 3, 12.646,-155.176,-80.863, \"m\", "
-             "84,0,1,28500000,0"},
+      {2404,
+       " CoordSys Earth Projection 8, 999, 3, 12.646,-155.176,-80.863, \"m\", "
+       "84,0,1,28500000,0"},
       // Mercator with a standard parallel of 42 degrees.
       {3388, " CoordSys Earth Projection 26, 1001, \"m\", 51,42"},
       {3395, " CoordSys Earth Projection 10, 104, \"m\", 0"},
-      {2227, " CoordSys Earth Projection 3, 74, \"survey ft\", -120.5,36.5,37.0666666666667,"
-             "38.4333333333333,6561666.667,1640416.667"},
+      {2227,
+       " CoordSys Earth Projection 3, 74, \"survey ft\", -120.5,36.5,37.0666666666667,"
+       "38.4333333333333,6561666.667,1640416.667"},
   };
   for (const auto& c : cases) ExpectSameClause(ClauseOf(c.code), c.clause, c.code);
 
@@ -306,8 +308,8 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
   TGIS_CSProjParameters p = TGIS_CSProjectedCoordinateSystemList::DefaultParams(9805);
   p.CentralMeridian = 10 * kDeg;
   p.ScaleFactor = std::cos(phi) / std::sqrt(1 - es * std::sin(phi) * std::sin(phi));
-  TGIS_CSCoordinateSystem* scaled = GisCSProjectedCoordinateSystemList()->Prepare(
-      -1, "Test_Mercator_Scale", 4326, 9001, 9805, p);
+  TGIS_CSCoordinateSystem* scaled =
+      GisCSProjectedCoordinateSystemList()->Prepare(-1, "Test_Mercator_Scale", 4326, 9001, 9805, p);
   ExpectSameClause(GisCSToMapInfoCoordSys(*scaled),
                    " CoordSys Earth Projection 26, 104, \"m\", 10,30", 0);
   const TGIS_Point wgs{12 * kDeg, 35 * kDeg};

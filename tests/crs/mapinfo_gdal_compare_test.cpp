@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "crs/coordinate_system.h"
 #include "crs/geographic_coordinate_system.h"
@@ -65,8 +65,8 @@ Limit LimitOf(TGIS_CSCoordinateSystem& _cs, const std::string& _clause) {
         (proj->FalseEasting() != 0 || proj->FalseNorthing() != 0))
       return kFalseOrigin;
   }
-  const bool custom = _clause.find(", 999, ") != std::string::npos ||
-                      _clause.find(", 9999, ") != std::string::npos;
+  const bool custom =
+      _clause.find(", 999, ") != std::string::npos || _clause.find(", 9999, ") != std::string::npos;
   if (!custom && !GisCSMapinfoDatumsMap()->ByEPSG(gcs->EPSG())) return kShift;
   return kNone;
 }
@@ -74,10 +74,12 @@ Limit LimitOf(TGIS_CSCoordinateSystem& _cs, const std::string& _clause) {
 // Systems whose clause reads back as another registered system that the registry takes for the
 // same definition.
 const std::map<int, const char*> kReadAsAnother = {
-    {31370, "read as 103300, whose false origin differs by 3 mm, below the registry's matching "
-            "tolerance"},
-    {102065, "read as 5513, whose row turns the axes to south and west, which the registry's "
-             "matching does not compare"},
+    {31370,
+     "read as 103300, whose false origin differs by 3 mm, below the registry's matching "
+     "tolerance"},
+    {102065,
+     "read as 5513, whose row turns the axes to south and west, which the registry's "
+     "matching does not compare"},
 };
 
 template <class System>
@@ -89,6 +91,8 @@ int CheckClauses(TGIS_CSAbstractList& _list, std::ofstream& _dump, int (&_limite
     const std::string clause = GisCSToMapInfoCoordSys(*cs);
     _dump << cs->EPSG() << '\t' << clause << '\n';
     if (clause.find("NonEarth") != std::string::npos) continue;
+    // Systems that other tests of this process made are not the engine's own.
+    if (cs->WKT().rfind("Custom_", 0) == 0 || cs->WKT().rfind("Test_", 0) == 0) continue;
     if constexpr (std::is_same_v<System, TGIS_CSProjectedCoordinateSystem>)
       if (!GisCSProjList()->ByEPSG(cs->ProjectionEPSG())) continue;
     const TGIS_Extent area = cs->ValidityExtentWGS();
@@ -101,8 +105,9 @@ int CheckClauses(TGIS_CSAbstractList& _list, std::ofstream& _dump, int (&_limite
     if (limit != kNone)
       ++_limited[limit];
     else
-      ADD_FAILURE() << cs->EPSG() << " is placed " << Distance(*cs, *back, centre)
-                    << " m away by its clause" << clause << " (read as " << back->EPSG() << ")";
+      ADD_FAILURE() << cs->EPSG() << " (" << cs->WKT() << ") is placed "
+                    << Distance(*cs, *back, centre) << " m away by its clause" << clause
+                    << " (read as " << back->EPSG() << ")";
   }
   return checked;
 }
@@ -113,11 +118,11 @@ TEST(MapinfoClausePlacement, EveryClauseReadsBackToTheSamePlace) {
   std::ofstream dump;
   if (const char* path = std::getenv("CORVAXA_MAPINFO_CLAUSES")) dump.open(path);
   int limited[kLimits] = {};
-  EXPECT_GT(CheckClauses<TGIS_CSGeographicCoordinateSystem>(
-                *GisCSGeographicCoordinateSystemList(), dump, limited),
+  EXPECT_GT(CheckClauses<TGIS_CSGeographicCoordinateSystem>(*GisCSGeographicCoordinateSystemList(),
+                                                            dump, limited),
             500);
-  EXPECT_GT(CheckClauses<TGIS_CSProjectedCoordinateSystem>(
-                *GisCSProjectedCoordinateSystemList(), dump, limited),
+  EXPECT_GT(CheckClauses<TGIS_CSProjectedCoordinateSystem>(*GisCSProjectedCoordinateSystemList(),
+                                                           dump, limited),
             3000);
   for (int limit = kPrimeMeridian; limit < kLimits; ++limit)
     std::cout << limited[limit] << " placed elsewhere by " << kLimitReasons[limit] << '\n';
