@@ -11,6 +11,7 @@
 #include "crs/geographic_coordinate_system.h"
 #include "crs/mapinfo_maps.h"
 #include "crs/mapinfo_params.h"
+#include "crs/projected_coordinate_system.h"
 #include "foundation/conversion_error.h"
 #include "foundation/number_text.h"
 #include "foundation/tokenizer.h"
@@ -36,16 +37,17 @@ std::string joined(const std::vector<double>& _values) {
 
 // A geographic system without a datum number keeps its shift as a custom datum when its
 // ellipsoid has a number: translations as datum 999, a seven-value shift as datum 9999 (whose
-// rotations a reader takes as coordinate frame, so position-vector rotations change sign).
-std::optional<std::string> customDatumClause(const TGIS_CSGeographicCoordinateSystem& _gcs,
-                                             int _ellipsoid) {
+// rotations a reader takes as coordinate frame, so position-vector rotations change sign). The
+// text is the datum part of a clause: "999, ELLIPSOID, DX,DY,DZ".
+std::optional<std::string> customDatum(const TGIS_CSGeographicCoordinateSystem& _gcs) {
+  const TGIS_CSAbstract* row =
+      GisCSMapinfoEllipsoidMap()->ByEPSG(_gcs.Datum()->Ellipsoid()->EPSG());
   const TGIS_CSTransformAbstract* shift = _gcs.Datum()->Transform();
-  if (_ellipsoid < 0 || !shift) return std::nullopt;
-  const std::string head = " CoordSys Earth Projection 1, ";
-  const std::string ellipsoid = std::to_string(_ellipsoid) + ", ";
+  if (!row || !shift) return std::nullopt;
+  const std::string ellipsoid = row->WKT() + ", ";
   switch (shift->Method()) {
     case 9603:
-      return head + std::to_string(kThreeShiftDatum) + ", " + ellipsoid +
+      return std::to_string(kThreeShiftDatum) + ", " + ellipsoid +
              joined({shift->A(), shift->B(), shift->C()});
     case 9606:
     case 9607: {
@@ -53,7 +55,7 @@ std::optional<std::string> customDatumClause(const TGIS_CSGeographicCoordinateSy
       const auto arcSeconds = [&](double _radians) {
         return sign * _radians / kRadiansPerArcSecond;
       };
-      return head + std::to_string(kSevenShiftDatum) + ", " + ellipsoid +
+      return std::to_string(kSevenShiftDatum) + ", " + ellipsoid +
              joined({shift->A(), shift->B(), shift->C(), arcSeconds(shift->D()),
                      arcSeconds(shift->E()), arcSeconds(shift->F()), shift->G() * 1000000, 0});
     }
@@ -62,21 +64,40 @@ std::optional<std::string> customDatumClause(const TGIS_CSGeographicCoordinateSy
   }
 }
 
+bool shifts(const TGIS_CSGeographicCoordinateSystem& _gcs) {
+  const TGIS_CSTransformAbstract* shift = _gcs.Datum()->Transform();
+  if (!shift) return false;
+  for (double value :
+       {shift->A(), shift->B(), shift->C(), shift->D(), shift->E(), shift->F(), shift->G()})
+    if (value != 0) return true;
+  return false;
+}
+
+// The datum part of a projected system's clause. A geographic system that no datum row holds is
+// written with its own shift: the number of another datum on its ellipsoid, or WGS 84, would
+// move the data by that datum's shift. Without a shift, the datum of its ellipsoid says as much.
+std::string projectedDatum(const TGIS_CSProjectedCoordinateSystem& _pcs, int _datum) {
+  const TGIS_CSGeographicCoordinateSystem& gcs = *_pcs.Geocs();
+  if (!GisCSMapinfoDatumsMap()->ByEPSG(gcs.EPSG()) && shifts(gcs))
+    if (auto custom = customDatum(gcs)) return *custom;
+  return std::to_string(_datum > 0 ? _datum : kWgs84Datum);
+}
+
 std::string earthClause(TGIS_CSCoordinateSystem& _cs, const TGIS_MapInfoParams& _params) {
-  const int datum = _params.Datum > 0 ? _params.Datum : kWgs84Datum;
   if (_params.ProjectionType == 1) {
     if (_params.Datum <= 0)
-      if (auto custom = customDatumClause(dynamic_cast<TGIS_CSGeographicCoordinateSystem&>(_cs),
-                                          _params.Ellipsoid))
-        return *custom;
-    return " CoordSys Earth Projection 1, " + std::to_string(datum);
+      if (auto custom = customDatum(dynamic_cast<TGIS_CSGeographicCoordinateSystem&>(_cs)))
+        return " CoordSys Earth Projection 1, " + *custom;
+    return " CoordSys Earth Projection 1, " +
+           std::to_string(_params.Datum > 0 ? _params.Datum : kWgs84Datum);
   }
   if (_params.ProjectionType < 2) return std::string(kNonEarthClause);
   const TGIS_CSAbstract* number = GisCSMapinfoUnits2Map()->ByWKT(std::to_string(_params.Unit));
-  const TGIS_CSAbstract* name = number ? GisCSMapinfoUnitsMap()->ByEPSG(number->EPSG()) : nullptr;
-  if (!name) return std::string(kNonEarthClause);
+  const std::string_view name = number ? MapInfoUnitName(number->EPSG()) : std::string_view();
+  if (name.empty()) return std::string(kNonEarthClause);
   return " CoordSys Earth Projection " + std::to_string(_params.ProjectionType) + ", " +
-         std::to_string(datum) + ", \"" + name->WKT() + "\", " + joined(_params.Params);
+         projectedDatum(dynamic_cast<TGIS_CSProjectedCoordinateSystem&>(_cs), _params.Datum) +
+         ", \"" + std::string(name) + "\", " + joined(_params.Params);
 }
 
 class ClauseTokens {

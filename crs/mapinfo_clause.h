@@ -12,7 +12,9 @@
 class TGIS_CSCoordinateSystem;
 
 // The clause of `_cs`, beginning with a blank. A system with no MapInfo projection type or whose
-// unit has no MapInfo name is written " CoordSys NonEarth Units "m"".
+// unit has no MapInfo name is written " CoordSys NonEarth Units "m"". A geographic system that
+// no datum row holds is written with its own shift as a custom datum (999 or 9999) when it has
+// one, so that the clause places the data where the system does.
 std::string GisCSToMapInfoCoordSys(TGIS_CSCoordinateSystem& _cs);
 
 // The registered system a clause describes; the unknown system for an empty text, a non-earth

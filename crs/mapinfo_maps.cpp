@@ -132,6 +132,13 @@ void TGIS_CSMapinfoUnitsMap::Init() {
   Locked([&] { addRows(*this, kUnitNameRows); });
 }
 
+std::string_view MapInfoUnitName(int _code) {
+  std::string_view name;
+  for (const CodeRow& row : kUnitNameRows)
+    if (row.code == _code) name = row.value;
+  return name;
+}
+
 void TGIS_CSMapinfoUnits2Map::Init() {
   Locked([&] { addRows(*this, kUnitNumberRows); });
 }

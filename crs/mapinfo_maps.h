@@ -8,6 +8,8 @@
 // Each table fills itself once, when its process-wide instance is first asked for, and never
 // changes afterwards.
 
+#include <string_view>
+
 #include "geodesy/cs_abstract.h"
 
 // The tables share one shape: a constructor that makes a view on the process-wide instance, and
@@ -35,3 +37,8 @@ CORVAXA_MAPINFO_MAP(TGIS_CSMapinfoUnits2Map, GisCSMapinfoUnits2Map)
 CORVAXA_MAPINFO_MAP(TGIS_CSMapinfoEllipsoidMap, GisCSMapinfoEllipsoidMap)
 
 #undef CORVAXA_MAPINFO_MAP
+
+// The unit name a clause is written with, in MapInfo's own spelling: of two names of one unit the
+// later row's, so the US survey foot is written "survey ft", the only one of its names that
+// every MapInfo reader takes. Empty when no name row holds `_code`.
+std::string_view MapInfoUnitName(int _code);

@@ -65,8 +65,10 @@ int projectedDatumNumber(const TGIS_CSGeographicCoordinateSystem& _geocs) {
 }
 
 // Writer's parameters in MapInfo order; `_type` may turn from a polar azimuthal type into its
-// general one.
-std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_factor, int& _type) {
+// general one, and from the plain Mercator into the one with a standard parallel. `_es` is the
+// squared eccentricity of the system's ellipsoid.
+std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_factor, double _es,
+                                    int& _type) {
   const auto deg = [](double _radians) { return _radians * kDegreesPerRadian; };
   const double lon = deg(_proj.CentralMeridian());
   const double lat = deg(_proj.LatitudeOfOrigin());
@@ -74,7 +76,6 @@ std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_fac
   const double fn = _proj.FalseNorthing() / _unit_factor;
   switch (_type) {
     case 2:
-    case 26:
       return {lon, deg(_proj.StandardParallel_1())};
     case 3:
     case 6:
@@ -105,6 +106,20 @@ std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_fac
     case 34:
       return {lon, lat, _proj.ScaleFactor(), fe, fn};
     case 10:
+    case 26: {
+      // The Mercator types carry no scale factor: a true scale off the equator, given as a
+      // standard parallel or as a scale factor below 1, is written as the parallel that has it.
+      // The plain type would stretch the map by that scale.
+      double parallel = _proj.StandardParallel_1();
+      const double k = _proj.ScaleFactor();
+      if (k > 0 && k < 1) parallel = std::asin(std::sqrt((1 - k * k) / (1 - _es * k * k)));
+      if (std::fabs(parallel) > 1e-12) {
+        _type = 26;
+        return {lon, deg(parallel)};
+      }
+      _type = 10;
+      return {lon};
+    }
     case 11:
     case 12:
     case 13:
@@ -258,7 +273,8 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
       _result.Ellipsoid = numberOf(row);
     fillDatumValues(*geocs.Datum(), _result.DatumValues);
     if (_result.ProjectionType != 0)
-      _result.Params = projectedParams(proj, pcs->Units()->Factor(), _result.ProjectionType);
+      _result.Params = projectedParams(proj, pcs->Units()->Factor(), ellipsoid->EcntrMajor(),
+                                       _result.ProjectionType);
   } else if (auto* gcs = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_cs)) {
     _result.ProjectionType = 1;
     if (const TGIS_CSAbstract* row = GisCSMapinfoDatumsMap()->ByEPSG(gcs->EPSG()))

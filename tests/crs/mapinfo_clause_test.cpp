@@ -68,11 +68,11 @@ TEST(MapinfoClause, WrittenClauses) {
 
 TEST(MapinfoClause, UnitsOfProjectedSystems) {
   auto* pcs = GisCSProjectedCoordinateSystemList();
-  // US survey feet: the unit by name, false easting in feet.
+  // US survey feet: the unit by the name MapInfo reads ("survey ft"), false easting in feet.
   TGIS_CSCoordinateSystem* feet =
       pcs->Prepare(-1, "Test_TM_Survey_Feet", 4326, 9003, 9807, Tm(500000 * 0.3048006096012192));
   EXPECT_EQ(GisCSToMapInfoCoordSys(*feet),
-            " CoordSys Earth Projection 8, 104, \"survey_foot\", 3,0,0.9996,500000,0");
+            " CoordSys Earth Projection 8, 104, \"survey ft\", 3,0,0.9996,500000,0");
   // A unit without a MapInfo number is no mile, and a projection without a type is no clause.
   TGIS_CSCoordinateSystem* clarkeFeet =
       pcs->Prepare(-1, "Test_TM_Clarke_Feet", 4326, 9005, 9807, Tm(0));
@@ -299,6 +299,44 @@ void ExpectSameClause(const std::string& _a, const std::string& _b, int _code) {
 
 }  // namespace
 
+// Systems whose plain clause would move the data: a geographic system without a datum row keeps
+// its own shift, and a Mercator true to scale off the equator goes as the type with a standard
+// parallel. Each reads back to the system's own place (checked for all systems elsewhere).
+TEST(MapinfoClause, ClausesThatKeepThePlace) {
+  const struct {
+    int code;
+    const char* clause;
+  } cases[] = {
+      // Beijing 1954 has no datum row: its translations as datum 999 on Krassowsky (3).
+      {2404,
+       " CoordSys Earth Projection 8, 999, 3, 12.646,-155.176,-80.863, \"m\", "
+       "84,0,1,28500000,0"},
+      // Mercator with a standard parallel of 42 degrees.
+      {3388, " CoordSys Earth Projection 26, 1001, \"m\", 51,42"},
+      {3395, " CoordSys Earth Projection 10, 104, \"m\", 0"},
+      {2227,
+       " CoordSys Earth Projection 3, 74, \"survey ft\", -120.5,36.5,37.0666666666667,"
+       "38.4333333333333,6561666.667,1640416.667"},
+  };
+  for (const auto& c : cases) ExpectSameClause(ClauseOf(c.code), c.clause, c.code);
+
+  // A Mercator given by a scale factor below 1 is written with the parallel of that scale.
+  const double es = 0.0066943799901413165;  // WGS 84
+  const double phi = 30 * kDeg;
+  TGIS_CSProjParameters p = TGIS_CSProjectedCoordinateSystemList::DefaultParams(9805);
+  p.CentralMeridian = 10 * kDeg;
+  p.ScaleFactor = std::cos(phi) / std::sqrt(1 - es * std::sin(phi) * std::sin(phi));
+  TGIS_CSCoordinateSystem* scaled =
+      GisCSProjectedCoordinateSystemList()->Prepare(-1, "Test_Mercator_Scale", 4326, 9001, 9805, p);
+  ExpectSameClause(GisCSToMapInfoCoordSys(*scaled),
+                   " CoordSys Earth Projection 26, 104, \"m\", 10,30", 0);
+  const TGIS_Point wgs{12 * kDeg, 35 * kDeg};
+  const TGIS_Point a = scaled->FromWGS(wgs);
+  const TGIS_Point b = GisMapInfoCoordSysToCS(GisCSToMapInfoCoordSys(*scaled))->FromWGS(wgs);
+  EXPECT_NEAR(a.X, b.X, 0.001);
+  EXPECT_NEAR(a.Y, b.Y, 0.001);
+}
+
 // Every registered geographic system with a datum number, and every projected system with a
 // clause, reads back as itself.
 TEST(MapinfoClause, RoundTripOverTheRegistries) {
@@ -324,6 +362,11 @@ TEST(MapinfoClause, RoundTripOverTheRegistries) {
     auto* back = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(clause));
     ASSERT_NE(back, nullptr) << clause;
     EXPECT_EQ(back->Units()->EPSG(), pcs->Units()->EPSG()) << pcs->EPSG();
+    // A custom datum may read back as a registered geographic system with the same shift and a
+    // datum number; where it lands is checked by the placement test.
+    if (clause.find(", 999, ") != std::string::npos ||
+        clause.find(", 9999, ") != std::string::npos)
+      continue;
     // Several methods share one MapInfo type (Mercator 1SP and 2SP, the Lambert azimuthal
     // variants), clause numbers carry 15 digits, and a clause may find a registered system that
     // differs below the registry's matching tolerance (a few millimetres of false origin): the
@@ -338,8 +381,10 @@ TEST(MapinfoClause, RoundTripOverTheRegistries) {
 // the clause carries those (the parameters GDAL writes) and reads back into the same fields.
 // Datum 146 is S-JTSK on Ferro, whose clause longitudes still count from Greenwich.
 TEST(MapinfoClause, KrovakCentreAndPseudoStandardParallel) {
+  // 5513's S-JTSK has no datum row: its shift goes as a custom datum on Bessel (10).
   ExpectSameClause(ClauseOf(5513),
-                   " CoordSys Earth Projection 32, 104, \"m\", "
+                   " CoordSys Earth Projection 32, 9999, 10, 570.8,85.7,462.8,-4.998,-1.587,"
+                   "-5.261,3.56,0, \"m\", "
                    "24.8333333333333,49.5,78.5,30.2881397527778,0,0",
                    5513);
   ExpectSameClause(ClauseOf(2065),

@@ -18,10 +18,11 @@ words() {
     awk '{ for (i = 1; i <= NF; i++) printf "%s ", ($i ~ /^-?[0-9.]+$/ ? sprintf("%.9g", $i) : $i); print "" }'
 }
 
+# 2227 is in US survey feet ("survey ft") and 3388 a Mercator with a standard parallel (type 26).
 # Not compared: 31467 (DHDN), which GDAL writes on WGS 84 (datum 104) where the engine keeps
 # MapInfo's own DHDN datum 1000 with its shift.
 for code in 4326 4230 4267 4269 4277 4283 4258 4301 4322 4148 4204 4201 23031 32631 27700 26917 \
-  32614; do
+  32614 2227 3388; do
   ours=$("$crsconv" --mapinfo "$code" 2>/dev/null) || continue
   theirs=$(gdalsrsinfo -o mapinfo "EPSG:$code" 2>/dev/null | grep Earth) || continue
   if [ "$(printf '%s\n' "$ours" | words)" != "$(printf '%s\n' "$theirs" | words)" ]; then
