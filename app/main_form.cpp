@@ -30,6 +30,7 @@
 #include "app/web_form.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
+#include "formats/raster/raster_layers.h"
 #include "formats/vector/vector_layers.h"
 #include "platform/shell/open_url.h"
 
@@ -52,6 +53,7 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
       FPtListFrm(std::make_unique<TPtListFrm>()) {
   // The layer panel finds file layers by extension in the registry of layer types.
   formats::RegisterVectorLayers();
+  formats::RegisterRasterLayers();
   setObjectName("TCorvaxa");
   setMinimumSize(816, 240);
   setAcceptDrops(true);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/raster/raster_layers.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/paths.h"
 #include "tools/layerdump/layer_dump.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   }
 
   formats::RegisterVectorLayers();
+  formats::RegisterRasterLayers();
   std::unique_ptr<TGIS_LayerAbstract> layer;
   try {
     layer = GisCreateLayer(GisExtractNameNoExt(path), path);
