@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "formats/raster/layer_pixel.h"
@@ -40,10 +41,25 @@ void TGIS_LayerPixel::SetUp() {
   }
   // A world file leaves the centre of the upper-left pixel as a point: widen it to the picture.
   if (GisIsDegenerateExtent(FExtent)) {
-    e.XMin -= scaleX / 2;
-    e.YMax -= scaleY / 2;
-    e.XMax = e.XMin + FCellWidth * scaleX;
-    e.YMin = e.YMax + FCellHeight * scaleY;
+    const auto widen = [this](TGIS_Extent _e) {
+      _e.XMin -= scaleX / 2;
+      _e.YMax -= scaleY / 2;
+      _e.XMax = _e.XMin + FCellWidth * scaleX;
+      _e.YMin = _e.YMax + FCellHeight * scaleY;
+      return _e;
+    };
+    e = widen(e);
+    // Scales so large that the picture leaves the range of numbers: pixel units, as for a world
+    // file that cannot be read.
+    if (!std::isfinite(e.XMin) || !std::isfinite(e.YMin) || !std::isfinite(e.XMax) ||
+        !std::isfinite(e.YMax)) {
+      scaleX = 1;
+      scaleY = -1;
+      scaleXFactor = 1;
+      scaleYFactor = 1;
+      baseRotation = false;
+      e = widen({0, 0, 0, 0});
+    }
     SetExtent(e);
   }
 

@@ -48,15 +48,16 @@ TEST(PixelWorldFile, PlacesThePictureByItsUpperLeftPixelCentre) {
 TEST(PixelWorldFile, AnUnreadableOnePlacesThePictureInPixelUnits) {
   const std::string huge(100000, '7');
   const char* const texts[] = {
-      "",                              // empty
-      "2\n0\n0\n-2\n100\n",            // a line short
-      "2\n0\n0\n-2\nhundred\n200\n",   // no number
-      "2\n0\n0\n-2\nNAN\n200\n",       // no finite number
-      "INF\n0\n0\n-2\n100\n200\n",     //
-      "2\n0\n0\n-inf\n100\n200\n",     //
-      "0\n1\n0\n-2\n100\n200\n",       // a rotation term over a zero scale
-      "2\n0\n1\n0\n100\n200\n",        //
-      "\x01\x02\xff\xfe\n\n\n\n\n\n",  // junk
+      "",                                 // empty
+      "2\n0\n0\n-2\n100\n",               // a line short
+      "2\n0\n0\n-2\nhundred\n200\n",      // no number
+      "2\n0\n0\n-2\nNAN\n200\n",          // no finite number
+      "INF\n0\n0\n-2\n100\n200\n",        //
+      "2\n0\n0\n-inf\n100\n200\n",        //
+      "0\n1\n0\n-2\n100\n200\n",          // a rotation term over a zero scale
+      "2\n0\n1\n0\n100\n200\n",           //
+      "1e308\n0\n0\n-1e308\n100\n200\n",  // a picture beyond the range of numbers
+      "\x01\x02\xff\xfe\n\n\n\n\n\n",     // junk
   };
   ScratchFolder folder;
   const std::string raw = pixel_test::WriteGreyEnvi(folder.Path(), "a", 10, 5);
