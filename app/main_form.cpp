@@ -32,6 +32,7 @@
 #include "app/web_form.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
+#include "formats/raster/raster_layers.h"
 #include "formats/vector/vector_layers.h"
 #include "platform/shell/open_url.h"
 #include "viewer/paint_exception.h"
@@ -57,6 +58,7 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   // The layer panel finds file layers by extension in the registry of layer types.
   formats::RegisterVectorLayers();
   RegisterProjectLayer();
+  formats::RegisterRasterLayers();
   setObjectName("TCorvaxa");
   setMinimumSize(816, 240);
   setAcceptDrops(true);

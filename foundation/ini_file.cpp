@@ -12,11 +12,11 @@
 #include <random>
 #include <system_error>
 
-#include "foundation/code_page.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
 #include "foundation/text_case.h"
+#include "foundation/text_file_reader.h"
 #include "foundation/text_lines.h"
 #include "foundation/text_utils.h"
 #include "foundation/utf8.h"
@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kCodePageUtf8 = 65001;
-constexpr int kCodePageUtf16LE = 1200;
-constexpr int kCodePageUtf16BE = 1201;
 constexpr char kDuplicates[] = "Duplicates not allowed";
 
 // Names are stored trimmed, as a file gives them back, and compared without regard to case.
@@ -39,44 +36,11 @@ bool StartsWith(const std::string& s, std::string_view prefix) {
   return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
 }
 
-// The file's text in UTF-8: a byte-order mark selects the encoding and is dropped. Without one,
-// valid UTF-8 is taken as it stands (a hand-edited file on Linux) and anything else is read in
-// the system's ANSI code page.
-std::string DecodeFileText(const std::string& bytes) {
-  if (StartsWith(bytes, "\xEF\xBB\xBF"))
-    return GisAnsiToWideCP(std::string_view(bytes).substr(3), kCodePageUtf8);
-  if (StartsWith(bytes, "\xFF\xFE"))
-    return GisAnsiToWideCP(std::string_view(bytes).substr(2), kCodePageUtf16LE);
-  if (StartsWith(bytes, "\xFE\xFF"))
-    return GisAnsiToWideCP(std::string_view(bytes).substr(2), kCodePageUtf16BE);
-  if (foundation::IsValidUtf8(bytes)) return bytes;
-  return GisAnsiToWideCP(bytes, GisSystemCodePage());
-}
-
 // No settings file comes near this; a larger one is refused rather than held in memory.
 constexpr size_t kMaxIniFileBytes = size_t{64} << 20;
 
-// The file's bytes; any failure to open or read raises, so a half-read file is never taken for
-// the whole one (a later save would lose the rest).
 std::string ReadWholeFile(const std::string& path) {
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) ::close(fd);
-    }
-  } file{platform::OpenRegularFileForReading(path)};
-  if (file.fd < 0) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, errno);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, errno);
-    if (n == 0) return bytes;
-    if (bytes.size() + static_cast<size_t>(n) > kMaxIniFileBytes)
-      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), path, 0);
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
+  return foundation::ReadFileBytes(path, kMaxIniFileBytes);
 }
 
 [[noreturn]] void RaiseWriteError(const std::string& path, int code) {
@@ -201,7 +165,7 @@ void TGIS_IniFile::LoadFile() {
     Clear();
     return;
   }
-  SetStrings(foundation::SplitTextLines(DecodeFileText(ReadWholeFile(fileName))));
+  SetStrings(foundation::SplitTextLines(foundation::DecodeTextBytes(ReadWholeFile(fileName))));
 }
 
 void TGIS_IniFile::ForgetLastSection() {

@@ -88,6 +88,9 @@ class TGIS_Ini {
   int32_t FindLayerSection(const std::string& _layerName) const {
     return FindNumberedSection("Halvorix Layer", _layerName);
   }
+  // Makes the named section current, also when it does not exist yet: for files of one fixed
+  // section that belongs to no layer (a rectification file).
+  void SelectSection(const std::string& _section) { FSection = _section; }
   // Each makes section k current, also when it does not exist yet (so that writes create it),
   // and tells whether it exists.
   bool SetSection(int32_t _section);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formats/vector/shp/layer_shp.h"
+#include "formats/raster/raster_layers.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/paths.h"
 #include "tools/layerdump/layer_dump.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   }
 
   formats::RegisterVectorLayers();
+  formats::RegisterRasterLayers();
   std::unique_ptr<TGIS_LayerAbstract> layer;
   try {
     layer = GisCreateLayer(GisExtractNameNoExt(path), path);

@@ -17,6 +17,18 @@ TGIS_TransformReader& Reader() {
 
 }  // namespace
 
+TGIS_Point TGIS_Transform::Transform(const TGIS_Point& _ptg) {
+  TGIS_Point3D p = GisPointTo3D(_ptg);
+  Transform3D_Ref(p);
+  return GisPoint3DTo2D(p);
+}
+
+TGIS_Point TGIS_Transform::Untransform(const TGIS_Point& _ptg) {
+  TGIS_Point3D p = GisPointTo3D(_ptg);
+  Untransform3D_Ref(p);
+  return GisPoint3DTo2D(p);
+}
+
 std::unique_ptr<TGIS_Transform> GisCreateTransformFromFile(const std::string& _path) {
   TGIS_TransformReader reader;
   {

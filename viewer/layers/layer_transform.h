@@ -21,9 +21,14 @@ class TGIS_Transform {
   // Unsaved changes.
   virtual bool MustSave() const = 0;
 
+  // Single points; a transform that only knows the 3D forms carries them through those.
+  virtual TGIS_Point Transform(const TGIS_Point& _ptg);
+  virtual TGIS_Point Untransform(const TGIS_Point& _ptg);
   virtual void Transform3D_Ref(TGIS_Point3D& _ptg) = 0;
   virtual void Untransform3D_Ref(TGIS_Point3D& _ptg) = 0;
-  virtual void SaveToFile(const std::string& _path) = 0;
+  // Reading and writing a rectification file; a transform without a file form does nothing.
+  virtual void LoadFromFile(const std::string& /*_path*/) {}
+  virtual void SaveToFile(const std::string& /*_path*/) {}
 
  protected:
   bool bActive = false;

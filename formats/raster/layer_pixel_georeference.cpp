@@ -1,0 +1,155 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "formats/raster/file_tab.h"
+#include "formats/raster/layer_pixel.h"
+#include "foundation/buffered_file_stream.h"
+#include "foundation/file_any_case.h"
+#include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text_case.h"
+#include "foundation/text_utils.h"
+
+namespace {
+
+bool AllFinite(std::initializer_list<double> _values) {
+  return std::all_of(_values.begin(), _values.end(), [](double v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+bool TGIS_LayerPixel::ApplyWorld(double _a, double _d, double _b, double _e, double _c, double _f) {
+  // Each placement starts afresh: no flip, no rotation.
+  scaleXFactor = 1;
+  scaleYFactor = 1;
+  baseRotation = false;
+  yRotDivSc = 0;
+  xRotDivSc = 0;
+  scxF_yRotDivScxRotDivSMcsyF = 0;
+  scyF_yRotDivScxRotDivSMcsxF = 0;
+  const auto fail = [this] {
+    scaleX = 0;
+    scaleY = 0;
+    scaleXFactor = 1;
+    scaleYFactor = 1;
+    baseRotation = false;
+    return false;
+  };
+  if (!AllFinite({_a, _d, _b, _e, _c, _f})) return fail();
+  scaleX = _a;
+  if (_a < 0) {
+    scaleX = -_a;
+    scaleXFactor = -1;
+    baseRotation = true;
+  }
+  scaleY = _e;
+  if (_e > 0) {
+    scaleY = -_e;
+    scaleYFactor = -1;
+    baseRotation = true;
+  }
+  FExtent = {_c, _f, _c, _f};
+  if (_b != 0 || _d != 0 || baseRotation) {
+    yRotDivSc = _d / scaleX;
+    xRotDivSc = _b / scaleY;
+    scxF_yRotDivScxRotDivSMcsyF = scaleXFactor - yRotDivSc * xRotDivSc * scaleYFactor;
+    scyF_yRotDivScxRotDivSMcsxF = scaleYFactor - yRotDivSc * xRotDivSc * scaleXFactor;
+    // A rotation term over a zero scale has no placement.
+    if (!AllFinite(
+            {yRotDivSc, xRotDivSc, scxF_yRotDivScxRotDivSMcsyF, scyF_yRotDivScxRotDivSMcsxF}))
+      return fail();
+    baseRotation = scxF_yRotDivScxRotDivSMcsyF != 0 && scyF_yRotDivScxRotDivSMcsxF != 0;
+  }
+  return true;
+}
+
+void TGIS_LayerPixel::SetWorld(double _a, double _d, double _b, double _e, double _c, double _f) {
+  ApplyWorld(_a, _d, _b, _e, _c, _f);
+  if (baseRotation) TestNegligibleRotation();
+}
+
+void TGIS_LayerPixel::ReadWorldFile(const std::string& _ext) {
+  const std::string base = GisPathWithoutExt(Path());
+  const std::string worldPath = GisFindFileAnyCase(base + _ext);
+  const std::string tabPath = GisFindFileAnyCase(FPathTAB.empty() ? base + ".tab" : FPathTAB);
+  if (!worldPath.empty()) {
+    FExtent = {0, 0, 0, 0};
+    try {
+      TGIS_BufferedFileStream file(worldPath, gisStreamRead);
+      double v[6];
+      for (double& value : v)
+        value = GisStrToFloatTolerant(foundation::TrimBlanks(file.ReadLine()));
+      ApplyWorld(v[0], v[1], v[2], v[3], v[4], v[5]);
+    } catch (...) {
+      // An unreadable world file is no error: the picture goes to pixel units.
+      scaleX = 0;
+      scaleY = 0;
+    }
+  } else if (!tabPath.empty()) {
+    TGIS_FileTAB tab(tabPath, false);
+    if (tab.Prerecognize() == TGIS_FileTAB::kTypeRaster &&
+        foundation::UnicodeLowerCase(tab.FilePath()) ==
+            foundation::UnicodeLowerCase(GisExtractName(Path())))
+      tab.ReadRaster(*this);
+  } else {
+    SetExtent({0, 0, 0, 0});
+  }
+  if (baseRotation) TestNegligibleRotation();
+}
+
+void TGIS_LayerPixel::ReadWorldFiles(const std::vector<std::string>& _extensions) {
+  for (const std::string& ext : _extensions) {
+    ReadWorldFile(ext);
+    if (!GisExtentsEqual(FExtent, {0, 0, 0, 0})) return;
+  }
+}
+
+// A far corner that moves less than a quarter pixel: the rotation is not worth warping for.
+void TGIS_LayerPixel::TestNegligibleRotation() {
+  const TGIS_Point p{FExtent.XMin + FBitWidth * scaleX, FExtent.YMin - FBitHeight * scaleY};
+  const TGIS_Point q = PlaneToMap(p);
+  if (std::abs(q.X - p.X) < scaleX / 4 && std::abs(q.Y - p.Y) < -scaleY / 4) baseRotation = false;
+}
+
+TGIS_Point TGIS_LayerPixel::PlaneToMap(const TGIS_Point& _ptg) const {
+  return {scaleXFactor * _ptg.X + cntrRotFactX + (_ptg.Y - cntrRotY) * xRotDivSc,
+          scaleYFactor * _ptg.Y + cntrRotFactY + (_ptg.X - cntrRotX) * yRotDivSc};
+}
+
+TGIS_Point TGIS_LayerPixel::MapToPlane(const TGIS_Point& _ptg) const {
+  const double sx = scaleXFactor;
+  const double sy = scaleYFactor;
+  return {(_ptg.X - cntrRotFactX -
+           xRotDivSc * (sy * (_ptg.Y - cntrRotFactY + yRotDivSc * cntrRotX) - cntrRotY)) /
+              scxF_yRotDivScxRotDivSMcsyF,
+          (_ptg.Y - cntrRotFactY -
+           yRotDivSc * (sx * (_ptg.X - cntrRotFactX + xRotDivSc * cntrRotY) - cntrRotX)) /
+              scyF_yRotDivScxRotDivSMcsxF};
+}
+
+namespace {
+
+template <typename Map>
+TGIS_Extent CornersExtent(const TGIS_Extent& _e, Map _map) {
+  const TGIS_Point corners[4] = {_map({_e.XMin, _e.YMin}), _map({_e.XMin, _e.YMax}),
+                                 _map({_e.XMax, _e.YMax}), _map({_e.XMax, _e.YMin})};
+  TGIS_Extent r{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
+  for (const TGIS_Point& p : corners) {
+    r.XMin = std::min(r.XMin, p.X);
+    r.YMin = std::min(r.YMin, p.Y);
+    r.XMax = std::max(r.XMax, p.X);
+    r.YMax = std::max(r.YMax, p.Y);
+  }
+  return r;
+}
+
+}  // namespace
+
+TGIS_Extent TGIS_LayerPixel::PlaneToMapExtent(const TGIS_Extent& _extent) const {
+  return CornersExtent(_extent, [this](const TGIS_Point& p) { return PlaneToMap(p); });
+}
+
+TGIS_Extent TGIS_LayerPixel::MapToPlaneExtent(const TGIS_Extent& _extent) const {
+  return CornersExtent(_extent, [this](const TGIS_Point& p) { return MapToPlane(p); });
+}

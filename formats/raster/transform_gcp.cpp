@@ -1,0 +1,213 @@
+#include "formats/raster/transform_gcp.h"
+
+#include <cmath>
+
+#include "foundation/value_lists.h"
+
+TGIS_TransformGCP::TGIS_TransformGCP() = default;
+
+int32_t TGIS_TransformGCP::PointsCount() const { return static_cast<int32_t>(lstGCPPoints.size()); }
+
+T_pointGCP& TGIS_TransformGCP::At(int32_t _index) {
+  if (_index < 0 || _index >= PointsCount()) foundation::RaiseListIndexError(_index);
+  return lstGCPPoints[static_cast<size_t>(_index)];
+}
+
+const T_pointGCP& TGIS_TransformGCP::At(int32_t _index) const {
+  if (_index < 0 || _index >= PointsCount()) foundation::RaiseListIndexError(_index);
+  return lstGCPPoints[static_cast<size_t>(_index)];
+}
+
+void TGIS_TransformGCP::Changed() {
+  bPrepared = false;
+  bModified = true;
+}
+
+TGIS_Point TGIS_TransformGCP::PointsSrc(int32_t _index) const { return At(_index).Src; }
+TGIS_Point TGIS_TransformGCP::PointsDst(int32_t _index) const { return At(_index).Dst; }
+bool TGIS_TransformGCP::PointsActive(int32_t _index) const { return At(_index).Active; }
+int32_t TGIS_TransformGCP::PointsUid(int32_t _index) const { return At(_index).Uid; }
+
+void TGIS_TransformGCP::SetPointsSrc(int32_t _index, const TGIS_Point& _value) {
+  At(_index).Src = _value;
+  Changed();
+}
+
+void TGIS_TransformGCP::SetPointsDst(int32_t _index, const TGIS_Point& _value) {
+  At(_index).Dst = _value;
+  Changed();
+}
+
+void TGIS_TransformGCP::SetPointsActive(int32_t _index, bool _value) {
+  At(_index).Active = _value;
+  Changed();
+}
+
+void TGIS_TransformGCP::SetPointsUid(int32_t _index, int32_t _value) {
+  At(_index).Uid = _value;
+  Changed();
+}
+
+void TGIS_TransformGCP::Clear() {
+  lstGCPPoints.clear();
+  bPrepared = false;
+}
+
+void TGIS_TransformGCP::AddPoint(const TGIS_Point& _src, const TGIS_Point& _dst, int32_t _uid,
+                                 bool _active) {
+  lstGCPPoints.push_back({_src, _dst, _uid, _active});
+  Changed();
+}
+
+namespace {
+
+constexpr double kNoRMS = 1.7e308;
+
+int TermCount(TGIS_PolynomialOrder _order) {
+  switch (_order) {
+    case gisPolynomialOrderFirst:
+      return 3;
+    case gisPolynomialOrderSecond:
+      return 6;
+    case gisPolynomialOrderThird:
+      return 10;
+  }
+  return 3;
+}
+
+// The terms 1, x, y, x², x·y, y², x³, x²·y, x·y², y³; the first `n` are used.
+std::array<double, 10> Terms(const TGIS_Point& _p) {
+  const double x = _p.X;
+  const double y = _p.Y;
+  return {1, x, y, x * x, x * y, y * y, x * x * x, x * x * y, x * y * y, y * y * y};
+}
+
+}  // namespace
+
+TGIS_Point TGIS_TransformPolynomial::Evaluate(const Coefficients& _c,
+                                              const TGIS_Point& _ptg) const {
+  const int n = TermCount(orderVal);
+  const std::array<double, 10> t = Terms(_ptg);
+  TGIS_Point result{0, 0};
+  for (int k = 0; k < n; ++k) {
+    result.X += _c[k].first * t[k];
+    result.Y += _c[k].second * t[k];
+  }
+  return result;
+}
+
+bool TGIS_TransformPolynomial::SolveDirection(bool _forward, Coefficients& _result) {
+  const int n = TermCount(orderVal);
+  std::vector<const T_pointGCP*> active;
+  for (const T_pointGCP& p : lstGCPPoints)
+    if (p.Active) active.push_back(&p);
+  const size_t m = active.size();
+  if (m < static_cast<size_t>(n)) {
+    FError = GIS_TRANSFORM_TOO_FEW_POINTS;
+    return false;
+  }
+  std::array<std::array<double, 10>, 10> a{};
+  std::array<double, 10> bx{};
+  std::array<double, 10> by{};
+  const auto termsOf = [&](const T_pointGCP& p) { return Terms(_forward ? p.Src : p.Dst); };
+  const auto targetOf = [&](const T_pointGCP& p) { return _forward ? p.Dst : p.Src; };
+  if (m == static_cast<size_t>(n)) {
+    // Exactly as many points as terms: the polynomial through them.
+    for (int i = 0; i < n; ++i) {
+      const std::array<double, 10> t = termsOf(*active[i]);
+      for (int k = 0; k < n; ++k) a[i][k] = t[k];
+      bx[i] = targetOf(*active[i]).X;
+      by[i] = targetOf(*active[i]).Y;
+    }
+  } else {
+    // The normal equations of the least-squares fit.
+    for (const T_pointGCP* p : active) {
+      const std::array<double, 10> t = termsOf(*p);
+      const TGIS_Point target = targetOf(*p);
+      for (int j = 0; j < n; ++j) {
+        for (int k = j; k < n; ++k) a[j][k] += t[j] * t[k];
+        bx[j] += t[j] * target.X;
+        by[j] += t[j] * target.Y;
+      }
+    }
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < j; ++k) a[j][k] = a[k][j];
+  }
+  // Gauss-Jordan elimination with partial pivoting, both right-hand sides at once.
+  for (int i = 0; i < n; ++i) {
+    int pivot = i;
+    for (int r = i + 1; r < n; ++r)
+      if (std::abs(a[r][i]) > std::abs(a[pivot][i])) pivot = r;
+    if (a[pivot][i] == 0) {
+      FError = GIS_TRANSFORM_SINGULAR;
+      return false;
+    }
+    if (pivot != i) {
+      std::swap(a[pivot], a[i]);
+      std::swap(bx[pivot], bx[i]);
+      std::swap(by[pivot], by[i]);
+    }
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const double c = a[j][i] / a[i][i];
+      for (int k = i; k < n; ++k) a[j][k] -= c * a[i][k];
+      bx[j] -= c * bx[i];
+      by[j] -= c * by[i];
+    }
+  }
+  _result = {};
+  for (int k = 0; k < n; ++k) _result[k] = {bx[k] / a[k][k], by[k] / a[k][k]};
+  return true;
+}
+
+bool TGIS_TransformPolynomial::Prepare(TGIS_PolynomialOrder _order) {
+  FRMS = kNoRMS;
+  bPrepared = true;
+  orderVal = _order;
+  bModified = true;
+  if (!SolveDirection(true, arFwd) || !SolveDirection(false, arRev)) {
+    bPrepared = false;
+    return false;
+  }
+  size_t m = 0;
+  double sum = 0;
+  for (const T_pointGCP& p : lstGCPPoints) {
+    if (!p.Active) continue;
+    ++m;
+    const TGIS_Point q = Evaluate(arFwd, p.Src);
+    sum += (q.X - p.Dst.X) * (q.X - p.Dst.X) + (q.Y - p.Dst.Y) * (q.Y - p.Dst.Y);
+  }
+  FRMS = m == static_cast<size_t>(TermCount(_order)) ? 0 : std::sqrt(sum / static_cast<double>(m));
+  FError = GIS_TRANSFORM_OK;
+  return true;
+}
+
+TGIS_Point TGIS_TransformPolynomial::Transform(const TGIS_Point& _ptg) {
+  if (!bPrepared) {
+    FError = GIS_TRANSFORM_NOT_PREPARED;
+    return _ptg;
+  }
+  FError = GIS_TRANSFORM_OK;
+  return Evaluate(arFwd, _ptg);
+}
+
+TGIS_Point TGIS_TransformPolynomial::Untransform(const TGIS_Point& _ptg) {
+  if (!bPrepared) {
+    FError = GIS_TRANSFORM_NOT_PREPARED;
+    return _ptg;
+  }
+  FError = GIS_TRANSFORM_OK;
+  return Evaluate(arRev, _ptg);
+}
+
+void TGIS_TransformPolynomial::Transform3D_Ref(TGIS_Point3D& _ptg) {
+  const TGIS_Point p = Transform(TGIS_Point{_ptg.X, _ptg.Y});
+  _ptg.X = p.X;
+  _ptg.Y = p.Y;
+}
+
+void TGIS_TransformPolynomial::Untransform3D_Ref(TGIS_Point3D& _ptg) {
+  const TGIS_Point p = Untransform(TGIS_Point{_ptg.X, _ptg.Y});
+  _ptg.X = p.X;
+  _ptg.Y = p.Y;
+}

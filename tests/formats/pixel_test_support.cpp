@@ -1,0 +1,130 @@
+#include "tests/formats/pixel_test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "foundation/paths.h"
+#include "foundation/pixel_buffer.h"
+#include "foundation/text_utils.h"
+
+namespace pixel_test {
+
+namespace {
+
+// "key = value" lines of an ENVI header; a value in braces may run over several lines.
+std::map<std::string, std::string> ReadHeader(const std::string& _path) {
+  std::ifstream in(_path);
+  std::map<std::string, std::string> keys;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key(foundation::TrimBlanks(line.substr(0, eq)));
+    std::string value(foundation::TrimBlanks(line.substr(eq + 1)));
+    if (!value.empty() && value.front() == '{')
+      while (value.find('}') == std::string::npos && std::getline(in, line)) value += line;
+    keys[key] = value;
+  }
+  return keys;
+}
+
+std::vector<int> Numbers(std::string _text) {
+  for (char& c : _text)
+    if (c == '{' || c == '}' || c == ',') c = ' ';
+  std::istringstream in(_text);
+  std::vector<int> numbers;
+  for (int n; in >> n;) numbers.push_back(n);
+  return numbers;
+}
+
+}  // namespace
+
+EnviLayer::EnviLayer() = default;
+
+void EnviLayer::SetUp() {
+  auto keys = ReadHeader(GisPathWithoutExt(Path()) + ".hdr");
+  FBitWidth = std::atoi(keys["samples"].c_str());
+  FBitHeight = std::atoi(keys["lines"].c_str());
+  const int bands = std::atoi(keys["bands"].c_str());
+  const int dataType = std::atoi(keys["data type"].c_str());
+  if (dataType == 4) {
+    // Float32 values: a grid.
+    FIsNativeGridImage = true;
+    FIsGridImage = true;
+    realBitCount = 32;
+    realLineWidth = FBitWidth * 4;
+  } else if (bands == 3) {
+    realBitCount = 24;
+    realLineWidth = FBitWidth * 3;
+  } else if (keys.count("class lookup")) {
+    realBitCount = 8;
+    realLineWidth = FBitWidth;
+    const std::vector<int> rgb = Numbers(keys["class lookup"]);
+    colorsNo = std::atoi(keys["classes"].c_str());
+    for (int i = 0; i < colorsNo && i * 3 + 2 < static_cast<int>(rgb.size()); ++i)
+      bitPalette[i] = {static_cast<uint8_t>(rgb[i * 3 + 2]), static_cast<uint8_t>(rgb[i * 3 + 1]),
+                       static_cast<uint8_t>(rgb[i * 3]), 0};
+  } else {
+    realBitCount = 8;
+    realLineWidth = FBitWidth;
+    colorsNo = 256;
+    MakeGrayPalette();
+    isGrayScaleImage = true;
+  }
+  intBitCount = 24;
+  intLineWidth = static_cast<int32_t>(TGIS_PixelBuffer::RowStride(FBitWidth));
+  ReadWorldFiles(worldExtensions);
+  TGIS_LayerPixel::SetUp();
+}
+
+std::string WriteGreyEnvi(const std::string& _folder, const std::string& _name, int _width,
+                          int _height) {
+  const std::string base = _folder + "/" + _name;
+  std::ofstream(base + ".hdr") << "ENVI\nsamples = " << _width << "\nlines = " << _height
+                               << "\nbands = 1\ndata type = 1\ninterleave = bsq\n";
+  std::ofstream(base + ".raw", std::ios::binary)
+      << std::string(static_cast<size_t>(_width) * _height, '\0');
+  return base + ".raw";
+}
+
+bool HaveTool(const std::string& _name) {
+  return std::system(("command -v " + _name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool Run(const std::string& _command) {
+  return std::system((_command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Output(const std::string& _command) {
+  std::string text;
+  FILE* pipe = ::popen(_command.c_str(), "r");
+  if (!pipe) return text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  ::pclose(pipe);
+  return text;
+}
+
+std::string Quoted(const std::string& _text) {
+  std::string quoted = "'";
+  for (char c : _text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string WriteNetpbm(const std::string& _path, int _width, int _height, bool _colour) {
+  std::ofstream out(_path, std::ios::binary);
+  out << (_colour ? "P6\n" : "P5\n") << _width << ' ' << _height << "\n255\n";
+  const int bytes = _width * _height * (_colour ? 3 : 1);
+  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(i % 251));
+  return _path;
+}
+
+bool TranslateToEnvi(const std::string& _source, const std::string& _raw,
+                     const std::string& _options) {
+  return Run("gdal_translate -q -of ENVI " + _options + " " + Quoted(_source) + " " + Quoted(_raw));
+}
+
+}  // namespace pixel_test
