@@ -338,6 +338,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   void ChangeWinding(int _part);
   virtual void CopyGeometry(const TGIS_Shape* _shape);
   void AppendGeometry(const TGIS_Shape* _shape);
+  // Takes the other shape's attribute values into the fields of this shape's layer that have the
+  // same shown names; fields of the file format are left out on both sides, and a read-only field
+  // still receives its value. Errors of SetField propagate.
+  void CopyFields(const TGIS_Shape* _shape);
 
  protected:
   TGIS_Shape(TGIS_ShapeType _type, TGIS_DimensionType _dim);
