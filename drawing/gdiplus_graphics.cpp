@@ -45,6 +45,23 @@ double AlignFactor(TGIS_GdipStringAlignment align) {
                                                : 0.0;
 }
 
+// Device pixels per page unit at the target's resolution; world, display and pixel units are
+// the target's pixels.
+double PixelsPerUnit(TGIS_GdipUnit unit, double dpi) {
+  switch (unit) {
+    case gisGdipUnitPoint:
+      return dpi / 72;
+    case gisGdipUnitInch:
+      return dpi;
+    case gisGdipUnitDocument:
+      return dpi / 300;
+    case gisGdipUnitMillimeter:
+      return dpi / 25.4;
+    default:
+      return 1;
+  }
+}
+
 }  // namespace
 
 TGIS_GdipGraphics::TGIS_GdipGraphics(HDC _hdc) {
@@ -113,7 +130,9 @@ float TGIS_GdipGraphics::DpiX() { return Check(true) ? nativeGraphics->Dpi() : 0
 float TGIS_GdipGraphics::DpiY() { return Check(true) ? nativeGraphics->Dpi() : 0; }
 
 void TGIS_GdipGraphics::SetPageUnit(TGIS_GdipUnit _unit) {
-  if (Check(_unit >= gisGdipUnitWorld && _unit <= gisGdipUnitMillimeter)) pageUnit = _unit;
+  if (!Check(_unit >= gisGdipUnitWorld && _unit <= gisGdipUnitMillimeter)) return;
+  pageUnit = _unit;
+  nativeGraphics->SetPageScale(PixelsPerUnit(_unit, nativeGraphics->Dpi()));
 }
 
 int TGIS_GdipGraphics::GetSmoothingMode() {
@@ -131,7 +150,10 @@ TGIS_GdipTextRenderingHint TGIS_GdipGraphics::TextRenderingHint() {
 }
 
 void TGIS_GdipGraphics::SetTextRenderingHint(TGIS_GdipTextRenderingHint _hint) {
-  if (Check(true)) textHint = _hint;
+  if (!Check(true)) return;
+  textHint = _hint;
+  nativeGraphics->SetTextAntialias(_hint != gisGdipTextRenderingHintSingleBitPerPixelGridFit &&
+                                   _hint != gisGdipTextRenderingHintSingleBitPerPixel);
 }
 
 void TGIS_GdipGraphics::DrawEllipse(const TGIS_GdipPen* _pen, int _x, int _y, int _width,
@@ -219,9 +241,11 @@ void TGIS_GdipGraphics::DrawRectangle(const TGIS_GdipPen* _pen, const TRect& _re
 void TGIS_GdipGraphics::DrawString(const std::string& _s, const TGIS_GdipFont* _font,
                                    const TGIS_GdipBrush* _brush, const TRect& _layoutRectangle,
                                    const TGIS_GdipStringFormat* _format) {
-  const std::optional<QFont> font = _font ? _font->QtFont(Dpi()) : std::nullopt;
+  std::optional<QFont> font = _font ? _font->QtFont(Dpi()) : std::nullopt;
   const QBrush* brush = _brush ? _brush->Native() : nullptr;
   if (!Check(font && brush)) return;
+  // The painter's hint alone leaves some font engines smoothing their glyphs.
+  if (!nativeGraphics->TextAntialias()) font->setStyleStrategy(QFont::NoAntialias);
   heldContext.reset();
   TGIS_GdipStringFormat plain(0, 0);
   TGIS_GdipStringFormat format(_format ? _format : &plain);

@@ -179,10 +179,23 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   TGIS_Point GetSnapPoint(const TGIS_Point& _ptg, double _prec, double& _dist) const;
   TGIS_Point3D GetSnapPoint3D(const TGIS_Point3D& _ptg, double _prec, double& _dist) const;
   virtual void Reset();
+  // Moves the shape so that its centroid lies on the point (viewer coordinates below the
+  // projection lock level, stored ones from there up), or on the nearest point of the shape that
+  // `_layer` finds within `_prec` of it; an empty shape becomes that one point. The lock level is
+  // kept, and the old and new places are redrawn.
+  void SetPosition(const TGIS_Point& _ptg, TGIS_LayerAbstract* _layer, double _prec);
   // Raises "0010" when the source is of another shape type.
   void Assign(const TGIS_Shape& _source);
   void Delete();
   void AddToIndex();
+  // A new shape of the named class (no layer, uid -1, this shape's dimension) holding a copy of
+  // this shape's geometry as CopyGeometry takes it: in viewer coordinates unless this shape is
+  // locked at the projection level or above. The parts and points are copied as they are,
+  // whatever the classes, so a point's AsPolygon is a polygon of one closed one-point ring.
+  std::unique_ptr<TGIS_Shape> AsPoint() const;
+  std::unique_ptr<TGIS_Shape> AsMultiPoint() const;
+  std::unique_ptr<TGIS_Shape> AsArc() const;
+  std::unique_ptr<TGIS_Shape> AsPolygon() const;
   // A copy added to this shape's layer as a new shape with the same field values; owned by the
   // layer. Null without a layer.
   TGIS_Shape* AddToLayer();
@@ -356,6 +369,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   void ChangeWinding(int _part);
   virtual void CopyGeometry(const TGIS_Shape* _shape);
   void AppendGeometry(const TGIS_Shape* _shape);
+  // Takes the other shape's attribute values into the fields of this shape's layer that have the
+  // same shown names; fields of the file format are left out on both sides, and a read-only field
+  // still receives its value. Errors of SetField propagate.
+  void CopyFields(const TGIS_Shape* _shape);
 
  protected:
   TGIS_Shape(TGIS_ShapeType _type, TGIS_DimensionType _dim);

@@ -5,6 +5,7 @@
 #include "foundation/code_page.h"
 #include "foundation/paths.h"
 #include "foundation/text_case.h"
+#include "styling/params_field.h"
 #include "styling/style_value_texts.h"
 #include "styling/symbol_texts.h"
 
@@ -469,4 +470,9 @@ std::unique_ptr<TGIS_Bitmap> TGIS_Ini::ReadBitmap(const std::string& _name,
 void TGIS_Ini::WriteBitmap(const std::string& _name, const TBitmap* _value,
                            const TBitmap* _default) {
   WriteRaw(_name, BitmapText(*this, _value), BitmapText(*this, _default));
+}
+
+void TGIS_Ini::ReadField(TGIS_ParamsField& _field, const std::string& _name,
+                         const TGIS_ParamsField* _default) const {
+  _field.ReadFromIni(*this, _name, _default);
 }

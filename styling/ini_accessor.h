@@ -16,6 +16,7 @@
 #include "styling/symbol_abstract.h"
 
 class TGIS_Bitmap;
+class TGIS_ParamsField;
 
 // Typed access to one ini file of the engine: picks the current section of a layer, sub-layer or
 // group, turns values into texts and back, stores only values that differ from their defaults,
@@ -113,6 +114,9 @@ class TGIS_Ini {
   void WriteRaw(const std::string& _name, const std::string& _value, const std::string& _default);
 
   std::string ReadString(const std::string& _name, const std::string& _default) const;
+  // A field-driven parameter: the keys `_name` + ".Field", ".Factor" and ".Scalable".
+  void ReadField(TGIS_ParamsField& _field, const std::string& _name,
+                 const TGIS_ParamsField* _default) const;
   void WriteString(const std::string& _name, const std::string& _value,
                    const std::string& _default);
   int32_t ReadInteger(const std::string& _name, int32_t _default) const;

@@ -33,10 +33,10 @@ float Surface::Dpi() const {
 
 void Surface::Setup(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing, antialias_);
-  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, textAntialias_);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, antialias_);
   if (clip_) painter.setClipPath(*clip_, Qt::IntersectClip);
-  QTransform transform = transform_;
+  QTransform transform = transform_ * QTransform::fromScale(pageScale_, pageScale_);
   if (antialias_) transform *= QTransform::fromTranslate(0.5, 0.5);
   painter.setTransform(transform, true);
 }

@@ -40,6 +40,11 @@ class Surface {
 
   bool Antialias() const { return antialias_; }
   void SetAntialias(bool value) { antialias_ = value; }
+  bool TextAntialias() const { return textAntialias_; }
+  void SetTextAntialias(bool value) { textAntialias_ = value; }
+  // Device pixels per page unit: applied after the world transform.
+  double PageScale() const { return pageScale_; }
+  void SetPageScale(double value) { pageScale_ = value; }
   float Dpi() const;
 
   // The clip in device pixels; none means the whole target.
@@ -56,6 +61,8 @@ class Surface {
   std::unique_ptr<QPainter> recorder_;
   gdi::DeviceContext* context_ = nullptr;
   bool antialias_ = false;
+  bool textAntialias_ = true;
+  double pageScale_ = 1;
   std::optional<QPainterPath> clip_;
   QTransform transform_;
 };

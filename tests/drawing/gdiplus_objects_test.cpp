@@ -212,3 +212,67 @@ TEST(GdipBitmap, LockInAnotherFormatWritesBackOnUnlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixels neither white nor the text's black.
+int GreyPixels(const QImage& _image) {
+  int grey = 0;
+  for (int y = 0; y < _image.height(); ++y)
+    for (int x = 0; x < _image.width(); ++x) {
+      const QRgb px = _image.pixel(x, y);
+      if (px != qRgb(255, 255, 255) && px != qRgb(1, 1, 1)) ++grey;
+    }
+  return grey;
+}
+
+}  // namespace
+
+TEST_F(GdipDrawing, SingleBitTextHintsDrawAliasedText) {
+  struct Case {
+    TGIS_GdipTextRenderingHint hint;
+    bool grey;
+  };
+  for (const Case c : {Case{gisGdipTextRenderingHintAntiAlias, true},
+                       Case{gisGdipTextRenderingHintSingleBitPerPixel, false},
+                       Case{gisGdipTextRenderingHintSingleBitPerPixelGridFit, false},
+                       Case{gisGdipTextRenderingHintClearTypeGridFit, true}}) {
+    FillWhite();
+    TGIS_GdipGraphics g(&bitmap);
+    g.SetTextRenderingHint(c.hint);
+    EXPECT_EQ(g.TextRenderingHint(), c.hint);
+    TGIS_GdipFont font("Arial", 24, 0, gisGdipUnitPixel);
+    TGIS_GdipSolidBrush black(0x010101);
+    g.DrawString("Wag", &font, &black, 4.0f, 4.0f, nullptr);
+    EXPECT_EQ(GreyPixels(Pixels()) > 0, c.grey) << c.hint;
+  }
+}
+
+TEST(GdipPageUnit, ScalesDrawingToTheTargetResolution) {
+  struct Case {
+    TGIS_GdipUnit unit;
+    double perUnit;  // device pixels per unit at 254 dpi (10 pixels a millimetre)
+  };
+  for (const Case c : {Case{gisGdipUnitPixel, 1}, Case{gisGdipUnitMillimeter, 10},
+                       Case{gisGdipUnitPoint, 254.0 / 72},
+                       Case{gisGdipUnitDocument, 254.0 / 300}}) {
+    TGIS_GdipBitmap bitmap(300, 20);
+    QImage& pixels = *bitmap.SharedPixels();
+    pixels.setDotsPerMeterX(10000);
+    pixels.setDotsPerMeterY(10000);
+    pixels.fill(Qt::white);
+    TGIS_GdipGraphics g(&bitmap);
+    g.SetPageUnit(c.unit);
+    // A line one device pixel wide and 10 units long.
+    TGIS_GdipPen pen(TColor{0}, static_cast<float>(1 / c.perUnit));
+    g.DrawLine(&pen, 0, 1, 10, 1);
+    int length = 0;  // columns the line darkens
+    for (int x = 0; x < pixels.width(); ++x)
+      for (int y = 0; y < pixels.height(); ++y)
+        if (qGray(pixels.pixel(x, y)) < 128) {
+          ++length;
+          break;
+        }
+    EXPECT_NEAR(length, 10 * c.perUnit, 2) << c.unit;
+  }
+}

@@ -270,6 +270,11 @@ TEST(ShapefileLayer, RegisteredForShpFiles) {
     EXPECT_TRUE(e.Common);
   }
   EXPECT_EQ(found, 1);
+  // Offered for opening vector files and for saving.
+  for (const bool save : {false, true}) {
+    const std::string files = GisSupportedFiles({gisFileTypeVector}, save);
+    EXPECT_NE((";" + files + ";").find(";*.shp;"), std::string::npos) << files;
+  }
   const fs::path path = writeShapefile(shp_test::ScratchDir("layer_registry"), "r", 1, {{1, pointContent(1, 2)}});
   auto layer = GisCreateLayer("r", path.string());
   EXPECT_NE(dynamic_cast<TGIS_LayerSHP*>(layer.get()), nullptr);

@@ -144,4 +144,34 @@ TEST(ShapeFields, ChangedValuesTravelWithCopies) {
   EXPECT_EQ(GisVarToStrOrEmpty(clipped->GetField("A")), "kept");
 }
 
+TEST(ShapeFields, CopyFieldsByShownNameSkippingFileFormatFields) {
+  FakeLayer from;
+  from.AddField("NAME", gisFieldTypeString);
+  from.AddField("DEPTH", gisFieldTypeFloat);
+  from.AddField("FMT", gisFieldTypeString).SetFileFormat(true);
+  from.AddField("ONLY_HERE", gisFieldTypeString);
+  FakeLayer to;
+  to.AddField("name", gisFieldTypeString).SetReadOnly(true);
+  to.AddField("DEPTH", gisFieldTypeFloat);
+  to.AddField("FMT", gisFieldTypeString);
+  TGIS_ShapePoint source(nullptr, {}, false, 1, &from);
+  source.SetField("NAME", "buoy");
+  source.SetField("DEPTH", 12.5);
+  source.SetField("ONLY_HERE", "x");
+  from.stored[{1, "FMT"}] = "format";
+  TGIS_ShapePoint target(nullptr, {}, false, 2, &to);
+
+  target.CopyFields(&source);
+  EXPECT_EQ(GisVarToStrOrEmpty(target.GetField("NAME")), "buoy");  // read-only, still copied
+  EXPECT_TRUE(to.fields[0]->ReadOnly());                           // and read-only again
+  EXPECT_DOUBLE_EQ(GisVarToDoubleOrZero(target.GetField("DEPTH")), 12.5);
+  EXPECT_TRUE(GisVarToStrOrEmpty(target.GetField("FMT")).empty());
+  // Without a layer on either side nothing happens.
+  TGIS_ShapePoint loose;
+  loose.CopyFields(&source);
+  target.CopyFields(&loose);
+  target.CopyFields(nullptr);
+  EXPECT_EQ(GisVarToStrOrEmpty(target.GetField("NAME")), "buoy");
+}
+
 }  // namespace

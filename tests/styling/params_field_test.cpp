@@ -79,6 +79,9 @@ TEST(ParamsField, AssignCompareAndIniRoundTrip) {
   TGIS_ParamsField read(nullptr);
   read.ReadFromIni(ini, "Line.WidthEx", nullptr);
   EXPECT_FALSE(read.IsDifferent(&source));
+  TGIS_ParamsField throughIni(nullptr);
+  ini.ReadField(throughIni, "Line.WidthEx", nullptr);
+  EXPECT_FALSE(throughIni.IsDifferent(&source));
 
   // Only the factor differs from the comparison, yet the whole group is stored.
   TGIS_ParamsField other(nullptr);

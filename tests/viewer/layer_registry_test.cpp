@@ -172,3 +172,68 @@ TEST(LayerRegistry, UnrecognisedPathsAndAddressesGiveNoLayer) {
     }
   }
 }
+
+namespace {
+
+bool Has(const std::string& _list, const std::string& _item) {
+  return (";" + _list + ";").find(";" + _item + ";") != std::string::npos;
+}
+
+}  // namespace
+
+TEST(LayerRegistry, SupportedFilesByKindAndForSaving) {
+  RegisterLayer("DRV-sup-read", "Read only", ClassOf("sup-read", true), ".rsa;.RSB;rsfile",
+                gisRegisteredLayerTypePixel, gisRegisteredFormatTypeLocal, 22, 100, true);
+  RegisterLayer("DRV-sup-write", "Writable", ClassOf("sup-write", true), ".rsw;.rsa",
+                gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal,
+                kRegisteredOperationWrite | 2, 100, true);
+  RegisterLayer("DRV-sup-server", "Server", ClassOf("sup-server", true), ".rss",
+                gisRegisteredLayerTypeVector, gisRegisteredFormatTypeServer, 22, 100, true);
+
+  const std::string all = GisSupportedFiles({gisFileTypeAll}, false);
+  for (const char* pattern : {"*.rsa", "*.RSB", "rsfile", "*.rsw"})
+    EXPECT_TRUE(Has(all, pattern)) << pattern << " in " << all;
+  EXPECT_FALSE(Has(all, "*.rss"));  // servers have no files to pick
+  EXPECT_FALSE(Has(all, "*.*"));    // the any-file entry of another test adds nothing
+  EXPECT_EQ(all.find("*.rsa"), all.rfind("*.rsa"));  // once, though two formats read it
+
+  const std::string pixel = GisSupportedFiles({gisFileTypePixel}, false);
+  EXPECT_TRUE(Has(pixel, "*.rsa"));
+  EXPECT_FALSE(Has(pixel, "*.rsw"));
+
+  const std::string save = TGIS_RegistredLayers::GisSupportedFiles({}, true);
+  EXPECT_TRUE(Has(save, "*.rsw"));
+  EXPECT_FALSE(Has(save, "*.RSB"));
+
+  const std::string filter = GisSupportedFiles({gisFileTypePixel}, false, true);
+  EXPECT_EQ(filter.rfind("All supported files (", 0), 0u) << filter;
+  EXPECT_NE(filter.find(";;Read only (*.rsa *.RSB rsfile)"), std::string::npos) << filter;
+}
+
+TEST(LayerRegistry, DriverPriorityReordersTheTrial) {
+  Register("prio-first", ".rgp", true, 100);
+  Register("prio-second", ".rgp", true, 105);
+  EXPECT_EQ(EntryFor("a.rgp"), "prio-first");
+  EXPECT_TRUE(SetDriverPriority("drv-PRIO-second", 90));
+  // The cache that remembered the first entry is dropped with the new order.
+  EXPECT_EQ(EntryFor("b.rgp"), "prio-second");
+  EXPECT_FALSE(TGIS_RegistredLayers::SetDriverPriority("DRV-no-such-driver", 1));
+}
+
+TEST(LayerRegistry, RegistrationWithoutCommonAndThroughTheClass) {
+  TGIS_RegistredLayers::RegisterLayer("DRV-cls-plain", "Plain", ClassOf("cls-plain", true), ".rgx",
+                                      gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal,
+                                      0, 107);
+  TGIS_RegistredLayers::RegisterLayer("DRV-cls-common", "Common", ClassOf("cls-common", true),
+                                      ".rgy", gisRegisteredLayerTypeVector,
+                                      gisRegisteredFormatTypeLocal, 0, true);
+  std::map<std::string, TGIS_RegistredLayer> byDriver;
+  for (const TGIS_RegistredLayer& e : TGIS_RegistredLayers::Entries()) byDriver[e.DriverName] = e;
+  EXPECT_EQ(byDriver["DRV-cls-plain"].Priority, 107);
+  EXPECT_FALSE(byDriver["DRV-cls-plain"].Common);
+  EXPECT_EQ(byDriver["DRV-cls-common"].Priority, 100);
+  EXPECT_TRUE(byDriver["DRV-cls-common"].Common);
+  const auto layer = TGIS_RegistredLayers::GisCreateLayer("x", "a.rgx");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(static_cast<RegisteredLayer&>(*layer).entry, "cls-plain");
+}

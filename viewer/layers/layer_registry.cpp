@@ -101,6 +101,50 @@ std::unique_ptr<TGIS_LayerAbstract> Named(std::unique_ptr<TGIS_LayerAbstract> _l
   return _layer;
 }
 
+TGIS_FileType FileTypeOf(TGIS_RegisteredLayerType _type) {
+  switch (_type) {
+    case gisRegisteredLayerTypeVector:
+      return gisFileTypeVector;
+    case gisRegisteredLayerTypePixel:
+      return gisFileTypePixel;
+    case gisRegisteredLayerTypeGrid:
+      return gisFileTypeGrid;
+    case gisRegisteredLayerTypeProject:
+      return gisFileTypeProject;
+  }
+  return gisFileTypeAll;
+}
+
+// Whether a file dialog offers the entry: a local format of an asked kind that, for saving,
+// writes its files.
+bool Offered(const TGIS_RegistredLayer& _entry, TGIS_FileTypes _mode, bool _save) {
+  if (_entry.FormatType != gisRegisteredFormatTypeLocal) return false;
+  if (_save && (_entry.Operations & kRegisteredOperationWrite) == 0) return false;
+  return _mode.IsEmpty() || _mode.Contains(gisFileTypeAll) ||
+         _mode.Contains(FileTypeOf(_entry.LayerType));
+}
+
+// "*.ext" per extension, whole file names as they are; the any-file token gives none.
+std::vector<std::string> PatternsOf(const TGIS_RegistredLayer& _entry) {
+  TGIS_Tokenizer tokenizer;
+  tokenizer.ExecuteEx(_entry.Extensions, ';');
+  std::vector<std::string> patterns;
+  for (const std::string& token : tokenizer.Result()) {
+    if (token.empty() || token == ".*") continue;
+    patterns.push_back(token.front() == '.' ? "*" + token : token);
+  }
+  return patterns;
+}
+
+std::string Joined(const std::vector<std::string>& _parts, const char* _separator) {
+  std::string out;
+  for (const std::string& part : _parts) {
+    if (!out.empty()) out += _separator;
+    out += part;
+  }
+  return out;
+}
+
 }  // namespace
 
 void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
@@ -131,6 +175,104 @@ void RegisterLayer(const std::string& _driverName, const std::string& _driverInf
   std::stable_sort(registry.list.begin(), registry.list.end(), TriedBefore);
   // Positions moved: what the cache remembered would point at other entries.
   registry.cache.clear();
+}
+
+void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                   TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                   TGIS_RegisteredLayerType _layerType, TGIS_RegisteredFormatType _formatType,
+                   TGIS_RegisteredOperations _operations, int32_t _priority) {
+  RegisterLayer(_driverName, _driverInfo, std::move(_class), _extensions, _layerType, _formatType,
+                _operations, _priority, false);
+}
+
+bool SetDriverPriority(const std::string& _driverName, int32_t _priority) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  bool found = false;
+  for (TGIS_RegistredLayer& entry : registry.list) {
+    if (!foundation::SameTextAscii(entry.DriverName, _driverName)) continue;
+    entry.Priority = _priority;
+    found = true;
+  }
+  if (!found) return false;
+  std::stable_sort(registry.list.begin(), registry.list.end(), TriedBefore);
+  registry.cache.clear();
+  return true;
+}
+
+std::string GisSupportedFiles(TGIS_FileTypes _mode, bool _save) {
+  return GisSupportedFiles(_mode, _save, false);
+}
+
+std::string GisSupportedFiles(TGIS_FileTypes _mode, bool _save, bool _fileformats) {
+  std::vector<std::string> all;
+  std::string formats;
+  for (const TGIS_RegistredLayer& entry : TGIS_RegistredLayers::Entries()) {
+    if (!Offered(entry, _mode, _save)) continue;
+    std::vector<std::string> own;
+    for (const std::string& pattern : PatternsOf(entry)) {
+      own.push_back(pattern);
+      if (std::none_of(all.begin(), all.end(), [&](const std::string& known) {
+            return foundation::SameTextAscii(known, pattern);
+          }))
+        all.push_back(pattern);
+    }
+    if (!own.empty()) formats += ";;" + entry.DriverInfo + " (" + Joined(own, " ") + ")";
+  }
+  if (!_fileformats) return Joined(all, ";");
+  return "All supported files (" + Joined(all, " ") + ")" + formats;
+}
+
+void TGIS_RegistredLayers::RegisterLayer(const std::string& _driverName,
+                                         const std::string& _driverInfo,
+                                         TGIS_RegisteredLayerAbstract _class,
+                                         const std::string& _extensions,
+                                         TGIS_RegisteredLayerType _layerType,
+                                         TGIS_RegisteredFormatType _formatType,
+                                         TGIS_RegisteredOperations _operations, bool _common) {
+  ::RegisterLayer(_driverName, _driverInfo, std::move(_class), _extensions, _layerType,
+                  _formatType, _operations, _common);
+}
+
+void TGIS_RegistredLayers::RegisterLayer(const std::string& _driverName,
+                                         const std::string& _driverInfo,
+                                         TGIS_RegisteredLayerAbstract _class,
+                                         const std::string& _extensions,
+                                         TGIS_RegisteredLayerType _layerType,
+                                         TGIS_RegisteredFormatType _formatType,
+                                         TGIS_RegisteredOperations _operations, int32_t _priority,
+                                         bool _common) {
+  ::RegisterLayer(_driverName, _driverInfo, std::move(_class), _extensions, _layerType,
+                  _formatType, _operations, _priority, _common);
+}
+
+void TGIS_RegistredLayers::RegisterLayer(const std::string& _driverName,
+                                         const std::string& _driverInfo,
+                                         TGIS_RegisteredLayerAbstract _class,
+                                         const std::string& _extensions,
+                                         TGIS_RegisteredLayerType _layerType,
+                                         TGIS_RegisteredFormatType _formatType,
+                                         TGIS_RegisteredOperations _operations, int32_t _priority) {
+  ::RegisterLayer(_driverName, _driverInfo, std::move(_class), _extensions, _layerType,
+                  _formatType, _operations, _priority);
+}
+
+std::unique_ptr<TGIS_LayerAbstract> TGIS_RegistredLayers::GisCreateLayer(const std::string& _name,
+                                                                         const std::string& _path) {
+  return ::GisCreateLayer(_name, _path);
+}
+
+std::string TGIS_RegistredLayers::GisSupportedFiles(TGIS_FileTypes _mode, bool _save) {
+  return ::GisSupportedFiles(_mode, _save);
+}
+
+std::string TGIS_RegistredLayers::GisSupportedFiles(TGIS_FileTypes _mode, bool _save,
+                                                    bool _fileformats) {
+  return ::GisSupportedFiles(_mode, _save, _fileformats);
+}
+
+bool TGIS_RegistredLayers::SetDriverPriority(const std::string& _driverName, int32_t _priority) {
+  return ::SetDriverPriority(_driverName, _priority);
 }
 
 std::vector<TGIS_RegistredLayer> TGIS_RegistredLayers::Entries() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shared_types.h"
 #include "viewer/layers/layer_abstract.h"
 
 // Makes a new, empty layer of one class: what the registry instantiates.
@@ -52,9 +53,52 @@ void RegisterLayer(const std::string& _driverName, const std::string& _driverInf
                    TGIS_RegisteredLayerType _layerType, TGIS_RegisteredFormatType _formatType,
                    TGIS_RegisteredOperations _operations, int32_t _priority, bool _common);
 
+// Registers a layer class with the given priority as a format that is not common.
+void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                   TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                   TGIS_RegisteredLayerType _layerType, TGIS_RegisteredFormatType _formatType,
+                   TGIS_RegisteredOperations _operations, int32_t _priority);
+
+// The operation bit of an entry whose class also writes its files.
+inline constexpr TGIS_RegisteredOperations kRegisteredOperationWrite = 1u << 8;
+
+// The file patterns of the registered local formats of the kinds in `_mode` (gisFileTypeAll or
+// an empty set takes every kind), only those whose class writes its files when `_save`: every
+// extension once, in the order of trial, as "*.shp;*.jpg;*.jpeg". Whole file names stand as
+// they are; an entry for any file (".*") adds nothing.
+std::string GisSupportedFiles(TGIS_FileTypes _mode, bool _save);
+// As above; with `_fileformats` a file-dialog filter instead: "All supported files (...)" and
+// then one line per format, "caption (*.ext *.ext)", lines separated by ";;".
+std::string GisSupportedFiles(TGIS_FileTypes _mode, bool _save, bool _fileformats);
+// Gives every entry of the driver (compared ignoring case) the priority and sorts the list
+// again; false when no entry has that driver.
+bool SetDriverPriority(const std::string& _driverName, int32_t _priority);
+
 // The layer classes known to the process, and the layer for a path.
 class TGIS_RegistredLayers {
  public:
+  // The registry's routines under the class, for callers that reach the registry through it.
+  static void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                            TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                            TGIS_RegisteredLayerType _layerType,
+                            TGIS_RegisteredFormatType _formatType,
+                            TGIS_RegisteredOperations _operations, bool _common);
+  static void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                            TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                            TGIS_RegisteredLayerType _layerType,
+                            TGIS_RegisteredFormatType _formatType,
+                            TGIS_RegisteredOperations _operations, int32_t _priority, bool _common);
+  static void RegisterLayer(const std::string& _driverName, const std::string& _driverInfo,
+                            TGIS_RegisteredLayerAbstract _class, const std::string& _extensions,
+                            TGIS_RegisteredLayerType _layerType,
+                            TGIS_RegisteredFormatType _formatType,
+                            TGIS_RegisteredOperations _operations, int32_t _priority);
+  static std::unique_ptr<TGIS_LayerAbstract> GisCreateLayer(const std::string& _name,
+                                                            const std::string& _path);
+  static std::string GisSupportedFiles(TGIS_FileTypes _mode, bool _save);
+  static std::string GisSupportedFiles(TGIS_FileTypes _mode, bool _save, bool _fileformats);
+  static bool SetDriverPriority(const std::string& _driverName, int32_t _priority);
+
   // The layer that reads the path (a driver after "?" is tried first, then the class that served
   // the extension before, then every class by priority), named `_name`; nil when no class
   // accepts the path. Web addresses get no layer of their own: they are refused like any other
