@@ -61,7 +61,7 @@ struct Case {
 template <class T>
 std::function<std::unique_ptr<TGIS_Shape>(FakeLayer&)> In() {
   return [](FakeLayer& layer) {
-    return std::make_unique<T>(nullptr, shapes::RecordBuffer{}, false, 9, &layer);
+    return std::make_unique<T>(nullptr, shapes::RecordBlocks{}, false, 9, &layer);
   };
 }
 
