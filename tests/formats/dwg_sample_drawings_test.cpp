@@ -12,6 +12,7 @@
 
 #include "formats/vector/dwg/dwg_reader.h"
 #include "tests/formats/dwg_sample_files.h"
+#include "tests/support/c_numeric_locale.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ std::vector<fs::path> SampleDrawings() {
 }
 
 void ExpectNearRelative(double _actual, const std::string& _expected, const std::string& _what) {
+  const test_support::CNumericLocale cNumbers;
   const double expected = std::strtod(_expected.c_str(), nullptr);
   EXPECT_NEAR(_actual, expected, 1e-9 * std::max(1.0, std::fabs(expected))) << _what;
 }

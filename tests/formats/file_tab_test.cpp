@@ -10,6 +10,7 @@
 #include "crs/coordinate_system.h"
 #include "foundation/exception.h"
 #include "tests/formats/pixel_test_support.h"
+#include "tests/support/c_numeric_locale.h"
 #include "tests/foundation/scratch_folder.h"
 
 using pixel_test::EnviLayer;
@@ -229,6 +230,7 @@ TEST(FileTab, PlacementMatchesTheGeoTransformGdalinfoDerives) {
   const size_t at = info.find("GeoTransform =");
   ASSERT_NE(at, std::string::npos) << info;
   double c = 0, a = 0, b = 0, f = 0, d = 0, e = 0;
+  const test_support::CNumericLocale cNumbers;
   ASSERT_EQ(std::sscanf(info.c_str() + at, "GeoTransform = %lf, %lf, %lf %lf, %lf, %lf", &c, &a, &b,
                         &f, &d, &e),
             6)

@@ -7,6 +7,7 @@
 
 #include "crs/coordinate_system.h"
 #include "tests/formats/pixel_test_support.h"
+#include "tests/support/c_numeric_locale.h"
 #include "tests/foundation/scratch_folder.h"
 
 using pixel_test::EnviLayer;
@@ -186,6 +187,7 @@ TEST(PixelWorldFile, ExtentMatchesTheCornersGdalinfoGives) {
   const size_t lr = info.find("Lower Right");
   ASSERT_NE(ul, std::string::npos) << info;
   ASSERT_NE(lr, std::string::npos) << info;
+  const test_support::CNumericLocale cNumbers;
   ASSERT_EQ(std::sscanf(info.c_str() + ul, "Upper Left ( %lf, %lf)", &ulx, &uly), 2);
   ASSERT_EQ(std::sscanf(info.c_str() + lr, "Lower Right ( %lf, %lf)", &lrx, &lry), 2);
 

@@ -20,6 +20,7 @@
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "tests/formats/shp_test_support.h"
+#include "tests/support/c_numeric_locale.h"
 #include "tests/support/shared_testdata.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +86,7 @@ std::vector<Group> wktGroups(const std::string& wkt) {
       Group g;
       std::string numbers = wkt.substr(start, i - start);
       std::replace(numbers.begin(), numbers.end(), ',', ' ');
+      const test_support::CNumericLocale cNumbers;
       const char* p = numbers.c_str();
       char* end = nullptr;
       for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
@@ -134,6 +136,7 @@ void expectSameValue(const TGIS_Variant& value, const std::string& expected, con
     EXPECT_EQ(GisVarToStrOrEmpty(value), expected) << where;
     return;
   }
+  const test_support::CNumericLocale cNumbers;
   char* end = nullptr;
   const double want = std::strtod(expected.c_str(), &end);
   ASSERT_TRUE(end != expected.c_str() && *end == '\0') << where << ": " << expected;

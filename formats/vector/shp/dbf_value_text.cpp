@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "foundation/conversion_error.h"
+#include "foundation/printf_float.h"
 #include "foundation/variant_convert.h"
 
 namespace shp {
@@ -78,9 +79,8 @@ std::string DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal) {
 
 std::string DbfFloatText(double _value) {
   if (!std::isfinite(_value)) return std::string(20, ' ');
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15e", _value);
-  const std::string full = buffer;
+  // The table's text never follows the process locale (a decimal comma would corrupt it).
+  const std::string full = foundation::FormatPrintfFloat(_value, 'e', "", -1, 15);
   const std::size_t e = full.find('e');
   const std::string mantissa = full.substr(0, e);
   const char sign = full[e + 1];
