@@ -8,7 +8,6 @@ namespace gdi = platform::gdi;
 
 namespace {
 
-constexpr int kEndCapFlat = 0x200;
 constexpr double kPieTurn = 2 * M_PI;
 constexpr int kPiePointsPerTurn = 30;
 
@@ -38,18 +37,12 @@ void TGIS_GDI32::SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap,
 
 void TGIS_GDI32::SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap,
                             TBrushStyle _pattern, int _width, int) {
-  FPen->SetStyle(_style);
-  FPen->SetLogBrush(GisLinePenLogBrush(_color, _bitmap, _pattern));
-  FPen->SetWidth(_width);
-  FPen->SetColor(_color);
-  FPen->SetEndCap(0);
-  if (_width == 0) FPen->SetStyle(psClear);
+  GisApplyLinePen(*FPen, _color, _style, _bitmap, _pattern, _width);
 }
 
 void TGIS_GDI32::SetOutlinePen(TColor _outlineColor, TPenStyle _outlineStyle,
                                TBitmap* _outlineBitmap, TBrushStyle _outlinePattern, int _width) {
-  SetLinePen(_outlineColor, _outlineStyle, _outlineBitmap, _outlinePattern, _width, 0);
-  FPen->SetEndCap(kEndCapFlat);
+  GisApplyOutlinePen(*FPen, _outlineColor, _outlineStyle, _outlineBitmap, _outlinePattern, _width);
 }
 
 void TGIS_GDI32::SetSelectionPen(int _width, TPenStyle _style) {
@@ -59,11 +52,7 @@ void TGIS_GDI32::SetSelectionPen(int _width, TPenStyle _style) {
 }
 
 void TGIS_GDI32::SetSymbolLinePen(TColor _color, int _width, int _size) {
-  FPen->SetLogBrush({0, _color, 0});
-  FPen->SetColor(_color);
-  FPen->SetWidth(_width);
-  FPen->SetEndCap(kEndCapFlat);
-  FPen->SetStyle(_size == 0 ? psClear : psSolid);
+  GisApplySymbolLinePen(*FPen, _color, _width, _size);
 }
 
 void TGIS_GDI32::SetFillBrush(TColor _color, TBitmap* _bitmap, TBrushStyle _pattern) {

@@ -1,32 +1,10 @@
 #include "drawing/gdi32_device.h"
+#include "drawing/rubber_band_modes.h"
 #include "foundation/colour.h"
 
 namespace gdi = platform::gdi;
 
 namespace {
-
-// A rubber band draws by inverting exclusive-or with a clear brush, so drawing it twice puts the
-// pixels back; the pen mix and brush style return afterwards, also when drawing ends early.
-class FrameModes {
- public:
-  FrameModes(TGIS_Pen& pen, TGIS_Brush& brush)
-      : pen_(pen), brush_(brush), mode_(pen.Mode()), style_(brush.Style()) {
-    pen.SetMode(pmNotXor);
-    brush.SetStyle(bsClear);
-  }
-  ~FrameModes() {
-    brush_.SetStyle(style_);
-    pen_.SetMode(mode_);
-  }
-  FrameModes(const FrameModes&) = delete;
-  FrameModes& operator=(const FrameModes&) = delete;
-
- private:
-  TGIS_Pen& pen_;
-  TGIS_Brush& brush_;
-  TPenMode mode_;
-  TBrushStyle style_;
-};
 
 class PenModeGuard {
  public:
@@ -55,17 +33,17 @@ class BkModeGuard {
 }  // namespace
 
 void TGIS_GDI32::DrawRectangleFrame(int _x1, int _y1, int _x2, int _y2) {
-  FrameModes modes(*FPen, *FBrush);
+  drawing::RubberBandModes modes(*FPen, *FBrush);
   Rectangle(_x1, _y1, _x2, _y2);
 }
 
 void TGIS_GDI32::DrawEllipseFrame(int _x1, int _y1, int _x2, int _y2) {
-  FrameModes modes(*FPen, *FBrush);
+  drawing::RubberBandModes modes(*FPen, *FBrush);
   Ellipse(_x1, _y1, _x2, _y2);
 }
 
 void TGIS_GDI32::DrawLineFrame(int _x1, int _y1, int _x2, int _y2) {
-  FrameModes modes(*FPen, *FBrush);
+  drawing::RubberBandModes modes(*FPen, *FBrush);
   DrawLine(_x1, _y1, _x2, _y2);
 }
 

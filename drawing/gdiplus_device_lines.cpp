@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kEndCapFlat = 0x200;
-
 // The `count` points from `part`, or nothing when the list is shorter.
 std::span<const TPoint> PointsFrom(std::span<const TPoint> points, int part, int count) {
   if (part < 0 || count < 0 ||
@@ -31,26 +29,16 @@ void TGIS_GDIPlus::SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap,
 
 void TGIS_GDIPlus::SetLinePen(TColor _color, TPenStyle _style, TBitmap* _bitmap,
                               TBrushStyle _pattern, int _width, int) {
-  FPen->SetStyle(_style);
-  FPen->SetLogBrush(GisLinePenLogBrush(_color, _bitmap, _pattern));
-  FPen->SetWidth(_width);
-  FPen->SetColor(_color);
-  FPen->SetEndCap(0);
-  if (_width == 0) FPen->SetStyle(psClear);
+  GisApplyLinePen(*FPen, _color, _style, _bitmap, _pattern, _width);
 }
 
 void TGIS_GDIPlus::SetOutlinePen(TColor _outlineColor, TPenStyle _outlineStyle,
                                  TBitmap* _outlineBitmap, TBrushStyle _outlinePattern, int _width) {
-  SetLinePen(_outlineColor, _outlineStyle, _outlineBitmap, _outlinePattern, _width, 0);
-  FPen->SetEndCap(kEndCapFlat);
+  GisApplyOutlinePen(*FPen, _outlineColor, _outlineStyle, _outlineBitmap, _outlinePattern, _width);
 }
 
 void TGIS_GDIPlus::SetSymbolLinePen(TColor _color, int _width, int _size) {
-  FPen->SetLogBrush({0, _color, 0});
-  FPen->SetColor(_color);
-  FPen->SetWidth(_width);
-  FPen->SetEndCap(kEndCapFlat);
-  FPen->SetStyle(_size == 0 ? psClear : psSolid);
+  GisApplySymbolLinePen(*FPen, _color, _width, _size);
 }
 
 void TGIS_GDIPlus::SetFillBrush(TColor _color, TBitmap* _bitmap, TBrushStyle _pattern) {

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "drawing/gdiplus_device.h"
+#include "drawing/rubber_band_modes.h"
 #include "foundation/color_non_zero.h"
 #include "foundation/colour.h"
 #include "platform/gdi/logical_objects.h"
@@ -11,28 +12,6 @@ using platform::gdi::BrushObject;
 using platform::gdi::PenObject;
 
 constexpr int kTransparent = 1;
-
-// Restores the pen mix and brush style of a rubber band, also when drawing ends early.
-class FrameModes {
- public:
-  FrameModes(TGIS_Pen& pen, TGIS_Brush& brush)
-      : pen_(pen), brush_(brush), mode_(pen.Mode()), style_(brush.Style()) {
-    pen.SetMode(pmNotXor);
-    brush.SetStyle(bsClear);
-  }
-  ~FrameModes() {
-    pen_.SetMode(mode_);
-    brush_.SetStyle(style_);
-  }
-  FrameModes(const FrameModes&) = delete;
-  FrameModes& operator=(const FrameModes&) = delete;
-
- private:
-  TGIS_Pen& pen_;
-  TGIS_Brush& brush_;
-  TPenMode mode_;
-  TBrushStyle style_;
-};
 
 PenObject PlainPenOf(const TGIS_Pen& pen) {
   PenObject object;
@@ -103,17 +82,17 @@ void TGIS_GDIPlus::DrawFrameLine(int _x1, int _y1, int _x2, int _y2) {
 }
 
 void TGIS_GDIPlus::DrawRectangleFrame(int _x1, int _y1, int _x2, int _y2) {
-  FrameModes modes(*FPen, *FBrush);
+  drawing::RubberBandModes modes(*FPen, *FBrush);
   DrawFrameRect(_x1, _y1, _x2, _y2);
 }
 
 void TGIS_GDIPlus::DrawEllipseFrame(int _x1, int _y1, int _x2, int _y2) {
-  FrameModes modes(*FPen, *FBrush);
+  drawing::RubberBandModes modes(*FPen, *FBrush);
   DrawFrameEllipse(_x1, _y1, _x2, _y2);
 }
 
 void TGIS_GDIPlus::DrawLineFrame(int _x1, int _y1, int _x2, int _y2) {
-  FrameModes modes(*FPen, *FBrush);
+  drawing::RubberBandModes modes(*FPen, *FBrush);
   DrawFrameLine(_x1, _y1, _x2, _y2);
 }
 

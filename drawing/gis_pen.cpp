@@ -101,3 +101,31 @@ int TGIS_Pen::Rop2Of(TPenMode _mode) {
   const auto index = static_cast<std::size_t>(_mode);
   return index < kRop2.size() ? kRop2[index] : 13;
 }
+
+namespace {
+constexpr int kEndCapFlat = 0x200;
+}
+
+void GisApplyLinePen(TGIS_Pen& _pen, TColor _color, TPenStyle _style, TBitmap* _bitmap,
+                     TBrushStyle _pattern, int _width) {
+  _pen.SetStyle(_style);
+  _pen.SetLogBrush(GisLinePenLogBrush(_color, _bitmap, _pattern));
+  _pen.SetWidth(_width);
+  _pen.SetColor(_color);
+  _pen.SetEndCap(0);
+  if (_width == 0) _pen.SetStyle(psClear);
+}
+
+void GisApplyOutlinePen(TGIS_Pen& _pen, TColor _color, TPenStyle _style, TBitmap* _bitmap,
+                        TBrushStyle _pattern, int _width) {
+  GisApplyLinePen(_pen, _color, _style, _bitmap, _pattern, _width);
+  _pen.SetEndCap(kEndCapFlat);
+}
+
+void GisApplySymbolLinePen(TGIS_Pen& _pen, TColor _color, int _width, int _size) {
+  _pen.SetLogBrush({0, _color, 0});
+  _pen.SetColor(_color);
+  _pen.SetWidth(_width);
+  _pen.SetEndCap(kEndCapFlat);
+  _pen.SetStyle(_size == 0 ? psClear : psSolid);
+}

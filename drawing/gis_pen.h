@@ -66,5 +66,13 @@ class TGIS_Pen : public TGIS_ObjectDisposable {
 // or hatched (hatch index = pattern - 2) by the brush style.
 TGIS_LogBrush GisLinePenLogBrush(TColor _color, TBitmap* _bitmap, TBrushStyle _pattern);
 
+// The settings both drawing back ends give their pen for a line, an outline (flat ends) and a
+// symbol's line (clear when the symbol has no size); a width of 0 draws nothing.
+void GisApplyLinePen(TGIS_Pen& _pen, TColor _color, TPenStyle _style, TBitmap* _bitmap,
+                     TBrushStyle _pattern, int _width);
+void GisApplyOutlinePen(TGIS_Pen& _pen, TColor _color, TPenStyle _style, TBitmap* _bitmap,
+                        TBrushStyle _pattern, int _width);
+void GisApplySymbolLinePen(TGIS_Pen& _pen, TColor _color, int _width, int _size);
+
 // Black handed to a native pen is $010101: pure 0 reads as "no colour" in places downstream.
 TColor GisPenNativeColor(TColor _color);
