@@ -154,6 +154,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   bool InIncrementalPaint() const override { return FInIncrementalPaint; }
   // Not 0 while a draw keeps chart and label caches (labels are composed on top from them).
   int32_t ChartLabelCache() const { return FChartLabelCache; }
+  // A layer drawing other layers outside the viewer's draw keeps a cache of its own meanwhile.
+  void SetChartLabelCache(int32_t _value) { FChartLabelCache = _value; }
   uint32_t Color() const { return FColor; }
   void SetColor(uint32_t _value);
   bool RestrictedDrag() const;
@@ -534,8 +536,6 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   // The background and the layers of one paint (or one tile).
   void PaintPicture();
   void PaintTiledBackground(const TRect& _clip);
-  bool IsDrawable(TGIS_LayerAbstract& _layer) const;
-  void DormantPass(TGIS_LayerAbstract& _layer);
   // Tiled printing through the cache: whether a layer needs it, the set-up (the tile size) and
   // the output of every tile onto the device context.
   bool NeedsTileBitmap() const;

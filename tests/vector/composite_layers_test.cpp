@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "foundation/exception.h"
+#include "foundation/small_values.h"
 #include "tests/vector/memory_layer.h"
 #include "tests/viewer/test_layer.h"
 #include "vector/compound_layer_vector.h"
@@ -146,6 +147,35 @@ TEST(SubLayers, SettingsAreTheParentsButIdentityIsTheirOwn) {
   drawing.parent.AddFieldInternal("DXF_LAYER", gisFieldTypeString, 20, 0);
   EXPECT_EQ(vector.FindField("dxf_layer"), 0);
   EXPECT_EQ(&vector.Fields(), &drawing.parent.Fields());
+}
+
+// Settings written through a sub-layer land on the parent and read back from it; the viewer is
+// set on both.
+TEST(SubLayers, StateAndSettingsAreForwardedToTheParent) {
+  Drawing drawing;
+  TGIS_LayerAbstract& doors = drawing.Sub(1);
+  doors.SetComments("scanned 1998");
+  doors.SetHideFromLegend(true);
+  doors.SetUseConfig(false);
+  doors.SetCodePage(1250);
+  drawing.parent.SetSubType(GisLayerSubTypeSetOf(GIS_LAYER_SUBTYPE_PERSISTENT));
+  EXPECT_EQ(drawing.parent.Comments(), "scanned 1998");
+  EXPECT_TRUE(drawing.parent.HideFromLegend());
+  EXPECT_FALSE(drawing.parent.UseConfig());
+  EXPECT_EQ(drawing.parent.CodePage(), 1250);
+  EXPECT_EQ(doors.SubType().ToBits(), drawing.parent.SubType().ToBits());
+  EXPECT_EQ(doors.IsOpened(), drawing.parent.IsOpened());
+  EXPECT_EQ(doors.Params(), drawing.parent.Params());
+  EXPECT_EQ(&doors.ParamsList(), &drawing.parent.ParamsList());
+  EXPECT_EQ(doors.ConfigFile(), drawing.parent.ConfigFile());
+  EXPECT_EQ(doors.Stream(), drawing.parent.Stream());
+
+  TestViewer viewer;
+  doors.SetViewer(&viewer);
+  EXPECT_EQ(doors.Viewer(), &viewer);
+  EXPECT_EQ(drawing.parent.Viewer(), &viewer);
+  doors.SetViewer(nullptr);
+  drawing.parent.SetViewer(nullptr);
 }
 
 TEST(SubLayers, WithoutAParentTheyDoNothing) {

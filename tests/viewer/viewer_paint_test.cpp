@@ -7,6 +7,8 @@
 #include "drawing/gdiplus_device.h"
 #include "drawing/gis_font.h"
 #include "tests/viewer/painting_layer.h"
+#include "tests/viewer/project_fixture.h"
+#include "viewer/layers/layer_project.h"
 #include "viewer/paint_exception.h"
 
 namespace {
@@ -310,6 +312,50 @@ TEST_F(ViewerPaint, LabelsOnTopFollowAllLayersWhenNoCacheHoldsThem) {
   EXPECT_EQ(lower->charts, 1);
   EXPECT_EQ(upper->labels, 1);
   EXPECT_EQ(upper->charts, 1);
+}
+
+// A project layer draws its members as the viewer draws its own layers: labels on top follow
+// every member when nothing caches them, and are not painted a second time when a cache does.
+TEST_F(ViewerPaint, AProjectLayersLabelsOnTopFollowItsMembersOnlyWithoutACache) {
+  struct Logging : PaintingLayer {
+    Logging(const std::string& _name, std::vector<std::string>& _log)
+        : PaintingLayer(_name, {0, 0, 100, 80}, kRed), log(_log) {}
+    void Paint() override {
+      PaintingLayer::Paint();
+      log.push_back("paint " + Name());
+    }
+    void PaintLabel() override { log.push_back("label " + Name()); }
+    std::vector<std::string>& log;
+  };
+  RegisterProjectLayer();
+  ProjectFolder folder;
+  const std::string path = folder.Project("p.qzrgp", {"[Halvorix]"});
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "straight onto the window");
+    TestViewer painted(100, 80);
+    std::vector<std::string> log;
+    auto project = std::make_unique<TGIS_LayerProject>();
+    project->SetName("P");
+    project->SetPath(path);
+    project->Open();
+    for (const char* name : {"a", "b"}) {
+      std::unique_ptr<TGIS_LayerAbstract> member = std::make_unique<Logging>(name, log);
+      project->Add(member);
+    }
+    painted.Add(std::move(project));
+    painted.SetBigExtentMargin(0);
+    painted.FullExtent();
+    painted.SetCachedPaint(cached);
+    painted.PaintFull();
+    if (cached) {
+      EXPECT_EQ(log, (std::vector<std::string>{"paint P.a", "paint P.b"}));
+    } else {
+      // The viewer's own labels-on-top pass may ask the project layer again afterwards.
+      ASSERT_GE(log.size(), 4u);
+      EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
+                (std::vector<std::string>{"paint P.a", "paint P.b", "label P.a", "label P.b"}));
+    }
+  }
 }
 
 TEST_F(ViewerPaint, TheSelectionIsFilledInItsColourAndATinyPatternFillsNothing) {

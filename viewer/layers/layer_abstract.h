@@ -59,8 +59,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   const std::string& Driver() const { return FDriver; }
   void SetDriver(const std::string& _value) { FDriver = _value; }
   std::string PathWithDriver() const;
-  TGIS_Stream* Stream() const { return FStream; }
-  void SetStream(TGIS_Stream* _value) { FStream = _value; }
+  virtual TGIS_Stream* Stream() const { return FStream; }
+  virtual void SetStream(TGIS_Stream* _value) { FStream = _value; }
 
   // Identity and legend.
   const std::string& Caption() const { return FCaption; }
@@ -79,27 +79,27 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   void SetName(const std::string& _value);
   virtual const std::string& FileInfo() const { return FFileInfo; }
   const std::string& FileCopyrights() const { return FFileCopyright; }
-  const std::string& Comments() const { return FComments; }
-  void SetComments(const std::string& _value) { FComments = _value; }
+  virtual const std::string& Comments() const { return FComments; }
+  virtual void SetComments(const std::string& _value) { FComments = _value; }
 
   // State.
-  bool IsLocked() const { return FIsLocked; }
-  bool IsOpened() const { return FIsOpened; }
+  virtual bool IsLocked() const { return FIsLocked; }
+  virtual bool IsOpened() const { return FIsOpened; }
   bool IsPrepared() const { return FIsPrepared; }
   bool IsModified() const { return FIsModified; }
   void SetIsModified(bool _value) { FIsModified = _value; }
-  bool IsReadOnly() const { return FIsReadOnly; }
-  double Age() const { return FAge; }
-  TGIS_LayerSubTypeSet SubType() const { return FSubType; }
+  virtual bool IsReadOnly() const { return FIsReadOnly; }
+  virtual double Age() const { return FAge; }
+  virtual TGIS_LayerSubTypeSet SubType() const { return FSubType; }
   void SetSubType(TGIS_LayerSubTypeSet _value) { FSubType = _value; }
   bool IsExportable() const;
   bool IsPersistent() const;
-  bool DirectMode() const;
+  virtual bool DirectMode() const;
 
   TGIS_Viewer* Viewer() const { return FViewer; }
   // Layers made of others hand the viewer on to them.
   virtual void SetViewer(TGIS_Viewer* _value) { FViewer = _value; }
-  TGIS_Ini* ConfigFile() const { return FConfigFile.get(); }
+  virtual TGIS_Ini* ConfigFile() const { return FConfigFile.get(); }
 
   // Extents: Extent in the layer's system, ProjectedExtent in the viewer's.
   virtual const TGIS_Extent& Extent() const { return FExtent; }
@@ -114,8 +114,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   virtual void SetActive(bool _value);
   virtual bool LabelsOnTop() const { return FLabelsOnTop; }
   virtual void SetLabelsOnTop(bool _value) { FLabelsOnTop = _value; }
-  bool HideFromLegend() const { return FHideFromLegend; }
-  void SetHideFromLegend(bool _value) { FHideFromLegend = _value; }
+  virtual bool HideFromLegend() const { return FHideFromLegend; }
+  virtual void SetHideFromLegend(bool _value) { FHideFromLegend = _value; }
   bool Collapsed() const { return FCollapsed; }
   void SetCollapsed(bool _value) { FCollapsed = _value; }
   virtual bool IncrementalPaint() const { return FIncrementalPaint; }
@@ -131,23 +131,23 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   TGIS_Layer3DView View3D;
 
   // Place in the drawing order (0 = top) and in the legend order.
-  int32_t ZOrder() const;
-  void SetZOrder(int32_t _value);
-  int32_t ZOrderEx() const;
-  void SetZOrderEx(int32_t _value);
+  virtual int32_t ZOrder() const;
+  virtual void SetZOrder(int32_t _value);
+  virtual int32_t ZOrderEx() const;
+  virtual void SetZOrderEx(int32_t _value);
 
   // Settings file.
-  bool UseConfig() const { return FUseConfig; }
-  void SetUseConfig(bool _value) { FUseConfig = _value; }
+  virtual bool UseConfig() const { return FUseConfig; }
+  virtual void SetUseConfig(bool _value) { FUseConfig = _value; }
   virtual const std::string& ConfigName() const { return FConfigName; }
   virtual void SetConfigName(const std::string& _value);
 
   // Code pages: 0 inherits the viewer's, then the system's.
-  int32_t CodePage() const;
-  void SetCodePage(int32_t _value);
-  int32_t OutCodePage() const;
-  void SetOutCodePage(int32_t _value);
-  uint8_t Charset() const { return FCharset; }
+  virtual int32_t CodePage() const;
+  virtual void SetCodePage(int32_t _value);
+  virtual int32_t OutCodePage() const;
+  virtual void SetOutCodePage(int32_t _value);
+  virtual uint8_t Charset() const { return FCharset; }
 
   // Sub-layers: nil when the layer has none.
   SubLayerList* SubLayers() const { return FSubLayers.get(); }
@@ -163,13 +163,13 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   // Coordinate system: shared, never freed by the layer; nil stands for the unknown system.
   virtual TGIS_CSCoordinateSystem* CS() const { return FCS; }
   virtual void SetCS(TGIS_CSCoordinateSystem* _value);
-  TGIS_MultiUser MultiUserMode() const { return FMultiUserMode; }
-  void SetMultiUserMode(TGIS_MultiUser _value) { FMultiUserMode = _value; }
+  virtual TGIS_MultiUser MultiUserMode() const { return FMultiUserMode; }
+  virtual void SetMultiUserMode(TGIS_MultiUser _value) { FMultiUserMode = _value; }
 
   // Styling: the current section and the list that holds it.
-  TGIS_ParamsSection* Params() const;
-  void SetParams(const TGIS_ParamsSection& _value);
-  TGIS_ParamsList& ParamsList() const { return *FParamsList; }
+  virtual TGIS_ParamsSection* Params() const;
+  virtual void SetParams(const TGIS_ParamsSection& _value);
+  virtual TGIS_ParamsList& ParamsList() const { return *FParamsList; }
 
   // Rectification, owned.
   TGIS_Transform* Transform() const { return FTransform.get(); }

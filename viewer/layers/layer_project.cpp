@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
-#include <typeinfo>
 
 #include "crs/coordinate_system.h"
 #include "foundation/code_page.h"
@@ -11,11 +10,11 @@
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
-#include "foundation/silent_abort.h"
 #include "foundation/text_utils.h"
 #include "styling/params_list.h"
 #include "styling/params_section.h"
 #include "viewer/layers/layer_registry.h"
+#include "viewer/layer_list_drawing.h"
 #include "viewer/layers/member_locate.h"
 #include "viewer/project/ini_project.h"
 #include "viewer/project/member_config.h"
@@ -259,27 +258,15 @@ TGIS_Shape* TGIS_LayerProject::LocateEx(const TGIS_Point& _ptg, double _prec, in
 
 // Drawing.
 
+void TGIS_LayerProject::SetViewer(TGIS_Viewer* _value) {
+  TGIS_LayerAbstract::SetViewer(_value);
+  for (const auto& member : FItems) member->SetViewer(_value);
+}
+
 void TGIS_LayerProject::Paint() {
   if (!FViewer || FViewer->Zoom() == 0) return;
   if (OnPaintLayer) OnPaintLayer(FViewer, this);
   else Draw();
-}
-
-bool TGIS_LayerProject::IsDrawable(TGIS_LayerAbstract& _member) const {
-  if (!_member.Active() || GisIsEmptyExtent(_member.ProjectedExtent())) return false;
-  return GisExtentsOverlap(_member.ProjectedExtent(), FViewer->VisibleExtent());
-}
-
-void TGIS_LayerProject::DormantPass(TGIS_LayerAbstract& _member) {
-  for (const auto& entry : FItems) {
-    TGIS_LayerAbstract& layer = *entry;
-    if (layer.DormantMode() == gisLayerDormantOff) break;
-    if (&layer == &_member) {
-      if (layer.DormantMode() == gisLayerDormantAgressive) layer.Dormant();
-    } else if (typeid(layer) == typeid(_member)) {
-      layer.Dormant();
-    }
-  }
 }
 
 void TGIS_LayerProject::Draw() {
@@ -289,66 +276,25 @@ void TGIS_LayerProject::Draw() {
   for (const auto& entry : ParamsCache()) anyVisible = anyVisible || entry.first->Visible();
   if (!anyVisible) return;
 
-  // The members above the highest one drawn into the cache are the top ones.
-  const int count = static_cast<int>(FItems.size());
-  int highestCached = count - 1;
-  while (highestCached >= 0 && !FItems[static_cast<size_t>(highestCached)]->CachedPaint())
-    --highestCached;
-  const bool hasTop = highestCached < count - 1;
-  int first = 0;
-  int last = count - 1;
-  if (FViewer->DrawMode() == gisDrawAllExceptTop && hasTop) last = highestCached;
-  if (FViewer->DrawMode() == gisDrawTop) {
-    first = hasTop ? highestCached + 1 : 0;
-    last = hasTop ? count - 1 : -1;
-  }
+  TGIS_LayerListDrawing drawing(*FViewer, FItems);
+  // Only the top part over a bitmap of the rest: the lower members' labels on top first.
+  if (FViewer->DrawMode() == gisDrawTop && FViewer->DeviceOld() == gisDeviceDC &&
+      !drawing.ChartsAndLabelsOnTop(0, drawing.First() - 1, false))
+    return;
 
-  const auto guarded = [this](TGIS_LayerAbstract& _member, auto&& _call) {
-    try {
-      _call();
-    } catch (const EAbort&) {
-    } catch (const std::exception& error) {
-      FViewer->ReportPaintError(_member.Name(), error);
-    }
-  };
-  const auto drawable = [this](TGIS_LayerAbstract& _member) {
-    if (IsDrawable(_member)) return true;
-    if (_member.DormantMode() != gisLayerDormantOff) _member.Dormant();
-    return false;
-  };
-
-  for (int i = first; i <= last; ++i) {
-    TGIS_LayerAbstract& member = *FItems[static_cast<size_t>(i)];
-    if (drawable(member)) {
-      if (!FViewer->InIncrementalPaint() || member.IncrementalPaint()) {
-        const int32_t handle = FViewer->LockTransparent(member.Transparency(), member.Addition());
-        guarded(member, [&] {
-          member.Paint();
-          if (!member.LabelsOnTop()) {
-            member.PaintChart();
-            member.PaintLabel();
-          }
-        });
-        FViewer->UnlockTransparent(handle);
-      }
-      DormantPass(member);
-    }
-    if (FViewer->HourglassShake()) return;
+  // Outside the viewer's own draw the members' charts and labels get a cache for this draw.
+  const bool cacheInUse = FViewer->ChartLabelCache() != 0;
+  const int32_t ownCache = cacheInUse ? 0 : FViewer->PrepareCache();
+  if (!cacheInUse) FViewer->SetChartLabelCache(ownCache);
+  const bool completed = drawing.MainPass();
+  if (!cacheInUse) {
+    FViewer->PostCache(ownCache);
+    FViewer->SetChartLabelCache(0);
   }
-  if (FViewer->InIncrementalPaint()) return;
-  // Labels on top of every member: the charts first, then the labels.
-  for (const bool labels : {false, true}) {
-    for (int i = first; i <= last; ++i) {
-      TGIS_LayerAbstract& member = *FItems[static_cast<size_t>(i)];
-      if (!member.LabelsOnTop() || !drawable(member)) continue;
-      guarded(member, [&] {
-        if (labels) member.PaintLabel();
-        else member.PaintChart();
-      });
-      if (labels) DormantPass(member);
-      if (FViewer->HourglassShake()) return;
-    }
-  }
+  if (!completed || FViewer->InIncrementalPaint()) return;
+  // Labels on top of every member, unless a cache composes them already.
+  if (cacheInUse || ownCache != 0) return;
+  drawing.ChartsAndLabelsOnTop(drawing.First(), drawing.Last(), true);
 }
 
 template <typename Call>

@@ -46,6 +46,9 @@ class TGIS_LayerProject : public TGIS_LayerAbstract {
   TGIS_Shape* LocateEx(const TGIS_Point& _ptg, double _prec, int64_t _uid, double& _dist,
                        int32_t& _part, TGIS_Point& _proj, bool _visible) override;
 
+  // The members draw through the same viewer.
+  void SetViewer(TGIS_Viewer* _value) override;
+
   void Paint() override;
   void Draw() override;
   void DrawEditingPoints() override;
@@ -70,8 +73,6 @@ class TGIS_LayerProject : public TGIS_LayerAbstract {
   // Runs a member's drawing call; its failure becomes "0084 ...; message" with `_code`.
   template <typename Call>
   void ForEachMemberReporting(int _code, Call _call);
-  bool IsDrawable(TGIS_LayerAbstract& _member) const;
-  void DormantPass(TGIS_LayerAbstract& _member);
   TGIS_Extent MembersExtent() const;
 
   std::vector<std::unique_ptr<TGIS_LayerAbstract>> FItems;

@@ -21,6 +21,90 @@ class SubLayerOf : public Base {
     if (parent()) parent()->SetPath(_value);
     else Base::SetPath(_value);
   }
+  TGIS_Stream* Stream() const override { return parent() ? parent()->Stream() : Base::Stream(); }
+  void SetStream(TGIS_Stream* _value) override {
+    if (parent()) parent()->SetStream(_value);
+    else Base::SetStream(_value);
+  }
+  const std::string& Comments() const override {
+    return parent() ? parent()->Comments() : Base::Comments();
+  }
+  void SetComments(const std::string& _value) override {
+    if (parent()) parent()->SetComments(_value);
+    else Base::SetComments(_value);
+  }
+  bool IsLocked() const override { return parent() ? parent()->IsLocked() : Base::IsLocked(); }
+  bool IsOpened() const override { return parent() ? parent()->IsOpened() : Base::IsOpened(); }
+  bool DirectMode() const override {
+    return parent() ? parent()->DirectMode() : Base::DirectMode();
+  }
+  double Age() const override { return parent() ? parent()->Age() : Base::Age(); }
+  TGIS_LayerSubTypeSet SubType() const override {
+    return parent() ? parent()->SubType() : Base::SubType();
+  }
+  bool IsReadOnly() const override {
+    return parent() ? parent()->IsReadOnly() : Base::IsReadOnly();
+  }
+  // The viewer is the sub-layer's own, and the parent's too when there is one.
+  void SetViewer(TGIS_Viewer* _value) override {
+    if (parent()) parent()->SetViewer(_value);
+    Base::SetViewer(_value);
+  }
+  TGIS_Ini* ConfigFile() const override {
+    return parent() ? parent()->ConfigFile() : Base::ConfigFile();
+  }
+  bool HideFromLegend() const override {
+    return parent() ? parent()->HideFromLegend() : Base::HideFromLegend();
+  }
+  void SetHideFromLegend(bool _value) override {
+    if (parent()) parent()->SetHideFromLegend(_value);
+    else Base::SetHideFromLegend(_value);
+  }
+  int32_t ZOrder() const override { return parent() ? parent()->ZOrder() : Base::ZOrder(); }
+  void SetZOrder(int32_t _value) override {
+    if (parent()) parent()->SetZOrder(_value);
+    else Base::SetZOrder(_value);
+  }
+  int32_t ZOrderEx() const override { return parent() ? parent()->ZOrderEx() : Base::ZOrderEx(); }
+  void SetZOrderEx(int32_t _value) override {
+    if (parent()) parent()->SetZOrderEx(_value);
+    else Base::SetZOrderEx(_value);
+  }
+  bool UseConfig() const override { return parent() ? parent()->UseConfig() : Base::UseConfig(); }
+  void SetUseConfig(bool _value) override {
+    if (parent()) parent()->SetUseConfig(_value);
+    else Base::SetUseConfig(_value);
+  }
+  int32_t CodePage() const override { return parent() ? parent()->CodePage() : Base::CodePage(); }
+  void SetCodePage(int32_t _value) override {
+    if (parent()) parent()->SetCodePage(_value);
+    else Base::SetCodePage(_value);
+  }
+  int32_t OutCodePage() const override {
+    return parent() ? parent()->OutCodePage() : Base::OutCodePage();
+  }
+  void SetOutCodePage(int32_t _value) override {
+    if (parent()) parent()->SetOutCodePage(_value);
+    else Base::SetOutCodePage(_value);
+  }
+  uint8_t Charset() const override { return parent() ? parent()->Charset() : Base::Charset(); }
+  TGIS_MultiUser MultiUserMode() const override {
+    return parent() ? parent()->MultiUserMode() : Base::MultiUserMode();
+  }
+  void SetMultiUserMode(TGIS_MultiUser _value) override {
+    if (parent()) parent()->SetMultiUserMode(_value);
+    else Base::SetMultiUserMode(_value);
+  }
+  TGIS_ParamsSection* Params() const override {
+    return parent() ? parent()->Params() : Base::Params();
+  }
+  void SetParams(const TGIS_ParamsSection& _value) override {
+    if (parent()) parent()->SetParams(_value);
+    else Base::SetParams(_value);
+  }
+  TGIS_ParamsList& ParamsList() const override {
+    return parent() ? parent()->ParamsList() : Base::ParamsList();
+  }
   const std::string& FileInfo() const override {
     return parent() ? parent()->FileInfo() : Base::FileInfo();
   }
