@@ -230,11 +230,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // ramp colours of impGrid; 0 for anything else.
   virtual int32_t ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
   // `_bytes` alpha values of row `_linenr` from column `_start`.
-  virtual int32_t ReadAlphaLine(uint8_t* _buffer, int32_t _linenr, int32_t _start,
-                                int32_t _bytes);
+  virtual int32_t ReadAlphaLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
   // A row through the current reader, coloured as a shaded grid.
-  virtual int32_t ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_t _start,
-                                 int32_t _bytes);
+  virtual int32_t ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
 
   // Palette helpers for paletted sources; they work on the first colorsNo entries.
   // Greys from black to white; `colorsNo` below 2 leaves the palette alone.
@@ -348,8 +346,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   void ResampleRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
                    double _phase);
   // One alpha row; nothing when `_target` is null.
-  void StretchAlphaRow(const uint8_t* _source, uint8_t* _target, double _srcCount,
-                       double _dstCount, double _phase);
+  void StretchAlphaRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
+                       double _phase);
   // One grid row: target cells tFirst .. tFirst + tCount - 1 from source cells; `_step` is the
   // size of a source cell in target cells.
   void ResampleGridRow(const TGIS_SingleArray& _source, int32_t _sFirst, int32_t _sCount,

@@ -36,8 +36,9 @@ void TGIS_LayerPixel::PrepareBands() {
   if (!FViewer) return;
   TGIS_ParamsPixel& pixel = GetParams().Pixel();
 
-  isPartialTransparent =
-      pixel.AlphaBand() == -1 ? false : pixel.AlphaBand() == 0 ? defaultPartialTransparent : true;
+  isPartialTransparent = pixel.AlphaBand() == -1  ? false
+                         : pixel.AlphaBand() == 0 ? defaultPartialTransparent
+                                                  : true;
   isEffectivePartialTransparent = FViewer->CachedPaint() && isPartialTransparent;
 
   int32_t bandless = 0;
@@ -120,11 +121,10 @@ void TGIS_LayerPixel::PrepareBands() {
   if (makeTransparent && !isBasicHistogram) PrepareTransparency();
   if (pixel.Histogram() && !isBasicHistogram && !isFromNet) PrepareHistogram();
   if (makeFullRGBMap) PrepareFullRGBMap();
-  makeRGBMap = makeRedMap || makeGreenMap || makeBlueMap || pixel.Red() != 0 ||
-               pixel.Blue() != 0 || pixel.Green() != 0 || pixel.Brightness() != 0 ||
-               pixel.Contrast() != 0;
-  makeSomeCorrection = makeTransparent || makeRGBMap || pixel.Inversion() || pixel.Histogram() ||
-                       pixel.GrayScale();
+  makeRGBMap = makeRedMap || makeGreenMap || makeBlueMap || pixel.Red() != 0 || pixel.Blue() != 0 ||
+               pixel.Green() != 0 || pixel.Brightness() != 0 || pixel.Contrast() != 0;
+  makeSomeCorrection =
+      makeTransparent || makeRGBMap || pixel.Inversion() || pixel.Histogram() || pixel.GrayScale();
   if (isInverted != pixel.Inversion()) {
     isHistogram = false;
     isInverted = pixel.Inversion();
@@ -136,7 +136,8 @@ void TGIS_LayerPixel::PrepareBands() {
       FMinZ = 0;
       FMaxZ = 255;
     }
-    if (static_cast<double>(FNoDataValue) != pixel.GridNoValue()) pixel.SetGridNoValue(FNoDataValue);
+    if (static_cast<double>(FNoDataValue) != pixel.GridNoValue())
+      pixel.SetGridNoValue(FNoDataValue);
     if (!FIsNativeGridImage && iGridBand == 0 && FBandsCount < 3)
       bandsIdxMapArray[0] = bandsIdxMapArray[1] = bandsIdxMapArray[2] = 0;
   }
@@ -236,9 +237,9 @@ void TGIS_LayerPixel::EqualizeHistogram() {
     a = b;
   }
   if (isInverted)
-    for (TGIS_PixelBGR& e : corRGB) e = {static_cast<uint8_t>(255 - e.B),
-                                         static_cast<uint8_t>(255 - e.G),
-                                         static_cast<uint8_t>(255 - e.R)};
+    for (TGIS_PixelBGR& e : corRGB)
+      e = {static_cast<uint8_t>(255 - e.B), static_cast<uint8_t>(255 - e.G),
+           static_cast<uint8_t>(255 - e.R)};
   isHistogram = true;
 }
 
@@ -278,12 +279,15 @@ void TGIS_LayerPixel::PrepareGrayMap() {
     if (!raster::ParseMapZone(line, zone)) continue;
     const TGIS_PixelBGR c1 = TGIS_PixelBGR::FromRasterRGB(zone.New1);
     const TGIS_PixelBGR c2 = TGIS_PixelBGR::FromRasterRGB(zone.New2);
-    raster::FillRamp(mapGray2RGB, [](TGIS_PixelBGR& _e) -> uint8_t& { return _e.R; },
-                     raster::MapZone{zone.From, zone.To, c1.R, c2.R});
-    raster::FillRamp(mapGray2RGB, [](TGIS_PixelBGR& _e) -> uint8_t& { return _e.G; },
-                     raster::MapZone{zone.From, zone.To, c1.G, c2.G});
-    raster::FillRamp(mapGray2RGB, [](TGIS_PixelBGR& _e) -> uint8_t& { return _e.B; },
-                     raster::MapZone{zone.From, zone.To, c1.B, c2.B});
+    raster::FillRamp(
+        mapGray2RGB, [](TGIS_PixelBGR& _e) -> uint8_t& { return _e.R; },
+        raster::MapZone{zone.From, zone.To, c1.R, c2.R});
+    raster::FillRamp(
+        mapGray2RGB, [](TGIS_PixelBGR& _e) -> uint8_t& { return _e.G; },
+        raster::MapZone{zone.From, zone.To, c1.G, c2.G});
+    raster::FillRamp(
+        mapGray2RGB, [](TGIS_PixelBGR& _e) -> uint8_t& { return _e.B; },
+        raster::MapZone{zone.From, zone.To, c1.B, c2.B});
   }
 }
 

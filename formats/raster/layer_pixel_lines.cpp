@@ -59,12 +59,12 @@ int32_t TGIS_LayerPixel::ReadPaletteLine1(uint8_t* _buffer, int32_t _linenr, int
   if (_start < 0 || _bytes < 3 || realLineWidth <= 0) return 0;
   const int32_t p0 = _start / 3;
   const int32_t first = p0 / 8;
-  const int32_t last = std::min<int64_t>((static_cast<int64_t>(p0) + _bytes / 3) / 8,
-                                         realLineWidth - 1);
+  const int32_t last =
+      std::min<int64_t>((static_cast<int64_t>(p0) + _bytes / 3) / 8, realLineWidth - 1);
   if (first > last) return 0;
   std::vector<uint8_t> raw(static_cast<size_t>(last - first + 1));
-  const int32_t read = std::clamp(ReadLine(raw.data(), _linenr, first, last - first + 1), 0,
-                                  last - first + 1);
+  const int32_t read =
+      std::clamp(ReadLine(raw.data(), _linenr, first, last - first + 1), 0, last - first + 1);
   const int32_t n = std::min<int64_t>(_bytes / 3, static_cast<int64_t>(read) * 8 - p0 % 8);
   for (int32_t k = 0; k < n; ++k) {
     const int32_t q = p0 % 8 + k;
@@ -79,12 +79,12 @@ int32_t TGIS_LayerPixel::ReadPaletteLine4(uint8_t* _buffer, int32_t _linenr, int
   if (_start < 0 || _bytes < 3 || realLineWidth <= 0) return 0;
   const int32_t p0 = _start / 3;
   const int32_t first = p0 / 2;
-  const int32_t last = std::min<int64_t>((static_cast<int64_t>(p0) + _bytes / 3 - 1) / 2,
-                                         realLineWidth - 1);
+  const int32_t last =
+      std::min<int64_t>((static_cast<int64_t>(p0) + _bytes / 3 - 1) / 2, realLineWidth - 1);
   if (first > last) return 0;
   std::vector<uint8_t> raw(static_cast<size_t>(last - first + 1));
-  const int32_t read = std::clamp(ReadLine(raw.data(), _linenr, first, last - first + 1), 0,
-                                  last - first + 1);
+  const int32_t read =
+      std::clamp(ReadLine(raw.data(), _linenr, first, last - first + 1), 0, last - first + 1);
   const int32_t n = std::min<int64_t>(_bytes / 3, static_cast<int64_t>(read) * 2 - p0 % 2);
   for (int32_t k = 0; k < n; ++k) {
     const int32_t q = p0 % 2 + k;
@@ -104,7 +104,8 @@ int32_t TGIS_LayerPixel::ReadPaletteLine8(uint8_t* _buffer, int32_t _linenr, int
   std::vector<uint8_t> raw(static_cast<size_t>(count));
   const int32_t read = std::clamp(ReadLine(raw.data(), _linenr, p0, count), 0, count);
   for (int32_t k = 0; k < read; ++k)
-    WritePaletteEntry(_buffer + 3 * static_cast<int64_t>(k), bitPalette[raw[static_cast<size_t>(k)]]);
+    WritePaletteEntry(_buffer + 3 * static_cast<int64_t>(k),
+                      bitPalette[raw[static_cast<size_t>(k)]]);
   return read * 3;
 }
 
@@ -122,8 +123,8 @@ int32_t TGIS_LayerPixel::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _st
   if (_linenr >= FCellHeight || static_cast<size_t>(_linenr) >= impGrid.size()) return 0;
   const TGIS_SingleArray& row = impGrid[static_cast<size_t>(_linenr)];
   const int32_t s = _start / 3;
-  const int64_t n = std::min<int64_t>({_bytes / 3, static_cast<int64_t>(FCellWidth) - s,
-                                       static_cast<int64_t>(row.size()) - s});
+  const int64_t n = std::min<int64_t>(
+      {_bytes / 3, static_cast<int64_t>(FCellWidth) - s, static_cast<int64_t>(row.size()) - s});
   if (n <= 0) return 0;
   // Starts the shading of the row afresh.
   GetColorRamp(FNoDataValue);
@@ -202,8 +203,8 @@ int32_t TGIS_LayerPixel::ReadGridValues(TGIS_SingleArray& _buffer, int32_t _row,
   if (!getLineFunc) return 0;
   const int32_t idx = FBandsCount >= 4 ? 0 : FGridBand == 2 ? 1 : FGridBand == 3 ? 2 : 0;
   std::vector<uint8_t> line(static_cast<size_t>(3 * static_cast<int64_t>(FCellWidth) + 1));
-  const int64_t wanted = std::min<int64_t>(raster::RoundEven(extZoom * n * 3.0),
-                                           static_cast<int64_t>(line.size()));
+  const int64_t wanted =
+      std::min<int64_t>(raster::RoundEven(extZoom * n * 3.0), static_cast<int64_t>(line.size()));
   SetShadow(GetParams().Pixel().GridShadow(), _row);
   const int32_t read = getLineFunc(line.data(), _row, 3 * _column, static_cast<int32_t>(wanted));
   const int64_t pixels = std::min<int64_t>(std::clamp<int64_t>(read, 0, wanted) / 3, n);

@@ -143,8 +143,8 @@ int32_t TGIS_LayerPixel::CountPixels(const TGIS_DoubleArray& _ntvsValsStart,
 int32_t TGIS_LayerPixel::ReadRGBLine(std::vector<uint8_t>& _buffer, int32_t _line, int32_t _left,
                                      int32_t _count) {
   if (_left < 0 || _left >= FBitWidth || _count <= 0 ||
-      static_cast<int64_t>(_left) + _count - 1 >= FBitWidth || _line < 0 ||
-      _line >= FBitHeight || 3 * static_cast<int64_t>(_count) > INT32_MAX || !getLineFunc)
+      static_cast<int64_t>(_left) + _count - 1 >= FBitWidth || _line < 0 || _line >= FBitHeight ||
+      3 * static_cast<int64_t>(_count) > INT32_MAX || !getLineFunc)
     return 0;
   Alive();
   SetFileScale(FBitWidth, FBitWidth);

@@ -71,7 +71,8 @@ uint32_t TGIS_LayerPixel::GetColorRamp(double _val) {
         zone = &z;
         break;
       }
-    if (!zone) zone = _val >= altitudeZones.back().MaxVal ? &altitudeZones.back() : &altitudeZones[0];
+    if (!zone)
+      zone = _val >= altitudeZones.back().MaxVal ? &altitudeZones.back() : &altitudeZones[0];
     const uint32_t colour = TGIS_PixelBGR::FromColor(zone->RGB).ToRasterRGB();
     return isShadow ? ShadeColor(colour, _val) : colour;
   }
@@ -117,8 +118,8 @@ uint32_t TGIS_LayerPixel::MapColorValue(TGIS_ParamsSectionPixel& _params, uint32
   makeRGBMap = pixel.RedMapZones().Count() > 0 || pixel.GreenMapZones().Count() > 0 ||
                pixel.BlueMapZones().Count() > 0 || pixel.Red() != 0 || pixel.Blue() != 0 ||
                pixel.Green() != 0 || pixel.Brightness() != 0 || pixel.Contrast() != 0;
-  const bool any = transparency || makeRGBMap || pixel.Inversion() || pixel.Histogram() ||
-                   pixel.GrayScale();
+  const bool any =
+      transparency || makeRGBMap || pixel.Inversion() || pixel.Histogram() || pixel.GrayScale();
   if (pixel.Histogram() && !isHistogram) PrepareHistogram();
   if (any) PrepareCorrections();
   // The no-data colour of a grid (0) never rebuilds the tables, so the call of the transparency
@@ -146,8 +147,8 @@ void TGIS_LayerPixel::CountHistogram(double _fraction) {
   int32_t rows = _fraction < 0 ? 200 : raster::Trunc(baseCellHeight * std::min(_fraction, 1.0));
   rows = std::min(rows, baseCellHeight);
   const double z = SetFileScale(rows, baseCellHeight);
-  StartAreaRead({0, 0, raster::Trunc((baseCellWidth - 1) * z),
-                 raster::Trunc((baseCellHeight - 1) * z)});
+  StartAreaRead(
+      {0, 0, raster::Trunc((baseCellWidth - 1) * z), raster::Trunc((baseCellHeight - 1) * z)});
   if (getLineFunc && intLineWidth > 0) {
     std::vector<uint8_t> line(static_cast<size_t>(intLineWidth));
     Alive();

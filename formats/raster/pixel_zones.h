@@ -37,8 +37,7 @@ class T_ParseZones {
 // Reads up to `_maxIndex` + 1 comma-separated colours of `_text` into `_values` (the rest 0);
 // the number read, or -1 for a text without parts. Colours are read as colour texts, so 0 and
 // text that is no colour give $010101.
-int32_t ParseColorList(std::string_view _text, std::array<uint32_t, 4>& _values,
-                       int32_t _maxIndex);
+int32_t ParseColorList(std::string_view _text, std::array<uint32_t, 4>& _values, int32_t _maxIndex);
 
 namespace raster {
 

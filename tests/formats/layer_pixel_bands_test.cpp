@@ -64,24 +64,44 @@ TEST(PixelBands, CorrectionsOfDrawnRows) {
   const Case cases[] = {
       // Source zeros are lifted to 1 before anything else.
       {"none", [](TGIS_ParamsPixel&) {}, {0, 50, 200, 250}, {1, 50, 200, 250}, {1, 50, 200, 250}},
-      {"brightness 20", [](TGIS_ParamsPixel& _p) { _p.SetBrightness(20); }, {0, 50, 200, 250},
-       {52, 101, 251, 255}, {52, 101, 251, 255}},
-      {"contrast 50", [](TGIS_ParamsPixel& _p) { _p.SetContrast(50); }, {0, 50, 200, 250},
-       {1, 11, 236, 255}, {1, 11, 236, 255}},
-      {"inversion", [](TGIS_ParamsPixel& _p) { _p.SetInversion(true); }, {0, 50, 200, 250},
-       {254, 205, 55, 5}, {254, 205, 55, 5}},
-      {"red 50", [](TGIS_ParamsPixel& _p) { _p.SetRed(50); }, {0, 50, 200, 250},
-       {128, 177, 255, 255}, {1, 50, 200, 250}},
-      {"red map zone", [](TGIS_ParamsPixel& _p) { _p.RedMapZones().Add("100,50,0,255"); },
-       {49, 50, 75, 100, 101}, {49, 1, 128, 255, 101}, {49, 50, 75, 100, 101}},
+      {"brightness 20",
+       [](TGIS_ParamsPixel& _p) { _p.SetBrightness(20); },
+       {0, 50, 200, 250},
+       {52, 101, 251, 255},
+       {52, 101, 251, 255}},
+      {"contrast 50",
+       [](TGIS_ParamsPixel& _p) { _p.SetContrast(50); },
+       {0, 50, 200, 250},
+       {1, 11, 236, 255},
+       {1, 11, 236, 255}},
+      {"inversion",
+       [](TGIS_ParamsPixel& _p) { _p.SetInversion(true); },
+       {0, 50, 200, 250},
+       {254, 205, 55, 5},
+       {254, 205, 55, 5}},
+      {"red 50",
+       [](TGIS_ParamsPixel& _p) { _p.SetRed(50); },
+       {0, 50, 200, 250},
+       {128, 177, 255, 255},
+       {1, 50, 200, 250}},
+      {"red map zone",
+       [](TGIS_ParamsPixel& _p) { _p.RedMapZones().Add("100,50,0,255"); },
+       {49, 50, 75, 100, 101},
+       {49, 1, 128, 255, 101},
+       {49, 50, 75, 100, 101}},
       {"blue map zone of two values is skipped",
-       [](TGIS_ParamsPixel& _p) { _p.BlueMapZones().Add("10,20"); }, {15}, {15}, {15}},
+       [](TGIS_ParamsPixel& _p) { _p.BlueMapZones().Add("10,20"); },
+       {15},
+       {15},
+       {15}},
       {"inversion then zone",
        [](TGIS_ParamsPixel& _p) {
          _p.SetInversion(true);
          _p.BlueMapZones().Add("0,255,7");
        },
-       {9}, {246}, {7}},
+       {9},
+       {246},
+       {7}},
       {"blue band off", [](TGIS_ParamsPixel& _p) { _p.SetBlueBand(-1); }, {9, 90}, {9, 90}, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -99,7 +119,8 @@ TEST(PixelBands, CorrectionsOfDrawnRows) {
 
 TEST(PixelBands, ChosenBandsFeedTheirChannels) {
   TGIS_Viewer viewer;
-  auto layer = std::make_unique<MemoryLayer>(1, 1, 24, std::vector<std::vector<uint8_t>>{{10, 20, 30}});
+  auto layer =
+      std::make_unique<MemoryLayer>(1, 1, 24, std::vector<std::vector<uint8_t>>{{10, 20, 30}});
   MemoryLayer& held = Held(viewer, std::move(layer));
   TGIS_ParamsPixel& pixel = held.GetParams().Pixel();
   // Band 1 is red (30), band 3 blue (10): show blue as red and red as blue.
@@ -157,8 +178,8 @@ TEST(PixelBands, TransparentZonesMarkTheirRanges) {
 TEST(PixelBands, FullRGBZonesInEitherOrderAndReplacedCleanly) {
   TGIS_Viewer viewer;
   std::vector<uint8_t> row = {16, 16, 255, 16, 16, 16};
-  MemoryLayer& layer = Held(
-      viewer, std::make_unique<MemoryLayer>(2, 1, 24, std::vector<std::vector<uint8_t>>{row}));
+  MemoryLayer& layer =
+      Held(viewer, std::make_unique<MemoryLayer>(2, 1, 24, std::vector<std::vector<uint8_t>>{row}));
   TGIS_ParamsPixel& pixel = layer.GetParams().Pixel();
   struct Case {
     const char* zone;
@@ -224,10 +245,18 @@ TEST(PixelBands, AFlatGridWithoutZonesHasOnlyTheNoDataColour) {
 
 TEST(PixelBands, HostileZoneTextsFallBackAndNeverFail) {
   const std::string huge(1 << 16, '7');
-  const std::vector<std::string> texts = {
-      "junk",       huge + "," + huge,   ",,,,",  "NaN,NaN,RED", "nan,inf,BLUE",
-      "200,100,RED" /* inverted */, "5",     "",    "1e400,2,RED", "\"a,b\",c",
-      std::string(5000, ','),    "-1e38,1e38"};
+  const std::vector<std::string> texts = {"junk",
+                                          huge + "," + huge,
+                                          ",,,,",
+                                          "NaN,NaN,RED",
+                                          "nan,inf,BLUE",
+                                          "200,100,RED" /* inverted */,
+                                          "5",
+                                          "",
+                                          "1e400,2,RED",
+                                          "\"a,b\",c",
+                                          std::string(5000, ','),
+                                          "-1e38,1e38"};
   TGIS_Viewer viewer;
   MemoryLayer& grid = Held(viewer, GridLayer(0, 100));
   MemoryLayer& picture = Held(viewer, GreyRow({0, 50, 200}));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -59,7 +59,8 @@ void EnviLayer::SetUp() {
     realBitCount = 32;
     realLineWidth = FBitWidth * 4;
     const std::string bytes = RawBytes(0, static_cast<int64_t>(FBitWidth) * FBitHeight * 4);
-    impGrid.assign(static_cast<size_t>(FBitHeight), TGIS_SingleArray(static_cast<size_t>(FBitWidth)));
+    impGrid.assign(static_cast<size_t>(FBitHeight),
+                   TGIS_SingleArray(static_cast<size_t>(FBitWidth)));
     FMinZ = FMaxZ = 0;
     for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
       float v;

@@ -45,9 +45,9 @@ class PixelProbe : public TGIS_LayerPixel {
   using TGIS_LayerPixel::isPartialTransparent;
   using TGIS_LayerPixel::isShadow;
   using TGIS_LayerPixel::IsTransparent;
+  using TGIS_LayerPixel::MakeGrayPalette;
   using TGIS_LayerPixel::makeSomeCorrection;
   using TGIS_LayerPixel::makeTransparent;
-  using TGIS_LayerPixel::MakeGrayPalette;
   using TGIS_LayerPixel::PrepareBands;
   using TGIS_LayerPixel::ReadAlphaLine;
   using TGIS_LayerPixel::ReadBand;
@@ -87,7 +87,6 @@ class EnviLayer : public PixelProbe {
   // Whether the source file is open (it is closed while the layer is dormant).
   bool HasSource() const { return fileStream != nullptr; }
 
- protected:
   int32_t ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;
 
  private:
@@ -106,7 +105,6 @@ class MemoryLayer : public PixelProbe {
   using PixelProbe::FIsGridImage;
   using PixelProbe::FIsNativeGridImage;
 
- protected:
   int32_t ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;
 
  private:

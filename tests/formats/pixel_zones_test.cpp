@@ -1,12 +1,13 @@
 // Zone texts of the pixel parameters: the readers of colour lists, map zones and full-RGB zones,
 // and the channel ramp and shift they feed.
 
+#include "formats/raster/pixel_zones.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-#include "formats/raster/pixel_zones.h"
 #include "foundation/pixel_buffer.h"
 
 TEST(PixelZones, FullRGBZoneReadsNumbersInItsOrderAndColoursAsColours) {
@@ -88,9 +89,9 @@ TEST(PixelZones, ChannelShiftAndContrast) {
     int32_t value, shift, contrast, expected;
   };
   const Case cases[] = {
-      {0, 20, 0, 51},     {100, 20, 0, 151},  {204, 20, 0, 255}, {250, 20, 0, 255},
-      {200, 0, 50, 236},  {50, 0, 50, 11},    {0, 0, 50, 1},     {128, 0, 100, 128},
-      {10, -100, 0, 1},   {64, 0, 100, 0},  // exactly 0 stays 0
+      {0, 20, 0, 51},    {100, 20, 0, 151}, {204, 20, 0, 255}, {250, 20, 0, 255},
+      {200, 0, 50, 236}, {50, 0, 50, 11},   {0, 0, 50, 1},     {128, 0, 100, 128},
+      {10, -100, 0, 1},  {64, 0, 100, 0},  // exactly 0 stays 0
   };
   for (const Case& c : cases)
     EXPECT_EQ(raster::AdjustChannel(c.value, c.shift, c.contrast), c.expected)
@@ -100,8 +101,9 @@ TEST(PixelZones, ChannelShiftAndContrast) {
 TEST(PixelZones, HostileTextsFallBackWithoutFailing) {
   const std::string huge(1 << 20, '9');
   const std::string manyCommas(100000, ',');
-  const std::string texts[] = {huge, manyCommas, "\"unterminated", ",,,", "NaN,NaN,NaN",
-                               "1e999,-1e999,$FFFFFFFFFF", "$,:,::,1:2", "\x01\xff\x7f"};
+  const std::string texts[] = {huge,         manyCommas,    "\"unterminated",
+                               ",,,",        "NaN,NaN,NaN", "1e999,-1e999,$FFFFFFFFFF",
+                               "$,:,::,1:2", "\x01\xff\x7f"};
   for (const std::string& text : texts) {
     const T_ParseZones zone(text);
     for (int32_t i = -1; i < 5; ++i) zone.ReadRGB(i);
