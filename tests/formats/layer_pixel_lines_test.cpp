@@ -369,3 +369,26 @@ TEST(PixelLines, PaletteRowsEqualGdalsExpansion) {
     EXPECT_EQ(ours, theirs) << "row " << y;
   }
 }
+
+TEST(PixelLines, InMemoryPicturesKeepBlackAndBringTheirAlpha) {
+  TGIS_Viewer viewer;
+  auto picture = std::make_unique<MemoryLayer>(2, 1, 24);
+  picture->impBmp = std::make_unique<TGIS_PixelBuffer>(2, 1);
+  picture->impBmp->SetPixel(1, 0, {5, 6, 7});
+  picture->impAlpha = {10, 20};
+  picture->defaultPartialTransparent = true;
+  MemoryLayer& layer = Held(viewer, std::move(picture));
+  viewer.SetCachedPaint(false);
+  layer.PrepareBands();
+  ASSERT_TRUE(layer.isPartialTransparent);
+  TGIS_PixelBuffer band(2, 1, true);
+  layer.ReadBand(band, {0, 0, 1, 0}, 1, 2);
+  EXPECT_EQ(band.Pixel(0, 0), (TGIS_PixelBGR{0, 0, 0}));
+  EXPECT_EQ(band.Pixel(1, 0), (TGIS_PixelBGR{5, 6, 7}));
+  EXPECT_EQ(band.AlphaRow(0)[0], 10);
+  EXPECT_EQ(band.AlphaRow(0)[1], 20);
+  // Past the picture's row the in-memory reader gives nothing.
+  uint8_t row[6];
+  EXPECT_EQ(layer.ReadLine(row, 0, 3, 6), 3);
+  EXPECT_EQ(layer.ReadLine(row, 1, 0, 6), 0);
+}
