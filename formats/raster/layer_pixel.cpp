@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "formats/raster/pixel_arith.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/paths.h"
@@ -86,15 +87,6 @@ void TGIS_LayerPixel::Dormant() {
   ownedFileStream.reset();
 }
 
-void TGIS_LayerPixel::PrepareLineReader() {
-  colorsNo = 256;
-  if (realBitCount == 1)
-    testMask = {128, 64, 32, 16, 8, 4, 2, 1};
-  else if (realBitCount == 4)
-    testMask = {240, 15, 0, 0, 0, 0, 0, 0};
-  workSrcRect = {0, 0, FCellWidth - 1, FCellHeight - 1};
-}
-
 void TGIS_LayerPixel::MakeGrayPalette() {
   if (colorsNo < 2) return;
   const int32_t count = std::min<int32_t>(colorsNo, static_cast<int32_t>(bitPalette.size()));
@@ -154,23 +146,8 @@ double TGIS_LayerPixel::ReadFileDoubleSwapped() {
   return std::bit_cast<double>(bits);
 }
 
-namespace {
-
-// Round to the nearest integer, halves to the even neighbour; out-of-range values saturate.
-int32_t RoundEven(double _value) {
-  const double r = std::nearbyint(_value);
-  if (!(r > INT32_MIN)) return INT32_MIN;
-  if (!(r < INT32_MAX)) return INT32_MAX;
-  return static_cast<int32_t>(r);
-}
-
-int32_t Trunc(double _value) {
-  if (!(_value > INT32_MIN)) return INT32_MIN;
-  if (!(_value < INT32_MAX)) return INT32_MAX;
-  return static_cast<int32_t>(_value);
-}
-
-}  // namespace
+using raster::RoundEven;
+using raster::Trunc;
 
 TGIS_Extent TGIS_LayerPixel::GetSourceBandExtent(int32_t _i) const {
   const double h = (workSrcExtent.YMax - workSrcExtent.YMin) / std::max(rowsNr, 1);

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/colour.h"
+#include "foundation/pixel_buffer.h"
 #include "foundation/point.h"
+#include "foundation/shared_types.h"
 #include "foundation/stream.h"
 #include "platform/gdi/screen_geometry.h"
 #include "viewer/layers/layer_abstract.h"
@@ -43,6 +46,14 @@ struct TGIS_PixelLineInfo {
   int64_t SizeImage = 0;
 };
 
+// One parsed altitude zone: grid values from MinVal to MaxVal are shown in RGB (a colour,
+// $BBGGRR, as the zone text gives it).
+struct TGIS_AltitudeZone {
+  double MinVal = -3.4e38;
+  double MaxVal = 3.4e38;
+  TGIS_Color RGB = 0;
+};
+
 // The reader through which a format layer delivers source rows: fills `_buffer` with `_bytes`
 // bytes of row `_linenr` starting at byte `_start` of the row; the number of bytes written.
 using T_GetLineFunc =
@@ -58,8 +69,9 @@ using T_GetLineFunc =
 // coordinate system proper; a mirrored or rotated world file carries the plane onto the map
 // (PlaneToMap) and back (MapToPlane).
 //
-// Drawing (Paint, Draw), band mapping, the line readers, warping and queries are added by the
-// raster subsystem's later parts; until then the layer is placed but draws nothing.
+// Set-up also prepares the line reader and the band mapping, colour corrections and zones from
+// the pixel parameters; rows, values and pixel queries are read through them. Drawing and
+// warping are added by the raster subsystem's later parts.
 class TGIS_LayerPixel : public TGIS_LayerAbstract {
  public:
   TGIS_LayerPixel();
@@ -151,6 +163,51 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // Closes the source file (a caller's stream stays open); georeference and tables stay.
   void Dormant() override;
 
+  // --- Colour mapping, line reading and pixel queries -------------------------------------
+  // Raster colours below are $RRGGBB (red in bits 16 to 23, so that they lie in memory as blue,
+  // green, red); TGIS_Color is $BBGGRR. TGIS_PixelBGR converts between them.
+
+  // The raster colour that `_color` (a source pixel as a raster colour) becomes on screen after
+  // the corrections that `_params` asks for.
+  virtual uint32_t MapColorValue(TGIS_ParamsSectionPixel& _params, uint32_t _color);
+  // The screen colour of a grid value, without hill shading.
+  virtual TGIS_Color MapGridValue(TGIS_ParamsSectionPixel& _params, float _val);
+  // The raster colour of a grid value: its altitude zone, or a grey ramp over FMinZ .. FMaxZ;
+  // shaded when hill shading is on for the current line.
+  uint32_t GetColorRamp(double _val);
+
+  // Native values of one pixel (X column, Y row): one for a grid, three (blue, green, red) for a
+  // colour picture; false when `_values` is too short or the pixel cannot be read.
+  virtual bool GetPixelValues(const TPoint& _pixel, TGIS_DoubleArray& _values);
+  // Values of `_count` pixels of `row` from `column`; the number of values delivered.
+  virtual int32_t ReadGridValues(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
+                                 int32_t _count);
+
+  // The displayed colour, the native values and the transparency of the pixel under a map point
+  // of the viewer; false when the point hits no pixel.
+  virtual bool Locate(const TGIS_Point& _ptg, TGIS_PixelBGR& _rgbMapped,
+                      TGIS_DoubleArray& _nativesVals, bool& _transparency);
+  // How many (sampled) pixels of `_extent` (layer units) have native values within the bounds.
+  virtual int32_t CountPixels(const TGIS_DoubleArray& _ntvsValsStart,
+                              const TGIS_DoubleArray& _ntvsValsStop, const TGIS_Extent& _extent);
+  virtual int32_t CountPixels(const TGIS_DoubleArray& _ntvsValsStart,
+                              const TGIS_DoubleArray& _ntvsValsStop, const TGIS_Extent& _extent,
+                              double _zoom);
+  // Colours (blue, green, red) of `_count` pixels of `_line` from `_left`; the pixels read (0 for
+  // a run outside the picture). `_buffer` is resized to hold them.
+  virtual int32_t ReadRGBLine(std::vector<uint8_t>& _buffer, int32_t _line, int32_t _left,
+                              int32_t _count);
+  virtual int32_t ReadGridLine(TGIS_SingleArray& _buffer, int32_t _line, int32_t _left,
+                               int32_t _count);
+  // One value of the in-memory grid; positions outside it are ignored.
+  virtual void WriteGridValue(int32_t _line, int32_t _left, float _value);
+  // One grid value; -99999 when it cannot be read.
+  virtual float ReadGridValue(int32_t _line, int32_t _left);
+
+  // Copies the counted histogram toward the layer that has none (or from this one when both
+  // have one).
+  void ShareHistogram(TGIS_LayerPixel& _other);
+
  protected:
   // Reads the world file named by the picture's path without its extension followed by `_ext`,
   // or else the MapInfo raster registration that names the picture. A world file that cannot
@@ -163,8 +220,19 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // Hook of set-up for the line readers; the base prepares what every reader shares.
   virtual void PrepareLineReader();
   // Hook of set-up and of SetIsGridImage: band mapping, transparency and corrections from the
-  // pixel parameters. Nothing to prepare in the base.
-  virtual void PrepareBands() {}
+  // pixel parameters.
+  virtual void PrepareBands();
+  // Parses the altitude zones of the pixel parameters.
+  virtual void PrepareAltitudeMapZones();
+  // Leaves a reader that is set; else the 8-bit palette reader or ReadLine.
+  virtual void GetLineReader(T_GetLineFunc& _reader);
+  // Raw row reader and default 24-bit reader (see T_GetLineFunc): the base serves impBmp, or the
+  // ramp colours of impGrid; 0 for anything else.
+  virtual int32_t ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+  // `_bytes` alpha values of row `_linenr` from column `_start`.
+  virtual int32_t ReadAlphaLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+  // A row through the current reader, coloured as a shaded grid.
+  virtual int32_t ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
 
   // Palette helpers for paletted sources; they work on the first colorsNo entries.
   // Greys from black to white; `colorsNo` below 2 leaves the palette alone.
@@ -261,8 +329,124 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TGIS_Extent workDestExtent{};
   TGIS_Extent workSrcExtent{};
 
+  // --- Colour mapping and line reading: operations ---------------------------------------
+  int32_t ReadPaletteLine1(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+  int32_t ReadPaletteLine4(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+  int32_t ReadPaletteLine8(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+
+  // Prepares the hill-shading state for a row (-1 keeps the seed).
+  void SetShadow(bool _flag, int32_t _row = -1);
+  // Waits for the source area when needed, then ReadBand; whether the area was ready.
+  bool ReadBandWhenReady(TGIS_PixelBuffer& _buffer, const TRect& _rect, int32_t _rows,
+                         int32_t _columns);
+  // Fills `_rows` x `_columns` pixels of `_buffer` (row 0 the band's top; its alpha plane too
+  // when it has one and alpha is in force) from the rows of the inclusive source rectangle.
+  void ReadBand(TGIS_PixelBuffer& _buffer, const TRect& _rect, int32_t _rows, int32_t _columns);
+  // One buffer row of `_dstCount` pixels from one 24-bit source row of `_srcCount` pixels.
+  void ResampleRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
+                   double _phase);
+  // One alpha row; nothing when `_target` is null.
+  void StretchAlphaRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
+                       double _phase);
+  // One grid row: target cells tFirst .. tFirst + tCount - 1 from source cells; `_step` is the
+  // size of a source cell in target cells.
+  void ResampleGridRow(const TGIS_SingleArray& _source, int32_t _sFirst, int32_t _sCount,
+                       TGIS_SingleArray& _target, int32_t _tFirst, int32_t _tCount, double _step,
+                       double _phase);
+
+  // Corrections in place over a line of blue, green, red triples, `_bytes` long; a trailing part
+  // shorter than a pixel is left alone.
+  void ApplyGrayScale(uint8_t* _buffer, int64_t _bytes) const;
+  void ApplyCorrection(uint8_t* _buffer, int64_t _bytes) const;
+  void ApplyFullRGBMap(uint8_t* _buffer, int64_t _bytes) const;
+  void LiftZeroColours(uint8_t* _buffer, int64_t _bytes) const;
+  void GridLineToColors(uint8_t* _buffer, int64_t _bytes);
+  // The correction order (grey scale or corrections, then the full-RGB map) on one pixel.
+  void CorrectPixel(TGIS_PixelBGR& _pixel) const;
+  // Whether a (corrected) pixel falls in a transparent zone of the tables.
+  bool IsTransparent(const TGIS_PixelBGR& _pixel) const {
+    return (redTransp[_pixel.R] & greenTransp[_pixel.G] & blueTransp[_pixel.B]) != 0;
+  }
+  void PrepareTransparency();
+  void ResetCorrection();
+  void PrepareCorrections();
+  void EqualizeHistogram();
+  void PrepareRGBMap();
+  void PrepareGrayWeights();
+  void PrepareGrayMap();
+  void PrepareFullRGBMap();
+  void PrepareHistogram() { CountHistogram(-1); }
+  // Counts the histogram over a fraction of the rows (negative: 200 rows).
+  void CountHistogram(double _fraction);
+  void AddLineToHistogram(const uint8_t* _buffer, int64_t _bytes);
+
+  // --- Colour mapping and line reading: state ---------------------------------------------
+  using TGIS_BGRTable = std::array<TGIS_PixelBGR, 256>;
+  using TGIS_TranspTable = std::array<uint64_t, 256>;
+  using TGIS_HistogramTable = std::array<int64_t, 256>;
+
+  std::array<int32_t, 4> bandsMap{0, 1, 2, 3};
+  std::array<int32_t, 4> bandsIdxReMapArray{0, 1, 2, 3};
+  std::array<int32_t, 4> bandsIdxMapArray{0, 1, 2, 3};
+  int32_t iRedBand = 1;
+  int32_t iGreenBand = 2;
+  int32_t iBlueBand = 3;
+  int32_t iAlphaBand = 4;
+  int32_t iGridBand = 0;
+  TGIS_TranspTable redTransp{};
+  TGIS_TranspTable greenTransp{};
+  TGIS_TranspTable blueTransp{};
+  TGIS_BGRTable corRGB{};
+  TGIS_BGRTable mapRGB{};
+  TGIS_BGRTable corFullRGB{};
+  TGIS_BGRTable isCorFullRGB{};
+  TGIS_BGRTable mapGray2RGB{};
+  std::array<TGIS_PaletteEntry, 256> paletteCpy{};
+  TGIS_HistogramTable hisRed{};
+  TGIS_HistogramTable hisGreen{};
+  TGIS_HistogramTable hisBlue{};
+  TGIS_HistogramTable hisGray{};
+  std::vector<TGIS_AltitudeZone> altitudeZones;
+  TGIS_Color colorNoData = 0;
+  bool isPartialTransparent = false;
+  bool isEffectivePartialTransparent = false;
+  bool makeTransparent = false;
+  bool makeGrayMap = false;
+  bool makeRedMap = false;
+  bool makeGreenMap = false;
+  bool makeBlueMap = false;
+  bool makeRGBMap = false;
+  bool makeFullRGBMap = false;
+  bool makeSomeCorrection = false;
+  bool isHistogram = false;
+  bool isBasicHistogram = false;
+  bool isInverted = false;
+  bool isColorMapping = false;
+  bool isFromNet = false;
+  bool useCallBack = false;
+
+  // In-memory sources: a 24-bit picture, a grid (FCellHeight rows of FCellWidth values) and an
+  // alpha plane of FCellWidth bytes a row.
+  std::unique_ptr<TGIS_PixelBuffer> impBmp;
+  TGIS_GridArray impGrid;
+  std::vector<uint8_t> impAlpha;
+  // The row just read from which ReadAlphaLine takes an alpha band, and its length in bytes.
+  const uint8_t* workAlpha = nullptr;
+  int64_t workAlphaBytes = 0;
+
+  // Hill shading: on for the present line, previous value and smoothed slope, per-row seeds,
+  // ground distance of one drawn column.
+  bool isShadow = false;
+  std::array<double, 2> prevShadow{};
+  TGIS_GridArray gridCol;
+  double sizeShadow = 1.0;
+
+  TGIS_SingleArray gridValBuf = TGIS_SingleArray(1);
+
  private:
   friend class TGIS_FileTAB;
+
+  uint32_t ShadeColor(uint32_t _color, double _val);
 
   // Takes the six world-file values; false (scales 0) when they give no usable placement.
   bool ApplyWorld(double _a, double _d, double _b, double _e, double _c, double _f);

@@ -1,7 +1,9 @@
 #include "tests/formats/pixel_test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -51,11 +53,23 @@ void EnviLayer::SetUp() {
   const int bands = std::atoi(keys["bands"].c_str());
   const int dataType = std::atoi(keys["data type"].c_str());
   if (dataType == 4) {
-    // Float32 values: a grid.
+    // Float32 values: a grid, held in memory.
     FIsNativeGridImage = true;
     FIsGridImage = true;
     realBitCount = 32;
     realLineWidth = FBitWidth * 4;
+    const std::string bytes = RawBytes(0, static_cast<int64_t>(FBitWidth) * FBitHeight * 4);
+    impGrid.assign(static_cast<size_t>(FBitHeight),
+                   TGIS_SingleArray(static_cast<size_t>(FBitWidth)));
+    FMinZ = FMaxZ = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+      float v;
+      std::memcpy(&v, bytes.data() + i, 4);
+      const size_t cell = i / 4;
+      impGrid[cell / FBitWidth][cell % FBitWidth] = v;
+      FMinZ = cell == 0 ? v : std::min(FMinZ, v);
+      FMaxZ = cell == 0 ? v : std::max(FMaxZ, v);
+    }
   } else if (bands == 3) {
     realBitCount = 24;
     realLineWidth = FBitWidth * 3;
@@ -78,6 +92,61 @@ void EnviLayer::SetUp() {
   intLineWidth = static_cast<int32_t>(TGIS_PixelBuffer::RowStride(FBitWidth));
   ReadWorldFiles(worldExtensions);
   TGIS_LayerPixel::SetUp();
+}
+
+std::string EnviLayer::RawBytes(int64_t _offset, int64_t _count) const {
+  std::ifstream in(Path(), std::ios::binary);
+  in.seekg(_offset);
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(_count, 0)), '\0');
+  in.read(bytes.data(), _count);
+  bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
+}
+
+int32_t EnviLayer::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) {
+  if (realBitCount == 32) return TGIS_LayerPixel::ReadLine(_buffer, _linenr, _start, _bytes);
+  if (_linenr < 0 || _linenr >= FBitHeight || _start < 0 || _bytes <= 0) return 0;
+  const int64_t width = FBitWidth;
+  std::string row;
+  if (realBitCount == 24) {
+    // Band-sequential red, green and blue rows interleaved into blue, green, red pixels.
+    row.resize(static_cast<size_t>(width * 3));
+    for (int band = 0; band < 3; ++band) {
+      const std::string plane = RawBytes((band * FBitHeight + _linenr) * width, width);
+      for (size_t x = 0; x < plane.size(); ++x) row[x * 3 + (2 - band)] = plane[x];
+    }
+  } else {
+    row = RawBytes(_linenr * width, width);
+  }
+  const int64_t n = std::min<int64_t>(_bytes, static_cast<int64_t>(row.size()) - _start);
+  if (n <= 0) return 0;
+  std::memcpy(_buffer, row.data() + _start, static_cast<size_t>(n));
+  return static_cast<int32_t>(n);
+}
+
+MemoryLayer::MemoryLayer(int32_t _width, int32_t _height, int32_t _bits,
+                         std::vector<std::vector<uint8_t>> _rows)
+    : width(_width), height(_height), bits(_bits), rows(std::move(_rows)) {}
+
+void MemoryLayer::SetUp() {
+  FBitWidth = width;
+  FBitHeight = height;
+  realBitCount = bits;
+  realLineWidth = bits == 24 ? width * 3 : (width * bits + 7) / 8;
+  if (bits != 24) colorsNo = 1 << bits;
+  intBitCount = 24;
+  intLineWidth = static_cast<int32_t>(TGIS_PixelBuffer::RowStride(width));
+  TGIS_LayerPixel::SetUp();
+}
+
+int32_t MemoryLayer::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) {
+  if (rows.empty()) return TGIS_LayerPixel::ReadLine(_buffer, _linenr, _start, _bytes);
+  if (_linenr < 0 || _linenr >= static_cast<int32_t>(rows.size()) || _start < 0) return 0;
+  const std::vector<uint8_t>& row = rows[static_cast<size_t>(_linenr)];
+  const int64_t n = std::min<int64_t>(_bytes, static_cast<int64_t>(row.size()) - _start);
+  if (n <= 0) return 0;
+  std::memcpy(_buffer, row.data() + _start, static_cast<size_t>(n));
+  return static_cast<int32_t>(n);
 }
 
 std::string WriteGreyEnvi(const std::string& _folder, const std::string& _name, int _width,

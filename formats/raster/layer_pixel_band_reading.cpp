@@ -1,0 +1,237 @@
+// Filling a band buffer from source rows, and the row resamplers it and the renderers use. All
+// stepping is nearest-pixel with an accumulator; only the source rows that reach the buffer are
+// read.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "formats/raster/layer_pixel.h"
+#include "formats/raster/pixel_arith.h"
+#include "styling/params_pixel.h"
+#include "styling/params_section_pixel.h"
+#include "viewer/viewer.h"
+
+bool TGIS_LayerPixel::ReadBandWhenReady(TGIS_PixelBuffer& _buffer, const TRect& _rect,
+                                        int32_t _rows, int32_t _columns) {
+  bool interrupted = false;
+  bool ready = false;
+  bool pending = false;
+  CheckAreaRead(interrupted, ready, pending);
+  const bool onScreen = FViewer && FViewer->InScreenContext();
+  if (pending || !onScreen) {
+    // Waits while the source has data on the way. A source with nothing pending has given all it
+    // will, so the wait ends even when it never reports ready.
+    CheckAreaRead(interrupted, ready, pending);
+    while (pending) {
+      if (!useCallBack) StartAreaRead(_rect);
+      CheckAreaRead(interrupted, ready, pending);
+      if (pending && HourglassShake()) {
+        interrupted = true;
+        CheckAreaRead(interrupted, ready, pending);
+        break;
+      }
+    }
+  }
+  const bool wasReady = ready;
+  ReadBand(_buffer, _rect, _rows, _columns);
+  return wasReady;
+}
+
+void TGIS_LayerPixel::ReadBand(TGIS_PixelBuffer& _buffer, const TRect& _rect, int32_t _rows,
+                               int32_t _columns) {
+  const int32_t rows = std::min(_rows, _buffer.Height());
+  const int32_t columns = std::min(_columns, _buffer.Width());
+  const int64_t w = static_cast<int64_t>(_rect.Right) - _rect.Left + 1;
+  if (rows <= 0 || columns <= 0 || w <= 0 || 3 * w > INT32_MAX || !getLineFunc) return;
+  const double step =
+      static_cast<double>(_rows) / (std::abs(static_cast<int64_t>(_rect.Bottom) - _rect.Top) + 1);
+  const TGIS_ParamsPixel& pixel = GetParams().Pixel();
+  std::vector<uint8_t> line(static_cast<size_t>(3 * w));
+  std::vector<uint8_t> alphaLine(isPartialTransparent ? static_cast<size_t>(w) : 0);
+  const int32_t lastRow = std::max(_rect.Top, _rect.Bottom);
+
+  double acc = 1;
+  int32_t d = _rect.Top;
+  for (int32_t i = 0; i < rows;) {
+    if (acc < 1) {
+      acc += step;
+      ++d;
+      continue;
+    }
+    const int32_t source = std::min(d, lastRow);
+    std::fill(line.begin(), line.end(), 0);
+    SetShadow(pixel.GridShadow(), source);
+    getLineFunc(line.data(), source, 3 * _rect.Left, static_cast<int32_t>(3 * w));
+    if (isPartialTransparent) {
+      if (!defaultPartialTransparent) {
+        workAlpha = line.data();
+        workAlphaBytes = static_cast<int64_t>(line.size());
+      }
+      ReadAlphaLine(alphaLine.data(), source, _rect.Left, static_cast<int32_t>(w));
+      StretchAlphaRow(alphaLine.data(), _buffer.HasAlpha() ? _buffer.AlphaRow(i) : nullptr,
+                      static_cast<double>(w), columns, 1);
+      workAlpha = nullptr;
+      workAlphaBytes = 0;
+    }
+    if (FIsGridImage && !FIsNativeGridImage && !is48BitsPerPixel)
+      GridLineToColors(line.data(), 3 * w);
+    else if (!FIsGridImage && !impBmp && realBitCount == 24)
+      LiftZeroColours(line.data(), 3 * w);
+    uint8_t* row = _buffer.Row(i);
+    ResampleRow(line.data(), row, static_cast<double>(w), columns, 1);
+    const int64_t bytes = 3 * static_cast<int64_t>(columns);
+    if (pixel.GrayScale())
+      ApplyGrayScale(row, bytes);
+    else if (makeSomeCorrection)
+      ApplyCorrection(row, bytes);
+    if (makeFullRGBMap) ApplyFullRGBMap(row, bytes);
+    acc -= 1;
+    ++i;
+  }
+}
+
+void TGIS_LayerPixel::ResampleRow(const uint8_t* _source, uint8_t* _target, double _srcCount,
+                                  double _dstCount, double _phase) {
+  if (!(_srcCount >= 1) || !(_dstCount > 0)) return;
+  const TGIS_ParamsPixel& pixel = GetParams().Pixel();
+  bool present[3];
+  if (FIsGridImage) {
+    present[0] = present[1] = present[2] = pixel.GridBand() != -1;
+  } else {
+    present[0] = pixel.BlueBand() != -1;
+    present[1] = pixel.GreenBand() != -1;
+    present[2] = pixel.RedBand() != -1;
+  }
+  int32_t remap[3];
+  for (size_t k = 0; k < 3; ++k) remap[k] = std::clamp(bandsIdxReMapArray[k], 0, 2);
+  const int64_t lastSource = static_cast<int64_t>(std::floor(_srcCount)) - 1;
+  const auto output = [&](int64_t _j, int32_t _k) -> uint8_t {
+    return present[_k] ? _source[3 * _j + remap[_k]] : 0;
+  };
+  const double x = _dstCount / _srcCount;
+  double acc = _phase;
+  int64_t i = 0;
+  int64_t j = 0;
+  if (realBitCount == 1) {
+    // A reduction keeps the darkest of the merged pixels, so thin black lines survive.
+    uint8_t darkest[3] = {255, 255, 255};
+    while (i < _dstCount) {
+      for (int32_t k = 0; k < 3; ++k) darkest[k] &= output(j, k);
+      if (acc >= 1) {
+        for (int32_t k = 0; k < 3; ++k) {
+          _target[3 * i + k] = darkest[k];
+          darkest[k] = 255;
+        }
+        acc -= 1;
+        ++i;
+      } else {
+        acc += x;
+        j = std::min(j + 1, lastSource);
+      }
+    }
+    return;
+  }
+  while (i < _dstCount) {
+    if (acc >= 1) {
+      for (int32_t k = 0; k < 3; ++k) _target[3 * i + k] = output(j, k);
+      acc -= 1;
+      ++i;
+    } else {
+      acc += x;
+      j = std::min(j + 1, lastSource);
+    }
+  }
+}
+
+void TGIS_LayerPixel::StretchAlphaRow(const uint8_t* _source, uint8_t* _target, double _srcCount,
+                                      double _dstCount, double _phase) {
+  if (!_target || !(_srcCount >= 1) || !(_dstCount > 0)) return;
+  const double c = extZoom > 1 ? 1 / extZoom : 1;
+  const double stepIn = _dstCount / _srcCount;
+  // The source index stays within the row and the picture's width.
+  int64_t last = static_cast<int64_t>(std::floor(_srcCount)) - 1;
+  if (baseCellWidth > 0) last = std::min<int64_t>(last, baseCellWidth - 1);
+  double acc = _phase;
+  int64_t i = 0;
+  int64_t j = 0;
+  while (i < _dstCount) {
+    if (acc >= 1) {
+      _target[i++] = _source[j];
+      acc -= c;
+    } else {
+      j = std::min(j + 1, std::max<int64_t>(last, 0));
+      acc += stepIn;
+    }
+  }
+}
+
+namespace {
+
+float HermiteWeight(float _t) {
+  const float a = std::fabs(_t);
+  return a < 1 ? (2 * a - 3) * _t * _t + 1 : 0;
+}
+
+}  // namespace
+
+void TGIS_LayerPixel::ResampleGridRow(const TGIS_SingleArray& _source, int32_t _sFirst,
+                                      int32_t _sCount, TGIS_SingleArray& _target, int32_t _tFirst,
+                                      int32_t _tCount, double _step, double _phase) {
+  const int64_t tEnd = std::min<int64_t>(static_cast<int64_t>(_tFirst) + _tCount - 1,
+                                         static_cast<int64_t>(_target.size()) - 1);
+  const int64_t sEnd = std::min<int64_t>(static_cast<int64_t>(_sFirst) + _sCount - 1,
+                                         static_cast<int64_t>(_source.size()) - 1);
+  if (_tFirst < 0 || sEnd < 0 || !(_step > 0)) return;
+  const float noData = FNoDataValue;
+  if (_step >= 1) {
+    int64_t k = 0;
+    double acc = _phase;
+    for (int64_t t = _tFirst; t <= tEnd; ++t) {
+      k = std::min(k, sEnd);
+      const float v = _source[static_cast<size_t>(k)];
+      if (v != noData) _target[static_cast<size_t>(t)] = v;
+      acc -= 1;
+      if (acc <= 0) {
+        acc += _step;
+        ++k;
+      }
+    }
+    return;
+  }
+  for (int64_t t = _tFirst; t <= tEnd; ++t) {
+    const double u = t / _step - _tFirst / _step;
+    const int64_t k0 = static_cast<int64_t>(u);
+    float w0 = k0 - 1 < 0 ? 0 : HermiteWeight(static_cast<float>(u - (k0 - 1)));
+    const float w1 = k0 < 0 ? 0 : HermiteWeight(static_cast<float>(u - k0));
+    float w2 = 0;
+    if (k0 + 1 <= sEnd)
+      w2 = 1 - w0 - w1;
+    else
+      w0 = 1 - w1;
+    // A tap outside the row, or without data, takes the nearest earlier valid tap's value.
+    int64_t last = std::min(std::max<int64_t>(k0 - 1, 0), sEnd);
+    float sum = 0;
+    bool noValue = false;
+    const int64_t taps[3] = {k0 - 1, k0, k0 + 1};
+    const float weights[3] = {w0, w1, w2};
+    for (int32_t i = 0; i < 3; ++i) {
+      const int64_t k = taps[i];
+      float v;
+      if (k < 0 || k > sEnd) {
+        v = _source[static_cast<size_t>(last)];
+      } else if (_source[static_cast<size_t>(k)] != noData) {
+        v = _source[static_cast<size_t>(k)];
+        last = k;
+      } else {
+        v = _source[static_cast<size_t>(last)];
+      }
+      if (v == noData)
+        noValue = true;
+      else
+        sum += weights[i] * v;
+    }
+    if (noValue) continue;
+    _target[static_cast<size_t>(t)] = FMinZ > sum ? FMinZ : sum;
+  }
+}
