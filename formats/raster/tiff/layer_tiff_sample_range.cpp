@@ -81,7 +81,13 @@ double TGIS_LayerTIFF::ScanMaxSample16() {
     if (sum < 1) continue;
     sum -= 1;
     for (int32_t plane = 0; plane < planes; ++plane) {
-      if (!readRow(y, plane)) continue;
+      bool read = false;
+      try {
+        read = readRow(y, plane);
+      } catch (const std::exception&) {
+        // Damaged rows count for nothing here; reading them reports the damage.
+      }
+      if (!read) continue;
       for (size_t i = 0; i + 1 < row.size(); i += 2) {
         const uint32_t v = bigEndian ? (row[i] << 8 | row[i + 1]) : (row[i] | row[i + 1] << 8);
         if (v < kSampleCeiling) largest = std::max(largest, v);
