@@ -188,10 +188,15 @@ TEST(TiffLayer, SampleLayouts) {
 }
 
 TEST(TiffLayer, InformationText) {
-  auto layer = OpenTiff("info.tif", BuildTiff({PlainPage(4, 2, 1, 8, {{305, 2, {}, {}, "corvaxa test"}})}));
-  EXPECT_EQ(layer->FileInfo(),
-            "TIFF - Tag Image File Format (TIF)\r\n4 x 2; 8 bit; Grayscale; Compression: None; "
-            "1/1 Page; Software: corvaxa test");
+  for (Layout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    for (const char* software : {"corvaxa test", "abc"}) {
+      auto layer = OpenTiff("info.tif", BuildTiff({PlainPage(4, 2, 1, 8, {{305, 2, {}, {}, software}})}, layout));
+      EXPECT_EQ(layer->FileInfo(),
+                std::string("TIFF - Tag Image File Format (TIF)\r\n4 x 2; 8 bit; Grayscale; "
+                            "Compression: None; 1/1 Page; Software: ") + software);
+    }
+  }
   auto geo = OpenTiff("info.tif", BuildTiff({PlainPage(4, 2, 3, 8, {
       {33550, 12, {}, {30, 30, 0}, {}},
       {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}},

@@ -43,12 +43,12 @@ uint64_t SwapAny(uint64_t _v) { return Swap64(_v); }
 // The inline value field of a big-endian entry brought into the order a little-endian file
 // stores it in: each value swapped in place, bytes kept as they stand.
 uint64_t InlineToLittle(uint64_t _raw, uint16_t _type, int64_t _count, int32_t _fieldBytes) {
-  const int32_t size = TypeSize(_type);
-  if (size == 1) return _raw;
-  if (size == 0 || _count * size > _fieldBytes) {
+  const int32_t size = std::max(TypeSize(_type), 1);
+  if (_count > _fieldBytes / size) {
     // An offset: one number of the field's width.
     return _fieldBytes == 4 ? Swap32(static_cast<uint32_t>(_raw)) : Swap64(_raw);
   }
+  if (size == 1) return _raw;
   uint8_t bytes[8];
   std::memcpy(bytes, &_raw, 8);
   for (int32_t at = 0; at + size <= _fieldBytes; at += size)
