@@ -11,6 +11,8 @@
 #include "crs/projected_coordinate_system.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
+#include "styling/params_pixel.h"
+#include "styling/params_section_pixel.h"
 #include "tests/formats/tiff_layer_builder.h"
 
 using namespace tiff_layer_test;
@@ -29,6 +31,10 @@ class TiffLayer : public TGIS_LayerTIFF {
   using TGIS_LayerTIFF::isCMYK;
   using TGIS_LayerTIFF::componentsJpeg;
   using TGIS_LayerTIFF::hDifferencing;
+  using TGIS_LayerTIFF::bitPalette;
+  using TGIS_LayerTIFF::jpegTables;
+  using TGIS_LayerTIFF::jpegZoom;
+  using TGIS_LayerTIFF::mustPrepareMinMaxZ;
 };
 
 std::string Scratch(const std::string& _name) {
@@ -346,4 +352,96 @@ TEST(TiffLayer, HostileFilesNeverCrash) {
   std::copy(loop.begin() + 4, loop.begin() + 8, loop.begin() + static_cast<std::ptrdiff_t>(link));
   auto looped = OpenTiff("loop.tif", loop);
   EXPECT_EQ(looped->PagesCount(), 1);
+}
+
+TEST(TiffLayer, JpegPages) {
+  // Shared tables are cut right after their first end of image.
+  const std::vector<uint64_t> tables = {0xFF, 0xD8, 0xFF, 0xD9, 0x12, 0x34};
+  for (uint64_t photometric : {2u, 6u}) {
+    auto layer = OpenTiff("j.tif", BuildTiff({PlainPage(8, 8, 3, 8, {
+        {259, 3, {7}, {}, {}}, {262, 3, {photometric}, {}, {}}, {347, 7, tables, {}, {}}})}));
+    EXPECT_EQ(layer->jpegTables, (TGIS_JPEGTable{0xFF, 0xD8, 0xFF, 0xD9}));
+    EXPECT_EQ(layer->componentsJpeg, photometric == 2 ? 2 : 0);
+  }
+  // Old-style tables from their tags: a quantisation table and one Huffman table of each class,
+  // stored in the strip (which starts at byte 8).
+  Page page = PlainPage(8, 8, 3, 8, {{259, 3, {6}, {}, {}}, {512, 3, {1}, {}, {}}});
+  page.strip.assign(200, 0);
+  for (int i = 0; i < 64; ++i) page.strip[i] = static_cast<uint8_t>(i + 1);
+  page.strip[64 + 1] = 2;  // two codes of length 2
+  page.strip[64 + 16] = 7;
+  page.strip[64 + 17] = 9;
+  page.strip[100] = 1;  // one code of length 1
+  page.strip[116] = 5;
+  SetEntry(page, {519, 4, {8}, {}, {}});
+  SetEntry(page, {521, 4, {8 + 64}, {}, {}});
+  SetEntry(page, {520, 4, {8 + 100}, {}, {}});
+  auto old = OpenTiff("j.tif", BuildTiff({page}));
+  TGIS_JPEGTable want = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+  for (int i = 0; i < 64; ++i) want.push_back(static_cast<uint8_t>(i + 1));
+  want.insert(want.end(), {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x03,
+                           0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x02});
+  want.insert(want.end(), {0xFF, 0xC4, 0x00, 21, 0x10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 9});
+  want.insert(want.end(), {0xFF, 0xC4, 0x00, 20, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5});
+  want.insert(want.end(), {0xFF, 0xDA, 0x00, 0x08, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00,
+                           0x3F, 0, 0, 0, 0, 0});
+  EXPECT_EQ(old->jpegTables, want);
+  // More than four table offsets in one tag.
+  SetEntry(page, {519, 4, {8, 8, 8, 8, 8}, {}, {}});
+  EXPECT_TRUE(Refused("j.tif", BuildTiff({page})));
+}
+
+TEST(TiffLayer, JpegScaleFollowsTheDisplayedWidth) {
+  const std::string path = std::string(CORVAXA_SOURCE_DIR) + "/tests/fuzz/corpus/tiff_layer/jpeg_ycbcr.tif";
+  TiffLayer layer;
+  layer.SetPath(path);
+  layer.Open();
+  const double zoom = layer.SetFileScale(4, 16);
+  EXPECT_GE(layer.jpegZoom, 1);
+  EXPECT_DOUBLE_EQ(zoom, 1.0 / layer.jpegZoom);
+  EXPECT_DOUBLE_EQ(layer.SetFileScale(16, 16), 1);
+}
+
+TEST(TiffLayer, PalettesGridsAndStrips) {
+  // A colour map of 8-bit values is taken from the low bytes, one of 16-bit values from the high.
+  std::vector<uint64_t> low(48, 0), high(48, 0);
+  for (int i = 0; i < 16; ++i) {
+    low[i] = 10 + i;
+    low[16 + i] = 20;
+    low[32 + i] = 30;
+    high[i] = (10u + i) << 8;
+    high[16 + i] = 20u << 8;
+    high[32 + i] = 300u << 8 & 0xFFFF;
+  }
+  for (const auto& map : {low, high}) {
+    auto layer = OpenTiff("pal.tif", BuildTiff({PlainPage(4, 2, 1, 4, {{262, 3, {3}, {}, {}}, {320, 3, map, {}, {}}})}));
+    EXPECT_EQ(layer->bitPalette[5].Red, 15);
+    EXPECT_EQ(layer->bitPalette[5].Green, 20);
+  }
+  // A float grid without its range finds it later.
+  auto grid = OpenTiff("g.tif", BuildTiff({PlainPage(4, 2, 1, 32, {{339, 3, {3}, {}, {}}})}));
+  EXPECT_TRUE(grid->mustPrepareMinMaxZ);
+  // Without byte counts the offsets stand in for them.
+  Page noCounts = PlainPage(4, 2);
+  SetEntry(noCounts, {273, 4, {8}, {}, {}});
+  EXPECT_FALSE(Refused("s.tif", BuildTiff({noCounts})));
+}
+
+TEST(TiffLayer, PageChosenInThePixelParameters) {
+  const std::string path = Scratch("chosen.tif");
+  WriteBytes(path, BuildTiff(Widths({1000, 900, 400})));
+  TiffLayer layer;
+  layer.SetPath(path);
+  layer.GetParams().Pixel().SetPage(3);
+  layer.Open();
+  EXPECT_EQ(layer.CurrentPage(), 3);
+  EXPECT_EQ(layer.BitWidth(), 400);
+}
+
+TEST(TiffLayer, DormantAndAliveAgain) {
+  auto layer = OpenTiff("d.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {32773}, {}, {}}})}));
+  layer->Dormant();
+  layer->Alive();
+  layer->Dormant();
+  EXPECT_EQ(layer->BitWidth(), 8);
 }

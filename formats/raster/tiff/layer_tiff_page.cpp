@@ -431,7 +431,8 @@ void TGIS_LayerTIFF::BuildOldJpegTables() {
   t.insert(t.end(), {0xFF, 0xC0});
   word(static_cast<int64_t>(q.size()) * 3 + 8);
   t.push_back(0x08);
-  word(isTiled ? tileLength : actualBitHeight);
+  // Every strip or tile is a picture of its own.
+  word(rowsPerStrip);
   word(isTiled ? tileWidth : actualBitWidth);
   t.push_back(0x03);
   for (uint8_t c = 0; c < 3; ++c) {
