@@ -116,6 +116,16 @@ TEST(TiffLayer, DirectoriesThatAreNoPyramidArePages) {
   layer->SetCurrentPage(0);
   layer->SetCurrentPage(3);
   EXPECT_EQ(layer->CurrentPage(), 3);
+  // A level that cannot be read makes no pyramid; asked for as a page it is refused and the
+  // page shown before stays.
+  std::vector<Page> odd = Widths({1000, 500});
+  SetEntry(odd[1], {259, 3, {34712}, {}, {}});
+  auto mixed = OpenTiff("odd.tif", BuildTiff(odd));
+  EXPECT_FALSE(mixed->IsOverviewPyramid());
+  EXPECT_EQ(mixed->PagesCount(), 2);
+  EXPECT_THROW(mixed->SetCurrentPage(2), EGIS_Exception);
+  EXPECT_EQ(mixed->CurrentPage(), 1);
+  EXPECT_EQ(mixed->BitWidth(), 1000);
 }
 
 TEST(TiffLayer, LargerLaterPageBecomesTheBaseOfThePyramid) {

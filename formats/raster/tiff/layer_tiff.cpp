@@ -160,14 +160,20 @@ bool TGIS_LayerTIFF::PreparePageScales() {
   associatesPagesNo[0] = 1;
   int32_t wideWidth = 0;
   int32_t wideHeight = 0;
+  bool allReadable = true;
   for (size_t i = 1; i < n; ++i) {
     SwitchPage(static_cast<int32_t>(i + 1));
+    if (actualBitWidth == 0) allReadable = false;
     pagesScales[i] = static_cast<double>(actualBitWidth) / FBitWidth;
     associatesPagesNo[i] = static_cast<uint16_t>(i + 1);
     if (actualBitWidth > FBitWidth && actualBitWidth > wideWidth) {
       wideWidth = actualBitWidth;
       wideHeight = actualBitHeight;
     }
+  }
+  if (!allReadable) {
+    actualZoom = 1;
+    return false;
   }
   actualZoom = pagesScales[n - 1];
   // Largest first; equal scales keep their order.
@@ -197,9 +203,20 @@ bool TGIS_LayerTIFF::PreparePageScales() {
 
 void TGIS_LayerTIFF::SetCurrentPage(int32_t _value) {
   if (_value > FPagesCount || _value <= 0 || _value == FCurrentPage) return;
+  const int32_t previous = FCurrentPage;
   ReleasePage();
   FBitWidth = 0;
-  ReadPage(_value);
+  try {
+    ReadPage(_value);
+  } catch (const EGIS_Exception&) {
+    // The page shown before stays.
+    ReleasePage();
+    FBitWidth = 0;
+    ReadPage(previous);
+    FCurrentPage = previous;
+    RecalcProjectedExtent();
+    throw;
+  }
   FCurrentPage = _value;
   RecalcProjectedExtent();
 }

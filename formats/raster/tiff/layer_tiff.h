@@ -51,6 +51,8 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   void ReadDirectory(int64_t _offset);
   // The value field of a present entry, or `_default` when it is absent.
   int64_t TagValue(uint16_t _tag, int64_t _default) const;
+  // The first value of a present entry read by its type, or `_default` when it is absent.
+  int64_t TagNumber(uint16_t _tag, int64_t _default) const;
   // The entry's values as unsigned numbers (SHORT, LONG, LONG8, BYTE), inline or at their
   // offset; at most `_max` of them.
   std::vector<uint64_t> TagNumbers(uint16_t _tag, size_t _max) const;

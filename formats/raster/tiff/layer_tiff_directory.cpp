@@ -71,6 +71,11 @@ int64_t TGIS_LayerTIFF::TagValue(uint16_t _tag, int64_t _default) const {
   return i < 0 ? _default : listTag64[static_cast<size_t>(i)].Value;
 }
 
+int64_t TGIS_LayerTIFF::TagNumber(uint16_t _tag, int64_t _default) const {
+  const std::vector<uint64_t> values = TagNumbers(_tag, 1);
+  return values.empty() ? _default : static_cast<int64_t>(values[0]);
+}
+
 int64_t TGIS_LayerTIFF::FileSize() const {
   return fileStream ? fileStream->Size() : 0;
 }
@@ -205,12 +210,12 @@ void TGIS_LayerTIFF::ReadDirectory(int64_t _offset) {
 
   // Compression.
   if (FindTag(kTagCompression) >= 0) {
-    const uint32_t code = static_cast<uint32_t>(TagValue(kTagCompression, 1) & 0xFFFF);
+    const uint32_t code = static_cast<uint32_t>(TagNumber(kTagCompression, 1));
     const auto fax = [this](TGIS_CompressionType _type, uint16_t _optionsTag) {
       isCompressed = true;
       compressionType = _type;
-      fillOrder = static_cast<uint16_t>(TagValue(kTagFillOrder, 0) & 0xFFFF);
-      faxOptions = static_cast<uint32_t>(TagValue(_optionsTag, 0));
+      fillOrder = static_cast<uint16_t>(TagNumber(kTagFillOrder, 0));
+      faxOptions = static_cast<uint32_t>(TagNumber(_optionsTag, 0));
     };
     switch (code) {
       case 1: isCompressed = false; compressionType = gisCompressionTypeNone; break;
@@ -220,7 +225,7 @@ void TGIS_LayerTIFF::ReadDirectory(int64_t _offset) {
       case 5: case 8: case 32946: {
         isCompressed = true;
         compressionType = code == 5 ? gisCompressionTypeLZW : gisCompressionTypeZLIB;
-        const int64_t predictor = TagValue(kTagPredictor, 1) & 0xFFFF;
+        const int64_t predictor = TagNumber(kTagPredictor, 1);
         // Floating-point prediction is not one the decoders undo.
         if (predictor == 3) Unsupported();
         hDifferencing = predictor == 2;

@@ -62,16 +62,21 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
   try {
     FCurrentPage = _page;
     if (_page < 1 || _page > static_cast<int32_t>(associatesIFDOffset64.size())) Unsupported();
+    actualBitWidth = 0;
     ReadDirectory(associatesIFDOffset64[static_cast<size_t>(_page - 1)]);
-    if (!isValid) return;
+    // While the levels of a file are examined an unreadable one only makes it no pyramid; a page
+    // that is asked for must be readable.
+    if (!isValid) {
+      if (!inSetUp) Unsupported();
+      return;
+    }
 
     // Samples and their kind.
     const std::vector<uint64_t> bits = TagNumbers(kTagBitsPerSample, 4);
     const bool hasBits = !bits.empty();
     const int64_t bitsCount = hasBits ? listTag64[static_cast<size_t>(FindTag(kTagBitsPerSample))].Count : 0;
-    const int64_t samples = TagValue(kTagSamplesPerPixel, -1) >= 0
-                                ? (TagValue(kTagSamplesPerPixel, 1) & 0xFFFF)
-                                : std::max<int64_t>(bitsCount, 1);
+    const int64_t samples = FindTag(kTagSamplesPerPixel) >= 0 ? TagNumber(kTagSamplesPerPixel, 1)
+                                                              : std::max<int64_t>(bitsCount, 1);
     if (samples < 1) Unsupported();
     samplesPerPixel = static_cast<int32_t>(samples);
     const uint32_t b = hasBits ? static_cast<uint32_t>(bits[0]) : 1;
@@ -98,7 +103,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     }
 
     const int32_t iP = FindTag(kTagPhotometric);
-    int64_t p = iP < 0 ? -1 : (TagValue(kTagPhotometric, 0) & 0xFFFFFFFF);
+    int64_t p = iP < 0 ? -1 : TagNumber(kTagPhotometric, 0);
     if (iP < 0) {
       isValid = false;
     } else {
@@ -115,7 +120,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
             }
         } else {
           jpegTables.clear();
-          mustBuildOldJpegTables = TagValue(kTagJpegProc, 0) == 1;
+          mustBuildOldJpegTables = TagNumber(kTagJpegProc, 0) == 1;
         }
         if (FindTag(kTagYCbCrSubSampling) >= 0) {
           const std::vector<uint64_t> s = TagNumbers(kTagYCbCrSubSampling, 2);
@@ -142,7 +147,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
         } else if (samples < 4 && !alphaAssociated && samples != 3) {
           if (b != 16 && b != 32 && b != 64) Unsupported();
           gridBits = static_cast<int32_t>(b);
-          const int64_t format = TagValue(kTagSampleFormat, 1) & 0xFFFF;
+          const int64_t format = TagNumber(kTagSampleFormat, 1);
           signed16Bits = b == 16 && format == 2;
           is64BitsGrid = b == 64 && format == 3;
           const std::vector<uint64_t> minV = TagNumbers(kTagMinSampleValue, 1);
@@ -232,8 +237,8 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
 
     // Size.
     if (FindTag(kTagImageWidth) < 0 || FindTag(kTagImageLength) < 0) Unsupported();
-    const int64_t width = TagValue(kTagImageWidth, 0) & 0xFFFFFFFF;
-    const int64_t height = TagValue(kTagImageLength, 0) & 0xFFFFFFFF;
+    const int64_t width = TagNumber(kTagImageWidth, 0);
+    const int64_t height = TagNumber(kTagImageLength, 0);
     if (width < 1 || height < 1 || width > INT32_MAX / 8 || height > INT32_MAX) Unsupported();
     actualBitWidth = static_cast<int32_t>(width);
     actualBitHeight = static_cast<int32_t>(height);
@@ -243,20 +248,20 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
       FBitHeight = actualBitHeight;
     }
     realLineWidth = static_cast<int32_t>((width * std::max(realBitCount, 1) + 7) / 8);
-    isPlanar1 = (TagValue(kTagPlanarConfiguration, 1) & 0xFFFF) != 2;
+    isPlanar1 = TagNumber(kTagPlanarConfiguration, 1) != 2;
 
     // Layout.
     if (!isTiled) {
       tilesColumns = tilesRows = 1;
-      const int64_t rps = TagValue(kTagRowsPerStrip, -1) & 0xFFFFFFFF;
+      const int64_t rps = TagNumber(kTagRowsPerStrip, -1);
       rowsPerStrip = FindTag(kTagRowsPerStrip) < 0 || rps < 1 || rps > height
                          ? actualBitHeight
                          : static_cast<int32_t>(rps);
       tilesPerImage = countStripInfo;
     } else {
       if (FindTag(kTagTileWidth) < 0 || FindTag(kTagTileLength) < 0) Unsupported();
-      const int64_t tw = TagValue(kTagTileWidth, 0) & 0xFFFFFFFF;
-      const int64_t tl = TagValue(kTagTileLength, 0) & 0xFFFFFFFF;
+      const int64_t tw = TagNumber(kTagTileWidth, 0);
+      const int64_t tl = TagNumber(kTagTileLength, 0);
       if (tw < 1 || tl < 1 || tw > INT32_MAX / 8 || tl > INT32_MAX) Unsupported();
       // Fax codings address whole strips only.
       if (compressionType == gisCompressionTypeCCITTHuffmanRLE ||
@@ -320,7 +325,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
       intBitCount = realBitCount;
       intLineWidth = realLineWidth;
     }
-    imageOrientation = static_cast<int16_t>(TagValue(kTagOrientation, 1) & 0xFFFF);
+    imageOrientation = static_cast<int16_t>(TagNumber(kTagOrientation, 1));
 
     ReadGeoKeys();
     if (scaleX == 0 && scaleY == 0) ReadWorldFilesOfTiff();
@@ -349,13 +354,14 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
       }
       FIsNativeGridImage = true;
       const bool floatCache = gridBits == 32 || gridBits == 64;
-      if (floatCache && FindTag(kTagGdalNoData) >= 0 && TagValue(kTagGdalNoData, 0) == 0x30) {
+      if (floatCache && TagBytes(kTagGdalNoData, 2) == std::vector<uint8_t>{'0', 0}) {
         FNoDataValue = 0;
         pixel.SetGridNoValue(0);
       }
       if (FMinZ == 0 && FMaxZ == 0) {
         const auto single = [this](uint16_t _tag) {
-          return std::bit_cast<float>(static_cast<uint32_t>(TagValue(_tag, 0)));
+          const std::vector<double> v = TagDoubles(_tag, 1);
+          return v.empty() ? 0.0f : static_cast<float>(v[0]);
         };
         if (floatCache && FindTag(kTagSMinSampleValue) >= 0) FMinZ = single(kTagSMinSampleValue);
         if (floatCache && FindTag(kTagSMaxSampleValue) >= 0) FMaxZ = single(kTagSMaxSampleValue);
