@@ -327,6 +327,12 @@ TEST(TiffLayer, RefusedStructures) {
   Page noWidth = PlainPage(8, 8);
   noWidth.entries.erase(noWidth.entries.begin());
   EXPECT_TRUE(Refused("r.tif", BuildTiff({noWidth})));
+  // Rows no decoder may hold in memory.
+  for (uint64_t code : {4u, 5u}) {
+    Page wide = PlainPage(4, 1, code == 4 ? 1 : 3, code == 4 ? 1 : 8, {{259, 3, {code}, {}, {}}});
+    SetEntry(wide, {256, 4, {(1u << 28) - 1}, {}, {}});
+    EXPECT_TRUE(Refused("r.tif", BuildTiff({wide})));
+  }
   EXPECT_TRUE(Refused("r.tif", {'I', 'I', 43, 0, 8, 0, 0, 0}));
   EXPECT_TRUE(Refused("r.tif", {'X', 'X', 42, 0, 8, 0, 0, 0}));
 }

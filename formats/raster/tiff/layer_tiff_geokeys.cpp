@@ -412,7 +412,8 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
           -1, "Custom_PCS_" + _pcs->WKT(), _geographic, _unit, _pcs->ProjectionEPSG(),
           _pcs->ProjectionParams().GetParameters());
     };
-    if (projected && geographic && Given(k.geographic) && projected->Geocs() != geographic)
+    if (projected && geographic && Given(k.geographic) &&
+        projected->Geocs()->EPSG() != geographic->EPSG())
       projected = redefine(projected, geographic->EPSG(), projected->Units()->EPSG());
     if (projected && linear && k.linearUnitKey && Given(k.linearUnit) &&
         projected->Units()->EPSG() != linear->EPSG())

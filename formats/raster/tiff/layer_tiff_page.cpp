@@ -42,7 +42,7 @@ constexpr uint16_t kTagYCbCrSubSampling = 530;
 constexpr uint16_t kTagGdalNoData = 42113;
 
 // What one page may ask of memory for its strip list and decoders.
-constexpr int64_t kMemoryCap = int64_t{512} << 20;
+constexpr int64_t kMemoryCap = int64_t{256} << 20;
 // Old-style JPEG tables: table offsets per tag and values per Huffman table.
 constexpr int64_t kMaxOldJpegTables = 4;
 constexpr int32_t kMaxHuffmanValues = 256;
@@ -499,9 +499,14 @@ void TGIS_LayerTIFF::PrepareDecoders() {
   int64_t largestStrip = 0;
   for (const TGIS_FileTIFF_StripInfo64& s : listStripInfo64)
     largestStrip = std::max(largestStrip, s.StripByteCounts);
-  // Every tile column holds a row, a strip's bytes and (PackBits) a table of row offsets.
+  // Every tile column holds a row, a strip's bytes, and a table of row offsets (PackBits) or
+  // two rows of runs (fax codings).
+  const bool fax = compressionType == gisCompressionTypeCCITTHuffmanRLE ||
+                   compressionType == gisCompressionTypeCCITTFaxGroup3 ||
+                   compressionType == gisCompressionTypeCCITTFaxGroup4;
   const int64_t perDecoder = 2 * rowBytes + largestStrip +
-                             (compressionType == gisCompressionTypePackBits ? 16 * totalRows : 0);
+                             (compressionType == gisCompressionTypePackBits ? 16 * totalRows : 0) +
+                             (fax ? 32 * (int64_t{rowPixels} + 2) : 0);
   if (rowBytes > INT32_MAX / 2 || perDecoder > kMemoryCap / tilesColumns) Unsupported();
 
   for (int32_t i = 0; i < tilesColumns; ++i) {
