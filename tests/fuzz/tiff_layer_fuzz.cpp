@@ -1,7 +1,7 @@
 // Arbitrary bytes as a TIFF file: opened through the layer, every page chosen in turn, the
 // displayed scale moved across the overview levels, the layer made dormant and alive again, and
 // the information text read. A file that is not a usable TIFF may be refused with the layer's
-// error only.
+// error only, or with the layer base's error for an extent beyond any map.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
+#include "foundation/resource_text.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     layer.Alive();
     sink = sink + layer.FileInfo().size() + layer.FileInfoGeoTIFF().size();
   } catch (const EGIS_Exception& e) {
-    Check(std::string(e.what()).find(GIS_TIFF_UNSUPPORTED) != std::string::npos);
+    const std::string message = e.what();
+    const std::string badExtent = GisResourceText(GIS_RS_ERR_LAYERBADEXTENT);
+    Check(message.find(GIS_TIFF_UNSUPPORTED) != std::string::npos ||
+          message.rfind(badExtent.substr(0, badExtent.find(' ')), 0) == 0);
   }
   return 0;
 }
