@@ -49,8 +49,6 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   // Directory reading (layer_tiff_directory.cpp).
   int32_t FindTag(uint16_t _tag) const;
   void ReadDirectory(int64_t _offset);
-  // The value field of a present entry, or `_default` when it is absent.
-  int64_t TagValue(uint16_t _tag, int64_t _default) const;
   // The first value of a present entry read by its type, or `_default` when it is absent.
   int64_t TagNumber(uint16_t _tag, int64_t _default) const;
   // The entry's values as unsigned numbers (SHORT, LONG, LONG8, BYTE), inline or at their
@@ -64,8 +62,9 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   void ReadColorMap(int64_t _count);
   void BuildOldJpegTables();
   void PrepareDecoders();
-  double ScanMaxSample16();
   void ReleasePage();
+  // The divisor of 16-bit colour samples from a scan of rows (layer_tiff_sample_range.cpp).
+  double ScanMaxSample16();
 
   // Opening, pages and overviews (layer_tiff.cpp).
   int32_t ScanDirectories();
@@ -102,7 +101,6 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   uint16_t fillOrder = 0;
   uint32_t faxOptions = 0;
   TGIS_CompressionType compressionType = gisCompressionTypeNone;
-  uint16_t countTag = 0;
   bool bigEndian = false;
   bool alphaAssociated = false;
   int32_t extraSamples = 0;
@@ -130,7 +128,6 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   int32_t tileLength = 0;
   int32_t tilesColumns = 1;
   int32_t tilesRows = 1;
-  int64_t tileOffsets = 0;
   int32_t tilesPerImage = 0;
   double wordDivider = 1.0;
   TGIS_JPEGTable jpegTables;

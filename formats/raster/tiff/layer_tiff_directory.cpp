@@ -66,11 +66,6 @@ int32_t TGIS_LayerTIFF::FindTag(uint16_t _tag) const {
   return -1;
 }
 
-int64_t TGIS_LayerTIFF::TagValue(uint16_t _tag, int64_t _default) const {
-  const int32_t i = FindTag(_tag);
-  return i < 0 ? _default : listTag64[static_cast<size_t>(i)].Value;
-}
-
 int64_t TGIS_LayerTIFF::TagNumber(uint16_t _tag, int64_t _default) const {
   const std::vector<uint64_t> values = TagNumbers(_tag, 1);
   return values.empty() ? _default : static_cast<int64_t>(values[0]);
@@ -179,10 +174,9 @@ void TGIS_LayerTIFF::ReadDirectory(int64_t _offset) {
   }
   if (count > 0xFFFF || static_cast<int64_t>(count) > (FileSize() - first) / entrySize)
     Unsupported();
-  countTag = static_cast<uint16_t>(count);
-  listTag64.reserve(countTag);
+  listTag64.reserve(static_cast<size_t>(count));
   fileStream->SetPosition(first);
-  for (uint16_t n = 0; n < countTag; ++n) {
+  for (uint64_t n = 0; n < count; ++n) {
     TGIS_FileTIFF_Tag64 e;
     if (isBigTIFF) {
       if (ReadTag64(*fileStream, e) != 20) Unsupported();
@@ -244,7 +238,6 @@ void TGIS_LayerTIFF::ReadDirectory(int64_t _offset) {
   countStripInfo = 0;
   if (iO < 0) {
     if (FindTag(kTagTileOffsets) < 0) Unsupported();
-    tileOffsets = TagValue(kTagTileOffsets, 0);
     isTiled = true;
     isValid = true;
     return;
