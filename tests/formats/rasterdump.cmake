@@ -4,3 +4,9 @@ add_test(NAME formats.rasterdump
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/rasterdump.sh $<TARGET_FILE:rasterdump>
                  ${CMAKE_SOURCE_DIR}/tests/data/jpeg)
 set_tests_properties(formats.rasterdump PROPERTIES LABELS formats)
+
+# The raster check tool's --info on the public GeoTIFF samples against gdalinfo and listgeo.
+add_test(NAME formats.rasterdump_info
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/rasterdump_info.sh $<TARGET_FILE:rasterdump>
+                 ${CMAKE_SOURCE_DIR})
+set_tests_properties(formats.rasterdump_info PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)

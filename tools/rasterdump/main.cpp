@@ -1,5 +1,6 @@
 // rasterdump FILE [--scale N]: decodes a JPEG file with the engine's decoder and writes the
 // picture to standard output as binary PPM (8-bit RGB). Messages go to standard error.
+// rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
 // Exit 0 when the picture was written, 1 when the file was refused or its decoding stopped on
 // damaged data (its result code is named; the picture may still have been written), or when the
 // scale asked for is not one the decoder applies to the picture; 2 for a usage error or a file
@@ -11,11 +12,14 @@
 #include <vector>
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
+#include "tools/rasterdump/info_dump.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: rasterdump FILE [--scale N]   (N: 1, 2, 4 or 8)\n", stderr);
+  std::fputs("usage: rasterdump FILE [--scale N]   (N: 1, 2, 4 or 8)\n"
+             "       rasterdump FILE --info\n",
+             stderr);
   return 2;
 }
 
@@ -30,9 +34,14 @@ bool ParseScale(const std::string& text, int32_t& scale) {
 int main(int argc, char** argv) {
   std::string path;
   int32_t scale = 1;
+  bool info = false;
+  bool scaled = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--scale") {
+    if (arg == "--info") {
+      info = true;
+    } else if (arg == "--scale") {
+      scaled = true;
       if (i + 1 >= argc || !ParseScale(argv[++i], scale)) return Usage();
     } else if (path.empty() && !arg.empty() && arg[0] != '-') {
       path = arg;
@@ -40,7 +49,8 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (path.empty()) return Usage();
+  if (path.empty() || (info && scaled)) return Usage();
+  if (info) return DumpRasterInfo(path);
 
   TGIS_JPEGDecoder decoder;
   try {

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/raster/layer_pixel.h"
+#include "formats/raster/tiff/tiff_decoder.h"
+#include "formats/raster/tiff/tiff_records.h"
+#include "foundation/shared_types.h"
+
+class TGIS_CSGeographicCoordinateSystem;
+class TGIS_CSProjectedCoordinateSystem;
+class TGIS_CSUnits;
+
+// The message of every TIFF file or page the layer cannot read.
+inline constexpr const char* GIS_TIFF_UNSUPPORTED = "0997 Unsupported TIFF format";
+
+// A TIFF or BigTIFF file of either byte order as a raster or grid layer. The directories of the
+// file are either independent pages (one shown at a time, chosen through CurrentPage or the
+// pixel parameters) or the levels of an overview pyramid of one image (the level decoded follows
+// the displayed scale). A GeoTIFF is placed and given its coordinate system from its model tags
+// and keys; a world file beside it wins over the model tags.
+//
+// The directory of a page is outside input: every count, offset and list is checked against the
+// file before use and what does not fit refuses the page with GIS_TIFF_UNSUPPORTED.
+class TGIS_LayerTIFF : public TGIS_LayerPixel {
+ public:
+  TGIS_LayerTIFF();
+  ~TGIS_LayerTIFF() override;
+
+  void SetUp() override;
+  void SetCurrentPage(int32_t _value) override;
+  double SetFileScale(double _dwidth, double _swidth) override;
+  void Alive() override;
+  void Dormant() override;
+  void Paint() override {}
+  void Draw() override {}
+
+  // Whether the directories form an overview pyramid of one image.
+  bool IsOverviewPyramid() const { return subViewsCount > 1; }
+  // The GeoTIFF lines of the information text (empty for a plain TIFF).
+  const std::string& FileInfoGeoTIFF() const { return FFileInfoGeoTIFF; }
+
+ protected:
+  void PrepareBands() override;
+
+  // Directory reading (layer_tiff_directory.cpp).
+  int32_t FindTag(uint16_t _tag) const;
+  void ReadDirectory(int64_t _offset);
+  // The first value of a present entry read by its type, or `_default` when it is absent.
+  int64_t TagNumber(uint16_t _tag, int64_t _default) const;
+  // The entry's values as unsigned numbers (SHORT, LONG, LONG8, BYTE), inline or at their
+  // offset; at most `_max` of them.
+  std::vector<uint64_t> TagNumbers(uint16_t _tag, size_t _max) const;
+  std::vector<double> TagDoubles(uint16_t _tag, size_t _max) const;
+  std::vector<uint8_t> TagBytes(uint16_t _tag, size_t _max) const;
+
+  // Page reading (layer_tiff_page.cpp).
+  void ReadPage(int32_t _page);
+  void ReadColorMap(int64_t _count);
+  void BuildOldJpegTables();
+  void PrepareDecoders();
+  void ReleasePage();
+  // The divisor of 16-bit colour samples from a scan of rows (layer_tiff_sample_range.cpp).
+  double ScanMaxSample16();
+
+  // Opening, pages and overviews (layer_tiff.cpp).
+  int32_t ScanDirectories();
+  bool PreparePageScales();
+  void SwitchPage(int32_t _value);
+
+  // Information text (layer_tiff_info.cpp).
+  void BuildFileInfo();
+
+  // Georeference (layer_tiff_georeference.cpp, layer_tiff_geokeys.cpp).
+  void ReadWorldFilesOfTiff();
+  void ReadModelPlacement();
+  void ReadGeoKeys();
+
+  // File access at explicit positions, checked against the file size; the numbers come in the
+  // file's byte order.
+  int64_t FileSize() const;
+  void ReadAt(int64_t _offset, void* _buffer, int64_t _count) const;
+  uint16_t ReadU16At(int64_t _offset) const;
+  uint32_t ReadU32At(int64_t _offset) const;
+  uint64_t ReadU64At(int64_t _offset) const;
+  void OpenFile();
+
+  uint16_t headerEndian = 0;
+  uint16_t headerConfirm = 0;
+  uint32_t headerFirstIFD = 0;
+  int64_t headerFirstIFD64 = 0;
+  uint16_t headerBigTIFFOffsetsSize = 0;
+  uint16_t headerBigTIFFConstant = 0;
+  bool isValid = false;
+  bool isCMYK = false;
+  bool isCompressed = false;
+  bool hDifferencing = false;
+  uint16_t fillOrder = 0;
+  uint32_t faxOptions = 0;
+  TGIS_CompressionType compressionType = gisCompressionTypeNone;
+  bool bigEndian = false;
+  bool alphaAssociated = false;
+  int32_t extraSamples = 0;
+  int32_t samplesPerPixel = 1;
+  int32_t bitsPerSample = 8;
+  double actualZoom = 1.0;
+  int32_t actualBitWidth = 0;
+  int32_t actualBitHeight = 0;
+  int32_t subViewsCount = 1;
+  std::vector<bool> validPagesTable;
+  std::vector<double> pagesScales;
+  std::vector<uint16_t> associatesPagesNo;
+  std::vector<int64_t> associatesIFDOffset64;
+  bool inSetUp = false;
+  bool pagesReady = false;
+  bool readingPage = false;
+  std::vector<TGIS_FileTIFF_Tag64> listTag64;
+  std::vector<TGIS_FileTIFF_StripInfo64> listStripInfo64;
+  int32_t countStripInfo = 0;
+  int32_t rowsPerStrip = 0;
+  std::vector<std::unique_ptr<TGIS_FileTIFFDecoder>> fileDecoder;
+  int32_t decodersPage = 0;
+  bool isTiled = false;
+  int32_t tileWidth = 0;
+  int32_t tileLength = 0;
+  int32_t tilesColumns = 1;
+  int32_t tilesRows = 1;
+  int32_t tilesPerImage = 0;
+  double wordDivider = 1.0;
+  TGIS_JPEGTable jpegTables;
+  bool mustBuildOldJpegTables = false;
+  int32_t componentsJpeg = 0;
+  int32_t jpegZoom = 1;
+  uint16_t subSampleHorizYCbCr = 0;
+  uint16_t subSampleVertYCbCr = 0;
+  bool isPlanar1 = true;
+  bool isBigTIFF = false;
+  bool likeGrid = false;
+  int32_t gridBits = 0;
+  bool signed16Bits = false;
+  bool is64BitsGrid = false;
+  bool mustPrepareMinMaxZ = false;
+  int16_t imageOrientation = 1;
+  bool hasTiePoint = false;
+  bool pixelIsPoint = false;
+  bool hasMaxSampleValue = false;
+  std::string FFileInfoGeoTIFF;
+};

@@ -1,0 +1,463 @@
+// The TIFF layer on files built here: structure in both byte orders and both file kinds, pages
+// and overview pyramids, page interpretation, information text, placement and GeoTIFF systems.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "crs/coordinate_system.h"
+#include "crs/geographic_coordinate_system.h"
+#include "crs/projected_coordinate_system.h"
+#include "formats/raster/tiff/layer_tiff.h"
+#include "foundation/exception.h"
+#include "styling/params_pixel.h"
+#include "styling/params_section_pixel.h"
+#include "tests/formats/tiff_layer_builder.h"
+
+using namespace tiff_layer_test;
+
+namespace {
+
+// Inside views for the tests.
+class TiffLayer : public TGIS_LayerTIFF {
+ public:
+  using TGIS_LayerTIFF::actualZoom;
+  using TGIS_LayerTIFF::compressionType;
+  using TGIS_LayerTIFF::extraSamples;
+  using TGIS_LayerTIFF::pagesScales;
+  using TGIS_LayerTIFF::subViewsCount;
+  using TGIS_LayerTIFF::wordDivider;
+  using TGIS_LayerTIFF::isCMYK;
+  using TGIS_LayerTIFF::componentsJpeg;
+  using TGIS_LayerTIFF::hDifferencing;
+  using TGIS_LayerTIFF::bitPalette;
+  using TGIS_LayerTIFF::jpegTables;
+  using TGIS_LayerTIFF::jpegZoom;
+  using TGIS_LayerTIFF::mustPrepareMinMaxZ;
+};
+
+std::string Scratch(const std::string& _name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("corvaxa_tiff_layer_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return (dir / _name).string();
+}
+
+std::unique_ptr<TiffLayer> OpenTiff(const std::string& _name, const std::vector<uint8_t>& _bytes) {
+  const std::string path = Scratch(_name);
+  WriteBytes(path, _bytes);
+  auto layer = std::make_unique<TiffLayer>();
+  layer->SetPath(path);
+  layer->Open();
+  return layer;
+}
+
+bool Refused(const std::string& _name, const std::vector<uint8_t>& _bytes) {
+  try {
+    OpenTiff(_name, _bytes);
+  } catch (const EGIS_Exception& e) {
+    return std::string(e.what()).find(GIS_TIFF_UNSUPPORTED) != std::string::npos;
+  }
+  return false;
+}
+
+const Layout kLayouts[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+std::string LayoutName(Layout _l) {
+  return std::string(_l.bigEndian ? "MM" : "II") + (_l.bigTiff ? " BigTIFF" : " TIFF");
+}
+
+std::vector<Page> Widths(std::initializer_list<uint32_t> _widths) {
+  std::vector<Page> pages;
+  for (uint32_t w : _widths) pages.push_back(PlainPage(w, 2));
+  return pages;
+}
+
+}  // namespace
+
+TEST(TiffLayer, OverviewPyramidChoosesTheLevelByDisplayedScale) {
+  for (Layout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    auto layer = OpenTiff("pyramid.tif", BuildTiff(Widths({1000, 500, 250}), layout));
+    EXPECT_TRUE(layer->IsOverviewPyramid());
+    EXPECT_EQ(layer->PagesCount(), 1);
+    EXPECT_EQ(layer->pagesScales, (std::vector<double>{1, 0.5, 0.25}));
+    EXPECT_EQ(layer->BitWidth(), 1000);
+    EXPECT_DOUBLE_EQ(layer->SetFileScale(300, 1000), 0.5);
+    EXPECT_EQ(layer->CurrentPage(), 2);
+    EXPECT_DOUBLE_EQ(layer->SetFileScale(200, 1000), 0.25);
+    EXPECT_EQ(layer->CurrentPage(), 3);
+    EXPECT_DOUBLE_EQ(layer->SetFileScale(1500, 1000), 1);
+    EXPECT_EQ(layer->CurrentPage(), 1);
+  }
+}
+
+TEST(TiffLayer, DirectoriesThatAreNoPyramidArePages) {
+  struct Case {
+    std::vector<Page> pages;
+    int32_t pagesCount;
+    int32_t baseWidth;
+  };
+  std::vector<Page> masked = Widths({1000, 1000});
+  SetEntry(masked[1], {262, 3, {4}, {}, {}});
+  const Case cases[] = {{Widths({1000, 900, 400}), 3, 1000}, {masked, 1, 1000}};
+  for (const Case& c : cases) {
+    auto layer = OpenTiff("pages.tif", BuildTiff(c.pages));
+    EXPECT_FALSE(layer->IsOverviewPyramid());
+    EXPECT_EQ(layer->PagesCount(), c.pagesCount);
+    EXPECT_EQ(layer->CurrentPage(), 1);
+    EXPECT_EQ(layer->BitWidth(), c.baseWidth);
+  }
+  auto layer = OpenTiff("pages.tif", BuildTiff(Widths({1000, 900, 400})));
+  layer->SetCurrentPage(3);
+  EXPECT_EQ(layer->BitWidth(), 400);
+  EXPECT_NE(layer->FileInfo().find("; 3/3 Page"), std::string::npos);
+  layer->SetCurrentPage(0);
+  layer->SetCurrentPage(3);
+  EXPECT_EQ(layer->CurrentPage(), 3);
+  // A level that cannot be read makes no pyramid; asked for as a page it is refused and the
+  // page shown before stays.
+  std::vector<Page> odd = Widths({1000, 500});
+  SetEntry(odd[1], {259, 3, {34712}, {}, {}});
+  auto mixed = OpenTiff("odd.tif", BuildTiff(odd));
+  EXPECT_FALSE(mixed->IsOverviewPyramid());
+  EXPECT_EQ(mixed->PagesCount(), 2);
+  EXPECT_THROW(mixed->SetCurrentPage(2), EGIS_Exception);
+  EXPECT_EQ(mixed->CurrentPage(), 1);
+  EXPECT_EQ(mixed->BitWidth(), 1000);
+}
+
+TEST(TiffLayer, LargerLaterPageBecomesTheBaseOfThePyramid) {
+  auto layer = OpenTiff("sorted.tif", BuildTiff(Widths({250, 1000, 500})));
+  ASSERT_TRUE(layer->IsOverviewPyramid());
+  EXPECT_EQ(layer->pagesScales, (std::vector<double>{1, 0.5, 0.25}));
+  EXPECT_EQ(layer->BitWidth(), 1000);
+  // Back at full resolution the 1000-pixel directory is decoded, not the first one.
+  layer->SetFileScale(200, 1000);
+  layer->SetFileScale(2000, 1000);
+  EXPECT_EQ(layer->CurrentPage(), 2);
+}
+
+TEST(TiffLayer, CompressionCodesAndTheirNames) {
+  struct Case {
+    uint64_t code;
+    TGIS_CompressionType type;
+    const char* name;
+  };
+  const Case cases[] = {{1, gisCompressionTypeNone, "None"},
+                        {5, gisCompressionTypeLZW, "LZW"},
+                        {6, gisCompressionTypeJPEG, "JPEG"},
+                        {7, gisCompressionTypeJPEG, "JPEG"},
+                        {8, gisCompressionTypeZLIB, "Unknown"},
+                        {32946, gisCompressionTypeZLIB, "Unknown"},
+                        {32773, gisCompressionTypePackBits, "Packbits"}};
+  for (Layout layout : {kLayouts[0], kLayouts[1]}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(LayoutName(layout) + " compression " + std::to_string(c.code));
+      auto layer = OpenTiff("c.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {c.code}, {}, {}}})}, layout));
+      EXPECT_EQ(layer->compressionType, c.type);
+      EXPECT_NE(layer->FileInfo().find(std::string("; Compression: ") + c.name + ";"),
+                std::string::npos);
+    }
+  }
+  EXPECT_TRUE(Refused("c.tif", BuildTiff({PlainPage(8, 4, 1, 8, {{259, 3, {34712}, {}, {}}})})));
+  EXPECT_TRUE(Refused("c.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {5}, {}, {}}, {262, 3, {6}, {}, {}}})})));
+}
+
+TEST(TiffLayer, PredictorFollowsTheTag) {
+  for (uint64_t code : {5u, 8u}) {
+    auto plain = OpenTiff("p.tif", BuildTiff({PlainPage(8, 4, 3, 16, {{259, 3, {code}, {}, {}}})}));
+    EXPECT_FALSE(plain->hDifferencing);
+    auto predicted = OpenTiff("p.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {code}, {}, {}}, {317, 3, {2}, {}, {}}})}));
+    EXPECT_TRUE(predicted->hDifferencing);
+    EXPECT_TRUE(Refused("p.tif", BuildTiff({PlainPage(8, 4, 1, 32, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})})));
+  }
+}
+
+TEST(TiffLayer, SampleLayouts) {
+  // 16-bit colour with its largest sample given.
+  auto deep = OpenTiff("s.tif", BuildTiff({PlainPage(4, 2, 3, 16, {{281, 3, {4095, 4095, 4095}, {}, {}}})}));
+  EXPECT_DOUBLE_EQ(deep->wordDivider, 17);
+  EXPECT_NE(deep->FileInfo().find("4 x 2; 48 bit; 3 byte(s) Alpha Associated"), std::string::npos);
+  // Without it the samples are scanned: all zero gives the least divisor, 255 / 255.
+  auto scanned = OpenTiff("s.tif", BuildTiff({PlainPage(4, 2, 3, 16)}));
+  EXPECT_DOUBLE_EQ(scanned->wordDivider, 1);
+  // Extra samples follow the samples per pixel.
+  auto six = OpenTiff("s.tif", BuildTiff({PlainPage(4, 2, 6, 8, {{262, 3, {1}, {}, {}}})}));
+  EXPECT_EQ(six->extraSamples, 3);
+  EXPECT_EQ(six->BandsCount(), 6);
+  auto rgba = OpenTiff("s.tif", BuildTiff({PlainPage(4, 2, 4, 8)}));
+  EXPECT_EQ(rgba->extraSamples, 1);
+  EXPECT_EQ(rgba->BandsCount(), 4);
+  auto cmyk = OpenTiff("s.tif", BuildTiff({PlainPage(4, 2, 4, 8, {{262, 3, {5}, {}, {}}})}));
+  EXPECT_TRUE(cmyk->isCMYK);
+  // Grids.
+  auto grid = OpenTiff("s.tif", BuildTiff({PlainPage(4, 2, 1, 16, {{339, 3, {2}, {}, {}}})}));
+  EXPECT_TRUE(grid->IsGridImage());
+  EXPECT_TRUE(grid->IsNativeGridImage());
+  EXPECT_EQ(grid->BandsCount(), 1);
+  EXPECT_NE(grid->FileInfo().find("; 16 bit;"), std::string::npos);
+  // A palette of 8-bit values is read from the low bytes, one of 16-bit values from the high.
+  EXPECT_FALSE(Refused("s.tif", BuildTiff({PlainPage(4, 2, 1, 4, {{262, 3, {3}, {}, {}}, {320, 3, std::vector<uint64_t>(48, 200), {}, {}}})})));
+  EXPECT_TRUE(Refused("s.tif", BuildTiff({PlainPage(4, 2, 1, 8, {{262, 3, {3}, {}, {}}, {320, 3, std::vector<uint64_t>(3 * 257, 1), {}, {}}})})));
+}
+
+TEST(TiffLayer, InformationText) {
+  for (Layout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    for (const char* software : {"corvaxa test", "abc"}) {
+      auto layer = OpenTiff("info.tif", BuildTiff({PlainPage(4, 2, 1, 8, {{305, 2, {}, {}, software}})}, layout));
+      EXPECT_EQ(layer->FileInfo(),
+                std::string("TIFF - Tag Image File Format (TIF)\r\n4 x 2; 8 bit; Grayscale; "
+                            "Compression: None; 1/1 Page; Software: ") + software);
+    }
+  }
+  auto geo = OpenTiff("info.tif", BuildTiff({PlainPage(4, 2, 3, 8, {
+      {33550, 12, {}, {30, 30, 0}, {}},
+      {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}},
+      {34735, 3, {1, 1, 0, 2, 1024, 0, 1, 1, 3072, 0, 1, 32633}, {}, {}}})}));
+  EXPECT_EQ(geo->FileInfo(),
+            "GeoTIFF - Tag Image File Format (TIF)\r\n4 x 2; 24 bit ; Compression: None; 1/1 Page"
+            "\r\n\r\nGEOTIFF:\r\nModelTiePointTag = 0 0 0 500000 4100000 0"
+            "\r\nModelPixelScaleTag = 30 30 0\r\nGTModelTypeGeoKey = 1"
+            "\r\nProjectedCSTypeGeoKey = 32633");
+}
+
+TEST(TiffLayer, TiePointPlacement) {
+  for (Layout layout : kLayouts) {
+    SCOPED_TRACE(LayoutName(layout));
+    auto layer = OpenTiff("tie.tif", BuildTiff({PlainPage(100, 200, 1, 8, {
+        {33550, 12, {}, {30, 30, 0}, {}}, {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}}})}, layout));
+    const TGIS_Extent e = layer->Extent();
+    EXPECT_DOUBLE_EQ(e.XMin, 500000);
+    EXPECT_DOUBLE_EQ(e.YMin, 4094000);
+    EXPECT_DOUBLE_EQ(e.XMax, 503000);
+    EXPECT_DOUBLE_EQ(e.YMax, 4100000);
+    EXPECT_DOUBLE_EQ(layer->ScaleX(), 30);
+    EXPECT_DOUBLE_EQ(layer->ScaleY(), -30);
+  }
+}
+
+TEST(TiffLayer, WorldFileWinsOverModelTags) {
+  const std::string path = Scratch("world.tif");
+  WriteBytes(path, BuildTiff({PlainPage(10, 10, 1, 8, {
+      {33550, 12, {}, {30, 30, 0}, {}}, {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}}})}));
+  std::ofstream(Scratch("world.TFW")) << "2\n0\n0\n-2\n101\n199\n";
+  TiffLayer layer;
+  layer.SetPath(path);
+  layer.Open();
+  EXPECT_EQ(layer.FileInfo().rfind("TIFF - Tag Image File Format (TIF)", 0), 0u);
+  EXPECT_DOUBLE_EQ(layer.Extent().XMin, 100);
+  EXPECT_DOUBLE_EQ(layer.Extent().YMax, 200);
+  std::filesystem::remove(Scratch("world.TFW"));
+}
+
+namespace {
+
+std::unique_ptr<TiffLayer> WithKeys(std::vector<uint64_t> _keys, std::vector<double> _doubles = {},
+                                    std::string _ascii = {}) {
+  std::vector<uint64_t> dir = {1, 1, 0, _keys.size() / 4};
+  dir.insert(dir.end(), _keys.begin(), _keys.end());
+  std::vector<Entry> extra = {{34735, 3, dir, {}, {}}};
+  if (!_doubles.empty()) extra.push_back({34736, 12, {}, _doubles, {}});
+  if (!_ascii.empty()) extra.push_back({34737, 2, {}, {}, _ascii});
+  return OpenTiff("keys.tif", BuildTiff({PlainPage(4, 4, 1, 8, extra)}));
+}
+
+}  // namespace
+
+TEST(TiffLayer, GeoKeysNameSystemsByCode) {
+  EXPECT_EQ(WithKeys({1024, 0, 1, 1, 3072, 0, 1, 32633, 3076, 0, 1, 9001})->CS()->EPSG(), 32633);
+  EXPECT_EQ(WithKeys({1024, 0, 1, 2, 2048, 0, 1, 4326})->CS()->EPSG(), 4326);
+  // Only the four header values: no system.
+  EXPECT_EQ(WithKeys({})->CS()->EPSG(), 0);
+}
+
+TEST(TiffLayer, GeoKeysDefineSystems) {
+  // A transverse Mercator of its own on WGS 84.
+  auto tm = WithKeys({1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3075, 0, 1, 1,
+                      3080, 34736, 1, 0, 3081, 34736, 1, 1, 3082, 34736, 1, 2, 3083, 34736, 1, 3,
+                      3092, 34736, 1, 4},
+                     {14.5, 0, 400000, 0, 0.9995});
+  auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(tm->CS());
+  ASSERT_NE(pcs, nullptr);
+  EXPECT_EQ(pcs->ProjectionEPSG(), 9807);
+  EXPECT_EQ(pcs->Geocs()->EPSG(), 4326);
+  EXPECT_EQ(pcs->WKT().rfind("CT_Transverse_Mercator_", 0), 0u) << pcs->WKT();
+  // A projection code without a transformation: the method and parameters of EPSG 32633.
+  auto utm = WithKeys({1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3074, 0, 1, 16033});
+  auto* byCode = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(utm->CS());
+  ASSERT_NE(byCode, nullptr);
+  EXPECT_EQ(byCode->ProjectionEPSG(), 9807);
+  EXPECT_NEAR(byCode->ProjectionParams().Get(gppCentralMeridian), 15 * M_PI / 180, 1e-12);
+  EXPECT_EQ(byCode->Geocs()->EPSG(), 4326);
+  // A user-defined transformation ends the reading: no system.
+  EXPECT_EQ(WithKeys({1024, 0, 1, 1, 3075, 0, 1, 32767, 3072, 0, 1, 32633})->CS()->EPSG(), 0);
+}
+
+TEST(TiffLayer, DamagedGeoKeysAreSkipped) {
+  // A double key pointing past the parameters, a text past the text, a trailing half entry.
+  auto layer = WithKeys({1024, 0, 1, 2, 2057, 34736, 1, 7, 2049, 34737, 50, 0, 2048, 0, 1, 4326, 3072},
+                        {6378137}, "WGS 84|");
+  EXPECT_EQ(layer->CS()->EPSG(), 4326);
+  EXPECT_EQ(layer->FileInfoGeoTIFF().find("GeogSemiMajorAxisGeoKey"), std::string::npos);
+  EXPECT_EQ(layer->FileInfoGeoTIFF().find("GeogCitationGeoKey"), std::string::npos);
+  // Equal axes are a sphere, not a division by zero.
+  auto sphere = WithKeys({1024, 0, 1, 2, 2057, 34736, 1, 0, 2058, 34736, 1, 0}, {6371000});
+  EXPECT_NE(sphere->FileInfoGeoTIFF().find("GeogSemiMinorAxisGeoKey = 6371000"), std::string::npos);
+}
+
+TEST(TiffLayer, RefusedStructures) {
+  Page tiled = PlainPage(16, 16);
+  tiled.entries.erase(std::remove_if(tiled.entries.begin(), tiled.entries.end(),
+                                     [](const Entry& e) { return e.tag == 278; }),
+                      tiled.entries.end());
+  SetEntry(tiled, {322, 3, {0}, {}, {}});
+  SetEntry(tiled, {323, 3, {16}, {}, {}});
+  SetEntry(tiled, {324, 4, {8}, {}, {}});
+  SetEntry(tiled, {325, 4, {256}, {}, {}});
+  EXPECT_TRUE(Refused("r.tif", BuildTiff({tiled})));  // zero tile width
+  SetEntry(tiled, {322, 3, {16}, {}, {}});
+  EXPECT_FALSE(Refused("r.tif", BuildTiff({tiled})));
+  SetEntry(tiled, {259, 3, {4}, {}, {}});
+  EXPECT_TRUE(Refused("r.tif", BuildTiff({tiled})));  // tiled fax
+  EXPECT_TRUE(Refused("r.tif", BuildTiff({PlainPage(8, 8, 1, 1, {{259, 3, {3}, {}, {}}, {292, 4, {1}, {}, {}}})})));
+  EXPECT_FALSE(Refused("r.tif", BuildTiff({PlainPage(8, 8, 1, 1, {{259, 3, {3}, {}, {}}})})));
+  Page noWidth = PlainPage(8, 8);
+  noWidth.entries.erase(noWidth.entries.begin());
+  EXPECT_TRUE(Refused("r.tif", BuildTiff({noWidth})));
+  // Rows no decoder may hold in memory.
+  for (uint64_t code : {4u, 5u}) {
+    Page wide = PlainPage(4, 1, code == 4 ? 1 : 3, code == 4 ? 1 : 8, {{259, 3, {code}, {}, {}}});
+    SetEntry(wide, {256, 4, {(1u << 28) - 1}, {}, {}});
+    EXPECT_TRUE(Refused("r.tif", BuildTiff({wide})));
+  }
+  EXPECT_TRUE(Refused("r.tif", {'I', 'I', 43, 0, 8, 0, 0, 0}));
+  EXPECT_TRUE(Refused("r.tif", {'X', 'X', 42, 0, 8, 0, 0, 0}));
+}
+
+TEST(TiffLayer, HostileFilesNeverCrash) {
+  const std::vector<uint8_t> good = BuildTiff(
+      {PlainPage(16, 8, 3, 8, {{33550, 12, {}, {30, 30, 0}, {}},
+                               {34735, 3, {1, 1, 0, 1, 1024, 0, 1, 1}, {}, {}}}),
+       PlainPage(8, 4, 3, 8)});
+  const auto tryOpen = [](const std::vector<uint8_t>& _bytes) {
+    try {
+      auto layer = OpenTiff("hostile.tif", _bytes);
+      layer->SetFileScale(1, 16);
+      layer->SetCurrentPage(2);
+    } catch (const EGIS_Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(GIS_TIFF_UNSUPPORTED), std::string::npos) << e.what();
+    }
+  };
+  for (size_t cut = 0; cut < good.size(); cut += 7)
+    tryOpen(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+  // The pixel bytes are zero and tell nothing: flips go to the header and the directories.
+  for (size_t at = 0; at < good.size(); ++at) {
+    if (at >= 8 && good[at] == 0 && (at % 5) != 0) continue;
+    std::vector<uint8_t> bytes = good;
+    bytes[at] ^= 0xFF;
+    tryOpen(bytes);
+  }
+  // A chain that loops back to its first directory.
+  std::vector<uint8_t> loop = BuildTiff({PlainPage(4, 4)});
+  const uint32_t first = loop[4] | loop[5] << 8 | loop[6] << 16 | loop[7] << 24;
+  const size_t count = loop[first] | loop[first + 1] << 8;
+  const size_t link = first + 2 + count * 12;
+  std::copy(loop.begin() + 4, loop.begin() + 8, loop.begin() + static_cast<std::ptrdiff_t>(link));
+  auto looped = OpenTiff("loop.tif", loop);
+  EXPECT_EQ(looped->PagesCount(), 1);
+}
+
+TEST(TiffLayer, JpegPages) {
+  // Shared tables are cut right after their first end of image.
+  const std::vector<uint64_t> tables = {0xFF, 0xD8, 0xFF, 0xD9, 0x12, 0x34};
+  for (uint64_t photometric : {2u, 6u}) {
+    auto layer = OpenTiff("j.tif", BuildTiff({PlainPage(8, 8, 3, 8, {
+        {259, 3, {7}, {}, {}}, {262, 3, {photometric}, {}, {}}, {347, 7, tables, {}, {}}})}));
+    EXPECT_EQ(layer->jpegTables, (TGIS_JPEGTable{0xFF, 0xD8, 0xFF, 0xD9}));
+    EXPECT_EQ(layer->componentsJpeg, photometric == 2 ? 2 : 0);
+  }
+  // Old-style tables from their tags: a quantisation table and one Huffman table of each class,
+  // stored in the strip (which starts at byte 8).
+  Page page = PlainPage(8, 8, 3, 8, {{259, 3, {6}, {}, {}}, {512, 3, {1}, {}, {}}});
+  page.strip.assign(200, 0);
+  for (int i = 0; i < 64; ++i) page.strip[i] = static_cast<uint8_t>(i + 1);
+  page.strip[64 + 1] = 2;  // two codes of length 2
+  page.strip[64 + 16] = 7;
+  page.strip[64 + 17] = 9;
+  page.strip[100] = 1;  // one code of length 1
+  page.strip[116] = 5;
+  SetEntry(page, {519, 4, {8}, {}, {}});
+  SetEntry(page, {521, 4, {8 + 64}, {}, {}});
+  SetEntry(page, {520, 4, {8 + 100}, {}, {}});
+  auto old = OpenTiff("j.tif", BuildTiff({page}));
+  TGIS_JPEGTable want = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+  for (int i = 0; i < 64; ++i) want.push_back(static_cast<uint8_t>(i + 1));
+  want.insert(want.end(), {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x03,
+                           0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x02});
+  want.insert(want.end(), {0xFF, 0xC4, 0x00, 21, 0x10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 9});
+  want.insert(want.end(), {0xFF, 0xC4, 0x00, 20, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5});
+  want.insert(want.end(), {0xFF, 0xDA, 0x00, 0x08, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00,
+                           0x3F, 0, 0, 0, 0, 0});
+  EXPECT_EQ(old->jpegTables, want);
+  // More than four table offsets in one tag.
+  SetEntry(page, {519, 4, {8, 8, 8, 8, 8}, {}, {}});
+  EXPECT_TRUE(Refused("j.tif", BuildTiff({page})));
+}
+
+TEST(TiffLayer, JpegScaleFollowsTheDisplayedWidth) {
+  const std::string path = std::string(CORVAXA_SOURCE_DIR) + "/tests/fuzz/corpus/tiff_layer/jpeg_ycbcr.tif";
+  TiffLayer layer;
+  layer.SetPath(path);
+  layer.Open();
+  const double zoom = layer.SetFileScale(4, 16);
+  EXPECT_GE(layer.jpegZoom, 1);
+  EXPECT_DOUBLE_EQ(zoom, 1.0 / layer.jpegZoom);
+  EXPECT_DOUBLE_EQ(layer.SetFileScale(16, 16), 1);
+}
+
+TEST(TiffLayer, PalettesGridsAndStrips) {
+  // A colour map of 8-bit values is taken from the low bytes, one of 16-bit values from the high.
+  std::vector<uint64_t> low(48, 0), high(48, 0);
+  for (int i = 0; i < 16; ++i) {
+    low[i] = 10 + i;
+    low[16 + i] = 20;
+    low[32 + i] = 30;
+    high[i] = (10u + i) << 8;
+    high[16 + i] = 20u << 8;
+    high[32 + i] = 300u << 8 & 0xFFFF;
+  }
+  for (const auto& map : {low, high}) {
+    auto layer = OpenTiff("pal.tif", BuildTiff({PlainPage(4, 2, 1, 4, {{262, 3, {3}, {}, {}}, {320, 3, map, {}, {}}})}));
+    EXPECT_EQ(layer->bitPalette[5].Red, 15);
+    EXPECT_EQ(layer->bitPalette[5].Green, 20);
+  }
+  // A float grid without its range finds it later.
+  auto grid = OpenTiff("g.tif", BuildTiff({PlainPage(4, 2, 1, 32, {{339, 3, {3}, {}, {}}})}));
+  EXPECT_TRUE(grid->mustPrepareMinMaxZ);
+  // Without byte counts the offsets stand in for them.
+  Page noCounts = PlainPage(4, 2);
+  SetEntry(noCounts, {273, 4, {8}, {}, {}});
+  EXPECT_FALSE(Refused("s.tif", BuildTiff({noCounts})));
+}
+
+TEST(TiffLayer, PageChosenInThePixelParameters) {
+  const std::string path = Scratch("chosen.tif");
+  WriteBytes(path, BuildTiff(Widths({1000, 900, 400})));
+  TiffLayer layer;
+  layer.SetPath(path);
+  layer.GetParams().Pixel().SetPage(3);
+  layer.Open();
+  EXPECT_EQ(layer.CurrentPage(), 3);
+  EXPECT_EQ(layer.BitWidth(), 400);
+}
+
+TEST(TiffLayer, DormantAndAliveAgain) {
+  auto layer = OpenTiff("d.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {32773}, {}, {}}})}));
+  layer->Dormant();
+  layer->Alive();
+  layer->Dormant();
+  EXPECT_EQ(layer->BitWidth(), 8);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// rasterdump FILE --info: opens the file through the registry of layer types and writes what the
+// layer says of it, one item a line: the information text (its line breaks as lines), then
+// "size: W x H", "bands: N", "pages: N", "extent: XMIN YMIN XMAX YMAX" and "epsg: CODE" (0 for
+// no known system). Returns the exit code: 0 done, 1 the file was refused, 2 no layer class
+// reads the file or it cannot be opened.
+int DumpRasterInfo(const std::string& _path);
