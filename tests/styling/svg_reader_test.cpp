@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0x010101;
 constexpr uint32_t kRed = 0x0000FF;
 
 std::vector<SvgPoint> Pts(std::initializer_list<SvgPoint> _points) { return _points; }
