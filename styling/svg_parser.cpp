@@ -21,17 +21,19 @@ constexpr double kDefaultDocumentSize = 600;
 constexpr std::uint8_t kPenSolid = 0;  // psSolid
 constexpr std::uint8_t kPenClear = 5;  // psClear
 
-// A colour as it shows with the given opacity over white: its lightness moved towards 1.
+// A colour as it shows with the given opacity over a white ground: each component moved towards
+// 255 by the transparent share. (Moving the HSL lightness instead over-saturates colours and
+// turned white grey.)
 std::uint32_t Lighten(std::uint32_t _color, double _opacity) {
   const double a = std::isnan(_opacity) ? 1 : std::clamp(_opacity, 0.0, 1.0);
   if (a == 1) return _color;
-  double h = 0;
-  double s = 0;
-  double l = 0;
-  GisColorToHSL(_color, h, s, l);
-  // White stays white: a lighter colour than white does not exist.
-  l = std::clamp(l + (1 - l) * (1 - a), 0.0, 1.0);
-  return GisHSLToColor(h, s, l);
+  std::uint32_t result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const double c = (_color >> shift) & 0xFF;
+    const auto blended = static_cast<std::uint32_t>(std::nearbyint(c * a + 255 * (1 - a)));
+    result |= blended << shift;
+  }
+  return result;
 }
 
 // Readers of the geometric attributes: lengths never fail, plain numbers raise.

@@ -171,15 +171,13 @@ TEST(SvgReader, PenStyleStartsClearAndFollowsStrokeAndFill) {
   EXPECT_EQ(read.Records[4].Header.noFill, 1);
 }
 
-TEST(SvgReader, OpacityLightensTowardsWhite) {
+TEST(SvgReader, OpacityBlendsTheColourOverWhite) {
   const SvgRecords read = ReadSvg(
       "<rect width=\"1\" height=\"1\" fill=\"#000080\" opacity=\"0.5\"/>"
       "<rect width=\"1\" height=\"1\" fill=\"white\" fill-opacity=\"0.5\"/>"
       "<rect width=\"1\" height=\"1\" fill=\"red\" opacity=\"7\"/>");
   ASSERT_EQ(read.Records.size(), 3u);
-  const uint32_t navy = read.Records[0].Header.fillColor;
-  EXPECT_GE(navy & 0xFF, 0x3Fu);  // lighter
-  EXPECT_GT((navy >> 16) & 0xFF, 0xC0u);
+  EXPECT_EQ(read.Records[0].Header.fillColor, 0xC08080u);  // navy half over white
   EXPECT_EQ(read.Records[1].Header.fillColor, 0xFFFFFFu);  // white stays white
   EXPECT_EQ(read.Records[2].Header.fillColor, kRed);       // held within 0 .. 1
 }
