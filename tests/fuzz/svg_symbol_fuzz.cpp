@@ -1,0 +1,67 @@
+// SVG symbols from arbitrary bytes: loading gives a symbol or an EGIS_Exception, and the symbol
+// draws on both drawing back ends.
+#include <QGuiApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "drawing/gdi32_device.h"
+#include "drawing/gdiplus_device.h"
+#include "foundation/exception.h"
+#include "styling/style_value_texts.h"
+#include "styling/symbol_svg.h"
+#include "styling/symbol_viewer.h"
+
+namespace {
+
+class BitmapViewer : public styling::SymbolViewer {
+ public:
+  int32_t TwipsToPixels(int32_t _size) const override { return _size < 0 ? -_size : _size / 15; }
+  int32_t PixelsToTwips(int32_t _pixels) const override { return _pixels * 15; }
+  double RotationAngle() const override { return 0.3; }
+  TGIS_GDI* Canvas() const override { return nullptr; }
+  TGIS_Device Device() const override { return gisDeviceBitmap; }
+};
+
+// Texts need fonts, and fonts a Qt application; there is no screen.
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "svg_symbol_fuzz";
+  static char* argv[] = {name, nullptr};
+  static const bool platform = setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
+  static QGuiApplication application(argc, argv);
+  (void)platform;
+}
+
+void DrawOn(TGIS_SymbolSVG& _symbol, TGIS_GDI& _device) {
+  const BitmapViewer viewer;
+  _symbol.Prepare(viewer, -48, 0x0000FF, kGisRenderColor, 0.5, 0, gisLabelPositionMiddleCenter,
+                  false, &_device);
+  _symbol.Draw(32, 32);
+  _symbol.Unprepare();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  EnsureApplication();
+  try {
+    TGIS_SymbolSVG symbol("fuzz.svg", std::span<const uint8_t>(data, size));
+    TBitmap bitmap(64, 64);
+    {
+      TGIS_GDIPlus device(&bitmap);
+      if (device.AssignCanvas()) {
+        DrawOn(symbol, device);
+        device.ReleaseCanvas(true);
+      }
+    }
+    TGIS_GDI32 device(&bitmap);
+    if (device.AssignCanvas()) {
+      DrawOn(symbol, device);
+      device.ReleaseCanvas(true);
+    }
+  } catch (const EGIS_Exception&) {
+  }
+  return 0;
+}
