@@ -19,7 +19,8 @@ class T_SAXHandlerSVG : public T_SaxHandler {
   explicit T_SAXHandlerSVG(T_SVGParser& _svg) : FSVG(_svg) {}
 
   void StartElement(const std::string& _namespaceUri, const std::string& _localName,
-                    const std::string& _qName, const platform::SaxAttributes& _attributes) override {
+                    const std::string& _qName,
+                    const platform::SaxAttributes& _attributes) override {
     T_SaxHandler::StartElement(_namespaceUri, _localName, _qName, _attributes);
     FSVG.StartElement(_localName, _attributes);
   }
@@ -91,8 +92,8 @@ void TGIS_FileSVG::Load(const std::string& _path,
       xml.SAX().Parse(ReadDocument(_path));
     } else {
       if (_stream->size() > kMaxFileSize) throw std::length_error("Stream is larger than 16 MiB");
-      xml.SAX().Parse(std::string_view(reinterpret_cast<const char*>(_stream->data()),
-                                       _stream->size()));
+      xml.SAX().Parse(
+          std::string_view(reinterpret_cast<const char*>(_stream->data()), _stream->size()));
     }
   } catch (const std::exception& e) {
     if (errors.Reported())

@@ -77,7 +77,8 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
       brush.SetColor(Substitute(meta.fillColor, _symColor1));
       brush.SetStyle(meta.noFill == 0 ? bsSolid : bsClear);
       const double width = std::nearbyint(meta.strokeWidth * _symScale);
-      pen.SetWidth(std::isnan(width) ? 1 : static_cast<int>(std::clamp(width, 1.0, 1.0 * kLargestPenWidth)));
+      pen.SetWidth(
+          std::isnan(width) ? 1 : static_cast<int>(std::clamp(width, 1.0, 1.0 * kLargestPenWidth)));
       pen.SetStyle(meta.penStyle == 0 ? psSolid : psClear);
       pen.SetColor(meta.strokeColor);
       if (pen.Style() != psClear) pen.SetColor(Substitute(meta.strokeColor, _symColor2));
@@ -101,7 +102,8 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
         int32_t size = 0;
         double rotation = 0;
         double fontSize = 0;
-        if (!list.ReadInt32(size) || !list.ReadDouble(rotation) || !list.ReadDouble(fontSize)) return;
+        if (!list.ReadInt32(size) || !list.ReadDouble(rotation) || !list.ReadDouble(fontSize))
+          return;
         TGIS_Font& font = *_canvas.Font();
         font.SetColor(Substitute(meta.fillColor, _symColor1));
         font.SetStyle(0);
@@ -113,9 +115,10 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
         // Points of line height per point of font size, as this device measures text.
         const double q = 1.0 * _canvas.TextHeight("Wy") / measured * 72 / ppi;
         const double scaled = std::nearbyint(-fontSize * 72 / ppi * _symScale * q);
-        font.SetSize(std::isnan(scaled) ? 0
-                                        : static_cast<int>(std::clamp(scaled, -1.0 * kLargestFontSize,
-                                                                      1.0 * kLargestFontSize)));
+        font.SetSize(std::isnan(scaled)
+                         ? 0
+                         : static_cast<int>(std::clamp(scaled, -1.0 * kLargestFontSize,
+                                                       1.0 * kLargestFontSize)));
         const int32_t characters = size - 16;
         if (characters <= 0) continue;
         std::span<const std::uint8_t> bytes;

@@ -1,9 +1,7 @@
 #include "styling/svg_parser.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
@@ -136,13 +134,20 @@ void T_SVGParser::svgParseRect(const platform::SaxAttributes& _attribs) {
   double x = 0, y = 0, w = 0, h = 0, rx = 0, ry = 0;
   for (int32_t i = 0; i < _attribs.Length(); ++i) {
     const std::string& name = _attribs.LocalName(i);
-    if (name == "x") x = Length(_attribs, i);
-    else if (name == "y") y = Length(_attribs, i);
-    else if (name == "width") w = Length(_attribs, i);
-    else if (name == "height") h = Length(_attribs, i);
-    else if (name == "rx") rx = Length(_attribs, i);
-    else if (name == "ry") ry = Length(_attribs, i);
-    else svgParseAttr(name, _attribs.Value(i));
+    if (name == "x")
+      x = Length(_attribs, i);
+    else if (name == "y")
+      y = Length(_attribs, i);
+    else if (name == "width")
+      w = Length(_attribs, i);
+    else if (name == "height")
+      h = Length(_attribs, i);
+    else if (name == "rx")
+      rx = Length(_attribs, i);
+    else if (name == "ry")
+      ry = Length(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
   }
   svgPathPrepare();
   if (rx == 0 && ry == 0) {
@@ -171,11 +176,16 @@ void T_SVGParser::svgParseLine(const platform::SaxAttributes& _attribs) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   for (int32_t i = 0; i < _attribs.Length(); ++i) {
     const std::string& name = _attribs.LocalName(i);
-    if (name == "x1") x1 = Number(_attribs, i);
-    else if (name == "y1") y1 = Number(_attribs, i);
-    else if (name == "x2") x2 = Number(_attribs, i);
-    else if (name == "y2") y2 = Number(_attribs, i);
-    else svgParseAttr(name, _attribs.Value(i));
+    if (name == "x1")
+      x1 = Number(_attribs, i);
+    else if (name == "y1")
+      y1 = Number(_attribs, i);
+    else if (name == "x2")
+      x2 = Number(_attribs, i);
+    else if (name == "y2")
+      y2 = Number(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
   }
   svgPathPrepare();
   svgPathAddPoint(x1, y1);
@@ -187,10 +197,14 @@ void T_SVGParser::svgParseCircle(const platform::SaxAttributes& _attribs) {
   double cx = 0, cy = 0, r = 0;
   for (int32_t i = 0; i < _attribs.Length(); ++i) {
     const std::string& name = _attribs.LocalName(i);
-    if (name == "cx") cx = Length(_attribs, i);
-    else if (name == "cy") cy = Length(_attribs, i);
-    else if (name == "r") r = Length(_attribs, i);
-    else svgParseAttr(name, _attribs.Value(i));
+    if (name == "cx")
+      cx = Length(_attribs, i);
+    else if (name == "cy")
+      cy = Length(_attribs, i);
+    else if (name == "r")
+      r = Length(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
   }
   svgPathPrepare();
   svgEllipsePoints(cx, cy, r, r);
@@ -201,11 +215,16 @@ void T_SVGParser::svgParseEllipse(const platform::SaxAttributes& _attribs) {
   double cx = 0, cy = 0, rx = 0, ry = 0;
   for (int32_t i = 0; i < _attribs.Length(); ++i) {
     const std::string& name = _attribs.LocalName(i);
-    if (name == "cx") cx = Number(_attribs, i);
-    else if (name == "cy") cy = Number(_attribs, i);
-    else if (name == "rx") rx = Number(_attribs, i);
-    else if (name == "ry") ry = Number(_attribs, i);
-    else svgParseAttr(name, _attribs.Value(i));
+    if (name == "cx")
+      cx = Number(_attribs, i);
+    else if (name == "cy")
+      cy = Number(_attribs, i);
+    else if (name == "rx")
+      rx = Number(_attribs, i);
+    else if (name == "ry")
+      ry = Number(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
   }
   svgPathPrepare();
   svgEllipsePoints(cx, cy, rx, ry);
@@ -254,10 +273,14 @@ void T_SVGParser::svgParseText(const platform::SaxAttributes& _attribs) {
   double x = 0, y = 0, rotate = 0;
   for (int32_t i = 0; i < _attribs.Length(); ++i) {
     const std::string& name = _attribs.LocalName(i);
-    if (name == "x") x = Length(_attribs, i);
-    else if (name == "y") y = Length(_attribs, i);
-    else if (name == "rotate") rotate = Length(_attribs, i);
-    else svgParseAttr(name, _attribs.Value(i));
+    if (name == "x")
+      x = Length(_attribs, i);
+    else if (name == "y")
+      y = Length(_attribs, i);
+    else if (name == "rotate")
+      rotate = Length(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
   }
   svgPathPrepare();
   svgPathAddPoint(x, y);

@@ -25,8 +25,7 @@ constexpr int kMaxDepth = 12;
 constexpr double kArcPiece = 1.5717963267948964;
 
 bool IsNumberStart(char _c) {
-  return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.' || _c == 'e' ||
-         _c == 'E';
+  return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.' || _c == 'e' || _c == 'E';
 }
 
 bool IsSign(char _c) { return _c == '+' || _c == '-'; }
@@ -270,8 +269,7 @@ void PathRunner::Arc(double _rx, double _ry, double _phi, bool _large, bool _swe
   if (_large == _sweep) k = -k;
   const double cx1 = k * rx * y1 / ry;
   const double cy1 = -k * ry * x1 / rx;
-  const Pt centre = Pt{cosPhi * cx1 - sinPhi * cy1, sinPhi * cx1 + cosPhi * cy1} +
-                    Mid(start, _end);
+  const Pt centre = Pt{cosPhi * cx1 - sinPhi * cy1, sinPhi * cx1 + cosPhi * cy1} + Mid(start, _end);
   const Pt u{(x1 - cx1) / rx, (y1 - cy1) / ry};
   const Pt w{(-x1 - cx1) / rx, (-y1 - cy1) / ry};
   const double lu = std::hypot(u.x, u.y);
@@ -302,10 +300,10 @@ void PathRunner::ArcSegment(Pt _c, double _rx, double _ry, double _cosPhi, doubl
   const auto place = [&](double _x, double _y) {
     return Pt{_c.x + _cosPhi * _x - _sinPhi * _y, _c.y + _sinPhi * _x + _cosPhi * _y};
   };
-  const Pt c1 = place(_rx * (std::cos(_a) - t * std::sin(_a)),
-                      _ry * (std::sin(_a) + t * std::cos(_a)));
-  const Pt c2 = place(_rx * (std::cos(_b) + t * std::sin(_b)),
-                      _ry * (std::sin(_b) - t * std::cos(_b)));
+  const Pt c1 =
+      place(_rx * (std::cos(_a) - t * std::sin(_a)), _ry * (std::sin(_a) + t * std::cos(_a)));
+  const Pt c2 =
+      place(_rx * (std::cos(_b) + t * std::sin(_b)), _ry * (std::sin(_b) - t * std::cos(_b)));
   const Pt end = place(_rx * std::cos(_b), _ry * std::sin(_b));
   CubicTo(c1, c2, end);
 }

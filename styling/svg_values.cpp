@@ -75,8 +75,7 @@ std::uint32_t NamedColor(std::string_view _value) {
 }
 
 bool IsNumberChar(char _c) {
-  return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.' || _c == 'e' ||
-         _c == 'E';
+  return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.' || _c == 'e' || _c == 'E';
 }
 
 double Radians(double _degrees) { return _degrees * std::numbers::pi / 180; }
@@ -92,8 +91,10 @@ TSvgMatrix Rotate(double _degrees) {
 TSvgMatrix ApplyTransform(const std::string& _keyword, const std::string& _argument,
                           const TSvgMatrix& _matrix) {
   const auto apply = [&](const TSvgMatrix& _t) { return svgMatrixMultiply(_t, _matrix); };
-  if (_keyword == "skewX") return apply({1, 0, std::tan(Radians(GisStrToFloatTolerant(_argument))), 1, 0, 0});
-  if (_keyword == "skewY") return apply({1, std::tan(Radians(GisStrToFloatTolerant(_argument))), 0, 1, 0, 0});
+  if (_keyword == "skewX")
+    return apply({1, 0, std::tan(Radians(GisStrToFloatTolerant(_argument))), 1, 0, 0});
+  if (_keyword == "skewY")
+    return apply({1, std::tan(Radians(GisStrToFloatTolerant(_argument))), 0, 1, 0, 0});
   const std::vector<double> n = svgParseNumbers(_argument);
   if (n.empty()) return _matrix;
   if (_keyword == "matrix")

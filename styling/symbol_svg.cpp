@@ -78,15 +78,36 @@ void TGIS_SymbolSVG::CalcOffset(TGIS_LabelPosition _position) {
   int32_t x = 0;
   int32_t y = 0;
   switch (_position) {
-    case gisLabelPositionUpLeft: x = -b; y = -c; break;
-    case gisLabelPositionUpCenter: y = -c; break;
-    case gisLabelPositionUpRight: x = b; y = -c; break;
-    case gisLabelPositionMiddleLeft: x = -b; break;
-    case gisLabelPositionMiddleRight: x = b; break;
-    case gisLabelPositionDownLeft: x = -b; y = c; break;
-    case gisLabelPositionDownCenter: y = c; break;
-    case gisLabelPositionDownRight: x = b; y = c; break;
-    default: break;
+    case gisLabelPositionUpLeft:
+      x = -b;
+      y = -c;
+      break;
+    case gisLabelPositionUpCenter:
+      y = -c;
+      break;
+    case gisLabelPositionUpRight:
+      x = b;
+      y = -c;
+      break;
+    case gisLabelPositionMiddleLeft:
+      x = -b;
+      break;
+    case gisLabelPositionMiddleRight:
+      x = b;
+      break;
+    case gisLabelPositionDownLeft:
+      x = -b;
+      y = c;
+      break;
+    case gisLabelPositionDownCenter:
+      y = c;
+      break;
+    case gisLabelPositionDownRight:
+      x = b;
+      y = c;
+      break;
+    default:
+      break;
   }
   // The centre shift is a percentage of the drawing's larger side.
   const int32_t reference = std::max(box.Right - box.Left, box.Bottom - box.Top);

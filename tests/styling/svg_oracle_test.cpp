@@ -76,7 +76,8 @@ QImage DrawSymbol(const std::string& _path) {
 TEST(SvgOracle, FixturesAgreeWithRsvgOnInteriorPixels) {
   if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
-  const std::filesystem::path fixtures = std::filesystem::path(CORVAXA_SOURCE_DIR) / "tests/data/svg";
+  const std::filesystem::path fixtures =
+      std::filesystem::path(CORVAXA_SOURCE_DIR) / "tests/data/svg";
   ScratchFolder folder;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
@@ -84,8 +85,8 @@ TEST(SvgOracle, FixturesAgreeWithRsvgOnInteriorPixels) {
     ++files;
     const std::string name = entry.path().filename().string();
     const std::string reference = folder.File(name + ".png");
-    const std::string command = "rsvg-convert -w 48 -h 48 -b white '" + entry.path().string() +
-                                "' -o '" + reference + "'";
+    const std::string command =
+        "rsvg-convert -w 48 -h 48 -b white '" + entry.path().string() + "' -o '" + reference + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const QImage expected =
         QImage(QString::fromStdString(reference)).convertToFormat(QImage::Format_RGB32);

@@ -58,8 +58,10 @@ TEST(SvgReader, PathDataBecomesOneRecordOfItsKind) {
       // the straight cubic: its points at 1/4 and 3/4, then its end
       {"M0,0 C10,0 20,0 30,0", 1, Pts({{0, 0}, {7.5, 0}, {22.5, 0}, {30, 0}}), {}},
       // a relative move after z starts from the last point given, not from the subpath's start
-      {"M0,0 L10,0 L10,10 z m1,1 l1,0", 4,
-       Pts({{0, 0}, {10, 0}, {10, 10}, {0, 0}, {11, 11}, {12, 11}}), {4, 2}},
+      {"M0,0 L10,0 L10,10 z m1,1 l1,0",
+       4,
+       Pts({{0, 0}, {10, 0}, {10, 10}, {0, 0}, {11, 11}, {12, 11}}),
+       {4, 2}},
       {"M1,1 l2,0 H10 v5 h-1 V0", 1, Pts({{1, 1}, {3, 1}, {10, 1}, {10, 6}, {9, 6}, {9, 0}}), {}},
       {"M10-5 L1e1 2", 1, Pts({{10, -5}, {10, 2}}), {}},
       // numbers before the first command letter are ignored
@@ -131,22 +133,25 @@ TEST(SvgReader, ElementsGiveTheirPoints) {
 
 TEST(SvgReader, FramesStyleChildrenAndOnlyThem) {
   // A group's fill reaches its children only.
-  SvgRecords read = ReadSvg("<g fill=\"red\"><rect width=\"1\" height=\"1\"/></g>"
-                            "<rect width=\"1\" height=\"1\"/>");
+  SvgRecords read = ReadSvg(
+      "<g fill=\"red\"><rect width=\"1\" height=\"1\"/></g>"
+      "<rect width=\"1\" height=\"1\"/>");
   ASSERT_EQ(read.Records.size(), 2u);
   EXPECT_EQ(read.Records[0].Header.fillColor, kRed);
   EXPECT_EQ(read.Records[1].Header.fillColor, 0u);  // the default black
 
   // Nothing inside defs is drawn or styles what follows.
-  read = ReadSvg("<g fill=\"red\"><defs><g fill=\"blue\"><rect width=\"1\" height=\"1\"/></g>"
-                 "</defs><rect width=\"1\" height=\"1\"/></g>");
+  read = ReadSvg(
+      "<g fill=\"red\"><defs><g fill=\"blue\"><rect width=\"1\" height=\"1\"/></g>"
+      "</defs><rect width=\"1\" height=\"1\"/></g>");
   ASSERT_EQ(read.Records.size(), 1u);
   EXPECT_EQ(read.Records[0].Header.fillColor, kRed);
 
   // An element's own style and transform, on top of its group's.
-  read = ReadSvg("<g transform=\"translate(10,0)\"><rect width=\"1\" height=\"1\" "
-                 "style=\"fill:#00ff00; stroke:blue\" stroke-width=\"0.4\" "
-                 "transform=\"scale(2)\"/></g>");
+  read = ReadSvg(
+      "<g transform=\"translate(10,0)\"><rect width=\"1\" height=\"1\" "
+      "style=\"fill:#00ff00; stroke:blue\" stroke-width=\"0.4\" "
+      "transform=\"scale(2)\"/></g>");
   ASSERT_EQ(read.Records.size(), 1u);
   const auto& h = read.Records[0].Header;
   EXPECT_EQ(h.fillColor, 0x00FF00u);
@@ -233,12 +238,11 @@ TEST(SvgReader, MalformedDocumentsFailWithTheirReason) {
   EXPECT_NE(bad.find("as line 2"), std::string::npos) << bad;
 
   const char* wrongFormat[] = {
-      "<svg><ellipse rx=\"2mm\"/></svg>",        // ellipse radii carry no unit
-      "<svg><path d=\"M.5.5 1 1\"/></svg>",      // a number that does not read
-      "<svg><line x1=\"a\"/></svg>",
-      "<svg><polygon points=\"1 2 x\"/></svg>",
-      "<svg><rect style=\"fill\"/></svg>",       // a property without value
-      "<svg><g transform=\"scale\"/></svg>",     // a transform without argument
+      "<svg><ellipse rx=\"2mm\"/></svg>",    // ellipse radii carry no unit
+      "<svg><path d=\"M.5.5 1 1\"/></svg>",  // a number that does not read
+      "<svg><line x1=\"a\"/></svg>",         "<svg><polygon points=\"1 2 x\"/></svg>",
+      "<svg><rect style=\"fill\"/></svg>",    // a property without value
+      "<svg><g transform=\"scale\"/></svg>",  // a transform without argument
       "<svg viewBox=\"0 0 a 1\"/>",
   };
   for (const char* document : wrongFormat) {

@@ -67,9 +67,9 @@ inline SvgRecords DecodeSvg(const std::vector<std::uint8_t>& _list) {
 
 inline std::unique_ptr<TGIS_FileSVG> LoadSvg(std::string_view _document) {
   auto svg = std::make_unique<TGIS_FileSVG>();
-  svg->Load(std::string(), std::span<const std::uint8_t>(
-                               reinterpret_cast<const std::uint8_t*>(_document.data()),
-                               _document.size()));
+  svg->Load(std::string(),
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(_document.data()),
+                                          _document.size()));
   return svg;
 }
 

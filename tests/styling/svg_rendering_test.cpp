@@ -43,8 +43,13 @@ class StateRecordingGDI : public TGIS_RecordingGDI {
 
  private:
   void Note(const char* _name, std::span<const TPoint> _points, std::span<const int> _parts) {
-    Shapes.push_back({_name, {_points.begin(), _points.end()}, {_parts.begin(), _parts.end()},
-                      Pen()->Color(), Pen()->Width(), Pen()->Style(), Brush()->Color(),
+    Shapes.push_back({_name,
+                      {_points.begin(), _points.end()},
+                      {_parts.begin(), _parts.end()},
+                      Pen()->Color(),
+                      Pen()->Width(),
+                      Pen()->Style(),
+                      Brush()->Color(),
                       Brush()->Style()});
   }
 };
@@ -54,8 +59,8 @@ class SvgRendering : public ::testing::Test {
   // Draws a document with the view box 0 0 100 100 centred on (50, 50) at scale 1.
   void Draw(std::string_view _body, TColor _color1, TColor _color2, double _scale = 1,
             std::string_view _viewBox = "0 0 100 100", TPoint _origin = {50, 50}) {
-    const std::string document = "<svg viewBox=\"" + std::string(_viewBox) + "\">" +
-                                 std::string(_body) + "</svg>";
+    const std::string document =
+        "<svg viewBox=\"" + std::string(_viewBox) + "\">" + std::string(_body) + "</svg>";
     LoadSvg(document)->Draw(device, _origin, {0, 0}, 0, 1, _scale, _color1, _color2);
   }
 
@@ -83,9 +88,10 @@ TEST_F(SvgRendering, BlackTakesTheStyleColoursOtherColoursStay) {
 }
 
 TEST_F(SvgRendering, AreasWithoutStrokeGetAnOutlineInTheirFillColour) {
-  Draw("<rect width=\"10\" height=\"10\" fill=\"#808080\"/>"
-       "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/>",
-       kRed, kBlue, 2);
+  Draw(
+      "<rect width=\"10\" height=\"10\" fill=\"#808080\"/>"
+      "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/>",
+      kRed, kBlue, 2);
   ASSERT_EQ(device.Shapes.size(), 2u);
   const auto& plain = device.Shapes[0];
   EXPECT_EQ(plain.PenStyle, psSolid);
@@ -115,9 +121,10 @@ TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
 }
 
 TEST_F(SvgRendering, LinesClosedAfterRoundingAreFilledAndPartsReachTheDevice) {
-  Draw("<polyline points=\"0,0 10,0 10,10 0.2,0.2\"/>"
-       "<path d=\"M0,0 L10,0 L10,10 Z M2,2 L4,2 L4,4 Z\"/>",
-       kRed, kBlue);
+  Draw(
+      "<polyline points=\"0,0 10,0 10,10 0.2,0.2\"/>"
+      "<path d=\"M0,0 L10,0 L10,10 Z M2,2 L4,2 L4,4 Z\"/>",
+      kRed, kBlue);
   ASSERT_EQ(device.Shapes.size(), 2u);
   EXPECT_EQ(device.Shapes[0].Name, "Polygon");
   EXPECT_EQ(device.Shapes[1].Name, "PolyPolygon");

@@ -1,11 +1,10 @@
-#include "styling/symbol_svg.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "styling/symbol_list.h"
+#include "styling/symbol_svg.h"
 #include "styling/symbol_viewer.h"
 #include "tests/drawing/recording_device.h"
 #include "tests/foundation/scratch_folder.h"

@@ -37,9 +37,9 @@ TEST(SvgValues, ColoursInEveryNotation) {
       {"#f00", kRed},
       {"#ff0000", kRed},
       {"#00FF00", 0x00FF00},
-      {"#ff00", kBlack},     // neither 4 nor 7 characters
-      {"#gg0000", kBlack},   // the group that does not read is 0
-      {"#ggff00", 0x00FF00}, // ... for that component only
+      {"#ff00", kBlack},      // neither 4 nor 7 characters
+      {"#gg0000", kBlack},    // the group that does not read is 0
+      {"#ggff00", 0x00FF00},  // ... for that component only
       {"rgb(255, 0, 0)", kRed},
       {"rgb(300,0,0)", 44},  // modulo 256
       {"rgb(100%,0%,0%)", kBlack},
@@ -71,9 +71,9 @@ TEST(SvgValues, LengthsInUnitsOf1440PerInch) {
     const char* Text;
     double Expected;
   } cases[] = {
-      {"2in", 2880}, {"10pt", 200},   {"1cm", 1440 / 2.54}, {"2mm", 2 * 1440 / 25.4},
-      {"5px", 5},    {"5", 5},        {"50%", 50},          {"", 0},
-      {"abc", 0},    {"2em", 0},      {"-1.5E1", -15},      {"1,5", 1},
+      {"2in", 2880}, {"10pt", 200}, {"1cm", 1440 / 2.54}, {"2mm", 2 * 1440 / 25.4},
+      {"5px", 5},    {"5", 5},      {"50%", 50},          {"", 0},
+      {"abc", 0},    {"2em", 0},    {"-1.5E1", -15},      {"1,5", 1},
       {"2IN", 2880},
   };
   for (const auto& c : cases) EXPECT_NEAR(svgParseLength(c.Text), c.Expected, 1e-9) << c.Text;
