@@ -25,7 +25,7 @@ constexpr int kDraws = 100000;
 
 // Rectangles, circles, ellipses, lines, polylines, polygons and paths with curves and arcs, in
 // groups with transforms.
-const char kIcon[] = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
+const char kIcon[] = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
   <rect x="1" y="1" width="22" height="22" rx="3" ry="3" fill="#f4f4f4" stroke="#404040"/>
   <circle cx="12" cy="12" r="8" fill="#2060c0"/>
   <circle cx="12" cy="12" r="5" fill="white"/>
@@ -49,7 +49,7 @@ const char kIcon[] = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 
   </g>
   <rect x="10" y="21" width="4" height="1" fill="#808080"/>
   <path d="M2,21 h2 v1 h-2 z"/>
-</svg>)";
+</svg>)svg";
 
 class ImageViewer : public styling::SymbolViewer {
  public:
