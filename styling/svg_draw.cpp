@@ -63,6 +63,23 @@ class Mapping {
   double sin, cos, scale;
 };
 
+// Drops every device point equal to the one before it within its part, and shortens the parts to
+// match: at symbol sizes many points of a flattened curve fall on one pixel, and the device need
+// not see them. Gives the number of points kept.
+int DropRepeats(std::span<TPoint> _points, std::span<int> _parts) {
+  size_t in = 0;
+  size_t out = 0;
+  for (int& part : _parts) {
+    const size_t end = in + static_cast<size_t>(part);
+    const size_t first = out;
+    for (; in < end; ++in)
+      if (out == first || !(_points[in] == _points[out - 1])) _points[out++] = _points[in];
+    part = static_cast<int>(out - first);
+  }
+  // Points after the last part are not drawn.
+  return static_cast<int>(out);
+}
+
 }  // namespace
 
 void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin,
@@ -156,11 +173,18 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
         partSizes = drawParts;
       }
       if (meta.visible == 0) continue;
+      // A closed line is filled: decided on the points as mapped, before repeats are dropped.
+      const bool closedLine = shape.front() == shape.back();
+      int single = n;
+      const int kept = DropRepeats(
+          std::span<TPoint>(drawPoints.data(), count),
+          meta.kind == kindAreas ? std::span<int>(drawParts) : std::span<int>(&single, 1));
+      const std::span<const TPoint> drawn = shape.first(static_cast<size_t>(kept));
       if (meta.kind == kindLine) {
-        if (shape.front() == shape.back())
-          _canvas.Polygon(shape, n);
+        if (closedLine)
+          _canvas.Polygon(drawn, kept);
         else
-          _canvas.Polyline(shape, n);
+          _canvas.Polyline(drawn, kept);
         continue;
       }
       if (meta.kind != kindArea && meta.kind != kindAreas) continue;
@@ -171,9 +195,9 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
         pen.SetColor(brush.Color());
       }
       if (meta.kind == kindArea)
-        _canvas.Polygon(shape, n);
+        _canvas.Polygon(drawn, kept);
       else
-        _canvas.PolyPolygon(shape, partSizes, static_cast<int>(partSizes.size()));
+        _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
     }
   } catch (const std::exception&) {
     // A device that fails ends the drawing; a symbol never reports it.

@@ -120,15 +120,17 @@ TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
   EXPECT_EQ(device.Shapes[0].Points[0], (TPoint{5, 15}));
 }
 
-TEST_F(SvgRendering, LinesClosedAfterRoundingAreFilledAndPartsReachTheDevice) {
+TEST_F(SvgRendering, LinesClosedAfterRoundingAreFilledAndRepeatedPixelsAreDropped) {
   Draw(
       "<polyline points=\"0,0 10,0 10,10 0.2,0.2\"/>"
-      "<path d=\"M0,0 L10,0 L10,10 Z M2,2 L4,2 L4,4 Z\"/>",
+      "<path d=\"M0,0 L0.1,0 L10,0 L10,10 Z M2,2 L2.2,2 L4,2 L4,4 Z\"/>",
       kRed, kBlue);
   ASSERT_EQ(device.Shapes.size(), 2u);
   EXPECT_EQ(device.Shapes[0].Name, "Polygon");
   EXPECT_EQ(device.Shapes[1].Name, "PolyPolygon");
+  // Points that fall on the pixel before them are not handed on; the parts shrink to match.
   EXPECT_EQ(device.Shapes[1].Parts, (std::vector<int>{4, 4}));
+  EXPECT_EQ(device.Shapes[1].Points.size(), 8u);
 }
 
 TEST_F(SvgRendering, SmallTextIsSkippedAndTheRecordsAfterItAreDrawn) {
