@@ -53,6 +53,8 @@ bool Reader::ReadInt32(std::int32_t& _value) {
 }
 
 bool Reader::ReadDouble(double& _value) {
+  // Points are most of a drawing list: on a little-endian machine the bytes are the value.
+  if constexpr (std::endian::native == std::endian::little) return Raw(&_value, 8);
   std::uint8_t bytes[8];
   if (!Raw(bytes, 8)) return false;
   _value = std::bit_cast<double>(GetBytes(bytes, 8));
