@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 
 #include "drawing/gdi32_device.h"
@@ -32,6 +33,26 @@ void EnsureApplication() {
   static const bool platform = setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
   static QGuiApplication application(argc, argv);
   (void)platform;
+  // The font library fills its caches on the first text it lays out and keeps them: do that
+  // once here, so that the leak check of the first input that draws a text does not count them.
+  static const bool fontsReady = [] {
+    TBitmap bitmap(64, 64);
+    for (int backEnd = 0; backEnd < 2; ++backEnd) {
+      std::unique_ptr<TGIS_GDI> device;
+      if (backEnd == 0)
+        device = std::make_unique<TGIS_GDIPlus>(&bitmap);
+      else
+        device = std::make_unique<TGIS_GDI32>(&bitmap);
+      if (!device->AssignCanvas()) continue;
+      device->Font()->SetName("Verdana");
+      device->Font()->SetSize(-12);
+      TRect box{0, 0, 32000, 32000};
+      device->DrawText("Wy <b>b</b> <i>i</i>", box, 1, 0.5, {10, 10}, false, true);
+      device->ReleaseCanvas(true);
+    }
+    return true;
+  }();
+  (void)fontsReady;
 }
 
 void DrawOn(TGIS_SymbolSVG& _symbol, TGIS_GDI& _device) {
