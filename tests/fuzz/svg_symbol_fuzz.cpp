@@ -65,6 +65,10 @@ void DrawOn(TGIS_SymbolSVG& _symbol, TGIS_GDI& _device) {
 
 }  // namespace
 
+// Qt's font database fills fontconfig's caches from whichever input first needs them, and
+// fontconfig keeps them for the process: they are no leak of the symbol.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnsureApplication();
   try {
