@@ -5,6 +5,7 @@
 #include "foundation/tokenizer.h"
 #include "styling/symbol_font.h"
 #include "styling/symbol_picture.h"
+#include "styling/symbol_svg.h"
 
 namespace {
 
@@ -59,11 +60,14 @@ std::shared_ptr<TGIS_SymbolAbstract> TGIS_SymbolList::Prepare(
 
   std::shared_ptr<TGIS_SymbolAbstract> symbol;
   try {
-    // Line programs, dash patterns, CGM and SVG drawings are kinds this list does not make.
+    // Line programs, dash patterns and CGM drawings are kinds this list does not make yet.
     const bool exists = GisPathExists(key.path);
     const bool isDefinition =
         key.key.find('<') != std::string::npos || key.key.find('&') != std::string::npos;
-    if (exists) {
+    if (key.ext == ".SVG" && !isDefinition && (exists || _stream)) {
+      symbol = _stream ? std::make_shared<TGIS_SymbolSVG>(key.key, *_stream)
+                       : std::make_shared<TGIS_SymbolSVG>(key.key);
+    } else if (exists) {
       if (!IsOtherKind(key.ext))
         symbol = _stream ? std::make_shared<TGIS_SymbolPicture>(key.key, *_stream)
                          : std::make_shared<TGIS_SymbolPicture>(key.key);

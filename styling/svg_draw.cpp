@@ -1,0 +1,205 @@
+// Replays the SVG reader's drawing list onto a drawing device.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "drawing/gis_brush.h"
+#include "drawing/gis_font.h"
+#include "drawing/gis_gdi.h"
+#include "drawing/gis_pen.h"
+#include "foundation/color_non_zero.h"
+#include "styling/style_value_texts.h"
+#include "styling/svg_parser.h"
+#include "styling/svg_record_bytes.h"
+
+namespace {
+
+constexpr char kTextFace[] = "Verdana";
+constexpr int kMeasureSize = 32;
+// Text whose scaled font is this small or smaller is not legible and is left out.
+constexpr int kSmallestFontSize = 3;
+// Beyond this a font size is no longer a text on a symbol.
+constexpr int kLargestFontSize = 10000;
+constexpr int kLargestPenWidth = 10000;
+constexpr int32_t kTextExtent = 32000;
+
+// Black in the drawing stands for the style's colour, unless the style hands over the renderer's
+// colour marker.
+TColor Substitute(std::uint32_t _color, TColor _symColor) {
+  if (_symColor != kGisRenderColor && GisColorNonZero(_color) == 0x010101u) return _symColor;
+  return _color;
+}
+
+// Turns drawing units into device pixels about the middle of the view box.
+class Mapping {
+ public:
+  Mapping(const TRect& _viewBox, TPoint _origin, TPoint _offset, double _sin, double _cos,
+          double _scale)
+      : halfW((static_cast<double>(_viewBox.Right) - _viewBox.Left) / 2),
+        halfH((static_cast<double>(_viewBox.Bottom) - _viewBox.Top) / 2),
+        shiftX(static_cast<int64_t>(_origin.X) + _offset.X),
+        shiftY(static_cast<int64_t>(_origin.Y) + _offset.Y),
+        sin(_sin),
+        cos(_cos),
+        scale(_scale) {}
+
+  TPoint operator()(double _x, double _y) const {
+    const double dx = _x - halfW;
+    const double dy = _y - halfH;
+    return {Shift(svgRoundToInt((dx * cos - dy * sin) * scale), shiftX),
+            Shift(svgRoundToInt((dx * sin + dy * cos) * scale), shiftY)};
+  }
+
+ private:
+  static int32_t Shift(int32_t _value, int64_t _by) {
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    return static_cast<int32_t>(std::clamp(_value + _by, -kLimit, kLimit));
+  }
+
+  double halfW, halfH;
+  int64_t shiftX, shiftY;
+  double sin, cos, scale;
+};
+
+// Drops every device point equal to the one before it within its part, and shortens the parts to
+// match: at symbol sizes many points of a flattened curve fall on one pixel, and the device need
+// not see them. Gives the number of points kept.
+int DropRepeats(std::span<TPoint> _points, std::span<int> _parts) {
+  size_t in = 0;
+  size_t out = 0;
+  for (int& part : _parts) {
+    const size_t end = in + static_cast<size_t>(part);
+    const size_t first = out;
+    for (; in < end; ++in)
+      if (out == first || !(_points[in] == _points[out - 1])) _points[out++] = _points[in];
+    part = static_cast<int>(out - first);
+  }
+  // Points after the last part are not drawn.
+  return static_cast<int>(out);
+}
+
+}  // namespace
+
+void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin,
+                       double _symCos, double _symScale, TColor _symColor1, TColor _symColor2) {
+  const Mapping map(viewBox, _origin, _offset, _symSin, _symCos, _symScale);
+  styling::svgrecord::Reader list(metaStream);
+  styling::svgrecord::Header meta;
+  TGIS_Pen& pen = *_canvas.Pen();
+  TGIS_Brush& brush = *_canvas.Brush();
+  try {
+    while (list.ReadHeader(meta) && meta.kind != kindEnd) {
+      brush.SetColor(Substitute(meta.fillColor, _symColor1));
+      brush.SetStyle(meta.noFill == 0 ? bsSolid : bsClear);
+      const double width = std::nearbyint(meta.strokeWidth * _symScale);
+      pen.SetWidth(
+          std::isnan(width) ? 1 : static_cast<int>(std::clamp(width, 1.0, 1.0 * kLargestPenWidth)));
+      pen.SetStyle(meta.penStyle == 0 ? psSolid : psClear);
+      pen.SetColor(meta.strokeColor);
+      if (pen.Style() != psClear) pen.SetColor(Substitute(meta.strokeColor, _symColor2));
+      if (meta.pointCount < 1) continue;
+      const auto count = static_cast<size_t>(meta.pointCount);
+      if (list.Remaining() / 16 < count) return;
+      if (drawPoints.size() < count) drawPoints.resize(count);
+      for (size_t i = 0; i < count; ++i) {
+        double x = 0;
+        double y = 0;
+        list.ReadDouble(x);
+        list.ReadDouble(y);
+        drawPoints[i] = map(x, y);
+      }
+      const std::span<const TPoint> shape(drawPoints.data(), count);
+      const int n = meta.pointCount;
+
+      if (meta.kind == kindText) {
+        // The first point is the anchor.
+        const TPoint anchor = drawPoints[0];
+        int32_t size = 0;
+        double rotation = 0;
+        double fontSize = 0;
+        if (!list.ReadInt32(size) || !list.ReadDouble(rotation) || !list.ReadDouble(fontSize))
+          return;
+        TGIS_Font& font = *_canvas.Font();
+        font.SetColor(Substitute(meta.fillColor, _symColor1));
+        font.SetStyle(0);
+        brush.SetStyle(bsClear);
+        font.SetName(kTextFace);
+        font.SetSize(kMeasureSize);
+        const int ppi = std::max(font.PixelsPerInch(), 1);
+        const int measured = font.Size() == 0 ? kMeasureSize : font.Size();
+        // Points of line height per point of font size, as this device measures text.
+        const double q = 1.0 * _canvas.TextHeight("Wy") / measured * 72 / ppi;
+        const double scaled = std::nearbyint(-fontSize * 72 / ppi * _symScale * q);
+        font.SetSize(std::isnan(scaled)
+                         ? 0
+                         : static_cast<int>(std::clamp(scaled, -1.0 * kLargestFontSize,
+                                                       1.0 * kLargestFontSize)));
+        const int32_t characters = size - 16;
+        if (characters <= 0) continue;
+        std::span<const std::uint8_t> bytes;
+        if (!list.ReadBytes(static_cast<size_t>(characters), bytes)) return;
+        const int absSize = std::abs(font.Size());
+        const int32_t m = svgRoundToInt(1.0 * absSize * ppi / 72);
+        TRect box{anchor.X, anchor.Y - m, anchor.X + kTextExtent, anchor.Y + kTextExtent};
+        // Turned text takes its box relative to the anchor, whose top is then the anchor.
+        if (rotation != 0) box = {0, 0, kTextExtent, kTextExtent + m};
+        if (meta.visible != 0 && absSize > kSmallestFontSize) {
+          std::string characterText(bytes.begin(), bytes.end());
+          characterText.resize(std::min(characterText.size(), characterText.find('\0')));
+          _canvas.DrawText(characterText, box, 1, rotation, anchor, false, true);
+        }
+        continue;
+      }
+
+      std::span<const int> partSizes;
+      if (meta.kind == kindAreas) {
+        int32_t partCount = 0;
+        if (!list.ReadInt32(partCount) || partCount < 0 ||
+            list.Remaining() / 4 < static_cast<size_t>(partCount))
+          return;
+        drawParts.resize(static_cast<size_t>(partCount));
+        int64_t sum = 0;
+        for (int& part : drawParts) {
+          int32_t value = 0;
+          list.ReadInt32(value);
+          if (value < 0) return;
+          part = value;
+          sum += value;
+        }
+        // Parts that claim more points than the record holds would send the device past them.
+        if (sum > n) return;
+        partSizes = drawParts;
+      }
+      if (meta.visible == 0) continue;
+      // A closed line is filled: decided on the points as mapped, before repeats are dropped.
+      const bool closedLine = shape.front() == shape.back();
+      int single = n;
+      const int kept = DropRepeats(
+          std::span<TPoint>(drawPoints.data(), count),
+          meta.kind == kindAreas ? std::span<int>(drawParts) : std::span<int>(&single, 1));
+      const std::span<const TPoint> drawn = shape.first(static_cast<size_t>(kept));
+      if (meta.kind == kindLine) {
+        if (closedLine)
+          _canvas.Polygon(drawn, kept);
+        else
+          _canvas.Polyline(drawn, kept);
+        continue;
+      }
+      if (meta.kind != kindArea && meta.kind != kindAreas) continue;
+      // An area without stroke gets a one-pixel outline in its own fill colour.
+      if (pen.Style() == psClear) {
+        pen.SetWidth(1);
+        pen.SetStyle(psSolid);
+        pen.SetColor(brush.Color());
+      }
+      if (meta.kind == kindArea)
+        _canvas.Polygon(drawn, kept);
+      else
+        _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
+    }
+  } catch (const std::exception&) {
+    // A device that fails ends the drawing; a symbol never reports it.
+  }
+}

@@ -1,0 +1,361 @@
+#include "styling/svg_parser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "foundation/number_text.h"
+#include "foundation/sax_handler.h"
+#include "foundation/text_utils.h"
+#include "foundation/tokenizer.h"
+#include "styling/svg_record_bytes.h"
+
+namespace {
+
+constexpr double kDefaultFontSize = 10;
+// Size of an svg element given in percent, or not at all.
+constexpr double kDefaultDocumentSize = 600;
+constexpr std::uint8_t kPenSolid = 0;  // psSolid
+constexpr std::uint8_t kPenClear = 5;  // psClear
+
+// A colour as it shows with the given opacity over a white ground: each component moved towards
+// 255 by the transparent share. (Moving the HSL lightness instead over-saturates colours and
+// turned white grey.)
+std::uint32_t Lighten(std::uint32_t _color, double _opacity) {
+  const double a = std::isnan(_opacity) ? 1 : std::clamp(_opacity, 0.0, 1.0);
+  if (a == 1) return _color;
+  std::uint32_t result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const double c = (_color >> shift) & 0xFF;
+    const auto blended = static_cast<std::uint32_t>(std::nearbyint(c * a + 255 * (1 - a)));
+    result |= blended << shift;
+  }
+  return result;
+}
+
+// Readers of the geometric attributes: lengths never fail, plain numbers raise.
+double Length(const platform::SaxAttributes& _attribs, int32_t _index) {
+  return svgParseLength(_attribs.Value(_index));
+}
+
+double Number(const platform::SaxAttributes& _attribs, int32_t _index) {
+  return GisStrToFloatTolerant(_attribs.Value(_index));
+}
+
+}  // namespace
+
+void T_SVGParser::StartElement(const std::string& _localName,
+                               const platform::SaxAttributes& _attribs) {
+  if (_localName == "defs") ++defsFlag;
+  if (defsFlag != 0) return;
+  if (_localName == "svg") {
+    svgParseSvg(_attribs);
+  } else if (_localName == "g") {
+    svgPushAttr();
+    svgParseAttribs(_attribs);
+  } else if (_localName == "text") {
+    textFlag = true;
+    svgPushAttr();
+    svgParseText(_attribs);
+  } else if (_localName == "tspan") {
+    // Without an enclosing frame there is no matrix or font to place the text with.
+    if (!svgAttr.empty()) svgParseText(_attribs);
+  } else if (_localName == "rect" || _localName == "circle" || _localName == "ellipse" ||
+             _localName == "line" || _localName == "polyline" || _localName == "polygon" ||
+             _localName == "path") {
+    // An element's own attributes style only itself.
+    svgPushAttr();
+    if (_localName == "rect") svgParseRect(_attribs);
+    if (_localName == "circle") svgParseCircle(_attribs);
+    if (_localName == "ellipse") svgParseEllipse(_attribs);
+    if (_localName == "line") svgParseLine(_attribs);
+    if (_localName == "polyline") svgParsePoly(_attribs, kindLine);
+    if (_localName == "polygon") svgParsePoly(_attribs, kindArea);
+    if (_localName == "path") svgParsePath(_attribs);
+    svgPopAttr();
+  }
+}
+
+void T_SVGParser::EndElement(const std::string& _localName) {
+  if (_localName == "defs") {
+    if (defsFlag > 0) --defsFlag;
+    return;
+  }
+  if (defsFlag != 0) return;
+  if (_localName == "g") {
+    svgPopAttr();
+  } else if (_localName == "svg") {
+    svgPathEnd();
+  } else if (_localName == "text" && textFlag) {
+    svgPathCreate(kindText);
+    svgPopAttr();
+    textFlag = false;
+  }
+}
+
+void T_SVGParser::Characters(const std::string& _chunk) {
+  if (!textFlag || defsFlag != 0) return;
+  const std::string cleaned = T_SaxHandler::RemoveWhitesFast(_chunk);
+  if (foundation::TrimBlanks(cleaned).empty()) return;
+  text += _chunk;
+}
+
+void T_SVGParser::svgParseSvg(const platform::SaxAttributes& _attribs) {
+  std::string width;
+  std::string height;
+  std::string box;
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    const std::string& name = _attribs.LocalName(i);
+    if (name == "width") width = _attribs.Value(i);
+    if (name == "height") height = _attribs.Value(i);
+    if (name == "viewBox") box = _attribs.Value(i);
+  }
+  TGIS_Tokenizer tokens;
+  tokens.Execute(box, " ");
+  const auto& fields = tokens.Result();
+  if (fields.size() >= 4) {
+    const double x = GisStrToFloatTolerant(fields[0]);
+    const double y = GisStrToFloatTolerant(fields[1]);
+    const double w = GisStrToFloatTolerant(fields[2]);
+    const double h = GisStrToFloatTolerant(fields[3]);
+    viewBox = {svgRoundToInt(x), svgRoundToInt(y), svgRoundToInt(x + w), svgRoundToInt(y + h)};
+    return;
+  }
+  const auto size = [](const std::string& _text) {
+    double value = svgParseLength(_text);
+    if (_text.find('%') != std::string::npos) value = value * kDefaultDocumentSize / 100;
+    return value == 0 ? kDefaultDocumentSize : value;
+  };
+  viewBox = {0, 0, svgRoundToInt(size(width)), svgRoundToInt(size(height))};
+}
+
+void T_SVGParser::svgParseRect(const platform::SaxAttributes& _attribs) {
+  double x = 0, y = 0, w = 0, h = 0, rx = 0, ry = 0;
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    const std::string& name = _attribs.LocalName(i);
+    if (name == "x")
+      x = Length(_attribs, i);
+    else if (name == "y")
+      y = Length(_attribs, i);
+    else if (name == "width")
+      w = Length(_attribs, i);
+    else if (name == "height")
+      h = Length(_attribs, i);
+    else if (name == "rx")
+      rx = Length(_attribs, i);
+    else if (name == "ry")
+      ry = Length(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
+  }
+  svgPathPrepare();
+  if (rx == 0 && ry == 0) {
+    svgPathAddPoint(x, y);
+    svgPathAddPoint(x + w, y);
+    svgPathAddPoint(x + w, y + h);
+    svgPathAddPoint(x, y + h);
+  } else {
+    constexpr double pi = std::numbers::pi;
+    svgRoundedCorner(x + rx, y + ry, rx, ry, pi, 3 * pi / 2);
+    svgRoundedCorner(x + w - rx, y + ry, rx, ry, 3 * pi / 2, 2 * pi);
+    svgRoundedCorner(x + w - rx, y + h - ry, rx, ry, 0, pi / 2);
+    svgRoundedCorner(x + rx, y + h - ry, rx, ry, pi / 2, pi);
+    svgPathAddPoint(x, y + ry);
+  }
+  svgPathCreate(kindArea);
+}
+
+void T_SVGParser::svgRoundedCorner(double _cx, double _cy, double _rx, double _ry, double _from,
+                                   double _to) {
+  for (double a = _from; a <= _to; a += 0.1)
+    svgPathAddPoint(_cx + _rx * std::cos(a), _cy + _ry * std::sin(a));
+}
+
+void T_SVGParser::svgParseLine(const platform::SaxAttributes& _attribs) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    const std::string& name = _attribs.LocalName(i);
+    if (name == "x1")
+      x1 = Number(_attribs, i);
+    else if (name == "y1")
+      y1 = Number(_attribs, i);
+    else if (name == "x2")
+      x2 = Number(_attribs, i);
+    else if (name == "y2")
+      y2 = Number(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
+  }
+  svgPathPrepare();
+  svgPathAddPoint(x1, y1);
+  svgPathAddPoint(x2, y2);
+  svgPathCreate(kindLine);
+}
+
+void T_SVGParser::svgParseCircle(const platform::SaxAttributes& _attribs) {
+  double cx = 0, cy = 0, r = 0;
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    const std::string& name = _attribs.LocalName(i);
+    if (name == "cx")
+      cx = Length(_attribs, i);
+    else if (name == "cy")
+      cy = Length(_attribs, i);
+    else if (name == "r")
+      r = Length(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
+  }
+  svgPathPrepare();
+  svgEllipsePoints(cx, cy, r, r);
+  svgPathCreate(kindArea);
+}
+
+void T_SVGParser::svgParseEllipse(const platform::SaxAttributes& _attribs) {
+  double cx = 0, cy = 0, rx = 0, ry = 0;
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    const std::string& name = _attribs.LocalName(i);
+    if (name == "cx")
+      cx = Number(_attribs, i);
+    else if (name == "cy")
+      cy = Number(_attribs, i);
+    else if (name == "rx")
+      rx = Number(_attribs, i);
+    else if (name == "ry")
+      ry = Number(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
+  }
+  svgPathPrepare();
+  svgEllipsePoints(cx, cy, rx, ry);
+  svgPathCreate(kindArea);
+}
+
+void T_SVGParser::svgEllipsePoints(double _cx, double _cy, double _rx, double _ry) {
+  constexpr int kSteps = 180;
+  for (int i = 0; i < kSteps; ++i) {
+    const double a = -2 * std::numbers::pi * i / (kSteps - 1);
+    svgPathAddPoint(_cx + _rx * std::cos(a), _cy + _ry * std::sin(a));
+  }
+}
+
+void T_SVGParser::svgParsePoly(const platform::SaxAttributes& _attribs, RecordKind _kind) {
+  std::string list;
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    if (_attribs.LocalName(i) == "points")
+      list = _attribs.Value(i);
+    else
+      svgParseAttr(_attribs.LocalName(i), _attribs.Value(i));
+  }
+  const std::vector<double> numbers = svgParseNumbers(list);
+  svgPathPrepare();
+  for (size_t i = 0; i + 1 < numbers.size(); i += 2) svgPathAddPoint(numbers[i], numbers[i + 1]);
+  svgPathCreate(_kind);
+}
+
+void T_SVGParser::svgParsePath(const platform::SaxAttributes& _attribs) {
+  std::string data;
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    if (_attribs.LocalName(i) == "d")
+      data += " " + _attribs.Value(i);
+    else
+      svgParseAttr(_attribs.LocalName(i), _attribs.Value(i));
+  }
+  constexpr double kTolerance = 0.1;
+  svgPathPrepare();
+  const bool closed = svgRunPathData(data, kTolerance, *this);
+  if (nPoints == 0) return;
+  svgPathAddPart();
+  svgPathCreate(nParts != 1 ? kindAreas : closed ? kindArea : kindLine);
+}
+
+void T_SVGParser::svgParseText(const platform::SaxAttributes& _attribs) {
+  double x = 0, y = 0, rotate = 0;
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    const std::string& name = _attribs.LocalName(i);
+    if (name == "x")
+      x = Length(_attribs, i);
+    else if (name == "y")
+      y = Length(_attribs, i);
+    else if (name == "rotate")
+      rotate = Length(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
+  }
+  svgPathPrepare();
+  svgPathAddPoint(x, y);
+  T_SVGAttrib& frame = svgAttr.back();
+  if (frame.fontSize == 0) frame.fontSize = kDefaultFontSize;
+  text.clear();
+  textRotation = rotate * std::numbers::pi / 180;
+  textFontSize = frame.fontSize;
+}
+
+void T_SVGParser::svgPathPrepare() {
+  nPoints = 0;
+  nPartPoints = 0;
+  nParts = 0;
+  points.clear();
+  parts.clear();
+  setFirst = false;
+}
+
+void T_SVGParser::svgPathAddPoint(double _x, double _y) {
+  if (totalPoints + nPoints >= kMaxPoints)
+    throw std::length_error("Drawing has more than " + std::to_string(kMaxPoints) + " points");
+  const TSvgMatrix& m = svgAttr.back().matrix;
+  points.push_back(m[0] * _x + m[2] * _y + m[4]);
+  points.push_back(m[1] * _x + m[3] * _y + m[5]);
+  if (setFirst) {
+    firstX = _x;
+    firstY = _y;
+    setFirst = false;
+  }
+  ++nPoints;
+}
+
+void T_SVGParser::svgPathClose() { svgPathAddPoint(firstX, firstY); }
+
+void T_SVGParser::svgPathAddPart() {
+  // An empty part (a move with nothing after it) draws nothing and is not kept.
+  if (nPoints == nPartPoints) return;
+  parts.push_back(nPoints - nPartPoints);
+  nPartPoints = nPoints;
+  ++nParts;
+}
+
+void T_SVGParser::svgPathCreate(RecordKind _kind) {
+  const T_SVGAttrib& frame = svgAttr.back();
+  if (frame.hasStroke)
+    penStyle = kPenSolid;
+  else if ((_kind == kindArea || _kind == kindAreas) && frame.hasFill)
+    penStyle = kPenClear;
+  const double width = std::nearbyint(frame.strokeWidth);
+  styling::svgrecord::Header header;
+  header.kind = _kind;
+  header.fillColor = Lighten(frame.fillColor, frame.fillOpacity * frame.opacity);
+  header.noFill = frame.hasFill ? 0 : 1;
+  header.strokeColor = Lighten(frame.strokeColor, frame.strokeOpacity * frame.opacity);
+  header.strokeWidth = width == 0 ? 1 : svgRoundToInt(width);
+  header.penStyle = penStyle;
+  header.pointCount = nPoints;
+  header.visible = frame.visible ? 1 : 0;
+  styling::svgrecord::PutHeader(metaStream, header);
+  for (const double value : points) styling::svgrecord::PutDouble(metaStream, value);
+  if (_kind == kindText) {
+    styling::svgrecord::PutInt32(metaStream, static_cast<int32_t>(16 + text.size()));
+    styling::svgrecord::PutDouble(metaStream, textRotation);
+    styling::svgrecord::PutDouble(metaStream, textFontSize);
+    metaStream.insert(metaStream.end(), text.begin(), text.end());
+  } else if (_kind == kindAreas) {
+    styling::svgrecord::PutInt32(metaStream, nParts);
+    for (const int32_t part : parts) styling::svgrecord::PutInt32(metaStream, part);
+  }
+  totalPoints += nPoints;
+}
+
+void T_SVGParser::svgPathEnd() {
+  styling::svgrecord::Header header;
+  header.kind = kindEnd;
+  styling::svgrecord::PutHeader(metaStream, header);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drawing/vcl_types.h"
+#include "platform/xml/sax_reader.h"
+#include "styling/svg_path.h"
+#include "styling/svg_values.h"
+
+class TGIS_GDI;
+
+// The presentation state an SVG element inherits from the elements around it. An element
+// without any styling is filled black, not stroked and visible.
+struct T_SVGAttrib {
+  TSvgMatrix matrix = kSvgIdentity;
+  std::uint32_t fillColor = 0;
+  double fillOpacity = 1;
+  std::uint32_t strokeColor = 0;
+  double strokeOpacity = 1;
+  double strokeWidth = 1;
+  double opacity = 1;
+  bool hasFill = true;
+  bool hasStroke = false;
+  bool visible = true;
+  // Drawing units; 0 reads as 10. Font settings are not inherited.
+  double fontSize = 0;
+  std::string fontFamily;
+
+  // A frame for a child element: the parent's state apart from the font settings.
+  static T_SVGAttrib Inherit(const T_SVGAttrib& _parent);
+};
+
+// Reads the small subset of SVG that symbols use (svg, g, defs, rect, circle, ellipse, line,
+// polyline, polygon, path, text, tspan) from SAX events into a flat drawing list, and replays
+// that list onto a drawing device at any place, scale, angle and colours.
+//
+// The drawing list is a sequence of records, little-endian without padding: a 23-byte header
+// (Int32 kind: 0 end, 1 open line, 2 area, 3 text, 4 area of several parts; Int32 fill colour;
+// Byte no-fill; Int32 stroke colour; Int32 stroke width; Byte pen style; Int32 point count;
+// Byte visible), then the points as pairs of Doubles in drawing units, already transformed.
+// A text record then holds an Int32 n and n bytes: the rotation (Double, radians), the font
+// size (Double, drawing units) and the characters in UTF-8. An area of several parts then
+// holds an Int32 part count and the point count of each part (Int32).
+//
+// The document is outside input: elements nested beyond kMaxFrames attribute frames, and
+// drawings of more than kMaxPoints points, fail the load.
+class T_SVGParser : private SvgPointSink {
+ public:
+  static constexpr int32_t kMaxFrames = 256;
+  static constexpr int64_t kMaxPoints = 1'000'000;
+  static constexpr size_t kHeaderSize = 23;
+
+  enum RecordKind : int32_t {
+    kindEnd = 0,
+    kindLine = 1,
+    kindArea = 2,
+    kindText = 3,
+    kindAreas = 4,
+  };
+
+  T_SVGParser() = default;
+
+  // The SAX events of the document, by local name (a namespace prefix does not matter).
+  void StartElement(const std::string& _localName, const platform::SaxAttributes& _attribs);
+  void EndElement(const std::string& _localName);
+  void Characters(const std::string& _chunk);
+
+  // In drawing units; (0, 0, 0, 0) until an svg element is read.
+  const TRect& ViewBox() const { return viewBox; }
+  const std::vector<std::uint8_t>& DrawingList() const { return metaStream; }
+
+  // Replays the drawing list: the middle of the view box lands on `_origin` + `_offset`, turned
+  // by the angle whose sine and cosine are given and scaled by `_symScale` device pixels per
+  // drawing unit. Black in the drawing becomes `_symColor1` (fills and text) and `_symColor2`
+  // (strokes), unless they are the renderer's colour marker. Leaves the device's pen, brush and
+  // font as the last record set them.
+  void Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin, double _symCos,
+            double _symScale, TColor _symColor1, TColor _symColor2);
+
+ private:
+  // Frames (svg_attributes.cpp).
+  void svgPushAttr();
+  void svgPopAttr();
+  void svgParseAttribs(const platform::SaxAttributes& _attribs);
+  void svgParseStyle(std::string_view _style);
+  void svgParseAttr(const std::string& _name, const std::string& _value);
+
+  // Elements.
+  void svgParseSvg(const platform::SaxAttributes& _attribs);
+  void svgParseRect(const platform::SaxAttributes& _attribs);
+  void svgParseLine(const platform::SaxAttributes& _attribs);
+  void svgParseCircle(const platform::SaxAttributes& _attribs);
+  void svgParseEllipse(const platform::SaxAttributes& _attribs);
+  void svgParsePoly(const platform::SaxAttributes& _attribs, RecordKind _kind);
+  void svgParsePath(const platform::SaxAttributes& _attribs);
+  void svgParseText(const platform::SaxAttributes& _attribs);
+  void svgEllipsePoints(double _cx, double _cy, double _rx, double _ry);
+  void svgRoundedCorner(double _cx, double _cy, double _rx, double _ry, double _from, double _to);
+
+  // The point sink and the records.
+  void svgPathPrepare();
+  void svgPathAddPoint(double _x, double _y) override;
+  void svgPathClose() override;
+  void svgPathAddPart() override;
+  void svgPathStartSubpath() override { setFirst = true; }
+  int32_t svgPathPointCount() const override { return nPoints; }
+  void svgPathCreate(RecordKind _kind);
+  void svgPathEnd();
+
+  std::vector<T_SVGAttrib> svgAttr;
+  int32_t nPoints = 0;
+  int32_t nPartPoints = 0;
+  int32_t nParts = 0;
+  bool setFirst = false;
+  double firstX = 0;
+  double firstY = 0;
+  TRect viewBox;
+  std::vector<double> points;
+  std::vector<std::int32_t> parts;
+  int32_t defsFlag = 0;
+  bool textFlag = false;
+  std::string text;  // characters of the text being read, UTF-8
+  double textRotation = 0;
+  double textFontSize = 0;
+  // Starts as "no pen": a record that neither strokes nor fills an area keeps the previous
+  // record's pen style.
+  std::uint8_t penStyle = 5;
+  int64_t totalPoints = 0;
+  std::vector<std::uint8_t> metaStream;
+
+  // The device points of one record, kept between records and draws.
+  std::vector<TPoint> drawPoints;
+  std::vector<int> drawParts;
+};

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "styling/style_value_texts.h"
+#include "tests/drawing/recording_device.h"
+#include "tests/styling/svg_records.h"
+
+namespace {
+
+constexpr TColor kBlack = 0x010101;
+constexpr TColor kRed = 0x0000FF;
+constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kGrey = 0x808080;
+
+// The recording device, noting with every shape the pen and brush it was drawn with.
+class StateRecordingGDI : public TGIS_RecordingGDI {
+ public:
+  struct Shape {
+    std::string Name;
+    std::vector<TPoint> Points;
+    std::vector<int> Parts;
+    TColor PenColor;
+    int PenWidth;
+    TPenStyle PenStyle;
+    TColor BrushColor;
+    TBrushStyle BrushStyle;
+  };
+  std::vector<Shape> Shapes;
+
+  using TGIS_RecordingGDI::Polygon;
+  void Polygon(std::span<const TPoint> _points, int _count) override {
+    Note("Polygon", _points.first(static_cast<size_t>(_count)), {});
+  }
+  void Polyline(std::span<const TPoint> _points, int _count) override {
+    Note("Polyline", _points.first(static_cast<size_t>(_count)), {});
+  }
+  void PolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts,
+                   int _count) override {
+    Note("PolyPolygon", _points, _parts.first(static_cast<size_t>(_count)));
+  }
+
+ private:
+  void Note(const char* _name, std::span<const TPoint> _points, std::span<const int> _parts) {
+    Shapes.push_back({_name,
+                      {_points.begin(), _points.end()},
+                      {_parts.begin(), _parts.end()},
+                      Pen()->Color(),
+                      Pen()->Width(),
+                      Pen()->Style(),
+                      Brush()->Color(),
+                      Brush()->Style()});
+  }
+};
+
+class SvgRendering : public ::testing::Test {
+ protected:
+  // Draws a document with the view box 0 0 100 100 centred on (50, 50) at scale 1.
+  void Draw(std::string_view _body, TColor _color1, TColor _color2, double _scale = 1,
+            std::string_view _viewBox = "0 0 100 100", TPoint _origin = {50, 50}) {
+    const std::string document =
+        "<svg viewBox=\"" + std::string(_viewBox) + "\">" + std::string(_body) + "</svg>";
+    LoadSvg(document)->Draw(device, _origin, {0, 0}, 0, 1, _scale, _color1, _color2);
+  }
+
+  StateRecordingGDI device;
+};
+
+}  // namespace
+
+TEST_F(SvgRendering, BlackTakesTheStyleColoursOtherColoursStay) {
+  const char* body =
+      "<rect width=\"10\" height=\"10\" fill=\"black\" stroke=\"black\"/>"
+      "<rect width=\"10\" height=\"10\" fill=\"rgb(128,128,128)\" stroke=\"#808080\"/>";
+  Draw(body, kRed, kBlue);
+  ASSERT_EQ(device.Shapes.size(), 2u);
+  EXPECT_EQ(device.Shapes[0].BrushColor, kRed);
+  EXPECT_EQ(device.Shapes[0].PenColor, kBlue);
+  EXPECT_EQ(device.Shapes[1].BrushColor, kGrey);
+  EXPECT_EQ(device.Shapes[1].PenColor, kGrey);
+
+  device.Shapes.clear();
+  Draw(body, kGisRenderColor, kGisRenderColor);
+  ASSERT_EQ(device.Shapes.size(), 2u);
+  EXPECT_EQ(device.Shapes[0].BrushColor, kBlack);
+  EXPECT_EQ(device.Shapes[0].PenColor, kBlack);
+}
+
+TEST_F(SvgRendering, AreasWithoutStrokeGetAnOutlineInTheirFillColour) {
+  Draw(
+      "<rect width=\"10\" height=\"10\" fill=\"#808080\"/>"
+      "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/>",
+      kRed, kBlue, 2);
+  ASSERT_EQ(device.Shapes.size(), 2u);
+  const auto& plain = device.Shapes[0];
+  EXPECT_EQ(plain.PenStyle, psSolid);
+  EXPECT_EQ(plain.PenWidth, 1);
+  EXPECT_EQ(plain.PenColor, kGrey);
+  EXPECT_EQ(plain.BrushStyle, bsSolid);
+  const auto& outlined = device.Shapes[1];
+  EXPECT_EQ(outlined.PenWidth, 6);  // 3 units at scale 2
+  EXPECT_EQ(outlined.PenColor, kBlue);
+  EXPECT_EQ(outlined.BrushStyle, bsClear);
+}
+
+TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
+  Draw("<polyline points=\"0,0 10,0\" stroke=\"black\"/>", kRed, kBlue, 0.5, "0 0 100 50",
+       {200, 100});
+  ASSERT_EQ(device.Shapes.size(), 1u);
+  EXPECT_EQ(device.Shapes[0].Name, "Polyline");
+  EXPECT_EQ(device.Shapes[0].Points[0], (TPoint{175, 88}));  // Round(-12.5) = -12
+  EXPECT_EQ(device.Shapes[0].Points[1], (TPoint{180, 88}));
+
+  // Turned a quarter clockwise about the anchor.
+  device.Shapes.clear();
+  LoadSvg("<svg viewBox=\"0 0 100 100\"><polyline points=\"60,50 70,50\"/></svg>")
+      ->Draw(device, {0, 0}, {5, 5}, 1, 0, 1, kRed, kBlue);
+  ASSERT_EQ(device.Shapes.size(), 1u);
+  EXPECT_EQ(device.Shapes[0].Points[0], (TPoint{5, 15}));
+}
+
+TEST_F(SvgRendering, LinesClosedAfterRoundingAreFilledAndRepeatedPixelsAreDropped) {
+  Draw(
+      "<polyline points=\"0,0 10,0 10,10 0.2,0.2\"/>"
+      "<path d=\"M0,0 L0.1,0 L10,0 L10,10 Z M2,2 L2.2,2 L4,2 L4,4 Z\"/>",
+      kRed, kBlue);
+  ASSERT_EQ(device.Shapes.size(), 2u);
+  EXPECT_EQ(device.Shapes[0].Name, "Polygon");
+  EXPECT_EQ(device.Shapes[1].Name, "PolyPolygon");
+  // Points that fall on the pixel before them are not handed on; the parts shrink to match.
+  EXPECT_EQ(device.Shapes[1].Parts, (std::vector<int>{4, 4}));
+  EXPECT_EQ(device.Shapes[1].Points.size(), 8u);
+}
+
+TEST_F(SvgRendering, SmallTextIsSkippedAndTheRecordsAfterItAreDrawn) {
+  // The recording device's line is 12 pixels for the 32-point measuring font, so a text of 10
+  // units comes out as about 2 points at scale 1 and 21 at scale 10.
+  const char* body = "<text x=\"10\" y=\"20\">Wy</text><rect width=\"1\" height=\"1\"/>";
+  Draw(body, kRed, kBlue, 1);
+  EXPECT_TRUE(device.CallsNamed("DrawText").empty());
+  EXPECT_EQ(device.Shapes.size(), 1u);
+
+  device.ClearCalls();
+  Draw(body, kRed, kBlue, 10);
+  const auto calls = device.CallsNamed("DrawText");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].Args.find("Wy"), std::string::npos);
+  EXPECT_EQ(device.Font()->Size(), -21);
+  EXPECT_EQ(device.Font()->Color(), kRed);
+}
+
+TEST_F(SvgRendering, HiddenRecordsAndListsWithoutEndDrawNothingWrong) {
+  Draw("<g display=\"none\"><rect width=\"1\" height=\"1\"/></g><rect width=\"2\" height=\"2\"/>",
+       kRed, kBlue);
+  ASSERT_EQ(device.Shapes.size(), 1u);
+  EXPECT_EQ(device.Shapes[0].Points[2], (TPoint{2, 2}));
+
+  device.Shapes.clear();
+  LoadSvg("<g><rect width=\"1\" height=\"1\"/></g>")
+      ->Draw(device, {0, 0}, {0, 0}, 0, 1, 1, kRed, kBlue);
+  EXPECT_EQ(device.Shapes.size(), 1u);
+
+  // The same drawing replays the same way.
+  device.Shapes.clear();
+  const auto svg = LoadSvg("<svg viewBox=\"0 0 10 10\"><circle cx=\"5\" cy=\"5\" r=\"5\"/></svg>");
+  svg->Draw(device, {0, 0}, {0, 0}, 0, 1, 1, kRed, kBlue);
+  svg->Draw(device, {0, 0}, {0, 0}, 0, 1, 1, kRed, kBlue);
+  ASSERT_EQ(device.Shapes.size(), 2u);
+  EXPECT_EQ(device.Shapes[0].Points, device.Shapes[1].Points);
+}
