@@ -1,6 +1,7 @@
 // Import, merge and export of shapes and fields between vector layers.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
@@ -29,7 +30,8 @@ std::string WithName(std::string _text, const std::string& _name) {
 void TGIS_LayerVector::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
                                    TGIS_ShapeType _type, const std::string& _scope,
                                    bool _truncated) {
-  if (!_layer) return;
+  // A layer cannot take its own shapes: they would be gone before they were copied.
+  if (!_layer || _layer == this) return;
   RevertAll();
   ImportStructure(_layer);
   CopyShapes(*_layer, _extent, _type, _scope, _truncated, false);
@@ -38,7 +40,7 @@ void TGIS_LayerVector::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& 
 void TGIS_LayerVector::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
                                   TGIS_ShapeType _type, const std::string& _scope,
                                   bool _truncated, bool _restrict) {
-  if (!_layer) return;
+  if (!_layer || _layer == this) return;
   SaveData();
   MergeStructure(_layer, _restrict);
   CopyShapes(*_layer, _extent, _type, _scope, _truncated, true);
@@ -100,6 +102,14 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
   };
 
   try {
+    // What AddShape with its fields would do for every copy, settled once: the fields this layer
+    // lacks are added, then the values of the live fields both layers have are copied by name.
+    ImportStructure(&_layer);
+    std::vector<std::string> copiedFields;
+    for (const auto& field : _layer.Fields())
+      if (!field->Deleted() && FindField(field->NewName()) >= 0)
+        copiedFields.push_back(field->NewName());
+
     const std::int32_t lastUid = _layer.GetLastUid();
     std::int64_t count = 0;
     TGIS_LayerVectorEnumerator walk(&_layer, walked, _scope, nullptr, "", true);
@@ -108,8 +118,10 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
       std::unique_ptr<TGIS_Shape> owned;
       TGIS_Shape* copy = shape->PrepareExportShape(nullptr, _extent, _truncated, true, owned);
       if (copy && !copy->IsDeleted() &&
-          (_type == gisShapeTypeUnknown || copy->ShapeType() == _type))
-        AddShape(copy, true);
+          (_type == gisShapeTypeUnknown || copy->ShapeType() == _type)) {
+        TGIS_Shape* added = AddShape(copy, false);
+        for (const std::string& name : copiedFields) added->SetField(name, copy->GetField(name));
+      }
       // Preparing locked the shape itself when it needed no copy.
       if (copy == shape) shape->Unlock();
       if (count++ % kBusyStep != 1) continue;

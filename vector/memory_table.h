@@ -27,7 +27,8 @@ class MemoryTable : public JoinTable {
   // Keys compare by value (5 equals 5.0 and "5"; texts exactly). False, with the position kept,
   // when no record has the key or the field is out of range.
   bool Locate(std::int32_t _field, const TGIS_Variant& _key) override;
-  // Empty when the table stands on no record or the field is out of range.
+  // Empty for an empty table or a field out of range; before any Locate the table stands on
+  // its first record.
   TGIS_Variant Value(std::int32_t _field) const override;
 
  private:
