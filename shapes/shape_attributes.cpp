@@ -106,7 +106,7 @@ TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) c
       case Pseudo::Length: return GisRoundMeasure(Length());
       case Pseudo::CoordZ: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).Z);
       case Pseudo::CoordM: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).M);
-      case Pseudo::None: return {};
+      case Pseudo::None: return FLayer->GetJoinedField(*this, _name);
     }
   }
   const TGIS_FieldInfo* field = FLayer->FieldInfo(number);

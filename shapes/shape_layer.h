@@ -82,6 +82,12 @@ class ShapeLayer : public TGIS_LayerAbstract {
   virtual bool ResolveRuleSet(const TGIS_FieldInfo& field, const TGIS_Variant& value,
                               TGIS_Variant& result, std::string& message) const = 0;
   virtual TGIS_Variant RuleDefaultValue(const TGIS_FieldInfo& field) const = 0;
+  // The value of a joined table's column (a leading "db." is dropped from the name) on the
+  // shape's record; Empty when the layer has no joined table, the table has no record for the
+  // shape or the column cannot be read.
+  virtual TGIS_Variant GetJoinedField(const TGIS_Shape& /*shape*/, const std::string& /*name*/) {
+    return {};
+  }
 
   const ShapeEvent& OnShapeGeometryChange() const { return FOnShapeGeometryChange; }
   void SetOnShapeGeometryChange(ShapeEvent handler) { FOnShapeGeometryChange = std::move(handler); }

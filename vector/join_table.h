@@ -16,7 +16,8 @@ class JoinTable {
 
   virtual std::int32_t FieldCount() const = 0;
   virtual std::string FieldName(std::int32_t _field) const = 0;
-  // Stands on the first record whose field _field equals _key; false when there is none.
+  // Stands on a record whose field _field equals _key; false when there is none. A table may
+  // seek from the record it stands on, so keys asked for in the table's order are cheap.
   virtual bool Locate(std::int32_t _field, const TGIS_Variant& _key) = 0;
   // The value of a field of the record the table stands on.
   virtual TGIS_Variant Value(std::int32_t _field) const = 0;

@@ -347,6 +347,43 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   bool ResolveRuleSet(const TGIS_FieldInfo& _field, const TGIS_Variant& _value,
                       TGIS_Variant& _result, std::string& _message) const override;
   TGIS_Variant RuleDefaultValue(const TGIS_FieldInfo& _field) const override;
+  TGIS_Variant GetJoinedField(const TGIS_Shape& _shape, const std::string& _name) override;
+
+  // ---- Import, merge and export ------------------------------------------------------------
+  // Readers replace these to write their files; the base fills the in-memory list. A reader
+  // that replaces one overload keeps the others with "using TGIS_LayerVector::MergeStructure;".
+
+  // Replaces this layer's shapes and field changes by copies of the shapes of _layer that lie in
+  // _extent (in _layer's coordinates), match the query _scope and are of _type
+  // (gisShapeTypeUnknown: any type), with their field values; _truncated clips them to _extent.
+  // The fields _layer has and this layer lacks are added first (ImportStructure). _layer's own
+  // Scope is set aside for the walk and set back afterwards, also after an error or an
+  // interruption through _layer's viewer (whose busy protocol reports the walk every 100
+  // shapes); the shapes copied so far stay. The layer is then not modified and opened anew.
+  // Nothing happens for null.
+  virtual void ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
+                           TGIS_ShapeType _type, const std::string& _scope, bool _truncated);
+  // As ImportLayer, but the present shapes stay: the layer is saved (an in-memory layer is thus
+  // compacted), MergeStructure (_layer, _restrict) widens or adds fields, and the copies are
+  // appended. _layer's OnBusy is called at each progress point too and may stop the walk. The
+  // layer is left not opened, so that it is opened anew at its next use. Raises "0011 Wrong or
+  // incompatible field type" from MergeStructure before any shape is copied.
+  virtual void MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
+                          TGIS_ShapeType _type, const std::string& _scope, bool _truncated,
+                          bool _restrict);
+  // _layer->ImportLayer (this layer, ...): this layer stays as it is.
+  virtual void ExportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
+                           TGIS_ShapeType _type, const std::string& _scope, bool _truncated);
+  // Makes this layer's fields accept the ordinary fields of _layer (neither temporary, deleted
+  // nor of the file format), matched by their ExportName when _export, else by NewName: a
+  // missing field is added; a narrower one is widened, or with _restrict a different width or
+  // type raises "0011 Wrong or incompatible field type"; without _restrict a Boolean field
+  // raises it when it meets a field that is neither Boolean nor string. Fields handled before a
+  // failure stay changed.
+  virtual void MergeStructure(TGIS_LayerVector* _layer, bool _restrict, bool _export);
+  void MergeStructure(TGIS_LayerVector* _layer, bool _restrict) {
+    MergeStructure(_layer, _restrict, false);
+  }
 
   // ---- Building and direct writing ---------------------------------------------------------
 
@@ -462,13 +499,17 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   bool CursorQueryAndRelation(TGIS_Shape* _shape, std::int32_t _cursor);
 
  private:
+  // The walk of ImportLayer and MergeLayer over _layer's shapes, with its clean-up.
+  void CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _extent, TGIS_ShapeType _type,
+                  const std::string& _scope, bool _truncated, bool _merge);
   // One step of the search loop; false when the user asked to stop.
   bool CountSearchStep(TGIS_LayerVectorCursor& _state);
   TGIS_Shape* FindLoop(std::int32_t _cursor, bool _first, bool _viewerCS,
                        const TGIS_Extent& _extent, const std::string& _query, TGIS_Shape* _shape,
                        const std::string& _de9im, bool _skipDeleted);
-  // The item of that uid when the join table has a record for it; the table is then on it.
-  bool LocateJoinRecord(TGIS_Shape* _shape);
+  // Whether the joined table has a record for the shape; the table then stands on it. Each uid
+  // is looked up once in a row. A table that raises switches the join off until a table is set.
+  bool LocateJoinRecord(const TGIS_Shape* _shape);
   void RebuildFieldDictionaries() const;
   // One shape of the shape pass: its event or its own drawing.
   void DrawOneShape(TGIS_Shape& _shape);

@@ -13,6 +13,8 @@
 #include "foundation/text_utils.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/shape.h"
+#include "vector/field_rule.h"
+#include "vector/field_rules_file.h"
 #include "vector/layer_vector.h"
 
 namespace {
@@ -305,8 +307,11 @@ void TGIS_LayerVector::ImportStructureFromFLD() {
 }
 
 void TGIS_LayerVector::ReadFieldRules() {
-  // Field rules are read by the field-rules reader, which is not part of this library yet; a
-  // layer without rules behaves as one whose file is missing.
+  // A layer without a path has no side files.
+  if (Path().empty()) return;
+  const std::string path = PathFLDX();
+  if (!GisFileExistsNoRaise(path)) return;
+  loadFieldRulesXml(path, *this);
 }
 
 // ---- Binding -----------------------------------------------------------------------------------
@@ -341,18 +346,38 @@ std::int32_t TGIS_LayerVector::BindField(const std::string& _name, std::int32_t 
   return -1;
 }
 
-bool TGIS_LayerVector::LocateJoinRecord(TGIS_Shape* _shape) {
+bool TGIS_LayerVector::LocateJoinRecord(const TGIS_Shape* _shape) {
   vector::JoinTable* table = FJoinDB ? FJoinDB : FJoinADO;
   if (!table || !rJoin.Active) return false;
   if (!rJoin.Reset && rJoin.LastUid == _shape->Uid()) return rJoin.Found;
-  std::int32_t foreign = -1;
-  for (std::int32_t n = 0; n < table->FieldCount(); ++n)
-    if (SameName(table->FieldName(n), GisStripDbPrefix(FJoinForeign))) foreign = n;
   rJoin.LastUid = _shape->Uid();
   rJoin.Reset = false;
-  rJoin.Found = foreign >= 0 && FindField(FJoinPrimary) >= 0 &&
-                table->Locate(foreign, _shape->GetField(FJoinPrimary));
+  rJoin.Found = false;
+  try {
+    std::int32_t foreign = -1;
+    for (std::int32_t n = 0; n < table->FieldCount(); ++n)
+      if (SameName(table->FieldName(n), GisStripDbPrefix(FJoinForeign))) foreign = n;
+    rJoin.Found = foreign >= 0 && FindField(FJoinPrimary) >= 0 &&
+                  table->Locate(foreign, _shape->GetField(FJoinPrimary));
+  } catch (const std::exception&) {
+    rJoin.Active = false;
+    rJoin.LastUid = -1;
+  }
   return rJoin.Found;
+}
+
+TGIS_Variant TGIS_LayerVector::GetJoinedField(const TGIS_Shape& _shape, const std::string& _name) {
+  vector::JoinTable* table = FJoinDB ? FJoinDB : FJoinADO;
+  if (!table || _name.empty()) return {};
+  try {
+    if (!LocateJoinRecord(&_shape)) return {};
+    const std::string column = GisStripDbPrefix(_name);
+    for (std::int32_t n = 0; n < table->FieldCount(); ++n)
+      if (SameName(table->FieldName(n), column)) return JoinedValue(table->Value(n), FJoinCodePage);
+  } catch (const std::exception&) {
+    // A column that cannot be read reads as no value.
+  }
+  return {};
 }
 
 TGIS_Variant TGIS_LayerVector::GetBoundField(TGIS_Shape* _shape, std::int32_t _index,
@@ -401,15 +426,21 @@ TGIS_Variant TGIS_LayerVector::GetFieldInternal(int, const std::string&, int) {
   return TGIS_VarNull{};
 }
 
-TGIS_Variant TGIS_LayerVector::ResolveRuleGet(const TGIS_FieldInfo&,
+TGIS_Variant TGIS_LayerVector::ResolveRuleGet(const TGIS_FieldInfo& _field,
                                               const TGIS_Variant& _value) const {
-  return _value;
+  const TGIS_FieldRule* rule = _field.Rules();
+  return rule ? rule->ResolveGet(_value, &_field) : _value;
 }
 
-bool TGIS_LayerVector::ResolveRuleSet(const TGIS_FieldInfo&, const TGIS_Variant& _value,
-                                      TGIS_Variant& _result, std::string&) const {
+bool TGIS_LayerVector::ResolveRuleSet(const TGIS_FieldInfo& _field, const TGIS_Variant& _value,
+                                      TGIS_Variant& _result, std::string& _message) const {
+  const TGIS_FieldRule* rule = _field.Rules();
+  if (rule) return rule->ResolveSet(_value, _result, _message);
   _result = _value;
   return true;
 }
 
-TGIS_Variant TGIS_LayerVector::RuleDefaultValue(const TGIS_FieldInfo&) const { return {}; }
+TGIS_Variant TGIS_LayerVector::RuleDefaultValue(const TGIS_FieldInfo& _field) const {
+  const TGIS_FieldRule* rule = _field.Rules();
+  return rule ? rule->Values().DefaultValue() : TGIS_Variant();
+}

@@ -7,6 +7,8 @@
 #include "foundation/resource_text.h"
 #include "shapes/shape.h"
 #include "styling/params_section_vector.h"
+#include "vector/field_rule.h"
+#include "vector/field_rules_file.h"
 #include "vector/layer_rtree.h"
 #include "vector/layer_vector.h"
 #include "vector/rtree.h"
@@ -180,8 +182,11 @@ void TGIS_LayerVector::SetUseRTree(bool _value) {
 }
 
 void TGIS_LayerVector::SaveData() {
-  // A reader writes its own data.
-  if (IsPersistent()) return;
+  // A reader writes its own data; the field rules are the layer's.
+  if (IsPersistent()) {
+    saveFieldRulesXml(PathFLDX(), *this);
+    return;
+  }
 
   // An in-memory layer is compacted: deleted shapes and deleted fields go, and the shapes take
   // the uids 1, 2, 3 ... in their order. Every other shape stays, whatever the Scope: saving
@@ -205,7 +210,10 @@ void TGIS_LayerVector::SaveData() {
 
 bool TGIS_LayerVector::MustSave() {
   if (!IsPersistent()) return false;
-  return TGIS_LayerAbstract::MustSave() || FIsModified;
+  if (TGIS_LayerAbstract::MustSave() || FIsModified) return true;
+  for (const auto& field : FFields)
+    if (field->Rules() && field->Rules()->Modified()) return true;
+  return false;
 }
 
 void TGIS_LayerVector::RecalcExtent() {

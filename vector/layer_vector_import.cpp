@@ -1,0 +1,137 @@
+// Import, merge and export of shapes and fields between vector layers.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/exception.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
+#include "shapes/shape.h"
+#include "vector/layer_vector.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// Progress is reported once per this many shapes copied.
+constexpr std::int64_t kBusyStep = 100;
+
+std::string WithName(std::string _text, const std::string& _name) {
+  const std::size_t at = _text.find("%s");
+  if (at != std::string::npos) _text.replace(at, 2, _name);
+  return _text;
+}
+
+[[noreturn]] void RaiseWrongField() {
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_WRONGFIELD), "", 0);
+}
+
+}  // namespace
+
+void TGIS_LayerVector::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
+                                   TGIS_ShapeType _type, const std::string& _scope,
+                                   bool _truncated) {
+  // A layer cannot take its own shapes: they would be gone before they were copied.
+  if (!_layer || _layer == this) return;
+  RevertAll();
+  ImportStructure(_layer);
+  CopyShapes(*_layer, _extent, _type, _scope, _truncated, false);
+}
+
+void TGIS_LayerVector::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
+                                  TGIS_ShapeType _type, const std::string& _scope,
+                                  bool _truncated, bool _restrict) {
+  if (!_layer || _layer == this) return;
+  SaveData();
+  MergeStructure(_layer, _restrict);
+  CopyShapes(*_layer, _extent, _type, _scope, _truncated, true);
+}
+
+void TGIS_LayerVector::ExportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
+                                   TGIS_ShapeType _type, const std::string& _scope,
+                                   bool _truncated) {
+  if (!_layer) return;
+  _layer->ImportLayer(this, _extent, _type, _scope, _truncated);
+}
+
+void TGIS_LayerVector::MergeStructure(TGIS_LayerVector* _layer, bool _restrict, bool _export) {
+  if (!_layer || _layer == this) return;
+  for (const auto& field : _layer->Fields()) {
+    if (field->Temporary() || field->Deleted() || field->FileFormat()) continue;
+    const std::string name = _export ? field->ExportName() : field->NewName();
+    TGIS_FieldInfo* own = FieldInfo(FindField(name));
+    if (!own) {
+      AddField(name, field->FieldType(), field->NewWidth(), field->NewDecimal());
+      continue;
+    }
+    if (own->NewWidth() != field->NewWidth()) {
+      if (_restrict) RaiseWrongField();
+      if (field->NewWidth() > own->NewWidth()) {
+        own->SetNewWidth(field->NewWidth());
+        SetIsModified(true);
+      }
+    }
+    if (_restrict && own->FieldType() != field->FieldType()) RaiseWrongField();
+    if (!_restrict && field->FieldType() == gisFieldTypeBoolean &&
+        own->FieldType() != gisFieldTypeBoolean && own->FieldType() != gisFieldTypeString)
+      RaiseWrongField();
+  }
+}
+
+void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _extent,
+                                  TGIS_ShapeType _type, const std::string& _scope, bool _truncated,
+                                  bool _merge) {
+  const TGIS_Extent walked = GisExtentIntersection(_layer.Extent(), _extent);
+  TGIS_Viewer* viewer = _layer.Viewer();
+  bool abort = false;
+  if (viewer) viewer->BusyPrepare(&_layer, WithName(GisResourceText(GIS_RS_BUSY_SAVE), Name()));
+  if (_layer.OnBusy) _layer.OnBusy(&_layer, -1, -1, abort);
+  abort = false;
+
+  // The caller's _scope decides which shapes go, not the scope the other layer is shown with.
+  const std::string savedScope = _layer.Scope();
+  _layer.SetScope("");
+  const auto finish = [&] {
+    _layer.SetScope(savedScope);
+    SetIsModified(false);
+    FIsOpened = false;
+    // An import leaves the layer opened anew; a merged layer is opened at its next use.
+    if (!_merge) Open();
+    if (viewer) viewer->BusyRelease(&_layer);
+    bool ignored = false;
+    if (_layer.OnBusy) _layer.OnBusy(&_layer, -1, -1, ignored);
+  };
+
+  try {
+    // What AddShape with its fields would do for every copy, settled once: the fields this layer
+    // lacks are added, then the values of the live fields both layers have are copied by name.
+    ImportStructure(&_layer);
+    std::vector<std::string> copiedFields;
+    for (const auto& field : _layer.Fields())
+      if (!field->Deleted() && FindField(field->NewName()) >= 0)
+        copiedFields.push_back(field->NewName());
+
+    const std::int32_t lastUid = _layer.GetLastUid();
+    std::int64_t count = 0;
+    TGIS_LayerVectorEnumerator walk(&_layer, walked, _scope, nullptr, "", true);
+    while (walk.MoveNext()) {
+      TGIS_Shape* shape = walk.Current();
+      std::unique_ptr<TGIS_Shape> owned;
+      TGIS_Shape* copy = shape->PrepareExportShape(nullptr, _extent, _truncated, true, owned);
+      if (copy && !copy->IsDeleted() &&
+          (_type == gisShapeTypeUnknown || copy->ShapeType() == _type)) {
+        TGIS_Shape* added = AddShape(copy, false);
+        for (const std::string& name : copiedFields) added->SetField(name, copy->GetField(name));
+      }
+      // Preparing locked the shape itself when it needed no copy.
+      if (copy == shape) shape->Unlock();
+      if (count++ % kBusyStep != 1) continue;
+      if (viewer) viewer->BusyShake(&_layer, shape->Uid(), lastUid, abort);
+      if (_merge && _layer.OnBusy && !abort) _layer.OnBusy(&_layer, shape->Uid(), lastUid, abort);
+      if (abort) break;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
