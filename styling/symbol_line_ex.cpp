@@ -407,6 +407,7 @@ void TGIS_SymbolLineEx::ExecuteProgram() {
       args.push_back(command);
       continue;
     }
+    if (command.Token == kClose) continue;  // the arguments belong to the command after it
     switch (command.Token) {
       case kFor:
         loopEnd = arg(0);
