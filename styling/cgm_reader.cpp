@@ -118,10 +118,12 @@ class Reader {
   // element has fewer left, and the source ended as well when the data has fewer.
   std::optional<std::span<const uint8_t>> TakeBytes(std::size_t _count) {
     if (elementLeft == 0 || _count > elementLeft) {
+      ++missing;
       elementEnded = true;
       return std::nullopt;
     }
     if (_count > data.size() - position) {
+      ++missing;
       elementEnded = true;
       sourceEnded = true;
       position = data.size();
@@ -255,15 +257,22 @@ class Reader {
 
   // --- values of either encoding; an element that has ended reads 0 ---
 
+  // A clear-text value token; empty (counted as missing) once the element has ended.
+  std::string ValueToken() {
+    std::string token = ReadToken();  // blanks before the ";" also leave an empty token
+    if (token.empty()) ++missing;
+    return token;
+  }
+
   int64_t Integer() {
     if (drawing.binary) return BinaryInteger(integerPrecision);
-    const std::string token = ReadToken();
+    const std::string token = ValueToken();
     return token.empty() ? 0 : TextInteger(token);
   }
 
   double Real() {
     if (drawing.binary) return BinaryReal(realPrecision);
-    const std::string token = ReadToken();
+    const std::string token = ValueToken();
     return token.empty() ? 0 : GisStrToFloatTolerant(token);
   }
 
@@ -291,16 +300,12 @@ class Reader {
   // A point of a primitive, y negated; nullopt when the element has no value left for it.
   std::optional<DevicePoint> Point() {
     if (elementEnded) return std::nullopt;
-    double x = 0;
-    if (drawing.binary) {
-      x = UnscaledVdc();
-    } else {
-      const std::string token = ReadToken();  // blanks before the ";" leave an empty token
-      if (token.empty()) return std::nullopt;
-      x = GisStrToFloatTolerant(token);
-    }
+    const std::size_t missingBefore = missing;
+    const int64_t x = Vdc();
     const int64_t y = Vdc();
-    return DevicePoint{drawing::RoundedPixel(x * vdcScale), -y};
+    // A point the element or the data cut short is dropped.
+    if (missing != missingBefore) return std::nullopt;
+    return DevicePoint{x, -y};
   }
 
   TColor Colour() {
@@ -598,6 +603,7 @@ class Reader {
   bool elementEnded = false;
   bool sourceEnded = false;
   bool full = false;
+  std::size_t missing = 0;  // values asked for that were not there
   std::size_t pointCount = 0;
   CgmDrawing drawing;
 
