@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/conversion_error.h"
@@ -14,6 +15,7 @@
 #include "styling/symbol_line_ex.h"
 #include "styling/symbol_list.h"
 #include "tests/drawing/recording_device.h"
+#include "tests/foundation/scratch_folder.h"
 #include "tests/styling/symbol_test_viewer.h"
 
 namespace {
@@ -115,6 +117,53 @@ TEST_F(LineSymbols, TheListMakesDashPatternsAndPrograms) {
   EXPECT_EQ(dashes->Size(), 4);
   EXPECT_EQ(dashes->Width(), 1);
   EXPECT_EQ(dashes->Height(), 1);
+}
+
+TEST_F(LineSymbols, ProgramFilesAreReadWithTheirCommentsAndLines) {
+  ScratchFolder folder;
+  const std::string path =
+      folder.Write("dashes.sym", "; ten on, five off\r\nFOR() D(10,0)\r\nM(5,0) E()\r\n");
+  auto symbol = GisSymbolList().Prepare(path);
+  auto* program = dynamic_cast<TGIS_SymbolLineEx*>(symbol.get());
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->Name(), path);
+  EXPECT_FALSE(program->IsFileBased());
+  EXPECT_EQ(Run(*program, kLine).size(), 7u);
+  // A program file with a syntax error gives no symbol; so does a missing one.
+  EXPECT_EQ(GisSymbolList().Prepare(folder.Write("bad.sym", "D(10)")), nullptr);
+  EXPECT_EQ(GisSymbolList().Prepare(folder.File("missing.sym")), nullptr);
+}
+
+TEST_F(LineSymbols, CallsKeepNoSharedStateBetweenThreads) {
+  auto draw = [](std::vector<TGIS_RecordingGDI::Call>& _calls) {
+    TGIS_RecordingGDI device;
+    SymbolTestViewer viewer(&device);
+    TGIS_SymbolLine dashes("<[3W 2W]>");
+    TGIS_SymbolCGM cross("cross.cgm", styling_test::Bytes("BEGMF; VDCEXT 0 0 4 4; LINE 0 0 4 4;"));
+    std::vector<TPoint> line;
+    for (int i = 0; i < 40; ++i) line.push_back({i * 17 % 300, i * 29 % 200});
+    for (int round = 0; round < 4; ++round) {
+      for (TGIS_SymbolAbstract* symbol : {static_cast<TGIS_SymbolAbstract*>(&dashes),
+                                          static_cast<TGIS_SymbolAbstract*>(&cross)}) {
+        symbol->Prepare(viewer, -8, kBlue, kGreen, 0, -1, gisLabelPositionMiddleCenter, false);
+        GisDrawLineSymbol(viewer, *symbol, line, static_cast<int>(line.size()));
+        symbol->Unprepare();
+      }
+    }
+    _calls = device.Calls();
+  };
+  std::vector<TGIS_RecordingGDI::Call> alone, first, second;
+  draw(alone);
+  std::thread a([&] { draw(first); });
+  std::thread b([&] { draw(second); });
+  a.join();
+  b.join();
+  ASSERT_EQ(first.size(), alone.size());
+  ASSERT_EQ(second.size(), alone.size());
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    EXPECT_EQ(first[i].Args, alone[i].Args);
+    EXPECT_EQ(second[i].Args, alone[i].Args);
+  }
 }
 
 TEST_F(LineSymbols, ProgramsDrawAlongTheLine) {
