@@ -510,7 +510,9 @@ class Reader {
   void Rectangles() {
     CgmPrimitive& p = Begin(CgmPrimitive::kClosedArea);
     while (!full && !elementEnded) {
+      const std::size_t missingBefore = missing;
       const int64_t x1 = Vdc(), y1 = Vdc(), x2 = Vdc(), y2 = Vdc();
+      if (missing != missingBefore) break;  // a corner pair cut short
       Add(p, x1, -y1);
       Add(p, x2, -y1);
       Add(p, x2, -y2);

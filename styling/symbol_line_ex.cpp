@@ -398,6 +398,10 @@ void TGIS_SymbolLineEx::ExecuteProgram() {
   canvas.Pen()->SetWidth(drawing::RoundedPixel(symSize));
   MoveAlongLine(0, 0);
 
+  // Rounds that advance by a tiny fraction of a pixel draw over the same pixels again and
+  // again; a program is not let to keep the painting thread busy that way.
+  const double maxRounds = 10 * lineLen + 100;
+  double rounds = 0;
   std::vector<Command> args;
   auto arg = [&](std::size_t _i) { return _i < args.size() ? ArgToPixels(args[_i]) : 0.0; };
   std::size_t next = 0;
@@ -420,6 +424,7 @@ void TGIS_SymbolLineEx::ExecuteProgram() {
         break;
       case kEnd:
         if (loopStart >= posX) return;  // the body did not advance
+        if (++rounds > maxRounds) return;
         loopStart = posX;
         posY = savedOffset;
         if (loopEnd > posX) next = static_cast<std::size_t>(command.Value);

@@ -91,7 +91,7 @@ TEST_F(CgmSymbols, CurvesGetPointsByTheirSweep) {
   EXPECT_EQ(circle.front(), (TPoint{1000, -500}));
   for (const TPoint& p : circle) EXPECT_NEAR(std::hypot(p.X - 500, p.Y + 500), 500, 1);
   // Rectangles close themselves.
-  EXPECT_EQ(Points(Read(Clear("VDCEXT 0 0 10 10; RECT 1 2 3 4;"))),
+  EXPECT_EQ(Points(Read(Clear("VDCEXT 0 0 10 10; RECT 1 2 3 4 ;"))),
             (std::vector<TPoint>{{100, -200}, {300, -200}, {300, -400}, {100, -400}, {100, -200}}));
 }
 

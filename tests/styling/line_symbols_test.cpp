@@ -195,6 +195,12 @@ TEST_F(LineSymbols, ProgramsDrawAlongTheLine) {
             (std::vector<std::string>{"[-5:90 5:90], 2"}));
   // A huge loop end stops at the line's end instead of drawing there for ever.
   EXPECT_EQ(RunProgram("&FOR(2147483647) M(40,0) D(1,0) E()").size(), 3u);
+  // So does a loop whose rounds advance by a sliver of a pixel (3 % of 141.42 less 14 tenths
+  // of the 3-pixel width: 0.04 pixels): at most ten rounds a pixel.
+  const auto slivers =
+      RunProgram("&FOR() M(3%,0) M(-14W,0) D(0,1) E()", {{0, 0}, {100, 100}}).size();
+  EXPECT_GT(slivers, 1000u);
+  EXPECT_LE(slivers, 10 * 142 + 101u);
 }
 
 TEST_F(LineSymbols, ProgramsSetColoursAndWidths) {
