@@ -73,8 +73,7 @@ void BM_GisDrawLineSymbol(benchmark::State& state) {
   if constexpr (std::is_same_v<Device, TGIS_GDIPlus>) device.AssignCanvas();
   BenchViewer viewer(&device);
   TGIS_SymbolLine dashes("<[4W 2W]>");
-  dashes.Prepare(viewer, -kPenWidth, 0x804020, 0x804020, 0, 0, gisLabelPositionMiddleCenter,
-                 false);
+  dashes.Prepare(viewer, -kPenWidth, 0x804020, 0x804020, 0, 0, gisLabelPositionMiddleCenter, false);
   for (auto _ : state) {
     for (const auto& line : lines) GisDrawLineSymbol(viewer, dashes, line, kVertices);
   }
@@ -108,7 +107,15 @@ void BM_QPainterDashedPolyline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GisDrawLineSymbol<TGIS_GDIPlus>)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterDashedPolyline)->Arg(1)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GisDrawLineSymbol<TGIS_GDIPlus>)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterDashedPolyline)
+    ->Arg(1)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GisDrawLineSymbol<TGIS_GDI32>)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterDashedPolyline)->Arg(0)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterDashedPolyline)
+    ->Arg(0)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMillisecond);

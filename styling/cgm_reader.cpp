@@ -58,18 +58,30 @@ struct Keyword {
   int code;
 };
 constexpr Keyword kKeywords[] = {
-    {"INTEGERPREC", kIntegerPrecision}, {"REALPREC", kRealPrecision},
-    {"SCALEMODE", kScalingMode},        {"COLRMODE", kColourSelectionMode},
-    {"LINEWIDTHMODE", kLineWidthMode},  {"EDGEWIDTHMODE", kEdgeWidthMode},
-    {"VDCEXT", kVdcExtent},             {"VDCINTEGERPREC", kVdcIntegerPrecision},
-    {"VDCREALPREC", kVdcRealPrecision}, {"LINE", kPolyline},
-    {"POLYGON", kPolygon},              {"RECTANGLE", kRectangle},
-    {"RECT", kRectangle},               {"CIRCLE", kCircle},
-    {"ARCCTR", kCircularArcCentre},     {"ELLIPSE", kEllipse},
-    {"ELLIPARC", kEllipticalArc},       {"LINEWIDTH", kLineWidth},
-    {"LINECOLR", kLineColour},          {"INTSTYLE", kInteriorStyle},
-    {"FILLCOLR", kFillColour},          {"EDGEWIDTH", kEdgeWidth},
-    {"EDGECOLR", kEdgeColour},          {"EDGEVIS", kEdgeVisibility},
+    {"INTEGERPREC", kIntegerPrecision},
+    {"REALPREC", kRealPrecision},
+    {"SCALEMODE", kScalingMode},
+    {"COLRMODE", kColourSelectionMode},
+    {"LINEWIDTHMODE", kLineWidthMode},
+    {"EDGEWIDTHMODE", kEdgeWidthMode},
+    {"VDCEXT", kVdcExtent},
+    {"VDCINTEGERPREC", kVdcIntegerPrecision},
+    {"VDCREALPREC", kVdcRealPrecision},
+    {"LINE", kPolyline},
+    {"POLYGON", kPolygon},
+    {"RECTANGLE", kRectangle},
+    {"RECT", kRectangle},
+    {"CIRCLE", kCircle},
+    {"ARCCTR", kCircularArcCentre},
+    {"ELLIPSE", kEllipse},
+    {"ELLIPARC", kEllipticalArc},
+    {"LINEWIDTH", kLineWidth},
+    {"LINECOLR", kLineColour},
+    {"INTSTYLE", kInteriorStyle},
+    {"FILLCOLR", kFillColour},
+    {"EDGEWIDTH", kEdgeWidth},
+    {"EDGECOLR", kEdgeColour},
+    {"EDGEVIS", kEdgeVisibility},
     {"COLRTABLE", kColourTable},
 };
 
@@ -281,7 +293,9 @@ class Reader {
     return Integer();
   }
 
-  std::string Word() { return drawing.binary ? std::string() : foundation::UnicodeUpperCase(ReadToken()); }
+  std::string Word() {
+    return drawing.binary ? std::string() : foundation::UnicodeUpperCase(ReadToken());
+  }
 
   // A colour index or component: one byte in the binary encoding.
   int64_t ColourValue() {
@@ -317,9 +331,8 @@ class Reader {
     const int64_t r = ColourValue();
     const int64_t g = ColourValue();
     const int64_t b = ColourValue();
-    return GisColorNonZero(
-        GisMakeRGBColor(static_cast<int>(r & 0xFF), static_cast<int>(g & 0xFF),
-                        static_cast<int>(b & 0xFF)));
+    return GisColorNonZero(GisMakeRGBColor(static_cast<int>(r & 0xFF), static_cast<int>(g & 0xFF),
+                                           static_cast<int>(b & 0xFF)));
   }
 
   int32_t Width(int _mode) {
@@ -329,8 +342,8 @@ class Reader {
       case 1:
         return drawing::RoundedPixel(Real() * 1440 / 25.4);
       case 2:
-        return drawing::RoundedPixel(Real() *
-                                     (static_cast<double>(drawing.extent.Right) - drawing.extent.Left));
+        return drawing::RoundedPixel(
+            Real() * (static_cast<double>(drawing.extent.Right) - drawing.extent.Left));
       case 3:
         return drawing::RoundedPixel(Real() * 96 / 25.4);
       default:
@@ -361,7 +374,8 @@ class Reader {
         if (drawing.binary) elementLeft = 0;
         break;
       case kColourSelectionMode:
-        colourMode = drawing.binary ? static_cast<int>(Enumerated()) : (Word() == "INDEXED" ? 0 : 1);
+        colourMode =
+            drawing.binary ? static_cast<int>(Enumerated()) : (Word() == "INDEXED" ? 0 : 1);
         break;
       case kLineWidthMode:
         WidthMode(lineWidthMode);
@@ -436,10 +450,14 @@ class Reader {
       return;
     }
     const std::string word = Word();
-    if (word == "ABS") _mode = 0;
-    else if (word == "SCALED") _mode = 1;
-    else if (word == "FRACTIONAL") _mode = 2;
-    else if (word == "MM") _mode = 3;
+    if (word == "ABS")
+      _mode = 0;
+    else if (word == "SCALED")
+      _mode = 1;
+    else if (word == "FRACTIONAL")
+      _mode = 2;
+    else if (word == "MM")
+      _mode = 3;
   }
 
   void VdcExtent() {
@@ -556,8 +574,7 @@ class Reader {
       }
     }
     const bool closed = _code == kCircle || _code == kEllipse;
-    ArcPoints(Begin(closed ? CgmPrimitive::kClosedArea : CgmPrimitive::kOpenLine), c, p1, p2, s,
-              e);
+    ArcPoints(Begin(closed ? CgmPrimitive::kClosedArea : CgmPrimitive::kOpenLine), c, p1, p2, s, e);
   }
 
   // The points of an elliptical arc from S to E about C with conjugate diameter ends P1 and P2;
@@ -565,20 +582,25 @@ class Reader {
   void ArcPoints(CgmPrimitive& _out, DevicePoint _c, DevicePoint _p1, DevicePoint _p2,
                  DevicePoint _s, DevicePoint _e) {
     const DevicePoint c0 = _c;
-    const double o = std::atan2(static_cast<double>(_p1.y - _c.y), static_cast<double>(_c.x - _p1.x));
+    const double o =
+        std::atan2(static_cast<double>(_p1.y - _c.y), static_cast<double>(_c.x - _p1.x));
     const double cosO = std::cos(o);
     const double sinO = std::sin(o);
     if (o != 0) {
       auto turn = [&](DevicePoint& _p) {
         const double x = static_cast<double>(_p.x), y = static_cast<double>(_p.y);
-        _p = {drawing::RoundedPixel(x * cosO - y * sinO), drawing::RoundedPixel(x * sinO + y * cosO)};
+        _p = {drawing::RoundedPixel(x * cosO - y * sinO),
+              drawing::RoundedPixel(x * sinO + y * cosO)};
       };
       for (DevicePoint* p : {&_c, &_p1, &_p2, &_s, &_e}) turn(*p);
     }
-    const double r1 = std::hypot(static_cast<double>(_p1.x - _c.x), static_cast<double>(_p1.y - _c.y));
-    const double r2 = std::hypot(static_cast<double>(_p2.x - _c.x), static_cast<double>(_p2.y - _c.y));
+    const double r1 =
+        std::hypot(static_cast<double>(_p1.x - _c.x), static_cast<double>(_p1.y - _c.y));
+    const double r2 =
+        std::hypot(static_cast<double>(_p2.x - _c.x), static_cast<double>(_p2.y - _c.y));
     auto parameter = [&](const DevicePoint& _p) {
-      return std::atan2(static_cast<double>(_p.y - _c.y) * r1, static_cast<double>(_p.x - _c.x) * r2);
+      return std::atan2(static_cast<double>(_p.y - _c.y) * r1,
+                        static_cast<double>(_p.x - _c.x) * r2);
     };
     double t = 0;
     double sweep = 2 * std::numbers::pi;

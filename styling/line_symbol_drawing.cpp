@@ -17,9 +17,7 @@ namespace {
 double Distance(double _x0, double _y0, double _x1, double _y1) {
   return std::hypot(_x1 - _x0, _y1 - _y0);
 }
-double Distance(const TPoint& _a, const TPoint& _b) {
-  return Distance(_a.X, _a.Y, _b.X, _b.Y);
-}
+double Distance(const TPoint& _a, const TPoint& _b) { return Distance(_a.X, _a.Y, _b.X, _b.Y); }
 
 TPoint Rounded(double _x, double _y) {
   return {drawing::RoundedPixel(_x), drawing::RoundedPixel(_y)};
@@ -229,8 +227,9 @@ int CircleSegmentIntersection(const TPoint& _a, const TPoint& _b, const TPoint& 
   const double bx = static_cast<double>(_b.X) - _a.X;
   const double by = static_cast<double>(_b.Y) - _a.Y;
   auto onSegment = [&](const TPoint& _p) {
-    const double t = ((static_cast<double>(_p.X) - _a.X) * bx + (static_cast<double>(_p.Y) - _a.Y) * by) /
-                     (bx * bx + by * by);
+    const double t =
+        ((static_cast<double>(_p.X) - _a.X) * bx + (static_cast<double>(_p.Y) - _a.Y) * by) /
+        (bx * bx + by * by);
     return t >= 0 && t <= 1;
   };
   const bool single = x1 == x2 && y1 == y2;

@@ -63,15 +63,36 @@ void TGIS_SymbolCGM::CalcOffset(TGIS_LabelPosition _position) {
     y = (y1 + y2) / 2;
   } else {
     switch (_position) {
-      case gisLabelPositionUpLeft: x = -x2; y = -y2; break;
-      case gisLabelPositionUpCenter: y = -y2; break;
-      case gisLabelPositionUpRight: x = -x1; y = -y2; break;
-      case gisLabelPositionMiddleLeft: x = -x2; break;
-      case gisLabelPositionMiddleRight: x = -x1; break;
-      case gisLabelPositionDownLeft: x = -x2; y = -y1; break;
-      case gisLabelPositionDownCenter: y = -y1; break;
-      case gisLabelPositionDownRight: x = -x1; y = -y1; break;
-      default: break;  // the middle, and the flow position, which no symbol caller passes
+      case gisLabelPositionUpLeft:
+        x = -x2;
+        y = -y2;
+        break;
+      case gisLabelPositionUpCenter:
+        y = -y2;
+        break;
+      case gisLabelPositionUpRight:
+        x = -x1;
+        y = -y2;
+        break;
+      case gisLabelPositionMiddleLeft:
+        x = -x2;
+        break;
+      case gisLabelPositionMiddleRight:
+        x = -x1;
+        break;
+      case gisLabelPositionDownLeft:
+        x = -x2;
+        y = -y1;
+        break;
+      case gisLabelPositionDownCenter:
+        y = -y1;
+        break;
+      case gisLabelPositionDownRight:
+        x = -x1;
+        y = -y1;
+        break;
+      default:
+        break;  // the middle, and the flow position, which no symbol caller passes
     }
     // The centre shift is a percentage of the drawing's larger side.
     const int64_t a = std::max(x2 - x1, y2 - y1);
@@ -107,9 +128,8 @@ void TGIS_SymbolCGM::DrawPrimitives(int32_t _x, int32_t _y) {
     points.clear();
     for (const TPoint& p : primitive.points) {
       const TPoint turned = RotateScale(p);
-      points.push_back(
-          {drawing::SaturatedPixel(static_cast<double>(turned.X) + _x + symOffset.X),
-           drawing::SaturatedPixel(static_cast<double>(turned.Y) + _y + symOffset.Y)});
+      points.push_back({drawing::SaturatedPixel(static_cast<double>(turned.X) + _x + symOffset.X),
+                        drawing::SaturatedPixel(static_cast<double>(turned.Y) + _y + symOffset.Y)});
     }
     if (points.empty()) continue;
     const bool closed = points.front().X == points.back().X && points.front().Y == points.back().Y;

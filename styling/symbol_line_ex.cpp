@@ -49,11 +49,10 @@ struct Word {
   int16_t token;
 };
 constexpr Word kWords[] = {
-    {"GOTO", kGoto},       {"G", kGoto},    {"MOVE", kMove},   {"M", kMove},
-    {"FOR", kFor},         {"F", kFor},     {"END", kEnd},     {"E", kEnd},
-    {"DRAW", kDraw},       {"D", kDraw},    {"OUTLINE", kOutline}, {"O", kOutline},
-    {"FILL", kFill},       {"I", kFill},    {"LINE", kLine},   {"L", kLine},
-    {"WIDTH", kWidth},     {"W", kWidth},   {"COLOR", kColor}, {"C", kColor},
+    {"GOTO", kGoto},       {"G", kGoto},      {"MOVE", kMove}, {"M", kMove},      {"FOR", kFor},
+    {"F", kFor},           {"END", kEnd},     {"E", kEnd},     {"DRAW", kDraw},   {"D", kDraw},
+    {"OUTLINE", kOutline}, {"O", kOutline},   {"FILL", kFill}, {"I", kFill},      {"LINE", kLine},
+    {"L", kLine},          {"WIDTH", kWidth}, {"W", kWidth},   {"COLOR", kColor}, {"C", kColor},
 };
 
 bool IsNumberToken(int _token) { return _token >= kPixels && _token <= kSoftWidthTenths; }
@@ -78,14 +77,11 @@ std::string Trimmed(const std::string& _text) {
 }
 
 // |v| of a 32-bit value without overflow at its lowest end.
-int32_t Magnitude(int32_t _value) {
-  return _value == INT32_MIN ? INT32_MAX : std::abs(_value);
-}
+int32_t Magnitude(int32_t _value) { return _value == INT32_MIN ? INT32_MAX : std::abs(_value); }
 
 }  // namespace
 
-TGIS_SymbolLineEx::TGIS_SymbolLineEx(const std::string& _name)
-    : TGIS_SymbolLineEx(_name, _name) {}
+TGIS_SymbolLineEx::TGIS_SymbolLineEx(const std::string& _name) : TGIS_SymbolLineEx(_name, _name) {}
 
 TGIS_SymbolLineEx::TGIS_SymbolLineEx(const std::string& _name, const std::string& _definition)
     : TGIS_SymbolAbstract(_name), sDefinition(_definition) {

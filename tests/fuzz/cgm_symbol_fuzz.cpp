@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     symbol.Prepare(canvas, -24, 0x0000FF, 0x00FF00, 0.5, 0, gisLabelPositionUpLeft, true);
     symbol.Draw(32, 32);
     symbol.SetAutoCenter(true);
-    symbol.Prepare(canvas, -9, 0xFF00000D, 0xFF00000D, 0, -3, gisLabelPositionMiddleCenter,
-                   false);
+    symbol.Prepare(canvas, -9, 0xFF00000D, 0xFF00000D, 0, -3, gisLabelPositionMiddleCenter, false);
     const std::vector<TPoint> line{{-10, 5}, {70, 40}, {20, 60}};
     GisDrawLineSymbol(canvas, symbol, line, static_cast<int>(line.size()));
     symbol.Unprepare();

@@ -45,15 +45,15 @@ TEST_F(LineSymbolDrawing, DashedLineAlternatesColourAndBackground) {
   const struct {
     int x;
     TColor colour;
-  } samples[] = {{26, kBlue}, {35, kGreen}, {44, kBlue}, {53, kGreen}, {62, kBlue},
+  } samples[] = {{26, kBlue},  {35, kGreen}, {44, kBlue},  {53, kGreen}, {62, kBlue},
                  {71, kGreen}, {77, kBlue},  {85, kWhite}, {10, kWhite}};
   for (const auto& s : samples) EXPECT_EQ(viewer.PixelColor(s.x, 100), s.colour) << s.x;
   EXPECT_EQ(viewer.PixelColor(44, 96), kWhite);
 }
 
 TEST_F(LineSymbolDrawing, PolygonOutlineSymbolRunsAlongEachRing) {
-  auto shape = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 1,
-                                                   viewer.layer);
+  auto shape =
+      std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 1, viewer.layer);
   shape->Lock(gisLockExtent);
   shape->AddPart();
   for (const TGIS_Point& p : {TGIS_Point{20, 20}, TGIS_Point{20, 180}, TGIS_Point{180, 180},

@@ -10,9 +10,9 @@
 
 #include "foundation/conversion_error.h"
 #include "styling/cgm_reader.h"
+#include "styling/style_value_texts.h"
 #include "styling/symbol_cgm.h"
 #include "styling/symbol_list.h"
-#include "styling/style_value_texts.h"
 #include "tests/drawing/recording_device.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/styling/cgm_test_files.h"
@@ -46,8 +46,9 @@ class CgmSymbols : public ::testing::Test {
 }  // namespace
 
 TEST_F(CgmSymbols, ClearTextLineScalesItsExtentToAThousandUnits) {
-  for (const std::string& text : {std::string(styling_test::kClearLine),
-                                 std::string("begmf x; vdcext 0 0 10 10; linecolr 1; line 0 0 10 10 ;")}) {
+  for (const std::string& text :
+       {std::string(styling_test::kClearLine),
+        std::string("begmf x; vdcext 0 0 10 10; linecolr 1; line 0 0 10 10 ;")}) {
     const TGIS_SymbolCGM symbol("line.cgm", Bytes(text));
     EXPECT_FALSE(symbol.Binary());
     EXPECT_EQ(symbol.VdcExtent(), (TRect{0, 0, 1000, 1000})) << text;
@@ -119,19 +120,21 @@ TEST_F(CgmSymbols, AttributesAndStyleColours) {
   EXPECT_EQ(device.Pen()->Color(), kGreen);
 
   // The renderer's colour marker keeps the file's own colours.
-  symbol.Prepare(viewer, -10, kGisRenderColor, kGisRenderColor, 0, 0,
-                 gisLabelPositionMiddleCenter, true);
+  symbol.Prepare(viewer, -10, kGisRenderColor, kGisRenderColor, 0, 0, gisLabelPositionMiddleCenter,
+                 true);
   symbol.Draw(0, 0);
   EXPECT_EQ(device.Pen()->Color(), kBlue);  // edge colour 2 of the table
-  TGIS_SymbolCGM filledOnly("filled.cgm", Bytes(Clear(
-      "VDCEXT 0 0 10 10; COLRTABLE 1 255 0 0; INTSTYLE SOLID; FILLCOLR 1; POLYGON 0 0 1 0 1 1;")));
+  TGIS_SymbolCGM filledOnly("filled.cgm",
+                            Bytes(Clear("VDCEXT 0 0 10 10; COLRTABLE 1 255 0 0; INTSTYLE SOLID; "
+                                        "FILLCOLR 1; POLYGON 0 0 1 0 1 1;")));
   filledOnly.Prepare(viewer, -10, kGisRenderColor, kGisRenderColor, 0, 0,
                      gisLabelPositionMiddleCenter, true);
   filledOnly.Draw(0, 0);
   EXPECT_EQ(device.Brush()->Color(), kRed);
   EXPECT_EQ(device.Brush()->Style(), bsSolid);
   // PAT and HATCH interiors draw solid; direct colours are taken as they are.
-  const auto direct = Read(Clear("VDCEXT 0 0 10 10; COLRMODE DIRECT; INTSTYLE HATCH; FILLCOLR 0 255 0; RECT 0 0 1 1;"));
+  const auto direct = Read(
+      Clear("VDCEXT 0 0 10 10; COLRMODE DIRECT; INTSTYLE HATCH; FILLCOLR 0 255 0; RECT 0 0 1 1;"));
   EXPECT_EQ(direct.primitives[0].fillStyle, bsSolid);
   EXPECT_EQ(direct.primitives[0].fillColor, kGreen);
 }
@@ -153,13 +156,13 @@ TEST_F(CgmSymbols, BinaryTwinsReadAsTheirClearTextForms) {
   std::string zigzagParams;
   for (const int v : zigzag) zigzagParams += CgmWriter::Int16({v});
   w.Element(0, 1, "")
-      .Element(1, 3, CgmWriter::Int16({1}))         // VDC TYPE real
-      .Element(1, 5, CgmWriter::Int16({1, 16}))     // REAL PRECISION fixed 32
-      .Element(3, 2, CgmWriter::Int16({1, 16}))     // VDC REAL PRECISION fixed 32
+      .Element(1, 3, CgmWriter::Int16({1}))      // VDC TYPE real
+      .Element(1, 5, CgmWriter::Int16({1, 16}))  // REAL PRECISION fixed 32
+      .Element(3, 2, CgmWriter::Int16({1, 16}))  // VDC REAL PRECISION fixed 32
       .Element(2, 6, CgmWriter::Fixed({0, 0, 10, 10}))
       .Element(4, 1, CgmWriter::Fixed({0, 0, 1.5, 1.5}))
-      .Element(1, 3, CgmWriter::Int16({0}))         // VDC TYPE integer again
-      .Element(4, 1, zigzagParams)                  // 80 bytes: long form
+      .Element(1, 3, CgmWriter::Int16({0}))  // VDC TYPE integer again
+      .Element(4, 1, zigzagParams)           // 80 bytes: long form
       .Element(0, 2, "");
   const styling::CgmDrawing fixed = Read(w.bytes);
   EXPECT_EQ(fixed.extent, (TRect{0, 0, 1000, 1000}));
@@ -192,12 +195,12 @@ TEST_F(CgmSymbols, FilesAreReadAgainAfterClearCacheButStreamsAreNot) {
 
 TEST_F(CgmSymbols, HostileFilesGiveNoSymbolOrAPartialDrawing) {
   // Refused outright.
-  EXPECT_THROW(Read(Clear("VDCEXT 5 5 5 5;")), EConvertError);        // zero extent
+  EXPECT_THROW(Read(Clear("VDCEXT 5 5 5 5;")), EConvertError);  // zero extent
   EXPECT_THROW(Read(Clear("VDCEXT 0 0 10 10; LINECOLR 99999999999999999999;")), EConvertError);
   // Negative and large colour indices never reach outside the table.
-  const auto colours = Read(Clear(
-      "VDCEXT 0 0 10 10; COLRTABLE -2 1 1 1 2 2 2 0 0 255; LINECOLR -5; LINE 0 0 1 1; "
-      "LINECOLR 300; LINE 0 0 1 1;"));
+  const auto colours =
+      Read(Clear("VDCEXT 0 0 10 10; COLRTABLE -2 1 1 1 2 2 2 0 0 255; LINECOLR -5; LINE 0 0 1 1; "
+                 "LINECOLR 300; LINE 0 0 1 1;"));
   EXPECT_EQ(colours.primitives[0].edgeColor, kBlue);  // entry 0, the third triple
   EXPECT_EQ(colours.primitives[1].edgeColor, kBlue);
   // Radii and coordinates of 2^31 saturate.

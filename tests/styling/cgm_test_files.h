@@ -55,11 +55,12 @@ class CgmWriter {
 };
 
 // The clear-text line drawing and its binary twin.
-inline constexpr char kClearLine[] = "BEGMF x; VDCEXT 0 0 10 10; LINECOLR 1; LINE 0 0 10 10; ENDMF;";
+inline constexpr char kClearLine[] =
+    "BEGMF x; VDCEXT 0 0 10 10; LINECOLR 1; LINE 0 0 10 10; ENDMF;";
 
 inline std::string BinaryLine() {
   CgmWriter w;
-  w.Element(0, 1, "\x01x")                          // BEGIN METAFILE "x"
+  w.Element(0, 1, "\x01x")                              // BEGIN METAFILE "x"
       .Element(2, 6, CgmWriter::Int16({0, 0, 10, 10}))  // VDC EXTENT
       .Element(5, 4, CgmWriter::Byte({1}))              // LINE COLOUR 1
       .Element(4, 1, CgmWriter::Int16({0, 0, 10, 10}))  // POLYLINE

@@ -61,11 +61,10 @@ TEST_F(LineSymbols, DashPatternsReadTheLengthsBetweenTheBrackets) {
     const char* name;
     std::vector<int32_t> pattern;
   } cases[] = {
-      {"<DASH[10W 5W]>", {-10, -5}},
-      {"<[5W3w]>", {-5, -3}},
-      {"<[1 0W 2T]>", {-10, 2}},           // digits on both sides of a blank join
-      {"<[0W 3T 7]>", {3}},                // 0 is not stored, digits without a unit dropped
-      {"<[99999999999W 4W]>", {-4}},       // beyond 32 bits: not stored
+      {"<DASH[10W 5W]>", {-10, -5}}, {"<[5W3w]>", {-5, -3}},
+      {"<[1 0W 2T]>", {-10, 2}},      // digits on both sides of a blank join
+      {"<[0W 3T 7]>", {3}},           // 0 is not stored, digits without a unit dropped
+      {"<[99999999999W 4W]>", {-4}},  // beyond 32 bits: not stored
       {"<no brackets 5W>", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(TGIS_SymbolLine(c.name).Pattern(), c.pattern) << c.name;
@@ -215,7 +214,7 @@ TEST_F(LineSymbols, ProgramsSetColoursAndWidths) {
   const struct {
     const char* program;
     int width;
-  } widths[] = {{"&D(5,0)", 3}, {"&W(0) D(5,0)", 0}, {"&W(1P) D(5,0)", 1},
+  } widths[] = {{"&D(5,0)", 3},       {"&W(0) D(5,0)", 0},   {"&W(1P) D(5,0)", 1},
                 {"&W(2W) D(5,0)", 1}, {"&W(20W) D(5,0)", 6}, {"&W(30T) D(5,0)", 2}};
   for (const auto& w : widths) {
     RunProgram(w.program);
@@ -227,10 +226,9 @@ TEST_F(LineSymbols, DashPatternsAlternateColoursAndEndWithTheLine) {
   viewer.background = 0x123456;
   TGIS_SymbolLine dashes("<[2W 1W]>");
   const auto lines = Run(dashes, {{0, 10}, {20, 10}, {20, 20}});
-  EXPECT_EQ(lines, (std::vector<std::string>{"[0:10 6:10], 2", "[6:10 9:10], 2",
-                                             "[9:10 15:10], 2", "[15:10 18:10], 2",
-                                             "[18:10 20:10 20:14], 3", "[20:14 20:17], 2",
-                                             "[20:17 20:20], 2"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"[0:10 6:10], 2", "[6:10 9:10], 2", "[9:10 15:10], 2",
+                                             "[15:10 18:10], 2", "[18:10 20:10 20:14], 3",
+                                             "[20:14 20:17], 2", "[20:17 20:20], 2"}));
   const auto pens = device.CallsNamed("SetSymbolLinePen");
   ASSERT_EQ(pens.size(), 7u);
   EXPECT_EQ(pens[0].Args, std::to_string(kBlue) + ", 3, 3");
@@ -285,14 +283,10 @@ TEST(CircleSegmentIntersection, CrossingsOnTheSegment) {
     int count;
     TPoint first;
   } cases[] = {
-      {{0, 0}, {100, 0}, {0, 0}, 15, 1, {15, 0}},
-      {{-50, 0}, {50, 0}, {0, 0}, 10, 2, {-10, 0}},
-      {{100, 0}, {0, 0}, {100, 0}, 30, 1, {70, 0}},
-      {{0, 0}, {0, 100}, {0, 0}, 20, 1, {0, 20}},
-      {{0, 50}, {0, -50}, {0, 0}, 20, 2, {0, -20}},
-      {{0, 0}, {100, 0}, {0, 50}, 10, 0, {}},
-      {{5, 5}, {5, 5}, {0, 0}, 10, 0, {}},
-      {{0, 0}, {100, 0}, {0, 0}, 0, 0, {}},
+      {{0, 0}, {100, 0}, {0, 0}, 15, 1, {15, 0}},   {{-50, 0}, {50, 0}, {0, 0}, 10, 2, {-10, 0}},
+      {{100, 0}, {0, 0}, {100, 0}, 30, 1, {70, 0}}, {{0, 0}, {0, 100}, {0, 0}, 20, 1, {0, 20}},
+      {{0, 50}, {0, -50}, {0, 0}, 20, 2, {0, -20}}, {{0, 0}, {100, 0}, {0, 50}, 10, 0, {}},
+      {{5, 5}, {5, 5}, {0, 0}, 10, 0, {}},          {{0, 0}, {100, 0}, {0, 0}, 0, 0, {}},
   };
   for (const auto& c : cases) {
     TPoint first{}, second{};
