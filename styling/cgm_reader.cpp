@@ -87,7 +87,7 @@ constexpr Keyword kKeywords[] = {
 
 // A drawing of more points than this is cut short: hostile files can make many points from few
 // bytes (a two-byte circle element gives 90).
-constexpr std::size_t kMaxPoints = std::size_t{1} << 22;
+constexpr std::size_t kMaxPoints = std::size_t{1} << 20;
 
 constexpr TColor kBlack = GisColorNonZero(0);
 
@@ -158,8 +158,17 @@ class Reader {
     return static_cast<int64_t>(value);
   }
 
+  // A value of a precision this reader does not know: nothing more of the element can be read,
+  // so it ends there (a point list would otherwise read zeros without end).
+  double UnreadableValue() {
+    ++missing;
+    elementEnded = true;
+    return 0;
+  }
+
   int64_t BinaryInteger(int _precision) {
-    if (_precision != 8 && _precision != 16 && _precision != 24 && _precision != 32) return 0;
+    if (_precision != 8 && _precision != 16 && _precision != 24 && _precision != 32)
+      return static_cast<int64_t>(UnreadableValue());
     return TakeInteger(_precision / 8, true).value_or(0);
   }
 
@@ -185,7 +194,7 @@ class Reader {
         return whole + static_cast<double>(TakeInteger(4, false).value_or(0)) / 4294967296.0;
       }
       default:
-        return 0;
+        return UnreadableValue();
     }
   }
 

@@ -218,6 +218,22 @@ TEST_F(CgmSymbols, HostileFilesGiveNoSymbolOrAPartialDrawing) {
   ASSERT_EQ(cut.primitives.size(), 1u);
   EXPECT_TRUE(cut.primitives[0].points.empty());
 
+  // A precision the reader does not know ends the element instead of reading zeros for ever.
+  CgmWriter unknown;
+  unknown.Element(0, 1, "")
+      .Element(3, 1, CgmWriter::Int16({7}))  // VDC INTEGER PRECISION 7
+      .Element(4, 1, CgmWriter::Int16({0, 0, 10, 10}))
+      .Element(1, 5, CgmWriter::Int16({1, 5}))  // REAL PRECISION of an unknown code
+      .Element(3, 1, CgmWriter::Int16({16}))
+      .Element(2, 3, CgmWriter::Int16({1}))     // LINE WIDTH SPECIFICATION MODE scaled
+      .Element(5, 3, CgmWriter::Int16({1, 2}))  // LINE WIDTH, a real of that code
+      .Element(4, 1, CgmWriter::Int16({0, 0, 10, 10}));
+  const auto ended = Read(unknown.bytes);
+  ASSERT_EQ(ended.primitives.size(), 2u);
+  EXPECT_TRUE(ended.primitives[0].points.empty());
+  EXPECT_EQ(ended.primitives[1].edgeWidth, 0);
+  EXPECT_EQ(ended.primitives[1].points.size(), 2u);
+
   // Bit flips of both encodings: whatever reads also draws, nothing traps.
   std::mt19937 random(39);
   const std::string seeds[] = {styling_test::BinaryLine(), styling_test::kClearLine,
