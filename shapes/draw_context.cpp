@@ -20,15 +20,6 @@ double CellOffset(double _position, int _cell) {
 
 }  // namespace
 
-int SaturatedPixel(double _value) {
-  if (std::isnan(_value)) return 0;
-  constexpr double lowest = std::numeric_limits<int>::min();
-  constexpr double highest = std::numeric_limits<int>::max();
-  if (_value <= lowest) return std::numeric_limits<int>::min();
-  if (_value >= highest) return std::numeric_limits<int>::max();
-  return static_cast<int>(_value);
-}
-
 ScreenMapping ScreenMappingOf(const TGIS_Viewer& _viewer) {
   ScreenMapping mapping;
   mapping.extentXMin = _viewer.Extent().XMin;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "drawing/gis_gdi.h"
+#include "drawing/saturated_pixel.h"
 #include "foundation/point.h"
 #include "shapes/draw_buffers.h"
 
@@ -14,8 +15,7 @@ namespace shapes {
 // The viewer's present mapping of map units to pixels, print shift included.
 ScreenMapping ScreenMappingOf(const TGIS_Viewer& _viewer);
 
-// A pixel coordinate of a computed position: saturated at the 32-bit ends, 0 for NaN.
-int SaturatedPixel(double _value);
+using drawing::SaturatedPixel;
 
 // The unrounded pixel position of a map point, for anchoring fill patterns.
 TGIS_Point ScreenPosition(const ScreenMapping& _mapping, const TGIS_Point& _ptg);

@@ -20,6 +20,7 @@ class ViewerSymbolContext : public styling::SymbolViewer {
   double RotationAngle() const override;
   TGIS_GDI* Canvas() const override;
   TGIS_Device Device() const override;
+  TColor Color() const override;
 
  private:
   const TGIS_Viewer& viewer;
@@ -36,8 +37,8 @@ struct LineSymbolStyle {
   TGIS_LabelPosition position = gisLabelPositionMiddleCenter;
 };
 
-// Repeats the symbol along the first `_count` points, one copy every symbol width plus gap,
-// each turned with its segment. Prepares the symbol for the viewer and releases it afterwards.
+// Prepares the symbol for the viewer with the style, draws it along the first `_count` points
+// (GisDrawLineSymbol) and releases it afterwards.
 void DrawLineSymbol(const TGIS_Viewer& _viewer, TGIS_SymbolAbstract& _symbol,
                     const LineSymbolStyle& _style, std::span<const TPoint> _points, int _count);
 

@@ -4,6 +4,7 @@
 
 #include "drawing/gis_font.h"
 #include "drawing/gis_gdi.h"
+#include "drawing/saturated_pixel.h"
 #include "foundation/color_non_zero.h"
 #include "foundation/ini_file.h"
 #include "foundation/number_text.h"
@@ -15,7 +16,8 @@ namespace {
 
 constexpr char kSideFileSection[] = "Halvorix Symbol";
 
-int32_t RoundToInt(double _value) { return static_cast<int32_t>(std::nearbyint(_value)); }
+// Hostile drawings can scale far beyond the pixel range; such values stop at its ends.
+int32_t RoundToInt(double _value) { return drawing::RoundedPixel(_value); }
 
 // The centre shift kept in "<symbol>.ini"; a missing or unreadable file gives none, a number
 // that does not read raises.

@@ -10,6 +10,7 @@
 class TGIS_GDI;
 namespace styling {
 class SymbolViewer;
+class LineSymbolWalk;
 }
 
 // A small drawing put where a plain pen or brush would otherwise be used: at a point, along a
@@ -53,6 +54,9 @@ class TGIS_SymbolAbstract {
   virtual void CalcRotation(double _angle, bool _absolute);
 
  protected:
+  // Lays prepared symbols along lines with their prepared state.
+  friend class styling::LineSymbolWalk;
+
   virtual int32_t CalcSize() { return FWidth > FHeight ? FWidth : FHeight; }
   virtual int32_t CalcWidth() { return ExtentWidth(); }
   virtual int32_t CalcHeight() { return ExtentHeight(); }

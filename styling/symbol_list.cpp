@@ -3,7 +3,11 @@
 #include "foundation/paths.h"
 #include "foundation/text_case.h"
 #include "foundation/tokenizer.h"
+#include "styling/symbol_cgm.h"
+#include "styling/symbol_file_bytes.h"
 #include "styling/symbol_font.h"
+#include "styling/symbol_line.h"
+#include "styling/symbol_line_ex.h"
 #include "styling/symbol_picture.h"
 #include "styling/symbol_svg.h"
 
@@ -33,8 +37,28 @@ SymbolKey KeyOf(const std::string& _name) {
   return {absolute + param, absolute, UpperExt(path)};
 }
 
-bool IsOtherKind(const std::string& _ext) {
-  return _ext == ".SYM" || _ext == ".CGM" || _ext == ".SVG";
+using Stream = std::optional<std::span<const std::uint8_t>>;
+
+// A line program kept in a file: the file's text after "&", named by the file's key.
+std::shared_ptr<TGIS_SymbolAbstract> MakeProgramFile(const SymbolKey& _key, const Stream& _stream) {
+  const std::vector<std::uint8_t> bytes =
+      _stream ? std::vector<std::uint8_t>(_stream->begin(), _stream->end())
+              : styling::ReadSymbolFile(_key.path);
+  return std::make_shared<TGIS_SymbolLineEx>(_key.key,
+                                             "&" + std::string(bytes.begin(), bytes.end()));
+}
+
+// The kind a file's extension names, made from the stream when one is given.
+std::shared_ptr<TGIS_SymbolAbstract> MakeFromFile(const SymbolKey& _key, const Stream& _stream) {
+  if (_key.ext == ".SYM") return MakeProgramFile(_key, _stream);
+  if (_key.ext == ".CGM")
+    return _stream ? std::make_shared<TGIS_SymbolCGM>(_key.key, *_stream)
+                   : std::make_shared<TGIS_SymbolCGM>(_key.key);
+  if (_key.ext == ".SVG")
+    return _stream ? std::make_shared<TGIS_SymbolSVG>(_key.key, *_stream)
+                   : std::make_shared<TGIS_SymbolSVG>(_key.key);
+  return _stream ? std::make_shared<TGIS_SymbolPicture>(_key.key, *_stream)
+                 : std::make_shared<TGIS_SymbolPicture>(_key.key);
 }
 
 }  // namespace
@@ -60,21 +84,16 @@ std::shared_ptr<TGIS_SymbolAbstract> TGIS_SymbolList::Prepare(
 
   std::shared_ptr<TGIS_SymbolAbstract> symbol;
   try {
-    // Line programs, dash patterns and CGM drawings are kinds this list does not make yet.
-    const bool exists = GisPathExists(key.path);
-    const bool isDefinition =
-        key.key.find('<') != std::string::npos || key.key.find('&') != std::string::npos;
-    if (key.ext == ".SVG" && !isDefinition && (exists || _stream)) {
-      symbol = _stream ? std::make_shared<TGIS_SymbolSVG>(key.key, *_stream)
-                       : std::make_shared<TGIS_SymbolSVG>(key.key);
-    } else if (exists) {
-      if (!IsOtherKind(key.ext))
-        symbol = _stream ? std::make_shared<TGIS_SymbolPicture>(key.key, *_stream)
-                         : std::make_shared<TGIS_SymbolPicture>(key.key);
-    } else if (!isDefinition && key.ext.empty()) {
+    if (GisPathExists(key.path)) {
+      symbol = MakeFromFile(key, _stream);
+    } else if (key.key.find('<') != std::string::npos) {
+      symbol = std::make_shared<TGIS_SymbolLine>(key.key);
+    } else if (key.key.find('&') != std::string::npos) {
+      symbol = std::make_shared<TGIS_SymbolLineEx>(key.key);
+    } else if (key.ext.empty()) {
       symbol = std::make_shared<TGIS_SymbolFont>(key.key);
-    } else if (!isDefinition && _stream && !IsOtherKind(key.ext)) {
-      symbol = std::make_shared<TGIS_SymbolPicture>(key.key, *_stream);
+    } else if (_stream) {
+      symbol = MakeFromFile(key, _stream);
     }
   } catch (const std::exception&) {
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "drawing/vcl_types.h"
 #include "foundation/shared_types.h"
 
 class TGIS_GDI;
@@ -23,6 +24,8 @@ class SymbolViewer {
   // The device the viewer paints on.
   virtual TGIS_GDI* Canvas() const = 0;
   virtual TGIS_Device Device() const = 0;
+  // The map's background colour, which the gaps of dash patterns are drawn in.
+  virtual TColor Color() const { return clWhite; }
 };
 
 }  // namespace styling

@@ -1,5 +1,4 @@
-// SVG symbols are drawn on the antialiased device in the oracle test, which needs a Qt
-// application object for its fonts and images.
+// Symbols drawn on real devices need a Qt application object for fonts and pictures.
 #include <QGuiApplication>
 
 #include "tests/support/offscreen_qt_environment.h"

@@ -88,9 +88,9 @@ TEST_F(SymbolsTest, ListCachesByNameAndSharesWithStyles) {
   EXPECT_NE(GisSymbolList().Prepare(path + "?FALSE"), pin);
   EXPECT_EQ(GisSymbolList().Prepare(""), nullptr);
   EXPECT_EQ(GisSymbolList().Prepare(folder.File("missing.png")), nullptr);
-  EXPECT_EQ(GisSymbolList().Prepare("<[5W3W]>"), nullptr);  // dash patterns are not made here
+  EXPECT_NE(GisSymbolList().Prepare("<[5W3W]>"), nullptr);  // a dash pattern, keyed as written
   const int32_t count = GisSymbolList().Count();
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(count, 3);
 
   TGIS_ParamsMarker marker;
   marker.SetSymbol(pin);
