@@ -1,7 +1,9 @@
 #include "crs/wkt_parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "crs/esri_names_map.h"
 #include "crs/geographic_coordinate_system_list.h"
@@ -27,6 +29,8 @@ constexpr int kHotineVariantB = 9815;
 constexpr int kHotineAzimuthCenter = 810132;
 constexpr int kObliqueStereographic = 9809;
 constexpr int kLambertConic1SP = 9801;
+constexpr int kBonne = 9827;
+constexpr int kBonneSouthOriented = 9828;
 
 // Typographic quotation marks stand for the plain double quote.
 constexpr std::string_view kLeftQuote = "\xE2\x80\x9C";
@@ -98,6 +102,17 @@ constexpr ParameterName kParameterNames[] = {
     {"XY_Plane_Rotation", gppXYPlaneRotation, ParameterClass::Angular},
     {"Rectified_Grid_Angle", gppXYPlaneRotation, ParameterClass::Angular},
     {"Central_Parallel", gppXYPlaneRotation, ParameterClass::Angular},
+    // The names of the EPSG dataset, which other tools write where the dialect has none of its own.
+    {"Latitude_Of_Natural_Origin", gppLatitudeOfOrigin, ParameterClass::Angular},
+    {"Longitude_Of_Natural_Origin", gppCentralMeridian, ParameterClass::Angular},
+    {"Scale_Factor_At_Natural_Origin", gppScaleFactor, ParameterClass::Plain},
+    {"Latitude_Of_Projection_Centre", gppLatitudeOfCenter, ParameterClass::Angular},
+    {"Co-latitude_Of_Cone_Axis", gppAzimuth, ParameterClass::Angular},
+    {"Latitude_Of_Pseudo_Standard_Parallel", gppPseudoStandardParallel_1, ParameterClass::Angular},
+    {"Scale_Factor_On_Pseudo_Standard_Parallel", gppScaleFactor, ParameterClass::Plain},
+    {"Latitude_Of_Standard_Parallel", gppStandardParallel_1, ParameterClass::Angular},
+    {"Easting_At_False_Origin", gppFalseEasting, ParameterClass::Linear},
+    {"Northing_At_False_Origin", gppFalseNorthing, ParameterClass::Linear},
 };
 
 // Projection names that other tools write in their ESRI-dialect .prj files for projections the
@@ -114,6 +129,15 @@ constexpr DialectProjection kDialectProjections[] = {
     {"Transverse_Mercator_South_Orientated", 9808},
     {"Cassini", 9806},
     {"Lambert_Conformal_Conic_2SP_Belgium", 9803},
+    {"Mercator_Variant_A", 9804},
+    {"Rectified_Skew_Orthomorphic_Center", kHotineVariantB},  // with its own grid rotation
+    // The EPSG dataset's method names, which other tools write where the dialect has none.
+    {"Lambert_Conic_Conformal_(West_Orientated)", 9826},
+    {"Lambert_Conic_Near-Conformal", 9817},
+    {"Bonne_(South_Orientated)", 9828},
+    {"Mercator_(1SP)_(Spherical)", 9841},
+    {"Krovak_Modified_(North_Orientated)", 1043},
+    {"Polar_Stereographic_(variant_C)", 9830},
 };
 
 int dialectProjection(std::string_view _name) {
@@ -122,9 +146,18 @@ int dialectProjection(std::string_view _name) {
   return 0;
 }
 
+// Parameter names are compared without letter case, a space standing for an underscore.
+bool sameParameterName(std::string_view _a, std::string_view _b) {
+  if (_a.size() != _b.size()) return false;
+  const auto fold = [](char _ch) { return _ch == ' ' ? '_' : upper(_ch); };
+  for (size_t i = 0; i < _a.size(); ++i)
+    if (fold(_a[i]) != fold(_b[i])) return false;
+  return true;
+}
+
 const ParameterName* parameterByName(std::string_view _name) {
   for (const ParameterName& p : kParameterNames)
-    if (equalsIgnoringCase(p.name, _name)) return &p;
+    if (sameParameterName(p.name, _name)) return &p;
   return nullptr;
 }
 
@@ -154,6 +187,42 @@ void copyUnits(T_Units& _to, const TGIS_CSUnits& _from) {
   _to.EPSG = _from.EPSG();
   _to.WKT = _from.WKT();
   _to.Factor = _from.Factor();
+}
+
+// The row of `_map` named `_name`. Names in the dialect stand every character other than a
+// letter or digit by an underscore, and some writers keep the character ("GCS_PD/83" for
+// "GCS_PD_83"): the name is tried as written, then in that form.
+const TGIS_CSAbstract* esriRow(T_esriNamesMap& _map, const std::string& _name) {
+  if (const TGIS_CSAbstract* row = _map.ByWKT(_name)) return row;
+  std::string plain = _name;
+  for (char& ch : plain)
+    if (!isDigit(ch) && !(upper(ch) >= 'A' && upper(ch) <= 'Z')) ch = '_';
+  return plain == _name ? nullptr : _map.ByWKT(plain);
+}
+
+// The codes of every row of `_map` that bears the name of esriRow's row, in table order.
+std::vector<int> esriHolders(T_esriNamesMap& _map, const std::string& _name) {
+  std::vector<int> codes;
+  const TGIS_CSAbstract* first = esriRow(_map, _name);
+  if (!first) return codes;
+  const int count = _map.Count();
+  for (int i = 0; i < count; ++i)
+    if (const TGIS_CSAbstract* row = _map.getWKTObject(i); row && row->WKT() == first->WKT())
+      codes.push_back(row->EPSG());
+  return codes;
+}
+
+// True when `_datum` lies on an ellipsoid of the axes of `_ellipsoid`. A datum found by its
+// dialect name only stands for the text's when it does: the text's spheroid is what the file
+// describes (some dialect definitions put a datum on another ellipsoid than its code's).
+bool sameFigure(const TGIS_CSDatum* _datum, const TGIS_CSEllipsoid& _ellipsoid) {
+  if (_datum == nullptr || _datum->Ellipsoid() == nullptr) return false;
+  // Within a centimetre and 1e-4 of inverse flattening: what separates rounded copies of one
+  // ellipsoid (Clarke 1858 to 6378293.639 m or 6378293.645 m), well inside what separates two
+  // (the Clarke 1880 variants differ by 1e-3 and more).
+  const TGIS_CSEllipsoid& own = *_datum->Ellipsoid();
+  return std::fabs(own.SemiMajor() - _ellipsoid.SemiMajor()) < 0.01 &&
+         std::fabs(own.InverseFlattering() - _ellipsoid.InverseFlattering()) < 1e-4;
 }
 
 // One bracket level deeper for the lifetime of the guard; too deep a text is abandoned before the
@@ -513,7 +582,22 @@ void T_Parser::resolveGEOGCS() {
     // same ellipsoid. The find-or-create still checks the definition against it.
     int code = g.Datum.EPSG;
     if (code <= 0)
-      if (const TGIS_CSAbstract* row = GlobalEsriDatumsMap()->ByWKT(g.Datum.WKT)) code = row->EPSG();
+      if (const TGIS_CSAbstract* row = esriRow(*GlobalEsriDatumsMap(), g.Datum.WKT))
+        if (sameFigure(GisCSDatumList()->ByEPSG(row->EPSG()), *ellipsoid)) code = row->EPSG();
+    // A datum name the table does not hold still belongs to the geographic system the text
+    // names ("GCS_Tahiti_1979"): without it the datum would be taken for any on the ellipsoid,
+    // without its shift to WGS 84.
+    // Several systems can bear the name (a deprecated code and its successor): the first whose
+    // datum lies on the text's ellipsoid is meant.
+    if (code <= 0)
+      for (const int holder : esriHolders(*GlobalEsriGeocsMap(), g.WKT)) {
+        const TGIS_CSGeographicCoordinateSystem* named =
+            GisCSGeographicCoordinateSystemList()->ByEPSG(holder);
+        if (named && sameFigure(named->Datum(), *ellipsoid)) {
+          code = named->Datum()->EPSG();
+          break;
+        }
+      }
     const T_ToWgs84& s = g.Datum.TOWGS84;
     datum = s.Any ? GisCSDatumList()->PrepareEx(code, g.Datum.WKT, g.Spheroid.EPSG,
                                                  kPositionVector, -1, s.A, s.B, s.C, s.D, s.E,
@@ -561,6 +645,18 @@ void T_Parser::resolvePROJCS() {
       if (std::isnan(p.Parameters.LatitudeOfOrigin))
         p.Parameters.LatitudeOfOrigin = p.Parameters.StandardParallel_1;
     }
+  // The engine's "Hotine_Oblique_Mercator_Azimuth_Center" turns every azimuth to a quarter turn;
+  // the dialect's projection of that name keeps its azimuth and rotates the grid by it. A text
+  // with another azimuth can only mean the dialect's, which is variant B.
+  const double textAngle = Geogcs.Units.Factor > 0 ? Geogcs.Units.Factor : kDegToRad;
+  if (projection && projection->EPSG() == kHotineAzimuthCenter && givenCode <= 0 &&
+      !std::isnan(p.Parameters.Azimuth) &&
+      std::fabs(std::fabs(p.Parameters.Azimuth * textAngle) - std::numbers::pi / 2) > 1e-9)
+    if (TGIS_CSProjAbstract* variantB = GisCSProjList()->ByEPSG(kHotineVariantB)) {
+      projection = variantB;
+      if (std::isnan(p.Parameters.XYPlaneRotation))
+        p.Parameters.XYPlaneRotation = p.Parameters.Azimuth;
+    }
   if (!projection) {
     p.Projection.EPSG = 0;
     return;
@@ -587,6 +683,7 @@ void T_Parser::resolvePROJCS() {
 
   const TGIS_CSProjParameters defaults = projection->Parameters();
   TGIS_CSProjParameters& params = p.Parameters;
+  const TGIS_CSProjParameters given = params;
   for (int i = 0; i < GIS_PROJ_PARAMETER_COUNT; ++i) {
     const auto id = static_cast<TGIS_CSProjParameter>(i);
     const ParameterClass kind = classOf(id);
@@ -606,6 +703,24 @@ void T_Parser::resolvePROJCS() {
   } else {
     params.XYPlaneRotation *= Geogcs.Units.Factor;
   }
+
+  // The dialects name the centre of one projection and the origin of another alike: a value
+  // given under the name that the projection does not take stands for the one it does (the
+  // dialect's azimuthal equal-area projection gives "Latitude_Of_Center", the engine's takes the
+  // latitude of origin).
+  const TGIS_CSProjParameterSet used = projection->ParametersSet();
+  const auto standIn = [&](TGIS_CSProjParameter _taken, TGIS_CSProjParameter _named) {
+    if (used.Contains(_taken) && !used.Contains(_named) && std::isnan(given.Get(_taken)) &&
+        !std::isnan(given.Get(_named)))
+      params.Set(_taken, params.Get(_named));
+  };
+  standIn(gppLatitudeOfOrigin, gppLatitudeOfCenter);
+  standIn(gppCentralMeridian, gppLongitudeOfCenter);
+  standIn(gppLatitudeOfCenter, gppLatitudeOfOrigin);
+  standIn(gppLongitudeOfCenter, gppCentralMeridian);
+  // The parallel of Bonne's projection is the latitude of its natural origin.
+  if (p.Projection.EPSG == kBonne || p.Projection.EPSG == kBonneSouthOriented)
+    standIn(gppStandardParallel_1, gppLatitudeOfOrigin);
 
   if (p.Projection.EPSG == kObliqueStereographic) {
     if (!std::isnan(params.LongitudeOfCenter) && params.CentralMeridian == defaults.CentralMeridian)
