@@ -8,6 +8,7 @@
 #include "crs/esri_names_map.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system_list.h"
+#include "crs/wkt_names.h"
 #include "foundation/number_text.h"
 #include "foundation/silent_abort.h"
 #include "foundation/variant_convert.h"
@@ -65,106 +66,6 @@ T_Token numberToken(const std::string& _text) {
   } catch (const std::exception&) {
     return token(tknUnknown);
   }
-}
-
-enum class ParameterClass { Angular, Linear, Plain, Zone };
-
-struct ParameterName {
-  std::string_view name;
-  TGIS_CSProjParameter parameter;
-  ParameterClass kind;
-};
-
-constexpr ParameterName kParameterNames[] = {
-    {"Central_Meridian", gppCentralMeridian, ParameterClass::Angular},
-    {"Longitude_Of_Origin", gppCentralMeridian, ParameterClass::Angular},
-    {"Latitude_Of_Origin", gppLatitudeOfOrigin, ParameterClass::Angular},
-    {"False_Easting", gppFalseEasting, ParameterClass::Linear},
-    {"False_Northing", gppFalseNorthing, ParameterClass::Linear},
-    {"Standard_Parallel_1", gppStandardParallel_1, ParameterClass::Angular},
-    {"Standard_Parallel_2", gppStandardParallel_2, ParameterClass::Angular},
-    {"Pseudo_Standard_Parallel_1", gppPseudoStandardParallel_1, ParameterClass::Angular},
-    {"Zone", gppZone, ParameterClass::Zone},
-    {"Scale_Factor", gppScaleFactor, ParameterClass::Plain},
-    {"Longitude_Of_Center", gppLongitudeOfCenter, ParameterClass::Angular},
-    {"Latitude_Of_Center", gppLatitudeOfCenter, ParameterClass::Angular},
-    {"Azimuth", gppAzimuth, ParameterClass::Angular},
-    {"Longitude_Of_Point_1", gppLongitudeOfPoint_1, ParameterClass::Angular},
-    {"Longitude_Of_1st_Point", gppLongitudeOfPoint_1, ParameterClass::Angular},
-    {"Latitude_Of_Point_1", gppLatitudeOfPoint_1, ParameterClass::Angular},
-    {"Latitude_Of_1st_Point", gppLatitudeOfPoint_1, ParameterClass::Angular},
-    {"Longitude_Of_Point_2", gppLongitudeOfPoint_2, ParameterClass::Angular},
-    {"Longitude_Of_2nd_Point", gppLongitudeOfPoint_2, ParameterClass::Angular},
-    {"Latitude_Of_Point_2", gppLatitudeOfPoint_2, ParameterClass::Angular},
-    {"Latitude_Of_2nd_Point", gppLatitudeOfPoint_2, ParameterClass::Angular},
-    {"X_Scale", gppXScale, ParameterClass::Plain},
-    {"Y_Scale", gppYScale, ParameterClass::Plain},
-    {"XY_Plane_Rotation", gppXYPlaneRotation, ParameterClass::Angular},
-    {"Rectified_Grid_Angle", gppXYPlaneRotation, ParameterClass::Angular},
-    {"Central_Parallel", gppXYPlaneRotation, ParameterClass::Angular},
-    // The names of the EPSG dataset, which other tools write where the dialect has none of its own.
-    {"Latitude_Of_Natural_Origin", gppLatitudeOfOrigin, ParameterClass::Angular},
-    {"Longitude_Of_Natural_Origin", gppCentralMeridian, ParameterClass::Angular},
-    {"Scale_Factor_At_Natural_Origin", gppScaleFactor, ParameterClass::Plain},
-    {"Latitude_Of_Projection_Centre", gppLatitudeOfCenter, ParameterClass::Angular},
-    {"Co-latitude_Of_Cone_Axis", gppAzimuth, ParameterClass::Angular},
-    {"Latitude_Of_Pseudo_Standard_Parallel", gppPseudoStandardParallel_1, ParameterClass::Angular},
-    {"Scale_Factor_On_Pseudo_Standard_Parallel", gppScaleFactor, ParameterClass::Plain},
-    {"Latitude_Of_Standard_Parallel", gppStandardParallel_1, ParameterClass::Angular},
-    {"Easting_At_False_Origin", gppFalseEasting, ParameterClass::Linear},
-    {"Northing_At_False_Origin", gppFalseNorthing, ParameterClass::Linear},
-};
-
-// Projection names that other tools write in their ESRI-dialect .prj files for projections the
-// engine holds under other names. Read as the projection each stands for: left unknown, the
-// system would be lost, or worse, taken for a neighbour.
-struct DialectProjection {
-  std::string_view name;
-  int code;
-};
-
-constexpr DialectProjection kDialectProjections[] = {
-    {"Stereographic_North_Pole", 9829},               // polar stereographic, variant B
-    {"Stereographic_South_Pole", 9829},
-    {"Transverse_Mercator_South_Orientated", 9808},
-    {"Cassini", 9806},
-    {"Lambert_Conformal_Conic_2SP_Belgium", 9803},
-    {"Mercator_Variant_A", 9804},
-    {"Rectified_Skew_Orthomorphic_Center", kHotineVariantB},  // with its own grid rotation
-    // The EPSG dataset's method names, which other tools write where the dialect has none.
-    {"Lambert_Conic_Conformal_(West_Orientated)", 9826},
-    {"Lambert_Conic_Near-Conformal", 9817},
-    {"Bonne_(South_Orientated)", 9828},
-    {"Mercator_(1SP)_(Spherical)", 9841},
-    {"Krovak_Modified_(North_Orientated)", 1043},
-    {"Polar_Stereographic_(variant_C)", 9830},
-};
-
-int dialectProjection(std::string_view _name) {
-  for (const DialectProjection& d : kDialectProjections)
-    if (equalsIgnoringCase(d.name, _name)) return d.code;
-  return 0;
-}
-
-// Parameter names are compared without letter case, a space standing for an underscore.
-bool sameParameterName(std::string_view _a, std::string_view _b) {
-  if (_a.size() != _b.size()) return false;
-  const auto fold = [](char _ch) { return _ch == ' ' ? '_' : upper(_ch); };
-  for (size_t i = 0; i < _a.size(); ++i)
-    if (fold(_a[i]) != fold(_b[i])) return false;
-  return true;
-}
-
-const ParameterName* parameterByName(std::string_view _name) {
-  for (const ParameterName& p : kParameterNames)
-    if (sameParameterName(p.name, _name)) return &p;
-  return nullptr;
-}
-
-ParameterClass classOf(TGIS_CSProjParameter _p) {
-  for (const ParameterName& p : kParameterNames)
-    if (p.parameter == _p) return p.kind;
-  return ParameterClass::Plain;
 }
 
 // The unit the text names: by its code, else found or registered from its name and factor; a
@@ -534,7 +435,8 @@ void T_Parser::parsePROJCS_PARAMETER() {
       }
     }
   }
-  if (const ParameterName* p = parameterByName(name)) Projcs.Parameters.Set(p->parameter, value);
+  if (const wkt_names::ParameterName* p = wkt_names::ParameterByName(name))
+    Projcs.Parameters.Set(p->parameter, value);
 }
 
 void T_Parser::resolveGEOGCS() {
@@ -635,7 +537,7 @@ void T_Parser::resolvePROJCS() {
     if (TGIS_CSProjAbstract* byCode = GisCSProjList()->ByEPSG(givenCode)) projection = byCode;
   }
   if (!projection)
-    if (const int code = dialectProjection(p.Projection.WKT)) projection = GisCSProjList()->ByEPSG(code);
+    if (const int code = wkt_names::DialectProjection(p.Projection.WKT)) projection = GisCSProjList()->ByEPSG(code);
   // The dialect's one "Lambert_Conformal_Conic" stands for both forms: with one standard parallel
   // and a scale factor it is the one-parallel form, whose origin latitude is that parallel.
   if (projection && equalsIgnoringCase(p.Projection.WKT, "Lambert_Conformal_Conic") &&
@@ -686,14 +588,14 @@ void T_Parser::resolvePROJCS() {
   const TGIS_CSProjParameters given = params;
   for (int i = 0; i < GIS_PROJ_PARAMETER_COUNT; ++i) {
     const auto id = static_cast<TGIS_CSProjParameter>(i);
-    const ParameterClass kind = classOf(id);
-    if (kind == ParameterClass::Zone || id == gppXYPlaneRotation) continue;
+    const wkt_names::ParameterClass kind = wkt_names::ClassOf(id);
+    if (kind == wkt_names::ParameterClass::Zone || id == gppXYPlaneRotation) continue;
     const double given = params.Get(id);
     if (std::isnan(given))
       params.Set(id, defaults.Get(id));
-    else if (kind == ParameterClass::Angular)
+    else if (kind == wkt_names::ParameterClass::Angular)
       params.Set(id, given * Geogcs.Units.Factor);
-    else if (kind == ParameterClass::Linear)
+    else if (kind == wkt_names::ParameterClass::Linear)
       params.Set(id, given * p.Units.Factor);
   }
   if (std::isnan(params.XYPlaneRotation)) {
