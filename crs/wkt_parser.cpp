@@ -1,11 +1,14 @@
 #include "crs/wkt_parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "crs/esri_names_map.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system_list.h"
+#include "crs/wkt_names.h"
 #include "foundation/number_text.h"
 #include "foundation/silent_abort.h"
 #include "foundation/variant_convert.h"
@@ -27,6 +30,8 @@ constexpr int kHotineVariantB = 9815;
 constexpr int kHotineAzimuthCenter = 810132;
 constexpr int kObliqueStereographic = 9809;
 constexpr int kLambertConic1SP = 9801;
+constexpr int kBonne = 9827;
+constexpr int kBonneSouthOriented = 9828;
 
 // Typographic quotation marks stand for the plain double quote.
 constexpr std::string_view kLeftQuote = "\xE2\x80\x9C";
@@ -63,77 +68,6 @@ T_Token numberToken(const std::string& _text) {
   }
 }
 
-enum class ParameterClass { Angular, Linear, Plain, Zone };
-
-struct ParameterName {
-  std::string_view name;
-  TGIS_CSProjParameter parameter;
-  ParameterClass kind;
-};
-
-constexpr ParameterName kParameterNames[] = {
-    {"Central_Meridian", gppCentralMeridian, ParameterClass::Angular},
-    {"Longitude_Of_Origin", gppCentralMeridian, ParameterClass::Angular},
-    {"Latitude_Of_Origin", gppLatitudeOfOrigin, ParameterClass::Angular},
-    {"False_Easting", gppFalseEasting, ParameterClass::Linear},
-    {"False_Northing", gppFalseNorthing, ParameterClass::Linear},
-    {"Standard_Parallel_1", gppStandardParallel_1, ParameterClass::Angular},
-    {"Standard_Parallel_2", gppStandardParallel_2, ParameterClass::Angular},
-    {"Pseudo_Standard_Parallel_1", gppPseudoStandardParallel_1, ParameterClass::Angular},
-    {"Zone", gppZone, ParameterClass::Zone},
-    {"Scale_Factor", gppScaleFactor, ParameterClass::Plain},
-    {"Longitude_Of_Center", gppLongitudeOfCenter, ParameterClass::Angular},
-    {"Latitude_Of_Center", gppLatitudeOfCenter, ParameterClass::Angular},
-    {"Azimuth", gppAzimuth, ParameterClass::Angular},
-    {"Longitude_Of_Point_1", gppLongitudeOfPoint_1, ParameterClass::Angular},
-    {"Longitude_Of_1st_Point", gppLongitudeOfPoint_1, ParameterClass::Angular},
-    {"Latitude_Of_Point_1", gppLatitudeOfPoint_1, ParameterClass::Angular},
-    {"Latitude_Of_1st_Point", gppLatitudeOfPoint_1, ParameterClass::Angular},
-    {"Longitude_Of_Point_2", gppLongitudeOfPoint_2, ParameterClass::Angular},
-    {"Longitude_Of_2nd_Point", gppLongitudeOfPoint_2, ParameterClass::Angular},
-    {"Latitude_Of_Point_2", gppLatitudeOfPoint_2, ParameterClass::Angular},
-    {"Latitude_Of_2nd_Point", gppLatitudeOfPoint_2, ParameterClass::Angular},
-    {"X_Scale", gppXScale, ParameterClass::Plain},
-    {"Y_Scale", gppYScale, ParameterClass::Plain},
-    {"XY_Plane_Rotation", gppXYPlaneRotation, ParameterClass::Angular},
-    {"Rectified_Grid_Angle", gppXYPlaneRotation, ParameterClass::Angular},
-    {"Central_Parallel", gppXYPlaneRotation, ParameterClass::Angular},
-};
-
-// Projection names that other tools write in their ESRI-dialect .prj files for projections the
-// engine holds under other names. Read as the projection each stands for: left unknown, the
-// system would be lost, or worse, taken for a neighbour.
-struct DialectProjection {
-  std::string_view name;
-  int code;
-};
-
-constexpr DialectProjection kDialectProjections[] = {
-    {"Stereographic_North_Pole", 9829},               // polar stereographic, variant B
-    {"Stereographic_South_Pole", 9829},
-    {"Transverse_Mercator_South_Orientated", 9808},
-    {"Cassini", 9806},
-    {"Lambert_Conformal_Conic_2SP_Belgium", 9803},
-};
-
-int dialectProjection(std::string_view _name) {
-  for (const DialectProjection& d : kDialectProjections)
-    if (equalsIgnoringCase(d.name, _name)) return d.code;
-  return 0;
-}
-
-const ParameterName* parameterByName(std::string_view _name) {
-  for (const ParameterName& p : kParameterNames)
-    if (equalsIgnoringCase(p.name, _name)) return &p;
-  return nullptr;
-}
-
-ParameterClass classOf(TGIS_CSProjParameter _p) {
-  for (const ParameterName& p : kParameterNames)
-    if (p.parameter == _p) return p.kind;
-  return ParameterClass::Plain;
-}
-
 // The unit the text names: by its code, else found or registered from its name and factor; a
 // unit without a name or a usable factor is replaced by `_default`.
 void resolveUnits(T_Units& _units, int _default, TGIS_CSUnitsType _type) {
@@ -154,6 +88,42 @@ void copyUnits(T_Units& _to, const TGIS_CSUnits& _from) {
   _to.EPSG = _from.EPSG();
   _to.WKT = _from.WKT();
   _to.Factor = _from.Factor();
+}
+
+// The row of `_map` named `_name`. Names in the dialect stand every character other than a
+// letter or digit by an underscore, and some writers keep the character ("GCS_PD/83" for
+// "GCS_PD_83"): the name is tried as written, then in that form.
+const TGIS_CSAbstract* esriRow(T_esriNamesMap& _map, const std::string& _name) {
+  if (const TGIS_CSAbstract* row = _map.ByWKT(_name)) return row;
+  std::string plain = _name;
+  for (char& ch : plain)
+    if (!isDigit(ch) && !(upper(ch) >= 'A' && upper(ch) <= 'Z')) ch = '_';
+  return plain == _name ? nullptr : _map.ByWKT(plain);
+}
+
+// The codes of every row of `_map` that bears the name of esriRow's row, in table order.
+std::vector<int> esriHolders(T_esriNamesMap& _map, const std::string& _name) {
+  std::vector<int> codes;
+  const TGIS_CSAbstract* first = esriRow(_map, _name);
+  if (!first) return codes;
+  const int count = _map.Count();
+  for (int i = 0; i < count; ++i)
+    if (const TGIS_CSAbstract* row = _map.getWKTObject(i); row && row->WKT() == first->WKT())
+      codes.push_back(row->EPSG());
+  return codes;
+}
+
+// True when `_datum` lies on an ellipsoid of the axes of `_ellipsoid`. A datum found by its
+// dialect name only stands for the text's when it does: the text's spheroid is what the file
+// describes (some dialect definitions put a datum on another ellipsoid than its code's).
+bool sameFigure(const TGIS_CSDatum* _datum, const TGIS_CSEllipsoid& _ellipsoid) {
+  if (_datum == nullptr || _datum->Ellipsoid() == nullptr) return false;
+  // Within a centimetre and 1e-4 of inverse flattening: what separates rounded copies of one
+  // ellipsoid (Clarke 1858 to 6378293.639 m or 6378293.645 m), well inside what separates two
+  // (the Clarke 1880 variants differ by 1e-3 and more).
+  const TGIS_CSEllipsoid& own = *_datum->Ellipsoid();
+  return std::fabs(own.SemiMajor() - _ellipsoid.SemiMajor()) < 0.01 &&
+         std::fabs(own.InverseFlattering() - _ellipsoid.InverseFlattering()) < 1e-4;
 }
 
 // One bracket level deeper for the lifetime of the guard; too deep a text is abandoned before the
@@ -465,7 +435,8 @@ void T_Parser::parsePROJCS_PARAMETER() {
       }
     }
   }
-  if (const ParameterName* p = parameterByName(name)) Projcs.Parameters.Set(p->parameter, value);
+  if (const wkt_names::ParameterName* p = wkt_names::ParameterByName(name))
+    Projcs.Parameters.Set(p->parameter, value);
 }
 
 void T_Parser::resolveGEOGCS() {
@@ -513,7 +484,22 @@ void T_Parser::resolveGEOGCS() {
     // same ellipsoid. The find-or-create still checks the definition against it.
     int code = g.Datum.EPSG;
     if (code <= 0)
-      if (const TGIS_CSAbstract* row = GlobalEsriDatumsMap()->ByWKT(g.Datum.WKT)) code = row->EPSG();
+      if (const TGIS_CSAbstract* row = esriRow(*GlobalEsriDatumsMap(), g.Datum.WKT))
+        if (sameFigure(GisCSDatumList()->ByEPSG(row->EPSG()), *ellipsoid)) code = row->EPSG();
+    // A datum name the table does not hold still belongs to the geographic system the text
+    // names ("GCS_Tahiti_1979"): without it the datum would be taken for any on the ellipsoid,
+    // without its shift to WGS 84.
+    // Several systems can bear the name (a deprecated code and its successor): the first whose
+    // datum lies on the text's ellipsoid is meant.
+    if (code <= 0)
+      for (const int holder : esriHolders(*GlobalEsriGeocsMap(), g.WKT)) {
+        const TGIS_CSGeographicCoordinateSystem* named =
+            GisCSGeographicCoordinateSystemList()->ByEPSG(holder);
+        if (named && sameFigure(named->Datum(), *ellipsoid)) {
+          code = named->Datum()->EPSG();
+          break;
+        }
+      }
     const T_ToWgs84& s = g.Datum.TOWGS84;
     datum = s.Any ? GisCSDatumList()->PrepareEx(code, g.Datum.WKT, g.Spheroid.EPSG,
                                                  kPositionVector, -1, s.A, s.B, s.C, s.D, s.E,
@@ -551,7 +537,7 @@ void T_Parser::resolvePROJCS() {
     if (TGIS_CSProjAbstract* byCode = GisCSProjList()->ByEPSG(givenCode)) projection = byCode;
   }
   if (!projection)
-    if (const int code = dialectProjection(p.Projection.WKT)) projection = GisCSProjList()->ByEPSG(code);
+    if (const int code = wkt_names::DialectProjection(p.Projection.WKT)) projection = GisCSProjList()->ByEPSG(code);
   // The dialect's one "Lambert_Conformal_Conic" stands for both forms: with one standard parallel
   // and a scale factor it is the one-parallel form, whose origin latitude is that parallel.
   if (projection && equalsIgnoringCase(p.Projection.WKT, "Lambert_Conformal_Conic") &&
@@ -560,6 +546,18 @@ void T_Parser::resolvePROJCS() {
       projection = oneParallel;
       if (std::isnan(p.Parameters.LatitudeOfOrigin))
         p.Parameters.LatitudeOfOrigin = p.Parameters.StandardParallel_1;
+    }
+  // The engine's "Hotine_Oblique_Mercator_Azimuth_Center" turns every azimuth to a quarter turn;
+  // the dialect's projection of that name keeps its azimuth and rotates the grid by it. A text
+  // with another azimuth can only mean the dialect's, which is variant B.
+  const double textAngle = Geogcs.Units.Factor > 0 ? Geogcs.Units.Factor : kDegToRad;
+  if (projection && projection->EPSG() == kHotineAzimuthCenter && givenCode <= 0 &&
+      !std::isnan(p.Parameters.Azimuth) &&
+      std::fabs(std::fabs(p.Parameters.Azimuth * textAngle) - std::numbers::pi / 2) > 1e-9)
+    if (TGIS_CSProjAbstract* variantB = GisCSProjList()->ByEPSG(kHotineVariantB)) {
+      projection = variantB;
+      if (std::isnan(p.Parameters.XYPlaneRotation))
+        p.Parameters.XYPlaneRotation = p.Parameters.Azimuth;
     }
   if (!projection) {
     p.Projection.EPSG = 0;
@@ -587,16 +585,17 @@ void T_Parser::resolvePROJCS() {
 
   const TGIS_CSProjParameters defaults = projection->Parameters();
   TGIS_CSProjParameters& params = p.Parameters;
+  const TGIS_CSProjParameters given = params;
   for (int i = 0; i < GIS_PROJ_PARAMETER_COUNT; ++i) {
     const auto id = static_cast<TGIS_CSProjParameter>(i);
-    const ParameterClass kind = classOf(id);
-    if (kind == ParameterClass::Zone || id == gppXYPlaneRotation) continue;
+    const wkt_names::ParameterClass kind = wkt_names::ClassOf(id);
+    if (kind == wkt_names::ParameterClass::Zone || id == gppXYPlaneRotation) continue;
     const double given = params.Get(id);
     if (std::isnan(given))
       params.Set(id, defaults.Get(id));
-    else if (kind == ParameterClass::Angular)
+    else if (kind == wkt_names::ParameterClass::Angular)
       params.Set(id, given * Geogcs.Units.Factor);
-    else if (kind == ParameterClass::Linear)
+    else if (kind == wkt_names::ParameterClass::Linear)
       params.Set(id, given * p.Units.Factor);
   }
   if (std::isnan(params.XYPlaneRotation)) {
@@ -606,6 +605,24 @@ void T_Parser::resolvePROJCS() {
   } else {
     params.XYPlaneRotation *= Geogcs.Units.Factor;
   }
+
+  // The dialects name the centre of one projection and the origin of another alike: a value
+  // given under the name that the projection does not take stands for the one it does (the
+  // dialect's azimuthal equal-area projection gives "Latitude_Of_Center", the engine's takes the
+  // latitude of origin).
+  const TGIS_CSProjParameterSet used = projection->ParametersSet();
+  const auto standIn = [&](TGIS_CSProjParameter _taken, TGIS_CSProjParameter _named) {
+    if (used.Contains(_taken) && !used.Contains(_named) && std::isnan(given.Get(_taken)) &&
+        !std::isnan(given.Get(_named)))
+      params.Set(_taken, params.Get(_named));
+  };
+  standIn(gppLatitudeOfOrigin, gppLatitudeOfCenter);
+  standIn(gppCentralMeridian, gppLongitudeOfCenter);
+  standIn(gppLatitudeOfCenter, gppLatitudeOfOrigin);
+  standIn(gppLongitudeOfCenter, gppCentralMeridian);
+  // The parallel of Bonne's projection is the latitude of its natural origin.
+  if (p.Projection.EPSG == kBonne || p.Projection.EPSG == kBonneSouthOriented)
+    standIn(gppStandardParallel_1, gppLatitudeOfOrigin);
 
   if (p.Projection.EPSG == kObliqueStereographic) {
     if (!std::isnan(params.LongitudeOfCenter) && params.CentralMeridian == defaults.CentralMeridian)

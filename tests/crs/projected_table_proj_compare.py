@@ -69,7 +69,13 @@ def load_proj():
 
 def reference(lib, ctx, code, lon, lat):
     """PROJ's easting and northing in metres of the point, or None."""
-    crs = lib.proj_create(ctx, b'EPSG:%d' % code)
+    return reference_of(lib, ctx, b'EPSG:%d' % code, lon, lat)
+
+
+def reference_of(lib, ctx, definition, lon, lat):
+    """PROJ's easting and northing in metres of the point in the system that `definition` (bytes:
+    a code string or well-known text) describes, or None."""
+    crs = lib.proj_create(ctx, definition)
     if not crs:
         return None
     base = lib.proj_crs_get_geodetic_crs(ctx, crs)

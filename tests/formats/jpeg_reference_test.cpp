@@ -5,6 +5,7 @@
 // reference rounds, which adds up to about one more level per channel and half a level on average.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -98,5 +99,46 @@ INSTANTIATE_TEST_SUITE_P(
                                     "0: 0 0 1 0; 1: 0 0 1 0; 2: 0 0 1 0; 1: 1 63 1 0;"
                                     "2: 1 63 1 0;"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A cut file as the reference writes it (with its warning of a premature end): the rows decoded
+// before the cut, the MCU the data ended in decoded from zero bits, and grey after it.
+TEST(JpegReferenceCut, CutBaselineFilesAsReference) {
+  if (!jpeg_test::HaveTool("cjpeg") || !jpeg_test::HaveTool("djpeg"))
+    GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
+  const std::string dir = jpeg_test::ScratchFolder("reference_cut");
+  {
+    const std::vector<uint8_t> ppm = jpeg_test::SmoothPpm(203, 141);
+    FILE* f = std::fopen((dir + "/in.ppm").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(ppm.data(), 1, ppm.size(), f);
+    std::fclose(f);
+  }
+  for (const char* options : {"-sample 2x2", "-grayscale", "-sample 1x1 -restart 2"}) {
+    ASSERT_TRUE(jpeg_test::Run(std::string("cjpeg ") + options + " -outfile " + dir +
+                               "/whole.jpg " + dir + "/in.ppm"));
+    const std::vector<uint8_t> whole = jpeg_test::ReadFile(dir + "/whole.jpg");
+    for (const size_t keep : {whole.size() / 3, whole.size() / 2, whole.size() - 40}) {
+      SCOPED_TRACE(std::string(options) + ", first " + std::to_string(keep) + " bytes");
+      const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(keep));
+      FILE* f = std::fopen((dir + "/cut.jpg").c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(cut.data(), 1, cut.size(), f);
+      std::fclose(f);
+      // The reference warns of the cut and so exits 2, with the picture written.
+      jpeg_test::Run("djpeg -nosmooth -ppm -outfile " + dir + "/ref.pnm " + dir +
+                     "/cut.jpg 2>/dev/null");
+      const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
+      ASSERT_TRUE(reference.has_value());
+      TGIS_JPEGDecoder decoder;
+      jpeg_test::Open(decoder, cut);
+      ExpectClose(jpeg_test::DecodeAll(decoder, 1), *reference);
+      EXPECT_TRUE(decoder.Inner().DataEndedEarly());
+    }
+  }
+}
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # rasterdump FILE [--scale N]: PPM headers and sizes per scale, exit codes of refused and broken
-# files, scales not applied and usage errors, and one picture against djpeg's when djpeg is
+# and cut files, scales not applied and usage errors, and one picture against djpeg's when djpeg is
 # installed.
 set -euo pipefail
 rasterdump="$1"
@@ -56,6 +56,22 @@ for broken in undefined_quant missing_component two_frames bad_huffman; do
   status=0; "$rasterdump" "$scratch/$broken.jpg" > /dev/null 2> "$scratch/err" || status=$?
   expect "$broken: exit" "$status" 1
   expect "$broken: message" "$(grep -c 'result code' "$scratch/err")" 1
+done
+
+# Cut copies: the premature end is said and the picture, filled past the cut, is still written.
+size=$(stat -c %s "$data/small_420.jpg")
+for keep in 700 800 $((size - 5)); do
+  head -c "$keep" "$data/small_420.jpg" > "$scratch/cut.jpg"
+  status=0; "$rasterdump" "$scratch/cut.jpg" > "$scratch/out.ppm" 2> "$scratch/err" || status=$?
+  expect "cut at $keep: exit" "$status" 1
+  expect "cut at $keep: message" "$(grep -c 'premature end' "$scratch/err")" 1
+  expect "cut at $keep: picture written" "$(stat -c %s "$scratch/out.ppm")" "$((37 * 29 * 3 + 13))"
+done
+for keep in 400 600; do  # in a scan header, in a scan's data
+  head -c "$keep" "$data/small_progressive.jpg" > "$scratch/cut.jpg"
+  status=0; "$rasterdump" "$scratch/cut.jpg" > /dev/null 2> "$scratch/err" || status=$?
+  expect "cut progressive at $keep: exit" "$status" 1
+  expect "cut progressive at $keep: message" "$(grep -c 'premature end' "$scratch/err")" 1
 done
 
 # A scale the decoder does not apply to a progressive picture is said, not silently ignored.

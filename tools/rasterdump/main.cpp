@@ -1,10 +1,10 @@
 // rasterdump FILE [--scale N]: decodes a JPEG file with the engine's decoder and writes the
 // picture to standard output as binary PPM (8-bit RGB). Messages go to standard error.
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
-// Exit 0 when the picture was written, 1 when the file was refused or its decoding stopped on
-// damaged data (its result code is named; the picture may still have been written), or when the
-// scale asked for is not one the decoder applies to the picture; 2 for a usage error or a file
-// that cannot be opened.
+// Exit 0 when the picture was written, 1 when the file was refused, its coded data ended early
+// or its decoding stopped on damaged data (its result code is named; the picture may still have
+// been written), or when the scale asked for is not one the decoder applies to the picture; 2 for
+// a usage error or a file that cannot be opened.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -92,8 +92,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // The decoder pads what it could not decode; a stream it stopped on is reported, as the
-  // picture written is then blank or cut.
+  // The decoder fills what it could not decode; a cut stream, or one it stopped on, is reported,
+  // as the picture written is then partly blank.
+  if (decoder.Inner().DataEndedEarly()) {
+    std::fprintf(stderr, "rasterdump: %s: premature end of JPEG data; the rest is filled\n",
+                 path.c_str());
+    return 1;
+  }
   if (const int32_t result = decoder.Inner().DecodeResult(); result != 0) {
     std::fprintf(stderr, "rasterdump: %s: decoding stopped (result code %d)\n", path.c_str(),
                  result);

@@ -58,6 +58,8 @@ bool JpegBitReader::fetch(uint8_t& byte, uint32_t& length) {
 }
 
 void JpegBitReader::refill() {
+  // Padding sits at the buffer's end only, so fewer bits than padding means some were taken.
+  if (state_.count < state_.padding) ranOut_ = true;
   const int64_t at = state_.position - windowStart_;
   if (at >= 0 && at + 8 <= windowLength_) {
     // Whole bytes of the next eight at once when none of them is 0xFF (no stuffed byte to skip).
@@ -77,7 +79,7 @@ void JpegBitReader::refill() {
   while (state_.count <= 56) {
     uint8_t byte;
     uint32_t length;
-    fetch(byte, length);
+    if (!fetch(byte, length)) state_.padding += 8;
     state_.bits |= static_cast<uint64_t>(byte) << (56 - state_.count);
     state_.count += 8;
     state_.byteLengths = (state_.byteLengths << 2) | length;
@@ -85,6 +87,7 @@ void JpegBitReader::refill() {
 }
 
 void JpegBitReader::GiveBack() {
+  if (state_.count < state_.padding) ranOut_ = true;
   const int32_t whole = state_.count / 8;
   int64_t back = 0;
   for (int32_t i = 0; i < whole; ++i) back += (state_.byteLengths >> (2 * i)) & 3;
@@ -92,4 +95,5 @@ void JpegBitReader::GiveBack() {
   state_.bits = 0;
   state_.count = 0;
   state_.byteLengths = 0;
+  state_.padding = 0;
 }

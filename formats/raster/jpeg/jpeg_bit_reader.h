@@ -9,7 +9,8 @@ class TGIS_BaseStream;
 // stream that is refilled when decoding runs past it, so no read ever leaves the data.
 //
 // A 0xFF byte is data and the byte after it (the stuffed zero) is skipped, whatever it is: markers
-// inside coded data are not recognised. Past the end of the data the reader yields zero bits.
+// inside coded data are not recognised. Past the end of the data the reader yields zero bits, and
+// notes when a caller takes one of them: the coded data was cut short.
 // The bytes held in the bit buffer can be given back, which puts the reader on the first byte
 // none of whose bits were used (where a restart marker or the next segment begins).
 class JpegBitReader {
@@ -21,6 +22,7 @@ class JpegBitReader {
     uint64_t bits = 0;         // valid bits left-aligned: the next bit is bit 63
     int32_t count = 0;         // number of valid bits
     uint32_t byteLengths = 0;  // per byte in the buffer, 2 bits: stream bytes it took (0, 1, 2)
+    int32_t padding = 0;       // zero bits at the buffer's end that stand for no data
   };
 
   // Reads from `stream`, `window` bytes at a time, starting at `position`, with an empty buffer.
@@ -33,6 +35,11 @@ class JpegBitReader {
 
   // Position of the next byte to fetch.
   int64_t Position() const { return state_.position; }
+
+  // True once a bit past the end of the data was taken since the last ClearRanOut; restarts and
+  // strip records do not clear it.
+  bool RanOut() const { return ranOut_ || state_.count < state_.padding; }
+  void ClearRanOut() { ranOut_ = false; }
 
   // At least 25 valid bits after the call.
   void Fill() {
@@ -76,4 +83,5 @@ class JpegBitReader {
   int64_t windowStart_ = 0;
   int32_t windowLength_ = 0;
   State state_;
+  bool ranOut_ = false;
 };

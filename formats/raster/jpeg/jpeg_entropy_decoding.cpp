@@ -219,11 +219,16 @@ int32_t T_jpegDecoder::decodeScan() {
   d.iEobrun = 0;
   d.nRestartPending = d.nRestartInterval;
   d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
+  d.reader.ClearRanOut();
   const bool interleaved = d.nSpectralSelStart == 0 && d.nScanComponents == d.nComponentsFrame;
   const int32_t r = interleaved ? decodeScanMCUs() : decodeScanComponent();
   d.reader.GiveBack();
   oStream->SetPosition(d.reader.Position());
   return r;
+}
+
+void T_jpegDecoder::noteRowReached(int64_t _mcuRow) {
+  if (_mcuRow >= wholeImageRowsReached) wholeImageRowsReached = static_cast<int32_t>(_mcuRow) + 1;
 }
 
 int32_t T_jpegDecoder::decodeScanMCUs() {
@@ -234,6 +239,7 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
   for (int32_t i = 0; i < d.nScanComponents; ++i) scanIndex[d.nCurrComponent[i]] = i;
   int32_t block[64];
   for (int64_t m = 0; m < mcuCount; ++m) {
+    noteRowReached(m / d.nHorzMcu);
     int16_t* mcu = arCoefficient.data() + m * d.nMcuSize;
     if (sequential || d.nApproxBitHi == 0) std::fill(mcu, mcu + d.nMcuSize, int16_t{0});
     for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
@@ -248,6 +254,12 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
           return r;
         }
       }
+    }
+    ++codedUnitsDecoded;
+    if (d.reader.RanOut()) {
+      dataEndedEarly = true;
+      // The rest of the scan has no data: its coefficients stay as earlier scans left them.
+      return kOk;
     }
     if (restartDue(m, mcuCount - 1))
       if (const int32_t r = processRestart(); r != kOk) return r;
@@ -267,6 +279,7 @@ int32_t T_jpegDecoder::decodeScanComponent() {
   int32_t block[64];
   for (int64_t row = 0; row < down; ++row) {
     for (int64_t col = 0; col < across; ++col) {
+      noteRowReached(row / vi);
       const int64_t mcu = (row / vi) * d.nHorzMcu + col / hi;
       const int64_t inMcu = (row % vi) * hi + col % hi;
       int16_t* stored = arCoefficient.data() + mcu * d.nMcuSize + 64 * (d.blockOffset[c] + inMcu);
@@ -276,6 +289,11 @@ int32_t T_jpegDecoder::decodeScanComponent() {
         for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
       } else if (const int32_t r = decodeProgressiveBlock(stored, c, 0); r != kOk) {
         return r;
+      }
+      ++codedUnitsDecoded;
+      if (d.reader.RanOut()) {
+        dataEndedEarly = true;
+        return kOk;
       }
       if (restartDue(row * across + col, last))
         if (const int32_t r = processRestart(); r != kOk) return r;
@@ -301,8 +319,27 @@ void T_jpegDecoder::resumeAt(const StripRecord& _record) {
   d.nRestartPending = _record.restartPending;
 }
 
+void T_jpegDecoder::fillStrip(int32_t _column) {
+  const int64_t from = static_cast<int64_t>(_column) * stDecoder->arCols * bytesPerPixel;
+  if (from >= bytesPerLine) return;
+  uint8_t* part = arImage.data() + nPartOffset;
+  const int64_t rows = arImagePartSize / bytesPerLine;
+  if (from == 0) {
+    std::fill(part, part + arImagePartSize, kEmptyBlockSample);
+    return;
+  }
+  for (int64_t row = 0; row < rows; ++row)
+    std::fill(part + row * bytesPerLine + from, part + (row + 1) * bytesPerLine, kEmptyBlockSample);
+}
+
 void T_jpegDecoder::decodeStrip(int32_t _strip) {
   T_stDecoder& d = *stDecoder;
+  if (_strip >= firstFilledStrip) {
+    // Past the end of the coded data there is nothing to decode: one fill stands for the strip.
+    fillStrip(0);
+    nPart = _strip;
+    return;
+  }
   int32_t first = _strip;
   if (!arRecords[_strip].known) {
     if (arRecords[0].known) {
@@ -316,6 +353,7 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
     }
   }
   resumeAt(arRecords[first]);
+  d.reader.ClearRanOut();
 
   std::array<int32_t, 4> scanIndex{};
   for (int32_t i = 0; i < d.nScanComponents; ++i) scanIndex[d.nCurrComponent[i]] = i;
@@ -338,9 +376,22 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
                                  : decodeSequentialBlock<false>(at, c, scanIndex[c], nullptr);
         }
       }
+      ++codedUnitsDecoded;
       if (s == _strip)
         renderMcu(arMcu.data(), nPartOffset + static_cast<int64_t>(col) * d.arCols * bytesPerPixel,
                   dequantized);
+      if (d.reader.RanOut()) {
+        dataEndedEarly = true;
+        // The MCU the data ended in is kept as decoded; everything after it is filled.
+        firstFilledStrip = s + 1;
+        if (s != _strip) {
+          fillStrip(0);
+        } else {
+          fillStrip(col + 1);
+        }
+        nPart = _strip;
+        return;
+      }
       // A missing restart marker is passed over: the data after it is still decoded.
       if (restartDue(static_cast<int64_t>(s) * d.nHorzMcu + col, lastMcu)) processRestart();
     }

@@ -15,11 +15,13 @@ constexpr int32_t kMarkerSof1 = 0xC1;
 constexpr int32_t kMarkerSof2 = 0xC2;
 }  // namespace
 
-// A byte of the stream, -1 past its end. Header fields take that as 0, so a truncated header
-// fails its checks instead of reading on.
+// A byte of the stream, -1 past its end (a cut file: noted as such). Header fields take that as 0,
+// so a truncated header fails its checks instead of reading on.
 int32_t T_jpegDecoder::readByte() {
   uint8_t b = 0;
-  return oStream->Read(&b, 1) == 1 ? b : -1;
+  if (oStream->Read(&b, 1) == 1) return b;
+  dataEndedEarly = true;
+  return -1;
 }
 
 int32_t T_jpegDecoder::readWord() {

@@ -60,6 +60,9 @@ void T_jpegDecoder::forgetFrame() {
   arPartsScales = {};
   arCoefficient.Release();
   arRecords.clear();
+  firstFilledStrip = INT32_MAX;
+  wholeImageRowsReached = 0;
+  dataEndedEarly = false;
   if (oStream) oStream->SetPosition(0);
 }
 
@@ -91,6 +94,8 @@ int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
     arRecords[0].ldc.fill(0);
     stDecoder->arLdc.fill(0);
     std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
+    firstFilledStrip = INT32_MAX;
+    dataEndedEarly = false;
     nPart = -1;
     if (oStream) oStream->SetPosition(0);
     return kOk;

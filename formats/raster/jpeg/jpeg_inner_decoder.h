@@ -28,6 +28,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // before anything is allocated or decoded, as the picture loader refuses its pictures.
   static constexpr int64_t kDefaultMemoryCap = int64_t{256} << 20;
   static constexpr int64_t kDefaultPixelCap = int64_t{64} << 20;
+  // Every sample of a block without coefficients: what the picture holds where data is missing.
+  static constexpr uint8_t kEmptyBlockSample = 128;
 
   T_jpegDecoder();
   ~T_jpegDecoder() override;
@@ -60,6 +62,11 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // What stopped the header and scan reading that the last decode started (0 for none or EOI);
   // DecodeLine itself only returns bytes.
   int32_t DecodeResult() const { return decodeResult; }
+  // True when the coded data ended before the picture did (a cut file): the rows decoded so far
+  // are kept and the rest is filled with the mid-grey of blocks without coefficients.
+  bool DataEndedEarly() const { return dataEndedEarly; }
+  // MCUs (and, in scans of one component, blocks) taken from the coded data so far.
+  int64_t CodedUnitsDecoded() const { return codedUnitsDecoded; }
   // Strips the image buffer holds at once.
   int32_t BufferedPartsNo() const { return bufferedPartsNo; }
   // Rows of one strip.
@@ -103,7 +110,12 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t decodeScan();
   int32_t decodeScanMCUs();
   int32_t decodeScanComponent();
+  // A scan of a frame decoded whole touched MCU row `_mcuRow`.
+  void noteRowReached(int64_t _mcuRow);
   void decodeStrip(int32_t _strip);
+  // Fills the strip buffer from MCU column `_column` to the end of its rows with what blocks
+  // without coefficients give.
+  void fillStrip(int32_t _column);
   StripRecord recordHere() const;
   void resumeAt(const StripRecord& _record);
 
@@ -151,4 +163,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   ScanState scanState = ScanState::NotRead;
   int64_t frameHeaderEnd = 0;
   int32_t decodeResult = 0;
+  // Strips from this one on lie past the end of the coded data: they are filled, not decoded.
+  int32_t firstFilledStrip = INT32_MAX;
+  // MCU rows of a frame decoded whole that some scan reached; the rows below are filled.
+  int32_t wholeImageRowsReached = 0;
+  int64_t codedUnitsDecoded = 0;
+  bool dataEndedEarly = false;
 };

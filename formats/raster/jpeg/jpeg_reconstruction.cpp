@@ -30,7 +30,12 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset,
 void T_jpegDecoder::renderWholeImage() {
   const T_stDecoder& d = *stDecoder;
   arMcuLast.fill(63);
-  for (int32_t row = 0; row < d.nVertMcu; ++row) {
+  // Rows that no scan reached hold no coefficients: one fill gives what rendering them would.
+  const int32_t reached = std::clamp(wholeImageRowsReached, 0, d.nVertMcu);
+  const int64_t filledFrom = static_cast<int64_t>(reached) * d.arRows * bytesPerLine;
+  if (filledFrom < arImageSize)
+    std::fill(arImage.data() + filledFrom, arImage.data() + arImageSize, kEmptyBlockSample);
+  for (int32_t row = 0; row < reached; ++row) {
     for (int32_t col = 0; col < d.nHorzMcu; ++col) {
       const int16_t* stored =
           arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
@@ -71,7 +76,11 @@ void T_jpegDecoder::markWholeImageStart() {
 // scan's coded data; a frame decoded whole has all its scans decoded here, and is then rendered
 // once from the coefficient store, whatever stopped the scans.
 void T_jpegDecoder::continueDecoding() {
-  if (isProgressive) markWholeImageStart();
+  if (isProgressive) {
+    markWholeImageStart();
+    wholeImageRowsReached = 0;
+    dataEndedEarly = false;
+  }
   oStream->SetPosition(frameHeaderEnd);
   decodeResult = readMarkers(false);
   if (isProgressive) {

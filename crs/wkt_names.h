@@ -1,0 +1,32 @@
+#pragma once
+
+// The names under which well-known text gives projection parameters and projections: this
+// engine's, those of the ESRI dialect that other tools write, and the EPSG dataset's, which some
+// writers fall back on where the dialect has none. Letter case is ignored and a space stands for
+// an underscore.
+
+#include <string_view>
+
+#include "geodesy/projection_parameters.h"
+
+namespace wkt_names {
+
+// How a parameter's value is read: in the text's angular unit, in its linear unit, as it stands,
+// or as a zone number.
+enum class ParameterClass { Angular, Linear, Plain, Zone };
+
+struct ParameterName {
+  std::string_view name;
+  TGIS_CSProjParameter parameter;
+  ParameterClass kind;
+};
+
+// The parameter a name stands for; nullptr for a name none stands for.
+const ParameterName* ParameterByName(std::string_view _name);
+// How the parameter's value is read (Plain for a parameter no name stands for).
+ParameterClass ClassOf(TGIS_CSProjParameter _p);
+// The code of the projection that a dialect name stands for where the engine holds the projection
+// under another name; 0 for other names.
+int DialectProjection(std::string_view _name);
+
+}  // namespace wkt_names
