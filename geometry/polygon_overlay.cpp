@@ -232,6 +232,7 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
                                  _v->WorkPoint2.Y});
   double area = 0;
   TGIS_Point origin;
+  const DescriptorList* startList = _v->IsCrossVertex ? _v->DescriptorsList : nullptr;
   while (true) {
     auto copy = std::make_unique<T_Vertex>();
     copy->WorkPoint2 = _v->WorkPoint2;
@@ -251,6 +252,9 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
     if (!edge || edge->Marked) break;
     edge->Marked = true;
     if (IsShared(edge->Site) && edge->CommonEdge) edge->CommonEdge->Marked = true;
+    // Back at the crossing it started from, the ring closes there: going on through another
+    // edge would make it touch itself.
+    if (_v->IsCrossVertex && startList && _v->DescriptorsList == startList) break;
     if (_v->IsCrossVertex && !NextEdgeAtCrossing(_v, _dir)) {
       // A walk cut short at a crossing away from its start keeps the crossing as its last
       // vertex; back at the start, the ring closes by itself.
