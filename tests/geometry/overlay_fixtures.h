@@ -21,13 +21,16 @@ inline std::vector<Ring> PartsOf(const TGIS_Shape& _shape) {
   return parts;
 }
 
-// The signed area of a ring, positive counter-clockwise with Y up.
+// The signed area of a ring, positive counter-clockwise with Y up; taken relative to the first
+// point, so that rings far from the origin keep their precision.
 inline double SignedArea(const Ring& _ring) {
   double sum = 0;
+  if (_ring.empty()) return sum;
+  const TGIS_Point& o = _ring.front();
   for (std::size_t i = 0; i < _ring.size(); ++i) {
     const TGIS_Point& a = _ring[i];
     const TGIS_Point& b = _ring[(i + 1) % _ring.size()];
-    sum += a.X * b.Y - b.X * a.Y;
+    sum += (a.X - o.X) * (b.Y - o.Y) - (b.X - o.X) * (a.Y - o.Y);
   }
   return sum / 2;
 }
