@@ -260,6 +260,7 @@ TEST_F(OverlayOracle, PolygonPairsAgreeWithGeos) {
   constexpr int kKinds = 8;
   int compared = 0;
   int skipped = 0;
+  double worst = 0;  // the largest area between the results, as a share of the bounding box
   for (int kind = 0; kind < kKinds; ++kind) {
     for (int sample = 0; sample < kPairsPerKind; ++sample) {
       auto [ringsA, ringsB] = MakePair(kind);
@@ -286,6 +287,7 @@ TEST_F(OverlayOracle, PolygonPairsAgreeWithGeos) {
         GEOSGeometry* apart = Keep(GEOSSymDifference_r(context, mine, theirs));
         ASSERT_TRUE(apart);
         EXPECT_LE(Area(apart), limit) << "ours " << Area(mine) << " GEOS " << Area(theirs);
+        worst = std::max(worst, Area(apart) / limit * 1e-9);
         // Outer rings clockwise, each followed by the holes that lie in it.
         const GEOSGeometry* outer = nullptr;
         for (const Ring& ring : rings) {
@@ -304,10 +306,14 @@ TEST_F(OverlayOracle, PolygonPairsAgreeWithGeos) {
   }
   EXPECT_GE(compared, 4 * 1000);
   EXPECT_LE(skipped, compared / 100);
+  RecordProperty("worst_area_share", testing::PrintToString(worst));
+  RecordProperty("skipped", skipped);
 }
 
 TEST_F(OverlayOracle, LinesClippedByPolygonsAgreeWithGeos) {
   int compared = 0;
+  double worstLength = 0;     // relative to the line's length
+  double worstHausdorff = 0;  // in tolerances
   for (int sample = 0; sample < 400; ++sample) {
     SCOPED_TRACE(testing::Message() << "sample " << sample);
     const bool grid = sample % 2 == 0;
@@ -353,15 +359,19 @@ TEST_F(OverlayOracle, LinesClippedByPolygonsAgreeWithGeos) {
       const double expected = Length(theirs);
       EXPECT_NEAR(Length(mine), expected, 1e-9 * std::max(expected, Length(gline)))
           << "op " << static_cast<int>(op);
+      worstLength = std::max(worstLength, std::fabs(Length(mine) - expected) / Length(gline));
       if (expected > 0 && Length(mine) > 0) {
         double hausdorff = 0;
         GEOSHausdorffDistance_r(context, mine, theirs, &hausdorff);
         EXPECT_LE(hausdorff, 4 * engine.Tolerance()) << "op " << static_cast<int>(op);
+        worstHausdorff = std::max(worstHausdorff, hausdorff / engine.Tolerance());
       }
       ++compared;
     }
   }
   EXPECT_GE(compared, 700);
+  RecordProperty("worst_length_share", testing::PrintToString(worstLength));
+  RecordProperty("worst_hausdorff_in_tolerances", testing::PrintToString(worstHausdorff));
 }
 
 #endif
