@@ -2,7 +2,10 @@
 // it is decided by overlaying the two with a temporary engine, so that touching and shared
 // boundaries are judged by the same rules as every overlay.
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <utility>
 
 #include "geometry/contour.h"
@@ -88,8 +91,22 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
     return result;
   };
 
+  // What a piece is known to be against rings it (or the ring it came from) was cut against:
+  // inside them or apart. Overlaying it with them again could only find slivers and cut anew.
+  std::map<const T_ContourPart*, std::vector<std::pair<const T_ContourPart*, Nesting>>> known;
+  const auto knownNesting = [&known](const T_ContourPart* _p, const T_ContourPart* _q) {
+    const auto entry = known.find(_p);
+    if (entry != known.end())
+      for (const auto& [q, nesting] : entry->second)
+        if (q == _q) return nesting;
+    return Nesting::kAcross;
+  };
+
   for (int i = 1; i < PartsCount();) {
     T_ContourPart* p = GetPart(i);
+    // Every comparison is made afresh, so that a ring met again after a restart (or a piece
+    // that replaced a ring) finds its containers among all larger rings.
+    p->ParentPart = nullptr;
     bool restarted = false;
     for (int j = 0; j < i && !restarted; ++j) {
       T_ContourPart* q = GetPart(j);
@@ -101,7 +118,8 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
       if (p->SignedArea2 > 0) ReversePart(p);
       std::unique_ptr<T_Contour> outside;
       std::unique_ptr<T_Contour> overlap;
-      const Nesting nesting = compare(p, q, outside, overlap);
+      Nesting nesting = knownNesting(p, q);
+      if (nesting == Nesting::kAcross) nesting = compare(p, q, outside, overlap);
       if (qReversed) ReversePart(q);
       switch (nesting) {
         case Nesting::kAborted:
@@ -122,26 +140,47 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
             return;
           }
           // P is replaced by its pieces outside Q, and the overlap becomes a hole of Q: the
-          // even-odd area stays the same. The pieces are nested from scratch.
+          // even-odd area stays the same. The pieces are nested from scratch, knowing what P
+          // knew and where they lie against Q.
           const int number = p->PartNumber;
+          std::vector<std::pair<const T_ContourPart*, Nesting>> inherited;
+          if (const auto entry = known.find(p); entry != known.end()) {
+            inherited = std::move(entry->second);
+            known.erase(entry);
+          }
+          for (T_ContourPart* part : listOfParts)
+            if (part->ParentPart == p) part->ParentPart = nullptr;
+          for (auto& [piece, relations] : known)
+            std::erase_if(relations, [p](const auto& _relation) { return _relation.first == p; });
           RemovePart(i);
+          std::vector<T_ContourPart*> pieces;
+          const auto add = [&](std::unique_ptr<T_ContourPart> _piece, Nesting _against) {
+            _piece->SetOwner(this);
+            _piece->PartNumber = number;
+            known[_piece.get()] = inherited;
+            known[_piece.get()].emplace_back(q, _against);
+            pieces.push_back(_piece.get());
+            AddPart(std::move(_piece));
+          };
           while (outside->PartsCount() > 0) {
             std::unique_ptr<T_ContourPart> piece = outside->RemovePart(0);
-            piece->SetOwner(this);
             piece->ParentPart = nullptr;
-            piece->PartNumber = number;
-            AddPart(std::move(piece));
+            add(std::move(piece), Nesting::kApart);
           }
           while (overlap->PartsCount() > 0) {
             std::unique_ptr<T_ContourPart> piece = overlap->RemovePart(0);
             ReversePart(piece.get());
-            piece->SetOwner(this);
             piece->ParentPart = q;
-            piece->PartNumber = number;
-            AddPart(std::move(piece));
+            add(std::move(piece), Nesting::kInside);
           }
           isChanged = true;
           SortParts(ComparePartAreas);
+          // The pieces are smaller than P, so they sort after the rings already settled; should
+          // rounding place one earlier, the scan goes back to it.
+          for (T_ContourPart* piece : pieces)
+            i = std::min(i, static_cast<int>(std::find(listOfParts.begin(), listOfParts.end(),
+                                                       piece) -
+                                             listOfParts.begin()));
           restarted = true;
           break;
         }
