@@ -40,6 +40,9 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
   // so the restarts are bounded like the crossing passes.
   long long budget = static_cast<long long>(Count()) * TGIS_Topology::kPassesPerVertex +
                      TGIS_Topology::kPassesAllowance;
+  // So are the pairwise overlays: a sound run compares each pair of rings about once.
+  const long long rings = PartsCount();
+  long long overlays = 4 * rings * rings + budget;
 
   // Overlays P with Q (both made clockwise for it). On kAcross, `_outside` and `_overlap` hold
   // the part of P outside Q and the part inside it.
@@ -119,7 +122,8 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
       std::unique_ptr<T_Contour> outside;
       std::unique_ptr<T_Contour> overlap;
       Nesting nesting = knownNesting(p, q);
-      if (nesting == Nesting::kAcross) nesting = compare(p, q, outside, overlap);
+      if (nesting == Nesting::kAcross)
+        nesting = --overlays < 0 ? Nesting::kAborted : compare(p, q, outside, overlap);
       if (qReversed) ReversePart(q);
       switch (nesting) {
         case Nesting::kAborted:
