@@ -35,6 +35,17 @@ void T_Contour::AddPart(std::unique_ptr<T_ContourPart> _part) {
   if (listOfParts.size() == 1) FPartVertices = part;
 }
 
+std::unique_ptr<T_Contour> T_Contour::Referring() {
+  auto contour = std::make_unique<T_Contour>();
+  contour->FOwnsParts = false;
+  return contour;
+}
+
+void T_Contour::ReferPart(T_ContourPart* _part) {
+  listOfParts.push_back(_part);
+  if (listOfParts.size() == 1) FPartVertices = _part;
+}
+
 std::unique_ptr<T_ContourPart> T_Contour::RemovePart(int _index) {
   T_ContourPart* part = GetPart(_index);
   listOfParts.erase(listOfParts.begin() + _index);
@@ -54,6 +65,11 @@ void T_Contour::Clear() {
   FPart = 0;
   FPartVertices = nullptr;
   bmpGrid.reset();
+}
+
+void T_Contour::SortParts(bool (*_less)(const T_ContourPart*, const T_ContourPart*)) {
+  std::stable_sort(listOfParts.begin(), listOfParts.end(), _less);
+  SetPart(0);
 }
 
 void T_Contour::FreeExtentsArrays() {

@@ -176,6 +176,9 @@ class T_Contour : public TGIS_ObjectDisposable {
 
   // Parts.
 
+  // An empty contour that lists parts owned elsewhere (ReferPart); freeing it frees none.
+  static std::unique_ptr<T_Contour> Referring();
+  void ReferPart(T_ContourPart* _part);
   // Appends a part this contour takes over (the first part added becomes the current one). Only
   // for contours that own their parts, not for those JoinContour makes.
   void AddPart(std::unique_ptr<T_ContourPart> _part);
@@ -184,6 +187,8 @@ class T_Contour : public TGIS_ObjectDisposable {
   // Empties the list, freeing owned parts, and drops the grid.
   void Clear();
   void FreeExtentsArrays();
+  // Sorts the parts (stably) and selects the first.
+  void SortParts(bool (*_less)(const T_ContourPart*, const T_ContourPart*));
   // A contour listing this contour's parts and then `_contour`'s, owning none of them: freeing it
   // leaves both operands intact.
   std::unique_ptr<T_Contour> JoinContour(T_Contour& _contour);
@@ -213,11 +218,16 @@ class T_Contour : public TGIS_ObjectDisposable {
 
   // Orientation and repair.
 
-  // Sorts the parts by decreasing area and makes the largest ring clockwise; the other rings turn
-  // with it so that they keep their orientation relative to it. Nesting the rings (with `_fix`
-  // or ForceShapeFixing) needs the polygon overlay and is not done yet: those callers get the
-  // same orientation.
+  // Sorts the parts by decreasing area and makes the largest ring clockwise. Without `_fix` (and
+  // without ForceShapeFixing) the other rings turn with it, keeping their orientation relative
+  // to it. With fixing every ring is nested by overlaying it with each larger ring: rings at
+  // even depth end clockwise, at odd depth counter-clockwise, each knowing its smallest
+  // container as ParentPart, and a ring that overlaps a larger one partly is replaced by its
+  // part outside it while the overlap becomes a hole of the larger ring. Bounded: a run that
+  // reaches its bound of restarts sets repairAborted.
   void OrientParts(TGIS_Topology& _topology, bool _fix);
+  // Orientation with nesting, then GroupHoles: the canonical form of an overlay's result.
+  void OrientAndGroup(TGIS_Topology& _topology);
   // Each outer ring (clockwise) followed by the holes whose parent it is; a hole without such a
   // parent stays after the outer ring it followed, so that no ring is lost.
   void GroupHoles();

@@ -23,18 +23,6 @@ bool SegmentsCross(const T_Vertex* _s, const T_Vertex* _o, TGIS_Point& _p) {
   return true;
 }
 
-void T_Contour::OrientParts(TGIS_Topology&, bool) {
-  // Nesting rings by overlaying them pairwise (with fixing) needs the polygon overlay, which
-  // builds on this; until it exists every caller gets the orientation without fixing.
-  for (T_ContourPart* part : listOfParts) part->ParentPart = nullptr;
-  std::stable_sort(listOfParts.begin(), listOfParts.end(), ComparePartAreas);
-  if (listOfParts.empty()) return;
-  SetPart(0);
-  if (FPartVertices->SignedArea2 <= 0) return;
-  // The largest ring turns clockwise, and the others with it, so that holes stay holes.
-  for (T_ContourPart* part : listOfParts) ReversePart(part);
-}
-
 void T_Contour::GroupHoles() {
   if (PartsCount() <= 1) return;
   // Each outer ring with the holes that follow it, in list order: its own holes, and holes whose

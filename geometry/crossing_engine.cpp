@@ -339,6 +339,7 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
       p = va->WorkPoint2;
     }
   }
+  const bool vaMade = !va;
   if (!va) {
     auto vertex = T_Vertex::At({p.X, p.Y, vA->NativePoint3.Z, vA->NativePoint3.M}, _pass.a);
     va = _pa->InsertVertex(_k + 1, std::move(vertex));
@@ -388,6 +389,7 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
       vb = vB2;
     if (vb) MoveWorkPoint(vb, p);
   }
+  const bool vbMade = !vb;
   if (!vb) {
     auto vertex = T_Vertex::At(va->NativePoint3, _pass.b);
     vertex->NativePoint2 = va->NativePoint2;
@@ -396,6 +398,18 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     vb = _pb->InsertVertex(_m + 1, std::move(vertex));
     _pb->SetExtents(gridStep, _m + 1, true);
     modified = true;
+  }
+  // A crossing made here carries the Z and M of the vertex that starts its segment in the
+  // first operand, also when the scan runs over the operands the other way round.
+  if (_pass.b == contour1.get()) {
+    if (vbMade) {
+      vb->NativePoint3.Z = vB->NativePoint3.Z;
+      vb->NativePoint3.M = vB->NativePoint3.M;
+    }
+    if (vaMade) {
+      va->NativePoint3.Z = vb->NativePoint3.Z;
+      va->NativePoint3.M = vb->NativePoint3.M;
+    }
   }
   Splice(vb, va);
   return modified ? PairResult::kModified : PairResult::kNothing;

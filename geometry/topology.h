@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/object.h"
 #include "foundation/shared_types.h"
@@ -11,6 +12,12 @@
 class TGIS_Shape;
 class TGIS_ShapeArc;
 class TGIS_ShapePolygon;
+
+// The descriptors of the vertices that stand at one crossing position.
+using DescriptorList = std::vector<T_CrossVertexDescriptor*>;
+
+// Orders descriptors by increasing EdgeAngle.
+bool CompareDescriptorAngles(const T_CrossVertexDescriptor* _a, const T_CrossVertexDescriptor* _b);
 
 // The start value of every engine's ForceShapeFixing (nothing in the program changes it).
 inline bool GisTopologyForceShapeFixingDefault = false;
@@ -61,6 +68,48 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // Takes a vertex out of its ring.
   static void Unsplice(T_Vertex* _v);
 
+  // Polygon overlay.
+
+  // The union, intersection, difference or symmetrical difference of two polygons: outer rings
+  // clockwise, each followed by its holes, with the Z and M of the vertices they come from. An
+  // operand without a usable ring is the empty set. Null when the result is empty or the run
+  // was aborted.
+  std::unique_ptr<TGIS_Shape> CombinePolygons(TGIS_Shape* _a, TGIS_Shape* _b,
+                                              TGIS_TopologyCombineType _op);
+  // The overlay of two closed contours (crossed and classified on the way, still the caller's);
+  // null when empty or aborted. contour1 and contour2 are the same before and after.
+  std::unique_ptr<T_Contour> CombineContours(T_Contour& _c1, T_Contour& _c2,
+                                             TGIS_TopologyCombineType _op);
+  // Makes the edges of `_c` (appended to listOfEdges) and classifies them against `_other`.
+  void BuildEdges(T_Contour& _c, T_Contour& _other);
+  // Whether the running overlay keeps the edge, and the direction (0 forward, 1 backward) in
+  // which its ring runs along it.
+  bool IsEdgeTaken(const T_Edge* _edge, int& _dir) const;
+  // The two descriptors of every crossing vertex of `_c`, in the list of its position.
+  void MakeDescriptors(T_Contour& _c);
+  DescriptorList* FindDescriptorList(T_Vertex* _v);
+  static void SetEdgeAngles(DescriptorList& _list);
+  // Walks taken edges from `_v` in direction `_dir` and appends the ring met to `_part`.
+  void TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part);
+  // At a crossing reached along an edge: the taken, unused edge that leaves it next
+  // counter-clockwise from the arriving one (the one that keeps the result on the walk's right).
+  bool NextEdgeAtCrossing(T_Vertex*& _v, int& _dir) const;
+
+  // Line overlays.
+
+  // The parts of line `_a` inside (intersection) or outside (difference) polygon `_b`; null for
+  // the union and the symmetrical difference, and when nothing is left.
+  std::unique_ptr<TGIS_Shape> CombineArcPolygon(TGIS_Shape* _a, TGIS_Shape* _b,
+                                                TGIS_TopologyCombineType _op);
+  // Two lines merged into maximal polylines: all of both (union), their shared stretches
+  // (intersection), or the stretches of one (or either) not shared with the other.
+  std::unique_ptr<TGIS_Shape> CombineArcs(TGIS_Shape* _a, TGIS_Shape* _b,
+                                          TGIS_TopologyCombineType _op);
+  // The line overlay of two open contours, which it consumes; null when nothing is left.
+  std::unique_ptr<T_Contour> CombineArcContours(std::unique_ptr<T_Contour> _c1,
+                                                std::unique_ptr<T_Contour> _c2,
+                                                TGIS_TopologyCombineType _op);
+
   // Passes of one crossing run per vertex of the two contours, beyond a fixed allowance.
   static constexpr int kPassesPerVertex = 16;
   static constexpr int kPassesAllowance = 1024;
@@ -83,8 +132,18 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   bool lockedProjection = false;
   bool forceFix = false;
   bool checkCombine = false;
+  // The edges of the running overlay, and the crossing descriptors grouped by position.
+  std::vector<std::unique_ptr<T_Edge>> listOfEdges;
+  std::vector<std::unique_ptr<DescriptorList>> listOfVdescriptors;
+  std::vector<std::unique_ptr<T_CrossVertexDescriptor>> vdescriptors;
 
  private:
+  // Frees the edges and descriptors of the running overlay.
+  void FreeOverlayLists();
+  std::unique_ptr<TGIS_ShapeArc> NewResultArc(const TGIS_Shape& _a) const;
+  // One walk of the line overlay from `_p` in direction `_dir` into `_part`.
+  void WalkArcs(T_Vertex* _p, int _dir, T_ContourPart& _part, const T_Contour* _c2);
+
   // Results of examining one pair of segments in a crossing pass.
   enum class PairResult { kNothing, kEndScanOfPart, kModified };
   struct Pass;

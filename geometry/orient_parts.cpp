@@ -1,0 +1,207 @@
+// Orientation and nesting of rings. Whether one ring lies inside another, outside it or across
+// it is decided by overlaying the two with a temporary engine, so that touching and shared
+// boundaries are judged by the same rules as every overlay.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+#include <utility>
+
+#include "geometry/contour.h"
+#include "geometry/topology.h"
+
+namespace {
+
+constexpr double kHalfSqrt2 = 0.7071067811865476;
+
+// How a ring P stands against a larger ring Q.
+enum class Nesting { kApart, kInside, kAcross, kAborted };
+
+}  // namespace
+
+void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
+  for (T_ContourPart* part : listOfParts) part->ParentPart = nullptr;
+  SortParts(ComparePartAreas);
+  if (listOfParts.empty()) return;
+  const bool firstReversed = FPartVertices->SignedArea2 > 0;
+  if (firstReversed) ReversePart(FPartVertices);
+  if (!_fix && !_topology.ForceShapeFixing()) {
+    // The other rings turn with the largest, so that holes stay holes.
+    if (firstReversed)
+      for (std::size_t i = 1; i < listOfParts.size(); ++i) ReversePart(listOfParts[i]);
+    return;
+  }
+
+  const double tolerance =
+      _topology.interTolerance > 0 ? _topology.interTolerance : _topology.Tolerance();
+  const double step = tolerance / 2 * kHalfSqrt2;
+  // Each restart replaces a ring by smaller pieces; degenerate rings could make that go on,
+  // so the restarts are bounded like the crossing passes.
+  long long budget = static_cast<long long>(Count()) * TGIS_Topology::kPassesPerVertex +
+                     TGIS_Topology::kPassesAllowance;
+  // So are the pairwise overlays: a sound run compares each pair of rings about once.
+  const long long rings = PartsCount();
+  long long overlays = 4 * rings * rings + budget;
+
+  // Overlays P with Q (both made clockwise for it). On kAcross, `_outside` and `_overlap` hold
+  // the part of P outside Q and the part inside it.
+  const auto compare = [&](T_ContourPart* _p, T_ContourPart* _q, std::unique_ptr<T_Contour>& _outside,
+                           std::unique_ptr<T_Contour>& _overlap) {
+    TGIS_Topology temporary;
+    temporary.SetTolerance(tolerance);
+    auto c1 = Referring();
+    auto c2 = Referring();
+    for (T_Contour* c : {c1.get(), c2.get()}) {
+      c->isClosed = true;
+      c->gridStep = step;
+      c->gridStep005 = 0.05 * step;
+    }
+    c1->ReferPart(_q);
+    c2->ReferPart(_p);
+    _q->SetOwner(c1.get());
+    _p->SetOwner(c2.get());
+    c1->RecomputeExtent();
+    c2->RecomputeExtent();
+    _overlap = temporary.CombineContours(*c1, *c2, gisTopologyCombineTypeIntersection);
+    c1->Reinitialize();
+    c2->Reinitialize();
+    Nesting result = Nesting::kApart;
+    if (temporary.doBreak) {
+      result = Nesting::kAborted;
+    } else if (_overlap) {
+      _p->SetSignedArea2();
+      const double area = _p->SignedArea2;
+      // Rounding of the two area sums grows with the ring's size, so a containment is also
+      // recognised within a relative hair of P's area.
+      if (_overlap->PartsCount() == 1 &&
+          std::fabs(area - _overlap->GetPart(0)->SignedArea2) <
+              std::max(gridStep005, 1e-9 * std::fabs(area))) {
+        result = Nesting::kInside;
+      } else {
+        _outside = temporary.CombineContours(*c2, *_overlap, gisTopologyCombineTypeDifference);
+        c2->Reinitialize();
+        _overlap->Reinitialize();
+        if (temporary.doBreak)
+          result = Nesting::kAborted;
+        else
+          // Nothing of P outside the overlap: P lies inside Q after all.
+          result = _outside ? Nesting::kAcross : Nesting::kInside;
+      }
+    }
+    _q->SetOwner(this);
+    _p->SetOwner(this);
+    return result;
+  };
+
+  // What a piece is known to be against rings it (or the ring it came from) was cut against:
+  // inside them or apart. Overlaying it with them again could only find slivers and cut anew.
+  std::map<const T_ContourPart*, std::vector<std::pair<const T_ContourPart*, Nesting>>> known;
+  const auto knownNesting = [&known](const T_ContourPart* _p, const T_ContourPart* _q) {
+    const auto entry = known.find(_p);
+    if (entry != known.end())
+      for (const auto& [q, nesting] : entry->second)
+        if (q == _q) return nesting;
+    return Nesting::kAcross;
+  };
+
+  for (int i = 1; i < PartsCount();) {
+    T_ContourPart* p = GetPart(i);
+    // Every comparison is made afresh, so that a ring met again after a restart (or a piece
+    // that replaced a ring) finds its containers among all larger rings.
+    p->ParentPart = nullptr;
+    bool restarted = false;
+    for (int j = 0; j < i && !restarted; ++j) {
+      T_ContourPart* q = GetPart(j);
+      if (!GisExtentsOverlap(p->Extent, q->Extent)) continue;
+      T_ContourPart* previous = p->ParentPart;
+      p->ParentPart = q;
+      const bool qReversed = q->SignedArea2 > 0;
+      if (qReversed) ReversePart(q);
+      if (p->SignedArea2 > 0) ReversePart(p);
+      std::unique_ptr<T_Contour> outside;
+      std::unique_ptr<T_Contour> overlap;
+      Nesting nesting = knownNesting(p, q);
+      if (nesting == Nesting::kAcross)
+        nesting = --overlays < 0 ? Nesting::kAborted : compare(p, q, outside, overlap);
+      if (qReversed) ReversePart(q);
+      switch (nesting) {
+        case Nesting::kAborted:
+          repairAborted = true;
+          return;
+        case Nesting::kApart:
+          p->ParentPart = previous;
+          if (previous && previous->SignedArea2 < 0) ReversePart(p);
+          break;
+        case Nesting::kInside:
+          // P runs against Q: a hole of an outer ring or an island of a hole. The last (smallest)
+          // container found stays P's parent.
+          if (q->SignedArea2 < 0) ReversePart(p);
+          break;
+        case Nesting::kAcross: {
+          if (--budget < 0) {
+            repairAborted = true;
+            return;
+          }
+          // P is replaced by its pieces outside Q, and the overlap becomes a hole of Q: the
+          // even-odd area stays the same. The pieces are nested from scratch, knowing what P
+          // knew and where they lie against Q.
+          const int number = p->PartNumber;
+          std::vector<std::pair<const T_ContourPart*, Nesting>> inherited;
+          if (const auto entry = known.find(p); entry != known.end()) {
+            inherited = std::move(entry->second);
+            known.erase(entry);
+          }
+          for (T_ContourPart* part : listOfParts)
+            if (part->ParentPart == p) part->ParentPart = nullptr;
+          for (auto& [piece, relations] : known)
+            std::erase_if(relations, [p](const auto& _relation) { return _relation.first == p; });
+          RemovePart(i);
+          std::vector<T_ContourPart*> pieces;
+          const auto add = [&](std::unique_ptr<T_ContourPart> _piece, Nesting _against) {
+            _piece->SetOwner(this);
+            _piece->PartNumber = number;
+            known[_piece.get()] = inherited;
+            known[_piece.get()].emplace_back(q, _against);
+            pieces.push_back(_piece.get());
+            AddPart(std::move(_piece));
+          };
+          while (outside->PartsCount() > 0) {
+            std::unique_ptr<T_ContourPart> piece = outside->RemovePart(0);
+            piece->ParentPart = nullptr;
+            add(std::move(piece), Nesting::kApart);
+          }
+          while (overlap->PartsCount() > 0) {
+            std::unique_ptr<T_ContourPart> piece = overlap->RemovePart(0);
+            ReversePart(piece.get());
+            piece->ParentPart = q;
+            add(std::move(piece), Nesting::kInside);
+          }
+          isChanged = true;
+          SortParts(ComparePartAreas);
+          // The pieces are smaller than P, so they sort after the rings already settled; should
+          // rounding place one earlier, the scan goes back to it.
+          for (T_ContourPart* piece : pieces)
+            i = std::min(i, static_cast<int>(std::find(listOfParts.begin(), listOfParts.end(),
+                                                       piece) -
+                                             listOfParts.begin()));
+          restarted = true;
+          break;
+        }
+      }
+    }
+    if (restarted) continue;
+    if (!p->ParentPart && p->SignedArea2 > 0) ReversePart(p);
+    ++i;
+  }
+  RecomputeExtent();
+  SetPart(0);
+}
+
+void T_Contour::OrientAndGroup(TGIS_Topology& _topology) {
+  const bool forced = _topology.ForceShapeFixing();
+  _topology.SetForceShapeFixing(true);
+  OrientParts(_topology, false);
+  GroupHoles();
+  _topology.SetForceShapeFixing(forced);
+}

@@ -1,0 +1,61 @@
+// Polygon by polygon: the operands become closed contours, their overlay is put into canonical
+// form (outer rings clockwise, each followed by its holes) and written into a new polygon.
+
+#include "geometry/topology.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+// What an operation gives when one operand is the empty set.
+std::unique_ptr<TGIS_Shape> WithEmptyOperand(const TGIS_Shape& _a, bool _aEmpty,
+                                             const TGIS_Shape& _b, bool _bEmpty,
+                                             TGIS_TopologyCombineType _op) {
+  if (_aEmpty) {
+    const bool keepsB = _op == gisTopologyCombineTypeUnion ||
+                        _op == gisTopologyCombineTypeSymmetricalDifference;
+    return keepsB && !_bEmpty ? _b.CreateCopy() : nullptr;
+  }
+  return _op == gisTopologyCombineTypeIntersection ? nullptr : _a.CreateCopy();
+}
+
+// The lock level a result is written at: the operand's coordinates as the engine read them.
+TGIS_Lock ResultLock(const TGIS_Shape& _a) {
+  return _a.LockLevel() < gisLockProjection ? gisLockExtent : _a.LockLevel();
+}
+
+}  // namespace
+
+std::unique_ptr<TGIS_Shape> TGIS_Topology::CombinePolygons(TGIS_Shape* _a, TGIS_Shape* _b,
+                                                           TGIS_TopologyCombineType _op) {
+  if (!_a || !_b) return nullptr;
+  doBreak = false;
+  pshape1 = _a;
+  pshape2 = _b;
+  if (!PrepareTolerance()) return nullptr;
+  contour1 = std::make_unique<T_Contour>(false, _a, *this);
+  contour2 = std::make_unique<T_Contour>(false, _b, *this);
+  // Emptiness is judged over all rings: a first ring too small to use leaves the others.
+  const bool aEmpty = contour1->Count() == 0;
+  const bool bEmpty = contour2->Count() == 0;
+  if (aEmpty || bEmpty || doBreak) {
+    contour1.reset();
+    contour2.reset();
+    if (doBreak) return nullptr;
+    return WithEmptyOperand(*_a, aEmpty, *_b, bEmpty, _op);
+  }
+  T_Contour& c1 = *contour1;
+  T_Contour& c2 = *contour2;
+  std::unique_ptr<T_Contour> result = CombineContours(c1, c2, _op);
+  contour1.reset();
+  contour2.reset();
+  if (!result || doBreak || result->Count() == 0) return nullptr;
+  result->OrientAndGroup(*this);
+  if (result->repairAborted || result->Count() == 0) return nullptr;
+  auto polygon = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
+                                                     _a->Layer(), _a->Dimension());
+  polygon->Lock(ResultLock(*_a));
+  result->Write2Shape(polygon.get());
+  polygon->SetIsFixed(true);
+  polygon->Unlock();
+  return polygon;
+}

@@ -1,0 +1,340 @@
+// The overlay of two closed contours by edge selection: after the crossing engine has made them
+// meet, every edge is classified as inside, outside or shared against the other contour, the
+// operation keeps some edges in a direction of its own, and the result rings are traced edge by
+// edge, choosing at each crossing the next kept edge in angular order.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "geometry/topology.h"
+
+namespace {
+
+// Lends two contours to the engine as its operands for the length of one overlay, and gives
+// back the ones it had.
+class LentOperands {
+ public:
+  LentOperands(TGIS_Topology& _engine, T_Contour& _c1, T_Contour& _c2)
+      : engine(_engine), saved1(std::move(_engine.contour1)), saved2(std::move(_engine.contour2)) {
+    engine.contour1.reset(&_c1);
+    engine.contour2.reset(&_c2);
+  }
+  ~LentOperands() {
+    static_cast<void>(engine.contour1.release());
+    static_cast<void>(engine.contour2.release());
+    engine.contour1 = std::move(saved1);
+    engine.contour2 = std::move(saved2);
+  }
+  LentOperands(const LentOperands&) = delete;
+  LentOperands& operator=(const LentOperands&) = delete;
+
+ private:
+  TGIS_Topology& engine;
+  std::unique_ptr<T_Contour> saved1;
+  std::unique_ptr<T_Contour> saved2;
+};
+
+bool IsShared(T_EdgeSite _site) { return _site == gesSharedSD || _site == gesSharedCD; }
+
+TGIS_Point Middle(const TGIS_Point& _a, const TGIS_Point& _b) {
+  return {(_a.X + _b.X) / 2, (_a.Y + _b.Y) / 2};
+}
+
+// The site of the edge from `_v` to `_n` against `_other`, judged at a point of the edge that
+// lies off `_other`'s boundary: a vertex that is not a crossing, or else the middle.
+T_EdgeSite SiteOf(const T_Vertex* _v, const T_Vertex* _n, const T_Contour& _other) {
+  TGIS_Point test;
+  if (!_n->CommonVertex)
+    test = _n->WorkPoint2;
+  else if (!_v->IsCrossVertex)
+    test = _v->WorkPoint2;
+  else
+    test = Middle(_v->WorkPoint2, _n->WorkPoint2);
+  return _other.IsPointInsideContour(test) ? gesInside : gesOutside;
+}
+
+// The shared twin of the edge that starts at `_v`, among the edges already built.
+T_Edge* TwinOf(const T_Vertex* _v) {
+  const T_EdgeSite site = _v->NextEdgeSite;
+  for (T_Vertex* w = _v->CommonVertex; w && w != _v; w = w->CommonVertex) {
+    if (w->Owner == _v->Owner) continue;
+    if (site == gesSharedSD && w->NextEdge && w->NextEdgeSite == gesSharedSD &&
+        w->NextVertex->are_spliced(_v->NextVertex))
+      return w->NextEdge;
+    if (site == gesSharedCD && w->PrevEdge && w->PrevEdgeSite == gesSharedCD &&
+        w->PrevVertex->are_spliced(_v->NextVertex))
+      return w->PrevEdge;
+  }
+  return nullptr;
+}
+
+double EdgeAngle(const TGIS_Point& _q, const TGIS_Point& _r) {
+  if (_r.X != _q.X) {
+    const double angle = std::atan2(_r.Y - _q.Y, _r.X - _q.X);
+    return angle < 0 ? angle + 2 * std::numbers::pi : angle;
+  }
+  if (_r.Y > _q.Y) return std::numbers::pi / 2;
+  if (_r.Y < _q.Y) return 3 * std::numbers::pi / 2;
+  return 0;
+}
+
+double Cross(const TGIS_Point& _o, const TGIS_Point& _a, const TGIS_Point& _b) {
+  return (_a.X - _o.X) * (_b.Y - _o.Y) - (_a.Y - _o.Y) * (_b.X - _o.X);
+}
+
+}  // namespace
+
+bool CompareDescriptorAngles(const T_CrossVertexDescriptor* _a,
+                             const T_CrossVertexDescriptor* _b) {
+  return _a->EdgeAngle < _b->EdgeAngle;
+}
+
+void TGIS_Topology::BuildEdges(T_Contour& _c, T_Contour& _other) {
+  if (listOfEdges.empty())
+    listOfEdges.reserve(static_cast<std::size_t>(contour1->Count() + contour2->Count()));
+  int index = 0;
+  for (int p = 0; p < _c.PartsCount(); ++p) {
+    T_ContourPart* part = _c.GetPart(p);
+    T_Vertex* v = part->First();
+    for (int i = 0; v && i < part->Count(); ++i, ++index) {
+      T_Vertex* n = v->NextVertex;
+      if (n == v) break;
+      if (index % 1000 == 0 && busyUsed) {
+        ReportProgress(0);
+        if (doBreak) return;
+      }
+      auto owned = std::make_unique<T_Edge>();
+      T_Edge* edge = owned.get();
+      edge->PrevVertex = v;
+      edge->NextVertex = n;
+      listOfEdges.push_back(std::move(owned));
+      v->NextEdge = edge;
+      n->PrevEdge = edge;
+      if (v->NextEdgeSite == gesUndefined) {
+        T_Vertex* m = nullptr;
+        if (v->IsCrossVertex && n->IsCrossVertex && (m = v->find_sharedSD_vertex())) {
+          v->NextEdgeSite = n->PrevEdgeSite = gesSharedSD;
+          m->NextEdgeSite = m->NextVertex->PrevEdgeSite = gesSharedSD;
+        } else if (v->IsCrossVertex && n->IsCrossVertex && (m = v->find_sharedCD_vertex())) {
+          v->NextEdgeSite = n->PrevEdgeSite = gesSharedCD;
+          m->PrevEdgeSite = m->PrevVertex->NextEdgeSite = gesSharedCD;
+        } else {
+          // Between crossings an edge lies wholly on one side, so sites run on from the last
+          // judged edge until the next crossing.
+          const T_EdgeSite site = v->IsCrossVertex || v->PrevEdgeSite == gesUndefined
+                                      ? SiteOf(v, n, _other)
+                                      : v->PrevEdgeSite;
+          v->NextEdgeSite = n->PrevEdgeSite = site;
+        }
+      }
+      edge->Site = v->NextEdgeSite;
+      if (v->CommonVertex && IsShared(edge->Site)) {
+        if (T_Edge* twin = TwinOf(v)) {
+          edge->CommonEdge = twin;
+          twin->CommonEdge = edge;
+        }
+      }
+      v = n;
+    }
+  }
+}
+
+bool TGIS_Topology::IsEdgeTaken(const T_Edge* _edge, int& _dir) const {
+  const T_EdgeSite site = _edge->Site;
+  const bool first = _edge->PrevVertex->Owner == contour1.get();
+  switch (combineType) {
+    case gisTopologyCombineTypeUnion:
+      if (site == gesOutside || site == gesSharedSD) return _dir = 0, true;
+      return false;
+    case gisTopologyCombineTypeIntersection:
+      if (site == gesInside || site == gesSharedSD) return _dir = 0, true;
+      return false;
+    case gisTopologyCombineTypeDifference:
+      if (first && (site == gesOutside || site == gesSharedCD)) return _dir = 0, true;
+      if (!first && (site == gesInside || site == gesSharedCD)) return _dir = 1, true;
+      return false;
+    case gisTopologyCombineTypeSymmetricalDifference:
+      if (site == gesOutside) return _dir = 0, true;
+      if (site == gesInside) return _dir = 1, true;
+      return false;
+  }
+  return false;
+}
+
+DescriptorList* TGIS_Topology::FindDescriptorList(T_Vertex* _v) {
+  // The members of a coincidence ring share one list; beyond that, a list whose position lies
+  // within the snapping distance.
+  for (const T_Vertex* m = _v->CommonVertex; m && m != _v; m = m->CommonVertex)
+    if (m->DescriptorsList) return m->DescriptorsList;
+  for (const auto& list : listOfVdescriptors)
+    if (!list->empty() &&
+        GisPointDistance(list->front()->CorrespondingVertex->WorkPoint2, _v->WorkPoint2) <
+            gridStep09)
+      return list.get();
+  listOfVdescriptors.push_back(std::make_unique<DescriptorList>());
+  return listOfVdescriptors.back().get();
+}
+
+void TGIS_Topology::MakeDescriptors(T_Contour& _c) {
+  for (int p = 0; p < _c.PartsCount(); ++p)
+    for (const auto& vertex : _c.GetPart(p)->VerticesList) {
+      T_Vertex* v = vertex.get();
+      if (!v->IsCrossVertex) continue;
+      DescriptorList* list = FindDescriptorList(v);
+      v->DescriptorsList = list;
+      for (const T_DescriptorType type : {gdtPrevious, gdtNext}) {
+        auto descriptor = std::make_unique<T_CrossVertexDescriptor>();
+        descriptor->DescriptorType = type;
+        descriptor->CorrespondingVertex = v;
+        (type == gdtPrevious ? v->PrevDescriptor : v->NextDescriptor) = descriptor.get();
+        list->push_back(descriptor.get());
+        vdescriptors.push_back(std::move(descriptor));
+      }
+    }
+}
+
+void TGIS_Topology::SetEdgeAngles(DescriptorList& _list) {
+  for (T_CrossVertexDescriptor* descriptor : _list) {
+    const T_Vertex* q = descriptor->CorrespondingVertex;
+    const T_Vertex* r = descriptor->DescriptorType == gdtPrevious ? q->PrevVertex : q->NextVertex;
+    descriptor->EdgeAngle = EdgeAngle(q->WorkPoint2, r->WorkPoint2);
+  }
+}
+
+bool TGIS_Topology::NextEdgeAtCrossing(T_Vertex*& _v, int& _dir) const {
+  const DescriptorList* list = _v->DescriptorsList;
+  if (!list || list->empty()) return false;
+  const T_CrossVertexDescriptor* incoming = _dir == 0 ? _v->PrevDescriptor : _v->NextDescriptor;
+  const auto at = std::find(list->begin(), list->end(), incoming);
+  const std::size_t count = list->size();
+  const std::size_t start = at == list->end() ? count - 1 : static_cast<std::size_t>(at - list->begin());
+  // Turning counter-clockwise from the way back keeps the region being traced on the right.
+  for (std::size_t step = 1; step <= count; ++step) {
+    const T_CrossVertexDescriptor* d = (*list)[(start + step) % count];
+    T_Vertex* s = d->CorrespondingVertex;
+    const int offered = d->DescriptorType == gdtNext ? 0 : 1;
+    const T_Edge* edge = offered == 0 ? s->NextEdge : s->PrevEdge;
+    if (!edge || edge->Marked) continue;
+    int dir = -1;
+    if (!IsEdgeTaken(edge, dir) || dir != offered) continue;
+    _v = s;
+    _dir = offered;
+    return true;
+  }
+  return false;
+}
+
+void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
+  _part.Extent = GisExtentUnion(GisMakeEmptyExtent(),
+                                {_v->WorkPoint2.X, _v->WorkPoint2.Y, _v->WorkPoint2.X,
+                                 _v->WorkPoint2.Y});
+  double area = 0;
+  TGIS_Point origin;
+  const DescriptorList* startList = _v->IsCrossVertex ? _v->DescriptorsList : nullptr;
+  while (true) {
+    auto copy = std::make_unique<T_Vertex>();
+    copy->WorkPoint2 = _v->WorkPoint2;
+    copy->WorkPoint3 = _v->WorkPoint3;
+    copy->NativePoint2 = _v->NativePoint2;
+    copy->NativePoint3 = _v->NativePoint3;
+    if (_part.Count() == 0) {
+      origin = copy->NativePoint2;
+    } else {
+      const TGIS_Point& p = copy->NativePoint2;
+      _part.Extent = GisExtentUnion(_part.Extent, {p.X, p.Y, p.X, p.Y});
+      area += Cross(origin, _part.VerticesList.back()->NativePoint2, p);
+    }
+    _part.AppendVertex(std::move(copy), false);
+    T_Edge* edge = _dir == 0 ? _v->NextEdge : _v->PrevEdge;
+    _v = _dir == 0 ? _v->NextVertex : _v->PrevVertex;
+    if (!edge || edge->Marked) break;
+    edge->Marked = true;
+    if (IsShared(edge->Site) && edge->CommonEdge) edge->CommonEdge->Marked = true;
+    // Back at the crossing it started from, the ring closes there: going on through another
+    // edge would make it touch itself.
+    if (_v->IsCrossVertex && startList && _v->DescriptorsList == startList) break;
+    if (_v->IsCrossVertex && !NextEdgeAtCrossing(_v, _dir)) {
+      // A walk cut short at a crossing away from its start keeps the crossing as its last
+      // vertex; back at the start, the ring closes by itself.
+      if (GisPointDistance(_v->WorkPoint2, _part.First()->WorkPoint2) >= gridStep09) {
+        auto last = std::make_unique<T_Vertex>();
+        last->WorkPoint2 = _v->WorkPoint2;
+        last->WorkPoint3 = _v->WorkPoint3;
+        last->NativePoint2 = _v->NativePoint2;
+        last->NativePoint3 = _v->NativePoint3;
+        const TGIS_Point& p = last->NativePoint2;
+        _part.Extent = GisExtentUnion(_part.Extent, {p.X, p.Y, p.X, p.Y});
+        area += Cross(origin, _part.VerticesList.back()->NativePoint2, p);
+        _part.AppendVertex(std::move(last), false);
+      }
+      break;
+    }
+  }
+  if (_part.Count() > 1 && GisPointsEqual(_part.VerticesList.back()->NativePoint2, origin))
+    _part.VerticesList.pop_back();
+  else if (_part.Count() > 1)
+    area += Cross(origin, _part.VerticesList.back()->NativePoint2, origin);
+  _part.Relink(true);
+  _part.SignedArea2 = area;
+}
+
+void TGIS_Topology::FreeOverlayLists() {
+  listOfVdescriptors.clear();
+  vdescriptors.clear();
+  listOfEdges.clear();
+}
+
+std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Contour& _c2,
+                                                          TGIS_TopologyCombineType _op) {
+  LentOperands lent(*this, _c1, _c2);
+  FreeOverlayLists();
+  FindCrossings();
+  if (!doBreak) BuildEdges(_c1, _c2);
+  if (!doBreak) BuildEdges(_c2, _c1);
+  if (doBreak) {
+    FreeOverlayLists();
+    return nullptr;
+  }
+  auto result = std::make_unique<T_Contour>();
+  combineType = _op;
+  MakeDescriptors(_c1);
+  MakeDescriptors(_c2);
+  for (const auto& list : listOfVdescriptors) {
+    SetEdgeAngles(*list);
+    std::stable_sort(list->begin(), list->end(), CompareDescriptorAngles);
+  }
+  auto part = std::make_unique<T_ContourPart>();
+  for (std::size_t e = 0; e < listOfEdges.size(); ++e) {
+    T_Edge* edge = listOfEdges[e].get();
+    int dir = 0;
+    if (edge->Marked || !IsEdgeTaken(edge, dir)) continue;
+    TracePart(dir == 0 ? edge->PrevVertex : edge->NextVertex, dir, *part);
+    if (part->Count() < 3 || std::fabs(part->SignedArea2) <= Tolerance()) {
+      part->Clear();
+      continue;
+    }
+    part->SetOwner(result.get());
+    result->AddPart(std::move(part));
+    part = std::make_unique<T_ContourPart>();
+  }
+  FreeOverlayLists();
+  // The operands keep no links into the freed lists.
+  for (T_Contour* c : {&_c1, &_c2})
+    for (int p = 0; p < c->PartsCount(); ++p)
+      for (const auto& vertex : c->GetPart(p)->VerticesList) {
+        vertex->DescriptorsList = nullptr;
+        vertex->PrevDescriptor = vertex->NextDescriptor = nullptr;
+        vertex->PrevEdge = vertex->NextEdge = nullptr;
+      }
+  if (result->PartsCount() == 0) return nullptr;
+  result->isClosed = true;
+  result->gridStep = _c1.gridStep;
+  result->gridStep005 = _c1.gridStep005;
+  result->RecomputeExtent();
+  result->SortParts(ComparePartAreas);
+  if (checkCombine) result->SplitSelfCrossings();
+  if (result->repairAborted) doBreak = true;
+  return result->PartsCount() > 0 ? std::move(result) : nullptr;
+}

@@ -1,0 +1,69 @@
+// Overlays on a coarse grid, where shared edges, touching vertices, collinear runs and repeated
+// points are the rule: two polygons and a line read from the input, every operation between
+// them, with and without forced repair of the operands.
+//
+// Input: one flags byte (bit 0: forced repair), then the rings of A, the rings of B and the
+// line, each given as a count byte (ring or part count 1 to 3) and, per ring, a count byte
+// (3 to 12 points) and one byte per point: X in the low four bits, Y in the high four.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "geometry/topology.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> _data) : data(_data) {}
+  std::uint8_t Next() { return at < data.size() ? data[at++] : 0; }
+
+  // Parts of a shape, each a list of grid points.
+  void Fill(TGIS_Shape& _shape, int _minPoints) {
+    const int parts = 1 + Next() % 3;
+    _shape.Lock(gisLockExtent);
+    for (int p = 0; p < parts; ++p) {
+      _shape.AddPart();
+      const int points = _minPoints + Next() % 10;
+      for (int i = 0; i < points; ++i) {
+        const std::uint8_t b = Next();
+        _shape.AddPoint({static_cast<double>(b & 15), static_cast<double>(b >> 4)});
+      }
+    }
+    _shape.Unlock();
+  }
+
+ private:
+  std::span<const std::uint8_t> data;
+  std::size_t at = 0;
+};
+
+constexpr TGIS_TopologyCombineType kOperations[] = {
+    gisTopologyCombineTypeUnion, gisTopologyCombineTypeIntersection,
+    gisTopologyCombineTypeDifference, gisTopologyCombineTypeSymmetricalDifference};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Reader reader({data, size});
+  const bool forced = reader.Next() & 1;
+  TGIS_ShapePolygon a;
+  TGIS_ShapePolygon b;
+  TGIS_ShapeArc line;
+  reader.Fill(a, 3);
+  reader.Fill(b, 3);
+  reader.Fill(line, 2);
+  for (const TGIS_TopologyCombineType op : kOperations) {
+    TGIS_Topology engine;
+    engine.SetForceShapeFixing(forced);
+    engine.CombinePolygons(&a, &b, op);
+    engine.CombinePolygons(&b, &a, op);
+    engine.CombineArcPolygon(&line, &a, op);
+    engine.CombineArcs(&line, &b, op);
+  }
+  return 0;
+}

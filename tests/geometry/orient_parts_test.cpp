@@ -1,0 +1,94 @@
+// Ring nesting: every ring oriented by its depth, knowing its smallest container, and rings that
+// overlap partly replaced so that the even-odd area stays the same.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "overlay_fixtures.h"
+
+namespace {
+
+using namespace geometry_test;
+
+// The contour of a polygon repaired as a fixing operation builds it.
+std::unique_ptr<T_Contour> Fixed(TGIS_Shape& _shape, TGIS_Topology& _engine) {
+  return std::make_unique<T_Contour>(false, &_shape, _engine, false, true);
+}
+
+TEST(OrientParts, NestedRingsAlternateAndKnowTheirParents) {
+  // Given innermost first and all counter-clockwise.
+  auto polygon = Polygon({Square(4, 4, 2, true), Square(0, 0, 10, true), Square(2, 2, 6, true),
+                          Square(20, 0, 3, true)});
+  auto engine = EngineFor(polygon.get());
+  auto contour = Fixed(*polygon, *engine);
+  ASSERT_EQ(contour->PartsCount(), 4);
+  const auto byArea = [&](double _area2) -> const T_ContourPart* {
+    for (int p = 0; p < contour->PartsCount(); ++p)
+      if (std::fabs(contour->GetPart(p)->SignedArea2) == _area2) return contour->GetPart(p);
+    return nullptr;
+  };
+  const T_ContourPart* outer = byArea(200);
+  const T_ContourPart* middle = byArea(72);
+  const T_ContourPart* inner = byArea(8);
+  const T_ContourPart* apart = byArea(18);
+  ASSERT_TRUE(outer && middle && inner && apart);
+  EXPECT_EQ(outer->SignedArea2, -200);
+  EXPECT_EQ(middle->SignedArea2, 72);
+  EXPECT_EQ(inner->SignedArea2, -8);
+  EXPECT_EQ(apart->SignedArea2, -18);
+  EXPECT_EQ(outer->ParentPart, nullptr);
+  EXPECT_EQ(middle->ParentPart, outer);
+  EXPECT_EQ(inner->ParentPart, middle);
+  EXPECT_EQ(apart->ParentPart, nullptr);
+  // Rings in reading order, each hole right after its parent.
+  EXPECT_EQ(contour->GetPart(0), inner);
+  EXPECT_EQ(contour->GetPart(1), outer);
+  EXPECT_EQ(contour->GetPart(2), middle);
+  EXPECT_EQ(contour->GetPart(3), apart);
+  EXPECT_TRUE(ChainsConsistent(*contour));
+}
+
+TEST(OrientParts, APartlyOverlappingRingLeavesItsOverlapAsAHole) {
+  auto polygon = Polygon({Square(0, 0, 4), {{3, 1}, {3, 3}, {6, 3}, {6, 1}}});
+  auto engine = EngineFor(polygon.get());
+  auto contour = Fixed(*polygon, *engine);
+  ASSERT_EQ(contour->PartsCount(), 3);
+  std::vector<double> areas;
+  for (int p = 0; p < contour->PartsCount(); ++p)
+    areas.push_back(contour->GetPart(p)->SignedArea2 / 2);
+  // The larger ring, the overlap as its hole right after it, and the rest of the smaller ring.
+  EXPECT_NEAR(areas[0], -16, 1e-12);
+  EXPECT_NEAR(areas[1], 2, 1e-12);
+  EXPECT_NEAR(areas[2], -4, 1e-12);
+  EXPECT_EQ(contour->GetPart(1)->ParentPart, contour->GetPart(0));
+  EXPECT_EQ(contour->GetPart(2)->ParentPart, nullptr);
+  EXPECT_TRUE(contour->isChanged);
+  EXPECT_TRUE(ChainsConsistent(*contour));
+}
+
+TEST(OrientParts, TouchingAndDisjointRingsStayOuterRings) {
+  auto polygon = Polygon({Square(0, 0, 2, true), Square(2, 2, 2), Square(2, 0, 1, true),
+                          Square(10, 10, 1, true)});
+  auto engine = EngineFor(polygon.get());
+  auto contour = Fixed(*polygon, *engine);
+  ASSERT_EQ(contour->PartsCount(), 4);
+  for (int p = 0; p < contour->PartsCount(); ++p) {
+    EXPECT_LT(contour->GetPart(p)->SignedArea2, 0);
+    EXPECT_EQ(contour->GetPart(p)->ParentPart, nullptr);
+  }
+}
+
+// The overlay's own result passes through the same nesting: a hole inside a hole of the
+// operand comes out as an island with the hole as its parent.
+TEST(OrientAndGroup, OverlayResultsAreNestedAndGrouped) {
+  auto a = Polygon({Square(0, 0, 10), Square(1, 1, 8, true), Square(3, 3, 4)});
+  auto b = Polygon({Square(20, 0, 1)});
+  TGIS_Topology engine;
+  auto result = engine.CombinePolygons(a.get(), b.get(), gisTopologyCombineTypeUnion);
+  ASSERT_TRUE(result);
+  const std::vector<double> areas = RingAreas(result.get());
+  EXPECT_EQ(areas, (std::vector<double>{-100, 64, -16, -1}));
+}
+
+}  // namespace

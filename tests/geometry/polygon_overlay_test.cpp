@@ -1,0 +1,200 @@
+// Polygon overlay: the four operations on small cases whose answers are known, empty operands,
+// slivers, angles at crossings, and the Z and M that results carry.
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "overlay_fixtures.h"
+
+namespace {
+
+using namespace geometry_test;
+
+constexpr auto kUnion = gisTopologyCombineTypeUnion;
+constexpr auto kIntersection = gisTopologyCombineTypeIntersection;
+constexpr auto kDifference = gisTopologyCombineTypeDifference;
+constexpr auto kSymmetrical = gisTopologyCombineTypeSymmetricalDifference;
+
+std::unique_ptr<TGIS_Shape> Combine(const std::vector<Ring>& _a, const std::vector<Ring>& _b,
+                                    TGIS_TopologyCombineType _op, double _tolerance = 0) {
+  auto a = Polygon(_a);
+  auto b = Polygon(_b);
+  TGIS_Topology engine;
+  engine.SetTolerance(_tolerance);
+  return engine.CombinePolygons(a.get(), b.get(), _op);
+}
+
+// Signed ring areas of the result, clockwise outer rings negative; empty for nil.
+std::vector<double> Areas(const std::vector<Ring>& _a, const std::vector<Ring>& _b,
+                          TGIS_TopologyCombineType _op, double _tolerance = 0) {
+  return RingAreas(Combine(_a, _b, _op, _tolerance).get());
+}
+
+void ExpectAreas(const std::vector<double>& _actual, const std::vector<double>& _expected) {
+  ASSERT_EQ(_actual.size(), _expected.size());
+  for (std::size_t i = 0; i < _expected.size(); ++i) EXPECT_NEAR(_actual[i], _expected[i], 1e-12);
+}
+
+TEST(PolygonOverlay, KnownResults) {
+  const Ring unit = Square(0, 0, 1);
+  const Ring halfRight = Square(0.5, 0, 1);
+  const Ring besideRight = Square(1, 0, 1);
+  const struct {
+    const char* name;
+    std::vector<Ring> a;
+    std::vector<Ring> b;
+    TGIS_TopologyCombineType op;
+    std::vector<double> areas;
+  } cases[] = {
+      {"half overlap, union", {unit}, {halfRight}, kUnion, {-1.5}},
+      {"half overlap, intersection", {unit}, {halfRight}, kIntersection, {-0.5}},
+      {"half overlap, difference", {unit}, {halfRight}, kDifference, {-0.5}},
+      {"half overlap, symmetrical difference", {unit}, {halfRight}, kSymmetrical, {-0.5, -0.5}},
+      {"side by side, union", {unit}, {besideRight}, kUnion, {-2}},
+      {"side by side, intersection", {unit}, {besideRight}, kIntersection, {}},
+      {"side by side, difference", {unit}, {besideRight}, kDifference, {-1}},
+      {"identical, union", {unit}, {unit}, kUnion, {-1}},
+      {"identical, intersection", {unit}, {unit}, kIntersection, {-1}},
+      {"identical, difference", {unit}, {unit}, kDifference, {}},
+      {"identical, symmetrical difference", {unit}, {unit}, kSymmetrical, {}},
+      {"counter-clockwise operands", {Square(0, 0, 1, true)}, {Square(0.5, 0, 1, true)}, kUnion,
+       {-1.5}},
+      {"hole cut out", {Square(0, 0, 4)}, {Square(1, 1, 1)}, kDifference, {-16, 1}},
+      {"island in a hole, union",
+       {Square(0, 0, 6), Square(1, 1, 4, true)},
+       {Square(2, 2, 2)},
+       kUnion,
+       {-36, 16, -4}},
+      {"two outer rings, each followed by its hole",
+       {Square(0, 0, 4), Square(10, 0, 2)},
+       {Square(1, 1, 1), Square(10.5, 0.5, 1)},
+       kDifference,
+       {-16, 1, -4, 1}},
+      {"corner touch, union", {unit}, {Square(1, 1, 1)}, kUnion, {-1, -1}},
+      {"corner touch, intersection", {unit}, {Square(1, 1, 1)}, kIntersection, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectAreas(Areas(c.a, c.b, c.op), c.areas);
+  }
+}
+
+TEST(PolygonOverlay, ResultsAreNewPolygonsOfTheFirstOperandsKind) {
+  auto a = std::make_unique<TGIS_ShapePolygon>(gisDimensionXYZ);
+  AddParts(*a, {Square(0, 0, 1)});
+  auto b = Polygon({Square(0.5, 0, 1)});
+  TGIS_Topology engine;
+  auto result = engine.CombinePolygons(a.get(), b.get(), kUnion);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->ShapeType(), gisShapeTypePolygon);
+  EXPECT_EQ(result->Dimension(), gisDimensionXYZ);
+  EXPECT_EQ(result->Uid(), 0);
+  EXPECT_TRUE(result->IsFixed());
+}
+
+// An operand is empty when none of its rings is usable, whichever ring comes first.
+TEST(PolygonOverlay, EmptyOperandsActAsTheEmptySet) {
+  const std::vector<Ring> a{Square(0, 0, 1)};
+  const std::vector<Ring> b{Square(5, 5, 2)};
+  const std::vector<Ring> degenerate{{{0, 0}, {1, 1}}};
+  const std::vector<Ring> degenerateFirst{{{0, 0}, {1, 1}}, Square(5, 5, 2)};
+  const struct {
+    const char* name;
+    std::vector<Ring> a;
+    std::vector<Ring> b;
+    TGIS_TopologyCombineType op;
+    std::vector<double> areas;
+  } cases[] = {
+      {"A and nothing, intersection", a, degenerate, kIntersection, {}},
+      {"A and nothing, union", a, degenerate, kUnion, {-1}},
+      {"A and nothing, difference", a, degenerate, kDifference, {-1}},
+      {"A and nothing, symmetrical difference", a, degenerate, kSymmetrical, {-1}},
+      {"nothing and B, union", degenerate, b, kUnion, {-4}},
+      {"nothing and B, symmetrical difference", degenerate, b, kSymmetrical, {-4}},
+      {"nothing and B, intersection", degenerate, b, kIntersection, {}},
+      {"nothing and B, difference", degenerate, b, kDifference, {}},
+      {"nothing and nothing, union", degenerate, degenerate, kUnion, {}},
+      {"first ring degenerate, later ring used", a, degenerateFirst, kUnion, {-4, -1}},
+      {"first ring degenerate, later ring used (as A)", degenerateFirst, a, kDifference, {-4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectAreas(Areas(c.a, c.b, c.op), c.areas);
+  }
+}
+
+// A strip along a nearly shared side whose doubled area is within the tolerance, but wider than
+// the snapping distance, so that it is traced and then dropped.
+TEST(PolygonOverlay, SliversWithinTheToleranceVanish) {
+  const double tolerance = 1e-3;
+  const double width = 0.4 * tolerance;
+  const Ring a = Square(0, 0, 1);
+  const Ring b{{0, 1 - width}, {0, 2}, {1, 2}, {1, 1 - width}};
+  EXPECT_TRUE(Areas({a}, {b}, kIntersection, tolerance).empty());
+  ExpectAreas(Areas({a}, {b}, kSymmetrical, tolerance), {-1, -(1 - width)});
+}
+
+TEST(PolygonOverlay, EdgeAnglesRunCounterClockwiseFromTheCrossing) {
+  T_ContourPart part;
+  for (const TGIS_Point p : {TGIS_Point{0, 1}, TGIS_Point{0, 0}, TGIS_Point{0, -1},
+                             TGIS_Point{-1, -1}, TGIS_Point{-1, 0}})
+    part.AppendVertex(T_Vertex::At({p.X, p.Y, 0, 0}, nullptr), true);
+  T_Vertex* centre = part.Vertex(1);
+  T_Vertex* left = part.Vertex(4);
+  T_CrossVertexDescriptor up{gdtPrevious, centre, -1};
+  T_CrossVertexDescriptor down{gdtNext, centre, -1};
+  T_CrossVertexDescriptor west{gdtNext, left, -1};
+  DescriptorList list{&up, &down, &west};
+  TGIS_Topology::SetEdgeAngles(list);
+  EXPECT_EQ(up.EdgeAngle, std::numbers::pi / 2);
+  EXPECT_EQ(down.EdgeAngle, 3 * std::numbers::pi / 2);
+  EXPECT_EQ(west.EdgeAngle, std::numbers::pi / 4);  // from (-1, 0) towards (0, 1)
+}
+
+// Vertical edges meet at both crossings of two rectangles that cross like a plus sign.
+TEST(PolygonOverlay, VerticalEdgesAtCrossings) {
+  const Ring tall{{1, 0}, {1, 3}, {2, 3}, {2, 0}};
+  const Ring wide{{0, 1}, {0, 2}, {3, 2}, {3, 1}};
+  ExpectAreas(Areas({tall}, {wide}, kUnion), {-5});
+  ExpectAreas(Areas({tall}, {wide}, kIntersection), {-1});
+  ExpectAreas(Areas({tall}, {wide}, kDifference), {-1, -1});
+  ExpectAreas(Areas({tall}, {wide}, kSymmetrical), {-1, -1, -1, -1});
+}
+
+// Results keep the native Z and M of the operands' vertices; a crossing takes those of the
+// vertex that starts its segment in the first operand.
+TEST(PolygonOverlay, ResultsKeepZAndM) {
+  auto a = std::make_unique<TGIS_ShapePolygon>(gisDimensionXYZM);
+  a->Lock(gisLockExtent);
+  a->AddPart();
+  for (const TGIS_Point3D& p : {TGIS_Point3D{0, 0, 1, 10}, TGIS_Point3D{0, 2, 2, 20},
+                                TGIS_Point3D{2, 2, 3, 30}, TGIS_Point3D{2, 0, 4, 40}})
+    a->AddPoint3D(p);
+  a->Unlock();
+  auto b = Polygon({Square(1, -1, 2)});
+  TGIS_Topology engine;
+  auto result = engine.CombinePolygons(a.get(), b.get(), kDifference);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->GetNumParts(), 1);
+  // A minus B's lower-right quadrant: (2, 1) and (1, 0) are crossings on A's segments from
+  // (2, 2) and from (2, 0); (1, 1) is B's own corner, which has no Z or M.
+  const struct {
+    TGIS_Point at;
+    double z;
+    double m;
+  } expected[] = {{{0, 2}, 2, 20}, {{2, 1}, 3, 30}, {{1, 0}, 4, 40}, {{1, 1}, 0, 0}};
+  int checked = 0;
+  for (int i = 0; i < result->GetPartSize(0); ++i) {
+    const TGIS_Point3D p = result->GetPoint3D(0, i);
+    for (const auto& e : expected)
+      if (p.X == e.at.X && p.Y == e.at.Y) {
+        EXPECT_EQ(p.Z, e.z) << e.at;
+        EXPECT_EQ(p.M, e.m) << e.at;
+        ++checked;
+      }
+  }
+  EXPECT_EQ(checked, 4);
+}
+
+}  // namespace
