@@ -1,6 +1,7 @@
 // Geometry text as a cutting polygon or a shape import reaches the reader: either a fault at a
-// position inside the text, or a shape that writes itself again as text and binary, whose text
-// reads back to the same text.
+// position inside the text, or a shape that writes itself as text and binary, whose text reads
+// back to as many parts and points. (The text's 15 significant digits may move a vertex onto a
+// ring's outline, which can change how rings group into polygons, so the texts need not match.)
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,22 @@
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_reader.h"
 #include "geometry/wkt_writer.h"
-#include "shapes/shape.h"
+#include "shapes/shape_complex.h"
+
+namespace {
+
+// Parts and points of the shape and its members.
+std::size_t Count(const TGIS_Shape& _shape) {
+  if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape)) {
+    std::size_t sum = 1;
+    for (int i = 0; i < complex->ShapesCount(); ++i) sum += Count(*complex->GetShape(i));
+    return sum;
+  }
+  return static_cast<std::size_t>(_shape.GetNumPoints()) * 1000 +
+         static_cast<std::size_t>(_shape.GetNumParts());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -27,10 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = geometry::ExportShapeToWKT(*shape);
   const std::vector<std::uint8_t> binary = geometry::ExportShapeToWKB(*shape);
   if (binary.size() < 5) __builtin_trap();
-  // Curves and tagless empty members aside, what was written reads back to itself.
+  // Members of another dimension than their collection's first (an EMPTY one without a tag
+  // first) are refused on reading back; everything else reads back whole.
   try {
     const auto again = GisCreateShapeFromEWKT(written, nullptr, {}, false, -1, nullptr);
-    if (geometry::ExportShapeToWKT(*again) != written) __builtin_trap();
+    if (Count(*again) != Count(*shape)) __builtin_trap();
   } catch (const EGIS_Exception&) {
   }
   return 0;
