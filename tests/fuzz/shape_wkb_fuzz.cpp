@@ -14,13 +14,15 @@
 
 namespace {
 
-// Parts and points of the shape and its members.
+// Parts and points of the shape and its members; none for an empty shape, whatever empty parts
+// it holds.
 std::size_t Count(const TGIS_Shape& _shape) {
   if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape)) {
     std::size_t sum = 1;
     for (int i = 0; i < complex->ShapesCount(); ++i) sum += Count(*complex->GetShape(i));
     return sum;
   }
+  if (_shape.IsEmpty()) return 0;
   return static_cast<std::size_t>(_shape.GetNumPoints()) * 1000 +
          static_cast<std::size_t>(_shape.GetNumParts());
 }
