@@ -1,5 +1,5 @@
 // Geometry binary as an import reaches the reader: either a fault at an offset inside the array,
-// or a shape whose own binary reads back to as many parts and points. (A ring of no area has no
+// or a shape whose own binary reads back to as many points. (A ring of no area has no
 // turning sense, so the order of its points need not survive.)
 
 #include <cstddef>
@@ -14,17 +14,15 @@
 
 namespace {
 
-// Parts and points of the shape and its members; none for an empty shape, whatever empty parts
-// it holds.
+// Points of the shape and its members, and the members themselves (parts without points are
+// not written, so parts are not counted).
 std::size_t Count(const TGIS_Shape& _shape) {
   if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape)) {
     std::size_t sum = 1;
     for (int i = 0; i < complex->ShapesCount(); ++i) sum += Count(*complex->GetShape(i));
     return sum;
   }
-  if (_shape.IsEmpty()) return 0;
-  return static_cast<std::size_t>(_shape.GetNumPoints()) * 1000 +
-         static_cast<std::size_t>(_shape.GetNumParts());
+  return _shape.IsEmpty() ? 0 : static_cast<std::size_t>(_shape.GetNumPoints());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Geometry text as a cutting polygon or a shape import reaches the reader: either a fault at a
 // position inside the text, or a shape that writes itself as text and binary, whose text reads
-// back to as many parts and points. (The text's 15 significant digits may move a vertex onto a
+// back to as many points. (The text's 15 significant digits may move a vertex onto a
 // ring's outline, which can change how rings group into polygons, so the texts need not match.)
 
 #include <cstddef>
@@ -16,17 +16,15 @@
 
 namespace {
 
-// Parts and points of the shape and its members; none for an empty shape, whatever empty parts
-// it holds.
+// Points of the shape and its members, and the members themselves (parts without points are
+// not written, so parts are not counted).
 std::size_t Count(const TGIS_Shape& _shape) {
   if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape)) {
     std::size_t sum = 1;
     for (int i = 0; i < complex->ShapesCount(); ++i) sum += Count(*complex->GetShape(i));
     return sum;
   }
-  if (_shape.IsEmpty()) return 0;
-  return static_cast<std::size_t>(_shape.GetNumPoints()) * 1000 +
-         static_cast<std::size_t>(_shape.GetNumParts());
+  return _shape.IsEmpty() ? 0 : static_cast<std::size_t>(_shape.GetNumPoints());
 }
 
 }  // namespace
