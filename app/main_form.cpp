@@ -34,6 +34,7 @@
 #include "crs/cs_factory.h"
 #include "formats/raster/raster_layers.h"
 #include "formats/vector/vector_layers.h"
+#include "geometry/install_shape_operations.h"
 #include "platform/shell/open_url.h"
 #include "viewer/paint_exception.h"
 #include "viewer/layers/layer_project.h"
@@ -57,6 +58,8 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
       FPtListFrm(std::make_unique<TPtListFrm>()) {
   // The layer panel finds file layers by extension in the registry of layer types.
   formats::RegisterVectorLayers();
+  // The shapes reach the geometry engine (text and binary forms, ...) through its hooks.
+  geometry::InstallShapeOperations();
   RegisterProjectLayer();
   formats::RegisterRasterLayers();
   setObjectName("TCorvaxa");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "foundation/object.h"
@@ -309,6 +310,15 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
                                  bool _truncate, bool _copyfield,
                                  std::unique_ptr<TGIS_Shape>& _owned);
 
+  // Interchange forms, written by the geometry engine through the shape operation hooks
+  // (shapes/shape_operation_hooks.h); "0001" when the engine has not installed them. The points
+  // written are the stored ones, in the layer's system. The extended forms carry no SRID here, so
+  // they equal the plain ones.
+  std::string ExportToWKT() const;
+  std::string ExportToEWKT() const;
+  std::vector<std::uint8_t> ExportToWKB() const;
+  std::vector<std::uint8_t> ExportToEWKB() const;
+
   // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
   // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of
   // the last one kept; first and last points stay. A zoom of 0 or less raises EAbort. The
@@ -433,7 +443,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Grows the own point block to at least `_capacity` bytes (for the point record).
   void GrowOwnPoints(std::size_t _capacity) { GrowBlock(kPoints, _capacity); }
 
-  // Lock level switched for one computation and put back afterwards (also on exceptions).
+ public:
+  // Lock level switched for one computation and put back afterwards (also on exceptions); the
+  // writers of the geometry engine read the stored points through it.
   class LockSwitch {
    public:
     LockSwitch(const TGIS_Shape& shape, TGIS_Lock level) : FShape(shape), FSaved(shape.lockMode) {
@@ -448,6 +460,7 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
     TGIS_Lock FSaved;
   };
 
+ protected:
   std::int32_t FCursor = 0;
   bool FShape3D = false;
   bool FIsEmpty = true;

@@ -12,6 +12,7 @@
 #include "formats/raster/raster_layers.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/paths.h"
+#include "geometry/install_shape_operations.h"
 #include "tools/layerdump/layer_dump.h"
 #include "vector/layer_vector.h"
 #include "viewer/layers/layer_registry.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
   formats::RegisterVectorLayers();
   formats::RegisterRasterLayers();
+  geometry::InstallShapeOperations();
   std::unique_ptr<TGIS_LayerAbstract> layer;
   try {
     layer = GisCreateLayer(GisExtractNameNoExt(path), path);

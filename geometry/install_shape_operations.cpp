@@ -1,0 +1,16 @@
+#include "geometry/install_shape_operations.h"
+
+#include "geometry/wkb_writer.h"
+#include "geometry/wkt_writer.h"
+#include "shapes/shape_operation_hooks.h"
+
+namespace geometry {
+
+void InstallShapeOperations() {
+  shapes::ShapeOperationHooks hooks;
+  hooks.ExportToWKT = &ExportShapeToWKT;
+  hooks.ExportToWKB = &ExportShapeToWKB;
+  shapes::SetShapeOperationHooks(hooks);
+}
+
+}  // namespace geometry

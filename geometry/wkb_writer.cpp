@@ -1,0 +1,267 @@
+#include "geometry/wkb_writer.h"
+
+#include <cstddef>
+#include <limits>
+
+#include "foundation/bytes.h"
+#include "foundation/exception.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
+#include "geometry/wkt_ring_groups.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_complex.h"
+#include "shapes/shape_multipoint.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+enum WkbType : std::uint32_t {
+  kPoint = 1,
+  kLineString = 2,
+  kPolygon = 3,
+  kMultiPoint = 4,
+  kMultiLineString = 5,
+  kMultiPolygon = 6,
+  kGeometryCollection = 7
+};
+
+constexpr std::size_t kHeaderSize = 5;
+constexpr std::size_t kCountSize = 4;
+
+std::uint32_t DimensionOffset(const TGIS_Shape& _shape) {
+  switch (_shape.Dimension()) {
+    case gisDimensionXYZ: return 1000;
+    case gisDimensionXYM: return 2000;
+    case gisDimensionXYZM: return 3000;
+    default: return 0;
+  }
+}
+
+std::size_t TupleSize(const TGIS_Shape& _shape) {
+  switch (_shape.Dimension()) {
+    case gisDimensionXYZ:
+    case gisDimensionXYM: return 24;
+    case gisDimensionXYZM: return 32;
+    default: return 16;
+  }
+}
+
+// The array of a known size, filled front to back through the engine's byte view.
+class WkbOut {
+ public:
+  WkbOut(const TGIS_Shape& _shape, std::size_t _size)
+      : shape(_shape),
+        code(DimensionOffset(_shape)),
+        bytes(_size),
+        view(bytes.data(), 0, static_cast<std::int32_t>(_size)) {}
+
+  void Header(WkbType _type) {
+    bytes[offset] = 1;  // little-endian
+    view.WriteInt32(static_cast<std::int32_t>(offset + 1), static_cast<std::int32_t>(_type + code));
+    offset += kHeaderSize;
+  }
+  void Count(std::size_t _count) {
+    view.WriteInt32(static_cast<std::int32_t>(offset), static_cast<std::int32_t>(_count));
+    offset += kCountSize;
+  }
+  void Tuple(int _part, int _pos) {
+    const TGIS_DimensionType dim = shape.Dimension();
+    if (dim == gisDimensionUnknown || dim == gisDimensionXY) {
+      const TGIS_Point p = shape.GetPoint(_part, _pos);
+      Double(p.X);
+      Double(p.Y);
+      return;
+    }
+    const TGIS_Point3D p = shape.GetPoint3D(_part, _pos);
+    Double(p.X);
+    Double(p.Y);
+    if (dim != gisDimensionXYM) Double(p.Z);
+    if (dim != gisDimensionXYZ) Double(p.M);
+  }
+  void NaNTuple() {
+    const std::size_t values = TupleSize(shape) / 8;
+    for (std::size_t i = 0; i < values; ++i) Double(std::numeric_limits<double>::quiet_NaN());
+  }
+  // The points of a part, the count first; from the last point when `_reversed`.
+  void Part(int _part, bool _reversed) {
+    const int size = shape.GetPartSize(_part);
+    Count(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) Tuple(_part, _reversed ? size - 1 - i : i);
+  }
+  std::vector<std::uint8_t> Take() && { return std::move(bytes); }
+
+ private:
+  void Double(double _value) {
+    view.WriteDouble(static_cast<std::int32_t>(offset), _value);
+    offset += 8;
+  }
+
+  const TGIS_Shape& shape;
+  std::uint32_t code;
+  std::vector<std::uint8_t> bytes;
+  TGIS_Bytes view;
+  std::size_t offset = 0;
+};
+
+std::size_t PartBytes(const TGIS_Shape& _shape, int _part) {
+  return kCountSize + static_cast<std::size_t>(_shape.GetPartSize(_part)) * TupleSize(_shape);
+}
+
+// Twice the signed area of a ring, positive when it runs counter-clockwise; taken relative to
+// the lower-left corner of the shape's extent, which keeps far-off coordinates exact.
+double SignedArea(const TGIS_Shape& _shape, int _part) {
+  const TGIS_Extent box = _shape.Extent();
+  const int size = _shape.GetPartSize(_part);
+  double sum = 0;
+  for (int i = 0; i < size; ++i) {
+    const TGIS_Point a = _shape.GetPoint(_part, i);
+    const TGIS_Point b = _shape.GetPoint(_part, (i + 1) % size);
+    sum += (a.X - box.XMin) * (b.Y - box.YMin) - (b.X - box.XMin) * (a.Y - box.YMin);
+  }
+  return sum;
+}
+
+// The rings of one polygon: the outer one counter-clockwise, the holes clockwise.
+void WriteRings(WkbOut& _out, const TGIS_Shape& _shape, const std::vector<int>& _rings) {
+  _out.Count(_rings.size());
+  for (std::size_t i = 0; i < _rings.size(); ++i) {
+    const double area = SignedArea(_shape, _rings[i]);
+    _out.Part(_rings[i], i == 0 ? area < 0 : area >= 0);
+  }
+}
+
+std::size_t RingsBytes(const TGIS_Shape& _shape, const std::vector<int>& _rings) {
+  std::size_t size = kCountSize;
+  for (int ring : _rings) size += PartBytes(_shape, ring);
+  return size;
+}
+
+// An empty point is its header alone, unless it stands among other members: there that form
+// would take the next member's bytes for its coordinates, so it is written as NaN coordinates,
+// the other usual form of an empty point.
+std::vector<std::uint8_t> PointWkb(const TGIS_ShapePoint& _shape, bool _emptyAsNaN) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  const bool empty = _shape.IsEmpty();
+  WkbOut out(_shape, kHeaderSize + (empty && !_emptyAsNaN ? 0 : TupleSize(_shape)));
+  out.Header(kPoint);
+  if (!empty) out.Tuple(0, 0);
+  else if (_emptyAsNaN) out.NaNTuple();
+  return std::move(out).Take();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GisExportPointToWKB(const TGIS_ShapePoint& _shape) {
+  return PointWkb(_shape, false);
+}
+
+std::vector<std::uint8_t> GisExportMultiPointToWKB(const TGIS_ShapeMultiPoint& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  const int count = _shape.IsEmpty() ? 0 : _shape.GetNumPoints();
+  WkbOut out(_shape, kHeaderSize + kCountSize +
+                         static_cast<std::size_t>(count) * (kHeaderSize + TupleSize(_shape)));
+  out.Header(kMultiPoint);
+  out.Count(static_cast<std::size_t>(count));
+  for (int pos = 0; pos < count; ++pos) {
+    out.Header(kPoint);
+    out.Tuple(0, pos);
+  }
+  return std::move(out).Take();
+}
+
+std::vector<std::uint8_t> GisExportArcToWKB(const TGIS_ShapeArc& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  const int parts = _shape.GetNumParts();
+  if (parts == 1) {
+    WkbOut out(_shape, kHeaderSize + PartBytes(_shape, 0));
+    out.Header(kLineString);
+    out.Part(0, false);
+    return std::move(out).Take();
+  }
+  std::size_t size = kHeaderSize + kCountSize;
+  for (int part = 0; part < parts; ++part) size += kHeaderSize + PartBytes(_shape, part);
+  WkbOut out(_shape, size);
+  out.Header(kMultiLineString);
+  out.Count(static_cast<std::size_t>(parts));
+  for (int part = 0; part < parts; ++part) {
+    out.Header(kLineString);
+    out.Part(part, false);
+  }
+  return std::move(out).Take();
+}
+
+std::vector<std::uint8_t> GisExportPolygonToWKB(const TGIS_ShapePolygon& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  const std::vector<std::vector<int>> groups =
+      _shape.IsEmpty() ? std::vector<std::vector<int>>{} : geometry::GroupPolygonRings(_shape);
+  if (groups.size() == 1) {
+    WkbOut out(_shape, kHeaderSize + RingsBytes(_shape, groups.front()));
+    out.Header(kPolygon);
+    WriteRings(out, _shape, groups.front());
+    return std::move(out).Take();
+  }
+  std::size_t size = kHeaderSize + kCountSize;
+  for (const std::vector<int>& group : groups) size += kHeaderSize + RingsBytes(_shape, group);
+  WkbOut out(_shape, size);
+  out.Header(kMultiPolygon);
+  out.Count(groups.size());
+  for (const std::vector<int>& group : groups) {
+    out.Header(kPolygon);
+    WriteRings(out, _shape, group);
+  }
+  return std::move(out).Take();
+}
+
+std::vector<std::uint8_t> GisExportComplexToWKB(const TGIS_ShapeComplex& _shape) {
+  std::vector<std::vector<std::uint8_t>> members;
+  std::size_t size = kHeaderSize + kCountSize;
+  for (int i = 0; i < _shape.ShapesCount(); ++i) {
+    const TGIS_Shape& member = *_shape.GetShape(i);
+    const auto* point = dynamic_cast<const TGIS_ShapePoint*>(&member);
+    members.push_back(point ? PointWkb(*point, true) : geometry::ExportShapeToWKB(member));
+    size += members.back().size();
+  }
+  WkbOut out(_shape, kHeaderSize + kCountSize);
+  out.Header(kGeometryCollection);
+  out.Count(members.size());
+  std::vector<std::uint8_t> bytes = std::move(out).Take();
+  bytes.reserve(size);
+  for (const std::vector<std::uint8_t>& member : members)
+    bytes.insert(bytes.end(), member.begin(), member.end());
+  return bytes;
+}
+
+std::vector<std::uint8_t> GisExportPointToEWKB(const TGIS_ShapePoint& _shape) {
+  return GisExportPointToWKB(_shape);
+}
+std::vector<std::uint8_t> GisExportMultiPointToEWKB(const TGIS_ShapeMultiPoint& _shape) {
+  return GisExportMultiPointToWKB(_shape);
+}
+std::vector<std::uint8_t> GisExportArcToEWKB(const TGIS_ShapeArc& _shape) {
+  return GisExportArcToWKB(_shape);
+}
+std::vector<std::uint8_t> GisExportPolygonToEWKB(const TGIS_ShapePolygon& _shape) {
+  return GisExportPolygonToWKB(_shape);
+}
+std::vector<std::uint8_t> GisExportComplexToEWKB(const TGIS_ShapeComplex& _shape) {
+  return GisExportComplexToWKB(_shape);
+}
+
+namespace geometry {
+
+std::vector<std::uint8_t> ExportShapeToWKB(const TGIS_Shape& _shape) {
+  if (const auto* point = dynamic_cast<const TGIS_ShapePoint*>(&_shape))
+    return GisExportPointToWKB(*point);
+  if (const auto* multipoint = dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
+    return GisExportMultiPointToWKB(*multipoint);
+  if (const auto* arc = dynamic_cast<const TGIS_ShapeArc*>(&_shape)) return GisExportArcToWKB(*arc);
+  // A multipatch is a polygon to this writer.
+  if (const auto* polygon = dynamic_cast<const TGIS_ShapePolygon*>(&_shape))
+    return GisExportPolygonToWKB(*polygon);
+  if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape))
+    return GisExportComplexToWKB(*complex);
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_WRONGSHAPE), "", 0);
+}
+
+}  // namespace geometry

@@ -1,0 +1,469 @@
+#include "geometry/wkt_reader.h"
+
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/exception.h"
+#include "foundation/number_text.h"
+#include "geometry/arc_three_points.h"
+#include "geometry/geometry_parse_error.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_complex.h"
+#include "shapes/shape_multipoint.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+// Collections, compound curves and curve bodies nest at most this deep: a hostile text cannot
+// exhaust the stack.
+constexpr int kMaxNesting = 64;
+// Circular arcs become straight segments at this density.
+constexpr int kSegmentsPerQuarterTurn = 32;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// A fault at a 0-based byte offset; turned into "0139" once, at the entry.
+struct ParseFault {
+  std::size_t Offset;
+};
+
+enum class ShapeKind { Point, MultiPoint, Arc, Polygon, Complex };
+enum class Body { PointList, ListOfPointLists, ListOfListsOfPointLists, Collection,
+                  CircularString, CompoundCurve, CurveBody };
+
+struct Keyword {
+  const char* Name;
+  ShapeKind Kind;
+  Body Read;
+  bool TakesTag;
+};
+
+constexpr Keyword kKeywords[] = {
+    {"POINT", ShapeKind::Point, Body::PointList, true},
+    {"MULTIPOINT", ShapeKind::MultiPoint, Body::PointList, true},
+    {"LINESTRING", ShapeKind::Arc, Body::PointList, true},
+    {"MULTILINESTRING", ShapeKind::Arc, Body::ListOfPointLists, true},
+    {"POLYGON", ShapeKind::Polygon, Body::ListOfPointLists, true},
+    {"MULTIPOLYGON", ShapeKind::Polygon, Body::ListOfListsOfPointLists, true},
+    {"GEOMETRYCOLLECTION", ShapeKind::Complex, Body::Collection, true},
+    {"CIRCULARSTRING", ShapeKind::Arc, Body::CircularString, false},
+    {"COMPOUNDCURVE", ShapeKind::Arc, Body::CompoundCurve, false},
+    {"CURVEPOLYGON", ShapeKind::Polygon, Body::CurveBody, false},
+    {"MULTISURFACE", ShapeKind::Polygon, Body::CurveBody, false},
+    {"MULTICURVE", ShapeKind::Arc, Body::CurveBody, false},
+};
+
+struct DimensionTag {
+  const char* Suffix;
+  TGIS_DimensionType Dimension;
+};
+
+constexpr DimensionTag kTags[] = {{"", gisDimensionUnknown},
+                                  {"Z", gisDimensionXYZ},
+                                  {"M", gisDimensionXYM},
+                                  {"ZM", gisDimensionXYZM}};
+
+bool IsBlank(char _c) { return _c == '\t' || _c == '\n' || _c == '\r' || _c == ' ' || _c == ';'; }
+bool EndsWord(char _c) {
+  // A ")" ends a word too, so that an EMPTY member closes its collection.
+  return _c == '\t' || _c == '\n' || _c == '\r' || _c == ' ' || _c == '(' || _c == ',' ||
+         _c == '=' || _c == ')';
+}
+bool EndsNumber(char _c) {
+  return _c == '\t' || _c == '\n' || _c == '\r' || _c == ' ' || _c == ')' || _c == ',' || _c == ';';
+}
+bool EndsValues(char _c) { return _c == ')' || _c == ','; }
+
+TGIS_DimensionType DimensionOfCount(int _count) {
+  return _count == 2 ? gisDimensionXY : _count == 3 ? gisDimensionXYZ : gisDimensionXYZM;
+}
+
+class WktReader {
+ public:
+  WktReader(std::string_view _text, const TGIS_Shape* _source, const shapes::RecordBlocks& _ptr,
+            bool _mapped, int _uid, shapes::ShapeLayer* _layer)
+      : text(_text), source(_source), blocks(_ptr), mapped(_mapped), uid(_uid), layer(_layer) {}
+
+  std::size_t Offset() const { return pos; }
+
+  std::unique_ptr<TGIS_Shape> ReadGeometry(int _depth) {
+    if (_depth > kMaxNesting) Fail();
+    ReadHeader();
+    if (keyword == "SRID") {
+      SkipBlanks();
+      ReadNumber();
+      SkipBlanks();
+      ReadHeader();
+    }
+    const Keyword* entry = nullptr;
+    TGIS_DimensionType tagged = gisDimensionUnknown;
+    for (const Keyword& k : kKeywords) {
+      for (const DimensionTag& t : kTags) {
+        if (!k.TakesTag && *t.Suffix) continue;
+        if (keyword == std::string(k.Name) + t.Suffix) {
+          entry = &k;
+          tagged = t.Dimension;
+        }
+      }
+    }
+    if (!entry) Fail();
+    std::unique_ptr<TGIS_Shape> shape = NewShape(entry->Kind, tagged);
+    shape->Lock(gisLockInternal);
+    if (!empty) ReadBody(*shape, entry->Read, entry->Kind == ShapeKind::MultiPoint, _depth);
+    shape->Unlock();
+    return shape;
+  }
+
+ private:
+  // Characters.
+
+  char At(std::size_t _offset) const { return _offset < text.size() ? text[_offset] : '\0'; }
+  char Peek() const { return At(pos); }
+  bool AtEnd() const { return pos >= text.size(); }
+  [[noreturn]] void Fail() const { throw ParseFault{pos}; }
+  [[noreturn]] void FailAt(std::size_t _offset) const { throw ParseFault{_offset}; }
+
+  // The last character is never skipped, so a text ending in blanks still ends on one.
+  void SkipBlanks() {
+    while (pos + 1 < text.size() && IsBlank(text[pos])) ++pos;
+  }
+
+  std::string ReadWord() {
+    SkipBlanks();
+    std::string word;
+    while (!AtEnd() && !EndsWord(text[pos])) {
+      const char c = text[pos++];
+      word += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    SkipBlanks();
+    return word;
+  }
+
+  // A number ends before a separator, and never takes the text's last character (which closes
+  // the geometry). A text that is no number, or a value beyond the double range, is a fault at
+  // the number's start.
+  double ReadNumber() {
+    const std::size_t start = pos;
+    while (pos + 1 < text.size() && !EndsNumber(text[pos])) ++pos;
+    const std::optional<double> value =
+        foundation::TryTextToFloat(text.substr(start, pos - start), '.');
+    if (!value) FailAt(start);
+    SkipBlanks();
+    return *value;
+  }
+
+  // X, Y and Z must be finite: the geometry engine and the extents cannot work with others. A
+  // measure may be NaN, the usual mark of a missing one.
+  double ReadCoordinate() {
+    const std::size_t start = pos;
+    const double value = ReadNumber();
+    if (!std::isfinite(value)) FailAt(start);
+    return value;
+  }
+  double ReadMeasure() {
+    const std::size_t start = pos;
+    const double value = ReadNumber();
+    if (std::isinf(value)) FailAt(start);
+    return value;
+  }
+
+  void Expect(char _c) {
+    if (Peek() != _c) Fail();
+    ++pos;
+    SkipBlanks();
+  }
+
+  // After an element: ")" closes the list (true), "," leads to the next element.
+  bool CloseOrNext() {
+    if (Peek() == ')') {
+      ++pos;
+      SkipBlanks();
+      return true;
+    }
+    if (Peek() != ',') Fail();
+    ++pos;
+    SkipBlanks();
+    return false;
+  }
+
+  void ReadHeader() {
+    empty = false;
+    keyword = ReadWord();
+    if (AtEnd()) Fail();
+    if (Peek() == '=') {
+      ++pos;
+      return;
+    }
+    if (Peek() == '(') return;
+    const std::string second = ReadWord();
+    if (second == "EMPTY") {
+      empty = true;
+    } else if (second == "Z" || second == "M" || second == "ZM") {
+      keyword += second;
+      if (ReadWord() == "EMPTY") empty = true;
+    }
+  }
+
+  // Shapes.
+
+  std::unique_ptr<TGIS_Shape> NewShape(ShapeKind _kind, TGIS_DimensionType _dim) const {
+    switch (_kind) {
+      case ShapeKind::Point:
+        return std::make_unique<TGIS_ShapePoint>(source, blocks, mapped, uid, layer, _dim);
+      case ShapeKind::MultiPoint:
+        return std::make_unique<TGIS_ShapeMultiPoint>(source, blocks, mapped, uid, layer, _dim);
+      case ShapeKind::Arc:
+        return std::make_unique<TGIS_ShapeArc>(source, blocks, mapped, uid, layer, _dim);
+      case ShapeKind::Polygon:
+        return std::make_unique<TGIS_ShapePolygon>(source, blocks, mapped, uid, layer, _dim);
+      case ShapeKind::Complex:
+        return std::make_unique<TGIS_ShapeComplex>(source, blocks, mapped, uid, layer, _dim);
+    }
+    return nullptr;
+  }
+
+  void ReadBody(TGIS_Shape& _shape, Body _body, bool _wrappedPoints, int _depth) {
+    switch (_body) {
+      case Body::PointList:
+        ReadPointList(_shape, _wrappedPoints);
+        return;
+      case Body::ListOfPointLists:
+        Expect('(');
+        do ReadPointList(_shape, false);
+        while (!CloseOrNext());
+        return;
+      case Body::ListOfListsOfPointLists:
+        Expect('(');
+        do {
+          Expect('(');
+          do ReadPointList(_shape, false);
+          while (!CloseOrNext());
+        } while (!CloseOrNext());
+        return;
+      case Body::Collection:
+        ReadCollection(static_cast<TGIS_ShapeComplex&>(_shape), _depth);
+        return;
+      case Body::CircularString:
+        AddCurvePart(_shape, ReadCircularString());
+        return;
+      case Body::CompoundCurve:
+        AddCurvePart(_shape, ReadCompoundCurve(_depth + 1));
+        return;
+      case Body::CurveBody:
+        ReadCurveBody(_shape, _depth + 1);
+        return;
+    }
+  }
+
+  // One part. A multipoint also takes its points wrapped in parentheses, the OGC form.
+  void ReadPointList(TGIS_Shape& _shape, bool _wrappedPoints) {
+    Expect('(');
+    _shape.AddPart();
+    do {
+      const bool wrapped = _wrappedPoints && Peek() == '(';
+      if (wrapped) Expect('(');
+      ReadPoint(_shape);
+      if (wrapped) Expect(')');
+    } while (!CloseOrNext());
+  }
+
+  void ReadPoint(TGIS_Shape& _shape) {
+    const double x = ReadCoordinate();
+    const double y = ReadCoordinate();
+    double z = 0;
+    double m = 0;
+    TGIS_DimensionType dim = _shape.Dimension();
+    if (dim == gisDimensionUnknown) {
+      // The first point of a geometry without a tag settles its dimension.
+      int count = 2;
+      if (!EndsValues(Peek())) {
+        z = ReadCoordinate();
+        ++count;
+        if (!EndsValues(Peek())) {
+          m = ReadMeasure();
+          ++count;
+        }
+      }
+      dim = DimensionOfCount(count);
+      _shape.Recreate(nullptr, {}, false, uid, layer, dim);
+      if (_shape.GetNumParts() == 0) _shape.AddPart();
+    } else {
+      if (dim == gisDimensionXYZ || dim == gisDimensionXYZM) z = ReadCoordinate();
+      if (dim == gisDimensionXYM || dim == gisDimensionXYZM) m = ReadMeasure();
+    }
+    if (!EndsValues(Peek())) Fail();
+    if (dim == gisDimensionXY) _shape.AddPointUnconditional({x, y});
+    else _shape.AddPointUnconditional3D({x, y, z, m});
+  }
+
+  void ReadCollection(TGIS_ShapeComplex& _complex, int _depth) {
+    const bool tagged = _complex.Dimension() != gisDimensionUnknown;
+    Expect('(');
+    do {
+      std::unique_ptr<TGIS_Shape> member = ReadGeometry(_depth + 1);
+      if (!tagged && _complex.ShapesCount() == 0)
+        _complex.Recreate(nullptr, {}, false, uid, layer, member->Dimension());
+      // Members of different dimensions ("0149") are reported as the parse error they end.
+      if (member->Dimension() != _complex.Dimension()) Fail();
+      _complex.AddShape(std::move(member));
+    } while (!CloseOrNext());
+  }
+
+  // Curves.
+
+  // X, Y and up to two more values (Z, then M), missing ones 0.
+  std::vector<TGIS_Point3D> ReadCurvePoints() {
+    std::vector<TGIS_Point3D> points;
+    Expect('(');
+    do {
+      TGIS_Point3D p{ReadCoordinate(), ReadCoordinate(), 0, 0};
+      if (!EndsValues(Peek())) p.Z = ReadCoordinate();
+      if (!EndsValues(Peek())) p.M = ReadMeasure();
+      if (!EndsValues(Peek())) Fail();
+      points.push_back(p);
+    } while (!CloseOrNext());
+    return points;
+  }
+
+  std::vector<TGIS_Point3D> ReadCircularString() {
+    const std::vector<TGIS_Point3D> controls = ReadCurvePoints();
+    std::vector<TGIS_Point3D> points;
+    for (std::size_t i = 0; i + 2 < controls.size(); i += 2)
+      StrokeArc(controls[i], controls[i + 1], controls[i + 2], points);
+    return points;
+  }
+
+  // Line pieces "(...)" and CIRCULARSTRING elements, joined in order.
+  std::vector<TGIS_Point3D> ReadCompoundCurve(int _depth) {
+    if (_depth > kMaxNesting) Fail();
+    std::vector<TGIS_Point3D> points;
+    Expect('(');
+    do {
+      std::vector<TGIS_Point3D> piece;
+      if (Peek() == '(') {
+        piece = ReadCurvePoints();
+      } else {
+        ReadHeader();
+        if (keyword != "CIRCULARSTRING") Fail();
+        if (!empty) piece = ReadCircularString();
+      }
+      points.insert(points.end(), piece.begin(), piece.end());
+    } while (!CloseOrNext());
+    return points;
+  }
+
+  // The elements of CURVEPOLYGON, MULTISURFACE and MULTICURVE, each adding parts to the shape:
+  // a plain ring or line "(...)", a plain polygon "((...),...)", CIRCULARSTRING, COMPOUNDCURVE,
+  // or a CURVEPOLYGON whose elements are read into the same shape.
+  void ReadCurveBody(TGIS_Shape& _shape, int _depth) {
+    if (_depth > kMaxNesting) Fail();
+    Expect('(');
+    do {
+      if (Peek() == '(') {
+        if (StartsNestedList()) ReadCurveBody(_shape, _depth + 1);
+        else AddCurvePart(_shape, ReadCurvePoints());
+        continue;
+      }
+      ReadHeader();
+      if (keyword == "CIRCULARSTRING") {
+        if (!empty) AddCurvePart(_shape, ReadCircularString());
+      } else if (keyword == "COMPOUNDCURVE") {
+        if (!empty) AddCurvePart(_shape, ReadCompoundCurve(_depth + 1));
+      } else if (keyword == "CURVEPOLYGON") {
+        if (!empty) ReadCurveBody(_shape, _depth + 1);
+      } else {
+        Fail();
+      }
+    } while (!CloseOrNext());
+  }
+
+  // Whether the "(" at the position opens another "(".
+  bool StartsNestedList() const {
+    std::size_t at = pos + 1;
+    while (at + 1 < text.size() && IsBlank(text[at])) ++at;
+    return At(at) == '(';
+  }
+
+  static void AddCurvePart(TGIS_Shape& _shape, const std::vector<TGIS_Point3D>& _points) {
+    _shape.AddPart();
+    for (const TGIS_Point3D& p : _points) _shape.AddPoint3D(p);
+  }
+
+  // The arc from P0 through P1 to P2 as P0, the points at every 1/32 of a quarter turn between,
+  // and P2 (the joints of consecutive arcs appear twice). Without a circle, or with one too
+  // large for its points to be finite, P0 and P2 alone.
+  static void StrokeArc(const TGIS_Point3D& _p0, const TGIS_Point3D& _p1, const TGIS_Point3D& _p2,
+                        std::vector<TGIS_Point3D>& _out) {
+    TGIS_Point c{};
+    double r = 0;
+    const bool circle = GisCircleThroughThreePoints3D(_p0, _p1, _p2, c, r) &&
+                        std::isfinite(c.X - r) && std::isfinite(c.X + r) &&
+                        std::isfinite(c.Y - r) && std::isfinite(c.Y + r);
+    _out.push_back(_p0);
+    if (circle) {
+      const double a0 = std::atan2(_p0.Y - c.Y, _p0.X - c.X);
+      const double a1 = std::atan2(_p1.Y - c.Y, _p1.X - c.X);
+      const double a2 = std::atan2(_p2.Y - c.Y, _p2.X - c.X);
+      double sweep = 0;
+      if (std::abs(_p0.X - _p2.X) < 1e-8 && std::abs(_p0.Y - _p2.Y) < 1e-8) sweep = kTwoPi;
+      else if ((a0 > a1 && a1 > a2) || (a0 < a1 && a1 < a2)) sweep = a2 - a0;
+      else if ((a1 > a0 && a0 > a2) || (a2 > a1 && a0 > a2)) sweep = a2 - a0 + kTwoPi;
+      else if ((a0 > a1 && a2 > a0) || (a1 > a2 && a2 > a0)) sweep = a2 - a0 - kTwoPi;
+      const double quarter = std::numbers::pi / 2;
+      const int n = static_cast<int>(std::floor(std::abs(sweep) * kSegmentsPerQuarterTurn / quarter));
+      const double step = (sweep < 0 ? -1 : 1) * quarter / kSegmentsPerQuarterTurn;
+      for (int k = 1; k < n; ++k)
+        _out.push_back({c.X + r * std::cos(a0 + k * step), c.Y + r * std::sin(a0 + k * step), 0, 0});
+    }
+    _out.push_back(_p2);
+  }
+
+  std::string_view text;
+  std::size_t pos = 0;
+  std::string keyword;
+  bool empty = false;
+  const TGIS_Shape* source;
+  const shapes::RecordBlocks& blocks;
+  bool mapped;
+  int uid;
+  shapes::ShapeLayer* layer;
+};
+
+}  // namespace
+
+std::unique_ptr<TGIS_Shape> GisCreateShapeFromEWKT(std::string_view _ewkt,
+                                                   const TGIS_Shape* _source,
+                                                   const shapes::RecordBlocks& _ptr, bool _mapped,
+                                                   int _uid, shapes::ShapeLayer* _layer) {
+  if (_ewkt.empty()) return nullptr;
+  WktReader reader(_ewkt, _source, _ptr, _mapped, _uid, _layer);
+  std::size_t offset = 0;
+  try {
+    return reader.ReadGeometry(0);
+  } catch (const ParseFault& fault) {
+    offset = fault.Offset;
+  } catch (const EGIS_Exception&) {
+    // A shape method refused: reported as a fault where reading stood.
+    offset = reader.Offset();
+  }
+  geometry::RaiseGeometryParseError(geometry::TextPosition(_ewkt, offset));
+}
+
+std::unique_ptr<TGIS_Shape> GisCreateShapeFromWKT(std::string_view _wkt,
+                                                  const TGIS_Shape* _source,
+                                                  const shapes::RecordBlocks& _ptr, bool _mapped,
+                                                  int _uid, shapes::ShapeLayer* _layer) {
+  return GisCreateShapeFromEWKT(_wkt, _source, _ptr, _mapped, _uid, _layer);
+}
+
+std::unique_ptr<TGIS_Shape> GisTryCreateShapeFromWKT(std::string_view _wkt) {
+  try {
+    return GisCreateShapeFromWKT(_wkt, nullptr, {}, false, -1, nullptr);
+  } catch (const EGIS_Exception&) {
+    return nullptr;
+  }
+}

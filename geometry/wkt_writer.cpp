@@ -1,0 +1,168 @@
+#include "geometry/wkt_writer.h"
+
+#include <vector>
+
+#include "foundation/exception.h"
+#include "foundation/number_text.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
+#include "geometry/wkt_ring_groups.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_complex.h"
+#include "shapes/shape_multipoint.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+// " Z", " M", " ZM" after the type word; nothing for XY and an unknown dimension.
+const char* Tag(const TGIS_Shape& _shape) {
+  switch (_shape.Dimension()) {
+    case gisDimensionXYZ: return " Z";
+    case gisDimensionXYM: return " M";
+    case gisDimensionXYZM: return " ZM";
+    default: return "";
+  }
+}
+
+void AppendCoordinates(const TGIS_Shape& _shape, int _part, int _pos, std::string& _out) {
+  const TGIS_DimensionType dim = _shape.Dimension();
+  if (dim == gisDimensionUnknown || dim == gisDimensionXY) {
+    const TGIS_Point p = _shape.GetPoint(_part, _pos);
+    _out += GisFloatToDotStr(p.X);
+    _out += ' ';
+    _out += GisFloatToDotStr(p.Y);
+    return;
+  }
+  const TGIS_Point3D p = _shape.GetPoint3D(_part, _pos);
+  _out += GisFloatToDotStr(p.X);
+  _out += ' ';
+  _out += GisFloatToDotStr(p.Y);
+  if (dim != gisDimensionXYM) {
+    _out += ' ';
+    _out += GisFloatToDotStr(p.Z);
+  }
+  if (dim != gisDimensionXYZ) {
+    _out += ' ';
+    _out += GisFloatToDotStr(p.M);
+  }
+}
+
+// "(x y,x y,...)" of one part.
+void AppendPart(const TGIS_Shape& _shape, int _part, std::string& _out) {
+  _out += '(';
+  for (int pos = 0; pos < _shape.GetPartSize(_part); ++pos) {
+    if (pos > 0) _out += ',';
+    AppendCoordinates(_shape, _part, pos, _out);
+  }
+  _out += ')';
+}
+
+// "((ring),(ring))" of one group of rings, or "((line),(line))" of several lines.
+void AppendRings(const TGIS_Shape& _shape, const std::vector<int>& _rings, std::string& _out) {
+  _out += '(';
+  for (std::size_t i = 0; i < _rings.size(); ++i) {
+    if (i > 0) _out += ',';
+    AppendPart(_shape, _rings[i], _out);
+  }
+  _out += ')';
+}
+
+}  // namespace
+
+std::string GisExportPointToWKT(const TGIS_ShapePoint& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  std::string text = std::string("POINT") + Tag(_shape);
+  if (_shape.IsEmpty()) return text + " EMPTY";
+  text += '(';
+  AppendCoordinates(_shape, 0, 0, text);
+  return text + ')';
+}
+
+std::string GisExportMultiPointToWKT(const TGIS_ShapeMultiPoint& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  std::string text = std::string("MULTIPOINT") + Tag(_shape);
+  if (_shape.IsEmpty()) return text + " EMPTY";
+  text += '(';
+  for (int pos = 0; pos < _shape.GetNumPoints(); ++pos) {
+    if (pos > 0) text += ',';
+    AppendCoordinates(_shape, 0, pos, text);
+  }
+  return text + ')';
+}
+
+std::string GisExportArcToWKT(const TGIS_ShapeArc& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  // A part without points has no text ("()" reads nowhere), so it is left out.
+  std::vector<int> parts;
+  for (int part = 0; part < _shape.GetNumParts(); ++part)
+    if (_shape.GetPartSize(part) > 0) parts.push_back(part);
+  std::string text =
+      std::string(parts.size() <= 1 ? "LINESTRING" : "MULTILINESTRING") + Tag(_shape);
+  if (_shape.IsEmpty() || parts.empty()) return text + " EMPTY";
+  if (parts.size() == 1) {
+    AppendPart(_shape, parts.front(), text);
+    return text;
+  }
+  AppendRings(_shape, parts, text);
+  return text;
+}
+
+std::string GisExportPolygonToWKT(const TGIS_ShapePolygon& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  const std::vector<std::vector<int>> groups =
+      _shape.IsEmpty() ? std::vector<std::vector<int>>{} : geometry::GroupPolygonRings(_shape);
+  if (groups.empty()) return std::string("POLYGON") + Tag(_shape) + " EMPTY";
+  if (groups.size() == 1) {
+    std::string text = std::string("POLYGON") + Tag(_shape);
+    AppendRings(_shape, groups.front(), text);
+    return text;
+  }
+  std::string text = std::string("MULTIPOLYGON") + Tag(_shape) + '(';
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (i > 0) text += ',';
+    AppendRings(_shape, groups[i], text);
+  }
+  return text + ')';
+}
+
+std::string GisExportComplexToWKT(const TGIS_ShapeComplex& _shape) {
+  std::string text = std::string("GEOMETRYCOLLECTION") + Tag(_shape);
+  if (_shape.ShapesCount() == 0) return text + " EMPTY";
+  text += '(';
+  for (int i = 0; i < _shape.ShapesCount(); ++i) {
+    if (i > 0) text += ',';
+    text += geometry::ExportShapeToWKT(*_shape.GetShape(i));
+  }
+  return text + ')';
+}
+
+std::string GisExportPointToEWKT(const TGIS_ShapePoint& _shape) { return GisExportPointToWKT(_shape); }
+std::string GisExportMultiPointToEWKT(const TGIS_ShapeMultiPoint& _shape) {
+  return GisExportMultiPointToWKT(_shape);
+}
+std::string GisExportArcToEWKT(const TGIS_ShapeArc& _shape) { return GisExportArcToWKT(_shape); }
+std::string GisExportPolygonToEWKT(const TGIS_ShapePolygon& _shape) {
+  return GisExportPolygonToWKT(_shape);
+}
+std::string GisExportComplexToEWKT(const TGIS_ShapeComplex& _shape) {
+  return GisExportComplexToWKT(_shape);
+}
+
+namespace geometry {
+
+std::string ExportShapeToWKT(const TGIS_Shape& _shape) {
+  if (const auto* point = dynamic_cast<const TGIS_ShapePoint*>(&_shape))
+    return GisExportPointToWKT(*point);
+  if (const auto* multipoint = dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
+    return GisExportMultiPointToWKT(*multipoint);
+  if (const auto* arc = dynamic_cast<const TGIS_ShapeArc*>(&_shape)) return GisExportArcToWKT(*arc);
+  // A multipatch is a polygon to this writer.
+  if (const auto* polygon = dynamic_cast<const TGIS_ShapePolygon*>(&_shape))
+    return GisExportPolygonToWKT(*polygon);
+  if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape))
+    return GisExportComplexToWKT(*complex);
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_WRONGSHAPE), "", 0);
+}
+
+}  // namespace geometry

@@ -1,0 +1,26 @@
+#include "shapes/shape.h"
+#include "shapes/shape_operation_hooks.h"
+
+std::string TGIS_Shape::ExportToWKT() const {
+  const auto hook = shapes::InstalledShapeOperationHooks().ExportToWKT;
+  if (!hook) shapes::RaiseShapeOperationMissing("ExportToWKT");
+  return hook(*this);
+}
+
+std::string TGIS_Shape::ExportToEWKT() const {
+  const auto hook = shapes::InstalledShapeOperationHooks().ExportToWKT;
+  if (!hook) shapes::RaiseShapeOperationMissing("ExportToEWKT");
+  return hook(*this);
+}
+
+std::vector<std::uint8_t> TGIS_Shape::ExportToWKB() const {
+  const auto hook = shapes::InstalledShapeOperationHooks().ExportToWKB;
+  if (!hook) shapes::RaiseShapeOperationMissing("ExportToWKB");
+  return hook(*this);
+}
+
+std::vector<std::uint8_t> TGIS_Shape::ExportToEWKB() const {
+  const auto hook = shapes::InstalledShapeOperationHooks().ExportToWKB;
+  if (!hook) shapes::RaiseShapeOperationMissing("ExportToEWKB");
+  return hook(*this);
+}

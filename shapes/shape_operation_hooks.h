@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TGIS_Shape;
+
+namespace shapes {
+
+// The operations of the shapes that the geometry engine carries out. The engine sits above the
+// shapes, so it fills this table once at start-up (geometry::InstallShapeOperations); an
+// operation whose entry is empty raises "0001" instead of answering as if it had worked.
+struct ShapeOperationHooks {
+  // The shape as well-known text; the extended text of this system is the same text.
+  std::string (*ExportToWKT)(const TGIS_Shape& _shape) = nullptr;
+  // The shape as well-known binary (ISO, little-endian); the extended form is the same bytes.
+  std::vector<std::uint8_t> (*ExportToWKB)(const TGIS_Shape& _shape) = nullptr;
+};
+
+// Replaces the whole table (an empty table removes every operation). Safe from any thread.
+void SetShapeOperationHooks(const ShapeOperationHooks& _hooks);
+// A copy of the installed table.
+ShapeOperationHooks InstalledShapeOperationHooks();
+// Raises "0001 Unimplemented feature" naming the operation whose hook is missing.
+[[noreturn]] void RaiseShapeOperationMissing(const char* _operation);
+
+}  // namespace shapes

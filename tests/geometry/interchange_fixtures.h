@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/exception.h"
+#include "shapes/shape.h"
+
+namespace interchange_test {
+
+using Part = std::vector<TGIS_Point3D>;
+using Parts = std::vector<Part>;
+
+// Every part's points as stored (Z and M 0 where the dimension has none).
+inline Parts StoredParts(const TGIS_Shape& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  Parts parts;
+  for (int part = 0; part < _shape.GetNumParts(); ++part) {
+    Part points;
+    for (int pos = 0; pos < _shape.GetPartSize(part); ++pos)
+      points.push_back(_shape.GetPoint3D(part, pos));
+    parts.push_back(points);
+  }
+  return parts;
+}
+
+inline bool SamePoint(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
+  return _a.X == _b.X && _a.Y == _b.Y && _a.Z == _b.Z && _a.M == _b.M;
+}
+
+// The position that a "0139" error reports; -1 for another error.
+template <typename Call>
+int ParseErrorPosition(Call&& _call) {
+  try {
+    _call();
+  } catch (const EGIS_Exception& e) {
+    if (e.ErrNo() != 139) return -1;
+    return e.RefCode();
+  }
+  ADD_FAILURE() << "no error";
+  return -2;
+}
+
+inline std::vector<std::uint8_t> Bytes(std::initializer_list<int> _values) {
+  std::vector<std::uint8_t> bytes;
+  for (int v : _values) bytes.push_back(static_cast<std::uint8_t>(v));
+  return bytes;
+}
+
+inline void AppendUInt32(std::vector<std::uint8_t>& _out, std::uint32_t _v, bool _bigEndian = false) {
+  for (int i = 0; i < 4; ++i)
+    _out.push_back(static_cast<std::uint8_t>(_v >> (8 * (_bigEndian ? 3 - i : i))));
+}
+
+inline void AppendDouble(std::vector<std::uint8_t>& _out, double _v, bool _bigEndian = false) {
+  std::uint64_t bits;
+  static_assert(sizeof bits == sizeof _v);
+  __builtin_memcpy(&bits, &_v, sizeof bits);
+  for (int i = 0; i < 8; ++i)
+    _out.push_back(static_cast<std::uint8_t>(bits >> (8 * (_bigEndian ? 7 - i : i))));
+}
+
+}  // namespace interchange_test

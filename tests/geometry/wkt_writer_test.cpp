@@ -1,0 +1,116 @@
+#include "geometry/wkt_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+#include "geometry/wkt_reader.h"
+#include "interchange_fixtures.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_complex.h"
+#include "shapes/shape_multipatch.h"
+#include "shapes/shape_multipoint.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+#include "tests/shapes/fake_layer.h"
+
+namespace {
+
+using interchange_test::Part;
+
+template <typename Shape>
+std::unique_ptr<Shape> Make(TGIS_DimensionType _dim, std::initializer_list<Part> _parts,
+                            shapes::ShapeLayer* _layer = nullptr) {
+  auto shape = std::make_unique<Shape>(nullptr, shapes::RecordBlocks{}, false, 1, _layer, _dim);
+  shape->Lock(gisLockInternal);
+  for (const Part& part : _parts) {
+    shape->AddPart();
+    for (const TGIS_Point3D& p : part) shape->AddPointUnconditional3D(p);
+  }
+  shape->Unlock();
+  return shape;
+}
+
+TEST(WktWriter, PointsByDimension) {
+  EXPECT_EQ(GisExportPointToWKT(*Make<TGIS_ShapePoint>(gisDimensionXY, {{{1, 2, 0, 0}}})),
+            "POINT(1 2)");
+  EXPECT_EQ(GisExportPointToWKT(*Make<TGIS_ShapePoint>(gisDimensionXYZ, {{{1, 2, 3, 0}}})),
+            "POINT Z(1 2 3)");
+  EXPECT_EQ(GisExportPointToWKT(*Make<TGIS_ShapePoint>(gisDimensionXYM, {{{1, 2, 3, 4}}})),
+            "POINT M(1 2 4)");
+  EXPECT_EQ(GisExportPointToWKT(*Make<TGIS_ShapePoint>(gisDimensionXYZM, {{{1, 2, 3, 4}}})),
+            "POINT ZM(1 2 3 4)");
+  EXPECT_EQ(GisExportPointToWKT(*Make<TGIS_ShapePoint>(gisDimensionXYZM, {})), "POINT ZM EMPTY");
+  EXPECT_EQ(GisExportPointToWKT(*Make<TGIS_ShapePoint>(gisDimensionUnknown, {})), "POINT EMPTY");
+  EXPECT_EQ(GisExportPointToEWKT(*Make<TGIS_ShapePoint>(gisDimensionXY, {{{1, 2, 0, 0}}})),
+            "POINT(1 2)");
+}
+
+TEST(WktWriter, NumbersAsTheGeneralFormatWithADot) {
+  const auto point = Make<TGIS_ShapePoint>(gisDimensionXYZM, {{{0.00001, 2.5e20, 1e15, -0.0001}}});
+  EXPECT_EQ(GisExportPointToWKT(*point), "POINT ZM(1E-5 2.5E20 1E15 -0.0001)");
+  const auto many = Make<TGIS_ShapeMultiPoint>(gisDimensionXY,
+                                               {{{1.0 / 3, -123456.789, 0, 0}, {3, 4, 0, 0}}});
+  EXPECT_EQ(GisExportMultiPointToWKT(*many), "MULTIPOINT(0.333333333333333 -123456.789,3 4)");
+}
+
+TEST(WktWriter, LinesOfOneAndOfSeveralParts) {
+  auto arc = Make<TGIS_ShapeArc>(gisDimensionXY, {{{0, 0, 0, 0}, {10.5, -2, 0, 0}}});
+  EXPECT_EQ(GisExportArcToWKT(*arc), "LINESTRING(0 0,10.5 -2)");
+  arc = Make<TGIS_ShapeArc>(gisDimensionXY,
+                            {{{0, 0, 0, 0}, {10.5, -2, 0, 0}}, {{1, 1, 0, 0}, {2, 2, 0, 0}}});
+  EXPECT_EQ(GisExportArcToWKT(*arc), "MULTILINESTRING((0 0,10.5 -2),(1 1,2 2))");
+  EXPECT_EQ(GisExportArcToWKT(*Make<TGIS_ShapeArc>(gisDimensionXYZ, {})), "LINESTRING Z EMPTY");
+  arc = Make<TGIS_ShapeArc>(gisDimensionXYZ, {{{1, 2, 3, 0}, {4, 5, 6, 0}}});
+  EXPECT_EQ(GisExportArcToWKT(*arc), "LINESTRING Z(1 2 3,4 5 6)");
+}
+
+TEST(WktWriter, PolygonRingsAreGroupedIntoPolygons) {
+  const Part outerA{{0, 0, 0, 0}, {0, 10, 0, 0}, {10, 10, 0, 0}, {10, 0, 0, 0}, {0, 0, 0, 0}};
+  const Part holeA{{2, 2, 0, 0}, {4, 2, 0, 0}, {4, 4, 0, 0}, {2, 2, 0, 0}};
+  const Part outerB{{20, 0, 0, 0}, {20, 5, 0, 0}, {25, 5, 0, 0}, {20, 0, 0, 0}};
+  EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, holeA})),
+            "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2))");
+  EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, outerB})),
+            "MULTIPOLYGON(((0 0,0 10,10 10,10 0,0 0)),((20 0,20 5,25 5,20 0)))");
+  // Only consecutive rings group: a hole stored after another outer ring is a polygon of its own.
+  EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, outerB, holeA})),
+            "MULTIPOLYGON(((0 0,0 10,10 10,10 0,0 0)),((20 0,20 5,25 5,20 0)),"
+            "((2 2,4 2,4 4,2 2)))");
+  EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXYZ, {})), "POLYGON Z EMPTY");
+  // A multipatch is written as a polygon.
+  EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapeMultiPatch>(gisDimensionXY, {outerB})),
+            "POLYGON((20 0,20 5,25 5,20 0))");
+}
+
+TEST(WktWriter, CollectionsWriteTheirMembers) {
+  TGIS_ShapeComplex complex(gisDimensionXY);
+  EXPECT_EQ(GisExportComplexToWKT(complex), "GEOMETRYCOLLECTION EMPTY");
+  complex.AddShape(Make<TGIS_ShapePoint>(gisDimensionXY, {{{1, 2, 0, 0}}}));
+  complex.AddShape(Make<TGIS_ShapeArc>(gisDimensionXY, {{{0, 0, 0, 0}, {1, 1, 0, 0}}}));
+  EXPECT_EQ(GisExportComplexToWKT(complex), "GEOMETRYCOLLECTION(POINT(1 2),LINESTRING(0 0,1 1))");
+  TGIS_ShapeComplex empty3D(gisDimensionXYZ);
+  EXPECT_EQ(GisExportComplexToEWKT(empty3D), "GEOMETRYCOLLECTION Z EMPTY");
+}
+
+TEST(WktWriter, WritesStoredPointsWhateverTheLockLevel) {
+  shapes_test::FakeLayer layer;
+  const auto arc = Make<TGIS_ShapeArc>(gisDimensionXY, {{{0, 0, 0, 0}, {1, 1, 0, 0}}}, &layer);
+  ASSERT_EQ(arc->LockLevel(), gisLockNone);
+  EXPECT_EQ(GisExportArcToWKT(*arc), "LINESTRING(0 0,1 1)");
+  EXPECT_EQ(arc->LockLevel(), gisLockNone);
+}
+
+TEST(WktWriter, ReaderReadsBackWhatTheWriterWrote) {
+  for (const char* text :
+       {"POINT ZM(1 2 3 4)", "MULTIPOINT M(1 2 3,4 5 6)", "MULTILINESTRING Z((0 0 1,1 1 2),(2 2 3,3 3 4))",
+        "MULTIPOLYGON(((0 0,0 1,1 1,0 0)),((5 5,5 6,6 6,5 5)))",
+        "GEOMETRYCOLLECTION M(POINT M(1 2 3),LINESTRING M(0 0 1,1 1 2))",
+        "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2))"}) {
+    const auto shape = GisCreateShapeFromWKT(text, nullptr, {}, false, -1, nullptr);
+    EXPECT_EQ(geometry::ExportShapeToWKT(*shape), text);
+  }
+}
+
+}  // namespace
