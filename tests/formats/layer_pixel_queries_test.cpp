@@ -14,6 +14,7 @@
 #include "styling/params_section_pixel.h"
 #include "tests/formats/pixel_test_support.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/c_numeric_locale.h"
 #include "viewer/viewer.h"
 
 using pixel_test::EnviLayer;
@@ -136,6 +137,8 @@ TEST(PixelQueries, ColourRunsStayInsideThePicture) {
 TEST(PixelQueries, LocateAgreesWithGdallocationinfo) {
   if (!pixel_test::HaveTool("gdal_translate") || !pixel_test::HaveTool("gdallocationinfo"))
     GTEST_SKIP() << "gdal-bin is missing";
+  // The points go to gdallocationinfo with a decimal point under any locale.
+  test_support::CNumericLocale cNumbers;
   ScratchFolder folder;
   const int width = 13, height = 9;
   const std::string colour = pixel_test::WriteNetpbm(folder.File("c.ppm"), width, height, true);
