@@ -58,6 +58,9 @@ class T_Vertex {
   // direction (sharedSD) or against it (sharedCD); null when none.
   T_Vertex* find_sharedSD_vertex() const;
   T_Vertex* find_sharedCD_vertex() const;
+  // When this crossing vertex and the next one `_n` lie on an edge shared with another contour,
+  // marks that edge on both contours (sharedSD or sharedCD) and answers true.
+  bool mark_shared_edge(T_Vertex* _n);
 };
 
 // An edge of the overlay walk; made and owned by the overlay.

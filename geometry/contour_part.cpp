@@ -57,6 +57,21 @@ T_Vertex* T_Vertex::find_sharedCD_vertex() const {
   return nullptr;
 }
 
+bool T_Vertex::mark_shared_edge(T_Vertex* _n) {
+  if (!IsCrossVertex || !_n->IsCrossVertex) return false;
+  if (T_Vertex* m = find_sharedSD_vertex()) {
+    NextEdgeSite = _n->PrevEdgeSite = gesSharedSD;
+    m->NextEdgeSite = m->NextVertex->PrevEdgeSite = gesSharedSD;
+    return true;
+  }
+  if (T_Vertex* m = find_sharedCD_vertex()) {
+    NextEdgeSite = _n->PrevEdgeSite = gesSharedCD;
+    m->PrevEdgeSite = m->PrevVertex->NextEdgeSite = gesSharedCD;
+    return true;
+  }
+  return false;
+}
+
 // Parts.
 
 int T_ContourPart::IndexOf(const T_Vertex* _v) const {

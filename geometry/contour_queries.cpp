@@ -166,29 +166,20 @@ void T_Contour::DefineEdgesSite(T_Contour* _nextcontour) {
     for (int i = 0; v && i < FPartVertices->Count(); ++i) {
       T_Vertex* n = v->NextVertex;
       if (n == v) break;
-      if (v->NextEdgeSite == gesUndefined) {
-        T_Vertex* m = nullptr;
-        if (v->IsCrossVertex && n->IsCrossVertex && (m = v->find_sharedSD_vertex())) {
-          v->NextEdgeSite = n->PrevEdgeSite = gesSharedSD;
-          m->NextEdgeSite = m->NextVertex->PrevEdgeSite = gesSharedSD;
-        } else if (v->IsCrossVertex && n->IsCrossVertex && (m = v->find_sharedCD_vertex())) {
-          v->NextEdgeSite = n->PrevEdgeSite = gesSharedCD;
-          m->PrevEdgeSite = m->PrevVertex->NextEdgeSite = gesSharedCD;
-        } else if (_nextcontour) {
-          T_EdgeSite site = v->PrevEdgeSite;
-          if (v->IsCrossVertex || v->PrevEdgeSite == gesUndefined) {
-            TGIS_Point test;
-            if (n->CommonVertex)
-              test = {(v->WorkPoint2.X + n->WorkPoint2.X) / 2,
-                      (v->WorkPoint2.Y + n->WorkPoint2.Y) / 2};
-            else if (n->NextVertex->CommonVertex)
-              test = n->WorkPoint2;
-            else
-              test = n->NextVertex->WorkPoint2;
-            site = _nextcontour->IsPointInsideContour(test) ? gesInside : gesOutside;
-          }
-          v->NextEdgeSite = n->PrevEdgeSite = site;
+      if (v->NextEdgeSite == gesUndefined && !v->mark_shared_edge(n) && _nextcontour) {
+        T_EdgeSite site = v->PrevEdgeSite;
+        if (v->IsCrossVertex || v->PrevEdgeSite == gesUndefined) {
+          TGIS_Point test;
+          if (n->CommonVertex)
+            test = {(v->WorkPoint2.X + n->WorkPoint2.X) / 2,
+                    (v->WorkPoint2.Y + n->WorkPoint2.Y) / 2};
+          else if (n->NextVertex->CommonVertex)
+            test = n->WorkPoint2;
+          else
+            test = n->NextVertex->WorkPoint2;
+          site = _nextcontour->IsPointInsideContour(test) ? gesInside : gesOutside;
         }
+        v->NextEdgeSite = n->PrevEdgeSite = site;
       }
       switch (v->NextEdgeSite) {
         case gesInside:

@@ -112,22 +112,13 @@ void TGIS_Topology::BuildEdges(T_Contour& _c, T_Contour& _other) {
       listOfEdges.push_back(std::move(owned));
       v->NextEdge = edge;
       n->PrevEdge = edge;
-      if (v->NextEdgeSite == gesUndefined) {
-        T_Vertex* m = nullptr;
-        if (v->IsCrossVertex && n->IsCrossVertex && (m = v->find_sharedSD_vertex())) {
-          v->NextEdgeSite = n->PrevEdgeSite = gesSharedSD;
-          m->NextEdgeSite = m->NextVertex->PrevEdgeSite = gesSharedSD;
-        } else if (v->IsCrossVertex && n->IsCrossVertex && (m = v->find_sharedCD_vertex())) {
-          v->NextEdgeSite = n->PrevEdgeSite = gesSharedCD;
-          m->PrevEdgeSite = m->PrevVertex->NextEdgeSite = gesSharedCD;
-        } else {
-          // Between crossings an edge lies wholly on one side, so sites run on from the last
-          // judged edge until the next crossing.
-          const T_EdgeSite site = v->IsCrossVertex || v->PrevEdgeSite == gesUndefined
-                                      ? SiteOf(v, n, _other)
-                                      : v->PrevEdgeSite;
-          v->NextEdgeSite = n->PrevEdgeSite = site;
-        }
+      if (v->NextEdgeSite == gesUndefined && !v->mark_shared_edge(n)) {
+        // Between crossings an edge lies wholly on one side, so sites run on from the last
+        // judged edge until the next crossing.
+        const T_EdgeSite site = v->IsCrossVertex || v->PrevEdgeSite == gesUndefined
+                                    ? SiteOf(v, n, _other)
+                                    : v->PrevEdgeSite;
+        v->NextEdgeSite = n->PrevEdgeSite = site;
       }
       edge->Site = v->NextEdgeSite;
       if (v->CommonVertex && IsShared(edge->Site)) {
