@@ -101,6 +101,20 @@ void T_SVGParser::Characters(const std::string& _chunk) {
   text += _chunk;
 }
 
+void T_SVGParser::svgParseOwnAttributes(const platform::SaxAttributes& _attribs,
+                                        std::initializer_list<OwnAttribute> _own,
+                                        AttributeReader _read) {
+  for (int32_t i = 0; i < _attribs.Length(); ++i) {
+    const std::string& name = _attribs.LocalName(i);
+    const auto own = std::find_if(_own.begin(), _own.end(),
+                                  [&](const OwnAttribute& _a) { return name == _a.name; });
+    if (own != _own.end())
+      own->value = _read(_attribs, i);
+    else
+      svgParseAttr(name, _attribs.Value(i));
+  }
+}
+
 void T_SVGParser::svgParseSvg(const platform::SaxAttributes& _attribs) {
   std::string width;
   std::string height;
@@ -132,23 +146,8 @@ void T_SVGParser::svgParseSvg(const platform::SaxAttributes& _attribs) {
 
 void T_SVGParser::svgParseRect(const platform::SaxAttributes& _attribs) {
   double x = 0, y = 0, w = 0, h = 0, rx = 0, ry = 0;
-  for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    const std::string& name = _attribs.LocalName(i);
-    if (name == "x")
-      x = Length(_attribs, i);
-    else if (name == "y")
-      y = Length(_attribs, i);
-    else if (name == "width")
-      w = Length(_attribs, i);
-    else if (name == "height")
-      h = Length(_attribs, i);
-    else if (name == "rx")
-      rx = Length(_attribs, i);
-    else if (name == "ry")
-      ry = Length(_attribs, i);
-    else
-      svgParseAttr(name, _attribs.Value(i));
-  }
+  svgParseOwnAttributes(
+      _attribs, {{"x", x}, {"y", y}, {"width", w}, {"height", h}, {"rx", rx}, {"ry", ry}}, Length);
   svgPathPrepare();
   if (rx == 0 && ry == 0) {
     svgPathAddPoint(x, y);
@@ -174,19 +173,7 @@ void T_SVGParser::svgRoundedCorner(double _cx, double _cy, double _rx, double _r
 
 void T_SVGParser::svgParseLine(const platform::SaxAttributes& _attribs) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    const std::string& name = _attribs.LocalName(i);
-    if (name == "x1")
-      x1 = Number(_attribs, i);
-    else if (name == "y1")
-      y1 = Number(_attribs, i);
-    else if (name == "x2")
-      x2 = Number(_attribs, i);
-    else if (name == "y2")
-      y2 = Number(_attribs, i);
-    else
-      svgParseAttr(name, _attribs.Value(i));
-  }
+  svgParseOwnAttributes(_attribs, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}}, Number);
   svgPathPrepare();
   svgPathAddPoint(x1, y1);
   svgPathAddPoint(x2, y2);
@@ -195,17 +182,7 @@ void T_SVGParser::svgParseLine(const platform::SaxAttributes& _attribs) {
 
 void T_SVGParser::svgParseCircle(const platform::SaxAttributes& _attribs) {
   double cx = 0, cy = 0, r = 0;
-  for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    const std::string& name = _attribs.LocalName(i);
-    if (name == "cx")
-      cx = Length(_attribs, i);
-    else if (name == "cy")
-      cy = Length(_attribs, i);
-    else if (name == "r")
-      r = Length(_attribs, i);
-    else
-      svgParseAttr(name, _attribs.Value(i));
-  }
+  svgParseOwnAttributes(_attribs, {{"cx", cx}, {"cy", cy}, {"r", r}}, Length);
   svgPathPrepare();
   svgEllipsePoints(cx, cy, r, r);
   svgPathCreate(kindArea);
@@ -213,19 +190,7 @@ void T_SVGParser::svgParseCircle(const platform::SaxAttributes& _attribs) {
 
 void T_SVGParser::svgParseEllipse(const platform::SaxAttributes& _attribs) {
   double cx = 0, cy = 0, rx = 0, ry = 0;
-  for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    const std::string& name = _attribs.LocalName(i);
-    if (name == "cx")
-      cx = Number(_attribs, i);
-    else if (name == "cy")
-      cy = Number(_attribs, i);
-    else if (name == "rx")
-      rx = Number(_attribs, i);
-    else if (name == "ry")
-      ry = Number(_attribs, i);
-    else
-      svgParseAttr(name, _attribs.Value(i));
-  }
+  svgParseOwnAttributes(_attribs, {{"cx", cx}, {"cy", cy}, {"rx", rx}, {"ry", ry}}, Number);
   svgPathPrepare();
   svgEllipsePoints(cx, cy, rx, ry);
   svgPathCreate(kindArea);
@@ -271,17 +236,7 @@ void T_SVGParser::svgParsePath(const platform::SaxAttributes& _attribs) {
 
 void T_SVGParser::svgParseText(const platform::SaxAttributes& _attribs) {
   double x = 0, y = 0, rotate = 0;
-  for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    const std::string& name = _attribs.LocalName(i);
-    if (name == "x")
-      x = Length(_attribs, i);
-    else if (name == "y")
-      y = Length(_attribs, i);
-    else if (name == "rotate")
-      rotate = Length(_attribs, i);
-    else
-      svgParseAttr(name, _attribs.Value(i));
-  }
+  svgParseOwnAttributes(_attribs, {{"x", x}, {"y", y}, {"rotate", rotate}}, Length);
   svgPathPrepare();
   svgPathAddPoint(x, y);
   T_SVGAttrib& frame = svgAttr.back();

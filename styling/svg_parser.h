@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,16 @@ class T_SVGParser : private SvgPointSink {
   void svgParseAttr(const std::string& _name, const std::string& _value);
 
   // Elements.
+  // One of an element's own geometric attributes and the variable its value goes to.
+  struct OwnAttribute {
+    const char* name;
+    double& value;
+  };
+  using AttributeReader = double (*)(const platform::SaxAttributes&, int32_t);
+  // Reads the element's own attributes with `_read`, in document order; every other attribute
+  // styles the element's frame.
+  void svgParseOwnAttributes(const platform::SaxAttributes& _attribs,
+                             std::initializer_list<OwnAttribute> _own, AttributeReader _read);
   void svgParseSvg(const platform::SaxAttributes& _attribs);
   void svgParseRect(const platform::SaxAttributes& _attribs);
   void svgParseLine(const platform::SaxAttributes& _attribs);
