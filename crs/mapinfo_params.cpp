@@ -31,6 +31,10 @@ constexpr int kGeocentricTranslations = 9603;
 constexpr int kPositionVector = 9606;
 constexpr int kCoordinateFrame = 9607;
 constexpr int kAnyArea = 1;
+constexpr int kLambertOneParallel = 9801;
+constexpr int kMapInfoLambertTwoParallels = 3;
+constexpr int kHotineAzimuthCenter = 810132;
+constexpr int kMapInfoSwissObliqueMercator = 25;
 
 int numberOf(const TGIS_CSAbstract* _row) { return _row ? std::stoi(_row->WKT()) : 0; }
 
@@ -62,6 +66,51 @@ int projectedDatumNumber(const TGIS_CSGeographicCoordinateSystem& _geocs) {
   const TGIS_CSDatum* datum = GisCSDatumList()->Prepare(-1, ellipsoid->WKT(), ellipsoid->EPSG(), 0);
   if (!datum) return 0;
   return numberOf(GisCSMapinfoDatumsMap()->ByEPSG(geocsOnDatum(*datum)->EPSG()));
+}
+
+// The two parallels of true scale of a one-parallel Lambert conic whose scale at its origin
+// parallel `_phi0` is `_k0` (radians, squared eccentricity `_es`): the two-parallel cone through
+// them has the same cone constant and radius, so MapInfo's two-parallel type states the same
+// projection. None for a scale of 1 or more than 1 off the origin (no cutting parallels) or
+// for an origin on the equator (no cone).
+bool lambertParallelsOfTrueScale(double _phi0, double _k0, double _es, double& _sp1,
+                                 double& _sp2) {
+  if (!(_k0 > 0 && _k0 <= 1) || std::fabs(_phi0) < 1e-10 || std::fabs(_phi0) >= kHalfPi)
+    return false;
+  if (_k0 == 1) {
+    _sp1 = _sp2 = _phi0;
+    return true;
+  }
+  const double e = std::sqrt(_es);
+  const double n = std::sin(_phi0);
+  // log(m / t^n): largest at the origin parallel, falling towards both poles; the scale there is
+  // _k0 times exp of its drop from the origin's value.
+  const auto logRadiusRatio = [&](double _phi) {
+    const double s = std::sin(_phi);
+    const double m = std::cos(_phi) / std::sqrt(1 - _es * s * s);
+    const double t = std::tan(kHalfPi / 2 - _phi / 2) / std::pow((1 - e * s) / (1 + e * s), e / 2);
+    return std::log(m) - n * std::log(t);
+  };
+  const double target = logRadiusRatio(_phi0) + std::log(_k0);
+  const auto solve = [&](double _inner, double _outer) {
+    for (int i = 0; i < 200; ++i) {
+      const double mid = (_inner + _outer) / 2;
+      (logRadiusRatio(mid) > target ? _inner : _outer) = mid;
+    }
+    return (_inner + _outer) / 2;
+  };
+  constexpr double kNearPole = kHalfPi - 1e-9;
+  _sp1 = solve(_phi0, -kNearPole);
+  _sp2 = solve(_phi0, kNearPole);
+  return true;
+}
+
+// A Hotine oblique Mercator centred on its origin whose central line runs due east at true
+// scale, with the grid not turned off it: the projection MapInfo's Swiss type states.
+bool isSwissForm(TGIS_CSProjAbstract& _proj) {
+  const double rotation = _proj.XYPlaneRotation();
+  return std::fabs(_proj.Azimuth() - kHalfPi) < 1e-9 && _proj.ScaleFactor() == 1 &&
+         (std::isnan(rotation) || std::fabs(rotation - kHalfPi) < 1e-9);
 }
 
 // Writer's parameters in MapInfo order; `_type` may turn from a polar azimuthal type into its
@@ -129,10 +178,12 @@ std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_fac
     case 17:
       return {lon};
     case 18:
-    case 25:
     case 27:
     case 30:
       return {lon, lat, fe, fn};
+    case 25:
+      // The Swiss oblique Mercator keeps its origin as the centre, as its reader sets it.
+      return {deg(_proj.LongitudeOfCenter()), deg(_proj.LatitudeOfCenter()), fe, fn};
     case 32:
       // Krovak keeps its origin as the centre of the oblique cone and its standard parallel as
       // the pseudo standard parallel; the plain origin getters hold nothing for it.
@@ -272,9 +323,29 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     if (const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByEPSG(ellipsoid->EPSG()))
       _result.Ellipsoid = numberOf(row);
     fillDatumValues(*geocs.Datum(), _result.DatumValues);
-    if (_result.ProjectionType != 0)
+    if (_result.ProjectionType != 0) {
       _result.Params = projectedParams(proj, pcs->Units()->Factor(), ellipsoid->EcntrMajor(),
                                        _result.ProjectionType);
+    } else if (proj.EPSG() == kHotineAzimuthCenter && isSwissForm(proj)) {
+      // A central line running east at true scale is the Swiss oblique Mercator, which has a
+      // type of its own.
+      _result.ProjectionType = kMapInfoSwissObliqueMercator;
+      _result.Params = projectedParams(proj, pcs->Units()->Factor(), ellipsoid->EcntrMajor(),
+                                       _result.ProjectionType);
+    } else if (double sp1, sp2; proj.EPSG() == kLambertOneParallel &&
+                                lambertParallelsOfTrueScale(proj.LatitudeOfOrigin(),
+                                                            proj.ScaleFactor(),
+                                                            ellipsoid->EcntrMajor(), sp1, sp2)) {
+      // The tables give the one-parallel conic no type; its two-parallel twin has one.
+      const double unit = pcs->Units()->Factor();
+      _result.ProjectionType = kMapInfoLambertTwoParallels;
+      _result.Params = {proj.CentralMeridian() * kDegreesPerRadian,
+                        proj.LatitudeOfOrigin() * kDegreesPerRadian,
+                        sp1 * kDegreesPerRadian,
+                        sp2 * kDegreesPerRadian,
+                        proj.FalseEasting() / unit,
+                        proj.FalseNorthing() / unit};
+    }
   } else if (auto* gcs = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_cs)) {
     _result.ProjectionType = 1;
     if (const TGIS_CSAbstract* row = GisCSMapinfoDatumsMap()->ByEPSG(gcs->EPSG()))

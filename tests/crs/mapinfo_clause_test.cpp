@@ -317,6 +317,18 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
       {2227,
        " CoordSys Earth Projection 3, 74, \"survey ft\", -120.5,36.5,37.0666666666667,"
        "38.4333333333333,6561666.667,1640416.667"},
+      // One-parallel Lambert with a scale below 1: the two parallels of true scale (GDAL's
+      // numbers), and with scale 1 the origin parallel twice.
+      {2062,
+       " CoordSys Earth Projection 3, 104, \"m\", -3.6879388888888,40,37.1779838189295,"
+       "42.7830326356105,600000,600000"},
+      {2101,
+       " CoordSys Earth Projection 3, 104, \"m\", -71.6056177777778,10.1666666666667,"
+       "10.1666666666667,10.1666666666667,0,-52684.972"},
+      // Hotine centred at its origin with a central line due east: the Swiss type.
+      {21781,
+       " CoordSys Earth Projection 25, 1003, \"m\", 7.43958333333333,46.9524055555556,600000,"
+       "200000"},
   };
   for (const auto& c : cases) ExpectSameClause(ClauseOf(c.code), c.clause, c.code);
 
@@ -335,6 +347,21 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
   const TGIS_Point b = GisMapInfoCoordSysToCS(GisCSToMapInfoCoordSys(*scaled))->FromWGS(wgs);
   EXPECT_NEAR(a.X, b.X, 0.001);
   EXPECT_NEAR(a.Y, b.Y, 0.001);
+
+  // A Swiss clause read back is written with the centre it was read with.
+  TGIS_CSCoordinateSystem* swiss = GisMapInfoCoordSysToCS(
+      " CoordSys Earth Projection 25, 1003, \"m\", 7.5,46.5,600000,200000");
+  ExpectSameClause(GisCSToMapInfoCoordSys(*swiss),
+                   " CoordSys Earth Projection 25, 1003, \"m\", 7.5,46.5,600000,200000", 0);
+  // A one-parallel Lambert magnifying at its origin has no parallels of true scale.
+  TGIS_CSProjParameters lambert = TGIS_CSProjectedCoordinateSystemList::DefaultParams(9801);
+  lambert.CentralMeridian = 0;
+  lambert.LatitudeOfOrigin = 45 * kDeg;
+  lambert.ScaleFactor = 1.001;
+  lambert.FalseEasting = lambert.FalseNorthing = 0;
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*GisCSProjectedCoordinateSystemList()->Prepare(
+                -1, "Test_Lambert_Magnifying", 4326, 9001, 9801, lambert)),
+            " CoordSys NonEarth Units \"m\"");
 }
 
 // Every registered geographic system with a datum number, and every projected system with a

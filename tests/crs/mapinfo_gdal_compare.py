@@ -18,8 +18,6 @@ import tempfile
 
 # Kind (b): the engine's tables give its answer and both clauses place the data alike.
 # Kind (c): GDAL is wrong or older; the engine's clause is kept.
-# Kind (r): the engine's registry row differs from GDAL's EPSG dataset; the clause states the
-#           engine's system faithfully and the row is left to the registry.
 REASONS = {
     'same-spot': ('b', "GDAL's clause, read by the engine, places the area's centre within 1 mm "
                        "of the engine's system (an equivalent datum number, the standard "
@@ -31,17 +29,29 @@ REASONS = {
                           "engine writes the system's own shift as a custom datum"),
     'other-shift': ('c', "GDAL names a MapInfo datum whose shift is not the one the engine "
                          "holds for this system; the engine writes its own shift"),
-    'no-type': ('b', "the tables hold no MapInfo type for the projection method (Lambert "
-                     "conic with one parallel, Hotine oblique Mercator, the Swiss and other "
-                     "variants) or no name for the unit, so the engine writes NonEarth; GDAL "
-                     "derives an equivalent"),
+    'hotine-angle': ('c', "the tables give the Hotine oblique Mercator no type, so the engine writes "
+                          "NonEarth; GDAL writes type 7, which it reads back with a rectified grid "
+                          "angle of 90 degrees, not the system's, and so turns the grid"),
+    'krovak-north': ('c', "the north-oriented Krovak has no type of its own; GDAL writes it as "
+                          "type 32, which reads back as the south-west oriented Krovak, the axes "
+                          "turned; the engine writes NonEarth"),
+    'unit-no-name': ('c', "the unit has no MapInfo name (Gold Coast, Clarke's or Sears' foot, "
+                          "Indian or Sears' yard), so the engine writes NonEarth; GDAL writes "
+                          "\"m\" beside numbers still in that unit"),
+    'international-link': ('b', "the tables name Clarke's link \"li\" and the International link "
+                                "not at all (9 ppm apart, 1 m at this system's false origin), so "
+                                "the engine writes NonEarth; GDAL writes \"li\""),
+    'no-sphere-datum': ('b', "the datum table holds no number for the popular-visualisation "
+                             "sphere (GDAL writes 157), so the engine writes NonEarth for the "
+                             "spherical Mercator"),
     'unit-fallback': ('c', "GDAL has no MapInfo name for the unit (link, Clarke's yard or foot) "
                            "and writes \"m\" beside numbers still in that unit"),
     'gdal-fallback': ('c', "GDAL writes WGS 84 (104) for a datum that the tables hold by its own "
                            "number, and so drops that datum's shift"),
-    'engine-no-shift': ('r', "the engine holds no datum shift a clause can carry for the system's "
-                             "geographic system (none, or one on an ellipsoid without a MapInfo "
-                             "number); GDAL names a MapInfo datum that has one"),
+    'engine-no-shift': ('b', "the datum table gives GDAL's number to another geographic system (a "
+                             "MapInfo number names one only: the twin of a deprecated code or "
+                             "realisation) or to none, so the engine writes the datum of the same "
+                             "ellipsoid, as the tables' fallback says"),
     'parallel-order': ('b', "the two standard parallels in the other order: the same cone"),
     'gdal-no-clause': ('c', "GDAL writes no earth clause for a datum given by its ellipsoid "
                             "parameters"),
@@ -57,39 +67,13 @@ REASONS = {
 KNOWN = {
     2065: 'gdal-meridian', 21500: 'gdal-meridian', 2163: 'sphere', 3366: 'unit-fallback',
     5466: 'unit-fallback', 26811: 'gdal-no-clause', 26812: 'gdal-no-clause',
-    26813: 'gdal-no-clause', 31370: 'same-spot',
+    26813: 'gdal-no-clause', 31370: 'same-spot', 3140: 'international-link',
+    3857: 'no-sphere-datum', 5221: 'krovak-north', 5514: 'krovak-north',
 }
-
-# Codes whose registry row GDAL's EPSG dataset defines otherwise.
-REGISTRY_ROWS = {
-    2889: 'deprecated row: false northing 818125 ftUS in the engine, 820208.333 in the dataset',
-    2890: 'deprecated row: false northing 818125 ftUS in the engine, 820208.333 in the dataset',
-    2156: 'central meridian 171 in the engine, -171 in the dataset',
-    2990: 'deprecated row: false easting and northing the other way round',
-    3076: 'deprecated row: latitude of origin 43 in the engine, 43.5 in the dataset',
-    3359: 'deprecated row: foot in the engine, US survey foot in the dataset',
-    3454: 'deprecated row: other cone parameters in the engine',
-    5388: 'false northing 0 in the engine, 10000000 in the dataset',
-    6141: 'central meridian 80.57 in the engine, -80.57 in the dataset',
-    26747: 'deprecated row: other cone parameters in the engine',
-    26979: 'deprecated row: second standard parallel 37.97 in the engine, 38.97 in the dataset',
-    32018: 'deprecated row: false origin in metres in the engine, in US survey feet in the dataset',
-    32029: 'deprecated row: second standard parallel 40.8 in the engine, 40.97 in the dataset',
-    32036: 'deprecated row: false origin in metres in the engine, in US survey feet in the dataset',
-    2244: 'deprecated row: false northing 818125 ftUS in the engine, 820208.333 in the dataset',
-    2245: 'deprecated row: false northing 818125 ftUS in the engine, 820208.333 in the dataset',
-    2577: 'false easting 60000000 in the engine, 60500000 in the dataset',
-    3073: 'deprecated row: latitude of origin 43 in the engine, 43.5 in the dataset',
-    3349: 'deprecated row: central meridian -150 in the engine, 150 in the dataset',
-    22832: 'deprecated row: UTM 32N in the engine, a local grid in the dataset',
-    3356: 'UTM 17N in metres in the engine, in feet in the dataset',
-    3357: 'UTM 17N in metres in the engine, in feet in the dataset',
-}
-REGISTRY_ROWS.update({code: 'deprecated NTM row: latitude of origin 0 in the engine, 58 in the '
-                            'dataset' for code in range(4855, 4881)})
-REGISTRY_ROWS.update({code: 'deprecated ftUS row: kept in metres in the engine'
-                      for code in list(range(26814, 26825)) + list(range(26825, 26847))})
-
+KNOWN.update({code: 'hotine-angle' for code in (3078, 3079, 3167, 3168, 3375, 3376, 3468, 3591,
+                                                 5247, 24571, 26731, 26931)})
+KNOWN.update({code: 'unit-no-name' for code in (2136, 2159, 2160, 2314, 3407, 5589, 24100, 24370,
+                                                 24371, 24372, 24373, 24374, 24382, 27291, 27292)})
 
 def load_gdal():
     name = ctypes.util.find_library('gdal')
@@ -104,6 +88,9 @@ def load_gdal():
     lib.OSRDestroySpatialReference.argtypes = [vp]
     lib.CPLPushErrorHandler.argtypes = [vp]
     lib.CPLPushErrorHandler(ctypes.cast(lib.CPLQuietErrorHandler, vp))
+    # A deprecated code means its own old definition, not the one that replaced it.
+    lib.CPLSetConfigOption.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+    lib.CPLSetConfigOption(b'OSR_USE_NON_DEPRECATED', b'NO')
     return lib
 
 
@@ -153,6 +140,24 @@ def parallels_sorted(t):
     return t
 
 
+# Longitudes of the non-Greenwich prime meridians of projected systems (Paris, Madrid).
+PRIME_MERIDIANS = (2.33722917, -3.68793888888889)
+
+
+def counted_from_own_meridian(a, b):
+    """GDAL's clause counts the central longitude from the system's prime meridian."""
+    if len(a) != len(b) or len(a) < 7 or a[0] != 'Earth':
+        return False
+    at = a.index('"', a.index('"') + 1) + 1 if '"' in a else None
+    if at is None or not same(a[:at] + a[at + 1:], b[:at] + b[at + 1:]):
+        return False
+    try:
+        shift = float(a[at]) - float(b[at])
+    except ValueError:
+        return False
+    return any(abs(shift - meridian) < 1e-7 for meridian in PRIME_MERIDIANS)
+
+
 def reason(code, ours, theirs, metres, table_numbers):
     if code in KNOWN:
         return KNOWN[code]
@@ -161,6 +166,9 @@ def reason(code, ours, theirs, metres, table_numbers):
         return 'same-spot'
     if same(parallels_sorted(a), parallels_sorted(b)):
         return 'parallel-order'
+    a, b = parallels_sorted(a), parallels_sorted(b)
+    if counted_from_own_meridian(a, b):
+        return 'gdal-meridian'
     ours_datum, gdal_datum = datum_of(a), datum_of(b)
     only_datum = (ours_datum is not None and gdal_datum is not None and
                   same(a[:3] + a[4:], b[:3] + b[4:]))
@@ -168,8 +176,6 @@ def reason(code, ours, theirs, metres, table_numbers):
         return 'gdal-fallback'
     if only_datum and gdal_datum in table_numbers and ours_datum not in ('999', '9999'):
         return 'engine-no-shift'
-    if a[0] == 'NonEarth' and b[0] == 'Earth':
-        return 'no-type'
     ours_datum, gdal_datum = datum_of(a), datum_of(b)
     if ours_datum in ('999', '9999') and ours_datum != gdal_datum:
         if gdal_datum == '104':
@@ -235,9 +241,6 @@ def main():
         if same(tokens(clause), tokens(other)):
             agree += 1
             continue
-        if code in REGISTRY_ROWS:
-            counts['registry'] += 1
-            continue
         why = reason(code, clause, other, metres.get(code), table_numbers)
         if why is None:
             failures.append(f'{code}: ours "{clause.strip()}", GDAL "{other}", '
@@ -249,8 +252,7 @@ def main():
     total = len(ours)
     print(f'{total} systems: {agree} agree token for token')
     for why, count in sorted(counts.items()):
-        kind = 'r' if why == 'registry' else REASONS[why][0]
-        text = 'registry rows differ from the dataset' if why == 'registry' else REASONS[why][1]
+        kind, text = REASONS[why]
         print(f'  ({kind}) {count:5d} {why}: {text}')
     explained = agree + sum(counts.values())
     print(f'{explained} of {total} agree or are explained ({100.0 * explained / total:.2f} %)')
