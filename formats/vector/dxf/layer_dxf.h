@@ -101,7 +101,7 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   void readCircle();
   void readEllipse();
   void readSpline();
-  void readText(const std::string& _entity);
+  void readText(std::string _entity);
   void readXData();
 
   // ---- Polylines, meshes, polygons, hatches --------------------------------------------------

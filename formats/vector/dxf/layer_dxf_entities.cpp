@@ -345,7 +345,8 @@ void TGIS_LayerDXF::readSpline() {
   endShape();
 }
 
-void TGIS_LayerDXF::readText(const std::string& _entity) {
+// The entity name is taken by value: the current group changes while the text is read.
+void TGIS_LayerDXF::readText(std::string _entity) {
   Reading& r = *reading;
   if (!enterEntity()) return;
   startShape(gisShapeTypePoint, _entity);
