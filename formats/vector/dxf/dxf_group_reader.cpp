@@ -100,6 +100,11 @@ GroupReader::GroupReader(TGIS_Stream& _stream, int _codePage)
   updateEof();
 }
 
+void GroupReader::SetCodePage(int _codePage) {
+  codePage = _codePage;
+  stream.SetCodePage(_codePage);
+}
+
 void GroupReader::updateEof() { eof = stream.Position() >= size; }
 
 std::int64_t GroupReader::Position() const { return stream.Position(); }

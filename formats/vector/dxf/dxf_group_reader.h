@@ -20,6 +20,8 @@ class GroupReader {
   GroupReader(TGIS_Stream& _stream, int _codePage);
 
   FileForm Form() const { return form; }
+  // The code page text values are decoded in from here on.
+  void SetCodePage(int _codePage);
   bool IsBinary() const { return form != FileForm::Ascii; }
 
   // Reads the next group; at the end of the data the current group keeps its values.

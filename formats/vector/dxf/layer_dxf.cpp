@@ -1,10 +1,13 @@
 #include "formats/vector/dxf/layer_dxf.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <exception>
 #include <vector>
 
 #include "formats/vector/dxf/layer_dxf_reading.h"
+#include "foundation/code_page.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
@@ -20,6 +23,8 @@ namespace {
 constexpr std::uint32_t kDxfSubType = 0x16;
 constexpr int kUtf8 = 65001;
 constexpr std::int64_t kProgressEvery = 5000;
+// The first release ($ACADVER) whose texts are always UTF-8.
+constexpr std::string_view kFirstUtf8Release = "AC1021";
 
 struct Release {
   const char* Code;
@@ -99,6 +104,8 @@ void TGIS_LayerDXF::readFile() {
   while (!r.in->Eof() && !isGroup(0, "EOF")) {
     if (isGroup(9, "$ACADVER")) {
       readAcadVersion();
+    } else if (isGroup(9, "$DWGCODEPAGE")) {
+      readDrawingCodePage();
     } else if (isGroup(2, "TABLES")) {
       readTables();
     } else if (isGroup(0, "BLOCK")) {
@@ -174,10 +181,27 @@ bool TGIS_LayerDXF::isGroup(int _code, const char* _value) const {
 
 void TGIS_LayerDXF::readAcadVersion() {
   readGroup();
+  reading->versionCode = reading->in->Value();
   iCadVersion = "Unknown";
   for (const Release& release : kReleases)
     if (reading->in->Value() == release.Code) iCadVersion = release.Name;
   if (reading->in->IsBinary()) iCadVersion += " binary";
+}
+
+// Releases before 2007 write their texts in the drawing's code page ("ANSI_1252"); later ones
+// always in UTF-8. A code page the user chose for the layer is kept.
+void TGIS_LayerDXF::readDrawingCodePage() {
+  Reading& r = *reading;
+  readGroup();
+  const std::string& value = r.in->Value();
+  if (CodePage() != kUtf8 || r.versionCode.empty() || r.versionCode >= kFirstUtf8Release ||
+      !value.starts_with("ANSI_"))
+    return;
+  int codePage = 0;
+  const char* begin = value.data() + 5;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(begin, end, codePage);
+  if (ec == std::errc() && ptr == end && GisCodePageSupported(codePage)) r.in->SetCodePage(codePage);
 }
 
 // Runs on to the first code-0 group or a Z value, later X and Y overwriting earlier ones.

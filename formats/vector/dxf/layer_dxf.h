@@ -61,6 +61,7 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   void readGroup();
   bool isGroup(int _code, const char* _value) const;
   void readAcadVersion();
+  void readDrawingCodePage();
   void readExtent(bool _max);
   // Dispatches the current group when it starts an entity read here (inside a block ATTRIB is
   // not read); false for any other group.

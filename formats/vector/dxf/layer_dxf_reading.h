@@ -20,6 +20,8 @@ struct TGIS_LayerDXF::Reading {
   std::unique_ptr<dxf::GroupReader> in;
   std::int64_t maxLineNo = 0;
   std::int64_t maxPos = 0;
+  // The $ACADVER value.
+  std::string versionCode;
 
   // Block name -> stream position after its (0, "BLOCK") group; the first definition wins.
   std::map<std::string, std::int64_t, dxf::CaseInsensitiveLess> blocks;
