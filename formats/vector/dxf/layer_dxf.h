@@ -42,9 +42,10 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   bool GetLayerVisibility(const std::string& _name);
   void SetLayerVisibility(const std::string& _name, bool _visible);
 
-  // The largest number of block placements (entities expanded from blocks) one file may produce;
-  // inserts beyond it place nothing.
-  static constexpr std::int64_t kExpansionBudget = 1000000;
+  // The most entities block expansions of one file may place (1,000,000 by default); inserts
+  // beyond it place nothing, and reading goes on.
+  std::int64_t ExpansionBudget() const { return expansionBudget; }
+  void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
   // The deepest nesting of inserts that is expanded.
   static constexpr int kMaxInsertDepth = 32;
   // The most groups block expansions may read again from the file, so that many inserts of large
@@ -125,6 +126,7 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   dxf::NameList FLayers;
   dxf::NameList FVisibleLayers;
   bool FForceExtent = true;
+  std::int64_t expansionBudget = 1000000;
   bool lfound = false;
   std::string iCadVersion;
   std::unique_ptr<Reading> reading;

@@ -78,7 +78,7 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
   const auto found = r.blocks.find(block);
   if (block == _enclosingBlock || found == r.blocks.end()) return;
   if (std::find(r.expanding.begin(), r.expanding.end(), block) != r.expanding.end()) return;
-  if (r.inInsert >= kMaxInsertDepth || r.placed >= kExpansionBudget ||
+  if (r.inInsert >= kMaxInsertDepth || r.placed >= expansionBudget ||
       r.expansionGroups >= kExpansionGroupBudget)
     return;
   const bool atEnd = r.in->Eof();
@@ -100,7 +100,7 @@ void TGIS_LayerDXF::expandBlock(const std::string& _name, std::int64_t _position
     r.insertTransform =
         dxf::Matrix::Translation({-base.X, -base.Y, -base.Z, 0}) * r.insertTransform;
   };
-  while (!r.in->Eof() && !isGroup(0, "ENDBLK") && r.placed < kExpansionBudget &&
+  while (!r.in->Eof() && !isGroup(0, "ENDBLK") && r.placed < expansionBudget &&
          r.expansionGroups < kExpansionGroupBudget) {
     if (!baseComplete) {
       switch (r.in->Code()) {
