@@ -283,6 +283,30 @@ TEST(DxfLayer, HiddenLayersAndColours) {
   EXPECT_NE(layer->Scope().find("FROZEN"), std::string::npos);
 }
 
+TEST(DxfLayer, UserVisibilityAndLetterCaseOfLayerNames) {
+  const Groups groups = Drawing({{0, "POINT"}, {8, "WALLS"}, {10, "1"}, {20, "1"},
+                                 {0, "POINT"}, {8, "Walls"}, {10, "2"}, {20, "2"},
+                                 {0, "POINT"}, {8, "DOORS"}, {10, "3"}, {20, "3"},
+                                 {0, "POINT"}, {8, "0"}, {10, "4"}, {20, "4"}},
+                                {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "WALLS"},
+                                 {70, "0"}, {0, "LAYER"}, {2, "DOORS"}, {70, "0"},
+                                 {0, "ENDTAB"}});
+  auto layer = std::make_unique<TGIS_LayerDXF>();
+  layer->SetLayerVisibility("walls", false);
+  layer->SetPath(dxf_test::Save(dxf_test::Ascii(groups), "user_visibility"));
+  layer->Open();
+  // Both spellings of WALLS are hidden; DOORS and "0" stay.
+  ASSERT_EQ(layer->Items().size(), 2u);
+  EXPECT_TRUE(layer->GetLayerVisibility("0"));
+  EXPECT_FALSE(layer->GetLayerVisibility("WALLS"));
+  // One entry in the name lists, but sub-layers match names exactly.
+  EXPECT_EQ(layer->Layers().Count(), 3u);
+  auto reopened = OpenDrawing(groups, "letter_case");
+  std::vector<std::string> names;
+  for (const auto& sub : *reopened->SubLayers()) names.push_back(sub->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"DOORS", "WALLS", "Walls", "0"}));
+}
+
 TEST(DxfLayer, HeaderExtentClipsAndReleaseNames) {
   const Groups header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1027"},
                          {9, "$EXTMIN"}, {10, "0"}, {20, "0"}, {30, "0"}, {9, "$EXTMAX"},
