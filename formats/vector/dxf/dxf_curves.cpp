@@ -1,0 +1,139 @@
+#include "formats/vector/dxf/dxf_curves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dxf {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kTiny = 1e-15;
+// Samples of a full turn for bulge and elliptic arcs.
+constexpr double kSamplesPerTurn = 90;
+constexpr int kMinBulgeSteps = 4;
+constexpr int kMinArcSamples = 6;
+constexpr int kMaxArcSamples = 256;
+constexpr int kCirclePoints = 45;
+
+// Rounds halves to even (the rounding mode in force by default).
+double RoundEven(double _v) { return std::nearbyint(_v); }
+
+double SplineWeight(double _d) {
+  if (_d < 1) return 2.0 / 3.0 - _d * _d + _d * _d * _d / 2;
+  if (_d < 2) return (2 - _d) * (2 - _d) * (2 - _d) / 6;
+  return 0;
+}
+
+}  // namespace
+
+bool CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, BulgeArc& _arc) {
+  const double b = _p.M;
+  const double c = std::hypot(_q.X - _p.X, _q.Y - _p.Y);
+  if (c == 0 || b == 0) return false;
+  const double radius = std::fabs(b * c / 4 + c / (4 * b));
+  const double sagitta = std::fabs(b) * c / 2;
+  const double ux = (_p.Y - _q.Y) / c;
+  const double uy = (_q.X - _p.X) / c;
+  const double d = b > 0 ? radius - sagitta : sagitta - radius;
+  _arc.Center = {(_p.X + _q.X) / 2 + ux * d, (_p.Y + _q.Y) / 2 + uy * d, _p.Z, 0};
+  _arc.Radius = radius;
+  _arc.Start = std::atan2(_p.Y - _arc.Center.Y, _p.X - _arc.Center.X);
+  _arc.Sweep = 4 * std::atan(b);
+  return true;
+}
+
+void AddBulgeArc(const TGIS_Point3D& _p, const TGIS_Point3D& _q, const Matrix& _transform,
+                 std::vector<TGIS_Point3D>& _out) {
+  BulgeArc arc;
+  if (!CalculateBulge(_p, _q, arc) || kPi / arc.Radius > std::fabs(arc.Sweep) + kTiny) {
+    _out.push_back(_transform.Apply(_p));
+    _out.push_back(_transform.Apply(_q));
+    return;
+  }
+  const int n = static_cast<int>(RoundEven(std::fabs(arc.Sweep) / kTwoPi * kSamplesPerTurn));
+  const int m = std::max(kMinBulgeSteps, n);
+  for (int k = 0; k <= m; ++k) {
+    const double phi = arc.Start + k * arc.Sweep / m;
+    _out.push_back(_transform.Apply({arc.Center.X + arc.Radius * std::cos(phi),
+                                     arc.Center.Y + arc.Radius * std::sin(phi), arc.Center.Z, 0}));
+  }
+}
+
+void AddEllipseArc(const TGIS_Point3D& _center, double _a, double _b, double _start, double _sweep,
+                   const Matrix& _transform, std::vector<TGIS_Point3D>& _out) {
+  const auto at = [&](double _phi) {
+    return _transform.Apply(
+        {_center.X + _a * std::cos(_phi), _center.Y + _b * std::sin(_phi), _center.Z, 0});
+  };
+  const double e = std::max(static_cast<double>(kMinArcSamples), _a / 2);
+  const double f = kPi / (2 * e);
+  if (!(f <= _sweep + kTiny)) {
+    _out.push_back(at(_start));
+    _out.push_back(at(_start + _sweep));
+    return;
+  }
+  double v = std::fmod(_sweep, kTwoPi);
+  if (v <= 0) v = kTwoPi;
+  const double turn = RoundEven(v / kTwoPi * kSamplesPerTurn);
+  const double step = std::floor((_sweep + kTiny) / f);
+  double count = std::min(turn, step);
+  if (!(count > 0)) count = kMinArcSamples;
+  if (count > kMaxArcSamples) count = kMaxArcSamples;
+  const int samples = static_cast<int>(count);
+  const double first = _start + (_sweep - (samples - 1) * f) / 2;
+  _out.push_back(at(_start));
+  for (int k = 0; k < samples; ++k) {
+    const TGIS_Point3D p = at(first + k * f);
+    _out.push_back(p);
+    _out.push_back(p);
+  }
+  _out.push_back(at(_start + _sweep));
+}
+
+void AddCircle(const TGIS_Point3D& _center, double _radius, const Matrix& _transform,
+               std::vector<TGIS_Point3D>& _out) {
+  const TGIS_Point3D p1 = _transform.Apply(
+      {_center.X - _radius, _center.Y - _radius, _center.Z - _radius, 0});
+  const TGIS_Point3D p2 = _transform.Apply(
+      {_center.X + _radius, _center.Y + _radius, _center.Z + _radius, 0});
+  const TGIS_Point3D c{(p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2, (p1.Z + p2.Z) / 2, 0};
+  const double r = std::fabs(p2.X - p1.X) / 2;
+  for (int k = 0; k < kCirclePoints; ++k) {
+    const double psi = (90.0 + k * (360.0 / (kCirclePoints - 1))) * kPi / 180;
+    _out.push_back({c.X + r * std::sin(psi), c.Y - r * std::cos(psi), c.Z, 0});
+  }
+}
+
+void SampleSpline(const std::vector<TGIS_Point3D>& _points, int _n,
+                  std::vector<TGIS_Point3D>& _out) {
+  const std::size_t count = _points.size();
+  if (count <= 1) {
+    for (int i = 0; i < _n; ++i) _out.push_back({});
+    return;
+  }
+  std::vector<TGIS_Point3D> q(count + 2);
+  std::copy(_points.begin(), _points.end(), q.begin() + 1);
+  const auto reflect = [](const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
+    return TGIS_Point3D{2 * _a.X - _b.X, 2 * _a.Y - _b.Y, 2 * _a.Z - _b.Z, 0};
+  };
+  q.front() = reflect(_points[0], _points[1]);
+  q.back() = reflect(_points[count - 1], _points[count - 2]);
+  for (int i = 0; i < _n; ++i) {
+    const double t = static_cast<double>(i) / _n;
+    const float u = static_cast<float>((count - 1) * t + 1);
+    const std::size_t m = static_cast<std::size_t>(std::max(0.0f, std::trunc(u - 1)));
+    TGIS_Point3D sample{};
+    for (std::size_t j = m; j <= m + 3 && j < q.size(); ++j) {
+      const double w = SplineWeight(std::fabs(static_cast<double>(j) - u));
+      sample.X += q[j].X * w;
+      sample.Y += q[j].Y * w;
+      sample.Z += q[j].Z * w;
+    }
+    _out.push_back(sample);
+  }
+}
+
+}  // namespace dxf

@@ -1,0 +1,94 @@
+#include "formats/vector/dxf/dxf_matrix.h"
+
+#include <cmath>
+
+namespace dxf {
+
+namespace {
+
+// Below this in X and Y the extrusion is taken as near the world Z axis.
+constexpr double kArbitraryAxisLimit = 1.0 / 64;
+
+TGIS_Point3D Cross(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
+  return {_a.Y * _b.Z - _a.Z * _b.Y, _a.Z * _b.X - _a.X * _b.Z, _a.X * _b.Y - _a.Y * _b.X, 0};
+}
+
+TGIS_Point3D Normalised(const TGIS_Point3D& _v) {
+  const double length = std::sqrt(_v.X * _v.X + _v.Y * _v.Y + _v.Z * _v.Z);
+  if (length == 0) return _v;
+  return {_v.X / length, _v.Y / length, _v.Z / length, 0};
+}
+
+}  // namespace
+
+Matrix Matrix::Identity() {
+  Matrix m;
+  for (int i = 0; i < 4; ++i) m.M[i][i] = 1;
+  return m;
+}
+
+Matrix Matrix::Scaling(double _sx, double _sy, double _sz) {
+  Matrix m = Identity();
+  m.M[0][0] = _sx;
+  m.M[1][1] = _sy;
+  m.M[2][2] = _sz;
+  return m;
+}
+
+Matrix Matrix::RotationZ(double _radians) {
+  Matrix m = Identity();
+  const double c = std::cos(_radians);
+  const double s = std::sin(_radians);
+  m.M[0][0] = c;
+  m.M[0][1] = s;
+  m.M[1][0] = -s;
+  m.M[1][1] = c;
+  return m;
+}
+
+Matrix Matrix::Translation(const TGIS_Point3D& _by) {
+  Matrix m = Identity();
+  m.M[3][0] = _by.X;
+  m.M[3][1] = _by.Y;
+  m.M[3][2] = _by.Z;
+  return m;
+}
+
+Matrix Matrix::Axes(const TGIS_Point3D& _ax, const TGIS_Point3D& _ay, const TGIS_Point3D& _az) {
+  Matrix m = Identity();
+  m.M[0] = {_ax.X, _ax.Y, _ax.Z, 0};
+  m.M[1] = {_ay.X, _ay.Y, _ay.Z, 0};
+  m.M[2] = {_az.X, _az.Y, _az.Z, 0};
+  return m;
+}
+
+Matrix Matrix::ObjectSystem(const TGIS_Point3D& _n) {
+  // A zero-length extrusion has no direction: it counts as the world Z axis.
+  if ((_n.X == 0 && _n.Y == 0 && _n.Z == 1) || (_n.X == 0 && _n.Y == 0 && _n.Z == 0))
+    return Identity();
+  const TGIS_Point3D w = std::fabs(_n.X) < kArbitraryAxisLimit && std::fabs(_n.Y) < kArbitraryAxisLimit
+                             ? TGIS_Point3D{0, 1, 0, 0}
+                             : TGIS_Point3D{0, 0, 1, 0};
+  const TGIS_Point3D ax = Normalised(Cross(w, _n));
+  const TGIS_Point3D ay = Normalised(Cross(_n, ax));
+  return Axes(ax, ay, _n);
+}
+
+TGIS_Point3D Matrix::Apply(const TGIS_Point3D& _p) const {
+  return {_p.X * M[0][0] + _p.Y * M[1][0] + _p.Z * M[2][0] + M[3][0],
+          _p.X * M[0][1] + _p.Y * M[1][1] + _p.Z * M[2][1] + M[3][1],
+          _p.X * M[0][2] + _p.Y * M[1][2] + _p.Z * M[2][2] + M[3][2], _p.M};
+}
+
+Matrix operator*(const Matrix& _a, const Matrix& _b) {
+  Matrix c;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += _a.M[i][k] * _b.M[k][j];
+      c.M[i][j] = sum;
+    }
+  return c;
+}
+
+}  // namespace dxf

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/shared_types.h"
+
+namespace dxf {
+
+// The label of a text value: a value holding "{" or "\" loses its formatting ("\P" becomes
+// "<BR>", "\L" and "\l" underline on and off, "}" dropped, and everything up to the first ";" that
+// remains); any other value stays as it is.
+std::string LabelOfText(std::string_view _text);
+
+// The label position of a horizontal (0..5) and vertical (0..3) justification; none outside them.
+std::optional<TGIS_LabelPosition> LabelPositionOf(int _h, int _v);
+
+// The angle in radians of a direction vector the way text directions are read: a vertical
+// direction (|x| below epsilon) is π/2 upwards and 3π/2 otherwise; else the one-argument arc
+// tangent of y / x.
+double DirectionAngle(double _x, double _y, double _epsilon);
+
+// Splits "name=value" at the first "=", both sides trimmed; false when there is no "=" or the name
+// is empty.
+bool SplitNameValue(std::string_view _text, std::string& _name, std::string& _value);
+
+}  // namespace dxf

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/vector/dxf/dxf_matrix.h"
+#include "formats/vector/dxf/dxf_name_list.h"
+#include "foundation/point.h"
+#include "vector/layer_vector.h"
+
+class TGIS_BufferedFileStream;
+class TGIS_Shape;
+class TGIS_SubLayerVector;
+
+namespace dxf {
+class GroupReader;
+}
+
+// The vector layer of a drawing-exchange file (".dxf"), ASCII or binary. The whole file is read
+// during set-up into in-memory shapes (points, arcs, polygons with the DXF_* fields and their own
+// colour, line style and weight), blocks are placed at their inserts, and every shape points to
+// the sub-layer of its drawing layer; nothing of the file is kept afterwards. A file that cannot
+// be read raises "0090 File structure error in file "%s" as line %d" with the lines read so far.
+class TGIS_LayerDXF : public TGIS_LayerVector {
+ public:
+  TGIS_LayerDXF();
+  ~TGIS_LayerDXF() override;
+
+  void SetUp() override;
+
+  // The drawing layers of the file: name -> 1 visible, 0 frozen or switched off.
+  const dxf::NameList& Layers() const { return FLayers; }
+  // Clip the layer to the header's extent ($EXTMIN, $EXTMAX); on by default.
+  bool ForceExtent() const { return FForceExtent; }
+  void SetForceExtent(bool _value) { FForceExtent = _value; }
+  // The user's visibility of drawing layers, which may be set before the layer is opened.
+  bool GetLayerVisibility(const std::string& _name);
+  void SetLayerVisibility(const std::string& _name, bool _visible);
+
+  // The most entities block expansions of one file may place (1,000,000 by default); inserts
+  // beyond it place nothing, and reading goes on.
+  std::int64_t ExpansionBudget() const { return expansionBudget; }
+  void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
+  // The deepest nesting of inserts that is expanded.
+  static constexpr int kMaxInsertDepth = 32;
+  // The most groups block expansions may read again from the file, so that many inserts of large
+  // blocks end in bounded time.
+  static constexpr std::int64_t kExpansionGroupBudget = 50000000;
+
+ private:
+  // What exists only while the file is read.
+  struct Reading;
+  struct Collected;
+
+  // ---- Frame -------------------------------------------------------------------------------
+  void readFile();
+  void readGroup();
+  bool isGroup(int _code, const char* _value) const;
+  void readAcadVersion();
+  void readDrawingCodePage();
+  void readExtent(bool _max);
+  // Dispatches the current group when it starts an entity read here (inside a block ATTRIB is
+  // not read); false for any other group.
+  bool dispatchEntity(const std::string& _enclosingBlock, bool _inBlock);
+  void finishExtent();
+
+  // ---- Layers, line types and symbology ----------------------------------------------------
+  void readTables();
+  void readLayerTable();
+  void readLineType();
+  bool isLayerVisible(const std::string& _name);
+  void createSubLayers();
+  TGIS_SubLayerVector* createSubLayer(const std::string& _name);
+  TGIS_SubLayerVector* findSubLayer(const std::string& _name);
+  void addDxfFields();
+  void applyColor(const std::string& _layer, int _number);
+  void applyLineStyle(const std::string& _name);
+  void applyLineWeight(const std::string& _name);
+
+  // ---- Entities ----------------------------------------------------------------------------
+  // The first group after the entity name; false when it names a hidden layer (skip the entity).
+  bool enterEntity();
+  TGIS_Shape* startShape(TGIS_ShapeType _type, const std::string& _dxfType);
+  // Handles the groups every entity shares (handle, layer, colour, line type, weight, extrusion)
+  // on the shape being built; false for any other group.
+  bool commonGroup(bool _lineStyle, bool _lineWeight, bool _extrusion);
+  void endShape();
+  void setObjectTransform(const TGIS_Point3D& _extrusion);
+  void addPoints(const std::vector<TGIS_Point3D>& _points);
+  void addTransformed(const TGIS_Point3D& _p);
+  void setElevation(double _z);
+
+  void readPoint();
+  void readLine();
+  void readMLine();
+  void readSolid(bool _face);
+  void readArc();
+  void readCircle();
+  void readEllipse();
+  void readSpline();
+  void readText(std::string _entity);
+  void readXData();
+
+  // ---- Polylines, meshes, polygons, hatches --------------------------------------------------
+  // Collects the groups such entities share; false for any other group.
+  bool collectGroup(Collected& _c);
+  void createCollectedShape(const Collected& _c, TGIS_ShapeType _type, const std::string& _dxfType,
+                            double _elevation);
+  void addPolylineVertices(const std::vector<TGIS_Point3D>& _vertices);
+  void readPolyline();
+  void readVertex(double _elevation);
+  void readLWPolyline();
+  void readMPolygon();
+  void readHatch();
+
+  // ---- Blocks ------------------------------------------------------------------------------
+  void indexBlock();
+  void readInsert(const std::string& _enclosingBlock);
+  void expandBlock(const std::string& _name, std::int64_t _position);
+
+  dxf::NameList FLayers;
+  dxf::NameList FVisibleLayers;
+  bool FForceExtent = true;
+  std::int64_t expansionBudget = 1000000;
+  bool lfound = false;
+  std::string iCadVersion;
+  std::unique_ptr<Reading> reading;
+  TGIS_Shape* currShape = nullptr;
+  // Sub-layers by their exact name.
+  std::unordered_map<std::string, TGIS_SubLayerVector*> subLayerByName;
+};

@@ -1,0 +1,118 @@
+// Blocks of TGIS_LayerDXF: indexed by position during the head scan and read again from the file,
+// under the insert's transform, at every INSERT.
+
+#include <algorithm>
+#include <numbers>
+
+#include "formats/vector/dxf/layer_dxf.h"
+#include "formats/vector/dxf/layer_dxf_reading.h"
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+}  // namespace
+
+void TGIS_LayerDXF::indexBlock() {
+  Reading& r = *reading;
+  const std::int64_t position = r.in->Position();
+  bool named = false;
+  while (!r.in->Eof() && !isGroup(0, "ENDBLK") && !isGroup(1, "ENDBLK")) {
+    if (!named && r.in->Code() == 2) {
+      r.blocks.emplace(r.in->Value(), position);
+      named = true;
+    }
+    readGroup();
+  }
+}
+
+// An INSERT of a block already being expanded (at any depth), beyond the nesting limit or beyond
+// the expansion budget places nothing. When the insert ends, the transform and the layer of the
+// enclosing insert apply again.
+void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
+  Reading& r = *reading;
+  const dxf::Matrix saved = r.insertTransform;
+  const std::string savedName = r.insertName;
+  struct Restore {
+    Reading& R;
+    const dxf::Matrix& Transform;
+    const std::string& Name;
+    ~Restore() {
+      R.insertTransform = Transform;
+      R.insertName = Name;
+    }
+  } restore{r, saved, savedName};
+
+  TGIS_Point3D extrusion{0, 0, 1, 0};
+  TGIS_Point3D scale{1, 1, 1, 0};
+  TGIS_Point3D insert{};
+  double theta = 0;
+  std::string block;
+  readGroup();
+  if (r.in->Code() == 8 && !isLayerVisible(r.in->Value())) return;
+  std::int64_t after = r.in->Position();
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    switch (r.in->Code()) {
+      case 2: block = r.in->Value(); break;
+      case 8: r.insertName = r.in->Value(); break;
+      case 10: insert.X = r.in->Real(); break;
+      case 20: insert.Y = r.in->Real(); break;
+      case 30: insert.Z = r.in->Real(); break;
+      case 41: scale.X = r.in->Real(); break;
+      case 42: scale.Y = r.in->Real(); break;
+      case 43: scale.Z = r.in->Real(); break;
+      case 50: theta = r.in->Real() * kDegree; break;
+      case 210: extrusion.X = r.in->Real(); break;
+      case 220: extrusion.Y = r.in->Real(); break;
+      case 230: extrusion.Z = r.in->Real(); break;
+      default: break;
+    }
+    after = r.in->Position();
+    readGroup();
+  }
+  if (r.in->Eof()) after = r.in->Position();
+  r.insertTransform = dxf::Matrix::Scaling(scale.X, scale.Y, scale.Z) *
+                      dxf::Matrix::RotationZ(theta) * dxf::Matrix::Translation(insert) *
+                      dxf::Matrix::ObjectSystem(extrusion) * saved;
+
+  const auto found = r.blocks.find(block);
+  if (block == _enclosingBlock || found == r.blocks.end()) return;
+  if (std::find(r.expanding.begin(), r.expanding.end(), block) != r.expanding.end()) return;
+  if (r.inInsert >= kMaxInsertDepth || r.placed >= expansionBudget ||
+      r.expansionGroups >= kExpansionGroupBudget)
+    return;
+  const bool atEnd = r.in->Eof();
+  expandBlock(block, found->second);
+  r.in->Seek(after);
+  if (!atEnd) readGroup();
+}
+
+void TGIS_LayerDXF::expandBlock(const std::string& _name, std::int64_t _position) {
+  Reading& r = *reading;
+  r.in->Seek(_position);
+  readGroup();
+  ++r.inInsert;
+  r.expanding.push_back(_name);
+  bool baseComplete = false;
+  TGIS_Point3D base{};
+  const auto completeBase = [&] {
+    baseComplete = true;
+    r.insertTransform =
+        dxf::Matrix::Translation({-base.X, -base.Y, -base.Z, 0}) * r.insertTransform;
+  };
+  while (!r.in->Eof() && !isGroup(0, "ENDBLK") && r.placed < expansionBudget &&
+         r.expansionGroups < kExpansionGroupBudget) {
+    if (!baseComplete) {
+      switch (r.in->Code()) {
+        case 0: base.Z = 0; completeBase(); break;
+        case 10: base.X = r.in->Real(); break;
+        case 20: base.Y = r.in->Real(); break;
+        case 30: base.Z = r.in->Real(); completeBase(); break;
+        default: break;
+      }
+    }
+    if (!dispatchEntity(_name, true)) readGroup();
+  }
+  r.expanding.pop_back();
+  --r.inInsert;
+}

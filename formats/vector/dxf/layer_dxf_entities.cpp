@@ -1,0 +1,427 @@
+// The entity readers of TGIS_LayerDXF that build their shape as they read: points, lines, faces,
+// curves and texts, with the frame they share.
+
+#include <cmath>
+#include <numbers>
+
+#include "formats/vector/dxf/dxf_curves.h"
+#include "formats/vector/dxf/dxf_text.h"
+#include "formats/vector/dxf/layer_dxf.h"
+#include "formats/vector/dxf/layer_dxf_reading.h"
+#include "shapes/shape.h"
+#include "styling/params_label.h"
+#include "styling/params_marker.h"
+#include "styling/params_section_vector.h"
+#include "vector/sub_layer_vector.h"
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// Samples of a spline per control point, and the most a spline may produce.
+constexpr int kSplineSamplesPerPoint = 4;
+constexpr std::int64_t kMaxSplineSamples = 4096;
+constexpr double kDirectionEpsilon = 1e-6;
+
+}  // namespace
+
+bool TGIS_LayerDXF::enterEntity() {
+  Reading& r = *reading;
+  readGroup();
+  if (r.in->Code() == 8 && !isLayerVisible(r.in->Value())) return false;
+  r.entityLayer.clear();
+  r.extrusion = {0, 0, 1, 0};
+  r.scratch.clear();
+  return true;
+}
+
+TGIS_Shape* TGIS_LayerDXF::startShape(TGIS_ShapeType _type, const std::string& _dxfType) {
+  currShape = CreateShape(_type, gisDimensionXYZ);
+  currShape->Lock(gisLockProjection);
+  currShape->AddPart();
+  currShape->SetField("DXF_TYPE", _dxfType);
+  return currShape;
+}
+
+bool TGIS_LayerDXF::commonGroup(bool _lineStyle, bool _lineWeight, bool _extrusion) {
+  Reading& r = *reading;
+  const std::string& value = r.in->Value();
+  switch (r.in->Code()) {
+    case 5: currShape->SetField("DXF_HANDLE", value); return true;
+    case 8:
+      r.entityLayer = value == "0" ? r.insertName : value;
+      currShape->SetField("DXF_LAYER", r.entityLayer);
+      applyColor(r.entityLayer, 0);
+      return true;
+    case 62: applyColor("", r.in->Integer()); return true;
+    case 6:
+      if (!_lineStyle) return false;
+      applyLineStyle(value);
+      return true;
+    case 370:
+      if (!_lineWeight) return false;
+      applyLineWeight(value);
+      return true;
+    case 210: if (!_extrusion) return false; r.extrusion.X = r.in->Real(); return true;
+    case 220: if (!_extrusion) return false; r.extrusion.Y = r.in->Real(); return true;
+    case 230: if (!_extrusion) return false; r.extrusion.Z = r.in->Real(); return true;
+    default: return false;
+  }
+}
+
+void TGIS_LayerDXF::setObjectTransform(const TGIS_Point3D& _extrusion) {
+  Reading& r = *reading;
+  r.transform = dxf::Matrix::ObjectSystem(_extrusion);
+  if (r.inInsert >= 1) r.transform = r.transform * r.insertTransform;
+}
+
+void TGIS_LayerDXF::addTransformed(const TGIS_Point3D& _p) {
+  currShape->AddPoint3D(reading->transform.Apply(_p));
+}
+
+void TGIS_LayerDXF::addPoints(const std::vector<TGIS_Point3D>& _points) {
+  for (const TGIS_Point3D& p : _points) currShape->AddPoint3D(p);
+}
+
+void TGIS_LayerDXF::setElevation(double _z) { currShape->SetField("DXF_ELEVATION", _z); }
+
+void TGIS_LayerDXF::endShape() {
+  Reading& r = *reading;
+  currShape->Unlock();
+  currShape->SetLayer(findSubLayer(r.entityLayer));
+  if (r.inInsert > 0) ++r.placed;
+  currShape = nullptr;
+}
+
+void TGIS_LayerDXF::readPoint() {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(gisShapeTypePoint, "POINT");
+  TGIS_Point3D p{};
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (isGroup(1001, "ADE")) {
+      readXData();
+      continue;
+    }
+    if (!commonGroup(false, false, true)) {
+      switch (r.in->Code()) {
+        case 10: p.X = r.in->Real(); break;
+        case 20: p.Y = r.in->Real(); break;
+        case 30: p.Z = r.in->Real(); setElevation(p.Z); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  setObjectTransform(r.extrusion);
+  addTransformed(p);
+  endShape();
+}
+
+void TGIS_LayerDXF::readLine() {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(gisShapeTypeArc, "LINE");
+  TGIS_Point3D a{}, b{};
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!commonGroup(true, true, false)) {
+      switch (r.in->Code()) {
+        case 10: a.X = r.in->Real(); break;
+        case 20: a.Y = r.in->Real(); break;
+        case 30: a.Z = r.in->Real(); setElevation(a.Z); break;
+        case 11: b.X = r.in->Real(); break;
+        case 21: b.Y = r.in->Real(); break;
+        case 31: b.Z = r.in->Real(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  setObjectTransform({0, 0, 1, 0});
+  addTransformed(a);
+  addTransformed(b);
+  endShape();
+}
+
+// The vertex count (72) only bounds the vertices taken: the list grows as vertices arrive.
+void TGIS_LayerDXF::readMLine() {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(gisShapeTypeArc, "MLINE");
+  TGIS_Point3D start{};
+  std::vector<TGIS_Point3D>& vertices = r.scratch;
+  std::int64_t n = 0;
+  std::int64_t i = -1;
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!commonGroup(true, true, false)) {
+      const int code = r.in->Code();
+      const bool open = i >= 0 && i < n && i < static_cast<std::int64_t>(vertices.size());
+      switch (code) {
+        case 10: start.X = r.in->Real(); break;
+        case 20: start.Y = r.in->Real(); break;
+        case 30: start.Z = r.in->Real(); setElevation(start.Z); break;
+        case 72: n = r.in->Integer(); break;
+        case 11:
+          ++i;
+          if (i < n) vertices.push_back({r.in->Real(), 0, 0, 0});
+          break;
+        case 21: if (open) vertices[static_cast<std::size_t>(i)].Y = r.in->Real(); break;
+        case 31: if (open) vertices[static_cast<std::size_t>(i)].Z = r.in->Real(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  setObjectTransform({0, 0, 1, 0});
+  addTransformed(start);
+  for (const TGIS_Point3D& v : vertices) addTransformed(v);
+  endShape();
+}
+
+void TGIS_LayerDXF::readSolid(bool _face) {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(_face ? gisShapeTypeArc : gisShapeTypePolygon, _face ? "3DFACE" : "SOLID");
+  TGIS_Point3D c[4] = {};
+  int k = 0;
+  int flags = 0;
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!commonGroup(false, false, !_face)) {
+      const int code = r.in->Code();
+      if (code >= 10 && code <= 13) {
+        c[code - 10].X = r.in->Real();
+        ++k;
+      } else if (code >= 20 && code <= 23) {
+        c[code - 20].Y = r.in->Real();
+      } else if (code >= 30 && code <= 33) {
+        c[code - 30].Z = r.in->Real();
+        if (code == 30) setElevation(c[0].Z);
+      } else if (code == 70 && _face) {
+        flags = r.in->Integer();
+      }
+    }
+    readGroup();
+  }
+  setObjectTransform(_face ? TGIS_Point3D{0, 0, 1, 0} : r.extrusion);
+  if (!_face) {
+    static constexpr int kRings[5][5] = {{}, {0, 0}, {0, 1, 0}, {0, 1, 2, 0}, {0, 1, 3, 2, 0}};
+    const int corners = std::min(k, 4);
+    for (int i = 0; corners > 0 && i <= corners; ++i) addTransformed(c[kRings[corners][i]]);
+  } else {
+    if (c[2].X == c[3].X && c[2].Y == c[3].Y && c[2].Z == c[3].Z) --k;
+    const auto edge = [&](int _a, int _b, int _flag) {
+      if (flags & _flag) return;
+      addTransformed(c[_a]);
+      addTransformed(c[_b]);
+    };
+    edge(0, 1, 1);
+    edge(1, 2, 2);
+    if (k == 3) {
+      edge(2, 0, 4);
+    } else {
+      edge(2, 3, 4);
+      edge(3, 0, 8);
+    }
+  }
+  endShape();
+}
+
+void TGIS_LayerDXF::readArc() {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(gisShapeTypeArc, "ARC");
+  TGIS_Point3D centre{};
+  double radius = 0, start = 0, end = 0;
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!commonGroup(true, true, true)) {
+      switch (r.in->Code()) {
+        case 10: centre.X = r.in->Real(); break;
+        case 20: centre.Y = r.in->Real(); break;
+        case 30: centre.Z = r.in->Real(); setElevation(centre.Z); break;
+        case 40: radius = r.in->Real(); break;
+        case 50: start = r.in->Real(); break;
+        case 51: end = r.in->Real(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  double sweep = end - start;
+  if (start > end) sweep += 360;
+  setObjectTransform(r.extrusion);
+  dxf::AddEllipseArc(centre, radius, radius, start * kDegree, sweep * kDegree, r.transform,
+                     r.scratch);
+  addPoints(r.scratch);
+  endShape();
+}
+
+void TGIS_LayerDXF::readCircle() {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(gisShapeTypeArc, "CIRCLE");
+  TGIS_Point3D centre{};
+  double radius = 0;
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!commonGroup(true, false, true)) {
+      switch (r.in->Code()) {
+        case 10: centre.X = r.in->Real(); break;
+        case 20: centre.Y = r.in->Real(); break;
+        case 30: centre.Z = r.in->Real(); setElevation(centre.Z); break;
+        case 40: radius = r.in->Real(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  setObjectTransform(r.extrusion);
+  dxf::AddCircle(centre, radius, r.transform, r.scratch);
+  addPoints(r.scratch);
+  endShape();
+}
+
+// Drawn with its major axis along the X axis of its object system.
+void TGIS_LayerDXF::readEllipse() {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(gisShapeTypeArc, "ELLIPSE");
+  TGIS_Point3D centre{}, axisEnd{};
+  double ratio = 0, start = 0, end = 0;
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!commonGroup(true, true, true)) {
+      switch (r.in->Code()) {
+        case 10: centre.X = r.in->Real(); break;
+        case 20: centre.Y = r.in->Real(); break;
+        case 30: centre.Z = r.in->Real(); setElevation(centre.Z); break;
+        case 11: axisEnd.X = centre.X + r.in->Real(); break;
+        case 21: axisEnd.Y = centre.Y + r.in->Real(); break;
+        case 31: axisEnd.Z = centre.Z + r.in->Real(); break;
+        case 40: ratio = r.in->Real(); break;
+        case 41: start = r.in->Real(); break;
+        case 42: end = r.in->Real(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  const double a = std::hypot(axisEnd.X - centre.X, axisEnd.Y - centre.Y);
+  double sweep = end - start;
+  if (start > end) sweep += kTwoPi;
+  setObjectTransform(r.extrusion);
+  dxf::AddEllipseArc(centre, a, a * ratio, start, sweep, r.transform, r.scratch);
+  addPoints(r.scratch);
+  endShape();
+}
+
+// The point counts (73, 74) only set the number of samples, which is capped; the points are the
+// ones the file holds.
+void TGIS_LayerDXF::readSpline() {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(gisShapeTypeArc, "SPLINE");
+  setObjectTransform({0, 0, 1, 0});
+  std::vector<TGIS_Point3D> points;
+  TGIS_Point3D p{};
+  std::int64_t b = 0;
+  std::int64_t c = 0;
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!commonGroup(false, false, false)) {
+      switch (r.in->Code()) {
+        case 10: case 11: p.X = r.in->Real(); break;
+        case 20: case 21: p.Y = r.in->Real(); break;
+        case 30: case 31:
+          p.Z = r.in->Real();
+          points.push_back(r.transform.Apply(p));
+          break;
+        case 73: b = r.in->Integer(); break;
+        case 74: c = r.in->Integer(); if (c == 0) c = b; break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  const std::int64_t samples = std::clamp<std::int64_t>(kSplineSamplesPerPoint * c, 0, kMaxSplineSamples);
+  dxf::SampleSpline(points, static_cast<int>(samples), r.scratch);
+  addPoints(r.scratch);
+  endShape();
+}
+
+// The entity name is taken by value: the current group changes while the text is read.
+void TGIS_LayerDXF::readText(std::string _entity) {
+  Reading& r = *reading;
+  if (!enterEntity()) return;
+  startShape(gisShapeTypePoint, _entity);
+  TGIS_Point3D insertion{}, second{};
+  int h = 0, v = 0;
+  double rotation = 0;
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (isGroup(1001, "ADE")) {
+      readXData();
+      continue;
+    }
+    if (!commonGroup(false, false, false)) {
+      switch (r.in->Code()) {
+        case 10: insertion.X = r.in->Real(); break;
+        case 20: insertion.Y = r.in->Real(); break;
+        case 30: insertion.Z = r.in->Real(); setElevation(insertion.Z); break;
+        case 11: second.X = r.in->Real(); break;
+        case 21: second.Y = r.in->Real(); break;
+        case 31: second.Z = r.in->Real(); break;
+        case 1: {
+          currShape->SetField("DXF_LABEL", dxf::LabelOfText(r.in->Value()));
+          TGIS_ParamsSectionVector& params = currShape->Params();
+          params.Marker().SetSize(1);
+          params.Labels().SetAlignment(gisLabelAlignmentCenter);
+          params.Labels().SetField("DXF_LABEL");
+          break;
+        }
+        case 50: {
+          const double degrees = r.in->Real();
+          rotation = -degrees * kDegree;
+          currShape->Params().Labels().SetRotate(rotation);
+          currShape->SetField("DXF_LABEL_ANGLE", degrees);
+          break;
+        }
+        case 40: currShape->SetField("DXF_LABEL_HEIGHT", r.in->Real()); break;
+        case 72: h = r.in->Integer(); break;
+        case 73: case 74: v = r.in->Integer(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  if (const std::optional<TGIS_LabelPosition> position = dxf::LabelPositionOf(h, v))
+    currShape->Params().Labels().SetPosition(TGIS_LabelPositions{*position});
+  setObjectTransform({0, 0, 1, 0});
+  TGIS_Point3D at = insertion;
+  if (_entity == "MTEXT") {
+    if (rotation == 0 && (second.X != 0 || second.Y != 0)) {
+      const double c = dxf::DirectionAngle(second.X, second.Y, kDirectionEpsilon);
+      currShape->Params().Labels().SetRotate(-c);
+      currShape->SetField("DXF_LABEL_ANGLE", c / kDegree);
+    }
+  } else if ((h != 0 || v != 0) && second.X != 0 && second.Y != 0) {
+    at = second;
+  }
+  addTransformed(at);
+  endShape();
+}
+
+// "name=value" splits at the first "=", so a value may itself hold "=".
+void TGIS_LayerDXF::readXData() {
+  Reading& r = *reading;
+  readGroup();
+  while (!r.in->Eof() && !isGroup(1002, "}") && !isGroup(1000, "}")) {
+    if (r.in->Code() == 1000) {
+      try {
+        std::string name, value;
+        if (dxf::SplitNameValue(r.in->Value(), name, value)) {
+          if (FindField(name) < 0) AddFieldInternal(name, gisFieldTypeString, 1, 0);
+          currShape->SetField(name, value);
+        }
+      } catch (const std::exception&) {
+        // A value that cannot become a field is passed over.
+      }
+    }
+    readGroup();
+  }
+}

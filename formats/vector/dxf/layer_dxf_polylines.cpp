@@ -1,0 +1,367 @@
+// The entity readers of TGIS_LayerDXF that collect their groups before the shape exists:
+// polylines with their vertices (also meshes and polyface meshes), lightweight polylines,
+// multi-polygons and hatches.
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "formats/vector/dxf/dxf_curves.h"
+#include "formats/vector/dxf/layer_dxf.h"
+#include "formats/vector/dxf/layer_dxf_reading.h"
+#include "shapes/shape.h"
+#include "styling/params_area.h"
+#include "styling/params_section_vector.h"
+#include "vector/sub_layer_vector.h"
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+enum PolylineFlags { kClosed = 1, kMesh = 16, kMeshClosedN = 32, kPolyface = 64, kPlinegen = 128 };
+
+}  // namespace
+
+bool TGIS_LayerDXF::collectGroup(Collected& _c) {
+  Reading& r = *reading;
+  const std::string& value = r.in->Value();
+  switch (r.in->Code()) {
+    case 5: _c.handle = value; _c.hasHandle = true; return true;
+    case 8: r.entityLayer = value == "0" ? r.insertName : value; return true;
+    case 62: _c.color = r.in->Integer(); return true;
+    case 6: _c.lineType = value; _c.hasLineType = true; return true;
+    case 370: _c.weight = value; _c.hasWeight = true; return true;
+    case 210: _c.extrusion.X = r.in->Real(); return true;
+    case 220: _c.extrusion.Y = r.in->Real(); return true;
+    case 230: _c.extrusion.Z = r.in->Real(); return true;
+    default: return false;
+  }
+}
+
+void TGIS_LayerDXF::createCollectedShape(const Collected& _c, TGIS_ShapeType _type,
+                                         const std::string& _dxfType, double _elevation) {
+  Reading& r = *reading;
+  currShape = CreateShape(_type, gisDimensionXYZ);
+  currShape->Lock(gisLockProjection);
+  currShape->SetField("DXF_HANDLE", _c.handle);
+  currShape->SetField("DXF_TYPE", _dxfType);
+  currShape->SetField("DXF_LAYER", r.entityLayer);
+  currShape->SetField("DXF_ELEVATION", _elevation);
+  if (_c.color != 0) applyColor("", _c.color);
+  else applyColor(r.entityLayer, 0);
+  if (_c.hasLineType) applyLineStyle(_c.lineType);
+  if (_c.hasWeight) applyLineWeight(_c.weight);
+}
+
+// One part: a bulged vertex opens an arc to the next one; a bulge on the last vertex is ignored
+// (the closing segment is straight).
+void TGIS_LayerDXF::addPolylineVertices(const std::vector<TGIS_Point3D>& _vertices) {
+  Reading& r = *reading;
+  for (std::size_t k = 0; k < _vertices.size(); ++k) {
+    if (_vertices[k].M != 0 && k + 1 < _vertices.size()) {
+      r.scratch.clear();
+      dxf::AddBulgeArc(_vertices[k], _vertices[k + 1], r.transform, r.scratch);
+      addPoints(r.scratch);
+    } else {
+      addTransformed(_vertices[k]);
+    }
+  }
+}
+
+void TGIS_LayerDXF::readPolyline() {
+  Reading& r = *reading;
+  currShape = nullptr;
+  r.points.clear();
+  r.faces.clear();
+  if (!enterEntity()) return;
+  Collected c;
+  int flags = 0;
+  double elevation = 0;
+  int m = 0, n = 0, smoothM = 0, smoothN = 0;
+  const auto kind = [&] { return flags & kClosed ? gisShapeTypePolygon : gisShapeTypeArc; };
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (isGroup(1001, "ADE")) {
+      if (!currShape) createCollectedShape(c, kind(), "POLYLINE", elevation);
+      readXData();
+      continue;
+    }
+    if (!collectGroup(c)) {
+      switch (r.in->Code()) {
+        case 30: elevation = r.in->Real(); break;
+        case 70: flags = r.in->Integer(); break;
+        case 71: m = r.in->Integer(); break;
+        case 72: n = r.in->Integer(); break;
+        case 73: smoothM = r.in->Integer(); break;
+        case 74: smoothN = r.in->Integer(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  setObjectTransform(c.extrusion);
+  while (!r.in->Eof() && isGroup(0, "VERTEX")) readVertex(elevation);
+  if (isGroup(0, "SEQEND")) {
+    readGroup();
+    while (!r.in->Eof() && r.in->Code() != 0) readGroup();
+  }
+  if (r.points.empty()) {
+    if (currShape) endShape();
+    return;
+  }
+  if (!currShape) createCollectedShape(c, kind(), "POLYLINE", elevation);
+  if (flags & kClosed) currShape->Params().Area().SetPattern(bsClear);
+  const std::vector<TGIS_Point3D>& points = r.points;
+  const auto count = static_cast<std::int64_t>(points.size());
+  if (flags & kMesh) {
+    const std::int64_t rows = smoothM != 0 ? smoothM : m;
+    const std::int64_t columns = smoothN != 0 ? smoothN : n;
+    currShape->AddPart();
+    const auto at = [&](std::int64_t _i, std::int64_t _j) { return _i * columns + _j; };
+    const auto edge = [&](std::int64_t _a, std::int64_t _b) {
+      if (_a < 0 || _b < 0 || _a >= count || _b >= count) return;
+      addTransformed(points[static_cast<std::size_t>(_a)]);
+      addTransformed(points[static_cast<std::size_t>(_b)]);
+    };
+    // Rows and columns stop at the vertices collected, whatever the counts say.
+    for (std::int64_t i = 0; i < rows && columns > 0 && at(i, 0) < count; ++i)
+      for (std::int64_t j = 0; j < columns && at(i, j) < count; ++j) {
+        if (i < rows - 1) edge(at(i, j), at(i + 1, j));
+        else if (flags & kClosed) edge(at(i, j), at(0, j));
+        if (j < columns - 1) edge(at(i, j), at(i, j + 1));
+        else if (flags & kMeshClosedN) edge(at(i, j), at(i, 0));
+      }
+  } else if (flags & kPolyface) {
+    const auto edge = [&](int _from, int _to) {
+      const std::int64_t a = std::llabs(static_cast<long long>(_from)) - 1;
+      const std::int64_t b = std::llabs(static_cast<long long>(_to)) - 1;
+      if (a >= count || b >= count) return;
+      currShape->AddPart();
+      addTransformed(points[static_cast<std::size_t>(a)]);
+      addTransformed(points[static_cast<std::size_t>(b)]);
+    };
+    for (const std::array<int, 4>& f : r.faces) {
+      const auto [a, b, cc, d] = f;
+      if (a == 0 || b == 0) continue;
+      if (a > 0) edge(a, b);
+      if (cc == 0) continue;
+      if (b > 0) edge(b, cc);
+      if (d != 0) {
+        if (cc > 0) edge(cc, d);
+        if (d > 0) edge(d, a);
+      } else if (cc > 0) {
+        edge(cc, a);
+      }
+    }
+  } else {
+    currShape->AddPart();
+    addPolylineVertices(points);
+  }
+  endShape();
+}
+
+void TGIS_LayerDXF::readVertex(double _elevation) {
+  Reading& r = *reading;
+  TGIS_Point3D p{};
+  readGroup();
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    const int code = r.in->Code();
+    switch (code) {
+      case 10: p.X = r.in->Real(); break;
+      case 20: p.Y = r.in->Real(); break;
+      case 30: p.Z = r.in->Real(); break;
+      case 42:
+        try {
+          p.M = r.in->Real();
+        } catch (const std::exception&) {
+          p.M = 0;
+        }
+        break;
+      case 70:
+        if (!(r.in->Integer() & kPolyface)) r.faces.push_back({0, 0, 0, 0});
+        break;
+      case 71: case 72: case 73: case 74:
+        if (!r.faces.empty()) r.faces.back()[static_cast<std::size_t>(code - 71)] = r.in->Integer();
+        break;
+      default: break;
+    }
+    readGroup();
+  }
+  if (_elevation != 0) p.Z = _elevation;
+  r.points.push_back(p);
+}
+
+void TGIS_LayerDXF::readLWPolyline() {
+  Reading& r = *reading;
+  currShape = nullptr;
+  if (!enterEntity()) return;
+  Collected c;
+  int flags = 0;
+  double elevation = 0;
+  std::vector<TGIS_Point3D> vertices;
+  const auto kind = [&] {
+    return (flags & kPlinegen) && (flags & kClosed) ? gisShapeTypePolygon : gisShapeTypeArc;
+  };
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (isGroup(1001, "ADE")) {
+      if (!currShape) createCollectedShape(c, kind(), "LWPOLYLINE", elevation);
+      readXData();
+      continue;
+    }
+    if (!collectGroup(c)) {
+      switch (r.in->Code()) {
+        case 70: flags = r.in->Integer(); break;
+        case 38: elevation = r.in->Real(); break;
+        case 10: vertices.push_back({r.in->Real(), 0, elevation, 0}); break;
+        case 20: if (!vertices.empty()) vertices.back().Y = r.in->Real(); break;
+        case 42: if (!vertices.empty()) vertices.back().M = r.in->Real(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  if (flags == kClosed) vertices.push_back(vertices.empty() ? TGIS_Point3D{} : vertices.front());
+  if (!currShape) createCollectedShape(c, kind(), "LWPOLYLINE", elevation);
+  if (currShape->ShapeType() == gisShapeTypePolygon) currShape->Params().Area().SetPattern(bsClear);
+  currShape->AddPart();
+  setObjectTransform(c.extrusion);
+  addPolylineVertices(vertices);
+  endShape();
+}
+
+// The first vertex is the entity's elevation point; every boundary loop goes into one part.
+void TGIS_LayerDXF::readMPolygon() {
+  Reading& r = *reading;
+  currShape = nullptr;
+  if (!enterEntity()) return;
+  Collected c;
+  std::vector<TGIS_Point3D> vertices;
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!collectGroup(c)) {
+      switch (r.in->Code()) {
+        case 10: vertices.push_back({r.in->Real(), 0, 0, 0}); break;
+        case 20: if (!vertices.empty()) vertices.back().Y = r.in->Real(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  if (vertices.empty()) return;
+  createCollectedShape(c, gisShapeTypePolygon, "MPOLYGON", 0);
+  currShape->AddPart();
+  setObjectTransform(c.extrusion);
+  for (std::size_t k = 1; k < vertices.size(); ++k) addTransformed(vertices[k]);
+  endShape();
+}
+
+// Edge paths keep the data of their last arc edge only, and collect line edges while the edge
+// type is below 2; polyline paths always collect their vertices. Counts (93) bound the vertices
+// taken but never size a buffer.
+void TGIS_LayerDXF::readHatch() {
+  Reading& r = *reading;
+  currShape = nullptr;
+  if (!enterEntity()) return;
+  Collected c;
+  int paths = 0;
+  bool pathOpen = false;
+  bool polylinePath = false;
+  std::int64_t count = 0;
+  int edgeType = -1;
+  bool seeds = false;
+  std::vector<TGIS_Point3D> v;
+  std::vector<TGIS_Point3D> e;
+  TGIS_Point3D centre{}, axis{};
+  double radius = 0, start = 0, end = 0;
+
+  const auto outputPath = [&] {
+    currShape->AddPart();
+    if (polylinePath) {
+      addPolylineVertices(v);
+    } else if (edgeType == 1) {
+      for (std::size_t k = 0; k < v.size(); ++k) {
+        addTransformed(v[k]);
+        if (k < e.size()) addTransformed(e[k]);
+      }
+    } else if (edgeType == 2) {
+      double sweep = end - start;
+      if (start > end) sweep += 360;
+      r.scratch.clear();
+      dxf::AddEllipseArc(centre, radius, radius, start * kDegree, sweep * kDegree, r.transform,
+                         r.scratch);
+      addPoints(r.scratch);
+    } else if (edgeType == 3) {
+      const double a = std::hypot(axis.X, axis.Y);
+      double sweep = end - start;
+      if (start > end) sweep += kTwoPi;
+      r.scratch.clear();
+      dxf::AddEllipseArc(centre, a, a * radius, start, sweep, r.transform, r.scratch);
+      addPoints(r.scratch);
+    }
+  };
+
+  while (!r.in->Eof() && r.in->Code() != 0) {
+    if (!collectGroup(c)) {
+      const int code = r.in->Code();
+      const bool vertexEdges = polylinePath || edgeType < 2;
+      const auto vi = static_cast<std::int64_t>(v.size());
+      const auto ej = static_cast<std::int64_t>(e.size());
+      switch (code) {
+        case 92:
+          if (paths == 0) {
+            createCollectedShape(c, gisShapeTypePolygon, "HATCH", 0);
+            setObjectTransform(c.extrusion);
+          }
+          ++paths;
+          if (pathOpen) outputPath();
+          polylinePath = (r.in->Integer() & 2) != 0;
+          v.clear();
+          e.clear();
+          pathOpen = true;
+          break;
+        case 93: count = static_cast<std::int64_t>(r.in->Integer()) + 1; break;
+        case 72: if (!polylinePath) edgeType = r.in->Integer(); break;
+        case 75: case 98: seeds = true; break;
+        case 10:
+          if (seeds || !pathOpen) break;
+          if (vertexEdges) {
+            if (vi <= count) v.push_back({r.in->Real(), 0, 0, 0});
+          } else {
+            centre.X = r.in->Real();
+          }
+          break;
+        case 20:
+          if (seeds || !pathOpen) break;
+          if (vertexEdges) {
+            if (vi >= 1 && vi <= count + 1) v.back().Y = r.in->Real();
+          } else {
+            centre.Y = r.in->Real();
+          }
+          break;
+        case 11:
+          if (!pathOpen) break;
+          if (vertexEdges) {
+            if (ej <= count) e.push_back({r.in->Real(), 0, 0, 0});
+          } else if (edgeType == 3) {
+            axis.X = r.in->Real();
+          }
+          break;
+        case 21:
+          if (!pathOpen) break;
+          if (vertexEdges) {
+            if (ej >= 1 && ej <= count + 1) e.back().Y = r.in->Real();
+          } else if (edgeType == 3) {
+            axis.Y = r.in->Real();
+          }
+          break;
+        case 40: radius = r.in->Real(); break;
+        case 50: start = r.in->Real(); break;
+        case 51: end = r.in->Real(); break;
+        case 42: if (pathOpen && vi >= 1 && vi <= count + 1) v.back().M = r.in->Real(); break;
+        default: break;
+      }
+    }
+    readGroup();
+  }
+  if (paths > 0 && seeds && pathOpen) outputPath();
+  if (currShape) endShape();
+}

@@ -1,0 +1,123 @@
+// The group reader on the two binary forms: codes of two bytes, or of one byte with an escape
+// in R12 files; values by the published width of their code's range; the ASCII form's code
+// lines.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/vector/dxf/dxf_group_reader.h"
+#include "foundation/buffered_file_stream.h"
+#include "tests/formats/shp_test_support.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Sentinel() {
+  const char text[] = "AutoCAD Binary DXF\r\n\x1a";
+  Bytes bytes(text, text + sizeof text - 1);
+  bytes.push_back(0);
+  return bytes;
+}
+
+void Code(Bytes& _b, int _code, bool _r12) {
+  if (_r12) {
+    if (_code < 255) {
+      _b.push_back(static_cast<std::uint8_t>(_code));
+      return;
+    }
+    _b.push_back(255);
+  }
+  _b.push_back(static_cast<std::uint8_t>(_code & 0xFF));
+  _b.push_back(static_cast<std::uint8_t>(_code >> 8));
+}
+
+void Text(Bytes& _b, const std::string& _value) {
+  _b.insert(_b.end(), _value.begin(), _value.end());
+  _b.push_back(0);
+}
+
+template <typename T>
+void Value(Bytes& _b, T _value) {
+  std::uint8_t raw[sizeof(T)];
+  std::memcpy(raw, &_value, sizeof(T));
+  _b.insert(_b.end(), raw, raw + sizeof(T));
+}
+
+struct Read {
+  int Code;
+  std::string Value;
+};
+
+std::vector<Read> ReadAll(const Bytes& _bytes, const std::string& _name,
+                          dxf::FileForm* _form = nullptr) {
+  const auto path = shp_test::ScratchDir("dxf_groups") / (_name + ".dxf");
+  shp_test::WriteBytes(path, _bytes);
+  TGIS_BufferedFileStream stream(path.string(), gisStreamRead);
+  dxf::GroupReader reader(stream, 65001);
+  if (_form) *_form = reader.Form();
+  std::vector<Read> groups;
+  while (!reader.Eof()) {
+    reader.Next();
+    groups.push_back({reader.Code(), reader.Value()});
+  }
+  return groups;
+}
+
+Bytes Sample(bool _r12) {
+  Bytes b = Sentinel();
+  Code(b, 0, _r12); Text(b, "SECTION");
+  Code(b, 10, _r12); Value(b, 1.25);
+  Code(b, 70, _r12); Value<std::int16_t>(b, -300);
+  Code(b, 90, _r12); Value<std::int32_t>(b, 70000);
+  Code(b, 160, _r12); Value<std::int64_t>(b, 5000000000LL);
+  Code(b, 290, _r12); b.push_back(1);
+  Code(b, 310, _r12); b.push_back(2); b.push_back(0xAB); b.push_back(0x01);
+  Code(b, 1071, _r12); Value<std::int32_t>(b, -5);
+  Code(b, 1000, _r12); Text(b, "a=b=c");
+  Code(b, 1, _r12); Text(b, "");
+  Code(b, 0, _r12); Text(b, "EOF");
+  return b;
+}
+
+TEST(DxfGroupReader, BinaryValuesByTheWidthOfTheirCodeInBothForms) {
+  for (const bool r12 : {false, true}) {
+    SCOPED_TRACE(r12);
+    dxf::FileForm form{};
+    const std::vector<Read> groups = ReadAll(Sample(r12), r12 ? "r12" : "r2000", &form);
+    EXPECT_EQ(form, r12 ? dxf::FileForm::BinaryR12 : dxf::FileForm::Binary);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {0, "SECTION"}, {10, "1.25"}, {70, "-300"}, {90, "70000"}, {160, "5000000000"},
+        {290, "1"},     {310, "AB01"}, {1071, "-5"}, {1000, "a=b=c"}, {1, ""}, {0, "EOF"}};
+    ASSERT_EQ(groups.size(), expected.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      EXPECT_EQ(groups[i].Code, expected[i].first) << i;
+      EXPECT_EQ(groups[i].Value, expected[i].second) << i;
+    }
+  }
+}
+
+TEST(DxfGroupReader, CutBinaryValuesEndTheFile) {
+  Bytes b = Sample(false);
+  b.erase(b.end() - 30, b.end());
+  const std::vector<Read> groups = ReadAll(b, "cut");
+  EXPECT_LT(groups.size(), 11u);
+}
+
+TEST(DxfGroupReader, AsciiCodeLines) {
+  const std::string text = "  0\r\nSECTION\r\nx\r\n value \r\n+5\r\nLINE \r\n";
+  const std::vector<Read> groups =
+      ReadAll(Bytes(text.begin(), text.end()), "ascii");
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0].Code, 0);
+  EXPECT_EQ(groups[0].Value, "SECTION");
+  EXPECT_EQ(groups[1].Code, 0);  // no integer
+  EXPECT_EQ(groups[1].Value, " value");
+  EXPECT_EQ(groups[2].Code, 5);
+  EXPECT_EQ(groups[2].Value, "LINE");
+}
+
+}  // namespace

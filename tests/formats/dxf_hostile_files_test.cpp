@@ -1,0 +1,140 @@
+// Damaged and hostile DXF files: cut at any point, bits flipped, blocks inserting each other,
+// inserts nested ten deep ten times over, counts of 2^31. Each ends with the structure error or
+// a partial layer, in bounded time and memory.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "formats/vector/dxf/layer_dxf.h"
+#include "foundation/exception.h"
+#include "foundation/variant_convert.h"
+#include "shapes/shape.h"
+#include "tests/formats/dxf_test_files.h"
+
+namespace {
+
+using dxf_test::Concat;
+using dxf_test::Drawing;
+using dxf_test::Groups;
+
+Groups Block(const std::string& _name, const Groups& _body) {
+  return Concat({{{0, "BLOCK"}, {8, "0"}, {2, _name}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}},
+                 _body, {{0, "ENDBLK"}}});
+}
+
+Groups Insert(const std::string& _block, double _x) {
+  return {{0, "INSERT"}, {8, "0"}, {2, _block}, {10, std::to_string(_x)}, {20, "0"}};
+}
+
+// Opens the file: a clean structure error or a layer; anything else fails the test.
+std::size_t OpenOrRefuse(const std::string& _path) {
+  try {
+    return dxf_test::Open(_path)->Items().size();
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(e.Message().rfind("0090 File structure error", 0), 0u) << e.Message();
+    return 0;
+  }
+}
+
+Groups Sample() {
+  return Drawing(
+      {{0, "LINE"}, {8, "A"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+       {0, "LWPOLYLINE"}, {8, "B"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.5"},
+       {10, "4"}, {20, "0"}, {10, "4"}, {20, "4"},
+       {0, "TEXT"}, {8, "C"}, {10, "1"}, {20, "2"}, {1, "{\\fA;x\\Py}"}, {72, "1"}, {11, "3"},
+       {21, "3"},
+       {0, "HATCH"}, {8, "D"}, {91, "1"}, {92, "1"}, {93, "1"}, {72, "2"}, {10, "0"}, {20, "0"},
+       {40, "5"}, {50, "0"}, {51, "270"}, {98, "0"},
+       {0, "INSERT"}, {8, "E"}, {2, "BLK"}, {10, "5"}, {20, "5"}, {41, "2"}, {50, "45"}},
+      {{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "DASHED"}, {3, "Dashed __ __"}, {73, "2"},
+       {49, "0.5"}, {49, "-0.25"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"},
+       {2, "A"}, {62, "3"}, {6, "DASHED"}, {70, "0"}, {0, "ENDTAB"}},
+      Block("BLK", {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "1"}, {40, "2"},
+                    {0, "POLYLINE"}, {70, "0"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {42, "1"},
+                    {0, "VERTEX"}, {10, "2"}, {20, "0"}, {0, "SEQEND"}}));
+}
+
+TEST(DxfHostileFiles, CutAnywhereGivesAPartialLayerOrTheStructureError) {
+  const std::string text = dxf_test::Ascii(Sample());
+  ASSERT_EQ(OpenOrRefuse(dxf_test::Save(text, "whole")), 6u);
+  for (std::size_t cut = 0; cut < text.size(); cut += 3) {
+    SCOPED_TRACE(cut);
+    EXPECT_LE(OpenOrRefuse(dxf_test::Save(text.substr(0, cut), "cut")), 6u);
+  }
+}
+
+TEST(DxfHostileFiles, FlippedBitsEndCleanly) {
+  const std::string text = dxf_test::Ascii(Sample());
+  std::mt19937 random(48);
+  for (int round = 0; round < 300; ++round) {
+    std::string damaged = text;
+    for (int flips = 0; flips < 4; ++flips)
+      damaged[random() % damaged.size()] ^= static_cast<char>(1 << (random() % 8));
+    OpenOrRefuse(dxf_test::Save(damaged, "flipped"));
+  }
+}
+
+TEST(DxfHostileFiles, BlocksInsertingEachOtherStop) {
+  const Groups line = {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
+  const Groups point = {{0, "POINT"}, {10, "1"}, {20, "1"}};
+  const Groups blocks = Concat({Block("A", Concat({line, Insert("B", 10)})),
+                                Block("B", Concat({point, Insert("A", 10)}))});
+  auto layer = dxf_test::Open(
+      dxf_test::Save(dxf_test::Ascii(Drawing(Insert("A", 0), {}, blocks)), "cycle"));
+  // A's line, then B's point placed by A; B's insert of A places nothing.
+  ASSERT_EQ(layer->Items().size(), 2u);
+  EXPECT_EQ(GisVarToStrOrEmpty(layer->Items()[1]->GetField("DXF_TYPE")), "POINT");
+}
+
+TEST(DxfHostileFiles, TenLevelsOfTenInsertsStopAtTheBudget) {
+  Groups blocks = Block("L0", {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+  for (int level = 1; level <= 10; ++level) {
+    Groups body;
+    for (int i = 0; i < 10; ++i)
+      body = Concat({body, Insert("L" + std::to_string(level - 1), i)});
+    blocks = Concat({blocks, Block("L" + std::to_string(level), body)});
+  }
+  const std::string path =
+      dxf_test::Save(dxf_test::Ascii(Drawing(Insert("L10", 0), {}, blocks)), "nested");
+  auto layer = std::make_unique<TGIS_LayerDXF>();
+  layer->SetExpansionBudget(20000);
+  layer->SetPath(path);
+  layer->Open();
+  EXPECT_EQ(layer->Items().size(), 20000u);
+  // Deeper nesting than the limit places nothing below it.
+  Groups deep = Block("D0", {{0, "POINT"}, {10, "0"}, {20, "0"}});
+  for (int level = 1; level <= TGIS_LayerDXF::kMaxInsertDepth + 5; ++level)
+    deep = Concat({deep, Block("D" + std::to_string(level),
+                               Insert("D" + std::to_string(level - 1), 0))});
+  auto chain = dxf_test::Open(dxf_test::Save(
+      dxf_test::Ascii(Drawing(Insert("D" + std::to_string(TGIS_LayerDXF::kMaxInsertDepth + 5), 0),
+                              {}, deep)),
+      "deep"));
+  EXPECT_EQ(chain->Items().size(), 0u);
+}
+
+TEST(DxfHostileFiles, HugeCountsSizeNothing) {
+  const std::string big = "2147483647";
+  auto layer = dxf_test::Open(dxf_test::Save(
+      dxf_test::Ascii(Drawing(
+          {{0, "MLINE"}, {10, "0"}, {20, "0"}, {72, big}, {11, "1"}, {21, "1"},
+           {0, "SPLINE"}, {73, big}, {74, big}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"},
+           {20, "1"}, {30, "0"},
+           {0, "HATCH"}, {91, "1"}, {92, "2"}, {93, big}, {10, "0"}, {20, "0"}, {10, "1"},
+           {20, "0"}, {98, "0"},
+           {0, "POLYLINE"}, {70, "16"}, {71, big}, {72, big}, {0, "VERTEX"}, {10, "0"},
+           {20, "0"}, {70, "64"}, {0, "VERTEX"}, {10, "1"}, {20, "0"}, {70, "64"}, {0, "SEQEND"},
+           {0, "LWPOLYLINE"}, {90, big}, {10, "0"}, {20, "0"}},
+          {{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "X"}, {3, "Dash dot"}, {73, big},
+           {49, "1"}, {0, "ENDTAB"}})),
+      "counts"));
+  ASSERT_EQ(layer->Items().size(), 5u);
+  EXPECT_EQ(layer->Items()[0]->GetNumPoints(), 2);
+  EXPECT_LE(layer->Items()[1]->GetNumPoints(), 4096);
+  EXPECT_EQ(layer->Items()[2]->GetNumPoints(), 3);
+}
+
+}  // namespace

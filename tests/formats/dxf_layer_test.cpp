@@ -1,0 +1,349 @@
+// The DXF layer on small drawings written group by group: what each entity kind yields with its
+// fields and symbology, the tables, visibility, blocks and inserts, the file information and the
+// structure error.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "formats/vector/dxf/dxf_curves.h"
+#include "formats/vector/dxf/layer_dxf.h"
+#include "formats/vector/vector_layers.h"
+#include "foundation/color_non_zero.h"
+#include "foundation/exception.h"
+#include "foundation/variant_convert.h"
+#include "shapes/shape.h"
+#include "styling/params_area.h"
+#include "styling/params_label.h"
+#include "styling/params_line.h"
+#include "styling/params_section_vector.h"
+#include "tests/formats/dxf_test_files.h"
+#include "vector/sub_layer_vector.h"
+#include "viewer/layers/layer_registry.h"
+
+namespace {
+
+using dxf_test::Drawing;
+using dxf_test::Groups;
+
+std::vector<TGIS_Point3D> PointsOf(const TGIS_Shape& _shape, int _part = -1) {
+  std::vector<TGIS_Point3D> points;
+  for (int part = 0; part < _shape.GetNumParts(); ++part) {
+    if (_part >= 0 && part != _part) continue;
+    for (int i = 0; i < _shape.GetPartSize(part); ++i) points.push_back(_shape.GetPoint3D(part, i));
+  }
+  return points;
+}
+
+void ExpectPoints(const std::vector<TGIS_Point3D>& _points,
+                  const std::vector<std::pair<double, double>>& _expected, double _tol = 1e-9) {
+  ASSERT_EQ(_points.size(), _expected.size());
+  for (std::size_t i = 0; i < _points.size(); ++i) {
+    EXPECT_NEAR(_points[i].X, _expected[i].first, _tol) << i;
+    EXPECT_NEAR(_points[i].Y, _expected[i].second, _tol) << i;
+  }
+}
+
+std::string Text(TGIS_Shape& _shape, const char* _field) {
+  return GisVarToStrOrEmpty(_shape.GetField(_field));
+}
+
+double Number(TGIS_Shape& _shape, const char* _field) {
+  return GisVarToDoubleOrZero(_shape.GetField(_field));
+}
+
+std::unique_ptr<TGIS_LayerDXF> OpenDrawing(const Groups& _groups, const std::string& _name) {
+  return dxf_test::Open(dxf_test::Save(dxf_test::Ascii(_groups), _name));
+}
+
+TGIS_Shape& Item(TGIS_LayerDXF& _layer, std::size_t _i) { return *_layer.Items().at(_i); }
+
+TEST(DxfLayer, PointsLinesAndTextsWithFieldsAndSubLayers) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "POINT"}, {8, "Marks"}, {5, "1A"}, {10, "1.5"}, {20, "2.5"}, {30, "3"},
+               {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "5"},
+               {0, "TEXT"}, {8, "Notes"}, {10, "5"}, {20, "6"}, {1, "Hello"}, {50, "30"},
+               {40, "3"},
+               {0, "LWPOLYLINE"}, {8, "Roads"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "4"},
+               {20, "0"}, {10, "4"}, {20, "3"}}),
+      "basic");
+  ASSERT_EQ(layer->Items().size(), 4u);
+  TGIS_Shape& point = Item(*layer, 0);
+  EXPECT_EQ(point.ShapeType(), gisShapeTypePoint);
+  ExpectPoints(PointsOf(point), {{1.5, 2.5}});
+  EXPECT_EQ(point.GetPoint3D(0, 0).Z, 3);
+  EXPECT_EQ(Text(point, "DXF_HANDLE"), "1A");
+  EXPECT_EQ(Text(point, "DXF_TYPE"), "POINT");
+  EXPECT_EQ(Text(point, "DXF_LAYER"), "Marks");
+  EXPECT_EQ(Number(point, "DXF_ELEVATION"), 3);
+  TGIS_Shape& line = Item(*layer, 1);
+  ExpectPoints(PointsOf(line), {{0, 0}, {10, 5}});
+  EXPECT_EQ(Text(line, "DXF_LAYER"), "0");
+  TGIS_Shape& text = Item(*layer, 2);
+  EXPECT_EQ(Text(text, "DXF_LABEL"), "Hello");
+  EXPECT_EQ(Number(text, "DXF_LABEL_ANGLE"), 30);
+  EXPECT_EQ(Number(text, "DXF_LABEL_HEIGHT"), 3);
+  EXPECT_NEAR(text.Params().Labels().Rotate(), -30 * std::numbers::pi / 180, 1e-12);
+  ExpectPoints(PointsOf(Item(*layer, 3)), {{0, 0}, {4, 0}, {4, 3}});
+  // One sub-layer per drawing layer, in name order, each shape pointing to its own.
+  ASSERT_NE(layer->SubLayers(), nullptr);
+  std::vector<std::string> names;
+  for (const auto& sub : *layer->SubLayers()) names.push_back(sub->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Marks", "0", "Notes", "Roads"}));
+  EXPECT_EQ(point.Layer(), (*layer->SubLayers())[0].get());
+  EXPECT_EQ(layer->FileInfo(), "AutoCAD Export (AutoCAD 2000 DXF)");
+}
+
+TEST(DxfLayer, SolidsFacesAndMultilines) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},
+               {13, "1"}, {23, "1"},
+               {0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},
+               {0, "3DFACE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"},
+               {13, "1"}, {23, "1"},
+               {0, "MLINE"}, {10, "0"}, {20, "0"}, {72, "2"}, {11, "1"}, {21, "1"}, {11, "2"},
+               {21, "0"}, {11, "9"}, {21, "9"}}),
+      "faces");
+  ASSERT_EQ(layer->Items().size(), 4u);
+  EXPECT_EQ(Item(*layer, 0).ShapeType(), gisShapeTypePolygon);
+  ExpectPoints(PointsOf(Item(*layer, 0)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+  ExpectPoints(PointsOf(Item(*layer, 1)), {{0, 0}, {1, 0}, {0, 1}, {0, 0}});
+  ExpectPoints(PointsOf(Item(*layer, 2)), {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 0}});
+  // The vertex count bounds the vertices taken.
+  ExpectPoints(PointsOf(Item(*layer, 3)), {{0, 0}, {1, 1}, {2, 0}});
+}
+
+TEST(DxfLayer, TextPositionsAndDirections) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "TEXT"}, {10, "1"}, {20, "1"}, {11, "5"}, {21, "5"}, {72, "1"}, {73, "2"},
+               {1, "centred"},
+               {0, "TEXT"}, {10, "1"}, {20, "1"}, {11, "0"}, {21, "5"}, {72, "1"}, {73, "2"},
+               {1, "on axis"},
+               {0, "MTEXT"}, {10, "2"}, {20, "3"}, {11, "0"}, {21, "1"},
+               {1, "{\\fArial|b0;First\\PSecond}"},
+               {0, "TEXT"}, {10, "1"}, {20, "1"}, {72, "9"}, {1, "odd"}}),
+      "texts");
+  ASSERT_EQ(layer->Items().size(), 4u);
+  TGIS_Shape& centred = Item(*layer, 0);
+  ExpectPoints(PointsOf(centred), {{5, 5}});
+  EXPECT_TRUE(centred.Params().Labels().Position().Contains(gisLabelPositionMiddleCenter));
+  ExpectPoints(PointsOf(Item(*layer, 1)), {{1, 1}});
+  TGIS_Shape& mtext = Item(*layer, 2);
+  EXPECT_EQ(Text(mtext, "DXF_LABEL"), "First<BR>Second");
+  EXPECT_NEAR(mtext.Params().Labels().Rotate(), -std::numbers::pi / 2, 1e-12);
+  EXPECT_EQ(Number(mtext, "DXF_LABEL_ANGLE"), 90);
+  ExpectPoints(PointsOf(mtext), {{2, 3}});
+  // A justification outside the table keeps the default position.
+  EXPECT_EQ(Item(*layer, 3).Params().Labels().Position().ToBits(),
+            TGIS_ParamsLabel().Position().ToBits());
+}
+
+TEST(DxfLayer, PolylinesMeshesAndPolyfaces) {
+  auto v = [](double _x, double _y, int _flags = 0, double _bulge = 0) {
+    Groups g{{0, "VERTEX"}, {10, std::to_string(_x)}, {20, std::to_string(_y)},
+             {70, std::to_string(_flags)}};
+    if (_bulge != 0) g.push_back({42, std::to_string(_bulge)});
+    return g;
+  };
+  auto face = [](int _a, int _b, int _c, int _d) {
+    return Groups{{0, "VERTEX"}, {70, "128"}, {71, std::to_string(_a)}, {72, std::to_string(_b)},
+                  {73, std::to_string(_c)}, {74, std::to_string(_d)}};
+  };
+  const Groups seqend{{0, "SEQEND"}};
+  auto layer = OpenDrawing(
+      Drawing(dxf_test::Concat(
+          {{{0, "POLYLINE"}, {66, "1"}, {70, "1"}}, v(0, 0), v(10, 0), v(10, 10), seqend,
+           {{0, "POLYLINE"}, {66, "1"}, {70, "0"}}, v(0, 0, 0, 1), v(2, 0), v(4, 0), seqend,
+           {{0, "POLYLINE"}, {66, "1"}, {70, "64"}, {71, "4"}, {72, "1"}}, v(0, 0, 192),
+           v(1, 0, 192), v(1, 1, 192), v(0, 1, 192), face(1, 2, -3, 4), seqend,
+           {{0, "POLYLINE"}, {66, "1"}, {70, "16"}, {71, "2"}, {72, "3"}}, v(0, 0, 64),
+           v(0, 1, 64), v(0, 2, 64), v(1, 0, 64), v(1, 1, 64), v(1, 2, 64), seqend,
+           {{0, "LWPOLYLINE"}, {70, "1"}, {38, "5"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"},
+            {10, "1"}, {20, "1"}},
+           {{0, "LWPOLYLINE"}, {70, "129"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"},
+            {20, "1"}}})),
+      "polylines");
+  ASSERT_EQ(layer->Items().size(), 6u);
+  TGIS_Shape& closed = Item(*layer, 0);
+  EXPECT_EQ(closed.ShapeType(), gisShapeTypePolygon);
+  EXPECT_EQ(closed.Params().Area().Pattern(), bsClear);
+  // The polygon closes its ring itself.
+  ExpectPoints(PointsOf(closed), {{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+  const std::vector<TGIS_Point3D> bulged = PointsOf(Item(*layer, 1));
+  ASSERT_EQ(bulged.size(), 48u);
+  EXPECT_NEAR(bulged[45].X, 2, 1e-12);
+  EXPECT_NEAR(bulged[46].X, 2, 1e-12);
+  EXPECT_NEAR(bulged[47].X, 4, 1e-12);
+  TGIS_Shape& polyface = Item(*layer, 2);
+  ASSERT_EQ(polyface.GetNumParts(), 3);
+  ExpectPoints(PointsOf(polyface, 0), {{0, 0}, {1, 0}});
+  ExpectPoints(PointsOf(polyface, 1), {{1, 0}, {1, 1}});
+  ExpectPoints(PointsOf(polyface, 2), {{0, 1}, {0, 0}});
+  TGIS_Shape& mesh = Item(*layer, 3);
+  EXPECT_EQ(mesh.GetNumParts(), 1);
+  EXPECT_EQ(mesh.GetNumPoints(), 14);
+  TGIS_Shape& lw = Item(*layer, 4);
+  EXPECT_EQ(lw.ShapeType(), gisShapeTypeArc);
+  ExpectPoints(PointsOf(lw), {{0, 0}, {1, 0}, {1, 1}, {0, 0}});
+  EXPECT_EQ(lw.GetPoint3D(0, 2).Z, 5);
+  EXPECT_EQ(Number(lw, "DXF_ELEVATION"), 5);
+  EXPECT_EQ(Item(*layer, 5).ShapeType(), gisShapeTypePolygon);
+  ExpectPoints(PointsOf(Item(*layer, 5)), {{0, 0}, {1, 0}, {1, 1}, {0, 0}});
+}
+
+TEST(DxfLayer, HatchesAndMultiPolygons) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "HATCH"}, {10, "0"}, {20, "0"}, {91, "1"}, {92, "2"}, {72, "0"}, {73, "1"},
+               {93, "4"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"},
+               {10, "0"}, {20, "1"}, {97, "0"}, {75, "0"}, {98, "1"}, {10, "7"}, {20, "7"},
+               {0, "HATCH"}, {91, "1"}, {92, "1"}, {93, "4"}, {72, "1"}, {10, "0"}, {20, "0"},
+               {11, "1"}, {21, "0"}, {72, "1"}, {10, "1"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {72, "1"}, {10, "1"}, {20, "1"}, {11, "0"}, {21, "1"}, {72, "1"}, {10, "0"},
+               {20, "1"}, {11, "0"}, {21, "0"}, {75, "0"},
+               {0, "HATCH"}, {91, "1"}, {92, "1"}, {93, "1"}, {72, "2"}, {10, "0"}, {20, "0"},
+               {40, "5"}, {50, "0"}, {51, "360"}, {73, "1"}, {98, "0"},
+               {0, "HATCH"}, {91, "1"}, {92, "2"}, {72, "0"}, {93, "2"}, {10, "0"}, {20, "0"},
+               {10, "1"}, {20, "0"},
+               {0, "MPOLYGON"}, {10, "0"}, {20, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"},
+               {10, "1"}, {20, "1"}, {10, "0"}, {20, "1"}}),
+      "hatches");
+  ASSERT_EQ(layer->Items().size(), 5u);
+  ExpectPoints(PointsOf(Item(*layer, 0)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+  EXPECT_EQ(Item(*layer, 0).GetNumParts(), 1);
+  EXPECT_EQ(Item(*layer, 1).GetNumPoints(), 8);
+  std::vector<TGIS_Point3D> circle;
+  dxf::AddEllipseArc({0, 0, 0, 0}, 5, 5, 0, 2 * std::numbers::pi, dxf::Matrix::Identity(), circle);
+  EXPECT_EQ(Item(*layer, 2).GetNumPoints(), static_cast<int>(circle.size()) + 1);
+  EXPECT_EQ(Item(*layer, 3).GetNumPoints(), 0);
+  ExpectPoints(PointsOf(Item(*layer, 4)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+}
+
+Groups Block(const std::string& _name, const Groups& _body, double _bx = 0, double _by = 0) {
+  return dxf_test::Concat({{{0, "BLOCK"}, {8, "0"}, {2, _name}, {70, "0"},
+                            {10, std::to_string(_bx)}, {20, std::to_string(_by)}, {30, "0"}},
+                           _body, {{0, "ENDBLK"}}});
+}
+
+TEST(DxfLayer, BlocksPlacedAtInserts) {
+  const Groups blocks = dxf_test::Concat(
+      {Block("B", {{0, "LINE"}, {8, "0"}, {10, "10"}, {20, "10"}, {11, "20"}, {21, "10"},
+                   {0, "LINE"}, {8, "DOORS"}, {10, "10"}, {20, "10"}, {11, "20"}, {21, "10"}},
+             10, 10),
+       Block("C", {{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "10"}, {20, "10"},
+                   {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}})});
+  auto layer = OpenDrawing(
+      Drawing({{0, "INSERT"}, {8, "WALLS"}, {2, "B"}, {10, "100"}, {20, "0"}, {41, "2"},
+               {42, "2"}, {50, "90"},
+               {0, "INSERT"}, {8, "WALLS"}, {2, "B"}, {10, "100"}, {20, "0"}, {41, "2"},
+               {42, "2"}, {50, "90"}, {230, "-1"},
+               {0, "INSERT"}, {8, "ROOMS"}, {2, "C"}, {10, "5"}, {20, "0"}},
+              {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "WALLS"}, {62, "1"}, {70, "0"},
+               {0, "ENDTAB"}},
+              blocks),
+      "blocks");
+  ASSERT_EQ(layer->Items().size(), 7u);
+  ExpectPoints(PointsOf(Item(*layer, 0)), {{100, 0}, {100, 20}});
+  EXPECT_EQ(Text(Item(*layer, 0), "DXF_LAYER"), "WALLS");
+  EXPECT_EQ(Number(Item(*layer, 0), "DXF_COLOR"), 1);
+  EXPECT_EQ(Item(*layer, 0).Params().Line().Color(), 0x0000FFu);
+  EXPECT_EQ(Text(Item(*layer, 1), "DXF_LAYER"), "DOORS");
+  ExpectPoints(PointsOf(Item(*layer, 2)), {{-100, 0}, {-100, 20}});
+  // C places B at (10, 10) and is itself placed at (5, 0); after the nested insert the layer
+  // of C's insert applies again.
+  ExpectPoints(PointsOf(Item(*layer, 4)), {{15, 10}, {25, 10}});
+  EXPECT_EQ(Text(Item(*layer, 4), "DXF_LAYER"), "0");
+  ExpectPoints(PointsOf(Item(*layer, 6)), {{5, 0}, {6, 0}});
+  EXPECT_EQ(Text(Item(*layer, 6), "DXF_LAYER"), "ROOMS");
+}
+
+TEST(DxfLayer, HiddenLayersAndColours) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "LINE"}, {8, "FROZEN"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {0, "LINE"}, {5, "2F"}, {8, "FROZEN"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {0, "LINE"}, {8, "OFF"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {0, "LINE"}, {8, "SHOWN"}, {62, "7"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {0, "INSERT"}, {8, "FROZEN"}, {2, "X"}},
+              {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "FROZEN"}, {62, "3"}, {70, "1"},
+               {0, "LAYER"}, {2, "OFF"}, {62, "-4"}, {70, "0"}, {0, "LAYER"}, {2, "SHOWN"},
+               {62, "2"}, {70, "64"}, {0, "ENDTAB"}}),
+      "visibility");
+  ASSERT_EQ(layer->Items().size(), 2u);
+  EXPECT_EQ(Text(Item(*layer, 0), "DXF_HANDLE"), "2F");
+  EXPECT_EQ(layer->Layers().Find("FROZEN"), 0);
+  EXPECT_EQ(layer->Layers().Find("OFF"), 0);
+  EXPECT_EQ(layer->Layers().Find("shown"), 1);
+  // Colour 7 on the white of a layer without viewer is drawn black (the darkest grey the
+  // styling hands to devices).
+  EXPECT_EQ(Item(*layer, 1).Params().Line().Color(), GisColorNonZero(0));
+  EXPECT_EQ(Number(Item(*layer, 1), "DXF_COLOR"), 7);
+  // The frozen layer's sub-layer is off, so its shapes are out of the layer's scope.
+  EXPECT_NE(layer->Scope().find("FROZEN"), std::string::npos);
+}
+
+TEST(DxfLayer, UserVisibilityAndLetterCaseOfLayerNames) {
+  const Groups groups = Drawing({{0, "POINT"}, {8, "WALLS"}, {10, "1"}, {20, "1"},
+                                 {0, "POINT"}, {8, "Walls"}, {10, "2"}, {20, "2"},
+                                 {0, "POINT"}, {8, "DOORS"}, {10, "3"}, {20, "3"},
+                                 {0, "POINT"}, {8, "0"}, {10, "4"}, {20, "4"}},
+                                {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "WALLS"},
+                                 {70, "0"}, {0, "LAYER"}, {2, "DOORS"}, {70, "0"},
+                                 {0, "ENDTAB"}});
+  auto layer = std::make_unique<TGIS_LayerDXF>();
+  layer->SetLayerVisibility("walls", false);
+  layer->SetPath(dxf_test::Save(dxf_test::Ascii(groups), "user_visibility"));
+  layer->Open();
+  // Both spellings of WALLS are hidden; DOORS and "0" stay.
+  ASSERT_EQ(layer->Items().size(), 2u);
+  EXPECT_TRUE(layer->GetLayerVisibility("0"));
+  EXPECT_FALSE(layer->GetLayerVisibility("WALLS"));
+  // One entry in the name lists, but sub-layers match names exactly.
+  EXPECT_EQ(layer->Layers().Count(), 3u);
+  auto reopened = OpenDrawing(groups, "letter_case");
+  std::vector<std::string> names;
+  for (const auto& sub : *reopened->SubLayers()) names.push_back(sub->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"DOORS", "WALLS", "Walls", "0"}));
+}
+
+TEST(DxfLayer, HeaderExtentClipsAndReleaseNames) {
+  const Groups header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1027"},
+                         {9, "$EXTMIN"}, {10, "0"}, {20, "0"}, {30, "0"}, {9, "$EXTMAX"},
+                         {10, "10"}, {20, "10"}, {30, "0"}, {0, "ENDSEC"}};
+  const Groups body = dxf_test::Concat(
+      {header, dxf_test::Section("ENTITIES", {{0, "POINT"}, {10, "5"}, {20, "5"}, {0, "POINT"},
+                                              {10, "10"}, {20, "10"}, {0, "POINT"}, {10, "20"},
+                                              {20, "20"}}),
+       {{0, "EOF"}}});
+  auto layer = OpenDrawing(body, "extent");
+  EXPECT_EQ(layer->Items().size(), 2u);
+  EXPECT_EQ(layer->FileInfo(), "AutoCAD Export (Unknown DXF)");
+  auto all = std::make_unique<TGIS_LayerDXF>();
+  all->SetForceExtent(false);
+  all->SetPath(dxf_test::Save(dxf_test::Ascii(body), "extent_off"));
+  all->Open();
+  EXPECT_EQ(all->Items().size(), 3u);
+}
+
+TEST(DxfLayer, StructureErrorNamesTheLinesRead) {
+  Groups groups = Drawing({{0, "LINE"}, {10, "0"}, {20, "0"}, {62, "red"}});
+  const std::string path = dxf_test::Save(dxf_test::Ascii(groups), "broken");
+  try {
+    dxf_test::Open(path);
+    FAIL() << "no error";
+  } catch (const EGIS_Exception& e) {
+    // Header section 10 lines, entities section head 4, LINE 2, its groups 6, the colour 2.
+    EXPECT_EQ(e.Message(), "0090 File structure error in file \"" + path + "\" as line 22");
+    EXPECT_EQ(e.RefCode(), 22);
+  }
+}
+
+TEST(DxfLayer, RegisteredForItsExtension) {
+  formats::RegisterVectorLayers();
+  const std::string path = dxf_test::Save(dxf_test::Ascii(Drawing({{0, "POINT"}})), "registry");
+  std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer("registry", path);
+  ASSERT_NE(dynamic_cast<TGIS_LayerDXF*>(layer.get()), nullptr);
+}
+
+}  // namespace
