@@ -113,7 +113,9 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
   const bool shadow = GetParams().Pixel().GridShadow();
   for (int32_t i = 0; i < nDstRows;) {
     if (yacc >= 1) {
-      j = std::clamp(std::min(j, partSrcRect.Bottom), 0, std::max(lastRow, 0));
+      // Cut to the picture, not to the announced rectangle: its row count is rounded, and an
+      // extent that straddles source rows touches one row more than it says.
+      j = std::clamp(j, 0, std::max(lastRow, 0));
       SetShadow(shadow, j);
       WaitForSourceArea();
       getLineFunc(line.data(), j, 3 * g.srcCol, static_cast<int32_t>(3 * readCols));

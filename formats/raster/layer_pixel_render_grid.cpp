@@ -86,8 +86,9 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
   if (g.dstCol > cols - 1 || g.dstRow > rows - 1) return false;
 
   int32_t nDstCols = RoundEven((g.cx1 - g.cx0) / g.dx);
-  int32_t nSrcCols = Trunc(g.cx1 / g.sx) - Trunc(g.cx0 / g.sx);
-  if (nSrcCols == 0) nSrcCols = 1;
+  // Every source column the extent touches, the partly covered last one too (it is cut to the
+  // picture below).
+  int32_t nSrcCols = std::max(Trunc(g.cx1 / g.sx) - Trunc(g.cx0 / g.sx) + 1, 1);
   int32_t nSrcRows = RoundEven((g.cy1 - g.cy0) / g.sy);
 
   const double z = SetFileScale(nDstCols, nSrcCols);

@@ -24,9 +24,19 @@ bool ExtentsTouch(const TGIS_Extent& _a, const TGIS_Extent& _b) {
 }
 
 double AccumulatorStart(double _k, double _phase, int32_t _first) {
-  if (_k > 1) return _k - _phase;
-  const double v = _k * _first;
-  return v - std::trunc(v) + 1;
+  double start;
+  if (_k > 1) {
+    start = _k - _phase;
+  } else {
+    const double v = _k * _first;
+    start = v - std::trunc(v) + 1;
+  }
+  // A start that lands on a whole number of cells up to rounding noise (an extent 10.3 pixels
+  // in gives a phase of 6.0000000000000142 cells at 20 cells a pixel) is that whole number;
+  // otherwise the first block loses a cell and every later cell of the row shifts by one.
+  const double whole = std::nearbyint(start);
+  if (std::fabs(start - whole) < 1e-9 * std::max(1.0, std::fabs(start))) start = whole;
+  return start;
 }
 
 bool DirectRenderPlan::Plan(const TGIS_Extent& _extent, const TGIS_Extent& _layer,

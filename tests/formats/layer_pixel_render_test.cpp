@@ -258,3 +258,19 @@ TEST(PixelRender, HostileRequestsAnswerFalse) {
   EXPECT_FALSE(layer->RenderToGrid({0, 0, 2, 1}, noColumns));
   EXPECT_TRUE(layer->GetGrid({0, 0, 2, 1}, noRows));
 }
+
+TEST(PixelRender, ExtentsThatStraddleSourcePixelsReachThePartlyCoveredLastOne) {
+  // Half a pixel in on both sides: three source pixels touched, the outer ones half.
+  auto column = Picture({{kRed}, {kGreen}, {kBlue}}, {0, 0, 1, 3});
+  TGIS_PixelBuffer bitmap(1, 4);
+  ASSERT_TRUE(column->RenderToBitmap({0, 0.5, 1, 2.5}, bitmap));
+  EXPECT_EQ(bitmap.Pixel(0, 0), kRed);
+  EXPECT_EQ(bitmap.Pixel(0, 1), kGreen);
+  EXPECT_EQ(bitmap.Pixel(0, 2), kGreen);
+  EXPECT_EQ(bitmap.Pixel(0, 3), kBlue);
+
+  auto row = Grid({{1, 2, 3}}, {0, 0, 3, 1});
+  TGIS_GridArray cells{{0, 0, 0, 0}};
+  ASSERT_TRUE(row->RenderToGrid({0.5, 0, 2.5, 1}, cells));
+  EXPECT_EQ(cells[0], (TGIS_SingleArray{1, 2, 2, 3}));
+}
