@@ -70,7 +70,8 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
       for (int32_t c = 0; c < n; ++c, p += 3) {
         const TGIS_PixelBGR pixel{p[0], p[1], p[2]};
         float& cell = row[static_cast<size_t>(c)];
-        if (pixel == TGIS_PixelBGR{0, 0, 0} || IsTransparent(pixel)) {
+        if (pixel == TGIS_PixelBGR{0, 0, 0}) continue;
+        if (IsTransparent(pixel)) {
           if (cell == FNoDataValue) cell = kNoData;
         } else {
           cell = static_cast<float>(0.35 * pixel.R + 0.45 * pixel.G + 0.2 * pixel.B);

@@ -70,6 +70,14 @@ TEST(PixelRender, ColoursBecomeGreyValuesAndUnpaintedCellsKeepTheirs) {
   TGIS_GridArray grid{{-1, -1, -1, -1, 7}};
   EXPECT_TRUE(layer->RenderToGrid({0, 0, 5, 1}, grid));
   EXPECT_EQ(grid[0], (TGIS_SingleArray{255.0f, 89.25f, 114.75f, 51.0f, 7.0f}));
+
+  // A transparent colour keeps the cell, but the layer's no-data there becomes -99999; a cell
+  // the rendering does not reach keeps even the layer's no-data.
+  layer->SetNoDataValue(-1);
+  layer->redTransp[255] = layer->greenTransp[255] = layer->blueTransp[255] = 2;
+  TGIS_GridArray marked{{-1, 3, -1, 3, -1}};
+  EXPECT_TRUE(layer->RenderToGrid({0, 0, 5, 1}, marked));
+  EXPECT_EQ(marked[0], (TGIS_SingleArray{kNoData, 89.25f, 114.75f, 51.0f, -1}));
 }
 
 TEST(PixelRender, AnExtentOutsideTheLayerLeavesTheTargetAlone) {
