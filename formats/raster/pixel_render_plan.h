@@ -15,7 +15,8 @@ bool IsProperExtent(const TGIS_Extent& _extent);
 bool ExtentsTouch(const TGIS_Extent& _a, const TGIS_Extent& _b);
 
 // The accumulator start of one axis: `_k` destination cells per source pixel, `_phase` of the
-// first source pixel already passed, `_first` the first source index.
+// first source pixel already passed, `_first` the first source index. A start within rounding
+// noise of a whole number of cells is taken as that number.
 double AccumulatorStart(double _k, double _phase, int32_t _first);
 
 struct DirectRenderPlan {
