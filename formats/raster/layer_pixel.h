@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ struct TGIS_PixelLineInfo {
 struct TGIS_AltitudeZone {
   double MinVal = -3.4e38;
   double MaxVal = 3.4e38;
+  TGIS_Color RGB = 0;
+};
+
+// One stop of a colour map: a colour at a position in percent (0 to 100) of a value range.
+struct TGIS_ColorMap {
+  double Index = 0;
   TGIS_Color RGB = 0;
 };
 
@@ -208,6 +215,71 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // have one).
   void ShareHistogram(TGIS_LayerPixel& _other);
 
+  // --- Rendering into bitmaps and grids ---------------------------------------------------
+  // Extents of the direct renderers are in the layer's own units; the dispatchers take the
+  // viewer's and hand them on while the picture is placed as it stands (see PlacedAsItStands).
+
+  // Nearest-neighbour rendering of `_extent` into the whole of `_bitmap` (colours as the line
+  // reader delivers them, pure black written as (1, 1, 1)); pixels outside the layer are left
+  // alone. True when something was drawn.
+  virtual bool RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
+  // The same into a grid of the caller's size (row 0 at the north): values of a grid layer, or
+  // grey values of the colours of a picture. Source no-data leaves the cell as it was; cells of
+  // the written span that hold the layer's no-data value become -99999.
+  virtual bool RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid);
+  // Entry points in the viewer's units. On the direct path they answer True whatever the
+  // renderer found; they answer False for an extent that is not finite or is inverted, and for
+  // a picture that would need warping (not built yet).
+  virtual bool GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid);
+  virtual bool GetBitmapInternal(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
+  virtual bool GetBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
+
+  // --- In-memory rasters, import and export -----------------------------------------------
+  // The largest in-memory picture or grid, in bytes; larger requests raise
+  // GIS_RS_ERR_IMAGETOBIG before anything is allocated.
+  static constexpr int64_t kMaxInMemoryRasterBytes = int64_t{1} << 30;
+
+  // An empty in-memory picture (or grid of -99999 with `_grid`) of `_width` columns over
+  // `_extent`; a `_height` of 0 gives square cells, at least one row. The base ignores `_path`
+  // and `_subformat`. Nothing for a zero width or an empty, inverted or non-finite extent.
+  virtual void Build(const std::string& _path, const TGIS_Extent& _extent, uint32_t _width,
+                     uint32_t _height, bool _grid, int32_t _subformat);
+  // An in-memory grid of `_bitWidth` x `_bitHeight` cells holding `_noDataValue`.
+  void InitializeGrid(int32_t _bitWidth, int32_t _bitHeight, float _minZ, float _maxZ,
+                      float _noDataValue, const TGIS_Extent& _extent);
+  // Pastes `_grid`, spread over `_extent`, into the in-memory grid (its -99999 cells leave the
+  // layer's cells alone) and recomputes the value range. False, with nothing changed, without
+  // an in-memory grid, for an extent that misses the layer or an empty grid.
+  virtual bool PutGrid(const TGIS_Extent& _extent, const TGIS_GridArray& _grid);
+  // Pastes `_bitmap`, spread over `_extent`, into the in-memory picture.
+  bool PutBitmap(const TGIS_Extent& _extent, const TGIS_PixelBuffer& _bitmap);
+  // Copies `_layer` rendered over `_extent` into this (fresh) layer as an in-memory picture or
+  // grid of `_width` x `_height` (0 derives a side from the other or from the source's scale),
+  // with its display settings.
+  virtual void ImportLayer(TGIS_LayerPixel* _layer, const TGIS_Extent& _extent);
+  virtual void ImportLayer(TGIS_LayerPixel* _layer, const TGIS_Extent& _extent, uint32_t _width,
+                           uint32_t _height);
+  // `_layer`'s ImportLayer from this layer.
+  virtual void ExportLayer(TGIS_LayerPixel* _layer, const TGIS_Extent& _extent);
+  virtual void ExportLayer(TGIS_LayerPixel* _layer, const TGIS_Extent& _extent, uint32_t _width,
+                           uint32_t _height);
+
+  // --- Colour ramps ------------------------------------------------------------------------
+  // Writes altitude zones of width `_rampInterval` from `_minValue` to `_maxValue`, coloured
+  // from `_startColor` to `_endColor` (through `_middleColor` at `_midValue` with `_useMiddle`)
+  // in hue, saturation and lightness, with a legend text every `_legendInterval`, into
+  // `_params` (nullptr: the layer's own section). `_clearMapZones` replaces the section's
+  // settings; otherwise the zones are appended.
+  void GenerateRamp(TGIS_Color _startColor, TGIS_Color _middleColor, TGIS_Color _endColor,
+                    double _minValue, double _midValue, double _maxValue, bool _useMiddle,
+                    double _rampInterval, double _legendInterval, TGIS_ParamsSectionPixel* _params,
+                    bool _clearMapZones);
+  // Zones following a colour map (colours at percentages of the range), about ten per segment,
+  // coloured in red, green and blue; the section's settings are replaced.
+  void GenerateRampEx(double _minValue, double _maxValue,
+                      const std::vector<TGIS_ColorMap>& _colorMap,
+                      TGIS_ParamsSectionPixel* _params);
+
  protected:
   // Reads the world file named by the picture's path without its extension followed by `_ext`,
   // or else the MapInfo raster registration that names the picture. A world file that cannot
@@ -245,6 +317,16 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // GIS_RS_ERR_FILEREAD when the source has no such bytes or no source is open.
   double ReadFileDouble();
   double ReadFileDoubleSwapped();
+
+  // Whether the picture lands on the viewer as it stands: no viewer, or one in the layer's
+  // coordinate system and not rotated; no mirrored or rotated placement, no active
+  // rectification and no cutting polygon. Otherwise it needs warping.
+  bool PlacedAsItStands() const;
+  // Asks the source for data until nothing is pending (or the user interrupts).
+  void WaitForSourceArea();
+  // Raises GIS_RS_ERR_IMAGETOBIG unless an in-memory picture (or grid) of the size, sides
+  // positive, fits in kMaxInMemoryRasterBytes.
+  void CheckInMemorySize(int64_t _width, int64_t _height, bool _grid) const;
 
   // Drawing-band geometry over workSrcExtent, workDestExtent and rowsNr.
   TGIS_Extent GetSourceBandExtent(int32_t _i) const;
@@ -430,6 +512,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   std::unique_ptr<TGIS_PixelBuffer> impBmp;
   TGIS_GridArray impGrid;
   std::vector<uint8_t> impAlpha;
+  // An alpha plane the direct bitmap renderer fills (packed, as many bytes a row as it paints),
+  // set by a caller for one rendering; empty otherwise.
+  std::span<uint8_t> alphaBuffer;
   // The row just read from which ReadAlphaLine takes an alpha band, and its length in bytes.
   const uint8_t* workAlpha = nullptr;
   int64_t workAlphaBytes = 0;

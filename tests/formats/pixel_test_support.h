@@ -14,6 +14,13 @@ class PixelProbe : public TGIS_LayerPixel {
   void Draw() override {}
 
   using TGIS_LayerPixel::AddLineToHistogram;
+  using TGIS_LayerPixel::alphaBuffer;
+  using TGIS_LayerPixel::FBandsCount;
+  using TGIS_LayerPixel::FGridBand;
+  using TGIS_LayerPixel::FIsGridImage;
+  using TGIS_LayerPixel::FIsNativeGridImage;
+  using TGIS_LayerPixel::scaleX;
+  using TGIS_LayerPixel::scaleY;
   using TGIS_LayerPixel::altitudeZones;
   using TGIS_LayerPixel::bandsIdxReMapArray;
   using TGIS_LayerPixel::baseCellWidth;

@@ -1,0 +1,99 @@
+#include "formats/raster/pixel_render_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "formats/raster/pixel_arith.h"
+
+namespace raster {
+
+namespace {
+
+bool PositiveFinite(double _value) { return std::isfinite(_value) && _value > 0; }
+
+}  // namespace
+
+bool IsProperExtent(const TGIS_Extent& _extent) {
+  return std::isfinite(_extent.XMin) && std::isfinite(_extent.XMax) &&
+         std::isfinite(_extent.YMin) && std::isfinite(_extent.YMax) &&
+         _extent.XMin < _extent.XMax && _extent.YMin < _extent.YMax;
+}
+
+bool ExtentsTouch(const TGIS_Extent& _a, const TGIS_Extent& _b) {
+  return !(_a.XMin > _b.XMax || _b.XMin > _a.XMax || _a.YMin > _b.YMax || _b.YMin > _a.YMax);
+}
+
+double AccumulatorStart(double _k, double _phase, int32_t _first) {
+  double start;
+  if (_k > 1) {
+    start = _k - _phase;
+  } else {
+    const double v = _k * _first;
+    start = v - std::trunc(v) + 1;
+  }
+  // A start that lands on a whole number of cells up to rounding noise (an extent 10.3 pixels
+  // in gives a phase of 6.0000000000000142 cells at 20 cells a pixel) is that whole number;
+  // otherwise the first block loses a cell and every later cell of the row shifts by one.
+  const double whole = std::nearbyint(start);
+  if (std::fabs(start - whole) < 1e-9 * std::max(1.0, std::fabs(start))) start = whole;
+  return start;
+}
+
+bool DirectRenderPlan::Plan(const TGIS_Extent& _extent, const TGIS_Extent& _layer,
+                            int32_t _columns, int32_t _rows, int32_t _srcColumns,
+                            int32_t _srcRows) {
+  if (_columns <= 0 || _rows <= 0 || _srcColumns <= 0 || _srcRows <= 0) return false;
+  dx = (_extent.XMax - _extent.XMin) / _columns;
+  dy = (_extent.YMax - _extent.YMin) / _rows;
+  sx = (_layer.XMax - _layer.XMin) / _srcColumns;
+  sy = (_layer.YMax - _layer.YMin) / _srcRows;
+  if (!PositiveFinite(dx) || !PositiveFinite(dy) || !PositiveFinite(sx) || !PositiveFinite(sy))
+    return false;
+  kx = sx / dx;
+  ky = sy / dy;
+  if (!PositiveFinite(kx) || !PositiveFinite(ky)) return false;
+
+  TGIS_Extent clipped = _extent;
+  if (_extent.XMin >= _layer.XMin) {
+    dstCol = 0;
+    const double at = (_extent.XMin - _layer.XMin) / sx;
+    srcCol = Trunc(at);
+    xph = (at - srcCol) * kx;
+  } else {
+    dstCol = RoundEven((_layer.XMin - _extent.XMin) / dx);
+    srcCol = 0;
+    xph = 0;
+    clipped.XMin = _layer.XMin;
+  }
+  if (_layer.YMax >= _extent.YMax) {
+    dstRow = 0;
+    const double at = (_layer.YMax - _extent.YMax) / sy;
+    srcRow = Trunc(at);
+    yph = (at - srcRow) * ky;
+  } else {
+    dstRow = RoundEven(std::fabs(_extent.YMax - _layer.YMax) / dy);
+    srcRow = 0;
+    yph = 0;
+    clipped.YMax = _layer.YMax;
+  }
+  clipped.XMax = std::min(clipped.XMax, _layer.XMax);
+  clipped.YMin = std::max(clipped.YMin, _layer.YMin);
+  cx0 = clipped.XMin - _layer.XMin;
+  cx1 = clipped.XMax - _layer.XMin;
+  cy0 = clipped.YMin - _layer.YMax;
+  cy1 = clipped.YMax - _layer.YMax;
+  return true;
+}
+
+void DirectRenderPlan::ReduceSource(double _z, int32_t& _srcCols, int32_t& _srcRows) {
+  srcCol = RoundEven(srcCol * _z);
+  srcRow = RoundEven(srcRow * _z);
+  _srcCols = RoundEven(_srcCols * _z);
+  _srcRows = RoundEven(_srcRows * _z);
+  kx /= _z;
+  ky /= _z;
+  xph = 0;
+  yph = 0;
+}
+
+}  // namespace raster
