@@ -1,5 +1,7 @@
 #include "geometry/install_shape_operations.h"
 
+#include "geometry/geojson_writer.h"
+#include "geometry/gml_writer.h"
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_writer.h"
 #include "shapes/shape_operation_hooks.h"
@@ -10,6 +12,8 @@ void InstallShapeOperations() {
   shapes::ShapeOperationHooks hooks;
   hooks.ExportToWKT = &ExportShapeToWKT;
   hooks.ExportToWKB = &ExportShapeToWKB;
+  hooks.ExportToJSON = &ExportShapeToJSON;
+  hooks.ExportToGML = &ExportShapeToGML;
   shapes::SetShapeOperationHooks(hooks);
 }
 

@@ -318,6 +318,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   std::string ExportToEWKT() const;
   std::vector<std::uint8_t> ExportToWKB() const;
   std::vector<std::uint8_t> ExportToEWKB() const;
+  // A GeoJSON geometry object of the points outside a lock (in the viewer's system), and a GML 3
+  // fragment ("gml" prefix, no namespace declared) of the stored points.
+  std::string ExportToJSON() const;
+  std::string ExportToGML() const;
 
   // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
   // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of

@@ -24,3 +24,15 @@ std::vector<std::uint8_t> TGIS_Shape::ExportToEWKB() const {
   if (!hook) shapes::RaiseShapeOperationMissing("ExportToEWKB");
   return hook(*this);
 }
+
+std::string TGIS_Shape::ExportToJSON() const {
+  const auto hook = shapes::InstalledShapeOperationHooks().ExportToJSON;
+  if (!hook) shapes::RaiseShapeOperationMissing("ExportToJSON");
+  return hook(*this);
+}
+
+std::string TGIS_Shape::ExportToGML() const {
+  const auto hook = shapes::InstalledShapeOperationHooks().ExportToGML;
+  if (!hook) shapes::RaiseShapeOperationMissing("ExportToGML");
+  return hook(*this);
+}

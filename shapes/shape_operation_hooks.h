@@ -16,6 +16,9 @@ struct ShapeOperationHooks {
   std::string (*ExportToWKT)(const TGIS_Shape& _shape) = nullptr;
   // The shape as well-known binary (ISO, little-endian); the extended form is the same bytes.
   std::vector<std::uint8_t> (*ExportToWKB)(const TGIS_Shape& _shape) = nullptr;
+  // The shape as a GeoJSON geometry object, and as a GML 3 fragment.
+  std::string (*ExportToJSON)(const TGIS_Shape& _shape) = nullptr;
+  std::string (*ExportToGML)(const TGIS_Shape& _shape) = nullptr;
 };
 
 // Replaces the whole table (an empty table removes every operation). Safe from any thread.

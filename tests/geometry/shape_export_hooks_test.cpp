@@ -31,7 +31,9 @@ TEST(ShapeExportHooks, WithoutTheEngineTheExportsRaise) {
   for (const auto& call : {+[](const TGIS_Shape& s) { (void)s.ExportToWKT(); },
                            +[](const TGIS_Shape& s) { (void)s.ExportToEWKT(); },
                            +[](const TGIS_Shape& s) { (void)s.ExportToWKB(); },
-                           +[](const TGIS_Shape& s) { (void)s.ExportToEWKB(); }}) {
+                           +[](const TGIS_Shape& s) { (void)s.ExportToEWKB(); },
+                           +[](const TGIS_Shape& s) { (void)s.ExportToJSON(); },
+                           +[](const TGIS_Shape& s) { (void)s.ExportToGML(); }}) {
     try {
       call(*shape);
       ADD_FAILURE() << "no error";
@@ -42,6 +44,8 @@ TEST(ShapeExportHooks, WithoutTheEngineTheExportsRaise) {
   }
   geometry::InstallShapeOperations();
   EXPECT_EQ(shape->ExportToWKT(), "POINT(1 2)");
+  EXPECT_EQ(shape->ExportToJSON(), R"({"type":"Point","coordinates":[1,2]})");
+  EXPECT_EQ(shape->ExportToGML(), "<gml:Point><gml:pos>1 2</gml:pos></gml:Point>");
 }
 
 }  // namespace

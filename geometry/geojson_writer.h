@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+class TGIS_Shape;
+class TGIS_ShapeArc;
+class TGIS_ShapeComplex;
+class TGIS_ShapeMultiPoint;
+class TGIS_ShapePoint;
+class TGIS_ShapePolygon;
+
+// GeoJSON geometry objects of shapes, without a single blank (but the one after "geometries":).
+// The points are those the shape gives outside a lock: through the layer's projection, in the
+// viewer's system. Positions by dimension: [x,y], [x,y,z], [x,y,m] for XYM, [x,y,z,m]; numbers
+// as GisFloatToDotStr writes them. Lines of several parts are MultiLineStrings; a polygon's rings
+// are grouped as the well-known text writer groups them (geometry/wkt_ring_groups.h): one group
+// is a Polygon, several a MultiPolygon, so holes stay holes. A multipatch is written as a
+// polygon. An empty point gives the empty text; other empty shapes give their type with empty
+// coordinates.
+std::string GisExportPointToJSON(const TGIS_ShapePoint& _shape);
+std::string GisExportMultiPointToJSON(const TGIS_ShapeMultiPoint& _shape);
+std::string GisExportArcToJSON(const TGIS_ShapeArc& _shape);
+std::string GisExportPolygonToJSON(const TGIS_ShapePolygon& _shape);
+std::string GisExportComplexToJSON(const TGIS_ShapeComplex& _shape);
+
+namespace geometry {
+
+// The routine of the shape's class; "0010" for a shape of no class above.
+std::string ExportShapeToJSON(const TGIS_Shape& _shape);
+
+}  // namespace geometry

@@ -1,0 +1,151 @@
+#include "geometry/gml_writer.h"
+
+#include <vector>
+
+#include "foundation/exception.h"
+#include "foundation/number_text.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
+#include "geometry/wkt_ring_groups.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_complex.h"
+#include "shapes/shape_multipoint.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+void AppendPosition(const TGIS_Shape& _shape, int _part, int _pos, std::string& _out) {
+  const TGIS_Point3D p = _shape.GetPoint3D(_part, _pos);
+  const TGIS_DimensionType dim = _shape.Dimension();
+  _out += GisFloatToDotStr(p.X);
+  _out += ' ';
+  _out += GisFloatToDotStr(p.Y);
+  if (dim == gisDimensionXYZ || dim == gisDimensionXYZM) {
+    _out += ' ';
+    _out += GisFloatToDotStr(p.Z);
+  }
+  if (dim == gisDimensionXYZM) {
+    _out += ' ';
+    _out += GisFloatToDotStr(p.M);
+  }
+}
+
+// "<gml:posList ...>x y x y</gml:posList>" of one part.
+void AppendPosList(const TGIS_Shape& _shape, int _part, std::string& _out) {
+  switch (_shape.Dimension()) {
+    case gisDimensionXYZ: _out += R"(<gml:posList srsDimension="3">)"; break;
+    case gisDimensionXYZM: _out += R"(<gml:posList srsDimension="4">)"; break;
+    default: _out += "<gml:posList>";
+  }
+  for (int pos = 0; pos < _shape.GetPartSize(_part); ++pos) {
+    if (pos > 0) _out += ' ';
+    AppendPosition(_shape, _part, pos, _out);
+  }
+  _out += "</gml:posList>";
+}
+
+void AppendRing(const TGIS_Shape& _shape, int _part, const char* _role, std::string& _out) {
+  _out += "<gml:";
+  _out += _role;
+  _out += "><gml:LinearRing>";
+  AppendPosList(_shape, _part, _out);
+  _out += "</gml:LinearRing></gml:";
+  _out += _role;
+  _out += '>';
+}
+
+// One polygon: its first ring the exterior, the others interiors.
+void AppendPolygon(const TGIS_Shape& _shape, const std::vector<int>& _rings, std::string& _out) {
+  _out += "<gml:Polygon>";
+  for (std::size_t i = 0; i < _rings.size(); ++i)
+    AppendRing(_shape, _rings[i], i == 0 ? "exterior" : "interior", _out);
+  _out += "</gml:Polygon>";
+}
+
+}  // namespace
+
+std::string GisExportPointToGML(const TGIS_ShapePoint& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  if (_shape.IsEmpty()) return {};
+  std::string text = "<gml:Point><gml:pos>";
+  AppendPosition(_shape, 0, 0, text);
+  return text + "</gml:pos></gml:Point>";
+}
+
+std::string GisExportMultiPointToGML(const TGIS_ShapeMultiPoint& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  if (_shape.IsEmpty() || _shape.GetNumParts() == 0) return {};
+  std::string text = "<gml:MultiPoint><gml:pointMembers>";
+  for (int pos = 0; pos < _shape.GetPartSize(0); ++pos) {
+    text += "<gml:Point><gml:pos>";
+    AppendPosition(_shape, 0, pos, text);
+    text += "</gml:pos></gml:Point>";
+  }
+  return text + "</gml:pointMembers></gml:MultiPoint>";
+}
+
+std::string GisExportArcToGML(const TGIS_ShapeArc& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  if (_shape.IsEmpty()) return {};
+  std::string text;
+  if (_shape.GetNumParts() == 1) {
+    text = "<gml:LineString>";
+    AppendPosList(_shape, 0, text);
+    return text + "</gml:LineString>";
+  }
+  text = "<gml:MultiLineString>";
+  for (int part = 0; part < _shape.GetNumParts(); ++part) {
+    text += "<gml:lineStringMember><gml:LineString>";
+    AppendPosList(_shape, part, text);
+    text += "</gml:LineString></gml:lineStringMember>";
+  }
+  return text + "</gml:MultiLineString>";
+}
+
+std::string GisExportPolygonToGML(const TGIS_ShapePolygon& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  if (_shape.IsEmpty()) return {};
+  const std::vector<std::vector<int>> groups = geometry::GroupPolygonRings(_shape);
+  if (groups.empty()) return {};
+  std::string text;
+  if (groups.size() == 1) {
+    AppendPolygon(_shape, groups.front(), text);
+    return text;
+  }
+  text = "<gml:MultiPolygon>";
+  for (const std::vector<int>& group : groups) {
+    text += "<gml:polygonMember>";
+    AppendPolygon(_shape, group, text);
+    text += "</gml:polygonMember>";
+  }
+  return text + "</gml:MultiPolygon>";
+}
+
+std::string GisExportComplexToGML(const TGIS_ShapeComplex& _shape) {
+  if (_shape.ShapesCount() == 0) return {};
+  std::string text = "<gml:MultiGeometry>";
+  for (int i = 0; i < _shape.ShapesCount(); ++i) {
+    text += "<gml:geometryMember>";
+    text += geometry::ExportShapeToGML(*_shape.GetShape(i));
+    text += "</gml:geometryMember>";
+  }
+  return text + "</gml:MultiGeometry>";
+}
+
+namespace geometry {
+
+std::string ExportShapeToGML(const TGIS_Shape& _shape) {
+  if (const auto* point = dynamic_cast<const TGIS_ShapePoint*>(&_shape))
+    return GisExportPointToGML(*point);
+  if (const auto* multipoint = dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
+    return GisExportMultiPointToGML(*multipoint);
+  if (const auto* arc = dynamic_cast<const TGIS_ShapeArc*>(&_shape)) return GisExportArcToGML(*arc);
+  if (const auto* polygon = dynamic_cast<const TGIS_ShapePolygon*>(&_shape))
+    return GisExportPolygonToGML(*polygon);
+  if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape))
+    return GisExportComplexToGML(*complex);
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_WRONGSHAPE), "", 0);
+}
+
+}  // namespace geometry

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+class TGIS_Shape;
+class TGIS_ShapeArc;
+class TGIS_ShapeComplex;
+class TGIS_ShapeMultiPoint;
+class TGIS_ShapePoint;
+class TGIS_ShapePolygon;
+
+// GML 3 geometry fragments of shapes, from their stored points (in the layer's system). Every
+// element has the prefix "gml" and no namespace is declared: the embedding document declares it.
+// Positions by dimension: "x y" for XY, unknown and XYM (M is not written), "x y z" and
+// "x y z m"; a "gml:posList" of three or four ordinates says so in its srsDimension attribute.
+// Lines of several parts are MultiLineStrings; a polygon's rings are grouped as the well-known
+// text writer groups them (geometry/wkt_ring_groups.h): one group is a Polygon with interiors,
+// several a MultiPolygon. A multipatch is written as a polygon. Empty shapes, and a complex
+// without members, give the empty text.
+std::string GisExportPointToGML(const TGIS_ShapePoint& _shape);
+std::string GisExportMultiPointToGML(const TGIS_ShapeMultiPoint& _shape);
+std::string GisExportArcToGML(const TGIS_ShapeArc& _shape);
+std::string GisExportPolygonToGML(const TGIS_ShapePolygon& _shape);
+std::string GisExportComplexToGML(const TGIS_ShapeComplex& _shape);
+
+namespace geometry {
+
+// The routine of the shape's class; "0010" for a shape of no class above.
+std::string ExportShapeToGML(const TGIS_Shape& _shape);
+
+}  // namespace geometry
