@@ -1,5 +1,6 @@
 #include "geometry/install_shape_operations.h"
 
+#include "geometry/shape_relation_hooks.h"
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_writer.h"
 #include "shapes/shape_operation_hooks.h"
@@ -10,6 +11,9 @@ void InstallShapeOperations() {
   shapes::ShapeOperationHooks hooks;
   hooks.ExportToWKT = &ExportShapeToWKT;
   hooks.ExportToWKB = &ExportShapeToWKB;
+  hooks.Relate = &RelateShapes;
+  hooks.NamedRelation = &NamedShapeRelation;
+  hooks.GetCrossings = &ShapeCrossings;
   shapes::SetShapeOperationHooks(hooks);
 }
 

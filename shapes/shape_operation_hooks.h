@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TGIS_Shape;
+class TGIS_PointList;
 
 namespace shapes {
+
+// The named spatial relations of the shapes.
+enum class ShapeRelation { Equality, Disjoint, Intersect, Touch, Cross, Within, Contains, Overlap };
 
 // The operations of the shapes that the geometry engine carries out. The engine sits above the
 // shapes, so it fills this table once at start-up (geometry::InstallShapeOperations); an
@@ -16,6 +21,15 @@ struct ShapeOperationHooks {
   std::string (*ExportToWKT)(const TGIS_Shape& _shape) = nullptr;
   // The shape as well-known binary (ISO, little-endian); the extended form is the same bytes.
   std::vector<std::uint8_t> (*ExportToWKB)(const TGIS_Shape& _shape) = nullptr;
+
+  // Spatial relations: a DE-9IM pattern, a named relation (the engine's rules for a null
+  // operand), and the points where two shapes cross or touch (null when none).
+  bool (*Relate)(const TGIS_Shape* _shape, const TGIS_Shape* _other,
+                 const std::string& _de9im) = nullptr;
+  bool (*NamedRelation)(ShapeRelation _relation, const TGIS_Shape* _shape,
+                        const TGIS_Shape* _other) = nullptr;
+  std::unique_ptr<TGIS_PointList> (*GetCrossings)(const TGIS_Shape* _shape,
+                                                  const TGIS_Shape* _other) = nullptr;
 };
 
 // Replaces the whole table (an empty table removes every operation). Safe from any thread.
