@@ -2,6 +2,7 @@
 
 #include "geometry/geojson_writer.h"
 #include "geometry/gml_writer.h"
+#include "geometry/shape_relation_hooks.h"
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_writer.h"
 #include "shapes/shape_operation_hooks.h"
@@ -14,6 +15,9 @@ void InstallShapeOperations() {
   hooks.ExportToWKB = &ExportShapeToWKB;
   hooks.ExportToJSON = &ExportShapeToJSON;
   hooks.ExportToGML = &ExportShapeToGML;
+  hooks.Relate = &RelateShapes;
+  hooks.NamedRelation = &NamedShapeRelation;
+  hooks.GetCrossings = &ShapeCrossings;
   shapes::SetShapeOperationHooks(hooks);
 }
 

@@ -80,7 +80,7 @@ double EdgeAngle(const TGIS_Point& _q, const TGIS_Point& _r) {
   return 0;
 }
 
-double Cross(const TGIS_Point& _o, const TGIS_Point& _a, const TGIS_Point& _b) {
+double CrossProduct(const TGIS_Point& _o, const TGIS_Point& _a, const TGIS_Point& _b) {
   return (_a.X - _o.X) * (_b.Y - _o.Y) - (_a.Y - _o.Y) * (_b.X - _o.X);
 }
 
@@ -235,7 +235,7 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
     } else {
       const TGIS_Point& p = copy->NativePoint2;
       _part.Extent = GisExtentUnion(_part.Extent, {p.X, p.Y, p.X, p.Y});
-      area += Cross(origin, _part.VerticesList.back()->NativePoint2, p);
+      area += CrossProduct(origin, _part.VerticesList.back()->NativePoint2, p);
     }
     _part.AppendVertex(std::move(copy), false);
     T_Edge* edge = _dir == 0 ? _v->NextEdge : _v->PrevEdge;
@@ -257,7 +257,7 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
         last->NativePoint3 = _v->NativePoint3;
         const TGIS_Point& p = last->NativePoint2;
         _part.Extent = GisExtentUnion(_part.Extent, {p.X, p.Y, p.X, p.Y});
-        area += Cross(origin, _part.VerticesList.back()->NativePoint2, p);
+        area += CrossProduct(origin, _part.VerticesList.back()->NativePoint2, p);
         _part.AppendVertex(std::move(last), false);
       }
       break;
@@ -266,7 +266,7 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
   if (_part.Count() > 1 && GisPointsEqual(_part.VerticesList.back()->NativePoint2, origin))
     _part.VerticesList.pop_back();
   else if (_part.Count() > 1)
-    area += Cross(origin, _part.VerticesList.back()->NativePoint2, origin);
+    area += CrossProduct(origin, _part.VerticesList.back()->NativePoint2, origin);
   _part.Relink(true);
   _part.SignedArea2 = area;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/object.h"
 #include "foundation/shared_types.h"
+#include "foundation/value_lists.h"
 #include "geometry/contour.h"
 
 class TGIS_Shape;
@@ -110,6 +111,38 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
                                                 std::unique_ptr<T_Contour> _c2,
                                                 TGIS_TopologyCombineType _op);
 
+  // Spatial relations.
+
+  // Whether `_shpA` stands to `_shpB` as the DE-9IM pattern says (cells II IB IE BI BB BE EI EB
+  // EE; "T"/"F" a met or empty cell, "0"/"1"/"2" a met cell of that dimension, anything else no
+  // check, missing cells no check, characters after the ninth ignored). False for a null, unknown
+  // or deleted operand, and for complex, multipatch and null shapes; true for an empty pattern.
+  bool Relate(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im);
+  // Names a shape that later Relate calls meet again and again: its contour is then built once
+  // (with the fast inside grid) and kept until the next RelatePrepare (null ends it). The shape
+  // must keep its geometry while it is prepared.
+  void RelatePrepare(TGIS_Shape* _shp);
+  // The pattern with rows and columns exchanged (nine cells, missing ones "*"), its trailing "*"
+  // removed.
+  static std::string TransposePattern(const std::string& _de9im);
+
+  // The named relations, each a fixed pattern (or a short list tried in order) for Relate.
+  bool Equality(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  bool Disjoint(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  bool Intersect(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  bool Touch(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  bool Cross(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  bool Within(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  bool Contains(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  bool Overlap(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  // The points where the shapes cross or touch, each once; null when there are none. Points of a
+  // point or multipoint operand count where they lie in the other's interior (the other stays
+  // prepared for Relate when it is a line or a polygon).
+  std::unique_ptr<TGIS_PointList> GetCrossings(TGIS_Shape* _shpA, TGIS_Shape* _shpB);
+  // A copy of a point, multipoint, line or polygon that belongs to no layer, holding the points
+  // as the source reports them; null for a null shape or another kind.
+  static std::unique_ptr<TGIS_Shape> MakeDetachedCopy(const TGIS_Shape* _shp);
+
   // Passes of one crossing run per vertex of the two contours, beyond a fixed allowance.
   static constexpr int kPassesPerVertex = 16;
   static constexpr int kPassesAllowance = 1024;
@@ -132,6 +165,14 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   bool lockedProjection = false;
   bool forceFix = false;
   bool checkCombine = false;
+  // The relations' preparation: the shape named by RelatePrepare, its kept contour, and the
+  // last pattern a swapped call transposed with its transposition.
+  TGIS_Shape* pshapePrepared = nullptr;  // not owned
+  std::unique_ptr<T_Contour> pcontourPrepared;
+  std::string smatrixPrepared;
+  std::string smatrixPreparedInv;
+  // Contours Relate has built on this object: the work a preparation saves.
+  int relateContoursBuilt = 0;
   // The edges of the running overlay, and the crossing descriptors grouped by position.
   std::vector<std::unique_ptr<T_Edge>> listOfEdges;
   std::vector<std::unique_ptr<DescriptorList>> listOfVdescriptors;
@@ -143,6 +184,21 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   std::unique_ptr<TGIS_ShapeArc> NewResultArc(const TGIS_Shape& _a) const;
   // One walk of the line overlay from `_p` in direction `_dir` into `_part`.
   void WalkArcs(T_Vertex* _p, int _dir, T_ContourPart& _part, const T_Contour* _c2);
+
+  // The evaluators of Relate, one per pair of shape kinds (the first never of a higher kind).
+  bool RelatePoints(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im);
+  bool RelatePointsArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
+  bool RelatePointsPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
+  bool RelateArcArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
+  bool RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
+  bool RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
+  bool RelateDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im);
+  // The contour of one operand of a relation into `_slot` (contour1 for the first, contour2 for
+  // the second): the prepared one, or a new one; a degenerate operand masks its row or column of
+  // `_de9im` and is replaced by a tiny figure. False when the relation is decided false.
+  bool RelateContour(TGIS_Shape* _shape, bool _open, bool _first, std::string& _de9im);
+  // Frees the call's contours; the prepared one goes back to the preparation, cleared.
+  void ReleaseRelateContours();
 
   // Results of examining one pair of segments in a crossing pass.
   enum class PairResult { kNothing, kEndScanOfPart, kModified };

@@ -359,6 +359,22 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   std::unique_ptr<TGIS_Shape> GetIntersect(const TGIS_Extent& _extent);
   double GetAngle(bool _reverse) const;
 
+  // Spatial relations, answered by the geometry engine through the shape operation hooks
+  // (shapes/shape_operation_hooks.h; "0001" when it has not installed them), each call on an
+  // engine of its own. Relate takes a DE-9IM pattern; of the named relations Disjoint holds for a
+  // null shape and the others do not. GetCrossings lists the points where the shapes cross or
+  // touch (null for none or a null shape).
+  bool Relate(const TGIS_Shape* _shape, const std::string& _isectionMatrix) const;
+  bool Equality(const TGIS_Shape* _shape) const;
+  bool Disjoint(const TGIS_Shape* _shape) const;
+  bool Intersect(const TGIS_Shape* _shape) const;
+  bool Touch(const TGIS_Shape* _shape) const;
+  bool Cross(const TGIS_Shape* _shape) const;
+  bool Within(const TGIS_Shape* _shape) const;
+  bool Contains(const TGIS_Shape* _shape) const;
+  bool Overlap(const TGIS_Shape* _shape) const;
+  std::unique_ptr<TGIS_PointList> GetCrossings(const TGIS_Shape* _shape) const;
+
   // Geometry operations.
 
   // Null (an empty list) for fewer than two parts.

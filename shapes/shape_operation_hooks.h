@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TGIS_Shape;
+class TGIS_PointList;
 
 namespace shapes {
+
+// The named spatial relations of the shapes.
+enum class ShapeRelation { Equality, Disjoint, Intersect, Touch, Cross, Within, Contains, Overlap };
 
 // The operations of the shapes that the geometry engine carries out. The engine sits above the
 // shapes, so it fills this table once at start-up (geometry::InstallShapeOperations); an
@@ -19,6 +24,15 @@ struct ShapeOperationHooks {
   // The shape as a GeoJSON geometry object, and as a GML 3 fragment.
   std::string (*ExportToJSON)(const TGIS_Shape& _shape) = nullptr;
   std::string (*ExportToGML)(const TGIS_Shape& _shape) = nullptr;
+
+  // Spatial relations: a DE-9IM pattern, a named relation (the engine's rules for a null
+  // operand), and the points where two shapes cross or touch (null when none).
+  bool (*Relate)(const TGIS_Shape* _shape, const TGIS_Shape* _other,
+                 const std::string& _de9im) = nullptr;
+  bool (*NamedRelation)(ShapeRelation _relation, const TGIS_Shape* _shape,
+                        const TGIS_Shape* _other) = nullptr;
+  std::unique_ptr<TGIS_PointList> (*GetCrossings)(const TGIS_Shape* _shape,
+                                                  const TGIS_Shape* _other) = nullptr;
 };
 
 // Replaces the whole table (an empty table removes every operation). Safe from any thread.

@@ -9,7 +9,6 @@
 #include "vector/layer_vector.h"
 #include "vector/rtree.h"
 #include "vector/scoped_query.h"
-#include "vector/shape_relation.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -159,7 +158,9 @@ bool TGIS_LayerVector::CursorQueryAndRelation(TGIS_Shape* _shape, std::int32_t _
         _shape, _cursor);
     if (!matches) return false;
   }
-  if (state.curRelShape && !vector::ShapesRelate(*state.curRelShape, *_shape, state.curDE9IM))
+  // The relation goes through the geometry engine; without it installed the shape raises rather
+  // than let every shape through.
+  if (state.curRelShape && !state.curRelShape->Relate(_shape, state.curDE9IM))
     return false;
   return true;
 }

@@ -9,10 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
-#include <random>
 
 #include "overlay_fixtures.h"
+#include "random_shapes.h"
 
 #ifdef CORVAXA_HAVE_GEOS
 #include <geos_c.h>
@@ -29,8 +28,9 @@ constexpr TGIS_TopologyCombineType kOperations[] = {
     gisTopologyCombineTypeUnion, gisTopologyCombineTypeIntersection,
     gisTopologyCombineTypeDifference, gisTopologyCombineTypeSymmetricalDifference};
 
-class OverlayOracle : public ::testing::Test {
+class OverlayOracle : public ::testing::Test, protected RandomShapes {
  protected:
+  OverlayOracle() : RandomShapes(47) {}
   void SetUp() override { context = GEOS_init_r(); }
   void TearDown() override {
     for (GEOSGeometry* g : owned) GEOSGeom_destroy_r(context, g);
@@ -127,26 +127,6 @@ class OverlayOracle : public ::testing::Test {
   }
 
   // Shapes.
-
-  double Uniform(double _low, double _high) {
-    return std::uniform_real_distribution<double>(_low, _high)(random);
-  }
-  int Integer(int _low, int _high) { return std::uniform_int_distribution<int>(_low, _high)(random); }
-  bool Coin() { return Integer(0, 1) == 1; }
-
-  Ring Star(TGIS_Point _centre, double _rmin, double _rmax, int _count) {
-    Ring ring;
-    for (int i = 0; i < _count; ++i) {
-      const double angle = -2 * std::numbers::pi * i / _count;
-      const double r = Uniform(_rmin, _rmax);
-      ring.push_back({_centre.X + r * std::cos(angle), _centre.Y + r * std::sin(angle)});
-    }
-    return ring;
-  }
-
-  Ring Rectangle(double _x0, double _y0, double _x1, double _y1) {
-    return {{_x0, _y0}, {_x0, _y1}, {_x1, _y1}, {_x1, _y0}};
-  }
 
   // Extra vertices on the sides of a ring (collinear runs), and points given twice.
   Ring Subdivided(const Ring& _ring, int _extra) {
@@ -253,7 +233,6 @@ class OverlayOracle : public ::testing::Test {
 
   GEOSContextHandle_t context = nullptr;
   std::vector<GEOSGeometry*> owned;
-  std::mt19937 random{47};
 };
 
 TEST_F(OverlayOracle, PolygonPairsAgreeWithGeos) {

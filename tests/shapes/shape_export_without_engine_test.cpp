@@ -1,5 +1,5 @@
-// The shapes alone, without the geometry engine installed: every export raises "0001" naming
-// the operation instead of answering as if it had worked.
+// The shapes alone, without the geometry engine installed: every export and relation raises
+// "0001" naming the operation instead of answering as if it had worked.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,10 @@ TEST(ShapeExportWithoutEngine, EveryExportRaisesTheMissingOperation) {
       {"ExportToEWKT", [](const TGIS_Shape& s) { (void)s.ExportToEWKT(); }},
       {"ExportToWKB", [](const TGIS_Shape& s) { (void)s.ExportToWKB(); }},
       {"ExportToEWKB", [](const TGIS_Shape& s) { (void)s.ExportToEWKB(); }},
+      {"Relate", [](const TGIS_Shape& s) { (void)s.Relate(&s, "T"); }},
+      {"Touch", [](const TGIS_Shape& s) { (void)s.Touch(&s); }},
+      {"Disjoint", [](const TGIS_Shape& s) { (void)s.Disjoint(&s); }},
+      {"GetCrossings", [](const TGIS_Shape& s) { (void)s.GetCrossings(&s); }},
   };
   for (const TGIS_Shape* shape : {static_cast<const TGIS_Shape*>(&point),
                                   static_cast<const TGIS_Shape*>(&arc)}) {

@@ -8,7 +8,7 @@
 
 #include "foundation/exception.h"
 #include "tests/vector/memory_layer.h"
-#include "vector/shape_relation.h"
+#include "shapes/shape_operation_hooks.h"
 
 namespace {
 
@@ -139,17 +139,20 @@ TEST(LayerVectorCursor, EventsAndCursorNumbersAreHandedOutAgain) {
   EXPECT_THROW(layer.CursorState(7), EGIS_Exception);
 }
 
-TEST(LayerVectorCursor, RelationFilterUsesTheInstalledTest) {
+TEST(LayerVectorCursor, RelationFilterAsksTheShapesRelation) {
   MemoryLayer layer;
   TGIS_Shape* line = AddPath(layer, gisShapeTypeArc, {{0, 0}, {10, 0}});
   for (int i = 0; i < 4; ++i) AddPoint(layer, i * 3, i % 2);
   // Stand-in relation: "T" holds for points on the x axis.
-  vector::SetShapeRelationTest([](const TGIS_Shape&, const TGIS_Shape& _other, const std::string& _p) {
-    return _p == "T********" && _other.ShapeType() == gisShapeTypePoint && _other.Extent().YMin == 0;
-  });
+  shapes::ShapeOperationHooks hooks;
+  hooks.Relate = [](const TGIS_Shape*, const TGIS_Shape* _other, const std::string& _p) {
+    return _p == "T********" && _other->ShapeType() == gisShapeTypePoint &&
+           _other->Extent().YMin == 0;
+  };
+  shapes::SetShapeOperationHooks(hooks);
   EXPECT_EQ(Found(layer, GisMakeMaxExtent(), "", line, "T********"), (std::vector<int>{2, 4}));
-  vector::SetShapeRelationTest(nullptr);
-  // Without a relation test a relation search cannot answer and says so.
+  shapes::SetShapeOperationHooks({});
+  // Without the geometry engine a relation search cannot answer and says so.
   EXPECT_THROW(Found(layer, GisMakeMaxExtent(), "", line, "T********"), EGIS_Exception);
 }
 

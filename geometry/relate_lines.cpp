@@ -1,0 +1,177 @@
+// Lines against lines and against polygons. A line's boundary is the two ends of each part whose
+// ends lie apart (a closed part has none); crossing vertices tell where the outlines meet. A
+// line against a polygon does not tell a crossing of the polygon's boundary ("0" at IB) from a
+// stretch along it, and lines meet as parts, without the mod-2 rule for shared ends. Cells of a
+// line's boundary are of dimension 0.
+
+#include "geometry/relate_pattern.h"
+#include "geometry/topology.h"
+
+using namespace geometry;
+
+namespace {
+
+T_Vertex* FirstOf(const T_ContourPart& _part) { return _part.Vertex(0); }
+T_Vertex* LastOf(const T_ContourPart& _part) { return _part.Vertex(_part.Count() - 1); }
+
+// Whether the part has a boundary: its ends lie apart.
+bool HasEnds(const T_ContourPart& _part, double _near) {
+  return _part.Count() >= 2 &&
+         GisPointDistance(FirstOf(_part)->WorkPoint2, LastOf(_part)->WorkPoint2) > _near;
+}
+
+// Whether the vertex is an end of a part of its contour that has a boundary.
+bool IsBoundaryPoint(const T_Vertex* _v, double _near) {
+  if (!_v->IsChainStart() && !_v->IsChainEnd()) return false;
+  const T_Contour* owner = _v->Owner;
+  for (int p = 0; p < owner->PartsCount(); ++p) {
+    const T_ContourPart& part = *owner->GetPart(p);
+    if (part.Count() >= 2 && (FirstOf(part) == _v || LastOf(part) == _v))
+      return HasEnds(part, _near);
+  }
+  return false;
+}
+
+// The vertex of another contour at the same crossing: the first one met along the ring.
+const T_Vertex* Counterpart(const T_Vertex* _v) {
+  const T_Vertex* m = _v->CommonVertex;
+  for (int step = 0; m && step < 3; ++step, m = m->CommonVertex)
+    if (m->Owner != _v->Owner) return m;
+  return nullptr;
+}
+
+// Calls `_visit` with every boundary point of the contour until it answers true.
+template <typename Visit>
+bool AnyBoundaryPoint(const T_Contour& _contour, double _near, Visit&& _visit) {
+  for (int p = 0; p < _contour.PartsCount(); ++p) {
+    const T_ContourPart& part = *_contour.GetPart(p);
+    if (!HasEnds(part, _near)) continue;
+    if (_visit(FirstOf(part)) || _visit(LastOf(part))) return true;
+  }
+  return false;
+}
+
+int FreeEnds(const T_Contour& _contour, double _near) {
+  int free = 0;
+  AnyBoundaryPoint(_contour, _near, [&](const T_Vertex* v) {
+    free += v->IsCrossVertex ? 0 : 1;
+    return false;
+  });
+  return free;
+}
+
+// Some boundary point of `_x` is a crossing vertex whose counterpart is (`_atBoundary`) or is not
+// a boundary point of the other line.
+bool BoundaryMeets(const T_Contour& _x, double _near, bool _atBoundary) {
+  return AnyBoundaryPoint(_x, _near, [&](const T_Vertex* v) {
+    if (!v->IsCrossVertex) return false;
+    const T_Vertex* other = Counterpart(v);
+    return other && IsBoundaryPoint(other, _near) == _atBoundary;
+  });
+}
+
+bool InteriorCrossing(const T_Contour& _a, double _near) {
+  for (int p = 0; p < _a.PartsCount(); ++p)
+    for (const auto& v : _a.GetPart(p)->VerticesList) {
+      if (!v->IsCrossVertex || IsBoundaryPoint(v.get(), _near)) continue;
+      const T_Vertex* other = Counterpart(v.get());
+      if (other && !IsBoundaryPoint(other, _near)) return true;
+    }
+  return false;
+}
+
+// A free end of the line (not a crossing vertex) whose end edge has the site.
+bool FreeEndWithSite(const T_Contour& _a, double _near, T_EdgeSite _site) {
+  return AnyBoundaryPoint(_a, _near, [&](const T_Vertex* v) {
+    if (v->IsCrossVertex) return false;
+    const T_EdgeSite site = v->IsChainStart() ? v->NextEdgeSite : v->PrevEdgeSite;
+    return site == _site;
+  });
+}
+
+}  // namespace
+
+bool TGIS_Topology::RelateArcArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im) {
+  if (!RelateContour(_shpA, true, true, _de9im) || !RelateContour(_shpB, true, false, _de9im))
+    return false;
+  doBreak = false;
+  FindCrossings();
+  if (doBreak) return false;
+  T_Contour& a = *contour1;
+  T_Contour& b = *contour2;
+  a.DefineEdgesSite(nullptr);
+  b.DefineEdgesSite(nullptr);
+  const double near = gridStep09;
+  auto interiorCrossing = Lazy([&] { return InteriorCrossing(a, near); });
+
+  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+    switch (_cell) {
+      case kII: {
+        if (a.IsEdgeShared()) return Cell(true, kDim1);
+        return Cell(interiorCrossing(), kDim0);
+      }
+      case kIB:
+        return Cell(BoundaryMeets(b, near, false), kDim0);
+      case kIE:
+        return Cell(a.SharedEdgesNo() < a.EdgesNo(), kDim1);
+      case kBI:
+        return Cell(BoundaryMeets(a, near, false), kDim0);
+      case kBB:
+        return Cell(BoundaryMeets(a, near, true), kDim0);
+      case kBE:
+        return Cell(FreeEnds(a, near) > 0, kDim0);
+      case kEI:
+        return Cell(b.SharedEdgesNo() < b.EdgesNo(), kDim1);
+      case kEB:
+        return Cell(FreeEnds(b, near) > 0, kDim0);
+      default:
+        return Cell(true, kDim2);
+    }
+  });
+}
+
+bool TGIS_Topology::RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im) {
+  if (!RelateContour(_shpA, true, true, _de9im) || !RelateContour(_shpB, false, false, _de9im))
+    return false;
+  doBreak = false;
+  FindCrossings();
+  if (doBreak) return false;
+  T_Contour& a = *contour1;
+  T_Contour& b = *contour2;
+  a.DefineEdgesSite(&b);
+  b.DefineEdgesSite(nullptr);
+  const double near = gridStep09;
+  // Where the line meets the polygon's outline: at one of its ends, or within its interior.
+  auto endOnOutline = Lazy([&] {
+    return AnyBoundaryPoint(a, near, [](const T_Vertex* v) { return v->IsCrossVertex; });
+  });
+  auto interiorOnOutline = Lazy([&] {
+    for (int p = 0; p < a.PartsCount(); ++p)
+      for (const auto& v : a.GetPart(p)->VerticesList)
+        if (v->IsCrossVertex && !IsBoundaryPoint(v.get(), near)) return true;
+    return false;
+  });
+
+  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+    switch (_cell) {
+      case kII:
+        return Cell(a.IsEdgeInside(), kDim1);
+      case kIB:
+        return Cell(a.IsEdgeShared() || interiorOnOutline(), kDim1);
+      case kIE:
+        return Cell(a.IsEdgeOutside(), kDim1);
+      case kBI:
+        return Cell(FreeEndWithSite(a, near, gesInside), kDim0);
+      case kBB:
+        return Cell(endOnOutline(), kDim0);
+      case kBE:
+        return Cell(FreeEndWithSite(a, near, gesOutside), kDim0);
+      case kEI:
+        return Cell(true, kDim2);
+      case kEB:
+        return Cell(b.SharedEdgesNo() < b.EdgesNo(), kDim1);
+      default:
+        return Cell(true, kDim2);
+    }
+  });
+}

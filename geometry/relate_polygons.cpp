@@ -1,0 +1,119 @@
+// Polygon against polygon: each cell from whether either outline has edges inside, outside or
+// shared with the other, and whether the outlines cross. Cells of dimension 1 at the boundaries
+// (IB, BI, BE, EB) are not told apart from other meetings.
+
+#include <algorithm>
+#include <vector>
+
+#include "geometry/relate_pattern.h"
+#include "geometry/topology.h"
+
+using namespace geometry;
+
+namespace {
+
+// A point well inside the contour (even-odd): the middle of the widest inside stretch of a
+// horizontal line halfway across the widest gap between vertex heights, which meets no vertex.
+// False when the contour has no such stretch.
+bool InteriorPoint(const T_Contour& _contour, TGIS_Point& _ptg) {
+  std::vector<double> heights;
+  for (int p = 0; p < _contour.PartsCount(); ++p)
+    for (const auto& v : _contour.GetPart(p)->VerticesList) heights.push_back(v->WorkPoint2.Y);
+  std::sort(heights.begin(), heights.end());
+  heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+  std::vector<std::pair<double, double>> gaps;  // width, middle
+  for (std::size_t i = 1; i < heights.size(); ++i)
+    gaps.emplace_back(heights[i] - heights[i - 1], (heights[i] + heights[i - 1]) / 2);
+  std::sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& gap : gaps) {
+    const double y = gap.second;
+    std::vector<double> xs;
+    for (int p = 0; p < _contour.PartsCount(); ++p)
+      for (const auto& v : _contour.GetPart(p)->VerticesList) {
+        const TGIS_Point& a = v->WorkPoint2;
+        const TGIS_Point& b = v->NextVertex->WorkPoint2;
+        if ((a.Y > y) != (b.Y > y)) xs.push_back(a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y));
+      }
+    std::sort(xs.begin(), xs.end());
+    double widest = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+      if (xs[i + 1] - xs[i] > widest) {
+        widest = xs[i + 1] - xs[i];
+        _ptg = {(xs[i] + xs[i + 1]) / 2, y};
+      }
+    if (widest > 0) return true;
+  }
+  return false;
+}
+
+// Whether the interior of `_contour` lies inside `_other`, for a contour all of whose edges the
+// other shares: it then either equals the other's area there or fills one of its holes.
+bool InteriorInside(const T_Contour& _contour, const T_Contour& _other) {
+  TGIS_Point ptg;
+  return InteriorPoint(_contour, ptg) && _other.IsPointInsideContour(ptg);
+}
+
+bool AllShared(const T_Contour& _contour) {
+  return !_contour.IsEdgeInside() && !_contour.IsEdgeOutside();
+}
+
+}  // namespace
+
+bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                         std::string _de9im) {
+  if (!RelateContour(_shpA, false, true, _de9im) || !RelateContour(_shpB, false, false, _de9im))
+    return false;
+  doBreak = false;
+  FindCrossings();
+  if (doBreak) return false;
+  T_Contour& a = *contour1;
+  T_Contour& b = *contour2;
+  a.DefineEdgesSite(&b);
+  b.DefineEdgesSite(&a);
+
+  const bool aIn = a.IsEdgeInside();
+  const bool aOut = a.IsEdgeOutside();
+  const bool bIn = b.IsEdgeInside();
+  const bool bOut = b.IsEdgeOutside();
+  const bool aShared = a.IsEdgeShared();
+  // Where one outline lies wholly on the other, its edges cannot tell on which side its interior
+  // lies: an inner point of it can.
+  auto aInsideB = Lazy([&] { return AllShared(a) && InteriorInside(a, b); });
+  auto bInsideA = Lazy([&] { return AllShared(b) && InteriorInside(b, a); });
+
+  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+    switch (_cell) {
+      case kII: {
+        bool met = bIn || aIn;
+        if (!met) {
+          if (AllShared(a))
+            met = aInsideB();
+          else if (AllShared(b))
+            met = bInsideA();
+          else
+            met = !aOut;
+        }
+        return Cell(met, kDim2);
+      }
+      case kIB:
+        return Cell(bIn);
+      case kIE:
+        return Cell(aOut || bIn || (AllShared(a) && !aInsideB()), kDim2);
+      case kBI:
+        return Cell(aIn);
+      case kBB: {
+        const bool met = crossingsNo > 0 || aShared;
+        const unsigned digits = crossingsNo > 0 ? (aShared ? kDim1 : kDim0) : 0;
+        return Cell(met, digits);
+      }
+      case kBE:
+        return Cell(aOut);
+      case kEI:
+        return Cell(bOut || aIn || (AllShared(b) && !bInsideA()), kDim2);
+      case kEB:
+        return Cell(bOut);
+      default:
+        return Cell(true, kDim2);
+    }
+  });
+}
