@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kHalfSqrt2 = 0.7071067811865476;
 
+// Restarts of the nesting allowed beyond one per vertex.
+constexpr long long kRestartAllowance = 16;
+
 // How a ring P stands against a larger ring Q.
 enum class Nesting { kApart, kInside, kAcross, kAborted };
 
@@ -36,10 +39,12 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
   const double tolerance =
       _topology.interTolerance > 0 ? _topology.interTolerance : _topology.Tolerance();
   const double step = tolerance / 2 * kHalfSqrt2;
-  // Each restart replaces a ring by smaller pieces; degenerate rings could make that go on,
-  // so the restarts are bounded like the crossing passes.
-  long long budget = static_cast<long long>(Count()) * TGIS_Topology::kPassesPerVertex +
-                     TGIS_Topology::kPassesAllowance;
+  // Each restart replaces a ring by smaller pieces and rescans every ring after them against
+  // all larger ones. Sound rings restart only where two of them overlap partly, which takes
+  // vertices of both; self-crossing rings can instead be cut into pieces that overlap each other
+  // without end, each restart costing more as the pieces pile up. So the restarts are bounded by
+  // the vertices, with a small allowance.
+  long long budget = static_cast<long long>(Count()) + kRestartAllowance;
   // So are the pairwise overlays: a sound run compares each pair of rings about once.
   const long long rings = PartsCount();
   long long overlays = 4 * rings * rings + budget;
