@@ -41,7 +41,9 @@ class ZoneRounding {
     q = static_cast<double>(static_cast<float>(std::pow(10.0, decimals))) * factor;
   }
 
-  double operator()(double _value) const { return q == 0 ? _value : std::nearbyint(_value * q) / q; }
+  double operator()(double _value) const {
+    return q == 0 ? _value : std::nearbyint(_value * q) / q;
+  }
 
  private:
   double q = 0;
@@ -103,8 +105,8 @@ void TGIS_LayerPixel::GenerateRamp(TGIS_Color _startColor, TGIS_Color _middleCol
     while (_maxValue >= next && zone(_startColor, _endColor, _minValue, _maxValue, false)) {
     }
   }
-  lines.Add(ZoneLine(cur, next, GisGradientColorHSL(_startColor, _endColor, _minValue, _maxValue, next),
-                     next));
+  lines.Add(ZoneLine(
+      cur, next, GisGradientColorHSL(_startColor, _endColor, _minValue, _maxValue, next), next));
 
   TGIS_ParamsSectionPixel& target = _params ? *_params : GetParams();
   if (_clearMapZones) {

@@ -33,8 +33,7 @@ void TGIS_LayerPixel::CheckInMemorySize(int64_t _width, int64_t _height, bool _g
 }
 
 void TGIS_LayerPixel::Build(const std::string& /*_path*/, const TGIS_Extent& _extent,
-                            uint32_t _width, uint32_t _height, bool _grid,
-                            int32_t /*_subformat*/) {
+                            uint32_t _width, uint32_t _height, bool _grid, int32_t /*_subformat*/) {
   if (_width == 0 || !raster::IsProperExtent(_extent)) return;
   const double sx = (_extent.XMax - _extent.XMin) / _width;
   int64_t height = _height;
@@ -78,8 +77,7 @@ void TGIS_LayerPixel::Build(const std::string& /*_path*/, const TGIS_Extent& _ex
 }
 
 void TGIS_LayerPixel::InitializeGrid(int32_t _bitWidth, int32_t _bitHeight, float _minZ,
-                                     float _maxZ, float _noDataValue,
-                                     const TGIS_Extent& _extent) {
+                                     float _maxZ, float _noDataValue, const TGIS_Extent& _extent) {
   if (!raster::IsProperExtent(_extent) || _bitWidth <= 0 || _bitHeight <= 0) return;
   CheckInMemorySize(_bitWidth, _bitHeight, true);
   TGIS_GridArray cells(static_cast<size_t>(_bitHeight),

@@ -27,8 +27,7 @@ int64_t Side(double _value) {
 // also when an exception passes.
 class AlphaTarget {
  public:
-  AlphaTarget(std::span<uint8_t>& _slot, std::span<uint8_t> _plane)
-      : slot(_slot), saved(_slot) {
+  AlphaTarget(std::span<uint8_t>& _slot, std::span<uint8_t> _plane) : slot(_slot), saved(_slot) {
     slot = _plane;
   }
   ~AlphaTarget() { slot = saved; }
@@ -59,8 +58,8 @@ void TGIS_LayerPixel::ImportLayer(TGIS_LayerPixel* _layer, const TGIS_Extent& _e
                     : _width != 0 ? Side(_width * dy / dx)
                                   : Side(dy / s.scaleY);
   if (w == 0 || h == 0) return;
-  const bool asGrid = s.FIsNativeGridImage ||
-                      (s.FIsGridImage && (s.FBandsCount > 3 || s.is48BitsPerPixel));
+  const bool asGrid =
+      s.FIsNativeGridImage || (s.FIsGridImage && (s.FBandsCount > 3 || s.is48BitsPerPixel));
   CheckInMemorySize(w, h, asGrid);
   const auto width = static_cast<int32_t>(w);
   const auto height = static_cast<int32_t>(h);
@@ -114,7 +113,8 @@ void TGIS_LayerPixel::ImportLayer(TGIS_LayerPixel* _layer, const TGIS_Extent& _e
   FMinZ = s.FMinZ;
   FMaxZ = s.FMaxZ;
   FBandsCount = s.FBandsCount;
-  bandsIdxReMapArray = s.FBandsCount <= 4 ? s.bandsIdxReMapArray : std::array<int32_t, 4>{0, 1, 2, 3};
+  bandsIdxReMapArray =
+      s.FBandsCount <= 4 ? s.bandsIdxReMapArray : std::array<int32_t, 4>{0, 1, 2, 3};
   FGridBand = s.FGridBand;
 
   infoHeader = s.infoHeader;

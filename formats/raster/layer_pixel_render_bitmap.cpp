@@ -150,8 +150,7 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
 
   // Rows the rendering did not reach stay fully transparent.
   if (withAlpha && alphaRowsLeft > 0) {
-    const size_t end =
-        std::min(alphaBuffer.size(), alphaRowBytes * static_cast<size_t>(nDstRows));
+    const size_t end = std::min(alphaBuffer.size(), alphaRowBytes * static_cast<size_t>(nDstRows));
     if (alphaAt < end) std::fill(alphaBuffer.begin() + alphaAt, alphaBuffer.begin() + end, 0);
   }
   return true;

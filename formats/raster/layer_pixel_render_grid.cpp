@@ -138,7 +138,8 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
       const int64_t end =
           std::min<int64_t>(static_cast<int64_t>(g.dstCol) + nDstCols, target.size());
       for (int64_t c = g.dstCol; c < end; ++c)
-        if (target[static_cast<size_t>(c)] == FNoDataValue) target[static_cast<size_t>(c)] = kNoData;
+        if (target[static_cast<size_t>(c)] == FNoDataValue)
+          target[static_cast<size_t>(c)] = kNoData;
       if (r < rows - 1) ++r;
       yacc -= 1;
       ++i;

@@ -39,9 +39,8 @@ double AccumulatorStart(double _k, double _phase, int32_t _first) {
   return start;
 }
 
-bool DirectRenderPlan::Plan(const TGIS_Extent& _extent, const TGIS_Extent& _layer,
-                            int32_t _columns, int32_t _rows, int32_t _srcColumns,
-                            int32_t _srcRows) {
+bool DirectRenderPlan::Plan(const TGIS_Extent& _extent, const TGIS_Extent& _layer, int32_t _columns,
+                            int32_t _rows, int32_t _srcColumns, int32_t _srcRows) {
   if (_columns <= 0 || _rows <= 0 || _srcColumns <= 0 || _srcRows <= 0) return false;
   dx = (_extent.XMax - _extent.XMin) / _columns;
   dy = (_extent.YMax - _extent.YMin) / _rows;

@@ -33,8 +33,8 @@ struct DirectRenderPlan {
   // Plans `_extent` over `_columns` x `_rows` destination cells against a layer of extent
   // `_layer` made of `_srcColumns` x `_srcRows` pixels. False when a size comes out 0 or not
   // finite.
-  bool Plan(const TGIS_Extent& _extent, const TGIS_Extent& _layer, int32_t _columns,
-            int32_t _rows, int32_t _srcColumns, int32_t _srcRows);
+  bool Plan(const TGIS_Extent& _extent, const TGIS_Extent& _layer, int32_t _columns, int32_t _rows,
+            int32_t _srcColumns, int32_t _srcRows);
 
   // After the source chose to deliver rows and columns at scale `_z` < 1: the source positions
   // and counts in the reduced picture, no phases.

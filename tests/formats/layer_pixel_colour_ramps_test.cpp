@@ -49,10 +49,10 @@ TEST(ColourRamps, EvenZonesFromRedToBlueWithLegendsEverySoOften) {
 TEST(ColourRamps, BlackToWhiteColourMapGivesTenGreyZones) {
   PixelProbe layer;
   layer.GenerateRampEx(0, 100, {{0, kBlack}, {100, kWhite}}, nullptr);
-  const std::vector<std::string> expected = {
-      "0,10,BLACK,0",  "10,20,$1A1A1A", "20,30,$333333", "30,40,$4D4D4D",
-      "40,50,$666666", "50,60,GRAY", "60,70,$999999", "70,80,$B3B3B3",
-      "80,90,$CCCCCC", "90,100,$E6E6E6", "100,100,WHITE,100"};
+  const std::vector<std::string> expected = {"0,10,BLACK,0",   "10,20,$1A1A1A",    "20,30,$333333",
+                                             "30,40,$4D4D4D",  "40,50,$666666",    "50,60,GRAY",
+                                             "60,70,$999999",  "70,80,$B3B3B3",    "80,90,$CCCCCC",
+                                             "90,100,$E6E6E6", "100,100,WHITE,100"};
   EXPECT_EQ(Zones(layer), expected);
 }
 
@@ -62,12 +62,12 @@ TEST(ColourRamps, RoundingFollowsTheWidthOfTheRange) {
     const char* first;
   };
   const Case cases[] = {
-      {0, 0.05, 0.01234, "0,0.0123,"},        // below 0.1: four decimals
-      {0, 0.5, 0.12345, "0,0.123,"},          // three
-      {0, 5, 1.2345, "0,1.23,"},              // two
-      {0, 50, 12.345, "0,12.3,"},             // one
-      {0, 500, 123.45, "0,123,"},             // none
-      {0, 200000, 12345.678, "0,12345.678,"}, // not rounded
+      {0, 0.05, 0.01234, "0,0.0123,"},         // below 0.1: four decimals
+      {0, 0.5, 0.12345, "0,0.123,"},           // three
+      {0, 5, 1.2345, "0,1.23,"},               // two
+      {0, 50, 12.345, "0,12.3,"},              // one
+      {0, 500, 123.45, "0,123,"},              // none
+      {0, 200000, 12345.678, "0,12345.678,"},  // not rounded
   };
   for (const Case& c : cases) {
     PixelProbe layer;

@@ -10,10 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "crs/coordinate_system.h"
 #include "foundation/exception.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
 #include "tests/formats/pixel_test_support.h"
+#include "viewer/viewer.h"
 
 using pixel_test::PixelProbe;
 
@@ -126,8 +128,7 @@ TEST(PixelMemory, PutBitmapOverHalfTheLayerLeavesTheOtherHalf) {
   ASSERT_TRUE(layer->PutBitmap({2, 0, 4, 2}, patch));
   for (int32_t y = 0; y < 2; ++y)
     for (int32_t x = 0; x < 4; ++x)
-      EXPECT_EQ(layer->impBmp->Pixel(x, y), x < 2 ? kGrey : kLifted)
-          << x << " " << y;
+      EXPECT_EQ(layer->impBmp->Pixel(x, y), x < 2 ? kGrey : kLifted) << x << " " << y;
 }
 
 TEST(PixelMemory, ImportDerivesTheSizeAndPrefillsWithBlack) {
@@ -231,4 +232,24 @@ TEST(PixelMemory, HugeOrStrangeSizesAreRefusedCleanly) {
   source->ImportLayer(source.get(), {0, 0, 10, 10});
   EXPECT_FALSE(target.impBmp);
   EXPECT_EQ(source->impBmp->Pixel(0, 0), kGrey);
+}
+
+TEST(PixelMemory, ImportTakesTheCoordinateSystemOfTheSourcesViewer) {
+  TGIS_Viewer viewer;
+  auto owned = BuiltPicture({0, 0, 4, 2}, 4, 2, kRed);
+  PixelProbe& source = *owned;
+  viewer.Add(std::move(owned));
+  source.SetCSByEPSG(32631);
+  viewer.SetCSByEPSG(32631);
+  PixelProbe target;
+  target.ImportLayer(&source, {0, 0, 4, 2});
+  EXPECT_EQ(target.CS()->EPSG(), 32631);
+  EXPECT_EQ(target.impBmp->Pixel(3, 1), kRed);
+
+  // Without a viewer the source's own system is taken.
+  auto alone = BuiltPicture({0, 0, 4, 2}, 4, 2, kGrey);
+  alone->SetCSByEPSG(4326);
+  PixelProbe copy;
+  copy.ImportLayer(alone.get(), {0, 0, 4, 2});
+  EXPECT_EQ(copy.CS()->EPSG(), 4326);
 }

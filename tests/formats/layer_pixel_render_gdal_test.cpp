@@ -43,8 +43,8 @@ std::string GdalWindow(const ScratchFolder& _folder, const std::string& _source,
       onGrid ? "gdal_translate -q -of ENVI -r nearest -projwin " + std::to_string(_extent.XMin) +
                    " " + std::to_string(_extent.YMax) + " " + std::to_string(_extent.XMax) + " " +
                    std::to_string(_extent.YMin) + " -outsize "
-             : "gdalwarp -q -overwrite -of ENVI -r near -te " + std::to_string(_extent.XMin) +
-                   " " + std::to_string(_extent.YMin) + " " + std::to_string(_extent.XMax) + " " +
+             : "gdalwarp -q -overwrite -of ENVI -r near -te " + std::to_string(_extent.XMin) + " " +
+                   std::to_string(_extent.YMin) + " " + std::to_string(_extent.XMax) + " " +
                    std::to_string(_extent.YMax) + " -ts ";
   const std::string command = window + std::to_string(kWidth) + " " + std::to_string(kHeight) +
                               " " + pixel_test::Quoted(_source) + " " + pixel_test::Quoted(out);

@@ -99,8 +99,8 @@ TEST(PixelRender, AnExtentOutsideTheLayerLeavesTheTargetAlone) {
 TEST(PixelRender, AnExtentLargerThanTheLayerPaintsFromTheLayersCorner) {
   // 4 x 2 pixels of 10 map units over (0, 0) .. (40, 20), rendered over (-20, -10) .. (60, 30)
   // into 8 x 4: cells of 10 units, so the layer starts at column 2 and row 1.
-  auto layer = Picture({{kRed, kGreen, kBlue, kWhite}, {kBlack, kRed, kGreen, kBlue}},
-                       {0, 0, 40, 20});
+  auto layer =
+      Picture({{kRed, kGreen, kBlue, kWhite}, {kBlack, kRed, kGreen, kBlue}}, {0, 0, 40, 20});
   TGIS_PixelBuffer bitmap = Filled(8, 4, kMarker);
   ASSERT_TRUE(layer->RenderToBitmap({-20, -10, 60, 30}, bitmap));
   const TGIS_PixelBGR lifted{1, 1, 1};
@@ -242,14 +242,15 @@ TEST(PixelRender, HostileRequestsAnswerFalse) {
   auto layer = Picture({{kRed, kGreen}}, {0, 0, 2, 1});
   const double nan = std::nan("");
   const TGIS_Extent extents[] = {
-      {nan, 0, 2, 1}, {0, 0, nan, 1}, {2, 0, 0, 1}, {0, 1, 2, 0}, {0, 0, 0, 1},
-      {-1e308, -1e308, 1e308, 1e308}, {0, 0, 1e-300, 1e-300},
+      {nan, 0, 2, 1},         {0, 0, nan, 1}, {2, 0, 0, 1},
+      {0, 1, 2, 0},           {0, 0, 0, 1},   {-1e308, -1e308, 1e308, 1e308},
+      {0, 0, 1e-300, 1e-300},
   };
   for (const TGIS_Extent& e : extents) {
     TGIS_PixelBuffer bitmap = Filled(3, 2, kMarker);
     TGIS_GridArray cells{{9, 9, 9}, {9, 9, 9}};
-    const bool proper = std::isfinite(e.XMin) && std::isfinite(e.XMax) && e.XMin < e.XMax &&
-                        e.YMin < e.YMax;
+    const bool proper =
+        std::isfinite(e.XMin) && std::isfinite(e.XMax) && e.XMin < e.XMax && e.YMin < e.YMax;
     layer->RenderToBitmap(e, bitmap);
     layer->RenderToGrid(e, cells);
     if (!proper) {

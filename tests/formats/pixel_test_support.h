@@ -15,12 +15,6 @@ class PixelProbe : public TGIS_LayerPixel {
 
   using TGIS_LayerPixel::AddLineToHistogram;
   using TGIS_LayerPixel::alphaBuffer;
-  using TGIS_LayerPixel::FBandsCount;
-  using TGIS_LayerPixel::FGridBand;
-  using TGIS_LayerPixel::FIsGridImage;
-  using TGIS_LayerPixel::FIsNativeGridImage;
-  using TGIS_LayerPixel::scaleX;
-  using TGIS_LayerPixel::scaleY;
   using TGIS_LayerPixel::altitudeZones;
   using TGIS_LayerPixel::bandsIdxReMapArray;
   using TGIS_LayerPixel::baseCellWidth;
@@ -32,8 +26,10 @@ class PixelProbe : public TGIS_LayerPixel {
   using TGIS_LayerPixel::corFullRGB;
   using TGIS_LayerPixel::corRGB;
   using TGIS_LayerPixel::defaultPartialTransparent;
+  using TGIS_LayerPixel::FBandsCount;
   using TGIS_LayerPixel::FBitHeight;
   using TGIS_LayerPixel::FBitWidth;
+  using TGIS_LayerPixel::FGridBand;
   using TGIS_LayerPixel::FMaxZ;
   using TGIS_LayerPixel::FMinZ;
   using TGIS_LayerPixel::FNoDataValue;
