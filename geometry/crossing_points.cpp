@@ -99,7 +99,8 @@ std::unique_ptr<TGIS_PointList> TGIS_Topology::GetCrossings(TGIS_Shape* _shpA, T
       for (T_Vertex* v = first; v;) {
         if (v->IsCrossVertex) {
           list->Add(v->WorkPoint2);
-          for (T_Vertex* m = v; m && m->IsCrossVertex; m = m->CommonVertex) m->IsCrossVertex = false;
+          for (T_Vertex* m = v; m && m->IsCrossVertex; m = m->CommonVertex)
+            m->IsCrossVertex = false;
         }
         T_Vertex* next = v->NextVertex;
         v = next == v || next == first ? nullptr : next;

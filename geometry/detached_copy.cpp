@@ -13,14 +13,16 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeDetachedCopy(const TGIS_Shape* _s
   std::unique_ptr<TGIS_Shape> copy;
   switch (_shp->ShapeType()) {
     case gisShapeTypePoint:
-      copy = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr, dim);
+      copy = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
+                                               dim);
       break;
     case gisShapeTypeMultiPoint:
       copy = std::make_unique<TGIS_ShapeMultiPoint>(nullptr, shapes::RecordBlocks{}, false, 0,
                                                     nullptr, dim);
       break;
     case gisShapeTypeArc:
-      copy = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr, dim);
+      copy =
+          std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr, dim);
       break;
     case gisShapeTypePolygon:
       copy = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
@@ -32,7 +34,8 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeDetachedCopy(const TGIS_Shape* _s
   copy->Lock(gisLockExtent);
   for (int part = 0; !_shp->IsEmpty() && part < _shp->GetNumParts(); ++part) {
     copy->AddPart();
-    for (int pos = 0; pos < _shp->GetPartSize(part); ++pos) copy->AddPoint3D(_shp->GetPoint3D(part, pos));
+    for (int pos = 0; pos < _shp->GetPartSize(part); ++pos)
+      copy->AddPoint3D(_shp->GetPoint3D(part, pos));
   }
   copy->Unlock();
   return copy;

@@ -42,7 +42,8 @@ bool IsDegenerate(const T_Contour& _contour, double _gridStep) {
   if (!_contour.isClosed) return _contour.Count() == 0;
   for (int p = 0; p < _contour.PartsCount(); ++p) {
     const T_ContourPart& part = *_contour.GetPart(p);
-    const double sides = (part.Extent.XMax - part.Extent.XMin) + (part.Extent.YMax - part.Extent.YMin);
+    const double sides =
+        (part.Extent.XMax - part.Extent.XMin) + (part.Extent.YMax - part.Extent.YMin);
     if (std::fabs(part.SignedArea2) > _gridStep * sides) return false;
   }
   return true;
@@ -54,7 +55,8 @@ std::string TGIS_Topology::TransposePattern(const std::string& _de9im) {
   std::string cells = _de9im.substr(0, 9);
   cells.resize(9, '*');
   std::string result(9, '*');
-  for (int k = 0; k < 9; ++k) result[static_cast<std::size_t>(k)] = cells[static_cast<std::size_t>(k % 3 * 3 + k / 3)];
+  for (int k = 0; k < 9; ++k)
+    result[static_cast<std::size_t>(k)] = cells[static_cast<std::size_t>(k % 3 * 3 + k / 3)];
   const std::size_t last = result.find_last_not_of('*');
   result.resize(last == std::string::npos ? 0 : last + 1);
   return result;

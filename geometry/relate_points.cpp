@@ -39,8 +39,7 @@ bool Near(const TGIS_Point& _a, const TGIS_Point& _b, double _near) {
 
 }  // namespace
 
-bool TGIS_Topology::RelatePoints(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
-                                 const std::string& _de9im) {
+bool TGIS_Topology::RelatePoints(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im) {
   const std::vector<TGIS_Point> a = PointsOfPart(*_shpA, 0);
   const std::vector<TGIS_Point> b = PointsOfPart(*_shpB, 0);
   const double near = gridStep09;
@@ -53,9 +52,10 @@ bool TGIS_Topology::RelatePoints(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
   return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII:
-        return Cell(Any(a, [&](const TGIS_Point& p) {
-                      return Any(b, [&](const TGIS_Point& q) { return Near(p, q, near); });
-                    }),
+        return Cell(Any(a,
+                        [&](const TGIS_Point& p) {
+                          return Any(b, [&](const TGIS_Point& q) { return Near(p, q, near); });
+                        }),
                     kDim0);
       case kIE:
         return Cell(someApart(a, b), kDim0);
@@ -69,8 +69,7 @@ bool TGIS_Topology::RelatePoints(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
   });
 }
 
-bool TGIS_Topology::RelatePointsPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
-                                        std::string _de9im) {
+bool TGIS_Topology::RelatePointsPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im) {
   if (!RelateContour(_shpB, false, false, _de9im)) return false;
   const T_Contour& b = *contour2;
   const std::vector<TGIS_Point> a = PointsOfPart(*_shpA, 0);
@@ -79,7 +78,8 @@ bool TGIS_Topology::RelatePointsPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
       return b.IsPointInsideContour(p) && !b.IsPointOnContour(p);
     });
   });
-  auto on = Lazy([&] { return Any(a, [&](const TGIS_Point& p) { return b.IsPointOnContour(p); }); });
+  auto on =
+      Lazy([&] { return Any(a, [&](const TGIS_Point& p) { return b.IsPointOnContour(p); }); });
   auto outside = Lazy([&] {
     return Any(a, [&](const TGIS_Point& p) {
       return !b.IsPointInsideContour(p) && !b.IsPointOnContour(p);
@@ -139,8 +139,9 @@ bool TGIS_Topology::RelatePointsArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::s
   return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII:
-        return Cell(Any(a, [&](const TGIS_Point& p) { return b.IsPointOnContour(p) && !atBoundary(p); }),
-                    kDim0);
+        return Cell(
+            Any(a, [&](const TGIS_Point& p) { return b.IsPointOnContour(p) && !atBoundary(p); }),
+            kDim0);
       case kIB:
         return Cell(Any(a, atBoundary), kDim0);
       case kIE:

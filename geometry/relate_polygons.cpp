@@ -24,7 +24,8 @@ bool InteriorPoint(const T_Contour& _contour, TGIS_Point& _ptg) {
   std::vector<std::pair<double, double>> gaps;  // width, middle
   for (std::size_t i = 1; i < heights.size(); ++i)
     gaps.emplace_back(heights[i] - heights[i - 1], (heights[i] + heights[i - 1]) / 2);
-  std::sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(gaps.begin(), gaps.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& gap : gaps) {
     const double y = gap.second;
     std::vector<double> xs;
@@ -59,8 +60,7 @@ bool AllShared(const T_Contour& _contour) {
 
 }  // namespace
 
-bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
-                                         std::string _de9im) {
+bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im) {
   if (!RelateContour(_shpA, false, true, _de9im) || !RelateContour(_shpB, false, false, _de9im))
     return false;
   doBreak = false;

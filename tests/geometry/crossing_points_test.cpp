@@ -27,8 +27,7 @@ TEST(GetCrossings, LinesPolygonsAndPoints) {
   EXPECT_FALSE(engine.contour1);
   EXPECT_FALSE(engine.contour2);
   // The outline of a polygon crossed twice.
-  EXPECT_EQ(PointsOf(engine.GetCrossings(square.get(), line.get()).get()),
-            (Ring{{2, 0}, {6, 0}}));
+  EXPECT_EQ(PointsOf(engine.GetCrossings(square.get(), line.get()).get()), (Ring{{2, 0}, {6, 0}}));
 
   // A multipoint against a polygon: its points strictly inside, in its order.
   auto points = MultiPoint({{5, 1}, {2, 0}, {20, 20}, {3, -1}});

@@ -61,10 +61,10 @@ class GeosFigures {
         std::vector<GEOSGeometry*> lines;
         for (const Ring& chain : _figure.parts)
           lines.push_back(GEOSGeom_createLineString_r(context, Sequence(chain, false)));
-        g = lines.size() == 1 ? lines[0]
-                              : GEOSGeom_createCollection_r(context, GEOS_MULTILINESTRING,
-                                                            lines.data(),
-                                                            static_cast<unsigned>(lines.size()));
+        g = lines.size() == 1
+                ? lines[0]
+                : GEOSGeom_createCollection_r(context, GEOS_MULTILINESTRING, lines.data(),
+                                              static_cast<unsigned>(lines.size()));
         break;
       }
       default: {

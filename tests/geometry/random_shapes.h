@@ -18,7 +18,9 @@ class RandomShapes {
   double Uniform(double _low, double _high) {
     return std::uniform_real_distribution<double>(_low, _high)(random);
   }
-  int Integer(int _low, int _high) { return std::uniform_int_distribution<int>(_low, _high)(random); }
+  int Integer(int _low, int _high) {
+    return std::uniform_int_distribution<int>(_low, _high)(random);
+  }
   bool Coin() { return Integer(0, 1) == 1; }
 
   // `_count` vertices at increasing angles (clockwise), radii between the bounds.

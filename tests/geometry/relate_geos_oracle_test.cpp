@@ -146,8 +146,8 @@ TEST_F(RelateOracle, RandomPairsAgreeWithGeos) {
         const std::string ours = ProbedMatrix(a.get(), b.get());
         const std::string theirs = geos.Relate(ga, gb);
         EXPECT_EQ(MatrixDifferences(ours, theirs, fa.type, fb.type), "")
-            << "kinds " << i << " " << j << " sample " << sample << ": ours " << ours
-            << " GEOS " << theirs;
+            << "kinds " << i << " " << j << " sample " << sample << ": ours " << ours << " GEOS "
+            << theirs;
         // The predicates, in either order: every ordered combination of kinds.
         if (sample % 2 == 0)
           EXPECT_EQ(Print(Ours(a.get(), b.get())), Print(Theirs(geos.context, ga, gb)))
@@ -222,14 +222,13 @@ const SpecialCase kSpecialCases[] = {
     {"a holed square around its filler", Poly({Square(0, 0, 10), Square(3, 3, 4, true)}),
      Poly({Square(3, 3, 4)}), "", ""},
     {"a square inside along a side", Poly({Square(0, 0, 4)}), Poly({Square(0, 0, 10)}), "", ""},
-    {"overlapping squares with collinear sides", Poly({Square(0, 0, 10)}),
-     Poly({Square(5, 0, 10)}), "", ""},
-    {"a line ending on the outline", Lines({{{10, 5}, {15, 5}}}), Poly({Square(0, 0, 10)}), "",
-     ""},
+    {"overlapping squares with collinear sides", Poly({Square(0, 0, 10)}), Poly({Square(5, 0, 10)}),
+     "", ""},
+    {"a line ending on the outline", Lines({{{10, 5}, {15, 5}}}), Poly({Square(0, 0, 10)}), "", ""},
     {"a chord", Lines({{{0, 5}, {10, 5}}}), Poly({Square(0, 0, 10)}), "", ""},
     {"a line along a side", Lines({{{0, 2}, {0, 8}}}), Poly({Square(0, 0, 10)}), "", ""},
-    {"a diagonal through two corners", Lines({{{-5, -5}, {15, 15}}}), Poly({Square(0, 0, 10)}),
-     "", ""},
+    {"a diagonal through two corners", Lines({{{-5, -5}, {15, 15}}}), Poly({Square(0, 0, 10)}), "",
+     ""},
     {"a line ending on a corner", Lines({{{-5, 15}, {0, 10}}}), Poly({Square(0, 0, 10)}), "", ""},
     {"lines in a T", Lines({{{5, 0}, {5, 5}}}), Lines({{{0, 0}, {10, 0}}}), "", ""},
     {"lines end to end", Lines({{{0, 0}, {10, 0}}}), Lines({{{10, 0}, {15, 5}}}), "", ""},
@@ -261,8 +260,8 @@ TEST_F(RelateOracle, TouchingCasesDifferOnlyByNamedApproximations) {
     const GEOSGeometry* gb = geos.Of(c.b);
     const std::string ours = ProbedMatrix(a.get(), b.get());
     const std::string theirs = geos.Relate(ga, gb);
-    EXPECT_EQ(MatrixDifferences(ours, theirs, c.a.type, c.b.type), std::string(c.allowed) +
-                                                                      (*c.allowed ? " " : ""))
+    EXPECT_EQ(MatrixDifferences(ours, theirs, c.a.type, c.b.type),
+              std::string(c.allowed) + (*c.allowed ? " " : ""))
         << c.name << ": ours " << ours << " GEOS " << theirs << " " << c.why;
     if (*c.allowed) continue;  // the predicates read the cells that differ
     EXPECT_EQ(Print(Ours(a.get(), b.get())), Print(Theirs(geos.context, ga, gb))) << c.name;

@@ -11,7 +11,9 @@ namespace {
 using namespace geometry_test;
 
 // A 10 x 10 square with a 4 x 4 hole in the middle, and the polygon that fills the hole.
-std::unique_ptr<TGIS_ShapePolygon> Holed() { return Polygon({Square(0, 0, 10), Square(3, 3, 4, true)}); }
+std::unique_ptr<TGIS_ShapePolygon> Holed() {
+  return Polygon({Square(0, 0, 10), Square(3, 3, 4, true)});
+}
 std::unique_ptr<TGIS_ShapePolygon> HoleFiller() { return Polygon({Square(3, 3, 4)}); }
 
 TEST(Relate, PatternRules) {
@@ -246,9 +248,12 @@ TEST(Relate, ShapesAnswerThroughTheEngine) {
   EXPECT_FALSE(square->Relate(nullptr, ""));
   EXPECT_TRUE(square->Disjoint(nullptr));
   for (const auto& [name, answer] : std::initializer_list<std::pair<const char*, bool>>{
-           {"Equality", square->Equality(nullptr)}, {"Intersect", square->Intersect(nullptr)},
-           {"Touch", square->Touch(nullptr)},       {"Cross", square->Cross(nullptr)},
-           {"Within", square->Within(nullptr)},     {"Contains", square->Contains(nullptr)},
+           {"Equality", square->Equality(nullptr)},
+           {"Intersect", square->Intersect(nullptr)},
+           {"Touch", square->Touch(nullptr)},
+           {"Cross", square->Cross(nullptr)},
+           {"Within", square->Within(nullptr)},
+           {"Contains", square->Contains(nullptr)},
            {"Overlap", square->Overlap(nullptr)}})
     EXPECT_FALSE(answer) << name;
   EXPECT_TRUE(square->Contains(inside.get()));
