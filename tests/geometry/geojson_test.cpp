@@ -113,6 +113,38 @@ TEST(GeoJsonReader, FeaturesAndFaultsRaise) {
             34);
 }
 
+// Whatever the text, the reader answers with a shape, nil, "0139" or "0143".
+TEST(GeoJsonReader, HostileTextsEndInAnAnswer) {
+  const std::string valid =
+      R"({"type":"GeometryCollection","geometries":[{"type":"Polygon","coordinates":[[[0,0],)"
+      R"([0,1e308],[1,1],[0,0]]]},{"type":"MultiPoint","coordinates":[[1,2,3,4],[5,6]]}]})";
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= valid.size(); ++n) texts.push_back(valid.substr(0, n));
+  for (std::size_t i = 0; i < valid.size(); ++i)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = valid;
+      flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
+      texts.push_back(flipped);
+    }
+  texts.push_back(std::string(100000, '[') + std::string(100000, ']'));
+  std::string objects;
+  for (int i = 0; i < 100000; ++i) objects += R"({"type":"GeometryCollection","geometries":[)";
+  texts.push_back(objects);
+  texts.push_back(R"({"type":"Point","coordinates":[1e999,2]})");
+  texts.push_back(R"({"type":"Point","coordinates":[)" + std::string(5000, '9') + ",2]}");
+  int shapes = 0, errors = 0;
+  for (const std::string& text : texts) {
+    try {
+      if (Read(text)) ++shapes;
+    } catch (const EGIS_Exception& e) {
+      ASSERT_TRUE(e.ErrNo() == 139 || e.ErrNo() == 143) << e.what();
+      ++errors;
+    }
+  }
+  EXPECT_GT(shapes, 0);
+  EXPECT_GT(errors, 0);
+}
+
 TEST(GeoJsonWriter, TextsByClassAndDimension) {
   const std::pair<std::unique_ptr<TGIS_Shape>, const char*> cases[] = {
       {Make<TGIS_ShapePoint>(gisDimensionXY, {{{1.5, -2, 0, 0}}}),

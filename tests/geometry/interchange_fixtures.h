@@ -8,6 +8,7 @@
 
 #include "foundation/exception.h"
 #include "shapes/shape.h"
+#include "shapes/shape_complex.h"
 
 namespace interchange_test {
 
@@ -25,6 +26,16 @@ inline Parts StoredParts(const TGIS_Shape& _shape) {
     parts.push_back(points);
   }
   return parts;
+}
+
+// The non-empty parts of the shape, or of its members in order.
+inline void FlatParts(const TGIS_Shape& _shape, Parts& _out) {
+  if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape)) {
+    for (int i = 0; i < complex->ShapesCount(); ++i) FlatParts(*complex->GetShape(i), _out);
+    return;
+  }
+  for (const Part& part : StoredParts(_shape))
+    if (!part.empty()) _out.push_back(part);
 }
 
 inline bool SamePoint(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {

@@ -18,6 +18,7 @@
 #include "geometry/wkt_reader.h"
 #include "geometry/wkt_writer.h"
 #include "interchange_fixtures.h"
+#include "random_interchange_shapes.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
 #include "shapes/shape_multipoint.h"
@@ -114,14 +115,7 @@ class GeosInterchange : public ::testing::Test {
   }
 
   // Our shape's parts, members in order.
-  void Flatten(const TGIS_Shape& _shape, Parts& _out) {
-    if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape)) {
-      for (int i = 0; i < complex->ShapesCount(); ++i) Flatten(*complex->GetShape(i), _out);
-      return;
-    }
-    for (const Part& part : StoredParts(_shape))
-      if (!part.empty()) _out.push_back(part);
-  }
+  void Flatten(const TGIS_Shape& _shape, Parts& _out) { FlatParts(_shape, _out); }
 
   static bool SameParts(const Part& _a, const Part& _b, bool _reversed) {
     if (_a.size() != _b.size()) return false;
@@ -137,84 +131,14 @@ class GeosInterchange : public ::testing::Test {
     return sum;
   }
 
-  // Coordinates with three decimals, which 15 significant digits carry exactly.
-  double Coordinate(double _low, double _high) {
-    return std::round(std::uniform_real_distribution<double>(_low, _high)(random) * 1000) / 1000;
-  }
-
-  // A star-shaped ring around a centre, closed, turning either way.
-  Part Ring(double _cx, double _cy, double _radius, bool _z) {
-    const int n = std::uniform_int_distribution<int>(3, 12)(random);
-    const double turn = std::bernoulli_distribution(0.5)(random) ? 1 : -1;
-    Part ring;
-    for (int i = 0; i < n; ++i) {
-      const double angle = turn * 2 * std::numbers::pi * i / n;
-      const double r = _radius * std::uniform_real_distribution<double>(0.6, 1.0)(random);
-      ring.push_back({std::round((_cx + r * std::cos(angle)) * 1000) / 1000,
-                      std::round((_cy + r * std::sin(angle)) * 1000) / 1000,
-                      _z ? Coordinate(-100, 100) : 0, 0});
-    }
-    ring.push_back(ring.front());
-    return ring;
-  }
-
   std::unique_ptr<TGIS_Shape> RandomShape(int _kind, TGIS_DimensionType _dim) {
-    const bool z = _dim == gisDimensionXYZ;
-    auto point = [&] {
-      return TGIS_Point3D{Coordinate(-1e6, 1e6), Coordinate(-1e6, 1e6), z ? Coordinate(-1e3, 1e3) : 0, 0};
-    };
-    auto count = [&](int _low, int _high) {
-      return std::uniform_int_distribution<int>(_low, _high)(random);
-    };
-    std::unique_ptr<TGIS_Shape> shape;
-    switch (_kind) {
-      case 0: shape = std::make_unique<TGIS_ShapePoint>(_dim); break;
-      case 1: shape = std::make_unique<TGIS_ShapeMultiPoint>(_dim); break;
-      case 2: shape = std::make_unique<TGIS_ShapeArc>(_dim); break;
-      case 3: shape = std::make_unique<TGIS_ShapePolygon>(_dim); break;
-      default: {
-        auto complex = std::make_unique<TGIS_ShapeComplex>(_dim);
-        for (int i = count(1, 4); i > 0; --i) complex->AddShape(RandomShape(count(0, 3), _dim));
-        return complex;
-      }
-    }
-    shape->Lock(gisLockInternal);
-    switch (_kind) {
-      case 0:
-        shape->AddPart();
-        shape->AddPointUnconditional3D(point());
-        break;
-      case 1:
-        shape->AddPart();
-        for (int i = count(1, 8); i > 0; --i) shape->AddPointUnconditional3D(point());
-        break;
-      case 2:
-        for (int part = count(1, 3); part > 0; --part) {
-          shape->AddPart();
-          for (int i = count(2, 8); i > 0; --i) shape->AddPointUnconditional3D(point());
-        }
-        break;
-      default:
-        // Polygons apart from each other, each with holes inside it.
-        for (int polygon = count(1, 3); polygon > 0; --polygon) {
-          const double cx = polygon * 1000.0, cy = Coordinate(-10, 10);
-          shape->AddPart();
-          for (const TGIS_Point3D& p : Ring(cx, cy, 100, z)) shape->AddPointUnconditional3D(p);
-          for (int hole = count(0, 2); hole > 0; --hole) {
-            shape->AddPart();
-            for (const TGIS_Point3D& p : Ring(cx + hole * 25 - 37.5, cy, 10, z))
-              shape->AddPointUnconditional3D(p);
-          }
-        }
-    }
-    shape->Unlock();
-    return shape;
+    return shapes.Make(_kind, _dim);
   }
 
   GEOSContextHandle_t context = nullptr;
   GEOSWKTReader* wktReader = nullptr;
   GEOSWKBReader* wkbReader = nullptr;
-  std::mt19937 random{46};
+  RandomShapes shapes{46};
   // GEOS's own numbers must be read with a decimal point.
   test_support::CNumericLocale cNumbers;
 };
