@@ -1,6 +1,8 @@
-// Decoding a 4000 × 3000 JPEG (quality 85, 4:2:0) to blue-green-red rows, baseline and
-// progressive, with the engine's decoder and, as the yardstick, with libjpeg-turbo (BGR rows,
-// no fancy upsampling, the same replicated chroma as ours) and its djpeg program.
+// Decoding a 4000 × 3000 JPEG (quality 85) to blue-green-red rows: baseline and progressive
+// 4:2:0, and baseline 4:4:4; at full size and reduced to 1/2, 1/4 and 1/8 (baseline 4:2:0). The
+// engine's decoder runs next to libjpeg-turbo (BGR rows, no fancy upsampling, the same
+// replicated chroma as ours) and its djpeg program, one after the other for each picture.
+// Every figure is wall time, so that djpeg's child process counts as what it takes.
 // The pictures are made once with cjpeg in /tmp; without cjpeg the benchmarks skip.
 
 #include <benchmark/benchmark.h>
@@ -52,16 +54,19 @@ void WritePicture(const std::string& path) {
   std::fclose(out);
 }
 
-// The JPEG file of one kind ("baseline" or "progressive"), made on first use; empty without cjpeg.
+// The JPEG file of one kind ("baseline", "progressive" or "444"), made on first use; empty
+// without cjpeg.
 std::string Picture(const std::string& kind) {
   const std::string jpeg = kFolder + "/" + kind + ".jpg";
   if (std::filesystem::exists(jpeg)) return jpeg;
   std::filesystem::create_directories(kFolder);
   const std::string ppm = kFolder + "/picture.ppm";
   if (!std::filesystem::exists(ppm)) WritePicture(ppm);
-  const std::string options = kind == "progressive" ? "-progressive " : "";
-  const std::string command = "cjpeg -quality 85 -sample 2x2 " + options + "-outfile " + jpeg +
-                              " " + ppm + " 2>/dev/null";
+  const std::string options = kind == "progressive" ? "-sample 2x2 -progressive "
+                              : kind == "444"       ? "-sample 1x1 "
+                                                    : "-sample 2x2 ";
+  const std::string command =
+      "cjpeg -quality 85 " + options + "-outfile " + jpeg + " " + ppm + " 2>/dev/null";
   return std::system(command.c_str()) == 0 ? jpeg : std::string();
 }
 
@@ -70,24 +75,31 @@ std::vector<uint8_t> Bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void Ours(benchmark::State& state, const std::string& kind) {
+// Rows and columns of the picture reduced by 1/scale (rounded up, as libjpeg-turbo rounds).
+int32_t Reduced(int32_t size, int32_t scale) { return (size + scale - 1) / scale; }
+
+// Ours as rasterdump uses it: every output row, asked for by its full-size row number.
+void Ours(benchmark::State& state, const std::string& kind, int32_t scale) {
   const std::string path = Picture(kind);
   if (path.empty()) return state.SkipWithError("cjpeg is not installed");
   const std::vector<uint8_t> bytes = Bytes(path);
   std::vector<uint8_t> row(kWidth * 3);
+  const int32_t width = Reduced(kWidth, scale), height = Reduced(kHeight, scale);
   for (auto _ : state) {
     TGIS_JPEGDecoder decoder;
     TGIS_MemoryStream stream(bytes);
     decoder.LoadFromStream(stream);
     if (decoder.Initialize(gisLayerDormantOff) != 0) return state.SkipWithError("not decoded");
-    for (int32_t y = 0; y < kHeight; ++y) decoder.DecodeLine(row.data(), y, 0, kWidth);
+    decoder.SetScale(scale);
+    if (decoder.Scale() != scale) return state.SkipWithError("not scaled");
+    for (int32_t y = 0; y < height; ++y) decoder.DecodeLine(row.data(), y * scale, 0, width);
     benchmark::DoNotOptimize(row.data());
   }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetItemsProcessed(state.iterations() * width * height);
 }
 
 #ifdef CORVAXA_HAVE_LIBJPEG
-void Libjpeg(benchmark::State& state, const std::string& kind) {
+void Libjpeg(benchmark::State& state, const std::string& kind, int32_t scale) {
   const std::string path = Picture(kind);
   if (path.empty()) return state.SkipWithError("cjpeg is not installed");
   std::vector<uint8_t> bytes = Bytes(path);
@@ -99,6 +111,8 @@ void Libjpeg(benchmark::State& state, const std::string& kind) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), bytes.size());
     jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(scale);
     info.out_color_space = JCS_EXT_BGR;
     info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
@@ -110,26 +124,44 @@ void Libjpeg(benchmark::State& state, const std::string& kind) {
     jpeg_destroy_decompress(&info);
     benchmark::DoNotOptimize(row.data());
   }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetItemsProcessed(state.iterations() * Reduced(kWidth, scale) * Reduced(kHeight, scale));
 }
-BENCHMARK_CAPTURE(Libjpeg, Baseline, std::string("baseline"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Libjpeg, Progressive, std::string("progressive"))->Unit(benchmark::kMillisecond);
 #endif
 
 // djpeg as a whole program: process start, decoding and writing the PPM to /dev/null.
-void Djpeg(benchmark::State& state, const std::string& kind) {
+void Djpeg(benchmark::State& state, const std::string& kind, int32_t scale) {
   const std::string path = Picture(kind);
   if (path.empty() || std::system("command -v djpeg >/dev/null 2>&1") != 0)
     return state.SkipWithError("cjpeg or djpeg is not installed");
-  const std::string command = "djpeg -nosmooth -bmp -outfile /dev/null " + path;
+  const std::string command = "djpeg -nosmooth -scale 1/" + std::to_string(scale) +
+                              " -bmp -outfile /dev/null " + path;
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) return state.SkipWithError("djpeg failed");
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetItemsProcessed(state.iterations() * Reduced(kWidth, scale) * Reduced(kHeight, scale));
 }
 
-BENCHMARK_CAPTURE(Ours, Baseline, std::string("baseline"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, Progressive, std::string("progressive"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Djpeg, Baseline, std::string("baseline"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Djpeg, Progressive, std::string("progressive"))->Unit(benchmark::kMillisecond);
+// Ours, libjpeg-turbo's and djpeg's runs of one picture at one scale, registered together.
+void Register(const std::string& name, const std::string& kind, int32_t scale) {
+  const std::string suffix = name + (scale > 1 ? "/1:" + std::to_string(scale) : "");
+  benchmark::RegisterBenchmark(("Ours/" + suffix).c_str(), Ours, kind, scale)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+#ifdef CORVAXA_HAVE_LIBJPEG
+  benchmark::RegisterBenchmark(("Libjpeg/" + suffix).c_str(), Libjpeg, kind, scale)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+#endif
+  benchmark::RegisterBenchmark(("Djpeg/" + suffix).c_str(), Djpeg, kind, scale)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
+const bool registered = [] {
+  Register("Baseline", "baseline", 1);
+  Register("Progressive", "progressive", 1);
+  Register("Baseline444", "444", 1);
+  for (int32_t scale : {2, 4, 8}) Register("Baseline", "baseline", scale);
+  return true;
+}();
 
 }  // namespace

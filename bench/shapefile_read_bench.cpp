@@ -1,8 +1,9 @@
 // Reads every record and every attribute of a large shapefile, once through the record readers
 // (the index entry, the record header and content, every point of the decoded geometry, every
-// field value of the row) and once through the shapefile layer as the program reads it. The
-// file is made by shapefile_read_bench.sh (set CORVAXA_SHP_BENCH to its path); without it the
-// benchmarks report an error and measure nothing.
+// field value of the row) and once through the shapefile layer as the program reads it; next to
+// them, in the same process, OGR's C API reading every feature, every point and every
+// attribute (linked into this benchmark only). The file is made by shapefile_read_bench.sh (set
+// CORVAXA_SHP_BENCH to its path); without it the benchmarks report an error and measure nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,11 @@
 #include "formats/vector/shp/shp_main_file.h"
 #include "formats/vector/shp/shp_record_geometry.h"
 #include "shapes/shape.h"
+
+#ifdef CORVAXA_HAVE_GDAL
+#include <gdal.h>
+#include <ogr_api.h>
+#endif
 
 namespace {
 
@@ -95,5 +101,73 @@ void BM_ReadEveryShapeAndAttributeThroughTheLayer(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadEveryShapeAndAttributeThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef CORVAXA_HAVE_GDAL
+
+// Every point of a geometry, rings and parts included.
+double SumOfPoints(OGRGeometryH _geometry) {
+  double sum = 0;
+  const int children = OGR_G_GetGeometryCount(_geometry);
+  if (children > 0) {
+    for (int i = 0; i < children; ++i) sum += SumOfPoints(OGR_G_GetGeometryRef(_geometry, i));
+    return sum;
+  }
+  for (int i = 0; i < OGR_G_GetPointCount(_geometry); ++i)
+    sum += OGR_G_GetX(_geometry, i) + OGR_G_GetY(_geometry, i);
+  return sum;
+}
+
+// The same walk through OGR: each feature, each point of its geometry, each field's value in its
+// own type.
+void BM_OgrReadEveryFeatureAndAttribute(benchmark::State& state) {
+  const std::filesystem::path shp = benchFile();
+  if (!std::filesystem::exists(shp)) {
+    state.SkipWithError("run bench/shapefile_read_bench.sh first: it makes the shapefile");
+    return;
+  }
+  GDALAllRegister();
+  std::int64_t features = 0;
+  for (auto _ : state) {
+    GDALDatasetH dataset = GDALOpenEx(shp.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr,
+                                      nullptr, nullptr);
+    if (!dataset) return state.SkipWithError("OGR cannot open the shapefile");
+    OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+    const int fieldCount = OGR_FD_GetFieldCount(definition);
+    std::vector<OGRFieldType> types;
+    for (int f = 0; f < fieldCount; ++f)
+      types.push_back(OGR_Fld_GetType(OGR_FD_GetFieldDefn(definition, f)));
+    double sum = 0;
+    features = 0;
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+      if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) sum += SumOfPoints(geometry);
+      for (int f = 0; f < fieldCount; ++f) {
+        switch (types[static_cast<size_t>(f)]) {
+          case OFTInteger: benchmark::DoNotOptimize(OGR_F_GetFieldAsInteger(feature, f)); break;
+          case OFTInteger64: benchmark::DoNotOptimize(OGR_F_GetFieldAsInteger64(feature, f)); break;
+          case OFTReal: benchmark::DoNotOptimize(OGR_F_GetFieldAsDouble(feature, f)); break;
+          case OFTDate: {
+            int y = 0, m = 0, d = 0, h = 0, mi = 0, tz = 0;
+            float sec = 0;
+            OGR_F_GetFieldAsDateTimeEx(feature, f, &y, &m, &d, &h, &mi, &sec, &tz);
+            benchmark::DoNotOptimize(y + m + d);
+            break;
+          }
+          default: benchmark::DoNotOptimize(OGR_F_GetFieldAsString(feature, f)); break;
+        }
+      }
+      OGR_F_Destroy(feature);
+      ++features;
+    }
+    GDALClose(dataset);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["features"] = static_cast<double>(features);
+}
+
+BENCHMARK(BM_OgrReadEveryFeatureAndAttribute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#endif
 
 }  // namespace

@@ -511,6 +511,10 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // is looked up once in a row. A table that raises switches the join off until a table is set.
   bool LocateJoinRecord(const TGIS_Shape* _shape);
   void RebuildFieldDictionaries() const;
+  // Fills an index just installed: an empty one from every shape at once (bulk-packed), one
+  // read from a file with the shapes edited since; drops the index when that fails or the user
+  // stops it, and commits what is kept.
+  void FillRTree();
   // One shape of the shape pass: its event or its own drawing.
   void DrawOneShape(TGIS_Shape& _shape);
   // A shape's label or chart: through the layer's event when one is assigned, else the shape's own.

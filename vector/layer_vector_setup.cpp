@@ -99,7 +99,10 @@ void TGIS_LayerVector::SetUseRTree(bool _value) {
     return;
   }
   FUseRTree = true;
+  FillRTree();
+}
 
+void TGIS_LayerVector::FillRTree() {
   // Every shape is indexed whatever the scope, and building the index is no edit.
   const std::string scope = FScope;
   const bool modified = FIsModified;
@@ -202,9 +205,17 @@ void TGIS_LayerVector::SaveData() {
   FFields.clear();
   ClearFieldDictionaries();
   bindOffset = -1;
+  // The shapes come back under new uids: the index is emptied, the shapes are added without
+  // it, and it is then built from all of them at once, which packs its pages full.
+  const bool indexed = FUseRTree && FRTreeFile;
   if (FRTreeFile) FRTreeFile->Clear();
+  FUseRTree = false;
   ImportStructure(&compacted);
   for (const auto& item : compacted.Items()) AddShape(item.get(), true);
+  if (indexed) {
+    FUseRTree = true;
+    FillRTree();
+  }
   FIsModified = false;
 }
 

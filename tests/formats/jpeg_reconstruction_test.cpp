@@ -170,25 +170,40 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
   EXPECT_EQ(mismatches, 0);
 }
 
-TEST(JpegIdct, PrunedTransformsGiveTheFullTransformsSamples) {
-  std::array<int32_t, 64> coefficients{};
+// A reduced sample stands for its square of the full block: at 1/8 it is the block's mean, and
+// at 1/2 and 1/4 it follows the square's mean closely on a smooth block.
+TEST(JpegIdct, ReducedTransformsGiveTheMeansOfTheirSquares) {
   std::array<uint16_t, 64> quant;
   quant.fill(1);
-  for (int32_t k = 0; k < 64; ++k) coefficients[k] = ((k * 37) % 61) - 30 + (k == 0 ? 300 : 0);
+  // A smooth block: the low frequencies only, zig-zag indexes 0 to 5.
+  std::array<int32_t, 64> coefficients{};
+  const int32_t low[] = {300, -40, 25, 12, -9, 6};
+  for (int32_t k = 0; k < 6; ++k) coefficients[k] = low[k];
   std::array<uint8_t, 64> full;
-  jpeg_idct::ForStep(1)(coefficients.data(), 63, quant.data(), full.data());
+  jpeg_idct::ForStep(1)(coefficients.data(), 5, quant.data(), full.data());
   for (int32_t step : {2, 4, 8}) {
-    std::array<uint8_t, 64> pruned{};
-    jpeg_idct::ForStep(step)(coefficients.data(), 63, quant.data(), pruned.data());
-    for (int32_t r = 0; r < 8; r += step)
-      for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(pruned[8 * r + c], full[8 * r + c]);
+    std::array<uint8_t, 64> reduced{};
+    jpeg_idct::ForStep(step)(coefficients.data(), 63, quant.data(), reduced.data());
+    for (int32_t r = 0; r < 8; r += step) {
+      for (int32_t c = 0; c < 8; c += step) {
+        double mean = 0;
+        for (int32_t y = r; y < r + step; ++y)
+          for (int32_t x = c; x < c + step; ++x) mean += full[8 * y + x];
+        mean /= step * step;
+        EXPECT_NEAR(reduced[8 * r + c], mean, step == 8 ? 1.0 : 2.0)
+            << step << ": " << r << "," << c;
+      }
+    }
   }
-  // A DC-only block is flat: DC 80 with quantisation 1 lifts every sample by 10.
+  // A DC-only block is flat: DC 80 with quantisation 1 lifts every sample by 10, at every scale.
   std::array<int32_t, 64> dc{};
   dc[0] = 80;
-  std::array<uint8_t, 64> flat;
-  jpeg_idct::ForStep(1)(dc.data(), 0, quant.data(), flat.data());
-  for (uint8_t v : flat) EXPECT_EQ(v, 138);
+  for (int32_t step : {1, 2, 4, 8}) {
+    std::array<uint8_t, 64> flat{};
+    jpeg_idct::ForStep(step)(dc.data(), 0, quant.data(), flat.data());
+    for (int32_t r = 0; r < 8; r += step)
+      for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(flat[8 * r + c], 138) << step;
+  }
 }
 
 TEST(JpegTables, StandardTableCounts) {

@@ -5,6 +5,7 @@
 // reference rounds, which adds up to about one more level per channel and half a level on average.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,6 +100,50 @@ INSTANTIATE_TEST_SUITE_P(
                                     "0: 0 0 1 0; 1: 0 0 1 0; 2: 0 0 1 0; 1: 1 63 1 0;"
                                     "2: 1 63 1 0;"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Reduced decoding against the reference's own reduced decoding (djpeg -scale 1/N): the two
+// reduced transforms are built apart, so the pictures are held to a peak signal-to-noise ratio
+// of at least 40 dB rather than to a level per pixel.
+double PeakSignalToNoise(const Picture& ours, const Picture& reference) {
+  double squares = 0;
+  for (int32_t y = 0; y < ours.height; ++y)
+    for (int32_t x = 0; x < ours.width; ++x)
+      for (int32_t c = 0; c < 3; ++c) {
+        const double d = ours.At(x, y, 2 - c) - reference.At(x, y, c);
+        squares += d * d;
+      }
+  const double mean = squares / (3.0 * ours.width * ours.height);
+  return mean == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+TEST(JpegReferenceScaled, ReducedPicturesAreCloseToTheReferencesReducedPictures) {
+  if (!jpeg_test::HaveTool("cjpeg") || !jpeg_test::HaveTool("djpeg"))
+    GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
+  const std::string dir = jpeg_test::ScratchFolder("reference_scaled");
+  {
+    const std::vector<uint8_t> ppm = jpeg_test::SmoothPpm(403, 285, false);
+    FILE* f = std::fopen((dir + "/in.ppm").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(ppm.data(), 1, ppm.size(), f);
+    std::fclose(f);
+  }
+  for (const char* options :
+       {"-sample 2x2", "-sample 1x1", "-grayscale", "-sample 2x2 -quality 98"}) {
+    ASSERT_TRUE(jpeg_test::Run(std::string("cjpeg ") + options + " -outfile " + dir + "/t.jpg " +
+                               dir + "/in.ppm 2>/dev/null"));
+    const std::vector<uint8_t> jpeg = jpeg_test::ReadFile(dir + "/t.jpg");
+    for (const int32_t scale : {2, 4, 8}) {
+      ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -scale 1/" + std::to_string(scale) +
+                                 " -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
+      const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
+      ASSERT_TRUE(reference.has_value());
+      const Picture ours = jpeg_test::DecodeAll(jpeg, scale);
+      ASSERT_EQ(ours.width, reference->width) << options << ", 1/" << scale;
+      ASSERT_EQ(ours.height, reference->height) << options << ", 1/" << scale;
+      EXPECT_GE(PeakSignalToNoise(ours, *reference), 40.0) << options << ", 1/" << scale;
+    }
+  }
+}
 
 }  // namespace
 

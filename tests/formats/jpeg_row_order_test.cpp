@@ -1,6 +1,8 @@
 // Rows asked in any order, after Dormant and at reduced scales, against the rows asked in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JpegRowOrder,
 
 class JpegScales : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(JpegScales, ScaledPixelsEqualFullScalePixels) {
+// A reduced pixel stands for its square of full-size pixels (clipped at the picture's edge):
+// the reduced picture is held close to the squares' means, so that a pixel taken from the wrong
+// square, or one sample standing for the whole square, shows.
+TEST_P(JpegScales, ScaledPixelsFollowTheMeansOfTheirFullScaleSquares) {
   const std::vector<uint8_t> bytes = jpeg_test::ReadFile(jpeg_test::DataPath(GetParam()));
   const Picture full = jpeg_test::DecodeAll(bytes, 1);
   for (int32_t scale : {2, 4, 8}) {
@@ -102,11 +107,27 @@ TEST_P(JpegScales, ScaledPixelsEqualFullScalePixels) {
     jpeg_test::Open(decoder, bytes);
     const Picture scaled = jpeg_test::DecodeAll(decoder, scale);
     ASSERT_EQ(decoder.Scale(), scale);
-    for (int32_t y = 0; y < scaled.height; ++y)
-      for (int32_t x = 0; x < scaled.width; ++x)
-        for (int32_t c = 0; c < 3; ++c)
-          ASSERT_EQ(scaled.At(x, y, c), full.At(x * scale, y * scale, c))
-              << GetParam() << " scale " << scale << " at " << x << "," << y;
+    double squares = 0;
+    for (int32_t y = 0; y < scaled.height; ++y) {
+      for (int32_t x = 0; x < scaled.width; ++x) {
+        for (int32_t c = 0; c < 3; ++c) {
+          double mean = 0;
+          int32_t count = 0;
+          for (int32_t fy = y * scale; fy < std::min((y + 1) * scale, full.height); ++fy)
+            for (int32_t fx = x * scale; fx < std::min((x + 1) * scale, full.width); ++fx, ++count)
+              mean += full.At(fx, fy, c);
+          const double d = scaled.At(x, y, c) - mean / count;
+          squares += d * d;
+        }
+      }
+    }
+    const double rms = std::sqrt(squares / (3.0 * scaled.width * scaled.height));
+    // Chroma sampled along one axis only (4:2:2, 4:4:0) is reduced by the same step along both,
+    // so along the other axis it stands for half the pixel's square: those pictures stray more.
+    const std::string name = GetParam();
+    const bool oneAxis =
+        name.find("422") != std::string::npos || name.find("440") != std::string::npos;
+    EXPECT_LT(rms, oneAxis ? 8.0 : 4.0) << name << " scale " << scale;
   }
 }
 

@@ -96,6 +96,25 @@ TEST(StripRowAccessTest, LzwSameRowLaterRowAndEarlierRow) {
   EXPECT_EQ(s.Bytes(), RowOf(rows, 7, 16));
 }
 
+// A Deflate strip is inflated whole when it is small enough, and piece by piece when it is too
+// large or holds more than its rows; rows come back right in any order either way.
+TEST(StripRowAccessTest, DeflateRowsInAnyOrderWholeOrPieceByPiece) {
+  struct Strip {
+    const char* name;
+    uint32_t rowBytes, rows, storedRows;
+  };
+  for (const Strip& c : {Strip{"small", 16, 8, 8}, Strip{"larger than 4 MiB", 4096, 1100, 1100},
+                         Strip{"more data than rows", 16, 8, 9}}) {
+    std::vector<uint8_t> rows(static_cast<size_t>(c.rowBytes) * c.storedRows);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 7 + i / c.rowBytes);
+    OneStrip s(gisCompressionTypeZLIB, Zlib(rows), c.rowBytes, c.rowBytes, c.rows);
+    for (const int32_t row : {5, 5, 3, 7, 0, static_cast<int32_t>(c.rows) - 1}) {
+      ASSERT_EQ(s.Row(row), 1) << c.name;
+      EXPECT_EQ(s.Bytes(), RowOf(rows, row, c.rowBytes)) << c.name << ", row " << row;
+    }
+  }
+}
+
 TEST(StripRowAccessTest, PackBitsStartsRecordedRowsAtTheirOffsets) {
   // Twelve rows of four bytes, each one literal run; row 2 has a -128 no-op before it.
   std::vector<uint8_t> strip;

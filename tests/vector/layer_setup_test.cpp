@@ -257,6 +257,34 @@ TEST(LayerSetup, ANewIndexAnswersWindowSearchesLikeAScan) {
   }
 }
 
+// Saving renumbers the shapes; the index is then built from all of them at once, so it takes
+// the pages a bulk build takes, not the half-full ones of inserting, and finds the new uids.
+TEST(LayerSetup, SavingAnIndexedLayerBuildsItsIndexFromAllShapesAtOnce) {
+  OpenedLayer layer;
+  for (int i = 0; i < 2000; ++i) AddPoint(layer, i % 50, i / 50);
+  layer.SetUseRTree(true);
+  ASSERT_TRUE(layer.UseRTree());
+  for (int uid = 1; uid <= 1000; ++uid) layer.GetShape(uid)->Delete();
+
+  layer.SaveData();
+  ASSERT_TRUE(layer.UseRTree());
+  const TGIS_RTree& tree = *layer.GetRTreeFile();
+  EXPECT_EQ(tree.Header().ItemCount, 1000);
+  EXPECT_TRUE(tree.IsCommited());
+
+  TGIS_RTree bulk("");
+  std::vector<TGIS_RTreeItem> entries;
+  for (const auto& item : layer.Items()) entries.push_back({item->Extent(), item->Uid()});
+  bulk.Build(entries);
+  EXPECT_EQ(tree.Header().PageCount, bulk.Header().PageCount);
+
+  // Row 20 held uids 1001..1050 and now holds 1..50.
+  std::vector<int> row(50);
+  for (int i = 0; i < 50; ++i) row[static_cast<std::size_t>(i)] = i + 1;
+  EXPECT_EQ(FoundIn(layer, GisMakeExtent(-0.5, 19.5, 49.5, 20.5)), row);
+  EXPECT_TRUE(FoundIn(layer, GisMakeExtent(-0.5, 0, 49.5, 19.4)).empty());
+}
+
 TEST(LayerSetup, AShapeMovedAfterTheIndexWasBuiltIsFoundAtItsNewPlaceOnly) {
   OpenedLayer layer;
   for (int i = 0; i < 100; ++i) AddPoint(layer, i, i);

@@ -164,7 +164,7 @@ int32_t T_jpegDecoder::readFrameHeader() {
   bytesPerLine = static_cast<int64_t>(d.iWidthR) * bytesPerPixel;
   FScale = 1;
   d.fnWrite = jpeg_mcu_writer::For(d.layout, 1);
-  decodeIdct = jpeg_idct::ForStep(1);
+  setTransforms(1);
   frameHeaderEnd = oStream->Position();
   return planMemory();
 }

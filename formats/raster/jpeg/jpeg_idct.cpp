@@ -5,6 +5,7 @@
 
 #include "formats/raster/jpeg/jpeg_idct_avx2.h"
 #include "formats/raster/jpeg/jpeg_idct_block.h"
+#include "formats/raster/jpeg/jpeg_idct_reduced.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 
 namespace {
@@ -93,28 +94,27 @@ bool RowPass(const int32_t* coefficients, int32_t last, const uint16_t* quantiza
 }
 
 // The reference transform, one column at a time.
-template <int32_t kStep>
-void Idct(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
-          uint8_t* samples) {
+void IdctReference(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
+                   uint8_t* samples) {
   int32_t block[64];
   uint8_t flat = 0;
   if (!RowPass(coefficients, last, quantization, block, flat)) {
     std::fill(samples, samples + 64, flat);
     return;
   }
-  for (int32_t col = 0; col < 8; col += kStep) {
+  for (int32_t col = 0; col < 8; ++col) {
     const int32_t* x = block + col;
     uint8_t* out = samples + col;
     if ((x[8] | x[16] | x[24] | x[32] | x[40] | x[48] | x[56]) == 0) {
       const uint8_t value = Sample(512 * x[0] + 1024);
-      for (int32_t row = 0; row < 8; row += kStep) out[8 * row] = value;
+      for (int32_t row = 0; row < 8; ++row) out[8 * row] = value;
       continue;
     }
     const EvenOdd r = Butterfly<true>(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56]);
     const int32_t v[8] = {r.e0 + 1024 + r.o0, r.e1 + 1024 + r.o1, r.e2 + 1024 + r.o2,
                           r.e3 + 1024 + r.o3, r.e3 + 1024 - r.o3, r.e2 + 1024 - r.o2,
                           r.e1 + 1024 - r.o1, r.e0 + 1024 - r.o0};
-    for (int32_t row = 0; row < 8; row += kStep) out[8 * row] = Sample(v[row]);
+    for (int32_t row = 0; row < 8; ++row) out[8 * row] = Sample(v[row]);
   }
 }
 
@@ -165,20 +165,12 @@ void IdctLanes(const int32_t* coefficients, int32_t last, const uint16_t* quanti
 
 namespace jpeg_idct {
 T_fnIdct ForStep(int32_t step) {
-  switch (step) {
-    case 2:
-      return Idct<2>;
-    case 4:
-      return Idct<4>;
-    case 8:
-      return Idct<8>;
-    default:
-      if (const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable()) return avx2;
-      return IdctLanes;
-  }
+  if (step > 1) return jpeg_idct_reduced::ForStep(step);
+  if (const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable()) return avx2;
+  return IdctLanes;
 }
 
-T_fnIdct ReferenceForStep(int32_t step) { return step == 1 ? Idct<1> : ForStep(step); }
+T_fnIdct ReferenceForStep(int32_t step) { return step == 1 ? IdctReference : ForStep(step); }
 
 T_fnIdctDequantized DequantizedTwin(T_fnIdct transform) {
   const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable();

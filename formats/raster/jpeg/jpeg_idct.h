@@ -7,8 +7,9 @@
 //
 // `coefficients` (64 of them) and `quantization` are in zig-zag order; `last` is the zig-zag index
 // of the last non-zero coefficient, or any larger index (63 when unknown). `samples`
-// receives the block's samples (0-255) in row order. `step` (1, 2, 4 or 8) asks only for the
-// samples whose row and column are multiples of it; those equal the full transform's exactly, the
+// receives the block's samples (0-255) in row order. `step` (1, 2, 4 or 8) is the reduction of a
+// picture decoded at 1/step of its size: only the samples whose row and column are multiples of
+// it are written, each standing for the step × step square it starts (jpeg_idct_reduced.h); the
 // others are left as they were.
 using T_fnIdct = void (*)(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
                           uint8_t* samples);
@@ -19,7 +20,7 @@ using T_fnIdct = void (*)(const int32_t* coefficients, int32_t last, const uint1
 using T_fnIdctDequantized = void (*)(const int32_t* columns, int32_t last, uint8_t* samples);
 
 namespace jpeg_idct {
-// The fastest transform this machine runs that yields the samples at multiples of `step`.
+// The fastest transform this machine runs for pictures decoded at 1/`step` of their size.
 T_fnIdct ForStep(int32_t step);
 // The same transform column by column, without SIMD: the yardstick the fast ones must match.
 T_fnIdct ReferenceForStep(int32_t step);

@@ -39,14 +39,20 @@ void T_jpegDecoder::SetScale(int32_t _value) {
   }
   FScale = scale;
   stDecoder->fnWrite = jpeg_mcu_writer::For(stDecoder->layout, scale);
-  decodeIdct = jpeg_idct::ForStep(jpeg_mcu_writer::IdctStep(stDecoder->layout, scale));
+  setTransforms(scale);
+}
+
+void T_jpegDecoder::setTransforms(int32_t _scale) {
+  decodeIdct = jpeg_idct::ForStep(_scale);
+  decodeIdctChroma = jpeg_idct::ForStep(jpeg_mcu_writer::IdctStep(stDecoder->layout, _scale));
 }
 
 T_jpegDecoder::T_jpegDecoder()
     : stDecoder(std::make_unique<T_stDecoder>()),
       arMcu(660, 0),
       mcuSamples(660, 0),
-      decodeIdct(jpeg_idct::ForStep(1)) {}
+      decodeIdct(jpeg_idct::ForStep(1)),
+      decodeIdctChroma(decodeIdct) {}
 
 T_jpegDecoder::~T_jpegDecoder() = default;
 

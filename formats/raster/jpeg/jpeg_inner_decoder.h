@@ -158,7 +158,11 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   bool isProgressive = false;  // decoded whole: extended, progressive, non-interleaved baseline
   TGIS_LayerDormantMode dormantMode = gisLayerDormantOff;
   bool definedDHT = false;
+  // The transforms of the first component and of the others: at a reduced scale chroma that a
+  // pixel pair shares keeps one more level of detail than the scale.
   T_fnIdct decodeIdct = nullptr;
+  T_fnIdct decodeIdctChroma = nullptr;
+  void setTransforms(int32_t _scale);
   bool frameReady = false;  // a frame header was read and planned without error
   ScanState scanState = ScanState::NotRead;
   int64_t frameHeaderEnd = 0;

@@ -13,6 +13,7 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset,
   const T_stDecoder& d = *stDecoder;
   for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
     const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
+    const T_fnIdct transform = c == 0 ? decodeIdct : decodeIdctChroma;
     const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
     for (int32_t b = 0; b < blocks; ++b) {
       const int32_t block = d.blockOffset[c] + b;
@@ -20,7 +21,7 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset,
       if (_dequantized != nullptr) {
         _dequantized(_mcu + at, arMcuLast[block], mcuSamples.data() + at);
       } else {
-        decodeIdct(_mcu + at, arMcuLast[block], quant, mcuSamples.data() + at);
+        transform(_mcu + at, arMcuLast[block], quant, mcuSamples.data() + at);
       }
     }
   }
@@ -60,7 +61,7 @@ int32_t T_jpegDecoder::switchToWholeImage() {
   markWholeImageStart();
   FScale = 1;
   stDecoder->fnWrite = jpeg_mcu_writer::For(stDecoder->layout, 1);
-  decodeIdct = jpeg_idct::ForStep(1);
+  setTransforms(1);
   return kOk;
 }
 

@@ -504,7 +504,15 @@ void TGIS_LayerTIFF::PrepareDecoders() {
   const bool fax = compressionType == gisCompressionTypeCCITTHuffmanRLE ||
                    compressionType == gisCompressionTypeCCITTFaxGroup3 ||
                    compressionType == gisCompressionTypeCCITTFaxGroup4;
-  const int64_t perDecoder = 2 * rowBytes + largestStrip +
+  // Deflate decoders also hold one strip inflated whole, when it is small enough.
+  const int64_t inflatedStrip =
+      compressionType == gisCompressionTypeZLIB && rowBytes >= 0 && rowBytes <= INT32_MAX / 2
+          ? static_cast<int64_t>(TGIS_FileTIFFDecoder::InflatedStripBytes(
+                static_cast<uint32_t>(std::max(rowsPerStrip, 0)), totalRows,
+                static_cast<uint32_t>(rowBytes)))
+          : 0;
+  const int64_t readAhead = isTiled ? 0 : TGIS_FileTIFFDecoder::kReadAheadBytes;
+  const int64_t perDecoder = 2 * rowBytes + std::max(largestStrip, readAhead) + inflatedStrip +
                              (compressionType == gisCompressionTypePackBits ? 16 * totalRows : 0) +
                              (fax ? 32 * (int64_t{rowPixels} + 2) : 0);
   if (rowBytes > INT32_MAX / 2 || perDecoder > kMemoryCap / tilesColumns) Unsupported();
@@ -531,6 +539,8 @@ void TGIS_LayerTIFF::PrepareDecoders() {
     s.CurStrip = 0;
     s.CurStripLine = -1;
     s.HDifferencing = hDifferencing;
+    // A stripped page has one decoder, which reads its strips ahead; tile columns do not.
+    s.ReadAhead = !isTiled;
     s.FillOrder = fillOrder == 2 ? 2 : 1;
     s.FaxOptions = faxOptions;
     s.jpegTables = jpegTables;

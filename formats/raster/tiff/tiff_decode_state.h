@@ -39,6 +39,7 @@ struct TGIS_FileTIFFDecodeState {
   uint32_t FaxOptions = 0;      // caller: the page's T4Options (Group 3) or T6Options (Group 4)
   bool MustRead = false;
   bool HDifferencing = false;   // caller
+  bool ReadAhead = false;       // caller: strips follow each other; read several at once
   TGIS_BaseStream* TiffStream = nullptr;  // caller; not owned
   std::vector<uint8_t> ReadBuffer;
   uint32_t ReadBufferSize = 0;  // caller: initial size

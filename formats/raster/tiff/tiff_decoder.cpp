@@ -1,9 +1,11 @@
 #include "formats/raster/tiff/tiff_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
 #include "formats/raster/tiff/tiff_horizontal_predictor.h"
+#include "formats/raster/tiff/tiff_strip_inflater.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "foundation/stream.h"
@@ -13,6 +15,9 @@ namespace {
 
 // Bytes a single LZW string can add past the end of a row: no string is longer than the table.
 constexpr uint32_t kLzwOverrun = TGIS_FileTIFFLZWDec::kTableSize + 4;
+
+// Bytes kept readable past a strip's end, so that the LZW code reader can load whole words.
+constexpr int64_t kReadPadding = 4;
 
 size_t roundUp4(uint64_t n) { return static_cast<size_t>((n + 3) / 4 * 4); }
 
@@ -110,7 +115,7 @@ void TGIS_FileTIFFDecoder::addressStrip(uint32_t strip) {
   tds.TiffRawCC = 0;
   if (tds.StripList == nullptr || strip >= tds.StripList->size()) return;
   const TGIS_FileTIFF_StripInfo64& info = (*tds.StripList)[strip];
-  const int64_t fileSize = tds.TiffStream != nullptr ? tds.TiffStream->Size() : 0;
+  fileSize = tds.TiffStream != nullptr ? tds.TiffStream->Size() : 0;
   if (info.StripOffsets < 0 || info.StripOffsets >= fileSize || info.StripByteCounts <= 0)
     return;
   tds.StartOffset = info.StripOffsets;
@@ -121,25 +126,30 @@ int64_t TGIS_FileTIFFDecoder::GetStripData() {
   const int64_t end = tds.StartOffset + tds.TiffRawCC;
   if (tds.MustRead && (tds.InBufferBytes == 0 || tds.StartOffset < tds.InBufferStart ||
                        tds.InBufferStart + tds.InBufferBytes < end)) {
-    if (tds.ReadBuffer.size() < static_cast<uint64_t>(tds.TiffRawCC)) {
-      tds.ReadBuffer.resize(static_cast<size_t>(tds.TiffRawCC));
+    // Small strips stored one after the other are read several at a time.
+    const int64_t span =
+        tds.ReadAhead && tds.TiffRawCC > 0
+            ? std::max(tds.TiffRawCC, std::min(kReadAheadBytes, fileSize - tds.StartOffset))
+            : tds.TiffRawCC;
+    if (tds.ReadBuffer.size() < static_cast<uint64_t>(span) + kReadPadding) {
+      tds.ReadBuffer.resize(static_cast<size_t>(span) + kReadPadding);
       tds.ReadBufferSize = static_cast<uint32_t>(
           std::min<uint64_t>(tds.ReadBuffer.size(), UINT32_MAX));
     }
     tds.InBufferStart = tds.StartOffset;
     tds.InBufferBytes = 0;
-    if (tds.TiffRawCC > 0) {
+    if (span > 0) {
       tds.TiffStream->SetPosition(tds.StartOffset);
       // Counts past 2 GiB go in pieces a single read can take.
       int64_t done = 0;
-      while (done < tds.TiffRawCC) {
-        const int32_t piece = static_cast<int32_t>(std::min<int64_t>(tds.TiffRawCC - done, 1 << 30));
+      while (done < span) {
+        const int32_t piece = static_cast<int32_t>(std::min<int64_t>(span - done, 1 << 30));
         tds.TiffStream->ReadBuffer(tds.ReadBuffer.data() + done, piece);
         done += piece;
       }
-      fromFillOrder(tds.ReadBuffer.data(), tds.TiffRawCC);
+      fromFillOrder(tds.ReadBuffer.data(), span);
     }
-    tds.InBufferBytes = tds.TiffRawCC;
+    tds.InBufferBytes = span;
   }
   return std::clamp<int64_t>(tds.Position - tds.InBufferStart, 0, tds.InBufferBytes);
 }
@@ -153,11 +163,17 @@ void TGIS_FileTIFFDecoder::fromFillOrder(uint8_t* _bytes, int64_t _count) const 
   for (int64_t i = 0; i < _count; ++i) _bytes[i] = reversedBits(_bytes[i]);
 }
 
-void TGIS_FileTIFFDecoder::finishRow(bool predicted) {
+void TGIS_FileTIFFDecoder::finishRow(bool predicted, const uint8_t* _source) {
   uint8_t* row = tds.LineBuffer.data();
+  const bool threeBytePixels = static_cast<uint64_t>(tds.RowBytes) == 3ull * tds.RowPixels;
+  if (predicted && tds.HDifferencing && threeBytePixels && tds.BitsPerSample == 8 &&
+      tds.SamplesPerPixel == 3) {
+    TiffUndoDifferencingToBlueGreenRed(_source != nullptr ? _source : row, row, tds.RowPixels);
+    return;
+  }
+  if (_source != nullptr) std::memcpy(row, _source, tds.RowBytes);
   if (predicted && tds.HDifferencing)
     TiffUndoHorizontalDifferencing(row, tds.RowBytes, tds.BitsPerSample, tds.SamplesPerPixel,
                                    tds.SamplesBigEndian);
-  if (static_cast<uint64_t>(tds.RowBytes) == 3ull * tds.RowPixels)
-    TiffSwapRedBlue(row, tds.RowPixels);
+  if (threeBytePixels) TiffSwapRedBlue(row, tds.RowPixels);
 }

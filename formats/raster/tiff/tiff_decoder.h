@@ -10,6 +10,7 @@
 #include "foundation/object.h"
 
 class TGIS_JPEGDecoder;
+class TiffStripInflater;
 class TGIS_MemoryStream;
 namespace foundation {
 class ZlibInflater;
@@ -44,6 +45,14 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   int32_t Group3DecodeLine(int32_t _linenr);
   int32_t Group4DecodeLine(int32_t _linenr);
 
+  // What a decoder reading ahead (tds.ReadAhead) reads at once, at most.
+  static constexpr int64_t kReadAheadBytes = 256 * 1024;
+
+  // Bytes a Deflate decoder holds for one whole inflated strip of such a page (0: it inflates
+  // every strip piece by piece).
+  static uint64_t InflatedStripBytes(uint32_t _rowsPerStrip, int64_t _totalRows,
+                                     uint32_t _rowBytes);
+
   int32_t JpegScale(int32_t _scale);
   void ComponentsJpeg(int32_t _componentsJpeg);
 
@@ -58,16 +67,17 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   StripRow locate(int32_t _linenr, int32_t _tilenr) const;
   // Points tds.StartOffset/TiffRawCC at `strip`, the count cut to what the file holds.
   void addressStrip(uint32_t strip);
+  int64_t fileSize = 0;  // of the stream, when a strip was last addressed
   // Index in ReadBuffer of file offset tds.Position, reading the strip first when needed.
   int64_t GetStripData();
   // Bytes stored least significant bit first come back most significant bit first.
   void fromFillOrder(uint8_t* _bytes, int64_t _count) const;
-  // Horizontal differencing, then the RGB to BGR swap of 3-byte pixels.
-  void finishRow(bool predicted);
+  // Horizontal differencing, then the RGB to BGR swap of 3-byte pixels, into tds.LineBuffer:
+  // from _source when given (a row of the same size), else in place.
+  void finishRow(bool predicted, const uint8_t* _source = nullptr);
 
   // LZW
   void lzwRestart();
-  bool lzwReadCode(uint32_t& code);
   bool lzwDecodeRow();
   TGIS_FileTIFFLZWDec lzw;
 
@@ -82,7 +92,11 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   void packBitsRecord(int32_t linenr, int64_t offset, uint32_t strip);
   PackBitsCarry packBits;
 
-  // Deflate
+  // Deflate: the strip inflated whole (inflatedRows > 0), or the stream inflated piece by piece.
+  bool inflateWholeStrip(const uint8_t* _compressed, int64_t _count);
+  std::unique_ptr<TiffStripInflater> stripInflater;
+  std::vector<uint8_t> inflatedStrip;
+  int64_t inflatedRows = 0;
   std::unique_ptr<foundation::ZlibInflater> zDecompStream;
 
   // JPEG

@@ -2,38 +2,77 @@
 #include <cstring>
 
 #include "formats/raster/tiff/tiff_decoder.h"
+#include "formats/raster/tiff/tiff_strip_inflater.h"
 #include "foundation/stream.h"
 #include "foundation/zlib_inflater.h"
 
-// Deflate: each strip or tile is one zlib stream, inflated only as far as the rows asked for.
+// Deflate: each strip or tile is one zlib stream. A strip of moderate size is inflated whole
+// when it is first asked for; a larger one, or one the whole-strip inflater refuses (damaged,
+// cut short, too long), is inflated piece by piece only as far as the rows asked for.
+
+namespace {
+
+// The most a decoder holds of one inflated strip.
+constexpr uint64_t kWholeStripBytes = uint64_t{4} << 20;
+
+}  // namespace
+
+uint64_t TGIS_FileTIFFDecoder::InflatedStripBytes(uint32_t _rowsPerStrip, int64_t _totalRows,
+                                                  uint32_t _rowBytes) {
+  const uint64_t rows = std::min<uint64_t>(std::max<uint32_t>(_rowsPerStrip, 1),
+                                           static_cast<uint64_t>(std::max<int64_t>(_totalRows, 1)));
+  const uint64_t bytes = rows * _rowBytes;
+  return bytes <= kWholeStripBytes ? bytes : 0;
+}
+
+bool TGIS_FileTIFFDecoder::inflateWholeStrip(const uint8_t* _compressed, int64_t _count) {
+  const uint64_t room = InflatedStripBytes(tds.RowsPerStrip, tds.TotalRowsNo, tds.RowBytes);
+  if (room == 0 || _count <= 0) return false;
+  if (!stripInflater) stripInflater = std::make_unique<TiffStripInflater>();
+  if (inflatedStrip.size() < room) inflatedStrip.resize(room);
+  const int64_t produced =
+      stripInflater->Inflate(_compressed, static_cast<size_t>(_count), inflatedStrip.data(), room);
+  if (produced < 0) return false;
+  // Rows past the end of the stream are zero, as when inflating piece by piece.
+  std::memset(inflatedStrip.data() + produced, 0, room - static_cast<uint64_t>(produced));
+  inflatedRows = static_cast<int64_t>(room / std::max<uint32_t>(tds.RowBytes, 1));
+  return true;
+}
 
 int32_t TGIS_FileTIFFDecoder::ZLIBDecodeLine(int32_t _linenr, int32_t _tilenr) {
   const StripRow at = locate(_linenr, _tilenr);
-  const bool loaded = at.strip == tds.CurStrip && tds.CurStripLine != -1 && zDecompStream;
+  const bool loaded = at.strip == tds.CurStrip && tds.CurStripLine != -1 &&
+                      (zDecompStream || inflatedRows > 0);
   tds.MustRead = !loaded;
   if (loaded && at.row == tds.CurStripLine) return 1;
   if (!loaded) {
     zDecompStream.reset();
+    inflatedRows = 0;
     addressStrip(at.strip);
-    std::vector<uint8_t> compressed(static_cast<size_t>(tds.TiffRawCC));
-    if (!compressed.empty()) {
-      tds.TiffStream->SetPosition(tds.StartOffset);
-      int64_t done = 0;
-      while (done < tds.TiffRawCC) {
-        const int32_t piece =
-            static_cast<int32_t>(std::min<int64_t>(tds.TiffRawCC - done, 1 << 30));
-        tds.TiffStream->ReadBuffer(compressed.data() + done, piece);
-        done += piece;
-      }
-      fromFillOrder(compressed.data(), tds.TiffRawCC);
+    tds.Position = tds.StartOffset;
+    // Reading the strip may move the buffer: its address is taken after.
+    const int64_t first = GetStripData();
+    const uint8_t* compressed = tds.ReadBuffer.data() + first;
+    if (!inflateWholeStrip(compressed, tds.TiffRawCC)) {
+      zDecompStream = std::make_unique<foundation::ZlibInflater>(
+          std::vector<uint8_t>(compressed, compressed + tds.TiffRawCC),
+          tds.TiffStream != nullptr ? tds.TiffStream->StreamName() : "");
     }
-    zDecompStream = std::make_unique<foundation::ZlibInflater>(
-        std::move(compressed), tds.TiffStream != nullptr ? tds.TiffStream->StreamName() : "");
     tds.CurStripLine = -1;
     tds.CurStrip = at.strip;
-  } else if (at.row < tds.CurStripLine) {
+  } else if (at.row < tds.CurStripLine && zDecompStream) {
     zDecompStream->Rewind();
     tds.CurStripLine = -1;
+  }
+  if (inflatedRows > 0) {
+    // A row past the strip's rows reads as zero, as a stream that ended would give it.
+    const uint8_t* row = at.row < inflatedRows
+                             ? inflatedStrip.data() + static_cast<size_t>(at.row) * tds.RowBytes
+                             : nullptr;
+    if (row == nullptr) std::memset(tds.LineBuffer.data(), 0, tds.RowBytes);
+    tds.CurStripLine = at.row;
+    finishRow(true, row);
+    return 1;
   }
   uint8_t* out = tds.LineBuffer.data();
   try {

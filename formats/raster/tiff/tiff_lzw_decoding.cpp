@@ -16,61 +16,39 @@ void TGIS_FileTIFFDecoder::lzwRestart() {
   lzw.Ended = false;
 }
 
-bool TGIS_FileTIFFDecoder::lzwReadCode(uint32_t& code) {
-  // Never past the strip's bytes: a code whose bits are not all there ends the strip.
-  if (lzw.fNextCode + lzw.fDimCode > 8 * tds.TiffRawCC) return false;
-  const uint8_t* data = tds.ReadBuffer.data() + tds.TiffRawCP;
-  uint32_t value = 0;
-  int64_t bit = lzw.fNextCode;
-  for (uint32_t left = lzw.fDimCode; left > 0;) {
-    const uint32_t inByte = 8 - static_cast<uint32_t>(bit % 8);
-    const uint32_t take = std::min(left, inByte);
-    const uint32_t bits = (data[bit / 8] >> (inByte - take)) & ((1u << take) - 1);
-    value = (value << take) | bits;
-    bit += take;
-    left -= take;
-  }
-  lzw.fNextCode = bit;
-  code = value;
-  return true;
-}
-
 namespace {
 
-uint32_t stringLength(const TGIS_FileTIFFLZWDec& lzw, uint32_t code) {
-  return code < 256 ? 1 : lzw.length[code];
-}
+using Entry = TGIS_FileTIFFLZWDec::Entry;
 
-uint8_t stringFirstByte(const TGIS_FileTIFFLZWDec& lzw, uint32_t code) {
-  return code < 256 ? static_cast<uint8_t>(code) : lzw.firstByte[code];
-}
+// The decoding loop keeps its state in locals; this is where it reads codes from.
+struct CodeReader {
+  const uint8_t* data;  // padded: three bytes can be loaded at any code inside the strip
+  int64_t endBit;
+  int64_t bit;
 
-// Appends the string of `code` at lzw.fWPos; false when it would not fit the work buffer.
-bool writeString(TGIS_FileTIFFLZWDec& lzw, uint8_t* out, size_t capacity, uint32_t code) {
-  const uint32_t len = stringLength(lzw, code);
-  if (lzw.fWPos + static_cast<size_t>(len) > capacity) return false;
-  uint8_t* p = out + lzw.fWPos + len - 1;
-  while (code >= 256) {
-    *p-- = lzw.suffix[code];
-    code = lzw.prefix[code];
+  // Never past the strip's bytes: a code whose bits are not all there ends the strip.
+  bool Next(uint32_t width, uint32_t& code) {
+    if (bit + width > endBit) return false;
+    const uint8_t* p = data + (bit >> 3);
+    const uint32_t word = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    code = (word >> (24 - (bit & 7) - width)) & ((1u << width) - 1);
+    bit += width;
+    return true;
   }
-  *p = static_cast<uint8_t>(code);
-  lzw.fWPos += len;
-  return true;
-}
+};
 
-// Adds the string of `prefixCode` followed by `last`; false when the table is full.
-bool addString(TGIS_FileTIFFLZWDec& lzw, uint32_t prefixCode, uint8_t last) {
-  const uint32_t n = lzw.STableSize;
-  if (n >= TGIS_FileTIFFLZWDec::kTableSize) return false;
-  lzw.prefix[n] = static_cast<uint16_t>(prefixCode);
-  lzw.suffix[n] = last;
-  lzw.firstByte[n] = stringFirstByte(lzw, prefixCode);
-  lzw.length[n] = static_cast<uint16_t>(stringLength(lzw, prefixCode) + 1);
-  lzw.STableSize = n + 1;
-  if (lzw.STableSize == 511) lzw.fDimCode = 10;
-  if (lzw.STableSize == 1023) lzw.fDimCode = 11;
-  if (lzw.STableSize == 2047) lzw.fDimCode = 12;
+// Writes the string of `code` at out + pos, from its last byte back; false when it would not
+// fit the work buffer.
+inline bool writeString(const Entry* table, uint8_t* out, uint32_t& pos, size_t capacity,
+                        uint32_t code) {
+  const uint32_t len = table[code].length;
+  if (pos + static_cast<size_t>(len) > capacity) return false;
+  uint8_t* p = out + pos + len;
+  for (uint32_t i = len; i > 0; --i) {
+    *--p = table[code].last;
+    code = table[code].prefix;
+  }
+  pos += len;
   return true;
 }
 
@@ -79,51 +57,79 @@ bool addString(TGIS_FileTIFFLZWDec& lzw, uint32_t prefixCode, uint8_t last) {
 bool TGIS_FileTIFFDecoder::lzwDecodeRow() {
   uint8_t* out = tds.LineBuffer.data();
   const size_t capacity = tds.LineBuffer.size();
+  uint32_t pos = 0;
   if (lzw.fWPos > lzw.fLineSize) {
     std::memmove(out, out + lzw.fLineSize, lzw.fWPos - lzw.fLineSize);
-    lzw.fWPos -= lzw.fLineSize;
-  } else {
-    lzw.fWPos = 0;
+    pos = lzw.fWPos - lzw.fLineSize;
   }
-  while (lzw.fWPos < lzw.fLineSize && !lzw.Ended && !lzw.Aborting) {
+  Entry* table = lzw.table.data();
+  CodeReader reader{tds.ReadBuffer.data() + tds.TiffRawCP, 8 * tds.TiffRawCC, lzw.fNextCode};
+  uint32_t width = lzw.fDimCode;
+  uint32_t next = lzw.STableSize;
+  uint32_t old = lzw.OldCode;
+  const uint32_t lineSize = lzw.fLineSize;
+  bool ended = lzw.Ended;
+  bool aborting = lzw.Aborting;
+
+  // Adds the string of `prefix` followed by `last`; false when the table is full.
+  const auto addString = [&](uint32_t prefix, uint8_t last) {
+    if (next >= TGIS_FileTIFFLZWDec::kTableSize) return false;
+    const Entry& p = table[prefix];
+    table[next] = {static_cast<uint16_t>(prefix), static_cast<uint16_t>(p.length + 1), last,
+                   p.first};
+    ++next;
+    if (next == 511) width = 10;
+    if (next == 1023) width = 11;
+    if (next == 2047) width = 12;
+    return true;
+  };
+
+  while (pos < lineSize && !ended && !aborting) {
     uint32_t code = 0;
-    if (!lzwReadCode(code)) {
-      lzw.Ended = true;
+    if (!reader.Next(width, code)) {
+      ended = true;
       break;
     }
     if (code == TGIS_FileTIFFLZWDec::kClear) {
-      lzw.InitTable();
-      if (!lzwReadCode(code) || code == TGIS_FileTIFFLZWDec::kEndOfInformation) {
-        lzw.Ended = true;
+      next = 258;
+      width = 9;
+      if (!reader.Next(width, code) || code == TGIS_FileTIFFLZWDec::kEndOfInformation) {
+        ended = true;
         break;
       }
-      lzw.OldCode = TGIS_FileTIFFLZWDec::kNoCode;
+      old = TGIS_FileTIFFLZWDec::kNoCode;
     }
     if (code == TGIS_FileTIFFLZWDec::kEndOfInformation) {
-      lzw.Ended = true;
+      ended = true;
       break;
     }
     bool ok = true;
-    if (lzw.OldCode == TGIS_FileTIFFLZWDec::kNoCode) {
+    if (old == TGIS_FileTIFFLZWDec::kNoCode) {
       // The first code after a Clear stands for a single byte.
-      ok = code < 256 && writeString(lzw, out, capacity, code);
-    } else if (code < lzw.STableSize) {
-      ok = writeString(lzw, out, capacity, code) &&
-           addString(lzw, lzw.OldCode, stringFirstByte(lzw, code));
-    } else if (code == lzw.STableSize) {
-      ok = addString(lzw, lzw.OldCode, stringFirstByte(lzw, lzw.OldCode)) &&
-           writeString(lzw, out, capacity, code);
+      ok = code < 256 && writeString(table, out, pos, capacity, code);
+    } else if (code < next) {
+      ok = writeString(table, out, pos, capacity, code) && addString(old, table[code].first);
+    } else if (code == next) {
+      ok = addString(old, table[old].first) && writeString(table, out, pos, capacity, code);
     } else {
       ok = false;
     }
-    if (!ok) lzw.Aborting = true;
-    lzw.OldCode = code;
+    if (!ok) aborting = true;
+    old = code;
   }
-  if (lzw.fWPos < lzw.fLineSize) {
-    std::fill(out + lzw.fWPos, out + lzw.fLineSize, uint8_t{0});
-    lzw.fWPos = lzw.fLineSize;
+
+  lzw.fNextCode = reader.bit;
+  lzw.fDimCode = width;
+  lzw.STableSize = next;
+  lzw.OldCode = old;
+  lzw.Ended = ended;
+  lzw.Aborting = aborting;
+  if (pos < lineSize) {
+    std::fill(out + pos, out + lineSize, uint8_t{0});
+    lzw.fWPos = lineSize;
     return false;
   }
+  lzw.fWPos = pos;
   return true;
 }
 
