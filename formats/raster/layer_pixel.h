@@ -344,6 +344,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TGIS_Extent GetDestBandExtent(int32_t _i) const;
   TRect GetDestRect(int32_t _i) const;
 
+  // Recomputes FCellWidth, FCellHeight and the scales for a projected extent with area.
+  void RecalcCellGrid(bool _rotate);
   // Hands a rectification's cutting polygon to the layer as text; text that does not read as
   // a polygon leaves the layer without one.
   void ApplyCuttingPolygon(const std::string& _wkt) override;
