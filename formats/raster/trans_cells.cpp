@@ -146,12 +146,16 @@ bool T_TransClass::PrepareCell(const Corners& _corners) {
   row_stop = std::clamp(row_stop, 0, std::max(0, req.maxrow_out));
   col_start = std::clamp(col_start, 0, std::max(0, req.maxcol_out));
   col_stop = std::clamp(col_stop, 0, std::max(0, req.maxcol_out));
+  cellMinX = minX;
+  cellMinY = minY;
   lpw = (maxX - minX) / (std::abs(col_stop - col_start) + 1);
   lph = (maxY - minY) / (std::abs(row_stop - row_start) + 1);
   if (lpw < 1e-7 || lph < 1e-7) return false;
   const TGIS_Extent& ur = req.ur_up_extent;
   for (int k = 0; k < 4; ++k) {
-    inPoints[k] = {(inPoints[k].X - ur.XMin) / req.w, (inPoints[k].Y - ur.YMin) / req.h};
+    // Work pixel (c, r) covers c .. c + 1 from the source area's corner; its centre is the
+    // integer position, so the corner lies half a pixel before it.
+    inPoints[k] = {(inPoints[k].X - ur.XMin) / req.w - 0.5, (inPoints[k].Y - ur.YMin) / req.h - 0.5};
     trPoints[k] = {(trPoints[k].X - minX) / lpw, (trPoints[k].Y - minY) / lph};
   }
   ComputeMatrices();
@@ -187,6 +191,12 @@ void T_TransClass::ComputeMatrices() {
   scX = (u.X * std::cos(a) + u.Y * std::sin(a)) / (v.X * std::cos(b) + v.Y * std::sin(b));
   TriangleMatrix(cwPart[2], a, b, cwTrMatrix);
   TriangleMatrix(ccwPart[2], a, b, ccwTrMatrix);
+}
+
+TGIS_Point T_TransClass::LocalPoint(int32_t _nk, int32_t _ni) const {
+  const double x = req.r_p_extent.XMin + (_nk + 0.5) * req.pw;
+  const double y = req.r_p_extent.YMin + (_ni + 0.5) * req.ph;
+  return {(x - cellMinX) / lpw, (y - cellMinY) / lph};
 }
 
 bool T_TransClass::CellToSource(const TGIS_Point& _local, TGIS_Point& _source) const {

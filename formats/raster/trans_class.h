@@ -97,6 +97,9 @@ class T_TransClass {
   int32_t RowStop() const { return row_stop; }
   int32_t ColStart() const { return col_start; }
   int32_t ColStop() const { return col_stop; }
+  // The centre of target pixel (column, row counted from the bottom) in the local output pixels
+  // of the cell PrepareCell accepted last.
+  TGIS_Point LocalPoint(int32_t _nk, int32_t _ni) const;
   // A point in the cell's local output pixels to work-raster pixels; false outside both
   // triangles.
   bool CellToSource(const TGIS_Point& _local, TGIS_Point& _source) const;
@@ -150,6 +153,8 @@ class T_TransClass {
   TGIS_Point mpi{};
   TGIS_Point mpt{};
   double scX = 0;
+  double cellMinX = 0;
+  double cellMinY = 0;
   double lpw = 0;
   double lph = 0;
   int32_t row_start = 0;

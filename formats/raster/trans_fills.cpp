@@ -90,15 +90,14 @@ void T_TransClass::WalkMesh(int32_t _width, int32_t _height, Pixel&& _pixel) {
         const int32_t ni = r - req.iy;
         if (ni < 0 || ni >= _height) continue;
         for (int32_t c = col_start; c <= col_stop; ++c) {
+          const int32_t nk = c - req.ix;
+          if (nk < 0 || nk >= _width) continue;
+          // The pixel's own centre is looked up, so the picture is not shifted by half a pixel.
           TGIS_Point s;
-          if (!CellToSource({static_cast<double>(c - col_start), static_cast<double>(r - row_start)},
-                            s))
-            continue;
+          if (!CellToSource(LocalPoint(nk, ni), s)) continue;
           const int32_t sx = RoundEven(s.X);
           const int32_t sy = RoundEven(s.Y);
           if (sx < 0 || sx >= req.iowidth || sy < 0 || sy >= req.ioheight) continue;
-          const int32_t nk = c - req.ix;
-          if (nk < 0 || nk >= _width) continue;
           if (mask && mask->Cell(nk, ni) != 0) continue;
           _pixel(nk, ni, Bilinear(s, sx, sy, req.iowidth, req.ioheight));
         }

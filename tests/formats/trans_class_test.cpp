@@ -139,8 +139,8 @@ TEST(TransClass, TrianglesReproduceAnAffineMappingAtCellCorners) {
           const TGIS_Point out{minX + (col - trans.ColStart()) * lpw,
                                minY + (row - trans.RowStart()) * lph};
           const TGIS_Point plane = layer->MapToPlane(out);
-          EXPECT_NEAR(s.X, (plane.X - r.ur_up_extent.XMin) / r.w, 1e-6);
-          EXPECT_NEAR(s.Y, (plane.Y - r.ur_up_extent.YMin) / r.h, 1e-6);
+          EXPECT_NEAR(s.X, (plane.X - r.ur_up_extent.XMin) / r.w - 0.5, 1e-6);
+          EXPECT_NEAR(s.Y, (plane.Y - r.ur_up_extent.YMin) / r.h - 0.5, 1e-6);
         }
     }
   EXPECT_GT(cells, 0);
