@@ -11,6 +11,7 @@
 #include "foundation/file_stream.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
+#include "shapes/shape_polygon.h"
 #include "styling/ini_accessor.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"

@@ -18,6 +18,8 @@
 
 class TGIS_ParamsSectionPixel;
 class TGIS_FileTAB;
+class TGIS_ShapePolygon;
+class T_TransClass;
 
 // What set-up found out about a layer's source, filled once.
 class TGIS_PixelFileInfo {
@@ -113,6 +115,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   const TGIS_PixelFileInfo& PixelFileInfo() const { return *FPixelFileInfo; }
   // The rectification's cutting polygon as well-known text; empty when none.
   const std::string& CuttingPolygonWKT() const { return FCuttingPolygonWKT; }
+  // The polygon (in the image plane) outside which the picture is not drawn; null when none.
+  const TGIS_ShapePolygon* CuttingPolygon() const { return FCuttingPolygon.get(); }
+  void SetCuttingPolygon(std::unique_ptr<TGIS_ShapePolygon> _polygon);
 
   // Map units per pixel along the plane's axes; 0 until a georeference is known.
   double ScaleX() const { return scaleX; }
@@ -217,7 +222,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
 
   // --- Rendering into bitmaps and grids ---------------------------------------------------
   // Extents of the direct renderers are in the layer's own units; the dispatchers take the
-  // viewer's and hand them on while the picture is placed as it stands (see PlacedAsItStands).
+  // viewer's and hand them on while the picture needs no warping (see NeedsWarping).
 
   // Nearest-neighbour rendering of `_extent` into the whole of `_bitmap` (colours as the line
   // reader delivers them, pure black written as (1, 1, 1)); pixels outside the layer are left
@@ -228,11 +233,21 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // the written span that hold the layer's no-data value become -99999.
   virtual bool RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid);
   // Entry points in the viewer's units. On the direct path they answer True whatever the
-  // renderer found; they answer False for an extent that is not finite or is inverted, and for
-  // a picture that would need warping (not built yet).
+  // renderer found; they answer False for an extent that is not finite or is inverted, and on
+  // the warped path for an extent that misses the projected extent.
   virtual bool GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid);
   virtual bool GetBitmapInternal(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
   virtual bool GetBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
+  // Always warped, without testing or cutting the extent: `_width` x `_height` pixels of the
+  // target (row 0 at the north) over `_extent`.
+  void WarpToBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _extent, int32_t _width,
+                    int32_t _height);
+  void WarpToGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, int32_t _width,
+                  int32_t _height);
+  // Whether the picture must be warped to reach the viewer: another coordinate system that
+  // moves it by a tenth of a pixel or more, a rotated viewer, a mirrored or rotated world file,
+  // a cutting polygon or an active rectification.
+  bool NeedsWarping();
 
   // --- In-memory rasters, import and export -----------------------------------------------
   // The largest in-memory picture or grid, in bytes; larger requests raise
@@ -318,10 +333,6 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   double ReadFileDouble();
   double ReadFileDoubleSwapped();
 
-  // Whether the picture lands on the viewer as it stands: no viewer, or one in the layer's
-  // coordinate system and not rotated; no mirrored or rotated placement, no active
-  // rectification and no cutting polygon. Otherwise it needs warping.
-  bool PlacedAsItStands() const;
   // Asks the source for data until nothing is pending (or the user interrupts).
   void WaitForSourceArea();
   // Raises GIS_RS_ERR_IMAGETOBIG unless an in-memory picture (or grid) of the size, sides
@@ -333,8 +344,11 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TGIS_Extent GetDestBandExtent(int32_t _i) const;
   TRect GetDestRect(int32_t _i) const;
 
-  // Hands a rectification's cutting polygon to the layer.
-  void ApplyCuttingPolygon(const std::string& _wkt) override { FCuttingPolygonWKT = _wkt; }
+  // Recomputes FCellWidth, FCellHeight and the scales for a projected extent with area.
+  void RecalcCellGrid(bool _rotate);
+  // Hands a rectification's cutting polygon to the layer as text; text that does not read as
+  // a polygon leaves the layer without one.
+  void ApplyCuttingPolygon(const std::string& _wkt) override;
 
   // The source file: the caller's Stream, or a file this layer opened (and owns).
   TGIS_BaseStream* fileStream = nullptr;
@@ -360,6 +374,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   std::string FPathTAB;
   std::unique_ptr<TGIS_PixelFileInfo> FPixelFileInfo;
   std::string FCuttingPolygonWKT;
+  std::unique_ptr<TGIS_ShapePolygon> FCuttingPolygon;
 
   int32_t realBitCount = 0;
   int32_t realLineWidth = 0;
@@ -530,6 +545,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
 
  private:
   friend class TGIS_FileTAB;
+  friend class T_TransClass;
 
   uint32_t ShadeColor(uint32_t _color, double _val);
 

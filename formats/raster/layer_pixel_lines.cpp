@@ -120,11 +120,11 @@ int32_t TGIS_LayerPixel::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _st
     return static_cast<int32_t>(n);
   }
   if (impGrid.empty()) return 0;
-  if (_linenr >= FCellHeight || static_cast<size_t>(_linenr) >= impGrid.size()) return 0;
+  if (_linenr >= baseCellHeight || static_cast<size_t>(_linenr) >= impGrid.size()) return 0;
   const TGIS_SingleArray& row = impGrid[static_cast<size_t>(_linenr)];
   const int32_t s = _start / 3;
   const int64_t n = std::min<int64_t>(
-      {_bytes / 3, static_cast<int64_t>(FCellWidth) - s, static_cast<int64_t>(row.size()) - s});
+      {_bytes / 3, static_cast<int64_t>(baseCellWidth) - s, static_cast<int64_t>(row.size()) - s});
   if (n <= 0) return 0;
   // Starts the shading of the row afresh.
   GetColorRamp(FNoDataValue);
@@ -150,10 +150,10 @@ int32_t TGIS_LayerPixel::ReadAlphaLine(uint8_t* _buffer, int32_t _linenr, int32_
   if (_bytes <= 0) return 0;
   if (defaultPartialTransparent) {
     // Outside the alpha plane (or without one) a pixel is opaque.
-    const int64_t base = static_cast<int64_t>(_linenr) * FCellWidth + _start;
+    const int64_t base = static_cast<int64_t>(_linenr) * baseCellWidth + _start;
     for (int64_t k = 0; k < _bytes; ++k) {
       const int64_t at = base + k;
-      const bool inside = _linenr >= 0 && _start >= 0 && _start + k < FCellWidth && at >= 0 &&
+      const bool inside = _linenr >= 0 && _start >= 0 && _start + k < baseCellWidth && at >= 0 &&
                           at < static_cast<int64_t>(impAlpha.size());
       _buffer[k] = inside ? impAlpha[static_cast<size_t>(at)] : 255;
     }
@@ -189,11 +189,11 @@ bool TGIS_LayerPixel::GetPixelValues(const TPoint& _pixel, TGIS_DoubleArray& _va
 int32_t TGIS_LayerPixel::ReadGridValues(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
                                         int32_t _count) {
   if (_buffer.empty() || _row < 0 || _column < 0 || _count <= 0) return 0;
-  int64_t n = std::min<int64_t>(_count, static_cast<int64_t>(FCellWidth) - _column);
+  int64_t n = std::min<int64_t>(_count, static_cast<int64_t>(baseCellWidth) - _column);
   n = std::min<int64_t>(n, static_cast<int64_t>(_buffer.size()));
   if (n <= 0) return 0;
   if (!impGrid.empty()) {
-    if (_row >= FCellHeight || static_cast<size_t>(_row) >= impGrid.size()) return 0;
+    if (_row >= baseCellHeight || static_cast<size_t>(_row) >= impGrid.size()) return 0;
     const TGIS_SingleArray& row = impGrid[static_cast<size_t>(_row)];
     n = std::min<int64_t>(n, static_cast<int64_t>(row.size()) - _column);
     for (int64_t k = 0; k < n; ++k)
@@ -202,7 +202,7 @@ int32_t TGIS_LayerPixel::ReadGridValues(TGIS_SingleArray& _buffer, int32_t _row,
   }
   if (!getLineFunc) return 0;
   const int32_t idx = FBandsCount >= 4 ? 0 : FGridBand == 2 ? 1 : FGridBand == 3 ? 2 : 0;
-  std::vector<uint8_t> line(static_cast<size_t>(3 * static_cast<int64_t>(FCellWidth) + 1));
+  std::vector<uint8_t> line(static_cast<size_t>(3 * static_cast<int64_t>(baseCellWidth) + 1));
   const int64_t wanted =
       std::min<int64_t>(raster::RoundEven(extZoom * n * 3.0), static_cast<int64_t>(line.size()));
   SetShadow(GetParams().Pixel().GridShadow(), _row);

@@ -51,7 +51,7 @@ const std::vector<Layer>& Layers() {
       {"vector", {"shapes"}, true},
       {"geometry", {"shapes"}, true},
       {"formats/vector", {"vector", "platform"}, true},
-      {"formats/raster", {"viewer", "platform"}, true},
+      {"formats/raster", {"viewer", "platform", "geometry"}, true},
       {"app", {"*"}, true},
       {"tests", {"*"}, true},
       {"tools", {"*"}, true},

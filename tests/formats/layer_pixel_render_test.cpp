@@ -224,7 +224,7 @@ TEST(PixelRender, TheAlphaPlaneIsPackedRowByRow) {
   EXPECT_EQ(bitmap.Pixel(3, 1), kWhite);
 }
 
-TEST(PixelRender, TheEntryPointsRefuseAPictureThatWouldNeedWarping) {
+TEST(PixelRender, AWarpedPictureIsRenderedWhereItsProjectedExtentIs) {
   TGIS_Viewer viewer;
   auto owned = Picture({{kRed}}, {0, 0, 1, 1});
   PixelProbe& layer = *owned;
@@ -234,8 +234,17 @@ TEST(PixelRender, TheEntryPointsRefuseAPictureThatWouldNeedWarping) {
   ASSERT_TRUE(layer.GetBitmap({0, 0, 1, 1}, bitmap));
   ASSERT_TRUE(layer.GetGrid({0, 0, 1, 1}, cells));
   viewer.SetRotationAngle(0.5);
-  EXPECT_FALSE(layer.GetBitmap({0, 0, 1, 1}, bitmap));
-  EXPECT_FALSE(layer.GetGrid({0, 0, 1, 1}, cells));
+  layer.RecalcProjectedExtent();
+  auto wide = Picture({{kRed, kRed, kRed, kRed}, {kRed, kRed, kRed, kRed}}, {0, 0, 4, 2});
+  PixelProbe& turnedLayer = *wide;
+  viewer.Add(std::move(wide));
+  turnedLayer.RecalcProjectedExtent();
+  TGIS_PixelBuffer turned(8, 8);
+  EXPECT_TRUE(turnedLayer.GetBitmap(turnedLayer.ProjectedExtent(), turned));
+  EXPECT_EQ(turned.Pixel(4, 4), kRed);
+  // An extent that misses the projected extent is refused on the warped path.
+  EXPECT_FALSE(layer.GetBitmap({50, 50, 60, 60}, bitmap));
+  EXPECT_FALSE(layer.GetGrid({50, 50, 60, 60}, cells));
 }
 
 TEST(PixelRender, HostileRequestsAnswerFalse) {

@@ -1,0 +1,257 @@
+// The warping object's mapping and the preparation of one request: which part of the source is
+// read, how large its work raster is and how the output pixels are numbered.
+
+#include "formats/raster/trans_class.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "crs/coordinate_system.h"
+#include "crs/projected_coordinate_system.h"
+#include "formats/raster/pixel_arith.h"
+#include "geodesy/projection.h"
+#include "shapes/shape_polygon.h"
+#include "viewer/layers/layer_transform.h"
+#include "viewer/viewer.h"
+
+using raster::RoundEven;
+using raster::Trunc;
+
+namespace {
+
+bool NearlyEqual(double _a, double _b) {
+  return std::abs(_a - _b) <= std::max(1e-12 * std::min(std::abs(_a), std::abs(_b)), 1e-12);
+}
+
+bool CodesDiffer(const TGIS_CSCoordinateSystem* _a, const TGIS_CSCoordinateSystem* _b) {
+  return _a->EPSG() > 0 && _b->EPSG() > 0 && _a->EPSG() != _b->EPSG();
+}
+
+double Width(const TGIS_Extent& _e) { return _e.XMax - _e.XMin; }
+double Height(const TGIS_Extent& _e) { return _e.YMax - _e.YMin; }
+
+}  // namespace
+
+T_TransClass::T_TransClass(TGIS_LayerPixel& _layer) : player(_layer) {
+  const TGIS_Transform* transform = player.Transform();
+  if (!transform || transform->Active()) cutpolygon = player.CuttingPolygon();
+  internalTransparentColor = player.internalTransparentColor;
+  baseRotation = player.baseRotation;
+  if (baseRotation) {
+    const TGIS_Extent& e = player.Extent();
+    player.cntrRotX = e.XMin + player.scaleX / 2;
+    player.cntrRotY = e.YMax + player.scaleY / 2;
+    player.cntrRotFactX = player.cntrRotX * (1 - player.scaleXFactor);
+    player.cntrRotFactY = player.cntrRotY * (1 - player.scaleYFactor);
+  }
+}
+
+T_TransClass::~T_TransClass() = default;
+
+TGIS_Point T_TransClass::ProjectPoint(const TGIS_Point& _ptg) {
+  RangeError = false;
+  TGIS_Point p = baseRotation ? player.PlaneToMap(_ptg) : _ptg;
+  p = player.Project(p);
+  // A failed conversion comes back as 1.7e308; NaN cannot be placed either.
+  RangeError = !(std::abs(p.X) <= 1e30) || !(std::abs(p.Y) <= 1e30);
+  return p;
+}
+
+TGIS_Extent T_TransClass::ProjectExtent(const TGIS_Extent& _extent) {
+  TGIS_Viewer* viewer = player.Viewer();
+  if (!viewer) return baseRotation ? player.PlaneToMapExtent(player.Extent()) : player.Extent();
+  const TGIS_Extent e = baseRotation ? player.PlaneToMapExtent(_extent) : _extent;
+  const TGIS_Extent t = player.TransformExtent(e, true);
+  TGIS_CSCoordinateSystem* viewerCS = viewer->CS();
+  const TGIS_Extent c = viewerCS->ExtentFromCS(player.CS(), t);
+  return viewerCS->Error() == 0 ? c : t;
+}
+
+TGIS_Extent T_TransClass::UnprojectExtent(const TGIS_Extent& _extent) {
+  TGIS_Extent e = _extent;
+  if (TGIS_Viewer* viewer = player.Viewer()) e = player.CS()->ExtentFromCS(viewer->CS(), e);
+  e = player.TransformExtent(e, false);
+  return baseRotation ? player.MapToPlaneExtent(e) : e;
+}
+
+void T_TransClass::Stop() {
+  req.iowidth = 0;
+  req.ioheight = 0;
+}
+
+void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, int32_t _height) {
+  Stop();
+  const TGIS_Extent E = player.Extent();
+  const TGIS_Extent PE = player.ProjectedExtent();
+  const double sX = player.scaleX;
+  const double sY = player.scaleY;
+  if (NearlyEqual(E.YMax, E.YMin) || NearlyEqual(E.XMax, E.XMin)) return;
+  if (_height <= 0 || _width <= 0) return;
+  for (const double v : {_extent.XMin, _extent.YMin, _extent.XMax, _extent.YMax, sX, sY})
+    if (!std::isfinite(v)) return;
+  if (sX == 0 || sY == 0) return;
+
+  TGIS_Viewer* viewer = player.Viewer();
+  const TGIS_Transform* transform = player.Transform();
+  const bool active = transform && transform->Active();
+  const bool needWarp = (viewer && CodesDiffer(player.CS(), viewer->CS())) || baseRotation || active;
+  const bool viewerRotated = viewer && viewer->RotationAngle() != 0;
+
+  req.r_p_extent = _extent;
+  const TGIS_Extent& r = req.r_p_extent;
+  const int32_t L = Trunc((r.XMin - PE.XMin) / sX);
+  const int32_t T = Trunc((PE.YMax - r.YMax) / -sY);
+  const int32_t R = RoundEven((r.XMax - PE.XMin) / sX + 0.4999);
+  const int32_t B = RoundEven((PE.YMax - r.YMin) / -sY + 0.4999);
+  req.zoomX = std::min(1.0, static_cast<double>(_width) / (static_cast<double>(R) - L));
+  req.zoomY = std::min(1.0, static_cast<double>(_height) / (static_cast<double>(B) - T));
+  if (!(req.zoomX > 0) || !(req.zoomY > 0)) return;
+
+  TGIS_Extent U = r;
+  if (viewerRotated)
+    U = GisExtentIntersection(viewer->UnrotatedExtent(r), player.baseProjectedExtent);
+
+  TGIS_Extent& ur = req.ur_up_extent;
+  if (needWarp) {
+    ur = UnprojectExtent(U);
+    if (!(ur.XMin <= ur.XMax)) return;
+    double cm = 0;
+    if (viewer) {
+      if (auto* projected = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(viewer->CS())) {
+        const TGIS_CSProjAbstract* projection = projected->Projection();
+        const double meridian = projection ? projection->CentralMeridian() : 0;
+        if (!std::isnan(meridian) && meridian != 0 && std::abs(E.XMin) <= 189 &&
+            std::abs(E.XMax) <= 189)
+          cm = meridian * 180 / M_PI;
+      }
+    }
+    const double dw = Width(ur) * 0.1;
+    const double dh = Height(ur) * 0.1;
+    ur = {ur.XMin - dw, ur.YMin - dh, ur.XMax + dw, ur.YMax + dh};
+    if (cm != 0) {
+      ur.XMin = std::max(ur.XMin, cm - 180);
+      ur.XMax = std::min(ur.XMax, cm + 180);
+    }
+    ur = GisExtentIntersection(E, ur);
+    if (active) {
+      for (int pass = 0; pass < 10; ++pass)
+        if (ExtendForTransform(r, E)) break;
+      ur = GisExtentIntersection(E, ur);
+    }
+  } else {
+    ur = U;
+  }
+  AlignSourceExtent(E);
+
+  req.pw = Width(r) / _width;
+  req.ph = Height(r) / _height;
+
+  TGIS_Extent P = needWarp ? GisExtentIntersection(ProjectExtent(ur), player.baseProjectedExtent)
+                           : ur;
+  if (viewerRotated) P = GisExtentIntersection(viewer->RotatedExtent(P), PE);
+  req.dxx = P.XMin;
+  req.dyy = P.YMin;
+
+  double w = player.baseCellWidth / Width(E);
+  double h = player.baseCellHeight / Height(E);
+  TRect& rect = req.in_img_rect;
+  rect.Left = Trunc((ur.XMin - E.XMin) * w);
+  rect.Top = Trunc((E.YMax - ur.YMax) * h);
+  rect.Right = RoundEven((ur.XMax - E.XMin) * w) - 1;
+  rect.Bottom = RoundEven((E.YMax - ur.YMin) * h) - 1;
+  if (!(rect.Left < player.baseCellWidth && rect.Right > 0 && rect.Top < player.baseCellHeight &&
+        rect.Bottom >= 0))
+    return;
+
+  const int32_t iowidth = RoundEven(Width(ur) * w * req.zoomX);
+  const int32_t ioheight = RoundEven(Height(ur) * h * req.zoomY);
+  req.pcols_max = RoundEven(iowidth / 10.0);
+  req.prows_max = RoundEven(ioheight / 3.0);
+  if (NearlyEqual(req.pw, 0) || NearlyEqual(req.ph, 0)) return;
+  req.ix = RoundEven((r.XMin - req.dxx) / req.pw);
+  req.iy = Trunc(r.YMin / req.ph) - Trunc(req.dyy / req.ph);
+  if (req.prows_max == -1 || req.pcols_max == -1) return;
+  req.cy = Height(ur) / (req.prows_max + 1);
+  req.cx = Width(ur) / (req.pcols_max + 1);
+  if (ioheight <= 0 || iowidth <= 0) return;
+  // A work raster beyond what an in-memory picture may hold is refused rather than allocated.
+  if (static_cast<double>(iowidth) * ioheight * 4 >
+      static_cast<double>(TGIS_LayerPixel::kMaxInMemoryRasterBytes))
+    return;
+  req.h = Height(ur) / ioheight;
+  req.w = Width(ur) / iowidth;
+  req.maxrow_out = RoundEven(Height(P) / req.ph);
+  req.maxcol_out = RoundEven(Width(P) / req.pw);
+
+  const TRect kept = player.workSrcRect;
+  const double z = player.SetFileScale(iowidth, rect.Right - rect.Left + 1);
+  player.extZoom = z;
+  player.workSrcRect = kept;
+  if (z < 1) {
+    rect.Left = Trunc(rect.Left * z);
+    rect.Top = Trunc(rect.Top * z);
+    rect.Bottom = RoundEven(rect.Bottom * z);
+    rect.Right = rect.Right == player.baseCellWidth - 1 ? Trunc(rect.Right * z)
+                                                         : RoundEven(rect.Right * z);
+  }
+
+  double m = 0;
+  for (const double v : {r.XMin, r.YMin, r.XMax, r.YMax, ur.XMin, ur.YMin, ur.XMax, ur.YMax})
+    m = std::max(m, std::abs(v));
+  const int n = m > 0 ? std::max(1, Trunc(std::log10(m))) : 1;
+  req.veryClose = static_cast<double>(std::pow(10.0f, static_cast<float>(n))) * 1e-12;
+  req.iowidth = iowidth;
+  req.ioheight = ioheight;
+}
+
+void T_TransClass::AlignSourceExtent(const TGIS_Extent& _e) {
+  TGIS_Extent& ur = req.ur_up_extent;
+  const double px = Width(_e) / player.baseCellWidth;
+  const double py = Height(_e) / player.baseCellHeight;
+  // Left and bottom step down onto a block boundary counted from the lower-left corner, keeping
+  // at least 5 pixels of margin; right and top gain 5 pixels or reach the picture's edge.
+  const auto lower = [](double& _edge, double _origin, double _pixel, int _block) {
+    if (!(_edge > _origin) || Trunc((_edge - _origin) / _pixel) <= 0) return;
+    const int32_t n = Trunc((_edge - _origin) / (_block * _pixel));
+    if (n == 0) {
+      _edge = _origin;
+      return;
+    }
+    const double a = _origin + n * _block * _pixel;
+    _edge = Trunc((_edge - a) / _pixel) >= 5 ? a : a - _block * _pixel;
+  };
+  const auto upper = [](double& _edge, double _limit, double _pixel) {
+    if (!(_limit > _edge)) return;
+    _edge = Trunc((_limit - _edge) / _pixel) >= 5 ? _edge + 5 * _pixel : _limit;
+  };
+  lower(ur.XMin, _e.XMin, px, 10);
+  upper(ur.XMax, _e.XMax, px);
+  lower(ur.YMin, _e.YMin, py, 3);
+  upper(ur.YMax, _e.YMax, py);
+}
+
+bool T_TransClass::ExtendForTransform(const TGIS_Extent& _x, const TGIS_Extent& _e) {
+  TGIS_Extent& ur = req.ur_up_extent;
+  const TGIS_Extent q = ProjectExtent(ur);
+  const double left = std::max(0.0, q.XMin - _x.XMin);
+  const double right = std::max(0.0, _x.XMax - q.XMax);
+  const double bottom = std::max(0.0, q.YMin - _x.YMin);
+  const double top = std::max(0.0, _x.YMax - q.YMax);
+  const double uw = Width(ur), uh = Height(ur), xw = Width(_x), xh = Height(_x);
+  if (left != 0 || right != 0 || bottom != 0 || top != 0) {
+    // A request the source covers nowhere leaves nothing to divide by: the widening ends.
+    const double dl = xw - right, dr = xw - left, db = xh - top, dt = xh - bottom;
+    if ((left != 0 && !(dl > 0)) || (right != 0 && !(dr > 0)) || (bottom != 0 && !(db > 0)) ||
+        (top != 0 && !(dt > 0)))
+      return true;
+    if (left != 0) ur.XMin -= uw * left / dl;
+    if (right != 0) ur.XMax += uw * right / dr;
+    if (bottom != 0) ur.YMin -= uh * bottom / db;
+    if (top != 0) ur.YMax += uh * top / dt;
+    return false;
+  }
+  const double px = Width(_e) / player.baseCellWidth;
+  const double py = Height(_e) / player.baseCellHeight;
+  ur = {ur.XMin - 100 * px, ur.YMin - 100 * py, ur.XMax + 100 * px, ur.YMax + 100 * py};
+  return true;
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "foundation/pixel_buffer.h"
+#include "foundation/point.h"
+#include "foundation/scan_converter.h"
+#include "foundation/shared_types.h"
+#include "formats/raster/layer_pixel.h"
+
+class TGIS_ShapePolygon;
+
+// What one request of a warping object fixed: the source area and its work raster, the cell
+// mesh over it and the numbering of output pixels. iowidth = ioheight = 0 means nothing to fill.
+struct T_TransRequest {
+  // Source pixel rectangle to read (inclusive).
+  TRect in_img_rect{};
+  int32_t iowidth = 0;
+  int32_t ioheight = 0;
+  // Highest cell row and column of the mesh.
+  int32_t prows_max = 0;
+  int32_t pcols_max = 0;
+  // Cell size in image-plane units.
+  double cx = 0;
+  double cy = 0;
+  // Source area in the image plane.
+  TGIS_Extent ur_up_extent{};
+  // Image-plane units per work-raster pixel.
+  double w = 0;
+  double h = 0;
+  // Requested output extent and the size of one output pixel.
+  TGIS_Extent r_p_extent{};
+  double pw = 0;
+  double ph = 0;
+  // Origin of the output numbering, highest output row and column a cell may cover, and the
+  // target's first column and row in that numbering.
+  double dxx = 0;
+  double dyy = 0;
+  int32_t maxrow_out = 0;
+  int32_t maxcol_out = 0;
+  int32_t ix = 0;
+  int32_t iy = 0;
+  // Output pixels per projected source pixel, each at most 1.
+  double zoomX = 1;
+  double zoomY = 1;
+  double veryClose = 1e-11;
+};
+
+// The warping of a pixel layer's picture into the viewer: the plane rotation of a mirrored or
+// rotated world file, the active rectification, the change of coordinate system and the viewer's
+// rotation. Only the corners of a coarse cell mesh (about 10 x 3 work-raster pixels a cell) go
+// through the conversion; each mapped cell is split into two triangles with affine maps back into
+// the work raster, and the fills interpolate bilinearly there.
+//
+// One object serves one request (or the bands of one drawing) on one layer, which it writes
+// into (rotation centre, decoding zoom): two objects must not work on one layer at once.
+class T_TransClass {
+ public:
+  using Corners = std::array<TGIS_Point, 4>;
+
+  explicit T_TransClass(TGIS_LayerPixel& _layer);
+  ~T_TransClass();
+  T_TransClass(const T_TransClass&) = delete;
+  T_TransClass& operator=(const T_TransClass&) = delete;
+
+  // A point of the image plane in the viewer's output space; sets RangeError when it could not
+  // be placed (beyond ±1e30).
+  TGIS_Point ProjectPoint(const TGIS_Point& _ptg);
+  bool RangeError = false;
+  // An image-plane extent in the viewer's coordinate system (before the viewer's rotation);
+  // without a viewer the layer's own extent, whatever is given.
+  TGIS_Extent ProjectExtent(const TGIS_Extent& _extent);
+  // The inverse: coordinate system, then rectification, then plane rotation are undone, in the
+  // reverse of ProjectExtent's order. Without a viewer only the plane and the rectification.
+  TGIS_Extent UnprojectExtent(const TGIS_Extent& _extent);
+
+  // Fixes the source area, work raster and mesh for `_extent` (output space) drawn into
+  // `_width` x `_height` pixels.
+  void PrepareRequest(const TGIS_Extent& _extent, int32_t _width, int32_t _height);
+  const T_TransRequest& Request() const { return req; }
+
+  // The cutting mask of a target: cells (column, row counted from the target's bottom) holding 0
+  // lie inside the polygon or on its outline. Null without a cutting polygon in use.
+  void BuildCutMask(const TGIS_Extent& _extent, int32_t _width, int32_t _height);
+  const foundation::ByteGrid* CutMask() const { return cutMask.get(); }
+  const TGIS_ShapePolygon* CuttingPolygon() const { return cutpolygon; }
+
+  // The mesh: corners (lower left, upper left, upper right, lower right) of cell (row, column)
+  // in the image plane, rows from the bottom.
+  Corners CellCorners(int32_t _row, int32_t _column) const;
+  // Maps the cell and prepares its triangles; false when the cell cannot be used.
+  bool PrepareCell(const Corners& _corners);
+  // Output window of the cell PrepareCell accepted last.
+  int32_t RowStart() const { return row_start; }
+  int32_t RowStop() const { return row_stop; }
+  int32_t ColStart() const { return col_start; }
+  int32_t ColStop() const { return col_stop; }
+  // The centre of target pixel (column, row counted from the bottom) in the local output pixels
+  // of the cell PrepareCell accepted last.
+  TGIS_Point LocalPoint(int32_t _nk, int32_t _ni) const;
+  // A point in the cell's local output pixels to work-raster pixels; false outside both
+  // triangles.
+  bool CellToSource(const TGIS_Point& _local, TGIS_Point& _source) const;
+
+  // The fills. Extents are in output space, sizes in target pixels. Targets are row 0 at the top.
+  // Cells no source pixel reaches keep their values; cells outside the cutting polygon too.
+  void FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, int32_t _width,
+                int32_t _height);
+  void FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _extent, int32_t _width,
+                  int32_t _height);
+  // A drawing band: cleared to black first, then the corrected colours (with the buffer's alpha
+  // plane, when it has one, in FillRGBAlpha). The result of the source read: true when it
+  // completed or nothing had to be read.
+  bool FillRGB(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent, int32_t _width,
+               int32_t _height, bool _areaRequested);
+  bool FillRGBAlpha(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent, int32_t _width,
+                    int32_t _height, bool _areaRequested);
+
+ private:
+  using Matrix = std::array<double, 4>;
+
+  void Stop();
+  void AlignSourceExtent(const TGIS_Extent& _e);
+  bool ExtendForTransform(const TGIS_Extent& _x, const TGIS_Extent& _e);
+  bool SameSide(const TGIS_Point& _p, const TGIS_Point& _q);
+  bool SplitCell();
+  void PullCorner(int _bad, int _good);
+  void ComputeMatrices();
+  void TriangleMatrix(int _k, double _a, double _b, Matrix& _m) const;
+
+  // The walk over the mesh shared by the fills: `_pixel`(target column, output row counted from
+  // the target's bottom, work-raster point) for each output pixel that a usable cell covers,
+  // inside the target and the cutting mask.
+  template <typename Pixel>
+  void WalkMesh(int32_t _width, int32_t _height, Pixel&& _pixel);
+
+  TGIS_LayerPixel& player;
+  TGIS_PaletteEntry internalTransparentColor{};
+  bool baseRotation = false;
+  const TGIS_ShapePolygon* cutpolygon = nullptr;
+  std::unique_ptr<foundation::ByteGrid> cutMask;
+  T_TransRequest req;
+
+  // The current cell.
+  Corners inPoints{};
+  Corners trPoints{};
+  std::array<int, 3> cwPart{};
+  std::array<int, 3> ccwPart{};
+  Matrix cwTrMatrix{};
+  Matrix ccwTrMatrix{};
+  TGIS_Point mpi{};
+  TGIS_Point mpt{};
+  double scX = 0;
+  double cellMinX = 0;
+  double cellMinY = 0;
+  double lpw = 0;
+  double lph = 0;
+  int32_t row_start = 0;
+  int32_t row_stop = 0;
+  int32_t col_start = 0;
+  int32_t col_stop = 0;
+};

@@ -1,0 +1,263 @@
+// The warped fills: the source part a request needs is read once into a work raster at no more
+// than the output resolution; every output pixel of a usable mesh cell is then looked up there
+// through its triangle's affine map and interpolated bilinearly.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "formats/raster/pixel_arith.h"
+#include "formats/raster/trans_class.h"
+
+using raster::RoundEven;
+
+namespace {
+
+constexpr double kNoData = -99999.0;
+
+// The four samples of a bilinear lookup: the nearest work pixel, the second column, the second
+// row and the diagonal, with their weights. Rows here count upward from the work raster's
+// bottom; a neighbour outside the raster is replaced by the nearest pixel with no weight.
+struct Samples {
+  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  double w00 = 1, w01 = 0, w10 = 0, w11 = 0;
+};
+
+Samples Bilinear(const TGIS_Point& _s, int32_t _sx, int32_t _sy, int32_t _width,
+                 int32_t _height) {
+  Samples s;
+  s.x0 = s.x1 = _sx;
+  s.y0 = s.y1 = _sy;
+  double fx = _s.X - _sx;
+  double fy = _s.Y - _sy;
+  const int32_t x2 = fx > 0 ? _sx + 1 : _sx - 1;
+  const int32_t y2 = fy > 0 ? _sy + 1 : _sy - 1;
+  if (fx == 0 || x2 < 0 || x2 >= _width) fx = 0; else s.x1 = x2;
+  if (fy == 0 || y2 < 0 || y2 >= _height) fy = 0; else s.y1 = y2;
+  const double ax = std::abs(fx), ay = std::abs(fy);
+  s.w00 = (1 - ax) * (1 - ay);
+  s.w01 = ax * (1 - ay);
+  s.w10 = (1 - ax) * ay;
+  s.w11 = ax * ay;
+  return s;
+}
+
+uint8_t ToByte(double _v) {
+  const int32_t r = RoundEven(_v);
+  return static_cast<uint8_t>(std::clamp(r, 0, 255));
+}
+
+// Every row of a band set to zero, padding included.
+void ClearColours(TGIS_PixelBuffer& _band) {
+  for (int32_t y = 0; y < _band.Height(); ++y)
+    std::memset(_band.Row(y), 0, static_cast<size_t>(_band.Stride()));
+}
+
+bool IsBlack(const uint8_t* _p) { return _p[0] == 0 && _p[1] == 0 && _p[2] == 0; }
+
+// Repairs black edges of a warped band (rows counted from the bottom, as the band is drawn).
+void FillEdges(TGIS_PixelBuffer& _band) {
+  const int32_t width = _band.Width(), height = _band.Height();
+  const auto row = [&](int32_t _fromBottom) { return _band.Row(height - 1 - _fromBottom); };
+  if (width >= 2 && height >= 1) {
+    const uint8_t* probe = row((height - 1) / 4);
+    if (IsBlack(probe) && !IsBlack(probe + 3))
+      for (int32_t y = 0; y < height; ++y) std::memcpy(_band.Row(y), _band.Row(y) + 3, 3);
+    const int32_t last = 3 * (width - 1);
+    if (IsBlack(probe + last) && !IsBlack(probe + last - 3))
+      for (int32_t y = 0; y < height; ++y)
+        std::memcpy(_band.Row(y) + last, _band.Row(y) + last - 3, 3);
+  }
+  if (height >= 2) {
+    const auto stride = static_cast<size_t>(_band.Stride());
+    if (IsBlack(row(height - 1)) && !IsBlack(row(height - 2)))
+      std::memcpy(row(height - 1), row(height - 2), stride);
+    if (width >= 2 && IsBlack(row(0)) && !IsBlack(row(1) + 3))
+      std::memcpy(row(0), row(1), stride);
+  }
+}
+
+}  // namespace
+
+template <typename Pixel>
+void T_TransClass::WalkMesh(int32_t _width, int32_t _height, Pixel&& _pixel) {
+  const foundation::ByteGrid* mask = cutMask.get();
+  for (int32_t i = 0; i <= req.prows_max; ++i) {
+    for (int32_t k = 0; k <= req.pcols_max; ++k) {
+      if (!PrepareCell(CellCorners(i, k))) continue;
+      for (int32_t r = row_start; r <= row_stop; ++r) {
+        const int32_t ni = r - req.iy;
+        if (ni < 0 || ni >= _height) continue;
+        for (int32_t c = col_start; c <= col_stop; ++c) {
+          const int32_t nk = c - req.ix;
+          if (nk < 0 || nk >= _width) continue;
+          // The pixel's own centre is looked up, so the picture is not shifted by half a pixel.
+          TGIS_Point s;
+          if (!CellToSource(LocalPoint(nk, ni), s)) continue;
+          const int32_t sx = RoundEven(s.X);
+          const int32_t sy = RoundEven(s.Y);
+          if (sx < 0 || sx >= req.iowidth || sy < 0 || sy >= req.ioheight) continue;
+          if (mask && mask->Cell(nk, ni) != 0) continue;
+          _pixel(nk, ni, Bilinear(s, sx, sy, req.iowidth, req.ioheight));
+        }
+      }
+    }
+  }
+}
+
+void T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, int32_t _width,
+                            int32_t _height) {
+  // The target is never written beyond what it holds.
+  _height = std::min<int32_t>(_height, static_cast<int32_t>(_grid.size()));
+  for (int32_t y = 0; y < _height; ++y)
+    _width = std::min<int32_t>(_width, static_cast<int32_t>(_grid[static_cast<size_t>(y)].size()));
+  PrepareRequest(_extent, _width, _height);
+  if (req.iowidth <= 0 || req.ioheight <= 0) return;
+  // Cells the source leaves unwritten count as no data rather than as a value of 0.
+  TGIS_GridArray work(static_cast<size_t>(req.ioheight),
+                      TGIS_SingleArray(static_cast<size_t>(req.iowidth), -99999.0f));
+  player.StartAreaRead(req.in_img_rect);
+  player.RenderToGrid(req.ur_up_extent, work);
+  BuildCutMask(_extent, _width, _height);
+  const int32_t top = req.ioheight - 1;
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
+    double v[4] = {work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x0)],
+                   work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x1)],
+                   work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x0)],
+                   work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x1)]};
+    double wt[4] = {_s.w00, _s.w01, _s.w10, _s.w11};
+    double lost = 0;
+    for (int j = 0; j < 4; ++j) {
+      if (v[j] != kNoData || !(wt[j] > 0)) continue;
+      double others = 0;
+      for (int o = 0; o < 4; ++o)
+        if (o != j) others += wt[o];
+      if (others > 0) {
+        const double share = wt[j] / others;
+        for (int o = 0; o < 4; ++o)
+          if (o != j) wt[o] += wt[o] * share;
+      }
+      lost += wt[j];
+      if (lost > 0.5) return;
+      wt[j] = 0;
+    }
+    double value = 0;
+    for (int j = 0; j < 4; ++j)
+      if (wt[j] != 0) value += v[j] * wt[j];
+    _grid[static_cast<size_t>(_height - 1 - _ni)][static_cast<size_t>(_nk)] =
+        static_cast<float>(value);
+  });
+  cutMask.reset();
+}
+
+void T_TransClass::FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _extent,
+                              int32_t _width, int32_t _height) {
+  _width = std::min(_width, _bitmap.Width());
+  _height = std::min(_height, _bitmap.Height());
+  if (internalTransparentColor.Reserved != 255) {
+    internalTransparentColor = {0, 0, 0, 255};
+    player.internalTransparentColor = internalTransparentColor;
+  }
+  PrepareRequest(_extent, _width, _height);
+  if (req.iowidth <= 0 || req.ioheight <= 0) return;
+  TGIS_PixelBuffer work(req.iowidth, req.ioheight);
+  const std::span<uint8_t> targetAlpha = player.alphaBuffer;
+  std::vector<uint8_t> workAlpha;
+  if (!targetAlpha.empty()) {
+    workAlpha.assign(static_cast<size_t>(req.iowidth) * static_cast<size_t>(req.ioheight), 0);
+    player.alphaBuffer = workAlpha;
+  }
+  // The layer's own plane comes back whether the rendering returns or raises.
+  struct RestoreAlpha {
+    TGIS_LayerPixel& layer;
+    std::span<uint8_t> plane;
+    ~RestoreAlpha() { layer.alphaBuffer = plane; }
+  } restore{player, targetAlpha};
+  player.StartAreaRead(req.in_img_rect);
+  player.RenderToBitmap(req.ur_up_extent, work);
+  player.alphaBuffer = targetAlpha;
+  BuildCutMask(_extent, _width, _height);
+  const int32_t top = req.ioheight - 1;
+  const auto planeSize = static_cast<int64_t>(_width) * _height;
+  const bool withAlpha = !targetAlpha.empty() && static_cast<int64_t>(targetAlpha.size()) >= planeSize;
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
+    const int32_t line = _height - 1 - _ni;
+    if (withAlpha)
+      targetAlpha[static_cast<size_t>(line) * static_cast<size_t>(_width) +
+                  static_cast<size_t>(_nk)] =
+          workAlpha[static_cast<size_t>(top - _s.y0) * static_cast<size_t>(req.iowidth) +
+                    static_cast<size_t>(_s.x0)];
+    const uint8_t* r0 = work.Row(top - _s.y0);
+    const uint8_t* r1 = work.Row(top - _s.y1);
+    uint8_t* out = _bitmap.Row(line) + 3 * _nk;
+    for (int ch = 0; ch < 3; ++ch)
+      out[ch] = ToByte(r0[3 * _s.x0 + ch] * _s.w00 + r0[3 * _s.x1 + ch] * _s.w01 +
+                       r1[3 * _s.x0 + ch] * _s.w10 + r1[3 * _s.x1 + ch] * _s.w11);
+  });
+  cutMask.reset();
+}
+
+bool T_TransClass::FillRGB(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent, int32_t _width,
+                           int32_t _height, bool _areaRequested) {
+  ClearColours(_band);
+  _width = std::min(_width, _band.Width());
+  _height = std::min(_height, _band.Height());
+  PrepareRequest(_extent, _width, _height);
+  if (req.iowidth <= 0 || req.ioheight <= 0) return true;
+  TGIS_PixelBuffer work(req.iowidth, req.ioheight);
+  if (!_areaRequested) player.StartAreaRead(req.in_img_rect);
+  const bool ready = player.ReadBandWhenReady(work, req.in_img_rect, req.ioheight, req.iowidth);
+  if (internalTransparentColor.Reserved == 255)
+    for (int32_t y = 0; y < req.ioheight; ++y) {
+      uint8_t* p = work.Row(y);
+      for (int32_t x = 0; x < req.iowidth; ++x, p += 3)
+        if (player.IsTransparent({p[0], p[1], p[2]})) p[0] = p[1] = p[2] = 0;
+    }
+  BuildCutMask(_extent, _width, _height);
+  const int32_t top = req.ioheight - 1;
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
+    const uint8_t* r0 = work.Row(top - _s.y0);
+    const uint8_t* r1 = work.Row(top - _s.y1);
+    uint8_t* out = _band.Row(_height - 1 - _ni) + 3 * _nk;
+    for (int ch = 0; ch < 3; ++ch)
+      out[ch] = ToByte(r0[3 * _s.x0 + ch] * _s.w00 + r0[3 * _s.x1 + ch] * _s.w01 +
+                       r1[3 * _s.x0 + ch] * _s.w10 + r1[3 * _s.x1 + ch] * _s.w11);
+  });
+  cutMask.reset();
+  if (player.ExtraFill()) FillEdges(_band);
+  return ready;
+}
+
+bool T_TransClass::FillRGBAlpha(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent,
+                                int32_t _width, int32_t _height, bool _areaRequested) {
+  if (_band.HasAlpha())
+    for (int32_t y = 0; y < _band.Height(); ++y)
+      std::memset(_band.AlphaRow(y), 0, static_cast<size_t>(_band.Width()));
+  _width = std::min(_width, _band.Width());
+  _height = std::min(_height, _band.Height());
+  PrepareRequest(_extent, _width, _height);
+  if (req.iowidth <= 0 || req.ioheight <= 0) return true;
+  TGIS_PixelBuffer work(req.iowidth, req.ioheight, true);
+  if (!_areaRequested) player.StartAreaRead(req.in_img_rect);
+  const bool ready = player.ReadBandWhenReady(work, req.in_img_rect, req.ioheight, req.iowidth);
+  BuildCutMask(_extent, _width, _height);
+  const int32_t top = req.ioheight - 1;
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
+    const int32_t line = _height - 1 - _ni;
+    if (_band.HasAlpha()) {
+      const uint8_t* a0 = work.AlphaRow(top - _s.y0);
+      const uint8_t* a1 = work.AlphaRow(top - _s.y1);
+      _band.AlphaRow(line)[_nk] = ToByte(a0[_s.x0] * _s.w00 + a0[_s.x1] * _s.w01 +
+                                         a1[_s.x0] * _s.w10 + a1[_s.x1] * _s.w11);
+    }
+    const uint8_t* r0 = work.Row(top - _s.y0);
+    const uint8_t* r1 = work.Row(top - _s.y1);
+    uint8_t* out = _band.Row(line) + 3 * _nk;
+    for (int ch = 0; ch < 3; ++ch)
+      out[ch] = ToByte(r0[3 * _s.x0 + ch] * _s.w00 + r0[3 * _s.x1 + ch] * _s.w01 +
+                       r1[3 * _s.x0 + ch] * _s.w10 + r1[3 * _s.x1 + ch] * _s.w11);
+  });
+  cutMask.reset();
+  return ready;
+}

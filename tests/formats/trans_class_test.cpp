@@ -1,0 +1,229 @@
+// The warping object: the request it prepares (work raster, mesh, zoom), the source area under
+// a projection with a central meridian, the triangle maps, the warped fills with no-data and a
+// cutting polygon, and the projected extent's cell grid.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "crs/coordinate_system.h"
+#include "formats/raster/trans_class.h"
+#include "geometry/wkt_reader.h"
+#include "shapes/shape_polygon.h"
+#include "tests/formats/pixel_test_support.h"
+#include "tests/viewer/test_layer.h"
+#include "viewer/layers/layer_transform.h"
+
+using pixel_test::PixelProbe;
+
+namespace {
+
+constexpr float kNoData = -99999.0f;
+
+// An in-memory picture whose pixel (x, y) has the colour (x, y, x + y) over `_extent`.
+std::unique_ptr<PixelProbe> Ramp(int32_t _width, int32_t _height, const TGIS_Extent& _extent) {
+  auto layer = std::make_unique<PixelProbe>();
+  layer->Build("", _extent, static_cast<uint32_t>(_width), static_cast<uint32_t>(_height), false,
+               0);
+  for (int32_t y = 0; y < _height; ++y)
+    for (int32_t x = 0; x < _width; ++x)
+      layer->impBmp->SetPixel(x, y,
+                              {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                               static_cast<uint8_t>(x + y)});
+  return layer;
+}
+
+std::unique_ptr<TGIS_ShapePolygon> Polygon(const char* _wkt) {
+  std::unique_ptr<TGIS_Shape> shape = GisTryCreateShapeFromWKT(_wkt);
+  auto* polygon = dynamic_cast<TGIS_ShapePolygon*>(shape.get());
+  if (!polygon) return nullptr;
+  shape.release();
+  return std::unique_ptr<TGIS_ShapePolygon>(polygon);
+}
+
+// A rectification that only shifts, switched on or off.
+class ShiftTransform : public TGIS_Transform {
+ public:
+  bool MustSave() const override { return false; }
+  void Transform3D_Ref(TGIS_Point3D& _ptg) override { _ptg.X += 10; }
+  void Untransform3D_Ref(TGIS_Point3D& _ptg) override { _ptg.X -= 10; }
+  void SaveToFile(const std::string&) override {}
+};
+
+}  // namespace
+
+TEST(TransClass, WorkRasterZoomAndMeshFollowTheRequest) {
+  auto layer = Ramp(1000, 1000, {0, 0, 1000, 1000});
+  T_TransClass trans(*layer);
+  // 1,000 source pixels drawn 300 wide and 100 high.
+  trans.PrepareRequest({0, 0, 1000, 1000}, 300, 100);
+  const T_TransRequest& r = trans.Request();
+  EXPECT_DOUBLE_EQ(r.zoomX, 0.3);
+  EXPECT_EQ(r.iowidth, 300);
+  EXPECT_EQ(r.ioheight, 100);
+  EXPECT_EQ(r.pcols_max, 30);
+  EXPECT_EQ(r.prows_max, 33);
+  // Halves go to the even neighbour.
+  for (const auto& [width, cols] : {std::pair{25, 2}, std::pair{35, 4}}) {
+    trans.PrepareRequest({0, 0, 1000, 1000}, width, 100);
+    EXPECT_EQ(trans.Request().iowidth, width);
+    EXPECT_EQ(trans.Request().pcols_max, cols) << width;
+  }
+}
+
+TEST(TransClass, EmptyOrHostileRequestsGiveNothing) {
+  auto layer = Ramp(20, 20, {0, 0, 20, 20});
+  T_TransClass trans(*layer);
+  const double nan = std::nan("");
+  const TGIS_Extent requests[] = {{nan, 0, 10, 10}, {0, 0, 1e300, 1e300}, {30, 0, 40, 10},
+                                  {0, 0, 0, 10}};
+  for (const TGIS_Extent& e : requests) {
+    trans.PrepareRequest(e, 10, 10);
+    EXPECT_EQ(trans.Request().iowidth, 0);
+  }
+  trans.PrepareRequest({0, 0, 10, 10}, 0, 10);
+  EXPECT_EQ(trans.Request().iowidth, 0);
+
+  // The same through the public entries and with hostile cutting polygons.
+  TGIS_PixelBuffer bitmap(8, 8);
+  TGIS_GridArray grid(8, TGIS_SingleArray(8, 1));
+  layer->SetCuttingPolygon(Polygon("POLYGON((0 0,1e300 0,1e300 1e300,0 0))"));
+  EXPECT_FALSE(layer->GetBitmap({nan, nan, nan, nan}, bitmap));
+  EXPECT_TRUE(layer->GetBitmap({0, 0, 20, 20}, bitmap));
+  std::string many = "MULTIPOLYGON(";
+  for (int i = 0; i < 500; ++i)
+    many += (i ? "," : "") + std::string("((0 0,20 0,20 20,0 0))");
+  layer->SetCuttingPolygon(Polygon((many + ")").c_str()));
+  EXPECT_TRUE(layer->GetGrid({0, 0, 20, 20}, grid));
+  TGIS_GridArray empty;
+  EXPECT_TRUE(layer->GetGrid({0, 0, 20, 20}, empty));
+  layer->WarpToGrid(grid, {0, 0, 20, 20}, 100, 100);
+}
+
+TEST(TransClass, TrianglesReproduceAnAffineMappingAtCellCorners) {
+  // A picture turned by its world file: an affine placement.
+  auto layer = Ramp(60, 30, {0, 0, 60, 30});
+  layer->SetWorld(0.8, 0.6, 0.6, -0.8, 100.5, 200.5);
+  layer->SetUp();
+  layer->RecalcProjectedExtent();
+  ASSERT_TRUE(layer->BaseRotation());
+  T_TransClass trans(*layer);
+  trans.PrepareRequest(layer->ProjectedExtent(), 30, 60);
+  const T_TransRequest& r = trans.Request();
+  ASSERT_GT(r.iowidth, 0);
+  int cells = 0;
+  for (int32_t i = 0; i <= r.prows_max; ++i)
+    for (int32_t k = 0; k <= r.pcols_max; ++k) {
+      const T_TransClass::Corners corners = trans.CellCorners(i, k);
+      if (!trans.PrepareCell(corners)) continue;
+      ++cells;
+      // Every output pixel of the window lands where the inverse placement puts it.
+      for (int32_t row = trans.RowStart(); row <= trans.RowStop(); ++row)
+        for (int32_t col = trans.ColStart(); col <= trans.ColStop(); ++col) {
+          TGIS_Point s;
+          if (!trans.CellToSource({double(col - trans.ColStart()), double(row - trans.RowStart())},
+                                  s))
+            continue;
+          // Output pixel -> output space -> image plane -> work raster.
+          double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+          for (const TGIS_Point& c : corners) {
+            const TGIS_Point m = trans.ProjectPoint(c);
+            minX = std::min(minX, m.X), maxX = std::max(maxX, m.X);
+            minY = std::min(minY, m.Y), maxY = std::max(maxY, m.Y);
+          }
+          const double lpw = (maxX - minX) / (trans.ColStop() - trans.ColStart() + 1);
+          const double lph = (maxY - minY) / (trans.RowStop() - trans.RowStart() + 1);
+          const TGIS_Point out{minX + (col - trans.ColStart()) * lpw,
+                               minY + (row - trans.RowStart()) * lph};
+          const TGIS_Point plane = layer->MapToPlane(out);
+          EXPECT_NEAR(s.X, (plane.X - r.ur_up_extent.XMin) / r.w - 0.5, 1e-6);
+          EXPECT_NEAR(s.Y, (plane.Y - r.ur_up_extent.YMin) / r.h - 0.5, 1e-6);
+        }
+    }
+  EXPECT_GT(cells, 0);
+}
+
+TEST(TransClass, GridFillSharesNoDataWeightAndSkipsMostlyEmptyPixels) {
+  // Values 10, no data, 30, 40 along a row; rendered ten output cells per source cell.
+  auto layer = std::make_unique<PixelProbe>();
+  layer->Build("", {0, 0, 4, 1}, 4, 1, true, 0);
+  layer->impGrid = {{10, kNoData, 30, 40}};
+  layer->SetCuttingPolygon(Polygon("POLYGON((-1 -1,5 -1,5 2,-1 2,-1 -1))"));
+  TGIS_GridArray grid(1, TGIS_SingleArray(40, 7));
+  ASSERT_TRUE(layer->GetGrid({0, 0, 4, 1}, grid));
+  int kept = 0, written = 0;
+  for (const float v : grid[0]) {
+    if (v == 7) {
+      ++kept;
+      continue;
+    }
+    ++written;
+    EXPECT_GE(v, 10);
+    EXPECT_LE(v, 40);
+  }
+  // Next to the empty cell the values are those of the full neighbour alone.
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(written, 20);
+  EXPECT_FLOAT_EQ(grid[0][0], 10);
+}
+
+TEST(TransClass, CuttingPolygonHoleIsSkippedAndItsOutlineWritten) {
+  auto layer = Ramp(40, 40, {0, 0, 40, 40});
+  layer->SetCuttingPolygon(
+      Polygon("POLYGON((5 5,35 5,35 35,5 35,5 5),(15 15,25 15,25 25,15 25,15 15))"));
+  T_TransClass trans(*layer);
+  trans.BuildCutMask({0, 0, 40, 40}, 40, 40);
+  const foundation::ByteGrid* mask = trans.CutMask();
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->Cell(10, 10), 0);  // inside
+  EXPECT_NE(mask->Cell(20, 20), 0);  // the hole
+  EXPECT_NE(mask->Cell(2, 2), 0);    // outside
+  EXPECT_EQ(mask->Cell(5, 20), 0);   // on the outer outline
+  EXPECT_EQ(mask->Cell(15, 20), 0);  // on the hole's outline
+
+  TGIS_PixelBuffer bitmap(40, 40);
+  const TGIS_PixelBGR marker{7, 8, 9};
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 40; ++x) bitmap.SetPixel(x, y, marker);
+  ASSERT_TRUE(layer->GetBitmap({0, 0, 40, 40}, bitmap));
+  // Bitmap rows count from the north.
+  EXPECT_EQ(bitmap.Pixel(20, 19), marker);
+  EXPECT_EQ(bitmap.Pixel(2, 37), marker);
+  EXPECT_NE(bitmap.Pixel(10, 29), marker);
+
+  // An inactive rectification uses no cutting polygon.
+  layer->SetTransform(std::make_unique<ShiftTransform>());
+  layer->Transform()->SetActive(false);
+  EXPECT_EQ(T_TransClass(*layer).CuttingPolygon(), nullptr);
+  layer->Transform()->SetActive(true);
+  EXPECT_NE(T_TransClass(*layer).CuttingPolygon(), nullptr);
+}
+
+TEST(TransClass, ProjectedCellGridKeepsTheCellCount) {
+  TestViewer viewer;
+  auto owned = Ramp(1000, 1000, {0, 0, 1000, 1000});
+  PixelProbe* layer = owned.get();
+  viewer.Add(std::move(owned));
+  // A rotation by a quarter turns a square into a square: 1000 x 1000 again.
+  viewer.SetRotationAngle(std::numbers::pi / 2);
+  layer->RecalcProjectedExtent();
+  EXPECT_EQ(layer->CellWidth(), 1000);
+  EXPECT_EQ(layer->CellHeight(), 1000);
+  // A plane twice as wide as high, turned upright: twice as high as wide on the viewer.
+  layer->SetWorld(2, 0, 0, -1, 1, 999.5);
+  layer->SetUp();
+  layer->RecalcProjectedExtent();
+  EXPECT_EQ(layer->CellWidth(), 707);
+  EXPECT_EQ(layer->CellHeight(), 1414);
+  const double sx = layer->ScaleX();
+  layer->RecalcProjectedExtent();
+  EXPECT_EQ(layer->CellHeight(), 1414);
+  EXPECT_EQ(layer->ScaleX(), sx);
+  // The angle alone changes: a full computation (at 45 degrees the cells follow the box).
+  viewer.SetRotationAngle(std::numbers::pi / 4);
+  layer->RecalcProjectedExtent();
+  EXPECT_NE(layer->CellWidth(), 707);
+}
