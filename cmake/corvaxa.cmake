@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/precompiled_headers.cmake)
+
 # One static library per layer; its sources are every .cpp under the layer's folder, less the
 # sub-folders named in EXCLUDE (libraries of their own).
 function(corvaxa_library name)
@@ -32,6 +34,7 @@ function(corvaxa_tests module)
   target_compile_definitions(${module}_tests PRIVATE
     CORVAXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     CORVAXA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  corvaxa_precompile_test_headers(${module}_tests)
   gtest_discover_tests(${module}_tests
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -3,4 +3,4 @@
 add_test(NAME formats.layerdump_dgn
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/layerdump_dgn.sh $<TARGET_FILE:layerdump>
                  ${CMAKE_SOURCE_DIR})
-set_tests_properties(formats.layerdump_dgn PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
+set_tests_properties(formats.layerdump_dgn PROPERTIES SKIP_RETURN_CODE 77 LABELS "formats;c_locale")

@@ -15,10 +15,12 @@ foreach(target ${fuzz_all_targets})
   endif()
 endforeach()
 
+# The replay driver is the same for every target: compiled once.
+add_library(fuzz_replay_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/replay_main.cpp)
 foreach(source ${fuzz_sources})
   get_filename_component(name ${source} NAME_WE)
   string(REGEX REPLACE "_fuzz$" "" name ${name})
-  add_executable(${name}_replay ${source} ${CMAKE_CURRENT_LIST_DIR}/replay_main.cpp)
+  add_executable(${name}_replay ${source} $<TARGET_OBJECTS:fuzz_replay_main>)
   target_link_libraries(${name}_replay PRIVATE ${fuzz_engine_libraries})
   add_test(NAME fuzz.${name}
            COMMAND ${name}_replay ${CMAKE_CURRENT_LIST_DIR}/corpus/${name})
