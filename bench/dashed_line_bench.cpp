@@ -1,7 +1,8 @@
 // Dashed polylines through GisDrawLineSymbol (a dash pattern of 4 and 2 line widths, gaps drawn
 // in the background colour) against QPainter's own custom-dash pen of the same pattern, in the
 // same run: 100 iterations of 1,000 polylines of 50 vertices each into a 1920 x 1080 image, on
-// the antialiased and on the plain device. Goal: the symbol walk within 2x of QPainter.
+// the antialiased and on the plain device, each with the dash ends that device draws. Goal: the
+// symbol walk within 2x of QPainter.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -95,7 +96,10 @@ void BM_QPainterDashedPolyline(benchmark::State& state) {
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, antialiased);
-  QPen pen(QColor(0x20, 0x40, 0x80), kPenWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::RoundJoin);
+  // The same picture as the engine's: a GDI+ pen ends its dashes flat, a plain GDI pen wider than
+  // one pixel rounds them.
+  QPen pen(QColor(0x20, 0x40, 0x80), kPenWidth, Qt::CustomDashLine,
+           antialiased ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);
   pen.setDashPattern({4, 2});
   painter.setPen(pen);
   for (auto _ : state) {
