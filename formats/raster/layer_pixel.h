@@ -451,6 +451,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // Takes the six world-file values; false (scales 0) when they give no usable placement.
   bool ApplyWorld(double _a, double _d, double _b, double _e, double _c, double _f);
   void TestNegligibleRotation();
+  // The point the flips and rotation terms turn the plane about, and the flip offsets from it.
+  void SetRotationCentre(double _x, double _y);
   bool TryRegistration();
   void ReadSourceBytes(uint8_t* _bytes, int32_t _count);
 };
