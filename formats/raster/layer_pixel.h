@@ -145,6 +145,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TGIS_Extent MapToPlaneExtent(const TGIS_Extent& _extent) const;
 
   // Layer base overrides.
+  bool IsPixelLayer() const override { return true; }
   void SetExtent(const TGIS_Extent& _value) override;
   void SetUp() override;
   void ReadConfigKeys(TGIS_Ini& _ini) override;
