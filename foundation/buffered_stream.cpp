@@ -40,11 +40,19 @@ std::string TGIS_BufferedStream::StreamName() const {
 }
 
 bool TGIS_BufferedStream::fillReadBuffer() {
-  if (arReadBuffer.empty()) arReadBuffer.resize(kReadBehind + kBufferSize);
+  // The buffer grows to a block only as the data left asks for it: a small file (a project
+  // opening reads three per layer) takes a buffer of its own size. Past the known end, or for a
+  // stream of unknown size, the buffer keeps its size (a block when it has none yet).
+  const int64_t left = FSize - FPosition;
+  const int32_t wanted = left > 0 && left < kBufferSize ? static_cast<int32_t>(left) : kBufferSize;
+  const auto capacity = static_cast<int32_t>(arReadBuffer.size()) - kReadBehind;
+  if (arReadBuffer.empty() || (left > 0 && wanted > capacity))
+    arReadBuffer.resize(static_cast<size_t>(kReadBehind + wanted));
+  const int32_t chunk = static_cast<int32_t>(arReadBuffer.size()) - kReadBehind;
   const int32_t kept = std::min(iReadBufferSize, kReadBehind);
   std::memmove(arReadBuffer.data(), arReadBuffer.data() + iReadBufferSize - kept,
                static_cast<size_t>(kept));
-  const int32_t got = std::max(FStream->Read(arReadBuffer.data() + kept, kBufferSize), 0);
+  const int32_t got = std::max(FStream->Read(arReadBuffer.data() + kept, chunk), 0);
   iReadBufferSize = kept + got;
   iReadBufferPos = kept;
   FPosition += got;

@@ -227,12 +227,20 @@ std::string GisUncShareName(const std::string& _path) {
 std::string GisAbsolutePath(const std::string& _basefolder, const std::string& _path) {
   const std::string resolved = Resolve(_path);
   if (resolved.empty() || IsNonFileText(resolved)) return resolved;
-  const std::string current = CurrentFolder();
-  const std::string base =
-      _basefolder.empty() ? current : ExpandAgainst(Resolve(_basefolder), current);
   const size_t query = resolved.find('?');
-  if (query == std::string::npos) return ExpandAgainst(resolved, base);
-  return ExpandAgainst(std::string_view(resolved).substr(0, query), base) + resolved.substr(query);
+  const std::string_view file = std::string_view(resolved).substr(0, query);
+  const std::string queryText = query == std::string::npos ? std::string() : resolved.substr(query);
+  // The working folder is asked for only when a relative path needs it: a project opening
+  // resolves several paths per layer against the project's absolute folder.
+  if (IsAbsolute(file)) return Fold(file) + queryText;
+  std::string base;
+  if (_basefolder.empty()) {
+    base = CurrentFolder();
+  } else {
+    const std::string folder = Resolve(_basefolder);
+    base = IsAbsolute(folder) ? Fold(folder) : ExpandAgainst(folder, CurrentFolder());
+  }
+  return ExpandAgainst(file, base) + queryText;
 }
 
 std::string GisRelativePath(const std::string& _basefolder, const std::string& _path) {

@@ -275,6 +275,7 @@ void TGIS_Stream::ReadLine(std::string& line) {
 }
 
 std::string TGIS_Stream::ReadToken() {
+  if (arBuffer.empty()) arBuffer.resize(kTextBufferSize);
   int32_t count = 0;
   uint8_t byte = 0;
   while (count < kTextBufferSize && Read(&byte, 1) == 1) {

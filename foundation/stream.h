@@ -146,7 +146,9 @@ class TGIS_Stream : public TGIS_BaseStream {
   void decodeInPlace(std::string& text, bool ascii);
   std::string encode(const std::string& text);
 
-  std::vector<uint8_t> arBuffer = std::vector<uint8_t>(kTextBufferSize);
+  // The bytes of one token, sized at the first ReadToken: most streams never read a token, and
+  // a project opening makes several streams per layer.
+  std::vector<uint8_t> arBuffer;
   int32_t layerCodePage = -1;
   int32_t layerEncoding = 0;
   int32_t FCodePage = 0;

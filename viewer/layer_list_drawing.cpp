@@ -41,8 +41,11 @@ void TGIS_LayerListDrawing::guarded(TGIS_LayerAbstract& _layer, Call&& _call) {
 
 bool TGIS_LayerListDrawing::drawable(TGIS_LayerAbstract& _layer) {
   const TGIS_Extent& extent = _layer.ProjectedExtent();
-  if (_layer.Active() && !GisIsEmptyExtent(extent) &&
-      GisExtentsOverlap(extent, viewer.VisibleExtent()))
+  // A raster is read only for the part of the map the device shows now (one tile of a tiled
+  // print); other layers are tested against the whole extent of the draw.
+  const TGIS_Extent shown =
+      _layer.IsPixelLayer() ? viewer.GetScreenExtent() : viewer.VisibleExtent();
+  if (_layer.Active() && !GisIsEmptyExtent(extent) && GisExtentsOverlap(extent, shown))
     return true;
   if (_layer.DormantMode() != gisLayerDormantOff) _layer.Dormant();
   return false;

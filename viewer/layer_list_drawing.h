@@ -28,7 +28,9 @@ class TGIS_LayerListDrawing {
   bool MainPass();
 
  private:
-  // A layer not drawable now is made dormant when its mode allows.
+  // A layer is drawable when active and its projected extent meets the screen extent (raster
+  // layers) or the visible extent (the others); one not drawable now is made dormant when its
+  // mode allows.
   bool drawable(TGIS_LayerAbstract& _layer);
   // After drawing `_layer`: layers are walked from the first until one that never sleeps; the
   // drawn layer sleeps when aggressive, every other layer of its class sleeps.

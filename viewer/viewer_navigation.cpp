@@ -95,6 +95,9 @@ void TGIS_Viewer::Reposition() {
 }
 
 void TGIS_Viewer::RecalcExtent() {
+  // A project opening recomputes the extent once after its last layer: each layer setting its
+  // own extent meanwhile would walk every layer so far.
+  if (deferExtent) return;
   const TGIS_Extent old = FExtent;
   const TGIS_Point p0 = GisIsEmptyExtent(old) ? TGIS_Point{} : ScreenToMap({0, 0});
   TGIS_Extent e = GisMakeEmptyExtent();

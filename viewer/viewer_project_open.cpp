@@ -145,11 +145,20 @@ void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
   const std::string folder =
       GisFileExistsNoRaise(_path) ? GisExtractFolder(GisAbsolutePath("", _path)) : std::string();
   const int32_t count = FProjectFile->PrjLayersCount();
+  // The extent is recomputed once after the loop, also when the loop fails.
   struct DeferredExtent {
-    bool& flag;
-    explicit DeferredExtent(bool& _flag) : flag(_flag) { flag = true; }
-    ~DeferredExtent() { flag = false; }
-  } deferred(deferExtent);
+    TGIS_Viewer& viewer;
+    explicit DeferredExtent(TGIS_Viewer& _viewer) : viewer(_viewer) { viewer.deferExtent = true; }
+    ~DeferredExtent() {
+      viewer.deferExtent = false;
+      if (std::uncaught_exceptions() == 0) return;
+      try {
+        viewer.RecalcExtent();
+      } catch (...) {
+        // The failure under way is the one reported.
+      }
+    }
+  } deferred(*this);
   for (int32_t i = 1; i <= count; ++i) {
     bool abort = false;
     BusyShake(this, static_cast<int64_t>(std::nearbyint(i * 95.0 / count + 5)), 100, abort);

@@ -157,6 +157,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TGIS_Extent MapToPlaneExtent(const TGIS_Extent& _extent) const;
 
   // Layer base overrides.
+  bool IsPixelLayer() const override { return true; }
   void SetExtent(const TGIS_Extent& _value) override;
   void SetUp() override;
   void ReadConfigKeys(TGIS_Ini& _ini) override;
@@ -552,6 +553,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // Takes the six world-file values; false (scales 0) when they give no usable placement.
   bool ApplyWorld(double _a, double _d, double _b, double _e, double _c, double _f);
   void TestNegligibleRotation();
+  // The point the flips and rotation terms turn the plane about, and the flip offsets from it.
+  void SetRotationCentre(double _x, double _y);
   bool TryRegistration();
   void ReadSourceBytes(uint8_t* _bytes, int32_t _count);
 };

@@ -28,12 +28,14 @@ bool TGIS_LayerPixel::ApplyWorld(double _a, double _d, double _b, double _e, dou
   xRotDivSc = 0;
   scxF_yRotDivScxRotDivSMcsyF = 0;
   scyF_yRotDivScxRotDivSMcsxF = 0;
+  SetRotationCentre(0, 0);
   const auto fail = [this] {
     scaleX = 0;
     scaleY = 0;
     scaleXFactor = 1;
     scaleYFactor = 1;
     baseRotation = false;
+    SetRotationCentre(0, 0);
     return false;
   };
   if (!AllFinite({_a, _d, _b, _e, _c, _f})) return fail();
@@ -61,7 +63,18 @@ bool TGIS_LayerPixel::ApplyWorld(double _a, double _d, double _b, double _e, dou
       return fail();
     baseRotation = scxF_yRotDivScxRotDivSMcsyF != 0 && scyF_yRotDivScxRotDivSMcsxF != 0;
   }
+  // Flips and rotation terms turn the plane about the centre of the upper-left pixel, so that
+  // the centre of pixel (col, row) lands where the affine transform puts it:
+  // (c + a·col + b·row, f + d·col + e·row).
+  if (baseRotation) SetRotationCentre(_c, _f);
   return true;
+}
+
+void TGIS_LayerPixel::SetRotationCentre(double _x, double _y) {
+  cntrRotX = _x;
+  cntrRotY = _y;
+  cntrRotFactX = _x * (1 - scaleXFactor);
+  cntrRotFactY = _y * (1 - scaleYFactor);
 }
 
 void TGIS_LayerPixel::SetWorld(double _a, double _d, double _b, double _e, double _c, double _f) {

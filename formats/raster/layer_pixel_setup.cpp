@@ -58,6 +58,7 @@ void TGIS_LayerPixel::SetUp() {
       scaleXFactor = 1;
       scaleYFactor = 1;
       baseRotation = false;
+      SetRotationCentre(0, 0);
       e = widen({0, 0, 0, 0});
     }
     SetExtent(e);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -137,6 +138,41 @@ TEST(PixelWorldFile, PlaneAndMapRoundTrip) {
   const TGIS_Point back = layer.MapToPlane(layer.PlaneToMap(p));
   EXPECT_NEAR(back.X, p.X, 1e-9);
   EXPECT_NEAR(back.Y, p.Y, 1e-9);
+}
+
+TEST(PixelWorldFile, RotatedAndMirroredPlanesPlacePixelsAsTheAffineTransform) {
+  struct Values {
+    double a, d, b, e, c, f;
+  };
+  const Values cases[] = {
+      {2, 0.5, 0.25, -2, 100, 200},          // rotated
+      {-2, 0, 0, -2, 100, 200},              // mirrored in X
+      {2, 0, 0, 2, 100, 200},                // mirrored in Y
+      {-1.5, -5, 3, 1.5, 1841000, 1144000},  // both mirrored, rotated, far from the origin
+      {1.5, -5, -5, -1.5, 1841000, 1144000}, // a rotation with a reflection
+  };
+  for (const Values& v : cases) {
+    EnviLayer layer;
+    layer.FBitWidth = 10;
+    layer.FBitHeight = 5;
+    layer.SetWorld(v.a, v.d, v.b, v.e, v.c, v.f);
+    ASSERT_TRUE(layer.BaseRotation()) << v.a << " " << v.d << " " << v.b << " " << v.e;
+    for (const TGIS_Point pixel : {TGIS_Point{0, 0}, TGIS_Point{9, 0}, TGIS_Point{0, 4},
+                                   TGIS_Point{9, 4}, TGIS_Point{3, 2}}) {
+      SCOPED_TRACE(testing::Message() << v.a << " " << v.d << " " << v.b << " " << v.e
+                                      << " pixel " << pixel.X << ", " << pixel.Y);
+      // The centre of the pixel on the plane, and where the transform puts it.
+      const TGIS_Point plane{v.c + std::abs(v.a) * pixel.X, v.f - std::abs(v.e) * pixel.Y};
+      const TGIS_Point map{v.c + v.a * pixel.X + v.b * pixel.Y,
+                           v.f + v.d * pixel.X + v.e * pixel.Y};
+      const TGIS_Point ours = layer.PlaneToMap(plane);
+      EXPECT_NEAR(ours.X, map.X, 1e-6);
+      EXPECT_NEAR(ours.Y, map.Y, 1e-6);
+      const TGIS_Point back = layer.MapToPlane(map);
+      EXPECT_NEAR(back.X, plane.X, 1e-6);
+      EXPECT_NEAR(back.Y, plane.Y, 1e-6);
+    }
+  }
 }
 
 TEST(PixelWorldFile, ExtensionsAreTriedInOrderUntilOnePlacesThePicture) {

@@ -105,22 +105,26 @@ void ExpectLikeGdal(const std::string& _path) {
   } else {
     EXPECT_EQ(layer.PagesCount(), std::max(g.subdatasets, 1));
   }
-  // The pixel base carries a rotated plane onto the map by a model of its own, which gdal's
-  // affine transform does not follow: rotated pictures are compared on size and pages only.
-  if (!g.placed || layer.BaseRotation()) return;
-  // Corners of the picture: gdal's transform against the layer's plane carried onto the map.
+  if (!g.placed) return;
+  // Corners of the picture: gdal's transform against the layer's plane carried onto the map
+  // (rotated pictures, such as one placed by a transformation matrix, included).
   const double pixel = std::hypot(g.gt[1], g.gt[4]);
   const TGIS_Extent e = layer.Extent();
+  const double w = g.width;
+  const double h = g.height;
   const struct {
     double col, row;
     TGIS_Point plane;
-  } corners[] = {{0, 0, {e.XMin, e.YMax}}, {double(g.width), double(g.height), {e.XMax, e.YMin}}};
+  } corners[] = {{0, 0, {e.XMin, e.YMax}},
+                 {w, 0, {e.XMax, e.YMax}},
+                 {0, h, {e.XMin, e.YMin}},
+                 {w, h, {e.XMax, e.YMin}}};
   for (const auto& c : corners) {
     const TGIS_Point ours = layer.PlaneToMap(c.plane);
     const double x = g.gt[0] + c.col * g.gt[1] + c.row * g.gt[2];
     const double y = g.gt[3] + c.col * g.gt[4] + c.row * g.gt[5];
-    EXPECT_NEAR(ours.X, x, 1e-6 * pixel);
-    EXPECT_NEAR(ours.Y, y, 1e-6 * pixel);
+    EXPECT_NEAR(ours.X, x, 1e-6 * pixel) << "column " << c.col << ", row " << c.row;
+    EXPECT_NEAR(ours.Y, y, 1e-6 * pixel) << "column " << c.col << ", row " << c.row;
   }
 }
 
@@ -189,6 +193,30 @@ TEST(TiffLayerSamples, VariantsAgreeWithGdal) {
   ASSERT_TRUE(pixel_test::Run("gdaladdo -q -r nearest " + Quoted(pyramid) + " 2 4"));
   ExpectLikeGdal(pyramid);
   std::filesystem::remove_all(dir);
+}
+
+TEST(TiffLayerSamples, TransformationMatrixPlacesCornersAsTheAffineTransform) {
+  CORVAXA_NEED_SAMPLES(Samples(), "shared/testdata/gis/tif");
+  TiffLayer layer;
+  layer.SetPath((Samples() / "geomatrix.tif").string());
+  layer.Open();
+  ASSERT_TRUE(layer.BaseRotation());
+  const TGIS_Extent e = layer.Extent();
+  // The corners gdalinfo lists for the file (a rotated and mirrored point raster).
+  const struct {
+    TGIS_Point plane, map;
+  } corners[] = {{{e.XMin, e.YMax}, {1841001.75, 1144003.25}},
+                 {{e.XMin, e.YMin}, {1840901.75, 1143973.25}},
+                 {{e.XMax, e.YMax}, {1841031.75, 1143903.25}},
+                 {{e.XMax, e.YMin}, {1840931.75, 1143873.25}}};
+  for (const auto& c : corners) {
+    const TGIS_Point ours = layer.PlaneToMap(c.plane);
+    EXPECT_NEAR(ours.X, c.map.X, 1e-6) << c.map.X << " " << c.map.Y;
+    EXPECT_NEAR(ours.Y, c.map.Y, 1e-6) << c.map.X << " " << c.map.Y;
+    const TGIS_Point back = layer.MapToPlane(c.map);
+    EXPECT_NEAR(back.X, c.plane.X, 1e-6);
+    EXPECT_NEAR(back.Y, c.plane.Y, 1e-6);
+  }
 }
 
 TEST(TiffLayerSamples, LandsatOpensAsPyramidOfFiveDirectories) {

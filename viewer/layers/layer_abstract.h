@@ -236,6 +236,10 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   virtual TGIS_Point Unproject(const TGIS_Point& _ptg);
   virtual TGIS_Point3D Unproject3D(const TGIS_Point3D& _ptg);
 
+  // Raster layers answer true: a draw tests them against the screen extent of the present
+  // device (one tile of a tiled print), other layers against the whole visible extent.
+  virtual bool IsPixelLayer() const { return false; }
+
   virtual void Alive() {}
   virtual void Dormant() {}
   // Whether this class can read the path; a class that refuses may name a file to try instead.
