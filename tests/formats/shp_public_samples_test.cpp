@@ -22,6 +22,7 @@
 #include "tests/formats/shp_test_support.h"
 #include "tests/support/c_numeric_locale.h"
 #include "tests/support/shared_testdata.h"
+#include "tests/support/command_output.h"
 
 namespace fs = std::filesystem;
 
@@ -29,17 +30,6 @@ namespace {
 
 const char* const kSamples[] = {"nc", "NY8_utm18", "columbus", "lux", "auckland", "storms_xyz",
                                 "storms_xyzm"};
-
-std::string runOutput(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-  ::pclose(pipe);
-  return out;
-}
 
 bool haveOgr() { return std::system("ogr2ogr --version >/dev/null 2>&1") == 0; }
 
@@ -161,7 +151,7 @@ TEST_P(PublicSample, ReadsAsGdalDoes) {
   TGIS_FileDBF table(path(".dbf").string(), fields);
   fields.SetCodePage(shp::ReadCpgCodePage(path(".cpg").string(), fields.CodePage()));
 
-  const auto rows = parseCsv(runOutput("ogr2ogr -f CSV /vsistdout/ '" + path(".shp").string() +
+  const auto rows = parseCsv(test_support::CommandOutput("ogr2ogr -f CSV /vsistdout/ '" + path(".shp").string() +
                                        "' -lco GEOMETRY=AS_WKT 2>/dev/null"));
   ASSERT_FALSE(rows.empty());
   ASSERT_EQ(rows.size() - 1, records.size());

@@ -2,9 +2,6 @@
 // with its fields, the extent recomputed, shapes looked up by uid and a second cursor interleaved
 // with the first. A file that is not a design may be refused with the layer's error only.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,28 +11,12 @@
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
 
+#include "memory_file.h"
+
 namespace {
 
-// An in-memory file that the engine's file streams open by path.
-class MemoryFile {
- public:
-  MemoryFile(const uint8_t* data, size_t size) : fd(::memfd_create("dgn_fuzz", 0)) {
-    if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-  }
-  ~MemoryFile() { ::close(fd); }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
-
- private:
-  int fd;
-};
-
 double touch(TGIS_Shape& shape) {
-  double sum = shape.Uid();
-  for (int part = 0; part < shape.GetNumParts(); ++part)
-    for (int i = 0; i < shape.GetPartSize(part); ++i) {
-      const TGIS_Point3D p = shape.GetPoint3D(part, i);
-      sum += p.X + p.Y + p.Z;
-    }
+  double sum = fuzz_support::SumOfPoints(shape);
   sum += GisVarToDoubleOrZero(shape.GetField("DGN_LEVEL"));
   sum += static_cast<double>(GisVarToStrOrEmpty(shape.GetField("DGN_LABEL")).size());
   return sum;
@@ -44,7 +25,7 @@ double touch(TGIS_Shape& shape) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const MemoryFile memory(data, size);
+  const fuzz_support::MemoryFile memory(data, size);
   volatile double sink = 0;
   TGIS_LayerDGN layer;
   layer.SetPath(memory.Path());

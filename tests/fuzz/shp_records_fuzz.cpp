@@ -2,9 +2,6 @@
 // touched, first record by record, then through the same bytes taken as the index file. The
 // readers may refuse the file with their own error and nothing else.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,20 +11,9 @@
 #include "formats/vector/shp/shp_record_geometry.h"
 #include "foundation/exception.h"
 
+#include "memory_file.h"
+
 namespace {
-
-// An in-memory file that the engine's file streams open by path.
-class MemoryFile {
- public:
-  MemoryFile(const uint8_t* data, size_t size) : fd(::memfd_create("shp_fuzz", 0)) {
-    if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-  }
-  ~MemoryFile() { ::close(fd); }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
-
- private:
-  int fd;
-};
 
 double touchRecord(TGIS_FileSHP& file) {
   const TGIS_RecordSHP& header = file.ReadRecord(0);
@@ -49,7 +35,7 @@ double touchRecord(TGIS_FileSHP& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const MemoryFile memory(data, size);
+  const fuzz_support::MemoryFile memory(data, size);
   volatile double sink = 0;
   try {
     TGIS_FileSHP file(memory.Path(), gisStreamRead);

@@ -3,9 +3,6 @@
 // the information text read. A file that is not a usable TIFF may be refused with the layer's
 // error only, or with the layer base's error for an extent beyond any map.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,20 +11,9 @@
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 
+#include "memory_file.h"
+
 namespace {
-
-// An in-memory file that the engine's file streams open by path.
-class MemoryFile {
- public:
-  MemoryFile(const uint8_t* data, size_t size) : fd(::memfd_create("tiff_fuzz", 0)) {
-    if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-  }
-  ~MemoryFile() { ::close(fd); }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
-
- private:
-  int fd;
-};
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -36,7 +22,7 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const MemoryFile memory(data, size);
+  const fuzz_support::MemoryFile memory(data, size);
   volatile size_t sink = 0;
   TGIS_LayerTIFF layer;
   layer.SetPath(memory.Path());

@@ -24,6 +24,7 @@
 #include "geometry/wkt_reader.h"
 #include "interchange_fixtures.h"
 #include "random_interchange_shapes.h"
+#include "tests/support/command_output.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr int kShapesPerKind = 40;
 
-std::string RunOutput(const std::string& _command) {
-  std::string out;
-  FILE* pipe = ::popen(_command.c_str(), "r");
-  if (!pipe) return out;
-  char chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-  ::pclose(pipe);
-  return out;
-}
+using test_support::CommandOutput;
 
 bool HaveOgrinfo() { return std::system("ogrinfo --version >/dev/null 2>&1") == 0; }
 
@@ -67,7 +59,7 @@ std::vector<std::string> GdalGeometries(const std::vector<std::string>& _texts,
     for (std::size_t i = 0; i < _texts.size(); ++i) out << i << ',' << CsvCell(_texts[i]) << '\n';
   }
   const std::string output =
-      RunOutput("ogrinfo -q '" + csv.string() + "' -dialect SQLite -sql \"SELECT id, " +
+      CommandOutput("ogrinfo -q '" + csv.string() + "' -dialect SQLite -sql \"SELECT id, " +
                 _function + "(txt) FROM texts\" 2>&1");
   fs::remove_all(folder);
   std::vector<std::string> wkts(_texts.size());

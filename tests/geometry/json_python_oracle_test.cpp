@@ -24,6 +24,7 @@
 #include "geometry/wkt_reader.h"
 #include "interchange_fixtures.h"
 #include "tests/support/shared_testdata.h"
+#include "tests/support/command_output.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ using namespace interchange_test;
 
 const char* const kPython = "/usr/bin/python3";
 
-std::string RunOutput(const std::string& _command) {
-  std::string out;
-  FILE* pipe = ::popen(_command.c_str(), "r");
-  if (!pipe) return out;
-  char chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-  ::pclose(pipe);
-  return out;
-}
+using test_support::CommandOutput;
 
 bool HavePython() {
   return std::system((std::string(kPython) + " -c 'import json' >/dev/null 2>&1").c_str()) == 0;
@@ -114,7 +106,7 @@ std::vector<std::string> PythonCanonical(const std::vector<std::string>& _texts)
     std::ofstream(file, std::ios::binary) << _texts[i];
     command += " '" + file.string() + "'";
   }
-  std::istringstream lines(RunOutput(command + " 2>&1"));
+  std::istringstream lines(CommandOutput(command + " 2>&1"));
   fs::remove_all(folder);
   std::vector<std::string> result;
   for (std::string line; std::getline(lines, line);) result.push_back(line);
@@ -250,7 +242,7 @@ std::vector<std::string> GeometryTexts(const std::string& _geojson) {
 
 // The geometry line of every feature that ogrinfo -al reports ("" for none).
 std::vector<std::string> OgrinfoGeometries(const fs::path& _shp) {
-  std::istringstream lines(RunOutput("ogrinfo -al -q '" + _shp.string() + "' 2>/dev/null"));
+  std::istringstream lines(CommandOutput("ogrinfo -al -q '" + _shp.string() + "' 2>/dev/null"));
   std::vector<std::string> wkts;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("OGRFeature(", 0) == 0) wkts.emplace_back();
@@ -276,7 +268,7 @@ TEST(JsonPythonOracle, GdalGeoJsonOfTheSamplesReadsAsPythonAndOgrinfoReadIt) {
 
   std::vector<std::string> texts;
   for (const fs::path& shp : samples)
-    texts.push_back(RunOutput("ogr2ogr -f GeoJSON /vsistdout/ '" + shp.string() + "' 2>/dev/null"));
+    texts.push_back(CommandOutput("ogr2ogr -f GeoJSON /vsistdout/ '" + shp.string() + "' 2>/dev/null"));
   const std::vector<std::string> python = PythonCanonical(texts);
   ASSERT_EQ(python.size(), texts.size());
 
