@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "formats/vector/dgn/layer_dgn.h"
+#include "formats/vector/dwg/layer_dwg.h"
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/shp/layer_shp.h"
 #include "viewer/layers/layer_registry.h"
@@ -17,6 +18,8 @@ constexpr TGIS_RegisteredOperations kShapefileOperations = 278;
 constexpr TGIS_RegisteredOperations kDrawingExchangeOperations = 22;
 // The design file driver's operations: the set of the operation ordinal 1 only.
 constexpr TGIS_RegisteredOperations kDesignFileOperations = 2;
+// The drawing driver's operations: the set of the operation ordinal 1 only.
+constexpr TGIS_RegisteredOperations kDrawingOperations = 2;
 
 void registerAll() {
   RegisterLayer("ZQ-SHP", "ArcView Shape Files",
@@ -30,6 +33,9 @@ void registerAll() {
                 [] { return std::make_unique<TGIS_LayerDGN>(); }, ".dgn",
                 gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal, kDesignFileOperations,
                 100, true);
+  RegisterLayer("ZQ-DWG", "AutoCAD DWG", [] { return std::make_unique<TGIS_LayerDWG>(); },
+                ".dwg", gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal,
+                kDrawingOperations, false);
 }
 
 }  // namespace

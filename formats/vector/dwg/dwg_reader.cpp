@@ -19,6 +19,8 @@ bool IsAcceptedRelease(std::uint32_t _version) {
 
 TDWG_Reader::TDWG_Reader(std::string _fileName) : fileName(std::move(_fileName)) {}
 
+TDWG_Reader::~TDWG_Reader() = default;
+
 void TDWG_Reader::Read() {
   std::vector<std::uint8_t> bytes;
   {
@@ -47,6 +49,7 @@ void TDWG_Reader::ReadBytes(std::vector<std::uint8_t> _bytes) {
     ReadR2004();
   else
     ReadR13To2000();
+  ReadObjects();
 }
 
 void TDWG_Reader::ReadVersion() {
@@ -71,6 +74,6 @@ void TDWG_Reader::ReadHeaderVariables(TDWG_Bits& _bits) {
 }
 
 const TDWG_Bits* TDWG_Reader::ObjectData() const {
-  if (dwgVersion == kDwg2004) return dwgObjects.get();
+  if (dwgVersion == kDwg2004) return dwgObjectSection.get();
   return &dwgData;
 }

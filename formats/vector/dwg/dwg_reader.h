@@ -10,15 +10,27 @@
 #include "formats/vector/dwg/dwg_classes.h"
 #include "formats/vector/dwg/dwg_handle_refs.h"
 #include "formats/vector/dwg/dwg_header_variables.h"
+#include "formats/vector/dwg/dwg_object.h"
 #include "formats/vector/dwg/dwg_sections.h"
+#include "formats/vector/dwg/dwg_transformation.h"
+#include "foundation/colour.h"
 
-// Reads a drawing of release R13, R14, 2000 or 2004 into its tables: the release, the header
-// variables, the classes and the locations of the objects. Damaged content never raises: what
-// cannot be read is left out. Every position and size taken from the file is checked against the
-// buffers before use.
+class TDWG_BlockHeader;
+class TDWG_Insert;
+class TDWG_Layout;
+class TGIS_LayerVector;
+
+// Reads a drawing of release R13, R14, 2000 or 2004: the release, the header variables, the
+// classes, the objects of the object map with their handle references resolved; then builds the
+// entities of one layout into shapes of a vector layer, as often as another layout is chosen.
+// Damaged content never raises: what cannot be read is left out. Every position, size and count
+// taken from the file is checked against the buffers before use.
 class TDWG_Reader {
  public:
   explicit TDWG_Reader(std::string _fileName);
+  ~TDWG_Reader();
+  TDWG_Reader(const TDWG_Reader&) = delete;
+  TDWG_Reader& operator=(const TDWG_Reader&) = delete;
 
   // Loads the file and decodes it. Raises EGIS_Exception "000 Unsupported DWG version : %s%d"
   // with the release number as code for any release but 1012 to 1015 and 1018; errors of opening
@@ -42,6 +54,67 @@ class TDWG_Reader {
   // The data the locations point into: the file for R13 to 2000, the objects section for 2004.
   const TDWG_Bits* ObjectData() const;
 
+  // ---- Objects and handles -------------------------------------------------------------------
+
+  // Every object read, in the order of the object map.
+  std::vector<std::unique_ptr<TDWG_Object>> dwgObjects;
+  // The object being read; after the walk, the last one.
+  TDWG_Object* dwgObj = nullptr;
+  // The layouts and block headers among the objects that were read whole, in reading order.
+  std::vector<TDWG_Layout*> dwgLayouts;
+  std::vector<TDWG_BlockHeader*> dwgBlocks;
+
+  // Reads the object at that byte of the object data and appends it to dwgObjects; a failure
+  // costs only that object. The cursor of the object data is the same afterwards.
+  void ReadObjectAt(std::uint32_t _location);
+  // Fills `obj` of every reference read so far. Objects are looked up through an index sorted by
+  // handle, so that a map out of handle order still resolves; of objects sharing a handle the
+  // first in map order wins.
+  void ResolveHandleRefs();
+  // The object of that handle; null when none.
+  TDWG_Object* FindObjectByHandle(std::uint32_t _handle) const;
+  // The walk over a block's entities; null ends it.
+  TDWG_Object* FirstEntity(TDWG_BlockHeader& _block);
+  TDWG_Object* NextEntity(TDWG_BlockHeader& _block, const TDWG_Object& _entity);
+  // The object read right after this one; null for the last.
+  TDWG_Object* NextObject(const TDWG_Object& _object) const;
+
+  // The data of the object being read, and how many of its bits are left to read (up to the end
+  // of the object as its size gives it, and of the data).
+  TDWG_Bits& ObjectBits();
+  std::uint64_t ObjectBitsLeft();
+
+  // ---- Shape building --------------------------------------------------------------------------
+
+  // The layer being built, and the transformation of the inserts being built.
+  TGIS_LayerVector* layer = nullptr;
+  TDWG_Transformation dwgTransform;
+
+  // Builds the entities of the chosen layout (model space by default) into _layer, then clips the
+  // layer to the drawing's extent.
+  void BuildShapes(TGIS_LayerVector& _layer);
+  void BuildEntity(TDWG_Object& _entity);
+  // Builds the entities of the block an INSERT or MINSERT refers to, inside its transformation.
+  // A block already being expanded places nothing; nesting beyond kMaxInsertDepth and entities
+  // beyond the expansion budget are not built either, and building goes on.
+  void BuildInsert(TDWG_Insert& _entity);
+  // The screen colour (RGB) and the pen of an entity.
+  TGIS_Color EntityColor(const TDWG_Object& _entity) const;
+  TGIS_PenStyle EntityLineStyle(const TDWG_Object& _entity) const;
+
+  // The chosen layout's position in dwgLayouts, -1 when none is chosen. A position outside the
+  // layouts counts as -1.
+  std::int32_t LayoutIndex() const { return FLayOutIndex; }
+  void SetLayoutIndex(std::int32_t _value) { FLayOutIndex = _value; }
+  std::int32_t LayoutCount() const { return static_cast<std::int32_t>(dwgLayouts.size()); }
+  // Empty for a position outside the layouts.
+  std::string getLayoutName(std::int32_t _idx) const;
+
+  // The most entities the expansion of inserts may visit in one build (1,000,000 by default).
+  std::int64_t ExpansionBudget() const { return expansionBudget; }
+  void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
+  static constexpr int kMaxInsertDepth = 32;
+
  private:
   void ReadVersion();
   void ReadR13To2000();
@@ -57,5 +130,22 @@ class TDWG_Reader {
   // The most bytes a decompressed buffer of this file may take.
   std::uint64_t DecompressedLimit() const;
 
-  std::unique_ptr<TDWG_Bits> dwgObjects;  // 2004: the objects section
+  std::unique_ptr<TDWG_Bits> dwgObjectSection;  // 2004: the objects section
+
+  void ReadObjects();
+  // The block header and extent of the chosen layout, or of model space.
+  TDWG_BlockHeader* ChooseSpace(TGIS_Extent3D& _extent);
+  void ClipToDrawingExtent(const TGIS_Extent3D& _extent);
+  // Whether _block may be expanded now (not already being expanded, nesting and budget left).
+  bool MayExpand(const TDWG_BlockHeader& _block) const;
+
+  std::int32_t FLayOutIndex = -1;
+  // Bit address where the object being read ends.
+  std::uint64_t objectEndBit = 0;
+  // (handle, position in dwgObjects), sorted by handle.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> handleIndex;
+  // The blocks being expanded, outermost first.
+  std::vector<const TDWG_BlockHeader*> expanding;
+  std::int64_t expansionBudget = 1000000;
+  std::int64_t expansionVisits = 0;
 };

@@ -201,5 +201,5 @@ void TDWG_Reader::ReadR2004() {
   const std::unique_ptr<TDWG_Bits> map = ReadDataSection(kDwgSectionObjectMap);
   if (!objects || !map) return;
   dwgObjectLocations = DwgWalkObjectMap(*map, map->count, objects->count);
-  dwgObjects = std::move(objects);
+  dwgObjectSection = std::move(objects);
 }

@@ -1,0 +1,130 @@
+#include "formats/vector/dwg/dwg_object_classes.h"
+
+#include <string_view>
+
+#include "formats/vector/dwg/dwg_block_objects.h"
+#include "formats/vector/dwg/dwg_dimensions.h"
+#include "formats/vector/dwg/dwg_entities.h"
+#include "formats/vector/dwg/dwg_inserts.h"
+#include "formats/vector/dwg/dwg_table_objects.h"
+
+namespace {
+
+using Factory = std::unique_ptr<TDWG_Object> (*)();
+
+template <class T>
+std::unique_ptr<TDWG_Object> Make() {
+  return std::make_unique<T>();
+}
+
+// One kind of object. A kind without a factory (texts, attributes, polylines, vertices, faces,
+// meshes, solids, hatches) is read as a plain object of its supertype: its common data only, and
+// it builds no shape.
+struct ObjectKind {
+  std::uint16_t Code;
+  TDWG_ObjectSuperType SuperType;
+  Factory Create;
+};
+
+constexpr TDWG_ObjectSuperType kEntity = DWG_SUPERTYPE_ENTITY;
+constexpr TDWG_ObjectSuperType kObject = DWG_SUPERTYPE_OBJECT;
+
+constexpr ObjectKind kKinds[] = {
+    {1, kEntity, nullptr},  // TEXT
+    {2, kEntity, nullptr},  // ATTRIB
+    {3, kEntity, nullptr},  // ATTDEF
+    {4, kEntity, Make<TDWG_Block>},
+    {5, kEntity, Make<TDWG_EndBlk>},
+    {6, kEntity, Make<TDWG_Seqend>},
+    {7, kEntity, Make<TDWG_Insert>},
+    {8, kEntity, Make<TDWG_MInsert>},
+    {10, kEntity, nullptr},  // VERTEX (2D)
+    {11, kEntity, nullptr},  // VERTEX (3D)
+    {12, kEntity, nullptr},  // VERTEX (mesh)
+    {13, kEntity, nullptr},  // VERTEX (face mesh)
+    {14, kEntity, nullptr},  // VERTEX (face record)
+    {15, kEntity, nullptr},  // POLYLINE (2D)
+    {16, kEntity, nullptr},  // POLYLINE (3D)
+    {17, kEntity, Make<TDWG_Arc>},
+    {18, kEntity, Make<TDWG_Circle>},
+    {19, kEntity, Make<TDWG_Line>},
+    {20, kEntity, Make<TDWG_DimensionOrdinate>},
+    {21, kEntity, Make<TDWG_DimensionLinear>},
+    {22, kEntity, Make<TDWG_DimensionAligned>},
+    {23, kEntity, Make<TDWG_DimensionAng3pt>},
+    {25, kEntity, Make<TDWG_DimensionRadius>},
+    {26, kEntity, Make<TDWG_DimensionDiameter>},
+    {27, kEntity, Make<TDWG_Point>},
+    {28, kEntity, nullptr},  // 3DFACE
+    {29, kEntity, nullptr},  // POLYLINE (face mesh)
+    {30, kEntity, nullptr},  // POLYLINE (mesh)
+    {31, kEntity, nullptr},  // SOLID
+    {35, kEntity, Make<TDWG_Ellipse>},
+    {36, kEntity, Make<TDWG_Spline>},
+    {40, kEntity, Make<TDWG_Ray>},
+    {41, kEntity, Make<TDWG_XLine>},
+    {42, kObject, Make<TDWG_Dictionary>},
+    {44, kEntity, nullptr},  // MTEXT
+    {45, kEntity, Make<TDWG_Leader>},
+    {48, kObject, Make<TDWG_BlockControl>},
+    {49, kObject, Make<TDWG_BlockHeader>},
+    {50, kObject, Make<TDWG_ControlObject>},  // layers
+    {51, kObject, Make<TDWG_Layer>},
+    {52, kObject, Make<TDWG_ControlObject>},  // text styles
+    {53, kObject, Make<TDWG_ShapeFile>},
+    {56, kObject, Make<TDWG_LineTypeControl>},
+    {57, kObject, Make<TDWG_LineType>},
+    {60, kObject, Make<TDWG_ControlObject>},  // views
+    {62, kObject, Make<TDWG_ControlObject>},  // coordinate systems
+    {64, kObject, Make<TDWG_ControlObject>},  // viewports
+    {65, kObject, Make<TDWG_VPort>},
+    {66, kObject, Make<TDWG_ControlObject>},  // application names
+    {68, kObject, Make<TDWG_DimStyleControl>},
+    {73, kObject, Make<TDWG_MLineStyle>},
+    {77, kEntity, nullptr},  // LWPOLYLINE
+    {78, kEntity, nullptr},  // HATCH
+    {82, kObject, Make<TDWG_Layout>},
+    {kDwgTypeDbColor, kObject, Make<TDWG_DbColor>},
+};
+
+// The custom classes this reader knows, by DXF class name, and the type code each is read as.
+struct NamedClass {
+  std::string_view Name;
+  std::uint16_t Code;
+};
+
+constexpr NamedClass kNamedClasses[] = {
+    {"LWPLINE", 77}, {"LWPOLYLINE", 77}, {"HATCH", 78}, {"DBCOLOR", kDwgTypeDbColor},
+    {"LAYOUT", 82},
+};
+
+const ObjectKind* FindKind(std::uint32_t _code) {
+  for (const ObjectKind& kind : kKinds)
+    if (kind.Code == _code) return &kind;
+  return nullptr;
+}
+
+std::uint16_t CodeOfClass(std::uint32_t _type, const std::vector<TDWG_Classes>& _classes) {
+  const std::uint32_t entry = _type - kDwgTypeUnknownClass;
+  if (entry >= _classes.size()) return kDwgTypeUnknownClass;
+  for (const NamedClass& named : kNamedClasses)
+    if (_classes[entry].dxfClassName == named.Name) return named.Code;
+  return kDwgTypeUnknownClass;
+}
+
+}  // namespace
+
+std::unique_ptr<TDWG_Object> DwgCreateObject(std::uint32_t _type,
+                                             const std::vector<TDWG_Classes>& _classes) {
+  const std::uint16_t code = _type >= kDwgTypeUnknownClass
+                                 ? CodeOfClass(_type, _classes)
+                                 : static_cast<std::uint16_t>(_type);
+  const ObjectKind* kind = code == kDwgTypeUnknownClass ? nullptr : FindKind(code);
+  std::unique_ptr<TDWG_Object> object;
+  if (kind && kind->Create)
+    object = kind->Create();
+  else
+    object = std::make_unique<TDWG_Object>(kind ? kind->SuperType : kObject);
+  object->typeId = code;
+  return object;
+}

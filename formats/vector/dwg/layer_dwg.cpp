@@ -1,0 +1,80 @@
+#include "formats/vector/dwg/layer_dwg.h"
+
+#include "formats/vector/dwg/dwg_file.h"
+#include "foundation/paths.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// Sub-type members 1 and 4.
+constexpr std::uint32_t kDwgSubType = 0x12;
+
+std::string WithName(std::string _text, const std::string& _name) {
+  const std::size_t at = _text.find("%s");
+  if (at != std::string::npos) _text.replace(at, 2, _name);
+  return _text;
+}
+
+}  // namespace
+
+TGIS_LayerDWG::TGIS_LayerDWG() {
+  FSubType = FSubType | TGIS_LayerSubTypeSet::FromBits(kDwgSubType);
+}
+
+TGIS_LayerDWG::~TGIS_LayerDWG() = default;
+
+void TGIS_LayerDWG::BuildBusy() {
+  struct BusyLevel {
+    TGIS_LayerDWG& Layer;
+    explicit BusyLevel(TGIS_LayerDWG& _layer) : Layer(_layer) {
+      if (Layer.Viewer())
+        Layer.Viewer()->BusyPrepare(&Layer,
+                                    WithName(GisResourceText(GIS_RS_BUSY_READ), Layer.Name()));
+    }
+    ~BusyLevel() {
+      if (Layer.Viewer()) Layer.Viewer()->BusyRelease(&Layer);
+    }
+  } busy(*this);
+  if (!dwgFile) {
+    dwgFile = std::make_unique<TGIS_DWGFile>(Path());
+    dwgFile->Reader().SetExpansionBudget(expansionBudget);
+    dwgFile->Read();
+  }
+  dwgFile->Reader().SetExpansionBudget(expansionBudget);
+  dwgFile->BuildShapes(*this);
+}
+
+void TGIS_LayerDWG::SetUp() {
+  TGIS_LayerVector::SetUp();
+  dwgFile.reset();
+  try {
+    BuildBusy();
+  } catch (...) {
+    dwgFile.reset();
+    throw;
+  }
+  SetIsModified(false);
+  if (GisFileExistsNoRaise(Path())) FAge = GisFileDateTime(Path());
+  FFileInfo = "AutoCAD DWG";
+}
+
+void TGIS_LayerDWG::Rebuild() {
+  if (!dwgFile) return;
+  RevertShapes();
+  BuildBusy();
+  SetIsModified(false);
+}
+
+std::int32_t TGIS_LayerDWG::LayoutIndex() const { return dwgFile ? dwgFile->LayoutIndex() : -1; }
+
+void TGIS_LayerDWG::SetLayoutIndex(std::int32_t _value) {
+  if (dwgFile) dwgFile->SetLayoutIndex(_value);
+}
+
+std::int32_t TGIS_LayerDWG::LayoutCount() const { return dwgFile ? dwgFile->LayoutCount() : 0; }
+
+std::string TGIS_LayerDWG::getLayoutName(std::int32_t _idx) const {
+  return dwgFile ? dwgFile->getLayoutName(_idx) : std::string();
+}

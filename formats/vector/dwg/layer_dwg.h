@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vector/layer_vector.h"
+
+class TGIS_DWGFile;
+
+// The read-only vector layer of a drawing (".dwg", releases R13, R14, 2000 and 2004). Set-up
+// reads the whole drawing and builds the entities of one layout (model space by default) into
+// in-memory shapes with the fields DWG_HANDLE, DWG_LAYER and DWG_LABEL and styles of their own;
+// the decoded drawing stays in memory, so that another layout can be chosen and rebuilt without
+// reading the file again. Any other release raises "000 Unsupported DWG version : %s%d".
+class TGIS_LayerDWG : public TGIS_LayerVector {
+ public:
+  TGIS_LayerDWG();
+  ~TGIS_LayerDWG() override;
+
+  void SetUp() override;
+  // Removes every shape and builds the layout LayoutIndex names from the drawing already read;
+  // before set-up it does nothing.
+  void Rebuild();
+
+  // The chosen layout; -1 and ignored on writing before set-up. A new choice takes effect at the
+  // next Rebuild; a position outside the layouts counts as -1 (model space).
+  std::int32_t LayoutIndex() const;
+  void SetLayoutIndex(std::int32_t _value);
+  // 0 before set-up.
+  std::int32_t LayoutCount() const;
+  // Empty before set-up and for a position outside the layouts.
+  std::string getLayoutName(std::int32_t _idx) const;
+  std::string LayoutName(std::int32_t _idx) const { return getLayoutName(_idx); }
+
+  // The most entities the expansion of block references may visit in one build.
+  std::int64_t ExpansionBudget() const { return expansionBudget; }
+  void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
+
+ private:
+  // Builds into this layer inside a busy level of the viewer, closed also on error.
+  void BuildBusy();
+
+  std::unique_ptr<TGIS_DWGFile> dwgFile;
+  std::int64_t expansionBudget = 1000000;
+};
