@@ -9,12 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/file_save.h"
+
 namespace crs {
 
-// Writes `_text` split at CR LF, CR or LF, every line (the last too) ended by CR LF. The bytes go
-// to a new temporary file beside `_path`, created exclusively, written and synced, which then
-// replaces `_path`; raises EGIS_Exception naming `_path` on any failure, with `_path` unchanged.
-void SaveTextLines(std::string_view _text, const std::string& _path);
+// Writes `_text` split at CR LF, CR or LF, every line (the last too) ended by CR LF, through
+// foundation::ReplaceFileContents: raises EGIS_Exception naming `_path` on any failure, with
+// `_path` unchanged. The previous file is kept under its "~" backup name only when asked.
+// The bytes SaveTextLines writes for `_text`.
+std::string TextLinesBytes(std::string_view _text);
+void SaveTextLines(std::string_view _text, const std::string& _path,
+                   foundation::FileBackup _backup = foundation::FileBackup::None);
 
 // The text of the file at `_path` in UTF-8; nullopt when the file holds more than `_max_bytes`
 // bytes or is no regular file (a named pipe, a device). Raises EGIS_Exception when it cannot be

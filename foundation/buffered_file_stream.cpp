@@ -15,6 +15,15 @@ TGIS_BufferedFileStream::TGIS_BufferedFileStream(const std::string& _filename,
   initStream(FFile.get());
 }
 
+TGIS_BufferedFileStream::TGIS_BufferedFileStream(std::unique_ptr<TGIS_FileStream> _file,
+                                                 TGIS_ReadWriteEvent _onread,
+                                                 TGIS_ReadWriteEvent _onwrite)
+    : TGIS_BufferedStream(std::move(_onread), std::move(_onwrite)),
+      FFileName(_file->FileName()),
+      FFile(std::move(_file)) {
+  initStream(FFile.get());
+}
+
 TGIS_BufferedFileStream::~TGIS_BufferedFileStream() {
   try {
     Flush();

@@ -16,6 +16,9 @@ class TGIS_BufferedFileStream : public TGIS_BufferedStream {
   TGIS_BufferedFileStream(const std::string& _filename, TGIS_StreamMode _mode);
   TGIS_BufferedFileStream(const std::string& _filename, TGIS_StreamMode _mode,
                           TGIS_ReadWriteEvent _onread, TGIS_ReadWriteEvent _onwrite);
+  // Over a file already open (for instance a save's temporary file, foundation/file_save.h).
+  TGIS_BufferedFileStream(std::unique_ptr<TGIS_FileStream> _file, TGIS_ReadWriteEvent _onread,
+                          TGIS_ReadWriteEvent _onwrite);
   // Writes the pending bytes (a failure is lost here: call Flush first to see it), then closes
   // the file, which first takes it off the read-ahead queue.
   ~TGIS_BufferedFileStream() override;

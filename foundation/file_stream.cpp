@@ -77,6 +77,9 @@ TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, uint16_t Mode, ui
   }
 }
 
+TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, int AHandle, uint16_t Mode)
+    : FName(AFileName), FMode(Mode), FHandle(AHandle) {}
+
 TGIS_FileStream::~TGIS_FileStream() {
   SetPatrolRead(false);
   ::close(FHandle);

@@ -32,6 +32,9 @@ class TGIS_FileStream : public TGIS_BaseStream {
   TGIS_FileStream(const std::string& AFileName, uint16_t Mode);
   // `Rights` are the permission bits of a created file (before the umask).
   TGIS_FileStream(const std::string& AFileName, uint16_t Mode, uint32_t Rights);
+  // Takes over `AHandle`, a descriptor already open on the file named `AFileName` (for instance
+  // one created exclusively), and closes it in the end.
+  TGIS_FileStream(const std::string& AFileName, int AHandle, uint16_t Mode);
   // Takes the file off the read-ahead queue (waiting while it is being read ahead) and closes it.
   ~TGIS_FileStream() override;
 
@@ -53,6 +56,7 @@ class TGIS_FileStream : public TGIS_BaseStream {
 
  protected:
   int LastErrorCode() const override { return FLastError; }
+  void SetLastErrorCode(int code) { FLastError = code; }
 
  private:
   std::string FName;

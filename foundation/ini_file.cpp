@@ -217,14 +217,17 @@ void TGIS_IniFile::SetStrings(const std::vector<std::string>& _list) {
   }
 }
 
-void TGIS_IniFile::UpdateFile() const {
-  if (fileName.empty())
-    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), fileName, ENOENT);
+std::string TGIS_IniFile::SavedText() const {
   std::vector<std::string> lines;
   GetStrings(lines);
   if (!lines.empty() && !lines.front().empty()) lines.insert(lines.begin(), std::string());
   std::string data = "\xEF\xBB\xBF";
   for (const std::string& line : lines) data += line + "\r\n";
+  return data;
+}
 
-  foundation::ReplaceFileContents(fileName, data);
+void TGIS_IniFile::UpdateFile() const {
+  if (fileName.empty())
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), fileName, ENOENT);
+  foundation::ReplaceFileContents(fileName, SavedText());
 }

@@ -78,11 +78,11 @@ class TGIS_IniFile {
   // key; the sections parsed before it remain.
   void SetStrings(const std::vector<std::string>& _list);
 
-  // Writes the text to the file. The previous file is first copied to its backup name (failures
-  // there are ignored); the new text goes to a temporary file of a fresh name beside the target,
-  // created exclusively, that then replaces the target, so a failed save leaves the old file as
-  // it was. Raises EGIS_Exception when the file cannot be
-  // written.
+  // The bytes of the file as UpdateFile writes them.
+  std::string SavedText() const;
+  // Writes SavedText to the file through foundation::ReplaceFileContents: the previous file is
+  // kept under its backup name, and a failed save leaves it as it was. Raises EGIS_Exception when
+  // the file cannot be written.
   void UpdateFile() const;
 
   // Changes whenever the content may have changed, and is never the same for two contents of

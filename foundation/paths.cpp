@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -360,6 +361,32 @@ double GisFileDateTime(const std::string& _path) {
                          static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
   return static_cast<double>(days) + seconds / 86400.0;
 }
+
+namespace {
+thread_local int lastFileError = 0;
+
+bool FileCallDone(int result) {
+  if (result == 0) return true;
+  lastFileError = errno;
+  return false;
+}
+}  // namespace
+
+std::int64_t GisFileAge(const std::string& _path) {
+  struct stat st {};
+  if (::stat(Resolve(_path).c_str(), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec);
+}
+
+bool GisDeleteFile(const std::string& _path) {
+  return FileCallDone(::unlink(Resolve(_path).c_str()));
+}
+
+bool GisRenameFile(const std::string& _oldPath, const std::string& _newPath) {
+  return FileCallDone(::rename(Resolve(_oldPath).c_str(), Resolve(_newPath).c_str()));
+}
+
+int GisLastFileError() { return lastFileError; }
 
 bool GisIsFileWritable(const std::string& _filename) {
   const std::string resolved = Resolve(_filename);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Path routines. Every routine first resolves "<#NAME#>" aliases in its path argument through the
@@ -80,6 +81,18 @@ std::string GisCommonFilesFolder();
 
 // The last modification time (local time) as days since 1899-12-30; 0 when it cannot be read.
 double GisFileDateTime(const std::string& _path);
+// The last modification time in seconds since 1970-01-01 UTC; -1 when the file cannot be read.
+std::int64_t GisFileAge(const std::string& _path);
+// Deletes a file (never a folder; a link itself, not its target). False on failure, whose error
+// number GisLastFileError then gives.
+bool GisDeleteFile(const std::string& _path);
+// Renames a file, replacing a file of the new name. False on failure, whose error number
+// GisLastFileError then gives.
+bool GisRenameFile(const std::string& _oldPath, const std::string& _newPath);
+// The operating system's error number of the calling thread's last failed GisDeleteFile or
+// GisRenameFile; 0 when none failed.
+int GisLastFileError();
+
 // True for an empty name. An existing file must open for reading and writing; a missing one is
 // created exclusively and deleted again. Any failure gives false; no existing file is changed.
 bool GisIsFileWritable(const std::string& _filename);
