@@ -27,6 +27,13 @@ namespace {
 
 constexpr float kNoData = -99999.0f;
 
+bool Blank(const TGIS_PixelBuffer& _bitmap) {
+  for (int32_t y = 0; y < _bitmap.Height(); ++y)
+    for (int32_t x = 0; x < _bitmap.Width(); ++x)
+      if (!(_bitmap.Pixel(x, y) == TGIS_PixelBGR{})) return false;
+  return true;
+}
+
 }  // namespace
 
 TEST(TransClass, WorkRasterZoomAndMeshFollowTheRequest) {
@@ -270,6 +277,11 @@ TEST(TransClass, HostileViewersAndPolygonsGiveNoCrash) {
     TGIS_GridArray grid(16, TGIS_SingleArray(16, 1));
     layer->GetBitmap({0, 0, 20, 20}, bitmap);
     layer->GetGrid({0, 0, 20, 20}, grid);
+    // An angle that is no number places nothing.
+    if (std::isnan(angle)) {
+      EXPECT_TRUE(Blank(bitmap));
+      for (const TGIS_SingleArray& row : grid) EXPECT_EQ(row, TGIS_SingleArray(16, 1));
+    }
   }
   // A geographic picture up to the poles in a Mercator: the polar rows cannot be placed.
   TestViewer viewer;
@@ -282,7 +294,9 @@ TEST(TransClass, HostileViewersAndPolygonsGiveNoCrash) {
   TGIS_PixelBuffer bitmap(64, 64);
   layer->GetBitmap({-2e7, -2e7, 2e7, 2e7}, bitmap);
   layer->GetBitmap({-1e300, -1e300, 1e300, 1e300}, bitmap);
-  layer->GetBitmap({2e7, 2e7, -2e7, -2e7}, bitmap);
+  TGIS_PixelBuffer untouched(64, 64);
+  layer->GetBitmap({2e7, 2e7, -2e7, -2e7}, untouched);
+  EXPECT_TRUE(Blank(untouched));
   // Cutting polygons with points that are no numbers or beyond every range.
   for (const char* wkt : {"POLYGON((0 0,nan 0,0 nan,0 0))",
                           "POLYGON((-1e308 -1e308,1e308 -1e308,0 1e308,-1e308 -1e308))"}) {
