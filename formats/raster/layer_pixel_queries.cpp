@@ -77,12 +77,17 @@ int32_t TGIS_LayerPixel::CountPixels(const TGIS_DoubleArray& _ntvsValsStart,
                                      const TGIS_Extent& _extent, double _zoom) {
   const size_t bounds = FIsGridImage ? 1 : 3;
   if (_ntvsValsStart.size() < bounds || _ntvsValsStop.size() < bounds) return 0;
-  if (!GisExtentsOverlap(_extent, FExtent) || scaleX == 0 || scaleY == 0) return 0;
+  if (!GisExtentsOverlap(_extent, FExtent) || FBitWidth <= 0 || FBitHeight <= 0) return 0;
+  // The extent is in the layer's own units: its pixels are counted in the picture's own size,
+  // whatever cell grid and scales a projection onto the viewer has given the layer.
+  const double pixelX = (FExtent.XMax - FExtent.XMin) / FBitWidth;
+  const double pixelY = -(FExtent.YMax - FExtent.YMin) / FBitHeight;
+  if (!(pixelX != 0) || !(pixelY != 0)) return 0;
   const TGIS_Extent i = GisExtentIntersection(_extent, FExtent);
-  double x0 = (i.XMin - FExtent.XMin) / scaleX;
-  double x1 = (i.XMax - FExtent.XMin) / scaleX;
-  double y0 = (i.YMin - FExtent.YMax) / scaleY;
-  double y1 = (i.YMax - FExtent.YMax) / scaleY;
+  double x0 = (i.XMin - FExtent.XMin) / pixelX;
+  double x1 = (i.XMax - FExtent.XMin) / pixelX;
+  double y0 = (i.YMin - FExtent.YMax) / pixelY;
+  double y1 = (i.YMax - FExtent.YMax) / pixelY;
   const double z = SetFileScale((x1 - x0) * _zoom, x1 - x0);
   if (!(z > 0) || !(_zoom > 0)) return 0;
   const double step = _zoom / z;
@@ -99,11 +104,11 @@ int32_t TGIS_LayerPixel::CountPixels(const TGIS_DoubleArray& _ntvsValsStart,
   for (bool ready = false, pending = true; pending;) CheckAreaRead(false, ready, pending);
 
   const int32_t lastRow =
-      std::min({bottom, FCellHeight - 1, raster::RoundEven(FBitHeight * z) - 1});
-  const int32_t lastColumn = std::min(right, FCellWidth - 1);
+      std::min({bottom, baseCellHeight - 1, raster::RoundEven(FBitHeight * z) - 1});
+  const int32_t lastColumn = std::min(right, baseCellWidth - 1);
   if (lastColumn < left) return 0;
   const int64_t pixels = static_cast<int64_t>(lastColumn) - left + 1;
-  TGIS_SingleArray values(FIsGridImage ? static_cast<size_t>(FCellWidth) : 0);
+  TGIS_SingleArray values(FIsGridImage ? static_cast<size_t>(baseCellWidth) : 0);
   std::vector<uint8_t> line(FIsGridImage ? 0 : static_cast<size_t>(3 * pixels));
   const auto within = [&](size_t _k, double _v) {
     return _ntvsValsStart[_k] <= _v && _v <= _ntvsValsStop[_k];
@@ -116,7 +121,7 @@ int32_t TGIS_LayerPixel::CountPixels(const TGIS_DoubleArray& _ntvsValsStart,
     rowAcc -= 1;
     double columnAcc = 0;
     if (FIsGridImage) {
-      const int32_t read = ReadGridValues(values, r, 0, FCellWidth);
+      const int32_t read = ReadGridValues(values, r, 0, baseCellWidth);
       for (int32_t c = left; c <= lastColumn && c < read; ++c) {
         columnAcc += step;
         if (columnAcc < 1) continue;

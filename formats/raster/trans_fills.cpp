@@ -3,45 +3,20 @@
 // through its triangle's affine map and interpolated bilinearly.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "formats/raster/pixel_arith.h"
 #include "formats/raster/trans_class.h"
+#include "formats/raster/trans_samples.h"
 
+using raster::Bilinear;
 using raster::RoundEven;
+using Samples = raster::BilinearSamples;
 
 namespace {
-
-constexpr double kNoData = -99999.0;
-
-// The four samples of a bilinear lookup: the nearest work pixel, the second column, the second
-// row and the diagonal, with their weights. Rows here count upward from the work raster's
-// bottom; a neighbour outside the raster is replaced by the nearest pixel with no weight.
-struct Samples {
-  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  double w00 = 1, w01 = 0, w10 = 0, w11 = 0;
-};
-
-Samples Bilinear(const TGIS_Point& _s, int32_t _sx, int32_t _sy, int32_t _width,
-                 int32_t _height) {
-  Samples s;
-  s.x0 = s.x1 = _sx;
-  s.y0 = s.y1 = _sy;
-  double fx = _s.X - _sx;
-  double fy = _s.Y - _sy;
-  const int32_t x2 = fx > 0 ? _sx + 1 : _sx - 1;
-  const int32_t y2 = fy > 0 ? _sy + 1 : _sy - 1;
-  if (fx == 0 || x2 < 0 || x2 >= _width) fx = 0; else s.x1 = x2;
-  if (fy == 0 || y2 < 0 || y2 >= _height) fy = 0; else s.y1 = y2;
-  const double ax = std::abs(fx), ay = std::abs(fy);
-  s.w00 = (1 - ax) * (1 - ay);
-  s.w01 = ax * (1 - ay);
-  s.w10 = (1 - ax) * ay;
-  s.w11 = ax * ay;
-  return s;
-}
 
 uint8_t ToByte(double _v) {
   const int32_t r = RoundEven(_v);
@@ -73,8 +48,7 @@ void FillEdges(TGIS_PixelBuffer& _band) {
     const auto stride = static_cast<size_t>(_band.Stride());
     if (IsBlack(row(height - 1)) && !IsBlack(row(height - 2)))
       std::memcpy(row(height - 1), row(height - 2), stride);
-    if (width >= 2 && IsBlack(row(0)) && !IsBlack(row(1) + 3))
-      std::memcpy(row(0), row(1), stride);
+    if (width >= 2 && IsBlack(row(0)) && !IsBlack(row(1) + 3)) std::memcpy(row(0), row(1), stride);
   }
 }
 
@@ -115,44 +89,29 @@ void T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
   PrepareRequest(_extent, _width, _height);
   if (req.iowidth <= 0 || req.ioheight <= 0) return;
   // Cells the source leaves unwritten count as no data rather than as a value of 0.
-  TGIS_GridArray work(static_cast<size_t>(req.ioheight),
-                      TGIS_SingleArray(static_cast<size_t>(req.iowidth), -99999.0f));
+  TGIS_GridArray work(
+      static_cast<size_t>(req.ioheight),
+      TGIS_SingleArray(static_cast<size_t>(req.iowidth), static_cast<float>(raster::kWarpNoData)));
   player.StartAreaRead(req.in_img_rect);
   player.RenderToGrid(req.ur_up_extent, work);
   BuildCutMask(_extent, _width, _height);
   const int32_t top = req.ioheight - 1;
   WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
-    double v[4] = {work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x0)],
-                   work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x1)],
-                   work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x0)],
-                   work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x1)]};
-    double wt[4] = {_s.w00, _s.w01, _s.w10, _s.w11};
-    double lost = 0;
-    for (int j = 0; j < 4; ++j) {
-      if (v[j] != kNoData || !(wt[j] > 0)) continue;
-      double others = 0;
-      for (int o = 0; o < 4; ++o)
-        if (o != j) others += wt[o];
-      if (others > 0) {
-        const double share = wt[j] / others;
-        for (int o = 0; o < 4; ++o)
-          if (o != j) wt[o] += wt[o] * share;
-      }
-      lost += wt[j];
-      if (lost > 0.5) return;
-      wt[j] = 0;
-    }
+    const std::array<double, 4> v{
+        work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x0)],
+        work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x1)],
+        work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x0)],
+        work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x1)]};
     double value = 0;
-    for (int j = 0; j < 4; ++j)
-      if (wt[j] != 0) value += v[j] * wt[j];
+    if (!raster::BlendGridSamples(v, _s, value)) return;
     _grid[static_cast<size_t>(_height - 1 - _ni)][static_cast<size_t>(_nk)] =
         static_cast<float>(value);
   });
   cutMask.reset();
 }
 
-void T_TransClass::FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _extent,
-                              int32_t _width, int32_t _height) {
+void T_TransClass::FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _extent, int32_t _width,
+                              int32_t _height) {
   _width = std::min(_width, _bitmap.Width());
   _height = std::min(_height, _bitmap.Height());
   if (internalTransparentColor.Reserved != 255) {
@@ -180,7 +139,8 @@ void T_TransClass::FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _ext
   BuildCutMask(_extent, _width, _height);
   const int32_t top = req.ioheight - 1;
   const auto planeSize = static_cast<int64_t>(_width) * _height;
-  const bool withAlpha = !targetAlpha.empty() && static_cast<int64_t>(targetAlpha.size()) >= planeSize;
+  const bool withAlpha =
+      !targetAlpha.empty() && static_cast<int64_t>(targetAlpha.size()) >= planeSize;
   WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
     const int32_t line = _height - 1 - _ni;
     if (withAlpha)
@@ -229,8 +189,8 @@ bool T_TransClass::FillRGB(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent, 
   return ready;
 }
 
-bool T_TransClass::FillRGBAlpha(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent,
-                                int32_t _width, int32_t _height, bool _areaRequested) {
+bool T_TransClass::FillRGBAlpha(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent, int32_t _width,
+                                int32_t _height, bool _areaRequested) {
   if (_band.HasAlpha())
     for (int32_t y = 0; y < _band.Height(); ++y)
       std::memset(_band.AlphaRow(y), 0, static_cast<size_t>(_band.Width()));
@@ -248,8 +208,8 @@ bool T_TransClass::FillRGBAlpha(TGIS_PixelBuffer& _band, const TGIS_Extent& _ext
     if (_band.HasAlpha()) {
       const uint8_t* a0 = work.AlphaRow(top - _s.y0);
       const uint8_t* a1 = work.AlphaRow(top - _s.y1);
-      _band.AlphaRow(line)[_nk] = ToByte(a0[_s.x0] * _s.w00 + a0[_s.x1] * _s.w01 +
-                                         a1[_s.x0] * _s.w10 + a1[_s.x1] * _s.w11);
+      _band.AlphaRow(line)[_nk] =
+          ToByte(a0[_s.x0] * _s.w00 + a0[_s.x1] * _s.w01 + a1[_s.x0] * _s.w10 + a1[_s.x1] * _s.w11);
     }
     const uint8_t* r0 = work.Row(top - _s.y0);
     const uint8_t* r1 = work.Row(top - _s.y1);

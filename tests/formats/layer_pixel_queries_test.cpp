@@ -121,6 +121,22 @@ TEST(PixelQueries, CountPixelsWithinBounds) {
   EXPECT_EQ(layer.CountPixels({0}, {255}, all), 0);
 }
 
+TEST(PixelQueries, CountPixelsCountsThePictureNotTheProjectedCellGrid) {
+  // A geographic grid far north in a Mercator: the projected extent is nearly twice as high,
+  // so the layer's cells and scales for the viewer differ from the picture's own.
+  TGIS_Viewer viewer;
+  viewer.SetCSByEPSG(3395);
+  auto grid = std::make_unique<pixel_test::PixelProbe>();
+  grid->Build("", {0, 60, 10, 65}, 100, 50, true, 0);
+  for (TGIS_SingleArray& row : grid->impGrid) row.assign(row.size(), 5);
+  grid->SetCSByEPSG(4326);
+  pixel_test::PixelProbe& layer = Held(viewer, std::move(grid));
+  layer.RecalcProjectedExtent();
+  ASSERT_NE(layer.CellWidth(), 100);
+  EXPECT_EQ(layer.CountPixels({0}, {10}, layer.Extent()), 5000);
+  EXPECT_EQ(layer.CountPixels({0}, {10}, {0.05, 60, 4.95, 65}), 2500);
+}
+
 TEST(PixelQueries, ColourRunsStayInsideThePicture) {
   TGIS_Viewer viewer;
   MemoryLayer& layer = Held(viewer, Quad());

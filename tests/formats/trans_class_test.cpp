@@ -2,56 +2,37 @@
 // a projection with a central meridian, the triangle maps, the warped fills with no-data and a
 // cutting polygon, and the projected extent's cell grid.
 
+#include "formats/raster/trans_class.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "crs/coordinate_system.h"
-#include "formats/raster/trans_class.h"
-#include "geometry/wkt_reader.h"
-#include "shapes/shape_polygon.h"
 #include "tests/formats/pixel_test_support.h"
+#include "tests/formats/trans_test_support.h"
 #include "tests/viewer/test_layer.h"
 #include "viewer/layers/layer_transform.h"
 
 using pixel_test::PixelProbe;
+using trans_test::Polygon;
+using trans_test::Ramp;
+using trans_test::ShiftTransform;
 
 namespace {
 
 constexpr float kNoData = -99999.0f;
 
-// An in-memory picture whose pixel (x, y) has the colour (x, y, x + y) over `_extent`.
-std::unique_ptr<PixelProbe> Ramp(int32_t _width, int32_t _height, const TGIS_Extent& _extent) {
-  auto layer = std::make_unique<PixelProbe>();
-  layer->Build("", _extent, static_cast<uint32_t>(_width), static_cast<uint32_t>(_height), false,
-               0);
-  for (int32_t y = 0; y < _height; ++y)
-    for (int32_t x = 0; x < _width; ++x)
-      layer->impBmp->SetPixel(x, y,
-                              {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                               static_cast<uint8_t>(x + y)});
-  return layer;
+bool Blank(const TGIS_PixelBuffer& _bitmap) {
+  for (int32_t y = 0; y < _bitmap.Height(); ++y)
+    for (int32_t x = 0; x < _bitmap.Width(); ++x)
+      if (!(_bitmap.Pixel(x, y) == TGIS_PixelBGR{})) return false;
+  return true;
 }
-
-std::unique_ptr<TGIS_ShapePolygon> Polygon(const char* _wkt) {
-  std::unique_ptr<TGIS_Shape> shape = GisTryCreateShapeFromWKT(_wkt);
-  auto* polygon = dynamic_cast<TGIS_ShapePolygon*>(shape.get());
-  if (!polygon) return nullptr;
-  shape.release();
-  return std::unique_ptr<TGIS_ShapePolygon>(polygon);
-}
-
-// A rectification that only shifts, switched on or off.
-class ShiftTransform : public TGIS_Transform {
- public:
-  bool MustSave() const override { return false; }
-  void Transform3D_Ref(TGIS_Point3D& _ptg) override { _ptg.X += 10; }
-  void Untransform3D_Ref(TGIS_Point3D& _ptg) override { _ptg.X -= 10; }
-  void SaveToFile(const std::string&) override {}
-};
 
 }  // namespace
 
@@ -78,8 +59,8 @@ TEST(TransClass, EmptyOrHostileRequestsGiveNothing) {
   auto layer = Ramp(20, 20, {0, 0, 20, 20});
   T_TransClass trans(*layer);
   const double nan = std::nan("");
-  const TGIS_Extent requests[] = {{nan, 0, 10, 10}, {0, 0, 1e300, 1e300}, {30, 0, 40, 10},
-                                  {0, 0, 0, 10}};
+  const TGIS_Extent requests[] = {
+      {nan, 0, 10, 10}, {0, 0, 1e300, 1e300}, {30, 0, 40, 10}, {0, 0, 0, 10}};
   for (const TGIS_Extent& e : requests) {
     trans.PrepareRequest(e, 10, 10);
     EXPECT_EQ(trans.Request().iowidth, 0);
@@ -94,8 +75,7 @@ TEST(TransClass, EmptyOrHostileRequestsGiveNothing) {
   EXPECT_FALSE(layer->GetBitmap({nan, nan, nan, nan}, bitmap));
   EXPECT_TRUE(layer->GetBitmap({0, 0, 20, 20}, bitmap));
   std::string many = "MULTIPOLYGON(";
-  for (int i = 0; i < 500; ++i)
-    many += (i ? "," : "") + std::string("((0 0,20 0,20 20,0 0))");
+  for (int i = 0; i < 500; ++i) many += (i ? "," : "") + std::string("((0 0,20 0,20 20,0 0))");
   layer->SetCuttingPolygon(Polygon((many + ")").c_str()));
   EXPECT_TRUE(layer->GetGrid({0, 0, 20, 20}, grid));
   TGIS_GridArray empty;
@@ -226,4 +206,103 @@ TEST(TransClass, ProjectedCellGridKeepsTheCellCount) {
   viewer.SetRotationAngle(std::numbers::pi / 4);
   layer->RecalcProjectedExtent();
   EXPECT_NE(layer->CellWidth(), 707);
+}
+
+TEST(TransClass, GeographicSourceIsCutHalfAWorldAroundTheViewersCentralMeridian) {
+  // A world in tenths of a degree; the request spans 341 degrees of a Mercator around its
+  // meridian, so that the widened source area would pass the antimeridian.
+  const auto mercator = [](int _meridian) {
+    return "PROJCS[\"Mercator\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\","
+           "6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"
+           "PROJECTION[\"Mercator_1SP\"],PARAMETER[\"central_meridian\"," +
+           std::to_string(_meridian) +
+           "],PARAMETER[\"scale_factor\",1],PARAMETER[\"false_easting\",0],"
+           "PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]";
+  };
+  struct Case {
+    int meridian;
+    double west;
+  };
+  // Under meridian 20 the source begins at -160, less the margin of AlignSourceExtent (one
+  // block of 10 pixels); under meridian 0 nothing is cut.
+  for (const Case c : {Case{20, -161}, Case{0, -180}}) {
+    TestViewer viewer;
+    viewer.SetCSByWKT(mercator(c.meridian));
+    auto owned = Ramp(3600, 10, {-180, -60, 180, 60});
+    PixelProbe* layer = owned.get();
+    layer->SetCSByEPSG(4326);
+    viewer.Add(std::move(owned));
+    layer->RecalcProjectedExtent();
+    ASSERT_GT(viewer.CS()->EPSG(), 0);
+    T_TransClass trans(*layer);
+    trans.PrepareRequest({-1.9e7, -5e6, 1.9e7, 5e6}, 400, 300);
+    ASSERT_GT(trans.Request().iowidth, 0) << c.meridian;
+    EXPECT_NEAR(trans.Request().ur_up_extent.XMin, c.west, 1e-9) << c.meridian;
+    EXPECT_NEAR(trans.Request().ur_up_extent.XMax, 180, 1e-9) << c.meridian;
+  }
+}
+
+TEST(TransClass, CellGridOfAWiderProjectedExtentKeepsTheCellCount) {
+  // A rectification doubling the width: 1000 x 1000 cells become 1414 x 707.
+  class Widening : public TGIS_Transform {
+   public:
+    bool MustSave() const override { return false; }
+    void Transform3D_Ref(TGIS_Point3D& _ptg) override { _ptg.X *= 2; }
+    void Untransform3D_Ref(TGIS_Point3D& _ptg) override { _ptg.X /= 2; }
+    void SaveToFile(const std::string&) override {}
+  };
+  TestViewer viewer;
+  auto owned = Ramp(1000, 1000, {0, 0, 1000, 1000});
+  PixelProbe* layer = owned.get();
+  viewer.Add(std::move(owned));
+  layer->SetTransform(std::make_unique<Widening>());
+  layer->Transform()->SetActive(true);
+  layer->RecalcProjectedExtent();
+  EXPECT_EQ(layer->CellWidth(), 1414);
+  EXPECT_EQ(layer->CellHeight(), 707);
+  EXPECT_DOUBLE_EQ(layer->ScaleX(), 2000.0 / 1414);
+}
+
+TEST(TransClass, HostileViewersAndPolygonsGiveNoCrash) {
+  const double nan = std::nan("");
+  // A viewer turned by no number or by a huge one.
+  for (const double angle : {nan, 1e300}) {
+    TestViewer viewer;
+    auto owned = Ramp(20, 20, {0, 0, 20, 20});
+    PixelProbe* layer = owned.get();
+    viewer.Add(std::move(owned));
+    viewer.SetRotationAngle(angle);
+    layer->RecalcProjectedExtent();
+    TGIS_PixelBuffer bitmap(16, 16);
+    TGIS_GridArray grid(16, TGIS_SingleArray(16, 1));
+    layer->GetBitmap({0, 0, 20, 20}, bitmap);
+    layer->GetGrid({0, 0, 20, 20}, grid);
+    // An angle that is no number places nothing.
+    if (std::isnan(angle)) {
+      EXPECT_TRUE(Blank(bitmap));
+      for (const TGIS_SingleArray& row : grid) EXPECT_EQ(row, TGIS_SingleArray(16, 1));
+    }
+  }
+  // A geographic picture up to the poles in a Mercator: the polar rows cannot be placed.
+  TestViewer viewer;
+  viewer.SetCSByEPSG(3395);
+  auto owned = Ramp(36, 18, {-180, -90, 180, 90});
+  PixelProbe* layer = owned.get();
+  layer->SetCSByEPSG(4326);
+  viewer.Add(std::move(owned));
+  layer->RecalcProjectedExtent();
+  TGIS_PixelBuffer bitmap(64, 64);
+  layer->GetBitmap({-2e7, -2e7, 2e7, 2e7}, bitmap);
+  layer->GetBitmap({-1e300, -1e300, 1e300, 1e300}, bitmap);
+  TGIS_PixelBuffer untouched(64, 64);
+  layer->GetBitmap({2e7, 2e7, -2e7, -2e7}, untouched);
+  EXPECT_TRUE(Blank(untouched));
+  // Cutting polygons with points that are no numbers or beyond every range.
+  for (const char* wkt : {"POLYGON((0 0,nan 0,0 nan,0 0))",
+                          "POLYGON((-1e308 -1e308,1e308 -1e308,0 1e308,-1e308 -1e308))"}) {
+    std::unique_ptr<TGIS_ShapePolygon> polygon = Polygon(wkt);
+    if (!polygon) continue;
+    layer->SetCuttingPolygon(std::move(polygon));
+    layer->GetBitmap({-2e7, -2e7, 2e7, 2e7}, bitmap);
+  }
 }
