@@ -267,6 +267,40 @@ TEST(DgnV8Layer, MissingPartsAndDamageFailCleanly) {
   }));
 }
 
+TEST(DgnV8Layer, UnsignedColoursUnitlessHeadersAndLinkageCap) {
+  using namespace dgn8_test;
+  Design d;
+  Bytes rgb(768, 0);
+  rgb[765] = 200;  // entry 255
+  rgb[766] = 100;
+  rgb[767] = 50;
+  d.Tables = {Node::Stream("tables", ElementStream({ColorTable(rgb)}))};
+  // Units multiplying to 0 leave coordinates unscaled.
+  d.Header = ModelHeader(0, 0, 0, 0, 5);
+  Bytes many;
+  for (unsigned i = 0; i < 300; ++i) {
+    const Bytes one = DatabaseLinkage(i, i);
+    many.insert(many.end(), one.begin(), one.end());
+  }
+  d.Graphics = {Node::Stream("g", ElementStream({
+                                      // Stored colour 0xFFFFFFFE: index 0xFFFFFFFF wraps to entry 255.
+                                      Line({7, 0xFFFFFFFE, 0}, {{100, 200}, {300, 400}}, many),
+                                  }))};
+  auto layer = openLayer(save(d, "decisions"));
+  const std::vector<TGIS_Shape*> shapes = walk(*layer);
+  ASSERT_EQ(shapes.size(), 1u);
+  TGIS_Shape& line = *shapes[0];
+  EXPECT_EQ(field(line, "DGN_COLOR"), 0xFFFFFFFFll);
+  EXPECT_EQ(line.Params().Line().Color(), GisMakeRGBColor(200, 100, 50));
+  // Weight 0 without a viewer still draws one twip wide.
+  EXPECT_EQ(line.Params().Line().Width(), 1);
+  EXPECT_DOUBLE_EQ(points(line)[1].X, 300);
+  // 256 linkages are kept, the rest passed over.
+  EXPECT_GE(layer->FindField("DGN_LNK_FF"), 0);
+  EXPECT_LT(layer->FindField("DGN_LNK_100"), 0);
+  EXPECT_EQ(field(line, "DGN_ENT_FF"), 255);
+}
+
 TEST(DgnV8Compression, BufferAndStreamInflateWithinTheirCaps) {
   Bytes plain(100000);
   for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>(i * 7 / 13);
