@@ -1,6 +1,8 @@
 #include "tests/formats/picture_layer_fixtures.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace picture_test {
@@ -21,7 +23,12 @@ QImage SmoothPicture(int _width, int _height) {
 }
 
 std::string WriteJpeg(const std::string& _path, int _width, int _height) {
-  SmoothPicture(_width, _height).save(QString::fromStdString(_path), "JPG", 95);
+  // Full-resolution chroma, so that decoders that upsample chroma differently agree.
+  const std::string ppm = _path + ".ppm";
+  SmoothPicture(_width, _height).save(QString::fromStdString(ppm), "PPM");
+  const std::string command = "cjpeg -quality 95 -sample 1x1 -outfile '" + _path + "' '" + ppm + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::remove(ppm.c_str());
   return _path;
 }
 

@@ -29,7 +29,8 @@ class PngProbe : public TGIS_LayerPNG {
 
 // A smooth colour picture (gradients and a disc) of the size, as a QImage.
 QImage SmoothPicture(int _width, int _height);
-// Writes it as a JPEG of quality 95; the path.
+// Writes it as a JPEG of quality 95 without chroma subsampling (cjpeg); the path, or empty when
+// cjpeg failed.
 std::string WriteJpeg(const std::string& _path, int _width, int _height);
 // Writes a world file: pixel size `_size`, centre of the upper-left pixel at (x, y).
 void WriteWorld(const std::string& _path, double _size, double _x, double _y);
