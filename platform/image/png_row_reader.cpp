@@ -29,8 +29,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
   source->position += count;
 }
 
-// libpng's warnings are not the user's concern: damaged data still ends in an error.
+// libpng's messages are not the user's concern: a failure reaches the caller as not Valid.
 void IgnoreWarning(png_structp, png_const_charp) {}
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // An 8-bit value from a tRNS sample of `depth` bits.
 std::uint32_t ScaleSample(png_uint_16 value, int depth) {
@@ -58,7 +59,7 @@ PngRowReader::PngRowReader(const std::uint8_t* data, std::size_t size)
   if (data == nullptr || size == 0 || size > static_cast<std::uint64_t>(kMaxPictureFileBytes))
     return;
   state_->source = {data, size, 0};
-  state_->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  state_->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
   if (state_->png == nullptr) return;
   state_->info = png_create_info_struct(state_->png);
   if (state_->info == nullptr) return;
