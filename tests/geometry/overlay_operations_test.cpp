@@ -11,6 +11,7 @@
 #include "shapes/shape_complex.h"
 #include "shapes/shape_multipatch.h"
 #include "shapes/shape_operation_hooks.h"
+#include "tests/shapes/record_builder.h"
 #include "tests/vector/memory_layer.h"
 
 namespace {
@@ -157,6 +158,32 @@ TEST(OverlayOperations, ShapesOfOneLayerGetTheirLockLevelsBack) {
   TGIS_Topology engine;
   EXPECT_NEAR(TotalArea(engine.Union(a, b).get()), -7, 1e-9);
   EXPECT_NEAR(TotalArea(engine.Intersection(a, b).get()), -1, 1e-9);
+}
+
+TEST(OverlayOperations, LockLevelsComeBackWhenAnErrorPasses) {
+  // A polygon mapped from a reader's buffer cannot be repaired in place: "0060".
+  shapes_test::RecordBuilder parts;
+  shapes_test::RecordBuilder points;
+  parts.Box(0, 0, 2, 2).Int(1).Int(5).Int(0);
+  for (double v : {0., 0., 0., 2., 2., 2., 2., 0., 0., 0.}) points.Double(v);
+  vector_test::MemoryLayer layer;
+  TGIS_ShapePolygon mapped(nullptr, {parts.Bytes(), {}, points.Bytes(), {}, {}}, true, 1, &layer);
+  TGIS_Shape* other =
+      vector_test::AddPath(layer, gisShapeTypePolygon, {{1, 1}, {1, 3}, {3, 3}, {3, 1}});
+  mapped.Lock(gisLockExtent);
+  other->Lock(gisLockInternal);
+  TGIS_Topology engine;
+  try {
+    (void)engine.Union(&mapped, other, true);
+    ADD_FAILURE() << "no error";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(e.ErrNo(), 60);
+  }
+  EXPECT_EQ(mapped.LockLevel(), gisLockExtent);
+  EXPECT_EQ(other->LockLevel(), gisLockInternal);
+  EXPECT_FALSE(engine.lockedProjection);
+  other->Unlock();
+  mapped.Unlock();
 }
 
 TEST(OverlayOperations, RepairOnRequestFixesPolygonOperandsInPlace) {
