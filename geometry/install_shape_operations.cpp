@@ -2,6 +2,7 @@
 
 #include "geometry/geojson_writer.h"
 #include "geometry/gml_writer.h"
+#include "geometry/shape_overlay_hooks.h"
 #include "geometry/shape_relation_hooks.h"
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_writer.h"
@@ -18,6 +19,7 @@ void InstallShapeOperations() {
   hooks.Relate = &RelateShapes;
   hooks.NamedRelation = &NamedShapeRelation;
   hooks.GetCrossings = &ShapeCrossings;
+  hooks.Combine = &CombineShapes;
   shapes::SetShapeOperationHooks(hooks);
 }
 

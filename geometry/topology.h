@@ -111,6 +111,54 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
                                                 std::unique_ptr<T_Contour> _c2,
                                                 TGIS_TopologyCombineType _op);
 
+  // Point overlays. The points of `_a` (a point or multipoint) are matched against `_b` by the
+  // engine's present Tolerance (these builders do not prepare it): a point counts as on a line or
+  // a boundary within it, and is then taken at its snapped position. Results are points or
+  // multipoints of `_a`'s layer and dimension, keeping the Z and M of the points they come from;
+  // null when nothing is left or the operation gives nothing for the pair.
+
+  // Intersection and difference only: the points inside or on polygon `_b`, or those off it.
+  std::unique_ptr<TGIS_Shape> CombinePointsPolygon(TGIS_Shape* _a, TGIS_Shape* _b,
+                                                   TGIS_TopologyCombineType _op);
+  // Intersection and difference only: the points on line `_b`, or those off it.
+  std::unique_ptr<TGIS_Shape> CombinePointsArc(TGIS_Shape* _a, TGIS_Shape* _b,
+                                               TGIS_TopologyCombineType _op);
+  // Two multipoints; the intersection takes `_b`'s matching points.
+  std::unique_ptr<TGIS_Shape> CombineMultiPoints(TGIS_Shape* _a, TGIS_Shape* _b,
+                                                 TGIS_TopologyCombineType _op);
+  // A point `_a` against a multipoint `_b`; a result of one point is a point shape.
+  std::unique_ptr<TGIS_Shape> CombinePointMultiPoint(TGIS_Shape* _a, TGIS_Shape* _b,
+                                                     TGIS_TopologyCombineType _op);
+  // The multipoint `_a` without the points near point `_b`; one point left is a point shape.
+  std::unique_ptr<TGIS_Shape> SubtractPoint(TGIS_Shape* _a, TGIS_Shape* _b);
+  // Two points: one point when they are near each other, else both (or none, or `_a`).
+  std::unique_ptr<TGIS_Shape> CombinePoints(TGIS_Shape* _a, TGIS_Shape* _b,
+                                            TGIS_TopologyCombineType _op);
+
+  // Overlay operations of points, multipoints, lines and polygons in any pair; other kinds give
+  // null. A null `_shpA` gives a copy of `_shpB` for the union and the symmetrical difference; a
+  // null `_shpB` a copy of `_shpA` except for the intersection. Shapes of one layer, or of layers
+  // with one EPSG code, are compared as stored; their lock levels come back on every path. With
+  // `_fixshape` polygon operands are repaired in place first. A line or polygon minus points is
+  // a copy of it. The result is new and the caller's, or null when empty.
+  std::unique_ptr<TGIS_Shape> Combine(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                      TGIS_TopologyCombineType _operation, bool _fixshape = false);
+  std::unique_ptr<TGIS_Shape> Union(TGIS_Shape* _shpA, TGIS_Shape* _shpB, bool _fixshape = false);
+  std::unique_ptr<TGIS_Shape> Intersection(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                           bool _fixshape = false);
+  std::unique_ptr<TGIS_Shape> Difference(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                         bool _fixshape = false);
+  std::unique_ptr<TGIS_Shape> SymmetricalDifference(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                                    bool _fixshape = false);
+  // The union of all shapes of the list (which stay the caller's; null entries are skipped),
+  // merged pairwise in passes. When the first shape is a polygon only the polygons of non-zero
+  // area take part, merged as contours (from eight on in groups of four first; with
+  // `_fixshape` their self-crossings are cut), and the result is a copy of the first of them
+  // (layer, uid, attributes) holding the union, marked fixed. Otherwise copies of the shapes
+  // are merged with Combine. Null when nothing is left or the run was aborted through OnBusy.
+  std::unique_ptr<TGIS_Shape> UnionOnList(const std::vector<TGIS_Shape*>& _shpList,
+                                          bool _fixshape = false);
+
   // Spatial relations.
 
   // Whether `_shpA` stands to `_shpB` as the DE-9IM pattern says (cells II IB IE BI BB BE EI EB
@@ -234,6 +282,21 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   std::unique_ptr<TGIS_ShapeArc> NewResultArc(const TGIS_Shape& _a) const;
   // One walk of the line overlay from `_p` in direction `_dir` into `_part`.
   void WalkArcs(T_Vertex* _p, int _dir, T_ContourPart& _part, const T_Contour* _c2);
+
+  // The point overlays against a polygon (`_closed`) or a line.
+  std::unique_ptr<TGIS_Shape> CombinePointsContour(TGIS_Shape* _a, TGIS_Shape* _b,
+                                                   TGIS_TopologyCombineType _op, bool _closed);
+  // The builder of Combine for the pair of kinds.
+  std::unique_ptr<TGIS_Shape> CombineDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                              TGIS_TopologyCombineType _operation, bool _fixshape);
+  // Rebuilds a polygon from its contour with self-crossings cut and rings nested and oriented,
+  // in stored coordinates; its lock level comes back. Raises "0060" for a mapped shape.
+  void RepairPolygonInPlace(TGIS_Shape* _shp);
+  // The two roads of UnionOnList: polygons merged as contours, other shapes by Combine.
+  std::unique_ptr<TGIS_Shape> UnionPolygonList(const std::vector<TGIS_Shape*>& _shapes,
+                                               bool _fixshape, int _entry, int _share,
+                                               bool _announced);
+  std::unique_ptr<TGIS_Shape> UnionShapeList(const std::vector<TGIS_Shape*>& _shapes);
 
   // The evaluators of Relate, one per pair of shape kinds (the first never of a higher kind).
   bool RelatePoints(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im);

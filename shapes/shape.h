@@ -375,6 +375,23 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   bool Overlap(const TGIS_Shape* _shape) const;
   std::unique_ptr<TGIS_PointList> GetCrossings(const TGIS_Shape* _shape) const;
 
+  // Overlays with another shape, answered by the geometry engine through the shape operation
+  // hooks ("0001" when it has not installed them), each call on an engine of its own: a new
+  // shape that the caller owns, or null when nothing results. The in-place forms put the result
+  // into this shape (an empty result empties it) and return it; when the engine fails, the
+  // error passes and this shape keeps its geometry.
+  std::unique_ptr<TGIS_Shape> Combine(const TGIS_Shape* _shape,
+                                      TGIS_TopologyCombineType _operation) const;
+  TGIS_Shape* CombineInPlace(const TGIS_Shape* _shape, TGIS_TopologyCombineType _operation);
+  std::unique_ptr<TGIS_Shape> Union(const TGIS_Shape* _shape) const;
+  TGIS_Shape* UnionInPlace(const TGIS_Shape* _shape);
+  std::unique_ptr<TGIS_Shape> Intersection(const TGIS_Shape* _shape) const;
+  TGIS_Shape* IntersectionInPlace(const TGIS_Shape* _shape);
+  std::unique_ptr<TGIS_Shape> Difference(const TGIS_Shape* _shape) const;
+  TGIS_Shape* DifferenceInPlace(const TGIS_Shape* _shape);
+  std::unique_ptr<TGIS_Shape> SymmetricalDifference(const TGIS_Shape* _shape) const;
+  TGIS_Shape* SymmetricalDifferenceInPlace(const TGIS_Shape* _shape);
+
   // Geometry operations.
 
   // Null (an empty list) for fewer than two parts.

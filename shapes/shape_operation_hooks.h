@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shared_types.h"
+
 class TGIS_Shape;
 class TGIS_PointList;
 
@@ -33,6 +35,11 @@ struct ShapeOperationHooks {
                         const TGIS_Shape* _other) = nullptr;
   std::unique_ptr<TGIS_PointList> (*GetCrossings)(const TGIS_Shape* _shape,
                                                   const TGIS_Shape* _other) = nullptr;
+
+  // Overlays: the union, intersection, difference or symmetrical difference of two shapes as a
+  // new shape, or null when nothing results.
+  std::unique_ptr<TGIS_Shape> (*Combine)(const TGIS_Shape* _shape, const TGIS_Shape* _other,
+                                         TGIS_TopologyCombineType _operation) = nullptr;
 };
 
 // Replaces the whole table (an empty table removes every operation). Safe from any thread.

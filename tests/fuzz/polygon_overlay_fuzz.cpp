@@ -1,6 +1,8 @@
 // Overlays on a coarse grid, where shared edges, touching vertices, collinear runs and repeated
 // points are the rule: two polygons and a line read from the input, every operation between
-// them, with and without forced repair of the operands.
+// them, with and without forced repair of the operands, and the public overlay of every pair of
+// kinds (a point at the line's start and a multipoint of B's vertices beside them), repairing
+// copies of the polygons on request.
 //
 // Input: one flags byte (bit 0: forced repair), then the rings of A, the rings of B and the
 // line, each given as a count byte (ring or part count 1 to 3) and, per ring, a count byte
@@ -12,6 +14,8 @@
 #include <span>
 
 #include "geometry/topology.h"
+#include "shapes/shape_multipoint.h"
+#include "shapes/shape_point.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_polygon.h"
 
@@ -65,5 +69,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.CombineArcPolygon(&line, &a, op);
     engine.CombineArcs(&line, &b, op);
   }
+
+  TGIS_ShapePoint point;
+  TGIS_ShapeMultiPoint vertices;
+  if (!line.IsEmpty()) {
+    point.AddPart();
+    point.AddPoint(line.GetPoint(0, 0));
+  }
+  vertices.AddPart();
+  for (int part = 0; part < b.GetNumParts(); ++part)
+    for (int i = 0; i < b.GetPartSize(part); ++i) vertices.AddPoint(b.GetPoint(part, i));
+  const std::unique_ptr<TGIS_Shape> repairedA = a.CreateCopy();
+  const std::unique_ptr<TGIS_Shape> repairedB = b.CreateCopy();
+  TGIS_Shape* const kinds[] = {&point, &vertices, &line, forced ? repairedA.get() : &a,
+                               forced ? repairedB.get() : &b};
+  for (TGIS_Shape* first : kinds)
+    for (TGIS_Shape* second : kinds)
+      for (const TGIS_TopologyCombineType op : kOperations) {
+        TGIS_Topology engine;
+        engine.SetTolerance(0.25);
+        engine.Combine(first, second, op, forced);
+      }
   return 0;
 }

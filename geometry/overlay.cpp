@@ -1,0 +1,163 @@
+// The public overlays: one builder per pair of shape kinds, operands compared in stored
+// coordinates when they share a coordinate system, and their lock levels given back whatever
+// happens.
+
+#include <optional>
+
+#include "crs/coordinate_system.h"
+#include "foundation/exception.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
+#include "geometry/topology.h"
+#include "shapes/shape.h"
+#include "shapes/shape_layer.h"
+
+namespace {
+
+bool IsPointKind(TGIS_ShapeType _type) {
+  return _type == gisShapeTypePoint || _type == gisShapeTypeMultiPoint;
+}
+
+// Shapes of one layer, or of two layers whose systems share an EPSG code, are read as stored.
+bool ShareStoredCoordinates(const TGIS_Shape& _a, const TGIS_Shape& _b) {
+  const shapes::ShapeLayer* la = _a.Layer();
+  const shapes::ShapeLayer* lb = _b.Layer();
+  if (!la || !lb) return false;
+  if (la == lb) return true;
+  return la->CS() && lb->CS() && la->CS()->EPSG() == lb->CS()->EPSG();
+}
+
+// Clears a flag when the scope ends, also when an error passes.
+struct ClearAtEnd {
+  bool& flag;
+  ~ClearAtEnd() { flag = false; }
+};
+
+}  // namespace
+
+void TGIS_Topology::RepairPolygonInPlace(TGIS_Shape* _shp) {
+  if (_shp->IsMapped()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_NOEDITABLE), "", 0);
+  // The points are read and written as stored; the caller's lock level comes back afterwards.
+  struct Relock {
+    TGIS_Shape& shape;
+    TGIS_Lock level;
+    ~Relock() {
+      if (shape.LockLevel() != gisLockNone) shape.Unlock();
+      if (level != gisLockNone) shape.Lock(level);
+    }
+  } relock{*_shp, _shp->LockLevel()};
+  TGIS_Shape* saved1 = pshape1;
+  TGIS_Shape* saved2 = pshape2;
+  struct Restore {
+    TGIS_Topology& engine;
+    TGIS_Shape* shape1;
+    TGIS_Shape* shape2;
+    ~Restore() {
+      engine.pshape1 = shape1;
+      engine.pshape2 = shape2;
+    }
+  } restore{*this, saved1, saved2};
+  _shp->Lock(gisLockProjection);
+  pshape1 = _shp;
+  pshape2 = nullptr;
+  if (!PrepareTolerance()) return;
+  T_Contour contour(false, _shp, *this, false, true);
+  contour.Write2Shape(_shp);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Topology::Combine(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                                   TGIS_TopologyCombineType _operation,
+                                                   bool _fixshape) {
+  if (!_shpA) {
+    const bool keepsB = _operation == gisTopologyCombineTypeUnion ||
+                        _operation == gisTopologyCombineTypeSymmetricalDifference;
+    return keepsB && _shpB ? _shpB->CreateCopy() : nullptr;
+  }
+  if (!_shpB)
+    return _operation == gisTopologyCombineTypeIntersection ? nullptr : _shpA->CreateCopy();
+
+  std::optional<TGIS_Shape::LockSwitch> storedA;
+  std::optional<TGIS_Shape::LockSwitch> storedB;
+  if (ShareStoredCoordinates(*_shpA, *_shpB)) {
+    storedA.emplace(*_shpA, gisLockProjection);
+    storedB.emplace(*_shpB, gisLockProjection);
+    lockedProjection = true;
+  }
+  const ClearAtEnd clear{lockedProjection};
+  if (_fixshape && _shpA->ShapeType() == gisShapeTypePolygon) RepairPolygonInPlace(_shpA);
+  return CombineDispatch(_shpA, _shpB, _operation, _fixshape);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Topology::CombineDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                                           TGIS_TopologyCombineType _operation,
+                                                           bool _fixshape) {
+  const TGIS_ShapeType typeA = _shpA->ShapeType();
+  const TGIS_ShapeType typeB = _shpB->ShapeType();
+  const bool knownA = IsPointKind(typeA) || typeA == gisShapeTypeArc ||
+                      typeA == gisShapeTypePolygon;
+  const bool knownB = IsPointKind(typeB) || typeB == gisShapeTypeArc ||
+                      typeB == gisShapeTypePolygon;
+  if (!knownA || !knownB) return nullptr;
+  if (_fixshape && typeB == gisShapeTypePolygon) RepairPolygonInPlace(_shpB);
+  const bool difference = _operation == gisTopologyCombineTypeDifference;
+
+  if (typeA == gisShapeTypePoint) {
+    switch (typeB) {
+      case gisShapeTypePoint:
+        return CombinePoints(_shpA, _shpB, _operation);
+      case gisShapeTypeMultiPoint:
+        return CombinePointMultiPoint(_shpA, _shpB, _operation);
+      case gisShapeTypeArc:
+        return CombinePointsArc(_shpA, _shpB, _operation);
+      default:
+        return CombinePointsPolygon(_shpA, _shpB, _operation);
+    }
+  }
+  if (typeA == gisShapeTypeMultiPoint) {
+    switch (typeB) {
+      case gisShapeTypePoint:
+        return difference ? SubtractPoint(_shpA, _shpB)
+                          : CombinePointMultiPoint(_shpB, _shpA, _operation);
+      case gisShapeTypeMultiPoint:
+        return CombineMultiPoints(_shpA, _shpB, _operation);
+      case gisShapeTypeArc:
+        return CombinePointsArc(_shpA, _shpB, _operation);
+      default:
+        return CombinePointsPolygon(_shpA, _shpB, _operation);
+    }
+  }
+  // Points take nothing away from a line or an area.
+  if (IsPointKind(typeB) && difference) return _shpA->CreateCopy();
+  if (typeA == gisShapeTypeArc) {
+    if (IsPointKind(typeB)) return CombinePointsArc(_shpB, _shpA, _operation);
+    if (typeB == gisShapeTypeArc) return CombineArcs(_shpA, _shpB, _operation);
+    return CombineArcPolygon(_shpA, _shpB, _operation);
+  }
+  if (IsPointKind(typeB)) return CombinePointsPolygon(_shpB, _shpA, _operation);
+  if (typeB == gisShapeTypeArc)
+    return _operation == gisTopologyCombineTypeIntersection
+               ? CombineArcPolygon(_shpB, _shpA, _operation)
+               : nullptr;
+  return CombinePolygons(_shpA, _shpB, _operation);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Topology::Union(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                                 bool _fixshape) {
+  return Combine(_shpA, _shpB, gisTopologyCombineTypeUnion, _fixshape);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Topology::Intersection(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                                        bool _fixshape) {
+  return Combine(_shpA, _shpB, gisTopologyCombineTypeIntersection, _fixshape);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Topology::Difference(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                                      bool _fixshape) {
+  return Combine(_shpA, _shpB, gisTopologyCombineTypeDifference, _fixshape);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Topology::SymmetricalDifference(TGIS_Shape* _shpA,
+                                                                 TGIS_Shape* _shpB,
+                                                                 bool _fixshape) {
+  return Combine(_shpA, _shpB, gisTopologyCombineTypeSymmetricalDifference, _fixshape);
+}

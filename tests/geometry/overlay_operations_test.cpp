@@ -1,0 +1,255 @@
+// The public overlays: missing operands, the builder each pair of kinds reaches, kinds that give
+// nothing, operands of one layer getting their lock levels back, repair on request, and the
+// shapes' own overlays through the installed hooks.
+
+#include <gtest/gtest.h>
+
+#include "foundation/exception.h"
+#include "geometry/install_shape_operations.h"
+#include "overlay_fixtures.h"
+#include "relate_fixtures.h"
+#include "shapes/shape_complex.h"
+#include "shapes/shape_multipatch.h"
+#include "shapes/shape_operation_hooks.h"
+#include "tests/shapes/record_builder.h"
+#include "tests/vector/memory_layer.h"
+
+namespace {
+
+using namespace geometry_test;
+
+constexpr auto kUnion = gisTopologyCombineTypeUnion;
+constexpr auto kIntersection = gisTopologyCombineTypeIntersection;
+constexpr auto kDifference = gisTopologyCombineTypeDifference;
+constexpr auto kSymmetrical = gisTopologyCombineTypeSymmetricalDifference;
+constexpr TGIS_TopologyCombineType kOperations[] = {kUnion, kIntersection, kDifference,
+                                                    kSymmetrical};
+
+double TotalArea(const TGIS_Shape* _shape) {
+  double sum = 0;
+  for (const double area : RingAreas(_shape)) sum += area;
+  return sum;
+}
+
+TEST(OverlayOperations, MissingOperands) {
+  auto a = Polygon({Square(0, 0, 2)});
+  auto b = Polygon({Square(1, 1, 2)});
+  const struct {
+    TGIS_TopologyCombineType op;
+    bool copyOfBWithoutA;
+    bool copyOfAWithoutB;
+  } cases[] = {
+      {kUnion, true, true},
+      {kIntersection, false, false},
+      {kDifference, false, true},
+      {kSymmetrical, true, true},
+  };
+  for (const auto& c : cases) {
+    TGIS_Topology engine;
+    const auto withoutA = engine.Combine(nullptr, b.get(), c.op);
+    EXPECT_EQ(withoutA != nullptr, c.copyOfBWithoutA) << c.op;
+    if (withoutA) {
+      EXPECT_NE(withoutA.get(), b.get());
+      EXPECT_EQ(PartsOf(*withoutA), PartsOf(*b));
+    }
+    const auto withoutB = engine.Combine(a.get(), nullptr, c.op);
+    EXPECT_EQ(withoutB != nullptr, c.copyOfAWithoutB) << c.op;
+    if (withoutB) {
+      EXPECT_EQ(PartsOf(*withoutB), PartsOf(*a));
+    }
+    EXPECT_EQ(engine.Combine(nullptr, nullptr, c.op), nullptr);
+  }
+}
+
+TEST(OverlayOperations, EachPairOfKindsReachesItsBuilder) {
+  auto point = Point(1, 1);
+  auto multipoint = MultiPoint({{1, 1}, {9, 9}});
+  auto line = Line({{{-1, 1}, {3, 1}}});
+  auto polygon = Polygon({Square(0, 0, 2)});
+  TGIS_Shape* const shapes[] = {point.get(), multipoint.get(), line.get(), polygon.get()};
+  // Result kind (or null) per pair and operation, rows A, columns B, in the order of kOperations.
+  using K = TGIS_ShapeType;
+  constexpr K P = gisShapeTypePoint, M = gisShapeTypeMultiPoint, L = gisShapeTypeArc,
+              G = gisShapeTypePolygon, N = gisShapeTypeNull;
+  const K expected[4][4][4] = {
+      // point A: with a point, a multipoint, a line, a polygon
+      {{P, P, N, N}, {M, P, N, P}, {N, P, N, N}, {N, P, N, N}},
+      // multipoint A (minus a point: SubtractPoint; otherwise the point's builder)
+      {{M, P, P, P}, {M, M, N, N}, {N, M, M, N}, {N, M, M, N}},
+      // line A: points on it, lines, the part inside or outside the polygon; minus points, A
+      {{N, P, L, N}, {N, M, L, N}, {L, L, N, N}, {N, L, L, N}},
+      // polygon A: points in it; with a line only the intersection; minus points, A
+      {{N, P, G, N}, {N, M, G, N}, {N, L, N, N}, {G, G, N, N}},
+  };
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b)
+      for (int op = 0; op < 4; ++op) {
+        TGIS_Topology engine;
+        engine.SetTolerance(0.01);
+        const auto result = engine.Combine(shapes[a], shapes[b], kOperations[op]);
+        EXPECT_EQ(result ? result->ShapeType() : N, expected[a][b][op])
+            << "A " << a << ", B " << b << ", operation " << op;
+      }
+}
+
+TEST(OverlayOperations, LineOrPolygonMinusPointsIsACopyOfIt) {
+  auto line = Line({{{0, 0}, {4, 0}}});
+  auto polygon = Polygon({Square(0, 0, 2)});
+  auto points = MultiPoint({{1, 0}, {1, 1}});
+  TGIS_Topology engine;
+  for (TGIS_Shape* a : {static_cast<TGIS_Shape*>(line.get()), static_cast<TGIS_Shape*>(polygon.get())}) {
+    const auto result = engine.Difference(a, points.get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result.get(), a);
+    EXPECT_EQ(PartsOf(*result), PartsOf(*a));
+  }
+}
+
+TEST(OverlayOperations, PolygonAndLine) {
+  auto polygon = Polygon({Square(0, 0, 2)});
+  auto line = Line({{{-1, 1}, {3, 1}}});
+  TGIS_Topology engine;
+  const auto inside = engine.Intersection(polygon.get(), line.get());
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(PartsOf(*inside), (std::vector<Ring>{{{0, 1}, {2, 1}}}));
+  for (const auto op : {kUnion, kDifference, kSymmetrical})
+    EXPECT_EQ(engine.Combine(polygon.get(), line.get(), op), nullptr) << op;
+  // The line first: the line overlay answers.
+  const auto outside = engine.Difference(line.get(), polygon.get());
+  ASSERT_NE(outside, nullptr);
+  EXPECT_EQ(PartsOf(*outside), (std::vector<Ring>{{{-1, 1}, {0, 1}}, {{2, 1}, {3, 1}}}));
+}
+
+TEST(OverlayOperations, ComplexShapesAndMultipatchesGiveNothing) {
+  auto polygon = Polygon({Square(0, 0, 2)});
+  TGIS_ShapeComplex complex;
+  complex.AddShape(Polygon({Square(1, 1, 2)}));
+  TGIS_ShapeMultiPatch patch;
+  AddParts(patch, {Square(1, 1, 2)});
+  for (TGIS_Shape* other : {static_cast<TGIS_Shape*>(&complex), static_cast<TGIS_Shape*>(&patch)})
+    for (const auto op : kOperations) {
+      TGIS_Topology engine;
+      EXPECT_EQ(engine.Combine(polygon.get(), other, op), nullptr);
+      EXPECT_EQ(engine.Combine(other, polygon.get(), op), nullptr);
+    }
+}
+
+TEST(OverlayOperations, ShapesOfOneLayerGetTheirLockLevelsBack) {
+  vector_test::MemoryLayer layer;
+  TGIS_Shape* a = vector_test::AddPath(layer, gisShapeTypePolygon, {{0, 0}, {0, 2}, {2, 2}, {2, 0}});
+  TGIS_Shape* b = vector_test::AddPath(layer, gisShapeTypePolygon, {{1, 1}, {1, 3}, {3, 3}, {3, 1}});
+  vector_test::MemoryLayer sameSystem;
+  layer.SetCSByEPSG(4326);
+  sameSystem.SetCSByEPSG(4326);
+  TGIS_Shape* c = vector_test::AddPath(sameSystem, gisShapeTypeArc, {{-1, 1}, {3, 1}});
+  for (const TGIS_Lock levelA : {gisLockNone, gisLockExtent, gisLockInternal}) {
+    a->Lock(levelA);
+    for (TGIS_Shape* other : {b, c}) {
+      for (const auto op : kOperations) {
+        TGIS_Topology engine;
+        const auto result = engine.Combine(a, other, op);
+        EXPECT_EQ(a->LockLevel(), levelA);
+        EXPECT_EQ(other->LockLevel(), gisLockNone);
+        EXPECT_FALSE(engine.lockedProjection);
+      }
+    }
+    a->Unlock();
+  }
+  TGIS_Topology engine;
+  EXPECT_NEAR(TotalArea(engine.Union(a, b).get()), -7, 1e-9);
+  EXPECT_NEAR(TotalArea(engine.Intersection(a, b).get()), -1, 1e-9);
+}
+
+TEST(OverlayOperations, LockLevelsComeBackWhenAnErrorPasses) {
+  // A polygon mapped from a reader's buffer cannot be repaired in place: "0060".
+  shapes_test::RecordBuilder parts;
+  shapes_test::RecordBuilder points;
+  parts.Box(0, 0, 2, 2).Int(1).Int(5).Int(0);
+  for (double v : {0., 0., 0., 2., 2., 2., 2., 0., 0., 0.}) points.Double(v);
+  vector_test::MemoryLayer layer;
+  TGIS_ShapePolygon mapped(nullptr, {parts.Bytes(), {}, points.Bytes(), {}, {}}, true, 1, &layer);
+  TGIS_Shape* other =
+      vector_test::AddPath(layer, gisShapeTypePolygon, {{1, 1}, {1, 3}, {3, 3}, {3, 1}});
+  mapped.Lock(gisLockExtent);
+  other->Lock(gisLockInternal);
+  TGIS_Topology engine;
+  try {
+    (void)engine.Union(&mapped, other, true);
+    ADD_FAILURE() << "no error";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(e.ErrNo(), 60);
+  }
+  EXPECT_EQ(mapped.LockLevel(), gisLockExtent);
+  EXPECT_EQ(other->LockLevel(), gisLockInternal);
+  EXPECT_FALSE(engine.lockedProjection);
+  other->Unlock();
+  mapped.Unlock();
+}
+
+TEST(OverlayOperations, RepairOnRequestFixesPolygonOperandsInPlace) {
+  // A bow-tie: two triangles of area 1 each, crossing at (1, 1).
+  auto bowTie = Polygon({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
+  auto square = Polygon({Square(-1, -1, 4)});
+  TGIS_Topology engine;
+  const auto result = engine.Intersection(square.get(), bowTie.get(), true);
+  ASSERT_NE(result, nullptr);
+  EXPECT_NEAR(TotalArea(result.get()), -2, 1e-9);
+  // The operand itself now holds the two triangles, each a ring of its own.
+  EXPECT_EQ(bowTie->GetNumParts(), 2);
+  EXPECT_TRUE(bowTie->IsFixed());
+  EXPECT_NEAR(TotalArea(bowTie.get()), -2, 1e-9);
+}
+
+TEST(OverlayOperations, ShapesCombineThroughTheInstalledHook) {
+  auto a = Polygon({Square(0, 0, 1)});
+  auto b = Polygon({Square(5, 5, 1)});
+  const auto both = a->Union(b.get());
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(both->GetNumParts(), 2);
+  EXPECT_EQ(a->Intersection(b.get()), nullptr);
+  EXPECT_NEAR(TotalArea(a->Difference(b.get()).get()), -1, 1e-9);
+  EXPECT_EQ(a->SymmetricalDifference(b.get())->GetNumParts(), 2);
+  EXPECT_EQ(a->Combine(b.get(), kIntersection), nullptr);
+
+  // In place: the union of two disjoint squares holds both, their intersection nothing.
+  auto holder = Polygon({Square(0, 0, 1)});
+  EXPECT_EQ(holder->UnionInPlace(b.get()), holder.get());
+  EXPECT_EQ(holder->GetNumParts(), 2);
+  EXPECT_EQ(holder->IntersectionInPlace(a.get()), holder.get());
+  EXPECT_EQ(holder->GetNumParts(), 1);
+  EXPECT_NEAR(TotalArea(holder.get()), -1, 1e-9);
+  EXPECT_EQ(holder->IntersectionInPlace(b.get())->GetNumParts(), 0);
+  EXPECT_TRUE(holder->IsEmpty());
+}
+
+TEST(OverlayOperations, WithoutTheEngineTheShapesOverlaysRaise) {
+  auto a = Polygon({Square(0, 0, 1)});
+  auto b = Polygon({Square(0.5, 0.5, 1)});
+  shapes::SetShapeOperationHooks({});
+  const struct {
+    const char* name;
+    void (*call)(TGIS_Shape&, const TGIS_Shape&);
+  } calls[] = {
+      {"Union", [](TGIS_Shape& s, const TGIS_Shape& o) { (void)s.Union(&o); }},
+      {"Intersection", [](TGIS_Shape& s, const TGIS_Shape& o) { (void)s.IntersectionInPlace(&o); }},
+      {"Difference", [](TGIS_Shape& s, const TGIS_Shape& o) { (void)s.Difference(&o); }},
+      {"SymmetricalDifference",
+       [](TGIS_Shape& s, const TGIS_Shape& o) { (void)s.SymmetricalDifference(&o); }},
+      {"Combine", [](TGIS_Shape& s, const TGIS_Shape& o) { (void)s.Combine(&o, kUnion); }},
+  };
+  for (const auto& c : calls) {
+    try {
+      c.call(*a, *b);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(e.ErrNo(), 1);
+      EXPECT_EQ(e.RefString(), c.name);
+    }
+  }
+  // The in-place form that failed left the shape as it was.
+  EXPECT_EQ(PartsOf(*a), (std::vector<Ring>{Square(0, 0, 1)}));
+  geometry::InstallShapeOperations();
+  EXPECT_NEAR(TotalArea(a->Union(b.get()).get()), -1.75, 1e-9);
+}
+
+}  // namespace
