@@ -137,9 +137,13 @@ TEST_F(RepairOracle, BuffersAgreeWithGeosQuadSegs9) {
       shape = Line({chain});
       input = AsLine(chain);
     } else {
-      const Ring star = Star({0, 0}, 40, 100, Integer(3, 60));
-      shape = Polygon({star});
-      input = AsPolygon({star});
+      std::vector<Ring> rings{Star({0, 0}, 40, 100, Integer(3, 60))};
+      if (sample % 8 >= 5) {  // with a hole, which a growing buffer shrinks
+        rings.push_back(Star({0, 0}, 10, 35, Integer(3, 30)));
+        std::reverse(rings[1].begin(), rings[1].end());
+      }
+      shape = Polygon(rings);
+      input = AsPolygon(rings);
       if (sample % 4 == 1) dist = -r;
     }
     auto ours = engine.MakeBuffer(shape.get(), dist);
