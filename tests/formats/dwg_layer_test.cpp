@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/vector/dwg/layer_dwg.h"
+#include "formats/vector/vector_layers.h"
+#include "foundation/exception.h"
+#include "foundation/variant_convert.h"
+#include "shapes/shape.h"
+#include "tests/formats/dwg_sample_files.h"
+#include "tests/support/c_numeric_locale.h"
+#include "viewer/layers/layer_registry.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<TGIS_LayerDWG> OpenDrawing(const fs::path& _path) {
+  auto layer = std::make_unique<TGIS_LayerDWG>();
+  layer->SetPath(_path.string());
+  layer->Open();
+  return layer;
+}
+
+std::vector<TGIS_Shape*> ShapesOfHandle(const TGIS_LayerDWG& _layer, std::uint32_t _handle) {
+  std::vector<TGIS_Shape*> found;
+  for (const auto& shape : _layer.Items())
+    if (static_cast<std::uint32_t>(GisVarToDoubleOrZero(shape->GetField("DWG_HANDLE"))) == _handle)
+      found.push_back(shape.get());
+  return found;
+}
+
+TEST(DwgLayer, ANewLayerHasNoLayoutsAndIgnoresAChoice) {
+  TGIS_LayerDWG layer;
+  EXPECT_EQ(layer.LayoutCount(), 0);
+  EXPECT_EQ(layer.LayoutIndex(), -1);
+  EXPECT_EQ(layer.LayoutName(0), "");
+  layer.SetLayoutIndex(1);
+  EXPECT_EQ(layer.LayoutIndex(), -1);
+  layer.Rebuild();
+  EXPECT_TRUE(layer.Items().empty());
+}
+
+TEST(DwgLayer, AnUnsupportedReleaseFailsWithTheBusyLevelClosed) {
+  const fs::path path =
+      fs::path(CORVAXA_SOURCE_DIR) / "tests/fuzz/corpus/dwg_read/unsupported_1021.dwg";
+  TGIS_Viewer viewer;
+  auto layer = std::make_unique<TGIS_LayerDWG>();
+  layer->SetPath(path.string());
+  try {
+    viewer.Add(std::move(layer));
+    FAIL() << "an AC1021 drawing opened";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Unsupported DWG version"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(viewer.BusyLevel(), 0);
+}
+
+TEST(DwgLayer, IsRegisteredForDrawingFilesAsNotCommon) {
+  formats::RegisterVectorLayers();
+  int found = 0;
+  for (const TGIS_RegistredLayer& entry : TGIS_RegistredLayers::Entries()) {
+    if (entry.DriverName != "ZQ-DWG") continue;
+    ++found;
+    EXPECT_EQ(entry.DriverInfo, "AutoCAD DWG");
+    EXPECT_EQ(entry.Extensions, ".dwg");
+    EXPECT_EQ(entry.Operations, 2);
+    EXPECT_FALSE(entry.Common);
+    EXPECT_NE(dynamic_cast<TGIS_LayerDWG*>(entry.LayerClass().get()), nullptr);
+  }
+  EXPECT_EQ(found, 1);
+}
+
+TEST(DwgLayer, LayoutsOfA2000DrawingCanBeChosenAndRebuilt) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  const auto layer = OpenDrawing(DwgSampleFolder() / "example_2000.dwg");
+  EXPECT_EQ(layer->FileInfo(), "AutoCAD DWG");
+  // The drawing's layouts in reading order: Model and the paper layouts.
+  const std::int32_t count = layer->LayoutCount();
+  ASSERT_GE(count, 2);
+  std::int32_t model = -1, paper = -1;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (layer->LayoutName(i) == "Model") model = i;
+    if (layer->LayoutName(i) == "Layout1") paper = i;
+  }
+  ASSERT_GE(model, 0);
+  ASSERT_GE(paper, 0);
+  EXPECT_EQ(layer->LayoutName(count), "");
+  EXPECT_EQ(layer->LayoutName(-1), "");
+  EXPECT_EQ(layer->LayoutIndex(), model);
+  const std::size_t modelShapes = layer->Items().size();
+  EXPECT_GT(modelShapes, 100u);
+
+  layer->SetLayoutIndex(paper);
+  layer->Rebuild();
+  EXPECT_EQ(layer->LayoutIndex(), paper);
+  EXPECT_LT(layer->Items().size(), modelShapes);
+  for (const char* field : {"DWG_HANDLE", "DWG_LAYER", "DWG_LABEL"}) {
+    int count = 0;
+    for (const auto& info : layer->Fields()) count += info->Name() == field ? 1 : 0;
+    EXPECT_EQ(count, 1) << field;
+  }
+  // A position outside the layouts counts as none chosen: model space again.
+  layer->SetLayoutIndex(count + 5);
+  layer->Rebuild();
+  EXPECT_EQ(layer->LayoutIndex(), model);
+  EXPECT_EQ(layer->Items().size(), modelShapes);
+}
+
+// An entity as the program that made a sample lists it: its handle, layer and named points.
+struct ListedEntity {
+  std::uint32_t Handle = 0;
+  std::string Layer;
+  std::map<std::string, std::vector<std::string>> Points;
+};
+
+std::vector<ListedEntity> ReadEntityList(const fs::path& _path) {
+  std::vector<ListedEntity> entities;
+  std::ifstream in(_path);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.starts_with("<DwgEntity")) entities.emplace_back();
+    const std::size_t equals = line.find(" = ");
+    if (entities.empty() || !line.starts_with(";") || equals == std::string::npos) continue;
+    std::string name = line.substr(1, equals - 1);
+    name.erase(0, name.find_first_not_of(' '));
+    if (name.ends_with(" (RO)")) name.resize(name.size() - 5);
+    const std::string value = line.substr(equals + 3);
+    if (name == "Handle") {
+      entities.back().Handle = static_cast<std::uint32_t>(std::stoul(value.substr(1, value.size() - 2), nullptr, 16));
+    } else if (name == "Layer") {
+      entities.back().Layer = value.substr(1, value.size() - 2);
+    } else if (value.starts_with("(")) {
+      std::istringstream numbers(value.substr(1, value.size() - 2));
+      std::vector<std::string> items;
+      for (std::string item; numbers >> item;) items.push_back(item);
+      entities.back().Points[name] = items;
+    }
+  }
+  return entities;
+}
+
+// Half a unit of the last digit the list printed.
+void ExpectPrinted(double _actual, const std::string& _printed, const std::string& _what) {
+  const test_support::CNumericLocale cNumbers;
+  const double value = std::strtod(_printed.c_str(), nullptr);
+  const std::size_t dot = _printed.find('.');
+  const std::size_t end = _printed.find_first_of("eE");
+  const int decimals = dot == std::string::npos ? 0 : static_cast<int>((end == std::string::npos ? _printed.size() : end) - dot - 1);
+  int exponent = 0;
+  if (end != std::string::npos) exponent = std::atoi(_printed.c_str() + end + 1);
+  EXPECT_NEAR(_actual, value, 0.5 * std::pow(10.0, exponent - decimals) + 1e-12) << _what << " " << _printed;
+}
+
+void ExpectPoint(const TGIS_Point3D& _p, const std::vector<std::string>& _printed, const std::string& _what) {
+  ASSERT_GE(_printed.size(), 2u) << _what;
+  ExpectPrinted(_p.X, _printed[0], _what + " x");
+  ExpectPrinted(_p.Y, _printed[1], _what + " y");
+}
+
+TEST(DwgLayer, EntitiesAgreeWithTheListsOfTheProgramThatMadeThem) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  struct Sample {
+    const char* Name;
+    const char* FirstPoint;  // the listed point our shape starts with
+    const char* LastPoint;   // the listed point it ends with ("" when not listed)
+  };
+  const Sample samples[] = {
+      {"Line", "StartPoint", "EndPoint"},     {"Arc", "StartPoint", "EndPoint"},
+      {"circle", "Center", ""},               {"Point", "Coordinates", "Coordinates"},
+      {"Ellipse", "StartPoint", "EndPoint"},  {"Spline", "ControlPoints", ""},
+      {"RAY", "BasePoint", "SecondPoint"},    {"ConstructionLine", "BasePoint", ""},
+  };
+  int compared = 0;
+  for (const char* release : {"2000", "2004"}) {
+    for (const Sample& sample : samples) {
+      const fs::path list = DwgSampleFolder() / release / (std::string(sample.Name) + ".txt");
+      if (!fs::exists(list)) continue;
+      SCOPED_TRACE(list.string());
+      const auto layer = OpenDrawing(fs::path(list).replace_extension(".dwg"));
+      for (const ListedEntity& entity : ReadEntityList(list)) {
+        const std::vector<TGIS_Shape*> shapes = ShapesOfHandle(*layer, entity.Handle);
+        ASSERT_EQ(shapes.size(), 1u) << entity.Handle;
+        TGIS_Shape& shape = *shapes[0];
+        EXPECT_EQ(GisVarToStrOrEmpty(shape.GetField("DWG_LAYER")), entity.Layer);
+        const int last = shape.GetPartSize(0) - 1;
+        const std::string name = sample.Name;
+        if (name == "circle") {
+          // The first point lies at 0 degrees, a radius from the centre.
+          TGIS_Point3D centre = shape.GetPoint3D(0, 0);
+          const TGIS_Point3D opposite = shape.GetPoint3D(0, 180);
+          centre.X = (centre.X + opposite.X) / 2;
+          centre.Y = (centre.Y + opposite.Y) / 2;
+          ExpectPoint(centre, entity.Points.at("Center"), "centre");
+        } else {
+          ExpectPoint(shape.GetPoint3D(0, 0), entity.Points.at(sample.FirstPoint), "first point");
+        }
+        if (*sample.LastPoint)
+          ExpectPoint(shape.GetPoint3D(0, last), entity.Points.at(sample.LastPoint), "last point");
+        if (name == "ConstructionLine") {
+          // Drawn backwards from the base point along the direction.
+          const TGIS_Point3D base = shape.GetPoint3D(0, 0), p = shape.GetPoint3D(0, 1);
+          const auto& dir = entity.Points.at("DirectionVector");
+          EXPECT_NEAR(p.X - base.X, -std::strtod(dir[0].c_str(), nullptr), 1e-6);
+          EXPECT_NEAR(p.Y - base.Y, -std::strtod(dir[1].c_str(), nullptr), 1e-6);
+        }
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GE(compared, 14);
+}
+
+}  // namespace

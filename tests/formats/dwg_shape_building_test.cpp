@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/vector/dwg/dwg_dimensions.h"
+#include "formats/vector/dwg/dwg_entities.h"
+#include "formats/vector/dwg/dwg_inserts.h"
+#include "formats/vector/dwg/dwg_reader.h"
+#include "formats/vector/dwg/dwg_table_objects.h"
+#include "formats/vector/dwg/layer_dwg.h"
+#include "foundation/exception.h"
+#include "foundation/variant_convert.h"
+#include "shapes/shape.h"
+#include "styling/params_line.h"
+#include "styling/params_section_vector.h"
+#include "tests/formats/dwg_sample_files.h"
+#include "tests/formats/dwg_test_objects.h"
+#include "vector/layer_vector.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr TGIS_Color kWhite = 0xFFFFFF;
+constexpr TGIS_Color kRed = 0x0000FF;
+constexpr TGIS_Color kGreen = 0x00FF00;
+
+// A drawing written to a temporary file and opened as a layer.
+class DrawingFile {
+ public:
+  explicit DrawingFile(const std::vector<std::uint8_t>& _bytes, const std::string& _name) {
+    path_ = fs::temp_directory_path() / ("corvaxa_dwg_" + _name + "_" + std::to_string(::getpid()) + ".dwg");
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(_bytes.data()), static_cast<std::streamsize>(_bytes.size()));
+  }
+  ~DrawingFile() { fs::remove(path_); }
+  std::unique_ptr<TGIS_LayerDWG> Open(std::int64_t _budget = 1000000) const {
+    auto layer = std::make_unique<TGIS_LayerDWG>();
+    layer->SetExpansionBudget(_budget);
+    layer->SetPath(path_.string());
+    layer->Open();
+    return layer;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// A build of in-memory objects into a layer of its own.
+struct MemoryBuild {
+  MemoryBuild() : reader("") {
+    reader.dwgVersion = kDwg2000;
+    reader.layer = &layer;
+    layer.Open();
+    layer.AddFieldInternal("DWG_HANDLE", gisFieldTypeNumber, 10, 0);
+    layer.AddFieldInternal("DWG_LAYER", gisFieldTypeString, 1, 0);
+  }
+  TGIS_Shape* Build(TDWG_Object& _entity) {
+    _entity.rdr = &reader;
+    reader.dwgTransform.PrepareMatrix({0, 0, 1});
+    reader.BuildEntity(_entity);
+    return _entity.shp;
+  }
+  TDWG_Reader reader;
+  TGIS_LayerVector layer;
+};
+
+TEST(DwgShapeBuilding, CurvesYieldTheirSampledPoints) {
+  MemoryBuild b;
+  TDWG_Circle circle;
+  circle.center = {1, 2, 3};
+  circle.radius = 2;
+  circle.extrusion = {0, 0, 1};
+  TGIS_Shape* shape = b.Build(circle);
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->GetPartSize(0), 361);
+  EXPECT_NEAR(shape->GetPoint3D(0, 0).X, 3, 1e-12);
+  EXPECT_EQ(shape->GetPoint3D(0, 90).Z, 3);
+
+  TDWG_Ellipse ellipse;
+  ellipse.majorAxisVector = {2, 0, 0};
+  ellipse.axisRatio = 0.5;
+  ellipse.endAngle = 2 * std::numbers::pi;
+  ellipse.extrusion = {0, 0, 1};
+  shape = b.Build(ellipse);
+  ASSERT_EQ(shape->GetPartSize(0), 362);
+  EXPECT_NEAR(shape->GetPoint3D(0, 90).Y, 1, 1e-12);  // at 90 degrees: the minor axis
+
+  TDWG_Ray ray;
+  ray.point = {1, 1, 0};
+  ray.vector = {0, -1, 0};
+  shape = b.Build(ray);
+  EXPECT_EQ(shape->GetPoint3D(0, 1).Y, 0);
+  TDWG_XLine xline;
+  xline.point = {1, 1, 0};
+  xline.vector = {0, -1, 0};
+  shape = b.Build(xline);
+  EXPECT_EQ(shape->GetPoint3D(0, 1).Y, 2);
+
+  TDWG_Spline fitted;
+  fitted.fit_pts = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  shape = b.Build(fitted);
+  ASSERT_EQ(shape->GetPartSize(0), 3);
+  EXPECT_EQ(shape->GetPoint3D(0, 1).Y, 1);
+}
+
+TEST(DwgShapeBuilding, DimensionsAddNoShape) {
+  MemoryBuild b;
+  TDWG_DimensionLinear dimension;
+  EXPECT_EQ(b.Build(dimension), nullptr);
+  EXPECT_TRUE(b.layer.Items().empty());
+}
+
+TEST(DwgShapeBuilding, LineTypeNamesGiveThePen) {
+  MemoryBuild b;
+  const std::pair<const char*, TGIS_PenStyle> cases[] = {
+      {"HIDDEN2", gisPsDash}, {"hidden2", gisPsSolid},      {"Center", gisPsDash},
+      {"DOT2", gisPsDot},     {"Continuous", gisPsSolid},   {"ISO dash dot", gisPsDashDot},
+      {"DASHED", gisPsDash},  {"ISO dash triple-dot", gisPsDashDotDot},
+  };
+  for (const auto& [name, pen] : cases) {
+    TDWG_LineType lineType;
+    lineType.typeId = kDwgTypeLineType;
+    lineType.entryName = name;
+    TDWG_ObjectRef ref;
+    ref.obj = &lineType;
+    TDWG_Line line;
+    line.lineTypeFlags = 1;
+    line.ltype = &ref;
+    EXPECT_EQ(b.reader.EntityLineStyle(line), pen) << name;
+  }
+}
+
+TEST(DwgShapeBuilding, ColoursNearTheBackgroundAreInverted) {
+  TGIS_Viewer viewer;
+  viewer.SetColor(kWhite);
+  MemoryBuild b;
+  b.layer.SetViewer(&viewer);
+  TDWG_Line line;
+  line.color.setM(0xC3);
+  line.color.setIndex(7);
+  EXPECT_EQ(b.reader.EntityColor(line), 0u);  // white on white: black
+  line.color.setIndex(9);
+  EXPECT_EQ(b.reader.EntityColor(line), 0xC0C0C0u);  // 63 away: stays grey
+  b.layer.SetViewer(nullptr);
+}
+
+TEST(DwgShapeBuilding, InsertScaleFlagsTwoGiveOneScaleForAllAxes) {
+  DwgTestDrawing d;
+  const std::uint32_t layer = d.AddLayer("0", 0, 7);
+  d.AddInsert(layer, 0, 0, 0, 256, 2.5);
+  TDWG_Reader reader("");
+  reader.ReadBytes(d.File());
+  ASSERT_EQ(reader.dwgObjects.size(), 2u);
+  const auto* insert = dynamic_cast<const TDWG_Insert*>(reader.dwgObjects[1].get());
+  ASSERT_NE(insert, nullptr);
+  EXPECT_EQ(insert->flags, 2);
+  EXPECT_EQ(insert->scale.x, 2.5);
+  EXPECT_EQ(insert->scale.y, 2.5);
+  EXPECT_EQ(insert->scale.z, 2.5);
+}
+
+TEST(DwgShapeBuilding, HandlesResolveWhateverTheMapOrder) {
+  TDWG_Reader reader("");
+  for (const std::uint32_t handle : {5u, 3u, 9u, 3u}) {
+    reader.dwgObjects.push_back(std::make_unique<TDWG_Object>(DWG_SUPERTYPE_OBJECT));
+    reader.dwgObjects.back()->handle.value = handle;
+    reader.dwgObjects.back()->index = static_cast<std::uint32_t>(reader.dwgObjects.size() - 1);
+  }
+  TDWG_Bits bits({0x51, 0x03, 0x51, 0x09, 0x51, 0x04, 0x50, 0x51, 0x05}, kDwg2000);
+  std::vector<TDWG_ObjectRef*> refs;
+  for (int i = 0; i < 5; ++i) refs.push_back(reader.dwgObjectHandleRefs.ReadHandleRef(bits, nullptr));
+  reader.ResolveHandleRefs();
+  EXPECT_EQ(refs[0]->obj, reader.dwgObjects[1].get());  // the first of two objects of handle 3
+  EXPECT_EQ(refs[1]->obj, reader.dwgObjects[2].get());
+  EXPECT_EQ(refs[2]->obj, nullptr);
+  EXPECT_EQ(refs[3]->obj, nullptr);  // handle 0 never resolves
+  EXPECT_EQ(refs[4]->obj, reader.dwgObjects[0].get());
+}
+
+// The model space of a test drawing: a layer, a layout named Model, then what _fill adds; the
+// model block lists the entities _fill returns (first, last).
+template <class Fill>
+std::vector<std::uint8_t> ModelDrawing(Fill _fill) {
+  DwgTestDrawing d;
+  const std::uint32_t layer = d.AddLayer("Walls", 0, 3);
+  const std::uint32_t layout = d.AddLayout("Model");
+  const auto [first, last] = _fill(d, layer, d.NextHandle());
+  d.AddBlock("*Model_Space", first, last, layout);
+  return d.File();
+}
+
+std::vector<TGIS_Shape*> Visible(const TGIS_LayerDWG& _layer) {
+  std::vector<TGIS_Shape*> shapes;
+  for (const auto& s : _layer.Items())
+    if (!s->IsDeleted()) shapes.push_back(s.get());
+  return shapes;
+}
+
+TEST(DwgShapeBuilding, ByLayerEntitiesOfABlockTakeTheInsertsColourAndLayer) {
+  const auto bytes = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t) {
+    const std::uint32_t hidden = _d.AddLayer("Frozen", 1, 5);
+    const std::uint32_t byLayer = _d.AddLine(_layer, 0, 0, 1, 1, 256);
+    _d.AddLine(_layer, 0, 0, 2, 2, 3);
+    const std::uint32_t block = _d.AddBlock("B", byLayer, byLayer + 1);
+    const std::uint32_t red = _d.AddInsert(_layer, block, 10, 0, 1);
+    _d.AddInsert(hidden, block, 20, 0, 1);
+    return std::pair{red, red + 1};
+  });
+  const DrawingFile file(bytes, "colours");
+  const auto layer = file.Open();
+  const std::vector<TGIS_Shape*> shapes = Visible(*layer);
+  ASSERT_EQ(shapes.size(), 4u);
+  EXPECT_EQ(shapes[0]->Params().Line().Color(), kRed);
+  EXPECT_EQ(shapes[1]->Params().Line().Color(), kGreen);  // its own index 3 stays
+  EXPECT_NEAR(shapes[0]->GetPoint3D(0, 1).X, 11, 1e-12);
+  EXPECT_FALSE(shapes[0]->IsHidden());
+  EXPECT_EQ(GisVarToStrOrEmpty(shapes[0]->GetField("DWG_LAYER")), "Walls");
+  EXPECT_EQ(GisVarToStrOrEmpty(shapes[2]->GetField("DWG_LAYER")), "Frozen");
+  EXPECT_TRUE(shapes[2]->IsHidden());
+}
+
+TEST(DwgShapeBuilding, BlocksInsertingThemselvesPlaceNothing) {
+  // A model space that inserts itself; then A -> B -> A.
+  const auto selfInsert = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t _first) {
+    _d.AddLine(_layer, 0, 0, 1, 0);
+    _d.AddInsert(_layer, _first + 2, 5, 5);  // the model block comes right after
+    return std::pair{_first, _first + 1};
+  });
+  const auto cycle = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t _first) {
+    // A = (line, insert B) at _first.._first+1, header _first+2; B likewise at _first+3..+5.
+    _d.AddLine(_layer, 0, 0, 1, 0);
+    _d.AddInsert(_layer, _first + 5, 0, 0);
+    _d.AddBlock("A", _first, _first + 1);
+    _d.AddLine(_layer, 0, 0, 2, 0);
+    _d.AddInsert(_layer, _first + 2, 0, 0);
+    _d.AddBlock("B", _first + 3, _first + 4);
+    const std::uint32_t insert = _d.AddInsert(_layer, _first + 2, 0, 0);
+    return std::pair{insert, insert};
+  });
+  const DrawingFile one(selfInsert, "self");
+  EXPECT_EQ(Visible(*one.Open()).size(), 1u);
+  const DrawingFile two(cycle, "cycle");
+  EXPECT_EQ(Visible(*two.Open()).size(), 2u);
+}
+
+TEST(DwgShapeBuilding, WideNestingEndsAtTheExpansionBudget) {
+  // Ten levels of ten inserts: 10^9 lines unless the budget stops the expansion.
+  const auto bytes = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t) {
+    const std::uint32_t line = _d.AddLine(_layer, 0, 0, 1, 0);
+    std::uint32_t block = _d.AddBlock("L0", line, line);
+    for (int level = 1; level < 10; ++level) {
+      const std::uint32_t first = _d.NextHandle();
+      for (int i = 0; i < 10; ++i) _d.AddInsert(_layer, block, i, level);
+      block = _d.AddBlock("L" + std::to_string(level), first, first + 9);
+    }
+    const std::uint32_t insert = _d.AddInsert(_layer, block, 0, 0);
+    return std::pair{insert, insert};
+  });
+  const DrawingFile file(bytes, "nesting");
+  const auto layer = file.Open(5000);
+  const std::size_t built = Visible(*layer).size();
+  EXPECT_GT(built, 1000u);
+  EXPECT_LE(built, 5000u);
+}
+
+TEST(DwgShapeBuilding, CountsBeyondTheObjectMarkItDamagedAndKeepWhatWasRead) {
+  const auto bytes = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t) {
+    // 2^32 - 1 reactors: the points are read, the references after them are not.
+    const std::uint32_t damaged = _d.AddLine(_layer, 1, 2, 3, 4, 256, 0xFFFFFFFF);
+    const std::uint32_t whole = _d.AddLine(_layer, 5, 6, 7, 8);
+    DwgTestBits dictionary = _d.StartObject(42);
+    DwgTestDrawing::LongBL(dictionary, 0xFFFFFFFF);
+    dictionary.Bits("10").RC(0);
+    _d.Add(dictionary);
+    return std::pair{damaged, whole};
+  });
+  const DrawingFile file(bytes, "counts");
+  const auto layer = file.Open();
+  const std::vector<TGIS_Shape*> shapes = Visible(*layer);
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0]->GetPoint3D(0, 1).Y, 4);
+  EXPECT_EQ(GisVarToStrOrEmpty(shapes[0]->GetField("DWG_LAYER")), "");
+  EXPECT_EQ(GisVarToStrOrEmpty(shapes[1]->GetField("DWG_LAYER")), "Walls");
+}
+
+TEST(DwgShapeBuilding, TruncatedAndBitFlippedSamplesOpenOrFailCleanly) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  std::mt19937 random(53);
+  int opened = 0;
+  for (const char* name : {"sample_2000.dwg", "example_r14.dwg", "example_2004.dwg", "2000/Spline.dwg"}) {
+    std::ifstream in(DwgSampleFolder() / name, std::ios::binary);
+    const std::vector<std::uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(whole.empty()) << name;
+    for (int variant = 0; variant < 8; ++variant) {
+      std::vector<std::uint8_t> bytes = whole;
+      if (variant < 4) {
+        bytes.resize(bytes.size() * (variant + 1) / 5);
+      } else {
+        for (int flip = 0; flip < 40; ++flip)
+          bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+      }
+      SCOPED_TRACE(std::string(name) + " variant " + std::to_string(variant));
+      const DrawingFile file(bytes, "damaged");
+      try {
+        const auto layer = file.Open(20000);
+        ++opened;
+      } catch (const EGIS_Exception&) {
+        // A damaged release number is refused; nothing else raises.
+      }
+    }
+  }
+  EXPECT_GT(opened, 20);
+}
+
+}  // namespace
