@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/file_replace.h"
 #include "foundation/text_utils.h"
 #include "platform/files/regular_file.h"
 
@@ -58,6 +59,15 @@ int ReadCpgCodePage(const std::string& _path, int _default) {
   for (const CpgName& row : kCpgNames)
     if (foundation::SameTextAscii(line, row.Name)) return row.CodePage;
   return _default;
+}
+
+void WriteCpgCodePage(const std::string& _path, int _codePage) {
+  for (const CpgName& row : kCpgNames)
+    if (row.CodePage == _codePage) {
+      foundation::ReplaceFileContents(_path, std::string(row.Name) + "\r\n",
+                                      foundation::FileBackup::None);
+      return;
+    }
 }
 
 }  // namespace shp

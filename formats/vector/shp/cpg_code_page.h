@@ -10,4 +10,8 @@ namespace shp {
 // known code page. Only the first 4 KiB of the file are read.
 int ReadCpgCodePage(const std::string& _path, int _default);
 
+// Saves the first name the format uses for _codePage, as one line, to _path; nothing when the
+// code page has no name there (an existing file then stays as it is).
+void WriteCpgCodePage(const std::string& _path, int _codePage);
+
 }  // namespace shp

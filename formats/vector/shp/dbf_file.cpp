@@ -125,6 +125,13 @@ TGIS_FileDBF::TGIS_FileDBF(const std::string& _path, shp::TableBinding& _layer,
   fetchedFields.assign(static_cast<std::size_t>(FLayer.FieldCount()), TGIS_Variant{});
 }
 
+TGIS_FileDBF::TGIS_FileDBF(std::unique_ptr<TGIS_FileStream> _file, shp::TableBinding& _layer)
+    : TGIS_BufferedFileStream(std::move(_file), nullptr, nullptr),
+      FLayer(_layer),
+      writemode(true) {
+  fetchedFields.assign(static_cast<std::size_t>(FLayer.FieldCount()), TGIS_Variant{});
+}
+
 void TGIS_FileDBF::ReadHeader(bool _clearLayerFields) {
   if (_clearLayerFields) FLayer.ClearFields();
   std::uint8_t b[kHeaderBytes] = {};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   TGIS_FileDBF(const std::string& _path, shp::TableBinding& _layer,
                TGIS_StreamMode _mode = gisStreamRead, TGIS_ReadWriteEvent _onread = nullptr,
                TGIS_ReadWriteEvent _onwrite = nullptr);
+  // A new table over a file created for writing (a save's temporary file).
+  TGIS_FileDBF(std::unique_ptr<TGIS_FileStream> _file, shp::TableBinding& _layer);
   // Writes the end marker after the rows of a created or appended table (a failure to write it
   // is lost here, as the stream's final flush is).
   ~TGIS_FileDBF() override;
@@ -85,6 +88,10 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   // _layer (a field this table lacks is written from an Empty value); _target's row count is
   // left to the caller, who copies the header first.
   void CopyRecords(TGIS_FileDBF* _target, shp::TableBinding* _layer);
+
+  // Writes the end marker after the last row now and flushes, raising on a failed write; the
+  // table writes no other marker afterwards.
+  void WriteEndMarker();
 
   bool SkipEndMarker() const { return skipEndMarkerFlag; }
   void SetSkipEndMarker(bool _value) { skipEndMarkerFlag = _value; }

@@ -49,8 +49,9 @@ Descriptor describe(TGIS_FieldInfo& _field) {
     case gisFieldTypeNumber: {
       d.Letter = 'N';
       d.Width = std::min(_field.NewWidth(), 20);
+      // A column cut to the widest the format allows gives up decimals, not whole digits.
+      d.Decimal = _field.NewDecimal() - (_field.NewWidth() - d.Width);
       _field.SetNewWidth(d.Width);
-      d.Decimal = _field.NewDecimal();
       if (d.Width - d.Decimal < 2) d.Decimal = d.Width - 2;
       d.Decimal = std::max(d.Decimal, 0);
       _field.SetNewDecimal(d.Decimal);
@@ -87,6 +88,13 @@ TGIS_FileDBF::~TGIS_FileDBF() {
   } catch (const std::exception&) {
     // A destructor cannot report it; the caller flushes first to learn of failed writes.
   }
+}
+
+void TGIS_FileDBF::WriteEndMarker() {
+  SetPosition(rowsEnd());
+  WriteBuffer(&kEndMarker, 1);
+  Flush();
+  skipEndMarkerFlag = true;
 }
 
 std::int64_t TGIS_FileDBF::rowsEnd() const {
@@ -263,7 +271,8 @@ void TGIS_FileDBF::WriteRecord(TGIS_Stream& _target, const TGIS_Variant& _value,
 }
 
 void TGIS_FileDBF::AddRecord(const std::function<TGIS_Variant(const std::string&)>& _valueOf) {
-  SetPosition(rowsEnd());
+  // Rows added one after another need no seek, which would flush the write buffer each time.
+  if (Position() != rowsEnd()) SetPosition(rowsEnd());
   WriteStringCnt(" ", 1);
   bool any = false;
   for (int i = 0; i < FLayer.FieldCount(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "formats/vector/shp/cpg_code_page.h"
 #include "formats/vector/shp/dbf_file.h"
+#include "formats/vector/shp/layer_shp_writing.h"
 #include "formats/vector/shp/shp_index_file.h"
 #include "formats/vector/shp/shp_main_file.h"
 #include "foundation/paths.h"
@@ -25,6 +26,7 @@ TGIS_LayerSHP::TGIS_LayerSHP() {
 TGIS_LayerSHP::~TGIS_LayerSHP() {
   // The cursors' shapes are mapped onto the main file's buffers: they go first, then the files,
   // all before the vector layer closes its cursors.
+  directWriting.reset();
   for (CursorShp& entry : cursorShp) entry = CursorShp{};
   shapeFile.reset();
   indexFile.reset();
@@ -37,6 +39,10 @@ std::string TGIS_LayerSHP::GetPathPRJ() const { return GisPathWithoutExt(Path())
 std::string TGIS_LayerSHP::GetPathCPG() const { return GisPathWithoutExt(Path()) + GetExtCPG(); }
 std::string TGIS_LayerSHP::GetPathFLD() const { return Path() + GetExtFLD(); }
 std::string TGIS_LayerSHP::GetPathRTree() const { return GisSideFilePath(Path() + ".rtree"); }
+
+void TGIS_LayerSHP::WriteCpgCodePage(const std::string& _path, int _codePage) {
+  shp::WriteCpgCodePage(_path, _codePage);
+}
 
 void TGIS_LayerSHP::SetUp() {
   TGIS_LayerVector::SetUp();

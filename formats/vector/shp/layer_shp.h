@@ -64,6 +64,43 @@ class TGIS_LayerSHP : public TGIS_LayerVector {
   TGIS_Variant GetBoundFieldInternal(TGIS_Shape* _shape, std::int32_t _index,
                                      std::int32_t _cursor) override;
 
+  // ---- Writing ------------------------------------------------------------------------------
+  // Every file a writer replaces is written under a temporary name and swapped in only when it
+  // is complete; the files it replaces stay under their backup names (name.~shp, .~shx, .~dbf,
+  // .~prj). A failure or an abort leaves the layer's files as they were.
+
+  // Creates the files of an empty layer: the main file (header only), the table and the ".prj"
+  // and ".cpg" files; no index. Raises "0033 File "%s" already exist" naming the main file or
+  // the table when either exists.
+  using TGIS_LayerVector::Build;
+  void Build(const std::string& _path, const TGIS_Extent& _extent, TGIS_ShapeType _type,
+             TGIS_DimensionType _dim) override;
+  // Replaces the layer's files by the shapes of _layer (this layer itself saves its edits so):
+  // the first shape written decides the type when _type is unknown. Raises "0086 Layer "%s" can
+  // not be saved..." when a file cannot be written. The layer is opened anew afterwards.
+  void ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent, TGIS_ShapeType _type,
+                   const std::string& _scope, bool _truncated) override;
+  // Appends the shapes of _layer to the files, record numbers after the last one; the table is
+  // rewritten for the merged structure in the layer's own code page. An error or an abort cuts
+  // the appended records off again and puts the previous table back.
+  void MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent, TGIS_ShapeType _type,
+                  const std::string& _scope, bool _truncated, bool _restrict) override;
+  // The vector layer's saving, then ImportLayer of the layer itself when it must be saved.
+  void SaveData() override;
+  // Streaming: new files at _path take the shapes as given, one at a time; they replace what
+  // stood there only at FinalizeDirectWrite. No ".cpg" file is written.
+  void InitializeDirectWrite(const std::string& _path, const TGIS_Extent& _extent,
+                             TGIS_ShapeType _type, TGIS_DimensionType _dim) override;
+  void WriteShapeDirect(TGIS_Shape* _shape) override;
+  void FinalizeDirectWrite() override;
+
+  // The width export field names are cut to: 11 with the engine setting
+  // "TGIS_LayerSHP.SafeFieldName" at "0", else 10.
+  static int SafeFieldNameWidth();
+  // Writes the code page's name (the first row of the code-page table that has it) as one line;
+  // nothing for a code page without a name, which leaves an existing file as it is.
+  static void WriteCpgCodePage(const std::string& _path, int _codePage);
+
   // How often since set-up a record was passed over because this layer cannot read it (a type
   // the format does not define, a negative length); each pass counts it again. A null shape is
   // read, as a shape without geometry.
@@ -115,6 +152,13 @@ class TGIS_LayerSHP : public TGIS_LayerVector {
   // current shape (or the edited version of it); a record without geometry leaves it as it is.
   void readRecordShape(std::int32_t _uid, std::int32_t _cursor);
 
+  struct Writing;
+  // Frees the open files (their cursors' shapes first), so that they can be replaced.
+  void closeFiles();
+  // Reads the layer's files again after they were replaced or appended to.
+  void reloadFiles();
+
+  std::unique_ptr<Writing> directWriting;
   std::unique_ptr<TGIS_FileSHP> shapeFile;
   std::unique_ptr<TGIS_FileSHX> indexFile;
   TableFields tableFields{*this};

@@ -13,6 +13,10 @@ TGIS_FileSHPInternal::TGIS_FileSHPInternal(const std::string& _path, TGIS_Stream
     : TGIS_BufferedFileStream(_path, _mode, std::move(_onread), std::move(_onwrite)),
       FFilePath(_path) {}
 
+TGIS_FileSHPInternal::TGIS_FileSHPInternal(const std::string& _path,
+                                           std::unique_ptr<TGIS_FileStream> _file)
+    : TGIS_BufferedFileStream(std::move(_file), nullptr, nullptr), FFilePath(_path) {}
+
 void TGIS_FileSHPInternal::ReadHeader() {
   SetPosition(0);
   if (Size() < kHeaderSize) shp::RaiseCorruptFile(FFilePath);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/buffered_file_stream.h"
@@ -18,6 +19,8 @@ class TGIS_FileSHPInternal : public TGIS_BufferedFileStream {
   TGIS_FileSHPInternal(const std::string& _path, TGIS_StreamMode _mode,
                        TGIS_ReadWriteEvent _onread = nullptr,
                        TGIS_ReadWriteEvent _onwrite = nullptr);
+  // Over a file created for writing (a save's temporary file); _path names it in messages.
+  TGIS_FileSHPInternal(const std::string& _path, std::unique_ptr<TGIS_FileStream> _file);
 
   virtual void CursorOpen(int _cursor) = 0;
   virtual void CursorClose(int _cursor) = 0;

@@ -1,0 +1,172 @@
+// Appending the shapes of another layer to a shapefile layer's files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+
+#include "formats/vector/shp/dbf_field_table.h"
+#include "formats/vector/shp/layer_shp_writing.h"
+#include "foundation/exception.h"
+#include "foundation/paths.h"
+#include "shapes/shape.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// A record file that is appended to in place: its length and header before the merge, so that
+// a failed or aborted merge can cut it back to them.
+struct AppendedFile {
+  std::string Path;
+  std::int64_t Size = -1;
+  std::array<std::uint8_t, TGIS_FileSHPInternal::kHeaderSize> Header{};
+
+  void Remember(TGIS_FileSHPInternal& _file) {
+    Path = _file.filePath();
+    Size = _file.Size();
+    _file.SetPosition(0);
+    _file.ReadBuffer(Header.data(), static_cast<std::int32_t>(Header.size()));
+  }
+  // Best effort: it runs while another error is on its way.
+  void Restore() const {
+    if (Size < 0) return;
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    if (::ftruncate(fd, Size) == 0 &&
+        ::pwrite(fd, Header.data(), Header.size(), 0) == static_cast<ssize_t>(Header.size()))
+      ::fsync(fd);
+    ::close(fd);
+  }
+};
+
+}  // namespace
+
+void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
+                               TGIS_ShapeType _type, const std::string& _scope, bool _truncated,
+                               bool _restrict) {
+  if (!_layer || _layer == this) return;
+  SaveData();
+  if (!IsOpened()) Open();
+
+  const std::int32_t progressEnd = _layer->GetLastUid();
+  std::int32_t number = GetLastUid() + 1;
+  TGIS_Viewer* viewer = _layer->Viewer();
+  if (viewer) viewer->BusyPrepare(_layer, shp::SavingText(Name()));
+  bool abort = false;
+  if (_layer->OnBusy) _layer->OnBusy(_layer, -1, -1, abort);
+  abort = false;
+  struct BusyLevel {
+    TGIS_Viewer* Viewer;
+    TGIS_LayerVector* Sender;
+    ~BusyLevel() {
+      if (Viewer) Viewer->BusyRelease(Sender);
+      bool ignored = false;
+      if (Sender->OnBusy) Sender->OnBusy(Sender, -1, -1, ignored);
+    }
+  } busy{viewer, _layer};
+
+  MergeStructure(_layer, _restrict);
+  PrepareExportFieldNames(SafeFieldNameWidth());
+  const bool usedRTree = _layer->UseRTree();
+  closeFiles();
+  SetUseRTree(false);
+
+  AppendedFile mainBefore, indexBefore;
+  bool merged = false;
+  try {
+    auto main = std::make_unique<TGIS_FileSHP>(Path(), gisStreamAppend);
+    main->TGIS_FileSHPInternal::ReadHeader();
+    mainBefore.Remember(*main);
+    main->Seek(0, TGIS_SeekOrigin::End);
+    // Without an index the layer reads its records in order; an index of the new records alone
+    // would misplace them.
+    std::unique_ptr<TGIS_FileSHX> index;
+    if (GisFileExistsNoRaise(PathSHX())) {
+      index = std::make_unique<TGIS_FileSHX>(PathSHX(), gisStreamAppend);
+      index->TGIS_FileSHPInternal::ReadHeader();
+      indexBefore.Remember(*index);
+      index->Seek(0, TGIS_SeekOrigin::End);
+    }
+
+    // The table is written anew for the merged structure: the old rows, read and written in
+    // the layer's own code page, then the new ones. It replaces the old table at the end.
+    foundation::AtomicFileSave tableSave(PathDBF());
+    shp::FieldTable oldFields;
+    auto table = std::make_unique<TGIS_FileDBF>(tableSave.TakeFile(), tableFields);
+    {
+      TGIS_FileDBF old(PathDBF(), oldFields, gisStreamRead);
+      oldFields.SetCodePage(CodePage());
+      old.CopyHeader(*table);
+      table->SetCodePage(CodePage());
+      table->WriteHeader();
+      table->WriteStructure();
+      table->WriteHeader();
+      old.CopyRecords(table.get(), &tableFields);
+    }
+
+    TGIS_ShapeType wanted = _type;
+    TGIS_DimensionType dimension = _layer->GetDefaultDimension();
+    const std::string savedScope = _layer->Scope();
+    struct ScopeBack {
+      TGIS_LayerVector* Layer;
+      std::string Scope;
+      ~ScopeBack() { Layer->SetScope(Scope); }
+    } scopeBack{_layer, savedScope};
+    std::int64_t met = 0;
+    TGIS_LayerVectorEnumerator walk(_layer, _extent, _scope, nullptr, "", true);
+    while (walk.MoveNext()) {
+      TGIS_Shape* shape = walk.Current();
+      {
+        shp::ExportedShape exported(shape);
+        exported.Shape = shape->PrepareExportShape(CS(), _extent, _truncated, true, exported.Owned);
+        const TGIS_Shape* copy = exported.Shape;
+        if (copy && !copy->IsDeleted() &&
+            (wanted == gisShapeTypeUnknown || copy->ShapeType() == wanted)) {
+          if (wanted == gisShapeTypeUnknown) wanted = copy->ShapeType();
+          dimension = copy->Dimension();
+          Writing::WriteRecordTo(*main, index.get(), number++, *copy);
+          main->Extent = GisExtent3DUnion(main->Extent, copy->Extent3D());
+          table->AddRecord([&](const std::string& _name) { return shape->GetField(_name); });
+        }
+      }
+      if (++met % shp::kBusyStep == 1) {
+        if (viewer) viewer->BusyShake(_layer, shape->Uid(), progressEnd, abort);
+        if (!abort && _layer->OnBusy) _layer->OnBusy(_layer, shape->Uid(), progressEnd, abort);
+        if (abort) break;
+      }
+    }
+
+    if (!abort) {
+      const std::int32_t code = TGIS_FileSHPInternal::ShapeTypeToInt(wanted, dimension);
+      table->WriteHeader();
+      table->WriteEndMarker();
+      table.reset();
+      main->ShapeType = code;
+      main->WriteHeader();
+      main->Flush();
+      if (index) {
+        index->ShapeType = code;
+        index->Extent = main->Extent;
+        index->WriteHeader();
+        index->Flush();
+      }
+      main.reset();
+      index.reset();
+      tableSave.Commit();
+      merged = true;
+    }
+  } catch (...) {
+    mainBefore.Restore();
+    indexBefore.Restore();
+    reloadFiles();
+    SetUseRTree(usedRTree);
+    throw;
+  }
+  if (!merged) {
+    mainBefore.Restore();
+    indexBefore.Restore();
+  }
+  reloadFiles();
+  SetUseRTree(usedRTree);
+  if (viewer) viewer->InvalidateExtent(Extent());
+}
