@@ -1,6 +1,7 @@
 #include "geometry/shape_buffer_reader.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -162,6 +163,11 @@ std::unique_ptr<TGIS_Shape> ReadLines(const BufferView& _view, std::uint32_t _wo
     }
   }
   shape->Unlock();
+  // Curves stroked from far-out numbers may overflow where the numbers themselves did not.
+  const TGIS_Extent box = shape->Extent();
+  if (!std::isfinite(box.XMin) || !std::isfinite(box.YMin) || !std::isfinite(box.XMax) ||
+      !std::isfinite(box.YMax))
+    throw Refused{};
   return shape;
 }
 

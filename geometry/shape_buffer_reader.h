@@ -15,5 +15,6 @@ class TGIS_Shape;
 // point, and segments of unknown types, keep the end point alone. The buffer runs from the
 // view's position to its length. Null for no buffer, the null shape, a type word of no known
 // code, and a buffer whose counts, offsets or sizes point past its end (or whose part starts do
-// not rise within the points, or whose X, Y or Z are not finite); a NaN measure reads as 0.
+// not rise within the points, or whose X, Y or Z, or curves stroked from them, are not finite);
+// a NaN measure reads as 0.
 std::unique_ptr<TGIS_Shape> GisCreateShapeFromShapeBuffer(const TGIS_Bytes* _buffer);
