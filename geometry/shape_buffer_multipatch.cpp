@@ -186,7 +186,7 @@ std::unique_ptr<TGIS_Shape> ReadMultiPatch(const BufferView& _view, std::uint32_
     starts.push_back(start);
   }
   // An unused number stands between the Z and the M block.
-  const PointArrays points(_view, count, 44 + 8 * parts, z, m, 4);
+  const PointArrays points(_view, count, 44 + 8 * parts, z, m, false, 4);
 
   auto shape = std::make_unique<TGIS_ShapeMultiPatch>(_dim);
   shape->Lock(gisLockInternal);

@@ -46,6 +46,8 @@ struct TypeInfo {
   Kind ShapeKind;
   bool Z;
   bool M;
+  // The measures come from the code alone, not from a flag.
+  bool OptionalM;
 };
 
 template <std::size_t N>
@@ -59,7 +61,7 @@ std::optional<TypeInfo> Classify(std::uint32_t _word) {
   for (const TypeRule& rule : kTypes) {
     if (Among(_word, rule.Codes) || (_word & 0xFFu) == rule.General)
       return TypeInfo{rule.ShapeKind, (_word & kHasZ) != 0 || Among(_word, rule.WithZ),
-                      (_word & kHasM) != 0 || Among(_word, rule.WithM)};
+                      (_word & kHasM) != 0 || Among(_word, rule.WithM), (_word & kHasM) == 0};
   }
   return std::nullopt;
 }
@@ -80,7 +82,7 @@ void AddPoint(TGIS_Shape& _shape, const TGIS_Point3D& _p, bool _threeD) {
 
 std::unique_ptr<TGIS_Shape> ReadPoint(const BufferView& _view, const TypeInfo& _type) {
   // X, Y at 4, then Z and M where the type has them.
-  const PointArrays point(_view, 1, 4, false, false);
+  const PointArrays point(_view, 1, 4, false, false, false);
   TGIS_Point3D p = point.At(_view, 0);
   std::uint64_t next = 20;
   if (_type.Z) {
@@ -88,7 +90,7 @@ std::unique_ptr<TGIS_Shape> ReadPoint(const BufferView& _view, const TypeInfo& _
     if (!std::isfinite(p.Z)) throw Refused{};
     next += 8;
   }
-  if (_type.M) {
+  if (_type.M && !(_type.OptionalM && next == _view.Size())) {
     p.M = _view.Double(next);
     if (std::isnan(p.M)) p.M = 0;
     if (std::isinf(p.M)) throw Refused{};
@@ -102,7 +104,7 @@ std::unique_ptr<TGIS_Shape> ReadPoint(const BufferView& _view, const TypeInfo& _
 }
 
 std::unique_ptr<TGIS_Shape> ReadMultiPoint(const BufferView& _view, const TypeInfo& _type) {
-  const PointArrays points(_view, _view.Count(36), 40, _type.Z, _type.M);
+  const PointArrays points(_view, _view.Count(36), 40, _type.Z, _type.M, _type.OptionalM);
   auto shape = std::make_unique<TGIS_ShapeMultiPoint>(Dimension(_type.Z, _type.M));
   shape->Lock(gisLockInternal);
   shape->AddPart();
@@ -131,7 +133,7 @@ std::unique_ptr<TGIS_Shape> ReadLines(const BufferView& _view, std::uint32_t _wo
   const std::uint64_t parts = _view.Count(36);
   const std::uint64_t count = _view.Count(40);
   const std::vector<std::uint64_t> starts = PartStarts(_view, 44, parts, count);
-  const PointArrays points(_view, count, 44 + 4 * parts, _type.Z, _type.M);
+  const PointArrays points(_view, count, 44 + 4 * parts, _type.Z, _type.M, _type.OptionalM);
   std::vector<CurveSegment> curves;
   if (_word & kHasCurves)
     curves = ReadCurveSegments(_view, points.End + 4, _view.Count(points.End));

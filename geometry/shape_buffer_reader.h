@@ -16,5 +16,6 @@ class TGIS_Shape;
 // view's position to its length. Null for no buffer, the null shape, a type word of no known
 // code, and a buffer whose counts, offsets or sizes point past its end (or whose part starts do
 // not rise within the points, or whose X, Y or Z, or curves stroked from them, are not finite);
-// a NaN measure reads as 0.
+// a NaN measure reads as 0, and so do the measures of a plain Z code whose M block is left out
+// at the buffer's end (as shapefiles may).
 std::unique_ptr<TGIS_Shape> GisCreateShapeFromShapeBuffer(const TGIS_Bytes* _buffer);

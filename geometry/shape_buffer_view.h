@@ -78,9 +78,10 @@ struct PointArrays {
   std::uint64_t MValues = 0;
 
   // The arrays from `_xy`; refused unless every value lies in the buffer. `_gap` bytes stand
-  // between the Z block and the M block.
+  // between the Z block and the M block. An M block that only the type code implies may be left
+  // out at the buffer's end, as shapefiles do: the measures are then 0.
   PointArrays(const BufferView& _view, std::uint64_t _count, std::uint64_t _xy, bool _z, bool _m,
-              std::uint64_t _gap = 0)
+              bool _mOptional, std::uint64_t _gap = 0)
       : Count(_count), XY(_xy), HasZ(_z), HasM(_m) {
     _view.Need(_xy, 16 * _count);
     std::uint64_t next = _xy + 16 * _count;
@@ -90,7 +91,8 @@ struct PointArrays {
       next += 16 + 8 * _count;
     }
     next += _gap;
-    if (_m) {
+    if (_m && _mOptional && next == _view.Size()) HasM = false;
+    if (HasM) {
       _view.Need(next, 16 + 8 * _count);
       MValues = next + 16;
       next += 16 + 8 * _count;
