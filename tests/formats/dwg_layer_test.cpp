@@ -211,6 +211,7 @@ TEST(DwgLayer, EntitiesAgreeWithTheListsOfTheProgramThatMadeThem) {
           // Drawn backwards from the base point along the direction.
           const TGIS_Point3D base = shape.GetPoint3D(0, 0), p = shape.GetPoint3D(0, 1);
           const auto& dir = entity.Points.at("DirectionVector");
+          const test_support::CNumericLocale cNumbers;
           EXPECT_NEAR(p.X - base.X, -std::strtod(dir[0].c_str(), nullptr), 1e-6);
           EXPECT_NEAR(p.Y - base.Y, -std::strtod(dir[1].c_str(), nullptr), 1e-6);
         }
