@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "overlay_fixtures.h"
+#include "geos_oracle_fixture.h"
 #include "random_shapes.h"
 
 #ifdef CORVAXA_HAVE_GEOS
@@ -28,21 +29,9 @@ constexpr TGIS_TopologyCombineType kOperations[] = {
     gisTopologyCombineTypeUnion, gisTopologyCombineTypeIntersection,
     gisTopologyCombineTypeDifference, gisTopologyCombineTypeSymmetricalDifference};
 
-class OverlayOracle : public ::testing::Test, protected RandomShapes {
+class OverlayOracle : public GeosOracleFixture, protected RandomShapes {
  protected:
   OverlayOracle() : RandomShapes(47) {}
-  void SetUp() override { context = GEOS_init_r(); }
-  void TearDown() override {
-    for (GEOSGeometry* g : owned) GEOSGeom_destroy_r(context, g);
-    GEOS_finish_r(context);
-  }
-
-  // GEOS geometries live until the test ends.
-  GEOSGeometry* Keep(GEOSGeometry* _g) {
-    if (_g) owned.push_back(_g);
-    return _g;
-  }
-
   GEOSGeometry* RingPolygon(const Ring& _ring) {
     GEOSCoordSequence* seq =
         GEOSCoordSeq_create_r(context, static_cast<unsigned>(_ring.size() + 1), 2);
@@ -231,8 +220,6 @@ class OverlayOracle : public ::testing::Test, protected RandomShapes {
     return {};
   }
 
-  GEOSContextHandle_t context = nullptr;
-  std::vector<GEOSGeometry*> owned;
 };
 
 TEST_F(OverlayOracle, PolygonPairsAgreeWithGeos) {

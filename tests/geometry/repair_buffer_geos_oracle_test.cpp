@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "overlay_fixtures.h"
+#include "geos_oracle_fixture.h"
 #include "random_shapes.h"
 #include "relate_fixtures.h"
 
@@ -23,20 +24,9 @@ namespace {
 
 using namespace geometry_test;
 
-class RepairOracle : public ::testing::Test, protected RandomShapes {
+class RepairOracle : public GeosOracleFixture, protected RandomShapes {
  protected:
   RepairOracle() : RandomShapes(56) {}
-  void SetUp() override { context = GEOS_init_r(); }
-  void TearDown() override {
-    for (GEOSGeometry* g : owned) GEOSGeom_destroy_r(context, g);
-    GEOS_finish_r(context);
-  }
-
-  GEOSGeometry* Keep(GEOSGeometry* _g) {
-    if (_g) owned.push_back(_g);
-    return _g;
-  }
-
   GEOSCoordSequence* Sequence(const Ring& _points, bool _close) {
     const unsigned n = static_cast<unsigned>(_points.size() + (_close ? 1 : 0));
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(context, n, 2);
@@ -79,8 +69,6 @@ class RepairOracle : public ::testing::Test, protected RandomShapes {
     return area;
   }
 
-  GEOSContextHandle_t context = nullptr;
-  std::vector<GEOSGeometry*> owned;
 };
 
 TEST_F(RepairOracle, FixShapeAgreesWithMakeValid) {

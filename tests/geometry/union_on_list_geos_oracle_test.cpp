@@ -10,6 +10,7 @@
 
 #include "geometry/union_on_list.h"
 #include "overlay_fixtures.h"
+#include "geos_oracle_fixture.h"
 #include "random_shapes.h"
 
 #ifdef CORVAXA_HAVE_GEOS
@@ -22,20 +23,9 @@ namespace {
 
 using namespace geometry_test;
 
-class UnionOnListOracle : public ::testing::Test, protected RandomShapes {
+class UnionOnListOracle : public GeosOracleFixture, protected RandomShapes {
  protected:
   UnionOnListOracle() : RandomShapes(56) {}
-  void SetUp() override { context = GEOS_init_r(); }
-  void TearDown() override {
-    for (GEOSGeometry* g : owned) GEOSGeom_destroy_r(context, g);
-    GEOS_finish_r(context);
-  }
-
-  GEOSGeometry* Keep(GEOSGeometry* _g) {
-    if (_g) owned.push_back(_g);
-    return _g;
-  }
-
   GEOSGeometry* RingPolygon(const Ring& _ring) {
     GEOSCoordSequence* seq =
         GEOSCoordSeq_create_r(context, static_cast<unsigned>(_ring.size() + 1), 2);
@@ -87,8 +77,6 @@ class UnionOnListOracle : public ::testing::Test, protected RandomShapes {
     EXPECT_NEAR(-signedSum, Area(expected), 1e-9 * boxArea) << _name;
   }
 
-  GEOSContextHandle_t context = nullptr;
-  std::vector<GEOSGeometry*> owned;
 };
 
 TEST_F(UnionOnListOracle, HundredRandomPolygons) {
