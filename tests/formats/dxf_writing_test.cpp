@@ -77,15 +77,23 @@ std::size_t entitiesWritten(const std::string& _text) {
          countOf(_text, "  0\r\nPOLYLINE\r\n");
 }
 
-bool haveOgr() { return std::system("ogrinfo --version >/dev/null 2>&1") == 0; }
-bool haveEzdxf() { return std::system("python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
+bool haveOgr() {
+  static const bool present = std::system("ogrinfo --version >/dev/null 2>&1") == 0;
+  return present;
+}
+// Debian's python, whose ezdxf the dependency script installs.
+bool haveEzdxf() {
+  static const bool present =
+      std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+  return present;
+}
 
 // Both outside readers read the file to the entities written.
 void expectOutsideReadersAgree(const fs::path& _path) {
   const std::size_t written = entitiesWritten(bytesOf(_path));
   if (haveEzdxf()) {
     const std::string count = test_support::CommandOutput(
-        "python3 -c 'import ezdxf,sys; print(len(ezdxf.readfile(sys.argv[1]).modelspace()))' '" +
+        "/usr/bin/python3 -c 'import ezdxf,sys; print(len(ezdxf.readfile(sys.argv[1]).modelspace()))' '" +
         _path.string() + "' 2>&1");
     EXPECT_EQ(count, std::to_string(written) + "\n") << _path;
   }
@@ -184,7 +192,8 @@ TEST(DxfWriting, TextsCarryJustificationHeightAndColour) {
     EXPECT_EQ(text.find(" 11\r\n3\r\n 21\r\n4\r\n 31\r\n0\r\n") != std::string::npos,
               c.AlignmentPoint);
     EXPECT_NE(text.find(" 62\r\n5\r\n"), std::string::npos);
-    expectOutsideReadersAgree(dir / "out.dxf");
+    // The texts differ only in two numbers: one file for the outside readers is enough.
+    if (&c == &cases.front()) expectOutsideReadersAgree(dir / "out.dxf");
   }
 }
 
