@@ -2,6 +2,9 @@
 // polygons with their justification, colour and height, a drawing read and saved again keeping
 // its content, and saves that fail half-way leaving the previous file as it was.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include "tests/support/command_output.h"
 #include "tests/support/shared_testdata.h"
 #include "tests/vector/memory_layer.h"
+#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +110,12 @@ void expectOutsideReadersAgree(const fs::path& _path) {
     EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
   }
 }
+
+class BusyViewer : public TGIS_Viewer {
+ public:
+  BusyViewer() { SetWindowClientSize({100, 100}); }
+  void Update() override {}
+};
 
 TEST(DxfWriting, AnEmptyDrawingIsExactlyTheFrame) {
   const fs::path dir = shp_test::ScratchDir("dxf_build");
@@ -271,8 +281,41 @@ TEST(DxfWriting, ADrawingSavedInPlaceKeepsItsContentAndItsBackup) {
   foundation::SetFileSaveWriteFault(nullptr);
   EXPECT_EQ(bytesOf(dir / "example_2000.dxf"), saved);
   expectSameContent(contentOf(*layer), before);
+
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename().string().find("~tmp"), std::string::npos) << entry.path();
+
+  // An abort through the viewer's busy handler.
+  {
+    BusyViewer viewer;
+    auto* shown = static_cast<TGIS_LayerDXF*>(viewer.Add(openDxf(dir / "example_2000.dxf")));
+    int reports = 0;
+    viewer.OnBusy = [&](void*, std::int32_t _pos, std::int32_t, bool& _abort) {
+      if (_pos > 0) _abort = ++reports == 1;
+    };
+    shown->ImportLayer(shown, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+    // Reading the drawing again reports its progress too.
+    EXPECT_GE(reports, 1);
+    expectSameContent(contentOf(*shown), before);
+  }
+  EXPECT_EQ(bytesOf(dir / "example_2000.dxf"), saved);
+
+  // A process killed between writing and renaming.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    foundation::SetFileSaveWriteFault([](const std::string&, std::int64_t _position) {
+      if (_position > 200) ::_exit(0);
+      return 0;
+    });
+    layer->ImportLayer(layer.get(), GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(bytesOf(dir / "example_2000.dxf"), saved);
+  EXPECT_EQ(bytesOf(dir / "example_2000.~dxf"), original);
 }
 
 }  // namespace
