@@ -65,10 +65,31 @@ void RequireSimple(const TGIS_Shape* _shape) {
   }
 }
 
+int Dimension(const TGIS_Shape& _shape) {
+  switch (_shape.ShapeType()) {
+    case gisShapeTypePolygon: return 2;
+    case gisShapeTypeArc: return 1;
+    default: return 0;
+  }
+}
+
+// The overlays of shapes of different dimensions that the engine does not build, giving
+// nothing: unions and symmetrical differences, and a polygon minus a line. Nothing from them is
+// no answer.
+bool Built(const TGIS_Shape& _a, const TGIS_Shape& _b, TGIS_TopologyCombineType _type) {
+  const int da = Dimension(_a);
+  const int db = Dimension(_b);
+  if (da == db || _type == gisTopologyCombineTypeIntersection) return true;
+  return _type == gisTopologyCombineTypeDifference && !(da == 2 && db == 1);
+}
+
 std::string Overlay(const Operands& _o, TGIS_TopologyCombineType _type) {
   RequireSimple(_o.a);
   RequireSimple(_o.b);
-  return Wkt(_o.a->Combine(_o.b, _type));
+  std::unique_ptr<TGIS_Shape> result = _o.a->Combine(_o.b, _type);
+  if (!result && !Built(*_o.a, *_o.b, _type))
+    throw Refusal("the engine builds no such overlay of shapes of different dimensions");
+  return Wkt(result);
 }
 
 std::string UnionList(const Operands& _o) {
