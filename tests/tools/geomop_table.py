@@ -23,6 +23,10 @@ def near(expected, relative):
     return lambda answer: abs(area(answer) - expected) <= relative * expected
 
 
+def number_near(expected, relative):
+    return lambda answer: abs(float(answer) - expected) <= relative * expected
+
+
 def exactly(text):
     return lambda answer: answer == text
 
@@ -68,7 +72,11 @@ CASES = [
     (["isvalid", "POLYGON((0 0,0 1,1 1,1 0,0 0))"], exactly("true"), "clockwise square valid"),
     (["isvalid", FIGURE_EIGHT], exactly("false\trepair makes 2 rings of 1 ring"), "figure eight"),
     (["makevalid", FIGURE_EIGHT], polygons(2, 2.0), "two rings of total area 2"),
+    (["relate", SQUARE, SHIFTED, "2t2"], exactly("true"), "short pattern"),
     (["area", HOLED], exactly("96"), "area"),
+    # A line of 1 MB: 100,001 points up and down by 1 between x = 0.5 and x = 100,000.5.
+    (["length", "LINESTRING(" + ",".join(f"{i}.5 {i % 2}" for i in range(100001)) + ")"],
+     number_near(100000 * math.sqrt(2), 1e-11), "a 1 MB line"),
     (["length", "LINESTRING(0 0,3 4,3 5)"], exactly("6"), "length"),
     (["area", "POLYGON((0 0,0.1 0,0.1 0.1,0 0.1,0 0))"], exactly("0.010000000000000002"),
      "17 digits"),
@@ -96,6 +104,9 @@ HOSTILE = [
     "length\tLINESTRING(0 0," + "1 " * 500000,
     f"relate\tGEOMETRYCOLLECTION({SQUARE})\t{SHIFTED}",
     f"unionlist\t{SQUARE}",
+    f"relate\t{SQUARE}\t{SHIFTED}\t2*2***2*2X",
+    f"relate\t{SQUARE}\t{SHIFTED}\t212 101 212",
+    f"relate\t{SQUARE}\t{SHIFTED}\t",
     f"union\t{SQUARE}\tLINESTRING(0 0,2 2)",  # not built for different dimensions
     f"difference\t{SQUARE}\tLINESTRING(0 0,2 2)",
     f"split\t{SQUARE}\tLINESTRING(0.5 -1,0.5 2)",  # not built yet

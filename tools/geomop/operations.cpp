@@ -106,7 +106,14 @@ std::string UnionList(const Operands& _o) {
 std::string Relate(const Operands& _o) {
   RequireSimple(_o.a);
   RequireSimple(_o.b);
-  if (_o.extra.data()) return Bool(_o.a->Relate(_o.b, std::string(_o.extra)));
+  if (_o.extra.data()) {
+    // Relate skips cells it does not know and ignores what follows the ninth: a typing error
+    // would pass as a pattern that holds.
+    const bool pattern = !_o.extra.empty() && _o.extra.size() <= 9 &&
+                         _o.extra.find_first_not_of("TFtf*012") == std::string_view::npos;
+    if (!pattern) throw Refusal("not a DE-9IM pattern: " + std::string(_o.extra.substr(0, 40)));
+    return Bool(_o.a->Relate(_o.b, std::string(_o.extra)));
+  }
   return RelateMatrix(*_o.a, *_o.b);
 }
 
