@@ -132,12 +132,18 @@ def main():
             print(f"FAIL {fields[0]} ({says}): {answer[:200]}")
             failures += 1
 
-    for line in HOSTILE:
-        result = subprocess.run([GEOMOP], input=(line + "\n").encode(), capture_output=True,
-                                timeout=600)
-        if result.returncode != 1 or result.stdout != b"* * *\n" or not result.stderr:
-            print(f"FAIL hostile line {line[:60]!r}: exit {result.returncode}, "
-                  f"{result.stdout[:60]!r}")
+    # All hostile lines in one run: each gets its refusal and its message, none ends the run.
+    result = subprocess.run([GEOMOP], input="".join(l + "\n" for l in HOSTILE).encode(),
+                            capture_output=True, timeout=600)
+    answers = result.stdout.decode().split("\n")[:-1]
+    messages = result.stderr.decode().split("\n")[:-1]
+    if result.returncode != 1 or len(answers) != len(HOSTILE) or len(messages) != len(HOSTILE):
+        print(f"FAIL hostile lines: exit {result.returncode}, {len(answers)} answers and "
+              f"{len(messages)} messages for {len(HOSTILE)} lines")
+        failures += 1
+    for line, answer in zip(HOSTILE, answers):
+        if answer != "* * *":
+            print(f"FAIL hostile line {line[:60]!r}: {answer[:60]!r}")
             failures += 1
 
     # One refused line among answered ones: every line still gets its one answer, in order.
