@@ -46,8 +46,8 @@ std::string Bool(bool _value) { return _value ? "true" : "false"; }
 // %.17g, whatever the locale.
 std::string Number(double _value) {
   char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, _value,
-                                       std::chars_format::general, 17);
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, _value, std::chars_format::general, 17);
   return ec == std::errc() ? std::string(buf, end) : throw Refusal("number cannot be written");
 }
 
@@ -67,9 +67,12 @@ void RequireSimple(const TGIS_Shape* _shape) {
 
 int Dimension(const TGIS_Shape& _shape) {
   switch (_shape.ShapeType()) {
-    case gisShapeTypePolygon: return 2;
-    case gisShapeTypeArc: return 1;
-    default: return 0;
+    case gisShapeTypePolygon:
+      return 2;
+    case gisShapeTypeArc:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -151,7 +154,8 @@ std::string Area(const Operands& _o) { return Number(_o.a->Area()); }
 std::string Length(const Operands& _o) { return Number(_o.a->Length()); }
 
 constexpr std::array<Operation, 21> kOperations = {{
-    {"union", 2, Extra::None, [](const Operands& o) { return Overlay(o, gisTopologyCombineTypeUnion); }},
+    {"union", 2, Extra::None,
+     [](const Operands& o) { return Overlay(o, gisTopologyCombineTypeUnion); }},
     {"intersection", 2, Extra::None,
      [](const Operands& o) { return Overlay(o, gisTopologyCombineTypeIntersection); }},
     {"difference", 2, Extra::None,

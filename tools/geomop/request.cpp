@@ -14,7 +14,8 @@ Request SplitRequest(std::string_view _line) {
   while (tab != std::string_view::npos) {
     start = tab + 1;
     tab = _line.find('\t', start);
-    request.fields.push_back(_line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    request.fields.push_back(
+        _line.substr(start, tab == std::string_view::npos ? tab : tab - start));
   }
   return request;
 }
