@@ -110,6 +110,7 @@ def main():
 
     failures = []
     compared = {"overlay": 0, "relate": 0, "buffer": 0, "hull": 0}
+    crossing_dimension = 0
     for i, (ka, a, kb, b, d) in enumerate(pairs):
         ga, gb = shapely_wkt.loads(a), shapely_wkt.loads(b)
         mine = answers[i * per_pair:(i + 1) * per_pair]
@@ -131,6 +132,8 @@ def main():
         compared["relate"] += 1
         if matrix_differs(mine[4], theirs, ka, kb):
             failures.append(f"relate: {mine[4]}, GEOS {theirs}\n  {a}\n  {b}")
+        elif mine[4] != theirs:
+            crossing_dimension += 1
         buffer_area = float(values[i * 9 + 8])
         theirs = ga.buffer(d, 9).area
         compared["buffer"] += 1
@@ -151,7 +154,8 @@ def main():
         print("FAIL", f)
     print(f"geomop against GEOS: {PAIRS} pairs, " +
           ", ".join(f"{n} {what}" for what, n in compared.items()) +
-          f" compared, {len(failures)} differences")
+          f" compared, {len(failures)} differences; {crossing_dimension} matrices say 1 where a"
+          f" line crosses a polygon's boundary")
     return 1 if failures else 0
 
 
