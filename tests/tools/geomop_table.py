@@ -73,6 +73,14 @@ CASES = [
     (["isvalid", FIGURE_EIGHT], exactly("false\trepair makes 2 rings of 1 ring"), "figure eight"),
     (["makevalid", FIGURE_EIGHT], polygons(2, 2.0), "two rings of total area 2"),
     (["relate", SQUARE, SHIFTED, "2t2"], exactly("true"), "short pattern"),
+    (["split", SQUARE, "LINESTRING(0.5 -1,0.5 2)"],
+     exactly("GEOMETRYCOLLECTION(POLYGON((0 1,0.5 1,0.5 0,0 0,0 1)),"
+             "POLYGON((0.5 1,1 1,1 0,0.5 0,0.5 1)))"), "square cut in halves"),
+    (["split", "LINESTRING(0 0.5,2 0.5)", "LINESTRING(1 0,1 1)"],
+     exactly("GEOMETRYCOLLECTION(LINESTRING(0 0.5,1 0.5),LINESTRING(1 0.5,2 0.5))"),
+     "line cut at a crossing"),
+    (["split", SQUARE, "LINESTRING(5 5,6 6)"], exactly(f"GEOMETRYCOLLECTION({SQUARE})"),
+     "a cutter that misses"),
     (["area", HOLED], exactly("96"), "area"),
     # A line of 1 MB: 100,001 points up and down by 1 between x = 0.5 and x = 100,000.5.
     (["length", "LINESTRING(" + ",".join(f"{i}.5 {i % 2}" for i in range(100001)) + ")"],
@@ -109,7 +117,7 @@ HOSTILE = [
     f"relate\t{SQUARE}\t{SHIFTED}\t",
     f"union\t{SQUARE}\tLINESTRING(0 0,2 2)",  # not built for different dimensions
     f"difference\t{SQUARE}\tLINESTRING(0 0,2 2)",
-    f"split\t{SQUARE}\tLINESTRING(0.5 -1,0.5 2)",  # not built yet
+    f"split\t{SQUARE}\t{SHIFTED}",  # cut along a polygon
 ]
 
 

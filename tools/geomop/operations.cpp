@@ -9,6 +9,7 @@
 #include "geometry/union_on_list.h"
 #include "geometry/wkt_reader.h"
 #include "shapes/shape.h"
+#include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
 #include "shapes/shape_polygon.h"
 #include "tools/geomop/relate_matrix.h"
@@ -148,7 +149,19 @@ std::string MakeValid(const Operands& _o) {
   return Wkt(engine.FixShapeCopy(_o.a));
 }
 
-std::string Split(const Operands&) { throw Refusal("split is not available"); }
+std::string Split(const Operands& _o) {
+  if (_o.b->ShapeType() != gisShapeTypeArc) throw Refusal("split takes a line to cut along");
+  TGIS_Topology engine;
+  const std::unique_ptr<TGIS_Topology::ShapeList> pieces =
+      engine.SplitByArc(_o.a, static_cast<TGIS_ShapeArc*>(_o.b));
+  if (!pieces || pieces->empty()) return kEmpty;
+  std::string text = "GEOMETRYCOLLECTION(";
+  for (const auto& piece : *pieces) {
+    if (&piece != &pieces->front()) text += ',';
+    text += piece->ExportToWKT();
+  }
+  return text + ')';
+}
 
 std::string Area(const Operands& _o) { return Number(_o.a->Area()); }
 std::string Length(const Operands& _o) { return Number(_o.a->Length()); }
