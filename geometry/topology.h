@@ -191,6 +191,56 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // as the source reports them; null for a null shape or another kind.
   static std::unique_ptr<TGIS_Shape> MakeDetachedCopy(const TGIS_Shape* _shp);
 
+  // Checking and repair (lines and polygons). Each operation comes as an in-place form, which
+  // rewrites the shape and returns it, and as a Copy form, which leaves the shape as it is and
+  // returns a new one that the caller owns.
+
+  // Rebuilds the shape from its contour: self-crossings cut into rings of their own, rings
+  // nested and oriented (outer rings clockwise, each followed by its holes), points closer than
+  // the tolerance merged. In place, a shape mapped onto a reader's buffer raises "0060". Other
+  // kinds come back unchanged (as a plain copy from the Copy forms). `_wasfixed` tells whether
+  // the repair changed anything (false for other kinds); `_forceFix` keeps degenerate parts as
+  // tiny figures instead of dropping them. The shape's lock level is the same afterwards, also
+  // when an exception leaves.
+  TGIS_Shape* FixShape(TGIS_Shape* _shp);
+  std::unique_ptr<TGIS_Shape> FixShapeCopy(TGIS_Shape* _shp);
+  TGIS_Shape* FixShapeEx(TGIS_Shape* _shp, bool& _wasfixed, bool _forceFix = false);
+  std::unique_ptr<TGIS_Shape> FixShapeExCopy(TGIS_Shape* _shp, bool& _wasfixed,
+                                             bool _forceFix = false);
+  // Whether a repair would change nothing; true for shapes that are neither lines nor polygons.
+  bool CheckShape(TGIS_Shape* _shp);
+  // Where ring `_part` of a polygon stands: -1 a hole of ring `_parentPart`, 1 an island inside
+  // the hole `_parentPart`, 0 a ring no other ring encloses (or no such ring; `_parentPart` -1).
+  // The nesting is built once per shape and kept in contour1 until another operation or
+  // RelatePrepare drops it: a caller that changes the shape in between calls RelatePrepare.
+  int PartStatus(TGIS_Shape* _shp, int _part, int& _parentPart);
+  // Drops vertices that lie within Tolerance × 0.707 of the line through their neighbours, or
+  // within Tolerance of the previous kept vertex or of the part's end; a ring left with fewer
+  // than three corners goes. Null for kinds other than lines and polygons; "0151" when nothing
+  // is left (the in-place form leaves the shape empty then).
+  TGIS_Shape* ClearShape(TGIS_Shape* _shp);
+  std::unique_ptr<TGIS_Shape> ClearShapeCopy(TGIS_Shape* _shp);
+  // Cuts out of each part the loops between two visits of one place (within Tolerance) and the
+  // stretches between two crossing segments, which then meet at the crossing point. "0010" for
+  // kinds other than lines and polygons, "0151" when nothing is left.
+  TGIS_Shape* FindAndDeleteLoops(TGIS_Shape* _shp);
+  std::unique_ptr<TGIS_Shape> FindAndDeleteLoopsCopy(TGIS_Shape* _shp);
+
+  // Buffer and convex hull; the results are new shapes owned by the caller.
+
+  // The area within `_dist` of the shape (a polygon shrunk by -`_dist` for a negative
+  // distance), its arcs drawn with `_pi2_points` points per quarter circle (9 below 1). A copy
+  // for distance 0; null for other kinds, a negative distance on a point, multipoint or line, an
+  // empty result and an abort. `_fixshape` repairs a polygon's copy first.
+  static constexpr int kBufferQuarterPoints = 9;
+  std::unique_ptr<TGIS_Shape> MakeBuffer(TGIS_Shape* _shp, double _dist,
+                                         int _pi2_points = kBufferQuarterPoints,
+                                         bool _fixshape = false);
+  // The convex hull of the points of `_shpA` and `_shpB` (may be null) by gift wrapping; null
+  // when `_shpA` has no points. `_fixshape` repairs polygon operands in place first.
+  std::unique_ptr<TGIS_ShapePolygon> ConvexHull(TGIS_Shape* _shpA, TGIS_Shape* _shpB = nullptr,
+                                                bool _fixshape = false);
+
   // Passes of one crossing run per vertex of the two contours, beyond a fixed allowance.
   static constexpr int kPassesPerVertex = 16;
   static constexpr int kPassesAllowance = 1024;

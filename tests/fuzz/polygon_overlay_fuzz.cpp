@@ -2,17 +2,21 @@
 // points are the rule: two polygons and a line read from the input, every operation between
 // them, with and without forced repair of the operands, and the public overlay of every pair of
 // kinds (a point at the line's start and a multipoint of B's vertices beside them), repairing
-// copies of the polygons on request.
+// copies of the polygons on request; then repair, cleaning, buffers (growing and shrinking) and
+// hulls of the same figures.
 //
 // Input: one flags byte (bit 0: forced repair), then the rings of A, the rings of B and the
 // line, each given as a count byte (ring or part count 1 to 3) and, per ring, a count byte
-// (3 to 12 points) and one byte per point: X in the low four bits, Y in the high four.
+// (3 to 12 points) and one byte per point: X in the low four bits, Y in the high four; a last
+// byte picks the buffer's points per quarter circle.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "foundation/exception.h"
 #include "geometry/topology.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
@@ -90,5 +94,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine.SetTolerance(0.25);
         engine.Combine(first, second, op, forced);
       }
+  // Repair, cleaning, buffers and hulls of the same figures.
+  TGIS_Topology engine;
+  engine.SetForceShapeFixing(forced);
+  bool wasfixed = false;
+  engine.FixShapeExCopy(&a, wasfixed, forced);
+  engine.FixShapeCopy(&line);
+  int parent = 0;
+  engine.PartStatus(&a, 1, parent);
+  engine.SetTolerance(0.5);
+  for (TGIS_Shape* shape : {static_cast<TGIS_Shape*>(&b), static_cast<TGIS_Shape*>(&line)}) {
+    try {
+      engine.ClearShapeCopy(shape);
+      engine.FindAndDeleteLoopsCopy(shape);
+    } catch (const EGIS_Exception&) {
+      // Nothing left after cleaning is reported, not a fault.
+    }
+  }
+  const double distance = forced ? -0.75 : 1.25;
+  engine.MakeBuffer(&a, distance, 1 + (reader.Next() & 3), forced);
+  engine.MakeBuffer(&line, std::fabs(distance));
+  engine.ConvexHull(&b, &line, forced);
   return 0;
 }

@@ -1,0 +1,118 @@
+// Buffers with 9 points per quarter circle: of a 10,000-vertex line (a wave that never crosses
+// itself) and of a 10,000-vertex star-shaped polygon, next to GEOS's buffer (C API, quadSegs 9)
+// of the same figures.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "geometry/topology.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_polygon.h"
+
+#ifdef CORVAXA_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+namespace {
+
+constexpr int kVertices = 10000;
+constexpr double kDistance = 2;
+
+const std::vector<TGIS_Point>& Wave() {
+  static const std::vector<TGIS_Point> points = [] {
+    std::vector<TGIS_Point> out;
+    for (int i = 0; i < kVertices; ++i) out.push_back({i * 1.0, 50 * std::sin(i * 0.05)});
+    return out;
+  }();
+  return points;
+}
+
+// Clockwise, radii between 800 and 1000.
+const std::vector<TGIS_Point>& Star() {
+  static const std::vector<TGIS_Point> points = [] {
+    std::mt19937_64 random(56);
+    std::uniform_real_distribution<double> radius(800, 1000);
+    std::vector<TGIS_Point> out;
+    for (int i = 0; i < kVertices; ++i) {
+      const double angle = -2 * std::numbers::pi * i / kVertices;
+      const double r = radius(random);
+      out.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    return out;
+  }();
+  return points;
+}
+
+template <typename Shape>
+std::unique_ptr<Shape> ShapeOf(const std::vector<TGIS_Point>& _points) {
+  auto shape = std::make_unique<Shape>();
+  shape->Lock(gisLockExtent);
+  shape->AddPart();
+  for (const TGIS_Point& p : _points) shape->AddPoint(p);
+  shape->Unlock();
+  return shape;
+}
+
+void BM_BufferLine_Corvaxa(benchmark::State& state) {
+  auto line = ShapeOf<TGIS_ShapeArc>(Wave());
+  for (auto _ : state) {
+    TGIS_Topology engine;
+    auto result = engine.MakeBuffer(line.get(), kDistance);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_BufferLine_Corvaxa)->Unit(benchmark::kMillisecond);
+
+void BM_BufferPolygon_Corvaxa(benchmark::State& state) {
+  auto polygon = ShapeOf<TGIS_ShapePolygon>(Star());
+  for (auto _ : state) {
+    TGIS_Topology engine;
+    auto result = engine.MakeBuffer(polygon.get(), kDistance);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_BufferPolygon_Corvaxa)->Unit(benchmark::kMillisecond);
+
+#ifdef CORVAXA_HAVE_GEOS
+
+GEOSCoordSequence* Sequence(GEOSContextHandle_t _context, const std::vector<TGIS_Point>& _points,
+                            bool _close) {
+  const unsigned n = static_cast<unsigned>(_points.size() + (_close ? 1 : 0));
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(_context, n, 2);
+  for (unsigned i = 0; i < n; ++i) {
+    const TGIS_Point& p = _points[i % _points.size()];
+    GEOSCoordSeq_setXY_r(_context, seq, i, p.X, p.Y);
+  }
+  return seq;
+}
+
+void BufferWithGeos(benchmark::State& state, bool _polygon) {
+  GEOSContextHandle_t context = GEOS_init_r();
+  GEOSGeometry* input =
+      _polygon ? GEOSGeom_createPolygon_r(
+                     context, GEOSGeom_createLinearRing_r(context, Sequence(context, Star(), true)),
+                     nullptr, 0)
+               : GEOSGeom_createLineString_r(context, Sequence(context, Wave(), false));
+  for (auto _ : state) {
+    GEOSGeometry* result = GEOSBuffer_r(context, input, kDistance, 9);
+    benchmark::DoNotOptimize(result);
+    GEOSGeom_destroy_r(context, result);
+  }
+  GEOSGeom_destroy_r(context, input);
+  GEOS_finish_r(context);
+}
+
+void BM_BufferLine_Geos(benchmark::State& state) { BufferWithGeos(state, false); }
+BENCHMARK(BM_BufferLine_Geos)->Unit(benchmark::kMillisecond);
+
+void BM_BufferPolygon_Geos(benchmark::State& state) { BufferWithGeos(state, true); }
+BENCHMARK(BM_BufferPolygon_Geos)->Unit(benchmark::kMillisecond);
+
+#endif
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The buffer of a shape: a circle around every lone point and an outline around every segment,
+// merged chunk by chunk, the chunk results in groups, and for a polygon joined with (or cut from)
+// the polygon itself.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "geometry/buffer_pieces.h"
+#include "geometry/topology.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+using ShapeList = std::vector<std::unique_ptr<TGIS_Shape>>;
+
+// A piece of the buffer: a ring that is already clockwise and simple, so that its contour needs
+// no repair.
+std::unique_ptr<TGIS_Shape> Piece(const std::vector<TGIS_Point>& _ring) {
+  auto polygon = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
+                                                     nullptr, gisDimensionUnknown);
+  polygon->Lock(gisLockExtent);
+  polygon->AddPart();
+  for (const TGIS_Point& ptg : _ring) polygon->AddPoint(ptg);
+  polygon->Unlock();
+  polygon->SetIsFixed(true);
+  return polygon;
+}
+
+double LongestSide(const TGIS_Shape& _shape) {
+  const TGIS_Extent e = _shape.Extent();
+  return std::max(e.XMax - e.XMin, e.YMax - e.YMin);
+}
+
+// Reports one step of progress; false when the caller asked to stop.
+bool Progressed(TGIS_Topology& _engine) {
+  if (_engine.busyUsed && _engine.OnBusy())
+    _engine.OnBusy()(&_engine, _engine.inProgress, _engine.fullProgress, _engine.doBreak);
+  return !_engine.doBreak;
+}
+
+// The union of a list of polygons, merged as contours in passes of pairs and written once at the
+// end; null when nothing is left or the run was stopped. The polygons are only read. The share
+// of progress announced in busyStep is used up by the call.
+std::unique_ptr<TGIS_Shape> MergePolygons(TGIS_Topology& _engine, const ShapeList& _list) {
+  const int share = _engine.busyStep;
+  _engine.busyStep = 0;
+  const int start = _engine.inProgress;
+  TGIS_Shape* first = nullptr;
+  TGIS_Shape* largest = nullptr;
+  for (const auto& shape : _list) {
+    if (!shape || shape->Area() == 0) continue;
+    if (!first) first = shape.get();
+    if (!largest || LongestSide(*shape) > LongestSide(*largest)) largest = shape.get();
+  }
+  if (!first) return nullptr;
+  _engine.pshape1 = largest;
+  _engine.pshape2 = nullptr;
+  if (!_engine.PrepareTolerance()) return nullptr;
+  std::vector<std::unique_ptr<T_Contour>> items;
+  for (const auto& shape : _list) {
+    if (!shape || shape->Area() == 0) continue;
+    auto contour = std::make_unique<T_Contour>(false, shape.get(), _engine);
+    if (contour->Count() > 0) items.push_back(std::move(contour));
+  }
+  int merges = 0;
+  while (items.size() > 1) {
+    std::vector<std::unique_ptr<T_Contour>> next;
+    for (std::size_t k = 0; k + 1 < items.size(); k += 2) {
+      std::unique_ptr<T_Contour> merged =
+          _engine.CombineContours(*items[k], *items[k + 1], gisTopologyCombineTypeUnion);
+      if (_engine.doBreak) return nullptr;
+      if (merged) next.push_back(std::move(merged));
+      items[k].reset();
+      items[k + 1].reset();
+      ++merges;
+      _engine.inProgress = start + share * merges / static_cast<int>(_list.size());
+      if (!Progressed(_engine)) return nullptr;
+    }
+    if (items.size() % 2 == 1) next.push_back(std::move(items.back()));
+    items = std::move(next);
+  }
+  _engine.inProgress = start + share;
+  if (items.empty()) return nullptr;
+  T_Contour& result = *items.front();
+  result.OrientAndGroup(_engine);
+  if (result.repairAborted || result.Count() == 0) return nullptr;
+  std::unique_ptr<TGIS_Shape> merged = first->CreateCopy();
+  merged->Lock(first->LockLevel() < gisLockProjection ? gisLockExtent : first->LockLevel());
+  result.Write2Shape(merged.get());
+  merged->Unlock();
+  merged->SetIsFixed(true);
+  return merged;
+}
+
+// The pieces of one part of a buffer, chunk by chunk.
+class PartBuffer {
+ public:
+  PartBuffer(TGIS_Topology& _engine, const TGIS_Shape& _shape, int _part,
+             const std::vector<TGIS_Point>& _template, double _r)
+      : engine(_engine), shape(_shape), part(_part), circle(_template), r(_r) {}
+
+  // The merge of the circle of a lone point.
+  std::unique_ptr<TGIS_Shape> LonePoint() {
+    ShapeList pieces;
+    pieces.push_back(Piece(geometry::BufferCircle(circle, shape.GetPoint(part, 0))));
+    engine.busyStep = 0;
+    return MergePolygons(engine, pieces);
+  }
+
+  // The merge of the pieces of segments `_chunk.First` to `_chunk.Last`.
+  std::unique_ptr<TGIS_Shape> Chunk(const geometry::BufferChunk& _chunk) {
+    const TGIS_ShapeType type = shape.ShapeType();
+    ShapeList pieces;
+    if (type != gisShapeTypePolygon && _chunk.First == 0)
+      pieces.push_back(Piece(geometry::BufferCircle(circle, shape.GetPoint(part, 0))));
+    for (int k = _chunk.First; k <= _chunk.Last; ++k) {
+      const TGIS_Point next = shape.GetPoint(part, k + 1);
+      if (type == gisShapeTypeMultiPoint) {
+        pieces.push_back(Piece(geometry::BufferCircle(circle, next)));
+        continue;
+      }
+      const std::vector<TGIS_Point> outline =
+          geometry::BufferSegment(circle, r, shape.GetPoint(part, k), next);
+      if (!outline.empty()) pieces.push_back(Piece(outline));
+    }
+    engine.busyStep = _chunk.Last - _chunk.First;
+    return MergePolygons(engine, pieces);
+  }
+
+ private:
+  TGIS_Topology& engine;
+  const TGIS_Shape& shape;
+  int part;
+  const std::vector<TGIS_Point>& circle;
+  double r;
+};
+
+}  // namespace
+
+std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
+                                                      int _pi2_points, bool _fixshape) {
+  std::unique_ptr<TGIS_Shape> copy = MakeDetachedCopy(_shp);
+  if (!copy || _dist == 0) return copy;
+  const bool polygon = copy->ShapeType() == gisShapeTypePolygon;
+  if (!polygon && _dist < 0) return nullptr;
+  const double r = std::fabs(_dist);
+  if (!std::isfinite(r)) return nullptr;
+
+  doBreak = false;
+  busyUsed = static_cast<bool>(OnBusy());
+  inProgress = 0;
+  fullProgress = 3 * copy->GetNumPoints();
+  if (_fixshape && polygon) FixShape(copy.get());
+  const std::vector<TGIS_Point> circle =
+      geometry::BufferCircleTemplate(r, _pi2_points < 1 ? kBufferQuarterPoints : _pi2_points);
+  const int parts = copy->IsEmpty() ? 0 : copy->GetNumParts();
+  const bool staged = parts > 1 || (parts == 1 && copy->GetPartSize(0) > 1000);
+
+  ShapeList partials;
+  std::unique_ptr<TGIS_Shape> band;
+  bool lastGaveNothing = true;
+  for (int part = 0; part < parts; ++part) {
+    const int size = copy->GetPartSize(part);
+    if ((polygon && size < 2) || size == 0) continue;
+    PartBuffer pieces(*this, *copy, part, circle, r);
+    std::vector<std::unique_ptr<TGIS_Shape>> merged;
+    if (!polygon && size == 1) {
+      merged.push_back(pieces.LonePoint());
+    } else {
+      for (const geometry::BufferChunk& chunk : geometry::BufferChunks(size - 2)) {
+        merged.push_back(pieces.Chunk(chunk));
+        if (doBreak) return nullptr;
+      }
+    }
+    if (doBreak) return nullptr;
+    for (auto& result : merged) {
+      lastGaveNothing = !result;
+      if (!result) continue;
+      if (staged)
+        partials.push_back(std::move(result));
+      else
+        band = std::move(result);
+    }
+  }
+
+  if (staged && partials.size() > static_cast<std::size_t>(geometry::kBufferGroupSize)) {
+    const std::vector<std::vector<int>> groups =
+        geometry::BufferGroups(static_cast<int>(partials.size()));
+    ShapeList grouped;
+    for (const std::vector<int>& group : groups) {
+      ShapeList members;
+      for (const int index : group) members.push_back(std::move(partials[static_cast<std::size_t>(index)]));
+      busyStep = copy->GetNumPoints() / static_cast<int>(groups.size());
+      std::unique_ptr<TGIS_Shape> result = MergePolygons(*this, members);
+      if (doBreak) return nullptr;
+      lastGaveNothing = !result;
+      if (result) grouped.push_back(std::move(result));
+    }
+    partials = std::move(grouped);
+  }
+  if (lastGaveNothing) return nullptr;
+
+  const TGIS_TopologyCombineType op =
+      _dist > 0 ? gisTopologyCombineTypeUnion : gisTopologyCombineTypeDifference;
+  std::unique_ptr<TGIS_Shape> result;
+  if (!polygon) {
+    std::unique_ptr<TGIS_Shape> outline = staged ? MergePolygons(*this, partials) : std::move(band);
+    if (!outline) return nullptr;
+    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
+                                                 nullptr, _shp->Dimension());
+    CopyParts(result.get(), outline.get());
+  } else if (staged) {
+    std::unique_ptr<TGIS_Shape> accumulator;
+    TGIS_Shape* current = copy.get();
+    for (std::size_t k = 0; k < partials.size() && current; ++k) {
+      busyStep = k + 1 < partials.size()
+                     ? copy->GetNumPoints() / static_cast<int>(partials.size())
+                     : fullProgress - inProgress;
+      accumulator = CombinePolygons(current, partials[k].get(), op);
+      if (doBreak) return nullptr;
+      current = accumulator.get();
+    }
+    result = std::move(accumulator);
+  } else {
+    busyStep = fullProgress - inProgress;
+    result = CombinePolygons(copy.get(), band.get(), op);
+  }
+  if (busyUsed && OnBusy()) OnBusy()(this, -1, -1, doBreak);
+  if (doBreak) return nullptr;
+  return result;
+}

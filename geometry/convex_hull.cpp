@@ -1,0 +1,106 @@
+// The convex hull of the points of one or two shapes by gift wrapping: from the lowest point,
+// each step turns counter-clockwise to the free point at the smallest angle above the last
+// edge's, until the walk comes back to its start.
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "geometry/topology.h"
+#include "shapes/shape_polygon.h"
+
+namespace {
+
+struct Candidate {
+  TGIS_Point Point;
+  bool Free = true;
+};
+
+// The points of every part; a ring's closing point is left out.
+void Collect(const TGIS_Shape* _shape, std::vector<Candidate>& _points) {
+  if (!_shape || _shape->IsEmpty()) return;
+  const bool polygon = _shape->ShapeType() == gisShapeTypePolygon;
+  for (int part = 0; part < _shape->GetNumParts(); ++part) {
+    const int count = _shape->GetPartSize(part) - (polygon ? 1 : 0);
+    for (int i = 0; i < count; ++i) _points.push_back({_shape->GetPoint(part, i)});
+  }
+}
+
+// The direction from `_from` to `_to` in [0, 2π); 0 for the same position.
+double Direction(const TGIS_Point& _from, const TGIS_Point& _to) {
+  const double dx = _to.X - _from.X;
+  const double dy = _to.Y - _from.Y;
+  if (dx == 0 && dy == 0) return 0;
+  const double angle = std::atan2(dy, dx);
+  return angle < 0 ? angle + 2 * std::numbers::pi : angle;
+}
+
+// Whether `_b` lies at a smaller angle from `_p` than `_a`, or, on the same ray, farther: taking
+// the nearer of two points on one ray would pass over the farther, which is a corner.
+bool Precedes(const TGIS_Point& _p, const TGIS_Point& _a, const TGIS_Point& _b) {
+  const double ax = _a.X - _p.X;
+  const double ay = _a.Y - _p.Y;
+  const double bx = _b.X - _p.X;
+  const double by = _b.Y - _p.Y;
+  const double cross = ax * by - ay * bx;
+  if (cross != 0) return cross < 0;
+  return bx * bx + by * by > ax * ax + ay * ay;
+}
+
+bool IsPolygon(const TGIS_Shape* _shape) {
+  return _shape && _shape->ShapeType() == gisShapeTypePolygon;
+}
+
+}  // namespace
+
+std::unique_ptr<TGIS_ShapePolygon> TGIS_Topology::ConvexHull(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                                             bool _fixshape) {
+  if (!_shpA) return nullptr;
+  if (_fixshape && IsPolygon(_shpA)) FixShape(_shpA);
+  if (_shpA->IsEmpty() || _shpA->GetNumPoints() == 0) return nullptr;
+  if (_fixshape && IsPolygon(_shpB)) FixShape(_shpB);
+
+  std::vector<Candidate> points;
+  Collect(_shpA, points);
+  const std::size_t fromB = points.size();
+  Collect(_shpB, points);
+  if (points.empty()) points.push_back({_shpA->GetPoint(0, 0)});
+  // The lowest point starts the walk: of the first shape's, the rightmost of the lowest.
+  std::size_t start = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    const TGIS_Point& p = points[k].Point;
+    const TGIS_Point& s = points[start].Point;
+    if (p.Y < s.Y || (k < fromB && p.Y == s.Y && p.X > s.X)) start = k;
+  }
+  std::swap(points[0], points[start]);
+
+  auto hull = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
+                                                  _shpA->Layer(), _shpA->Dimension());
+  hull->Lock(gisLockExtent);
+  hull->AddPart();
+  hull->AddPoint(points[0].Point);
+  if (points.size() > 1) {
+    double last = 0;
+    TGIS_Point current = points[0].Point;
+    while (true) {
+      std::size_t winner = points.size();
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        if (!points[k].Free) continue;
+        // Points at the last edge's angle lie on that edge already.
+        if (Direction(current, points[k].Point) <= last) continue;
+        if (winner == points.size() ||
+            Precedes(current, points[winner].Point, points[k].Point))
+          winner = k;
+      }
+      if (winner == points.size() || winner == 0) break;
+      hull->AddPoint(points[winner].Point);
+      points[winner].Free = false;
+      last = Direction(current, points[winner].Point);
+      current = points[winner].Point;
+    }
+  }
+  hull->Unlock();
+  if (points.size() > 1) FixShape(hull.get());
+  return hull;
+}

@@ -1,0 +1,248 @@
+// Buffers and convex hulls: the pieces a buffer is made of and the plan by which they are
+// merged, buffers of every kind of shape, and hulls by gift wrapping.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <utility>
+
+#include "geometry/buffer_pieces.h"
+#include "overlay_fixtures.h"
+#include "relate_fixtures.h"
+
+namespace {
+
+using namespace geometry_test;
+
+// The area of the 36-gon inscribed in the unit circle, as GEOS buffers a point with quadSegs 9.
+constexpr double kUnitCircleArea = 3.12566719800475;
+
+double Area(const TGIS_Shape* _shape) {
+  double sum = 0;
+  for (double area : RingAreas(_shape)) sum += area;
+  return -sum;  // outer rings run clockwise
+}
+
+std::set<std::pair<double, double>> PointSet(const Ring& _ring) {
+  std::set<std::pair<double, double>> set;
+  for (const TGIS_Point& p : _ring) set.insert({p.X, p.Y});
+  return set;
+}
+
+TEST(BufferPieces, TheTemplateRunsCounterClockwiseFromBelowAndMirrorsExactly) {
+  const auto t = geometry::BufferCircleTemplate(2, 9);
+  ASSERT_EQ(t.size(), 36u);
+  EXPECT_EQ(t[0], (TGIS_Point{0, -2}));
+  EXPECT_NEAR(t[9].X, 2, 1e-15);
+  EXPECT_NEAR(t[9].Y, 0, 1e-15);
+  EXPECT_NEAR(t[18].X, 0, 1e-15);
+  EXPECT_EQ(t[18].Y, 2);
+  for (int i = 1; i < 18; ++i) {
+    EXPECT_EQ(t[18 + i].X, -t[18 - i].X);
+    EXPECT_EQ(t[18 + i].Y, t[18 - i].Y);
+  }
+  // The circle around a point runs the other way round: clockwise.
+  const auto circle = geometry::BufferCircle(t, {10, 10});
+  EXPECT_EQ(circle.front(), (TGIS_Point{10 + t[35].X, 10 + t[35].Y}));
+  EXPECT_EQ(circle.back(), (TGIS_Point{10, 8}));
+  EXPECT_LT(SignedArea(circle), 0);
+}
+
+TEST(BufferPieces, ASegmentOutlineRunsClockwiseAroundTheSegment) {
+  const auto t = geometry::BufferCircleTemplate(1, 9);
+  EXPECT_TRUE(geometry::BufferSegment(t, 1, {3, 3}, {3, 3}).empty());
+  for (const TGIS_Point& end : {TGIS_Point{10, 0}, TGIS_Point{0, 10}, TGIS_Point{-7, 3},
+                                TGIS_Point{0, -4}, TGIS_Point{5, -5}}) {
+    const auto outline = geometry::BufferSegment(t, 1, {0, 0}, end);
+    EXPECT_LT(SignedArea(outline), 0) << end;
+    // The band along the segment, the half circle in front of its end, and a sliver of cap
+    // behind its start when the normals fall between template points.
+    const double length = GisPointDistance({0, 0}, end);
+    EXPECT_GE(-SignedArea(outline), 2 * length + kUnitCircleArea / 2 - 1e-9) << end;
+    EXPECT_LE(-SignedArea(outline), 2 * length + kUnitCircleArea / 2 + 0.2) << end;
+  }
+  // East: both normals fall on template points, so the rear cap is flat.
+  const auto east = geometry::BufferSegment(t, 1, {0, 0}, {10, 0});
+  EXPECT_EQ(east.size(), 23u);
+  EXPECT_EQ(east[0], (TGIS_Point{0, -1}));
+  EXPECT_EQ(east[3].Y, 1);
+  EXPECT_EQ(east.back(), (TGIS_Point{10, -1}));
+}
+
+TEST(BufferPieces, PartsAreMergedInEqualChunksAndTheirResultsInGroupsOfFive) {
+  const auto two = geometry::BufferChunks(1498);  // a ring of 1500 points
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].First, 0);
+  EXPECT_EQ(two[0].Last, 749);
+  EXPECT_EQ(two[1].First, 750);
+  EXPECT_EQ(two[1].Last, 1498);
+  EXPECT_EQ(geometry::BufferChunks(999).size(), 1u);
+  EXPECT_EQ(geometry::BufferChunks(0).size(), 1u);
+  EXPECT_TRUE(geometry::BufferChunks(-1).empty());
+  const auto three = geometry::BufferChunks(2500);
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_EQ(three.back().Last, 2500);
+
+  const auto groups = geometry::BufferGroups(12);
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0], (std::vector<int>{11, 10, 9, 8, 7}));
+  EXPECT_EQ(groups[1], (std::vector<int>{6, 5, 4, 3, 2}));
+  EXPECT_EQ(groups[2], (std::vector<int>{1, 0}));
+}
+
+TEST(MakeBuffer, DistanceZeroGivesADetachedCopy) {
+  TGIS_Topology engine;
+  auto line = Line({{{0, 0}, {3, 4}}});
+  auto copy = engine.MakeBuffer(line.get(), 0);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->ShapeType(), gisShapeTypeArc);
+  EXPECT_EQ(copy->Layer(), nullptr);
+  EXPECT_EQ(PartsOf(*copy), PartsOf(*line));
+  EXPECT_EQ(engine.MakeBuffer(nullptr, 1), nullptr);
+}
+
+TEST(MakeBuffer, APointGivesAClockwiseCircle) {
+  auto point = Point(5, 5);
+  for (const int quarter : {9, 0, -3}) {
+    TGIS_Topology engine;
+    auto circle = engine.MakeBuffer(point.get(), 1, quarter, false);
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->ShapeType(), gisShapeTypePolygon);
+    const auto rings = PartsOf(*circle);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0].size(), 36u);
+    EXPECT_NEAR(SignedArea(rings[0]), -kUnitCircleArea, 1e-12);
+  }
+  TGIS_Topology engine;
+  auto diamond = engine.MakeBuffer(point.get(), 1, 1, false);
+  ASSERT_TRUE(diamond);
+  EXPECT_EQ(PointSet(PartsOf(*diamond)[0]),
+            PointSet({{5, 4}, {6, 5}, {5, 6}, {4, 5}}));
+  EXPECT_EQ(engine.MakeBuffer(point.get(), -1), nullptr);
+}
+
+TEST(MakeBuffer, LinesGiveCapsulesAndLonePointsCircles) {
+  TGIS_Topology engine;
+  auto line = Line({{{0, 0}, {10, 0}}});
+  auto capsule = engine.MakeBuffer(line.get(), 1);
+  ASSERT_TRUE(capsule);
+  ASSERT_EQ(capsule->GetNumParts(), 1);
+  EXPECT_NEAR(Area(capsule.get()), 20 + kUnitCircleArea, 1e-9);
+  const TGIS_Extent e = capsule->Extent();
+  EXPECT_NEAR(e.XMin, -1, 1e-12);
+  EXPECT_NEAR(e.XMax, 11, 1e-12);
+  EXPECT_EQ(engine.MakeBuffer(line.get(), -1), nullptr);
+
+  // A one-point part among others contributes its circle only.
+  auto twoParts = Line({{{0, 0}, {10, 0}}, {{20, 20}}});
+  auto both = engine.MakeBuffer(twoParts.get(), 1);
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->GetNumParts(), 2);
+  EXPECT_NEAR(Area(both.get()), 20 + 2 * kUnitCircleArea, 1e-9);
+
+  auto points = MultiPoint({{0, 0}, {10, 0}, {10.5, 0}});
+  auto circles = engine.MakeBuffer(points.get(), 1);
+  ASSERT_TRUE(circles);
+  EXPECT_EQ(circles->GetNumParts(), 2);
+}
+
+TEST(MakeBuffer, PolygonsGrowAndShrink) {
+  TGIS_Topology engine;
+  auto square = Polygon({Square(0, 0, 10)});
+  auto grown = engine.MakeBuffer(square.get(), 1);
+  ASSERT_TRUE(grown);
+  EXPECT_NEAR(Area(grown.get()), 100 + 40 + kUnitCircleArea, 1e-9);
+  auto shrunk = engine.MakeBuffer(square.get(), -1);
+  ASSERT_TRUE(shrunk);
+  EXPECT_NEAR(Area(shrunk.get()), 64, 1e-9);
+  EXPECT_EQ(engine.MakeBuffer(square.get(), -6), nullptr);
+  // A bow-tie repaired first.
+  auto bowTie = Polygon({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
+  auto fixed = engine.MakeBuffer(bowTie.get(), 0.1, 9, true);
+  ASSERT_TRUE(fixed);
+  EXPECT_GT(Area(fixed.get()), 2);
+}
+
+TEST(MakeBuffer, LongRingsAndManyPartsAreMergedInStages) {
+  TGIS_Topology engine;
+  Ring ring;
+  for (int k = 0; k < 1499; ++k) {
+    const double angle = -2 * std::numbers::pi * k / 1499;
+    ring.push_back({100 * std::cos(angle), 100 * std::sin(angle)});
+  }
+  auto circle = Polygon({ring});
+  ASSERT_EQ(circle->GetPartSize(0), 1500);
+  auto grown = engine.MakeBuffer(circle.get(), 1);
+  ASSERT_TRUE(grown);
+  EXPECT_EQ(grown->GetNumParts(), 1);
+  const double inner = -SignedArea(ring);
+  EXPECT_NEAR(Area(grown.get()), inner + 2 * std::numbers::pi * 100 + std::numbers::pi, 2);
+
+  std::vector<Ring> squares;
+  for (int k = 0; k < 12; ++k) squares.push_back(Square(10 * k, 0, 2));
+  auto many = Polygon(squares);
+  auto buffered = engine.MakeBuffer(many.get(), 1);
+  ASSERT_TRUE(buffered);
+  EXPECT_EQ(buffered->GetNumParts(), 12);
+  EXPECT_NEAR(Area(buffered.get()), 12 * (4 + 8 + kUnitCircleArea), 1e-8);
+}
+
+TEST(MakeBuffer, AnAbortGivesNothing) {
+  TGIS_Topology engine;
+  int calls = 0;
+  engine.SetOnBusy([&](void*, int, int, bool& _abort) {
+    ++calls;
+    _abort = true;
+  });
+  auto line = Line({{{0, 0}, {10, 0}, {10, 10}}});
+  EXPECT_EQ(engine.MakeBuffer(line.get(), 1), nullptr);
+  EXPECT_GT(calls, 0);
+}
+
+TEST(ConvexHull, WrapsThePointsFromTheLowestCounterClockwise) {
+  struct Case {
+    const char* name;
+    Ring points;
+    Ring corners;
+  };
+  const Case cases[] = {
+      {"square with inner and side points",
+       {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}, {1, 0}},
+       {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
+      // From (2 2) both (1 1) and (0 0) lie at 225°: the farther is the corner.
+      {"nearer point on the way to a corner", {{2, 0}, {2, 2}, {1, 1}, {0, 0}},
+       {{2, 0}, {2, 2}, {0, 0}}},
+      {"one point", {{3, 4}}, {{3, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIS_Topology engine;
+    auto points = MultiPoint(c.points);
+    auto hull = engine.ConvexHull(points.get());
+    ASSERT_TRUE(hull);
+    const auto rings = PartsOf(*hull);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(PointSet(rings[0]), PointSet(c.corners));
+    EXPECT_EQ(rings[0].size(), c.corners.size());
+    if (c.corners.size() > 2) {
+      EXPECT_LT(SignedArea(rings[0]), 0) << "clockwise after the repair";
+    }
+  }
+}
+
+TEST(ConvexHull, TwoShapesAndEmptyOperands) {
+  TGIS_Topology engine;
+  auto square = Polygon({Square(0, 0, 2)});
+  auto far = Point(5, 1);
+  auto hull = engine.ConvexHull(square.get(), far.get());
+  ASSERT_TRUE(hull);
+  EXPECT_EQ(PointSet(PartsOf(*hull)[0]), PointSet({{0, 0}, {0, 2}, {2, 2}, {5, 1}, {2, 0}}));
+  TGIS_ShapeMultiPoint empty;
+  EXPECT_EQ(engine.ConvexHull(&empty, far.get()), nullptr);
+  EXPECT_EQ(engine.ConvexHull(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Repair, buffers and hulls against GEOS: self-crossing and overlapping rings repaired as
+// GEOSMakeValid repairs them (the area between the two within 1e-9 of the bounding box), line
+// and polygon buffers within 1e-3 of GEOS's area with quadSegs 9, and hulls with GEOS's corners.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "overlay_fixtures.h"
+#include "random_shapes.h"
+#include "relate_fixtures.h"
+
+#ifdef CORVAXA_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+namespace {
+
+#ifdef CORVAXA_HAVE_GEOS
+
+using namespace geometry_test;
+
+class RepairOracle : public ::testing::Test, protected RandomShapes {
+ protected:
+  RepairOracle() : RandomShapes(56) {}
+  void SetUp() override { context = GEOS_init_r(); }
+  void TearDown() override {
+    for (GEOSGeometry* g : owned) GEOSGeom_destroy_r(context, g);
+    GEOS_finish_r(context);
+  }
+
+  GEOSGeometry* Keep(GEOSGeometry* _g) {
+    if (_g) owned.push_back(_g);
+    return _g;
+  }
+
+  GEOSCoordSequence* Sequence(const Ring& _points, bool _close) {
+    const unsigned n = static_cast<unsigned>(_points.size() + (_close ? 1 : 0));
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(context, n, 2);
+    for (unsigned i = 0; i < n; ++i) {
+      const TGIS_Point& p = _points[i % _points.size()];
+      GEOSCoordSeq_setXY_r(context, seq, i, p.X, p.Y);
+    }
+    return seq;
+  }
+
+  // The rings as one GEOS polygon: the first the shell, the others holes (valid or not).
+  GEOSGeometry* AsPolygon(const std::vector<Ring>& _rings) {
+    std::vector<GEOSGeometry*> holes;
+    for (std::size_t r = 1; r < _rings.size(); ++r)
+      holes.push_back(GEOSGeom_createLinearRing_r(context, Sequence(_rings[r], true)));
+    return Keep(GEOSGeom_createPolygon_r(
+        context, GEOSGeom_createLinearRing_r(context, Sequence(_rings[0], true)), holes.data(),
+        static_cast<unsigned>(holes.size())));
+  }
+
+  GEOSGeometry* AsLine(const Ring& _chain) {
+    return Keep(GEOSGeom_createLineString_r(context, Sequence(_chain, false)));
+  }
+
+  // Our result's rings, which a repair leaves simple: outer rings and their holes by even-odd.
+  GEOSGeometry* EvenOdd(const std::vector<Ring>& _rings) {
+    GEOSGeometry* area = Keep(GEOSGeom_createEmptyPolygon_r(context));
+    for (const Ring& ring : _rings) {
+      if (ring.size() < 3) continue;
+      GEOSGeometry* single = AsPolygon({ring});
+      if (!GEOSisValid_r(context, single)) single = Keep(GEOSMakeValid_r(context, single));
+      area = Keep(GEOSSymDifference_r(context, area, single));
+    }
+    return area;
+  }
+
+  double Area(const GEOSGeometry* _g) {
+    double area = 0;
+    GEOSArea_r(context, _g, &area);
+    return area;
+  }
+
+  GEOSContextHandle_t context = nullptr;
+  std::vector<GEOSGeometry*> owned;
+};
+
+TEST_F(RepairOracle, FixShapeAgreesWithMakeValid) {
+  int compared = 0;
+  for (int sample = 0; sample < 300; ++sample) {
+    SCOPED_TRACE(testing::Message() << "sample " << sample);
+    const double offset = sample % 2 ? 0 : 1e5;
+    std::vector<Ring> rings;
+    switch (sample % 3) {
+      case 0: {  // a ring through random points: crossings everywhere
+        Ring ring;
+        for (int k = 0; k < Integer(4, 12); ++k)
+          ring.push_back({offset + Uniform(0, 100), offset + Uniform(0, 100)});
+        rings = {ring};
+        break;
+      }
+      case 1:  // a shell and a "hole" that sticks out of it
+        rings = {Star({offset, offset}, 30, 60, Integer(5, 20)),
+                 Star({offset + Uniform(20, 60), offset}, 10, 40, Integer(3, 12))};
+        break;
+      default:  // a star with one spike crossing the rest
+        rings = {Star({offset, offset}, 30, 60, Integer(6, 20))};
+        rings[0].insert(rings[0].begin() + 2, {offset - 80, offset + Uniform(-10, 10)});
+        break;
+    }
+    auto polygon = Polygon(rings);
+    TGIS_Topology engine;
+    auto fixed = engine.FixShapeCopy(polygon.get());
+    ASSERT_TRUE(fixed);
+    GEOSGeometry* theirs = Keep(GEOSMakeValid_r(context, AsPolygon(rings)));
+    ASSERT_TRUE(theirs);
+    GEOSGeometry* mine = EvenOdd(PartsOf(*fixed));
+    const TGIS_Extent box = polygon->Extent();
+    const double limit = 1e-9 * (box.XMax - box.XMin) * (box.YMax - box.YMin);
+    EXPECT_LE(Area(Keep(GEOSSymDifference_r(context, mine, theirs))), limit)
+        << "ours " << Area(mine) << " GEOS " << Area(theirs);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 300);
+}
+
+TEST_F(RepairOracle, BuffersAgreeWithGeosQuadSegs9) {
+  for (int sample = 0; sample < 120; ++sample) {
+    SCOPED_TRACE(testing::Message() << "sample " << sample);
+    const double r = Uniform(0.5, 20);
+    TGIS_Topology engine;
+    GEOSGeometry* input = nullptr;
+    std::unique_ptr<TGIS_Shape> shape;
+    double dist = r;
+    if (sample % 2 == 0) {  // a random walk, sometimes crossing itself
+      Ring chain{{0, 0}};
+      for (int k = 0; k < Integer(1, 60); ++k)
+        chain.push_back({chain.back().X + Uniform(-20, 20), chain.back().Y + Uniform(-20, 20)});
+      shape = Line({chain});
+      input = AsLine(chain);
+    } else {
+      std::vector<Ring> rings{Star({0, 0}, 40, 100, Integer(3, 60))};
+      if (sample % 8 >= 5) {  // with a hole, which a growing buffer shrinks
+        rings.push_back(Star({0, 0}, 10, 35, Integer(3, 30)));
+        std::reverse(rings[1].begin(), rings[1].end());
+      }
+      shape = Polygon(rings);
+      input = AsPolygon(rings);
+      if (sample % 4 == 1) dist = -r;
+    }
+    auto ours = engine.MakeBuffer(shape.get(), dist);
+    GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, input, dist, 9));
+    ASSERT_TRUE(theirs);
+    const double expected = Area(theirs);
+    const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
+    EXPECT_NEAR(mine, expected, 1e-3 * std::max(expected, 1.0)) << "distance " << dist;
+  }
+}
+
+TEST_F(RepairOracle, HullsHaveGeosCorners) {
+  for (int sample = 0; sample < 200; ++sample) {
+    SCOPED_TRACE(testing::Message() << "sample " << sample);
+    Ring points;
+    const bool grid = sample % 2 == 0;  // on a coarse grid collinear points are the rule
+    for (int k = 0; k < Integer(3, 40); ++k)
+      points.push_back(grid ? TGIS_Point{static_cast<double>(Integer(0, 6)),
+                                         static_cast<double>(Integer(0, 6))}
+                            : TGIS_Point{Uniform(-50, 50), Uniform(-50, 50)});
+    std::vector<GEOSGeometry*> geos;
+    for (const TGIS_Point& p : points)
+      geos.push_back(GEOSGeom_createPointFromXY_r(context, p.X, p.Y));
+    GEOSGeometry* multi = Keep(GEOSGeom_createCollection_r(
+        context, GEOS_MULTIPOINT, geos.data(), static_cast<unsigned>(geos.size())));
+    GEOSGeometry* theirs = Keep(GEOSConvexHull_r(context, multi));
+    if (GEOSGeomTypeId_r(context, theirs) != GEOS_POLYGON) continue;  // all on one line
+    const GEOSCoordSequence* seq =
+        GEOSGeom_getCoordSeq_r(context, GEOSGetExteriorRing_r(context, theirs));
+    unsigned size = 0;
+    GEOSCoordSeq_getSize_r(context, seq, &size);
+    std::set<std::pair<double, double>> expected;
+    for (unsigned i = 0; i + 1 < size; ++i) {
+      double x = 0;
+      double y = 0;
+      GEOSCoordSeq_getXY_r(context, seq, i, &x, &y);
+      expected.insert({x, y});
+    }
+    TGIS_Topology engine;
+    auto shape = MultiPoint(points);
+    auto hull = engine.ConvexHull(shape.get());
+    ASSERT_TRUE(hull);
+    std::set<std::pair<double, double>> mine;
+    const std::vector<Ring> rings = PartsOf(*hull);
+    for (const TGIS_Point& p : rings[0]) mine.insert({p.X, p.Y});
+    EXPECT_EQ(mine, expected);
+  }
+}
+
+#endif
+
+}  // namespace
