@@ -322,6 +322,11 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // fragment ("gml" prefix, no namespace declared) of the stored points.
   std::string ExportToJSON() const;
   std::string ExportToGML() const;
+  // A GeoMedia geometry blob of the stored points, and the stored geometry as a byte array in
+  // the shapefile record layout; an empty shape leaves the array as it was, and so does a
+  // complex shape's byte array.
+  void ExportToGDO(std::vector<std::uint8_t>& _gdo) const;
+  void ExportToVAR(std::vector<std::uint8_t>& _var) const;
 
   // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
   // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of

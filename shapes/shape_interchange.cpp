@@ -36,3 +36,15 @@ std::string TGIS_Shape::ExportToGML() const {
   if (!hook) shapes::RaiseShapeOperationMissing("ExportToGML");
   return hook(*this);
 }
+
+void TGIS_Shape::ExportToGDO(std::vector<std::uint8_t>& _gdo) const {
+  const auto hook = shapes::InstalledShapeOperationHooks().ExportToGDO;
+  if (!hook) shapes::RaiseShapeOperationMissing("ExportToGDO");
+  hook(*this, _gdo);
+}
+
+void TGIS_Shape::ExportToVAR(std::vector<std::uint8_t>& _var) const {
+  const auto hook = shapes::InstalledShapeOperationHooks().ExportToVAR;
+  if (!hook) shapes::RaiseShapeOperationMissing("ExportToVAR");
+  hook(*this, _var);
+}

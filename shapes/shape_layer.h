@@ -48,6 +48,9 @@ class ShapeLayer : public TGIS_LayerAbstract {
   // Set for the length of a drawing pass that ignores the shapes' own styles.
   bool IgnoreShapeStyles() const { return FIgnoreShapeStyles; }
   void SetIgnoreShapeStyles(bool _value) { FIgnoreShapeStyles = _value; }
+  // Whether the layer is set to draw every shape with its own style, the shapes' own left aside;
+  // the vector layer answers from its setting.
+  virtual bool IgnoreShapeParams() const { return false; }
 
   virtual bool UseRTree() const = 0;
   virtual void SetUseRTree(bool use) = 0;

@@ -26,6 +26,10 @@ struct ShapeOperationHooks {
   // The shape as a GeoJSON geometry object, and as a GML 3 fragment.
   std::string (*ExportToJSON)(const TGIS_Shape& _shape) = nullptr;
   std::string (*ExportToGML)(const TGIS_Shape& _shape) = nullptr;
+  // The shape as a GeoMedia geometry blob, and its stored geometry as a byte array; each leaves
+  // the array as it was for an empty shape (and the byte array for a complex shape).
+  void (*ExportToGDO)(const TGIS_Shape& _shape, std::vector<std::uint8_t>& _gdo) = nullptr;
+  void (*ExportToVAR)(const TGIS_Shape& _shape, std::vector<std::uint8_t>& _var) = nullptr;
 
   // Spatial relations: a DE-9IM pattern, a named relation (the engine's rules for a null
   // operand), and the points where two shapes cross or touch (null when none).

@@ -120,7 +120,7 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   void SetJoinCodePage(std::int32_t _value) { FJoinCodePage = _value; }
 
   // Shapes are drawn with the layer's section even when they carry their own.
-  bool IgnoreShapeParams() const { return FIgnoreShapeParams; }
+  bool IgnoreShapeParams() const override { return FIgnoreShapeParams; }
   void SetIgnoreShapeParams(bool _value) { FIgnoreShapeParams = _value; }
   std::int32_t PixelsPerInch() const { return FPixelsPerInch; }
 

@@ -22,6 +22,9 @@ TEST(ShapeExportHooks, ShapesAnswerThroughTheInstalledWriters) {
     const auto back = GisCreateShapeFromWKT(text, nullptr, {}, false, -1, nullptr);
     EXPECT_EQ(shape->ExportToWKB(), back->ExportToEWKB()) << text;
     EXPECT_FALSE(shape->ExportToWKB().empty()) << text;
+    std::vector<std::uint8_t> gdo;
+    shape->ExportToGDO(gdo);
+    EXPECT_FALSE(gdo.empty()) << text;
   }
 }
 
@@ -33,7 +36,15 @@ TEST(ShapeExportHooks, WithoutTheEngineTheExportsRaise) {
                            +[](const TGIS_Shape& s) { (void)s.ExportToWKB(); },
                            +[](const TGIS_Shape& s) { (void)s.ExportToEWKB(); },
                            +[](const TGIS_Shape& s) { (void)s.ExportToJSON(); },
-                           +[](const TGIS_Shape& s) { (void)s.ExportToGML(); }}) {
+                           +[](const TGIS_Shape& s) { (void)s.ExportToGML(); },
+                           +[](const TGIS_Shape& s) {
+                             std::vector<std::uint8_t> bytes;
+                             s.ExportToGDO(bytes);
+                           },
+                           +[](const TGIS_Shape& s) {
+                             std::vector<std::uint8_t> bytes;
+                             s.ExportToVAR(bytes);
+                           }}) {
     try {
       call(*shape);
       ADD_FAILURE() << "no error";
