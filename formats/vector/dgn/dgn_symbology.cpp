@@ -1,5 +1,6 @@
 #include "formats/vector/dgn/dgn_symbology.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -23,6 +24,9 @@ constexpr int kMarkerTwips = 90;
 constexpr int kLabelWidth = -1000;
 constexpr int kTwipsPerInch = 1440;
 constexpr int kPixelsPerInch = 96;
+// Weights beyond any pen's width are drawn at this one.
+constexpr int kWidestWeight = 0xFFFF;
+constexpr std::uint32_t kTableSize = 256;
 
 struct Rgb {
   int R, G, B;
@@ -62,8 +66,17 @@ bool IsColorNearBackground(const LookContext& _look, int _index, int _tolerance)
 }
 
 int WeightToWidth(const LookContext& _look, int _weight) {
-  if (_look.Viewer) return _look.Viewer->PixelsToTwips(_weight + 1);
-  return static_cast<int>(std::lround(_weight * static_cast<double>(kTwipsPerInch) / kPixelsPerInch));
+  if (_look.Version8 && _weight < 0) return 1;
+  const int weight = std::min(_weight, kWidestWeight);
+  const int width =
+      _look.Viewer ? _look.Viewer->PixelsToTwips(weight + 1)
+                   : static_cast<int>(std::lround(weight * static_cast<double>(kTwipsPerInch) / kPixelsPerInch));
+  return _look.Version8 && width == 0 ? 1 : width;
+}
+
+int ColorIndexV8(std::uint32_t _index) {
+  if (_index <= static_cast<std::uint32_t>(INT32_MAX)) return static_cast<int>(_index);
+  return static_cast<int>(_index % kTableSize);
 }
 
 TPenStyle StyleToPenStyle(int _style) {
@@ -127,6 +140,21 @@ void ApplyTextLook(TGIS_ParamsSectionVector& _params, const LookContext& _look,
   label.SetPosition(TGIS_LabelPositions{JustToLabelPosition(_justification)});
   label.SetAlignment(gisLabelAlignmentLeftJustify);
   label.SetRotate(static_cast<float>(-_degrees * std::numbers::pi / 180));
+}
+
+void ApplyTextLookV8(TGIS_ParamsSectionVector& _params, const LookContext& _look,
+                     const ElementLook& _element, int _justification, double _radians,
+                     bool _hasText) {
+  TGIS_ParamsLabel& label = _params.Labels();
+  label.SetColor(ColorLookup(_look, _element.Color));
+  TFont font = label.Font();
+  font.Color = _hasText && IsColorNearBackground(_look, _element.Color, kTextNearTolerance)
+                   ? 0
+                   : label.Color();
+  label.SetFont(font);
+  label.SetPosition(TGIS_LabelPositions{JustToLabelPosition(_justification)});
+  label.SetAlignment(gisLabelAlignmentLeftJustify);
+  label.SetRotate(-_radians);
 }
 
 void ApplyAreaLook(TGIS_ParamsSectionVector& _params, const LookContext& _look,

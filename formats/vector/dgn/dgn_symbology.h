@@ -24,6 +24,8 @@ struct LookContext {
   const ColorTable& Table;
   TGIS_Color Background = 0;
   const TGIS_Viewer* Viewer = nullptr;
+  // Version 8 designs draw every line at least one twip wide.
+  bool Version8 = false;
 };
 
 // The element's symbology: the colour index (stored colour + 1, so 1..256), weight 0..31,
@@ -43,7 +45,11 @@ TGIS_Color ColorLookup(const LookContext& _look, int _index);
 // background on every channel.
 bool IsColorNearBackground(const LookContext& _look, int _index, int _tolerance);
 // A line weight as a width in twips: weight + 1 pixels on the viewer, else 15 twips per weight.
+// In a version 8 design a negative weight or a width of 0 gives 1.
 int WeightToWidth(const LookContext& _look, int _weight);
+// A version 8 colour index (stored colour + 1, unsigned) as an index of the lookups above:
+// indices beyond the signed range wrap into the table.
+int ColorIndexV8(std::uint32_t _index);
 TPenStyle StyleToPenStyle(int _style);
 TGIS_LabelPosition JustToLabelPosition(int _justification);
 
@@ -57,6 +63,12 @@ void ApplyPointLook(TGIS_ParamsSectionVector& _params);
 // is near the background), at the justification's position, turned by `_degrees`.
 void ApplyTextLook(TGIS_ParamsSectionVector& _params, const LookContext& _look,
                    const ElementLook& _element, int _justification, int _degrees);
+// Version 8 texts after the point look: the label in the element's colour (a black font when the
+// text is not empty and its colour is near the background), at the justification's position,
+// turned by `_radians`.
+void ApplyTextLookV8(TGIS_ParamsSectionVector& _params, const LookContext& _look,
+                     const ElementLook& _element, int _justification, double _radians,
+                     bool _hasText);
 // Shapes and complex shapes: outline in the element's colour, weight and style; filled with the
 // element's colour when a fill linkage has a non-zero colour.
 void ApplyAreaLook(TGIS_ParamsSectionVector& _params, const LookContext& _look,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/vector/dgn/dgn_reader_v8.h"
 #include "foundation/buffered_file_stream.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Sub-type flag of a layer kept in a file of its own.
 constexpr std::uint8_t kDgnSubType = 2;
+// Sub-type flag of a layer read whole into memory.
+constexpr std::uint8_t kCompoundSubType = 16;
 // Classes that the filter lets through until it is changed: primary, pattern component,
 // construction, dimension, primary rule, linear patterned and construction rule elements.
 constexpr int kDefaultFilterClasses = 7;
@@ -63,9 +66,9 @@ void TGIS_LayerDGN::SetUp() {
   dgnFile.reset();
   auto file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
   std::uint8_t b[4] = {};
-  if (file->Read(b, 4) < 4 || !dgn::IsDesignV7(b))
-    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), Path(), 0);
-  dgnFile = std::move(file);
+  const bool v7 = file->Read(b, 4) == 4 && dgn::IsDesignV7(b);
+  if (v7) dgnFile = std::move(file);
+  file.reset();
 
   colorTable.fill(0);
   attrCount = 0;
@@ -73,19 +76,32 @@ void TGIS_LayerDGN::SetUp() {
     if (FindField(field.Name) < 0)
       AddFieldInternal(field.Name, field.Type, field.Width, field.Decimals);
 
-  lastUid = -1;
-  dgn3d = b[0] == 0xC8;
+  dgn3d = v7 && b[0] == 0xC8;
   dgnScale = 1;
   globalOrigin = {};
   subunitsPerMaster = uorPerSubunit = 0;
   masterUnits.clear();
   subUnits.clear();
-  isCellFile = b[1] == 5 && b[2] == 0x17 && b[3] == 0;
+  isCellFile = v7 && b[1] == 5 && b[2] == 0x17 && b[3] == 0;
   bookmarkPos.assign(1, 0);
   bookmarkUid.assign(1, 0);
   for (const auto& entry : cursorDgn)
     if (entry) restartPass(*entry, 0, 0);
-  if (dgn3d) SetDefaultDimension(gisDimensionXYZ);
+  if (v7) {
+    lastUid = -1;
+    if (dgn3d) SetDefaultDimension(gisDimensionXYZ);
+  } else {
+    // A version 8 design is read whole now; its shapes take the uids 1, 2, 3 ... as made.
+    FSubType = FSubType | TGIS_LayerSubTypeSet::FromBits(kCompoundSubType);
+    lastUid = 0;
+    try {
+      dgn::ReaderV8(*this).Read();
+    } catch (...) {
+      SetIsModified(false);
+      throw;
+    }
+    SetIsModified(false);
+  }
 
   FAge = GisFileDateTime(Path());
   FFileInfo = "MicroStation Native Format (DGN)";

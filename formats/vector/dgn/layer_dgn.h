@@ -17,10 +17,15 @@ class TGIS_Shape;
 class TGIS_ShapeArc;
 class TGIS_ShapePoint;
 class TGIS_ShapePolygon;
+namespace dgn {
+class ReaderV8;
+}
 
-// The read-only vector layer of a version 7 design file (".dgn"), a 2D or 3D design or a cell
-// library. Elements are decoded from the file on every cursor pass, one per step, into shapes
-// that each cursor reuses; nothing of the file stays in memory. Every shape carries the fields
+// The read-only vector layer of a design file (".dgn"). A version 7 design (2D or 3D, or a cell
+// library) is decoded from the file on every cursor pass, one element per step, into shapes
+// that each cursor reuses; nothing of the file stays in memory. A version 8 design (a compound
+// file) is read whole during set-up into in-memory shapes, numbered 1, 2, 3 ... in the order of
+// its elements, which the vector layer's own cursors serve. Every shape carries the fields
 // DGN_LEVEL, DGN_LABEL, DGN_LABEL_ANGLE, DGN_COLOR, DGN_STYLE, DGN_WEIGHT and, per attribute
 // linkage, DGN_ENT_nn and DGN_LNK_nn, and styles of its own from the element's symbology.
 class TGIS_LayerDGN : public TGIS_LayerVector {
@@ -28,8 +33,9 @@ class TGIS_LayerDGN : public TGIS_LayerVector {
   TGIS_LayerDGN();
   ~TGIS_LayerDGN() override;
 
-  // Opens the file and adds the fields. A file that is not a version 7 design raises
-  // "0034 File "%s" has wrong format or was corrupted".
+  // Opens the file and adds the fields. A file that is neither a version 7 design nor a sound
+  // compound file raises "0034 File "%s" has wrong format or was corrupted"; a version 8 design
+  // without one of its storages or streams raises "0091 File "%s" has no entry: " and its name.
   void SetUp() override;
   // Without in-memory shapes, the union of the graphic elements' range blocks.
   void RecalcExtent() override;
@@ -69,6 +75,8 @@ class TGIS_LayerDGN : public TGIS_LayerVector {
   const dgn::ColorTable& ColorTable() const { return colorTable; }
 
  private:
+  friend class dgn::ReaderV8;
+
   // What one pass over the design has read so far; each cursor has its own.
   struct PassV7 {
     std::int64_t FilePos = 0;
@@ -126,6 +134,8 @@ class TGIS_LayerDGN : public TGIS_LayerVector {
   // Reads the display header and linkages of the current element and adds the linkage fields
   // the layer lacks.
   void readAttributes(CursorDgn& _entry);
+  // Adds the DGN_ENT_nn and DGN_LNK_nn fields the layer lacks for that many linkages.
+  void addLinkageFields(std::size_t _count);
   bool classAdmitted(const CursorDgn& _entry) const;
   // Counts the uid (keeping a bookmark every 512 uids) and re-creates the working shape empty,
   // styled for its kind and ready for points.

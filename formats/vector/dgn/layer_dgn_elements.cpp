@@ -146,7 +146,11 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
 void TGIS_LayerDGN::readAttributes(CursorDgn& _entry) {
   PassV7& pass = _entry.Pass;
   pass.Linkages = dgn::ReadAttributes(element.Body, isCellFile, pass.Display);
-  while (attrCount < static_cast<std::int32_t>(pass.Linkages.Items.size())) {
+  addLinkageFields(pass.Linkages.Items.size());
+}
+
+void TGIS_LayerDGN::addLinkageFields(std::size_t _count) {
+  while (attrCount < static_cast<std::int32_t>(_count)) {
     const auto index = static_cast<std::size_t>(attrCount);
     if (FindField(linkageFieldName("DGN_ENT_", index)) < 0)
       AddFieldInternal(linkageFieldName("DGN_ENT_", index), gisFieldTypeNumber, 5, 0);

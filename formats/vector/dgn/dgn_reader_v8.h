@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/vector/dgn/dgn_element_v8.h"
+#include "formats/vector/dgn/dgn_symbology.h"
+#include "foundation/point.h"
+#include "foundation/shared_types.h"
+
+class TGIS_LayerDGN;
+class TGIS_Shape;
+class T_StorageFile;
+struct T_Storage;
+
+namespace dgn {
+
+// Reads a version 8 design (a compound file of zlib streams) whole into in-memory shapes of the
+// layer, during its set-up: the non-model streams for the colour table and the levels, the
+// default model's header for origin and units, then every graphic stream of the model.
+class ReaderV8 {
+ public:
+  explicit ReaderV8(TGIS_LayerDGN& _layer);
+  void Read();
+
+ private:
+  void readStreams(const T_StorageFile& _file, const T_Storage* _storage,
+                   const std::vector<std::string>& _names);
+  void readModelHeader(std::span<const std::uint8_t> _bytes);
+  // Decodes the elements of one inflated stream.
+  void readElements(std::span<const std::uint8_t> _bytes);
+  void decode(int _type, ElementV8Body& _body);
+
+  void decodeCellHeader(ElementV8Body& _body);
+  void decodeLine(ElementV8Body& _body);
+  void decodePointList(ElementV8Body& _body, int _type);
+  void decodeEllipse(ElementV8Body& _body, bool _arc);
+  void decodeText(ElementV8Body& _body);
+  void decodeBSplinePoles(ElementV8Body& _body);
+  void decodeCurveHeader(ElementV8Body& _body);
+
+  TGIS_Point3D readPoint(ElementV8Body& _body) const;
+  // The rotation of an ellipse, arc or text: one angle in a 2D element, a quaternion in 3D.
+  double readRotation(ElementV8Body& _body) const;
+  // Points far outside any drawing are passed over.
+  void addPoint(const TGIS_Point3D& _point);
+  // A new shape of the layer for the element, locked, styled and ready for points.
+  void setSymbology(TGIS_ShapeType _type);
+  // The B-spline curve header's shape waits, locked, for its poles; anything else unlocks it.
+  void releaseCurve();
+  void dropCurrent();
+  // The linkages from the position to the element's end: their fields on the current shape and
+  // the fill of a polygon.
+  void readLinkages(ElementV8Body& _body);
+  LookContext look() const;
+  ElementLook elementLook() const;
+
+  TGIS_LayerDGN& layer;
+  LevelTable levels;
+  bool ignoreGraph = false;
+  TGIS_Point3D origin{};
+  double scale = 1;
+  HeaderV8 element;
+  // Linkages are kept over elements: a cell's members without their own take the cell's.
+  std::array<Linkage, kMaxLinkages> linkages{};
+  std::size_t linkageCount = 0;
+  int fillColor = 0;
+  int justification = 0;
+  double rotAngle = 0;
+  bool cellActive = false;
+  std::int32_t cellMembers = 0;
+  TGIS_Shape* current = nullptr;
+  TGIS_Shape* pendingCurve = nullptr;
+  std::uint64_t curveFactor = 0;
+};
+
+}  // namespace dgn

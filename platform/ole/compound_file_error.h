@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform::ole {
+
+// Why a compound file could not be read. The layers above turn these into their own messages:
+// a damaged or foreign file, a storage or stream that is not there, or a file that cannot be read.
+class CompoundFileError : public std::runtime_error {
+ public:
+  enum class Kind { Format, Missing, Read };
+
+  CompoundFileError(Kind _kind, const std::string& _what) : std::runtime_error(_what), kind(_kind) {}
+  Kind ErrorKind() const { return kind; }
+
+ private:
+  Kind kind;
+};
+
+}  // namespace platform::ole
