@@ -289,9 +289,6 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // The builder of Combine for the pair of kinds.
   std::unique_ptr<TGIS_Shape> CombineDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
                                               TGIS_TopologyCombineType _operation, bool _fixshape);
-  // Rebuilds a polygon from its contour with self-crossings cut and rings nested and oriented,
-  // in stored coordinates; its lock level comes back. Raises "0060" for a mapped shape.
-  void RepairPolygonInPlace(TGIS_Shape* _shp);
   // The two roads of UnionOnList: polygons merged as contours, other shapes by Combine.
   std::unique_ptr<TGIS_Shape> UnionPolygonList(const std::vector<TGIS_Shape*>& _shapes,
                                                bool _fixshape, int _entry, int _share,
