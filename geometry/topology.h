@@ -158,6 +158,10 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // are merged with Combine. Null when nothing is left or the run was aborted through OnBusy.
   std::unique_ptr<TGIS_Shape> UnionOnList(const std::vector<TGIS_Shape*>& _shpList,
                                           bool _fixshape = false);
+  // The polygon road of UnionOnList, without repair, for a caller that runs its own progress
+  // (the buffer): the share announced in busyStep, zero too, is used up from inProgress on, and
+  // OnBusy hears neither a start nor an end of the merge; an abort still ends it with null.
+  std::unique_ptr<TGIS_Shape> UnionPolygonsInShare(const std::vector<TGIS_Shape*>& _polygons);
 
   // Spatial relations.
 
