@@ -158,6 +158,10 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // are merged with Combine. Null when nothing is left or the run was aborted through OnBusy.
   std::unique_ptr<TGIS_Shape> UnionOnList(const std::vector<TGIS_Shape*>& _shpList,
                                           bool _fixshape = false);
+  // The polygon road of UnionOnList, without repair, for a caller that runs its own progress
+  // (the buffer): the share announced in busyStep, zero too, is used up from inProgress on, and
+  // OnBusy hears neither a start nor an end of the merge; an abort still ends it with null.
+  std::unique_ptr<TGIS_Shape> UnionPolygonsInShare(const std::vector<TGIS_Shape*>& _polygons);
 
   // Spatial relations.
 
@@ -317,9 +321,6 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // The builder of Combine for the pair of kinds.
   std::unique_ptr<TGIS_Shape> CombineDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
                                               TGIS_TopologyCombineType _operation, bool _fixshape);
-  // Rebuilds a polygon from its contour with self-crossings cut and rings nested and oriented,
-  // in stored coordinates; its lock level comes back. Raises "0060" for a mapped shape.
-  void RepairPolygonInPlace(TGIS_Shape* _shp);
   // The two roads of UnionOnList: polygons merged as contours, other shapes by Combine.
   std::unique_ptr<TGIS_Shape> UnionPolygonList(const std::vector<TGIS_Shape*>& _shapes,
                                                bool _fixshape, int _entry, int _share,
