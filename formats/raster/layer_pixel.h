@@ -112,6 +112,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   int32_t MemoryThreshold() const { return FMemoryThreshold; }
   void SetMemoryThreshold(int32_t _value) { FMemoryThreshold = _value; }
   bool Antialias() const { return FAntialias; }
+  // Whether the layer is always to be drawn through the viewer's cached path (a picture with
+  // an alpha channel).
+  bool ForceCachedMode() const { return forceCachedMode; }
   const TGIS_PixelFileInfo& PixelFileInfo() const { return *FPixelFileInfo; }
   // The rectification's cutting polygon as well-known text; empty when none.
   const std::string& CuttingPolygonWKT() const { return FCuttingPolygonWKT; }
@@ -155,6 +158,18 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TGIS_Point MapToPlane(const TGIS_Point& _ptg) const;
   TGIS_Extent PlaneToMapExtent(const TGIS_Extent& _extent) const;
   TGIS_Extent MapToPlaneExtent(const TGIS_Extent& _extent) const;
+
+  // --- Drawing on the viewer -------------------------------------------------------------
+  // OnPaintLayer when assigned, else Draw; nothing while the viewer's zoom is 0.
+  void Paint() override;
+  // Draws the part of the layer under the viewer's clip rectangle.
+  void Draw() override;
+  // Draws the part of the layer inside `_extent` (viewer's units) in horizontal bands; True
+  // when at least one band reached the device.
+  bool DrawExtent(const TGIS_Extent& _extent);
+  // Whether the layer's and the viewer's systems both have EPSG codes, and they differ.
+  bool CSDiffersFromViewer() const;
+  bool IsViewerRotated() const;
 
   // Layer base overrides.
   bool IsPixelLayer() const override { return true; }
@@ -250,6 +265,10 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // a cutting polygon or an active rectification.
   bool NeedsWarping();
 
+  // Fills the whole of `_dstBmp` with a Lanczos-3 resampling of the whole of `_srcBmp` scaled
+  // to the destination's size; either picture empty leaves the destination alone.
+  static void ScaleBitmap(const TGIS_PixelBuffer& _srcBmp, TGIS_PixelBuffer& _dstBmp);
+
   // --- In-memory rasters, import and export -----------------------------------------------
   // The largest in-memory picture or grid, in bytes; larger requests raise
   // GIS_RS_ERR_IMAGETOBIG before anything is allocated.
@@ -340,6 +359,49 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // positive, fits in kMaxInMemoryRasterBytes.
   void CheckInMemorySize(int64_t _width, int64_t _height, bool _grid) const;
 
+  // One band of a drawing: its screen rectangle D and source rectangle R, the size of its
+  // buffer (srcCols x srcRows), its size on the screen and the offsets of its first pixel.
+  struct TGIS_DrawBand {
+    TRect D{};
+    TRect R{};
+    int32_t srcRows = 0;
+    int32_t srcCols = 0;
+    int32_t destW = 0;
+    int32_t destH = 0;
+    double xOffset = 0;
+    double yOffset = 0;
+  };
+  // Sets rowsNr from the work rectangles.
+  void PrepareBandCount();
+  // Ground distance of one drawn source column, for hill shading.
+  void PrepareShadowSize(const TGIS_Extent& _extent, int32_t _cols);
+  // The work rectangles of a drawing from the source extent `_p` (pixels at full size) and the
+  // screen rectangle `_s`; false when the first band is less than two screen pixels either way.
+  bool PrepareWorkRects(const TGIS_Extent& _p, const TRect& _s);
+  // Band `_i`'s geometry; the offsets carry over from band to band.
+  TGIS_DrawBand PlanBand(int32_t _i, double _xRatio, double _yRatio, double& _xOffset,
+                         double& _yOffset);
+  // Hands a filled band to the device (mask and OR passes, or blending); false when the mask
+  // buffer cannot be had.
+  bool OutputBand(const TGIS_PixelBuffer& _band, std::unique_ptr<TGIS_PixelBuffer>& _mask,
+                  const TGIS_DrawBand& _b, bool _warp);
+  int32_t TransferBand(const TGIS_PixelBuffer& _pixels, const TGIS_DrawBand& _band,
+                       uint32_t _rop);
+  // Blends `_pixels` by the alpha plane of `_alpha` into the device's own bitmap.
+  void BlendBand(const TGIS_PixelBuffer& _pixels, const TGIS_PixelBuffer& _alpha,
+                 const TGIS_DrawBand& _band);
+  // The mask of a band: white where the pixel is transparent, black elsewhere.
+  void BuildTransparencyMask(const TGIS_PixelBuffer& _band, TGIS_PixelBuffer& _mask,
+                             int32_t _rows, int32_t _columns);
+  // The band with its transparent pixels black.
+  void BlackenTransparentPixels(const TGIS_PixelBuffer& _band, TGIS_PixelBuffer& _output,
+                                int32_t _rows, int32_t _columns);
+  // Whether the pixel parameters list transparent zones.
+  bool ZonesListed();
+  // Transparent: a zone colour (with `_zones` when alpha is in force), or alpha below 10.
+  bool PixelIsTransparent(const TGIS_PixelBuffer& _band, int32_t _row, int32_t _column,
+                          bool _zones) const;
+
   // Drawing-band geometry over workSrcExtent, workDestExtent and rowsNr.
   TGIS_Extent GetSourceBandExtent(int32_t _i) const;
   TGIS_Extent GetDestBandExtent(int32_t _i) const;
@@ -372,6 +434,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   bool FExtraFill = false;
   int32_t FMemoryThreshold = 12;
   bool FAntialias = false;
+  bool forceCachedMode = false;
   std::string FPathTAB;
   std::unique_ptr<TGIS_PixelFileInfo> FPixelFileInfo;
   std::string FCuttingPolygonWKT;

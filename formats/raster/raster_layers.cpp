@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "formats/raster/layer_jpg.h"
+#include "formats/raster/layer_png.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "formats/raster/transform_file.h"
 #include "viewer/layers/layer_registry.h"
@@ -11,14 +13,28 @@ namespace formats {
 
 namespace {
 
-// The TIFF driver's operations: the set of the operation ordinals 1, 2 and 4.
+// The drivers' operations: the set of the operation ordinals 1, 2 and 4, or of 1 alone.
 constexpr TGIS_RegisteredOperations kTiffOperations = 22;
+constexpr TGIS_RegisteredOperations kPictureOperations = 22;
+constexpr TGIS_RegisteredOperations kReadOnlyOperations = 2;
 
 void registerAll() {
   GisSetTransformReader(GisReadTransformFile);
   RegisterLayer("ZQ-TIFF", "Tag Image File Format",
                 [] { return std::make_unique<TGIS_LayerTIFF>(); }, ".tif;.tiff",
                 gisRegisteredLayerTypePixel, gisRegisteredFormatTypeLocal, kTiffOperations, true);
+  RegisterLayer("ZQ-JPEG", "JPEG File Interchange Format",
+                [] { return std::make_unique<TGIS_LayerJPG>(); }, ".jpg;.jpeg",
+                gisRegisteredLayerTypePixel, gisRegisteredFormatTypeLocal, kPictureOperations,
+                true);
+  RegisterLayer("ZQ-PSI", "Pictometry Oblique Images",
+                [] { return std::make_unique<TGIS_LayerJPG>(); }, ".psi",
+                gisRegisteredLayerTypePixel, gisRegisteredFormatTypeLocal, kReadOnlyOperations,
+                false);
+  RegisterLayer("ZQ-PNG", "Portable Network Graphic",
+                [] { return std::make_unique<TGIS_LayerPNG>(); }, ".png",
+                gisRegisteredLayerTypePixel, gisRegisteredFormatTypeLocal, kPictureOperations,
+                true);
 }
 
 }  // namespace

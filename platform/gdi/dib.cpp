@@ -1,8 +1,11 @@
 #include "platform/gdi/dib.h"
 
 #include <QImage>
+#include <QPainter>
 #include <cstdlib>
+#include <optional>
 
+#include "platform/gdi/dib_mixes.h"
 #include "platform/gdi/region.h"
 
 namespace platform::gdi {
@@ -18,7 +21,14 @@ int StretchDIBits(DeviceContext& dc, int dest_x, int dest_y, int dest_width, int
                   int src_x, int src_y, int src_width, int src_height, const void* bits,
                   std::size_t bits_length, const BitmapInfo& info, std::uint32_t usage,
                   std::uint32_t rop) {
-  if (bits == nullptr || usage != kDibRgbColors || rop != kSrcCopy) return 0;
+  std::optional<QPainter::CompositionMode> mix;
+  if (rop == kSrcAnd)
+    mix = QPainter::RasterOp_SourceAndDestination;
+  else if (rop == kSrcPaint)
+    mix = QPainter::RasterOp_SourceOrDestination;
+  else if (rop != kSrcCopy)
+    return 0;
+  if (bits == nullptr || usage != kDibRgbColors) return 0;
   if (dest_width <= 0 || dest_height <= 0) return 0;
   if (info.bit_count != 24 && info.bit_count != 32) return 0;
   const std::int64_t width = info.width;
@@ -42,8 +52,18 @@ int StretchDIBits(DeviceContext& dc, int dest_x, int dest_y, int dest_width, int
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(row));
     for (int x = 0; x < src_width; ++x, in += bytes) out[x] = qRgb(in[2], in[1], in[0]);
   }
-  dc.DrawImage(TRect{dest_x, dest_y, dest_x + dest_width, dest_y + dest_height}, image,
-               image.rect());
+  const TRect dest{dest_x, dest_y, dest_x + dest_width, dest_y + dest_height};
+  if (!mix) {
+    dc.DrawImage(dest, image, image.rect());
+  } else {
+    dc.Paint(
+        [&](QPainter& painter) {
+          painter.setCompositionMode(*mix);
+          painter.drawImage(QRect(dest.Left, dest.Top, dest_width, dest_height), image,
+                            image.rect());
+        },
+        false);
+  }
   return src_height;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # rasterdump FILE [--scale N]: PPM headers and sizes per scale, exit codes of refused and broken
-# and cut files, scales not applied and usage errors, and one picture against djpeg's when djpeg is
-# installed.
+# and cut files, scales not applied and usage errors, one picture against djpeg's when djpeg is
+# installed, and a PNG opened through its raster layer.
 set -euo pipefail
 rasterdump="$1"
 data="$2"
@@ -27,9 +27,13 @@ for scale in 1 2 4 8; do
 done
 
 printf 'not a picture' > "$scratch/bad.jpg"
-status=0; "$rasterdump" "$scratch/bad.jpg" > /dev/null 2> "$scratch/err" || status=$?
+status=0; "$rasterdump" "$scratch/bad.jpg" --scale 1 > /dev/null 2> "$scratch/err" || status=$?
 expect "refused file exit" "$status" 1
 expect "refused file message" "$(grep -c 'result code 68' "$scratch/err")" 1
+# Through the layer the refusal is the layer's reading error with the decoder's code.
+status=0; "$rasterdump" "$scratch/bad.jpg" > /dev/null 2> "$scratch/err" || status=$?
+expect "refused layer exit" "$status" 1
+expect "refused layer message" "$(grep -c '0031 .*(code 68)' "$scratch/err")" 1
 
 for args in "" "--scale" "$data/small_420.jpg --scale 3" "$scratch/missing.jpg" "-x"; do
   status=0; "$rasterdump" $args > /dev/null 2>&1 || status=$?
@@ -53,7 +57,8 @@ b = bytearray(data); dht = b.index(b'\xff\xc4'); b[dht + 5:dht + 21] = bytes([0]
 save("bad_huffman", b)
 PY
 for broken in undefined_quant missing_component two_frames bad_huffman; do
-  status=0; "$rasterdump" "$scratch/$broken.jpg" > /dev/null 2> "$scratch/err" || status=$?
+  status=0; "$rasterdump" "$scratch/$broken.jpg" --scale 1 > /dev/null 2> "$scratch/err" ||
+    status=$?
   expect "$broken: exit" "$status" 1
   expect "$broken: message" "$(grep -c 'result code' "$scratch/err")" 1
 done
@@ -62,14 +67,15 @@ done
 size=$(stat -c %s "$data/small_420.jpg")
 for keep in 700 800 $((size - 5)); do
   head -c "$keep" "$data/small_420.jpg" > "$scratch/cut.jpg"
-  status=0; "$rasterdump" "$scratch/cut.jpg" > "$scratch/out.ppm" 2> "$scratch/err" || status=$?
+  status=0; "$rasterdump" "$scratch/cut.jpg" --scale 1 > "$scratch/out.ppm" 2> "$scratch/err" ||
+    status=$?
   expect "cut at $keep: exit" "$status" 1
   expect "cut at $keep: message" "$(grep -c 'premature end' "$scratch/err")" 1
   expect "cut at $keep: picture written" "$(stat -c %s "$scratch/out.ppm")" "$((37 * 29 * 3 + 13))"
 done
 for keep in 400 600; do  # in a scan header, in a scan's data
   head -c "$keep" "$data/small_progressive.jpg" > "$scratch/cut.jpg"
-  status=0; "$rasterdump" "$scratch/cut.jpg" > /dev/null 2> "$scratch/err" || status=$?
+  status=0; "$rasterdump" "$scratch/cut.jpg" --scale 1 > /dev/null 2> "$scratch/err" || status=$?
   expect "cut progressive at $keep: exit" "$status" 1
   expect "cut progressive at $keep: message" "$(grep -c 'premature end' "$scratch/err")" 1
 done
@@ -90,6 +96,22 @@ if command -v djpeg > /dev/null 2>&1; then
             awk '{d = $1 - $2; if (d < 0) d = -d; if (d > m) m = d} END {print m + 0}')
   [ "$largest" -le 4 ] || expect "largest difference to djpeg" "$largest" "at most 4"
 fi
+
+# A PNG through its layer: the picture at its own size, pure black written as (1, 1, 1) as the
+# raster layers render pictures.
+python3 - "$scratch/p.png" <<'PY'
+import struct, sys, zlib
+w, h = 5, 3
+rows = b''.join(b'\0' + bytes(v for x in range(w) for v in (40 * x, 60 * y, 0)) for y in range(h))
+def chunk(t, b):
+    return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b))
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+                              + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+PY
+"$rasterdump" "$scratch/p.png" > "$scratch/png.ppm"
+expect "png header" "$(head -n 2 "$scratch/png.ppm" | tr '\n' ' ')" "P6 5 3 "
+expect "png pixels" "$(tail -c 45 "$scratch/png.ppm" | od -An -v -tu1 | tr -s ' \n' ' ')" \
+  " 1 1 1 40 0 0 80 0 0 120 0 0 160 0 0 0 60 0 40 60 0 80 60 0 120 60 0 160 60 0 0 120 0 40 120 0 80 120 0 120 120 0 160 120 0 "
 
 [ "$failures" -eq 0 ] && echo "rasterdump: all checks passed"
 exit "$failures"

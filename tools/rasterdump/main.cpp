@@ -1,7 +1,9 @@
-// rasterdump FILE [--scale N]: decodes a JPEG file with the engine's decoder and writes the
-// picture to standard output as binary PPM (8-bit RGB). Messages go to standard error.
+// rasterdump FILE: opens any file a raster layer reads and writes its picture at its own size to
+// standard output as binary PPM (layer_picture_dump.h). Messages go to standard error.
+// rasterdump FILE --scale N: decodes a JPEG file with the engine's decoder at 1/N and writes the
+// picture as binary PPM (8-bit RGB).
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
-// Exit 0 when the picture was written, 1 when the file was refused, its coded data ended early
+// With --scale: exit 0 when the picture was written, 1 when the file was refused, its coded data ended early
 // or its decoding stopped on damaged data (its result code is named; the picture may still have
 // been written), or when the scale asked for is not one the decoder applies to the picture; 2 for
 // a usage error or a file that cannot be opened.
@@ -13,6 +15,7 @@
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
 #include "tools/rasterdump/info_dump.h"
+#include "tools/rasterdump/layer_picture_dump.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
   }
   if (path.empty() || (info && scaled)) return Usage();
   if (info) return DumpRasterInfo(path);
+  if (!scaled) return DumpLayerPicture(path);
 
   TGIS_JPEGDecoder decoder;
   try {

@@ -35,8 +35,6 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   double SetFileScale(double _dwidth, double _swidth) override;
   void Alive() override;
   void Dormant() override;
-  void Paint() override {}
-  void Draw() override {}
 
   // Whether the directories form an overview pyramid of one image.
   bool IsOverviewPyramid() const { return subViewsCount > 1; }

@@ -1,0 +1,242 @@
+// The drawing of one map extent: preparation, the geometry of the bands and the band loop.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "drawing/gis_brush.h"
+#include "drawing/gis_gdi.h"
+#include "formats/raster/layer_pixel.h"
+#include "formats/raster/pixel_arith.h"
+#include "formats/raster/trans_class.h"
+#include "platform/gdi/dib.h"
+#include "platform/gdi/dib_mixes.h"
+#include "styling/params_section.h"
+#include "viewer/viewer.h"
+
+using raster::RoundEven;
+using raster::Trunc;
+
+namespace {
+
+constexpr TColor kRasterBrush = 0x008080;
+
+// The buffer of a drawing, or none when memory is short.
+std::unique_ptr<TGIS_PixelBuffer> TryBuffer(int32_t _width, int32_t _height, bool _alpha) {
+  try {
+    return std::make_unique<TGIS_PixelBuffer>(_width, _height, _alpha);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  } catch (const std::length_error&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+bool TGIS_LayerPixel::PrepareWorkRects(const TGIS_Extent& _p, const TRect& _s) {
+  const TGIS_Extent z{_p.XMin * extZoom, _p.YMin * extZoom, _p.XMax * extZoom, _p.YMax * extZoom};
+  workSrcRect = {Trunc(z.XMin), Trunc(z.YMin), RoundEven(z.XMax) - 1, RoundEven(z.YMax) - 1};
+  workDestRect = {_s.Left, _s.Top, _s.Right - 1, _s.Bottom - 1};
+  workSrcExtent = z;
+  workDestExtent = {static_cast<double>(_s.Left), static_cast<double>(_s.Top),
+                    static_cast<double>(_s.Right), static_cast<double>(_s.Bottom)};
+  PrepareBandCount();
+  const TRect d0 = GetDestRect(0);
+  return d0.Bottom > d0.Top && d0.Right > d0.Left;
+}
+
+TGIS_LayerPixel::TGIS_DrawBand TGIS_LayerPixel::PlanBand(int32_t _i, double _xRatio,
+                                                         double _yRatio, double& _xOffset,
+                                                         double& _yOffset) {
+  TGIS_DrawBand b;
+  b.D = GetDestRect(_i);
+  TRect r = GetSourceRect(_i);
+  const TGIS_Extent pi = GetSourceBandExtent(_i);
+  const auto columns = [&] { return int64_t{r.Right} - r.Left + 1; };
+  if (_yRatio >= 1) {
+    // Enlarged: the buffer holds source pixels and the device stretches them.
+    _yOffset = (pi.YMin - Trunc(pi.YMin)) * _yRatio;
+    r.Top = Trunc(std::min(std::abs(pi.YMin), std::abs(pi.YMax)));
+    if (r.Left > r.Right) r.Right = r.Left;
+    b.srcRows = r.Bottom - r.Top + 1;
+    b.destH = RoundEven(b.srcRows * _yRatio + 0.49);
+    if (_xRatio < 1) {
+      b.srcCols = RoundEven(static_cast<double>(columns()) * _xRatio);
+      b.destW = b.srcCols;
+    } else {
+      b.srcCols = static_cast<int32_t>(columns());
+      b.destW = RoundEven(_xRatio * b.srcCols + 0.49);
+    }
+  } else {
+    // Reduced: one buffer row per screen row, the reduction made while reading.
+    b.srcRows = b.destH = b.D.Bottom - b.D.Top + 1;
+    if (_xRatio >= 1) {
+      b.srcCols = static_cast<int32_t>(columns());
+      b.destW = RoundEven(b.srcCols * _xRatio);
+    } else {
+      b.srcCols = RoundEven(static_cast<double>(columns()) * _xRatio);
+      b.destW = b.srcCols;
+    }
+  }
+  if (_xOffset > 0 && r.Right < FBitWidth - 1) {
+    ++r.Right;
+    ++b.srcCols;
+    b.destW += RoundEven(_xRatio);
+  }
+  if (_yOffset > 0 && r.Bottom < FBitHeight - 1) {
+    ++r.Bottom;
+    ++b.srcRows;
+    b.destH += RoundEven(_yRatio);
+  }
+  b.R = r;
+  return b;
+}
+
+bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
+  if (!FViewer || !(FViewer->Zoom() > 0)) return false;
+  PrepareParamsCache("");
+  const auto& cache = ParamsCache();
+  if (cache.empty()) return false;
+  SelectCachedParams(static_cast<int32_t>(cache.size()) - 1);
+  if (!Params() || !Params()->Visible()) return false;
+  const bool warp = NeedsWarping();
+  PrepareBands();
+  if (FViewer->InIncrementalPaint() && !IncrementalPaint()) return false;
+  TGIS_GDI* canvas = FViewer->Canvas();
+  if (!canvas) return false;
+  canvas->Brush()->SetColor(kRasterBrush);
+  canvas->Brush()->SetStyle(bsSolid);
+  if (!GisExtentsOverlap(_extent, FProjectedExtent)) return false;
+  Alive();
+
+  // The extent widened by a screen pixel on each side, cut to the picture.
+  const TGIS_Extent a = FViewer->ScreenToMapRect(TRect{-1, -1, 1, 1});
+  TGIS_Extent e = _extent;
+  e.XMin -= std::abs(a.XMax - a.XMin);
+  e.XMax += std::abs(a.XMax - a.XMin);
+  e.YMin -= std::abs(a.YMax - a.YMin);
+  e.YMax += std::abs(a.YMax - a.YMin);
+  e = GisExtentIntersection(e, FProjectedExtent);
+  const TRect s = FViewer->MapToScreenRect(e);
+  const TGIS_Extent pe = ProjectedExtent();
+  const TGIS_Extent p{(e.XMin - pe.XMin) / scaleX, (e.YMax - pe.YMax) / scaleY,
+                      (e.XMax - pe.XMin) / scaleX, (e.YMin - pe.YMax) / scaleY};
+  if (warp)
+    extZoom = 1;
+  else
+    extZoom = SetFileScale((e.XMax - e.XMin) * FViewer->Zoom() + (FAntialias ? 1 : 0),
+                           p.XMax - p.XMin);
+  if (!PrepareWorkRects(p, s)) return false;
+
+  const TRect r0 = GetSourceRect(0);
+  const TRect d0 = GetDestRect(0);
+  const TGIS_Extent p0 = GetSourceBandExtent(0);
+  const int32_t srcW0 = std::max(r0.Right - r0.Left + 1, 1);
+  PrepareShadowSize(e, srcW0);
+  const double xRatio = (d0.Right - d0.Left + 1) / (p0.XMax - p0.XMin);
+  const double yRatio = -xRatio * scaleY / scaleX;
+  double xOffset = xRatio > 1 ? (p0.XMin - Trunc(p0.XMin)) * xRatio : 0;
+  double yOffset = 0;
+  if (!std::isfinite(xRatio) || !std::isfinite(yRatio)) return false;
+
+  // The buffer serves the largest band (later bands can be taller than the first).
+  int32_t maxRows = 0;
+  int32_t maxCols = 0;
+  {
+    double xo = xOffset;
+    double yo = yOffset;
+    for (int32_t i = 0; i < rowsNr; ++i) {
+      const TGIS_DrawBand b = PlanBand(i, xRatio, yRatio, xo, yo);
+      maxRows = std::max(maxRows, b.srcRows);
+      maxCols = std::max(maxCols, b.srcCols);
+    }
+  }
+  if (maxRows <= 0 || maxCols <= 0) return false;
+  const std::unique_ptr<TGIS_PixelBuffer> band = TryBuffer(maxCols, maxRows, isPartialTransparent);
+  if (!band) return false;
+  std::unique_ptr<TGIS_PixelBuffer> mask;
+  std::unique_ptr<T_TransClass> trans;
+  if (warp) trans = std::make_unique<T_TransClass>(*this);
+
+  bool drawn = false;
+  bool interrupted = false;
+  for (int32_t i = 0; i < rowsNr && !interrupted; ++i) {
+    TGIS_DrawBand b = PlanBand(i, xRatio, yRatio, xOffset, yOffset);
+    if (b.srcRows <= 0 || b.srcCols <= 0) continue;
+    infoHeader.Height = b.srcRows;
+    infoHeader.Width = b.srcCols;
+    if (!warp) StartAreaRead(b.R);
+    bool done = false;
+    bool pending = false;
+    bool first = false;
+    do {
+      if (HourglassShake()) {
+        interrupted = true;
+        CheckAreaRead(interrupted, done, pending);
+        break;
+      }
+      CheckAreaRead(interrupted, done, pending);
+      if (!warp) {
+        done = ReadBandWhenReady(*band, b.R, b.srcRows, b.srcCols);
+      } else {
+        // Black is what the warping leaves where no source pixel lands: a transparent colour.
+        redTransp[0] = greenTransp[0] = blueTransp[0] = 1;
+        const double h = (e.YMax - e.YMin) / rowsNr;
+        const double yMax = e.YMax - i * h;
+        const TGIS_Extent bandExtent{e.XMin, yMax - h, e.XMax, yMax};
+        done = isPartialTransparent
+                   ? trans->FillRGBAlpha(*band, bandExtent, b.srcCols, b.srcRows, first)
+                   : trans->FillRGB(*band, bandExtent, b.srcCols, b.srcRows, first);
+        first = true;
+      }
+      // A source pixel wider (or taller) than the band is stretched to the band.
+      const int32_t w = b.D.Right - b.D.Left + 1;
+      if (xRatio > w) {
+        b.destW = b.srcCols * w;
+        xOffset = std::max(0.0, xOffset - xRatio + w);
+      }
+      const int32_t hd = b.D.Bottom - b.D.Top + 1;
+      if (yRatio > hd) {
+        b.destH = b.srcRows * hd;
+        yOffset = std::max(0.0, yOffset - yRatio + hd);
+      }
+      b.xOffset = xOffset;
+      b.yOffset = yOffset;
+      if (!OutputBand(*band, mask, b, warp)) return drawn;
+      drawn = true;
+      if (!useCallBack && !done) StartAreaRead(b.R);
+    } while (!done && !interrupted);
+  }
+  trans.reset();
+  if (isFromNet) Dormant();
+  return drawn;
+}
+
+bool TGIS_LayerPixel::OutputBand(const TGIS_PixelBuffer& _band,
+                                 std::unique_ptr<TGIS_PixelBuffer>& _mask,
+                                 const TGIS_DrawBand& _b, bool _warp) {
+  const TGIS_PixelBuffer* pixels = &_band;
+  uint32_t rop = platform::gdi::kSrcCopy;
+  if (makeTransparent || _warp) {
+    if (!_mask) {
+      _mask = TryBuffer(_band.Width(), _band.Height(), false);
+      // Without a mask the band cannot be drawn as asked: the drawing ends.
+      if (!_mask) return false;
+    }
+    if (!isEffectivePartialTransparent) {
+      BuildTransparencyMask(_band, *_mask, _b.srcRows, _b.srcCols);
+      TransferBand(*_mask, _b, platform::gdi::kSrcAnd);
+    }
+    BlackenTransparentPixels(_band, *_mask, _b.srcRows, _b.srcCols);
+    rop = platform::gdi::kSrcPaint;
+    pixels = _mask.get();
+  }
+  if (isEffectivePartialTransparent)
+    BlendBand(*pixels, _band, _b);
+  else
+    TransferBand(*pixels, _b, rop);
+  return true;
+}

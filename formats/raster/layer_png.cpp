@@ -1,0 +1,264 @@
+#include "formats/raster/layer_png.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "foundation/exception.h"
+#include "foundation/paths.h"
+#include "foundation/resource_text.h"
+#include "foundation/text_file_reader.h"
+#include "platform/image/picture_limits.h"
+#include "platform/image/png_row_reader.h"
+
+namespace {
+
+// The sub-type flag of layers whose settings file is named after the picture.
+constexpr uint8_t kPictureSubType = 2;
+// Limits of the display ratio of an antialiased picture.
+constexpr double kMinAntialiasRatio = 0.1;
+constexpr double kMaxAntialiasRatio = 2;
+
+uint8_t RaiseZero(uint32_t _channel) {
+  const auto c = static_cast<uint8_t>(_channel & 0xFF);
+  return c == 0 ? 1 : c;
+}
+
+}  // namespace
+
+TGIS_LayerPNG::TGIS_LayerPNG() {
+  FSubType = FSubType | TGIS_LayerSubTypeSet::FromBits(kPictureSubType);
+}
+
+TGIS_LayerPNG::~TGIS_LayerPNG() = default;
+
+void TGIS_LayerPNG::LoadPicture(bool _first) {
+  std::string bytes;
+  if (Stream()) {
+    Stream()->SetPosition(0);
+    const int64_t size = Stream()->Size();
+    if (size <= 0 || size > platform::image::kMaxPictureFileBytes)
+      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+    bytes.resize(static_cast<size_t>(size));
+    if (Stream()->Read(bytes.data(), static_cast<int32_t>(size)) != size)
+      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  } else {
+    bytes = foundation::ReadFileBytes(Path(),
+                                      static_cast<size_t>(platform::image::kMaxPictureFileBytes));
+  }
+  platform::image::PngRowReader reader(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       bytes.size());
+  if (!reader.Valid()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  if (_first) {
+    switch (reader.Transparency()) {
+      case platform::image::PngTransparency::Partial:
+        trMode = ptmNone;
+        trColor = 0;
+        isPartialTransparent = true;
+        defaultPartialTransparent = true;
+        forceCachedMode = true;
+        break;
+      case platform::image::PngTransparency::Bit:
+        trMode = ptmBit;
+        trColor = reader.TransparentColor();
+        break;
+      case platform::image::PngTransparency::None:
+        trMode = ptmNone;
+        break;
+    }
+    FBitWidth = reader.Width();
+    FBitHeight = reader.Height();
+  } else if (reader.Width() != FBitWidth || reader.Height() != FBitHeight) {
+    // The file changed under a dormant layer: its description no longer holds.
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  }
+
+  const int32_t width = reader.Width();
+  auto bitmap = std::make_unique<TGIS_PixelBuffer>(width, reader.Height());
+  std::vector<uint8_t> alpha;
+  if (isPartialTransparent) alpha.resize(static_cast<size_t>(width) * reader.Height());
+  const bool keyed = trMode == ptmBit;
+  const bool partial = isPartialTransparent;
+  const bool read = reader.ReadRows([&](int32_t _y, const uint8_t* _bgr, const uint8_t* _alpha) {
+    uint8_t* out = bitmap->Row(_y);
+    if (partial)
+      std::memcpy(alpha.data() + static_cast<size_t>(_y) * width, _alpha,
+                  static_cast<size_t>(width));
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t a = _alpha[x];
+      const uint8_t* p = _bgr + 3 * x;
+      if (keyed && a == 0) {
+        // Transparent pixels hold the transparent colour, which the colour key removes.
+        out[3 * x] = static_cast<uint8_t>(trColor >> 16);
+        out[3 * x + 1] = static_cast<uint8_t>(trColor >> 8);
+        out[3 * x + 2] = static_cast<uint8_t>(trColor);
+      } else if (partial && a != 255) {
+        // The picture drawn over a black bitmap, as the alpha rows are applied on drawing.
+        for (int32_t k = 0; k < 3; ++k) out[3 * x + k] = static_cast<uint8_t>((p[k] * a + 127) / 255);
+      } else {
+        std::memcpy(out + 3 * x, p, 3);
+      }
+    }
+  });
+  if (!read) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  bitmapObj = std::move(bitmap);
+  pngAlpha = std::move(alpha);
+}
+
+void TGIS_LayerPNG::SetUp() {
+  try {
+    LoadPicture(true);
+    realBitCount = 24;
+    realLineWidth = static_cast<int32_t>(int64_t{FBitWidth} * 24 / 8);
+    infoHeader.Width = 0;
+    infoHeader.Height = 0;
+    infoHeader.Planes = 1;
+    infoHeader.BitCount = 24;
+    infoHeader.SizeImage = 0;
+    intBitCount = 24;
+    intLineWidth = realLineWidth;
+    ReadWorldFile(".PGW");
+    if (GisExtentsEqual(FExtent, {0, 0, 0, 0})) ReadWorldFile(".PNGW");
+    if (trMode != ptmNone)
+      internalTransparentColor = {RaiseZero(trColor >> 16), RaiseZero(trColor >> 8),
+                                  RaiseZero(trColor), 255};
+    TGIS_LayerPixel::SetUp();
+  } catch (const std::exception&) {
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  }
+  if (!Path().empty() && GisFileExistsNoRaise(Path())) FAge = GisFileDateTime(Path());
+  char text[96];
+  std::snprintf(text, sizeof text, "Portable Network Graphic (PNG)\r\n%d x %d, %d bit", FBitWidth,
+                FBitHeight, realBitCount);
+  FFileInfo = text;
+}
+
+void TGIS_LayerPNG::Alive() {
+  if (bitmapObj) return;
+  try {
+    LoadPicture(false);
+  } catch (const std::exception&) {
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  }
+}
+
+void TGIS_LayerPNG::Dormant() {
+  TGIS_LayerPixel::Dormant();
+  bitmapObj.reset();
+  pngAlpha.clear();
+  pngAlpha.shrink_to_fit();
+}
+
+void TGIS_LayerPNG::SetAntialias(bool _value) {
+  if (_value != FAntialias) {
+    FAntialias = _value;
+    getLineFunc = nullptr;
+    GetLineReader(getLineFunc);
+  }
+  if (FAntialias && !scaledBmp) scaledBmp = std::make_unique<TGIS_PixelBuffer>();
+}
+
+void TGIS_LayerPNG::GetLineReader(T_GetLineFunc& _reader) {
+  if (FAntialias)
+    _reader = [this](uint8_t* _b, int32_t _l, int32_t _s, int32_t _n) {
+      return ReadScaledLine(_b, _l, _s, _n);
+    };
+  else
+    _reader = [this](uint8_t* _b, int32_t _l, int32_t _s, int32_t _n) {
+      return ReadLine(_b, _l, _s, _n);
+    };
+}
+
+double TGIS_LayerPNG::SetFileScale(double _dwidth, double _swidth) {
+  if (!FAntialias || !(_swidth > 0) || !std::isfinite(_dwidth)) return 1.0;
+  if (!bitmapObj) {
+    try {
+      Alive();
+    } catch (const std::exception&) {
+      return 1.0;
+    }
+    if (!bitmapObj) return 1.0;
+  }
+  const double r = std::clamp(_dwidth / _swidth, kMinAntialiasRatio, kMaxAntialiasRatio);
+  const int32_t w =
+      std::max(1, static_cast<int32_t>(std::nearbyint(bitmapObj->Width() * r)));
+  const int32_t h =
+      std::max(1, static_cast<int32_t>(std::nearbyint(bitmapObj->Height() * r)));
+  if (w == scaledWidth && h == scaledHeight && scaledBmp && scaledBmp->Width() == w) return r;
+  auto scaled = std::make_unique<TGIS_PixelBuffer>(w, h);
+  ScaleBitmap(*bitmapObj, *scaled);
+  scaledBmp = std::move(scaled);
+  scaledWidth = w;
+  scaledHeight = h;
+  return r;
+}
+
+int32_t TGIS_LayerPNG::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start,
+                                int32_t _bytes) {
+  if (!bitmapObj || bitmapObj->Height() <= 0 || _bytes <= 0) return 0;
+  const int32_t row = std::clamp(_linenr, 0, bitmapObj->Height() - 1);
+  const int64_t rowBytes = 3 * int64_t{bitmapObj->Width()};
+  const int64_t start = std::clamp<int64_t>(_start, 0, rowBytes);
+  const int64_t count = std::min<int64_t>(_bytes, rowBytes - start);
+  if (count <= 0) return 0;
+  std::memcpy(_buffer, bitmapObj->Row(row) + start, static_cast<size_t>(count));
+  return static_cast<int32_t>(count);
+}
+
+int32_t TGIS_LayerPNG::ReadScaledLine(uint8_t* _buffer, int32_t _linenr, int32_t _start,
+                                      int32_t _bytes) {
+  if (!scaledBmp || scaledBmp->Height() <= 0 || scaledBmp->Width() <= 0) return 0;
+  const int32_t row = std::clamp(_linenr, 0, scaledBmp->Height() - 1);
+  const int64_t rowBytes = 3 * int64_t{scaledBmp->Width()};
+  int64_t start = std::max<int64_t>(_start, 0);
+  int64_t bytes = _bytes;
+  if (start + bytes > rowBytes) {
+    if (start > 0) {
+      start = rowBytes - bytes;
+      if (start < 0) {
+        start = 0;
+        bytes = rowBytes;
+      }
+    } else {
+      bytes = rowBytes;
+    }
+  }
+  if (bytes <= 0) return 0;
+  std::memcpy(_buffer, scaledBmp->Row(row) + start, static_cast<size_t>(bytes));
+  return static_cast<int32_t>(bytes);
+}
+
+int32_t TGIS_LayerPNG::ReadAlphaLine(uint8_t* _buffer, int32_t _linenr, int32_t _start,
+                                     int32_t _bytes) {
+  if (!defaultPartialTransparent) return TGIS_LayerPixel::ReadAlphaLine(_buffer, _linenr, _start,
+                                                                         _bytes);
+  if (pngAlpha.empty() || FBitWidth <= 0 || FBitHeight <= 0 || _bytes <= 0) return 0;
+  const double z = extZoom;
+  int64_t start = _start;
+  int64_t count = _bytes;
+  int64_t row = _linenr;
+  if (z != 1 && z > 0) {
+    start = static_cast<int64_t>(std::nearbyint(_start / z));
+    row = static_cast<int64_t>(std::nearbyint(_linenr / z));
+    if (z > 1) count = static_cast<int64_t>(std::nearbyint(_bytes / z));
+  }
+  if (count + start > FBitWidth) {
+    if (start > 0) start = FBitWidth - count;
+    if (start < 0) {
+      start = 0;
+      count = FBitWidth;
+    }
+  }
+  start = std::max<int64_t>(start, 0);
+  count = std::min<int64_t>(count, _bytes);
+  row = std::clamp<int64_t>(row, 0, FBitHeight - 1);
+  const uint8_t* a = pngAlpha.data() + row * FBitWidth;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t column = z < 1 && z > 0 ? start + static_cast<int64_t>(i / z) : start + i;
+    // Sampled every 1/z-th value, a row can run out before the count does: the last value holds.
+    _buffer[i] = a[std::min<int64_t>(column, FBitWidth - 1)];
+  }
+  return static_cast<int32_t>(count);
+}

@@ -1,0 +1,199 @@
+// The PNG layer: transparency kinds, rows and alpha rows, dormancy, smoothing limits, world
+// files, its information text and refused files.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/exception.h"
+#include "tests/formats/picture_layer_fixtures.h"
+#include "tests/formats/png_test_support.h"
+#include "tests/foundation/scratch_folder.h"
+
+using picture_test::PngProbe;
+using png_test::PngSpec;
+
+namespace {
+
+std::unique_ptr<PngProbe> Opened(const std::string& _path) {
+  auto layer = std::make_unique<PngProbe>();
+  layer->SetPath(_path);
+  layer->Open();
+  return layer;
+}
+
+std::string Write(const ScratchFolder& _folder, const std::string& _name, const PngSpec& _spec) {
+  const std::string path = _folder.File(_name);
+  png_test::WriteFile(path, png_test::Encode(_spec));
+  return path;
+}
+
+// 8 x 4: alpha rises along each row (x·20 + y), colour (x·30, y·60, 90).
+uint32_t Rgba(int32_t _x, int32_t _y) {
+  return static_cast<uint32_t>(_x * 20 + _y) << 24 | static_cast<uint32_t>(_x * 30) << 16 |
+         static_cast<uint32_t>(_y * 60) << 8 | 90;
+}
+// Black in the first column, the rest grey.
+uint32_t BlackColumn(int32_t _x, int32_t) { return _x == 0 ? 0 : 0x808080; }
+
+PngSpec Palette(std::vector<uint8_t> _trns) {
+  PngSpec spec;
+  spec.width = 2;
+  spec.height = 2;
+  spec.colourType = 3;
+  spec.palette = {10, 20, 30, 200, 100, 50};
+  spec.trns = std::move(_trns);
+  spec.rows = {{0, 1}, {1, 0}};
+  return spec;
+}
+
+}  // namespace
+
+TEST(LayerPNG, TransparencyKinds) {
+  ScratchFolder folder;
+  {
+    const auto layer = Opened(Write(folder, "rgba.png", png_test::Rgb(8, 4, true, Rgba)));
+    EXPECT_TRUE(layer->isPartialTransparent);
+    EXPECT_TRUE(layer->ForceCachedMode());
+    EXPECT_TRUE(layer->HasAlphaRows());
+    EXPECT_EQ(layer->TransparencyMode(), ptmNone);
+    EXPECT_NE(layer->internalTransparentColor.Reserved, 255);
+  }
+  {
+    // A tRNS colour of black: the key has its zero components raised to 1.
+    PngSpec spec = png_test::Rgb(3, 2, false, BlackColumn);
+    spec.trns = {0, 0, 0, 0, 0, 0};
+    const auto layer = Opened(Write(folder, "key.png", spec));
+    EXPECT_EQ(layer->TransparencyMode(), ptmBit);
+    EXPECT_FALSE(layer->HasAlphaRows());
+    const TGIS_PaletteEntry key = layer->internalTransparentColor;
+    EXPECT_EQ((std::vector<int>{key.Blue, key.Green, key.Red, key.Reserved}),
+              (std::vector<int>{1, 1, 1, 255}));
+  }
+  {
+    const auto layer = Opened(Write(folder, "plain.png", png_test::Rgb(3, 2, false, BlackColumn)));
+    EXPECT_EQ(layer->TransparencyMode(), ptmNone);
+    EXPECT_FALSE(layer->isPartialTransparent);
+    EXPECT_FALSE(layer->HasAlphaRows());
+    EXPECT_NE(layer->internalTransparentColor.Reserved, 255);
+    EXPECT_EQ(layer->FileInfo(), "Portable Network Graphic (PNG)\r\n3 x 2, 24 bit");
+  }
+  {
+    // A fully transparent palette entry keys its colour out.
+    const auto layer = Opened(Write(folder, "pal_bit.png", Palette({255, 0})));
+    EXPECT_EQ(layer->TransparencyMode(), ptmBit);
+    EXPECT_EQ(layer->TransparentColor(), 200u | 100u << 8 | 50u << 16);
+  }
+  {
+    // Partly transparent entries stay alpha, not a key from the top-left pixel.
+    const auto layer = Opened(Write(folder, "pal_partial.png", Palette({128, 255})));
+    EXPECT_TRUE(layer->isPartialTransparent);
+    EXPECT_EQ(layer->TransparencyMode(), ptmNone);
+    uint8_t alpha[2] = {};
+    EXPECT_EQ(layer->ReadAlphaLine(alpha, 0, 0, 2), 2);
+    EXPECT_EQ(alpha[0], 128);
+    EXPECT_EQ(alpha[1], 255);
+  }
+}
+
+TEST(LayerPNG, RowsAndAlphaRowsStayWithinThePicture) {
+  ScratchFolder folder;
+  const auto layer = Opened(Write(folder, "rgba.png", png_test::Rgb(8, 4, true, Rgba)));
+  std::vector<uint8_t> row(24);
+  EXPECT_EQ(layer->ReadLine(row.data(), 99, 0, 24), 24);
+  EXPECT_EQ(row[3 * 7 + 2], (7 * 30 * (7 * 20 + 3) + 127) / 255);  // drawn over black
+  EXPECT_EQ(layer->ReadLine(row.data(), 0, 18, 24), 6);
+  uint8_t alpha[8] = {};
+  EXPECT_EQ(layer->ReadAlphaLine(alpha, 1, 0, 8), 8);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(alpha[x], x * 20 + 1);
+  // At zoom 0.5 every second value of the row twice as far down.
+  layer->extZoom = 0.5;
+  EXPECT_EQ(layer->ReadAlphaLine(alpha, 1, 0, 4), 4);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(alpha[x], 2 * x * 20 + 2);
+  // A window whose sampling runs past the row holds the row's last value.
+  EXPECT_EQ(layer->ReadAlphaLine(alpha, 0, 0, 8), 8);
+  EXPECT_EQ(alpha[7], 7 * 20);
+}
+
+TEST(LayerPNG, DormantAndAliveKeepTheKeyInTransparentPixels) {
+  ScratchFolder folder;
+  PngSpec spec = Palette({255, 0});
+  const auto layer = Opened(Write(folder, "pal.png", spec));
+  uint8_t before[6] = {};
+  layer->ReadLine(before, 0, 0, 6);
+  layer->Dormant();
+  EXPECT_FALSE(layer->HasPicture());
+  layer->Alive();
+  ASSERT_TRUE(layer->HasPicture());
+  uint8_t after[6] = {};
+  layer->ReadLine(after, 0, 0, 6);
+  // Pixel 1 of row 0 is the transparent entry: it holds the key (blue, green, red).
+  EXPECT_EQ((std::vector<int>{after[3], after[4], after[5]}), (std::vector<int>{50, 100, 200}));
+  EXPECT_EQ(std::vector<uint8_t>(before, before + 6), std::vector<uint8_t>(after, after + 6));
+}
+
+TEST(LayerPNG, SmoothingLimitsTheRatioAndResamplesOnlyOnChange) {
+  ScratchFolder folder;
+  const auto layer = Opened(Write(folder, "rgba.png", png_test::Rgb(8, 4, true, Rgba)));
+  EXPECT_DOUBLE_EQ(layer->SetFileScale(1, 8), 1.0);
+  layer->SetAntialias(true);
+  EXPECT_DOUBLE_EQ(layer->SetFileScale(0.4, 8), 0.1);
+  EXPECT_EQ(layer->ScaledWidth(), 1);
+  EXPECT_DOUBLE_EQ(layer->SetFileScale(24, 8), 2);
+  EXPECT_EQ(layer->ScaledWidth(), 16);
+  EXPECT_EQ(layer->ScaledHeight(), 8);
+  // A dormant layer wakes to answer.
+  layer->Dormant();
+  EXPECT_DOUBLE_EQ(layer->SetFileScale(4, 8), 0.5);
+  EXPECT_TRUE(layer->HasPicture());
+  EXPECT_EQ(layer->ScaledWidth(), 4);
+}
+
+TEST(LayerPNG, WorldFilePrecedence) {
+  ScratchFolder folder;
+  const std::string png = Write(folder, "w.png", png_test::Rgb(3, 2, false, BlackColumn));
+  picture_test::WriteWorld(folder.File("w.pngw"), 1, 50, 10);
+  EXPECT_DOUBLE_EQ(Opened(png)->Extent().XMin, 49.5);
+  picture_test::WriteWorld(folder.File("w.pgw"), 1, 20, 10);
+  EXPECT_DOUBLE_EQ(Opened(png)->Extent().XMin, 19.5);
+}
+
+TEST(LayerPNG, HostileFilesGiveTheReadingError) {
+  ScratchFolder folder;
+  const std::vector<uint8_t> good = png_test::Encode(png_test::Rgb(8, 4, true, Rgba));
+  std::vector<uint8_t> badCrc = good;
+  badCrc[29] ^= 0xFF;  // IHDR's checksum
+  std::vector<uint8_t> badData = good;
+  badData[good.size() - 20] ^= 0x55;  // inside the compressed rows
+  PngSpec huge = png_test::Rgb(1, 1, false, BlackColumn);
+  huge.width = 40000;
+  huge.height = 40000;
+  PngSpec wide = huge;
+  wide.width = 1 << 30;
+  wide.height = 1;
+  PngSpec many = huge;
+  many.width = 30000;
+  many.height = 30000;
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+      {"cut_header.png", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
+      {"cut_rows.png", std::vector<uint8_t>(good.begin(), good.end() - 30)},
+      {"bad_crc.png", badCrc},
+      {"bad_data.png", badData},
+      {"huge.png", png_test::Encode(huge)},
+      {"wide.png", png_test::Encode(wide)},
+      {"many.png", png_test::Encode(many)},
+      {"empty.png", {}},
+  };
+  for (const auto& [name, bytes] : cases) {
+    const std::string path = folder.File(name);
+    png_test::WriteFile(path, bytes);
+    try {
+      Opened(path);
+      ADD_FAILURE() << name << " was opened";
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(std::string(e.what()), "0031 Error during reading file \"" + path + "\" (code 0)");
+    }
+  }
+}

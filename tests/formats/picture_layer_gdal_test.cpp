@@ -1,0 +1,110 @@
+// A JPEG with its ".jgw" and an RGBA PNG with its ".pgw", added through the registry to an
+// offscreen viewer and drawn at display ratios 1, 0.3 and 3, against gdal_translate's
+// nearest-neighbour window of the same file.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+#include "formats/raster/layer_pixel.h"
+#include "formats/raster/raster_layers.h"
+#include "tests/formats/picture_layer_fixtures.h"
+#include "tests/formats/pixel_test_support.h"
+#include "tests/formats/png_test_support.h"
+#include "tests/foundation/scratch_folder.h"
+#include "tests/support/c_numeric_locale.h"
+#include "tests/vector/drawing_viewer.h"
+#include "viewer/layers/layer_registry.h"
+
+namespace {
+
+constexpr int kW = 120;
+constexpr int kH = 90;
+
+// Opaque except a transparent square; colours from the smooth picture.
+uint32_t Rgba(int32_t _x, int32_t _y) {
+  static const QImage picture = picture_test::SmoothPicture(kW, kH);
+  const uint32_t alpha = (_x > 10 && _x < 30 && _y > 10 && _y < 30) ? 0 : 255;
+  return alpha << 24 | (picture.pixel(_x, _y) & 0xFFFFFF);
+}
+
+struct Agreement {
+  int compared = 0;
+  int close = 0;
+};
+
+// Draws `_path` at `_ratio` and compares the screen with gdal_translate of the same window.
+Agreement Compare(const ScratchFolder& _folder, const std::string& _path, double _ratio,
+                  bool _alphaBands) {
+  vector_test::DrawingViewer viewer;
+  TGIS_LayerAbstract* layer = viewer.Add(GisCreateLayer("", _path));
+  viewer.SetZoom(_ratio);
+  viewer.CenterViewport({kW / 2.0 + 7, kH / 2.0 - 5});
+  const TGIS_Extent e = viewer.VisibleExtent();
+  EXPECT_TRUE(dynamic_cast<TGIS_LayerPixel&>(*layer).DrawExtent(e));
+  const std::string out = _folder.File("gdal.ppm");
+  const std::string command =
+      "gdal_translate -q -of PNM -r nearest " + std::string(_alphaBands ? "-b 1 -b 2 -b 3 " : "") +
+      "-outsize " + std::to_string(vector_test::DrawingViewer::kSize) + " " +
+      std::to_string(vector_test::DrawingViewer::kSize) + " -projwin " +
+      std::to_string(e.XMin) + " " + std::to_string(e.YMax) + " " + std::to_string(e.XMax) + " " +
+      std::to_string(e.YMin) + " " + pixel_test::Quoted(_path) + " " + pixel_test::Quoted(out);
+  EXPECT_TRUE(pixel_test::Run(command)) << command;
+  const QImage reference(QString::fromStdString(out));
+  Agreement result;
+  if (reference.isNull()) return result;
+  const QImage& screen = *viewer.bitmap->Pixels();
+  const int n = vector_test::DrawingViewer::kSize;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double mx = e.XMin + (x + 0.5) * (e.XMax - e.XMin) / n;
+      const double my = e.YMax - (y + 0.5) * (e.YMax - e.YMin) / n;
+      // The outermost picture pixels are left out: gdal_translate fills what its snapped window
+      // leaves uncovered.
+      if (mx <= 1 || my <= 1 || mx >= kW - 1 || my >= kH - 1) continue;
+      if (_alphaBands && (Rgba(static_cast<int>(mx), kH - 1 - static_cast<int>(my)) >> 24) != 255)
+        continue;
+      const QRgb a = screen.pixel(x, y);
+      const QRgb b = reference.pixel(x, y);
+      ++result.compared;
+      if (std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4 &&
+          std::abs(qBlue(a) - qBlue(b)) <= 4)
+        ++result.close;
+    }
+  return result;
+}
+
+}  // namespace
+
+TEST(PictureLayerOracle, JpegAndPngDrawLikeGdalTranslate) {
+  if (!pixel_test::HaveTool("gdal_translate")) GTEST_SKIP() << "gdal-bin is missing";
+  test_support::CNumericLocale cNumbers;
+  formats::RegisterRasterLayers();
+  ScratchFolder folder;
+  const std::string jpg = picture_test::WriteJpeg(folder.File("p.jpg"), kW, kH);
+  picture_test::WriteWorld(folder.File("p.jgw"), 1, 0.5, kH - 0.5);
+  const std::string png = folder.File("q.png");
+  png_test::WriteFile(png, png_test::Encode(png_test::Rgb(kW, kH, true, Rgba)));
+  picture_test::WriteWorld(folder.File("q.pgw"), 1, 0.5, kH - 0.5);
+  // The share of pixels within 4 levels, in percent. The PNG reaches 97 at every ratio. The
+  // JPEG falls short of it: its decoder and GDAL's differ by more than 4 levels on part of the
+  // disc's edge, reduced it is decoded at 1/2, and enlarged the device's stretching of its bands
+  // samples with another phase than gdal_translate (the PNG, blended by the layer itself,
+  // samples as GDAL does). The floors below hold what is reached, so that it cannot get worse.
+  const struct {
+    double ratio;
+    int jpeg;
+    int png;
+  } cases[] = {{1.0, 94, 97}, {0.3, 92, 97}, {3.0, 85, 97}};
+  for (const auto& c : cases)
+    for (const auto& [path, alpha, percent] : {std::tuple{jpg, false, c.jpeg}, {png, true, c.png}}) {
+      const Agreement a = Compare(folder, path, c.ratio, alpha);
+      ASSERT_GT(a.compared, 500) << path << " at " << c.ratio;
+      EXPECT_GE(a.close * 100, a.compared * percent)
+          << path << " at " << c.ratio << ": " << a.close << " of " << a.compared;
+    }
+}

@@ -1,0 +1,71 @@
+#include "tools/rasterdump/layer_picture_dump.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "formats/raster/layer_pixel.h"
+#include "formats/raster/raster_layers.h"
+#include "foundation/paths.h"
+#include "viewer/layers/layer_registry.h"
+
+int DumpLayerPicture(const std::string& _path) {
+  formats::RegisterRasterLayers();
+  std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer("", _path);
+  auto* pixel = dynamic_cast<TGIS_LayerPixel*>(layer.get());
+  if (!pixel) {
+    std::fprintf(stderr, "rasterdump: %s: no raster layer reads this file\n", _path.c_str());
+    return 2;
+  }
+  if (!GisFileExistsNoRaise(_path)) {
+    std::fprintf(stderr, "rasterdump: %s: no such file\n", _path.c_str());
+    return 2;
+  }
+  const int32_t width = [&] {
+    try {
+      pixel->Open();
+      return pixel->BitWidth();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), e.what());
+      return -1;
+    }
+  }();
+  if (width < 0) return 1;
+  const int32_t height = pixel->BitHeight();
+  if (width <= 0 || height <= 0) {
+    std::fprintf(stderr, "rasterdump: %s: the picture is empty\n", _path.c_str());
+    return 1;
+  }
+  std::printf("P6\n%d %d\n255\n", width, height);
+  // The picture is rendered in strips so that a large one never sits in memory whole.
+  constexpr int32_t kStripRows = 256;
+  const TGIS_Extent e = pixel->Extent();
+  const double rowHeight = (e.YMax - e.YMin) / height;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
+  for (int32_t top = 0; top < height; top += kStripRows) {
+    const int32_t rows = std::min(kStripRows, height - top);
+    const TGIS_Extent strip{e.XMin, e.YMax - (top + rows) * rowHeight, e.XMax,
+                            e.YMax - top * rowHeight};
+    TGIS_PixelBuffer buffer(width, rows);
+    try {
+      pixel->RenderToBitmap(strip, buffer);
+    } catch (const std::exception& ex) {
+      std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), ex.what());
+      return 1;
+    }
+    for (int32_t y = 0; y < rows; ++y) {
+      const uint8_t* bgr = buffer.Row(y);
+      for (int32_t x = 0; x < width; ++x) {
+        rgb[3 * x] = bgr[3 * x + 2];
+        rgb[3 * x + 1] = bgr[3 * x + 1];
+        rgb[3 * x + 2] = bgr[3 * x];
+      }
+      if (std::fwrite(rgb.data(), 1, rgb.size(), stdout) != rgb.size()) {
+        std::fputs("rasterdump: cannot write the picture\n", stderr);
+        return 1;
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// rasterdump FILE: opens the file through the registry of layer types and writes its picture at
+// its own size to standard output as binary PPM (8-bit RGB); a grid goes through the layer's
+// default colouring. Returns the exit code: 0 written, 1 the file was refused or the picture
+// could not be written whole, 2 no layer class reads the file or it cannot be opened.
+int DumpLayerPicture(const std::string& _path);
