@@ -44,7 +44,7 @@ TGIS_Extent TGIS_CSCoordinateSystem::ExtentFromCS(TGIS_CSCoordinateSystem* _cs,
   const TGIS_Extent w = direct ? _cs->ExtentToDatum(_extent) : _cs->ExtentToWGS(_extent);
   if (_cs->FError != GIS_CS_ERROR_NONE) {
     FError = _cs->FError;
-    return w;
+    return crs::ExtentAccumulator::InvertedExtent();
   }
   return direct ? ExtentFromDatum(clampedToWorld(w)) : ExtentFromWGS(clampedToWorld(w));
 }
@@ -66,7 +66,7 @@ TGIS_Extent TGIS_CSCoordinateSystem::ExtentToCS(TGIS_CSCoordinateSystem* _cs,
 
   const bool direct = SharedDatum(*this, *_cs);
   const TGIS_Extent w = direct ? ExtentToDatum(_extent) : ExtentToWGS(_extent);
-  if (FError != GIS_CS_ERROR_NONE) return w;
+  if (FError != GIS_CS_ERROR_NONE) return crs::ExtentAccumulator::InvertedExtent();
   const TGIS_Extent result =
       direct ? _cs->ExtentFromDatum(clampedToWorld(w)) : _cs->ExtentFromWGS(clampedToWorld(w));
   FError = _cs->FError;

@@ -32,8 +32,12 @@ std::vector<TGIS_Point> clippedOutline(const crs::CsPolygon& _outline,
   const auto intersection = crs::InstalledPolygonIntersection();
   if (intersection) {
     const std::optional<crs::CsPolygon> common = (*intersection)(_validity, _outline);
-    if (!common || common->Parts.empty()) return {};
-    return common->Parts.front();
+    if (!common) return {};
+    // Every piece counts: an intersection in two pieces would otherwise lose one.
+    std::vector<TGIS_Point> vertices;
+    for (const std::vector<TGIS_Point>& part : common->Parts)
+      vertices.insert(vertices.end(), part.begin(), part.end());
+    return vertices;
   }
   std::vector<TGIS_Point> inside;
   for (const TGIS_Point& vertex : _outline.Parts.front())

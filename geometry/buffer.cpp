@@ -2,7 +2,6 @@
 // merged chunk by chunk, the chunk results in groups, and for a polygon joined with (or cut from)
 // the polygon itself.
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -28,70 +27,13 @@ std::unique_ptr<TGIS_Shape> Piece(const std::vector<TGIS_Point>& _ring) {
   return polygon;
 }
 
-double LongestSide(const TGIS_Shape& _shape) {
-  const TGIS_Extent e = _shape.Extent();
-  return std::max(e.XMax - e.XMin, e.YMax - e.YMin);
-}
-
-// Reports one step of progress; false when the caller asked to stop.
-bool Progressed(TGIS_Topology& _engine) {
-  if (_engine.busyUsed && _engine.OnBusy())
-    _engine.OnBusy()(&_engine, _engine.inProgress, _engine.fullProgress, _engine.doBreak);
-  return !_engine.doBreak;
-}
-
-// The union of a list of polygons, merged as contours in passes of pairs and written once at the
-// end; null when nothing is left or the run was stopped. The polygons are only read. The share
-// of progress announced in busyStep is used up by the call.
-std::unique_ptr<TGIS_Shape> MergePolygons(TGIS_Topology& _engine, const ShapeList& _list) {
-  const int share = _engine.busyStep;
-  _engine.busyStep = 0;
-  const int start = _engine.inProgress;
-  TGIS_Shape* first = nullptr;
-  TGIS_Shape* largest = nullptr;
-  for (const auto& shape : _list) {
-    if (!shape || shape->Area() == 0) continue;
-    if (!first) first = shape.get();
-    if (!largest || LongestSide(*shape) > LongestSide(*largest)) largest = shape.get();
-  }
-  if (!first) return nullptr;
-  _engine.pshape1 = largest;
-  _engine.pshape2 = nullptr;
-  if (!_engine.PrepareTolerance()) return nullptr;
-  std::vector<std::unique_ptr<T_Contour>> items;
-  for (const auto& shape : _list) {
-    if (!shape || shape->Area() == 0) continue;
-    auto contour = std::make_unique<T_Contour>(false, shape.get(), _engine);
-    if (contour->Count() > 0) items.push_back(std::move(contour));
-  }
-  int merges = 0;
-  while (items.size() > 1) {
-    std::vector<std::unique_ptr<T_Contour>> next;
-    for (std::size_t k = 0; k + 1 < items.size(); k += 2) {
-      std::unique_ptr<T_Contour> merged =
-          _engine.CombineContours(*items[k], *items[k + 1], gisTopologyCombineTypeUnion);
-      if (_engine.doBreak) return nullptr;
-      if (merged) next.push_back(std::move(merged));
-      items[k].reset();
-      items[k + 1].reset();
-      ++merges;
-      _engine.inProgress = start + share * merges / static_cast<int>(_list.size());
-      if (!Progressed(_engine)) return nullptr;
-    }
-    if (items.size() % 2 == 1) next.push_back(std::move(items.back()));
-    items = std::move(next);
-  }
-  _engine.inProgress = start + share;
-  if (items.empty()) return nullptr;
-  T_Contour& result = *items.front();
-  result.OrientAndGroup(_engine);
-  if (result.repairAborted || result.Count() == 0) return nullptr;
-  std::unique_ptr<TGIS_Shape> merged = first->CreateCopy();
-  merged->Lock(first->LockLevel() < gisLockProjection ? gisLockExtent : first->LockLevel());
-  result.Write2Shape(merged.get());
-  merged->Unlock();
-  merged->SetIsFixed(true);
-  return merged;
+// The union of the pieces, within the share of progress announced in busyStep; null when
+// nothing is left or the run was stopped. The pieces are only read.
+std::unique_ptr<TGIS_Shape> MergePieces(TGIS_Topology& _engine, const ShapeList& _list) {
+  std::vector<TGIS_Shape*> pieces;
+  for (const auto& shape : _list)
+    if (shape) pieces.push_back(shape.get());
+  return _engine.UnionPolygonsInShare(pieces);
 }
 
 // The pieces of one part of a buffer, chunk by chunk.
@@ -106,7 +48,7 @@ class PartBuffer {
     ShapeList pieces;
     pieces.push_back(Piece(geometry::BufferCircle(circle, shape.GetPoint(part, 0))));
     engine.busyStep = 0;
-    return MergePolygons(engine, pieces);
+    return MergePieces(engine, pieces);
   }
 
   // The merge of the pieces of segments `_chunk.First` to `_chunk.Last`.
@@ -126,7 +68,7 @@ class PartBuffer {
       if (!outline.empty()) pieces.push_back(Piece(outline));
     }
     engine.busyStep = _chunk.Last - _chunk.First;
-    return MergePolygons(engine, pieces);
+    return MergePieces(engine, pieces);
   }
 
  private:
@@ -193,7 +135,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
       ShapeList members;
       for (const int index : group) members.push_back(std::move(partials[static_cast<std::size_t>(index)]));
       busyStep = copy->GetNumPoints() / static_cast<int>(groups.size());
-      std::unique_ptr<TGIS_Shape> result = MergePolygons(*this, members);
+      std::unique_ptr<TGIS_Shape> result = MergePieces(*this, members);
       if (doBreak) return nullptr;
       lastGaveNothing = !result;
       if (result) grouped.push_back(std::move(result));
@@ -206,7 +148,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
       _dist > 0 ? gisTopologyCombineTypeUnion : gisTopologyCombineTypeDifference;
   std::unique_ptr<TGIS_Shape> result;
   if (!polygon) {
-    std::unique_ptr<TGIS_Shape> outline = staged ? MergePolygons(*this, partials) : std::move(band);
+    std::unique_ptr<TGIS_Shape> outline = staged ? MergePieces(*this, partials) : std::move(band);
     if (!outline) return nullptr;
     result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
                                                  nullptr, _shp->Dimension());

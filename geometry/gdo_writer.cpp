@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <memory>
 
 #include "foundation/bytes.h"
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
 #include "geometry/gdo_kinds.h"
+#include "geometry/topology.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
 #include "shapes/shape_multipoint.h"
@@ -225,9 +227,17 @@ void GisExportArcToGDO(const TGIS_ShapeArc& _shape, std::vector<std::uint8_t>& _
 
 void GisExportPolygonToGDO(const TGIS_ShapePolygon& _shape, std::vector<std::uint8_t>& _gdo) {
   if (_shape.IsEmpty()) return;
-  // The rings go out as the shape holds them: no repair of crossing or misnested rings is made
-  // before they are grouped.
-  WriteRings(_shape, _gdo);
+  // The rings are grouped by where they start, which holds only for rings that neither cross nor
+  // lie wrongly nested: a repaired copy is written. The repair into a copy only reads the shape.
+  TGIS_Topology engine;
+  bool wasfixed = false;
+  const std::unique_ptr<TGIS_Shape> repaired =
+      engine.FixShapeExCopy(const_cast<TGIS_ShapePolygon*>(&_shape), wasfixed);
+  if (!repaired || repaired->GetNumParts() == 0) {
+    _gdo.assign(1, 0);
+    return;
+  }
+  WriteRings(*repaired, _gdo);
 }
 
 void GisExportComplexToGDO(const TGIS_ShapeComplex& _shape, std::vector<std::uint8_t>& _gdo) {

@@ -5,9 +5,6 @@
 #include <optional>
 
 #include "crs/coordinate_system.h"
-#include "foundation/exception.h"
-#include "foundation/resource_entries.h"
-#include "foundation/resource_text.h"
 #include "geometry/topology.h"
 #include "shapes/shape.h"
 #include "shapes/shape_layer.h"
@@ -35,36 +32,6 @@ struct ClearAtEnd {
 
 }  // namespace
 
-void TGIS_Topology::RepairPolygonInPlace(TGIS_Shape* _shp) {
-  if (_shp->IsMapped()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_NOEDITABLE), "", 0);
-  // The points are read and written as stored; the caller's lock level comes back afterwards.
-  struct Relock {
-    TGIS_Shape& shape;
-    TGIS_Lock level;
-    ~Relock() {
-      if (shape.LockLevel() != gisLockNone) shape.Unlock();
-      if (level != gisLockNone) shape.Lock(level);
-    }
-  } relock{*_shp, _shp->LockLevel()};
-  TGIS_Shape* saved1 = pshape1;
-  TGIS_Shape* saved2 = pshape2;
-  struct Restore {
-    TGIS_Topology& engine;
-    TGIS_Shape* shape1;
-    TGIS_Shape* shape2;
-    ~Restore() {
-      engine.pshape1 = shape1;
-      engine.pshape2 = shape2;
-    }
-  } restore{*this, saved1, saved2};
-  _shp->Lock(gisLockProjection);
-  pshape1 = _shp;
-  pshape2 = nullptr;
-  if (!PrepareTolerance()) return;
-  T_Contour contour(false, _shp, *this, false, true);
-  contour.Write2Shape(_shp);
-}
-
 std::unique_ptr<TGIS_Shape> TGIS_Topology::Combine(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
                                                    TGIS_TopologyCombineType _operation,
                                                    bool _fixshape) {
@@ -84,7 +51,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::Combine(TGIS_Shape* _shpA, TGIS_Shape
     lockedProjection = true;
   }
   const ClearAtEnd clear{lockedProjection};
-  if (_fixshape && _shpA->ShapeType() == gisShapeTypePolygon) RepairPolygonInPlace(_shpA);
+  if (_fixshape && _shpA->ShapeType() == gisShapeTypePolygon) FixShape(_shpA);
   return CombineDispatch(_shpA, _shpB, _operation, _fixshape);
 }
 
@@ -98,7 +65,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombineDispatch(TGIS_Shape* _shpA, TG
   const bool knownB = IsPointKind(typeB) || typeB == gisShapeTypeArc ||
                       typeB == gisShapeTypePolygon;
   if (!knownA || !knownB) return nullptr;
-  if (_fixshape && typeB == gisShapeTypePolygon) RepairPolygonInPlace(_shpB);
+  if (_fixshape && typeB == gisShapeTypePolygon) FixShape(_shpB);
   const bool difference = _operation == gisTopologyCombineTypeDifference;
 
   if (typeA == gisShapeTypePoint) {

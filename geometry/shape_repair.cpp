@@ -105,8 +105,14 @@ void Repair(TGIS_Topology& _engine, TGIS_Shape* _shp, bool _forceFix, bool& _was
     if (_copy) *_copy = _shp->CreateCopy();
     return;
   }
+  if (!_copy && _shp->IsMapped())
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_NOEDITABLE), "", 0);
   const RepairScope scope(_engine, _shp, _forceFix);
-  _engine.PrepareTolerance();
+  // A shape whose extent is not finite has no contour to repair from: it stays as it is.
+  if (!_engine.PrepareTolerance()) {
+    if (_copy) *_copy = _shp->CreateCopy();
+    return;
+  }
   const bool polygon = _shp->ShapeType() == gisShapeTypePolygon;
   const T_Contour contour(!polygon, _shp, _engine, false, true);
   _wasfixed = ContourDiffers(contour, *_shp);
@@ -118,7 +124,6 @@ void Repair(TGIS_Topology& _engine, TGIS_Shape* _shp, bool _forceFix, bool& _was
     *_copy = std::move(result);
     return;
   }
-  if (_shp->IsMapped()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_NOEDITABLE), "", 0);
   contour.Write2Shape(_shp);
 }
 

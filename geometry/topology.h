@@ -158,6 +158,10 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // are merged with Combine. Null when nothing is left or the run was aborted through OnBusy.
   std::unique_ptr<TGIS_Shape> UnionOnList(const std::vector<TGIS_Shape*>& _shpList,
                                           bool _fixshape = false);
+  // The polygon road of UnionOnList, without repair, for a caller that runs its own progress
+  // (the buffer): the share announced in busyStep, zero too, is used up from inProgress on, and
+  // OnBusy hears neither a start nor an end of the merge; an abort still ends it with null.
+  std::unique_ptr<TGIS_Shape> UnionPolygonsInShare(const std::vector<TGIS_Shape*>& _polygons);
 
   // Spatial relations.
 
@@ -241,6 +245,34 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   std::unique_ptr<TGIS_ShapePolygon> ConvexHull(TGIS_Shape* _shpA, TGIS_Shape* _shpB = nullptr,
                                                 bool _fixshape = false);
 
+  // Line network tools. The list's entries stay the caller's and are only read; null and
+  // deleted entries and the shape itself (same uid and layer) are skipped. Extents are the
+  // projected ones below gisLockProjection, else the stored ones.
+
+  // The index of the first entry near the shape with exactly its geometry (parts, sizes and
+  // points in the same order), or -1.
+  int FindSameOnList(const std::vector<TGIS_Shape*>& _list, TGIS_Shape* _shp);
+  bool ArcFind(TGIS_ShapeArc* _arc, const std::vector<TGIS_Shape*>& _shplist, int& _idx);
+  // A copy of the line whose part ends are snapped within Tolerance onto the entries' vertices
+  // (a vertex shared by more lines first, then the nearest), cleaned; null when no end moved.
+  std::unique_ptr<TGIS_Shape> ArcMakeConnected(TGIS_ShapeArc* _arc,
+                                               const std::vector<TGIS_Shape*>& _shplist);
+  // A copy of the line (or polygon) broken into parts wherever an entry crosses or touches it,
+  // within Tolerance of a vertex at that vertex; null when nothing crosses or for other kinds.
+  std::unique_ptr<TGIS_Shape> ArcSplitOnCross(TGIS_Shape* _shp,
+                                              const std::vector<TGIS_Shape*>& _shplist);
+
+  // Splitting by a line. A line is cut where the cutter crosses or touches it (each stretch a
+  // piece, in the line's order); a polygon into the areas the cutter's stretches through it
+  // bound (outer rings clockwise, holes after them); a multipoint into groups by the areas its
+  // extent is cut into. Line and polygon pieces are copies of `_shape` (layer, uid, attributes)
+  // with their own geometry. One copy of `_shape` when the cutter has at most one point, misses
+  // the shape's extent or crosses nothing; null for a degenerate shape. "0010" for other kinds.
+  // `_fixshape` repairs a polygon in place first; the cutter loses its fixed mark.
+  using ShapeList = std::vector<std::unique_ptr<TGIS_Shape>>;
+  std::unique_ptr<ShapeList> SplitByArc(TGIS_Shape* _shape, TGIS_ShapeArc* _arc,
+                                        bool _fixshape = false);
+
   // Passes of one crossing run per vertex of the two contours, beyond a fixed allowance.
   static constexpr int kPassesPerVertex = 16;
   static constexpr int kPassesAllowance = 1024;
@@ -289,9 +321,6 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // The builder of Combine for the pair of kinds.
   std::unique_ptr<TGIS_Shape> CombineDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
                                               TGIS_TopologyCombineType _operation, bool _fixshape);
-  // Rebuilds a polygon from its contour with self-crossings cut and rings nested and oriented,
-  // in stored coordinates; its lock level comes back. Raises "0060" for a mapped shape.
-  void RepairPolygonInPlace(TGIS_Shape* _shp);
   // The two roads of UnionOnList: polygons merged as contours, other shapes by Combine.
   std::unique_ptr<TGIS_Shape> UnionPolygonList(const std::vector<TGIS_Shape*>& _shapes,
                                                bool _fixshape, int _entry, int _share,

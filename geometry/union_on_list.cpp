@@ -65,6 +65,14 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::UnionOnList(const std::vector<TGIS_Sh
   return UnionShapeList(shapes);
 }
 
+std::unique_ptr<TGIS_Shape> TGIS_Topology::UnionPolygonsInShare(
+    const std::vector<TGIS_Shape*>& _polygons) {
+  const int share = busyStep;
+  busyStep = 0;
+  if (_polygons.empty()) return nullptr;
+  return UnionPolygonList(_polygons, false, inProgress, share, true);
+}
+
 std::unique_ptr<TGIS_Shape> TGIS_Topology::UnionShapeList(const std::vector<TGIS_Shape*>& _shapes) {
   std::vector<std::unique_ptr<TGIS_Shape>> items;
   for (const TGIS_Shape* shape : _shapes)

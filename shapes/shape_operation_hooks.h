@@ -12,6 +12,8 @@ class TGIS_PointList;
 
 namespace shapes {
 
+class ShapeLayer;
+
 // The named spatial relations of the shapes.
 enum class ShapeRelation { Equality, Disjoint, Intersect, Touch, Cross, Within, Contains, Overlap };
 
@@ -44,6 +46,12 @@ struct ShapeOperationHooks {
   // new shape, or null when nothing results.
   std::unique_ptr<TGIS_Shape> (*Combine)(const TGIS_Shape* _shape, const TGIS_Shape* _other,
                                          TGIS_TopologyCombineType _operation) = nullptr;
+
+  // Loose edges chained end to end (ends within `_tolerance` meet) into the rings of a new,
+  // repaired polygon of `_layer`; null when there are no edges.
+  std::unique_ptr<TGIS_Shape> (*BuildPolygonFromEdges)(const std::vector<TGIS_Shape*>& _edges,
+                                                       double _tolerance,
+                                                       ShapeLayer* _layer) = nullptr;
 };
 
 // Replaces the whole table (an empty table removes every operation). Safe from any thread.

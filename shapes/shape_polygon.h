@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "shapes/shape.h"
 
@@ -59,6 +60,9 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   bool IsInsideCircle(const TGIS_Point& _center, double _range,
                       TGIS_InsideType _itype) const override;
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;
+  // Replaces the geometry by the rings the geometry engine chains from the first part of each
+  // edge, ends within `_tolerance` meeting; nothing is left when no ring can be made.
+  void BuildFromEdges(const std::vector<TGIS_Shape*>& _edges, double _tolerance);
 
  protected:
   // For classes that keep the polygon's behaviour under another shape type.

@@ -1,10 +1,9 @@
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "crs/coordinate_system.h"
 #include "foundation/code_page.h"
 #include "foundation/exception.h"
+#include "foundation/file_replace.h"
 #include "foundation/ini_file.h"
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
@@ -273,25 +272,14 @@ void TGIS_LayerVector::ExportStructureToFLD() {
     if (field->ExportName() != field->NewName()) needed = true;
   if (!needed) return;
 
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  const std::string temporary = GisTempFileName(path);
-  // A temporary file left by an aborted run must not lend its keys to this one.
-  fs::remove(temporary, ignored);
-  {
-    TGIS_IniFile ini(temporary);
-    for (const auto& field : FFields)
-      if (field->ExportName() != field->NewName())
-        ini.WriteString(kFieldNamesSection, field->ExportName(), field->NewName());
-    ini.UpdateFile();
-  }
-  const std::string backup = GisBackupFileName(path);
-  fs::remove(backup, ignored);
-  const bool hadFile = fs::exists(path, ignored);
-  if (hadFile) fs::rename(path, backup, ignored);
-  std::error_code failed;
-  fs::rename(temporary, path, failed);
-  if (failed && hadFile) fs::rename(backup, path, ignored);
+  // What an interrupted save left under the plain temporary name is cleared away.
+  GisDeleteFile(GisTempFileName(path));
+  // Built afresh: the keys of the present file must not survive into the new one.
+  TGIS_IniFile ini{std::string()};
+  for (const auto& field : FFields)
+    if (field->ExportName() != field->NewName())
+      ini.WriteString(kFieldNamesSection, field->ExportName(), field->NewName());
+  foundation::ReplaceFileContents(path, ini.SavedText());
 }
 
 void TGIS_LayerVector::ImportStructureFromFLD() {

@@ -50,7 +50,7 @@ const std::vector<Layer>& Layers() {
       {"shapes", {"viewer", "styling"}, true},
       {"vector", {"shapes"}, true},
       {"geometry", {"shapes"}, true},
-      {"formats/vector", {"vector", "platform"}, true},
+      {"formats/vector", {"vector", "platform", "geometry"}, true},
       {"formats/raster", {"viewer", "platform", "geometry"}, true},
       {"app", {"*"}, true},
       {"tests", {"*"}, true},

@@ -302,6 +302,26 @@ TEST(ExtentConversion, InstalledIntersectionClipsTheOutline) {
   EXPECT_TRUE(GisPointsEqual(bounding->Parts[0].front(), bounding->Parts[0].back()));
 }
 
+TEST(ExtentConversion, AnIntersectionInTwoPiecesKeepsBothInTheExtent) {
+  TGIS_CSCoordinateSystem* utm = cs(23031);
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const std::vector<TGIS_Point> west{
+      {1 * kDeg, 52 * kDeg}, {1 * kDeg, 53 * kDeg}, {1.5 * kDeg, 53 * kDeg}, {1.5 * kDeg, 52 * kDeg}};
+  const std::vector<TGIS_Point> east{
+      {4 * kDeg, 52 * kDeg}, {4 * kDeg, 53 * kDeg}, {4.5 * kDeg, 53 * kDeg}, {4.5 * kDeg, 52 * kDeg}};
+  const IntersectionGuard guard([&](const crs::CsPolygon&, const crs::CsPolygon&) {
+    crs::CsPolygon result;
+    result.Parts = {west, east};
+    return std::optional<crs::CsPolygon>(result);
+  });
+  crs::ExtentAccumulator images;
+  for (const auto* piece : {&west, &east})
+    for (const TGIS_Point& p : *piece) images.Add(utm->FromWGS(p));
+  const TGIS_Extent clipped = utm->ExtentFromCS(wgs, {0, 50, 5, 55});
+  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  expectExtentNear(clipped, images.Extent(), 1e-6);
+}
+
 TEST(ExtentConversion, DensifiedOutlineAndRays) {
   const crs::CsPolygon outline = crs::DensifiedOutline({0, 0, 18, 36});
   ASSERT_EQ(outline.Parts.size(), 1u);

@@ -1,7 +1,8 @@
 """Walks the element headers of a version 8 design with python3-olefile and zlib and prints how
 many points, lines and areas its visible graphic elements make: a line of two equal points and a
 text are points; lines, line strings, curves, ellipses, arcs and B-spline curve headers are
-lines; shapes are areas. Elements that take their look from a hidden level are not counted."""
+lines; shapes are areas. A complex chain adds one united line and a complex shape one united
+area besides its components. Elements that take their look from a hidden level are not counted."""
 import struct
 import sys
 import zlib
@@ -58,8 +59,8 @@ with olefile.OleFileIO(sys.argv[1]) as ole:
                 counts["point" if a == b else "line"] += 1
             elif etype == 17:
                 counts["point"] += 1
-            elif etype in (4, 11, 15, 16, 27):
+            elif etype in (4, 11, 12, 15, 16, 27):
                 counts["line"] += 1
-            elif etype == 6:
+            elif etype in (6, 14):
                 counts["area"] += 1
     print("points %d lines %d areas %d" % (counts["point"], counts["line"], counts["area"]))

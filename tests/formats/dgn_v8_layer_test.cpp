@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -127,9 +128,9 @@ TEST(DgnV8Layer, ElementsBecomeShapesWithTheirFieldsAndLooks) {
     auto layer = openLayer(save(sampleDesign(), "sample" + std::to_string(sector), sector));
     EXPECT_EQ(layer->FileInfo(), "MicroStation Native Format (DGN)");
     const std::vector<TGIS_Shape*> shapes = walk(*layer);
-    ASSERT_EQ(shapes.size(), 17u);
+    ASSERT_EQ(shapes.size(), 18u);
     for (std::size_t i = 0; i < shapes.size(); ++i) EXPECT_EQ(shapes[i]->Uid(), static_cast<int>(i + 1));
-    EXPECT_EQ(layer->GetLastUid(), 17);
+    EXPECT_EQ(layer->GetLastUid(), 18);
 
     TGIS_Shape& line = *shapes[0];
     EXPECT_EQ(line.ShapeType(), gisShapeTypeArc);
@@ -173,13 +174,23 @@ TEST(DgnV8Layer, ElementsBecomeShapesWithTheirFieldsAndLooks) {
     // The curve header's factor 3, plus 2 for its flags, times 5 poles: 25 segments.
     EXPECT_EQ(points(*shapes[11]).size(), 26u);
 
-    // The complex chain's members stay lines of their own.
+    // The complex chain's members stay lines of their own, and after the last of them comes one
+    // line that unites them, drawn in the colour of the header's fill linkage.
     for (std::size_t i = 12; i < 15; ++i) EXPECT_EQ(shapes[i]->ShapeType(), gisShapeTypeArc);
-    EXPECT_EQ(field(*shapes[15], "DGN_ENT_00"), 4);
-    const std::vector<TGIS_Point3D> raised = points(*shapes[16]);
+    TGIS_Shape& united = *shapes[15];
+    EXPECT_EQ(united.ShapeType(), gisShapeTypeArc);
+    EXPECT_EQ(united.GetNumParts(), 1);
+    const std::vector<TGIS_Point3D> chain = points(united);
+    ASSERT_EQ(chain.size(), 4u);
+    EXPECT_EQ(std::min(chain.front().X, chain.back().X), 0);
+    EXPECT_EQ(std::max(chain.front().X, chain.back().X), 3);
+    EXPECT_EQ(united.Params().Line().Color(), GisMakeRGBColor(10, 20, 30));
+    EXPECT_EQ(shapes[14]->Params().Line().Color(), shapes[0]->Params().Line().Color());
+    EXPECT_EQ(field(*shapes[16], "DGN_ENT_00"), 4);
+    const std::vector<TGIS_Point3D> raised = points(*shapes[17]);
     ASSERT_EQ(raised.size(), 2u);
     EXPECT_DOUBLE_EQ(raised[1].Z, 0.7);
-    EXPECT_EQ(shapes[16]->Dimension(), gisDimensionXYZ);
+    EXPECT_EQ(shapes[17]->Dimension(), gisDimensionXYZ);
   }
 }
 

@@ -202,6 +202,27 @@ TEST(MakeBuffer, AnAbortGivesNothing) {
   EXPECT_GT(calls, 0);
 }
 
+TEST(MakeBuffer, ProgressRunsForwardOverOneScaleAndEndsOnce) {
+  // The merges of a lone point's circle and of a one-segment chunk have no share of their own;
+  // they must neither restart the progress nor report its end before the buffer ends.
+  TGIS_Topology engine;
+  std::vector<std::pair<int, int>> calls;
+  engine.SetOnBusy([&](void*, int _pos, int _end, bool&) { calls.emplace_back(_pos, _end); });
+  auto line = Line({{{0, 0}, {10, 0}}, {{20, 20}}, {{30, 0}, {40, 0}, {40, 10}}});
+  auto buffered = engine.MakeBuffer(line.get(), 1);
+  ASSERT_TRUE(buffered);
+  EXPECT_EQ(buffered->GetNumParts(), 3);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), std::make_pair(-1, -1));
+  int last = 0;
+  for (std::size_t k = 0; k + 1 < calls.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(calls[k].second, 3 * line->GetNumPoints());
+    EXPECT_GE(calls[k].first, last);
+    last = calls[k].first;
+  }
+}
+
 TEST(ConvexHull, WrapsThePointsFromTheLowestCounterClockwise) {
   struct Case {
     const char* name;

@@ -286,6 +286,29 @@ TEST(GdoWriter, PolygonRingsGoOutInGroups) {
             "(6 6 0,7 6 0,7 7 0,6 6 0)))");
 }
 
+TEST(GdoWriter, PolygonsAreRepairedBeforeTheyGoOut) {
+  // A bow-tie goes out as its two triangles, two groups of one ring each.
+  const auto bowTie = FromWkt("POLYGON((0 0,2 2,2 0,0 2,0 0))");
+  const auto bytes = Gdo(*bowTie);
+  const TGIS_Bytes view(const_cast<std::uint8_t*>(bytes.data()), 0,
+                        static_cast<std::int32_t>(bytes.size()));
+  EXPECT_EQ(view.ReadWord(0), 0xFFC6);
+  EXPECT_EQ(view.ReadInt32(16), 2);
+  EXPECT_EQ(bytes.size(), 20u + 2 * (4 + 20 + 24 * 4));
+  const auto back = Read(bytes);
+  ASSERT_TRUE(dynamic_cast<TGIS_ShapePolygon*>(back.get()));
+  EXPECT_EQ(PartSizes(*back), (std::vector<int>{4, 4}));
+  EXPECT_NEAR(back->Area(), 2, 1e-9);
+  // The shape itself is left as it was.
+  EXPECT_EQ(PartSizes(*bowTie), (std::vector<int>{5}));
+
+  // A ring with no area is dropped by the repair: no ring is left, and the blob is a single 0.
+  const auto flat = FromWkt("POLYGON((0 0,1 1,2 2,0 0))");
+  std::vector<std::uint8_t> blob{7, 7};
+  geometry::ExportShapeToGDO(*flat, blob);
+  EXPECT_EQ(blob, (std::vector<std::uint8_t>{0}));
+}
+
 TEST(GdoWriter, EmptyShapesLeaveTheBlobAndComplexSkipsEmptyMembers) {
   std::vector<std::uint8_t> blob{7, 7};
   for (const TGIS_Shape* empty : std::initializer_list<const TGIS_Shape*>{

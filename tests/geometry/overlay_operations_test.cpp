@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "foundation/exception.h"
 #include "geometry/install_shape_operations.h"
 #include "overlay_fixtures.h"
@@ -198,6 +200,21 @@ TEST(OverlayOperations, RepairOnRequestFixesPolygonOperandsInPlace) {
   EXPECT_EQ(bowTie->GetNumParts(), 2);
   EXPECT_TRUE(bowTie->IsFixed());
   EXPECT_NEAR(TotalArea(bowTie.get()), -2, 1e-9);
+}
+
+TEST(OverlayOperations, RepairOnRequestLeavesAPolygonWithoutFiniteExtentAsItIs) {
+  // Such an operand has no tolerance to build a contour with: the repair changes nothing and the
+  // overlay gives no result, just as an overlay without repair does.
+  const double inf = std::numeric_limits<double>::infinity();
+  auto far = Polygon({{{0, 0}, {2, 2}, {inf, 0}, {0, 2}}});
+  auto square = Polygon({Square(-1, -1, 4)});
+  const auto before = PartsOf(*far);
+  TGIS_Topology engine;
+  EXPECT_EQ(engine.Intersection(square.get(), far.get(), true), nullptr);
+  EXPECT_EQ(PartsOf(*far), before);
+  EXPECT_EQ(far->LockLevel(), gisLockNone);
+  EXPECT_EQ(engine.FixShape(far.get()), far.get());
+  EXPECT_EQ(PartsOf(*far), before);
 }
 
 TEST(OverlayOperations, ShapesCombineThroughTheInstalledHook) {

@@ -41,8 +41,40 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   // The GeoTIFF lines of the information text (empty for a plain TIFF).
   const std::string& FileInfoGeoTIFF() const { return FFileInfoGeoTIFF; }
 
+  // Values under one pixel: a grid's value (false on no-data), or the stored samples of a
+  // picture (blue, green, red for colour; the index or grey value for 8-bit pictures).
+  bool GetPixelValues(const TPoint& _pixel, TGIS_DoubleArray& _values) override;
+  int32_t ReadGridValues(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
+                         int32_t _count) override;
+
  protected:
   void PrepareBands() override;
+
+  // Rows of the picture (layer_tiff_rows.cpp): colour rows in blue, green, red order, the
+  // stored bytes of 1-, 4- and 8-bit pictures, and alpha of the pixels read last.
+  void GetLineReader(T_GetLineFunc& _reader) override;
+  int32_t ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;
+  int32_t ReadAlphaLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;
+  int32_t ReadPlanarLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+  // Bytes of one stored row of one plane, from `_start` for `_count` bytes, as the file holds
+  // them (decoded when compressed), crossing tiles from left to right; the bytes delivered.
+  int64_t ReadStoredRow(uint8_t* _buffer, int32_t _row, int32_t _plane, int64_t _start,
+                        int64_t _count);
+  // Bytes of one stored row (or tile row) of one plane.
+  int64_t StoredRowBytes() const;
+  // Bytes of one stored pixel of a plane (0 for 1- and 4-bit pixels).
+  int32_t StoredPixelBytes() const;
+  // One row from the decoder of its tile column into `_buffer`.
+  void DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int64_t _position, int64_t _count,
+                       int32_t _tilenr);
+
+  // Grids (layer_tiff_grid.cpp): the value rows of native grids, coloured through the ramp.
+  int32_t ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;
+  // Values of columns `_column` .. `_column` + `_count` - 1 of a grid row into gridLine (from
+  // index 0); the whole row is kept as lineInBuffer.
+  void LoadGridValues(int32_t _row, int32_t _column, int32_t _count);
+  // The range of values from a fraction of the rows (not in (0, 1]: up to 300 rows).
+  void PrepareMinMaxZ(double _fraction);
 
   // Directory reading (layer_tiff_directory.cpp).
   int32_t FindTag(uint16_t _tag) const;
@@ -146,4 +178,12 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   bool pixelIsPoint = false;
   bool hasMaxSampleValue = false;
   std::string FFileInfoGeoTIFF;
+  int32_t gridSampleFormat = 1;
+  // Grid row cache: values of the row lineInBuffer (-1: none held), no-data already applied.
+  std::vector<double> gridLine;
+  int32_t lineInBuffer = -1;
+  // Alpha of the pixels of the last colour row read.
+  std::vector<uint8_t> lineAlphaBuffer;
+  // Working bytes of one stored row.
+  std::vector<uint8_t> storedRow;
 };

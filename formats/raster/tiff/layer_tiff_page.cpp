@@ -63,6 +63,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     FCurrentPage = _page;
     if (_page < 1 || _page > static_cast<int32_t>(associatesIFDOffset64.size())) Unsupported();
     actualBitWidth = 0;
+    lineInBuffer = -1;
     ReadDirectory(associatesIFDOffset64[static_cast<size_t>(_page - 1)]);
     // While the levels of a file are examined an unreadable one only makes it no pyramid; a page
     // that is asked for must be readable.
@@ -148,6 +149,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
           if (b != 16 && b != 32 && b != 64) Unsupported();
           gridBits = static_cast<int32_t>(b);
           const int64_t format = TagNumber(kTagSampleFormat, 1);
+          gridSampleFormat = static_cast<int32_t>(format);
           signed16Bits = b == 16 && format == 2;
           is64BitsGrid = b == 64 && format == 3;
           const std::vector<uint64_t> minV = TagNumbers(kTagMinSampleValue, 1);
@@ -477,23 +479,8 @@ void TGIS_LayerTIFF::PrepareDecoders() {
   OpenFile();
   if (!fileStream) return;
   const int32_t rowPixels = isTiled ? tileWidth : actualBitWidth;
-  int64_t rowBytes;
-  if (likeGrid) {
-    rowBytes = int64_t{rowPixels} * gridBits / 8;
-  } else if (!isTiled) {
-    rowBytes = isPlanar1 || realBitCount == 8 ? realLineWidth : realLineWidth / 3;
-  } else {
-    switch (realBitCount) {
-      case 1: rowBytes = (int64_t{tileWidth} + 7) / 8; break;
-      case 4: rowBytes = (int64_t{tileWidth} + 1) / 2; break;
-      case 8: rowBytes = tileWidth; break;
-      default: rowBytes = int64_t{tileWidth} * 3; break;
-    }
-  }
-  if (extraSamples > 0) {
-    if (FBandsCount > 3 && extraSamples == 4) extraSamples = 5;
-    rowBytes += int64_t{rowPixels} * extraSamples;
-  }
+  if (extraSamples > 0 && FBandsCount > 3 && extraSamples == 4) extraSamples = 5;
+  const int64_t rowBytes = StoredRowBytes();
   const int64_t totalRows =
       isPlanar1 ? actualBitHeight : CeilDiv(actualBitHeight, rowsPerStrip) * rowsPerStrip * 3;
   int64_t largestStrip = 0;

@@ -12,6 +12,7 @@
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "geometry/union_on_list.h"
 #include "shapes/shape.h"
 #include "styling/params_area.h"
 #include "styling/params_label.h"
@@ -133,6 +134,7 @@ void ReaderV8::readModelHeader(std::span<const std::uint8_t> _bytes) {
 
 void ReaderV8::readElements(std::span<const std::uint8_t> _bytes) {
   curveFactor = 0;
+  complexMembers.clear();
   const auto size = static_cast<std::int64_t>(_bytes.size());
   for (std::int64_t pos = 0; pos < size;) {
     if (curveFactor == 0) dropCurrent();
@@ -175,9 +177,11 @@ void ReaderV8::decode(int _type, ElementV8Body& _body) {
       break;
     case kComplexChain:
     case kComplexShape:
-      // The members that follow stay shapes of their own: joining them into one line or area
-      // awaits the geometry engine's union of a list.
-      _body.Skip(4 + 4);
+      complexCount = static_cast<std::int32_t>(_body.Dword());
+      _body.Skip(4);
+      complexMembers.clear();
+      complexColor = 0;
+      complexType = _type == kComplexShape ? gisShapeTypePolygon : gisShapeTypeArc;
       readLinkages(_body);
       break;
     case kEllipse:
@@ -265,7 +269,11 @@ void ReaderV8::readLinkages(ElementV8Body& _body) {
   linkageCount = scan.Items.size();
   fillColor = scan.FillColor;
   layer.addLinkageFields(linkageCount);
-  if (!current) return;
+  if (!current) {
+    if (element.Type == kComplexChain || element.Type == kComplexShape)
+      complexColor = ColorLookup(look(), fillColor);
+    return;
+  }
   if (cellMembers > 0) {
     if (saved > 0) linkageCount = saved;
     if (!cellActive) --cellMembers;
@@ -277,6 +285,35 @@ void ReaderV8::readLinkages(ElementV8Body& _body) {
   for (std::size_t i = 0; i < linkageCount; ++i) {
     current->SetField(linkageFieldName("DGN_ENT_", i), linkages[i].Entity);
     current->SetField(linkageFieldName("DGN_LNK_", i), linkages[i].MsLink);
+  }
+}
+
+void ReaderV8::addComplexComponent() {
+  if (complexCount <= 0) return;
+  --complexCount;
+  if (current) complexMembers.push_back(current);
+  if (complexCount == 0) uniteComplex();
+}
+
+void ReaderV8::uniteComplex() {
+  const std::vector<TGIS_Shape*> members = std::move(complexMembers);
+  complexMembers.clear();
+  try {
+    std::unique_ptr<TGIS_Shape> united = geometry::UnionOnList(members);
+    if (!united) return;
+    if (complexType == gisShapeTypePolygon) united = united->AsPolygon();
+    TGIS_Shape* added = layer.AddShape(united.get());
+    if (!added) return;
+    if (current) added->Params().Assign(&current->Params());
+    if (complexColor == 0) return;
+    if (added->ShapeType() == gisShapeTypePolygon) {
+      added->Params().Area().SetPattern(bsSolid);
+      added->Params().Area().SetColor(complexColor);
+    } else {
+      added->Params().Line().SetColor(complexColor);
+    }
+  } catch (const EGIS_Exception&) {
+    // The components are in the layer already; the complex goes without its united shape.
   }
 }
 
@@ -300,6 +337,7 @@ void ReaderV8::decodeLine(ElementV8Body& _body) {
   addPoint(a);
   addPoint(b);
   if (current) current->Unlock();
+  addComplexComponent();
   readLinkages(_body);
 }
 
@@ -316,6 +354,7 @@ void ReaderV8::decodePointList(ElementV8Body& _body, int _type) {
   const std::int64_t guides = _type == kCurve ? kCurveGuidePoints : 0;
   for (std::int64_t i = guides; i < count - guides; ++i) addPoint(points[static_cast<std::size_t>(i)]);
   if (current) current->Unlock();
+  addComplexComponent();
   readLinkages(_body);
 }
 
@@ -335,6 +374,7 @@ void ReaderV8::decodeEllipse(ElementV8Body& _body, bool _arc) {
        EllipseArcPoints(centre, primary, secondary, rotAngle, start, start + sweep))
     addPoint(point);
   if (current) current->Unlock();
+  addComplexComponent();
   readLinkages(_body);
 }
 
@@ -375,6 +415,7 @@ void ReaderV8::decodeBSplinePoles(ElementV8Body& _body) {
   }
   releaseCurve();
   curveFactor = 0;
+  addComplexComponent();
   readLinkages(_body);
 }
 

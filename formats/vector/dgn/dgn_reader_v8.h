@@ -8,6 +8,7 @@
 
 #include "formats/vector/dgn/dgn_element_v8.h"
 #include "formats/vector/dgn/dgn_symbology.h"
+#include "foundation/colour.h"
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
 
@@ -52,8 +53,14 @@ class ReaderV8 {
   // The B-spline curve header's shape waits, locked, for its poles; anything else unlocks it.
   void releaseCurve();
   void dropCurrent();
+  // A line or area element counts down the components of the complex chain or shape it
+  // belongs to; the last one unites them.
+  void addComplexComponent();
+  // One united line (or area, for a complex shape) added to the layer beside its components, in
+  // the complex colour when the header has one; a union that fails adds nothing.
+  void uniteComplex();
   // The linkages from the position to the element's end: their fields on the current shape and
-  // the fill of a polygon.
+  // the fill of a polygon; for a complex header, the complex colour.
   void readLinkages(ElementV8Body& _body);
   LookContext look() const;
   ElementLook elementLook() const;
@@ -75,6 +82,12 @@ class ReaderV8 {
   TGIS_Shape* current = nullptr;
   TGIS_Shape* pendingCurve = nullptr;
   std::uint64_t curveFactor = 0;
+  // The complex element being read: components still to come (carried from one stream to the
+  // next), the kind of the united shape, its colour and the components of this stream so far.
+  std::int32_t complexCount = 0;
+  TGIS_ShapeType complexType = gisShapeTypeArc;
+  TGIS_Color complexColor = 0;
+  std::vector<TGIS_Shape*> complexMembers;
 };
 
 }  // namespace dgn

@@ -5,8 +5,11 @@
 #include "formats/vector/dwg/dwg_block_objects.h"
 #include "formats/vector/dwg/dwg_dimensions.h"
 #include "formats/vector/dwg/dwg_entities.h"
+#include "formats/vector/dwg/dwg_hatch.h"
 #include "formats/vector/dwg/dwg_inserts.h"
+#include "formats/vector/dwg/dwg_polylines.h"
 #include "formats/vector/dwg/dwg_table_objects.h"
+#include "formats/vector/dwg/dwg_texts.h"
 
 namespace {
 
@@ -17,9 +20,8 @@ std::unique_ptr<TDWG_Object> Make() {
   return std::make_unique<T>();
 }
 
-// One kind of object. A kind without a factory (texts, attributes, polylines, vertices, faces,
-// meshes, solids, hatches) is read as a plain object of its supertype: its common data only, and
-// it builds no shape.
+// One kind of object. A kind without a factory is read as a plain object of its supertype: its
+// common data only, and it builds no shape.
 struct ObjectKind {
   std::uint16_t Code;
   TDWG_ObjectSuperType SuperType;
@@ -30,21 +32,21 @@ constexpr TDWG_ObjectSuperType kEntity = DWG_SUPERTYPE_ENTITY;
 constexpr TDWG_ObjectSuperType kObject = DWG_SUPERTYPE_OBJECT;
 
 constexpr ObjectKind kKinds[] = {
-    {1, kEntity, nullptr},  // TEXT
-    {2, kEntity, nullptr},  // ATTRIB
-    {3, kEntity, nullptr},  // ATTDEF
+    {1, kEntity, Make<TDWG_Text>},
+    {2, kEntity, Make<TDWG_Attrib>},
+    {3, kEntity, Make<TDWG_Attdef>},
     {4, kEntity, Make<TDWG_Block>},
     {5, kEntity, Make<TDWG_EndBlk>},
     {6, kEntity, Make<TDWG_Seqend>},
     {7, kEntity, Make<TDWG_Insert>},
     {8, kEntity, Make<TDWG_MInsert>},
-    {10, kEntity, nullptr},  // VERTEX (2D)
-    {11, kEntity, nullptr},  // VERTEX (3D)
-    {12, kEntity, nullptr},  // VERTEX (mesh)
-    {13, kEntity, nullptr},  // VERTEX (face mesh)
-    {14, kEntity, nullptr},  // VERTEX (face record)
-    {15, kEntity, nullptr},  // POLYLINE (2D)
-    {16, kEntity, nullptr},  // POLYLINE (3D)
+    {10, kEntity, Make<TDWG_Vertex2D>},
+    {11, kEntity, Make<TDWG_Vertex3D>},
+    {12, kEntity, Make<TDWG_VertexMesh>},
+    {13, kEntity, Make<TDWG_VertexPFace>},
+    {14, kEntity, Make<TDWG_VertexPFaceFace>},
+    {15, kEntity, Make<TDWG_Polyline2D>},
+    {16, kEntity, Make<TDWG_Polyline3D>},
     {17, kEntity, Make<TDWG_Arc>},
     {18, kEntity, Make<TDWG_Circle>},
     {19, kEntity, Make<TDWG_Line>},
@@ -55,16 +57,16 @@ constexpr ObjectKind kKinds[] = {
     {25, kEntity, Make<TDWG_DimensionRadius>},
     {26, kEntity, Make<TDWG_DimensionDiameter>},
     {27, kEntity, Make<TDWG_Point>},
-    {28, kEntity, nullptr},  // 3DFACE
-    {29, kEntity, nullptr},  // POLYLINE (face mesh)
-    {30, kEntity, nullptr},  // POLYLINE (mesh)
-    {31, kEntity, nullptr},  // SOLID
+    {28, kEntity, Make<TDWG_3DFace>},
+    {29, kEntity, Make<TDWG_PolylinePFace>},
+    {30, kEntity, Make<TDWG_PolylineMesh>},
+    {31, kEntity, Make<TDWG_Solid>},
     {35, kEntity, Make<TDWG_Ellipse>},
     {36, kEntity, Make<TDWG_Spline>},
     {40, kEntity, Make<TDWG_Ray>},
     {41, kEntity, Make<TDWG_XLine>},
     {42, kObject, Make<TDWG_Dictionary>},
-    {44, kEntity, nullptr},  // MTEXT
+    {44, kEntity, Make<TDWG_MText>},
     {45, kEntity, Make<TDWG_Leader>},
     {48, kObject, Make<TDWG_BlockControl>},
     {49, kObject, Make<TDWG_BlockHeader>},
@@ -81,8 +83,8 @@ constexpr ObjectKind kKinds[] = {
     {66, kObject, Make<TDWG_ControlObject>},  // application names
     {68, kObject, Make<TDWG_DimStyleControl>},
     {73, kObject, Make<TDWG_MLineStyle>},
-    {77, kEntity, nullptr},  // LWPOLYLINE
-    {78, kEntity, nullptr},  // HATCH
+    {77, kEntity, Make<TDWG_LwPLine>},
+    {78, kEntity, Make<TDWG_Hatch>},
     {82, kObject, Make<TDWG_Layout>},
     {kDwgTypeDbColor, kObject, Make<TDWG_DbColor>},
 };

@@ -33,6 +33,22 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
 
   void SetUp() override;
 
+  // ---- Writing (ASCII DXF) -------------------------------------------------------------------
+  // Writes the shapes of _layer that lie in _extent, match _scope and are of _type (any when
+  // unknown) as POINT, TEXT and POLYLINE entities into this layer's file, with the other field
+  // values as extended data, then opens the written file. The file is saved atomically: the old
+  // one is kept under its "~" backup name, and an error or an abort through the busy handler
+  // leaves it as it was. Raises "0086 ..." when the file, its backup or its temporary companion
+  // cannot be written.
+  void ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent, TGIS_ShapeType _type,
+                   const std::string& _scope, bool _truncated) override;
+  // Writes a new drawing without entities; "0033 File ... already exist" when the path exists.
+  using TGIS_LayerVector::Build;
+  void Build(const std::string& _path, const TGIS_Extent& _extent, TGIS_ShapeType _type,
+             TGIS_DimensionType _dim) override;
+  // The vector layer's saving, then ImportLayer of the layer itself when it must be saved.
+  void SaveData() override;
+
   // The drawing layers of the file: name -> 1 visible, 0 frozen or switched off.
   const dxf::NameList& Layers() const { return FLayers; }
   // Clip the layer to the header's extent ($EXTMIN, $EXTMAX); on by default.
@@ -56,6 +72,9 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   // What exists only while the file is read.
   struct Reading;
   struct Collected;
+
+  // Drops the shapes, fields and sub-layers read and reads the file again.
+  void reopenFile();
 
   // ---- Frame -------------------------------------------------------------------------------
   void readFile();

@@ -1,0 +1,191 @@
+// The values of TIFF grids (16-bit integers, 32-bit and 64-bit floats, stripped or tiled, plain or
+// compressed) and of single pixels, grid rows coloured through the ramp, and the value range
+// sampled from rows when the file does not state it.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "formats/raster/tiff/layer_tiff.h"
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
+#include "styling/params_pixel.h"
+#include "styling/params_section_pixel.h"
+
+namespace {
+
+// Rows the range scan reads at most.
+constexpr int32_t kMaxScannedRows = 300;
+// Floats at or beyond these mark missing values.
+constexpr double kFloatLimit = 3.4e38;
+
+template <typename T>
+T SampleAt(const uint8_t* _p, bool _bigEndian) {
+  using U = std::conditional_t<sizeof(T) == 2, uint16_t,
+                               std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+  uint8_t b[sizeof(T)];
+  std::memcpy(b, _p, sizeof b);
+  if (_bigEndian) std::reverse(b, b + sizeof b);
+  U u;
+  std::memcpy(&u, b, sizeof u);
+  return std::bit_cast<T>(u);
+}
+
+}  // namespace
+
+void TGIS_LayerTIFF::LoadGridValues(int32_t _row, int32_t _column, int32_t _count) {
+  const int32_t bytes = gridBits / 8;
+  OpenFile();
+  storedRow.resize(static_cast<size_t>(_count) * bytes);
+  const int64_t got =
+      ReadStoredRow(storedRow.data(), _row, 0, int64_t{_column} * bytes, int64_t{_count} * bytes) /
+      bytes;
+  gridLine.assign(static_cast<size_t>(_count), FNoDataValue);
+  const bool floats = gridSampleFormat == 3 || (gridBits == 32 && gridSampleFormat != 1 &&
+                                                gridSampleFormat != 2);
+  for (int64_t k = 0; k < got; ++k) {
+    const uint8_t* p = storedRow.data() + k * bytes;
+    double v;
+    if (gridBits == 16)
+      v = signed16Bits ? SampleAt<int16_t>(p, bigEndian) : SampleAt<uint16_t>(p, bigEndian);
+    else if (gridBits == 32)
+      v = floats ? SampleAt<float>(p, bigEndian)
+          : gridSampleFormat == 2 ? SampleAt<int32_t>(p, bigEndian)
+                                  : SampleAt<uint32_t>(p, bigEndian);
+    else
+      v = floats ? SampleAt<double>(p, bigEndian)
+          : gridSampleFormat == 2 ? static_cast<double>(SampleAt<int64_t>(p, bigEndian))
+                                  : static_cast<double>(SampleAt<uint64_t>(p, bigEndian));
+    // Infinite, undefined and extreme floats mark missing values, and so do integers below the
+    // no-data value of a signed grid.
+    if (floats && !(std::abs(v) < kFloatLimit)) v = FNoDataValue;
+    if (signed16Bits && v < FNoDataValue) v = FNoDataValue;
+    gridLine[static_cast<size_t>(k)] = v;
+  }
+  lineInBuffer = _column == 0 && _count == actualBitWidth ? _row : -1;
+}
+
+int32_t TGIS_LayerTIFF::ReadGridValues(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
+                                       int32_t _count) {
+  if (!FIsNativeGridImage) {
+    if (FIsGridImage) return TGIS_LayerPixel::ReadGridValues(_buffer, _row, _column, _count);
+    return 0;
+  }
+  if (_row < 0 || _column < 0 || _count <= 0 || _row >= actualBitHeight) return 0;
+  const int32_t count = std::min(_count, actualBitWidth - _column);
+  if (count <= 0) return 0;
+  try {
+    int32_t from = 0;
+    if (lineInBuffer == _row) {
+      from = _column;
+    } else if (_buffer.empty() || count == actualBitWidth) {
+      LoadGridValues(_row, 0, actualBitWidth);
+      from = _column;
+    } else {
+      LoadGridValues(_row, _column, count);
+    }
+    const int32_t n = std::min<int32_t>(count, static_cast<int32_t>(_buffer.size()));
+    for (int32_t k = 0; k < n; ++k)
+      _buffer[static_cast<size_t>(k)] = static_cast<float>(gridLine[static_cast<size_t>(from + k)]);
+    return _buffer.empty() ? count : n;
+  } catch (const std::exception&) {
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  }
+}
+
+int32_t TGIS_LayerTIFF::ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_t _start,
+                                       int32_t _bytes) {
+  if (!likeGrid) return TGIS_LayerPixel::ReadShadedLine(_buffer, _linenr, _start, _bytes);
+  const int32_t first = _start / 3;
+  const int32_t pixels = std::min(_bytes / 3, actualBitWidth - first);
+  if (first < 0 || pixels <= 0) return 0;
+  const int32_t row = std::clamp(_linenr, 0, actualBitHeight - 1);
+  // The range is found on first drawing (opening stays quick); the zones follow it.
+  if (mustPrepareMinMaxZ) {
+    PrepareMinMaxZ(-1);
+    PrepareAltitudeMapZones();
+  }
+  if (lineInBuffer != row) {
+    TGIS_SingleArray none;
+    ReadGridValues(none, row, 0, actualBitWidth);
+  }
+  SetShadow(GetParams().Pixel().GridShadow(), row);
+  // Starts the shading of the row afresh.
+  GetColorRamp(FNoDataValue);
+  for (int32_t k = 0; k < pixels; ++k) {
+    const float v = static_cast<float>(gridLine[static_cast<size_t>(first + k)]);
+    uint32_t colour;
+    if (v == FNoDataValue) {
+      colour = colorNoData;
+      makeTransparent = true;
+    } else {
+      colour = GetColorRamp(v);
+    }
+    const TGIS_PixelBGR p = TGIS_PixelBGR::FromRasterRGB(colour);
+    _buffer[3 * k] = p.B;
+    _buffer[3 * k + 1] = p.G;
+    _buffer[3 * k + 2] = p.R;
+  }
+  return 3 * pixels;
+}
+
+bool TGIS_LayerTIFF::GetPixelValues(const TPoint& _pixel, TGIS_DoubleArray& _values) {
+  if (_pixel.X < 0 || _pixel.Y < 0 || _pixel.X >= actualBitWidth || _pixel.Y >= actualBitHeight)
+    return false;
+  if (FIsNativeGridImage) {
+    if (_values.empty()) return false;
+    double v;
+    if (lineInBuffer == _pixel.Y) {
+      v = gridLine[static_cast<size_t>(_pixel.X)];
+    } else {
+      TGIS_SingleArray one(1);
+      if (ReadGridValues(one, _pixel.Y, _pixel.X, 1) != 1) return false;
+      v = gridLine[0];
+    }
+    _values[0] = v;
+    return static_cast<float>(v) != FNoDataValue;
+  }
+  if (FIsGridImage) return TGIS_LayerPixel::GetPixelValues(_pixel, _values);
+  // A picture answers with its stored samples: blue, green, red of colour, or the index or grey
+  // value of an 8-bit pixel.
+  const size_t n = realBitCount == 24 ? 3 : 1;
+  if (_values.size() < n || (realBitCount != 24 && realBitCount != 8)) return false;
+  uint8_t bytes[3] = {};
+  const int32_t read = ReadLine(bytes, _pixel.Y, _pixel.X * static_cast<int32_t>(n),
+                                static_cast<int32_t>(n));
+  if (read != static_cast<int32_t>(n)) return false;
+  for (size_t i = 0; i < n; ++i) _values[i] = bytes[i];
+  return true;
+}
+
+void TGIS_LayerTIFF::PrepareMinMaxZ(double _fraction) {
+  mustPrepareMinMaxZ = false;
+  if (actualBitHeight <= 0) return;
+  int32_t samples = _fraction > 0 && _fraction <= 1
+                        ? std::max(1, static_cast<int32_t>(std::lround(actualBitHeight * _fraction)))
+                        : std::min(actualBitHeight, kMaxScannedRows);
+  samples = std::min(samples, actualBitHeight);
+  float lo = 3.4e38f;
+  float hi = -3.4e38f;
+  for (int32_t i = 0; i < samples; ++i) {
+    const int32_t row =
+        static_cast<int32_t>(static_cast<double>(actualBitHeight) / samples * i);
+    try {
+      LoadGridValues(row, 0, actualBitWidth);
+    } catch (const std::exception&) {
+      continue;  // damaged rows count for nothing here; reading them reports the damage
+    }
+    for (const double d : gridLine) {
+      const float v = static_cast<float>(d);
+      if (v == FNoDataValue) continue;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  if (lo <= hi) {
+    FMinZ = lo;
+    FMaxZ = hi;
+  }
+}

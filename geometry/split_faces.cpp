@@ -1,0 +1,267 @@
+// The faces an area falls into when lines cut it: a planar network of the area's rings and the
+// cutting stretches inside it, whose faces are traced with the interior on the left.
+
+#include "geometry/split_faces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "shapes/geometry_routines.h"
+
+namespace geometry {
+
+namespace {
+
+struct Segment {
+  TGIS_Point a;
+  TGIS_Point b;
+  bool cutter = false;
+  // Points where the segment is cut, with their position along it (0 at a, 1 at b).
+  std::vector<std::pair<double, TGIS_Point>> cuts;
+};
+
+double ParameterOn(const Segment& _s, const TGIS_Point& _p) {
+  const double dx = _s.b.X - _s.a.X;
+  const double dy = _s.b.Y - _s.a.Y;
+  const double length2 = dx * dx + dy * dy;
+  return length2 > 0 ? ((_p.X - _s.a.X) * dx + (_p.Y - _s.a.Y) * dy) / length2 : 0;
+}
+
+double DistanceToSegment(const TGIS_Point& _p, const Segment& _s) {
+  const double t = std::clamp(ParameterOn(_s, _p), 0.0, 1.0);
+  return std::hypot(_p.X - (_s.a.X + t * (_s.b.X - _s.a.X)),
+                    _p.Y - (_s.a.Y + t * (_s.b.Y - _s.a.Y)));
+}
+
+// An end of either segment near `_x` stands for it, so that nodes meet exactly.
+TGIS_Point Snapped(const TGIS_Point& _x, const Segment& _s, const Segment& _t, double _tol) {
+  for (const TGIS_Point& end : {_s.a, _s.b, _t.a, _t.b})
+    if (GisPointDistance(end, _x) <= _tol) return end;
+  return _x;
+}
+
+void Cut(Segment& _s, const TGIS_Point& _p) { _s.cuts.emplace_back(ParameterOn(_s, _p), _p); }
+
+// Nodes two segments: a vertex of one near the other cuts it there, and a crossing cuts both.
+void Node(Segment& _s, Segment& _t, double _tol) {
+  for (const TGIS_Point& end : {_t.a, _t.b})
+    if (DistanceToSegment(end, _s) <= _tol) Cut(_s, end);
+  for (const TGIS_Point& end : {_s.a, _s.b})
+    if (DistanceToSegment(end, _t) <= _tol) Cut(_t, end);
+  TGIS_Point x;
+  if (GisSegmentIntersection({_s.a.X, _s.a.Y, _s.b.X, _s.b.Y}, {_t.a.X, _t.a.Y, _t.b.X, _t.b.Y},
+                             x)) {
+    x = Snapped(x, _s, _t, _tol);
+    Cut(_s, x);
+    Cut(_t, x);
+  }
+}
+
+bool InsideArea(const std::vector<SplitRing>& _rings, const TGIS_Point& _p) {
+  bool inside = false;
+  for (const SplitRing& ring : _rings) {
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const TGIS_Point& a = ring[i];
+      const TGIS_Point& b = ring[j];
+      if ((a.Y > _p.Y) != (b.Y > _p.Y) && _p.X < (b.X - a.X) * (_p.Y - a.Y) / (b.Y - a.Y) + a.X)
+        inside = !inside;
+    }
+  }
+  return inside;
+}
+
+// The network: nodes by exact position, undirected edges between them.
+class Network {
+ public:
+  int NodeAt(const TGIS_Point& _p) {
+    const auto [it, added] = FIndex.try_emplace({_p.X, _p.Y}, static_cast<int>(FNodes.size()));
+    if (added) FNodes.push_back(_p);
+    return it->second;
+  }
+  void AddEdge(int _a, int _b) {
+    if (_a != _b) FEdges.insert({std::min(_a, _b), std::max(_a, _b)});
+  }
+  // Drops edges with a free end, again and again: they bound no face.
+  void DropDangles() {
+    for (bool dropped = true; dropped;) {
+      dropped = false;
+      std::vector<int> degree(FNodes.size(), 0);
+      for (const auto& [a, b] : FEdges) ++degree[a], ++degree[b];
+      for (auto it = FEdges.begin(); it != FEdges.end();) {
+        if (degree[it->first] < 2 || degree[it->second] < 2) {
+          it = FEdges.erase(it);
+          dropped = true;
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
+  // Every face boundary, the face on the left: bounded faces run counter-clockwise, the outer
+  // boundaries of the network's connected pieces clockwise.
+  std::vector<SplitRing> Faces() const {
+    std::vector<std::vector<int>> out(FNodes.size());
+    for (const auto& [a, b] : FEdges) {
+      out[a].push_back(b);
+      out[b].push_back(a);
+    }
+    const auto angle = [&](int _from, int _to) {
+      return std::atan2(FNodes[_to].Y - FNodes[_from].Y, FNodes[_to].X - FNodes[_from].X);
+    };
+    for (size_t v = 0; v < out.size(); ++v)
+      std::sort(out[v].begin(), out[v].end(), [&](int _a, int _b) {
+        return angle(static_cast<int>(v), _a) < angle(static_cast<int>(v), _b);
+      });
+    std::set<std::pair<int, int>> used;
+    std::vector<SplitRing> faces;
+    for (const auto& [a0, b0] : FEdges) {
+      for (const auto& [from0, to0] : {std::pair{a0, b0}, std::pair{b0, a0}}) {
+        if (used.count({from0, to0})) continue;
+        SplitRing face;
+        int from = from0;
+        int to = to0;
+        while (used.insert({from, to}).second) {
+          face.push_back(FNodes[from]);
+          // Next: the edge at `to` just clockwise of the way back.
+          const std::vector<int>& around = out[to];
+          const auto back = std::find(around.begin(), around.end(), from);
+          const size_t index = static_cast<size_t>(back - around.begin());
+          const int next = around[(index + around.size() - 1) % around.size()];
+          from = to;
+          to = next;
+        }
+        faces.push_back(std::move(face));
+      }
+    }
+    return faces;
+  }
+
+ private:
+  std::vector<TGIS_Point> FNodes;
+  std::map<std::pair<double, double>, int> FIndex;
+  std::set<std::pair<int, int>> FEdges;
+};
+
+// A point just left of the ring's longest edge: inside a counter-clockwise face, or just
+// outside a clockwise boundary.
+TGIS_Point LeftOf(const SplitRing& _ring) {
+  size_t best = 0;
+  double longest = -1;
+  for (size_t i = 0; i < _ring.size(); ++i) {
+    const double length = GisPointDistance(_ring[i], _ring[(i + 1) % _ring.size()]);
+    if (length > longest) {
+      longest = length;
+      best = i;
+    }
+  }
+  const TGIS_Point& a = _ring[best];
+  const TGIS_Point& b = _ring[(best + 1) % _ring.size()];
+  const double offset = 1e-7;
+  return {(a.X + b.X) / 2 - (b.Y - a.Y) * offset, (a.Y + b.Y) / 2 + (b.X - a.X) * offset};
+}
+
+bool InsideRing(const SplitRing& _ring, const TGIS_Point& _p) {
+  return InsideArea({_ring}, _p);
+}
+
+}  // namespace
+
+double SplitRingArea(const SplitRing& _ring) {
+  double sum = 0;
+  if (_ring.empty()) return sum;
+  const TGIS_Point& o = _ring.front();
+  for (size_t i = 0; i < _ring.size(); ++i) {
+    const TGIS_Point& a = _ring[i];
+    const TGIS_Point& b = _ring[(i + 1) % _ring.size()];
+    sum += (a.X - o.X) * (b.Y - o.Y) - (b.X - o.X) * (a.Y - o.Y);
+  }
+  return sum / 2;
+}
+
+bool SplitPieceHolds(const SplitPiece& _piece, const TGIS_Point& _point, double _tolerance) {
+  std::vector<SplitRing> rings{_piece.Outer};
+  rings.insert(rings.end(), _piece.Holes.begin(), _piece.Holes.end());
+  for (const SplitRing& ring : rings)
+    for (size_t i = 0; i < ring.size(); ++i)
+      if (DistanceToSegment(_point, {ring[i], ring[(i + 1) % ring.size()], false, {}}) <=
+          _tolerance)
+        return true;
+  return InsideArea(rings, _point);
+}
+
+std::vector<SplitPiece> SplitAreaAlongLines(const std::vector<SplitRing>& _rings,
+                                            const std::vector<SplitRing>& _cutters,
+                                            double _tolerance) {
+  std::vector<SplitRing> rings;
+  for (const SplitRing& ring : _rings)
+    if (ring.size() >= 3) rings.push_back(ring);
+  if (rings.empty()) return {};
+
+  std::vector<Segment> segments;
+  for (const SplitRing& ring : rings)
+    for (size_t i = 0; i < ring.size(); ++i)
+      segments.push_back({ring[i], ring[(i + 1) % ring.size()], false, {}});
+  for (const SplitRing& chain : _cutters)
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+      segments.push_back({chain[i], chain[i + 1], true, {}});
+  for (size_t i = 0; i < segments.size(); ++i)
+    for (size_t j = i + 1; j < segments.size(); ++j)
+      if (segments[i].cutter || segments[j].cutter) Node(segments[i], segments[j], _tolerance);
+
+  Network network;
+  for (Segment& s : segments) {
+    std::sort(s.cuts.begin(), s.cuts.end(),
+              [](const auto& _x, const auto& _y) { return _x.first < _y.first; });
+    // Cuts within the tolerance of the previous one merge into it; the segment's own ends stay
+    // exact, since the neighbouring segments meet there.
+    std::vector<TGIS_Point> kept{s.a};
+    for (const auto& cut : s.cuts)
+      if (GisPointDistance(kept.back(), cut.second) > _tolerance) kept.push_back(cut.second);
+    if (kept.size() > 1 && GisPointDistance(kept.back(), s.b) <= _tolerance)
+      kept.back() = s.b;
+    else
+      kept.push_back(s.b);
+    for (size_t k = 0; k + 1 < kept.size(); ++k) {
+      const TGIS_Point& p = kept[k];
+      const TGIS_Point& q = kept[k + 1];
+      // The cutter counts only where it runs through the area.
+      if (s.cutter && !InsideArea(rings, {(p.X + q.X) / 2, (p.Y + q.Y) / 2})) continue;
+      network.AddEdge(network.NodeAt(p), network.NodeAt(q));
+    }
+  }
+  network.DropDangles();
+
+  std::vector<SplitPiece> pieces;
+  std::vector<SplitRing> boundaries;
+  for (SplitRing& face : network.Faces()) {
+    const double area = SplitRingArea(face);
+    if (std::fabs(area) <= _tolerance * _tolerance) continue;
+    if (area > 0) {
+      if (!InsideArea(rings, LeftOf(face))) continue;
+      std::reverse(face.begin(), face.end());
+      pieces.push_back({std::move(face), {}});
+    } else {
+      boundaries.push_back(std::move(face));
+    }
+  }
+  // Each separate boundary is a hole of the innermost piece around it, unless the area around
+  // it is no part of the polygon (the outside, or a hole's inside).
+  for (SplitRing& boundary : boundaries) {
+    const TGIS_Point around = LeftOf(boundary);
+    if (!InsideArea(rings, around)) continue;
+    SplitPiece* owner = nullptr;
+    for (SplitPiece& piece : pieces)
+      if (InsideRing(piece.Outer, around) &&
+          (!owner || std::fabs(SplitRingArea(piece.Outer)) < std::fabs(SplitRingArea(owner->Outer))))
+        owner = &piece;
+    if (!owner) continue;
+    std::reverse(boundary.begin(), boundary.end());
+    owner->Holes.push_back(std::move(boundary));
+  }
+  return pieces;
+}
+
+}  // namespace geometry

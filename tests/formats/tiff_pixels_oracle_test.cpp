@@ -1,0 +1,227 @@
+// Rows of TIFF pictures and grids through the layer against gdal_translate -of ENVI dumps of the
+// same files: the public samples and variants made from them (every compression the writer has,
+// the predictor, tiles, separate planes, big-endian files, BigTIFF, every grid sample type).
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "formats/raster/tiff/layer_tiff.h"
+#include "tests/formats/pixel_test_support.h"
+#include "tests/support/shared_testdata.h"
+
+using pixel_test::HaveTool;
+using pixel_test::Quoted;
+
+namespace {
+
+class TiffPixels : public TGIS_LayerTIFF {
+ public:
+  using TGIS_LayerTIFF::FNoDataValue;
+  using TGIS_LayerTIFF::ReadLine;
+  using TGIS_LayerTIFF::realBitCount;
+  using TGIS_LayerTIFF::signed16Bits;
+  using TGIS_LayerTIFF::wordDivider;
+};
+
+std::filesystem::path Samples() { return SharedTestDataFolder("gis/tif"); }
+
+std::string Scratch() {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("corvaxa_tiff_pixels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+// The bands of an ENVI dump as doubles, with its size; gdal_translate keeps the interleave of
+// its source (band after band, pixel after pixel, or band rows after each other).
+struct Envi {
+  int width = 0;
+  int height = 0;
+  int bands = 0;
+  std::string interleave;
+  std::vector<double> values;
+  double At(int _band, int _row, int _column) const {
+    const size_t b = static_cast<size_t>(_band), y = static_cast<size_t>(_row),
+                 x = static_cast<size_t>(_column), w = static_cast<size_t>(width),
+                 h = static_cast<size_t>(height), n = static_cast<size_t>(bands);
+    if (interleave == "bip") return values[(y * w + x) * n + b];
+    if (interleave == "bil") return values[(y * n + b) * w + x];
+    return values[(b * h + y) * w + x];
+  }
+};
+
+int HeaderNumber(const std::string& _header, const std::string& _key) {
+  const size_t at = _header.find(_key);
+  if (at == std::string::npos) return -1;
+  return std::stoi(_header.substr(_header.find('=', at) + 1));
+}
+
+template <typename T>
+void Take(const std::string& _raw, Envi& _e) {
+  const size_t n = _raw.size() / sizeof(T);
+  _e.values.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    T v;
+    std::memcpy(&v, _raw.data() + i * sizeof(T), sizeof(T));
+    _e.values[i] = static_cast<double>(v);
+  }
+}
+
+Envi Dump(const std::string& _tiff, const std::string& _raw, const std::string& _options = "") {
+  Envi e;
+  if (!pixel_test::TranslateToEnvi(_tiff, _raw, _options)) return e;
+  std::ifstream h(std::filesystem::path(_raw).replace_extension(".hdr"));
+  const std::string header{std::istreambuf_iterator<char>(h), {}};
+  std::ifstream r(_raw, std::ios::binary);
+  const std::string raw{std::istreambuf_iterator<char>(r), {}};
+  e.width = HeaderNumber(header, "samples");
+  e.height = HeaderNumber(header, "lines");
+  e.bands = HeaderNumber(header, "bands");
+  const size_t interleave = header.find("interleave");
+  if (interleave != std::string::npos)
+    e.interleave = header.substr(header.find_first_not_of(" =", interleave + 10), 3);
+  switch (HeaderNumber(header, "data type")) {
+    case 1: Take<uint8_t>(raw, e); break;
+    case 2: Take<int16_t>(raw, e); break;
+    case 12: Take<uint16_t>(raw, e); break;
+    case 4: Take<float>(raw, e); break;
+    case 5: Take<double>(raw, e); break;
+    default: break;
+  }
+  return e;
+}
+
+enum class Kind { Colour, Stored, Grid };
+
+struct Case {
+  std::string name;
+  std::string source;   // a sample
+  std::string options;  // of gdal_translate; empty: the sample itself
+  Kind kind;
+  int tolerance = 0;
+  // CMYK: gdal brings the black band into its colours, the layer shows 255 minus cyan, magenta
+  // and yellow; these bands of the sample are the expected inks.
+  std::string inks = "";
+};
+
+void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
+  SCOPED_TRACE(_c.name);
+  ASSERT_GT(_e.width, 0) << "gdal_translate gave nothing";
+  TiffPixels layer;
+  layer.SetPath(_tiff);
+  layer.Open();
+  // The full-size level of a pyramid.
+  layer.SetFileScale(1, 1);
+  ASSERT_EQ(layer.BitWidth(), _e.width);
+  ASSERT_EQ(layer.BitHeight(), _e.height);
+  const int w = _e.width;
+  int mismatches = 0;
+  for (int y = 0; y < _e.height && mismatches < 5; ++y) {
+    if (_c.kind == Kind::Grid) {
+      TGIS_SingleArray values(static_cast<size_t>(w));
+      ASSERT_EQ(layer.ReadGridValues(values, y, 0, w), w);
+      for (int x = 0; x < w; ++x) {
+        double expected = _e.At(0, y, x);
+        if (layer.signed16Bits && expected < layer.FNoDataValue) expected = layer.FNoDataValue;
+        if (values[static_cast<size_t>(x)] != static_cast<float>(expected) && ++mismatches < 5)
+          ADD_FAILURE() << "row " << y << " column " << x << ": " << values[static_cast<size_t>(x)]
+                        << " against " << expected;
+      }
+      continue;
+    }
+    if (_c.kind == Kind::Stored) {
+      std::vector<uint8_t> row(static_cast<size_t>(w));
+      ASSERT_EQ(layer.ReadLine(row.data(), y, 0, w), w);
+      for (int x = 0; x < w; ++x)
+        if (row[static_cast<size_t>(x)] != _e.At(0, y, x) && ++mismatches < 5)
+          ADD_FAILURE() << "row " << y << " column " << x;
+      continue;
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(3 * w));
+    ASSERT_EQ(layer.ReadLine(row.data(), y, 0, 3 * w), 3 * w);
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) {
+        double expected = _e.At(2 - c, y, x);
+        if (!_c.inks.empty()) expected = 255 - expected;
+        const double got = row[static_cast<size_t>(3 * x + c)];
+        if (std::abs(got - expected) > _c.tolerance && ++mismatches < 5)
+          ADD_FAILURE() << "row " << y << " column " << x << " byte " << c << ": " << got
+                        << " against " << expected;
+      }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace
+
+TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
+  CORVAXA_NEED_SAMPLES(Samples(), "shared/testdata/gis/tif");
+  if (!HaveTool("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
+  const std::string rgb = "-b 3 -b 2 -b 1 -co PHOTOMETRIC=RGB ";
+  const std::vector<Case> cases = {
+      // The samples as they are.
+      {"meuse", "meuse.tif", "", Kind::Grid},
+      {"elev", "elev.tif", "", Kind::Grid},
+      {"grain", "grain.tif", "", Kind::Stored},
+      {"lc", "lc.tif", "", Kind::Stored},
+      {"geomatrix", "geomatrix.tif", "", Kind::Stored},
+      {"L7, six samples a pixel", "L7_ETMs.tif", "", Kind::Colour},
+      // Colour layouts.
+      {"RGB plain", "L7_ETMs.tif", rgb, Kind::Colour},
+      {"RGB LZW predictor", "L7_ETMs.tif", rgb + "-co COMPRESS=LZW -co PREDICTOR=2", Kind::Colour},
+      {"RGB Deflate tiled", "L7_ETMs.tif",
+       rgb + "-co COMPRESS=DEFLATE -co TILED=YES -co BLOCKXSIZE=64 -co BLOCKYSIZE=32",
+       Kind::Colour},
+      {"RGB plain tiled", "L7_ETMs.tif",
+       rgb + "-co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16", Kind::Colour},
+      {"RGB PackBits planes", "L7_ETMs.tif", rgb + "-co COMPRESS=PACKBITS -co INTERLEAVE=BAND",
+       Kind::Colour},
+      {"RGB plain planes tiled", "L7_ETMs.tif",
+       rgb + "-co INTERLEAVE=BAND -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=32",
+       Kind::Colour},
+      {"RGB big-endian BigTIFF", "L7_ETMs.tif", rgb + "-co ENDIANNESS=BIG -co BIGTIFF=YES",
+       Kind::Colour},
+      {"RGBA", "L7_ETMs.tif", "-b 3 -b 2 -b 1 -b 4 -co PHOTOMETRIC=RGB -co ALPHA=YES",
+       Kind::Colour},
+      {"CMYK", "L7_ETMs.tif", "-b 1 -b 2 -b 3 -b 4 -co PHOTOMETRIC=CMYK", Kind::Colour, 0,
+       "-b 1 -b 2 -b 3"},
+      // Grey and paletted layouts.
+      {"palette tiled LZW", "lc.tif",
+       "-co TILED=YES -co BLOCKXSIZE=16 -co BLOCKYSIZE=16 -co COMPRESS=LZW", Kind::Stored},
+      {"grey Deflate predictor", "L7_ETMs.tif",
+       "-b 1 -co COMPRESS=DEFLATE -co PREDICTOR=2", Kind::Stored},
+      // Grids of every sample type.
+      {"Int16 Deflate tiled", "elev.tif",
+       "-co COMPRESS=DEFLATE -co TILED=YES -co BLOCKXSIZE=16 -co BLOCKYSIZE=16", Kind::Grid},
+      {"UInt16 LZW predictor big-endian", "meuse.tif",
+       "-ot UInt16 -co COMPRESS=LZW -co PREDICTOR=2 -co ENDIANNESS=BIG", Kind::Grid},
+      {"Float32 big-endian tiled BigTIFF", "elev.tif",
+       "-ot Float32 -co ENDIANNESS=BIG -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=32 "
+       "-co BIGTIFF=YES",
+       Kind::Grid},
+  };
+  const std::string dir = Scratch();
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string source = (Samples() / c.source).string();
+    std::string tiff = source;
+    if (!c.options.empty()) {
+      tiff = dir + "/case" + std::to_string(n) + ".tif";
+      ASSERT_TRUE(pixel_test::Run("gdal_translate -q " + c.options + " " + Quoted(source) + " " +
+                                  Quoted(tiff)))
+          << c.name;
+    }
+    try {
+      const std::string raw = dir + "/case" + std::to_string(n) + ".raw";
+      Compare(c, tiff, c.inks.empty() ? Dump(tiff, raw) : Dump(source, raw, c.inks));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.name << ": " << e.what();
+    }
+    ++n;
+  }
+  std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,121 @@
+// Rows and values of TIFF pages built here: a byte range of a colour strip, alpha beside colour,
+// 16-bit colour brought to bytes, float and integer grids with missing values, and the values of
+// single pixels.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "formats/raster/tiff/layer_tiff.h"
+#include "styling/params_pixel.h"
+#include "styling/params_section_pixel.h"
+#include "tests/formats/tiff_layer_builder.h"
+
+using namespace tiff_layer_test;
+
+namespace {
+
+class TiffPixels : public TGIS_LayerTIFF {
+ public:
+  using TGIS_LayerTIFF::colorNoData;
+  using TGIS_LayerTIFF::FNoDataValue;
+  using TGIS_LayerTIFF::makeTransparent;
+  using TGIS_LayerTIFF::ReadAlphaLine;
+  using TGIS_LayerTIFF::ReadLine;
+  using TGIS_LayerTIFF::ReadShadedLine;
+  using TGIS_LayerTIFF::wordDivider;
+};
+
+std::unique_ptr<TiffPixels> Open(const std::string& _name, const Page& _page,
+                                 double _noData = 0) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("corvaxa_tiff_pixels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / _name).string();
+  WriteBytes(path, BuildTiff({_page}));
+  auto layer = std::make_unique<TiffPixels>();
+  layer->SetPath(path);
+  if (_noData != 0) layer->GetParams().Pixel().SetGridNoValue(_noData);
+  layer->Open();
+  return layer;
+}
+
+template <typename T>
+void Put(Page& _page, const std::vector<T>& _values) {
+  _page.strip.resize(_values.size() * sizeof(T));
+  std::memcpy(_page.strip.data(), _values.data(), _page.strip.size());
+}
+
+}  // namespace
+
+TEST(TiffPixels, ByteRangeOfAColourStripInBlueGreenRedOrder) {
+  Page page = PlainPage(20, 2, 3, 8);
+  for (size_t i = 0; i < page.strip.size(); ++i) page.strip[i] = static_cast<uint8_t>(i);
+  auto layer = Open("rgb.tif", page);
+  uint8_t row[15];
+  ASSERT_EQ(layer->ReadLine(row, 0, 30, 15), 15);
+  for (int k = 0; k < 5; ++k) {
+    const int file = 3 * (10 + k);  // red, green, blue of pixel 10 + k
+    EXPECT_EQ(row[3 * k], file + 2);
+    EXPECT_EQ(row[3 * k + 1], file + 1);
+    EXPECT_EQ(row[3 * k + 2], file);
+  }
+  // A picture answers value queries with its stored colour.
+  TGIS_DoubleArray values(3);
+  ASSERT_TRUE(layer->GetPixelValues({4, 1}, values));
+  EXPECT_EQ(values[0], 3 * 24 + 2);
+  EXPECT_EQ(values[2], 3 * 24);
+}
+
+TEST(TiffPixels, AlphaOfTheSamePixelsAsTheColour) {
+  Page page = PlainPage(4, 1, 4, 8, {{338, 3, {1}, {}, {}}});
+  page.strip = {10, 20, 30, 0, 11, 21, 31, 128, 12, 22, 32, 255, 13, 23, 33, 7};
+  auto layer = Open("rgba.tif", page);
+  uint8_t row[6];
+  uint8_t alpha[2];
+  ASSERT_EQ(layer->ReadLine(row, 0, 3, 6), 6);
+  ASSERT_EQ(layer->ReadAlphaLine(alpha, 0, 1, 2), 2);
+  EXPECT_EQ((std::vector<uint8_t>(row, row + 6)), (std::vector<uint8_t>{31, 21, 11, 32, 22, 12}));
+  EXPECT_EQ((std::vector<uint8_t>(alpha, alpha + 2)), (std::vector<uint8_t>{128, 255}));
+}
+
+TEST(TiffPixels, InfiniteFloatIsMissing) {
+  Page page = PlainPage(3, 1, 1, 32, {{339, 3, {3}, {}, {}}});
+  Put<float>(page, {1.5f, std::numeric_limits<float>::infinity(), 2.5f});
+  auto layer = Open("inf.tif", page);
+  TGIS_SingleArray values(3);
+  ASSERT_EQ(layer->ReadGridValues(values, 0, 0, 3), 3);
+  EXPECT_EQ(values[0], 1.5f);
+  EXPECT_EQ(values[1], layer->FNoDataValue);
+  EXPECT_EQ(values[2], 2.5f);
+  TGIS_DoubleArray one(1);
+  EXPECT_FALSE(layer->GetPixelValues({1, 0}, one));
+  EXPECT_TRUE(layer->GetPixelValues({2, 0}, one));
+  EXPECT_EQ(one[0], 2.5);
+  uint8_t row[9];
+  layer->makeTransparent = false;
+  ASSERT_EQ(layer->ReadShadedLine(row, 0, 0, 9), 9);
+  const TGIS_PixelBGR missing = TGIS_PixelBGR::FromRasterRGB(layer->colorNoData);
+  EXPECT_EQ(row[3], missing.B);
+  EXPECT_EQ(row[5], missing.R);
+  EXPECT_TRUE(layer->makeTransparent);
+  // The range found on first drawing leaves the missing value out.
+  EXPECT_EQ(layer->MinHeight(), 1.5f);
+  EXPECT_EQ(layer->MaxHeight(), 2.5f);
+}
+
+TEST(TiffPixels, SignedGridValuesBelowNoDataRiseToIt) {
+  Page page = PlainPage(4, 1, 1, 16, {{339, 3, {2}, {}, {}}});
+  Put<int16_t>(page, {-10000, -9999, -9998, 5});
+  auto layer = Open("s16.tif", page, -9999);
+  TGIS_SingleArray values(4);
+  ASSERT_EQ(layer->ReadGridValues(values, 0, 0, 4), 4);
+  EXPECT_EQ(values, (TGIS_SingleArray{-9999, -9999, -9998, 5}));
+  TGIS_DoubleArray one(1);
+  EXPECT_FALSE(layer->GetPixelValues({0, 0}, one));
+  EXPECT_TRUE(layer->GetPixelValues({3, 0}, one));
+  EXPECT_EQ(one[0], 5);
+}

@@ -1,0 +1,53 @@
+"""Compares the geometry engine's pieces with GEOS through shapely.
+
+Reads one case per line from the file named on the command line, fields separated by "|":
+  SPLIT|<polygon WKT>|<line WKT>|<our piece WKT>|<our piece WKT>...
+  EQUAL|<expected WKT>|<our WKT>
+and prints one line per case: "ok", or "fail" and the reason. Pieces count as equal when the
+area of their symmetric difference is at most 1e-9 of the area of the whole.
+"""
+import sys
+
+from shapely import wkt
+from shapely.ops import split
+
+RELATIVE = 1e-9
+
+
+def same(a, b, whole):
+    return a.symmetric_difference(b).area <= RELATIVE * whole
+
+
+def check_split(fields):
+    polygon = wkt.loads(fields[0])
+    line = wkt.loads(fields[1])
+    ours = [wkt.loads(text) for text in fields[2:]]
+    theirs = list(split(polygon, line).geoms)
+    if len(ours) != len(theirs):
+        return "fail: %d pieces, GEOS %d" % (len(ours), len(theirs))
+    left = list(theirs)
+    for piece in ours:
+        match = next((p for p in left if same(piece, p, polygon.area)), None)
+        if match is None:
+            return "fail: no GEOS piece equals %s" % piece.wkt
+        left.remove(match)
+    return "ok"
+
+
+def check_equal(fields):
+    expected = wkt.loads(fields[0])
+    ours = wkt.loads(fields[1])
+    if same(expected, ours, expected.area):
+        return "ok"
+    return "fail: symmetric difference %g" % expected.symmetric_difference(ours).area
+
+
+def main():
+    with open(sys.argv[1]) as cases:
+        for line in cases:
+            fields = line.rstrip("\n").split("|")
+            check = check_split if fields[0] == "SPLIT" else check_equal
+            print(check(fields[1:]))
+
+
+main()

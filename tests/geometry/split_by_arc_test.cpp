@@ -1,0 +1,140 @@
+// Splitting lines, polygons and multipoints along a line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "contour_fixtures.h"
+#include "foundation/exception.h"
+#include "foundation/variant_convert.h"
+#include "overlay_fixtures.h"
+#include "relate_fixtures.h"
+#include "tests/shapes/fake_layer.h"
+
+namespace {
+
+using geometry_test::Line;
+using geometry_test::PartsOf;
+using geometry_test::Polygon;
+using geometry_test::Ring;
+using geometry_test::RingAreas;
+using geometry_test::Square;
+
+TEST(SplitByArc, ASquareCutThroughGivesTwoCopiesWithItsAttributes) {
+  shapes_test::FakeLayer layer;
+  layer.AddField("NAME", gisFieldTypeString);
+  TGIS_ShapePolygon square(nullptr, {}, false, 5, &layer);
+  square.Lock(gisLockProjection);
+  square.AddPart();
+  for (const TGIS_Point& p : Square(0, 0, 10)) square.AddPoint(p);
+  square.Unlock();
+  square.SetField("NAME", "pond");
+  square.Lock(gisLockProjection);
+  auto cutter = Line({{{-5, 4}, {15, 4}}});
+
+  TGIS_Topology engine;
+  const auto pieces = engine.SplitByArc(&square, cutter.get());
+  ASSERT_NE(pieces, nullptr);
+  ASSERT_EQ(pieces->size(), 2u);
+  double total = 0;
+  for (const auto& piece : *pieces) {
+    EXPECT_EQ(piece->Uid(), 5);
+    EXPECT_EQ(piece->Layer(), &layer);
+    EXPECT_EQ(GisVarToStrOrEmpty(piece->GetField("NAME")), "pond");
+    piece->Lock(gisLockProjection);
+    const std::vector<double> areas = RingAreas(piece.get());
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_LT(areas[0], 0);  // clockwise
+    total += -areas[0];
+  }
+  EXPECT_DOUBLE_EQ(total, 100);
+  EXPECT_DOUBLE_EQ(-RingAreas((*pieces)[0].get())[0] * -RingAreas((*pieces)[1].get())[0], 40 * 60);
+}
+
+TEST(SplitByArc, CuttersThatDoNotCutGiveOneUnchangedCopy) {
+  auto square = Polygon({Square(0, 0, 10)});
+  TGIS_Topology engine;
+  for (const std::vector<Ring>& cutter :
+       {std::vector<Ring>{{{20, 20}, {30, 30}}}, std::vector<Ring>{{{5, 5}}},
+        std::vector<Ring>{{{-5, 20}, {5, 15}, {15, 20}}}}) {
+    auto arc = Line(cutter);
+    const auto pieces = engine.SplitByArc(square.get(), arc.get());
+    ASSERT_NE(pieces, nullptr);
+    ASSERT_EQ(pieces->size(), 1u);
+    EXPECT_EQ(PartsOf(*(*pieces)[0]), PartsOf(*square));
+  }
+  auto point = geometry_test::Point(1, 1);
+  auto arc = Line({{{0, 0}, {2, 2}}});
+  EXPECT_THROW(engine.SplitByArc(point.get(), arc.get()), EGIS_Exception);
+  EXPECT_THROW(engine.SplitByArc(square.get(), nullptr), EGIS_Exception);
+}
+
+TEST(SplitByArc, ALineCrossedTwiceGivesThreePiecesInItsOrder) {
+  auto line = Line({{{0, 0}, {10, 0}}});
+  auto cutter = Line({{{2, -1}, {2, 1}, {7, 1}, {7, -1}}});
+  TGIS_Topology engine;
+  const auto pieces = engine.SplitByArc(line.get(), cutter.get());
+  ASSERT_NE(pieces, nullptr);
+  ASSERT_EQ(pieces->size(), 3u);
+  EXPECT_EQ(PartsOf(*(*pieces)[0]), (std::vector<Ring>{{{0, 0}, {2, 0}}}));
+  EXPECT_EQ(PartsOf(*(*pieces)[1]), (std::vector<Ring>{{{2, 0}, {7, 0}}}));
+  EXPECT_EQ(PartsOf(*(*pieces)[2]), (std::vector<Ring>{{{7, 0}, {10, 0}}}));
+
+  // Touched at its end point, the line comes back whole.
+  auto touching = Line({{{10, -1}, {10, 1}}});
+  const auto whole = engine.SplitByArc(line.get(), touching.get());
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->size(), 1u);
+  EXPECT_EQ(PartsOf(*(*whole)[0]), PartsOf(*line));
+}
+
+TEST(SplitByArc, AMultipointIsGroupedBySide) {
+  auto points = geometry_test::MultiPoint({{0, 0}, {1, 8}, {4, 5}, {9, 2}, {10, 10}});
+  auto cutter = Line({{{-1, -1}, {11, 11}}});  // the diagonal: (0,0), (10,10) and on it
+  TGIS_Topology engine;
+  const auto groups = engine.SplitByArc(points.get(), cutter.get());
+  ASSERT_NE(groups, nullptr);
+  ASSERT_EQ(groups->size(), 2u);
+  int total = 0;
+  for (const auto& group : *groups) {
+    EXPECT_EQ(group->ShapeType(), gisShapeTypeMultiPoint);
+    total += group->GetNumPoints();
+  }
+  EXPECT_EQ(total, 5);
+  // (1, 8) and (4, 5) lie above the diagonal, (9, 2) below: they are never in one group.
+  for (const auto& group : *groups) {
+    const Ring held = PartsOf(*group)[0];
+    const bool above = std::find(held.begin(), held.end(), TGIS_Point{1, 8}) != held.end();
+    EXPECT_EQ(above, std::find(held.begin(), held.end(), TGIS_Point{4, 5}) != held.end());
+    EXPECT_NE(above, std::find(held.begin(), held.end(), TGIS_Point{9, 2}) != held.end());
+  }
+}
+
+TEST(SplitByArc, AMultiPartCutterWorksAsOneLine) {
+  auto square = Polygon({Square(0, 0, 10)});
+  auto cutter = Line({{{-1, 5}, {5, 5}}, {{5, 5}, {11, 5}}});
+  TGIS_Topology engine;
+  const auto pieces = engine.SplitByArc(square.get(), cutter.get());
+  ASSERT_NE(pieces, nullptr);
+  ASSERT_EQ(pieces->size(), 2u);
+  for (const auto& piece : *pieces) EXPECT_DOUBLE_EQ(RingAreas(piece.get())[0], -50);
+}
+
+TEST(SplitByArc, HolesStayWithThePieceAroundThem) {
+  // A 10 x 10 square with a 2 x 2 hole in its left half, cut at x = 6.
+  auto square = Polygon({Square(0, 0, 10), Square(2, 4, 2, true)});
+  auto cutter = Line({{{6, -1}, {6, 11}}});
+  TGIS_Topology engine;
+  const auto pieces = engine.SplitByArc(square.get(), cutter.get());
+  ASSERT_NE(pieces, nullptr);
+  ASSERT_EQ(pieces->size(), 2u);
+  std::vector<std::vector<double>> areas;
+  for (const auto& piece : *pieces) areas.push_back(RingAreas(piece.get()));
+  std::sort(areas.begin(), areas.end());
+  EXPECT_EQ(areas, (std::vector<std::vector<double>>{{-60, 4}, {-40}}));
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+# The geometry check tool driven by a table of requests on small shapes, hostile lines, exit codes
+# and usage; and held against GEOS through shapely on random pairs (skipped when shapely is
+# missing).
+add_test(NAME tools.geomop
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_table.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop PROPERTIES LABELS tools)
+add_test(NAME tools.geomop_shapely
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_shapely.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_shapely PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""geomop driven as a user drives it: a table of requests on small shapes with the answers the
+geometry tests hold, hostile lines that must be refused (never a crash or a hang), the exit codes
+and the usage."""
+import math
+import re
+import subprocess
+import sys
+
+GEOMOP = sys.argv[1]
+SQUARE = "POLYGON((0 0,1 0,1 1,0 1,0 0))"
+SHIFTED = "POLYGON((0.5 0.5,1.5 0.5,1.5 1.5,0.5 1.5,0.5 0.5))"
+FIGURE_EIGHT = "POLYGON((0 0,2 2,2 0,0 2,0 0))"
+HOLED = "POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,2 4,4 4,4 2,2 2))"
+EDGE_POINT = "POINT(1 0.5)"
+
+
+def area(wkt):
+    return float(run(f"area\t{wkt}\n")[0])
+
+
+def near(expected, relative):
+    return lambda answer: abs(area(answer) - expected) <= relative * expected
+
+
+def number_near(expected, relative):
+    return lambda answer: abs(float(answer) - expected) <= relative * expected
+
+
+def exactly(text):
+    return lambda answer: answer == text
+
+
+def polygons(count, total):
+    def check(answer):
+        found = len(re.findall(r"\(\(", answer)) if answer.startswith("MULTIPOLYGON") else 1
+        return found == count and abs(area(answer) - total) < 1e-9
+    return check
+
+
+# (request fields, check of the answer, what the check says)
+CASES = [
+    (["union", SQUARE, SHIFTED], near(1.75, 1e-12), "area 1.75"),
+    (["intersection", SQUARE, SHIFTED], near(0.25, 1e-12), "area 0.25"),
+    (["difference", SQUARE, SHIFTED], near(0.75, 1e-12), "area 0.75"),
+    (["symdifference", SQUARE, SHIFTED], near(1.5, 1e-12), "area 1.5"),
+    (["intersection", SQUARE, "POLYGON((5 5,6 5,6 6,5 6,5 5))"],
+     exactly("GEOMETRYCOLLECTION EMPTY"), "empty"),
+    (["unionlist", f"GEOMETRYCOLLECTION({SQUARE},{SHIFTED},POLYGON((1 1,2 1,2 2,1 2,1 1)))"],
+     near(2.5, 1e-12), "area 2.5"),
+    (["relate", SQUARE, SHIFTED], exactly("212101212"), "matrix"),
+    (["relate", SQUARE, SHIFTED, "2*2***2*2"], exactly("true"), "pattern holds"),
+    (["relate", SQUARE, SHIFTED, "FF*******"], exactly("false"), "pattern fails"),
+    (["relate", "POINT(0 0)", "LINESTRING(0 0,1 1)"], exactly("F0FFFF102"), "point at a line's end"),
+    (["relate", "LINESTRING(0 0.5,2 0.5)", "LINESTRING(1 0,1 1)"], exactly("0F1FF0102"),
+     "crossing lines"),
+    (["overlaps", SQUARE, SHIFTED], exactly("true"), "overlaps"),
+    (["intersects", SQUARE, SHIFTED], exactly("true"), "intersects"),
+    (["disjoint", SQUARE, SHIFTED], exactly("false"), "not disjoint"),
+    (["equals", SQUARE, "POLYGON((0 0,0 1,1 1,1 0,0 0))"], exactly("true"), "equal"),
+    (["contains", HOLED, SQUARE], exactly("true"), "contains"),
+    (["within", SQUARE, HOLED], exactly("true"), "within"),
+    (["crosses", "LINESTRING(-1 0.5,2 0.5)", SQUARE], exactly("true"), "crosses"),
+    (["touches", EDGE_POINT, SQUARE], exactly("true"), "point on the edge touches"),
+    (["within", EDGE_POINT, SQUARE], exactly("false"), "point on the edge not within"),
+    # The engine draws 9 points per quarter circle: the inscribed 36-gon, 0.51 % short of pi.
+    (["buffer", "POINT(0 0)", "1"], near(18 * math.sin(math.pi / 18), 1e-12), "the 36-gon"),
+    (["buffer", SQUARE, "0.25"], near(1 + 4 * 0.25 + math.pi * 0.0625, 0.005), "rounded square"),
+    (["convexhull", "MULTIPOINT((0 0),(2 0),(1 1),(2 2),(0 2))"], near(4, 1e-12), "area 4"),
+    (["isvalid", SQUARE], exactly("true"), "square valid"),
+    (["isvalid", HOLED], exactly("true"), "holed square valid"),
+    (["isvalid", "POLYGON((0 0,0 1,1 1,1 0,0 0))"], exactly("true"), "clockwise square valid"),
+    (["isvalid", FIGURE_EIGHT], exactly("false\trepair makes 2 rings of 1 ring"), "figure eight"),
+    (["makevalid", FIGURE_EIGHT], polygons(2, 2.0), "two rings of total area 2"),
+    (["relate", SQUARE, SHIFTED, "2t2"], exactly("true"), "short pattern"),
+    (["split", SQUARE, "LINESTRING(0.5 -1,0.5 2)"],
+     exactly("GEOMETRYCOLLECTION(POLYGON((0 1,0.5 1,0.5 0,0 0,0 1)),"
+             "POLYGON((0.5 1,1 1,1 0,0.5 0,0.5 1)))"), "square cut in halves"),
+    (["split", "LINESTRING(0 0.5,2 0.5)", "LINESTRING(1 0,1 1)"],
+     exactly("GEOMETRYCOLLECTION(LINESTRING(0 0.5,1 0.5),LINESTRING(1 0.5,2 0.5))"),
+     "line cut at a crossing"),
+    (["split", SQUARE, "LINESTRING(5 5,6 6)"], exactly(f"GEOMETRYCOLLECTION({SQUARE})"),
+     "a cutter that misses"),
+    (["area", HOLED], exactly("96"), "area"),
+    # A line of 1 MB: 100,001 points up and down by 1 between x = 0.5 and x = 100,000.5.
+    (["length", "LINESTRING(" + ",".join(f"{i}.5 {i % 2}" for i in range(100001)) + ")"],
+     number_near(100000 * math.sqrt(2), 1e-11), "a 1 MB line"),
+    (["length", "LINESTRING(0 0,3 4,3 5)"], exactly("6"), "length"),
+    (["area", "POLYGON((0 0,0.1 0,0.1 0.1,0 0.1,0 0))"], exactly("0.010000000000000002"),
+     "17 digits"),
+]
+
+# Lines that cannot be answered.
+HOSTILE = [
+    "",
+    "union",
+    "union\t\t",
+    f"union\t{SQUARE}",
+    f"union {SQUARE} {SHIFTED}",
+    f"union\t{SQUARE}\t{SHIFTED}\t1",
+    f"frobnicate\t{SQUARE}",
+    f"buffer\t{SQUARE}\tnan",
+    f"buffer\t{SQUARE}\tinf",
+    f"buffer\t{SQUARE}\t1,5",
+    f"buffer\t{SQUARE}",
+    "area\tPOINT(nan 1)",
+    "area\tPOLYGON((0 0,1 0,NaN 1,0 0))",
+    "area\tPOINT(1e999 1)",
+    "area\t" + "GEOMETRYCOLLECTION(" * 10000 + "POINT(1 1)" + ")" * 10000,
+    "area\tLINESTRING(" + "1" * 1000000 + ")",
+    "area\tLINESTRING(" + "(" * 1000000,
+    "length\tLINESTRING(0 0," + "1 " * 500000,
+    f"relate\tGEOMETRYCOLLECTION({SQUARE})\t{SHIFTED}",
+    f"unionlist\t{SQUARE}",
+    f"relate\t{SQUARE}\t{SHIFTED}\t2*2***2*2X",
+    f"relate\t{SQUARE}\t{SHIFTED}\t212 101 212",
+    f"relate\t{SQUARE}\t{SHIFTED}\t",
+    f"union\t{SQUARE}\tLINESTRING(0 0,2 2)",  # not built for different dimensions
+    f"difference\t{SQUARE}\tLINESTRING(0 0,2 2)",
+    f"split\t{SQUARE}\t{SHIFTED}",  # cut along a polygon
+]
+
+
+def run(text, args=()):
+    result = subprocess.run([GEOMOP, *args], input=text.encode(), capture_output=True, timeout=600)
+    return result.stdout.decode().split("\n")[:-1]
+
+
+def main():
+    failures = 0
+    lines = "".join("\t".join(fields) + "\n" for fields, _, _ in CASES)
+    result = subprocess.run([GEOMOP], input=lines.encode(), capture_output=True, timeout=600)
+    answers = result.stdout.decode().split("\n")[:-1]
+    if result.returncode != 0 or len(answers) != len(CASES):
+        print(f"FAIL table: exit {result.returncode}, {len(answers)} answers for {len(CASES)} lines")
+        print(result.stderr.decode())
+        return 1
+    for (fields, check, says), answer in zip(CASES, answers):
+        if not check(answer):
+            print(f"FAIL {fields[0]} ({says}): {answer[:200]}")
+            failures += 1
+
+    # All hostile lines in one run: each gets its refusal and its message, none ends the run.
+    result = subprocess.run([GEOMOP], input="".join(l + "\n" for l in HOSTILE).encode(),
+                            capture_output=True, timeout=600)
+    answers = result.stdout.decode().split("\n")[:-1]
+    messages = result.stderr.decode().split("\n")[:-1]
+    if result.returncode != 1 or len(answers) != len(HOSTILE) or len(messages) != len(HOSTILE):
+        print(f"FAIL hostile lines: exit {result.returncode}, {len(answers)} answers and "
+              f"{len(messages)} messages for {len(HOSTILE)} lines")
+        failures += 1
+    for line, answer in zip(HOSTILE, answers):
+        if answer != "* * *":
+            print(f"FAIL hostile line {line[:60]!r}: {answer[:60]!r}")
+            failures += 1
+
+    # One refused line among answered ones: every line still gets its one answer, in order.
+    result = subprocess.run([GEOMOP], input=f"area\t{SQUARE}\nbad\nlength\t{SQUARE}\n".encode(),
+                            capture_output=True, timeout=60)
+    if result.returncode != 1 or result.stdout != b"1\n* * *\n4\n":
+        print(f"FAIL mixed lines: exit {result.returncode}, {result.stdout!r}")
+        failures += 1
+
+    usage = subprocess.run([GEOMOP, "-h"], capture_output=True, timeout=60)
+    if usage.returncode != 0 or b"usage: geomop" not in usage.stdout:
+        print(f"FAIL -h: exit {usage.returncode}")
+        failures += 1
+    bad = subprocess.run([GEOMOP, "--frobnicate"], capture_output=True, timeout=60)
+    if bad.returncode != 2 or b"usage: geomop" not in bad.stderr:
+        print(f"FAIL usage error: exit {bad.returncode}")
+        failures += 1
+
+    if failures == 0:
+        print(f"geomop: {len(CASES)} requests and {len(HOSTILE)} hostile lines as expected")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
