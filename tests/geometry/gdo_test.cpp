@@ -302,8 +302,9 @@ TEST(GdoWriter, PolygonsAreRepairedBeforeTheyGoOut) {
   // The shape itself is left as it was.
   EXPECT_EQ(PartSizes(*bowTie), (std::vector<int>{5}));
 
-  // A ring with no area is dropped by the repair: no ring is left, and the blob is a single 0.
-  const auto flat = FromWkt("POLYGON((0 0,1 1,2 2,0 0))");
+  // A ring of one repeated point is dropped by the repair (a flat ring with distinct points is
+  // kept: forced fixing gives it vertices): no ring is left, and the blob is a single 0.
+  const auto flat = FromWkt("POLYGON((1 1,1 1,1 1,1 1))");
   std::vector<std::uint8_t> blob{7, 7};
   geometry::ExportShapeToGDO(*flat, blob);
   EXPECT_EQ(blob, (std::vector<std::uint8_t>{0}));
