@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/shared_types.h"
@@ -32,6 +34,19 @@ struct ShapeOperationHooks {
   // the array as it was for an empty shape (and the byte array for a complex shape).
   void (*ExportToGDO)(const TGIS_Shape& _shape, std::vector<std::uint8_t>& _gdo) = nullptr;
   void (*ExportToVAR)(const TGIS_Shape& _shape, std::vector<std::uint8_t>& _var) = nullptr;
+
+  // The readers of the same forms: a new shape of the class that the input describes (a complex
+  // shape for a collection) with uid -1 and the given layer, or null when the input holds no
+  // geometry; malformed input raises the reader's error. The extended forms go to the same
+  // readers.
+  std::unique_ptr<TGIS_Shape> (*CreateFromWKT)(std::string_view _wkt, ShapeLayer* _layer) = nullptr;
+  std::unique_ptr<TGIS_Shape> (*CreateFromWKB)(std::span<const std::uint8_t> _wkb,
+                                               ShapeLayer* _layer) = nullptr;
+  std::unique_ptr<TGIS_Shape> (*CreateFromJSON)(std::string_view _json,
+                                                ShapeLayer* _layer) = nullptr;
+  std::unique_ptr<TGIS_Shape> (*CreateFromGML)(std::string_view _gml, ShapeLayer* _layer) = nullptr;
+  std::unique_ptr<TGIS_Shape> (*CreateFromGDO)(std::span<const std::uint8_t> _gdo,
+                                               ShapeLayer* _layer) = nullptr;
 
   // Spatial relations: a DE-9IM pattern, a named relation (the engine's rules for a null
   // operand), and the points where two shapes cross or touch (null when none).

@@ -33,6 +33,8 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePoint::CreateEmpty(shapes::ShapeLayer* _la
 }
 
 TGIS_Point3D TGIS_ShapePoint::StoredPoint3D() const {
+  // An empty point holds no record: its accessors and centroid read the origin.
+  if (!FPoints) return {0, 0, 0, 0};
   TGIS_Point3D p{ReadDouble(FPoints, 0), ReadDouble(FPoints, 8), 0, 0};
   if (HasZ()) p.Z = ReadDouble(FPoints, 16);
   if (HasM()) p.M = ReadDouble(FPoints, MOffset());
@@ -132,7 +134,8 @@ void TGIS_ShapePoint::Unlock() {
 
 TGIS_Point TGIS_ShapePoint::GetPoint(int, int) const {
   if (FShape3D) return GisPoint3DTo2D(GetPoint3D(0, 0));
-  return ToViewer({ReadDouble(FPoints, 0), ReadDouble(FPoints, 8)});
+  const TGIS_Point3D p = StoredPoint3D();
+  return ToViewer({p.X, p.Y});
 }
 
 void TGIS_ShapePoint::GetPointEx(int, int, double& _x, double& _y) const {
