@@ -362,6 +362,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   virtual bool IsCommonPoint(const TGIS_Shape*) const { return false; }
   // The cut of the shape to an extent in layer coordinates; leaves the shape unlocked.
   std::unique_ptr<TGIS_Shape> GetIntersect(const TGIS_Extent& _extent);
+  // The overlay of the shape with the extent as a polygon (layer coordinates), through the
+  // geometry engine like Intersection: a new shape, or null when nothing is inside. Leaves the
+  // shape unlocked.
+  std::unique_ptr<TGIS_Shape> GetIntersection(const TGIS_Extent& _extent);
   double GetAngle(bool _reverse) const;
 
   // Spatial relations, answered by the geometry engine through the shape operation hooks

@@ -2,6 +2,7 @@
 
 #include "shapes/shape.h"
 #include "shapes/shape_operation_hooks.h"
+#include "shapes/shape_polygon.h"
 
 namespace {
 
@@ -66,4 +67,23 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::SymmetricalDifference(const TGIS_Shape* 
 TGIS_Shape* TGIS_Shape::SymmetricalDifferenceInPlace(const TGIS_Shape* _shape) {
   return TakeResult(*this, Overlay("SymmetricalDifference", this, _shape,
                                    gisTopologyCombineTypeSymmetricalDifference));
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::GetIntersection(const TGIS_Extent& _extent) {
+  Lock(gisLockProjection);
+  std::unique_ptr<TGIS_Shape> result;
+  try {
+    TGIS_ShapePolygon frame(gisDimensionXY);
+    frame.AddPart();
+    frame.AddPoint({_extent.XMin, _extent.YMin});
+    frame.AddPoint({_extent.XMin, _extent.YMax});
+    frame.AddPoint({_extent.XMax, _extent.YMax});
+    frame.AddPoint({_extent.XMax, _extent.YMin});
+    result = Overlay("Intersection", this, &frame, gisTopologyCombineTypeIntersection);
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+  return result;
 }

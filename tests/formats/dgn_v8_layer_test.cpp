@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/vector/dgn/compression.h"
+#include "formats/vector/dgn/dgn_storage_file.h"
 #include "formats/vector/dgn/layer_dgn.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
@@ -335,6 +336,24 @@ TEST(DgnV8Compression, BufferAndStreamInflateWithinTheirCaps) {
     FAIL() << "plain bytes inflated";
   } catch (const EGIS_Exception& e) {
     EXPECT_EQ(std::string(e.what()), "0034 File \"x.dgn\" has wrong format or was corrupted");
+  }
+}
+
+TEST(DgnV8Compression, StorageFileInflatesItsStreamsAndNamesItselfInErrors) {
+  const std::string path = save(sampleDesign(), "inflate");
+  T_StorageFile file;
+  EXPECT_EQ(file.DecompressStream(nullptr), nullptr);
+  file.OpenStorageFile(path);
+  const Bytes plain = {1, 2, 3, 4, 5};
+  TGIS_MemoryStream packed(dgn8_test::Deflate(plain));
+  EXPECT_EQ(file.DecompressStream(&packed)->Bytes(), plain);
+  TGIS_MemoryStream damaged(plain);
+  try {
+    (void)file.DecompressStream(&damaged);
+    FAIL() << "plain bytes inflated";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "0034 File \"" + path + "\" has wrong format or was corrupted");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "foundation/exception.h"
@@ -239,6 +240,24 @@ TEST(OverlayOperations, ShapesCombineThroughTheInstalledHook) {
   EXPECT_TRUE(holder->IsEmpty());
 }
 
+TEST(OverlayOperations, ShapeCutToAnExtentThroughTheEngine) {
+  // A square of side 2 cut by an extent over its upper right quarter: that quarter; a line
+  // across the extent keeps its inside stretch; an extent apart gives nothing.
+  auto square = Polygon({Square(0, 0, 2)});
+  square->Lock(gisLockExtent);
+  const auto quarter = square->GetIntersection({1, 1, 3, 3});
+  ASSERT_NE(quarter, nullptr);
+  EXPECT_EQ(quarter->ShapeType(), gisShapeTypePolygon);
+  EXPECT_NEAR(std::abs(TotalArea(quarter.get())), 1, 1e-9);
+  EXPECT_EQ(square->LockLevel(), gisLockNone);
+  EXPECT_EQ(square->GetIntersection({5, 5, 6, 6}), nullptr);
+
+  auto line = Line({{{-1, 0.5}, {4, 0.5}}});
+  const auto inside = line->GetIntersection({0, 0, 2, 1});
+  ASSERT_NE(inside, nullptr);
+  EXPECT_NEAR(inside->Length(), 2, 1e-9);
+}
+
 TEST(OverlayOperations, WithoutTheEngineTheShapesOverlaysRaise) {
   auto a = Polygon({Square(0, 0, 1)});
   auto b = Polygon({Square(0.5, 0.5, 1)});
@@ -253,6 +272,8 @@ TEST(OverlayOperations, WithoutTheEngineTheShapesOverlaysRaise) {
       {"SymmetricalDifference",
        [](TGIS_Shape& s, const TGIS_Shape& o) { (void)s.SymmetricalDifference(&o); }},
       {"Combine", [](TGIS_Shape& s, const TGIS_Shape& o) { (void)s.Combine(&o, kUnion); }},
+      {"Intersection",
+       [](TGIS_Shape& s, const TGIS_Shape&) { (void)s.GetIntersection({0, 0, 1, 1}); }},
   };
   for (const auto& c : calls) {
     try {

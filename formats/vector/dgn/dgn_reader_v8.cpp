@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <numbers>
 
-#include "formats/vector/dgn/compression.h"
 #include "formats/vector/dgn/dgn_curves.h"
 #include "formats/vector/dgn/dgn_storage_file.h"
 #include "formats/vector/dgn/layer_dgn.h"
@@ -90,7 +89,7 @@ void ReaderV8::Read() {
   ignoreGraph = false;
   const std::vector<std::string> graphics = file.ReadModelRootStorage();
   const std::unique_ptr<TGIS_OleStream> header = file.ReadRootModelHeader();
-  readModelHeader(DecompressZStream(header.get(), layer.Path())->Bytes());
+  readModelHeader(file.DecompressStream(header.get())->Bytes());
   readStreams(file, file.GraphicStorage(), graphics);
 }
 
@@ -111,7 +110,7 @@ void ReaderV8::readStreams(const T_StorageFile& _file, const T_Storage* _storage
       packed.WriteBuffer(chunk.data(), want);
       left -= want;
     }
-    const std::unique_ptr<TGIS_MemoryStream> elements = DecompressZStream(&packed, layer.Path());
+    const std::unique_ptr<TGIS_MemoryStream> elements = _file.DecompressStream(&packed);
     readElements(elements->Bytes());
   }
 }

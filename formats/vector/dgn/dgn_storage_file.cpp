@@ -1,5 +1,6 @@
 #include "formats/vector/dgn/dgn_storage_file.h"
 
+#include "formats/vector/dgn/compression.h"
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
@@ -68,6 +69,10 @@ std::unique_ptr<TGIS_OleStream> T_StorageFile::OpenStream(const std::string& _na
   if (!_root || !_root->Storage || _name.empty()) return nullptr;
   return std::make_unique<TGIS_OleStream>(
       guarded(FPath, _name, [&] { return _root->Storage->OpenStream(_name); }), FPath);
+}
+
+std::unique_ptr<TGIS_MemoryStream> T_StorageFile::DecompressStream(TGIS_BaseStream* _source) const {
+  return DecompressZStream(_source, FPath);
 }
 
 std::vector<std::string> T_StorageFile::ReadNonModelHeader() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/ole_stream.h"
+#include "foundation/stream.h"
 #include "platform/ole/compound_file.h"
 
 // A storage of a version 8 design's compound file; without one when it was never opened.
@@ -31,6 +32,9 @@ class T_StorageFile {
   std::unique_ptr<T_Storage> OpenStorage(const std::string& _name, const T_Storage* _root) const;
   // Null for an empty name or no `_root`.
   std::unique_ptr<TGIS_OleStream> OpenStream(const std::string& _name, const T_Storage* _root) const;
+  // The inflated contents of a packed element stream (DecompressZStream); damage is reported
+  // against the design's file.
+  std::unique_ptr<TGIS_MemoryStream> DecompressStream(TGIS_BaseStream* _source) const;
 
   // The streams of "Dgn^Nm" (its storages have no elements of their own).
   std::vector<std::string> ReadNonModelHeader();
