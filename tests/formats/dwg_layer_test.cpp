@@ -6,8 +6,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/vector/dwg/layer_dwg.h"
@@ -121,6 +123,7 @@ struct ListedEntity {
   std::uint32_t Handle = 0;
   std::string Layer;
   std::map<std::string, std::vector<std::string>> Points;
+  std::map<std::string, std::string> Values;  // the others, quoted ones without their quotes
 };
 
 std::vector<ListedEntity> ReadEntityList(const fs::path& _path) {
@@ -140,7 +143,11 @@ std::vector<ListedEntity> ReadEntityList(const fs::path& _path) {
       entities.back().Handle = static_cast<std::uint32_t>(std::stoul(value.substr(1, value.size() - 2), nullptr, 16));
     } else if (name == "Layer") {
       entities.back().Layer = value.substr(1, value.size() - 2);
-    } else if (value.starts_with("(")) {
+    } else if (value.size() >= 2 && value.starts_with("\"") && value.ends_with("\"")) {
+      entities.back().Values[name] = value.substr(1, value.size() - 2);
+    } else if (!value.starts_with("(")) {
+      entities.back().Values[name] = value;
+    } else {
       std::istringstream numbers(value.substr(1, value.size() - 2));
       std::vector<std::string> items;
       for (std::string item; numbers >> item;) items.push_back(item);
@@ -220,6 +227,88 @@ TEST(DwgLayer, EntitiesAgreeWithTheListsOfTheProgramThatMadeThem) {
     }
   }
   EXPECT_GE(compared, 14);
+}
+
+// Whether _p is the listed point to the list's printed digits.
+bool IsPrinted(const TGIS_Point3D& _p, const std::string& _x, const std::string& _y) {
+  const test_support::CNumericLocale cNumbers;
+  const auto near = [](double _actual, const std::string& _printed) {
+    const std::size_t dot = _printed.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(_printed.size() - dot - 1);
+    return std::fabs(_actual - std::strtod(_printed.c_str(), nullptr)) <= 0.5 * std::pow(10.0, -decimals) + 1e-12;
+  };
+  return near(_p.X, _x) && near(_p.Y, _y);
+}
+
+TEST(DwgLayer, PolylinesAndTextsAgreeWithTheListsOfTheProgramThatMadeThem) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  // The listed vertices (x y, or x y z for a 3D polyline; the list ends its long ones with
+  // "...") are our shape's points in order, bulge arcs sampled between them; a closed one ends
+  // where it starts. A multi-line text is our label at its insertion point.
+  int polylines = 0, texts = 0;
+  for (const char* release : {"2000", "2004"}) {
+    for (const char* name : {"Polyline", "Polygon", "Donut", "PolyLine3D", "Text"}) {
+      const fs::path list = DwgSampleFolder() / release / (std::string(name) + ".txt");
+      if (!fs::exists(list)) continue;
+      SCOPED_TRACE(list.string());
+      const auto layer = OpenDrawing(fs::path(list).replace_extension(".dwg"));
+      for (const ListedEntity& entity : ReadEntityList(list)) {
+        const std::vector<TGIS_Shape*> shapes = ShapesOfHandle(*layer, entity.Handle);
+        ASSERT_EQ(shapes.size(), 1u) << entity.Handle;
+        TGIS_Shape& shape = *shapes[0];
+        EXPECT_EQ(GisVarToStrOrEmpty(shape.GetField("DWG_LAYER")), entity.Layer);
+        if (entity.Values.count("TextString")) {
+          EXPECT_EQ(GisVarToStrOrEmpty(shape.GetField("DWG_LABEL")), entity.Values.at("TextString"));
+          ExpectPoint(shape.GetPoint3D(0, 0), entity.Points.at("InsertionPoint"), "insertion point");
+          ++texts;
+          continue;
+        }
+        const std::vector<std::string>& listed = entity.Points.at("Coordinates");
+        const std::size_t stride = std::string(name) == "PolyLine3D" ? 3 : 2;
+        const int count = shape.GetPartSize(0);
+        int at = 0, found = 0;
+        for (std::size_t i = 0; i + stride <= listed.size() && listed[i] != "..."; i += stride) {
+          while (at < count && !IsPrinted(shape.GetPoint3D(0, at), listed[i], listed[i + 1])) ++at;
+          EXPECT_LT(at, count) << "vertex " << i / stride << " (" << listed[i] << " " << listed[i + 1] << ") not in order";
+          ++found;
+        }
+        EXPECT_GE(found, 2);
+        const TGIS_Point3D first = shape.GetPoint3D(0, 0), last = shape.GetPoint3D(0, count - 1);
+        EXPECT_EQ(first.X == last.X && first.Y == last.Y, entity.Values.at("Closed") == "-1");
+        ++polylines;
+      }
+    }
+  }
+  EXPECT_EQ(polylines, 8);
+  EXPECT_EQ(texts, 2);
+}
+
+TEST(DwgLayer, GradientHatchesOpenWithTheirBoundaryRings) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  const auto layer = OpenDrawing(DwgSampleFolder() / "2004" / "HatchG.dwg");
+  // Two hatches: one bounded by arcs and lines, one by the four line segments of a rectangle
+  // drawn as the light-weight polyline 0x28D beside it.
+  int hatches = 0;
+  for (const auto& shape : layer->Items()) {
+    if (shape->ShapeType() != gisShapeTypePolygon) continue;
+    ++hatches;
+    EXPECT_FALSE(shape->IsDeleted());
+    EXPECT_EQ(shape->GetNumParts(), 1);
+    EXPECT_GE(shape->GetPartSize(0), 5);
+  }
+  EXPECT_EQ(hatches, 2);
+  const std::vector<TGIS_Shape*> rectangle = ShapesOfHandle(*layer, 0x28D);
+  const std::vector<TGIS_Shape*> hatch = ShapesOfHandle(*layer, 0x29F);
+  ASSERT_EQ(rectangle.size(), 1u);
+  ASSERT_EQ(hatch.size(), 1u);
+  const auto corners = [](TGIS_Shape& _shape) {
+    std::set<std::pair<double, double>> found;
+    for (int i = 0; i < _shape.GetPartSize(0); ++i)
+      found.emplace(_shape.GetPoint3D(0, i).X, _shape.GetPoint3D(0, i).Y);
+    return found;
+  };
+  EXPECT_EQ(corners(*hatch[0]), corners(*rectangle[0]));
+  EXPECT_EQ(corners(*hatch[0]).size(), 4u);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Compares layerdump's CSV of a DWG drawing with ogr2ogr's CSV (-f CSV -lco GEOMETRY=AS_WKT) of
 its companion DXF, a later save of the same drawing. The entity kind of each handle is taken from
-the companion (its ENTITIES and BLOCKS sections). For the kinds LINE, POINT, CIRCLE, ARC, ELLIPSE
-and SPLINE of model space, every OGR feature must match one of our features of the same handle
-and layer: LINE and POINT coordinates within 1e-9 relative, curve end points equal (in either
-order: OGR may run an arc backwards); per drawing layer and kind, the same number of features.
+the companion (its ENTITIES and BLOCKS sections). For the kinds below of model space, every OGR
+feature must match one of our features of the same handle and layer: LINE, POINT, TEXT and MTEXT
+coordinates within 1e-9 relative, texts equal (our label's line breaks as OGR's new lines);
+curve end points equal (in either order: OGR may run an arc backwards); the vertex lists of
+polylines without bulge arcs equal (bulge arcs OGR samples its own way: their end points only),
+each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; per
+drawing layer and kind, the same number of features.
 Lines placed by INSERTs: every two-point line of OGR's exploded INSERT features equals a line of
 ours that no entity of the companion's ENTITIES section names (a block-placed one; R13 hatches are
 blocks of lines whose handles the later save does not keep). Exit 1 on any difference."""
@@ -15,28 +18,38 @@ import sys
 
 csv.field_size_limit(1 << 30)
 RELATIVE = 1e-9
-KINDS = {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "SPLINE"}
+KINDS = {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "SPLINE", "LWPOLYLINE", "POLYLINE", "SOLID",
+         "3DFACE", "TEXT", "MTEXT"}
 # Differences that come from the companions being later saves: the table and the multileader of
 # these drawings are objects of classes their releases do not know (proxies, which build nothing),
 # and the later save wrote them as inserts of anonymous blocks.
 LATER_SAVE_INSERTS = {"example_r13.dwg": {0x399, 0x4F2}, "example_r14.dwg": {0x399, 0x4F2}}
 EXACT = {"LINE", "POINT"}
+VERTICES = {"LWPOLYLINE", "POLYLINE"}
+CORNERS = {"SOLID", "3DFACE"}
+TEXTS = {"TEXT", "MTEXT"}
 
 
 def companion(path):
-    """handle (number) -> (section, kind) of every entity with a handle."""
+    """handle (number) -> (section, kind) of every entity with a handle, and the handles of the
+    polylines with a bulge arc (a group 42 of their own or of their vertices)."""
     with open(path, encoding="latin-1") as f:
         lines = [l.strip() for l in f.read().splitlines()]
-    where, section, kind = {}, None, None
+    where, bulged, section, kind, handle, owner = {}, set(), None, None, None, None
     for i in range(0, len(lines) - 1, 2):
         code, value = lines[i], lines[i + 1]
         if code == "2" and i >= 2 and lines[i - 1] == "SECTION":
             section = value
         elif code == "0":
-            kind = value
+            kind, handle = value, None
         elif code == "5" and value and section in ("ENTITIES", "BLOCKS"):
-            where.setdefault(int(value, 16), (section, kind))
-    return where
+            handle = int(value, 16)
+            where.setdefault(handle, (section, kind))
+            if kind != "VERTEX":
+                owner = handle
+        elif code == "42" and float(value) != 0:
+            bulged.add(owner if kind == "VERTEX" else handle)
+    return where, bulged
 
 
 def points(wkt):
@@ -59,13 +72,26 @@ def same_points(p, q):
         all(close(x, y) for x, y in zip(a[:2], b[:2])) for a, b in zip(p, q))
 
 
+def distinct(p):
+    """The points without repeats of the one before."""
+    return [a for i, a in enumerate(p) if i == 0 or not same_points([a], [p[i - 1]])]
+
+
+def rounded(p):
+    return [(round(a[0], 6), round(a[1], 6)) for a in p]
+
+
+def corners(p):
+    return sorted(set(rounded(p)))
+
+
 def rows_of(path):
     with open(path, newline="", encoding="utf-8") as f:
         return list(csv.DictReader(f))
 
 
 def main(dxf_path, ours_path, theirs_path, name):
-    where = companion(dxf_path)
+    where, bulged = companion(dxf_path)
     ours, theirs = rows_of(ours_path), rows_of(theirs_path)
     by_handle = collections.defaultdict(list)
     placed = []
@@ -96,9 +122,26 @@ def main(dxf_path, ours_path, theirs_path, name):
         if o["DWG_LAYER"] != t["Layer"]:
             problems.append(f"{kind} {t['EntityHandle']}: layer {o['DWG_LAYER']!r} vs {t['Layer']!r}")
         p, q = points(o["WKT"]), points(t["WKT"])
-        if kind in EXACT:
+        if kind in EXACT or kind in TEXTS:
             if not same_points(p, q):
                 problems.append(f"{kind} {t['EntityHandle']}: {p[:2]} vs {q[:2]}")
+            # The line breaks of our label mark-up are OGR's new lines.
+            if kind in TEXTS and o["DWG_LABEL"].replace("<BR>", "\n") != t["Text"]:
+                problems.append(f"{kind} {t['EntityHandle']}: {o['DWG_LABEL']!r} vs {t['Text']!r}")
+        elif kind in CORNERS:
+            if corners(p) != corners(q):
+                problems.append(f"{kind} {t['EntityHandle']} corners: {corners(p)} vs {corners(q)}")
+        elif t["WKT"].startswith("POLYHEDRALSURFACE"):
+            # A polyface mesh: each edge of ours (a pair of points) is an edge of a face of OGR's.
+            edges = {(a, b) for ring in re.findall(r"\(([^()]*)\)", t["WKT"])
+                     for a, b in zip(rounded(points(ring)), rounded(points(ring))[1:])}
+            for k in range(0, len(p) - 1, 2):
+                a, b = rounded(p[k:k + 2])
+                if (a, b) not in edges and (b, a) not in edges:
+                    problems.append(f"{kind} {t['EntityHandle']}: edge {a} {b} not OGR's")
+        elif kind in VERTICES and handle not in bulged:
+            if not (same_points(distinct(p), distinct(q)) or same_points(distinct(p), distinct(q)[::-1])):
+                problems.append(f"{kind} {t['EntityHandle']}: {distinct(p)[:3]} vs {distinct(q)[:3]}")
         elif not (same_points([p[0], p[-1]], [q[0], q[-1]]) or
                   same_points([p[0], p[-1]], [q[-1], q[0]])):
             problems.append(f"{kind} {t['EntityHandle']} end points: {p[0]},{p[-1]} vs {q[0]},{q[-1]}")

@@ -32,3 +32,17 @@ foreach(source ${fuzz_sources})
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
   endif()
 endforeach()
+
+# Targets seeded with public sample files too (sample_seeds): their replay over those files.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/sample_seeds sample_seed_lines REGEX "^[a-z]")
+foreach(line ${sample_seed_lines})
+  string(REPLACE " " ";" fields "${line}")
+  list(GET fields 0 name)
+  list(GET fields 1 folder)
+  list(GET fields 2 extension)
+  add_test(NAME fuzz.${name}.samples
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/replay_samples.sh $<TARGET_FILE:${name}_replay>
+                   ${CMAKE_SOURCE_DIR} ${folder} ${extension})
+  set_tests_properties(fuzz.${name}.samples PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77
+                       ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endforeach()
