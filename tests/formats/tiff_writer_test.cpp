@@ -17,6 +17,8 @@
 #include "formats/raster/fixed_palettes.h"
 #include "formats/raster/tiff/file_tiff.h"
 #include "formats/raster/tiff/layer_tiff.h"
+#include "foundation/exception.h"
+#include "foundation/file_save.h"
 #include "foundation/pixel_buffer.h"
 #include "tests/formats/pixel_test_support.h"
 
@@ -259,5 +261,41 @@ TEST(TiffWriter, GeoKeysReadByTheLayerAndTools) {
                                   " | grep -qF 'ID[\"EPSG\"," + std::to_string(epsg) + "]]'"));
     }
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TiffWriter, FailedWriteLeavesTheTargetAsItWas) {
+  const auto dir = Folder();
+  const std::string path = (dir / "kept.tif").string();
+  {
+    std::ofstream(path) << "earlier";
+  }
+  // Writes past the prefix fail as on a full disk: the image data, or at the latest the
+  // directory written when the writer completes.
+  foundation::SetFileSaveWriteFault([](const std::string&, std::int64_t _position) {
+    return _position >= 38 ? 28 : 0;
+  });
+  for (const bool finalize : {true, false}) {
+    SCOPED_TRACE(finalize);
+    try {
+      TGIS_FileTIFF writer(path, {1000, 1950, 1100, 2000}, 100, 50, 90, 100, 300, nullptr);
+      writer.Write(0, 0, Block(0, 0, 100, 50));
+      if (finalize) {
+        writer.FinalizeWrite();
+        ADD_FAILURE() << "the failed write was not reported";
+      }
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, 4), "0032");
+    }
+    EXPECT_EQ(Bytes(path), (std::vector<uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+  }
+  foundation::SetFileSaveWriteFault({});
+  // Only the target, its world file and its table are left: no temporary file.
+  size_t files = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    (void)f;
+    ++files;
+  }
+  EXPECT_EQ(files, 3u);
   std::filesystem::remove_all(dir);
 }
