@@ -11,6 +11,25 @@ namespace {
 
 bool PositiveFinite(double _value) { return std::isfinite(_value) && _value > 0; }
 
+// A position in cells that is a whole number up to rounding noise (an extent edge 256 rows of
+// 28.499999999274539 below the top comes out as 255.99999999999997 rows) is that whole number;
+// truncated as it stands, the first row or column is taken from the cell before.
+double SnapToCell(double _cells) {
+  const double whole = std::nearbyint(_cells);
+  return std::fabs(_cells - whole) < 1e-9 * std::max(1.0, std::fabs(_cells)) ? whole : _cells;
+}
+
+// A ratio of cell sizes that is whole, or one over a whole number, up to rounding noise is taken
+// exactly: at a noisy 0.99999999999 cells a pixel the row accumulator falls short of a whole
+// row now and then, and a source row is painted twice while the next one is left out.
+double SnapRatio(double _k) {
+  const double whole = std::nearbyint(_k);
+  if (whole >= 1 && std::fabs(_k - whole) < 1e-9 * whole) return whole;
+  const double parts = std::nearbyint(1 / _k);
+  if (parts >= 1 && std::fabs(1 / _k - parts) < 1e-9 * parts) return 1 / parts;
+  return _k;
+}
+
 }  // namespace
 
 bool IsProperExtent(const TGIS_Extent& _extent) {
@@ -48,14 +67,14 @@ bool DirectRenderPlan::Plan(const TGIS_Extent& _extent, const TGIS_Extent& _laye
   sy = (_layer.YMax - _layer.YMin) / _srcRows;
   if (!PositiveFinite(dx) || !PositiveFinite(dy) || !PositiveFinite(sx) || !PositiveFinite(sy))
     return false;
-  kx = sx / dx;
-  ky = sy / dy;
+  kx = SnapRatio(sx / dx);
+  ky = SnapRatio(sy / dy);
   if (!PositiveFinite(kx) || !PositiveFinite(ky)) return false;
 
   TGIS_Extent clipped = _extent;
   if (_extent.XMin >= _layer.XMin) {
     dstCol = 0;
-    const double at = (_extent.XMin - _layer.XMin) / sx;
+    const double at = SnapToCell((_extent.XMin - _layer.XMin) / sx);
     srcCol = Trunc(at);
     xph = (at - srcCol) * kx;
   } else {
@@ -66,7 +85,7 @@ bool DirectRenderPlan::Plan(const TGIS_Extent& _extent, const TGIS_Extent& _laye
   }
   if (_layer.YMax >= _extent.YMax) {
     dstRow = 0;
-    const double at = (_layer.YMax - _extent.YMax) / sy;
+    const double at = SnapToCell((_layer.YMax - _extent.YMax) / sy);
     srcRow = Trunc(at);
     yph = (at - srcRow) * ky;
   } else {

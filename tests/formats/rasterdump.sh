@@ -113,5 +113,26 @@ expect "png header" "$(head -n 2 "$scratch/png.ppm" | tr '\n' ' ')" "P6 5 3 "
 expect "png pixels" "$(tail -c 45 "$scratch/png.ppm" | od -An -v -tu1 | tr -s ' \n' ' ')" \
   " 1 1 1 40 0 0 80 0 0 120 0 0 160 0 0 0 60 0 40 60 0 80 60 0 120 60 0 160 60 0 0 120 0 40 120 0 80 120 0 120 120 0 160 120 0 "
 
+# A TIFF taller than the tool's 256-row bands: every row comes out once, in order, equal to the
+# stored pixels (no pixel is pure black, which the raster layers write as (1, 1, 1)).
+python3 - "$scratch/t.tif" "$scratch/t_ref.ppm" <<'PY'
+import struct, sys
+w, h = 7, 300
+pix = bytes(v for y in range(h) for x in range(w) for v in (1 + y % 255, 1 + (y // 255) * 40 + x, 200))
+entries = [(256, 4, 1, w), (257, 4, 1, h), (258, 3, 3, 0), (259, 3, 1, 1),
+           (262, 3, 1, 2), (273, 4, 1, 0), (277, 3, 1, 3), (278, 4, 1, h), (279, 4, 1, len(pix))]
+ifd_at = 8
+bits_at = ifd_at + 2 + 12 * len(entries) + 4
+data_at = bits_at + 6
+ifd = struct.pack('<H', len(entries))
+for tag, typ, count, value in entries:
+    value = {258: bits_at, 273: data_at}.get(tag, value)
+    ifd += struct.pack('<HHI', tag, typ, count) + (struct.pack('<HH', value, 0) if typ == 3 and count == 1 else struct.pack('<I', value))
+open(sys.argv[1], 'wb').write(b'II*\0' + struct.pack('<I', ifd_at) + ifd + b'\0' * 4 + struct.pack('<HHH', 8, 8, 8) + pix)
+open(sys.argv[2], 'wb').write(b'P6\n%d %d\n255\n' % (w, h) + pix)
+PY
+"$rasterdump" "$scratch/t.tif" > "$scratch/t.ppm"
+expect "tiff rows across bands" "$(cmp "$scratch/t.ppm" "$scratch/t_ref.ppm" > /dev/null && echo same)" same
+
 [ "$failures" -eq 0 ] && echo "rasterdump: all checks passed"
 exit "$failures"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,7 @@ struct Envi {
   int height = 0;
   int bands = 0;
   std::string interleave;
+  bool sixteen = false;
   std::vector<double> values;
   double At(int _band, int _row, int _column) const {
     const size_t b = static_cast<size_t>(_band), y = static_cast<size_t>(_row),
@@ -87,7 +90,10 @@ Envi Dump(const std::string& _tiff, const std::string& _raw, const std::string& 
   switch (HeaderNumber(header, "data type")) {
     case 1: Take<uint8_t>(raw, e); break;
     case 2: Take<int16_t>(raw, e); break;
-    case 12: Take<uint16_t>(raw, e); break;
+    case 12:
+      Take<uint16_t>(raw, e);
+      e.sixteen = true;
+      break;
     case 4: Take<float>(raw, e); break;
     case 5: Take<double>(raw, e); break;
     default: break;
@@ -146,6 +152,8 @@ void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
     for (int x = 0; x < w; ++x)
       for (int c = 0; c < 3; ++c) {
         double expected = _e.At(2 - c, y, x);
+        // 16-bit samples are brought to bytes by the page's divider.
+        if (_e.sixteen) expected = std::min(255.0, std::trunc(expected / layer.wordDivider));
         if (!_c.inks.empty()) expected = 255 - expected;
         const double got = row[static_cast<size_t>(3 * x + c)];
         if (std::abs(got - expected) > _c.tolerance && ++mismatches < 5)
@@ -199,6 +207,37 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
        "-co COMPRESS=DEFLATE -co TILED=YES -co BLOCKXSIZE=16 -co BLOCKYSIZE=16", Kind::Grid},
       {"UInt16 LZW predictor big-endian", "meuse.tif",
        "-ot UInt16 -co COMPRESS=LZW -co PREDICTOR=2 -co ENDIANNESS=BIG", Kind::Grid},
+      {"Float32 LZW", "elev.tif", "-ot Float32 -co COMPRESS=LZW", Kind::Grid},
+      {"Float32 Deflate predictor tiled", "elev.tif",
+       "-ot Float32 -co COMPRESS=DEFLATE -co PREDICTOR=2 -co TILED=YES -co BLOCKXSIZE=32 "
+       "-co BLOCKYSIZE=32",
+       Kind::Grid},
+      {"Float64 plain", "elev.tif", "-ot Float64", Kind::Grid},
+      {"Float64 LZW tiled big-endian", "elev.tif",
+       "-ot Float64 -co COMPRESS=LZW -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=32 "
+       "-co ENDIANNESS=BIG",
+       Kind::Grid},
+      {"Int16 LZW", "elev.tif", "-ot Int16 -co COMPRESS=LZW", Kind::Grid},
+      {"UInt16 Deflate tiled", "meuse.tif",
+       "-ot UInt16 -co COMPRESS=DEFLATE -co TILED=YES -co BLOCKXSIZE=16 -co BLOCKYSIZE=16",
+       Kind::Grid},
+      // JPEG strips and tiles: every strip after the first too.
+      {"JPEG strips", "L7_ETMs.tif", rgb + "-co COMPRESS=JPEG -co BLOCKYSIZE=16", Kind::Colour,
+       4},
+      {"JPEG tiles", "L7_ETMs.tif",
+       "-b 3 -b 2 -b 1 -co COMPRESS=JPEG -co TILED=YES -co BLOCKXSIZE=64 -co BLOCKYSIZE=64",
+       Kind::Colour, 4},
+      // 16-bit colour: chunky, separate planes, tiled Deflate, big-endian LZW.
+      {"RGB 16-bit", "L7_ETMs.tif", rgb + "-ot UInt16 -scale 0 255 0 65535", Kind::Colour},
+      {"RGB 16-bit planes", "L7_ETMs.tif",
+       rgb + "-ot UInt16 -scale 0 255 0 65535 -co INTERLEAVE=BAND", Kind::Colour},
+      {"RGB 16-bit Deflate tiled", "L7_ETMs.tif",
+       rgb + "-ot UInt16 -scale 0 255 0 65535 -co COMPRESS=DEFLATE -co TILED=YES "
+             "-co BLOCKXSIZE=64 -co BLOCKYSIZE=64",
+       Kind::Colour},
+      {"RGB 16-bit LZW big-endian", "L7_ETMs.tif",
+       rgb + "-ot UInt16 -scale 0 255 0 65535 -co COMPRESS=LZW -co ENDIANNESS=BIG",
+       Kind::Colour},
       {"Float32 big-endian tiled BigTIFF", "elev.tif",
        "-ot Float32 -co ENDIANNESS=BIG -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=32 "
        "-co BIGTIFF=YES",

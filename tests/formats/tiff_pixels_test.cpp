@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -118,4 +119,26 @@ TEST(TiffPixels, SignedGridValuesBelowNoDataRiseToIt) {
   EXPECT_FALSE(layer->GetPixelValues({0, 0}, one));
   EXPECT_TRUE(layer->GetPixelValues({3, 0}, one));
   EXPECT_EQ(one[0], 5);
+}
+
+TEST(TiffPixels, SixteenBitColourDividedToBytes) {
+  // MaxSampleValue 4095 gives the divider 17; without it the rows are scanned for the largest
+  // sample (here 5100, a divider of 20).
+  for (const bool withMax : {true, false}) {
+    SCOPED_TRACE(withMax ? "MaxSampleValue" : "scanned");
+    Page page = PlainPage(2, 1, 3, 16);
+    if (withMax) SetEntry(page, {281, 3, {4095, 4095, 4095}, {}, {}});
+    Put<uint16_t>(page, {170, 340, 510, 5100, 1700, 0});
+    auto layer = Open(withMax ? "rgb16max.tif" : "rgb16.tif", page);
+    EXPECT_EQ(layer->wordDivider, withMax ? 17 : 20);
+    uint8_t row[6];
+    ASSERT_EQ(layer->ReadLine(row, 0, 0, 6), 6);
+    const int d = withMax ? 17 : 20;
+    EXPECT_EQ((std::vector<int>(row, row + 6)),
+              (std::vector<int>{510 / d, 340 / d, 170 / d, 0, 1700 / d, std::min(255, 5100 / d)}));
+    // A divider of 256 keeps the high bytes.
+    layer->wordDivider = 256;
+    ASSERT_EQ(layer->ReadLine(row, 0, 0, 6), 6);
+    EXPECT_EQ((std::vector<int>(row, row + 6)), (std::vector<int>{1, 1, 0, 0, 6, 19}));
+  }
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
@@ -344,6 +345,17 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     if (scaleX == 0 && scaleY == 0) ReadModelPlacement();
     if (mustBuildOldJpegTables) BuildOldJpegTables();
     BuildFileInfo();
+    // Grid tags whose values lie past the directory are read while the file is still open.
+    const bool floatCache = likeGrid && (gridBits == 32 || gridBits == 64);
+    const bool zeroNoData =
+        floatCache && TagBytes(kTagGdalNoData, 2) == std::vector<uint8_t>{'0', 0};
+    const auto sampleLimit = [&](uint16_t _tag) -> std::optional<float> {
+      if (!floatCache || FindTag(_tag) < 0) return std::nullopt;
+      const std::vector<double> v = TagDoubles(_tag, 1);
+      return v.empty() ? 0.0f : static_cast<float>(v[0]);
+    };
+    const std::optional<float> sMin = sampleLimit(kTagSMinSampleValue);
+    const std::optional<float> sMax = sampleLimit(kTagSMaxSampleValue);
     Dormant();
 
     if (likeGrid) {
@@ -355,18 +367,13 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
         FNoDataValue = static_cast<float>(pixel.GridNoValue());
       }
       FIsNativeGridImage = true;
-      const bool floatCache = gridBits == 32 || gridBits == 64;
-      if (floatCache && TagBytes(kTagGdalNoData, 2) == std::vector<uint8_t>{'0', 0}) {
+      if (zeroNoData) {
         FNoDataValue = 0;
         pixel.SetGridNoValue(0);
       }
       if (FMinZ == 0 && FMaxZ == 0) {
-        const auto single = [this](uint16_t _tag) {
-          const std::vector<double> v = TagDoubles(_tag, 1);
-          return v.empty() ? 0.0f : static_cast<float>(v[0]);
-        };
-        if (floatCache && FindTag(kTagSMinSampleValue) >= 0) FMinZ = single(kTagSMinSampleValue);
-        if (floatCache && FindTag(kTagSMaxSampleValue) >= 0) FMaxZ = single(kTagSMaxSampleValue);
+        if (sMin) FMinZ = *sMin;
+        if (sMax) FMaxZ = *sMax;
         if (FMinZ == FMaxZ) {
           FMinZ = 3.4E38f;
           FMaxZ = -3.4E38f;

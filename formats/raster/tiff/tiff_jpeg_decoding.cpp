@@ -29,9 +29,9 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
                              static_cast<int32_t>(std::min<size_t>(strip.size(), INT32_MAX)));
     jpgStream->SetPosition(0);
     jpegDecoder->LoadFromStream(*jpgStream);
-    const int32_t result = jpegDecoder->JpegInitialized() && tables
-                               ? jpegDecoder->Reinitialize(gisLayerDormantStandard)
-                               : jpegDecoder->Initialize(gisLayerDormantStandard);
+    // Every strip is a picture of its own: its headers are read anew, and nothing the decoder
+    // kept of the previous strip (fetched bits, decoded rows) is carried into it.
+    const int32_t result = jpegDecoder->Initialize(gisLayerDormantStandard);
     jpegReady = result == 0;
     jpegDecoder->SetScale(jpegZoom);
   }
