@@ -1,8 +1,11 @@
-// Decoding a 4000 × 3000 JPEG (quality 85) to blue-green-red rows: baseline and progressive
+// Decoding a 4000 × 3000 JPEG file (quality 85) to blue-green-red rows: baseline and progressive
 // 4:2:0, and baseline 4:4:4; at full size and reduced to 1/2, 1/4 and 1/8 (baseline 4:2:0). The
-// engine's decoder runs next to libjpeg-turbo (BGR rows, no fancy upsampling, the same
-// replicated chroma as ours) and its djpeg program, one after the other for each picture.
-// Every figure is wall time, so that djpeg's child process counts as what it takes.
+// engine's decoder reads the file as the raster layer and rasterdump do, next to libjpeg-turbo
+// reading the same file (BGR rows, no fancy upsampling, the same replicated chroma as ours) and
+// its djpeg program. Every figure is wall time, so that djpeg's child process counts as what it
+// takes, and each run reports its minimum beside the mean and median. On a busy machine run
+//   jpeg_decode_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// so that ours and the peers alternate and share the same load.
 // The pictures are made once with cjpeg in /tmp; without cjpeg the benchmarks skip.
 
 #include <benchmark/benchmark.h>
@@ -12,13 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
-#include "foundation/stream.h"
 
 #ifdef CORVAXA_HAVE_LIBJPEG
 #include <jpeglib.h>
@@ -70,11 +70,6 @@ std::string Picture(const std::string& kind) {
   return std::system(command.c_str()) == 0 ? jpeg : std::string();
 }
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Rows and columns of the picture reduced by 1/scale (rounded up, as libjpeg-turbo rounds).
 int32_t Reduced(int32_t size, int32_t scale) { return (size + scale - 1) / scale; }
 
@@ -82,13 +77,11 @@ int32_t Reduced(int32_t size, int32_t scale) { return (size + scale - 1) / scale
 void Ours(benchmark::State& state, const std::string& kind, int32_t scale) {
   const std::string path = Picture(kind);
   if (path.empty()) return state.SkipWithError("cjpeg is not installed");
-  const std::vector<uint8_t> bytes = Bytes(path);
   std::vector<uint8_t> row(kWidth * 3);
   const int32_t width = Reduced(kWidth, scale), height = Reduced(kHeight, scale);
   for (auto _ : state) {
     TGIS_JPEGDecoder decoder;
-    TGIS_MemoryStream stream(bytes);
-    decoder.LoadFromStream(stream);
+    decoder.LoadFromFile(path);
     if (decoder.Initialize(gisLayerDormantOff) != 0) return state.SkipWithError("not decoded");
     decoder.SetScale(scale);
     if (decoder.Scale() != scale) return state.SkipWithError("not scaled");
@@ -102,14 +95,15 @@ void Ours(benchmark::State& state, const std::string& kind, int32_t scale) {
 void Libjpeg(benchmark::State& state, const std::string& kind, int32_t scale) {
   const std::string path = Picture(kind);
   if (path.empty()) return state.SkipWithError("cjpeg is not installed");
-  std::vector<uint8_t> bytes = Bytes(path);
   std::vector<uint8_t> row(kWidth * 3);
   for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return state.SkipWithError("the picture cannot be opened");
     jpeg_decompress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), bytes.size());
+    jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(scale);
@@ -122,6 +116,7 @@ void Libjpeg(benchmark::State& state, const std::string& kind, int32_t scale) {
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    std::fclose(file);
     benchmark::DoNotOptimize(row.data());
   }
   state.SetItemsProcessed(state.iterations() * Reduced(kWidth, scale) * Reduced(kHeight, scale));
@@ -140,20 +135,22 @@ void Djpeg(benchmark::State& state, const std::string& kind, int32_t scale) {
   state.SetItemsProcessed(state.iterations() * Reduced(kWidth, scale) * Reduced(kHeight, scale));
 }
 
+double Minimum(const std::vector<double>& _values) {
+  return _values.empty() ? 0 : *std::min_element(_values.begin(), _values.end());
+}
+
+void Timed(benchmark::internal::Benchmark* _benchmark) {
+  _benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Minimum);
+}
+
 // Ours, libjpeg-turbo's and djpeg's runs of one picture at one scale, registered together.
 void Register(const std::string& name, const std::string& kind, int32_t scale) {
   const std::string suffix = name + (scale > 1 ? "/1:" + std::to_string(scale) : "");
-  benchmark::RegisterBenchmark(("Ours/" + suffix).c_str(), Ours, kind, scale)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  Timed(benchmark::RegisterBenchmark(("Ours/" + suffix).c_str(), Ours, kind, scale));
 #ifdef CORVAXA_HAVE_LIBJPEG
-  benchmark::RegisterBenchmark(("Libjpeg/" + suffix).c_str(), Libjpeg, kind, scale)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  Timed(benchmark::RegisterBenchmark(("Libjpeg/" + suffix).c_str(), Libjpeg, kind, scale));
 #endif
-  benchmark::RegisterBenchmark(("Djpeg/" + suffix).c_str(), Djpeg, kind, scale)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  Timed(benchmark::RegisterBenchmark(("Djpeg/" + suffix).c_str(), Djpeg, kind, scale));
 }
 
 const bool registered = [] {

@@ -110,6 +110,40 @@ TEST(JpegColour, ThreeByteRowsMatchThePerPixelConversion) {
   }
 }
 
+// A reduced picture of a two-byte layout keeps each pixel in a pair of its own (Y, Cb, an unused
+// byte, Cr), read at every second column: whole rows of them go through a faster loop than single
+// pixels, and must give the bytes of the per-pixel conversion from any first pixel.
+TEST(JpegColour, ReducedTwoByteRowsMatchThePerPixelConversion) {
+  std::vector<uint8_t> row(4 * 256 * 256);
+  for (int32_t y = 0; y < 256; y += 5) {
+    for (int32_t i = 0; i < 256 * 256; ++i) {
+      uint8_t* pixel = row.data() + 4 * i;
+      pixel[0] = static_cast<uint8_t>(y);
+      pixel[1] = static_cast<uint8_t>(i >> 8);
+      pixel[2] = static_cast<uint8_t>(255 - y);
+      pixel[3] = static_cast<uint8_t>(i & 255);
+    }
+    for (const int32_t first : {0, 5}) {
+      JpegRowRequest request{};
+      request.row = row.data();
+      request.bytesPerPixel = 2;
+      request.scale = 2;
+      request.first = first;
+      request.count = 256 * 256 - first - 3;
+      std::vector<uint8_t> expected;
+      for (int32_t i = 0; i < request.count; ++i) {
+        const uint8_t* p = row.data() + 4 * static_cast<size_t>(first + i);
+        const JpegRgb c = JpegYCbCrToRgb(p[0], p[1], p[3]);
+        expected.insert(expected.end(),
+                        {JpegClampByte(c.b), JpegClampByte(c.g), JpegClampByte(c.r)});
+      }
+      std::vector<uint8_t> out(expected.size());
+      ASSERT_EQ(JpegConvertRow(request, out.data()), 3 * request.count);
+      EXPECT_EQ(out, expected) << "luminance " << y << ", first " << first;
+    }
+  }
+}
+
 TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
   const std::array<int32_t, 64> zero{};
   std::array<uint16_t, 64> quant;

@@ -320,16 +320,16 @@ void T_jpegDecoder::resumeAt(const StripRecord& _record) {
 }
 
 void T_jpegDecoder::fillStrip(int32_t _column) {
-  const int64_t from = static_cast<int64_t>(_column) * stDecoder->arCols * bytesPerPixel;
-  if (from >= bytesPerLine) return;
+  const int64_t lineBytes = storedLineBytes(), partSize = storedPartSize();
+  const int64_t from = storedMcuColumn(_column);
+  if (from >= lineBytes) return;
   uint8_t* part = arImage.data() + nPartOffset;
-  const int64_t rows = arImagePartSize / bytesPerLine;
   if (from == 0) {
-    std::fill(part, part + arImagePartSize, kEmptyBlockSample);
+    std::fill(part, part + partSize, kEmptyBlockSample);
     return;
   }
-  for (int64_t row = 0; row < rows; ++row)
-    std::fill(part + row * bytesPerLine + from, part + (row + 1) * bytesPerLine, kEmptyBlockSample);
+  for (int64_t row = 0; row < partSize / lineBytes; ++row)
+    std::fill(part + row * lineBytes + from, part + (row + 1) * lineBytes, kEmptyBlockSample);
 }
 
 void T_jpegDecoder::decodeStrip(int32_t _strip) {
@@ -377,9 +377,7 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
         }
       }
       ++codedUnitsDecoded;
-      if (s == _strip)
-        renderMcu(arMcu.data(), nPartOffset + static_cast<int64_t>(col) * d.arCols * bytesPerPixel,
-                  dequantized);
+      if (s == _strip) renderMcu(arMcu.data(), nPartOffset + storedMcuColumn(col), dequantized);
       if (d.reader.RanOut()) {
         dataEndedEarly = true;
         // The MCU the data ended in is kept as decoded; everything after it is filled.

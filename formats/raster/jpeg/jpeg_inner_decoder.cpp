@@ -37,9 +37,27 @@ void T_jpegDecoder::SetScale(int32_t _value) {
     const int32_t v = _value > 8 ? 8 : _value / 2 * 2;
     scale = v == 2 || v == 4 || v == 8 ? v : 1;
   }
+  // Strips are stored at the size of their scale, so those of another scale are decoded again.
+  if (scale != FScale) std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
   FScale = scale;
   stDecoder->fnWrite = jpeg_mcu_writer::For(stDecoder->layout, scale);
   setTransforms(scale);
+}
+
+int32_t T_jpegDecoder::storedPixelBytes() const {
+  return jpeg_mcu_writer::StoredPixelBytes(stDecoder->layout, FScale);
+}
+
+int64_t T_jpegDecoder::storedLineBytes() const {
+  return static_cast<int64_t>(stDecoder->iWidthR / FScale) * storedPixelBytes();
+}
+
+int64_t T_jpegDecoder::storedPartSize() const {
+  return arImagePartSize / bytesPerLine / FScale * storedLineBytes();
+}
+
+int64_t T_jpegDecoder::storedMcuColumn(int32_t _column) const {
+  return static_cast<int64_t>(_column) * (stDecoder->arCols / FScale) * storedPixelBytes();
 }
 
 void T_jpegDecoder::setTransforms(int32_t _scale) {

@@ -127,6 +127,13 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t switchToWholeImage();
   void markWholeImageStart();
   int32_t readerWindow() const;
+  // The strip buffer at the current scale (the picture is stored at its reduced size): bytes of
+  // a stored pixel, of a stored row, and of one strip's slot.
+  int32_t storedPixelBytes() const;
+  int64_t storedLineBytes() const;
+  int64_t storedPartSize() const;
+  // Offset of MCU column `_column` inside a stored strip.
+  int64_t storedMcuColumn(int32_t _column) const;
 
   int32_t FScale = 1;
   int32_t FMemoryThreshold = kDefaultMemoryThreshold;

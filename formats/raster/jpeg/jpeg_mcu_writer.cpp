@@ -8,13 +8,25 @@ namespace {
 
 constexpr int32_t kBlock = 64;
 
+// Where pixel (x, y) of the MCU goes at `kStep`: its stored row and its first byte in the row.
+// A kept two-byte pixel at a reduced step sits where full scale keeps the pair of column 2x.
+template <int32_t kStep>
+constexpr int32_t StoredRow(int32_t y) {
+  return y / kStep;
+}
+template <int32_t kStep, int32_t kPixelBytes>
+constexpr int32_t StoredByte(int32_t x) {
+  return kPixelBytes == 3 ? 3 * (x / kStep) : kStep == 1 ? 2 * x : 4 * (x / kStep);
+}
+
 template <int32_t kStep>
 void WriteGrey(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
   for (int32_t y = 0; y < 8; y += kStep) {
-    uint8_t* row = out + y * bytesPerLine;
+    uint8_t* row = out + StoredRow<kStep>(y) * bytesPerLine;
     for (int32_t x = 0; x < 8; x += kStep) {
-      row[2 * x] = s[8 * y + x];
-      if (x % 2 == 0) row[2 * x + 1] = row[2 * x + 3] = 128;
+      uint8_t* at = row + StoredByte<kStep, 2>(x);
+      at[0] = s[8 * y + x];
+      if (x % 2 == 0) at[1] = at[3] = 128;
     }
   }
 }
@@ -22,12 +34,13 @@ void WriteGrey(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
 template <int32_t kStep>
 void WriteColour1x1(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
   for (int32_t y = 0; y < 8; y += kStep) {
-    uint8_t* row = out + y * bytesPerLine;
+    uint8_t* row = out + StoredRow<kStep>(y) * bytesPerLine;
     for (int32_t x = 0; x < 8; x += kStep) {
       const int32_t i = 8 * y + x;
-      row[3 * x] = s[i];
-      row[3 * x + 1] = s[kBlock + i];
-      row[3 * x + 2] = s[2 * kBlock + i];
+      uint8_t* at = row + StoredByte<kStep, 3>(x);
+      at[0] = s[i];
+      at[1] = s[kBlock + i];
+      at[2] = s[2 * kBlock + i];
     }
   }
 }
@@ -40,13 +53,14 @@ void WritePairs(const uint8_t* s, uint8_t* out, int64_t bytesPerLine, int32_t ch
   const uint8_t* cb = s + chromaBlock * kBlock;
   const uint8_t* cr = cb + kBlock;
   for (int32_t y = 0; y < kHeight; y += kStep) {
-    uint8_t* row = out + y * bytesPerLine;
+    uint8_t* row = out + StoredRow<kStep>(y) * bytesPerLine;
     for (int32_t x = 0; x < kWidth; x += kStep) {
-      row[2 * x] = s[luma(x, y)];
+      uint8_t* at = row + StoredByte<kStep, 2>(x);
+      at[0] = s[luma(x, y)];
       if (x % 2 == 0) {
         const int32_t c = chroma(x / 2, y);
-        row[2 * x + 1] = cb[c];
-        row[2 * x + 3] = cr[c];
+        at[1] = cb[c];
+        at[3] = cr[c];
       }
     }
   }
@@ -152,6 +166,11 @@ T_fnWrite For(JpegLayout layout, int32_t step) {
       return Pick<WriteColour2x2<1>, WriteColour2x2<2>, WriteColour2x2<4>, WriteColour2x2<8>>(step);
   }
   return WriteGrey<1>;
+}
+
+int32_t StoredPixelBytes(JpegLayout layout, int32_t step) {
+  const int32_t bytes = JpegLayoutOf(layout).bytesPerPixel;
+  return bytes == 3 || step == 1 ? bytes : 4;
 }
 
 int32_t IdctStep(JpegLayout layout, int32_t scale) {

@@ -9,12 +9,18 @@
 //
 // Three-byte pixels hold Y, Cb, Cr. Two-byte pixels come in pairs: Y of the first pixel, Cb of the
 // pair, Y of the second, Cr of the pair; subsampled chroma is replicated, never interpolated.
+//
+// A picture reduced by a step of 2, 4 or 8 is stored at its reduced size: only the pixels whose
+// column and row are multiples of the step, packed, so a reduced picture touches a fraction of the
+// buffer. A kept pixel of a two-byte layout then takes a pair's four bytes on its own (Y, Cb, an
+// unused byte, Cr), which is a full-scale pair read at every second column.
 using T_fnWrite = void (*)(const uint8_t* samples, uint8_t* out, int64_t bytesPerLine);
 
 namespace jpeg_mcu_writer {
-// The writer for `layout` that stores at least the pixels whose column and row are multiples of
-// `step` (1, 2, 4 or 8).
+// The writer for `layout` at `step` (1, 2, 4 or 8).
 T_fnWrite For(JpegLayout layout, int32_t step);
+// Bytes a stored pixel takes in `layout` at `step`.
+int32_t StoredPixelBytes(JpegLayout layout, int32_t step);
 // The transform step a layout needs at a scale: chroma shared by a pixel pair is read at every
 // column the pairs use, so subsampled layouts keep one more level of detail than the scale.
 int32_t IdctStep(JpegLayout layout, int32_t scale);

@@ -25,7 +25,7 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset,
       }
     }
   }
-  d.fnWrite(mcuSamples.data(), arImage.data() + _offset, bytesPerLine);
+  d.fnWrite(mcuSamples.data(), arImage.data() + _offset, storedLineBytes());
 }
 
 void T_jpegDecoder::renderWholeImage() {
@@ -42,8 +42,7 @@ void T_jpegDecoder::renderWholeImage() {
           arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
       std::copy(stored, stored + d.nMcuSize, arMcu.begin());
       renderMcu(arMcu.data(),
-                static_cast<int64_t>(row) * d.arRows * bytesPerLine +
-                    static_cast<int64_t>(col) * d.arCols * bytesPerPixel,
+                static_cast<int64_t>(row) * d.arRows * bytesPerLine + storedMcuColumn(col),
                 nullptr);
     }
   }
@@ -128,10 +127,9 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
     nPartOffset = 0;
   } else {
     const int32_t slot = bufferedPartsNo > 1 ? std::min(strip, bufferedPartsNo - 1) : 0;
-    const int32_t recorded = arPartsScales[slot];
-    const bool fine = recorded > 0 && recorded <= FScale;
+    const bool fine = arPartsScales[slot] == FScale;
     const bool decoded = bufferedPartsNo > 1 ? fine : strip == nPart && fine;
-    nPartOffset = static_cast<int64_t>(slot) * arImagePartSize;
+    nPartOffset = static_cast<int64_t>(slot) * storedPartSize();
     if (!decoded) {
       arPartsScales[slot] = FScale;
       if (scanState == ScanState::Ready) decodeStrip(strip);
@@ -145,12 +143,14 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
   if (firstColumn >= width) return 0;
   const int64_t available = (width - 1 - firstColumn) / FScale + 1;
   JpegRowRequest request;
-  request.row = arImage.data() + nPartOffset + static_cast<int64_t>(row) * bytesPerLine;
+  request.row =
+      arImage.data() + nPartOffset + static_cast<int64_t>(row / FScale) * storedLineBytes();
   request.bytesPerPixel = bytesPerPixel;
   request.componentsJpeg = FComponentsJpeg;
   request.fourComponents = d.nComponentsFrame == 4;
   request.oneByte = FDecodeMode == 3;
-  request.scale = FScale;
+  // Stored pixels are packed; a two-byte layout keeps each in a pair of its own.
+  request.scale = FScale > 1 && bytesPerPixel == 2 ? 2 : 1;
   request.first = _lskip;
   request.count = static_cast<int32_t>(std::min<int64_t>(_pixels, available));
   return JpegConvertRow(request, _buffer);

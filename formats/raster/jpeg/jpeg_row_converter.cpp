@@ -4,6 +4,7 @@
 
 #include "formats/raster/jpeg/jpeg_colour.h"
 #include "formats/raster/jpeg/jpeg_pair_converter.h"
+#include "formats/raster/jpeg/jpeg_triple_converter_avx2.h"
 
 namespace {
 
@@ -17,6 +18,14 @@ inline uint8_t* PutBgr(uint8_t* out, const JpegRgb& c) {
 // Three-component YCbCr without branches per pixel. As in the pair loop, 1024 * y is a multiple
 // of 1024, so the quotient is y + (t >> 10), which limits to the same byte as the truncating one.
 uint8_t* ConvertYCbCr(const uint8_t* p, int64_t stride, int32_t count, uint8_t* o) {
+  static const T_fnConvertPixels packed = jpeg_triple_converter_avx2::TriplesIfAvailable();
+  if (stride == 3 && packed != nullptr) {
+    // Packed triples go sixteen at a time; the rest below.
+    const int32_t whole = count / 16 * 16;
+    o = packed(p, whole, o);
+    p += 3 * static_cast<int64_t>(whole);
+    count -= whole;
+  }
   const auto limit = [](int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
   for (int32_t i = 0; i < count; ++i, p += stride, o += 3) {
     const int32_t y = p[0], cbd = p[1] - 128, crd = p[2] - 128;
@@ -60,6 +69,7 @@ int32_t ThreeBytes(const JpegRowRequest& q, uint8_t* out) {
 }
 
 int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
+  static const T_fnConvertPixels quads = jpeg_triple_converter_avx2::QuadsIfAvailable();
   uint8_t* o = out;
   int32_t i = 0;
   if (q.scale == 1 && !q.oneByte) {
@@ -70,6 +80,10 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
       o = JpegConvertPairs(q.row + 2 * static_cast<int64_t>(q.first), pairs, o);
       i = 2 * pairs;
     }
+  } else if (q.scale == 2 && !q.oneByte && quads != nullptr) {
+    // Pixels of a reduced picture each fill a pair: sixteen at a time, the rest below.
+    i = q.count / 16 * 16;
+    o = quads(q.row + 4 * static_cast<int64_t>(q.first), i, o);
   }
   for (; i < q.count; ++i) {
     const int64_t x = static_cast<int64_t>(q.first + i) * q.scale;

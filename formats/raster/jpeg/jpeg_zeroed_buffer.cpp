@@ -1,6 +1,8 @@
 #include "formats/raster/jpeg/jpeg_zeroed_buffer.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -28,6 +30,50 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 // Below this a buffer is not worth a mapping of its own.
 constexpr size_t kMappedFrom = size_t{4} << 20;
+
+// The one released mapping kept for reuse, shared by every decoder of the process.
+struct Spare {
+  std::mutex lock;
+  void* bytes = nullptr;
+  size_t mapped = 0;
+};
+Spare& TheSpare() {
+  static Spare spare;
+  return spare;
+}
+
+// Takes the spare when it holds `rounded` bytes without being more than twice as large (a small
+// buffer should not hold on to a large mapping); null otherwise.
+void* TakeSpare(size_t rounded, size_t& mapped) {
+  Spare& spare = TheSpare();
+  std::lock_guard<std::mutex> hold(spare.lock);
+  if (spare.bytes == nullptr || spare.mapped < rounded || spare.mapped / 2 > rounded)
+    return nullptr;
+  void* bytes = spare.bytes;
+  mapped = spare.mapped;
+  spare.bytes = nullptr;
+  spare.mapped = 0;
+  return bytes;
+}
+
+// Keeps `bytes` as the spare, unmapping what it replaces; too large a buffer is unmapped.
+void GiveSpare(void* bytes, size_t mapped) {
+  if (mapped > JpegZeroedBytes::kSpareLimit) {
+    munmap(bytes, mapped);
+    return;
+  }
+  Spare& spare = TheSpare();
+  void* replaced = nullptr;
+  size_t replacedSize = 0;
+  {
+    std::lock_guard<std::mutex> hold(spare.lock);
+    replaced = spare.bytes;
+    replacedSize = spare.mapped;
+    spare.bytes = bytes;
+    spare.mapped = mapped;
+  }
+  if (replaced != nullptr) munmap(replaced, replacedSize);
+}
 #endif
 }  // namespace
 
@@ -38,6 +84,11 @@ void JpegZeroedBytes::Assign(size_t size) {
   if (size >= kMappedFrom) {
     // Whole huge pages, from a mapping that leaves room to start at a huge-page boundary.
     const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    if (void* reused = TakeSpare(rounded, mapped_)) {
+      std::memset(reused, 0, size);
+      bytes_ = reused;
+      return;
+    }
     const size_t length = rounded + kHugePage;
     void* mapping =
         mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -63,7 +114,7 @@ void JpegZeroedBytes::Release() {
     std::free(bytes_);
   } else {
 #if CORVAXA_JPEG_MAPPED_BUFFERS
-    munmap(bytes_, mapped_);
+    GiveSpare(bytes_, mapped_);
 #endif
   }
   bytes_ = nullptr;

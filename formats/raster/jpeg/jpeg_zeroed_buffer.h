@@ -8,13 +8,19 @@
 // A buffer of plain values that starts all zero, for the decoder's image and coefficient buffers
 // (tens of megabytes for a large picture). Large buffers are fresh pages that the system hands
 // over zeroed, never written over again; on Linux they are asked for as huge pages, as touching
-// a large buffer page by page for the first time costs more than decoding into it.
+// a large buffer page by page for the first time costs more than decoding into it. Even so the
+// first touch of fresh pages costs several times what zeroing pages already held costs, so the
+// last large buffer released is kept (up to kSpareLimit bytes, one for the whole process) and
+// handed, zeroed, to the next one that fits it: the next picture, or the same one after Dormant.
 class JpegZeroedBytes {
  public:
   JpegZeroedBytes() = default;
   JpegZeroedBytes(const JpegZeroedBytes&) = delete;
   JpegZeroedBytes& operator=(const JpegZeroedBytes&) = delete;
   ~JpegZeroedBytes() { Release(); }
+
+  // The largest released buffer kept for reuse.
+  static constexpr size_t kSpareLimit = size_t{96} << 20;
 
   // `size` zero bytes; throws std::bad_alloc when memory is exhausted.
   void Assign(size_t size);
