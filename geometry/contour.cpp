@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/edge_bands.h"
 #include "shapes/shape.h"
 
 T_Contour::T_Contour() = default;
@@ -73,7 +74,7 @@ void T_Contour::SortParts(bool (*_less)(const T_ContourPart*, const T_ContourPar
 }
 
 void T_Contour::FreeExtentsArrays() {
-  for (T_ContourPart* part : listOfParts) part->ExtentsArray.clear();
+  for (T_ContourPart* part : listOfParts) part->ClearExtents();
 }
 
 std::unique_ptr<T_Contour> T_Contour::JoinContour(T_Contour& _contour) {
@@ -116,7 +117,7 @@ int T_Contour::GetEdgesNo() {
 }
 
 void T_Contour::ReversePart(T_ContourPart* _part) {
-  _part->ExtentsArray.clear();
+  _part->ClearExtents();
   _part->SignedArea2 = -_part->SignedArea2;
   _part->PartChanged = !_part->PartChanged;
   std::reverse(_part->VerticesList.begin(), _part->VerticesList.end());

@@ -8,6 +8,9 @@
 #include "foundation/point.h"
 #include "foundation/scan_converter.h"
 
+namespace geometry {
+class EdgeBands;
+}
 class TGIS_Shape;
 class TGIS_Topology;
 class T_Contour;
@@ -101,6 +104,15 @@ class T_ContourPart : public TGIS_Object {
   // Entry i: the box of the work points of vertices i to the last (and of vertex 0 for a ring),
   // widened by the step it was built with. Empty until a search needs it.
   std::vector<TGIS_Extent> ExtentsArray;
+  // Runs of consecutive segments (First to Last, segment i running from vertex i to its
+  // successor) with a box holding all their work points, built and shifted with ExtentsArray: a
+  // crossing search skips a whole run whose box lies apart from the segment it tests.
+  struct SegmentRun {
+    int First = 0;
+    int Last = 0;
+    TGIS_Extent Box;
+  };
+  std::vector<SegmentRun> SegmentRuns;
   int PartNumber = 0;
   bool PartChanged = false;
 
@@ -118,7 +130,17 @@ class T_ContourPart : public TGIS_Object {
   // Builds the suffix extents (from `_idx` on only shifting them for a vertex inserted there,
   // with `_add`, or removed there, without), rebuilding all when the array is too short.
   void SetExtents(double _gridstep, int _idx = 0, bool _add = true);
+  // Drops ExtentsArray and the segment runs.
+  void ClearExtents();
+  // The index of the run holding segment `_segment`.
+  int RunOf(int _segment) const;
+  // Widens the boxes of the runs whose segments end at vertex `_index` to its work point, after
+  // the point moved.
+  void GrowRuns(int _index);
   void SetSignedArea2();
+  // Segments per run when the runs are built.
+  static constexpr int kRunLength = 32;
+
   // Removes every vertex whose native point lies closer than `_gridstep` to its successor's.
   void CheckVreticesDist(double _gridstep);
   // The bounding box of the native points.
@@ -134,6 +156,13 @@ class T_ContourPart : public TGIS_Object {
   void RemoveVertex(int _index);
   // Links the list in order: a ring when `_closed`, else an open chain.
   void Relink(bool _closed);
+
+ private:
+  void BuildRuns();
+  // The box of the work points of segments `_first` to `_last`.
+  TGIS_Extent SegmentsBox(int _first, int _last) const;
+  // Makes room in the runs for the vertex just inserted at `_index`.
+  void ShiftRunsForInsertion(int _index);
 };
 
 // The working form of an operand: parts of linked vertices with a fast inside test. Built from a
@@ -211,6 +240,10 @@ class T_Contour : public TGIS_ObjectDisposable {
   // Even-odd over the selected parts (all for -1); the grid answers for points well inside or
   // well outside when every part is asked about.
   bool IsPointInsideContour(const TGIS_Point& _ptg, int _part = -1) const;
+  // Sorts the edges into bands for the inside tests of all parts, while the rings stay as they
+  // are (an overlay's edge classification); DropEdgeBands ends it.
+  void BandEdges();
+  void DropEdgeBands();
   // Within gridStep005 of an edge of the selected parts.
   bool IsPointOnContour(const TGIS_Point& _ptg, int _part = -1) const;
   // Moves the vertex's work point onto the nearest edge within `_tolerance` (judged on native
@@ -274,6 +307,7 @@ class T_Contour : public TGIS_ObjectDisposable {
   int FInsideEdgesNo = 0;
   int FOutsideEdgesNo = 0;
   std::vector<T_ContourPart*> listOfParts;
+  std::unique_ptr<geometry::EdgeBands> edgeBands;
 };
 
 // Orders for the part list: by decreasing |SignedArea2|, and by increasing PartNumber.

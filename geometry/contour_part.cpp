@@ -84,7 +84,7 @@ void T_ContourPart::Clear() {
   SignedArea2 = 0;
   ParentPart = nullptr;
   VerticesList.clear();
-  ExtentsArray.clear();
+  ClearExtents();
 }
 
 void T_ContourPart::SetOwner(T_Contour* _contour) {
@@ -103,11 +103,14 @@ void T_ContourPart::SetExtents(double _gridstep, int _idx, bool _add) {
   if (start > 0) {
     if (_add) {
       for (int i = n - 1; i >= start; --i) entry(i) = entry(i - 1);
+      ShiftRunsForInsertion(start);
     } else {
       for (int i = start; i < n && i + 1 < size; ++i) entry(i) = entry(i + 1);
+      BuildRuns();
     }
     return;
   }
+  BuildRuns();
   if (n == 0) return;
   TGIS_Extent box = GisMakeEmptyExtent();
   Grow(box, Vertex(n - 1)->WorkPoint2);
@@ -118,6 +121,63 @@ void T_ContourPart::SetExtents(double _gridstep, int _idx, bool _add) {
     Grow(box, Vertex(i)->WorkPoint2);
     entry(i) = Widened(box, _gridstep);
   }
+}
+
+void T_ContourPart::ClearExtents() {
+  ExtentsArray.clear();
+  SegmentRuns.clear();
+}
+
+void T_ContourPart::BuildRuns() {
+  SegmentRuns.clear();
+  const int n = Count();
+  for (int first = 0; first < n; first += kRunLength) {
+    SegmentRun run;
+    run.First = first;
+    run.Last = std::min(first + kRunLength, n) - 1;
+    run.Box = SegmentsBox(first, run.Last);
+    SegmentRuns.push_back(run);
+  }
+}
+
+TGIS_Extent T_ContourPart::SegmentsBox(int _first, int _last) const {
+  const TGIS_Point& start = Vertex(_first)->WorkPoint2;
+  TGIS_Extent box{start.X, start.Y, start.X, start.Y};
+  for (int i = _first; i <= _last; ++i) {
+    Grow(box, Vertex(i)->WorkPoint2);
+    Grow(box, Vertex(i)->NextVertex->WorkPoint2);
+  }
+  return box;
+}
+
+void T_ContourPart::ShiftRunsForInsertion(int _index) {
+  if (SegmentRuns.empty()) return;
+  // The new vertex splits segment _index - 1: its run takes one segment more, the later runs
+  // move up by one.
+  const int run = RunOf(_index - 1);
+  SegmentRuns[static_cast<std::size_t>(run)].Last += 1;
+  for (std::size_t r = static_cast<std::size_t>(run) + 1; r < SegmentRuns.size(); ++r) {
+    SegmentRuns[r].First += 1;
+    SegmentRuns[r].Last += 1;
+  }
+  Grow(SegmentRuns[static_cast<std::size_t>(run)].Box, Vertex(_index)->WorkPoint2);
+}
+
+int T_ContourPart::RunOf(int _segment) const {
+  const auto after = std::upper_bound(
+      SegmentRuns.begin(), SegmentRuns.end(), _segment,
+      [](int _value, const SegmentRun& _run) { return _value < _run.First; });
+  return std::max(static_cast<int>(after - SegmentRuns.begin()) - 1, 0);
+}
+
+void T_ContourPart::GrowRuns(int _index) {
+  const int n = Count();
+  if (SegmentRuns.empty() || _index < 0 || _index >= n) return;
+  const TGIS_Point& ptg = Vertex(_index)->WorkPoint2;
+  Grow(SegmentRuns[static_cast<std::size_t>(RunOf(_index))].Box, ptg);
+  // The segment that ends here: the one before, or for a ring's first vertex the last one.
+  const int before = _index > 0 ? _index - 1 : (Vertex(n - 1)->IsChainEnd() ? -1 : n - 1);
+  if (before >= 0) Grow(SegmentRuns[static_cast<std::size_t>(RunOf(before))].Box, ptg);
 }
 
 void T_ContourPart::SetSignedArea2() {

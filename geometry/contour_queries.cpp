@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/contour.h"
+#include "geometry/edge_bands.h"
 #include "shapes/shape.h"
 #include "shapes/shape_polygon.h"
 
@@ -75,6 +76,9 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
     if (cell == shapes::kContourInside) return true;
     if (cell == 255) return false;
   }
+  // A ring lying wholly off the point's reach is crossed an even number of times, so all rings
+  // together give the parity of those that reach it.
+  if (_part < 0 && edgeBands) return edgeBands->CrossingsRightOf(_ptg) % 2 == 1;
   bool inside = false;
   for (int index = 0; index < PartsCount(); ++index) {
     if (_part >= 0 && index != _part) continue;
@@ -156,6 +160,16 @@ bool T_Contour::SnapToContour(T_Vertex* _vertex, double _tolerance) const {
   }
   return result;
 }
+
+void T_Contour::BandEdges() {
+  // Small contours are read through faster than bands are laid out.
+  constexpr int kBandedVertices = 64;
+  edgeBands = isClosed && Count() >= kBandedVertices
+                  ? std::make_unique<geometry::EdgeBands>(listOfParts)
+                  : nullptr;
+}
+
+void T_Contour::DropEdgeBands() { edgeBands.reset(); }
 
 void T_Contour::DefineEdgesSite(T_Contour* _nextcontour) {
   FIsEdgeShared = FIsEdgeInside = FIsEdgeOutside = false;

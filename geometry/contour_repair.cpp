@@ -87,12 +87,30 @@ bool T_Contour::FindSelfCrossing(int _part, T_Vertex*& _first, T_Vertex*& _secon
   // The last segment worth testing: one whose end vertex is followed by the first vertex (ring)
   // or by the last vertex (chain) has no later segment that is not its neighbour.
   const int stop = isClosed ? n - 2 : n - 3;
+  const bool runs = !part.SegmentRuns.empty() && part.SegmentRuns.back().Last == n - 1;
+  const TGIS_Extent& whole = part.ExtentsArray.front();
+  const double margin =
+      g + 1e-9 * std::max({whole.XMax - whole.XMin, whole.YMax - whole.YMin, std::fabs(whole.XMin),
+                           std::fabs(whole.XMax), std::fabs(whole.YMin), std::fabs(whole.YMax)});
   for (int i = 0; i < stop; ++i) {
     T_Vertex* s = part.Vertex(i);
     T_Vertex* sNext = s->NextVertex;
     const TGIS_Point& a = s->WorkPoint2;
     const TGIS_Point& b = sNext->WorkPoint2;
+    // Segments of a run whose box lies clear of this one's (by more than rounding could bridge)
+    // cannot cross it; the suffix boxes only shrink, so skipping them ends the scan where it
+    // would have ended.
+    const TGIS_Extent reach{std::min(a.X, b.X) - margin, std::min(a.Y, b.Y) - margin,
+                            std::max(a.X, b.X) + margin, std::max(a.Y, b.Y) + margin};
+    std::size_t run = runs ? static_cast<std::size_t>(part.RunOf(i + 2)) : 0;
     for (int j = i + 2; j < n; ++j) {
+      if (runs) {
+        while (j > part.SegmentRuns[run].Last) ++run;
+        if (!GisExtentsOverlap(part.SegmentRuns[run].Box, reach)) {
+          j = part.SegmentRuns[run].Last;
+          continue;
+        }
+      }
       T_Vertex* o = part.Vertex(j);
       if (o->IsChainEnd()) break;
       const TGIS_Extent& rest = part.ExtentsArray[static_cast<std::size_t>(j)];
@@ -178,7 +196,7 @@ void T_Contour::CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second) 
   part.Relink(isClosed);
   loop->RecomputeExtent();
   part.RecomputeExtent();
-  part.ExtentsArray.clear();
+  part.ClearExtents();
 
   if (!isClosed) {
     AddPart(std::move(loop));

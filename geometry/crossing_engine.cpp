@@ -187,8 +187,20 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
         continue;
       }
       if (pb->ExtentsArray.empty()) pb->SetExtents(gridStep);
+      // A run whose box lies apart from the segment's holds only segments that miss it; the
+      // suffix boxes only shrink, so the scan ends at the first that fails as it would have one
+      // segment at a time.
+      const bool runs = !pb->SegmentRuns.empty() && pb->SegmentRuns.back().Last == pb->Count() - 1;
+      std::size_t run = runs ? static_cast<std::size_t>(pb->RunOf(_pass.mB)) : 0;
       for (int m = _pass.mB; m < pb->Count(); ++m) {
         _pass.mB = m;
+        if (runs) {
+          while (m > pb->SegmentRuns[run].Last) ++run;
+          if (!GisExtentsOverlap(pb->SegmentRuns[run].Box, box)) {
+            m = pb->SegmentRuns[run].Last;
+            continue;
+          }
+        }
         const T_Vertex* vB = pb->Vertex(m);
         const T_Vertex* vB2 = vB->NextVertex;
         if (vB2 == vB) break;
@@ -196,6 +208,9 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
         if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
         if (vB->NextEdgeSite != gesUndefined) continue;
         const PairResult result = ExaminePair(_pass, pa, k, pb, m);
+        // The pair may have moved the segment's ends onto the crossing.
+        pb->GrowRuns(m);
+        pb->GrowRuns(m + 1 < pb->Count() ? m + 1 : 0);
         if (result == PairResult::kModified) return true;
         if (result == PairResult::kEndScanOfPart) break;
       }

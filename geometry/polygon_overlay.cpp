@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 
@@ -78,6 +79,14 @@ double EdgeAngle(const TGIS_Point& _q, const TGIS_Point& _r) {
   if (_r.Y > _q.Y) return std::numbers::pi / 2;
   if (_r.Y < _q.Y) return 3 * std::numbers::pi / 2;
   return 0;
+}
+
+// Cell numbers up to this size convert to integers exactly.
+constexpr double kCellLimit = 1e15;
+
+std::uint64_t CellKey(double _column, double _row) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(_column)) * 0x9E3779B97F4A7C15ULL ^
+         static_cast<std::uint64_t>(static_cast<std::int64_t>(_row));
 }
 
 double CrossProduct(const TGIS_Point& _o, const TGIS_Point& _a, const TGIS_Point& _b) {
@@ -155,16 +164,43 @@ bool TGIS_Topology::IsEdgeTaken(const T_Edge* _edge, int& _dir) const {
 }
 
 DescriptorList* TGIS_Topology::FindDescriptorList(T_Vertex* _v) {
-  // The members of a coincidence ring share one list; beyond that, a list whose position lies
-  // within the snapping distance.
+  // The members of a coincidence ring share one list; beyond that, the earliest list whose
+  // position lies within the snapping distance. Lists are found through the cells around the
+  // point while every list could be given a cell, else by looking at every list.
   for (const T_Vertex* m = _v->CommonVertex; m && m != _v; m = m->CommonVertex)
     if (m->DescriptorsList) return m->DescriptorsList;
-  for (const auto& list : listOfVdescriptors)
-    if (!list->empty() &&
-        GisPointDistance(list->front()->CorrespondingVertex->WorkPoint2, _v->WorkPoint2) <
-            gridStep09)
-      return list.get();
+  const TGIS_Point& at = _v->WorkPoint2;
+  const auto near = [&](std::size_t _index) {
+    const DescriptorList& list = *listOfVdescriptors[_index];
+    return !list.empty() &&
+           GisPointDistance(list.front()->CorrespondingVertex->WorkPoint2, at) < gridStep09;
+  };
+  // Cells twice the snapping distance wide: a list within it lies in this cell or a neighbour,
+  // whatever the rounding of the division.
+  const double side = 2 * gridStep09;
+  const double column = std::floor(at.X / side);
+  const double row = std::floor(at.Y / side);
+  const bool numbered = side > 0 && std::fabs(column) < kCellLimit && std::fabs(row) < kCellLimit;
+  const std::size_t lists = listOfVdescriptors.size();
+  std::size_t found = lists;
+  if (descriptorCellsComplete && numbered) {
+    for (const double dc : {-1.0, 0.0, 1.0})
+      for (const double dr : {-1.0, 0.0, 1.0}) {
+        const auto cell = descriptorCells.find(CellKey(column + dc, row + dr));
+        if (cell == descriptorCells.end()) continue;
+        for (const std::size_t index : cell->second)
+          if (index < found && near(index)) found = index;
+      }
+  } else {
+    for (std::size_t index = 0; index < lists && found == lists; ++index)
+      if (near(index)) found = index;
+  }
+  if (found < lists) return listOfVdescriptors[found].get();
   listOfVdescriptors.push_back(std::make_unique<DescriptorList>());
+  if (numbered && descriptorCellsComplete)
+    descriptorCells[CellKey(column, row)].push_back(lists);
+  else
+    descriptorCellsComplete = false;
   return listOfVdescriptors.back().get();
 }
 
@@ -273,6 +309,8 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
 
 void TGIS_Topology::FreeOverlayLists() {
   listOfVdescriptors.clear();
+  descriptorCells.clear();
+  descriptorCellsComplete = true;
   vdescriptors.clear();
   listOfEdges.clear();
 }
@@ -282,8 +320,13 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
   LentOperands lent(*this, _c1, _c2);
   FreeOverlayLists();
   FindCrossings();
+  // The rings stay as they are until the edges are classified.
+  _c1.BandEdges();
+  _c2.BandEdges();
   if (!doBreak) BuildEdges(_c1, _c2);
   if (!doBreak) BuildEdges(_c2, _c1);
+  _c1.DropEdgeBands();
+  _c2.DropEdgeBands();
   if (doBreak) {
     FreeOverlayLists();
     return nullptr;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "contour_fixtures.h"
 
 namespace {
@@ -45,6 +48,44 @@ TEST(ContourQueries, SquareWithAHoleAnswersAlikeWithAndWithoutTheGrid) {
   EXPECT_TRUE(gridded.IsPointInsideContour({5, 5}, 0));
   EXPECT_TRUE(gridded.IsPointInsideContour({5, 5}, 1));
   EXPECT_FALSE(gridded.IsPointInsideContour({1, 1}, 1));
+}
+
+// The edge bands an overlay lays out answer every inside question as reading all edges does:
+// at vertices, on level edges, beside edges that span many bands, and off the rings.
+TEST(ContourQueries, EdgeBandsAnswerAsTheFullReading) {
+  Ring star;
+  for (int i = 0; i < 120; ++i) {
+    const double angle = -2 * 3.141592653589793 * i / 120;
+    const double r = i % 2 == 0 ? 10 : 6 + (i % 7);
+    star.push_back({r * std::cos(angle), r * std::sin(angle)});
+  }
+  // A hole whose first edge is level and whose long edges run through many bands.
+  const Ring hole = {{-2, -4}, {2, -4}, {0.5, 4}, {0, -3}, {-0.5, 4}};
+  auto shape = Polygon({star, hole});
+  auto engine = EngineFor(shape.get());
+  T_Contour contour(false, shape.get(), *engine);
+  ASSERT_GE(contour.Count(), 64);
+  std::vector<TGIS_Point> probes;
+  for (double x = -11; x <= 11; x += 0.25)
+    for (double y = -11; y <= 11; y += 0.25) probes.push_back({x, y});
+  for (int p = 0; p < contour.PartsCount(); ++p)
+    for (const auto& vertex : contour.GetPart(p)->VerticesList) {
+      const TGIS_Point& at = vertex->WorkPoint2;
+      probes.push_back(at);
+      probes.push_back({at.X - 0.01, at.Y});
+      probes.push_back({at.X + 0.01, at.Y});
+    }
+  std::vector<bool> plain;
+  for (const TGIS_Point& ptg : probes) plain.push_back(contour.IsPointInsideContour(ptg));
+  contour.BandEdges();
+  int insideCount = 0;
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    EXPECT_EQ(contour.IsPointInsideContour(probes[i]), plain[i]) << probes[i];
+    insideCount += plain[i] ? 1 : 0;
+  }
+  EXPECT_GT(insideCount, 0);
+  EXPECT_LT(insideCount, static_cast<int>(probes.size()));
+  contour.DropEdgeBands();
 }
 
 TEST(ContourQueries, GridCellsAreFilledBandedOrClear) {
