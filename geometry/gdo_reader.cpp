@@ -2,16 +2,15 @@
 
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <numbers>
 
-#include "foundation/bytes.h"
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
 #include "geometry/gdo_kinds.h"
 #include "geometry/gdo_text.h"
-#include "geometry/geometry_parse_error.h"
+#include "geometry/shape_arguments.h"
+#include "geometry/checked_byte_reader.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_layer.h"
 #include "shapes/shape_multipoint.h"
@@ -29,11 +28,6 @@ constexpr int kMaxNesting = 64;
 constexpr std::size_t kTriple = 24;
 // The bytes of a text point between its angle and its format byte that carry nothing read here.
 constexpr std::size_t kTextPointSkipped = 26;
-
-// A fault at a byte offset; turned into "0139" once, at the entry.
-struct ParseFault {
-  std::size_t Offset;
-};
 
 enum class ShapeClass { kNone, kPoint, kMultiPoint, kArc, kPolygon };
 
@@ -105,21 +99,11 @@ bool AlignmentPosition(std::uint8_t _alignment, TGIS_LabelPosition& _position) {
 
 class GdoReader {
  public:
-  GdoReader(std::span<const std::uint8_t> _data, const TGIS_Shape* _source,
-            const shapes::RecordBlocks& _ptr, bool _mapped, int _uid, shapes::ShapeLayer* _layer)
-      : data(_data),
-        view(const_cast<std::uint8_t*>(_data.data()), 0, static_cast<std::int32_t>(_data.size())),
-        limit(_data.size()),
-        source(_source),
-        blocks(_ptr),
-        mapped(_mapped),
-        uid(_uid),
-        layer(_layer) {}
-
-  std::size_t Offset() const { return offset; }
+  GdoReader(std::span<const std::uint8_t> _data, const geometry::ShapeArguments& _arguments)
+      : in(_data), arguments(_arguments) {}
 
   std::unique_ptr<TGIS_Shape> Read() {
-    const std::uint16_t kind = PeekKind();
+    const std::uint16_t kind = in.PeekWord();
     if (!Supported(kind))
       throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNSUPPORTEDGDO), "", kind);
     if (kind == gdo::kCollection) noShapeYet = true;
@@ -134,73 +118,36 @@ class GdoReader {
   }
 
  private:
-  [[noreturn]] static void FailAt(std::size_t _offset) { throw ParseFault{_offset}; }
-  std::size_t Left() const { return limit - offset; }
-  void Need(std::size_t _bytes) const {
-    if (Left() < _bytes) FailAt(offset);
-  }
-
-  std::uint16_t PeekKind() const {
-    Need(2);
-    return view.ReadWord(static_cast<std::int32_t>(offset));
-  }
   std::uint16_t ReadHeader() {
-    Need(gdo::kHeaderSize);
-    const std::uint16_t kind = PeekKind();
-    offset += gdo::kHeaderSize;
+    in.Need(gdo::kHeaderSize);
+    const std::uint16_t kind = in.PeekWord();
+    in.SetOffset(in.Offset() + gdo::kHeaderSize);
     return kind;
   }
-  std::uint8_t ReadByte() {
-    Need(1);
-    return view.ReadByte(static_cast<std::int32_t>(offset++));
-  }
-  std::int32_t ReadInt32() {
-    Need(4);
-    const std::int32_t value = view.ReadInt32(static_cast<std::int32_t>(offset));
-    offset += 4;
-    return value;
-  }
   // Every number of a blob is a coordinate or a measure: an infinite or NaN one is refused.
-  double ReadDouble() {
-    Need(8);
-    const double value = view.ReadDouble(static_cast<std::int32_t>(offset));
-    if (!std::isfinite(value)) FailAt(offset);
-    offset += 8;
-    return value;
-  }
+  double ReadDouble() { return in.ReadFiniteDouble(); }
   TGIS_Point3D ReadTriple() {
-    Need(kTriple);
+    in.Need(kTriple);
     TGIS_Point3D p;
     p.X = ReadDouble();
     p.Y = ReadDouble();
     p.Z = ReadDouble();
     return p;
   }
-  // A count of items, each at least `_itemBytes` long, that fit in the bytes left.
-  std::size_t ReadCount(std::size_t _itemBytes) {
-    const std::size_t at = offset;
-    const std::int32_t count = ReadInt32();
-    if (count < 0 || static_cast<std::size_t>(count) > Left() / _itemBytes) FailAt(at);
-    return static_cast<std::size_t>(count);
-  }
 
   void Create(ShapeClass _class, TGIS_Lock _lock) {
     switch (_class) {
       case ShapeClass::kPoint:
-        shape =
-            std::make_unique<TGIS_ShapePoint>(source, blocks, mapped, uid, layer, gisDimensionXYZ);
+        shape = arguments.Make<TGIS_ShapePoint>(gisDimensionXYZ);
         break;
       case ShapeClass::kMultiPoint:
-        shape = std::make_unique<TGIS_ShapeMultiPoint>(source, blocks, mapped, uid, layer,
-                                                       gisDimensionXYZ);
+        shape = arguments.Make<TGIS_ShapeMultiPoint>(gisDimensionXYZ);
         break;
       case ShapeClass::kArc:
-        shape =
-            std::make_unique<TGIS_ShapeArc>(source, blocks, mapped, uid, layer, gisDimensionXYZ);
+        shape = arguments.Make<TGIS_ShapeArc>(gisDimensionXYZ);
         break;
       case ShapeClass::kPolygon:
-        shape = std::make_unique<TGIS_ShapePolygon>(source, blocks, mapped, uid, layer,
-                                                    gisDimensionXYZ);
+        shape = arguments.Make<TGIS_ShapePolygon>(gisDimensionXYZ);
         break;
       case ShapeClass::kNone:
         return;
@@ -251,19 +198,19 @@ class GdoReader {
         break;
       case gdo::kCollection: {
         const PartFlag flag(*this, partPerElement);
-        const std::size_t count = ReadCount(4);
+        const std::size_t count = in.ReadCount(4);
         if (noShapeYet && count > 1) partPerElement = true;
         for (std::size_t i = 0; i < count; ++i) ReadElement(_depth + 1);
         break;
       }
       case gdo::kCompositePolyline: {
         const PartFlag flag(*this, true);
-        for (std::size_t n = ReadCount(4); n > 0; --n) ReadElement(_depth + 1);
+        in.ReadRun(4, [&] { ReadElement(_depth + 1); });
         break;
       }
       case gdo::kCompositePolygon:
         Shape().AddPart();
-        for (std::size_t n = ReadCount(4); n > 0; --n) ReadElement(_depth + 1);
+        in.ReadRun(4, [&] { ReadElement(_depth + 1); });
         break;
       default:
         break;
@@ -289,13 +236,11 @@ class GdoReader {
   // A member: its length, then its geometry, read within those bytes; reading goes on after
   // them whatever the member's reader took.
   void ReadElement(int _depth) {
-    const std::size_t at = offset;
-    if (_depth > kMaxNesting) FailAt(at);
-    const std::int32_t length = ReadInt32();
-    if (length < 0 || static_cast<std::size_t>(length) > Left()) FailAt(at);
-    const std::size_t start = offset;
-    const std::size_t end = start + static_cast<std::size_t>(length);
-    const std::uint16_t kind = length >= 2 ? PeekKind() : 0;
+    const std::size_t at = in.Offset();
+    if (_depth > kMaxNesting) in.FailAt(at);
+    const std::size_t length = in.ReadCount(1);
+    const std::size_t end = in.Offset() + length;
+    const std::uint16_t kind = length >= 2 ? in.PeekWord() : 0;
     if (Supported(kind)) {
       if (noShapeYet) {
         const ShapeClass decided = MemberClass(kind);
@@ -304,16 +249,16 @@ class GdoReader {
           noShapeYet = false;
         }
       }
-      const std::size_t outer = limit;
-      limit = end;
+      const std::size_t outer = in.Limit();
+      in.SetLimit(end);
       ReadKind(_depth);
-      limit = outer;
+      in.SetLimit(outer);
     }
-    offset = end;
+    in.SetOffset(end);
   }
 
   void ReadPoints() {
-    for (std::size_t n = ReadCount(kTriple); n > 0; --n) AddPoint(ReadTriple());
+    in.ReadRun(kTriple, [&] { AddPoint(ReadTriple()); });
   }
 
   // The corners in the plane from the origin, the width and the height.
@@ -357,16 +302,16 @@ class GdoReader {
     StartPartIfNeeded();
     AddPoint(ReadTriple());
     const double angle = ReadDouble();
-    Need(kTextPointSkipped);
-    offset += kTextPointSkipped;
-    const std::uint8_t format = ReadByte();
-    const std::uint8_t alignment = ReadByte();
+    in.Need(kTextPointSkipped);
+    in.SetOffset(in.Offset() + kTextPointSkipped);
+    const std::uint8_t format = in.ReadByte();
+    const std::uint8_t alignment = in.ReadByte();
     if (format != 1 && format != 2) return;
     TGIS_ParamsSectionVector* section = LabelSection();
     if (!section) return;
-    const std::size_t length = ReadCount(1);
-    const std::string text = geometry::GdoPointText(data.subspan(offset, length));
-    offset += length;
+    const std::size_t length = in.ReadCount(1);
+    const std::string text = geometry::GdoPointText(in.Data().subspan(in.Offset(), length));
+    in.SetOffset(in.Offset() + length);
     // Writes through a section that serves a shape would go to that shape's own section: the
     // layer's own values are set here, and the shape it served is given back afterwards.
     styling::StyledShape* served = section->Shape();
@@ -387,24 +332,18 @@ class GdoReader {
   // The section of the layer the shape is read for, while its label text is empty and it does
   // not ignore shape styles: only the first text point of a layer sets its labels.
   TGIS_ParamsSectionVector* LabelSection() const {
+    shapes::ShapeLayer* const layer = arguments.Layer;
     if (!layer || layer->IgnoreShapeParams()) return nullptr;
     TGIS_ParamsSectionVector* section = layer->VectorParams();
     return section && section->Labels().Value().empty() ? section : nullptr;
   }
 
-  std::span<const std::uint8_t> data;
-  TGIS_Bytes view;
-  std::size_t offset = 0;
-  // The end of the member being read: nothing past it belongs to it.
-  std::size_t limit;
+  // Its limit is the end of the member being read: nothing past it belongs to it.
+  geometry::CheckedByteReader in;
+  geometry::ShapeArguments arguments;
   std::unique_ptr<TGIS_Shape> shape;
   bool noShapeYet = false;
   bool partPerElement = false;
-  const TGIS_Shape* source;
-  const shapes::RecordBlocks& blocks;
-  bool mapped;
-  int uid;
-  shapes::ShapeLayer* layer;
 };
 
 }  // namespace
@@ -413,13 +352,7 @@ std::unique_ptr<TGIS_Shape> GisCreateShapeFromGDO(std::span<const std::uint8_t> 
                                                   const TGIS_Shape* _source,
                                                   const shapes::RecordBlocks& _ptr, bool _mapped,
                                                   int _uid, shapes::ShapeLayer* _layer) {
-  // The byte view counts in 32 bits: a larger blob is refused before it is looked at.
-  if (_gdo.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-    geometry::RaiseGeometryParseError(0);
-  GdoReader reader(_gdo, _source, _ptr, _mapped, _uid, _layer);
-  try {
-    return reader.Read();
-  } catch (const ParseFault& fault) {
-    geometry::RaiseGeometryParseError(static_cast<int>(fault.Offset));
-  }
+  geometry::RefuseOversizedGeometry(_gdo);
+  GdoReader reader(_gdo, {_source, _ptr, _mapped, _uid, _layer});
+  return geometry::RaiseByteFaults([&] { return reader.Read(); });
 }

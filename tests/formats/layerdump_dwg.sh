@@ -4,32 +4,14 @@
 # companion (dwg_ogr_compare.py); without ogr2ogr that comparison is skipped (exit 77). Every
 # drawing opens with the file information "AutoCAD DWG".
 # Usage: layerdump_dwg.sh LAYERDUMP SOURCE_DIR.
-set -uo pipefail
-export LC_ALL=C
-layerdump="$1"
-here="$(cd "$(dirname "$0")" && pwd)"
-samples=""
-dir="$(cd "$2" && pwd)"
-while [ "$dir" != / ]; do
-  [ -d "$dir/shared/testdata/cad" ] && { samples="$dir/shared/testdata/cad"; break; }
-  dir="$(dirname "$dir")"
-done
-[ -n "$samples" ] && [ -f "$samples/example_2000.dwg" ] ||
-  { echo "FAIL the DWG samples (shared/testdata/cad) not found"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(dirname "$0")/layerdump_cad_setup.sh" "$1" "$2" example_2000.dwg DWG
 
 while IFS= read -r f; do
   grep -qx "file: AutoCAD DWG" <("$layerdump" --info "$f" 2>/dev/null) ||
     { echo "FAIL $f: not opened as a drawing"; failures=$((failures + 1)); }
 done < <(find "$samples" -name '*.dwg' | sort)
 
-if ! command -v ogr2ogr >/dev/null 2>&1; then
-  echo "ogr2ogr not installed: the comparison with OGR is skipped"
-  [ "$failures" = 0 ] && exit 77
-  exit 1
-fi
+require_ogr2ogr
 while IFS= read -r f; do
   dxf="${f%.dwg}.dxf"
   [ -f "$dxf" ] || continue
@@ -42,8 +24,4 @@ while IFS= read -r f; do
     failures=$((failures + 1))
 done < <(find "$samples" -name '*.dwg' | sort)
 
-if [ "$failures" != 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "all checks passed"
+finish

@@ -8,21 +8,7 @@
 # every ASCII file is then compared with ogr2ogr's CSV of it (dxf_ogr_compare.py); without
 # ogr2ogr that comparison is skipped (exit 77 when nothing else failed).
 # Usage: layerdump_dxf.sh LAYERDUMP SOURCE_DIR.
-set -uo pipefail
-export LC_ALL=C
-layerdump="$1"
-here="$(cd "$(dirname "$0")" && pwd)"
-samples=""
-dir="$(cd "$2" && pwd)"
-while [ "$dir" != / ]; do
-  [ -d "$dir/shared/testdata/cad" ] && { samples="$dir/shared/testdata/cad"; break; }
-  dir="$(dirname "$dir")"
-done
-[ -n "$samples" ] && [ -f "$samples/example_r12.dxf" ] ||
-  { echo "FAIL the DXF samples (shared/testdata/cad) not found"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(dirname "$0")/layerdump_cad_setup.sh" "$1" "$2" example_r12.dxf DXF
 
 /usr/bin/python3 "$here/dxf_fixtures.py" "$work" ||
   { echo "FAIL ezdxf could not write the fixtures"; failures=$((failures + 1)); }
@@ -42,11 +28,7 @@ for version in R12 R2000; do
     { echo "FAIL $version: file information of the binary twin"; failures=$((failures + 1)); }
 done
 
-command -v ogr2ogr >/dev/null 2>&1 || {
-  echo "ogr2ogr not installed: the comparison with OGR is skipped"
-  [ "$failures" = 0 ] && exit 77
-  exit 1
-}
+require_ogr2ogr
 files=("$work"/fixture_R12.dxf "$work"/fixture_R2000.dxf)
 while IFS= read -r f; do files+=("$f"); done < <(find "$samples" -name '*.dxf' | sort)
 for f in "${files[@]}"; do
@@ -59,8 +41,4 @@ for f in "${files[@]}"; do
     failures=$((failures + 1))
 done
 
-if [ "$failures" != 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "all checks passed"
+finish

@@ -8,6 +8,7 @@
 
 #include "formats/vector/dxf/dxf_writing.h"
 #include "formats/vector/dxf/layer_dxf.h"
+#include "formats/vector/exported_shape.h"
 #include "foundation/buffered_file_stream.h"
 #include "foundation/exception.h"
 #include "foundation/file_save.h"
@@ -202,19 +203,6 @@ void WriteFrameStart(ShapeWriter& _w, const TGIS_Extent& _extent) {
             "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"});
 }
 
-// A shape prepared for export; releases the lock that preparing put on the shape itself.
-struct ExportedShape {
-  TGIS_Shape* Source;
-  std::unique_ptr<TGIS_Shape> Owned;
-  TGIS_Shape* Shape = nullptr;
-  explicit ExportedShape(TGIS_Shape* _source) : Source(_source) {}
-  ExportedShape(const ExportedShape&) = delete;
-  ExportedShape& operator=(const ExportedShape&) = delete;
-  ~ExportedShape() {
-    if (Shape && Shape == Source) Source->Unlock();
-  }
-};
-
 }  // namespace
 
 void TGIS_LayerDXF::reopenFile() {
@@ -292,9 +280,8 @@ void TGIS_LayerDXF::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
       while (walk.MoveNext()) {
         TGIS_Shape* shape = walk.Current();
         {
-          ExportedShape exported(shape);
-          exported.Shape = shape->PrepareExportShape(CS(), _extent, _truncated, true, exported.Owned);
-          TGIS_Shape* copy = exported.Shape;
+          const formats::ExportedShape exported(*shape, CS(), _extent, _truncated);
+          TGIS_Shape* copy = exported.Shape();
           if (copy && !copy->IsDeleted() &&
               (_type == gisShapeTypeUnknown || copy->ShapeType() == _type))
             writer.WriteShape(*copy);

@@ -7,6 +7,7 @@
 
 #include "formats/vector/shp/dbf_field_table.h"
 #include "formats/vector/shp/layer_shp_writing.h"
+#include "formats/vector/shp/shp_record_copy.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "shapes/shape.h"
@@ -104,40 +105,30 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
       old.CopyRecords(table.get(), &tableFields);
     }
 
-    TGIS_ShapeType wanted = _type;
-    TGIS_DimensionType dimension = _layer->GetDefaultDimension();
+    shp::CopiedRecords records{_type, _layer->GetDefaultDimension()};
     const std::string savedScope = _layer->Scope();
     struct ScopeBack {
       TGIS_LayerVector* Layer;
       std::string Scope;
       ~ScopeBack() { Layer->SetScope(Scope); }
     } scopeBack{_layer, savedScope};
-    std::int64_t met = 0;
-    TGIS_LayerVectorEnumerator walk(_layer, _extent, _scope, nullptr, "", true);
-    while (walk.MoveNext()) {
-      TGIS_Shape* shape = walk.Current();
-      {
-        shp::ExportedShape exported(shape);
-        exported.Shape = shape->PrepareExportShape(CS(), _extent, _truncated, true, exported.Owned);
-        const TGIS_Shape* copy = exported.Shape;
-        if (copy && !copy->IsDeleted() &&
-            (wanted == gisShapeTypeUnknown || copy->ShapeType() == wanted)) {
-          if (wanted == gisShapeTypeUnknown) wanted = copy->ShapeType();
-          dimension = copy->Dimension();
-          Writing::WriteRecordTo(*main, index.get(), number++, *copy);
-          main->Extent = GisExtent3DUnion(main->Extent, copy->Extent3D());
-          table->AddRecord([&](const std::string& _name) { return shape->GetField(_name); });
-        }
-      }
-      if (++met % shp::kBusyStep == 1) {
-        if (viewer) viewer->BusyShake(_layer, shape->Uid(), progressEnd, abort);
-        if (!abort && _layer->OnBusy) _layer->OnBusy(_layer, shape->Uid(), progressEnd, abort);
-        if (abort) break;
-      }
-    }
+    abort = !shp::CopyRecords(
+        *_layer, _extent, _scope, CS(), _truncated, records,
+        [&](const TGIS_Shape& _exported, TGIS_Shape& _source) {
+          Writing::WriteRecordTo(*main, index.get(), number++, _exported);
+          main->Extent = GisExtent3DUnion(main->Extent, _exported.Extent3D());
+          table->AddRecord([&](const std::string& _name) { return _source.GetField(_name); });
+        },
+        [&](TGIS_Shape& _source) {
+          bool stop = false;
+          if (viewer) viewer->BusyShake(_layer, _source.Uid(), progressEnd, stop);
+          if (!stop && _layer->OnBusy) _layer->OnBusy(_layer, _source.Uid(), progressEnd, stop);
+          return stop;
+        });
 
     if (!abort) {
-      const std::int32_t code = TGIS_FileSHPInternal::ShapeTypeToInt(wanted, dimension);
+      const std::int32_t code =
+          TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension);
       table->WriteHeader();
       table->WriteEndMarker();
       table.reset();

@@ -8,6 +8,7 @@
 #include "crs/coordinate_system.h"
 #include "crs/wkt_file.h"
 #include "formats/vector/shp/shp_geometry_writing.h"
+#include "formats/vector/shp/shp_record_copy.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/name_value_lines.h"
@@ -43,10 +44,6 @@ std::string SavingText(const std::string& _name) {
   const std::size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, _name);
   return text;
-}
-
-ExportedShape::~ExportedShape() {
-  if (Shape && Shape == Source) Source->Unlock();
 }
 
 }  // namespace shp
@@ -200,11 +197,10 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   ImportStructure(_layer);
   PrepareExportFieldNames(SafeFieldNameWidth());
   const bool ownFiles = _layer == this || GisExpandPath(_layer->Path()) == GisExpandPath(Path());
-  TGIS_ShapeType wanted = _type;
-  TGIS_DimensionType dimension = _layer->GetDefaultDimension();
+  shp::CopiedRecords records{_type, _layer->GetDefaultDimension()};
 
   Writing files(*this, GisMakeEmptyExtent3D(),
-                TGIS_FileSHPInternal::ShapeTypeToInt(wanted, dimension), true);
+                TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension), true);
   ExportStructureToFLD();
 
   // Every shape is saved into the layer's own files, whatever scope it is shown with.
@@ -212,26 +208,16 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   if (ownFiles) _layer->SetScope("");
   bool abort = false;
   try {
-    std::int64_t met = 0;
-    TGIS_LayerVectorEnumerator walk(_layer, _extent, _scope, nullptr, "", true);
-    while (walk.MoveNext()) {
-      TGIS_Shape* shape = walk.Current();
-      {
-        shp::ExportedShape exported(shape);
-        exported.Shape = shape->PrepareExportShape(CS(), _extent, _truncated, true, exported.Owned);
-        const TGIS_Shape* copy = exported.Shape;
-        if (copy && !copy->IsDeleted() &&
-            (wanted == gisShapeTypeUnknown || copy->ShapeType() == wanted)) {
-          if (wanted == gisShapeTypeUnknown) wanted = copy->ShapeType();
-          dimension = copy->Dimension();
-          files.WriteShape(*copy, *shape);
-        }
-      }
-      if (++met % shp::kBusyStep == 1 && viewer) {
-        viewer->BusyShake(_layer, shape->Uid(), progressEnd, abort);
-        if (abort) break;
-      }
-    }
+    abort = !shp::CopyRecords(
+        *_layer, _extent, _scope, CS(), _truncated, records,
+        [&](const TGIS_Shape& _exported, TGIS_Shape& _source) {
+          files.WriteShape(_exported, _source);
+        },
+        [&](TGIS_Shape& _source) {
+          bool stop = false;
+          if (viewer) viewer->BusyShake(_layer, _source.Uid(), progressEnd, stop);
+          return stop;
+        });
   } catch (...) {
     _layer->SetScope(savedScope);
     throw;  // the temporary files go with `files`
@@ -240,7 +226,7 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   if (abort) return;
 
   // A save without shapes keeps the type and extent the file had.
-  std::int32_t code = TGIS_FileSHPInternal::ShapeTypeToInt(wanted, dimension);
+  std::int32_t code = TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension);
   if (!files.AnyShape && shapeFile) {
     code = shapeFile->ShapeType;
     files.Main->Extent = shapeFile->Extent;

@@ -19,17 +19,6 @@ inline constexpr std::int64_t kBusyStep = 100;
 // The busy text of a save: "Saving "name"".
 std::string SavingText(const std::string& _name);
 
-// A shape prepared for export; releases the lock that preparing put on the shape itself.
-struct ExportedShape {
-  TGIS_Shape* Source;
-  std::unique_ptr<TGIS_Shape> Owned;
-  TGIS_Shape* Shape = nullptr;
-  explicit ExportedShape(TGIS_Shape* _source) : Source(_source) {}
-  ExportedShape(const ExportedShape&) = delete;
-  ExportedShape& operator=(const ExportedShape&) = delete;
-  ~ExportedShape();
-};
-
 }  // namespace shp
 
 // The new files of one shapefile save: main file, index, table and, when the layer has a
