@@ -6,30 +6,14 @@
 
 #include "crs/coordinate_system.h"
 #include "formats/raster/layer_pixel.h"
-#include "formats/raster/raster_layers.h"
 #include "foundation/exception.h"
 #include "foundation/number_text.h"
-#include "foundation/paths.h"
-#include "viewer/layers/layer_registry.h"
+#include "tools/rasterdump/raster_layer_open.h"
 
 int DumpRasterInfo(const std::string& _path) {
-  formats::RegisterRasterLayers();
-  std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer("", _path);
-  auto* pixel = dynamic_cast<TGIS_LayerPixel*>(layer.get());
-  if (!pixel) {
-    std::fprintf(stderr, "rasterdump: %s: no raster layer reads this file\n", _path.c_str());
-    return 2;
-  }
-  if (!GisFileExistsNoRaise(_path)) {
-    std::fprintf(stderr, "rasterdump: %s: no such file\n", _path.c_str());
-    return 2;
-  }
-  try {
-    pixel->Open();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), e.what());
-    return 1;
-  }
+  int exitCode = 0;
+  const std::unique_ptr<TGIS_LayerPixel> pixel = OpenRasterLayer(_path, exitCode);
+  if (!pixel) return exitCode;
   std::string info = pixel->FileInfo();
   for (size_t at; (at = info.find("\r\n")) != std::string::npos;) info.replace(at, 2, "\n");
   std::printf("%s\n", info.c_str());

@@ -5,33 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "formats/raster/layer_pixel.h"
-#include "formats/raster/raster_layers.h"
-#include "foundation/paths.h"
-#include "viewer/layers/layer_registry.h"
+#include "tools/rasterdump/raster_layer_open.h"
 
 int DumpLayerPicture(const std::string& _path) {
-  formats::RegisterRasterLayers();
-  std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer("", _path);
-  auto* pixel = dynamic_cast<TGIS_LayerPixel*>(layer.get());
-  if (!pixel) {
-    std::fprintf(stderr, "rasterdump: %s: no raster layer reads this file\n", _path.c_str());
-    return 2;
-  }
-  if (!GisFileExistsNoRaise(_path)) {
-    std::fprintf(stderr, "rasterdump: %s: no such file\n", _path.c_str());
-    return 2;
-  }
-  const int32_t width = [&] {
-    try {
-      pixel->Open();
-      return pixel->BitWidth();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), e.what());
-      return -1;
-    }
-  }();
-  if (width < 0) return 1;
+  int exitCode = 0;
+  const std::unique_ptr<TGIS_LayerPixel> pixel = OpenRasterLayer(_path, exitCode);
+  if (!pixel) return exitCode;
+  const int32_t width = pixel->BitWidth();
   const int32_t height = pixel->BitHeight();
   if (width <= 0 || height <= 0) {
     std::fprintf(stderr, "rasterdump: %s: the picture is empty\n", _path.c_str());
