@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/raster/layer_pixel.h"
+#include "formats/raster/grid_row_shading.h"
 #include "formats/raster/pixel_arith.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
@@ -128,20 +129,9 @@ int32_t TGIS_LayerPixel::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _st
   if (n <= 0) return 0;
   // Starts the shading of the row afresh.
   GetColorRamp(FNoDataValue);
-  for (int64_t k = 0; k < n; ++k) {
-    const float v = row[static_cast<size_t>(s + k)];
-    uint32_t colour;
-    if (v == FNoDataValue) {
-      colour = colorNoData;
-      makeTransparent = true;
-    } else {
-      colour = GetColorRamp(v);
-    }
-    const TGIS_PixelBGR p = TGIS_PixelBGR::FromRasterRGB(colour);
-    _buffer[3 * k] = p.B;
-    _buffer[3 * k + 1] = p.G;
-    _buffer[3 * k + 2] = p.R;
-  }
+  if (formats::ShadeGridRow(row, s, n, FNoDataValue, colorNoData,
+                            [this](float _v) { return GetColorRamp(_v); }, _buffer))
+    makeTransparent = true;
   return static_cast<int32_t>(3 * n);
 }
 

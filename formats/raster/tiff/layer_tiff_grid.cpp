@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "formats/raster/grid_row_shading.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
@@ -114,20 +115,9 @@ int32_t TGIS_LayerTIFF::ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_
   SetShadow(GetParams().Pixel().GridShadow(), row);
   // Starts the shading of the row afresh.
   GetColorRamp(FNoDataValue);
-  for (int32_t k = 0; k < pixels; ++k) {
-    const float v = static_cast<float>(gridLine[static_cast<size_t>(first + k)]);
-    uint32_t colour;
-    if (v == FNoDataValue) {
-      colour = colorNoData;
-      makeTransparent = true;
-    } else {
-      colour = GetColorRamp(v);
-    }
-    const TGIS_PixelBGR p = TGIS_PixelBGR::FromRasterRGB(colour);
-    _buffer[3 * k] = p.B;
-    _buffer[3 * k + 1] = p.G;
-    _buffer[3 * k + 2] = p.R;
-  }
+  if (formats::ShadeGridRow(gridLine, first, pixels, FNoDataValue, colorNoData,
+                            [this](float _v) { return GetColorRamp(_v); }, _buffer))
+    makeTransparent = true;
   return 3 * pixels;
 }
 
