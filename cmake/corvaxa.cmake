@@ -1,9 +1,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/precompiled_headers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/unity_build.cmake)
 
 # One static library per layer; its sources are every .cpp under the layer's folder, less the
-# sub-folders named in EXCLUDE (libraries of their own).
+# sub-folders named in EXCLUDE (libraries of their own). NO_UNITY compiles file by file (generated
+# tables: large, and each names its rows alike).
 function(corvaxa_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
@@ -15,11 +17,38 @@ function(corvaxa_library name)
     add_library(corvaxa_${name} STATIC ${sources})
     target_include_directories(corvaxa_${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(corvaxa_${name} PUBLIC ${ARG_DEPS})
+    if(ARG_NO_UNITY)
+      set_target_properties(corvaxa_${name} PROPERTIES UNITY_BUILD OFF)
+    else()
+      corvaxa_unity_groups(corvaxa_${name} "${sources}")
+    endif()
   else()
     add_library(corvaxa_${name} INTERFACE)
     target_include_directories(corvaxa_${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(corvaxa_${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# The folders of the source and build trees, as CORVAXA_SOURCE_DIR and CORVAXA_BINARY_DIR, only
+# in the test files that name them: a clone's path in every file's command line would keep the
+# compiler cache from serving any of them to a clone in another folder. (Such a file compiles
+# outside the unity batches.)
+function(corvaxa_define_tree_paths_where_used sources)
+  foreach(source ${sources})
+    file(STRINGS ${source} uses REGEX "CORVAXA_(SOURCE|BINARY)_DIR" LIMIT_COUNT 1)
+    if(uses)
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
+        CORVAXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CORVAXA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    endif()
+  endforeach()
+endfunction()
+
+# Test support shared by every test executable.
+function(corvaxa_test_support_library)
+  add_library(corvaxa_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/shared_testdata.cpp)
+  target_include_directories(corvaxa_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(corvaxa_test_support PUBLIC GTest::gtest)
+  corvaxa_define_tree_paths_where_used(${CMAKE_SOURCE_DIR}/tests/support/shared_testdata.cpp)
 endfunction()
 
 # One GoogleTest executable per module, from tests/<module>/*_test.cpp, labelled with the module.
@@ -30,10 +59,10 @@ function(corvaxa_tests module)
     return()
   endif()
   add_executable(${module}_tests ${sources})
-  target_link_libraries(${module}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${module}_tests PRIVATE
-    CORVAXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    CORVAXA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${module}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+    corvaxa_test_support)
+  corvaxa_define_tree_paths_where_used("${sources}")
+  corvaxa_unity_groups(${module}_tests "${sources}")
   corvaxa_precompile_test_headers(${module}_tests)
   gtest_discover_tests(${module}_tests
     DISCOVERY_MODE PRE_TEST

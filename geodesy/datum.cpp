@@ -9,12 +9,12 @@
 
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
+#include "geodesy/angle_constants.h"
 #include "geodesy/uncorrected_row.h"
 #include "registry/geodetic/epsg_datum_rows.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Longitudes as far out as the projections still take them (and wrap).
 constexpr double kLongitudeLimit = 10;
 

@@ -1,5 +1,7 @@
 #include "geodesy/ellipsoid.h"
 
+#include "geodesy/angle_constants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -7,8 +9,6 @@
 #include <span>
 
 namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
 
 struct EllipsoidRow {
   int code;

@@ -4,13 +4,12 @@
 #include <complex>
 
 #include "foundation/text_utils.h"
+#include "geodesy/angle_constants.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr int kDefaultDatum = 6030;
 
 }  // namespace

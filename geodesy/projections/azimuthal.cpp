@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "geodesy/angle_constants.h"
 #include "geodesy/projections/vincenty_geodesic.h"
 
 namespace {
 
 using geodesy::Aspect;
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kQuarterPi = std::numbers::pi / 4;
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kDeg0_01 = 0.00017453292519943296;
 constexpr double kDeg69_99 = 1.2215559434708312;
 constexpr double kDeg169_99 = 2.966885195465161;

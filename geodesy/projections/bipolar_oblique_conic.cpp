@@ -1,8 +1,9 @@
 #include "geodesy/projections/bipolar_oblique_conic.h"
 
+#include "geodesy/angle_constants.h"
+
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kLamB = -0.3489497672625068;  // longitude offset of the first cone's pole
 constexpr double kN = 0.6305584488127469;      // cone constant
 constexpr double kRn = 1.585895806935677;      // 1 / kN

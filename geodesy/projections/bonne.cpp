@@ -1,11 +1,6 @@
 #include "geodesy/projections/bonne.h"
 
-namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
-
-}  // namespace
+#include "geodesy/angle_constants.h"
 
 TGIS_CSProjBonne::TGIS_CSProjBonne(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {

@@ -1,11 +1,11 @@
 #include "geodesy/projections/chamberlin_trimetric.h"
 
+#include "geodesy/angle_constants.h"
+
 // Forward only: the class keeps the base's whole-world extent, so every point of the sphere has
 // an image; distances are measured on the globe and need no narrower domain.
 
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180;
 
 // The three control points (latitude, longitude in degrees) the map is drawn around.
 constexpr double kControlPoints[3][2] = {{55, 150}, {55, 35}, {10, 92.5}};

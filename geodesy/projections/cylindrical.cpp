@@ -1,9 +1,9 @@
 #include "geodesy/projections/cylindrical.h"
 
+#include "geodesy/angle_constants.h"
+
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
 // Points within this angle of a pole have no central cylindrical image worth drawing.
 constexpr double kPolarCap = 0.17453292519943295;
 

@@ -1,11 +1,9 @@
 #include "geodesy/projections/equal_area_equidistant_conic.h"
 
+#include "geodesy/angle_constants.h"
 #include "geodesy/projections/cone_apex.h"
 
 namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
 
 constexpr TGIS_CSProjParameterSet kConicParameters = {gppCentralMeridian,    gppLatitudeOfOrigin,
                                                       gppFalseEasting,       gppFalseNorthing,

@@ -1,10 +1,6 @@
 #include "geodesy/projections/equidistant_two_point.h"
 
-namespace {
-
-constexpr double kDegree = std::numbers::pi / 180;
-
-}  // namespace
+#include "geodesy/angle_constants.h"
 
 TGIS_CSProjEquidistantTwoPoint::TGIS_CSProjEquidistantTwoPoint(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {

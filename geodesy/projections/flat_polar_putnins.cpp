@@ -1,13 +1,10 @@
 #include "geodesy/projections/flat_polar_putnins.h"
 
+#include "geodesy/angle_constants.h"
+#include "geodesy/projections/world_parameters.h"
 #include "geodesy/projections/near_unit_arc_sin.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-constexpr TGIS_CSProjParameterSet kWorldParameters{gppCentralMeridian, gppFalseEasting,
-                                                   gppFalseNorthing};
 
 // Newton steps theta -= step(theta) from `_theta` until a step falls below `_tolerance` or
 // `_rounds` are spent; false when no step got that small.

@@ -1,13 +1,9 @@
 #include "geodesy/projections/forward_only_world.h"
 
+#include "geodesy/angle_constants.h"
+
 // None of these classes narrows the world extent of the base: without an inverse there is no
 // band to keep the round trip inside, and the whole sphere has an image.
-
-namespace {
-
-constexpr double kDegree = std::numbers::pi / 180;
-
-}  // namespace
 
 TGIS_CSProjAitof::TGIS_CSProjAitof(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {

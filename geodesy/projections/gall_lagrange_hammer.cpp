@@ -1,10 +1,10 @@
 #include "geodesy/projections/gall_lagrange_hammer.h"
 
+#include "geodesy/angle_constants.h"
+
 // Lagrange and Hammer have no inverse and keep the base's whole-world extent.
 
 namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
 
 constexpr TGIS_CSProjParameterSet kOriginParameters{gppCentralMeridian, gppLatitudeOfOrigin,
                                                     gppFalseEasting, gppFalseNorthing};

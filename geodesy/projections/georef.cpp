@@ -1,5 +1,7 @@
 #include "geodesy/projections/georef.h"
 
+#include "geodesy/angle_constants.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,7 +10,6 @@ namespace {
 using geodesy::GridLetter;
 using geodesy::GridLetterIndex;
 
-constexpr double kDegree = std::numbers::pi / 180;
 
 double RoundedToFiveDecimals(double _v) { return std::round(_v * 100000) / 100000; }
 

@@ -1,12 +1,8 @@
 #include "geodesy/projections/globular.h"
 
+#include "geodesy/angle_constants.h"
+
 // Forward only: the classes keep the base's whole-world extent.
-
-namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-
-}  // namespace
 
 TGIS_CSProjBaconGlobular::TGIS_CSProjBaconGlobular(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {

@@ -1,14 +1,7 @@
 #include "geodesy/projections/hotine_oblique_mercator.h"
 
+#include "geodesy/angle_constants.h"
 #include "geodesy/projections/swiss_oblique_mercator.h"
-
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Two points, or centre and azimuth

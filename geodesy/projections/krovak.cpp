@@ -1,10 +1,8 @@
 #include "geodesy/projections/krovak.h"
 
-namespace {
+#include "geodesy/angle_constants.h"
 
-constexpr double kQuarterPi = std::numbers::pi / 4;
-constexpr double kDegree = std::numbers::pi / 180;
-constexpr double kDeg9_99 = 0.17435839227423353;
+namespace {
 
 constexpr double kPseudoStandardParallel = 78.5 * kDegree;
 constexpr double kAzimuth = 30.28813975277778 * kDegree;

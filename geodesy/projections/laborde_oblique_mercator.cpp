@@ -1,12 +1,6 @@
 #include "geodesy/projections/laborde_oblique_mercator.h"
 
-namespace {
-
-constexpr double kQuarterPi = std::numbers::pi / 4;
-constexpr double kDegree = std::numbers::pi / 180;
-constexpr double kDeg9_99 = 0.17435839227423353;
-
-}  // namespace
+#include "geodesy/angle_constants.h"
 
 TGIS_CSProjLabordeMadagaskar::TGIS_CSProjLabordeMadagaskar(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {

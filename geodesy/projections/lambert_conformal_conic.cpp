@@ -1,13 +1,7 @@
 #include "geodesy/projections/lambert_conformal_conic.h"
 
+#include "geodesy/angle_constants.h"
 #include "geodesy/projections/cone_apex.h"
-
-namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kQuarterPi = std::numbers::pi / 4;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Two standard parallels

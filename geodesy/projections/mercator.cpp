@@ -1,14 +1,8 @@
 #include "geodesy/projections/mercator.h"
 
+#include "geodesy/angle_constants.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
-
-namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kQuarterPi = std::numbers::pi / 4;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Mercator

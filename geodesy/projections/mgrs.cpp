@@ -1,5 +1,7 @@
 #include "geodesy/projections/mgrs.h"
 
+#include "geodesy/angle_constants.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,9 +10,6 @@ namespace {
 using geodesy::GridLetter;
 using geodesy::GridLetterIndex;
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kSouthLimit = -1.3962634015954636;  // 80 degrees south
 constexpr double kNorthLimit = 1.4660765716752369;   // 84 degrees north
 constexpr double kSquare = 100000;

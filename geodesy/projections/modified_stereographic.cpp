@@ -1,9 +1,9 @@
 #include "geodesy/projections/modified_stereographic.h"
 
+#include "geodesy/angle_constants.h"
+
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kEps = 1e-10;
 constexpr int kMaxSteps = 19;
 

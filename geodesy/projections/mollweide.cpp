@@ -1,11 +1,6 @@
 #include "geodesy/projections/mollweide.h"
 
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-
-}  // namespace
+#include "geodesy/angle_constants.h"
 
 TGIS_CSProjMollweide::TGIS_CSProjMollweide(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {

@@ -1,9 +1,9 @@
 #include "geodesy/projections/new_zealand_map_grid.h"
 
+#include "geodesy/angle_constants.h"
+
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
-constexpr double kDeg9_99 = 0.17435839227423353;
 // Radians to units of 1e5 arc-seconds, and back.
 constexpr double kRadiansToSeries = 2.0626480624709638;
 constexpr double kSeriesToRadians = 0.484813681109536;

@@ -1,12 +1,6 @@
 #include "geodesy/projections/oblique_equal_area.h"
 
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
-
-}  // namespace
+#include "geodesy/angle_constants.h"
 
 // Oblique cylindrical equal-area ----------------------------------------------------------------
 

@@ -1,9 +1,8 @@
 #include "geodesy/projections/oblique_stereographic.h"
 
-namespace {
+#include "geodesy/angle_constants.h"
 
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kQuarterPi = std::numbers::pi / 4;
+namespace {
 
 // ((1 - v)/(1 + v))^p.
 double SR(double _v, double _p) { return std::pow((1 - _v) / (1 + _v), _p); }

@@ -1,11 +1,11 @@
 #include "geodesy/projections/orthographic.h"
 
+#include "geodesy/angle_constants.h"
+#include "geodesy/projections/aspect_mode.h"
+
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kEps = 1e-10;
-
-enum Mode { kNorthPolar = 0, kSouthPolar = 1, kEquatorial = 2, kOblique = 3 };
 
 }  // namespace
 

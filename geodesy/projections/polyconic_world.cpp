@@ -1,12 +1,12 @@
 #include "geodesy/projections/polyconic_world.h"
 
+#include "geodesy/angle_constants.h"
+
 #include <utility>
 
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kTol = 1e-10;
-constexpr double kDegree = std::numbers::pi / 180;
 // Half-extent of the sheet around its centre: 34.99 degrees.
 constexpr double kSheetHalfExtent = 0.610690705272816;
 constexpr double kLatitudeLimit = 1.570621793869697;  // 89.99 degrees

@@ -1,14 +1,7 @@
 #include "geodesy/projections/pseudocylindrical.h"
 
-namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kQuarterPi = std::numbers::pi / 4;
-
-constexpr TGIS_CSProjParameterSet kWorldParameters{gppCentralMeridian, gppFalseEasting,
-                                                   gppFalseNorthing};
-
-}  // namespace
+#include "geodesy/angle_constants.h"
+#include "geodesy/projections/world_parameters.h"
 
 // Sinusoidal family -----------------------------------------------------------------------------
 

@@ -1,18 +1,15 @@
 #include "geodesy/projections/pseudocylindrical_world.h"
 
+#include "geodesy/angle_constants.h"
+#include "geodesy/projections/world_parameters.h"
 #include "geodesy/projections/near_unit_arc_sin.h"
 
 // Boggs, Ginsburg VIII and Laskowski have no inverse and keep the base's whole-world extent.
 
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
-
 constexpr TGIS_CSProjParameterSet kOriginParameters{gppCentralMeridian, gppLatitudeOfOrigin,
                                                     gppFalseEasting, gppFalseNorthing};
-constexpr TGIS_CSProjParameterSet kWorldParameters{gppCentralMeridian, gppFalseEasting,
-                                                   gppFalseNorthing};
-
 // The Mollweide auxiliary angle 2 theta of theta + sin theta = c, from `_theta`; true when a
 // step fell below 1e-7 within `_rounds`.
 bool MollweideAngle(double& _theta, double _c, int _rounds) {

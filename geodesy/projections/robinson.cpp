@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "geodesy/angle_constants.h"
 #include "geodesy/projections/robinson_coefficients.h"
 
 namespace {
@@ -10,13 +11,10 @@ using geodesy::kRobinsonX;
 using geodesy::kRobinsonY;
 using geodesy::RobinsonCubic;
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kScaleX = 0.8487;
 constexpr double kScaleY = 1.3523;
 constexpr double kBandsPerRadian = 11.459155902616464;  // 180 / (5 pi)
 constexpr double kBand = 0.08726646259971647;           // 5 degrees
-constexpr double kDegree = std::numbers::pi / 180;
 // Newton's steps in a band settle within a few; the bound only keeps a hostile value from
 // looping.
 constexpr int kMaxNewtonSteps = 100;

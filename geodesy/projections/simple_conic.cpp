@@ -1,9 +1,9 @@
 #include "geodesy/projections/simple_conic.h"
 
+#include "geodesy/angle_constants.h"
+
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kDeg_34_99 = 0.610690705272816;
 constexpr double kDeg_69_99 = 1.2215559434708312;
 

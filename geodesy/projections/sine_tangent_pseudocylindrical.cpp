@@ -1,15 +1,14 @@
 #include "geodesy/projections/sine_tangent_pseudocylindrical.h"
 
+#include "geodesy/angle_constants.h"
+#include "geodesy/projections/world_parameters.h"
+
 // Urmaev V has no inverse and keeps the base's whole-world extent.
 
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kUrmaevX = 0.8773826753;
 constexpr double kUrmaevY = 1.139753528477;
-
-constexpr TGIS_CSProjParameterSet kWorldParameters{gppCentralMeridian, gppFalseEasting,
-                                                   gppFalseNorthing};
 
 }  // namespace
 

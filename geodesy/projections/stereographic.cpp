@@ -1,11 +1,9 @@
 #include "geodesy/projections/stereographic.h"
 
+#include "geodesy/angle_constants.h"
+#include "geodesy/projections/aspect_mode.h"
+
 namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kQuarterPi = std::numbers::pi / 4;
-
-enum Aspect { kNorthPolar = 0, kSouthPolar = 1, kEquatorial = 2, kOblique = 3 };
 
 // tan((phi + pi/2)/2) * ((1 - e sin phi)/(1 + e sin phi))^(e/2).
 double ConformalFactorS(double _phi, double _sinphi, double _e) {

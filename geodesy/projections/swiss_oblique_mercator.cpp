@@ -1,10 +1,9 @@
 #include "geodesy/projections/swiss_oblique_mercator.h"
 
+#include "geodesy/angle_constants.h"
+
 namespace {
 
-constexpr double kQuarterPi = std::numbers::pi / 4;
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kDeg44_99 = 0.785223630472249;
 
 // Isometric latitude of the sphere.

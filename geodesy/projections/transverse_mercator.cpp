@@ -1,11 +1,10 @@
 #include "geodesy/projections/transverse_mercator.h"
 
+#include "geodesy/angle_constants.h"
+
 #include <algorithm>
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
 
 constexpr double FC1 = 1.0;
 constexpr double FC2 = 0.5;

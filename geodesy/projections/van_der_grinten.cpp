@@ -1,15 +1,13 @@
 #include "geodesy/projections/van_der_grinten.h"
 
+#include "geodesy/angle_constants.h"
+#include "geodesy/projections/world_parameters.h"
+
 // II, III and IV have no inverse and keep the base's whole-world extent.
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kTol = 1e-10;
-
-constexpr TGIS_CSProjParameterSet kWorldParameters{gppCentralMeridian, gppFalseEasting,
-                                                   gppFalseNorthing};
 
 }  // namespace
 

@@ -1,15 +1,13 @@
 #include "geodesy/projections/wagner_winkel.h"
 
+#include "geodesy/angle_constants.h"
+#include "geodesy/projections/world_parameters.h"
+
 // Wagner VII and Winkel II have no inverse and keep the base's whole-world extent: without a
 // round trip to protect, every point of the sphere has an image.
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-
-constexpr TGIS_CSProjParameterSet kWorldParameters{gppCentralMeridian, gppFalseEasting,
-                                                   gppFalseNorthing};
 constexpr TGIS_CSProjParameterSet kParallelParameters{gppCentralMeridian, gppFalseEasting,
                                                       gppFalseNorthing, gppStandardParallel_1};
 

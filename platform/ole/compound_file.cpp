@@ -23,10 +23,6 @@ struct CompoundImage {
 
 namespace {
 
-[[noreturn]] void corrupt(const std::string& _why) {
-  throw CompoundFileError(CompoundFileError::Kind::Format, _why);
-}
-
 std::uint64_t sectorsFor(std::uint64_t _size, std::uint64_t _sectorSize) {
   return (_size + _sectorSize - 1) / _sectorSize;
 }
@@ -48,7 +44,7 @@ std::shared_ptr<const CompoundImage> load(std::unique_ptr<ByteSource> _source) {
   if (root.Size > 0) {
     image->MiniStreamSectors = FollowChain(image->Fat, root.StartSector, head.SectorCount);
     if (sectorsFor(root.Size, head.SectorSize) > image->MiniStreamSectors.size())
-      corrupt("mini stream longer than its chain");
+      ThrowCorrupt("mini stream longer than its chain");
     image->MiniFat = TableEntries(ReadSectors(
         source, head, FollowChain(image->Fat, head.FirstMiniFatSector, head.SectorCount)));
   }
@@ -98,13 +94,13 @@ CompoundStream Storage::OpenStream(const std::string& _name) const {
   if (stream.Size >= kMiniStreamCutoff) {
     std::vector<std::uint32_t> sectors = FollowChain(image->Fat, stream.StartSector, head.SectorCount);
     if (sectorsFor(stream.Size, head.SectorSize) > sectors.size())
-      corrupt("stream longer than its chain");
+      ThrowCorrupt("stream longer than its chain");
     return CompoundStream(image, std::move(sectors), false, stream.Size);
   }
   if (stream.Size == 0) return CompoundStream(image, {}, true, 0);
   std::vector<std::uint32_t> pieces = FollowChain(
       image->MiniFat, stream.StartSector, sectorsFor(image->MiniStreamSize, kMiniSectorSize));
-  if (sectorsFor(stream.Size, kMiniSectorSize) > pieces.size()) corrupt("stream longer than its chain");
+  if (sectorsFor(stream.Size, kMiniSectorSize) > pieces.size()) ThrowCorrupt("stream longer than its chain");
   return CompoundStream(image, std::move(pieces), true, stream.Size);
 }
 

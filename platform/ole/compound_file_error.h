@@ -18,4 +18,9 @@ class CompoundFileError : public std::runtime_error {
   Kind kind;
 };
 
+// A damaged or foreign file: every reader of the format reports it alike.
+[[noreturn]] inline void ThrowCorrupt(const std::string& _why) {
+  throw CompoundFileError(CompoundFileError::Kind::Format, _why);
+}
+
 }  // namespace platform::ole

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/ole/compound_file_error.h"
+#include "platform/ole/little_endian.h"
 
 namespace platform::ole {
 
@@ -11,15 +12,6 @@ namespace {
 constexpr std::size_t kEntrySize = 128;
 constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr std::size_t kMaxNameBytes = 64;
-
-[[noreturn]] void corrupt(const std::string& _why) {
-  throw CompoundFileError(CompoundFileError::Kind::Format, _why);
-}
-
-std::uint32_t dword(const std::uint8_t* _p) {
-  return static_cast<std::uint32_t>(_p[0]) | static_cast<std::uint32_t>(_p[1]) << 8 |
-         static_cast<std::uint32_t>(_p[2]) << 16 | static_cast<std::uint32_t>(_p[3]) << 24;
-}
 
 void appendUtf8(std::string& _out, char32_t _c) {
   if (_c < 0x80) {
@@ -96,16 +88,16 @@ std::vector<DirectoryEntry> ReadDirectory(const std::vector<std::uint8_t>& _byte
     if (entry.Type == EntryType::Unused) continue;
     if (entry.Type != EntryType::Storage && entry.Type != EntryType::Stream &&
         entry.Type != EntryType::Root)
-      corrupt("directory entry type");
+      ThrowCorrupt("directory entry type");
     const std::size_t nameBytes = static_cast<std::size_t>(e[64] | e[65] << 8);
-    if (nameBytes < 2 || nameBytes > kMaxNameBytes || nameBytes % 2 != 0) corrupt("entry name length");
+    if (nameBytes < 2 || nameBytes > kMaxNameBytes || nameBytes % 2 != 0) ThrowCorrupt("entry name length");
     entry.Name = utf8Name(e, nameBytes / 2 - 1);
-    links[i] = {dword(e + 68), dword(e + 72), dword(e + 76)};
-    entry.StartSector = dword(e + 116);
-    entry.Size = dword(e + 120);
-    if (_wideSizes) entry.Size |= static_cast<std::uint64_t>(dword(e + 124)) << 32;
+    links[i] = {ReadDword(e + 68), ReadDword(e + 72), ReadDword(e + 76)};
+    entry.StartSector = ReadDword(e + 116);
+    entry.Size = ReadDword(e + 120);
+    if (_wideSizes) entry.Size |= static_cast<std::uint64_t>(ReadDword(e + 124)) << 32;
   }
-  if (count == 0 || entries[0].Type != EntryType::Root) corrupt("no root entry");
+  if (count == 0 || entries[0].Type != EntryType::Root) ThrowCorrupt("no root entry");
 
   // Every storage's tree, walked in order without recursion; an entry reached twice anywhere
   // means the trees are not trees.
@@ -118,10 +110,10 @@ std::vector<DirectoryEntry> ReadDirectory(const std::vector<std::uint8_t>& _byte
     std::vector<std::uint32_t> path;
     std::uint32_t node = links[storage].Child;
     const auto visit = [&](std::uint32_t _id) {
-      if (_id >= count) corrupt("directory link past the end");
-      if (seen[_id]) corrupt("directory tree has a cycle");
+      if (_id >= count) ThrowCorrupt("directory link past the end");
+      if (seen[_id]) ThrowCorrupt("directory tree has a cycle");
       if (entries[_id].Type != EntryType::Storage && entries[_id].Type != EntryType::Stream)
-        corrupt("directory link to a wrong entry");
+        ThrowCorrupt("directory link to a wrong entry");
       seen[_id] = true;
     };
     if (node != kNoEntry) visit(node);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ole/compound_file_error.h"
+#include "platform/ole/little_endian.h"
 
 namespace platform::ole {
 
@@ -13,16 +14,6 @@ constexpr std::size_t kHeaderSize = 512;
 constexpr std::uint16_t kLittleEndianMark = 0xFFFE;
 constexpr std::uint16_t kMiniSectorShift = 6;
 
-[[noreturn]] void corrupt(const std::string& _why) {
-  throw CompoundFileError(CompoundFileError::Kind::Format, _why);
-}
-
-std::uint16_t word(const std::uint8_t* _p) { return static_cast<std::uint16_t>(_p[0] | _p[1] << 8); }
-std::uint32_t dword(const std::uint8_t* _p) {
-  return static_cast<std::uint32_t>(_p[0]) | static_cast<std::uint32_t>(_p[1]) << 8 |
-         static_cast<std::uint32_t>(_p[2]) << 16 | static_cast<std::uint32_t>(_p[3]) << 24;
-}
-
 }  // namespace
 
 bool HasCompoundSignature(const ByteSource& _source) {
@@ -32,32 +23,32 @@ bool HasCompoundSignature(const ByteSource& _source) {
 }
 
 Header ReadHeader(const ByteSource& _source) {
-  if (!HasCompoundSignature(_source)) corrupt("no compound file signature");
+  if (!HasCompoundSignature(_source)) ThrowCorrupt("no compound file signature");
   std::uint8_t h[kHeaderSize];
   _source.ReadAt(0, h, sizeof h);
   Header header;
-  const std::uint16_t major = word(h + 26);
-  const std::uint16_t shift = word(h + 30);
-  if (word(h + 28) != kLittleEndianMark) corrupt("byte order mark");
-  if (!((major == 3 && shift == 9) || (major == 4 && shift == 12))) corrupt("sector size");
-  if (word(h + 32) != kMiniSectorShift || dword(h + 56) != kMiniStreamCutoff)
-    corrupt("mini sector size");
+  const std::uint16_t major = ReadWord(h + 26);
+  const std::uint16_t shift = ReadWord(h + 30);
+  if (ReadWord(h + 28) != kLittleEndianMark) ThrowCorrupt("byte order mark");
+  if (!((major == 3 && shift == 9) || (major == 4 && shift == 12))) ThrowCorrupt("sector size");
+  if (ReadWord(h + 32) != kMiniSectorShift || ReadDword(h + 56) != kMiniStreamCutoff)
+    ThrowCorrupt("mini sector size");
   header.SectorSize = 1u << shift;
   header.WideSizes = major == 4;
   const std::uint64_t size = _source.Size();
-  if (size < header.SectorSize) corrupt("shorter than its header");
+  if (size < header.SectorSize) ThrowCorrupt("shorter than its header");
   const std::uint64_t sectors = (size - header.SectorSize + header.SectorSize - 1) / header.SectorSize;
   // Sector numbers are 32-bit and stop below the marks.
-  if (sectors >= 0xFFFFFFFAu) corrupt("too many sectors");
+  if (sectors >= 0xFFFFFFFAu) ThrowCorrupt("too many sectors");
   header.SectorCount = static_cast<std::uint32_t>(sectors);
-  header.FatSectors = dword(h + 44);
-  header.FirstDirectorySector = dword(h + 48);
-  header.FirstMiniFatSector = dword(h + 60);
-  header.FirstDifatSector = dword(h + 68);
-  header.DifatSectors = dword(h + 72);
-  for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) header.HeaderDifat[i] = dword(h + 76 + 4 * i);
+  header.FatSectors = ReadDword(h + 44);
+  header.FirstDirectorySector = ReadDword(h + 48);
+  header.FirstMiniFatSector = ReadDword(h + 60);
+  header.FirstDifatSector = ReadDword(h + 68);
+  header.DifatSectors = ReadDword(h + 72);
+  for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) header.HeaderDifat[i] = ReadDword(h + 76 + 4 * i);
   // Every FAT sector is a sector of the file.
-  if (header.FatSectors == 0 || header.FatSectors > header.SectorCount) corrupt("FAT sector count");
+  if (header.FatSectors == 0 || header.FatSectors > header.SectorCount) ThrowCorrupt("FAT sector count");
   return header;
 }
 
@@ -74,20 +65,20 @@ std::vector<std::uint32_t> ReadFat(const ByteSource& _source, const Header& _hea
   std::vector<std::uint8_t> bytes(_header.SectorSize);
   std::uint32_t next = _header.FirstDifatSector;
   while (fatSectors.size() < _header.FatSectors) {
-    if (next >= _header.SectorCount) corrupt("DIFAT chain leaves the file");
-    if (seen[next]) corrupt("DIFAT chain loops");
+    if (next >= _header.SectorCount) ThrowCorrupt("DIFAT chain leaves the file");
+    if (seen[next]) ThrowCorrupt("DIFAT chain loops");
     seen[next] = true;
     _source.ReadAt(SectorOffset(_header, next), bytes.data(), bytes.size());
     for (std::uint32_t i = 0; i < perSector && fatSectors.size() < _header.FatSectors; ++i)
-      fatSectors.push_back(dword(bytes.data() + 4 * i));
-    next = dword(bytes.data() + 4 * perSector);
+      fatSectors.push_back(ReadDword(bytes.data() + 4 * i));
+    next = ReadDword(bytes.data() + 4 * perSector);
   }
   std::vector<std::uint32_t> fat;
   fat.reserve(static_cast<std::size_t>(fatSectors.size()) * (_header.SectorSize / 4));
   for (std::uint32_t s : fatSectors) {
-    if (s >= _header.SectorCount) corrupt("FAT sector past the end");
+    if (s >= _header.SectorCount) ThrowCorrupt("FAT sector past the end");
     _source.ReadAt(SectorOffset(_header, s), bytes.data(), bytes.size());
-    for (std::uint32_t i = 0; i < _header.SectorSize / 4; ++i) fat.push_back(dword(bytes.data() + 4 * i));
+    for (std::uint32_t i = 0; i < _header.SectorSize / 4; ++i) fat.push_back(ReadDword(bytes.data() + 4 * i));
   }
   return fat;
 }
@@ -98,8 +89,8 @@ std::vector<std::uint32_t> FollowChain(const std::vector<std::uint32_t>& _table,
   const std::uint64_t limit = std::min<std::uint64_t>(_limit, _table.size());
   std::vector<bool> seen(static_cast<std::size_t>(limit), false);
   for (std::uint32_t s = _first; s != kEndOfChain; s = _table[s]) {
-    if (s >= limit) corrupt("chain leaves the file");
-    if (seen[s]) corrupt("chain loops");
+    if (s >= limit) ThrowCorrupt("chain leaves the file");
+    if (seen[s]) ThrowCorrupt("chain loops");
     seen[s] = true;
     chain.push_back(s);
   }
@@ -117,7 +108,7 @@ std::vector<std::uint8_t> ReadSectors(const ByteSource& _source, const Header& _
 
 std::vector<std::uint32_t> TableEntries(const std::vector<std::uint8_t>& _bytes) {
   std::vector<std::uint32_t> entries(_bytes.size() / 4);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = dword(_bytes.data() + 4 * i);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = ReadDword(_bytes.data() + 4 * i);
   return entries;
 }
 

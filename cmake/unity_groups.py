@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Sorts source files into unity batches so that no two files of a batch define the same name.
+
+Test files define their helpers, constants and fixtures for themselves (often alike: kRed,
+kSphere, AddRing); batched blindly, two of them clash. Each file's file-scope names are read
+from its unindented lines, and a file joins the first batch that defines none of them.
+Prints "<file>\t<batch number>" per file. Usage: unity_groups.py <batch size> <file>...
+"""
+import os
+import re
+import sys
+
+SKIPPED = re.compile(r"^(#(?!define)|//|/\*|\*|}|namespace\b|using namespace\b|return\b|"
+                     r"(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_SUITE|TYPED_TEST_P|"
+                     r"INSTANTIATE_TEST_SUITE_P|REGISTER_TYPED_TEST_SUITE_P)\()")
+TYPE = re.compile(r"^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)")
+ALIAS = re.compile(r"^using\s+(\w+)\s*=")
+MACRO = re.compile(r"^#define\s+(\w+)")
+MATCHER = re.compile(r"^(?:MATCHER|ACTION)(?:_P\d*)?\(\s*(\w+)")
+# A variable or function: the last name before "=", "{", "(", "[" or ";".
+DECLARED = re.compile(r"^[\w:<>,\s\*&\[\]]*?(\w+)\s*(?:=|\{|\(|\[|;)")
+ENUMERATOR = re.compile(r"^\s*(k\w+)\s*[=,]")
+
+
+def names(path):
+    found = set()
+    in_enum = False
+    with open(path, encoding="utf-8", errors="replace") as source:
+        for line in source:
+            if in_enum:
+                match = ENUMERATOR.match(line)
+                if match:
+                    found.add(match.group(1))
+                if "}" in line:
+                    in_enum = False
+                continue
+            if not line or line[0] in " \t\n" or SKIPPED.match(line):
+                continue
+            for pattern in (TYPE, ALIAS, MACRO, MATCHER):
+                match = pattern.match(line)
+                if match:
+                    found.add(match.group(1))
+                    break
+            else:
+                match = DECLARED.match(line)
+                # A qualified name (a member, or a function of a named namespace) is defined once
+                # in the whole program: it cannot clash.
+                qualified = match and line[:match.start(1)].endswith("::")
+                if match and not qualified and match.group(1) not in ("operator", "const", "override"):
+                    found.add(match.group(1))
+            if line.startswith("enum") and "}" not in line:
+                in_enum = True
+            found.update(re.findall(r"\b(k[A-Z]\w*)\s*=", line) if line.startswith("enum") else [])
+    return found
+
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+INCLUDE = re.compile(r'^#include "(tests/[^"]+\.h)"', re.M)
+
+
+def seen_names(path):
+    """The names a file sees from the test support headers it includes (a file-local name of
+    another file of the batch, under a using-directive, would make them ambiguous)."""
+    found = set()
+    with open(path, encoding="utf-8", errors="replace") as source:
+        for header in INCLUDE.findall(source.read()):
+            full = os.path.join(ROOT, header)
+            if os.path.exists(full):
+                found |= names(full)
+    return found
+
+
+def main():
+    size = int(sys.argv[1])
+    batches = []  # [names defined, names seen, count]
+    for path in sys.argv[2:]:
+        defined = names(path)
+        seen = seen_names(path) | defined
+        for number, batch in enumerate(batches):
+            if batch[2] < size and not (batch[0] & seen) and not (batch[1] & defined):
+                batch[0] |= defined
+                batch[1] |= seen
+                batch[2] += 1
+                break
+        else:
+            number = len(batches)
+            batches.append([set(defined), set(seen), 1])
+        print(f"{path}\t{number}")
+
+
+if __name__ == "__main__":
+    main()
