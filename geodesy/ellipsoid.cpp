@@ -1,12 +1,12 @@
 #include "geodesy/ellipsoid.h"
 
-#include "geodesy/angle_constants.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <span>
+
+#include "geodesy/angle_constants.h"
 
 namespace {
 

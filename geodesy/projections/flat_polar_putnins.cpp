@@ -1,8 +1,8 @@
 #include "geodesy/projections/flat_polar_putnins.h"
 
 #include "geodesy/angle_constants.h"
-#include "geodesy/projections/world_parameters.h"
 #include "geodesy/projections/near_unit_arc_sin.h"
+#include "geodesy/projections/world_parameters.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 #include "geodesy/projections/georef.h"
 
-#include "geodesy/angle_constants.h"
-
 #include <algorithm>
 #include <cstdio>
+
+#include "geodesy/angle_constants.h"
 
 namespace {
 
 using geodesy::GridLetter;
 using geodesy::GridLetterIndex;
-
 
 double RoundedToFiveDecimals(double _v) { return std::round(_v * 100000) / 100000; }
 

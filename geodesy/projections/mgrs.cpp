@@ -1,9 +1,9 @@
 #include "geodesy/projections/mgrs.h"
 
-#include "geodesy/angle_constants.h"
-
 #include <algorithm>
 #include <cstdio>
+
+#include "geodesy/angle_constants.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "geodesy/projections/polyconic_world.h"
 
-#include "geodesy/angle_constants.h"
-
 #include <utility>
+
+#include "geodesy/angle_constants.h"
 
 namespace {
 

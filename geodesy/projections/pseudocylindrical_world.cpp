@@ -1,8 +1,8 @@
 #include "geodesy/projections/pseudocylindrical_world.h"
 
 #include "geodesy/angle_constants.h"
-#include "geodesy/projections/world_parameters.h"
 #include "geodesy/projections/near_unit_arc_sin.h"
+#include "geodesy/projections/world_parameters.h"
 
 // Boggs, Ginsburg VIII and Laskowski have no inverse and keep the base's whole-world extent.
 

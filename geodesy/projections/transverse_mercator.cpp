@@ -1,8 +1,8 @@
 #include "geodesy/projections/transverse_mercator.h"
 
-#include "geodesy/angle_constants.h"
-
 #include <algorithm>
+
+#include "geodesy/angle_constants.h"
 
 namespace {
 

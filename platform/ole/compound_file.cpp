@@ -100,7 +100,8 @@ CompoundStream Storage::OpenStream(const std::string& _name) const {
   if (stream.Size == 0) return CompoundStream(image, {}, true, 0);
   std::vector<std::uint32_t> pieces = FollowChain(
       image->MiniFat, stream.StartSector, sectorsFor(image->MiniStreamSize, kMiniSectorSize));
-  if (sectorsFor(stream.Size, kMiniSectorSize) > pieces.size()) ThrowCorrupt("stream longer than its chain");
+  if (sectorsFor(stream.Size, kMiniSectorSize) > pieces.size())
+    ThrowCorrupt("stream longer than its chain");
   return CompoundStream(image, std::move(pieces), true, stream.Size);
 }
 

@@ -90,7 +90,8 @@ std::vector<DirectoryEntry> ReadDirectory(const std::vector<std::uint8_t>& _byte
         entry.Type != EntryType::Root)
       ThrowCorrupt("directory entry type");
     const std::size_t nameBytes = static_cast<std::size_t>(e[64] | e[65] << 8);
-    if (nameBytes < 2 || nameBytes > kMaxNameBytes || nameBytes % 2 != 0) ThrowCorrupt("entry name length");
+    if (nameBytes < 2 || nameBytes > kMaxNameBytes || nameBytes % 2 != 0)
+      ThrowCorrupt("entry name length");
     entry.Name = utf8Name(e, nameBytes / 2 - 1);
     links[i] = {ReadDword(e + 68), ReadDword(e + 72), ReadDword(e + 76)};
     entry.StartSector = ReadDword(e + 116);

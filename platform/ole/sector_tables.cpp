@@ -46,9 +46,11 @@ Header ReadHeader(const ByteSource& _source) {
   header.FirstMiniFatSector = ReadDword(h + 60);
   header.FirstDifatSector = ReadDword(h + 68);
   header.DifatSectors = ReadDword(h + 72);
-  for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) header.HeaderDifat[i] = ReadDword(h + 76 + 4 * i);
+  for (std::size_t i = 0; i < kHeaderDifatEntries; ++i)
+    header.HeaderDifat[i] = ReadDword(h + 76 + 4 * i);
   // Every FAT sector is a sector of the file.
-  if (header.FatSectors == 0 || header.FatSectors > header.SectorCount) ThrowCorrupt("FAT sector count");
+  if (header.FatSectors == 0 || header.FatSectors > header.SectorCount)
+    ThrowCorrupt("FAT sector count");
   return header;
 }
 
@@ -78,7 +80,8 @@ std::vector<std::uint32_t> ReadFat(const ByteSource& _source, const Header& _hea
   for (std::uint32_t s : fatSectors) {
     if (s >= _header.SectorCount) ThrowCorrupt("FAT sector past the end");
     _source.ReadAt(SectorOffset(_header, s), bytes.data(), bytes.size());
-    for (std::uint32_t i = 0; i < _header.SectorSize / 4; ++i) fat.push_back(ReadDword(bytes.data() + 4 * i));
+    for (std::uint32_t i = 0; i < _header.SectorSize / 4; ++i)
+      fat.push_back(ReadDword(bytes.data() + 4 * i));
   }
   return fat;
 }
