@@ -160,7 +160,8 @@ TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
 // The full-scale transforms work on several columns at once; each, and its twin fed with blocks
 // dequantised by the decoder, must give the column-by-column transform's bytes for sparse and
 // dense blocks, flat rows and columns, and values at the limits, whether told the exact last
-// coefficient or only that none follows index 63.
+// coefficient or only that none follows index 63. So must the fast reduced transforms and their
+// twins give the scalar ones' samples.
 TEST(JpegIdct, SimdTransformMatchesTheReference) {
   const T_fnIdct reference = jpeg_idct::ReferenceForStep(1);
   const std::vector<T_fnIdct> transforms = jpeg_idct::FullScaleTransforms();
@@ -198,6 +199,20 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
         got.fill(0);
         twin(columns.data(), told, got.data());
         mismatches += got != expected;
+      }
+    }
+    for (const int32_t step : {2, 4, 8}) {
+      std::array<uint8_t, 64> reduced{}, got{}, fromTwin{};
+      jpeg_idct::ReferenceForStep(step)(coefficients.data(), 63, quant.data(), reduced.data());
+      const T_fnIdct fast = jpeg_idct::ForStep(step);
+      fast(coefficients.data(), last, quant.data(), got.data());
+      const T_fnIdctDequantized twin = jpeg_idct::DequantizedTwin(fast);
+      if (twin != nullptr) twin(columns.data(), last, fromTwin.data());
+      for (int32_t r = 0; r < 8; r += step) {
+        for (int32_t c = 0; c < 8; c += step) {
+          mismatches += got[8 * r + c] != reduced[8 * r + c];
+          if (twin != nullptr) mismatches += fromTwin[8 * r + c] != reduced[8 * r + c];
+        }
       }
     }
   }
