@@ -370,6 +370,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
     int32_t destH = 0;
     double xOffset = 0;
     double yOffset = 0;
+    // The screen row where the first source row's top edge lies, unrounded: an enlarged band is
+    // transferred from there, so that bands whose source starts inside a pixel stay in step.
+    double sourceTop = 0;
   };
   // Sets rowsNr from the work rectangles.
   void PrepareBandCount();
