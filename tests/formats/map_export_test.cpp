@@ -143,6 +143,32 @@ TEST_F(MapExport, FailedPicturesLeaveNoFileUnderTheirName) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("no")));
 }
 
+TEST_F(MapExport, GridsArePlacedWithCellsOfEitherShape) {
+  // No raster layer: every cell is without a value.
+  for (const char* name : {"cells.flt", "cells.grd"}) {
+    for (const auto& [width, height] : {std::pair{200, 50}, {100, 50}}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(width));
+      const std::string path = folder.File(name);
+      viewer.ExportToGrid(path, {10, 0, 110, 50}, width, height, 90, 0);
+      if (!HaveTool("gdalinfo")) continue;
+      const std::string info = Output("gdalinfo " + Quoted(path));
+      double ox = 0, oy = 0, px = 0, py = 0;
+      {
+        const test_support::CNumericLocale c;
+        ASSERT_EQ(std::sscanf(info.c_str() + info.find("Origin = ("), "Origin = (%lf,%lf)", &ox,
+                              &oy), 2) << info;
+        ASSERT_EQ(std::sscanf(info.c_str() + info.find("Pixel Size = ("),
+                              "Pixel Size = (%lf,%lf)", &px, &py), 2) << info;
+      }
+      EXPECT_NEAR(ox, 10, 1e-9);
+      EXPECT_NEAR(oy, 50, 1e-9);
+      EXPECT_NEAR(px, 100.0 / width, 1e-12);
+      EXPECT_NEAR(py, -50.0 / height, 1e-12);
+      EXPECT_NE(info.find("NoData Value="), std::string::npos) << info;
+    }
+  }
+}
+
 TEST_F(MapExport, SampleElevationsExportAsFloatAndSurferGrids) {
   const std::filesystem::path samples = SharedTestDataFolder("gis/tif");
   CORVAXA_NEED_SAMPLES(samples, "shared/testdata/gis/tif");
