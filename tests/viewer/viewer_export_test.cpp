@@ -124,29 +124,34 @@ class ViewerExport : public ::testing::Test {
 };
 
 TEST_F(ViewerExport, SquareExtentIsWidenedToThePictureAndPaintedInTiles) {
-  viewer.ExportToImage("map.REC", {0, 0, 100, 100}, 2048, 1024, 75, 1, 150);
-  ASSERT_EQ(Seen().made, 1);
-  const viewer::RasterWriterRequest& r = Seen().request;
-  EXPECT_EQ(r.Width, 2048);
-  EXPECT_EQ(r.Height, 1024);
-  EXPECT_DOUBLE_EQ(r.Extent.XMin, -50);
-  EXPECT_DOUBLE_EQ(r.Extent.XMax, 150);
-  EXPECT_DOUBLE_EQ(r.Extent.YMin, 0);
-  EXPECT_DOUBLE_EQ(r.Extent.YMax, 100);
-  EXPECT_EQ(std::tie(r.Compression, r.Subformat, r.Dpi), std::make_tuple(75, 1, 150));
-  using Tiles = std::vector<std::pair<int32_t, int32_t>>;
-  EXPECT_EQ(Seen().tiles, (Tiles{{0, 0}, {1024, 0}}));
-  // The map covers the middle half of the picture: columns 512 to 1535.
-  EXPECT_EQ(PixelOf(0, 500, 512), 0xFFFFFFu);
-  EXPECT_EQ(PixelOf(0, 530, 512), kGreen);
-  EXPECT_EQ(PixelOf(1, 500, 10), kGreen);
-  EXPECT_EQ(PixelOf(1, 530, 1000), 0xFFFFFFu);
-  EXPECT_TRUE(Seen().finalized);
-  // Everything the export switched is back.
-  EXPECT_EQ(viewer.Device(), gisDeviceWindow);
-  EXPECT_FALSE(viewer.IsBusy());
-  EXPECT_FALSE(viewer.InPaint());
-  EXPECT_TRUE(GisExtentsEqual(viewer.VisibleExtent(), before));
+  for (const TGIS_GdiType type : {gisGDI32, gisGDIPLUS}) {
+    SCOPED_TRACE(type);
+    Seen() = Record();
+    viewer.SetGDIType(type);
+    viewer.ExportToImage("map.REC", {0, 0, 100, 100}, 2048, 1024, 75, 1, 150);
+    ASSERT_EQ(Seen().made, 1);
+    const viewer::RasterWriterRequest& r = Seen().request;
+    EXPECT_EQ(r.Width, 2048);
+    EXPECT_EQ(r.Height, 1024);
+    EXPECT_DOUBLE_EQ(r.Extent.XMin, -50);
+    EXPECT_DOUBLE_EQ(r.Extent.XMax, 150);
+    EXPECT_DOUBLE_EQ(r.Extent.YMin, 0);
+    EXPECT_DOUBLE_EQ(r.Extent.YMax, 100);
+    EXPECT_EQ(std::tie(r.Compression, r.Subformat, r.Dpi), std::make_tuple(75, 1, 150));
+    using Tiles = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(Seen().tiles, (Tiles{{0, 0}, {1024, 0}}));
+    // The map covers the middle half of the picture: columns 512 to 1535.
+    EXPECT_EQ(PixelOf(0, 500, 512), 0xFFFFFFu);
+    EXPECT_EQ(PixelOf(0, 530, 512), kGreen);
+    EXPECT_EQ(PixelOf(1, 500, 10), kGreen);
+    EXPECT_EQ(PixelOf(1, 530, 1000), 0xFFFFFFu);
+    EXPECT_TRUE(Seen().finalized);
+    // Everything the export switched is back.
+    EXPECT_EQ(viewer.Device(), gisDeviceWindow);
+    EXPECT_FALSE(viewer.IsBusy());
+    EXPECT_FALSE(viewer.InPaint());
+    EXPECT_TRUE(GisExtentsEqual(viewer.VisibleExtent(), before));
+  }
 }
 
 TEST_F(ViewerExport, ShortFormAndDerivedSides) {
