@@ -80,6 +80,9 @@ PngRowEncoder::PngRowEncoder(std::int32_t _width, std::int32_t _height, bool _gr
                8, _grayscale ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(s.png, std::clamp(_level, 0, 9));
+  // One filter, against the row above: maps and other drawn pictures are mostly flat, where it
+  // does as well as libpng's trial of every filter on every row, at a fraction of the time.
+  png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   if (_dpi > 0) {
     const auto perMetre = static_cast<png_uint_32>(_dpi / 0.0254 + 0.5);
     png_set_pHYs(s.png, s.info, perMetre, perMetre, PNG_RESOLUTION_METER);

@@ -9,7 +9,8 @@ namespace platform::image {
 
 // Compresses a picture into a PNG file, row after row from the top, handing the file's bytes on
 // as they are made, so that no whole picture is held. Rows come as 24-bit pixels in blue, green,
-// red order; a grey-scale encoder stores their luminance in 8 bits. `_level` is zlib's 0 .. 9.
+// red order; a grey-scale encoder stores their luminance in 8 bits. `_level` is zlib's 0 .. 9;
+// every row is filtered against the row above.
 class PngRowEncoder {
  public:
   // Takes the next bytes of the file; what it raises ends the encoding and reaches the caller.
