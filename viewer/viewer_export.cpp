@@ -29,6 +29,16 @@ std::string ExportingText(const std::string& _path) {
   return text;
 }
 
+// The writer completes its file counted as a paint, as the tiles were written.
+void FinalizeAsPaint(viewer::RasterWriter& _writer, int32_t& _inPaint) {
+  ++_inPaint;
+  struct Leave {
+    int32_t& inPaint;
+    ~Leave() { --inPaint; }
+  } leave{_inPaint};
+  _writer.FinalizeWrite();
+}
+
 }  // namespace
 
 bool TGIS_Viewer::GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid) {
@@ -86,12 +96,7 @@ void TGIS_Viewer::ExportToImage(const std::string& _path, const TGIS_Extent& _ex
     SetVisibleExtent(extent);
     PaintFull();
     for (const auto& layer : FItems) layer->Dormant();
-    ++FInPaint;
-    struct Leave {
-      int32_t& inPaint;
-      ~Leave() { --inPaint; }
-    } leave{FInPaint};
-    writer->FinalizeWrite();
+    FinalizeAsPaint(*writer, FInPaint);
   } catch (const std::exception& _error) {
     restore();
     // The caller learns of the failure: through the handler when one is set, else raised.
@@ -147,10 +152,5 @@ void TGIS_Viewer::ExportToGrid(const std::string& _path, const TGIS_Extent& _ext
     }
   }
   writer->SetOnBusy(OnBusy);
-  ++FInPaint;
-  struct Leave {
-    int32_t& inPaint;
-    ~Leave() { --inPaint; }
-  } leave{FInPaint};
-  writer->FinalizeWrite();
+  FinalizeAsPaint(*writer, FInPaint);
 }
