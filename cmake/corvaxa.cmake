@@ -35,8 +35,11 @@ function(corvaxa_tests module)
     CORVAXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     CORVAXA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   corvaxa_precompile_test_headers(${module}_tests)
+  # Listing the tests starts the executable: under ThreadSanitizer on a busy machine that takes
+  # longer than the default five seconds, and a listing cut short fails the whole run.
   gtest_discover_tests(${module}_tests
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${module})
 endfunction()
