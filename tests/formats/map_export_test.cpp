@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -43,7 +44,12 @@ std::string Output(const std::string& _command) {
 std::vector<double> Numbers(const std::string& _text) {
   std::istringstream in(_text);
   std::vector<double> values;
-  for (std::string word; in >> word;) values.push_back(std::strtod(word.c_str(), nullptr));
+  // Read whatever the locale: the tests run under a comma-decimal one too.
+  for (std::string word; in >> word;) {
+    double value = 0;
+    std::from_chars(word.data(), word.data() + word.size(), value);
+    values.push_back(value);
+  }
   return values;
 }
 

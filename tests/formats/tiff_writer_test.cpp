@@ -300,8 +300,9 @@ TEST(TiffWriter, FailedWriteLeavesTheTargetAsItWas) {
   std::filesystem::remove_all(dir);
 }
 
-// A system known by no EPSG code (read from WKT without authorities) is written as
-// user-defined: 32767 for the projected system, its geographic system, datum and ellipsoid.
+// A system known by no EPSG code (read from WKT without authorities, it carries a code of the
+// engine's own above the EPSG range) is written as user-defined: 32767 for the projected system,
+// its geographic system, datum and ellipsoid.
 TEST(TiffWriter, SystemWithoutCodeIsUserDefined) {
   TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByWKT(
       R"(PROJCS["Own_TM",GEOGCS["Own_GCS",DATUM["Own_Datum",SPHEROID["Own",6378000,298]],)"
@@ -310,7 +311,7 @@ TEST(TiffWriter, SystemWithoutCodeIsUserDefined) {
       R"(PARAMETER["False_Northing",0],PARAMETER["Central_Meridian",3],)"
       R"(PARAMETER["Scale_Factor",0.9996],PARAMETER["Latitude_Of_Origin",0],UNIT["Meter",1]])");
   ASSERT_NE(cs, nullptr);
-  ASSERT_EQ(cs->EPSG(), 0);
+  ASSERT_TRUE(cs->EPSG() <= 0 || cs->EPSG() > 65534) << cs->EPSG();
   const auto dir = Folder();
   const std::string path = (dir / "own.tif").string();
   {
