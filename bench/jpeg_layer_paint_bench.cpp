@@ -1,10 +1,12 @@
 // First paint of an 8000 x 6000 JPEG layer (with its world file) in a 1920 x 1080 viewer
 // drawing offscreen: fitted to the window, where the layer decodes the picture at 1/4, and at
 // 1:1 around its centre. Beside them djpeg -scale 1/4 of the same file, run as a program, sets
-// the pace of a plain reduced decode (goal: the fitted paint within twice its time).
+// the pace of a plain reduced decode (goal: the fitted paint within twice its time). On a busy
+// machine run it with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +112,23 @@ void BM_DjpegQuarter(benchmark::State& _state) {
 
 }  // namespace
 
-BENCHMARK(BM_FirstPaintFitted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstPaintOneToOne)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DjpegQuarter)->Unit(benchmark::kMillisecond);
+namespace {
+double Minimum(const std::vector<double>& _values) {
+  return _values.empty() ? 0 : *std::min_element(_values.begin(), _values.end());
+}
+}  // namespace
+
+// Wall time on both sides, so that djpeg's child process counts as what it takes; with
+// --benchmark_repetitions each run also reports its minimum.
+BENCHMARK(BM_FirstPaintFitted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Minimum);
+BENCHMARK(BM_FirstPaintOneToOne)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Minimum);
+BENCHMARK(BM_DjpegQuarter)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Minimum);

@@ -14,7 +14,7 @@ make_shapefile_source "$work" "$features"
 
 CORVAXA_SHP_IMPORT_BENCH="$work/features.shp" "$bench" --benchmark_counters_tabular=true
 for run in 1 2 3; do
-  rm -rf "$work/ogr"
+  rm -rf "$work/ogr" && mkdir -p "$work/ogr"
   /usr/bin/time -f "run $run ogr2ogr -f \"ESRI Shapefile\": wall %e s, peak %M KB" \
     ogr2ogr -f "ESRI Shapefile" "$work/ogr/copy.shp" "$work/features.shp"
 done

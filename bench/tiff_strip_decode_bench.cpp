@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -176,7 +177,12 @@ int64_t DecodeLibtiff(const std::string& path) {
   return sum;
 }
 
-// Ours and libtiff's on the same file, registered next to each other so that they alternate.
+double Minimum(const std::vector<double>& _values) {
+  return _values.empty() ? 0 : *std::min_element(_values.begin(), _values.end());
+}
+
+// Ours and libtiff's on the same file, registered next to each other so that they alternate; with
+// --benchmark_repetitions each also reports its minimum.
 void Register(Picture picture, Coding coding, uint32_t rowsPerStrip) {
   const char* codings[] = {"LZW", "Deflate", "PackBits"};
   const std::string name = std::string(picture == kPhoto ? "Photo" : "Chart") + codings[coding] +
@@ -186,12 +192,12 @@ void Register(Picture picture, Coding coding, uint32_t rowsPerStrip) {
     if (path.empty()) return state.SkipWithError("libtiff could not write the picture");
     const Strips strips = ReadStrips(path);
     for (auto _ : state) benchmark::DoNotOptimize(DecodeOurs(path, coding, strips));
-  })->Unit(benchmark::kMillisecond)->UseRealTime();
+  })->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Minimum);
   benchmark::RegisterBenchmark(("Libtiff" + name).c_str(), [=](benchmark::State& state) {
     const std::string path = File(picture, coding, rowsPerStrip);
     if (path.empty()) return state.SkipWithError("libtiff could not write the picture");
     for (auto _ : state) benchmark::DoNotOptimize(DecodeLibtiff(path));
-  })->Unit(benchmark::kMillisecond)->UseRealTime();
+  })->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Minimum);
 }
 
 const bool registered = [] {

@@ -64,8 +64,11 @@ function(corvaxa_tests module)
   corvaxa_define_tree_paths_where_used("${sources}")
   corvaxa_unity_groups(${module}_tests "${sources}")
   corvaxa_precompile_test_headers(${module}_tests)
+  # Listing the tests starts the executable: under ThreadSanitizer on a busy machine that takes
+  # longer than the default five seconds, and a listing cut short fails the whole run.
   gtest_discover_tests(${module}_tests
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${module})
 endfunction()

@@ -278,6 +278,7 @@ class GdoReader {
   // its right.
   void ReadArc() {
     StartPartIfNeeded();
+    const std::size_t at = in.Offset();
     const TGIS_Point3D s = ReadTriple();
     const TGIS_Point3D e = ReadTriple();
     const TGIS_Point3D normal = ReadTriple();
@@ -295,6 +296,12 @@ class GdoReader {
     double stop = -std::atan2(e.Y - centre.Y, e.X - centre.X) * kDegrees;
     if (side > 0 && start < 0) start += 360;
     if (side < 0 && stop < 0) stop += 360;
+    // Finite numbers can still overflow on the way (a radius whose square is infinite): such an
+    // arc has no points to give and is refused where it starts.
+    if (!std::isfinite(std::fabs(centre.X) + radius) ||
+        !std::isfinite(std::fabs(centre.Y) + radius) || !std::isfinite(centre.Z) ||
+        !std::isfinite(start) || !std::isfinite(stop))
+      in.FailAt(at);
     Shape().StrokeArc(centre, radius, radius, start / kDegrees, stop / kDegrees, 0, 360);
   }
 

@@ -107,7 +107,15 @@ void TGIS_Shape::CopyGeometryBuffers() {
   };
   copy(kParts, kPartsBlock, kPartsReserve);
   copy(kPartTypes, kPartsBlock, kPartsReserve);
-  copy(kPoints, kPointsBlock, kPointsCopyReserve);
+  // A point's record never grows (its dimension changes only with new geometry): the copy holds
+  // the record alone, which in a layer of a million points is most of their memory.
+  if (FShapeType == gisShapeTypePoint && FPoints) {
+    std::vector<std::byte> fresh(FPoints, FPoints + sizes[kPoints]);
+    FOwn[kPoints] = std::move(fresh);
+    FPoints = FOwn[kPoints].data();
+  } else {
+    copy(kPoints, kPointsBlock, kPointsCopyReserve);
+  }
   if (HasZ()) copy(kPointsZ, kValuesBlock, kValuesReserve);
   if (HasM()) copy(kPointsM, kValuesBlock, kValuesReserve);
 }
@@ -129,9 +137,11 @@ void TGIS_Shape::EnsureCapacity() {
   // Sizes are taken before any block moves: the parts block holds the counts.
   grow(kParts, kPartsBlock, kPartsReserve);
   if (FShapeType == gisShapeTypeMultiPatch) grow(kPartTypes, kPartsBlock, kPartsReserve);
-  std::size_t need = 16;
-  if (FShapeType == gisShapeTypePoint) need += (HasZ() ? 8 : 0) + (HasM() ? 8 : 0);
-  grow(kPoints, kPointsBlock, need);
+  if (FShapeType == gisShapeTypePoint) {
+    GrowBlock(kPoints, 16 + (HasZ() ? 8 : 0) + (HasM() ? 8 : 0));
+  } else {
+    grow(kPoints, kPointsBlock, 16);
+  }
   if (HasZ()) grow(kPointsZ, kValuesBlock, kValuesReserve);
   if (HasM()) grow(kPointsM, kValuesBlock, kValuesReserve);
 }

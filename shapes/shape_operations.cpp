@@ -298,7 +298,9 @@ void TGIS_Shape::StrokeArc(const TGIS_Point3D& _center, double _radiusA, double 
   sweep = sweep > 0 ? sweep + 2 * kTwoPi : sweep - 2 * kTwoPi;
   sweep = std::fmod(sweep, kTwoPi);
   if (sweep == 0 && _start != _stop) sweep = kTwoPi;
-  int n = static_cast<int>(std::nearbyint(std::fabs(sweep) / kTwoPi * _segments));
+  // Angles that are not finite give no sweep to divide: the least number of chords.
+  const double chords = std::fabs(sweep) / kTwoPi * _segments;
+  int n = std::isfinite(chords) ? static_cast<int>(std::nearbyint(chords)) : 4;
   if (n < 4) n = 4;
   const double step = sweep / n;
   const double c = std::cos(-_rotation);

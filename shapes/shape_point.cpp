@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "shapes/buffer_capacity.h"
 #include "shapes/geometry_bytes.h"
 #include "shapes/geometry_routines.h"
 #include "styling/params_marker.h"
@@ -59,7 +58,7 @@ TGIS_Extent TGIS_ShapePoint::Extent() const {
 void TGIS_ShapePoint::EnsureRecord() {
   if (FPoints) return;
   // A record between AddPart and the first AddPoint holds zeros.
-  GrowOwnPoints(shapes::OwnBufferCapacity(RecordSize(), 256, 32));
+  GrowOwnPoints(RecordSize());
   std::memset(FPoints, 0, RecordSize());
   FIsEmpty = false;
 }

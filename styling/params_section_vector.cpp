@@ -1,6 +1,7 @@
 #include "styling/params_section_vector.h"
 
 #include <cmath>
+#include <optional>
 
 #include "styling/ini_accessor.h"
 #include "styling/params_area.h"
@@ -142,26 +143,34 @@ void CopyHeld(T& _target, const std::unique_ptr<T>& _source) {
 }  // namespace
 
 void TGIS_ParamsSectionVector::CopyValues(const TGIS_ParamsAbstract* _source) {
-  const TGIS_ParamsSectionVector defaults;
-  const auto* source = dynamic_cast<const TGIS_ParamsSectionVector*>(_source ? _source : &defaults);
+  // Defaults are made only for a nil source: every shape with symbology of its own passes here.
+  std::optional<TGIS_ParamsSectionVector> defaults;
+  if (!_source) defaults.emplace();
+  const TGIS_ParamsAbstract* from = _source ? _source : &*defaults;
+  const auto* source = dynamic_cast<const TGIS_ParamsSectionVector*>(from);
+  // An object that neither side holds yet stays unmade: made when first asked for, it has a new
+  // object's values, which is what copying from nothing gives.
+  const auto copyHeld = [this](auto& _slot, const auto& _sourceSlot) {
+    if (_slot || _sourceSlot) CopyHeld(Held(_slot), _sourceSlot);
+  };
   if (source) {
     // A shape's own section never carries a query or a renderer of its own.
     if (!Shape()) {
       SetQuery(source->FQuery);
       CopyHeld(Render(), source->FRender);
     }
-    CopyHeld(Line(), source->FLine);
-    CopyHeld(Area(), source->FArea);
-    CopyHeld(Marker(), source->FMarker);
-    CopyHeld(Labels(), source->FLabels);
-    CopyHeld(Chart(), source->FChart);
+    copyHeld(FLine, source->FLine);
+    copyHeld(FArea, source->FArea);
+    copyHeld(FMarker, source->FMarker);
+    copyHeld(FLabels, source->FLabels);
+    copyHeld(FChart, source->FChart);
     FScaleM = source->FScaleM;
     FFalseM = source->FalseM();
     FGround = source->FGround;
     FBasement = source->FBasement;
     FFalseMEx.Assign(&source->FFalseMEx);
   }
-  TGIS_ParamsSection::Assign(_source ? _source : &defaults);
+  TGIS_ParamsSection::Assign(from);
 }
 
 void TGIS_ParamsSectionVector::LoadFromIni(TGIS_Ini& _ini) {

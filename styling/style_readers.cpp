@@ -1,5 +1,6 @@
 #include "styling/style_readers.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "foundation/exception.h"
@@ -83,7 +84,16 @@ struct ReaderPass {
 
 thread_local ReaderPass tlsPass;
 
-std::string FoldKey(const std::string& _key) { return foundation::UnicodeUpperCase(_key); }
+// Registered keys are ASCII, and a pass registers hundreds for every layer it loads: they fold
+// without the Unicode tables, to the same result.
+std::string FoldKey(const std::string& _key) {
+  if (std::any_of(_key.begin(), _key.end(), [](char _c) { return (_c & 0x80) != 0; }))
+    return foundation::UnicodeUpperCase(_key);
+  std::string folded = _key;
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
+}
 
 }  // namespace
 

@@ -13,10 +13,12 @@ namespace vector {
 
 namespace {
 
-// Keeps a copy of `_params` before its first change.
+// Keeps a copy of `_params` before its first change. The copy is made on the first need: most
+// layers never draw a shape in the renderer's style.
 template <typename Saved, typename T>
 void Keep(Saved& _saved, T& _params) {
   if (_saved.held) return;
+  if (!_saved.copy) _saved.copy = std::make_unique<T>();
   _saved.copy->CopyValues(&_params);
   _saved.held = true;
 }
@@ -56,13 +58,7 @@ std::string ChartValuesText(const std::vector<double>& _values) {
 
 }  // namespace
 
-LockedRender::LockedRender() {
-  pLine.copy = std::make_unique<TGIS_ParamsLine>();
-  pArea.copy = std::make_unique<TGIS_ParamsArea>();
-  pMarker.copy = std::make_unique<TGIS_ParamsMarker>();
-  pLabel.copy = std::make_unique<TGIS_ParamsLabel>();
-  pChart.copy = std::make_unique<TGIS_ParamsChart>();
-}
+LockedRender::LockedRender() = default;
 
 LockedRender::~LockedRender() = default;
 

@@ -8,6 +8,7 @@
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/project/hierarchy.h"
 #include "viewer/project/ini_project.h"
+#include "viewer/raster_writers.h"
 
 TGIS_Viewer::TGIS_Viewer()
     : FCS(GisCSUnknownCoordinateSystem()),
@@ -78,6 +79,8 @@ int32_t TGIS_Viewer::ClientWidthFor(TGIS_Device _device) const {
       return _device == FDeviceOld ? 0 : ClientWidthFor(FDeviceOld);
     case gisDeviceTransparent:
       return _device == FDeviceNonTransparent ? 0 : ClientWidthFor(FDeviceNonTransparent);
+    case gisDeviceBigImage:
+      return FDeviceBigImage != nullptr ? FDeviceBigImage->Width() : 0;
     default:
       return 0;
   }
@@ -95,6 +98,8 @@ int32_t TGIS_Viewer::ClientHeightFor(TGIS_Device _device) const {
       return _device == FDeviceOld ? 0 : ClientHeightFor(FDeviceOld);
     case gisDeviceTransparent:
       return _device == FDeviceNonTransparent ? 0 : ClientHeightFor(FDeviceNonTransparent);
+    case gisDeviceBigImage:
+      return FDeviceBigImage != nullptr ? FDeviceBigImage->Height() : 0;
     default:
       return 0;
   }
@@ -114,6 +119,11 @@ TRect TGIS_Viewer::GetClipRect(bool _withShift) const {
       return {printShift.X, printShift.Y, printShift.X + printSize.X, printShift.Y + printSize.Y};
     return {0, 0, printSize.X, printSize.Y};
   }
+  // An exported picture is painted a tile at a time: the cache holds one tile.
+  const bool ghost = FDevice == gisDeviceGhost ||
+                     (FDevice == gisDeviceTransparent && FDeviceNonTransparent == gisDeviceGhost);
+  if (ghost && FDeviceOld == gisDeviceBigImage && FGhostDevice)
+    return {0, 0, FGhostDevice->BitmapWidth(), FGhostDevice->BitmapHeight()};
   return {0, 0, ClientWidth(), ClientHeight()};
 }
 

@@ -11,6 +11,7 @@
 #include "drawing/gis_gdi.h"
 #include "drawing/label_viewer.h"
 #include "drawing/labels_area.h"
+#include "foundation/pixel_capabilities.h"
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
 #include "platform/gdi/screen_geometry.h"
@@ -25,6 +26,9 @@ class TGIS_LayerAbstract;
 class TGIS_Metafile;
 class TGIS_Printer;
 class TGIS_Shape;
+namespace viewer {
+class RasterWriter;
+}
 
 enum TGIS_DrawMode { gisDrawAll, gisDrawAllExceptTop, gisDrawTop };
 
@@ -363,6 +367,32 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   // The printer of the print under way; nil outside Print.
   TGIS_Printer* DevicePrinter() const { return FDevicePrinter; }
 
+  // Picture and grid export. The writers are found by the path's extension among those the
+  // raster layers registered (viewer/raster_writers.h).
+  // Asks every raster layer, bottom up, to fill the grid (rows from the north) over the extent;
+  // true when any did.
+  bool GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid);
+  // Copies, owned by the caller, of the capabilities of the picture (grid) writer of the path;
+  // raise "0036 ..." for a path no writer takes.
+  std::vector<std::unique_ptr<TGIS_PixelCapabilities>> ExportToImageCapabilities(
+      const std::string& _path);
+  std::vector<std::unique_ptr<TGIS_PixelCapabilities>> ExportToGridCapabilities(
+      const std::string& _path);
+  // Paints the map of `_extent`, widened to the picture's proportions, into a georeferenced
+  // picture file, tile by tile. Nothing while painting or for an empty extent. A failure (no
+  // writer for the path, a size beyond the export caps, a file that cannot be written) goes to
+  // OnPaintException, or is raised when no handler is set; no partial file is left under the
+  // path.
+  void ExportToImage(const std::string& _path, const TGIS_Extent& _extent);
+  void ExportToImage(const std::string& _path, const TGIS_Extent& _extent, int32_t _width,
+                     int32_t _height, int32_t _compression, int32_t _subformat, int32_t _dpi);
+  // Writes the raster layers' values over `_extent` into a grid file of `_width` x `_height`
+  // cells, in tiles of 512 x 512 cells; cells no layer covers hold -99999. Nothing while painting
+  // or for an empty extent; failures are raised. An abort from OnBusy leaves no file.
+  void ExportToGrid(const std::string& _path, const TGIS_Extent& _extent);
+  void ExportToGrid(const std::string& _path, const TGIS_Extent& _extent, int32_t _width,
+                    int32_t _height, int32_t _compression, int32_t _subformat);
+
   // Events.
   TGIS_NotifyEvent OnExtentChange;
   TGIS_BusyEvent OnBusy;
@@ -541,6 +571,10 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   bool NeedsTileBitmap() const;
   TPoint SetUpPrintTiles();
   void PaintPrintTiles(TPoint _tile);
+  // Tiled painting of an exported picture: the cache in the writer's tile size, and every tile
+  // painted and handed to the writer.
+  void SetUpBigImageTiles();
+  void PaintBigImageTiles();
   // Builds the devices for the present GDI type when none or another type's exist.
   void EnsureDevices();
   bool FInDirectPaint = false;
@@ -560,6 +594,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   TGIS_GDI* FDCCanvas = nullptr;
   bool FPrinterModeDraft = false;
   bool FPrinterModeForceBitmap = false;
+  // The writer of the picture being exported; nil outside ExportToImage.
+  viewer::RasterWriter* FDeviceBigImage = nullptr;
 
   // Printing: what a print or a drawing into a foreign device switches, put back afterwards.
   struct PaintState {

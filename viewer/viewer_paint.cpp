@@ -66,6 +66,9 @@ void TGIS_Viewer::PaintFull() {
     } else if (FDevice == gisDeviceDC && FCachedPaint) {
       if (NeedsTileBitmap()) tile = SetUpPrintTiles();
       FInDirectPaint = true;
+    } else if (FDevice == gisDeviceBigImage) {
+      SetUpBigImageTiles();
+      FInDirectPaint = true;
     } else {
       FInDirectPaint = true;
     }
@@ -73,6 +76,8 @@ void TGIS_Viewer::PaintFull() {
     if (FInDirectPaint) {
       if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceDC)
         PaintPrintTiles(tile);
+      else if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceBigImage)
+        PaintBigImageTiles();
       else
         PaintPicture();
     }

@@ -10,6 +10,7 @@
 #include "foundation/pixel_format.h"
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
+#include "viewer/raster_writers.h"
 
 class TGIS_CSCoordinateSystem;
 class TGIS_PixelBuffer;
@@ -21,8 +22,9 @@ class TGIS_PixelBuffer;
 //
 // Writers save through a temporary file that replaces the target only once complete. A writer
 // freed without FinalizeWrite completes the file then, and on failure deletes the temporary
-// file and leaves the target as it was (a destructor cannot raise).
-class TGIS_FilePixel : public TGIS_ObjectDisposable {
+// file and leaves the target as it was (a destructor cannot raise). A discarded writer writes
+// nothing more; its picture file is not made.
+class TGIS_FilePixel : public TGIS_ObjectDisposable, public viewer::RasterWriter {
  public:
   // The defaults of a writer made with a path and size only.
   static constexpr int32_t kDefaultCompression = 90;
@@ -31,28 +33,30 @@ class TGIS_FilePixel : public TGIS_ObjectDisposable {
   ~TGIS_FilePixel() override;
 
   const std::string& Path() const { return FPath; }
-  int32_t Width() const { return FWidth; }
-  int32_t Height() const { return FHeight; }
-  int32_t WriteTileWidth() const { return FWriteTileWidth; }
-  int32_t WriteTileHeight() const { return FWriteTileHeight; }
+  int32_t Width() const override { return FWidth; }
+  int32_t Height() const override { return FHeight; }
+  int32_t WriteTileWidth() const override { return FWriteTileWidth; }
+  int32_t WriteTileHeight() const override { return FWriteTileHeight; }
   const TGIS_Extent& Extent() const { return FExtent; }
   int32_t Compression() const { return FCompression; }
   int32_t Dpi() const { return FDpi; }
   TPixelFormat PixelFormat() const { return FPixelFormat; }
-  const std::vector<std::unique_ptr<TGIS_PixelCapabilities>>& Capabilities() const {
+  const std::vector<std::unique_ptr<TGIS_PixelCapabilities>>& Capabilities() const override {
     return FCapabilities;
   }
   TGIS_BusyEvent OnBusy() const { return FOnBusy; }
-  void SetOnBusy(TGIS_BusyEvent _event) { FOnBusy = std::move(_event); }
+  void SetOnBusy(TGIS_BusyEvent _event) override { FOnBusy = std::move(_event); }
 
   // Places a 24-bit tile with its top left corner at pixel (_x, _y); what lies outside the
   // image is left out.
-  virtual void Write(int32_t _x, int32_t _y, const TGIS_PixelBuffer& _bmp);
+  void Write(int32_t _x, int32_t _y, const TGIS_PixelBuffer& _bmp) override;
   // Grid writers place cell values; picture writers ignore them.
-  virtual void WriteGrid(int32_t _x, int32_t _y, const TGIS_GridArray& _grd);
+  void WriteGrid(int32_t _x, int32_t _y, const TGIS_GridArray& _grd) override;
   // Completes the file: it replaces the target. Raises EGIS_Exception (GIS_RS_ERR_FILEWRITE)
   // on failure; the target is then left as it was. Later calls do nothing.
-  void FinalizeWrite();
+  void FinalizeWrite() override;
+  // The target is left as it was; the temporary file goes with the writer.
+  void Discard() override { writeMode = false; }
 
  protected:
   // Part of one image row: `_count` bytes from `_buffer` for row `_line` from byte `_offset`.

@@ -251,7 +251,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // Entry points in the viewer's units. On the direct path they answer True whatever the
   // renderer found; they answer False for an extent that is not finite or is inverted, and on
   // the warped path for an extent that misses the projected extent.
-  virtual bool GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid);
+  bool GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid) override;
   virtual bool GetBitmapInternal(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
   virtual bool GetBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
   // Always warped, without testing or cutting the extent: `_width` x `_height` pixels of the
@@ -370,6 +370,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
     int32_t destH = 0;
     double xOffset = 0;
     double yOffset = 0;
+    // The screen row where the first source row's top edge lies, unrounded: an enlarged band is
+    // transferred from there, so that bands whose source starts inside a pixel stay in step.
+    double sourceTop = 0;
   };
   // Sets rowsNr from the work rectangles.
   void PrepareBandCount();

@@ -153,7 +153,7 @@ int32_t TGIS_LayerPixel::TransferBand(const TGIS_PixelBuffer& _pixels, const TGI
   if (!canvas) return 0;
   tagBITMAPINFO info = DibOf(_pixels);
   return canvas->StretchDIBits(_band.D.Left - RoundEven(_band.xOffset),
-                               _band.D.Top - RoundEven(_band.yOffset), _band.destW, _band.destH, 0,
+                               RoundEven(_band.sourceTop), _band.destW, _band.destH, 0,
                                0, _band.srcCols, _band.srcRows, _pixels.Row(0), info,
                                platform::gdi::kDibRgbColors, _rop);
 }

@@ -205,6 +205,9 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
       }
       b.xOffset = xOffset;
       b.yOffset = yOffset;
+      b.sourceTop = yRatio >= 1 ? workDestRect.Top + workDestExtent.YMax -
+                                      GetDestBandExtent(i).YMax - yOffset
+                                : b.D.Top - RoundEven(yOffset);
       if (!OutputBand(*band, mask, b, warp)) return drawn;
       drawn = true;
       if (!useCallBack && !done) StartAreaRead(b.R);

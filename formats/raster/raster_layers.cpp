@@ -4,6 +4,7 @@
 
 #include "formats/raster/layer_jpg.h"
 #include "formats/raster/layer_png.h"
+#include "formats/raster/raster_writer_classes.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "formats/raster/transform_file.h"
 #include "viewer/layers/layer_registry.h"
@@ -35,6 +36,7 @@ void registerAll() {
                 [] { return std::make_unique<TGIS_LayerPNG>(); }, ".png",
                 gisRegisteredLayerTypePixel, gisRegisteredFormatTypeLocal, kPictureOperations,
                 true);
+  RegisterRasterWriterClasses();
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 its companion DXF, a later save of the same drawing. The entity kind of each handle is taken from
 the companion (its ENTITIES and BLOCKS sections). For the kinds below of model space, every OGR
 feature must match one of our features of the same handle and layer: LINE, POINT, TEXT and MTEXT
-coordinates within 1e-9 relative, texts equal (our label's line breaks as OGR's new lines);
+coordinates within 1e-9 relative (a justified TEXT ours at its alignment point, OGR's at its
+insertion point), texts equal (our label's line breaks as OGR's new lines);
 curve end points equal (in either order: OGR may run an arc backwards); the vertex lists of
 polylines without bulge arcs equal (bulge arcs OGR samples its own way: their end points only),
 each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; per
@@ -31,11 +32,13 @@ TEXTS = {"TEXT", "MTEXT"}
 
 
 def companion(path):
-    """handle (number) -> (section, kind) of every entity with a handle, and the handles of the
-    polylines with a bulge arc (a group 42 of their own or of their vertices)."""
+    """handle (number) -> (section, kind) of every entity with a handle, the handles of the
+    polylines with a bulge arc (a group 42 of their own or of their vertices), and handle -> the
+    point our layer places a TEXT at."""
     with open(path, encoding="latin-1") as f:
         lines = [l.strip() for l in f.read().splitlines()]
     where, bulged, section, kind, handle, owner = {}, set(), None, None, None, None
+    text_groups = {}
     for i in range(0, len(lines) - 1, 2):
         code, value = lines[i], lines[i + 1]
         if code == "2" and i >= 2 and lines[i - 1] == "SECTION":
@@ -49,7 +52,19 @@ def companion(path):
                 owner = handle
         elif code == "42" and float(value) != 0:
             bulged.add(owner if kind == "VERTEX" else handle)
-    return where, bulged
+        elif kind == "TEXT" and handle is not None:
+            text_groups.setdefault(handle, {}).setdefault(code, value)
+    return where, bulged, {h: text_point(g) for h, g in text_groups.items()}
+
+
+def text_point(groups):
+    """A justified TEXT (not aligned or fitted, which start at their insertion point) sits at its
+    alignment point, which OGR leaves for the insertion point."""
+    number = lambda code: float(groups.get(code, "0"))
+    h, v = int(number("72")), int(number("74" if "74" in groups else "73"))
+    if (h, v) != (0, 0) and h not in (3, 5) and "11" in groups:
+        return (number("11"), number("21"))
+    return (number("10"), number("20"))
 
 
 def points(wkt):
@@ -91,7 +106,7 @@ def rows_of(path):
 
 
 def main(dxf_path, ours_path, theirs_path, name):
-    where, bulged = companion(dxf_path)
+    where, bulged, text_points = companion(dxf_path)
     ours, theirs = rows_of(ours_path), rows_of(theirs_path)
     by_handle = collections.defaultdict(list)
     placed = []
@@ -123,7 +138,11 @@ def main(dxf_path, ours_path, theirs_path, name):
             problems.append(f"{kind} {t['EntityHandle']}: layer {o['DWG_LAYER']!r} vs {t['Layer']!r}")
         p, q = points(o["WKT"]), points(t["WKT"])
         if kind in EXACT or kind in TEXTS:
-            if not same_points(p, q):
+            if handle in text_points:
+                # A TEXT: OGR's point is its insertion point, ours the text's anchor.
+                if not same_points(p[:1], [text_points[handle]]):
+                    problems.append(f"{kind} {t['EntityHandle']}: {p[:1]}, expected {text_points[handle]}")
+            elif not same_points(p, q):
                 problems.append(f"{kind} {t['EntityHandle']}: {p[:2]} vs {q[:2]}")
             # The line breaks of our label mark-up are OGR's new lines.
             if kind in TEXTS and o["DWG_LABEL"].replace("<BR>", "\n") != t["Text"]:

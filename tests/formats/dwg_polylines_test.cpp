@@ -78,6 +78,9 @@ TEST(DwgPolylines, LightWeightPolylinesTakeTheirVerticesAndArcs) {
       {"coincident", {{3, 3}, {3, 3}}, {1, 1}, false, 2},
       // fewer bulges than vertices: the missing ones are 0
       {"short bulges", {{0, 0}, {10, 0}, {20, 0}}, {1}, false, 1 + 46 + 2 + 1},
+      // the last vertex's bulge bends the closing segment: vertex 0, both ends of the straight
+      // segment, the last vertex, the 46 points of the half circle back to vertex 0, vertex 0
+      {"closing arc", {{0, 0}, {10, 0}}, {0, -1}, true, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +159,29 @@ TEST(DwgPolylines, FittedPolylinesKeepTheirSplineFitVerticesAndClosedOnesTheirSt
     EXPECT_EQ(points[1].Z, 2);
     EXPECT_EQ(points[3].Z, 1);
   }
+}
+
+// As a light-weight polyline's, a vertex's bulge bends the segment to the next vertex, and the
+// last one's the closing segment.
+TEST(DwgPolylines, VertexBulgesOfPlain2DPolylinesGiveArcs) {
+  DwgMemoryBuild b;
+  TDWG_Polyline2D bulged;
+  bulged.flags = 1;
+  bulged.extrusion = {0, 0, 1};
+  AddWalk<TDWG_Vertex2D>(b, bulged, 10, {{0, {0, 0, 0}}, {0, {10, 0, 0}}, {0, {20, 0, 0}}});
+  static_cast<TDWG_Vertex2D&>(*bulged.firstVertexHandle->obj).bulge = 1;
+  static_cast<TDWG_Vertex2D&>(*bulged.lastVertexHandle->obj).bulge = 1;
+  const auto points = DwgMemoryBuild::Points(*b.Build(bulged));
+  // The half circle below (0, 0)-(10, 0), the two vertices, the half circle above (20, 0)-(0, 0)
+  // and the first vertex again.
+  ASSERT_EQ(points.size(), 46u + 2 + 46 + 1);
+  EXPECT_NEAR(points[22].X, 5 - 5 * std::sin(2 * std::numbers::pi / 180), 1e-12);
+  EXPECT_NEAR(points[22].Y, -5 * std::cos(2 * std::numbers::pi / 180), 1e-12);
+  EXPECT_EQ(points[46].X, 10);
+  EXPECT_EQ(points[47].X, 20);
+  EXPECT_NEAR(points[48 + 22].Y, 10 * std::cos(2 * std::numbers::pi / 180), 1e-12);
+  EXPECT_EQ(points.back().X, 0);
+  EXPECT_EQ(points.back().Y, 0);
 }
 
 TEST(DwgPolylines, PolyfaceMeshesDrawTheirVisibleEdges) {

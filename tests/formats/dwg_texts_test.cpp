@@ -62,6 +62,7 @@ TEST(DwgTexts, TextsBuildLabelledPoints) {
   DwgMemoryBuild b;
   TDWG_Text text;
   text.insertionPoint = {1, 2};
+  text.alignmentPoint = {7, 8};
   text.elevation = 3;
   text.text = "{\\fArial;ABC}\\PDEF";
   text.rotationAngle = 0.5;
@@ -71,6 +72,9 @@ TEST(DwgTexts, TextsBuildLabelledPoints) {
   TGIS_Shape* shape = b.Build(text);
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->ShapeType(), gisShapeTypePoint);
+  // A justified text sits at its alignment point.
+  EXPECT_EQ(shape->GetPoint3D(0, 0).X, 7);
+  EXPECT_EQ(shape->GetPoint3D(0, 0).Y, 8);
   EXPECT_EQ(shape->GetPoint3D(0, 0).Z, 3);
   EXPECT_EQ(Label(*shape), "ABC<BR>DEF");
   const TGIS_ParamsLabel& label = shape->Params().Labels();
@@ -78,6 +82,15 @@ TEST(DwgTexts, TextsBuildLabelledPoints) {
   EXPECT_EQ(label.Rotate(), -0.5);
   EXPECT_EQ(label.Position(), TGIS_LabelPositions{gisLabelPositionDownLeft});
   EXPECT_EQ(label.Alignment(), gisLabelAlignmentCenter);
+  // Left, aligned and fitted texts start at their insertion point.
+  for (const std::uint32_t h : {0u, 3u, 5u}) {
+    text.hAlign = h;
+    text.vAlign = 0;
+    shape = b.Build(text);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetPoint3D(0, 0).X, 1) << h;
+    EXPECT_EQ(shape->GetPoint3D(0, 0).Y, 2) << h;
+  }
 
   TDWG_Attdef definition;
   definition.tag = "TAG%%D";

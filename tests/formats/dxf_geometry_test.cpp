@@ -89,14 +89,15 @@ TEST(BulgeArcs, HalfCirclesBothWays) {
   ExpectPoint(out[22], 1 - std::sin(2 * kPi / 180), std::cos(2 * kPi / 180));
 }
 
-TEST(BulgeArcs, FlatAndDegenerateSegmentsAndTheLongWayRound) {
+// Shallow and small arcs are sampled all the same (at least four steps): an arc's radius in
+// drawing units says nothing of how flat it looks.
+TEST(BulgeArcs, ShallowSmallAndDegenerateSegmentsAndTheLongWayRound) {
   const struct {
     TGIS_Point3D P, Q;
     std::size_t Points;
-  } cases[] = {{{0, 0, 0, 0.01}, {10, 0, 0, 0}, 5},
-               {{0, 0, 0, 0.1}, {2, 0, 0, 0}, 2},
-               {{0, 0, 0, 0}, {2, 0, 0, 0}, 2},
-               {{1, 1, 0, 1}, {1, 1, 0, 0}, 2}};
+  } cases[] = {{{0, 0, 0, 0.01}, {10, 0, 0, 0}, 5}, {{0, 0, 0, 0.1}, {2, 0, 0, 0}, 7},
+               {{0, 0, 0, 1}, {0.5, 0, 0, 0}, 46},  {{0, 0, 0, 0.5}, {0.5, 0, 0, 0}, 28},
+               {{0, 0, 0, 0}, {2, 0, 0, 0}, 2},     {{1, 1, 0, 1}, {1, 1, 0, 0}, 2}};
   for (const auto& c : cases) {
     std::vector<TGIS_Point3D> out;
     dxf::AddBulgeArc(c.P, c.Q, Matrix::Identity(), out);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -124,9 +125,11 @@ TEST(DxfLayer, TextPositionsAndDirections) {
                {1, "on axis"},
                {0, "MTEXT"}, {10, "2"}, {20, "3"}, {11, "0"}, {21, "1"},
                {1, "{\\fArial|b0;First\\PSecond}"},
-               {0, "TEXT"}, {10, "1"}, {20, "1"}, {72, "9"}, {1, "odd"}}),
+               {0, "TEXT"}, {10, "1"}, {20, "1"}, {72, "9"}, {1, "odd"},
+               {0, "TEXT"}, {10, "1"}, {20, "4"}, {11, "3"}, {21, "4"}, {72, "3"}, {1, "aligned"},
+               {0, "TEXT"}, {10, "2"}, {20, "4"}, {11, "6"}, {21, "4"}, {72, "5"}, {1, "fit"}}),
       "texts");
-  ASSERT_EQ(layer->Items().size(), 4u);
+  ASSERT_EQ(layer->Items().size(), 6u);
   TGIS_Shape& centred = Item(*layer, 0);
   ExpectPoints(PointsOf(centred), {{5, 5}});
   EXPECT_TRUE(centred.Params().Labels().Position().Contains(gisLabelPositionMiddleCenter));
@@ -139,6 +142,11 @@ TEST(DxfLayer, TextPositionsAndDirections) {
   // A justification outside the table keeps the default position.
   EXPECT_EQ(Item(*layer, 3).Params().Labels().Position().ToBits(),
             TGIS_ParamsLabel().Position().ToBits());
+  // Aligned and fitted texts run from the insertion point, which their label keeps to its right.
+  for (const std::size_t i : {4u, 5u}) {
+    ExpectPoints(PointsOf(Item(*layer, i)), {{static_cast<double>(i) - 3, 4}});
+    EXPECT_TRUE(Item(*layer, i).Params().Labels().Position().Contains(gisLabelPositionMiddleRight));
+  }
 }
 
 TEST(DxfLayer, PolylinesMeshesAndPolyfaces) {
@@ -164,9 +172,12 @@ TEST(DxfLayer, PolylinesMeshesAndPolyfaces) {
            {{0, "LWPOLYLINE"}, {70, "1"}, {38, "5"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"},
             {10, "1"}, {20, "1"}},
            {{0, "LWPOLYLINE"}, {70, "129"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"},
-            {20, "1"}}})),
+            {20, "1"}},
+           {{0, "POLYLINE"}, {66, "1"}, {70, "1"}}, v(0, 0), v(2, 0, 0, -1), seqend,
+           {{0, "LWPOLYLINE"}, {70, "129"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "0"},
+            {42, "-1"}}})),
       "polylines");
-  ASSERT_EQ(layer->Items().size(), 6u);
+  ASSERT_EQ(layer->Items().size(), 8u);
   TGIS_Shape& closed = Item(*layer, 0);
   EXPECT_EQ(closed.ShapeType(), gisShapeTypePolygon);
   EXPECT_EQ(closed.Params().Area().Pattern(), bsClear);
@@ -191,6 +202,16 @@ TEST(DxfLayer, PolylinesMeshesAndPolyfaces) {
   EXPECT_EQ(lw.GetPoint3D(0, 2).Z, 5);
   EXPECT_EQ(Number(lw, "DXF_ELEVATION"), 5);
   EXPECT_EQ(Item(*layer, 5).ShapeType(), gisShapeTypePolygon);
+  // The last vertex's bulge bends the closing segment of a closed polyline: a half circle from
+  // (2, 0) back to (0, 0) through (1, -1).
+  for (const std::size_t i : {6u, 7u}) {
+    const std::vector<TGIS_Point3D> ring = PointsOf(Item(*layer, i));
+    ASSERT_GE(ring.size(), 46u) << i;
+    double lowest = 0;
+    for (const TGIS_Point3D& p : ring) lowest = std::min(lowest, p.Y);
+    EXPECT_NEAR(lowest, -1, 1e-3) << i;
+    EXPECT_NEAR(ring.back().X, 0, 1e-12) << i;
+  }
   ExpectPoints(PointsOf(Item(*layer, 5)), {{0, 0}, {1, 0}, {1, 1}, {0, 0}});
 }
 

@@ -60,12 +60,13 @@ def handle_kinds(path):
 
 def text_points(groups):
     """(insertion point, the point the layer places a TEXT at): the alignment point when the
-    text is justified and that point has non-zero X and Y."""
+    text is justified (not aligned or fitted, which start at the insertion point) and that
+    point has non-zero X and Y."""
     number = lambda code: float(groups.get(code, "0"))
     insertion = [(number("10"), number("20"))]
     h, v = int(number("72")), int(number(groups.get("74") and "74" or "73"))
     second = (number("11"), number("21"))
-    if (h, v) != (0, 0) and second[0] != 0 and second[1] != 0:
+    if (h, v) != (0, 0) and h not in (3, 5) and second[0] != 0 and second[1] != 0:
         return insertion, [second]
     return insertion, insertion
 

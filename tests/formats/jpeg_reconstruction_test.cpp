@@ -8,6 +8,7 @@
 #include "formats/raster/jpeg/jpeg_colour.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
 #include "formats/raster/jpeg/jpeg_idct_block.h"
+#include "formats/raster/jpeg/jpeg_mcu_writer.h"
 #include "formats/raster/jpeg/jpeg_pair_converter.h"
 #include "formats/raster/jpeg/jpeg_row_converter.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
@@ -160,7 +161,8 @@ TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
 // The full-scale transforms work on several columns at once; each, and its twin fed with blocks
 // dequantised by the decoder, must give the column-by-column transform's bytes for sparse and
 // dense blocks, flat rows and columns, and values at the limits, whether told the exact last
-// coefficient or only that none follows index 63.
+// coefficient or only that none follows index 63. So must the fast reduced transforms and their
+// twins give the scalar ones' samples.
 TEST(JpegIdct, SimdTransformMatchesTheReference) {
   const T_fnIdct reference = jpeg_idct::ReferenceForStep(1);
   const std::vector<T_fnIdct> transforms = jpeg_idct::FullScaleTransforms();
@@ -200,6 +202,20 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
         mismatches += got != expected;
       }
     }
+    for (const int32_t step : {2, 4, 8}) {
+      std::array<uint8_t, 64> reduced{}, got{}, fromTwin{};
+      jpeg_idct::ReferenceForStep(step)(coefficients.data(), 63, quant.data(), reduced.data());
+      const T_fnIdct fast = jpeg_idct::ForStep(step);
+      fast(coefficients.data(), last, quant.data(), got.data());
+      const T_fnIdctDequantized twin = jpeg_idct::DequantizedTwin(fast);
+      if (twin != nullptr) twin(columns.data(), last, fromTwin.data());
+      for (int32_t r = 0; r < 8; r += step) {
+        for (int32_t c = 0; c < 8; c += step) {
+          mismatches += got[8 * r + c] != reduced[8 * r + c];
+          if (twin != nullptr) mismatches += fromTwin[8 * r + c] != reduced[8 * r + c];
+        }
+      }
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -237,6 +253,22 @@ TEST(JpegIdct, ReducedTransformsGiveTheMeansOfTheirSquares) {
     jpeg_idct::ForStep(step)(dc.data(), 0, quant.data(), flat.data());
     for (int32_t r = 0; r < 8; r += step)
       for (int32_t c = 0; c < 8; c += step) EXPECT_EQ(flat[8 * r + c], 138) << step;
+  }
+}
+
+// The 4:4:4 writer puts each pixel's Y, Cb and Cr side by side, whichever form this machine runs.
+TEST(JpegMcuWriter, FullScaleTriplesInterleaveTheThreeBlocks) {
+  std::array<uint8_t, 3 * 64> samples;
+  for (int32_t i = 0; i < 3 * 64; ++i) samples[i] = static_cast<uint8_t>(i);
+  constexpr int64_t kLine = 30;
+  std::array<uint8_t, 8 * kLine> out;
+  out.fill(0xEE);
+  jpeg_mcu_writer::For(JpegLayout::Colour1x1, 1)(samples.data(), out.data(), kLine);
+  for (int32_t y = 0; y < 8; ++y) {
+    for (int32_t x = 0; x < 8; ++x)
+      for (int32_t c = 0; c < 3; ++c)
+        EXPECT_EQ(out[y * kLine + 3 * x + c], 64 * c + 8 * y + x) << y << "," << x << "," << c;
+    for (int64_t past = 24; past < kLine; ++past) EXPECT_EQ(out[y * kLine + past], 0xEE);
   }
 }
 

@@ -90,16 +90,17 @@ TEST(PictureLayerOracle, JpegAndPngDrawLikeGdalTranslate) {
   const std::string png = folder.File("q.png");
   png_test::WriteFile(png, png_test::Encode(png_test::Rgb(kW, kH, true, Rgba)));
   picture_test::WriteWorld(folder.File("q.pgw"), 1, 0.5, kH - 0.5);
-  // The share of pixels within 4 levels, in percent. The PNG reaches 97 at every ratio. The
-  // JPEG falls short of it: its decoder and GDAL's differ by more than 4 levels on part of the
-  // disc's edge, reduced it is decoded at 1/2, and enlarged the device's stretching of its bands
-  // samples with another phase than gdal_translate (the PNG, blended by the layer itself,
-  // samples as GDAL does). The floors below hold what is reached, so that it cannot get worse.
+  // The share of pixels within 4 levels, in percent. The PNG reaches 97 at every ratio, the JPEG
+  // at ratio 1 (its decoder is within 4 levels of GDAL's on every pixel). Reduced, the JPEG is
+  // decoded at 1/2, whose means differ from nearest samples along the disc's sharp edge; enlarged,
+  // gdal_translate's nearest sampling snaps its window to whole source pixels while the layer
+  // draws the window as it is, so the 3 × 3 squares of the two fall a screen pixel apart on part
+  // of the screen. The floors below hold what is reached, so that it cannot get worse.
   const struct {
     double ratio;
     int jpeg;
     int png;
-  } cases[] = {{1.0, 94, 97}, {0.3, 92, 97}, {3.0, 85, 97}};
+  } cases[] = {{1.0, 97, 97}, {0.3, 92, 97}, {3.0, 85, 97}};
   for (const auto& c : cases)
     for (const auto& [path, alpha, percent] : {std::tuple{jpg, false, c.jpeg}, {png, true, c.png}}) {
       const Agreement a = Compare(folder, path, c.ratio, alpha);

@@ -22,7 +22,9 @@ namespace {
 class TiffPixels : public TGIS_LayerTIFF {
  public:
   using TGIS_LayerTIFF::colorNoData;
+  using TGIS_LayerTIFF::FGridBand;
   using TGIS_LayerTIFF::FNoDataValue;
+  using TGIS_LayerTIFF::ReadGrid48Line;
   using TGIS_LayerTIFF::makeTransparent;
   using TGIS_LayerTIFF::ReadAlphaLine;
   using TGIS_LayerTIFF::ReadLine;
@@ -31,12 +33,12 @@ class TiffPixels : public TGIS_LayerTIFF {
 };
 
 std::unique_ptr<TiffPixels> Open(const std::string& _name, const Page& _page,
-                                 double _noData = 0) {
+                                 double _noData = 0, Layout _layout = {}) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("corvaxa_tiff_pixels_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / _name).string();
-  WriteBytes(path, BuildTiff({_page}));
+  WriteBytes(path, BuildTiff({_page}, _layout));
   auto layer = std::make_unique<TiffPixels>();
   layer->SetPath(path);
   if (_noData != 0) layer->GetParams().Pixel().SetGridNoValue(_noData);
@@ -140,5 +142,47 @@ TEST(TiffPixels, SixteenBitColourDividedToBytes) {
     layer->wordDivider = 256;
     ASSERT_EQ(layer->ReadLine(row, 0, 0, 6), 6);
     EXPECT_EQ((std::vector<int>(row, row + 6)), (std::vector<int>{1, 1, 0, 0, 6, 19}));
+  }
+}
+
+TEST(TiffPixels, SixteenBitColourAsAGridOfOneBand) {
+  const std::vector<uint16_t> samples = {170, 340, 510, 5100, 1700, 0};
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    Page page = PlainPage(2, 1, 3, 16);
+    page.strip.clear();
+    for (const uint16_t v : samples) {
+      const uint8_t lo = static_cast<uint8_t>(v & 0xFF);
+      const uint8_t hi = static_cast<uint8_t>(v >> 8);
+      page.strip.insert(page.strip.end(), {bigEndian ? hi : lo, bigEndian ? lo : hi});
+    }
+    // Not shown as a grid: the stored samples of each pixel, as they are.
+    auto picture = Open(bigEndian ? "rgb16be.tif" : "rgb16le.tif", page, 0, {bigEndian, false});
+    TGIS_SingleArray raw(6);
+    ASSERT_EQ(picture->ReadGridValues(raw, 0, 0, 2), 2);
+    EXPECT_EQ(raw, (TGIS_SingleArray{170, 340, 510, 5100, 1700, 0}));
+
+    // Shown as a grid of its second band: that band's samples are the values, and its rows are
+    // coloured through the ramp, the no-data value in the no-data colour.
+    auto grid = std::make_unique<TiffPixels>();
+    grid->SetPath(picture->Path());
+    grid->GetParams().Pixel().SetGridBand(2);
+    grid->Open();
+    grid->FGridBand = 2;
+    ASSERT_TRUE(grid->IsGridImage());
+    TGIS_SingleArray values(2);
+    ASSERT_EQ(grid->ReadGridValues(values, 0, 0, 2), 2);
+    EXPECT_EQ(values, (TGIS_SingleArray{340, 1700}));
+    TGIS_DoubleArray one(1);
+    ASSERT_TRUE(grid->GetPixelValues({1, 0}, one));
+    EXPECT_EQ(one[0], 1700);
+    grid->FNoDataValue = 1700;
+    grid->makeTransparent = false;
+    uint8_t row[6];
+    ASSERT_EQ(grid->ReadGrid48Line(row, 0, 0, 6), 6);
+    const TGIS_PixelBGR noData = TGIS_PixelBGR::FromRasterRGB(grid->colorNoData);
+    EXPECT_EQ((std::vector<int>(row + 3, row + 6)), (std::vector<int>{noData.B, noData.G, noData.R}));
+    EXPECT_NE((std::vector<int>(row, row + 3)), (std::vector<int>{noData.B, noData.G, noData.R}));
+    EXPECT_TRUE(grid->makeTransparent);
   }
 }

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "formats/raster/tiff/tiff_decoder.h"
+#include "formats/raster/tiff/tiff_horizontal_predictor.h"
 #include "formats/raster/tiff/tiff_lzw_compressor.h"
 #include "foundation/exception.h"
 #include "foundation/stream.h"
@@ -40,9 +41,12 @@ struct OneStrip {
   }
   int32_t Row(int32_t line) {
     switch (d.tds.Compression) {
-      case gisCompressionTypeLZW: return d.LZWDecodeLine(line, -1);
-      case gisCompressionTypePackBits: return d.PackBitsDecodeLine(line, -1);
-      default: return d.ZLIBDecodeLine(line, -1);
+      case gisCompressionTypeLZW:
+        return d.LZWDecodeLine(line, -1);
+      case gisCompressionTypePackBits:
+        return d.PackBitsDecodeLine(line, -1);
+      default:
+        return d.ZLIBDecodeLine(line, -1);
     }
   }
   std::vector<uint8_t> Bytes() const {
@@ -145,8 +149,8 @@ TEST(StripRowAccessTest, PackBitsStartsRecordedRowsAtTheirOffsets) {
 TEST(StripRowAccessTest, PackBitsRunsCrossingRowEndsGoOnInTheNextRow) {
   // Rows of four bytes: a repeat run of 6, then a literal run of 6, then a repeat of 4.
   const std::vector<uint8_t> strip = {0xFB, 9, 5, 1, 2, 3, 4, 5, 6, 0xFD, 8};
-  const std::vector<std::vector<uint8_t>> rows = {{9, 9, 9, 9}, {9, 9, 1, 2}, {3, 4, 5, 6},
-                                                  {8, 8, 8, 8}};
+  const std::vector<std::vector<uint8_t>> rows = {
+      {9, 9, 9, 9}, {9, 9, 1, 2}, {3, 4, 5, 6}, {8, 8, 8, 8}};
   OneStrip s(gisCompressionTypePackBits, strip, 4, 4, 5);
   for (int r = 0; r < 4; ++r) {
     s.Row(r);
@@ -166,6 +170,28 @@ TEST(StripRowAccessTest, PredictorSwapsRedAndBlueAndAccumulatesEachChannel) {
   EXPECT_EQ(s.Bytes(), (std::vector<uint8_t>{30, 20, 10, 33, 22, 11, 27, 23, 12}));
 }
 
+// Long rows go five pixels at a time: every length, in place or into another row, must give the
+// per-channel running sums as blue, green, red, and leave the byte after the row alone.
+TEST(StripRowAccessTest, PredictorOnLongRowsMatchesTheRunningSums) {
+  uint32_t noise = 77;
+  for (uint32_t pixels = 0; pixels < 40; ++pixels) {
+    std::vector<uint8_t> in(3 * pixels + 1);
+    for (uint8_t& b : in) b = static_cast<uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> expected = in;
+    uint8_t sums[3] = {};
+    for (uint32_t i = 0; i < pixels; ++i)
+      for (int32_t c = 0; c < 3; ++c) {
+        sums[c] = static_cast<uint8_t>(sums[c] + in[3 * i + c]);
+        expected[3 * i + 2 - c] = sums[c];
+      }
+    std::vector<uint8_t> apart(in.size(), in.back());
+    TiffUndoDifferencingToBlueGreenRed(in.data(), apart.data(), pixels);
+    EXPECT_EQ(apart, expected) << pixels << " pixels apart";
+    TiffUndoDifferencingToBlueGreenRed(in.data(), in.data(), pixels);
+    EXPECT_EQ(in, expected) << pixels << " pixels in place";
+  }
+}
+
 TEST(StripRowAccessTest, PredictorOnSixteenBitSamplesStaysLittleEndian) {
   // Two pixels of three 16-bit samples: (1000, 2000, 65535), then differences (1, 2, 2).
   const std::vector<uint8_t> raw = {0xE8, 0x03, 0xD0, 0x07, 0xFF, 0xFF,
@@ -175,8 +201,8 @@ TEST(StripRowAccessTest, PredictorOnSixteenBitSamplesStaysLittleEndian) {
   s.d.tds.BitsPerSample = 16;
   s.d.tds.SamplesPerPixel = 3;
   ASSERT_EQ(s.Row(0), 1);
-  EXPECT_EQ(s.Bytes(), (std::vector<uint8_t>{0xE8, 0x03, 0xD0, 0x07, 0xFF, 0xFF, 0xE9, 0x03,
-                                             0xD2, 0x07, 0x01, 0x00}));
+  EXPECT_EQ(s.Bytes(), (std::vector<uint8_t>{0xE8, 0x03, 0xD0, 0x07, 0xFF, 0xFF, 0xE9, 0x03, 0xD2,
+                                             0x07, 0x01, 0x00}));
 }
 
 // Damaged strips: every row comes back (Deflate may raise its read error), nothing is read

@@ -299,3 +299,33 @@ TEST(TiffWriter, FailedWriteLeavesTheTargetAsItWas) {
   EXPECT_EQ(files, 3u);
   std::filesystem::remove_all(dir);
 }
+
+// A system known by no EPSG code (read from WKT without authorities, it carries a code of the
+// engine's own above the EPSG range) is written as user-defined: 32767 for the projected system,
+// its geographic system, datum and ellipsoid.
+TEST(TiffWriter, SystemWithoutCodeIsUserDefined) {
+  TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByWKT(
+      R"(PROJCS["Own_TM",GEOGCS["Own_GCS",DATUM["Own_Datum",SPHEROID["Own",6378000,298]],)"
+      R"(PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433]],)"
+      R"(PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",500000],)"
+      R"(PARAMETER["False_Northing",0],PARAMETER["Central_Meridian",3],)"
+      R"(PARAMETER["Scale_Factor",0.9996],PARAMETER["Latitude_Of_Origin",0],UNIT["Meter",1]])");
+  ASSERT_NE(cs, nullptr);
+  ASSERT_TRUE(cs->EPSG() <= 0 || cs->EPSG() > 65534) << cs->EPSG();
+  const auto dir = Folder();
+  const std::string path = (dir / "own.tif").string();
+  {
+    TGIS_FileTIFF writer(path, {500000, 4500000, 501000, 4500500}, 100, 50, 90, 0, 300, cs);
+    WritePicture(writer, 100, 50);
+  }
+  const std::vector<uint8_t> b = Bytes(path);
+  const Entry keys = Directory(b).at(34735);
+  std::map<uint16_t, uint16_t> values;  // keys stored in the directory itself
+  for (uint32_t k = 1; k < keys.count / 4; ++k) {
+    const size_t at = keys.value + 8 * k;
+    if (U16(b, at + 2) == 0) values[U16(b, at)] = U16(b, at + 6);
+  }
+  EXPECT_EQ(values.at(1024), 1);  // projected model
+  for (const uint16_t key : {2048, 2050, 2056, 3072}) EXPECT_EQ(values.at(key), 32767) << key;
+  std::filesystem::remove_all(dir);
+}

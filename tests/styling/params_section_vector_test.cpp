@@ -4,6 +4,8 @@
 
 #include "foundation/code_page.h"
 #include "styling/params_area.h"
+#include "styling/params_chart.h"
+#include "styling/params_label.h"
 #include "styling/params_line.h"
 #include "styling/params_list.h"
 #include "styling/params_marker.h"
@@ -47,6 +49,25 @@ TEST(ParamsSectionVector, WriteThroughShapeGoesToTheShapesOwnCopy) {
   EXPECT_EQ(shared.Line().Width(), 1);
   EXPECT_EQ(shared.ScaleM(), 1);
   EXPECT_EQ(shared.Line().Serial(), sharedSerial);
+}
+
+// What the layer's section holds is copied; what it never made starts with a new object's values
+// when the shape's copy is asked for it.
+TEST(ParamsSectionVector, ShapesOwnCopyTakesWhatTheLayerHoldsAndNewValuesForTheRest) {
+  VectorLayer layer;
+  TGIS_ParamsSectionVector& shared = layer.Section(0);
+  shared.Marker().SetSize(9);
+  FakeStyledShape shape;
+  shared.SetShape(&shape);
+  shared.Line().SetWidth(4);
+  ASSERT_NE(shape.own, nullptr);
+  TGIS_ParamsSectionVector& own = *shape.own;
+  EXPECT_EQ(own.Line().Width(), 4);
+  EXPECT_EQ(own.Marker().Size(), 9);
+  EXPECT_EQ(own.Labels().Position().ToBits(), TGIS_ParamsLabel().Position().ToBits());
+  EXPECT_EQ(own.Labels().Field(), TGIS_ParamsLabel().Field());
+  EXPECT_EQ(own.Area().Color(), TGIS_ParamsArea().Color());
+  EXPECT_EQ(own.Chart().Size(), TGIS_ParamsChart().Size());
 }
 
 TEST(ParamsSectionVector, FieldDrivenValuesFollowTheServedShape) {

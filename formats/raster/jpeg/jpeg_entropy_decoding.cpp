@@ -34,10 +34,13 @@ const T_stHuffman& T_jpegDecoder::huffman(int32_t _index) const {
   return table ? *table : EmptyTable();
 }
 
-template <bool kDequantized>
+template <bool kDequantized, bool kDcOnly>
 int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
                                              int32_t _scanIndex, const uint16_t* _quantization) {
   const auto put = [=](int32_t k, int32_t value) {
+    if constexpr (kDcOnly) {
+      if (k != 0) return;
+    }
     if constexpr (kDequantized) {
       _block[jpeg_tables::kZigZagToTransposed[k]] =
           jpeg_idct_block::Dequantize(value, _quantization[k]);
@@ -79,9 +82,14 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
     k += r;
     if (k > 63) break;  // a run past the block's end ends it
     last = k;
-    put(k++, bits.Receive(size));
+    if constexpr (kDcOnly) {
+      bits.Bits(size);
+      ++k;
+    } else {
+      put(k++, bits.Receive(size));
+    }
   }
-  return last;
+  return kDcOnly ? 0 : last;
 }
 
 int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _component,
@@ -357,9 +365,9 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
 
   std::array<int32_t, 4> scanIndex{};
   for (int32_t i = 0; i < d.nScanComponents; ++i) scanIndex[d.nCurrComponent[i]] = i;
-  // With a transform that takes dequantised blocks, the decoder dequantises each coefficient as it
+  // With transforms that take dequantised blocks, the decoder dequantises each coefficient as it
   // places it, instead of the transform searching the block for them.
-  const T_fnIdctDequantized dequantized = jpeg_idct::DequantizedTwin(decodeIdct);
+  const bool dequantized = decodeTwin != nullptr && decodeTwinChroma != nullptr;
   const int64_t lastMcu = static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu - 1;
   for (int32_t s = first; s <= _strip; ++s) {
     if (!arRecords[s].known) arRecords[s] = recordHere();
@@ -371,9 +379,13 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
         for (int32_t b = 0; b < blocks; ++b) {
           const int32_t block = d.blockOffset[c] + b;
           int32_t* at = arMcu.data() + 64 * block;
-          arMcuLast[block] = dequantized != nullptr
-                                 ? decodeSequentialBlock<true>(at, c, scanIndex[c], quant)
-                                 : decodeSequentialBlock<false>(at, c, scanIndex[c], nullptr);
+          if (!dequantized) {
+            arMcuLast[block] = decodeSequentialBlock<false>(at, c, scanIndex[c], nullptr);
+          } else if (c == 0 ? dcOnly : dcOnlyChroma) {
+            arMcuLast[block] = decodeSequentialBlock<true, true>(at, c, scanIndex[c], quant);
+          } else {
+            arMcuLast[block] = decodeSequentialBlock<true>(at, c, scanIndex[c], quant);
+          }
         }
       }
       ++codedUnitsDecoded;

@@ -10,52 +10,44 @@
 
 namespace {
 
-using jpeg_idct_block::Sample;
-
 template <typename T>
 struct EvenOddOf {
   T e0, e1, e2, e3, o0, o1, o2, o3;
 };
 using EvenOdd = EvenOddOf<int32_t>;
 
-// The even and odd halves shared by both passes, on one value or on lanes of them; the column pass
-// divides the odd terms by 64 before the products (column pass) instead of after them (row pass).
-template <bool kColumnPass, typename T = int32_t>
-inline EvenOddOf<T> Butterfly(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7) {
-  const T a0 = 512 * x0, a4 = 512 * x4, a1 = 128 * x1, a7 = 128 * x7;
-  const T a3 = 181 * x3, a5 = 181 * x5;
-  const T s = a0 + a4, d = a0 - a4;
-  const T z = 277 * (x2 + x6);
-  const T e1 = z + 392 * x2, e2 = z - 946 * x6;
-  const T p = a1 + a7, q = a1 - a7;
-  T P = q + a5, Q = q - a5, R = a3 + p, S = p - a3;
+// cos(kπ/16)-based factors of the 8-point transform, times 2^13.
+constexpr int32_t k0_298631336 = 2446, k0_390180644 = 3196, k0_541196100 = 4433,
+                  k0_765366865 = 6270, k0_899976223 = 7373, k1_175875602 = 9633,
+                  k1_501321110 = 12299, k1_847759065 = 15137, k1_961570560 = 16069,
+                  k2_053119869 = 16819, k2_562915447 = 20995, k3_072711026 = 25172;
+
+// The 8-point inverse transform (Loeffler, Ligtenberg and Moschytz's factorisation: 12 products),
+// on one value or on lanes of them: output n is e_n + o_n, output 7 - n is e_n - o_n, all times
+// 2^13 and with `bias` added.
+template <typename T = int32_t>
+inline EvenOddOf<T> EightPoint(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7, int32_t bias) {
+  constexpr int32_t one = 1 << jpeg_idct_block::kConstantBits;
+  const T z = (x2 + x6) * k0_541196100;
+  const T even2 = z - x6 * k1_847759065, even3 = z + x2 * k0_765366865;
+  const T even0 = (x0 + x4) * one + bias, even1 = (x0 - x4) * one + bias;
+  const T z5 = (x7 + x3 + x5 + x1) * k1_175875602;
+  const T z1 = (x7 + x1) * -k0_899976223, z2 = (x5 + x3) * -k2_562915447;
+  const T z3 = (x7 + x3) * -k1_961570560 + z5, z4 = (x5 + x1) * -k0_390180644 + z5;
   EvenOddOf<T> r;
-  r.e0 = s + e1;
-  r.e3 = s - e1;
-  r.e1 = d + e2;
-  r.e2 = d - e2;
-  if constexpr (kColumnPass) {
-    P /= 64;
-    Q /= 64;
-    R /= 64;
-    S /= 64;
-    const T k1 = 213 * (P + R), k2 = 251 * (Q + S);
-    r.o0 = k1 - 71 * P;
-    r.o3 = k1 - 355 * R;
-    r.o2 = k2 - 301 * Q;
-    r.o1 = k2 - 201 * S;
-  } else {
-    const T k1 = 213 * (P + R), k2 = 251 * (Q + S);
-    r.o0 = (k1 - 71 * P) / 64;
-    r.o3 = (k1 - 355 * R) / 64;
-    r.o2 = (k2 - 301 * Q) / 64;
-    r.o1 = (k2 - 201 * S) / 64;
-  }
+  r.e0 = even0 + even3;
+  r.e3 = even0 - even3;
+  r.e1 = even1 + even2;
+  r.e2 = even1 - even2;
+  r.o3 = x7 * k0_298631336 + z1 + z3;
+  r.o2 = x5 * k2_053119869 + z2 + z4;
+  r.o1 = x3 * k3_072711026 + z2 + z3;
+  r.o0 = x1 * k1_501321110 + z1 + z4;
   return r;
 }
 
-// Dequantises the block into natural order and runs the row pass; false when only the DC term
-// is present, in which case every sample is `flat`.
+// Dequantises the block into natural order and runs the first pass along its rows; false when
+// only the DC term is present, in which case every sample is `flat`.
 bool RowPass(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
              int32_t* block, uint8_t& flat) {
   // The coefficients of a photo's block end early in zig-zag order: only those up to the last
@@ -75,20 +67,21 @@ bool RowPass(const int32_t* coefficients, int32_t last, const uint16_t* quantiza
   for (int32_t row = 0; row < 8; ++row) {
     int32_t* x = block + 8 * row;
     if ((x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) {
-      // Most rows of a photo hold only their first term; the butterfly reduces to one value.
-      const int32_t value = (512 * x[0] + 512) >> 10;
-      std::fill(x, x + 8, value);
+      // Most rows of a photo hold only their first term; the transform reduces to one value.
+      std::fill(x, x + 8, x[0] * (1 << jpeg_idct_block::kPassOneBits));
       continue;
     }
-    const EvenOdd r = Butterfly<false>(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]);
-    x[0] = (r.e0 + 512 + r.o0) >> 10;
-    x[1] = (r.e1 + 512 + r.o1) >> 10;
-    x[2] = (r.e2 + 512 + r.o2) >> 10;
-    x[3] = (r.e3 + 512 + r.o3) >> 10;
-    x[4] = (r.e3 + 512 - r.o3) >> 10;
-    x[5] = (r.e2 + 512 - r.o2) >> 10;
-    x[6] = (r.e1 + 512 - r.o1) >> 10;
-    x[7] = (r.e0 + 512 - r.o0) >> 10;
+    const EvenOdd r = EightPoint(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7],
+                                 jpeg_idct_block::kPassOneRounding);
+    using jpeg_idct_block::PassOneValue;
+    x[0] = PassOneValue(r.e0 + r.o0);
+    x[1] = PassOneValue(r.e1 + r.o1);
+    x[2] = PassOneValue(r.e2 + r.o2);
+    x[3] = PassOneValue(r.e3 + r.o3);
+    x[4] = PassOneValue(r.e3 - r.o3);
+    x[5] = PassOneValue(r.e2 - r.o2);
+    x[6] = PassOneValue(r.e1 - r.o1);
+    x[7] = PassOneValue(r.e0 - r.o0);
   }
   return true;
 }
@@ -96,6 +89,7 @@ bool RowPass(const int32_t* coefficients, int32_t last, const uint16_t* quantiza
 // The reference transform, one column at a time.
 void IdctReference(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
                    uint8_t* samples) {
+  using jpeg_idct_block::kPassTwoBias;
   int32_t block[64];
   uint8_t flat = 0;
   if (!RowPass(coefficients, last, quantization, block, flat)) {
@@ -106,19 +100,20 @@ void IdctReference(const int32_t* coefficients, int32_t last, const uint16_t* qu
     const int32_t* x = block + col;
     uint8_t* out = samples + col;
     if ((x[8] | x[16] | x[24] | x[32] | x[40] | x[48] | x[56]) == 0) {
-      const uint8_t value = Sample(512 * x[0] + 1024);
+      const uint8_t value =
+          jpeg_idct_block::Sample(x[0] * (1 << jpeg_idct_block::kConstantBits) + kPassTwoBias);
       for (int32_t row = 0; row < 8; ++row) out[8 * row] = value;
       continue;
     }
-    const EvenOdd r = Butterfly<true>(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56]);
-    const int32_t v[8] = {r.e0 + 1024 + r.o0, r.e1 + 1024 + r.o1, r.e2 + 1024 + r.o2,
-                          r.e3 + 1024 + r.o3, r.e3 + 1024 - r.o3, r.e2 + 1024 - r.o2,
-                          r.e1 + 1024 - r.o1, r.e0 + 1024 - r.o0};
-    for (int32_t row = 0; row < 8; ++row) out[8 * row] = Sample(v[row]);
+    const EvenOdd r =
+        EightPoint(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56], kPassTwoBias);
+    const int32_t v[8] = {r.e0 + r.o0, r.e1 + r.o1, r.e2 + r.o2, r.e3 + r.o3,
+                          r.e3 - r.o3, r.e2 - r.o2, r.e1 - r.o1, r.e0 - r.o0};
+    for (int32_t row = 0; row < 8; ++row) out[8 * row] = jpeg_idct_block::Sample(v[row]);
   }
 }
 
-// Four columns side by side: the column pass is the same arithmetic in every lane, so the
+// Four columns side by side: the second pass is the same arithmetic in every lane, so the
 // compiler turns it into 128-bit SIMD instructions (SSE2 on every x86-64, NEON on ARM).
 using Lanes = int32_t __attribute__((vector_size(16)));
 
@@ -129,7 +124,7 @@ inline Lanes LoadLanes(const int32_t* at) {
 }
 
 inline void StoreSamples(Lanes v, uint8_t* out) {
-  v = (v >> 11) + 128;
+  v >>= jpeg_idct_block::kPassTwoShift;
   v &= ~(v >> 31);  // below 0: 0
   const Lanes high = v > 255;
   v = (v & ~high) | (high & 255);
@@ -147,17 +142,17 @@ void IdctLanes(const int32_t* coefficients, int32_t last, const uint16_t* quanti
   for (int32_t half = 0; half < 8; half += 4) {
     const int32_t* x = block + half;
     uint8_t* out = samples + half;
-    const EvenOddOf<Lanes> r = Butterfly<true, Lanes>(
+    const EvenOddOf<Lanes> r = EightPoint<Lanes>(
         LoadLanes(x), LoadLanes(x + 8), LoadLanes(x + 16), LoadLanes(x + 24), LoadLanes(x + 32),
-        LoadLanes(x + 40), LoadLanes(x + 48), LoadLanes(x + 56));
-    StoreSamples(r.e0 + 1024 + r.o0, out);
-    StoreSamples(r.e1 + 1024 + r.o1, out + 8);
-    StoreSamples(r.e2 + 1024 + r.o2, out + 16);
-    StoreSamples(r.e3 + 1024 + r.o3, out + 24);
-    StoreSamples(r.e3 + 1024 - r.o3, out + 32);
-    StoreSamples(r.e2 + 1024 - r.o2, out + 40);
-    StoreSamples(r.e1 + 1024 - r.o1, out + 48);
-    StoreSamples(r.e0 + 1024 - r.o0, out + 56);
+        LoadLanes(x + 40), LoadLanes(x + 48), LoadLanes(x + 56), jpeg_idct_block::kPassTwoBias);
+    StoreSamples(r.e0 + r.o0, out);
+    StoreSamples(r.e1 + r.o1, out + 8);
+    StoreSamples(r.e2 + r.o2, out + 16);
+    StoreSamples(r.e3 + r.o3, out + 24);
+    StoreSamples(r.e3 - r.o3, out + 32);
+    StoreSamples(r.e2 - r.o2, out + 40);
+    StoreSamples(r.e1 - r.o1, out + 48);
+    StoreSamples(r.e0 - r.o0, out + 56);
   }
 }
 
@@ -170,12 +165,15 @@ T_fnIdct ForStep(int32_t step) {
   return IdctLanes;
 }
 
-T_fnIdct ReferenceForStep(int32_t step) { return step == 1 ? IdctReference : ForStep(step); }
+T_fnIdct ReferenceForStep(int32_t step) {
+  return step == 1 ? IdctReference : jpeg_idct_reduced::ScalarForStep(step);
+}
 
 T_fnIdctDequantized DequantizedTwin(T_fnIdct transform) {
   const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable();
-  return avx2 != nullptr && transform == avx2 ? jpeg_idct_avx2::DequantizedTransformIfAvailable()
-                                              : nullptr;
+  if (avx2 != nullptr && transform == avx2)
+    return jpeg_idct_avx2::DequantizedTransformIfAvailable();
+  return jpeg_idct_reduced::DequantizedTwin(transform);
 }
 
 std::vector<T_fnIdct> FullScaleTransforms() {

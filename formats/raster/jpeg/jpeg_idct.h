@@ -10,7 +10,7 @@
 // receives the block's samples (0-255) in row order. `step` (1, 2, 4 or 8) is the reduction of a
 // picture decoded at 1/step of its size: only the samples whose row and column are multiples of
 // it are written, each standing for the step × step square it starts (jpeg_idct_reduced.h); the
-// others are left as they were.
+// others may be overwritten.
 using T_fnIdct = void (*)(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
                           uint8_t* samples);
 
@@ -22,7 +22,8 @@ using T_fnIdctDequantized = void (*)(const int32_t* columns, int32_t last, uint8
 namespace jpeg_idct {
 // The fastest transform this machine runs for pictures decoded at 1/`step` of their size.
 T_fnIdct ForStep(int32_t step);
-// The same transform column by column, without SIMD: the yardstick the fast ones must match.
+// The same transform without SIMD (at full scale column by column): the yardstick the fast ones
+// must match.
 T_fnIdct ReferenceForStep(int32_t step);
 // Every full-scale transform this machine can run, so each can be held to the yardstick.
 std::vector<T_fnIdct> FullScaleTransforms();

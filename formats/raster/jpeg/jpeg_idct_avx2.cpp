@@ -6,71 +6,60 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-#include <immintrin.h>
-
 #include <algorithm>
 
-#include "formats/raster/jpeg/jpeg_idct_block.h"
-#include "formats/raster/jpeg/jpeg_standard_tables.h"
+#include "formats/raster/jpeg/jpeg_idct_avx2_block.h"
 
 namespace {
 
-#define CORVAXA_AVX2 __attribute__((target("avx2"), always_inline)) inline
+using jpeg_idct_avx2_block::Add;
+using jpeg_idct_avx2_block::Sub;
 
-CORVAXA_AVX2 __m256i Times(__m256i v, int32_t factor) {
-  return _mm256_mullo_epi32(v, _mm256_set1_epi32(factor));
+// The lanes' values (each within 16 bits) as pairs for _mm256_madd_epi16: `a` in the low half of
+// each lane, `b` in the high half.
+CORVAXA_AVX2 __m256i Pair(__m256i a, __m256i b) {
+  return _mm256_blend_epi16(a, _mm256_slli_epi32(b, 16), 0xAA);
 }
 
-// Division by 64 truncating toward zero, like the reference's integer division.
-CORVAXA_AVX2 __m256i DivideBy64(__m256i v) {
-  const __m256i bias = _mm256_srli_epi32(_mm256_srai_epi32(v, 31), 26);
-  return _mm256_srai_epi32(_mm256_add_epi32(v, bias), 6);
+// The sums a·`ka` + b·`kb` of the pairs (a, b) of each lane.
+CORVAXA_AVX2 __m256i Products(__m256i pairs, int32_t ka, int32_t kb) {
+  return _mm256_madd_epi16(pairs, _mm256_set1_epi32(static_cast<int32_t>(
+                                      (static_cast<uint32_t>(kb) << 16) | (ka & 0xFFFF))));
 }
 
-// One pass over eight lanes: `x` holds inputs 0-7, `out` receives outputs 0-7 before descaling
-// (`rounding` added, not yet shifted). The column pass divides the odd terms by 64 before the
-// products, the row pass after them.
-template <bool kColumnPass>
-CORVAXA_AVX2 void Pass(const __m256i* x, int32_t rounding, __m256i* out) {
-  const __m256i a0 = _mm256_slli_epi32(x[0], 9), a4 = _mm256_slli_epi32(x[4], 9);
-  const __m256i a1 = _mm256_slli_epi32(x[1], 7), a7 = _mm256_slli_epi32(x[7], 7);
-  const __m256i a3 = Times(x[3], 181), a5 = Times(x[5], 181);
-  const __m256i round = _mm256_set1_epi32(rounding);
-  const __m256i s = _mm256_add_epi32(_mm256_add_epi32(a0, a4), round);
-  const __m256i d = _mm256_add_epi32(_mm256_sub_epi32(a0, a4), round);
-  const __m256i z = Times(_mm256_add_epi32(x[2], x[6]), 277);
-  const __m256i e1 = _mm256_add_epi32(z, Times(x[2], 392));
-  const __m256i e2 = _mm256_sub_epi32(z, Times(x[6], 946));
-  const __m256i E0 = _mm256_add_epi32(s, e1), E3 = _mm256_sub_epi32(s, e1);
-  const __m256i E1 = _mm256_add_epi32(d, e2), E2 = _mm256_sub_epi32(d, e2);
+// One pass of the reference's 8-point transform over eight lanes: `x` holds inputs 0-7, `out`
+// receives outputs 0-7 times 2^13 with `bias` added, not yet descaled. The products come in pairs
+// from one multiply-add each: the reference's terms regrouped, so the sums are the same integers
+// (every input and every sum of two inputs lies within 16 bits).
+CORVAXA_AVX2 void Pass(const __m256i* x, int32_t bias, __m256i* out) {
+  // Even half: x2·(c + c3) + x6·c and x2·c + x6·(c - c2), with c = 0.541…, c2 = 1.847…,
+  // c3 = 0.765….
+  const __m256i p26 = Pair(x[2], x[6]);
+  const __m256i even2 = Products(p26, 4433, 4433 - 15137);
+  const __m256i even3 = Products(p26, 4433 + 6270, 4433);
+  const __m256i rounding = _mm256_set1_epi32(bias);
+  const __m256i even0 = Add(_mm256_slli_epi32(Add(x[0], x[4]), 13), rounding);
+  const __m256i even1 = Add(_mm256_slli_epi32(Sub(x[0], x[4]), 13), rounding);
+  const __m256i e0 = Add(even0, even3), e3 = Sub(even0, even3);
+  const __m256i e1 = Add(even1, even2), e2 = Sub(even1, even2);
 
-  const __m256i p = _mm256_add_epi32(a1, a7), q = _mm256_sub_epi32(a1, a7);
-  __m256i P = _mm256_add_epi32(q, a5), Q = _mm256_sub_epi32(q, a5);
-  __m256i R = _mm256_add_epi32(a3, p), S = _mm256_sub_epi32(p, a3);
-  if constexpr (kColumnPass) {
-    P = DivideBy64(P);
-    Q = DivideBy64(Q);
-    R = DivideBy64(R);
-    S = DivideBy64(S);
-  }
-  const __m256i k1 = Times(_mm256_add_epi32(P, R), 213);
-  const __m256i k2 = Times(_mm256_add_epi32(Q, S), 251);
-  __m256i O0 = _mm256_sub_epi32(k1, Times(P, 71)), O3 = _mm256_sub_epi32(k1, Times(R, 355));
-  __m256i O2 = _mm256_sub_epi32(k2, Times(Q, 301)), O1 = _mm256_sub_epi32(k2, Times(S, 201));
-  if constexpr (!kColumnPass) {
-    O0 = DivideBy64(O0);
-    O1 = DivideBy64(O1);
-    O2 = DivideBy64(O2);
-    O3 = DivideBy64(O3);
-  }
-  out[0] = _mm256_add_epi32(E0, O0);
-  out[1] = _mm256_add_epi32(E1, O1);
-  out[2] = _mm256_add_epi32(E2, O2);
-  out[3] = _mm256_add_epi32(E3, O3);
-  out[4] = _mm256_sub_epi32(E3, O3);
-  out[5] = _mm256_sub_epi32(E2, O2);
-  out[6] = _mm256_sub_epi32(E1, O1);
-  out[7] = _mm256_sub_epi32(E0, O0);
+  // Odd half: z3 = x7 + x3 and z4 = x5 + x1 share z5 = (z3 + z4)·1.175…
+  const __m256i p34 = Pair(Add(x[7], x[3]), Add(x[5], x[1]));
+  const __m256i z3 = Products(p34, 9633 - 16069, 9633);
+  const __m256i z4 = Products(p34, 9633, 9633 - 3196);
+  const __m256i p71 = Pair(x[7], x[1]), p53 = Pair(x[5], x[3]);
+  const __m256i o3 = Add(Products(p71, 2446 - 7373, -7373), z3);
+  const __m256i o0 = Add(Products(p71, -7373, 12299 - 7373), z4);
+  const __m256i o2 = Add(Products(p53, 16819 - 20995, -20995), z4);
+  const __m256i o1 = Add(Products(p53, -20995, 25172 - 20995), z3);
+  out[0] = Add(e0, o0);
+  out[1] = Add(e1, o1);
+  out[2] = Add(e2, o2);
+  out[3] = Add(e3, o3);
+  out[4] = Sub(e3, o3);
+  out[5] = Sub(e2, o2);
+  out[6] = Sub(e1, o1);
+  out[7] = Sub(e0, o0);
 }
 
 // Transposes the 8 × 8 matrix whose rows are v[0..7].
@@ -93,24 +82,16 @@ CORVAXA_AVX2 void Transpose(__m256i* v) {
   v[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
-// Four rows of descaled column-pass values (+128, limited to 0-255 by the saturating packs) to
-// 32 bytes in row order.
+// Four rows of second-pass values, descaled (their bias holds mid-grey) and limited to 0-255 by the
+// saturating packs, to 32 bytes in row order.
 CORVAXA_AVX2 void StoreFourRows(const __m256i* rows, uint8_t* out) {
-  const __m256i mid = _mm256_set1_epi32(128);
   __m256i r[4];
-  for (int32_t i = 0; i < 4; ++i) r[i] = _mm256_add_epi32(_mm256_srai_epi32(rows[i], 11), mid);
+  for (int32_t i = 0; i < 4; ++i) r[i] = _mm256_srai_epi32(rows[i], jpeg_idct_block::kPassTwoShift);
   const __m256i bytes =
       _mm256_packus_epi16(_mm256_packs_epi32(r[0], r[1]), _mm256_packs_epi32(r[2], r[3]));
   // The packs work per 128-bit half: put each row's two 4-byte halves back together.
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
-}
-
-// A bit per coefficient of the eight at `at` that is not zero.
-CORVAXA_AVX2 uint32_t NonZeroOf(const int32_t* at) {
-  const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i isZero = _mm256_cmpeq_epi32(eight, _mm256_setzero_si256());
-  return ~static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(isZero))) & 0xFF;
 }
 
 // Both passes over a block dequantised in transposed order.
@@ -119,21 +100,17 @@ CORVAXA_AVX2 void TransformColumns(const int32_t* columns, uint8_t* samples) {
   for (int32_t i = 0; i < 8; ++i)
     v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + 8 * i));
   __m256i rows[8];
-  Pass<false>(v, 512, rows);
-  for (int32_t i = 0; i < 8; ++i) rows[i] = _mm256_srai_epi32(rows[i], 10);
+  Pass(v, jpeg_idct_block::kPassOneRounding, rows);
+  for (int32_t i = 0; i < 8; ++i) rows[i] = jpeg_idct_avx2_block::PassOneValues(rows[i]);
   Transpose(rows);
-  Pass<true>(rows, 1024, v);
+  Pass(rows, jpeg_idct_block::kPassTwoBias, v);
   StoreFourRows(v, samples);
   StoreFourRows(v + 4, samples + 32);
 }
 
 __attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int32_t last,
                                                const uint16_t* quantization, uint8_t* samples) {
-  // The last non-zero coefficient, eight at a time from the one told downwards.
-  int32_t base = last & ~7;
-  uint32_t top = NonZeroOf(coefficients + base);
-  while (top == 0 && base > 0) top = NonZeroOf(coefficients + (base -= 8));
-  last = top == 0 ? 0 : base + 31 - __builtin_clz(top);
+  last = jpeg_idct_avx2_block::LastNonZero(coefficients, last);
   if (last == 0) {
     const int32_t dc = jpeg_idct_block::Dequantize(coefficients[0], quantization[0]);
     std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(dc));
@@ -141,13 +118,7 @@ __attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int3
   }
   // Only the non-zero coefficients are dequantised, found eight at a time.
   alignas(32) int32_t columns[64] = {};
-  for (int32_t from = 0; from <= last; from += 8) {
-    for (uint32_t nonZero = NonZeroOf(coefficients + from); nonZero != 0; nonZero &= nonZero - 1) {
-      const int32_t k = from + __builtin_ctz(nonZero);
-      columns[jpeg_tables::kZigZagToTransposed[k]] =
-          jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
-    }
-  }
+  jpeg_idct_avx2_block::DequantizeTransposed(coefficients, last, quantization, columns);
   TransformColumns(columns, samples);
 }
 

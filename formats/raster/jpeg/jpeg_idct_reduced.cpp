@@ -3,30 +3,85 @@
 #include <algorithm>
 
 #include "formats/raster/jpeg/jpeg_idct_block.h"
+#include "formats/raster/jpeg/jpeg_idct_reduced_avx2.h"
+#include "formats/raster/jpeg/jpeg_idct_reduced_weights.h"
+#include "formats/raster/jpeg/jpeg_standard_tables.h"
 
 namespace {
 
-// The block's mean, rounded: the DC term over 8, lifted to unsigned samples.
-void Mean(const int32_t* coefficients, int32_t, const uint16_t* quantization, uint8_t* samples) {
-  const int32_t dc = jpeg_idct_block::Dequantize(coefficients[0], quantization[0]);
-  samples[0] = static_cast<uint8_t>(std::clamp(((dc + 4) >> 3) + 128, 0, 255));
+using jpeg_idct_block::kPassOneBits;
+
+template <int32_t kStep>
+inline const int32_t* WeightsOf(int32_t output) {
+  if constexpr (kStep == 2) {
+    return jpeg_idct_reduced_weights::kHalf[output];
+  } else {
+    return jpeg_idct_reduced_weights::kQuarter[output];
+  }
 }
 
-// The full transform (the fastest this machine runs), then each square's rounded mean at its
-// first sample.
+// The reduced transform of the eight values `x[0]`, `x[stride]`, ...: 8 / kStep outputs, times
+// 2^13, with `bias` added.
 template <int32_t kStep>
-void MeanOfFull(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
-                uint8_t* samples) {
-  static const T_fnIdct full = jpeg_idct::ForStep(1);
-  full(coefficients, last, quantization, samples);
-  constexpr int32_t count = kStep * kStep;
-  for (int32_t r = 0; r < 8; r += kStep) {
-    for (int32_t c = 0; c < 8; c += kStep) {
-      int32_t sum = 0;
-      for (int32_t y = r; y < r + kStep; ++y)
-        for (int32_t x = c; x < c + kStep; ++x) sum += samples[8 * y + x];
-      samples[8 * r + c] = static_cast<uint8_t>((sum + count / 2) / count);
+inline void Reduce(const int32_t* x, int32_t stride, int32_t bias, int32_t* out) {
+  constexpr int32_t n = 8 / kStep;
+  for (int32_t i = 0; i < n / 2; ++i) {
+    const int32_t* w = WeightsOf<kStep>(i);
+    int32_t even = bias, odd = 0;
+    for (int32_t k = 0; k < 8; k += 2) even += w[k] * x[k * stride];
+    for (int32_t k = 1; k < 8; k += 2) odd += w[k] * x[k * stride];
+    out[i] = even + odd;
+    out[n - 1 - i] = even - odd;
+  }
+}
+
+// The block's mean, rounded: the DC term over 8, lifted to unsigned samples.
+void Mean(const int32_t* coefficients, int32_t, const uint16_t* quantization, uint8_t* samples) {
+  samples[0] =
+      jpeg_idct_block::FlatSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0]));
+}
+
+void MeanDequantized(const int32_t* columns, int32_t, uint8_t* samples) {
+  samples[0] = jpeg_idct_block::FlatSample(columns[0]);
+}
+
+// The reduced transform along the block's rows, then along the columns of what it gave; each
+// sample is written at the first row and column of the square it stands for.
+template <int32_t kStep>
+void MeanOfSquares(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
+                   uint8_t* samples) {
+  constexpr int32_t n = 8 / kStep;
+  last = jpeg_idct_block::LastNonZero(coefficients, last);
+  if (last == 0) {
+    const uint8_t flat =
+        jpeg_idct_block::FlatSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0]));
+    for (int32_t r = 0; r < 8; r += kStep)
+      for (int32_t c = 0; c < 8; c += kStep) samples[8 * r + c] = flat;
+    return;
+  }
+  int32_t block[64] = {};
+  for (int32_t k = 0; k <= last; ++k)
+    if (coefficients[k] != 0)
+      block[jpeg_tables::kZigZagToNatural[k]] =
+          jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
+
+  int32_t rows[8 * n];
+  for (int32_t row = 0; row < 8; ++row) {
+    const int32_t* x = block + 8 * row;
+    int32_t* out = rows + n * row;
+    if ((x[1] | x[2] | x[3] | x[5] | x[6] | x[7]) == 0) {
+      // Rows of a photo mostly hold only their first term: every output is that term.
+      std::fill(out, out + n, x[0] * (1 << kPassOneBits));
+      continue;
     }
+    Reduce<kStep>(x, 1, jpeg_idct_block::kPassOneRounding, out);
+    for (int32_t j = 0; j < n; ++j) out[j] = jpeg_idct_block::PassOneValue(out[j]);
+  }
+  for (int32_t col = 0; col < n; ++col) {
+    int32_t out[n];
+    Reduce<kStep>(rows + col, n, jpeg_idct_block::kPassTwoBias, out);
+    for (int32_t i = 0; i < n; ++i)
+      samples[8 * kStep * i + kStep * col] = jpeg_idct_block::Sample(out[i]);
   }
 }
 
@@ -34,11 +89,22 @@ void MeanOfFull(const int32_t* coefficients, int32_t last, const uint16_t* quant
 
 namespace jpeg_idct_reduced {
 T_fnIdct ForStep(int32_t step) {
+  const T_fnIdct avx2 = step == 2   ? jpeg_idct_reduced_avx2::HalfIfAvailable()
+                        : step == 4 ? jpeg_idct_reduced_avx2::QuarterIfAvailable()
+                                    : nullptr;
+  return avx2 != nullptr ? avx2 : ScalarForStep(step);
+}
+
+T_fnIdctDequantized DequantizedTwin(T_fnIdct transform) {
+  return transform == Mean ? MeanDequantized : jpeg_idct_reduced_avx2::DequantizedTwin(transform);
+}
+
+T_fnIdct ScalarForStep(int32_t step) {
   switch (step) {
     case 2:
-      return MeanOfFull<2>;
+      return MeanOfSquares<2>;
     case 4:
-      return MeanOfFull<4>;
+      return MeanOfSquares<4>;
     default:
       return Mean;
   }

@@ -61,8 +61,13 @@ int64_t T_jpegDecoder::storedMcuColumn(int32_t _column) const {
 }
 
 void T_jpegDecoder::setTransforms(int32_t _scale) {
+  const int32_t chromaStep = jpeg_mcu_writer::IdctStep(stDecoder->layout, _scale);
   decodeIdct = jpeg_idct::ForStep(_scale);
-  decodeIdctChroma = jpeg_idct::ForStep(jpeg_mcu_writer::IdctStep(stDecoder->layout, _scale));
+  decodeIdctChroma = jpeg_idct::ForStep(chromaStep);
+  dcOnly = _scale == 8;
+  dcOnlyChroma = chromaStep == 8;
+  decodeTwin = jpeg_idct::DequantizedTwin(decodeIdct);
+  decodeTwinChroma = jpeg_idct::DequantizedTwin(decodeIdctChroma);
 }
 
 T_jpegDecoder::T_jpegDecoder()
@@ -70,7 +75,9 @@ T_jpegDecoder::T_jpegDecoder()
       arMcu(660, 0),
       mcuSamples(660, 0),
       decodeIdct(jpeg_idct::ForStep(1)),
-      decodeIdctChroma(decodeIdct) {}
+      decodeIdctChroma(decodeIdct),
+      decodeTwin(jpeg_idct::DequantizedTwin(decodeIdct)),
+      decodeTwinChroma(decodeTwin) {}
 
 T_jpegDecoder::~T_jpegDecoder() = default;
 

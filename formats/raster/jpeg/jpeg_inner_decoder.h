@@ -100,8 +100,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   const T_stHuffman& huffman(int32_t _index) const;
   // Returns the zig-zag index of the block's last non-zero coefficient (0 when only DC). The
   // coefficients are stored as they are in zig-zag order, or with kDequantized multiplied by
-  // `_quantization` and limited as the transforms do, at their transposed natural places.
-  template <bool kDequantized>
+  // `_quantization` and limited as the transforms do, at their transposed natural places. With
+  // kDcOnly (for a transform that reads the DC term alone) the others are read past, not stored,
+  // and 0 is returned.
+  template <bool kDequantized, bool kDcOnly = false>
   int32_t decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex,
                                 const uint16_t* _quantization);
   int32_t decodeProgressiveBlock(int16_t* _block, int32_t _component, int32_t _scanIndex);
@@ -120,8 +122,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   void resumeAt(const StripRecord& _record);
 
   // Reconstruction (jpeg_reconstruction.cpp).
-  // `_dequantized`: arMcu holds the blocks as decodeSequentialBlock<true> stores them.
-  void renderMcu(const int32_t* _mcu, int64_t _offset, T_fnIdctDequantized _dequantized);
+  // `_dequantized`: arMcu holds the blocks as decodeSequentialBlock<true> stores them, for the
+  // transforms' twins (both set).
+  void renderMcu(const int32_t* _mcu, int64_t _offset, bool _dequantized);
   void renderWholeImage();
   void continueDecoding();
   int32_t switchToWholeImage();
@@ -169,6 +172,12 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // pixel pair shares keeps one more level of detail than the scale.
   T_fnIdct decodeIdct = nullptr;
   T_fnIdct decodeIdctChroma = nullptr;
+  // Their twins that take blocks dequantised by the decoder; null where one has none.
+  T_fnIdctDequantized decodeTwin = nullptr;
+  T_fnIdctDequantized decodeTwinChroma = nullptr;
+  // Whether the transforms of the first component and of the others read the DC term alone.
+  bool dcOnly = false;
+  bool dcOnlyChroma = false;
   void setTransforms(int32_t _scale);
   bool frameReady = false;  // a frame header was read and planned without error
   ScanState scanState = ScanState::NotRead;

@@ -1,5 +1,7 @@
 #include "formats/raster/jpeg/jpeg_mcu_writer.h"
 
+#include "formats/raster/jpeg/jpeg_triple_writer_avx2.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -157,6 +159,9 @@ T_fnWrite For(JpegLayout layout, int32_t step) {
     case JpegLayout::Grey:
       return Pick<WriteGrey<1>, WriteGrey<2>, WriteGrey<4>, WriteGrey<8>>(step);
     case JpegLayout::Colour1x1:
+      if (step == 1)
+        if (const T_fnWrite shuffled = jpeg_triple_writer_avx2::FullScaleIfAvailable())
+          return shuffled;
       return Pick<WriteColour1x1<1>, WriteColour1x1<2>, WriteColour1x1<4>, WriteColour1x1<8>>(step);
     case JpegLayout::Colour1x2:
       return Pick<WriteColour1x2<1>, WriteColour1x2<2>, WriteColour1x2<4>, WriteColour1x2<8>>(step);

@@ -8,18 +8,18 @@
 
 using namespace jpeg_result;
 
-void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset,
-                              T_fnIdctDequantized _dequantized) {
+void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset, bool _dequantized) {
   const T_stDecoder& d = *stDecoder;
   for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
     const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
     const T_fnIdct transform = c == 0 ? decodeIdct : decodeIdctChroma;
+    const T_fnIdctDequantized twin = c == 0 ? decodeTwin : decodeTwinChroma;
     const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
     for (int32_t b = 0; b < blocks; ++b) {
       const int32_t block = d.blockOffset[c] + b;
       const int32_t at = 64 * block;
-      if (_dequantized != nullptr) {
-        _dequantized(_mcu + at, arMcuLast[block], mcuSamples.data() + at);
+      if (_dequantized) {
+        twin(_mcu + at, arMcuLast[block], mcuSamples.data() + at);
       } else {
         transform(_mcu + at, arMcuLast[block], quant, mcuSamples.data() + at);
       }
@@ -42,8 +42,7 @@ void T_jpegDecoder::renderWholeImage() {
           arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
       std::copy(stored, stored + d.nMcuSize, arMcu.begin());
       renderMcu(arMcu.data(),
-                static_cast<int64_t>(row) * d.arRows * bytesPerLine + storedMcuColumn(col),
-                nullptr);
+                static_cast<int64_t>(row) * d.arRows * bytesPerLine + storedMcuColumn(col), false);
     }
   }
   nPart = 0;

@@ -70,6 +70,16 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
 
   // Grids (layer_tiff_grid.cpp): the value rows of native grids, coloured through the ramp.
   int32_t ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;
+  // 16-bit colour pictures shown as a grid of one band: that band's stored samples of columns
+  // `_column` .. `_column` + `_count` - 1 of a row into gridLine (from index 0), as values and as
+  // rows coloured through the ramp.
+  void LoadGrid48Values(int32_t _row, int32_t _column, int32_t _count);
+  int32_t ReadGrid48Values(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
+                           int32_t _count);
+  int32_t ReadGrid48Line(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+  // The first three stored samples of each pixel of a 16-bit colour picture, in file order.
+  int32_t ReadRawSamples48(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
+                           int32_t _count);
   // Values of columns `_column` .. `_column` + `_count` - 1 of a grid row into gridLine (from
   // index 0); the whole row is kept as lineInBuffer.
   void LoadGridValues(int32_t _row, int32_t _column, int32_t _count);

@@ -112,6 +112,7 @@ std::vector<uint8_t> TGIS_LayerTIFF::TagBytes(uint16_t _tag, size_t _max) const 
   // Values at an offset must lie in the file before anything is allocated for them.
   if (!inline_ && (t.Value < 0 || count * size > FileSize() - t.Value)) Unsupported();
   std::vector<uint8_t> bytes(static_cast<size_t>(count * size));
+  if (bytes.empty()) return bytes;
   if (inline_) {
     // Inline entries are held in the order of a little-endian file.
     uint64_t raw = static_cast<uint64_t>(t.Value);

@@ -71,7 +71,9 @@ void TGIS_LayerTIFF::LoadGridValues(int32_t _row, int32_t _column, int32_t _coun
 int32_t TGIS_LayerTIFF::ReadGridValues(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
                                        int32_t _count) {
   if (!FIsNativeGridImage) {
+    if (FIsGridImage && is48BitsPerPixel) return ReadGrid48Values(_buffer, _row, _column, _count);
     if (FIsGridImage) return TGIS_LayerPixel::ReadGridValues(_buffer, _row, _column, _count);
+    if (is48BitsPerPixel) return ReadRawSamples48(_buffer, _row, _column, _count);
     return 0;
   }
   if (_row < 0 || _column < 0 || _count <= 0 || _row >= actualBitHeight) return 0;

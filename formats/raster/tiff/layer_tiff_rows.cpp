@@ -127,13 +127,12 @@ void TGIS_LayerTIFF::GetLineReader(T_GetLineFunc& _reader) {
     _reader = [this](uint8_t* _b, int32_t _l, int32_t _s, int32_t _n) {
       return ReadPaletteLine8(_b, _l, _s, _n);
     };
-  } else if (isPlanar1) {
-    _reader = [this](uint8_t* _b, int32_t _l, int32_t _s, int32_t _n) {
-      return ReadLine(_b, _l, _s, _n);
-    };
   } else {
+    // A grid band may be chosen after the reader is: a 16-bit picture shown as a grid colours
+    // that band's samples through the ramp.
     _reader = [this](uint8_t* _b, int32_t _l, int32_t _s, int32_t _n) {
-      return ReadPlanarLine(_b, _l, _s, _n);
+      if (FIsGridImage && is48BitsPerPixel) return ReadGrid48Line(_b, _l, _s, _n);
+      return isPlanar1 ? ReadLine(_b, _l, _s, _n) : ReadPlanarLine(_b, _l, _s, _n);
     };
   }
 }

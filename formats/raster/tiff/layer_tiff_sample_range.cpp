@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formats/raster/tiff/layer_tiff.h"
+#include "foundation/exception.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ namespace {
 constexpr double kSampledRows = 200.0;
 // Samples at or above this are taken for no-data marks, not for colour.
 constexpr uint32_t kSampleCeiling = 49152;
+// A stored row longer than the decoders may hold (a width no real picture has, in a file that
+// need not be large) is refused rather than allocated.
+constexpr int64_t kLargestRowBytes = int64_t{256} << 20;
 
 }  // namespace
 
@@ -19,6 +23,8 @@ double TGIS_LayerTIFF::ScanMaxSample16() {
   const int32_t planes = isPlanar1 ? 1 : std::min(samplesPerPixel, 3);
   const int64_t samplesPerRow = int64_t{actualBitWidth} * (isPlanar1 ? samplesPerPixel : 1);
   const int64_t stripsPerPlane = (int64_t{actualBitHeight} + rowsPerStrip - 1) / rowsPerStrip;
+  if (samplesPerRow * 2 > kLargestRowBytes)
+    throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, Path(), 0);
   std::vector<uint8_t> row(static_cast<size_t>(samplesPerRow * 2));
   uint32_t largest = 255;
 

@@ -74,6 +74,36 @@ __attribute__((target("ssse3"))) uint32_t SwapRedBlueSsse3(uint8_t* _row, uint32
   return i;
 }
 
+// Five pixels at a time: shifted adds sum each channel along the sixteen bytes loaded (the
+// prefix sums of five pixels), the last pixel of the five before is added to all of them, and one
+// shuffle turns them into blue, green, red. The sixteenth byte is the next pixel's first, stored
+// back as it was read. Returns the pixels done; `_last` receives the last of them, red first.
+__attribute__((target("ssse3"))) uint32_t UndoDifferencingSsse3(const uint8_t* _in, uint8_t* _out,
+                                                                uint32_t _pixels, uint8_t* _last) {
+  const __m128i lastPixel =
+      _mm_setr_epi8(12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12);
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  const __m128i sixteenth = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  __m128i carry = _mm_setzero_si128();
+  uint32_t i = 0;
+  for (; i + 6 <= _pixels; i += 5) {
+    const __m128i read = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_in + 3 * size_t{i}));
+    __m128i v = _mm_add_epi8(read, _mm_slli_si128(read, 3));
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 6));
+    v = _mm_add_epi8(_mm_add_epi8(v, _mm_slli_si128(v, 12)), carry);
+    carry = _mm_shuffle_epi8(v, lastPixel);
+    const __m128i swapped = _mm_shuffle_epi8(v, order);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(_out + 3 * size_t{i}),
+        _mm_or_si128(_mm_andnot_si128(sixteenth, swapped), _mm_and_si128(sixteenth, read)));
+  }
+  const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+  _last[0] = static_cast<uint8_t>(rgb);
+  _last[1] = static_cast<uint8_t>(rgb >> 8);
+  _last[2] = static_cast<uint8_t>(rgb >> 16);
+  return i;
+}
+
 }  // namespace
 #endif
 
@@ -88,7 +118,16 @@ void TiffSwapRedBlue(uint8_t* _row, uint32_t _pixels) {
 
 void TiffUndoDifferencingToBlueGreenRed(const uint8_t* _in, uint8_t* _out, uint32_t _pixels) {
   uint8_t red = 0, green = 0, blue = 0;
-  for (size_t i = 0; i < _pixels; ++i) {
+  size_t i = 0;
+#if defined(__x86_64__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) {
+    uint8_t last[3];
+    i = UndoDifferencingSsse3(_in, _out, _pixels, last);
+    red = last[0], green = last[1], blue = last[2];
+  }
+#endif
+  for (; i < _pixels; ++i) {
     red = static_cast<uint8_t>(red + _in[3 * i]);
     green = static_cast<uint8_t>(green + _in[3 * i + 1]);
     blue = static_cast<uint8_t>(blue + _in[3 * i + 2]);

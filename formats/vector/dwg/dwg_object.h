@@ -17,6 +17,7 @@ class TGIS_Shape;
 enum TDWG_ObjectSuperType { DWG_SUPERTYPE_UNKNOWN, DWG_SUPERTYPE_ENTITY, DWG_SUPERTYPE_OBJECT };
 
 // Type codes the building looks at.
+inline constexpr std::uint16_t kDwgTypeAttrib = 2;
 inline constexpr std::uint16_t kDwgTypeBlock = 4;
 inline constexpr std::uint16_t kDwgTypeEndBlk = 5;
 inline constexpr std::uint16_t kDwgTypeSeqend = 6;

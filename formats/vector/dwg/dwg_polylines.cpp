@@ -78,27 +78,32 @@ void TDWG_LwPLine::ReadObject() {
   ReadCommonHandles();
 }
 
-// A vertex without a bulge of its own (fewer bulges than vertices) runs straight on.
+// A vertex without a bulge of its own (fewer bulges than vertices) runs straight on. The last
+// vertex's bulge bends the closing segment of a closed polyline.
 void TDWG_LwPLine::BuildShape() {
   NewShape(gisShapeTypeArc);
   PrepareMatrix(Same(normal, {}) ? kUpwards : normal);
   const bool closed = (flag & kLwClosed) != 0;
+  const auto arcTo = [&](std::size_t _i, const TDWG_3D& _p, const TDWG_3D& _q) {
+    TDWG_BulgeArc arc;
+    if (_i >= bulges.size() || !DwgBulgeToArc(_p, _q, bulges[_i], arc)) return false;
+    for (const TDWG_3D& point : DwgArcPoints(arc)) AddPoint(point);
+    return true;
+  };
   if (!vertices.empty()) {
-    AddPoint(At(vertices.front(), elevation));
+    const TDWG_3D first = At(vertices.front(), elevation), last = At(vertices.back(), elevation);
+    AddPoint(first);
     for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
       const TDWG_3D p = At(vertices[i], elevation), q = At(vertices[i + 1], elevation);
-      TDWG_BulgeArc arc;
-      if (i < bulges.size() && DwgBulgeToArc(p, q, bulges[i], arc)) {
-        for (const TDWG_3D& point : DwgArcPoints(arc)) AddPoint(point);
-      } else if (!bulges.empty()) {
-        AddPoint(p);
-        AddPoint(q);
-      } else {
-        AddPoint(q);
-      }
+      if (arcTo(i, p, q)) continue;
+      if (!bulges.empty()) AddPoint(p);
+      AddPoint(q);
     }
-    if (!bulges.empty()) AddPoint(At(vertices.back(), elevation));
-    if (closed) AddPoint(At(vertices.front(), elevation));
+    if (!bulges.empty()) AddPoint(last);
+    if (closed) {
+      arcTo(vertices.size() - 1, last, first);
+      AddPoint(first);
+    }
   }
   FinishShape();
 }
@@ -184,22 +189,34 @@ void TDWG_Polyline2D::ReadObject() {
 }
 
 // 2004 takes each vertex's own z; earlier releases the polyline's elevation, and a fitted
-// polyline (curve type not 0) only its spline-fit vertices.
+// polyline (curve type not 0) only its spline-fit vertices. A vertex's bulge turns the segment to
+// the next vertex into an arc, as a light-weight polyline's does, the last one's the closing
+// segment of a closed polyline.
 void TDWG_Polyline2D::BuildShape() {
   NewShape(gisShapeTypeArc);
   PrepareMatrix(extrusion);
   const bool listed = Is2004();
-  bool any = false;
-  TDWG_3D first;
+  std::vector<const TDWG_Vertex2D*> kept;
   for (const TDWG_Object* o : Gather(kTypeVertex2D)) {
     const auto& v = static_cast<const TDWG_Vertex2D&>(*o);
-    if (!listed && curveType != 0 && v.flags != kSplineFitVertex) continue;
-    const TDWG_3D p = listed ? v.point : TDWG_3D{v.point.x, v.point.y, elevation};
-    if (!any) first = p;
-    any = true;
-    AddPoint(p);
+    if (listed || curveType == 0 || v.flags == kSplineFitVertex) kept.push_back(&v);
   }
-  if (any && (flags & kClosed)) AddPoint(first);
+  const auto at = [&](const TDWG_Vertex2D& _v) {
+    return listed ? _v.point : TDWG_3D{_v.point.x, _v.point.y, elevation};
+  };
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    TDWG_BulgeArc arc;
+    if (i + 1 < kept.size() && DwgBulgeToArc(at(*kept[i]), at(*kept[i + 1]), kept[i]->bulge, arc))
+      for (const TDWG_3D& point : DwgArcPoints(arc)) AddPoint(point);
+    else
+      AddPoint(at(*kept[i]));
+  }
+  if (kept.size() > 1 && (flags & kClosed)) {
+    TDWG_BulgeArc arc;
+    if (DwgBulgeToArc(at(*kept.back()), at(*kept.front()), kept.back()->bulge, arc))
+      for (const TDWG_3D& point : DwgArcPoints(arc)) AddPoint(point);
+  }
+  if (!kept.empty() && (flags & kClosed)) AddPoint(at(*kept.front()));
   FinishShape();
 }
 

@@ -98,6 +98,9 @@ class TDWG_Reader {
   // A block already being expanded places nothing; nesting beyond kMaxInsertDepth and entities
   // beyond the expansion budget are not built either, and building goes on.
   void BuildInsert(TDWG_Insert& _entity);
+  // The attributes an INSERT owns (its texts shown where they stand, outside the block's
+  // transformation), each built as an entity.
+  void BuildAttributes(const TDWG_Insert& _entity);
   // The screen colour (RGB) and the pen of an entity.
   TGIS_Color EntityColor(const TDWG_Object& _entity) const;
   TGIS_PenStyle EntityLineStyle(const TDWG_Object& _entity) const;

@@ -143,13 +143,35 @@ void TDWG_Reader::BuildEntity(TDWG_Object& _entity) {
   _entity.shp = nullptr;
   const std::uint16_t type = _entity.typeId;
   if (type == kDwgTypeInsert || type == kDwgTypeMInsert) {
-    if (auto* insert = dynamic_cast<TDWG_Insert*>(&_entity)) BuildInsert(*insert);
+    if (auto* insert = dynamic_cast<TDWG_Insert*>(&_entity)) {
+      BuildInsert(*insert);
+      BuildAttributes(*insert);
+    }
     return;
   }
   if (type == kDwgTypeBlock || type == kDwgTypeEndBlk || type == kDwgTypeSeqend ||
       (type >= kDwgTypeFirstVertex && type <= kDwgTypeLastVertex))
     return;
   _entity.BuildShape();
+}
+
+// 2004 lists the attributes; earlier releases name the first and the last, and the walk between
+// them over the object list stops at the insert's SEQEND or past the last handle.
+void TDWG_Reader::BuildAttributes(const TDWG_Insert& _entity) {
+  if (!_entity.hasAttr) return;
+  std::vector<TDWG_Object*> attributes;
+  if (!_entity.attrib_handles.empty()) {
+    for (const TDWG_ObjectRef* ref : _entity.attrib_handles)
+      if (ref && ref->obj) attributes.push_back(ref->obj);
+  } else if (_entity.firstAttribHandle && _entity.firstAttribHandle->obj) {
+    const std::uint32_t last = _entity.lastAttribHandle ? _entity.lastAttribHandle->absoluteRef : 0;
+    const TDWG_Object* seqend = _entity.seqendHandle ? _entity.seqendHandle->obj : nullptr;
+    for (TDWG_Object* o = _entity.firstAttribHandle->obj;
+         o && o != seqend && o->handle.value <= last; o = NextObject(*o))
+      attributes.push_back(o);
+  }
+  for (TDWG_Object* attribute : attributes)
+    if (attribute->typeId == kDwgTypeAttrib) BuildEntity(*attribute);
 }
 
 bool TDWG_Reader::MayExpand(const TDWG_BlockHeader& _block) const {

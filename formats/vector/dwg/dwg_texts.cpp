@@ -20,6 +20,9 @@ constexpr std::uint8_t kNoWidthFactor = 16;
 constexpr std::uint8_t kNoGeneration = 32;
 constexpr std::uint8_t kNoHAlign = 64;
 constexpr std::uint8_t kNoVAlign = 128;
+// Horizontal justifications of a text that span the insertion point to the alignment point.
+constexpr std::uint32_t kAligned = 3;
+constexpr std::uint32_t kFit = 5;
 // A direction whose x is below this counts as straight up or down.
 constexpr double kVertical = 1e-6;
 
@@ -108,10 +111,16 @@ void TDWG_Text::ReadObject() {
   style = GetH();
 }
 
+// A justified text is anchored at its alignment point, beside which the label position puts the
+// label; a left, aligned or fitted text starts at its insertion point.
 void TDWG_Text::BuildShape() {
   NewShape(gisShapeTypePoint);
   PrepareMatrix(extrusion);
-  AddPoint(TDWG_3D{insertionPoint.x, insertionPoint.y, elevation});
+  const bool hasAlignmentPoint =
+      IsR13R14() || (static_cast<std::uint8_t>(dataFlag) & kNoAlignmentPoint) == 0;
+  const bool anchored = (hAlign != 0 || vAlign != 0) && hAlign != kAligned && hAlign != kFit;
+  const TDWG_2D at = hasAlignmentPoint && anchored ? alignmentPoint : insertionPoint;
+  AddPoint(TDWG_3D{at.x, at.y, elevation});
   if (shp)
     LabelShape(*shp, Label(), -rotationAngle, DwgLabelPosition(hAlign, vAlign),
                rdr->EntityColor(*this));

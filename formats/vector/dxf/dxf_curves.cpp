@@ -48,7 +48,9 @@ bool CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, BulgeArc& _a
 void AddBulgeArc(const TGIS_Point3D& _p, const TGIS_Point3D& _q, const Matrix& _transform,
                  std::vector<TGIS_Point3D>& _out) {
   BulgeArc arc;
-  if (!CalculateBulge(_p, _q, arc) || kPi / arc.Radius > std::fabs(arc.Sweep) + kTiny) {
+  // No flatness test on the radius: one in drawing units would draw every half circle of a
+  // radius below one unit as its chord.
+  if (!CalculateBulge(_p, _q, arc)) {
     _out.push_back(_transform.Apply(_p));
     _out.push_back(_transform.Apply(_q));
     return;

@@ -21,8 +21,8 @@ struct BulgeArc {
 bool CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, BulgeArc& _arc);
 
 // Appends the points of the bulged segment from P to Q, each through the transform: P and Q only
-// when the segment has no arc or its arc is flat for its size, else at least four steps of the
-// included angle (about one per four degrees), P first and Q last.
+// when the segment has no arc, else at least four steps of the included angle (about one per
+// four degrees), P first and Q last, whatever the arc's radius in drawing units.
 void AddBulgeArc(const TGIS_Point3D& _p, const TGIS_Point3D& _q, const Matrix& _transform,
                  std::vector<TGIS_Point3D>& _out);
 

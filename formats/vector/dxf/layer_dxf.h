@@ -130,7 +130,7 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   bool collectGroup(Collected& _c);
   void createCollectedShape(const Collected& _c, TGIS_ShapeType _type, const std::string& _dxfType,
                             double _elevation);
-  void addPolylineVertices(const std::vector<TGIS_Point3D>& _vertices);
+  void addPolylineVertices(const std::vector<TGIS_Point3D>& _vertices, bool _closed);
   void readPolyline();
   void readVertex(double _elevation);
   void readLWPolyline();

@@ -22,6 +22,9 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kSplineSamplesPerPoint = 4;
 constexpr std::int64_t kMaxSplineSamples = 4096;
 constexpr double kDirectionEpsilon = 1e-6;
+// Horizontal justifications of a TEXT that span the insertion point to the second point.
+constexpr int kAligned = 3;
+constexpr int kFit = 5;
 
 }  // namespace
 
@@ -399,7 +402,9 @@ void TGIS_LayerDXF::readText(std::string _entity) {
       currShape->Params().Labels().SetRotate(-c);
       currShape->SetField("DXF_LABEL_ANGLE", c / kDegree);
     }
-  } else if ((h != 0 || v != 0) && second.X != 0 && second.Y != 0) {
+  } else if ((h != 0 || v != 0) && h != kAligned && h != kFit && second.X != 0 && second.Y != 0) {
+    // An aligned or fitted text runs from its insertion point to its second point, and its
+    // label position (right of the point) belongs to the insertion point.
     at = second;
   }
   addTransformed(at);

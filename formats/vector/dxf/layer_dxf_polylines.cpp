@@ -54,19 +54,23 @@ void TGIS_LayerDXF::createCollectedShape(const Collected& _c, TGIS_ShapeType _ty
   if (_c.hasWeight) applyLineWeight(_c.weight);
 }
 
-// One part: a bulged vertex opens an arc to the next one; a bulge on the last vertex is ignored
-// (the closing segment is straight).
-void TGIS_LayerDXF::addPolylineVertices(const std::vector<TGIS_Point3D>& _vertices) {
+// One part: a bulged vertex opens an arc to the next one. A bulge on the last vertex bends the
+// closing segment back to the first vertex when the polyline is closed, and is ignored otherwise.
+void TGIS_LayerDXF::addPolylineVertices(const std::vector<TGIS_Point3D>& _vertices, bool _closed) {
   Reading& r = *reading;
+  const auto arc = [&](const TGIS_Point3D& _p, const TGIS_Point3D& _q) {
+    r.scratch.clear();
+    dxf::AddBulgeArc(_p, _q, r.transform, r.scratch);
+    addPoints(r.scratch);
+  };
   for (std::size_t k = 0; k < _vertices.size(); ++k) {
-    if (_vertices[k].M != 0 && k + 1 < _vertices.size()) {
-      r.scratch.clear();
-      dxf::AddBulgeArc(_vertices[k], _vertices[k + 1], r.transform, r.scratch);
-      addPoints(r.scratch);
-    } else {
+    if (_vertices[k].M != 0 && k + 1 < _vertices.size())
+      arc(_vertices[k], _vertices[k + 1]);
+    else
       addTransformed(_vertices[k]);
-    }
   }
+  if (_closed && _vertices.size() > 1 && _vertices.back().M != 0)
+    arc(_vertices.back(), _vertices.front());
 }
 
 void TGIS_LayerDXF::readPolyline() {
@@ -155,7 +159,7 @@ void TGIS_LayerDXF::readPolyline() {
     }
   } else {
     currShape->AddPart();
-    addPolylineVertices(points);
+    addPolylineVertices(points, (flags & kClosed) != 0);
   }
   endShape();
 }
@@ -225,7 +229,8 @@ void TGIS_LayerDXF::readLWPolyline() {
   if (currShape->ShapeType() == gisShapeTypePolygon) currShape->Params().Area().SetPattern(bsClear);
   currShape->AddPart();
   setObjectTransform(c.extrusion);
-  addPolylineVertices(vertices);
+  // Flags of exactly 1 closed the vertices with a copy of the first above.
+  addPolylineVertices(vertices, (flags & kClosed) && flags != kClosed);
   endShape();
 }
 
@@ -276,7 +281,7 @@ void TGIS_LayerDXF::readHatch() {
   const auto outputPath = [&] {
     currShape->AddPart();
     if (polylinePath) {
-      addPolylineVertices(v);
+      addPolylineVertices(v, false);
     } else if (edgeType == 1) {
       for (std::size_t k = 0; k < v.size(); ++k) {
         addTransformed(v[k]);

@@ -1,0 +1,213 @@
+// The viewer's picture and grid exports through the engine's own writers, read back with GDAL's
+// tools: pictures widened to their proportions, the sample elevations as float and Surfer grids,
+// and failures that leave no file under the target's name.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/raster/raster_layers.h"
+#include "foundation/exception.h"
+#include "foundation/file_save.h"
+#include "tests/formats/pixel_test_support.h"
+#include "tests/foundation/scratch_folder.h"
+#include "tests/support/c_numeric_locale.h"
+#include "tests/support/shared_testdata.h"
+#include "tests/viewer/painting_layer.h"
+#include "viewer/layers/layer_registry.h"
+
+using pixel_test::HaveTool;
+using pixel_test::Quoted;
+
+namespace {
+
+constexpr uint32_t kGreen = 0x00FF00;
+
+// What a command writes to standard output.
+std::string Output(const std::string& _command) {
+  std::string out;
+  if (FILE* pipe = ::popen(_command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+std::vector<double> Numbers(const std::string& _text) {
+  std::istringstream in(_text);
+  std::vector<double> values;
+  // Read whatever the locale: the tests run under a comma-decimal one too.
+  for (std::string word; in >> word;) {
+    double value = 0;
+    std::from_chars(word.data(), word.data() + word.size(), value);
+    values.push_back(value);
+  }
+  return values;
+}
+
+// The files in the folder, by name.
+std::vector<std::string> FilesIn(const std::string& _folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(_folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class MapExport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { formats::RegisterRasterLayers(); }
+  void SetUp() override {
+    viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 100, 100}, kGreen));
+    viewer.FullExtent();
+  }
+  void TearDown() override { foundation::SetFileSaveWriteFault({}); }
+
+  ScratchFolder folder;
+  TestViewer viewer{400, 300};
+};
+
+TEST_F(MapExport, PicturesAreWidenedAroundTheirCentreAndReadBackInGdal) {
+  for (const char* extension : {".PNG", ".bmp", ".tif", ".jpg"}) {
+    SCOPED_TRACE(extension);
+    const std::string path = folder.File(std::string("map") + extension);
+    viewer.ExportToImage(path, {0, 0, 100, 100}, 2048, 1024, 90, 0, 300);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (!HaveTool("gdalinfo")) continue;
+    const std::string info = Output("gdalinfo " + Quoted(path));
+    EXPECT_NE(info.find("Size is 2048, 1024"), std::string::npos) << info;
+    double ox = 0, oy = 0, px = 0, py = 0;
+    const size_t origin = info.find("Origin = (");
+    const size_t size = info.find("Pixel Size = (");
+    ASSERT_NE(origin, std::string::npos) << info;
+    ASSERT_NE(size, std::string::npos) << info;
+    {
+      const test_support::CNumericLocale c;
+      std::sscanf(info.c_str() + origin, "Origin = (%lf,%lf)", &ox, &oy);
+      std::sscanf(info.c_str() + size, "Pixel Size = (%lf,%lf)", &px, &py);
+    }
+    // Twice as wide as the square asked for, centred on it.
+    EXPECT_NEAR(ox, -50, 1e-9);
+    EXPECT_NEAR(oy, 100, 1e-9);
+    EXPECT_NEAR(px * 2048, 200, 1e-9);
+    EXPECT_NEAR(py * 1024, -100, 1e-9);
+    if (!HaveTool("gdallocationinfo")) continue;
+    // The map fills the middle half; both tiles were written.
+    const auto colour = [&](int _x, int _y) {
+      return Numbers(Output("gdallocationinfo -valonly " + Quoted(path) + " " +
+                            std::to_string(_x) + " " + std::to_string(_y)));
+    };
+    const std::vector<double> white = colour(200, 512), green = colour(1000, 512),
+                              greenToo = colour(1200, 100), whiteToo = colour(1900, 900);
+    ASSERT_EQ(white.size(), 3u);
+    for (const auto& [seen, expected] :
+         {std::pair{white, 255.0}, {whiteToo, 255.0}}) {
+      for (double v : seen) EXPECT_NEAR(v, expected, 6);
+    }
+    for (const auto& seen : {green, greenToo}) {
+      ASSERT_EQ(seen.size(), 3u);
+      EXPECT_NEAR(seen[0], 0, 6);
+      EXPECT_NEAR(seen[1], 255, 6);
+      EXPECT_NEAR(seen[2], 0, 6);
+    }
+  }
+}
+
+TEST_F(MapExport, FailedPicturesLeaveNoFileUnderTheirName) {
+  // The disk fills up once the picture's own file passes its header (the JPEG file is written
+  // whole, from its start).
+  std::string target;
+  std::int64_t full = 0;
+  foundation::SetFileSaveWriteFault([&](const std::string& _path, std::int64_t _position) {
+    return _path == target && _position >= full ? ENOSPC : 0;
+  });
+  for (const auto& [extension, position] :
+       {std::pair{".png", 64}, {".bmp", 64}, {".tif", 64}, {".jpg", 0}}) {
+    SCOPED_TRACE(extension);
+    const std::string path = folder.File(std::string("full") + extension);
+    target = path;
+    full = position;
+    EXPECT_THROW(viewer.ExportToImage(path, {0, 0, 100, 100}, 300, 200, 90, 0, 300),
+                 EGIS_Exception);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(viewer.Device(), gisDeviceWindow);
+    EXPECT_FALSE(viewer.IsBusy());
+  }
+  for (const std::string& name : FilesIn(folder.Path()))
+    EXPECT_EQ(name.find("~tmp"), std::string::npos) << name;
+  // A folder that does not exist.
+  const std::string missing = folder.File("no/such/map.png");
+  EXPECT_THROW(viewer.ExportToImage(missing, {0, 0, 100, 100}), EGIS_Exception);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("no")));
+}
+
+TEST_F(MapExport, GridsArePlacedWithCellsOfEitherShape) {
+  // No raster layer: every cell is without a value.
+  for (const char* name : {"cells.flt", "cells.grd"}) {
+    for (const auto& [width, height] : {std::pair{200, 50}, {100, 50}}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(width));
+      const std::string path = folder.File(name);
+      viewer.ExportToGrid(path, {10, 0, 110, 50}, width, height, 90, 0);
+      if (!HaveTool("gdalinfo")) continue;
+      const std::string info = Output("gdalinfo " + Quoted(path));
+      double ox = 0, oy = 0, px = 0, py = 0;
+      {
+        const test_support::CNumericLocale c;
+        ASSERT_EQ(std::sscanf(info.c_str() + info.find("Origin = ("), "Origin = (%lf,%lf)", &ox,
+                              &oy), 2) << info;
+        ASSERT_EQ(std::sscanf(info.c_str() + info.find("Pixel Size = ("),
+                              "Pixel Size = (%lf,%lf)", &px, &py), 2) << info;
+      }
+      EXPECT_NEAR(ox, 10, 1e-9);
+      EXPECT_NEAR(oy, 50, 1e-9);
+      EXPECT_NEAR(px, 100.0 / width, 1e-12);
+      EXPECT_NEAR(py, -50.0 / height, 1e-12);
+      EXPECT_NE(info.find("NoData Value="), std::string::npos) << info;
+    }
+  }
+}
+
+TEST_F(MapExport, SampleElevationsExportAsFloatAndSurferGrids) {
+  const std::filesystem::path samples = SharedTestDataFolder("gis/tif");
+  CORVAXA_NEED_SAMPLES(samples, "shared/testdata/gis/tif");
+  const std::string source = (samples / "elev.tif").string();
+  TestViewer grids(400, 300);
+  TGIS_LayerAbstract* layer = grids.Add(GisCreateLayerOrRaise("elev", source));
+  const TGIS_Extent extent = layer->Extent();
+  for (const char* name : {"elev.flt", "elev.grd"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.File(name);
+    grids.ExportToGrid(path, extent, 95, 90, 90, 0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (!HaveTool("gdallocationinfo")) continue;
+    // Every cell, as pixel and line, through both files.
+    std::string cells;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 95; ++x) cells += std::to_string(x) + " " + std::to_string(y) + "\n";
+    const std::string list = folder.Write("cells.txt", cells);
+    const std::vector<double> expected =
+        Numbers(Output("gdallocationinfo -valonly " + Quoted(source) + " < " + Quoted(list)));
+    const std::vector<double> got =
+        Numbers(Output("gdallocationinfo -valonly " + Quoted(path) + " < " + Quoted(list)));
+    ASSERT_EQ(expected.size(), 95u * 90u);
+    ASSERT_EQ(got.size(), expected.size());
+    const double noData = std::string(name).ends_with(".flt") ? -99999.0 : 1.70141e38;
+    int differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const double want = expected[i] == -32768 ? noData : expected[i];
+      if (std::abs(got[i] - want) > 1e-6 * std::max(1.0, std::abs(want)) && ++differing <= 5)
+        ADD_FAILURE() << "cell " << i % 95 << ", " << i / 95 << ": " << got[i] << " for " << want;
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+}  // namespace
