@@ -10,8 +10,10 @@ endif()
 # support header they include defines in another namespace too.
 set(corvaxa_unity_separate_files
   formats/raster/jpeg/jpeg_idct_avx2.cpp
+  formats/raster/jpeg/jpeg_idct_reduced_avx2.cpp
   formats/raster/jpeg/jpeg_pair_converter_avx2.cpp
   formats/raster/jpeg/jpeg_triple_converter_avx2.cpp
+  formats/raster/jpeg/jpeg_triple_writer_avx2.cpp
   tests/geometry/layer_relation_filter_test.cpp
   tests/geometry/overlay_geos_oracle_test.cpp
   tests/geometry/relate_geos_oracle_test.cpp
@@ -20,21 +22,37 @@ set(corvaxa_unity_separate_files
 list(TRANSFORM corvaxa_unity_separate_files PREPEND ${CMAKE_SOURCE_DIR}/)
 set_source_files_properties(${corvaxa_unity_separate_files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
-# Puts the sources of `target` into batches of at most CMAKE_UNITY_BUILD_BATCH_SIZE files.
+# Puts the sources of `target` into batches of at most CMAKE_UNITY_BUILD_BATCH_SIZE files. The
+# files are noted here and sorted for every target at once when the top directory is done: one
+# start of the script instead of one per target (each start may cost seconds).
 function(corvaxa_unity_groups target sources)
   if(NOT CMAKE_UNITY_BUILD)
     return()
   endif()
+  foreach(source ${sources})
+    set_property(GLOBAL APPEND PROPERTY corvaxa_unity_sources "${target}\t${source}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
+function(corvaxa_assign_unity_groups)
+  get_property(entries GLOBAL PROPERTY corvaxa_unity_sources)
+  list(JOIN entries "\n" listing)
+  file(WRITE ${CMAKE_BINARY_DIR}/unity_sources.txt "${listing}\n")
   execute_process(
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py
-            ${CMAKE_UNITY_BUILD_BATCH_SIZE} ${sources}
+            ${CMAKE_UNITY_BUILD_BATCH_SIZE} ${CMAKE_BINARY_DIR}/unity_sources.txt
     OUTPUT_VARIABLE assignments COMMAND_ERROR_IS_FATAL ANY)
   string(REPLACE "\n" ";" assignments "${assignments}")
   foreach(assignment ${assignments})
     string(REPLACE "\t" ";" fields "${assignment}")
-    list(GET fields 0 source)
-    list(GET fields 1 batch)
-    set_property(SOURCE ${source} PROPERTY UNITY_GROUP ${target}_${batch})
+    list(GET fields 0 target)
+    list(GET fields 1 source)
+    list(GET fields 2 batch)
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${target}_${batch})
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
+
+if(CMAKE_UNITY_BUILD)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL corvaxa_assign_unity_groups)
+endif()

@@ -4,7 +4,9 @@
 Test files define their helpers, constants and fixtures for themselves (often alike: kRed,
 kSphere, AddRing); batched blindly, two of them clash. Each file's file-scope names are read
 from its unindented lines, and a file joins the first batch that defines none of them.
-Prints "<file>\t<batch number>" per file. Usage: unity_groups.py <batch size> <file>...
+Reads "<target>\t<file>" lines (every target's files, in order) and prints
+"<target>\t<file>\t<batch number>" per file, the batches numbered per target.
+Usage: unity_groups.py <batch size> <list file>
 """
 import os
 import re
@@ -72,20 +74,23 @@ def seen_names(path):
 
 def main():
     size = int(sys.argv[1])
-    batches = []  # [names defined, names seen, count]
-    for path in sys.argv[2:]:
+    batches = {}  # per target: [names defined, names seen, count]
+    with open(sys.argv[2], encoding="utf-8") as listing:
+        entries = [line.rstrip("\n").split("\t") for line in listing if "\t" in line]
+    for target, path in entries:
         defined = names(path)
         seen = seen_names(path) | defined
-        for number, batch in enumerate(batches):
+        target_batches = batches.setdefault(target, [])
+        for number, batch in enumerate(target_batches):
             if batch[2] < size and not (batch[0] & seen) and not (batch[1] & defined):
                 batch[0] |= defined
                 batch[1] |= seen
                 batch[2] += 1
                 break
         else:
-            number = len(batches)
-            batches.append([set(defined), set(seen), 1])
-        print(f"{path}\t{number}")
+            number = len(target_batches)
+            target_batches.append([set(defined), set(seen), 1])
+        print(f"{target}\t{path}\t{number}")
 
 
 if __name__ == "__main__":
