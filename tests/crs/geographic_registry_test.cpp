@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,12 +25,35 @@ int Resolved(List* _list, int _code) {
   return item ? item->EPSG() : -_code;
 }
 
+// The registry as its fill leaves it is looked at in a fresh process (a death test run in a
+// re-executed child): the other tests of this executable register systems of their own, and
+// they may have run first. The child writes what it saw, the parent matches it.
+void describeFreshCount() {
+  std::fprintf(stderr, "count: %d.\n", Registry().Count());
+  std::exit(0);
+}
+
+// The codes of the four systems before the last seven items, and how many of those seven are
+// alternative names (their master code above 0).
+void describeFreshTail() {
+  TGIS_CSGeographicCoordinateSystemList& r = Registry();
+  const int n = r.Count();
+  std::string text = "tail";
+  for (int i = n - 11; i < n - 7; ++i) text += " " + std::to_string(r.getWKTObject(i)->EPSG());
+  int names = 0;
+  for (int i = n - 7; i < n; ++i) names += r.getWKTObject(i)->MasterEPSG() > 0;
+  std::fprintf(stderr, "%s, then %d alternative names\n", text.c_str(), names);
+  std::exit(0);
+}
+
 }  // namespace
 
 TEST(GeographicRegistry, FillCount) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   // 467 EPSG rows, 35 ESRI systems and 37 ESRI code aliases, 175 names, 7 short names (the four
   // corrections re-register existing systems).
-  EXPECT_EQ(Registry().Count(), 467 + 72 + 175 + 7);
+  EXPECT_EXIT(describeFreshCount(), testing::ExitedWithCode(0),
+              "count: " + std::to_string(467 + 72 + 175 + 7) + "\\.");
 }
 
 // Every EPSG row becomes a system carrying the EPSG dataset's datum, prime meridian and unit.
@@ -104,11 +129,9 @@ TEST(GeographicRegistry, Lookups) {
 
 // The corrected systems move behind every other system; only the seven short names follow.
 TEST(GeographicRegistry, CorrectionsComeLast) {
-  const int n = Registry().Count();
-  std::vector<int> tail;
-  for (int i = n - 11; i < n - 7; ++i) tail.push_back(Registry().getWKTObject(i)->EPSG());
-  EXPECT_EQ(tail, (std::vector<int>{4197, 4234, 4635, 4750}));
-  for (int i = n - 7; i < n; ++i) EXPECT_GT(Registry().getWKTObject(i)->MasterEPSG(), 0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(describeFreshTail(), testing::ExitedWithCode(0),
+              "tail 4197 4234 4635 4750, then 7 alternative names\n");
 }
 
 TEST(GeographicRegistry, PrepareFindsOrCreates) {
