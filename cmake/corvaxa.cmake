@@ -71,4 +71,13 @@ function(corvaxa_tests module)
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${module})
+  set_property(GLOBAL APPEND PROPERTY corvaxa_test_executables $<TARGET_FILE:${module}_tests>)
+endfunction()
+
+# test_executables.txt in the build tree: the GoogleTest executables, one a line, for
+# scripts/test-pass, which runs each as one process (ctest runs each test as its own).
+function(corvaxa_list_test_executables)
+  get_property(executables GLOBAL PROPERTY corvaxa_test_executables)
+  list(JOIN executables "\n" lines)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test_executables.txt CONTENT "${lines}\n")
 endfunction()
