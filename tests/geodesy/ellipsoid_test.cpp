@@ -1,5 +1,6 @@
 #include "geodesy/ellipsoid.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,8 +139,16 @@ TEST(EllipsoidList, RowsAliasesAndFindOrCreate) {
   EXPECT_EQ(list->Prepare(0, "WGS 84", 6378137.0004, 298.257223563)->EPSG(), 7030);
   EXPECT_EQ(list->Prepare(0, "", 6371000, 1)->EPSG(), 7035);
 
+  // Unnamed, it is "Custom_Spheroid"; when another test of the executable made one first, the
+  // name takes the first free suffix.
+  const bool nameTaken = list->ByWKT("Custom_Spheroid") != nullptr;
   TGIS_CSEllipsoid* custom = list->Prepare(0, "", 6378000, 1);
-  EXPECT_EQ(custom->WKT(), "Custom_Spheroid");
+  if (nameTaken) {
+    EXPECT_THAT(custom->WKT(), testing::MatchesRegex("Custom_Spheroid_[0-9]+"));
+    EXPECT_EQ(list->ByWKT(custom->WKT()), custom);
+  } else {
+    EXPECT_EQ(custom->WKT(), "Custom_Spheroid");
+  }
   EXPECT_EQ(custom->InverseFlattering(), 0);  // a 1/f of 1 means a sphere
   EXPECT_EQ(list->Prepare(0, "", 6378000, 1), custom);
 }
