@@ -327,6 +327,50 @@ TEST(JpegHuffman, LongCodesOfAnyPrefixDecodeCanonically) {
   for (int32_t s : message) EXPECT_EQ(table.Decode(reader), s);
 }
 
+// Coefficients read past several at a time are exactly the codes of up to 8 bits, with their
+// value bits, that a 12-bit prefix holds one after another: found here from the canonical codes
+// of the standard AC table, for every prefix and whatever bits follow it.
+TEST(JpegHuffman, SkippedCoefficientsAreTheShortCodesAPrefixHolds) {
+  std::array<uint8_t, 17> counts{};
+  std::copy(jpeg_tables::kDefaultAcCounts.begin(), jpeg_tables::kDefaultAcCounts.end(),
+            counts.begin() + 1);
+  T_stHuffman table;
+  table.Define(counts, jpeg_tables::kDefaultAcSymbols.data(),
+               static_cast<int32_t>(jpeg_tables::kDefaultAcSymbols.size()));
+  // symbolOf[length][code]: the symbol of each canonical code of up to 8 bits, -1 for none.
+  std::array<std::array<int32_t, 256>, 9> symbolOf{};
+  for (auto& row : symbolOf) row.fill(-1);
+  int32_t code = 0, index = 0;
+  for (int32_t length = 1; length <= 16; ++length, code *= 2)
+    for (int32_t n = 0; n < counts[length]; ++n, ++code, ++index)
+      if (length <= 8) symbolOf[length][code] = jpeg_tables::kDefaultAcSymbols[index];
+
+  int32_t severalAtOnce = 0;
+  for (uint32_t prefix = 0; prefix < 4096; ++prefix) {
+    int32_t used = 0, places = 0, taken = 0;
+    bool ended = false;
+    while (!ended) {
+      int32_t symbol = -1, length = 1;
+      for (; length <= 8 && used + length <= 12 && symbol < 0; ++length)
+        symbol = symbolOf[length][(prefix >> (12 - used - length)) & ((1u << length) - 1)];
+      --length;
+      if (symbol < 0 || symbol == 0xF0 || used + length + (symbol & 15) > 12) break;
+      used += length + (symbol & 15);
+      ++taken;
+      if ((symbol & 15) == 0) {
+        ended = true;
+      } else {
+        places += (symbol >> 4) + 1;
+      }
+    }
+    const uint32_t expected = used == 0 ? 0 : (ended ? 1u << 11 : 0u) | places << 4 | used;
+    for (const uint32_t tail : {0u, 15u})
+      ASSERT_EQ(table.SkippedCoefficients(prefix << 4 | tail), expected) << prefix << " " << tail;
+    if (taken > 1) ++severalAtOnce;
+  }
+  EXPECT_GT(severalAtOnce, 1000);
+}
+
 TEST(JpegOutput, GreyInDecodeModeThreeIsOneByteOfLuminance) {
   const std::vector<uint8_t> bytes = jpeg_test::ReadFile(jpeg_test::DataPath("small_grey.jpg"));
   TGIS_JPEGDecoder colour;

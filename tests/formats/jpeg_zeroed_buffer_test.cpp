@@ -25,6 +25,25 @@ TEST(JpegZeroedBuffer, EveryValueStartsZeroInSmallAndLargeBuffers) {
   }
 }
 
+// Two large buffers released together are both kept for reuse; whichever sizes ask for them
+// next, each starts zero.
+TEST(JpegZeroedBuffer, TwoLargeBuffersReusedInEitherOrderStartZero) {
+  const size_t small = (size_t{9} << 20) / 2, large = size_t{7} << 20;
+  for (int32_t round = 0; round < 3; ++round) {
+    JpegZeroedBuffer<int16_t> first, second;
+    first.Assign(round % 2 == 0 ? small : large);
+    second.Assign(round % 2 == 0 ? large : small);
+    for (auto* buffer : {&first, &second}) {
+      const size_t count = buffer == &first ? (round % 2 == 0 ? small : large)
+                                            : (round % 2 == 0 ? large : small);
+      int16_t* values = buffer->data();
+      EXPECT_TRUE(std::all_of(values, values + count, [](int16_t v) { return v == 0; }))
+          << round << " " << count;
+      std::fill(values, values + count, int16_t{-1});
+    }
+  }
+}
+
 TEST(JpegZeroedBuffer, ACountWhoseByteSizeWouldWrapIsRefused) {
   JpegZeroedBuffer<int32_t> buffer;
   EXPECT_THROW(buffer.Assign(SIZE_MAX / 2), std::bad_alloc);

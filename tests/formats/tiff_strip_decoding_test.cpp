@@ -87,6 +87,7 @@ struct Case {
   const char* name;
   const char* tiffcp;  // options
   uint16_t samples, bits;
+  uint32_t height = 96;
 };
 
 class StripDecodingTest : public ::testing::TestWithParam<Case> {};
@@ -94,7 +95,7 @@ class StripDecodingTest : public ::testing::TestWithParam<Case> {};
 TEST_P(StripDecodingTest, EveryRowEqualsTheUncompressedRow) {
   if (!tiff_test::HaveTool("tiffcp")) GTEST_SKIP() << "tiffcp is missing";
   const Case c = GetParam();
-  const Picture pic = MakePicture(c.bits == 16 ? 128 : 192, 96, c.samples, c.bits);
+  const Picture pic = MakePicture(c.bits == 16 ? 128 : 192, c.height, c.samples, c.bits);
   const std::string dir = tiff_test::ScratchDir(c.name);
   tiff_test::WriteFile(dir + "/raw.tif",
                        tiff_test::MakeRawTiff(pic.width, pic.height, c.samples, c.bits, pic.pixels));
@@ -135,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"lzw_grey", "-c lzw", 1, 8},
                       Case{"lzw_pred_rgb", "-c lzw:2 -r 10", 3, 8},
                       Case{"lzw_pred_16_rgb", "-c lzw:2", 3, 16},
+                      // One strip of 690 KB: most strings are copied from the output kept
+                      // behind the row, those written before it are walked back.
+                      Case{"lzw_long_strip_rgb", "-c lzw:2 -r 1200", 3, 8, 1200},
                       Case{"lzw_pred_6_samples", "-c lzw:2", 6, 8},
                       Case{"lzw_tiled", "-c lzw -t -w 64 -l 64", 3, 8},
                       Case{"lzw_lsb2msb", "-c lzw -f lsb2msb", 1, 8},

@@ -68,6 +68,54 @@ class JpegBitReader {
 
   // Gives back the whole bytes still in the buffer and empties it.
   void GiveBack();
+
+  // The bit buffer copied into locals for the length of one block's decoding, so that the
+  // decoding loop keeps it in registers (stores into the block cannot be taken for stores into
+  // the reader); the reader gets it back when the cursor ends. Nothing else may use the reader
+  // while a cursor on it lives.
+  class Cursor {
+   public:
+    explicit Cursor(JpegBitReader& reader)
+        : reader_(reader), bits_(reader.state_.bits), count_(reader.state_.count) {}
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    ~Cursor() {
+      reader_.state_.bits = bits_;
+      reader_.state_.count = count_;
+    }
+
+    void Fill() {
+      if (count_ < 25) {
+        reader_.state_.bits = bits_;
+        reader_.state_.count = count_;
+        reader_.refill();
+        bits_ = reader_.state_.bits;
+        count_ = reader_.state_.count;
+      }
+    }
+    uint32_t Peek16() const { return static_cast<uint32_t>(bits_ >> 48); }
+    void Skip(int32_t n) {
+      bits_ <<= n;
+      count_ -= n;
+    }
+    uint32_t Bits(int32_t n) {
+      if (n == 0) return 0;
+      Fill();
+      const uint32_t v = static_cast<uint32_t>(bits_ >> (64 - n));
+      Skip(n);
+      return v;
+    }
+    int32_t Receive(int32_t n) {
+      if (n == 0) return 0;
+      const int32_t v = static_cast<int32_t>(Bits(n));
+      return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v;
+    }
+
+   private:
+    JpegBitReader& reader_;
+    uint64_t bits_;
+    int32_t count_;
+  };
   // The next raw byte (for marker reading after GiveBack); -1 at the end of the data.
   int32_t RawByte();
 

@@ -49,7 +49,7 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
     }
   };
   T_stDecoder& d = *stDecoder;
-  JpegBitReader& bits = d.reader;
+  JpegBitReader::Cursor bits(d.reader);
   const T_stHuffman& dc = huffman(d.nEntropyDestSelDC[_scanIndex]);
   const T_stHuffman& ac = huffman(4 + d.nEntropyDestSelAC[_scanIndex]);
 
@@ -59,8 +59,22 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
   put(0, value);
   int32_t last = 0;
   for (int32_t k = 1; k < 64;) {
-    // Most coefficients of a photo have a short code and few value bits: one look-up for both.
     bits.Fill();
+    if constexpr (kDcOnly) {
+      // Coefficients read past are taken several at a time while they stay inside the block.
+      if (const uint32_t skipped = ac.SkippedCoefficients(bits.Peek16()); skipped != 0) {
+        const int32_t places = static_cast<int32_t>(skipped >> 4) & 127;
+        const bool ended = (skipped >> 11) != 0;
+        // The last coefficient taken lies at place 63 at most; an end of block comes before 64.
+        if (k + places + (ended ? 1 : 0) <= 64) {
+          bits.Skip(static_cast<int32_t>(skipped & 15));
+          if (ended) break;
+          k += places;
+          continue;
+        }
+      }
+    }
+    // Most coefficients of a photo have a short code and few value bits: one look-up for both.
     if (const int32_t coefficient = ac.ShortCoefficient(bits.Peek16()); coefficient != 0) {
       k += (coefficient >> 10) & 15;
       if (k > 63) {
@@ -98,7 +112,7 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
   // the 16 bits of the store.
   const auto put = [_block](int32_t k, int32_t value) { _block[k] = static_cast<int16_t>(value); };
   T_stDecoder& d = *stDecoder;
-  JpegBitReader& bits = d.reader;
+  JpegBitReader::Cursor bits(d.reader);
   const int32_t al = d.nApproxBitLo;
   const int32_t ss = d.nSpectralSelStart, se = d.nSpectralSelEnd;
 

@@ -26,6 +26,7 @@ void T_stHuffman::Define(const std::array<uint8_t, 17>& counts, const uint8_t* s
     if (code > (2 << length)) code = 2 << length;
   }
   defineShortCoefficients();
+  defineSkippedCoefficients();
 }
 
 // Built from the 8-bit look-up, so a short coefficient is decoded from exactly the code that
@@ -45,14 +46,36 @@ void T_stHuffman::defineShortCoefficients() {
   }
 }
 
-int32_t T_stHuffman::decodeLong(JpegBitReader& reader, uint32_t window) const {
+// Also built from the 8-bit look-up. A code that the bits left of the prefix (zeros after them)
+// find with a length that fits is the code those bits start with, whatever follows them.
+void T_stHuffman::defineSkippedCoefficients() {
+  for (int32_t prefix = 0; prefix < (1 << kSkipBits); ++prefix) {
+    int32_t used = 0, places = 0;
+    bool ended = false;
+    while (!ended) {
+      const int32_t left = kSkipBits - used;
+      const int32_t ahead = ((prefix << used) & ((1 << kSkipBits) - 1)) >> (kSkipBits - 8);
+      const uint16_t fast = ucFast[ahead];
+      const int32_t length = fast >> 8, run = (fast >> 4) & 15, size = fast & 15;
+      // A run of 16 zeros is left to the caller, who checks it against the block's end.
+      if (fast == 0 || length + size > left || (size == 0 && run == 15)) break;
+      used += length + size;
+      if (size == 0) {
+        ended = true;  // the end of the block, or a symbol that ends it as one
+      } else {
+        places += run + 1;
+      }
+    }
+    acSkip[prefix] = used == 0 ? 0
+                               : static_cast<uint16_t>((ended ? 1 << 11 : 0) | places << 4 | used);
+  }
+}
+
+int32_t T_stHuffman::decodeLong(uint32_t window) const {
   for (int32_t length = 9; length <= 16; ++length) {
     const int32_t code = static_cast<int32_t>(window >> (16 - length));
-    if (code <= maxCode[length]) {
-      reader.Skip(length);
-      return cVal[(firstSymbol[length] + code - firstCode[length]) & 0xFF];
-    }
+    if (code <= maxCode[length])
+      return length << 8 | cVal[(firstSymbol[length] + code - firstCode[length]) & 0xFF];
   }
-  reader.Skip(16);
-  return 0;
+  return 16 << 8;
 }

@@ -20,8 +20,17 @@ class T_stHuffman {
   // 16-31 the coefficient.
   int32_t ShortCoefficient(uint32_t window) const { return acShort[window >> (16 - kShortBits)]; }
 
-  // Decodes one symbol. A bit pattern that is no code consumes 16 bits and gives symbol 0.
-  int32_t Decode(JpegBitReader& reader) const {
+  // For an AC table read past without storing (a block whose transform takes its DC term alone):
+  // the codes of up to 8 bits with their value bits that follow each other wholly inside the next
+  // 12 bits of `window`, up to an end of block and never past a run of 16 zeros. Bits 0-3 hold
+  // the bits they take, 4-10 the coefficient places they advance by, bit 11 is set when they end
+  // the block. 0 when not even the first code fits.
+  uint32_t SkippedCoefficients(uint32_t window) const { return acSkip[window >> (16 - kSkipBits)]; }
+
+  // Decodes one symbol from a JpegBitReader or one of its cursors. A bit pattern that is no code
+  // consumes 16 bits and gives symbol 0.
+  template <typename Reader>
+  int32_t Decode(Reader& reader) const {
     reader.Fill();
     const uint32_t window = reader.Peek16();
     const uint16_t fast = ucFast[window >> 8];
@@ -29,14 +38,20 @@ class T_stHuffman {
       reader.Skip(fast >> 8);
       return fast & 0xFF;
     }
-    return decodeLong(reader, window);
+    const int32_t found = decodeLong(window);
+    reader.Skip(found >> 8);
+    return found & 0xFF;
   }
 
  private:
-  int32_t decodeLong(JpegBitReader& reader, uint32_t window) const;
+  // A code longer than 8 bits, out of line so the decoding loops stay small: its length (9-16)
+  // times 256 plus its symbol; 16 times 256 when `window` starts with no code.
+  int32_t decodeLong(uint32_t window) const;
   void defineShortCoefficients();
+  void defineSkippedCoefficients();
 
   static constexpr int32_t kShortBits = 10;
+  static constexpr int32_t kSkipBits = 12;
 
   // Per 8-bit prefix: code length (1-8) in the high byte and the symbol in the low byte; 0 when
   // the code is longer than 8 bits.
@@ -49,4 +64,6 @@ class T_stHuffman {
   std::array<uint8_t, 256> cVal{};
   // ShortCoefficient's answers, per 10-bit prefix.
   std::array<int32_t, 1 << kShortBits> acShort{};
+  // SkippedCoefficients' answers, per 12-bit prefix.
+  std::array<uint16_t, 1 << kSkipBits> acSkip{};
 };

@@ -11,7 +11,9 @@ using namespace jpeg_result;
 
 void T_jpegDecoder::Alive() {
   if (!frameReady || !arImage.empty()) return;
-  arImage.Assign(static_cast<size_t>(arImageSize));
+  // Every strip slot is written whole before it is read (decoded, filled, or zeroed when there
+  // is no scan to decode), so the buffer is not cleared first.
+  arImage.AssignUncleared(static_cast<size_t>(arImageSize));
   arPartsScales.assign(bufferedPartsNo, 0);
   if (isProgressive && arCoefficient.empty())
     arCoefficient.Assign(static_cast<size_t>(coefficientCount));

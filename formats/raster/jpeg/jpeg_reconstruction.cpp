@@ -131,7 +131,13 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
     nPartOffset = static_cast<int64_t>(slot) * storedPartSize();
     if (!decoded) {
       arPartsScales[slot] = FScale;
-      if (scanState == ScanState::Ready) decodeStrip(strip);
+      if (scanState == ScanState::Ready) {
+        decodeStrip(strip);
+      } else {
+        // Without a scan to decode the strip is black.
+        uint8_t* part = arImage.data() + nPartOffset;
+        std::fill(part, part + storedPartSize(), uint8_t{0});
+      }
     }
     nPart = strip;
   }

@@ -1,5 +1,6 @@
 #include "formats/raster/jpeg/jpeg_zeroed_buffer.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -31,53 +32,76 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // Below this a buffer is not worth a mapping of its own.
 constexpr size_t kMappedFrom = size_t{4} << 20;
 
-// The one released mapping kept for reuse, shared by every decoder of the process.
+// The released mappings kept for reuse, shared by every decoder of the process: two, as a picture
+// decoded whole holds two large buffers (its coefficients and its samples). The newer comes first.
 struct Spare {
   std::mutex lock;
-  void* bytes = nullptr;
-  size_t mapped = 0;
+  std::array<void*, 2> bytes{};
+  std::array<size_t, 2> mapped{};
 };
 Spare& TheSpare() {
   static Spare spare;
   return spare;
 }
 
-// Takes the spare when it holds `rounded` bytes without being more than twice as large (a small
-// buffer should not hold on to a large mapping); null otherwise.
+// Takes the smallest spare that holds `rounded` bytes without being more than twice as large (a
+// small buffer should not hold on to a large mapping); null when none does.
 void* TakeSpare(size_t rounded, size_t& mapped) {
   Spare& spare = TheSpare();
   std::lock_guard<std::mutex> hold(spare.lock);
-  if (spare.bytes == nullptr || spare.mapped < rounded || spare.mapped / 2 > rounded)
-    return nullptr;
-  void* bytes = spare.bytes;
-  mapped = spare.mapped;
-  spare.bytes = nullptr;
-  spare.mapped = 0;
+  size_t best = spare.bytes.size();
+  for (size_t i = 0; i < spare.bytes.size(); ++i) {
+    if (spare.bytes[i] == nullptr || spare.mapped[i] < rounded || spare.mapped[i] / 2 > rounded)
+      continue;
+    if (best == spare.bytes.size() || spare.mapped[i] < spare.mapped[best]) best = i;
+  }
+  if (best == spare.bytes.size()) return nullptr;
+  void* bytes = spare.bytes[best];
+  mapped = spare.mapped[best];
+  spare.bytes[best] = nullptr;
+  spare.mapped[best] = 0;
   return bytes;
 }
 
-// Keeps `bytes` as the spare, unmapping what it replaces; too large a buffer is unmapped.
+// Keeps `bytes` as the newer spare; the older one is unmapped when both would hold more than
+// kSpareLimit bytes, and the one before it always. Too large a buffer is unmapped.
 void GiveSpare(void* bytes, size_t mapped) {
   if (mapped > JpegZeroedBytes::kSpareLimit) {
     munmap(bytes, mapped);
     return;
   }
   Spare& spare = TheSpare();
-  void* replaced = nullptr;
-  size_t replacedSize = 0;
+  std::array<void*, 2> dropped{};
+  std::array<size_t, 2> droppedSize{};
   {
     std::lock_guard<std::mutex> hold(spare.lock);
-    replaced = spare.bytes;
-    replacedSize = spare.mapped;
-    spare.bytes = bytes;
-    spare.mapped = mapped;
+    // A taken slot leaves a gap: the older spare moves up into it.
+    if (spare.bytes[0] == nullptr) {
+      spare.bytes[0] = spare.bytes[1];
+      spare.mapped[0] = spare.mapped[1];
+      spare.bytes[1] = nullptr;
+      spare.mapped[1] = 0;
+    }
+    dropped[0] = spare.bytes[1];
+    droppedSize[0] = spare.mapped[1];
+    spare.bytes[1] = spare.bytes[0];
+    spare.mapped[1] = spare.mapped[0];
+    spare.bytes[0] = bytes;
+    spare.mapped[0] = mapped;
+    if (spare.bytes[1] != nullptr && mapped + spare.mapped[1] > JpegZeroedBytes::kSpareLimit) {
+      dropped[1] = spare.bytes[1];
+      droppedSize[1] = spare.mapped[1];
+      spare.bytes[1] = nullptr;
+      spare.mapped[1] = 0;
+    }
   }
-  if (replaced != nullptr) munmap(replaced, replacedSize);
+  for (size_t i = 0; i < dropped.size(); ++i)
+    if (dropped[i] != nullptr) munmap(dropped[i], droppedSize[i]);
 }
 #endif
 }  // namespace
 
-void JpegZeroedBytes::Assign(size_t size) {
+void JpegZeroedBytes::Assign(size_t size, bool cleared) {
   Release();
   if (size == 0) return;
 #if CORVAXA_JPEG_MAPPED_BUFFERS
@@ -85,7 +109,7 @@ void JpegZeroedBytes::Assign(size_t size) {
     // Whole huge pages, from a mapping that leaves room to start at a huge-page boundary.
     const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
     if (void* reused = TakeSpare(rounded, mapped_)) {
-      std::memset(reused, 0, size);
+      if (cleared) std::memset(reused, 0, size);
       bytes_ = reused;
       return;
     }
@@ -104,7 +128,7 @@ void JpegZeroedBytes::Assign(size_t size) {
     return;
   }
 #endif
-  bytes_ = std::calloc(size, 1);
+  bytes_ = cleared ? std::calloc(size, 1) : std::malloc(size);
   if (bytes_ == nullptr) throw std::bad_alloc();
 }
 

@@ -10,8 +10,10 @@
 // over zeroed, never written over again; on Linux they are asked for as huge pages, as touching
 // a large buffer page by page for the first time costs more than decoding into it. Even so the
 // first touch of fresh pages costs several times what zeroing pages already held costs, so the
-// last large buffer released is kept (up to kSpareLimit bytes, one for the whole process) and
-// handed, zeroed, to the next one that fits it: the next picture, or the same one after Dormant.
+// last two large buffers released are kept (up to kSpareLimit bytes together, for the whole
+// process) and handed, zeroed, to the next ones that fit them: the next picture, or the same one
+// after Dormant.
+// A buffer whose every part is written before it is read can skip that zeroing (AssignUncleared).
 class JpegZeroedBytes {
  public:
   JpegZeroedBytes() = default;
@@ -19,11 +21,12 @@ class JpegZeroedBytes {
   JpegZeroedBytes& operator=(const JpegZeroedBytes&) = delete;
   ~JpegZeroedBytes() { Release(); }
 
-  // The largest released buffer kept for reuse.
+  // The most that released buffers kept for reuse hold.
   static constexpr size_t kSpareLimit = size_t{96} << 20;
 
-  // `size` zero bytes; throws std::bad_alloc when memory is exhausted.
-  void Assign(size_t size);
+  // `size` zero bytes, or with `cleared` false bytes of any value; throws std::bad_alloc when
+  // memory is exhausted.
+  void Assign(size_t size, bool cleared = true);
   void Release();
   bool empty() const { return bytes_ == nullptr; }
   void* data() const { return bytes_; }
@@ -42,6 +45,11 @@ class JpegZeroedBuffer {
   void Assign(size_t count) {
     if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();  // the byte size would wrap
     bytes_.Assign(count * sizeof(T));
+  }
+  // `count` values left as they are: for a buffer the caller writes whole before reading it.
+  void AssignUncleared(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    bytes_.Assign(count * sizeof(T), false);
   }
   void Release() { bytes_.Release(); }
   bool empty() const { return bytes_.empty(); }

@@ -493,8 +493,8 @@ void TGIS_LayerTIFF::PrepareDecoders() {
   int64_t largestStrip = 0;
   for (const TGIS_FileTIFF_StripInfo64& s : listStripInfo64)
     largestStrip = std::max(largestStrip, s.StripByteCounts);
-  // Every tile column holds a row, a strip's bytes, and a table of row offsets (PackBits) or
-  // two rows of runs (fax codings).
+  // Every tile column holds a row, a strip's bytes, and a table of row offsets (PackBits), the
+  // output kept behind a row (LZW) or two rows of runs (fax codings).
   const bool fax = compressionType == gisCompressionTypeCCITTHuffmanRLE ||
                    compressionType == gisCompressionTypeCCITTFaxGroup3 ||
                    compressionType == gisCompressionTypeCCITTFaxGroup4;
@@ -508,6 +508,9 @@ void TGIS_LayerTIFF::PrepareDecoders() {
   const int64_t readAhead = isTiled ? 0 : TGIS_FileTIFFDecoder::kReadAheadBytes;
   const int64_t perDecoder = 2 * rowBytes + std::max(largestStrip, readAhead) + inflatedStrip +
                              (compressionType == gisCompressionTypePackBits ? 16 * totalRows : 0) +
+                             (compressionType == gisCompressionTypeLZW
+                                  ? int64_t{TGIS_FileTIFFLZWDec::kHistory}
+                                  : 0) +
                              (fax ? 32 * (int64_t{rowPixels} + 2) : 0);
   if (rowBytes > INT32_MAX / 2 || perDecoder > kMemoryCap / tilesColumns) Unsupported();
 

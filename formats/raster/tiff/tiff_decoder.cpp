@@ -13,9 +13,6 @@
 
 namespace {
 
-// Bytes a single LZW string can add past the end of a row: no string is longer than the table.
-constexpr uint32_t kLzwOverrun = TGIS_FileTIFFLZWDec::kTableSize + 4;
-
 // Bytes kept readable past a strip's end, so that the LZW code reader can load whole words.
 constexpr int64_t kReadPadding = 4;
 
@@ -63,6 +60,7 @@ void TGIS_FileTIFFDecoder::SetUp() {
       break;
     case gisCompressionTypeLZW:
       lzw.fLineSize = tds.RowBytes;
+      lzw.work.assign(TGIS_FileTIFFLZWDec::WorkBytes(tds.RowBytes), 0);
       lzwRestart();
       break;
     case gisCompressionTypePackBits:
@@ -82,10 +80,7 @@ void TGIS_FileTIFFDecoder::SetUp() {
   tds.InBufferBytes = 0;
   const uint64_t faxBytes = (static_cast<uint64_t>(tds.RowPixels) + 7) / 8;
   const uint64_t rowBytes = std::max<uint64_t>(tds.RowBytes, faxBytes);
-  tds.LineBuffer.assign(tds.Compression == gisCompressionTypeLZW
-                            ? static_cast<size_t>(rowBytes) + kLzwOverrun
-                            : roundUp4(rowBytes),
-                        0);
+  tds.LineBuffer.assign(roundUp4(rowBytes), 0);
 }
 
 void TGIS_FileTIFFDecoder::ResetPackLineTable() {
