@@ -240,8 +240,9 @@ class T_Contour : public TGIS_ObjectDisposable {
   // Even-odd over the selected parts (all for -1); the grid answers for points well inside or
   // well outside when every part is asked about.
   bool IsPointInsideContour(const TGIS_Point& _ptg, int _part = -1) const;
-  // Sorts the edges into bands for the inside tests of all parts, while the rings stay as they
-  // are (an overlay's edge classification); DropEdgeBands ends it.
+  // Readies the inside tests of all parts for many questions while the rings stay as they are
+  // (an overlay's edge classification): the edges are sorted into bands once the questions are
+  // more than a few, and until then all edges are read by the same rule. DropEdgeBands ends it.
   void BandEdges();
   void DropEdgeBands();
   // Within gridStep005 of an edge of the selected parts.
@@ -256,11 +257,12 @@ class T_Contour : public TGIS_ObjectDisposable {
 
   // Sorts the parts by decreasing area and makes the largest ring clockwise. Without `_fix` (and
   // without ForceShapeFixing) the other rings turn with it, keeping their orientation relative
-  // to it. With fixing every ring is nested by overlaying it with each larger ring: rings at
-  // even depth end clockwise, at odd depth counter-clockwise, each knowing its smallest
-  // container as ParentPart, and a ring that overlaps a larger one partly is replaced by its
-  // part outside it while the overlap becomes a hole of the larger ring. Bounded: a run that
-  // reaches its bound of restarts sets repairAborted.
+  // to it. With fixing every ring is nested against each larger ring (by an overlay of the two
+  // where their boundaries come near, else by a point of each): rings at even depth end
+  // clockwise, at odd depth counter-clockwise, each knowing its smallest container as
+  // ParentPart, and a ring that overlaps a larger one partly is replaced by its part outside it
+  // while the overlap becomes a hole of the larger ring. Bounded: a run that reaches its bound of
+  // restarts sets repairAborted.
   void OrientParts(TGIS_Topology& _topology, bool _fix);
   // Orientation with nesting, then GroupHoles: the canonical form of an overlay's result.
   void OrientAndGroup(TGIS_Topology& _topology);
@@ -307,7 +309,10 @@ class T_Contour : public TGIS_ObjectDisposable {
   int FInsideEdgesNo = 0;
   int FOutsideEdgesNo = 0;
   std::vector<T_ContourPart*> listOfParts;
-  std::unique_ptr<geometry::EdgeBands> edgeBands;
+  // Laid out by the inside test when BandEdges armed it and enough questions came.
+  bool edgeBandsArmed = false;
+  mutable int unbandedQuestions = 0;
+  mutable std::unique_ptr<geometry::EdgeBands> edgeBands;
 };
 
 // Orders for the part list: by decreasing |SignedArea2|, and by increasing PartNumber.

@@ -29,6 +29,14 @@ bool Reaches(const TGIS_Extent& _box, double _margin, const TGIS_Point& _ptg) {
          _ptg.Y >= _box.YMin - _margin && _ptg.Y <= _box.YMax + _margin;
 }
 
+// Whether a ray from the point to the right crosses the edge from `_a` to `_b`: the point's Y
+// lies in [lower, upper) of the ends and the point lies left of the edge at that Y.
+bool CrossesRightOf(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _ptg) {
+  if (!((_a.Y <= _ptg.Y && _ptg.Y < _b.Y) || (_b.Y <= _ptg.Y && _ptg.Y < _a.Y))) return false;
+  const double x = _a.X + (_b.X - _a.X) * (_ptg.Y - _a.Y) / (_b.Y - _a.Y);
+  return std::isfinite(x) && _ptg.X < x;
+}
+
 bool IsFinite(const TGIS_Point& _ptg) { return std::isfinite(_ptg.X) && std::isfinite(_ptg.Y); }
 
 }  // namespace
@@ -78,7 +86,20 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
   }
   // A ring lying wholly off the point's reach is crossed an even number of times, so all rings
   // together give the parity of those that reach it.
-  if (_part < 0 && edgeBands) return edgeBands->CrossingsRightOf(_ptg) % 2 == 1;
+  if (_part < 0 && edgeBandsArmed) {
+    // Laying out the bands pays only over several questions: an overlay whose operands meet in
+    // a few places asks only a few.
+    constexpr int kUnbandedQuestions = 8;
+    if (!edgeBands && ++unbandedQuestions > kUnbandedQuestions)
+      edgeBands = std::make_unique<geometry::EdgeBands>(listOfParts);
+    if (edgeBands) return edgeBands->CrossingsRightOf(_ptg) % 2 == 1;
+    int crossings = 0;
+    for (const T_ContourPart* part : listOfParts)
+      ForEachEdge(*part, [&](const T_Vertex& va, const T_Vertex& vb) {
+        if (CrossesRightOf(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
+      });
+    return crossings % 2 == 1;
+  }
   bool inside = false;
   for (int index = 0; index < PartsCount(); ++index) {
     if (_part >= 0 && index != _part) continue;
@@ -86,11 +107,7 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
     if (!Reaches(part.Extent, gridStep005, _ptg)) continue;
     int crossings = 0;
     ForEachEdge(part, [&](const T_Vertex& va, const T_Vertex& vb) {
-      const TGIS_Point& a = va.WorkPoint2;
-      const TGIS_Point& b = vb.WorkPoint2;
-      if (!((a.Y <= _ptg.Y && _ptg.Y < b.Y) || (b.Y <= _ptg.Y && _ptg.Y < a.Y))) return;
-      const double x = a.X + (b.X - a.X) * (_ptg.Y - a.Y) / (b.Y - a.Y);
-      if (std::isfinite(x) && _ptg.X < x) ++crossings;
+      if (CrossesRightOf(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
     });
     if (crossings % 2 == 1) inside = !inside;
   }
@@ -164,12 +181,15 @@ bool T_Contour::SnapToContour(T_Vertex* _vertex, double _tolerance) const {
 void T_Contour::BandEdges() {
   // Small contours are read through faster than bands are laid out.
   constexpr int kBandedVertices = 64;
-  edgeBands = isClosed && Count() >= kBandedVertices
-                  ? std::make_unique<geometry::EdgeBands>(listOfParts)
-                  : nullptr;
+  edgeBandsArmed = isClosed && Count() >= kBandedVertices;
+  unbandedQuestions = 0;
+  edgeBands.reset();
 }
 
-void T_Contour::DropEdgeBands() { edgeBands.reset(); }
+void T_Contour::DropEdgeBands() {
+  edgeBandsArmed = false;
+  edgeBands.reset();
+}
 
 void T_Contour::DefineEdgesSite(T_Contour* _nextcontour) {
   FIsEdgeShared = FIsEdgeInside = FIsEdgeOutside = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/point.h"
@@ -8,28 +9,37 @@ class T_ContourPart;
 
 namespace geometry {
 
-// The edges of closed rings sorted into horizontal bands, so that an even-odd inside test reads
-// only the edges of the band its point lies in. It copies the work points: the rings must not
-// change while it is asked.
+// The edges of closed rings sorted into horizontal bands, so that an even-odd inside test (or a
+// search for edges near a segment) reads only the edges of the bands its point (or segment) lies
+// in. It copies the work points: the rings must not change while it is asked.
 class EdgeBands {
  public:
   explicit EdgeBands(const std::vector<T_ContourPart*>& _rings);
+  explicit EdgeBands(const T_ContourPart& _ring);
 
   // How many edges a ray from the point to the right crosses, by the rule of the contour's
   // inside test: an edge counts when the point's Y lies in [lower, upper) of its ends and the
   // point lies left of the edge at that Y.
   int CrossingsRightOf(const TGIS_Point& _ptg) const;
 
+  // Whether an edge comes within `_distance` of the segment from `_a` to `_b` or crosses it. It
+  // may also answer true for an edge a rounding further away.
+  bool ComesNear(const TGIS_Point& _a, const TGIS_Point& _b, double _distance) const;
+
  private:
   struct Edge {
     TGIS_Point a;
     TGIS_Point b;
   };
+  void Build(const std::vector<const T_ContourPart*>& _rings);
   int BandOf(double _y) const;
 
   double bottom = 0;
   double height = 0;
-  std::vector<std::vector<Edge>> bands;
+  int bandCount = 0;
+  std::vector<Edge> edges;
+  std::vector<std::size_t> starts;
+  std::vector<std::uint32_t> banded;
 };
 
 }  // namespace geometry

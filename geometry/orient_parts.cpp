@@ -1,14 +1,18 @@
 // Orientation and nesting of rings. Whether one ring lies inside another, outside it or across
 // it is decided by overlaying the two with a temporary engine, so that touching and shared
-// boundaries are judged by the same rules as every overlay.
+// boundaries are judged by the same rules as every overlay. Rings whose boundaries keep well
+// apart need no overlay: a point of each tells what the overlay would, read from edge bands built
+// once per ring.
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <vector>
 #include <utility>
 
 #include "geometry/contour.h"
+#include "geometry/edge_bands.h"
 #include "geometry/topology.h"
 
 namespace {
@@ -20,6 +24,36 @@ constexpr long long kRestartAllowance = 16;
 
 // How a ring P stands against a larger ring Q.
 enum class Nesting { kApart, kInside, kAcross, kAborted };
+
+// The bands of each ring, built when the ring is first asked about. An overlay of two rings may
+// insert vertices into both and move their work points, so it drops their bands.
+class RingBands {
+ public:
+  const geometry::EdgeBands& Of(const T_ContourPart* _ring) {
+    std::unique_ptr<geometry::EdgeBands>& bands = cache[_ring];
+    if (!bands) bands = std::make_unique<geometry::EdgeBands>(*_ring);
+    return *bands;
+  }
+  void Drop(const T_ContourPart* _ring) { cache.erase(_ring); }
+
+ private:
+  std::unordered_map<const T_ContourPart*, std::unique_ptr<geometry::EdgeBands>> cache;
+};
+
+// How P stands against Q when their boundaries keep more than `_margin` apart: the overlay of the
+// two would then find no crossing and move no vertex, so one point of each tells what it would
+// tell. kAcross when the boundaries come nearer (the overlay must judge them).
+Nesting SeparatedNesting(const T_ContourPart* _p, const T_ContourPart* _q, RingBands& _bands,
+                         double _margin) {
+  if (_p->Count() < 3 || _q->Count() < 3) return Nesting::kAcross;
+  const geometry::EdgeBands& q = _bands.Of(_q);
+  for (const auto& vertex : _p->VerticesList)
+    if (q.ComesNear(vertex->WorkPoint2, vertex->NextVertex->WorkPoint2, _margin))
+      return Nesting::kAcross;
+  // A ring that winds around Q (a self-crossing one can, small as its area is) overlaps it.
+  if (_bands.Of(_p).CrossingsRightOf(_q->First()->WorkPoint2) % 2 == 1) return Nesting::kAcross;
+  return q.CrossingsRightOf(_p->First()->WorkPoint2) % 2 == 1 ? Nesting::kInside : Nesting::kApart;
+}
 
 }  // namespace
 
@@ -49,10 +83,16 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
   const long long rings = PartsCount();
   long long overlays = 4 * rings * rings + budget;
 
+  // Rings whose boundaries keep this far apart are nested by a point of each.
+  const double margin = 2 * tolerance;
+  RingBands bands;
+
   // Overlays P with Q (both made clockwise for it). On kAcross, `_outside` and `_overlap` hold
   // the part of P outside Q and the part inside it.
-  const auto compare = [&](T_ContourPart* _p, T_ContourPart* _q, std::unique_ptr<T_Contour>& _outside,
+  const auto overlay = [&](T_ContourPart* _p, T_ContourPart* _q, std::unique_ptr<T_Contour>& _outside,
                            std::unique_ptr<T_Contour>& _overlap) {
+    bands.Drop(_p);
+    bands.Drop(_q);
     TGIS_Topology temporary;
     temporary.SetTolerance(tolerance);
     auto c1 = Referring();
@@ -97,6 +137,21 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
     _q->SetOwner(this);
     _p->SetOwner(this);
     return result;
+  };
+  const auto compare = [&](T_ContourPart* _p, T_ContourPart* _q, std::unique_ptr<T_Contour>& _outside,
+                           std::unique_ptr<T_Contour>& _overlap) {
+    switch (SeparatedNesting(_p, _q, bands, margin)) {
+      case Nesting::kApart:
+        return Nesting::kApart;
+      case Nesting::kInside:
+        // As the overlay would: its copy of P is P, unless too small to be kept.
+        _p->SetSignedArea2();
+        if (std::fabs(_p->SignedArea2) > 2 * tolerance) return Nesting::kInside;
+        break;
+      default:
+        break;
+    }
+    return overlay(_p, _q, _outside, _overlap);
   };
 
   // What a piece is known to be against rings it (or the ring it came from) was cut against:
@@ -161,6 +216,7 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
             if (part->ParentPart == p) part->ParentPart = nullptr;
           for (auto& [piece, relations] : known)
             std::erase_if(relations, [p](const auto& _relation) { return _relation.first == p; });
+          bands.Drop(p);
           RemovePart(i);
           std::vector<T_ContourPart*> pieces;
           const auto add = [&](std::unique_ptr<T_ContourPart> _piece, Nesting _against) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contour_fixtures.h"
+#include "geometry/edge_bands.h"
 
 namespace {
 
@@ -86,6 +87,31 @@ TEST(ContourQueries, EdgeBandsAnswerAsTheFullReading) {
   EXPECT_GT(insideCount, 0);
   EXPECT_LT(insideCount, static_cast<int>(probes.size()));
   contour.DropEdgeBands();
+}
+
+// The bands find the edges near a segment, level edges included, whatever the bands it spans.
+TEST(ContourQueries, EdgeBandsFindEdgesNearASegment) {
+  auto shape = Polygon({Square(0, 0, 10)});
+  auto engine = EngineFor(shape.get());
+  const T_Contour contour(false, shape.get(), *engine);
+  const geometry::EdgeBands bands(*contour.GetPart(0));
+  const struct {
+    TGIS_Point a;
+    TGIS_Point b;
+    double distance;
+    bool near;
+  } cases[] = {
+      {{12, 12}, {15, 14}, 1, false},   // apart
+      {{5, 5}, {15, 6}, 0.1, true},     // crosses the right edge
+      {{5, 9.5}, {6, 9.5}, 0.4, false}, // under the level top edge, beyond the distance
+      {{5, 9.5}, {6, 9.5}, 0.6, true},  // within it
+      {{2, 2}, {8, 8}, 1.9, false},     // a diagonal inside
+      {{-3, 10}, {0, 10}, 0.1, true},   // ends on a corner, along the top edge's line
+      {{5, -20}, {5, 30}, 0.1, true},   // spans every band
+      {{10.5, -5}, {10.5, 15}, 0.4, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bands.ComesNear(c.a, c.b, c.distance), c.near) << c.a << " " << c.b;
 }
 
 TEST(ContourQueries, GridCellsAreFilledBandedOrClear) {
