@@ -237,7 +237,7 @@ class TGIS_GDIPlus : public TGIS_GDI {
   TGIS_GdipPen* PlainPen() { return FPen->SelectPen(); }
   TGIS_GdipPen* PatternPen() { return FPen->SelectPenEx(); }
   void DrawOpenLines(TGIS_GdipPen* _pen, std::span<const TPoint> _points);
-  void FillAndOutlinePolygon(std::span<const TPoint> _points, TGIS_GdipPen* _pen);
+  void FillAndOutlinePolygon(std::span<const TPoint> _points, const TGIS_GdipPen* _pen);
   void PolyPolylineWith(TGIS_GdipPen* _pen, std::span<const TPoint> _points,
                         std::span<const int> _parts, int _count);
   void FillRectWith(const TRect& _rect);

@@ -212,11 +212,12 @@ void TGIS_GDIPlus::PolyPolylineEx(std::span<const TPoint> _points, std::span<con
   PolyPolylineWith(PatternPen(), _points, _parts, _count);
 }
 
-void TGIS_GDIPlus::FillAndOutlinePolygon(std::span<const TPoint> _points, TGIS_GdipPen* _pen) {
+void TGIS_GDIPlus::FillAndOutlinePolygon(std::span<const TPoint> _points,
+                                         const TGIS_GdipPen* _pen) {
   TGIS_GdipGraphics* g = GetGraphics();
   if (g == nullptr) return;
-  if (TGIS_GdipBrush* brush = FBrush->SelectBrush()) g->FillPolygon(brush, _points);
-  if (_pen != nullptr) g->DrawPolygon(_pen, _points);
+  TGIS_GdipBrush* brush = FBrush->SelectBrush();
+  if (brush != nullptr || _pen != nullptr) g->FillAndDrawPolygon(brush, _pen, _points);
 }
 
 void TGIS_GDIPlus::Polygon(std::span<const TPoint> _points) {
@@ -235,16 +236,15 @@ void TGIS_GDIPlus::Polygon(std::span<const TPoint> _points, int _part, int _coun
   if (points.size() < 3) return;
   FPen->SetEndCap(0);
   TGIS_GdipPen* pen = PatternPen();
-  FillAndOutlinePolygon(points, pen);
   // An area whose outline is switched off still gets a hairline of its own colour, so that
   // neighbouring antialiased areas do not leave a light seam between them.
   if (pen == nullptr && (FPen->Width() == 0 || FPen->Style() == psClear) &&
       FBrush->SelectBrush() != nullptr) {
-    if (TGIS_GdipGraphics* g = GetGraphics()) {
-      const TGIS_GdipPen hairline(FBrush->Color(), 1.0f);
-      g->DrawPolygon(&hairline, points);
-    }
+    const TGIS_GdipPen hairline(FBrush->Color(), 1.0f);
+    FillAndOutlinePolygon(points, &hairline);
+    return;
   }
+  FillAndOutlinePolygon(points, pen);
 }
 
 void TGIS_GDIPlus::PolygonEx(std::span<const TPoint> _points, int _part, int _count) {

@@ -306,6 +306,26 @@ void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush, std::span<cons
   Fill(_brush, path);
 }
 
+void TGIS_GdipGraphics::FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const TGIS_GdipPen* _pen,
+                                           std::span<const TPoint> _points) {
+  const QBrush* brush = _brush && _points.size() >= 3 ? _brush->Native() : nullptr;
+  const QPen* pen = _pen && _points.size() >= 2 ? _pen->Native() : nullptr;
+  if (!Check(brush != nullptr || pen != nullptr)) return;
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  path.addPolygon(PolygonOf(_points));
+  path.closeSubpath();
+  heldContext.reset();
+  // One painter for both: opening a painter costs more than filling a symbol-sized shape.
+  nativeGraphics->Paint([&](QPainter& painter) {
+    if (brush) painter.fillPath(path, *brush);
+    if (!pen) return;
+    painter.setPen(*pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+  });
+}
+
 void TGIS_GdipGraphics::FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path) {
   if (!Check(_path != nullptr && _path->Native() != nullptr)) return;
   Fill(_brush, *_path->Native());

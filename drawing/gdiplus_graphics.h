@@ -62,6 +62,10 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
   void FillRectangle(const TGIS_GdipBrush* _brush, const TRect& _rect);
   void FillRectangle(const TGIS_GdipBrush* _brush, int _left, int _top, int _width, int _height);
   void FillPolygon(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points);
+  // FillPolygon then DrawPolygon in one pass over the surface; either may be null and is then
+  // left out.
+  void FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const TGIS_GdipPen* _pen,
+                          std::span<const TPoint> _points);
   void FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path);
 
   // A device context on the same target, valid until ReleaseHdc.

@@ -11,7 +11,9 @@ TGIS_BufferedFileStream::TGIS_BufferedFileStream(const std::string& _filename,
     : TGIS_BufferedStream(std::move(_onread), std::move(_onwrite)),
       FFileName(_filename),
       FFile(std::make_unique<TGIS_FileStream>(_filename, GisStreamModeWord(_mode))) {
-  if (_mode == gisStreamRead) FFile->SetPatrolRead(true);
+  // A file that the first fill of the buffer takes whole gains nothing from reading ahead, and
+  // queueing it would cost its opening and closing a hand-over with the read-ahead thread.
+  if (_mode == gisStreamRead && FFile->Size() > kBufferSize) FFile->SetPatrolRead(true);
   initStream(FFile.get());
 }
 

@@ -7,7 +7,7 @@
 #include "foundation/file_stream.h"
 
 // A buffered stream over a file of its own, opened in one of the engine's modes: gisStreamRead
-// reads an existing file and puts it on the read-ahead queue; gisStreamCreate creates or
+// reads an existing file and puts it on the read-ahead queue when it is larger than the buffer; gisStreamCreate creates or
 // truncates one; gisStreamAppend opens an existing file for reading and writing at position 0.
 class TGIS_BufferedFileStream : public TGIS_BufferedStream {
  public:
@@ -24,6 +24,8 @@ class TGIS_BufferedFileStream : public TGIS_BufferedStream {
   ~TGIS_BufferedFileStream() override;
 
   const std::string& Path() const { return FFileName; }
+  // Whether the file is on the read-ahead queue while the stream is open.
+  bool ReadsAhead() const { return FFile->PatrolRead(); }
 
  private:
   std::string FFileName;

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cwctype>
 
 #include "foundation/utf8.h"
@@ -21,6 +22,15 @@ locale_t UnicodeLocale() {
 
 template <bool Upper>
 std::string MapCase(std::string_view text) {
+  // Most names compared are plain ASCII: they map byte by byte, to the same result.
+  if (std::none_of(text.begin(), text.end(), [](char _c) { return (_c & 0x80) != 0; })) {
+    std::string out(text);
+    for (char& c : out) {
+      if (Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (!Upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return out;
+  }
   const locale_t loc = UnicodeLocale();
   std::string out;
   out.reserve(text.size());

@@ -83,3 +83,9 @@ bool GisArcFromThreePoints(const TGIS_Point& _p1, const TGIS_Point& _p2, const T
   GisArcAngles(_p1, _p2, _p3, _center, _start, _stop);
   return true;
 }
+
+bool GisArcStrokable(const TGIS_Point3D& _center, double _radius, double _start, double _stop) {
+  return std::isfinite(std::fabs(_center.X) + _radius) &&
+         std::isfinite(std::fabs(_center.Y) + _radius) && std::isfinite(_center.Z) &&
+         std::isfinite(_start) && std::isfinite(_stop);
+}

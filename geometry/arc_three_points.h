@@ -27,3 +27,7 @@ bool GisCircleThroughThreePoints3D(const TGIS_Point3D& _p1, const TGIS_Point3D& 
 // The angular range of the arc from p1 through p2 to p3 about the centre.
 void GisArcAngles(const TGIS_Point& _p1, const TGIS_Point& _p2, const TGIS_Point& _p3,
                   const TGIS_Point& _center, double& _start, double& _stop);
+
+// Whether TGIS_Shape::StrokeArc can stroke the arc about the centre into finite points: finite
+// numbers can still overflow on the way (a radius whose square is infinite).
+bool GisArcStrokable(const TGIS_Point3D& _center, double _radius, double _start, double _stop);

@@ -7,6 +7,7 @@
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "geometry/arc_three_points.h"
 #include "geometry/gdo_kinds.h"
 #include "geometry/gdo_text.h"
 #include "geometry/shape_arguments.h"
@@ -296,12 +297,8 @@ class GdoReader {
     double stop = -std::atan2(e.Y - centre.Y, e.X - centre.X) * kDegrees;
     if (side > 0 && start < 0) start += 360;
     if (side < 0 && stop < 0) stop += 360;
-    // Finite numbers can still overflow on the way (a radius whose square is infinite): such an
-    // arc has no points to give and is refused where it starts.
-    if (!std::isfinite(std::fabs(centre.X) + radius) ||
-        !std::isfinite(std::fabs(centre.Y) + radius) || !std::isfinite(centre.Z) ||
-        !std::isfinite(start) || !std::isfinite(stop))
-      in.FailAt(at);
+    // An arc with no finite points to give is refused where it starts.
+    if (!GisArcStrokable(centre, radius, start, stop)) in.FailAt(at);
     Shape().StrokeArc(centre, radius, radius, start / kDegrees, stop / kDegrees, 0, 360);
   }
 

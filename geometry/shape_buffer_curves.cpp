@@ -42,13 +42,6 @@ double StopAngle(double _start, double _end, bool _counterClockwise) {
   return _counterClockwise ? _start - sweep : _start + sweep;
 }
 
-// Whether an arc about the centre with the radius (and its angles) can be stroked into finite
-// points: finite numbers can still overflow on the way.
-bool StrokableArc(double _cx, double _cy, double _radius, double _start, double _stop) {
-  return std::isfinite(std::fabs(_cx) + _radius) && std::isfinite(std::fabs(_cy) + _radius) &&
-         std::isfinite(_start) && std::isfinite(_stop);
-}
-
 void AddCircularArc(TGIS_Shape& _shape, const CurveSegment& _segment, const TGIS_Point3D& _previous,
                     const TGIS_Point3D& _end, bool _threeD) {
   const std::int32_t flags = _segment.Flags;
@@ -63,7 +56,7 @@ void AddCircularArc(TGIS_Shape& _shape, const CurveSegment& _segment, const TGIS
     double stop = 0;
     if (!GisArcFromThreePoints({_previous.X, _previous.Y}, q, {_end.X, _end.Y}, centre, radius,
                                start, stop) ||
-        !StrokableArc(centre.X, centre.Y, radius, start, stop))
+        !GisArcStrokable({centre.X, centre.Y, 0, 0}, radius, start, stop))
       return AddEnd(_shape, _end, _threeD);
     _shape.StrokeArc({centre.X, centre.Y, 0, 0}, radius, radius, start, stop, 0, 45);
     return;
@@ -72,7 +65,8 @@ void AddCircularArc(TGIS_Shape& _shape, const CurveSegment& _segment, const TGIS
   const double start = -std::atan2(_previous.Y - q.Y, _previous.X - q.X);
   const double end = -std::atan2(_end.Y - q.Y, _end.X - q.X);
   const double stop = StopAngle(start, end, (flags & kArcCounterClockwise) != 0);
-  if (!StrokableArc(q.X, q.Y, radius, start, stop)) return AddEnd(_shape, _end, _threeD);
+  if (!GisArcStrokable({q.X, q.Y, 0, 0}, radius, start, stop))
+    return AddEnd(_shape, _end, _threeD);
   _shape.StrokeArc({q.X, q.Y, 0, 0}, radius, radius, start, stop, 0, 360);
 }
 
@@ -117,7 +111,8 @@ void AddEllipticArc(TGIS_Shape& _shape, const CurveSegment& _segment, const TGIS
   const double start = angle(_previous);
   const double stop =
       StopAngle(start, angle(_end), (_segment.Flags & kEllipseCounterClockwise) != 0);
-  if (!StrokableArc(cx, cy, major, start, stop)) return AddEnd(_shape, _end, _threeD);
+  if (!GisArcStrokable({cx, cy, 0, 0}, major, start, stop))
+    return AddEnd(_shape, _end, _threeD);
   _shape.StrokeArc({cx, cy, 0, 0}, major, minor, start, stop, -rotation, 90);
 }
 

@@ -1,6 +1,5 @@
 #include "styling/style_readers.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "foundation/exception.h"
@@ -83,17 +82,6 @@ struct ReaderPass {
 };
 
 thread_local ReaderPass tlsPass;
-
-// Registered keys are ASCII, and a pass registers hundreds for every layer it loads: they fold
-// without the Unicode tables, to the same result.
-std::string FoldKey(const std::string& _key) {
-  if (std::any_of(_key.begin(), _key.end(), [](char _c) { return (_c & 0x80) != 0; }))
-    return foundation::UnicodeUpperCase(_key);
-  std::string folded = _key;
-  for (char& c : folded)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return folded;
-}
 
 }  // namespace
 
@@ -181,7 +169,7 @@ std::unique_ptr<T_read> T_readField(const TGIS_Ini& _ini, TGIS_ParamsField& _prm
 void OpenReaders() { ++tlsPass.nesting; }
 
 void AddReader(const std::string& _key, std::unique_ptr<T_read> _reader) {
-  const auto [it, added] = tlsPass.readers.emplace(FoldKey(_key), std::move(_reader));
+  const auto [it, added] = tlsPass.readers.emplace(foundation::UnicodeUpperCase(_key), std::move(_reader));
   if (!added) throw EGIS_Exception("Duplicates not allowed", _key, 0);
 }
 
@@ -195,7 +183,7 @@ void ApplyReaders(const TGIS_Ini& _ini) {
     }
   } endPass;
   for (const auto& [key, stored] : _ini.SectionPairs()) {
-    const auto it = tlsPass.readers.find(FoldKey(key));
+    const auto it = tlsPass.readers.find(foundation::UnicodeUpperCase(key));
     if (it == tlsPass.readers.end()) continue;
     if (it->second->ReadsPath()) {
       std::string path = styling::StoredPath(stored);

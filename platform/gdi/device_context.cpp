@@ -164,19 +164,37 @@ QPen DeviceContext::CurrentQPen() const { return QPenFromPen(*pen_); }
 
 QBrush DeviceContext::CurrentQBrush() const { return QBrushFromLogBrush(brush_->brush); }
 
+void DeviceContext::FillOn(QPainter& painter, const QPainterPath& path, const QBrush& brush) const {
+  const bool hatched = brush.style() != Qt::SolidPattern && brush.style() != Qt::TexturePattern;
+  if (hatched && bk_mode_ == kOpaque) painter.fillPath(path, QColorFromColorref(bk_color_));
+  painter.fillPath(path, brush);
+}
+
 void DeviceContext::FillShape(const QPainterPath& path, const QBrush& brush) {
   if (brush.style() == Qt::NoBrush) return;
-  const bool hatched = brush.style() != Qt::SolidPattern && brush.style() != Qt::TexturePattern;
-  Paint([&](QPainter& painter) {
-    if (hatched && bk_mode_ == kOpaque) painter.fillPath(path, QColorFromColorref(bk_color_));
-    painter.fillPath(path, brush);
-  });
+  Paint([&](QPainter& painter) { FillOn(painter, path, brush); });
 }
 
 void DeviceContext::StrokeShape(const QPainterPath& path) {
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
   Paint([&](QPainter& painter) {
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+  });
+}
+
+void DeviceContext::FillAndStrokeShape(const QPainterPath& path) {
+  const QBrush brush = CurrentQBrush();
+  const QPen pen = CurrentQPen();
+  const bool fills = brush.style() != Qt::NoBrush;
+  const bool strokes = pen.style() != Qt::NoPen;
+  if (!fills && !strokes) return;
+  // One painter for both: opening a painter costs more than filling a symbol-sized shape.
+  Paint([&](QPainter& painter) {
+    if (fills) FillOn(painter, path, brush);
+    if (!strokes) return;
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
@@ -252,8 +270,7 @@ void DeviceContext::PolyPolygon(std::span<const TPoint> points, std::span<const 
     path_->addPath(Transformed(path));
     return;
   }
-  FillShape(path, CurrentQBrush());
-  StrokeShape(path);
+  FillAndStrokeShape(path);
 }
 
 void DeviceContext::OutlineRectangle(const QRect& r) {
@@ -307,8 +324,7 @@ void DeviceContext::Ellipse(int left, int top, int right, int bottom) {
     path_->addPath(Transformed(path));
     return;
   }
-  FillShape(path, CurrentQBrush());
-  StrokeShape(path);
+  FillAndStrokeShape(path);
 }
 
 void DeviceContext::Pie(const QRectF& box, double start_degrees, double sweep_degrees) {
@@ -320,8 +336,7 @@ void DeviceContext::Pie(const QRectF& box, double start_degrees, double sweep_de
     path_->addPath(Transformed(path));
     return;
   }
-  FillShape(path, CurrentQBrush());
-  StrokeShape(path);
+  FillAndStrokeShape(path);
 }
 
 void DeviceContext::FillRect(const TRect& rect, const BrushObject& brush) {

@@ -155,7 +155,11 @@ class DeviceContext {
   QPen CurrentQPen() const;
   QBrush CurrentQBrush() const;
   void FillShape(const QPainterPath& path, const QBrush& brush);
+  // The filling of FillShape on a painter already set up.
+  void FillOn(QPainter& painter, const QPainterPath& path, const QBrush& brush) const;
   void StrokeShape(const QPainterPath& path);
+  // The path filled with the current brush, then outlined with the current pen.
+  void FillAndStrokeShape(const QPainterPath& path);
   void OutlineRectangle(const QRect& rect);
 
   std::shared_ptr<QImage> image_;

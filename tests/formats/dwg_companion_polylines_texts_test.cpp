@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -33,17 +32,11 @@ constexpr int kMeshFlags = 16 | 64;
 const std::set<std::string> kPolylines = {"LWPOLYLINE", "POLYLINE"};
 const std::set<std::string> kTexts = {"TEXT", "MTEXT", "ATTRIB"};
 
-std::string Trim(std::string _s) {
-  while (!_s.empty() && (_s.back() == '\r' || _s.back() == ' ')) _s.pop_back();
-  return _s.substr(std::min(_s.find_first_not_of(' '), _s.size()));
-}
-
 // The handles of the model-space entities of a DXF file that are polylines (meshes left out) or
 // texts.
 std::set<std::uint32_t> ComparedHandles(const fs::path& _path) {
   std::set<std::uint32_t> handles;
-  std::ifstream in(_path, std::ios::binary);
-  std::string code, value, section, kind, previous;
+  std::string section, kind, previous;
   std::uint32_t handle = 0;
   bool modelSpace = true;
   int flags = 0;
@@ -53,9 +46,7 @@ std::set<std::uint32_t> ComparedHandles(const fs::path& _path) {
          kTexts.count(kind)))
       handles.insert(handle);
   };
-  while (std::getline(in, code) && std::getline(in, value)) {
-    code = Trim(code);
-    value = Trim(value);
+  ForEachDxfGroup(_path, [&](const std::string& code, const std::string& value) {
     if (code == "0") {
       entityEnds();
       kind = value;
@@ -72,15 +63,13 @@ std::set<std::uint32_t> ComparedHandles(const fs::path& _path) {
       flags = std::atoi(value.c_str());
     }
     previous = value;
-  }
+  });
   return handles;
 }
 
-bool Close(double _a, double _b) {
-  return std::fabs(_a - _b) <= 1e-9 * std::max({1.0, std::fabs(_a), std::fabs(_b)});
-}
 bool Same(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
-  return Close(_a.X, _b.X) && Close(_a.Y, _b.Y) && Close(_a.Z, _b.Z);
+  return DwgCoordinatesClose(_a.X, _b.X) && DwgCoordinatesClose(_a.Y, _b.Y) &&
+         DwgCoordinatesClose(_a.Z, _b.Z);
 }
 
 // The parts of a shape, each without repeats of the point before (the two layers repeat the ends
@@ -107,11 +96,7 @@ TEST(DwgCompanions, PolylinesAndTextsAgreeWithOurReadingOfTheCompanionDxf) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   int drawings = 0;
   std::map<std::string, int> compared;
-  for (const auto& entry : fs::recursive_directory_iterator(DwgSampleFolder())) {
-    const fs::path dwg = entry.path();
-    fs::path dxf = dwg;
-    dxf.replace_extension(".dxf");
-    if (dwg.extension() != ".dwg" || !fs::exists(dxf)) continue;
+  for (const auto& [dwg, dxf] : DwgCompanionPairs()) {
     SCOPED_TRACE(dwg.string());
     ++drawings;
     const std::set<std::uint32_t> handles = ComparedHandles(dxf);

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,24 +35,16 @@ struct Companion {
   std::set<std::string> hiddenLayers;
 };
 
-std::string Trim(std::string _s) {
-  while (!_s.empty() && (_s.back() == '\r' || _s.back() == ' ')) _s.pop_back();
-  return _s.substr(std::min(_s.find_first_not_of(' '), _s.size()));
-}
-
 Companion ReadCompanion(const fs::path& _path) {
   Companion c;
-  std::ifstream in(_path, std::ios::binary);
-  std::string code, value, kind;
+  std::string kind;
   std::map<std::string, std::string> groups;
   const auto recordEnds = [&] {
     if (kind == "LAYER" && groups.count("2") &&
         ((std::atoi(groups["70"].c_str()) & 1) || std::atoi(groups["62"].c_str()) < 0))
       c.hiddenLayers.insert(groups["2"]);
   };
-  while (std::getline(in, code) && std::getline(in, value)) {
-    code = Trim(code);
-    value = Trim(value);
+  ForEachDxfGroup(_path, [&](const std::string& code, const std::string& value) {
     if (code == "0") {
       recordEnds();
       kind = value;
@@ -62,7 +53,7 @@ Companion ReadCompanion(const fs::path& _path) {
       groups[code] = value;
       if (code == "5" && !value.empty()) c.kinds.emplace(std::stoul(value, nullptr, 16), kind);
     }
-  }
+  });
   return c;
 }
 
@@ -75,8 +66,9 @@ struct Feature {
   }
 };
 
-bool Close(double _a, double _b) { return std::fabs(_a - _b) <= 1e-9 * std::max({1.0, std::fabs(_a), std::fabs(_b)}); }
-bool Same(const TGIS_Point3D& _a, const TGIS_Point3D& _b) { return Close(_a.X, _b.X) && Close(_a.Y, _b.Y); }
+bool Same(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
+  return DwgCoordinatesClose(_a.X, _b.X) && DwgCoordinatesClose(_a.Y, _b.Y);
+}
 
 Feature FeatureOf(TGIS_Shape& _shape, std::uint32_t _handle, const std::string& _layer) {
   const int last = _shape.GetPartSize(0) - 1;
@@ -101,11 +93,7 @@ const std::map<std::string, std::size_t> kLaterSaveInsertedLines = {
 TEST(DwgCompanions, ModelSpaceShapesAgreeWithOurReadingOfTheCompanionDxf) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   int drawings = 0, compared = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(DwgSampleFolder())) {
-    const fs::path dwg = entry.path();
-    fs::path dxf = dwg;
-    dxf.replace_extension(".dxf");
-    if (dwg.extension() != ".dwg" || !fs::exists(dxf)) continue;
+  for (const auto& [dwg, dxf] : DwgCompanionPairs()) {
     SCOPED_TRACE(dwg.string());
     ++drawings;
     const Companion companion = ReadCompanion(dxf);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -25,32 +24,22 @@ struct DxfFacts {
   std::vector<std::string> classes;
 };
 
-std::string TrimLine(std::string _line) {
-  while (!_line.empty() && (_line.back() == '\r' || _line.back() == ' ')) _line.pop_back();
-  std::size_t first = 0;
-  while (first < _line.size() && _line[first] == ' ') ++first;
-  return _line.substr(first);
-}
-
 DxfFacts ReadDxfFacts(const fs::path& _path) {
   DxfFacts facts;
-  std::ifstream in(_path, std::ios::binary);
-  std::string codeLine, value;
   std::string section, variable;
   bool expectSectionName = false;
-  while (std::getline(in, codeLine) && std::getline(in, value)) {
-    const int code = std::atoi(TrimLine(codeLine).c_str());
-    value = TrimLine(value);
+  ForEachDxfGroup(_path, [&](const std::string& codeText, const std::string& value) {
+    const int code = std::atoi(codeText.c_str());
     if (code == 0) {
       variable.clear();
       if (value == "SECTION") expectSectionName = true;
       if (value == "ENDSEC") section.clear();
-      continue;
+      return;
     }
     if (code == 2 && expectSectionName) {
       section = value;
       expectSectionName = false;
-      continue;
+      return;
     }
     if (section == "HEADER") {
       if (code == 9)
@@ -60,7 +49,7 @@ DxfFacts ReadDxfFacts(const fs::path& _path) {
     } else if (section == "CLASSES" && code == 1) {
       facts.classes.push_back(value);
     }
-  }
+  });
   return facts;
 }
 
@@ -134,10 +123,7 @@ TEST(DwgSampleDrawings, HeaderAndClassesAgreeWithTheCompanionDxf) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   int compared = 0;
   int sameClasses = 0;
-  for (const fs::path& path : SampleDrawings()) {
-    fs::path dxf = path;
-    dxf.replace_extension(".dxf");
-    if (!fs::exists(dxf)) continue;
+  for (const auto& [path, dxf] : DwgCompanionPairs()) {
     SCOPED_TRACE(path.string());
     TDWG_Reader reader(path.string());
     reader.Read();

@@ -93,11 +93,18 @@ TEST(TPatrolRead, EndsInTheMiddleOfALargeFile) {
 TEST(TPatrolRead, StreamsQueueTheirFilesWhileOpenForReading) {
   ScratchFolder folder;
   const std::string path = folder.Write("a.txt", "line\r\n");
+  const std::string large =
+      folder.Write("b.txt", std::string(TGIS_BufferedStream::kBufferSize + 1, 'x'));
   for (int i = 0; i < 50; ++i) {
-    TGIS_BufferedFileStream stream(path, gisStreamRead);
-    TGIS_BufferedFileStream again(path, gisStreamRead);
-    EXPECT_EQ(stream.ReadLine(), "line");
+    TGIS_BufferedFileStream stream(large, gisStreamRead);
+    TGIS_BufferedFileStream again(large, gisStreamRead);
+    EXPECT_TRUE(stream.ReadsAhead());
+    EXPECT_EQ(stream.ReadLine().size(), TGIS_BufferedStream::kBufferSize + 1u);
   }
+  // A file the first fill of the buffer takes whole is not worth reading ahead.
+  TGIS_BufferedFileStream small(path, gisStreamRead);
+  EXPECT_FALSE(small.ReadsAhead());
+  EXPECT_EQ(small.ReadLine(), "line");
   TGIS_FileStream file(path, GisStreamModeWord(gisStreamRead));
   file.SetPatrolRead(true);
   file.SetPatrolRead(true);

@@ -70,6 +70,9 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
 
   // Grids (layer_tiff_grid.cpp): the value rows of native grids, coloured through the ramp.
   int32_t ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;
+  // Colours `_pixels` values of gridLine from `_first` through the ramp, with the grid shadow of
+  // row `_row`, into `_buffer`; the bytes delivered.
+  int32_t ShadeLoadedRow(uint8_t* _buffer, int32_t _row, int32_t _first, int32_t _pixels);
   // 16-bit colour pictures shown as a grid of one band: that band's stored samples of columns
   // `_column` .. `_column` + `_count` - 1 of a row into gridLine (from index 0), as values and as
   // rows coloured through the ramp.
@@ -77,6 +80,11 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   int32_t ReadGrid48Values(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
                            int32_t _count);
   int32_t ReadGrid48Line(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+  // The stored 16-bit samples of columns `_column` .. `_column` + `_count` - 1 of a row in the
+  // plane holding band `_band` into storedRow: the band's sample of pixel k lies at
+  // k * `_stride` + `_offset`. The pixels read.
+  int64_t LoadStored16(int32_t _row, int32_t _column, int32_t _count, int32_t _band,
+                       int64_t& _stride, int64_t& _offset);
   // The first three stored samples of each pixel of a 16-bit colour picture, in file order.
   int32_t ReadRawSamples48(TGIS_SingleArray& _buffer, int32_t _row, int32_t _column,
                            int32_t _count);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "formats/raster/byte_order.h"
 #include "formats/raster/grid_row_shading.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
@@ -21,18 +22,6 @@ namespace {
 constexpr int32_t kMaxScannedRows = 300;
 // Floats at or beyond these mark missing values.
 constexpr double kFloatLimit = 3.4e38;
-
-template <typename T>
-T SampleAt(const uint8_t* _p, bool _bigEndian) {
-  using U = std::conditional_t<sizeof(T) == 2, uint16_t,
-                               std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
-  uint8_t b[sizeof(T)];
-  std::memcpy(b, _p, sizeof b);
-  if (_bigEndian) std::reverse(b, b + sizeof b);
-  U u;
-  std::memcpy(&u, b, sizeof u);
-  return std::bit_cast<T>(u);
-}
 
 }  // namespace
 
@@ -50,15 +39,15 @@ void TGIS_LayerTIFF::LoadGridValues(int32_t _row, int32_t _column, int32_t _coun
     const uint8_t* p = storedRow.data() + k * bytes;
     double v;
     if (gridBits == 16)
-      v = signed16Bits ? SampleAt<int16_t>(p, bigEndian) : SampleAt<uint16_t>(p, bigEndian);
+      v = signed16Bits ? GisSampleAt<int16_t>(p, bigEndian) : GisSampleAt<uint16_t>(p, bigEndian);
     else if (gridBits == 32)
-      v = floats ? SampleAt<float>(p, bigEndian)
-          : gridSampleFormat == 2 ? SampleAt<int32_t>(p, bigEndian)
-                                  : SampleAt<uint32_t>(p, bigEndian);
+      v = floats ? GisSampleAt<float>(p, bigEndian)
+          : gridSampleFormat == 2 ? GisSampleAt<int32_t>(p, bigEndian)
+                                  : GisSampleAt<uint32_t>(p, bigEndian);
     else
-      v = floats ? SampleAt<double>(p, bigEndian)
-          : gridSampleFormat == 2 ? static_cast<double>(SampleAt<int64_t>(p, bigEndian))
-                                  : static_cast<double>(SampleAt<uint64_t>(p, bigEndian));
+      v = floats ? GisSampleAt<double>(p, bigEndian)
+          : gridSampleFormat == 2 ? static_cast<double>(GisSampleAt<int64_t>(p, bigEndian))
+                                  : static_cast<double>(GisSampleAt<uint64_t>(p, bigEndian));
     // Infinite, undefined and extreme floats mark missing values, and so do integers below the
     // no-data value of a signed grid.
     if (floats && !(std::abs(v) < kFloatLimit)) v = FNoDataValue;
@@ -114,13 +103,18 @@ int32_t TGIS_LayerTIFF::ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_
     TGIS_SingleArray none;
     ReadGridValues(none, row, 0, actualBitWidth);
   }
-  SetShadow(GetParams().Pixel().GridShadow(), row);
+  return ShadeLoadedRow(_buffer, row, first, pixels);
+}
+
+int32_t TGIS_LayerTIFF::ShadeLoadedRow(uint8_t* _buffer, int32_t _row, int32_t _first,
+                                       int32_t _pixels) {
+  SetShadow(GetParams().Pixel().GridShadow(), _row);
   // Starts the shading of the row afresh.
   GetColorRamp(FNoDataValue);
-  if (formats::ShadeGridRow(gridLine, first, pixels, FNoDataValue, colorNoData,
+  if (formats::ShadeGridRow(gridLine, _first, _pixels, FNoDataValue, colorNoData,
                             [this](float _v) { return GetColorRamp(_v); }, _buffer))
     makeTransparent = true;
-  return 3 * pixels;
+  return 3 * _pixels;
 }
 
 bool TGIS_LayerTIFF::GetPixelValues(const TPoint& _pixel, TGIS_DoubleArray& _values) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "formats/raster/byte_order.h"
 #include "formats/raster/grid_row_shading.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
@@ -11,28 +12,28 @@
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
 
-namespace {
-
-uint16_t Sample16(const uint8_t* _p, bool _bigEndian) {
-  return static_cast<uint16_t>(_bigEndian ? (_p[0] << 8 | _p[1]) : (_p[0] | _p[1] << 8));
+int64_t TGIS_LayerTIFF::LoadStored16(int32_t _row, int32_t _column, int32_t _count,
+                                     int32_t _band, int64_t& _stride, int64_t& _offset) {
+  const int32_t samples = std::max(samplesPerPixel, 1);
+  // Chunky pixels hold every sample side by side; separate planes hold one band each.
+  _stride = isPlanar1 ? 2 * int64_t{samples} : 2;
+  _offset = isPlanar1 ? 2 * int64_t{_band} : 0;
+  storedRow.resize(static_cast<size_t>(_count * _stride));
+  return ReadStoredRow(storedRow.data(), _row, isPlanar1 ? 0 : _band, _column * _stride,
+                       _count * _stride) /
+         _stride;
 }
 
-}  // namespace
-
 void TGIS_LayerTIFF::LoadGrid48Values(int32_t _row, int32_t _column, int32_t _count) {
-  const int32_t samples = std::max(samplesPerPixel, 1);
-  const int32_t band = std::clamp(FGridBand - 1, 0, samples - 1);
+  const int32_t band = std::clamp(FGridBand - 1, 0, std::max(samplesPerPixel, 1) - 1);
   OpenFile();
   gridLine.assign(static_cast<size_t>(_count), FNoDataValue);
-  // Chunky pixels hold every sample side by side; separate planes hold one band each.
-  const int64_t stride = isPlanar1 ? 2 * int64_t{samples} : 2;
-  const int64_t offset = isPlanar1 ? 2 * int64_t{band} : 0;
-  storedRow.resize(static_cast<size_t>(_count * stride));
-  const int64_t got = ReadStoredRow(storedRow.data(), _row, isPlanar1 ? 0 : band,
-                                    _column * stride, _count * stride) /
-                      stride;
+  int64_t stride = 0;
+  int64_t offset = 0;
+  const int64_t got = LoadStored16(_row, _column, _count, band, stride, offset);
   for (int64_t k = 0; k < got; ++k)
-    gridLine[static_cast<size_t>(k)] = Sample16(storedRow.data() + k * stride + offset, bigEndian);
+    gridLine[static_cast<size_t>(k)] =
+        GisSampleAt<uint16_t>(storedRow.data() + k * stride + offset, bigEndian);
   // The row cache belongs to native grids.
   lineInBuffer = -1;
 }
@@ -60,13 +61,7 @@ int32_t TGIS_LayerTIFF::ReadGrid48Line(uint8_t* _buffer, int32_t _linenr, int32_
   if (first < 0 || pixels <= 0) return 0;
   const int32_t row = std::clamp(_linenr, 0, actualBitHeight - 1);
   LoadGrid48Values(row, first, pixels);
-  SetShadow(GetParams().Pixel().GridShadow(), row);
-  // Starts the shading of the row afresh.
-  GetColorRamp(FNoDataValue);
-  if (formats::ShadeGridRow(gridLine, 0, pixels, FNoDataValue, colorNoData,
-                            [this](float _v) { return GetColorRamp(_v); }, _buffer))
-    makeTransparent = true;
-  return 3 * pixels;
+  return ShadeLoadedRow(_buffer, row, 0, pixels);
 }
 
 int32_t TGIS_LayerTIFF::ReadRawSamples48(TGIS_SingleArray& _buffer, int32_t _row,
@@ -75,26 +70,21 @@ int32_t TGIS_LayerTIFF::ReadRawSamples48(TGIS_SingleArray& _buffer, int32_t _row
   const int32_t count = std::min({_count, actualBitWidth - _column,
                                   static_cast<int32_t>(_buffer.size() / 3)});
   if (count <= 0) return 0;
-  const int32_t samples = std::max(samplesPerPixel, 1);
+  const int32_t bands = std::min(std::max(samplesPerPixel, 1), 3);
   try {
     OpenFile();
-    if (isPlanar1) {
-      const int64_t stride = 2 * int64_t{samples};
-      storedRow.resize(static_cast<size_t>(count * stride));
-      const int64_t got =
-          ReadStoredRow(storedRow.data(), _row, 0, _column * stride, count * stride) / stride;
+    int64_t got = 0;
+    int64_t stride = 0;
+    int64_t offset = 0;
+    for (int32_t s = 0; s < bands; ++s) {
+      // Chunky pixels bring every band with the first read.
+      if (s == 0 || !isPlanar1)
+        got = LoadStored16(_row, _column, count, s, stride, offset);
+      else
+        offset = 2 * int64_t{s};
       for (int64_t k = 0; k < got; ++k)
-        for (int64_t s = 0; s < std::min(samples, 3); ++s)
-          _buffer[static_cast<size_t>(3 * k + s)] =
-              Sample16(storedRow.data() + k * stride + 2 * s, bigEndian);
-    } else {
-      storedRow.resize(static_cast<size_t>(count) * 2);
-      for (int32_t s = 0; s < std::min(samples, 3); ++s) {
-        const int64_t got = ReadStoredRow(storedRow.data(), _row, s, int64_t{_column} * 2,
-                                          int64_t{count} * 2) / 2;
-        for (int64_t k = 0; k < got; ++k)
-          _buffer[static_cast<size_t>(3 * k + s)] = Sample16(storedRow.data() + 2 * k, bigEndian);
-      }
+        _buffer[static_cast<size_t>(3 * k + s)] =
+            GisSampleAt<uint16_t>(storedRow.data() + k * stride + offset, bigEndian);
     }
   } catch (const std::exception&) {
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/raster/byte_order.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
 
@@ -95,7 +96,7 @@ double TGIS_LayerTIFF::ScanMaxSample16() {
       }
       if (!read) continue;
       for (size_t i = 0; i + 1 < row.size(); i += 2) {
-        const uint32_t v = bigEndian ? (row[i] << 8 | row[i + 1]) : (row[i] | row[i + 1] << 8);
+        const uint32_t v = GisSampleAt<uint16_t>(&row[i], bigEndian);
         if (v < kSampleCeiling) largest = std::max(largest, v);
       }
     }
