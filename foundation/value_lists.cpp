@@ -19,6 +19,9 @@ void RaiseListIndexError(int32_t _index) {
 
 namespace {
 
+// The room a field list takes at its first value.
+constexpr std::size_t kFirstCapacity = 4;
+
 // Sort groups of values: a value compares with another only within its group.
 enum class SortGroup { Missing, Number, Text, Other };
 
@@ -99,8 +102,14 @@ void TGIS_FieldList::setItem(int32_t _field, const TGIS_Variant& _val) {
   const auto index = it - FItems.cbegin();
   if (it != FItems.end() && it->first == _field)
     FItems[static_cast<size_t>(index)].second = _val;
-  else if (!_val.IsEmpty())
+  else if (!_val.IsEmpty()) {
+    // A shape's changed values usually number a few, and a layer holds millions of shapes: room
+    // for four at first spares the steps of one and two, and growing by half wastes less than
+    // doubling.
+    if (FItems.size() == FItems.capacity())
+      FItems.reserve(FItems.empty() ? kFirstCapacity : FItems.size() + FItems.size() / 2);
     FItems.insert(FItems.begin() + index, Entry(_field, _val));
+  }
 }
 
 bool TGIS_FieldList::Exists(int32_t _field) const {

@@ -1,7 +1,10 @@
 #include "shapes/shape.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "shapes/buffer_capacity.h"
 #include "shapes/geometry_bytes.h"
@@ -79,16 +82,57 @@ std::size_t TGIS_Shape::BlockSize(Block _block) const {
   }
 }
 
+namespace {
+
+// A zeroed block of `_bytes` bytes, whose size the shape keeps in 32 bits.
+std::byte* NewZeroBlock(std::size_t _bytes) {
+  if (_bytes > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  void* block = std::calloc(_bytes ? _bytes : 1, 1);
+  if (!block) throw std::bad_alloc();
+  return static_cast<std::byte*>(block);
+}
+
+}  // namespace
+
+void TGIS_Shape::ReleaseBlock(Block _block) {
+  std::byte*& pointer = BlockPointer(_block);
+  if (FOwnBytes[_block]) std::free(pointer);
+  FOwnBytes[_block] = 0;
+  pointer = nullptr;
+}
+
 void TGIS_Shape::GrowBlock(Block _block, std::size_t _capacity) {
-  std::vector<std::byte>& own = FOwn[_block];
-  if (own.size() < _capacity) own.resize(_capacity);
-  BlockPointer(_block) = own.data();
+  std::uint32_t& held = FOwnBytes[_block];
+  if (held && held >= _capacity) return;
+  std::byte*& pointer = BlockPointer(_block);
+  // At least doubling keeps a shape built point by point linear in its points.
+  const std::size_t bytes = held ? std::max(_capacity, 2 * std::size_t{held}) : _capacity;
+  std::byte* grown = NewZeroBlock(bytes);
+  if (held) {
+    std::memcpy(grown, pointer, held);
+    std::free(pointer);
+  }
+  pointer = grown;
+  held = static_cast<std::uint32_t>(bytes ? bytes : 1);
 }
 
 void TGIS_Shape::DropGeometry() {
+  for (int block = 0; block < kBlockCount; ++block) ReleaseBlock(static_cast<Block>(block));
+}
+
+void TGIS_Shape::FitOwnGeometry() {
+  if (FIsMapped || FIsEmpty) return;
+  std::array<std::size_t, kBlockCount> sizes{};
+  for (int block = 0; block < kBlockCount; ++block) sizes[block] = BlockSize(static_cast<Block>(block));
   for (int block = 0; block < kBlockCount; ++block) {
-    if (!FIsMapped) FOwn[block] = {};
-    BlockPointer(static_cast<Block>(block)) = nullptr;
+    const std::size_t size = sizes[block];
+    if (!FOwnBytes[block] || FOwnBytes[block] <= size || size == 0) continue;
+    std::byte*& pointer = BlockPointer(static_cast<Block>(block));
+    std::byte* fitted = NewZeroBlock(size);
+    std::memcpy(fitted, pointer, size);
+    std::free(pointer);
+    pointer = fitted;
+    FOwnBytes[block] = static_cast<std::uint32_t>(size);
   }
 }
 
@@ -97,25 +141,24 @@ void TGIS_Shape::CopyGeometryBuffers() {
   // Sizes first: they are read from the parts block, which is itself replaced below.
   std::array<std::size_t, kBlockCount> sizes{};
   for (int block = 0; block < kBlockCount; ++block) sizes[block] = BlockSize(static_cast<Block>(block));
-  auto copy = [&](Block block, std::size_t growth, std::size_t reserve) {
+  auto copyExact = [&](Block block, std::size_t capacity) {
     std::byte*& pointer = BlockPointer(block);
     if (!pointer) return;
-    std::vector<std::byte> fresh(shapes::OwnBufferCapacity(sizes[block], growth, reserve));
-    if (sizes[block]) std::memcpy(fresh.data(), pointer, sizes[block]);
-    FOwn[block] = std::move(fresh);
-    pointer = FOwn[block].data();
+    std::byte* fresh = NewZeroBlock(capacity);
+    if (sizes[block]) std::memcpy(fresh, pointer, sizes[block]);
+    if (FOwnBytes[block]) std::free(pointer);
+    pointer = fresh;
+    FOwnBytes[block] = static_cast<std::uint32_t>(capacity ? capacity : 1);
+  };
+  auto copy = [&](Block block, std::size_t growth, std::size_t reserve) {
+    copyExact(block, shapes::OwnBufferCapacity(sizes[block], growth, reserve));
   };
   copy(kParts, kPartsBlock, kPartsReserve);
   copy(kPartTypes, kPartsBlock, kPartsReserve);
   // A point's record never grows (its dimension changes only with new geometry): the copy holds
   // the record alone, which in a layer of a million points is most of their memory.
-  if (FShapeType == gisShapeTypePoint && FPoints) {
-    std::vector<std::byte> fresh(FPoints, FPoints + sizes[kPoints]);
-    FOwn[kPoints] = std::move(fresh);
-    FPoints = FOwn[kPoints].data();
-  } else {
-    copy(kPoints, kPointsBlock, kPointsCopyReserve);
-  }
+  if (FShapeType == gisShapeTypePoint) copyExact(kPoints, sizes[kPoints]);
+  else copy(kPoints, kPointsBlock, kPointsCopyReserve);
   if (HasZ()) copy(kPointsZ, kValuesBlock, kValuesReserve);
   if (HasM()) copy(kPointsM, kValuesBlock, kValuesReserve);
 }

@@ -48,8 +48,8 @@ class TGIS_Viewer;
 class TGIS_ShapeAbstract : public TGIS_BaseObject {
  public:
   std::int32_t Tag = 0;
-  void* TagPointer = nullptr;
   std::int32_t TagInternal = 0;
+  void* TagPointer = nullptr;
 };
 
 // Base of every vector feature. The geometry is held in the shapefile record layout, either mapped
@@ -71,6 +71,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // A copy of the same class with own geometry, the source's uid and layer.
   virtual std::unique_ptr<TGIS_Shape> CreateCopy() const = 0;
   void MakeOwnGeometry();
+  // Gives the own geometry blocks back down to the bytes in use: for a shape that is complete,
+  // whose blocks grew in steps as its points came (a drawing's million two-point lines).
+  void FitOwnGeometry();
   // The vector layer's bookkeeping of the shapes it holds: uid, in-memory marks, the cursor that
   // fetched the shape last, and dropping changed values whose field numbers belong to another
   // layer.
@@ -507,28 +510,30 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   };
 
  protected:
-  std::int32_t FCursor = 0;
-  bool FShape3D = false;
-  bool FIsEmpty = true;
+  // Ordered by size, so that no padding lies between them: a layer holds millions of shapes.
   shapes::ShapeLayer* FLayer = nullptr;
-  bool FManageRTree = false;
-  mutable TGIS_Lock lockMode = gisLockNone;
-  bool lockModified = false;
-  TGIS_Extent oldIndexExtent{};
   std::unique_ptr<TGIS_FieldList> mappedFields;
   std::unique_ptr<TGIS_ParamsSectionVector> FParams;
   TGIS_Shape* FParent = nullptr;
   std::byte* FPoints = nullptr;
   std::byte* FParts = nullptr;
   std::byte* FPointsZ = nullptr;
+  std::byte* FPointsM = nullptr;
+  std::byte* FPartTypes = nullptr;
   double FPointsZMin = 0;
   double FPointsZMax = 0;
-  std::byte* FPointsM = nullptr;
   double FPointsMMin = 0;
   double FPointsMMax = 0;
-  std::byte* FPartTypes = nullptr;
+  TGIS_Extent oldIndexExtent{};
+  std::int32_t FCursor = 0;
   std::int32_t FUid = -1;
   TGIS_ShapeType FShapeType = gisShapeTypeUnknown;
+  TGIS_DimensionType FDimension = gisDimensionUnknown;
+  mutable TGIS_Lock lockMode = gisLockNone;
+  bool FShape3D = false;
+  bool FIsEmpty = true;
+  bool FManageRTree = false;
+  bool lockModified = false;
   bool FIsMapped = false;
   bool FIsReverted = false;
   bool FIsDeleted = false;
@@ -539,7 +544,6 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   bool FIsNewShape = false;
   bool FIsModified = false;
   bool FGeometryChanged = false;
-  TGIS_DimensionType FDimension = gisDimensionUnknown;
 
  private:
   enum Block { kParts, kPoints, kPointsZ, kPointsM, kPartTypes, kBlockCount };
@@ -548,12 +552,17 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   std::size_t BlockSize(Block _block) const;
   void CopyGeometryBuffers();
   void DropGeometry();
-  // Grows an own block so that it holds at least `_capacity` bytes (contents kept).
+  // Frees a block the shape owns and clears its pointer; a mapped block's pointer is cleared only.
+  void ReleaseBlock(Block _block);
+  // Grows an own block so that it holds at least `_capacity` bytes (contents kept, new bytes
+  // zero).
   void GrowBlock(Block _block, std::size_t _capacity);
   void ShiftPointsUp(int _from, bool _withZM);
   void ShiftPointsDown(int _from, bool _withZM);
   void ShiftLaterPartStarts(int _part, int _delta);
   void RecomputeBounds();
 
-  std::array<std::vector<std::byte>, kBlockCount> FOwn;
+  // The bytes of each block that the shape owns (its pointer shows them); 0 for a mapped or
+  // absent block.
+  std::array<std::uint32_t, kBlockCount> FOwnBytes{};
 };

@@ -279,10 +279,7 @@ bool TGIS_Shape::AddPointBearing(double _bearing, double _distance, bool _compas
 void TGIS_Shape::Reset() {
   FIsFixed = false;
   if (!FIsMapped && !FIsEmpty) {
-    for (Block block : {kParts, kPoints, kPointsZ, kPointsM}) {
-      FOwn[block] = {};
-      BlockPointer(block) = nullptr;
-    }
+    for (Block block : {kParts, kPoints, kPointsZ, kPointsM}) ReleaseBlock(block);
     FIsEmpty = true;
   }
   MarkModified(true);

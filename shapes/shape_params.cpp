@@ -7,6 +7,7 @@
 #include "styling/params_section_vector.h"
 
 TGIS_Shape::~TGIS_Shape() {
+  DropGeometry();
   // The layer's section must not go on serving a shape that is gone.
   if (TGIS_ParamsSectionVector* layerParams = FLayer ? FLayer->VectorParams() : nullptr)
     if (layerParams->Shape() == this) layerParams->SetShape(nullptr);

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "styling/ini_accessor.h"
 #include "styling/params_area.h"
 #include "styling/params_chart.h"
+#include "styling/params_feature.h"
 #include "styling/params_label.h"
 #include "styling/params_line.h"
 #include "styling/params_list.h"
@@ -21,11 +23,36 @@ std::unique_ptr<TGIS_ParamsAbstract> TGIS_ParamsSectionVector::CreateNew() const
   return std::make_unique<TGIS_ParamsSectionVector>();
 }
 
+struct TGIS_ParamsSectionVector::HeldValues {
+  std::shared_ptr<const TGIS_ParamsLine> Line;
+  std::shared_ptr<const TGIS_ParamsArea> Area;
+  std::shared_ptr<const TGIS_ParamsMarker> Marker;
+  std::shared_ptr<const TGIS_ParamsLabel> Labels;
+  std::shared_ptr<const TGIS_ParamsChart> Chart;
+
+  // The values of T's objects; a renderer is never shared.
+  template <typename T>
+  const T* Of() const {
+    if constexpr (std::is_same_v<T, TGIS_ParamsLine>) return Line.get();
+    else if constexpr (std::is_same_v<T, TGIS_ParamsArea>) return Area.get();
+    else if constexpr (std::is_same_v<T, TGIS_ParamsMarker>) return Marker.get();
+    else if constexpr (std::is_same_v<T, TGIS_ParamsLabel>) return Labels.get();
+    else if constexpr (std::is_same_v<T, TGIS_ParamsChart>) return Chart.get();
+    else return nullptr;
+  }
+};
+
 template <typename T>
 T& TGIS_ParamsSectionVector::Held(std::unique_ptr<T>& _slot) {
   if (!_slot) {
     _slot = std::make_unique<T>();
     _slot->SetParent(this);
+    if (const T* pending = FPending ? FPending->Of<T>() : nullptr) {
+      // Making the object copied earlier changes none of the section's values.
+      const int32_t serial = Serial();
+      _slot->CopyValues(pending);
+      RestoreSerial(serial);
+    }
   }
   return *_slot;
 }
@@ -39,29 +66,78 @@ TGIS_ParamsChart& TGIS_ParamsSectionVector::Chart() { return Held(FChart); }
 
 namespace {
 
-// The slot of `_kind`'s class, filled with a copy of `_kind` when empty.
+// Whether any value of the object is read from the served shape's field.
+bool FollowsFields(const TGIS_ParamsVector& _params) {
+  const auto named = [](const TGIS_ParamsField& _field) { return !_field.Field().empty(); };
+  if (const auto* feature = dynamic_cast<const TGIS_ParamsFeature*>(&_params))
+    if (named(feature->ColorEx()) || named(feature->OutlineWidthEx()) ||
+        named(feature->OutlineColorEx()))
+      return true;
+  if (const auto* line = dynamic_cast<const TGIS_ParamsLine*>(&_params))
+    return named(line->WidthEx()) || named(line->SymbolRotateEx());
+  if (const auto* area = dynamic_cast<const TGIS_ParamsArea*>(&_params))
+    return named(area->SymbolRotateEx());
+  if (const auto* marker = dynamic_cast<const TGIS_ParamsMarker*>(&_params))
+    return named(marker->SizeEx()) || named(marker->SymbolRotateEx());
+  if (const auto* label = dynamic_cast<const TGIS_ParamsLabel*>(&_params))
+    return named(label->PositionEx()) || named(label->FontColorEx()) || named(label->RotateEx());
+  return false;
+}
+
+// A copy of the object made, or the values pending for it; nil when neither is there, and for
+// an object whose values follow fields (copied at once, never shared).
 template <typename T>
-bool AdoptInto(std::unique_ptr<T>& _slot, const TGIS_ParamsVector& _kind,
-               TGIS_ParamsSectionVector* _section, TGIS_ParamsVector*& _result) {
-  const auto* kind = dynamic_cast<const T*>(&_kind);
-  if (!kind) return false;
-  if (!_slot) {
-    _slot.reset(static_cast<T*>(kind->CreateCopy().release()));
-    _slot->SetParent(_section);
-  }
-  _result = _slot.get();
-  return true;
+std::shared_ptr<const T> ShareOf(const std::unique_ptr<T>& _made, const T* _pending,
+                                 const std::shared_ptr<const T>& _pendingShared) {
+  if (!_made) return _pending ? _pendingShared : nullptr;
+  if (FollowsFields(*_made)) return nullptr;
+  auto copy = std::make_shared<T>();
+  copy->CopyValues(_made.get());
+  return copy;
 }
 
 }  // namespace
 
+std::shared_ptr<const TGIS_ParamsSectionVector::HeldValues> TGIS_ParamsSectionVector::SharedHeld()
+    const {
+  if (FShared) return FShared;
+  static const HeldValues kNone;
+  const HeldValues& pending = FPending ? *FPending : kNone;
+  auto values = std::make_shared<HeldValues>();
+  values->Line = ShareOf(FLine, pending.Line.get(), pending.Line);
+  values->Area = ShareOf(FArea, pending.Area.get(), pending.Area);
+  values->Marker = ShareOf(FMarker, pending.Marker.get(), pending.Marker);
+  values->Labels = ShareOf(FLabels, pending.Labels.get(), pending.Labels);
+  values->Chart = ShareOf(FChart, pending.Chart.get(), pending.Chart);
+  FShared = std::move(values);
+  return FShared;
+}
+
+void TGIS_ParamsSectionVector::Touch() {
+  FShared.reset();
+  TGIS_ParamsSection::Touch();
+}
+
 TGIS_ParamsVector& TGIS_ParamsSectionVector::HeldLike(const TGIS_ParamsVector& _kind) {
   TGIS_ParamsVector* result = nullptr;
+  // The slot of `_kind`'s class; when empty, it takes the values this section was copied with,
+  // or else a copy of `_kind`.
+  const auto adopt = [&](auto& _slot) {
+    using T = typename std::decay_t<decltype(_slot)>::element_type;
+    const auto* kind = dynamic_cast<const T*>(&_kind);
+    if (!kind) return false;
+    if (!_slot && FPending && FPending->Of<T>()) Held(_slot);
+    if (!_slot) {
+      _slot.reset(static_cast<T*>(kind->CreateCopy().release()));
+      _slot->SetParent(this);
+    }
+    result = _slot.get();
+    return true;
+  };
   // A shape's own section holds no renderer until a write reaches one through the shape; it then
   // keeps the written copy instead of dropping it.
-  if (AdoptInto(FRender, _kind, this, result) || AdoptInto(FLine, _kind, this, result) ||
-      AdoptInto(FArea, _kind, this, result) || AdoptInto(FMarker, _kind, this, result) ||
-      AdoptInto(FLabels, _kind, this, result) || AdoptInto(FChart, _kind, this, result))
+  if (adopt(FRender) || adopt(FLine) || adopt(FArea) || adopt(FMarker) || adopt(FLabels) ||
+      adopt(FChart))
     return *result;
   // Only the concrete kinds above are ever held; any other object writes to itself.
   return const_cast<TGIS_ParamsVector&>(_kind);
@@ -132,38 +208,35 @@ void TGIS_ParamsSectionVector::Assign(const TGIS_ParamsAbstract* _source) {
   GetWriteTarget().CopyValues(_source);
 }
 
-namespace {
-
-// The parameter object `_source` holds, or nil (a new object's values) when it has none yet.
-template <typename T>
-void CopyHeld(T& _target, const std::unique_ptr<T>& _source) {
-  _target.CopyValues(_source.get());
-}
-
-}  // namespace
-
 void TGIS_ParamsSectionVector::CopyValues(const TGIS_ParamsAbstract* _source) {
   // Defaults are made only for a nil source: every shape with symbology of its own passes here.
   std::optional<TGIS_ParamsSectionVector> defaults;
   if (!_source) defaults.emplace();
   const TGIS_ParamsAbstract* from = _source ? _source : &*defaults;
   const auto* source = dynamic_cast<const TGIS_ParamsSectionVector*>(from);
-  // An object that neither side holds yet stays unmade: made when first asked for, it has a new
-  // object's values, which is what copying from nothing gives.
-  const auto copyHeld = [this](auto& _slot, const auto& _sourceSlot) {
-    if (_slot || _sourceSlot) CopyHeld(Held(_slot), _sourceSlot);
-  };
   if (source) {
     // A shape's own section never carries a query or a renderer of its own.
     if (!Shape()) {
       SetQuery(source->FQuery);
-      CopyHeld(Render(), source->FRender);
+      Render().CopyValues(source->FRender.get());
     }
+    std::shared_ptr<const HeldValues> shared = source->SharedHeld();
+    FPending.reset();
+    // An object made here takes the source's values now (nil: a new object's). One the source
+    // holds with values read from the served shape is copied now, while it serves that shape.
+    // Any other is made from the shared values when first asked for: an object that neither
+    // side holds then has a new object's values, which is what copying from nothing gives.
+    const auto copyHeld = [&](auto& _slot, const auto& _sourceSlot) {
+      using T = typename std::decay_t<decltype(_slot)>::element_type;
+      if (_slot) _slot->CopyValues(_sourceSlot ? _sourceSlot.get() : shared->Of<T>());
+      else if (_sourceSlot && FollowsFields(*_sourceSlot)) Held(_slot).CopyValues(_sourceSlot.get());
+    };
     copyHeld(FLine, source->FLine);
     copyHeld(FArea, source->FArea);
     copyHeld(FMarker, source->FMarker);
     copyHeld(FLabels, source->FLabels);
     copyHeld(FChart, source->FChart);
+    FPending = std::move(shared);
     FScaleM = source->FScaleM;
     FFalseM = source->FalseM();
     FGround = source->FGround;

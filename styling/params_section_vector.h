@@ -55,7 +55,10 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
   // Copies into the write target: everything of `_source` (nil: a new section's values), but a
   // section that serves a shape takes neither the query nor the render parameters.
   void Assign(const TGIS_ParamsAbstract* _source) override;
-  // Copies into this section itself, as Assign does.
+  // Copies into this section itself, as Assign does. A line, area, marker, label or chart object
+  // that this section has not made yet is made from the copied values when first asked for (a
+  // layer's million shapes with colours of their own each use one or two of the five); objects
+  // whose values follow the served shape's fields are copied at once, while the source serves it.
   void CopyValues(const TGIS_ParamsAbstract* _source);
   // This section, unless it serves a shape: then the shape's own section, made on first need as
   // a copy of this one.
@@ -64,6 +67,9 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
   // The parameter object of `_kind`'s class that this section holds; when it has none yet, a
   // copy of `_kind` becomes this section's.
   TGIS_ParamsVector& HeldLike(const TGIS_ParamsVector& _kind);
+
+  // A change of the section or of an object it holds also ends the sharing of its values.
+  void Touch() override;
 
   void LoadFromIni(TGIS_Ini& _ini) override;
   // The section values, then the vector keys (always against a new section's), then the
@@ -74,6 +80,13 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
   std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const override;
 
  private:
+  // Values of the line, area, marker, label and chart objects at one moment (nil: a new object's),
+  // shared by the sections copied from one section while it stays unchanged.
+  struct HeldValues;
+  // This section's held values as copies shared with the sections copied from it; made again
+  // after a change.
+  std::shared_ptr<const HeldValues> SharedHeld() const;
+
   template <typename T>
   T& Held(std::unique_ptr<T>& _slot);
   template <typename T>
@@ -92,4 +105,8 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
   double FScaleM = 1;
   double FFalseM = 0;
   TGIS_ParamsField FFalseMEx{this};
+  // The values the objects not made yet take when first asked for; nil: a new object's.
+  std::shared_ptr<const HeldValues> FPending;
+  // SharedHeld's values, until the next change.
+  mutable std::shared_ptr<const HeldValues> FShared;
 };

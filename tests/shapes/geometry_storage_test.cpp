@@ -124,6 +124,37 @@ TEST(MappedGeometry, FirstChangeCopiesTheBuffer) {
   EXPECT_EQ(record.Bytes(), before);
 }
 
+// Fitted blocks hold the geometry as it was, and grow again for every later point, part and
+// value; a mapped shape keeps its reader's blocks.
+TEST(OwnGeometry, FittedBlocksKeepTheGeometryAndGrowAgain) {
+  TGIS_ShapeArc shape(gisDimensionXYZM);
+  shape.Lock(gisLockProjection);
+  shape.AddPart();
+  shape.AddPoint3D({1, 2, 3, 4});
+  shape.AddPoint3D({5, 6, 7, 8});
+  shape.FitOwnGeometry();
+  EXPECT_EQ(shape.GetNumPoints(), 2);
+  EXPECT_EQ(shape.GetPoint3D(0, 1).Z, 7);
+  EXPECT_EQ(shape.GetPoint3D(0, 1).M, 8);
+  for (int part = 0; part < 3; ++part) {
+    shape.AddPart();
+    for (int i = 0; i < 40; ++i) shape.AddPoint3D({double(i), double(part), double(-i), 1});
+  }
+  shape.FitOwnGeometry();
+  shape.AddPoint3D({100, 200, 300, 400});
+  EXPECT_EQ(shape.GetNumParts(), 4);
+  EXPECT_EQ(shape.GetNumPoints(), 123);
+  EXPECT_EQ(shape.GetPoint3D(0, 0).Y, 2);
+  EXPECT_EQ(shape.GetPoint3D(2, 39).Z, -39);
+  EXPECT_EQ(shape.GetPoint3D(3, 40).M, 400);
+
+  const Record record = TwoPartArcRecord();
+  TGIS_ShapeArc mapped(nullptr, View(record), true, 1, nullptr);
+  mapped.FitOwnGeometry();
+  EXPECT_TRUE(mapped.IsMapped());
+  EXPECT_EQ(mapped.Points(), record.points.Bytes().data());
+}
+
 // Exposes the point primitives that only the editing operations call.
 class PrimitivePolygon : public TGIS_ShapePolygon {
  public:

@@ -70,6 +70,52 @@ TEST(ParamsSectionVector, ShapesOwnCopyTakesWhatTheLayerHoldsAndNewValuesForTheR
   EXPECT_EQ(own.Chart().Size(), TGIS_ParamsChart().Size());
 }
 
+// A shape's copy is made when it first asks for an object, yet holds the layer's values of the
+// moment the shape's section was made: later changes of the layer's section do not reach it, and
+// values read from the shape's fields are taken while the layer's section serves that shape.
+TEST(ParamsSectionVector, ShapesOwnCopyKeepsTheLayersValuesOfItsMaking) {
+  VectorLayer layer;
+  TGIS_ParamsSectionVector& shared = layer.Section(0);
+  shared.Marker().SetSize(9);
+  shared.Labels().SetColor(0x0000FFu);
+  shared.Area().SetOutlineWidth(3);
+  shared.Area().OutlineWidthEx().SetField("W");
+  FakeStyledShape first;
+  first.fields["W"] = TGIS_Variant(int32_t{12});
+  shared.SetShape(&first);
+  shared.Line().SetWidth(4);
+  ASSERT_NE(first.own, nullptr);
+  first.fields.erase("W");  // the area was copied while the shape read 12: its stored width now
+
+  FakeStyledShape second;
+  shared.SetShape(&second);
+  shared.Line().SetColor(0x00FF00u);  // the second copy, sharing the layer's values
+  ASSERT_NE(second.own, nullptr);
+  shared.SetShape(nullptr);
+  shared.Marker().SetSize(11);
+  shared.Labels().SetColor(0xFF0000u);
+
+  TGIS_ParamsSectionVector& own = *first.own;
+  const int32_t serial = own.Serial();
+  EXPECT_EQ(own.Marker().Size(), 9);
+  EXPECT_EQ(own.Labels().Color(), 0x0000FFu);
+  EXPECT_EQ(own.Serial(), serial);  // making an object copied earlier is no change
+  EXPECT_EQ(own.Area().OutlineWidth(), 12);
+  EXPECT_EQ(own.Line().Width(), 4);
+  EXPECT_EQ(second.own->Marker().Size(), 9);
+  EXPECT_EQ(second.own->Labels().Color(), 0x0000FFu);
+  EXPECT_EQ(second.own->Line().Color(), 0x00FF00u);
+  EXPECT_EQ(shared.Line().Color(), TGIS_ParamsLine().Color());
+
+  // A section copied from a shape's section takes the values it had not made yet as well.
+  TGIS_ParamsSectionVector copy;
+  copy.CopyValues(second.own.get());
+  shared.Marker().SetSize(13);
+  EXPECT_EQ(copy.Marker().Size(), 9);
+  EXPECT_EQ(copy.Line().Color(), 0x00FF00u);
+  EXPECT_EQ(copy.Chart().Size(), TGIS_ParamsChart().Size());
+}
+
 TEST(ParamsSectionVector, FieldDrivenValuesFollowTheServedShape) {
   TGIS_ParamsSectionVector section;
   TGIS_ParamsMarker& marker = section.Marker();

@@ -91,6 +91,8 @@ void TGIS_LayerDXF::setElevation(double _z) { currShape->SetField("DXF_ELEVATION
 void TGIS_LayerDXF::endShape() {
   Reading& r = *reading;
   currShape->Unlock();
+  // The blocks grew in steps while the points came; a drawing keeps millions of short shapes.
+  currShape->FitOwnGeometry();
   currShape->SetLayer(findSubLayer(r.entityLayer));
   if (r.inInsert > 0) ++r.placed;
   currShape = nullptr;
