@@ -103,12 +103,15 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
 
   try {
     // What AddShape with its fields would do for every copy, settled once: the fields this layer
-    // lacks are added, then the values of the live fields both layers have are copied by name.
+    // lacks are added, then the stored values of the live fields both layers have are copied by
+    // name (a missing value stays missing; fields of the file formats are their own on each side).
     ImportStructure(&_layer);
     std::vector<std::string> copiedFields;
-    for (const auto& field : _layer.Fields())
-      if (!field->Deleted() && FindField(field->NewName()) >= 0)
-        copiedFields.push_back(field->NewName());
+    for (const auto& field : _layer.Fields()) {
+      if (field->Deleted() || field->FileFormat()) continue;
+      const TGIS_FieldInfo* own = FieldInfo(FindField(field->NewName()));
+      if (own && !own->FileFormat()) copiedFields.push_back(field->NewName());
+    }
 
     const std::int32_t lastUid = _layer.GetLastUid();
     std::int64_t count = 0;
@@ -120,7 +123,7 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
       if (copy && !copy->IsDeleted() &&
           (_type == gisShapeTypeUnknown || copy->ShapeType() == _type)) {
         TGIS_Shape* added = AddShape(copy, false);
-        for (const std::string& name : copiedFields) added->SetField(name, copy->GetField(name));
+        for (const std::string& name : copiedFields) added->SetField(name, copy->GetFieldEx(name));
       }
       // Preparing locked the shape itself when it needed no copy.
       if (copy == shape) shape->Unlock();

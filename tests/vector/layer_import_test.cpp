@@ -64,6 +64,8 @@ TEST(ImportLayer, CopiesShapesWithFieldsByTypeScopeAndExtent) {
   EXPECT_EQ(Names(target), (std::vector<std::string>{"p1", "p2", "p3", "p4", "area", "line"}));
   EXPECT_EQ(target.FindField("OLD"), -1);
   EXPECT_EQ(GisVarToInt64OrZero(target.Items()[2]->GetField("SIZE")), 30);
+  // The polygon's size was never given: it stays missing rather than becoming 0.
+  EXPECT_TRUE(target.Items()[4]->GetFieldEx("SIZE").IsNull());
   EXPECT_EQ(source.Scope(), "SIZE > 20");
   EXPECT_FALSE(target.IsModified());
 
