@@ -60,11 +60,9 @@ class JpegBitReader {
     return v;
   }
   // n bits (0-16) extended to a signed value (T.81 EXTEND).
-  int32_t Receive(int32_t n) {
-    if (n == 0) return 0;
-    const int32_t v = static_cast<int32_t>(Bits(n));
-    return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v;
-  }
+  int32_t Receive(int32_t n) { return n == 0 ? 0 : Extend(static_cast<int32_t>(Bits(n)), n); }
+  // The signed value that n bits v (n > 0) code.
+  static int32_t Extend(int32_t v, int32_t n) { return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v; }
 
   // Gives back the whole bytes still in the buffer and empties it.
   void GiveBack();
@@ -105,11 +103,7 @@ class JpegBitReader {
       Skip(n);
       return v;
     }
-    int32_t Receive(int32_t n) {
-      if (n == 0) return 0;
-      const int32_t v = static_cast<int32_t>(Bits(n));
-      return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v;
-    }
+    int32_t Receive(int32_t n) { return n == 0 ? 0 : Extend(static_cast<int32_t>(Bits(n)), n); }
 
    private:
     JpegBitReader& reader_;
