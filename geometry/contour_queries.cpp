@@ -29,14 +29,6 @@ bool Reaches(const TGIS_Extent& _box, double _margin, const TGIS_Point& _ptg) {
          _ptg.Y >= _box.YMin - _margin && _ptg.Y <= _box.YMax + _margin;
 }
 
-// Whether a ray from the point to the right crosses the edge from `_a` to `_b`: the point's Y
-// lies in [lower, upper) of the ends and the point lies left of the edge at that Y.
-bool CrossesRightOf(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _ptg) {
-  if (!((_a.Y <= _ptg.Y && _ptg.Y < _b.Y) || (_b.Y <= _ptg.Y && _ptg.Y < _a.Y))) return false;
-  const double x = _a.X + (_b.X - _a.X) * (_ptg.Y - _a.Y) / (_b.Y - _a.Y);
-  return std::isfinite(x) && _ptg.X < x;
-}
-
 bool IsFinite(const TGIS_Point& _ptg) { return std::isfinite(_ptg.X) && std::isfinite(_ptg.Y); }
 
 }  // namespace
@@ -96,7 +88,7 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
     int crossings = 0;
     for (const T_ContourPart* part : listOfParts)
       ForEachEdge(*part, [&](const T_Vertex& va, const T_Vertex& vb) {
-        if (CrossesRightOf(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
+        if (geometry::CrossesRightOf(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
       });
     return crossings % 2 == 1;
   }
@@ -107,7 +99,7 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
     if (!Reaches(part.Extent, gridStep005, _ptg)) continue;
     int crossings = 0;
     ForEachEdge(part, [&](const T_Vertex& va, const T_Vertex& vb) {
-      if (CrossesRightOf(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
+      if (geometry::CrossesRightOf(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
     });
     if (crossings % 2 == 1) inside = !inside;
   }

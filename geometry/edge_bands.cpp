@@ -90,13 +90,8 @@ int EdgeBands::CrossingsRightOf(const TGIS_Point& _ptg) const {
   if (bandCount == 0) return 0;
   const std::size_t band = static_cast<std::size_t>(BandOf(_ptg.Y));
   int crossings = 0;
-  for (std::size_t k = starts[band]; k < starts[band + 1]; ++k) {
-    const TGIS_Point& a = edges[banded[k]].a;
-    const TGIS_Point& b = edges[banded[k]].b;
-    if (!((a.Y <= _ptg.Y && _ptg.Y < b.Y) || (b.Y <= _ptg.Y && _ptg.Y < a.Y))) continue;
-    const double x = a.X + (b.X - a.X) * (_ptg.Y - a.Y) / (b.Y - a.Y);
-    if (std::isfinite(x) && _ptg.X < x) ++crossings;
-  }
+  for (std::size_t k = starts[band]; k < starts[band + 1]; ++k)
+    if (CrossesRightOf(edges[banded[k]].a, edges[banded[k]].b, _ptg)) ++crossings;
   return crossings;
 }
 
