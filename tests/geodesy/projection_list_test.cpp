@@ -61,6 +61,14 @@ TEST(ProjectionList, ItemsKeepRegistrationOrderAndAlternatives) {
   const TGIS_CSProjAbstract* alias = list->Projection(2);
   EXPECT_EQ(alias->WKT(), "Albers_Conic_Equal_Area");
   EXPECT_EQ(alias->MasterEPSG(), 9822);
+  // Positions through the list: the world projections follow the first few, the grid references
+  // close it.
+  const struct {
+    int index;
+    int code;
+  } kPositions[] = {{6, 810005},   {7, 810006},   {33, 810027}, {58, 810039},
+                    {100, 810072}, {155, 810124}, {156, 810125}};
+  for (const auto& p : kPositions) EXPECT_EQ(list->Projection(p.index)->EPSG(), p.code) << p.index;
 }
 
 TEST(ProjectionList, CopiesAreIndependentOfPrototypes) {
