@@ -29,8 +29,10 @@ class PaintingLayer : public TestLayer {
   void PaintLabel() override { ++labels; }
   void PaintChart() override { ++charts; }
   void Dormant() override { ++dormants; }
+  bool IsPixelLayer() const override { return pixelLayer; }
 
   uint32_t color;
+  bool pixelLayer = false;
   std::string failWith;
   std::function<void()> onPaint;
   int paints = 0;
