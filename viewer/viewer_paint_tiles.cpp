@@ -9,11 +9,13 @@
 
 bool TGIS_Viewer::NeedsTileBitmap() const {
   if (FPrinterModeForceBitmap) return true;
-  return std::any_of(FItems.begin(), FItems.end(), [](const auto& _layer) {
-    // Pixels are stretched onto a page through the cache, not drawn at the printer's resolution.
+  return std::any_of(FItems.begin(), FItems.end(), [this](const auto& _layer) {
+    // Pixels are stretched onto a page through the cache, not drawn at the printer's resolution;
+    // a see-through selection is blended in the cache.
     return (_layer->Active() && _layer->Transparency() != 100) || _layer->Addition() != 0 ||
            _layer->IsPixelLayer() || _layer->MaxTileSize().X < INT_MAX ||
-           _layer->MaxTileSize().Y < INT_MAX;
+           _layer->MaxTileSize().Y < INT_MAX ||
+           (FSelectionTransparency != 100 && _layer->HasSelectedShapes());
   });
 }
 

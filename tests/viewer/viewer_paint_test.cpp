@@ -411,12 +411,21 @@ TEST(ViewerPrintTiles, APageIsPrintedInTilesThroughTheCacheWhenALayerNeedsABitma
     bool draft, forceBitmap;
     int transparency;
     bool pixels;
+    int selectionTransparency;
+    bool selected;
     int paints;
   } cases[] = {
-      {96, false, true, 100, false, 2},  // 2,900 pixels in tiles of 2,700: two tiles of 1,451
-      {600, true, false, 99, false, 2},  // at 100 dpi (483 pixels) in tiles of 300, stretched back
-      {96, false, false, 100, true, 2},  // a pixel layer is printed through the cache
-      {96, false, false, 100, false, 1},  // no layer needs a bitmap: straight onto the page
+      // 2,900 pixels in tiles of 2,700: two tiles of 1,451
+      {96, false, true, 100, false, 100, false, 2},
+      // at 100 dpi (483 pixels) in tiles of 300, stretched back
+      {600, true, false, 99, false, 100, false, 2},
+      // a pixel layer is printed through the cache
+      {96, false, false, 100, true, 100, false, 2},
+      // a see-through selection is blended in the cache; an opaque one is not
+      {96, false, false, 100, false, 50, true, 2},
+      {96, false, false, 100, false, 100, true, 1},
+      // no layer needs a bitmap: straight onto the page
+      {96, false, false, 100, false, 100, false, 1},
   };
   for (const auto& c : cases) {
     TBitmap page(2900, 100);
@@ -428,6 +437,8 @@ TEST(ViewerPrintTiles, APageIsPrintedInTilesThroughTheCacheWhenALayerNeedsABitma
     viewer.SetPrinterModeForceBitmap(c.forceBitmap);
     layer->SetTransparency(c.transparency);
     layer->pixelLayer = c.pixels;
+    layer->selectedShapes = c.selected;
+    viewer.SetSelectionTransparency(c.selectionTransparency);
     viewer.SetDCCanvas(printer.get());
     viewer.SetPrintArea({2900, 100}, {0, 0});
     viewer.SetPrinterModeDraft(c.draft);
