@@ -270,6 +270,7 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   virtual void Deselect(std::int32_t _uid);
   virtual void DeselectAll();
   std::int32_t GetSelectedCount() const;
+  bool HasSelectedShapes() const override { return GetSelectedCount() > 0; }
 
   // Adds a copy of the shape (converted into this layer's coordinate system when the source
   // layer's differs); with _copyfield, the source's fields are added where missing and the

@@ -618,9 +618,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   std::string FPrintTitle;
   std::string FPrintSubtitle;
   std::string FPrintFooter;
-  TFont FPrintTitleFont{"Arial", 14};
-  TFont FPrintSubtitleFont{"Arial", 12};
-  TFont FPrintFooterFont{"Arial", 8};
+  TFont FPrintTitleFont{"Arial", 18, 96, 1, clWindowText, fpDefault, FontStyleBit(fsBold)};
+  TFont FPrintSubtitleFont{"Arial", 14, 96, 1, clWindowText, fpDefault, FontStyleBit(fsBold)};
+  TFont FPrintFooterFont{"Arial", 10};
   TGIS_Printer* FDevicePrinter = nullptr;
   bool bPaintTexture = false;
 

@@ -21,6 +21,8 @@ void TGIS_Viewer::PaintBigImageTiles() {
   const TRect r{0, 0, FDeviceBigImage->Width(), FDeviceBigImage->Height()};
   BusyPrepare(this, "Painting");
   const auto restore = [&] {
+    // The cache holds tiles of the output now, not the window's picture.
+    oldGhostExtent = GisMakeEmptyExtent();
     FDevice = FDeviceOld;
     FGhostDevice->SetGhostFormat(0, 0);
     BusyRelease(this);

@@ -9,9 +9,13 @@
 
 bool TGIS_Viewer::NeedsTileBitmap() const {
   if (FPrinterModeForceBitmap) return true;
-  return std::any_of(FItems.begin(), FItems.end(), [](const auto& _layer) {
+  return std::any_of(FItems.begin(), FItems.end(), [this](const auto& _layer) {
+    // Pixels are stretched onto a page through the cache, not drawn at the printer's resolution;
+    // a see-through selection is blended in the cache.
     return (_layer->Active() && _layer->Transparency() != 100) || _layer->Addition() != 0 ||
-           _layer->MaxTileSize().X < INT_MAX || _layer->MaxTileSize().Y < INT_MAX;
+           _layer->IsPixelLayer() || _layer->MaxTileSize().X < INT_MAX ||
+           _layer->MaxTileSize().Y < INT_MAX ||
+           (FSelectionTransparency != 100 && _layer->HasSelectedShapes());
   });
 }
 
@@ -39,6 +43,8 @@ void TGIS_Viewer::PaintPrintTiles(TPoint _tile) {
   const int ppi = font.PixelsPerInch();
   const TPoint savedSize = printSize;
   const auto restore = [&] {
+    // The cache holds tiles of the output now, not the window's picture.
+    oldGhostExtent = GisMakeEmptyExtent();
     SetZoom(zoom);
     font.SetPixelsPerInch(ppi);
     printSize = savedSize;

@@ -64,7 +64,8 @@ void TGIS_Viewer::RestorePaintState(const PaintState& _state) {
   printShift = _state.PrintShift;
   printSize = _state.PrintSize;
   FPixelsPerInch = _state.PixelsPerInch;
-  oldGhostExtent = _state.GhostExtent;
+  // A cache that the output drew its tiles into stays forgotten.
+  if (!GisIsEmptyExtent(oldGhostExtent)) oldGhostExtent = _state.GhostExtent;
 }
 
 void TGIS_Viewer::Print() {

@@ -178,8 +178,10 @@ TEST(LayerVectorShapes, SelectionAndRevertAll) {
   EXPECT_EQ(layer.GetSelectedCount(), 3);
   layer.Deselect(2);
   EXPECT_EQ(layer.GetSelectedCount(), 2);
+  EXPECT_TRUE(layer.HasSelectedShapes());
   layer.DeselectAll();
   EXPECT_EQ(layer.GetSelectedCount(), 0);
+  EXPECT_FALSE(layer.HasSelectedShapes());
 
   layer.RevertAll();
   EXPECT_TRUE(layer.Items().empty());

@@ -126,6 +126,18 @@ TEST(ProjectLayer, AMemberTheProjectRefusesStaysTheCallers) {
   EXPECT_TRUE(project.Items().empty());
 }
 
+TEST(ProjectLayer, AMemberWithoutNameIsNamedByItsConnectionText) {
+  ProjectFolder folder;
+  TGIS_LayerProject project;
+  EXPECT_EQ(OpenProject(project, folder.Project("p.qzrgp", Lines({}))), "");
+  std::unique_ptr<TGIS_LayerAbstract> roads = std::make_unique<TestLayer>();
+  roads->SetPath("Storage=ADO\\nLayer=roads");
+  project.Add(roads);
+  std::unique_ptr<TGIS_LayerAbstract> unnamed = std::make_unique<TestLayer>();
+  project.Add(unnamed);
+  EXPECT_EQ(MemberNames(project), (std::vector<std::string>{"P.roads", "P.Layer"}));
+}
+
 TEST(ProjectLayer, TheRegistryOpensProjectFiles) {
   RegisterProjectLayer();
   ProjectFolder folder;

@@ -29,8 +29,12 @@ class PaintingLayer : public TestLayer {
   void PaintLabel() override { ++labels; }
   void PaintChart() override { ++charts; }
   void Dormant() override { ++dormants; }
+  bool IsPixelLayer() const override { return pixelLayer; }
+  bool HasSelectedShapes() const override { return selectedShapes; }
 
   uint32_t color;
+  bool pixelLayer = false;
+  bool selectedShapes = false;
   std::string failWith;
   std::function<void()> onPaint;
   int paints = 0;

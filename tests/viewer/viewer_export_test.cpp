@@ -154,6 +154,21 @@ TEST_F(ViewerExport, SquareExtentIsWidenedToThePictureAndPaintedInTiles) {
   }
 }
 
+TEST_F(ViewerExport, EachTileDrawsTheShapesAsFarAsThePictureSizeAroundIt) {
+  auto* map = static_cast<PaintingLayer*>(viewer.Get("map"));
+  std::vector<TGIS_Extent> drawn;
+  map->onPaint = [&] { drawn.push_back(map->PaintExtent({})); };
+  // 2048 x 1024 pixels over (-50, 0, 150, 100): 10.24 pixels per unit, tiles of 1024.
+  viewer.ExportToImage("map.rec", {0, 0, 100, 100}, 2048, 1024, 75, 1, 150);
+  ASSERT_EQ(drawn.size(), 2u);
+  // The first tile (-50, 0, 50, 100) grown by 512 pixels and the picture's 2048 x 1024.
+  EXPECT_NEAR(drawn[0].XMin, -50 - 2560 / 10.24, 1e-9);
+  EXPECT_NEAR(drawn[0].XMax, 50 + 2560 / 10.24, 1e-9);
+  EXPECT_NEAR(drawn[0].YMin, 0 - 1536 / 10.24, 1e-9);
+  EXPECT_NEAR(drawn[0].YMax, 100 + 1536 / 10.24, 1e-9);
+  EXPECT_NEAR(drawn[1].XMin, 50 - 2560 / 10.24, 1e-9);
+}
+
 TEST_F(ViewerExport, ShortFormAndDerivedSides) {
   viewer.ExportToImage("a.rec", {0, 0, 100, 50});
   EXPECT_EQ(std::tie(Seen().request.Width, Seen().request.Height), std::make_tuple(1024, 1024));

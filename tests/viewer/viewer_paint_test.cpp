@@ -384,15 +384,48 @@ TEST_F(ViewerPaint, TheSelectionIsFilledInItsColourAndATinyPatternFillsNothing) 
   EXPECT_EQ(WindowPixel(viewer, 40, 40), kRed);
 }
 
+TEST_F(ViewerPaint, APrintThroughTheCacheLeavesTheWindowItsOwnPicture) {
+  AddLayer("left", {0, 0, 50, 80}, kRed);
+  AddLayer("right", {50, 0, 100, 80}, kBlue);
+  Show();
+  viewer.PaintFull();
+  ASSERT_EQ(WindowPixel(viewer, 10, 40), kRed);
+
+  // A page of the window's size printed in tiles fills the cache with another part of the map.
+  TBitmap page(100, 80);
+  TGIS_GDIPlus device(&page);
+  viewer.SetPrinterModeForceBitmap(true);
+  double scale = 0;
+  viewer.PrintDC(&device, TRect{0, 0, 100, 80}, TGIS_Extent{50, 0, 100, 80}, scale);
+  viewer.SetPrinterModeForceBitmap(false);
+
+  viewer.WindowPicture().Pixels()->fill(Qt::white);
+  viewer.PaintFull();
+  EXPECT_EQ(WindowPixel(viewer, 10, 40), kRed);
+  EXPECT_EQ(WindowPixel(viewer, 90, 40), kBlue);
+}
+
 TEST(ViewerPrintTiles, APageIsPrintedInTilesThroughTheCacheWhenALayerNeedsABitmap) {
   const struct {
     int ppi;
     bool draft, forceBitmap;
-    int transparency, paints;
+    int transparency;
+    bool pixels;
+    int selectionTransparency;
+    bool selected;
+    int paints;
   } cases[] = {
-      {96, false, true, 100, 2},  // 2,900 pixels in tiles of 2,700: two tiles of 1,451
-      {600, true, false, 99, 2},  // at 100 dpi (483 pixels) in tiles of 300, stretched back
-      {96, false, false, 100, 1},  // no layer needs a bitmap: straight onto the page
+      // 2,900 pixels in tiles of 2,700: two tiles of 1,451
+      {96, false, true, 100, false, 100, false, 2},
+      // at 100 dpi (483 pixels) in tiles of 300, stretched back
+      {600, true, false, 99, false, 100, false, 2},
+      // a pixel layer is printed through the cache
+      {96, false, false, 100, true, 100, false, 2},
+      // a see-through selection is blended in the cache; an opaque one is not
+      {96, false, false, 100, false, 50, true, 2},
+      {96, false, false, 100, false, 100, true, 1},
+      // no layer needs a bitmap: straight onto the page
+      {96, false, false, 100, false, 100, false, 1},
   };
   for (const auto& c : cases) {
     TBitmap page(2900, 100);
@@ -403,6 +436,9 @@ TEST(ViewerPrintTiles, APageIsPrintedInTilesThroughTheCacheWhenALayerNeedsABitma
         viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 2900, 100}, kRed)));
     viewer.SetPrinterModeForceBitmap(c.forceBitmap);
     layer->SetTransparency(c.transparency);
+    layer->pixelLayer = c.pixels;
+    layer->selectedShapes = c.selected;
+    viewer.SetSelectionTransparency(c.selectionTransparency);
     viewer.SetDCCanvas(printer.get());
     viewer.SetPrintArea({2900, 100}, {0, 0});
     viewer.SetPrinterModeDraft(c.draft);

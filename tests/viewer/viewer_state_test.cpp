@@ -25,6 +25,24 @@ TEST(ViewerState, EmptyViewer) {
   EXPECT_EQ(viewer.Zoom(), 3);
 }
 
+TEST(ViewerState, PrintFontsStartAsTheStandardPageBands) {
+  TestViewer viewer;
+  const struct {
+    TFont& font;
+    int size;
+    TFontStyles style;
+  } cases[] = {
+      {viewer.PrintTitleFont(), 18, FontStyleBit(fsBold)},
+      {viewer.PrintSubtitleFont(), 14, FontStyleBit(fsBold)},
+      {viewer.PrintFooterFont(), 10, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.font.Name, "Arial");
+    EXPECT_EQ(c.font.Size, c.size);
+    EXPECT_EQ(c.font.Style, c.style) << c.size;
+  }
+}
+
 TEST(ViewerState, ZoomIsCappedAndRestrictedToTheFullExtent) {
   TestViewer viewer;
   viewer.SetZoom(5e10);

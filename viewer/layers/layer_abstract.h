@@ -239,6 +239,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   // Raster layers answer true: a draw tests them against the screen extent of the present
   // device (one tile of a tiled print), other layers against the whole visible extent.
   virtual bool IsPixelLayer() const { return false; }
+  // Whether a shape held in memory is selected; only vector layers hold shapes.
+  virtual bool HasSelectedShapes() const { return false; }
   // Fills the grid (rows from the north) with the layer's values over the extent, leaving cells it
   // has no value for as they are; true when the layer filled it. Only raster layers have values.
   virtual bool GetGrid(const TGIS_Extent& /*_extent*/, TGIS_GridArray& /*_grid*/) { return false; }

@@ -7,9 +7,11 @@
 #include "crs/coordinate_system.h"
 #include "foundation/code_page.h"
 #include "foundation/exception.h"
+#include "foundation/name_value_lines.h"
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "foundation/sql_connection.h"
 #include "foundation/text_utils.h"
 #include "styling/params_list.h"
 #include "styling/params_section.h"
@@ -173,8 +175,15 @@ std::string TGIS_LayerProject::MemberName(const TGIS_LayerAbstract& _layer) cons
   std::string derived = _layer.Name();
   if (derived.empty()) {
     const std::string& path = _layer.Path();
-    if (GisFileExistsNoRaise(path) || GisExtractNameNoExt(path) != path)
+    if (GisFileExistsNoRaise(path)) {
       derived = GisExtractNameNoExt(path);
+    } else {
+      // A connection text names its layer.
+      std::vector<std::string> values;
+      GisSqlStorageKind(path, values);
+      derived = foundation::ValueOfName(values, "Layer");
+      if (derived.empty() && GisExtractNameNoExt(path) != path) derived = GisExtractNameNoExt(path);
+    }
     if (derived.empty()) derived = GisResourceText(GIS_RS_GENERAL_DEFAULT_LAYERNAME);
   }
   std::string candidate = derived;

@@ -215,8 +215,16 @@ TGIS_Extent TGIS_LayerAbstract::PaintExtent(const TGIS_Extent& _extent) {
   const TRect r = FViewer->GetClipRect(true);
   // Outside a full paint the picture may be dragged: the margin lets it move without gaps.
   const double grow = FViewer->FullPaint() ? 0 : 512;
+  double growX = grow;
+  double growY = grow;
+  // A picture exported tile by tile: shapes of neighbouring tiles reach into this one with their
+  // symbols and labels, so the whole picture's size around the tile is drawn.
+  if (FViewer->DeviceOld() == gisDeviceBigImage) {
+    growX += FViewer->ClientWidth();
+    growY += FViewer->ClientHeight();
+  }
   TGIS_Extent result =
-      RectToMap(*FViewer, r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow);
+      RectToMap(*FViewer, r.Left - growX, r.Top - growY, r.Right + growX, r.Bottom + growY);
   if (FViewer->FullPaint()) result = GisExtentIntersection(result, FViewer->Extent());
   if (FViewer->DeviceOld() == gisDeviceDC &&
       (FViewer->Device() == gisDeviceTransparent || FViewer->Device() == gisDeviceGhost))
