@@ -275,11 +275,9 @@ TGIS_Shape* TGIS_LayerVector::AddShape(TGIS_Shape* _shape, bool _copyfield) {
     SetExtent(GisExtentUnion(Extent(), added->Extent()));
   if (_copyfield && source && source != this) {
     ImportStructure(source);
-    for (const auto& field : source->Fields()) {
-      if (field->Deleted()) continue;
-      if (FindField(field->NewName()) < 0) continue;
-      added->SetField(field->NewName(), _shape->GetField(field->NewName()));
-    }
+    // The stored values, so that a missing value stays missing rather than becoming the type's
+    // default.
+    added->CopyFields(_shape);
   }
   return added;
 }
@@ -364,6 +362,7 @@ void TGIS_LayerVector::Deselect(std::int32_t _uid) {
   TGIS_Shape* shape = GetShape(_uid);
   if (!shape) return;
   shape->SetIsSelected(false);
+  shape->Invalidate();
 }
 
 void TGIS_LayerVector::DeselectAll() {
@@ -371,6 +370,7 @@ void TGIS_LayerVector::DeselectAll() {
     TGIS_Shape& shape = *FItems[i];
     if (!shape.IsSelected()) continue;
     shape.SetIsSelected(false);
+    shape.Invalidate();
   }
 }
 

@@ -49,6 +49,22 @@ std::int32_t TGIS_RTreePage::FindInsertPoint(const TGIS_RTreeItem& _item) const 
   return pos;
 }
 
+void TGIS_RTreePage::Delete(const TGIS_RTreeItem& _item) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (Uid(i) == _item.Uid && GisExtentsEqual(Extent(i), _item.Extent)) {
+      DeleteOnPos(i);
+      return;
+    }
+  }
+}
+
+std::int32_t TGIS_RTreePage::Find(const TGIS_Extent& _ext) const {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (GisExtentsOverlap(Extent(i), _ext)) return i;
+  }
+  return -1;
+}
+
 std::int32_t TGIS_RTreePage::FindUid(const TGIS_RTreeItem& _item) const {
   for (std::int32_t i = 0; i < Count(); ++i) {
     if (Uid(i) == _item.Uid) return i;

@@ -22,6 +22,11 @@ class TGIS_RTreePage : public TGIS_Object {
   void DeleteOnPos(std::int32_t _pos);
   // The entry whose extent grows least in area to take the item (the first on ties); 0 when empty.
   std::int32_t FindInsertPoint(const TGIS_RTreeItem& _item) const;
+  // Removes the first entry of the item's uid whose extent equals the item's exactly; nothing
+  // when there is none.
+  void Delete(const TGIS_RTreeItem& _item);
+  // The position of the first entry whose extent meets _ext (touching counts); -1 when none.
+  std::int32_t Find(const TGIS_Extent& _ext) const;
   // The position of the first entry of the item's uid; -1 when none.
   std::int32_t FindUid(const TGIS_RTreeItem& _item) const;
   // The union of all entries' extents; the empty extent for an empty page.
@@ -43,4 +48,5 @@ class TGIS_RTreePage : public TGIS_Object {
   bool IsLeaf() const { return Data.PageType == kRTreePageLeaf; }
   bool IsRoot() const { return Stack.IsEmpty(); }
   bool IsFull() const { return Data.Count == kRTreeSlots; }
+  bool IsHalfFull() const { return Data.Count < kRTreeSlots / 2; }
 };

@@ -26,6 +26,7 @@ class TiffPixels : public TGIS_LayerTIFF {
   using TGIS_LayerTIFF::FNoDataValue;
   using TGIS_LayerTIFF::ReadGrid48Line;
   using TGIS_LayerTIFF::makeTransparent;
+  using TGIS_LayerTIFF::PrepareAltitudeMapZones;
   using TGIS_LayerTIFF::ReadAlphaLine;
   using TGIS_LayerTIFF::ReadLine;
   using TGIS_LayerTIFF::ReadShadedLine;
@@ -108,6 +109,28 @@ TEST(TiffPixels, InfiniteFloatIsMissing) {
   // The range found on first drawing leaves the missing value out.
   EXPECT_EQ(layer->MinHeight(), 1.5f);
   EXPECT_EQ(layer->MaxHeight(), 2.5f);
+}
+
+TEST(TiffPixels, AltitudeZonesOfAGridWithoutAStoredRangeColourBeforeTheFirstDrawing) {
+  Page page = PlainPage(3, 1, 1, 32, {{339, 3, {3}, {}, {}}});
+  Put<float>(page, {1.5f, 2.5f, 3.5f});
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("corvaxa_tiff_pixels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "zones.tif").string();
+  WriteBytes(path, BuildTiff({page}, {}));
+  TiffPixels layer;
+  layer.SetPath(path);
+  layer.Open();
+  EXPECT_TRUE(layer.IsGridImage());
+  layer.GetParams().Pixel().AltitudeMapZones().Add("1,2,RED");
+  layer.GetParams().Pixel().AltitudeMapZones().Add("2,4,BLUE");
+  layer.PrepareAltitudeMapZones();  // as the preparation of a drawing does
+  // The range is the grid's own, not the empty one the zones would otherwise be placed against.
+  EXPECT_EQ(layer.MinHeight(), 1.5f);
+  EXPECT_EQ(layer.MaxHeight(), 3.5f);
+  EXPECT_EQ(layer.MapGridValue(layer.GetParams(), 1.5f), TGIS_Color(0x0000FF));
+  EXPECT_EQ(layer.MapGridValue(layer.GetParams(), 3.0f), TGIS_Color(0xFF0000));
 }
 
 TEST(TiffPixels, SignedGridValuesBelowNoDataRiseToIt) {

@@ -203,6 +203,32 @@ TEST_F(DrawnLayer, CentroidScopeFallsBackToTheGivenPoint) {
   EXPECT_NEAR(found.Y, 20, 1e-9);
 }
 
+// A viewer with a window that counts the requests to repaint part of it.
+class WindowViewer : public DrawingViewer {
+ public:
+  bool WindowExists() const override { return true; }
+  void InvalidateWindow(const TRect*, bool) override { ++invalidated; }
+  int invalidated = 0;
+};
+
+TEST(DrawnLayerSelection, DeselectingRepaintsTheShapesThatLoseTheirSelection) {
+  WindowViewer viewer;
+  auto owned = std::make_unique<MemoryLayer>();
+  owned->SetExtent(GisMakeExtent(0, 0, DrawingViewer::kSize, DrawingViewer::kSize));
+  auto* layer = static_cast<MemoryLayer*>(viewer.Add(std::move(owned)));
+  viewer.Frame();
+  for (int i = 0; i < 3; ++i)
+    AddPath(*layer, gisShapeTypeArc, {{10.0 * i, 10}, {10.0 * i + 5, 20}})->SetIsSelected(true);
+
+  viewer.invalidated = 0;
+  layer->Deselect(2);
+  EXPECT_EQ(viewer.invalidated, 1);
+  layer->Deselect(2);  // no longer selected, but still repainted as asked
+  layer->DeselectAll();
+  EXPECT_EQ(viewer.invalidated, 4);  // the two shapes still selected
+  EXPECT_EQ(layer->GetSelectedCount(), 0);
+}
+
 TEST_F(DrawnLayer, AFailingPassNamesTheLayerAndThePass) {
   Square(0, 0, "road");
   layer->OnPaintShape = [](void*, TGIS_Shape*) { throw std::runtime_error("no ink"); };

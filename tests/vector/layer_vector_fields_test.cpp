@@ -255,6 +255,19 @@ TEST(LayerVectorBinding, PseudoOwnAndJoinedFields) {
   EXPECT_TRUE(layer.GetBoundField(other, city, 0).IsEmpty());
 }
 
+TEST(LayerVectorBinding, MeasuresOfALayerWithASystemAreTakenOnItsEllipsoid) {
+  MemoryLayer layer;
+  layer.SetCSByEPSG(4326);
+  // One degree by one degree at the equator: some 111.3 km by 110.6 km.
+  TGIS_Shape* cell = AddPath(layer, gisShapeTypePolygon, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  const double area = GisVarToDoubleOrZero(layer.GetBoundField(cell, layer.BindField("GIS_AREA", 0), 0));
+  const double length =
+      GisVarToDoubleOrZero(layer.GetBoundField(cell, layer.BindField("GIS_LENGTH", 0), 0));
+  EXPECT_NEAR(area, 1.2308e10, 0.0005e10);
+  EXPECT_NEAR(length, 443770, 500);
+  EXPECT_TRUE(layer.FindFirst(GisMakeMaxExtent(), "GIS_AREA > 1000000") == cell);
+}
+
 }  // namespace
 
 namespace {

@@ -127,6 +127,7 @@ TEST(LayerVectorShapes, AddShapeFromARectifiedLayerTakesRectifiedPoints) {
 TEST(LayerVectorShapes, AddShapeWithFieldsAddsMissingFieldsAndCopiesValues) {
   MemoryLayer source;
   source.AddField("NAME", gisFieldTypeString, 20, 0);
+  source.AddField("SIZE", gisFieldTypeNumber, 10, 0);
   TGIS_Shape* town = AddPoint(source, 1, 1);
   town->SetField("NAME", "Tarn");
 
@@ -138,6 +139,8 @@ TEST(LayerVectorShapes, AddShapeWithFieldsAddsMissingFieldsAndCopiesValues) {
   TGIS_Shape* copy = target.AddShape(town, true);
   ASSERT_GE(target.FindField("name"), 0);
   EXPECT_EQ(GisVarToStrOrEmpty(copy->GetField("NAME")), "Tarn");
+  // The town's size was never given: it stays missing rather than becoming 0.
+  EXPECT_TRUE(copy->GetFieldEx("SIZE").IsNull());
 }
 
 TEST(LayerVectorShapes, DeleteRevertAndEditedShapes) {

@@ -227,3 +227,25 @@ TEST(RTreeFile, ClearEmptiesTheIndexAndItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RTreePage, EntriesAreFoundByExtentAndRemovedOnlyWhenUidAndExtentAgree) {
+  TGIS_RTreePage page;
+  page.Data.PageType = kRTreePageLeaf;
+  for (std::int32_t i = 0; i < 7; ++i) page.InsertOnPos({Box(10.0 * i, 0, 5, 5), i + 1}, page.Count());
+  EXPECT_FALSE(page.IsHalfFull());  // 7 of 14
+  EXPECT_EQ(page.Find(Box(21, 1, 1, 1)), 2);
+  EXPECT_EQ(page.Find(Box(15, 0, 5, 5)), 1);  // touching both the second and the third: the first
+  EXPECT_EQ(page.Find(Box(6, 6, 1, 1)), -1);
+
+  page.Delete({Box(20, 0, 5, 6), 3});  // the uid's extent differs: nothing
+  EXPECT_EQ(page.Count(), 7);
+  page.Delete({Box(20, 0, 5, 5), 3});
+  EXPECT_EQ(page.Count(), 6);
+  EXPECT_EQ(page.Uid(2), 4);
+  EXPECT_EQ(page.Find(Box(21, 1, 1, 1)), -1);
+  EXPECT_TRUE(page.IsHalfFull());
+}
+
+}  // namespace

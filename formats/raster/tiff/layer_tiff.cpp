@@ -272,3 +272,11 @@ void TGIS_LayerTIFF::PrepareBands() {
   }
   TGIS_LayerPixel::PrepareBands();
 }
+
+void TGIS_LayerTIFF::PrepareAltitudeMapZones() {
+  // Without zones the range waits for the first drawing, so opening stays quick.
+  if (mustPrepareMinMaxZ && pagesReady && !readingPage &&
+      GetParams().Pixel().AltitudeMapZones().Count() > 0)
+    PrepareMinMaxZ(-1);
+  TGIS_LayerPixel::PrepareAltitudeMapZones();
+}

@@ -49,6 +49,8 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
 
  protected:
   void PrepareBands() override;
+  // Altitude zones are placed against the grid's range: a range still unknown is found first.
+  void PrepareAltitudeMapZones() override;
 
   // Rows of the picture (layer_tiff_rows.cpp): colour rows in blue, green, red order, the
   // stored bytes of 1-, 4- and 8-bit pictures, and alpha of the pixels read last.
