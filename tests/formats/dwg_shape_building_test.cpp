@@ -32,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr TGIS_Color kWhite = 0xFFFFFF;
+// The window colour of the system palette (system colours carry the high bit and an index).
+constexpr TGIS_Color kSystemWindowColor = 0x80000005u;
 constexpr TGIS_Color kRed = 0x0000FF;
 constexpr TGIS_Color kGreen = 0x00FF00;
 
@@ -152,6 +154,10 @@ TEST(DwgShapeBuilding, ColoursNearTheBackgroundAreInverted) {
   EXPECT_EQ(b.reader.EntityColor(line), 0u);  // white on white: black
   line.color.setIndex(9);
   EXPECT_EQ(b.reader.EntityColor(line), 0xC0C0C0u);  // 63 away: stays grey
+  // A system colour is compared by the colour it stands for: the window colour is white.
+  viewer.SetColor(kSystemWindowColor);
+  line.color.setIndex(7);
+  EXPECT_EQ(b.reader.EntityColor(line), 0u);
   b.layer.SetViewer(nullptr);
 }
 

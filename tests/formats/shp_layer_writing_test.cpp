@@ -346,6 +346,40 @@ TEST(ShapefileWriting, MergeNumbersAfterTheLastRecordAndKeepsUtf8Text) {
   EXPECT_EQ(bytesOf(dir / "m.cpg"), "UTF-8\r\n");
 }
 
+// A missing value is written blank, not as its type's default: it reads back missing after an
+// import, a merge and a save in place alike.
+TEST(ShapefileWriting, MissingValuesStayMissingThroughImportMergeAndSave) {
+  const fs::path dir = shp_test::ScratchDir("missing");
+  const std::vector<std::pair<const char*, TGIS_FieldType>> fields{
+      {"SIZE", gisFieldTypeNumber}, {"RATE", gisFieldTypeFloat}, {"SEEN", gisFieldTypeDate},
+      {"FLAG", gisFieldTypeBoolean}};
+  MemoryLayer first, second;
+  for (MemoryLayer* layer : {&first, &second}) {
+    for (const auto& [name, type] : fields) layer->AddField(name, type, 10, 0);
+    TGIS_Shape* shape = AddPoint(*layer, 1, 1);
+    for (const auto& field : fields) shape->SetField(field.first, GisNullVariant());
+  }
+  AddPoint(first, 2, 2)->SetField("SIZE", 7);
+  {
+    TGIS_LayerSHP target;
+    target.SetPath((dir / "n.shp").string());
+    target.ImportLayer(&first, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+  }
+  openShp(dir / "n.shp")->MergeLayer(&second, GisMakeMaxExtent(), gisShapeTypeUnknown, "",
+                                     false, false);
+  {
+    auto layer = openShp(dir / "n.shp");
+    layer->GetShape(2)->MakeEditable()->SetField("SIZE", 8);
+    layer->SaveData();
+  }
+  const auto back = openShp(dir / "n.shp");
+  EXPECT_EQ(GisVarToInteger(back->GetShape(2)->GetFieldEx("SIZE")), 8);
+  for (std::int32_t uid : {1, 3})
+    for (const auto& field : fields)
+      EXPECT_TRUE(back->GetShape(uid)->GetFieldEx(field.first).IsNull())
+          << "uid " << uid << " field " << field.first;
+}
+
 TEST(ShapefileWriting, AFailedAnAbortedAndAKilledSaveLeaveThePreviousFiles) {
   CORVAXA_NEED_SAMPLES(shp_test::SampleFolder(), "gis/shp samples");
   const fs::path dir = shp_test::ScratchDir("failures");

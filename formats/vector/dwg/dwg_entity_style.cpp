@@ -7,6 +7,7 @@
 #include "formats/vector/cad_palette.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/dwg_table_objects.h"
+#include "foundation/colour.h"
 #include "vector/layer_vector.h"
 #include "viewer/viewer.h"
 
@@ -79,7 +80,8 @@ TGIS_Color TDWG_Reader::EntityColor(const TDWG_Object& _entity) const {
     default:
       break;
   }
-  const TGIS_Color background = layer && layer->Viewer() ? layer->Viewer()->Color() : 0;
+  const TGIS_Color background =
+      layer && layer->Viewer() ? GisColorToRGB(layer->Viewer()->Color()) : 0;
   const int br = static_cast<int>(background & 0xFF);
   const int bg = static_cast<int>((background >> 8) & 0xFF);
   const int bb = static_cast<int>((background >> 16) & 0xFF);

@@ -117,7 +117,9 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
         [&](const TGIS_Shape& _exported, TGIS_Shape& _source) {
           Writing::WriteRecordTo(*main, index.get(), number++, _exported);
           main->Extent = GisExtent3DUnion(main->Extent, _exported.Extent3D());
-          table->AddRecord([&](const std::string& _name) { return _source.GetField(_name); });
+          // The stored value: a missing one is written blank and reads back missing, not as its
+          // type's default.
+          table->AddRecord([&](const std::string& _name) { return _source.GetFieldEx(_name); });
         },
         [&](TGIS_Shape& _source) {
           bool stop = false;

@@ -95,7 +95,9 @@ std::int32_t TGIS_LayerSHP::Writing::WriteShape(const TGIS_Shape& _exported,
   const TGIS_Extent3D extent = _exported.Extent3D();
   Main->Extent = AnyShape ? GisExtent3DUnion(Main->Extent, extent) : extent;
   AnyShape = true;
-  Table->AddRecord([&](const std::string& _name) { return _source.GetField(_name); });
+  // The stored value: a missing one is written blank and reads back missing, not as its
+  // type's default.
+  Table->AddRecord([&](const std::string& _name) { return _source.GetFieldEx(_name); });
   return NextRecord++;
 }
 
