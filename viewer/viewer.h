@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   TGIS_LayerAbstract* Add(std::unique_ptr<TGIS_LayerAbstract> _layer);
   // The listed layer of that name, letter case ignored; nil when none.
   TGIS_LayerAbstract* Get(const std::string& _name) const;
+  // Keeps the lookup by name in step when a layer of this viewer was renamed from `_oldName`.
+  void LayerRenamed(TGIS_LayerAbstract& _layer, const std::string& _oldName);
   // Frees the layer of that name; nothing when none.
   void Delete(const std::string& _name);
   // Forgets a layer that is being freed while still listed (its destructor calls it); the list
@@ -518,6 +521,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   LockState FLocked;
   TGIS_DrawMode FDrawMode = gisDrawAll;
   std::vector<std::unique_ptr<TGIS_LayerAbstract>> FItems;
+  // The listed layers by name, ASCII letters folded: adding a layer looks its name up, so a
+  // scan of the list there made opening a project of many layers quadratic.
+  std::unordered_map<std::string, TGIS_LayerAbstract*> FItemsByName;
   // Takes a listed layer out of the list and hands it over; nothing when it is not listed.
   std::unique_ptr<TGIS_LayerAbstract> TakeFromList(TGIS_LayerAbstract* _layer);
   TGIS_GdiType FGdiType = gisGDI32;

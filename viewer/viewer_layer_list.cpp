@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "crs/coordinate_system.h"
 #include "foundation/exception.h"
@@ -30,6 +31,14 @@ std::string NameFromPath(const std::string& _path) {
   return {};
 }
 
+// The key of a layer name in the viewer's lookup: ASCII letters folded, as names compare.
+std::string NameKey(std::string_view _name) {
+  std::string key(_name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
 bool OpensInactiveLayers() {
   return foundation::ValueOfName(GisSettingsList(), "TGIS_Viewer.OpenNonActive") != "0";
 }
@@ -59,6 +68,7 @@ TGIS_LayerAbstract* TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
 
   TGIS_LayerAbstract* layer = _layer.get();
   FItems.push_back(std::move(_layer));
+  FItemsByName.emplace(NameKey(layer->Name()), layer);
   try {
     if (FProjectFile && layer->IsPersistent()) {
       SelectProjectLayerSection(*layer);
@@ -85,8 +95,8 @@ std::vector<TGIS_LayerAbstract*> TGIS_Viewer::Items() const {
 }
 
 TGIS_LayerAbstract* TGIS_Viewer::Get(const std::string& _name) const {
-  for (const auto& layer : FItems)
-    if (foundation::SameTextAscii(layer->Name(), _name)) return layer.get();
+  if (const auto it = FItemsByName.find(NameKey(_name)); it != FItemsByName.end())
+    return it->second;
   const size_t dot = _name.find('.');
   if (dot == std::string::npos) return nullptr;
   const std::string layerPart = _name.substr(0, dot);
@@ -98,6 +108,13 @@ TGIS_LayerAbstract* TGIS_Viewer::Get(const std::string& _name) const {
       if (TGIS_LayerAbstract* member = compound->Get(subPart)) return member;
   }
   return nullptr;
+}
+
+void TGIS_Viewer::LayerRenamed(TGIS_LayerAbstract& _layer, const std::string& _oldName) {
+  const auto it = FItemsByName.find(NameKey(_oldName));
+  if (it == FItemsByName.end() || it->second != &_layer) return;  // not one of the listed
+  FItemsByName.erase(it);
+  FItemsByName.emplace(NameKey(_layer.Name()), &_layer);
 }
 
 void TGIS_Viewer::Delete(const std::string& _name) {
@@ -116,11 +133,17 @@ void TGIS_Viewer::Delete(const std::string& _name) {
 }
 
 std::unique_ptr<TGIS_LayerAbstract> TGIS_Viewer::TakeFromList(TGIS_LayerAbstract* _layer) {
-  const auto it = std::find_if(FItems.begin(), FItems.end(),
-                               [_layer](const auto& _item) { return _item.get() == _layer; });
-  if (it == FItems.end()) return nullptr;
+  // From the top: closing a viewer takes its layers top first, so each is found at once.
+  const auto top = std::find_if(FItems.rbegin(), FItems.rend(),
+                                [_layer](const auto& _item) { return _item.get() == _layer; });
+  if (top == FItems.rend()) return nullptr;
+  const auto it = std::prev(top.base());
   std::unique_ptr<TGIS_LayerAbstract> layer = std::move(*it);
   FItems.erase(it);
+  // Listed names are unique: adding and renaming refuse a name that is listed.
+  if (const auto named = FItemsByName.find(NameKey(_layer->Name()));
+      named != FItemsByName.end() && named->second == _layer)
+    FItemsByName.erase(named);
   FHierarchy->ForgetLayer(_layer);
   return layer;
 }

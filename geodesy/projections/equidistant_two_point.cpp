@@ -51,6 +51,10 @@ void TGIS_CSProjEquidistantTwoPoint::PrepareParams() {
   SetValidityBounded(P_lam0, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, mean,
                      std::numbers::pi, mean >= 0 ? 0 : -GIS_DEG_89_99,
                      mean >= 0 ? GIS_DEG_89_99 : 0);
+  // The forward keeps its window of a half-turn either side of the central meridian, but the
+  // extent is every longitude: cut to the window it would miss a quarter of the world or more.
+  FValidityExtentWGS.XMin = -GIS_DEG_179_99;
+  FValidityExtentWGS.XMax = GIS_DEG_179_99;
 }
 
 void TGIS_CSProjEquidistantTwoPoint::Project3D_Ref(TGIS_Point3D& _coords) {

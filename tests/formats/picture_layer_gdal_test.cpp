@@ -22,8 +22,12 @@
 
 namespace {
 
-constexpr int kW = 120;
-constexpr int kH = 90;
+constexpr int kW = 480;
+constexpr int kH = 360;
+// A screen side that whole source pixels divide at every ratio compared (198 / 3 = 66 and
+// 198 / 0.3 = 660), so that gdal_translate's window, which it takes in whole source pixels,
+// is exactly the screen's extent.
+constexpr int kScreen = 198;
 
 // Opaque except a transparent square; colours from the smooth picture.
 uint32_t Rgba(int32_t _x, int32_t _y) {
@@ -40,7 +44,7 @@ struct Agreement {
 // Draws `_path` at `_ratio` and compares the screen with gdal_translate of the same window.
 Agreement Compare(const ScratchFolder& _folder, const std::string& _path, double _ratio,
                   bool _alphaBands) {
-  vector_test::DrawingViewer viewer;
+  vector_test::DrawingViewer viewer(kScreen);
   TGIS_LayerAbstract* layer = viewer.Add(GisCreateLayer("", _path));
   viewer.SetZoom(_ratio);
   viewer.CenterViewport({kW / 2.0 + 7, kH / 2.0 - 5});
@@ -49,8 +53,7 @@ Agreement Compare(const ScratchFolder& _folder, const std::string& _path, double
   const std::string out = _folder.File("gdal.ppm");
   const std::string command =
       "gdal_translate -q -of PNM -r nearest " + std::string(_alphaBands ? "-b 1 -b 2 -b 3 " : "") +
-      "-outsize " + std::to_string(vector_test::DrawingViewer::kSize) + " " +
-      std::to_string(vector_test::DrawingViewer::kSize) + " -projwin " +
+      "-outsize " + std::to_string(kScreen) + " " + std::to_string(kScreen) + " -projwin " +
       std::to_string(e.XMin) + " " + std::to_string(e.YMax) + " " + std::to_string(e.XMax) + " " +
       std::to_string(e.YMin) + " " + pixel_test::Quoted(_path) + " " + pixel_test::Quoted(out);
   EXPECT_TRUE(pixel_test::Run(command)) << command;
@@ -58,13 +61,13 @@ Agreement Compare(const ScratchFolder& _folder, const std::string& _path, double
   Agreement result;
   if (reference.isNull()) return result;
   const QImage& screen = *viewer.bitmap->Pixels();
-  const int n = vector_test::DrawingViewer::kSize;
+  const int n = kScreen;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       const double mx = e.XMin + (x + 0.5) * (e.XMax - e.XMin) / n;
       const double my = e.YMax - (y + 0.5) * (e.YMax - e.YMin) / n;
-      // The outermost picture pixels are left out: gdal_translate fills what its snapped window
-      // leaves uncovered.
+      // Only the picture's inside is compared: beyond it gdal_translate writes black where the
+      // screen keeps its background.
       if (mx <= 1 || my <= 1 || mx >= kW - 1 || my >= kH - 1) continue;
       if (_alphaBands && (Rgba(static_cast<int>(mx), kH - 1 - static_cast<int>(my)) >> 24) != 255)
         continue;
@@ -90,22 +93,14 @@ TEST(PictureLayerOracle, JpegAndPngDrawLikeGdalTranslate) {
   const std::string png = folder.File("q.png");
   png_test::WriteFile(png, png_test::Encode(png_test::Rgb(kW, kH, true, Rgba)));
   picture_test::WriteWorld(folder.File("q.pgw"), 1, 0.5, kH - 0.5);
-  // The share of pixels within 4 levels, in percent. The PNG reaches 97 at every ratio, the JPEG
-  // at ratio 1 (its decoder is within 4 levels of GDAL's on every pixel). Reduced, the JPEG is
-  // decoded at 1/2, whose means differ from nearest samples along the disc's sharp edge; enlarged,
-  // gdal_translate's nearest sampling snaps its window to whole source pixels while the layer
-  // draws the window as it is, so the 3 × 3 squares of the two fall a screen pixel apart on part
-  // of the screen. The floors below hold what is reached, so that it cannot get worse.
-  const struct {
-    double ratio;
-    int jpeg;
-    int png;
-  } cases[] = {{1.0, 97, 97}, {0.3, 92, 97}, {3.0, 85, 97}};
-  for (const auto& c : cases)
-    for (const auto& [path, alpha, percent] : {std::tuple{jpg, false, c.jpeg}, {png, true, c.png}}) {
-      const Agreement a = Compare(folder, path, c.ratio, alpha);
-      ASSERT_GT(a.compared, 500) << path << " at " << c.ratio;
-      EXPECT_GE(a.close * 100, a.compared * percent)
-          << path << " at " << c.ratio << ": " << a.close << " of " << a.compared;
+  // At least 97 % of the compared pixels within 4 levels, at every ratio. At 0.3 the JPEG layer
+  // draws its 1/2 decode, whose means part from nearest samples along the disc's sharp edge;
+  // GDAL offers reduced decodes for a picture of this size too.
+  for (const double ratio : {1.0, 0.3, 3.0})
+    for (const auto& [path, alpha] : {std::pair{jpg, false}, {png, true}}) {
+      const Agreement a = Compare(folder, path, ratio, alpha);
+      ASSERT_GT(a.compared, 500) << path << " at " << ratio;
+      EXPECT_GE(a.close * 100, a.compared * 97)
+          << path << " at " << ratio << ": " << a.close << " of " << a.compared;
     }
 }

@@ -36,15 +36,21 @@ std::unique_ptr<TGIS_CSProjAbstract> Configured(const geodesy::ProjectionRow& _r
   return prj;
 }
 
-// Geographic points near the middle of the validity extent (radians), where the series of
-// every class invert each other well; with a height for the geocentric pseudo-projection.
+// Geographic points near the validity origin (radians), where the series of every class invert
+// each other well, or near the middle of the validity extent when the origin lies at its edge;
+// with a height for the geocentric pseudo-projection. (The middle of a whole-world extent can
+// fall on a line where an inverse is ill-conditioned, as the two-point projection's control line.)
 std::vector<TGIS_Point3D> SamplePoints(const TGIS_CSProjAbstract& _prj) {
   const TGIS_Extent& e = _prj.ValidityExtentWGS();
+  const TGIS_Point& o = _prj.ValidityOriginWGS();
+  const double w = e.XMax - e.XMin, h = e.YMax - e.YMin;
+  const bool originInside = o.X - 0.02 * w > e.XMin && o.X + 0.02 * w < e.XMax &&
+                            o.Y - 0.02 * h > e.YMin && o.Y + 0.02 * h < e.YMax;
+  const double cx = originInside ? o.X : e.XMin + w / 2, cy = originInside ? o.Y : e.YMin + h / 2;
   std::vector<TGIS_Point3D> points;
-  for (double fx : {0.48, 0.5, 0.52})
-    for (double fy : {0.48, 0.52})
-      points.push_back({e.XMin + fx * (e.XMax - e.XMin), e.YMin + fy * (e.YMax - e.YMin),
-                        _prj.IsXYZ() ? 250.0 : 0.0, 0});
+  for (double fx : {-0.02, 0.0, 0.02})
+    for (double fy : {-0.02, 0.02})
+      points.push_back({cx + fx * w, cy + fy * h, _prj.IsXYZ() ? 250.0 : 0.0, 0});
   return points;
 }
 

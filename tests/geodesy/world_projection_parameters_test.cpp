@@ -57,11 +57,14 @@ TEST(WorldProjectionParameters, TwoPointEquidistantControlPoints) {
   EXPECT_NEAR(p2.X, 100 + kR * z0 / 2, 1e-6);
   EXPECT_NEAR(p1.Y, 0, 1e-6);
   EXPECT_NEAR(p2.Y, 0, 1e-6);
-  // The defaults (both points in the north) keep the northern hemisphere.
+  // The defaults (both points in the north) keep the northern hemisphere, at every longitude
+  // although the central meridian is 90 degrees east.
   auto defaults = MakeProjection(810064, kSphere, {});
   const TGIS_Extent& e = defaults->ValidityExtentWGS();
   EXPECT_EQ(e.YMin, 0);
   EXPECT_EQ(e.YMax, GIS_DEG_89_99);
+  EXPECT_EQ(e.XMin, -GIS_DEG_179_99);
+  EXPECT_EQ(e.XMax, GIS_DEG_179_99);
 }
 
 TEST(WorldProjectionParameters, ObliqueCylindricalCentralLinePassesThroughTheCentre) {

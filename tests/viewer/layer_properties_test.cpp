@@ -71,6 +71,16 @@ TEST(LayerProperties, NamesAreUniqueInAViewer) {
   } catch (const EGIS_Exception& e) {
     EXPECT_STREQ(e.what(), "0080 Layer \"roads\" already exist");
   }
+  // A renamed layer is found by its new name only, and its old name is free again; a layer
+  // taken out of the list leaves its name free too.
+  rivers->SetName("Canals");
+  EXPECT_EQ(viewer.Get("CANALS"), rivers);
+  EXPECT_EQ(viewer.Get("Rivers"), nullptr);
+  TestLayer* second = viewer.AddLayer("Rivers", {0, 0, 1, 1});
+  EXPECT_EQ(viewer.Get("rivers"), second);
+  viewer.Delete("Roads");
+  EXPECT_EQ(viewer.Get("Roads"), nullptr);
+  EXPECT_NE(viewer.AddLayer("ROADS", {0, 0, 1, 1}), nullptr);
 }
 
 TEST(LayerProperties, ValuesAndSetterEffects) {

@@ -1,6 +1,7 @@
 #include "viewer/layers/layer_abstract.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "crs/coordinate_system.h"
 #include "foundation/code_page.h"
@@ -51,7 +52,8 @@ void TGIS_LayerAbstract::SetName(const std::string& _value) {
   if (_value == FName) return;
   if (FViewer && FViewer->Get(_value))
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYEREXIST), _value, 0);
-  FName = _value;
+  const std::string oldName = std::exchange(FName, _value);
+  if (FViewer) FViewer->LayerRenamed(*this, oldName);
 }
 
 bool TGIS_LayerAbstract::IsExportable() const {
