@@ -101,16 +101,16 @@ class T_ContourPart : public TGIS_Object {
   double SignedArea2 = 0;
   T_ContourPart* ParentPart = nullptr;
   std::vector<std::unique_ptr<T_Vertex>> VerticesList;
-  // Entry i: the box of the work points of vertices i to the last (and of vertex 0 for a ring),
-  // widened by the step it was built with. Empty until a search needs it.
-  std::vector<TGIS_Extent> ExtentsArray;
   // Runs of consecutive segments (First to Last, segment i running from vertex i to its
-  // successor) with a box holding all their work points, built and shifted with ExtentsArray: a
-  // crossing search skips a whole run whose box lies apart from the segment it tests.
+  // successor) with a box holding all their work points, and the box of the work points of this
+  // run and every later one widened by the step the runs were built with. A crossing search
+  // skips a whole run whose box lies apart from the segment it tests, and ends where the rest
+  // lies apart. Inserting a vertex only widens its run; empty until a search needs them.
   struct SegmentRun {
     int First = 0;
     int Last = 0;
     TGIS_Extent Box;
+    TGIS_Extent Rest;
   };
   std::vector<SegmentRun> SegmentRuns;
   int PartNumber = 0;
@@ -127,15 +127,22 @@ class T_ContourPart : public TGIS_Object {
   // Drops the vertices and the derived values; the part stays usable.
   void Clear();
   void SetOwner(T_Contour* _contour);
-  // Builds the suffix extents (from `_idx` on only shifting them for a vertex inserted there,
-  // with `_add`, or removed there, without), rebuilding all when the array is too short.
+  // Builds the segment runs (from `_idx` on only making room for a vertex inserted there, with
+  // `_add`, or rebuilding them after one removed there, without).
   void SetExtents(double _gridstep, int _idx = 0, bool _add = true);
-  // Drops ExtentsArray and the segment runs.
+  // Whether the segment runs are built and cover every segment.
+  bool HasRuns() const { return !SegmentRuns.empty() && SegmentRuns.back().Last == Count() - 1; }
+  // A box holding the work points of vertex `_index` and every later one (and of vertex 0 for a
+  // ring), widened by the runs' step; the runs must be built.
+  const TGIS_Extent& RestBox(int _index) const {
+    return SegmentRuns[static_cast<std::size_t>(RunOf(_index))].Rest;
+  }
+  // Drops the segment runs.
   void ClearExtents();
   // The index of the run holding segment `_segment`.
   int RunOf(int _segment) const;
-  // Widens the boxes of the runs whose segments end at vertex `_index` to its work point, after
-  // the point moved.
+  // Widens the boxes of the runs whose segments end at vertex `_index` to its work point (and the
+  // rests holding them), after the point moved.
   void GrowRuns(int _index);
   void SetSignedArea2();
   // Segments per run when the runs are built.
@@ -163,6 +170,9 @@ class T_ContourPart : public TGIS_Object {
   TGIS_Extent SegmentsBox(int _first, int _last) const;
   // Makes room in the runs for the vertex just inserted at `_index`.
   void ShiftRunsForInsertion(int _index);
+  // Widens run `_run`'s box to the point, and the rests of that run and the earlier ones.
+  void GrowRun(std::size_t _run, const TGIS_Point& _ptg);
+  double runsStep = 0;
 };
 
 // The working form of an operand: parts of linked vertices with a fast inside test. Built from a
