@@ -1,6 +1,6 @@
 // Buffers with 9 points per quarter circle: of a 10,000-vertex line (a wave that never crosses
 // itself) and of a 10,000-vertex star-shaped polygon, next to GEOS's buffer (C API, quadSegs 9)
-// of the same figures.
+// of the same figures. Each reports its result's area, so that the two can be seen to agree.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +65,9 @@ void BM_BufferLine_Corvaxa(benchmark::State& state) {
     auto result = engine.MakeBuffer(line.get(), kDistance);
     benchmark::DoNotOptimize(result);
   }
+  TGIS_Topology engine;
+  const auto result = engine.MakeBuffer(line.get(), kDistance);
+  state.counters["area"] = result ? result->Area() : 0;
 }
 BENCHMARK(BM_BufferLine_Corvaxa)->Unit(benchmark::kMillisecond);
 
@@ -75,6 +78,9 @@ void BM_BufferPolygon_Corvaxa(benchmark::State& state) {
     auto result = engine.MakeBuffer(polygon.get(), kDistance);
     benchmark::DoNotOptimize(result);
   }
+  TGIS_Topology engine;
+  const auto result = engine.MakeBuffer(polygon.get(), kDistance);
+  state.counters["area"] = result ? result->Area() : 0;
 }
 BENCHMARK(BM_BufferPolygon_Corvaxa)->Unit(benchmark::kMillisecond);
 
@@ -103,6 +109,11 @@ void BufferWithGeos(benchmark::State& state, bool _polygon) {
     benchmark::DoNotOptimize(result);
     GEOSGeom_destroy_r(context, result);
   }
+  GEOSGeometry* result = GEOSBuffer_r(context, input, kDistance, 9);
+  double area = 0;
+  GEOSArea_r(context, result, &area);
+  GEOSGeom_destroy_r(context, result);
+  state.counters["area"] = area;
   GEOSGeom_destroy_r(context, input);
   GEOS_finish_r(context);
 }

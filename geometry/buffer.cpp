@@ -1,11 +1,12 @@
 // The buffer of a shape: a circle around every lone point and an outline around every segment,
 // merged chunk by chunk, the chunk results in groups, and for a polygon joined with (or cut from)
-// the polygon itself.
+// the polygon itself. A line part whose whole outline is a simple ring needs no merging.
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
 #include "geometry/topology.h"
 #include "shapes/shape_polygon.h"
@@ -49,6 +50,16 @@ class PartBuffer {
     pieces.push_back(Piece(geometry::BufferCircle(circle, shape.GetPoint(part, 0))));
     engine.busyStep = 0;
     return MergePieces(engine, pieces);
+  }
+
+  // The buffer of a line part drawn as one outline; empty when that outline is not a simple ring.
+  std::vector<TGIS_Point> Outline() const {
+    if (shape.ShapeType() != gisShapeTypeArc) return {};
+    std::vector<TGIS_Point> chain;
+    const int size = shape.GetPartSize(part);
+    chain.reserve(static_cast<std::size_t>(size));
+    for (int k = 0; k < size; ++k) chain.push_back(shape.GetPoint(part, k));
+    return geometry::BufferChainOutline(circle, r, chain);
   }
 
   // The merge of the pieces of segments `_chunk.First` to `_chunk.Last`.
@@ -102,6 +113,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
 
   ShapeList partials;
   std::unique_ptr<TGIS_Shape> band;
+  std::vector<TGIS_Point> drawn;  // the outline of a line of one part, drawn at once
   bool lastGaveNothing = true;
   for (int part = 0; part < parts; ++part) {
     const int size = copy->GetPartSize(part);
@@ -110,6 +122,16 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     std::vector<std::unique_ptr<TGIS_Shape>> merged;
     if (!polygon && size == 1) {
       merged.push_back(pieces.LonePoint());
+    } else if (std::vector<TGIS_Point> outline = pieces.Outline(); !outline.empty()) {
+      inProgress += size - 1;
+      ReportProgress(0);
+      if (doBreak) return nullptr;
+      if (parts == 1) {
+        drawn = std::move(outline);
+        lastGaveNothing = false;
+        continue;
+      }
+      merged.push_back(Piece(outline));
     } else {
       for (const geometry::BufferChunk& chunk : geometry::BufferChunks(size - 2)) {
         merged.push_back(pieces.Chunk(chunk));
@@ -133,7 +155,8 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     ShapeList grouped;
     for (const std::vector<int>& group : groups) {
       ShapeList members;
-      for (const int index : group) members.push_back(std::move(partials[static_cast<std::size_t>(index)]));
+      for (const int index : group)
+        members.push_back(std::move(partials[static_cast<std::size_t>(index)]));
       busyStep = copy->GetNumPoints() / static_cast<int>(groups.size());
       std::unique_ptr<TGIS_Shape> result = MergePieces(*this, members);
       if (doBreak) return nullptr;
@@ -147,19 +170,25 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
   const TGIS_TopologyCombineType op =
       _dist > 0 ? gisTopologyCombineTypeUnion : gisTopologyCombineTypeDifference;
   std::unique_ptr<TGIS_Shape> result;
-  if (!polygon) {
+  if (!polygon && !drawn.empty()) {
+    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
+                                                 _shp->Dimension());
+    result->Lock(gisLockProjection);
+    result->AddPart();
+    for (const TGIS_Point& ptg : drawn) result->AddPoint(ptg);
+    result->Unlock();
+  } else if (!polygon) {
     std::unique_ptr<TGIS_Shape> outline = staged ? MergePieces(*this, partials) : std::move(band);
     if (!outline) return nullptr;
-    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
-                                                 nullptr, _shp->Dimension());
+    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
+                                                 _shp->Dimension());
     CopyParts(result.get(), outline.get());
   } else if (staged) {
     std::unique_ptr<TGIS_Shape> accumulator;
     TGIS_Shape* current = copy.get();
     for (std::size_t k = 0; k < partials.size() && current; ++k) {
-      busyStep = k + 1 < partials.size()
-                     ? copy->GetNumPoints() / static_cast<int>(partials.size())
-                     : fullProgress - inProgress;
+      busyStep = k + 1 < partials.size() ? copy->GetNumPoints() / static_cast<int>(partials.size())
+                                         : fullProgress - inProgress;
       accumulator = CombinePolygons(current, partials[k].get(), op);
       if (doBreak) return nullptr;
       current = accumulator.get();
