@@ -215,8 +215,8 @@ void T_ContourPart::AppendVertex(std::unique_ptr<T_Vertex> _vertex, bool _closed
     added->PrevVertex = added;
     added->NextVertex = added;
   } else {
-    T_Vertex* last = VerticesList.back().get();
-    T_Vertex* first = VerticesList.front().get();
+    T_Vertex* last = VerticesList.back();
+    T_Vertex* first = VerticesList.front();
     last->NextVertex = added;
     added->PrevVertex = last;
     added->NextVertex = _closed ? first : added;
@@ -237,7 +237,7 @@ T_Vertex* T_ContourPart::InsertVertex(int _index, std::unique_ptr<T_Vertex> _ver
     added->NextVertex = after;
     after->PrevVertex = added;
   }
-  VerticesList.insert(VerticesList.begin() + _index, std::move(_vertex));
+  VerticesList.insert(static_cast<std::size_t>(_index), std::move(_vertex));
   return added;
 }
 
@@ -253,7 +253,7 @@ void T_ContourPart::RemoveVertex(int _index) {
   } else if (next == vertex && prev != vertex) {
     prev->NextVertex = prev;
   }
-  VerticesList.erase(VerticesList.begin() + _index);
+  VerticesList.erase(static_cast<std::size_t>(_index));
 }
 
 void T_ContourPart::Relink(bool _closed) {

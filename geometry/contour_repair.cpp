@@ -179,9 +179,8 @@ void T_Contour::CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second) 
     const TGIS_Point& b = (i + 1 < to ? part.Vertex(i + 1) : q)->NativePoint2;
     area += (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
   }
-  auto begin = part.VerticesList.begin();
-  std::move(begin + from, begin + to, std::back_inserter(loop->VerticesList));
-  part.VerticesList.erase(begin + from, begin + to);
+  part.VerticesList.MoveRangeTo(static_cast<std::size_t>(from), static_cast<std::size_t>(to),
+                                loop->VerticesList);
   if (!isClosed) {
     // A chain's loop ends where it starts: at a copy of the crossing vertex.
     auto end = T_Vertex::At(q->NativePoint3, this);
