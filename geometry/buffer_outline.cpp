@@ -34,13 +34,12 @@ class OutlineBuilder {
       const TGIS_Point after = Left(_chain[i], _chain[i + 1]);
       const double c = Cross(ea, eb);
       const double d = Dot(ea, eb);
-      const double turn = std::atan2(c, d);
       if (std::fabs(c) <= kStraight * std::hypot(ea.X, ea.Y) * std::hypot(eb.X, eb.Y) && d > 0) {
         Emit(Plus(_chain[i], before));
         from = 0;
-      } else if (turn < 0) {  // a right turn: the left side runs round the outside
+      } else if (c < 0) {  // a right turn: the left side runs round the outside
         Emit(Plus(_chain[i], before));
-        Arc(_chain[i], before, -turn);
+        Arc(_chain[i], before, -std::atan2(c, d));
         Emit(Plus(_chain[i], after));
         from = 0;
       } else {
@@ -120,6 +119,7 @@ std::vector<TGIS_Point> BufferChainOutline(const std::vector<TGIS_Point>& _templ
 
   OutlineBuilder outline(_template, _r);
   outline.ring.reserve(4 * chain.size() + _template.size());
+  outline.cutOff.reserve(chain.size());
   if (!outline.Side(chain)) return {};
   outline.Cap(chain.back(), outline.lastLeft);
   std::vector<TGIS_Point> back(chain.rbegin(), chain.rend());

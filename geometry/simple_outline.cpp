@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace geometry {
 namespace {
@@ -84,8 +85,12 @@ bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<Cut
     }
     pieces.push_back(piece);
   }
-  std::sort(pieces.begin(), pieces.end(),
-            [](const Piece& _a, const Piece& _b) { return _a.XMin < _b.XMin; });
+  // The sweep's order: by the left end in X.
+  std::vector<std::pair<double, int>> order;
+  order.reserve(pieces.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k)
+    order.emplace_back(pieces[k].XMin, static_cast<int>(k));
+  std::sort(order.begin(), order.end());
 
   // A ring segment against a cut corner: it may only touch the corner at the cut, and only when
   // it is one of the two segments there.
@@ -100,10 +105,11 @@ bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<Cut
   // Entries whose extent in X still reaches the sweep, tested against each new one.
   std::vector<const Piece*> active;
   long long budget = 64LL * static_cast<long long>(pieces.size()) + 4096;
-  for (const Piece& piece : pieces) {
+  for (const auto& [left, k] : order) {
+    const Piece& piece = pieces[static_cast<std::size_t>(k)];
     std::size_t kept = 0;
     for (const Piece* other : active) {
-      if (other->XMax < piece.XMin) continue;
+      if (other->XMax < left) continue;
       active[kept++] = other;
       if (other->YMax < piece.YMin || other->YMin > piece.YMax) continue;
       if (piece.Index < 0 && other->Index < 0) continue;  // cut corners may overlap each other
