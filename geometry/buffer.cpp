@@ -28,6 +28,15 @@ std::unique_ptr<TGIS_Shape> Piece(const std::vector<TGIS_Point>& _ring) {
   return polygon;
 }
 
+// The points of one part.
+std::vector<TGIS_Point> Chain(const TGIS_Shape& _shape, int _part) {
+  std::vector<TGIS_Point> chain;
+  const int size = _shape.GetPartSize(_part);
+  chain.reserve(static_cast<std::size_t>(size));
+  for (int k = 0; k < size; ++k) chain.push_back(_shape.GetPoint(_part, k));
+  return chain;
+}
+
 // The union of the pieces, within the share of progress announced in busyStep; null when
 // nothing is left or the run was stopped. The pieces are only read.
 std::unique_ptr<TGIS_Shape> MergePieces(TGIS_Topology& _engine, const ShapeList& _list) {
@@ -55,11 +64,7 @@ class PartBuffer {
   // The buffer of a line part drawn as one outline; empty when that outline is not a simple ring.
   std::vector<TGIS_Point> Outline() const {
     if (shape.ShapeType() != gisShapeTypeArc) return {};
-    std::vector<TGIS_Point> chain;
-    const int size = shape.GetPartSize(part);
-    chain.reserve(static_cast<std::size_t>(size));
-    for (int k = 0; k < size; ++k) chain.push_back(shape.GetPoint(part, k));
-    return geometry::BufferChainOutline(circle, r, chain);
+    return geometry::BufferChainOutline(circle, r, Chain(shape, part));
   }
 
   // The merge of the pieces of segments `_chunk.First` to `_chunk.Last`.
@@ -94,6 +99,29 @@ class PartBuffer {
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
                                                       int _pi2_points, bool _fixshape) {
+  if (_shp && _dist > 0 && _shp->ShapeType() == gisShapeTypeArc && !_shp->IsEmpty() &&
+      _shp->GetNumParts() == 1) {
+    // A line of one part whose outline is a simple ring needs neither a working copy nor merging.
+    const std::vector<TGIS_Point> outline = geometry::BufferChainOutline(
+        geometry::BufferCircleTemplate(_dist, _pi2_points < 1 ? kBufferQuarterPoints : _pi2_points),
+        _dist, Chain(*_shp, 0));
+    if (!outline.empty()) {
+      doBreak = false;
+      busyUsed = static_cast<bool>(OnBusy());
+      fullProgress = 3 * _shp->GetNumPoints();
+      inProgress = _shp->GetNumPoints() - 1;
+      ReportProgress(0);
+      if (busyUsed) OnBusy()(this, -1, -1, doBreak);
+      if (doBreak) return nullptr;
+      auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
+                                                        nullptr, _shp->Dimension());
+      result->Lock(gisLockProjection);
+      result->AddPart();
+      for (const TGIS_Point& ptg : outline) result->AddPoint(ptg);
+      result->Unlock();
+      return result;
+    }
+  }
   std::unique_ptr<TGIS_Shape> copy = MakeDetachedCopy(_shp);
   if (!copy || _dist == 0) return copy;
   const bool polygon = copy->ShapeType() == gisShapeTypePolygon;
@@ -113,7 +141,6 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
 
   ShapeList partials;
   std::unique_ptr<TGIS_Shape> band;
-  std::vector<TGIS_Point> drawn;  // the outline of a line of one part, drawn at once
   bool lastGaveNothing = true;
   for (int part = 0; part < parts; ++part) {
     const int size = copy->GetPartSize(part);
@@ -122,15 +149,12 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     std::vector<std::unique_ptr<TGIS_Shape>> merged;
     if (!polygon && size == 1) {
       merged.push_back(pieces.LonePoint());
-    } else if (std::vector<TGIS_Point> outline = pieces.Outline(); !outline.empty()) {
+    } else if (std::vector<TGIS_Point> outline =
+                   parts > 1 ? pieces.Outline() : std::vector<TGIS_Point>{};
+               !outline.empty()) {
       inProgress += size - 1;
       ReportProgress(0);
       if (doBreak) return nullptr;
-      if (parts == 1) {
-        drawn = std::move(outline);
-        lastGaveNothing = false;
-        continue;
-      }
       merged.push_back(Piece(outline));
     } else {
       for (const geometry::BufferChunk& chunk : geometry::BufferChunks(size - 2)) {
@@ -170,14 +194,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
   const TGIS_TopologyCombineType op =
       _dist > 0 ? gisTopologyCombineTypeUnion : gisTopologyCombineTypeDifference;
   std::unique_ptr<TGIS_Shape> result;
-  if (!polygon && !drawn.empty()) {
-    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
-                                                 _shp->Dimension());
-    result->Lock(gisLockProjection);
-    result->AddPart();
-    for (const TGIS_Point& ptg : drawn) result->AddPoint(ptg);
-    result->Unlock();
-  } else if (!polygon) {
+  if (!polygon) {
     std::unique_ptr<TGIS_Shape> outline = staged ? MergePieces(*this, partials) : std::move(band);
     if (!outline) return nullptr;
     result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,

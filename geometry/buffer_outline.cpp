@@ -34,7 +34,7 @@ class OutlineBuilder {
       const TGIS_Point after = Left(_chain[i], _chain[i + 1]);
       const double c = Cross(ea, eb);
       const double d = Dot(ea, eb);
-      if (std::fabs(c) <= kStraight * std::hypot(ea.X, ea.Y) * std::hypot(eb.X, eb.Y) && d > 0) {
+      if (c * c <= kStraight * kStraight * Dot(ea, ea) * Dot(eb, eb) && d > 0) {
         Emit(Plus(_chain[i], before));
         from = 0;
       } else if (c < 0) {  // a right turn: the left side runs round the outside
@@ -78,7 +78,7 @@ class OutlineBuilder {
   TGIS_Point Left(const TGIS_Point& _a, const TGIS_Point& _b) const {
     const double dx = _b.X - _a.X;
     const double dy = _b.Y - _a.Y;
-    const double length = std::hypot(dx, dy);
+    const double length = std::sqrt(dx * dx + dy * dy);
     return {-dy * r / length, dx * r / length};
   }
 
@@ -114,8 +114,10 @@ std::vector<TGIS_Point> BufferChainOutline(const std::vector<TGIS_Point>& _templ
   for (const TGIS_Point& ptg : _chain)
     if (chain.empty() || chain.back().X != ptg.X || chain.back().Y != ptg.Y) chain.push_back(ptg);
   if (chain.size() < 2 || _template.size() < 4 || !(_r > 0) || !std::isfinite(_r)) return {};
+  // Beyond this the squares of the segments' lengths would overflow.
+  constexpr double kFar = 1e150;
   for (const TGIS_Point& ptg : chain)
-    if (!std::isfinite(ptg.X) || !std::isfinite(ptg.Y)) return {};
+    if (!(std::fabs(ptg.X) < kFar && std::fabs(ptg.Y) < kFar)) return {};
 
   OutlineBuilder outline(_template, _r);
   outline.ring.reserve(4 * chain.size() + _template.size());

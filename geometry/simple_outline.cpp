@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace geometry {
 namespace {
@@ -85,12 +84,36 @@ bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<Cut
     }
     pieces.push_back(piece);
   }
-  // The sweep's order: by the left end in X.
-  std::vector<std::pair<double, int>> order;
-  order.reserve(pieces.size());
-  for (std::size_t k = 0; k < pieces.size(); ++k)
-    order.emplace_back(pieces[k].XMin, static_cast<int>(k));
-  std::sort(order.begin(), order.end());
+  // The sweep's order: strips of equal width in X by the entries' left ends (a counting sort,
+  // monotone in the left end), and in each strip the smallest left end, below which nothing
+  // later reaches.
+  const std::size_t strips = pieces.size();
+  double x0 = pieces.front().XMin;
+  double x1 = x0;
+  for (const Piece& piece : pieces) {
+    x0 = std::min(x0, piece.XMin);
+    x1 = std::max(x1, piece.XMin);
+  }
+  const double width = (x1 - x0) / static_cast<double>(strips);
+  const auto stripOf = [&](const Piece& _piece) -> std::size_t {
+    const double f = (_piece.XMin - x0) / width;
+    return f >= static_cast<double>(strips - 1) ? strips - 1
+                                                : (f > 0 ? static_cast<std::size_t>(f) : 0);
+  };
+  std::vector<std::size_t> start(strips + 1, 0);
+  std::vector<double> stripLeft(strips, x1);
+  for (const Piece& piece : pieces) {
+    const std::size_t strip = stripOf(piece);
+    ++start[strip + 1];
+    stripLeft[strip] = std::min(stripLeft[strip], piece.XMin);
+  }
+  for (std::size_t k = 0; k < strips; ++k) start[k + 1] += start[k];
+  std::vector<int> order(pieces.size());
+  {
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+      order[next[stripOf(pieces[k])]++] = static_cast<int>(k);
+  }
 
   // A ring segment against a cut corner: it may only touch the corner at the cut, and only when
   // it is one of the two segments there.
@@ -105,13 +128,16 @@ bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<Cut
   // Entries whose extent in X still reaches the sweep, tested against each new one.
   std::vector<const Piece*> active;
   long long budget = 64LL * static_cast<long long>(pieces.size()) + 4096;
-  for (const auto& [left, k] : order) {
+  for (const int k : order) {
     const Piece& piece = pieces[static_cast<std::size_t>(k)];
+    const double left = stripLeft[stripOf(piece)];
     std::size_t kept = 0;
     for (const Piece* other : active) {
       if (other->XMax < left) continue;
       active[kept++] = other;
-      if (other->YMax < piece.YMin || other->YMin > piece.YMax) continue;
+      if (other->XMax < piece.XMin || other->XMin > piece.XMax || other->YMax < piece.YMin ||
+          other->YMin > piece.YMax)
+        continue;
       if (piece.Index < 0 && other->Index < 0) continue;  // cut corners may overlap each other
       if (--budget < 0) return false;
       if (piece.Index < 0 || other->Index < 0) {
