@@ -1,5 +1,6 @@
 #include "geometry/buffer_outline.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -21,44 +22,48 @@ class OutlineBuilder {
  public:
   OutlineBuilder(const std::vector<TGIS_Point>& _template, double _r) : circle(_template), r(_r) {}
 
-  // Appends the chain's left side, forward, ending with the offset of its last point; false when
-  // the offsets on the inner side of a turn do not meet within their segments.
-  bool Side(const std::vector<TGIS_Point>& _chain) {
-    const std::size_t last = _chain.size() - 1;
-    TGIS_Point before = Left(_chain[0], _chain[1]);
-    Emit(Plus(_chain[0], before));
+  // Appends the left side of the chain taken forward (or backward: its right side), ending with
+  // the offset of its last point; false when the offsets on the inner side of a turn do not meet
+  // within their segments.
+  bool Side(const std::vector<TGIS_Point>& _points, bool _backward) {
+    const std::size_t last = _points.size() - 1;
+    const auto at = [&](std::size_t _i) -> const TGIS_Point& {
+      return _points[_backward ? last - _i : _i];
+    };
+    TGIS_Point before = Left(at(0), at(1));
+    Emit(Plus(at(0), before));
     double from = 0;  // where the current offset segment starts, as a share of it
     for (std::size_t i = 1; i < last; ++i) {
-      const TGIS_Point ea = Minus(_chain[i], _chain[i - 1]);
-      const TGIS_Point eb = Minus(_chain[i + 1], _chain[i]);
-      const TGIS_Point after = Left(_chain[i], _chain[i + 1]);
+      const TGIS_Point ea = Minus(at(i), at(i - 1));
+      const TGIS_Point eb = Minus(at(i + 1), at(i));
+      const TGIS_Point after = Left(at(i), at(i + 1));
       const double c = Cross(ea, eb);
       const double d = Dot(ea, eb);
       if (c * c <= kStraight * kStraight * Dot(ea, ea) * Dot(eb, eb) && d > 0) {
-        Emit(Plus(_chain[i], before));
+        Emit(Plus(at(i), before));
         from = 0;
       } else if (c < 0) {  // a right turn: the left side runs round the outside
-        Emit(Plus(_chain[i], before));
-        Arc(_chain[i], before, -std::atan2(c, d));
-        Emit(Plus(_chain[i], after));
+        Emit(Plus(at(i), before));
+        Arc(at(i), before, -std::atan2(c, d));
+        Emit(Plus(at(i), after));
         from = 0;
       } else {
         // The inner side: both offsets end where they cross; the triangle they cut off towards
         // the vertex stays inside the buffer.
-        const TGIS_Point a0 = Plus(_chain[i - 1], before);
-        const TGIS_Point w = Minus(Plus(_chain[i], after), a0);
+        const TGIS_Point a0 = Plus(at(i - 1), before);
+        const TGIS_Point w = Minus(Plus(at(i), after), a0);
         const double t = Cross(w, eb) / c;
         const double u = Cross(w, ea) / c;
         if (!(t > from && t < 1 && u > 0 && u < 1)) return false;
         const TGIS_Point m{a0.X + t * ea.X, a0.Y + t * ea.Y};
         Emit(m);
         cutOff.push_back({static_cast<int>(ring.size()) - 1,
-                          {m, Plus(_chain[i], before), _chain[i], Plus(_chain[i], after)}});
+                          {m, Plus(at(i), before), at(i), Plus(at(i), after)}});
         from = u;
       }
       before = after;
     }
-    Emit(Plus(_chain[last], before));
+    Emit(Plus(at(last), before));
     lastLeft = before;
     return true;
   }
@@ -108,11 +113,13 @@ class OutlineBuilder {
 }  // namespace
 
 std::vector<TGIS_Point> BufferChainOutline(const std::vector<TGIS_Point>& _template, double _r,
-                                           const std::vector<TGIS_Point>& _chain) {
-  std::vector<TGIS_Point> chain;
-  chain.reserve(_chain.size());
-  for (const TGIS_Point& ptg : _chain)
-    if (chain.empty() || chain.back().X != ptg.X || chain.back().Y != ptg.Y) chain.push_back(ptg);
+                                           std::vector<TGIS_Point> _chain) {
+  std::vector<TGIS_Point>& chain = _chain;
+  chain.erase(std::unique(chain.begin(), chain.end(),
+                          [](const TGIS_Point& _a, const TGIS_Point& _b) {
+                            return _a.X == _b.X && _a.Y == _b.Y;
+                          }),
+              chain.end());
   if (chain.size() < 2 || _template.size() < 4 || !(_r > 0) || !std::isfinite(_r)) return {};
   // Beyond this the squares of the segments' lengths would overflow.
   constexpr double kFar = 1e150;
@@ -122,11 +129,10 @@ std::vector<TGIS_Point> BufferChainOutline(const std::vector<TGIS_Point>& _templ
   OutlineBuilder outline(_template, _r);
   outline.ring.reserve(4 * chain.size() + _template.size());
   outline.cutOff.reserve(chain.size());
-  if (!outline.Side(chain)) return {};
+  if (!outline.Side(chain, false)) return {};
   outline.Cap(chain.back(), outline.lastLeft);
-  std::vector<TGIS_Point> back(chain.rbegin(), chain.rend());
-  if (!outline.Side(back)) return {};
-  outline.Cap(back.back(), outline.lastLeft);
+  if (!outline.Side(chain, true)) return {};
+  outline.Cap(chain.front(), outline.lastLeft);
   std::vector<TGIS_Point>& ring = outline.ring;
   if (ring.size() > 1 && ring.front().X == ring.back().X && ring.front().Y == ring.back().Y)
     ring.pop_back();

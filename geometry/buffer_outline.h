@@ -18,6 +18,6 @@ namespace geometry {
 // merged from its pieces. Consecutive equal points of the chain count once; fewer than two
 // distinct points give an empty outline.
 std::vector<TGIS_Point> BufferChainOutline(const std::vector<TGIS_Point>& _template, double _r,
-                                           const std::vector<TGIS_Point>& _chain);
+                                           std::vector<TGIS_Point> _chain);
 
 }  // namespace geometry

@@ -87,7 +87,7 @@ bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<Cut
   // The sweep's order: strips of equal width in X by the entries' left ends (a counting sort,
   // monotone in the left end), and in each strip the smallest left end, below which nothing
   // later reaches.
-  const std::size_t strips = pieces.size();
+  const std::size_t strips = pieces.size() / 4 + 1;
   double x0 = pieces.front().XMin;
   double x1 = x0;
   for (const Piece& piece : pieces) {
