@@ -3,6 +3,7 @@
 // of the same figures. Each reports its result's area, so that the two can be seen to agree.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -58,8 +59,13 @@ std::unique_ptr<Shape> ShapeOf(const std::vector<TGIS_Point>& _points) {
   return shape;
 }
 
+// Every case starts on a heap that has given its free pages back, so that none runs on pages an
+// earlier case left mapped (which would favour whichever case comes later).
+void ReturnFreePages() { malloc_trim(0); }
+
 void BM_BufferLine_Corvaxa(benchmark::State& state) {
   auto line = ShapeOf<TGIS_ShapeArc>(Wave());
+  ReturnFreePages();
   for (auto _ : state) {
     TGIS_Topology engine;
     auto result = engine.MakeBuffer(line.get(), kDistance);
@@ -73,6 +79,7 @@ BENCHMARK(BM_BufferLine_Corvaxa)->Unit(benchmark::kMillisecond);
 
 void BM_BufferPolygon_Corvaxa(benchmark::State& state) {
   auto polygon = ShapeOf<TGIS_ShapePolygon>(Star());
+  ReturnFreePages();
   for (auto _ : state) {
     TGIS_Topology engine;
     auto result = engine.MakeBuffer(polygon.get(), kDistance);
@@ -104,6 +111,7 @@ void BufferWithGeos(benchmark::State& state, bool _polygon) {
                      context, GEOSGeom_createLinearRing_r(context, Sequence(context, Star(), true)),
                      nullptr, 0)
                : GEOSGeom_createLineString_r(context, Sequence(context, Wave(), false));
+  ReturnFreePages();
   for (auto _ : state) {
     GEOSGeometry* result = GEOSBuffer_r(context, input, kDistance, 9);
     benchmark::DoNotOptimize(result);

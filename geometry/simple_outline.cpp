@@ -62,57 +62,58 @@ bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<Cut
     return Segment{_ring[static_cast<std::size_t>(_i)],
                    _ring[static_cast<std::size_t>((_i + 1) % n)]};
   };
-  std::vector<Piece> pieces;
-  pieces.reserve(static_cast<std::size_t>(n) + _corners.size());
-  for (int i = 0; i < n; ++i) {
-    const Segment s = segment(i);
-    pieces.push_back({std::min(s.A.X, s.B.X), std::max(s.A.X, s.B.X), std::min(s.A.Y, s.B.Y),
-                      std::max(s.A.Y, s.B.Y), i, -1});
-  }
-  for (std::size_t c = 0; c < _corners.size(); ++c) {
-    Piece piece{_corners[c].Corners[0].X,
-                _corners[c].Corners[0].X,
-                _corners[c].Corners[0].Y,
-                _corners[c].Corners[0].Y,
-                -1,
-                static_cast<int>(c)};
-    for (const TGIS_Point& p : _corners[c].Corners) {
+  // Entries 0 to n - 1 are the ring's segments, the others the cut corners; their boxes are
+  // worked out when needed rather than held.
+  const std::size_t total = static_cast<std::size_t>(n) + _corners.size();
+  const auto pieceAt = [&](std::size_t _k) {
+    if (_k < static_cast<std::size_t>(n)) {
+      const Segment s = segment(static_cast<int>(_k));
+      return Piece{std::min(s.A.X, s.B.X), std::max(s.A.X, s.B.X), std::min(s.A.Y, s.B.Y),
+                   std::max(s.A.Y, s.B.Y), static_cast<int>(_k),   -1};
+    }
+    const CutCorner& corner = _corners[_k - static_cast<std::size_t>(n)];
+    Piece piece{
+        corner.Corners[0].X,     corner.Corners[0].X, corner.Corners[0].Y, corner.Corners[0].Y, -1,
+        static_cast<int>(_k) - n};
+    for (const TGIS_Point& p : corner.Corners) {
       piece.XMin = std::min(piece.XMin, p.X);
       piece.XMax = std::max(piece.XMax, p.X);
       piece.YMin = std::min(piece.YMin, p.Y);
       piece.YMax = std::max(piece.YMax, p.Y);
     }
-    pieces.push_back(piece);
-  }
+    return piece;
+  };
   // The sweep's order: strips of equal width in X by the entries' left ends (a counting sort,
   // monotone in the left end), and in each strip the smallest left end, below which nothing
   // later reaches.
-  const std::size_t strips = pieces.size() / 4 + 1;
-  double x0 = pieces.front().XMin;
+  const std::size_t strips = total / 4 + 1;
+  double x0 = pieceAt(0).XMin;
   double x1 = x0;
-  for (const Piece& piece : pieces) {
-    x0 = std::min(x0, piece.XMin);
-    x1 = std::max(x1, piece.XMin);
+  for (std::size_t k = 0; k < total; ++k) {
+    const double left = pieceAt(k).XMin;
+    x0 = std::min(x0, left);
+    x1 = std::max(x1, left);
   }
   const double width = (x1 - x0) / static_cast<double>(strips);
-  const auto stripOf = [&](const Piece& _piece) -> std::size_t {
-    const double f = (_piece.XMin - x0) / width;
+  const auto stripOf = [&](double _left) -> std::size_t {
+    const double f = (_left - x0) / width;
     return f >= static_cast<double>(strips - 1) ? strips - 1
                                                 : (f > 0 ? static_cast<std::size_t>(f) : 0);
   };
   std::vector<std::size_t> start(strips + 1, 0);
   std::vector<double> stripLeft(strips, x1);
-  for (const Piece& piece : pieces) {
-    const std::size_t strip = stripOf(piece);
+  for (std::size_t k = 0; k < total; ++k) {
+    const double left = pieceAt(k).XMin;
+    const std::size_t strip = stripOf(left);
     ++start[strip + 1];
-    stripLeft[strip] = std::min(stripLeft[strip], piece.XMin);
+    stripLeft[strip] = std::min(stripLeft[strip], left);
   }
   for (std::size_t k = 0; k < strips; ++k) start[k + 1] += start[k];
-  std::vector<int> order(pieces.size());
+  std::vector<int> order(total);
   {
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (std::size_t k = 0; k < pieces.size(); ++k)
-      order[next[stripOf(pieces[k])]++] = static_cast<int>(k);
+    for (std::size_t k = 0; k < total; ++k)
+      order[next[stripOf(pieceAt(k).XMin)]++] = static_cast<int>(k);
   }
 
   // A ring segment against a cut corner: it may only touch the corner at the cut, and only when
@@ -126,28 +127,29 @@ bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<Cut
     return false;
   };
   // Entries whose extent in X still reaches the sweep, tested against each new one.
-  std::vector<const Piece*> active;
-  long long budget = 64LL * static_cast<long long>(pieces.size()) + 4096;
+  std::vector<Piece> active;
+  long long budget = 64LL * static_cast<long long>(total) + 4096;
   for (const int k : order) {
-    const Piece& piece = pieces[static_cast<std::size_t>(k)];
-    const double left = stripLeft[stripOf(piece)];
+    const Piece piece = pieceAt(static_cast<std::size_t>(k));
+    const double left = stripLeft[stripOf(piece.XMin)];
     std::size_t kept = 0;
-    for (const Piece* other : active) {
-      if (other->XMax < left) continue;
+    for (std::size_t a = 0; a < active.size(); ++a) {
+      const Piece other = active[a];
+      if (other.XMax < left) continue;
       active[kept++] = other;
-      if (other->XMax < piece.XMin || other->XMin > piece.XMax || other->YMax < piece.YMin ||
-          other->YMin > piece.YMax)
+      if (other.XMax < piece.XMin || other.XMin > piece.XMax || other.YMax < piece.YMin ||
+          other.YMin > piece.YMax)
         continue;
-      if (piece.Index < 0 && other->Index < 0) continue;  // cut corners may overlap each other
+      if (piece.Index < 0 && other.Index < 0) continue;  // cut corners may overlap each other
       if (--budget < 0) return false;
-      if (piece.Index < 0 || other->Index < 0) {
-        if (piece.Index < 0 ? crossesCorner(other->Index, piece.Corner)
-                            : crossesCorner(piece.Index, other->Corner))
+      if (piece.Index < 0 || other.Index < 0) {
+        if (piece.Index < 0 ? crossesCorner(other.Index, piece.Corner)
+                            : crossesCorner(piece.Index, other.Corner))
           return false;
         continue;
       }
       const int i = piece.Index;
-      const int j = other->Index;
+      const int j = other.Index;
       if ((i + 1) % n == j || (j + 1) % n == i) {
         const bool iFirst = (i + 1) % n == j;
         if (FoldsBack(segment(iFirst ? i : j), segment(iFirst ? j : i))) return false;
@@ -156,7 +158,7 @@ bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<Cut
       if (Meet(segment(i), segment(j))) return false;
     }
     active.resize(kept);
-    active.push_back(&piece);
+    active.push_back(piece);
   }
   return true;
 }
