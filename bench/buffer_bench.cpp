@@ -1,8 +1,9 @@
 // Buffers with 9 points per quarter circle: of a 10,000-vertex line (a wave that never crosses
 // itself) and of a 10,000-vertex star-shaped polygon, next to GEOS's buffer (C API, quadSegs 9)
-// of the same figures.
+// of the same figures. Each reports its result's area, so that the two can be seen to agree.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -58,23 +59,35 @@ std::unique_ptr<Shape> ShapeOf(const std::vector<TGIS_Point>& _points) {
   return shape;
 }
 
+// Every case starts on a heap that has given its free pages back, so that none runs on pages an
+// earlier case left mapped (which would favour whichever case comes later).
+void ReturnFreePages() { malloc_trim(0); }
+
 void BM_BufferLine_Corvaxa(benchmark::State& state) {
   auto line = ShapeOf<TGIS_ShapeArc>(Wave());
+  ReturnFreePages();
   for (auto _ : state) {
     TGIS_Topology engine;
     auto result = engine.MakeBuffer(line.get(), kDistance);
     benchmark::DoNotOptimize(result);
   }
+  TGIS_Topology engine;
+  const auto result = engine.MakeBuffer(line.get(), kDistance);
+  state.counters["area"] = result ? result->Area() : 0;
 }
 BENCHMARK(BM_BufferLine_Corvaxa)->Unit(benchmark::kMillisecond);
 
 void BM_BufferPolygon_Corvaxa(benchmark::State& state) {
   auto polygon = ShapeOf<TGIS_ShapePolygon>(Star());
+  ReturnFreePages();
   for (auto _ : state) {
     TGIS_Topology engine;
     auto result = engine.MakeBuffer(polygon.get(), kDistance);
     benchmark::DoNotOptimize(result);
   }
+  TGIS_Topology engine;
+  const auto result = engine.MakeBuffer(polygon.get(), kDistance);
+  state.counters["area"] = result ? result->Area() : 0;
 }
 BENCHMARK(BM_BufferPolygon_Corvaxa)->Unit(benchmark::kMillisecond);
 
@@ -98,11 +111,17 @@ void BufferWithGeos(benchmark::State& state, bool _polygon) {
                      context, GEOSGeom_createLinearRing_r(context, Sequence(context, Star(), true)),
                      nullptr, 0)
                : GEOSGeom_createLineString_r(context, Sequence(context, Wave(), false));
+  ReturnFreePages();
   for (auto _ : state) {
     GEOSGeometry* result = GEOSBuffer_r(context, input, kDistance, 9);
     benchmark::DoNotOptimize(result);
     GEOSGeom_destroy_r(context, result);
   }
+  GEOSGeometry* result = GEOSBuffer_r(context, input, kDistance, 9);
+  double area = 0;
+  GEOSArea_r(context, result, &area);
+  GEOSGeom_destroy_r(context, result);
+  state.counters["area"] = area;
   GEOSGeom_destroy_r(context, input);
   GEOS_finish_r(context);
 }

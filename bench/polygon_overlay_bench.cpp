@@ -5,6 +5,7 @@
 // times give the ratio.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -70,12 +71,17 @@ const Pairs& SmallPairs() {
     for (int i = 0; i < kSmallPairs; ++i) {
       const TGIS_Point c{place(random), place(random)};
       out.a.push_back(Star(random, c, 5, 10, count(random)));
-      out.b.push_back(Star(random, {c.X + shift(random), c.Y + shift(random)}, 5, 10, count(random)));
+      out.b.push_back(
+          Star(random, {c.X + shift(random), c.Y + shift(random)}, 5, 10, count(random)));
     }
     return out;
   }();
   return pairs;
 }
+
+// Every case starts on a heap that has given its free pages back, so that none runs on pages an
+// earlier case left mapped (which would favour whichever case comes later).
+void ReturnFreePages() { malloc_trim(0); }
 
 void Ours(benchmark::State& _state, const Pairs& _pairs) {
   std::vector<std::unique_ptr<TGIS_ShapePolygon>> a;
@@ -84,6 +90,7 @@ void Ours(benchmark::State& _state, const Pairs& _pairs) {
     a.push_back(Polygon(_pairs.a[i]));
     b.push_back(Polygon(_pairs.b[i]));
   }
+  ReturnFreePages();
   for (auto _ : _state) {
     for (std::size_t i = 0; i < a.size(); ++i) {
       TGIS_Topology engine;
@@ -118,6 +125,7 @@ void Geos(benchmark::State& _state, const Pairs& _pairs) {
     a.push_back(GeosPolygon(context, _pairs.a[i]));
     b.push_back(GeosPolygon(context, _pairs.b[i]));
   }
+  ReturnFreePages();
   for (auto _ : _state) {
     for (std::size_t i = 0; i < a.size(); ++i) {
       GEOSGeometry* result = GEOSIntersection_r(context, a[i], b[i]);

@@ -1,11 +1,12 @@
 // The buffer of a shape: a circle around every lone point and an outline around every segment,
 // merged chunk by chunk, the chunk results in groups, and for a polygon joined with (or cut from)
-// the polygon itself.
+// the polygon itself. A line part whose whole outline is a simple ring needs no merging.
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
 #include "geometry/topology.h"
 #include "shapes/shape_polygon.h"
@@ -25,6 +26,15 @@ std::unique_ptr<TGIS_Shape> Piece(const std::vector<TGIS_Point>& _ring) {
   polygon->Unlock();
   polygon->SetIsFixed(true);
   return polygon;
+}
+
+// The points of one part.
+std::vector<TGIS_Point> Chain(const TGIS_Shape& _shape, int _part) {
+  std::vector<TGIS_Point> chain;
+  const int size = _shape.GetPartSize(_part);
+  chain.reserve(static_cast<std::size_t>(size));
+  for (int k = 0; k < size; ++k) chain.push_back(_shape.GetPoint(_part, k));
+  return chain;
 }
 
 // The union of the pieces, within the share of progress announced in busyStep; null when
@@ -49,6 +59,12 @@ class PartBuffer {
     pieces.push_back(Piece(geometry::BufferCircle(circle, shape.GetPoint(part, 0))));
     engine.busyStep = 0;
     return MergePieces(engine, pieces);
+  }
+
+  // The buffer of a line part drawn as one outline; empty when that outline is not a simple ring.
+  std::vector<TGIS_Point> Outline() const {
+    if (shape.ShapeType() != gisShapeTypeArc) return {};
+    return geometry::BufferChainOutline(circle, r, Chain(shape, part));
   }
 
   // The merge of the pieces of segments `_chunk.First` to `_chunk.Last`.
@@ -83,6 +99,29 @@ class PartBuffer {
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
                                                       int _pi2_points, bool _fixshape) {
+  if (_shp && _dist > 0 && _shp->ShapeType() == gisShapeTypeArc && !_shp->IsEmpty() &&
+      _shp->GetNumParts() == 1) {
+    // A line of one part whose outline is a simple ring needs neither a working copy nor merging.
+    const std::vector<TGIS_Point> outline = geometry::BufferChainOutline(
+        geometry::BufferCircleTemplate(_dist, _pi2_points < 1 ? kBufferQuarterPoints : _pi2_points),
+        _dist, Chain(*_shp, 0));
+    if (!outline.empty()) {
+      doBreak = false;
+      busyUsed = static_cast<bool>(OnBusy());
+      fullProgress = 3 * _shp->GetNumPoints();
+      inProgress = _shp->GetNumPoints() - 1;
+      ReportProgress(0);
+      if (busyUsed) OnBusy()(this, -1, -1, doBreak);
+      if (doBreak) return nullptr;
+      auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
+                                                        nullptr, _shp->Dimension());
+      result->Lock(gisLockProjection);
+      result->AddPart();
+      for (const TGIS_Point& ptg : outline) result->AddPoint(ptg);
+      result->Unlock();
+      return result;
+    }
+  }
   std::unique_ptr<TGIS_Shape> copy = MakeDetachedCopy(_shp);
   if (!copy || _dist == 0) return copy;
   const bool polygon = copy->ShapeType() == gisShapeTypePolygon;
@@ -110,6 +149,13 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     std::vector<std::unique_ptr<TGIS_Shape>> merged;
     if (!polygon && size == 1) {
       merged.push_back(pieces.LonePoint());
+    } else if (std::vector<TGIS_Point> outline =
+                   parts > 1 ? pieces.Outline() : std::vector<TGIS_Point>{};
+               !outline.empty()) {
+      inProgress += size - 1;
+      ReportProgress(0);
+      if (doBreak) return nullptr;
+      merged.push_back(Piece(outline));
     } else {
       for (const geometry::BufferChunk& chunk : geometry::BufferChunks(size - 2)) {
         merged.push_back(pieces.Chunk(chunk));
@@ -133,7 +179,8 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     ShapeList grouped;
     for (const std::vector<int>& group : groups) {
       ShapeList members;
-      for (const int index : group) members.push_back(std::move(partials[static_cast<std::size_t>(index)]));
+      for (const int index : group)
+        members.push_back(std::move(partials[static_cast<std::size_t>(index)]));
       busyStep = copy->GetNumPoints() / static_cast<int>(groups.size());
       std::unique_ptr<TGIS_Shape> result = MergePieces(*this, members);
       if (doBreak) return nullptr;
@@ -150,16 +197,15 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
   if (!polygon) {
     std::unique_ptr<TGIS_Shape> outline = staged ? MergePieces(*this, partials) : std::move(band);
     if (!outline) return nullptr;
-    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
-                                                 nullptr, _shp->Dimension());
+    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
+                                                 _shp->Dimension());
     CopyParts(result.get(), outline.get());
   } else if (staged) {
     std::unique_ptr<TGIS_Shape> accumulator;
     TGIS_Shape* current = copy.get();
     for (std::size_t k = 0; k < partials.size() && current; ++k) {
-      busyStep = k + 1 < partials.size()
-                     ? copy->GetNumPoints() / static_cast<int>(partials.size())
-                     : fullProgress - inProgress;
+      busyStep = k + 1 < partials.size() ? copy->GetNumPoints() / static_cast<int>(partials.size())
+                                         : fullProgress - inProgress;
       accumulator = CombinePolygons(current, partials[k].get(), op);
       if (doBreak) return nullptr;
       current = accumulator.get();

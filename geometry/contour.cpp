@@ -120,7 +120,7 @@ void T_Contour::ReversePart(T_ContourPart* _part) {
   _part->ClearExtents();
   _part->SignedArea2 = -_part->SignedArea2;
   _part->PartChanged = !_part->PartChanged;
-  std::reverse(_part->VerticesList.begin(), _part->VerticesList.end());
+  _part->VerticesList.reverse();
   for (auto& vertex : _part->VerticesList) std::swap(vertex->PrevVertex, vertex->NextVertex);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -92,6 +94,58 @@ class T_ExPoint {
   bool IsPartStart = false;
 };
 
+// The vertices of a part in chain order, owned through plain pointers: inserting a crossing into
+// a long ring moves the pointers after it as one block of memory.
+class T_VertexList {
+ public:
+  T_VertexList() = default;
+  ~T_VertexList() { clear(); }
+  T_VertexList(const T_VertexList&) = delete;
+  T_VertexList& operator=(const T_VertexList&) = delete;
+
+  std::size_t size() const { return items.size(); }
+  bool empty() const { return items.empty(); }
+  T_Vertex* operator[](std::size_t _index) const { return items[_index]; }
+  T_Vertex* front() const { return items.front(); }
+  T_Vertex* back() const { return items.back(); }
+  std::vector<T_Vertex*>::const_iterator begin() const { return items.begin(); }
+  std::vector<T_Vertex*>::const_iterator end() const { return items.end(); }
+
+  void reserve(std::size_t _count) { items.reserve(_count); }
+  void push_back(std::unique_ptr<T_Vertex> _vertex) {
+    items.push_back(_vertex.get());
+    _vertex.release();
+  }
+  void insert(std::size_t _index, std::unique_ptr<T_Vertex> _vertex) {
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(_index), _vertex.get());
+    _vertex.release();
+  }
+  // Frees the last vertex, or the one at `_index`, and takes it out.
+  void pop_back() {
+    delete items.back();
+    items.pop_back();
+  }
+  void erase(std::size_t _index) {
+    delete items[_index];
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(_index));
+  }
+  void clear() {
+    for (T_Vertex* vertex : items) delete vertex;
+    items.clear();
+  }
+  void reverse() { std::reverse(items.begin(), items.end()); }
+  // Hands the vertices `_from` to `_to` - 1 over to the end of `_target`.
+  void MoveRangeTo(std::size_t _from, std::size_t _to, T_VertexList& _target) {
+    const auto first = items.begin() + static_cast<std::ptrdiff_t>(_from);
+    const auto last = items.begin() + static_cast<std::ptrdiff_t>(_to);
+    _target.items.insert(_target.items.end(), first, last);
+    items.erase(first, last);
+  }
+
+ private:
+  std::vector<T_Vertex*> items;
+};
+
 // One ring or open chain of a contour. The list owns the vertices and its order is the chain
 // order from the first vertex; every change keeps the list and the links together.
 class T_ContourPart : public TGIS_Object {
@@ -100,42 +154,47 @@ class T_ContourPart : public TGIS_Object {
   // Twice the signed area of a ring (positive counter-clockwise with Y up); 0 for open chains.
   double SignedArea2 = 0;
   T_ContourPart* ParentPart = nullptr;
-  std::vector<std::unique_ptr<T_Vertex>> VerticesList;
-  // Entry i: the box of the work points of vertices i to the last (and of vertex 0 for a ring),
-  // widened by the step it was built with. Empty until a search needs it.
-  std::vector<TGIS_Extent> ExtentsArray;
+  T_VertexList VerticesList;
   // Runs of consecutive segments (First to Last, segment i running from vertex i to its
-  // successor) with a box holding all their work points, built and shifted with ExtentsArray: a
-  // crossing search skips a whole run whose box lies apart from the segment it tests.
+  // successor) with a box holding all their work points, and the box of the work points of this
+  // run and every later one widened by the step the runs were built with. A crossing search
+  // skips a whole run whose box lies apart from the segment it tests, and ends where the rest
+  // lies apart. Inserting a vertex only widens its run; empty until a search needs them.
   struct SegmentRun {
     int First = 0;
     int Last = 0;
     TGIS_Extent Box;
+    TGIS_Extent Rest;
   };
   std::vector<SegmentRun> SegmentRuns;
   int PartNumber = 0;
   bool PartChanged = false;
 
   int Count() const { return static_cast<int>(VerticesList.size()); }
-  T_Vertex* Vertex(int _index) const {
-    return VerticesList[static_cast<std::size_t>(_index)].get();
-  }
-  T_Vertex* First() const { return VerticesList.empty() ? nullptr : VerticesList.front().get(); }
+  T_Vertex* Vertex(int _index) const { return VerticesList[static_cast<std::size_t>(_index)]; }
+  T_Vertex* First() const { return VerticesList.empty() ? nullptr : VerticesList.front(); }
   // The list index of a vertex of this part; -1 when it is not here.
   int IndexOf(const T_Vertex* _v) const;
 
   // Drops the vertices and the derived values; the part stays usable.
   void Clear();
   void SetOwner(T_Contour* _contour);
-  // Builds the suffix extents (from `_idx` on only shifting them for a vertex inserted there,
-  // with `_add`, or removed there, without), rebuilding all when the array is too short.
+  // Builds the segment runs (from `_idx` on only making room for a vertex inserted there, with
+  // `_add`, or rebuilding them after one removed there, without).
   void SetExtents(double _gridstep, int _idx = 0, bool _add = true);
-  // Drops ExtentsArray and the segment runs.
+  // Whether the segment runs are built and cover every segment.
+  bool HasRuns() const { return !SegmentRuns.empty() && SegmentRuns.back().Last == Count() - 1; }
+  // A box holding the work points of vertex `_index` and every later one (and of vertex 0 for a
+  // ring), widened by the runs' step; the runs must be built.
+  const TGIS_Extent& RestBox(int _index) const {
+    return SegmentRuns[static_cast<std::size_t>(RunOf(_index))].Rest;
+  }
+  // Drops the segment runs.
   void ClearExtents();
   // The index of the run holding segment `_segment`.
   int RunOf(int _segment) const;
-  // Widens the boxes of the runs whose segments end at vertex `_index` to its work point, after
-  // the point moved.
+  // Widens the boxes of the runs whose segments end at vertex `_index` to its work point (and the
+  // rests holding them), after the point moved.
   void GrowRuns(int _index);
   void SetSignedArea2();
   // Segments per run when the runs are built.
@@ -163,6 +222,9 @@ class T_ContourPart : public TGIS_Object {
   TGIS_Extent SegmentsBox(int _first, int _last) const;
   // Makes room in the runs for the vertex just inserted at `_index`.
   void ShiftRunsForInsertion(int _index);
+  // Widens run `_run`'s box to the point, and the rests of that run and the earlier ones.
+  void GrowRun(std::size_t _run, const TGIS_Point& _ptg);
+  double runsStep = 0;
 };
 
 // The working form of an operand: parts of linked vertices with a fast inside test. Built from a

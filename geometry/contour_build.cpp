@@ -39,7 +39,7 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
     // The closing point (n - 1) repeats the first and is never read.
     for (int pos = 1; pos <= n - 2; ++pos) {
       base = _shape->GetPoint3D(index, pos);
-      const T_Vertex* last = part->VerticesList.back().get();
+      const T_Vertex* last = part->VerticesList.back();
       if (GisPointDistance(Flat(base), last->NativePoint2) < t) continue;
       part->AppendVertex(T_Vertex::At(base, this), false);
     }

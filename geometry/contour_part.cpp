@@ -20,6 +20,14 @@ void Grow(TGIS_Extent& _box, const TGIS_Point& _ptg) {
   _box.YMax = std::max(_box.YMax, _ptg.Y);
 }
 
+// Widens the box to hold another (degenerate boxes included).
+void Cover(TGIS_Extent& _box, const TGIS_Extent& _other) {
+  _box.XMin = std::min(_box.XMin, _other.XMin);
+  _box.YMin = std::min(_box.YMin, _other.YMin);
+  _box.XMax = std::max(_box.XMax, _other.XMax);
+  _box.YMax = std::max(_box.YMax, _other.YMax);
+}
+
 }  // namespace
 
 // Vertices.
@@ -92,41 +100,15 @@ void T_ContourPart::SetOwner(T_Contour* _contour) {
 }
 
 void T_ContourPart::SetExtents(double _gridstep, int _idx, bool _add) {
-  const int n = Count();
-  int start = _idx;
-  if (static_cast<int>(ExtentsArray.size()) < n) {
-    ExtentsArray.resize(static_cast<std::size_t>(n + n / 2));
-    start = 0;
-  }
-  auto entry = [this](int i) -> TGIS_Extent& { return ExtentsArray[static_cast<std::size_t>(i)]; };
-  const int size = static_cast<int>(ExtentsArray.size());
-  if (start > 0) {
-    if (_add) {
-      for (int i = n - 1; i >= start; --i) entry(i) = entry(i - 1);
-      ShiftRunsForInsertion(start);
-    } else {
-      for (int i = start; i < n && i + 1 < size; ++i) entry(i) = entry(i + 1);
-      BuildRuns();
-    }
+  if (_idx > 0 && _add && !SegmentRuns.empty()) {
+    ShiftRunsForInsertion(_idx);
     return;
   }
+  runsStep = _gridstep;
   BuildRuns();
-  if (n == 0) return;
-  TGIS_Extent box = GisMakeEmptyExtent();
-  Grow(box, Vertex(n - 1)->WorkPoint2);
-  const bool ring = !Vertex(n - 1)->IsChainEnd();
-  if (ring) Grow(box, Vertex(0)->WorkPoint2);
-  entry(n - 1) = Widened(box, _gridstep);
-  for (int i = n - 2; i >= 0; --i) {
-    Grow(box, Vertex(i)->WorkPoint2);
-    entry(i) = Widened(box, _gridstep);
-  }
 }
 
-void T_ContourPart::ClearExtents() {
-  ExtentsArray.clear();
-  SegmentRuns.clear();
-}
+void T_ContourPart::ClearExtents() { SegmentRuns.clear(); }
 
 void T_ContourPart::BuildRuns() {
   SegmentRuns.clear();
@@ -137,6 +119,11 @@ void T_ContourPart::BuildRuns() {
     run.Last = std::min(first + kRunLength, n) - 1;
     run.Box = SegmentsBox(first, run.Last);
     SegmentRuns.push_back(run);
+  }
+  for (std::size_t r = SegmentRuns.size(); r-- > 0;) {
+    SegmentRun& run = SegmentRuns[r];
+    run.Rest = Widened(run.Box, runsStep);
+    if (r + 1 < SegmentRuns.size()) Cover(run.Rest, SegmentRuns[r + 1].Rest);
   }
 }
 
@@ -150,6 +137,17 @@ TGIS_Extent T_ContourPart::SegmentsBox(int _first, int _last) const {
   return box;
 }
 
+void T_ContourPart::GrowRun(std::size_t _run, const TGIS_Point& _ptg) {
+  Grow(SegmentRuns[_run].Box, _ptg);
+  const TGIS_Extent reach = Widened({_ptg.X, _ptg.Y, _ptg.X, _ptg.Y}, runsStep);
+  // The rests nest: once one holds the point, every earlier one does too.
+  for (std::size_t r = _run + 1; r-- > 0;) {
+    TGIS_Extent& rest = SegmentRuns[r].Rest;
+    if (GisIsExtentInside(reach, rest)) break;
+    Cover(rest, reach);
+  }
+}
+
 void T_ContourPart::ShiftRunsForInsertion(int _index) {
   if (SegmentRuns.empty()) return;
   // The new vertex splits segment _index - 1: its run takes one segment more, the later runs
@@ -160,13 +158,13 @@ void T_ContourPart::ShiftRunsForInsertion(int _index) {
     SegmentRuns[r].First += 1;
     SegmentRuns[r].Last += 1;
   }
-  Grow(SegmentRuns[static_cast<std::size_t>(run)].Box, Vertex(_index)->WorkPoint2);
+  GrowRun(static_cast<std::size_t>(run), Vertex(_index)->WorkPoint2);
 }
 
 int T_ContourPart::RunOf(int _segment) const {
-  const auto after = std::upper_bound(
-      SegmentRuns.begin(), SegmentRuns.end(), _segment,
-      [](int _value, const SegmentRun& _run) { return _value < _run.First; });
+  const auto after =
+      std::upper_bound(SegmentRuns.begin(), SegmentRuns.end(), _segment,
+                       [](int _value, const SegmentRun& _run) { return _value < _run.First; });
   return std::max(static_cast<int>(after - SegmentRuns.begin()) - 1, 0);
 }
 
@@ -174,10 +172,10 @@ void T_ContourPart::GrowRuns(int _index) {
   const int n = Count();
   if (SegmentRuns.empty() || _index < 0 || _index >= n) return;
   const TGIS_Point& ptg = Vertex(_index)->WorkPoint2;
-  Grow(SegmentRuns[static_cast<std::size_t>(RunOf(_index))].Box, ptg);
+  GrowRun(static_cast<std::size_t>(RunOf(_index)), ptg);
   // The segment that ends here: the one before, or for a ring's first vertex the last one.
   const int before = _index > 0 ? _index - 1 : (Vertex(n - 1)->IsChainEnd() ? -1 : n - 1);
-  if (before >= 0) Grow(SegmentRuns[static_cast<std::size_t>(RunOf(before))].Box, ptg);
+  if (before >= 0) GrowRun(static_cast<std::size_t>(RunOf(before)), ptg);
 }
 
 void T_ContourPart::SetSignedArea2() {
@@ -217,8 +215,8 @@ void T_ContourPart::AppendVertex(std::unique_ptr<T_Vertex> _vertex, bool _closed
     added->PrevVertex = added;
     added->NextVertex = added;
   } else {
-    T_Vertex* last = VerticesList.back().get();
-    T_Vertex* first = VerticesList.front().get();
+    T_Vertex* last = VerticesList.back();
+    T_Vertex* first = VerticesList.front();
     last->NextVertex = added;
     added->PrevVertex = last;
     added->NextVertex = _closed ? first : added;
@@ -239,7 +237,7 @@ T_Vertex* T_ContourPart::InsertVertex(int _index, std::unique_ptr<T_Vertex> _ver
     added->NextVertex = after;
     after->PrevVertex = added;
   }
-  VerticesList.insert(VerticesList.begin() + _index, std::move(_vertex));
+  VerticesList.insert(static_cast<std::size_t>(_index), std::move(_vertex));
   return added;
 }
 
@@ -255,7 +253,7 @@ void T_ContourPart::RemoveVertex(int _index) {
   } else if (next == vertex && prev != vertex) {
     prev->NextVertex = prev;
   }
-  VerticesList.erase(VerticesList.begin() + _index);
+  VerticesList.erase(static_cast<std::size_t>(_index));
 }
 
 void T_ContourPart::Relink(bool _closed) {

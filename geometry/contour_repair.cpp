@@ -82,13 +82,13 @@ bool T_Contour::SplitSelfCrossings() {
 bool T_Contour::FindSelfCrossing(int _part, T_Vertex*& _first, T_Vertex*& _second) {
   T_ContourPart& part = *GetPart(_part);
   const double g = gridStep;
-  if (part.ExtentsArray.empty()) part.SetExtents(g);
+  if (!part.HasRuns()) part.SetExtents(g);
   const int n = part.Count();
   // The last segment worth testing: one whose end vertex is followed by the first vertex (ring)
   // or by the last vertex (chain) has no later segment that is not its neighbour.
   const int stop = isClosed ? n - 2 : n - 3;
-  const bool runs = !part.SegmentRuns.empty() && part.SegmentRuns.back().Last == n - 1;
-  const TGIS_Extent& whole = part.ExtentsArray.front();
+  if (stop <= 0) return false;
+  const TGIS_Extent& whole = part.RestBox(0);
   const double margin =
       g + 1e-9 * std::max({whole.XMax - whole.XMin, whole.YMax - whole.YMin, std::fabs(whole.XMin),
                            std::fabs(whole.XMax), std::fabs(whole.YMin), std::fabs(whole.YMax)});
@@ -102,21 +102,19 @@ bool T_Contour::FindSelfCrossing(int _part, T_Vertex*& _first, T_Vertex*& _secon
     // would have ended.
     const TGIS_Extent reach{std::min(a.X, b.X) - margin, std::min(a.Y, b.Y) - margin,
                             std::max(a.X, b.X) + margin, std::max(a.Y, b.Y) + margin};
-    std::size_t run = runs ? static_cast<std::size_t>(part.RunOf(i + 2)) : 0;
+    std::size_t run = static_cast<std::size_t>(part.RunOf(i + 2));
     for (int j = i + 2; j < n; ++j) {
-      if (runs) {
-        while (j > part.SegmentRuns[run].Last) ++run;
-        if (!GisExtentsOverlap(part.SegmentRuns[run].Box, reach)) {
-          j = part.SegmentRuns[run].Last;
-          continue;
-        }
-      }
-      T_Vertex* o = part.Vertex(j);
-      if (o->IsChainEnd()) break;
-      const TGIS_Extent& rest = part.ExtentsArray[static_cast<std::size_t>(j)];
+      while (j > part.SegmentRuns[run].Last) ++run;
+      const TGIS_Extent& rest = part.SegmentRuns[run].Rest;
       if ((a.X < rest.XMin && b.X < rest.XMin) || (a.X > rest.XMax && b.X > rest.XMax) ||
           (a.Y < rest.YMin && b.Y < rest.YMin) || (a.Y > rest.YMax && b.Y > rest.YMax))
         break;
+      if (!GisExtentsOverlap(part.SegmentRuns[run].Box, reach)) {
+        j = part.SegmentRuns[run].Last;
+        continue;
+      }
+      T_Vertex* o = part.Vertex(j);
+      if (o->IsChainEnd()) break;
       if (GisPointsEqual(o->NextVertex->WorkPoint2, a)) continue;
       TGIS_Point x;
       if (!SegmentsCross(s, o, x)) continue;
@@ -181,9 +179,8 @@ void T_Contour::CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second) 
     const TGIS_Point& b = (i + 1 < to ? part.Vertex(i + 1) : q)->NativePoint2;
     area += (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
   }
-  auto begin = part.VerticesList.begin();
-  std::move(begin + from, begin + to, std::back_inserter(loop->VerticesList));
-  part.VerticesList.erase(begin + from, begin + to);
+  part.VerticesList.MoveRangeTo(static_cast<std::size_t>(from), static_cast<std::size_t>(to),
+                                loop->VerticesList);
   if (!isClosed) {
     // A chain's loop ends where it starts: at a copy of the crossing vertex.
     auto end = T_Vertex::At(q->NativePoint3, this);

@@ -139,7 +139,7 @@ void TGIS_Topology::FindCrossings() {
   for (int index = 0; index < a->PartsCount() && !doBreak; ++index) {
     T_ContourPart* part = a->GetPart(index);
     if (!GisExtentsOverlap(Widened(part->Extent, gridStep), b->Extent())) continue;
-    if (part->ExtentsArray.empty()) part->SetExtents(gridStep);
+    if (!part->HasRuns()) part->SetExtents(gridStep);
     pass.part = part;
     pass.iA = pass.jB = pass.mB = 0;
     while (!doBreak) {
@@ -168,7 +168,7 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
     const T_Vertex* vA = pa->Vertex(k);
     const T_Vertex* vA2 = vA->NextVertex;
     if (vA2 == vA) break;
-    if (!GisExtentsOverlap(pa->ExtentsArray[static_cast<std::size_t>(k)], extentB)) break;
+    if (!GisExtentsOverlap(pa->RestBox(k), extentB)) break;
     const TGIS_Extent box = SegmentBox(vA->WorkPoint2, vA2->WorkPoint2, gridStep);
     if (!GisExtentsOverlap(box, extentB)) continue;
     if (k % 1000 == 0 && busyUsed) {
@@ -186,25 +186,21 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
         _pass.mB = 0;
         continue;
       }
-      if (pb->ExtentsArray.empty()) pb->SetExtents(gridStep);
-      // A run whose box lies apart from the segment's holds only segments that miss it; the
-      // suffix boxes only shrink, so the scan ends at the first that fails as it would have one
-      // segment at a time.
-      const bool runs = !pb->SegmentRuns.empty() && pb->SegmentRuns.back().Last == pb->Count() - 1;
-      std::size_t run = runs ? static_cast<std::size_t>(pb->RunOf(_pass.mB)) : 0;
+      if (!pb->HasRuns()) pb->SetExtents(gridStep);
+      // A run whose box lies apart from the segment's holds only segments that miss it, and the
+      // scan ends at the first run whose rest lies apart.
+      std::size_t run = static_cast<std::size_t>(pb->RunOf(_pass.mB));
       for (int m = _pass.mB; m < pb->Count(); ++m) {
         _pass.mB = m;
-        if (runs) {
-          while (m > pb->SegmentRuns[run].Last) ++run;
-          if (!GisExtentsOverlap(pb->SegmentRuns[run].Box, box)) {
-            m = pb->SegmentRuns[run].Last;
-            continue;
-          }
+        while (m > pb->SegmentRuns[run].Last) ++run;
+        if (!GisExtentsOverlap(pb->SegmentRuns[run].Rest, box)) break;
+        if (!GisExtentsOverlap(pb->SegmentRuns[run].Box, box)) {
+          m = pb->SegmentRuns[run].Last;
+          continue;
         }
         const T_Vertex* vB = pb->Vertex(m);
         const T_Vertex* vB2 = vB->NextVertex;
         if (vB2 == vB) break;
-        if (!GisExtentsOverlap(pb->ExtentsArray[static_cast<std::size_t>(m)], box)) break;
         if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
         if (vB->NextEdgeSite != gesUndefined) continue;
         const PairResult result = ExaminePair(_pass, pa, k, pb, m);

@@ -140,7 +140,7 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_C
   // Shared stretches, marked on both lines.
   for (int p = 0; p < c1->PartsCount(); ++p)
     for (const auto& vertex : c1->GetPart(p)->VerticesList) {
-      T_Vertex* v = vertex.get();
+      T_Vertex* v = vertex;
       if (v->IsChainEnd() || !v->CommonVertex) continue;
       if (T_Vertex* w = v->find_sharedSD_vertex()) {
         v->NextEdgeSite = w->NextEdgeSite = gesSharedSD;
@@ -156,7 +156,7 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_C
   for (T_Contour* c : {c1, c2})
     for (int p = 0; p < c->PartsCount(); ++p)
       for (const auto& vertex : c->GetPart(p)->VerticesList) {
-        T_Vertex* v = vertex.get();
+        T_Vertex* v = vertex;
         if (v->IsChainEnd()) break;
         auto owned = std::make_unique<T_Edge>();
         T_Edge* edge = owned.get();

@@ -207,7 +207,7 @@ DescriptorList* TGIS_Topology::FindDescriptorList(T_Vertex* _v) {
 void TGIS_Topology::MakeDescriptors(T_Contour& _c) {
   for (int p = 0; p < _c.PartsCount(); ++p)
     for (const auto& vertex : _c.GetPart(p)->VerticesList) {
-      T_Vertex* v = vertex.get();
+      T_Vertex* v = vertex;
       if (!v->IsCrossVertex) continue;
       DescriptorList* list = FindDescriptorList(v);
       v->DescriptorsList = list;

@@ -73,8 +73,8 @@ bool BoundaryMeets(const T_Contour& _x, double _near, bool _atBoundary) {
 bool InteriorCrossing(const T_Contour& _a, double _near) {
   for (int p = 0; p < _a.PartsCount(); ++p)
     for (const auto& v : _a.GetPart(p)->VerticesList) {
-      if (!v->IsCrossVertex || IsBoundaryPoint(v.get(), _near)) continue;
-      const T_Vertex* other = Counterpart(v.get());
+      if (!v->IsCrossVertex || IsBoundaryPoint(v, _near)) continue;
+      const T_Vertex* other = Counterpart(v);
       if (other && !IsBoundaryPoint(other, _near)) return true;
     }
   return false;
@@ -148,7 +148,7 @@ bool TGIS_Topology::RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::
   auto interiorOnOutline = Lazy([&] {
     for (int p = 0; p < a.PartsCount(); ++p)
       for (const auto& v : a.GetPart(p)->VerticesList)
-        if (v->IsCrossVertex && !IsBoundaryPoint(v.get(), near)) return true;
+        if (v->IsCrossVertex && !IsBoundaryPoint(v, near)) return true;
     return false;
   });
 

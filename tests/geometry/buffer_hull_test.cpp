@@ -1,5 +1,6 @@
 // Buffers and convex hulls: the pieces a buffer is made of and the plan by which they are
-// merged, buffers of every kind of shape, and hulls by gift wrapping.
+// merged, a line's outline drawn at once, buffers of every kind of shape, and hulls by gift
+// wrapping.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <set>
 #include <utility>
 
+#include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
+#include "geometry/union_on_list.h"
 #include "overlay_fixtures.h"
 #include "relate_fixtures.h"
 
@@ -93,6 +96,69 @@ TEST(BufferPieces, PartsAreMergedInEqualChunksAndTheirResultsInGroupsOfFive) {
   EXPECT_EQ(groups[2], (std::vector<int>{1, 0}));
 }
 
+// The area of the union of a chain's pieces: the circle round its first point and each
+// segment's outline, merged as the buffer merges them when no outline is drawn.
+double PiecesArea(const Ring& _chain, const Ring& _template, double _r) {
+  std::vector<std::unique_ptr<TGIS_Shape>> pieces;
+  pieces.push_back(Polygon({geometry::BufferCircle(_template, _chain.front())}));
+  for (std::size_t k = 0; k + 1 < _chain.size(); ++k)
+    pieces.push_back(Polygon({geometry::BufferSegment(_template, _r, _chain[k], _chain[k + 1])}));
+  std::vector<TGIS_Shape*> list;
+  for (const auto& piece : pieces) list.push_back(piece.get());
+  auto merged = geometry::UnionOnList(list);
+  return merged ? Area(merged.get()) : 0;
+}
+
+TEST(BufferOutline, ASimpleOutlineBoundsTheUnionOfThePieces) {
+  const auto t = geometry::BufferCircleTemplate(1, 9);
+  Ring wave;
+  for (int k = 0; k < 200; ++k) wave.push_back({k * 0.5, 5 * std::sin(k * 0.1)});
+  struct Case {
+    const char* name;
+    Ring chain;
+  };
+  const Case cases[] = {
+      {"straight, with a repeated point", {{0, 0}, {5, 0}, {5, 0}, {10, 0}}},
+      {"right angle to the left", {{0, 0}, {10, 0}, {10, 10}}},
+      {"right angle to the right", {{0, 0}, {10, 0}, {10, -10}}},
+      {"zigzag", {{0, 0}, {4, 3}, {8, 0}, {12, 3}, {16, 0}}},
+      {"wave", wave},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ring outline = geometry::BufferChainOutline(t, 1, c.chain);
+    ASSERT_FALSE(outline.empty());
+    const double area = -SignedArea(outline);  // clockwise
+    EXPECT_NEAR(area, PiecesArea(c.chain, t, 1), 1e-3 * area);
+  }
+  // A two-point line: the capsule with half the template's circle at either end.
+  const Ring capsule = geometry::BufferChainOutline(t, 1, {{0, 0}, {10, 0}});
+  EXPECT_EQ(capsule.size(), 2u * 19u);
+  EXPECT_NEAR(-SignedArea(capsule), 20 + kUnitCircleArea, 1e-12);
+}
+
+TEST(BufferOutline, OutlinesThatWouldNotBeSimpleAreLeftToTheMerge) {
+  const auto t = geometry::BufferCircleTemplate(1, 9);
+  struct Case {
+    const char* name;
+    Ring chain;
+    double r;
+  };
+  const Case cases[] = {
+      {"turns straight back", {{0, 0}, {10, 0}, {5, 0}}, 1},
+      {"hairpin narrower than the buffer", {{0, 0}, {10, 0}, {10, 1}, {0, 1}}, 1},
+      {"ends near its start", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 1.5}}, 1},
+      {"crosses itself", {{0, 0}, {10, 0}, {10, 10}, {5, -10}}, 1},
+      {"short segments round a sharp inner turn", {{0, 0}, {1, 0}, {1, 1}}, 5},
+      {"one point", {{2, 2}, {2, 2}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto circle = geometry::BufferCircleTemplate(c.r, 9);
+    EXPECT_TRUE(geometry::BufferChainOutline(circle, c.r, c.chain).empty());
+  }
+}
+
 TEST(MakeBuffer, DistanceZeroGivesADetachedCopy) {
   TGIS_Topology engine;
   auto line = Line({{{0, 0}, {3, 4}}});
@@ -119,8 +185,7 @@ TEST(MakeBuffer, APointGivesAClockwiseCircle) {
   TGIS_Topology engine;
   auto diamond = engine.MakeBuffer(point.get(), 1, 1, false);
   ASSERT_TRUE(diamond);
-  EXPECT_EQ(PointSet(PartsOf(*diamond)[0]),
-            PointSet({{5, 4}, {6, 5}, {5, 6}, {4, 5}}));
+  EXPECT_EQ(PointSet(PartsOf(*diamond)[0]), PointSet({{5, 4}, {6, 5}, {5, 6}, {4, 5}}));
   EXPECT_EQ(engine.MakeBuffer(point.get(), -1), nullptr);
 }
 
@@ -234,7 +299,8 @@ TEST(ConvexHull, WrapsThePointsFromTheLowestCounterClockwise) {
        {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}, {1, 0}},
        {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
       // From (2 2) both (1 1) and (0 0) lie at 225°: the farther is the corner.
-      {"nearer point on the way to a corner", {{2, 0}, {2, 2}, {1, 1}, {0, 0}},
+      {"nearer point on the way to a corner",
+       {{2, 0}, {2, 2}, {1, 1}, {0, 0}},
        {{2, 0}, {2, 2}, {0, 0}}},
       {"one point", {{3, 4}}, {{3, 4}}},
   };

@@ -95,7 +95,7 @@ inline bool RingsConsistent(const T_Contour& _contour, double _spread) {
     for (const auto& vertex : _contour.GetPart(p)->VerticesList) {
       if (!vertex->CommonVertex) continue;
       int steps = 0;
-      for (const T_Vertex* m = vertex->CommonVertex; m != vertex.get(); m = m->CommonVertex) {
+      for (const T_Vertex* m = vertex->CommonVertex; m != vertex; m = m->CommonVertex) {
         if (!m || ++steps > 64) return false;
         if (GisPointDistance(m->WorkPoint2, vertex->WorkPoint2) > _spread) return false;
       }

@@ -1,9 +1,11 @@
 // Contours built from shapes: merging of close points, degenerate parts, forced repair, writing
-// back, part reversal, suffix extents and joined views.
+// back, part reversal, segment runs and joined views.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "contour_fixtures.h"
 
@@ -154,23 +156,51 @@ TEST(Contour, ReversePartTwiceRestoresThePart) {
   EXPECT_TRUE(ChainsConsistent(contour));
 }
 
-TEST(Contour, SuffixExtentsCoverTheRestAndShiftWithoutRecomputing) {
+TEST(Contour, SegmentRunsCoverTheirSegmentsAndTheRestAfterInsertions) {
   TGIS_Topology engine;
   engine.SetTolerance(0.1);
-  auto polygon = Polygon({{{0, 0}, {0, 10}, {5, 10}, {5, 5}, {8, 0}}});
+  // A ring of 80 vertices: three runs of 32, 32 and 16 segments.
+  Ring ring;
+  for (int k = 0; k < 80; ++k) {
+    const double angle = -2 * std::numbers::pi * k / 80;
+    ring.push_back({100 * std::cos(angle), 100 * std::sin(angle)});
+  }
+  auto polygon = Polygon({ring});
   polygon->SetIsFixed(true);
   T_Contour contour(false, polygon.get(), engine);
   T_ContourPart& part = *contour.GetPart(0);
+  ASSERT_EQ(part.Count(), 80);
   part.SetExtents(1);
-  ASSERT_GE(part.ExtentsArray.size(), 5u);
-  // Entry 3: vertices 3, 4 and (for a ring) 0, widened by 1.
-  EXPECT_TRUE(GisExtentsEqual(part.ExtentsArray[3], GisMakeExtent(-1, -1, 9, 6)));
-  EXPECT_TRUE(GisExtentsEqual(part.ExtentsArray[0], GisMakeExtent(-1, -1, 9, 11)));
-  const TGIS_Extent entry2 = part.ExtentsArray[2];
-  part.InsertVertex(3, T_Vertex::At({6, 6, 0, 0}, &contour));
-  part.SetExtents(1, 3, true);
-  EXPECT_TRUE(GisExtentsEqual(part.ExtentsArray[3], entry2));  // shifted, not recomputed
-  EXPECT_TRUE(GisExtentsEqual(part.ExtentsArray[4], GisMakeExtent(-1, -1, 9, 6)));
+  ASSERT_TRUE(part.HasRuns());
+  ASSERT_EQ(part.SegmentRuns.size(), 3u);
+  EXPECT_EQ(part.SegmentRuns[1].First, 32);
+  EXPECT_EQ(part.RunOf(63), 1);
+  EXPECT_EQ(part.RunOf(64), 2);
+  // The last run's rest: its segments, the ring's closing one to vertex 0 included, widened by 1.
+  const TGIS_Point& v64 = part.Vertex(64)->WorkPoint2;
+  const TGIS_Point& v0 = part.Vertex(0)->WorkPoint2;
+  const TGIS_Extent last = part.RestBox(79);
+  EXPECT_DOUBLE_EQ(last.XMin, v64.X - 1);
+  EXPECT_DOUBLE_EQ(last.XMax, v0.X + 1);
+  EXPECT_DOUBLE_EQ(last.YMin, v0.Y - 1);
+  EXPECT_DOUBLE_EQ(last.YMax, v64.Y + 1);
+
+  // A vertex off the ring inserted into segment 40: run 1 takes it, and every rest from run 1
+  // back widens to it while the later run stays as it was.
+  part.InsertVertex(41, T_Vertex::At({200, 200, 0, 0}, &contour));
+  part.SetExtents(1, 41, true);
+  ASSERT_TRUE(part.HasRuns());
+  EXPECT_EQ(part.SegmentRuns[1].Last, 64);
+  EXPECT_EQ(part.SegmentRuns[2].First, 65);
+  EXPECT_TRUE(GisIsPointInsideExtent({200, 200}, part.SegmentRuns[1].Box));
+  EXPECT_TRUE(GisIsPointInsideExtent({201, 201}, part.RestBox(0)));
+  EXPECT_TRUE(GisIsPointInsideExtent({201, 201}, part.RestBox(41)));
+  EXPECT_TRUE(GisExtentsEqual(part.RestBox(80), last));
+  // Every rest holds every later vertex.
+  for (int i = 0; i < part.Count(); ++i)
+    for (int j = i; j < part.Count(); ++j)
+      ASSERT_TRUE(GisIsPointInsideExtent(part.Vertex(j)->WorkPoint2, part.RestBox(i)))
+          << i << " " << j;
 }
 
 TEST(Contour, JoinedViewListsBothAndFreesNeither) {

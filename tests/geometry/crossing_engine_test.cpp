@@ -47,7 +47,7 @@ TEST(CrossingEngine, SquaresOverlappingAtACornerGetTwoVerticesEach) {
   EXPECT_EQ(std::count(points.begin(), points.end(), (TGIS_Point{1, 2})), 1);
   EXPECT_TRUE(ChainsConsistent(c.A()) && ChainsConsistent(c.B()));
   EXPECT_TRUE(RingsConsistent(c.A(), 1e-9));
-  EXPECT_TRUE(c.A().GetPart(0)->ExtentsArray.empty());
+  EXPECT_TRUE(c.A().GetPart(0)->SegmentRuns.empty());
 
   // The edges now lie wholly inside or outside the other square.
   c.A().DefineEdgesSite(&c.B());

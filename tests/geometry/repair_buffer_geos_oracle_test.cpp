@@ -1,6 +1,7 @@
 // Repair, buffers and hulls against GEOS: self-crossing and overlapping rings repaired as
 // GEOSMakeValid repairs them (the area between the two within 1e-9 of the bounding box), line
-// and polygon buffers within 1e-3 of GEOS's area with quadSegs 9, and hulls with GEOS's corners.
+// and polygon buffers within 1e-3 of GEOS's area with quadSegs 9 (smooth lines, whose outline is
+// drawn at once, also within 2e-3 by the area between the two), and hulls with GEOS's corners.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <set>
 #include <utility>
 
-#include "overlay_fixtures.h"
+#include "geometry/buffer_outline.h"
+#include "geometry/buffer_pieces.h"
 #include "geos_oracle_fixture.h"
+#include "overlay_fixtures.h"
 #include "random_shapes.h"
 #include "relate_fixtures.h"
 
@@ -68,7 +71,6 @@ class RepairOracle : public GeosOracleFixture, protected RandomShapes {
     GEOSArea_r(context, _g, &area);
     return area;
   }
-
 };
 
 TEST_F(RepairOracle, FixShapeAgreesWithMakeValid) {
@@ -141,6 +143,34 @@ TEST_F(RepairOracle, BuffersAgreeWithGeosQuadSegs9) {
     const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
     EXPECT_NEAR(mine, expected, 1e-3 * std::max(expected, 1.0)) << "distance " << dist;
   }
+}
+
+TEST_F(RepairOracle, SmoothLinesDrawnAtOnceCoverWhatGeosCovers) {
+  // Waves gentle enough (for most distances) that their outline is drawn at once rather than
+  // merged; the region itself must agree with GEOS's, not only its area.
+  int drawn = 0;
+  for (int sample = 0; sample < 60; ++sample) {
+    SCOPED_TRACE(testing::Message() << "sample " << sample);
+    const double amplitude = Uniform(1, 50);
+    const double frequency = Uniform(0.01, 0.2);
+    const double step = Uniform(0.2, 3);
+    const double r = Uniform(0.1, 4);
+    const int count = Integer(2, 300);
+    Ring chain;
+    for (int k = 0; k < count; ++k)
+      chain.push_back({k * step, amplitude * std::sin(k * frequency)});
+    drawn += !geometry::BufferChainOutline(geometry::BufferCircleTemplate(r, 9), r, chain).empty();
+    TGIS_Topology engine;
+    auto ours = engine.MakeBuffer(Line({chain}).get(), r);
+    ASSERT_TRUE(ours);
+    GEOSGeometry* mine = EvenOdd(PartsOf(*ours));
+    GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsLine(chain), r, 9));
+    const double expected = Area(theirs);
+    EXPECT_NEAR(Area(mine), expected, 1e-3 * expected) << "distance " << r;
+    EXPECT_LE(Area(Keep(GEOSSymDifference_r(context, mine, theirs))), 2e-3 * expected)
+        << "distance " << r;
+  }
+  EXPECT_GE(drawn, 30);
 }
 
 TEST_F(RepairOracle, HullsHaveGeosCorners) {
