@@ -14,8 +14,10 @@ namespace {
 // number a few, and room for four spares the steps of one and two.
 constexpr std::int32_t kFirstRoom = 4;
 
-// Values start after the block's counts, aligned for them.
+// Values start after the block's counts, aligned for them (malloc aligns the block for any).
 constexpr std::size_t kValuesOffset = 16;
+static_assert(kValuesOffset % alignof(TGIS_Variant) == 0 &&
+              kValuesOffset >= 2 * sizeof(std::int32_t));
 
 std::size_t BlockBytes(std::int32_t _room) {
   const auto room = static_cast<std::size_t>(_room);
