@@ -223,7 +223,7 @@ void TGIS_Shape::Recreate(const TGIS_Shape* _source, const shapes::RecordBlocks&
                           int _uid, shapes::ShapeLayer* _layer, TGIS_DimensionType _dim) {
   FManageRTree = false;
   DropGeometry();
-  mappedFields.reset();
+  mappedFields.Clear();
   FParams.reset();
   FPointsZMin = FPointsZMax = FPointsMMin = FPointsMMax = 0;
 

@@ -14,6 +14,7 @@
 #include "foundation/shared_types.h"
 #include "foundation/value_lists.h"
 #include "foundation/variant.h"
+#include "shapes/changed_fields.h"
 #include "shapes/draw_buffers.h"
 #include "shapes/editor_settings.h"
 #include "shapes/record_blocks.h"
@@ -83,7 +84,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   void SetIsReverted(bool _value) { FIsReverted = _value; }
   std::int32_t CursorNumber() const { return FCursor; }
   void SetCursorNumber(std::int32_t _value) { FCursor = _value; }
-  void DropChangedFields() { mappedFields.reset(); }
+  void DropChangedFields() { mappedFields.Clear(); }
+  // Room for `_count` changed values in all, for a caller about to set that many.
+  void ReserveChangedFields(int _count) { mappedFields.Reserve(_count); }
   // The changed value of a field (by number); Empty when the field was not changed.
   TGIS_Variant ChangedField(int _id) const;
 
@@ -130,7 +133,7 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   bool IsModified() const { return FIsModified; }
   bool IsEmpty() const { return FIsEmpty; }
   bool GeometryChanged() const { return FIsEditable && FGeometryChanged; }
-  bool FieldChanged() const { return FIsEditable && mappedFields && mappedFields->Count() > 0; }
+  bool FieldChanged() const { return FIsEditable && mappedFields.Count() > 0; }
   bool ManageRTree() const;
   // The complex shape this one is a member of; null when none.
   TGIS_Shape* ParentShape() const override { return FParent; }
@@ -235,6 +238,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Checks and converts the value by the field's type and rules; raises "0051", "0052", "0070",
   // "0071", "0072" or "0073" and then leaves the values as they were.
   void SetField(const std::string& _name, const TGIS_Variant& _val);
+  // GetFieldEx and SetField of a field of the shape's layer given by its number, for callers
+  // that copy many values and look their fields up once; errors name the field `_name`.
+  TGIS_Variant GetFieldNumber(int _number) const;
+  void SetFieldNumber(int _number, const std::string& _name, const TGIS_Variant& _val);
   void SetFieldsDefaulRuleValue();
   bool IsFieldModified(const std::string& _field) const;
   bool IsFieldModifiedEx(int _id) const;
@@ -512,7 +519,7 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
  protected:
   // Ordered by size, so that no padding lies between them: a layer holds millions of shapes.
   shapes::ShapeLayer* FLayer = nullptr;
-  std::unique_ptr<TGIS_FieldList> mappedFields;
+  shapes::ChangedFields mappedFields;
   std::unique_ptr<TGIS_ParamsSectionVector> FParams;
   TGIS_Shape* FParent = nullptr;
   std::byte* FPoints = nullptr;
@@ -546,6 +553,8 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   bool FGeometryChanged = false;
 
  private:
+  // The changed value of the field, else the stored one (Empty when it cannot be read).
+  TGIS_Variant StoredField(const TGIS_FieldInfo& _field, int _number) const;
   enum Block { kParts, kPoints, kPointsZ, kPointsM, kPartTypes, kBlockCount };
   std::byte*& BlockPointer(Block _block);
   // Bytes in use of a block, by the counts of the geometry.

@@ -111,17 +111,27 @@ TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) c
   }
   const TGIS_FieldInfo* field = FLayer->FieldInfo(number);
   if (!field) return {};
+  TGIS_Variant result = StoredField(*field, number);
+  if (_rule && field->Rules()) result = FLayer->ResolveRuleGet(*field, result);
+  return result;
+}
+
+TGIS_Variant TGIS_Shape::GetFieldNumber(int _number) const {
+  const TGIS_FieldInfo* field = FLayer ? FLayer->FieldInfo(_number) : nullptr;
+  return field ? StoredField(*field, _number) : TGIS_Variant();
+}
+
+TGIS_Variant TGIS_Shape::StoredField(const TGIS_FieldInfo& _field, int _number) const {
   TGIS_Variant result;
-  if (mappedFields) result = mappedFields->getItem(number);
-  if (result.IsEmpty() && field->Saved()) {
+  if (const TGIS_Variant* changed = mappedFields.Find(_number)) result = *changed;
+  if (result.IsEmpty() && _field.Saved()) {
     try {
-      result = FLayer->GetFieldInternal(FUid, field->Name(), FCursor);
+      result = FLayer->GetFieldInternal(FUid, _field.Name(), FCursor);
     } catch (const std::exception&) {
       // A stored value that cannot be read reads as no value.
       result = {};
     }
   }
-  if (_rule && field->Rules()) result = FLayer->ResolveRuleGet(*field, result);
   return result;
 }
 
@@ -143,7 +153,11 @@ void TGIS_Shape::SetField(const std::string& _name, const TGIS_Variant& _val) {
     else Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
     return;
   }
-  TGIS_FieldInfo* field = FLayer->FieldInfo(number);
+  SetFieldNumber(number, _name, _val);
+}
+
+void TGIS_Shape::SetFieldNumber(int _number, const std::string& _name, const TGIS_Variant& _val) {
+  TGIS_FieldInfo* field = FLayer ? FLayer->FieldInfo(_number) : nullptr;
   if (!field) Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
   if (field->Flags().Contains(gisFieldFlagReadOnly)) Raise(GIS_RS_ERR_FIELDREADONLY, _name);
   TGIS_Variant value;
@@ -156,11 +170,10 @@ void TGIS_Shape::SetField(const std::string& _name, const TGIS_Variant& _val) {
     value = _val;
   }
   if (!value.IsNull()) value = ConvertForField(*field, value);
-  if (!mappedFields) mappedFields = std::make_unique<TGIS_FieldList>();
-  mappedFields->setItem(number, value);
+  mappedFields.Set(_number, value);
   MarkModified(false);
   if (lockMode < gisLockInternal && FLayer->OnShapeFieldChange())
-    FLayer->OnShapeFieldChange()(FLayer, this, number);
+    FLayer->OnShapeFieldChange()(FLayer, this, _number);
 }
 
 void TGIS_Shape::SetFieldsDefaulRuleValue() {
@@ -184,16 +197,16 @@ bool TGIS_Shape::IsFieldModified(const std::string& _field) const {
 }
 
 bool TGIS_Shape::IsFieldModifiedEx(int _id) const {
-  if (!FLayer || _id < 0 || _id >= FLayer->FieldsCount() || !mappedFields) return false;
-  return !mappedFields->getItem(_id).IsEmpty();
+  if (!FLayer || _id < 0 || _id >= FLayer->FieldsCount()) return false;
+  const TGIS_Variant* changed = mappedFields.Find(_id);
+  return changed && !changed->IsEmpty();
 }
 
 void TGIS_Shape::CopyChangedFieldsTo(TGIS_Shape& _target) const {
-  if (!mappedFields) return;
-  _target.mappedFields = std::make_unique<TGIS_FieldList>();
-  mappedFields->CopyTo(*_target.mappedFields);
+  if (mappedFields.Count() > 0) _target.mappedFields.CopyFrom(mappedFields);
 }
 
 TGIS_Variant TGIS_Shape::ChangedField(int _id) const {
-  return mappedFields ? mappedFields->getItem(_id) : TGIS_Variant();
+  const TGIS_Variant* changed = mappedFields.Find(_id);
+  return changed ? *changed : TGIS_Variant();
 }

@@ -1,4 +1,5 @@
 // Import, merge and export of shapes and fields between vector layers.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ namespace {
 
 // Progress is reported once per this many shapes copied.
 constexpr std::int64_t kBusyStep = 100;
+// The most shapes an import makes room for before copying (8 bytes each, untouched until used).
+constexpr std::int32_t kItemsRoomCap = 1 << 24;
 
 std::string WithName(std::string _text, const std::string& _name) {
   const std::size_t at = _text.find("%s");
@@ -106,14 +109,28 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
     // lacks are added, then the stored values of the live fields both layers have are copied by
     // name (a missing value stays missing; fields of the file formats are their own on each side).
     ImportStructure(&_layer);
-    std::vector<std::string> copiedFields;
+    // Each copied field's number on both sides, found once rather than by name per shape.
+    struct CopiedField {
+      int From;
+      int To;
+      std::string Name;
+    };
+    std::vector<CopiedField> copiedFields;
     for (const auto& field : _layer.Fields()) {
       if (field->Deleted() || field->FileFormat()) continue;
-      const TGIS_FieldInfo* own = FieldInfo(FindField(field->NewName()));
-      if (own && !own->FileFormat()) copiedFields.push_back(field->NewName());
+      const int to = FindField(field->NewName());
+      const TGIS_FieldInfo* own = FieldInfo(to);
+      if (own && !own->FileFormat())
+        copiedFields.push_back({_layer.FindField(field->NewName()), to, field->NewName()});
     }
 
     const std::int32_t lastUid = _layer.GetLastUid();
+    // Room for every shape the other layer may give, taken once: growing by steps would copy
+    // the list and touch fresh memory at each step. Room never used is never touched; a far
+    // higher last uid (a layer with large gaps) leaves the rest to growing.
+    if (lastUid > 0)
+      FItems.reserve(FItems.size() + static_cast<std::size_t>(std::min(lastUid, kItemsRoomCap)));
+    const int copiedCount = static_cast<int>(copiedFields.size());
     std::int64_t count = 0;
     TGIS_LayerVectorEnumerator walk(&_layer, walked, _scope, nullptr, "", true);
     while (walk.MoveNext()) {
@@ -123,7 +140,14 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
       if (copy && !copy->IsDeleted() &&
           (_type == gisShapeTypeUnknown || copy->ShapeType() == _type)) {
         TGIS_Shape* added = AddShape(copy, false);
-        for (const std::string& name : copiedFields) added->SetField(name, copy->GetFieldEx(name));
+        added->ReserveChangedFields(copiedCount);
+        // A prepared copy belongs to the other layer as its source does; were it another
+        // layer's, its fields would be found by name.
+        const bool sourceNumbers = copy->Layer() == &_layer;
+        for (const CopiedField& field : copiedFields)
+          added->SetFieldNumber(field.To, field.Name,
+                                sourceNumbers ? copy->GetFieldNumber(field.From)
+                                              : copy->GetFieldEx(field.Name));
       }
       // Preparing locked the shape itself when it needed no copy.
       if (copy == shape) shape->Unlock();
