@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "crs/coordinate_system.h"
 #include "foundation/conversion_error.h"
 #include "foundation/exception.h"
 #include "foundation/number_text.h"
@@ -96,14 +97,16 @@ TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) c
   if (!FLayer) Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
   const int number = FLayer->FindField(_name);
   if (number < 0) {
+    // In a layer of a known system the measures are taken on its ellipsoid, as its queries
+    // take them.
+    const bool onEllipsoid = FLayer->CS() && FLayer->CS()->EPSG() > 0;
     switch (PseudoField(_name)) {
       case Pseudo::Uid:
       case Pseudo::OrigId: return static_cast<std::int32_t>(FUid);
       case Pseudo::Selected: return FIsSelected;
       case Pseudo::Hidden: return FIsHidden;
-      // The planar measures, in the coordinates that GetPoint delivers.
-      case Pseudo::Area: return GisRoundMeasure(Area());
-      case Pseudo::Length: return GisRoundMeasure(Length());
+      case Pseudo::Area: return GisRoundMeasure(onEllipsoid ? AreaCS() : Area());
+      case Pseudo::Length: return GisRoundMeasure(onEllipsoid ? LengthCS() : Length());
       case Pseudo::CoordZ: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).Z);
       case Pseudo::CoordM: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).M);
       case Pseudo::None: return FLayer->GetJoinedField(*this, _name);

@@ -17,7 +17,7 @@ bool ShapeLayer::ProjectsIntoViewer() const {
 }
 
 TGIS_ParamsSectionVector* ShapeLayer::VectorParams() const {
-  return dynamic_cast<TGIS_ParamsSectionVector*>(Params());
+  return dynamic_cast<TGIS_ParamsSectionVector*>(CurrentParams());
 }
 
 }  // namespace shapes

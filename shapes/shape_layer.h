@@ -43,7 +43,8 @@ class ShapeLayer : public TGIS_LayerAbstract {
   // projection.
   virtual bool ProjectsIntoViewer() const;
 
-  // The style section shapes without one of their own are drawn with.
+  // The style section shapes without one of their own are drawn with, as it stands: still
+  // serving the shape that last bound it.
   TGIS_ParamsSectionVector* VectorParams() const;
   // Set for the length of a drawing pass that ignores the shapes' own styles.
   bool IgnoreShapeStyles() const { return FIgnoreShapeStyles; }

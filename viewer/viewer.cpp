@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "crs/coordinate_system.h"
+#include "drawing/gis_metafile.h"
 #include "foundation/code_page.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/project/hierarchy.h"
@@ -16,6 +17,17 @@ TGIS_Viewer::TGIS_Viewer()
       FHierarchy(std::make_unique<TGIS_HierarchyManager>()) {
   FCharset = static_cast<uint8_t>(GisCodePageToCharset(FOutCodePage));
   FHierarchy->SetViewer(this);
+}
+
+TGIS_Viewer::TGIS_Viewer(TBitmap* _bitmap) : TGIS_Viewer() {
+  FDevice = gisDeviceBitmap;
+  SetBitmap(_bitmap);
+}
+
+TGIS_Viewer::TGIS_Viewer(TGIS_Metafile* _metafile) : TGIS_Viewer() {
+  FDevice = gisDeviceMetafile;
+  FDeviceMetafile = _metafile;
+  EnsureDevices();
 }
 
 TGIS_Viewer::~TGIS_Viewer() {
@@ -81,6 +93,12 @@ int32_t TGIS_Viewer::ClientWidthFor(TGIS_Device _device) const {
       return _device == FDeviceNonTransparent ? 0 : ClientWidthFor(FDeviceNonTransparent);
     case gisDeviceBigImage:
       return FDeviceBigImage != nullptr ? FDeviceBigImage->Width() : 0;
+    case gisDeviceBitmap:
+      return FDeviceBitmap ? FDeviceBitmap->BitmapWidth() : 0;
+    case gisDeviceMetafile:
+      return FDeviceMetafile != nullptr && FDeviceMetafile->Metafile() != nullptr
+                 ? FDeviceMetafile->Width()
+                 : 0;
     default:
       return 0;
   }
@@ -100,6 +118,12 @@ int32_t TGIS_Viewer::ClientHeightFor(TGIS_Device _device) const {
       return _device == FDeviceNonTransparent ? 0 : ClientHeightFor(FDeviceNonTransparent);
     case gisDeviceBigImage:
       return FDeviceBigImage != nullptr ? FDeviceBigImage->Height() : 0;
+    case gisDeviceBitmap:
+      return FDeviceBitmap ? FDeviceBitmap->BitmapHeight() : 0;
+    case gisDeviceMetafile:
+      return FDeviceMetafile != nullptr && FDeviceMetafile->Metafile() != nullptr
+                 ? FDeviceMetafile->Height()
+                 : 0;
     default:
       return 0;
   }
@@ -119,7 +143,8 @@ TRect TGIS_Viewer::GetClipRect(bool _withShift) const {
       return {printShift.X, printShift.Y, printShift.X + printSize.X, printShift.Y + printSize.Y};
     return {0, 0, printSize.X, printSize.Y};
   }
-  // An exported picture is painted a tile at a time: the cache holds one tile.
+  // The window and a caller's bitmap or metafile clip to their own size, the client size. An
+  // exported picture is painted a tile at a time: the cache holds one tile.
   const bool ghost = FDevice == gisDeviceGhost ||
                      (FDevice == gisDeviceTransparent && FDeviceNonTransparent == gisDeviceGhost);
   if (ghost && FDeviceOld == gisDeviceBigImage && FGhostDevice)

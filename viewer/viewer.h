@@ -52,6 +52,11 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   static constexpr double kMaxZoom = 1e10;
 
   TGIS_Viewer();
+  // A viewer that paints onto a caller's bitmap; the bitmap stays the caller's.
+  explicit TGIS_Viewer(TBitmap* _bitmap);
+  // A viewer that records into a caller's metafile; the metafile stays the caller's, who
+  // completes each recording by closing its canvas (PostCanvas).
+  explicit TGIS_Viewer(TGIS_Metafile* _metafile);
   // Observers hear event 0 before anything is freed; every layer still listed is freed.
   ~TGIS_Viewer() override;
 
@@ -276,6 +281,13 @@ class TGIS_Viewer : public TGIS_LabelViewer {
 
   // The drawing device of the present device kind; nil for a kind that has no device here.
   virtual TGIS_GDI* Canvas() const;
+  // The picture of the off-screen cache.
+  TBitmap* DeviceGhost();
+  // The caller's bitmap painted on by the bitmap device; nil when there is none.
+  TBitmap* GetBitmap() const;
+  // Paints from now on onto `_bitmap`, kept by the caller; nil drops the bitmap device. Ignored
+  // while painting, which draws through the present device.
+  void SetBitmap(TBitmap* _bitmap);
 
   // Scratch space of a redraw: screen points, points per part and one byte per ring (1 = draw).
   // Every shape reuses them; their contents hold only until the next shape prepares its own.
@@ -583,6 +595,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void PaintBigImageTiles();
   // Builds the devices for the present GDI type when none or another type's exist.
   void EnsureDevices();
+  // A new device on the caller's metafile, on its recording canvas (opened when closed): the
+  // caller may have closed the last one, which completes a recording.
+  void RenewMetafileDevice();
   bool FInDirectPaint = false;
   int32_t FChartLabelCache = 0;
   LastPaint lastPaint;
@@ -597,6 +612,13 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   std::unique_ptr<TGIS_GDI> FGhostLabelDevice;
   std::unique_ptr<TGIS_GDI> FGhostChartDevice;
   std::unique_ptr<TGIS_GDI> FTransparentDevice;
+  // The back end the devices were built with: the antialiased one stands in for a type whose
+  // back end is not installed.
+  TGIS_GdiType FBackEndType = gisGDIPLUS;
+  // Devices on a caller's bitmap and metafile (neither target owned).
+  std::unique_ptr<TGIS_GDI> FDeviceBitmap;
+  TGIS_Metafile* FDeviceMetafile = nullptr;
+  std::unique_ptr<TGIS_GDI> FDeviceMetafileGDI;
   TGIS_GDI* FDCCanvas = nullptr;
   bool FPrinterModeDraft = false;
   bool FPrinterModeForceBitmap = false;

@@ -36,6 +36,7 @@ void TGIS_Viewer::PaintFull() {
 
   EnsureDevices();
   if (FDevice == gisDeviceWindow) FWindowPicture->SetSize(ClientWidth(), ClientHeight());
+  if (FDevice == gisDeviceMetafile && FDeviceMetafile != nullptr) RenewMetafileDevice();
   TGIS_GDI* device = Canvas();
   bool releaseAtEnd = false;
   bool assigned = false;

@@ -4,6 +4,7 @@
 #include "drawing/gdi32_device.h"
 #include "drawing/gdi_factory.h"
 #include "drawing/gdiplus_device.h"
+#include "drawing/gis_metafile.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -32,12 +33,41 @@ void TGIS_Viewer::EnsureDevices() {
   if (FGhostDevice && FDevicesType == FGdiType) return;
   // A type whose back end is not installed draws through the antialiased one.
   const TGIS_GdiType type = GisCreateGDIUnbound(FGdiType) ? FGdiType : gisGDIPLUS;
+  FBackEndType = type;
   FWindowDevice = GisCreateGDI(type, &FWindowPicture->GetCanvas());
   FGhostDevice = GisCreateGDIWithBitmap(type);
   FGhostLabelDevice = GisCreateGDIUnbound(type);
   FGhostChartDevice = GisCreateGDIUnbound(type);
   FTransparentDevice = GisCreateGDIUnbound(type);
   FDevicesType = FGdiType;
+  // The caller's bitmap and metafile are drawn on through the new back end too.
+  if (FDeviceBitmap) FDeviceBitmap = GisCreateGDI(type, FDeviceBitmap->GetBitmap());
+  if (FDeviceMetafile != nullptr) RenewMetafileDevice();
+}
+
+void TGIS_Viewer::RenewMetafileDevice() {
+  FDeviceMetafileGDI.reset();
+  FDeviceMetafile->CreateCanvas(nullptr);
+  // A metafile that holds no recording has no canvas to draw on.
+  if (FDeviceMetafile->Canvas() != nullptr)
+    FDeviceMetafileGDI = GisCreateGDI(FBackEndType, FDeviceMetafile);
+}
+
+TBitmap* TGIS_Viewer::DeviceGhost() {
+  EnsureDevices();
+  return FGhostDevice->GetBitmap();
+}
+
+TBitmap* TGIS_Viewer::GetBitmap() const {
+  return FDeviceBitmap ? FDeviceBitmap->GetBitmap() : nullptr;
+}
+
+void TGIS_Viewer::SetBitmap(TBitmap* _bitmap) {
+  if (InPaint()) return;
+  FDeviceBitmap.reset();
+  if (_bitmap == nullptr) return;
+  EnsureDevices();
+  FDeviceBitmap = GisCreateGDI(FBackEndType, _bitmap);
 }
 
 TGIS_GDI* TGIS_Viewer::DeviceOf(TGIS_Device _device) const {
@@ -54,6 +84,10 @@ TGIS_GDI* TGIS_Viewer::DeviceOf(TGIS_Device _device) const {
       return FTransparentDevice.get();
     case gisDeviceDC:
       return FDCCanvas;
+    case gisDeviceBitmap:
+      return FDeviceBitmap.get();
+    case gisDeviceMetafile:
+      return FDeviceMetafileGDI.get();
     default:
       return nullptr;
   }
@@ -63,6 +97,8 @@ TGIS_GDI* TGIS_Viewer::Canvas() const { return DeviceOf(FDevice); }
 
 bool TGIS_Viewer::AssignCanvasEx() {
   EnsureDevices();
+  if (FDevice == gisDeviceMetafile && FDeviceMetafile != nullptr && !InPaint())
+    RenewMetafileDevice();
   TGIS_GDI* device = Canvas();
   return device != nullptr && device->AssignCanvasEx();
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/variant_convert.h"
+#include "shapes/geometry_routines.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_polygon.h"
 #include "tests/shapes/fake_layer.h"
@@ -84,6 +86,32 @@ TEST(EllipsoidMeasures, NotMeasurableWithoutAKnownSystem) {
   }
   EXPECT_EQ(arc.LengthCS(), -1);
   EXPECT_EQ(arc.AreaCS(), -1);
+}
+
+// The computed fields measure as the layer's queries do: on the ellipsoid once the system is
+// known, in the stored units otherwise.
+TEST(EllipsoidMeasures, TheMeasureFieldsOfALayerWithASystemAreTakenOnItsEllipsoid) {
+  Wgs84Layer known;
+  FakeLayer unknown;
+  for (FakeLayer* layer : {static_cast<FakeLayer*>(&known), &unknown}) {
+    TGIS_ShapePolygon cell(nullptr, {}, false, 1, layer);
+    cell.Lock(gisLockProjection);
+    cell.AddPart();
+    for (const TGIS_Point& p : {TGIS_Point{10, 40}, TGIS_Point{10, 41}, TGIS_Point{11, 41},
+                                TGIS_Point{11, 40}})
+      cell.AddPoint(p);
+    cell.Unlock();
+    const double area = GisVarToDoubleOrZero(cell.GetField("GIS_AREA"));
+    const double length = GisVarToDoubleOrZero(cell.GetField("GIS_LENGTH"));
+    if (layer == &known) {
+      EXPECT_EQ(area, GisRoundMeasure(cell.AreaCS()));
+      EXPECT_EQ(length, GisRoundMeasure(cell.LengthCS()));
+      EXPECT_GT(area, 9e9);  // about 94 km by 111 km
+    } else {
+      EXPECT_EQ(area, 1);
+      EXPECT_EQ(length, 4);
+    }
+  }
 }
 
 }  // namespace

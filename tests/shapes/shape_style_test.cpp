@@ -53,6 +53,20 @@ TEST(ShapeStyle, WritesThroughTheLayersSectionReachTheShape) {
   EXPECT_EQ(copy->OwnParams()->Line().Width(), layerWidth + 7);
 }
 
+TEST(ShapeStyle, TheLayersSectionHandedOutServesNoShape) {
+  StyledLayer layer;
+  TGIS_ShapeArc shape(nullptr, {}, false, 1, &layer);
+  ASSERT_EQ(&shape.Params(), layer.VectorParams());  // the shape is drawn with the layer's style
+  auto* section = dynamic_cast<TGIS_ParamsSectionVector*>(layer.Params());
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->Shape(), nullptr);
+  // A write through the layer's section is the layer's, not the shape drawn last.
+  const int width = section->Line().Width();
+  section->Line().SetWidth(width + 3);
+  EXPECT_EQ(layer.VectorParams()->Line().Width(), width + 3);
+  EXPECT_FALSE(shape.LocalParams());
+}
+
 TEST(ShapeStyle, SmartSizeFromTheStyleOrItsField) {
   StyledLayer layer;
   layer.AddField("SIZE", gisFieldTypeString);

@@ -125,7 +125,11 @@ void TGIS_LayerAbstract::SetCS(TGIS_CSCoordinateSystem* _value) {
   if (FViewer) FViewer->RecalcExtent();
 }
 
-TGIS_ParamsSection* TGIS_LayerAbstract::Params() const { return FParams; }
+TGIS_ParamsSection* TGIS_LayerAbstract::Params() const {
+  TGIS_ParamsSection* section = CurrentParams();
+  if (section && section->Shape()) section->SetShape(nullptr);
+  return section;
+}
 
 void TGIS_LayerAbstract::SetParams(const TGIS_ParamsSection& _value) {
   if (FParams) FParams->Assign(&_value);

@@ -166,8 +166,12 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   virtual TGIS_MultiUser MultiUserMode() const { return FMultiUserMode; }
   virtual void SetMultiUserMode(TGIS_MultiUser _value) { FMultiUserMode = _value; }
 
-  // Styling: the current section and the list that holds it.
+  // Styling: the current section and the list that holds it. `Params` hands the section out
+  // serving no shape, so what a caller reads or writes is the layer's own style, not that of the
+  // shape drawn last; the drawing code, which binds a shape and then reads through the section,
+  // takes it as it stands from `CurrentParams`.
   virtual TGIS_ParamsSection* Params() const;
+  virtual TGIS_ParamsSection* CurrentParams() const { return FParams; }
   virtual void SetParams(const TGIS_ParamsSection& _value);
   virtual TGIS_ParamsList& ParamsList() const { return *FParamsList; }
 

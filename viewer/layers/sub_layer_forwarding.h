@@ -98,6 +98,9 @@ class SubLayerOf : public Base {
   TGIS_ParamsSection* Params() const override {
     return parent() ? parent()->Params() : Base::Params();
   }
+  TGIS_ParamsSection* CurrentParams() const override {
+    return parent() ? parent()->CurrentParams() : Base::CurrentParams();
+  }
   void SetParams(const TGIS_ParamsSection& _value) override {
     if (parent()) parent()->SetParams(_value);
     else Base::SetParams(_value);
