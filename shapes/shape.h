@@ -367,6 +367,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   virtual double AreaCS() const;
   virtual double LengthCS() const;
   virtual double PartLengthCS(int _part) const;
+  // The values of the fields "GIS_AREA" and "GIS_LENGTH": rounded, and in a layer of a known
+  // system taken on its ellipsoid, as the layer's queries take them.
+  double AreaField() const;
+  double LengthField() const;
   virtual bool IsInsideCircle(const TGIS_Point&, double, TGIS_InsideType) const { return false; }
   bool IsInsideExtent(const TGIS_Extent& _extent, TGIS_InsideType _itype) const;
   virtual bool IsCommonPoint(const TGIS_Shape*) const { return false; }

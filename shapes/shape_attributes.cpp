@@ -15,6 +15,11 @@
 
 namespace {
 
+// In a layer of a known system the measures are taken on its ellipsoid.
+bool MeasuredOnEllipsoid(const shapes::ShapeLayer* _layer) {
+  return _layer && _layer->CS() && _layer->CS()->EPSG() > 0;
+}
+
 [[noreturn]] void Raise(TGIS_ResourceString _message, const std::string& _reference) {
   throw EGIS_Exception(GisResourceText(_message), _reference, 0);
 }
@@ -93,20 +98,25 @@ TGIS_Variant ConvertForField(TGIS_FieldInfo& _field, const TGIS_Variant& _value)
 
 }  // namespace
 
+double TGIS_Shape::AreaField() const {
+  return GisRoundMeasure(MeasuredOnEllipsoid(FLayer) ? AreaCS() : Area());
+}
+
+double TGIS_Shape::LengthField() const {
+  return GisRoundMeasure(MeasuredOnEllipsoid(FLayer) ? LengthCS() : Length());
+}
+
 TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) const {
   if (!FLayer) Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
   const int number = FLayer->FindField(_name);
   if (number < 0) {
-    // In a layer of a known system the measures are taken on its ellipsoid, as its queries
-    // take them.
-    const bool onEllipsoid = FLayer->CS() && FLayer->CS()->EPSG() > 0;
     switch (PseudoField(_name)) {
       case Pseudo::Uid:
       case Pseudo::OrigId: return static_cast<std::int32_t>(FUid);
       case Pseudo::Selected: return FIsSelected;
       case Pseudo::Hidden: return FIsHidden;
-      case Pseudo::Area: return GisRoundMeasure(onEllipsoid ? AreaCS() : Area());
-      case Pseudo::Length: return GisRoundMeasure(onEllipsoid ? LengthCS() : Length());
+      case Pseudo::Area: return AreaField();
+      case Pseudo::Length: return LengthField();
       case Pseudo::CoordZ: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).Z);
       case Pseudo::CoordM: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).M);
       case Pseudo::None: return FLayer->GetJoinedField(*this, _name);

@@ -10,7 +10,6 @@
 #include "foundation/resource_text.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
-#include "shapes/geometry_routines.h"
 #include "shapes/shape.h"
 #include "vector/field_rule.h"
 #include "vector/field_rules_file.h"
@@ -372,14 +371,12 @@ TGIS_Variant TGIS_LayerVector::GetBoundField(TGIS_Shape* _shape, std::int32_t _i
                                              std::int32_t _cursor) {
   if (_index < 0 || !_shape) return {};
   if (_index >= kPseudoBase && _index < kPseudoBase + kPseudoCount) {
-    // In a layer of a known system the measures are taken on its ellipsoid.
-    const bool onEllipsoid = CS() && CS()->EPSG() > 0;
     switch (_index - kPseudoBase) {
       case 0: return static_cast<std::int32_t>(_shape->Uid());
       case 1: return _shape->IsSelected();
       case 2: return _shape->IsHidden();
-      case 3: return GisRoundMeasure(onEllipsoid ? _shape->AreaCS() : _shape->Area());
-      case 4: return GisRoundMeasure(onEllipsoid ? _shape->LengthCS() : _shape->Length());
+      case 3: return _shape->AreaField();
+      case 4: return _shape->LengthField();
       case 5:
         return _shape->IsEmpty() ? TGIS_Variant(std::int32_t{0})
                                  : TGIS_Variant(_shape->GetPoint3D(0, 0).Z);
