@@ -51,9 +51,20 @@ function(corvaxa_test_support_library)
   corvaxa_define_tree_paths_where_used(${CMAKE_SOURCE_DIR}/tests/support/shared_testdata.cpp)
 endfunction()
 
+# The sanitizer builds compile the test code itself at -O0: its batches are the build's largest
+# units and compile in half the time or less, while the engine libraries it drives stay at the
+# build's level; the sanitizers check -O0 code as fully.
+function(corvaxa_unoptimised_test_code target)
+  if(CORVAXA_SANITIZE OR CORVAXA_TSAN)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # One GoogleTest executable per module, from tests/<module>/*_test.cpp, labelled with the module.
+# HEADERS_OF <module> takes the precompiled header of that module's test executable, which must
+# compile with the same flags (the same outside libraries: Qt's modules, GEOS).
 function(corvaxa_tests module)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "HEADERS_OF" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${module}/*.cpp)
   if(NOT sources)
     return()
@@ -63,7 +74,8 @@ function(corvaxa_tests module)
     corvaxa_test_support)
   corvaxa_define_tree_paths_where_used("${sources}")
   corvaxa_unity_groups(${module}_tests "${sources}")
-  corvaxa_precompile_test_headers(${module}_tests)
+  corvaxa_precompile_test_headers(${module}_tests "${ARG_HEADERS_OF}")
+  corvaxa_unoptimised_test_code(${module}_tests)
   # Listing the tests starts the executable: under ThreadSanitizer on a busy machine that takes
   # longer than the default five seconds, and a listing cut short fails the whole run.
   gtest_discover_tests(${module}_tests

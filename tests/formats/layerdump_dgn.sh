@@ -26,7 +26,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-python3 - "$work" <<'PY'
+/usr/bin/python3 - "$work" <<'PY'
 import math, sys
 work = sys.argv[1]
 for dims in (2, 3):
@@ -74,7 +74,7 @@ for name in gen2d gen3d nc; do
   "$layerdump" "$work/$name.dgn" >"$work/$name.ours.csv" 2>"$work/err" ||
     { echo "FAIL $name: layerdump exit $? $(cat "$work/err")"; failures=$((failures + 1)); continue; }
   ogr2ogr -f CSV /vsistdout/ "$work/$name.dgn" -lco GEOMETRY=AS_WKT >"$work/$name.ogr.csv" 2>/dev/null
-  python3 "$here/dgn_ogr_compare.py" "$work/$name.ours.csv" "$work/$name.ogr.csv" "$name" ||
+  /usr/bin/python3 "$here/dgn_ogr_compare.py" "$work/$name.ours.csv" "$work/$name.ogr.csv" "$name" ||
     failures=$((failures + 1))
 done
 grep -qx "file: MicroStation Native Format (DGN)" <("$layerdump" --info "$work/gen3d.dgn") ||

@@ -32,12 +32,12 @@ for name in tin areas; do
   "$layerdump" "$work/$name.shp" >"$work/$name.ours.csv" 2>"$work/err" ||
     { fail "$name: exit $? $(cat "$work/err")"; continue; }
   ogr2ogr -f CSV /vsistdout/ "$work/$name.shp" -lco GEOMETRY=AS_WKT >"$work/$name.ogr.csv" 2>/dev/null
-  python3 "$here/layerdump_compare.py" "$work/$name.ours.csv" "$work/$name.ogr.csv" "$name" ||
+  /usr/bin/python3 "$here/layerdump_compare.py" "$work/$name.ours.csv" "$work/$name.ogr.csv" "$name" ||
     failures=$((failures + 1))
 done
 
 # Every part type: 0 strip, 1 fan, 6 triangles, 4 first ring + 5 rings, 3 a lone inner ring.
-python3 - "$work/mixed" <<'PY'
+/usr/bin/python3 - "$work/mixed" <<'PY'
 import struct, sys
 base = sys.argv[1]
 def record(parts):

@@ -43,7 +43,7 @@ for name in "${!systems[@]}"; do
   "$layerdump" "$shp" >"$work/$name.csv" 2>"$work/err" || { fail "$name: exit $? $(cat "$work/err")"; continue; }
   if [ "$have_ogr" = 1 ]; then
     ogr2ogr -f CSV /vsistdout/ "$shp" -lco GEOMETRY=AS_WKT >"$work/$name.ogr.csv" 2>/dev/null
-    python3 "$here/layerdump_compare.py" "$work/$name.csv" "$work/$name.ogr.csv" "$name" ||
+    /usr/bin/python3 "$here/layerdump_compare.py" "$work/$name.csv" "$work/$name.ogr.csv" "$name" ||
       failures=$((failures + 1))
   fi
   "$layerdump" --info "$shp" >"$work/info" 2>&1 || fail "$name --info: exit $?"

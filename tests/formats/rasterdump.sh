@@ -41,7 +41,7 @@ for args in "" "--scale" "$data/small_420.jpg --scale 3" "$scratch/missing.jpg" 
 done
 
 # Broken copies of a good picture: every stream the decoder stops on is reported with exit 1.
-python3 - "$data/small_420.jpg" "$scratch" <<'PY'
+/usr/bin/python3 - "$data/small_420.jpg" "$scratch" <<'PY'
 import sys
 src, out = sys.argv[1], sys.argv[2]
 data = bytearray(open(src, 'rb').read())
@@ -99,7 +99,7 @@ fi
 
 # A PNG through its layer: the picture at its own size, pure black written as (1, 1, 1) as the
 # raster layers render pictures.
-python3 - "$scratch/p.png" <<'PY'
+/usr/bin/python3 - "$scratch/p.png" <<'PY'
 import struct, sys, zlib
 w, h = 5, 3
 rows = b''.join(b'\0' + bytes(v for x in range(w) for v in (40 * x, 60 * y, 0)) for y in range(h))
@@ -115,7 +115,7 @@ expect "png pixels" "$(tail -c 45 "$scratch/png.ppm" | od -An -v -tu1 | tr -s ' 
 
 # A TIFF taller than the tool's 256-row bands: every row comes out once, in order, equal to the
 # stored pixels (no pixel is pure black, which the raster layers write as (1, 1, 1)).
-python3 - "$scratch/t.tif" "$scratch/t_ref.ppm" <<'PY'
+/usr/bin/python3 - "$scratch/t.tif" "$scratch/t_ref.ppm" <<'PY'
 import struct, sys
 w, h = 7, 300
 pix = bytes(v for y in range(h) for x in range(w) for v in (1 + y % 255, 1 + (y // 255) * 40 + x, 200))

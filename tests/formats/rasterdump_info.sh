@@ -11,7 +11,7 @@ if [ ! -d "$samples" ]; then
   [ "${CORVAXA_REQUIRE_SAMPLES:-}" = 1 ] && exit 1
   exit 77
 fi
-for tool in gdalinfo listgeo python3; do
+for tool in gdalinfo listgeo /usr/bin/python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
 done
 scratch="$(mktemp -d)"
@@ -30,10 +30,10 @@ for file in "$samples"/*.tif; do
   "$rasterdump" "$file" --info > "$scratch/info"
   gdalinfo -json "$file" > "$scratch/gdal.json"
   expect "$name size" "$(grep '^size: ' "$scratch/info")" \
-    "$(python3 -c 'import json,sys; s=json.load(open(sys.argv[1]))["size"]; print(f"size: {s[0]} x {s[1]}")' "$scratch/gdal.json")"
+    "$(/usr/bin/python3 -c 'import json,sys; s=json.load(open(sys.argv[1]))["size"]; print(f"size: {s[0]} x {s[1]}")' "$scratch/gdal.json")"
   expect "$name pages" "$(grep '^pages: ' "$scratch/info")" "pages: 1"
   # gdal's corners of unrotated pictures; the extent's four numbers within a millionth of a pixel.
-  verdict="$(python3 - "$scratch/gdal.json" "$(grep '^extent: ' "$scratch/info")" <<'PY'
+  verdict="$(/usr/bin/python3 - "$scratch/gdal.json" "$(grep '^extent: ' "$scratch/info")" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1]))
 gt = d.get("geoTransform")

@@ -11,6 +11,9 @@ command -v proj >/dev/null 2>&1 || { echo "proj not installed: skipped"; exit 77
 
 failures=0
 cases=0
+# Each case's columns go through files: a case starts its tools and no subshells around them.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # compare NAME "CRSCONV ARGS" "PROJ ARGS" SX SY LON_MIN LON_MAX LON_STEP LAT_MIN LAT_MAX LAT_STEP
 # PROJ's result (X, Y) corresponds to ours as (SX*X, SY*Y); mirrored variants run PROJ with the
@@ -18,50 +21,52 @@ cases=0
 compare() {
   local name="$1" ours="$2" theirs="$3" sx="$4" sy="$5"
   local tol="${TOL:-0.001}" fmt="${FMT:-%.6f}"
-  local grid
-  grid=$(awk -v a="$6" -v b="$7" -v s="$8" -v c="$9" -v d="${10}" -v t="${11}" 'BEGIN {
+  local grid="$work/grid" fwd_ours="$work/fwd_ours" fwd_theirs="$work/fwd_theirs"
+  local inv_ours="$work/inv_ours" inv_theirs="$work/inv_theirs"
+  awk -v a="$6" -v b="$7" -v s="$8" -v c="$9" -v d="${10}" -v t="${11}" 'BEGIN {
     for (lon = a; lon <= b + 1e-9; lon += s) for (lat = c; lat <= d + 1e-9; lat += t)
-      printf "%.6f %.6f\n", lon, lat }')
-  local fwd_ours fwd_theirs
+      printf "%.6f %.6f\n", lon, lat }' >"$grid"
   # shellcheck disable=SC2086
-  fwd_ours=$(printf '%s\n' "$grid" | "$crsconv" -f "$fmt" $ours)
+  "$crsconv" -f "$fmt" $ours <"$grid" >"$fwd_ours"
   # shellcheck disable=SC2086
-  fwd_theirs=$(printf '%s\n' "$grid" | proj -f "$fmt" $theirs |
-    awk -v sx="$sx" -v sy="$sy" -v fmt="$fmt" '{ printf fmt " " fmt "\n", sx * $1, sy * $2 }')
-  local inv_ours inv_theirs
+  proj -f "$fmt" $theirs <"$grid" |
+    awk -v sx="$sx" -v sy="$sy" -v fmt="$fmt" '{ printf fmt " " fmt "\n", sx * $1, sy * $2 }' \
+      >"$fwd_theirs"
   if [ -n "${FORWARD_ONLY:-}" ]; then
     # No inverse on our side: both sides stand for it with the grid itself.
     inv_ours="$grid"
     inv_theirs="$grid"
   else
     # shellcheck disable=SC2086
-    inv_ours=$(printf '%s\n' "$fwd_ours" | "$crsconv" -I -f %.12f $ours)
+    "$crsconv" -I -f %.12f $ours <"$fwd_ours" >"$inv_ours"
     # shellcheck disable=SC2086
-    inv_theirs=$(printf '%s\n' "$fwd_ours" |
-      awk -v sx="$sx" -v sy="$sy" -v fmt="$fmt" '{ printf fmt " " fmt "\n", sx * $1, sy * $2 }' |
-      proj -I -f %.12f $theirs)
+    awk -v sx="$sx" -v sy="$sy" -v fmt="$fmt" '{ printf fmt " " fmt "\n", sx * $1, sy * $2 }' \
+      "$fwd_ours" | proj -I -f %.12f $theirs >"$inv_theirs"
   fi
-  local report
-  report=$(paste -d ' ' <(printf '%s\n' "$grid") <(printf '%s\n' "$fwd_ours") \
-    <(printf '%s\n' "$fwd_theirs") <(printf '%s\n' "$inv_ours") <(printf '%s\n' "$inv_theirs") |
+  # The report's last six lines: the last differences and the count.
+  paste -d ' ' "$grid" "$fwd_ours" "$fwd_theirs" "$inv_ours" "$inv_theirs" |
     awk -v name="$name" -v tol="$tol" '
       function abs(v) { return v < 0 ? -v : v }
       function wrap(d) { while (d > 180) d -= 360; while (d < -180) d += 360; return d }
-      NF != 10 { printf "%s: unusable line: %s\n", name, $0; bad++; next }
+      function say(text) { lines[++said] = text }
+      NF != 10 { say(sprintf("%s: unusable line: %s", name, $0)); bad++; next }
       {
         n++
         dx = abs($3 - $5); dy = abs($4 - $6)
         if (dx > tol || dy > tol) {
-          printf "%s: forward %s %s: ours %s %s, proj %s %s\n", name, $1, $2, $3, $4, $5, $6; bad++
+          say(sprintf("%s: forward %s %s: ours %s %s, proj %s %s", name, $1, $2, $3, $4, $5, $6)); bad++
         }
         c = cos($2 * 3.141592653589793 / 180)
         dlon = abs(wrap($7 - $9)) * c; dlat = abs($8 - $10)
         if (dlon > 1e-8 || dlat > 1e-8) {
-          printf "%s: inverse of %s %s: ours %s %s, proj %s %s\n", name, $3, $4, $7, $8, $9, $10; bad++
+          say(sprintf("%s: inverse of %s %s: ours %s %s, proj %s %s", name, $3, $4, $7, $8, $9, $10)); bad++
         }
       }
-      END { printf "%s: %d points, %d differences\n", name, n, bad + 0; exit bad > 0 }') || failures=$((failures + 1))
-  printf '%s\n' "$report" | tail -n 6
+      END {
+        say(sprintf("%s: %d points, %d differences", name, n, bad + 0))
+        for (i = (said > 6 ? said - 5 : 1); i <= said; i++) print lines[i]
+        exit bad > 0
+      }' || failures=$((failures + 1))
   cases=$((cases + 1))
 }
 
