@@ -118,12 +118,10 @@ void TGIS_Viewer::LayerRenamed(TGIS_LayerAbstract& _layer, const std::string& _o
 }
 
 void TGIS_Viewer::Delete(const std::string& _name) {
-  const auto it = std::find_if(FItems.begin(), FItems.end(), [&_name](const auto& _layer) {
-    return foundation::SameTextAscii(_layer->Name(), _name);
-  });
-  if (it == FItems.end())
+  const auto named = FItemsByName.find(NameKey(_name));
+  if (named == FItemsByName.end())
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_LAYERNOEXIST), _name, 0);
-  TGIS_LayerAbstract* layer = it->get();
+  TGIS_LayerAbstract* layer = named->second;
   if (OnLayerDelete) OnLayerDelete(this, layer);
   FHierarchy->DeleteLayer(layer);
   if (layer->IsPersistent()) FIsModified = true;
