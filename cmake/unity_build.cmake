@@ -1,7 +1,12 @@
-# Unity build: each library and test executable compiles its files in batches, one translation
-# unit per batch, grouped by cmake/unity_groups.py so that no two files of a batch define the
-# same file-local name (a constant, a helper, a test fixture).
-if(CMAKE_UNITY_BUILD)
+# Unity build: each library and executable compiles its files in batches, one translation unit
+# per batch, grouped by cmake/unity_groups.py so that no two files of a batch define the same
+# file-local name (a constant, a helper, a test fixture).
+# The batch files are written here rather than by CMake's own unity build, whose batch files
+# include every source by its absolute path: a clone in another folder then has other batch
+# files, and the compiler cache (which hashes a source's text in its depend mode) serves none of
+# them. Ours name each source from the repository's root, found through the include path every
+# target has, so every clone's batch files read alike.
+if(CORVAXA_UNITY_BUILD)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
 
@@ -20,39 +25,59 @@ set(corvaxa_unity_separate_files
   tests/geometry/union_on_list_test.cpp
 )
 list(TRANSFORM corvaxa_unity_separate_files PREPEND ${CMAKE_SOURCE_DIR}/)
-set_source_files_properties(${corvaxa_unity_separate_files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
-# Puts the sources of `target` into batches of at most CMAKE_UNITY_BUILD_BATCH_SIZE files. The
-# files are noted here and sorted for every target at once when the top directory is done: one
-# start of the script instead of one per target (each start may cost seconds).
+# Notes the sources of `target` for batches of at most CORVAXA_UNITY_BATCH_SIZE files. A file
+# with compile definitions of its own (the tree paths) or listed above compiles alone. The files
+# are sorted for every target at once when the top directory is done: one start of the script
+# instead of one per target (each start may cost seconds).
 function(corvaxa_unity_groups target sources)
-  if(NOT CMAKE_UNITY_BUILD)
+  if(NOT CORVAXA_UNITY_BUILD)
     return()
   endif()
   foreach(source ${sources})
+    get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+    if(definitions OR source IN_LIST corvaxa_unity_separate_files)
+      continue()
+    endif()
     set_property(GLOBAL APPEND PROPERTY corvaxa_unity_sources "${target}\t${source}")
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
 
+# Writes each batch as build/unity/<target>_<batch>.cxx (only when its text changes, so that a
+# new configure rebuilds nothing), adds it to its target and keeps the batched files in the
+# target's list without compiling them there.
 function(corvaxa_assign_unity_groups)
   get_property(entries GLOBAL PROPERTY corvaxa_unity_sources)
   list(JOIN entries "\n" listing)
   file(WRITE ${CMAKE_BINARY_DIR}/unity_sources.txt "${listing}\n")
   execute_process(
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py
-            ${CMAKE_UNITY_BUILD_BATCH_SIZE} ${CMAKE_BINARY_DIR}/unity_sources.txt
+            ${CORVAXA_UNITY_BATCH_SIZE} ${CMAKE_BINARY_DIR}/unity_sources.txt
     OUTPUT_VARIABLE assignments COMMAND_ERROR_IS_FATAL ANY)
   string(REPLACE "\n" ";" assignments "${assignments}")
+  set(batches "")
   foreach(assignment ${assignments})
     string(REPLACE "\t" ";" fields "${assignment}")
     list(GET fields 0 target)
     list(GET fields 1 source)
     list(GET fields 2 batch)
-    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${target}_${batch})
+    set(batch ${target}_${batch})
+    if(NOT batch IN_LIST batches)
+      list(APPEND batches ${batch})
+      set(target_of_${batch} ${target})
+      set(text_of_${batch} "/* generated: one batch of the unity build */\n")
+    endif()
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    string(APPEND text_of_${batch} "#include \"${relative}\"\n")
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+  endforeach()
+  foreach(batch ${batches})
+    set(file ${CMAKE_BINARY_DIR}/unity/${batch}.cxx)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text_of_${batch}}" @ONLY)
+    target_sources(${target_of_${batch}} PRIVATE ${file})
   endforeach()
 endfunction()
 
-if(CMAKE_UNITY_BUILD)
+if(CORVAXA_UNITY_BUILD)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL corvaxa_assign_unity_groups)
 endif()
