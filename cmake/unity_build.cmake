@@ -44,8 +44,9 @@ function(corvaxa_unity_groups target sources)
 endfunction()
 
 # Writes each batch as build/unity/<target>_<batch>.cxx (only when its text changes, so that a
-# new configure rebuilds nothing), adds it to its target and keeps the batched files in the
-# target's list without compiling them there.
+# new configure rebuilds nothing) and puts it in its target's sources in place of the files it
+# includes. (A file may be in several targets of one folder, batched in one and not in another:
+# only the target's own list changes.)
 function(corvaxa_assign_unity_groups)
   get_property(entries GLOBAL PROPERTY corvaxa_unity_sources)
   list(JOIN entries "\n" listing)
@@ -69,12 +70,19 @@ function(corvaxa_assign_unity_groups)
     endif()
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
     string(APPEND text_of_${batch} "#include \"${relative}\"\n")
-    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+    list(APPEND batched_of_${target} ${source})
   endforeach()
   foreach(batch ${batches})
+    set(target ${target_of_${batch}})
+    if(DEFINED batched_of_${target})
+      get_target_property(sources ${target} SOURCES)
+      list(REMOVE_ITEM sources ${batched_of_${target}})
+      set_target_properties(${target} PROPERTIES SOURCES "${sources}")
+      unset(batched_of_${target})
+    endif()
     set(file ${CMAKE_BINARY_DIR}/unity/${batch}.cxx)
     file(CONFIGURE OUTPUT ${file} CONTENT "${text_of_${batch}}" @ONLY)
-    target_sources(${target_of_${batch}} PRIVATE ${file})
+    target_sources(${target} PRIVATE ${file})
   endforeach()
 endfunction()
 
