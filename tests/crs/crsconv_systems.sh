@@ -121,6 +121,31 @@ done
 run "automatic system with its latitude" "--from AUTO:42001,9001,3,52 --to 4326 -f %.4f" \
   '500000 5761037.4\n' '3.0000 52.0000 0.0000' 0
 
+# A batch prints each command's line and then what the command prints when run alone; its exit
+# status is the highest of the commands'. An error left on a shared system by one command (the
+# point off the projection's domain) reads as no error of the next command's road between two
+# equal systems, and a batch inside a batch or a line before the first command is refused.
+batch_commands=("--from 4230 --to 23031 -f %.4f" "--info 23031" "--from 4326 --to 999"
+  "-f %.0f 9807" "--wkt 32631" "--from 3857 --to 4326 -f %.1f" "--from 3857 --to 3857 -f %.1f"
+  "--mapinfo 4326")
+batch_inputs=('3 52 0\n4.5 51.5 0\n' '' '1 2 3\n' 'x\n0 0\n' '' '1e20 1e20\n' '3 52\n' '')
+batch="" alone="" alone_status=0
+for k in "${!batch_commands[@]}"; do
+  batch+="> ${batch_commands[k]}"$'\n'"$(printf '%b' "${batch_inputs[k]}")"$'\n'
+  status=0
+  # shellcheck disable=SC2086
+  out=$(printf '%b' "${batch_inputs[k]}" | "$crsconv" ${batch_commands[k]} 2>/dev/null) || status=$?
+  [ "$status" -gt "$alone_status" ] && alone_status=$status
+  alone+="> ${batch_commands[k]}"$'\n'"${out:+$out$'\n'}"
+done
+run "batch" "--batch" "$batch" "${alone%$'\n'}" "$alone_status"
+run "batch in a batch" "--batch" '> --batch\n> --resolve 4326\n' "> --batch
+> --resolve 4326
+4326 4326" 2
+run "line before the first command" "--batch" '3 52\n> --from 4326 --to 4326 -f %.0f\n3 52\n' \
+  "> --from 4326 --to 4326 -f %.0f
+3 52 0" 2
+
 if ! command -v cs2cs >/dev/null 2>&1 || ! command -v cct >/dev/null 2>&1; then
   [ "$failures" -eq 0 ] || exit 1
   echo "PROJ not installed: comparisons skipped"

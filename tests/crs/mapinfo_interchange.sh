@@ -21,9 +21,18 @@ words() {
 # 2227 is in US survey feet ("survey ft") and 3388 a Mercator with a standard parallel (type 26).
 # Not compared: 31467 (DHDN), which GDAL writes on WGS 84 (datum 104) where the engine keeps
 # MapInfo's own DHDN datum 1000 with its shift.
-for code in 4326 4230 4267 4269 4277 4283 4258 4301 4322 4148 4204 4201 23031 32631 27700 26917 \
-  32614 2227 3388; do
-  ours=$("$crsconv" --mapinfo "$code" 2>/dev/null) || continue
+codes=(4326 4230 4267 4269 4277 4283 4258 4301 4322 4148 4204 4201 23031 32631 27700 26917 32614
+  2227 3388)
+# Our clauses come from one run of crsconv (--batch; a start of the sanitized tool costs more
+# than a clause): the k-th command's output goes to $work/<k>, empty for a system it refused.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '> --mapinfo %s\n' "${codes[@]}" | "$crsconv" --batch 2>/dev/null |
+  awk -v prefix="$work/" '/^> / { if (file) close(file); file = prefix (n++); printf "" >file; next }
+    { print >file }' || true
+for k in "${!codes[@]}"; do
+  code="${codes[k]}"
+  ours=$(cat "$work/$k" 2>/dev/null) && [ -n "$ours" ] || continue
   theirs=$(gdalsrsinfo -o mapinfo "EPSG:$code" 2>/dev/null | grep Earth) || continue
   if [ "$(printf '%s\n' "$ours" | words)" != "$(printf '%s\n' "$theirs" | words)" ]; then
     printf 'FAIL %s: ours "%s", GDAL %s\n' "$code" "$ours" "$theirs"
