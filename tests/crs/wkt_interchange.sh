@@ -32,9 +32,14 @@ compare() {
   checked=$((checked + 1))
 }
 
+# PROJ's texts of a system, as projinfo gives them (proj_texts.py, one process for all systems):
+# $work/texts/CODE.wkt2 (WKT2 with the area of use), .proj (-o PROJ -q), .esri (-o WKT1_ESRI -q).
+texts="$work/texts"
+mkdir "$texts"
+
 # "lon lat 0" lines on a 3 x 3 grid inside the system's area of use (latitudes kept within 80).
 grid() {
-  projinfo "EPSG:$1" 2>/dev/null | tr -d ' ' | sed -n 's/.*BBOX\[\([-0-9.,]*\)\].*/\1/p' | head -1 |
+  tr -d ' ' <"$texts/$1.wkt2" 2>/dev/null | sed -n 's/.*BBOX\[\([-0-9.,]*\)\].*/\1/p' | head -1 |
     awk -F, '{ s = $1; w = $2; n = $3; e = $4; if (e < w) e += 360
       if (s < -80) s = -80; if (n > 80) n = 80
       for (i = 1; i <= 3; i++) for (j = 1; j <= 3; j++) {
@@ -87,6 +92,7 @@ for code in 4326 "${projected[@]}" "${geographic[@]}"; do
   done
 done
 run_batch wkt
+/usr/bin/python3 "$(dirname "$0")/proj_texts.py" "$texts" "${!wkt[@]}"
 
 # The cases: a name, the tolerances, and the files of the two sides' results, compared once the
 # conversions have run.
@@ -111,10 +117,10 @@ for code in "${projected[@]}"; do
   printf '%s\n' "$points" | cs2cs -f %.6f "$(cat "${wkt[$base]}")" "$(cat "${wkt[$code]}")" \
     >"$work/$n.ours" || true
   printf '%s\n' "$points" | # the words of the PROJ strings are cs2cs's arguments
-    cs2cs -f %.6f $(projinfo -o PROJ -q "EPSG:$base") +to $(projinfo -o PROJ -q "EPSG:$code") \
+    cs2cs -f %.6f $(cat "$texts/$base.proj") +to $(cat "$texts/$code.proj") \
     >"$work/$n.theirs" || true
   case_of "our WKT of $code read by PROJ" 0.001 0.001 "$work/$n.ours" "$work/$n.theirs"
-  projinfo -o WKT1_ESRI -q "EPSG:$code" >"$work/$code.prj"
+  cp "$texts/$code.esri" "$work/$code.prj"
   # PROJ writes projections ESRI has no name for under their EPSG names; those are no ESRI text.
   grep -q 'PROJECTION\["[A-Za-z_]*"\]' "$work/$code.prj" || continue
   add_command conversions "$points" --from "$base" --to "@$work/$code.prj" -f %.6f
@@ -136,7 +142,7 @@ for code in "${geographic[@]}"; do
     # PROJ leaves the height of a geographic 2D system alone; the engine shifts it: XY only.
     case_of "our WKT of $code shifted by PROJ" 1e-8 1e9 "$work/$n.ours" "$added"
   fi
-  projinfo -o WKT1_ESRI -q "EPSG:$code" >"$work/$code.prj"
+  cp "$texts/$code.esri" "$work/$code.prj"
   add_command conversions "$points" --from 4326 --to "@$work/$code.prj" -f %.10f
   from_file="$added"
   add_command conversions "$points" --from 4326 --to "$code" -f %.10f
