@@ -7,6 +7,8 @@
 # sanitized tool costs more than a case), PROJ's library in one process. Exits 77 (skipped) when
 # PROJ is not installed.
 set -euo pipefail
+# The tools and the comparison read and print numbers with ".", whatever the user's locale.
+export LC_ALL=C
 crsconv="$1"
 cases=$(mktemp)
 trap 'rm -f "$cases"' EXIT
