@@ -114,10 +114,11 @@ for code in "${projected[@]}"; do
   [ -n "$points" ] || continue
   n=${#names[@]}
   # A side that fails leaves lines short, which the comparison reports.
-  printf '%s\n' "$points" | cs2cs -f %.6f "$(cat "${wkt[$base]}")" "$(cat "${wkt[$code]}")" \
+  printf '%s\n' "$points" | cs2cs -f %.6f "$(<"${wkt[$base]}")" "$(<"${wkt[$code]}")" \
     >"$work/$n.ours" || true
+  # shellcheck disable=SC2046
   printf '%s\n' "$points" | # the words of the PROJ strings are cs2cs's arguments
-    cs2cs -f %.6f $(cat "$texts/$base.proj") +to $(cat "$texts/$code.proj") \
+    cs2cs -f %.6f $(<"$texts/$base.proj") +to $(<"$texts/$code.proj") \
     >"$work/$n.theirs" || true
   case_of "our WKT of $code read by PROJ" 0.001 0.001 "$work/$n.ours" "$work/$n.theirs"
   cp "$texts/$code.esri" "$work/$code.prj"
@@ -133,11 +134,11 @@ for code in "${geographic[@]}"; do
   registered "$code" || continue
   points=$(grid "$code")
   [ -n "$points" ] || continue
-  text=$(cat "${wkt[$code]}")
+  text=$(<"${wkt[$code]}")
   # Only degrees from Greenwich read the same on both sides of cs2cs.
   if [[ "$text" == *'PRIMEM["Greenwich",0],UNIT["Degree",'* && "$text" == *TOWGS84* ]]; then
     n=${#names[@]}
-    printf '%s\n' "$points" | cs2cs -f %.10f "$text" "$(cat "${wkt[4326]}")" >"$work/$n.ours" || true
+    printf '%s\n' "$points" | cs2cs -f %.10f "$text" "$(<"${wkt[4326]}")" >"$work/$n.ours" || true
     add_command conversions "$points" --from "$code" --to 4326 -f %.10f
     # PROJ leaves the height of a geographic 2D system alone; the engine shifts it: XY only.
     case_of "our WKT of $code shifted by PROJ" 1e-8 1e9 "$work/$n.ours" "$added"
@@ -152,8 +153,8 @@ done
 [ -f "$work/conversions" ] && run_batch conversions
 for n in "${!names[@]}"; do
   # shellcheck disable=SC2086
-  compare "${names[n]}" ${tolerances[n]} "$(cat "${ours[n]}" 2>/dev/null)" \
-    "$(cat "${theirs[n]}" 2>/dev/null)"
+  compare "${names[n]}" ${tolerances[n]} "$(<"${ours[n]}")" \
+    "$(<"${theirs[n]}")"
 done
 
 echo "$checked comparisons, $failures failed"
