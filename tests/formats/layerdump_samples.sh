@@ -75,14 +75,21 @@ for k in "${!names[@]}"; do
 done
 
 # Damaged copies of one sample: each must be refused as corrupt (exit 1), never crash. Each is a
-# copy of its own (d<k>.shp, .shx, .dbf), all of them given to one run of the tool.
+# copy of its own (d<k>/NAME.shp, .shx, .dbf), all of them given to one run of the tool. The
+# copies are made from writable copies of the (read-only) samples, with one cp each.
 damaged=()
 what=()
+for name in nc storms_xyz; do
+  mkdir "$work/$name"
+  cp "$samples/$name".{shp,shx,dbf} "$work/$name"
+  chmod u+w "$work/$name"/*
+done
 # fresh NAME WHAT: a new copy of the sample NAME, the damage done to it described by WHAT; sets
 # copy to the new copy's path without extension.
 fresh() {
-  copy="$work/d${#damaged[@]}"
-  for ext in shp shx dbf; do cp "$samples/$1.$ext" "$copy.$ext"; chmod u+w "$copy.$ext"; done
+  copy="$work/d${#damaged[@]}/$1"
+  mkdir "${copy%/*}"
+  cp "$work/$1"/* "${copy%/*}"
   damaged+=("$copy.shp")
   what+=("$2")
 }
