@@ -11,8 +11,8 @@ each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the sam
 drawing layer and kind, the same number of features.
 Lines placed by INSERTs: every two-point line of OGR's exploded INSERT features equals a line of
 ours that no entity of the companion's ENTITIES section names (a block-placed one; R13 hatches are
-blocks of lines whose handles the later save does not keep). Several drawings may be given, four arguments each; the exit code is the number of drawings
-with a difference."""
+blocks of lines whose handles the later save does not keep). Several drawings may be given, four
+arguments each; the exit code is the number of drawings with a difference."""
 import collections
 import csv
 import re

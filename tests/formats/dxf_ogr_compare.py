@@ -12,8 +12,8 @@ Entities on frozen or switched-off layers (LAYER flag 1, negative colour) are no
 layer, while OGR reads them: they are counted apart.
 Lines placed by INSERTs: every two-point line of OGR's exploded INSERT features equals a line of
 ours that no handle of the ENTITIES section names (a block-placed one). Kinds our layer does not
-read (DIMENSION, LEADER, ...) are counted and passed over. Several files may be given, four arguments each; the exit code is the number of files with a
-difference."""
+read (DIMENSION, LEADER, ...) are counted and passed over. Several files may be given, four
+arguments each; the exit code is the number of files with a difference."""
 import collections
 import csv
 import re
