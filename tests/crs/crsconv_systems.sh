@@ -37,6 +37,8 @@ compare "23031 -> 4230" 1e-8 0.001 \
     "$crsconv" --from 23031 --to 4230 -f %.10f)" \
   "$(printf '3 52 0\n4.5 51.5 0')"
 # run NAME "ARGS" INPUT EXPECTED_OUTPUT EXPECTED_STATUS: standard output and exit status.
+# Each run is kept by its name (ran_args, ran_input, ran_output, ran_status) for the batch check.
+declare -A ran_args=() ran_input=() ran_output=() ran_status=()
 run() {
   local status=0 out
   # shellcheck disable=SC2086
@@ -44,6 +46,7 @@ run() {
   expect "$1" "$out
 exit $status" "$4
 exit $5"
+  ran_args[$1]="$2" ran_input[$1]="$3" ran_output[$1]="$out" ran_status[$1]=$status
 }
 run "unknown code" "--from 4230 --to 999" '1 2 3\n' "" 2
 run "code 0" "--from 0 --to 4326" '1 2 3\n' "" 2
@@ -120,6 +123,28 @@ for args in "9807 ScaleFactor=0" "9807 ScaleFactor=-1" "9807 ScaleFactor=nan" \
 done
 run "automatic system with its latitude" "--from AUTO:42001,9001,3,52 --to 4326 -f %.4f" \
   '500000 5761037.4\n' '3.0000 52.0000 0.0000' 0
+
+# An error one command leaves on a shared system (the point off the projection's domain) is no
+# error of the next command's road between two equal systems.
+run "point off the domain" "--from 3857 --to 4326 -f %.1f" '1e20 1e20\n' "* * *" 1
+run "equal systems" "--from 3857 --to 3857 -f %.1f" '3 52\n' "3.0 52.0 0.0" 0
+# A batch prints each command's line and then what the command printed when run alone above; its
+# exit status is the highest of the commands'. A batch inside a batch or a line before the first
+# command is refused.
+batch="" alone="" alone_status=0
+for name in "all good" "unknown code" "projection mode keeps step too" \
+  "automatic system with its latitude" "point off the domain" "equal systems" "decimal comma"; do
+  batch+="> ${ran_args[$name]}"$'\n'"${ran_input[$name]}"
+  alone+="> ${ran_args[$name]}"$'\n'"${ran_output[$name]:+${ran_output[$name]}$'\n'}"
+  [ "${ran_status[$name]}" -gt "$alone_status" ] && alone_status=${ran_status[$name]}
+done
+run "batch" "--batch" "$batch" "${alone%$'\n'}" "$alone_status"
+run "batch in a batch" "--batch" '> --batch\n> --resolve 4326\n' "> --batch
+> --resolve 4326
+4326 4326" 2
+run "line before the first command" "--batch" '3 52\n> --from 4326 --to 4326 -f %.0f\n3 52\n' \
+  "> --from 4326 --to 4326 -f %.0f
+3 52 0" 2
 
 if ! command -v cs2cs >/dev/null 2>&1 || ! command -v cct >/dev/null 2>&1; then
   [ "$failures" -eq 0 ] || exit 1

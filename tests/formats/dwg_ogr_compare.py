@@ -11,11 +11,15 @@ each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the sam
 drawing layer and kind, the same number of features.
 Lines placed by INSERTs: every two-point line of OGR's exploded INSERT features equals a line of
 ours that no entity of the companion's ENTITIES section names (a block-placed one; R13 hatches are
-blocks of lines whose handles the later save does not keep). Exit 1 on any difference."""
+blocks of lines whose handles the later save does not keep). Several drawings may be given, four
+arguments each; the exit code is the number of drawings with a difference."""
 import collections
 import csv
 import re
 import sys
+
+sys.dont_write_bytecode = True  # the shared module leaves no cache in the source tree
+import many_files  # noqa: E402
 
 csv.field_size_limit(1 << 30)
 RELATIVE = 1e-9
@@ -183,4 +187,5 @@ def main(dxf_path, ours_path, theirs_path, name):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:5]))
+    # Several files: the arguments again for each; the exit code counts the files that differ.
+    sys.exit(many_files.run_groups(main, 4))

@@ -12,11 +12,15 @@ Entities on frozen or switched-off layers (LAYER flag 1, negative colour) are no
 layer, while OGR reads them: they are counted apart.
 Lines placed by INSERTs: every two-point line of OGR's exploded INSERT features equals a line of
 ours that no handle of the ENTITIES section names (a block-placed one). Kinds our layer does not
-read (DIMENSION, LEADER, ...) are counted and passed over. Exit 1 on any difference."""
+read (DIMENSION, LEADER, ...) are counted and passed over. Several files may be given, four
+arguments each; the exit code is the number of files with a difference."""
 import collections
 import csv
 import re
 import sys
+
+sys.dont_write_bytecode = True  # the shared module leaves no cache in the source tree
+import many_files  # noqa: E402
 
 csv.field_size_limit(1 << 30)
 RELATIVE = 1e-9
@@ -193,4 +197,5 @@ def main(dxf_path, ours_path, theirs_path, name):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:5]))
+    # Several files: the arguments again for each; the exit code counts the files that differ.
+    sys.exit(many_files.run_groups(main, 4))

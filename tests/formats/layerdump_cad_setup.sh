@@ -2,7 +2,8 @@
 #   source layerdump_cad_setup.sh LAYERDUMP SOURCE_DIR SAMPLE KIND
 # Sets layerdump, here (the scripts' folder), samples (shared/testdata/cad, found beside the
 # source tree or above it; a missing folder or SAMPLE in it fails, naming the KIND samples),
-# work (a temporary folder removed on exit) and failures=0, and defines the closing steps.
+# work (a temporary folder removed on exit) and failures=0, and defines the closing steps and
+# layerdump_each (layerdump_each.sh).
 set -uo pipefail
 export LC_ALL=C
 layerdump="$1"
@@ -18,6 +19,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+source "$here/layerdump_each.sh"
 
 # Without ogr2ogr the comparison with OGR is skipped: exit 77 when nothing failed before, else 1.
 require_ogr2ogr() {

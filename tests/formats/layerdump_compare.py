@@ -2,10 +2,14 @@
 """Compares layerdump's CSV of a file with ogr2ogr's (-f CSV -lco GEOMETRY=AS_WKT) feature by
 feature: the same field names, the same number of rows, the same WKT geometry type and structure
 with coordinates within 1e-9 relative, and equal attributes (numbers compared as numbers, so that
-"0.114" equals "0.114000000000000"). Prints each difference; exit 1 when there is one."""
+"0.114" equals "0.114000000000000"). Prints each difference. Several files may be given, three
+arguments each; the exit code is the number of files that differ."""
 import csv
 import re
 import sys
+
+sys.dont_write_bytecode = True  # the shared module leaves no cache in the source tree
+import many_files  # noqa: E402
 
 TOLERANCE = 1e-9
 
@@ -96,4 +100,5 @@ def main(ours_path, theirs_path, name):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:4]))
+    # Several files: the arguments again for each; the exit code counts the files that differ.
+    sys.exit(many_files.run_groups(main, 3))

@@ -6,22 +6,35 @@
 # Usage: layerdump_dwg.sh LAYERDUMP SOURCE_DIR.
 source "$(dirname "$0")/layerdump_cad_setup.sh" "$1" "$2" example_2000.dwg DWG
 
-while IFS= read -r f; do
-  grep -qx "file: AutoCAD DWG" <("$layerdump" --info "$f" 2>/dev/null) ||
-    { echo "FAIL $f: not opened as a drawing"; failures=$((failures + 1)); }
-done < <(find "$samples" -name '*.dwg' | sort)
+# One run of the tool over all drawings, one over those with a companion (layerdump_each).
+mapfile -t drawings < <(find "$samples" -name '*.dwg' | sort)
+layerdump_each info --info "${drawings[@]}"
+for k in "${!drawings[@]}"; do
+  grep -qx "file: AutoCAD DWG" "$work/info.$k" ||
+    { echo "FAIL ${drawings[k]}: not opened as a drawing"; failures=$((failures + 1)); }
+done
 
 require_ogr2ogr
-while IFS= read -r f; do
-  dxf="${f%.dwg}.dxf"
-  [ -f "$dxf" ] || continue
-  name="${f#"$samples"/}"
-  "$layerdump" "$f" >"$work/ours.csv" ||
-    { echo "FAIL $name: layerdump refused it"; failures=$((failures + 1)); continue; }
-  ogr2ogr -f CSV /vsistdout/ "$dxf" -lco GEOMETRY=AS_WKT >"$work/ogr.csv" 2>/dev/null ||
+paired=()
+for f in "${drawings[@]}"; do
+  [ -f "${f%.dwg}.dxf" ] && paired+=("$f")
+done
+layerdump_each dump "${paired[@]}"
+# OGR's CSV of every companion from one process (ogr_csv.py, as ogr2ogr writes it), then one
+# comparison run over all drawings.
+companions=()
+for f in "${paired[@]}"; do companions+=("${f%.dwg}.dxf"); done
+mkdir "$work/ogr"
+/usr/bin/python3 "$here/ogr_csv.py" "$work/ogr" "${companions[@]}"
+groups=()
+for k in "${!paired[@]}"; do
+  name="${paired[k]#"$samples"/}"
+  [ -s "$work/dump.$k.err" ] &&
+    { echo "FAIL $name: layerdump refused it: $(cat "$work/dump.$k.err")"; failures=$((failures + 1)); continue; }
+  [ -s "$work/ogr/$k.csv" ] ||
     { echo "FAIL $name: ogr2ogr refused the companion"; failures=$((failures + 1)); continue; }
-  /usr/bin/python3 "$here/dwg_ogr_compare.py" "$dxf" "$work/ours.csv" "$work/ogr.csv" "$name" ||
-    failures=$((failures + 1))
-done < <(find "$samples" -name '*.dwg' | sort)
+  groups+=("${companions[k]}" "$work/dump.$k" "$work/ogr/$k.csv" "$name")
+done
+/usr/bin/python3 "$here/dwg_ogr_compare.py" "${groups[@]}" || failures=$((failures + $?))
 
 finish

@@ -4,4 +4,4 @@
 add_test(NAME formats.layerdump_dxf
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/layerdump_dxf.sh $<TARGET_FILE:layerdump>
                  ${CMAKE_SOURCE_DIR})
-set_tests_properties(formats.layerdump_dxf PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
+set_tests_properties(formats.layerdump_dxf PROPERTIES SKIP_RETURN_CODE 77 LABELS "formats;c_locale")

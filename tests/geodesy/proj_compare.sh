@@ -1,73 +1,24 @@
 #!/usr/bin/env bash
-# Projects a grid of points inside each projection's validity extent with crsconv and with PROJ's
-# proj, forward and inverse, and fails when any point differs by more than 1 mm (1e-8 degree on
-# the inverse); the spherical world projections are held to 1e-6 m (tolerance and printed
-# precision are taken from TOL and FMT when set; FORWARD_ONLY compares the forward alone). Exits
-# 77 (skipped) when proj is not installed.
+# Projects a grid of points inside each projection's validity extent with crsconv and with PROJ,
+# forward and inverse, and fails when any point differs by more than 1 mm (1e-8 degree on the
+# inverse); the spherical world projections are held to 1e-6 m (tolerance and printed precision
+# are taken from TOL and FMT when set; FORWARD_ONLY compares the forward alone). The cases are
+# listed here and run by proj_compare.py: crsconv twice for all of them (a start of the
+# sanitized tool costs more than a case), PROJ's library in one process. Exits 77 (skipped) when
+# PROJ is not installed.
 set -euo pipefail
-export LC_ALL=C  # awk prints and reads numbers with "." whatever the user's locale
+# The tools and the comparison read and print numbers with ".", whatever the user's locale.
+export LC_ALL=C
 crsconv="$1"
-command -v proj >/dev/null 2>&1 || { echo "proj not installed: skipped"; exit 77; }
-
-failures=0
-cases=0
-# Each case's columns go through files: a case starts its tools and no subshells around them.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cases=$(mktemp)
+trap 'rm -f "$cases"' EXIT
 
 # compare NAME "CRSCONV ARGS" "PROJ ARGS" SX SY LON_MIN LON_MAX LON_STEP LAT_MIN LAT_MAX LAT_STEP
 # PROJ's result (X, Y) corresponds to ours as (SX*X, SY*Y); mirrored variants run PROJ with the
 # false origin negated accordingly.
 compare() {
-  local name="$1" ours="$2" theirs="$3" sx="$4" sy="$5"
-  local tol="${TOL:-0.001}" fmt="${FMT:-%.6f}"
-  local grid="$work/grid" fwd_ours="$work/fwd_ours" fwd_theirs="$work/fwd_theirs"
-  local inv_ours="$work/inv_ours" inv_theirs="$work/inv_theirs"
-  awk -v a="$6" -v b="$7" -v s="$8" -v c="$9" -v d="${10}" -v t="${11}" 'BEGIN {
-    for (lon = a; lon <= b + 1e-9; lon += s) for (lat = c; lat <= d + 1e-9; lat += t)
-      printf "%.6f %.6f\n", lon, lat }' >"$grid"
-  # shellcheck disable=SC2086
-  "$crsconv" -f "$fmt" $ours <"$grid" >"$fwd_ours"
-  # shellcheck disable=SC2086
-  proj -f "$fmt" $theirs <"$grid" |
-    awk -v sx="$sx" -v sy="$sy" -v fmt="$fmt" '{ printf fmt " " fmt "\n", sx * $1, sy * $2 }' \
-      >"$fwd_theirs"
-  if [ -n "${FORWARD_ONLY:-}" ]; then
-    # No inverse on our side: both sides stand for it with the grid itself.
-    inv_ours="$grid"
-    inv_theirs="$grid"
-  else
-    # shellcheck disable=SC2086
-    "$crsconv" -I -f %.12f $ours <"$fwd_ours" >"$inv_ours"
-    # shellcheck disable=SC2086
-    awk -v sx="$sx" -v sy="$sy" -v fmt="$fmt" '{ printf fmt " " fmt "\n", sx * $1, sy * $2 }' \
-      "$fwd_ours" | proj -I -f %.12f $theirs >"$inv_theirs"
-  fi
-  # The report's last six lines: the last differences and the count.
-  paste -d ' ' "$grid" "$fwd_ours" "$fwd_theirs" "$inv_ours" "$inv_theirs" |
-    awk -v name="$name" -v tol="$tol" '
-      function abs(v) { return v < 0 ? -v : v }
-      function wrap(d) { while (d > 180) d -= 360; while (d < -180) d += 360; return d }
-      function say(text) { lines[++said] = text }
-      NF != 10 { say(sprintf("%s: unusable line: %s", name, $0)); bad++; next }
-      {
-        n++
-        dx = abs($3 - $5); dy = abs($4 - $6)
-        if (dx > tol || dy > tol) {
-          say(sprintf("%s: forward %s %s: ours %s %s, proj %s %s", name, $1, $2, $3, $4, $5, $6)); bad++
-        }
-        c = cos($2 * 3.141592653589793 / 180)
-        dlon = abs(wrap($7 - $9)) * c; dlat = abs($8 - $10)
-        if (dlon > 1e-8 || dlat > 1e-8) {
-          say(sprintf("%s: inverse of %s %s: ours %s %s, proj %s %s", name, $3, $4, $7, $8, $9, $10)); bad++
-        }
-      }
-      END {
-        say(sprintf("%s: %d points, %d differences", name, n, bad + 0))
-        for (i = (said > 6 ? said - 5 : 1); i <= said; i++) print lines[i]
-        exit bad > 0
-      }' || failures=$((failures + 1))
-  cases=$((cases + 1))
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
+    "${TOL:-0.001}" "${FMT:-%.6f}" "${FORWARD_ONLY:+1}" "${@:6:6}" >>"$cases"
 }
 
 compare "Transverse Mercator" \
@@ -407,5 +358,4 @@ fwd "Nicolosi globular" "810117 ellps=7035 CentralMeridian=10" "+proj=nicol +lon
 fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
   "+proj=chamb +lon_0=10 +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6371000" $W
 
-echo "$((cases - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+/usr/bin/python3 "$(dirname "$0")/proj_compare.py" "$crsconv" "$cases"

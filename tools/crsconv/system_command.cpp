@@ -108,6 +108,7 @@ int convert(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
     writer.EndLine();
     _err << "crsconv: " << _why << ": " << _line << '\n';
   };
+  const bool passesThrough = _source.IsSame(&_target);
   int status = 0;
   std::string line;
   while (std::getline(_in, line)) {
@@ -122,7 +123,9 @@ int convert(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
       p.Y = degreesToUnit(p.Y, *sourceGeographic->Units());
     }
     TGIS_Point3D q = _source.ToCS3D(&_target, p);
-    if (const int error = _source.Error(); error != 0) {
+    // A road between equal systems passes the point through and leaves Error as an earlier
+    // conversion on the shared system left it (in a batch, another command's).
+    if (const int error = passesThrough ? 0 : _source.Error(); error != 0) {
       fail("error " + std::to_string(error), line);
       status = 1;
       continue;
