@@ -12,6 +12,7 @@
 
 #include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
+#include "geometry/rings_polygon.h"
 #include "geometry/topology.h"
 #include "geometry/winding_region.h"
 #include "shapes/shape_polygon.h"
@@ -142,15 +143,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
       if (!simple) rings = geometry::NonZeroWindingRegion(rings);
       if (busyUsed) OnBusy()(this, -1, -1, doBreak);
       if (doBreak || rings.empty()) return nullptr;
-      auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
-                                                        nullptr, _shp->Dimension());
-      result->Lock(gisLockProjection);
-      for (const std::vector<TGIS_Point>& ring : rings) {
-        result->AddPart();
-        for (const TGIS_Point& ptg : ring) result->AddPoint(ptg);
-      }
-      result->Unlock();
-      return result;
+      return geometry::PolygonOfRings(rings, _shp->Dimension());
     }
   }
   std::unique_ptr<TGIS_Shape> copy = MakeDetachedCopy(_shp);
