@@ -1,6 +1,8 @@
 // Buffers with 9 points per quarter circle: of a 10,000-vertex line (a wave that never crosses
-// itself) and of a 10,000-vertex star-shaped polygon, next to GEOS's buffer (C API, quadSegs 9)
-// of the same figures. Each reports its result's area, so that the two can be seen to agree.
+// itself), of a 10,000-vertex zigzag whose teeth are lower than the distance (its outline
+// crosses itself at every tooth) and of a 10,000-vertex star-shaped polygon, next to GEOS's
+// buffer (C API, quadSegs 9) of the same figures. Each reports its result's area, so that the
+// two can be seen to agree.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -28,6 +30,16 @@ const std::vector<TGIS_Point>& Wave() {
   static const std::vector<TGIS_Point> points = [] {
     std::vector<TGIS_Point> out;
     for (int i = 0; i < kVertices; ++i) out.push_back({i * 1.0, 50 * std::sin(i * 0.05)});
+    return out;
+  }();
+  return points;
+}
+
+// Teeth 1 high and 1 apart.
+const std::vector<TGIS_Point>& Zigzag() {
+  static const std::vector<TGIS_Point> points = [] {
+    std::vector<TGIS_Point> out;
+    for (int i = 0; i < kVertices; ++i) out.push_back({i * 1.0, (i % 2) * 1.0});
     return out;
   }();
   return points;
@@ -63,8 +75,8 @@ std::unique_ptr<Shape> ShapeOf(const std::vector<TGIS_Point>& _points) {
 // earlier case left mapped (which would favour whichever case comes later).
 void ReturnFreePages() { malloc_trim(0); }
 
-void BM_BufferLine_Corvaxa(benchmark::State& state) {
-  auto line = ShapeOf<TGIS_ShapeArc>(Wave());
+void BufferLineWithCorvaxa(benchmark::State& state, const std::vector<TGIS_Point>& _points) {
+  auto line = ShapeOf<TGIS_ShapeArc>(_points);
   ReturnFreePages();
   for (auto _ : state) {
     TGIS_Topology engine;
@@ -75,7 +87,12 @@ void BM_BufferLine_Corvaxa(benchmark::State& state) {
   const auto result = engine.MakeBuffer(line.get(), kDistance);
   state.counters["area"] = result ? result->Area() : 0;
 }
+
+void BM_BufferLine_Corvaxa(benchmark::State& state) { BufferLineWithCorvaxa(state, Wave()); }
 BENCHMARK(BM_BufferLine_Corvaxa)->Unit(benchmark::kMillisecond);
+
+void BM_BufferZigzag_Corvaxa(benchmark::State& state) { BufferLineWithCorvaxa(state, Zigzag()); }
+BENCHMARK(BM_BufferZigzag_Corvaxa)->Unit(benchmark::kMillisecond);
 
 void BM_BufferPolygon_Corvaxa(benchmark::State& state) {
   auto polygon = ShapeOf<TGIS_ShapePolygon>(Star());
@@ -104,6 +121,23 @@ GEOSCoordSequence* Sequence(GEOSContextHandle_t _context, const std::vector<TGIS
   return seq;
 }
 
+// Times GEOS's buffer of the input, which it then frees with the context.
+void TimeGeosBuffer(benchmark::State& state, GEOSContextHandle_t _context, GEOSGeometry* _input) {
+  ReturnFreePages();
+  for (auto _ : state) {
+    GEOSGeometry* result = GEOSBuffer_r(_context, _input, kDistance, 9);
+    benchmark::DoNotOptimize(result);
+    GEOSGeom_destroy_r(_context, result);
+  }
+  GEOSGeometry* result = GEOSBuffer_r(_context, _input, kDistance, 9);
+  double area = 0;
+  GEOSArea_r(_context, result, &area);
+  GEOSGeom_destroy_r(_context, result);
+  state.counters["area"] = area;
+  GEOSGeom_destroy_r(_context, _input);
+  GEOS_finish_r(_context);
+}
+
 void BufferWithGeos(benchmark::State& state, bool _polygon) {
   GEOSContextHandle_t context = GEOS_init_r();
   GEOSGeometry* input =
@@ -111,23 +145,18 @@ void BufferWithGeos(benchmark::State& state, bool _polygon) {
                      context, GEOSGeom_createLinearRing_r(context, Sequence(context, Star(), true)),
                      nullptr, 0)
                : GEOSGeom_createLineString_r(context, Sequence(context, Wave(), false));
-  ReturnFreePages();
-  for (auto _ : state) {
-    GEOSGeometry* result = GEOSBuffer_r(context, input, kDistance, 9);
-    benchmark::DoNotOptimize(result);
-    GEOSGeom_destroy_r(context, result);
-  }
-  GEOSGeometry* result = GEOSBuffer_r(context, input, kDistance, 9);
-  double area = 0;
-  GEOSArea_r(context, result, &area);
-  GEOSGeom_destroy_r(context, result);
-  state.counters["area"] = area;
-  GEOSGeom_destroy_r(context, input);
-  GEOS_finish_r(context);
+  TimeGeosBuffer(state, context, input);
 }
 
 void BM_BufferLine_Geos(benchmark::State& state) { BufferWithGeos(state, false); }
 BENCHMARK(BM_BufferLine_Geos)->Unit(benchmark::kMillisecond);
+
+void BM_BufferZigzag_Geos(benchmark::State& state) {
+  GEOSContextHandle_t context = GEOS_init_r();
+  TimeGeosBuffer(state, context,
+                 GEOSGeom_createLineString_r(context, Sequence(context, Zigzag(), false)));
+}
+BENCHMARK(BM_BufferZigzag_Geos)->Unit(benchmark::kMillisecond);
 
 void BM_BufferPolygon_Geos(benchmark::State& state) { BufferWithGeos(state, true); }
 BENCHMARK(BM_BufferPolygon_Geos)->Unit(benchmark::kMillisecond);

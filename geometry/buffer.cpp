@@ -1,14 +1,20 @@
 // The buffer of a shape: a circle around every lone point and an outline around every segment,
 // merged chunk by chunk, the chunk results in groups, and for a polygon joined with (or cut from)
-// the polygon itself. A line part whose whole outline is a simple ring needs no merging.
+// the polygon itself. A line is buffered at once instead: each part's outline (a circle for a
+// part of one point) winds around all its buffer covers, so the region the outlines wind around
+// together is the buffer; a single outline that is a simple ring is that region as it stands.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
+#include "geometry/rings_polygon.h"
 #include "geometry/topology.h"
+#include "geometry/winding_region.h"
 #include "shapes/shape_polygon.h"
 
 namespace {
@@ -61,12 +67,6 @@ class PartBuffer {
     return MergePieces(engine, pieces);
   }
 
-  // The buffer of a line part drawn as one outline; empty when that outline is not a simple ring.
-  std::vector<TGIS_Point> Outline() const {
-    if (shape.ShapeType() != gisShapeTypeArc) return {};
-    return geometry::BufferChainOutline(circle, r, Chain(shape, part));
-  }
-
   // The merge of the pieces of segments `_chunk.First` to `_chunk.Last`.
   std::unique_ptr<TGIS_Shape> Chunk(const geometry::BufferChunk& _chunk) {
     const TGIS_ShapeType type = shape.ShapeType();
@@ -95,31 +95,55 @@ class PartBuffer {
   double r;
 };
 
+// The outline of every part of a line: its chain's, or the circle round a part of one point;
+// empty when some chain cannot be drawn (its coordinates are out of reach).
+std::vector<std::vector<TGIS_Point>> LineOutlines(const TGIS_Shape& _line,
+                                                  const std::vector<TGIS_Point>& _template,
+                                                  double _r) {
+  std::vector<std::vector<TGIS_Point>> outlines;
+  for (int part = 0; part < _line.GetNumParts(); ++part) {
+    if (_line.GetPartSize(part) == 0) continue;
+    std::vector<TGIS_Point> chain = Chain(_line, part);
+    const TGIS_Point first = chain.front();
+    if (!std::isfinite(first.X) || !std::isfinite(first.Y)) return {};
+    const bool single = std::all_of(chain.begin(), chain.end(), [&](const TGIS_Point& _p) {
+      return _p.X == first.X && _p.Y == first.Y;
+    });
+    outlines.push_back(single ? geometry::BufferCircle(_template, first)
+                              : geometry::BufferChainCurve(_template, _r, std::move(chain)));
+    if (outlines.back().empty()) return {};
+  }
+  return outlines;
+}
+
 }  // namespace
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
                                                       int _pi2_points, bool _fixshape) {
-  if (_shp && _dist > 0 && _shp->ShapeType() == gisShapeTypeArc && !_shp->IsEmpty() &&
-      _shp->GetNumParts() == 1) {
-    // A line of one part whose outline is a simple ring needs neither a working copy nor merging.
-    const std::vector<TGIS_Point> outline = geometry::BufferChainOutline(
-        geometry::BufferCircleTemplate(_dist, _pi2_points < 1 ? kBufferQuarterPoints : _pi2_points),
-        _dist, Chain(*_shp, 0));
-    if (!outline.empty()) {
+  if (_shp && _dist > 0 && std::isfinite(_dist) && _shp->ShapeType() == gisShapeTypeArc &&
+      !_shp->IsEmpty()) {
+    // Straight from the source's points: neither a working copy nor merging.
+    const std::vector<TGIS_Point> circle =
+        geometry::BufferCircleTemplate(_dist, _pi2_points < 1 ? kBufferQuarterPoints : _pi2_points);
+    std::vector<std::vector<TGIS_Point>> rings;
+    if (_shp->GetNumParts() == 1) {
+      std::vector<TGIS_Point> outline =
+          geometry::BufferChainOutline(circle, _dist, Chain(*_shp, 0));
+      if (!outline.empty()) rings.push_back(std::move(outline));
+    }
+    const bool simple = !rings.empty();
+    if (!simple) rings = LineOutlines(*_shp, circle, _dist);
+    if (!rings.empty()) {
       doBreak = false;
       busyUsed = static_cast<bool>(OnBusy());
       fullProgress = 3 * _shp->GetNumPoints();
       inProgress = _shp->GetNumPoints() - 1;
       ReportProgress(0);
-      if (busyUsed) OnBusy()(this, -1, -1, doBreak);
       if (doBreak) return nullptr;
-      auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
-                                                        nullptr, _shp->Dimension());
-      result->Lock(gisLockProjection);
-      result->AddPart();
-      for (const TGIS_Point& ptg : outline) result->AddPoint(ptg);
-      result->Unlock();
-      return result;
+      if (!simple) rings = geometry::NonZeroWindingRegion(rings);
+      if (busyUsed) OnBusy()(this, -1, -1, doBreak);
+      if (doBreak || rings.empty()) return nullptr;
+      return geometry::PolygonOfRings(rings, _shp->Dimension());
     }
   }
   std::unique_ptr<TGIS_Shape> copy = MakeDetachedCopy(_shp);
@@ -149,13 +173,6 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     std::vector<std::unique_ptr<TGIS_Shape>> merged;
     if (!polygon && size == 1) {
       merged.push_back(pieces.LonePoint());
-    } else if (std::vector<TGIS_Point> outline =
-                   parts > 1 ? pieces.Outline() : std::vector<TGIS_Point>{};
-               !outline.empty()) {
-      inProgress += size - 1;
-      ReportProgress(0);
-      if (doBreak) return nullptr;
-      merged.push_back(Piece(outline));
     } else {
       for (const geometry::BufferChunk& chunk : geometry::BufferChunks(size - 2)) {
         merged.push_back(pieces.Chunk(chunk));

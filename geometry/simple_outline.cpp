@@ -6,12 +6,12 @@
 namespace geometry {
 namespace {
 
-// An entry of the search: segment `Index` of the ring (from its point Index to the next), or,
-// with Index -1, the cut corner `Corner` as a whole.
-struct Piece {
+// A box around a segment, a run of segments or a cut corner.
+struct Box {
   double XMin = 0, XMax = 0, YMin = 0, YMax = 0;
-  int Index = -1;
-  int Corner = -1;
+  bool Overlaps(const Box& _other) const {
+    return !(_other.XMax < XMin || _other.XMin > XMax || _other.YMax < YMin || _other.YMin > YMax);
+  }
 };
 
 struct Segment {
@@ -53,114 +53,184 @@ bool FoldsBack(const Segment& _s, const Segment& _t) {
   return dot < 0 && std::fabs(cross) <= 1e-9 * -dot;
 }
 
-}  // namespace
+// The search: the ring cut into runs of consecutive segments along which X strictly grows or
+// strictly falls (a vertical segment is a run of its own). Two segments of one run overlap in X
+// only when they follow each other, so only segments of different runs need meeting, and of two
+// runs only those whose spans in X overlap: a walk along both in order of X finds them.
+class SimplicitySearch {
+ public:
+  SimplicitySearch(const std::vector<TGIS_Point>& _ring, const std::vector<CutCorner>& _corners)
+      : ring(_ring),
+        corners(_corners),
+        n(static_cast<int>(_ring.size())),
+        budget(64LL * (n + static_cast<long long>(_corners.size())) + 4096) {}
 
-bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<CutCorner>& _corners) {
-  const int n = static_cast<int>(_ring.size());
-  if (n < 3) return false;
-  const auto segment = [&](int _i) {
-    return Segment{_ring[static_cast<std::size_t>(_i)],
-                   _ring[static_cast<std::size_t>((_i + 1) % n)]};
-  };
-  // Entries 0 to n - 1 are the ring's segments, the others the cut corners; their boxes are
-  // worked out when needed rather than held.
-  const std::size_t total = static_cast<std::size_t>(n) + _corners.size();
-  const auto pieceAt = [&](std::size_t _k) {
-    if (_k < static_cast<std::size_t>(n)) {
-      const Segment s = segment(static_cast<int>(_k));
-      return Piece{std::min(s.A.X, s.B.X), std::max(s.A.X, s.B.X), std::min(s.A.Y, s.B.Y),
-                   std::max(s.A.Y, s.B.Y), static_cast<int>(_k),   -1};
+  bool Simple() {
+    for (int k = 0; k < n; ++k)
+      if (FoldsBack(At(k), At((k + 1) % n))) return false;
+    CutRuns();
+    // Runs and corners as entries of a sweep by the left ends of their boxes.
+    const int entries = static_cast<int>(runs.size() + corners.size());
+    std::vector<std::pair<double, int>> order;
+    order.reserve(static_cast<std::size_t>(entries));
+    for (int e = 0; e < entries; ++e) order.push_back({EntryBox(e).XMin, e});
+    std::sort(order.begin(), order.end());
+    std::vector<int> active;
+    for (const auto& [left, e] : order) {
+      const Box box = EntryBox(e);
+      std::size_t kept = 0;
+      for (std::size_t a = 0; a < active.size(); ++a) {
+        const int other = active[a];
+        const Box otherBox = EntryBox(other);
+        if (otherBox.XMax < left) continue;
+        active[kept++] = other;
+        if (!box.Overlaps(otherBox)) continue;
+        if (!EntriesApart(e, other)) return false;
+      }
+      active.resize(kept);
+      active.push_back(e);
     }
-    const CutCorner& corner = _corners[_k - static_cast<std::size_t>(n)];
-    Piece piece{
-        corner.Corners[0].X,     corner.Corners[0].X, corner.Corners[0].Y, corner.Corners[0].Y, -1,
-        static_cast<int>(_k) - n};
-    for (const TGIS_Point& p : corner.Corners) {
-      piece.XMin = std::min(piece.XMin, p.X);
-      piece.XMax = std::max(piece.XMax, p.X);
-      piece.YMin = std::min(piece.YMin, p.Y);
-      piece.YMax = std::max(piece.YMax, p.Y);
+    return true;
+  }
+
+ private:
+  struct Run {
+    int First = 0;  // its segments are First, First + 1, ... (round the ring), Count of them
+    int Count = 0;
+    bool Falling = false;
+    Box Bounds;
+  };
+
+  Segment At(int _k) const {
+    return {ring[static_cast<std::size_t>(_k)], ring[static_cast<std::size_t>((_k + 1) % n)]};
+  }
+  Box BoxOf(int _k) const {
+    const Segment s = At(_k);
+    return {std::min(s.A.X, s.B.X), std::max(s.A.X, s.B.X), std::min(s.A.Y, s.B.Y),
+            std::max(s.A.Y, s.B.Y)};
+  }
+  int Direction(int _k) const {
+    const double dx =
+        ring[static_cast<std::size_t>((_k + 1) % n)].X - ring[static_cast<std::size_t>(_k)].X;
+    return dx > 0 ? 1 : (dx < 0 ? -1 : 0);
+  }
+  // The run's `_u`-th segment from the left.
+  int InRun(const Run& _run, int _u) const {
+    return (_run.First + (_run.Falling ? _run.Count - 1 - _u : _u)) % n;
+  }
+
+  void CutRuns() {
+    int start = 0;
+    while (start < n && Direction(start) != 0 && Direction(start) == Direction((start + n - 1) % n))
+      ++start;
+    if (start == n) start = 0;
+    for (int done = 0; done < n;) {
+      const int first = (start + done) % n;
+      const int direction = Direction(first);
+      Run run{first, 1, direction < 0, BoxOf(first)};
+      while (direction != 0 && done + run.Count < n &&
+             Direction((first + run.Count) % n) == direction) {
+        const Box box = BoxOf((first + run.Count) % n);
+        run.Bounds.XMin = std::min(run.Bounds.XMin, box.XMin);
+        run.Bounds.XMax = std::max(run.Bounds.XMax, box.XMax);
+        run.Bounds.YMin = std::min(run.Bounds.YMin, box.YMin);
+        run.Bounds.YMax = std::max(run.Bounds.YMax, box.YMax);
+        ++run.Count;
+      }
+      done += run.Count;
+      runs.push_back(run);
     }
-    return piece;
-  };
-  // The sweep's order: strips of equal width in X by the entries' left ends (a counting sort,
-  // monotone in the left end), and in each strip the smallest left end, below which nothing
-  // later reaches.
-  const std::size_t strips = total / 4 + 1;
-  double x0 = pieceAt(0).XMin;
-  double x1 = x0;
-  for (std::size_t k = 0; k < total; ++k) {
-    const double left = pieceAt(k).XMin;
-    x0 = std::min(x0, left);
-    x1 = std::max(x1, left);
   }
-  const double width = (x1 - x0) / static_cast<double>(strips);
-  const auto stripOf = [&](double _left) -> std::size_t {
-    const double f = (_left - x0) / width;
-    return f >= static_cast<double>(strips - 1) ? strips - 1
-                                                : (f > 0 ? static_cast<std::size_t>(f) : 0);
-  };
-  std::vector<std::size_t> start(strips + 1, 0);
-  std::vector<double> stripLeft(strips, x1);
-  for (std::size_t k = 0; k < total; ++k) {
-    const double left = pieceAt(k).XMin;
-    const std::size_t strip = stripOf(left);
-    ++start[strip + 1];
-    stripLeft[strip] = std::min(stripLeft[strip], left);
+
+  Box CornerBox(const CutCorner& _corner) const {
+    Box box{_corner.Corners[0].X, _corner.Corners[0].X, _corner.Corners[0].Y, _corner.Corners[0].Y};
+    for (const TGIS_Point& p : _corner.Corners) {
+      box.XMin = std::min(box.XMin, p.X);
+      box.XMax = std::max(box.XMax, p.X);
+      box.YMin = std::min(box.YMin, p.Y);
+      box.YMax = std::max(box.YMax, p.Y);
+    }
+    return box;
   }
-  for (std::size_t k = 0; k < strips; ++k) start[k + 1] += start[k];
-  std::vector<int> order(total);
-  {
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (std::size_t k = 0; k < total; ++k)
-      order[next[stripOf(pieceAt(k).XMin)]++] = static_cast<int>(k);
+  // Entries below the number of runs are runs, the others cut corners.
+  Box EntryBox(int _e) const {
+    const auto e = static_cast<std::size_t>(_e);
+    return e < runs.size() ? runs[e].Bounds : CornerBox(corners[e - runs.size()]);
+  }
+
+  // The first of the run's segments (from the left) that reaches `_x`.
+  int FirstReaching(const Run& _run, double _x) const {
+    int low = 0;
+    int high = _run.Count;
+    while (low < high) {
+      const int mid = (low + high) / 2;
+      if (BoxOf(InRun(_run, mid)).XMax < _x)
+        low = mid + 1;
+      else
+        high = mid;
+    }
+    return low;
+  }
+
+  // False when two entries meet where they may not.
+  bool EntriesApart(int _e, int _f) {
+    const auto runCount = static_cast<int>(runs.size());
+    if (_e >= runCount && _f >= runCount) return true;  // cut corners may overlap each other
+    if (_e >= runCount || _f >= runCount) {
+      const int corner = (_e >= runCount ? _e : _f) - runCount;
+      const Run& run = runs[static_cast<std::size_t>(_e >= runCount ? _f : _e)];
+      const Box box = CornerBox(corners[static_cast<std::size_t>(corner)]);
+      for (int u = FirstReaching(run, box.XMin); u < run.Count; ++u) {
+        const int k = InRun(run, u);
+        const Box segment = BoxOf(k);
+        if (segment.XMin > box.XMax) break;
+        if (!segment.Overlaps(box)) continue;
+        if (--budget < 0 || CrossesCorner(k, corner)) return false;
+      }
+      return true;
+    }
+    const Run& a = runs[static_cast<std::size_t>(_e)];
+    const Run& b = runs[static_cast<std::size_t>(_f)];
+    int v0 = FirstReaching(b, a.Bounds.XMin);
+    for (int u = FirstReaching(a, b.Bounds.XMin); u < a.Count; ++u) {
+      const int i = InRun(a, u);
+      const Box first = BoxOf(i);
+      if (first.XMin > b.Bounds.XMax) break;
+      while (v0 < b.Count && BoxOf(InRun(b, v0)).XMax < first.XMin) ++v0;
+      for (int v = v0; v < b.Count; ++v) {
+        const int j = InRun(b, v);
+        const Box second = BoxOf(j);
+        if (second.XMin > first.XMax) break;
+        if (!first.Overlaps(second) || (i + 1) % n == j || (j + 1) % n == i) continue;
+        if (--budget < 0 || Meet(At(i), At(j))) return false;
+      }
+    }
+    return true;
   }
 
   // A ring segment against a cut corner: it may only touch the corner at the cut, and only when
   // it is one of the two segments there.
-  const auto crossesCorner = [&](int _index, int _corner) {
-    const CutCorner& corner = _corners[static_cast<std::size_t>(_corner)];
+  bool CrossesCorner(int _index, int _corner) const {
+    const CutCorner& corner = corners[static_cast<std::size_t>(_corner)];
     if (_index == corner.Cut || (_index + 1) % n == corner.Cut) return false;
-    const Segment s = segment(_index);
+    const Segment s = At(_index);
     for (std::size_t k = 0; k < 4; ++k)
       if (Meet(s, {corner.Corners[k], corner.Corners[(k + 1) % 4]})) return true;
     return false;
-  };
-  // Entries whose extent in X still reaches the sweep, tested against each new one.
-  std::vector<Piece> active;
-  long long budget = 64LL * static_cast<long long>(total) + 4096;
-  for (const int k : order) {
-    const Piece piece = pieceAt(static_cast<std::size_t>(k));
-    const double left = stripLeft[stripOf(piece.XMin)];
-    std::size_t kept = 0;
-    for (std::size_t a = 0; a < active.size(); ++a) {
-      const Piece other = active[a];
-      if (other.XMax < left) continue;
-      active[kept++] = other;
-      if (other.XMax < piece.XMin || other.XMin > piece.XMax || other.YMax < piece.YMin ||
-          other.YMin > piece.YMax)
-        continue;
-      if (piece.Index < 0 && other.Index < 0) continue;  // cut corners may overlap each other
-      if (--budget < 0) return false;
-      if (piece.Index < 0 || other.Index < 0) {
-        if (piece.Index < 0 ? crossesCorner(other.Index, piece.Corner)
-                            : crossesCorner(piece.Index, other.Corner))
-          return false;
-        continue;
-      }
-      const int i = piece.Index;
-      const int j = other.Index;
-      if ((i + 1) % n == j || (j + 1) % n == i) {
-        const bool iFirst = (i + 1) % n == j;
-        if (FoldsBack(segment(iFirst ? i : j), segment(iFirst ? j : i))) return false;
-        continue;
-      }
-      if (Meet(segment(i), segment(j))) return false;
-    }
-    active.resize(kept);
-    active.push_back(piece);
   }
-  return true;
+
+  const std::vector<TGIS_Point>& ring;
+  const std::vector<CutCorner>& corners;
+  int n;
+  long long budget;
+  std::vector<Run> runs;
+};
+
+}  // namespace
+
+bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<CutCorner>& _corners) {
+  if (_ring.size() < 3) return false;
+  return SimplicitySearch(_ring, _corners).Simple();
 }
 
 }  // namespace geometry

@@ -13,6 +13,7 @@
 #include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
 #include "geometry/union_on_list.h"
+#include "geometry/winding_region.h"
 #include "overlay_fixtures.h"
 #include "relate_fixtures.h"
 
@@ -159,6 +160,41 @@ TEST(BufferOutline, OutlinesThatWouldNotBeSimpleAreLeftToTheMerge) {
   }
 }
 
+TEST(BufferOutline, AnOutlineThatCrossesItselfWindsAroundTheUnionOfThePieces) {
+  const auto t = geometry::BufferCircleTemplate(1, 9);
+  Ring zigzag;
+  for (int k = 0; k < 60; ++k) zigzag.push_back({k * 0.3, (k % 2) * 0.5});
+  Ring spiral;
+  for (int k = 0; k < 120; ++k) {
+    const double angle = k * 0.2;
+    spiral.push_back({0.4 * angle * std::cos(angle), 0.4 * angle * std::sin(angle)});
+  }
+  struct Case {
+    const char* name;
+    Ring chain;
+    double r;
+  };
+  const Case cases[] = {
+      {"turns straight back", {{0, 0}, {10, 0}, {5, 0}}, 1},
+      {"hairpin narrower than the buffer", {{0, 0}, {10, 0}, {10, 1}, {0, 1}}, 1},
+      {"ends near its start", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 1.5}}, 1},
+      {"crosses itself", {{0, 0}, {10, 0}, {10, 10}, {5, -10}}, 1},
+      {"short segments round a sharp inner turn", {{0, 0}, {1, 0}, {1, 1}}, 5},
+      {"zigzag lower than the distance", zigzag, 1},
+      {"spiral tighter than the distance", spiral, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto circle = geometry::BufferCircleTemplate(c.r, 9);
+    const Ring curve = geometry::BufferChainCurve(circle, c.r, c.chain);
+    ASSERT_FALSE(curve.empty());
+    double area = 0;
+    for (const Ring& ring : geometry::NonZeroWindingRegion({curve})) area -= SignedArea(ring);
+    EXPECT_NEAR(area, PiecesArea(c.chain, circle, c.r), 1e-3 * area);
+  }
+  EXPECT_TRUE(geometry::BufferChainCurve(t, 1, {{2, 2}, {2, 2}}).empty());
+}
+
 TEST(MakeBuffer, DistanceZeroGivesADetachedCopy) {
   TGIS_Topology engine;
   auto line = Line({{{0, 0}, {3, 4}}});
@@ -212,6 +248,24 @@ TEST(MakeBuffer, LinesGiveCapsulesAndLonePointsCircles) {
   auto circles = engine.MakeBuffer(points.get(), 1);
   ASSERT_TRUE(circles);
   EXPECT_EQ(circles->GetNumParts(), 2);
+}
+
+TEST(MakeBuffer, ALineCrossingItselfKeepsTheHoleOfItsLoop) {
+  TGIS_Topology engine;
+  // Out along the bottom, round a 10 by 10 loop and down across the start.
+  auto curl = Line({{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, -10}}});
+  auto buffered = engine.MakeBuffer(curl.get(), 1);
+  ASSERT_TRUE(buffered);
+  const std::vector<Ring> rings = PartsOf(*buffered);
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_LT(SignedArea(rings[0]), 0);
+  EXPECT_NEAR(SignedArea(rings[1]), 8 * 8, 1e-9);  // the loop's inside, 1 in from each side
+  // Parts of a line that overlap are buffered as one area; one far away stays apart.
+  auto parts = Line({{{0, 0}, {10, 0}}, {{5, -5}, {5, 5}}, {{30, 0}, {40, 0}}, {{50, 50}}});
+  auto joined = engine.MakeBuffer(parts.get(), 1);
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->GetNumParts(), 3);
+  EXPECT_NEAR(Area(joined.get()), (20 + kUnitCircleArea) * 3 - 4 + kUnitCircleArea, 1e-9);
 }
 
 TEST(MakeBuffer, PolygonsGrowAndShrink) {

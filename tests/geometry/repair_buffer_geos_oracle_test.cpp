@@ -1,12 +1,14 @@
 // Repair, buffers and hulls against GEOS: self-crossing and overlapping rings repaired as
 // GEOSMakeValid repairs them (the area between the two within 1e-9 of the bounding box), line
 // and polygon buffers within 1e-3 of GEOS's area with quadSegs 9 (smooth lines, whose outline is
-// drawn at once, also within 2e-3 by the area between the two), and hulls with GEOS's corners.
+// drawn at once, also within 2e-3 by the area between the two; lines whose outline crosses
+// itself within 2e-4 by that area with 90 points a quarter), and hulls with GEOS's corners.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <utility>
 
@@ -172,6 +174,91 @@ TEST_F(RepairOracle, SmoothLinesDrawnAtOnceCoverWhatGeosCovers) {
   }
   EXPECT_GE(drawn, 30);
 }
+
+TEST_F(RepairOracle, SelfCrossingLinesCoverWhatGeosCovers) {
+  // Lines whose outline crosses itself: zigzags tighter than the distance, spirals, coils that
+  // run round several times and random walks. The region must agree with GEOS's, and where the
+  // figure leaves clear holes (a coil's middle, a curl's loop) so must the count of outer rings
+  // and holes.
+  for (int sample = 0; sample < 80; ++sample) {
+    SCOPED_TRACE(testing::Message() << "sample " << sample);
+    Ring chain;
+    double r = 1;
+    bool clearHoles = false;
+    switch (sample % 5) {
+      case 0: {  // a zigzag whose teeth are lower than the distance
+        const double amplitude = Uniform(0.2, 3);
+        const double step = Uniform(0.1, 2);
+        for (int k = 0; k < Integer(3, 400); ++k) chain.push_back({k * step, (k % 2) * amplitude});
+        r = Uniform(amplitude, 4 * amplitude);
+        break;
+      }
+      case 1: {  // a spiral whose turns may lie closer than twice the distance
+        const double spacing = Uniform(1, 10);
+        const int count = Integer(20, 600);
+        for (int k = 0; k < count; ++k) {
+          const double angle = k * 0.15;
+          const double radius = spacing * angle / (2 * std::numbers::pi);
+          chain.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+        }
+        r = Uniform(0.1, spacing);
+        break;
+      }
+      case 2: {  // a coil round a circle several times, its turns crossing each other
+        const double radius = Uniform(20, 60);
+        const int turns = Integer(2, 5);
+        const int perTurn = Integer(12, 90);
+        for (int k = 0; k <= turns * perTurn; ++k) {
+          const double angle = 2 * std::numbers::pi * k / perTurn;
+          const double rk = radius + 0.4 * std::sin(1.37 * angle);
+          chain.push_back({rk * std::cos(angle), rk * std::sin(angle)});
+        }
+        r = Uniform(0.5, 4);
+        clearHoles = true;
+        break;
+      }
+      case 3: {  // a curl: out, round a loop and on across its own start
+        const double size = Uniform(10, 40);
+        chain = {{0, 0}, {2 * size, 0}, {2 * size, size}, {size, size}, {size, -size}};
+        r = Uniform(0.5, size / 4);
+        clearHoles = true;
+        break;
+      }
+      default: {  // a random walk of many short steps
+        chain = {{0, 0}};
+        for (int k = 0; k < Integer(20, 300); ++k)
+          chain.push_back({chain.back().X + Uniform(-5, 5), chain.back().Y + Uniform(-5, 5)});
+        r = Uniform(0.2, 6);
+        break;
+      }
+    }
+    TGIS_Topology engine;
+    auto ours = engine.MakeBuffer(Line({chain}).get(), r);
+    ASSERT_TRUE(ours);
+    GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsLine(chain), r, 9));
+    const double expected = Area(theirs);
+    EXPECT_NEAR(Area(EvenOdd(PartsOf(*ours))), expected, 1e-3 * expected) << "distance " << r;
+    // Outlines made mostly of arcs part from GEOS's by how each places its arc points; with 90
+    // points a quarter that is a hundredth as much, and the regions themselves must agree.
+    auto fine = engine.MakeBuffer(Line({chain}).get(), r, 90);
+    ASSERT_TRUE(fine);
+    GEOSGeometry* mine = EvenOdd(PartsOf(*fine));
+    GEOSGeometry* fineTheirs = Keep(GEOSBuffer_r(context, AsLine(chain), r, 90));
+    EXPECT_LE(Area(Keep(GEOSSymDifference_r(context, mine, fineTheirs))), 2e-4 * Area(fineTheirs))
+        << "distance " << r;
+    if (!clearHoles) continue;
+    int outer = 0;
+    int holes = 0;
+    for (const Ring& ring : PartsOf(*ours)) (SignedArea(ring) < 0 ? outer : holes) += 1;
+    int theirOuter = GEOSGetNumGeometries_r(context, theirs);
+    int theirHoles = 0;
+    for (int k = 0; k < theirOuter; ++k)
+      theirHoles += GEOSGetNumInteriorRings_r(context, GEOSGetGeometryN_r(context, theirs, k));
+    EXPECT_EQ(outer, theirOuter) << "distance " << r;
+    EXPECT_EQ(holes, theirHoles) << "distance " << r;
+  }
+}
+
 
 TEST_F(RepairOracle, HullsHaveGeosCorners) {
   for (int sample = 0; sample < 200; ++sample) {

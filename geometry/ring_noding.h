@@ -1,0 +1,32 @@
+#pragma once
+
+// Closed rings cut against themselves and each other: wherever two of their segments cross,
+// touch or run along each other both get a node there, points closer than a hair are one node,
+// and what is left is a graph of edges between nodes, each counting how often the rings run
+// along it.
+
+#include <vector>
+
+#include "foundation/point.h"
+
+namespace geometry {
+
+struct NodedRings {
+  struct Edge {
+    int From = 0;
+    int To = 0;
+    // The rings' runs from `From` to `To` less their runs the other way.
+    int Count = 0;
+  };
+  std::vector<TGIS_Point> Nodes;
+  // Each pair of nodes once, From below To; an edge whose runs cancel out is kept, so that the
+  // graph stays as connected as the rings.
+  std::vector<Edge> Edges;
+};
+
+// The graph of the closed rings (each ring's last point joined to its first; rings of fewer
+// than two points are left out). The hair is a small share of the rings' extent and of the
+// size of their coordinates.
+NodedRings NodeRings(const std::vector<std::vector<TGIS_Point>>& _rings);
+
+}  // namespace geometry

@@ -1,0 +1,313 @@
+#include "geometry/winding_region.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+#include "geometry/ring_noding.h"
+
+namespace geometry {
+namespace {
+namespace winding {
+
+using Ring = std::vector<TGIS_Point>;
+
+// A number that grows with the direction's angle counter-clockwise from east, in [0, 4).
+double PseudoAngle(double _dx, double _dy) {
+  if (_dx == 0 && _dy == 0) return 0;
+  const double p = _dy / (std::fabs(_dx) + std::fabs(_dy));
+  if (_dx < 0) return 2 - p;
+  return _dy < 0 ? 4 + p : p;
+}
+
+double TwiceArea(const Ring& _ring) {
+  double sum = 0;
+  for (std::size_t k = 0, j = _ring.size() - 1; k < _ring.size(); j = k++)
+    sum += (_ring[j].X - _ring[k].X) * (_ring[j].Y + _ring[k].Y);
+  return sum;
+}
+
+// How often the rings wind around the point, counter-clockwise counting up.
+int WindingAt(const Ring& _ring, const TGIS_Point& _p) {
+  int w = 0;
+  for (std::size_t k = 0, j = _ring.size() - 1; k < _ring.size(); j = k++) {
+    const TGIS_Point& u = _ring[j];
+    const TGIS_Point& v = _ring[k];
+    const double side = (v.X - u.X) * (_p.Y - u.Y) - (v.Y - u.Y) * (_p.X - u.X);
+    if (u.Y <= _p.Y) {
+      if (v.Y > _p.Y && side > 0) ++w;
+    } else if (v.Y <= _p.Y && side < 0) {
+      --w;
+    }
+  }
+  return w;
+}
+
+struct Box {
+  double XMin = std::numeric_limits<double>::infinity();
+  double YMin = std::numeric_limits<double>::infinity();
+  double XMax = -std::numeric_limits<double>::infinity();
+  double YMax = -std::numeric_limits<double>::infinity();
+  void Add(const TGIS_Point& _p) {
+    XMin = std::min(XMin, _p.X);
+    YMin = std::min(YMin, _p.Y);
+    XMax = std::max(XMax, _p.X);
+    YMax = std::max(YMax, _p.Y);
+  }
+  bool Holds(const TGIS_Point& _p) const {
+    return _p.X > XMin && _p.X < XMax && _p.Y > YMin && _p.Y < YMax;
+  }
+};
+
+// The noded rings as half-edges: half-edge 2e runs along edge e from its From to its To, 2e + 1
+// back. Around each node the outgoing half-edges are in counter-clockwise order, and a face is
+// walked with it on the left: from a half-edge into a node to the next outgoing one clockwise.
+class Faces {
+ public:
+  explicit Faces(NodedRings _graph) : graph(std::move(_graph)) {
+    const std::size_t nodes = graph.Nodes.size();
+    const std::size_t halves = 2 * graph.Edges.size();
+    first.assign(nodes + 1, 0);
+    for (std::size_t h = 0; h < halves; ++h) ++first[static_cast<std::size_t>(Origin(h)) + 1];
+    for (std::size_t n = 0; n < nodes; ++n) first[n + 1] += first[n];
+    out.resize(halves);
+    std::vector<double> angle(halves);
+    {
+      std::vector<std::size_t> fill(first.begin(), first.end() - 1);
+      for (std::size_t h = 0; h < halves; ++h) {
+        const TGIS_Point& a = Point(Origin(h));
+        const TGIS_Point& b = Point(Origin(h ^ 1));
+        angle[h] = PseudoAngle(b.X - a.X, b.Y - a.Y);
+        out[fill[static_cast<std::size_t>(Origin(h))]++] = h;
+      }
+    }
+    slot.resize(halves);
+    for (std::size_t n = 0; n < nodes; ++n) {
+      const auto begin = out.begin() + static_cast<std::ptrdiff_t>(first[n]);
+      const auto end = out.begin() + static_cast<std::ptrdiff_t>(first[n + 1]);
+      std::sort(begin, end, [&](std::size_t _a, std::size_t _b) { return angle[_a] < angle[_b]; });
+      for (std::size_t k = first[n]; k < first[n + 1]; ++k) slot[out[k]] = k;
+    }
+    face.assign(halves, kNone);
+    for (std::size_t h = 0; h < halves; ++h) {
+      if (face[h] != kNone) continue;
+      const std::size_t f = faceStart.size();
+      faceStart.push_back(h);
+      std::size_t x = h;
+      do {
+        face[x] = f;
+        x = Next(x);
+      } while (x != h);
+    }
+    LabelWindings(angle);
+  }
+
+  // The boundary of the faces with a winding number: walked with them on the right.
+  std::vector<Ring> Boundary() const {
+    const std::size_t halves = face.size();
+    std::vector<bool> used(halves, false);
+    std::vector<Ring> rings;
+    for (std::size_t start = 0; start < halves; ++start) {
+      if (used[start] || !Bounds(start)) continue;
+      Ring ring;
+      std::size_t x = start;
+      bool closed = false;
+      while (!used[x]) {
+        used[x] = true;
+        ring.push_back(Point(Origin(x)));
+        // Round the node counter-clockwise from the way back to the first half-edge with the
+        // region on its right: the sharpest turn, so that where the region touches itself at
+        // a point its rings part there.
+        std::size_t c = CounterClockwiseAfter(x ^ 1);
+        std::size_t turns = 0;
+        const std::size_t degree = Degree(Origin(c));
+        while (!Bounds(c) && ++turns <= degree) c = CounterClockwiseAfter(c);
+        if (!Bounds(c)) break;
+        x = c;
+        closed = x == start;
+      }
+      if (closed && ring.size() >= 3) rings.push_back(std::move(ring));
+    }
+    return rings;
+  }
+
+ private:
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  static constexpr int kUnknown = std::numeric_limits<int>::min();
+
+  int Origin(std::size_t _h) const {
+    const NodedRings::Edge& e = graph.Edges[_h / 2];
+    return _h % 2 ? e.To : e.From;
+  }
+  int Count(std::size_t _h) const {
+    const int count = graph.Edges[_h / 2].Count;
+    return _h % 2 ? -count : count;
+  }
+  const TGIS_Point& Point(int _node) const { return graph.Nodes[static_cast<std::size_t>(_node)]; }
+  std::size_t Degree(int _node) const {
+    return first[static_cast<std::size_t>(_node) + 1] - first[static_cast<std::size_t>(_node)];
+  }
+  std::size_t Next(std::size_t _h) const {
+    const auto node = static_cast<std::size_t>(Origin(_h ^ 1));
+    const std::size_t back = slot[_h ^ 1];
+    return out[back > first[node] ? back - 1 : first[node + 1] - 1];
+  }
+  // The next half-edge out of the same node counter-clockwise.
+  std::size_t CounterClockwiseAfter(std::size_t _h) const {
+    const auto node = static_cast<std::size_t>(Origin(_h));
+    const std::size_t k = slot[_h] + 1;
+    return out[k < first[node + 1] ? k : first[node]];
+  }
+  bool Bounds(std::size_t _h) const { return winding[face[_h]] == 0 && winding[face[_h ^ 1]] != 0; }
+
+  // Each connected piece of the graph from its outer face, whose number is how often the other
+  // pieces wind around it; across a half-edge the number drops by the edge's count.
+  void LabelWindings(const std::vector<double>& _angle) {
+    const std::size_t nodes = graph.Nodes.size();
+    std::vector<int> piece(nodes);
+    std::iota(piece.begin(), piece.end(), 0);
+    const auto find = [&](int _n) {
+      while (piece[static_cast<std::size_t>(_n)] != _n)
+        _n = piece[static_cast<std::size_t>(_n)] =
+            piece[static_cast<std::size_t>(piece[static_cast<std::size_t>(_n)])];
+      return _n;
+    };
+    for (const NodedRings::Edge& e : graph.Edges) {
+      const int a = find(e.From);
+      const int b = find(e.To);
+      if (a != b) piece[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    }
+    // Each piece's lowest node of those furthest left (nothing of the piece lies west of it),
+    // its box and its edges.
+    std::vector<int> number(nodes, -1);
+    std::vector<int> leftmost;
+    std::vector<Box> boxes;
+    for (std::size_t n = 0; n < nodes; ++n) {
+      int& k = number[static_cast<std::size_t>(find(static_cast<int>(n)))];
+      if (k < 0) {
+        k = static_cast<int>(leftmost.size());
+        leftmost.push_back(static_cast<int>(n));
+        boxes.emplace_back();
+      }
+      const TGIS_Point& p = graph.Nodes[n];
+      const TGIS_Point& best = Point(leftmost[static_cast<std::size_t>(k)]);
+      if (p.X < best.X || (p.X == best.X && p.Y < best.Y))
+        leftmost[static_cast<std::size_t>(k)] = static_cast<int>(n);
+      boxes[static_cast<std::size_t>(k)].Add(p);
+    }
+    const std::size_t pieces = leftmost.size();
+    std::vector<std::size_t> edgesFrom(pieces + 1, 0);
+    std::vector<std::size_t> edgesOf(graph.Edges.size());
+    const auto pieceOf = [&](const NodedRings::Edge& _e) {
+      return static_cast<std::size_t>(number[static_cast<std::size_t>(find(_e.From))]);
+    };
+    if (pieces > 1) {
+      for (const NodedRings::Edge& e : graph.Edges) ++edgesFrom[pieceOf(e) + 1];
+      for (std::size_t k = 0; k < pieces; ++k) edgesFrom[k + 1] += edgesFrom[k];
+      std::vector<std::size_t> fill(edgesFrom.begin(), edgesFrom.end() - 1);
+      for (std::size_t e = 0; e < graph.Edges.size(); ++e)
+        edgesOf[fill[pieceOf(graph.Edges[e])]++] = e;
+    }
+
+    winding.assign(faceStart.size(), kUnknown);
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const auto n = static_cast<std::size_t>(leftmost[k]);
+      // The outer face is on the left of the last outgoing half-edge short of due west.
+      std::size_t h = out[first[n + 1] - 1];
+      for (std::size_t j = first[n]; j < first[n + 1] && _angle[out[j]] < 2; ++j) h = out[j];
+      const std::size_t outer = face[h];
+      int around = 0;
+      const TGIS_Point& p = graph.Nodes[n];
+      for (std::size_t other = 0; other < pieces; ++other) {
+        if (other == k || !boxes[other].Holds(p)) continue;
+        for (std::size_t j = edgesFrom[other]; j < edgesFrom[other + 1]; ++j)
+          around += Around(graph.Edges[edgesOf[j]], p);
+      }
+      winding[outer] = around;
+      std::vector<std::size_t> queue{outer};
+      while (!queue.empty()) {
+        const std::size_t f = queue.back();
+        queue.pop_back();
+        std::size_t x = faceStart[f];
+        do {
+          const std::size_t g = face[x ^ 1];
+          if (winding[g] == kUnknown) {
+            winding[g] = winding[f] - Count(x);
+            queue.push_back(g);
+          }
+          x = Next(x);
+        } while (x != faceStart[f]);
+      }
+    }
+  }
+
+  // How often the edge winds around the point, by its crossings of the ray due east.
+  int Around(const NodedRings::Edge& _e, const TGIS_Point& _p) const {
+    const TGIS_Point& u = Point(_e.From);
+    const TGIS_Point& v = Point(_e.To);
+    const double side = (v.X - u.X) * (_p.Y - u.Y) - (v.Y - u.Y) * (_p.X - u.X);
+    if (u.Y <= _p.Y) return v.Y > _p.Y && side > 0 ? _e.Count : 0;
+    return v.Y <= _p.Y && side < 0 ? -_e.Count : 0;
+  }
+
+  NodedRings graph;
+  std::vector<std::size_t> first;  // per node, where its outgoing half-edges start in `out`
+  std::vector<std::size_t> out;
+  std::vector<std::size_t> slot;  // per half-edge, its place in `out`
+  std::vector<std::size_t> face;
+  std::vector<std::size_t> faceStart;
+  std::vector<int> winding;
+};
+
+// Outer rings, each followed by the holes it holds: those whose first edge's middle it winds
+// around, the smallest such ring taking the hole.
+std::vector<Ring> Nested(std::vector<Ring> _rings) {
+  std::vector<std::pair<double, std::size_t>> shells;
+  std::vector<std::size_t> holes;
+  for (std::size_t k = 0; k < _rings.size(); ++k) {
+    const double area = TwiceArea(_rings[k]);
+    if (area < 0)
+      shells.push_back({area, k});
+    else if (area > 0)
+      holes.push_back(k);
+  }
+  std::sort(shells.begin(), shells.end());
+  std::vector<std::vector<std::size_t>> held(shells.size());
+  std::vector<Box> boxes(shells.size());
+  for (std::size_t s = 0; s < shells.size(); ++s)
+    for (const TGIS_Point& p : _rings[shells[s].second]) boxes[s].Add(p);
+  for (const std::size_t hole : holes) {
+    if (shells.size() == 1) {
+      held[0].push_back(hole);
+      continue;
+    }
+    const Ring& ring = _rings[hole];
+    const TGIS_Point probe{(ring[0].X + ring[1].X) / 2, (ring[0].Y + ring[1].Y) / 2};
+    for (std::size_t s = shells.size(); s-- > 0;) {  // smallest first
+      if (boxes[s].Holds(probe) && WindingAt(_rings[shells[s].second], probe) != 0) {
+        held[s].push_back(hole);
+        break;
+      }
+    }
+  }
+  std::vector<Ring> nested;
+  for (std::size_t s = 0; s < shells.size(); ++s) {
+    nested.push_back(std::move(_rings[shells[s].second]));
+    for (const std::size_t hole : held[s]) nested.push_back(std::move(_rings[hole]));
+  }
+  return nested;
+}
+
+}  // namespace winding
+}  // namespace
+
+std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
+    const std::vector<std::vector<TGIS_Point>>& _rings) {
+  NodedRings graph = NodeRings(_rings);
+  if (graph.Edges.empty()) return {};
+  return winding::Nested(winding::Faces(std::move(graph)).Boundary());
+}
+
+}  // namespace geometry

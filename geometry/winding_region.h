@@ -1,0 +1,20 @@
+#pragma once
+
+// The region a set of closed rings winds around: the rings are cut against each other, the
+// faces they leave in the plane get their winding numbers by stepping from the outside across
+// one edge after another, and the faces with a number other than zero are the region. Rings
+// that wind the same way add up, so an outline that crosses itself or runs over another one
+// still bounds all it wraps.
+
+#include <vector>
+
+#include "foundation/point.h"
+
+namespace geometry {
+
+// The boundary of the region: each outer ring clockwise (Y up) followed by its holes
+// counter-clockwise, none repeating its first point; empty when the rings wind around nothing.
+std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
+    const std::vector<std::vector<TGIS_Point>>& _rings);
+
+}  // namespace geometry
