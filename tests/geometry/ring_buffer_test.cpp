@@ -54,8 +54,7 @@ bool Inside(const Ring& _ring, const TGIS_Point& _p) {
   for (std::size_t i = 0, j = _ring.size() - 1; i < _ring.size(); j = i++) {
     const TGIS_Point& a = _ring[i];
     const TGIS_Point& b = _ring[j];
-    if ((a.Y > _p.Y) != (b.Y > _p.Y) &&
-        _p.X < (b.X - a.X) * (_p.Y - a.Y) / (b.Y - a.Y) + a.X)
+    if ((a.Y > _p.Y) != (b.Y > _p.Y) && _p.X < (b.X - a.X) * (_p.Y - a.Y) / (b.Y - a.Y) + a.X)
       inside = !inside;
   }
   return inside;
@@ -77,8 +76,8 @@ TEST(RingBuffer, ASidePieceIsASimpleClockwiseStripWithTheWedgeOfItsTurn) {
   const auto t = geometry::BufferCircleTemplate(1, 9);
   // Turns to the left are positive; 180 turns straight back.
   for (const double heading : {0.0, 17.0, 90.0, 200.0, 333.0}) {
-    for (const double turn : {0.0, 10.0, 45.0, 89.0, 90.0, 135.0, 179.0, 180.0, -10.0, -45.0,
-                              -90.0, -91.0, -170.0}) {
+    for (const double turn :
+         {0.0, 10.0, 45.0, 89.0, 90.0, 135.0, 179.0, 180.0, -10.0, -45.0, -90.0, -91.0, -170.0}) {
       SCOPED_TRACE(testing::Message() << "heading " << heading << " turn " << turn);
       const TGIS_Point a{3, 4};
       const TGIS_Point b = Toward(a, heading, 5);
@@ -129,9 +128,13 @@ TEST(RingBuffer, PolygonBuffersHaveTheAreasOfTheirStripsAndCorners) {
        1,
        100 + 40 + c},
       // The hole's corners stay sharp when it shrinks and round off when it grows.
-      {"square with a hole grown", {Square(0, 0, 20), Square(5, 5, 10, true)}, 1,
+      {"square with a hole grown",
+       {Square(0, 0, 20), Square(5, 5, 10, true)},
+       1,
        400 + 80 + c - 64},
-      {"square with a hole shrunk", {Square(0, 0, 20), Square(5, 5, 10, true)}, -1,
+      {"square with a hole shrunk",
+       {Square(0, 0, 20), Square(5, 5, 10, true)},
+       -1,
        324 - (144 - 4 + c)},
   };
   for (const Case& test : cases) {
