@@ -58,17 +58,24 @@ def names(path):
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INCLUDE = re.compile(r'^#include "(tests/[^"]+\.h)"', re.M)
+# A support header beside the test file, named without its folder.
+LOCAL_INCLUDE = re.compile(r'^#include "([^"/]+\.h)"', re.M)
 
 
-def seen_names(path):
-    """The names a file sees from the test support headers it includes (a file-local name of
-    another file of the batch, under a using-directive, would make them ambiguous)."""
+def seen_names(path, visited=None):
+    """The names a file sees from the test support headers it includes, directly or through
+    another of them (a file-local name of another file of the batch, under a using-directive,
+    would make them ambiguous)."""
+    visited = set() if visited is None else visited
     found = set()
     with open(path, encoding="utf-8", errors="replace") as source:
-        for header in INCLUDE.findall(source.read()):
-            full = os.path.join(ROOT, header)
-            if os.path.exists(full):
-                found |= names(full)
+        text = source.read()
+    headers = [os.path.join(ROOT, header) for header in INCLUDE.findall(text)]
+    headers += [os.path.join(os.path.dirname(path), header) for header in LOCAL_INCLUDE.findall(text)]
+    for full in headers:
+        if os.path.exists(full) and full not in visited:
+            visited.add(full)
+            found |= names(full) | seen_names(full, visited)
     return found
 
 

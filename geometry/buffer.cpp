@@ -1,8 +1,9 @@
-// The buffer of a shape: a circle around every lone point and an outline around every segment,
-// merged chunk by chunk, the chunk results in groups, and for a polygon joined with (or cut from)
-// the polygon itself. A line is buffered at once instead: each part's outline (a circle for a
-// part of one point) winds around all its buffer covers, so the region the outlines wind around
-// together is the buffer; a single outline that is a simple ring is that region as it stands.
+// The buffer of a shape: a circle around every lone point, an outline around every segment of a
+// line and a side's strip with the open wedge of its turn for every side of a ring, merged chunk
+// by chunk, the chunk results in groups, and for a polygon joined with (or cut from) the polygon
+// itself. A line is buffered at once instead: each part's outline (a circle for a part of one
+// point) winds around all its buffer covers, so the region the outlines wind around together is
+// the buffer; a single outline that is a simple ring is that region as it stands.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
+#include "geometry/ring_buffer_pieces.h"
 #include "geometry/rings_polygon.h"
 #include "geometry/topology.h"
 #include "geometry/winding_region.h"
@@ -83,6 +85,23 @@ class PartBuffer {
           geometry::BufferSegment(circle, r, shape.GetPoint(part, k), next);
       if (!outline.empty()) pieces.push_back(Piece(outline));
     }
+    engine.busyStep = _chunk.Last - _chunk.First;
+    return MergePieces(engine, pieces);
+  }
+
+  // The merge of the pieces of a ring's sides `_chunk.First` to `_chunk.Last` (side k from corner
+  // k to the next, the last back to the first); null for a ring of fewer than two corners.
+  std::unique_ptr<TGIS_Shape> RingChunk(const std::vector<TGIS_Point>& _corners,
+                                        const geometry::BufferChunk& _chunk) {
+    ShapeList pieces;
+    const std::size_t n = _corners.size();
+    const auto corner = [&](int _k) -> const TGIS_Point& {
+      return _corners[static_cast<std::size_t>(_k) % n];
+    };
+    if (n >= 2)
+      for (int k = _chunk.First; k <= _chunk.Last; ++k)
+        pieces.push_back(
+            Piece(geometry::BufferRingSide(circle, r, corner(k), corner(k + 1), corner(k + 2))));
     engine.busyStep = _chunk.Last - _chunk.First;
     return MergePieces(engine, pieces);
   }
@@ -173,6 +192,13 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     std::vector<std::unique_ptr<TGIS_Shape>> merged;
     if (!polygon && size == 1) {
       merged.push_back(pieces.LonePoint());
+    } else if (polygon) {
+      const std::vector<TGIS_Point> corners = geometry::RingCorners(Chain(*copy, part));
+      for (const geometry::BufferChunk& chunk :
+           geometry::BufferChunks(static_cast<int>(corners.size()) - 1)) {
+        merged.push_back(pieces.RingChunk(corners, chunk));
+        if (doBreak) return nullptr;
+      }
     } else {
       for (const geometry::BufferChunk& chunk : geometry::BufferChunks(size - 2)) {
         merged.push_back(pieces.Chunk(chunk));

@@ -55,6 +55,11 @@ class T_Vertex {
   // A vertex at a point (native and work coordinates alike), linked to itself.
   static std::unique_ptr<T_Vertex> At(const TGIS_Point3D& _ptg, T_Contour* _owner);
 
+  // Vertices come from and go back to the pool of vertex_pool.cpp: an overlay makes and frees
+  // them by the hundred thousand.
+  static void* operator new(std::size_t _size);
+  static void operator delete(void* _vertex, std::size_t _size) noexcept;
+
   bool IsChainStart() const { return PrevVertex == this; }
   bool IsChainEnd() const { return NextVertex == this; }
   // Whether both vertices are in rings and `_v` is in this vertex's ring.
