@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "formats/vector/vector_layers.h"
@@ -76,9 +77,19 @@ void writePointShapefile(const fs::path& _shp, double _x, double _y) {
   write(fs::path(_shp).replace_extension(".dbf"), dbf);
 }
 
+// The folders made, removed with their files when the run ends.
+struct MadeFolders {
+  std::map<int, fs::path> byCount;
+  ~MadeFolders() {
+    std::error_code ignored;
+    for (const auto& [count, folder] : byCount) fs::remove_all(folder, ignored);
+  }
+};
+
 // The folder holding a project of `_layers` layers and their files, made once per count.
 const fs::path& projectOf(int _layers) {
-  static std::map<int, fs::path> made;
+  static MadeFolders folders;
+  std::map<int, fs::path>& made = folders.byCount;
   auto it = made.find(_layers);
   if (it != made.end()) return it->second;
   std::string pattern = (fs::temp_directory_path() / "corvaxa-project-bench-XXXXXX").string();

@@ -11,10 +11,10 @@ TGIS_BufferedFileStream::TGIS_BufferedFileStream(const std::string& _filename,
     : TGIS_BufferedStream(std::move(_onread), std::move(_onwrite)),
       FFileName(_filename),
       FFile(std::make_unique<TGIS_FileStream>(_filename, GisStreamModeWord(_mode))) {
+  initStream(FFile.get());
   // A file that the first fill of the buffer takes whole gains nothing from reading ahead, and
   // queueing it would cost its opening and closing a hand-over with the read-ahead thread.
-  if (_mode == gisStreamRead && FFile->Size() > kBufferSize) FFile->SetPatrolRead(true);
-  initStream(FFile.get());
+  if (_mode == gisStreamRead && Size() > kBufferSize) FFile->SetPatrolRead(true);
 }
 
 TGIS_BufferedFileStream::TGIS_BufferedFileStream(std::unique_ptr<TGIS_FileStream> _file,

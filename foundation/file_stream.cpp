@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "foundation/exception.h"
 #include "foundation/os_error.h"
@@ -67,14 +68,21 @@ TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, uint16_t Mode, ui
     FHandle = ::open(FName.c_str(), OpenFlags(Mode) | O_NONBLOCK, static_cast<mode_t>(Rights));
   } while (FHandle < 0 && errno == EINTR);
   if (FHandle < 0) GisRaiseFileOpenError(FName);
-  const int flags = ::fcntl(FHandle, F_GETFL);
-  if (flags != -1) ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK);
   struct stat st {};
-  if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = ::fstat(FHandle, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     ::close(FHandle);
     errno = EISDIR;
     GisRaiseFileOpenError(FName);
   }
+  // Regular files ignore the flag; anything else gets its blocking transfers back.
+  const bool regular = known && S_ISREG(st.st_mode);
+  if (!regular) {
+    const int flags = ::fcntl(FHandle, F_GETFL);
+    if (flags != -1) ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  // A file opened for reading only is as long as this look found it when next asked, at once.
+  if (regular && OpenFlags(Mode) == (O_CLOEXEC | O_RDONLY)) sizeAtOpening = st.st_size;
 }
 
 TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, int AHandle, uint16_t Mode)
@@ -110,6 +118,7 @@ int32_t TGIS_FileStream::Read(void* buffer, int32_t count) {
 
 int32_t TGIS_FileStream::Write(const void* buffer, int32_t count) {
   if (count <= 0) return 0;
+  sizeAtOpening = -1;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
   while (done < count) {
@@ -134,6 +143,7 @@ int64_t TGIS_FileStream::Seek(int64_t offset, TGIS_SeekOrigin origin) {
 }
 
 int64_t TGIS_FileStream::Size() {
+  if (sizeAtOpening >= 0) return std::exchange(sizeAtOpening, -1);
   struct stat st {};
   if (::fstat(FHandle, &st) != 0) {
     FLastError = errno;

@@ -256,12 +256,15 @@ void TGIS_ParamsSectionVector::LoadFromIni(TGIS_Ini& _ini) {
               T_readBasement([this](TGIS_3DBasementType v) { SetBasement(v); }, Basement()));
     AddFieldReaders(_ini, "FalseMEx", FFalseMEx);
     TGIS_ParamsSection::LoadFromIni(_ini);
-    Render().LoadFromIni(_ini);
-    Line().LoadFromIni(_ini);
-    Area().LoadFromIni(_ini);
-    Marker().LoadFromIni(_ini);
-    Labels().LoadFromIni(_ini);
-    Chart().LoadFromIni(_ini);
+    // An object the section has no keys for would read nothing: it stays as it is, or unmade
+    // until first asked for (a project's layers mostly name one object, if any).
+    const styling::SectionKeyGroups groups(_ini);
+    if (groups.Names("Render")) Render().LoadFromIni(_ini);
+    if (groups.Names("Line")) Line().LoadFromIni(_ini);
+    if (groups.Names("Area")) Area().LoadFromIni(_ini);
+    if (groups.Names("Marker")) Marker().LoadFromIni(_ini);
+    if (groups.Names("Label")) Labels().LoadFromIni(_ini);
+    if (groups.Names("Chart")) Chart().LoadFromIni(_ini);
   });
 }
 

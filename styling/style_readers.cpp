@@ -1,5 +1,6 @@
 #include "styling/style_readers.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "foundation/exception.h"
@@ -210,3 +211,24 @@ void RunLoadingPass(const TGIS_Ini& _ini, const std::function<void()>& _register
   }
   ApplyReaders(_ini);
 }
+
+namespace styling {
+
+SectionKeyGroups::SectionKeyGroups(const TGIS_Ini& _ini) {
+  for (const auto& [key, value] : _ini.SectionPairs()) {
+    if (std::any_of(key.begin(), key.end(), [](char _c) { return (_c & 0x80) != 0; }))
+      beyondAscii = true;
+    else
+      folded.push_back(foundation::UnicodeUpperCase(key));
+  }
+}
+
+bool SectionKeyGroups::Names(std::string_view _group) const {
+  if (beyondAscii) return true;
+  const std::string prefix = foundation::UnicodeUpperCase(_group) + '.';
+  return std::any_of(folded.begin(), folded.end(), [&](const std::string& _key) {
+    return std::string_view(_key).substr(0, prefix.size()) == prefix;
+  });
+}
+
+}  // namespace styling

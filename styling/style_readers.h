@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "drawing/vcl_types.h"
 #include "foundation/shared_types.h"
@@ -68,3 +70,20 @@ void ApplyReaders(const TGIS_Ini& _ini);
 // registering raised.
 void RunLoadingPass(const TGIS_Ini& _ini, const std::function<void()>& _register);
 void AddFieldReaders(const TGIS_Ini& _ini, const std::string& _fieldKey, TGIS_ParamsField& _prm);
+
+namespace styling {
+
+// The parameter objects the ini's current section has keys for, each named by the part of its
+// keys before the first dot ("Line" for "Line.Width"), compared as readers compare keys. A key
+// beyond ASCII counts for every object. Lets a section skip loading objects it says nothing of.
+class SectionKeyGroups {
+ public:
+  explicit SectionKeyGroups(const TGIS_Ini& _ini);
+  bool Names(std::string_view _group) const;
+
+ private:
+  std::vector<std::string> folded;  // the keys as readers compare them
+  bool beyondAscii = false;
+};
+
+}  // namespace styling

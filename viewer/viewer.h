@@ -27,6 +27,9 @@ class TGIS_LayerAbstract;
 class TGIS_Metafile;
 class TGIS_Printer;
 class TGIS_Shape;
+namespace project {
+class MemberFolders;
+}
 namespace viewer {
 class RasterWriter;
 }
@@ -669,9 +672,10 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   // Opens the layer entries of the project at `_path`; their errors gathered in `_errors`.
   void OpenProjectLayers(const std::string& _path, bool _strict, std::string& _errors);
   // The settings file a project entry names for the layer, when it lies beside the project or
-  // the layer; else the layer's own path.
+  // the layer; else the layer's own path. `_folders` serves the whole opening.
   std::string ProjectLayerConfig(int32_t _index, const std::string& _folder,
-                                 const TGIS_LayerAbstract& _layer) const;
+                                 const TGIS_LayerAbstract& _layer,
+                                 project::MemberFolders& _folders) const;
 
   // Declared after the layer list, so that they are freed while it still exists.
   std::unique_ptr<TGIS_IniProject> FProjectFile;

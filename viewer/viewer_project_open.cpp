@@ -135,9 +135,11 @@ void TGIS_Viewer::OpenEx(std::unique_ptr<TGIS_IniProject> _project, const std::s
 }
 
 std::string TGIS_Viewer::ProjectLayerConfig(int32_t _index, const std::string& _folder,
-                                            const TGIS_LayerAbstract& _layer) const {
+                                            const TGIS_LayerAbstract& _layer,
+                                            project::MemberFolders& _folders) const {
   return project::MemberConfigName(
-      _folder, GisAbsolutePath(_folder, FProjectFile->getPrjLayerConfig(_index)), _layer.Path());
+      _folders, _folder, GisAbsolutePath(_folder, FProjectFile->getPrjLayerConfig(_index)),
+      _layer.Path());
 }
 
 void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
@@ -159,6 +161,7 @@ void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
       }
     }
   } deferred(*this);
+  project::MemberFolders folders;
   for (int32_t i = 1; i <= count; ++i) {
     bool abort = false;
     BusyShake(this, static_cast<int64_t>(std::nearbyint(i * 95.0 / count + 5)), 100, abort);
@@ -172,7 +175,9 @@ void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
       try {
         TGIS_LayerAbstract* added = Add(std::move(layer));
         const std::string before = added->ConfigName();
-        added->SetConfigName(ProjectLayerConfig(i, folder, *added));
+        const std::string config = ProjectLayerConfig(i, folder, *added, folders);
+        // A layer that looked for this very settings file as it was added does not look again.
+        if (added->ConfigFileName(config) != before) added->SetConfigName(config);
         if (!foundation::SameTextAscii(before, added->ConfigName())) added->ReadConfig();
       } catch (const std::exception& e) {
         _errors += "\r\n";

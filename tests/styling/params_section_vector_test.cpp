@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/code_page.h"
 #include "styling/params_area.h"
 #include "styling/params_chart.h"
@@ -9,6 +11,7 @@
 #include "styling/params_line.h"
 #include "styling/params_list.h"
 #include "styling/params_marker.h"
+#include "styling/params_render.h"
 #include "styling/styled_layer.h"
 #include "tests/styling/fake_styled_shape.h"
 
@@ -246,4 +249,27 @@ TEST(ParamsSectionVector, CodePagesComeFromTheListsLayer) {
   layer.list.SetLayer(&owner);
   EXPECT_EQ(line.CodePage(), 1250);
   EXPECT_EQ(layer.Section(0).OutCodePage(), 65001);
+}
+
+TEST(ParamsSectionVector, EachObjectReadsItsKeysHoweverSpelled) {
+  struct Case {
+    std::string key;
+    std::function<bool(TGIS_ParamsSectionVector&)> read;
+  };
+  const Case cases[] = {
+      {"RENDER.ZONES=4", [](auto& s) { return s.Render().Zones() == 4; }},
+      {"line.width=7", [](auto& s) { return s.Line().Width() == 7; }},
+      {"l\xC4\xB1ne.width=7", [](auto& s) { return s.Line().Width() == 7; }},  // a dotless i
+      {"Area.OutlineGap=7", [](auto& s) { return s.Area().OutlineSymbolGap() == 7; }},
+      {"Marker.SizeEx.Factor=3", [](auto& s) { return s.Marker().SizeEx().Factor() == 3; }},
+      {"Label.Font.Name=Serif", [](auto& s) { return s.Labels().Font().Name == "Serif"; }},
+      {"Chart.Size=9", [](auto& s) { return s.Chart().Size() == 9; }},
+  };
+  for (const Case& c : cases) {
+    VectorLayer layer;
+    std::vector<std::string> text = {"Query=A = 1", c.key};
+    layer.list.LoadFromStrings(text);
+    EXPECT_TRUE(c.read(layer.Section(0))) << c.key;
+    EXPECT_EQ(layer.Section(0).Query(), "A = 1");
+  }
 }

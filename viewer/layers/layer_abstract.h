@@ -141,6 +141,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   virtual void SetUseConfig(bool _value) { FUseConfig = _value; }
   virtual const std::string& ConfigName() const { return FConfigName; }
   virtual void SetConfigName(const std::string& _value);
+  // The settings file name SetConfigName makes of `_value`.
+  std::string ConfigFileName(const std::string& _value) const;
 
   // Code pages: 0 inherits the viewer's, then the system's.
   virtual int32_t CodePage() const;
@@ -327,6 +329,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   bool FIsOpened = false;
   bool FIsModified = false;
   std::unique_ptr<TGIS_Ini> FConfigFile;
+  // Preparing looked for the settings file: the opening that follows does not look again.
+  bool settingsLookedFor = false;
   int32_t FCodePage = 0;
   int32_t FCodePageForced = 0;
   int32_t FOutCodePage = 0;

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
@@ -43,23 +44,28 @@ constexpr double kBadExtentBound = 1e100;
 
 }  // namespace
 
+std::string TGIS_LayerAbstract::ConfigFileName(const std::string& _value) const {
+  std::string name(foundation::TrimBlanks(_value));
+  if (IsPersistent() &&
+      (name.empty() || GisIsSqlConnection(name) || name.find("://") != std::string::npos))
+    name = "_DUMMY";
+  if (!name.empty() && !foundation::SameTextAscii(GisExtractExt(name), ".ini")) name += ".ini";
+  return name;
+}
+
 void TGIS_LayerAbstract::SetConfigName(const std::string& _value) {
   const std::string name(foundation::TrimBlanks(_value));
   if (FConfigFile && foundation::SameTextAscii(foundation::TrimBlanks(FConfigName), name)) return;
   FConfigFile.reset();
-  FConfigName = name;
-  if (IsPersistent() && (FConfigName.empty() || GisIsSqlConnection(FConfigName) ||
-                         FConfigName.find("://") != std::string::npos))
-    FConfigName = "_DUMMY";
-  if (!FConfigName.empty() && !foundation::SameTextAscii(GisExtractExt(FConfigName), ".ini"))
-    FConfigName += ".ini";
+  FConfigName = ConfigFileName(name);
   if (GisFileExistsNoRaise(FConfigName)) FConfigFile = std::make_unique<TGIS_Ini>(FConfigName);
 }
 
 void TGIS_LayerAbstract::SetUp() {
   FAge = NowAsDateTime();
-  if (FUseConfig) {
-    // Set again so that a settings file created since is picked up.
+  const bool lookedFor = std::exchange(settingsLookedFor, false);
+  if (FUseConfig && !lookedFor) {
+    // Set again so that a settings file created since preparing is picked up.
     const std::string name = FConfigName;
     FConfigFile.reset();
     SetConfigName(name);
@@ -71,7 +77,11 @@ void TGIS_LayerAbstract::Prepare() {
   ViewerLock lock(FViewer);
   SetPath(GisAbsolutePath("", FPath));
   if (FConfigName.empty()) FConfigName = FPath;
-  if (FUseConfig) SetConfigName(FConfigName);
+  if (FUseConfig) {
+    // With no settings file loaded yet, this looks for one.
+    settingsLookedFor = !FConfigFile;
+    SetConfigName(FConfigName);
+  }
   ReadConfig();
   if (FConfigFile) {
     FConfigFile->SetLayer();

@@ -102,6 +102,7 @@ void TGIS_LayerProject::LoadProject() {
     FIsModified = false;
     const std::string folder = GisExtractFolder(GisAbsolutePath("", FPath));
     const int32_t count = FProjectFile ? FProjectFile->PrjLayersCount() : 0;
+    project::MemberFolders folders;
     for (int32_t i = 1; i <= count; ++i) {
       const std::string name = FProjectFile->getPrjLayerName(i);
       const std::string stored = FProjectFile->getPrjLayerPath(i);
@@ -121,7 +122,8 @@ void TGIS_LayerProject::LoadProject() {
       }
       const std::string before = added->ConfigName();
       added->SetConfigName(project::MemberConfigName(
-          folder, GisAbsolutePath(folder, FProjectFile->getPrjLayerConfig(i)), added->Path()));
+          folders, folder, GisAbsolutePath(folder, FProjectFile->getPrjLayerConfig(i)),
+          added->Path()));
       if (!foundation::SameTextAscii(before, added->ConfigName())) added->ReadConfig();
     }
     FHierarchy.clear();
