@@ -263,3 +263,11 @@ bool TGIS_GDI32::InvalidateRect(HWND _handle, const TRect& _rect, bool _erase) {
 bool TGIS_GDI32::InvalidateRect(HWND _handle, bool _erase) {
   return _handle != nullptr && _handle->Invalidate(nullptr, _erase);
 }
+
+void TGIS_GDI32::BeginBatch() {
+  if (HDC dc = Handle()) dc->BeginBatch();
+}
+
+void TGIS_GDI32::EndBatch() {
+  if (HDC dc = Handle()) dc->EndBatch();
+}

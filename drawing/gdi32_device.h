@@ -217,6 +217,8 @@ class TGIS_GDI32 : public TGIS_GDI {
   void LockCache(TGIS_GDI* _device) override;
   void InitCopyCache() override;
   void AssignCopyCache(bool _assign) override;
+  void BeginBatch() override;
+  void EndBatch() override;
 
  private:
   void InitDevice(int _ppi);

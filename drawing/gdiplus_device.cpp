@@ -233,3 +233,11 @@ bool TGIS_GDIPlus::InvalidateRect(HWND _handle, const TRect& _rect, bool _erase)
 bool TGIS_GDIPlus::InvalidateRect(HWND _handle, bool _erase) {
   return _handle != nullptr && _handle->Invalidate(nullptr, _erase);
 }
+
+void TGIS_GDIPlus::BeginBatch() {
+  if (TGIS_GdipGraphics* g = GetGraphics()) g->BeginBatch();
+}
+
+void TGIS_GDIPlus::EndBatch() {
+  if (TGIS_GdipGraphics* g = GetGraphics()) g->EndBatch();
+}

@@ -228,6 +228,8 @@ class TGIS_GDIPlus : public TGIS_GDI {
   void LockCache(TGIS_GDI* _device) override;
   void InitCopyCache() override;
   void AssignCopyCache(bool _assign) override;
+  void BeginBatch() override;
+  void EndBatch() override;
 
  private:
   void InitDevice(int _ppi);

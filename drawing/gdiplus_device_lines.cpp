@@ -1,11 +1,14 @@
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "drawing/gdiplus_brush.h"
+#include "drawing/gdiplus_conversions.h"
 #include "drawing/gdiplus_device.h"
 #include "drawing/gdiplus_graphics.h"
 #include "drawing/gdiplus_path.h"
 #include "drawing/gdiplus_pen.h"
+#include "drawing/grown_polygon.h"
 
 namespace {
 
@@ -228,6 +231,17 @@ void TGIS_GDIPlus::Polygon(std::span<const TPoint> _points, int _count) {
   const std::span<const TPoint> points = PointsFrom(_points, 0, _count);
   if (points.size() < 3) return;
   FPen->SetEndCap(0);
+  // A one-pixel outline in the area's own solid colour only rims the area with half a pixel:
+  // the fill grown by that much draws the same in one pass instead of two.
+  if (FPen->Style() == psSolid && FPen->Width() == 1 && FBrush->Style() == bsSolid &&
+      GisGdipArgb(GisPenNativeColor(FPen->Color())) == GisGdipArgb(FBrush->Color())) {
+    TGIS_GdipGraphics* g = GetGraphics();
+    if (g == nullptr) return;
+    if (const std::optional<QPolygonF> grown = GisGrownPolygon(points, 0.5)) {
+      g->FillPolygon(FBrush->SelectBrush(), *grown);
+      return;
+    }
+  }
   FillAndOutlinePolygon(points, PlainPen());
 }
 

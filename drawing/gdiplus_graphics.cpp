@@ -93,7 +93,7 @@ void TGIS_GdipGraphics::Stroke(const TGIS_GdipPen* pen, const QPainterPath& path
   const QPen* native = pen ? pen->Native() : nullptr;
   if (!Check(native != nullptr)) return;
   heldContext.reset();
-  nativeGraphics->Paint([&](QPainter& painter) {
+  nativeGraphics->PaintShape([&](QPainter& painter) {
     painter.setPen(*native);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
@@ -105,8 +105,12 @@ void TGIS_GdipGraphics::Fill(const TGIS_GdipBrush* brush, const QPainterPath& pa
   const QBrush* native = brush ? brush->Native() : nullptr;
   if (!Check(native != nullptr)) return;
   heldContext.reset();
+  if (!whole_pixels) {
+    nativeGraphics->PaintShape([&](QPainter& painter) { painter.fillPath(path, *native); });
+    return;
+  }
   nativeGraphics->Paint([&](QPainter& painter) {
-    if (whole_pixels) AlignToPixelEdges(painter);
+    AlignToPixelEdges(painter);
     painter.fillPath(path, *native);
   });
 }
@@ -306,6 +310,15 @@ void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush, std::span<cons
   Fill(_brush, path);
 }
 
+void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush, const QPolygonF& _polygon) {
+  if (!Check(_polygon.size() >= 3)) return;
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  path.addPolygon(_polygon);
+  path.closeSubpath();
+  Fill(_brush, path);
+}
+
 void TGIS_GdipGraphics::FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const TGIS_GdipPen* _pen,
                                            std::span<const TPoint> _points) {
   const QBrush* brush = _brush && _points.size() >= 3 ? _brush->Native() : nullptr;
@@ -317,7 +330,7 @@ void TGIS_GdipGraphics::FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const T
   path.closeSubpath();
   heldContext.reset();
   // One painter for both: opening a painter costs more than filling a symbol-sized shape.
-  nativeGraphics->Paint([&](QPainter& painter) {
+  nativeGraphics->PaintShape([&](QPainter& painter) {
     if (brush) painter.fillPath(path, *brush);
     if (!pen) return;
     painter.setPen(*pen);
@@ -329,6 +342,14 @@ void TGIS_GdipGraphics::FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const T
 void TGIS_GdipGraphics::FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path) {
   if (!Check(_path != nullptr && _path->Native() != nullptr)) return;
   Fill(_brush, *_path->Native());
+}
+
+void TGIS_GdipGraphics::BeginBatch() {
+  if (nativeGraphics && nativeGraphics->Context()) nativeGraphics->Context()->BeginBatch();
+}
+
+void TGIS_GdipGraphics::EndBatch() {
+  if (nativeGraphics && nativeGraphics->Context()) nativeGraphics->Context()->EndBatch();
 }
 
 HDC TGIS_GdipGraphics::GetHdc() {

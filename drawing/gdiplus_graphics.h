@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QPolygonF>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,11 +63,18 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
   void FillRectangle(const TGIS_GdipBrush* _brush, const TRect& _rect);
   void FillRectangle(const TGIS_GdipBrush* _brush, int _left, int _top, int _width, int _height);
   void FillPolygon(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points);
+  // A polygon of fractional points, filled by the non-zero rule.
+  void FillPolygon(const TGIS_GdipBrush* _brush, const QPolygonF& _polygon);
   // FillPolygon then DrawPolygon in one pass over the surface; either may be null and is then
   // left out.
   void FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const TGIS_GdipPen* _pen,
                           std::span<const TPoint> _points);
   void FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path);
+
+  // Shares one painter among the calls up to the matching EndBatch where the target allows it
+  // (a device context on an image).
+  void BeginBatch();
+  void EndBatch();
 
   // A device context on the same target, valid until ReleaseHdc.
   HDC GetHdc();

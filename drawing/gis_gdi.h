@@ -217,6 +217,11 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   virtual void LockCache(TGIS_GDI* _device) = 0;
   virtual void InitCopyCache() = 0;
   virtual void AssignCopyCache(bool _assign) = 0;
+  // Brackets a run of drawing calls that nothing else paints between (the shapes of one symbol):
+  // the back end may keep its painter open across them instead of opening one per call. Every
+  // BeginBatch needs its EndBatch; brackets nest.
+  virtual void BeginBatch() = 0;
+  virtual void EndBatch() = 0;
 
  protected:
   TColor FZoomingColor = 0;

@@ -32,7 +32,9 @@ TColor Substitute(std::uint32_t _color, TColor _symColor) {
   return _color;
 }
 
-// Turns drawing units into device pixels about the middle of the view box.
+// Turns drawing units into device pixels about the middle of the view box: turned and scaled to
+// whole pixels first, then shifted to the anchor, so that the turned points of one angle and
+// scale serve every anchor.
 class Mapping {
  public:
   Mapping(const TRect& _viewBox, TPoint _origin, TPoint _offset, double _sin, double _cos,
@@ -45,11 +47,24 @@ class Mapping {
         cos(_cos),
         scale(_scale) {}
 
-  TPoint operator()(double _x, double _y) const {
+  TPoint Turn(double _x, double _y) const {
     const double dx = _x - halfW;
     const double dy = _y - halfH;
-    return {Shift(svgRoundToInt((dx * cos - dy * sin) * scale), shiftX),
-            Shift(svgRoundToInt((dx * sin + dy * cos) * scale), shiftY)};
+    return {svgRoundToInt((dx * cos - dy * sin) * scale),
+            svgRoundToInt((dx * sin + dy * cos) * scale)};
+  }
+
+  TPoint Shift(TPoint _turned) const {
+    return {Shift(_turned.X, shiftX), Shift(_turned.Y, shiftY)};
+  }
+  // Whether shifting keeps every turned point as it is relative to the others: turned points
+  // lie within ±2^29, so a shift within that never reaches the limits.
+  bool Exact() const {
+    constexpr int64_t kReach = int64_t{1} << 29;
+    return std::abs(shiftX) <= kReach && std::abs(shiftY) <= kReach;
+  }
+  TPoint Unshift(TPoint _shifted) const {
+    return {static_cast<int32_t>(_shifted.X - shiftX), static_cast<int32_t>(_shifted.Y - shiftY)};
   }
 
  private:
@@ -80,15 +95,34 @@ int DropRepeats(std::span<TPoint> _points, std::span<int> _parts) {
   return static_cast<int>(out);
 }
 
+// Brackets the replay on the device, so that its shapes share one painter.
+class DeviceBatch {
+ public:
+  explicit DeviceBatch(TGIS_GDI& _canvas) : canvas(_canvas) { canvas.BeginBatch(); }
+  ~DeviceBatch() { canvas.EndBatch(); }
+  DeviceBatch(const DeviceBatch&) = delete;
+  DeviceBatch& operator=(const DeviceBatch&) = delete;
+
+ private:
+  TGIS_GDI& canvas;
+};
+
 }  // namespace
 
 void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin,
                        double _symCos, double _symScale, TColor _symColor1, TColor _symColor2) {
   const Mapping map(viewBox, _origin, _offset, _symSin, _symCos, _symScale);
+  if (!turned.Fits(_symSin, _symCos, _symScale, metaStream.size()))
+    turned.Start(_symSin, _symCos, _symScale, metaStream.size());
+  // Where the current record's points start in `turned`, and which of the shapes drawn it is.
+  size_t turnedAt = 0;
+  size_t shapeAt = 0;
+  const bool exact = map.Exact();
   styling::svgrecord::Reader list(metaStream);
   styling::svgrecord::Header meta;
   TGIS_Pen& pen = *_canvas.Pen();
   TGIS_Brush& brush = *_canvas.Brush();
+  const DeviceBatch batch(_canvas);
   try {
     while (list.ReadHeader(meta) && meta.kind != kindEnd) {
       brush.SetColor(Substitute(meta.fillColor, _symColor1));
@@ -103,19 +137,26 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
       const auto count = static_cast<size_t>(meta.pointCount);
       if (list.Remaining() / 16 < count) return;
       if (drawPoints.size() < count) drawPoints.resize(count);
-      for (size_t i = 0; i < count; ++i) {
-        double x = 0;
-        double y = 0;
-        list.ReadDouble(x);
-        list.ReadDouble(y);
-        drawPoints[i] = map(x, y);
+      if (turned.points.size() < turnedAt + count) {
+        // First drawn at this angle and scale (or the last such draw ended early).
+        turned.points.resize(turnedAt);
+        for (size_t i = 0; i < count; ++i) {
+          double x = 0;
+          double y = 0;
+          list.ReadDouble(x);
+          list.ReadDouble(y);
+          turned.points.push_back(map.Turn(x, y));
+        }
+      } else {
+        list.Skip(count * 16);
       }
-      const std::span<const TPoint> shape(drawPoints.data(), count);
+      const std::span<const TPoint> turnedShape(turned.points.data() + turnedAt, count);
+      turnedAt += count;
       const int n = meta.pointCount;
 
       if (meta.kind == kindText) {
         // The first point is the anchor.
-        const TPoint anchor = drawPoints[0];
+        const TPoint anchor = map.Shift(turnedShape[0]);
         int32_t size = 0;
         double rotation = 0;
         double fontSize = 0;
@@ -173,13 +214,37 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
         partSizes = drawParts;
       }
       if (meta.visible == 0) continue;
-      // A closed line is filled: decided on the points as mapped, before repeats are dropped.
-      const bool closedLine = shape.front() == shape.back();
-      int single = n;
-      const int kept = DropRepeats(
-          std::span<TPoint>(drawPoints.data(), count),
-          meta.kind == kindAreas ? std::span<int>(drawParts) : std::span<int>(&single, 1));
-      const std::span<const TPoint> drawn = shape.first(static_cast<size_t>(kept));
+      int kept = 0;
+      if (exact && turned.shapes.size() > shapeAt) {
+        // Dropped as when first drawn at this angle and scale: where the drawing goes does not
+        // change which points repeat.
+        const TurnedPoints::Shape& known = turned.shapes[shapeAt];
+        kept = known.count;
+        for (size_t i = 0; i < static_cast<size_t>(kept); ++i)
+          drawPoints[i] = map.Shift(turned.kept[known.pointsAt + i]);
+        if (meta.kind == kindAreas)
+          std::copy_n(turned.keptParts.begin() + static_cast<std::ptrdiff_t>(known.partsAt),
+                      drawParts.size(), drawParts.begin());
+      } else {
+        for (size_t i = 0; i < count; ++i) drawPoints[i] = map.Shift(turnedShape[i]);
+        int single = n;
+        kept = DropRepeats(
+            std::span<TPoint>(drawPoints.data(), count),
+            meta.kind == kindAreas ? std::span<int>(drawParts) : std::span<int>(&single, 1));
+        if (exact) {
+          turned.shapes.resize(shapeAt);
+          turned.shapes.push_back({turned.kept.size(), kept, turned.keptParts.size()});
+          for (int i = 0; i < kept; ++i)
+            turned.kept.push_back(map.Unshift(drawPoints[static_cast<size_t>(i)]));
+          if (meta.kind == kindAreas)
+            turned.keptParts.insert(turned.keptParts.end(), drawParts.begin(), drawParts.end());
+        }
+      }
+      ++shapeAt;
+      const std::span<const TPoint> drawn(drawPoints.data(), static_cast<size_t>(kept));
+      // A closed line is filled. Dropping repeats keeps the first point and the last point's
+      // place, so the dropped points tell it as well as all of them.
+      const bool closedLine = kept > 0 && drawn.front() == drawn.back();
       if (meta.kind == kindLine) {
         if (closedLine)
           _canvas.Polygon(drawn, kept);

@@ -142,6 +142,38 @@ class T_SVGParser : private SvgPointSink {
   int64_t totalPoints = 0;
   std::vector<std::uint8_t> metaStream;
 
+  // The points of the drawing list turned and scaled to whole device pixels about the middle of
+  // the view box, for the last angle and scale drawn: a symbol drawn at many places at one size
+  // maps its points, and drops their repeats, once.
+  struct TurnedPoints {
+    double sin = 0;
+    double cos = 0;
+    double scale = 0;
+    size_t listSize = 0;
+    std::vector<TPoint> points;
+    // Each line or area drawn, with its repeats dropped: its points in `kept`, its part sizes
+    // (for an area of several parts) in `keptParts`.
+    struct Shape {
+      size_t pointsAt;
+      int count;
+      size_t partsAt;
+    };
+    std::vector<Shape> shapes;
+    std::vector<TPoint> kept;
+    std::vector<int> keptParts;
+
+    bool Fits(double _sin, double _cos, double _scale, size_t _listSize) const {
+      return _sin == sin && _cos == cos && _scale == scale && _listSize == listSize;
+    }
+    void Start(double _sin, double _cos, double _scale, size_t _listSize) {
+      *this = {};
+      sin = _sin;
+      cos = _cos;
+      scale = _scale;
+      listSize = _listSize;
+    }
+  };
+  TurnedPoints turned;
   // The device points of one record, kept between records and draws.
   std::vector<TPoint> drawPoints;
   std::vector<int> drawParts;

@@ -82,4 +82,10 @@ bool Reader::ReadBytes(std::size_t _count, std::span<const std::uint8_t>& _bytes
   return true;
 }
 
+bool Reader::Skip(std::size_t _count) {
+  if (Remaining() < _count) return false;
+  FPos += _count;
+  return true;
+}
+
 }  // namespace styling::svgrecord

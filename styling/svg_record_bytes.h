@@ -34,6 +34,8 @@ class Reader {
   bool ReadHeader(Header& _header);
   // The next `_count` bytes, when that many remain.
   bool ReadBytes(std::size_t _count, std::span<const std::uint8_t>& _bytes);
+  // Passes over the next `_count` bytes, when that many remain.
+  bool Skip(std::size_t _count);
   std::size_t Remaining() const { return FList.size() - FPos; }
 
  private:

@@ -57,6 +57,41 @@ bool PartsFit(std::span<const TPoint> points, std::span<const int> counts) {
 
 }  // namespace
 
+// The painter a batch shares. Over its fresh state it may hold one saved level set up for
+// shapes, which the shapes that need the same set-up draw on directly.
+struct DeviceContext::Batch {
+  QPainter painter;
+  int depth = 0;
+  bool shaped = false;
+  // The state the shape level was set up with.
+  QTransform transform;
+  std::optional<Region> clip;
+  TPoint brush_org{};
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  std::optional<PainterSetup> extra;
+
+  ~Batch() { Unshape(); }
+
+  bool Fits(const DeviceContext& dc, QPainter::CompositionMode m, const PainterSetup* e) const {
+    return shaped && m == mode && dc.brush_org_ == brush_org && dc.transform_ == transform &&
+           dc.clip_ == clip && (e ? extra && *e == *extra : !extra);
+  }
+  void Shape(const DeviceContext& dc, QPainter::CompositionMode m, const PainterSetup* e) {
+    shaped = true;
+    transform = dc.transform_;
+    clip = dc.clip_;
+    brush_org = dc.brush_org_;
+    mode = m;
+    extra = e ? std::optional<PainterSetup>(*e) : std::nullopt;
+  }
+  // Back to the fresh state.
+  void Unshape() {
+    if (!shaped) return;
+    painter.restore();
+    shaped = false;
+  }
+};
+
 DeviceContext::DeviceContext(std::shared_ptr<QImage> image)
     : image_(std::move(image)), pen_(DefaultPen()), brush_(DefaultBrush()), font_(DefaultFont()) {}
 
@@ -131,33 +166,89 @@ int DeviceContext::ClipBox(TRect& rect) const {
   return kSimpleRegion;
 }
 
+std::optional<QPainter::CompositionMode> DeviceContext::Mix(bool apply_rop) const {
+  if (!apply_rop) return QPainter::CompositionMode_SourceOver;
+  return CompositionModeOfRop2(rop2_);
+}
+
+void DeviceContext::SetUp(QPainter& painter, QPainter::CompositionMode mode) const {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  if (clip_) painter.setClipRegion(clip_->AsQRegion());
+  painter.setTransform(transform_);
+  painter.setBrushOrigin(brush_org_.X, brush_org_.Y);
+  // Recorded pictures keep plain copies: mixes only mean something on pixels.
+  if (image_) painter.setCompositionMode(mode);
+}
+
+void DeviceContext::Apply(const PainterSetup& setup, QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing, setup.antialias);
+  painter.setRenderHint(QPainter::TextAntialiasing, setup.text_antialias);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, setup.smooth_pixmaps);
+  if (setup.clip) painter.setClipPath(*setup.clip, Qt::IntersectClip);
+  painter.setTransform(setup.transform, true);
+}
+
 void DeviceContext::Paint(const std::function<void(QPainter&)>& paint, bool apply_rop) {
-  std::optional<QPainter::CompositionMode> mode = QPainter::CompositionMode_SourceOver;
-  if (apply_rop) {
-    mode = CompositionModeOfRop2(rop2_);
-    if (!mode) return;
+  const std::optional<QPainter::CompositionMode> mode = Mix(apply_rop);
+  if (!mode) return;
+  QPainter* open = recorder_ ? recorder_.get() : page_;
+  if (open == nullptr && batch_ && batch_->painter.isActive()) {
+    batch_->Unshape();
+    open = &batch_->painter;
   }
-  auto setup = [&](QPainter& painter) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    if (clip_) painter.setClipRegion(clip_->AsQRegion());
-    painter.setTransform(transform_);
-    painter.setBrushOrigin(brush_org_.X, brush_org_.Y);
-    // Recorded pictures keep plain copies: mixes only mean something on pixels.
-    if (image_) painter.setCompositionMode(*mode);
-  };
-  if (QPainter* open = recorder_ ? recorder_.get() : page_) {
+  if (open != nullptr) {
     if (!open->isActive()) return;
     open->save();
-    setup(*open);
+    SetUp(*open, *mode);
     paint(*open);
     open->restore();
     return;
   }
   if (!image_ || image_->isNull()) return;
   QPainter painter(image_.get());
-  setup(painter);
+  SetUp(painter, *mode);
   paint(painter);
+}
+
+void DeviceContext::PaintShape(const std::function<void(QPainter&)>& paint,
+                               const PainterSetup* extra, bool apply_rop) {
+  if (!batch_ || !batch_->painter.isActive()) {
+    Paint(
+        [&](QPainter& painter) {
+          if (extra) Apply(*extra, painter);
+          paint(painter);
+        },
+        apply_rop);
+    return;
+  }
+  const std::optional<QPainter::CompositionMode> mode = Mix(apply_rop);
+  if (!mode) return;
+  Batch& batch = *batch_;
+  if (!batch.Fits(*this, *mode, extra)) {
+    batch.Unshape();
+    batch.painter.save();
+    SetUp(batch.painter, *mode);
+    if (extra) Apply(*extra, batch.painter);
+    batch.Shape(*this, *mode, extra);
+  }
+  paint(batch.painter);
+}
+
+void DeviceContext::BeginBatch() {
+  if (batch_) {
+    ++batch_->depth;
+    return;
+  }
+  if (!image_ || image_->isNull()) return;
+  batch_ = std::make_unique<Batch>();
+  batch_->depth = 1;
+  batch_->painter.begin(image_.get());
+}
+
+void DeviceContext::EndBatch() {
+  if (!batch_ || --batch_->depth > 0) return;
+  batch_.reset();
 }
 
 QPen DeviceContext::CurrentQPen() const { return QPenFromPen(*pen_); }
@@ -172,13 +263,13 @@ void DeviceContext::FillOn(QPainter& painter, const QPainterPath& path, const QB
 
 void DeviceContext::FillShape(const QPainterPath& path, const QBrush& brush) {
   if (brush.style() == Qt::NoBrush) return;
-  Paint([&](QPainter& painter) { FillOn(painter, path, brush); });
+  PaintShape([&](QPainter& painter) { FillOn(painter, path, brush); });
 }
 
 void DeviceContext::StrokeShape(const QPainterPath& path) {
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
-  Paint([&](QPainter& painter) {
+  PaintShape([&](QPainter& painter) {
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
@@ -192,7 +283,7 @@ void DeviceContext::FillAndStrokeShape(const QPainterPath& path) {
   const bool strokes = pen.style() != Qt::NoPen;
   if (!fills && !strokes) return;
   // One painter for both: opening a painter costs more than filling a symbol-sized shape.
-  Paint([&](QPainter& painter) {
+  PaintShape([&](QPainter& painter) {
     if (fills) FillOn(painter, path, brush);
     if (!strokes) return;
     painter.setPen(pen);
@@ -214,7 +305,7 @@ void DeviceContext::LineTo(int x, int y) {
   }
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
-  Paint([&](QPainter& painter) {
+  PaintShape([&](QPainter& painter) {
     painter.setPen(pen);
     painter.drawLine(from.X, from.Y, x, y);
   });
@@ -231,7 +322,7 @@ void DeviceContext::Polyline(std::span<const TPoint> points) {
   }
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
-  Paint([&](QPainter& painter) {
+  PaintShape([&](QPainter& painter) {
     painter.setPen(pen);
     painter.drawPolyline(polygon);
   });
@@ -287,7 +378,7 @@ void DeviceContext::OutlineRectangle(const QRect& r) {
   // Four spans that never share a pixel, so that mixes such as exclusive-or cancel out exactly
   // when the same rectangle is drawn twice.
   const QColor color = pen.color();
-  Paint([&](QPainter& painter) {
+  PaintShape([&](QPainter& painter) {
     painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
     if (r.height() > 1) painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
     if (r.height() > 2) {

@@ -145,12 +145,40 @@ class DeviceContext {
   void DrawImage(const TRect& dest, const QImage& image, const QRect& source);
   void DrawGraphic(const TRect& dest, const Graphic& graphic);
 
+  // What a caller sets up on a painter beyond this context's own state: render hints, a clip in
+  // device pixels and a transform applied after the context's.
+  struct PainterSetup {
+    bool antialias = false;
+    bool text_antialias = true;
+    bool smooth_pixmaps = false;
+    std::optional<QPainterPath> clip;
+    QTransform transform;
+    friend bool operator==(const PainterSetup&, const PainterSetup&) = default;
+  };
+  static void Apply(const PainterSetup& setup, QPainter& painter);
+
   // Runs `paint` with a painter set up with this context's clip, transform and mix; nothing
   // runs when the mix draws nothing or there is no target.
   void Paint(const std::function<void(QPainter&)>& paint, bool apply_rop = true);
+  // Paint for a shape: `paint` sets nothing but pen, brush and font before it draws, on a
+  // painter also set up with `extra` when given. Within a batch, shapes that need the same
+  // set-up share it instead of each saving and restoring the painter's state.
+  void PaintShape(const std::function<void(QPainter&)>& paint, const PainterSetup* extra = nullptr,
+                  bool apply_rop = true);
+
+  // From BeginBatch to the matching EndBatch the calls on an image target share one painter
+  // instead of opening one each, which costs more than drawing a symbol-sized shape. Nothing
+  // else may paint on the image meanwhile. Brackets nest; the other targets already draw
+  // through one painter.
+  void BeginBatch();
+  void EndBatch();
 
  private:
   bool Recording() const { return path_open_ && path_.has_value(); }
+  // The composition of the mix, or none when the mix draws nothing.
+  std::optional<QPainter::CompositionMode> Mix(bool apply_rop) const;
+  // Sets the painter up with the clip, transform and mix.
+  void SetUp(QPainter& painter, QPainter::CompositionMode mode) const;
   QPainterPath Transformed(const QPainterPath& path) const { return transform_.map(path); }
   QPen CurrentQPen() const;
   QBrush CurrentQBrush() const;
@@ -183,6 +211,9 @@ class DeviceContext {
   std::optional<Region> clip_;
   std::optional<QPainterPath> path_;
   bool path_open_ = false;
+  // Last, so that its painter ends before the image goes.
+  struct Batch;
+  std::unique_ptr<Batch> batch_;
 };
 
 }  // namespace platform::gdi

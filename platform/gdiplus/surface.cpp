@@ -1,7 +1,5 @@
 #include "platform/gdiplus/surface.h"
 
-#include "platform/gdi/device_context.h"
-
 namespace platform::gdiplus {
 
 Surface::Surface(std::shared_ptr<QImage> image) : image_(std::move(image)) {}
@@ -31,37 +29,40 @@ float Surface::Dpi() const {
   return 96.0f;
 }
 
-void Surface::Setup(QPainter& painter) const {
-  painter.setRenderHint(QPainter::Antialiasing, antialias_);
-  painter.setRenderHint(QPainter::TextAntialiasing, textAntialias_);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, antialias_);
-  if (clip_) painter.setClipPath(*clip_, Qt::IntersectClip);
+gdi::DeviceContext::PainterSetup Surface::CurrentSetup() const {
   QTransform transform = transform_ * QTransform::fromScale(pageScale_, pageScale_);
   if (antialias_) transform *= QTransform::fromTranslate(0.5, 0.5);
-  painter.setTransform(transform, true);
+  return {antialias_, textAntialias_, antialias_, clip_, transform};
 }
 
 void Surface::Paint(const std::function<void(QPainter&)>& paint) {
+  const gdi::DeviceContext::PainterSetup setup = CurrentSetup();
+  auto set_up_and_paint = [&](QPainter& painter) {
+    gdi::DeviceContext::Apply(setup, painter);
+    paint(painter);
+  };
   if (recorder_) {
     recorder_->save();
-    Setup(*recorder_);
-    paint(*recorder_);
+    set_up_and_paint(*recorder_);
     recorder_->restore();
     return;
   }
   if (context_) {
-    context_->Paint(
-        [&](QPainter& painter) {
-          Setup(painter);
-          paint(painter);
-        },
-        false);
+    context_->Paint(set_up_and_paint, false);
     return;
   }
   if (!image_ || image_->isNull()) return;
   QPainter painter(image_.get());
-  Setup(painter);
-  paint(painter);
+  set_up_and_paint(painter);
+}
+
+void Surface::PaintShape(const std::function<void(QPainter&)>& paint) {
+  if (!context_) {
+    Paint(paint);
+    return;
+  }
+  const gdi::DeviceContext::PainterSetup setup = CurrentSetup();
+  context_->PaintShape(paint, &setup, false);
 }
 
 }  // namespace platform::gdiplus

@@ -9,9 +9,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform::gdi {
-class DeviceContext;
-}
+#include "platform/gdi/device_context.h"
 
 namespace platform::gdiplus {
 
@@ -33,6 +31,9 @@ class Surface {
   Surface& operator=(const Surface&) = delete;
 
   void Paint(const std::function<void(QPainter&)>& paint);
+  // Paint for a shape, which sets nothing but pen, brush and font before it draws: on a device
+  // context in a batch, shapes share one set-up of the painter.
+  void PaintShape(const std::function<void(QPainter&)>& paint);
 
   QSize Size() const;
   const std::shared_ptr<QImage>& Image() const { return image_; }
@@ -53,7 +54,8 @@ class Surface {
   QTransform& Transform() { return transform_; }
 
  private:
-  void Setup(QPainter& painter) const;
+  // The state of the surface as a painter takes it.
+  gdi::DeviceContext::PainterSetup CurrentSetup() const;
 
   std::shared_ptr<QImage> image_;
   std::shared_ptr<QPicture> picture_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -156,6 +157,53 @@ TEST_P(DeviceContract, FillRectTakesThePenOverInTheBrushColour) {
   EXPECT_TRUE(White(41, 35));
   EXPECT_EQ(device->Pen()->Color(), kBlue);
   EXPECT_EQ(device->Pen()->Width(), 1);
+}
+
+// Shapes of several pens and brushes, a clip and a turned text, as one symbol draws them.
+void DrawAMixOfShapes(TGIS_GDI& _device) {
+  const std::vector<TPoint> triangle = {{20, 20}, {90, 30}, {40, 80}};
+  const std::vector<TPoint> ring = {{100, 100}, {180, 100}, {180, 180}, {100, 180}, {100, 100},
+                                    {120, 120}, {160, 120}, {160, 160}, {120, 160}, {120, 120}};
+  const std::vector<int> parts = {5, 5};
+  const std::vector<TPoint> zigzag = {{10, 150}, {40, 120}, {70, 170}, {95, 110}};
+  _device.SetLinePen(kBlue, psSolid, nullptr, bsSolid, 1);
+  _device.SetFillBrush(kRed, nullptr, bsSolid);
+  _device.Polygon(triangle, 3);
+  _device.SetLinePen(0x00A000, psSolid, nullptr, bsSolid, 4);
+  _device.Polyline(zigzag, 4);
+  _device.SetFillBrush(0x808080, nullptr, bsSolid);
+  _device.PolyPolygon(ring, parts, 2);
+  _device.SetClip(TRect{0, 0, 150, 150});
+  _device.SetLinePen(kRed, psSolid, nullptr, bsSolid, 2);
+  _device.SetFillBrush(kBlue, nullptr, bsClear);
+  _device.Ellipse(110, 20, 190, 90);
+  _device.ResetClip();
+  TRect box{20, 100, 180, 140};
+  _device.Font()->SetColor(kBlue);
+  _device.DrawText("Wy", box, 1, 0.5, TPoint{60, 110}, false, true);
+}
+
+TEST_P(DeviceContract, ABatchDrawsWhatSingleCallsDraw) {
+  DrawAMixOfShapes(*device);
+  const QImage single = bitmap->Pixels()->copy();
+
+  auto batched = std::make_unique<TBitmap>(200, 200);
+  batched->Pixels()->fill(Qt::white);
+  auto other = GetParam().make(batched.get());
+  other->AssignCanvas();
+  other->BeginBatch();
+  other->BeginBatch();
+  DrawAMixOfShapes(*other);
+  other->EndBatch();
+  other->Rectangle(150, 150, 160, 160);
+  other->EndBatch();
+  // The painter is given back: the image takes another one.
+  EXPECT_TRUE(QPainter(batched->Pixels().get()).isActive());
+  other->ReleaseCanvas(true);
+
+  device->Rectangle(150, 150, 160, 160);
+  EXPECT_EQ(*batched->Pixels(), *bitmap->Pixels());
+  EXPECT_NE(single, *bitmap->Pixels());
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, DeviceContract,

@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "drawing/gis_brush.h"
 #include "drawing/gis_font.h"
@@ -103,6 +105,20 @@ TEST_F(GdiPlusDevice, DrawTextMeasuresWithoutDrawingAndDrawsWithAHalo) {
     for (int x = 20; x < 180; ++x) dark += qGray(bitmap.Pixels()->pixel(x, y)) < 64 ? 1 : 0;
   }
   EXPECT_GT(dark, 20);
+}
+
+TEST_F(GdiPlusDevice, AnOutlineInTheFillColourRimsTheAreaByHalfAPixel) {
+  const std::vector<TPoint> square = {{20, 20}, {60, 20}, {60, 60}, {20, 60}};
+  device.SetLinePen(clRed, psSolid, nullptr, bsSolid, 1);
+  device.SetFillBrush(clRed, nullptr, bsSolid);
+  device.Polygon(square, 4);
+  const QRgb red = qRgb(255, 0, 0);
+  // Corners name pixel centres: the fill alone would cover half of the pixels on its edges, and
+  // the rim covers the other half.
+  for (const auto& [x, y] : {std::pair{40, 40}, {20, 40}, {60, 40}, {40, 20}, {40, 60}, {20, 20}})
+    EXPECT_EQ(bitmap.Pixels()->pixel(x, y), red) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{19, 40}, {61, 40}, {40, 19}, {40, 61}})
+    EXPECT_TRUE(White(x, y)) << x << "," << y;
 }
 
 TEST(GdiPlusDeviceText, MetricsAreNeverTrueType) {

@@ -386,6 +386,8 @@ class TGIS_RecordingGDI : public TGIS_GDI {
   void LockCache(TGIS_GDI* _device) override { Record("LockCache", _device); }
   void InitCopyCache() override { Record("InitCopyCache"); }
   void AssignCopyCache(bool _assign) override { Record("AssignCopyCache", _assign); }
+  void BeginBatch() override { Record("BeginBatch"); }
+  void EndBatch() override { Record("EndBatch"); }
 
  private:
   template <class... A>

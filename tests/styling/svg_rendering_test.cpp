@@ -169,3 +169,37 @@ TEST_F(SvgRendering, HiddenRecordsAndListsWithoutEndDrawNothingWrong) {
   ASSERT_EQ(device.Shapes.size(), 2u);
   EXPECT_EQ(device.Shapes[0].Points, device.Shapes[1].Points);
 }
+
+TEST_F(SvgRendering, OneDrawingServesEveryPlaceAngleAndScaleInOneBatch) {
+  const char* document =
+      "<svg viewBox=\"0 0 20 20\"><circle cx=\"7\" cy=\"9\" r=\"5\"/>"
+      "<polyline points=\"1,1 19,3\" stroke=\"black\"/></svg>";
+  struct Placing {
+    TPoint origin;
+    double sin, cos, scale;
+  };
+  const Placing placings[] = {{{50, 50}, 0, 1, 1},
+                              {{-300, 70}, 0, 1, 1},
+                              {{50, 50}, 0, 1, 2.5},
+                              {{10, 20}, 1, 0, 2.5},
+                              {{50, 50}, 0, 1, 1},
+                              // So far out that points are held at the device's limits.
+                              {{1 << 30, 5}, 0, 1, 1}};
+  const auto drawing = LoadSvg(document);
+  for (const Placing& p : placings) {
+    StateRecordingGDI fresh;
+    LoadSvg(document)->Draw(fresh, p.origin, {3, -4}, p.sin, p.cos, p.scale, kRed, kBlue);
+    device.Shapes.clear();
+    device.ClearCalls();
+    drawing->Draw(device, p.origin, {3, -4}, p.sin, p.cos, p.scale, kRed, kBlue);
+    ASSERT_EQ(device.Shapes.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(device.Shapes[i].Points, fresh.Shapes[i].Points) << p.origin.X << " " << p.scale;
+      EXPECT_EQ(device.Shapes[i].Parts, fresh.Shapes[i].Parts);
+    }
+    // The shapes of one draw share the device's painter.
+    ASSERT_FALSE(device.Calls().empty());
+    EXPECT_EQ(device.Calls().front().Name, "BeginBatch");
+    EXPECT_EQ(device.Calls().back().Name, "EndBatch");
+  }
+}
