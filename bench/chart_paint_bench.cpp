@@ -48,7 +48,7 @@ constexpr int kHeight = 1080;
 constexpr int kPolygons = 50000;
 constexpr int kLines = 20000;
 // Bumped whenever the generator changes, so that an older data set is written anew.
-constexpr char kDataVersion[] = "chart data 1";
+constexpr char kDataVersion[] = "chart data 2";
 
 // The styles, as chart_paint_mapnik.py draws them too: sand-coloured areas with a brown outline
 // of one pixel under blue lines of two pixels, on white.
@@ -105,9 +105,9 @@ Part Ring(Numbers& _n, double _cx, double _cy, double _radius, int _vertices, bo
 
 // Islands and sandbanks, small and many; one in ten a depth area with a hole.
 Feature Polygon(Numbers& _n) {
-  const double cx = _n.Between(0.3, 9.7);
-  const double cy = _n.Between(50.3, 61.7);
-  const double radius = 0.004 * std::pow(40.0, _n.Unit());  // 0.004 to 0.16 degrees
+  const double cx = _n.Between(0.2, 9.8);
+  const double cy = _n.Between(50.2, 61.8);
+  const double radius = 0.002 * std::pow(30.0, _n.Unit());  // 0.002 to 0.06 degrees
   const int vertices = 12 + _n.Below(77);                   // 50 on average
   Feature feature{Ring(_n, cx, cy, radius, vertices, true)};
   if (_n.Below(10) == 0)
@@ -115,23 +115,27 @@ Feature Polygon(Numbers& _n) {
   return feature;
 }
 
-// Depth contours and routes: walks of slowly turning heading.
+// Depth contours round shoals, open where the survey ended, and now and then a route: a walk of
+// slowly turning heading.
 Feature Line(Numbers& _n) {
-  const bool route = _n.Below(4) == 0;
+  const int vertices = 20 + _n.Below(111);  // 75 on average
   double x = _n.Between(0.2, 9.8);
   double y = _n.Between(50.2, 61.8);
-  double heading = _n.Between(0, 6.283185307179586);
-  const double step = route ? 0.02 : 0.004;
-  const int vertices = 20 + _n.Below(111);  // 75 on average
-  Part line;
-  for (int i = 0; i < vertices; ++i) {
-    line.xy.push_back(std::clamp(x, 0.0, 10.0));
-    line.xy.push_back(std::clamp(y, 50.0, 62.0));
-    heading += _n.Between(-0.35, 0.35);
-    x += step * std::cos(heading) / std::cos(y * 3.141592653589793 / 180);
-    y += step * std::sin(heading);
+  if (_n.Below(10) != 0) {
+    Part contour = Ring(_n, x, y, 0.003 * std::pow(15.0, _n.Unit()), vertices, false);
+    contour.xy.resize(contour.xy.size() - 2 * static_cast<size_t>(_n.Below(vertices / 4 + 1)));
+    return Feature{contour};
   }
-  return Feature{line};
+  double heading = _n.Between(0, 6.283185307179586);
+  Part route;
+  for (int i = 0; i < vertices; ++i) {
+    route.xy.push_back(x);
+    route.xy.push_back(y);
+    heading += _n.Between(-0.2, 0.2);
+    x += 0.006 * std::cos(heading) / std::cos(y * 3.141592653589793 / 180);
+    y += 0.006 * std::sin(heading);
+  }
+  return Feature{route};
 }
 
 // ---- A small shapefile writer ----------------------------------------------------------------
