@@ -28,9 +28,9 @@ std::int32_t SaturatedAdd(std::int32_t _a, std::int32_t _b) {
 
 }  // namespace
 
-std::optional<TPoint> ScreenMapping::ToPixel(const TGIS_Point& _ptg) const {
-  const auto x = Saturated(std::trunc((_ptg.X - extentXMin - viewport.X) * zoom));
-  const auto y = Saturated(std::trunc((extentYMax - viewport.Y - _ptg.Y) * zoom));
+std::optional<TPoint> ScreenMapping::SaturatedPixel(double _x, double _y) const {
+  const auto x = Saturated(_x);
+  const auto y = Saturated(_y);
   if (!x || !y) return std::nullopt;
   return TPoint{SaturatedAdd(*x, offset.X), SaturatedAdd(*y, offset.Y)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,8 +23,22 @@ struct ScreenMapping {
   TPoint offset{};
 
   // The pixel of a map point; coordinates beyond the 32-bit range saturate at its ends, and a
-  // point with a NaN coordinate has no pixel.
-  std::optional<TPoint> ToPixel(const TGIS_Point& _ptg) const;
+  // point with a NaN coordinate has no pixel. Inline: every vertex drawn passes here.
+  std::optional<TPoint> ToPixel(const TGIS_Point& _ptg) const {
+    const double x = std::trunc((_ptg.X - extentXMin - viewport.X) * zoom);
+    const double y = std::trunc((extentYMax - viewport.Y - _ptg.Y) * zoom);
+    // Pixels and offsets well inside the range add without saturating (a NaN fails the test).
+    constexpr double kPlain = 1 << 30;
+    constexpr std::int32_t kPlainOffset = 1 << 30;
+    if (std::fabs(x) < kPlain && std::fabs(y) < kPlain && offset.X < kPlainOffset &&
+        offset.X > -kPlainOffset && offset.Y < kPlainOffset && offset.Y > -kPlainOffset)
+      return TPoint{static_cast<std::int32_t>(x) + offset.X, static_cast<std::int32_t>(y) + offset.Y};
+    return SaturatedPixel(x, y);
+  }
+
+ private:
+  // ToPixel of truncated pixel coordinates outside the plain range, or NaN.
+  std::optional<TPoint> SaturatedPixel(double _x, double _y) const;
 };
 
 // The screen buffers of one drawn shape: the points of all buffered parts one after another,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +34,38 @@ TEST(ScreenMapping, TruncatesSaturatesAndSkipsNaN) {
   EXPECT_EQ(far->X, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(far->Y, std::numeric_limits<std::int32_t>::max());
   EXPECT_FALSE(mapping.ToPixel({std::nan(""), 0}));
+}
+
+// Either side of where the pixel stops being a plain sum of the truncated position and the
+// offset: the result is the position truncated, clamped to 32 bits, plus the offset, clamped.
+TEST(ScreenMapping, PlainPixelsAndSaturatedPixelsAgreeAtTheirBorder) {
+  constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
+  constexpr double kIntMin = std::numeric_limits<std::int32_t>::min();
+  const auto expected = [&](double _position, std::int32_t _offset) {
+    const double clamped = std::clamp(std::trunc(_position), kIntMin, kIntMax);
+    return static_cast<std::int32_t>(std::clamp(clamped + _offset, kIntMin, kIntMax));
+  };
+  const struct {
+    double x;
+    std::int32_t offset;
+  } cases[] = {
+      {-0.7, 0},           {0.7, -3},           {1073741823.9, 0},     {1073741824.5, 0},
+      {-1073741824.5, 0},  {2147483646.0, 5},   {-2147483647.0, -9},   {5e9, -100},
+      {100, 2147483640},   {-100, -2147483640}, {1073741000, 1073741000}, {-7.5, 1073741824},
+  };
+  for (const auto& c : cases) {
+    shapes::ScreenMapping mapping = PixelMapping();
+    mapping.offset = {c.offset, c.offset};
+    // y grows downwards from the top edge at 100.
+    const auto pixel = mapping.ToPixel({c.x, 100 - c.x});
+    ASSERT_TRUE(pixel) << c.x;
+    EXPECT_EQ(pixel->X, expected(c.x, c.offset)) << c.x << " + " << c.offset;
+    EXPECT_EQ(pixel->Y, expected(c.x, c.offset)) << c.x << " + " << c.offset;
+  }
+  shapes::ScreenMapping mapping = PixelMapping();
+  EXPECT_FALSE(mapping.ToPixel({0, std::nan("")}));
+  mapping.offset = {2147483000, 0};
+  EXPECT_FALSE(mapping.ToPixel({std::nan(""), 50}));
 }
 
 TEST(DrawBuffers, ThinsByTheToleranceButKeepsTheEnds) {
