@@ -1,7 +1,8 @@
 // Reading 10000 x 10000 RGB TIFFs through the TIFF layer: every row of a picture coded LZW with
 // the horizontal predictor and of one coded Deflate (beside them, the script runs
 // `tiffcp -c none` on the same files), and the first paint of a georeferenced picture fitted to
-// a 1920 x 1080 offscreen viewer, with the overviews gdaladdo added and without them.
+// a 1920 x 1080 offscreen viewer, with the overviews gdaladdo added and without them, and coded as
+// JPEG tiles (decoded at the reduced size the drawing needs).
 // The files are made by tiff_layer_bench.sh, which passes their folder in
 // CORVAXA_TIFF_LAYER_BENCH.
 #include <benchmark/benchmark.h>
@@ -80,3 +81,4 @@ BENCHMARK_CAPTURE(FittedPaint, without_overviews, std::string("plain.tif"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FittedPaint, with_overviews, std::string("overviews.tif"))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FittedPaint, jpeg_tiles, std::string("jpeg.tif"))->Unit(benchmark::kMillisecond);

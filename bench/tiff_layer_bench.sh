@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Every row of 10000 x 10000 RGB TIFFs (LZW with predictor 2; Deflate) through the TIFF layer,
 # beside `tiffcp -c none` of the same files, and a georeferenced 10000 x 10000 picture fitted to
-# a 1920 x 1080 offscreen viewer with gdaladdo's overviews and without them, in one run.
+# a 1920 x 1080 offscreen viewer with gdaladdo's overviews and without them, and coded as JPEG
+# tiles, in one run.
 # The pictures are made once with GDAL into /tmp/corvaxa_tiff_layer_bench.
-# Usage: tiff_layer_bench.sh BENCH_BINARY
+# Usage: tiff_layer_bench.sh BENCH_BINARY [benchmark options]
 set -euo pipefail
 export LC_ALL=C
 bench="$1"
+shift
 work=/tmp/corvaxa_tiff_layer_bench
 for tool in gdal_translate gdaladdo tiffcp tiffinfo; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed" >&2; exit 2; }
@@ -41,10 +43,14 @@ PY
   gdaladdo -q -r average "$work/overviews.tif" 2 4 8 16 32
   rm "$work/seed.ppm"
 fi
+if [ ! -s "$work/jpeg.tif" ]; then
+  gdal_translate -q -co COMPRESS=JPEG -co PHOTOMETRIC=YCBCR -co TILED=YES "$work/plain.tif" \
+    "$work/jpeg.tif"
+fi
 echo "overview levels in overviews.tif (width x height of each directory):"
 tiffinfo "$work/overviews.tif" 2>/dev/null | grep "Image Width" | sed 's/^ */  /'
 
-CORVAXA_TIFF_LAYER_BENCH="$work" "$bench" --benchmark_counters_tabular=true
+CORVAXA_TIFF_LAYER_BENCH="$work" "$bench" --benchmark_counters_tabular=true "$@"
 TIMEFORMAT="%U s user + %S s system, wall %R s"
 for name in lzw deflate; do
   for run in 1 2 3; do

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "formats/raster/jpeg/jpeg_decoding_scale.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
@@ -105,15 +106,7 @@ void TGIS_LayerJPG::GetLineReader(T_GetLineFunc& _reader) {
 }
 
 double TGIS_LayerJPG::SetFileScale(double _dwidth, double _swidth) {
-  int32_t scale = 1;
-  if (_swidth != 0) {
-    const double r = _dwidth / _swidth;
-    if (r > 0 && r < 1) {
-      // Beyond 16 the decoder keeps 8 anyway; the cap only stops the doubling.
-      for (double c = 0.5; c > r && scale < 16; c /= 2) scale *= 2;
-    }
-  }
-  jpegDecoder->SetScale(scale);
+  jpegDecoder->SetScale(jpeg_decoding_scale::ForDisplay(_dwidth, _swidth));
   const int32_t used = jpegDecoder->Scale();
   double zoom;
   if (FAntialias && _swidth != 0) {

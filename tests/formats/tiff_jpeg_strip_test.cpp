@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
+#include "formats/raster/tiff/layer_tiff.h"
 #include "formats/raster/tiff/tiff_decoder.h"
 #include "foundation/stream.h"
 #include "tests/formats/tiff_test_support.h"
@@ -78,6 +80,59 @@ TEST_P(JpegStripTest, RowsStayWithinFourLevelsOfGdal) {
         }
     }
   EXPECT_LE(worst, 4);
+}
+
+// The layer's rows, drawn reduced or not.
+class TiffRows : public TGIS_LayerTIFF {
+ public:
+  using TGIS_LayerTIFF::ReadLine;
+};
+
+// Drawn at a fraction of its size, a JPEG-compressed page is decoded reduced from the first
+// drawing on, by every tile column: each reduced pixel stays close to the mean of the full-size
+// pixels of its square, as a reduced JPEG picture does.
+TEST_P(JpegStripTest, ReducedRowsFollowTheMeansOfTheirFullSizeSquares) {
+  if (!tiff_test::HaveTool("tiffcp")) GTEST_SKIP() << "tiffcp is missing";
+  const int32_t width = 200, height = 144;
+  const std::string dir = tiff_test::ScratchDir(
+      std::string("jpeg_reduced_") + (GetParam()[4] == 't' ? "tiled" : "strips"));
+  tiff_test::WriteFile(dir + "/raw.tif", tiff_test::MakeRawTiff(width, height, 3, 8,
+                                                                SmoothPicture(width, height)));
+  ASSERT_TRUE(tiff_test::Run(std::string("tiffcp ") + GetParam() + " " + dir + "/raw.tif " + dir +
+                             "/packed.tif"));
+  TiffRows full;
+  full.SetPath(dir + "/packed.tif");
+  full.Open();
+  ASSERT_DOUBLE_EQ(full.SetFileScale(width, width), 1);
+  std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(3 * width));
+  for (int32_t y = 0; y < height; ++y)
+    ASSERT_EQ(full.ReadLine(rows[y].data(), y, 0, 3 * width), 3 * width) << y;
+
+  for (const int32_t scale : {2, 4, 8}) {
+    // A fresh layer: nothing was decoded before the drawing scale is chosen.
+    TiffRows layer;
+    layer.SetPath(dir + "/packed.tif");
+    layer.Open();
+    ASSERT_DOUBLE_EQ(layer.SetFileScale(0.8 * width / scale, width), 1.0 / scale);
+    const int32_t across = (width + scale - 1) / scale, down = (height + scale - 1) / scale;
+    std::vector<uint8_t> row(3 * across);
+    double squares = 0;
+    for (int32_t y = 0; y < down; ++y) {
+      ASSERT_EQ(layer.ReadLine(row.data(), y, 0, 3 * across), 3 * across) << scale << ": " << y;
+      for (int32_t x = 0; x < across; ++x) {
+        for (int32_t c = 0; c < 3; ++c) {
+          double mean = 0;
+          int32_t count = 0;
+          for (int32_t fy = y * scale; fy < std::min((y + 1) * scale, height); ++fy)
+            for (int32_t fx = x * scale; fx < std::min((x + 1) * scale, width); ++fx, ++count)
+              mean += rows[fy][3 * fx + c];
+          const double d = row[3 * x + c] - mean / count;
+          squares += d * d;
+        }
+      }
+    }
+    EXPECT_LT(std::sqrt(squares / (3.0 * across * down)), 4.0) << "scale " << scale;
+  }
 }
 
 TEST(JpegStripDamageTest, CutOrMissingTilesGiveRows) {

@@ -1,8 +1,6 @@
 #include "formats/raster/jpeg/jpeg_bit_reader.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "foundation/stream.h"
 
@@ -60,22 +58,8 @@ bool JpegBitReader::fetch(uint8_t& byte, uint32_t& length) {
 void JpegBitReader::refill() {
   // Padding sits at the buffer's end only, so fewer bits than padding means some were taken.
   if (state_.count < state_.padding) ranOut_ = true;
-  const int64_t at = state_.position - windowStart_;
-  if (at >= 0 && at + 8 <= windowLength_) {
-    // Whole bytes of the next eight at once when none of them is 0xFF (no stuffed byte to skip).
-    uint64_t next;
-    std::memcpy(&next, window_.data() + at, sizeof next);
-    if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
-    if (((~next - 0x0101010101010101) & next & 0x8080808080808080) == 0) {
-      const int32_t bytes = (64 - state_.count) >> 3;
-      const uint64_t kept = bytes == 8 ? next : next & ~(~uint64_t{0} >> (8 * bytes));
-      state_.bits |= kept >> state_.count;
-      state_.count += 8 * bytes;
-      state_.position += bytes;
-      state_.byteLengths = (state_.byteLengths << (2 * bytes)) | (0x5555u >> (16 - 2 * bytes));
-      return;
-    }
-  }
+  // Whole bytes of the next eight at once when none of them is 0xFF (no stuffed byte to skip).
+  if (refillFast(state_.bits, state_.count)) return;
   while (state_.count <= 56) {
     uint8_t byte;
     uint32_t length;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class TGIS_BaseStream;
@@ -82,28 +84,31 @@ class JpegBitReader {
       reader_.state_.count = count_;
     }
 
-    void Fill() {
-      if (count_ < 25) {
-        reader_.state_.bits = bits_;
-        reader_.state_.count = count_;
-        reader_.refill();
-        bits_ = reader_.state_.bits;
-        count_ = reader_.state_.count;
+    // Always inline: a call would need the cursor in memory, not in registers.
+    [[gnu::always_inline]] void Fill() {
+      if (count_ < 25 && !reader_.refillFast(bits_, count_)) {
+        const Buffered refilled = reader_.refillFrom(bits_, count_);
+        bits_ = refilled.bits;
+        count_ = refilled.count;
       }
     }
     uint32_t Peek16() const { return static_cast<uint32_t>(bits_ >> 48); }
+    // The bit buffer: the next bit at bit 63, valid as far as Fill promises.
+    uint64_t Buffer() const { return bits_; }
     void Skip(int32_t n) {
       bits_ <<= n;
       count_ -= n;
     }
-    uint32_t Bits(int32_t n) {
+    [[gnu::always_inline]] uint32_t Bits(int32_t n) {
       if (n == 0) return 0;
       Fill();
       const uint32_t v = static_cast<uint32_t>(bits_ >> (64 - n));
       Skip(n);
       return v;
     }
-    int32_t Receive(int32_t n) { return n == 0 ? 0 : Extend(static_cast<int32_t>(Bits(n)), n); }
+    [[gnu::always_inline]] int32_t Receive(int32_t n) {
+      return n == 0 ? 0 : Extend(static_cast<int32_t>(Bits(n)), n);
+    }
 
    private:
     JpegBitReader& reader_;
@@ -114,6 +119,40 @@ class JpegBitReader {
   int32_t RawByte();
 
  private:
+  // A bit buffer and its count of valid bits, passed and returned by value so that a cursor's
+  // stay in registers.
+  struct Buffered {
+    uint64_t bits;
+    int32_t count;
+  };
+  // The full refill of a cursor's buffer, out of line so that the decoding loops stay small.
+  [[gnu::noinline]] Buffered refillFrom(uint64_t bits, int32_t count) {
+    state_.bits = bits;
+    state_.count = count;
+    refill();
+    return {state_.bits, state_.count};
+  }
+  // The common refill, inline: the whole bytes of the next eight that `bits` (holding `count`
+  // valid bits) has room for, up to seven, when the window holds all eight and none is 0xFF (no
+  // stuffed byte to skip) and the data has not ended; false, with nothing taken, when the full
+  // refill must run.
+  // All eight go into the buffer: the bits past the valid ones are then the data's next bits,
+  // which every later refill puts in the same places again, so they need no masking. (Bits past
+  // the valid ones are only ever zero or those bits.)
+  [[gnu::always_inline]] bool refillFast(uint64_t& bits, int32_t& count) {
+    const int64_t at = state_.position - windowStart_;
+    if (at < 0 || at + 8 > windowLength_ || state_.padding != 0) return false;
+    uint64_t next;
+    std::memcpy(&next, window_.data() + at, sizeof next);
+    if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
+    if (((~next - 0x0101010101010101) & next & 0x8080808080808080) != 0) return false;
+    const int32_t bytes = (63 - count) >> 3;
+    bits |= next >> count;
+    count += 8 * bytes;
+    state_.position += bytes;
+    state_.byteLengths = (state_.byteLengths << (2 * bytes)) | (0x5555u >> (16 - 2 * bytes));
+    return true;
+  }
   void refill();
   // One byte of data with its stuffed byte skipped; false at the end of the data.
   bool fetch(uint8_t& byte, uint32_t& length);

@@ -17,8 +17,10 @@ constexpr int32_t kLargestCategory = 16;
 // overflow them.
 inline int32_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 
+}  // namespace
+
 // An undefined table decodes every symbol as 0 without taking bits: a block ends at once.
-const T_stHuffman& EmptyTable() {
+const T_stHuffman& T_jpegDecoder::emptyHuffman() {
   static const T_stHuffman table = [] {
     T_stHuffman t;
     std::array<uint8_t, 17> counts{};
@@ -27,20 +29,11 @@ const T_stHuffman& EmptyTable() {
   }();
   return table;
 }
-}  // namespace
 
-const T_stHuffman& T_jpegDecoder::huffman(int32_t _index) const {
-  const auto& table = stDecoder->arHuffman[_index];
-  return table ? *table : EmptyTable();
-}
-
-template <bool kDequantized, bool kDcOnly>
+template <bool kDequantized, int32_t kKept>
 int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
                                              int32_t _scanIndex, const uint16_t* _quantization) {
   const auto put = [=](int32_t k, int32_t value) {
-    if constexpr (kDcOnly) {
-      if (k != 0) return;
-    }
     if constexpr (kDequantized) {
       _block[jpeg_tables::kZigZagToTransposed[k]] =
           jpeg_idct_block::Dequantize(value, _quantization[k]);
@@ -57,33 +50,37 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
   const int32_t value = Wrap16(bits.Receive(s) + d.arLdc[_component]);
   d.arLdc[_component] = value;
   put(0, value);
-  int32_t last = 0;
-  for (int32_t k = 1; k < 64;) {
+  int32_t k = 1;
+  while (k < 64) {
     bits.Fill();
-    if constexpr (kDcOnly) {
-      // Coefficients read past are taken several at a time while they stay inside the block.
-      if (const uint32_t skipped = ac.SkippedCoefficients(bits.Peek16()); skipped != 0) {
-        const int32_t places = static_cast<int32_t>(skipped >> 4) & 127;
-        const bool ended = (skipped >> 11) != 0;
-        // The last coefficient taken lies at place 63 at most; an end of block comes before 64.
-        if (k + places + (ended ? 1 : 0) <= 64) {
-          bits.Skip(static_cast<int32_t>(skipped & 15));
-          if (ended) break;
-          k += places;
-          continue;
+    if constexpr (kKept < 64) {
+      // Past the kept places, coefficients are taken several at a time while they stay inside
+      // the block.
+      if (k >= kKept) {
+        if (const uint32_t skipped = ac.SkippedCoefficientsOf(bits.Buffer()); skipped != 0) {
+          const int32_t places = static_cast<int32_t>(skipped >> 4) & 127;
+          const bool ended = (skipped >> 11) != 0;
+          // The last coefficient taken lies at place 63 at most; an end of block comes before 64.
+          if (k + places + (ended ? 1 : 0) <= 64) {
+            bits.Skip(static_cast<int32_t>(skipped & 15));
+            if (ended) break;
+            k += places;
+            continue;
+          }
         }
       }
     }
     // Most coefficients of a photo have a short code and few value bits: one look-up for both.
-    if (const int32_t coefficient = ac.ShortCoefficient(bits.Peek16()); coefficient != 0) {
+    if (const int32_t coefficient = ac.ShortCoefficient(bits.Buffer()); coefficient != 0)
+        [[likely]] {
       k += (coefficient >> 10) & 15;
-      if (k > 63) {
-        bits.Skip(coefficient & 31);
+      if (k > 63) [[unlikely]] {
+        bits.Skip((coefficient >> 6) & 15);
         break;
       }
-      bits.Skip((coefficient >> 5) & 31);
-      last = k;
-      put(k++, coefficient >> 16);
+      bits.Skip(coefficient & 63);
+      if (kKept == 64 || k < kKept) put(k, coefficient >> 16);
+      ++k;
       continue;
     }
     const int32_t rs = ac.Decode(bits);
@@ -95,15 +92,28 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
     }
     k += r;
     if (k > 63) break;  // a run past the block's end ends it
-    last = k;
-    if constexpr (kDcOnly) {
+    if (kKept == 64 || k < kKept) {
+      put(k++, bits.Receive(size));
+    } else {
       bits.Bits(size);
       ++k;
-    } else {
-      put(k++, bits.Receive(size));
     }
   }
-  return kDcOnly ? 0 : last;
+  // The block ends (or its data stops making sense) right after its last coefficient, or after
+  // a run of zeros past it: the place before k bounds the last stored one.
+  return std::min(k - 1, kKept - 1);
+}
+
+int32_t T_jpegDecoder::decodeKeptBlock(int32_t _kept, bool _dequantized, int32_t* _block,
+                                       int32_t _component, int32_t _scanIndex,
+                                       const uint16_t* _quantization) {
+  if (_kept == 1) {
+    return _dequantized
+               ? decodeSequentialBlock<true, 1>(_block, _component, _scanIndex, _quantization)
+               : decodeSequentialBlock<false, 1>(_block, _component, _scanIndex, nullptr);
+  }
+  return _dequantized ? decodeSequentialBlock<true>(_block, _component, _scanIndex, _quantization)
+                      : decodeSequentialBlock<false>(_block, _component, _scanIndex, nullptr);
 }
 
 int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _component,
@@ -136,13 +146,13 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
     }
     for (int32_t k = ss; k <= se; ++k) {
       bits.Fill();
-      if (const int32_t coefficient = ac.ShortCoefficient(bits.Peek16()); coefficient != 0) {
+      if (const int32_t coefficient = ac.ShortCoefficient(bits.Buffer()); coefficient != 0) {
         k += (coefficient >> 10) & 15;
         if (k > 63) {
-          bits.Skip(coefficient & 31);
+          bits.Skip((coefficient >> 6) & 15);
           break;
         }
-        bits.Skip((coefficient >> 5) & 31);
+        bits.Skip(coefficient & 63);
         put(k, (coefficient >> 16) * (1 << al));
         continue;
       }
@@ -378,32 +388,35 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
   d.reader.ClearRanOut();
 
   std::array<int32_t, 4> scanIndex{};
-  for (int32_t i = 0; i < d.nScanComponents; ++i) scanIndex[d.nCurrComponent[i]] = i;
+  for (int32_t i = 0; i < d.nScanComponents; ++i) {
+    scanIndex[d.nCurrComponent[i]] = i;
+    // Coefficients read past are taken through their table's look-up for several at once.
+    const auto& table = d.arHuffman[4 + d.nEntropyDestSelAC[i]];
+    if (table && (d.nCurrComponent[i] == 0 ? kept : keptChroma) == 1) table->PrepareSkipping();
+  }
   // With transforms that take dequantised blocks, the decoder dequantises each coefficient as it
   // places it, instead of the transform searching the block for them.
   const bool dequantized = decodeTwin != nullptr && decodeTwinChroma != nullptr;
   const int64_t lastMcu = static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu - 1;
+  const int64_t mcuStride = storedMcuColumn(1);
   for (int32_t s = first; s <= _strip; ++s) {
     if (!arRecords[s].known) arRecords[s] = recordHere();
     for (int32_t col = 0; col < d.nHorzMcu; ++col) {
-      std::fill(arMcu.begin(), arMcu.begin() + d.nMcuSize, 0);
       for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
         const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
         const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
+        const int32_t keptHere = c == 0 ? kept : keptChroma;
         for (int32_t b = 0; b < blocks; ++b) {
           const int32_t block = d.blockOffset[c] + b;
           int32_t* at = arMcu.data() + 64 * block;
-          if (!dequantized) {
-            arMcuLast[block] = decodeSequentialBlock<false>(at, c, scanIndex[c], nullptr);
-          } else if (c == 0 ? dcOnly : dcOnlyChroma) {
-            arMcuLast[block] = decodeSequentialBlock<true, true>(at, c, scanIndex[c], quant);
-          } else {
-            arMcuLast[block] = decodeSequentialBlock<true>(at, c, scanIndex[c], quant);
-          }
+          // A transform of the DC term alone reads nothing else of its block.
+          if (keptHere > 1) std::fill(at, at + 64, 0);
+          arMcuLast[block] =
+              decodeKeptBlock(keptHere, dequantized, at, c, scanIndex[c], quant);
         }
       }
       ++codedUnitsDecoded;
-      if (s == _strip) renderMcu(arMcu.data(), nPartOffset + storedMcuColumn(col), dequantized);
+      if (s == _strip) renderMcu(arMcu.data(), nPartOffset + col * mcuStride, dequantized);
       if (d.reader.RanOut()) {
         dataEndedEarly = true;
         // The MCU the data ended in is kept as decoded; everything after it is filled.

@@ -234,7 +234,8 @@ int32_t T_jpegDecoder::readHuffmanTables() {
     for (int32_t i = 0; i < sum; ++i) symbols[i] = static_cast<uint8_t>(std::max(readByte(), 0));
     auto& table = stDecoder->arHuffman[tableClass * 4 + id];
     if (!table) table = std::make_unique<T_stHuffman>();
-    table->Define(counts, symbols.data(), sum);
+    table->Define(counts, symbols.data(), sum,
+                  tableClass == 0 ? T_stHuffman::Use::Dc : T_stHuffman::Use::Ac);
     remaining -= sum + 17;
   }
   return kOk;
@@ -306,7 +307,8 @@ void T_jpegDecoder::LoadDefaultTables(double _quality) {
     auto& table = stDecoder->arHuffman[id];
     if (!table) table = std::make_unique<T_stHuffman>();
     table->Define(counts, jpeg_tables::kDefaultDcSymbols.data(),
-                  static_cast<int32_t>(jpeg_tables::kDefaultDcSymbols.size()));
+                  static_cast<int32_t>(jpeg_tables::kDefaultDcSymbols.size()),
+                  T_stHuffman::Use::Dc);
   }
   std::copy(jpeg_tables::kDefaultAcCounts.begin(), jpeg_tables::kDefaultAcCounts.end(),
             counts.begin() + 1);
@@ -314,7 +316,8 @@ void T_jpegDecoder::LoadDefaultTables(double _quality) {
     auto& table = stDecoder->arHuffman[4 + id];
     if (!table) table = std::make_unique<T_stHuffman>();
     table->Define(counts, jpeg_tables::kDefaultAcSymbols.data(),
-                  static_cast<int32_t>(jpeg_tables::kDefaultAcSymbols.size()));
+                  static_cast<int32_t>(jpeg_tables::kDefaultAcSymbols.size()),
+                  T_stHuffman::Use::Ac);
   }
   for (int32_t t = 0; t < 3; ++t) {
     for (int32_t k = 0; k < 64; ++k) {

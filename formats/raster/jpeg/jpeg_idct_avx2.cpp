@@ -96,9 +96,9 @@ CORVAXA_AVX2 void StoreFourRows(const __m256i* rows, uint8_t* out) {
 
 // Both passes over a block dequantised in transposed order.
 CORVAXA_AVX2 void TransformColumns(const int32_t* columns, uint8_t* samples) {
-  __m256i v[8];
-  for (int32_t i = 0; i < 8; ++i)
-    v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + 8 * i));
+  using jpeg_idct_avx2_block::Term;
+  __m256i v[8] = {Term(columns, 0), Term(columns, 1), Term(columns, 2), Term(columns, 3),
+                  Term(columns, 4), Term(columns, 5), Term(columns, 6), Term(columns, 7)};
   __m256i rows[8];
   Pass(v, jpeg_idct_block::kPassOneRounding, rows);
   for (int32_t i = 0; i < 8; ++i) rows[i] = jpeg_idct_avx2_block::PassOneValues(rows[i]);

@@ -42,6 +42,13 @@ CORVAXA_AVX2 void DequantizeTransposed(const int32_t* coefficients, int32_t last
   }
 }
 
+// Term `u` of every row of a block dequantised in transposed order. The terms are loaded one by
+// one where they are used: a loop of loads into an array is taken for a copy of the block onto the
+// stack in halves, and every whole load from that copy stalls.
+CORVAXA_AVX2 __m256i Term(const int32_t* columns, int32_t u) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + 8 * u));
+}
+
 // First-pass values descaled and limited, as jpeg_idct_block::PassOneValue does.
 CORVAXA_AVX2 __m256i PassOneValues(__m256i v) {
   const __m256i high = _mm256_set1_epi32(jpeg_idct_block::kPassOneLimit);

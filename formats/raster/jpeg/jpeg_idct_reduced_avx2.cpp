@@ -15,6 +15,7 @@ namespace {
 
 using jpeg_idct_avx2_block::Add;
 using jpeg_idct_avx2_block::Sub;
+using jpeg_idct_avx2_block::Term;
 using jpeg_idct_avx2_block::Times;
 using jpeg_idct_reduced_weights::kHalf;
 using jpeg_idct_reduced_weights::kQuarter;
@@ -30,23 +31,21 @@ CORVAXA_AVX2 __m128i Halves(__m256i v) {
   return _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
 }
 
-CORVAXA_AVX2 void LoadColumns(const int32_t* columns, __m256i* x) {
-  for (int32_t i = 0; i < 8; ++i)
-    x[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + 8 * i));
-}
 
 // Both passes at half size over a block dequantised in transposed order.
 CORVAXA_AVX2 void HalfOfColumns(const int32_t* columns, uint8_t* samples) {
-  __m256i x[8];
-  LoadColumns(columns, x);
-  // Along the rows: x[u] holds term u of every row; a[j] receives column j of every row.
+  // Along the rows: term u of every row (term 4 weighs nothing); a[j] receives column j of
+  // every row.
+  const __m256i x0 = Term(columns, 0), x1 = Term(columns, 1), x2 = Term(columns, 2),
+                x3 = Term(columns, 3), x5 = Term(columns, 5), x6 = Term(columns, 6),
+                x7 = Term(columns, 7);
   const __m256i rounding = _mm256_set1_epi32(jpeg_idct_block::kPassOneRounding);
   __m256i a[4];
   for (int32_t i = 0; i < 2; ++i) {
-    const __m256i even = Add(Add(Times(x[0], kHalf[i][0]), rounding),
-                             Add(Times(x[2], kHalf[i][2]), Times(x[6], kHalf[i][6])));
-    const __m256i odd = Add(Add(Times(x[1], kHalf[i][1]), Times(x[3], kHalf[i][3])),
-                            Add(Times(x[5], kHalf[i][5]), Times(x[7], kHalf[i][7])));
+    const __m256i even = Add(Add(Times(x0, kHalf[i][0]), rounding),
+                             Add(Times(x2, kHalf[i][2]), Times(x6, kHalf[i][6])));
+    const __m256i odd = Add(Add(Times(x1, kHalf[i][1]), Times(x3, kHalf[i][3])),
+                            Add(Times(x5, kHalf[i][5]), Times(x7, kHalf[i][7])));
     a[i] = jpeg_idct_avx2_block::PassOneValues(Add(even, odd));
     a[3 - i] = jpeg_idct_avx2_block::PassOneValues(Sub(even, odd));
   }
@@ -83,13 +82,12 @@ CORVAXA_AVX2 void HalfOfColumns(const int32_t* columns, uint8_t* samples) {
 
 // Both passes at quarter size over a block dequantised in transposed order.
 CORVAXA_AVX2 void QuarterOfColumns(const int32_t* columns, uint8_t* samples) {
-  __m256i x[8];
-  LoadColumns(columns, x);
   // Along the rows: the two columns of every row (terms 2, 4 and 6 weigh nothing).
-  const __m256i even =
-      Add(Times(x[0], kQuarter[0][0]), _mm256_set1_epi32(jpeg_idct_block::kPassOneRounding));
-  const __m256i odd = Add(Add(Times(x[1], kQuarter[0][1]), Times(x[3], kQuarter[0][3])),
-                          Add(Times(x[5], kQuarter[0][5]), Times(x[7], kQuarter[0][7])));
+  const __m256i even = Add(Times(Term(columns, 0), kQuarter[0][0]),
+                           _mm256_set1_epi32(jpeg_idct_block::kPassOneRounding));
+  const __m256i odd =
+      Add(Add(Times(Term(columns, 1), kQuarter[0][1]), Times(Term(columns, 3), kQuarter[0][3])),
+          Add(Times(Term(columns, 5), kQuarter[0][5]), Times(Term(columns, 7), kQuarter[0][7])));
   alignas(32) int32_t column[2][8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(column[0]),
                      jpeg_idct_avx2_block::PassOneValues(Add(even, odd)));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "formats/raster/jpeg/jpeg_decoding_scale.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
 #include "foundation/buffered_file_stream.h"
 #include "foundation/stream.h"
@@ -34,11 +35,7 @@ void T_jpegDecoder::Dormant() {
 void T_jpegDecoder::SetScale(int32_t _value) {
   if (!frameReady) return;
   if (arPartsScales.empty()) Alive();
-  int32_t scale = 1;
-  if (!isProgressive) {
-    const int32_t v = _value > 8 ? 8 : _value / 2 * 2;
-    scale = v == 2 || v == 4 || v == 8 ? v : 1;
-  }
+  const int32_t scale = isProgressive ? 1 : jpeg_decoding_scale::Normalised(_value);
   // Strips are stored at the size of their scale, so those of another scale are decoded again.
   if (scale != FScale) std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
   FScale = scale;
@@ -66,8 +63,8 @@ void T_jpegDecoder::setTransforms(int32_t _scale) {
   const int32_t chromaStep = jpeg_mcu_writer::IdctStep(stDecoder->layout, _scale);
   decodeIdct = jpeg_idct::ForStep(_scale);
   decodeIdctChroma = jpeg_idct::ForStep(chromaStep);
-  dcOnly = _scale == 8;
-  dcOnlyChroma = chromaStep == 8;
+  kept = _scale == 8 ? 1 : 64;
+  keptChroma = chromaStep == 8 ? 1 : 64;
   decodeTwin = jpeg_idct::DequantizedTwin(decodeIdct);
   decodeTwinChroma = jpeg_idct::DequantizedTwin(decodeIdctChroma);
 }

@@ -97,15 +97,22 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t parseToFrame();
 
   // Entropy decoding (jpeg_entropy_decoding.cpp).
-  const T_stHuffman& huffman(int32_t _index) const;
-  // Returns the zig-zag index of the block's last non-zero coefficient (0 when only DC). The
-  // coefficients are stored as they are in zig-zag order, or with kDequantized multiplied by
-  // `_quantization` and limited as the transforms do, at their transposed natural places. With
-  // kDcOnly (for a transform that reads the DC term alone) the others are read past, not stored,
-  // and 0 is returned.
-  template <bool kDequantized, bool kDcOnly = false>
+  const T_stHuffman& huffman(int32_t _index) const {
+    const auto& table = stDecoder->arHuffman[_index];
+    return table ? *table : emptyHuffman();
+  }
+  static const T_stHuffman& emptyHuffman();
+  // Returns a zig-zag index at or past the block's last non-zero coefficient stored (0 when only
+  // DC is stored), as the transforms take it.
+  // The coefficients are stored as they are in zig-zag order, or with kDequantized multiplied by
+  // `_quantization` and limited as the transforms do, at their transposed natural places. Only
+  // the first kKept in zig-zag order are stored; the others are read past.
+  template <bool kDequantized, int32_t kKept = 64>
   int32_t decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex,
                                 const uint16_t* _quantization);
+  // decodeSequentialBlock keeping `_kept` coefficients (1 or 64).
+  int32_t decodeKeptBlock(int32_t _kept, bool _dequantized, int32_t* _block, int32_t _component,
+                          int32_t _scanIndex, const uint16_t* _quantization);
   int32_t decodeProgressiveBlock(int16_t* _block, int32_t _component, int32_t _scanIndex);
   bool restartDue(int64_t _unit, int64_t _lastUnit);
   int32_t processRestart();
@@ -175,9 +182,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // Their twins that take blocks dequantised by the decoder; null where one has none.
   T_fnIdctDequantized decodeTwin = nullptr;
   T_fnIdctDequantized decodeTwinChroma = nullptr;
-  // Whether the transforms of the first component and of the others read the DC term alone.
-  bool dcOnly = false;
-  bool dcOnlyChroma = false;
+  // Coefficients in zig-zag order that the transforms of the first component and of the others
+  // are given (the rest are read past): 1 for a transform that reads the DC term alone, else 64.
+  int32_t kept = 64;
+  int32_t keptChroma = 64;
   void setTransforms(int32_t _scale);
   bool frameReady = false;  // a frame header was read and planned without error
   ScanState scanState = ScanState::NotRead;

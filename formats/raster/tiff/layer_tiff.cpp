@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 
+#include "formats/raster/jpeg/jpeg_decoding_scale.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/paths.h"
@@ -230,16 +231,13 @@ void TGIS_LayerTIFF::SwitchPage(int32_t _value) {
 
 double TGIS_LayerTIFF::SetFileScale(double _dwidth, double _swidth) {
   if (subViewsCount < 2) {
-    jpegZoom = 1;
-    actualZoom = 1;
-    if (isCompressed && compressionType == gisCompressionTypeJPEG) {
-      if (fileDecoder.empty()) Alive();
-      if (!fileDecoder.empty() && _dwidth > 0) {
-        const double ratio = std::clamp(std::trunc(_swidth / _dwidth), 1.0, 8.0);
-        jpegZoom = std::max(fileDecoder.front()->JpegScale(static_cast<int32_t>(ratio)), 1);
-        actualZoom = 1.0 / jpegZoom;
-      }
-    }
+    // JPEG strips and tiles of interleaved samples are decoded reduced as a JPEG picture is,
+    // by every tile column's decoder, those made later included (PrepareDecoders).
+    const bool reducible = isCompressed && compressionType == gisCompressionTypeJPEG &&
+                           isPlanar1 && !likeGrid;
+    jpegZoom = reducible ? jpeg_decoding_scale::ForDisplay(_dwidth, _swidth) : 1;
+    for (const auto& decoder : fileDecoder) decoder->JpegScale(jpegZoom);
+    actualZoom = 1.0 / jpegZoom;
     return actualZoom;
   }
   int32_t target = FCurrentPage;

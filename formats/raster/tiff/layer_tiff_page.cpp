@@ -546,6 +546,7 @@ void TGIS_LayerTIFF::PrepareDecoders() {
     s.StartOffset = 0;
     s.CurStripLine = -1;
     if (compressionType == gisCompressionTypePackBits) decoder->ResetPackLineTable();
+    if (compressionType == gisCompressionTypeJPEG) decoder->JpegScale(jpegZoom);
     fileDecoder.push_back(std::move(decoder));
   }
   decodersPage = FCurrentPage;

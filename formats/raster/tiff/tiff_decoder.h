@@ -53,6 +53,8 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   static uint64_t InflatedStripBytes(uint32_t _rowsPerStrip, int64_t _totalRows,
                                      uint32_t _rowBytes);
 
+  // Rows of JPEG strips and tiles are delivered reduced by `_scale` (1, 2, 4 or 8; other values
+  // as the JPEG decoder takes them), whatever a strip's own coding allows; the scale in force.
   int32_t JpegScale(int32_t _scale);
   void ComponentsJpeg(int32_t _componentsJpeg);
 
@@ -104,6 +106,7 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   std::unique_ptr<TGIS_JPEGDecoder> jpegDecoder;
   int32_t jpegZoom = 1;
   bool jpegReady = false;  // the loaded strip's header was read
+  std::vector<uint8_t> jpegRow;  // a full-size row of a strip that cannot be decoded reduced
 
   // Fax working state. Rows are held as alternating white and black run lengths.
   enum class FaxCoding { HuffmanRLE, Group3, Group4 };

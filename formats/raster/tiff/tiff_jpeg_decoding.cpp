@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
+#include "formats/raster/jpeg/jpeg_decoding_scale.h"
 #include "formats/raster/tiff/tiff_decoder.h"
 #include "foundation/stream.h"
 
@@ -37,21 +38,30 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
   }
   tds.CurStripLine = at.row;
   tds.CurStrip = at.strip;
-  const int32_t scale = std::max(jpegDecoder->Scale(), 1);
-  const int32_t pixels = static_cast<int32_t>((tds.RowBytes / 3 + scale - 1) / scale);
-  const int32_t written =
-      jpegReady ? jpegDecoder->DecodeLine(tds.LineBuffer.data(), at.row, 0,
-                                          std::min<int32_t>(pixels, tds.RowPixels))
-                : 0;
+  const int32_t pixels = static_cast<int32_t>((tds.RowBytes / 3 + jpegZoom - 1) / jpegZoom);
+  const int32_t wanted = std::min<int32_t>(pixels, tds.RowPixels);
+  int32_t written = 0;
+  if (jpegReady && jpegDecoder->Scale() == jpegZoom) {
+    written = jpegDecoder->DecodeLine(tds.LineBuffer.data(), at.row, 0, wanted);
+  } else if (jpegReady) {
+    // A strip the decoder reads only at full size (a progressive one) gives every jpegZoom-th
+    // pixel of its row, so the row has the length the page's other strips give.
+    jpegRow.resize(tds.LineBuffer.size());
+    const int32_t full = jpegDecoder->DecodeLine(jpegRow.data(), at.row, 0, tds.RowPixels) / 3;
+    for (int32_t i = 0; i < wanted && int64_t{i} * jpegZoom < full; ++i, written += 3)
+      std::copy_n(jpegRow.data() + 3 * int64_t{i} * jpegZoom, 3, tds.LineBuffer.data() + written);
+  }
   // A damaged strip leaves what the decoder could not give black.
   std::fill(tds.LineBuffer.begin() + std::max(written, 0), tds.LineBuffer.end(), uint8_t{0});
   return 1;
 }
 
 int32_t TGIS_FileTIFFDecoder::JpegScale(int32_t _scale) {
-  if (!jpegDecoder) return jpegZoom;
-  jpegDecoder->SetScale(_scale);
-  jpegZoom = jpegDecoder->Scale();
+  const int32_t scale = jpeg_decoding_scale::Normalised(_scale);
+  if (scale == jpegZoom) return jpegZoom;
+  jpegZoom = scale;
+  // The row held was decoded at the former scale: the strip is loaded again at this one.
+  tds.CurStripLine = -1;
   return jpegZoom;
 }
 
