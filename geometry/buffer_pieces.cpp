@@ -30,18 +30,18 @@ std::vector<TGIS_Point> BufferCircle(const std::vector<TGIS_Point>& _template,
   return points;
 }
 
+double BufferHeading(double _dx, double _dy) {
+  if (_dx == 0) return _dy > 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
+  const double theta = std::atan2(_dy, _dx);
+  return theta < 0 ? theta + 2 * std::numbers::pi : theta;
+}
+
 std::vector<TGIS_Point> BufferSegment(const std::vector<TGIS_Point>& _template, double _r,
                                       const TGIS_Point& _p1, const TGIS_Point& _p2) {
   const double dx = _p2.X - _p1.X;
   const double dy = _p2.Y - _p1.Y;
   if (dx == 0 && dy == 0) return {};
-  double theta;
-  if (dx != 0) {
-    theta = std::atan2(dy, dx);
-    if (theta < 0) theta += 2 * std::numbers::pi;
-  } else {
-    theta = dy > 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
-  }
+  const double theta = BufferHeading(dx, dy);
   const int count = static_cast<int>(_template.size());
   const int half = count / 2;
   const double v = theta * half / std::numbers::pi;

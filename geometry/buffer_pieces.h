@@ -22,6 +22,10 @@ std::vector<TGIS_Point> BufferCircleTemplate(double _r, int _n);
 std::vector<TGIS_Point> BufferCircle(const std::vector<TGIS_Point>& _template,
                                      const TGIS_Point& _centre);
 
+// The direction of a segment of extent (`_dx`, `_dy`), not both zero, in radians in [0, 2π);
+// straight up and down exactly π/2 and 3π/2, so that the template's points fit them exactly.
+double BufferHeading(double _dx, double _dy);
+
 // The clockwise outline around the segment from `_p1` to `_p2` at distance `_r`: along its left
 // side, around the front of `_p2` on the template's points, back along its right side, with a
 // thin cap of two template points behind `_p1` (the front cap of the previous segment covers the

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/buffer_pieces.h"
+
 namespace geometry {
 
 namespace {
@@ -17,15 +19,7 @@ struct Heading {
 };
 
 Heading HeadingOf(const TGIS_Point& _from, const TGIS_Point& _to, double _r, int _half) {
-  const double dx = _to.X - _from.X;
-  const double dy = _to.Y - _from.Y;
-  double theta;
-  if (dx != 0) {
-    theta = std::atan2(dy, dx);
-    if (theta < 0) theta += 2 * std::numbers::pi;
-  } else {
-    theta = dy > 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
-  }
+  const double theta = BufferHeading(_to.X - _from.X, _to.Y - _from.Y);
   return {theta * _half / std::numbers::pi, {_r * std::sin(theta), -_r * std::cos(theta)}};
 }
 

@@ -24,12 +24,6 @@ using namespace geometry_test;
 // The area of the 36-gon inscribed in the unit circle, as GEOS buffers a point with quadSegs 9.
 constexpr double kUnitCircleArea = 3.12566719800475;
 
-double Area(const TGIS_Shape* _shape) {
-  double sum = 0;
-  for (double area : RingAreas(_shape)) sum += area;
-  return -sum;  // outer rings run clockwise
-}
-
 std::set<std::pair<double, double>> PointSet(const Ring& _ring) {
   std::set<std::pair<double, double>> set;
   for (const TGIS_Point& p : _ring) set.insert({p.X, p.Y});
@@ -107,7 +101,7 @@ double PiecesArea(const Ring& _chain, const Ring& _template, double _r) {
   std::vector<TGIS_Shape*> list;
   for (const auto& piece : pieces) list.push_back(piece.get());
   auto merged = geometry::UnionOnList(list);
-  return merged ? Area(merged.get()) : 0;
+  return merged ? ClockwiseArea(merged.get()) : 0;
 }
 
 TEST(BufferOutline, ASimpleOutlineBoundsTheUnionOfThePieces) {
@@ -231,7 +225,7 @@ TEST(MakeBuffer, LinesGiveCapsulesAndLonePointsCircles) {
   auto capsule = engine.MakeBuffer(line.get(), 1);
   ASSERT_TRUE(capsule);
   ASSERT_EQ(capsule->GetNumParts(), 1);
-  EXPECT_NEAR(Area(capsule.get()), 20 + kUnitCircleArea, 1e-9);
+  EXPECT_NEAR(ClockwiseArea(capsule.get()), 20 + kUnitCircleArea, 1e-9);
   const TGIS_Extent e = capsule->Extent();
   EXPECT_NEAR(e.XMin, -1, 1e-12);
   EXPECT_NEAR(e.XMax, 11, 1e-12);
@@ -242,7 +236,7 @@ TEST(MakeBuffer, LinesGiveCapsulesAndLonePointsCircles) {
   auto both = engine.MakeBuffer(twoParts.get(), 1);
   ASSERT_TRUE(both);
   EXPECT_EQ(both->GetNumParts(), 2);
-  EXPECT_NEAR(Area(both.get()), 20 + 2 * kUnitCircleArea, 1e-9);
+  EXPECT_NEAR(ClockwiseArea(both.get()), 20 + 2 * kUnitCircleArea, 1e-9);
 
   auto points = MultiPoint({{0, 0}, {10, 0}, {10.5, 0}});
   auto circles = engine.MakeBuffer(points.get(), 1);
@@ -265,7 +259,7 @@ TEST(MakeBuffer, ALineCrossingItselfKeepsTheHoleOfItsLoop) {
   auto joined = engine.MakeBuffer(parts.get(), 1);
   ASSERT_TRUE(joined);
   EXPECT_EQ(joined->GetNumParts(), 3);
-  EXPECT_NEAR(Area(joined.get()), (20 + kUnitCircleArea) * 3 - 4 + kUnitCircleArea, 1e-9);
+  EXPECT_NEAR(ClockwiseArea(joined.get()), (20 + kUnitCircleArea) * 3 - 4 + kUnitCircleArea, 1e-9);
 }
 
 TEST(MakeBuffer, PolygonsGrowAndShrink) {
@@ -273,16 +267,16 @@ TEST(MakeBuffer, PolygonsGrowAndShrink) {
   auto square = Polygon({Square(0, 0, 10)});
   auto grown = engine.MakeBuffer(square.get(), 1);
   ASSERT_TRUE(grown);
-  EXPECT_NEAR(Area(grown.get()), 100 + 40 + kUnitCircleArea, 1e-9);
+  EXPECT_NEAR(ClockwiseArea(grown.get()), 100 + 40 + kUnitCircleArea, 1e-9);
   auto shrunk = engine.MakeBuffer(square.get(), -1);
   ASSERT_TRUE(shrunk);
-  EXPECT_NEAR(Area(shrunk.get()), 64, 1e-9);
+  EXPECT_NEAR(ClockwiseArea(shrunk.get()), 64, 1e-9);
   EXPECT_EQ(engine.MakeBuffer(square.get(), -6), nullptr);
   // A bow-tie repaired first.
   auto bowTie = Polygon({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
   auto fixed = engine.MakeBuffer(bowTie.get(), 0.1, 9, true);
   ASSERT_TRUE(fixed);
-  EXPECT_GT(Area(fixed.get()), 2);
+  EXPECT_GT(ClockwiseArea(fixed.get()), 2);
 }
 
 TEST(MakeBuffer, LongRingsAndManyPartsAreMergedInStages) {
@@ -298,7 +292,7 @@ TEST(MakeBuffer, LongRingsAndManyPartsAreMergedInStages) {
   ASSERT_TRUE(grown);
   EXPECT_EQ(grown->GetNumParts(), 1);
   const double inner = -SignedArea(ring);
-  EXPECT_NEAR(Area(grown.get()), inner + 2 * std::numbers::pi * 100 + std::numbers::pi, 2);
+  EXPECT_NEAR(ClockwiseArea(grown.get()), inner + 2 * std::numbers::pi * 100 + std::numbers::pi, 2);
 
   std::vector<Ring> squares;
   for (int k = 0; k < 12; ++k) squares.push_back(Square(10 * k, 0, 2));
@@ -306,7 +300,7 @@ TEST(MakeBuffer, LongRingsAndManyPartsAreMergedInStages) {
   auto buffered = engine.MakeBuffer(many.get(), 1);
   ASSERT_TRUE(buffered);
   EXPECT_EQ(buffered->GetNumParts(), 12);
-  EXPECT_NEAR(Area(buffered.get()), 12 * (4 + 8 + kUnitCircleArea), 1e-8);
+  EXPECT_NEAR(ClockwiseArea(buffered.get()), 12 * (4 + 8 + kUnitCircleArea), 1e-8);
 }
 
 TEST(MakeBuffer, AnAbortGivesNothing) {

@@ -42,4 +42,11 @@ inline std::vector<double> RingAreas(const TGIS_Shape* _shape) {
   return areas;
 }
 
+// The area of a shape whose outer rings run clockwise (as buffers and overlays give them).
+inline double ClockwiseArea(const TGIS_Shape* _shape) {
+  double sum = 0;
+  for (double area : RingAreas(_shape)) sum += area;
+  return -sum;
+}
+
 }  // namespace geometry_test

@@ -18,12 +18,6 @@ using namespace geometry_test;
 // The area of the 36-gon inscribed in the unit circle, as GEOS buffers a point with quadSegs 9.
 constexpr double kUnitCircleArea = 3.12566719800475;
 
-double Area(const TGIS_Shape* _shape) {
-  double sum = 0;
-  for (double area : RingAreas(_shape)) sum += area;
-  return -sum;  // outer rings run clockwise
-}
-
 double Cross(const TGIS_Point& _o, const TGIS_Point& _a, const TGIS_Point& _b) {
   return (_a.X - _o.X) * (_b.Y - _o.Y) - (_a.Y - _o.Y) * (_b.X - _o.X);
 }
@@ -143,7 +137,7 @@ TEST(RingBuffer, PolygonBuffersHaveTheAreasOfTheirStripsAndCorners) {
     auto polygon = Polygon(test.rings);
     auto buffered = engine.MakeBuffer(polygon.get(), test.distance);
     ASSERT_TRUE(buffered);
-    EXPECT_NEAR(Area(buffered.get()), test.area, 1e-9);
+    EXPECT_NEAR(ClockwiseArea(buffered.get()), test.area, 1e-9);
   }
 }
 
