@@ -82,7 +82,7 @@ TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, uint16_t Mode, ui
     if (flags != -1) ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK);
   }
   // A file opened for reading only is as long as this look found it when next asked, at once.
-  if (regular && OpenFlags(Mode) == (O_CLOEXEC | O_RDONLY)) sizeAtOpening = st.st_size;
+  if (regular && OpenFlags(Mode) == (O_CLOEXEC | O_RDONLY)) FSizeAtOpening = st.st_size;
 }
 
 TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, int AHandle, uint16_t Mode)
@@ -118,7 +118,7 @@ int32_t TGIS_FileStream::Read(void* buffer, int32_t count) {
 
 int32_t TGIS_FileStream::Write(const void* buffer, int32_t count) {
   if (count <= 0) return 0;
-  sizeAtOpening = -1;
+  FSizeAtOpening = -1;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
   while (done < count) {
@@ -143,7 +143,7 @@ int64_t TGIS_FileStream::Seek(int64_t offset, TGIS_SeekOrigin origin) {
 }
 
 int64_t TGIS_FileStream::Size() {
-  if (sizeAtOpening >= 0) return std::exchange(sizeAtOpening, -1);
+  if (FSizeAtOpening >= 0) return std::exchange(FSizeAtOpening, -1);
   struct stat st {};
   if (::fstat(FHandle, &st) != 0) {
     FLastError = errno;

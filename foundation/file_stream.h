@@ -65,7 +65,7 @@ class TGIS_FileStream : public TGIS_BaseStream {
   int FHandle = -1;
   int FLastError = 0;
   // The size the opening found, until first asked for; -1 when it has to be looked up.
-  int64_t sizeAtOpening = -1;
+  int64_t FSizeAtOpening = -1;
 };
 
 // Raises the open failure of `path` as the file streams report it; call right after the failed
