@@ -9,6 +9,7 @@
 #include <numbers>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
@@ -132,22 +133,28 @@ TEST(BufferOutline, ASimpleOutlineBoundsTheUnionOfThePieces) {
   EXPECT_NEAR(-SignedArea(capsule), 20 + kUnitCircleArea, 1e-12);
 }
 
-TEST(BufferOutline, OutlinesThatWouldNotBeSimpleAreLeftToTheMerge) {
-  const auto t = geometry::BufferCircleTemplate(1, 9);
-  struct Case {
-    const char* name;
-    Ring chain;
-    double r;
-  };
-  const Case cases[] = {
+// A line and a distance, named.
+struct ChainCase {
+  const char* name;
+  Ring chain;
+  double r;
+};
+
+// Lines whose outline at the distance would not be a simple ring.
+std::vector<ChainCase> NonSimpleChains() {
+  return {
       {"turns straight back", {{0, 0}, {10, 0}, {5, 0}}, 1},
       {"hairpin narrower than the buffer", {{0, 0}, {10, 0}, {10, 1}, {0, 1}}, 1},
       {"ends near its start", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 1.5}}, 1},
       {"crosses itself", {{0, 0}, {10, 0}, {10, 10}, {5, -10}}, 1},
       {"short segments round a sharp inner turn", {{0, 0}, {1, 0}, {1, 1}}, 5},
-      {"one point", {{2, 2}, {2, 2}}, 1},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(BufferOutline, OutlinesThatWouldNotBeSimpleAreLeftToTheMerge) {
+  std::vector<ChainCase> cases = NonSimpleChains();
+  cases.push_back({"one point", {{2, 2}, {2, 2}}, 1});
+  for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto circle = geometry::BufferCircleTemplate(c.r, 9);
     EXPECT_TRUE(geometry::BufferChainOutline(circle, c.r, c.chain).empty());
@@ -163,21 +170,10 @@ TEST(BufferOutline, AnOutlineThatCrossesItselfWindsAroundTheUnionOfThePieces) {
     const double angle = k * 0.2;
     spiral.push_back({0.4 * angle * std::cos(angle), 0.4 * angle * std::sin(angle)});
   }
-  struct Case {
-    const char* name;
-    Ring chain;
-    double r;
-  };
-  const Case cases[] = {
-      {"turns straight back", {{0, 0}, {10, 0}, {5, 0}}, 1},
-      {"hairpin narrower than the buffer", {{0, 0}, {10, 0}, {10, 1}, {0, 1}}, 1},
-      {"ends near its start", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 1.5}}, 1},
-      {"crosses itself", {{0, 0}, {10, 0}, {10, 10}, {5, -10}}, 1},
-      {"short segments round a sharp inner turn", {{0, 0}, {1, 0}, {1, 1}}, 5},
-      {"zigzag lower than the distance", zigzag, 1},
-      {"spiral tighter than the distance", spiral, 1},
-  };
-  for (const Case& c : cases) {
+  std::vector<ChainCase> cases = NonSimpleChains();
+  cases.push_back({"zigzag lower than the distance", zigzag, 1});
+  cases.push_back({"spiral tighter than the distance", spiral, 1});
+  for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto circle = geometry::BufferCircleTemplate(c.r, 9);
     const Ring curve = geometry::BufferChainCurve(circle, c.r, c.chain);
