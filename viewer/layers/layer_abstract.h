@@ -330,7 +330,7 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   bool FIsModified = false;
   std::unique_ptr<TGIS_Ini> FConfigFile;
   // Preparing looked for the settings file: the opening that follows does not look again.
-  bool settingsLookedFor = false;
+  bool FSettingsLookedFor = false;
   int32_t FCodePage = 0;
   int32_t FCodePageForced = 0;
   int32_t FOutCodePage = 0;

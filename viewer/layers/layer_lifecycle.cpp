@@ -63,7 +63,7 @@ void TGIS_LayerAbstract::SetConfigName(const std::string& _value) {
 
 void TGIS_LayerAbstract::SetUp() {
   FAge = NowAsDateTime();
-  const bool lookedFor = std::exchange(settingsLookedFor, false);
+  const bool lookedFor = std::exchange(FSettingsLookedFor, false);
   if (FUseConfig && !lookedFor) {
     // Set again so that a settings file created since preparing is picked up.
     const std::string name = FConfigName;
@@ -79,7 +79,7 @@ void TGIS_LayerAbstract::Prepare() {
   if (FConfigName.empty()) FConfigName = FPath;
   if (FUseConfig) {
     // With no settings file loaded yet, this looks for one.
-    settingsLookedFor = !FConfigFile;
+    FSettingsLookedFor = !FConfigFile;
     SetConfigName(FConfigName);
   }
   ReadConfig();
