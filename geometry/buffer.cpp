@@ -1,9 +1,10 @@
-// The buffer of a shape: a circle around every lone point, an outline around every segment of a
-// line and a side's strip with the open wedge of its turn for every side of a ring, merged chunk
-// by chunk, the chunk results in groups, and for a polygon joined with (or cut from) the polygon
-// itself. A line is buffered at once instead: each part's outline (a circle for a part of one
-// point) winds around all its buffer covers, so the region the outlines wind around together is
-// the buffer; a single outline that is a simple ring is that region as it stands.
+// The buffer of a shape. A line is buffered at once: each part's outline (a circle for a part of
+// one point) winds around all its buffer covers, so the region the outlines wind around together
+// is the buffer; a single outline that is a simple ring is that region as it stands. A polygon
+// is buffered at once too: its rings and its sides' pieces (a strip with the open wedge of its
+// turn) wind around the grown or shrunk polygon (RingBufferRegion). Other shapes put a circle
+// around every point and an outline around every segment, merged chunk by chunk and the chunk
+// results in groups.
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@
 
 #include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
-#include "geometry/ring_buffer_pieces.h"
+#include "geometry/ring_buffer_region.h"
 #include "geometry/rings_polygon.h"
 #include "geometry/topology.h"
 #include "geometry/winding_region.h"
@@ -85,23 +86,6 @@ class PartBuffer {
           geometry::BufferSegment(circle, r, shape.GetPoint(part, k), next);
       if (!outline.empty()) pieces.push_back(Piece(outline));
     }
-    engine.busyStep = _chunk.Last - _chunk.First;
-    return MergePieces(engine, pieces);
-  }
-
-  // The merge of the pieces of a ring's sides `_chunk.First` to `_chunk.Last` (side k from corner
-  // k to the next, the last back to the first); null for a ring of fewer than two corners.
-  std::unique_ptr<TGIS_Shape> RingChunk(const std::vector<TGIS_Point>& _corners,
-                                        const geometry::BufferChunk& _chunk) {
-    ShapeList pieces;
-    const std::size_t n = _corners.size();
-    const auto corner = [&](int _k) -> const TGIS_Point& {
-      return _corners[static_cast<std::size_t>(_k) % n];
-    };
-    if (n >= 2)
-      for (int k = _chunk.First; k <= _chunk.Last; ++k)
-        pieces.push_back(
-            Piece(geometry::BufferRingSide(circle, r, corner(k), corner(k + 1), corner(k + 2))));
     engine.busyStep = _chunk.Last - _chunk.First;
     return MergePieces(engine, pieces);
   }
@@ -180,6 +164,17 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
   const std::vector<TGIS_Point> circle =
       geometry::BufferCircleTemplate(r, _pi2_points < 1 ? kBufferQuarterPoints : _pi2_points);
   const int parts = copy->IsEmpty() ? 0 : copy->GetNumParts();
+  if (polygon) {
+    std::vector<std::vector<TGIS_Point>> rings;
+    for (int part = 0; part < parts; ++part) rings.push_back(Chain(*copy, part));
+    inProgress = copy->GetNumPoints();
+    ReportProgress(0);
+    if (doBreak) return nullptr;
+    rings = geometry::RingBufferRegion(rings, circle, _dist);
+    if (busyUsed && OnBusy()) OnBusy()(this, -1, -1, doBreak);
+    if (doBreak || rings.empty()) return nullptr;
+    return geometry::PolygonOfRings(rings, _shp->Dimension());
+  }
   const bool staged = parts > 1 || (parts == 1 && copy->GetPartSize(0) > 1000);
 
   ShapeList partials;
@@ -187,18 +182,11 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
   bool lastGaveNothing = true;
   for (int part = 0; part < parts; ++part) {
     const int size = copy->GetPartSize(part);
-    if ((polygon && size < 2) || size == 0) continue;
+    if (size == 0) continue;
     PartBuffer pieces(*this, *copy, part, circle, r);
     std::vector<std::unique_ptr<TGIS_Shape>> merged;
-    if (!polygon && size == 1) {
+    if (size == 1) {
       merged.push_back(pieces.LonePoint());
-    } else if (polygon) {
-      const std::vector<TGIS_Point> corners = geometry::RingCorners(Chain(*copy, part));
-      for (const geometry::BufferChunk& chunk :
-           geometry::BufferChunks(static_cast<int>(corners.size()) - 1)) {
-        merged.push_back(pieces.RingChunk(corners, chunk));
-        if (doBreak) return nullptr;
-      }
     } else {
       for (const geometry::BufferChunk& chunk : geometry::BufferChunks(size - 2)) {
         merged.push_back(pieces.Chunk(chunk));
@@ -234,30 +222,11 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
   }
   if (lastGaveNothing) return nullptr;
 
-  const TGIS_TopologyCombineType op =
-      _dist > 0 ? gisTopologyCombineTypeUnion : gisTopologyCombineTypeDifference;
-  std::unique_ptr<TGIS_Shape> result;
-  if (!polygon) {
-    std::unique_ptr<TGIS_Shape> outline = staged ? MergePieces(*this, partials) : std::move(band);
-    if (!outline) return nullptr;
-    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
-                                                 _shp->Dimension());
-    CopyParts(result.get(), outline.get());
-  } else if (staged) {
-    std::unique_ptr<TGIS_Shape> accumulator;
-    TGIS_Shape* current = copy.get();
-    for (std::size_t k = 0; k < partials.size() && current; ++k) {
-      busyStep = k + 1 < partials.size() ? copy->GetNumPoints() / static_cast<int>(partials.size())
-                                         : fullProgress - inProgress;
-      accumulator = CombinePolygons(current, partials[k].get(), op);
-      if (doBreak) return nullptr;
-      current = accumulator.get();
-    }
-    result = std::move(accumulator);
-  } else {
-    busyStep = fullProgress - inProgress;
-    result = CombinePolygons(copy.get(), band.get(), op);
-  }
+  std::unique_ptr<TGIS_Shape> outline = staged ? MergePieces(*this, partials) : std::move(band);
+  if (!outline) return nullptr;
+  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
+                                                    nullptr, _shp->Dimension());
+  CopyParts(result.get(), outline.get());
   if (busyUsed && OnBusy()) OnBusy()(this, -1, -1, doBreak);
   if (doBreak) return nullptr;
   return result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace geometry {
 namespace {
@@ -88,38 +89,75 @@ class Noder {
   }
 
   // Segments by the left ends of their boxes, each tested against the earlier ones whose boxes
-  // still reach it.
+  // still reach it. The plane is cut into bands across the sweep, each swept on its own with the
+  // segments that reach into it, so that a segment is tested only against those near it in both
+  // directions (all of a ring's segments can reach across the sweep line at once); a pair is met
+  // in the band where the higher of the two lower ends of their boxes lies, and so once.
   void Sweep() {
     std::vector<std::pair<double, int>> order;
     order.reserve(static_cast<std::size_t>(vertices));
-    for (int s = 0; s < vertices; ++s) order.push_back({std::min(Start(s).X, End(s).X), s});
+    double yLow = std::numeric_limits<double>::infinity();
+    double yHigh = -yLow;
+    double heights = 0;
+    for (int s = 0; s < vertices; ++s) {
+      order.push_back({std::min(Start(s).X, End(s).X), s});
+      const double low = std::min(Start(s).Y, End(s).Y);
+      const double high = std::max(Start(s).Y, End(s).Y);
+      yLow = std::min(yLow, low);
+      yHigh = std::max(yHigh, high);
+      heights += high - low;
+    }
     std::sort(order.begin(), order.end());
+    // Bands twice the segments' mean height, a few segments each at least.
+    const double span = yHigh - yLow;
+    const double wanted = span / (2 * heights / std::max(vertices, 1) + 2 * hair);
+    const double most = std::max(1.0, std::sqrt(static_cast<double>(vertices)) * 4);
+    const int bands =
+        std::isfinite(wanted) && wanted > 1 ? static_cast<int>(std::min(wanted, most)) : 1;
+    const double height = bands > 1 ? span / bands : 1;
+    const auto bandOf = [&](double _y) {
+      if (bands == 1) return 0;
+      return static_cast<int>(std::clamp((_y - yLow) / height, 0.0, bands - 1.0));
+    };
+    std::vector<std::vector<int>> inBand(static_cast<std::size_t>(bands));
+    for (const auto& entry : order) {
+      const int s = entry.second;
+      const int last = bandOf(std::max(Start(s).Y, End(s).Y) + hair);
+      for (int b = bandOf(std::min(Start(s).Y, End(s).Y) - hair); b <= last; ++b)
+        inBand[static_cast<std::size_t>(b)].push_back(s);
+    }
     struct Active {
       double XMax, YMin, YMax;
       int Segment;
     };
     std::vector<Active> active;
-    for (const auto& [left, s] : order) {
-      // Copies: meeting may add crossing points to the list the vertices are in.
-      const TGIS_Point a = Start(s);
-      const TGIS_Point b = End(s);
-      const double yMin = std::min(a.Y, b.Y) - hair;
-      const double yMax = std::max(a.Y, b.Y) + hair;
-      std::size_t kept = 0;
-      for (std::size_t k = 0; k < active.size(); ++k) {
-        const Active other = active[k];
-        if (other.XMax < left - hair) continue;
-        active[kept++] = other;
-        if (other.YMax < yMin || other.YMin > yMax) continue;
-        Meet(s, other.Segment);
+    for (int band = 0; band < bands; ++band) {
+      active.clear();
+      for (const int s : inBand[static_cast<std::size_t>(band)]) {
+        // Copies: meeting may add crossing points to the list the vertices are in.
+        const TGIS_Point a = Start(s);
+        const TGIS_Point b = End(s);
+        const double left = std::min(a.X, b.X);
+        const double yMin = std::min(a.Y, b.Y) - hair;
+        const double yMax = std::max(a.Y, b.Y) + hair;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < active.size(); ++k) {
+          const Active other = active[k];
+          if (other.XMax < left - hair) continue;
+          active[kept++] = other;
+          if (other.YMax < yMin || other.YMin > yMax) continue;
+          if (bands > 1 && bandOf(std::max(yMin, other.YMin)) != band) continue;
+          Meet(s, other.Segment);
+        }
+        active.resize(kept);
+        active.push_back({std::max(a.X, b.X), yMin, yMax, s});
       }
-      active.resize(kept);
-      active.push_back({std::max(a.X, b.X), yMin, yMax, s});
     }
   }
 
   // Nodes wherever the two segments meet: an end of one on the other, or a crossing.
   void Meet(int _s, int _t) {
+    if (Apart(_s, _t) || Apart(_t, _s)) return;
     const bool sThenT = Next(_s) == _t;
     const bool tThenS = Next(_t) == _s;
     bool met = false;
@@ -128,6 +166,19 @@ class Noder {
     if (!tThenS && Touch(_s, _t)) met = true;
     if (!sThenT && Touch(Next(_s), _t)) met = true;
     if (!met && !sThenT && !tThenS) Cross(_s, _t);
+  }
+
+  // Whether both ends of segment `_t` lie beyond the hair on one side of segment `_s`'s line:
+  // then no point of either segment comes within the hair of the other.
+  bool Apart(int _s, int _t) const {
+    const TGIS_Point& a = Start(_s);
+    const TGIS_Point& b = End(_s);
+    const double dx = b.X - a.X;
+    const double dy = b.Y - a.Y;
+    const double reach2 = hair2 * (dx * dx + dy * dy);
+    const double o1 = Orientation(a, b, Start(_t));
+    const double o2 = Orientation(a, b, End(_t));
+    return (o1 > 0) == (o2 > 0) && o1 != 0 && o2 != 0 && o1 * o1 > reach2 && o2 * o2 > reach2;
   }
 
   // Whether vertex `_v` lies within the hair of segment `_s`: then it is one node with the

@@ -66,7 +66,7 @@ struct Box {
 // walked with it on the left: from a half-edge into a node to the next outgoing one clockwise.
 class Faces {
  public:
-  explicit Faces(NodedRings _graph) : graph(std::move(_graph)) {
+  Faces(NodedRings _graph, WindingRule _rule) : graph(std::move(_graph)), rule(_rule) {
     const std::size_t nodes = graph.Nodes.size();
     const std::size_t halves = 2 * graph.Edges.size();
     first.assign(nodes + 1, 0);
@@ -160,7 +160,19 @@ class Faces {
     const std::size_t k = slot[_h] + 1;
     return out[k < first[node + 1] ? k : first[node]];
   }
-  bool Bounds(std::size_t _h) const { return winding[face[_h]] == 0 && winding[face[_h ^ 1]] != 0; }
+  bool Taken(std::size_t _face) const {
+    const int w = winding[_face];
+    switch (rule) {
+      case WindingRule::kOdd:
+        return w % 2 != 0;
+      case WindingRule::kClockwise:
+        return w < 0;
+      case WindingRule::kNonZero:
+        break;
+    }
+    return w != 0;
+  }
+  bool Bounds(std::size_t _h) const { return !Taken(face[_h]) && Taken(face[_h ^ 1]); }
 
   // Each connected piece of the graph from its outer face, whose number is how often the other
   // pieces wind around it; across a half-edge the number drops by the edge's count.
@@ -253,6 +265,7 @@ class Faces {
   }
 
   NodedRings graph;
+  WindingRule rule;
   std::vector<std::size_t> first;  // per node, where its outgoing half-edges start in `out`
   std::vector<std::size_t> out;
   std::vector<std::size_t> slot;  // per half-edge, its place in `out`
@@ -305,9 +318,14 @@ std::vector<Ring> Nested(std::vector<Ring> _rings) {
 
 std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
     const std::vector<std::vector<TGIS_Point>>& _rings) {
+  return WindingRegion(_rings, WindingRule::kNonZero);
+}
+
+std::vector<std::vector<TGIS_Point>> WindingRegion(
+    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule) {
   NodedRings graph = NodeRings(_rings);
   if (graph.Edges.empty()) return {};
-  return winding::Nested(winding::Faces(std::move(graph)).Boundary());
+  return winding::Nested(winding::Faces(std::move(graph), _rule).Boundary());
 }
 
 }  // namespace geometry

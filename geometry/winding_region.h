@@ -17,4 +17,19 @@ namespace geometry {
 std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
     const std::vector<std::vector<TGIS_Point>>& _rings);
 
+// Which faces a region takes, by how often the rings wind around them (counter-clockwise
+// counting up).
+enum class WindingRule {
+  kNonZero,
+  // An odd number of times: the even-odd region, whichever way each ring runs.
+  kOdd,
+  // Clockwise more often than counter-clockwise: with rings that add (clockwise) and rings that
+  // take away (counter-clockwise), what is added and not taken away again.
+  kClockwise,
+};
+
+// The region the rule takes, bounded as NonZeroWindingRegion's.
+std::vector<std::vector<TGIS_Point>> WindingRegion(
+    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule);
+
 }  // namespace geometry

@@ -97,4 +97,47 @@ TEST(WindingRegion, ThreeSegmentsThroughNearlyOnePointMeetAtOneNode) {
   for (const Ring& ring : region) EXPECT_LT(SignedArea(ring), 0);
 }
 
+TEST(WindingRegion, TheRuleChoosesTheFaces) {
+  struct Case {
+    const char* name;
+    std::vector<Ring> rings;
+    geometry::WindingRule rule;
+    std::vector<double> areas;  // signed, outer rings negative
+  };
+  using geometry::WindingRule;
+  const Ring big = Cw(geometry_test::Square(0, 0, 10));
+  const Ring small = Cw(geometry_test::Square(2, 2, 2));
+  const Case cases[] = {
+      {"odd: a ring inside another the same way is a hole",
+       {big, small},
+       WindingRule::kOdd,
+       {-100, 4}},
+      {"odd: a counter-clockwise ring counts as any", {Ccw(big)}, WindingRule::kOdd, {-100}},
+      {"odd: a ring drawn twice cancels out", {big, Ccw(big)}, WindingRule::kOdd, {}},
+      {"clockwise: a counter-clockwise ring inside takes a hole out",
+       {big, Ccw(small)},
+       WindingRule::kClockwise,
+       {-100, 4}},
+      {"clockwise: a counter-clockwise ring across the side cuts it back",
+       {big, Ccw(geometry_test::Square(8, 2, 4))},
+       WindingRule::kClockwise,
+       {-92}},
+      {"clockwise: a counter-clockwise ring alone is nothing",
+       {Ccw(small)},
+       WindingRule::kClockwise,
+       {}},
+      {"clockwise: taken away once, added twice, still there",
+       {big, small, Ccw(small)},
+       WindingRule::kClockwise,
+       {-100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Ring> region = geometry::WindingRegion(c.rings, c.rule);
+    ASSERT_EQ(region.size(), c.areas.size());
+    for (std::size_t k = 0; k < region.size(); ++k)
+      EXPECT_NEAR(SignedArea(region[k]), c.areas[k], 1e-12) << "ring " << k;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,94 @@
+#include "geometry/ring_offset_curve.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "geometry/ring_buffer_pieces.h"
+
+namespace geometry {
+
+namespace {
+
+// Turns smaller than this (as the sine of the angle) are taken as going straight on.
+constexpr double kStraight = 1e-12;
+// Template points within this share of a step of either end of an arc would only double it.
+constexpr double kHair = 1e-9;
+
+class CurveBuilder {
+ public:
+  CurveBuilder(const std::vector<TGIS_Point>& _template, double _r) : circle(_template), r(_r) {}
+
+  // The corner `_b` between the sides from `_a` and to `_c`: the end of the first side's offset,
+  // the way round or through the corner, and the start of the next side's offset.
+  void Corner(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _c) {
+    const TGIS_Point ea{_b.X - _a.X, _b.Y - _a.Y};
+    const TGIS_Point eb{_c.X - _b.X, _c.Y - _b.Y};
+    const TGIS_Point before = Left(ea);
+    const TGIS_Point after = Left(eb);
+    const double cross = ea.X * eb.Y - ea.Y * eb.X;
+    const double dot = ea.X * eb.X + ea.Y * eb.Y;
+    const double aa = ea.X * ea.X + ea.Y * ea.Y;
+    const double bb = eb.X * eb.X + eb.Y * eb.Y;
+    Emit({_b.X + before.X, _b.Y + before.Y});
+    if (cross * cross <= kStraight * kStraight * aa * bb && dot > 0) {
+      // Straight on.
+    } else if (cross <= 0) {
+      // A right turn, or straight back: round the outside of the corner.
+      Arc(_b, before, cross < 0 ? -std::atan2(cross, dot) : std::numbers::pi);
+    } else {
+      // A left turn: in to the corner and out again.
+      Emit(_b);
+    }
+    Emit({_b.X + after.X, _b.Y + after.Y});
+  }
+
+  std::vector<TGIS_Point> curve;
+
+ private:
+  TGIS_Point Left(const TGIS_Point& _e) const {
+    const double length = std::sqrt(_e.X * _e.X + _e.Y * _e.Y);
+    return {-_e.Y * r / length, _e.X * r / length};
+  }
+
+  // The template points strictly between the offset `_from` and the angle `_sweep` clockwise of
+  // it; template point k lies at -90° + k·360°/size.
+  void Arc(const TGIS_Point& _centre, const TGIS_Point& _from, double _sweep) {
+    const long count = static_cast<long>(circle.size());
+    const double step = 2 * std::numbers::pi / static_cast<double>(count);
+    const double start = (std::atan2(_from.Y, _from.X) + std::numbers::pi / 2) / step;
+    const double end = start - _sweep / step;
+    const long first = static_cast<long>(std::ceil(start - kHair)) - 1;
+    const long stop = static_cast<long>(std::floor(end + kHair)) + 1;
+    for (long k = first; k >= stop; --k) {
+      const TGIS_Point& t = circle[static_cast<std::size_t>(((k % count) + count) % count)];
+      Emit({_centre.X + t.X, _centre.Y + t.Y});
+    }
+  }
+
+  void Emit(const TGIS_Point& _ptg) {
+    if (curve.empty() || curve.back().X != _ptg.X || curve.back().Y != _ptg.Y)
+      curve.push_back(_ptg);
+  }
+
+  const std::vector<TGIS_Point>& circle;
+  double r;
+};
+
+}  // namespace
+
+std::vector<TGIS_Point> RingOffsetCurve(const std::vector<TGIS_Point>& _template, double _r,
+                                        const std::vector<TGIS_Point>& _ring) {
+  const std::vector<TGIS_Point> corners = RingCorners(_ring);
+  const std::size_t n = corners.size();
+  if (n < 2 || _template.size() < 4 || !(_r > 0)) return {};
+  CurveBuilder builder(_template, _r);
+  builder.curve.reserve(3 * n + _template.size());
+  for (std::size_t k = 0; k < n; ++k)
+    builder.Corner(corners[(k + n - 1) % n], corners[k], corners[(k + 1) % n]);
+  std::vector<TGIS_Point>& curve = builder.curve;
+  while (curve.size() > 1 && curve.front().X == curve.back().X && curve.front().Y == curve.back().Y)
+    curve.pop_back();
+  return std::move(curve);
+}
+
+}  // namespace geometry
