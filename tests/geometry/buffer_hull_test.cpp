@@ -309,6 +309,11 @@ TEST(MakeBuffer, AnAbortGivesNothing) {
   auto line = Line({{{0, 0}, {10, 0}, {10, 10}}});
   EXPECT_EQ(engine.MakeBuffer(line.get(), 1), nullptr);
   EXPECT_GT(calls, 0);
+  calls = 0;
+  auto square = Polygon({Square(0, 0, 10)});
+  EXPECT_EQ(engine.MakeBuffer(square.get(), 1), nullptr);
+  EXPECT_EQ(engine.MakeBuffer(square.get(), -1), nullptr);
+  EXPECT_GT(calls, 0);
 }
 
 TEST(MakeBuffer, ProgressRunsForwardOverOneScaleAndEndsOnce) {

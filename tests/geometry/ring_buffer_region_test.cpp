@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/buffer_pieces.h"
 #include "geometry/ring_buffer_pieces.h"
@@ -133,6 +134,23 @@ TEST(RingBufferRegion, RandomFiguresCoverWhatTheirSidePiecesCover) {
     SCOPED_TRACE(testing::Message() << "distance " << distance);
     ExpectAsByPieces(rings, distance);
   }
+}
+
+TEST(RingBufferRegion, CoordinatesOutOfReachGiveNothing) {
+  const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(1, 9);
+  const double nan = std::nan("");
+  for (const double far : {nan, 1e200, std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(far);
+    const std::vector<Ring> rings{{{0, 0}, {0, 10}, {far, 10}, {10, 0}}};
+    EXPECT_TRUE(geometry::RingBufferRegion(rings, circle, 1).empty());
+    EXPECT_TRUE(geometry::RingBufferRegion(rings, circle, -1).empty());
+  }
+  EXPECT_TRUE(geometry::RingBufferRegion({Square(0, 0, 10)}, circle, 1e200).empty());
+  // Far from the origin but within reach, a square still grows by its band.
+  const double offset = 1e6;
+  const std::vector<Ring> region =
+      geometry::RingBufferRegion({Square(offset, offset, 10)}, circle, 1);
+  EXPECT_NEAR(RegionArea(region), 100 + 40 + kUnitCircleArea, 1e-6);
 }
 
 }  // namespace
