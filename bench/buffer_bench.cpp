@@ -1,8 +1,8 @@
 // Buffers with 9 points per quarter circle: of a 10,000-vertex line (a wave that never crosses
 // itself), of a 10,000-vertex zigzag whose teeth are lower than the distance (its outline
-// crosses itself at every tooth) and of a 10,000-vertex star-shaped polygon, next to GEOS's
-// buffer (C API, quadSegs 9) of the same figures. Each reports its result's area, so that the
-// two can be seen to agree.
+// crosses itself at every tooth) and of a 10,000-vertex star-shaped polygon, grown and shrunk,
+// next to GEOS's buffer (C API, quadSegs 9) of the same figures. Each reports its result's area,
+// so that the two can be seen to agree.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -94,19 +94,28 @@ BENCHMARK(BM_BufferLine_Corvaxa)->Unit(benchmark::kMillisecond);
 void BM_BufferZigzag_Corvaxa(benchmark::State& state) { BufferLineWithCorvaxa(state, Zigzag()); }
 BENCHMARK(BM_BufferZigzag_Corvaxa)->Unit(benchmark::kMillisecond);
 
-void BM_BufferPolygon_Corvaxa(benchmark::State& state) {
+void BufferPolygonWithCorvaxa(benchmark::State& state, double _distance) {
   auto polygon = ShapeOf<TGIS_ShapePolygon>(Star());
   ReturnFreePages();
   for (auto _ : state) {
     TGIS_Topology engine;
-    auto result = engine.MakeBuffer(polygon.get(), kDistance);
+    auto result = engine.MakeBuffer(polygon.get(), _distance);
     benchmark::DoNotOptimize(result);
   }
   TGIS_Topology engine;
-  const auto result = engine.MakeBuffer(polygon.get(), kDistance);
+  const auto result = engine.MakeBuffer(polygon.get(), _distance);
   state.counters["area"] = result ? result->Area() : 0;
 }
+
+void BM_BufferPolygon_Corvaxa(benchmark::State& state) {
+  BufferPolygonWithCorvaxa(state, kDistance);
+}
 BENCHMARK(BM_BufferPolygon_Corvaxa)->Unit(benchmark::kMillisecond);
+
+void BM_ShrinkPolygon_Corvaxa(benchmark::State& state) {
+  BufferPolygonWithCorvaxa(state, -kDistance);
+}
+BENCHMARK(BM_ShrinkPolygon_Corvaxa)->Unit(benchmark::kMillisecond);
 
 #ifdef CORVAXA_HAVE_GEOS
 
@@ -122,14 +131,15 @@ GEOSCoordSequence* Sequence(GEOSContextHandle_t _context, const std::vector<TGIS
 }
 
 // Times GEOS's buffer of the input, which it then frees with the context.
-void TimeGeosBuffer(benchmark::State& state, GEOSContextHandle_t _context, GEOSGeometry* _input) {
+void TimeGeosBuffer(benchmark::State& state, GEOSContextHandle_t _context, GEOSGeometry* _input,
+                    double _distance = kDistance) {
   ReturnFreePages();
   for (auto _ : state) {
-    GEOSGeometry* result = GEOSBuffer_r(_context, _input, kDistance, 9);
+    GEOSGeometry* result = GEOSBuffer_r(_context, _input, _distance, 9);
     benchmark::DoNotOptimize(result);
     GEOSGeom_destroy_r(_context, result);
   }
-  GEOSGeometry* result = GEOSBuffer_r(_context, _input, kDistance, 9);
+  GEOSGeometry* result = GEOSBuffer_r(_context, _input, _distance, 9);
   double area = 0;
   GEOSArea_r(_context, result, &area);
   GEOSGeom_destroy_r(_context, result);
@@ -138,17 +148,17 @@ void TimeGeosBuffer(benchmark::State& state, GEOSContextHandle_t _context, GEOSG
   GEOS_finish_r(_context);
 }
 
-void BufferWithGeos(benchmark::State& state, bool _polygon) {
-  GEOSContextHandle_t context = GEOS_init_r();
-  GEOSGeometry* input =
-      _polygon ? GEOSGeom_createPolygon_r(
-                     context, GEOSGeom_createLinearRing_r(context, Sequence(context, Star(), true)),
-                     nullptr, 0)
-               : GEOSGeom_createLineString_r(context, Sequence(context, Wave(), false));
-  TimeGeosBuffer(state, context, input);
+GEOSGeometry* StarWithGeos(GEOSContextHandle_t _context) {
+  return GEOSGeom_createPolygon_r(
+      _context, GEOSGeom_createLinearRing_r(_context, Sequence(_context, Star(), true)), nullptr,
+      0);
 }
 
-void BM_BufferLine_Geos(benchmark::State& state) { BufferWithGeos(state, false); }
+void BM_BufferLine_Geos(benchmark::State& state) {
+  GEOSContextHandle_t context = GEOS_init_r();
+  TimeGeosBuffer(state, context,
+                 GEOSGeom_createLineString_r(context, Sequence(context, Wave(), false)));
+}
 BENCHMARK(BM_BufferLine_Geos)->Unit(benchmark::kMillisecond);
 
 void BM_BufferZigzag_Geos(benchmark::State& state) {
@@ -158,8 +168,17 @@ void BM_BufferZigzag_Geos(benchmark::State& state) {
 }
 BENCHMARK(BM_BufferZigzag_Geos)->Unit(benchmark::kMillisecond);
 
-void BM_BufferPolygon_Geos(benchmark::State& state) { BufferWithGeos(state, true); }
+void BM_BufferPolygon_Geos(benchmark::State& state) {
+  GEOSContextHandle_t context = GEOS_init_r();
+  TimeGeosBuffer(state, context, StarWithGeos(context));
+}
 BENCHMARK(BM_BufferPolygon_Geos)->Unit(benchmark::kMillisecond);
+
+void BM_ShrinkPolygon_Geos(benchmark::State& state) {
+  GEOSContextHandle_t context = GEOS_init_r();
+  TimeGeosBuffer(state, context, StarWithGeos(context), -kDistance);
+}
+BENCHMARK(BM_ShrinkPolygon_Geos)->Unit(benchmark::kMillisecond);
 
 #endif
 
