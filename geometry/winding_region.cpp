@@ -61,6 +61,73 @@ struct Box {
   }
 };
 
+// Boxes found by a point inside them: each box listed in the cells of a grid it overlaps, those
+// that would fill much of the grid listed once for every point.
+class BoxGrid {
+ public:
+  explicit BoxGrid(const std::vector<Box>& _boxes) : boxes(_boxes) {
+    Box all;
+    for (const Box& box : boxes) {
+      all.Add({box.XMin, box.YMin});
+      all.Add({box.XMax, box.YMax});
+    }
+    side = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(boxes.size()))));
+    if (boxes.size() < 2 || !(all.XMax > all.XMin) || !(all.YMax > all.YMin)) side = 1;
+    origin = {all.XMin, all.YMin};
+    cellX = (all.XMax - all.XMin) / static_cast<double>(side);
+    cellY = (all.YMax - all.YMin) / static_cast<double>(side);
+    const long most = std::max(4L, side * side / 8);
+    std::vector<std::size_t> count(static_cast<std::size_t>(side * side) + 1, 0);
+    std::vector<std::pair<long, std::size_t>> entries;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+      const long x0 = Column(boxes[b].XMin);
+      const long x1 = Column(boxes[b].XMax);
+      const long y0 = Row(boxes[b].YMin);
+      const long y1 = Row(boxes[b].YMax);
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > most) {
+        everywhere.push_back(b);
+        continue;
+      }
+      for (long y = y0; y <= y1; ++y)
+        for (long x = x0; x <= x1; ++x) entries.push_back({y * side + x, b});
+    }
+    for (const auto& entry : entries) ++count[static_cast<std::size_t>(entry.first) + 1];
+    for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+    start = count;
+    listed.resize(entries.size());
+    for (const auto& entry : entries)
+      listed[count[static_cast<std::size_t>(entry.first)]++] = entry.second;
+  }
+
+  // The boxes that hold the point.
+  void Holding(const TGIS_Point& _p, std::vector<std::size_t>& _found) const {
+    _found.clear();
+    for (const std::size_t b : everywhere)
+      if (boxes[b].Holds(_p)) _found.push_back(b);
+    if (!(_p.X >= origin.X && _p.Y >= origin.Y)) return;
+    const auto cell = static_cast<std::size_t>(Row(_p.Y) * side + Column(_p.X));
+    for (std::size_t k = start[cell]; k < start[cell + 1]; ++k)
+      if (boxes[listed[k]].Holds(_p)) _found.push_back(listed[k]);
+  }
+
+ private:
+  long Column(double _x) const { return Cell(_x - origin.X, cellX); }
+  long Row(double _y) const { return Cell(_y - origin.Y, cellY); }
+  long Cell(double _offset, double _size) const {
+    if (side == 1 || !(_offset > 0)) return 0;
+    return static_cast<long>(std::min(_offset / _size, static_cast<double>(side - 1)));
+  }
+
+  const std::vector<Box>& boxes;
+  long side = 1;
+  TGIS_Point origin;
+  double cellX = 0;
+  double cellY = 0;
+  std::vector<std::size_t> start;  // per cell, where its boxes start in `listed`
+  std::vector<std::size_t> listed;
+  std::vector<std::size_t> everywhere;
+};
+
 // The noded rings as half-edges: half-edge 2e runs along edge e from its From to its To, 2e + 1
 // back. Around each node the outgoing half-edges are in counter-clockwise order, and a face is
 // walked with it on the left: from a half-edge into a node to the next outgoing one clockwise.
@@ -223,6 +290,8 @@ class Faces {
         edgesOf[fill[pieceOf(graph.Edges[e])]++] = e;
     }
 
+    const BoxGrid grid(boxes);
+    std::vector<std::size_t> holding;
     winding.assign(faceStart.size(), kUnknown);
     for (std::size_t k = 0; k < pieces; ++k) {
       const auto n = static_cast<std::size_t>(leftmost[k]);
@@ -232,8 +301,9 @@ class Faces {
       const std::size_t outer = face[h];
       int around = 0;
       const TGIS_Point& p = graph.Nodes[n];
-      for (std::size_t other = 0; other < pieces; ++other) {
-        if (other == k || !boxes[other].Holds(p)) continue;
+      grid.Holding(p, holding);
+      for (const std::size_t other : holding) {
+        if (other == k) continue;
         for (std::size_t j = edgesFrom[other]; j < edgesFrom[other + 1]; ++j)
           around += Around(graph.Edges[edgesOf[j]], p);
       }

@@ -140,4 +140,20 @@ TEST(WindingRegion, TheRuleChoosesTheFaces) {
   }
 }
 
+TEST(WindingRegion, ManyPiecesEachFindTheRingsAroundThem) {
+  // An outer ring round a hundred holes, each with an island: the pieces are labelled from
+  // the rings whose boxes hold them.
+  std::vector<Ring> rings{Cw(geometry_test::Square(0, 0, 100))};
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) {
+      rings.push_back(Ccw(geometry_test::Square(10 * i + 2, 10 * j + 2, 6)));
+      rings.push_back(Cw(geometry_test::Square(10 * i + 4, 10 * j + 4, 2)));
+    }
+  const std::vector<Ring> region = geometry::NonZeroWindingRegion(rings);
+  EXPECT_EQ(region.size(), 201u);
+  double area = 0;
+  for (const Ring& ring : region) area += SignedArea(ring);
+  EXPECT_NEAR(area, -(10000 - 100 * 36 + 100 * 4), 1e-9);
+}
+
 }  // namespace
