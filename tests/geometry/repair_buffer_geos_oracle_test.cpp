@@ -1,8 +1,9 @@
 // Repair, buffers and hulls against GEOS: self-crossing and overlapping rings repaired as
 // GEOSMakeValid repairs them (the area between the two within 1e-9 of the bounding box), line
 // and polygon buffers within 1e-3 of GEOS's area with quadSegs 9 (smooth lines, whose outline is
-// drawn at once, also within 2e-3 by the area between the two; lines whose outline crosses
-// itself within 2e-4 by that area with 90 points a quarter), and hulls with GEOS's corners.
+// drawn at once, also within 2e-3 by the area between the two; polygons with narrow gaps and
+// thin spikes within 1e-4; lines whose outline crosses itself within 2e-4 by that area with 90
+// points a quarter), and hulls with GEOS's corners.
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,36 @@ TEST_F(RepairOracle, BuffersAgreeWithGeosQuadSegs9) {
   }
 }
 
+TEST_F(RepairOracle, PolygonsWithNarrowGapsAndSpikesBufferAsGeosDoes) {
+  // Teeth and gaps narrower than twice the distance, holes nearer each other and their outer
+  // ring than that, and a star of thin spikes: where the offset curves run over each other.
+  const Ring comb{{0, 0},    {0, 10},  {1, 10}, {1, 2},  {1.5, 2}, {1.5, 10},
+                  {2.5, 10}, {2.5, 2}, {3, 2},  {3, 10}, {4, 10},  {4, 0}};
+  Ring spikes;
+  for (int k = 0; k < 400; ++k) {
+    const double angle = -2 * std::numbers::pi * k / 400;
+    const double radius = k % 2 ? 100 : 60 + 30 * std::sin(k * 0.7);
+    spikes.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+  }
+  Ring holeA = Square(1, 1, 8);
+  Ring holeB = Square(9.5, 1, 8);
+  std::reverse(holeA.begin(), holeA.end());
+  std::reverse(holeB.begin(), holeB.end());
+  const std::vector<std::vector<Ring>> figures{
+      {comb}, {spikes}, {Square(0, 0, 18.5), holeA, holeB}};
+  for (std::size_t f = 0; f < figures.size(); ++f)
+    for (const double distance : {0.2, 0.6, 3.0, -0.2, -0.6, -3.0}) {
+      SCOPED_TRACE(testing::Message() << "figure " << f << ", distance " << distance);
+      TGIS_Topology engine;
+      auto ours = engine.MakeBuffer(Polygon(figures[f]).get(), distance);
+      GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsPolygon(figures[f]), distance, 9));
+      ASSERT_TRUE(theirs);
+      const double expected = Area(theirs);
+      const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
+      EXPECT_NEAR(mine, expected, 1e-4 * std::max(expected, 1.0));
+    }
+}
+
 TEST_F(RepairOracle, SmoothLinesDrawnAtOnceCoverWhatGeosCovers) {
   // Waves gentle enough (for most distances) that their outline is drawn at once rather than
   // merged; the region itself must agree with GEOS's, not only its area.
@@ -259,21 +290,20 @@ TEST_F(RepairOracle, SelfCrossingLinesCoverWhatGeosCovers) {
   }
 }
 
-
 TEST_F(RepairOracle, HullsHaveGeosCorners) {
   for (int sample = 0; sample < 200; ++sample) {
     SCOPED_TRACE(testing::Message() << "sample " << sample);
     Ring points;
     const bool grid = sample % 2 == 0;  // on a coarse grid collinear points are the rule
     for (int k = 0; k < Integer(3, 40); ++k)
-      points.push_back(grid ? TGIS_Point{static_cast<double>(Integer(0, 6)),
-                                         static_cast<double>(Integer(0, 6))}
-                            : TGIS_Point{Uniform(-50, 50), Uniform(-50, 50)});
+      points.push_back(
+          grid ? TGIS_Point{static_cast<double>(Integer(0, 6)), static_cast<double>(Integer(0, 6))}
+               : TGIS_Point{Uniform(-50, 50), Uniform(-50, 50)});
     std::vector<GEOSGeometry*> geos;
     for (const TGIS_Point& p : points)
       geos.push_back(GEOSGeom_createPointFromXY_r(context, p.X, p.Y));
-    GEOSGeometry* multi = Keep(GEOSGeom_createCollection_r(
-        context, GEOS_MULTIPOINT, geos.data(), static_cast<unsigned>(geos.size())));
+    GEOSGeometry* multi = Keep(GEOSGeom_createCollection_r(context, GEOS_MULTIPOINT, geos.data(),
+                                                           static_cast<unsigned>(geos.size())));
     GEOSGeometry* theirs = Keep(GEOSConvexHull_r(context, multi));
     if (GEOSGeomTypeId_r(context, theirs) != GEOS_POLYGON) continue;  // all on one line
     const GEOSCoordSequence* seq =
