@@ -62,9 +62,11 @@ struct Box {
 };
 
 // Boxes found by a point inside them: each box listed in the cells of a grid it overlaps, those
-// that would fill much of the grid listed once for every point.
+// that would take more than a few cells asked about every point.
 class BoxGrid {
  public:
+  static constexpr long kMostCells = 16;
+
   explicit BoxGrid(const std::vector<Box>& _boxes) : boxes(_boxes) {
     Box all;
     for (const Box& box : boxes) {
@@ -76,7 +78,6 @@ class BoxGrid {
     origin = {all.XMin, all.YMin};
     cellX = (all.XMax - all.XMin) / static_cast<double>(side);
     cellY = (all.YMax - all.YMin) / static_cast<double>(side);
-    const long most = std::max(4L, side * side / 8);
     std::vector<std::size_t> count(static_cast<std::size_t>(side * side) + 1, 0);
     std::vector<std::pair<long, std::size_t>> entries;
     for (std::size_t b = 0; b < boxes.size(); ++b) {
@@ -84,7 +85,7 @@ class BoxGrid {
       const long x1 = Column(boxes[b].XMax);
       const long y0 = Row(boxes[b].YMin);
       const long y1 = Row(boxes[b].YMax);
-      if ((x1 - x0 + 1) * (y1 - y0 + 1) > most) {
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
         everywhere.push_back(b);
         continue;
       }
