@@ -1,7 +1,9 @@
 // Samples from coefficients, the strip buffer, and output rows.
 #include <algorithm>
+#include <bit>
 
 #include "formats/raster/jpeg/jpeg_inner_decoder.h"
+#include "formats/raster/jpeg/jpeg_nonzero_mask.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
 #include "formats/raster/jpeg/jpeg_row_converter.h"
 #include "foundation/stream.h"
@@ -30,7 +32,6 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset, bool _dequan
 
 void T_jpegDecoder::renderWholeImage() {
   const T_stDecoder& d = *stDecoder;
-  arMcuLast.fill(63);
   // Rows that no scan reached hold no coefficients: one fill gives what rendering them would.
   const int32_t reached = std::clamp(wholeImageRowsReached, 0, d.nVertMcu);
   const int64_t filledFrom = static_cast<int64_t>(reached) * d.arRows * bytesPerLine;
@@ -41,6 +42,11 @@ void T_jpegDecoder::renderWholeImage() {
       const int16_t* stored =
           arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
       std::copy(stored, stored + d.nMcuSize, arMcu.begin());
+      // Each block's last non-zero coefficient spares the transform its search from the end.
+      for (int32_t block = 0; block * 64 < d.nMcuSize; ++block) {
+        const uint64_t nonZero = jpeg_nonzero_mask::Of(stored + 64 * block);
+        arMcuLast[block] = nonZero == 0 ? 0 : 63 - std::countl_zero(nonZero);
+      }
       renderMcu(arMcu.data(),
                 static_cast<int64_t>(row) * d.arRows * bytesPerLine + storedMcuColumn(col), false);
     }
