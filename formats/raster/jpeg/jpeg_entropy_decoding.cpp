@@ -325,6 +325,8 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
 int32_t T_jpegDecoder::decodeScanComponent() {
   T_stDecoder& d = *stDecoder;
   const bool sequential = d.markerSOF != 0xC2;
+  // A progressive scan's first pass over AC coefficients.
+  const bool firstPass = !sequential && d.nSpectralSelStart != 0 && d.nApproxBitHi == 0;
   const int32_t c = d.nCurrComponent[0];
   const int32_t hi = d.arHorzSampling[c], vi = d.arVertSampling[c];
   const int32_t hmax = d.arHorzSampling[0], vmax = d.arVertSampling[0];
@@ -366,6 +368,9 @@ int32_t T_jpegDecoder::decodeScanComponent() {
         std::fill(block, block + 64, 0);
         decodeSequentialBlock<false>(block, c, 0, nullptr);
         for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
+      } else if (firstPass && d.iEobrun > 0) {
+        // A block inside a run of ended blocks in a first pass takes no bits.
+        --d.iEobrun;
       } else if (const int32_t r = decodeProgressiveBlock(stored, c, 0); r != kOk) {
         return r;
       }

@@ -132,6 +132,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // `_dequantized`: arMcu holds the blocks as decodeSequentialBlock<true> stores them, for the
   // transforms' twins (both set).
   void renderMcu(const int32_t* _mcu, int64_t _offset, bool _dequantized);
+  // Places the MCU's stored blocks (zig-zag order) in arMcu as decodeSequentialBlock<true>
+  // stores them, with their last places in arMcuLast.
+  void dequantizeMcu(const int16_t* _stored);
   void renderWholeImage();
   void continueDecoding();
   int32_t switchToWholeImage();
