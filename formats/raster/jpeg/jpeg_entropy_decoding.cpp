@@ -59,16 +59,24 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
       // Past the kept places, coefficients are taken several at a time while they stay inside
       // the block.
       if (k >= kKept) {
-        if (const uint32_t skipped = ac.SkippedCoefficientsOf(bits.Buffer()); skipped != 0) {
+        // Takes what one look-up finds if it stays inside the block: 0 when it takes nothing, 1
+        // when it takes coefficients, 2 when it ends the block.
+        const auto take = [&]() -> int32_t {
+          const uint32_t skipped = ac.SkippedCoefficientsOf(bits.Buffer());
+          if (skipped == 0) return 0;
           const int32_t places = static_cast<int32_t>(skipped >> 4) & 127;
           const bool ended = (skipped >> 11) != 0;
           // The last coefficient taken lies at place 63 at most; an end of block comes before 64.
-          if (k + places + (ended ? 1 : 0) <= 64) {
-            bits.Skip(static_cast<int32_t>(skipped & 15));
-            if (ended) break;
-            k += places;
-            continue;
-          }
+          if (k + places + (ended ? 1 : 0) > 64) return 0;
+          bits.Skip(static_cast<int32_t>(skipped & 15));
+          if (ended) return 2;
+          k += places;
+          return 1;
+        };
+        // Two look-ups a refill: it leaves 25 bits, and one look-up takes 12 at most.
+        if (const int32_t first = take(); first != 0) {
+          if (first == 2 || take() == 2) break;
+          continue;
         }
       }
     }
