@@ -114,16 +114,13 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
   return std::min(k - 1, kKept - 1);
 }
 
-int32_t T_jpegDecoder::decodeKeptBlock(int32_t _kept, bool _dequantized, int32_t* _block,
-                                       int32_t _component, int32_t _scanIndex,
-                                       const uint16_t* _quantization) {
-  if (_kept == 1) {
-    return _dequantized
-               ? decodeSequentialBlock<true, 1>(_block, _component, _scanIndex, _quantization)
-               : decodeSequentialBlock<false, 1>(_block, _component, _scanIndex, nullptr);
-  }
-  return _dequantized ? decodeSequentialBlock<true>(_block, _component, _scanIndex, _quantization)
-                      : decodeSequentialBlock<false>(_block, _component, _scanIndex, nullptr);
+T_jpegDecoder::T_fnBlockDecoder T_jpegDecoder::keptBlockDecoder(int32_t _kept,
+                                                                bool _dequantized) {
+  if (_kept == 1)
+    return _dequantized ? &T_jpegDecoder::decodeSequentialBlock<true, 1>
+                        : &T_jpegDecoder::decodeSequentialBlock<false, 1>;
+  return _dequantized ? &T_jpegDecoder::decodeSequentialBlock<true>
+                      : &T_jpegDecoder::decodeSequentialBlock<false>;
 }
 
 int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _component,
@@ -457,6 +454,10 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
   // With transforms that take dequantised blocks, the decoder dequantises each coefficient as it
   // places it, instead of the transform searching the block for them.
   const bool dequantized = decodeTwin != nullptr && decodeTwinChroma != nullptr;
+  // Chosen once a strip, so each block costs one call.
+  std::array<T_fnBlockDecoder, 4> blockDecoder{};
+  for (int32_t c = 0; c < d.nComponentsFrame; ++c)
+    blockDecoder[c] = keptBlockDecoder(c == 0 ? kept : keptChroma, dequantized);
   const int64_t lastMcu = static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu - 1;
   const int64_t mcuStride = storedMcuColumn(1);
   for (int32_t s = first; s <= _strip; ++s) {
@@ -471,8 +472,7 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
           int32_t* at = arMcu.data() + 64 * block;
           // A transform of the DC term alone reads nothing else of its block.
           if (keptHere > 1) std::fill(at, at + 64, 0);
-          arMcuLast[block] =
-              decodeKeptBlock(keptHere, dequantized, at, c, scanIndex[c], quant);
+          arMcuLast[block] = (this->*blockDecoder[c])(at, c, scanIndex[c], quant);
         }
       }
       ++codedUnitsDecoded;
