@@ -327,8 +327,8 @@ TEST(JpegHuffman, LongCodesOfAnyPrefixDecodeCanonically) {
   for (int32_t s : message) EXPECT_EQ(table.Decode(reader), s);
 }
 
-// Coefficients read past several at a time are exactly the codes of up to 8 bits, with their
-// value bits, that a 12-bit prefix holds one after another: found here from the canonical codes
+// Coefficients read past several at a time are exactly the codes, with their value bits, that a
+// 12-bit prefix holds one after another: found here from the canonical codes
 // of the standard AC table, for every prefix and whatever bits follow it.
 TEST(JpegHuffman, SkippedCoefficientsAreTheShortCodesAPrefixHolds) {
   std::array<uint8_t, 17> counts{};
@@ -337,13 +337,13 @@ TEST(JpegHuffman, SkippedCoefficientsAreTheShortCodesAPrefixHolds) {
   T_stHuffman table;
   table.Define(counts, jpeg_tables::kDefaultAcSymbols.data(),
                static_cast<int32_t>(jpeg_tables::kDefaultAcSymbols.size()));
-  // symbolOf[length][code]: the symbol of each canonical code of up to 8 bits, -1 for none.
-  std::array<std::array<int32_t, 256>, 9> symbolOf{};
+  // symbolOf[length][code]: the symbol of each canonical code of up to 12 bits, -1 for none.
+  std::vector<std::array<int32_t, 4096>> symbolOf(13);
   for (auto& row : symbolOf) row.fill(-1);
   int32_t code = 0, index = 0;
   for (int32_t length = 1; length <= 16; ++length, code *= 2)
     for (int32_t n = 0; n < counts[length]; ++n, ++code, ++index)
-      if (length <= 8) symbolOf[length][code] = jpeg_tables::kDefaultAcSymbols[index];
+      if (length <= 12) symbolOf[length][code] = jpeg_tables::kDefaultAcSymbols[index];
 
   int32_t severalAtOnce = 0;
   for (uint32_t prefix = 0; prefix < 4096; ++prefix) {
@@ -351,7 +351,7 @@ TEST(JpegHuffman, SkippedCoefficientsAreTheShortCodesAPrefixHolds) {
     bool ended = false;
     while (!ended) {
       int32_t symbol = -1, length = 1;
-      for (; length <= 8 && used + length <= 12 && symbol < 0; ++length)
+      for (; length <= 12 && used + length <= 12 && symbol < 0; ++length)
         symbol = symbolOf[length][(prefix >> (12 - used - length)) & ((1u << length) - 1)];
       --length;
       if (symbol < 0 || symbol == 0xF0 || used + length + (symbol & 15) > 12) break;

@@ -138,6 +138,45 @@ TEST(JpegResultCodes, RefinementSymbolOfSizeTwoEndsTheScan) {
   EXPECT_EQ(decoder.Inner().DecodeResult(), jpeg_result::kRefinementSize);
 }
 
+// A refinement scan that fails in a block leaves the block as the scans before it made it, the
+// corrections and new coefficients it had read for the block undone: a progressive grey 8 × 8
+// picture whose coefficient 1 is 32 after its first scans, with and without a refinement scan
+// that corrects it to 48, places 16 at coefficient 2, and then holds a symbol of size 2.
+TEST(JpegResultCodes, FailedRefinementLeavesItsBlockAsBefore) {
+  const auto picture = [](bool refined) {
+    StreamBuilder b;
+    Quant(b.Soi());
+    b.Frame(0xC2, 8, 8, 8, {{1, 0x11, 0}});
+    // DC: one code, "0", for a difference of 0.
+    b.Bytes({0xFF, 0xC4}).Word(2 + 17 + 1).Bytes({0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0, 0, 0, 0x00});
+    b.Bytes({0xFF, 0xDA}).Word(8).Bytes({1, 1, 0x00, 0, 0, 0x00}).Bytes({0x00});
+    // First AC scan, point transform 5: "0" for run 0 size 1, "10" for the end of the block.
+    // Coded: 0 1 10, then padding: coefficient 1 is 1 << 5.
+    b.Bytes({0xFF, 0xC4}).Word(2 + 17 + 2).Bytes({0x10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0, 0, 0, 0x01, 0x00});
+    b.Bytes({0xFF, 0xDA}).Word(8).Bytes({1, 1, 0x00, 1, 63, 0x05}).Bytes({0x6F});
+    if (refined) {
+      // Refinement from 5 to 4: "0" for run 0 size 1, "1" for size 2. Coded: 0, value bit 1,
+      // correction bit 1 for coefficient 1, then the symbol of size 2.
+      b.Bytes({0xFF, 0xC4}).Word(2 + 17 + 2).Bytes({0x10, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                    0, 0, 0, 0x01, 0x02});
+      b.Bytes({0xFF, 0xDA}).Word(8).Bytes({1, 1, 0x00, 1, 63, 0x54}).Bytes({0x7F});
+    }
+    b.Bytes({0xFF, 0xD9});
+    TGIS_JPEGDecoder decoder;
+    jpeg_test::Open(decoder, b.Done());
+    std::vector<uint8_t> rows(8 * 8 * 3);
+    for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(decoder.DecodeLine(&rows[y * 24], y, 0, 8), 24);
+    EXPECT_EQ(decoder.Inner().DecodeResult(), refined ? jpeg_result::kRefinementSize : 0);
+    return rows;
+  };
+  const std::vector<uint8_t> before = picture(false);
+  // Coefficient 1 at 32 makes the rows ramp across.
+  EXPECT_NE(before[0], before[7 * 3]);
+  EXPECT_EQ(picture(true), before);
+}
+
 // Past the default pixel cap, a caller that raises it still gets a huge baseline frame strip by
 // strip, in little memory.
 TEST(JpegResultCodes, BaselineFrameOf65535SquareStillGivesRowsUnderARaisedPixelCap) {

@@ -63,7 +63,15 @@ void JpegBitReader::refill() {
   while (state_.count <= 56) {
     uint8_t byte;
     uint32_t length;
-    if (!fetch(byte, length)) state_.padding += 8;
+    // Straight from the window while it holds the byte and the one a 0xFF stuffs.
+    const int64_t at = state_.position - windowStart_;
+    if (at >= 0 && at + 2 <= windowLength_) {
+      byte = window_[static_cast<size_t>(at)];
+      length = byte == 0xFF ? 2 : 1;
+      state_.position += length;
+    } else if (!fetch(byte, length)) {
+      state_.padding += 8;
+    }
     state_.bits |= static_cast<uint64_t>(byte) << (56 - state_.count);
     state_.count += 8;
     state_.byteLengths = (state_.byteLengths << 2) | length;

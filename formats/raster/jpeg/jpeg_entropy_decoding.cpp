@@ -1,8 +1,10 @@
 // Huffman-coded blocks, restart intervals, whole-image scans and baseline strips.
 #include <algorithm>
+#include <bit>
 
 #include "formats/raster/jpeg/jpeg_idct_block.h"
 #include "formats/raster/jpeg/jpeg_inner_decoder.h"
+#include "formats/raster/jpeg/jpeg_nonzero_mask.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
@@ -57,16 +59,24 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
       // Past the kept places, coefficients are taken several at a time while they stay inside
       // the block.
       if (k >= kKept) {
-        if (const uint32_t skipped = ac.SkippedCoefficientsOf(bits.Buffer()); skipped != 0) {
+        // Takes what one look-up finds if it stays inside the block: 0 when it takes nothing, 1
+        // when it takes coefficients, 2 when it ends the block.
+        const auto take = [&]() -> int32_t {
+          const uint32_t skipped = ac.SkippedCoefficientsOf(bits.Buffer());
+          if (skipped == 0) return 0;
           const int32_t places = static_cast<int32_t>(skipped >> 4) & 127;
           const bool ended = (skipped >> 11) != 0;
           // The last coefficient taken lies at place 63 at most; an end of block comes before 64.
-          if (k + places + (ended ? 1 : 0) <= 64) {
-            bits.Skip(static_cast<int32_t>(skipped & 15));
-            if (ended) break;
-            k += places;
-            continue;
-          }
+          if (k + places + (ended ? 1 : 0) > 64) return 0;
+          bits.Skip(static_cast<int32_t>(skipped & 15));
+          if (ended) return 2;
+          k += places;
+          return 1;
+        };
+        // Two look-ups a refill: it leaves 25 bits, and one look-up takes 12 at most.
+        if (const int32_t first = take(); first != 0) {
+          if (first == 2 || take() == 2) break;
+          continue;
         }
       }
     }
@@ -104,16 +114,13 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
   return std::min(k - 1, kKept - 1);
 }
 
-int32_t T_jpegDecoder::decodeKeptBlock(int32_t _kept, bool _dequantized, int32_t* _block,
-                                       int32_t _component, int32_t _scanIndex,
-                                       const uint16_t* _quantization) {
-  if (_kept == 1) {
-    return _dequantized
-               ? decodeSequentialBlock<true, 1>(_block, _component, _scanIndex, _quantization)
-               : decodeSequentialBlock<false, 1>(_block, _component, _scanIndex, nullptr);
-  }
-  return _dequantized ? decodeSequentialBlock<true>(_block, _component, _scanIndex, _quantization)
-                      : decodeSequentialBlock<false>(_block, _component, _scanIndex, nullptr);
+T_jpegDecoder::T_fnBlockDecoder T_jpegDecoder::keptBlockDecoder(int32_t _kept,
+                                                                bool _dequantized) {
+  if (_kept == 1)
+    return _dequantized ? &T_jpegDecoder::decodeSequentialBlock<true, 1>
+                        : &T_jpegDecoder::decodeSequentialBlock<false, 1>;
+  return _dequantized ? &T_jpegDecoder::decodeSequentialBlock<true>
+                      : &T_jpegDecoder::decodeSequentialBlock<false>;
 }
 
 int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _component,
@@ -173,25 +180,45 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
   }
 
   // Refinement: new coefficients of magnitude 1 << al, correction bits for the ones already
-  // non-zero. A block whose refinement fails keeps the values it had before it.
-  int16_t before[64];
-  std::copy(_block, _block + 64, before);
+  // non-zero. The places are walked through a mask of the non-zero ones, so a run of zeros or
+  // corrections costs per symbol, not per place. Places ahead of the walk keep the values the
+  // block came with, so the mask taken at the start stays true for them.
+  // A block whose refinement fails keeps the values it had before it.
+  using jpeg_nonzero_mask::Places;
   const int32_t p1 = 1 << al, m1 = -p1;
-  auto correct = [&](int32_t k) {
-    const int32_t coefficient = _block[k];
-    if (bits.Bits(1) != 0 && (coefficient & p1) == 0)
-      put(k, coefficient + (coefficient >= 0 ? p1 : m1));
+  const uint64_t nonZero = jpeg_nonzero_mask::Of(_block) & Places(ss, se);
+  uint64_t corrected = 0, placed = 0;
+  int16_t was[64];
+  // Reads a correction bit for each place of `places` (non-zero ones), in order; a set bit adds
+  // 1 << al to the magnitude unless it already holds it.
+  const auto correct = [&](uint64_t places) {
+    while (places != 0) {
+      bits.Fill();
+      // Up to 24 bits at a time, as many as there are places left.
+      uint32_t next = static_cast<uint32_t>(bits.Buffer() >> 32);
+      int32_t n = 0;
+      for (; n < 24 && places != 0; ++n, next <<= 1, places &= places - 1) {
+        const int32_t k = std::countr_zero(places);
+        const int32_t coefficient = _block[k];
+        was[k] = static_cast<int16_t>(coefficient);
+        const bool apply = (next >> 31) != 0 && (coefficient & p1) == 0;
+        put(k, coefficient + ((coefficient >= 0 ? p1 : m1) & -static_cast<int32_t>(apply)));
+        corrected |= static_cast<uint64_t>(apply) << k;
+      }
+      bits.Skip(n);
+    }
   };
   int32_t k = ss;
   if (d.iEobrun == 0) {
-    for (; k <= se; ++k) {
+    while (k <= se) {
       const int32_t rs = ac.Decode(bits);
-      int32_t r = rs >> 4;
-      const int32_t s = rs & 15;
+      const int32_t r = rs >> 4, s = rs & 15;
       int32_t value = 0;
       if (s != 0) {
         if (s != 1) {
-          std::copy(before, before + 64, _block);
+          for (; placed != 0; placed &= placed - 1) put(std::countr_zero(placed), 0);
+          for (; corrected != 0; corrected &= corrected - 1)
+            put(std::countr_zero(corrected), was[std::countr_zero(corrected)]);
           return kRefinementSize;
         }
         value = bits.Bits(1) != 0 ? p1 : m1;
@@ -199,19 +226,20 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
         d.iEobrun = (1 << r) + static_cast<int32_t>(bits.Bits(r));
         break;
       }
-      for (; k <= se; ++k) {
-        if (_block[k] != 0) {
-          correct(k);
-        } else if (--r < 0) {
-          break;
-        }
+      // The symbol ends at the zero that its run of r zeros is followed by (past se when the
+      // block has no such zero); the non-zero places before it are corrected.
+      const uint64_t ahead = Places(k, se);
+      const int32_t end = std::min(jpeg_nonzero_mask::NthPlace(~nonZero & ahead, r), se + 1);
+      correct(nonZero & ahead & ~Places(end, 63));
+      if (value != 0 && end <= se) {
+        put(end, value);
+        placed |= uint64_t{1} << end;
       }
-      if (value != 0 && k <= se) put(k, value);
+      k = end + 1;
     }
   }
   if (d.iEobrun > 0) {
-    for (; k <= se; ++k)
-      if (_block[k] != 0) correct(k);
+    correct(nonZero & Places(k, se));
     --d.iEobrun;
   }
   return kOk;
@@ -302,23 +330,52 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
 int32_t T_jpegDecoder::decodeScanComponent() {
   T_stDecoder& d = *stDecoder;
   const bool sequential = d.markerSOF != 0xC2;
+  // A progressive scan's first pass over AC coefficients.
+  const bool firstPass = !sequential && d.nSpectralSelStart != 0 && d.nApproxBitHi == 0;
   const int32_t c = d.nCurrComponent[0];
   const int32_t hi = d.arHorzSampling[c], vi = d.arVertSampling[c];
   const int32_t hmax = d.arHorzSampling[0], vmax = d.arVertSampling[0];
   const int64_t across = ((static_cast<int64_t>(d.iWidth) * hi + hmax - 1) / hmax + 7) / 8;
   const int64_t down = ((static_cast<int64_t>(d.iHeight) * vi + vmax - 1) / vmax + 7) / 8;
   const int64_t last = across * down - 1;
+  // Walks a row of the component's blocks through the MCUs, each of which holds hi of them side
+  // by side.
+  struct Walk {
+    int16_t* at;
+    int32_t inMcu;
+    void Next(int32_t _hi, int64_t _mcuSize) {
+      at += 64;
+      if (++inMcu == _hi) {
+        inMcu = 0;
+        at += _mcuSize - 64 * _hi;
+      }
+    }
+  };
+  // The blocks are far apart in the store and each is visited once a scan: the one this many
+  // blocks ahead is fetched while the current one is decoded.
+  constexpr int64_t kAhead = 6;
   int32_t block[64];
   for (int64_t row = 0; row < down; ++row) {
-    for (int64_t col = 0; col < across; ++col) {
-      noteRowReached(row / vi);
-      const int64_t mcu = (row / vi) * d.nHorzMcu + col / hi;
-      const int64_t inMcu = (row % vi) * hi + col % hi;
-      int16_t* stored = arCoefficient.data() + mcu * d.nMcuSize + 64 * (d.blockOffset[c] + inMcu);
+    noteRowReached(row / vi);
+    Walk walk{arCoefficient.data() + (row / vi) * d.nHorzMcu * d.nMcuSize +
+                  64 * (d.blockOffset[c] + (row % vi) * hi),
+              0};
+    Walk ahead = walk;
+    for (int64_t i = 0; i < kAhead; ++i) ahead.Next(hi, d.nMcuSize);
+    for (int64_t col = 0; col < across; ++col, walk.Next(hi, d.nMcuSize)) {
+      int16_t* stored = walk.at;
+      if (col + kAhead < across) {
+        __builtin_prefetch(ahead.at);
+        __builtin_prefetch(ahead.at + 32);
+        ahead.Next(hi, d.nMcuSize);
+      }
       if (sequential) {
         std::fill(block, block + 64, 0);
         decodeSequentialBlock<false>(block, c, 0, nullptr);
         for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
+      } else if (firstPass && d.iEobrun > 0) {
+        // A block inside a run of ended blocks in a first pass takes no bits.
+        --d.iEobrun;
       } else if (const int32_t r = decodeProgressiveBlock(stored, c, 0); r != kOk) {
         return r;
       }
@@ -397,6 +454,10 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
   // With transforms that take dequantised blocks, the decoder dequantises each coefficient as it
   // places it, instead of the transform searching the block for them.
   const bool dequantized = decodeTwin != nullptr && decodeTwinChroma != nullptr;
+  // Chosen once a strip, so each block costs one call.
+  std::array<T_fnBlockDecoder, 4> blockDecoder{};
+  for (int32_t c = 0; c < d.nComponentsFrame; ++c)
+    blockDecoder[c] = keptBlockDecoder(c == 0 ? kept : keptChroma, dequantized);
   const int64_t lastMcu = static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu - 1;
   const int64_t mcuStride = storedMcuColumn(1);
   for (int32_t s = first; s <= _strip; ++s) {
@@ -411,8 +472,7 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
           int32_t* at = arMcu.data() + 64 * block;
           // A transform of the DC term alone reads nothing else of its block.
           if (keptHere > 1) std::fill(at, at + 64, 0);
-          arMcuLast[block] =
-              decodeKeptBlock(keptHere, dequantized, at, c, scanIndex[c], quant);
+          arMcuLast[block] = (this->*blockDecoder[c])(at, c, scanIndex[c], quant);
         }
       }
       ++codedUnitsDecoded;

@@ -72,24 +72,35 @@ void T_stHuffman::defineShortCoefficients() {
   }
 }
 
-// Also built from the 8-bit look-up. A code that the bits left of the prefix (zeros after them)
-// find with a length that fits is the code those bits start with, whatever follows them.
-// Every answer is its first code followed by the answer for the bits after that code, so the
-// answers for the first n bits of a window are built for n = 1 .. kSkipBits in turn, each from
+// Built from the codes of up to kSkipBits bits. A code that the bits left of the prefix (zeros
+// after them) find with a length that fits is the code those bits start with, whatever follows
+// them. Every answer is its first code followed by the answer for the bits after that code, so
+// the answers for the first n bits of a window are built for n = 1 .. kSkipBits in turn, each from
 // one look-up and an answer for fewer bits: the strips and tiles of a TIFF page may each bring
 // tables of their own, and this takes a fraction of walking every prefix code by code.
 void T_stHuffman::defineSkippedCoefficients() {
+  // Per kSkipBits-bit prefix: the length of the code it starts with in the high byte and its
+  // symbol in the low byte; 0 when the code is longer.
+  std::array<uint16_t, 1 << kSkipBits> codes{};
+  for (int32_t length = 1, code = 0, index = 0; length <= kSkipBits; ++length) {
+    code = firstCode[length];
+    index = firstSymbol[length];
+    for (; code <= maxCode[length]; ++code, ++index) {
+      const int32_t spread = 1 << (kSkipBits - length);
+      std::fill_n(codes.begin() + code * spread, spread,
+                  static_cast<uint16_t>((length << 8) | cVal[index]));
+    }
+  }
   // The answer for the n bits `q` at [(1 << n) | q]; nothing is found in no bits.
   std::array<uint16_t, 2 << kSkipBits> within{};
   for (int32_t n = 1; n <= kSkipBits; ++n) {
     for (int32_t q = 0; q < (1 << n); ++q) {
-      const int32_t ahead = n >= 8 ? q >> (n - 8) : q << (8 - n);
-      const uint16_t fast = ucFast[ahead];
-      const int32_t length = fast >> 8, run = (fast >> 4) & 15, size = fast & 15;
+      const uint16_t found = codes[q << (kSkipBits - n)];
+      const int32_t length = found >> 8, run = (found >> 4) & 15, size = found & 15;
       const int32_t used = length + size;
       uint32_t answer = 0;
       // A run of 16 zeros is left to the caller, who checks it against the block's end.
-      if (fast != 0 && used <= n && !(size == 0 && run == 15)) {
+      if (found != 0 && used <= n && !(size == 0 && run == 15)) {
         if (size == 0) {
           answer = 1u << 11 | used;  // the end of the block, or a symbol that ends it as one
         } else {

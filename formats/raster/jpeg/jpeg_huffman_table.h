@@ -30,8 +30,8 @@ class T_stHuffman {
   int32_t ShortCoefficient(uint64_t bits) const { return acShort[bits >> (64 - kShortBits)]; }
 
   // For an AC table read past without storing (a block whose transform takes its DC term alone):
-  // the codes of up to 8 bits with their value bits that follow each other wholly inside the next
-  // 12 bits of `window`, up to an end of block and never past a run of 16 zeros. Bits 0-3 hold
+  // the codes with their value bits that follow each other wholly inside the next 12 bits of
+  // `window`, up to an end of block and never past a run of 16 zeros. Bits 0-3 hold
   // the bits they take, 4-10 the coefficient places they advance by, bit 11 is set when they end
   // the block. 0 when not even the first code fits.
   uint32_t SkippedCoefficients(uint32_t window) const { return acSkip[window >> (16 - kSkipBits)]; }

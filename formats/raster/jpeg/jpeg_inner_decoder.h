@@ -110,9 +110,12 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   template <bool kDequantized, int32_t kKept = 64>
   int32_t decodeSequentialBlock(int32_t* _block, int32_t _component, int32_t _scanIndex,
                                 const uint16_t* _quantization);
-  // decodeSequentialBlock keeping `_kept` coefficients (1 or 64).
-  int32_t decodeKeptBlock(int32_t _kept, bool _dequantized, int32_t* _block, int32_t _component,
-                          int32_t _scanIndex, const uint16_t* _quantization);
+  // decodeSequentialBlock keeping `_kept` coefficients (1 or 64), dequantised or not (then
+  // `_quantization` is not read).
+  using T_fnBlockDecoder = int32_t (T_jpegDecoder::*)(int32_t* _block, int32_t _component,
+                                                      int32_t _scanIndex,
+                                                      const uint16_t* _quantization);
+  static T_fnBlockDecoder keptBlockDecoder(int32_t _kept, bool _dequantized);
   int32_t decodeProgressiveBlock(int16_t* _block, int32_t _component, int32_t _scanIndex);
   bool restartDue(int64_t _unit, int64_t _lastUnit);
   int32_t processRestart();
@@ -132,6 +135,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // `_dequantized`: arMcu holds the blocks as decodeSequentialBlock<true> stores them, for the
   // transforms' twins (both set).
   void renderMcu(const int32_t* _mcu, int64_t _offset, bool _dequantized);
+  // Places the MCU's stored blocks (zig-zag order) in arMcu as decodeSequentialBlock<true>
+  // stores them, with their last places in arMcuLast.
+  void dequantizeMcu(const int16_t* _stored);
   void renderWholeImage();
   void continueDecoding();
   int32_t switchToWholeImage();

@@ -1,9 +1,13 @@
 // Samples from coefficients, the strip buffer, and output rows.
 #include <algorithm>
+#include <bit>
 
+#include "formats/raster/jpeg/jpeg_idct_block.h"
 #include "formats/raster/jpeg/jpeg_inner_decoder.h"
+#include "formats/raster/jpeg/jpeg_nonzero_mask.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
 #include "formats/raster/jpeg/jpeg_row_converter.h"
+#include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
 
 using namespace jpeg_result;
@@ -28,21 +32,53 @@ void T_jpegDecoder::renderMcu(const int32_t* _mcu, int64_t _offset, bool _dequan
   d.fnWrite(mcuSamples.data(), arImage.data() + _offset, storedLineBytes());
 }
 
+void T_jpegDecoder::dequantizeMcu(const int16_t* _stored) {
+  const T_stDecoder& d = *stDecoder;
+  std::fill(arMcu.begin(), arMcu.begin() + d.nMcuSize, 0);
+  for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
+    const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
+    const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
+    for (int32_t b = 0; b < blocks; ++b) {
+      const int32_t block = d.blockOffset[c] + b;
+      const int16_t* from = _stored + 64 * block;
+      int32_t* to = arMcu.data() + 64 * block;
+      uint64_t nonZero = jpeg_nonzero_mask::Of(from);
+      arMcuLast[block] = nonZero == 0 ? 0 : 63 - std::countl_zero(nonZero);
+      for (; nonZero != 0; nonZero &= nonZero - 1) {
+        const int32_t k = std::countr_zero(nonZero);
+        to[jpeg_tables::kZigZagToTransposed[k]] = jpeg_idct_block::Dequantize(from[k], quant[k]);
+      }
+    }
+  }
+}
+
 void T_jpegDecoder::renderWholeImage() {
   const T_stDecoder& d = *stDecoder;
-  arMcuLast.fill(63);
   // Rows that no scan reached hold no coefficients: one fill gives what rendering them would.
   const int32_t reached = std::clamp(wholeImageRowsReached, 0, d.nVertMcu);
   const int64_t filledFrom = static_cast<int64_t>(reached) * d.arRows * bytesPerLine;
   if (filledFrom < arImageSize)
     std::fill(arImage.data() + filledFrom, arImage.data() + arImageSize, kEmptyBlockSample);
+  // With transforms that take dequantised blocks, every block of an MCU is dequantised before
+  // the first is transformed: the transform's whole loads then find the scattered stores done.
+  const bool dequantized = decodeTwin != nullptr && decodeTwinChroma != nullptr;
   for (int32_t row = 0; row < reached; ++row) {
     for (int32_t col = 0; col < d.nHorzMcu; ++col) {
       const int16_t* stored =
           arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
-      std::copy(stored, stored + d.nMcuSize, arMcu.begin());
+      if (dequantized) {
+        dequantizeMcu(stored);
+      } else {
+        std::copy(stored, stored + d.nMcuSize, arMcu.begin());
+        // Each block's last non-zero coefficient spares the transform its search from the end.
+        for (int32_t block = 0; block * 64 < d.nMcuSize; ++block) {
+          const uint64_t nonZero = jpeg_nonzero_mask::Of(stored + 64 * block);
+          arMcuLast[block] = nonZero == 0 ? 0 : 63 - std::countl_zero(nonZero);
+        }
+      }
       renderMcu(arMcu.data(),
-                static_cast<int64_t>(row) * d.arRows * bytesPerLine + storedMcuColumn(col), false);
+                static_cast<int64_t>(row) * d.arRows * bytesPerLine + storedMcuColumn(col),
+                dequantized);
     }
   }
   nPart = 0;
