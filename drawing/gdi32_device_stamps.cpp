@@ -20,9 +20,10 @@ std::shared_ptr<const TGIS_GDIStamp> TGIS_GDI32::RecordStamp(const TRect& _bound
 
 bool TGIS_GDI32::DrawStamp(const TGIS_GDIStamp& _stamp, TPoint _by) {
   HDC dc = Handle();
-  if (dc == nullptr || _stamp.smoothing || !dc->TakesStamps(true)) return false;
+  const QPoint by(_by.X, _by.Y);
+  if (dc == nullptr || _stamp.smoothing || !dc->TakesStamp(_stamp.picture, by, true)) return false;
   dc->PaintShape([&](QPainter& _painter) {
-    platform::gdi::DeviceContext::PaintStamp(_painter, _stamp.picture, QPoint(_by.X, _by.Y));
+    platform::gdi::DeviceContext::PaintStamp(_painter, _stamp.picture, by);
   });
   return true;
 }

@@ -51,11 +51,13 @@ std::shared_ptr<const TGIS_GDIStamp> TGIS_GdipGraphics::RecordStamp(
 bool TGIS_GdipGraphics::DrawStamp(const TGIS_GDIStamp& _stamp, TPoint _by) {
   if (!nativeGraphics || !_stamp.smoothing) return false;
   platform::gdiplus::Surface& surface = *nativeGraphics;
-  if (StampSmoothing(surface) != _stamp.smoothing || !surface.Context()->TakesStamps(false))
+  const QPoint by(_by.X, _by.Y);
+  if (StampSmoothing(surface) != _stamp.smoothing ||
+      !surface.Context()->TakesStamp(_stamp.picture, by, false))
     return false;
   heldContext.reset();
   surface.PaintShape([&](QPainter& _painter) {
-    platform::gdi::DeviceContext::PaintStamp(_painter, _stamp.picture, QPoint(_by.X, _by.Y));
+    platform::gdi::DeviceContext::PaintStamp(_painter, _stamp.picture, by);
   });
   return true;
 }

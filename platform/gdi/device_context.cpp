@@ -605,15 +605,22 @@ QRect PaintedBounds(const QImage& image) {
 
 }  // namespace
 
-bool DeviceContext::TakesStamps(bool apply_rop) const {
+bool DeviceContext::KeepsStamps(bool apply_rop) const {
   return image_ && !image_->isNull() && !recorder_ && page_ == nullptr && !Recording() &&
          transform_.isIdentity() && (!apply_rop || rop2_ == kRop2CopyPen);
+}
+
+bool DeviceContext::TakesStamp(const Stamp& stamp, QPoint by, bool apply_rop) const {
+  return KeepsStamps(apply_rop) &&
+         (stamp.image.isNull() ||
+          image_->rect().contains(
+              QRect(stamp.origin + by, stamp.image.size()).adjusted(-1, -1, 1, 1)));
 }
 
 std::optional<DeviceContext::Stamp> DeviceContext::CaptureStamp(const QRect& bounds,
                                                                 const std::function<void()>& draw,
                                                                 bool apply_rop) {
-  if (!TakesStamps(apply_rop) || bounds.isEmpty() ||
+  if (!KeepsStamps(apply_rop) || bounds.isEmpty() ||
       qint64{bounds.width()} * bounds.height() > kLargestStampPixels) {
     return std::nullopt;
   }

@@ -187,13 +187,17 @@ class DeviceContext {
   // path, a mix other than copying when `apply_rop`) or would be too large.
   std::optional<Stamp> CaptureStamp(const QRect& bounds, const std::function<void()>& draw,
                                     bool apply_rop);
-  // Whether a stamp put now gives the pixels its shapes would.
-  bool TakesStamps(bool apply_rop) const;
+  // Whether the stamp put now moved by `by` gives the pixels its shapes would: as CaptureStamp
+  // asks, and with a pixel to spare on every side within the target, at whose edges the shapes
+  // would be cut off by other rules than the picture.
+  bool TakesStamp(const Stamp& stamp, QPoint by, bool apply_rop) const;
   // Puts the stamp moved by `by` on a painter of this context's PaintShape.
   static void PaintStamp(QPainter& painter, const Stamp& stamp, QPoint by);
 
  private:
   bool Recording() const { return path_open_ && path_.has_value(); }
+  // Whether a stamp would hold the pixels of shapes drawn now.
+  bool KeepsStamps(bool apply_rop) const;
   // The composition of the mix, or none when the mix draws nothing.
   std::optional<QPainter::CompositionMode> Mix(bool apply_rop) const;
   // Sets the painter up with the clip, transform and mix.

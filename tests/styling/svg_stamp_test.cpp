@@ -5,7 +5,11 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "drawing/gdi32_device.h"
@@ -40,18 +44,18 @@ constexpr Placing kPlacings[] = {
     {{30, 90}, 0.6, 0.8, 2}, {{-10, 50}, 0.6, 0.8, 2}, {{70, 75}, 0.6, 0.8, 2}};
 
 template <class Device>
-QImage DrawAll(bool _oneDrawing, const TRect* _clip) {
+QImage DrawAll(std::string_view _document, bool _oneDrawing, const TRect* _clip = nullptr) {
   TBitmap bitmap(kSize, kSize, platform::gdi::PixelFormat::pf32bit);
   bitmap.Pixels()->fill(Qt::white);
   {
     Device device(&bitmap);
     device.AssignCanvas();
     if (_clip) device.IntersectClip(*_clip);
-    const auto kept = LoadSvg(kIcon);
+    const auto kept = LoadSvg(_document);
     // Each placing three times, so that the second and third draw put the kept picture.
     for (int round = 0; round < 3; ++round) {
       for (const Placing& p : kPlacings) {
-        const auto fresh = _oneDrawing ? nullptr : LoadSvg(kIcon);
+        const auto fresh = _oneDrawing ? nullptr : LoadSvg(_document);
         (_oneDrawing ? *kept : *fresh)
             .Draw(device, p.origin, {1, -2}, p.sin, p.cos, p.scale, kRed, kBlue);
       }
@@ -80,22 +84,42 @@ Differences Compare(const QImage& _a, const QImage& _b) {
   return found;
 }
 
+// The aliased device's pixels are the same; antialiased edge pixels are blended in two steps
+// through the picture, each rounded, and a few of those where several edges meet come out a
+// little different.
+void ExpectKeptPicturesDrawTheShapes(std::string_view _document, const TRect* _clip,
+                                     const std::string& _label) {
+  EXPECT_EQ(DrawAll<TGIS_GDI32>(_document, true, _clip),
+            DrawAll<TGIS_GDI32>(_document, false, _clip))
+      << _label;
+  const Differences smooth = Compare(DrawAll<TGIS_GDIPlus>(_document, true, _clip),
+                                     DrawAll<TGIS_GDIPlus>(_document, false, _clip));
+  EXPECT_LE(smooth.pixels, kSize * kSize / 100) << _label;
+  EXPECT_LE(smooth.largest, 24) << _label;
+}
+
 }  // namespace
 
 TEST(SvgStamp, KeptPicturesDrawWhatTheShapesDraw) {
+  QImage white(kSize, kSize, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  ASSERT_GT(Compare(DrawAll<TGIS_GDI32>(kIcon, false), white).pixels, kSize * kSize / 4);
   const TRect clip{10, 15, 80, 70};
-  for (const TRect* c : {static_cast<const TRect*>(nullptr), &clip}) {
-    const char* label = c ? "clipped" : "unclipped";
-    const QImage plainShapes = DrawAll<TGIS_GDI32>(false, c);
-    QImage white(plainShapes.size(), QImage::Format_RGB32);
-    white.fill(Qt::white);
-    ASSERT_GT(Compare(plainShapes, white).pixels, kSize * kSize / 4) << label;
-    EXPECT_EQ(DrawAll<TGIS_GDI32>(true, c), plainShapes) << label;
-    // Antialiased edge pixels are blended in two steps through the picture, each rounded: a
-    // few of those where several edges meet come out a little different.
-    const Differences smooth =
-        Compare(DrawAll<TGIS_GDIPlus>(true, c), DrawAll<TGIS_GDIPlus>(false, c));
-    EXPECT_LE(smooth.pixels, kSize * kSize / 100) << label;
-    EXPECT_LE(smooth.largest, 24) << label;
+  ExpectKeptPicturesDrawTheShapes(kIcon, nullptr, "unclipped");
+  ExpectKeptPicturesDrawTheShapes(kIcon, &clip, "clipped");
+}
+
+TEST(SvgStamp, KeptPicturesOfTheFixturesDrawWhatTheirShapesDraw) {
+  const std::filesystem::path fixtures =
+      std::filesystem::path(CORVAXA_SOURCE_DIR) / "tests/data/svg";
+  int drawn = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+    if (entry.path().extension() != ".svg") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string document((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    ExpectKeptPicturesDrawTheShapes(document, nullptr, entry.path().filename().string());
+    ++drawn;
   }
+  EXPECT_EQ(drawn, 10);
 }
