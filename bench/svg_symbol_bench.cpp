@@ -1,6 +1,8 @@
 // A 20-element SVG icon drawn 100,000 times at 24 pixels onto one image: as the engine's SVG
 // symbol on the antialiased device (and on the plain device), next to Qt's QSvgRenderer drawing
-// the same icon onto the same image in the same run.
+// the same icon onto the same image in the same run. The symbol draws the icon shape by shape
+// the first time and puts the device's kept picture of it after; the recoloured runs change its
+// colours at every draw and so draw it shape by shape each time.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -70,7 +72,11 @@ TPoint Anchor(int _i) {
   return {kIconSize / 2 + (_i * 37) % step, kIconSize / 2 + (_i * 91) % step};
 }
 
-template <class Device>
+// Each draw in the other of two colours, so that every draw replays the drawing shape by shape
+// instead of putting the device's kept picture of it.
+constexpr TColor kColours[] = {0x0000C0, 0xC00000};
+
+template <class Device, bool kRecoloured>
 void DrawWithSymbol(benchmark::State& _state) {
   TBitmap bitmap(kImageSize, kImageSize, platform::gdi::PixelFormat::pf32bit);
   Device device(&bitmap);
@@ -84,6 +90,11 @@ void DrawWithSymbol(benchmark::State& _state) {
   for (auto _ : _state) {
     for (int i = 0; i < kDraws; ++i) {
       const TPoint at = Anchor(i);
+      if (kRecoloured) {
+        const TColor colour = kColours[i % 2];
+        symbol.Prepare(viewer, -kIconSize, colour, colour, 0, 0, gisLabelPositionMiddleCenter,
+                       true);
+      }
       symbol.Draw(at.X, at.Y);
     }
   }
@@ -92,8 +103,16 @@ void DrawWithSymbol(benchmark::State& _state) {
   _state.SetItemsProcessed(_state.iterations() * kDraws);
 }
 
-void BM_SymbolSvgAntialiased(benchmark::State& _state) { DrawWithSymbol<TGIS_GDIPlus>(_state); }
-void BM_SymbolSvgPlain(benchmark::State& _state) { DrawWithSymbol<TGIS_GDI32>(_state); }
+void BM_SymbolSvgAntialiased(benchmark::State& _state) {
+  DrawWithSymbol<TGIS_GDIPlus, false>(_state);
+}
+void BM_SymbolSvgPlain(benchmark::State& _state) { DrawWithSymbol<TGIS_GDI32, false>(_state); }
+void BM_SymbolSvgAntialiasedRecoloured(benchmark::State& _state) {
+  DrawWithSymbol<TGIS_GDIPlus, true>(_state);
+}
+void BM_SymbolSvgPlainRecoloured(benchmark::State& _state) {
+  DrawWithSymbol<TGIS_GDI32, true>(_state);
+}
 
 void BM_QSvgRenderer(benchmark::State& _state) {
   QImage image(kImageSize, kImageSize, QImage::Format_RGB32);
@@ -117,3 +136,5 @@ void BM_QSvgRenderer(benchmark::State& _state) {
 BENCHMARK(BM_SymbolSvgAntialiased)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SymbolSvgPlain)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QSvgRenderer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SymbolSvgAntialiasedRecoloured)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SymbolSvgPlainRecoloured)->Iterations(1)->Unit(benchmark::kMillisecond);

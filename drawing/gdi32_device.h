@@ -219,6 +219,9 @@ class TGIS_GDI32 : public TGIS_GDI {
   void AssignCopyCache(bool _assign) override;
   void BeginBatch() override;
   void EndBatch() override;
+  std::shared_ptr<const TGIS_GDIStamp> RecordStamp(const TRect& _bounds,
+                                                   const std::function<void()>& _draw) override;
+  bool DrawStamp(const TGIS_GDIStamp& _stamp, TPoint _by) override;
 
  private:
   void InitDevice(int _ppi);

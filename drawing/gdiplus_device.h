@@ -10,6 +10,7 @@
 #include "drawing/gis_font_plus.h"
 #include "drawing/gis_gdi.h"
 #include "drawing/gis_pen_plus.h"
+#include "drawing/grown_polygon.h"
 
 class TGIS_GdipBitmap;
 class TGIS_GdipGraphics;
@@ -230,6 +231,9 @@ class TGIS_GDIPlus : public TGIS_GDI {
   void AssignCopyCache(bool _assign) override;
   void BeginBatch() override;
   void EndBatch() override;
+  std::shared_ptr<const TGIS_GDIStamp> RecordStamp(const TRect& _bounds,
+                                                   const std::function<void()>& _draw) override;
+  bool DrawStamp(const TGIS_GDIStamp& _stamp, TPoint _by) override;
 
  private:
   void InitDevice(int _ppi);
@@ -295,6 +299,9 @@ class TGIS_GDIPlus : public TGIS_GDI {
   std::unique_ptr<TGIS_GdipStringFormat> string_format;
   std::unique_ptr<TGIS_GdipRegion> clip_rgn;
   std::unique_ptr<TGIS_GdipRegion> out_rgn;
+  // The grown outlines of the areas of one colour Polygon fills, kept for the symbols that draw
+  // the same areas again elsewhere.
+  GisGrownPolygons grownPolygons;
   std::unique_ptr<TGIS_GdipBitmap> FBitmapNative;
   std::unique_ptr<TBitmap> FBitmapCache;
   std::unique_ptr<TGIS_GdipMetafile> FMetafile;

@@ -237,7 +237,7 @@ void TGIS_GDIPlus::Polygon(std::span<const TPoint> _points, int _count) {
       GisGdipArgb(GisPenNativeColor(FPen->Color())) == GisGdipArgb(FBrush->Color())) {
     TGIS_GdipGraphics* g = GetGraphics();
     if (g == nullptr) return;
-    if (const std::optional<QPolygonF> grown = GisGrownPolygon(points, 0.5)) {
+    if (const std::optional<QPolygonF> grown = grownPolygons.Grown(points, 0.5)) {
       g->FillPolygon(FBrush->SelectBrush(), *grown);
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPolygonF>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include "drawing/vcl_types.h"
 #include "platform/gdiplus/surface.h"
 
+class TGIS_GDIStamp;
 class TGIS_GdipBrush;
 class TGIS_GdipFont;
 class TGIS_GdipGraphicsPath;
@@ -75,6 +77,12 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
   // (a device context on an image).
   void BeginBatch();
   void EndBatch();
+
+  // The device's RecordStamp and DrawStamp on this graphics (TGIS_GDI): a picture is kept where
+  // the graphics draws through a device context on an image, with no scaling or turning.
+  std::shared_ptr<const TGIS_GDIStamp> RecordStamp(const TRect& _bounds,
+                                                   const std::function<void()>& _draw);
+  bool DrawStamp(const TGIS_GDIStamp& _stamp, TPoint _by);
 
   // A device context on the same target, valid until ReleaseHdc.
   HDC GetHdc();

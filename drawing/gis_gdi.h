@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -12,6 +14,7 @@
 
 class TGIS_Brush;
 class TGIS_Font;
+class TGIS_GDIStamp;
 class TGIS_Metafile;
 class TGIS_Pen;
 
@@ -222,6 +225,16 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   // BeginBatch needs its EndBatch; brackets nest.
   virtual void BeginBatch() = 0;
   virtual void EndBatch() = 0;
+  // Shapes drawn again and again, each time moved by whole pixels (a symbol at one size and
+  // angle), may be kept as a picture: RecordStamp runs `_draw` once into a picture of the
+  // device's own covering `_bounds` and gives it, or gives none and runs nothing where the
+  // device keeps none now; DrawStamp puts it moved by `_by` and tells whether it could, the
+  // shapes being to draw otherwise.
+  virtual std::shared_ptr<const TGIS_GDIStamp> RecordStamp(const TRect& /*_bounds*/,
+                                                           const std::function<void()>& /*_draw*/) {
+    return nullptr;
+  }
+  virtual bool DrawStamp(const TGIS_GDIStamp& /*_stamp*/, TPoint /*_by*/) { return false; }
 
  protected:
   TColor FZoomingColor = 0;

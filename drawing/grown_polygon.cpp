@@ -1,5 +1,6 @@
 #include "drawing/grown_polygon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,9 @@ std::optional<EdgeVector> EdgeNormal(EdgeVector _a, EdgeVector _b, double _side)
   const double scale = _side / length;
   return EdgeVector{dy * scale, -dx * scale};
 }
+
+// Beyond this many shapes the ones kept are let go: a symbol has far fewer.
+constexpr std::size_t kMostKeptShapes = 1024;
 
 }  // namespace
 
@@ -101,4 +105,37 @@ std::optional<QPolygonF> GisGrownPolygon(std::span<const TPoint> _points, double
   if (crossings != 1) return std::nullopt;
   grown.resize(next - grown.data());
   return grown;
+}
+
+std::optional<QPolygonF> GisGrownPolygons::Grown(std::span<const TPoint> _points, double _by) {
+  if (_points.size() < 3 || _points.size() > kMostGrownCorners)
+    return GisGrownPolygon(_points, _by);
+  const TPoint first = _points[0];
+  // FNV-1a over the steps from the first point, which must fit 32 bits each way.
+  std::uint64_t key = 0xcbf29ce484222325u;
+  for (const TPoint& p : _points) {
+    const std::int64_t dx = std::int64_t{p.X} - first.X;
+    const std::int64_t dy = std::int64_t{p.Y} - first.Y;
+    if (dx != static_cast<std::int32_t>(dx) || dy != static_cast<std::int32_t>(dy))
+      return GisGrownPolygon(_points, _by);
+    key = (key ^ static_cast<std::uint32_t>(dx)) * 0x100000001b3u;
+    key = (key ^ static_cast<std::uint32_t>(dy)) * 0x100000001b3u;
+  }
+  const auto step = [&](const TPoint& _p) { return TPoint{_p.X - first.X, _p.Y - first.Y}; };
+  auto found = shapes.find(key);
+  const auto same = [&](const Shape& _shape) {
+    return _shape.by == _by && _shape.steps.size() == _points.size() &&
+           std::equal(_points.begin(), _points.end(), _shape.steps.begin(),
+                      [&](const TPoint& _p, const TPoint& _s) { return step(_p) == _s; });
+  };
+  if (found == shapes.end() || !same(found->second)) {
+    if (shapes.size() >= kMostKeptShapes) shapes.clear();
+    Shape shape{{}, _by, std::nullopt};
+    shape.steps.reserve(_points.size());
+    for (const TPoint& p : _points) shape.steps.push_back(step(p));
+    shape.grown = GisGrownPolygon(shape.steps, _by);
+    found = shapes.insert_or_assign(key, std::move(shape)).first;
+  }
+  if (!found->second.grown) return std::nullopt;
+  return found->second.grown->translated(first.X, first.Y);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "drawing/gis_brush.h"
@@ -54,6 +55,8 @@ class Mapping {
             svgRoundToInt((dx * sin + dy * cos) * scale)};
   }
 
+  // The shift itself, where Exact.
+  TPoint Shift() const { return {static_cast<int32_t>(shiftX), static_cast<int32_t>(shiftY)}; }
   TPoint Shift(TPoint _turned) const {
     return {Shift(_turned.X, shiftX), Shift(_turned.Y, shiftY)};
   }
@@ -112,8 +115,65 @@ class DeviceBatch {
 void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin,
                        double _symCos, double _symScale, TColor _symColor1, TColor _symColor2) {
   const Mapping map(viewBox, _origin, _offset, _symSin, _symCos, _symScale);
-  if (!turned.Fits(_symSin, _symCos, _symScale, metaStream.size()))
+  if (!turned.Fits(_symSin, _symCos, _symScale, metaStream.size())) {
     turned.Start(_symSin, _symCos, _symScale, metaStream.size());
+    stamp = {};
+  } else if (stamp.device == &_canvas && stamp.color1 == _symColor1 && stamp.color2 == _symColor2) {
+    if (map.Exact() && DrawStamped(_canvas, map.Shift(), [&] {
+          Replay(_canvas, _origin, _offset, _symSin, _symCos, _symScale, _symColor1, _symColor2);
+        }))
+      return;
+  } else {
+    stamp = {};
+  }
+  // A picture is kept from the second draw in the same look on, so that a symbol whose colours
+  // change from draw to draw does not make one each time.
+  stamp.device = &_canvas;
+  stamp.color1 = _symColor1;
+  stamp.color2 = _symColor2;
+  Replay(_canvas, _origin, _offset, _symSin, _symCos, _symScale, _symColor1, _symColor2);
+}
+
+bool T_SVGParser::DrawStamped(TGIS_GDI& _canvas, TPoint _shift,
+                              const std::function<void()>& _replay) {
+  if (!turned.complete || turned.hasText || turned.points.empty()) return false;
+  TGIS_Pen& pen = *_canvas.Pen();
+  TGIS_Brush& brush = *_canvas.Brush();
+  if (stamp.picture &&
+      _canvas.DrawStamp(*stamp.picture, {_shift.X - stamp.shift.X, _shift.Y - stamp.shift.Y})) {
+    pen.SetColor(stamp.penColor);
+    pen.SetStyle(stamp.penStyle);
+    pen.SetWidth(stamp.penWidth);
+    brush.SetColor(stamp.brushColor);
+    brush.SetStyle(stamp.brushStyle);
+    return true;
+  }
+  stamp.picture = nullptr;
+  // Every point with room for the widest pen's joins, which reach out up to five widths.
+  const auto [left, right] =
+      std::minmax_element(turned.points.begin(), turned.points.end(),
+                          [](const TPoint& _a, const TPoint& _b) { return _a.X < _b.X; });
+  const auto [top, bottom] =
+      std::minmax_element(turned.points.begin(), turned.points.end(),
+                          [](const TPoint& _a, const TPoint& _b) { return _a.Y < _b.Y; });
+  const int32_t margin = 5 * turned.widestPen + 2;
+  const TRect bounds{_shift.X + left->X - margin, _shift.Y + top->Y - margin,
+                     _shift.X + right->X + margin, _shift.Y + bottom->Y + margin};
+  std::shared_ptr<const TGIS_GDIStamp> picture = _canvas.RecordStamp(bounds, _replay);
+  if (!picture) return false;
+  stamp.picture = picture;
+  stamp.shift = _shift;
+  stamp.penColor = pen.Color();
+  stamp.penStyle = pen.Style();
+  stamp.penWidth = pen.Width();
+  stamp.brushColor = brush.Color();
+  stamp.brushStyle = brush.Style();
+  return _canvas.DrawStamp(*picture, {0, 0});
+}
+
+void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin,
+                         double _symCos, double _symScale, TColor _symColor1, TColor _symColor2) {
+  const Mapping map(viewBox, _origin, _offset, _symSin, _symCos, _symScale);
   // Where the current record's points start in `turned`, and which of the shapes drawn it is.
   size_t turnedAt = 0;
   size_t shapeAt = 0;
@@ -133,6 +193,7 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
       pen.SetStyle(meta.penStyle == 0 ? psSolid : psClear);
       pen.SetColor(meta.strokeColor);
       if (pen.Style() != psClear) pen.SetColor(Substitute(meta.strokeColor, _symColor2));
+      turned.widestPen = std::max(turned.widestPen, pen.Width());
       if (meta.pointCount < 1) continue;
       const auto count = static_cast<size_t>(meta.pointCount);
       if (list.Remaining() / 16 < count) return;
@@ -155,6 +216,7 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
       const int n = meta.pointCount;
 
       if (meta.kind == kindText) {
+        turned.hasText = true;
         // The first point is the anchor.
         const TPoint anchor = map.Shift(turnedShape[0]);
         int32_t size = 0;
@@ -264,6 +326,7 @@ void T_SVGParser::Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double
       else
         _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
     }
+    turned.complete = exact;
   } catch (const std::exception&) {
     // A device that fails ends the drawing; a symbol never reports it.
   }

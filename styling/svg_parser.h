@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "styling/svg_values.h"
 
 class TGIS_GDI;
+class TGIS_GDIStamp;
 
 // The presentation state an SVG element inherits from the elements around it. An element
 // without any styling is filled black, not stroked and visible.
@@ -82,6 +85,13 @@ class T_SVGParser : private SvgPointSink {
             double _symScale, TColor _symColor1, TColor _symColor2);
 
  private:
+  // Draw record by record.
+  void Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin, double _symCos,
+              double _symScale, TColor _symColor1, TColor _symColor2);
+  // Draw as the device's picture of the drawing in the look of `stamp` (`_replay` draws it
+  // record by record), with the anchor shifted by `_shift`; false where the device keeps no
+  // picture and the drawing is to be replayed.
+  bool DrawStamped(TGIS_GDI& _canvas, TPoint _shift, const std::function<void()>& _replay);
   // Frames (svg_attributes.cpp).
   void svgPushAttr();
   void svgPopAttr();
@@ -161,6 +171,11 @@ class T_SVGParser : private SvgPointSink {
     std::vector<Shape> shapes;
     std::vector<TPoint> kept;
     std::vector<int> keptParts;
+    // Whether the last replay went through the whole list with every shape in `shapes`, and
+    // what it met on the way.
+    bool complete = false;
+    bool hasText = false;
+    int widestPen = 0;
 
     bool Fits(double _sin, double _cos, double _scale, size_t _listSize) const {
       return _sin == sin && _cos == cos && _scale == scale && _listSize == listSize;
@@ -174,6 +189,23 @@ class T_SVGParser : private SvgPointSink {
     }
   };
   TurnedPoints turned;
+  // The device's picture of the drawing at the angle and scale of `turned`, with the device
+  // and colours of the last draw.
+  struct Stamp {
+    std::shared_ptr<const TGIS_GDIStamp> picture;
+    const TGIS_GDI* device = nullptr;
+    TColor color1 = 0;
+    TColor color2 = 0;
+    // The anchor's shift when the picture was drawn.
+    TPoint shift{};
+    // The pen and brush the replay left on the device.
+    TColor penColor = 0;
+    TPenStyle penStyle = psSolid;
+    int penWidth = 1;
+    TColor brushColor = 0;
+    TBrushStyle brushStyle = bsSolid;
+  };
+  Stamp stamp;
   // The device points of one record, kept between records and draws.
   std::vector<TPoint> drawPoints;
   std::vector<int> drawParts;

@@ -576,4 +576,88 @@ void DeviceContext::DrawGraphic(const TRect& dest, const Graphic& graphic) {
   Paint([&](QPainter& painter) { graphic.DrawInto(painter, QRectF(QRectFromTRect(dest))); }, false);
 }
 
+namespace {
+
+// Beyond this many pixels a picture costs more to keep and put than its shapes cost to draw.
+constexpr qint64 kLargestStampPixels = qint64{1} << 20;
+
+// The smallest rectangle holding every pixel that is not wholly transparent.
+QRect PaintedBounds(const QImage& image) {
+  int top = image.height();
+  int bottom = -1;
+  int left = image.width();
+  int right = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int first = 0;
+    while (first < image.width() && qAlpha(row[first]) == 0) ++first;
+    if (first == image.width()) continue;
+    int last = image.width() - 1;
+    while (qAlpha(row[last]) == 0) --last;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  if (bottom < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+bool DeviceContext::KeepsStamps(bool apply_rop) const {
+  return image_ && !image_->isNull() && !recorder_ && page_ == nullptr && !Recording() &&
+         transform_.isIdentity() && (!apply_rop || rop2_ == kRop2CopyPen);
+}
+
+bool DeviceContext::TakesStamp(const Stamp& stamp, QPoint by, bool apply_rop) const {
+  return KeepsStamps(apply_rop) &&
+         (stamp.image.isNull() ||
+          image_->rect().contains(
+              QRect(stamp.origin + by, stamp.image.size()).adjusted(-1, -1, 1, 1)));
+}
+
+std::optional<DeviceContext::Stamp> DeviceContext::CaptureStamp(const QRect& bounds,
+                                                                const std::function<void()>& draw,
+                                                                bool apply_rop) {
+  if (!KeepsStamps(apply_rop) || bounds.isEmpty() ||
+      qint64{bounds.width()} * bounds.height() > kLargestStampPixels) {
+    return std::nullopt;
+  }
+  auto picture = std::make_shared<QImage>(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+  picture->fill(Qt::transparent);
+  // The target's state while the shapes go to the picture instead; an open batch keeps its
+  // painter on the target meanwhile.
+  struct Redirect {
+    DeviceContext& dc;
+    std::shared_ptr<QImage> image;
+    std::optional<Region> clip;
+    QTransform transform;
+    std::unique_ptr<Batch> batch;
+    ~Redirect() {
+      dc.batch_.reset();
+      dc.batch_ = std::move(batch);
+      dc.transform_ = transform;
+      dc.clip_ = std::move(clip);
+      dc.image_ = std::move(image);
+    }
+  } redirect{*this, std::exchange(image_, picture), std::exchange(clip_, std::nullopt),
+             std::exchange(transform_, QTransform::fromTranslate(-bounds.left(), -bounds.top())),
+             std::move(batch_)};
+  draw();
+  // The painter of a batch `draw` left open ends before the picture is read.
+  batch_.reset();
+  const QRect painted = PaintedBounds(*picture);
+  if (painted.isEmpty()) return Stamp{};
+  return Stamp{picture->copy(painted), bounds.topLeft() + painted.topLeft()};
+}
+
+void DeviceContext::PaintStamp(QPainter& painter, const Stamp& stamp, QPoint by) {
+  if (stamp.image.isNull()) return;
+  const QTransform kept = painter.transform();
+  painter.resetTransform();
+  painter.drawImage(stamp.origin + by, stamp.image);
+  painter.setTransform(kept);
+}
+
 }  // namespace platform::gdi

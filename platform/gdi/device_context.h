@@ -173,8 +173,31 @@ class DeviceContext {
   void BeginBatch();
   void EndBatch();
 
+  // Shapes drawn once into a picture of their own, to be put again and again moved by whole
+  // pixels: a symbol drawn many times at one size and angle.
+  struct Stamp {
+    // Transparent where the shapes left the pixels alone.
+    QImage image;
+    // Where the image's top-left pixel goes on the target when the stamp is put unmoved.
+    QPoint origin;
+  };
+  // Runs `draw` onto a transparent picture of the target's pixels within `bounds` instead of the
+  // target, unclipped, and gives the picture cut to what `draw` painted; none, and nothing run,
+  // where a picture would not hold the same pixels (no image target, a world transform, an open
+  // path, a mix other than copying when `apply_rop`) or would be too large.
+  std::optional<Stamp> CaptureStamp(const QRect& bounds, const std::function<void()>& draw,
+                                    bool apply_rop);
+  // Whether the stamp put now moved by `by` gives the pixels its shapes would: as CaptureStamp
+  // asks, and with a pixel to spare on every side within the target, at whose edges the shapes
+  // would be cut off by other rules than the picture.
+  bool TakesStamp(const Stamp& stamp, QPoint by, bool apply_rop) const;
+  // Puts the stamp moved by `by` on a painter of this context's PaintShape.
+  static void PaintStamp(QPainter& painter, const Stamp& stamp, QPoint by);
+
  private:
   bool Recording() const { return path_open_ && path_.has_value(); }
+  // Whether a stamp would hold the pixels of shapes drawn now.
+  bool KeepsStamps(bool apply_rop) const;
   // The composition of the mix, or none when the mix draws nothing.
   std::optional<QPainter::CompositionMode> Mix(bool apply_rop) const;
   // Sets the painter up with the clip, transform and mix.

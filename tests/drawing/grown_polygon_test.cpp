@@ -30,6 +30,25 @@ TEST_P(GrownPolygon, GrowsByHalfAPixelOrRefuses) {
   }
 }
 
+// The outlines kept for a shape serve it wherever it lies, and are its own outlines there.
+TEST_P(GrownPolygon, KeptOutlinesAreTheOutlinesOfTheShapeWhereItLies) {
+  const GrownCase& c = GetParam();
+  GisGrownPolygons kept;
+  for (const TPoint by : {TPoint{0, 0}, TPoint{1000, -500}, TPoint{0, 0}, TPoint{-7, 3}}) {
+    std::vector<TPoint> moved = c.points;
+    for (TPoint& p : moved) p = {p.X + by.X, p.Y + by.Y};
+    const std::optional<QPolygonF> grown = kept.Grown(moved, 0.5);
+    const std::optional<QPolygonF> own = GisGrownPolygon(moved, 0.5);
+    ASSERT_EQ(grown.has_value(), own.has_value()) << by.X;
+    if (!grown) continue;
+    ASSERT_EQ(grown->size(), own->size());
+    for (qsizetype i = 0; i < grown->size(); ++i) {
+      EXPECT_NEAR((*grown)[i].x(), (*own)[i].x(), 1e-9) << i;
+      EXPECT_NEAR((*grown)[i].y(), (*own)[i].y(), 1e-9) << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrownPolygon,
     ::testing::Values(
