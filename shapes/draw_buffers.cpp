@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/silent_abort.h"
+#include "shapes/geometry_bytes.h"
 #include "shapes/shape.h"
 
 namespace shapes {
@@ -37,16 +38,21 @@ std::optional<TPoint> ScreenMapping::SaturatedPixel(double _x, double _y) const 
 
 }  // namespace shapes
 
-int TGIS_Shape::BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
-                           std::size_t _start, int _part, int _tolerance) const {
-  const int n = GetPartSize(_part);
+namespace {
+
+// Maps the `_count` points that `_pointAt` gives to pixels into `_points` from `_start`, leaving
+// out unusable points and points within `_tolerance` pixels of the last one kept (the first and
+// the last point always stay); the count kept.
+template <typename PointAt>
+int BufferPoints(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
+                 std::size_t _start, int _count, int _tolerance, PointAt _pointAt) {
   std::size_t w = _start;
-  for (int i = 0; i < n; ++i) {
-    const TGIS_Point p = GetPoint(_part, i);
+  for (int i = 0; i < _count; ++i) {
+    const TGIS_Point p = _pointAt(i);
     if (shapes::IsUnusable(p)) continue;
     const std::optional<TPoint> pixel = _mapping.ToPixel(p);
     if (!pixel) continue;
-    bool keep = i == 0 || i == n - 1 || w == 0;
+    bool keep = i == 0 || i == _count - 1 || w == 0;
     if (!keep) {
       const TPoint& last = _points[w - 1];
       keep = std::llabs(static_cast<long long>(pixel->X) - last.X) +
@@ -59,6 +65,32 @@ int TGIS_Shape::BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TP
     ++w;
   }
   return static_cast<int>(w - _start);
+}
+
+}  // namespace
+
+bool TGIS_Shape::ViewerPointsAreStored() const {
+  // Points and multipoints answer GetPoint their own way.
+  if (FShapeType != gisShapeTypeArc && FShapeType != gisShapeTypePolygon &&
+      FShapeType != gisShapeTypeMultiPatch)
+    return false;
+  return !Projects() || !FLayer->ProjectsIntoViewer();
+}
+
+int TGIS_Shape::BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
+                           std::size_t _start, int _part, int _tolerance) const {
+  const int n = GetPartSize(_part);
+  if (n <= 0) return 0;
+  if (ViewerPointsAreStored()) {
+    // Straight from the stored bytes: the layer's coordinates are the viewer's.
+    const std::byte* stored = FPoints + 16 * static_cast<std::size_t>(GetPartStart(_part));
+    return BufferPoints(_mapping, _points, _start, n, _tolerance, [stored](int _i) {
+      const std::size_t offset = 16 * static_cast<std::size_t>(_i);
+      return TGIS_Point{shapes::ReadDouble(stored, offset), shapes::ReadDouble(stored, offset + 8)};
+    });
+  }
+  return BufferPoints(_mapping, _points, _start, n, _tolerance,
+                      [&](int _i) { return GetPoint(_part, _i); });
 }
 
 bool TGIS_Shape::PrepareDrawBuf(const shapes::ScreenMapping&, shapes::DrawBuffers&, int,

@@ -491,6 +491,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // and one part's, in stored coordinates.
   double LengthOnEllipsoid() const;
   double PartLengthOnEllipsoid(TGIS_CSCoordinateSystem& _cs, int _part) const;
+  // Whether GetPoint gives the stored coordinates unchanged (no projection into the viewer), so
+  // that the screen buffers may read the stored bytes directly.
+  bool ViewerPointsAreStored() const;
   // Maps one part's points to pixels into `_points` from `_start`; the count kept.
   int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
                  std::size_t _start, int _part, int _tolerance) const;

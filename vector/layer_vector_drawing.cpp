@@ -103,6 +103,24 @@ class CacheDevice {
   TGIS_Device previous;
 };
 
+// Keeps one painter open on the device across a layer's shapes, which otherwise each open and
+// set one up; ends the batch however the pass ends. Labels and charts drawn meanwhile go into
+// the caches' own pictures, which the viewer lays over this one after the pass.
+class ShapeBatch {
+ public:
+  explicit ShapeBatch(TGIS_GDI* _canvas) : canvas(_canvas) {
+    if (canvas) canvas->BeginBatch();
+  }
+  ~ShapeBatch() {
+    if (canvas) canvas->EndBatch();
+  }
+  ShapeBatch(const ShapeBatch&) = delete;
+  ShapeBatch& operator=(const ShapeBatch&) = delete;
+
+ private:
+  TGIS_GDI* canvas;
+};
+
 }  // namespace
 
 void TGIS_LayerVector::Paint() {
@@ -164,6 +182,7 @@ bool TGIS_LayerVector::DrawEx() {
   bool drawn = false;
   try {
     const PassScope pass(*this);
+    const ShapeBatch batch(FViewer->Canvas());
     oldMarkerPointX = oldMarkerPointY = oldLabelPointX = oldLabelPointY = -1000;
     const std::string query = Cursor(0).curDrawQuery;
     for (TGIS_Shape* shape = FindFirst(PaintExtent(FViewer->Extent()), query); shape;

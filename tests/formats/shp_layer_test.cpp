@@ -133,6 +133,54 @@ TEST(ShapefileLayer, RecordsKeepTheirPositionsAsUids) {
   }
 }
 
+// A line record's content (after the type code): one part of `_count` points from (x, y) on.
+std::vector<std::uint8_t> lineContent(double _x, double _y, int _count) {
+  ByteWriter w;
+  w.Double(_x).Double(_y).Double(_x + _count - 1).Double(_y);
+  w.IntLE(1).IntLE(_count).IntLE(0);
+  for (int i = 0; i < _count; ++i) w.Double(_x + i).Double(_y);
+  return w.bytes;
+}
+
+// A pass reads a long file in large blocks: records on either side of a block's end, and
+// records fetched by uid between passes or while a second cursor walks, come as written.
+TEST(ShapefileLayer, LongPassesAndJumpsReadTheSameRecords) {
+  const fs::path dir = shp_test::ScratchDir("layer_long");
+  constexpr int kRecords = 900;  // about 1 MB of records: several blocks
+  std::vector<Record> records;
+  for (int i = 1; i <= kRecords; ++i) records.push_back({3, lineContent(i, -i, 20 + i % 97)});
+  const fs::path path = writeShapefile(dir, "long", 3, records);
+  auto layer = openLayer(path);
+  const auto expectLine = [](TGIS_Shape* _shape, int _uid) {
+    ASSERT_NE(_shape, nullptr);
+    EXPECT_EQ(_shape->Uid(), _uid);
+    ASSERT_EQ(_shape->GetPartSize(0), 20 + _uid % 97);
+    EXPECT_EQ(_shape->GetPoint(0, 0).X, _uid);
+    EXPECT_EQ(_shape->GetLastPoint().X, _uid + 19 + _uid % 97);
+    EXPECT_EQ(_shape->GetLastPoint().Y, -_uid);
+  };
+  const std::int32_t second = layer->CursorOpen();
+  for (int pass = 0; pass < 2; ++pass) {
+    int uid = 0;
+    for (layer->CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true);
+         !layer->CursorEof(0); layer->CursorNext(0)) {
+      expectLine(layer->CursorShape(0), ++uid);
+      // A jump on another cursor between two records of the pass.
+      if (uid % 150 == 0) {
+        const int far = kRecords + 1 - uid;
+        expectLine(layer->GetShape(far, second), far);
+      }
+    }
+    EXPECT_EQ(uid, kRecords);
+  }
+  layer->CursorClose(second);
+  std::mt19937 random(7);
+  for (int i = 0; i < 100; ++i) {
+    const int uid = 1 + static_cast<int>(random() % kRecords);
+    expectLine(layer->GetShape(uid, 0), uid);
+  }
+}
+
 // Records the layer cannot read (a type code the format does not define, a negative length)
 // are counted, never dropped unsaid; points far out or at NaN still come over the whole layer.
 TEST(ShapefileLayer, UnreadableRecordsAreCountedAndOddPointsKept) {

@@ -10,6 +10,8 @@
 #include "shapes/shape_arc.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
+#include "tests/shapes/drawing_viewer.h"
+#include "tests/shapes/fake_layer.h"
 
 namespace {
 
@@ -126,6 +128,45 @@ TEST(DrawBuffers, UnprojectablePointsAreSkippedAndNoZoomAborts) {
   none.zoom = 0;
   int parts = 0;
   EXPECT_THROW(arc.PrepareDrawBuf(none, buffers, 0, parts), EAbort);
+}
+
+// Through a layer that moves the points on their way into the viewer the buffers hold the moved
+// points; through one that leaves them as they are, the stored ones: either way the pixels of
+// what GetPoint answers, in two and in three dimensions.
+TEST(DrawBuffers, BufferedPixelsAreThoseOfThePointsTheViewerSees) {
+  shapes_test::FakeLayer moving;  // the viewer sees (x + 1000, y + 2000)
+  shapes_test::PlainLayer plain;
+  for (const TGIS_DimensionType dimension : {gisDimensionXY, gisDimensionXYZ}) {
+    for (shapes::ShapeLayer* layer : {static_cast<shapes::ShapeLayer*>(&moving),
+                                      static_cast<shapes::ShapeLayer*>(&plain)}) {
+      TGIS_ShapePolygon polygon(nullptr, {}, false, 1, layer, dimension);
+      polygon.Lock(gisLockProjection);
+      polygon.AddPart();
+      for (TGIS_Point p : {TGIS_Point{10, 10}, {10, 90}, {90, 90}, {90, 10}}) polygon.AddPoint(p);
+      polygon.AddPart();
+      for (TGIS_Point p : {TGIS_Point{40, 40}, {60, 40}, {60, 60}}) polygon.AddPoint(p);
+      polygon.Unlock();
+      shapes::ScreenMapping mapping = PixelMapping();
+      if (layer == &moving) {
+        mapping.extentXMin += shapes_test::FakeLayer::kShiftX;
+        mapping.extentYMax += shapes_test::FakeLayer::kShiftY;
+      }
+      std::vector<TPoint> expected;
+      for (int part = 0; part < polygon.GetNumParts(); ++part)
+        for (int i = 0; i < polygon.GetPartSize(part); ++i)
+          expected.push_back(*mapping.ToPixel(polygon.GetPoint(part, i)));
+      shapes::DrawBuffers buffers;
+      int parts = 0;
+      ASSERT_TRUE(polygon.PrepareDrawBuf(mapping, buffers, 0, parts));
+      ASSERT_EQ(buffers.points.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(buffers.points[i].X, expected[i].X) << i;
+        EXPECT_EQ(buffers.points[i].Y, expected[i].Y) << i;
+      }
+      EXPECT_EQ(buffers.points[1].X, 10);  // neither ring is off the picture
+      EXPECT_EQ(buffers.points[1].Y, 10);
+    }
+  }
 }
 
 }  // namespace

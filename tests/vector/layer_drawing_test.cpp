@@ -3,6 +3,9 @@
 // ForEach walk the shapes as drawing does.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -242,6 +245,27 @@ TEST_F(DrawnLayer, AFailingPassNamesTheLayerAndThePass) {
               std::string::npos)
         << e.Message();
   }
+}
+
+// The shape pass keeps the picture's painter open from shape to shape, and gives it back
+// however the pass ends, so that other drawing finds the picture free.
+TEST_F(DrawnLayer, ThePassGivesThePictureBackWhenAShapeFails) {
+  Square(0, 0, "road");
+  Square(100, 100, "road");
+  QImage& picture = *viewer.bitmap->Pixels();
+  int drawn = 0;
+  bool freeMeanwhile = true;
+  layer->OnPaintShape = [&](void*, TGIS_Shape* _shape) {
+    if (drawn++ > 0) {
+      freeMeanwhile = QPainter(&picture).isActive();
+      throw std::runtime_error("no ink");
+    }
+    _shape->Draw();
+  };
+  EXPECT_THROW(layer->DrawEx(), EGIS_Exception);
+  EXPECT_FALSE(freeMeanwhile);
+  EXPECT_TRUE(QPainter(&picture).isActive());
+  EXPECT_EQ(viewer.ColorAt(20, 20), Section0().Area().Color());
 }
 
 }  // namespace

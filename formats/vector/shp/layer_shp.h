@@ -148,9 +148,10 @@ class TGIS_LayerSHP : public TGIS_LayerVector {
   };
 
   CursorShp& cursorEntry(std::int32_t _cursor);
-  // Reads the record at the main file's position for the cursor: its shape becomes the cursor's
-  // current shape (or the edited version of it); a record without geometry leaves it as it is.
-  void readRecordShape(std::int32_t _uid, std::int32_t _cursor);
+  // Reads the record at byte _offset of the main file (from the index), or at the main file's
+  // position when _offset is -1, for the cursor: its shape becomes the cursor's current shape (or
+  // the edited version of it); a record without geometry leaves it as it is.
+  void readRecordShape(std::int32_t _uid, std::int32_t _cursor, std::int64_t _offset);
 
   struct Writing;
   // Frees the open files (their cursors' shapes first), so that they can be replaced.

@@ -62,16 +62,21 @@ void TGIS_LayerSHP::CursorClose(std::int32_t _cursor) {
   if (indexFile) indexFile->CursorClose(_cursor);
 }
 
-void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor) {
+void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor,
+                                    std::int64_t _offset) {
   CursorShp& entry = cursorEntry(_cursor);
-  const TGIS_RecordSHP& record = shapeFile->ReadRecord(_cursor);
+  std::span<const std::uint8_t> content;
+  const bool readAhead = _offset >= 0 && shapeFile->ReadAheadRecord(_offset, _cursor, content);
+  if (!readAhead && _offset >= 0) shapeFile->PositionAtRecord(_offset);
+  const TGIS_RecordSHP& record =
+      readAhead ? shapeFile->LastRecord(_cursor) : shapeFile->ReadRecord(_cursor);
   entry.LastType = record.ShapeType;
   // A record of a type the format does not define, or whose length is negative, holds nothing
   // this layer can read: it is passed over, but counted, so that it is never lost unsaid.
   const bool nullRecord = record.ShapeTypeEx == 0 && record.ContentLength >= 2;
   if (record.ContentLength < 0 || (!nullRecord && record.ShapeType == gisShapeTypeUnknown))
     ++unreadableRecords;
-  const std::span<const std::uint8_t> content = shapeFile->ReadOffset(_cursor);
+  if (!readAhead) content = shapeFile->ReadOffset(_cursor);
   // The record's real dimension: a Z record may lack its M block, or both; a record whose
   // blocks are cut short is mapped without them.
   const shp::RecordGeometry geometry =
@@ -136,15 +141,14 @@ void TGIS_LayerSHP::CursorNext(std::int32_t _cursor) {
     bool fileRead = false;
     if (shapeFile && indexFile) {
       if (uid <= indexFile->RecordsCount()) {
-        shapeFile->PositionAtRecord(indexFile->ReadRecord(uid, _cursor).Offset);
-        readRecordShape(uid, _cursor);
+        readRecordShape(uid, _cursor, indexFile->ReadRecord(uid, _cursor).Offset);
         last = uid;
         fileRead = true;
       } else {
         last = -1;
       }
     } else if (shapeFile && shapeFile->Position() < shapeFile->Size()) {
-      readRecordShape(uid, _cursor);
+      readRecordShape(uid, _cursor, -1);
       last = uid;
       fileRead = true;
     }
@@ -192,8 +196,7 @@ TGIS_Shape* TGIS_LayerSHP::GetShape(std::int32_t _uid, std::int32_t _cursor) {
   }
   if (_uid > indexFile->RecordsCount()) return nullptr;
   entry.CurrShape = nullptr;
-  shapeFile->PositionAtRecord(indexFile->ReadRecord(_uid, _cursor).Offset);
-  readRecordShape(_uid, _cursor);
+  readRecordShape(_uid, _cursor, indexFile->ReadRecord(_uid, _cursor).Offset);
   return entry.CurrShape;
 }
 

@@ -1,13 +1,20 @@
 #include "formats/vector/shp/shp_main_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "formats/vector/shp/corrupt_file_error.h"
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "formats/vector/shp/shp_byte_order.h"
 
 namespace {
 
 constexpr std::int64_t kRecordHeaderSize = 12;
+// The read-ahead block: large enough that a pass reads the file in a few hundred calls, small
+// enough to stay in the cache.
+constexpr std::int32_t kReadAheadSize = 262'144;
 
 }  // namespace
 
@@ -26,6 +33,8 @@ void TGIS_FileSHP::CursorClose(int _cursor) {
 
 void TGIS_FileSHP::ReadHeader(int _cursor) {
   state(_cursor);
+  // A new pass reads the file afresh.
+  dropAhead();
   ReadHeader();
 }
 
@@ -57,11 +66,67 @@ std::span<const std::uint8_t> TGIS_FileSHP::ReadOffset(int _cursor) {
   if (n > Size() - Position()) shp::RaiseCorruptFile(filePath());
   if (n > static_cast<std::int64_t>(s.Buffer.size()))
     s.Buffer.resize(static_cast<std::size_t>((n / kBufferStep + 1) * kBufferStep));
-  if (n == 0) return {};
+  if (n == 0) {
+    nextRecord = Position();
+    return {};
+  }
   const auto count = static_cast<std::int32_t>(n);
   // The file may have been cut since its size was taken.
   if (Read(s.Buffer.data(), count) != count) shp::RaiseCorruptFile(filePath());
+  nextRecord = Position();
   return {s.Buffer.data(), static_cast<std::size_t>(n)};
+}
+
+bool TGIS_FileSHP::ReadAheadRecord(std::int64_t _offset, int _cursor,
+                                   std::span<const std::uint8_t>& _content) {
+  CursorState& s = state(_cursor);
+  const bool inOrder = _offset == nextRecord;
+  nextRecord = -1;
+  // A jump is read from the stream, which reads no more than it needs.
+  if (!inOrder || _offset < kHeaderSize || _offset > Size() - kRecordHeaderSize) return false;
+  if (!aheadHolds(_offset, kRecordHeaderSize)) fillAhead(_offset);
+  if (!aheadHolds(_offset, kRecordHeaderSize)) return false;
+  const std::uint8_t* header = ahead.data() + (_offset - aheadStart);
+  const std::int32_t length = shp::LoadInt32BE(header + 4);
+  const std::int64_t n = length < 0 ? 0 : 2 * std::int64_t{length} - 4;
+  if (n < 0 || n >= kMaxContentSize || n > kReadAheadSize - kRecordHeaderSize) return false;
+  if (!aheadHolds(_offset, kRecordHeaderSize + n)) {
+    fillAhead(_offset);
+    if (!aheadHolds(_offset, kRecordHeaderSize + n)) return false;
+    header = ahead.data() + (_offset - aheadStart);
+  }
+  TGIS_RecordSHP& r = s.Record;
+  r.RecordNumber = shp::LoadInt32BE(header);
+  r.ContentLength = length;
+  r.ShapeTypeEx = shp::LoadInt32LE(header + 8);
+  const shp::ShapeKind kind = shp::ShapeKindOfCode(r.ShapeTypeEx);
+  r.ShapeType = kind.ShapeType;
+  r.Dimension = kind.Dimension;
+  if (n > static_cast<std::int64_t>(s.Buffer.size()))
+    s.Buffer.resize(static_cast<std::size_t>((n / kBufferStep + 1) * kBufferStep));
+  std::memcpy(s.Buffer.data(), header + kRecordHeaderSize, static_cast<std::size_t>(n));
+  _content = {s.Buffer.data(), static_cast<std::size_t>(n)};
+  nextRecord = _offset + kRecordHeaderSize + n;
+  return true;
+}
+
+std::int32_t TGIS_FileSHP::Write(const void* _buffer, std::int32_t _count) {
+  dropAhead();
+  return TGIS_FileSHPInternal::Write(_buffer, _count);
+}
+
+void TGIS_FileSHP::fillAhead(std::int64_t _offset) {
+  aheadStart = _offset;
+  aheadSize = 0;
+  if (ahead.empty()) ahead.resize(kReadAheadSize);
+  SetPosition(_offset);
+  aheadSize = std::max(Read(ahead.data(), kReadAheadSize), 0);
+}
+
+void TGIS_FileSHP::dropAhead() {
+  aheadStart = 0;
+  aheadSize = 0;
+  nextRecord = -1;
 }
 
 void TGIS_FileSHP::WriteRecord(const TGIS_RecordSHP& _record) {

@@ -47,12 +47,25 @@ class TGIS_FileSHP : public TGIS_FileSHPInternal {
   // before its 12 bytes); the position is then at the first byte of geometry.
   const TGIS_RecordSHP& ReadRecord(int _cursor);
 
+  // The record header the cursor read last.
+  const TGIS_RecordSHP& LastRecord(int _cursor) const { return state(_cursor).Record; }
+
   // The geometry of the cursor's last record, read into its buffer: empty for a record without
   // geometry (content of the shape type alone, or a negative length). A content length of 0 or 1
   // word or of kMaxContentSize bytes or more empties the buffer and raises "0034 File "%s" has
   // wrong format or was corrupted"; content that runs past the end of the file raises the
   // corrupt-layer error before anything is allocated.
   std::span<const std::uint8_t> ReadOffset(int _cursor);
+
+  // The record at byte _offset (from an index entry) read whole, header and geometry, into the
+  // cursor's record and buffer, as PositionAtRecord, ReadRecord and ReadOffset read it, when it
+  // follows the record read last and lies in a sound read-ahead block: a pass over the records
+  // in file order reads the file in large blocks. False, with nothing read, otherwise; those
+  // three then read it (and raise what is wrong with it). The stream's position is left as is.
+  bool ReadAheadRecord(std::int64_t _offset, int _cursor, std::span<const std::uint8_t>& _content);
+
+  // Drops the read-ahead block first: the bytes written may lie in it.
+  std::int32_t Write(const void* _buffer, std::int32_t _count) override;
 
   // Writes a record header at the current position: number and content length (big-endian),
   // then the code of the record's shape type and dimension.
@@ -74,8 +87,21 @@ class TGIS_FileSHP : public TGIS_FileSHPInternal {
     std::vector<std::uint8_t> Buffer;
   };
 
+  // Whether the read-ahead block holds the _count bytes from byte _offset.
+  bool aheadHolds(std::int64_t _offset, std::int64_t _count) const {
+    return _offset >= aheadStart && _offset + _count <= aheadStart + aheadSize;
+  }
+  void fillAhead(std::int64_t _offset);
+  void dropAhead();
+
   CursorState& state(int _cursor);
   const CursorState& state(int _cursor) const;
 
   std::vector<CursorState> cursorState;
+  // File bytes from aheadStart, read in one block for a pass in file order.
+  std::vector<std::uint8_t> ahead;
+  std::int64_t aheadStart = 0;
+  std::int64_t aheadSize = 0;
+  // Where the record after the one read last starts; -1 when unknown.
+  std::int64_t nextRecord = -1;
 };
