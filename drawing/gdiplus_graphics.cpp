@@ -12,6 +12,7 @@
 #include "drawing/gdiplus_pen.h"
 #include "drawing/gdiplus_region.h"
 #include "drawing/gdiplus_string_format.h"
+#include "drawing/wide_line_raster.h"
 
 namespace {
 
@@ -60,6 +61,22 @@ double PixelsPerUnit(TGIS_GdipUnit unit, double dpi) {
     default:
       return 1;
   }
+}
+
+// The pixels a clip covers whole when it is a rectangle on pixel edges; none for other shapes.
+std::optional<QRect> PixelRectOf(const QPainterPath& _clip) {
+  QPolygonF corners = _clip.toFillPolygon();
+  if (corners.size() > 1 && corners.first() == corners.last()) corners.removeLast();
+  const QRectF box = corners.boundingRect();
+  if (corners.size() != 4 || box != box.toRect().toRectF()) return std::nullopt;
+  for (qsizetype i = 0; i < 4; ++i) {
+    const QPointF& p = corners[i];
+    const QPointF& next = corners[(i + 1) % 4];
+    const bool corner = (p.x() == box.left() || p.x() == box.right()) &&
+                        (p.y() == box.top() || p.y() == box.bottom());
+    if (!corner || (p.x() != next.x() && p.y() != next.y())) return std::nullopt;
+  }
+  return box.toRect();
 }
 
 }  // namespace
@@ -211,8 +228,40 @@ void TGIS_GdipGraphics::DrawLine(const TGIS_GdipPen* _pen, int _x1, int _y1, int
   Stroke(_pen, path);
 }
 
+bool TGIS_GdipGraphics::RasteriseWideLine(const TGIS_GdipPen* _pen,
+                                          std::span<const TPoint> _points) {
+  const QPen* pen = _pen ? _pen->Native() : nullptr;
+  if (pen == nullptr || pen->style() != Qt::SolidLine || pen->brush().style() != Qt::SolidPattern ||
+      pen->isCosmetic() || pen->widthF() <= 1 || pen->capStyle() != Qt::RoundCap ||
+      pen->joinStyle() != Qt::RoundJoin) {
+    return false;
+  }
+  platform::gdiplus::Surface& surface = *nativeGraphics;
+  if (surface.PageScale() != 1 || !surface.Transform().isIdentity()) return false;
+  const std::optional<QRect> surface_clip =
+      surface.Clip() ? PixelRectOf(*surface.Clip()) : std::optional<QRect>(QRect());
+  if (!surface_clip) return false;
+  QRect clip;
+  QImage* image = nullptr;
+  if (surface.Context()) {
+    image = GisWideLineTarget(*surface.Context(), false, clip);
+  } else if (surface.Image() && GisWideLineWritable(*surface.Image())) {
+    image = surface.Image().get();
+    clip = image->rect();
+  }
+  if (image == nullptr) return false;
+  if (surface.Clip()) clip = clip.intersected(*surface_clip);
+  const QRgb colour = pen->color().rgba();
+  if (surface.Antialias()) return GisBlendWideLine(*image, clip, _points, pen->widthF(), colour);
+  return qAlpha(colour) == 255 && GisFillWideLine(*image, clip, _points, pen->widthF(), colour);
+}
+
 void TGIS_GdipGraphics::DrawLines(const TGIS_GdipPen* _pen, std::span<const TPoint> _points) {
   if (!Check(_points.size() >= 2)) return;
+  if (Check(_pen != nullptr && _pen->Native() != nullptr)) {
+    heldContext.reset();
+    if (RasteriseWideLine(_pen, _points)) return;
+  }
   QPainterPath path;
   path.addPolygon(PolygonOf(_points));
   Stroke(_pen, path);
