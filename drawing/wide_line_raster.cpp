@@ -5,21 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/coverage_raster.h"
 #include "platform/gdi/raster_op.h"
 #include "platform/gdi/region.h"
 
 namespace {
 
-// Rounding to whole numbers without a call into the maths library, for coordinates well within
-// the range of int.
-int Floor(double _v) {
-  const int i = static_cast<int>(_v);
-  return i - (_v < i);
-}
-int Ceil(double _v) {
-  const int i = static_cast<int>(_v);
-  return i + (_v > i);
-}
+using gis_raster::Ceil;
+using gis_raster::CoverageMask;
+using gis_raster::Floor;
+using gis_raster::Pixels;
 
 // A stretch of a row, empty when lo > hi.
 struct Stretch {
@@ -81,55 +76,6 @@ class Band {
   double ax_, ay_, dx_, dy_, len2_, rl_, inv_dx_, inv_dy_;
 };
 
-// The image's pixels by row, taken once: every call for a row of a writable image would check
-// whether the image has to be copied first. Pixels of 32 bits hold 0xAARRGGBB; those of 24 bits
-// the bytes blue, green, red.
-class Pixels {
- public:
-  explicit Pixels(QImage& _image)
-      : bits_(_image.bits()),
-        stride_(static_cast<std::size_t>(_image.bytesPerLine())),
-        wide_(_image.depth() == 32) {}
-
-  // Pixels from .. to of row y in the opaque colour.
-  void Fill(int _y, int _from, int _to, std::uint32_t _pixel) const {
-    uchar* row = Row(_y);
-    if (wide_) {
-      std::uint32_t* at = reinterpret_cast<std::uint32_t*>(row);
-      std::fill(at + _from, at + _to + 1, _pixel | 0xFF000000u);
-      return;
-    }
-    for (uchar* at = row + 3 * _from; at <= row + 3 * _to; at += 3) {
-      at[0] = static_cast<uchar>(_pixel);
-      at[1] = static_cast<uchar>(_pixel >> 8);
-      at[2] = static_cast<uchar>(_pixel >> 16);
-    }
-  }
-  std::uint32_t Get(int _x, int _y) const {
-    const uchar* at = Row(_y) + (wide_ ? 4 : 3) * static_cast<std::size_t>(_x);
-    if (wide_) return *reinterpret_cast<const std::uint32_t*>(at);
-    return 0xFF000000u | static_cast<std::uint32_t>(at[2]) << 16 |
-           static_cast<std::uint32_t>(at[1]) << 8 | at[0];
-  }
-  void Set(int _x, int _y, std::uint32_t _pixel) const {
-    uchar* at = Row(_y) + (wide_ ? 4 : 3) * static_cast<std::size_t>(_x);
-    if (wide_) {
-      *reinterpret_cast<std::uint32_t*>(at) = _pixel;
-      return;
-    }
-    at[0] = static_cast<uchar>(_pixel);
-    at[1] = static_cast<uchar>(_pixel >> 8);
-    at[2] = static_cast<uchar>(_pixel >> 16);
-  }
-
- private:
-  uchar* Row(int _y) const { return bits_ + static_cast<std::size_t>(_y) * stride_; }
-
-  uchar* bits_;
-  std::size_t stride_;
-  bool wide_;
-};
-
 // Paints the pixels of row _y whose centres lie in the stretch.
 void FillRow(const Pixels& _pixels, const QRect& _clip, int _y, const Stretch& _s,
              std::uint32_t _pixel) {
@@ -146,76 +92,6 @@ std::pair<int, int> RowsOf(double _top, double _bottom, const QRect& _clip) {
           std::min(_clip.bottom(), Floor(_bottom - 0.5))};
 }
 
-// Coverage of one polyline on a grid of 4 x 4 samples a pixel, one bit each, so that where
-// segments overlap a pixel counts the samples their union covers. Rows remember the columns they
-// touched so that blending stays within them.
-class CoverageMask {
- public:
-  // The samples set, without relying on a population-count instruction.
-  static std::uint32_t Count(std::uint32_t _bits) {
-    _bits = _bits - ((_bits >> 1) & 0x5555u);
-    _bits = (_bits & 0x3333u) + ((_bits >> 2) & 0x3333u);
-    _bits = (_bits + (_bits >> 4)) & 0x0F0Fu;
-    return (_bits + (_bits >> 8)) & 0x1Fu;
-  }
-
-  static constexpr int kSamples = 4;
-
-  void Reset(const QRect& _box) {
-    box_ = _box;
-    bits_.assign(static_cast<std::size_t>(_box.width()) * static_cast<std::size_t>(_box.height()),
-                 0);
-    first_.assign(static_cast<std::size_t>(_box.height()), _box.right() + 1);
-    last_.assign(static_cast<std::size_t>(_box.height()), _box.left() - 1);
-  }
-  // Sets the samples from column `_from` to `_to` (in samples, whole pixels times kSamples) of
-  // sample row `_sub` in pixel row `_y`.
-  void Cover(int _y, int _sub, int _from, int _to) {
-    _from = std::max(_from, box_.left() * kSamples);
-    _to = std::min(_to, box_.right() * kSamples + kSamples - 1);
-    if (_from > _to) return;
-    const auto row = static_cast<std::size_t>(_y - box_.top());
-    std::uint16_t* bits = bits_.data() + row * static_cast<std::size_t>(box_.width());
-    const int first = _from / kSamples, last = _to / kSamples;
-    first_[row] = std::min(first_[row], first);
-    last_[row] = std::max(last_[row], last);
-    const int shift = _sub * kSamples;
-    for (int x = first; x <= last; ++x) {
-      const int lo = std::max(_from - x * kSamples, 0);
-      const int hi = std::min(_to - x * kSamples, kSamples - 1);
-      const unsigned run = (0xFu >> (kSamples - 1 - hi)) & (0xFu << lo);
-      bits[x - box_.left()] |= static_cast<std::uint16_t>(run << shift);
-    }
-  }
-  // Source-over of the colour, scaled by each pixel's share of covered samples.
-  void BlendInto(const Pixels& _pixels, QRgb _colour) const {
-    const std::uint32_t alpha = qAlpha(_colour);
-    const std::uint32_t red = qRed(_colour), green = qGreen(_colour), blue = qBlue(_colour);
-    for (int y = box_.top(); y <= box_.bottom(); ++y) {
-      const auto row = static_cast<std::size_t>(y - box_.top());
-      const std::uint16_t* bits = bits_.data() + row * static_cast<std::size_t>(box_.width());
-      for (int x = first_[row]; x <= last_[row]; ++x) {
-        const std::uint32_t c = Count(bits[x - box_.left()]);
-        if (c == 0) continue;
-        // a in 0..16*255; every channel as (src a + dst (A - a)) / A with A = 16*255.
-        const std::uint32_t a = c * alpha;
-        const std::uint32_t keep = 4080 - a;
-        const std::uint32_t d = _pixels.Get(x, y);
-        const auto mix = [&](std::uint32_t _src, int _shift) {
-          const std::uint32_t dst = (d >> _shift) & 0xFF;
-          return ((_src * a + dst * keep + 2040) / 4080) << _shift;
-        };
-        _pixels.Set(x, y, mix(255, 24) | mix(red, 16) | mix(green, 8) | mix(blue, 0));
-      }
-    }
-  }
-
- private:
-  QRect box_;
-  std::vector<std::uint16_t> bits_;
-  std::vector<int> first_, last_;
-};
-
 // A line of no length, drawn by the painter as nothing.
 bool Point(std::span<const TPoint> _points) {
   return std::all_of(_points.begin(), _points.end(),
@@ -224,11 +100,8 @@ bool Point(std::span<const TPoint> _points) {
 
 // Coordinates and widths small enough that every offset and row index stays well within int.
 bool Fits(std::span<const TPoint> _points, double _width) {
-  constexpr std::int32_t kLimit = 1 << 24;
-  if (_points.empty() || !(_width > 0 && _width < kLimit)) return false;
-  return std::all_of(_points.begin(), _points.end(), [](const TPoint& _p) {
-    return _p.X > -kLimit && _p.X < kLimit && _p.Y > -kLimit && _p.Y < kLimit;
-  });
+  return !_points.empty() && _width > 0 && _width < (1 << 24) &&
+         gis_raster::CoordinatesFit(_points);
 }
 
 }  // namespace
@@ -289,7 +162,7 @@ bool GisBlendWideLine(QImage& _image, const QRect& _clip, std::span<const TPoint
                       double _width, QRgb _colour) {
   if (!Fits(_points, _width)) return false;
   if (_clip.isEmpty() || qAlpha(_colour) == 0 || Point(_points)) return true;
-  constexpr int n = CoverageMask::kSamples;
+  constexpr int n = gis_raster::kSamples;
   const double r = _width / 2;
   int left = _points[0].X, right = left, top = _points[0].Y, bottom = top;
   for (const TPoint& p : _points) {
@@ -304,28 +177,39 @@ bool GisBlendWideLine(QImage& _image, const QRect& _clip, std::span<const TPoint
   if (box.isEmpty()) return true;
   thread_local CoverageMask mask;
   mask.Reset(box);
-  // Pixel x spans x - 0.5 .. x + 0.5 and holds samples j = n x .. n x + n - 1 at the centres
-  // of n equal parts, (j + 0.5) / n - 0.5; rows alike. The box starts at 0 or after.
-  const auto first_sample = [](double _v) { return Ceil((_v + 0.5) * n - 0.5); };
-  const auto last_sample = [](double _v) { return Floor((_v + 0.5) * n - 0.5); };
-  const auto at_sample = [](int _j) { return (_j + 0.5) / n - 0.5; };
+  using gis_raster::AtSample, gis_raster::FirstSample, gis_raster::LastSample;
   const auto cover = [&](int _j, const Stretch& _s) {
-    if (!_s.Empty()) mask.Cover(_j / n, _j % n, first_sample(_s.lo), last_sample(_s.hi));
+    if (!_s.Empty()) mask.CoverRow(_j, FirstSample(_s.lo), LastSample(_s.hi));
   };
   const int top_sample = box.top() * n, bottom_sample = box.bottom() * n + n - 1;
-  const TPoint* previous = nullptr;
-  for (const TPoint& p : _points) {
-    if (previous != nullptr && p == *previous) continue;
-    const double ax = p.X, ay = p.Y;
-    const int j0 = std::max(top_sample, first_sample(ay - r));
-    const int j1 = std::min(bottom_sample, last_sample(ay + r));
-    for (int j = j0; j <= j1; ++j) cover(j, DiscRow(ax, ay, r, at_sample(j)));
-    if (previous != nullptr) {
-      const double bx = previous->X, by = previous->Y;
-      const int b0 = std::max(top_sample, first_sample(std::min(ay, by) - r));
-      const int b1 = std::min(bottom_sample, last_sample(std::max(ay, by) + r));
-      const Band band(ax, ay, bx, by, r);
-      for (int j = b0; j <= b1; ++j) cover(j, band.Row(at_sample(j)));
+  // Sample row j lies (j - n y + 0.5) / n - 0.5 below whole row y: the discs round the points
+  // take their half widths from a table by j - n y instead of a square root each.
+  const int reach = Ceil(r * n) + n;
+  thread_local std::vector<double> half_widths;
+  half_widths.assign(static_cast<std::size_t>(2 * reach + 1), -1);
+  for (int m = -reach; m <= reach; ++m) {
+    const double dy = (m + 0.5) / n - 0.5;
+    if (r * r >= dy * dy) half_widths[static_cast<std::size_t>(m + reach)] = std::sqrt(r * r - dy * dy);
+  }
+  const auto disc = [&](int _x, int _y, int _j, Stretch& _s) {
+    const int m = _j - n * _y;
+    if (m < -reach || m > reach) return;
+    const double h = half_widths[static_cast<std::size_t>(m + reach)];
+    if (h >= 0) _s.Cover({_x - h, _x + h});
+  };
+  // Segment by segment, each with the discs at both its ends: one stretch a sample row.
+  const TPoint* previous = &_points.front();
+  for (const TPoint& p : _points.subspan(1)) {
+    if (p == *previous) continue;
+    const TPoint& a = *previous;
+    const int j0 = std::max(top_sample, FirstSample(std::min(a.Y, p.Y) - r));
+    const int j1 = std::min(bottom_sample, LastSample(std::max(a.Y, p.Y) + r));
+    const Band band(a.X, a.Y, p.X, p.Y, r);
+    for (int j = j0; j <= j1; ++j) {
+      Stretch s = band.Row(AtSample(j));
+      disc(a.X, a.Y, j, s);
+      disc(p.X, p.Y, j, s);
+      cover(j, s);
     }
     previous = &p;
   }
