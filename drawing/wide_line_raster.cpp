@@ -104,6 +104,27 @@ bool Fits(std::span<const TPoint> _points, double _width) {
          gis_raster::CoordinatesFit(_points);
 }
 
+// The corners of the line: repeated points and points inside a straight run left out, which
+// changes nothing the line covers and saves a segment each.
+const std::vector<TPoint>& Corners(std::span<const TPoint> _points) {
+  thread_local std::vector<TPoint> corners;
+  corners.clear();
+  for (const TPoint& p : _points) {
+    if (!corners.empty() && p == corners.back()) continue;
+    if (corners.size() >= 2) {
+      const TPoint& z = corners[corners.size() - 2];
+      const TPoint& a = corners.back();
+      const std::int64_t ux = a.X - z.X, uy = a.Y - z.Y, vx = p.X - a.X, vy = p.Y - a.Y;
+      if (ux * vy == uy * vx && ux * vx + uy * vy > 0) {
+        corners.back() = p;
+        continue;
+      }
+    }
+    corners.push_back(p);
+  }
+  return corners;
+}
+
 }  // namespace
 
 bool GisWideLineWritable(const QImage& _image) {
@@ -198,10 +219,10 @@ bool GisBlendWideLine(QImage& _image, const QRect& _clip, std::span<const TPoint
     if (h >= 0) _s.Cover({_x - h, _x + h});
   };
   // Segment by segment, each with the discs at both its ends: one stretch a sample row.
-  const TPoint* previous = &_points.front();
-  for (const TPoint& p : _points.subspan(1)) {
-    if (p == *previous) continue;
-    const TPoint& a = *previous;
+  const std::vector<TPoint>& corners = Corners(_points);
+  for (std::size_t i = 1; i < corners.size(); ++i) {
+    const TPoint& a = corners[i - 1];
+    const TPoint& p = corners[i];
     const int j0 = std::max(top_sample, FirstSample(std::min(a.Y, p.Y) - r));
     const int j1 = std::min(bottom_sample, LastSample(std::max(a.Y, p.Y) + r));
     const Band band(a.X, a.Y, p.X, p.Y, r);
@@ -211,7 +232,6 @@ bool GisBlendWideLine(QImage& _image, const QRect& _clip, std::span<const TPoint
       disc(p.X, p.Y, j, s);
       cover(j, s);
     }
-    previous = &p;
   }
   mask.BlendInto(Pixels(_image), _colour);
   return true;
