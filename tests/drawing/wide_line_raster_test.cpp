@@ -196,6 +196,20 @@ TEST(WideLineRaster, WritesPicturesOfThreeBytesAPixel) {
   }
 }
 
+// Between a painter's calls on the same picture, even when a copy taken meanwhile shares its
+// pixels: both the painter's drawing and the line end up in the picture.
+TEST(WideLineRaster, DrawsAmongAPaintersCalls) {
+  QImage image = Blank();
+  QPainter painter(&image);
+  const QImage copy = image;
+  const std::vector<TPoint> line{{5, 5}, {50, 5}};
+  ASSERT_TRUE(GisFillWideLine(image, image.rect(), line, 2, kBlue));
+  painter.fillRect(QRect(10, 30, 5, 5), Qt::red);
+  painter.end();
+  EXPECT_EQ(image.pixel(20, 5), kBlue);
+  EXPECT_EQ(image.pixel(12, 32), qRgb(255, 0, 0));
+}
+
 TEST(WideLineRaster, LeavesWhatItCannotDrawToThePainter) {
   QImage image = Blank();
   const std::vector<TPoint> far{{0, 0}, {1 << 25, 5}};
