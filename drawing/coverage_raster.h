@@ -177,7 +177,9 @@ class CoverageMask {
           const std::uint32_t dst = (d >> _shift) & 0xFF;
           return ((_src * a + dst * keep + 2040) / 4080) << _shift;
         };
-        _pixels.Set<kWide>(x, y, mix(255, 24) | mix(red, 16) | mix(green, 8) | mix(blue, 0));
+        // Pictures of 24 bits keep no alpha to mix.
+        const std::uint32_t out_alpha = kWide ? mix(255, 24) : 0xFF000000u;
+        _pixels.Set<kWide>(x, y, out_alpha | mix(red, 16) | mix(green, 8) | mix(blue, 0));
       }
     }
   }
