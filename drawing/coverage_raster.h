@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRgb>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "platform/gdi/screen_geometry.h"
 
 // The pieces the rasterisers of wide lines and smooth areas share: rounding, the picture's
-// pixels and a coverage mask of samples.
+// pixels and exact-area coverage.
 namespace gis_raster {
 
 // Rounding to whole numbers without a call into the maths library, for coordinates well within
@@ -32,13 +33,6 @@ inline bool CoordinatesFit(std::span<const TPoint> _points) {
     return _p.X > -kLimit && _p.X < kLimit && _p.Y > -kLimit && _p.Y < kLimit;
   });
 }
-
-// Samples a pixel each way. Sample rows and columns: the first at or after a coordinate, the
-// last at or before it, and where one lies.
-constexpr int kSamples = 4;
-inline int FirstSample(double _v) { return Ceil((_v + 0.5) * kSamples - 0.5); }
-inline int LastSample(double _v) { return Floor((_v + 0.5) * kSamples - 0.5); }
-inline double AtSample(int _j) { return (_j + 0.5) / kSamples - 0.5; }
 
 // The image's pixels by row, taken once: every call for a row of a writable image would check
 // whether the image has to be copied first. Pixels of 32 bits hold 0xAARRGGBB; those of 24 bits
@@ -96,99 +90,309 @@ class Pixels {
   bool wide_;
 };
 
-// Coverage of one shape on a grid of 4 x 4 samples a pixel, one bit each, so that where parts
-// of the shape overlap a pixel counts the samples their union covers. Pixel x spans x - 0.5 ..
-// x + 0.5 and holds sample columns j = 4 x .. 4 x + 3 at the centres of four equal parts,
-// (j + 0.5) / 4 - 0.5; rows alike. Rows remember the columns they touched so that blending stays
-// within them.
-class CoverageMask {
+// Which points a shape of edges covers: those around which its edges wind at all or an odd
+// number of times.
+enum class FillRule { kNonZero, kEvenOdd };
+
+// Exact-area coverage of shapes of straight edges, as scan converters of type and maps compute
+// it: each edge adds to the cells it crosses the signed share of each row's height it spans,
+// weighted by how much of the cell lies right of it, stored as the difference to the cell
+// before, so that a sweep along a row sums them into the covered share of each pixel. A shape's
+// coverage of a pixel is exact where its edges do not cross inside the pixel, 256 levels.
+//
+// Shapes that overlap, as the pieces of a wide line do, cannot share the cells: along an edge
+// two pieces have in common, each covering part of a pixel, the sums would add up to more than
+// the pixel. Each piece is merged on its own into a mask of the greatest coverage any piece
+// gives a pixel, and the mask is blended once.
+//
+// Pixel x spans x - 0.5 .. x + 0.5; rows alike. Cells and mask stay zero between shapes: the
+// sweeps clear what they read, and each row remembers the columns touched.
+class CoverageAccumulator {
  public:
-  // The samples set, without relying on a population-count instruction.
-  static std::uint32_t Count(std::uint32_t _bits) {
-    _bits = _bits - ((_bits >> 1) & 0x5555u);
-    _bits = (_bits & 0x3333u) + ((_bits >> 2) & 0x3333u);
-    _bits = (_bits + (_bits >> 4)) & 0x0F0Fu;
-    return (_bits + (_bits >> 8)) & 0x1Fu;
-  }
-
-
   void Reset(const QRect& _box) {
     box_ = _box;
-    width_ = static_cast<std::size_t>(_box.width());
-    first_sample_ = _box.left() * kSamples;
-    last_sample_ = _box.right() * kSamples + kSamples - 1;
-    bits_.assign(width_ * static_cast<std::size_t>(_box.height()), 0);
-    first_.assign(static_cast<std::size_t>(_box.height()), _box.right() + 1);
-    last_.assign(static_cast<std::size_t>(_box.height()), _box.left() - 1);
+    width_ = _box.width();
+    height_ = _box.height();
+    // Two cells more a row: an edge on the box's right side still writes the cell after it.
+    stride_ = static_cast<std::size_t>(width_) + 2;
+    const std::size_t cells = stride_ * static_cast<std::size_t>(height_);
+    if (cells_.size() < cells) cells_.resize(cells, 0.0f);
+    if (mask_.size() < cells) mask_.resize(cells, 0);
+    const auto rows = static_cast<std::size_t>(height_);
+    first_.assign(rows, width_ + 2);
+    last_.assign(rows, -1);
+    mask_first_.assign(rows, width_);
+    mask_last_.assign(rows, -1);
+    top_ = height_;
+    bottom_ = -1;
   }
-  // Sets the samples from column `_from` to `_to` of sample row `_j`, both counted from 0.
-  void CoverRow(int _j, int _from, int _to) {
-    _from = std::max(_from, first_sample_);
-    _to = std::min(_to, last_sample_);
-    if (_from > _to) return;
-    const auto row = static_cast<std::size_t>(_j / kSamples - box_.top());
-    const int shift = (_j % kSamples) * kSamples;
-    std::uint16_t* bits = bits_.data() + row * width_;
-    const int first = _from / kSamples, last = _to / kSamples;
-    const int left = box_.left();
-    first_[row] = std::min(first_[row], first);
-    last_[row] = std::max(last_[row], last);
-    const unsigned head = (0xFu << (_from % kSamples)) & 0xFu;
-    const unsigned tail = 0xFu >> (kSamples - 1 - _to % kSamples);
-    if (first == last) {
-      bits[first - left] |= static_cast<std::uint16_t>((head & tail) << shift);
+
+  // An edge from (x0, y0) to (x1, y1) in pixels; its sense counts. Parts left or right of the
+  // box count as running along its side, which covers the box's pixels the same.
+  void AddEdge(double _x0, double _y0, double _x1, double _y1) {
+    const double shift_x = 0.5 - box_.left(), shift_y = 0.5 - box_.top();
+    const double u0 = _x0 + shift_x, v0 = _y0 + shift_y, u1 = _x1 + shift_x, v1 = _y1 + shift_y;
+    if (v0 == v1 || (v0 <= 0 && v1 <= 0) || (v0 >= height_ && v1 >= height_)) return;
+    const double w = width_;
+    if (u0 >= 0 && u0 <= w && u1 >= 0 && u1 <= w) {
+      Line(u0, v0, u1, v1);
       return;
     }
-    bits[first - left] |= static_cast<std::uint16_t>(head << shift);
-    for (int x = first + 1; x < last; ++x)
-      bits[x - left] |= static_cast<std::uint16_t>(0xFu << shift);
-    bits[last - left] |= static_cast<std::uint16_t>(tail << shift);
+    // Pieces between the crossings of the box's sides lie wholly on one side or within.
+    double cuts[4] = {0, 1, 1, 1};
+    int pieces = 1;
+    for (const double side : {0.0, w}) {
+      if ((u0 - side) * (u1 - side) < 0) cuts[pieces++] = (side - u0) / (u1 - u0);
+    }
+    if (pieces == 3 && cuts[1] > cuts[2]) std::swap(cuts[1], cuts[2]);
+    cuts[pieces] = 1;
+    for (int i = 0; i < pieces; ++i) {
+      const double ta = cuts[i], tb = cuts[i + 1];
+      const double ua = std::clamp(u0 + (u1 - u0) * ta, 0.0, w);
+      const double ub = std::clamp(u0 + (u1 - u0) * tb, 0.0, w);
+      Line(ua, v0 + (v1 - v0) * ta, ub, i + 1 == pieces ? v1 : v0 + (v1 - v0) * tb);
+    }
   }
-  // Source-over of the colour, scaled by each pixel's share of covered samples.
-  void BlendInto(const Pixels& _pixels, QRgb _colour) const {
-    if (_pixels.Wide()) {
-      BlendWith<true>(_pixels, _colour);
+
+  // Source-over of the colour (not premultiplied; its alpha applies), scaled by each pixel's
+  // coverage of the edges added under the rule.
+  void BlendInto(const Pixels& _pixels, QRgb _colour, FillRule _rule) {
+    if (_rule == FillRule::kNonZero) {
+      BlendSweep<FillRule::kNonZero>(_pixels, _colour);
     } else {
-      BlendWith<false>(_pixels, _colour);
+      BlendSweep<FillRule::kEvenOdd>(_pixels, _colour);
+    }
+  }
+
+  // Takes the coverage of the edges added, under the non-zero rule, into the mask.
+  void Merge() {
+    Sweep<FillRule::kNonZero>([this](int _row, int _from, int _to, const std::uint8_t* _cover) {
+      std::uint8_t* mask = mask_.data() + static_cast<std::size_t>(_row) * stride_;
+      for (int i = _from; i <= _to; ++i) mask[i] = std::max(mask[i], _cover[i - _from]);
+      int& first = mask_first_[static_cast<std::size_t>(_row)];
+      int& last = mask_last_[static_cast<std::size_t>(_row)];
+      first = std::min(first, _from);
+      last = std::max(last, _to);
+    });
+  }
+
+  // The mask's coverage of the box, row by row, and the mask left clear.
+  void TakeMask(std::vector<std::uint8_t>& _coverage) {
+    _coverage.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    for (int row = 0; row < height_; ++row) {
+      int& first = mask_first_[static_cast<std::size_t>(row)];
+      int& last = mask_last_[static_cast<std::size_t>(row)];
+      if (first > last) continue;
+      std::uint8_t* mask = mask_.data() + static_cast<std::size_t>(row) * stride_;
+      std::copy(mask + first, mask + last + 1,
+                _coverage.begin() + static_cast<std::ptrdiff_t>(row) * width_ + first);
+      std::fill(mask + first, mask + last + 1, 0);
+      first = width_;
+      last = -1;
+    }
+  }
+
+  // Takes a coverage of `_size` x `_size` pixels, row by row, into the mask with its first pixel
+  // at (x, y); what lies beyond the box left out.
+  void MergeStamp(int _x, int _y, int _size, const std::uint8_t* _coverage) {
+    const int left = std::max(0, _x - box_.left());
+    const int right = std::min(width_ - 1, _x - box_.left() + _size - 1);
+    if (left > right) return;
+    const int top = std::max(0, _y - box_.top());
+    const int bottom = std::min(height_ - 1, _y - box_.top() + _size - 1);
+    for (int row = top; row <= bottom; ++row) {
+      std::uint8_t* mask = mask_.data() + static_cast<std::size_t>(row) * stride_;
+      const std::uint8_t* from = _coverage +
+                                 static_cast<std::ptrdiff_t>(row - (_y - box_.top())) * _size -
+                                 (_x - box_.left());
+      for (int i = left; i <= right; ++i) mask[i] = std::max(mask[i], from[i]);
+      int& first = mask_first_[static_cast<std::size_t>(row)];
+      int& last = mask_last_[static_cast<std::size_t>(row)];
+      first = std::min(first, left);
+      last = std::max(last, right);
+    }
+  }
+
+  // Source-over of the colour scaled by the mask's coverage.
+  void BlendMask(const Pixels& _pixels, QRgb _colour) {
+    if (_pixels.Wide()) {
+      BlendMaskWith<true>(_pixels, _colour);
+    } else {
+      BlendMaskWith<false>(_pixels, _colour);
     }
   }
 
  private:
+  // An edge within the box's columns, u 0 .. width; rows beyond the box left out.
+  void Line(double _x0, double _y0, double _x1, double _y1) {
+    float dir = 1;
+    if (_y0 > _y1) {
+      std::swap(_x0, _x1);
+      std::swap(_y0, _y1);
+      dir = -1;
+    }
+    const double dxdy = (_x1 - _x0) / (_y1 - _y0);
+    const double xlo = std::min(_x0, _x1), xhi = std::max(_x0, _x1);
+    const int top = std::max(0, Floor(_y0)), bottom = std::min(height_, Ceil(_y1));
+    if (top >= bottom) return;
+    top_ = std::min(top_, top);
+    bottom_ = std::max(bottom_, bottom - 1);
+    double x = std::clamp(_x0 + (top > _y0 ? top - _y0 : 0) * dxdy, xlo, xhi);
+    for (int y = top; y < bottom; ++y) {
+      const double ya = std::max<double>(y, _y0), yb = std::min<double>(y + 1, _y1);
+      const double next = std::clamp(_x0 + (yb - _y0) * dxdy, xlo, xhi);
+      Cells(y, x, next, static_cast<float>(yb - ya) * dir);
+      x = next;
+    }
+  }
+
+  // One row's part of an edge, from x `_xa` to `_xb` over `_d` of the row's height (signed).
+  void Cells(int _y, double _xa, double _xb, float _d) {
+    float* row = cells_.data() + static_cast<std::size_t>(_y) * stride_;
+    const double x0 = std::min(_xa, _xb), x1 = std::max(_xa, _xb);
+    const int i0 = Floor(x0);
+    const int i1 = Ceil(x1);
+    int& first = first_[static_cast<std::size_t>(_y)];
+    int& last = last_[static_cast<std::size_t>(_y)];
+    first = std::min(first, i0);
+    if (i1 <= i0 + 1) {
+      // Within one cell: the pixel takes the share right of the edge's middle.
+      const auto right = static_cast<float>(0.5 * (_xa + _xb) - i0);
+      row[i0] += _d - _d * right;
+      row[i0 + 1] += _d * right;
+      last = std::max(last, i0 + 1);
+      return;
+    }
+    // Across cells: the area right of the edge grows by the slope's inverse a cell, with
+    // triangles at both ends.
+    const auto s = static_cast<float>(1 / (x1 - x0));
+    const auto f0 = static_cast<float>(x0 - i0);
+    const float a0 = 0.5f * s * (1 - f0) * (1 - f0);
+    const auto f1 = static_cast<float>(x1 - i1 + 1);
+    const float am = 0.5f * s * f1 * f1;
+    row[i0] += _d * a0;
+    if (i1 == i0 + 2) {
+      row[i0 + 1] += _d * (1 - a0 - am);
+    } else {
+      const float a1 = s * (1.5f - f0);
+      row[i0 + 1] += _d * (a1 - a0);
+      const float step = _d * s;
+      for (int i = i0 + 2; i < i1 - 1; ++i) row[i] += step;
+      const float a2 = a1 + static_cast<float>(i1 - i0 - 3) * s;
+      row[i1 - 1] += _d * (1 - a2 - am);
+    }
+    row[i1] += _d * am;
+    last = std::max(last, i1);
+  }
+
+  // The coverage in 0 .. 255 of a running sum of cells.
+  template <FillRule kRule>
+  static std::uint8_t Coverage(float _sum) {
+    float c = std::fabs(_sum);
+    if constexpr (kRule == FillRule::kNonZero) {
+      c = std::min(c, 1.0f);
+    } else {
+      c -= 2 * static_cast<float>(static_cast<int>(c * 0.5f));
+      if (c > 1) c = 2 - c;
+    }
+    return static_cast<std::uint8_t>(c * 255 + 0.5f);
+  }
+
+  // Each row's coverage of the edges added, handed to `_take` as (row, from, to, coverage of
+  // from .. to); the cells are left clear.
+  template <FillRule kRule, class Take>
+  void Sweep(const Take& _take) {
+    for (int row = top_; row <= bottom_; ++row) {
+      int& first = first_[static_cast<std::size_t>(row)];
+      int& last = last_[static_cast<std::size_t>(row)];
+      if (first > last) continue;
+      float* cells = cells_.data() + static_cast<std::size_t>(row) * stride_;
+      const int end = std::min(last, width_ - 1);
+      if (first <= end) {
+        cover_.resize(static_cast<std::size_t>(end - first + 1));
+        float sum = 0;
+        for (int i = first; i <= end; ++i) {
+          sum += cells[i];
+          cells[i] = 0;
+          cover_[static_cast<std::size_t>(i - first)] = Coverage<kRule>(sum);
+        }
+        _take(row, first, end, cover_.data());
+      }
+      for (int i = std::max(first, end + 1); i <= last; ++i) cells[i] = 0;
+      first = width_ + 2;
+      last = -1;
+    }
+    top_ = height_;
+    bottom_ = -1;
+  }
+
+  template <FillRule kRule>
+  void BlendSweep(const Pixels& _pixels, QRgb _colour) {
+    if (_pixels.Wide()) {
+      Sweep<kRule>([&](int _row, int _from, int _to, const std::uint8_t* _cover) {
+        BlendRow<true>(_pixels, _colour, _row, _from, _to, _cover);
+      });
+    } else {
+      Sweep<kRule>([&](int _row, int _from, int _to, const std::uint8_t* _cover) {
+        BlendRow<false>(_pixels, _colour, _row, _from, _to, _cover);
+      });
+    }
+  }
+
   template <bool kWide>
-  void BlendWith(const Pixels& _pixels, QRgb _colour) const {
+  void BlendMaskWith(const Pixels& _pixels, QRgb _colour) {
+    for (int row = 0; row < height_; ++row) {
+      int& first = mask_first_[static_cast<std::size_t>(row)];
+      int& last = mask_last_[static_cast<std::size_t>(row)];
+      if (first > last) continue;
+      std::uint8_t* mask = mask_.data() + static_cast<std::size_t>(row) * stride_;
+      BlendRow<kWide>(_pixels, _colour, row, first, last, mask + first);
+      std::fill(mask + first, mask + last + 1, 0);
+      first = width_;
+      last = -1;
+    }
+  }
+
+  // Source-over of the colour on pixels from .. to of a row of the box, by their coverage.
+  template <bool kWide>
+  void BlendRow(const Pixels& _pixels, QRgb _colour, int _row, int _from, int _to,
+                const std::uint8_t* _cover) const {
     const std::uint32_t alpha = qAlpha(_colour);
     const std::uint32_t red = qRed(_colour), green = qGreen(_colour), blue = qBlue(_colour);
     const std::uint32_t opaque = _colour | 0xFF000000u;
-    for (int y = box_.top(); y <= box_.bottom(); ++y) {
-      const auto row = static_cast<std::size_t>(y - box_.top());
-      const std::uint16_t* bits = bits_.data() + row * width_;
-      for (int x = first_[row]; x <= last_[row]; ++x) {
-        const std::uint32_t c = Count(bits[x - box_.left()]);
-        if (c == 0) continue;
-        // a in 0..16*255; every channel as (src a + dst (A - a)) / A with A = 16*255.
-        const std::uint32_t a = c * alpha;
-        if (a == 4080) {
-          _pixels.Set<kWide>(x, y, opaque);
-          continue;
-        }
-        const std::uint32_t keep = 4080 - a;
-        const std::uint32_t d = _pixels.Get<kWide>(x, y);
-        const auto mix = [&](std::uint32_t _src, int _shift) {
-          const std::uint32_t dst = (d >> _shift) & 0xFF;
-          return ((_src * a + dst * keep + 2040) / 4080) << _shift;
-        };
-        // Pictures of 24 bits keep no alpha to mix.
-        const std::uint32_t out_alpha = kWide ? mix(255, 24) : 0xFF000000u;
-        _pixels.Set<kWide>(x, y, out_alpha | mix(red, 16) | mix(green, 8) | mix(blue, 0));
+    const int y = box_.top() + _row;
+    for (int i = _from; i <= _to; ++i) {
+      const std::uint32_t c = _cover[i - _from];
+      if (c == 0) continue;
+      const int x = box_.left() + i;
+      // a in 0 .. 255*255; every channel as (src a + dst (A - a)) / A with A = 255*255.
+      const std::uint32_t a = c * alpha;
+      if (a == 65025) {
+        _pixels.Set<kWide>(x, y, opaque);
+        continue;
       }
+      const std::uint32_t keep = 65025 - a;
+      const std::uint32_t d = _pixels.Get<kWide>(x, y);
+      const auto mix = [&](std::uint32_t _src, int _shift) {
+        const std::uint32_t dst = (d >> _shift) & 0xFF;
+        return ((_src * a + dst * keep + 32512) / 65025) << _shift;
+      };
+      // Pictures of 24 bits keep no alpha to mix.
+      const std::uint32_t out_alpha = kWide ? mix(255, 24) : 0xFF000000u;
+      _pixels.Set<kWide>(x, y, out_alpha | mix(red, 16) | mix(green, 8) | mix(blue, 0));
     }
   }
 
   QRect box_;
-  std::size_t width_ = 0;
-  int first_sample_ = 0, last_sample_ = -1;
-  std::vector<std::uint16_t> bits_;
+  int width_ = 0, height_ = 0;
+  std::size_t stride_ = 0;
+  // Rows an edge touched since the last sweep.
+  int top_ = 0, bottom_ = -1;
+  std::vector<float> cells_;
   std::vector<int> first_, last_;
+  std::vector<std::uint8_t> cover_;
+  std::vector<std::uint8_t> mask_;
+  std::vector<int> mask_first_, mask_last_;
 };
 
 }  // namespace gis_raster

@@ -11,8 +11,8 @@
 // GisWideLineWritable accepts): for the many small areas of a chart the painter's set-up of a
 // path, its rasteriser and its span blending cost several times the filling itself. Whole
 // coordinates name pixel centres; the ring closes itself and fills by the even-odd rule; each
-// pixel takes `_colour` (not premultiplied) by the share of its 4 x 4 samples inside, blended
-// over what is there. `_clip` is in device pixels within the image. False, drawing nothing, for
+// pixel takes `_colour` (not premultiplied) by the share of its area inside, blended over what
+// is there. `_clip` is in device pixels within the image. False, drawing nothing, for
 // coordinates beyond 2^24 pixels; fewer than three points draw nothing.
 bool GisBlendArea(QImage& _image, const QRect& _clip, std::span<const TPoint> _points,
                   QRgb _colour);

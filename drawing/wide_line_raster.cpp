@@ -12,7 +12,7 @@
 namespace {
 
 using gis_raster::Ceil;
-using gis_raster::CoverageMask;
+using gis_raster::CoverageAccumulator;
 using gis_raster::Floor;
 using gis_raster::Pixels;
 
@@ -125,6 +125,37 @@ const std::vector<TPoint>& Corners(std::span<const TPoint> _points) {
   return corners;
 }
 
+// The coverage of a disc of radius `_r` round a pixel's centre, `size` pixels each way with the
+// centre in the middle: every corner of a line lies on a pixel's centre, so one disc serves all.
+struct Disc {
+  int reach = 0;
+  int size = 0;
+  std::vector<std::uint8_t> coverage;
+};
+
+const Disc& DiscOf(double _r) {
+  thread_local Disc disc;
+  thread_local double radius = -1;
+  if (_r == radius) return disc;
+  radius = _r;
+  disc.reach = Ceil(_r + 0.5);
+  disc.size = 2 * disc.reach + 1;
+  // A polygon whose corners lie within a hundredth of a pixel of the circle, of the circle's area.
+  const double kPi = 3.14159265358979323846;
+  const int n = std::max(8, Ceil(kPi / std::acos(1 - std::min(0.01, _r / 2) / _r)));
+  const double step = 2 * kPi / n;
+  const double reach = _r * std::sqrt(step / std::sin(step));
+  CoverageAccumulator coverage;
+  coverage.Reset(QRect(-disc.reach, -disc.reach, disc.size, disc.size));
+  for (int k = 0; k < n; ++k) {
+    coverage.AddEdge(reach * std::cos(k * step), reach * std::sin(k * step),
+                     reach * std::cos((k + 1) * step), reach * std::sin((k + 1) * step));
+  }
+  coverage.Merge();
+  coverage.TakeMask(disc.coverage);
+  return disc;
+}
+
 }  // namespace
 
 bool GisWideLineWritable(const QImage& _image) {
@@ -183,7 +214,6 @@ bool GisBlendWideLine(QImage& _image, const QRect& _clip, std::span<const TPoint
                       double _width, QRgb _colour) {
   if (!Fits(_points, _width)) return false;
   if (_clip.isEmpty() || qAlpha(_colour) == 0 || Point(_points)) return true;
-  constexpr int n = gis_raster::kSamples;
   const double r = _width / 2;
   int left = _points[0].X, right = left, top = _points[0].Y, bottom = top;
   for (const TPoint& p : _points) {
@@ -196,43 +226,27 @@ bool GisBlendWideLine(QImage& _image, const QRect& _clip, std::span<const TPoint
   const QRect box = QRect(QPoint(left - grow, top - grow), QPoint(right + grow, bottom + grow))
                         .intersected(_clip);
   if (box.isEmpty()) return true;
-  thread_local CoverageMask mask;
-  mask.Reset(box);
-  using gis_raster::AtSample, gis_raster::FirstSample, gis_raster::LastSample;
-  const auto cover = [&](int _j, const Stretch& _s) {
-    if (!_s.Empty()) mask.CoverRow(_j, FirstSample(_s.lo), LastSample(_s.hi));
-  };
-  const int top_sample = box.top() * n, bottom_sample = box.bottom() * n + n - 1;
-  // Sample row j lies (j - n y + 0.5) / n - 0.5 below whole row y: the discs round the points
-  // take their half widths from a table by j - n y instead of a square root each.
-  const int reach = Ceil(r * n) + n;
-  thread_local std::vector<double> half_widths;
-  half_widths.assign(static_cast<std::size_t>(2 * reach + 1), -1);
-  for (int m = -reach; m <= reach; ++m) {
-    const double dy = (m + 0.5) / n - 0.5;
-    if (r * r >= dy * dy) half_widths[static_cast<std::size_t>(m + reach)] = std::sqrt(r * r - dy * dy);
-  }
-  const auto disc = [&](int _x, int _y, int _j, Stretch& _s) {
-    const int m = _j - n * _y;
-    if (m < -reach || m > reach) return;
-    const double h = half_widths[static_cast<std::size_t>(m + reach)];
-    if (h >= 0) _s.Cover({_x - h, _x + h});
-  };
-  // Segment by segment, each with the discs at both its ends: one stretch a sample row.
+  thread_local CoverageAccumulator coverage;
+  coverage.Reset(box);
+  // The line as pieces, each merged into the coverage on its own so that where they overlap a
+  // pixel takes the colour once: a disc round each corner, which make the round joins and caps,
+  // and a rectangle along each segment.
+  const Disc& disc = DiscOf(r);
   const std::vector<TPoint>& corners = Corners(_points);
-  for (std::size_t i = 1; i < corners.size(); ++i) {
-    const TPoint& a = corners[i - 1];
-    const TPoint& p = corners[i];
-    const int j0 = std::max(top_sample, FirstSample(std::min(a.Y, p.Y) - r));
-    const int j1 = std::min(bottom_sample, LastSample(std::max(a.Y, p.Y) + r));
-    const Band band(a.X, a.Y, p.X, p.Y, r);
-    for (int j = j0; j <= j1; ++j) {
-      Stretch s = band.Row(AtSample(j));
-      disc(a.X, a.Y, j, s);
-      disc(p.X, p.Y, j, s);
-      cover(j, s);
-    }
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const double x = corners[i].X, y = corners[i].Y;
+    coverage.MergeStamp(corners[i].X - disc.reach, corners[i].Y - disc.reach, disc.size,
+                        disc.coverage.data());
+    if (i == 0) continue;
+    const double px = corners[i - 1].X, py = corners[i - 1].Y;
+    const double dx = x - px, dy = y - py, scale = r / std::sqrt(dx * dx + dy * dy);
+    const double nx = -dy * scale, ny = dx * scale;
+    coverage.AddEdge(px + nx, py + ny, x + nx, y + ny);
+    coverage.AddEdge(x + nx, y + ny, x - nx, y - ny);
+    coverage.AddEdge(x - nx, y - ny, px - nx, py - ny);
+    coverage.AddEdge(px - nx, py - ny, px + nx, py + ny);
+    coverage.Merge();
   }
-  mask.BlendInto(Pixels(_image), _colour);
+  coverage.BlendMask(Pixels(_image), _colour);
   return true;
 }

@@ -47,24 +47,21 @@ struct AreaCase {
 
 class SmoothAreaRaster : public ::testing::TestWithParam<AreaCase> {};
 
-// Alike to Qt's antialiased even-odd fill: along plain edges within the 16 levels of the
-// samples, and no pixel far off even where edges cross inside one.
+// Alike to Qt's antialiased even-odd fill, both by the share of each pixel's area inside: within
+// rounding, even where edges cross inside a pixel.
 TEST_P(SmoothAreaRaster, FillsAlikeToQt) {
   const AreaCase& c = GetParam();
   QImage ours = WhiteArea();
   ASSERT_TRUE(GisBlendArea(ours, ours.rect(), c.points, kSand));
   const QImage qt = FilledByQt(c.points, kSand);
-  int inked = 0, off = 0;
+  int inked = 0;
   for (int y = 0; y < kAreaSize; ++y) {
     for (int x = 0; x < kAreaSize; ++x) {
       inked += ours.pixel(x, y) != qRgb(255, 255, 255);
-      const int d = Difference(ours.pixel(x, y), qt.pixel(x, y));
-      EXPECT_LE(d, 64) << x << "," << y;
-      off += d > 12;
+      EXPECT_LE(Difference(ours.pixel(x, y), qt.pixel(x, y)), 2) << x << "," << y;
     }
   }
   EXPECT_GT(inked, 0);
-  EXPECT_LE(off, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +127,7 @@ TEST(SmoothAreaRaster, DeviceFillsAndOutlinesAlikeToItsPainter) {
     }
   }
   ASSERT_GT(inked, 500);
-  EXPECT_LT(static_cast<double>(total) / inked, 6.0);
+  EXPECT_LT(static_cast<double>(total) / inked, 1.0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "drawing/gdi32_device.h"
@@ -22,7 +23,8 @@ struct LineCase {
   const char* name;
   std::vector<TPoint> points;
   double width;
-  // Whether the line runs over itself, where Qt's antialiased stroke counts twice.
+  // Whether the line runs over itself beyond its joins, where Qt's antialiased stroke counts
+  // twice and pixels that pieces cover in different parts are not exact.
   bool overlaps = false;
 };
 
@@ -40,7 +42,7 @@ const std::vector<LineCase>& Cases() {
       {"OnePointRepeated", {{30, 30}, {30, 30}, {30, 30}}, 2},
       {"Repeats", {{10, 30}, {10, 30}, {30, 31}, {30, 31}, {30, 31}, {50, 20}}, 2},
       {"DoublesBack", {{10, 20}, {50, 20}, {30, 20}}, 2, true},
-      {"Zigzag", {{10, 10}, {12, 14}, {14, 10}, {16, 14}, {18, 10}, {20, 14}}, 2},
+      {"Zigzag", {{10, 10}, {12, 14}, {14, 10}, {16, 14}, {18, 10}, {20, 14}}, 2, true},
       {"Wide", {{10, 50}, {30, 20}, {55, 45}}, 6},
   };
   return cases;
@@ -116,27 +118,90 @@ TEST_P(WideLineRaster, FillsThePixelsQtFills) {
   EXPECT_EQ(inked > 0, long_enough);
 }
 
-// Antialiased, alike to Qt's within the 16 levels of its samples, apart from lines running over
-// themselves: there Qt's stroke counts twice (BlendsOverlapsOnce).
+// The line's share of each pixel's area, counted on 16 x 16 samples a pixel: whole coordinates
+// on pixel centres.
+QImage ExactCoverage(const LineCase& _c) {
+  constexpr int n = 16;
+  QImage image = Blank();
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      int inside = 0;
+      for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+          const double px = x - 0.5 + (i + 0.5) / n, py = y - 0.5 + (j + 0.5) / n;
+          inside += DistanceToLine(_c.points, px, py) <= _c.width / 2;
+        }
+      }
+      const double a = static_cast<double>(inside) / (n * n);
+      const auto mix = [&](int _channel) {
+        return static_cast<int>(std::lround(255 + (_channel - 255) * a));
+      };
+      image.setPixel(x, y, qRgb(mix(qRed(kBlue)), mix(qGreen(kBlue)), mix(qBlue(kBlue))));
+    }
+  }
+  return image;
+}
+
+// The mean and largest channel difference over the pixels either picture inks, and how many
+// differ by more than a tenth.
+struct Differences {
+  double mean = 0;
+  int most = 0;
+  int inked = 0;
+  int off = 0;
+};
+
+Differences Compare(const QImage& _a, const QImage& _b) {
+  Differences d;
+  long total = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      if (_a.pixel(x, y) == qRgb(255, 255, 255) && _b.pixel(x, y) == qRgb(255, 255, 255))
+        continue;
+      const int e = MaxChannelDifference(_a.pixel(x, y), _b.pixel(x, y));
+      ++d.inked;
+      total += e;
+      d.most = std::max(d.most, e);
+      d.off += e > 25;
+    }
+  }
+  if (d.inked > 0) d.mean = static_cast<double>(total) / d.inked;
+  return d;
+}
+
+// Antialiased, alike to Qt's with its 256 levels, apart from lines running over themselves:
+// there Qt's stroke counts twice (BlendsOverlapsOnce). Single pixels at inner corners, where
+// pieces of the line meet inside a pixel, may differ more.
 TEST_P(WideLineRaster, BlendsAlikeToQt) {
   const LineCase& c = GetParam();
   if (c.overlaps) return;
   QImage ours = Blank();
   ASSERT_TRUE(GisBlendWideLine(ours, ours.rect(), c.points, c.width, kBlue));
-  const QImage qt = PaintedByQt(c, true);
-  long total = 0;
-  int inked = 0;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      if (qt.pixel(x, y) == qRgb(255, 255, 255) && ours.pixel(x, y) == qRgb(255, 255, 255))
-        continue;
-      ++inked;
-      total += MaxChannelDifference(ours.pixel(x, y), qt.pixel(x, y));
-    }
+  const Differences d = Compare(ours, PaintedByQt(c, true));
+  EXPECT_LT(d.mean, 2.5);
+  EXPECT_LE(d.off, d.inked / 100);
+}
+
+// Antialiased, each pixel by the share of its area the line covers, where its pieces do not
+// meet inside a pixel: along the line's edges within a few levels.
+TEST_P(WideLineRaster, BlendsByTheAreaCovered) {
+  const LineCase& c = GetParam();
+  if (c.points.size() < 2 || std::all_of(c.points.begin(), c.points.end(), [&](const TPoint& _p) {
+        return _p == c.points.front();
+      })) {
+    return;
   }
-  if (inked > 0) {
-    EXPECT_LT(static_cast<double>(total) / inked, 12.0);
+  QImage ours = Blank();
+  ASSERT_TRUE(GisBlendWideLine(ours, ours.rect(), c.points, c.width, kBlue));
+  const Differences d = Compare(ours, ExactCoverage(c));
+  if (c.name == std::string("Zigzag")) {
+    // Segments crossing inside pixels: each pixel takes the most any piece covers.
+    EXPECT_LT(d.mean, 10);
+    return;
   }
+  EXPECT_LT(d.mean, 1.5);
+  EXPECT_LE(d.most, c.name == std::string("Corner") ? 64 : 16);
+  EXPECT_EQ(d.off, c.name == std::string("Corner") ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, WideLineRaster, ::testing::ValuesIn(Cases()),
@@ -248,7 +313,7 @@ TEST(WideLineRaster, DevicesDrawWideLinesAlikeToTheirPainter) {
       }
     }
     EXPECT_GT(inked, 100);
-    EXPECT_LE(differing, inked / 50) << antialiased;
+    EXPECT_LE(differing, inked / 200) << antialiased;
   }
 }
 
