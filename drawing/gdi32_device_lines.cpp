@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "drawing/gdi32_device.h"
+#include "drawing/wide_line_raster.h"
 #include "foundation/colour.h"
+#include "platform/gdi/colorref.h"
 
 namespace gdi = platform::gdi;
 
@@ -27,6 +29,25 @@ std::span<const int> PartsOf(std::span<const int> parts, int count) {
 }
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// Draws the line with the selected pen straight into the context's image when the pen is solid,
+// wider than a pixel and round at its joins and ends, which the painter's general stroker draws
+// many times slower; false when the painter has to draw it.
+bool FillWideLine(const gdi::DeviceContext& _dc, std::span<const TPoint> _points) {
+  const gdi::PenObject& pen = *_dc.CurrentPen();
+  const bool geometric = (pen.style & gdi::kPenGeometric) != 0;
+  const int round = gdi::kPenEndCapRound | gdi::kPenJoinRound;
+  if (pen.width < 2 || (pen.style & gdi::kPenStyleMask) != gdi::kPenSolid ||
+      pen.brush.style != gdi::kBrushSolid ||
+      (geometric && (pen.style & (gdi::kPenEndCapMask | gdi::kPenJoinMask)) != round)) {
+    return false;
+  }
+  QRect clip;
+  QImage* image = GisWideLineTarget(_dc, true, clip);
+  if (image == nullptr) return false;
+  const std::uint32_t colorref = geometric ? pen.brush.color : pen.color;
+  return GisFillWideLine(*image, clip, _points, pen.width, gdi::QColorFromColorref(colorref).rgb());
+}
 
 }  // namespace
 
@@ -141,6 +162,7 @@ void TGIS_GDI32::PolylineEx(std::span<const TPoint> _points, int _part, int _cou
   HDC dc = Handle();
   if (points.size() < 2 || dc == nullptr) return;
   FPen->SelectPenEx(dc);
+  if (FillWideLine(*dc, points)) return;
   dc->Polyline(points);
 }
 
@@ -149,7 +171,19 @@ void TGIS_GDI32::PolyPolylineEx(std::span<const TPoint> _points, std::span<const
   HDC dc = Handle();
   if (_count <= 0 || dc == nullptr) return;
   FPen->SelectPenEx(dc);
-  dc->PolyPolyline(_points, PartsOf(_parts, _count));
+  const std::span<const int> parts = PartsOf(_parts, _count);
+  std::size_t total = 0;
+  for (const int size : parts) {
+    if (size < 0) return;
+    total += static_cast<std::size_t>(size);
+  }
+  if (total > _points.size()) return;
+  std::size_t start = 0;
+  for (const int size : parts) {
+    const std::span<const TPoint> part = _points.subspan(start, static_cast<std::size_t>(size));
+    start += part.size();
+    if (part.size() > 1 && !FillWideLine(*dc, part)) dc->Polyline(part);
+  }
 }
 
 void TGIS_GDI32::PolyPolyline(std::span<const TPoint> _points, std::span<const int> _parts,

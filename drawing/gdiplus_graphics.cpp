@@ -12,6 +12,9 @@
 #include "drawing/gdiplus_pen.h"
 #include "drawing/gdiplus_region.h"
 #include "drawing/gdiplus_string_format.h"
+#include "drawing/coverage_raster.h"
+#include "drawing/smooth_area_raster.h"
+#include "drawing/wide_line_raster.h"
 
 namespace {
 
@@ -60,6 +63,22 @@ double PixelsPerUnit(TGIS_GdipUnit unit, double dpi) {
     default:
       return 1;
   }
+}
+
+// The pixels a clip covers whole when it is a rectangle on pixel edges; none for other shapes.
+std::optional<QRect> PixelRectOf(const QPainterPath& _clip) {
+  QPolygonF corners = _clip.toFillPolygon();
+  if (corners.size() > 1 && corners.first() == corners.last()) corners.removeLast();
+  const QRectF box = corners.boundingRect();
+  if (corners.size() != 4 || box != box.toRect().toRectF()) return std::nullopt;
+  for (qsizetype i = 0; i < 4; ++i) {
+    const QPointF& p = corners[i];
+    const QPointF& next = corners[(i + 1) % 4];
+    const bool corner = (p.x() == box.left() || p.x() == box.right()) &&
+                        (p.y() == box.top() || p.y() == box.bottom());
+    if (!corner || (p.x() != next.x() && p.y() != next.y())) return std::nullopt;
+  }
+  return box.toRect();
 }
 
 }  // namespace
@@ -211,8 +230,66 @@ void TGIS_GdipGraphics::DrawLine(const TGIS_GdipPen* _pen, int _x1, int _y1, int
   Stroke(_pen, path);
 }
 
+QImage* TGIS_GdipGraphics::RasterTarget(QRect& _clip) {
+  platform::gdiplus::Surface& surface = *nativeGraphics;
+  if (surface.PageScale() != 1 || !surface.Transform().isIdentity()) return nullptr;
+  const std::optional<QRect> surface_clip =
+      surface.Clip() ? PixelRectOf(*surface.Clip()) : std::optional<QRect>(QRect());
+  if (!surface_clip) return nullptr;
+  QImage* image = nullptr;
+  if (surface.Context()) {
+    image = GisWideLineTarget(*surface.Context(), false, _clip);
+  } else if (surface.Image() && GisWideLineWritable(*surface.Image())) {
+    image = surface.Image().get();
+    _clip = image->rect();
+  }
+  if (image != nullptr && surface.Clip()) _clip = _clip.intersected(*surface_clip);
+  return image;
+}
+
+bool TGIS_GdipGraphics::RasteriseWideLine(const TGIS_GdipPen* _pen,
+                                          std::span<const TPoint> _points) {
+  const QPen* pen = _pen ? _pen->Native() : nullptr;
+  if (pen == nullptr || pen->style() != Qt::SolidLine || pen->brush().style() != Qt::SolidPattern ||
+      pen->isCosmetic() || pen->widthF() <= 1 || pen->capStyle() != Qt::RoundCap ||
+      pen->joinStyle() != Qt::RoundJoin) {
+    return false;
+  }
+  QRect clip;
+  QImage* image = RasterTarget(clip);
+  if (image == nullptr) return false;
+  const QRgb colour = pen->color().rgba();
+  if (nativeGraphics->Antialias())
+    return GisBlendWideLine(*image, clip, _points, pen->widthF(), colour);
+  return qAlpha(colour) == 255 && GisFillWideLine(*image, clip, _points, pen->widthF(), colour);
+}
+
+bool TGIS_GdipGraphics::RasteriseArea(const QBrush* _brush, const QPen* _pen,
+                                      std::span<const TPoint> _points) {
+  if (!nativeGraphics->Antialias() || (_brush && _brush->style() != Qt::SolidPattern) ||
+      (_pen && (_pen->style() != Qt::SolidLine || _pen->brush().style() != Qt::SolidPattern ||
+                _pen->widthF() > 1))) {
+    return false;
+  }
+  QRect clip;
+  QImage* image = RasterTarget(clip);
+  if (image == nullptr || !gis_raster::CoordinatesFit(_points)) return false;
+  if (_brush) GisBlendArea(*image, clip, _points, _brush->color().rgba());
+  if (_pen) {
+    thread_local std::vector<TPoint> ring;
+    ring.assign(_points.begin(), _points.end());
+    ring.push_back(_points.front());
+    GisBlendWideLine(*image, clip, ring, 1, _pen->color().rgba());
+  }
+  return true;
+}
+
 void TGIS_GdipGraphics::DrawLines(const TGIS_GdipPen* _pen, std::span<const TPoint> _points) {
   if (!Check(_points.size() >= 2)) return;
+  if (Check(_pen != nullptr && _pen->Native() != nullptr)) {
+    heldContext.reset();
+    if (RasteriseWideLine(_pen, _points)) return;
+  }
   QPainterPath path;
   path.addPolygon(PolygonOf(_points));
   Stroke(_pen, path);
@@ -324,11 +401,12 @@ void TGIS_GdipGraphics::FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const T
   const QBrush* brush = _brush && _points.size() >= 3 ? _brush->Native() : nullptr;
   const QPen* pen = _pen && _points.size() >= 2 ? _pen->Native() : nullptr;
   if (!Check(brush != nullptr || pen != nullptr)) return;
+  heldContext.reset();
+  if (RasteriseArea(brush, pen, _points)) return;
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
   path.addPolygon(PolygonOf(_points));
   path.closeSubpath();
-  heldContext.reset();
   // One painter for both: opening a painter costs more than filling a symbol-sized shape.
   nativeGraphics->PaintShape([&](QPainter& painter) {
     if (brush) painter.fillPath(path, *brush);

@@ -108,6 +108,17 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
   bool Check(bool ok);
   void Combine(const QPainterPath& shape, TGIS_GdipCombineMode mode);
   void Stroke(const TGIS_GdipPen* pen, const QPainterPath& path);
+  // Draws the lines straight into the target's pixels when the pen is solid, wider than a pixel
+  // and round at its joins and ends, and the target an image drawn on without transform or
+  // clip; false when the painter has to draw them.
+  bool RasteriseWideLine(const TGIS_GdipPen* pen, std::span<const TPoint> points);
+  // Fills the area in a solid brush and outlines it with a solid pen of one pixel (either may
+  // be null) straight into the target's pixels, on the same terms; false when the painter has
+  // to draw it.
+  bool RasteriseArea(const QBrush* brush, const QPen* pen, std::span<const TPoint> points);
+  // The image calls may write into, with the pixels they may change, when the target is an
+  // image drawn on without transform and with no clip but a rectangle; otherwise nullptr.
+  QImage* RasterTarget(QRect& clip);
   void Fill(const TGIS_GdipBrush* brush, const QPainterPath& path, bool whole_pixels = false);
 
   std::unique_ptr<platform::gdiplus::Surface> nativeGraphics;
