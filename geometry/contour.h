@@ -172,6 +172,9 @@ class T_ContourPart : public TGIS_Object {
     TGIS_Extent Rest;
   };
   std::vector<SegmentRun> SegmentRuns;
+  // The box of each group of kRunsPerGroup runs (group g holding runs g * kRunsPerGroup on):
+  // a search skips a whole group whose box lies apart, without reading its runs.
+  std::vector<TGIS_Extent> RunGroupBoxes;
   int PartNumber = 0;
   bool PartChanged = false;
 
@@ -204,6 +207,7 @@ class T_ContourPart : public TGIS_Object {
   void SetSignedArea2();
   // Segments per run when the runs are built.
   static constexpr int kRunLength = 32;
+  static constexpr int kRunsPerGroup = 8;
 
   // Removes every vertex whose native point lies closer than `_gridstep` to its successor's.
   void CheckVreticesDist(double _gridstep);

@@ -108,7 +108,10 @@ void T_ContourPart::SetExtents(double _gridstep, int _idx, bool _add) {
   BuildRuns();
 }
 
-void T_ContourPart::ClearExtents() { SegmentRuns.clear(); }
+void T_ContourPart::ClearExtents() {
+  SegmentRuns.clear();
+  RunGroupBoxes.clear();
+}
 
 void T_ContourPart::BuildRuns() {
   SegmentRuns.clear();
@@ -125,6 +128,13 @@ void T_ContourPart::BuildRuns() {
     run.Rest = Widened(run.Box, runsStep);
     if (r + 1 < SegmentRuns.size()) Cover(run.Rest, SegmentRuns[r + 1].Rest);
   }
+  RunGroupBoxes.clear();
+  for (std::size_t r = 0; r < SegmentRuns.size(); ++r) {
+    if (r % kRunsPerGroup == 0)
+      RunGroupBoxes.push_back(SegmentRuns[r].Box);
+    else
+      Cover(RunGroupBoxes.back(), SegmentRuns[r].Box);
+  }
 }
 
 TGIS_Extent T_ContourPart::SegmentsBox(int _first, int _last) const {
@@ -139,6 +149,7 @@ TGIS_Extent T_ContourPart::SegmentsBox(int _first, int _last) const {
 
 void T_ContourPart::GrowRun(std::size_t _run, const TGIS_Point& _ptg) {
   Grow(SegmentRuns[_run].Box, _ptg);
+  Grow(RunGroupBoxes[_run / kRunsPerGroup], _ptg);
   const TGIS_Extent reach = Widened({_ptg.X, _ptg.Y, _ptg.X, _ptg.Y}, runsStep);
   // The rests nest: once one holds the point, every earlier one does too.
   for (std::size_t r = _run + 1; r-- > 0;) {

@@ -79,9 +79,10 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
   // A ring lying wholly off the point's reach is crossed an even number of times, so all rings
   // together give the parity of those that reach it.
   if (_part < 0 && edgeBandsArmed) {
-    // Laying out the bands pays only over several questions: an overlay whose operands meet in
-    // a few places asks only a few.
-    constexpr int kUnbandedQuestions = 8;
+    // Laying out the bands costs little more than a walk around the rings (which, on long rings
+    // scattered over the heap, misses the cache at every vertex): they pay from the second
+    // question on, and an overlay whose operands meet in one place asks only one.
+    constexpr int kUnbandedQuestions = 1;
     if (!edgeBands && ++unbandedQuestions > kUnbandedQuestions)
       edgeBands = std::make_unique<geometry::EdgeBands>(listOfParts);
     if (edgeBands) return edgeBands->CrossingsRightOf(_ptg) % 2 == 1;

@@ -194,6 +194,15 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
         _pass.mB = m;
         while (m > pb->SegmentRuns[run].Last) ++run;
         if (!GisExtentsOverlap(pb->SegmentRuns[run].Rest, box)) break;
+        // So is a group of runs entered at its start. Should a skipped run's rest lie apart,
+        // so does that of the run after the group (rests hold the later ones): the scan ends
+        // there instead, having examined nothing more.
+        if (run % T_ContourPart::kRunsPerGroup == 0 && m == pb->SegmentRuns[run].First &&
+            !GisExtentsOverlap(pb->RunGroupBoxes[run / T_ContourPart::kRunsPerGroup], box)) {
+          run = std::min(run + T_ContourPart::kRunsPerGroup, pb->SegmentRuns.size()) - 1;
+          m = pb->SegmentRuns[run].Last;
+          continue;
+        }
         if (!GisExtentsOverlap(pb->SegmentRuns[run].Box, box)) {
           m = pb->SegmentRuns[run].Last;
           continue;
