@@ -4,6 +4,7 @@
 // /tmp/corvaxa-chart-bench or CORVAXA_CHART_BENCH_DIR) and fitted linearly into a 1920 x 1080
 // picture of 24 bits as the viewer's. Through the plain and the antialiased drawing device, next
 // to the same drawing done by a bare QPainter, so that the rasterising itself can be followed.
+// CORVAXA_CHART_CALLS_PICTURES=<folder> keeps each benchmark's picture of one drawing.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -139,17 +140,95 @@ void SetCounts(benchmark::State& _state, const Parts& _parts) {
   _state.SetItemsProcessed(_state.iterations() * static_cast<std::int64_t>(_parts.sizes.size()));
 }
 
+// The chart's calls once each through a device or a bare painter.
+void DeviceLines(TGIS_GDI& _device, const Parts& _lines) {
+  _device.SetLinePen(ColorOf(kLineColour), psSolid, nullptr, bsSolid, 2);
+  ForEachPart(_lines, [&](int _at, int _size) { _device.PolylineEx(_lines.points, _at, _size); });
+}
+
+void DeviceAreas(TGIS_GDI& _device, const Parts& _areas) {
+  _device.SetFillBrush(ColorOf(kAreaFill), nullptr, bsSolid);
+  _device.SetOutlinePen(ColorOf(kAreaOutline), psSolid, nullptr, bsSolid, 1);
+  ForEachPart(_areas, [&](int _at, int _size) { _device.Polygon(_areas.points, _at, _size); });
+}
+
+void PainterLines(QPainter& _painter, const std::vector<QPoint>& _points, const Parts& _lines) {
+  _painter.setPen(QPen(kLineColour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  ForEachPart(_lines, [&](int _at, int _size) { _painter.drawPolyline(&_points[_at], _size); });
+}
+
+void PainterAreas(QPainter& _painter, const std::vector<QPoint>& _points, const Parts& _areas) {
+  _painter.setPen(QPen(kAreaOutline, 0));
+  _painter.setBrush(kAreaFill);
+  ForEachPart(_areas, [&](int _at, int _size) {
+    _painter.drawPolygon(&_points[_at], _size, Qt::OddEvenFill);
+  });
+}
+
+std::vector<QPoint> QPointsOf(const Parts& _parts) {
+  std::vector<QPoint> points;
+  points.reserve(_parts.points.size());
+  for (const TPoint& p : _parts.points) points.emplace_back(p.X, p.Y);
+  return points;
+}
+
+// Antialiased, whole coordinates name pixel centres, as on the antialiased device.
+void SetPainting(QPainter& _painter, const benchmark::State& _state) {
+  if (_state.range(0) == 0) return;
+  _painter.setRenderHint(QPainter::Antialiasing);
+  _painter.translate(0.5, 0.5);
+}
+
+QImage WhitePicture() {
+  QImage image(kWidth, kHeight, QImage::Format_BGR888);
+  image.fill(Qt::white);
+  return image;
+}
+
+// With CORVAXA_CHART_CALLS_PICTURES naming a folder, each benchmark first draws its calls once
+// on a white picture and keeps it there as <what>-<0|1 antialiased>.png, so that the devices'
+// pictures can be compared with the bare painter's.
+void KeepPicture(const benchmark::State& _state, const char* _what, const QImage& _image) {
+  const char* folder = std::getenv("CORVAXA_CHART_CALLS_PICTURES");
+  if (folder == nullptr || *folder == 0) return;
+  _image.save(QString::fromStdString(
+      (fs::path(folder) / (std::string(_what) + "-" + std::to_string(_state.range(0)) + ".png"))
+          .string()));
+}
+
+template <typename Draw>
+void KeepDevicePicture(benchmark::State& _state, const char* _what, Draw&& _draw) {
+  if (std::getenv("CORVAXA_CHART_CALLS_PICTURES") == nullptr) return;
+  TBitmap bitmap(kWidth, kHeight, platform::gdi::PixelFormat::pf24bit);
+  bitmap.Pixels()->fill(Qt::white);
+  const auto device = DeviceFor(_state, bitmap);
+  device->AssignCanvas();
+  _draw(*device);
+  device->ReleaseCanvas(true);
+  KeepPicture(_state, _what, *bitmap.Pixels());
+}
+
+template <typename Draw>
+void KeepPainterPicture(benchmark::State& _state, const char* _what, Draw&& _draw) {
+  if (std::getenv("CORVAXA_CHART_CALLS_PICTURES") == nullptr) return;
+  QImage image = WhitePicture();
+  {
+    QPainter painter(&image);
+    SetPainting(painter, _state);
+    _draw(painter);
+  }
+  KeepPicture(_state, _what, image);
+}
+
 void BM_DeviceChartLines(benchmark::State& _state) {
   EnsureApplication();
   const Parts& lines = Lines();
   if (!Loaded(_state, lines)) return;
+  KeepDevicePicture(_state, "device-lines", [&](TGIS_GDI& _d) { DeviceLines(_d, lines); });
   TBitmap bitmap(kWidth, kHeight, platform::gdi::PixelFormat::pf24bit);
   const auto device = DeviceFor(_state, bitmap);
   device->AssignCanvas();
-  device->SetLinePen(ColorOf(kLineColour), psSolid, nullptr, bsSolid, 2);
-  for (auto _ : _state) {
-    ForEachPart(lines, [&](int _at, int _size) { device->PolylineEx(lines.points, _at, _size); });
-  }
+  for (auto _ : _state) DeviceLines(*device, lines);
   device->ReleaseCanvas(true);
   SetCounts(_state, lines);
 }
@@ -158,16 +237,12 @@ void BM_QPainterChartLines(benchmark::State& _state) {
   EnsureApplication();
   const Parts& lines = Lines();
   if (!Loaded(_state, lines)) return;
-  std::vector<QPoint> points;
-  for (const TPoint& p : lines.points) points.emplace_back(p.X, p.Y);
-  QImage image(kWidth, kHeight, QImage::Format_BGR888);
-  image.fill(Qt::white);
+  const std::vector<QPoint> points = QPointsOf(lines);
+  KeepPainterPicture(_state, "painter-lines", [&](QPainter& _p) { PainterLines(_p, points, lines); });
+  QImage image = WhitePicture();
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, _state.range(0) != 0);
-  painter.setPen(QPen(kLineColour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  for (auto _ : _state) {
-    ForEachPart(lines, [&](int _at, int _size) { painter.drawPolyline(&points[_at], _size); });
-  }
+  SetPainting(painter, _state);
+  for (auto _ : _state) PainterLines(painter, points, lines);
   SetCounts(_state, lines);
 }
 
@@ -175,14 +250,11 @@ void BM_DeviceChartAreas(benchmark::State& _state) {
   EnsureApplication();
   const Parts& areas = Areas();
   if (!Loaded(_state, areas)) return;
+  KeepDevicePicture(_state, "device-areas", [&](TGIS_GDI& _d) { DeviceAreas(_d, areas); });
   TBitmap bitmap(kWidth, kHeight, platform::gdi::PixelFormat::pf24bit);
   const auto device = DeviceFor(_state, bitmap);
   device->AssignCanvas();
-  device->SetFillBrush(ColorOf(kAreaFill), nullptr, bsSolid);
-  device->SetOutlinePen(ColorOf(kAreaOutline), psSolid, nullptr, bsSolid, 1);
-  for (auto _ : _state) {
-    ForEachPart(areas, [&](int _at, int _size) { device->Polygon(areas.points, _at, _size); });
-  }
+  for (auto _ : _state) DeviceAreas(*device, areas);
   device->ReleaseCanvas(true);
   SetCounts(_state, areas);
 }
@@ -191,19 +263,12 @@ void BM_QPainterChartAreas(benchmark::State& _state) {
   EnsureApplication();
   const Parts& areas = Areas();
   if (!Loaded(_state, areas)) return;
-  std::vector<QPoint> points;
-  for (const TPoint& p : areas.points) points.emplace_back(p.X, p.Y);
-  QImage image(kWidth, kHeight, QImage::Format_BGR888);
-  image.fill(Qt::white);
+  const std::vector<QPoint> points = QPointsOf(areas);
+  KeepPainterPicture(_state, "painter-areas", [&](QPainter& _p) { PainterAreas(_p, points, areas); });
+  QImage image = WhitePicture();
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, _state.range(0) != 0);
-  painter.setPen(QPen(kAreaOutline, 0));
-  painter.setBrush(kAreaFill);
-  for (auto _ : _state) {
-    ForEachPart(areas, [&](int _at, int _size) {
-      painter.drawPolygon(&points[_at], _size, Qt::OddEvenFill);
-    });
-  }
+  SetPainting(painter, _state);
+  for (auto _ : _state) PainterAreas(painter, points, areas);
   SetCounts(_state, areas);
 }
 
