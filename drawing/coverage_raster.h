@@ -34,6 +34,19 @@ inline bool CoordinatesFit(std::span<const TPoint> _points) {
   });
 }
 
+// The smallest rectangle holding every point (the span must not be empty), grown by `_grow` on
+// every side.
+inline QRect PointsBox(std::span<const TPoint> _points, int _grow = 0) {
+  int left = _points[0].X, right = left, top = _points[0].Y, bottom = top;
+  for (const TPoint& p : _points) {
+    left = std::min(left, p.X);
+    right = std::max(right, p.X);
+    top = std::min(top, p.Y);
+    bottom = std::max(bottom, p.Y);
+  }
+  return QRect(QPoint(left - _grow, top - _grow), QPoint(right + _grow, bottom + _grow));
+}
+
 // The image's pixels by row, taken once: every call for a row of a writable image would check
 // whether the image has to be copied first. Pixels of 32 bits hold 0xAARRGGBB; those of 24 bits
 // the bytes blue, green, red.

@@ -1,6 +1,5 @@
 #include "drawing/smooth_area_raster.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "drawing/coverage_raster.h"
@@ -9,15 +8,8 @@ bool GisBlendArea(QImage& _image, const QRect& _clip, std::span<const TPoint> _p
                   QRgb _colour) {
   if (!gis_raster::CoordinatesFit(_points)) return false;
   if (_points.size() < 3 || _clip.isEmpty() || qAlpha(_colour) == 0) return true;
-  int left = _points[0].X, right = left, top = _points[0].Y, bottom = top;
-  for (const TPoint& p : _points) {
-    left = std::min(left, p.X);
-    right = std::max(right, p.X);
-    top = std::min(top, p.Y);
-    bottom = std::max(bottom, p.Y);
-  }
   // Edges through pixel centres cover half of the pixels beyond them.
-  const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)).intersected(_clip);
+  const QRect box = gis_raster::PointsBox(_points).intersected(_clip);
   if (box.isEmpty()) return true;
   thread_local gis_raster::CoverageAccumulator coverage;
   coverage.Reset(box);

@@ -215,16 +215,7 @@ bool GisBlendWideLine(QImage& _image, const QRect& _clip, std::span<const TPoint
   if (!Fits(_points, _width)) return false;
   if (_clip.isEmpty() || qAlpha(_colour) == 0 || Point(_points)) return true;
   const double r = _width / 2;
-  int left = _points[0].X, right = left, top = _points[0].Y, bottom = top;
-  for (const TPoint& p : _points) {
-    left = std::min(left, p.X);
-    right = std::max(right, p.X);
-    top = std::min(top, p.Y);
-    bottom = std::max(bottom, p.Y);
-  }
-  const int grow = Ceil(r + 0.5);
-  const QRect box = QRect(QPoint(left - grow, top - grow), QPoint(right + grow, bottom + grow))
-                        .intersected(_clip);
+  const QRect box = gis_raster::PointsBox(_points, Ceil(r + 0.5)).intersected(_clip);
   if (box.isEmpty()) return true;
   thread_local CoverageAccumulator coverage;
   coverage.Reset(box);
