@@ -275,7 +275,7 @@ TEST(MakeBuffer, PolygonsGrowAndShrink) {
   EXPECT_GT(ClockwiseArea(fixed.get()), 2);
 }
 
-TEST(MakeBuffer, LongRingsAndManyPartsAreMergedInStages) {
+TEST(MakeBuffer, LongRingsAndManyPartsBufferWhole) {
   TGIS_Topology engine;
   Ring ring;
   for (int k = 0; k < 1499; ++k) {
