@@ -47,6 +47,14 @@ inline QRect PointsBox(std::span<const TPoint> _points, int _grow = 0) {
   return QRect(QPoint(left - _grow, top - _grow), QPoint(right + _grow, bottom + _grow));
 }
 
+// Whether the exact-area rasterisers take on a box of pixels: they keep a cell and a mask byte
+// for every pixel of it, so a line or an area across a very large picture (a map exported at
+// print size) is left to the painter, which works a row at a time.
+inline bool BoxFits(const QRect& _box) {
+  constexpr std::int64_t kMaxPixels = std::int64_t{1} << 23;
+  return std::int64_t{_box.width()} * _box.height() <= kMaxPixels;
+}
+
 // The image's pixels by row, taken once: every call for a row of a writable image would check
 // whether the image has to be copied first. Pixels of 32 bits hold 0xAARRGGBB; those of 24 bits
 // the bytes blue, green, red.

@@ -273,7 +273,10 @@ bool TGIS_GdipGraphics::RasteriseArea(const QBrush* _brush, const QPen* _pen,
   }
   QRect clip;
   QImage* image = RasterTarget(clip);
-  if (image == nullptr || !gis_raster::CoordinatesFit(_points)) return false;
+  if (image == nullptr || _points.empty() || !gis_raster::CoordinatesFit(_points) ||
+      !gis_raster::BoxFits(gis_raster::PointsBox(_points, 2).intersected(clip))) {
+    return false;
+  }
   if (_brush) GisBlendArea(*image, clip, _points, _brush->color().rgba());
   if (_pen) {
     thread_local std::vector<TPoint> ring;

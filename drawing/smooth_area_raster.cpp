@@ -11,6 +11,7 @@ bool GisBlendArea(QImage& _image, const QRect& _clip, std::span<const TPoint> _p
   // Edges through pixel centres cover half of the pixels beyond them.
   const QRect box = gis_raster::PointsBox(_points).intersected(_clip);
   if (box.isEmpty()) return true;
+  if (!gis_raster::BoxFits(box)) return false;
   thread_local gis_raster::CoverageAccumulator coverage;
   coverage.Reset(box);
   for (std::size_t i = 0; i < _points.size(); ++i) {

@@ -13,6 +13,7 @@
 // coordinates name pixel centres; the ring closes itself and fills by the even-odd rule; each
 // pixel takes `_colour` (not premultiplied) by the share of its area inside, blended over what
 // is there. `_clip` is in device pixels within the image. False, drawing nothing, for
-// coordinates beyond 2^24 pixels; fewer than three points draw nothing.
+// coordinates beyond 2^24 pixels or a box within the clip larger than gis_raster::BoxFits
+// takes; fewer than three points draw nothing.
 bool GisBlendArea(QImage& _image, const QRect& _clip, std::span<const TPoint> _points,
                   QRgb _colour);

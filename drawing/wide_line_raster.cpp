@@ -217,6 +217,10 @@ bool GisBlendWideLine(QImage& _image, const QRect& _clip, std::span<const TPoint
   const double r = _width / 2;
   const QRect box = gis_raster::PointsBox(_points, Ceil(r + 0.5)).intersected(_clip);
   if (box.isEmpty()) return true;
+  // The disc of the joins is kept whole, whatever the clip.
+  const int disc_size = 2 * Ceil(r + 0.5) + 1;
+  if (!gis_raster::BoxFits(box) || !gis_raster::BoxFits(QRect(0, 0, disc_size, disc_size)))
+    return false;
   thread_local CoverageAccumulator coverage;
   coverage.Reset(box);
   // The line as pieces, each merged into the coverage on its own so that where they overlap a

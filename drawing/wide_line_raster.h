@@ -14,8 +14,10 @@
 // costs many times more for the short lines of many vertices that charts are made of.
 //
 // `_clip` is in device pixels and must lie within the image. The rasterisers answer false and
-// draw nothing for an empty list, a width not above 0 or coordinates beyond 2^24 pixels, which
-// are left to the painter. A line whose points are all the same draws nothing, as the painter's.
+// draw nothing for an empty list, a width not above 0 or coordinates beyond 2^24 pixels, and
+// the antialiased one for a line whose box within the clip holds more pixels than
+// gis_raster::BoxFits takes: all are left to the painter. A line whose points are all the same
+// draws nothing, as the painter's.
 
 // Whether the rasterisers write into images of this format.
 bool GisWideLineWritable(const QImage& _image);

@@ -91,6 +91,14 @@ TEST(SmoothAreaRaster, StaysWithinTheClipAndLeavesTheRestToThePainter) {
   const std::vector<TPoint> far{{0, 0}, {1 << 25, 0}, {0, 9}};
   EXPECT_FALSE(GisBlendArea(untouched, untouched.rect(), far, kSand));
   EXPECT_EQ(untouched, WhiteArea());
+
+  // An area across a picture of print size is left to the painter.
+  QImage print(4000, 2200, QImage::Format_RGB32);
+  print.fill(Qt::white);
+  const QImage blank_print = print;
+  EXPECT_FALSE(GisBlendArea(print, print.rect(),
+                            std::vector<TPoint>{{0, 0}, {3999, 0}, {3999, 2199}, {0, 2199}}, kSand));
+  EXPECT_EQ(print, blank_print);
 }
 
 // The antialiased device fills a chart area with its one-pixel outline alike to its painter.

@@ -284,6 +284,20 @@ TEST(WideLineRaster, LeavesWhatItCannotDrawToThePainter) {
   EXPECT_FALSE(GisFillWideLine(image, image.rect(), far, 0, kBlue));
   EXPECT_EQ(image, Blank());
   EXPECT_FALSE(GisWideLineWritable(QImage(4, 4, QImage::Format_Indexed8)));
+
+  // Antialiased, a line across a picture of print size, or a pen so wide that its round joins
+  // alone would take more cells than the rasteriser keeps, is the painter's too.
+  QImage print(4000, 2200, QImage::Format_RGB32);
+  print.fill(Qt::white);
+  const QImage blank_print = print;
+  const std::vector<TPoint> across{{0, 0}, {3999, 2199}};
+  EXPECT_TRUE(GisFillWideLine(print, print.rect(), across, 2, kBlue));
+  print = blank_print;
+  EXPECT_FALSE(GisBlendWideLine(print, print.rect(), across, 2, kBlue));
+  const std::vector<TPoint> short_line{{8, 8}, {20, 20}};
+  EXPECT_FALSE(GisBlendWideLine(image, image.rect(), short_line, 6000, kBlue));
+  EXPECT_EQ(print, blank_print);
+  EXPECT_EQ(image, Blank());
 }
 
 // Both devices draw a wide solid line of the chart's kind like their painter did before, and
