@@ -138,8 +138,10 @@ TEST(JsonReader, FaultsRaiseAtTheirPosition) {
       {"[nul]", 2},       {"[truex]", 2},      {"\"\\u12g4\"", 6}, {"[1,2", 5},
       {"{\"a\":[1", 8},   {"\"open", 6},
   };
-  for (const auto& [text, position] : cases)
-    EXPECT_EQ(ParseErrorPosition([&] { Parse(text); }), position) << text;
+  for (const auto& [text, position] : cases) {
+    const char* source = text;  // clang before version 16 cannot capture a structured binding
+    EXPECT_EQ(ParseErrorPosition([source] { Parse(source); }), position) << text;
+  }
 }
 
 TEST(JsonReader, DeepNestingIsCutAtFortyLevels) {
