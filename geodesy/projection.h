@@ -269,7 +269,10 @@ inline double TGIS_CSProjAbstract::AdjustLongitude(double _lam) {
   // The floor stays a float: a huge or non-finite value is never converted to an integer.
   double t = _lam + pi;
   t -= std::floor(t / (2 * pi)) * (2 * pi);
-  return t - pi;
+  const double wrapped = t - pi;
+  // Far out (beyond about 1e15) the subtraction keeps only rounding errors, of any size when the
+  // compiler fuses it with the product; the exact remainder is always within [-pi, pi].
+  return std::fabs(wrapped) <= pi ? wrapped : std::remainder(_lam, 2 * pi);
 }
 
 inline void TGIS_CSProjAbstract::Fail(TGIS_Point3D& _coords, int _error) {

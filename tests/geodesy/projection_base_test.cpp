@@ -57,7 +57,7 @@ TEST(ProjectionRoutines, AdjustLongitude) {
   for (const auto& [in, out] : cases) EXPECT_NEAR(TGIS_CSProjAbstract::AdjustLongitude(in), out, 1e-12) << in;
   EXPECT_TRUE(std::isnan(TGIS_CSProjAbstract::AdjustLongitude(kNaN)));
   const double wrapped = TGIS_CSProjAbstract::AdjustLongitude(1e300);
-  EXPECT_TRUE(wrapped >= -kPi && wrapped <= kPi);
+  EXPECT_TRUE(wrapped >= -kPi && wrapped <= kPi) << wrapped;
 }
 
 TEST(ProjectionRoutines, SafeInverseTrigonometryClampsAndFlags) {

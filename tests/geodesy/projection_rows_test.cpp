@@ -102,8 +102,10 @@ TEST_P(ProjectionRows, CopyIsOfThePrototypesClassAndConvertsAlike) {
   const TGIS_CSProjAbstract* proto = GisCSProjList()->ByEPSG(GetParam().code);
   auto first = proto->CreateCopy();
   auto second = first->CreateCopy();
-  EXPECT_EQ(typeid(*first), typeid(*proto));
-  EXPECT_EQ(typeid(*second), typeid(*proto));
+  // Named first: typeid of an operator* call is evaluated, which clang warns of.
+  const auto &firstCopy = *first, &secondCopy = *second, &original = *proto;
+  EXPECT_EQ(typeid(firstCopy), typeid(original));
+  EXPECT_EQ(typeid(secondCopy), typeid(original));
   EXPECT_EQ(second->EPSG(), proto->EPSG());
   EXPECT_EQ(second->WKT(), proto->WKT());
   for (const TGIS_Point3D& p : SamplePoints(*first)) {

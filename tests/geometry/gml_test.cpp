@@ -261,7 +261,8 @@ TEST(GmlWriter, ReadsBackToTheSameCoordinates) {
     const std::string text = shape->ExportToGML();
     const auto back = Read(text);
     ASSERT_NE(back, nullptr) << text;
-    EXPECT_EQ(typeid(*back), typeid(*shape)) << text;
+    const auto &backShape = *back, &original = *shape;  // typeid of a call is evaluated
+    EXPECT_EQ(typeid(backShape), typeid(original)) << text;
     EXPECT_EQ(back->Dimension(), shape->Dimension()) << text;
     const Parts a = StoredParts(*shape), b = StoredParts(*back);
     ASSERT_EQ(a.size(), b.size()) << text;

@@ -164,7 +164,8 @@ TEST(GdalInterchange, OurGmlReadsBackToTheSameCoordinates) {
         const std::string text = geometry::ExportShapeToGML(*shape);
         const auto back = GisCreateShapeFromGML(text, nullptr, {}, false, -1, nullptr);
         ASSERT_NE(back, nullptr) << text;
-        ASSERT_EQ(typeid(*back), typeid(*shape)) << text;
+        const auto &backShape = *back, &original = *shape;  // typeid of a call is evaluated
+        ASSERT_EQ(typeid(backShape), typeid(original)) << text;
         Parts want, got;
         FlatParts(*shape, want);
         FlatParts(*back, got);

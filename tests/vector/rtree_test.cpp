@@ -116,11 +116,18 @@ TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> coord(-1000, 1000), size(0, 40);
   std::vector<TGIS_Extent> boxes;
-  for (int i = 0; i < 3000; ++i)
-    boxes.push_back(Box(coord(random), coord(random), size(random), size(random)));
+  // Drawn one at a time (the compiler picks the order of a call's arguments), last first as
+  // the boxes were first drawn, so every compiler builds the same tree.
+  for (int i = 0; i < 3000; ++i) {
+    const double h = size(random), w = size(random), y = coord(random), x = coord(random);
+    boxes.push_back(Box(x, y, w, h));
+  }
   std::vector<bool> present(boxes.size(), true);
   std::vector<TGIS_Extent> windows;
-  for (int i = 0; i < 150; ++i) windows.push_back(Box(coord(random), coord(random), 150, 90));
+  for (int i = 0; i < 150; ++i) {
+    const double y = coord(random), x = coord(random);
+    windows.push_back(Box(x, y, 150, 90));
+  }
 
   auto check = [&](TGIS_RTree& tree) {
     for (const TGIS_Extent& window : windows) {

@@ -20,8 +20,11 @@ struct Lcg {
 };
 
 TGIS_Extent RandomBox(Lcg& random) {
+  // Drawn one at a time (the compiler picks the order of a call's arguments), the height before
+  // the width as the figures below were taken, so every compiler builds the same tree.
   const double x = random.Next(1000), y = random.Next(1000);
-  return GisMakeExtent(x, y, x + random.Next(30), y + random.Next(30));
+  const double height = random.Next(30), width = random.Next(30);
+  return GisMakeExtent(x, y, x + width, y + height);
 }
 
 // FNV-1a over the uids in the order they came.
