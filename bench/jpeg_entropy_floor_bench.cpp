@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -149,6 +150,13 @@ void EntropyFloor(benchmark::State& state) {
   state.counters["coded_bytes"] = static_cast<double>(scan.data.size() - 64);
 }
 
-BENCHMARK(EntropyFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+double Minimum(const std::vector<double>& _values) {
+  return _values.empty() ? 0 : *std::min_element(_values.begin(), _values.end());
+}
+
+BENCHMARK(EntropyFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Minimum);
 
 }  // namespace
