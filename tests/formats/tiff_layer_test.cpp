@@ -370,6 +370,31 @@ TEST(TiffLayer, HostileFilesNeverCrash) {
   EXPECT_EQ(looped->PagesCount(), 1);
 }
 
+// Without a SamplesPerPixel entry the samples are counted from BitsPerSample: a count there past
+// the 65,535 samples a pixel can have is refused (2^32 - 1 made the rows' size negative and their
+// buffers 4 GB).
+TEST(TiffLayer, AnAbsurdBitsPerSampleCountIsRefused) {
+  Page page = PlainPage(16, 12, 4, 16);
+  std::erase_if(page.entries, [](const Entry& _e) { return _e.tag == 277; });
+  SetEntry(page, {259, 3, {32773}, {}, {}});  // PackBits
+  SetEntry(page, {262, 3, {1}, {}, {}});      // grey
+  const std::vector<uint8_t> good = BuildTiff({page});
+  const uint32_t first = good[4] | good[5] << 8 | good[6] << 16 | good[7] << 24;
+  const size_t entries = good[first] | good[first + 1] << 8;
+  for (const uint32_t count : {65536u, 70000u, 0xFFFFFFFFu}) {
+    std::vector<uint8_t> bytes = good;
+    bool patched = false;
+    for (size_t e = 0; e < entries; ++e) {
+      const size_t at = first + 2 + 12 * e;
+      if ((bytes[at] | bytes[at + 1] << 8) != 258) continue;
+      for (int i = 0; i < 4; ++i) bytes[at + 4 + i] = static_cast<uint8_t>(count >> (8 * i));
+      patched = true;
+    }
+    ASSERT_TRUE(patched);
+    EXPECT_TRUE(Refused("bits_count.tif", bytes)) << count;
+  }
+}
+
 TEST(TiffLayer, JpegPages) {
   // Shared tables are cut right after their first end of image.
   const std::vector<uint64_t> tables = {0xFF, 0xD8, 0xFF, 0xD9, 0x12, 0x34};

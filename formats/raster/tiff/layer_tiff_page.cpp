@@ -79,7 +79,9 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     const int64_t bitsCount = hasBits ? listTag64[static_cast<size_t>(FindTag(kTagBitsPerSample))].Count : 0;
     const int64_t samples = FindTag(kTagSamplesPerPixel) >= 0 ? TagNumber(kTagSamplesPerPixel, 1)
                                                               : std::max<int64_t>(bitsCount, 1);
-    if (samples < 1) Unsupported();
+    // Samples per pixel is a SHORT: more, as a broken BitsPerSample count can claim, would not
+    // even fit the sample count and would make the row sizes negative.
+    if (samples < 1 || samples > 65535) Unsupported();
     samplesPerPixel = static_cast<int32_t>(samples);
     const uint32_t b = hasBits ? static_cast<uint32_t>(bits[0]) : 1;
     bitsPerSample = static_cast<int32_t>(b);
