@@ -192,6 +192,20 @@ TEST(StripRowAccessTest, PredictorOnLongRowsMatchesTheRunningSums) {
   }
 }
 
+// Rows without the predictor have red and blue swapped in place, five pixels at a time: every
+// length, with the byte after the row left alone.
+TEST(StripRowAccessTest, RedAndBlueSwapOnRowsOfEveryLength) {
+  uint32_t noise = 91;
+  for (uint32_t pixels = 0; pixels < 40; ++pixels) {
+    std::vector<uint8_t> row(3 * pixels + 1);
+    for (uint8_t& b : row) b = static_cast<uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> expected = row;
+    for (uint32_t i = 0; i < pixels; ++i) std::swap(expected[3 * i], expected[3 * i + 2]);
+    TiffSwapRedBlue(row.data(), pixels);
+    EXPECT_EQ(row, expected) << pixels << " pixels";
+  }
+}
+
 TEST(StripRowAccessTest, PredictorOnSixteenBitSamplesStaysLittleEndian) {
   // Two pixels of three 16-bit samples: (1000, 2000, 65535), then differences (1, 2, 2).
   const std::vector<uint8_t> raw = {0xE8, 0x03, 0xD0, 0x07, 0xFF, 0xFF,

@@ -63,15 +63,25 @@ void TiffUndoHorizontalDifferencing(uint8_t* _row, uint32_t _rowBytes, uint16_t 
 namespace {
 
 // Sixteen bytes at a time, five whole pixels of each: one byte shuffle swaps their first and
-// third bytes and leaves the sixteenth byte where it is.
+// third bytes and leaves the sixteenth byte where it is. Each load is made before the store
+// of the sixteen bytes before it, which write its first byte back unchanged: a load that
+// overlaps a store still under way waits for it (a stall at every step, over half of a plain
+// row's time).
 __attribute__((target("ssse3"))) uint32_t SwapRedBlueSsse3(uint8_t* _row, uint32_t _pixels) {
+  if (_pixels < 6) return 0;
   const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  const auto at = [_row](uint32_t pixel) {
+    return reinterpret_cast<__m128i*>(_row + 3 * static_cast<size_t>(pixel));
+  };
   uint32_t i = 0;
-  for (; i + 6 <= _pixels; i += 5) {
-    __m128i* at = reinterpret_cast<__m128i*>(_row + 3 * static_cast<size_t>(i));
-    _mm_storeu_si128(at, _mm_shuffle_epi8(_mm_loadu_si128(at), order));
+  __m128i block = _mm_loadu_si128(at(0));
+  for (; i + 11 <= _pixels; i += 5) {
+    const __m128i next = _mm_loadu_si128(at(i + 5));
+    _mm_storeu_si128(at(i), _mm_shuffle_epi8(block, order));
+    block = next;
   }
-  return i;
+  _mm_storeu_si128(at(i), _mm_shuffle_epi8(block, order));
+  return i + 5;
 }
 
 // Five pixels at a time: shifted adds sum each channel along the sixteen bytes loaded (the
@@ -86,8 +96,15 @@ __attribute__((target("ssse3"))) uint32_t UndoDifferencingSsse3(const uint8_t* _
   const __m128i sixteenth = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
   __m128i carry = _mm_setzero_si128();
   uint32_t i = 0;
+  // Each load is made before the store of the sixteen bytes before it (the two share a byte,
+  // written back as read), so a row decoded in place does not wait at every step.
+  __m128i next = _pixels >= 6
+                     ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(_in))
+                     : _mm_setzero_si128();
   for (; i + 6 <= _pixels; i += 5) {
-    const __m128i read = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_in + 3 * size_t{i}));
+    const __m128i read = next;
+    if (i + 11 <= _pixels)
+      next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_in + 3 * size_t{i + 5}));
     __m128i v = _mm_add_epi8(read, _mm_slli_si128(read, 3));
     v = _mm_add_epi8(v, _mm_slli_si128(v, 6));
     v = _mm_add_epi8(_mm_add_epi8(v, _mm_slli_si128(v, 12)), carry);
