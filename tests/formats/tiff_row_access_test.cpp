@@ -171,8 +171,9 @@ TEST(StripRowAccessTest, PredictorSwapsRedAndBlueAndAccumulatesEachChannel) {
 }
 
 // Long rows go five pixels at a time: every length, in place or into another row, must give the
-// per-channel running sums as blue, green, red, and leave the byte after the row alone.
-TEST(StripRowAccessTest, PredictorOnLongRowsMatchesTheRunningSums) {
+// per-channel running sums as blue, green, red, and leave the byte after the row alone; rows
+// without the predictor have red and blue swapped in place, likewise.
+TEST(StripRowAccessTest, PredictorAndSwapOnLongRowsMatchThePixelByPixelResult) {
   uint32_t noise = 77;
   for (uint32_t pixels = 0; pixels < 40; ++pixels) {
     std::vector<uint8_t> in(3 * pixels + 1);
@@ -184,25 +185,16 @@ TEST(StripRowAccessTest, PredictorOnLongRowsMatchesTheRunningSums) {
         sums[c] = static_cast<uint8_t>(sums[c] + in[3 * i + c]);
         expected[3 * i + 2 - c] = sums[c];
       }
+    std::vector<uint8_t> swapped = in, swappedExpected = in;
+    for (uint32_t i = 0; i < pixels; ++i)
+      std::swap(swappedExpected[3 * i], swappedExpected[3 * i + 2]);
+    TiffSwapRedBlue(swapped.data(), pixels);
+    EXPECT_EQ(swapped, swappedExpected) << pixels << " pixels swapped";
     std::vector<uint8_t> apart(in.size(), in.back());
     TiffUndoDifferencingToBlueGreenRed(in.data(), apart.data(), pixels);
     EXPECT_EQ(apart, expected) << pixels << " pixels apart";
     TiffUndoDifferencingToBlueGreenRed(in.data(), in.data(), pixels);
     EXPECT_EQ(in, expected) << pixels << " pixels in place";
-  }
-}
-
-// Rows without the predictor have red and blue swapped in place, five pixels at a time: every
-// length, with the byte after the row left alone.
-TEST(StripRowAccessTest, RedAndBlueSwapOnRowsOfEveryLength) {
-  uint32_t noise = 91;
-  for (uint32_t pixels = 0; pixels < 40; ++pixels) {
-    std::vector<uint8_t> row(3 * pixels + 1);
-    for (uint8_t& b : row) b = static_cast<uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
-    std::vector<uint8_t> expected = row;
-    for (uint32_t i = 0; i < pixels; ++i) std::swap(expected[3 * i], expected[3 * i + 2]);
-    TiffSwapRedBlue(row.data(), pixels);
-    EXPECT_EQ(row, expected) << pixels << " pixels";
   }
 }
 
