@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
 #include "bench/jpeg_bench_picture.h"
 #include "formats/raster/jpeg/jpeg_decoder.h"
 
@@ -25,6 +26,8 @@
 #endif
 
 namespace {
+
+using bench_statistics::Minimum;
 
 using jpeg_bench_picture::kHeight;
 using jpeg_bench_picture::kWidth;
@@ -93,10 +96,6 @@ void Djpeg(benchmark::State& state, const std::string& kind, int32_t scale) {
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) return state.SkipWithError("djpeg failed");
   state.SetItemsProcessed(state.iterations() * Reduced(kWidth, scale) * Reduced(kHeight, scale));
-}
-
-double Minimum(const std::vector<double>& _values) {
-  return _values.empty() ? 0 : *std::min_element(_values.begin(), _values.end());
 }
 
 void Timed(benchmark::internal::Benchmark* _benchmark) {

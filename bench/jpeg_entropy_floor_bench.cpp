@@ -14,10 +14,13 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/bench_statistics.h"
 #include "bench/jpeg_bench_picture.h"
 #include "formats/raster/jpeg/jpeg_huffman_table.h"
 
 namespace {
+
+using bench_statistics::Minimum;
 
 // A bit buffer over de-stuffed data padded with zero bytes, in the shape T_stHuffman reads.
 struct Walker {
@@ -148,10 +151,6 @@ void EntropyFloor(benchmark::State& state) {
     if (bits.next > scan.data.data() + scan.data.size()) return state.SkipWithError("overran");
   }
   state.counters["coded_bytes"] = static_cast<double>(scan.data.size() - 64);
-}
-
-double Minimum(const std::vector<double>& _values) {
-  return _values.empty() ? 0 : *std::min_element(_values.begin(), _values.end());
 }
 
 BENCHMARK(EntropyFloor)

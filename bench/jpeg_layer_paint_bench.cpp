@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
 #include "formats/raster/raster_layers.h"
 #include "viewer/layers/layer_registry.h"
 #include "viewer/viewer.h"
@@ -112,11 +113,7 @@ void BM_DjpegQuarter(benchmark::State& _state) {
 
 }  // namespace
 
-namespace {
-double Minimum(const std::vector<double>& _values) {
-  return _values.empty() ? 0 : *std::min_element(_values.begin(), _values.end());
-}
-}  // namespace
+using bench_statistics::Minimum;
 
 // Wall time on both sides, so that djpeg's child process counts as what it takes; with
 // --benchmark_repetitions each run also reports its minimum.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
 #include "formats/raster/tiff/tiff_decoder.h"
 #include "foundation/file_stream.h"
 
@@ -22,6 +23,8 @@
 #endif
 
 namespace {
+
+using bench_statistics::Minimum;
 
 #ifdef CORVAXA_HAVE_LIBTIFF
 
@@ -175,10 +178,6 @@ int64_t DecodeLibtiff(const std::string& path) {
   }
   TIFFClose(tif);
   return sum;
-}
-
-double Minimum(const std::vector<double>& _values) {
-  return _values.empty() ? 0 : *std::min_element(_values.begin(), _values.end());
 }
 
 // Ours and libtiff's on the same file, registered next to each other so that they alternate; with

@@ -68,20 +68,18 @@ namespace {
 // overlaps a store still under way waits for it (a stall at every step, over half of a plain
 // row's time).
 __attribute__((target("ssse3"))) uint32_t SwapRedBlueSsse3(uint8_t* _row, uint32_t _pixels) {
-  if (_pixels < 6) return 0;
   const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
   const auto at = [_row](uint32_t pixel) {
     return reinterpret_cast<__m128i*>(_row + 3 * static_cast<size_t>(pixel));
   };
   uint32_t i = 0;
-  __m128i block = _mm_loadu_si128(at(0));
-  for (; i + 11 <= _pixels; i += 5) {
-    const __m128i next = _mm_loadu_si128(at(i + 5));
+  __m128i next = _pixels >= 6 ? _mm_loadu_si128(at(0)) : _mm_setzero_si128();
+  for (; i + 6 <= _pixels; i += 5) {
+    const __m128i block = next;
+    if (i + 11 <= _pixels) next = _mm_loadu_si128(at(i + 5));
     _mm_storeu_si128(at(i), _mm_shuffle_epi8(block, order));
-    block = next;
   }
-  _mm_storeu_si128(at(i), _mm_shuffle_epi8(block, order));
-  return i + 5;
+  return i;
 }
 
 // Five pixels at a time: shifted adds sum each channel along the sixteen bytes loaded (the
