@@ -17,6 +17,7 @@
 #include "foundation/tokenizer.h"
 #include "geodesy/datum.h"
 #include "geodesy/datum_transform.h"
+#include "geodesy/prime_meridian.h"
 
 namespace {
 
@@ -37,15 +38,17 @@ std::string joined(const std::vector<double>& _values) {
 
 // A geographic system without a datum number keeps its shift as a custom datum when its
 // ellipsoid has a number: translations as datum 999, a seven-value shift as datum 9999 (whose
-// rotations a reader takes as coordinate frame, so position-vector rotations change sign). The
-// text is the datum part of a clause: "999, ELLIPSOID, DX,DY,DZ".
+// rotations a reader takes as coordinate frame, so position-vector rotations change sign). A
+// system without a shift, or with one no custom datum carries, is written on its ellipsoid with
+// none: a datum number of another ellipsoid would move the projected data by hundreds of
+// metres. The text is the datum part of a clause: "999, ELLIPSOID, DX,DY,DZ".
 std::optional<std::string> customDatum(const TGIS_CSGeographicCoordinateSystem& _gcs) {
   const TGIS_CSAbstract* row =
       GisCSMapinfoEllipsoidMap()->ByEPSG(_gcs.Datum()->Ellipsoid()->EPSG());
-  const TGIS_CSTransformAbstract* shift = _gcs.Datum()->Transform();
-  if (!row || !shift) return std::nullopt;
+  if (!row) return std::nullopt;
   const std::string ellipsoid = row->WKT() + ", ";
-  switch (shift->Method()) {
+  const TGIS_CSTransformAbstract* shift = _gcs.Datum()->Transform();
+  switch (shift ? shift->Method() : 0) {
     case 9603:
       return std::to_string(kThreeShiftDatum) + ", " + ellipsoid +
              joined({shift->A(), shift->B(), shift->C()});
@@ -60,7 +63,7 @@ std::optional<std::string> customDatum(const TGIS_CSGeographicCoordinateSystem& 
                      arcSeconds(shift->E()), arcSeconds(shift->F()), shift->G() * 1000000, 0});
     }
     default:
-      return std::nullopt;
+      return std::to_string(kThreeShiftDatum) + ", " + ellipsoid + joined({0, 0, 0});
   }
 }
 
@@ -76,9 +79,13 @@ bool shifts(const TGIS_CSGeographicCoordinateSystem& _gcs) {
 // The datum part of a projected system's clause. A geographic system that no datum row holds is
 // written with its own shift: the number of another datum on its ellipsoid, or WGS 84, would
 // move the data by that datum's shift. Without a shift, the datum of its ellipsoid says as much.
+// A system counted from a meridian other than Greenwich is written as a custom datum, counted
+// from Greenwich: readers count the longitudes of a clause on such a datum number from its own
+// meridian, the engine's parameters from Greenwich.
 std::string projectedDatum(const TGIS_CSProjectedCoordinateSystem& _pcs, int _datum) {
   const TGIS_CSGeographicCoordinateSystem& gcs = *_pcs.Geocs();
-  if (!GisCSMapinfoDatumsMap()->ByEPSG(gcs.EPSG()) && shifts(gcs))
+  const bool listed = GisCSMapinfoDatumsMap()->ByEPSG(gcs.EPSG()) != nullptr;
+  if ((!listed && shifts(gcs)) || _datum <= 0 || gcs.PrimeMeridian()->Longitude() != 0)
     if (auto custom = customDatum(gcs)) return *custom;
   return std::to_string(_datum > 0 ? _datum : kWgs84Datum);
 }

@@ -35,19 +35,21 @@ constexpr std::array<CodeRow, 33> kProjectionRows{{
     {"32", 9819},   {"33", 1028},   {"34", 9807},
 }};
 
+// MapInfo's yard, chain and link are the international ones: Clarke's are 9 ppm shorter, a metre
+// at a false origin of a hundred kilometres.
 constexpr std::array<CodeRow, 13> kUnitNameRows{{
     {"km", 9036},
     {"in", 904003},
     {"ft", 9002},
-    {"yd", 9037},
+    {"yd", 9096},
     {"mm", 904001},
     {"cm", 904002},
     {"m", 9001},
     {"survey foot", 9003},
     {"survey ft", 9003},
     {"nmi", 9030},
-    {"li", 9039},
-    {"ch", 9038},
+    {"li", 9098},
+    {"ch", 9097},
     {"mi", 9093},
 }};
 
@@ -55,14 +57,14 @@ constexpr std::array<CodeRow, 13> kUnitNumberRows{{
     {"1", 9036},
     {"2", 904003},
     {"3", 9002},
-    {"4", 9037},
+    {"4", 9096},
     {"5", 904001},
     {"6", 904002},
     {"7", 9001},
     {"8", 9003},
     {"9", 9030},
-    {"30", 9039},
-    {"31", 9038},
+    {"30", 9098},
+    {"31", 9097},
     {"13", 9102},
     {"0", 9093},
 }};

@@ -35,6 +35,9 @@ constexpr int kLambertOneParallel = 9801;
 constexpr int kMapInfoLambertTwoParallels = 3;
 constexpr int kHotineAzimuthCenter = 810132;
 constexpr int kMapInfoSwissObliqueMercator = 25;
+constexpr int kMapInfoMetre = 7;
+constexpr int kLink = 9098;
+constexpr int kChain = 9097;
 
 int numberOf(const TGIS_CSAbstract* _row) { return _row ? std::stoi(_row->WKT()) : 0; }
 
@@ -67,6 +70,10 @@ int projectedDatumNumber(const TGIS_CSGeographicCoordinateSystem& _geocs) {
   if (!datum) return 0;
   return numberOf(GisCSMapinfoDatumsMap()->ByEPSG(geocsOnDatum(*datum)->EPSG()));
 }
+
+// Readers of a clause take its link and chain as the international or the US survey ones, 4 ppm
+// apart (half a metre at a false origin of a hundred kilometres).
+bool isReadAsAnotherLength(int _unit) { return _unit == kLink || _unit == kChain; }
 
 // The two parallels of true scale of a one-parallel Lambert conic whose scale at its origin
 // parallel `_phi0` is `_k0` (radians, squared eccentricity `_es`): the two-parallel cone through
@@ -316,28 +323,30 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     TGIS_CSProjAbstract& proj = *pcs->Projection();
     const TGIS_CSEllipsoid* ellipsoid = geocs.Datum()->Ellipsoid();
     _result.ProjectionType = numberOf(GisCSMapinfoProjectionsMap()->ByEPSG(proj.EPSG()));
-    // Unit number 0 is the mile: a unit without a number must not read as one.
+    // A unit without a MapInfo number is written as metres, the parameters converted: the
+    // nearest MapInfo unit would move the data by the difference.
     const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByEPSG(pcs->Units()->EPSG());
-    _result.Unit = unitRow ? numberOf(unitRow) : -1;
+    if (unitRow && isReadAsAnotherLength(pcs->Units()->EPSG())) unitRow = nullptr;
+    const double unit = unitRow ? pcs->Units()->Factor() : 1;
+    _result.Unit = unitRow ? numberOf(unitRow) : kMapInfoMetre;
     _result.Datum = projectedDatumNumber(geocs);
     if (const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByEPSG(ellipsoid->EPSG()))
       _result.Ellipsoid = numberOf(row);
     fillDatumValues(*geocs.Datum(), _result.DatumValues);
     if (_result.ProjectionType != 0) {
-      _result.Params = projectedParams(proj, pcs->Units()->Factor(), ellipsoid->EcntrMajor(),
-                                       _result.ProjectionType);
+      _result.Params =
+          projectedParams(proj, unit, ellipsoid->EcntrMajor(), _result.ProjectionType);
     } else if (proj.EPSG() == kHotineAzimuthCenter && isSwissForm(proj)) {
       // A central line running east at true scale is the Swiss oblique Mercator, which has a
       // type of its own.
       _result.ProjectionType = kMapInfoSwissObliqueMercator;
-      _result.Params = projectedParams(proj, pcs->Units()->Factor(), ellipsoid->EcntrMajor(),
-                                       _result.ProjectionType);
+      _result.Params =
+          projectedParams(proj, unit, ellipsoid->EcntrMajor(), _result.ProjectionType);
     } else if (double sp1, sp2; proj.EPSG() == kLambertOneParallel &&
                                 lambertParallelsOfTrueScale(proj.LatitudeOfOrigin(),
                                                             proj.ScaleFactor(),
                                                             ellipsoid->EcntrMajor(), sp1, sp2)) {
       // The tables give the one-parallel conic no type; its two-parallel twin has one.
-      const double unit = pcs->Units()->Factor();
       _result.ProjectionType = kMapInfoLambertTwoParallels;
       _result.Params = {proj.CentralMeridian() * kDegreesPerRadian,
                         proj.LatitudeOfOrigin() * kDegreesPerRadian,

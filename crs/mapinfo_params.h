@@ -16,7 +16,8 @@ struct TGIS_MapInfoParams {
   int ProjectionType = 0;
   // 0 when the datum table holds none of the system's geographic system.
   int Datum = 0;
-  // -1 when the unit-number table holds none (0 is the mile).
+  // The metre (7) for a projected system whose unit the unit-number table holds none of, its
+  // false easting and northing then given in metres (0 is the mile).
   int Unit = 0;
   // -1 when the ellipsoid table holds none (0 is a real MapInfo ellipsoid number).
   int Ellipsoid = -1;

@@ -73,10 +73,20 @@ TEST(MapinfoClause, UnitsOfProjectedSystems) {
       pcs->Prepare(-1, "Test_TM_Survey_Feet", 4326, 9003, 9807, Tm(500000 * 0.3048006096012192));
   EXPECT_EQ(GisCSToMapInfoCoordSys(*feet),
             " CoordSys Earth Projection 8, 104, \"survey ft\", 3,0,0.9996,500000,0");
-  // A unit without a MapInfo number is no mile, and a projection without a type is no clause.
+  // A unit without a MapInfo number is no mile: the clause is in metres, its false easting
+  // converted. Nor are Clarke's link or the link, which readers take as another length.
   TGIS_CSCoordinateSystem* clarkeFeet =
-      pcs->Prepare(-1, "Test_TM_Clarke_Feet", 4326, 9005, 9807, Tm(0));
-  EXPECT_EQ(GisCSToMapInfoCoordSys(*clarkeFeet), " CoordSys NonEarth Units \"m\"");
+      pcs->Prepare(-1, "Test_TM_Clarke_Feet", 4326, 9005, 9807, Tm(1000 * 0.3047972654));
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*clarkeFeet),
+            " CoordSys Earth Projection 8, 104, \"m\", 3,0,0.9996,304.7972654,0");
+  for (int link : {9039, 9098}) {
+    TGIS_CSCoordinateSystem* links = pcs->Prepare(-1, "Test_TM_Links_" + std::to_string(link),
+                                                  4326, link, 9807, Tm(200));
+    EXPECT_EQ(GisCSToMapInfoCoordSys(*links),
+              " CoordSys Earth Projection 8, 104, \"m\", 3,0,0.9996,200,0")
+        << link;
+  }
+  // A projection without a type is no clause.
   TGIS_CSCoordinateSystem* southTm =
       pcs->Prepare(-1, "Test_TM_South", 4326, 9001, 9808,
                    TGIS_CSProjectedCoordinateSystemList::DefaultParams(9808));
@@ -319,12 +329,21 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
        "38.4333333333333,6561666.667,1640416.667"},
       // One-parallel Lambert with a scale below 1: the two parallels of true scale (GDAL's
       // numbers), and with scale 1 the origin parallel twice.
+      // Madrid 1870 counts from Madrid: a custom datum on its ellipsoid (Struve, 47), whose
+      // longitudes count from Greenwich as the engine's do.
       {2062,
-       " CoordSys Earth Projection 3, 104, \"m\", -3.6879388888888,40,37.1779838189295,"
-       "42.7830326356105,600000,600000"},
+       " CoordSys Earth Projection 3, 999, 47, 0,0,0, \"m\", -3.6879388888888,40,"
+       "37.1779838189295,42.7830326356105,600000,600000"},
+      // Maracaibo has neither a datum row nor a shift: its ellipsoid (International, 4) without
+      // one, where WGS 84 would move it by 200 m.
       {2101,
-       " CoordSys Earth Projection 3, 104, \"m\", -71.6056177777778,10.1666666666667,"
+       " CoordSys Earth Projection 3, 999, 4, 0,0,0, \"m\", -71.6056177777778,10.1666666666667,"
        "10.1666666666667,10.1666666666667,0,-52684.972"},
+      // NTF counts from Paris: datum 1002 would have readers count the central meridian from
+      // Paris too, 2.3 degrees east of where it is.
+      {27571,
+       " CoordSys Earth Projection 3, 999, 30, -168,-60,320, \"m\", 2.33722917,49.5,"
+       "48.5985265333386,50.3959079908815,600000,1200000"},
       // Hotine centred at its origin with a central line due east: the Swiss type.
       {21781,
        " CoordSys Earth Projection 25, 1003, \"m\", 7.43958333333333,46.9524055555556,600000,"
@@ -388,7 +407,10 @@ TEST(MapinfoClause, RoundTripOverTheRegistries) {
     if (clause.find("NonEarth") != std::string::npos) continue;
     auto* back = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(clause));
     ASSERT_NE(back, nullptr) << clause;
-    EXPECT_EQ(back->Units()->EPSG(), pcs->Units()->EPSG()) << pcs->EPSG();
+    // A unit that no clause names exactly comes back as the metre.
+    if (clause.find("\"m\"") == std::string::npos) {
+      EXPECT_EQ(back->Units()->EPSG(), pcs->Units()->EPSG()) << pcs->EPSG();
+    }
     // A custom datum may read back as a registered geographic system with the same shift and a
     // datum number; where it lands is checked by the placement test.
     if (clause.find(", 999, ") != std::string::npos ||
@@ -406,7 +428,8 @@ TEST(MapinfoClause, RoundTripOverTheRegistries) {
 
 // Krovak's origin is the centre of its oblique cone and its standard parallel the pseudo one:
 // the clause carries those (the parameters GDAL writes) and reads back into the same fields.
-// Datum 146 is S-JTSK on Ferro, whose clause longitudes still count from Greenwich.
+// S-JTSK on Ferro (datum 146 to a reader, which counts clause longitudes from Ferro) is written
+// as a custom datum counted from Greenwich.
 TEST(MapinfoClause, KrovakCentreAndPseudoStandardParallel) {
   // 5513's S-JTSK has no datum row: its shift goes as a custom datum on Bessel (10).
   ExpectSameClause(ClauseOf(5513),
@@ -415,8 +438,8 @@ TEST(MapinfoClause, KrovakCentreAndPseudoStandardParallel) {
                    "24.8333333333333,49.5,78.5,30.2881397527778,0,0",
                    5513);
   ExpectSameClause(ClauseOf(2065),
-                   " CoordSys Earth Projection 32, 146, \"m\", "
-                   "24.8333333333333,49.5,78.5,30.2881397222222,0,0",
+                   " CoordSys Earth Projection 32, 9999, 10, 570.8,85.7,462.8,-4.998,-1.587,"
+                   "-5.261,3.56,0, \"m\", 24.8333333333333,49.5,78.5,30.2881397222222,0,0",
                    2065);
   auto* back = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(
       " CoordSys Earth Projection 32, 146, \"m\", 17,48,78,30,1000,2000"));
@@ -431,5 +454,6 @@ TEST(MapinfoClause, KrovakCentreAndPseudoStandardParallel) {
   EXPECT_NEAR(proj->FalseEasting(), 1000, 1e-9);
   EXPECT_NEAR(proj->FalseNorthing(), 2000, 1e-9);
   EXPECT_EQ(GisCSToMapInfoCoordSys(*back),
-            " CoordSys Earth Projection 32, 146, \"m\", 17,48,78,30,1000,2000");
+            " CoordSys Earth Projection 32, 9999, 10, 570.8,85.7,462.8,-4.998,-1.587,-5.261,3.56,"
+            "0, \"m\", 17,48,78,30,1000,2000");
 }

@@ -20,6 +20,8 @@
 #include "crs/mapinfo_maps.h"
 #include "crs/projected_coordinate_system.h"
 #include "crs/projected_coordinate_system_list.h"
+#include "geodesy/datum.h"
+#include "geodesy/datum_transform.h"
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
@@ -29,16 +31,22 @@ namespace {
 
 constexpr double kEarthRadius = 6378137;
 
-// Metres from the system's coordinates of the point `_wgs` to those of `_back` for it.
+// Metres of a system's coordinate unit; the radius for degrees, near enough for a distance.
+double MetresPerUnit(TGIS_CSCoordinateSystem& _cs) {
+  auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(&_cs);
+  return pcs ? pcs->Units()->Factor() : kEarthRadius;
+}
+
+// Metres from the system's coordinates of the point `_wgs` to those of `_back` for it. A clause
+// may give the coordinates in metres where the system has another unit.
 double Distance(TGIS_CSCoordinateSystem& _cs, TGIS_CSCoordinateSystem& _back,
                 const TGIS_Point& _wgs) {
   const TGIS_Point a = _cs.FromWGS(_wgs);
   const TGIS_Point b = _back.FromWGS(_wgs);
   if (_cs.Error() != 0 || _back.Error() != 0) return HUGE_VAL;
-  const double scale = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(&_cs)
-                           ? dynamic_cast<TGIS_CSProjectedCoordinateSystem&>(_cs).Units()->Factor()
-                           : kEarthRadius;
-  return std::hypot(a.X - b.X, a.Y - b.Y) * scale;
+  const double ka = MetresPerUnit(_cs);
+  const double kb = MetresPerUnit(_back);
+  return std::hypot(a.X * ka - b.X * kb, a.Y * ka - b.Y * kb);
 }
 
 // What a clause cannot say, and so the systems whose clause places data elsewhere.
@@ -65,9 +73,12 @@ Limit LimitOf(TGIS_CSCoordinateSystem& _cs, const std::string& _clause) {
         (proj->FalseEasting() != 0 || proj->FalseNorthing() != 0))
       return kFalseOrigin;
   }
+  const TGIS_CSTransformAbstract* shift = gcs->Datum()->Transform();
+  const int method = shift ? shift->Method() : 0;
+  const bool carried = method == 9603 || method == 9606 || method == 9607;
   const bool custom =
       _clause.find(", 999, ") != std::string::npos || _clause.find(", 9999, ") != std::string::npos;
-  if (!custom && !GisCSMapinfoDatumsMap()->ByEPSG(gcs->EPSG())) return kShift;
+  if ((!custom || !carried) && !GisCSMapinfoDatumsMap()->ByEPSG(gcs->EPSG())) return kShift;
   return kNone;
 }
 
