@@ -168,22 +168,34 @@ TEST(GeographicRegistry, PrepareFindsOrCreates) {
   EXPECT_EQ(r.ByWKT("No_Such_Name"), nullptr);  // no alias was added for the name
 }
 
-TEST(GeographicRegistry, PrepareRegistersCustomSystems) {
+namespace {
+
+// What Prepare does with definitions the tables do not hold, in a fresh process: another test
+// of this executable may have registered the same definition or name before.
+void describeCustomSystems() {
   TGIS_CSGeographicCoordinateSystemList& r = Registry();
   const int before = r.Count();
   // Greenwich in grads on WGS 84 is nothing the tables hold.
   TGIS_CSGeographicCoordinateSystem* a = r.Prepare(0, "", 6326, 8901, 9105);
   TGIS_CSGeographicCoordinateSystem* b = r.Prepare(0, "", 6230, 8901, 9105);
-  EXPECT_GT(a->EPSG(), 7000000);
-  EXPECT_GT(b->EPSG(), a->EPSG());
-  EXPECT_EQ(a->WKT(), "Custom_GCS");
-  EXPECT_EQ(b->WKT(), "Custom_GCS");
-  EXPECT_EQ(r.ByWKT("Custom_GCS"), a);
-  EXPECT_EQ(r.Count(), before + 2);
+  const int added = r.Count() - before;
   // Asked again, the definition is found, not registered twice.
-  EXPECT_EQ(r.Prepare(0, "", 6230, 8901, 9105), b);
-  EXPECT_EQ(r.Prepare(-1, "Another_Name", 6326, 8901, 9105), a);
-  EXPECT_EQ(r.Count(), before + 2);
+  const bool foundAgain = r.Prepare(0, "", 6230, 8901, 9105) == b &&
+                          r.Prepare(-1, "Another_Name", 6326, 8901, 9105) == a;
+  std::fprintf(stderr, "custom %d, in order %d, names %s %s, by name %d, added %d then %d, %s\n",
+               a->EPSG() > 7000000, b->EPSG() > a->EPSG(), a->WKT().c_str(), b->WKT().c_str(),
+               r.ByWKT("Custom_GCS") == a, added, r.Count() - before,
+               foundAgain ? "found again" : "registered again");
+  std::exit(0);
+}
+
+}  // namespace
+
+TEST(GeographicRegistry, PrepareRegistersCustomSystems) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(describeCustomSystems(), testing::ExitedWithCode(0),
+              "custom 1, in order 1, names Custom_GCS Custom_GCS, by name 1, added 2 then 2, "
+              "found again\n");
 }
 
 TEST(GeographicRegistry, FixReplacesInPlace) {
