@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "formats/vector/shp/corrupt_file_error.h"
 #include "foundation/exception.h"
@@ -33,8 +34,9 @@ void TGIS_FileSHP::CursorClose(int _cursor) {
 
 void TGIS_FileSHP::ReadHeader(int _cursor) {
   state(_cursor);
-  // A new pass reads the file afresh.
+  // A new pass reads the file afresh, as it is now.
   dropAhead();
+  passIdentity.reset();
   ReadHeader();
 }
 
@@ -82,10 +84,13 @@ bool TGIS_FileSHP::ReadAheadRecord(std::int64_t _offset, int _cursor,
   CursorState& s = state(_cursor);
   const bool inOrder = _offset == nextRecord;
   nextRecord = -1;
-  // A jump is read from the stream, which reads no more than it needs.
+  // A jump is read from the stream, which reads no more than it needs: what it read may be newer
+  // than the block.
+  if (!inOrder) aheadCurrent = false;
   if (!inOrder || _offset < kHeaderSize || _offset > Size() - kRecordHeaderSize) return false;
   if (!aheadHolds(_offset, kRecordHeaderSize)) fillAhead(_offset);
   if (!aheadHolds(_offset, kRecordHeaderSize)) return false;
+  if (!aheadCurrent) checkUnchanged();
   const std::uint8_t* header = ahead.data() + (_offset - aheadStart);
   const std::int32_t length = shp::LoadInt32BE(header + 4);
   const std::int64_t n = length < 0 ? 0 : 2 * std::int64_t{length} - 4;
@@ -112,15 +117,28 @@ bool TGIS_FileSHP::ReadAheadRecord(std::int64_t _offset, int _cursor,
 
 std::int32_t TGIS_FileSHP::Write(const void* _buffer, std::int32_t _count) {
   dropAhead();
+  passIdentity.reset();
   return TGIS_FileSHPInternal::Write(_buffer, _count);
 }
 
 void TGIS_FileSHP::fillAhead(std::int64_t _offset) {
+  checkUnchanged();
   aheadStart = _offset;
   aheadSize = 0;
   if (ahead.empty()) ahead.resize(kReadAheadSize);
   SetPosition(_offset);
   aheadSize = std::max(Read(ahead.data(), kReadAheadSize), 0);
+}
+
+void TGIS_FileSHP::checkUnchanged() {
+  // One look at the file per block (or per return to a block after a jump), not per record: a
+  // pass then reads the bytes of one state of the file, or learns that there were two.
+  const std::optional<TGIS_FileIdentity> now = GisFileIdentity(filePath());
+  if (passIdentity && now != passIdentity)
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), filePath(), 0,
+                         std::runtime_error("changed by another program while it was read"));
+  passIdentity = now;
+  aheadCurrent = true;
 }
 
 void TGIS_FileSHP::dropAhead() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "formats/vector/shp/shp_file_internal.h"
+#include "foundation/file_identity.h"
 
 class TGIS_Shape;
 
@@ -62,9 +64,13 @@ class TGIS_FileSHP : public TGIS_FileSHPInternal {
   // follows the record read last and lies in a sound read-ahead block: a pass over the records
   // in file order reads the file in large blocks. False, with nothing read, otherwise; those
   // three then read it (and raise what is wrong with it). The stream's position is left as is.
+  // A file that another program changed (its size, time or inode) since the pass began raises
+  // "0031 Error during reading file" naming it, when the next block is read or when a block
+  // read before a jump serves again: its bytes and the file's no longer agree.
   bool ReadAheadRecord(std::int64_t _offset, int _cursor, std::span<const std::uint8_t>& _content);
 
-  // Drops the read-ahead block first: the bytes written may lie in it.
+  // Drops the read-ahead block first: the bytes written may lie in it, and the file's identity
+  // changes by them.
   std::int32_t Write(const void* _buffer, std::int32_t _count) override;
 
   // Writes a record header at the current position: number and content length (big-endian),
@@ -93,6 +99,8 @@ class TGIS_FileSHP : public TGIS_FileSHPInternal {
   }
   void fillAhead(std::int64_t _offset);
   void dropAhead();
+  // Raises the read error when the file is no longer the one the pass read from.
+  void checkUnchanged();
 
   CursorState& state(int _cursor);
   const CursorState& state(int _cursor) const;
@@ -104,4 +112,8 @@ class TGIS_FileSHP : public TGIS_FileSHPInternal {
   std::int64_t aheadSize = 0;
   // Where the record after the one read last starts; -1 when unknown.
   std::int64_t nextRecord = -1;
+  // The file as the pass found it when it read its first block; nothing before.
+  std::optional<TGIS_FileIdentity> passIdentity;
+  // Whether the block was read, or the file looked at, since the last record read past it.
+  bool aheadCurrent = false;
 };
