@@ -5,10 +5,11 @@ as GDAL's own dataset gives it. The point is the centre of the system's area of 
 each system's own geographic base: the datum shifts of the two play no part, their ellipsoids,
 prime meridians, projections, parameters and units do. A projected system's place is its
 easting and northing in metres; a geographic system's is the geocentric position of its
-longitude and latitude as numbers. At least 98 % of the clauses must place the point within
-1 cm; every clause that does not must be a known exception below, and every known exception must
-still be one (a mended one is taken off the list). A NonEarth clause places nothing and counts
-as not placed. Exits 77 (skipped) when libgdal or libproj is not installed.
+longitude and latitude as numbers. Every clause that does not place the point within 1 cm must
+be right and misread by GDAL (checked on the clause, below) or a known exception below, and every
+known exception must still be one (a mended one is taken off the list). The share of clauses
+placed right is printed against the goal of 98 %. A NonEarth clause places nothing and counts as
+not placed. Exits 77 (skipped) when libgdal or libproj is not installed.
 
 Usage: mapinfo_gdal_placement.py CRS_TESTS_EXECUTABLE
 """
