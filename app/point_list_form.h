@@ -14,6 +14,7 @@
 #include "app/target_point.h"
 
 class ExitLineEdit;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -54,6 +55,7 @@ class TPtListFrm : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Plot();
