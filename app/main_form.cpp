@@ -226,6 +226,9 @@ void TCorvaxa::Timer1Timer() {
 void TCorvaxa::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FormResize();
+  // Without a window manager nothing holds the window to its smallest size: it goes back to it.
+  if (width() < minimumWidth() || height() < minimumHeight())
+    QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
 }
 
 void TCorvaxa::FormResize() {

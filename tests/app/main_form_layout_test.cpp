@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/chart_area.h"
 #include "app/controls/legend_control.h"
@@ -99,6 +100,13 @@ TEST(MainFormLayout, TheSmallestWindowKeepsEveryControlReadable) {
   form->resize(640, 200);
   QApplication::processEvents();
   EXPECT_GE(form->width(), 816);
+  // Made smaller from outside (a desktop without a window manager keeps no minimum): the window
+  // goes back to its smallest size.
+  form->windowHandle()->resize(640, 200);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(form->width(), form->minimumWidth());
+  EXPECT_GE(form->height(), form->minimumHeight());
   const QWidget* calculator = form->findChild<QFrame*>("Panel2");
   std::vector<const QWidget*> controls;
   for (const QWidget* child : calculator->findChildren<QWidget*>())
