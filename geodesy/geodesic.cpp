@@ -67,8 +67,7 @@ double GeodesicAzimuth(const TGIS_CSEllipsoid& _ellipsoid, const TGIS_Point& _fr
                                   (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
     if (std::fabs(lambda - previous) < 1e-12) break;
   }
-  // Without convergence (nearly antipodal points) the last lambda still names a geodesic close
-  // to one of the shortest.
+  // Without convergence (nearly antipodal points) the last lambda gives a rough azimuth only.
   sinLambda = std::sin(lambda);
   cosLambda = std::cos(lambda);
   return Wrapped(std::atan2(cosU2 * sinLambda, cosU1 * sinU2 - sinU1 * cosU2 * cosLambda));

@@ -9,8 +9,8 @@
 class TGIS_CSEllipsoid;
 
 // The initial azimuth of the geodesic from `_from` to `_to`, in [0, 2*pi); 0 for one point.
-// Nearly antipodal points, where the geodesic is not unique, give one of their geodesics'
-// azimuths.
+// Nearly antipodal points (within about half a degree of each other's antipode), where the
+// series does not settle, give only a rough azimuth, still within range.
 double GeodesicAzimuth(const TGIS_CSEllipsoid& _ellipsoid, const TGIS_Point& _from,
                        const TGIS_Point& _to);
 
