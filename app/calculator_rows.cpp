@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "app/degree_notation.h"
 #include "crs/coordinate_system.h"
@@ -61,8 +62,74 @@ std::string ReadAngleField(const std::string& text, int modulus, double& value) 
   return "is not an angle";
 }
 
+// The length of the blank at `at`: a space, a tab, or the no-break or narrow no-break space
+// that thousands separators are written with; 0 for any other character.
+std::size_t BlankAt(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) return 1;
+  if (rest.starts_with("\xC2\xA0")) return 2;
+  if (rest.starts_with("\xE2\x80\xAF")) return 3;
+  return 0;
+}
+
+bool IsDigitAt(std::string_view text, std::size_t at) {
+  return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+bool IsNumberCharAt(std::string_view text, std::size_t at) {
+  return IsDigitAt(text, at) || (at < text.size() && (text[at] == '.' || text[at] == ','));
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+  while (const std::size_t blank = BlankAt(text, at)) at += blank;
+  return at;
+}
+
+// A blank between digits is a thousands separator when it parts groups of three digits ("500 000"
+// and "6 524 123,45" read as 500000 and 6524123.45): the text without them; nothing when the text
+// is not such a number.
+std::optional<std::string> WithoutThousandsSeparators(std::string_view text) {
+  std::size_t at = SkipBlanks(text, 0);
+  std::string joined;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) joined += text[at++];
+  std::size_t lead = 0;
+  while (IsDigitAt(text, at)) joined += text[at++], ++lead;
+  if (lead == 0 || lead > 3) return std::nullopt;
+  int groups = 0;
+  for (std::size_t blank = BlankAt(text, at); blank != 0; blank = BlankAt(text, at)) {
+    const std::size_t group = at + blank;
+    if (!IsDigitAt(text, group) || !IsDigitAt(text, group + 1) || !IsDigitAt(text, group + 2) ||
+        IsDigitAt(text, group + 3))
+      break;
+    joined += text.substr(group, 3);
+    at = group + 3;
+    ++groups;
+  }
+  if (groups == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+    joined += text[at++];
+    while (IsDigitAt(text, at)) joined += text[at++];
+  }
+  if (SkipBlanks(text, at) != text.size()) return std::nullopt;
+  return joined;
+}
+
+// Any other blank that the number goes on after ("500 00", "12.5 3") would cut it short: such a
+// text is refused rather than read as another number.
+bool NumberGoesOnAfterABlank(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!IsNumberCharAt(text, at) || BlankAt(text, at + 1) == 0) continue;
+    std::size_t next = SkipBlanks(text, at + 1);
+    if (next < text.size() && (text[next] == '+' || text[next] == '-')) ++next;
+    if (IsNumberCharAt(text, next)) return true;
+  }
+  return false;
+}
+
 std::string ReadNumberField(const std::string& text, double& value) {
-  const std::optional<double> number = ReadNumber(text);
+  const std::optional<std::string> joined = WithoutThousandsSeparators(text);
+  if (!joined && NumberGoesOnAfterABlank(text)) return "holds a blank within the number";
+  const std::optional<double> number = ReadNumber(joined ? *joined : text);
   if (!number) return "is not a number within range";
   value = *number;
   return {};

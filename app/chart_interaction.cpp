@@ -6,6 +6,7 @@
 namespace {
 
 constexpr double kWheelStep = 1.1;
+constexpr int kCircleSegments = 360;
 
 }  // namespace
 
@@ -30,7 +31,10 @@ MeasureFigure MeasureFigureFor(const TGIS_Viewer& viewer, const TGIS_Point& star
   MeasureFigure figure;
   figure.Start = start;
   figure.LineEnd = MeasuringLineEnd(start, end, distance, bearing, viewer.VisibleExtent());
-  figure.Label = MeasuringLabel(MeasuredDistance(viewer.CS(), start, end), bearing, unitIndex);
-  figure.Radius = distance;
+  const double metres = MeasuredDistance(viewer.CS(), start, end);
+  bool isTrue = false;
+  const double shown = MeasuredBearing(viewer.CS(), start, end, isTrue);
+  figure.Label = MeasuringLabel(metres, shown, unitIndex, isTrue);
+  figure.Circle = RangeCircle(viewer.CS(), start, metres, kCircleSegments);
   return figure;
 }

@@ -4,6 +4,7 @@
 // cursor by the wheel, and the figure of the measuring tool (line, label, circle).
 
 #include <string>
+#include <vector>
 
 #include "foundation/point.h"
 #include "platform/gdi/screen_geometry.h"
@@ -28,12 +29,13 @@ void WheelZoom(TGIS_Viewer& viewer, const TPoint& client, int wheelDelta);
 
 // The measuring figure from `start` to `end` (map points): the line as drawn (a short one is
 // stretched to a fifth of the view along its bearing so the label has room), its label in the
-// distance unit `unitIndex` (empty before a unit is chosen), and the circle's radius in map units.
+// distance unit `unitIndex` (empty before a unit is chosen), and the range circle: the points at
+// the measured ground distance around the start, as map points.
 struct MeasureFigure {
   TGIS_Point Start;
   TGIS_Point LineEnd;
   std::string Label;
-  double Radius = 0;
+  std::vector<TGIS_Point> Circle;
 };
 
 MeasureFigure MeasureFigureFor(const TGIS_Viewer& viewer, const TGIS_Point& start,

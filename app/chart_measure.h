@@ -16,26 +16,41 @@ class TGIS_CSCoordinateSystem;
 void CalcDistBearing(double x1, double y1, double x2, double y2, double& Distance, double& Bearing);
 
 // A distance unit of the " Distances " group: what a metre distance is divided by, the decimals
-// shown and the text that follows the number.
+// shown, the text that follows the number, and the unit the scale bar is written in.
 struct DistanceUnit {
   double Divisor;
   int Digits;
   const char* Text;
+  int ScaleUnitsEPSG;
 };
 
 // The unit of group index `index` (0 metres, 1 kilometres, 2 statute miles, 3 nautical miles of
 // 1,852 m); nullptr for any other index (no unit chosen yet).
 const DistanceUnit* DistanceUnitOf(int index);
 
-// The distance between two points of the chart in metres as the label shows it: on the ellipsoid
-// when the chart's system is geographic (its map units are degrees), else the planar distance in
-// map units.
+// The distance between two points of the chart in metres as the label shows it: the ground
+// distance on the ellipsoid of the chart system's datum whenever the system has one (a plane
+// distance is the ground's only where the projection's scale is 1, and on a Mercator chart at
+// 50 degrees it is half as long again); the planar distance in map units for a system without
+// an ellipsoid or a point that does not convert.
 double MeasuredDistance(TGIS_CSCoordinateSystem* chartCS, const TGIS_Point& from,
                         const TGIS_Point& to);
 
-// "Dist : " + distance in the unit + the unit's text + bearing in degrees + " G"; empty when
-// `unitIndex` names no unit.
-std::string MeasuringLabel(double distance, double bearing, int unitIndex);
+// The bearing the label shows, radians clockwise in [0, 2*pi): on a geographic chart, which has
+// no grid, the true bearing (the geodesic's initial azimuth); on any other the grid bearing.
+// `isTrue` tells which.
+double MeasuredBearing(TGIS_CSCoordinateSystem* chartCS, const TGIS_Point& from,
+                       const TGIS_Point& to, bool& isTrue);
+
+// The circle of ground radius `metres` around `centre` (map points), as `segments` + 1 map points
+// (the last closes it): the points at that distance along the geodesics of every direction when
+// the chart system has an ellipsoid, else a plane circle of that radius in map units.
+std::vector<TGIS_Point> RangeCircle(TGIS_CSCoordinateSystem* chartCS, const TGIS_Point& centre,
+                                    double metres, int segments);
+
+// "Dist : " + distance in the unit + the unit's text + bearing in degrees + " G" for a grid
+// bearing (" T" for a true one); empty when `unitIndex` names no unit.
+std::string MeasuringLabel(double distance, double bearing, int unitIndex, bool isTrue = false);
 
 // Where the measuring line from `start` ends: the mouse's point `end`, or, when the distance `d`
 // (map units) is under a fifth of the visible width or height, a point a fifth of the visible

@@ -78,6 +78,8 @@ void CoordinateSystemPicker::SelectPage(Page page) { FPages->setCurrentIndex(int
 bool CoordinateSystemPicker::Execute(TGIS_CSCoordinateSystem* current) {
   FillLists();
   FPicked = nullptr;
+  // Each opening is a choice of its own: a filter typed for the other row's system is gone.
+  SetFilter(QString());
   if (current != nullptr && current->EPSG() > 0) {
     SelectPage(IsProjectedSystem(current) ? Page::Projected : Page::Geographic);
     SelectEPSG(current->EPSG());
@@ -120,8 +122,27 @@ int CoordinateSystemPicker::VisibleCount(Page page) const {
   return visible;
 }
 
+int CoordinateSystemPicker::OnlyVisibleEPSG() const {
+  const int shown = FPages->currentIndex();
+  for (const int page : {shown, 1 - shown}) {
+    const QListWidget* list = FLists[page];
+    const QListWidgetItem* only = nullptr;
+    int visible = 0;
+    for (int i = 0; i < list->count() && visible < 2; ++i)
+      if (!list->item(i)->isHidden()) {
+        only = list->item(i);
+        ++visible;
+      }
+    if (visible == 1) return only->data(kCodeRole).toInt();
+    if (visible > 1) return 0;
+  }
+  return 0;
+}
+
 void CoordinateSystemPicker::Pick() {
-  const int code = SelectedEPSG();
+  // The selected row; with none, the one row the filter left.
+  int code = SelectedEPSG();
+  if (code == 0) code = OnlyVisibleEPSG();
   if (code == 0) return;  // nothing chosen: the dialog stays open
   FPicked = TGIS_CSFactory::ByEPSG(code);
   accept();

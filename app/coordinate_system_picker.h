@@ -35,6 +35,9 @@ class CoordinateSystemPicker : public QDialog {
  private:
   void FillLists();
   void Pick();
+  // The code of the one row the filter leaves on the shown page, or, when that page shows none,
+  // on the other; 0 when no single row remains.
+  int OnlyVisibleEPSG() const;
 
   QTabWidget* FPages;
   QListWidget* FLists[2];

@@ -5,12 +5,14 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 
 #include "app/controls/legend_control.h"
 #include "app/form_controls.h"
 #include "app/layer_files.h"
+#include "crs/coordinate_system.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/layers/layer_registry.h"
 #include "viewer/viewer.h"
@@ -150,11 +152,33 @@ bool LayerPanel::Wipe_Old_Layer(const std::string& LName) {
   return true;
 }
 
+bool LiesOnTheChart(const TGIS_Extent& extent, TGIS_CSCoordinateSystem* chartCS) {
+  // The engine's failure value is 1.7e308; no coordinate of a chart comes near 1e300.
+  for (const double bound : {extent.XMin, extent.YMin, extent.XMax, extent.YMax})
+    if (!std::isfinite(bound) || std::fabs(bound) >= 1e300) return false;
+  if (GisIsEmptyExtent(extent)) return false;
+  // A chart without a known system shows any real extent.
+  if (chartCS == nullptr || chartCS->EPSG() <= 0) return true;
+  const TGIS_Extent area = chartCS->ValidityExtent();
+  const bool known = !GisIsEmptyExtent(area) && std::isfinite(area.XMin) &&
+                     std::isfinite(area.XMax) && std::fabs(area.XMin) < 1e300 &&
+                     std::fabs(area.XMax) < 1e300;
+  return !known || GisExtentsOverlap(extent, area);
+}
+
 void LayerPanel::SpeedButton9Click() {
   if (FViewer == nullptr) return;
   TGIS_LayerAbstract* layer = FViewer->Get(FSelLayerName);
   if (layer == nullptr) return;
   // The extent in the chart's own system, whatever the layer's system is.
-  FViewer->SetVisibleExtent(layer->ProjectedExtent());
+  const TGIS_Extent extent = layer->ProjectedExtent();
+  if (!LiesOnTheChart(extent, FViewer->CS())) {
+    // Zooming there would show nothing, or nothing of the layer: the user is told why instead.
+    if (OnStatusMessage)
+      OnStatusMessage("Layer \"" + layer->Name() +
+                      "\" lies outside the area of the chart's coordinate system: not zoomed");
+    return;
+  }
+  FViewer->SetVisibleExtent(extent);
   Changed();
 }

@@ -9,10 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "foundation/point.h"
+
 class QToolButton;
+class TGIS_CSCoordinateSystem;
 class TGIS_ControlLegend;
 class TGIS_LayerAbstract;
 class TGIS_Viewer;
+
+// Whether a layer's extent, given in the chart's system, is a place the chart can show: a layer
+// beyond the area where the chart's system is defined converts into no extent, into the engine's
+// failure value, or into one that misses the system's area of use.
+bool LiesOnTheChart(const TGIS_Extent& extent, TGIS_CSCoordinateSystem* chartCS);
 
 class LayerPanel : public QFrame {
  public:
@@ -52,6 +60,8 @@ class LayerPanel : public QFrame {
 
   // Called when the layers changed (added, removed, zoomed); the chart repaints here.
   std::function<void()> OnLayersChanged;
+  // Called with a message for the status bar (a layer that cannot be zoomed to).
+  std::function<void(const std::string&)> OnStatusMessage;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -34,10 +34,11 @@
 #include "crs/cs_factory.h"
 #include "formats/raster/raster_layers.h"
 #include "formats/vector/vector_layers.h"
+#include "foundation/file_save.h"
 #include "geometry/install_shape_operations.h"
 #include "platform/shell/open_url.h"
-#include "viewer/paint_exception.h"
 #include "viewer/layers/layer_project.h"
+#include "viewer/paint_exception.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   BuildOptionsPanel();
   BuildAboutPanel();
   BuildStatusBar();
+  // No narrower than the calculator panel's controls need: below it the tool buttons would
+  // overlap into unreadable text.
+  setMinimumWidth(std::max(minimumWidth(), FPanel2->minimumSizeHint().width()));
   FPanel4 = new LayerPanel(this);
   FPanel4->hide();
   FPnlFolder = new NewProjectPanel(this);
@@ -78,6 +82,7 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   };
   FScale1 = new TGIS_ControlScale(FChart);
   FPanel4->SetViewer(FChart);
+  FPanel4->OnStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
   FPanel4->OnLayersChanged = [this] {
     // A layer added again may fail again: it is reported anew.
     FReportedPaintErrors.clear();
@@ -169,6 +174,7 @@ void TCorvaxa::FormCreate() {
   FSpinEdit1->setValue(FSettings.NumPrecision);
   if (QAbstractButton* item = FRadioGroup1->button(FSettings.DegFormat)) item->setChecked(true);
   if (QAbstractButton* item = FRadioGroup2->button(FSettings.DistFormat)) item->setChecked(true);
+  ShowScaleInDistanceUnit();
 }
 
 void TCorvaxa::SetWebForm(TMTFrm* form) {
@@ -220,6 +226,9 @@ void TCorvaxa::Timer1Timer() {
 void TCorvaxa::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FormResize();
+  // Without a window manager nothing holds the window to its smallest size: it goes back to it.
+  if (width() < minimumWidth() || height() < minimumHeight())
+    QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
 }
 
 void TCorvaxa::FormResize() {
@@ -227,8 +236,11 @@ void TCorvaxa::FormResize() {
   const int height = this->height();
   const int statusHeight = FStatusBar1->sizeHint().height();
   FStatusBar1->setGeometry(0, height - statusHeight, width, statusHeight);
-  // The chart fills the client area; the panels lie over it.
-  FChart->setGeometry(0, 0, width, height - statusHeight);
+  // The chart lies beside the calculator panel and the open layer panel, not under them: what
+  // it fits and centres on is what the user sees.
+  const int layerPanelWidth = FPanel4->isVisibleTo(this) ? kLayerPanelWidth : 0;
+  FChart->setGeometry(0, kCalculatorPanelHeight, std::max(1, width - layerPanelWidth),
+                      std::max(1, height - kCalculatorPanelHeight - statusHeight));
   FPanel2->setGeometry(0, 0, width, kCalculatorPanelHeight);
   const QSize options = FPanel5->sizeHint();
   FPanel5->setGeometry(width - options.width(), kCalculatorPanelHeight, options.width(),
@@ -250,7 +262,10 @@ void TCorvaxa::FormResize() {
 
 void TCorvaxa::Image1Click() { FPanel5->setVisible(!FPanel5->isVisible()); }
 
-void TCorvaxa::Image5Click() { FPanel4->setVisible(!FPanel4->isVisible()); }
+void TCorvaxa::Image5Click() {
+  FPanel4->setVisible(!FPanel4->isVisibleTo(this));
+  FormResize();
+}
 
 void TCorvaxa::Image11Click() { platform::OpenUrl(kProgramWebAddress); }
 
@@ -283,6 +298,8 @@ bool TCorvaxa::FormClose() {
   }
   if (IsProjectPath(FSettings.ProjectPath)) {
     try {
+      // One backup for the three writes of the project file.
+      foundation::FileSaveSession session;
       FChart->SaveAll();
       FChart->SaveProjectAs(FSettings.ProjectPath);
       WriteProgramKeys(FSettings.ProjectPath, ProjectKeyWriter::Closing);

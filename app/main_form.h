@@ -155,6 +155,8 @@ class TCorvaxa : public QWidget {
   void ShowStatusMessage(const std::string& text);
   std::array<ExitLineEdit*, 3> Row(bool source) const;
   void ApplyBackColour();
+  // The scale bar speaks the distance unit chosen for measuring.
+  void ShowScaleInDistanceUnit();
   void ConnectChartMouse();
   ProjectKeys CurrentProjectKeys() const;
   // Writes the program's keys and points into the project file; nothing without a project.

@@ -15,6 +15,8 @@
 
 #include "app/calculator_rows.h"
 #include "app/chart_area.h"
+#include "app/chart_measure.h"
+#include "app/controls/scale_bar.h"
 #include "app/form_controls.h"
 #include "app/main_form.h"
 #include "app/measure_layer.h"
@@ -106,9 +108,15 @@ void TCorvaxa::RadioGroup1Click(int index) {
 void TCorvaxa::RadioGroup2Click(int index) {
   // The choice is kept even before the chart shows anything, so that it survives a restart.
   FSettings.DistFormat = index;
+  ShowScaleInDistanceUnit();
   if (FChart->IsEmpty()) return;
   // The last measurement is labelled again in the new unit.
   ShowMeasureLine(*FChart, MeasureFigureFor(*FChart, FMeasureStart, FMouseUpPoint, index));
+}
+
+void TCorvaxa::ShowScaleInDistanceUnit() {
+  if (const DistanceUnit* unit = DistanceUnitOf(FSettings.DistFormat))
+    FScale1->SetUnitsEPSG(unit->ScaleUnitsEPSG);
 }
 
 void TCorvaxa::ApplyBackColour() {

@@ -18,6 +18,7 @@
 #include "app/targets_layer.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
+#include "foundation/file_save.h"
 #include "foundation/ini_file.h"
 
 namespace {
@@ -103,9 +104,13 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
 
 void TCorvaxa::SaveChartAway(const std::string& file, ProjectKeyWriter writer) {
   // The program's keys and points go with the chart into the chosen file, after the engine's
-  // save, which would otherwise write over them.
-  FChart->SaveProjectAs(file);
-  WriteProgramKeys(file, writer);
+  // save, which would otherwise write over them. The file's backup is the file as it was before
+  // both writes.
+  {
+    foundation::FileSaveSession session;
+    FChart->SaveProjectAs(file);
+    WriteProgramKeys(file, writer);
+  }
   FChart->Close();
   // The chart is empty now: the project it came from must not be saved over with it on closing,
   // whichever file it was saved into.
@@ -172,6 +177,9 @@ void TCorvaxa::Image3Click() {
 }
 
 void TCorvaxa::SaveProjectTo(const std::string& path) {
+  // The engine's write and the program's keys are two passes of one save: the "~" backup is the
+  // project as it was before the first of them.
+  foundation::FileSaveSession session;
   FChart->SaveProjectAs(path);
   FSettings.ProjectPath = path;
   WriteProgramKeys(path, ProjectKeyWriter::SaveProject);

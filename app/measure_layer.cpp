@@ -1,7 +1,6 @@
 #include "app/measure_layer.h"
 
 #include <memory>
-#include <numbers>
 
 #include "shapes/shape.h"
 #include "styling/params_label.h"
@@ -22,10 +21,12 @@ TGIS_LayerVector* FindLayer(TGIS_Viewer& viewer) {
 
 // The box of line and circle.
 TGIS_Extent FigureExtent(const MeasureFigure& figure) {
-  const TGIS_Extent circle{figure.Start.X - figure.Radius, figure.Start.Y - figure.Radius,
-                           figure.Start.X + figure.Radius, figure.Start.Y + figure.Radius};
-  return GisExtentUnion(circle,
-                        {figure.LineEnd.X, figure.LineEnd.Y, figure.LineEnd.X, figure.LineEnd.Y});
+  TGIS_Extent box{figure.Start.X, figure.Start.Y, figure.Start.X, figure.Start.Y};
+  box =
+      GisExtentUnion(box, {figure.LineEnd.X, figure.LineEnd.Y, figure.LineEnd.X, figure.LineEnd.Y});
+  for (const TGIS_Point& point : figure.Circle)
+    box = GisExtentUnion(box, {point.X, point.Y, point.X, point.Y});
+  return box;
 }
 
 // A layer of the program's own is given the extent of what it shows, so opening it finds
@@ -81,8 +82,7 @@ void ShowMeasure(TGIS_Viewer& viewer, const MeasureFigure& figure) {
   if (TGIS_Shape* circle = layer->GetShape(kCircleUid)) {
     circle->Reset();
     circle->AddPart();
-    circle->StrokeArc({figure.Start.X, figure.Start.Y, 0, 0}, figure.Radius, figure.Radius, 0,
-                      2 * std::numbers::pi, 60);
+    for (const TGIS_Point& point : figure.Circle) circle->AddPoint(point);
   }
   layer->SetExtent(FigureExtent(figure));
   viewer.Update();

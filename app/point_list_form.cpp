@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 
 #include "app/degree_notation.h"
@@ -19,10 +20,16 @@ constexpr int kDeleteKey = 46;
 
 QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), text.size()); }
 
+// A field that shows but cannot be edited: it looks so, on the window's colour instead of the
+// white of an edit, and takes no focus in the tab order.
 QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setReadOnly(true);
+  edit->setFocusPolicy(Qt::ClickFocus);
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  edit->setPalette(palette);
   return edit;
 }
 
@@ -39,7 +46,14 @@ TPtListFrm::TPtListFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
   FList->setObjectName("JvCheckListBox1");
   FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FList->installEventFilter(this);
-  connect(FList, &QListWidget::itemClicked, this, [this] { JvCheckListBox1Click(); });
+  // One selection: whatever makes a row current (a click of either button, the keys, the
+  // program) shows that row's point, and the name edit renames it.
+  const auto follow = [this] {
+    if (!FFilling) JvCheckListBox1Click();
+  };
+  connect(FList, &QListWidget::currentRowChanged, this, follow);
+  connect(FList, &QListWidget::itemSelectionChanged, this, follow);
+  connect(FList, &QListWidget::itemClicked, this, follow);
   connect(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (!FFilling) JvCheckListBox1ClickCheck(FList->row(item));
   });
@@ -182,6 +196,15 @@ void TPtListFrm::Plot() {
 void TPtListFrm::ClearDetails() {
   for (QLineEdit* edit : {static_cast<QLineEdit*>(FEdit1), FEdit2, FEdit3, FEdit4, FEdit5})
     edit->clear();
+}
+
+void TPtListFrm::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the list as it closes the program's dialogs.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    BitBtn2Click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool TPtListFrm::eventFilter(QObject* watched, QEvent* event) {

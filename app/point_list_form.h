@@ -1,10 +1,10 @@
 #pragma once
 
 // The point list ("Point List"): the target points with a check box each (drawn or not) and
-// several rows selectable, the details of the point last clicked, renaming, deleting the
-// selected points with the Delete key, and centring the chart on a point. The form owns the
-// program's point list; the main form draws the points and moves the chart through the two
-// callbacks.
+// several rows selectable, the details of the point of the current (highlighted) row, renaming
+// it, deleting the selected points with the Delete key, centring the chart on a point, and
+// Escape to close. The form owns the program's point list; the main form draws the points and
+// moves the chart through the two callbacks.
 
 #include <QWidget>
 #include <functional>
@@ -14,6 +14,7 @@
 #include "app/target_point.h"
 
 class ExitLineEdit;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -25,7 +26,8 @@ class TPtListFrm : public QWidget {
 
   std::vector<tPointObj>& PointList() { return FPointList; }
   const std::vector<tPointObj>& PointList() const { return FPointList; }
-  // The point whose details are shown; none until a row is clicked and after it is deleted.
+  // The point whose details are shown: the current row's; none until a row is current and after
+  // it is deleted.
   const tPointObj* CurPoint() const;
 
   // Shows the form; `fromAddButton` when the main form's add button made it visible (the add
@@ -54,6 +56,7 @@ class TPtListFrm : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Plot();

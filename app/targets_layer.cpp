@@ -40,6 +40,9 @@ TGIS_LayerVector* MakeLayer(TGIS_Viewer& viewer, const TGIS_Extent& extent) {
   layer->SetHideFromLegend(false);
   layer->SetTransparency(30);
   layer->SetAddition(70);
+  // The markers are drawn in the quick paint that follows a resize or a drag too, not only in
+  // the full one a moment later.
+  layer->SetIncrementalPaint(true);
   layer->AddField("fType", gisFieldTypeString, 1, 0);
   layer->AddField("fSize", gisFieldTypeNumber, 50, 0);
   layer->AddField("Feature", gisFieldTypeString, 250, 1);

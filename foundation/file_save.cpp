@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 
 #include "foundation/exception.h"
@@ -58,6 +59,20 @@ class SaveFileStream : public TGIS_FileStream {
  private:
   std::string FPath;
 };
+
+// The files saved so far by the session of this thread; none while no session lives.
+struct SessionFiles {
+  int depth = 0;
+  std::set<std::string> saved;
+};
+thread_local SessionFiles sessionFiles;
+
+// Whether a save of `target` may take its backup: always outside a session, only the first save
+// of the file inside one.
+bool FirstSaveOfSession(const std::string& target) {
+  if (sessionFiles.depth == 0) return true;
+  return sessionFiles.saved.insert(target).second;
+}
 
 // Creates a file beside `target` under a fresh name: exclusively and never through a link, so a
 // name planted in a shared folder cannot make the save write anywhere else.
@@ -124,6 +139,7 @@ AtomicFileSave::AtomicFileSave(const std::string& _path, FileBackup _backup)
   int error = 0;
   // The new file keeps the permissions of the file it replaces, whatever the umask.
   if (FHadFile && ::fchmod(FHandle, mode) != 0) error = errno;
+  if (FKeepBackup && !FirstSaveOfSession(FTarget)) FKeepBackup = false;
   if (error == 0 && FHadFile && FKeepBackup) error = MakeBackup(FTarget);
   if (error != 0) {
     Discard();
@@ -181,6 +197,12 @@ void AtomicFileSave::Revert() {
   }
   FCommitted = false;
   SyncFolder(FTarget);
+}
+
+FileSaveSession::FileSaveSession() { ++sessionFiles.depth; }
+
+FileSaveSession::~FileSaveSession() {
+  if (--sessionFiles.depth == 0) sessionFiles.saved.clear();
 }
 
 void CommitTogether(std::span<AtomicFileSave* const> _saves) {

@@ -16,7 +16,8 @@ namespace foundation {
 // renames the temporary file over the target in one step, so that no moment of the save, a
 // killed process included, leaves a half-written file under the target's name. With
 // FileBackup::Keep the file present when the save starts is kept under its backup name
-// (name.~ext), replacing an older backup. A save that is neither committed nor kept is deleted when the object goes.
+// (name.~ext), replacing an older backup. A save that is neither committed nor kept is deleted when
+// the object goes.
 //
 // A link at the path is followed: the file it points to is replaced. Only a missing path or a
 // regular file the user may write is replaced. Every failure raises EGIS_Exception
@@ -58,6 +59,20 @@ class AtomicFileSave {
   bool FKeepBackup = true;
   bool FCommitted = false;
   bool FFileTaken = false;
+};
+
+// One save of a program's document that writes the same file in several passes (a rebuilt
+// project text, then the program's own keys into it): while a session lives, the saves of this
+// thread keep one backup per file, taken by the first save of that file; the later passes leave
+// it alone, so that the backup is the file as it was before the whole save, not a first pass of
+// it. A later pass keeps no backup of its own, and its Revert does nothing. Sessions nest: an
+// inner one joins the outer one.
+class FileSaveSession {
+ public:
+  FileSaveSession();
+  ~FileSaveSession();
+  FileSaveSession(const FileSaveSession&) = delete;
+  FileSaveSession& operator=(const FileSaveSession&) = delete;
 };
 
 // Commits the saves in order; when one fails, the ones already committed are reverted, the

@@ -17,7 +17,13 @@ constexpr int kBarHeight = 5;
 
 ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEPSG) {
   if (!(metresPerPixel > 0) || !std::isfinite(metresPerPixel) || maxPixels <= 0) return {};
-  const double widest = metresPerPixel * maxPixels;
+  const TGIS_CSUnits* units = GisCSUnitsList()->ByEPSG(unitsEPSG);
+  if (units == nullptr) return {};
+  // The length is round in the unit it is written in: an automatic unit picks its member from a
+  // round number of metres, a fixed one (nautical miles) counts in itself.
+  const bool fixed = units->UnitsType() == gisCSUnitsTypeLinear && units->Factor() > 0;
+  const double unit = fixed ? units->Factor() : 1;
+  const double widest = metresPerPixel * maxPixels / unit;
   double power = std::pow(10.0, std::floor(std::log10(widest)));
   double length = power;
   for (const double step : {5.0, 2.0, 1.0})
@@ -25,11 +31,9 @@ ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEP
       length = step * power;
       break;
     }
-  const TGIS_CSUnits* units = GisCSUnitsList()->ByEPSG(unitsEPSG);
-  if (units == nullptr) return {};
   ScaleBarLayout layout;
-  layout.Pixels = static_cast<int>(std::lround(length / metresPerPixel));
-  layout.Text = units->AsLinear(length, false);
+  layout.Pixels = static_cast<int>(std::lround(length * unit / metresPerPixel));
+  layout.Text = units->AsLinear(fixed ? length * unit : length, false);
   return layout;
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStyle>
 #include <QToolButton>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
@@ -154,10 +155,11 @@ TEST(Calculator, ATextThatDoesNotReadKeepsTheValueAndIsMarkedWithItsReason) {
   PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
   TypeRow(*form, kDesignLatitude, kDesignLongitude, "24.50", true);
   const TypedCase cases[] = {
-      {"Edit1", "abc", true},  {"Edit1", "91 00 00 N", true}, {"Edit1", "1e400", true},
-      {"Edit2", "abc", true},  {"Edit2", "1e400", true},      {"Edit3", "1e400", true},
-      {"Edit4", "abc", true},  {"Edit5", "1e400", true},      {"Edit6", "abc", true},
-      {"Edit1", "1,5", false}, {"Edit1", "", false},
+      {"Edit1", "abc", true},    {"Edit1", "91 00 00 N", true}, {"Edit1", "1e400", true},
+      {"Edit2", "abc", true},    {"Edit2", "1e400", true},      {"Edit3", "1e400", true},
+      {"Edit4", "abc", true},    {"Edit5", "1e400", true},      {"Edit6", "abc", true},
+      {"Edit4", "500 00", true}, {"Edit6", "12.5 3", true},     {"Edit1", "1,5", false},
+      {"Edit1", "", false},
   };
   auto* message = form->findChild<QLabel*>("StatusPanel2");
   for (const TypedCase& typed : cases) {
@@ -187,6 +189,44 @@ TEST(Calculator, ATextThatDoesNotReadKeepsTheValueAndIsMarkedWithItsReason) {
       EXPECT_DOUBLE_EQ(form->SrcPoint().Y, 1.5);  // "," reads as the decimal point
     } else {
       EXPECT_EQ(form->SrcPoint().Y, source.Y);  // an empty field keeps its value
+    }
+  }
+}
+
+TEST(Calculator, BlanksInEastingsNorthingsAndHeightsNeverReadAsAnotherNumber) {
+  const struct {
+    const char* text;
+    double value;  // NAN: refused
+  } cases[] = {
+      {"500 000", 500000},
+      {" 6 524 123.45 ", 6524123.45},
+      {"-1 000,5", -1000.5},
+      {"500\xC2\xA0"
+       "000",
+       500000},  // no-break space
+      {"1\xE2\x80\xAF"
+       "234 567",
+       1234567},             // narrow no-break space
+      {"425000 m", 425000},  // a unit after the number is no part of it
+      {"500 00", NAN},
+      {"5000 000", NAN},
+      {"12.5 3", NAN},
+      {"500 -3", NAN},
+      {"500\t000", 500000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TGIS_Point3D point{1, 2, 3, 0};
+    const RowReading reading = ReadRow(true, {c.text, "", c.text}, {"", "", ""}, point);
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(reading.Refused[0]);
+      EXPECT_TRUE(reading.Refused[2]);
+      EXPECT_EQ(point.X, 1);
+      EXPECT_EQ(point.Z, 3);
+    } else {
+      EXPECT_TRUE(reading.Read()) << reading.Reason;
+      EXPECT_DOUBLE_EQ(point.X, c.value);
+      EXPECT_DOUBLE_EQ(point.Z, c.value);
     }
   }
 }

@@ -35,13 +35,18 @@ TEST(ChartInteraction, MeasureFigureOnATenKilometreView) {
   viewer.SetCSByEPSG(23031);
   viewer.SetVisibleExtent({420000, 6520000, 430000, 6530000});
 
-  // 500 m due south: the line runs 2 km south, the circle has the measured radius.
+  // 500 m of grid due south: the line runs 2 km south; the label and the circle give the ground
+  // (PROJ's geodesic: 500.166 m; the grid's scale here is 0.99967).
   const TGIS_Point start{425000, 6525000};
   const MeasureFigure south = MeasureFigureFor(viewer, start, {425000, 6524500}, 0);
   EXPECT_NEAR(south.LineEnd.X, 425000, 1e-6);
   EXPECT_NEAR(south.LineEnd.Y, 6523000, 1e-6);
-  EXPECT_EQ(south.Label, "Dist : 500.0 m @ 180.0 G");
-  EXPECT_DOUBLE_EQ(south.Radius, 500);
+  EXPECT_EQ(south.Label, "Dist : 500.2 m @ 180.0 G");
+  ASSERT_FALSE(south.Circle.empty());
+  for (const TGIS_Point& point : south.Circle)
+    EXPECT_NEAR(viewer.CS()->Distance(start, point),
+                viewer.CS()->Distance(start, {425000, 6524500}),
+                0.01);  // the engine's arc is first order in e^2: millimetres at this length
 
   const MeasureFigure east = MeasureFigureFor(viewer, start, {428704, 6525000}, 3);
   EXPECT_EQ(east.LineEnd.X, 428704);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "app/degree_notation.h"
 #include "crs/coordinate_system.h"
@@ -74,10 +75,82 @@ TEST(ChartMeasure, GeographicChartMeasuresOnTheEllipsoid) {
   EXPECT_NEAR(metres, 130364.574, 130364.574 * 1e-3);
   EXPECT_EQ(MeasuringLabel(metres, 0, 3).substr(0, 12), "Dist : 70.39");
 
-  // A projected chart measures in its own metres.
-  TGIS_CSCoordinateSystem* utm = TGIS_CSFactory::ByEPSG(23031);
-  EXPECT_DOUBLE_EQ(MeasuredDistance(utm, {425000, 6524000}, {425300, 6524400}), 500);
+  // A system without an ellipsoid measures in its own map units.
   EXPECT_DOUBLE_EQ(MeasuredDistance(nullptr, {0, 0}, {3, 4}), 5);
+}
+
+// Every chart measures the ground: the references are PROJ's geodesic (geod) over the systems'
+// ellipsoids. The engine's arc is first order in e^2, well within a metre at these lengths.
+TEST(ChartMeasure, ProjectedChartsMeasureTheGroundAndKeepTheGridBearing) {
+  TGIS_CSCoordinateSystem* wgs84 = TGIS_CSFactory::ByEPSG(4326);
+  const struct {
+    int epsg;
+    double metres;  // geod on WGS 84 from 49.5N 5.8E to 50.15N 6.5E: 88,111.773 m
+  } charts[] = {{3395, 88111.773}, {32631, 88111.773}, {3857, 88111.773}};
+  const TGIS_Point from84{5.8, 49.5}, to84{6.5, 50.15};
+  for (const auto& chart : charts) {
+    TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByEPSG(chart.epsg);
+    const TGIS_Point from = cs->FromCS(wgs84, from84);
+    const TGIS_Point to = cs->FromCS(wgs84, to84);
+    EXPECT_NEAR(MeasuredDistance(cs, from, to), chart.metres, 1) << chart.epsg;
+    // The label's bearing stays the grid's.
+    bool isTrue = true;
+    double planar = 0, grid = 0;
+    CalcDistBearing(from.X, from.Y, to.X, to.Y, planar, grid);
+    EXPECT_EQ(MeasuredBearing(cs, from, to, isTrue), grid) << chart.epsg;
+    EXPECT_FALSE(isTrue);
+  }
+  // On the Mercator chart the plane distance is half as long again as the ground.
+  TGIS_CSCoordinateSystem* mercator = TGIS_CSFactory::ByEPSG(3395);
+  double planar = 0, grid = 0;
+  const TGIS_Point a = mercator->FromCS(wgs84, from84), b = mercator->FromCS(wgs84, to84);
+  CalcDistBearing(a.X, a.Y, b.X, b.Y, planar, grid);
+  EXPECT_GT(planar, 1.5 * 88111.773);
+}
+
+TEST(ChartMeasure, GeographicChartsShowTheGeodesicsInitialAzimuth) {
+  // geod +ellps=WGS84 -I: azimuth and length of each.
+  const struct {
+    TGIS_Point from, to;
+    double degrees, metres;
+  } cases[] = {
+      {{5.8189, 50.1093}, {6.4293, 49.5478}, 144.650689, 76348.906},
+      {{1, 52}, {2, 53}, 30.999223, 130359.286},
+      {{-70, -33}, {-72, -34}, 360 - 121.378107, 216418.760},
+      {{179.5, 10}, {-179.5, 10.2}, 78.501902, 111815.699},
+  };
+  TGIS_CSCoordinateSystem* wgs84 = TGIS_CSFactory::ByEPSG(4326);
+  for (const auto& c : cases) {
+    bool isTrue = false;
+    const double bearing = MeasuredBearing(wgs84, c.from, c.to, isTrue);
+    EXPECT_TRUE(isTrue);
+    EXPECT_NEAR(bearing * 180 / std::numbers::pi, c.degrees, 1e-5) << c.from.X;
+    EXPECT_NEAR(MeasuredDistance(wgs84, c.from, c.to), c.metres, 1) << c.from.X;
+  }
+  bool isTrue = false;
+  const TGIS_Point from{5.8189, 50.1093}, to{6.4293, 49.5478};
+  const double bearing = MeasuredBearing(wgs84, from, to, isTrue);
+  EXPECT_EQ(MeasuringLabel(MeasuredDistance(wgs84, from, to), bearing, 1, isTrue),
+            "Dist : 76.35 kms @ 144.7 T");
+}
+
+TEST(ChartMeasure, TheRangeCircleLiesAtTheGroundDistance) {
+  TGIS_CSCoordinateSystem* wgs84 = TGIS_CSFactory::ByEPSG(4326);
+  for (const int epsg : {3395, 4326, 32631}) {
+    TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByEPSG(epsg);
+    const TGIS_Point centre = cs->FromCS(wgs84, {6.1, 49.6});
+    const std::vector<TGIS_Point> circle = RangeCircle(cs, centre, 80950, 36);
+    ASSERT_EQ(circle.size(), 37u) << epsg;
+    for (const TGIS_Point& point : circle)
+      EXPECT_NEAR(cs->Distance(centre, point), 80950, 1) << epsg;
+    EXPECT_NEAR(circle.front().X, circle.back().X, 1e-6);
+    EXPECT_NEAR(circle.front().Y, circle.back().Y, 1e-6);
+  }
+  // Without an ellipsoid: a plane circle in map units.
+  const std::vector<TGIS_Point> plane = RangeCircle(nullptr, {10, 20}, 5, 4);
+  ASSERT_EQ(plane.size(), 5u);
+  EXPECT_NEAR(plane[1].X, 15, 1e-12);
+  EXPECT_NEAR(plane[1].Y, 20, 1e-12);
 }
 
 TEST(ChartMeasure, ShortLinesAreDrawnAFifthOfTheViewLong) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -44,6 +46,37 @@ TEST(CoordinateSystemPicker, OpensOnTheCurrentSystemAndFilters) {
   });
   ASSERT_TRUE(picker.Execute(nullptr));
   EXPECT_EQ(picker.CS()->EPSG(), 4326);
+}
+
+TEST(CoordinateSystemPicker, OkTakesTheOneRowLeftAndEachOpeningStartsUnfiltered) {
+  CoordinateSystemPicker picker(nullptr);
+  const QString name = QString::fromStdString(TGIS_CSFactory::ByEPSG(23031)->FriendlyName());
+  const auto clickOk = [&] {
+    picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  };
+  // Opened on a geographic system, filtered to one projected row: the selected row is hidden,
+  // and OK takes the one that is left, on whichever page.
+  QTimer::singleShot(0, &picker, [&] {
+    picker.SetFilter(name);
+    EXPECT_EQ(picker.VisibleCount(Page::Geographic) + picker.VisibleCount(Page::Projected), 1);
+    clickOk();
+    if (picker.isVisible()) picker.reject();
+  });
+  ASSERT_TRUE(picker.Execute(TGIS_CSFactory::ByEPSG(4326)));
+  EXPECT_EQ(picker.CS()->EPSG(), 23031);
+
+  // The next opening (the other row's picker) shows every system again.
+  QTimer::singleShot(0, &picker, [&] {
+    EXPECT_GT(picker.VisibleCount(Page::Geographic), 400);
+    EXPECT_EQ(picker.findChild<QLineEdit*>("Filter")->text(), "");
+    // Several rows left and none selected: OK chooses nothing.
+    picker.SetFilter("UTM zone 3");
+    picker.findChild<QListWidget*>("Projected")->setCurrentItem(nullptr);
+    clickOk();
+    EXPECT_TRUE(picker.isVisible());
+    picker.reject();
+  });
+  EXPECT_FALSE(picker.Execute(nullptr));
 }
 
 }  // namespace

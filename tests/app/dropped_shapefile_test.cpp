@@ -14,6 +14,7 @@
 
 #include "app/chart_area.h"
 #include "app/controls/legend_control.h"
+#include "app/layer_panel.h"
 #include "crs/coordinate_system.h"
 #include "tests/app/drag_and_drop.h"
 #include "tests/app/form_fixture.h"
@@ -183,4 +184,34 @@ TEST(DroppedShapefile, ALayerFarOutsideTheChartSystemLeavesTheOtherLayersOnTheCh
     form->FormMouseMove(Qt::NoModifier, chart->width() / 2, chart->height() / 2);
     EXPECT_FALSE(form->findChild<QLabel*>("StatusPanel1")->text().isEmpty());
   }
+}
+
+TEST(DroppedShapefile, ZoomToALayerOutsideTheChartSystemsAreaSaysSo) {
+  const fs::path samples = SharedTestDataFolder(fs::path("gis") / "shp");
+  ASSERT_FALSE(samples.empty()) << "needs the public sample shapefiles in ../shared/testdata";
+  FormFixture fixture;
+  const fs::path folder = fixture.Scratch().Path() + "/maps";
+  CopySample(samples, folder, "nc");
+  CopySample(samples, folder, "lux");
+  auto form = fixture.ShowForm();
+  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  form->WMDropFiles({(folder / "lux.shp").string(), (folder / "nc.shp").string()});
+  QApplication::processEvents();
+  ChartArea* chart = form->GISWnd();
+  ASSERT_NE(chart->Get("nc"), nullptr);
+  chart->SetVisibleExtent(chart->Get("lux")->ProjectedExtent());
+  const TGIS_Extent before = chart->VisibleExtent();
+
+  // North Carolina on ED50 / UTM zone 31N: the status bar says why the chart stays.
+  TGIS_ControlLegend* legend = form->Panel4()->Legend();
+  legend->Update();
+  for (int i = 0; i < legend->topLevelItemCount(); ++i)
+    if (legend->topLevelItem(i)->text(0) == "nc") legend->setCurrentItem(legend->topLevelItem(i));
+  form->Panel4()->GIS_ControlLegend1Click();
+  ASSERT_EQ(form->Panel4()->SelLayerName(), "nc");
+  form->Panel4()->SpeedButton9Click();
+  const QString message = form->findChild<QLabel*>("StatusPanel2")->text();
+  EXPECT_NE(message.indexOf("\"nc\" lies outside the area of the chart's coordinate system"), -1)
+      << message.toStdString();
+  EXPECT_TRUE(GisExtentsEqual(chart->VisibleExtent(), before));
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/controls/legend_control.h"
+#include "crs/cs_factory.h"
 #include "foundation/exception.h"
 #include "tests/app/message_box_answer.h"
 #include "tests/foundation/scratch_folder.h"
@@ -178,4 +180,48 @@ TEST_F(LayerPanelTest, ZoomToLayerShowsItsExtent) {
   EXPECT_NEAR(shown.XMin, 100, 1e-6);
   EXPECT_NEAR(shown.XMax, 200, 1e-6);
   EXPECT_NEAR((shown.YMin + shown.YMax) / 2, 125, 1e-6);
+}
+
+TEST_F(LayerPanelTest, ZoomToALayerOutsideTheChartSystemsAreaSaysSoAndStays) {
+  std::vector<std::string> messages;
+  panel.OnStatusMessage = [&](const std::string& text) { messages.push_back(text); };
+  viewer.SetCSByEPSG(23031);
+  panel.AddLayerFiles({"/data/sea.shp"});
+  viewer.SetVisibleExtent({420000, 6520000, 430000, 6530000});
+  // North Carolina in NAD27 degrees, far beyond ED50 / UTM zone 31N.
+  auto nc = std::make_unique<TestLayer>("nc", TGIS_Extent{-84.32, 33.88, -75.46, 36.59});
+  nc->SetCS(TGIS_CSFactory::ByEPSG(4267));
+  viewer.Add(std::move(nc));
+  panel.Legend()->Update();
+  SelectInLegend("nc");
+  const TGIS_Extent before = viewer.VisibleExtent();
+  panel.SpeedButton9Click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("\"nc\" lies outside the area of the chart's coordinate system"),
+            std::string::npos)
+      << messages[0];
+  EXPECT_TRUE(GisExtentsEqual(viewer.VisibleExtent(), before));
+
+  // A layer within the area zooms without a word.
+  SelectInLegend("sea");
+  panel.SpeedButton9Click();
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST(LayerOnTheChart, FailedAndMissingExtentsAreOff) {
+  TGIS_CSCoordinateSystem* utm = TGIS_CSFactory::ByEPSG(23031);
+  const struct {
+    TGIS_Extent extent;
+    bool on;
+  } cases[] = {
+      {{420000, 6520000, 430000, 6530000}, true},
+      {{1.7e308, 1.7e308, -1.7e308, -1.7e308}, false},
+      {{0, 0, 1.7e308, 1.7e308}, false},
+      {{NAN, 0, 1, 1}, false},
+      {GisMakeEmptyExtent(), false},
+      {{-4e7, -4e7, -3.9e7, -3.9e7}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LiesOnTheChart(c.extent, utm), c.on) << c.extent.XMin;
+  // A chart without a system shows any real extent.
+  EXPECT_TRUE(LiesOnTheChart({-1e6, -1e6, 1e6, 1e6}, nullptr));
 }

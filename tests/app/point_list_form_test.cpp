@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 
 #include "app/degree_notation.h"
 #include "tests/app/message_box_answer.h"
@@ -128,6 +131,63 @@ TEST_F(PointListFormTest, ShowingSelectsTheFirstPointUnlessTheAddButtonShowedIt)
   form.FormShow(false);
   EXPECT_TRUE(List().item(0)->isSelected());
   form.BitBtn2Click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(plots, 1);
+}
+
+namespace {
+
+void ClickRow(QListWidget& list, int row, Qt::MouseButton button) {
+  QWidget* viewport = list.viewport();
+  const QPointF at = list.visualItemRect(list.item(row)).center();
+  const QPointF global = viewport->mapToGlobal(at);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, global, button,
+                      type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  }
+}
+
+}  // namespace
+
+TEST_F(PointListFormTest, TheHighlightedRowIsThePointShownAndRenamed) {
+  form.show();
+  QApplication::processEvents();
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+    SCOPED_TRACE(button);
+    ClickRow(List(), 0, Qt::LeftButton);
+    ASSERT_EQ(Edit("Edit1"), form.PointList()[0].PtName);
+    // Another row, by either button: its point is shown, and the rename goes to it.
+    ClickRow(List(), 1, button);
+    EXPECT_TRUE(List().item(1)->isSelected());
+    EXPECT_EQ(Edit("Edit1"), form.PointList()[1].PtName);
+    ASSERT_NE(form.CurPoint(), nullptr);
+    EXPECT_EQ(form.CurPoint(), &form.PointList()[1]);
+    form.findChild<QLineEdit*>("Edit1")->setText("Wreck B");
+    form.Edit1Exit();
+    EXPECT_EQ(form.PointList()[1].PtName, "Wreck B");
+    EXPECT_EQ(form.PointList()[0].PtName, "Buoy");
+    form.PointList()[1].PtName = "Wreck";
+  }
+  // The keys move the selection and the details with it; the program's selection too.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(&List(), &down);
+  EXPECT_EQ(Edit("Edit1"), "Rig");
+  form.SelectRow(0);
+  EXPECT_EQ(Edit("Edit1"), "Buoy");
+}
+
+TEST_F(PointListFormTest, ReadOnlyFieldsLookSoAndEscapeClosesTheList) {
+  const QColor editable = form.findChild<QLineEdit*>("Edit1")->palette().color(QPalette::Base);
+  for (const char* name : {"Edit2", "Edit3", "Edit4", "Edit5"}) {
+    const QLineEdit* edit = form.findChild<QLineEdit*>(name);
+    EXPECT_TRUE(edit->isReadOnly()) << name;
+    EXPECT_NE(edit->palette().color(QPalette::Base), editable) << name;
+  }
+  form.show();
+  QApplication::processEvents();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&List(), &escape);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(plots, 1);
 }

@@ -7,6 +7,7 @@
 #include "app/chart_area.h"
 #include "app/point_list_form.h"
 #include "crs/coordinate_system.h"
+#include "foundation/paths.h"
 #include "tests/app/form_fixture.h"
 #include "tests/viewer/test_layer.h"
 
@@ -63,4 +64,31 @@ TEST(ProjectRoundTrip, AProjectSavedBeforeAnySystemWasChosenKeepsItsChartSystem)
   const auto again = fixture.ShowForm();
   ASSERT_EQ(again->Settings().ProjectPath, project);
   EXPECT_EQ(again->GISWnd()->CS()->EPSG(), 4267);
+}
+
+TEST(ProjectRoundTrip, TheBackupOfASaveIsTheProjectAsTheSaveBefore) {
+  FormFixture fixture;
+  const std::string project = fixture.Scratch().File("twice.qzrgp");
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  form->GISWnd()->Add(
+      std::make_unique<TestLayer>("sea", TGIS_Extent{420000, 6520000, 430000, 6530000}));
+  form->GISWnd()->SetVisibleExtent({420000, 6520000, 430000, 6530000});
+  form->SaveProjectTo(project);
+  const std::string first = ScratchFolder::Read(project);
+
+  // The second save changes the layer list, the extent, the system and the program's keys.
+  form->GISWnd()->Add(
+      std::make_unique<TestLayer>("reef", TGIS_Extent{421000, 6521000, 422000, 6522000}));
+  form->GISWnd()->SetVisibleExtent({421000, 6521000, 422000, 6522000});
+  PickSystem(*form, 32631, [&] { form->SpeedButton2Click(); });
+  form->SpeedButton8Click();
+  form->SaveProjectTo(project);
+  const std::string second = ScratchFolder::Read(project);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(ScratchFolder::Read(GisBackupFileName(project)), first);
+
+  // Closing writes the project in three passes; its backup is the second save.
+  ASSERT_TRUE(form->FormClose());
+  EXPECT_EQ(ScratchFolder::Read(GisBackupFileName(project)), second);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/chart_area.h"
+#include "tests/app/form_fixture.h"
 #include "tests/viewer/test_layer.h"
 
 TEST(ScaleBar, RoundLengthsInMetresOrKilometres) {
@@ -51,4 +53,50 @@ TEST(ScaleBar, FollowsTheViewAndMeasuresDegreesOnTheEllipsoid) {
   world.SetVisibleExtent({-5, -2.5, 5, 2.5});  // 0.01 degree per pixel
   EXPECT_NEAR(ViewerMetresPerPixel(world), 1113.19, 0.5);
   EXPECT_EQ(ViewerMetresPerPixel(TestViewer()), 0);
+}
+
+TEST(ScaleBar, RoundLengthsInAFixedUnit) {
+  const struct {
+    double metresPerPixel;
+    int units;
+    int pixels;
+    const char* text;
+  } cases[] = {
+      // 200 pixels of room: 370.4 m per pixel is 40 NM wide, 7.408 m per pixel 0.8 NM.
+      {370.4, 9030, 100, "20 NM"},     {1852, 9030, 200, "200 NM"}, {7.408, 9030, 125, "0.5 NM"},
+      {1609.344, 9093, 200, "200 mi"}, {2.5, 9001, 200, "500 m"},
+  };
+  for (const auto& c : cases) {
+    const ScaleBarLayout layout = ComputeScaleBar(c.metresPerPixel, 200, c.units);
+    EXPECT_EQ(layout.Pixels, c.pixels) << c.metresPerPixel << " " << c.units;
+    EXPECT_EQ(layout.Text, c.text) << c.metresPerPixel << " " << c.units;
+  }
+}
+
+TEST(ScaleBar, SpeaksTheDistanceUnitOfTheOptions) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  auto* bar = form->findChild<TGIS_ControlScale*>("GIS_ControlScale1");
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    int unit;
+    int epsg;
+  } cases[] = {{3, 9030}, {2, 9093}, {0, 9001}, {1, TGIS_ControlScale::kAutoMetric}};
+  for (const auto& c : cases) {
+    form->RadioGroup2Click(c.unit);
+    EXPECT_EQ(bar->UnitsEPSG(), c.epsg) << c.unit;
+  }
+  // The unit comes back with the settings at the next start.
+  form->RadioGroup2Click(3);
+  form->close();
+  const auto again = fixture.ShowForm();
+  bar = again->findChild<TGIS_ControlScale*>("GIS_ControlScale1");
+  EXPECT_EQ(bar->UnitsEPSG(), 9030);
+  again->GISWnd()->Add(
+      std::make_unique<TestLayer>("sea", TGIS_Extent{420000, 6520000, 520000, 6620000}));
+  again->GISWnd()->SetCSByEPSG(23031);
+  again->GISWnd()->SetVisibleExtent({420000, 6520000, 520000, 6620000});
+  const std::string text = bar->Layout().Text;
+  ASSERT_GT(text.size(), 3u);
+  EXPECT_EQ(text.substr(text.size() - 3), " NM") << text;
 }

@@ -1,9 +1,8 @@
 #include "foundation/file_save.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -76,6 +75,36 @@ TEST(AtomicFileSave, CommitReplacesTheFileAndKeepsTheBackup) {
   EXPECT_FALSE(fs::exists(folder.File("b.~prj")));
 }
 
+TEST(AtomicFileSave, ASessionKeepsTheBackupOfItsFirstPassOnly) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("p.qzrgp", "saved before");
+  const std::string fresh = folder.File("new.qzrgp");
+  const auto pass = [](const std::string& file, const std::string& bytes) {
+    foundation::AtomicFileSave save(file);
+    WriteThrough(save, bytes);
+    save.Commit();
+  };
+  {
+    foundation::FileSaveSession session;
+    pass(path, "first pass");
+    {
+      foundation::FileSaveSession inner;  // joins the outer session
+      pass(path, "second pass");
+    }
+    pass(path, "third pass");
+    // A file that did not exist before the session keeps no backup of a pass either.
+    pass(fresh, "first pass");
+    pass(fresh, "second pass");
+  }
+  EXPECT_EQ(ScratchFolder::Read(path), "third pass");
+  EXPECT_EQ(ScratchFolder::Read(folder.File("p.~qzrgp")), "saved before");
+  EXPECT_FALSE(fs::exists(folder.File("new.~qzrgp")));
+
+  // After the session every save takes its backup again.
+  pass(path, "later");
+  EXPECT_EQ(ScratchFolder::Read(folder.File("p.~qzrgp")), "third pass");
+}
+
 TEST(AtomicFileSave, AnUncommittedSaveLeavesNothingButTheOldFile) {
   ScratchFolder folder;
   const std::string path = folder.Write("a.dbf", "old");
@@ -141,8 +170,7 @@ TEST(AtomicFileSave, CommitTogetherRevertsTheFilesAlreadyCommitted) {
   EXPECT_EQ(ScratchFolder::Read(shp), "old shp");
   EXPECT_FALSE(fs::exists(fresh));
   EXPECT_TRUE(fs::is_directory(dbf));
-  EXPECT_EQ(Entries(folder),
-            (std::vector<std::string>{"a.dbf", "a.shp", "a.~dbf", "a.~shp"}));
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"a.dbf", "a.shp", "a.~dbf", "a.~shp"}));
 }
 
 TEST(AtomicFileSave, RefusesWhatIsNoWritableRegularFile) {
