@@ -176,6 +176,9 @@ class T_ContourPart : public TGIS_Object {
   // a search skips a whole group whose box lies apart, without reading its runs.
   std::vector<TGIS_Extent> RunGroupBoxes;
   int PartNumber = 0;
+  // The shape's part this ring was read from (-1 for rings the engine made): part numbers count
+  // only the rings kept, so they shift past a degenerate ring that was dropped.
+  int ShapePart = -1;
   bool PartChanged = false;
 
   int Count() const { return static_cast<int>(VerticesList.size()); }

@@ -58,6 +58,7 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
     part->SetSignedArea2();
     part->ParentPart = nullptr;
     part->PartNumber = PartsCount();
+    part->ShapePart = index;
     AddPart(std::move(part));
   }
   if (PartsCount() == 0) return;

@@ -172,6 +172,7 @@ void T_Contour::CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second) 
   // The loop from q up to the vertex before its partner becomes a part of its own.
   auto loop = std::make_unique<T_ContourPart>();
   loop->PartNumber = part.PartNumber;
+  loop->ShapePart = part.ShapePart;
   const TGIS_Point o = q->NativePoint2;
   double area = 0;
   for (int i = from; i < to; ++i) {

@@ -207,6 +207,7 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
           // even-odd area stays the same. The pieces are nested from scratch, knowing what P
           // knew and where they lie against Q.
           const int number = p->PartNumber;
+          const int shapePart = p->ShapePart;
           std::vector<std::pair<const T_ContourPart*, Nesting>> inherited;
           if (const auto entry = known.find(p); entry != known.end()) {
             inherited = std::move(entry->second);
@@ -222,6 +223,7 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
           const auto add = [&](std::unique_ptr<T_ContourPart> _piece, Nesting _against) {
             _piece->SetOwner(this);
             _piece->PartNumber = number;
+            _piece->ShapePart = shapePart;
             known[_piece.get()] = inherited;
             known[_piece.get()].emplace_back(q, _against);
             pieces.push_back(_piece.get());

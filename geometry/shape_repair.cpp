@@ -169,12 +169,13 @@ int TGIS_Topology::PartStatus(TGIS_Shape* _shp, int _part, int& _parentPart) {
     const ForcedFixing forced(*this);
     contour1 = std::make_unique<T_Contour>(false, _shp, *this);
   }
-  if (_part < 0 || _part >= contour1->PartsCount()) return 0;
-  // Grouping puts holes after their outer rings, so the ring is looked up by its number.
+  if (_part < 0 || _part >= _shp->GetNumParts()) return 0;
+  // Grouping puts holes after their outer rings, and degenerate rings are not in the contour:
+  // the ring is looked up by the shape's part it was read from.
   const T_ContourPart* part = nullptr;
   for (int p = 0; p < contour1->PartsCount() && !part; ++p)
-    if (contour1->GetPart(p)->PartNumber == _part) part = contour1->GetPart(p);
+    if (contour1->GetPart(p)->ShapePart == _part) part = contour1->GetPart(p);
   if (!part || !part->ParentPart) return 0;
-  _parentPart = part->ParentPart->PartNumber;
+  _parentPart = part->ParentPart->ShapePart;
   return part->SignedArea2 < 0 ? 1 : -1;
 }

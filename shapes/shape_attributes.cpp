@@ -106,7 +106,7 @@ double TGIS_Shape::LengthField() const {
   return GisRoundMeasure(MeasuredOnEllipsoid(FLayer) ? LengthCS() : Length());
 }
 
-TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) const {
+TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int _cursor, bool _rule) const {
   if (!FLayer) Raise(GIS_RS_ERR_FIELDNOEXIST, _name);
   const int number = FLayer->FindField(_name);
   if (number < 0) {
@@ -119,7 +119,7 @@ TGIS_Variant TGIS_Shape::GetFieldEx(const std::string& _name, int, bool _rule) c
       case Pseudo::Length: return LengthField();
       case Pseudo::CoordZ: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).Z);
       case Pseudo::CoordM: return FIsEmpty ? TGIS_Variant(0) : TGIS_Variant(GetPoint3D(0, 0).M);
-      case Pseudo::None: return FLayer->GetJoinedField(*this, _name);
+      case Pseudo::None: return FLayer->GetJoinedField(*this, _name, _cursor);
     }
   }
   const TGIS_FieldInfo* field = FLayer->FieldInfo(number);

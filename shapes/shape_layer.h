@@ -89,7 +89,8 @@ class ShapeLayer : public TGIS_LayerAbstract {
   // The value of a joined table's column (a leading "db." is dropped from the name) on the
   // shape's record; Empty when the layer has no joined table, the table has no record for the
   // shape or the column cannot be read.
-  virtual TGIS_Variant GetJoinedField(const TGIS_Shape& /*shape*/, const std::string& /*name*/) {
+  virtual TGIS_Variant GetJoinedField(const TGIS_Shape& /*shape*/, const std::string& /*name*/,
+                                      int /*cursor*/) {
     return {};
   }
 

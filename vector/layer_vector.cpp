@@ -141,25 +141,25 @@ void TGIS_LayerVector::SetDefaultDimension(TGIS_DimensionType _value) {
 void TGIS_LayerVector::SetJoinADO(vector::JoinTable* _value) {
   FJoinADO = _value;
   rJoin.Active = true;
-  rJoin.Reset = false;
+  rJoin.Restart();
 }
 
 void TGIS_LayerVector::SetJoinDB(vector::JoinTable* _value) {
   FJoinDB = _value;
   rJoin.Active = true;
-  rJoin.Reset = false;
+  rJoin.Restart();
 }
 
 void TGIS_LayerVector::SetJoinPrimary(const std::string& _value) {
   FJoinPrimary = _value;
   rJoin.Active = true;
-  rJoin.Reset = false;
+  rJoin.Restart();
 }
 
 void TGIS_LayerVector::SetJoinForeign(const std::string& _value) {
   FJoinForeign = _value;
   rJoin.Active = true;
-  rJoin.Reset = false;
+  rJoin.Restart();
 }
 
 shapes::ShapeIndex* TGIS_LayerVector::RTreeFile() { return FRTreeShapeIndex.get(); }
@@ -215,7 +215,7 @@ TGIS_Shape* TGIS_LayerVector::GetShape(std::int32_t _uid, std::int32_t _cursor) 
   TGIS_Shape* shape = FindItemIndex(_uid, index) ? FItems[static_cast<std::size_t>(index)].get()
                                                  : nullptr;
   Cursor(_cursor).curShape = shape;
-  rJoin.Reset = true;
+  rJoin.Positions[_cursor].Stale = true;
   return shape;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -348,7 +349,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   bool ResolveRuleSet(const TGIS_FieldInfo& _field, const TGIS_Variant& _value,
                       TGIS_Variant& _result, std::string& _message) const override;
   TGIS_Variant RuleDefaultValue(const TGIS_FieldInfo& _field) const override;
-  TGIS_Variant GetJoinedField(const TGIS_Shape& _shape, const std::string& _name) override;
+  TGIS_Variant GetJoinedField(const TGIS_Shape& _shape, const std::string& _name,
+                              int _cursor) override;
 
   // ---- Import, merge and export ------------------------------------------------------------
   // Readers replace these to write their files; the base fills the in-memory list. A reader
@@ -471,16 +473,27 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   mutable std::unordered_map<std::string, std::int32_t> helperFindField;
   mutable std::unordered_map<std::string, std::int32_t> helperFindFieldInternal;
 
+  // Where one cursor stands in the joined table. The table itself stands on one record at a
+  // time, so each cursor keeps the values of its own record: cursors that walk the layer side by
+  // side read their own shapes' records without moving the table under each other.
+  struct JoinPosition {
+    bool Stale = true;
+    std::int32_t Uid = -1;
+    bool Found = false;
+    std::vector<TGIS_Variant> Values;
+  };
   struct JoinState {
     bool Active = false;
-    bool Reset = false;
-    std::int32_t LastUid = -1;
+    std::map<std::int32_t, JoinPosition> Positions;
+    // Marks every cursor's position as possibly stale (the table or its keys changed).
+    void Restart() {
+      for (auto& entry : Positions) entry.second.Stale = true;
+    }
     std::int32_t Primary = -1;
     // Joined fields bound so far, by the table's field number (ADO: position).
     std::vector<std::int32_t> FieldsDB;
     std::vector<std::int32_t> FieldsADO;
     TGIS_Variant Prev;
-    bool Found = false;
   };
   JoinState rJoin;
   std::int32_t bindOffset = -1;
@@ -510,7 +523,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
                        const std::string& _de9im, bool _skipDeleted);
   // Whether the joined table has a record for the shape; the table then stands on it. Each uid
   // is looked up once in a row. A table that raises switches the join off until a table is set.
-  bool LocateJoinRecord(const TGIS_Shape* _shape);
+  // The joined record of the shape as the cursor sees it; null when the table has none.
+  const std::vector<TGIS_Variant>* LocateJoinRecord(const TGIS_Shape* _shape, std::int32_t _cursor);
   void RebuildFieldDictionaries() const;
   // Fills an index just installed: an empty one from every shape at once (bulk-packed), one
   // read from a file with the shapes edited since; drops the index when that fails or the user

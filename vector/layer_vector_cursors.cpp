@@ -69,8 +69,7 @@ void TGIS_LayerVector::CursorFirstInMemory(std::int32_t _cursor, bool _viewerCS,
                                            bool _skipDeleted) {
   TGIS_LayerVectorCursor& state = Cursor(_cursor);
   state.curProgress = 0;
-  rJoin.Reset = true;
-  rJoin.LastUid = -1;
+  rJoin.Positions[_cursor] = {};
   rJoin.Primary = -1;
   bindOffset = -1;
 

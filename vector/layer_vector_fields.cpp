@@ -333,34 +333,44 @@ std::int32_t TGIS_LayerVector::BindField(const std::string& _name, std::int32_t 
   return -1;
 }
 
-bool TGIS_LayerVector::LocateJoinRecord(const TGIS_Shape* _shape) {
+const std::vector<TGIS_Variant>* TGIS_LayerVector::LocateJoinRecord(const TGIS_Shape* _shape,
+                                                                  std::int32_t _cursor) {
   vector::JoinTable* table = FJoinDB ? FJoinDB : FJoinADO;
-  if (!table || !rJoin.Active) return false;
-  if (!rJoin.Reset && rJoin.LastUid == _shape->Uid()) return rJoin.Found;
-  rJoin.LastUid = _shape->Uid();
-  rJoin.Reset = false;
-  rJoin.Found = false;
+  if (!table || !rJoin.Active) return nullptr;
+  JoinPosition& position = rJoin.Positions[_cursor];
+  if (!position.Stale && position.Uid == _shape->Uid())
+    return position.Found ? &position.Values : nullptr;
+  position.Uid = _shape->Uid();
+  position.Stale = false;
+  position.Found = false;
+  position.Values.clear();
   try {
     std::int32_t foreign = -1;
     for (std::int32_t n = 0; n < table->FieldCount(); ++n)
       if (SameName(table->FieldName(n), GisStripDbPrefix(FJoinForeign))) foreign = n;
-    rJoin.Found = foreign >= 0 && FindField(FJoinPrimary) >= 0 &&
-                  table->Locate(foreign, _shape->GetField(FJoinPrimary));
+    position.Found = foreign >= 0 && FindField(FJoinPrimary) >= 0 &&
+                     table->Locate(foreign, _shape->GetField(FJoinPrimary));
+    if (position.Found)
+      for (std::int32_t n = 0; n < table->FieldCount(); ++n)
+        position.Values.push_back(JoinedValue(table->Value(n), FJoinCodePage));
   } catch (const std::exception&) {
     rJoin.Active = false;
-    rJoin.LastUid = -1;
+    position = {};
   }
-  return rJoin.Found;
+  return position.Found ? &position.Values : nullptr;
 }
 
-TGIS_Variant TGIS_LayerVector::GetJoinedField(const TGIS_Shape& _shape, const std::string& _name) {
+TGIS_Variant TGIS_LayerVector::GetJoinedField(const TGIS_Shape& _shape, const std::string& _name,
+                                              int _cursor) {
   vector::JoinTable* table = FJoinDB ? FJoinDB : FJoinADO;
   if (!table || _name.empty()) return {};
   try {
-    if (!LocateJoinRecord(&_shape)) return {};
+    const std::vector<TGIS_Variant>* record = LocateJoinRecord(&_shape, _cursor);
+    if (!record) return {};
     const std::string column = GisStripDbPrefix(_name);
     for (std::int32_t n = 0; n < table->FieldCount(); ++n)
-      if (SameName(table->FieldName(n), column)) return JoinedValue(table->Value(n), FJoinCodePage);
+      if (SameName(table->FieldName(n), column) && static_cast<std::size_t>(n) < record->size())
+        return (*record)[static_cast<std::size_t>(n)];
   } catch (const std::exception&) {
     // A column that cannot be read reads as no value.
   }
@@ -388,9 +398,9 @@ TGIS_Variant TGIS_LayerVector::GetBoundField(TGIS_Shape* _shape, std::int32_t _i
   const TGIS_Variant changed = _shape->ChangedField(_index - bindOffset);
   if (!changed.IsEmpty()) return changed;
   if (_index >= kJoinBase) {
-    if (!LocateJoinRecord(_shape)) return {};
-    vector::JoinTable* table = FJoinDB ? FJoinDB : FJoinADO;
-    return JoinedValue(table->Value(_index - kJoinBase), FJoinCodePage);
+    const std::vector<TGIS_Variant>* record = LocateJoinRecord(_shape, _cursor);
+    const auto column = static_cast<std::size_t>(_index - kJoinBase);
+    return record && column < record->size() ? (*record)[column] : TGIS_Variant();
   }
   try {
     return GetBoundFieldInternal(_shape, _index, _cursor);

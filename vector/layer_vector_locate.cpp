@@ -51,7 +51,7 @@ struct Nearest {
 bool TGIS_LayerVector::ShapeVisibleByStyle(TGIS_Shape& _shape) {
   return vector::ChooseSection(*this, [&](const styling::CompiledQuery& _query) {
            return vector::StyleQueryAccepts(*this, _query, _shape, 0);
-         }) == vector::SectionChoice::Drawn;
+         }, vector::HiddenSection::TryLower) == vector::SectionChoice::Drawn;
 }
 
 TGIS_Shape* TGIS_LayerVector::Locate(const TGIS_Point& _ptg, double _prec, bool _visible) {

@@ -6,7 +6,8 @@
 namespace vector {
 
 SectionChoice ChooseSection(TGIS_LayerAbstract& _layer,
-                            const std::function<bool(const styling::CompiledQuery&)>& _accepts) {
+                            const std::function<bool(const styling::CompiledQuery&)>& _accepts,
+                            HiddenSection _hidden) {
   const auto& cache = _layer.ParamsCache();
   const int32_t count = static_cast<int32_t>(cache.size());
   for (int32_t i = count - 1; i >= 0; --i) {
@@ -17,7 +18,8 @@ SectionChoice ChooseSection(TGIS_LayerAbstract& _layer,
     if (!takesAny && !_accepts(*query)) continue;
     _layer.SelectCachedParams(i, !takesAny);
     if (section->Visible()) return SectionChoice::Drawn;
-    return !query && count == 1 ? SectionChoice::StopPass : SectionChoice::PassedOver;
+    if (!query && count == 1) return SectionChoice::StopPass;
+    if (_hidden == HiddenSection::PassesOver) return SectionChoice::PassedOver;
   }
   return SectionChoice::PassedOver;
 }

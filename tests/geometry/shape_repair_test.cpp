@@ -150,6 +150,17 @@ TEST(PartStatus, TellsOuterRingsHolesAndIslands) {
   EXPECT_EQ(parent, -1);
 }
 
+TEST(PartStatus, NumbersRingsAsTheShapeGivesThemPastADroppedDegenerateRing) {
+  TGIS_Topology engine;
+  // Part 0 is a sliver of two points, which the contour leaves out.
+  auto polygon = Polygon({{{50, 50}, {51, 51}}, Square(0, 0, 10), Square(2, 2, 6)});
+  int parent = 99;
+  EXPECT_EQ(engine.PartStatus(polygon.get(), 0, parent), 0);
+  EXPECT_EQ(engine.PartStatus(polygon.get(), 1, parent), 0);
+  EXPECT_EQ(engine.PartStatus(polygon.get(), 2, parent), -1);
+  EXPECT_EQ(parent, 1);
+}
+
 TEST(ClearShape, DropsVerticesThatAddNothing) {
   struct Case {
     const char* name;

@@ -134,6 +134,21 @@ TEST_F(DrawnLayer, AHiddenOnlySectionDrawsNothing) {
   EXPECT_TRUE(Recorded().empty());
 }
 
+TEST_F(DrawnLayer, LocatingAVisibleShapeTriesTheSectionsBelowAHiddenOne) {
+  Square(20, 20, "road");
+  Square(120, 120, "field");
+  AddSection("CLASS='road'", kBlue).SetVisible(false);
+  // The road's own section is hidden, so it is not drawn; but the default section below it
+  // shows it, and a click on it finds it.
+  EXPECT_EQ(Recorded(), (std::vector<std::pair<int, TColor>>{{2, Section0().Area().Color()}}));
+  TGIS_Shape* found = layer->Locate({40, 40}, 5, true);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Uid(), 1);
+  // With every section hidden nothing is found.
+  Section0().SetVisible(false);
+  EXPECT_EQ(layer->Locate({40, 40}, 5, true), nullptr);
+}
+
 TEST_F(DrawnLayer, TheLabelPassRunsOnlyWhenTheShapePassFoundLabels) {
   Square(20, 20, "road");
   layer->DrawEx();

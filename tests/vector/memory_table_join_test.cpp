@@ -67,4 +67,42 @@ TEST(MemoryTable, JoinedFieldsReadThroughTheShapesOfTheLayer) {
   }
 }
 
+// Counts how often the layer moves the table.
+class CountingTable : public vector::MemoryTable {
+ public:
+  using vector::MemoryTable::MemoryTable;
+  bool Locate(std::int32_t _field, const TGIS_Variant& _key) override {
+    ++locates;
+    return vector::MemoryTable::Locate(_field, _key);
+  }
+  int locates = 0;
+};
+
+TEST(MemoryTable, InterleavedCursorsKeepTheirOwnJoinedRecords) {
+  CountingTable table({"ID", "PORT"});
+  for (int key : {1, 2}) table.AddRecord({key, "port " + std::to_string(key)});
+  MemoryLayer layer;
+  layer.AddField("PORT_ID", gisFieldTypeNumber, 5, 0);
+  TGIS_Shape* first = AddPoint(layer, 1, 1);
+  first->SetField("PORT_ID", 1);
+  TGIS_Shape* second = AddPoint(layer, 2, 2);
+  second->SetField("PORT_ID", 2);
+  layer.SetJoinPrimary("PORT_ID");
+  layer.SetJoinForeign("ID");
+  layer.SetJoinDB(&table);
+  const std::int32_t bound = layer.BindField("PORT", 0);
+  // Cursor 1 reads the first shape, cursor 2 the second, turn about: each finds its record once.
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(GisVarToStrOrEmpty(first->GetFieldEx("PORT", 1)), "port 1");
+    EXPECT_EQ(GisVarToStrOrEmpty(second->GetFieldEx("PORT", 2)), "port 2");
+    EXPECT_EQ(GisVarToStrOrEmpty(layer.GetBoundField(first, bound, 1)), "port 1");
+    EXPECT_EQ(GisVarToStrOrEmpty(layer.GetBoundField(second, bound, 2)), "port 2");
+  }
+  EXPECT_EQ(table.locates, 2);
+  // A new table makes every cursor look again.
+  layer.SetJoinDB(&table);
+  EXPECT_EQ(GisVarToStrOrEmpty(first->GetFieldEx("PORT", 1)), "port 1");
+  EXPECT_EQ(table.locates, 3);
+}
+
 }  // namespace
