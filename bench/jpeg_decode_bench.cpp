@@ -8,6 +8,8 @@
 // so that ours and the peers alternate and share the same load.
 // The pictures are made once with cjpeg in /tmp (bench/jpeg_bench_picture.h); without cjpeg the
 // benchmarks skip.
+// With --benchmark_out=FILE --benchmark_out_format=json, bench/jpeg_decode_report.py FILE prints
+// the reduced-scale goals: our 1/8 time against our full size and against libjpeg-turbo's 1/8.
 
 #include <benchmark/benchmark.h>
 

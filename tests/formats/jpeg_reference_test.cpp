@@ -19,8 +19,6 @@ using jpeg_test::Picture;
 struct ReferenceCase {
   const char* name;
   const char* options;
-  // Chroma shared across a pixel pair of a 1×2-sampled picture is only close on smooth colour.
-  bool gradientOnly = false;
   // A scan script for cjpeg -scans (component, Ss, Se, Ah, Al per scan), when not empty.
   const char* scans = "";
 };
@@ -52,7 +50,7 @@ TEST_P(JpegReference, EveryRowWithinTolerance) {
     GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
   const std::string dir = jpeg_test::ScratchFolder("reference");
   {
-    const std::vector<uint8_t> ppm = jpeg_test::SmoothPpm(203, 141, GetParam().gradientOnly);
+    const std::vector<uint8_t> ppm = jpeg_test::SmoothPpm(203, 141);
     FILE* f = std::fopen((dir + "/in.ppm").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(ppm.data(), 1, ppm.size(), f);
@@ -68,8 +66,8 @@ TEST_P(JpegReference, EveryRowWithinTolerance) {
   }
   ASSERT_TRUE(jpeg_test::Run("cjpeg " + options + " -outfile " + dir + "/t.jpg " + dir +
                              "/in.ppm 2>/dev/null"));
-  ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -ppm -outfile " + dir + "/ref.pnm " + dir +
-                             "/t.jpg"));
+  ASSERT_TRUE(
+      jpeg_test::Run("djpeg -nosmooth -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
   const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
   ASSERT_TRUE(reference.has_value());
   ExpectClose(jpeg_test::DecodeAll(jpeg_test::ReadFile(dir + "/t.jpg"), 1), *reference);
@@ -77,29 +75,60 @@ TEST_P(JpegReference, EveryRowWithinTolerance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cjpeg, JpegReference,
-    ::testing::Values(ReferenceCase{"sample1x1", "-sample 1x1"},
-                      ReferenceCase{"sample2x1", "-sample 2x1"},
-                      ReferenceCase{"sample1x2", "-sample 1x2", true},
-                      ReferenceCase{"sample2x2", "-sample 2x2"},
-                      ReferenceCase{"grayscale", "-grayscale"},
-                      ReferenceCase{"progressive", "-progressive"},
-                      ReferenceCase{"progressive_grey", "-progressive -grayscale"},
-                      ReferenceCase{"restart1", "-restart 1"},
-                      ReferenceCase{"restart3mcu", "-restart 3B"},
-                      ReferenceCase{"optimize", "-optimize"},
-                      ReferenceCase{"sixteen_bit_tables", "-quality 1"},
-                      ReferenceCase{"quality100", "-quality 100 -sample 2x2"},
-                      // One component per scan: sequential (a baseline frame decoded whole), and
-                      // progressive with a DC scan per component and successive approximation.
-                      ReferenceCase{"baseline_scan_per_component", "-sample 2x2", false,
-                                    "0: 0 63 0 0; 1: 0 63 0 0; 2: 0 63 0 0;"},
-                      ReferenceCase{"progressive_dc_per_component", "-progressive -sample 2x1",
-                                    false,
-                                    "0: 0 0 0 1; 1: 0 0 0 1; 2: 0 0 0 1; 0: 1 5 0 2; 0: 6 63 0 2;"
-                                    "1: 1 63 0 1; 2: 1 63 0 1; 0: 1 63 2 1; 0: 1 63 1 0;"
-                                    "0: 0 0 1 0; 1: 0 0 1 0; 2: 0 0 1 0; 1: 1 63 1 0;"
-                                    "2: 1 63 1 0;"}),
+    ::testing::Values(
+        ReferenceCase{"sample1x1", "-sample 1x1"}, ReferenceCase{"sample2x1", "-sample 2x1"},
+        ReferenceCase{"sample1x2", "-sample 1x2"}, ReferenceCase{"sample2x2", "-sample 2x2"},
+        ReferenceCase{"grayscale", "-grayscale"}, ReferenceCase{"progressive", "-progressive"},
+        ReferenceCase{"progressive_grey", "-progressive -grayscale"},
+        ReferenceCase{"progressive_sample1x2", "-progressive -sample 1x2"},
+        ReferenceCase{"progressive_sample2x1", "-progressive -sample 2x1"},
+        ReferenceCase{"restart1", "-restart 1"}, ReferenceCase{"restart3mcu", "-restart 3B"},
+        ReferenceCase{"optimize", "-optimize"}, ReferenceCase{"sixteen_bit_tables", "-quality 1"},
+        ReferenceCase{"quality100", "-quality 100 -sample 2x2"},
+        // One component per scan: sequential (a baseline frame decoded whole), and
+        // progressive with a DC scan per component and successive approximation.
+        ReferenceCase{"baseline_scan_per_component", "-sample 2x2",
+                      "0: 0 63 0 0; 1: 0 63 0 0; 2: 0 63 0 0;"},
+        ReferenceCase{"progressive_dc_per_component", "-progressive -sample 2x1",
+                      "0: 0 0 0 1; 1: 0 0 0 1; 2: 0 0 0 1; 0: 1 5 0 2; 0: 6 63 0 2;"
+                      "1: 1 63 0 1; 2: 1 63 0 1; 0: 1 63 2 1; 0: 1 63 1 0;"
+                      "0: 0 0 1 0; 1: 0 0 1 0; 2: 0 0 1 0; 1: 1 63 1 0;"
+                      "2: 1 63 1 0;"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every sampling at every scale against the reference's own reduced decoding (djpeg -scale 1/N),
+// on hard colour edges, where chroma taken from the wrong pixel or row is far off, and on
+// photograph-like texture. The sizes are odd, so the last MCU column and row are partial.
+TEST(JpegReferenceScaled, EverySamplingAtEveryScaleWithinTolerance) {
+  if (!jpeg_test::HaveTool("cjpeg") || !jpeg_test::HaveTool("djpeg"))
+    GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
+  const std::string dir = jpeg_test::ScratchFolder("reference_sampling");
+  const struct {
+    const char* name;
+    std::vector<uint8_t> ppm;
+  } pictures[] = {{"hard edges", jpeg_test::SharpPpm(203, 141)},
+                  {"texture", jpeg_test::TexturedPpm(237, 163)}};
+  for (const auto& picture : pictures) {
+    FILE* f = std::fopen((dir + "/in.ppm").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(picture.ppm.data(), 1, picture.ppm.size(), f);
+    std::fclose(f);
+    for (const char* options :
+         {"-grayscale", "-sample 1x1", "-sample 2x1", "-sample 1x2", "-sample 2x2"}) {
+      ASSERT_TRUE(jpeg_test::Run(std::string("cjpeg -quality 90 ") + options + " -outfile " + dir +
+                                 "/t.jpg " + dir + "/in.ppm 2>/dev/null"));
+      const std::vector<uint8_t> jpeg = jpeg_test::ReadFile(dir + "/t.jpg");
+      for (const int32_t scale : {1, 2, 4, 8}) {
+        SCOPED_TRACE(std::string(picture.name) + ", " + options + ", 1/" + std::to_string(scale));
+        ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -scale 1/" + std::to_string(scale) +
+                                   " -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
+        const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
+        ASSERT_TRUE(reference.has_value());
+        ExpectClose(jpeg_test::DecodeAll(jpeg, scale), *reference);
+      }
+    }
+  }
+}
 
 // Reduced decoding against the reference's own reduced decoding (djpeg -scale 1/N): the two
 // reduced transforms are built apart, so the pictures are held to a peak signal-to-noise ratio
@@ -121,7 +150,7 @@ TEST(JpegReferenceScaled, ReducedPicturesAreCloseToTheReferencesReducedPictures)
     GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
   const std::string dir = jpeg_test::ScratchFolder("reference_scaled");
   {
-    const std::vector<uint8_t> ppm = jpeg_test::SmoothPpm(403, 285, false);
+    const std::vector<uint8_t> ppm = jpeg_test::SmoothPpm(403, 285);
     FILE* f = std::fopen((dir + "/in.ppm").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(ppm.data(), 1, ppm.size(), f);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,12 +97,33 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JpegRowOrder,
 
 class JpegScales : public ::testing::TestWithParam<const char*> {};
 
-// A reduced pixel stands for its square of full-size pixels (clipped at the picture's edge):
-// the reduced picture is held close to the squares' means, so that a pixel taken from the wrong
-// square, or one sample standing for the whole square, shows.
+// The luminance, Cb and Cr of a blue-green-red pixel (the JFIF weights, unrounded).
+std::array<double, 3> LumaChroma(const Picture& p, int32_t x, int32_t y) {
+  const double b = p.At(x, y, 0), g = p.At(x, y, 1), r = p.At(x, y, 2);
+  return {0.299 * r + 0.587 * g + 0.114 * b, -0.168736 * r - 0.331264 * g + 0.5 * b,
+          0.5 * r - 0.418688 * g - 0.081312 * b};
+}
+
+// A reduced pixel's luminance stands for its square of full-size pixels, and its chroma for the
+// area its chroma sample covers: the square itself, or, where the chroma was sampled along one
+// axis only, the two squares of a kept pixel pair (side by side in 4:2:2, one above the other in
+// 4:4:0), as the reference decoder reduces them. Each is held close to the mean of the full-size
+// picture over that area (clipped at the picture's edge), so that a pixel taken from the wrong
+// square, or one sample standing for the whole area, shows.
 TEST_P(JpegScales, ScaledPixelsFollowTheMeansOfTheirFullScaleSquares) {
-  const std::vector<uint8_t> bytes = jpeg_test::ReadFile(jpeg_test::DataPath(GetParam()));
+  const std::string name = GetParam();
+  const int32_t pairColumns = name.find("422") != std::string::npos ? 2 : 1;
+  const int32_t pairRows = name.find("440") != std::string::npos ? 2 : 1;
+  const std::vector<uint8_t> bytes = jpeg_test::ReadFile(jpeg_test::DataPath(name));
   const Picture full = jpeg_test::DecodeAll(bytes, 1);
+  const auto mean = [&](int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t channel) {
+    double sum = 0;
+    int32_t count = 0;
+    for (int32_t fy = y0; fy < std::min(y0 + h, full.height); ++fy)
+      for (int32_t fx = x0; fx < std::min(x0 + w, full.width); ++fx, ++count)
+        sum += LumaChroma(full, fx, fy)[channel];
+    return sum / count;
+  };
   for (int32_t scale : {2, 4, 8}) {
     TGIS_JPEGDecoder decoder;
     jpeg_test::Open(decoder, bytes);
@@ -110,24 +132,19 @@ TEST_P(JpegScales, ScaledPixelsFollowTheMeansOfTheirFullScaleSquares) {
     double squares = 0;
     for (int32_t y = 0; y < scaled.height; ++y) {
       for (int32_t x = 0; x < scaled.width; ++x) {
-        for (int32_t c = 0; c < 3; ++c) {
-          double mean = 0;
-          int32_t count = 0;
-          for (int32_t fy = y * scale; fy < std::min((y + 1) * scale, full.height); ++fy)
-            for (int32_t fx = x * scale; fx < std::min((x + 1) * scale, full.width); ++fx, ++count)
-              mean += full.At(fx, fy, c);
-          const double d = scaled.At(x, y, c) - mean / count;
+        const std::array<double, 3> ours = LumaChroma(scaled, x, y);
+        const double luma = ours[0] - mean(x * scale, y * scale, scale, scale, 0);
+        squares += luma * luma;
+        const int32_t x0 = x / pairColumns * pairColumns * scale;
+        const int32_t y0 = y / pairRows * pairRows * scale;
+        for (int32_t c = 1; c < 3; ++c) {
+          const double d = ours[c] - mean(x0, y0, pairColumns * scale, pairRows * scale, c);
           squares += d * d;
         }
       }
     }
     const double rms = std::sqrt(squares / (3.0 * scaled.width * scaled.height));
-    // Chroma sampled along one axis only (4:2:2, 4:4:0) is reduced by the same step along both,
-    // so along the other axis it stands for half the pixel's square: those pictures stray more.
-    const std::string name = GetParam();
-    const bool oneAxis =
-        name.find("422") != std::string::npos || name.find("440") != std::string::npos;
-    EXPECT_LT(rms, oneAxis ? 8.0 : 4.0) << name << " scale " << scale;
+    EXPECT_LT(rms, 4.0) << name << " scale " << scale;
   }
 }
 
@@ -148,7 +165,7 @@ TEST(JpegScales, ProgressiveIsAlwaysFullScale) {
 TEST(JpegScales, ValuesAreNormalised) {
   TGIS_JPEGDecoder decoder;
   jpeg_test::Open(decoder, jpeg_test::ReadFile(jpeg_test::DataPath("small_420.jpg")));
-  const std::pair<int32_t, int32_t> cases[] = {{3, 2}, {5, 4}, {6, 1}, {7, 1}, {100, 8},
+  const std::pair<int32_t, int32_t> cases[] = {{3, 2}, {5, 4},  {6, 1}, {7, 1}, {100, 8},
                                                {0, 1}, {-4, 1}, {8, 8}, {2, 2}, {1, 1}};
   for (const auto& [asked, taken] : cases) {
     decoder.SetScale(asked);

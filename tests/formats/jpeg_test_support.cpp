@@ -56,18 +56,37 @@ Picture DecodeAll(const std::vector<uint8_t>& bytes, int32_t scale) {
   return DecodeAll(decoder, scale);
 }
 
-std::vector<uint8_t> SmoothPpm(int32_t width, int32_t height, bool gradientOnly) {
+namespace {
+
+std::vector<uint8_t> PpmHeader(int32_t width, int32_t height) {
   const std::string header =
       "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  std::vector<uint8_t> out(header.begin(), header.end());
+  return {header.begin(), header.end()};
+}
+
+// A fixed pseudo-random sequence (64-bit linear congruential), so pictures are the same on every
+// run and machine.
+class Sequence {
+ public:
+  explicit Sequence(uint64_t seed) : state(seed) {}
+  uint32_t Next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(state >> 33);
+  }
+  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+
+ private:
+  uint64_t state;
+};
+
+}  // namespace
+
+std::vector<uint8_t> SmoothPpm(int32_t width, int32_t height) {
+  std::vector<uint8_t> out = PpmHeader(width, height);
   auto put = [&](double v) { out.push_back(static_cast<uint8_t>(std::clamp(v, 0.0, 255.0))); };
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       const double dx = x - width / 2.0, dy = y - height / 3.0, r = std::min(width, height) / 3.0;
-      if (gradientOnly) {
-        put(255.0 * x / width), put(255.0 * y / height), put(128 + 60 * std::sin((x + y) / 60.0));
-        continue;
-      }
       if (dx * dx + dy * dy < r * r) {
         put(230), put(40), put(60);
         continue;
@@ -80,12 +99,79 @@ std::vector<uint8_t> SmoothPpm(int32_t width, int32_t height, bool gradientOnly)
   return out;
 }
 
+std::vector<uint8_t> SharpPpm(int32_t width, int32_t height) {
+  struct Rectangle {
+    int32_t x, y, w, h;
+    uint8_t rgb[3];
+  };
+  Sequence random(1);
+  const uint8_t levels[] = {0, 255, 0, 255, 40, 200};
+  std::vector<Rectangle> rectangles(40);
+  for (Rectangle& r : rectangles) {
+    r = {random.Below(width),
+         random.Below(height),
+         1 + random.Below(width / 4 + 1),
+         1 + random.Below(height / 4 + 1),
+         {}};
+    for (uint8_t& c : r.rgb) c = levels[random.Below(6)];
+  }
+  std::vector<uint8_t> out = PpmHeader(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      // Red and blue one-pixel stripes on a diagonal lattice, over wrapping colour ramps.
+      uint8_t rgb[3] = {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), 128};
+      if ((x / 3 + y / 5) % 7 == 0) {
+        const bool red = (x + y) % 2 == 1;
+        rgb[0] = red ? 255 : 0, rgb[1] = 0, rgb[2] = red ? 0 : 255;
+      }
+      for (const Rectangle& r : rectangles)
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) std::copy_n(r.rgb, 3, rgb);
+      out.insert(out.end(), rgb, rgb + 3);
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> TexturedPpm(int32_t width, int32_t height) {
+  // Value noise: random values on a lattice of `cell` pixels, blended smoothly in between.
+  Sequence random(7);
+  std::vector<float> lattice(4096);
+  for (float& v : lattice) v = static_cast<float>(random.Below(1000)) / 1000.0f;
+  const auto noise = [&](double x, double y, int32_t channel) {
+    const auto at = [&](int64_t i, int64_t j) {
+      return lattice[static_cast<size_t>((i * 73 + j * 151 + channel * 997) & 4095)];
+    };
+    const int64_t i = static_cast<int64_t>(std::floor(x)), j = static_cast<int64_t>(std::floor(y));
+    const double fx = x - i, fy = y - j;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double top = at(i, j) + (at(i + 1, j) - at(i, j)) * sx;
+    const double bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * sx;
+    return top + (bottom - top) * sy;
+  };
+  std::vector<uint8_t> out = PpmHeader(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      for (int32_t c = 0; c < 3; ++c) {
+        double v = 0, weight = 0.5;
+        for (const double cell : {32.0, 11.0, 4.0, 1.5}) {
+          v += weight * noise(x / cell, y / cell, c);
+          weight /= 2;
+        }
+        const double shading = 0.6 + 0.4 * std::sin((x + 2.0 * y) / 70.0 + c);
+        out.push_back(static_cast<uint8_t>(std::clamp(300.0 * v * shading, 0.0, 255.0)));
+      }
+    }
+  }
+  return out;
+}
+
 std::optional<Picture> ReadPnm(const std::vector<uint8_t>& bytes) {
   size_t at = 0;
   auto token = [&]() {
     while (at < bytes.size() && std::isspace(bytes[at])) ++at;
     std::string t;
-    while (at < bytes.size() && !std::isspace(bytes[at])) t.push_back(static_cast<char>(bytes[at++]));
+    while (at < bytes.size() && !std::isspace(bytes[at]))
+      t.push_back(static_cast<char>(bytes[at++]));
     return t;
   };
   const std::string magic = token();
@@ -103,9 +189,7 @@ std::optional<Picture> ReadPnm(const std::vector<uint8_t>& bytes) {
   return p;
 }
 
-bool HaveTool(const std::string& name) {
-  return Run("command -v " + name + " >/dev/null 2>&1");
-}
+bool HaveTool(const std::string& name) { return Run("command -v " + name + " >/dev/null 2>&1"); }
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 

@@ -30,9 +30,13 @@ Picture DecodeAll(const std::vector<uint8_t>& bytes, int32_t scale);
 // One full-resolution row at the decoder's scale.
 std::vector<uint8_t> DecodeRow(TGIS_JPEGDecoder& decoder, int32_t line, int32_t pixels);
 
-// A smooth picture as binary PPM: gradients, waves and a sharp-edged disc; with `gradientOnly`
-// nothing but slow colour gradients.
-std::vector<uint8_t> SmoothPpm(int32_t width, int32_t height, bool gradientOnly = false);
+// A smooth picture as binary PPM: gradients, waves and a sharp-edged disc.
+std::vector<uint8_t> SmoothPpm(int32_t width, int32_t height);
+// Hard colour edges as binary PPM: saturated rectangles over stripes of opposite colours and
+// one-pixel lines, so chroma taken from a neighbouring pixel or row shows at once.
+std::vector<uint8_t> SharpPpm(int32_t width, int32_t height);
+// Photograph-like detail as binary PPM: a few octaves of value noise per channel over shading.
+std::vector<uint8_t> TexturedPpm(int32_t width, int32_t height);
 // Reads binary PPM or PGM (grey expanded to three channels), red-green-blue.
 std::optional<Picture> ReadPnm(const std::vector<uint8_t>& bytes);
 

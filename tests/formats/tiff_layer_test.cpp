@@ -14,6 +14,7 @@
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
 #include "tests/formats/tiff_layer_builder.h"
+#include "tests/support/shared_testdata.h"
 
 using namespace tiff_layer_test;
 
@@ -23,23 +24,24 @@ namespace {
 class TiffLayer : public TGIS_LayerTIFF {
  public:
   using TGIS_LayerTIFF::actualZoom;
+  using TGIS_LayerTIFF::bitPalette;
+  using TGIS_LayerTIFF::componentsJpeg;
   using TGIS_LayerTIFF::compressionType;
   using TGIS_LayerTIFF::extraSamples;
-  using TGIS_LayerTIFF::pagesScales;
-  using TGIS_LayerTIFF::subViewsCount;
-  using TGIS_LayerTIFF::wordDivider;
-  using TGIS_LayerTIFF::isCMYK;
-  using TGIS_LayerTIFF::componentsJpeg;
   using TGIS_LayerTIFF::hDifferencing;
-  using TGIS_LayerTIFF::bitPalette;
+  using TGIS_LayerTIFF::isCMYK;
   using TGIS_LayerTIFF::jpegTables;
   using TGIS_LayerTIFF::jpegZoom;
   using TGIS_LayerTIFF::mustPrepareMinMaxZ;
+  using TGIS_LayerTIFF::ReadShadedLine;
+  using TGIS_LayerTIFF::pagesScales;
+  using TGIS_LayerTIFF::subViewsCount;
+  using TGIS_LayerTIFF::wordDivider;
 };
 
 std::string Scratch(const std::string& _name) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("corvaxa_tiff_layer_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("corvaxa_tiff_layer_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return (dir / _name).string();
 }
@@ -155,29 +157,36 @@ TEST(TiffLayer, CompressionCodesAndTheirNames) {
   for (Layout layout : {kLayouts[0], kLayouts[1]}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(LayoutName(layout) + " compression " + std::to_string(c.code));
-      auto layer = OpenTiff("c.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {c.code}, {}, {}}})}, layout));
+      auto layer = OpenTiff(
+          "c.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {c.code}, {}, {}}})}, layout));
       EXPECT_EQ(layer->compressionType, c.type);
       EXPECT_NE(layer->FileInfo().find(std::string("; Compression: ") + c.name + ";"),
                 std::string::npos);
     }
   }
   EXPECT_TRUE(Refused("c.tif", BuildTiff({PlainPage(8, 4, 1, 8, {{259, 3, {34712}, {}, {}}})})));
-  EXPECT_TRUE(Refused("c.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {5}, {}, {}}, {262, 3, {6}, {}, {}}})})));
+  EXPECT_TRUE(Refused(
+      "c.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {5}, {}, {}}, {262, 3, {6}, {}, {}}})})));
 }
 
 TEST(TiffLayer, PredictorFollowsTheTag) {
   for (uint64_t code : {5u, 8u}) {
     auto plain = OpenTiff("p.tif", BuildTiff({PlainPage(8, 4, 3, 16, {{259, 3, {code}, {}, {}}})}));
     EXPECT_FALSE(plain->hDifferencing);
-    auto predicted = OpenTiff("p.tif", BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {code}, {}, {}}, {317, 3, {2}, {}, {}}})}));
+    auto predicted = OpenTiff(
+        "p.tif",
+        BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {code}, {}, {}}, {317, 3, {2}, {}, {}}})}));
     EXPECT_TRUE(predicted->hDifferencing);
-    EXPECT_TRUE(Refused("p.tif", BuildTiff({PlainPage(8, 4, 1, 32, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})})));
+    EXPECT_TRUE(Refused(
+        "p.tif",
+        BuildTiff({PlainPage(8, 4, 1, 32, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})})));
   }
 }
 
 TEST(TiffLayer, SampleLayouts) {
   // 16-bit colour with its largest sample given.
-  auto deep = OpenTiff("s.tif", BuildTiff({PlainPage(4, 2, 3, 16, {{281, 3, {4095, 4095, 4095}, {}, {}}})}));
+  auto deep = OpenTiff("s.tif",
+                       BuildTiff({PlainPage(4, 2, 3, 16, {{281, 3, {4095, 4095, 4095}, {}, {}}})}));
   EXPECT_DOUBLE_EQ(deep->wordDivider, 17);
   EXPECT_NE(deep->FileInfo().find("4 x 2; 48 bit; 3 byte(s) Alpha Associated"), std::string::npos);
   // Without it the samples are scanned: all zero gives the least divisor, 255 / 255.
@@ -199,24 +208,34 @@ TEST(TiffLayer, SampleLayouts) {
   EXPECT_EQ(grid->BandsCount(), 1);
   EXPECT_NE(grid->FileInfo().find("; 16 bit;"), std::string::npos);
   // A palette of 8-bit values is read from the low bytes, one of 16-bit values from the high.
-  EXPECT_FALSE(Refused("s.tif", BuildTiff({PlainPage(4, 2, 1, 4, {{262, 3, {3}, {}, {}}, {320, 3, std::vector<uint64_t>(48, 200), {}, {}}})})));
-  EXPECT_TRUE(Refused("s.tif", BuildTiff({PlainPage(4, 2, 1, 8, {{262, 3, {3}, {}, {}}, {320, 3, std::vector<uint64_t>(3 * 257, 1), {}, {}}})})));
+  EXPECT_FALSE(Refused(
+      "s.tif", BuildTiff({PlainPage(
+                   4, 2, 1, 4,
+                   {{262, 3, {3}, {}, {}}, {320, 3, std::vector<uint64_t>(48, 200), {}, {}}})})));
+  EXPECT_TRUE(Refused(
+      "s.tif", BuildTiff({PlainPage(4, 2, 1, 8,
+                                    {{262, 3, {3}, {}, {}},
+                                     {320, 3, std::vector<uint64_t>(3 * 257, 1), {}, {}}})})));
 }
 
 TEST(TiffLayer, InformationText) {
   for (Layout layout : kLayouts) {
     SCOPED_TRACE(LayoutName(layout));
     for (const char* software : {"corvaxa test", "abc"}) {
-      auto layer = OpenTiff("info.tif", BuildTiff({PlainPage(4, 2, 1, 8, {{305, 2, {}, {}, software}})}, layout));
+      auto layer = OpenTiff(
+          "info.tif", BuildTiff({PlainPage(4, 2, 1, 8, {{305, 2, {}, {}, software}})}, layout));
       EXPECT_EQ(layer->FileInfo(),
                 std::string("TIFF - Tag Image File Format (TIF)\r\n4 x 2; 8 bit; Grayscale; "
-                            "Compression: None; 1/1 Page; Software: ") + software);
+                            "Compression: None; 1/1 Page; Software: ") +
+                    software);
     }
   }
-  auto geo = OpenTiff("info.tif", BuildTiff({PlainPage(4, 2, 3, 8, {
-      {33550, 12, {}, {30, 30, 0}, {}},
-      {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}},
-      {34735, 3, {1, 1, 0, 2, 1024, 0, 1, 1, 3072, 0, 1, 32633}, {}, {}}})}));
+  auto geo = OpenTiff(
+      "info.tif",
+      BuildTiff({PlainPage(4, 2, 3, 8,
+                           {{33550, 12, {}, {30, 30, 0}, {}},
+                            {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}},
+                            {34735, 3, {1, 1, 0, 2, 1024, 0, 1, 1, 3072, 0, 1, 32633}, {}, {}}})}));
   EXPECT_EQ(geo->FileInfo(),
             "GeoTIFF - Tag Image File Format (TIF)\r\n4 x 2; 24 bit ; Compression: None; 1/1 Page"
             "\r\n\r\nGEOTIFF:\r\nModelTiePointTag = 0 0 0 500000 4100000 0"
@@ -227,8 +246,11 @@ TEST(TiffLayer, InformationText) {
 TEST(TiffLayer, TiePointPlacement) {
   for (Layout layout : kLayouts) {
     SCOPED_TRACE(LayoutName(layout));
-    auto layer = OpenTiff("tie.tif", BuildTiff({PlainPage(100, 200, 1, 8, {
-        {33550, 12, {}, {30, 30, 0}, {}}, {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}}})}, layout));
+    auto layer = OpenTiff(
+        "tie.tif", BuildTiff({PlainPage(100, 200, 1, 8,
+                                        {{33550, 12, {}, {30, 30, 0}, {}},
+                                         {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}}})},
+                             layout));
     const TGIS_Extent e = layer->Extent();
     EXPECT_DOUBLE_EQ(e.XMin, 500000);
     EXPECT_DOUBLE_EQ(e.YMin, 4094000);
@@ -241,8 +263,9 @@ TEST(TiffLayer, TiePointPlacement) {
 
 TEST(TiffLayer, WorldFileWinsOverModelTags) {
   const std::string path = Scratch("world.tif");
-  WriteBytes(path, BuildTiff({PlainPage(10, 10, 1, 8, {
-      {33550, 12, {}, {30, 30, 0}, {}}, {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}}})}));
+  WriteBytes(path, BuildTiff({PlainPage(10, 10, 1, 8,
+                                        {{33550, 12, {}, {30, 30, 0}, {}},
+                                         {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}}})}));
   std::ofstream(Scratch("world.TFW")) << "2\n0\n0\n-2\n101\n199\n";
   TiffLayer layer;
   layer.SetPath(path);
@@ -276,9 +299,9 @@ TEST(TiffLayer, GeoKeysNameSystemsByCode) {
 
 TEST(TiffLayer, GeoKeysDefineSystems) {
   // A transverse Mercator of its own on WGS 84.
-  auto tm = WithKeys({1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3075, 0, 1, 1,
-                      3080, 34736, 1, 0, 3081, 34736, 1, 1, 3082, 34736, 1, 2, 3083, 34736, 1, 3,
-                      3092, 34736, 1, 4},
+  auto tm = WithKeys({1024, 0,     1, 1, 2048, 0,     1, 4326, 3072, 0,     1, 32767,
+                      3075, 0,     1, 1, 3080, 34736, 1, 0,    3081, 34736, 1, 1,
+                      3082, 34736, 1, 2, 3083, 34736, 1, 3,    3092, 34736, 1, 4},
                      {14.5, 0, 400000, 0, 0.9995});
   auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(tm->CS());
   ASSERT_NE(pcs, nullptr);
@@ -298,8 +321,9 @@ TEST(TiffLayer, GeoKeysDefineSystems) {
 
 TEST(TiffLayer, DamagedGeoKeysAreSkipped) {
   // A double key pointing past the parameters, a text past the text, a trailing half entry.
-  auto layer = WithKeys({1024, 0, 1, 2, 2057, 34736, 1, 7, 2049, 34737, 50, 0, 2048, 0, 1, 4326, 3072},
-                        {6378137}, "WGS 84|");
+  auto layer =
+      WithKeys({1024, 0, 1, 2, 2057, 34736, 1, 7, 2049, 34737, 50, 0, 2048, 0, 1, 4326, 3072},
+               {6378137}, "WGS 84|");
   EXPECT_EQ(layer->CS()->EPSG(), 4326);
   EXPECT_EQ(layer->FileInfoGeoTIFF().find("GeogSemiMajorAxisGeoKey"), std::string::npos);
   EXPECT_EQ(layer->FileInfoGeoTIFF().find("GeogCitationGeoKey"), std::string::npos);
@@ -322,7 +346,8 @@ TEST(TiffLayer, RefusedStructures) {
   EXPECT_FALSE(Refused("r.tif", BuildTiff({tiled})));
   SetEntry(tiled, {259, 3, {4}, {}, {}});
   EXPECT_TRUE(Refused("r.tif", BuildTiff({tiled})));  // tiled fax
-  EXPECT_TRUE(Refused("r.tif", BuildTiff({PlainPage(8, 8, 1, 1, {{259, 3, {3}, {}, {}}, {292, 4, {1}, {}, {}}})})));
+  EXPECT_TRUE(Refused(
+      "r.tif", BuildTiff({PlainPage(8, 8, 1, 1, {{259, 3, {3}, {}, {}}, {292, 4, {1}, {}, {}}})})));
   EXPECT_FALSE(Refused("r.tif", BuildTiff({PlainPage(8, 8, 1, 1, {{259, 3, {3}, {}, {}}})})));
   Page noWidth = PlainPage(8, 8);
   noWidth.entries.erase(noWidth.entries.begin());
@@ -338,10 +363,11 @@ TEST(TiffLayer, RefusedStructures) {
 }
 
 TEST(TiffLayer, HostileFilesNeverCrash) {
-  const std::vector<uint8_t> good = BuildTiff(
-      {PlainPage(16, 8, 3, 8, {{33550, 12, {}, {30, 30, 0}, {}},
-                               {34735, 3, {1, 1, 0, 1, 1024, 0, 1, 1}, {}, {}}}),
-       PlainPage(8, 4, 3, 8)});
+  const std::vector<uint8_t> good =
+      BuildTiff({PlainPage(16, 8, 3, 8,
+                           {{33550, 12, {}, {30, 30, 0}, {}},
+                            {34735, 3, {1, 1, 0, 1, 1024, 0, 1, 1}, {}, {}}}),
+                 PlainPage(8, 4, 3, 8)});
   const auto tryOpen = [](const std::vector<uint8_t>& _bytes) {
     try {
       auto layer = OpenTiff("hostile.tif", _bytes);
@@ -399,8 +425,11 @@ TEST(TiffLayer, JpegPages) {
   // Shared tables are cut right after their first end of image.
   const std::vector<uint64_t> tables = {0xFF, 0xD8, 0xFF, 0xD9, 0x12, 0x34};
   for (uint64_t photometric : {2u, 6u}) {
-    auto layer = OpenTiff("j.tif", BuildTiff({PlainPage(8, 8, 3, 8, {
-        {259, 3, {7}, {}, {}}, {262, 3, {photometric}, {}, {}}, {347, 7, tables, {}, {}}})}));
+    auto layer = OpenTiff(
+        "j.tif",
+        BuildTiff({PlainPage(
+            8, 8, 3, 8,
+            {{259, 3, {7}, {}, {}}, {262, 3, {photometric}, {}, {}}, {347, 7, tables, {}, {}}})}));
     EXPECT_EQ(layer->jpegTables, (TGIS_JPEGTable{0xFF, 0xD8, 0xFF, 0xD9}));
     EXPECT_EQ(layer->componentsJpeg, photometric == 2 ? 2 : 0);
   }
@@ -420,10 +449,12 @@ TEST(TiffLayer, JpegPages) {
   auto old = OpenTiff("j.tif", BuildTiff({page}));
   TGIS_JPEGTable want = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
   for (int i = 0; i < 64; ++i) want.push_back(static_cast<uint8_t>(i + 1));
-  want.insert(want.end(), {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x03,
-                           0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x02});
-  want.insert(want.end(), {0xFF, 0xC4, 0x00, 21, 0x10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 9});
-  want.insert(want.end(), {0xFF, 0xC4, 0x00, 20, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5});
+  want.insert(want.end(), {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x03, 0x01, 0x22,
+                           0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x02});
+  want.insert(want.end(),
+              {0xFF, 0xC4, 0x00, 21, 0x10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 9});
+  want.insert(want.end(),
+              {0xFF, 0xC4, 0x00, 20, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5});
   want.insert(want.end(), {0xFF, 0xDA, 0x00, 0x08, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00,
                            0x3F, 0, 0, 0, 0, 0});
   EXPECT_EQ(old->jpegTables, want);
@@ -433,7 +464,8 @@ TEST(TiffLayer, JpegPages) {
 }
 
 TEST(TiffLayer, JpegScaleFollowsTheDisplayedWidth) {
-  const std::string path = std::string(CORVAXA_SOURCE_DIR) + "/tests/fuzz/corpus/tiff_layer/jpeg_ycbcr.tif";
+  const std::string path =
+      std::string(CORVAXA_SOURCE_DIR) + "/tests/fuzz/corpus/tiff_layer/jpeg_ycbcr.tif";
   TiffLayer layer;
   layer.SetPath(path);
   layer.Open();
@@ -455,7 +487,9 @@ TEST(TiffLayer, PalettesGridsAndStrips) {
     high[32 + i] = 300u << 8 & 0xFFFF;
   }
   for (const auto& map : {low, high}) {
-    auto layer = OpenTiff("pal.tif", BuildTiff({PlainPage(4, 2, 1, 4, {{262, 3, {3}, {}, {}}, {320, 3, map, {}, {}}})}));
+    auto layer = OpenTiff(
+        "pal.tif",
+        BuildTiff({PlainPage(4, 2, 1, 4, {{262, 3, {3}, {}, {}}, {320, 3, map, {}, {}}})}));
     EXPECT_EQ(layer->bitPalette[5].Red, 15);
     EXPECT_EQ(layer->bitPalette[5].Green, 20);
   }
@@ -466,6 +500,62 @@ TEST(TiffLayer, PalettesGridsAndStrips) {
   Page noCounts = PlainPage(4, 2);
   SetEntry(noCounts, {273, 4, {8}, {}, {}});
   EXPECT_FALSE(Refused("s.tif", BuildTiff({noCounts})));
+}
+
+// The no-data value a grid names in GDAL's text tag is kept as written, for integer and float
+// grids alike; a text that is not one finite number leaves the usual -32767.
+TEST(TiffLayer, NoDataOfTheFileIsKeptAsWritten) {
+  const struct {
+    const char* text;  // null: no tag
+    uint16_t bits;
+    uint16_t sampleFormat;
+    double noData;
+  } cases[] = {{"-32768", 16, 2, -32768},  {"0", 32, 3, 0},          {" -9999.5 ", 32, 3, -9999.5},
+               {"17", 32, 1, 17},          {nullptr, 16, 2, -32767}, {"nan", 32, 3, -32767},
+               {"-32768x", 16, 2, -32767}, {"", 16, 2, -32767},      {"1e39", 32, 3, -32767}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text ? c.text : "(none)") + ", " + std::to_string(c.bits) + " bits");
+    std::vector<Entry> extra{{339, 3, {c.sampleFormat}, {}, {}}};
+    if (c.text) extra.push_back({42113, 2, {}, {}, c.text});
+    auto layer = OpenTiff("nodata.tif", BuildTiff({PlainPage(4, 2, 1, c.bits, extra)}));
+    EXPECT_EQ(layer->NoDataValue(), static_cast<float>(c.noData));
+    EXPECT_EQ(layer->GetParams().Pixel().GridNoValue(), c.noData);
+  }
+}
+
+// A public elevation grid (heights 141-547 m, no-data -32768 around the data): no-data is the
+// file's, so its cells are neither shaded nor counted in the height range.
+TEST(TiffLayer, ElevationGridKeepsItsNoData) {
+  const std::filesystem::path folder = SharedTestDataFolder("gis/tif");
+  CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/tif");
+  TiffLayer layer;
+  layer.SetPath((folder / "elev.tif").string());
+  layer.Open();
+  EXPECT_EQ(layer.NoDataValue(), -32768.0f);
+  EXPECT_EQ(layer.GetParams().Pixel().GridNoValue(), -32768.0);
+  // Shaded rows: the range is the heights', and no height cell is drawn black, as one beside a
+  // no-data cell was when the slope from -32768 was shaded.
+  layer.GetParams().Pixel().SetGridShadow(true);
+  const int32_t width = layer.BitWidth();
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  int32_t heights = 0, noData = 0;
+  for (int32_t y = 0; y < layer.BitHeight(); ++y) {
+    ASSERT_EQ(layer.ReadShadedLine(row.data(), y, 0, width * 3), width * 3);
+    for (int32_t x = 0; x < width; ++x) {
+      TGIS_DoubleArray value(1);
+      if (!layer.GetPixelValues(TPoint{x, y}, value)) {
+        ++noData;
+        continue;
+      }
+      ++heights;
+      const uint8_t* p = &row[static_cast<size_t>(x) * 3];
+      EXPECT_GT(p[0] + p[1] + p[2], 0) << "height cell " << x << "," << y << " drawn black";
+    }
+  }
+  EXPECT_EQ(layer.MinHeight(), 141.0f);
+  EXPECT_EQ(layer.MaxHeight(), 547.0f);
+  EXPECT_GT(heights, 0);
+  EXPECT_GT(noData, 0);
 }
 
 TEST(TiffLayer, PageChosenInThePixelParameters) {

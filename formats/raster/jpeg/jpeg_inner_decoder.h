@@ -181,8 +181,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   bool isProgressive = false;  // decoded whole: extended, progressive, non-interleaved baseline
   TGIS_LayerDormantMode dormantMode = gisLayerDormantOff;
   bool definedDHT = false;
-  // The transforms of the first component and of the others: at a reduced scale chroma that a
-  // pixel pair shares keeps one more level of detail than the scale.
+  // The transforms of the first component and of the others: at a reduced scale 4:2:0 chroma
+  // keeps one more level of detail than the scale (jpeg_mcu_writer::IdctStep).
   T_fnIdct decodeIdct = nullptr;
   T_fnIdct decodeIdctChroma = nullptr;
   // Their twins that take blocks dequantised by the decoder; null where one has none.

@@ -118,22 +118,33 @@ void WriteColour2x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
   }
 }
 
+// At a reduced step the chroma transform has the step of the pixels, so a chroma sample still
+// covers two kept pixels side by side: a pair of kept pixels takes the sample of its first.
 template <int32_t kStep>
 void WriteColour2x1(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
   WritePairs<kStep, 16, 8>(
       s, out, bytesPerLine, 2,
       [](int32_t x, int32_t y) { return (x / 8) * kBlock + y * 8 + x % 8; },
-      [](int32_t p, int32_t y) { return y * 8 + p; });
+      [](int32_t p, int32_t y) { return y * 8 + p / kStep * kStep; });
 }
 
-// The chroma block covers two luminance rows per chroma row and every column; a pair takes the
-// chroma of its first pixel.
+// Each pixel keeps its own Cb and Cr: a chroma row covers two pixel rows and every column. At a
+// reduced step the chroma transform has the step of the pixels, so two kept rows share a sample.
 template <int32_t kStep>
 void WriteColour1x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
-  WritePairs<kStep, 8, 16>(
-      s, out, bytesPerLine, 2,
-      [](int32_t x, int32_t y) { return (y / 8) * kBlock + (y % 8) * 8 + x; },
-      [](int32_t p, int32_t y) { return (y / 2) * 8 + 2 * p; });
+  const uint8_t* cb = s + 2 * kBlock;
+  const uint8_t* cr = cb + kBlock;
+  for (int32_t y = 0; y < 16; y += kStep) {
+    uint8_t* row = out + StoredRow<kStep>(y) * bytesPerLine;
+    const uint8_t* luma = s + (y / 8) * kBlock + (y % 8) * 8;
+    const int32_t chroma = (y / 2) / kStep * kStep * 8;
+    for (int32_t x = 0; x < 8; x += kStep) {
+      uint8_t* at = row + StoredByte<kStep, 3>(x);
+      at[0] = luma[x];
+      at[1] = cb[chroma + x];
+      at[2] = cr[chroma + x];
+    }
+  }
 }
 
 template <T_fnWrite W1, T_fnWrite W2, T_fnWrite W4, T_fnWrite W8>
@@ -160,10 +171,13 @@ T_fnWrite For(JpegLayout layout, int32_t step) {
       return Pick<WriteGrey<1>, WriteGrey<2>, WriteGrey<4>, WriteGrey<8>>(step);
     case JpegLayout::Colour1x1:
       if (step == 1)
-        if (const T_fnWrite shuffled = jpeg_triple_writer_avx2::FullScaleIfAvailable())
+        if (const T_fnWrite shuffled = jpeg_triple_writer_avx2::FullScaleIfAvailable(layout))
           return shuffled;
       return Pick<WriteColour1x1<1>, WriteColour1x1<2>, WriteColour1x1<4>, WriteColour1x1<8>>(step);
     case JpegLayout::Colour1x2:
+      if (step == 1)
+        if (const T_fnWrite shuffled = jpeg_triple_writer_avx2::FullScaleIfAvailable(layout))
+          return shuffled;
       return Pick<WriteColour1x2<1>, WriteColour1x2<2>, WriteColour1x2<4>, WriteColour1x2<8>>(step);
     case JpegLayout::Colour2x1:
       return Pick<WriteColour2x1<1>, WriteColour2x1<2>, WriteColour2x1<4>, WriteColour2x1<8>>(step);
@@ -179,8 +193,8 @@ int32_t StoredPixelBytes(JpegLayout layout, int32_t step) {
 }
 
 int32_t IdctStep(JpegLayout layout, int32_t scale) {
-  if (layout == JpegLayout::Colour1x1) return scale;
-  return scale <= 2 ? 1 : scale / 2;
+  if (layout == JpegLayout::Colour2x2) return scale <= 2 ? 1 : scale / 2;
+  return scale;
 }
 
 }  // namespace jpeg_mcu_writer

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <string>
 
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
@@ -51,6 +54,23 @@ constexpr int32_t kMaxHuffmanValues = 256;
 [[noreturn]] void Unsupported() { throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, "", 0); }
 
 int64_t CeilDiv(int64_t _a, int64_t _b) { return (_a + _b - 1) / _b; }
+
+// The no-data text of GDAL's tag: one finite number within a float's range, with blanks around it
+// and the text's closing zero allowed; anything else ("nan", a word, an empty text) names none.
+std::optional<float> NoDataText(const std::vector<uint8_t>& _bytes) {
+  const auto end = std::find(_bytes.begin(), _bytes.end(), uint8_t{0});
+  std::string text(_bytes.begin(), end);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  if (text.front() == '+') text.erase(0, 1);
+  double value = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || stop != text.data() + text.size() || !std::isfinite(value) ||
+      std::fabs(value) > std::numeric_limits<float>::max())
+    return std::nullopt;
+  return static_cast<float>(value);
+}
 
 }  // namespace
 
@@ -349,8 +369,8 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     BuildFileInfo();
     // Grid tags whose values lie past the directory are read while the file is still open.
     const bool floatCache = likeGrid && (gridBits == 32 || gridBits == 64);
-    const bool zeroNoData =
-        floatCache && TagBytes(kTagGdalNoData, 2) == std::vector<uint8_t>{'0', 0};
+    const std::optional<float> fileNoData =
+        likeGrid ? NoDataText(TagBytes(kTagGdalNoData, 64)) : std::nullopt;
     const auto sampleLimit = [&](uint16_t _tag) -> std::optional<float> {
       if (!floatCache || FindTag(_tag) < 0) return std::nullopt;
       const std::vector<double> v = TagDoubles(_tag, 1);
@@ -369,9 +389,11 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
         FNoDataValue = static_cast<float>(pixel.GridNoValue());
       }
       FIsNativeGridImage = true;
-      if (zeroNoData) {
-        FNoDataValue = 0;
-        pixel.SetGridNoValue(0);
+      // The file's own no-data value is kept as written (-32768 stays -32768), so that cells
+      // holding it are neither drawn nor shaded, and a saved project records that value.
+      if (fileNoData) {
+        FNoDataValue = *fileNoData;
+        pixel.SetGridNoValue(*fileNoData);
       }
       if (FMinZ == 0 && FMaxZ == 0) {
         if (sMin) FMinZ = *sMin;
