@@ -1,6 +1,7 @@
 #include "formats/raster/file_pixel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <exception>
 
@@ -34,7 +35,8 @@ void GisSaveFileAtomically(const std::string& _path, const void* _data, size_t _
   save.Commit();
 }
 
-TGIS_FilePixel::~TGIS_FilePixel() = default;
+// A writer whose constructor failed after some side files were written leaves none.
+TGIS_FilePixel::~TGIS_FilePixel() { removeSideFiles(); }
 
 void TGIS_FilePixel::Setup(const std::string& _path, const TGIS_Extent& _ext, int32_t _width,
                            int32_t _height, int32_t _compression, int32_t _subformat,
@@ -55,7 +57,10 @@ void TGIS_FilePixel::Setup(const std::string& _path, const TGIS_Extent& _ext, in
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_BADPIXELFORMAT), "", 0);
   subFormat = chosen->get();
   FCS = _cs;
-  if (FCS != nullptr && !GisIsNonFilePath(FPath)) FCS->SaveAsWKTFile(FPath + ".prj");
+  if (FCS != nullptr && !GisIsNonFilePath(FPath)) {
+    FCS->SaveAsWKTFile(FPath + ".prj");
+    sideFiles.push_back(FPath + ".prj");
+  }
 }
 
 void TGIS_FilePixel::PrepareCapabilities() { FCapabilities.clear(); }
@@ -76,6 +81,17 @@ void TGIS_FilePixel::FinalizeWrite() {
   if (!writeMode) return;
   writeMode = false;
   Complete();
+  sideFiles.clear();
+}
+
+void TGIS_FilePixel::Discard() {
+  writeMode = false;
+  removeSideFiles();
+}
+
+void TGIS_FilePixel::removeSideFiles() noexcept {
+  for (const std::string& path : sideFiles) std::remove(path.c_str());
+  sideFiles.clear();
 }
 
 void TGIS_FilePixel::CompleteOnDestruction() noexcept {
@@ -83,5 +99,6 @@ void TGIS_FilePixel::CompleteOnDestruction() noexcept {
     FinalizeWrite();
   } catch (const std::exception&) {
     // The temporary file is gone with the failed save; the target is as it was.
+    removeSideFiles();
   }
 }

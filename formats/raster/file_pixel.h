@@ -55,8 +55,9 @@ class TGIS_FilePixel : public TGIS_ObjectDisposable, public viewer::RasterWriter
   // Completes the file: it replaces the target. Raises EGIS_Exception (GIS_RS_ERR_FILEWRITE)
   // on failure; the target is then left as it was. Later calls do nothing.
   void FinalizeWrite() override;
-  // The target is left as it was; the temporary file goes with the writer.
-  void Discard() override { writeMode = false; }
+  // The target is left as it was; the temporary file goes with the writer, and the side files
+  // written for it (".prj", world file, table) are removed, as they would place no picture.
+  void Discard() override;
 
  protected:
   // Part of one image row: `_count` bytes from `_buffer` for row `_line` from byte `_offset`.
@@ -104,9 +105,12 @@ class TGIS_FilePixel : public TGIS_ObjectDisposable, public viewer::RasterWriter
   bool writeMode = false;
 
  private:
+  void removeSideFiles() noexcept;
 
   TGIS_CSCoordinateSystem* FCS = nullptr;
   const TGIS_PixelCapabilities* subFormat = nullptr;
+  // Side files written for the picture, until it is completed.
+  std::vector<std::string> sideFiles;
 };
 
 // Saves `_size` bytes as the whole file `_path` through a temporary file that replaces it once

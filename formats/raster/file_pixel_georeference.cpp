@@ -26,6 +26,7 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent& _ext, const std::
   const double left = _ext.XMin + px / 2;
   const double top = _ext.YMax - py / 2;
   const std::string base = GisPathWithoutExt(FPath);
+  sideFiles.push_back(base + _worldExt);
   SaveText(base + _worldExt, Real(px) + "\r\n0\r\n0\r\n" + Real(-py) + "\r\n" +
                                                   Real(left) + "\r\n" + Real(top) + "\r\n");
 
@@ -46,5 +47,6 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent& _ext, const std::
                             point(right, top, FWidth - 1, 0, "Pt2") + ",\r\n" +
                             point(right, bottom, FWidth - 1, FHeight - 1, "Pt3") + "\r\n" +
                             "  " + clause + " \r\n";
+  sideFiles.push_back(base + ".tab");
   SaveText(base + ".tab", table);
 }

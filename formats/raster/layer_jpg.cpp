@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "formats/raster/jpeg/jpeg_decoding_scale.h"
 #include "foundation/exception.h"
@@ -125,7 +126,20 @@ int32_t TGIS_LayerJPG::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _star
                                 int32_t _bytes) {
   const int64_t row = int64_t{_linenr} * jpegDecoder->Scale();
   if (row < 0 || row > INT32_MAX) return 0;
-  return jpegDecoder->DecodeLine(_buffer, static_cast<int32_t>(row), _start / 3, _bytes / 3);
+  const int32_t written =
+      jpegDecoder->DecodeLine(_buffer, static_cast<int32_t>(row), _start / 3, _bytes / 3);
+  NoteDecoderFault();
+  return written;
+}
+
+void TGIS_LayerJPG::NoteDecoderFault() {
+  const T_jpegDecoder& inner = jpegDecoder->Inner();
+  if (inner.DataEndedEarly()) {
+    NoteDataFault("premature end of JPEG data; the rest of the picture is filled");
+  } else if (const int32_t result = inner.DecodeResult(); result != 0) {
+    NoteDataFault("JPEG decoding stopped on damaged data (result code " +
+                  std::to_string(result) + "); the rest of the picture is filled");
+  }
 }
 
 int32_t TGIS_LayerJPG::ReadScaledLine(uint8_t* _buffer, int32_t _linenr, int32_t _start,

@@ -40,6 +40,8 @@ class TGIS_LayerJPG : public TGIS_LayerPixel {
 
  private:
   void PrepareScaledBitmap();
+  // Hands what stopped the decoder (data cut short, or damaged) to the layer's data fault.
+  void NoteDecoderFault();
 
   std::unique_ptr<TGIS_PixelBuffer> scaledBmp;
   int32_t scaledWidth = 0;

@@ -232,6 +232,12 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // One grid value; -99999 when it cannot be read.
   virtual float ReadGridValue(int32_t _line, int32_t _left);
 
+  // What the source could not give while rows were read: the first message about data that ended
+  // early or that a decoder refused (those rows are then filled); empty while every read was
+  // whole. It stays with the layer, as the data stays broken: every paint reports it after
+  // drawing what could be read.
+  const std::string& DataFault() const { return dataFault; }
+
   // Copies the counted histogram toward the layer that has none (or from this one when both
   // have one).
   void ShareHistogram(TGIS_LayerPixel& _other);
@@ -316,10 +322,13 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
                       TGIS_ParamsSectionPixel* _params);
 
  protected:
+  // Notes data lost while reading rows; the first note is kept.
+  void NoteDataFault(const std::string& _message);
+
   // Reads the world file named by the picture's path without its extension followed by `_ext`,
   // or else the MapInfo raster registration that names the picture. A world file that cannot
-  // be read leaves scaleX and scaleY 0 (pixel units) without an error; errors of the
-  // registration propagate.
+  // be read leaves scaleX and scaleY 0 (pixel units) without an error, and so does a
+  // registration that cannot be read.
   void ReadWorldFile(const std::string& _ext);
   // Tries the extensions in order and stops at the first that places the picture.
   void ReadWorldFiles(const std::vector<std::string>& _extensions);
@@ -615,6 +624,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   friend class T_TransClass;
 
   uint32_t ShadeColor(uint32_t _color, double _val);
+
+  std::string dataFault;
 
   // Takes the six world-file values; false (scales 0) when they give no usable placement.
   bool ApplyWorld(double _a, double _d, double _b, double _e, double _c, double _f);

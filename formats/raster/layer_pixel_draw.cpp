@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "drawing/bitmap_editable.h"
 #include "drawing/gis_gdi.h"
 #include "formats/raster/layer_pixel.h"
 #include "formats/raster/pixel_arith.h"
+#include "foundation/exception.h"
+#include "foundation/resource_text.h"
 #include "platform/gdi/dib.h"
 #include "crs/coordinate_system.h"
 #include "styling/params_pixel.h"
@@ -58,9 +61,18 @@ void TGIS_LayerPixel::Paint() {
   if (!FViewer || FViewer->Zoom() == 0) return;
   if (OnPaintLayer) {
     OnPaintLayer(FViewer, this);
-    return;
+  } else {
+    Draw();
   }
-  Draw();
+  // What could be read is drawn; lost data is then reported as the layer's error, so that the
+  // chart never shows a partly filled picture as whole.
+  if (!dataFault.empty())
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), Path(), 0,
+                         std::runtime_error(dataFault));
+}
+
+void TGIS_LayerPixel::NoteDataFault(const std::string& _message) {
+  if (dataFault.empty()) dataFault = _message;
 }
 
 void TGIS_LayerPixel::Draw() {

@@ -5,6 +5,7 @@
 #include "formats/raster/file_tab.h"
 #include "formats/raster/layer_pixel.h"
 #include "foundation/buffered_file_stream.h"
+#include "foundation/exception.h"
 #include "foundation/file_any_case.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
@@ -103,8 +104,19 @@ void TGIS_LayerPixel::ReadWorldFile(const std::string& _ext) {
     TGIS_FileTAB tab(tabPath, false);
     if (tab.Prerecognize() == TGIS_FileTAB::kTypeRaster &&
         foundation::UnicodeLowerCase(tab.FilePath()) ==
-            foundation::UnicodeLowerCase(GisExtractName(Path())))
-      tab.ReadRaster(*this);
+            foundation::UnicodeLowerCase(GisExtractName(Path()))) {
+      try {
+        tab.ReadRaster(*this);
+      } catch (const EGIS_Exception&) {
+        // A registration that cannot be read (a control point that is no finite number, a
+        // clause out of place) is treated as a bad world file: the picture itself is sound and
+        // goes to pixel units.
+        FExtent = {0, 0, 0, 0};
+        scaleX = 0;
+        scaleY = 0;
+        baseRotation = false;
+      }
+    }
   } else {
     SetExtent({0, 0, 0, 0});
   }

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "platform/image/picture_limits.h"
+#include "platform/image/png_chunk_bounds.h"
 
 namespace platform::image {
 
 QImage DecodePng(const std::uint8_t* data, std::size_t size) {
-  if (data == nullptr || size == 0) return {};
+  if (data == nullptr || size == 0 || !PngChunksInsideFile(data, size)) return {};
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;

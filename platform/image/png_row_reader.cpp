@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/image/picture_limits.h"
+#include "platform/image/png_chunk_bounds.h"
 
 namespace platform::image {
 
@@ -56,7 +57,8 @@ struct PngRowReader::State {
 
 PngRowReader::PngRowReader(const std::uint8_t* data, std::size_t size)
     : state_(std::make_unique<State>()) {
-  if (data == nullptr || size == 0 || size > static_cast<std::uint64_t>(kMaxPictureFileBytes))
+  if (data == nullptr || size == 0 || size > static_cast<std::uint64_t>(kMaxPictureFileBytes) ||
+      !PngChunksInsideFile(data, size))
     return;
   state_->source = {data, size, 0};
   state_->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);

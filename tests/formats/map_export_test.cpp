@@ -141,8 +141,12 @@ TEST_F(MapExport, FailedPicturesLeaveNoFileUnderTheirName) {
     EXPECT_EQ(viewer.Device(), gisDeviceWindow);
     EXPECT_FALSE(viewer.IsBusy());
   }
-  for (const std::string& name : FilesIn(folder.Path()))
+  // Neither the temporary files nor the side files that would place the picture (world file,
+  // table, ".prj") stay behind.
+  for (const std::string& name : FilesIn(folder.Path())) {
     EXPECT_EQ(name.find("~tmp"), std::string::npos) << name;
+    EXPECT_NE(name.rfind("full", 0), 0u) << name;
+  }
   // A folder that does not exist.
   const std::string missing = folder.File("no/such/map.png");
   EXPECT_THROW(viewer.ExportToImage(missing, {0, 0, 100, 100}), EGIS_Exception);

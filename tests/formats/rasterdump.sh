@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # rasterdump FILE [--scale N]: PPM headers and sizes per scale, exit codes of refused and broken
 # and cut files, scales not applied and usage errors, one picture against djpeg's when djpeg is
-# installed, and a PNG opened through its raster layer.
+# installed, a PNG opened through its raster layer, and hostile TIFF and PNG files and side
+# files (from the fuzz corpora) refused, or read with the loss reported.
 set -euo pipefail
 rasterdump="$1"
 data="$2"
+corpus="$3"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -56,11 +58,27 @@ save("two_frames", data[:sos] + seg + data[sos:])
 b = bytearray(data); dht = b.index(b'\xff\xc4'); b[dht + 5:dht + 21] = bytes([0] * 15 + [200])
 save("bad_huffman", b)
 PY
-for broken in undefined_quant missing_component two_frames bad_huffman; do
+# Progressive scans whose parameters cannot be: the spectral band reversed, the bit position
+# past the sample's bits.
+/usr/bin/python3 - "$data/small_progressive.jpg" "$scratch" <<'PY'
+import sys
+src, out = sys.argv[1], sys.argv[2]
+data = bytearray(open(src, 'rb').read())
+scans = [i for i in range(len(data) - 1) if data[i] == 0xFF and data[i + 1] == 0xDA]
+at = scans[1] + 5 + 2 * data[scans[1] + 4]  # Ss, Se, Ah/Al of the second scan
+b = bytearray(data); b[at:at + 2] = bytes([40, 20]); open(f"{out}/progressive_band.jpg", 'wb').write(b)
+b = bytearray(data); b[at + 2] = 0xEE; open(f"{out}/progressive_bits.jpg", 'wb').write(b)
+PY
+for broken in undefined_quant missing_component two_frames bad_huffman progressive_band \
+              progressive_bits; do
   status=0; "$rasterdump" "$scratch/$broken.jpg" --scale 1 > /dev/null 2> "$scratch/err" ||
     status=$?
   expect "$broken: exit" "$status" 1
   expect "$broken: message" "$(grep -c 'result code' "$scratch/err")" 1
+  # Through the raster layer (the chart's path) the loss is reported just as well.
+  status=0; "$rasterdump" "$scratch/$broken.jpg" > /dev/null 2> "$scratch/err" || status=$?
+  expect "$broken through the layer: exit" "$status" 1
+  expect "$broken through the layer: message" "$(grep -c 'code [0-9]' "$scratch/err")" 1
 done
 
 # Cut copies: the premature end is said and the picture, filled past the cut, is still written.
@@ -72,12 +90,19 @@ for keep in 700 800 $((size - 5)); do
   expect "cut at $keep: exit" "$status" 1
   expect "cut at $keep: message" "$(grep -c 'premature end' "$scratch/err")" 1
   expect "cut at $keep: picture written" "$(stat -c %s "$scratch/out.ppm")" "$((37 * 29 * 3 + 13))"
+  status=0; "$rasterdump" "$scratch/cut.jpg" > "$scratch/out.ppm" 2> "$scratch/err" || status=$?
+  expect "cut at $keep through the layer: exit" "$status" 1
+  expect "cut at $keep through the layer: message" "$(grep -c 'premature end' "$scratch/err")" 1
+  expect "cut at $keep through the layer: picture written" "$(stat -c %s "$scratch/out.ppm")" \
+    "$((37 * 29 * 3 + 13))"
 done
 for keep in 400 600; do  # in a scan header, in a scan's data
   head -c "$keep" "$data/small_progressive.jpg" > "$scratch/cut.jpg"
   status=0; "$rasterdump" "$scratch/cut.jpg" --scale 1 > /dev/null 2> "$scratch/err" || status=$?
   expect "cut progressive at $keep: exit" "$status" 1
   expect "cut progressive at $keep: message" "$(grep -c 'premature end' "$scratch/err")" 1
+  status=0; "$rasterdump" "$scratch/cut.jpg" > /dev/null 2> "$scratch/err" || status=$?
+  expect "cut progressive at $keep through the layer: exit" "$status" 1
 done
 
 # A scale the decoder does not apply to a progressive picture is said, not silently ignored.
@@ -133,6 +158,45 @@ open(sys.argv[2], 'wb').write(b'P6\n%d %d\n255\n' % (w, h) + pix)
 PY
 "$rasterdump" "$scratch/t.tif" > "$scratch/t.ppm"
 expect "tiff rows across bands" "$(cmp "$scratch/t.ppm" "$scratch/t_ref.ppm" > /dev/null && echo same)" same
+
+# Hostile files: refused outright (sizes no data can back, a chunk longer than the file), or
+# read with the strip that lost data named and exit 1, the picture still written whole.
+refused() {  # file, words the message must hold
+  status=0; "$rasterdump" "$1" > /dev/null 2> "$scratch/err" || status=$?
+  expect "$(basename "$1"): exit" "$status" 1
+  expect "$(basename "$1"): message" "$(grep -c -- "$2" "$scratch/err")" 1
+}
+refused "$corpus/tiff_layer/huge_rgb_one_short_strip.tif" "0997"
+refused "$corpus/tiff_layer/million_square_rgb_short_strip.tif" "0997"
+refused "$corpus/tiff_layer/lzw_one_bit_many_samples.tif" "0997"
+refused "$corpus/png/text_chunk_longer_than_file.png" "0031"
+lossy() {  # file, width, height, words the message must hold
+  status=0; "$rasterdump" "$1" > "$scratch/lossy.ppm" 2> "$scratch/err" || status=$?
+  expect "$(basename "$1"): exit" "$status" 1
+  expect "$(basename "$1"): message" "$(grep -c -- "$4" "$scratch/err")" 1
+  expect "$(basename "$1"): picture written" "$(stat -c %s "$scratch/lossy.ppm")" \
+    "$(($2 * $3 * 3 + ${#2} + ${#3} + 9))"
+}
+lossy "$corpus/tiff_layer/lzw_damaged_second_strip.tif" 64 32 "strip 1: its LZW data is damaged"
+lossy "$corpus/tiff_layer/lzw_strip_count_past_end.tif" 64 32 \
+  "strip 1 declares 5726 bytes, the file holds 379"
+lossy "$corpus/tiff_layer/plain_strip_count_past_end.tif" 64 32 \
+  "strip 0 declares 2048 bytes, the file holds 1536"
+lossy "$corpus/tiff_layer/jpeg_undecodable_strips.tif" 16 16 "strip 0: its JPEG data cannot be decoded"
+# An ellipsoid of no finite size gives no coordinate system.
+expect "NaN semi-major axis: no system" \
+  "$("$rasterdump" "$corpus/tiff_layer/geotiff_nan_semi_major_axis.tif" --info | grep '^epsg')" \
+  "epsg: 0"
+# A registration whose control points are no numbers is a bad side file: the picture is read and
+# placed in pixel units.
+cp "$data/small_420.jpg" "$scratch/r.jpg"
+printf '%s\n' 'Definition Table' '  File "r.jpg"' '  Type "RASTER"' '  (NAN,200) (0,0) Label "Pt 1",' \
+  '  (120,200) (10,0) Label "Pt 2",' '  (100,190) (0,5) Label "Pt 3"' \
+  '  CoordSys Earth Projection 1, 104' > "$scratch/r.tab"
+status=0; "$rasterdump" "$scratch/r.jpg" --info > "$scratch/info" 2> "$scratch/err" || status=$?
+expect "registration with NaN points: exit" "$status" 0
+expect "registration with NaN points: pixel units" "$(grep '^extent' "$scratch/info")" \
+  "extent: -0.5 -28.5 36.5 0.5"
 
 [ "$failures" -eq 0 ] && echo "rasterdump: all checks passed"
 exit "$failures"

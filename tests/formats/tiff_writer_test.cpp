@@ -290,13 +290,14 @@ TEST(TiffWriter, FailedWriteLeavesTheTargetAsItWas) {
     EXPECT_EQ(Bytes(path), (std::vector<uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
   }
   foundation::SetFileSaveWriteFault({});
-  // Only the target, its world file and its table are left: no temporary file.
+  // Only the target is left: no temporary file, and no world file or table that would place
+  // the earlier file by the failed picture's georeference.
   size_t files = 0;
   for (const auto& f : std::filesystem::directory_iterator(dir)) {
     (void)f;
     ++files;
   }
-  EXPECT_EQ(files, 3u);
+  EXPECT_EQ(files, 1u);
   std::filesystem::remove_all(dir);
 }
 

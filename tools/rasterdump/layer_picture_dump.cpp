@@ -47,5 +47,10 @@ int DumpLayerPicture(const std::string& _path) {
       }
     }
   }
+  // The picture is written whole, filled where data was lost; the loss is still a failure.
+  if (!pixel->DataFault().empty()) {
+    std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), pixel->DataFault().c_str());
+    return 1;
+  }
   return 0;
 }

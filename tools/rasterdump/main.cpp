@@ -1,5 +1,6 @@
 // rasterdump FILE: opens any file a raster layer reads and writes its picture at its own size to
-// standard output as binary PPM (layer_picture_dump.h). Messages go to standard error.
+// standard output as binary PPM (layer_picture_dump.h); exit 1 when data was lost on the way.
+// Messages go to standard error.
 // rasterdump FILE --scale N: decodes a JPEG file with the engine's decoder at 1/N and writes the
 // picture as binary PPM (8-bit RGB).
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).

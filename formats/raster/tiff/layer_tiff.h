@@ -66,6 +66,9 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   int64_t StoredRowBytes() const;
   // Bytes of one stored pixel of a plane (0 for 1- and 4-bit pixels).
   int32_t StoredPixelBytes() const;
+  // `_count` bytes of uncompressed strip or tile `_index` from file offset `_at`: what the
+  // strip and the file hold, the rest zero (a short strip is noted as lost data).
+  void ReadUncompressed(uint8_t* _buffer, int64_t _index, int64_t _at, int64_t _count);
   // One row from the decoder of its tile column into `_buffer`.
   void DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int64_t _position, int64_t _count,
                        int32_t _tilenr);

@@ -379,6 +379,11 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
         invFlattening = *a == *b ? 0 : *a / (*a - *b);  // equal axes: a sphere
       else if (auto f = k.Value(2059))
         invFlattening = *f;
+      // An ellipsoid without a finite positive size places nothing: no system, as for a .prj.
+      if (!std::isfinite(*a) || *a <= 0 || !std::isfinite(invFlattening) || invFlattening < 0) {
+        SetCS(nullptr);
+        return;
+      }
       ellipsoid = GisCSEllipsoidList()->Prepare(-1, "Custom_Ellipsoid", *a, invFlattening);
     }
     TGIS_CSPrimeMeridian* meridian = nullptr;

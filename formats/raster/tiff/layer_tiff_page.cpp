@@ -53,6 +53,20 @@ constexpr int32_t kMaxHuffmanValues = 256;
 
 [[noreturn]] void Unsupported() { throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, "", 0); }
 
+// The most bytes one stored byte of the coding can give: LZW codes of at least nine bits each
+// give at most 4096 bytes, Deflate at most 1032 bytes a byte, PackBits 128 bytes from two.
+// 0 where the coding has no useful bound (fax and JPEG codings, whose decoders cap their own
+// work).
+int64_t LargestExpansion(TGIS_CompressionType _compression) {
+  switch (_compression) {
+    case gisCompressionTypeNone: return 1;
+    case gisCompressionTypeLZW: return 8 * 4096 / 9 + 1;
+    case gisCompressionTypeZLIB: return 1032;
+    case gisCompressionTypePackBits: return 64;
+    default: return 0;
+  }
+}
+
 int64_t CeilDiv(int64_t _a, int64_t _b) { return (_a + _b - 1) / _b; }
 
 // The no-data text of GDAL's tag: one finite number within a float's range, with blanks around it
@@ -314,15 +328,31 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
             hasCounts ? (i < counts.size() ? static_cast<int64_t>(counts[i]) : 0) : tl * 3 * tw;
       }
     }
-    // Strips lie in the file; what a byte count claims past its end is cut.
+    // Strips lie in the file; what a byte count claims past its end is cut, and the rows it
+    // leaves without data are reported when read.
     const int64_t size = FileSize();
-    for (TGIS_FileTIFF_StripInfo64& s : listStripInfo64) {
+    const int64_t expansion = LargestExpansion(compressionType);
+    const int64_t stripsPerPlane = isTiled ? 1 : CeilDiv(height, rowsPerStrip);
+    for (size_t i = 0; i < listStripInfo64.size(); ++i) {
+      TGIS_FileTIFF_StripInfo64& s = listStripInfo64[i];
       if (s.StripByteCounts <= 0) {
         s.StripByteCounts = 0;
         continue;
       }
       if (s.StripOffsets < 0 || s.StripOffsets > size) Unsupported();
-      s.StripByteCounts = std::min(s.StripByteCounts, size - s.StripOffsets);
+      // A strip whose data cannot give even half its rows is no picture of the declared size: a
+      // header claims any size in a few bytes, and reading would only fill background.
+      const int64_t first = isTiled ? 0 : static_cast<int64_t>(i) % stripsPerPlane * rowsPerStrip;
+      const int64_t rows = isTiled ? tileLength : std::min<int64_t>(rowsPerStrip, height - first);
+      if (expansion > 0 && 2.0 * static_cast<double>(s.StripByteCounts) * expansion <
+                               static_cast<double>(rows) * static_cast<double>(StoredRowBytes()))
+        Unsupported();
+      if (s.StripByteCounts > size - s.StripOffsets) {
+        NoteDataFault((isTiled ? "tile " : "strip ") + std::to_string(i) + " declares " +
+                      std::to_string(s.StripByteCounts) + " bytes, the file holds " +
+                      std::to_string(size - s.StripOffsets) + " of them");
+        s.StripByteCounts = size - s.StripOffsets;
+      }
     }
     if (compressionType == gisCompressionTypeCCITTFaxGroup3 && (faxOptions & 7) != 0)
       Unsupported();
@@ -562,6 +592,7 @@ void TGIS_LayerTIFF::PrepareDecoders() {
     s.HDifferencing = hDifferencing;
     // A stripped page has one decoder, which reads its strips ahead; tile columns do not.
     s.ReadAhead = !isTiled;
+    s.Tiled = isTiled;
     s.FillOrder = fillOrder == 2 ? 2 : 1;
     s.FaxOptions = faxOptions;
     s.jpegTables = jpegTables;

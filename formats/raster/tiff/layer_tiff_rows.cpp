@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
@@ -54,10 +55,28 @@ void TGIS_LayerTIFF::DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int64_t 
     case gisCompressionTypeZLIB: d.ZLIBDecodeLine(_linenr, _tilenr); break;
     default: d.PackBitsDecodeLine(_linenr, _tilenr); break;
   }
+  if (!d.Fault().empty()) NoteDataFault(d.Fault());
   const int64_t held = static_cast<int64_t>(d.tds.LineBuffer.size()) - _position;
   const int64_t n = std::clamp<int64_t>(std::min(_count, held), 0, _count);
   if (n > 0) std::memcpy(_buffer, d.tds.LineBuffer.data() + _position, static_cast<size_t>(n));
   if (n < _count) std::memset(_buffer + n, 0, static_cast<size_t>(_count - n));
+}
+
+void TGIS_LayerTIFF::ReadUncompressed(uint8_t* _buffer, int64_t _index, int64_t _at,
+                                      int64_t _count) {
+  const TGIS_FileTIFF_StripInfo64& s = listStripInfo64[static_cast<size_t>(_index)];
+  // A strip or tile with no bytes at all is a sparse one (no data written there): it is
+  // background, not lost data.
+  const bool sparse = s.StripByteCounts <= 0;
+  const int64_t end = s.StripOffsets + s.StripByteCounts;
+  const int64_t held = std::clamp<int64_t>(end - _at, 0, _count);
+  if (held > 0) ReadAt(_at, _buffer, held);
+  if (held == _count) return;
+  std::memset(_buffer + held, 0, static_cast<size_t>(_count - held));
+  if (sparse) return;
+  NoteDataFault((isTiled ? "tile " : "strip ") + std::to_string(_index) + " holds " +
+                std::to_string(s.StripByteCounts) +
+                " bytes, fewer than its rows need; the rest of its rows are filled");
 }
 
 int64_t TGIS_LayerTIFF::ReadStoredRow(uint8_t* _buffer, int32_t _row, int32_t _plane,
@@ -82,11 +101,8 @@ int64_t TGIS_LayerTIFF::ReadStoredRow(uint8_t* _buffer, int32_t _row, int32_t _p
     if (strip >= static_cast<int64_t>(listStripInfo64.size()))
       throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, Path(), 0);
     const TGIS_FileTIFF_StripInfo64& s = listStripInfo64[static_cast<size_t>(strip)];
-    const int64_t at = s.StripOffsets + rowBytes * (row % rowsPerStrip) + _start;
-    // Bytes the strip does not hold (a short last strip) are black.
-    const int64_t held = std::clamp<int64_t>(s.StripOffsets + s.StripByteCounts - at, 0, count);
-    if (held > 0) ReadAt(at, _buffer, held);
-    if (held < count) std::memset(_buffer + held, 0, static_cast<size_t>(count - held));
+    ReadUncompressed(_buffer, strip, s.StripOffsets + rowBytes * (row % rowsPerStrip) + _start,
+                     count);
     return count;
   }
   const int64_t imageRowBytes = rowBytes * tilesColumns;
@@ -108,10 +124,7 @@ int64_t TGIS_LayerTIFF::ReadStoredRow(uint8_t* _buffer, int32_t _row, int32_t _p
       DecodeStripLine(_buffer + done, inTile, within, n, static_cast<int32_t>(tile));
     } else {
       const TGIS_FileTIFF_StripInfo64& t = listStripInfo64[static_cast<size_t>(tile)];
-      const int64_t at = t.StripOffsets + rowBytes * inTile + within;
-      const int64_t held = std::clamp<int64_t>(t.StripOffsets + t.StripByteCounts - at, 0, n);
-      if (held > 0) ReadAt(at, _buffer + done, held);
-      if (held < n) std::memset(_buffer + done + held, 0, static_cast<size_t>(n - held));
+      ReadUncompressed(_buffer + done, tile, t.StripOffsets + rowBytes * inTile + within, n);
     }
     done += n;
   }

@@ -40,6 +40,7 @@ struct TGIS_FileTIFFDecodeState {
   bool MustRead = false;
   bool HDifferencing = false;   // caller
   bool ReadAhead = false;       // caller: strips follow each other; read several at once
+  bool Tiled = false;           // caller: the strip list holds tiles (named so in messages)
   TGIS_BaseStream* TiffStream = nullptr;  // caller; not owned
   std::vector<uint8_t> ReadBuffer;
   uint32_t ReadBufferSize = 0;  // caller: initial size

@@ -117,6 +117,10 @@ void TGIS_FileTIFFDecoder::addressStrip(uint32_t strip) {
   tds.TiffRawCC = std::min(info.StripByteCounts, fileSize - info.StripOffsets);
 }
 
+void TGIS_FileTIFFDecoder::noteFault(uint32_t _strip, const std::string& _what) {
+  if (fault.empty()) fault = (tds.Tiled ? "tile " : "strip ") + std::to_string(_strip) + _what;
+}
+
 int64_t TGIS_FileTIFFDecoder::GetStripData() {
   const int64_t end = tds.StartOffset + tds.TiffRawCC;
   if (tds.MustRead && (tds.InBufferBytes == 0 || tds.StartOffset < tds.InBufferStart ||

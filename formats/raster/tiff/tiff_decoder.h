@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/raster/tiff/tiff_decode_state.h"
@@ -23,6 +24,7 @@ class ZlibInflater;
 // once; an earlier row restarts its strip.
 //
 // Damaged data never reads outside the strip: it ends the row, and the rest of the row is zero.
+// The first strip or tile that could not be read whole is named in Fault for the layer to report.
 class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
  public:
   TGIS_FileTIFFDecoder();
@@ -58,6 +60,10 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   int32_t JpegScale(int32_t _scale);
   void ComponentsJpeg(int32_t _componentsJpeg);
 
+  // The first strip or tile whose data ended early or could not be decoded, as a message that
+  // names it and says what was lost; empty while every one read was whole.
+  const std::string& Fault() const { return fault; }
+
   TGIS_FileTIFFDecodeState tds;
 
  private:
@@ -67,6 +73,9 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
     int32_t first = 0;  // image row of the strip's first row (0 for tiles)
   };
   StripRow locate(int32_t _linenr, int32_t _tilenr) const;
+  // Keeps the first fault: "strip N" (or "tile N") followed by `_what`.
+  void noteFault(uint32_t _strip, const std::string& _what);
+  std::string fault;
   // Points tds.StartOffset/TiffRawCC at `strip`, the count cut to what the file holds.
   void addressStrip(uint32_t strip);
   int64_t fileSize = 0;  // of the stream, when a strip was last addressed

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
 #include "formats/raster/jpeg/jpeg_decoding_scale.h"
@@ -34,6 +35,9 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
     // kept of the previous strip (fetched bits, decoded rows) is carried into it.
     const int32_t result = jpegDecoder->Initialize(gisLayerDormantStandard);
     jpegReady = result == 0;
+    if (!jpegReady)
+      noteFault(at.strip, ": its JPEG data cannot be decoded (result code " +
+                              std::to_string(result) + "); its rows are filled");
     jpegDecoder->SetScale(jpegZoom);
   }
   tds.CurStripLine = at.row;
@@ -50,6 +54,15 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
     const int32_t full = jpegDecoder->DecodeLine(jpegRow.data(), at.row, 0, tds.RowPixels) / 3;
     for (int32_t i = 0; i < wanted && int64_t{i} * jpegZoom < full; ++i, written += 3)
       std::copy_n(jpegRow.data() + 3 * int64_t{i} * jpegZoom, 3, tds.LineBuffer.data() + written);
+  }
+  if (jpegReady) {
+    const T_jpegDecoder& inner = jpegDecoder->Inner();
+    if (inner.DataEndedEarly())
+      noteFault(at.strip, ": its JPEG data ends early; the rest of its rows are filled");
+    else if (inner.DecodeResult() != 0)
+      noteFault(at.strip, ": its JPEG data is damaged (result code " +
+                              std::to_string(inner.DecodeResult()) +
+                              "); the rest of its rows are filled");
   }
   // A damaged strip leaves what the decoder could not give black.
   std::fill(tds.LineBuffer.begin() + std::max(written, 0), tds.LineBuffer.end(), uint8_t{0});

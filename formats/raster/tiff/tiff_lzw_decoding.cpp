@@ -205,5 +205,8 @@ int32_t TGIS_FileTIFFDecoder::LZWDecodeLine(int32_t _linenr, int32_t _tilenr) {
   // A row cut short by the end of the data is whole as far as the data goes; one cut by a bad
   // code is reported.
   lzw.LastResult = complete || !lzw.Aborting ? static_cast<int32_t>(lzw.fLineSize) : 0;
+  if (!complete)
+    noteFault(at.strip, lzw.Aborting ? ": its LZW data is damaged; the rest of its rows are filled"
+                                     : ": its LZW data ends before its rows do; the rest are filled");
   return lzw.LastResult;
 }
