@@ -22,11 +22,17 @@ std::vector<std::uint8_t> Load(const fs::path& _path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Every damaged copy reads without an error, and what it yields stays within the file's bytes.
+// Every damaged copy reads, or is refused as corrupted when its sections or object map lie past
+// its end; no other error. What it yields stays within the file's bytes.
 void ExpectReadsCleanly(const std::vector<std::uint8_t>& _bytes, const std::string& _what) {
   SCOPED_TRACE(_what);
   TDWG_Reader reader("");
-  EXPECT_NO_THROW(reader.ReadBytes(_bytes));
+  try {
+    reader.ReadBytes(_bytes);
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(e.Message().rfind("0034 ", 0), 0u) << e.Message();
+    return;
+  }
   EXPECT_LE(reader.dwgSections.size(), _bytes.size());
   EXPECT_LE(reader.dwgClasses.size(), _bytes.size());
   const TDWG_Bits* objects = reader.ObjectData();
@@ -135,6 +141,31 @@ TEST(DwgDamagedDrawings, CountsAndSizesOfAllOnesEndCleanly) {
         ExpectReadsCleanly(copy, name + " header field " + std::to_string(at));
       }
     }
+  }
+}
+
+// A drawing cut short loses its object map (R13 to 2000) or pages (2004) first: it is refused as
+// corrupted, not read as an empty drawing. A cut that spares every object reads them all.
+TEST(DwgDamagedDrawings, DrawingsCutShortAreRefusedOrReadWhole) {
+  int refused = 0;
+  for (const auto& [name, bytes] : Drawings()) {
+    if (bytes.size() < 4000) continue;
+    SCOPED_TRACE(name);
+    TDWG_Reader whole("");
+    whole.ReadBytes(bytes);
+    TDWG_Reader cut("");
+    try {
+      cut.ReadBytes({bytes.begin(), bytes.end() - 1000});
+      EXPECT_EQ(cut.dwgObjects.size(), whole.dwgObjects.size());
+      EXPECT_EQ(cut.damagedObjects, whole.damagedObjects);
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(e.Message().rfind("0034 ", 0), 0u) << e.Message();
+      ++refused;
+    }
+  }
+  // sample_2000.dwg and 2004/Point.dwg keep their maps in their last kilobyte.
+  if (!DwgSampleFolder().empty()) {
+    EXPECT_GE(refused, 2);
   }
 }
 

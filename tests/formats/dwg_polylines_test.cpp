@@ -6,57 +6,12 @@
 #include <vector>
 
 #include "formats/vector/dwg/dwg_block_objects.h"
-#include "formats/vector/dwg/dwg_curves.h"
 #include "formats/vector/dwg/dwg_polylines.h"
 #include "styling/params_area.h"
 #include "styling/params_section_vector.h"
 #include "tests/formats/dwg_memory_build.h"
 
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180;
-
-TEST(DwgPolylines, BulgesGiveArcsOfTheirRadiusSweepAndChords) {
-  struct Case {
-    double bulge;
-    double centreY;
-    double radius;
-    double sweepDegrees;
-    int chords;
-  };
-  const Case cases[] = {
-      {1, 0, 5, 180, 45},           // a half circle below the chord
-      {-1, 0, 5, -180, 45},         // clockwise: above it
-      {0.5, 3.75, 6.25, 106.2602, 27},
-      {0.01, 249.975, 250.025, 2.2918, 4},  // a flat arc still takes four chords
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bulge);
-    TDWG_BulgeArc arc;
-    ASSERT_TRUE(DwgBulgeToArc({0, 0, 2}, {10, 0, 2}, c.bulge, arc));
-    EXPECT_NEAR(arc.center.x, 5, 1e-9);
-    EXPECT_NEAR(arc.center.y, c.centreY, 1e-3);
-    EXPECT_EQ(arc.center.z, 2);
-    EXPECT_NEAR(arc.radius, c.radius, 1e-3);
-    EXPECT_NEAR(arc.sweep / kDegree, c.sweepDegrees, 1e-4);
-    const std::vector<TDWG_3D> points = DwgArcPoints(arc);
-    ASSERT_EQ(points.size(), static_cast<std::size_t>(c.chords) + 1);
-    EXPECT_NEAR(points.front().x, 0, 1e-9);
-    EXPECT_NEAR(points.back().x, 10, 1e-9);
-    EXPECT_NEAR(points.back().y, 0, 1e-9);
-  }
-  // The half circles pass through (5, -5) and (5, 5): the arc reaches that far and no further.
-  for (const double bulge : {1.0, -1.0}) {
-    TDWG_BulgeArc arc;
-    ASSERT_TRUE(DwgBulgeToArc({0, 0, 0}, {10, 0, 0}, bulge, arc));
-    double reach = 0;
-    for (const TDWG_3D& p : DwgArcPoints(arc)) reach = bulge > 0 ? std::min(reach, p.y) : std::max(reach, p.y);
-    EXPECT_NEAR(reach, -5 * bulge, 0.01);
-  }
-  TDWG_BulgeArc arc;
-  EXPECT_FALSE(DwgBulgeToArc({1, 1, 0}, {1, 1, 5}, 1, arc));  // coincident in the plane
-  EXPECT_FALSE(DwgBulgeToArc({0, 0, 0}, {1, 1, 0}, 0, arc));
-}
 
 TEST(DwgPolylines, LightWeightPolylinesTakeTheirVerticesAndArcs) {
   struct Case {

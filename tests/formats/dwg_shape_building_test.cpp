@@ -320,13 +320,18 @@ TEST(DwgShapeBuilding, TruncatedAndBitFlippedSamplesOpenOrFailCleanly) {
       const DrawingFile file(bytes, "damaged");
       try {
         const auto layer = file.Open(20000);
-        ++opened;
-      } catch (const EGIS_Exception&) {
-        // A damaged release number is refused; nothing else raises.
+        if (variant >= 4) ++opened;
+      } catch (const EGIS_Exception& e) {
+        // A damaged release number is refused, and a cut drawing as corrupted; nothing else
+        // raises.
+        if (variant < 4) {
+          EXPECT_EQ(e.Message().rfind("0034 ", 0), 0u) << e.Message();
+        }
       }
     }
   }
-  EXPECT_GT(opened, 20);
+  // Every bit-flipped copy opens.
+  EXPECT_EQ(opened, 16);
 }
 
 }  // namespace

@@ -7,14 +7,15 @@
 #include <numbers>
 #include <vector>
 
+#include "formats/vector/cad_bulge.h"
+#include "formats/vector/cad_matrix.h"
 #include "formats/vector/cad_palette.h"
 #include "formats/vector/dxf/dxf_curves.h"
-#include "formats/vector/dxf/dxf_matrix.h"
 #include "formats/vector/dxf/dxf_symbology.h"
 
 namespace {
 
-using dxf::Matrix;
+using cad::Matrix;
 constexpr double kPi = std::numbers::pi;
 
 void ExpectPoint(const TGIS_Point3D& _p, double _x, double _y, double _tolerance = 1e-9) {
@@ -103,8 +104,8 @@ TEST(BulgeArcs, ShallowSmallAndDegenerateSegmentsAndTheLongWayRound) {
     dxf::AddBulgeArc(c.P, c.Q, Matrix::Identity(), out);
     EXPECT_EQ(out.size(), c.Points) << c.P.M;
   }
-  dxf::BulgeArc arc;
-  ASSERT_TRUE(dxf::CalculateBulge({0, 0, 0, 3}, {2, 0, 0, 0}, arc));
+  cad::BulgeArc arc;
+  ASSERT_EQ(cad::CalculateBulge({0, 0, 0, 0}, {2, 0, 0, 0}, 3, arc), cad::BulgeSegment::Arc);
   EXPECT_NEAR(arc.Center.X, 1, 1e-12);
   EXPECT_NEAR(arc.Center.Y, -4.0 / 3, 1e-12);
   EXPECT_NEAR(arc.Radius, 5.0 / 3, 1e-12);

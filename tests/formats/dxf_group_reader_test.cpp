@@ -10,6 +10,7 @@
 
 #include "formats/vector/dxf/dxf_group_reader.h"
 #include "foundation/buffered_file_stream.h"
+#include "foundation/conversion_error.h"
 #include "tests/formats/shp_test_support.h"
 
 namespace {
@@ -108,16 +109,42 @@ TEST(DxfGroupReader, CutBinaryValuesEndTheFile) {
 }
 
 TEST(DxfGroupReader, AsciiCodeLines) {
-  const std::string text = "  0\r\nSECTION\r\nx\r\n value \r\n+5\r\nLINE \r\n";
+  const std::string text = "  0\r\nSECTION\r\n+5\r\n value \r\n 8\r\nLINE \r\n";
   const std::vector<Read> groups =
       ReadAll(Bytes(text.begin(), text.end()), "ascii");
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0].Code, 0);
   EXPECT_EQ(groups[0].Value, "SECTION");
-  EXPECT_EQ(groups[1].Code, 0);  // no integer
+  EXPECT_EQ(groups[1].Code, 5);
   EXPECT_EQ(groups[1].Value, " value");
-  EXPECT_EQ(groups[2].Code, 5);
+  EXPECT_EQ(groups[2].Code, 8);
   EXPECT_EQ(groups[2].Value, "LINE");
+}
+
+// A code line that is no integer, and a code without its value line, raise at their line; blank
+// lines after the last group end the data.
+TEST(DxfGroupReader, BrokenCodeLinesRaise) {
+  const struct {
+    const char* Text;
+    std::int64_t Line;
+  } cases[] = {{"0\nSECTION\nx\nvalue\n", 3}, {"0\nSECTION\n\nvalue\n", 3},
+               {"0\nSECTION\n10\n", 4}, {"0\nSECTION\n1e3\nv\n", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::string text = c.Text;
+    const auto path = shp_test::ScratchDir("dxf_groups") / "broken.dxf";
+    shp_test::WriteBytes(path, Bytes(text.begin(), text.end()));
+    TGIS_BufferedFileStream stream(path.string(), gisStreamRead);
+    dxf::GroupReader reader(stream, 65001);
+    reader.Next();
+    EXPECT_EQ(reader.Value(), "SECTION");
+    EXPECT_THROW(reader.Next(), EConvertError);
+    EXPECT_EQ(reader.LineNo(), c.Line);
+  }
+  const std::string text = "0\nEOF\n\n";
+  const std::vector<Read> groups = ReadAll(Bytes(text.begin(), text.end()), "blank");
+  ASSERT_FALSE(groups.empty());
+  EXPECT_EQ(groups.back().Value, "EOF");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "formats/vector/cad_block_expansion.h"
 #include "formats/vector/dxf/layer_dxf.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
@@ -106,11 +107,11 @@ TEST(DxfHostileFiles, TenLevelsOfTenInsertsStopAtTheBudget) {
   EXPECT_EQ(layer->Items().size(), 20000u);
   // Deeper nesting than the limit places nothing below it.
   Groups deep = Block("D0", {{0, "POINT"}, {10, "0"}, {20, "0"}});
-  for (int level = 1; level <= TGIS_LayerDXF::kMaxInsertDepth + 5; ++level)
+  for (int level = 1; level <= cad::BlockExpansion::kMaxDepth + 5; ++level)
     deep = Concat({deep, Block("D" + std::to_string(level),
                                Insert("D" + std::to_string(level - 1), 0))});
   auto chain = dxf_test::Open(dxf_test::Save(
-      dxf_test::Ascii(Drawing(Insert("D" + std::to_string(TGIS_LayerDXF::kMaxInsertDepth + 5), 0),
+      dxf_test::Ascii(Drawing(Insert("D" + std::to_string(cad::BlockExpansion::kMaxDepth + 5), 0),
                               {}, deep)),
       "deep"));
   EXPECT_EQ(chain->Items().size(), 0u);
@@ -135,6 +136,109 @@ TEST(DxfHostileFiles, HugeCountsSizeNothing) {
   EXPECT_EQ(layer->Items()[0]->GetNumPoints(), 2);
   EXPECT_LE(layer->Items()[1]->GetNumPoints(), 4096);
   EXPECT_EQ(layer->Items()[2]->GetNumPoints(), 3);
+}
+
+// Each damaged entity stands before a sound LINE: only the damaged one is left out, it is
+// counted in the read warnings, and no number that is not finite reaches the geometry. An
+// overflowing entity must not take the drawing's extent (and the drawing) with it.
+TEST(DxfHostileFiles, EntitiesWithUnusableNumbersAreLeftOutAndCounted) {
+  const Groups line = {{0, "LINE"}, {8, "L"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+  const struct {
+    const char* Name;
+    Groups Entity;
+  } cases[] = {
+      {"circle NaN centre", {{0, "CIRCLE"}, {10, "NAN"}, {20, "0"}, {40, "1"}}},
+      {"circle NaN radius", {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "nan"}}},
+      {"circle infinite radius", {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "INF"}}},
+      {"circle radius 1e308", {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1e308"}}},
+      {"arc NaN radius", {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "NAN"}, {50, "0"}, {51, "90"}}},
+      {"ellipse NaN ratio",
+       {{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "NAN"}, {41, "0"},
+        {42, "6.28"}}},
+      {"ellipse NaN axis",
+       {{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {11, "NAN"}, {21, "0"}, {40, "0.5"}, {41, "0"},
+        {42, "6.28"}}},
+      {"hatch arc NaN radius",
+       {{0, "HATCH"}, {91, "1"}, {92, "1"}, {93, "1"}, {72, "2"}, {10, "0"}, {20, "0"},
+        {40, "NAN"}, {50, "0"}, {51, "270"}, {73, "1"}, {98, "0"}}},
+      {"polyline y 1e308",
+       {{0, "LWPOLYLINE"}, {90, "2"}, {10, "0"}, {20, "1e308"}, {10, "1"}, {20, "0"}}},
+      {"polyline bulge 1e308",
+       {{0, "LWPOLYLINE"}, {90, "2"}, {10, "0"}, {20, "0"}, {42, "1e308"}, {10, "10"},
+        {20, "0"}}},
+      {"polyline NaN bulge",
+       {{0, "POLYLINE"}, {70, "0"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {42, "NAN"},
+        {0, "VERTEX"}, {10, "2"}, {20, "0"}, {0, "SEQEND"}}},
+      {"point infinite", {{0, "POINT"}, {10, "-INF"}, {20, "0"}}},
+      {"line 1e308 apart", {{0, "LINE"}, {10, "-1e308"}, {20, "0"}, {11, "1e308"}, {21, "0"}}},
+      {"insert NaN scale",
+       {{0, "INSERT"}, {2, "BLK"}, {10, "0"}, {20, "0"}, {41, "NAN"}}},
+      {"insert infinite point", {{0, "INSERT"}, {2, "BLK"}, {10, "INF"}, {20, "0"}}},
+      {"extrusion NaN",
+       {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1"}, {210, "NAN"}, {220, "0"}, {230, "1"}}},
+  };
+  const Groups block = Block("BLK", {{0, "POINT"}, {10, "1"}, {20, "1"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto layer = dxf_test::Open(
+        dxf_test::Save(dxf_test::Ascii(Drawing(Concat({c.Entity, line}), {}, block)), "unusable"));
+    ASSERT_EQ(layer->Items().size(), 1u);
+    EXPECT_EQ(GisVarToStrOrEmpty(layer->Items()[0]->GetField("DXF_TYPE")), "LINE");
+    ASSERT_EQ(layer->ReadWarnings().size(), 1u);
+    EXPECT_EQ(layer->ReadWarnings()[0].rfind("1 entities left out", 0), 0u)
+        << layer->ReadWarnings()[0];
+    const TGIS_Extent extent = layer->Extent();
+    EXPECT_EQ(extent.XMin, 0);
+    EXPECT_EQ(extent.YMax, 1);
+  }
+  // A sound drawing has no warning.
+  auto sound = dxf_test::Open(dxf_test::Save(dxf_test::Ascii(Drawing(line)), "sound"));
+  EXPECT_TRUE(sound->ReadWarnings().empty());
+}
+
+// Thirteen blocks, each placing the one before ten times: 10^13 copies asked for by a few
+// kilobytes. The cap for the file's size holds them to tens of thousands and says so.
+TEST(DxfHostileFiles, NestedFanOutStopsAtTheCapForTheFileAndIsReported) {
+  Groups blocks = Block("B0", {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+  for (int level = 1; level <= 13; ++level) {
+    Groups body;
+    for (int i = 0; i < 10; ++i)
+      body = Concat({body, Insert("B" + std::to_string(level - 1), i)});
+    blocks = Concat({blocks, Block("B" + std::to_string(level), body)});
+  }
+  const std::string text = dxf_test::Ascii(Drawing(Insert("B13", 0), {}, blocks));
+  auto layer = dxf_test::Open(dxf_test::Save(text, "fanout"));
+  EXPECT_EQ(static_cast<std::int64_t>(layer->Items().size()),
+            cad::BlockExpansion::PlacementCapFor(static_cast<std::int64_t>(text.size())));
+  ASSERT_EQ(layer->ReadWarnings().size(), 1u);
+  EXPECT_NE(layer->ReadWarnings()[0].find("block copies stopped"), std::string::npos);
+}
+
+// A group code that is no number, or a file ending between a code and its value, leaves every
+// later group out of place: the file is refused at that line instead of read as invented
+// entities.
+TEST(DxfHostileFiles, BrokenGroupsAreRefusedAtTheirLine) {
+  const struct {
+    const char* Text;
+    const char* Line;
+  } cases[] = {
+      {"0\nSECTION\n2\nENTITIES\n0\nLINE\nabc\n1\n0\nEOF\n", "line 7"},
+      {"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n", "line 8"},
+      {"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n", "line 10"},
+      {"0\nSECTION\n2\nENTITIES\n0\nLINE\n 1x\n0\n", "line 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    try {
+      dxf_test::Open(dxf_test::Save(c.Text, "groups"));
+      ADD_FAILURE() << "read";
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(e.Message().rfind("0090 File structure error", 0), 0u) << e.Message();
+      EXPECT_NE(e.Message().find(c.Line), std::string::npos) << e.Message();
+    }
+  }
+  // Blank lines after the end are no group.
+  EXPECT_EQ(OpenOrRefuse(dxf_test::Save(dxf_test::Ascii(Sample()) + "\n", "blank")), 6u);
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST(DxfLayer, HatchesAndMultiPolygons) {
   EXPECT_EQ(Item(*layer, 0).GetNumParts(), 1);
   EXPECT_EQ(Item(*layer, 1).GetNumPoints(), 8);
   std::vector<TGIS_Point3D> circle;
-  dxf::AddEllipseArc({0, 0, 0, 0}, 5, 5, 0, 2 * std::numbers::pi, dxf::Matrix::Identity(), circle);
+  dxf::AddEllipseArc({0, 0, 0, 0}, 5, 5, 0, 2 * std::numbers::pi, cad::Matrix::Identity(), circle);
   EXPECT_EQ(Item(*layer, 2).GetNumPoints(), static_cast<int>(circle.size()) + 1);
   EXPECT_EQ(Item(*layer, 3).GetNumPoints(), 0);
   ExpectPoints(PointsOf(Item(*layer, 4)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});

@@ -3,8 +3,9 @@
 // of itself. With several files, each file's output follows a line "==> FILE <==", so that one
 // start of the program serves a whole list. Messages go to standard error, naming the file.
 // The exit code is the highest of the files': 0 when all was written, 1 when the file was
-// refused (as damaged or of a wrong format) or some of its records could not be read, 2 for a
-// usage error or a file that is missing or that no layer class reads.
+// refused (as damaged or of a wrong format), some of its records could not be read or the layer
+// left parts of it out (its read warnings, on standard error), 2 for a usage error or a file that
+// is missing or that no layer class reads.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -14,6 +15,7 @@
 
 #include "formats/vector/shp/layer_shp.h"
 #include "formats/raster/raster_layers.h"
+#include "formats/vector/read_warnings.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/paths.h"
 #include "geometry/install_shape_operations.h"
@@ -69,6 +71,14 @@ int dump(const std::string& _path, bool _info) {
     std::fflush(stdout);
     std::fprintf(stderr, "layerdump: %s: %lld records could not be read\n", _path.c_str(),
                  static_cast<long long>(shapefile->UnreadableRecords()));
+    return 1;
+  }
+  // Parts of the file the layer left out while it still opened.
+  if (const auto* warnings = dynamic_cast<const TGIS_ReadWarnings*>(layer.get());
+      warnings && !warnings->ReadWarnings().empty()) {
+    std::fflush(stdout);
+    for (const std::string& warning : warnings->ReadWarnings())
+      std::fprintf(stderr, "layerdump: %s: %s\n", _path.c_str(), warning.c_str());
     return 1;
   }
   return 0;

@@ -1,6 +1,5 @@
 #include "formats/vector/dwg/dwg_curves.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -11,8 +10,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kDegree = std::numbers::pi / 180;
 constexpr int kSamplesPerSpan = 25;
 constexpr int kCubic = 3;
-constexpr double kChordsPerTurn = 90;
-constexpr int kMinArcChords = 4;
 
 // Into 0..2 pi. A value just outside takes one turn, as the format's writers expect; a value
 // further out (only damaged data has one) is reduced the same way, and one that is not a number
@@ -56,34 +53,6 @@ std::vector<double> DwgArcSweep(double _start, double _end) {
   }
   angles.push_back(e);
   return angles;
-}
-
-bool DwgBulgeToArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulge, TDWG_BulgeArc& _arc) {
-  const double c = std::hypot(_q.x - _p.x, _q.y - _p.y);
-  if (c == 0 || _bulge == 0 || !std::isfinite(_bulge) || !std::isfinite(c)) return false;
-  const double radius = std::fabs(_bulge * c / 4 + c / (4 * _bulge));
-  const double sagitta = std::fabs(_bulge) * c / 2;
-  const double d = _bulge > 0 ? radius - sagitta : sagitta - radius;
-  // The unit normal on the left of the direction P to Q.
-  const double nx = (_p.y - _q.y) / c, ny = (_q.x - _p.x) / c;
-  _arc.center = {(_p.x + _q.x) / 2 + nx * d, (_p.y + _q.y) / 2 + ny * d, _p.z};
-  _arc.radius = radius;
-  _arc.startAngle = std::atan2(_p.y - _arc.center.y, _p.x - _arc.center.x);
-  _arc.sweep = 4 * std::atan(_bulge);
-  return true;
-}
-
-std::vector<TDWG_3D> DwgArcPoints(const TDWG_BulgeArc& _arc) {
-  const int n = std::max(kMinArcChords, static_cast<int>(std::nearbyint(
-                                            std::fabs(_arc.sweep) / kTwoPi * kChordsPerTurn)));
-  std::vector<TDWG_3D> points;
-  points.reserve(static_cast<std::size_t>(n) + 1);
-  for (int k = 0; k <= n; ++k) {
-    const double t = _arc.startAngle + k * _arc.sweep / n;
-    points.push_back({_arc.center.x + _arc.radius * std::cos(t),
-                      _arc.center.y + _arc.radius * std::sin(t), _arc.center.z});
-  }
-  return points;
 }
 
 std::vector<TDWG_4D> DwgSplinePoints(const std::vector<TDWG_4D>& _ctrl,

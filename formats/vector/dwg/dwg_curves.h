@@ -14,18 +14,5 @@ std::vector<double> DwgArcSweep(double _start, double _end);
 // The points of a cubic B-spline through its knot spans, 25 per span: the first control point,
 // the samples of the spans 3 .. n - 1, the last control point. A spline with fewer knots than
 // its n control points need (n + 4) is drawn through its control points. Weights are not used.
-// The arc a bulged polyline segment from P to Q stands for (the bulge is the tangent of a quarter
-// of the included angle; positive runs counter-clockwise). Its centre takes P's z.
-struct TDWG_BulgeArc {
-  TDWG_3D center;
-  double radius = 0;
-  double startAngle = 0;  // of P about the centre
-  double sweep = 0;       // signed: negative runs clockwise
-};
-// False when the segment has no arc: a zero bulge or coincident end points (in x and y).
-bool DwgBulgeToArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulge, TDWG_BulgeArc& _arc);
-// The points of such an arc from P to Q: 90 chords to a full turn, at least 4.
-std::vector<TDWG_3D> DwgArcPoints(const TDWG_BulgeArc& _arc);
-
 std::vector<TDWG_4D> DwgSplinePoints(const std::vector<TDWG_4D>& _ctrl,
                                      const std::vector<double>& _knots);

@@ -1,6 +1,10 @@
 #include "formats/vector/dwg/dwg_object.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "formats/vector/cad_bulge.h"
+#include "formats/vector/cad_numbers.h"
 
 #include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/dwg_table_objects.h"
@@ -142,6 +146,7 @@ std::uint32_t TDWG_Object::CheckedCount(std::uint32_t _count, std::uint32_t _min
 }
 
 void TDWG_Object::NewShape(TGIS_ShapeType _type) {
+  unusableNumbers = false;
   shp = rdr->layer ? rdr->layer->CreateShape(_type, gisDimensionXYZ) : nullptr;
   if (!shp) return;
   shp->Lock(gisLockProjection);
@@ -153,11 +158,37 @@ void TDWG_Object::PrepareMatrix(const TDWG_3D& _extrusion) {
 }
 
 void TDWG_Object::AddPoint(const TDWG_3D& _ptg) {
-  if (shp) shp->AddPoint3D(rdr->dwgTransform.TransformPtg(_ptg));
+  addUsablePoint(rdr->dwgTransform.TransformPtg(_ptg));
 }
 
 void TDWG_Object::AddPoint(const TDWG_4D& _ptg) {
-  if (shp) shp->AddPoint3D(rdr->dwgTransform.TransformPtg(_ptg));
+  addUsablePoint(rdr->dwgTransform.TransformPtg(_ptg));
+}
+
+void TDWG_Object::addUsablePoint(const TGIS_Point3D& _p) {
+  if (!shp) return;
+  if (!cad::IsUsable(_p)) {
+    unusableNumbers = true;
+    return;
+  }
+  shp->AddPoint3D(_p);
+}
+
+bool TDWG_Object::AddBulgeArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulge) {
+  cad::BulgeArc arc;
+  switch (cad::CalculateBulge({_p.x, _p.y, _p.z, 0}, {_q.x, _q.y, _q.z, 0}, _bulge, arc)) {
+    case cad::BulgeSegment::Straight:
+      return false;
+    case cad::BulgeSegment::Unusable:
+      unusableNumbers = true;
+      return true;
+    case cad::BulgeSegment::Arc:
+      break;
+  }
+  std::vector<TGIS_Point3D> points;
+  cad::SampleBulgeArc(arc, points);
+  for (const TGIS_Point3D& p : points) AddPoint(TDWG_3D{p.X, p.Y, p.Z});
+  return true;
 }
 
 void TDWG_Object::FinishShape() {
@@ -168,6 +199,12 @@ void TDWG_Object::FinishShape() {
 
 void TDWG_Object::BuildShape() {
   if (!shp) return;
+  if (unusableNumbers) {
+    shp->Delete();
+    shp = nullptr;
+    ++rdr->unusableEntities;
+    return;
+  }
   const TDWG_Layer* onLayer = DwgLayerOf(layer);
   shp->SetIsHidden(invisible != 0 || (onLayer && onLayer->IsHidden()));
   shp->SetField("DWG_HANDLE", static_cast<double>(handle.value));

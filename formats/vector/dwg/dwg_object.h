@@ -110,8 +110,17 @@ class TDWG_Object {
   // unchanged coordinates and with its first part; points through the entity's matrix.
   void NewShape(TGIS_ShapeType _type);
   void PrepareMatrix(const TDWG_3D& _extrusion);
+  // A point that is not usable (not finite, or out of any drawing's range) is not added: it
+  // marks the entity, whose shape the finishing step then leaves out.
   void AddPoint(const TDWG_3D& _ptg);
   void AddPoint(const TDWG_4D& _ptg);
+  // The points of the bulged segment from P to Q; false, with nothing added, when the segment is
+  // straight. A bulge or a point that is not usable marks the entity.
+  bool AddBulgeArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulge);
   // Unlocks the shape and runs the finishing step.
   void FinishShape();
+
+ private:
+  void addUsablePoint(const TGIS_Point3D& _p);
+  bool unusableNumbers = false;
 };

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "formats/vector/dwg/dwg_curves.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "shapes/shape.h"
 #include "styling/params_area.h"
@@ -85,10 +84,7 @@ void TDWG_LwPLine::BuildShape() {
   PrepareMatrix(Same(normal, {}) ? kUpwards : normal);
   const bool closed = (flag & kLwClosed) != 0;
   const auto arcTo = [&](std::size_t _i, const TDWG_3D& _p, const TDWG_3D& _q) {
-    TDWG_BulgeArc arc;
-    if (_i >= bulges.size() || !DwgBulgeToArc(_p, _q, bulges[_i], arc)) return false;
-    for (const TDWG_3D& point : DwgArcPoints(arc)) AddPoint(point);
-    return true;
+    return _i < bulges.size() && AddBulgeArc(_p, _q, bulges[_i]);
   };
   if (!vertices.empty()) {
     const TDWG_3D first = At(vertices.front(), elevation), last = At(vertices.back(), elevation);
@@ -205,17 +201,11 @@ void TDWG_Polyline2D::BuildShape() {
     return listed ? _v.point : TDWG_3D{_v.point.x, _v.point.y, elevation};
   };
   for (std::size_t i = 0; i < kept.size(); ++i) {
-    TDWG_BulgeArc arc;
-    if (i + 1 < kept.size() && DwgBulgeToArc(at(*kept[i]), at(*kept[i + 1]), kept[i]->bulge, arc))
-      for (const TDWG_3D& point : DwgArcPoints(arc)) AddPoint(point);
-    else
+    if (i + 1 >= kept.size() || !AddBulgeArc(at(*kept[i]), at(*kept[i + 1]), kept[i]->bulge))
       AddPoint(at(*kept[i]));
   }
-  if (kept.size() > 1 && (flags & kClosed)) {
-    TDWG_BulgeArc arc;
-    if (DwgBulgeToArc(at(*kept.back()), at(*kept.front()), kept.back()->bulge, arc))
-      for (const TDWG_3D& point : DwgArcPoints(arc)) AddPoint(point);
-  }
+  if (kept.size() > 1 && (flags & kClosed))
+    AddBulgeArc(at(*kept.back()), at(*kept.front()), kept.back()->bulge);
   if (!kept.empty() && (flags & kClosed)) AddPoint(at(*kept.front()));
   FinishShape();
 }

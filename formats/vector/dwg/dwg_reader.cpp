@@ -5,6 +5,8 @@
 
 #include "foundation/buffered_file_stream.h"
 #include "foundation/exception.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ void TDWG_Reader::ReadBytes(std::vector<std::uint8_t> _bytes) {
   else
     ReadR13To2000();
   ReadObjects();
+}
+
+void TDWG_Reader::Corrupted() const {
+  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), fileName, 0);
 }
 
 void TDWG_Reader::ReadVersion() {

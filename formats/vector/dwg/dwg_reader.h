@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/vector/cad_block_expansion.h"
 #include "formats/vector/dwg/dwg_bits.h"
 #include "formats/vector/dwg/dwg_classes.h"
 #include "formats/vector/dwg/dwg_handle_refs.h"
@@ -23,8 +24,10 @@ class TGIS_LayerVector;
 // Reads a drawing of release R13, R14, 2000 or 2004: the release, the header variables, the
 // classes, the objects of the object map with their handle references resolved; then builds the
 // entities of one layout into shapes of a vector layer, as often as another layout is chosen.
-// Damaged content never raises: what cannot be read is left out. Every position, size and count
-// taken from the file is checked against the buffers before use.
+// Damaged content inside the drawing never raises: what cannot be read is left out, and counted.
+// A drawing whose sections or object map lie past the end of the file (a cut file) raises
+// "0034 ... corrupted". Every position, size and count taken from the file is checked against
+// the buffers before use.
 class TDWG_Reader {
  public:
   explicit TDWG_Reader(std::string _fileName);
@@ -95,8 +98,8 @@ class TDWG_Reader {
   void BuildShapes(TGIS_LayerVector& _layer);
   void BuildEntity(TDWG_Object& _entity);
   // Builds the entities of the block an INSERT or MINSERT refers to, inside its transformation.
-  // A block already being expanded places nothing; nesting beyond kMaxInsertDepth and entities
-  // beyond the expansion budget are not built either, and building goes on.
+  // A block already being expanded places nothing; nesting and entities beyond the limits of the
+  // expansion (cad::BlockExpansion) are not built either, and building goes on.
   void BuildInsert(TDWG_Insert& _entity);
   // The attributes an INSERT owns (its texts shown where they stand, outside the block's
   // transformation), each built as an entity.
@@ -113,10 +116,16 @@ class TDWG_Reader {
   // Empty for a position outside the layouts.
   std::string getLayoutName(std::int32_t _idx) const;
 
-  // The most entities the expansion of inserts may visit in one build (1,000,000 by default).
+  // The most entities the expansion of inserts may visit in one build; 0 (the default) takes
+  // the cap for the file's size.
   std::int64_t ExpansionBudget() const { return expansionBudget; }
   void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
-  static constexpr int kMaxInsertDepth = 32;
+  // Objects of the map that could not be read whole: what they hold may be missing.
+  std::int64_t damagedObjects = 0;
+  // What the last build left out: entities whose numbers are not usable, and whether the
+  // expansion stopped at its cap.
+  std::int64_t unusableEntities = 0;
+  bool ExpansionCapReached() const { return expansion.CapReached(); }
 
  private:
   void ReadVersion();
@@ -136,19 +145,18 @@ class TDWG_Reader {
   std::unique_ptr<TDWG_Bits> dwgObjectSection;  // 2004: the objects section
 
   void ReadObjects();
+  // Raises "0034 ..." for the file.
+  [[noreturn]] void Corrupted() const;
   // The block header and extent of the chosen layout, or of model space.
   TDWG_BlockHeader* ChooseSpace(TGIS_Extent3D& _extent);
   void ClipToDrawingExtent(const TGIS_Extent3D& _extent);
-  // Whether _block may be expanded now (not already being expanded, nesting and budget left).
-  bool MayExpand(const TDWG_BlockHeader& _block) const;
 
   std::int32_t FLayOutIndex = -1;
   // Bit address where the object being read ends.
   std::uint64_t objectEndBit = 0;
   // (handle, position in dwgObjects), sorted by handle.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> handleIndex;
-  // The blocks being expanded, outermost first.
-  std::vector<const TDWG_BlockHeader*> expanding;
-  std::int64_t expansionBudget = 1000000;
-  std::int64_t expansionVisits = 0;
+  // The blocks being expanded and the entities visited through them.
+  cad::BlockExpansion expansion{0};
+  std::int64_t expansionBudget = 0;
 };

@@ -21,6 +21,7 @@ std::uint64_t TDWG_Reader::ObjectBitsLeft() {
 }
 
 void TDWG_Reader::ReadObjects() {
+  damagedObjects = 0;
   if (!ObjectData()) return;
   dwgObjects.reserve(dwgObjectLocations.size());
   for (const std::uint32_t location : dwgObjectLocations) ReadObjectAt(location);
@@ -52,6 +53,7 @@ void TDWG_Reader::ReadObjectAt(std::uint32_t _location) {
   }
   // Data that ended inside the object leaves it as damaged as a count that did not fit.
   if (data.PastEnd()) whole = false;
+  if (!whole) ++damagedObjects;
   if (whole && object.typeId == kDwgTypeLayout)
     dwgLayouts.push_back(static_cast<TDWG_Layout*>(&object));
   else if (whole && object.typeId == kDwgTypeBlockHeader)

@@ -13,7 +13,7 @@ constexpr std::uint32_t kSentinelBytes = 16;
 }  // namespace
 
 void TDWG_Reader::ReadR13To2000() {
-  if (dwgData.count < kLocatorsOffset) return;
+  if (dwgData.count < kLocatorsOffset) Corrupted();
   dwgData.SetPosition(kCodePageOffset);
   dwgCodePage = dwgData.ReadRS();
   dwgData.SetPosition(kLocatorCountOffset);
@@ -26,6 +26,12 @@ void TDWG_Reader::ReadR13To2000() {
     locator.size = dwgData.ReadRL();
     dwgSections.push_back(locator);
   }
+
+  // The header, the classes and the object map must lie inside the file: a cut file loses its
+  // object map first, and would read as an empty drawing.
+  if (dwgSections.size() < 3) Corrupted();
+  for (std::size_t i = 0; i < 3; ++i)
+    if (std::uint64_t{dwgSections[i].address} + dwgSections[i].size > dwgData.count) Corrupted();
 
   // Header variables, after the start sentinel and the section's size.
   if (dwgSections.size() > 0) {

@@ -141,20 +141,22 @@ std::unique_ptr<TDWG_Bits> TDWG_Reader::ReadDataSection(std::uint32_t _type) {
   if (size == 0 || size > DecompressedLimit()) return nullptr;
   std::vector<std::uint8_t> buffer(size);
   for (std::size_t p = 0; p < info->sections.size(); ++p) {
-    // Pages the page map does not know (address 0) stay zero, as do pages beyond the file.
+    // Pages the page map does not know (address 0) stay zero; a page beyond the end of the file
+    // is a cut file.
     const std::uint32_t address = info->sections[p].address;
-    if (address < kPageBase || std::uint64_t{address} + kDataPageHeaderBytes > dwgData.count)
-      continue;
+    if (address < kPageBase) continue;
+    if (std::uint64_t{address} + kDataPageHeaderBytes > dwgData.count) Corrupted();
     dwgData.SetPosition(address);
     std::uint32_t header[8];
     for (std::uint32_t& word : header) word = dwgData.ReadRL() ^ (address ^ kDataPageMask);
+    if (std::uint64_t{address} + kDataPageHeaderBytes + header[2] > dwgData.count) Corrupted();
     DwgDecompress2004(dwgData, buffer, std::uint64_t{p} * info->maxDecompSize, header[2]);
   }
   return std::make_unique<TDWG_Bits>(std::move(buffer), dwgVersion);
 }
 
 void TDWG_Reader::ReadR2004() {
-  if (dwgData.count < kEncryptedHeaderOffset + kEncryptedHeaderBytes) return;
+  if (dwgData.count < kEncryptedHeaderOffset + kEncryptedHeaderBytes) Corrupted();
   dwgData.SetPosition(kCodePageOffset);
   dwgCodePage = dwgData.ReadRS();
 
@@ -164,8 +166,10 @@ void TDWG_Reader::ReadR2004() {
   const std::uint32_t pageMapAddress = Le32(block + kPageMapAddressAt);
   const std::uint32_t sectionMapId = Le32(block + kSectionMapIdAt);
 
-  if (!ReadPageMap(std::uint64_t{pageMapAddress} + kPageBase)) return;
-  ReadSectionMap(sectionMapId);
+  // Without its page and section maps (past the end of a cut file) nothing of the drawing can
+  // be found.
+  if (!ReadPageMap(std::uint64_t{pageMapAddress} + kPageBase)) Corrupted();
+  if (!ReadSectionMap(sectionMapId)) Corrupted();
 
   // Classes: an empty classes section ends the reading of the drawing.
   const bool hasClasses =

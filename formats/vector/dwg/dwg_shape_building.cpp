@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "formats/vector/dwg/dwg_block_objects.h"
 #include "formats/vector/dwg/dwg_inserts.h"
@@ -64,6 +65,11 @@ void SetShapeColor(TGIS_Shape& _shape, TGIS_Color _color) {
   }
 }
 
+// Block headers are told apart by object, as handles of a damaged drawing may repeat.
+std::int64_t BlockId(const TDWG_BlockHeader& _block) {
+  return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&_block));
+}
+
 }  // namespace
 
 std::string TDWG_Reader::getLayoutName(std::int32_t _idx) const {
@@ -78,12 +84,14 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
     if (_layer.FindField(field.Name) < 0) _layer.AddFieldInternal(field.Name, field.Type, field.Width, 0);
 
   TGIS_Extent3D extent = GisMakeEmptyExtent3D();
+  unusableEntities = 0;
+  expansion = cad::BlockExpansion(
+      expansionBudget > 0 ? expansionBudget
+                          : cad::BlockExpansion::PlacementCapFor(static_cast<std::int64_t>(dwgData.chain.size())));
   if (TDWG_BlockHeader* block = ChooseSpace(extent)) {
-    expanding.assign(1, block);
-    expansionVisits = 0;
+    expansion.SetRoot(BlockId(*block));
     for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e))
       if (!e->subEntityHandle) BuildEntity(*e);
-    expanding.clear();
   }
   ClipToDrawingExtent(extent);
   _layer.RecalcProjectedExtent();
@@ -174,37 +182,37 @@ void TDWG_Reader::BuildAttributes(const TDWG_Insert& _entity) {
     if (attribute->typeId == kDwgTypeAttrib) BuildEntity(*attribute);
 }
 
-bool TDWG_Reader::MayExpand(const TDWG_BlockHeader& _block) const {
-  return std::find(expanding.begin(), expanding.end(), &_block) == expanding.end() &&
-         expanding.size() <= static_cast<std::size_t>(kMaxInsertDepth) &&
-         expansionVisits < expansionBudget;
-}
-
 void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
   TDWG_ObjectRef* ref = _entity.blockHeaderHandle;
   if (!ref || !ref->obj || ref->obj->typeId != kDwgTypeBlockHeader) return;
   TDWG_BlockHeader& block = *static_cast<TDWG_BlockHeader*>(ref->obj);
-  if (!MayExpand(block)) return;
-
   const TDWG_Matrix saved = dwgTransform.GetTransformInsert();
   dwgTransform.PrepareMatrixInsert(_entity.extrusion, _entity.scale, _entity.rotation,
                                    _entity.insertionPoint);
+  // A scale, a rotation or a point that is not a usable number would put every copy nowhere.
+  if (!dwgTransform.arTransformInsert.IsFinite()) {
+    dwgTransform.arTransformInsert = saved;
+    ++unusableEntities;
+    return;
+  }
+  if (!expansion.Enter(BlockId(block))) {
+    dwgTransform.arTransformInsert = saved;
+    return;
+  }
   dwgTransform.TransformInsert(block.basePoint, saved);
-  expanding.push_back(&block);
   struct Restore {
     TDWG_Reader& Reader;
     const TDWG_Matrix& Saved;
     ~Restore() {
       Reader.dwgTransform.SetTransformInsert(Saved);
-      Reader.expanding.pop_back();
+      Reader.expansion.Leave();
     }
   } restore{*this, saved};
 
   const TDWG_Layer* insertLayer = DwgLayerOf(_entity.layer);
   const TGIS_Color insertColor = EntityColor(_entity);
-  for (TDWG_Object* e = FirstEntity(block); e && expansionVisits < expansionBudget;
-       e = NextEntity(block, *e)) {
-    ++expansionVisits;
+  for (TDWG_Object* e = FirstEntity(block); e && expansion.Room(); e = NextEntity(block, *e)) {
+    expansion.Place();
     BuildEntity(*e);
     TGIS_Shape* shape = e->shp;
     if (!shape) continue;

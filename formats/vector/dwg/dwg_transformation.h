@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
-
+#include "formats/vector/cad_matrix.h"
 #include "formats/vector/dwg/dwg_types.h"
 #include "foundation/point.h"
 
 // Row-major 4 x 4; points are row vectors (x, y, z, 1) times the matrix, row 3 is the translation.
-using TDWG_Matrix = std::array<std::array<double, 4>, 4>;
+using TDWG_Matrix = cad::Matrix;
 
 // Takes an entity's points from its object coordinate system, through the chain of inserts it is
 // drawn in, to drawing coordinates.
@@ -40,8 +39,3 @@ class TDWG_Transformation {
   TDWG_Matrix arTransformInsert;
   int inInsert = 0;
 };
-
-// The axes of an object coordinate system with this extrusion (the arbitrary-axis rule), as rows
-// 0..2 of a matrix.
-TDWG_Matrix DwgAxesMatrixOf(const TDWG_3D& _extrusion);
-TDWG_Matrix DwgMultiplyMatrix(const TDWG_Matrix& _a, const TDWG_Matrix& _b);

@@ -39,11 +39,20 @@ void TGIS_LayerDWG::BuildBusy() {
   } busy(*this);
   if (!dwgFile) {
     dwgFile = std::make_unique<TGIS_DWGFile>(Path());
-    dwgFile->Reader().SetExpansionBudget(expansionBudget);
     dwgFile->Read();
   }
   dwgFile->Reader().SetExpansionBudget(expansionBudget);
   dwgFile->BuildShapes(*this);
+  ClearReadWarnings();
+  const TDWG_Reader& reader = dwgFile->Reader();
+  if (reader.damagedObjects > 0)
+    AddReadWarning(std::to_string(reader.damagedObjects) +
+                   " drawing objects are damaged: what they hold may be missing");
+  if (reader.unusableEntities > 0)
+    AddReadWarning(std::to_string(reader.unusableEntities) +
+                   " entities left out: their numbers are not finite or their geometry overflows");
+  if (reader.ExpansionCapReached())
+    AddReadWarning("block copies stopped at the cap of placed entities: the blocks ask for more");
 }
 
 void TGIS_LayerDWG::SetUp() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/vector/read_warnings.h"
 #include "vector/layer_vector.h"
 
 class TGIS_DWGFile;
@@ -12,8 +13,10 @@ class TGIS_DWGFile;
 // reads the whole drawing and builds the entities of one layout (model space by default) into
 // in-memory shapes with the fields DWG_HANDLE, DWG_LAYER and DWG_LABEL and styles of their own;
 // the decoded drawing stays in memory, so that another layout can be chosen and rebuilt without
-// reading the file again. Any other release raises "000 Unsupported DWG version : %s%d".
-class TGIS_LayerDWG : public TGIS_LayerVector {
+// reading the file again. Any other release raises "000 Unsupported DWG version : %s%d". What a
+// build left out (entities with unusable numbers, copies beyond the expansion's cap) is told in
+// the read warnings.
+class TGIS_LayerDWG : public TGIS_LayerVector, public TGIS_ReadWarnings {
  public:
   TGIS_LayerDWG();
   ~TGIS_LayerDWG() override;
@@ -33,7 +36,8 @@ class TGIS_LayerDWG : public TGIS_LayerVector {
   std::string getLayoutName(std::int32_t _idx) const;
   std::string LayoutName(std::int32_t _idx) const { return getLayoutName(_idx); }
 
-  // The most entities the expansion of block references may visit in one build.
+  // The most entities the expansion of block references may visit in one build; 0 (the
+  // default) takes the cap for the file's size.
   std::int64_t ExpansionBudget() const { return expansionBudget; }
   void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
 
@@ -42,5 +46,5 @@ class TGIS_LayerDWG : public TGIS_LayerVector {
   void BuildBusy();
 
   std::unique_ptr<TGIS_DWGFile> dwgFile;
-  std::int64_t expansionBudget = 1000000;
+  std::int64_t expansionBudget = 0;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "formats/vector/cad_bulge.h"
+
 namespace dxf {
 
 namespace {
@@ -11,9 +13,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kTiny = 1e-15;
-// Samples of a full turn for bulge and elliptic arcs.
+// Samples of a full turn for elliptic arcs.
 constexpr double kSamplesPerTurn = 90;
-constexpr int kMinBulgeSteps = 4;
 constexpr int kMinArcSamples = 6;
 constexpr int kMaxArcSamples = 256;
 constexpr int kCirclePoints = 45;
@@ -29,39 +30,25 @@ double SplineWeight(double _d) {
 
 }  // namespace
 
-bool CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, BulgeArc& _arc) {
-  const double b = _p.M;
-  const double c = std::hypot(_q.X - _p.X, _q.Y - _p.Y);
-  if (c == 0 || b == 0) return false;
-  const double radius = std::fabs(b * c / 4 + c / (4 * b));
-  const double sagitta = std::fabs(b) * c / 2;
-  const double ux = (_p.Y - _q.Y) / c;
-  const double uy = (_q.X - _p.X) / c;
-  const double d = b > 0 ? radius - sagitta : sagitta - radius;
-  _arc.Center = {(_p.X + _q.X) / 2 + ux * d, (_p.Y + _q.Y) / 2 + uy * d, _p.Z, 0};
-  _arc.Radius = radius;
-  _arc.Start = std::atan2(_p.Y - _arc.Center.Y, _p.X - _arc.Center.X);
-  _arc.Sweep = 4 * std::atan(b);
-  return true;
-}
-
-void AddBulgeArc(const TGIS_Point3D& _p, const TGIS_Point3D& _q, const Matrix& _transform,
+bool AddBulgeArc(const TGIS_Point3D& _p, const TGIS_Point3D& _q, const Matrix& _transform,
                  std::vector<TGIS_Point3D>& _out) {
-  BulgeArc arc;
+  cad::BulgeArc arc;
+  switch (cad::CalculateBulge(_p, _q, _p.M, arc)) {
+    case cad::BulgeSegment::Unusable:
+      return false;
+    case cad::BulgeSegment::Straight:
+      _out.push_back(_transform.Apply(_p));
+      _out.push_back(_transform.Apply(_q));
+      return true;
+    case cad::BulgeSegment::Arc:
+      break;
+  }
   // No flatness test on the radius: one in drawing units would draw every half circle of a
   // radius below one unit as its chord.
-  if (!CalculateBulge(_p, _q, arc)) {
-    _out.push_back(_transform.Apply(_p));
-    _out.push_back(_transform.Apply(_q));
-    return;
-  }
-  const int n = static_cast<int>(RoundEven(std::fabs(arc.Sweep) / kTwoPi * kSamplesPerTurn));
-  const int m = std::max(kMinBulgeSteps, n);
-  for (int k = 0; k <= m; ++k) {
-    const double phi = arc.Start + k * arc.Sweep / m;
-    _out.push_back(_transform.Apply({arc.Center.X + arc.Radius * std::cos(phi),
-                                     arc.Center.Y + arc.Radius * std::sin(phi), arc.Center.Z, 0}));
-  }
+  const std::size_t first = _out.size();
+  cad::SampleBulgeArc(arc, _out);
+  for (std::size_t i = first; i < _out.size(); ++i) _out[i] = _transform.Apply(_out[i]);
+  return true;
 }
 
 void AddEllipseArc(const TGIS_Point3D& _center, double _a, double _b, double _start, double _sweep,

@@ -2,28 +2,17 @@
 
 #include <vector>
 
-#include "formats/vector/dxf/dxf_matrix.h"
+#include "formats/vector/cad_matrix.h"
 #include "foundation/point.h"
 
 namespace dxf {
 
-// The arc of a bulged polyline segment from P to Q, the bulge (tan of a quarter of the included
-// angle, counter-clockwise when positive) being P.M.
-struct BulgeArc {
-  TGIS_Point3D Center;
-  double Radius = 0;
-  // The angle of P about the centre and the signed included angle, in radians.
-  double Start = 0;
-  double Sweep = 0;
-};
+using cad::Matrix;
 
-// False when the segment has no arc: a zero bulge or coincident end points.
-bool CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, BulgeArc& _arc);
-
-// Appends the points of the bulged segment from P to Q, each through the transform: P and Q only
-// when the segment has no arc, else at least four steps of the included angle (about one per
-// four degrees), P first and Q last, whatever the arc's radius in drawing units.
-void AddBulgeArc(const TGIS_Point3D& _p, const TGIS_Point3D& _q, const Matrix& _transform,
+// Appends the points of the bulged segment from P to Q, the bulge being P.M, each through the
+// transform: P and Q when the segment is straight, else the arc's samples, P first and Q last.
+// False, with nothing appended, when the segment cannot be drawn (numbers not usable).
+bool AddBulgeArc(const TGIS_Point3D& _p, const TGIS_Point3D& _q, const Matrix& _transform,
                  std::vector<TGIS_Point3D>& _out);
 
 // Appends an axis-aligned elliptic arc (a = b: circular) of the object system, angles in radians,

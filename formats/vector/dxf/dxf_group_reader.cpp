@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "foundation/code_page.h"
 #include "foundation/conversion_error.h"
@@ -53,17 +55,19 @@ bool HasHighBit(std::string_view _bytes) {
   return false;
 }
 
-// A code line: leading blanks allowed; a line that is no integer gives 0.
-int CodeOf(std::string_view _line) {
+// A code line: leading blanks allowed; none for a line that is no integer.
+std::optional<int> CodeOf(std::string_view _line) {
   std::size_t i = 0;
   while (i < _line.size() && IsBlank(_line[i])) ++i;
   if (i < _line.size() && _line[i] == '+') ++i;
   int result = 0;
   const char* end = _line.data() + _line.size();
   const auto [ptr, ec] = std::from_chars(_line.data() + i, end, result);
-  if (ec != std::errc() || ptr != end) return 0;
+  if (ec != std::errc() || ptr != end || i == _line.size()) return std::nullopt;
   return result;
 }
+
+[[noreturn]] void Broken(const std::string& _what) { throw EConvertError(_what); }
 
 std::string HexOf(const std::uint8_t* _bytes, std::size_t _count) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -122,14 +126,21 @@ void GroupReader::Next() {
     nextBinary();
 }
 
+// A code line that is no integer, or a code whose value line is missing, breaks the file: read on,
+// every later group would be taken out of its place. Blank lines at the very end are no group.
 void GroupReader::nextAscii() {
   stream.ReadLine(line);
   TrimRight(line);
   ++lineNo;
   updateEof();
-  code = CodeOf(line);
+  const std::optional<int> parsed = CodeOf(line);
+  if (!parsed) {
+    if (eof && line.empty()) return;
+    Broken("'" + line + "' is not a group code");
+  }
+  code = *parsed;
+  if (eof) missingValue();
   hasNumber = false;
-  if (eof) return;
   stream.ReadLine(value);
   TrimRight(value);
   ++lineNo;
@@ -166,11 +177,11 @@ void GroupReader::nextBinary() {
   }
   ++lineNo;
   updateEof();
-  if (eof) return;
+  if (eof) missingValue();
   std::uint8_t bytes[8] = {};
   switch (WidthOf(code)) {
     case Width::Double: {
-      if (!readBytes(bytes, 8)) return;
+      if (!readBytes(bytes, 8)) missingValue();
       std::uint64_t bits = 0;
       for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
       std::memcpy(&number, &bits, sizeof number);
@@ -179,12 +190,12 @@ void GroupReader::nextBinary() {
       break;
     }
     case Width::Int16:
-      if (!readBytes(bytes, 2)) return;
+      if (!readBytes(bytes, 2)) missingValue();
       number = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
       hasNumber = true;
       break;
     case Width::Int32: {
-      if (!readBytes(bytes, 4)) return;
+      if (!readBytes(bytes, 4)) missingValue();
       const std::uint32_t bits = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
                                  (static_cast<std::uint32_t>(bytes[3]) << 24);
       number = static_cast<std::int32_t>(bits);
@@ -192,7 +203,7 @@ void GroupReader::nextBinary() {
       break;
     }
     case Width::Int64: {
-      if (!readBytes(bytes, 8)) return;
+      if (!readBytes(bytes, 8)) missingValue();
       std::uint64_t bits = 0;
       for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
       number = static_cast<double>(static_cast<std::int64_t>(bits));
@@ -200,14 +211,14 @@ void GroupReader::nextBinary() {
       break;
     }
     case Width::Byte:
-      if (!readBytes(bytes, 1)) return;
+      if (!readBytes(bytes, 1)) missingValue();
       number = bytes[0];
       hasNumber = true;
       break;
     case Width::Chunk: {
-      if (!readBytes(bytes, 1)) return;
+      if (!readBytes(bytes, 1)) missingValue();
       std::uint8_t chunk[255];
-      if (!readBytes(chunk, bytes[0])) return;
+      if (!readBytes(chunk, bytes[0])) missingValue();
       value = HexOf(chunk, bytes[0]);
       break;
     }
@@ -222,6 +233,11 @@ void GroupReader::nextBinary() {
   }
   ++lineNo;
   updateEof();
+}
+
+void GroupReader::missingValue() {
+  ++lineNo;
+  Broken("the file ends before the value of group " + std::to_string(code));
 }
 
 double GroupReader::Real() const {

@@ -24,7 +24,8 @@ class GroupReader {
   void SetCodePage(int _codePage);
   bool IsBinary() const { return form != FileForm::Ascii; }
 
-  // Reads the next group; at the end of the data the current group keeps its values.
+  // Reads the next group; at the end of the data the current group keeps its values. Raises
+  // EConvertError for a code line that is no integer and for a group cut off before its value.
   void Next();
   int Code() const { return code; }
   const std::string& Value() const { return value; }
@@ -54,6 +55,8 @@ class GroupReader {
   bool readBytes(void* _buffer, std::int32_t _count);
   void readBinaryString();
   void updateEof();
+  // Raises EConvertError: the file ends inside the current group.
+  [[noreturn]] void missingValue();
 
   TGIS_Stream& stream;
   int codePage;

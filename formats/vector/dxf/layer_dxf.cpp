@@ -75,12 +75,17 @@ void TGIS_LayerDXF::SetUp() {
     reading->file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
     reading->file->SetCodePage(CodePage());
     reading->file->SetOutCodePage(OutCodePage());
+    reading->expansion = cad::BlockExpansion(
+        expansionBudget > 0 ? expansionBudget
+                            : cad::BlockExpansion::PlacementCapFor(reading->file->Size()));
+    ClearReadWarnings();
     if (Viewer()) Viewer()->BusyPrepare(this, WithName(GisResourceText(GIS_RS_BUSY_READ), Name()));
     std::int64_t lines = 0;
     bool failed = false;
     try {
       reading->in = std::make_unique<dxf::GroupReader>(*reading->file, CodePage());
       readFile();
+      addReadWarnings();
     } catch (const std::exception&) {
       failed = true;
       lines = reading->in ? reading->in->LineNo() : 0;
@@ -164,7 +169,7 @@ bool TGIS_LayerDXF::dispatchEntity(const std::string& _enclosingBlock, bool _inB
 void TGIS_LayerDXF::readGroup() {
   Reading& r = *reading;
   r.in->Next();
-  if (r.inInsert > 0) ++r.expansionGroups;
+  if (r.expansion.Depth() > 0) ++r.expansionGroups;
   const std::int64_t line = r.in->LineNo();
   if (line > r.maxLineNo) r.maxLineNo = line;
   const std::int64_t pos = r.in->Position();
@@ -173,6 +178,18 @@ void TGIS_LayerDXF::readGroup() {
     bool abort = false;
     Viewer()->BusyShake(this, r.maxPos, r.in->Size(), abort);
   }
+}
+
+void TGIS_LayerDXF::addReadWarnings() {
+  const Reading& r = *reading;
+  if (r.unusableEntities > 0)
+    AddReadWarning(std::to_string(r.unusableEntities) +
+                   " entities left out: their numbers are not finite or their geometry overflows");
+  if (r.expansion.CapReached())
+    AddReadWarning("block copies stopped at " + std::to_string(r.expansion.Placed()) +
+                   " placed entities: the blocks ask for more");
+  if (r.groupBudgetReached)
+    AddReadWarning("block copies stopped: the blocks are read again too often");
 }
 
 bool TGIS_LayerDXF::isGroup(int _code, const char* _value) const {

@@ -8,8 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "formats/vector/dxf/dxf_matrix.h"
+#include "formats/vector/cad_matrix.h"
 #include "formats/vector/dxf/dxf_name_list.h"
+#include "formats/vector/read_warnings.h"
 #include "foundation/point.h"
 #include "vector/layer_vector.h"
 
@@ -26,7 +27,9 @@ class GroupReader;
 // colour, line style and weight), blocks are placed at their inserts, and every shape points to
 // the sub-layer of its drawing layer; nothing of the file is kept afterwards. A file that cannot
 // be read raises "0090 File structure error in file "%s" as line %d" with the lines read so far.
-class TGIS_LayerDXF : public TGIS_LayerVector {
+// Entities whose numbers are not usable (not finite, or overflowing their geometry) are left out
+// and block copies stop at the expansion's limits; both are told in the read warnings.
+class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
  public:
   TGIS_LayerDXF();
   ~TGIS_LayerDXF() override;
@@ -58,12 +61,11 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   bool GetLayerVisibility(const std::string& _name);
   void SetLayerVisibility(const std::string& _name, bool _visible);
 
-  // The most entities block expansions of one file may place (1,000,000 by default); inserts
-  // beyond it place nothing, and reading goes on.
+  // The most entities block expansions of one file may place; 0 (the default) takes the cap
+  // for the file's size (cad::BlockExpansion::PlacementCapFor). Inserts beyond it place
+  // nothing, reading goes on, and a read warning tells of it.
   std::int64_t ExpansionBudget() const { return expansionBudget; }
   void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
-  // The deepest nesting of inserts that is expanded.
-  static constexpr int kMaxInsertDepth = 32;
   // The most groups block expansions may read again from the file, so that many inserts of large
   // blocks end in bounded time.
   static constexpr std::int64_t kExpansionGroupBudget = 50000000;
@@ -87,6 +89,8 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   // not read); false for any other group.
   bool dispatchEntity(const std::string& _enclosingBlock, bool _inBlock);
   void finishExtent();
+  // Tells what the reading left out.
+  void addReadWarnings();
 
   // ---- Layers, line types and symbology ----------------------------------------------------
   void readTables();
@@ -112,6 +116,10 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   void setObjectTransform(const TGIS_Point3D& _extrusion);
   void addPoints(const std::vector<TGIS_Point3D>& _points);
   void addTransformed(const TGIS_Point3D& _p);
+  // Appends a point to the shape being built; one that is not usable marks the entity, which
+  // endShape then leaves out.
+  void addPoint(const TGIS_Point3D& _p);
+  void dropShape();
   void setElevation(double _z);
 
   void readPoint();
@@ -145,7 +153,7 @@ class TGIS_LayerDXF : public TGIS_LayerVector {
   dxf::NameList FLayers;
   dxf::NameList FVisibleLayers;
   bool FForceExtent = true;
-  std::int64_t expansionBudget = 1000000;
+  std::int64_t expansionBudget = 0;
   bool lfound = false;
   std::string iCadVersion;
   std::unique_ptr<Reading> reading;

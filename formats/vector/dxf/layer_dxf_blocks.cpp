@@ -1,7 +1,6 @@
 // Blocks of TGIS_LayerDXF: indexed by position during the head scan and read again from the file,
 // under the insert's transform, at every INSERT.
 
-#include <algorithm>
 #include <numbers>
 
 #include "formats/vector/dxf/layer_dxf.h"
@@ -26,16 +25,16 @@ void TGIS_LayerDXF::indexBlock() {
   }
 }
 
-// An INSERT of a block already being expanded (at any depth), beyond the nesting limit or beyond
-// the expansion budget places nothing. When the insert ends, the transform and the layer of the
+// An INSERT of a block already being expanded (at any depth), beyond the nesting limit, beyond
+// the expansion budget or whose placement is not a usable transform places nothing. When the insert ends, the transform and the layer of the
 // enclosing insert apply again.
 void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
   Reading& r = *reading;
-  const dxf::Matrix saved = r.insertTransform;
+  const cad::Matrix saved = r.insertTransform;
   const std::string savedName = r.insertName;
   struct Restore {
     Reading& R;
-    const dxf::Matrix& Transform;
+    const cad::Matrix& Transform;
     const std::string& Name;
     ~Restore() {
       R.insertTransform = Transform;
@@ -71,18 +70,25 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
     readGroup();
   }
   if (r.in->Eof()) after = r.in->Position();
-  r.insertTransform = dxf::Matrix::Scaling(scale.X, scale.Y, scale.Z) *
-                      dxf::Matrix::RotationZ(theta) * dxf::Matrix::Translation(insert) *
-                      dxf::Matrix::ObjectSystem(extrusion) * saved;
+  r.insertTransform = cad::Matrix::Scaling(scale.X, scale.Y, scale.Z) *
+                      cad::Matrix::RotationZ(theta) * cad::Matrix::Translation(insert) *
+                      cad::Matrix::ObjectSystem(extrusion) * saved;
 
   const auto found = r.blocks.find(block);
   if (block == _enclosingBlock || found == r.blocks.end()) return;
-  if (std::find(r.expanding.begin(), r.expanding.end(), block) != r.expanding.end()) return;
-  if (r.inInsert >= kMaxInsertDepth || r.placed >= expansionBudget ||
-      r.expansionGroups >= kExpansionGroupBudget)
+  // A scale, a rotation or a point that is not a usable number would put every copy nowhere.
+  if (!r.insertTransform.IsFinite()) {
+    ++r.unusableEntities;
     return;
+  }
+  if (r.expansionGroups >= kExpansionGroupBudget) {
+    r.groupBudgetReached = true;
+    return;
+  }
+  if (!r.expansion.Enter(found->second)) return;
   const bool atEnd = r.in->Eof();
   expandBlock(block, found->second);
+  r.expansion.Leave();
   r.in->Seek(after);
   if (!atEnd) readGroup();
 }
@@ -91,16 +97,14 @@ void TGIS_LayerDXF::expandBlock(const std::string& _name, std::int64_t _position
   Reading& r = *reading;
   r.in->Seek(_position);
   readGroup();
-  ++r.inInsert;
-  r.expanding.push_back(_name);
   bool baseComplete = false;
   TGIS_Point3D base{};
   const auto completeBase = [&] {
     baseComplete = true;
     r.insertTransform =
-        dxf::Matrix::Translation({-base.X, -base.Y, -base.Z, 0}) * r.insertTransform;
+        cad::Matrix::Translation({-base.X, -base.Y, -base.Z, 0}) * r.insertTransform;
   };
-  while (!r.in->Eof() && !isGroup(0, "ENDBLK") && r.placed < expansionBudget &&
+  while (!r.in->Eof() && !isGroup(0, "ENDBLK") && r.expansion.Room() &&
          r.expansionGroups < kExpansionGroupBudget) {
     if (!baseComplete) {
       switch (r.in->Code()) {
@@ -113,6 +117,5 @@ void TGIS_LayerDXF::expandBlock(const std::string& _name, std::int64_t _position
     }
     if (!dispatchEntity(_name, true)) readGroup();
   }
-  r.expanding.pop_back();
-  --r.inInsert;
+  if (r.expansionGroups >= kExpansionGroupBudget) r.groupBudgetReached = true;
 }

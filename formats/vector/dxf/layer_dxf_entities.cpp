@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "formats/vector/cad_numbers.h"
 #include "formats/vector/dxf/dxf_curves.h"
 #include "formats/vector/dxf/dxf_text.h"
 #include "formats/vector/dxf/layer_dxf.h"
@@ -35,6 +36,7 @@ bool TGIS_LayerDXF::enterEntity() {
   r.entityLayer.clear();
   r.extrusion = {0, 0, 1, 0};
   r.scratch.clear();
+  r.entityUnusable = false;
   return true;
 }
 
@@ -74,27 +76,48 @@ bool TGIS_LayerDXF::commonGroup(bool _lineStyle, bool _lineWeight, bool _extrusi
 
 void TGIS_LayerDXF::setObjectTransform(const TGIS_Point3D& _extrusion) {
   Reading& r = *reading;
-  r.transform = dxf::Matrix::ObjectSystem(_extrusion);
-  if (r.inInsert >= 1) r.transform = r.transform * r.insertTransform;
+  r.transform = cad::Matrix::ObjectSystem(_extrusion);
+  if (r.expansion.Depth() >= 1) r.transform = r.transform * r.insertTransform;
 }
 
 void TGIS_LayerDXF::addTransformed(const TGIS_Point3D& _p) {
-  currShape->AddPoint3D(reading->transform.Apply(_p));
+  addPoint(reading->transform.Apply(_p));
 }
 
 void TGIS_LayerDXF::addPoints(const std::vector<TGIS_Point3D>& _points) {
-  for (const TGIS_Point3D& p : _points) currShape->AddPoint3D(p);
+  for (const TGIS_Point3D& p : _points) addPoint(p);
+}
+
+void TGIS_LayerDXF::addPoint(const TGIS_Point3D& _p) {
+  if (!cad::IsUsable(_p)) {
+    reading->entityUnusable = true;
+    return;
+  }
+  currShape->AddPoint3D(_p);
 }
 
 void TGIS_LayerDXF::setElevation(double _z) { currShape->SetField("DXF_ELEVATION", _z); }
 
 void TGIS_LayerDXF::endShape() {
   Reading& r = *reading;
+  if (r.entityUnusable) {
+    dropShape();
+    return;
+  }
   currShape->Unlock();
   // The blocks grew in steps while the points came; a drawing keeps millions of short shapes.
   currShape->FitOwnGeometry();
   currShape->SetLayer(findSubLayer(r.entityLayer));
-  if (r.inInsert > 0) ++r.placed;
+  if (r.expansion.Depth() > 0) r.expansion.Place();
+  currShape = nullptr;
+}
+
+// The shape being built is the last item; it goes with everything it holds.
+void TGIS_LayerDXF::dropShape() {
+  Reading& r = *reading;
+  r.entityUnusable = false;
+  ++r.unusableEntities;
+  if (!FItems.empty() && FItems.back().get() == currShape) FItems.pop_back();
   currShape = nullptr;
 }
 

@@ -60,7 +60,7 @@ void TGIS_LayerDXF::addPolylineVertices(const std::vector<TGIS_Point3D>& _vertic
   Reading& r = *reading;
   const auto arc = [&](const TGIS_Point3D& _p, const TGIS_Point3D& _q) {
     r.scratch.clear();
-    dxf::AddBulgeArc(_p, _q, r.transform, r.scratch);
+    if (!dxf::AddBulgeArc(_p, _q, r.transform, r.scratch)) r.entityUnusable = true;
     addPoints(r.scratch);
   };
   for (std::size_t k = 0; k < _vertices.size(); ++k) {

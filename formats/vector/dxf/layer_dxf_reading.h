@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/vector/cad_block_expansion.h"
 #include "formats/vector/dxf/dxf_group_reader.h"
-#include "formats/vector/dxf/dxf_matrix.h"
+#include "formats/vector/cad_matrix.h"
 #include "formats/vector/dxf/dxf_name_list.h"
 #include "formats/vector/dxf/layer_dxf.h"
 #include "foundation/buffered_file_stream.h"
@@ -30,17 +31,19 @@ struct TGIS_LayerDXF::Reading {
   dxf::NameList layerWeights;  // layer -> line weight
   dxf::NameList tableColors;   // layer -> colour number as written
 
-  dxf::Matrix transform = dxf::Matrix::Identity();
-  dxf::Matrix insertTransform = dxf::Matrix::Identity();
-  int inInsert = 0;
+  cad::Matrix transform = cad::Matrix::Identity();
+  cad::Matrix insertTransform = cad::Matrix::Identity();
+  // The blocks being expanded (by the position of their definition) and the entities placed.
+  cad::BlockExpansion expansion{0};
   // The layer of the INSERT being expanded; "0" outside blocks.
   std::string insertName = "0";
-  // The blocks being expanded, outermost first.
-  std::vector<std::string> expanding;
-  // Entities placed through blocks so far.
-  std::int64_t placed = 0;
-  // Groups read while expanding blocks.
+  // Groups read while expanding blocks, and whether an INSERT was passed over for their budget.
   std::int64_t expansionGroups = 0;
+  bool groupBudgetReached = false;
+  // Entities left out because a number they hold is not usable (not finite, or so large that
+  // their geometry overflows); the entity being built has met one.
+  std::int64_t unusableEntities = 0;
+  bool entityUnusable = false;
   TGIS_Extent3D extMinMax{1, 1, 1, 0, -1, -1, -1, 0};
 
   // The POLYLINE being read: vertices (bulge in M) and face records.

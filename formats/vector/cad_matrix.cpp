@@ -1,8 +1,8 @@
-#include "formats/vector/dxf/dxf_matrix.h"
+#include "formats/vector/cad_matrix.h"
 
 #include <cmath>
 
-namespace dxf {
+namespace cad {
 
 namespace {
 
@@ -80,6 +80,13 @@ TGIS_Point3D Matrix::Apply(const TGIS_Point3D& _p) const {
           _p.X * M[0][2] + _p.Y * M[1][2] + _p.Z * M[2][2] + M[3][2], _p.M};
 }
 
+bool Matrix::IsFinite() const {
+  for (const auto& row : M)
+    for (const double v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
 Matrix operator*(const Matrix& _a, const Matrix& _b) {
   Matrix c;
   for (int i = 0; i < 4; ++i)
@@ -91,4 +98,4 @@ Matrix operator*(const Matrix& _a, const Matrix& _b) {
   return c;
 }
 
-}  // namespace dxf
+}  // namespace cad

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The limits of block expansion that the drawing readers share. A block placed by a reference is
+// drawn again at every placement, and blocks may place blocks: a few kilobytes of nested
+// references can ask for millions of copies. The expansion stops at a depth of nesting, at a
+// block already being expanded (a cycle), and at a count of placed entities; what the count
+// stopped is remembered, so that the reader can say the drawing was not read whole.
+namespace cad {
+
+class BlockExpansion {
+ public:
+  // The deepest nesting of references that is expanded.
+  static constexpr int kMaxDepth = 32;
+  // The fewest entities any drawing may place through blocks, and the further entities each
+  // byte of the file allows: a drawing's copies grow with what it holds, not with the product of
+  // its nesting.
+  static constexpr std::int64_t kMinPlacements = 20000;
+  static constexpr std::int64_t kFileBytesPerPlacement = 16;
+
+  // The cap for a file of that size.
+  static std::int64_t PlacementCapFor(std::int64_t _fileBytes);
+
+  explicit BlockExpansion(std::int64_t _placementCap) : cap(_placementCap) {}
+
+  // The drawing's own space, whose entities are built without a reference: never expanded
+  // inside itself, and no level of nesting.
+  void SetRoot(std::int64_t _block) { root = _block; hasRoot = true; }
+
+  // Starts the expansion of a block (any identifier unique to it in the drawing); false, and
+  // nothing started, when the block is being expanded already, the nesting is at its limit or
+  // the cap is reached.
+  bool Enter(std::int64_t _block);
+  // Ends the expansion started last.
+  void Leave();
+  // Whether one more entity may be placed; a refusal is remembered (CapReached).
+  bool Room();
+  // Counts one entity placed.
+  void Place() { ++placed; }
+
+  int Depth() const { return static_cast<int>(expanding.size()); }
+  std::int64_t Placed() const { return placed; }
+  // Whether a placement was refused for the cap: the drawing was not expanded whole.
+  bool CapReached() const { return capReached; }
+
+ private:
+  std::int64_t cap;
+  std::int64_t placed = 0;
+  bool capReached = false;
+  std::int64_t root = 0;
+  bool hasRoot = false;
+  std::vector<std::int64_t> expanding;
+};
+
+}  // namespace cad

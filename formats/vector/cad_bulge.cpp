@@ -1,0 +1,48 @@
+#include "formats/vector/cad_bulge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "formats/vector/cad_numbers.h"
+
+namespace cad {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kStepsPerTurn = 90;
+constexpr int kMinSteps = 4;
+
+}  // namespace
+
+BulgeSegment CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, double _bulge,
+                            BulgeArc& _arc) {
+  if (!std::isfinite(_bulge) || !IsUsable(_p) || !IsUsable(_q)) return BulgeSegment::Unusable;
+  const double c = std::hypot(_q.X - _p.X, _q.Y - _p.Y);
+  if (c == 0 || _bulge == 0) return BulgeSegment::Straight;
+  const double radius = std::fabs(_bulge * c / 4 + c / (4 * _bulge));
+  const double sagitta = std::fabs(_bulge) * c / 2;
+  const double d = _bulge > 0 ? radius - sagitta : sagitta - radius;
+  // The unit normal on the left of the direction P to Q.
+  const double ux = (_p.Y - _q.Y) / c;
+  const double uy = (_q.X - _p.X) / c;
+  _arc.Center = {(_p.X + _q.X) / 2 + ux * d, (_p.Y + _q.Y) / 2 + uy * d, _p.Z, 0};
+  _arc.Radius = radius;
+  if (!IsUsable(_arc.Center) || !IsUsable(radius)) return BulgeSegment::Unusable;
+  _arc.Start = std::atan2(_p.Y - _arc.Center.Y, _p.X - _arc.Center.X);
+  _arc.Sweep = 4 * std::atan(_bulge);
+  return BulgeSegment::Arc;
+}
+
+void SampleBulgeArc(const BulgeArc& _arc, std::vector<TGIS_Point3D>& _out) {
+  const int n = static_cast<int>(std::nearbyint(std::fabs(_arc.Sweep) / kTwoPi * kStepsPerTurn));
+  const int m = std::max(kMinSteps, n);
+  for (int k = 0; k <= m; ++k) {
+    const double phi = _arc.Start + k * _arc.Sweep / m;
+    _out.push_back({_arc.Center.X + _arc.Radius * std::cos(phi),
+                    _arc.Center.Y + _arc.Radius * std::sin(phi), _arc.Center.Z, 0});
+  }
+}
+
+}  // namespace cad
