@@ -4,11 +4,9 @@
 
 #include "app/program_folders.h"
 #include "app/program_run.h"
-#include "platform/shell/huge_page_heap.h"
 #include "platform/shell/xdg_folders.h"
 
 int main(int argc, char* argv[]) {
-  platform::RestartWithHugePageHeap(argv);
   QApplication application(argc, argv);
   return RunProgram(application, platform::RuntimeFolder(), LocateProgramFolders());
 }

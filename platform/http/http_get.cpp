@@ -1,11 +1,10 @@
 #include "platform/http/http_get.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <mutex>
+
+#include "platform/http/curl_library.h"
 
 namespace platform {
 
@@ -13,23 +12,22 @@ namespace {
 
 constexpr long kChunkSize = 65535;
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-  void operator()(CURL* _curl) const { curl_easy_cleanup(_curl); }
+  const CurlLibrary* Lib;
+  void operator()(CURL* _curl) const { Lib->EasyCleanup(_curl); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* _list) const { curl_slist_free_all(_list); }
+  const CurlLibrary* Lib;
+  void operator()(curl_slist* _list) const { Lib->SlistFreeAll(_list); }
 };
 struct UrlDeleter {
-  void operator()(CURLU* _url) const { curl_url_cleanup(_url); }
+  const CurlLibrary* Lib;
+  void operator()(CURLU* _url) const { Lib->UrlCleanup(_url); }
 };
 
 // The state of one transfer, shared with libcurl's callbacks.
 struct Transfer {
+  const CurlLibrary* Lib = nullptr;
   CURL* Curl = nullptr;
   HttpSink* Sink = nullptr;
   const HttpRequest* Request = nullptr;
@@ -48,9 +46,9 @@ struct Transfer {
     long status = 0;
     char* type = nullptr;
     curl_off_t length = -1;
-    curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(Curl, CURLINFO_CONTENT_TYPE, &type);
-    curl_easy_getinfo(Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    Lib->EasyGetinfo(Curl, CURLINFO_RESPONSE_CODE, &status);
+    Lib->EasyGetinfo(Curl, CURLINFO_CONTENT_TYPE, &type);
+    Lib->EasyGetinfo(Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (!Sink->Headers(static_cast<int32_t>(status), type ? type : "", length)) {
       SinkStopped = true;
       return false;
@@ -115,34 +113,36 @@ HttpOutcome OutcomeOf(CURLcode _code, const Transfer& _t) {
 }  // namespace
 
 HttpResult HttpGet(const HttpRequest& _request, HttpSink& _sink) {
-  GlobalInit();
   HttpResult result;
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  const CurlLibrary* lib = LoadCurlLibrary(result.Error);
+  if (!lib) return result;
+  std::unique_ptr<CURL, EasyDeleter> curl(lib->EasyInit(), EasyDeleter{lib});
+  std::unique_ptr<CURLU, UrlDeleter> url(lib->Url(), UrlDeleter{lib});
   if (!curl || !url) {
     result.Error = "libcurl could not start";
     return result;
   }
   // Blanks in an address are sent as "%20", as a browser sends them. Other schemes parse, so
   // that refusing them below is reported like any other failure.
-  const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, _request.Url.c_str(),
-                                        CURLU_ALLOW_SPACE | CURLU_NON_SUPPORT_SCHEME);
+  const CURLUcode parsed = lib->UrlSet(url.get(), CURLUPART_URL, _request.Url.c_str(),
+                                      CURLU_ALLOW_SPACE | CURLU_NON_SUPPORT_SCHEME);
   if (parsed != CURLUE_OK) {
-    result.Error = curl_url_strerror(parsed);
+    result.Error = lib->UrlStrerror(parsed);
     return result;
   }
 
   Transfer transfer;
+  transfer.Lib = lib;
   transfer.Curl = curl.get();
   transfer.Sink = &_sink;
   transfer.Request = &_request;
 
-  std::unique_ptr<curl_slist, ListDeleter> headers;
+  std::unique_ptr<curl_slist, ListDeleter> headers(nullptr, ListDeleter{lib});
   if (_request.NoCache) {
     curl_slist* list = nullptr;
     for (const char* header : {"Cache-Control: no-cache", "Pragma: no-cache"}) {
       // On failure the list so far stays valid and is used as it is.
-      curl_slist* grown = curl_slist_append(list, header);
+      curl_slist* grown = lib->SlistAppend(list, header);
       if (!grown) break;
       list = grown;
     }
@@ -151,39 +151,39 @@ HttpResult HttpGet(const HttpRequest& _request, HttpSink& _sink) {
 
   CURL* c = curl.get();
   const long timeout = _request.TimeoutMs > 0 ? _request.TimeoutMs : 10000;
-  curl_easy_setopt(c, CURLOPT_CURLU, url.get());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(_request.MaxRedirects));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout);
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kChunkSize);
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_request.MaxBodyBytes));
+  lib->EasySetopt(c, CURLOPT_CURLU, url.get());
+  lib->EasySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->EasySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->EasySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  lib->EasySetopt(c, CURLOPT_MAXREDIRS, static_cast<long>(_request.MaxRedirects));
+  lib->EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib->EasySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->EasySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+  lib->EasySetopt(c, CURLOPT_BUFFERSIZE, kChunkSize);
+  lib->EasySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_request.MaxBodyBytes));
   if (!_request.UserAgent.empty())
-    curl_easy_setopt(c, CURLOPT_USERAGENT, _request.UserAgent.c_str());
+    lib->EasySetopt(c, CURLOPT_USERAGENT, _request.UserAgent.c_str());
   if (!_request.User.empty() || !_request.Password.empty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, _request.User.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, _request.Password.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    lib->EasySetopt(c, CURLOPT_USERNAME, _request.User.c_str());
+    lib->EasySetopt(c, CURLOPT_PASSWORD, _request.Password.c_str());
+    lib->EasySetopt(c, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
   }
-  if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  if (headers) lib->EasySetopt(c, CURLOPT_HTTPHEADER, headers.get());
+  lib->EasySetopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
+  lib->EasySetopt(c, CURLOPT_WRITEDATA, &transfer);
+  lib->EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib->EasySetopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  lib->EasySetopt(c, CURLOPT_XFERINFODATA, &transfer);
 
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = lib->EasyPerform(c);
   if (transfer.Failure) std::rethrow_exception(transfer.Failure);
   // An answer without a body still has headers.
   if (code == CURLE_OK) transfer.SendHeaders();
   result.Outcome = OutcomeOf(code, transfer);
   if (code == CURLE_OK && transfer.SinkStopped) result.Outcome = HttpOutcome::Stopped;
   result.HeadersReceived = transfer.HeadersSent;
-  if (code != CURLE_OK) result.Error = curl_easy_strerror(code);
+  if (code != CURLE_OK) result.Error = lib->EasyStrerror(code);
   return result;
 }
 

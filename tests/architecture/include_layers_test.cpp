@@ -47,6 +47,8 @@ const std::vector<Layer>& Layers() {
       {"viewer", {"styling", "crs"}, true},
       // The window control: the viewer on a widget of the platform's controls.
       {"viewer/window", {"viewer", "platform"}, true},
+      // Printing on the system's printers, apart from the viewer so that tools load no printing.
+      {"viewer/print", {"viewer", "platform"}, true},
       {"shapes", {"viewer", "styling"}, true},
       {"vector", {"shapes"}, true},
       {"geometry", {"shapes"}, true},
