@@ -1,6 +1,7 @@
 // The convex hull of the points of one or two shapes by gift wrapping: from the lowest point,
 // each step turns counter-clockwise to the free point at the smallest angle above the last
-// edge's, until the walk comes back to its start.
+// edge's, until the walk comes back to its start. Fewer than three corners make a point or a
+// segment.
 
 #include <cmath>
 #include <memory>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "geometry/topology.h"
+#include "shapes/shape_arc.h"
+#include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
 
 namespace {
@@ -52,10 +55,30 @@ bool IsPolygon(const TGIS_Shape* _shape) {
   return _shape && _shape->ShapeType() == gisShapeTypePolygon;
 }
 
+// The hull of its corners: a point of one, a segment of two (all points on one line), else a
+// polygon; a ring of fewer than three corners has no area and no reader takes it.
+std::unique_ptr<TGIS_Shape> HullShape(const TGIS_Shape& _of, const std::vector<TGIS_Point>& _corners) {
+  std::unique_ptr<TGIS_Shape> hull;
+  if (_corners.size() == 1)
+    hull = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, 0, _of.Layer(),
+                                             _of.Dimension());
+  else if (_corners.size() == 2)
+    hull = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, 0, _of.Layer(),
+                                           _of.Dimension());
+  else
+    hull = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
+                                               _of.Layer(), _of.Dimension());
+  hull->Lock(gisLockExtent);
+  hull->AddPart();
+  for (const TGIS_Point& corner : _corners) hull->AddPoint(corner);
+  hull->Unlock();
+  return hull;
+}
+
 }  // namespace
 
-std::unique_ptr<TGIS_ShapePolygon> TGIS_Topology::ConvexHull(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
-                                                             bool _fixshape) {
+std::unique_ptr<TGIS_Shape> TGIS_Topology::ConvexHull(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                                      bool _fixshape) {
   if (!_shpA) return nullptr;
   if (_fixshape && IsPolygon(_shpA)) FixShape(_shpA);
   if (_shpA->IsEmpty() || _shpA->GetNumPoints() == 0) return nullptr;
@@ -75,32 +98,24 @@ std::unique_ptr<TGIS_ShapePolygon> TGIS_Topology::ConvexHull(TGIS_Shape* _shpA, 
   }
   std::swap(points[0], points[start]);
 
-  auto hull = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
-                                                  _shpA->Layer(), _shpA->Dimension());
-  hull->Lock(gisLockExtent);
-  hull->AddPart();
-  hull->AddPoint(points[0].Point);
-  if (points.size() > 1) {
-    double last = 0;
-    TGIS_Point current = points[0].Point;
-    while (true) {
-      std::size_t winner = points.size();
-      for (std::size_t k = 0; k < points.size(); ++k) {
-        if (!points[k].Free) continue;
-        // Points at the last edge's angle lie on that edge already.
-        if (Direction(current, points[k].Point) <= last) continue;
-        if (winner == points.size() ||
-            Precedes(current, points[winner].Point, points[k].Point))
-          winner = k;
-      }
-      if (winner == points.size() || winner == 0) break;
-      hull->AddPoint(points[winner].Point);
-      points[winner].Free = false;
-      last = Direction(current, points[winner].Point);
-      current = points[winner].Point;
+  std::vector<TGIS_Point> corners{points[0].Point};
+  double last = 0;
+  while (true) {
+    const TGIS_Point current = corners.back();
+    std::size_t winner = points.size();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      if (!points[k].Free) continue;
+      // Points at the last edge's angle lie on that edge already.
+      if (Direction(current, points[k].Point) <= last) continue;
+      if (winner == points.size() || Precedes(current, points[winner].Point, points[k].Point))
+        winner = k;
     }
+    if (winner == points.size() || winner == 0) break;
+    corners.push_back(points[winner].Point);
+    points[winner].Free = false;
+    last = Direction(current, points[winner].Point);
   }
-  hull->Unlock();
-  if (points.size() > 1) FixShape(hull.get());
+  std::unique_ptr<TGIS_Shape> hull = HullShape(*_shpA, corners);
+  if (IsPolygon(hull.get())) FixShape(hull.get());
   return hull;
 }
