@@ -140,8 +140,11 @@ def main():
         if what == "hull":
             compared["hull"] += 1
             theirs = ga.convex_hull
+            # The area of a sliver hull is summed from another first corner: its rounding is
+            # that of the hull's size (a square of its perimeter), not of its tiny area.
+            scale = max(theirs.area, (theirs.length / 4) ** 2)
             if (ours.geom_type != theirs.geom_type or
-                    abs(ours.area - theirs.area) > RELATIVE * max(theirs.area, ga.area, 1e-300)):
+                    abs(ours.area - theirs.area) > RELATIVE * scale):
                 failures.append(f"hull: {answer}, GEOS {theirs.wkt}\n  {a}")
             continue
         compared["overlay"] += 1
