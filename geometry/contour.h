@@ -328,8 +328,8 @@ class T_Contour : public TGIS_ObjectDisposable {
 
   // Sorts the parts by decreasing area and makes the largest ring clockwise. Without `_fix` (and
   // without ForceShapeFixing) the other rings, which do not cross, are oriented by their depth
-  // (OrientByNesting). With fixing every ring is nested against each larger ring (by an overlay of the two
-  // where their boundaries come near, else by a point of each): rings at even depth end
+  // (OrientByNesting). With fixing every ring is nested against each larger ring (by an overlay of
+  // the two where their boundaries come near, else by a point of each): rings at even depth end
   // clockwise, at odd depth counter-clockwise, each knowing its smallest container as
   // ParentPart, and a ring that overlaps a larger one partly is replaced by its part outside it
   // while the overlap becomes a hole of the larger ring. Bounded: a run that reaches its bound of

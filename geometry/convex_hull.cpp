@@ -47,7 +47,8 @@ bool IsPolygon(const TGIS_Shape* _shape) {
 
 // The hull of its corners: a point of one, a segment of two (all points on one line), else a
 // polygon; a ring of fewer than three corners has no area and no reader takes it.
-std::unique_ptr<TGIS_Shape> HullShape(const TGIS_Shape& _of, const std::vector<TGIS_Point>& _corners) {
+std::unique_ptr<TGIS_Shape> HullShape(const TGIS_Shape& _of,
+                                      const std::vector<TGIS_Point>& _corners) {
   std::unique_ptr<TGIS_Shape> hull;
   if (_corners.size() == 1)
     hull = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, 0, _of.Layer(),

@@ -55,8 +55,8 @@ Nesting SeparatedNesting(const T_ContourPart* _p, const T_ContourPart* _q, RingB
   return q.CrossingsRightOf(_p->First()->WorkPoint2) % 2 == 1 ? Nesting::kInside : Nesting::kApart;
 }
 
-// Whether a point of P lies inside Q, for rings that do not cross: the first vertex of P, or
-// else the middle of its first edge, that keeps more than `_margin` from Q's boundary. False
+// Whether a point of P lies inside Q, for rings that do not cross: the first vertex of P that
+// keeps more than `_margin` from Q's boundary, or else the first such middle of an edge. False
 // when P runs all along Q's boundary.
 bool RingInside(const T_ContourPart& _p, const geometry::EdgeBands& _q, double _margin) {
   for (const bool middles : {false, true})

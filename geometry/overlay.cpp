@@ -94,7 +94,8 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombineDispatch(TGIS_Shape* _shpA, TG
     }
   }
   // Points take nothing away from a line or an area, nor lines from an area.
-  const bool lowerB = IsPointKind(typeB) || (typeA == gisShapeTypePolygon && typeB == gisShapeTypeArc);
+  const bool lowerB =
+      IsPointKind(typeB) || (typeA == gisShapeTypePolygon && typeB == gisShapeTypeArc);
   if (lowerB && difference) return _shpA->CreateCopy();
   if (typeA == gisShapeTypeArc) {
     if (IsPointKind(typeB)) return CombinePointsArc(_shpB, _shpA, _operation);

@@ -98,7 +98,8 @@ class HeightsAndMeasures {
     for (int part = 0; part < _subject.GetNumParts(); ++part) {
       const int size = _subject.GetPartSize(part);
       for (int pos = 0; pos < size; ++pos)
-        edges.push_back({_subject.GetPoint3D(part, pos), _subject.GetPoint3D(part, (pos + 1) % size)});
+        edges.push_back(
+            {_subject.GetPoint3D(part, pos), _subject.GetPoint3D(part, (pos + 1) % size)});
     }
   }
 

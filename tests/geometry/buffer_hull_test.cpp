@@ -374,7 +374,8 @@ TEST(ConvexHull, WrapsThePointsFromTheLowestCounterClockwise) {
     EXPECT_EQ(PointSet(rings[0]), PointSet(c.corners));
     EXPECT_EQ(rings[0].size(), c.corners.size());
     const TGIS_ShapeType kinds[] = {gisShapeTypePoint, gisShapeTypePoint, gisShapeTypeArc};
-    EXPECT_EQ(hull->ShapeType(), c.corners.size() < 3 ? kinds[c.corners.size()] : gisShapeTypePolygon);
+    EXPECT_EQ(hull->ShapeType(),
+              c.corners.size() < 3 ? kinds[c.corners.size()] : gisShapeTypePolygon);
     if (c.corners.size() > 2 && !c.sliver) {
       EXPECT_LT(SignedArea(rings[0]), 0) << "clockwise after the repair";
     }
