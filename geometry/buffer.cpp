@@ -14,6 +14,7 @@
 
 #include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
+#include "geometry/finite_coordinates.h"
 #include "geometry/ring_buffer_region.h"
 #include "geometry/rings_polygon.h"
 #include "geometry/topology.h"
@@ -123,6 +124,10 @@ std::vector<std::vector<TGIS_Point>> LineOutlines(const TGIS_Shape& _line,
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
                                                       int _pi2_points, bool _fixshape) {
+  // Beyond the range the engine computes in, the rings' arithmetic overflows.
+  if (!(std::fabs(_dist) <= geometry::kLargestCoordinate) ||
+      (_shp && !geometry::HasComputableCoordinates(*_shp)))
+    return nullptr;
   if (_shp && _dist > 0 && std::isfinite(_dist) && _shp->ShapeType() == gisShapeTypeArc &&
       !_shp->IsEmpty()) {
     // Straight from the source's points: neither a working copy nor merging.

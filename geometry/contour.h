@@ -330,14 +330,18 @@ class T_Contour : public TGIS_ObjectDisposable {
   // Orientation and repair.
 
   // Sorts the parts by decreasing area and makes the largest ring clockwise. Without `_fix` (and
-  // without ForceShapeFixing) the other rings turn with it, keeping their orientation relative
-  // to it. With fixing every ring is nested against each larger ring (by an overlay of the two
-  // where their boundaries come near, else by a point of each): rings at even depth end
+  // without ForceShapeFixing) the other rings, which do not cross, are oriented by their depth
+  // (OrientByNesting). With fixing every ring is nested against each larger ring (by an overlay of
+  // the two where their boundaries come near, else by a point of each): rings at even depth end
   // clockwise, at odd depth counter-clockwise, each knowing its smallest container as
   // ParentPart, and a ring that overlaps a larger one partly is replaced by its part outside it
   // while the overlap becomes a hole of the larger ring. Bounded: a run that reaches its bound of
   // restarts sets repairAborted.
   void OrientParts(TGIS_Topology& _topology, bool _fix);
+  // Rings after the first (sorted largest first, the first clockwise) at odd depth inside the
+  // larger ones counter-clockwise, the others clockwise; judged by a point of each ring kept
+  // more than twice `_tolerance` from the larger ring's boundary.
+  void OrientByNesting(double _tolerance);
   // Orientation with nesting, then GroupHoles: the canonical form of an overlay's result.
   void OrientAndGroup(TGIS_Topology& _topology);
   // Each outer ring (clockwise) followed by the holes whose parent it is; a hole without such a

@@ -25,7 +25,7 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
   isClosed = true;
   gridStep = _topology.gridStep;
   gridStep005 = gridStep * 0.05;
-  if (!_shape || !geometry::HasOnlyFiniteCoordinates(*_shape)) return;
+  if (!_shape || !geometry::HasComputableCoordinates(*_shape)) return;
   const double t = _topology.Tolerance();
   listOfParts.reserve(static_cast<std::size_t>(std::max(_shape->GetNumParts(), 0)));
 
@@ -89,7 +89,7 @@ void T_Contour::doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
   isClosed = false;
   gridStep = _topology.gridStep;
   gridStep005 = _topology.gridStep * 0.05;
-  if (!_shape || !geometry::HasOnlyFiniteCoordinates(*_shape)) return;
+  if (!_shape || !geometry::HasComputableCoordinates(*_shape)) return;
   if (_prepcontour) PrepareGrid(_shape);
   const double g = _topology.gridStep09;
   const double t = _topology.Tolerance();

@@ -55,18 +55,49 @@ Nesting SeparatedNesting(const T_ContourPart* _p, const T_ContourPart* _q, RingB
   return q.CrossingsRightOf(_p->First()->WorkPoint2) % 2 == 1 ? Nesting::kInside : Nesting::kApart;
 }
 
+// Whether a point of P lies inside Q, for rings that do not cross: the first vertex of P that
+// keeps more than `_margin` from Q's boundary, or else the first such middle of an edge. False
+// when P runs all along Q's boundary.
+bool RingInside(const T_ContourPart& _p, const geometry::EdgeBands& _q, double _margin) {
+  for (const bool middles : {false, true})
+    for (const auto& vertex : _p.VerticesList) {
+      const TGIS_Point& a = vertex->WorkPoint2;
+      const TGIS_Point& b = vertex->NextVertex->WorkPoint2;
+      const TGIS_Point at = middles ? TGIS_Point{(a.X + b.X) / 2, (a.Y + b.Y) / 2} : a;
+      if (_q.ComesNear(at, at, _margin)) continue;
+      return _q.CrossingsRightOf(at) % 2 == 1;
+    }
+  return false;
+}
+
 }  // namespace
+
+void T_Contour::OrientByNesting(double _tolerance) {
+  // The rings of a shape that needs no repair do not cross, but the shape's own orientation of
+  // them is no rule (text and binary geometry orient holes either way): a ring inside an odd
+  // number of larger rings is a hole and runs counter-clockwise, the others clockwise. The
+  // largest is outermost and clockwise already.
+  RingBands bands;
+  const double margin = 2 * _tolerance;
+  for (std::size_t i = 1; i < listOfParts.size(); ++i) {
+    T_ContourPart* p = listOfParts[i];
+    int depth = 0;
+    for (std::size_t j = 0; j < i; ++j) {
+      const T_ContourPart* q = listOfParts[j];
+      if (q->Count() < 3 || !GisIsExtentInside(p->Extent, q->Extent)) continue;
+      if (RingInside(*p, bands.Of(q), margin)) ++depth;
+    }
+    if ((p->SignedArea2 > 0) != (depth % 2 == 1)) ReversePart(p);
+  }
+}
 
 void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
   for (T_ContourPart* part : listOfParts) part->ParentPart = nullptr;
   SortParts(ComparePartAreas);
   if (listOfParts.empty()) return;
-  const bool firstReversed = FPartVertices->SignedArea2 > 0;
-  if (firstReversed) ReversePart(FPartVertices);
+  if (FPartVertices->SignedArea2 > 0) ReversePart(FPartVertices);
   if (!_fix && !_topology.ForceShapeFixing()) {
-    // The other rings turn with the largest, so that holes stay holes.
-    if (firstReversed)
-      for (std::size_t i = 1; i < listOfParts.size(); ++i) ReversePart(listOfParts[i]);
+    OrientByNesting(_topology.Tolerance());
     return;
   }
 

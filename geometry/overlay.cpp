@@ -93,8 +93,10 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombineDispatch(TGIS_Shape* _shpA, TG
         return CombinePointsPolygon(_shpA, _shpB, _operation);
     }
   }
-  // Points take nothing away from a line or an area.
-  if (IsPointKind(typeB) && difference) return _shpA->CreateCopy();
+  // Points take nothing away from a line or an area, nor lines from an area.
+  const bool lowerB =
+      IsPointKind(typeB) || (typeA == gisShapeTypePolygon && typeB == gisShapeTypeArc);
+  if (lowerB && difference) return _shpA->CreateCopy();
   if (typeA == gisShapeTypeArc) {
     if (IsPointKind(typeB)) return CombinePointsArc(_shpB, _shpA, _operation);
     if (typeB == gisShapeTypeArc) return CombineArcs(_shpA, _shpB, _operation);

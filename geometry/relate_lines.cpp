@@ -1,8 +1,7 @@
 // Lines against lines and against polygons. A line's boundary is the two ends of each part whose
-// ends lie apart (a closed part has none); crossing vertices tell where the outlines meet. A
-// line against a polygon does not tell a crossing of the polygon's boundary ("0" at IB) from a
-// stretch along it, and lines meet as parts, without the mod-2 rule for shared ends. Cells of a
-// line's boundary are of dimension 0.
+// ends lie apart (a closed part has none); crossing vertices tell where the outlines meet, shared
+// edges where they run along each other. Lines meet as parts, without the mod-2 rule for shared
+// ends. Cells of a line's boundary are of dimension 0.
 
 #include "geometry/relate_pattern.h"
 #include "geometry/topology.h"
@@ -157,7 +156,9 @@ bool TGIS_Topology::RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::
       case kII:
         return Cell(a.IsEdgeInside(), kDim1);
       case kIB:
-        return Cell(a.IsEdgeShared() || interiorOnOutline(), kDim1);
+        // Along the outline the line meets it in a stretch; crossing or touching it, in points.
+        if (a.IsEdgeShared()) return Cell(true, kDim1);
+        return Cell(interiorOnOutline(), kDim0);
       case kIE:
         return Cell(a.IsEdgeOutside(), kDim1);
       case kBI:

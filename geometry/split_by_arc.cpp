@@ -1,6 +1,11 @@
 // Splitting a shape along a line: lines at the crossings, polygons into the areas on either side,
 // multipoints by the areas of their extent.
 
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "geometry/line_breaks.h"
@@ -78,18 +83,72 @@ std::unique_ptr<TGIS_Topology::ShapeList> SplitLine(const TGIS_Shape& _line,
   return list;
 }
 
-// A polygon piece written into a copy of `_subject`, at the lock level the points were read at.
-std::unique_ptr<TGIS_Shape> PieceShape(const TGIS_Shape& _subject, const SplitPiece& _piece) {
+// The Z and M of the pieces' corners, which are cut in the plane: a corner of the subject keeps
+// its own, a point on a subject's edge takes them in proportion along the edge, a corner of the
+// cutter inside the subject the cutter's.
+class HeightsAndMeasures {
+ public:
+  HeightsAndMeasures(const TGIS_Shape& _subject, const TGIS_Shape& _cutter) {
+    for (const TGIS_Shape* shape : {&_subject, &_cutter})
+      for (int part = 0; part < shape->GetNumParts(); ++part)
+        for (int pos = 0; pos < shape->GetPartSize(part); ++pos) {
+          const TGIS_Point3D p = shape->GetPoint3D(part, pos);
+          corners.try_emplace({p.X, p.Y}, p);
+        }
+    for (int part = 0; part < _subject.GetNumParts(); ++part) {
+      const int size = _subject.GetPartSize(part);
+      for (int pos = 0; pos < size; ++pos)
+        edges.push_back(
+            {_subject.GetPoint3D(part, pos), _subject.GetPoint3D(part, (pos + 1) % size)});
+    }
+  }
+
+  TGIS_Point3D At(const TGIS_Point& _p, double _tolerance) const {
+    const auto corner = corners.find({_p.X, _p.Y});
+    if (corner != corners.end()) return corner->second;
+    for (const auto& [a, b] : edges) {
+      const double dx = b.X - a.X;
+      const double dy = b.Y - a.Y;
+      const double length2 = dx * dx + dy * dy;
+      if (length2 == 0) continue;
+      const double t = ((_p.X - a.X) * dx + (_p.Y - a.Y) * dy) / length2;
+      if (t < 0 || t > 1) continue;
+      if (GisPointDistance(_p, {a.X + t * dx, a.Y + t * dy}) > _tolerance) continue;
+      return {_p.X, _p.Y, a.Z + t * (b.Z - a.Z), a.M + t * (b.M - a.M)};
+    }
+    return {_p.X, _p.Y, 0, 0};
+  }
+
+ private:
+  std::map<std::pair<double, double>, TGIS_Point3D> corners;
+  std::vector<std::pair<TGIS_Point3D, TGIS_Point3D>> edges;
+};
+
+bool HasHeightsOrMeasures(const TGIS_Shape& _shape) {
+  return _shape.Dimension() == gisDimensionXYZ || _shape.Dimension() == gisDimensionXYM ||
+         _shape.Dimension() == gisDimensionXYZM;
+}
+
+// A polygon piece written into a copy of `_subject`, at the lock level the points were read at,
+// with the Z and M of its corners when the subject has them; marked fixed, as the engine built it.
+std::unique_ptr<TGIS_Shape> PieceShape(const TGIS_Shape& _subject, const SplitPiece& _piece,
+                                       const HeightsAndMeasures* _zm, double _tolerance) {
   std::unique_ptr<TGIS_Shape> shape = _subject.CreateCopy();
   shape->Reset();
   shape->Lock(_subject.LockLevel() < gisLockProjection ? gisLockExtent : _subject.LockLevel());
   const auto addRing = [&](const SplitRing& _ring) {
     shape->AddPart();
-    for (const TGIS_Point& p : _ring) shape->AddPoint(p);
+    for (const TGIS_Point& p : _ring) {
+      if (_zm)
+        shape->AddPoint3D(_zm->At(p, _tolerance));
+      else
+        shape->AddPoint(p);
+    }
   };
   addRing(_piece.Outer);
   for (const SplitRing& hole : _piece.Holes) addRing(hole);
   shape->Unlock();
+  shape->SetIsFixed(true);
   return shape;
 }
 
@@ -140,7 +199,10 @@ std::unique_ptr<TGIS_Topology::ShapeList> TGIS_Topology::SplitByArc(TGIS_Shape* 
 
   auto list = std::make_unique<ShapeList>();
   if (_shape->ShapeType() == gisShapeTypePolygon) {
-    for (const SplitPiece& piece : pieces) list->push_back(PieceShape(*_shape, piece));
+    std::optional<HeightsAndMeasures> zm;
+    if (HasHeightsOrMeasures(*_shape)) zm.emplace(*_shape, *_arc);
+    for (const SplitPiece& piece : pieces)
+      list->push_back(PieceShape(*_shape, piece, zm ? &*zm : nullptr, tolerance));
   } else {
     // Each point goes to the first piece that holds it, inside or on its outline.
     std::vector<std::unique_ptr<TGIS_Shape>> groups;

@@ -28,7 +28,7 @@ struct Measures {
 
 bool MeasuresOf(const TGIS_Shape* _shape, Measures& _m) {
   if (!_shape) return true;
-  if (!geometry::HasOnlyFiniteCoordinates(*_shape)) return false;
+  if (!geometry::HasComputableCoordinates(*_shape)) return false;
   const TGIS_Extent e = OperandExtent(*_shape);
   _m.width = e.XMax - e.XMin;
   _m.height = e.YMax - e.YMin;

@@ -243,9 +243,10 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
                                          int _pi2_points = kBufferQuarterPoints,
                                          bool _fixshape = false);
   // The convex hull of the points of `_shpA` and `_shpB` (may be null) by gift wrapping; null
-  // when `_shpA` has no points. `_fixshape` repairs polygon operands in place first.
-  std::unique_ptr<TGIS_ShapePolygon> ConvexHull(TGIS_Shape* _shpA, TGIS_Shape* _shpB = nullptr,
-                                                bool _fixshape = false);
+  // when `_shpA` has no points. A point or a line when the corners are fewer than three.
+  // `_fixshape` repairs polygon operands in place first.
+  std::unique_ptr<TGIS_Shape> ConvexHull(TGIS_Shape* _shpA, TGIS_Shape* _shpB = nullptr,
+                                         bool _fixshape = false);
 
   // Line network tools. The list's entries stay the caller's and are only read; null and
   // deleted entries and the shape itself (same uid and layer) are skipped. Extents are the

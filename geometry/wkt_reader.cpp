@@ -90,6 +90,12 @@ class WktReader {
 
   std::size_t Offset() const { return pos; }
 
+  // Only blanks may follow the geometry: text after it is a fault where it starts, never ignored.
+  void ExpectEnd() {
+    while (!AtEnd() && IsBlank(text[pos])) ++pos;
+    if (!AtEnd()) Fail();
+  }
+
   std::unique_ptr<TGIS_Shape> ReadGeometry(int _depth) {
     if (_depth > kMaxNesting) Fail();
     ReadHeader();
@@ -443,7 +449,9 @@ std::unique_ptr<TGIS_Shape> GisCreateShapeFromEWKT(std::string_view _ewkt,
   WktReader reader(_ewkt, _source, _ptr, _mapped, _uid, _layer);
   std::size_t offset = 0;
   try {
-    return reader.ReadGeometry(0);
+    std::unique_ptr<TGIS_Shape> shape = reader.ReadGeometry(0);
+    reader.ExpectEnd();
+    return shape;
   } catch (const ParseFault& fault) {
     offset = fault.Offset;
   } catch (const EGIS_Exception&) {

@@ -48,22 +48,35 @@ void AppendCoordinates(const TGIS_Shape& _shape, int _part, int _pos, std::strin
   }
 }
 
-// "(x y,x y,...)" of one part.
-void AppendPart(const TGIS_Shape& _shape, int _part, std::string& _out) {
+// "(x y,x y,...)" of one part. A ring is written closed and of at least four points (its first
+// point repeated), which is the least any reader takes: a degenerate ring of one or two points
+// stays readable.
+void AppendPart(const TGIS_Shape& _shape, int _part, bool _ring, std::string& _out) {
   _out += '(';
-  for (int pos = 0; pos < _shape.GetPartSize(_part); ++pos) {
+  const int size = _shape.GetPartSize(_part);
+  for (int pos = 0; pos < size; ++pos) {
     if (pos > 0) _out += ',';
     AppendCoordinates(_shape, _part, pos, _out);
+  }
+  if (_ring && size > 0) {
+    const TGIS_Point first = _shape.GetPoint(_part, 0);
+    const TGIS_Point last = _shape.GetPoint(_part, size - 1);
+    bool closed = size > 1 && first.X == last.X && first.Y == last.Y;
+    for (int written = size; !closed || written < 4; ++written, closed = true) {
+      _out += ',';
+      AppendCoordinates(_shape, _part, 0, _out);
+    }
   }
   _out += ')';
 }
 
 // "((ring),(ring))" of one group of rings, or "((line),(line))" of several lines.
-void AppendRings(const TGIS_Shape& _shape, const std::vector<int>& _rings, std::string& _out) {
+void AppendRings(const TGIS_Shape& _shape, const std::vector<int>& _rings, bool _ring,
+                 std::string& _out) {
   _out += '(';
   for (std::size_t i = 0; i < _rings.size(); ++i) {
     if (i > 0) _out += ',';
-    AppendPart(_shape, _rings[i], _out);
+    AppendPart(_shape, _rings[i], _ring, _out);
   }
   _out += ')';
 }
@@ -101,10 +114,10 @@ std::string GisExportArcToWKT(const TGIS_ShapeArc& _shape) {
       std::string(parts.size() <= 1 ? "LINESTRING" : "MULTILINESTRING") + Tag(_shape);
   if (_shape.IsEmpty() || parts.empty()) return text + " EMPTY";
   if (parts.size() == 1) {
-    AppendPart(_shape, parts.front(), text);
+    AppendPart(_shape, parts.front(), false, text);
     return text;
   }
-  AppendRings(_shape, parts, text);
+  AppendRings(_shape, parts, false, text);
   return text;
 }
 
@@ -115,13 +128,13 @@ std::string GisExportPolygonToWKT(const TGIS_ShapePolygon& _shape) {
   if (groups.empty()) return std::string("POLYGON") + Tag(_shape) + " EMPTY";
   if (groups.size() == 1) {
     std::string text = std::string("POLYGON") + Tag(_shape);
-    AppendRings(_shape, groups.front(), text);
+    AppendRings(_shape, groups.front(), true, text);
     return text;
   }
   std::string text = std::string("MULTIPOLYGON") + Tag(_shape) + '(';
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (i > 0) text += ',';
-    AppendRings(_shape, groups[i], text);
+    AppendRings(_shape, groups[i], true, text);
   }
   return text + ')';
 }

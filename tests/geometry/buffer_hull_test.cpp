@@ -342,6 +342,7 @@ TEST(ConvexHull, WrapsThePointsFromTheLowestCounterClockwise) {
     const char* name;
     Ring points;
     Ring corners;
+    bool sliver = false;  // an area that rounds to nothing
   };
   const Case cases[] = {
       {"square with inner and side points",
@@ -351,7 +352,16 @@ TEST(ConvexHull, WrapsThePointsFromTheLowestCounterClockwise) {
       {"nearer point on the way to a corner",
        {{2, 0}, {2, 2}, {1, 1}, {0, 0}},
        {{2, 0}, {2, 2}, {0, 0}}},
+      // Fewer than three corners: a point or a segment, never a ring without area.
       {"one point", {{3, 4}}, {{3, 4}}},
+      {"one point twice", {{3, 4}, {3, 4}}, {{3, 4}}},
+      {"points on one line", {{0, 0}, {3, 3}, {1, 1}, {3, 3}}, {{0, 0}, {3, 3}}},
+      // In decimals on one line, but not as doubles: a rounding off it is a corner, as GEOS's
+      // exact side test has it.
+      {"a rounding off one line",
+       {{-3.680401, 5.911876}, {-1.610263, 6.946945}, {0.459875, 7.982014}},
+       {{-3.680401, 5.911876}, {-1.610263, 6.946945}, {0.459875, 7.982014}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,7 +373,10 @@ TEST(ConvexHull, WrapsThePointsFromTheLowestCounterClockwise) {
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_EQ(PointSet(rings[0]), PointSet(c.corners));
     EXPECT_EQ(rings[0].size(), c.corners.size());
-    if (c.corners.size() > 2) {
+    const TGIS_ShapeType kinds[] = {gisShapeTypePoint, gisShapeTypePoint, gisShapeTypeArc};
+    EXPECT_EQ(hull->ShapeType(),
+              c.corners.size() < 3 ? kinds[c.corners.size()] : gisShapeTypePolygon);
+    if (c.corners.size() > 2 && !c.sliver) {
       EXPECT_LT(SignedArea(rings[0]), 0) << "clockwise after the repair";
     }
   }

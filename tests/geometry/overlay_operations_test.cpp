@@ -81,8 +81,8 @@ TEST(OverlayOperations, EachPairOfKindsReachesItsBuilder) {
       {{M, P, P, P}, {M, M, N, N}, {N, M, M, N}, {N, M, M, N}},
       // line A: points on it, lines, the part inside or outside the polygon; minus points, A
       {{N, P, L, N}, {N, M, L, N}, {L, L, N, N}, {N, L, L, N}},
-      // polygon A: points in it; with a line only the intersection; minus points, A
-      {{N, P, G, N}, {N, M, G, N}, {N, L, N, N}, {G, G, N, N}},
+      // polygon A: points in it; with a line the intersection; minus points or a line, A
+      {{N, P, G, N}, {N, M, G, N}, {N, L, G, N}, {G, G, N, N}},
   };
   for (int a = 0; a < 4; ++a)
     for (int b = 0; b < 4; ++b)
@@ -115,8 +115,15 @@ TEST(OverlayOperations, PolygonAndLine) {
   const auto inside = engine.Intersection(polygon.get(), line.get());
   ASSERT_NE(inside, nullptr);
   EXPECT_EQ(PartsOf(*inside), (std::vector<Ring>{{{0, 1}, {2, 1}}}));
-  for (const auto op : {kUnion, kDifference, kSymmetrical})
+  for (const auto op : {kUnion, kSymmetrical})
     EXPECT_EQ(engine.Combine(polygon.get(), line.get(), op), nullptr) << op;
+  // A line takes nothing away from an area: the polygon itself, also in place.
+  const auto minus = engine.Difference(polygon.get(), line.get());
+  ASSERT_NE(minus, nullptr);
+  EXPECT_EQ(PartsOf(*minus), PartsOf(*polygon));
+  auto kept = Polygon({Square(0, 0, 2)});
+  EXPECT_EQ(kept->DifferenceInPlace(line.get()), kept.get());
+  EXPECT_EQ(PartsOf(*kept), PartsOf(*polygon));
   // The line first: the line overlay answers.
   const auto outside = engine.Difference(line.get(), polygon.get());
   ASSERT_NE(outside, nullptr);

@@ -54,6 +54,43 @@ TEST(SplitByArc, ASquareCutThroughGivesTwoCopiesWithItsAttributes) {
   EXPECT_DOUBLE_EQ(-RingAreas((*pieces)[0].get())[0] * -RingAreas((*pieces)[1].get())[0], 40 * 60);
 }
 
+// Pieces are cut in the plane but keep the subject's Z and M: corners their own, the crossing
+// points on the outline in proportion along its edges; the engine built them, so they are fixed.
+TEST(SplitByArc, PiecesOfAPolygonWithZAndMKeepThemAndAreFixed) {
+  TGIS_ShapePolygon square(gisDimensionXYZM);
+  square.AddPart();
+  for (const TGIS_Point3D& p : {TGIS_Point3D{0, 0, 10, 1}, TGIS_Point3D{0, 10, 20, 2},
+                                TGIS_Point3D{10, 10, 30, 3}, TGIS_Point3D{10, 0, 40, 4}})
+    square.AddPoint3D(p);
+  auto cutter = Line({{{-5, 4}, {15, 4}}});
+  TGIS_Topology engine;
+  const auto pieces = engine.SplitByArc(&square, cutter.get());
+  ASSERT_NE(pieces, nullptr);
+  ASSERT_EQ(pieces->size(), 2u);
+  int checked = 0;
+  for (const auto& piece : *pieces) {
+    EXPECT_EQ(piece->Dimension(), gisDimensionXYZM);
+    EXPECT_TRUE(piece->IsFixed());
+    for (int pos = 0; pos < piece->GetPartSize(0); ++pos) {
+      const TGIS_Point3D p = piece->GetPoint3D(0, pos);
+      SCOPED_TRACE(testing::Message() << p.X << ' ' << p.Y);
+      struct Expected {
+        double x, y, z, m;
+      };
+      // Corners, and the crossings 0.4 of the way up the west side and 0.6 of the way down the
+      // east side.
+      for (const Expected& e : {Expected{0, 0, 10, 1}, Expected{10, 10, 30, 3},
+                                Expected{0, 4, 14, 1.4}, Expected{10, 4, 36, 3.6}}) {
+        if (p.X != e.x || p.Y != e.y) continue;
+        EXPECT_NEAR(p.Z, e.z, 1e-12);
+        EXPECT_NEAR(p.M, e.m, 1e-12);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 6);
+}
+
 TEST(SplitByArc, CuttersThatDoNotCutGiveOneUnchangedCopy) {
   auto square = Polygon({Square(0, 0, 10)});
   TGIS_Topology engine;

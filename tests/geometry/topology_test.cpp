@@ -77,10 +77,15 @@ TEST(Topology, PrepareToleranceRefusesOperandsWithoutAFiniteExtent) {
     EXPECT_FALSE(engine.PrepareTolerance()) << bad;
     EXPECT_EQ(engine.Tolerance(), 0.25);
   }
-  // Huge but finite coordinates still end with a finite tolerance.
+  // Finite coordinates whose differences' products overflow are refused as well; up to the
+  // largest the engine computes with, the tolerance is finite.
   auto huge = Polygon({{{-1e300, -1e300}, {1e300, -1e300}, {1e300, 1e300}}});
+  TGIS_Topology refusing;
+  refusing.pshape1 = huge.get();
+  EXPECT_FALSE(refusing.PrepareTolerance());
+  auto large = Polygon({{{-1e150, -1e150}, {1e150, -1e150}, {1e150, 1e150}}});
   TGIS_Topology engine;
-  engine.pshape1 = huge.get();
+  engine.pshape1 = large.get();
   ASSERT_TRUE(engine.PrepareTolerance());
   EXPECT_TRUE(std::isfinite(engine.Tolerance()));
 }

@@ -203,6 +203,10 @@ TEST(WktReader, FaultsReportTheirPosition) {
       {"POLYGON((0 0,1 0,1 1,0 0)", 26},
       {"MULTIPOLYGON(((0 0,1 0,1 1,0 0))x", 33},
       {"COMPOUNDCURVE(LINESTRING(0 0,1 1))", 25},
+      // Text after the geometry is a fault where it starts.
+      {"POLYGON((0 0,1 0,1 1,0 0)) trailing", 28},
+      {"POINT EMPTY x", 13},
+      {"POINT(1 2) ; (3 4)", 14},
       {"POINT(\xc3\xa9 2)", 7},
       // Positions count UTF-16 units, as the text's users see them.
       {"POINT\xc3\xa9(1 2)", 7},

@@ -7,3 +7,8 @@ set_tests_properties(tools.geomop PROPERTIES LABELS tools)
 add_test(NAME tools.geomop_shapely
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_shapely.py $<TARGET_FILE:geomop>)
 set_tests_properties(tools.geomop_shapely PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# Star-shaped polygons whose holes cross the other shape's outline, lines that cross themselves
+# and points, 10,000 pairs against GEOS (skipped when shapely is missing).
+add_test(NAME tools.geomop_star_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_star_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_star_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

@@ -5,11 +5,8 @@ buffers' areas (within 0.5 %, both with 9 points per quarter circle) and the con
 corners. Areas and lengths agree within 1e-9 of the larger operand's area or length: the engine
 snaps within a tolerance drawn from its operands' size, not the result's. Exits 77 (skipped) when shapely is missing.
 
-Differences that are the engine's own and not faults are not counted:
-- a union or symmetrical difference of shapes of different dimensions, and a polygon minus a
-  line, are not built (geomop refuses them);
-- the interior of a line meeting a polygon's boundary is said to be of dimension 1 even where the
-  line only crosses it (GEOS: 0)."""
+A union or symmetrical difference of shapes of different dimensions is not built (geomop
+refuses it): those are not compared."""
 import math
 import random
 import subprocess
@@ -71,19 +68,7 @@ def geomop(lines):
 
 def built(op, ka, kb):
     """Whether the engine builds this overlay for the pair of kinds (geomop refuses the others)."""
-    if ka == kb or op == "intersection":
-        return True
-    return op == "difference" and not (ka == "polygon" and kb == "line")
-
-
-def matrix_differs(ours, theirs, ka, kb):
-    for cell, (o, t) in enumerate(zip(ours, theirs)):
-        if o == t:
-            continue
-        crossing = (ka, kb, cell) in (("line", "polygon", 1), ("polygon", "line", 3))
-        if not (crossing and o == "1" and t == "0"):
-            return True
-    return False
+    return ka == kb or op in ("intersection", "difference")
 
 
 def main():
@@ -110,7 +95,6 @@ def main():
 
     failures = []
     compared = {"overlay": 0, "relate": 0, "buffer": 0, "hull": 0}
-    crossing_dimension = 0
     for i, (ka, a, kb, b, d) in enumerate(pairs):
         ga, gb = shapely_wkt.loads(a), shapely_wkt.loads(b)
         mine = answers[i * per_pair:(i + 1) * per_pair]
@@ -130,10 +114,8 @@ def main():
                                 f"{theirs.length!r}\n  {a}\n  {b}")
         theirs = ga.relate(gb)
         compared["relate"] += 1
-        if matrix_differs(mine[4], theirs, ka, kb):
+        if mine[4] != theirs:
             failures.append(f"relate: {mine[4]}, GEOS {theirs}\n  {a}\n  {b}")
-        elif mine[4] != theirs:
-            crossing_dimension += 1
         buffer_area = float(values[i * 9 + 8])
         theirs = ga.buffer(d, 9).area
         compared["buffer"] += 1
@@ -154,8 +136,7 @@ def main():
         print("FAIL", f)
     print(f"geomop against GEOS: {PAIRS} pairs, " +
           ", ".join(f"{n} {what}" for what, n in compared.items()) +
-          f" compared, {len(failures)} differences; {crossing_dimension} matrices say 1 where a"
-          f" line crosses a polygon's boundary")
+          f" compared, {len(failures)} differences")
     return 1 if failures else 0
 
 

@@ -81,6 +81,26 @@ CASES = [
      "line cut at a crossing"),
     (["split", SQUARE, "LINESTRING(5 5,6 6)"], exactly(f"GEOMETRYCOLLECTION({SQUARE})"),
      "a cutter that misses"),
+    (["difference", SQUARE, "LINESTRING(0 0,2 2)"], near(1, 1e-12), "a line takes nothing away"),
+    (["convexhull", "MULTIPOINT((0 0),(1 1),(3 3))"], exactly("LINESTRING(0 0,3 3)"),
+     "points on one line"),
+    (["convexhull", "POINT(2 5)"], exactly("POINT(2 5)"), "one point"),
+    # A hole of the second polygon crosses the first one's outline.
+    (["intersection", "POLYGON ((3.935874 2.51386, 3.860801 4.955567, 1.293019 5.107786, "
+      "-0.869417 7.105518, -1.237536 5.706866, -4.286738 4.65892, -2.120722 1.848106, "
+      "-2.246295 0.337246, -0.81392 -2.232737, 2.815222 -0.975847, 3.195716 0.828965, "
+      "3.935874 2.51386))",
+      "POLYGON ((5.652493 3.880276, 6.385632 6.949763, 3.034882 7.468945, 0.353245 7.557106, "
+      "-2.131927 5.656179, -1.604151 2.888262, -1.199067 0.126467, 3.178419 0.137324, "
+      "4.425272 1.723112, 5.652493 3.880276), (3.080958 4.589509, 2.248039 5.334513, "
+      "1.561734 4.997182, 1.33689 3.679748, 2.336058 3.812494, 3.080958 4.589509))"],
+     near(27.235728669502233, 1e-12), "GEOS's area"),
+    # The line crosses the polygon's outline only in points.
+    (["relate", "LINESTRING (11.304606 7.253999, 7.269725 0.145339, 1.157737 3.823787)",
+      "POLYGON ((7.451518 2.877191, 8.871196 6.50041, 6.804485 7.374202, 3.653363 6.575289, "
+      "1.634508 5.642417, 0.122904 2.918652, 0.215096 0.695627, 3.694951 -2.454131, "
+      "5.670918 0.176739, 7.204511 1.495263, 7.451518 2.877191))"],
+     exactly("1010F0212"), "GEOS's matrix"),
     (["area", HOLED], exactly("96"), "area"),
     # A line of 1 MB: 100,001 points up and down by 1 between x = 0.5 and x = 100,000.5.
     (["length", "LINESTRING(" + ",".join(f"{i}.5 {i % 2}" for i in range(100001)) + ")"],
@@ -116,8 +136,14 @@ HOSTILE = [
     f"relate\t{SQUARE}\t{SHIFTED}\t212 101 212",
     f"relate\t{SQUARE}\t{SHIFTED}\t",
     f"union\t{SQUARE}\tLINESTRING(0 0,2 2)",  # not built for different dimensions
-    f"difference\t{SQUARE}\tLINESTRING(0 0,2 2)",
     f"split\t{SQUARE}\t{SHIFTED}",  # cut along a polygon
+    # Numbers whose arithmetic overflows: coordinates near the double range, a curve stroked
+    # into such points, a distance beyond the coordinates' range.
+    "union\tPOLYGON((1e308 1e308,-1e308 1e308,0 -1e308,1e308 1e308))"
+    "\tPOLYGON((1.5e308 1e308,-0.5e308 1e308,0.5e308 -1e308,1.5e308 1e308))",
+    "length\tCIRCULARSTRING(0 0,1e-300 1e300,2e-300 0)",
+    "buffer\tPOINT(0 0)\t1e308",
+    "area\tPOLYGON((0 0,1 0,1 1,0 0)) trailing",
 ]
 
 

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "geometry/finite_coordinates.h"
 #include "geometry/topology.h"
 #include "geometry/union_on_list.h"
 #include "geometry/wkt_reader.h"
@@ -78,13 +80,10 @@ int Dimension(const TGIS_Shape& _shape) {
 }
 
 // The overlays of shapes of different dimensions that the engine does not build, giving
-// nothing: unions and symmetrical differences, and a polygon minus a line. Nothing from them is
-// no answer.
+// nothing: unions and symmetrical differences. Nothing from them is no answer.
 bool Built(const TGIS_Shape& _a, const TGIS_Shape& _b, TGIS_TopologyCombineType _type) {
-  const int da = Dimension(_a);
-  const int db = Dimension(_b);
-  if (da == db || _type == gisTopologyCombineTypeIntersection) return true;
-  return _type == gisTopologyCombineTypeDifference && !(da == 2 && db == 1);
+  return Dimension(_a) == Dimension(_b) || _type == gisTopologyCombineTypeIntersection ||
+         _type == gisTopologyCombineTypeDifference;
 }
 
 std::string Overlay(const Operands& _o, TGIS_TopologyCombineType _type) {
@@ -131,6 +130,8 @@ std::string Named(const Operands& _o) {
 std::string Buffer(const Operands& _o) {
   RequireSimple(_o.a);
   const double distance = ReadNumber(_o.extra);
+  if (std::fabs(distance) > geometry::kLargestCoordinate)
+    throw Refusal("distance beyond the range the engine computes in");
   TGIS_Topology engine;
   return Wkt(engine.MakeBuffer(_o.a, distance));
 }
@@ -197,6 +198,8 @@ constexpr std::array<Operation, 21> kOperations = {{
 std::unique_ptr<TGIS_Shape> ReadShape(std::string_view _wkt) {
   std::unique_ptr<TGIS_Shape> shape = GisTryCreateShapeFromWKT(_wkt);
   if (!shape) throw Refusal("not well-known text: " + std::string(_wkt.substr(0, 40)));
+  if (!geometry::HasComputableCoordinates(*shape))
+    throw Refusal("coordinates beyond the range the engine computes in");
   return shape;
 }
 
