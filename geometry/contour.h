@@ -371,7 +371,9 @@ class T_Contour : public TGIS_ObjectDisposable {
   void PrepareGrid(TGIS_Shape* _shape);
   // The grid cell of a point; false when it falls outside the grid (or there is no grid).
   bool GridCell(const TGIS_Point& _ptg, std::uint8_t& _value) const;
-  bool FindSelfCrossing(int _part, T_Vertex*& _first, T_Vertex*& _second);
+  // The first crossing of two non-neighbouring segments of the part, scanning from segment
+  // `_from` on; `_from` comes back as the segment where it was found.
+  bool FindSelfCrossing(int _part, int& _from, T_Vertex*& _first, T_Vertex*& _second);
   void CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second);
 
   bool FPersistent = false;

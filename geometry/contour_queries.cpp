@@ -185,6 +185,15 @@ void T_Contour::DropEdgeBands() {
 }
 
 void T_Contour::DefineEdgesSite(T_Contour* _nextcontour) {
+  // Every run of edges between crossings asks the other contour once: on long rings its edges
+  // are banded for the while, unless the caller has banded them already.
+  struct Banding {
+    T_Contour* contour;
+    ~Banding() {
+      if (contour) contour->DropEdgeBands();
+    }
+  } banding{_nextcontour && !_nextcontour->edgeBandsArmed ? _nextcontour : nullptr};
+  if (banding.contour) banding.contour->BandEdges();
   FIsEdgeShared = FIsEdgeInside = FIsEdgeOutside = false;
   FEdgesNo = FSharedEdgesNo = FInsideEdgesNo = FOutsideEdgesNo = 0;
   for (int index = 0; index < PartsCount(); ++index) {

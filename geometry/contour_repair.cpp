@@ -63,10 +63,19 @@ bool T_Contour::SplitSelfCrossings() {
                      TGIS_Topology::kPassesAllowance;
   bool cut = false;
   for (int k = 0; k < PartsCount(); ++k) {
+    // A cut keeps the segments before the crossing's as they were (but for a near-duplicate
+    // vertex it may drop beside the crossing), and none of them crossed a later one: the next
+    // search of the same part starts just before the crossing's segment.
+    const T_ContourPart* searched = nullptr;
+    int from = 0;
     while (k < PartsCount() && GetPart(k)->Count() > 3) {
+      if (GetPart(k) != searched) {
+        searched = GetPart(k);
+        from = 0;
+      }
       T_Vertex* first = nullptr;
       T_Vertex* second = nullptr;
-      if (!FindSelfCrossing(k, first, second)) break;
+      if (!FindSelfCrossing(k, from, first, second)) break;
       if (--budget < 0) {
         repairAborted = true;
         first->CommonVertex = second->CommonVertex = nullptr;
@@ -79,7 +88,7 @@ bool T_Contour::SplitSelfCrossings() {
   return cut;
 }
 
-bool T_Contour::FindSelfCrossing(int _part, T_Vertex*& _first, T_Vertex*& _second) {
+bool T_Contour::FindSelfCrossing(int _part, int& _from, T_Vertex*& _first, T_Vertex*& _second) {
   T_ContourPart& part = *GetPart(_part);
   const double g = gridStep;
   if (!part.HasRuns()) part.SetExtents(g);
@@ -92,7 +101,8 @@ bool T_Contour::FindSelfCrossing(int _part, T_Vertex*& _first, T_Vertex*& _secon
   const double margin =
       g + 1e-9 * std::max({whole.XMax - whole.XMin, whole.YMax - whole.YMin, std::fabs(whole.XMin),
                            std::fabs(whole.XMax), std::fabs(whole.YMin), std::fabs(whole.YMax)});
-  for (int i = 0; i < stop; ++i) {
+  for (int i = std::max(_from - 2, 0); i < stop; ++i) {
+    _from = i;
     T_Vertex* s = part.Vertex(i);
     T_Vertex* sNext = s->NextVertex;
     const TGIS_Point& a = s->WorkPoint2;

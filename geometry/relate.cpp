@@ -92,6 +92,25 @@ bool TGIS_Topology::Relate(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::stri
   return RelateDispatch(_shpA, _shpB, pattern);
 }
 
+bool TGIS_Topology::RelateCells(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                std::array<geometry::RelateCell, 9>& _cells) {
+  if (!Relatable(_shpA) || !Relatable(_shpB)) return false;
+  std::array<geometry::RelateCell, 9> cells;
+  struct Collect {
+    TGIS_Topology& engine;
+    ~Collect() { engine.relateCells = nullptr; }
+  } collect{*this};
+  relateCells = &cells;
+  relateCellsFilled = false;
+  // Any pattern that asks nothing runs the evaluator to its end.
+  Relate(_shpA, _shpB, "*********");
+  if (!relateCellsFilled) return false;
+  // Relate takes the lower kind first; the cells then stand transposed.
+  const bool swapped = _shpB->ShapeType() < _shpA->ShapeType();
+  for (std::size_t k = 0; k < 9; ++k) _cells[k] = cells[swapped ? k % 3 * 3 + k / 3 : k];
+  return true;
+}
+
 bool TGIS_Topology::RelateDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
                                    const std::string& _de9im) {
   const TGIS_ShapeType second = _shpB->ShapeType();
@@ -134,6 +153,7 @@ bool TGIS_Topology::RelateContour(TGIS_Shape* _shape, bool _open, bool _first,
   auto contour = std::make_unique<T_Contour>(_open, _shape, *this, prepared);
   ++relateContoursBuilt;
   if (IsDegenerate(*contour, gridStep)) {
+    if (relateCells) return false;
     // No length or no area: the shape has no interior, so its row (or column) may ask only for
     // empty cells, and a tiny figure stands in for it.
     const bool masked = _first ? MaskFirstRow(_de9im) : MaskFirstColumn(_de9im);

@@ -103,7 +103,7 @@ bool TGIS_Topology::RelateArcArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::stri
   const double near = gridStep09;
   auto interiorCrossing = Lazy([&] { return InteriorCrossing(a, near); });
 
-  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+  return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII: {
         if (a.IsEdgeShared()) return Cell(true, kDim1);
@@ -151,7 +151,7 @@ bool TGIS_Topology::RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::
     return false;
   });
 
-  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+  return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII:
         return Cell(a.IsEdgeInside(), kDim1);

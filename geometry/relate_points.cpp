@@ -49,7 +49,7 @@ bool TGIS_Topology::RelatePoints(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std
       return !Any(_y, [&](const TGIS_Point& q) { return Near(p, q, near); });
     });
   };
-  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+  return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII:
         return Cell(Any(a,
@@ -85,7 +85,7 @@ bool TGIS_Topology::RelatePointsPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, st
       return !b.IsPointInsideContour(p) && !b.IsPointOnContour(p);
     });
   });
-  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+  return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII:
         return Cell(inside(), kDim0);
@@ -136,7 +136,7 @@ bool TGIS_Topology::RelatePointsArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::s
     }
     return false;
   };
-  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+  return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII:
         return Cell(

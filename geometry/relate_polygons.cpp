@@ -81,7 +81,7 @@ bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, s
   auto aInsideB = Lazy([&] { return AllShared(a) && InteriorInside(a, b); });
   auto bInsideA = Lazy([&] { return AllShared(b) && InteriorInside(b, a); });
 
-  return PatternHolds(_de9im, [&](int _cell) -> RelateCell {
+  return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII: {
         bool met = bIn || aIn;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <memory>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "foundation/shared_types.h"
 #include "foundation/value_lists.h"
 #include "geometry/contour.h"
+#include "geometry/relate_pattern.h"
 
 class TGIS_Shape;
 class TGIS_ShapeArc;
@@ -176,6 +178,13 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // (with the fast inside grid) and kept until the next RelatePrepare (null ends it). The shape
   // must keep its geometry while it is prepared.
   void RelatePrepare(TGIS_Shape* _shp);
+  // All nine cells of the matrix of `_shpA` against `_shpB` (whether each is met, and the
+  // dimensions a pattern digit finds there) from one run of the relation's evaluator, where a
+  // pattern per cell would run it again for each. False, with `_cells` unchanged, where Relate
+  // answers false for every pattern, and for an operand without length or area, whose cells
+  // depend on the pattern asked.
+  bool RelateCells(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                   std::array<geometry::RelateCell, 9>& _cells);
   // The pattern with rows and columns exchanged (nine cells, missing ones "*"), its trailing "*"
   // removed.
   static std::string TransposePattern(const std::string& _de9im);
@@ -304,6 +313,10 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   std::unique_ptr<T_Contour> pcontourPrepared;
   std::string smatrixPrepared;
   std::string smatrixPreparedInv;
+  // Where RelateCells collects the cells of the running evaluator (null for a pattern), and
+  // whether the evaluator has filled them.
+  std::array<geometry::RelateCell, 9>* relateCells = nullptr;
+  bool relateCellsFilled = false;
   // Contours Relate has built on this object: the work a preparation saves.
   int relateContoursBuilt = 0;
   // The edges of the running overlay, and the crossing descriptors grouped by position.
@@ -344,6 +357,16 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   bool RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
   bool RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
   bool RelateDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im);
+  // How an evaluator ends: whether the pattern holds (PatternHolds), or, for RelateCells, every
+  // cell asked and kept.
+  template <typename CellOf>
+  bool CellsHold(const std::string& _de9im, CellOf&& _cell) {
+    if (!relateCells) return geometry::PatternHolds(_de9im, _cell);
+    for (int cell = 0; cell < 9; ++cell)
+      (*relateCells)[static_cast<std::size_t>(cell)] = _cell(cell);
+    relateCellsFilled = true;
+    return true;
+  }
   // The contour of one operand of a relation into `_slot` (contour1 for the first, contour2 for
   // the second): the prepared one, or a new one; a degenerate operand masks its row or column of
   // `_de9im` and is replaced by a tiny figure. False when the relation is decided false.

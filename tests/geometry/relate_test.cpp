@@ -1,6 +1,10 @@
 // Spatial relations on small figures whose answers are known: the pattern rules, each pair of
 // shape kinds, degenerate operands and the preparation that keeps one contour across calls.
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "relate_fixtures.h"
@@ -270,3 +274,40 @@ TEST(Relate, ShapesAnswerThroughTheEngine) {
 }
 
 }  // namespace
+
+// The matrix from one run of the evaluator is what a pattern of each cell alone answers, with
+// the operands in either order (a higher kind first is related transposed).
+TEST(Relate, CellsFromOneRunAnswerAsPatternsDo) {
+  auto square = Polygon({Square(0, 0, 10)});
+  auto holed = Polygon({Square(0, 0, 10), Square(3, 3, 4, true)});
+  auto crossing = Polygon({Square(5, 5, 10)});
+  auto across = Line({{{-5, 5}, {15, 5}}});
+  auto along = Line({{{0, 0}, {10, 0}, {10, 4}}});
+  auto loop = Line({{{0, 0}, {6, 6}, {6, 0}, {0, 6}}});
+  auto inside = Point(5, 5);
+  auto corner = MultiPoint({{0, 0}, {4, 4}, {20, 20}});
+  const std::vector<TGIS_Shape*> shapes{square.get(), holed.get(),  crossing.get(),
+                                        across.get(), along.get(),  loop.get(),
+                                        inside.get(), corner.get()};
+  for (TGIS_Shape* a : shapes)
+    for (TGIS_Shape* b : shapes) {
+      TGIS_Topology engine;
+      std::array<geometry::RelateCell, 9> cells;
+      ASSERT_TRUE(engine.RelateCells(a, b, cells));
+      for (int cell = 0; cell < 9; ++cell) {
+        const std::string before(static_cast<std::size_t>(cell), '*');
+        const geometry::RelateCell& found = cells[static_cast<std::size_t>(cell)];
+        SCOPED_TRACE(a->ExportToWKT() + " / " + b->ExportToWKT() + " cell " +
+                     std::to_string(cell));
+        EXPECT_EQ(found.met, engine.Relate(a, b, before + 'T'));
+        for (const unsigned d : {0u, 1u, 2u})
+          EXPECT_EQ((found.digits >> d & 1u) != 0,
+                    engine.Relate(a, b, before + static_cast<char>('0' + d)));
+      }
+    }
+  // An operand without area has cells only patterns tell.
+  auto flat = Polygon({{{0, 0}, {5, 0}, {10, 0}}});
+  TGIS_Topology engine;
+  std::array<geometry::RelateCell, 9> cells;
+  EXPECT_FALSE(engine.RelateCells(flat.get(), square.get(), cells));
+}

@@ -1,7 +1,9 @@
 #include "tools/geomop/relate_matrix.h"
 
 #include <algorithm>
+#include <array>
 
+#include "geometry/topology.h"
 #include "shapes/shape.h"
 #include "tools/geomop/request.h"
 
@@ -29,12 +31,31 @@ int PartDimension(const PartDimensions& _d, int _part) {
   return _part == 0 ? _d.interior : _part == 1 ? _d.boundary : _d.exterior;
 }
 
+// The digit of a met cell: the highest dimension a pattern finds there, else the lower of the
+// dimensions of the two parts it joins.
+char Digit(unsigned _digits, const PartDimensions& _da, const PartDimensions& _db, int _cell) {
+  for (const unsigned d : {2u, 1u, 0u})
+    if (_digits & (1u << d)) return static_cast<char>('0' + d);
+  return static_cast<char>(
+      '0' + std::max(0, std::min(PartDimension(_da, _cell / 3), PartDimension(_db, _cell % 3))));
+}
+
 }  // namespace
 
-std::string RelateMatrix(const TGIS_Shape& _a, const TGIS_Shape& _b) {
+std::string RelateMatrix(TGIS_Shape& _a, TGIS_Shape& _b) {
   const PartDimensions da = DimensionsOf(_a);
   const PartDimensions db = DimensionsOf(_b);
   std::string matrix;
+  TGIS_Topology engine;
+  std::array<geometry::RelateCell, 9> cells;
+  if (engine.RelateCells(&_a, &_b, cells)) {
+    for (int cell = 0; cell < 9; ++cell) {
+      const geometry::RelateCell& found = cells[static_cast<std::size_t>(cell)];
+      matrix += found.met ? Digit(found.digits, da, db, cell) : 'F';
+    }
+    return matrix;
+  }
+  // A shape without length or area answers cell by cell, as its patterns say.
   for (int cell = 0; cell < 9; ++cell) {
     const std::string before(static_cast<std::size_t>(cell), '*');
     const bool met = _a.Relate(&_b, before + 'T');
@@ -44,13 +65,10 @@ std::string RelateMatrix(const TGIS_Shape& _a, const TGIS_Shape& _b) {
       matrix += 'F';
       continue;
     }
-    char digit = 0;
-    for (const char d : {'0', '1', '2'})
-      if (_a.Relate(&_b, before + d)) digit = d;
-    if (digit == 0)
-      digit = static_cast<char>(
-          '0' + std::max(0, std::min(PartDimension(da, cell / 3), PartDimension(db, cell % 3))));
-    matrix += digit;
+    unsigned digits = 0;
+    for (const unsigned d : {0u, 1u, 2u})
+      if (_a.Relate(&_b, before + static_cast<char>('0' + d))) digits |= 1u << d;
+    matrix += Digit(digits, da, db, cell);
   }
   return matrix;
 }
