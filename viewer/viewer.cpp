@@ -46,11 +46,7 @@ std::string TGIS_Viewer::Copyright() const { return "Corvaxa chart engine 1.0"; 
 
 std::string TGIS_Viewer::FileCopyrights() const {
   std::string result;
-  for (const auto& layer : FItems) {
-    if (!layer->Active() || layer->FileCopyrights().empty()) continue;
-    if (!result.empty()) result += "\r\n";
-    result += layer->Caption() + ": " + layer->FileCopyrights();
-  }
+  for (const auto& layer : FItems) GisAppendFileCopyright(result, *layer);
   return result;
 }
 

@@ -192,6 +192,10 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void SetSelectionTransparency(int32_t _value);
   int32_t PrinterTileSize() const { return FPrinterTileSize; }
   void SetPrinterTileSize(int32_t _value);
+  // Printing into a document file: its tiles are wider than a printer's (3600 pixels), as a
+  // document holds big bitmaps without the spooler's limits.
+  bool PdfPrint() const { return pdfPrint; }
+  void SetPdfPrint(bool _value) { pdfPrint = _value; }
 
   // Extents.
   const TGIS_Extent& Extent() const { return FExtent; }
@@ -654,6 +658,7 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   TFont FPrintFooterFont{"Arial", 10};
   TGIS_Printer* FDevicePrinter = nullptr;
   bool bPaintTexture = false;
+  bool pdfPrint = false;
 
   // Viewer settings that a project replaced, restored by Close.
   struct SavedProperties {

@@ -7,6 +7,12 @@
 #include "viewer/print_tiles.h"
 #include "viewer/viewer.h"
 
+namespace {
+
+constexpr int32_t kDocumentTileSize = 3600;
+
+}  // namespace
+
 bool TGIS_Viewer::NeedsTileBitmap() const {
   if (FPrinterModeForceBitmap) return true;
   return std::any_of(FItems.begin(), FItems.end(), [this](const auto& _layer) {
@@ -23,8 +29,8 @@ TPoint TGIS_Viewer::SetUpPrintTiles() {
   FGhostDevice->Lock();
   FGhostDevice->SetGhostFormat(0, 0);
   const TRect r = GetClipRect(true);
-  TPoint tile{std::min(r.Right - r.Left, FPrinterTileSize),
-              std::min(r.Bottom - r.Top, FPrinterTileSize)};
+  const int32_t side = pdfPrint ? kDocumentTileSize : FPrinterTileSize;
+  TPoint tile{std::min(r.Right - r.Left, side), std::min(r.Bottom - r.Top, side)};
   for (const auto& layer : FItems) {
     tile.X = std::min(tile.X, layer->MaxTileSize().X);
     tile.Y = std::min(tile.Y, layer->MaxTileSize().Y);
@@ -37,7 +43,9 @@ TPoint TGIS_Viewer::SetUpPrintTiles() {
 
 void TGIS_Viewer::PaintPrintTiles(TPoint _tile) {
   printShift = {0, 0};
-  BusyPrepare(this, "Painting");
+  // A texture for the 3D view is drawn inside another paint: no progress of its own.
+  const bool reportsProgress = !bPaintTexture;
+  if (reportsProgress) BusyPrepare(this, "Painting");
   const double zoom = FZoom;
   TGIS_Font& font = *FGhostDevice->Font();
   const int ppi = font.PixelsPerInch();
@@ -50,7 +58,7 @@ void TGIS_Viewer::PaintPrintTiles(TPoint _tile) {
     printSize = savedSize;
     FDevice = FDeviceOld;
     FGhostDevice->SetGhostFormat(0, 0);
-    BusyRelease(this);
+    if (reportsProgress) BusyRelease(this);
   };
   try {
     // A fine printer is drawn at a lower resolution and its tiles stretched back onto the page.
@@ -95,7 +103,7 @@ void TGIS_Viewer::PaintPrintTiles(TPoint _tile) {
         }
         if (FDCCanvas != nullptr) FDCCanvas->StretchDraw(dest, FGhostDevice->GetBitmap());
         ++count;
-        BusyShake(this, count, total, abort);
+        if (reportsProgress) BusyShake(this, count, total, abort);
         if (abort) break;
       }
     }

@@ -74,6 +74,34 @@ TEST(CompoundLayer, InactiveMembersDrawNothing) {
 }
 
 // Two members with a point each at distance 5 from the origin: the lower member's wins.
+// The viewer's copyright text lists what a compound layer's active members carry, not the
+// compound layer's own (empty) text.
+TEST(CompoundLayer, TheViewersCopyrightTextListsTheActiveMembers) {
+  TestViewer viewer;
+  auto owned = std::make_unique<TGIS_CompoundLayerVector>();
+  owned->SetName("Charts");
+  const std::tuple<const char*, const char*> members[] = {
+      {"Depths", "Hydrographic office"}, {"Plain", ""}, {"Lights", "Coast guard"}};
+  for (const auto& [name, copyright] : members) {
+    auto member = std::make_unique<TestLayer>(name);
+    member->dataCopyright = copyright;
+    std::unique_ptr<TGIS_LayerAbstract> layer = std::move(member);
+    owned->Add(layer);
+  }
+  auto* compound = viewer.Add(std::move(owned));
+  auto plain = std::make_unique<TestLayer>("Grid");
+  plain->dataCopyright = "Survey";
+  viewer.Add(std::move(plain));
+
+  EXPECT_EQ(compound->FileCopyrights(), "Depths: Hydrographic office\r\nLights: Coast guard");
+  EXPECT_EQ(viewer.FileCopyrights(),
+            "Charts: Depths: Hydrographic office\r\nLights: Coast guard\r\nGrid: Survey");
+  viewer.Get("Charts.Depths")->SetActive(false);
+  EXPECT_EQ(viewer.FileCopyrights(), "Charts: Lights: Coast guard\r\nGrid: Survey");
+  compound->SetActive(false);
+  EXPECT_EQ(viewer.FileCopyrights(), "Grid: Survey");
+}
+
 TEST(CompositeLocate, TiesGoToTheLowerMember) {
   TestViewer viewer;
   viewer.SetZoom(1);

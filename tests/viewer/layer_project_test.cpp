@@ -153,4 +153,20 @@ TEST(ProjectLayer, TheRegistryOpensProjectFiles) {
   EXPECT_EQ(project.FileInfo(), "Generic Project Layer");
 }
 
+TEST(ProjectLayer, ItsCopyrightTextListsTheActiveMembers) {
+  ProjectFolder folder;
+  TGIS_LayerProject project;
+  EXPECT_EQ(OpenProject(project, folder.Project("p.qzrgp", Lines({}))), "");
+  EXPECT_EQ(project.FileCopyrights(), "");
+  for (const char* name : {"a", "b", "c"}) {
+    auto member = std::make_unique<TestLayer>(name);
+    if (std::string(name) != "b") member->dataCopyright = std::string("owner ") + name;
+    std::unique_ptr<TGIS_LayerAbstract> layer = std::move(member);
+    project.Add(layer);
+  }
+  EXPECT_EQ(project.FileCopyrights(), "P.a: owner a\r\nP.c: owner c");
+  project.Items()[0]->SetActive(false);
+  EXPECT_EQ(project.FileCopyrights(), "P.c: owner c");
+}
+
 }  // namespace

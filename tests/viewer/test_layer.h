@@ -29,6 +29,7 @@ class TestLayer : public TGIS_LayerAbstract {
     TGIS_LayerAbstract::SetUp();
     ++setUps;
     if (!GisIsEmptyExtent(dataExtent)) SetExtent(dataExtent);
+    if (!dataCopyright.empty()) FFileCopyright = dataCopyright;
   }
 
   TGIS_Shape* LocateEx(const TGIS_Point&, double, int64_t, double& _dist, int32_t&, TGIS_Point&,
@@ -41,6 +42,7 @@ class TestLayer : public TGIS_LayerAbstract {
 
   // What SetUp reads from the "data".
   TGIS_Extent dataExtent = GisMakeEmptyExtent();
+  std::string dataCopyright;
   TGIS_Shape* locateShape = nullptr;
   double locateDistance = 0;
   int setUps = 0;

@@ -183,4 +183,48 @@ TEST(ViewerPrint, PrintDCPutsTheExtentBackAndTheTextureVariantKeepsIt) {
   EXPECT_EQ(viewer.Device(), gisDeviceWindow);
 }
 
+// A page 3,500 pixels wide printed through the cache: a printer's 2,700-pixel tiles need two
+// columns, a document's 3,600-pixel tiles one; a texture for the 3D view is tiled alike but
+// reports no progress of its own.
+TEST(ViewerPrint, TiledOutputFollowsTheDocumentAndTextureFlags) {
+  TestViewer viewer(400, 300);
+  viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen));
+  viewer.FullExtent();
+  viewer.SetPrinterModeForceBitmap(true);
+  int tiles = 0;
+  int busyCalls = 0;
+  viewer.OnBusy = [&](void*, int32_t _pos, int32_t, bool&) {
+    ++busyCalls;
+    if (_pos > 0) ++tiles;
+  };
+  TBitmap page(3500, 100);
+  TGIS_GDI32 device(&page);
+  const TGIS_Extent part{0, 0, 350, 10};
+  const auto print = [&](bool _texture) {
+    tiles = 0;
+    busyCalls = 0;
+    page.Pixels()->fill(Qt::white);
+    double scale = 0;
+    if (_texture)
+      viewer.PrintDCTexture(&device, TRect{0, 0, 3500, 100}, part, scale);
+    else
+      viewer.PrintDC(&device, TRect{0, 0, 3500, 100}, part, scale);
+  };
+
+  print(false);
+  EXPECT_EQ(tiles, 2);
+  EXPECT_EQ(page.Pixels()->pixel(3400, 50), qRgb(0, 255, 0));
+
+  viewer.SetPdfPrint(true);
+  print(false);
+  EXPECT_EQ(tiles, 1);
+  EXPECT_EQ(page.Pixels()->pixel(3400, 50), qRgb(0, 255, 0));
+  viewer.SetPdfPrint(false);
+
+  print(true);
+  EXPECT_EQ(busyCalls, 0);
+  EXPECT_FALSE(viewer.IsBusy());
+  EXPECT_EQ(page.Pixels()->pixel(3400, 50), qRgb(0, 255, 0)) << "every tile drawn";
+}
+
 }  // namespace

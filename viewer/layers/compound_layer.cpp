@@ -28,13 +28,9 @@ void TGIS_CompoundLayerAbstract::SetViewer(TGIS_Viewer* _value) {
   ForEachMember([&](TGIS_LayerAbstract& _member) { _member.SetViewer(_value); });
 }
 
-std::string TGIS_CompoundLayerAbstract::MembersCopyrights() const {
+std::string TGIS_CompoundLayerAbstract::FileCopyrights() const {
   std::string text;
-  ForEachMember([&](TGIS_LayerAbstract& _member) {
-    if (!_member.Active() || _member.FileCopyrights().empty()) return;
-    if (!text.empty()) text += "\r\n";
-    text += _member.Caption() + ": " + _member.FileCopyrights();
-  });
+  ForEachMember([&](TGIS_LayerAbstract& _member) { GisAppendFileCopyright(text, _member); });
   return text;
 }
 

@@ -16,7 +16,7 @@ class TGIS_CompoundLayerAbstract : public TGIS_LayerAbstract {
   // The layer's own viewer, then the same for every member.
   void SetViewer(TGIS_Viewer* _value) override;
   // The active members' copyrights, one line each: "caption: text".
-  std::string MembersCopyrights() const;
+  std::string FileCopyrights() const override;
 
   // The member at the index; null below 0 or at or past the count.
   TGIS_LayerAbstract* Layer(int _index) const;

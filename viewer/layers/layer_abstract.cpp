@@ -148,3 +148,11 @@ TGIS_Shape* TGIS_LayerAbstract::LocateEx(const TGIS_Point&, double, int64_t, dou
                                          TGIS_Point&, bool) {
   return nullptr;
 }
+
+void GisAppendFileCopyright(std::string& _text, const TGIS_LayerAbstract& _layer) {
+  if (!_layer.Active()) return;
+  const std::string copyright = _layer.FileCopyrights();
+  if (copyright.empty()) return;
+  if (!_text.empty()) _text += "\r\n";
+  _text += _layer.Caption() + ": " + copyright;
+}

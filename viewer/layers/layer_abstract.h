@@ -78,7 +78,8 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   // case ignored, the layer itself included).
   void SetName(const std::string& _value);
   virtual const std::string& FileInfo() const { return FFileInfo; }
-  const std::string& FileCopyrights() const { return FFileCopyright; }
+  // The data's copyright; a layer made of members answers with theirs.
+  virtual std::string FileCopyrights() const { return FFileCopyright; }
   virtual const std::string& Comments() const { return FComments; }
   virtual void SetComments(const std::string& _value) { FComments = _value; }
 
@@ -361,3 +362,7 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   void ReadSettingsFrom(TGIS_Ini& _ini, bool _fromProject);
   void WriteSettingsTo(TGIS_Ini& _ini, bool _namesFirst);
 };
+
+// Adds the layer's copyright as one line "caption: text" (lines separated by CR LF) when the
+// layer is active and has one.
+void GisAppendFileCopyright(std::string& _text, const TGIS_LayerAbstract& _layer);

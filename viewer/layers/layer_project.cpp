@@ -52,13 +52,9 @@ TGIS_LayerProject::TGIS_LayerProject() {
 // Members go before the project file they were read from.
 TGIS_LayerProject::~TGIS_LayerProject() { FItems.clear(); }
 
-std::string TGIS_LayerProject::MembersCopyrights() const {
+std::string TGIS_LayerProject::FileCopyrights() const {
   std::string text;
-  for (const auto& member : FItems) {
-    if (!member->Active() || member->FileCopyrights().empty()) continue;
-    if (!text.empty()) text += "\r\n";
-    text += member->Caption() + ": " + member->FileCopyrights();
-  }
+  for (const auto& member : FItems) GisAppendFileCopyright(text, *member);
   return text;
 }
 

@@ -23,7 +23,7 @@ class TGIS_LayerProject : public TGIS_LayerAbstract {
   const std::vector<std::unique_ptr<TGIS_LayerAbstract>>& Items() const { return FItems; }
   const std::vector<std::string>& Hierarchy() const { return FHierarchy; }
   // The active members' copyrights, one line each: "caption: text".
-  std::string MembersCopyrights() const;
+  std::string FileCopyrights() const override;
 
   // Loads the members. Members that fail are collected and loading ends with "0083 ..." that
   // lists their messages; missing member files are skipped silently.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <memory>
+#include <utility>
 
 #include "drawing/gdi_factory.h"
 #include "drawing/gis_brush.h"
@@ -44,12 +45,14 @@ void TGIS_Viewer::Print(TGIS_Printer* _printer) {
   FDevicePrinter = _printer;
   const PaintState state = SavePaintState();
   const bool forceBitmap = FPrinterModeForceBitmap;
+  const bool documentPrint = std::exchange(pdfPrint, pdfPrint || _printer->IsVirtual());
   std::unique_ptr<TGIS_GDI> page;
   bool begun = false;
   const auto restore = [&] {
     page.reset();
     if (begun && !_printer->Aborted()) _printer->EndDoc();
     FPrinterModeForceBitmap = forceBitmap;
+    pdfPrint = documentPrint;
     RestorePaintState(state);
   };
   const auto finish = [&] {
