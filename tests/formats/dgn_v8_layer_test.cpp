@@ -358,3 +358,29 @@ TEST(DgnV8Compression, StorageFileInflatesItsStreamsAndNamesItselfInErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small file whose streams inflate to many line elements: the design is read up to its shape
+// cap, in file order, and the layer says that the rest was left out (also for --info, which only
+// opens the layer).
+TEST(DgnV8Layer, ShapeCapBoundsADesignOfManyElements) {
+  using namespace dgn8_test;
+  const Bytes line = Line({7}, {{1, 2}, {3, 4}});
+  Design d;
+  for (const char* name : {"a", "b"})
+    d.Graphics.push_back(Node::Stream(name, ElementStream(std::vector<Bytes>(70000, line))));
+  auto layer = openLayer(save(d, "many_lines"));
+  EXPECT_EQ(layer->Items().size(), 100000u);
+  ASSERT_EQ(layer->ReadWarnings().size(), 1u);
+  EXPECT_NE(layer->ReadWarnings()[0].find("more than 100000 shapes"), std::string::npos)
+      << layer->ReadWarnings()[0];
+
+  Design small;
+  small.Graphics.push_back(Node::Stream("a", ElementStream(std::vector<Bytes>(1000, line))));
+  auto whole = openLayer(save(small, "some_lines"));
+  EXPECT_EQ(whole->Items().size(), 1000u);
+  EXPECT_TRUE(whole->ReadWarnings().empty());
+}
+
+}  // namespace

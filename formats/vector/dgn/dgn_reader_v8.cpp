@@ -60,6 +60,10 @@ constexpr std::int64_t kCurveGuidePoints = 2;
 constexpr std::int64_t kCellSkip2D = 32;
 constexpr std::int64_t kCellSkip3D = 72;
 constexpr std::size_t kCopyChunk = 1 << 20;
+// A design is read whole into memory, at about 2 KB a shape: beyond this many shapes the rest of
+// the model is left out (with a read warning) so that a small file that inflates to millions of
+// elements cannot take gigabytes.
+constexpr std::size_t kMaxShapes = 100000;
 
 bool keptWhileReadingTables(int _type) {
   return _type == kColorTable || _type == kDesignHeader || _type == 66 || _type == kLevel ||
@@ -91,12 +95,16 @@ void ReaderV8::Read() {
   const std::unique_ptr<TGIS_OleStream> header = file.ReadRootModelHeader();
   readModelHeader(file.DecompressStream(header.get())->Bytes());
   readStreams(file, file.GraphicStorage(), graphics);
+  if (capped)
+    layer.AddReadWarning("the design holds more than " + std::to_string(kMaxShapes) +
+                         " shapes; the elements after them are not read");
 }
 
 void ReaderV8::readStreams(const T_StorageFile& _file, const T_Storage* _storage,
                            const std::vector<std::string>& _names) {
   TGIS_MemoryStream packed;
   for (const std::string& name : _names) {
+    if (capped) return;
     const std::unique_ptr<TGIS_OleStream> stream = _file.OpenStream(name, _storage);
     const std::int64_t rest = stream->Size() - kStreamPrefix;
     if (rest <= 0) continue;
@@ -136,6 +144,10 @@ void ReaderV8::readElements(std::span<const std::uint8_t> _bytes) {
   complexMembers.clear();
   const auto size = static_cast<std::int64_t>(_bytes.size());
   for (std::int64_t pos = 0; pos < size;) {
+    if (layer.Items().size() >= kMaxShapes) {
+      capped = true;
+      break;
+    }
     if (curveFactor == 0) dropCurrent();
     cellActive = false;
     const std::span<const std::uint8_t> rest = _bytes.subspan(static_cast<std::size_t>(pos));

@@ -88,6 +88,8 @@ class ReaderV8 {
   TGIS_ShapeType complexType = gisShapeTypeArc;
   TGIS_Color complexColor = 0;
   std::vector<TGIS_Shape*> complexMembers;
+  // The shape cap was reached: nothing more is read.
+  bool capped = false;
 };
 
 }  // namespace dgn

@@ -89,8 +89,7 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
   PassV7& pass = _entry.Pass;
   const std::int64_t pos = pass.FilePos;
   const std::int32_t uid = pass.ReadUid;
-  dgnFile->Seek(pos, TGIS_SeekOrigin::Beginning);
-  const bool read = dgn::ReadElementV7(*dgnFile, element);
+  const bool read = readElementAt(pos, element) == dgn::ReadV7::Element;
   pass.FilePos = dgnFile->Position();
   if (!read) {
     pass.FileEof = true;
