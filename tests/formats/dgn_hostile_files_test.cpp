@@ -120,7 +120,8 @@ std::vector<std::size_t> elementOffsets(const Bytes& _bytes) {
 
 // A line string whose word count is 0 cannot frame the element, so nothing after it can be
 // found: the pass keeps the line before it and stops there. A count of 0xFFFF runs past the end
-// of the file: the element reads as far as the file goes. Either way the layer says so.
+// of the file: the element reads as far as the file goes. A point count past the body leaves the
+// word count sound: the points held are read, and every element after it. The layer says so.
 TEST(DgnHostileFiles, BrokenWordCountKeepsWhatCameBeforeAndWarns) {
   const Bytes whole = sampleDesign();
   const std::vector<std::size_t> offsets = elementOffsets(whole);
@@ -129,15 +130,17 @@ TEST(DgnHostileFiles, BrokenWordCountKeepsWhatCameBeforeAndWarns) {
   ASSERT_NE(found, offsets.end());
   const std::size_t lineString = *found;
   struct Case {
+    std::size_t at;  // of the word set, from the element's start
     unsigned words;
     std::size_t shapes;
     const char* warning;
   };
-  for (const Case& c : {Case{0, 1, "shorter than its type allows"},
-                        Case{0xFFFF, 2, "runs past the end of the file"}}) {
+  for (const Case& c : {Case{2, 0, 1, "shorter than its type allows"},
+                        Case{2, 0xFFFF, 2, "runs past the end of the file"},
+                        Case{36, 0x7FFF, 7, "declares 32767 points but holds 3"}}) {
     Bytes damaged = whole;
-    damaged[lineString + 2] = static_cast<std::uint8_t>(c.words & 0xFF);
-    damaged[lineString + 3] = static_cast<std::uint8_t>(c.words >> 8);
+    damaged[lineString + c.at] = static_cast<std::uint8_t>(c.words & 0xFF);
+    damaged[lineString + c.at + 1] = static_cast<std::uint8_t>(c.words >> 8);
     const std::string path =
         DesignFile::SaveBytes(shp_test::ScratchDir("dgn_hostile") / "word_count.dgn", damaged);
     TGIS_LayerDGN layer;

@@ -138,18 +138,18 @@ void TGIS_LayerDGN::RecalcExtent() {
 dgn::ReadV7 TGIS_LayerDGN::readElementAt(std::int64_t _pos, dgn::ElementV7& _element) {
   dgnFile->Seek(_pos, TGIS_SeekOrigin::Beginning);
   const dgn::ReadV7 read = dgn::ReadElementV7(*dgnFile, _element);
-  std::string warning;
   if (read == dgn::ReadV7::Broken)
-    warning = "element of type " + std::to_string(_element.Type) + " at byte " +
-              std::to_string(_pos) +
-              " is shorter than its type allows; the elements after it are not read";
+    warnElement(_pos, _element.Type, "is shorter than its type allows; the elements after it are not read");
   else if (read == dgn::ReadV7::Element && _element.CutShort)
-    warning = "element of type " + std::to_string(_element.Type) + " at byte " +
-              std::to_string(_pos) + " runs past the end of the file; its missing bytes read as zeros";
-  if (!warning.empty() &&
-      std::find(ReadWarnings().begin(), ReadWarnings().end(), warning) == ReadWarnings().end())
-    AddReadWarning(std::move(warning));
+    warnElement(_pos, _element.Type, "runs past the end of the file; its missing bytes read as zeros");
   return read;
+}
+
+void TGIS_LayerDGN::warnElement(std::int64_t _pos, int _type, const std::string& _fault) {
+  std::string warning = "element of type " + std::to_string(_type) + " at byte " +
+                        std::to_string(_pos) + " " + _fault;
+  if (std::find(ReadWarnings().begin(), ReadWarnings().end(), warning) == ReadWarnings().end())
+    AddReadWarning(std::move(warning));
 }
 
 void TGIS_LayerDGN::decodeDesignHeader(dgn::ElementBody& _body, bool _originZ) {

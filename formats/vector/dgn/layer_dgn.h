@@ -121,6 +121,8 @@ class TGIS_LayerDGN : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // Reads the version 7 element at the position into `_element`; a damaged one is reported once
   // per set-up, however many passes meet it.
   dgn::ReadV7 readElementAt(std::int64_t _pos, dgn::ElementV7& _element);
+  // A read warning about the element at the position, once per set-up.
+  void warnElement(std::int64_t _pos, int _type, const std::string& _fault);
   void restartPass(CursorDgn& _entry, std::int64_t _pos, std::int32_t _uid);
   // Reads and decodes the cursor's next element; true when it gave the cursor a shape.
   bool readElement(CursorDgn& _entry);
