@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,3 +104,63 @@ TEST(DgnHostileFiles, FlippedBytesSizesAndCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Byte offsets of the elements, by walking the word counts from the start.
+std::vector<std::size_t> elementOffsets(const Bytes& _bytes) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t at = 0; at + 4 <= _bytes.size() && !(_bytes[at] == 0xFF && _bytes[at + 1] == 0xFF);
+       at += 4 + 2 * (_bytes[at + 2] + 256u * _bytes[at + 3]))
+    offsets.push_back(at);
+  return offsets;
+}
+
+}  // namespace
+
+// A line string whose word count is 0 cannot frame the element, so nothing after it can be
+// found: the pass keeps the line before it and stops there. A count of 0xFFFF runs past the end
+// of the file: the element reads as far as the file goes. A point count past the body leaves the
+// word count sound: the points held are read, and every element after it. The layer says so.
+TEST(DgnHostileFiles, BrokenWordCountKeepsWhatCameBeforeAndWarns) {
+  const Bytes whole = sampleDesign();
+  const std::vector<std::size_t> offsets = elementOffsets(whole);
+  const auto found = std::find_if(offsets.begin(), offsets.end(),
+                                  [&](std::size_t _at) { return (whole[_at + 1] & 0x7F) == 4; });
+  ASSERT_NE(found, offsets.end());
+  const std::size_t lineString = *found;
+  struct Case {
+    std::size_t at;  // of the word set, from the element's start
+    unsigned words;
+    std::size_t shapes;
+    const char* warning;
+  };
+  for (const Case& c : {Case{2, 0, 1, "shorter than its type allows"},
+                        Case{2, 0xFFFF, 2, "runs past the end of the file"},
+                        Case{36, 0x7FFF, 7, "declares 32767 points but holds 3"}}) {
+    Bytes damaged = whole;
+    damaged[lineString + c.at] = static_cast<std::uint8_t>(c.words & 0xFF);
+    damaged[lineString + c.at + 1] = static_cast<std::uint8_t>(c.words >> 8);
+    const std::string path =
+        DesignFile::SaveBytes(shp_test::ScratchDir("dgn_hostile") / "word_count.dgn", damaged);
+    TGIS_LayerDGN layer;
+    layer.SetPath(path);
+    layer.Open();
+    std::vector<int> uids;
+    for (layer.CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true);
+         !layer.CursorEof(0); layer.CursorNext(0))
+      uids.push_back(layer.CursorShape(0)->Uid());
+    EXPECT_EQ(uids.size(), c.shapes) << c.words;
+    // A second pass and the extent scan meet the same element: still one warning.
+    layer.RecalcExtent();
+    ASSERT_EQ(layer.ReadWarnings().size(), 1u) << c.words;
+    EXPECT_NE(layer.ReadWarnings()[0].find(c.warning), std::string::npos) << layer.ReadWarnings()[0];
+    EXPECT_NE(layer.ReadWarnings()[0].find("at byte " + std::to_string(lineString)), std::string::npos)
+        << layer.ReadWarnings()[0];
+  }
+  TGIS_LayerDGN sound;
+  sound.SetPath(DesignFile::SaveBytes(shp_test::ScratchDir("dgn_hostile") / "sound.dgn", whole));
+  sound.Open();
+  sound.RecalcExtent();
+  EXPECT_TRUE(sound.ReadWarnings().empty());
+}

@@ -358,3 +358,39 @@ TEST(DgnV8Compression, StorageFileInflatesItsStreamsAndNamesItselfInErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small file whose streams inflate to many line elements, or to many megabytes of elements:
+// the design is read up to its shape or byte cap, in file order, and the layer says that the
+// rest was left out (also for --info, which only opens the layer).
+TEST(DgnV8Layer, CapsBoundADesignOfManyElements) {
+  using namespace dgn8_test;
+  const Bytes line = Line({7}, {{1, 2}, {3, 4}});
+  Design d;
+  for (const char* name : {"a", "b"})
+    d.Graphics.push_back(Node::Stream(name, ElementStream(std::vector<Bytes>(30000, line))));
+  auto layer = openLayer(save(d, "many_lines"));
+  EXPECT_EQ(layer->Items().size(), 50000u);
+  ASSERT_EQ(layer->ReadWarnings().size(), 1u);
+  EXPECT_NE(layer->ReadWarnings()[0].find("more than 50000 shapes"), std::string::npos)
+      << layer->ReadWarnings()[0];
+
+  // Forty megabytes of elements that make no shape between two lines: the second is past the cap.
+  Design bulky;
+  std::vector<Bytes> elements{line};
+  elements.insert(elements.end(), 40, Element(66, false, {}, Bytes(1 << 20, 0)));
+  bulky.Graphics.push_back(Node::Stream("a", ElementStream(elements)));
+  bulky.Graphics.push_back(Node::Stream("b", ElementStream({line})));
+  auto cut = openLayer(save(bulky, "bulky"));
+  EXPECT_EQ(cut->Items().size(), 1u);
+  EXPECT_EQ(cut->ReadWarnings().size(), 1u);
+
+  Design small;
+  small.Graphics.push_back(Node::Stream("a", ElementStream(std::vector<Bytes>(1000, line))));
+  auto whole = openLayer(save(small, "some_lines"));
+  EXPECT_EQ(whole->Items().size(), 1000u);
+  EXPECT_TRUE(whole->ReadWarnings().empty());
+}
+
+}  // namespace

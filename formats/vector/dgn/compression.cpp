@@ -22,7 +22,7 @@ std::int64_t capFor(std::int64_t _compressed) {
   return std::min(kMaxInflated, std::max(kSmallestCap, _compressed * kMaxRatio));
 }
 
-// Calls `_take` with each inflated chunk.
+// Calls `_take` with each inflated chunk while it returns true.
 template <typename Take>
 void inflate(std::vector<std::uint8_t> _compressed, const std::string& _name, Take _take) {
   const std::int64_t cap = capFor(static_cast<std::int64_t>(_compressed.size()));
@@ -40,14 +40,15 @@ void inflate(std::vector<std::uint8_t> _compressed, const std::string& _name, Ta
     if (got <= 0) return;
     total += got;
     if (total > cap) badFormat(_name);
-    _take(chunk, got);
+    if (!_take(chunk, got)) return;
   }
 }
 
 }  // namespace
 
 std::unique_ptr<TGIS_MemoryStream> DecompressZStream(TGIS_BaseStream* _source,
-                                                     const std::string& _name) {
+                                                     const std::string& _name,
+                                                     std::int64_t _keep) {
   if (!_source) return nullptr;
   std::vector<std::uint8_t> compressed(static_cast<std::size_t>(std::max<std::int64_t>(0, _source->Size())));
   _source->SetPosition(0);
@@ -62,7 +63,9 @@ std::unique_ptr<TGIS_MemoryStream> DecompressZStream(TGIS_BaseStream* _source,
   compressed.resize(have);
   auto result = std::make_unique<TGIS_MemoryStream>();
   inflate(std::move(compressed), _name, [&](const std::uint8_t* _chunk, std::int64_t _n) {
+    if (_keep >= 0) _n = std::min(_n, _keep - result->Size());
     result->WriteBuffer(_chunk, static_cast<std::int32_t>(_n));
+    return _keep < 0 || result->Size() < _keep;
   });
   return result;
 }
@@ -75,6 +78,7 @@ void DecompressZBuffer(const void* _buffer, std::int64_t _size, std::vector<std:
   std::vector<std::uint8_t> out;
   inflate(std::move(compressed), _name, [&](const std::uint8_t* _chunk, std::int64_t _n) {
     out.insert(out.end(), _chunk, _chunk + _n);
+    return true;
   });
   if (_bytes.size() < out.size()) _bytes.resize(out.size());
   std::copy(out.begin(), out.end(), _bytes.begin());

@@ -13,9 +13,11 @@
 // "0034 File "%s" has wrong format or was corrupted" with `_name`.
 
 // The inflated contents of the source read from its beginning, in a new memory stream positioned
-// at its end; null for a null source.
+// at its end; null for a null source. With `_keep` at 0 or more, inflating stops once that many
+// bytes came out (the stream then holds them only, possibly ending inside an element).
 std::unique_ptr<TGIS_MemoryStream> DecompressZStream(TGIS_BaseStream* _source,
-                                                     const std::string& _name = {});
+                                                     const std::string& _name = {},
+                                                     std::int64_t _keep = -1);
 
 // Inflates `_size` bytes of zlib data into `_bytes` from index 0; `_bytes` is lengthened when
 // shorter (never shortened) and `_count` gets the inflated size.

@@ -6,22 +6,38 @@
 
 namespace dgn {
 
-bool ReadElementV7(TGIS_Stream& _stream, ElementV7& _element) {
+namespace {
+
+// The body bytes every element of the type has whatever its contents: the range block and
+// display header (32 bytes) and, for point lists and complex headers, the word after them.
+std::size_t fixedBodySize(int _type) {
+  switch (_type) {
+    case 3: case 4: case 6: case 11: case 12: case 14: return 34;
+    case 2: case 15: case 16: case 17: case 21: return 32;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+ReadV7 ReadElementV7(TGIS_Stream& _stream, ElementV7& _element) {
   std::uint8_t header[4] = {};
-  if (_stream.Size() - _stream.Position() < 4 || _stream.Read(header, 4) < 4) return false;
-  if (header[0] == 0xFF && header[1] == 0xFF) return false;
+  if (_stream.Size() - _stream.Position() < 4 || _stream.Read(header, 4) < 4) return ReadV7::End;
+  if (header[0] == 0xFF && header[1] == 0xFF) return ReadV7::End;
   _element.Level = header[0] & 0x3F;
   _element.Complex = (header[0] & 0x80) != 0;
   _element.Type = header[1] & 0x7F;
   _element.Deleted = (header[1] & 0x80) != 0;
   const std::size_t size = 2 * (header[2] + 256u * header[3]);
+  if (size < fixedBodySize(_element.Type)) return ReadV7::Broken;
   std::vector<std::uint8_t>& bytes = _element.Body.MutableBytes();
   bytes.assign(size, 0);
   const std::int64_t left = std::max<std::int64_t>(0, _stream.Size() - _stream.Position());
   const auto wanted = static_cast<std::int32_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(size)));
   if (wanted > 0) _stream.Read(bytes.data(), wanted);
+  _element.CutShort = static_cast<std::size_t>(wanted) < size;
   _element.Body.SetPosition(0);
-  return true;
+  return ReadV7::Element;
 }
 
 bool IsDesignV7(const std::uint8_t (&_b)[4]) {

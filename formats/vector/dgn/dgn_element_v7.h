@@ -14,13 +14,23 @@ struct ElementV7 {
   int Type = 0;
   bool Complex = false;
   bool Deleted = false;
+  // The word count claimed more than the file holds; the missing bytes read as zeros.
+  bool CutShort = false;
   ElementBody Body;
 };
 
-// Reads the element at the stream's position into `_element`; false at the end of the design
-// (fewer than 4 bytes left, or the FF FF end marker). A body cut short by the end of the file is
-// filled with zeros.
-bool ReadElementV7(TGIS_Stream& _stream, ElementV7& _element);
+enum class ReadV7 {
+  Element,
+  // Fewer than 4 bytes left, or the FF FF end marker.
+  End,
+  // A body shorter than the fixed part of its type: the word count that frames the element is
+  // wrong, so where the next element starts is not known.
+  Broken,
+};
+
+// Reads the element at the stream's position into `_element`. A body cut short by the end of the
+// file is filled with zeros and marked `CutShort`.
+ReadV7 ReadElementV7(TGIS_Stream& _stream, ElementV7& _element);
 
 // True when the first 4 bytes of a file are those of a version 7 design or cell library.
 bool IsDesignV7(const std::uint8_t (&_b)[4]);

@@ -60,6 +60,12 @@ constexpr std::int64_t kCurveGuidePoints = 2;
 constexpr std::int64_t kCellSkip2D = 32;
 constexpr std::int64_t kCellSkip3D = 72;
 constexpr std::size_t kCopyChunk = 1 << 20;
+// A design is read whole into memory, at about 2 KB and 30 microseconds a shape, from element
+// streams inflated whole: beyond this many shapes, or this many bytes of elements, the rest of
+// the model is left out (with a read warning), so that a small file that inflates to millions of
+// elements stays within a quarter of a gigabyte and a few seconds.
+constexpr std::size_t kMaxShapes = 50000;
+constexpr std::int64_t kMaxElementBytes = std::int64_t{32} << 20;
 
 bool keptWhileReadingTables(int _type) {
   return _type == kColorTable || _type == kDesignHeader || _type == 66 || _type == kLevel ||
@@ -91,12 +97,17 @@ void ReaderV8::Read() {
   const std::unique_ptr<TGIS_OleStream> header = file.ReadRootModelHeader();
   readModelHeader(file.DecompressStream(header.get())->Bytes());
   readStreams(file, file.GraphicStorage(), graphics);
+  if (capped)
+    layer.AddReadWarning("the design holds more than " + std::to_string(kMaxShapes) +
+                         " shapes or " + std::to_string(kMaxElementBytes >> 20) +
+                         " MB of elements; the elements after them are not read");
 }
 
 void ReaderV8::readStreams(const T_StorageFile& _file, const T_Storage* _storage,
                            const std::vector<std::string>& _names) {
   TGIS_MemoryStream packed;
   for (const std::string& name : _names) {
+    if (capped) return;
     const std::unique_ptr<TGIS_OleStream> stream = _file.OpenStream(name, _storage);
     const std::int64_t rest = stream->Size() - kStreamPrefix;
     if (rest <= 0) continue;
@@ -110,8 +121,13 @@ void ReaderV8::readStreams(const T_StorageFile& _file, const T_Storage* _storage
       packed.WriteBuffer(chunk.data(), want);
       left -= want;
     }
-    const std::unique_ptr<TGIS_MemoryStream> elements = _file.DecompressStream(&packed);
+    const std::int64_t keep = std::max<std::int64_t>(0, kMaxElementBytes - elementBytes);
+    const std::unique_ptr<TGIS_MemoryStream> elements = _file.DecompressStream(&packed, keep);
+    elementBytes += elements->Size();
+    // A stream inflated up to the budget may end inside an element: that one is left out too.
+    truncated = elementBytes >= kMaxElementBytes;
     readElements(elements->Bytes());
+    if (truncated) capped = true;
   }
 }
 
@@ -136,12 +152,21 @@ void ReaderV8::readElements(std::span<const std::uint8_t> _bytes) {
   complexMembers.clear();
   const auto size = static_cast<std::int64_t>(_bytes.size());
   for (std::int64_t pos = 0; pos < size;) {
+    if (layer.Items().size() >= kMaxShapes) {
+      capped = true;
+      break;
+    }
     if (curveFactor == 0) dropCurrent();
     cellActive = false;
     const std::span<const std::uint8_t> rest = _bytes.subspan(static_cast<std::size_t>(pos));
     const std::int64_t length = ElementLengthV8(rest);
-    // An element running past its stream: the stream is cut or damaged.
-    if (length > size - pos) corrupt(layer.Path());
+    // An element running past its stream: the stream is cut or damaged, unless inflating stopped
+    // at the budget.
+    if (length > size - pos) {
+      if (!truncated) corrupt(layer.Path());
+      capped = true;
+      break;
+    }
     ElementV8Body body(rest.first(static_cast<std::size_t>(length)));
     element = ReadElementHeaderV8(body, levels);
     int type = element.Invisible ? kPassedOver : element.Type;

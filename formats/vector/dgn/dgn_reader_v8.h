@@ -88,6 +88,11 @@ class ReaderV8 {
   TGIS_ShapeType complexType = gisShapeTypeArc;
   TGIS_Color complexColor = 0;
   std::vector<TGIS_Shape*> complexMembers;
+  // The shape or element-byte cap was reached: nothing more is read.
+  bool capped = false;
+  // Bytes of elements inflated so far, and whether the last stream was cut at the budget.
+  std::int64_t elementBytes = 0;
+  bool truncated = false;
 };
 
 }  // namespace dgn

@@ -71,8 +71,9 @@ std::unique_ptr<TGIS_OleStream> T_StorageFile::OpenStream(const std::string& _na
       guarded(FPath, _name, [&] { return _root->Storage->OpenStream(_name); }), FPath);
 }
 
-std::unique_ptr<TGIS_MemoryStream> T_StorageFile::DecompressStream(TGIS_BaseStream* _source) const {
-  return DecompressZStream(_source, FPath);
+std::unique_ptr<TGIS_MemoryStream> T_StorageFile::DecompressStream(TGIS_BaseStream* _source,
+                                                                   std::int64_t _keep) const {
+  return DecompressZStream(_source, FPath, _keep);
 }
 
 std::vector<std::string> T_StorageFile::ReadNonModelHeader() {

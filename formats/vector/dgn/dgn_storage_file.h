@@ -32,9 +32,10 @@ class T_StorageFile {
   std::unique_ptr<T_Storage> OpenStorage(const std::string& _name, const T_Storage* _root) const;
   // Null for an empty name or no `_root`.
   std::unique_ptr<TGIS_OleStream> OpenStream(const std::string& _name, const T_Storage* _root) const;
-  // The inflated contents of a packed element stream (DecompressZStream); damage is reported
-  // against the design's file.
-  std::unique_ptr<TGIS_MemoryStream> DecompressStream(TGIS_BaseStream* _source) const;
+  // The inflated contents of a packed element stream (DecompressZStream), at most `_keep` bytes
+  // of them when that is 0 or more; damage is reported against the design's file.
+  std::unique_ptr<TGIS_MemoryStream> DecompressStream(TGIS_BaseStream* _source,
+                                                      std::int64_t _keep = -1) const;
 
   // The streams of "Dgn^Nm" (its storages have no elements of their own).
   std::vector<std::string> ReadNonModelHeader();

@@ -63,6 +63,7 @@ std::string TGIS_LayerDGN::GetPathRTree() const { return GisSideFilePath(Path() 
 
 void TGIS_LayerDGN::SetUp() {
   TGIS_LayerVector::SetUp();
+  ClearReadWarnings();
   dgnFile.reset();
   auto file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
   std::uint8_t b[4] = {};
@@ -114,8 +115,8 @@ void TGIS_LayerDGN::RecalcExtent() {
   }
   TGIS_Extent extent = GisMakeEmptyExtent();
   dgn::ElementV7 scan;
-  dgnFile->Seek(0, TGIS_SeekOrigin::Beginning);
-  while (dgn::ReadElementV7(*dgnFile, scan)) {
+  for (std::int64_t pos = 0; readElementAt(pos, scan) == dgn::ReadV7::Element;
+       pos = dgnFile->Position()) {
     if (scan.Deleted) continue;
     if (scan.Type == 9) {
       decodeDesignHeader(scan.Body, false);
@@ -132,6 +133,23 @@ void TGIS_LayerDGN::RecalcExtent() {
     }
   }
   SetExtent(extent);
+}
+
+dgn::ReadV7 TGIS_LayerDGN::readElementAt(std::int64_t _pos, dgn::ElementV7& _element) {
+  dgnFile->Seek(_pos, TGIS_SeekOrigin::Beginning);
+  const dgn::ReadV7 read = dgn::ReadElementV7(*dgnFile, _element);
+  if (read == dgn::ReadV7::Broken)
+    warnElement(_pos, _element.Type, "is shorter than its type allows; the elements after it are not read");
+  else if (read == dgn::ReadV7::Element && _element.CutShort)
+    warnElement(_pos, _element.Type, "runs past the end of the file; its missing bytes read as zeros");
+  return read;
+}
+
+void TGIS_LayerDGN::warnElement(std::int64_t _pos, int _type, const std::string& _fault) {
+  std::string warning = "element of type " + std::to_string(_type) + " at byte " +
+                        std::to_string(_pos) + " " + _fault;
+  if (std::find(ReadWarnings().begin(), ReadWarnings().end(), warning) == ReadWarnings().end())
+    AddReadWarning(std::move(warning));
 }
 
 void TGIS_LayerDGN::decodeDesignHeader(dgn::ElementBody& _body, bool _originZ) {

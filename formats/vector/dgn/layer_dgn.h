@@ -9,6 +9,7 @@
 #include "formats/vector/dgn/dgn_attributes.h"
 #include "formats/vector/dgn/dgn_element_v7.h"
 #include "formats/vector/dgn/dgn_symbology.h"
+#include "formats/vector/read_warnings.h"
 #include "foundation/point.h"
 #include "vector/layer_vector.h"
 
@@ -28,7 +29,9 @@ class ReaderV8;
 // its elements, which the vector layer's own cursors serve. Every shape carries the fields
 // DGN_LEVEL, DGN_LABEL, DGN_LABEL_ANGLE, DGN_COLOR, DGN_STYLE, DGN_WEIGHT and, per attribute
 // linkage, DGN_ENT_nn and DGN_LNK_nn, and styles of its own from the element's symbology.
-class TGIS_LayerDGN : public TGIS_LayerVector {
+// A damaged element ends a version 7 pass (where the next element starts is then unknown) and
+// leaves a read warning, as does a version 8 design cut at its shape cap.
+class TGIS_LayerDGN : public TGIS_LayerVector, public TGIS_ReadWarnings {
  public:
   TGIS_LayerDGN();
   ~TGIS_LayerDGN() override;
@@ -115,6 +118,11 @@ class TGIS_LayerDGN : public TGIS_LayerVector {
   enum class Look { Line, Point, Area };
 
   CursorDgn& cursorEntry(std::int32_t _cursor);
+  // Reads the version 7 element at the position into `_element`; a damaged one is reported once
+  // per set-up, however many passes meet it.
+  dgn::ReadV7 readElementAt(std::int64_t _pos, dgn::ElementV7& _element);
+  // A read warning about the element at the position, once per set-up.
+  void warnElement(std::int64_t _pos, int _type, const std::string& _fault);
   void restartPass(CursorDgn& _entry, std::int64_t _pos, std::int32_t _uid);
   // Reads and decodes the cursor's next element; true when it gave the cursor a shape.
   bool readElement(CursorDgn& _entry);

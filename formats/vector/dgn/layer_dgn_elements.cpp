@@ -89,8 +89,7 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
   PassV7& pass = _entry.Pass;
   const std::int64_t pos = pass.FilePos;
   const std::int32_t uid = pass.ReadUid;
-  dgnFile->Seek(pos, TGIS_SeekOrigin::Beginning);
-  const bool read = dgn::ReadElementV7(*dgnFile, element);
+  const bool read = readElementAt(pos, element) == dgn::ReadV7::Element;
   pass.FilePos = dgnFile->Position();
   if (!read) {
     pass.FileEof = true;
@@ -293,9 +292,14 @@ bool TGIS_LayerDGN::decodePointList(CursorDgn& _entry, std::int64_t _pos, std::i
   dgn::ElementBody& body = element.Body;
   body.SetPosition(kBodyDataStart);
   const std::int32_t pointSize = dgn3d ? 12 : 8;
-  // A count is never taken beyond the points the body holds.
+  // A count is never taken beyond the points the body holds; the element's word count still
+  // frames it, so the elements after it are read as usual.
   const std::int32_t held = std::max(0, (body.Size() - kBodyDataStart - 2) / pointSize);
-  const std::int32_t count = std::min<std::int32_t>(body.Word(), held);
+  const std::int32_t declared = body.Word();
+  if (declared > held)
+    warnElement(_pos, _type, "declares " + std::to_string(declared) + " points but holds " +
+                                 std::to_string(held) + "; the points it holds are read");
+  const std::int32_t count = std::min(declared, held);
   std::int32_t first = 0;
   std::int32_t last = count;
   if (_type == kCurve) {
