@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/object.h"
@@ -337,6 +338,37 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // complex shape's byte array.
   void ExportToGDO(std::vector<std::uint8_t>& _gdo) const;
   void ExportToVAR(std::vector<std::uint8_t>& _var) const;
+
+  // Shapes read from the interchange forms by the geometry engine's readers, through the same
+  // hooks. A new shape of the class that the input describes (a complex shape for a collection),
+  // with uid -1 and this shape's layer, not added to the layer; null when the input holds no
+  // geometry. Malformed input raises the reader's error.
+  std::unique_ptr<TGIS_Shape> CreateFromWKT(std::string_view _wkt) const;
+  std::unique_ptr<TGIS_Shape> CreateFromEWKT(std::string_view _ewkt) const;
+  std::unique_ptr<TGIS_Shape> CreateFromWKB(std::span<const std::uint8_t> _wkb) const;
+  std::unique_ptr<TGIS_Shape> CreateFromEWKB(std::span<const std::uint8_t> _ewkb) const;
+  std::unique_ptr<TGIS_Shape> CreateFromGDO(std::span<const std::uint8_t> _gdo) const;
+  std::unique_ptr<TGIS_Shape> CreateFromJSON(std::string_view _json) const;
+  std::unique_ptr<TGIS_Shape> CreateFromGML(std::string_view _gml) const;
+  // This shape's geometry replaced by what the matching CreateFrom reads: a complex shape is
+  // re-created from the read shape (its members copied, or the read shape as the only member);
+  // any other shape takes the read shape's parts when it is of the same class and is left empty
+  // otherwise, also when nothing was read. The text forms add the points unconditionally as
+  // viewer coordinates (WKT and EWKT give a polygon its rings without a closing point that
+  // repeats the first), the binary forms add them as stored, through the class's rules. A
+  // reader's error leaves the shape as it was.
+  void ImportFromWKT(std::string_view _wkt);
+  void ImportFromEWKT(std::string_view _ewkt);
+  void ImportFromWKB(std::span<const std::uint8_t> _wkb);
+  void ImportFromEWKB(std::span<const std::uint8_t> _ewkb);
+  void ImportFromGDO(std::span<const std::uint8_t> _gdo);
+  void ImportFromJSON(std::string_view _json);
+  void ImportFromGML(std::string_view _gml);
+  // This shape re-created over a stored-geometry byte array of its class and dimension, as
+  // ExportToVAR writes it (shapes/variant_blocks.h), the geometry copied into buffers of its
+  // own; uid and layer stay, the own style and changed values go. An empty array empties the
+  // shape; a malformed one raises "0084" and leaves the shape empty.
+  void ImportFromVAR(std::span<const std::uint8_t> _var);
 
   // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
   // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of
