@@ -405,6 +405,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   double LengthField() const;
   virtual bool IsInsideCircle(const TGIS_Point&, double, TGIS_InsideType) const { return false; }
   bool IsInsideExtent(const TGIS_Extent& _extent, TGIS_InsideType _itype) const;
+  // Whether the shape lies in the polygon `_shape`: wholly, by its centroid, or partly
+  // (gisInsideTypeFull, gisInsideTypeCentroid, gisInsideTypePartial). Kinds with no rule of their
+  // own are never inside.
+  virtual bool IsInsidePolygon(const TGIS_Shape*, TGIS_InsideType) const { return false; }
   virtual bool IsCommonPoint(const TGIS_Shape*) const { return false; }
   // The cut of the shape to an extent in layer coordinates; leaves the shape unlocked.
   std::unique_ptr<TGIS_Shape> GetIntersect(const TGIS_Extent& _extent);
@@ -487,6 +491,11 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   TGIS_Point ToLayer(const TGIS_Point& _ptg) const;
   TGIS_Point3D ToLayer3D(const TGIS_Point3D& _ptg) const;
   TGIS_Point ToViewer(const TGIS_Point& _ptg) const;
+
+  // IsInsidePolygon of the shapes that have an inside of their own or many points, answered by
+  // the geometry engine's relation: wholly when the shape's interior meets nothing outside the
+  // polygon, by centroid when a point at the centroid does so, partly when the interiors meet.
+  bool RelateInsidePolygon(const TGIS_Shape* _shape, TGIS_InsideType _itype) const;
 
   virtual bool ComputeIsEmpty() const;
   virtual void MapGeometry(const shapes::RecordBlocks& _blocks);
