@@ -225,13 +225,17 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     }
     partials = std::move(grouped);
   }
-  if (lastGaveNothing) return nullptr;
-
-  std::unique_ptr<TGIS_Shape> outline = staged ? MergePieces(*this, partials) : std::move(band);
-  if (!outline) return nullptr;
-  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,
-                                                    nullptr, _shp->Dimension());
-  CopyParts(result.get(), outline.get());
+  // A buffer that ends with nothing still ends its progress, so the caller's progress display
+  // is closed whatever the result.
+  std::unique_ptr<TGIS_Shape> outline;
+  if (!lastGaveNothing) outline = staged ? MergePieces(*this, partials) : std::move(band);
+  if (doBreak) return nullptr;
+  std::unique_ptr<TGIS_Shape> result;
+  if (outline) {
+    result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
+                                                 _shp->Dimension());
+    CopyParts(result.get(), outline.get());
+  }
   if (busyUsed && OnBusy()) OnBusy()(this, -1, -1, doBreak);
   if (doBreak) return nullptr;
   return result;

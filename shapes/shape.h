@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/object.h"
@@ -338,6 +339,37 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   void ExportToGDO(std::vector<std::uint8_t>& _gdo) const;
   void ExportToVAR(std::vector<std::uint8_t>& _var) const;
 
+  // Shapes read from the interchange forms by the geometry engine's readers, through the same
+  // hooks. A new shape of the class that the input describes (a complex shape for a collection),
+  // with uid -1 and this shape's layer, not added to the layer; null when the input holds no
+  // geometry. Malformed input raises the reader's error.
+  std::unique_ptr<TGIS_Shape> CreateFromWKT(std::string_view _wkt) const;
+  std::unique_ptr<TGIS_Shape> CreateFromEWKT(std::string_view _ewkt) const;
+  std::unique_ptr<TGIS_Shape> CreateFromWKB(std::span<const std::uint8_t> _wkb) const;
+  std::unique_ptr<TGIS_Shape> CreateFromEWKB(std::span<const std::uint8_t> _ewkb) const;
+  std::unique_ptr<TGIS_Shape> CreateFromGDO(std::span<const std::uint8_t> _gdo) const;
+  std::unique_ptr<TGIS_Shape> CreateFromJSON(std::string_view _json) const;
+  std::unique_ptr<TGIS_Shape> CreateFromGML(std::string_view _gml) const;
+  // This shape's geometry replaced by what the matching CreateFrom reads: a complex shape is
+  // re-created from the read shape (its members copied, or the read shape as the only member);
+  // any other shape takes the read shape's parts when it is of the same class and is left empty
+  // otherwise, also when nothing was read. The text forms add the points unconditionally as
+  // viewer coordinates (WKT and EWKT give a polygon its rings without a closing point that
+  // repeats the first), the binary forms add them as stored, through the class's rules. A
+  // reader's error leaves the shape as it was.
+  void ImportFromWKT(std::string_view _wkt);
+  void ImportFromEWKT(std::string_view _ewkt);
+  void ImportFromWKB(std::span<const std::uint8_t> _wkb);
+  void ImportFromEWKB(std::span<const std::uint8_t> _ewkb);
+  void ImportFromGDO(std::span<const std::uint8_t> _gdo);
+  void ImportFromJSON(std::string_view _json);
+  void ImportFromGML(std::string_view _gml);
+  // This shape re-created over a stored-geometry byte array of its class and dimension, as
+  // ExportToVAR writes it (shapes/variant_blocks.h), the geometry copied into buffers of its
+  // own; uid and layer stay, the own style and changed values go. An empty array empties the
+  // shape; a malformed one raises "0084" and leaves the shape empty.
+  void ImportFromVAR(std::span<const std::uint8_t> _var);
+
   // Screen buffers of lines and rings (other shapes buffer nothing and report -1): every part
   // with points, each point thinned away when it lies within `_tolerance` pixels (Manhattan) of
   // the last one kept; first and last points stay. A zoom of 0 or less raises EAbort. The
@@ -373,6 +405,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   double LengthField() const;
   virtual bool IsInsideCircle(const TGIS_Point&, double, TGIS_InsideType) const { return false; }
   bool IsInsideExtent(const TGIS_Extent& _extent, TGIS_InsideType _itype) const;
+  // Whether the shape lies in the polygon `_shape`: wholly, by its centroid, or partly
+  // (gisInsideTypeFull, gisInsideTypeCentroid, gisInsideTypePartial). Kinds with no rule of their
+  // own are never inside.
+  virtual bool IsInsidePolygon(const TGIS_Shape*, TGIS_InsideType) const { return false; }
   virtual bool IsCommonPoint(const TGIS_Shape*) const { return false; }
   // The cut of the shape to an extent in layer coordinates; leaves the shape unlocked.
   std::unique_ptr<TGIS_Shape> GetIntersect(const TGIS_Extent& _extent);
@@ -455,6 +491,11 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   TGIS_Point ToLayer(const TGIS_Point& _ptg) const;
   TGIS_Point3D ToLayer3D(const TGIS_Point3D& _ptg) const;
   TGIS_Point ToViewer(const TGIS_Point& _ptg) const;
+
+  // IsInsidePolygon of the shapes that have an inside of their own or many points, answered by
+  // the geometry engine's relation: wholly when the shape's interior meets nothing outside the
+  // polygon, by centroid when a point at the centroid does so, partly when the interiors meet.
+  bool RelateInsidePolygon(const TGIS_Shape* _shape, TGIS_InsideType _itype) const;
 
   virtual bool ComputeIsEmpty() const;
   virtual void MapGeometry(const shapes::RecordBlocks& _blocks);

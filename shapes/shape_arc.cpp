@@ -284,6 +284,8 @@ bool TGIS_ShapeArc::IsCommonPoint(const TGIS_Shape* _shape) const {
         }
         return false;
       });
+    case gisShapeTypePolygon:
+      return IsInsidePolygon(_shape, gisInsideTypePartial);
     default:
       return false;
   }

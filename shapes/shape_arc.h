@@ -52,6 +52,9 @@ class TGIS_ShapeArc : public TGIS_Shape {
   double PartLengthCS(int _part) const override;
   bool IsInsideCircle(const TGIS_Point& _center, double _range,
                       TGIS_InsideType _itype) const override;
+  bool IsInsidePolygon(const TGIS_Shape* _shape, TGIS_InsideType _itype) const override {
+    return RelateInsidePolygon(_shape, _itype);
+  }
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;
 
   // Distance along the line to the foot of the point nearest to `_ptg`; `_side` -1 left, 1 right,

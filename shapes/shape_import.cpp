@@ -1,4 +1,4 @@
-#include "shapes/shape_import.h"
+// Shapes read from the interchange forms, and a shape's geometry replaced by what was read.
 
 #include "foundation/object.h"
 #include "shapes/shape.h"
@@ -74,75 +74,77 @@ void ImportShape(TGIS_Shape& _shape, std::unique_ptr<TGIS_Shape> _read, ImportRu
 
 }  // namespace
 
-std::unique_ptr<TGIS_Shape> CreateFromWKT(const TGIS_Shape& _shape, std::string_view _wkt) {
-  return Installed(&ShapeOperationHooks::CreateFromWKT, "CreateFromWKT")(_wkt, _shape.Layer());
+}  // namespace shapes
+
+using shapes::ImportRule;
+using shapes::ImportShape;
+using shapes::Installed;
+using shapes::ShapeOperationHooks;
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromWKT(std::string_view _wkt) const {
+  return Installed(&ShapeOperationHooks::CreateFromWKT, "CreateFromWKT")(_wkt, Layer());
 }
 
-std::unique_ptr<TGIS_Shape> CreateFromEWKT(const TGIS_Shape& _shape, std::string_view _ewkt) {
-  return Installed(&ShapeOperationHooks::CreateFromWKT, "CreateFromEWKT")(_ewkt, _shape.Layer());
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromEWKT(std::string_view _ewkt) const {
+  return Installed(&ShapeOperationHooks::CreateFromWKT, "CreateFromEWKT")(_ewkt, Layer());
 }
 
-std::unique_ptr<TGIS_Shape> CreateFromWKB(const TGIS_Shape& _shape,
-                                          std::span<const std::uint8_t> _wkb) {
-  return Installed(&ShapeOperationHooks::CreateFromWKB, "CreateFromWKB")(_wkb, _shape.Layer());
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromWKB(std::span<const std::uint8_t> _wkb) const {
+  return Installed(&ShapeOperationHooks::CreateFromWKB, "CreateFromWKB")(_wkb, Layer());
 }
 
-std::unique_ptr<TGIS_Shape> CreateFromEWKB(const TGIS_Shape& _shape,
-                                           std::span<const std::uint8_t> _ewkb) {
-  return Installed(&ShapeOperationHooks::CreateFromWKB, "CreateFromEWKB")(_ewkb, _shape.Layer());
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromEWKB(std::span<const std::uint8_t> _ewkb) const {
+  return Installed(&ShapeOperationHooks::CreateFromWKB, "CreateFromEWKB")(_ewkb, Layer());
 }
 
-std::unique_ptr<TGIS_Shape> CreateFromGDO(const TGIS_Shape& _shape,
-                                          std::span<const std::uint8_t> _gdo) {
-  return Installed(&ShapeOperationHooks::CreateFromGDO, "CreateFromGDO")(_gdo, _shape.Layer());
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromGDO(std::span<const std::uint8_t> _gdo) const {
+  return Installed(&ShapeOperationHooks::CreateFromGDO, "CreateFromGDO")(_gdo, Layer());
 }
 
-std::unique_ptr<TGIS_Shape> CreateFromJSON(const TGIS_Shape& _shape, std::string_view _json) {
-  return Installed(&ShapeOperationHooks::CreateFromJSON, "CreateFromJSON")(_json, _shape.Layer());
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromJSON(std::string_view _json) const {
+  return Installed(&ShapeOperationHooks::CreateFromJSON, "CreateFromJSON")(_json, Layer());
 }
 
-std::unique_ptr<TGIS_Shape> CreateFromGML(const TGIS_Shape& _shape, std::string_view _gml) {
-  return Installed(&ShapeOperationHooks::CreateFromGML, "CreateFromGML")(_gml, _shape.Layer());
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromGML(std::string_view _gml) const {
+  return Installed(&ShapeOperationHooks::CreateFromGML, "CreateFromGML")(_gml, Layer());
 }
 
-void ImportFromWKT(TGIS_Shape& _shape, std::string_view _wkt) {
-  ImportShape(_shape, CreateFromWKT(_shape, _wkt), ImportRule::Wkt);
+void TGIS_Shape::ImportFromWKT(std::string_view _wkt) {
+  ImportShape(*this, CreateFromWKT(_wkt), ImportRule::Wkt);
 }
 
-void ImportFromEWKT(TGIS_Shape& _shape, std::string_view _ewkt) {
-  ImportShape(_shape, CreateFromEWKT(_shape, _ewkt), ImportRule::Wkt);
+void TGIS_Shape::ImportFromEWKT(std::string_view _ewkt) {
+  ImportShape(*this, CreateFromEWKT(_ewkt), ImportRule::Wkt);
 }
 
-void ImportFromWKB(TGIS_Shape& _shape, std::span<const std::uint8_t> _wkb) {
-  ImportShape(_shape, CreateFromWKB(_shape, _wkb), ImportRule::Binary);
+void TGIS_Shape::ImportFromWKB(std::span<const std::uint8_t> _wkb) {
+  ImportShape(*this, CreateFromWKB(_wkb), ImportRule::Binary);
 }
 
-void ImportFromEWKB(TGIS_Shape& _shape, std::span<const std::uint8_t> _ewkb) {
-  ImportShape(_shape, CreateFromEWKB(_shape, _ewkb), ImportRule::Binary);
+void TGIS_Shape::ImportFromEWKB(std::span<const std::uint8_t> _ewkb) {
+  ImportShape(*this, CreateFromEWKB(_ewkb), ImportRule::Binary);
 }
 
-void ImportFromGDO(TGIS_Shape& _shape, std::span<const std::uint8_t> _gdo) {
-  ImportShape(_shape, CreateFromGDO(_shape, _gdo), ImportRule::Binary);
+void TGIS_Shape::ImportFromGDO(std::span<const std::uint8_t> _gdo) {
+  ImportShape(*this, CreateFromGDO(_gdo), ImportRule::Binary);
 }
 
-void ImportFromJSON(TGIS_Shape& _shape, std::string_view _json) {
-  ImportShape(_shape, CreateFromJSON(_shape, _json), ImportRule::Text);
+void TGIS_Shape::ImportFromJSON(std::string_view _json) {
+  ImportShape(*this, CreateFromJSON(_json), ImportRule::Text);
 }
 
-void ImportFromGML(TGIS_Shape& _shape, std::string_view _gml) {
-  ImportShape(_shape, CreateFromGML(_shape, _gml), ImportRule::Text);
+void TGIS_Shape::ImportFromGML(std::string_view _gml) {
+  ImportShape(*this, CreateFromGML(_gml), ImportRule::Text);
 }
 
-void ImportFromVAR(TGIS_Shape& _shape, std::span<const std::uint8_t> _var) {
-  RecordBlocks blocks;
+void TGIS_Shape::ImportFromVAR(std::span<const std::uint8_t> _var) {
+  shapes::RecordBlocks blocks;
   try {
-    blocks = VariantBlocks(_shape.ShapeType(), _shape.Dimension(), _var);
+    blocks = shapes::VariantBlocks(ShapeType(), Dimension(), _var);
   } catch (...) {
-    _shape.Recreate(nullptr, {}, false, _shape.Uid(), _shape.Layer(), _shape.Dimension());
+    Recreate(nullptr, {}, false, Uid(), Layer(), Dimension());
     throw;
   }
   // Not mapped: the shape copies the geometry out of the caller's array.
-  _shape.Recreate(nullptr, blocks, false, _shape.Uid(), _shape.Layer(), _shape.Dimension());
+  Recreate(nullptr, blocks, false, Uid(), Layer(), Dimension());
 }
-
-}  // namespace shapes

@@ -42,6 +42,9 @@ class TGIS_ShapeMultiPoint : public TGIS_Shape {
   TGIS_Point Centroid() const override { return GisExtentCenter(ProjectedExtent()); }
   bool IsInsideCircle(const TGIS_Point& _center, double _range,
                       TGIS_InsideType _itype) const override;
+  bool IsInsidePolygon(const TGIS_Shape* _shape, TGIS_InsideType _itype) const override {
+    return RelateInsidePolygon(_shape, _itype);
+  }
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;
 
  protected:

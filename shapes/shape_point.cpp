@@ -198,7 +198,7 @@ bool TGIS_ShapePoint::IsInsideCircle(const TGIS_Point& _center, double _range,
   return GisPointDistance(_center, GetPoint(0, 0)) <= _range;
 }
 
-bool TGIS_ShapePoint::IsInsidePolygon(const TGIS_Shape* _shape) const {
+bool TGIS_ShapePoint::IsInsidePolygon(const TGIS_Shape* _shape, TGIS_InsideType) const {
   if (!_shape || FIsEmpty || _shape->IsEmpty()) return false;
   return GisIsPointInsidePolygon(GetPoint(0, 0), _shape);
 }

@@ -46,8 +46,9 @@ class TGIS_ShapePoint : public TGIS_Shape {
   TGIS_Point Centroid() const override { return GetPoint(0, 0); }
   bool IsInsideCircle(const TGIS_Point& _center, double _range,
                       TGIS_InsideType _itype) const override;
-  // Whether the point lies inside the polygon (even-odd over all its rings).
-  bool IsInsidePolygon(const TGIS_Shape* _shape) const;
+  // Whether the point lies inside the polygon (even-odd over all its rings), whatever the kind
+  // of test: a point is wholly, by centroid and partly in the same places.
+  bool IsInsidePolygon(const TGIS_Shape* _shape, TGIS_InsideType _itype) const override;
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;
 
  protected:

@@ -430,8 +430,10 @@ bool TGIS_ShapePolygon::IsInsideCircle(const TGIS_Point& _center, double _range,
 
 bool TGIS_ShapePolygon::IsCommonPoint(const TGIS_Shape* _shape) const {
   if (!_shape || FIsEmpty || _shape->IsEmpty()) return false;
+  if (_shape->ShapeType() == gisShapeTypeArc || _shape->ShapeType() == gisShapeTypePolygon)
+    return _shape->IsInsidePolygon(this, gisInsideTypePartial);
   if (_shape->ShapeType() != gisShapeTypePoint && _shape->ShapeType() != gisShapeTypeMultiPoint)
-    return false;  // Lines and areas against areas are the topology engine's relations.
+    return false;
   // Only the first ring is consulted, and the crossing count runs on from point to point.
   int crossings = 0;
   const int n = GetPartSize(0);

@@ -59,6 +59,9 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   double PartLengthCS(int _part) const override;
   bool IsInsideCircle(const TGIS_Point& _center, double _range,
                       TGIS_InsideType _itype) const override;
+  bool IsInsidePolygon(const TGIS_Shape* _shape, TGIS_InsideType _itype) const override {
+    return RelateInsidePolygon(_shape, _itype);
+  }
   bool IsCommonPoint(const TGIS_Shape* _shape) const override;
   // Replaces the geometry by the rings the geometry engine chains from the first part of each
   // edge, ends within `_tolerance` meeting; nothing is left when no ring can be made.

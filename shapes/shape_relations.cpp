@@ -2,6 +2,7 @@
 
 #include "shapes/shape.h"
 #include "shapes/shape_operation_hooks.h"
+#include "shapes/shape_point.h"
 
 namespace {
 
@@ -18,6 +19,23 @@ bool TGIS_Shape::Relate(const TGIS_Shape* _shape, const std::string& _isectionMa
   const auto hook = shapes::InstalledShapeOperationHooks().Relate;
   if (!hook) shapes::RaiseShapeOperationMissing("Relate");
   return hook(this, _shape, _isectionMatrix);
+}
+
+bool TGIS_Shape::RelateInsidePolygon(const TGIS_Shape* _shape, TGIS_InsideType _itype) const {
+  if (!_shape || IsEmpty() || _shape->IsEmpty()) return false;
+  switch (_itype) {
+    case gisInsideTypeFull:
+      return Relate(_shape, "**F");
+    case gisInsideTypeCentroid: {
+      TGIS_ShapePoint centroid(nullptr, {}, false, -1, _shape->Layer(), gisDimensionUnknown);
+      centroid.AddPart();
+      centroid.AddPoint(Centroid());
+      return centroid.Relate(_shape, "**F");
+    }
+    case gisInsideTypePartial:
+      return Relate(_shape, "T");
+  }
+  return false;
 }
 
 bool TGIS_Shape::Equality(const TGIS_Shape* _shape) const {

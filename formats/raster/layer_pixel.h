@@ -597,6 +597,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   bool isColorMapping = false;
   bool isFromNet = false;
   bool useCallBack = false;
+  // Set by a source that delivers its data as it comes: it cannot be scanned for a histogram, so
+  // a layer imported from it starts without one.
+  bool specialImport = false;
 
   // In-memory sources: a 24-bit picture, a grid (FCellHeight rows of FCellWidth values) and an
   // alpha plane of FCellWidth bytes a row.

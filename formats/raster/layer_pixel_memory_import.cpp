@@ -139,12 +139,16 @@ void TGIS_LayerPixel::ImportLayer(TGIS_LayerPixel* _layer, const TGIS_Extent& _e
   }
 
   isHistogram = false;
-  isBasicHistogram = s.isBasicHistogram;
-  if (!s.isBasicHistogram) s.PrepareHistogram();
-  hisRed = s.hisRed;
-  hisGreen = s.hisGreen;
-  hisBlue = s.hisBlue;
-  hisGray = s.hisGray;
+  if (s.specialImport) {
+    isBasicHistogram = false;
+  } else {
+    isBasicHistogram = s.isBasicHistogram;
+    if (!s.isBasicHistogram) s.PrepareHistogram();
+    hisRed = s.hisRed;
+    hisGreen = s.hisGreen;
+    hisBlue = s.hisBlue;
+    hisGray = s.hisGray;
+  }
 
   isInverted = s.isInverted;
   makeTransparent = true;

@@ -154,6 +154,23 @@ TEST(PixelMemory, ImportDerivesTheSizeAndPrefillsWithBlack) {
   EXPECT_EQ(byHeight.impBmp->Width(), 20);
 }
 
+TEST(PixelMemory, ImportTakesTheHistogramOnlyFromASourceThatCanBeScanned) {
+  for (const bool delivered : {false, true})
+    for (const bool counted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "delivered " << delivered << " counted " << counted);
+      auto source = BuiltPicture({0, 0, 4, 2}, 4, 2, kRed);
+      if (counted) source->PrepareHistogram();
+      source->specialImport = delivered;
+      PixelProbe target;
+      target.ImportLayer(source.get(), {0, 0, 4, 2});
+      // A source that delivers as it comes is never scanned and shares nothing; any other is
+      // counted when it was not yet, and its histogram goes with the import.
+      EXPECT_EQ(source->isBasicHistogram, counted || !delivered);
+      EXPECT_EQ(target.isBasicHistogram, counted && !delivered);
+      EXPECT_EQ(target.hisRed[255], delivered ? 0 : 8);
+    }
+}
+
 TEST(PixelMemory, ImportOfAGridCopiesValuesAndSettings) {
   auto source = BuiltGrid({0, 0, 4, 2}, 4, 2);
   source->impGrid = {{1, 2, 3, 4}, {5, 6, 7, kNoData}};

@@ -43,6 +43,8 @@ class PixelProbe : public TGIS_LayerPixel {
   using TGIS_LayerPixel::impGrid;
   using TGIS_LayerPixel::internalTransparentColor;
   using TGIS_LayerPixel::isBasicHistogram;
+  using TGIS_LayerPixel::specialImport;
+  using TGIS_LayerPixel::PrepareHistogram;
   using TGIS_LayerPixel::isColorMapping;
   using TGIS_LayerPixel::isGrayScaleImage;
   using TGIS_LayerPixel::isPartialTransparent;

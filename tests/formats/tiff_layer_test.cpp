@@ -469,10 +469,19 @@ TEST(TiffLayer, JpegScaleFollowsTheDisplayedWidth) {
   TiffLayer layer;
   layer.SetPath(path);
   layer.Open();
-  const double zoom = layer.SetFileScale(4, 16);
-  EXPECT_GE(layer.jpegZoom, 1);
-  EXPECT_DOUBLE_EQ(zoom, 1.0 / layer.jpegZoom);
-  EXPECT_DOUBLE_EQ(layer.SetFileScale(16, 16), 1);
+  // Drawn at exactly a half, a quarter or an eighth of its width, the page is decoded at that
+  // size; between them at the next finer size; never finer than the ratio needs.
+  struct Case {
+    double shown;
+    int32_t scale;
+  };
+  const Case cases[] = {{16, 1},  {9, 1}, {8, 2}, {5, 2}, {4, 4}, {3, 4},
+                        {2.5, 4}, {2, 8}, {1, 8}, {0, 1}, {-4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_DOUBLE_EQ(layer.SetFileScale(c.shown, 16), 1.0 / c.scale);
+    EXPECT_EQ(layer.jpegZoom, c.scale);
+  }
 }
 
 TEST(TiffLayer, PalettesGridsAndStrips) {

@@ -14,7 +14,6 @@
 #include "geometry/var_writer.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
-#include "shapes/shape_import.h"
 #include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
@@ -55,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::unique_ptr<TGIS_Shape> shape = NewShape(data[0]);
   const std::span<const std::uint8_t> array(data + 1, size - 1);
   try {
-    shapes::ImportFromVAR(*shape, array);
+    shape->ImportFromVAR(array);
   } catch (const EGIS_Exception& e) {
     if (e.ErrNo() != 84 || !shape->IsEmpty()) __builtin_trap();
     return 0;
@@ -75,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The shape's own array is one the check takes, and it imports to itself.
   const std::vector<std::uint8_t> written = Var(*shape);
   const std::unique_ptr<TGIS_Shape> again = NewShape(data[0]);
-  shapes::ImportFromVAR(*again, written);
+  again->ImportFromVAR(written);
   if (Var(*again) != written) __builtin_trap();
 
   shape->AddPart();

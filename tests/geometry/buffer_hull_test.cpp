@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <utility>
@@ -334,6 +336,29 @@ TEST(MakeBuffer, ProgressRunsForwardOverOneScaleAndEndsOnce) {
     EXPECT_EQ(calls[k].second, 3 * line->GetNumPoints());
     EXPECT_GE(calls[k].first, last);
     last = calls[k].first;
+  }
+}
+
+TEST(MakeBuffer, ABufferOfNothingStillEndsItsProgress) {
+  // A caller that opened a progress display on the first call closes it on the last one.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::unique_ptr<TGIS_Shape> shape;
+  };
+  Case cases[] = {
+      {"empty multipoint", std::make_unique<TGIS_ShapeMultiPoint>()},
+      {"point out of reach", Point(nan, nan)},
+      {"multipoint out of reach", MultiPoint({{nan, nan}, {nan, 1}})},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIS_Topology engine;
+    std::vector<std::pair<int, int>> calls;
+    engine.SetOnBusy([&](void*, int _pos, int _end, bool&) { calls.emplace_back(_pos, _end); });
+    EXPECT_EQ(engine.MakeBuffer(c.shape.get(), 1), nullptr);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::make_pair(-1, -1));
   }
 }
 

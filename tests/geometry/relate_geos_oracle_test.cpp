@@ -160,6 +160,50 @@ TEST_F(RelateOracle, RandomPairsAgreeWithGeos) {
   EXPECT_EQ(pairs, 10 * kPairsPerCombination);
 }
 
+TEST_F(RelateOracle, InsidePolygonAndCommonPointsAgreeWithGeos) {
+  // Wholly inside: nothing of the shape's interior outside the polygon; by centroid: our
+  // centroid covered by the polygon; partly: the interiors meet. A line or polygon shares a point
+  // with a polygon when their interiors meet, asked from either side.
+  constexpr TGIS_ShapeType kTested[] = {gisShapeTypeMultiPoint, gisShapeTypeArc,
+                                        gisShapeTypePolygon};
+  int inside[3] = {0, 0, 0};
+  for (const TGIS_ShapeType kind : kTested)
+    for (int sample = 0; sample < 500; ++sample) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " sample " << sample);
+      const Figure fa = RandomFigure(kind, 0);
+      // Every other polygon about as large as the shapes' field, so that whole containment is
+      // common, and the others of the shapes' size, so that missing altogether is too.
+      const Figure fp =
+          sample % 2
+              ? RandomFigure(gisShapeTypePolygon, 0)
+              : Figure{gisShapeTypePolygon,
+                       {Star({Uniform(-20, 20), Uniform(-20, 20)}, 60, 150, Integer(3, 12))}};
+      auto a = ShapeOf(fa);
+      auto polygon = ShapeOf(fp);
+      const GEOSGeometry* ga = geos.Of(fa);
+      const GEOSGeometry* gp = geos.Of(fp);
+      const TGIS_Point c = a->Centroid();
+      const GEOSGeometry* gc = geos.Of(Figure{gisShapeTypePoint, {{c}}});
+      const bool full = GEOSRelatePattern_r(geos.context, ga, gp, "**F******") == 1;
+      const bool byCentroid = GEOSRelatePattern_r(geos.context, gc, gp, "**F******") == 1;
+      const bool partial = GEOSRelatePattern_r(geos.context, ga, gp, "T********") == 1;
+      EXPECT_EQ(a->IsInsidePolygon(polygon.get(), gisInsideTypeFull), full);
+      EXPECT_EQ(a->IsInsidePolygon(polygon.get(), gisInsideTypeCentroid), byCentroid);
+      EXPECT_EQ(a->IsInsidePolygon(polygon.get(), gisInsideTypePartial), partial);
+      inside[0] += full;
+      inside[1] += byCentroid;
+      inside[2] += partial;
+      if (kind == gisShapeTypeMultiPoint) continue;
+      EXPECT_EQ(a->IsCommonPoint(polygon.get()), partial);
+      EXPECT_EQ(polygon->IsCommonPoint(a.get()), partial);
+    }
+  // Each answer was met often enough to be tested both ways.
+  for (const int count : inside) {
+    EXPECT_GT(count, 100) << count;
+    EXPECT_LT(count, 1400) << count;
+  }
+}
+
 TEST_F(RelateOracle, CrossingPointsOfLinesAreGeosIntersectionPoints) {
   int compared = 0;
   int points = 0;

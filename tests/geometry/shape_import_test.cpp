@@ -1,8 +1,6 @@
 // Shapes made from and replaced by the interchange forms through the shape operation hooks, and
 // shapes re-created over their stored-geometry byte arrays.
 
-#include "shapes/shape_import.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -69,7 +67,7 @@ std::unique_ptr<TGIS_Shape> Square(shapes::ShapeLayer* _layer) {
 TEST(ShapeImport, CreateFromGivesANewShapeOfTheTextsClassForTheLayer) {
   FakeLayer layer;
   const auto polygon = Square(&layer);
-  const std::unique_ptr<TGIS_Shape> point = shapes::CreateFromWKT(*polygon, "POINT(1 2)");
+  const std::unique_ptr<TGIS_Shape> point = polygon->CreateFromWKT("POINT(1 2)");
   ASSERT_NE(dynamic_cast<TGIS_ShapePoint*>(point.get()), nullptr);
   EXPECT_EQ(point->Uid(), -1);
   EXPECT_EQ(point->Layer(), &layer);
@@ -77,40 +75,39 @@ TEST(ShapeImport, CreateFromGivesANewShapeOfTheTextsClassForTheLayer) {
   EXPECT_TRUE(SameParts(StoredParts(*point), Parts{{{1, 2, 0, 0}}}));
 
   // Every form reads through its reader; the collection forms give complex shapes.
-  EXPECT_NE(dynamic_cast<TGIS_ShapeArc*>(
-                shapes::CreateFromEWKT(*polygon, "SRID=4326;LINESTRING(0 0,1 1)").get()),
-            nullptr);
+  EXPECT_NE(
+      dynamic_cast<TGIS_ShapeArc*>(polygon->CreateFromEWKT("SRID=4326;LINESTRING(0 0,1 1)").get()),
+      nullptr);
   EXPECT_NE(dynamic_cast<TGIS_ShapeComplex*>(
-                shapes::CreateFromJSON(*polygon, R"({"type":"GeometryCollection","geometries":[]})")
-                    .get()),
+                polygon->CreateFromJSON(R"({"type":"GeometryCollection","geometries":[]})").get()),
             nullptr);
   EXPECT_NE(dynamic_cast<TGIS_ShapeMultiPoint*>(
-                shapes::CreateFromGML(*polygon,
-                                      "<gml:MultiPoint><gml:pointMember><gml:Point><gml:pos>1 2"
-                                      "</gml:pos></gml:Point></gml:pointMember></gml:MultiPoint>")
+                polygon
+                    ->CreateFromGML("<gml:MultiPoint><gml:pointMember><gml:Point><gml:pos>1 2"
+                                    "</gml:pos></gml:Point></gml:pointMember></gml:MultiPoint>")
                     .get()),
             nullptr);
   const auto wkb = FromWkt("POLYGON((0 0,0 1,1 1,0 0))")->ExportToWKB();
-  EXPECT_NE(dynamic_cast<TGIS_ShapePolygon*>(shapes::CreateFromWKB(*polygon, wkb).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TGIS_ShapePolygon*>(shapes::CreateFromEWKB(*polygon, wkb).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TGIS_ShapePoint*>(
-                shapes::CreateFromGDO(*polygon, gdo_test::Point(1, 2, 3).bytes).get()),
-            nullptr);
-  EXPECT_EQ(shapes::CreateFromWKT(*polygon, ""), nullptr);
-  EXPECT_EQ(ErrorOf([&] { (void)shapes::CreateFromWKT(*polygon, "POINT(1"); }), 139);
+  EXPECT_NE(dynamic_cast<TGIS_ShapePolygon*>(polygon->CreateFromWKB(wkb).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TGIS_ShapePolygon*>(polygon->CreateFromEWKB(wkb).get()), nullptr);
+  EXPECT_NE(
+      dynamic_cast<TGIS_ShapePoint*>(polygon->CreateFromGDO(gdo_test::Point(1, 2, 3).bytes).get()),
+      nullptr);
+  EXPECT_EQ(polygon->CreateFromWKT(""), nullptr);
+  EXPECT_EQ(ErrorOf([&] { (void)polygon->CreateFromWKT("POINT(1"); }), 139);
 }
 
 TEST(ShapeImport, AnotherClassOrNothingReadLeavesTheShapeEmptyAndAFaultLeavesItAsItWas) {
   FakeLayer layer;
   const auto polygon = Square(&layer);
-  EXPECT_EQ(ErrorOf([&] { shapes::ImportFromWKT(*polygon, "POLYGON((0 0,"); }), 139);
+  EXPECT_EQ(ErrorOf([&] { polygon->ImportFromWKT("POLYGON((0 0,"); }), 139);
   EXPECT_EQ(polygon->GetNumPoints(), 5);
-  shapes::ImportFromWKT(*polygon, "POINT(1 2)");
+  polygon->ImportFromWKT("POINT(1 2)");
   EXPECT_TRUE(polygon->IsEmpty());
   EXPECT_EQ(polygon->Uid(), 5);
   EXPECT_EQ(polygon->Layer(), &layer);
   const auto again = Square(&layer);
-  shapes::ImportFromJSON(*again, "");
+  again->ImportFromJSON("");
   EXPECT_TRUE(again->IsEmpty());
 }
 
@@ -125,19 +122,18 @@ TEST(ShapeImport, TextFormsAddViewerPointsAndBinaryFormsStoredOnes) {
     std::function<void(TGIS_Shape&)> import;
     Parts expected;
   } cases[] = {
-      {"WKT", [&](TGIS_Shape& s) { shapes::ImportFromWKT(s, line->ExportToWKT()); }, viewer},
-      {"EWKT",
-       [&](TGIS_Shape& s) { shapes::ImportFromEWKT(s, "SRID=3857;" + line->ExportToWKT()); },
+      {"WKT", [&](TGIS_Shape& s) { s.ImportFromWKT(line->ExportToWKT()); }, viewer},
+      {"EWKT", [&](TGIS_Shape& s) { s.ImportFromEWKT("SRID=3857;" + line->ExportToWKT()); },
        viewer},
-      {"JSON", [&](TGIS_Shape& s) { shapes::ImportFromJSON(s, line->ExportToJSON()); }, viewer},
-      {"GML", [&](TGIS_Shape& s) { shapes::ImportFromGML(s, line->ExportToGML()); }, viewer},
-      {"WKB", [&](TGIS_Shape& s) { shapes::ImportFromWKB(s, line->ExportToWKB()); }, stored},
-      {"EWKB", [&](TGIS_Shape& s) { shapes::ImportFromEWKB(s, line->ExportToEWKB()); }, stored},
+      {"JSON", [&](TGIS_Shape& s) { s.ImportFromJSON(line->ExportToJSON()); }, viewer},
+      {"GML", [&](TGIS_Shape& s) { s.ImportFromGML(line->ExportToGML()); }, viewer},
+      {"WKB", [&](TGIS_Shape& s) { s.ImportFromWKB(line->ExportToWKB()); }, stored},
+      {"EWKB", [&](TGIS_Shape& s) { s.ImportFromEWKB(line->ExportToEWKB()); }, stored},
       {"GDO",
        [&](TGIS_Shape& s) {
          std::vector<std::uint8_t> gdo;
          line->ExportToGDO(gdo);
-         shapes::ImportFromGDO(s, gdo);
+         s.ImportFromGDO(gdo);
        },
        stored},
   };
@@ -153,7 +149,7 @@ TEST(ShapeImport, TextFormsAddViewerPointsAndBinaryFormsStoredOnes) {
 TEST(ShapeImport, PolygonsTakeWktRingsWithoutTheirClosingPoint) {
   TGIS_ShapePolygon polygon(gisDimensionXY);
   polygon.Lock(gisLockInternal);
-  shapes::ImportFromWKT(polygon, "POLYGON((0 0,0 4,4 4,4 0,0 0),(1 1,2 1,2 2))");
+  polygon.ImportFromWKT("POLYGON((0 0,0 4,4 4,4 0,0 0),(1 1,2 1,2 2))");
   // The import adds the open rings; closing them is the polygon's business when its batch ends.
   EXPECT_TRUE(SameParts(StoredParts(polygon),
                         Parts{{{0, 0, 0, 0}, {0, 4, 0, 0}, {4, 4, 0, 0}, {4, 0, 0, 0}},
@@ -162,9 +158,9 @@ TEST(ShapeImport, PolygonsTakeWktRingsWithoutTheirClosingPoint) {
 
 TEST(ShapeImport, BinaryFormsKeepZAndMOfA3DShape) {
   TGIS_ShapePoint point(gisDimensionXYZM);
-  shapes::ImportFromWKB(point, FromWkt("POINT ZM(1 2 3 4)")->ExportToWKB());
+  point.ImportFromWKB(FromWkt("POINT ZM(1 2 3 4)")->ExportToWKB());
   EXPECT_TRUE(SameParts(StoredParts(point), Parts{{{1, 2, 3, 4}}}));
-  shapes::ImportFromGDO(point, gdo_test::Point(5, 6, 7).bytes);
+  point.ImportFromGDO(gdo_test::Point(5, 6, 7).bytes);
   EXPECT_TRUE(SameParts(StoredParts(point), Parts{{{5, 6, 7, 0}}}));
 }
 
@@ -172,14 +168,14 @@ TEST(ShapeImport, AComplexShapeTakesTheMembersRead) {
   FakeLayer layer;
   TGIS_ShapeComplex complex(nullptr, {}, false, 3, &layer, gisDimensionXY);
   complex.AddShape(FromWkt("POINT(9 9)"));
-  shapes::ImportFromWKT(complex, "GEOMETRYCOLLECTION(POINT(1 2),LINESTRING(0 0,1 1))");
+  complex.ImportFromWKT("GEOMETRYCOLLECTION(POINT(1 2),LINESTRING(0 0,1 1))");
   ASSERT_EQ(complex.ShapesCount(), 2);
   EXPECT_NE(dynamic_cast<TGIS_ShapePoint*>(complex.GetShape(0)), nullptr);
   EXPECT_NE(dynamic_cast<TGIS_ShapeArc*>(complex.GetShape(1)), nullptr);
   EXPECT_EQ(complex.Uid(), 3);
   EXPECT_EQ(complex.GetShape(1)->Layer(), &layer);
   // A single shape read becomes the only member.
-  shapes::ImportFromWKT(complex, "POINT(5 6)");
+  complex.ImportFromWKT("POINT(5 6)");
   ASSERT_EQ(complex.ShapesCount(), 1);
   EXPECT_TRUE(SameParts(StoredParts(*complex.GetShape(0)), Parts{{{5, 6, 0, 0}}}));
 }
@@ -188,9 +184,9 @@ TEST(ShapeImport, WithoutTheEngineTheReadersRaise) {
   const auto polygon = Square(nullptr);
   shapes::SetShapeOperationHooks({});
   const std::vector<std::uint8_t> none;
-  EXPECT_EQ(ErrorOf([&] { (void)shapes::CreateFromWKT(*polygon, "POINT(1 2)"); }), 1);
-  EXPECT_EQ(ErrorOf([&] { (void)shapes::CreateFromGDO(*polygon, none); }), 1);
-  EXPECT_EQ(ErrorOf([&] { shapes::ImportFromGML(*polygon, "<gml:Point/>"); }), 1);
+  EXPECT_EQ(ErrorOf([&] { (void)polygon->CreateFromWKT("POINT(1 2)"); }), 1);
+  EXPECT_EQ(ErrorOf([&] { (void)polygon->CreateFromGDO(none); }), 1);
+  EXPECT_EQ(ErrorOf([&] { polygon->ImportFromGML("<gml:Point/>"); }), 1);
   geometry::InstallShapeOperations();
   EXPECT_EQ(polygon->GetNumPoints(), 5);
 }
@@ -233,7 +229,7 @@ TEST(ShapeImport, VariantArraysRebuildTheSameShapeForEveryClass) {
     target->SetLayer(&layer);
     target->SetUid(12);
     target->Reset();
-    shapes::ImportFromVAR(*target, bytes);
+    target->ImportFromVAR(bytes);
     EXPECT_FALSE(target->IsMapped()) << name;
     EXPECT_EQ(target->Uid(), 12) << name;
     EXPECT_EQ(target->Layer(), &layer) << name;
@@ -254,7 +250,7 @@ TEST(ShapeImport, MultipatchWritesPolygonTextAndKeepsPartTypesInItsArray) {
   single.CopyGeometry(FromWkt("POLYGON((0 0,0 4,4 4,4 0,0 0))").get());
   EXPECT_EQ(single.ExportToWKT(), "POLYGON((0 0,0 4,4 4,4 0,0 0))");
   TGIS_ShapeMultiPatch copy(gisDimensionXYZM);
-  shapes::ImportFromVAR(copy, Var(patch));
+  copy.ImportFromVAR(Var(patch));
   EXPECT_EQ(copy.GetPartType(0), gisPartTypeTriangleFan);
   EXPECT_EQ(copy.GetPartType(1), gisPartTypeInnerRing);
 }
@@ -310,7 +306,7 @@ TEST(ShapeImport, HostileVariantArraysRaise0084AndLeaveTheShapeEmpty) {
       shape->AddPoint({7, 7});
     }
     try {
-      shapes::ImportFromVAR(*shape, c.bytes);
+      shape->ImportFromVAR(c.bytes);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const EGIS_Exception& e) {
       EXPECT_EQ(std::string(e.Message()).rfind("0084 Layer \"VAR\"", 0), 0u)
@@ -320,9 +316,9 @@ TEST(ShapeImport, HostileVariantArraysRaise0084AndLeaveTheShapeEmpty) {
   }
   // An empty array is no geometry.
   TGIS_ShapeArc arc(gisDimensionXY);
-  shapes::ImportFromVAR(arc, lines);
+  arc.ImportFromVAR(lines);
   EXPECT_EQ(arc.GetNumPoints(), 5);
-  shapes::ImportFromVAR(arc, {});
+  arc.ImportFromVAR({});
   EXPECT_TRUE(arc.IsEmpty());
 }
 

@@ -84,7 +84,7 @@ TEST(ShapePoint, TestsAgainstCirclesPolygonsAndOtherShapes) {
   TGIS_ShapePolygon square;
   square.AddPart();
   for (TGIS_Point p : {TGIS_Point{0, 0}, {0, 10}, {10, 10}, {10, 0}}) square.AddPoint(p);
-  EXPECT_TRUE(point.IsInsidePolygon(&square));
+  EXPECT_TRUE(point.IsInsidePolygon(&square, gisInsideTypeFull));
   EXPECT_TRUE(point.IsCommonPoint(&square));
 }
 

@@ -26,4 +26,15 @@ inline int32_t ForDisplay(double _dwidth, double _swidth) {
   return scale;
 }
 
+// The reduction for a page whose decoder is asked for the whole ratio of source width to drawn
+// width: the largest power of two, at most 8, within that ratio, so a picture drawn at exactly a
+// half, a quarter or an eighth of its size is decoded at that size. A ratio of 6 or 7, which the
+// decoder would take as no reduction at all, is decoded at a quarter.
+inline int32_t ForWholeRatio(double _dwidth, double _swidth) {
+  int32_t scale = 1;
+  if (_dwidth > 0 && _swidth > 0)
+    while (scale < 8 && 2.0 * scale <= _swidth / _dwidth) scale *= 2;
+  return scale;
+}
+
 }  // namespace jpeg_decoding_scale

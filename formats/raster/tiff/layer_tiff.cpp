@@ -235,7 +235,7 @@ double TGIS_LayerTIFF::SetFileScale(double _dwidth, double _swidth) {
     // by every tile column's decoder, those made later included (PrepareDecoders).
     const bool reducible = isCompressed && compressionType == gisCompressionTypeJPEG &&
                            isPlanar1 && !likeGrid;
-    jpegZoom = reducible ? jpeg_decoding_scale::ForDisplay(_dwidth, _swidth) : 1;
+    jpegZoom = reducible ? jpeg_decoding_scale::ForWholeRatio(_dwidth, _swidth) : 1;
     for (const auto& decoder : fileDecoder) decoder->JpegScale(jpegZoom);
     actualZoom = 1.0 / jpegZoom;
     return actualZoom;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <numbers>
 
 #include "formats/vector/dgn/dgn_curves.h"
@@ -336,8 +337,9 @@ void ReaderV8::uniteComplex() {
     } else {
       added->Params().Line().SetColor(complexColor);
     }
-  } catch (const EGIS_Exception&) {
-    // The components are in the layer already; the complex goes without its united shape.
+  } catch (const std::exception&) {
+    // The components are in the layer already; the complex goes without its united shape,
+    // whatever failed in uniting them, and the rest of the file still opens.
   }
 }
 
