@@ -5,7 +5,6 @@
 // so that the two can be seen to agree.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/geometry_bench_shapes.h"
 #include "geometry/topology.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_polygon.h"
@@ -22,6 +22,9 @@
 #endif
 
 namespace {
+
+using geometry_bench::ReturnFreePages;
+using geometry_bench::ShapeOf;
 
 constexpr int kVertices = 10000;
 constexpr double kDistance = 2;
@@ -60,20 +63,6 @@ const std::vector<TGIS_Point>& Star() {
   }();
   return points;
 }
-
-template <typename Shape>
-std::unique_ptr<Shape> ShapeOf(const std::vector<TGIS_Point>& _points) {
-  auto shape = std::make_unique<Shape>();
-  shape->Lock(gisLockExtent);
-  shape->AddPart();
-  for (const TGIS_Point& p : _points) shape->AddPoint(p);
-  shape->Unlock();
-  return shape;
-}
-
-// Every case starts on a heap that has given its free pages back, so that none runs on pages an
-// earlier case left mapped (which would favour whichever case comes later).
-void ReturnFreePages() { malloc_trim(0); }
 
 void BufferLineWithCorvaxa(benchmark::State& state, const std::vector<TGIS_Point>& _points) {
   auto line = ShapeOf<TGIS_ShapeArc>(_points);

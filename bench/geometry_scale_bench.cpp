@@ -5,7 +5,6 @@
 // sizes at which work that grows faster than n log n shows.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <array>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/geometry_bench_shapes.h"
 #include "geometry/topology.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_polygon.h"
@@ -23,6 +23,9 @@
 #endif
 
 namespace {
+
+using geometry_bench::ReturnFreePages;
+using geometry_bench::ShapeOf;
 
 using Ring = std::vector<TGIS_Point>;
 
@@ -84,19 +87,6 @@ const Ring& Walk() {
   }();
   return points;
 }
-
-template <typename Shape>
-std::unique_ptr<Shape> ShapeOf(const Ring& _points) {
-  auto shape = std::make_unique<Shape>();
-  shape->Lock(gisLockExtent);
-  shape->AddPart();
-  for (const TGIS_Point& p : _points) shape->AddPoint(p);
-  shape->Unlock();
-  return shape;
-}
-
-// Every case starts on a heap that has given its free pages back.
-void ReturnFreePages() { malloc_trim(0); }
 
 template <typename Run>
 void StarPair(benchmark::State& _state, Run&& _run) {

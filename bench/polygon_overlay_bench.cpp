@@ -5,7 +5,6 @@
 // times give the ratio.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/geometry_bench_shapes.h"
 #include "geometry/topology.h"
 #include "shapes/shape_polygon.h"
 
@@ -21,6 +21,8 @@
 #endif
 
 namespace {
+
+using geometry_bench::ReturnFreePages;
 
 using Ring = std::vector<TGIS_Point>;
 
@@ -37,15 +39,6 @@ Ring Star(std::mt19937_64& _random, TGIS_Point _centre, double _rmin, double _rm
     ring.push_back({_centre.X + r * std::cos(angle), _centre.Y + r * std::sin(angle)});
   }
   return ring;
-}
-
-std::unique_ptr<TGIS_ShapePolygon> Polygon(const Ring& _ring) {
-  auto polygon = std::make_unique<TGIS_ShapePolygon>();
-  polygon->Lock(gisLockExtent);
-  polygon->AddPart();
-  for (const TGIS_Point& p : _ring) polygon->AddPoint(p);
-  polygon->Unlock();
-  return polygon;
 }
 
 struct Pairs {
@@ -79,16 +72,12 @@ const Pairs& SmallPairs() {
   return pairs;
 }
 
-// Every case starts on a heap that has given its free pages back, so that none runs on pages an
-// earlier case left mapped (which would favour whichever case comes later).
-void ReturnFreePages() { malloc_trim(0); }
-
 void Ours(benchmark::State& _state, const Pairs& _pairs) {
   std::vector<std::unique_ptr<TGIS_ShapePolygon>> a;
   std::vector<std::unique_ptr<TGIS_ShapePolygon>> b;
   for (std::size_t i = 0; i < _pairs.a.size(); ++i) {
-    a.push_back(Polygon(_pairs.a[i]));
-    b.push_back(Polygon(_pairs.b[i]));
+    a.push_back(geometry_bench::ShapeOf<TGIS_ShapePolygon>(_pairs.a[i]));
+    b.push_back(geometry_bench::ShapeOf<TGIS_ShapePolygon>(_pairs.b[i]));
   }
   ReturnFreePages();
   for (auto _ : _state) {

@@ -340,16 +340,18 @@ TEST(MakeBuffer, ProgressRunsForwardOverOneScaleAndEndsOnce) {
 }
 
 TEST(MakeBuffer, ABufferOfNothingStillEndsItsProgress) {
-  // A caller that opened a progress display on the first call closes it on the last one.
+  // A caller that opened a progress display on the first call closes it on the last one. A
+  // shape whose coordinates the engine cannot compute with is refused before any progress.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* name;
     std::unique_ptr<TGIS_Shape> shape;
+    bool refusedBeforeStarting;
   };
   Case cases[] = {
-      {"empty multipoint", std::make_unique<TGIS_ShapeMultiPoint>()},
-      {"point out of reach", Point(nan, nan)},
-      {"multipoint out of reach", MultiPoint({{nan, nan}, {nan, 1}})},
+      {"empty multipoint", std::make_unique<TGIS_ShapeMultiPoint>(), false},
+      {"point out of reach", Point(nan, nan), true},
+      {"multipoint out of reach", MultiPoint({{nan, nan}, {nan, 1}}), true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,6 +359,10 @@ TEST(MakeBuffer, ABufferOfNothingStillEndsItsProgress) {
     std::vector<std::pair<int, int>> calls;
     engine.SetOnBusy([&](void*, int _pos, int _end, bool&) { calls.emplace_back(_pos, _end); });
     EXPECT_EQ(engine.MakeBuffer(c.shape.get(), 1), nullptr);
+    if (c.refusedBeforeStarting) {
+      EXPECT_TRUE(calls.empty());
+      continue;
+    }
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), std::make_pair(-1, -1));
   }

@@ -9,8 +9,9 @@ A union or symmetrical difference of shapes of different dimensions is not built
 refuses it): those are not compared."""
 import math
 import random
-import subprocess
 import sys
+
+from geomop_batch import built, geomop as run_geomop
 
 try:
     from shapely import wkt as shapely_wkt
@@ -57,19 +58,6 @@ def random_shape(rnd, kind):
     return "POLYGON(" + ",".join(ring_text(r) for r in rings) + ")"
 
 
-def geomop(lines):
-    result = subprocess.run([GEOMOP], input="".join(l + "\n" for l in lines).encode(),
-                            capture_output=True, timeout=3000)
-    answers = result.stdout.decode().split("\n")[:-1]
-    if len(answers) != len(lines):
-        sys.exit(f"geomop gave {len(answers)} answers for {len(lines)} lines")
-    return answers
-
-
-def built(op, ka, kb):
-    """Whether the engine builds this overlay for the pair of kinds (geomop refuses the others)."""
-    return ka == kb or op in ("intersection", "difference")
-
 
 def main():
     rnd = random.Random(68)
@@ -83,7 +71,7 @@ def main():
     for _, a, _, b, d in pairs:
         lines += [f"{op}\t{a}\t{b}" for op in OVERLAYS]
         lines += [f"relate\t{a}\t{b}", f"buffer\t{a}\t{d!r}", f"convexhull\t{a}"]
-    answers = geomop(lines)
+    answers = run_geomop(GEOMOP, lines)
     per_pair = len(OVERLAYS) + 3
     # The overlays' measures, taken by the engine from the answers' WKT.
     measures = []
@@ -91,7 +79,7 @@ def main():
         for k in range(len(OVERLAYS)):
             measures += [f"area\t{answers[i * per_pair + k]}", f"length\t{answers[i * per_pair + k]}"]
         measures.append(f"area\t{answers[i * per_pair + len(OVERLAYS) + 1]}")
-    values = geomop(measures)
+    values = run_geomop(GEOMOP, measures)
 
     failures = []
     compared = {"overlay": 0, "relate": 0, "buffer": 0, "hull": 0}

@@ -10,8 +10,9 @@ The engine builds no union or symmetrical difference of shapes of different dime
 holds one dimension): geomop answers "* * *" there, and those are not compared."""
 import math
 import random
-import subprocess
 import sys
+
+from geomop_batch import built, geomop as run_geomop
 
 try:
     from shapely import wkt as shapely_wkt
@@ -91,18 +92,6 @@ def pair(rnd):
     return ka, shape(rnd, ka, ax, ay, ra), kb, shape(rnd, kb, bx, by, rb)
 
 
-def geomop(lines):
-    result = subprocess.run([GEOMOP], input="".join(l + "\n" for l in lines).encode(),
-                            capture_output=True, timeout=3000)
-    answers = result.stdout.decode().split("\n")[:-1]
-    if len(answers) != len(lines):
-        sys.exit(f"geomop gave {len(answers)} answers for {len(lines)} lines")
-    return answers
-
-
-def built(op, ka, kb):
-    return ka == kb or op in ("intersection", "difference")
-
 
 def main():
     rnd = random.Random(SEED)
@@ -119,7 +108,7 @@ def main():
         lines.append(f"relate\t{a}\t{b}")
         where.append((i, "hull"))
         lines.append(f"convexhull\t{a}")
-    answers = geomop(lines)
+    answers = run_geomop(GEOMOP, lines)
 
     failures = []
     compared = {"overlay": 0, "relate": 0, "hull": 0}

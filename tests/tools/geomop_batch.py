@@ -1,0 +1,18 @@
+"""Running geomop once over many lines, as the shapely comparisons do."""
+import subprocess
+import sys
+
+
+def geomop(tool, lines):
+    """The answer line of each input line, from one start of the tool."""
+    result = subprocess.run([tool], input="".join(l + "\n" for l in lines).encode(),
+                            capture_output=True, timeout=3000)
+    answers = result.stdout.decode().split("\n")[:-1]
+    if len(answers) != len(lines):
+        sys.exit(f"geomop gave {len(answers)} answers for {len(lines)} lines")
+    return answers
+
+
+def built(op, ka, kb):
+    """Whether the engine builds this overlay for the pair of kinds (geomop refuses the others)."""
+    return ka == kb or op in ("intersection", "difference")
