@@ -1,7 +1,6 @@
 #include "crs/coordinate_system.h"
 
-#include <cmath>
-
+#include "crs/cs_converter.h"
 #include "crs/geographic_coordinate_system.h"
 #include "crs/wkt_file.h"
 #include "crs/wkt_writer.h"
@@ -12,24 +11,6 @@
 namespace {
 
 int codeOf(const TGIS_CSCoordinateSystem* _cs) { return _cs ? _cs->EPSG() : 0; }
-
-// A road on which the point passes unchanged: an unknown end, or the same system at both ends.
-bool passesThrough(const TGIS_CSCoordinateSystem* _a, const TGIS_CSCoordinateSystem* _b) {
-  const int a = codeOf(_a);
-  const int b = codeOf(_b);
-  return a == 0 || b == 0 || a == b;
-}
-
-// A road whose result is not finite has failed, whatever its steps reported: NaN must never read
-// as a converted point (an infinite height, for one, turns a datum shift into NaN).
-void refuseNonFinite(TGIS_Point3D& _p, foundation::ThreadErrorSlot& _error) {
-  if (_error != GIS_CS_ERROR_NONE) return;
-  if (std::isfinite(_p.X) && std::isfinite(_p.Y) && std::isfinite(_p.Z)) return;
-  _error = GIS_CS_ERROR_DOMAIN;
-  _p.X = GIS_CS_INVALID_COORDINATE;
-  _p.Y = GIS_CS_INVALID_COORDINATE;
-  if (!std::isfinite(_p.Z)) _p.Z = GIS_CS_INVALID_COORDINATE;
-}
 
 }  // namespace
 
@@ -106,16 +87,10 @@ TGIS_Point3D TGIS_CSCoordinateSystem::FromWGS3D(const TGIS_Point3D& _coords) {
 
 TGIS_Point3D TGIS_CSCoordinateSystem::FromCS3D(TGIS_CSCoordinateSystem* _cs,
                                                const TGIS_Point3D& _coords) {
-  if (passesThrough(_cs, this)) return _coords;
-  const bool direct = SharedDatum(*_cs, *this);
+  const TGIS_CSConverter road(_cs, this);
+  if (road.PassesThrough()) return _coords;
   TGIS_Point3D p = _coords;
-  direct ? _cs->ToDatum3D_Ref(p) : _cs->ToWGS3D_Ref(p);
-  if (_cs->FError != GIS_CS_ERROR_NONE) {
-    FError = _cs->FError;
-    return p;
-  }
-  direct ? FromDatum3D_Ref(p) : FromWGS3D_Ref(p);
-  refuseNonFinite(p, FError);
+  FError = road.Convert3D_Ref(p);
   return p;
 }
 
@@ -126,14 +101,10 @@ TGIS_Point TGIS_CSCoordinateSystem::FromCS(TGIS_CSCoordinateSystem* _cs,
 
 TGIS_Point3D TGIS_CSCoordinateSystem::ToCS3D(TGIS_CSCoordinateSystem* _cs,
                                              const TGIS_Point3D& _coords) {
-  if (passesThrough(this, _cs)) return _coords;
-  const bool direct = SharedDatum(*this, *_cs);
+  const TGIS_CSConverter road(this, _cs);
+  if (road.PassesThrough()) return _coords;
   TGIS_Point3D p = _coords;
-  direct ? ToDatum3D_Ref(p) : ToWGS3D_Ref(p);
-  if (FError != GIS_CS_ERROR_NONE) return p;
-  direct ? _cs->FromDatum3D_Ref(p) : _cs->FromWGS3D_Ref(p);
-  FError = _cs->FError;
-  refuseNonFinite(p, FError);
+  FError = road.Convert3D_Ref(p);
   return p;
 }
 

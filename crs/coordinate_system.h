@@ -155,6 +155,8 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   bool FReversedCoordinates = false;
 
  private:
+  friend class TGIS_CSConverter;
+
   // Both systems stand on one datum object.
   static bool SharedDatum(const TGIS_CSCoordinateSystem& _a, const TGIS_CSCoordinateSystem& _b);
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
 
 #include "crs/coordinate_system.h"
+#include "crs/geographic_coordinate_system_list.h"
 #include "styling/params_list.h"
 #include "tests/viewer/test_layer.h"
 
@@ -45,6 +47,99 @@ TEST(LayerProjection, LayerSystemIntoTheViewerSystem) {
        {TGIS_Point{1, 52}, TGIS_Point{1, 53}, TGIS_Point{2, 52}, TGIS_Point{2, 53}})
     EXPECT_TRUE(GisIsPointInsideExtent(layer->Project(corner), e));
   EXPECT_TRUE(GisExtentsEqual(viewer.Extent(), e));
+}
+
+// The road a layer took before it prepared one per pair of systems: the layer's system to WGS 84,
+// then WGS 84 into the viewer's, for every point.
+TGIS_Point StepByStep(TGIS_CSCoordinateSystem* _from, TGIS_CSCoordinateSystem* _to,
+                      const TGIS_Point& _p) {
+  TGIS_Point3D q = GisPointTo3D(_p);
+  _from->ToWGS3D_Ref(q);
+  _to->FromWGS3D_Ref(q);
+  return GisPoint3DTo2D(q);
+}
+
+TEST(LayerProjection, PreparedRoadGivesTheStepByStepResults) {
+  struct Case {
+    int layer, viewer;
+    // Systems on one datum meet on it, where the step-by-step road went through WGS 84 and back.
+    bool sharedDatum;
+  };
+  const Case cases[] = {{4326, 23031, false}, {4230, 3395, false}, {4230, 23031, true},
+                        {23031, 4326, false}, {3395, 4230, false}};
+  const TGIS_Point degrees[] = {{1.6, 52.5}, {-4.25, 61.125}, {8.9, 53.55}, {3, 0.001},
+                                {-0.5, 38}, {12.75, -33.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layer) + " -> " + std::to_string(c.viewer));
+    TestViewer viewer;
+    viewer.SetCSByEPSG(c.viewer);
+    TestLayer* layer = viewer.AddLayer("l", {-180, -80, 180, 80});
+    layer->SetCSByEPSG(c.layer);
+    TGIS_CSCoordinateSystem* from = layer->CS();
+    TGIS_CSCoordinateSystem* to = viewer.CS();
+    ASSERT_EQ(from->EPSG(), c.layer);
+    ASSERT_EQ(to->EPSG(), c.viewer);
+    TGIS_CSCoordinateSystem* wgs = GisCSGeographicCoordinateSystemList()->ByEPSG(4326);
+    for (const TGIS_Point& d : degrees) {
+      // The sample is given in the layer's own coordinates.
+      const TGIS_Point p = from->EPSG() == 4326 ? d : wgs->ToCS(from, d);
+      const TGIS_Point ours = layer->Project(p);
+      const TGIS_Point old = StepByStep(from, to, p);
+      const TGIS_Point direct = from->ToCS(to, p);
+      EXPECT_EQ(ours.X, direct.X);
+      EXPECT_EQ(ours.Y, direct.Y);
+      if (c.sharedDatum) {
+        EXPECT_NEAR(ours.X, old.X, 1e-6);
+        EXPECT_NEAR(ours.Y, old.Y, 1e-6);
+      } else {
+        EXPECT_EQ(ours.X, old.X);
+        EXPECT_EQ(ours.Y, old.Y);
+      }
+      const TGIS_Point back = layer->Unproject(ours);
+      const TGIS_Point oldBack = StepByStep(to, from, ours);
+      EXPECT_NEAR(back.X, oldBack.X, c.sharedDatum ? 1e-6 : 0);
+      EXPECT_NEAR(back.Y, oldBack.Y, c.sharedDatum ? 1e-6 : 0);
+    }
+  }
+}
+
+TEST(LayerProjection, PointBeyondTheViewerSystemReadsAsFailed) {
+  // UTM coordinates far beyond the zone, whose inverse is not finite: the step-by-step road left
+  // infinities there, the failure mark is what every other conversion gives.
+  TestViewer viewer;
+  viewer.SetCSByEPSG(4326);
+  TestLayer* layer = viewer.AddLayer("l", {0, 0, 1, 1});
+  layer->SetCSByEPSG(23031);
+  const TGIS_Point p = layer->Project({5924030, -8975650});
+  EXPECT_EQ(p.X, GIS_CS_INVALID_COORDINATE);
+  EXPECT_EQ(p.Y, GIS_CS_INVALID_COORDINATE);
+}
+
+TEST(LayerProjection, PreparedRoadFollowsEitherSystem) {
+  TestViewer viewer;
+  viewer.SetCSByEPSG(23031);
+  TestLayer* layer = viewer.AddLayer("l", {1, 52, 2, 53});
+  layer->SetCSByEPSG(4326);
+  const TGIS_Point p{1.6, 52.5};
+  const TGIS_Point utm = layer->Project(p);
+  EXPECT_EQ(utm.X, layer->CS()->ToCS(viewer.CS(), p).X);
+
+  // A road kept from 23031 would give UTM metres here.
+  viewer.SetCSByEPSG(3395);
+  const TGIS_Point mercator = layer->Project(p);
+  EXPECT_EQ(mercator.X, layer->CS()->ToCS(viewer.CS(), p).X);
+  EXPECT_EQ(mercator.Y, layer->CS()->ToCS(viewer.CS(), p).Y);
+  EXPECT_NEAR(layer->Unproject(mercator).Y, p.Y, 1e-9);
+
+  // And the layer's own system changing is a new road too.
+  layer->SetCSByEPSG(4230);
+  const TGIS_Point fromED50 = layer->Project(p);
+  EXPECT_EQ(fromED50.Y, layer->CS()->ToCS(viewer.CS(), p).Y);
+  EXPECT_NE(fromED50.Y, mercator.Y);
+
+  // The same system on both ends passes points through.
+  viewer.SetCSByEPSG(4230);
+  EXPECT_EQ(layer->Project(p).X, p.X);
 }
 
 TEST(LayerProjection, SameOrUnknownSystemsLeavePointsAlone) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "crs/cs_converter.h"
 #include "foundation/object.h"
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
@@ -338,6 +339,10 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   uint8_t FCharset = 0;
   std::string FConfigName;
   TGIS_CSCoordinateSystem* FCS;
+  // The roads from the layer's system into the viewer's and back, prepared for the pair of
+  // systems they join and prepared again once either system changes.
+  TGIS_CSConverter FToViewerRoad;
+  TGIS_CSConverter FFromViewerRoad;
   TGIS_ParamsSection* FParams = nullptr;
   std::unique_ptr<TGIS_ParamsList> FParamsList;
   std::unique_ptr<SubLayerList> FSubLayers;

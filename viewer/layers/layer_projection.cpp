@@ -19,14 +19,12 @@ bool CodesDiffer(const TGIS_CSCoordinateSystem* _layerCS,
   return _layerCS->EPSG() != 0 && _viewerCS->EPSG() != 0 && _layerCS->EPSG() != _viewerCS->EPSG();
 }
 
-// A conversion step whose exception is swallowed; false when it raised.
+// A conversion whose exception is swallowed: the point keeps what the steps before it left.
 template <typename Step>
-bool Quietly(Step _step) {
+void Quietly(Step _step) {
   try {
     _step();
-    return true;
   } catch (...) {
-    return false;
   }
 }
 
@@ -68,7 +66,8 @@ void TGIS_LayerAbstract::Project3D_Ref(TGIS_Point3D& _ptg) {
   if (!FViewer) return;
   TGIS_CSCoordinateSystem* viewerCS = FViewer->CS();
   if (CodesDiffer(FCS, viewerCS)) {
-    if (Quietly([&] { FCS->ToWGS3D_Ref(_ptg); })) Quietly([&] { viewerCS->FromWGS3D_Ref(_ptg); });
+    if (!FToViewerRoad.Joins(FCS, viewerCS)) FToViewerRoad = TGIS_CSConverter(FCS, viewerCS);
+    Quietly([&] { FToViewerRoad.Convert3D_Ref(_ptg); });
   }
   if (IsRotated(*FViewer)) _ptg = FViewer->RotatedPoint3D(_ptg);
 }
@@ -78,7 +77,8 @@ void TGIS_LayerAbstract::Unproject3D_Ref(TGIS_Point3D& _ptg) {
   if (IsRotated(*FViewer)) _ptg = FViewer->UnrotatedPoint3D(_ptg);
   TGIS_CSCoordinateSystem* viewerCS = FViewer->CS();
   if (CodesDiffer(FCS, viewerCS)) {
-    if (Quietly([&] { viewerCS->ToWGS3D_Ref(_ptg); })) Quietly([&] { FCS->FromWGS3D_Ref(_ptg); });
+    if (!FFromViewerRoad.Joins(viewerCS, FCS)) FFromViewerRoad = TGIS_CSConverter(viewerCS, FCS);
+    Quietly([&] { FFromViewerRoad.Convert3D_Ref(_ptg); });
   }
   if (FTransform && FTransform->Active()) FTransform->Untransform3D_Ref(_ptg);
 }

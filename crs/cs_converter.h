@@ -1,0 +1,39 @@
+#pragma once
+
+// The road between two coordinate systems, decided once for the pair and then run for each point:
+// a caller converting many points (a layer drawn in a viewer of another system) pays the choice of
+// road (unknown ends, a datum the two share) once, not per point.
+
+class TGIS_CSCoordinateSystem;
+struct TGIS_Point3D;
+
+class TGIS_CSConverter {
+ public:
+  // A converter that passes every point through.
+  TGIS_CSConverter() = default;
+  // Points given in `_from`, into `_to`; nullptr stands for the unknown system. Both systems must
+  // outlive the converter.
+  TGIS_CSConverter(TGIS_CSCoordinateSystem* _from, TGIS_CSCoordinateSystem* _to);
+
+  TGIS_CSCoordinateSystem* From() const { return FFrom; }
+  TGIS_CSCoordinateSystem* To() const { return FTo; }
+  // Whether the converter was prepared for exactly these two systems.
+  bool Joins(const TGIS_CSCoordinateSystem* _from, const TGIS_CSCoordinateSystem* _to) const {
+    return FFrom == _from && FTo == _to;
+  }
+  // An unknown end or the same system at both ends: points pass unchanged.
+  bool PassesThrough() const { return FPassesThrough; }
+
+  // Converts in place and returns the outcome (0 on success). A source step that fails leaves its
+  // result in the point and its code on `From()`, and the target step is not run; a result that is
+  // not finite fails with 100 and 1.7e308 in X and Y.
+  int Convert3D_Ref(TGIS_Point3D& _coords) const;
+
+ private:
+  TGIS_CSCoordinateSystem* FFrom = nullptr;
+  TGIS_CSCoordinateSystem* FTo = nullptr;
+  bool FPassesThrough = true;
+  // Both systems stand on one datum: the points meet on it, without the shift to WGS 84 and back
+  // that would cancel.
+  bool FDirect = false;
+};
