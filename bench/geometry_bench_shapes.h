@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/point.h"
+#include "foundation/shared_types.h"
 
 namespace geometry_bench {
 
