@@ -108,16 +108,7 @@ BENCHMARK(BM_ShrinkPolygon_Corvaxa)->Unit(benchmark::kMillisecond);
 
 #ifdef CORVAXA_HAVE_GEOS
 
-GEOSCoordSequence* Sequence(GEOSContextHandle_t _context, const std::vector<TGIS_Point>& _points,
-                            bool _close) {
-  const unsigned n = static_cast<unsigned>(_points.size() + (_close ? 1 : 0));
-  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(_context, n, 2);
-  for (unsigned i = 0; i < n; ++i) {
-    const TGIS_Point& p = _points[i % _points.size()];
-    GEOSCoordSeq_setXY_r(_context, seq, i, p.X, p.Y);
-  }
-  return seq;
-}
+using geometry_bench::Sequence;
 
 // Times GEOS's buffer of the input, which it then frees with the context.
 void TimeGeosBuffer(benchmark::State& state, GEOSContextHandle_t _context, GEOSGeometry* _input,

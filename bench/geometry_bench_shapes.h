@@ -1,17 +1,37 @@
 #pragma once
 
-// What the geometry benchmarks share: shapes made of one part of points, and a heap that has
-// given its free pages back before each case.
+// What the geometry benchmarks share: star-shaped rings, shapes made of one part of points (ours
+// and GEOS's coordinate sequences), and a heap that has given its free pages back before each case.
 
 #include <malloc.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <random>
 #include <vector>
 
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
 
+#ifdef CORVAXA_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
 namespace geometry_bench {
+
+// `_count` vertices clockwise around the centre, radii between the bounds.
+inline std::vector<TGIS_Point> Star(std::mt19937_64& _random, TGIS_Point _centre, double _rmin,
+                                    double _rmax, int _count) {
+  std::uniform_real_distribution<double> radius(_rmin, _rmax);
+  std::vector<TGIS_Point> ring;
+  for (int i = 0; i < _count; ++i) {
+    const double angle = -2 * std::numbers::pi * i / _count;
+    const double r = radius(_random);
+    ring.push_back({_centre.X + r * std::cos(angle), _centre.Y + r * std::sin(angle)});
+  }
+  return ring;
+}
 
 template <typename Shape>
 std::unique_ptr<Shape> ShapeOf(const std::vector<TGIS_Point>& _points) {
@@ -26,5 +46,19 @@ std::unique_ptr<Shape> ShapeOf(const std::vector<TGIS_Point>& _points) {
 // Every case starts on a heap that has given its free pages back, so that none runs on pages an
 // earlier case left mapped (which would favour whichever case comes later).
 inline void ReturnFreePages() { malloc_trim(0); }
+
+#ifdef CORVAXA_HAVE_GEOS
+// GEOS's coordinates of the points, the first repeated at the end when `_closed`.
+inline GEOSCoordSequence* Sequence(GEOSContextHandle_t _context,
+                                   const std::vector<TGIS_Point>& _points, bool _closed) {
+  const unsigned n = static_cast<unsigned>(_points.size() + (_closed ? 1 : 0));
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(_context, n, 2);
+  for (unsigned i = 0; i < n; ++i) {
+    const TGIS_Point& p = _points[i % _points.size()];
+    GEOSCoordSeq_setXY_r(_context, seq, i, p.X, p.Y);
+  }
+  return seq;
+}
+#endif
 
 }  // namespace geometry_bench

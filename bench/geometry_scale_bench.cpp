@@ -34,22 +34,11 @@ constexpr int kCrossingVertices = 40000;
 constexpr int kWalkVertices = 8000;
 constexpr double kWalkDistance = 5;
 
-// Clockwise around the centre, radii between 900 and 1000.
-Ring Star(std::mt19937_64& _random, TGIS_Point _centre) {
-  std::uniform_real_distribution<double> radius(900, 1000);
-  Ring ring;
-  for (int i = 0; i < kStarVertices; ++i) {
-    const double angle = -2 * std::numbers::pi * i / kStarVertices;
-    const double r = radius(_random);
-    ring.push_back({_centre.X + r * std::cos(angle), _centre.Y + r * std::sin(angle)});
-  }
-  return ring;
-}
-
 const std::array<Ring, 2>& Stars() {
   static const std::array<Ring, 2> stars = [] {
     std::mt19937_64 random(85);
-    return std::array<Ring, 2>{Star(random, {0, 0}), Star(random, {700, 300})};
+    return std::array<Ring, 2>{geometry_bench::Star(random, {0, 0}, 900, 1000, kStarVertices),
+                                  geometry_bench::Star(random, {700, 300}, 900, 1000, kStarVertices)};
   }();
   return stars;
 }
@@ -160,15 +149,7 @@ BENCHMARK(BM_BufferWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #ifdef CORVAXA_HAVE_GEOS
 
-GEOSCoordSequence* Sequence(GEOSContextHandle_t _context, const Ring& _points, bool _closed) {
-  const unsigned n = static_cast<unsigned>(_points.size() + (_closed ? 1 : 0));
-  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(_context, n, 2);
-  for (unsigned i = 0; i < n; ++i) {
-    const TGIS_Point& p = _points[i % _points.size()];
-    GEOSCoordSeq_setXY_r(_context, seq, i, p.X, p.Y);
-  }
-  return seq;
-}
+using geometry_bench::Sequence;
 
 GEOSGeometry* GeosPolygon(GEOSContextHandle_t _context, const Ring& _ring) {
   return GEOSGeom_createPolygon_r(

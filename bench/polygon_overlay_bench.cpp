@@ -23,23 +23,12 @@
 namespace {
 
 using geometry_bench::ReturnFreePages;
+using geometry_bench::Star;
 
 using Ring = std::vector<TGIS_Point>;
 
 constexpr int kLargeVertices = 10000;
 constexpr int kSmallPairs = 10000;
-
-// `_count` vertices clockwise around the centre, radii between the bounds.
-Ring Star(std::mt19937_64& _random, TGIS_Point _centre, double _rmin, double _rmax, int _count) {
-  std::uniform_real_distribution<double> radius(_rmin, _rmax);
-  Ring ring;
-  for (int i = 0; i < _count; ++i) {
-    const double angle = -2 * std::numbers::pi * i / _count;
-    const double r = radius(_random);
-    ring.push_back({_centre.X + r * std::cos(angle), _centre.Y + r * std::sin(angle)});
-  }
-  return ring;
-}
 
 struct Pairs {
   std::vector<Ring> a;

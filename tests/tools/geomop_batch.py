@@ -16,3 +16,13 @@ def geomop(tool, lines):
 def built(op, ka, kb):
     """Whether the engine builds this overlay for the pair of kinds (geomop refuses the others)."""
     return ka == kb or op in ("intersection", "difference")
+
+
+def report(title, pairs, compared, failures):
+    """Prints the first failures and the counts; the exit status of the comparison."""
+    for f in failures[:40]:
+        print("FAIL", f)
+    print(f"{title}: {pairs} pairs, " +
+          ", ".join(f"{n} {what}" for what, n in compared.items()) +
+          f" compared, {len(failures)} differences")
+    return 1 if failures else 0

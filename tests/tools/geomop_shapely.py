@@ -11,7 +11,7 @@ import math
 import random
 import sys
 
-from geomop_batch import built, geomop as run_geomop
+from geomop_batch import built, geomop as run_geomop, report
 
 try:
     from shapely import wkt as shapely_wkt
@@ -120,12 +120,7 @@ def main():
             if corners != mine_corners:
                 failures.append(f"hull: {ours}, GEOS {hull.wkt}\n  {a}")
 
-    for f in failures[:40]:
-        print("FAIL", f)
-    print(f"geomop against GEOS: {PAIRS} pairs, " +
-          ", ".join(f"{n} {what}" for what, n in compared.items()) +
-          f" compared, {len(failures)} differences")
-    return 1 if failures else 0
+    return report("geomop against GEOS", PAIRS, compared, failures)
 
 
 if __name__ == "__main__":

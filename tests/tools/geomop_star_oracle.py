@@ -12,7 +12,7 @@ import math
 import random
 import sys
 
-from geomop_batch import built, geomop as run_geomop
+from geomop_batch import built, geomop as run_geomop, report
 
 try:
     from shapely import wkt as shapely_wkt
@@ -146,12 +146,7 @@ def main():
             failures.append(f"{what}: area {ours.area!r} length {ours.length!r}, GEOS "
                             f"{theirs.area!r} {theirs.length!r}\n  {a}\n  {b}")
 
-    for f in failures[:40]:
-        print("FAIL", f)
-    print(f"geomop against GEOS on star shapes (seed {SEED}): {PAIRS} pairs, " +
-          ", ".join(f"{n} {what}" for what, n in compared.items()) +
-          f" compared, {len(failures)} differences")
-    return 1 if failures else 0
+    return report(f"geomop against GEOS on star shapes (seed {SEED})", PAIRS, compared, failures)
 
 
 if __name__ == "__main__":
