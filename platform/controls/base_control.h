@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+// Which scroll bars a control shows beside its client area.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // The base of the program's own window controls: a widget placed on its owner.
 class TGIS_BaseControl : public QWidget {
  public:

@@ -15,43 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "drawing/gis_brush.h"
-#include "drawing/gis_gdi.h"
-#include "viewer/layers/layer_abstract.h"
+#include "tests/viewer_window/filled_layer.h"
 #include "viewer/paint_exception.h"
 #include "viewer/viewer_subscribe.h"
 
 namespace {
-
-// A layer that fills its extent and counts its paints.
-class FilledLayer : public TGIS_LayerAbstract {
- public:
-  FilledLayer(const std::string& _name, TGIS_Extent _extent) {
-    FName = _name;
-    SetExtent(_extent);
-  }
-  void Paint() override {
-    ++paints;
-    TGIS_GDI* device = Viewer()->Canvas();
-    device->Brush()->SetStyle(bsSolid);
-    device->Brush()->SetColor(0x0000FF);
-    device->FillRect(Viewer()->MapToScreenRect(ProjectedExtent()));
-  }
-  void Draw() override {}
-  void DrawEditingPoints() override {}
-  void PaintLabel() override {}
-  void PaintChart() override {}
-  void DrawLabel() override {}
-  void DrawChart() override {}
-  void RevertAll() override {}
-  void SaveData() override {}
-  TGIS_Shape* LocateEx(const TGIS_Point&, double, int64_t, double&, int32_t&, TGIS_Point&,
-                       bool) override {
-    return nullptr;
-  }
-
-  int paints = 0;
-};
 
 void Mouse(QWidget& _widget, QEvent::Type _type, QPoint _at, Qt::MouseButton _button,
            Qt::MouseButtons _held) {

@@ -34,6 +34,7 @@ TGIS_ViewerWnd::TGIS_ViewerWnd(QWidget* _owner) : TGIS_BaseControl(_owner) {
   setMouseTracking(true);
   resize(100, 100);
   TGIS_Viewer::OnExtentChange = [this](void*) {
+    UpdateScrollBars();
     if (OnExtentChange) OnExtentChange(this);
   };
   SetCachedPaint(true);
@@ -49,6 +50,9 @@ TGIS_ViewerWnd::~TGIS_ViewerWnd() {
   timerIncremental.stop();
   timerZoomBy.stop();
   TGIS_Viewer::OnExtentChange = nullptr;
+  // The bars go before the viewer half of this object, which their signals reach.
+  FScrollBars = ssNone;
+  CreateScrollBars();
 }
 
 void TGIS_ViewerWnd::SetMode(TGIS_ViewerMode _value) {
@@ -86,7 +90,10 @@ void TGIS_ViewerWnd::SetScreenCursor(int32_t _cursor) {
   }
 }
 
-TSize TGIS_ViewerWnd::WindowClientSize() const { return {width(), height()}; }
+TSize TGIS_ViewerWnd::WindowClientSize() const {
+  const QRect client = ClientRect();
+  return {client.width(), client.height()};
+}
 
 void TGIS_ViewerWnd::InvalidateWindow(const TRect* _rect, bool _erase) {
   // An erased background would flicker: a repaint that asks for it may be a minimal one instead.
@@ -139,17 +146,23 @@ void TGIS_ViewerWnd::ScrollPicture(int _dx, int _dy) {
     QPainter painter(&picture);
     painter.drawImage(_dx, _dy, before);
   }
-  const QRegion uncovered = QRegion(rect()) - QRegion(rect().translated(_dx, _dy));
+  const QRect client = ClientRect();
+  const QRegion uncovered = QRegion(client) - QRegion(client.translated(_dx, _dy));
   scrolledStrips += uncovered;
   viewerPaintPending = true;
   // The screen follows the mouse at once: what it shows moves with the picture (the widgets on
   // the window stay), and the paint fills the uncovered strips.
-  scroll(_dx, _dy, rect());
+  scroll(_dx, _dy, client);
   update(uncovered);
 }
 
 void TGIS_ViewerWnd::resizeEvent(QResizeEvent* _event) {
   TGIS_BaseControl::resizeEvent(_event);
+  PlaceScrollBars();
+  ClientResized();
+}
+
+void TGIS_ViewerWnd::ClientResized() {
   if (InPaint()) return;
   viewerPaintPending = true;
   inIncrementalPaint = IncrementalPaint();

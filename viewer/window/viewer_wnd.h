@@ -2,7 +2,9 @@
 
 #include <QCursor>
 #include <QPoint>
+#include <QRect>
 #include <QRegion>
+#include <QSize>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -19,11 +21,14 @@ using TGIS_MouseEvent = std::function<void(void* _sender, Qt::MouseButton _butto
 using TGIS_MouseWheelEvent = std::function<void(void* _sender, Qt::KeyboardModifiers _shift,
                                                 int _wheelDelta, QPoint _mousePos, bool& _handled)>;
 
+class QScrollBar;
+
 // The map viewer as a widget: it paints the viewer's off-screen picture and turns the mouse into
 // navigation by mode (select, drag, zoom by rectangle, zoom by vertical drag, edit, user-defined):
 // a drag first scrolls the picture and redraws it fully a moment later, the wheel and ZoomBy
 // preview a stepped zoom from the cached picture before applying it, and a resize keeps the same
-// part of the map in view.
+// part of the map in view. Optional scroll bars at the right and bottom edges show where the
+// window lies in the map while dragging is restricted to it, and move the map.
 class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
  public:
   explicit TGIS_ViewerWnd(QWidget* _owner);
@@ -53,6 +58,10 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void SetMinZoomSize(int32_t _value) { FMinZoomSize = _value; }
   bool AutoCenter() const { return FAutoCenter; }
   void SetAutoCenter(bool _value) { FAutoCenter = _value; }
+  // The bars take their room from the map: the client area shrinks, and the part of the map in
+  // view stays as on a resize.
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle _value);
 
   // Zooms by `_factor` about the window point (x, y) in `_steps` previews; with the cached paint
   // the zoom itself follows 600 ms after the last call, and calls meanwhile multiply into it.
@@ -84,6 +93,7 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void mouseMoveEvent(QMouseEvent* _event) override;
   void mouseReleaseEvent(QMouseEvent* _event) override;
   void wheelEvent(QWheelEvent* _event) override;
+  bool eventFilter(QObject* _watched, QEvent* _event) override;
 
   TSize WindowClientSize() const override;
   bool WindowExists() const override { return true; }
@@ -100,6 +110,18 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
     bool Ready = true;
   };
 
+  // What a scroll bar asks of the window.
+  enum class ScrollCode {
+    LineUp,
+    LineDown,
+    PageUp,
+    PageDown,
+    ThumbTrack,
+    ThumbPosition,
+    Top,
+    Bottom
+  };
+
   void SetModeCursor(int32_t& _field, int32_t _value, TGIS_ViewerMode _mode);
   void ApplyModeCursor();
   // The viewer steps of a paint request; the picture is shown afterwards in every case.
@@ -108,6 +130,20 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   bool PictureStale();
   // Shifts the shown picture by (dx, dy) pixels and marks the uncovered strips for repaint.
   void ScrollPicture(int _dx, int _dy);
+  // The part of the widget the map is painted on: all of it but the scroll bars.
+  QRect ClientRect() const;
+  // The viewer steps of a resize of the client area: the last visible extent stays in view.
+  void ClientResized();
+  // Creates the bars that FScrollBars asks for and frees the others.
+  void CreateScrollBars();
+  void PlaceScrollBars();
+  QScrollBar* NewScrollBar(Qt::Orientation _orientation);
+  // Range, page and position of the shown bars from the viewport within the extent.
+  void UpdateScrollBars();
+  void UpdateScrollBar(QScrollBar& _bar, double _extentSize, int32_t _clientSize, double _viewport);
+  void ScrollBarAction(QScrollBar* _bar, int _action);
+  // Moves the map as the bar asks: `_position` in 0..15000 for the absolute codes.
+  void ScrollBy(Qt::Orientation _orientation, ScrollCode _code, int _position);
   void MouseDownAt(int _x, int _y);
   void MouseMoveTo(int _x, int _y, bool _buttonsHeld);
   void MouseUpAt(int _x, int _y);
@@ -158,5 +194,11 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   int32_t FMinZoomSize = -5;
   QCursor cursorBeforeHourglass;
   bool FAutoCenter = false;
+  TScrollStyle FScrollBars = ssNone;
+  // Children of the widget while FScrollBars shows them.
+  QScrollBar* horzScrollBar = nullptr;
+  QScrollBar* vertScrollBar = nullptr;
+  // The room the bars take: the vertical bar's width and the horizontal bar's height.
+  QSize scrollBarRoom{0, 0};
   std::minstd_rand frameColours;
 };

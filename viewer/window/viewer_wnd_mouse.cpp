@@ -121,8 +121,10 @@ void TGIS_ViewerWnd::MouseMoveTo(int _x, int _y, bool _buttonsHeld) {
     if (TGIS_GDI* device = Canvas()) device->StartZooming();
     _x = std::max(_x, 0);
     _y = std::max(_y, 0);
-    if (_x > width()) _x = ClientWidth() - 1;
-    if (_y > height()) _y = ClientHeight() - 1;
+    // The bars are no place for the frame: the client area's edge counts.
+    const QRect client = ClientRect();
+    if (_x > client.width()) _x = ClientWidth() - 1;
+    if (_y > client.height()) _y = ClientHeight() - 1;
     if (mousePosOld.X != kNoCorner.X) {
       DrawFrame(mousePosOld);
       mousePosOld = kNoCorner;

@@ -13,8 +13,7 @@ constexpr uint32_t kFullRepaintDelay = 600;
 
 bool TGIS_ViewerWnd::PictureStale() {
   const QImage& picture = *WindowPicture().Pixels();
-  return viewerPaintPending || picture.isNull() || picture.width() != width() ||
-         picture.height() != height();
+  return viewerPaintPending || picture.isNull() || picture.size() != ClientRect().size();
 }
 
 void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
@@ -27,24 +26,33 @@ void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
     if (IsLocked()) viewerPaintPending = true;
   }
   QPainter painter(this);
+  const QRect client = ClientRect();
+  // The square between two bars belongs to neither.
+  if (horzScrollBar && vertScrollBar)
+    painter.fillRect(QRect(client.right() + 1, client.bottom() + 1, width() - client.width(),
+                           height() - client.height()),
+                     palette().window());
+  painter.setClipRect(client);
   const QImage& picture = *WindowPicture().Pixels();
   if (picture.isNull())
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(client, Qt::white);
   else
     painter.drawImage(0, 0, picture);
 }
 
 void TGIS_ViewerWnd::PaintViewer() {
   if (IsLocked() || Device() == gisDeviceDC) return;
-  if (width() < 4 || height() < 4) return;
+  const QRect client = ClientRect();
+  if (client.width() < 4 || client.height() < 4) return;
   try {
+    UpdateScrollBars();
     const bool pureMove = inIncrementalPaint && !GisExtentsEqual(VisibleExtent(), extentOld) &&
                           Zoom() == zoomOld;
     if (pureMove) {
       // Only the strips the scroll uncovered take the new picture; the rest was moved already.
       platform::gdi::DeviceContext& dc = WindowPicture().GetCanvas().Handle();
       const bool clip = !scrolledStrips.isEmpty() && !WindowPicture().Pixels()->isNull() &&
-                        WindowPicture().Width() == width() && WindowPicture().Height() == height();
+                        WindowPicture().Pixels()->size() == client.size();
       if (clip) {
         const platform::gdi::Region strips(scrolledStrips);
         dc.SelectClipRegion(&strips);
