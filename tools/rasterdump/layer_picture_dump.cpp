@@ -1,6 +1,7 @@
 #include "tools/rasterdump/layer_picture_dump.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -18,16 +19,24 @@ int DumpLayerPicture(const std::string& _path) {
     return 1;
   }
   std::printf("P6\n%d %d\n255\n", width, height);
-  // The picture is rendered in strips so that a large one never sits in memory whole.
-  constexpr int32_t kStripRows = 256;
+  // The picture is rendered in strips so that a large one never sits in memory whole; one strip
+  // buffer serves them all, as fresh memory for each would cost more than rendering into it.
+  constexpr int32_t kStripRows = 64;
   const TGIS_Extent e = pixel->Extent();
   const double rowHeight = (e.YMax - e.YMin) / height;
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
+  TGIS_PixelBuffer buffer(width, std::min(kStripRows, height));
   for (int32_t top = 0; top < height; top += kStripRows) {
     const int32_t rows = std::min(kStripRows, height - top);
     const TGIS_Extent strip{e.XMin, e.YMax - (top + rows) * rowHeight, e.XMax,
                             e.YMax - top * rowHeight};
-    TGIS_PixelBuffer buffer(width, rows);
+    if (rows != buffer.Height()) {
+      buffer = TGIS_PixelBuffer(width, rows);
+    } else if (top > 0) {
+      // Rendering leaves pixels without data as they were: each strip starts black, as a new
+      // buffer would.
+      std::memset(buffer.Row(0), 0, static_cast<size_t>(buffer.Stride()) * rows);
+    }
     try {
       pixel->RenderToBitmap(strip, buffer);
     } catch (const std::exception& ex) {

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rasterdump: %s\n", e.what());
     return 2;
   }
-  const int32_t code = decoder.Initialize(gisLayerDormantOff);
+  const int32_t code = decoder.Initialize(gisLayerDormantAgressive);
   if (code != 0 || decoder.Width() <= 0 || decoder.Height() <= 0) {
     std::fprintf(stderr, "rasterdump: %s: not a decodable JPEG picture (result code %d)\n",
                  path.c_str(), code);

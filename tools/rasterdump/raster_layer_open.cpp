@@ -20,6 +20,9 @@ std::unique_ptr<TGIS_LayerPixel> OpenRasterLayer(const std::string& _path, int& 
     std::fprintf(stderr, "rasterdump: %s: no such file\n", _path.c_str());
     return nullptr;
   }
+  // The picture is read once, top to bottom: one decoded strip at a time is all it needs, and
+  // fresh memory for a whole picture costs more than decoding it.
+  pixel->SetDormantMode(gisLayerDormantAgressive);
   try {
     pixel->Open();
   } catch (const std::exception& e) {
