@@ -50,8 +50,8 @@ void firstLookupAnswersAsAfterTheFill(int _code) {
 }
 
 const std::span<const registry::EsriProjectedEntry> kEsriParts[] = {
-    registry::kEsriProjectedPart01, registry::kEsriProjectedPart02,
-    registry::kEsriProjectedPart03, registry::kEsriProjectedPart04};
+    registry::kEsriProjectedPart01, registry::kEsriProjectedPart02, registry::kEsriProjectedPart03,
+    registry::kEsriProjectedPart04};
 
 }  // namespace
 
@@ -62,8 +62,9 @@ TEST(ProjectedRegistryDeferredFill, FirstLookupAnswersAsAfterTheFill) {
   // codes, and an alternative name's code.
   std::vector<int> codes = {4326, 4230, 23031, 3785, 900913, 900013, 53005, 999999, 0};
   for (const auto part : kEsriParts) {
-    const auto unordered = std::adjacent_find(
-        part.begin(), part.end(), [](const auto& _a, const auto& _b) { return _a.epsg >= _b.epsg; });
+    const auto unordered =
+        std::adjacent_find(part.begin(), part.end(),
+                           [](const auto& _a, const auto& _b) { return _a.epsg >= _b.epsg; });
     ASSERT_EQ(unordered, part.end()) << "lookups of ESRI codes search each part in ascending order";
     codes.push_back(part.front().epsg);
     codes.push_back(part.back().epsg);
