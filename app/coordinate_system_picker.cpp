@@ -47,7 +47,6 @@ CoordinateSystemPicker::CoordinateSystemPicker(QWidget* owner)
   auto* filterLabel = new QLabel("Filter:", this);
   layout->addWidget(filterLabel);
   FFilter->setObjectName("Filter");
-  FFilter->setClearButtonEnabled(true);
   layout->addWidget(FFilter);
   const char* names[2] = {"Geographic", "Projected"};
   for (int page = 0; page < 2; ++page) {
@@ -65,9 +64,12 @@ CoordinateSystemPicker::CoordinateSystemPicker(QWidget* owner)
   connect(FFilter, &QLineEdit::textChanged, this, [this](const QString& text) { SetFilter(text); });
 }
 
+// The lists and the filter's clear button wait for the first opening: the button's picture alone
+// had Qt load every image-format plugin while the program starts.
 void CoordinateSystemPicker::FillLists() {
   if (FFilled) return;
   FFilled = true;
+  FFilter->setClearButtonEnabled(true);
   FillList(*FLists[0], *GisCSGeographicCoordinateSystemList());
   FillList(*FLists[1], *GisCSProjectedCoordinateSystemList());
   SetFilter(FFilter->text());

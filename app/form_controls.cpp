@@ -1,7 +1,10 @@
 #include "app/form_controls.h"
 
+#include <QFileInfo>
 #include <QFrame>
+#include <QImageReader>
 #include <QLabel>
+#include <QPixmap>
 #include <QToolButton>
 
 QToolButton* MakeButton(const char* name, const QString& text, const QString& hint,
@@ -26,4 +29,10 @@ QFrame* MakePanel(const char* name, QWidget* parent) {
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setAutoFillBackground(true);
   return panel;
+}
+
+QIcon ProgramPicture(const QString& resource) {
+  QImageReader reader(resource, QFileInfo(resource).suffix().toLatin1());
+  reader.setAutoDetectImageFormat(false);
+  return QIcon(QPixmap::fromImage(reader.read()));
 }

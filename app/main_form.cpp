@@ -121,7 +121,7 @@ void TCorvaxa::BuildAboutPanel() {
   auto* layout = new QVBoxLayout(FPanel6);
   auto* picture = new QToolButton(FPanel6);
   picture->setObjectName("Image6");
-  picture->setIcon(QIcon(":/pictures/Globe x30.bmp"));
+  picture->setIcon(ProgramPicture(":/pictures/Globe x30.bmp"));
   picture->setIconSize(QSize(30, 30));
   picture->setAutoRaise(true);
   picture->setToolTip(kProgramWebAddress);

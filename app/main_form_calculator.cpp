@@ -127,8 +127,8 @@ void TCorvaxa::BuildCalculatorPanel() {
 }
 
 void TCorvaxa::PresentRowPictures() {
-  FSpeedButton1->setIcon(QIcon(RowPicture(IsProjectedSystem(FSrcCS))));
-  FSpeedButton2->setIcon(QIcon(RowPicture(IsProjectedSystem(FTgtCS))));
+  FSpeedButton1->setIcon(ProgramPicture(RowPicture(IsProjectedSystem(FSrcCS))));
+  FSpeedButton2->setIcon(ProgramPicture(RowPicture(IsProjectedSystem(FTgtCS))));
 }
 
 std::array<ExitLineEdit*, 3> TCorvaxa::Row(bool source) const {

@@ -53,7 +53,7 @@ void TCorvaxa::BuildOptionsPanel() {
   auto* top = new QHBoxLayout;
   auto* image7 = new QLabel(FPanel5);
   image7->setObjectName("Image7");
-  image7->setPixmap(QIcon(":/pictures/Globe x30.bmp").pixmap(24, 24));
+  image7->setPixmap(ProgramPicture(":/pictures/Globe x30.bmp").pixmap(24, 24));
   FLabel13 =
       MakeLabel("Label13", QString("<a href=\"%1\">%1</a>").arg(kProgramWebAddress), FPanel5);
   FLabel13->setTextFormat(Qt::RichText);

@@ -3,6 +3,9 @@
 // each part walked in its order, since the first entry to bring a name keeps it.
 
 #include "crs/projected_coordinate_system_list.h"
+
+#include <algorithm>
+
 #include "registry/projected/esri_projected_parts.h"
 #include "registry/projected/projected_alias_parts.h"
 
@@ -25,6 +28,18 @@ void TGIS_CSProjectedCoordinateSystemList::AddEsriEntries(
         entry.epsg, entry.wkt, TGIS_CSProjectedCoordinateSystem::DeferredProjectionCheck{},
         entry.geogcs, entry.units, entry.projection, TGIS_CSProjectedCoordinateSystemList::MakeEsriParams(entry.parameters), false, 0);
   }
+}
+
+bool TGIS_CSProjectedCoordinateSystemList::InEsriTable(int _epsg) {
+  for (const auto part : {registry::kEsriProjectedPart01, registry::kEsriProjectedPart02,
+                          registry::kEsriProjectedPart03, registry::kEsriProjectedPart04}) {
+    // Each part is in ascending code order.
+    const auto it = std::lower_bound(
+        part.begin(), part.end(), _epsg,
+        [](const registry::EsriProjectedEntry& _entry, int _code) { return _entry.epsg < _code; });
+    if (it != part.end() && it->epsg == _epsg) return true;
+  }
+  return false;
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddEsriSystems() {

@@ -170,6 +170,10 @@ void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart40() {
 
 bool TGIS_CSProjectedCoordinateSystemList::CorrectedByFill(int _epsg) { return _epsg == 3785; }
 
+bool TGIS_CSProjectedCoordinateSystemList::AliasedByCorrections(int _epsg) {
+  return _epsg == 900013 || _epsg == 900913;
+}
+
 void TGIS_CSProjectedCoordinateSystemList::AddCorrections() {
   AddAlias(900013, "Google_Maps_Global_Mercator", 3785);
   AddAlias(900913, "Spherical_Mercator", 3785);

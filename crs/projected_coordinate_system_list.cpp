@@ -293,6 +293,7 @@ void TGIS_CSProjectedCoordinateSystemList::Init() {
   int aliasNames = 0;
   for (const auto part : registry::kProjectedAliasParts) aliasNames += static_cast<int>(part.size());
   oDeferred->nextAliasCode = GisCSReserveCustomCodes(aliasNames);
+  oDeferred->endAliasCode = oDeferred->nextAliasCode + aliasNames;
   oDeferred->pending = true;
 }
 
@@ -306,4 +307,12 @@ void TGIS_CSProjectedCoordinateSystemList::FinishFill() {
 
 bool TGIS_CSProjectedCoordinateSystemList::TableRowFinal(int _row) {
   return !oDeferred->pending || !CorrectedByFill(oTable->Row(_row).epsg);
+}
+
+// Looking up a code of another kind of system (a geographic code asked here first) then costs
+// no fill of the ESRI systems and names.
+bool TGIS_CSProjectedCoordinateSystemList::FillMayRegister(int _epsg) {
+  if (!oDeferred->pending) return false;
+  return InEsriTable(_epsg) || CorrectedByFill(_epsg) || AliasedByCorrections(_epsg) ||
+         (_epsg >= oDeferred->nextAliasCode && _epsg < oDeferred->endAliasCode);
 }

@@ -122,6 +122,7 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   void TableClear() override;
   void FinishFill() override;
   bool TableRowFinal(int _row) override;
+  bool FillMayRegister(int _epsg) override;
 
  private:
   void AddEpsgSystems();
@@ -172,6 +173,10 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   // The EPSG rows that AddCorrections changes: until it has run, they cannot be answered from
   // the table.
   static bool CorrectedByFill(int _epsg);
+  // The codes of the alternative names that AddCorrections registers.
+  static bool AliasedByCorrections(int _epsg);
+  // True when the ESRI table holds the code (a system or a code alias).
+  static bool InEsriTable(int _epsg);
   // Registers ESRI rows and code aliases in their order. A row registers like Add, except that a
   // projection method this build lacks does not stop the fill: the system raises that error
   // when first used.
@@ -217,8 +222,10 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   // The part of the fill that waits for FinishFill.
   struct DeferredFill {
     bool pending = false;
-    // The next of the user-defined codes set aside for the alternative names.
+    // The next of the user-defined codes set aside for the alternative names, and the first
+    // code after them.
     int nextAliasCode = 0;
+    int endAliasCode = 0;
   };
 
   // Shared by the process-wide registry and its views.

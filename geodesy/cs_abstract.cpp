@@ -327,8 +327,8 @@ TGIS_CSAbstract* TGIS_CSAbstractList::resolveAlias(TGIS_CSAbstract* _item) {
   return _item;
 }
 
-// A table row that no deferred item changes answers at once; anything else first has the
-// registry finish its fill.
+// A table row that no deferred item changes answers at once; so does a code the deferred fill
+// has nothing for; anything else first has the registry finish its fill.
 TGIS_CSAbstract* TGIS_CSAbstractList::byCode(int _epsg) {
   if (bTable) {
     const int row = TableIndexOfEPSG(_epsg);
@@ -337,7 +337,7 @@ TGIS_CSAbstract* TGIS_CSAbstractList::byCode(int _epsg) {
   if (oData->fillPending) {
     if (TGIS_CSAbstract* item = earlyItem(_epsg)) return item;
   }
-  FinishFill();
+  if (FillMayRegister(_epsg)) FinishFill();
   const int row = bTable ? TableIndexOfEPSG(_epsg) : -1;
   if (row >= 0) return TableItem(row);
   const auto it = oData->oListID.find(_epsg);

@@ -143,6 +143,9 @@ class TGIS_CSAbstractList : public TGIS_ThreadClass {
   // needs none of them, unless TableRowFinal says that they would change the row.
   virtual void FinishFill() {}
   virtual bool TableRowFinal(int /*_row*/) { return true; }
+  // False when the pending FinishFill registers nothing under `_epsg` (nor changes what is
+  // registered under it): a lookup of that code is answered without running the fill.
+  virtual bool FillMayRegister(int /*_epsg*/) { return true; }
   // A fill that waits for its first need. Init may set the registry's built-in rows aside with
   // DeferFill and leave them to its FinishFill, which starts with TakeDeferredFill. Until the
   // fill runs, a lookup by code takes the item BuildEarly builds from its row (once; the same

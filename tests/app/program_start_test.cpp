@@ -1,0 +1,56 @@
+// The program's start loads nothing its first window does not need: Qt's image-format plugins
+// (and the libraries under them) wait until a picture of a format only a plugin reads is opened;
+// the program's own pictures still show.
+
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QSize>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/form_controls.h"
+#include "tests/app/form_fixture.h"
+
+namespace {
+
+bool ImagePluginMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("/imageformats/") != std::string::npos) return true;
+  return false;
+}
+
+// Runs in a fresh process, where no picture was read before; exits 0 when all holds. It leaves
+// without the process's teardown, which the application object of the tests outlives.
+void ShowFormThenLookForImagePlugins() {
+  if (ImagePluginMapped()) std::_Exit(2);
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  std::_Exit(ImagePluginMapped() ? 3 : 0);
+}
+
+}  // namespace
+
+TEST(ProgramStart, ShowsTheFormWithoutImagePlugins) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ShowFormThenLookForImagePlugins(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgramStart, ProgramPicturesReadByTheirNames) {
+  struct Case {
+    const char* resource;
+    int width;
+    int height;
+  };
+  for (const Case& c :
+       {Case{":/pictures/Globe x30.bmp", 30, 30}, Case{":/pictures/CS_24.bmp", 24, 24},
+        Case{":/pictures/Waypoint.png", 24, 24}}) {
+    const QIcon icon = ProgramPicture(c.resource);
+    ASSERT_FALSE(icon.isNull()) << c.resource;
+    EXPECT_EQ(icon.availableSizes().value(0), QSize(c.width, c.height)) << c.resource;
+  }
+  EXPECT_TRUE(ProgramPicture(":/pictures/missing.bmp").isNull());
+}
