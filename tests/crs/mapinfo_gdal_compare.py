@@ -59,6 +59,9 @@ REASONS = {
                            "meridian, where a clause counts from Greenwich"),
     'sphere': ('c', "a system on the Clarke 1866 authalic sphere: no MapInfo datum names it; "
                     "GDAL's NAD 27 (62) is as far off as the engine's WGS 84"),
+    'gdal-no-polar': ('c', "GDAL writes no earth clause for the polar stereographic; the engine "
+                           "writes the stereographic type with its origin at the pole and the "
+                           "scale there, which GDAL reads as the polar aspect"),
     'gdal-no-scale': ('c', "GDAL writes the plain Mercator without its scale factor; the engine "
                            "writes the parallel of true scale"),
 }
@@ -187,6 +190,8 @@ def reason(code, ours, theirs, metres, table_numbers):
         return 'newer-number'
     if '"m"' in theirs.replace(' ', '') and len(a) > 6 and a[5] != 'm':
         return 'unit-fallback'
+    if b[0] == 'NonEarth' and a[:3] == ['Earth', 'Projection', '20'] and a[8] in ('90', '-90'):
+        return 'gdal-no-polar'
     if b[:3] == ['Earth', 'Projection', '10'] and a[2] == '26':
         return 'gdal-no-scale'
     return None
