@@ -37,6 +37,7 @@ constexpr int kMapInfoLambertTwoParallels = 3;
 constexpr int kHotineAzimuthCenter = 810132;
 constexpr int kMapInfoSwissObliqueMercator = 25;
 constexpr int kMapInfoStereographic = 20;
+constexpr int kMapInfoHotine = 7;
 constexpr int kStereographic = 810054;
 constexpr int kPolarStereographicA = 9810;
 constexpr int kPolarStereographicB = 9829;
@@ -195,7 +196,8 @@ std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_fac
       return {lon, lat, 90};
     }
     case 7:
-      return {lon, lat, deg(_proj.Azimuth()), _proj.ScaleFactor(), fe, fn};
+      return {deg(_proj.LongitudeOfCenter()), deg(_proj.LatitudeOfCenter()), deg(_proj.Azimuth()),
+              _proj.ScaleFactor(), fe, fn};
     case 8:
     case 20:
     case 21:
@@ -283,9 +285,11 @@ void setProjectedParams(int _type, const std::array<double, 6>& _v,
       _record.FalseNorthing = 0;
       break;
     case 7:
-      _record.CentralMeridian = rad(_v[0]);
-      _record.LatitudeOfOrigin = rad(_v[1]);
+      _record.LongitudeOfCenter = rad(_v[0]);
+      _record.LatitudeOfCenter = rad(_v[1]);
       _record.Azimuth = rad(_v[2]);
+      // The type carries no grid angle: readers take the grid unturned off the central line.
+      _record.XYPlaneRotation = kHalfPi;
       _record.ScaleFactor = _v[3];
       _record.FalseEasting = _v[4];
       _record.FalseNorthing = _v[5];
@@ -367,6 +371,11 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     TGIS_CSProjAbstract& proj = *pcs->Projection();
     const TGIS_CSEllipsoid* ellipsoid = geocs.Datum()->Ellipsoid();
     _result.ProjectionType = numberOf(GisCSMapinfoProjectionsMap()->ByEPSG(proj.EPSG()));
+    // The Hotine type carries no grid angle and is read with the grid unturned (90 degrees); a
+    // grid turned by another angle has no type.
+    if (_result.ProjectionType == kMapInfoHotine &&
+        !(std::fabs(proj.XYPlaneRotation() - kHalfPi) < 1e-12))
+      _result.ProjectionType = 0;
     // A unit without a MapInfo number is written as metres, the parameters converted: the
     // nearest MapInfo unit would move the data by the difference.
     const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByEPSG(pcs->Units()->EPSG());

@@ -396,26 +396,32 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
             " CoordSys NonEarth Units \"m\"");
 }
 
-// A stereographic clause with its origin at a pole is the polar aspect scaled there by its
-// factor, as other readers take it (figures of PROJ's "+proj=stere +lat_0=90 +k=1"); a custom
-// datum's last value is the meridian the longitudes count from.
-TEST(MapinfoClause, ReadsThePolarStereographicAndTheMeridianOfACustomDatum) {
+// Clauses read as other readers take them, with PROJ's figures for what they read: a
+// stereographic clause with its origin at a pole is the polar aspect scaled there by its factor
+// ("+proj=stere +lat_0=90 +k=1"); the Hotine type is the azimuth form counted from the natural
+// origin with its grid unturned ("+proj=omerc +no_uoff +gamma=90"). A custom datum's last value
+// is the meridian the longitudes count from.
+TEST(MapinfoClause, ReadsThePolarStereographicTheHotineAndTheMeridianOfACustomDatum) {
   const struct {
     const char* clause;
+    int projection;
     double lon, lat, x, y;
-  } polar[] = {
-      {" CoordSys Earth Projection 20, 104, \"m\", 0,90,1,0,0", 10, 60, 594994.9496,
+  } cases[] = {
+      {" CoordSys Earth Projection 20, 104, \"m\", 0,90,1,0,0", 9810, 10, 60, 594994.9496,
        -3374384.0405},
-      {" CoordSys Earth Projection 20, 104, \"m\", 0,90,0.994,2000000,2000000", 10, 60,
+      {" CoordSys Earth Projection 20, 104, \"m\", 0,90,0.994,2000000,2000000", 9810, 10, 60,
        2000000 + 0.994 * 594994.9496, 2000000 - 0.994 * 3374384.0405},
-      {" CoordSys Earth Projection 20, 104, \"m\", 0,-90,1,0,0", 10, -60, 594994.9496,
+      {" CoordSys Earth Projection 20, 104, \"m\", 0,-90,1,0,0", 9810, 10, -60, 594994.9496,
        3374384.0405},
+      {" CoordSys Earth Projection 7, 104, \"m\", -86,45.3091666666667,337.25556,0.9996,"
+       "2546731.496,-4354009.816",
+       9812, -85, 44, 7676375.8371, -4371919.2770},
   };
-  for (const auto& c : polar) {
+  for (const auto& c : cases) {
     auto* pcs =
         dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(c.clause));
     ASSERT_NE(pcs, nullptr) << c.clause;
-    EXPECT_EQ(pcs->ProjectionEPSG(), 9810) << c.clause;
+    EXPECT_EQ(pcs->ProjectionEPSG(), c.projection) << c.clause;
     const TGIS_Point p = pcs->FromWGS({c.lon * kDeg, c.lat * kDeg});
     EXPECT_NEAR(p.X, c.x, 1e-3) << c.clause;
     EXPECT_NEAR(p.Y, c.y, 1e-3) << c.clause;

@@ -29,9 +29,10 @@ REASONS = {
                           "engine writes the system's own shift as a custom datum"),
     'other-shift': ('c', "GDAL names a MapInfo datum whose shift is not the one the engine "
                          "holds for this system; the engine writes its own shift"),
-    'hotine-angle': ('c', "the tables give the Hotine oblique Mercator no type, so the engine writes "
-                          "NonEarth; GDAL writes type 7, which it reads back with a rectified grid "
-                          "angle of 90 degrees, not the system's, and so turns the grid"),
+    'hotine-angle': ('c', "the Hotine type carries no grid angle and is read with 90 degrees, so "
+                          "the engine writes NonEarth for a grid turned by its own angle; GDAL "
+                          "writes type 7, which it reads back with a rectified grid angle of 90 "
+                          "degrees, not the system's, and so turns the grid"),
     'krovak-north': ('c', "the north-oriented Krovak has no type of its own; GDAL writes it as "
                           "type 32, which reads back as the south-west oriented Krovak, the axes "
                           "turned; the engine writes NonEarth"),

@@ -28,8 +28,6 @@ REQUIRED_SHARE = 0.98
 
 # Why a clause cannot place the data where the EPSG system does, with the codes it explains.
 KNOWN = {
-    "a geographic system on Ferro whose datum number (146) GDAL reads counted from Greenwich":
-        (4818,),
     "a geographic system counted from the Paris meridian of the French triangulation (0.075 "
     "seconds west of the one the registry gives it)": (4901,),
     "a geographic system on Madrid whose Struve 1860 ellipsoid no MapInfo number states (the "
