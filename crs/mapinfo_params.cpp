@@ -440,8 +440,9 @@ TGIS_CSGeographicCoordinateSystem* MapInfoCustomDatumToGCS(int _type, int _datum
   if (!ellipsoid || _datum_values.size() < 8) return nullptr;
   std::array<double, 8> v{};
   std::copy_n(_datum_values.begin(), 8, v.begin());
-  // The last value is the prime meridian, degrees east of Greenwich.
+  // The last value is the prime meridian, degrees east of Greenwich; none lies beyond half a turn.
   const double meridian = v[7];
+  if (!(std::fabs(meridian) <= 180)) return nullptr;
   v[7] = 0;
   const bool translationsOnly =
       std::all_of(v.begin() + 3, v.end(), [](double x) { return x == 0; });

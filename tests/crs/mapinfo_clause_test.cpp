@@ -435,6 +435,11 @@ TEST(MapinfoClause, ReadsThePolarStereographicTheHotineAndTheMeridianOfACustomDa
   EXPECT_NEAR(bern->FromWGS({8 * kDeg, 47 * kDeg}).X, 8 - 7.4395833333333, 1e-9);
   // Translations with a meridian stay translations.
   EXPECT_EQ(bern->Datum()->Transform() ? bern->Datum()->Transform()->Method() : 9603, 9603);
+  // A meridian beyond half a turn names no system.
+  for (const char* clause : {" CoordSys Earth Projection 1, 9999, 10, 0,0,0,0,0,0,0,1e308",
+                             " CoordSys Earth Projection 8, 9999, 10, 0,0,0,0,0,0,0,-181, \"m\", "
+                             "0,0,1,0,0"})
+    EXPECT_EQ(GisMapInfoCoordSysToCS(clause), GisCSUnknownCoordinateSystem()) << clause;
 }
 
 // Every registered geographic system with a datum number, and every projected system with a
