@@ -26,6 +26,7 @@ constexpr int kWgs84Datum = 104;
 constexpr int kThreeShiftDatum = 999;
 constexpr int kSevenShiftDatum = 9999;
 constexpr double kRadiansPerArcSecond = 4.84813681109536e-6;
+constexpr double kDegreesPerRadian = 57.29577951308232;
 
 std::string joined(const std::vector<double>& _values) {
   std::string text;
@@ -41,14 +42,24 @@ std::string joined(const std::vector<double>& _values) {
 // rotations a reader takes as coordinate frame, so position-vector rotations change sign). A
 // system without a shift, or with one no custom datum carries, is written on its ellipsoid with
 // none: a datum number of another ellipsoid would move the projected data by hundreds of
-// metres. The text is the datum part of a clause: "999, ELLIPSOID, DX,DY,DZ".
-std::optional<std::string> customDatum(const TGIS_CSGeographicCoordinateSystem& _gcs) {
+// metres. A prime meridian other than Greenwich (`_meridian`, degrees) takes the seven-value
+// form, whose last value states it. The text is the datum part of a clause:
+// "999, ELLIPSOID, DX,DY,DZ".
+std::optional<std::string> customDatum(const TGIS_CSGeographicCoordinateSystem& _gcs,
+                                       double _meridian = 0) {
   const TGIS_CSAbstract* row =
       GisCSMapinfoEllipsoidMap()->ByEPSG(_gcs.Datum()->Ellipsoid()->EPSG());
   if (!row) return std::nullopt;
   const std::string ellipsoid = row->WKT() + ", ";
   const TGIS_CSTransformAbstract* shift = _gcs.Datum()->Transform();
-  switch (shift ? shift->Method() : 0) {
+  const int method = shift ? shift->Method() : 0;
+  if (_meridian != 0 && method != 9606 && method != 9607) {
+    const bool translations = method == 9603;
+    return std::to_string(kSevenShiftDatum) + ", " + ellipsoid +
+           joined({translations ? shift->A() : 0, translations ? shift->B() : 0,
+                   translations ? shift->C() : 0, 0, 0, 0, 0, _meridian});
+  }
+  switch (method) {
     case 9603:
       return std::to_string(kThreeShiftDatum) + ", " + ellipsoid +
              joined({shift->A(), shift->B(), shift->C()});
@@ -60,7 +71,8 @@ std::optional<std::string> customDatum(const TGIS_CSGeographicCoordinateSystem& 
       };
       return std::to_string(kSevenShiftDatum) + ", " + ellipsoid +
              joined({shift->A(), shift->B(), shift->C(), arcSeconds(shift->D()),
-                     arcSeconds(shift->E()), arcSeconds(shift->F()), shift->G() * 1000000, 0});
+                     arcSeconds(shift->E()), arcSeconds(shift->F()), shift->G() * 1000000,
+                     _meridian});
     }
     default:
       return std::to_string(kThreeShiftDatum) + ", " + ellipsoid + joined({0, 0, 0});
@@ -92,8 +104,11 @@ std::string projectedDatum(const TGIS_CSProjectedCoordinateSystem& _pcs, int _da
 
 std::string earthClause(TGIS_CSCoordinateSystem& _cs, const TGIS_MapInfoParams& _params) {
   if (_params.ProjectionType == 1) {
+    // The longitudes count from the system's own meridian, which the custom datum states.
+    auto& gcs = dynamic_cast<TGIS_CSGeographicCoordinateSystem&>(_cs);
+    const double meridian = gcs.PrimeMeridian()->Longitude() * kDegreesPerRadian;
     if (_params.Datum <= 0)
-      if (auto custom = customDatum(dynamic_cast<TGIS_CSGeographicCoordinateSystem&>(_cs)))
+      if (auto custom = customDatum(gcs, meridian))
         return " CoordSys Earth Projection 1, " + *custom;
     return " CoordSys Earth Projection 1, " +
            std::to_string(_params.Datum > 0 ? _params.Datum : kWgs84Datum);

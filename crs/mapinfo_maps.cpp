@@ -1,5 +1,6 @@
 #include "crs/mapinfo_maps.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -25,9 +26,10 @@ struct CodeRow {
 };
 
 // MapInfo projection type and the projection code it stands for, before the projection
-// registry turns an alternative code into its master's.
+// registry turns an alternative code into its master's. The Hotine type (7) is the azimuth form
+// counted from the natural origin.
 constexpr std::array<CodeRow, 33> kProjectionRows{{
-    {"2", 810012},  {"3", 9802},    {"4", 9820},    {"5", 810003},  {"6", 810024},  {"7", 810044},
+    {"2", 810012},  {"3", 9802},    {"4", 9820},    {"5", 810003},  {"6", 810024},  {"7", 9812},
     {"8", 9807},    {"9", 9822},    {"10", 9804},   {"11", 810034}, {"12", 810060}, {"13", 810040},
     {"14", 810021}, {"15", 810026}, {"16", 810025}, {"17", 810088}, {"18", 9811},   {"19", 9803},
     {"20", 810054}, {"21", 9807},   {"22", 9807},   {"23", 9807},   {"24", 9807},   {"25", 9814},
@@ -68,6 +70,10 @@ constexpr std::array<CodeRow, 13> kUnitNumberRows{{
     {"13", 9102},
     {"0", 9093},
 }};
+
+// Datum numbers written for their system before a lower number that names it too: other readers
+// take 1020 for S-JTSK counted from Ferro, but 146 for the one counted from Greenwich.
+constexpr std::array<int, 1> kPreferredDatumNumbers{1020};
 
 void addRow(TGIS_CSAbstractList& _map, int _code, std::string_view _value) {
   auto row = std::make_unique<TGIS_CSAbstract>(_code, _value);
@@ -117,9 +123,15 @@ void TGIS_CSMapinfoDatumsMap::Init() {
   Locked([&] {
     // A derived row whose datum is not registered stands for WGS 84 only when read from a
     // clause: it is added after every other row, so that WGS 84 is written as the datum
-    // number that names it (104), not as the first such stand-in.
+    // number that names it (104), not as the first such stand-in. A preferred number goes
+    // before every other.
     std::vector<int> wgs84StandIns;
+    for (const registry::MapinfoDatumRow& row : registry::kMapinfoDatumRows)
+      if (std::ranges::find(kPreferredDatumNumbers, row.number) != kPreferredDatumNumbers.end())
+        addRow(*this, row.geocs, std::to_string(row.number));
     for (const registry::MapinfoDatumRow& row : registry::kMapinfoDatumRows) {
+      if (std::ranges::find(kPreferredDatumNumbers, row.number) != kPreferredDatumNumbers.end())
+        continue;
       const int code = row.geocs != 0 ? row.geocs : geocsOfDatum(row.datum);
       if (code == 0)
         wgs84StandIns.push_back(row.number);

@@ -17,6 +17,7 @@
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
+#include "geodesy/projections/stereographic.h"
 #include "geodesy/units.h"
 
 namespace {
@@ -35,6 +36,12 @@ constexpr int kLambertOneParallel = 9801;
 constexpr int kMapInfoLambertTwoParallels = 3;
 constexpr int kHotineAzimuthCenter = 810132;
 constexpr int kMapInfoSwissObliqueMercator = 25;
+constexpr int kMapInfoStereographic = 20;
+constexpr int kMapInfoHotine = 7;
+constexpr int kStereographic = 810054;
+constexpr int kPolarStereographicA = 9810;
+constexpr int kPolarStereographicB = 9829;
+constexpr int kUniversalPolarStereographic = 810056;
 constexpr int kMapInfoMetre = 7;
 constexpr int kLink = 9098;
 constexpr int kChain = 9097;
@@ -48,9 +55,10 @@ int layoutType(int _type) {
   return _type;
 }
 
-TGIS_CSGeographicCoordinateSystem* geocsOnDatum(const TGIS_CSDatum& _datum) {
+TGIS_CSGeographicCoordinateSystem* geocsOnDatum(const TGIS_CSDatum& _datum,
+                                                int _meridian = kGreenwich) {
   return GisCSGeographicCoordinateSystemList()->Prepare(-1, "GCS_" + _datum.WKT(), _datum.EPSG(),
-                                                        kGreenwich, kDegree);
+                                                        _meridian, kDegree);
 }
 
 void fillDatumValues(const TGIS_CSDatum& _datum, std::vector<double>& _values) {
@@ -120,6 +128,43 @@ bool isSwissForm(TGIS_CSProjAbstract& _proj) {
          (std::isnan(rotation) || std::fabs(rotation - kHalfPi) < 1e-9);
 }
 
+// The polar stereographic as the clause's stereographic type states it: an origin at the pole
+// (which readers take for the polar aspect) and the scale factor there. The engine's variants
+// may give a parallel of true scale instead (variant B, variant A's latitude of origin off the
+// pole, a standard parallel of the general projection): its scale at the pole is the same
+// projection. False for any other projection or aspect.
+bool polarStereographicParams(TGIS_CSProjAbstract& _proj, double _e, double _unit_factor,
+                              std::vector<double>& _params) {
+  const double lat0 = _proj.LatitudeOfOrigin();
+  const double sp1 = _proj.StandardParallel_1();
+  bool north = lat0 >= 0;
+  double trueScale = kHalfPi;
+  switch (_proj.EPSG()) {
+    case kPolarStereographicA:
+      trueScale = std::fabs(lat0);
+      break;
+    case kPolarStereographicB:
+      north = sp1 >= 0;
+      trueScale = std::fabs(sp1);
+      break;
+    case kStereographic:
+      if (std::fabs(std::fabs(lat0) - kHalfPi) >= 1e-10) return false;
+      if (sp1 != 0 && std::isfinite(sp1)) trueScale = std::fabs(sp1);
+      break;
+    case kUniversalPolarStereographic:
+      break;
+    default:
+      return false;
+  }
+  if (!(trueScale > 0 && trueScale <= kHalfPi)) return false;
+  const double k0 = std::fabs(trueScale - kHalfPi) < 1e-10
+                        ? _proj.ScaleFactor()
+                        : TGIS_CSProjStereographic::PoleScaleFactor(trueScale, _e);
+  _params = {_proj.CentralMeridian() * kDegreesPerRadian, north ? 90.0 : -90.0, k0,
+             _proj.FalseEasting() / _unit_factor, _proj.FalseNorthing() / _unit_factor};
+  return true;
+}
+
 // Writer's parameters in MapInfo order; `_type` may turn from a polar azimuthal type into its
 // general one, and from the plain Mercator into the one with a standard parallel. `_es` is the
 // squared eccentricity of the system's ellipsoid.
@@ -151,7 +196,8 @@ std::vector<double> projectedParams(TGIS_CSProjAbstract& _proj, double _unit_fac
       return {lon, lat, 90};
     }
     case 7:
-      return {lon, lat, deg(_proj.Azimuth()), _proj.ScaleFactor(), fe, fn};
+      return {deg(_proj.LongitudeOfCenter()), deg(_proj.LatitudeOfCenter()), deg(_proj.Azimuth()),
+              _proj.ScaleFactor(), fe, fn};
     case 8:
     case 20:
     case 21:
@@ -239,9 +285,11 @@ void setProjectedParams(int _type, const std::array<double, 6>& _v,
       _record.FalseNorthing = 0;
       break;
     case 7:
-      _record.CentralMeridian = rad(_v[0]);
-      _record.LatitudeOfOrigin = rad(_v[1]);
+      _record.LongitudeOfCenter = rad(_v[0]);
+      _record.LatitudeOfCenter = rad(_v[1]);
       _record.Azimuth = rad(_v[2]);
+      // The type carries no grid angle: readers take the grid unturned off the central line.
+      _record.XYPlaneRotation = kHalfPi;
       _record.ScaleFactor = _v[3];
       _record.FalseEasting = _v[4];
       _record.FalseNorthing = _v[5];
@@ -323,6 +371,11 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     TGIS_CSProjAbstract& proj = *pcs->Projection();
     const TGIS_CSEllipsoid* ellipsoid = geocs.Datum()->Ellipsoid();
     _result.ProjectionType = numberOf(GisCSMapinfoProjectionsMap()->ByEPSG(proj.EPSG()));
+    // The Hotine type carries no grid angle and is read with the grid unturned (90 degrees); a
+    // grid turned by another angle has no type.
+    if (_result.ProjectionType == kMapInfoHotine &&
+        !(std::fabs(proj.XYPlaneRotation() - kHalfPi) < 1e-12))
+      _result.ProjectionType = 0;
     // A unit without a MapInfo number is written as metres, the parameters converted: the
     // nearest MapInfo unit would move the data by the difference.
     const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByEPSG(pcs->Units()->EPSG());
@@ -333,7 +386,10 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     if (const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByEPSG(ellipsoid->EPSG()))
       _result.Ellipsoid = numberOf(row);
     fillDatumValues(*geocs.Datum(), _result.DatumValues);
-    if (_result.ProjectionType != 0) {
+    if (polarStereographicParams(proj, std::sqrt(ellipsoid->EcntrMajor()), unit,
+                                 _result.Params)) {
+      _result.ProjectionType = kMapInfoStereographic;
+    } else if (_result.ProjectionType != 0) {
       _result.Params =
           projectedParams(proj, unit, ellipsoid->EcntrMajor(), _result.ProjectionType);
     } else if (proj.EPSG() == kHotineAzimuthCenter && isSwissForm(proj)) {
@@ -384,6 +440,10 @@ TGIS_CSGeographicCoordinateSystem* MapInfoCustomDatumToGCS(int _type, int _datum
   if (!ellipsoid || _datum_values.size() < 8) return nullptr;
   std::array<double, 8> v{};
   std::copy_n(_datum_values.begin(), 8, v.begin());
+  // The last value is the prime meridian, degrees east of Greenwich; none lies beyond half a turn.
+  const double meridian = v[7];
+  if (!(std::fabs(meridian) <= 180)) return nullptr;
+  v[7] = 0;
   const bool translationsOnly =
       std::all_of(v.begin() + 3, v.end(), [](double x) { return x == 0; });
   const int method = translationsOnly ? kGeocentricTranslations : kCoordinateFrame;
@@ -394,7 +454,10 @@ TGIS_CSGeographicCoordinateSystem* MapInfoCustomDatumToGCS(int _type, int _datum
   const TGIS_CSDatum* datum =
       GisCSDatumList()->PrepareEx(-1, "", ellipsoid->EPSG(), method, kAnyArea, v[0], v[1], v[2],
                                   v[3], v[4], v[5], v[6], v[7], 0, 0);
-  return geocsOnDatum(*datum);
+  if (meridian == 0) return geocsOnDatum(*datum);
+  return geocsOnDatum(*datum, GisCSPrimeMeridianList()
+                                  ->Prepare(-1, "", meridian * kRadiansPerDegree)
+                                  ->EPSG());
 }
 
 TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid,
@@ -409,12 +472,17 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
     return gcs;
   }
   const TGIS_CSAbstract* projRow = GisCSMapinfoProjectionsMap()->ByWKT(std::to_string(_type));
-  TGIS_CSProjParameters record =
-      projRow ? TGIS_CSProjectedCoordinateSystemList::DefaultParams(projRow->EPSG())
-              : TGIS_CSProjectedCoordinateSystemList::EmptyParams();
   std::array<double, 6> values{};
   std::copy_n(_params.begin(), std::min<std::size_t>(_params.size(), values.size()),
               values.begin());
+  // The stereographic type with its origin at a pole is the polar aspect defined by its scale
+  // factor there, as every reader of a clause takes it.
+  const int projCode = _type == kMapInfoStereographic && std::fabs(std::fabs(values[1]) - 90) < 1e-9
+                           ? kPolarStereographicA
+                           : projRow ? projRow->EPSG() : 0;
+  TGIS_CSProjParameters record =
+      projCode ? TGIS_CSProjectedCoordinateSystemList::DefaultParams(projCode)
+               : TGIS_CSProjectedCoordinateSystemList::EmptyParams();
   // A type no row holds keeps its layout but finds no projection below.
   setProjectedParams(layoutType(_type), values, record);
 
@@ -424,7 +492,7 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
   if (!gcs || !unitRow || !projRow) return unknown;
   // A table row whose unit or projection the registries do not (yet) hold builds no system.
   const TGIS_CSUnits* units = GisCSUnitsList()->ByEPSG(unitRow->EPSG());
-  const TGIS_CSProjAbstract* proj = GisCSProjList()->ByEPSG(projRow->EPSG());
+  const TGIS_CSProjAbstract* proj = GisCSProjList()->ByEPSG(projCode);
   if (!units || !proj) return unknown;
 
   // Clause longitudes count from Greenwich, the record's from the system's own prime meridian
@@ -436,5 +504,5 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
   record.FalseNorthing = units->ToBase(record.FalseNorthing);
   const std::string name = "MapInfo_" + proj->WKT() + "_" + gcs->WKT();
   return GisCSProjectedCoordinateSystemList()->Prepare(-1, name, gcs->EPSG(), unitRow->EPSG(),
-                                                       projRow->EPSG(), record);
+                                                       projCode, record);
 }

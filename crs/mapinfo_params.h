@@ -41,8 +41,10 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
                                            std::span<const double> _params,
                                            std::span<const double> _datum_values);
 
-// The Greenwich/degree geographic system of a custom datum: datum 0 of a longitude/latitude
-// type is WGS 84 with no shift; otherwise the ellipsoid number and the eight datum values define
-// the shift. nullptr when the ellipsoid number is unknown or the values are fewer than eight.
+// The degree geographic system of a custom datum: datum 0 of a longitude/latitude type is WGS 84
+// with no shift on Greenwich; otherwise the ellipsoid number and the first seven datum values
+// define the shift and the eighth the prime meridian (degrees east of Greenwich). nullptr when
+// the ellipsoid number is unknown, the values are fewer than eight or the meridian lies beyond
+// 180 degrees.
 TGIS_CSGeographicCoordinateSystem* MapInfoCustomDatumToGCS(int _type, int _datum, int _ellipsoid,
                                                            std::span<const double> _datum_values);

@@ -43,6 +43,10 @@ bool parameterAgrees(TGIS_CSProjParameter _p, double _stored, double _wanted, do
       return std::fabs(_stored - _wanted) < 0.01;
     case gppZone:
       return _stored == _wanted;
+    case gppScaleFactor:
+      // Registries give scale factors to ten decimals; 1e-7 would take two systems a metre
+      // apart at ten thousand kilometres for one.
+      return std::fabs(_stored - _wanted) < 1e-10;
     default:
       if (isLongitude(_p)) return std::fabs(_stored - _meridian - _wanted) < 1e-7;
       return std::fabs(_stored - _wanted) < 1e-7;

@@ -1,5 +1,7 @@
 #include "geodesy/projections/stereographic.h"
 
+#include <cmath>
+
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/aspect_mode.h"
 
@@ -36,7 +38,10 @@ void TGIS_CSProjStereographic::PrepareParams() {
     Q_mode = phi0 < 0 ? kSouthPolar : kNorthPolar;
   else
     Q_mode = std::fabs(phi0) > 1e-10 ? kOblique : kEquatorial;
-  Q_phits = std::fabs(FParameters.GetStandardParallel_1());
+  // A polar aspect without a standard parallel is defined by its scale factor at the pole, as
+  // the general stereographic is; only a parallel given off the equator moves the true scale.
+  const double sp1 = FParameters.GetStandardParallel_1();
+  Q_phits = sp1 != 0 && std::isfinite(sp1) ? std::fabs(sp1) : kHalfPi;
   const bool polar = Q_mode == kNorthPolar || Q_mode == kSouthPolar;
   const bool poleTrueScale = std::fabs(Q_phits - kHalfPi) < 1e-10;
 
@@ -44,11 +49,8 @@ void TGIS_CSProjStereographic::PrepareParams() {
     if (polar) {
       const double s = std::sin(Q_phits), c = std::cos(Q_phits);
       if (Q_mf != 0) Q_mf = c / std::sqrt(1 - P_es * s * s);
-      if (poleTrueScale)
-        Q_akm1 = 2 * P_k0 /
-                 std::sqrt(std::pow(1 + P_e, 1 + P_e) * std::pow(1 - P_e, 1 - P_e));
-      else
-        Q_akm1 = c / ConformalFactorT(Q_phits, s, P_e) / std::sqrt(1 - (P_e * s) * (P_e * s));
+      const double k = poleTrueScale ? P_k0 : PoleScaleFactor(Q_phits, P_e);
+      Q_akm1 = 2 * k / std::sqrt(std::pow(1 + P_e, 1 + P_e) * std::pow(1 - P_e, 1 - P_e));
     } else {
       const double s = std::sin(phi0);
       const double X1 = ConformalLatitude(phi0, P_e);
@@ -72,6 +74,14 @@ void TGIS_CSProjStereographic::PrepareParams() {
   else
     SetValidityBounded(cm, GIS_DEG_159_99, -GIS_DEG_179_99, GIS_DEG_179_99, phi0, GIS_DEG_89_99,
                        -GIS_DEG_89_99, GIS_DEG_89_99);
+}
+
+double TGIS_CSProjStereographic::PoleScaleFactor(double _phits, double _e) {
+  const double phi = std::fabs(_phits);
+  const double s = std::sin(phi);
+  const double m = ParallelRadiusFactor(s, std::cos(phi), _e * _e);
+  return m * std::sqrt(std::pow(1 + _e, 1 + _e) * std::pow(1 - _e, 1 - _e)) /
+         (2 * ConformalFactorT(phi, s, _e));
 }
 
 void TGIS_CSProjStereographic::SetPolarValidity(bool _north) {

@@ -14,6 +14,11 @@ class TGIS_CSProjStereographic
   void Project3D_Ref(TGIS_Point3D& _coords) override;
   void Unproject3D_Ref(TGIS_Point3D& _coords) override;
 
+  // The scale factor at the pole of the polar aspect whose scale is true on the parallel
+  // `_phits` (radians, either hemisphere; off the pole) for the eccentricity `_e`: a definition
+  // by its standard parallel stated by a scale factor instead.
+  static double PoleScaleFactor(double _phits, double _e);
+
  protected:
   void PrepareParams() override;
   // The validity of the north or south polar aspect.

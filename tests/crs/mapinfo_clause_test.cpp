@@ -25,6 +25,7 @@
 #include "geodesy/datum.h"
 #include "geodesy/datum_transform.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
 #include "geodesy/units.h"
@@ -344,6 +345,18 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
       {27571,
        " CoordSys Earth Projection 3, 999, 30, -168,-60,320, \"m\", 2.33722917,49.5,"
        "48.5985265333386,50.3959079908815,600000,1200000"},
+      // Polar stereographic as the stereographic type at the pole, with the scale there: its
+      // own (variant A) or that of its standard parallel (variant B, either pole).
+      {5041, " CoordSys Earth Projection 20, 104, \"m\", 0,90,0.994,2000000,2000000"},
+      {3413, " CoordSys Earth Projection 20, 104, \"m\", -45,90,0.969858190326352,0,0"},
+      {3031, " CoordSys Earth Projection 20, 104, \"m\", 0,-90,0.972769012891797,0,0"},
+      // A geographic system on Bern without a datum row: its meridian ends the custom datum,
+      // which then takes the seven-value form, translations or a full shift.
+      {4801,
+       " CoordSys Earth Projection 1, 9999, 10, 674.374,15.056,405.346,0,0,0,0,7.4395833333333"},
+      {4805,
+       " CoordSys Earth Projection 1, 9999, 10, 601.705,84.263,485.227,-4.7354,-1.3145,-5.393,"
+       "-2.3887,-17.6666666666666"},
       // Hotine centred at its origin with a central line due east: the Swiss type.
       {21781,
        " CoordSys Earth Projection 25, 1003, \"m\", 7.43958333333333,46.9524055555556,600000,"
@@ -381,6 +394,52 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
   EXPECT_EQ(GisCSToMapInfoCoordSys(*GisCSProjectedCoordinateSystemList()->Prepare(
                 -1, "Test_Lambert_Magnifying", 4326, 9001, 9801, lambert)),
             " CoordSys NonEarth Units \"m\"");
+}
+
+// Clauses read as other readers take them, with PROJ's figures for what they read: a
+// stereographic clause with its origin at a pole is the polar aspect scaled there by its factor
+// ("+proj=stere +lat_0=90 +k=1"); the Hotine type is the azimuth form counted from the natural
+// origin with its grid unturned ("+proj=omerc +no_uoff +gamma=90"). A custom datum's last value
+// is the meridian the longitudes count from.
+TEST(MapinfoClause, ReadsThePolarStereographicTheHotineAndTheMeridianOfACustomDatum) {
+  const struct {
+    const char* clause;
+    int projection;
+    double lon, lat, x, y;
+  } cases[] = {
+      {" CoordSys Earth Projection 20, 104, \"m\", 0,90,1,0,0", 9810, 10, 60, 594994.9496,
+       -3374384.0405},
+      {" CoordSys Earth Projection 20, 104, \"m\", 0,90,0.994,2000000,2000000", 9810, 10, 60,
+       2000000 + 0.994 * 594994.9496, 2000000 - 0.994 * 3374384.0405},
+      {" CoordSys Earth Projection 20, 104, \"m\", 0,-90,1,0,0", 9810, 10, -60, 594994.9496,
+       3374384.0405},
+      {" CoordSys Earth Projection 7, 104, \"m\", -86,45.3091666666667,337.25556,0.9996,"
+       "2546731.496,-4354009.816",
+       9812, -85, 44, 7676375.8371, -4371919.2770},
+  };
+  for (const auto& c : cases) {
+    auto* pcs =
+        dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(c.clause));
+    ASSERT_NE(pcs, nullptr) << c.clause;
+    EXPECT_EQ(pcs->ProjectionEPSG(), c.projection) << c.clause;
+    const TGIS_Point p = pcs->FromWGS({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.clause;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.clause;
+  }
+
+  auto* bern = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(GisMapInfoCoordSysToCS(
+      " CoordSys Earth Projection 1, 9999, 10, 0,0,0,0,0,0,0,7.4395833333333"));
+  ASSERT_NE(bern, nullptr);
+  EXPECT_NEAR(bern->PrimeMeridian()->Longitude(), 7.4395833333333 * kDeg, 1e-12);
+  // Degrees east of Bern.
+  EXPECT_NEAR(bern->FromWGS({8 * kDeg, 47 * kDeg}).X, 8 - 7.4395833333333, 1e-9);
+  // Translations with a meridian stay translations.
+  EXPECT_EQ(bern->Datum()->Transform() ? bern->Datum()->Transform()->Method() : 9603, 9603);
+  // A meridian beyond half a turn names no system.
+  for (const char* clause : {" CoordSys Earth Projection 1, 9999, 10, 0,0,0,0,0,0,0,1e308",
+                             " CoordSys Earth Projection 8, 9999, 10, 0,0,0,0,0,0,0,-181, \"m\", "
+                             "0,0,1,0,0"})
+    EXPECT_EQ(GisMapInfoCoordSysToCS(clause), GisCSUnknownCoordinateSystem()) << clause;
 }
 
 // Every registered geographic system with a datum number, and every projected system with a

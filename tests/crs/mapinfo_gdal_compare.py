@@ -29,9 +29,10 @@ REASONS = {
                           "engine writes the system's own shift as a custom datum"),
     'other-shift': ('c', "GDAL names a MapInfo datum whose shift is not the one the engine "
                          "holds for this system; the engine writes its own shift"),
-    'hotine-angle': ('c', "the tables give the Hotine oblique Mercator no type, so the engine writes "
-                          "NonEarth; GDAL writes type 7, which it reads back with a rectified grid "
-                          "angle of 90 degrees, not the system's, and so turns the grid"),
+    'hotine-angle': ('c', "the Hotine type carries no grid angle and is read with 90 degrees, so "
+                          "the engine writes NonEarth for a grid turned by its own angle; GDAL "
+                          "writes type 7, which it reads back with a rectified grid angle of 90 "
+                          "degrees, not the system's, and so turns the grid"),
     'krovak-north': ('c', "the north-oriented Krovak has no type of its own; GDAL writes it as "
                           "type 32, which reads back as the south-west oriented Krovak, the axes "
                           "turned; the engine writes NonEarth"),
@@ -59,6 +60,9 @@ REASONS = {
                            "meridian, where a clause counts from Greenwich"),
     'sphere': ('c', "a system on the Clarke 1866 authalic sphere: no MapInfo datum names it; "
                     "GDAL's NAD 27 (62) is as far off as the engine's WGS 84"),
+    'gdal-no-polar': ('c', "GDAL writes no earth clause for the polar stereographic; the engine "
+                           "writes the stereographic type with its origin at the pole and the "
+                           "scale there, which GDAL reads as the polar aspect"),
     'gdal-no-scale': ('c', "GDAL writes the plain Mercator without its scale factor; the engine "
                            "writes the parallel of true scale"),
 }
@@ -187,6 +191,8 @@ def reason(code, ours, theirs, metres, table_numbers):
         return 'newer-number'
     if '"m"' in theirs.replace(' ', '') and len(a) > 6 and a[5] != 'm':
         return 'unit-fallback'
+    if b[0] == 'NonEarth' and a[:3] == ['Earth', 'Projection', '20'] and a[8] in ('90', '-90'):
+        return 'gdal-no-polar'
     if b[:3] == ['Earth', 'Projection', '10'] and a[2] == '26':
         return 'gdal-no-scale'
     return None

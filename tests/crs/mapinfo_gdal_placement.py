@@ -28,14 +28,14 @@ REQUIRED_SHARE = 0.98
 
 # Why a clause cannot place the data where the EPSG system does, with the codes it explains.
 KNOWN = {
-    "a geographic system counted from a meridian other than Greenwich: a longitude/latitude "
-    "clause has no prime meridian": (4801, 4802, 4803, 4804, 4805, 4806, 4808, 4809, 4810, 4811,
-                                     4813, 4814, 4815, 4816, 4817, 4818, 4819, 4820, 4821, 4901,
-                                     4902, 4903, 4904, 5229),
+    "a geographic system counted from the Paris meridian of the French triangulation (0.075 "
+    "seconds west of the one the registry gives it)": (4901,),
+    "a geographic system on Madrid whose Struve 1860 ellipsoid no MapInfo number states (the "
+    "nearest is 1.3 m longer)": (4903,),
     "axes pointing west and south (south-oriented transverse Mercator): a clause has no axis "
     "directions, so the engine writes NonEarth": (2046, 2047, 2048, 2049, 2050, 2051, 2052, 2053, 2054, 2055, 2057, 22275, 22277, 22279, 22281, 22283, 22285, 22287, 22289, 22291, 22293, 29371, 29373, 29375, 29377, 29379, 29381, 29383, 29385),
-    "polar stereographic: no MapInfo type states it (GDAL writes none either), so the engine "
-    "writes NonEarth": (3031, 3032, 3275, 3276, 3277, 3278, 3279, 3280, 3281, 3282, 3283, 3284, 3285, 3286, 3287, 3288, 3289, 3290, 3291, 3292, 3293, 3411, 3412, 3413, 3976, 3995, 3996, 5041, 5042, 5482, 5890, 5936, 5937, 5938, 5939, 5940, 32661, 32761),
+    "polar stereographic on the Hughes 1980 ellipsoid, which no MapInfo number states: written "
+    "on WGS 84, as GDAL writes it": (3411, 3412, 5890),
     "Hotine oblique Mercator whose grid is turned by its own angle: type 7 carries no grid angle "
     "and GDAL reads it as 90 degrees (the grid turned by tens of degrees), so the engine writes "
     "NonEarth": (3078, 3079, 3167, 3168, 3375, 3376, 3468, 3591, 5247, 23700, 24571, 26731,

@@ -84,12 +84,15 @@ TEST(MapinfoMaps, ByEngineCodeTheFirstRowWins) {
     const char* value;
   } cases[] = {
       {GisCSMapinfoProjectionsMap(), 9807, "8"}, {GisCSMapinfoProjectionsMap(), 9802, "3"},
-      {GisCSMapinfoProjectionsMap(), 9812, ""},  {GisCSMapinfoUnitsMap(), 9003, "survey_foot"},
+      {GisCSMapinfoProjectionsMap(), 9812, "7"},  {GisCSMapinfoUnitsMap(), 9003, "survey_foot"},
       {GisCSMapinfoUnits2Map(), 9003, "8"},      {GisCSMapinfoUnits2Map(), 9102, "13"},
       {GisCSMapinfoUnitsMap(), 9102, ""},        {GisCSMapinfoDatumsMap(), 4230, "28"},
       {GisCSMapinfoDatumsMap(), 4202, "12"},     {GisCSMapinfoDatumsMap(), 4608, "63"},
       {GisCSMapinfoDatumsMap(), 4240, "40"},     {GisCSMapinfoEllipsoidMap(), 7030, "28"},
       {GisCSMapinfoEllipsoidMap(), 7022, "4"},   {GisCSMapinfoEllipsoidMap(), 7043, "1"},
+      // The two-point Hotine has no type; S-JTSK on Ferro is written as the number every reader
+      // takes for it, not the lower 146.
+      {GisCSMapinfoProjectionsMap(), 810044, ""}, {GisCSMapinfoDatumsMap(), 4818, "1020"},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueOf(*c.map, c.code), c.value) << c.code;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "geodesy/projections/stereographic.h"
 #include "tests/geodesy/projection_test_support.h"
 
 namespace {
@@ -89,6 +90,26 @@ TEST(PolarStereographic, LatitudeOfOriginOffThePoleStaysTheLatitudeOfTrueScale) 
     EXPECT_NEAR(a->LatitudeOfOrigin(), -71 * kDeg, 1e-15);
     a->SetDatum(a->Datum());
   }
+}
+
+// The general stereographic at a pole without a standard parallel is scaled at the pole by its
+// factor (PROJ's "+proj=stere +lat_0=90 +k=1" on WGS 84); with a parallel it is true there.
+TEST(PolarStereographic, GeneralPolarAspectIsScaledAtThePole) {
+  for (double k : {1.0, 0.994}) {
+    auto north = MakeProjection(810054, 7030, {{gppLatitudeOfOrigin, 90}, {gppScaleFactor, k}});
+    const TGIS_Point p = north->Project({10 * kDeg, 60 * kDeg});
+    EXPECT_NEAR(p.X, k * 594994.9496, 1e-3) << k;
+    EXPECT_NEAR(p.Y, -k * 3374384.0405, 1e-3) << k;
+  }
+  auto parallel = MakeProjection(810054, 7030, {{gppLatitudeOfOrigin, -90},
+                                                {gppStandardParallel_1, -71}});
+  auto b = MakeProjection(9829, 7030, {{gppStandardParallel_1, -71}});
+  const TGIS_Point p = parallel->Project({30 * kDeg, -75 * kDeg});
+  const TGIS_Point q = b->Project({30 * kDeg, -75 * kDeg});
+  EXPECT_NEAR(p.X, q.X, 1e-6);
+  EXPECT_NEAR(p.Y, q.Y, 1e-6);
+  // The scale at the pole that makes a parallel true: the sphere's (1 + sin phi) / 2.
+  EXPECT_NEAR(TGIS_CSProjStereographic::PoleScaleFactor(30 * kDeg, 0), 0.75, 1e-15);
 }
 
 TEST(PolarStereographic, SphereRejectsFarHemisphereOnInverse) {
