@@ -12,6 +12,7 @@
 #include "app/controls/legend_control.h"
 #include "app/form_controls.h"
 #include "app/layer_files.h"
+#include "app/layer_read_warnings.h"
 #include "crs/coordinate_system.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/layers/layer_registry.h"
@@ -81,17 +82,27 @@ void LayerPanel::Get_Layer(const std::string& lName) {
 
 int LayerPanel::AddLayerFiles(const std::vector<std::string>& paths) {
   QStringList failures;
+  QStringList partial;
   for (const std::string& path : paths) {
+    const QString file = ToQ(std::filesystem::path(path).filename().string());
     try {
       Get_Layer(path);
     } catch (const std::exception& error) {
-      failures << ToQ(std::filesystem::path(path).filename().string()) + ": " + error.what();
+      failures << file + ": " + error.what();
+      continue;
     }
+    const TGIS_LayerAbstract* added = FViewer != nullptr ? FViewer->Get(LayerNameOf(path)) : nullptr;
+    const std::string warnings = added != nullptr ? LayerReadWarnings(*added) : std::string();
+    if (!warnings.empty()) partial << file + ": " + ToQ(warnings);
   }
   Changed();
-  if (!failures.isEmpty())
-    QMessageBox::warning(this, window()->windowTitle(),
-                         "These files could not be added:\n" + failures.join('\n'));
+  QStringList report;
+  if (!failures.isEmpty()) report << "These files could not be added:\n" + failures.join('\n');
+  // A drawing read in part is drawn, but the user must know that some of it is missing.
+  if (!partial.isEmpty())
+    report << "These files were added, but not all of them could be read:\n" + partial.join('\n');
+  if (!report.isEmpty())
+    QMessageBox::warning(this, window()->windowTitle(), report.join("\n\n"));
   return static_cast<int>(failures.size());
 }
 

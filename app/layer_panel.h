@@ -45,8 +45,9 @@ class LayerPanel : public QFrame {
   // Adds one file as a layer named after it; a file of another kind adds nothing. Raises when
   // the layer cannot be made, named or opened (the viewer then keeps no trace of it).
   void Get_Layer(const std::string& lName);
-  // Adds each file in turn; the files that failed are reported together afterwards and do not
-  // stop the others. Returns the number of failures.
+  // Adds each file in turn; the files that failed, and those added but read only in part (their
+  // read warnings), are reported together afterwards; a failure does not stop the others.
+  // Returns the number of failures.
   int AddLayerFiles(const std::vector<std::string>& paths);
 
   // Handlers.

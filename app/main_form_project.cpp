@@ -11,6 +11,7 @@
 #include "app/chart_interaction.h"
 #include "app/controls/legend_control.h"
 #include "app/layer_panel.h"
+#include "app/layer_read_warnings.h"
 #include "app/main_form.h"
 #include "app/point_list_form.h"
 #include "app/project_file_dialog.h"
@@ -57,6 +58,9 @@ void TCorvaxa::WriteProgramKeys(const std::string& path, ProjectKeyWriter writer
 
 void TCorvaxa::GetProject(const std::string& ProjName) {
   ViewerLock lock(*FChart);
+  // Drawings of the project read only in part are drawn; the status bar says what is missing,
+  // as it names a layer that cannot be drawn.
+  std::string partial;
   if (IsProjectPath(ProjName)) {
     try {
       FSettings.ProjectPath = ProjName;
@@ -87,6 +91,12 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
                                             : TGIS_Point3D{FInputLon, FInputLat, FInputHt, 0};
       ShowSourceRow();
       FChart->SetCenter(keys.ChartCentre);
+      for (const TGIS_LayerAbstract* layer : FChart->Items()) {
+        const std::string warnings = LayerReadWarnings(*layer);
+        if (warnings.empty()) continue;
+        if (!partial.empty()) partial += " ";
+        partial += "Layer \"" + layer->Name() + "\" read in part: " + warnings + ".";
+      }
     } catch (const std::exception&) {
       QMessageBox::warning(this, windowTitle(),
                            "Problem loading project, files may have been moved, check project "
@@ -97,6 +107,8 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
   PresentRow(true);
   PresentRow(false);
   Edit1Exit();
+  // After the rows' conversion, whose own message would clear it.
+  if (!partial.empty()) ShowStatusMessage(partial);
   FPanel4->SetLayerFolder(std::filesystem::path(FSettings.ProjectPath).parent_path().string());
   FChart->SetColor(FSettings.BackColour);
   FChart->Update();

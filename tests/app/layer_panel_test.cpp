@@ -10,6 +10,7 @@
 
 #include "app/controls/legend_control.h"
 #include "crs/cs_factory.h"
+#include "formats/vector/read_warnings.h"
 #include "foundation/exception.h"
 #include "tests/app/message_box_answer.h"
 #include "tests/foundation/scratch_folder.h"
@@ -23,6 +24,17 @@ class UnreadableLayer : public TestLayer {
   void SetUp() override { throw EGIS_Exception("Bad file", Path(), 0); }
 };
 
+// A drawing read in part: it opens and is drawn, with what it could not read as warnings.
+class PartlyReadLayer : public TestLayer, public TGIS_ReadWarnings {
+ public:
+  using TestLayer::TestLayer;
+  void SetUp() override {
+    TestLayer::SetUp();
+    AddReadWarning("3 drawing objects are damaged");
+    AddReadWarning("2 entities left out");
+  }
+};
+
 class LayerPanelTest : public ::testing::Test {
  protected:
   LayerPanelTest() {
@@ -31,6 +43,8 @@ class LayerPanelTest : public ::testing::Test {
       std::unique_ptr<TestLayer> layer;
       if (path.find("broken") != std::string::npos)
         layer = std::make_unique<UnreadableLayer>();
+      else if (path.find("damaged") != std::string::npos)
+        layer = std::make_unique<PartlyReadLayer>(name);
       else
         layer = std::make_unique<TestLayer>(name);
       layer->dataExtent = path.find("photo") != std::string::npos ? TGIS_Extent{100, 100, 200, 150}
@@ -76,6 +90,21 @@ TEST_F(LayerPanelTest, DroppedFilesAreAddedAndFailuresReportedTogether) {
   EXPECT_TRUE(roads->IncrementalPaint());
   EXPECT_EQ(viewer.Get("broken"), nullptr);
   EXPECT_EQ(LegendRows(), (std::vector<std::string>{"photo", "roads"}));
+}
+
+TEST_F(LayerPanelTest, DrawingsReadInPartAreAddedAndTheirWarningsReported) {
+  std::string report;
+  AnswerNextMessageBox(&panel, QMessageBox::Ok, &report);
+  EXPECT_EQ(panel.AddLayerFiles({"/data/damaged.dwg", "/data/broken.shp", "/data/roads.shp"}), 1);
+  EXPECT_NE(report.find("could not be added:\nbroken.shp: "), std::string::npos) << report;
+  EXPECT_NE(report.find("not all of them could be read:\ndamaged.dwg: 3 drawing objects are "
+                        "damaged; 2 entities left out"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("roads.shp"), std::string::npos) << report;
+  const TGIS_LayerAbstract* damaged = viewer.Get("damaged");
+  ASSERT_NE(damaged, nullptr);
+  EXPECT_TRUE(damaged->IsOpened());
 }
 
 TEST_F(LayerPanelTest, RemovingNeedsTwoLayersAndASelection) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -298,6 +299,56 @@ TEST(DwgShapeBuilding, CountsBeyondTheObjectMarkItDamagedAndKeepWhatWasRead) {
   EXPECT_EQ(shapes[0]->GetPoint3D(0, 1).Y, 4);
   EXPECT_EQ(GisVarToStrOrEmpty(shapes[0]->GetField("DWG_LAYER")), "");
   EXPECT_EQ(GisVarToStrOrEmpty(shapes[1]->GetField("DWG_LAYER")), "Walls");
+}
+
+// Objects and object map sections carry a check of their bytes: an object whose bytes were
+// changed is left out and counted, the entities around it are built (the walk through the
+// block still ends at its last entity); a map section whose check fails is reported, its
+// objects still read, each checked on its own.
+TEST(DwgShapeBuilding, ChangedBytesAreFoundByTheChecksAndReported) {
+  const auto bytes = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t) {
+    const std::uint32_t first = _d.AddLine(_layer, 1, 2, 3, 4);
+    _d.AddLine(_layer, 5, 6, 7, 8);
+    const std::uint32_t last = _d.AddLine(_layer, 9, 10, 11, 12);
+    return std::pair{first, last};
+  });
+  TDWG_Reader whole("");
+  whole.ReadBytes(bytes);
+  ASSERT_EQ(whole.failedObjectChecks, 0);
+  ASSERT_EQ(whole.damagedMapSections, 0u);
+  // The layer, the layout, then the three lines.
+  ASSERT_GE(whole.dwgObjectLocations.size(), 5u);
+  const std::uint32_t middle = whole.dwgObjectLocations[3];
+  const std::uint32_t map = whole.dwgSections[2].address;
+
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::size_t shapes;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"a byte of the middle line", middle + 5, 2, "1 drawing objects fail their check"},
+      {"the middle line's size", middle, 2, "1 drawing objects fail their check"},
+      {"the check of the map's section", map + (bytes[map] << 8 | bytes[map + 1]), 3,
+       "the object map fails its check in 1 sections"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> changed = bytes;
+    changed[c.at] ^= 0x10;
+    const DrawingFile file(changed, "checked");
+    const auto layer = file.Open();
+    const std::vector<TGIS_Shape*> shapes = Visible(*layer);
+    ASSERT_EQ(shapes.size(), c.shapes);
+    EXPECT_EQ(shapes.back()->GetPoint3D(0, 1).Y, 12);
+    const auto& warnings = layer->ReadWarnings();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& _w) {
+      return _w.rfind(c.warning, 0) == 0;
+    })) << (warnings.empty() ? "no warning" : warnings.front());
+  }
+  const DrawingFile file(bytes, "checked");
+  EXPECT_TRUE(file.Open()->ReadWarnings().empty());
 }
 
 TEST(DwgShapeBuilding, TruncatedAndBitFlippedSamplesOpenOrFailCleanly) {

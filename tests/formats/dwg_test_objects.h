@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/vector/dwg/dwg_crc.h"
 #include "tests/formats/dwg_test_bits.h"
 #include "tests/formats/dwg_test_drawings.h"
 
@@ -154,8 +155,11 @@ class DwgTestDrawing {
       file.push_back(size & 0xFF);
       file.push_back(size >> 8);
       file.insert(file.end(), data.begin(), data.end());
-      file.push_back(0);  // CRC
-      file.push_back(0);
+      // The object's check, least significant byte first.
+      const std::uint16_t crc = DwgCrc16(file.data() + locations.back(),
+                                         file.size() - locations.back());
+      file.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+      file.push_back(static_cast<std::uint8_t>(crc >> 8));
     }
     std::vector<std::uint8_t> entries;
     std::uint32_t previous = 0;
@@ -171,8 +175,16 @@ class DwgTestDrawing {
     map.push_back(static_cast<std::uint8_t>(bytes >> 8));
     map.push_back(static_cast<std::uint8_t>(bytes & 0xFF));
     map.insert(map.end(), entries.begin(), entries.end());
-    map.insert(map.end(), {0x00, 0x00});
-    map.insert(map.end(), {0x00, 0x02, 0x00, 0x00});
+    // Each section's check, most significant byte first.
+    const auto check = [&map](std::size_t _from) {
+      const std::uint16_t crc = DwgCrc16(map.data() + _from, map.size() - _from);
+      map.push_back(static_cast<std::uint8_t>(crc >> 8));
+      map.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    };
+    check(0);
+    const std::size_t closing = map.size();
+    map.insert(map.end(), {0x00, 0x02});
+    check(closing);
     file.insert(file.end(), map.begin(), map.end());
     DwgPutLe32(file, 26 + 9 * 2, mapAt);
     DwgPutLe32(file, 30 + 9 * 2, static_cast<std::uint32_t>(map.size()));

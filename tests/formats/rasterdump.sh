@@ -169,6 +169,12 @@ refused() {  # file, words the message must hold
 refused "$corpus/tiff_layer/huge_rgb_one_short_strip.tif" "0997"
 refused "$corpus/tiff_layer/million_square_rgb_short_strip.tif" "0997"
 refused "$corpus/tiff_layer/lzw_one_bit_many_samples.tif" "0997"
+# Pages past the picture caps whose strips hold too few bytes for them (sparse, tiled, BigTIFF,
+# separate planes, fax): refused before any row is read.
+for file in huge_sparse_rgb huge_sparse_rgb_many_strips million_sparse_bigtiff \
+            bigtiff_sparse_tiles planar_sparse_16bit fax_white_huge; do
+  refused "$corpus/tiff_layer/$file.tif" "0997"
+done
 refused "$corpus/png/text_chunk_longer_than_file.png" "0031"
 lossy() {  # file, width, height, words the message must hold
   status=0; "$rasterdump" "$1" > "$scratch/lossy.ppm" 2> "$scratch/err" || status=$?

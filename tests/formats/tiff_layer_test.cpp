@@ -362,6 +362,53 @@ TEST(TiffLayer, RefusedStructures) {
   EXPECT_TRUE(Refused("r.tif", {'X', 'X', 42, 0, 8, 0, 0, 0}));
 }
 
+// A header declares any size in a few bytes: a page past the picture caps (64 Mi pixels, or
+// 256 MB of stored rows) opens only when its strips hold a byte for every 64 pixels and stored
+// bytes. Sparse strips hold none; strips sharing their bytes hold no more than the file.
+TEST(TiffLayer, PagesPastThePictureCapsNeedTheBytesToBackThem) {
+  struct Case {
+    const char* what;
+    uint32_t width, height, rowsPerStrip, tile;
+    uint16_t samples;
+    size_t stripBytes;  // bytes of the one strip (or tile) stored
+    uint64_t declaredBytes;  // what every strip's byte count claims; 0: the stored bytes
+    bool refused;
+  };
+  const Case cases[] = {
+      {"81 Mi pixels, bytes enough", 9000, 9000, 9000, 0, 1, 1'300'000, 0, false},
+      {"81 Mi pixels, bytes too few", 9000, 9000, 9000, 0, 1, 1'200'000, 0, true},
+      {"within the caps, sparse", 8192, 8192, 8192, 0, 3, 0, 0, false},
+      {"past the caps, sparse", 9000, 9000, 9000, 0, 1, 0, 0, true},
+      {"past the caps, strips sharing their bytes", 9000, 9000, 1, 0, 1, 1000, 1'300'000, true},
+      {"a tile larger than its page", 3, 3, 0, 16384, 3, 400'000, 0, true},
+      {"rows past 256 MB within the pixel cap", 8192, 8192, 8192, 0, 6, 1'000'000, 0, true},
+  };
+  for (const Case& c : cases) {
+    Page page = PlainPage(4, 4, c.samples, 8, {{259, 3, {8}, {}, {}}});
+    SetEntry(page, {256, 4, {c.width}, {}, {}});
+    SetEntry(page, {257, 4, {c.height}, {}, {}});
+    page.strip.assign(c.stripBytes, 0x5A);
+    const uint64_t claimed = c.declaredBytes ? c.declaredBytes : c.stripBytes;
+    if (c.tile) {
+      page.entries.erase(std::remove_if(page.entries.begin(), page.entries.end(),
+                                        [](const Entry& e) { return e.tag == 278; }),
+                         page.entries.end());
+      SetEntry(page, {322, 4, {c.tile}, {}, {}});
+      SetEntry(page, {323, 4, {c.tile}, {}, {}});
+      SetEntry(page, {324, 4, {8}, {}, {}});
+      SetEntry(page, {325, 4, {claimed}, {}, {}});
+    } else {
+      SetEntry(page, {278, 4, {c.rowsPerStrip}, {}, {}});
+      const size_t strips = (c.height + c.rowsPerStrip - 1) / c.rowsPerStrip;
+      // The page's bytes follow the header; every strip points at them.
+      SetEntry(page, {273, 4, std::vector<uint64_t>(strips, c.stripBytes ? 8 : 0), {}, {}});
+      SetEntry(page, {279, 4, std::vector<uint64_t>(strips, claimed), {}, {}});
+    }
+    std::vector<uint8_t> bytes = BuildTiff({page});
+    EXPECT_EQ(Refused("caps.tif", bytes), c.refused) << c.what;
+  }
+}
+
 TEST(TiffLayer, HostileFilesNeverCrash) {
   const std::vector<uint8_t> good =
       BuildTiff({PlainPage(16, 8, 3, 8,

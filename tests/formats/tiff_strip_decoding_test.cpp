@@ -4,7 +4,10 @@
 
 #include <random>
 
+#include <zlib.h>
+
 #include "formats/raster/tiff/tiff_decoder.h"
+#include "formats/raster/tiff/tiff_lzw_compressor.h"
 #include "foundation/stream.h"
 #include "tests/formats/tiff_test_support.h"
 
@@ -150,5 +153,82 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"zip_pred_16_grey", "-c zip:2", 1, 16},
                       Case{"zip_pred_6_samples", "-c zip:2 -t -w 64 -l 64", 6, 8}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Strips whose data ends long before their rows do: two of the thousand rows of strip 0 are
+// coded, all three rows of strip 1. Rows past the data are zero and reported, the coded rows of
+// either strip still come back whole after them, whatever order they are asked in. Rows of 8 KB
+// take Deflate's piece-by-piece path.
+std::vector<uint8_t> Coded(uint16_t _compression, const std::vector<uint8_t>& _rows) {
+  std::vector<uint8_t> out;
+  if (_compression == 5) {
+    TGIS_FileTIFFLZWCompRecord lzw;
+    const auto take = [&](int32_t _n) {
+      out.insert(out.end(), lzw.OutBuff().begin(), lzw.OutBuff().begin() + _n);
+    };
+    take(lzw.LZWCompress(_rows.data(), static_cast<int32_t>(_rows.size()),
+                         TGIS_FileTIFFLZWCompRecord::Start));
+    take(lzw.LZWCompress(nullptr, 0, TGIS_FileTIFFLZWCompRecord::Finish));
+  } else if (_compression == 8) {
+    uLongf size = compressBound(static_cast<uLong>(_rows.size()));
+    out.resize(size);
+    compress2(out.data(), &size, _rows.data(), static_cast<uLong>(_rows.size()), 9);
+    out.resize(size);
+  } else {
+    for (size_t at = 0; at < _rows.size(); at += 128) {
+      const size_t n = std::min<size_t>(128, _rows.size() - at);
+      out.push_back(static_cast<uint8_t>(n - 1));
+      out.insert(out.end(), _rows.begin() + static_cast<std::ptrdiff_t>(at),
+                 _rows.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+  }
+  return out;
+}
+
+class RowsPastTheData : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(RowsPastTheData, AreZeroAndLeaveTheCodedRowsWhole) {
+  constexpr uint32_t kWidth = 8192, kRows = 1000;
+  const Picture pic = MakePicture(kWidth, kRows + 3, 1, 8);
+  const auto rows = [&](uint32_t _first, uint32_t _count) {
+    return std::vector<uint8_t>(pic.pixels.begin() + static_cast<std::ptrdiff_t>(_first * kWidth),
+                                pic.pixels.begin() +
+                                    static_cast<std::ptrdiff_t>((_first + _count) * kWidth));
+  };
+  const std::vector<uint8_t> first = Coded(GetParam(), rows(0, 2));
+  const std::vector<uint8_t> second = Coded(GetParam(), rows(kRows, 3));
+  std::vector<uint8_t> file(first);
+  file.insert(file.end(), second.begin(), second.end());
+  TGIS_MemoryStream stream(file);
+  TiffPage page;
+  page.width = kWidth;
+  page.height = kRows + 3;
+  page.compression = GetParam();
+  page.rowsPerStrip = kRows;
+  page.strips = {{0, static_cast<int64_t>(first.size())},
+                 {static_cast<int64_t>(first.size()), static_cast<int64_t>(second.size())}};
+  auto d = MakeDecoder(page, stream);
+  const std::vector<uint8_t> zero(kWidth, 0);
+  const auto row = [&](int32_t _line) {
+    DecodeRow(*d, _line, -1);
+    return std::vector<uint8_t>(d->tds.LineBuffer.begin(), d->tds.LineBuffer.begin() + kWidth);
+  };
+  for (const int32_t line : {0, 1, 2, 999, 1000, 500, 1, 998, 999, 1002, 1001, 3, 0}) {
+    const bool coded = line < 2 || line >= static_cast<int32_t>(kRows);
+    EXPECT_EQ(row(line), coded ? ExpectedRow(pic, static_cast<uint32_t>(line), 0, kWidth) : zero)
+        << "row " << line;
+  }
+  EXPECT_NE(d->Fault().find("strip 0"), std::string::npos) << d->Fault();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, RowsPastTheData, ::testing::Values(5, 8, 32773),
+                         [](const ::testing::TestParamInfo<uint16_t>& _info) {
+                           return _info.param == 5 ? std::string("lzw")
+                                  : _info.param == 8 ? std::string("deflate")
+                                                     : std::string("packbits");
+                         });
 
 }  // namespace

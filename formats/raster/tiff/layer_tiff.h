@@ -69,9 +69,12 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   // `_count` bytes of uncompressed strip or tile `_index` from file offset `_at`: what the
   // strip and the file hold, the rest zero (a short strip is noted as lost data).
   void ReadUncompressed(uint8_t* _buffer, int64_t _index, int64_t _at, int64_t _count);
-  // One row from the decoder of its tile column into `_buffer`.
-  void DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int64_t _position, int64_t _count,
-                       int32_t _tilenr);
+  // One row from the decoder of its tile column and plane into `_buffer`.
+  void DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int32_t _plane, int64_t _position,
+                       int64_t _count, int32_t _tilenr);
+  // Decoders a page keeps: one a tile column, for each of up to three planes read together
+  // (planes read row by row through one decoder would restart its strips at every row).
+  size_t DecoderCount() const;
 
   // Grids (layer_tiff_grid.cpp): the value rows of native grids, coloured through the ramp.
   int32_t ReadShadedLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;

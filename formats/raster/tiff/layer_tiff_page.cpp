@@ -13,6 +13,7 @@
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
+#include "platform/image/picture_limits.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
 
@@ -47,6 +48,10 @@ constexpr uint16_t kTagGdalNoData = 42113;
 
 // What one page may ask of memory for its strip list and decoders.
 constexpr int64_t kMemoryCap = int64_t{256} << 20;
+// Stored bytes (or pixels) a byte of strip data is believed to give in a page past the picture
+// caps. Real pictures of such sizes compress far less; with it a file under a megabyte never
+// declares more than a picture decoded whole may have.
+constexpr int64_t kPlausibleExpansion = 64;
 // Old-style JPEG tables: table offsets per tag and values per Huffman table.
 constexpr int64_t kMaxOldJpegTables = 4;
 constexpr int32_t kMaxHuffmanValues = 256;
@@ -354,6 +359,22 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
         s.StripByteCounts = size - s.StripOffsets;
       }
     }
+    // A header declares any size in a few bytes: a page past the picture caps is believed only
+    // when the file holds bytes enough for it. Sparse strips give none, and strips sharing their
+    // bytes give no more than the file holds.
+    const int64_t pageRows = isTiled ? int64_t{tilesRows} * tileLength : height;
+    const int64_t pageWidth = isTiled ? int64_t{tilesColumns} * tileWidth : width;
+    const double declaredPixels = static_cast<double>(pageWidth) * static_cast<double>(pageRows);
+    const double declaredBytes = static_cast<double>(StoredRowBytes()) * tilesColumns *
+                                 static_cast<double>(pageRows) * (isPlanar1 ? 1 : 3);
+    if (declaredPixels > static_cast<double>(platform::image::kMaxPicturePixels) ||
+        declaredBytes > static_cast<double>(kMemoryCap)) {
+      double held = 0;
+      for (const TGIS_FileTIFF_StripInfo64& s : listStripInfo64)
+        held += static_cast<double>(s.StripByteCounts);
+      held = std::min(held, static_cast<double>(size)) * kPlausibleExpansion;
+      if (held < declaredPixels || held < declaredBytes) Unsupported();
+    }
     if (compressionType == gisCompressionTypeCCITTFaxGroup3 && (faxOptions & 7) != 0)
       Unsupported();
     if (compressionType == gisCompressionTypeCCITTFaxGroup4 && (faxOptions & 2) != 0)
@@ -534,8 +555,7 @@ void TGIS_LayerTIFF::BuildOldJpegTables() {
 }
 
 void TGIS_LayerTIFF::PrepareDecoders() {
-  if (static_cast<int32_t>(fileDecoder.size()) == tilesColumns && decodersPage == FCurrentPage)
-    return;
+  if (fileDecoder.size() == DecoderCount() && decodersPage == FCurrentPage) return;
   fileDecoder.clear();
   OpenFile();
   if (!fileStream) return;
@@ -566,9 +586,11 @@ void TGIS_LayerTIFF::PrepareDecoders() {
                                   ? int64_t{TGIS_FileTIFFLZWDec::kHistory}
                                   : 0) +
                              (fax ? 32 * (int64_t{rowPixels} + 2) : 0);
-  if (rowBytes > INT32_MAX / 2 || perDecoder > kMemoryCap / tilesColumns) Unsupported();
+  const int64_t decoders = static_cast<int64_t>(DecoderCount());
+  if (rowBytes > INT32_MAX / 2 || perDecoder > kMemoryCap / decoders) Unsupported();
 
-  for (int32_t i = 0; i < tilesColumns; ++i) {
+  for (int64_t k = 0; k < decoders; ++k) {
+    const int64_t i = k % tilesColumns;
     auto decoder = std::make_unique<TGIS_FileTIFFDecoder>();
     TGIS_FileTIFFDecodeState& s = decoder->tds;
     s.Compression = compressionType;

@@ -37,12 +37,18 @@ int64_t TGIS_LayerTIFF::StoredRowBytes() const {
   return (pixels * samples * bitsPerSample + 7) / 8;
 }
 
-void TGIS_LayerTIFF::DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int64_t _position,
-                                     int64_t _count, int32_t _tilenr) {
+size_t TGIS_LayerTIFF::DecoderCount() const {
+  return static_cast<size_t>(tilesColumns) * (isPlanar1 ? 1 : 3);
+}
+
+void TGIS_LayerTIFF::DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int32_t _plane,
+                                     int64_t _position, int64_t _count, int32_t _tilenr) {
   if (fileDecoder.empty() || decodersPage != FCurrentPage) PrepareDecoders();
   const size_t column = _tilenr < 0 ? 0 : static_cast<size_t>(_tilenr % tilesColumns);
-  if (column >= fileDecoder.size()) throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, Path(), 0);
-  TGIS_FileTIFFDecoder& d = *fileDecoder[column];
+  const size_t slot = isPlanar1 ? 0 : static_cast<size_t>(std::max(_plane, 0) % 3);
+  const size_t index = slot * static_cast<size_t>(tilesColumns) + column;
+  if (index >= fileDecoder.size()) throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, Path(), 0);
+  TGIS_FileTIFFDecoder& d = *fileDecoder[index];
   switch (compressionType) {
     case gisCompressionTypeCCITTFaxGroup4: d.Group4DecodeLine(_linenr); break;
     case gisCompressionTypeCCITTFaxGroup3: d.Group3DecodeLine(_linenr); break;
@@ -94,7 +100,7 @@ int64_t TGIS_LayerTIFF::ReadStoredRow(uint8_t* _buffer, int32_t _row, int32_t _p
     const int64_t stripsPerPlane = CeilDiv(actualBitHeight, rowsPerStrip);
     if (isCompressed) {
       const int64_t line = int64_t{_plane} * stripsPerPlane * rowsPerStrip + row;
-      DecodeStripLine(_buffer, static_cast<int32_t>(line), _start, count, -1);
+      DecodeStripLine(_buffer, static_cast<int32_t>(line), _plane, _start, count, -1);
       return count;
     }
     const int64_t strip = stripsPerPlane * _plane + row / rowsPerStrip;
@@ -121,7 +127,7 @@ int64_t TGIS_LayerTIFF::ReadStoredRow(uint8_t* _buffer, int32_t _row, int32_t _p
     if (tile >= static_cast<int64_t>(listStripInfo64.size()))
       throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, Path(), 0);
     if (isCompressed) {
-      DecodeStripLine(_buffer + done, inTile, within, n, static_cast<int32_t>(tile));
+      DecodeStripLine(_buffer + done, inTile, _plane, within, n, static_cast<int32_t>(tile));
     } else {
       const TGIS_FileTIFF_StripInfo64& t = listStripInfo64[static_cast<size_t>(tile)];
       ReadUncompressed(_buffer + done, tile, t.StripOffsets + rowBytes * inTile + within, n);

@@ -118,6 +118,10 @@ void TGIS_FileTIFFDecoder::addressStrip(uint32_t strip) {
 }
 
 void TGIS_FileTIFFDecoder::noteFault(uint32_t _strip, const std::string& _what) {
+  // A strip or tile of no bytes is a sparse one: background, not lost data.
+  if (tds.StripList != nullptr && _strip < tds.StripList->size() &&
+      (*tds.StripList)[_strip].StripByteCounts <= 0)
+    return;
   if (fault.empty()) fault = (tds.Tiled ? "tile " : "strip ") + std::to_string(_strip) + _what;
 }
 
@@ -162,7 +166,14 @@ void TGIS_FileTIFFDecoder::fromFillOrder(uint8_t* _bytes, int64_t _count) const 
   for (int64_t i = 0; i < _count; ++i) _bytes[i] = reversedBits(_bytes[i]);
 }
 
+void TGIS_FileTIFFDecoder::fillPastData() {
+  if (lineZero) return;
+  std::fill(tds.LineBuffer.begin(), tds.LineBuffer.end(), uint8_t{0});
+  lineZero = true;
+}
+
 void TGIS_FileTIFFDecoder::finishRow(bool predicted, const uint8_t* _source) {
+  lineZero = false;
   uint8_t* row = tds.LineBuffer.data();
   const bool threeBytePixels = static_cast<uint64_t>(tds.RowBytes) == 3ull * tds.RowPixels;
   if (predicted && tds.HDifferencing && threeBytePixels && tds.BitsPerSample == 8 &&

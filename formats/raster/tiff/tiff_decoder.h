@@ -86,10 +86,16 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   // Horizontal differencing, then the RGB to BGR swap of 3-byte pixels, into tds.LineBuffer:
   // from _source when given (a row of the same size), else in place.
   void finishRow(bool predicted, const uint8_t* _source = nullptr);
+  // A row wholly past its strip's data: zero, whatever the predictor or byte order. The buffer
+  // is cleared once for a run of such rows, never decoded row by row.
+  void fillPastData();
+  bool lineZero = false;  // tds.LineBuffer holds the zero row of fillPastData
 
   // LZW
   void lzwRestart();
   bool lzwDecodeRow();
+  // The data of the strip ended (or broke) before the row being asked for.
+  bool lzwDry() const { return lzw.Ended || lzw.Aborting; }
   TGIS_FileTIFFLZWDec lzw;
 
   // PackBits: the run that crossed the end of the last row decoded, carried into the next.
@@ -108,6 +114,8 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   std::unique_ptr<TiffStripInflater> stripInflater;
   std::vector<uint8_t> inflatedStrip;
   int64_t inflatedRows = 0;
+  int64_t dataRows = 0;  // whole rows the stream of the inflated strip gave
+  bool inflateEnded = false;  // the stream inflated piece by piece gave its last byte
   std::unique_ptr<foundation::ZlibInflater> zDecompStream;
 
   // JPEG

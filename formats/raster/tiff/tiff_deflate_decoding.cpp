@@ -14,6 +14,7 @@ namespace {
 
 // The most a decoder holds of one inflated strip.
 constexpr uint64_t kWholeStripBytes = uint64_t{4} << 20;
+constexpr const char* kEndedEarly = ": its Deflate data ends before its rows do; the rest are filled";
 
 }  // namespace
 
@@ -36,6 +37,8 @@ bool TGIS_FileTIFFDecoder::inflateWholeStrip(const uint8_t* _compressed, int64_t
   // Rows past the end of the stream are zero, as when inflating piece by piece.
   std::memset(inflatedStrip.data() + produced, 0, room - static_cast<uint64_t>(produced));
   inflatedRows = static_cast<int64_t>(room / std::max<uint32_t>(tds.RowBytes, 1));
+  const uint64_t rowBytes = std::max<uint32_t>(tds.RowBytes, 1);
+  dataRows = static_cast<int64_t>(static_cast<uint64_t>(produced) / rowBytes);
   return true;
 }
 
@@ -48,6 +51,7 @@ int32_t TGIS_FileTIFFDecoder::ZLIBDecodeLine(int32_t _linenr, int32_t _tilenr) {
   if (!loaded) {
     zDecompStream.reset();
     inflatedRows = 0;
+    inflateEnded = false;
     addressStrip(at.strip);
     tds.Position = tds.StartOffset;
     // Reading the strip may move the buffer: its address is taken after.
@@ -62,24 +66,35 @@ int32_t TGIS_FileTIFFDecoder::ZLIBDecodeLine(int32_t _linenr, int32_t _tilenr) {
     tds.CurStrip = at.strip;
   } else if (at.row < tds.CurStripLine && zDecompStream) {
     zDecompStream->Rewind();
+    inflateEnded = false;
     tds.CurStripLine = -1;
   }
   if (inflatedRows > 0) {
     // A row past the strip's rows reads as zero, as a stream that ended would give it.
-    const uint8_t* row = at.row < inflatedRows
-                             ? inflatedStrip.data() + static_cast<size_t>(at.row) * tds.RowBytes
-                             : nullptr;
-    if (row == nullptr) std::memset(tds.LineBuffer.data(), 0, tds.RowBytes);
     tds.CurStripLine = at.row;
-    finishRow(true, row);
+    if (at.row >= dataRows) noteFault(at.strip, kEndedEarly);
+    if (at.row < inflatedRows)
+      finishRow(true, inflatedStrip.data() + static_cast<size_t>(at.row) * tds.RowBytes);
+    else
+      fillPastData();
     return 1;
   }
   uint8_t* out = tds.LineBuffer.data();
   try {
     while (tds.CurStripLine < at.row) {
+      if (inflateEnded) {
+        // Rows after the end of the stream are answered, not inflated.
+        noteFault(at.strip, kEndedEarly);
+        tds.CurStripLine = at.row;
+        fillPastData();
+        return 1;
+      }
+      lineZero = false;
       const int64_t got = zDecompStream->Read(out, tds.RowBytes);
       // The stream ending inside a row leaves the rest of it zero.
       std::memset(out + got, 0, static_cast<size_t>(tds.RowBytes - got));
+      inflateEnded = got < tds.RowBytes;
+      if (inflateEnded) noteFault(at.strip, kEndedEarly);
       ++tds.CurStripLine;
     }
   } catch (...) {

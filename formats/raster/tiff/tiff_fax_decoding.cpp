@@ -170,6 +170,7 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeRow2D() {
 }
 
 void TGIS_FileTIFFDecoder::faxRunsToBits() {
+  lineZero = false;
   uint8_t* row = tds.LineBuffer.data();
   std::memset(row, 0, static_cast<size_t>((lastx + 7) / 8));
   int64_t x = 0;

@@ -45,6 +45,7 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
   const int32_t pixels = static_cast<int32_t>((tds.RowBytes / 3 + jpegZoom - 1) / jpegZoom);
   const int32_t wanted = std::min<int32_t>(pixels, tds.RowPixels);
   int32_t written = 0;
+  lineZero = false;
   if (jpegReady && jpegDecoder->Scale() == jpegZoom) {
     written = jpegDecoder->DecodeLine(tds.LineBuffer.data(), at.row, 0, wanted);
   } else if (jpegReady) {

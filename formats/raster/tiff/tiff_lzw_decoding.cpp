@@ -199,9 +199,18 @@ int32_t TGIS_FileTIFFDecoder::LZWDecodeLine(int32_t _linenr, int32_t _tilenr) {
     from = 0;
   }
   bool complete = true;
-  for (int32_t r = from; r <= at.row; ++r) complete = lzwDecodeRow();
+  bool pastData = false;
+  for (int32_t r = from; r <= at.row && !pastData; ++r) {
+    // Rows after the end of the data are not decoded, only answered.
+    pastData = lzwDry();
+    if (!pastData) complete = lzwDecodeRow();
+  }
+  if (pastData) complete = false;
   tds.CurStripLine = at.row;
-  finishRow(true, lzw.work.data() + lzw.rowStart - lzw.fLineSize);
+  if (pastData)
+    fillPastData();
+  else
+    finishRow(true, lzw.work.data() + lzw.rowStart - lzw.fLineSize);
   // A row cut short by the end of the data is whole as far as the data goes; one cut by a bad
   // code is reported.
   lzw.LastResult = complete || !lzw.Aborting ? static_cast<int32_t>(lzw.fLineSize) : 0;

@@ -84,16 +84,20 @@ int32_t TGIS_FileTIFFDecoder::PackBitsDecodeLine(int32_t _linenr, int32_t _tilen
       if (run.count == 0) packBitsRecord(at.first + (done ? at.row + 1 : cur), run.next, at.strip);
     }
   }
-  // A strip that ends early leaves the rest of the row, or the whole row, zero.
-  if (cur < at.row) produced = 0;
-  if (produced < rowBytes)
-    std::memset(out + produced, 0, static_cast<size_t>(rowBytes - produced));
-
   run.valid = true;
   if (!done) run.count = 0;
   packBits = run;
   tds.CurStripLine = at.row;
   tds.CurStrip = at.strip;
+  // A strip that ends early leaves the rest of the row, or the whole row, zero.
+  if (cur < at.row || produced < rowBytes)
+    noteFault(at.strip, ": its PackBits data ends before its rows do; the rest are filled");
+  if (cur < at.row) {
+    fillPastData();
+    return 1;
+  }
+  if (produced < rowBytes)
+    std::memset(out + produced, 0, static_cast<size_t>(rowBytes - produced));
   finishRow(false);
   return 1;
 }

@@ -52,8 +52,12 @@ class TDWG_Reader {
   // Null when the drawing has no readable header section.
   std::unique_ptr<TDWG_HeaderVariables> dwgHdr;
   TDWG_HandleRefList dwgObjectHandleRefs;
-  // Byte positions of the objects in the object data, in the order of the object map.
+  // Byte positions of the objects in the object data, in the order of the object map, and the
+  // handle the map gives each.
   std::vector<std::uint32_t> dwgObjectLocations;
+  std::vector<std::uint32_t> dwgObjectMapHandles;
+  // Sections of the object map whose check (CRC) does not match their bytes.
+  std::uint32_t damagedMapSections = 0;
   // The data the locations point into: the file for R13 to 2000, the objects section for 2004.
   const TDWG_Bits* ObjectData() const;
 
@@ -68,8 +72,11 @@ class TDWG_Reader {
   std::vector<TDWG_BlockHeader*> dwgBlocks;
 
   // Reads the object at that byte of the object data and appends it to dwgObjects; a failure
-  // costs only that object. The cursor of the object data is the same afterwards.
-  void ReadObjectAt(std::uint32_t _location);
+  // costs only that object. An object whose check (CRC) does not match its bytes is kept as a
+  // placeholder of no kind under the handle the map gives it (`_mapHandle`), so that nothing is
+  // built of its damaged data while the walks through it still end where they should. The
+  // cursor of the object data is the same afterwards.
+  void ReadObjectAt(std::uint32_t _location, std::uint32_t _mapHandle = 0);
   // Fills `obj` of every reference read so far. Objects are looked up through an index sorted by
   // handle, so that a map out of handle order still resolves; of objects sharing a handle the
   // first in map order wins.
@@ -122,6 +129,8 @@ class TDWG_Reader {
   void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
   // Objects of the map that could not be read whole: what they hold may be missing.
   std::int64_t damagedObjects = 0;
+  // Objects left out because their check (CRC) does not match their bytes.
+  std::int64_t failedObjectChecks = 0;
   // What the last build left out: entities whose numbers are not usable, and whether the
   // expansion stopped at its cap.
   std::int64_t unusableEntities = 0;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "formats/vector/dwg/dwg_block_objects.h"
+#include "formats/vector/dwg/dwg_crc.h"
 #include "formats/vector/dwg/dwg_object_classes.h"
 #include "formats/vector/dwg/dwg_reader.h"
 
@@ -22,13 +23,16 @@ std::uint64_t TDWG_Reader::ObjectBitsLeft() {
 
 void TDWG_Reader::ReadObjects() {
   damagedObjects = 0;
+  failedObjectChecks = 0;
   if (!ObjectData()) return;
   dwgObjects.reserve(dwgObjectLocations.size());
-  for (const std::uint32_t location : dwgObjectLocations) ReadObjectAt(location);
+  for (std::size_t i = 0; i < dwgObjectLocations.size(); ++i)
+    ReadObjectAt(dwgObjectLocations[i],
+                 i < dwgObjectMapHandles.size() ? dwgObjectMapHandles[i] : 0);
   ResolveHandleRefs();
 }
 
-void TDWG_Reader::ReadObjectAt(std::uint32_t _location) {
+void TDWG_Reader::ReadObjectAt(std::uint32_t _location, std::uint32_t _mapHandle) {
   TDWG_Bits& data = ObjectBits();
   const std::uint32_t savedOffset = data.offset;
   const std::uint8_t savedBits = data.bits;
@@ -36,6 +40,23 @@ void TDWG_Reader::ReadObjectAt(std::uint32_t _location) {
   const std::uint32_t size = data.ReadMS();
   objectEndBit = std::min<std::uint64_t>((std::uint64_t{data.offset} + size) * 8,
                                          std::uint64_t{data.count} * 8);
+  // The object's check follows its data: CRC-16 of its size and data, least significant byte
+  // first. One that does not match (or lies past the data) means bytes were changed.
+  const std::uint64_t checkAt = std::uint64_t{data.offset} + size;
+  if (!data.PastEnd() && checkAt + 2 <= data.count &&
+      DwgCrc16(data.chain.data() + _location, static_cast<std::size_t>(checkAt - _location)) !=
+          (data.chain[checkAt] | data.chain[checkAt + 1] << 8)) {
+    auto placeholder = std::make_unique<TDWG_Object>(DWG_SUPERTYPE_UNKNOWN);
+    placeholder->typeId = kDwgTypeUnknownClass;
+    placeholder->handle.value = _mapHandle;
+    placeholder->rdr = this;
+    placeholder->index = static_cast<std::uint32_t>(dwgObjects.size());
+    dwgObj = placeholder.get();
+    dwgObjects.push_back(std::move(placeholder));
+    ++failedObjectChecks;
+    data.SetPosition(savedOffset, savedBits);
+    return;
+  }
   data.handlesAddress = data.offset * 8;
   const std::uint32_t type = data.ReadBS();
 

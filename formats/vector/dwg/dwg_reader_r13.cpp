@@ -62,6 +62,7 @@ void TDWG_Reader::ReadR13To2000() {
   if (dwgSections.size() > 2 && dwgSections[2].address < dwgData.count) {
     dwgData.SetPosition(dwgSections[2].address);
     const std::uint64_t mapEnd = std::uint64_t{dwgSections[2].address} + dwgSections[2].size;
-    dwgObjectLocations = DwgWalkObjectMap(dwgData, mapEnd, dwgData.count);
+    dwgObjectLocations = DwgWalkObjectMap(dwgData, mapEnd, dwgData.count, &dwgObjectMapHandles,
+                                          &damagedMapSections);
   }
 }

@@ -204,6 +204,7 @@ void TDWG_Reader::ReadR2004() {
   std::unique_ptr<TDWG_Bits> objects = ReadDataSection(kDwgSectionObjects);
   const std::unique_ptr<TDWG_Bits> map = ReadDataSection(kDwgSectionObjectMap);
   if (!objects || !map) return;
-  dwgObjectLocations = DwgWalkObjectMap(*map, map->count, objects->count);
+  dwgObjectLocations = DwgWalkObjectMap(*map, map->count, objects->count, &dwgObjectMapHandles,
+                                        &damagedMapSections);
   dwgObjectSection = std::move(objects);
 }

@@ -45,6 +45,13 @@ void TGIS_LayerDWG::BuildBusy() {
   dwgFile->BuildShapes(*this);
   ClearReadWarnings();
   const TDWG_Reader& reader = dwgFile->Reader();
+  if (reader.damagedMapSections > 0)
+    AddReadWarning("the object map fails its check in " +
+                   std::to_string(reader.damagedMapSections) +
+                   " sections: objects it lists may be missing");
+  if (reader.failedObjectChecks > 0)
+    AddReadWarning(std::to_string(reader.failedObjectChecks) +
+                   " drawing objects fail their check (their bytes were changed) and are left out");
   if (reader.damagedObjects > 0)
     AddReadWarning(std::to_string(reader.damagedObjects) +
                    " drawing objects are damaged: what they hold may be missing");
