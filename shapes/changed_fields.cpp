@@ -1,27 +1,136 @@
 #include "shapes/changed_fields.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace shapes {
 
 namespace {
 
 // Room taken by the first value when nothing was reserved: a shape's changed values usually
-// number a few, and room for four spares the steps of one and two.
-constexpr std::int32_t kFirstRoom = 4;
+// number a few.
+constexpr std::uint32_t kFirstRoom = 2;
 
-// Values start after the block's counts, aligned for them (malloc aligns the block for any).
-constexpr std::size_t kValuesOffset = 16;
-static_assert(kValuesOffset % alignof(TGIS_Variant) == 0 &&
-              kValuesOffset >= 2 * sizeof(std::int32_t));
+template <typename T>
+constexpr bool kIsBytes = std::is_same_v<T, std::string> || std::is_same_v<T, TGIS_AnsiText> ||
+                          std::is_same_v<T, std::vector<std::uint8_t>>;
 
-std::size_t BlockBytes(std::int32_t _room) {
-  const auto room = static_cast<std::size_t>(_room);
-  return kValuesOffset + room * (sizeof(TGIS_Variant) + sizeof(std::int32_t));
+std::string_view BytesOf(const std::string& _v) { return _v; }
+std::string_view BytesOf(const TGIS_AnsiText& _v) { return _v.Bytes; }
+std::string_view BytesOf(const std::vector<std::uint8_t>& _v) {
+  return {reinterpret_cast<const char*>(_v.data()), _v.size()};
+}
+
+// Bytes of a packed value: its type tag, then the value's own bytes, a text or byte array with
+// its length first.
+std::size_t PackedSize(const TGIS_Variant& _val) {
+  return std::visit(
+      [](const auto& v) -> std::size_t {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (kIsBytes<T>) return 1 + sizeof(std::uint32_t) + BytesOf(v).size();
+        else if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, TGIS_VarNull>)
+          return 1;
+        else return 1 + sizeof(T);
+      },
+      _val.Value());
+}
+
+void Pack(const TGIS_Variant& _val, std::byte* _to) {
+  *_to = static_cast<std::byte>(_val.Type());
+  std::visit(
+      [_to](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (kIsBytes<T>) {
+          const std::string_view bytes = BytesOf(v);
+          const auto length = static_cast<std::uint32_t>(bytes.size());
+          std::memcpy(_to + 1, &length, sizeof length);
+          if (length) std::memcpy(_to + 1 + sizeof length, bytes.data(), length);
+        } else if constexpr (!std::is_same_v<T, std::monostate> &&
+                             !std::is_same_v<T, TGIS_VarNull>) {
+          static_assert(std::is_trivially_copyable_v<T>);
+          std::memcpy(_to + 1, &v, sizeof(T));
+        }
+      },
+      _val.Value());
+}
+
+template <typename T>
+T Load(const std::byte* _from) {
+  T value;
+  std::memcpy(&value, _from, sizeof(T));
+  return value;
+}
+
+// The size of the packed value at `_from`.
+std::size_t PackedSizeAt(const std::byte* _from) {
+  switch (static_cast<TGIS_VarType>(*_from)) {
+    case TGIS_VarType::Empty:
+    case TGIS_VarType::Null: return 1;
+    case TGIS_VarType::Int8:
+    case TGIS_VarType::UInt8:
+    case TGIS_VarType::Boolean: return 2;
+    case TGIS_VarType::Int16:
+    case TGIS_VarType::UInt16: return 3;
+    case TGIS_VarType::Int32:
+    case TGIS_VarType::UInt32:
+    case TGIS_VarType::Single: return 5;
+    case TGIS_VarType::Int64:
+    case TGIS_VarType::UInt64:
+    case TGIS_VarType::Double:
+    case TGIS_VarType::Currency:
+    case TGIS_VarType::Date: return 9;
+    case TGIS_VarType::AnsiString:
+    case TGIS_VarType::UnicodeString:
+    case TGIS_VarType::ByteArray:
+      return 1 + sizeof(std::uint32_t) + Load<std::uint32_t>(_from + 1);
+  }
+  return 1;
+}
+
+TGIS_Variant Unpack(const std::byte* _from) {
+  const std::byte* v = _from + 1;
+  const auto text = [v] {
+    return std::string(reinterpret_cast<const char*>(v + sizeof(std::uint32_t)),
+                       Load<std::uint32_t>(v));
+  };
+  switch (static_cast<TGIS_VarType>(*_from)) {
+    case TGIS_VarType::Empty: return {};
+    case TGIS_VarType::Null: return TGIS_VarNull{};
+    case TGIS_VarType::Int8: return Load<std::int8_t>(v);
+    case TGIS_VarType::Int16: return Load<std::int16_t>(v);
+    case TGIS_VarType::Int32: return Load<std::int32_t>(v);
+    case TGIS_VarType::UInt8: return Load<std::uint8_t>(v);
+    case TGIS_VarType::UInt16: return Load<std::uint16_t>(v);
+    case TGIS_VarType::UInt32: return Load<std::uint32_t>(v);
+    case TGIS_VarType::Int64: return Load<std::int64_t>(v);
+    case TGIS_VarType::UInt64: return Load<std::uint64_t>(v);
+    case TGIS_VarType::Single: return Load<float>(v);
+    case TGIS_VarType::Double: return Load<double>(v);
+    case TGIS_VarType::Currency: return Load<TGIS_Currency>(v);
+    case TGIS_VarType::Date: return Load<TGIS_VarDate>(v);
+    case TGIS_VarType::Boolean: return Load<bool>(v);
+    case TGIS_VarType::AnsiString: return TGIS_AnsiText{text()};
+    case TGIS_VarType::UnicodeString: return text();
+    case TGIS_VarType::ByteArray: {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(v + sizeof(std::uint32_t));
+      return std::vector<std::uint8_t>(bytes, bytes + Load<std::uint32_t>(v));
+    }
+  }
+  return {};
+}
+
+std::size_t BlockBytes(std::uint32_t _room, std::uint32_t _dataRoom) {
+  return 4 * sizeof(std::uint32_t) + std::size_t{_room} * 2 * sizeof(std::uint32_t) + _dataRoom;
 }
 
 }  // namespace
@@ -34,87 +143,99 @@ ChangedFields& ChangedFields::operator=(ChangedFields&& _other) noexcept {
   return *this;
 }
 
-TGIS_Variant* ChangedFields::Values() const {
-  return std::launder(
-      reinterpret_cast<TGIS_Variant*>(reinterpret_cast<std::byte*>(FBlock) + kValuesOffset));
+ChangedFields::Entry* ChangedFields::Directory() const {
+  return reinterpret_cast<Entry*>(FBlock + 1);
 }
 
-std::int32_t* ChangedFields::Numbers() const {
-  return reinterpret_cast<std::int32_t*>(reinterpret_cast<std::byte*>(FBlock) + kValuesOffset +
-                                         static_cast<std::size_t>(FBlock->Room) *
-                                             sizeof(TGIS_Variant));
+std::byte* ChangedFields::Data() const {
+  return reinterpret_cast<std::byte*>(Directory() + FBlock->Room);
 }
 
-std::int32_t ChangedFields::Place(std::int32_t _field) const {
+std::uint32_t ChangedFields::Place(std::int32_t _field) const {
   if (!FBlock) return 0;
-  const std::int32_t* numbers = Numbers();
-  return static_cast<std::int32_t>(std::lower_bound(numbers, numbers + FBlock->Count, _field) -
-                                   numbers);
+  const Entry* entries = Directory();
+  return static_cast<std::uint32_t>(
+      std::lower_bound(entries, entries + FBlock->Count, _field,
+                       [](const Entry& _e, std::int32_t _f) { return _e.Field < _f; }) -
+      entries);
 }
 
-const TGIS_Variant* ChangedFields::Find(std::int32_t _field) const {
-  const std::int32_t index = Place(_field);
-  if (!FBlock || index >= FBlock->Count || Numbers()[index] != _field) return nullptr;
-  return Values() + index;
+std::optional<TGIS_Variant> ChangedFields::Find(std::int32_t _field) const {
+  const std::uint32_t index = Place(_field);
+  if (!FBlock || index >= FBlock->Count || Directory()[index].Field != _field) return {};
+  return Unpack(Data() + Directory()[index].Offset);
 }
 
-void ChangedFields::Regrow(std::int32_t _room) {
-  void* memory = std::malloc(BlockBytes(_room));
+void ChangedFields::Regrow(std::uint32_t _room, std::uint32_t _dataRoom) {
+  void* memory = std::malloc(BlockBytes(_room, _dataRoom));
   if (!memory) throw std::bad_alloc();
   auto* grown = static_cast<Block*>(memory);
-  grown->Count = 0;
-  grown->Room = _room;
+  // The allocator's rounding is room for values that costs nothing.
+  const std::size_t usable = malloc_usable_size(memory) - BlockBytes(_room, 0);
+  *grown = {0, _room, 0,
+            static_cast<std::uint32_t>(
+                std::min<std::size_t>(usable, std::numeric_limits<std::uint32_t>::max()))};
   if (FBlock) {
-    ChangedFields target;
-    target.FBlock = grown;
-    const std::int32_t count = FBlock->Count;
-    TGIS_Variant* from = Values();
-    TGIS_Variant* to = target.Values();
-    for (std::int32_t i = 0; i < count; ++i) {
-      new (to + i) TGIS_Variant(std::move(from[i]));
-      from[i].~TGIS_Variant();
-    }
-    std::memcpy(target.Numbers(), Numbers(),
-                static_cast<std::size_t>(count) * sizeof(std::int32_t));
-    grown->Count = count;
+    grown->Count = FBlock->Count;
+    grown->DataBytes = FBlock->DataBytes;
+    std::memcpy(grown + 1, Directory(), FBlock->Count * sizeof(Entry));
+    std::memcpy(reinterpret_cast<Entry*>(grown + 1) + _room, Data(), FBlock->DataBytes);
     std::free(FBlock);
-    target.FBlock = nullptr;
   }
   FBlock = grown;
 }
 
 void ChangedFields::Reserve(std::int32_t _count) {
-  if (_count > 0 && (!FBlock || FBlock->Room < _count)) Regrow(_count);
+  if (_count <= 0) return;
+  const auto count = static_cast<std::uint32_t>(_count);
+  if (!FBlock) Regrow(count, 0);
+  else if (FBlock->Room < count) Regrow(count, FBlock->DataRoom);
+}
+
+void ChangedFields::RemoveData(std::uint32_t _offset) {
+  std::byte* data = Data();
+  const auto size = static_cast<std::uint32_t>(PackedSizeAt(data + _offset));
+  std::memmove(data + _offset, data + _offset + size, FBlock->DataBytes - _offset - size);
+  FBlock->DataBytes -= size;
+  Entry* entries = Directory();
+  for (std::uint32_t i = 0; i < FBlock->Count; ++i)
+    if (entries[i].Offset > _offset) entries[i].Offset -= size;
 }
 
 void ChangedFields::Set(std::int32_t _field, const TGIS_Variant& _val) {
-  const std::int32_t index = Place(_field);
-  if (FBlock && index < FBlock->Count && Numbers()[index] == _field) {
-    Values()[index] = _val;
-    return;
+  const std::uint32_t index = Place(_field);
+  const bool present = FBlock && index < FBlock->Count && Directory()[index].Field == _field;
+  if (!present && _val.IsEmpty()) return;
+  const std::size_t size = PackedSize(_val);
+  if (size > std::numeric_limits<std::uint32_t>::max() / 2)
+    throw std::length_error("attribute value too large");
+  // Growing is the one step that may fail, and it changes no value: after it values only move.
+  const std::uint32_t count = FBlock ? FBlock->Count : 0;
+  const std::uint32_t room = FBlock ? FBlock->Room : 0;
+  const std::uint32_t needRoom = present ? room : std::max(room, count + 1);
+  const std::uint32_t dataBytes = FBlock ? FBlock->DataBytes : 0;
+  const std::size_t oldSize = present ? PackedSizeAt(Data() + Directory()[index].Offset) : 0;
+  const std::size_t needData = dataBytes - oldSize + size;
+  if (!FBlock || needRoom > room || needData > FBlock->DataRoom) {
+    if (needData > std::numeric_limits<std::uint32_t>::max())
+      throw std::length_error("attribute values too large");
+    // The directory grows by half; the values take what they need, as most shapes are set once.
+    const std::uint32_t newRoom =
+        needRoom > room ? std::max({needRoom, room + room / 2, FBlock ? 0u : kFirstRoom})
+                        : room;
+    Regrow(newRoom, static_cast<std::uint32_t>(needData));
   }
-  if (_val.IsEmpty()) return;
-  // Copying the value and growing are the steps that may fail, and they change nothing: after
-  // them values only move.
-  TGIS_Variant value(_val);
-  if (!FBlock)
-    Regrow(kFirstRoom);
-  else if (FBlock->Count == FBlock->Room)
-    Regrow(FBlock->Room + std::max(1, FBlock->Room / 2));
-  const std::int32_t count = FBlock->Count;
-  TGIS_Variant* values = Values();
-  std::int32_t* numbers = Numbers();
-  if (index == count) {
-    new (values + count) TGIS_Variant(std::move(value));
+  Entry* entries = Directory();
+  if (present) {
+    RemoveData(entries[index].Offset);
   } else {
-    new (values + count) TGIS_Variant(std::move(values[count - 1]));
-    std::move_backward(values + index, values + count - 1, values + count);
-    values[index] = std::move(value);
-    std::memmove(numbers + index + 1, numbers + index,
-                 static_cast<std::size_t>(count - index) * sizeof(std::int32_t));
+    std::memmove(entries + index + 1, entries + index, (count - index) * sizeof(Entry));
+    entries[index].Field = _field;
+    ++FBlock->Count;
   }
-  numbers[index] = _field;
-  FBlock->Count = count + 1;
+  entries[index].Offset = FBlock->DataBytes;
+  Pack(_val, Data() + FBlock->DataBytes);
+  FBlock->DataBytes += static_cast<std::uint32_t>(size);
 }
 
 void ChangedFields::CopyFrom(const ChangedFields& _source) {
@@ -122,21 +243,15 @@ void ChangedFields::CopyFrom(const ChangedFields& _source) {
   Clear();
   if (!_source.Count()) return;
   ChangedFields copy;
-  copy.Regrow(_source.FBlock->Count);
-  const TGIS_Variant* from = _source.Values();
-  TGIS_Variant* to = copy.Values();
-  for (std::int32_t i = 0; i < _source.FBlock->Count; ++i) {
-    new (to + i) TGIS_Variant(from[i]);
-    copy.Numbers()[i] = _source.Numbers()[i];
-    ++copy.FBlock->Count;
-  }
+  copy.Regrow(_source.FBlock->Count, _source.FBlock->DataBytes);
+  copy.FBlock->Count = _source.FBlock->Count;
+  copy.FBlock->DataBytes = _source.FBlock->DataBytes;
+  std::memcpy(copy.Directory(), _source.Directory(), _source.FBlock->Count * sizeof(Entry));
+  std::memcpy(copy.Data(), _source.Data(), _source.FBlock->DataBytes);
   *this = std::move(copy);
 }
 
 void ChangedFields::Clear() {
-  if (!FBlock) return;
-  TGIS_Variant* values = Values();
-  for (std::int32_t i = 0; i < FBlock->Count; ++i) values[i].~TGIS_Variant();
   std::free(FBlock);
   FBlock = nullptr;
 }

@@ -149,9 +149,18 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   bool LocalParams() const override { return FParams != nullptr; }
   // True makes an own section from the layer's values (defaults without a layer); false drops it.
   void SetLocalParams(bool _value);
-  TGIS_ParamsSectionVector* OwnParams() const override { return FParams.get(); }
+  // The own section, which the caller is about to write: one shared with other shapes is first
+  // copied, so that the write reaches this shape only.
+  TGIS_ParamsSectionVector* OwnParams() const override;
   void SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> _value) override;
+  // The target shares this shape's own section until either of them writes to it.
   void CopyParamsTo(TGIS_Shape& _target) const;
+  // The own section as one to share with other shapes (null without one), and a shared section
+  // taken as this shape's own: a reader that gives a million shapes one style keeps it once.
+  std::shared_ptr<TGIS_ParamsSectionVector> SharedParams() const { return FParams; }
+  void SetSharedParams(std::shared_ptr<TGIS_ParamsSectionVector> _value) {
+    FParams = std::move(_value);
+  }
   // The size below which the vector layer skips the shape, from its style (per class).
   virtual int SmartSize() = 0;
   // The label text from the label style's template.
@@ -568,7 +577,8 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Ordered by size, so that no padding lies between them: a layer holds millions of shapes.
   shapes::ShapeLayer* FLayer = nullptr;
   shapes::ChangedFields mappedFields;
-  std::unique_ptr<TGIS_ParamsSectionVector> FParams;
+  // Copied on write while other shapes share it (OwnParams).
+  mutable std::shared_ptr<TGIS_ParamsSectionVector> FParams;
   TGIS_Shape* FParent = nullptr;
   std::byte* FPoints = nullptr;
   std::byte* FParts = nullptr;

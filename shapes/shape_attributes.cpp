@@ -1,6 +1,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "crs/coordinate_system.h"
 #include "foundation/conversion_error.h"
@@ -136,7 +138,8 @@ TGIS_Variant TGIS_Shape::GetFieldNumber(int _number) const {
 
 TGIS_Variant TGIS_Shape::StoredField(const TGIS_FieldInfo& _field, int _number) const {
   TGIS_Variant result;
-  if (const TGIS_Variant* changed = mappedFields.Find(_number)) result = *changed;
+  if (std::optional<TGIS_Variant> changed = mappedFields.Find(_number))
+    result = std::move(*changed);
   if (result.IsEmpty() && _field.Saved()) {
     try {
       result = FLayer->GetFieldInternal(FUid, _field.Name(), FCursor);
@@ -211,7 +214,7 @@ bool TGIS_Shape::IsFieldModified(const std::string& _field) const {
 
 bool TGIS_Shape::IsFieldModifiedEx(int _id) const {
   if (!FLayer || _id < 0 || _id >= FLayer->FieldsCount()) return false;
-  const TGIS_Variant* changed = mappedFields.Find(_id);
+  const std::optional<TGIS_Variant> changed = mappedFields.Find(_id);
   return changed && !changed->IsEmpty();
 }
 
@@ -220,6 +223,5 @@ void TGIS_Shape::CopyChangedFieldsTo(TGIS_Shape& _target) const {
 }
 
 TGIS_Variant TGIS_Shape::ChangedField(int _id) const {
-  const TGIS_Variant* changed = mappedFields.Find(_id);
-  return changed ? *changed : TGIS_Variant();
+  return mappedFields.Find(_id).value_or(TGIS_Variant());
 }

@@ -8,9 +8,23 @@
 
 TGIS_Shape::~TGIS_Shape() {
   DropGeometry();
-  // The layer's section must not go on serving a shape that is gone.
+  // Neither the layer's section nor one shared with other shapes may go on serving a shape that
+  // is gone.
   if (TGIS_ParamsSectionVector* layerParams = FLayer ? FLayer->VectorParams() : nullptr)
     if (layerParams->Shape() == this) layerParams->SetShape(nullptr);
+  if (FParams && FParams->Shape() == this) FParams->SetShape(nullptr);
+}
+
+TGIS_ParamsSectionVector* TGIS_Shape::OwnParams() const {
+  if (FParams && FParams.use_count() > 1) {
+    auto own = std::make_shared<TGIS_ParamsSectionVector>();
+    own->CopyValues(FParams.get());
+    // The shared section keeps serving this shape, so that writes through a reference to it
+    // that a caller still holds find the copy.
+    own->SetShape(const_cast<TGIS_Shape*>(this));
+    FParams = std::move(own);
+  }
+  return FParams.get();
 }
 
 TGIS_ParamsSectionVector& TGIS_Shape::Params() {
@@ -18,7 +32,7 @@ TGIS_ParamsSectionVector& TGIS_Shape::Params() {
   TGIS_ParamsSectionVector* section = FParams.get();
   if (!section || (layerParams && FLayer->IgnoreShapeStyles())) section = layerParams;
   if (!section) {
-    FParams = std::make_unique<TGIS_ParamsSectionVector>();
+    FParams = std::make_shared<TGIS_ParamsSectionVector>();
     section = FParams.get();
   }
   section->SetShape(this);
@@ -26,7 +40,7 @@ TGIS_ParamsSectionVector& TGIS_Shape::Params() {
 }
 
 void TGIS_Shape::SetParams(const TGIS_ParamsSectionVector& _value) {
-  auto own = std::make_unique<TGIS_ParamsSectionVector>();
+  auto own = std::make_shared<TGIS_ParamsSectionVector>();
   own->CopyValues(&_value);
   FParams = std::move(own);
 }
@@ -37,7 +51,7 @@ void TGIS_Shape::SetLocalParams(bool _value) {
     return;
   }
   if (FParams) return;
-  auto own = std::make_unique<TGIS_ParamsSectionVector>();
+  auto own = std::make_shared<TGIS_ParamsSectionVector>();
   if (TGIS_ParamsSectionVector* layerParams = FLayer ? FLayer->VectorParams() : nullptr)
     own->CopyValues(layerParams);
   FParams = std::move(own);
@@ -48,10 +62,7 @@ void TGIS_Shape::SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> _va
 }
 
 void TGIS_Shape::CopyParamsTo(TGIS_Shape& _target) const {
-  if (!FParams) return;
-  auto copy = std::make_unique<TGIS_ParamsSectionVector>();
-  copy->CopyValues(FParams.get());
-  _target.FParams = std::move(copy);
+  if (FParams) _target.FParams = FParams;
 }
 
 int TGIS_Shape::SmartSizeFromField(const std::string& _field, int _withoutField) const {

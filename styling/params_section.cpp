@@ -6,8 +6,10 @@
 #include "foundation/code_page.h"
 #include "styling/ini_accessor.h"
 #include "styling/params_list.h"
+#include "styling/params_section_vector.h"
 #include "styling/style_readers.h"
 #include "styling/styled_layer.h"
+#include "styling/styled_shape.h"
 
 namespace {
 
@@ -21,10 +23,15 @@ bool SameValue(bool _a, bool _b) { return _a == _b; }
 }  // namespace
 
 template <typename T>
-void TGIS_ParamsSection::Store(T& _field, const T& _value) {
-  if (SameValue(_field, _value)) return;
-  _field = _value;
-  Touch();
+void TGIS_ParamsSection::Store(T TGIS_ParamsSection::*_field, const T& _value) {
+  // A shape's section (one outside a layer's list) that shapes share, or shared until the
+  // served shape wrote to it, is never written: the write goes to the shape's own copy.
+  TGIS_ParamsSection* target = this;
+  if (FShape && !ParamsList() && FShape->LocalParams())
+    if (TGIS_ParamsSection* own = FShape->OwnParams()) target = own;
+  if (SameValue(target->*_field, _value)) return;
+  target->*_field = _value;
+  target->Touch();
 }
 
 int32_t TGIS_ParamsSection::CodePage() const {
@@ -41,15 +48,23 @@ double TGIS_ParamsSection::FalseZ() const {
   return GisShapeDrivenOffset(FFalseZ, FFalseZEx, FShape);
 }
 
-void TGIS_ParamsSection::SetStyle(const std::string& _value) { Store(FStyle, _value); }
-void TGIS_ParamsSection::SetVisible(bool _value) { Store(FVisible, _value); }
-void TGIS_ParamsSection::SetMinZoom(double _value) { Store(FMinZoom, _value); }
-void TGIS_ParamsSection::SetMaxZoom(double _value) { Store(FMaxZoom, _value); }
-void TGIS_ParamsSection::SetMinScale(double _value) { Store(FMinScale, _value); }
-void TGIS_ParamsSection::SetMaxScale(double _value) { Store(FMaxScale, _value); }
-void TGIS_ParamsSection::SetLegend(const std::string& _value) { Store(FLegend, _value); }
-void TGIS_ParamsSection::SetScaleZ(double _value) { Store(FScaleZ, _value); }
-void TGIS_ParamsSection::SetFalseZ(double _value) { Store(FFalseZ, _value); }
+void TGIS_ParamsSection::SetStyle(const std::string& _value) {
+  Store(&TGIS_ParamsSection::FStyle, _value);
+}
+void TGIS_ParamsSection::SetVisible(bool _value) { Store(&TGIS_ParamsSection::FVisible, _value); }
+void TGIS_ParamsSection::SetMinZoom(double _value) { Store(&TGIS_ParamsSection::FMinZoom, _value); }
+void TGIS_ParamsSection::SetMaxZoom(double _value) { Store(&TGIS_ParamsSection::FMaxZoom, _value); }
+void TGIS_ParamsSection::SetMinScale(double _value) {
+  Store(&TGIS_ParamsSection::FMinScale, _value);
+}
+void TGIS_ParamsSection::SetMaxScale(double _value) {
+  Store(&TGIS_ParamsSection::FMaxScale, _value);
+}
+void TGIS_ParamsSection::SetLegend(const std::string& _value) {
+  Store(&TGIS_ParamsSection::FLegend, _value);
+}
+void TGIS_ParamsSection::SetScaleZ(double _value) { Store(&TGIS_ParamsSection::FScaleZ, _value); }
+void TGIS_ParamsSection::SetFalseZ(double _value) { Store(&TGIS_ParamsSection::FFalseZ, _value); }
 
 std::unique_ptr<TGIS_ParamsAbstract> TGIS_ParamsSection::CreateNew() const {
   return std::make_unique<TGIS_ParamsSection>();

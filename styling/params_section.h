@@ -63,7 +63,7 @@ class TGIS_ParamsSection : public TGIS_ParamsAbstract {
 
  private:
   template <typename T>
-  void Store(T& _field, const T& _value);
+  void Store(T TGIS_ParamsSection::*_field, const T& _value);
 
   styling::StyledShape* FShape = nullptr;  // not owned
   std::string FStyle;

@@ -21,7 +21,7 @@ class StyledShape {
   virtual StyledShape* ParentShape() const = 0;
   // Whether the shape holds a styling section of its own.
   virtual bool LocalParams() const = 0;
-  // The shape's own section; nil without local params.
+  // The shape's own section, for writing to it; nil without local params.
   virtual TGIS_ParamsSectionVector* OwnParams() const = 0;
   // Installs `_section` as the shape's own section, which the shape then owns; no values are
   // copied.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace {
 std::vector<std::string> Texts(const shapes::ChangedFields& _fields, int _upTo) {
   std::vector<std::string> texts;
   for (int field = 0; field <= _upTo; ++field)
-    if (const TGIS_Variant* value = _fields.Find(field)) {
+    if (const std::optional<TGIS_Variant> value = _fields.Find(field)) {
       const std::string* text = value->Get<std::string>();
       texts.push_back(std::to_string(field) + "=" + (text ? *text : ""));
     }
@@ -24,7 +26,7 @@ std::string Long(const std::string& _tag) { return _tag + std::string(40, '.'); 
 TEST(ChangedFields, KeepsValuesInFieldOrderThroughGrowthAndReplacement) {
   shapes::ChangedFields fields;
   EXPECT_EQ(fields.Count(), 0);
-  EXPECT_EQ(fields.Find(0), nullptr);
+  EXPECT_FALSE(fields.Find(0).has_value());
   // Out of order, more than the first room, inserts in the middle and at both ends.
   for (int field : {7, 2, 9, 0, 5, 3, 8}) fields.Set(field, Long(std::to_string(field)));
   ASSERT_EQ(fields.Count(), 7);
@@ -59,6 +61,53 @@ TEST(ChangedFields, ReservedRoomCopiesAndMovesKeepEveryValue) {
   EXPECT_EQ(copy.Count(), 4);
   copy.CopyFrom(fields);
   EXPECT_EQ(copy.Count(), 0);
+}
+
+// Every kind of value comes back as it went in, also after its neighbours were replaced by
+// values of other sizes and kinds (the values are packed one after the other).
+TEST(ChangedFields, EveryKindOfValueSurvivesReplacementsAroundIt) {
+  const std::vector<TGIS_Variant> kinds = {
+      TGIS_Variant(TGIS_VarNull{}),
+      TGIS_Variant(static_cast<signed char>(-7)),
+      TGIS_Variant(static_cast<short>(-300)),
+      TGIS_Variant(-70000),
+      TGIS_Variant(static_cast<unsigned char>(200)),
+      TGIS_Variant(static_cast<unsigned short>(60000)),
+      TGIS_Variant(4000000000u),
+      TGIS_Variant(static_cast<long long>(-5000000000LL)),
+      TGIS_Variant(18000000000000000000ULL),
+      TGIS_Variant(1.5f),
+      TGIS_Variant(-2.25e-300),
+      TGIS_Variant(TGIS_Currency{123456789}),
+      TGIS_Variant(TGIS_VarDate{45000.75}),
+      TGIS_Variant(true),
+      TGIS_Variant(TGIS_AnsiText{"\xe9t\xe9"}),
+      TGIS_Variant(std::string("")),
+      TGIS_Variant(Long("text")),
+      TGIS_Variant(std::vector<std::uint8_t>{0, 255, 7}),
+  };
+  shapes::ChangedFields fields;
+  const int n = static_cast<int>(kinds.size());
+  for (int i = n - 1; i >= 0; --i) fields.Set(2 * i, kinds[static_cast<std::size_t>(i)]);
+  // Odd fields in between grow, shrink and change kind while the even ones stay.
+  for (int i = 0; i < n; ++i) fields.Set(2 * i + 1, Long(std::to_string(i)));
+  for (int i = 0; i < n; i += 2) fields.Set(2 * i + 1, i);
+  for (int i = 1; i < n; i += 3) fields.Set(2 * i + 1, TGIS_Variant());
+  ASSERT_EQ(fields.Count(), 2 * n);
+  for (int i = 0; i < n; ++i) {
+    const std::optional<TGIS_Variant> value = fields.Find(2 * i);
+    ASSERT_TRUE(value.has_value()) << i;
+    EXPECT_EQ(value->Value(), kinds[static_cast<std::size_t>(i)].Value()) << i;
+    const std::optional<TGIS_Variant> between = fields.Find(2 * i + 1);
+    ASSERT_TRUE(between.has_value()) << i;
+    if (i % 3 == 1) EXPECT_TRUE(between->IsEmpty()) << i;
+    else if (i % 2 == 0) EXPECT_EQ(between->Value(), TGIS_Variant(i).Value()) << i;
+    else EXPECT_EQ(between->Value(), TGIS_Variant(Long(std::to_string(i))).Value()) << i;
+  }
+  shapes::ChangedFields copy;
+  copy.CopyFrom(fields);
+  EXPECT_EQ(copy.Find(2 * (n - 2))->Value(), kinds[static_cast<std::size_t>(n - 2)].Value());
+  EXPECT_FALSE(copy.Find(2 * n).has_value());
 }
 
 }  // namespace

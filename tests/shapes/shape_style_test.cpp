@@ -53,6 +53,68 @@ TEST(ShapeStyle, WritesThroughTheLayersSectionReachTheShape) {
   EXPECT_EQ(copy->OwnParams()->Line().Width(), layerWidth + 7);
 }
 
+// A copy shares the source's own section until one of them writes to it: every kind of write
+// (a parameter object's setter, the section's own values, the vector section's values) then
+// reaches the writer's own copy only, and a shape that goes leaves no link in a shared section.
+TEST(ShapeStyle, SharedSectionsAreCopiedOnWrite) {
+  StyledLayer layer;
+  TGIS_ShapeArc shape(nullptr, {}, false, 1, &layer);
+  shape.Params().Line().SetWidth(9);
+  shape.Params().SetLegend("own");
+  const auto share = [&] {
+    auto copy = shape.CreateCopy();
+    EXPECT_EQ(copy->SharedParams(), shape.SharedParams());
+    return copy;
+  };
+  const struct {
+    const char* write;
+    void (*apply)(TGIS_ParamsSectionVector&);
+  } writes[] = {
+      {"line width", [](TGIS_ParamsSectionVector& s) { s.Line().SetWidth(4); }},
+      {"legend", [](TGIS_ParamsSectionVector& s) { s.SetLegend("copy"); }},
+      {"visible", [](TGIS_ParamsSectionVector& s) { s.SetVisible(false); }},
+      {"scale M", [](TGIS_ParamsSectionVector& s) { s.SetScaleM(3); }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.write);
+    auto copy = share();
+    w.apply(copy->Params());
+    EXPECT_NE(copy->SharedParams(), shape.SharedParams());
+    TGIS_ParamsSectionVector& source = shape.Params();
+    EXPECT_EQ(source.Line().Width(), 9);
+    EXPECT_EQ(source.Legend(), "own");
+    EXPECT_TRUE(source.Visible());
+    EXPECT_EQ(source.ScaleM(), 1);
+    EXPECT_EQ(copy->Params().Line().Width(), w.apply == writes[0].apply ? 4 : 9);
+  }
+  {
+    // Writes through the section handed out before the first write still reach the copy.
+    auto copy = share();
+    TGIS_ParamsSectionVector& held = copy->Params();
+    for (const auto& w : writes) w.apply(held);
+    TGIS_ParamsSectionVector& own = copy->Params();
+    EXPECT_NE(&own, &held);
+    EXPECT_EQ(own.Line().Width(), 4);
+    EXPECT_EQ(own.Legend(), "copy");
+    EXPECT_FALSE(own.Visible());
+    EXPECT_EQ(own.ScaleM(), 3);
+    TGIS_ParamsSectionVector& source = shape.Params();
+    EXPECT_EQ(&source, &held);
+    EXPECT_EQ(source.Line().Width(), 9);
+    EXPECT_EQ(source.Legend(), "own");
+    EXPECT_TRUE(source.Visible());
+    EXPECT_EQ(source.ScaleM(), 1);
+  }
+  std::shared_ptr<TGIS_ParamsSectionVector> kept;
+  {
+    auto copy = share();
+    kept = copy->SharedParams();
+    copy->Params();
+    EXPECT_EQ(kept->Shape(), copy.get());
+  }
+  EXPECT_EQ(kept->Shape(), nullptr);
+}
+
 TEST(ShapeStyle, TheLayersSectionHandedOutServesNoShape) {
   StyledLayer layer;
   TGIS_ShapeArc shape(nullptr, {}, false, 1, &layer);

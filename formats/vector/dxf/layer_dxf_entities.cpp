@@ -41,6 +41,7 @@ bool TGIS_LayerDXF::enterEntity() {
 }
 
 TGIS_Shape* TGIS_LayerDXF::startShape(TGIS_ShapeType _type, const std::string& _dxfType) {
+  reading->styleSteps.clear();
   currShape = CreateShape(_type, gisDimensionXYZ);
   currShape->Lock(gisLockProjection);
   currShape->AddPart();
@@ -107,6 +108,7 @@ void TGIS_LayerDXF::endShape() {
   currShape->Unlock();
   // The blocks grew in steps while the points came; a drawing keeps millions of short shapes.
   currShape->FitOwnGeometry();
+  shareStyle();
   currShape->SetLayer(findSubLayer(r.entityLayer));
   if (r.expansion.Depth() > 0) r.expansion.Place();
   currShape = nullptr;
@@ -396,7 +398,7 @@ void TGIS_LayerDXF::readText(std::string _entity) {
         case 31: second.Z = r.in->Real(); break;
         case 1: {
           currShape->SetField("DXF_LABEL", dxf::LabelOfText(r.in->Value()));
-          TGIS_ParamsSectionVector& params = currShape->Params();
+          TGIS_ParamsSectionVector& params = shapeStyle('T');
           params.Marker().SetSize(1);
           params.Labels().SetAlignment(gisLabelAlignmentCenter);
           params.Labels().SetField("DXF_LABEL");
@@ -405,7 +407,7 @@ void TGIS_LayerDXF::readText(std::string _entity) {
         case 50: {
           const double degrees = r.in->Real();
           rotation = -degrees * kDegree;
-          currShape->Params().Labels().SetRotate(rotation);
+          shapeStyle('R', {}, rotation).Labels().SetRotate(rotation);
           currShape->SetField("DXF_LABEL_ANGLE", degrees);
           break;
         }
@@ -418,13 +420,15 @@ void TGIS_LayerDXF::readText(std::string _entity) {
     readGroup();
   }
   if (const std::optional<TGIS_LabelPosition> position = dxf::LabelPositionOf(h, v))
-    currShape->Params().Labels().SetPosition(TGIS_LabelPositions{*position});
+    shapeStyle('P', {}, static_cast<double>(*position))
+        .Labels()
+        .SetPosition(TGIS_LabelPositions{*position});
   setObjectTransform({0, 0, 1, 0});
   TGIS_Point3D at = insertion;
   if (_entity == "MTEXT") {
     if (rotation == 0 && (second.X != 0 || second.Y != 0)) {
       const double c = dxf::DirectionAngle(second.X, second.Y, kDirectionEpsilon);
-      currShape->Params().Labels().SetRotate(-c);
+      shapeStyle('R', {}, -c).Labels().SetRotate(-c);
       currShape->SetField("DXF_LABEL_ANGLE", c / kDegree);
     }
   } else if ((h != 0 || v != 0) && h != kAligned && h != kFit && second.X != 0 && second.Y != 0) {
