@@ -535,6 +535,12 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Whether GetPoint gives the stored coordinates unchanged (no projection into the viewer), so
   // that the screen buffers may read the stored bytes directly.
   bool ViewerPointsAreStored() const;
+  // The layer's store of viewer vertices when it keeps this shape's: a shape of its own uid
+  // whose points project; null otherwise.
+  shapes::KeptViewerVertices* KeptVerticesOfLayer() const;
+  // The part's `_count` viewer points as the layer keeps them between paints, converted and
+  // kept now when they were not; null when the layer keeps none for this shape.
+  const TGIS_Point* KeptViewerPart(int _part, int _count) const;
   // Maps one part's points to pixels into `_points` from `_start`; the count kept.
   int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
                  std::size_t _start, int _part, int _tolerance) const;
