@@ -31,3 +31,11 @@ const TGIS_Point* TGIS_Shape::KeptViewerPart(int _part, int _count) const {
   for (int i = 0; i < _count; ++i) vertices[static_cast<std::size_t>(i)] = GetPoint(_part, i);
   return kept->Keep(FUid, _part, fingerprint, std::move(vertices));
 }
+
+TGIS_Point TGIS_Shape::ViewerPartPoints::operator()(int _part, int _pos) {
+  if (_part != FPart) {
+    FPart = _part;
+    FKept = FShape.KeptViewerPart(_part, FShape.GetPartSize(_part));
+  }
+  return FKept ? FKept[_pos] : FShape.GetPoint(_part, _pos);
+}

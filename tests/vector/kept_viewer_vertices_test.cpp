@@ -4,6 +4,7 @@
 // afresh rather than served stale; the store stays within its byte bound.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <functional>
 #include <memory>
 #include <random>
@@ -116,6 +117,13 @@ class KeptVertices : public ::testing::Test {
     }
   }
 
+  // The layer drawn on a white picture.
+  QImage Picture() {
+    viewer.bitmap->Pixels()->fill(Qt::white);
+    layer->DrawEx();
+    return viewer.bitmap->Pixels()->copy();
+  }
+
   int ConversionsOfAPaint() {
     layer->conversions = 0;
     layer->DrawEx();
@@ -139,7 +147,16 @@ TEST_F(KeptVertices, LaterPaintsConvertNothing) {
   viewer.SetVisibleExtent(GisMakeExtent(shown.XMin - 5 * dx, shown.YMin - 5 * dx,
                                         shown.XMax + 5 * dx, shown.YMax + 5 * dx));
   EXPECT_EQ(ConversionsOfAPaint(), 0);
+  // Zoomed in, shapes across the view's edge are clipped, from the kept vertices too.
+  viewer.SetVisibleExtent(GisMakeExtent(shown.XMin + 3 * dx, shown.YMin + 3 * dx,
+                                        shown.XMax - 3 * dx, shown.YMax - 3 * dx));
+  EXPECT_EQ(ConversionsOfAPaint(), 0);
   ExpectKeptAreConverted();
+  // And the picture is the one drawn from vertices converted one by one.
+  const QImage kept = Picture();
+  layer->KeptVertices().SetByteBound(0);
+  EXPECT_GT(ConversionsOfAPaint(), 0);
+  EXPECT_EQ(Picture(), kept);
 }
 
 TEST_F(KeptVertices, WhatTheVerticesDependOnConvertsThemAfresh) {
