@@ -4,7 +4,8 @@
 // whole data extent, in the data's own system (EPSG:4326) and reprojected on drawing (the
 // viewer's system set to EPSG:23031), on the plain and on the antialiased drawing device.
 // BM_ChartPaint times the drawing of the opened layers alone; BM_ChartOpenPaint the opening of
-// the files, the styling and the drawing together.
+// the files, the styling and the drawing together; BM_ChartPanZoomPaint eight drawings of the
+// opened layers panned and zoomed about.
 //
 // The data set is written once by this benchmark's own generator (a fixed seed) into
 // /tmp/corvaxa-chart-bench (CORVAXA_CHART_BENCH_DIR overrides it), where Mapnik draws the same
@@ -334,6 +335,35 @@ void BM_ChartPaint(benchmark::State& _state) {
   SetCounts(_state);
 }
 
+// Later paints as a user moves about the chart: a pan by a quarter of the view each way, then
+// zooming in twice by two and out again; each iteration draws those eight views.
+void BM_ChartPanZoomPaint(benchmark::State& _state) {
+  const int epsg = static_cast<int>(_state.range(0));
+  const auto viewer = OpenChart(epsg, DeviceArg(_state));
+  Paint(*viewer);
+  const TGIS_Extent whole = viewer->VisibleExtent();
+  const double w = whole.XMax - whole.XMin;
+  const double h = whole.YMax - whole.YMin;
+  const auto show = [&](double _dx, double _dy, double _scale) {
+    const double cx = (whole.XMin + whole.XMax) / 2 + _dx * w;
+    const double cy = (whole.YMin + whole.YMax) / 2 + _dy * h;
+    viewer->SetVisibleExtent(GisMakeExtent(cx - w * _scale / 2, cy - h * _scale / 2,
+                                           cx + w * _scale / 2, cy + h * _scale / 2));
+    Paint(*viewer);
+  };
+  for (auto _ : _state) {
+    show(0.25, 0, 1);
+    show(0.25, 0.25, 1);
+    show(0, 0.25, 1);
+    show(0, 0, 1);
+    show(0.1, 0.1, 0.5);
+    show(0.1, 0.1, 0.25);
+    show(0.1, 0.1, 0.5);
+    show(0, 0, 1);
+  }
+  SetCounts(_state);
+}
+
 void BM_ChartOpenPaint(benchmark::State& _state) {
   const int epsg = static_cast<int>(_state.range(0));
   ChartData();
@@ -355,3 +385,4 @@ void Systems(benchmark::internal::Benchmark* _b) {
 
 BENCHMARK(BM_ChartPaint)->Apply(Systems);
 BENCHMARK(BM_ChartOpenPaint)->Apply(Systems);
+BENCHMARK(BM_ChartPanZoomPaint)->Apply(Systems);

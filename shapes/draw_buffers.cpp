@@ -89,6 +89,9 @@ int TGIS_Shape::BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TP
       return TGIS_Point{shapes::ReadDouble(stored, offset), shapes::ReadDouble(stored, offset + 8)};
     });
   }
+  if (const TGIS_Point* kept = KeptViewerPart(_part, n))
+    return BufferPoints(_mapping, _points, _start, n, _tolerance,
+                        [kept](int _i) { return kept[_i]; });
   return BufferPoints(_mapping, _points, _start, n, _tolerance,
                       [&](int _i) { return GetPoint(_part, _i); });
 }

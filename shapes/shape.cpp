@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "shapes/buffer_capacity.h"
 #include "shapes/geometry_bytes.h"
@@ -518,6 +519,9 @@ TGIS_Extent TGIS_Shape::ProjectedExtent() const {
   if (!FLayer || !FLayer->ProjectsIntoViewer()) return Extent();
   if (GetNumPoints() == 0) return GisMakeEmptyExtent();
   const TGIS_Extent box = Extent();
+  shapes::KeptViewerVertices* kept = KeptVerticesOfLayer();
+  if (kept)
+    if (const std::optional<TGIS_Extent> found = kept->FindExtent(FUid, box)) return *found;
   TGIS_Extent result{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                      std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
   for (const TGIS_Point& corner : {TGIS_Point{box.XMin, box.YMin}, TGIS_Point{box.XMin, box.YMax},
@@ -528,5 +532,6 @@ TGIS_Extent TGIS_Shape::ProjectedExtent() const {
     result.XMax = std::max(result.XMax, projected.X);
     result.YMax = std::max(result.YMax, projected.Y);
   }
+  if (kept) kept->KeepExtent(FUid, box, result);
   return result;
 }

@@ -544,6 +544,24 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Whether GetPoint gives the stored coordinates unchanged (no projection into the viewer), so
   // that the screen buffers may read the stored bytes directly.
   bool ViewerPointsAreStored() const;
+  // The layer's store of viewer vertices when it keeps this shape's: a shape of its own uid
+  // whose points project; null otherwise.
+  shapes::KeptViewerVertices* KeptVerticesOfLayer() const;
+  // The part's `_count` viewer points as the layer keeps them between paints, converted and
+  // kept now when they were not; null when the layer keeps none for this shape.
+  const TGIS_Point* KeptViewerPart(int _part, int _count) const;
+  // A shape's viewer points read part by part, as GetPoint gives them: from the layer's kept
+  // vertices where it keeps the shape's, else converted one by one.
+  class ViewerPartPoints {
+   public:
+    explicit ViewerPartPoints(const TGIS_Shape& _shape) : FShape(_shape) {}
+    TGIS_Point operator()(int _part, int _pos);
+
+   private:
+    const TGIS_Shape& FShape;
+    int FPart = -1;
+    const TGIS_Point* FKept = nullptr;
+  };
   // Maps one part's points to pixels into `_points` from `_start`; the count kept.
   int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
                  std::size_t _start, int _part, int _tolerance) const;

@@ -85,8 +85,9 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipCopy(const TGIS_Extent& _extent, 
   CopyChangedFieldsTo(*result);
   CopyParamsTo(*result);
   result->Lock(_internal ? gisLockInternal2 : gisLockInternal);
+  ViewerPartPoints viewerPoints(*this);
   auto read = [&](int part, int pos) {
-    return _3d ? GetPoint3D(part, pos) : GisPointTo3D(GetPoint(part, pos));
+    return _3d ? GetPoint3D(part, pos) : GisPointTo3D(viewerPoints(part, pos));
   };
   auto add = [&](const TGIS_Point3D& p) {
     if (_3d) result->AddPoint3D(p);

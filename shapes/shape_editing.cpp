@@ -105,6 +105,7 @@ void TGIS_Shape::MarkModified(bool _geometry) {
   FIsModified = true;
   lockModified = true;
   if (_geometry) FGeometryChanged = true;
+  if (_geometry && FLayer) FLayer->ForgetKeptVertices(FUid);
   if (!FLayer || lockMode >= gisLockInternal || !FIsEditable) return;
   FLayer->SetIsModified(true);
   if (_geometry && FLayer->OnShapeGeometryChange()) FLayer->OnShapeGeometryChange()(FLayer, this);

@@ -1,5 +1,7 @@
 #include "shapes/shape_layer.h"
 
+#include <cmath>
+
 #include "crs/coordinate_system.h"
 #include "styling/params_section_vector.h"
 #include "viewer/viewer.h"
@@ -14,6 +16,25 @@ bool ShapeLayer::ProjectsIntoViewer() const {
                           viewerCS->EPSG() == CS()->EPSG();
   const bool rectified = Transform() && Transform()->Active();
   return !sameSystem || viewer->RotationAngle() != 0 || rectified;
+}
+
+KeptViewerVertices* ShapeLayer::KeptVerticesForViewer() {
+  const TGIS_Viewer* viewer = Viewer();
+  const TGIS_CSCoordinateSystem* layerCS = CS();
+  const TGIS_CSCoordinateSystem* viewerCS = viewer ? viewer->CS() : nullptr;
+  // A sub-layer projects through its parent, whose conditions are not this layer's; a NaN
+  // rotation would never meet itself again.
+  const bool worth = viewerCS && layerCS && !ParentLayer() &&
+                     !(Transform() && Transform()->Active()) &&
+                     std::isfinite(viewer->RotationAngle()) && viewerCS->EPSG() != 0 &&
+                     layerCS->EPSG() != 0 && viewerCS->EPSG() != layerCS->EPSG();
+  if (!worth) {
+    FKeptVertices.Clear();
+    return nullptr;
+  }
+  FKeptVertices.Meet({layerCS, layerCS->EPSG(), viewerCS, viewerCS->EPSG(),
+                      viewer->RotationAngle(), viewer->RotationPoint()});
+  return &FKeptVertices;
 }
 
 TGIS_ParamsSectionVector* ShapeLayer::VectorParams() const {

@@ -7,6 +7,7 @@
 #include "foundation/field_info.h"
 #include "foundation/point.h"
 #include "foundation/variant.h"
+#include "shapes/kept_viewer_vertices.h"
 #include "viewer/layers/layer_abstract.h"
 
 class TGIS_ParamsSectionVector;
@@ -42,6 +43,17 @@ class ShapeLayer : public TGIS_LayerAbstract {
   // differ, a rotation or an active rectification); false lets extents skip the corner
   // projection.
   virtual bool ProjectsIntoViewer() const;
+
+  // The store of the shapes' viewer vertices while they are worth keeping (the layer converts
+  // into the viewer's system, without a rectification, which may change unseen); null
+  // otherwise, and then nothing stays kept.
+  KeptViewerVertices* KeptVerticesForViewer();
+  KeptViewerVertices& KeptVertices() { return FKeptVertices; }
+  // Drops what is kept of a shape whose geometry changed, or of all the layer's shapes.
+  void ForgetKeptVertices(int _uid) {
+    if (!FKeptVertices.Empty()) FKeptVertices.Forget(_uid);
+  }
+  void ForgetKeptVertices() { FKeptVertices.Clear(); }
 
   // The style section shapes without one of their own are drawn with, as it stands: still
   // serving the shape that last bound it.
@@ -118,6 +130,7 @@ class ShapeLayer : public TGIS_LayerAbstract {
   ShapeEvent FOnShapeGeometryChange;
   ShapeFieldEvent FOnShapeFieldChange;
   ShapePosEvent FOnLabelPos;
+  KeptViewerVertices FKeptVertices;
   double FSmartSizeFactor = 1;
   bool FIgnoreShapeStyles = false;
 };

@@ -144,8 +144,9 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipInto(std::unique_ptr<TGIS_Sha
                                                         const ClippedPartEvent& _partAdded) const {
   TGIS_Shape* result = _result.get();
   result->Lock(_internal ? gisLockInternal2 : gisLockInternal);
+  ViewerPartPoints viewerPoints(*this);
   auto read = [&](int part, int pos) {
-    return _3d ? GetPoint3D(part, pos) : GisPointTo3D(GetPoint(part, pos));
+    return _3d ? GetPoint3D(part, pos) : GisPointTo3D(viewerPoints(part, pos));
   };
 
   if (IsInsideExtent(_extent, gisInsideTypeFull)) {

@@ -330,6 +330,7 @@ void TGIS_LayerVector::Revert(std::int32_t _uid) {
   if (!FindItemIndex(_uid, index)) return;
   FItems[static_cast<std::size_t>(index)]->Delete();
   FItems.erase(FItems.begin() + index);
+  ForgetKeptVertices(_uid);
   if (UseRTree()) {
     if (TGIS_Shape* stored = GetShape(_uid)) stored->AddToIndex();
   }
@@ -339,6 +340,7 @@ void TGIS_LayerVector::RevertShapes() {
   for (std::size_t i = FItems.size(); i-- > 0;)
     if (i < FItems.size()) Revert(FItems[i]->Uid());
   FItems.clear();
+  ForgetKeptVertices();
 }
 
 void TGIS_LayerVector::RevertAll() {

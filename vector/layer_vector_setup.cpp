@@ -202,6 +202,8 @@ void TGIS_LayerVector::SaveData() {
 
   for (TGIS_LayerVectorCursor& cursor : cursorState) cursor.curShape = nullptr;
   FItems.clear();
+  // The shapes come back under other uids.
+  ForgetKeptVertices();
   FFields.clear();
   ClearFieldDictionaries();
   bindOffset = -1;
