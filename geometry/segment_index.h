@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "foundation/point.h"
@@ -76,6 +77,13 @@ class SegmentIndex {
   std::vector<Node> nodes;  // the root last
   std::vector<std::uint32_t> children;  // the entries of the nodes, runs or nodes
 };
+
+// A crossing of two segments (with `_split` set, one below it and one from it on) that no
+// snapping within `_margin` can undo: each one's ends lie farther than `_margin` from the other's
+// line, on both sides, and no other segment comes within `_margin` of the crossing point, so that
+// around it lie just the two. The first such crossing the search meets; none when there is none.
+std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _margin,
+                                            std::size_t _split = 0);
 
 template <typename Visit>
 bool SegmentIndex::ForEachRun(const Box& _box, Visit&& _visit) const {
