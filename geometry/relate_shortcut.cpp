@@ -2,7 +2,8 @@
 // other clearly (each edge's ends well apart on both sides of the other, no other edge near the
 // crossing), the cells met around that crossing are known, and a pattern that asks one of them
 // empty fails, one that asks nothing but them met holds. Intersects, disjoint, within, contains
-// and their like of overlapping shapes then cost an index search instead of the whole run.
+// and their like of overlapping shapes then cost an index search instead of the whole run; so do
+// all cells of two polygons whose outlines meet in nothing but such crossings.
 
 #include <algorithm>
 #include <optional>
@@ -23,6 +24,16 @@ void AddEdges(const T_Contour& _contour, std::vector<geometry::IndexedSegment>& 
       _out.push_back({v->WorkPoint2, v->NextVertex->WorkPoint2});
     }
   }
+}
+
+// The edges of both contours, those of `_a` first, up to `_split`.
+geometry::SegmentIndex OutlinesIndex(const T_Contour& _a, const T_Contour& _b,
+                                     std::size_t& _split) {
+  std::vector<geometry::IndexedSegment> edges;
+  AddEdges(_a, edges);
+  _split = edges.size();
+  AddEdges(_b, edges);
+  return geometry::SegmentIndex(std::move(edges), {_split});
 }
 
 }  // namespace
@@ -52,12 +63,33 @@ std::optional<bool> TGIS_Topology::RelateByClearCrossing(const std::string& _de9
   }
   if (!asksKnownEmpty && (asksOther || !asksAny)) return std::nullopt;
 
-  std::vector<geometry::IndexedSegment> edges;
-  AddEdges(*contour1, edges);
-  const std::size_t split = edges.size();
-  AddEdges(*contour2, edges);
-  if (split == 0 || split == edges.size()) return std::nullopt;
-  const geometry::SegmentIndex index(std::move(edges), {split});
-  if (!geometry::FindClearCrossing(index, kClearCrossingSteps * gridStep, split)) return std::nullopt;
+  std::size_t split = 0;
+  const geometry::SegmentIndex index = OutlinesIndex(*contour1, *contour2, split);
+  if (split == 0 || split == index.Size()) return std::nullopt;
+  if (!geometry::FindClearCrossing(index, kClearCrossingSteps * gridStep, split))
+    return std::nullopt;
   return !asksKnownEmpty;
+}
+
+bool TGIS_Topology::RelateCellsByClearCrossings() {
+  if (!relateCells || !contour1 || !contour2) return false;
+  std::size_t split = 0;
+  const geometry::SegmentIndex index = OutlinesIndex(*contour1, *contour2, split);
+  if (!geometry::MeetOnlyInClearCrossings(index, kClearCrossingSteps * gridStep, split))
+    return false;
+  // What the evaluator finds of outlines that cross: edges of each inside and outside the
+  // other, none shared, the outlines meeting in points.
+  return CellsHold("", [](int _cell) -> geometry::RelateCell {
+    switch (_cell) {
+      case geometry::kII:
+      case geometry::kIE:
+      case geometry::kEI:
+      case geometry::kEE:
+        return geometry::Cell(true, geometry::kDim2);
+      case geometry::kBB:
+        return geometry::Cell(true, geometry::kDim0);
+      default:
+        return geometry::Cell(true);
+    }
+  });
 }

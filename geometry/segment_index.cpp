@@ -72,8 +72,9 @@ void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks) {
     }
     Run& run = runs.back();
     run.End = s + 1;
-    run.Extent = {std::min(run.Extent.XMin, boxes[s].XMin), std::min(run.Extent.YMin, boxes[s].YMin),
-                  std::max(run.Extent.XMax, boxes[s].XMax), std::max(run.Extent.YMax, boxes[s].YMax)};
+    run.Extent = {
+        std::min(run.Extent.XMin, boxes[s].XMin), std::min(run.Extent.YMin, boxes[s].YMin),
+        std::max(run.Extent.XMax, boxes[s].XMax), std::max(run.Extent.YMax, boxes[s].YMax)};
     if (dx == 0) dx = sx;
     if (dy == 0) dy = sy;
   }
@@ -100,7 +101,8 @@ void SegmentIndex::BuildTree() {
       return middle(extentOf(_a), true) < middle(extentOf(_b), true);
     });
     for (std::size_t from = 0; from < level.size(); from += perSlice) {
-      const auto end = level.begin() + static_cast<std::ptrdiff_t>(std::min(from + perSlice, level.size()));
+      const auto end =
+          level.begin() + static_cast<std::ptrdiff_t>(std::min(from + perSlice, level.size()));
       std::sort(level.begin() + static_cast<std::ptrdiff_t>(from), end,
                 [&](std::uint32_t _a, std::uint32_t _b) {
                   return middle(extentOf(_a), false) < middle(extentOf(_b), false);
@@ -150,6 +152,32 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
       },
       _split);
   return found;
+}
+
+bool MeetOnlyInClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split) {
+  if (!(_margin > 0) || !std::isfinite(_margin) || _split == 0) return false;
+  bool crossed = false;
+  const bool clean = _index.ForEachPair(
+      _margin,
+      [&](std::size_t _s, std::size_t _t) {
+        const IndexedSegment& s = _index.Segment(_s);
+        const IndexedSegment& t = _index.Segment(_t);
+        if (ClearlyAcross(s, t, _margin) && ClearlyAcross(t, s, _margin)) {
+          crossed = true;
+          return true;
+        }
+        // Apart segments are nearest at an end of one of them; touching or crossing ones have
+        // an end within the margin of the other, or fail the strict side test below.
+        const double ab = Side(s.A, s.B, t.A) * Side(s.A, s.B, t.B);
+        const double cd = Side(t.A, t.B, s.A) * Side(t.A, t.B, s.B);
+        if (!(ab > 0) && !(cd > 0)) return false;
+        return GisPointToSegmentDistance(s.A, s.B, t.A) > _margin &&
+               GisPointToSegmentDistance(s.A, s.B, t.B) > _margin &&
+               GisPointToSegmentDistance(t.A, t.B, s.A) > _margin &&
+               GisPointToSegmentDistance(t.A, t.B, s.B) > _margin;
+      },
+      _split);
+  return clean && crossed;
 }
 
 }  // namespace geometry

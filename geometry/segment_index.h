@@ -74,7 +74,7 @@ class SegmentIndex {
   std::vector<IndexedSegment> segments;
   std::vector<Box> boxes;  // of each segment
   std::vector<Run> runs;
-  std::vector<Node> nodes;  // the root last
+  std::vector<Node> nodes;              // the root last
   std::vector<std::uint32_t> children;  // the entries of the nodes, runs or nodes
 };
 
@@ -84,6 +84,12 @@ class SegmentIndex {
 // around it lie just the two. The first such crossing the search meets; none when there is none.
 std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _margin,
                                             std::size_t _split = 0);
+
+// Whether the segments below `_split` meet those from it on only in clear crossings (each one's
+// ends farther than `_margin` from the other's line, on both sides) and at least once: every
+// other pair of them lies farther than `_margin` apart, so that no snapping within it joins them
+// anywhere but at the crossings, and no stretch of one runs along the other.
+bool MeetOnlyInClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split);
 
 template <typename Visit>
 bool SegmentIndex::ForEachRun(const Box& _box, Visit&& _visit) const {

@@ -177,8 +177,8 @@ bool TGIS_Topology::FindEdgesCrossing(TGIS_Shape* _shp, TGIS_Point& _at) {
       if (a.X != b.X || a.Y != b.Y) edges.push_back({a, b});
     }
   }
-  const std::optional<TGIS_Point> crossing =
-      geometry::FindClearCrossing(geometry::SegmentIndex(std::move(edges)), kClearCrossingSteps * gridStep);
+  const std::optional<TGIS_Point> crossing = geometry::FindClearCrossing(
+      geometry::SegmentIndex(std::move(edges)), kClearCrossingSteps * gridStep);
   if (crossing) _at = *crossing;
   return crossing.has_value();
 }

@@ -28,7 +28,11 @@ bool CompareDescriptorAngles(const T_CrossVertexDescriptor* _a, const T_CrossVer
 // Why an operation of the engine gave no result although it may have one: none (it ran to its
 // end, and no result means an empty one), the user (an abort through OnBusy), or the budget (a
 // bound of passes that a sound run stays within, reached on a hostile figure).
-enum TGIS_TopologyAbortReason { gisTopologyAbortNone, gisTopologyAbortUser, gisTopologyAbortBudget };
+enum TGIS_TopologyAbortReason {
+  gisTopologyAbortNone,
+  gisTopologyAbortUser,
+  gisTopologyAbortBudget
+};
 
 // The start value of every engine's ForceShapeFixing (nothing in the program changes it).
 inline bool GisTopologyForceShapeFixingDefault = false;
@@ -232,10 +236,10 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // nested and oriented (outer rings clockwise, each followed by its holes), points closer than
   // the tolerance merged. A repair whose budget runs out (AbortReason) leaves the shape as it
   // is, and the Copy forms return null. In place, a shape mapped onto a reader's buffer raises
-  // "0060". Other kinds come back unchanged (as a plain copy from the Copy forms). `_wasfixed` tells whether
-  // the repair changed anything (false for other kinds); `_forceFix` keeps degenerate parts as
-  // tiny figures instead of dropping them. The shape's lock level is the same afterwards, also
-  // when an exception leaves.
+  // "0060". Other kinds come back unchanged (as a plain copy from the Copy forms). `_wasfixed`
+  // tells whether the repair changed anything (false for other kinds); `_forceFix` keeps degenerate
+  // parts as tiny figures instead of dropping them. The shape's lock level is the same afterwards,
+  // also when an exception leaves.
   TGIS_Shape* FixShape(TGIS_Shape* _shp);
   std::unique_ptr<TGIS_Shape> FixShapeCopy(TGIS_Shape* _shp);
   TGIS_Shape* FixShapeEx(TGIS_Shape* _shp, bool& _wasfixed, bool _forceFix = false);
@@ -386,14 +390,18 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // Cells (bit k for cell k in pattern order) met around any clear crossing of an edge of
   // contour1 with one of contour2, by the kinds of the operands.
   static constexpr unsigned kCrossingCellsPolygons = 0x1FF;
-  static constexpr unsigned kCrossingCellsArcPolygon =
-      1U << geometry::kII | 1U << geometry::kIB | 1U << geometry::kIE | 1U << geometry::kEI |
-      1U << geometry::kEB | 1U << geometry::kEE;
+  static constexpr unsigned kCrossingCellsArcPolygon = 1U << geometry::kII | 1U << geometry::kIB |
+                                                       1U << geometry::kIE | 1U << geometry::kEI |
+                                                       1U << geometry::kEB | 1U << geometry::kEE;
   static constexpr unsigned kCrossingCellsArcs =
       1U << geometry::kII | 1U << geometry::kIE | 1U << geometry::kEI | 1U << geometry::kEE;
   // The pattern's answer when the contours cross clearly somewhere and the cells `_knownCells`
   // met there decide it; none when they do not cross so, or the pattern asks more.
   std::optional<bool> RelateByClearCrossing(const std::string& _de9im, unsigned _knownCells);
+  // For RelateCells of two polygons whose outlines meet in nothing but clear crossings
+  // (MeetOnlyInClearCrossings): the cells, as the evaluator finds them, without the crossing
+  // run. False, with nothing filled, when they meet otherwise.
+  bool RelateCellsByClearCrossings();
   // How an evaluator ends: whether the pattern holds (PatternHolds), or, for RelateCells, every
   // cell asked and kept.
   template <typename CellOf>

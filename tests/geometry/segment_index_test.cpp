@@ -31,10 +31,14 @@ std::vector<IndexedSegment> RandomChains(std::mt19937_64& _random, int _count) {
   for (int k = 0; k < _count; ++k) {
     const double kind = pick(_random);
     TGIS_Point to{at.X + step(_random), at.Y + step(_random)};
-    if (kind < 0.05) to = at;
-    else if (kind < 0.1) to.Y = at.Y;
-    else if (kind < 0.15) to.X = at.X;
-    else if (kind < 0.18) to = {to.X * 1e6, to.Y};
+    if (kind < 0.05)
+      to = at;
+    else if (kind < 0.1)
+      to.Y = at.Y;
+    else if (kind < 0.15)
+      to.X = at.X;
+    else if (kind < 0.18)
+      to = {to.X * 1e6, to.Y};
     if (kind > 0.97 && !out.empty()) {
       out.push_back(out.back());
     } else {
