@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "shapes/geometry_routines.h"
@@ -12,8 +13,6 @@ namespace {
 
 // Segments per run at most: a pair of runs is read segment by segment.
 constexpr std::uint32_t kRunLength = 8;
-// Entries per node of the tree.
-constexpr std::size_t kNodeEntries = 16;
 
 int Sign(double _d) { return _d > 0 ? 1 : _d < 0 ? -1 : 0; }
 
@@ -42,8 +41,15 @@ SegmentIndex::SegmentIndex(std::vector<IndexedSegment> _segments,
 }
 
 SegmentIndex::Box SegmentIndex::BoxOf(const IndexedSegment& _s) {
-  return {std::min(_s.A.X, _s.B.X), std::min(_s.A.Y, _s.B.Y), std::max(_s.A.X, _s.B.X),
-          std::max(_s.A.Y, _s.B.Y)};
+  const Box box{std::min(_s.A.X, _s.B.X), std::min(_s.A.Y, _s.B.Y), std::max(_s.A.X, _s.B.X),
+                std::max(_s.A.Y, _s.B.Y)};
+  // A coordinate that is no number gives an empty box: it meets nothing and widens no run or
+  // node it lies in.
+  if (std::isnan(_s.A.X + _s.A.Y + _s.B.X + _s.B.Y)) {
+    const double inf = std::numeric_limits<double>::infinity();
+    return {inf, inf, -inf, -inf};
+  }
+  return box;
 }
 
 void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks) {
@@ -88,8 +94,11 @@ void SegmentIndex::BuildTree() {
   const auto extentOf = [&](std::uint32_t _entry) -> const Box& {
     return leaves ? runs[_entry].Extent : nodes[_entry].Extent;
   };
+  // Boxes with a coordinate that is not a number sort first (they meet nothing), so that the
+  // order stays strict.
   const auto middle = [](const Box& _b, bool _x) {
-    return _x ? _b.XMin / 2 + _b.XMax / 2 : _b.YMin / 2 + _b.YMax / 2;
+    const double m = _x ? _b.XMin / 2 + _b.XMax / 2 : _b.YMin / 2 + _b.YMax / 2;
+    return std::isnan(m) ? -std::numeric_limits<double>::infinity() : m;
   };
   while (!level.empty()) {
     // Slices of about the square root of the nodes' count, each sorted by Y and cut into nodes.

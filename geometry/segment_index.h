@@ -6,6 +6,7 @@
 // slices by X and within a slice by Y. Pairs of segments whose boxes come within a reach of each
 // other are then found in about n log n plus the pairs, instead of comparing every two.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,9 @@ class SegmentIndex {
   std::vector<IndexedSegment> segments;
   std::vector<Box> boxes;  // of each segment
   std::vector<Run> runs;
+  // Entries per node of the tree; eight levels of them hold more runs than 32-bit numbers count.
+  static constexpr std::size_t kNodeEntries = 16;
+  static constexpr std::size_t kStackDepth = kNodeEntries * 8 + 1;
   std::vector<Node> nodes;              // the root last
   std::vector<std::uint32_t> children;  // the entries of the nodes, runs or nodes
 };
@@ -94,15 +98,18 @@ bool MeetOnlyInClearCrossings(const SegmentIndex& _index, double _margin, std::s
 template <typename Visit>
 bool SegmentIndex::ForEachRun(const Box& _box, Visit&& _visit) const {
   if (nodes.empty()) return true;
-  std::vector<std::uint32_t> stack{static_cast<std::uint32_t>(nodes.size() - 1)};
-  while (!stack.empty()) {
-    const Node& node = nodes[stack.back()];
-    stack.pop_back();
+  // Depth first: at most the entries of one node per level wait, and there are no more levels
+  // than 32-bit numbers allow.
+  std::array<std::uint32_t, kStackDepth> stack;
+  std::size_t waiting = 0;
+  stack[waiting++] = static_cast<std::uint32_t>(nodes.size() - 1);
+  while (waiting != 0) {
+    const Node& node = nodes[stack[--waiting]];
     if (!node.Extent.Meets(_box)) continue;
     for (std::uint32_t k = node.First; k < node.First + node.Count; ++k) {
       const std::uint32_t child = children[k];
       if (!node.Leaf) {
-        stack.push_back(child);
+        stack[waiting++] = child;
       } else if (runs[child].Extent.Meets(_box)) {
         if (!_visit(child)) return false;
       }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -100,6 +101,27 @@ TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
   EXPECT_FALSE(index.ForEachPair(0, [&](std::size_t, std::size_t) { return ++visits < 3; }));
   EXPECT_EQ(visits, 3);
   EXPECT_TRUE(SegmentIndex({}).ForEachPair(1, [](std::size_t, std::size_t) { return false; }));
+}
+
+TEST(SegmentIndex, CoordinatesThatAreNoNumbersMeetNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<IndexedSegment> segments;
+  for (int k = 0; k < 200; ++k) {
+    const double at = k % 3 == 0 ? nan : k % 3 == 1 ? inf : k;
+    segments.push_back({{at, 0}, {-at, 1}});
+  }
+  segments.push_back({{0, 0}, {1, 1}});
+  segments.push_back({{0, 1}, {1, 0}});
+  const SegmentIndex index(segments);
+  Pairs found;
+  index.ForEachPair(0, [&](std::size_t _s, std::size_t _t) {
+    found.insert({_s, _t});
+    return true;
+  });
+  EXPECT_EQ(found.count({200, 201}), 1U);
+  for (const auto& [s, t] : found)
+    EXPECT_FALSE(std::isnan(segments[s].A.X) || std::isnan(segments[t].A.X));
 }
 
 }  // namespace
