@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/orientation.h"
 #include "geometry/contour.h"
 
 namespace geometry {
@@ -91,7 +92,7 @@ int EdgeBands::CrossingsRightOf(const TGIS_Point& _ptg) const {
   const std::size_t band = static_cast<std::size_t>(BandOf(_ptg.Y));
   int crossings = 0;
   for (std::size_t k = starts[band]; k < starts[band + 1]; ++k)
-    if (CrossesRightOf(edges[banded[k]].a, edges[banded[k]].b, _ptg)) ++crossings;
+    if (foundation::CrossesRayEast(edges[banded[k]].a, edges[banded[k]].b, _ptg)) ++crossings;
   return crossings;
 }
 

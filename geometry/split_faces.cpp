@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
 
 namespace geometry {
@@ -63,12 +64,8 @@ void Node(Segment& _s, Segment& _t, double _tol) {
 bool InsideArea(const std::vector<SplitRing>& _rings, const TGIS_Point& _p) {
   bool inside = false;
   for (const SplitRing& ring : _rings) {
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-      const TGIS_Point& a = ring[i];
-      const TGIS_Point& b = ring[j];
-      if ((a.Y > _p.Y) != (b.Y > _p.Y) && _p.X < (b.X - a.X) * (_p.Y - a.Y) / (b.Y - a.Y) + a.X)
-        inside = !inside;
-    }
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+      if (foundation::CrossesRayEast(ring[j], ring[i], _p)) inside = !inside;
   }
   return inside;
 }
@@ -170,15 +167,7 @@ bool InsideRing(const SplitRing& _ring, const TGIS_Point& _p) {
 }  // namespace
 
 double SplitRingArea(const SplitRing& _ring) {
-  double sum = 0;
-  if (_ring.empty()) return sum;
-  const TGIS_Point& o = _ring.front();
-  for (size_t i = 0; i < _ring.size(); ++i) {
-    const TGIS_Point& a = _ring[i];
-    const TGIS_Point& b = _ring[(i + 1) % _ring.size()];
-    sum += (a.X - o.X) * (b.Y - o.Y) - (b.X - o.X) * (a.Y - o.Y);
-  }
-  return sum / 2;
+  return foundation::RingSignedArea2(_ring.size(), [&](size_t _i) { return _ring[_i]; }) / 2;
 }
 
 bool SplitPieceHolds(const SplitPiece& _piece, const TGIS_Point& _point, double _tolerance) {

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <utility>
 
+#include "foundation/orientation.h"
 #include "geometry/ring_noding.h"
 
 namespace geometry {
@@ -35,7 +36,7 @@ int WindingAt(const Ring& _ring, const TGIS_Point& _p) {
   for (std::size_t k = 0, j = _ring.size() - 1; k < _ring.size(); j = k++) {
     const TGIS_Point& u = _ring[j];
     const TGIS_Point& v = _ring[k];
-    const double side = (v.X - u.X) * (_p.Y - u.Y) - (v.Y - u.Y) * (_p.X - u.X);
+    const double side = foundation::OrientationDeterminant(u, v, _p);
     if (u.Y <= _p.Y) {
       if (v.Y > _p.Y && side > 0) ++w;
     } else if (v.Y <= _p.Y && side < 0) {
@@ -330,7 +331,7 @@ class Faces {
   int Around(const NodedRings::Edge& _e, const TGIS_Point& _p) const {
     const TGIS_Point& u = Point(_e.From);
     const TGIS_Point& v = Point(_e.To);
-    const double side = (v.X - u.X) * (_p.Y - u.Y) - (v.Y - u.Y) * (_p.X - u.X);
+    const double side = foundation::OrientationDeterminant(u, v, _p);
     if (u.Y <= _p.Y) return v.Y > _p.Y && side > 0 ? _e.Count : 0;
     return v.Y <= _p.Y && side < 0 ? -_e.Count : 0;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
 #include "styling/params_area.h"
@@ -440,11 +441,7 @@ bool TGIS_ShapePolygon::IsCommonPoint(const TGIS_Shape* _shape) const {
   for (int k = 0; k < _shape->GetPartSize(0); ++k) {
     const TGIS_Point p = _shape->GetPoint(0, k);
     for (int pos = 0; pos + 1 < n; ++pos) {
-      const TGIS_Point a = GetPoint(0, pos);
-      const TGIS_Point b = GetPoint(0, pos + 1);
-      if (((a.Y <= p.Y && p.Y < b.Y) || (b.Y <= p.Y && p.Y < a.Y)) &&
-          p.X < (b.X - a.X) * (p.Y - a.Y) / (b.Y - a.Y) + a.X)
-        ++crossings;
+      if (foundation::CrossesRayEast(GetPoint(0, pos), GetPoint(0, pos + 1), p)) ++crossings;
     }
     if (crossings % 2) return true;
   }
