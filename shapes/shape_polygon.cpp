@@ -272,7 +272,7 @@ TGIS_Point TGIS_ShapePolygon::Centroid() const {
     TGIS_Point p = GisPointSubtract(GetPoint(part, n - 1), origin);
     for (int pos = 0; pos < n; ++pos) {
       const TGIS_Point q = GisPointSubtract(GetPoint(part, pos), origin);
-      const double c = p.X * q.Y - p.Y * q.X;
+      const double c = foundation::Cross(p, q);
       sx += (p.X + q.X) * c / 6;
       sy += (p.Y + q.Y) * c / 6;
       a += c / 2;
@@ -362,7 +362,7 @@ double TGIS_ShapePolygon::ShoelaceArea(
       if (!shapes::IsUnusable(a) && !shapes::IsUnusable(b)) {
         const TGIS_Point p = GisPointSubtract(a, origin);
         const TGIS_Point q = GisPointSubtract(b, origin);
-        sum += (p.X * q.Y - p.Y * q.X) / 2;
+        sum += foundation::Cross(p, q) / 2;
       }
       a = b;
     }
