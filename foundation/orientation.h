@@ -72,6 +72,13 @@ inline bool CrossesRayEast(const TGIS_Point& _a, const TGIS_Point& _b, const TGI
   return _b.Y > _a.Y ? side > 0 : side < 0;
 }
 
+// How the edge from `_a` to `_b` winds around `_p` as the ray due east sees it: 1 where it
+// crosses the ray going up, -1 going down, 0 where it does not cross (CrossesRayEast's rule).
+inline int RayWinding(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _p) {
+  if (!CrossesRayEast(_a, _b, _p)) return 0;
+  return _b.Y > _a.Y ? 1 : -1;
+}
+
 // Counts the crossings of the ray due east from one point by the edges given to it, and notes
 // whether the point lies on one of them: the even-odd inside test of a ring or of all rings of
 // an area (each edge given once, in any order), with the boundary told apart exactly.
