@@ -114,14 +114,16 @@ BENCHMARK(BM_Intersects)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnionStars)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_IntersectionStars)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// What geomop's isvalid asks: whether a repair changes anything.
+// What geomop's isvalid asks: whether two edges cross, and only where none do whether a repair
+// changes anything.
 void BM_IsValid(benchmark::State& _state) {
   auto polygon = ShapeOf<TGIS_ShapePolygon>(SelfCrossing());
   ReturnFreePages();
   for (auto _ : _state) {
     TGIS_Topology engine;
-    bool changed = false;
-    benchmark::DoNotOptimize(engine.FixShapeExCopy(polygon.get(), changed));
+    TGIS_Point crossing;
+    bool changed = engine.FindEdgesCrossing(polygon.get(), crossing);
+    if (!changed) benchmark::DoNotOptimize(engine.FixShapeExCopy(polygon.get(), changed));
     _state.counters["valid"] = changed ? 0 : 1;
   }
 }

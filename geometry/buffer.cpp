@@ -124,6 +124,7 @@ std::vector<std::vector<TGIS_Point>> LineOutlines(const TGIS_Shape& _line,
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
                                                       int _pi2_points, bool _fixshape) {
+  abortReason = gisTopologyAbortNone;
   // Beyond the range the engine computes in, the rings' arithmetic overflows.
   if (!(std::fabs(_dist) <= geometry::kLargestCoordinate) ||
       (_shp && !geometry::HasComputableCoordinates(*_shp)))
@@ -149,7 +150,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
       ReportProgress(0);
       if (doBreak) return nullptr;
       if (!simple) rings = geometry::NonZeroWindingRegion(rings);
-      if (busyUsed) OnBusy()(this, -1, -1, doBreak);
+      if (busyUsed) AskBusy(-1, -1);
       if (doBreak || rings.empty()) return nullptr;
       return geometry::PolygonOfRings(rings, _shp->Dimension());
     }
@@ -176,7 +177,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     ReportProgress(0);
     if (doBreak) return nullptr;
     rings = geometry::RingBufferRegion(rings, circle, _dist);
-    if (busyUsed && OnBusy()) OnBusy()(this, -1, -1, doBreak);
+    if (busyUsed) AskBusy(-1, -1);
     if (doBreak || rings.empty()) return nullptr;
     return geometry::PolygonOfRings(rings, _shp->Dimension());
   }
@@ -236,7 +237,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
                                                  _shp->Dimension());
     CopyParts(result.get(), outline.get());
   }
-  if (busyUsed && OnBusy()) OnBusy()(this, -1, -1, doBreak);
+  if (busyUsed) AskBusy(-1, -1);
   if (doBreak) return nullptr;
   return result;
 }

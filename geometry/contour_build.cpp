@@ -79,7 +79,7 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
     SetPart(0);
     GroupHoles();
   }
-  if (repairAborted) _topology.doBreak = true;
+  if (repairAborted) _topology.SpendBudget();
 }
 
 void T_Contour::doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour,
@@ -125,5 +125,5 @@ void T_Contour::doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
     SplitSelfCrossings();
     _shape->SetIsFixed(true);
   }
-  if (repairAborted) _topology.doBreak = true;
+  if (repairAborted) _topology.SpendBudget();
 }

@@ -144,7 +144,7 @@ void TGIS_Topology::FindCrossings() {
     pass.iA = pass.jB = pass.mB = 0;
     while (!doBreak) {
       if (--budget < 0) {
-        doBreak = true;
+        SpendBudget();
         break;
       }
       if (!RunCrossingPass(pass)) break;

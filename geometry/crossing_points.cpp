@@ -48,6 +48,7 @@ bool IsPointKind(TGIS_ShapeType _type) {
 }  // namespace
 
 std::unique_ptr<TGIS_PointList> TGIS_Topology::GetCrossings(TGIS_Shape* _shpA, TGIS_Shape* _shpB) {
+  abortReason = gisTopologyAbortNone;
   if (!_shpA || !_shpB) return nullptr;
   auto list = std::make_unique<TGIS_PointList>();
   TGIS_Shape* high = _shpA;

@@ -35,6 +35,7 @@ struct ClearAtEnd {
 std::unique_ptr<TGIS_Shape> TGIS_Topology::Combine(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
                                                    TGIS_TopologyCombineType _operation,
                                                    bool _fixshape) {
+  abortReason = gisTopologyAbortNone;
   if (!_shpA) {
     const bool keepsB = _operation == gisTopologyCombineTypeUnion ||
                         _operation == gisTopologyCombineTypeSymmetricalDifference;

@@ -369,6 +369,6 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
   result->RecomputeExtent();
   result->SortParts(ComparePartAreas);
   if (checkCombine) result->SplitSelfCrossings();
-  if (result->repairAborted) doBreak = true;
+  if (result->repairAborted) SpendBudget();
   return result->PartsCount() > 0 ? std::move(result) : nullptr;
 }

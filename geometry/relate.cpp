@@ -70,6 +70,7 @@ void TGIS_Topology::RelatePrepare(TGIS_Shape* _shp) {
 }
 
 bool TGIS_Topology::Relate(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im) {
+  abortReason = gisTopologyAbortNone;
   if (!Relatable(_shpA) || !Relatable(_shpB)) return false;
   if (_de9im.empty()) return true;
   std::string pattern = _de9im;

@@ -93,6 +93,7 @@ bool FreeEndWithSite(const T_Contour& _a, double _near, T_EdgeSite _site) {
 bool TGIS_Topology::RelateArcArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im) {
   if (!RelateContour(_shpA, true, true, _de9im) || !RelateContour(_shpB, true, false, _de9im))
     return false;
+  if (const std::optional<bool> known = RelateByClearCrossing(_de9im, kCrossingCellsArcs)) return *known;
   doBreak = false;
   FindCrossings();
   if (doBreak) return false;
@@ -132,6 +133,7 @@ bool TGIS_Topology::RelateArcArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::stri
 bool TGIS_Topology::RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im) {
   if (!RelateContour(_shpA, true, true, _de9im) || !RelateContour(_shpB, false, false, _de9im))
     return false;
+  if (const std::optional<bool> known = RelateByClearCrossing(_de9im, kCrossingCellsArcPolygon)) return *known;
   doBreak = false;
   FindCrossings();
   if (doBreak) return false;

@@ -63,6 +63,7 @@ bool AllShared(const T_Contour& _contour) {
 bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im) {
   if (!RelateContour(_shpA, false, true, _de9im) || !RelateContour(_shpB, false, false, _de9im))
     return false;
+  if (const std::optional<bool> known = RelateByClearCrossing(_de9im, kCrossingCellsPolygons)) return *known;
   doBreak = false;
   FindCrossings();
   if (doBreak) return false;

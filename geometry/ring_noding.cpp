@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <utility>
+
+#include "geometry/segment_index.h"
 
 #include "foundation/orientation.h"
 
@@ -86,71 +88,17 @@ class Noder {
     if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
   }
 
-  // Segments by the left ends of their boxes, each tested against the earlier ones whose boxes
-  // still reach it. The plane is cut into bands across the sweep, each swept on its own with the
-  // segments that reach into it, so that a segment is tested only against those near it in both
-  // directions (all of a ring's segments can reach across the sweep line at once); a pair is met
-  // in the band where the higher of the two lower ends of their boxes lies, and so once.
+  // Every pair of segments whose boxes come within the hair of each other, found by the index.
   void Sweep() {
-    std::vector<std::pair<double, int>> order;
-    order.reserve(static_cast<std::size_t>(vertices));
-    double yLow = std::numeric_limits<double>::infinity();
-    double yHigh = -yLow;
-    double heights = 0;
-    for (int s = 0; s < vertices; ++s) {
-      order.push_back({std::min(Start(s).X, End(s).X), s});
-      const double low = std::min(Start(s).Y, End(s).Y);
-      const double high = std::max(Start(s).Y, End(s).Y);
-      yLow = std::min(yLow, low);
-      yHigh = std::max(yHigh, high);
-      heights += high - low;
-    }
-    std::sort(order.begin(), order.end());
-    // Bands twice the segments' mean height, a few segments each at least.
-    const double span = yHigh - yLow;
-    const double wanted = span / (2 * heights / std::max(vertices, 1) + 2 * hair);
-    const double most = std::max(1.0, std::sqrt(static_cast<double>(vertices)) * 4);
-    const int bands =
-        std::isfinite(wanted) && wanted > 1 ? static_cast<int>(std::min(wanted, most)) : 1;
-    const double height = bands > 1 ? span / bands : 1;
-    const auto bandOf = [&](double _y) {
-      if (bands == 1) return 0;
-      return static_cast<int>(std::clamp((_y - yLow) / height, 0.0, bands - 1.0));
-    };
-    std::vector<std::vector<int>> inBand(static_cast<std::size_t>(bands));
-    for (const auto& entry : order) {
-      const int s = entry.second;
-      const int last = bandOf(std::max(Start(s).Y, End(s).Y) + hair);
-      for (int b = bandOf(std::min(Start(s).Y, End(s).Y) - hair); b <= last; ++b)
-        inBand[static_cast<std::size_t>(b)].push_back(s);
-    }
-    struct Active {
-      double XMax, YMin, YMax;
-      int Segment;
-    };
-    std::vector<Active> active;
-    for (int band = 0; band < bands; ++band) {
-      active.clear();
-      for (const int s : inBand[static_cast<std::size_t>(band)]) {
-        // Copies: meeting may add crossing points to the list the vertices are in.
-        const TGIS_Point a = Start(s);
-        const TGIS_Point b = End(s);
-        const double left = std::min(a.X, b.X);
-        const double yMin = std::min(a.Y, b.Y) - hair;
-        const double yMax = std::max(a.Y, b.Y) + hair;
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < active.size(); ++k) {
-          const Active other = active[k];
-          if (other.XMax < left - hair) continue;
-          active[kept++] = other;
-          if (other.YMax < yMin || other.YMin > yMax) continue;
-          if (bands > 1 && bandOf(std::max(yMin, other.YMin)) != band) continue;
-          Meet(s, other.Segment);
-        }
-        active.resize(kept);
-        active.push_back({std::max(a.X, b.X), yMin, yMax, s});
-      }
-    }
+    std::vector<IndexedSegment> segments;
+    segments.reserve(static_cast<std::size_t>(vertices));
+    for (int s = 0; s < vertices; ++s) segments.push_back({Start(s), End(s)});
+    const SegmentIndex index(std::move(segments));
+    // Meeting adds crossing points to the list the vertices are in, but moves no vertex.
+    index.ForEachPair(hair, [&](std::size_t _s, std::size_t _t) {
+      Meet(static_cast<int>(_t), static_cast<int>(_s));
+      return true;
+    });
   }
 
   // Nodes wherever the two segments meet: an end of one on the other, or a crossing.

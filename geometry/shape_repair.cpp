@@ -2,10 +2,13 @@
 // anything, and the nesting status of a polygon's rings.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "geometry/segment_index.h"
 #include "geometry/topology.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_polygon.h"
@@ -99,6 +102,7 @@ std::unique_ptr<TGIS_Shape> NewShapeLike(const TGIS_Shape& _shp) {
 void Repair(TGIS_Topology& _engine, TGIS_Shape* _shp, bool _forceFix, bool& _wasfixed,
             std::unique_ptr<TGIS_Shape>* _copy) {
   _wasfixed = false;
+  _engine.abortReason = gisTopologyAbortNone;
   if (!_shp) return;
   const StoredLevel stored(*_shp);
   if (!IsLineOrPolygon(*_shp)) {
@@ -115,6 +119,8 @@ void Repair(TGIS_Topology& _engine, TGIS_Shape* _shp, bool _forceFix, bool& _was
   }
   const bool polygon = _shp->ShapeType() == gisShapeTypePolygon;
   const T_Contour contour(!polygon, _shp, _engine, false, true);
+  // A repair cut short by its budget is no repair: the shape stays as it is, the copy is none.
+  if (_engine.AbortReason() != gisTopologyAbortNone) return;
   _wasfixed = ContourDiffers(contour, *_shp);
   if (_copy) {
     std::unique_ptr<TGIS_Shape> result = NewShapeLike(*_shp);
@@ -155,6 +161,26 @@ bool TGIS_Topology::CheckShape(TGIS_Shape* _shp) {
   bool wasfixed = false;
   FixShapeExCopy(_shp, wasfixed);
   return !wasfixed;
+}
+
+bool TGIS_Topology::FindEdgesCrossing(TGIS_Shape* _shp, TGIS_Point& _at) {
+  if (!_shp || _shp->ShapeType() != gisShapeTypePolygon) return false;
+  const StoredLevel stored(*_shp);
+  const RepairScope scope(*this, _shp, false);
+  if (!PrepareTolerance()) return false;
+  std::vector<geometry::IndexedSegment> edges;
+  for (int p = 0; p < _shp->GetNumParts(); ++p) {
+    const int count = _shp->GetPartSize(p);
+    for (int i = 0; i < count; ++i) {
+      const TGIS_Point a = _shp->GetPoint(p, i);
+      const TGIS_Point b = _shp->GetPoint(p, i + 1 < count ? i + 1 : 0);
+      if (a.X != b.X || a.Y != b.Y) edges.push_back({a, b});
+    }
+  }
+  const std::optional<TGIS_Point> crossing =
+      geometry::FindClearCrossing(geometry::SegmentIndex(std::move(edges)), kClearCrossingSteps * gridStep);
+  if (crossing) _at = *crossing;
+  return crossing.has_value();
 }
 
 int TGIS_Topology::PartStatus(TGIS_Shape* _shp, int _part, int& _parentPart) {

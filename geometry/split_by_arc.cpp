@@ -157,6 +157,7 @@ std::unique_ptr<TGIS_Shape> PieceShape(const TGIS_Shape& _subject, const SplitPi
 std::unique_ptr<TGIS_Topology::ShapeList> TGIS_Topology::SplitByArc(TGIS_Shape* _shape,
                                                                     TGIS_ShapeArc* _arc,
                                                                     bool _fixshape) {
+  abortReason = gisTopologyAbortNone;
   const bool kindFits = _shape && (_shape->ShapeType() == gisShapeTypeArc ||
                                    _shape->ShapeType() == gisShapeTypePolygon ||
                                    _shape->ShapeType() == gisShapeTypeMultiPoint);

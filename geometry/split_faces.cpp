@@ -11,6 +11,7 @@
 
 #include "foundation/orientation.h"
 #include "geometry/planar_faces.h"
+#include "geometry/segment_index.h"
 #include "shapes/geometry_routines.h"
 
 namespace geometry {
@@ -169,9 +170,15 @@ std::vector<SplitPiece> SplitAreaAlongLines(const std::vector<SplitRing>& _rings
   for (const SplitRing& chain : _cutters)
     for (size_t i = 0; i + 1 < chain.size(); ++i)
       segments.push_back({chain[i], chain[i + 1], true, {}});
-  for (size_t i = 0; i < segments.size(); ++i)
-    for (size_t j = i + 1; j < segments.size(); ++j)
-      if (segments[i].cutter || segments[j].cutter) Node(segments[i], segments[j], _tolerance);
+  // Only pairs with a cutter in them: the rings' own crossings are the area's (even-odd).
+  std::vector<IndexedSegment> indexed;
+  indexed.reserve(segments.size());
+  for (const Segment& s : segments) indexed.push_back({s.a, s.b});
+  const double reach = _tolerance > 0 ? _tolerance : 0;
+  SegmentIndex(std::move(indexed)).ForEachPair(reach, [&](std::size_t _i, std::size_t _j) {
+    if (segments[_i].cutter || segments[_j].cutter) Node(segments[_i], segments[_j], _tolerance);
+    return true;
+  });
 
   Network network;
   for (Segment& s : segments) {

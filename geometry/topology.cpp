@@ -139,6 +139,12 @@ bool TGIS_Topology::MaskFirstColumn(std::string& _pattern) {
 }
 
 void TGIS_Topology::ReportProgress(int _local) {
-  if (!busyUsed || !FOnBusy) return;
-  FOnBusy(this, inProgress + _local, fullProgress, doBreak);
+  if (!busyUsed) return;
+  AskBusy(inProgress + _local, fullProgress);
+}
+
+void TGIS_Topology::AskBusy(int _pos, int _end) {
+  if (!FOnBusy) return;
+  FOnBusy(this, _pos, _end, doBreak);
+  if (doBreak) abortReason = gisTopologyAbortUser;
 }

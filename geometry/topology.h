@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -23,6 +24,11 @@ using DescriptorList = std::vector<T_CrossVertexDescriptor*>;
 
 // Orders descriptors by increasing EdgeAngle.
 bool CompareDescriptorAngles(const T_CrossVertexDescriptor* _a, const T_CrossVertexDescriptor* _b);
+
+// Why an operation of the engine gave no result although it may have one: none (it ran to its
+// end, and no result means an empty one), the user (an abort through OnBusy), or the budget (a
+// bound of passes that a sound run stays within, reached on a hostile figure).
+enum TGIS_TopologyAbortReason { gisTopologyAbortNone, gisTopologyAbortUser, gisTopologyAbortBudget };
 
 // The start value of every engine's ForceShapeFixing (nothing in the program changes it).
 inline bool GisTopologyForceShapeFixingDefault = false;
@@ -45,6 +51,18 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   void SetForceShapeFixing(bool _value) { FForceShapeFixing = _value; }
   const TGIS_BusyEvent& OnBusy() const { return FOnBusy; }
   void SetOnBusy(TGIS_BusyEvent _value) { FOnBusy = std::move(_value); }
+  // Why the last overlay, relation, buffer, repair, split or union of a list was cut short;
+  // gisTopologyAbortNone when it ran to its end.
+  TGIS_TopologyAbortReason AbortReason() const { return abortReason; }
+
+  // Calls OnBusy, if set, with the position and its end (-1, -1 ends the progress); an abort
+  // asked there is the user's.
+  void AskBusy(int _pos, int _end);
+  // Ends the running operation because a bound of its passes was reached.
+  void SpendBudget() {
+    doBreak = true;
+    abortReason = gisTopologyAbortBudget;
+  }
 
   // Derives the tolerance of the running operation from the extents of `pshape1` and `pshape2`
   // (either may be null) and sets the grid steps from it. False, with nothing changed, when an
@@ -212,8 +230,9 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
 
   // Rebuilds the shape from its contour: self-crossings cut into rings of their own, rings
   // nested and oriented (outer rings clockwise, each followed by its holes), points closer than
-  // the tolerance merged. In place, a shape mapped onto a reader's buffer raises "0060". Other
-  // kinds come back unchanged (as a plain copy from the Copy forms). `_wasfixed` tells whether
+  // the tolerance merged. A repair whose budget runs out (AbortReason) leaves the shape as it
+  // is, and the Copy forms return null. In place, a shape mapped onto a reader's buffer raises
+  // "0060". Other kinds come back unchanged (as a plain copy from the Copy forms). `_wasfixed` tells whether
   // the repair changed anything (false for other kinds); `_forceFix` keeps degenerate parts as
   // tiny figures instead of dropping them. The shape's lock level is the same afterwards, also
   // when an exception leaves.
@@ -224,6 +243,12 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
                                              bool _forceFix = false);
   // Whether a repair would change nothing; true for shapes that are neither lines nor polygons.
   bool CheckShape(TGIS_Shape* _shp);
+  // Where two edges of a polygon's rings cross clearly (FindClearCrossing, within
+  // kClearCrossingSteps grid steps): a fault every repair mends, found without repairing. False
+  // when there is none (a repair may still change the shape) and for other kinds.
+  bool FindEdgesCrossing(TGIS_Shape* _shp, TGIS_Point& _at);
+  // Grid steps within which snapping could undo a crossing.
+  static constexpr double kClearCrossingSteps = 10;
   // Where ring `_part` of a polygon stands: -1 a hole of ring `_parentPart`, 1 an island inside
   // the hole `_parentPart`, 0 a ring no other ring encloses (or no such ring; `_parentPart` -1).
   // The nesting is built once per shape and kept in contour1 until another operation or
@@ -304,6 +329,7 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   int busyStep = 0;
   bool busyUsed = false;
   bool doBreak = false;
+  TGIS_TopologyAbortReason abortReason = gisTopologyAbortNone;
   bool lockedProjection = false;
   bool forceFix = false;
   bool checkCombine = false;
@@ -357,6 +383,17 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   bool RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
   bool RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
   bool RelateDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im);
+  // Cells (bit k for cell k in pattern order) met around any clear crossing of an edge of
+  // contour1 with one of contour2, by the kinds of the operands.
+  static constexpr unsigned kCrossingCellsPolygons = 0x1FF;
+  static constexpr unsigned kCrossingCellsArcPolygon =
+      1U << geometry::kII | 1U << geometry::kIB | 1U << geometry::kIE | 1U << geometry::kEI |
+      1U << geometry::kEB | 1U << geometry::kEE;
+  static constexpr unsigned kCrossingCellsArcs =
+      1U << geometry::kII | 1U << geometry::kIE | 1U << geometry::kEI | 1U << geometry::kEE;
+  // The pattern's answer when the contours cross clearly somewhere and the cells `_knownCells`
+  // met there decide it; none when they do not cross so, or the pattern asks more.
+  std::optional<bool> RelateByClearCrossing(const std::string& _de9im, unsigned _knownCells);
   // How an evaluator ends: whether the pattern holds (PatternHolds), or, for RelateCells, every
   // cell asked and kept.
   template <typename CellOf>

@@ -39,6 +39,7 @@ std::unique_ptr<TGIS_Shape> UnionOnList(const std::vector<TGIS_Shape*>& _shapes,
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::UnionOnList(const std::vector<TGIS_Shape*>& _shpList,
                                                        bool _fixshape) {
+  abortReason = gisTopologyAbortNone;
   std::vector<TGIS_Shape*> shapes;
   for (TGIS_Shape* shape : _shpList)
     if (shape) shapes.push_back(shape);
@@ -57,6 +58,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::UnionOnList(const std::vector<TGIS_Sh
   const int entry = inProgress;
   if (FOnBusy) {
     busyStep = 0;
+    // The announcement cannot abort: the union runs on.
     FOnBusy(this, inProgress, fullProgress, doBreak);
     doBreak = false;
   }
@@ -83,7 +85,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::UnionShapeList(const std::vector<TGIS
       doBreak = false;
       auto merged = Combine(items[i].get(), items[i + 1].get(), gisTopologyCombineTypeUnion);
       if (FOnBusy) {
-        FOnBusy(this, inProgress, fullProgress, doBreak);
+        AskBusy(inProgress, fullProgress);
         ++inProgress;
       }
       // A merge cut short would silently lose its pair: the whole union fails instead.
@@ -93,7 +95,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::UnionShapeList(const std::vector<TGIS
     if (items.size() % 2 == 1) next.push_back(std::move(items.back()));
     items = std::move(next);
   }
-  if (FOnBusy) FOnBusy(this, -1, -1, doBreak);
+  AskBusy(-1, -1);
   return items.empty() ? nullptr : std::move(items.front());
 }
 
@@ -187,11 +189,12 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::UnionPolygonList(const std::vector<TG
   if (_announced)
     inProgress = _entry + _share;
   else if (busyUsed)
-    FOnBusy(this, -1, -1, doBreak);
+    AskBusy(-1, -1);
   if (list.empty()) return nullptr;
 
   T_Contour& merged = *list.front();
   merged.OrientAndGroup(*this);
+  if (merged.repairAborted) SpendBudget();
   if (merged.repairAborted || merged.Count() == 0) return nullptr;
   // The first shape that took part lends its layer, uid and attributes to the result.
   const TGIS_Shape& first = *polygons.front();

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "contour_fixtures.h"
 #include "shapes/shape_point.h"
@@ -144,6 +146,61 @@ TEST(Topology, CopyPartsAppendsEveryPartOptionallyReversed) {
   TGIS_ShapePoint point;
   engine.CopyParts(&point, source.get());
   EXPECT_TRUE(point.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A comb of `_teeth` thin teeth along X (upright teeth) or along Y: two combs across each other
+// cross in four points per pair of teeth, far more than the crossing passes a sound figure of
+// their vertex count needs.
+Ring Comb(int _teeth, bool _upright) {
+  Ring ring;
+  for (int k = 0; k < _teeth; ++k) {
+    const double at = k * 1.0;
+    ring.push_back({at, 0});
+    ring.push_back({at, 100});
+    ring.push_back({at + 0.5, 100});
+    ring.push_back({at + 0.5, 0});
+  }
+  ring.push_back({_teeth * 1.0, -1});
+  ring.push_back({0, -1});
+  if (!_upright)
+    for (TGIS_Point& p : ring) std::swap(p.X, p.Y);
+  return ring;
+}
+
+TEST(TopologyAbort, FailedAndEmptyAreToldApart) {
+  auto a = Polygon({Square(0, 0, 2)});
+  auto apart = Polygon({Square(5, 5, 1)});
+  auto across = Polygon({Square(1, 1, 2)});
+  TGIS_Topology engine;
+
+  // Empty: no result, nothing cut short.
+  EXPECT_EQ(engine.Intersection(a.get(), apart.get()), nullptr);
+  EXPECT_EQ(engine.AbortReason(), gisTopologyAbortNone);
+
+  // The user's abort through the progress callback.
+  engine.SetOnBusy([](void*, std::int32_t, std::int32_t, bool& _abort) { _abort = true; });
+  EXPECT_EQ(engine.MakeBuffer(a.get(), 1), nullptr);
+  EXPECT_EQ(engine.AbortReason(), gisTopologyAbortUser);
+  EXPECT_EQ(engine.UnionOnList({a.get(), across.get(), apart.get()}), nullptr);
+  EXPECT_EQ(engine.AbortReason(), gisTopologyAbortUser);
+  engine.SetOnBusy(nullptr);
+
+  // The next operation that runs to its end clears the reason.
+  EXPECT_NE(engine.Union(a.get(), across.get()), nullptr);
+  EXPECT_EQ(engine.AbortReason(), gisTopologyAbortNone);
+
+  // A figure that needs more crossing passes than its vertices allow.
+  auto upright = Polygon({Comb(120, true)});
+  auto level = Polygon({Comb(120, false)});
+  for (const TGIS_TopologyCombineType type :
+       {gisTopologyCombineTypeIntersection, gisTopologyCombineTypeUnion}) {
+    EXPECT_EQ(engine.Combine(upright.get(), level.get(), type), nullptr);
+    EXPECT_EQ(engine.AbortReason(), gisTopologyAbortBudget);
+  }
 }
 
 }  // namespace

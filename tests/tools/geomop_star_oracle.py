@@ -3,7 +3,8 @@
 crosses the other shape's outline, lines that may cross themselves, points and multipoints (some
 on one line): every overlay of two shapes of one dimension and every intersection and difference
 within 1e-9 of GEOS's area and length (relative to the larger of the answer and the operands), every
-DE-9IM matrix equal to GEOS's, the convex hull of the same type and area. One geomop start and one
+DE-9IM matrix equal to GEOS's, the named predicates that stop early (intersects, disjoint, within,
+contains) as GEOS answers them, the convex hull of the same type and area. One geomop start and one
 python start for all pairs. Exits 77 (skipped) when shapely is missing.
 
 The engine builds no union or symmetrical difference of shapes of different dimensions (a shape
@@ -25,6 +26,7 @@ PAIRS = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
 SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261214
 OVERLAYS = ["union", "intersection", "difference", "symdifference"]
 RELATIVE = 1e-9
+PREDICATES = ["intersects", "disjoint", "within", "contains"]
 
 
 def star(rnd, cx, cy, radius, corners, low):
@@ -106,12 +108,15 @@ def main():
                 lines.append(f"{op}\t{a}\t{b}")
         where.append((i, "relate"))
         lines.append(f"relate\t{a}\t{b}")
+        for predicate in PREDICATES:
+            where.append((i, predicate))
+            lines.append(f"{predicate}\t{a}\t{b}")
         where.append((i, "hull"))
         lines.append(f"convexhull\t{a}")
     answers = run_geomop(GEOMOP, lines)
 
     failures = []
-    compared = {"overlay": 0, "relate": 0, "hull": 0}
+    compared = {"overlay": 0, "relate": 0, "predicate": 0, "hull": 0}
     for (i, what), answer in zip(where, answers):
         ka, a, kb, b = pairs[i]
         ga, gb = shapely_wkt.loads(a), shapely_wkt.loads(b)
@@ -120,6 +125,12 @@ def main():
             theirs = ga.relate(gb)
             if answer != theirs:
                 failures.append(f"relate: {answer}, GEOS {theirs}\n  {a}\n  {b}")
+            continue
+        if what in PREDICATES:
+            compared["predicate"] += 1
+            theirs = "true" if getattr(ga, what)(gb) else "false"
+            if answer != theirs:
+                failures.append(f"{what}: {answer}, GEOS {theirs}\n  {a}\n  {b}")
             continue
         try:
             ours = shapely_wkt.loads(answer)

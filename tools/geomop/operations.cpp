@@ -1,7 +1,6 @@
 #include "tools/geomop/operations.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -46,14 +45,6 @@ std::string Wkt(const std::unique_ptr<TGIS_Shape>& _shape) {
 
 std::string Bool(bool _value) { return _value ? "true" : "false"; }
 
-// %.17g, whatever the locale.
-std::string Number(double _value) {
-  char buf[64];
-  const auto [end, ec] =
-      std::to_chars(buf, buf + sizeof buf, _value, std::chars_format::general, 17);
-  return ec == std::errc() ? std::string(buf, end) : throw Refusal("number cannot be written");
-}
-
 // The kinds the overlays, relations, buffer and hull take.
 void RequireSimple(const TGIS_Shape* _shape) {
   if (!_shape) return;
@@ -66,6 +57,13 @@ void RequireSimple(const TGIS_Shape* _shape) {
     default:
       throw Refusal("not a point, multipoint, line or polygon");
   }
+}
+
+// An operation cut short gave no answer, which is not an empty one.
+void RequireFinished(const TGIS_Topology& _engine) {
+  if (_engine.AbortReason() == gisTopologyAbortBudget)
+    throw Refusal("the operation reached the bound of its passes");
+  if (_engine.AbortReason() == gisTopologyAbortUser) throw Refusal("the operation was aborted");
 }
 
 int Dimension(const TGIS_Shape& _shape) {
@@ -89,7 +87,9 @@ bool Built(const TGIS_Shape& _a, const TGIS_Shape& _b, TGIS_TopologyCombineType 
 std::string Overlay(const Operands& _o, TGIS_TopologyCombineType _type) {
   RequireSimple(_o.a);
   RequireSimple(_o.b);
-  std::unique_ptr<TGIS_Shape> result = _o.a->Combine(_o.b, _type);
+  TGIS_Topology engine;
+  std::unique_ptr<TGIS_Shape> result = engine.Combine(_o.a, _o.b, _type);
+  RequireFinished(engine);
   if (!result && !Built(*_o.a, *_o.b, _type))
     throw Refusal("the engine builds no such overlay of shapes of different dimensions");
   return Wkt(result);
@@ -133,7 +133,9 @@ std::string Buffer(const Operands& _o) {
   if (std::fabs(distance) > geometry::kLargestCoordinate)
     throw Refusal("distance beyond the range the engine computes in");
   TGIS_Topology engine;
-  return Wkt(engine.MakeBuffer(_o.a, distance));
+  std::unique_ptr<TGIS_Shape> result = engine.MakeBuffer(_o.a, distance);
+  RequireFinished(engine);
+  return Wkt(result);
 }
 
 std::string ConvexHull(const Operands& _o) {
@@ -147,7 +149,9 @@ std::string IsValid(const Operands& _o) { return ValidityAnswer(*_o.a); }
 
 std::string MakeValid(const Operands& _o) {
   TGIS_Topology engine;
-  return Wkt(engine.FixShapeCopy(_o.a));
+  std::unique_ptr<TGIS_Shape> fixed = engine.FixShapeCopy(_o.a);
+  RequireFinished(engine);
+  return Wkt(fixed);
 }
 
 std::string Split(const Operands& _o) {
@@ -155,6 +159,7 @@ std::string Split(const Operands& _o) {
   TGIS_Topology engine;
   const std::unique_ptr<TGIS_Topology::ShapeList> pieces =
       engine.SplitByArc(_o.a, static_cast<TGIS_ShapeArc*>(_o.b));
+  RequireFinished(engine);
   if (!pieces || pieces->empty()) return kEmpty;
   std::string text = "GEOMETRYCOLLECTION(";
   for (const auto& piece : *pieces) {

@@ -29,4 +29,11 @@ double ReadNumber(std::string_view _field) {
   return value;
 }
 
+std::string Number(double _value) {
+  char buf[64];
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, _value, std::chars_format::general, 17);
+  return ec == std::errc() ? std::string(buf, end) : throw Refusal("number cannot be written");
+}
+
 }  // namespace geomop

@@ -26,4 +26,7 @@ Request SplitRequest(std::string_view _line);
 // A finite number written as C writes it, the whole field; Refusal otherwise.
 double ReadNumber(std::string_view _field);
 
+// The number as %.17g writes it, whatever the locale; Refusal when it cannot be written.
+std::string Number(double _value);
+
 }  // namespace geomop

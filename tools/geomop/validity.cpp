@@ -4,6 +4,7 @@
 
 #include "geometry/topology.h"
 #include "shapes/shape.h"
+#include "tools/geomop/request.h"
 
 namespace geomop {
 namespace {
@@ -31,6 +32,10 @@ std::string FirstChange(const TGIS_Shape& _shape, const TGIS_Shape* _fixed) {
 
 std::string ValidityAnswer(TGIS_Shape& _shape) {
   TGIS_Topology engine;
+  // Edges that cross are the first fault found, without the whole repair.
+  TGIS_Point crossing;
+  if (engine.FindEdgesCrossing(&_shape, crossing))
+    return "false\tedges cross at " + Number(crossing.X) + ' ' + Number(crossing.Y);
   bool changed = false;
   const std::unique_ptr<TGIS_Shape> fixed = engine.FixShapeExCopy(&_shape, changed);
   const std::string change = changed ? FirstChange(_shape, fixed.get()) : std::string();

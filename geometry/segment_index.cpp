@@ -1,0 +1,155 @@
+#include "geometry/segment_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "shapes/geometry_routines.h"
+
+namespace geometry {
+
+namespace {
+
+// Segments per run at most: a pair of runs is read segment by segment.
+constexpr std::uint32_t kRunLength = 8;
+// Entries per node of the tree.
+constexpr std::size_t kNodeEntries = 16;
+
+int Sign(double _d) { return _d > 0 ? 1 : _d < 0 ? -1 : 0; }
+
+double Side(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _p) {
+  return (_b.X - _a.X) * (_p.Y - _a.Y) - (_b.Y - _a.Y) * (_p.X - _a.X);
+}
+
+// The ends of `_t` lie on both sides of the line of `_s`, each farther than `_margin` from it.
+bool ClearlyAcross(const IndexedSegment& _s, const IndexedSegment& _t, double _margin) {
+  const double reach = _margin * GisPointDistance(_s.A, _s.B);
+  const double a = Side(_s.A, _s.B, _t.A);
+  const double b = Side(_s.A, _s.B, _t.B);
+  return reach > 0 && std::isfinite(reach) &&
+         ((a > reach && b < -reach) || (a < -reach && b > reach));
+}
+
+}  // namespace
+
+SegmentIndex::SegmentIndex(std::vector<IndexedSegment> _segments,
+                           const std::vector<std::size_t>& _breaks)
+    : segments(std::move(_segments)) {
+  boxes.reserve(segments.size());
+  for (const IndexedSegment& s : segments) boxes.push_back(BoxOf(s));
+  BuildRuns(_breaks);
+  BuildTree();
+}
+
+SegmentIndex::Box SegmentIndex::BoxOf(const IndexedSegment& _s) {
+  return {std::min(_s.A.X, _s.B.X), std::min(_s.A.Y, _s.B.Y), std::max(_s.A.X, _s.B.X),
+          std::max(_s.A.Y, _s.B.Y)};
+}
+
+void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks) {
+  std::size_t nextBreak = 0;
+  int dx = 0;
+  int dy = 0;
+  for (std::uint32_t s = 0; s < segments.size(); ++s) {
+    const IndexedSegment& segment = segments[s];
+    const int sx = Sign(segment.B.X - segment.A.X);
+    const int sy = Sign(segment.B.Y - segment.A.Y);
+    while (nextBreak < _breaks.size() && _breaks[nextBreak] < s) ++nextBreak;
+    const bool broken = nextBreak < _breaks.size() && _breaks[nextBreak] == s;
+    bool joins = !runs.empty() && !broken && runs.back().End - runs.back().First < kRunLength;
+    if (joins) {
+      const IndexedSegment& before = segments[s - 1];
+      joins = before.B.X == segment.A.X && before.B.Y == segment.A.Y;
+    }
+    // A level or upright segment goes along with either direction across it.
+    if (joins && ((sx != 0 && dx != 0 && sx != dx) || (sy != 0 && dy != 0 && sy != dy)))
+      joins = false;
+    if (!joins) {
+      runs.push_back({boxes[s], s, s + 1});
+      dx = sx;
+      dy = sy;
+      continue;
+    }
+    Run& run = runs.back();
+    run.End = s + 1;
+    run.Extent = {std::min(run.Extent.XMin, boxes[s].XMin), std::min(run.Extent.YMin, boxes[s].YMin),
+                  std::max(run.Extent.XMax, boxes[s].XMax), std::max(run.Extent.YMax, boxes[s].YMax)};
+    if (dx == 0) dx = sx;
+    if (dy == 0) dy = sy;
+  }
+}
+
+void SegmentIndex::BuildTree() {
+  // The entries of the level being packed (runs first, then nodes) with their boxes.
+  std::vector<std::uint32_t> level(runs.size());
+  std::iota(level.begin(), level.end(), 0U);
+  bool leaves = true;
+  const auto extentOf = [&](std::uint32_t _entry) -> const Box& {
+    return leaves ? runs[_entry].Extent : nodes[_entry].Extent;
+  };
+  const auto middle = [](const Box& _b, bool _x) {
+    return _x ? _b.XMin / 2 + _b.XMax / 2 : _b.YMin / 2 + _b.YMax / 2;
+  };
+  while (!level.empty()) {
+    // Slices of about the square root of the nodes' count, each sorted by Y and cut into nodes.
+    const std::size_t parents = (level.size() + kNodeEntries - 1) / kNodeEntries;
+    const std::size_t sliceCount =
+        static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(parents))));
+    const std::size_t perSlice = kNodeEntries * ((parents + sliceCount - 1) / sliceCount);
+    std::sort(level.begin(), level.end(), [&](std::uint32_t _a, std::uint32_t _b) {
+      return middle(extentOf(_a), true) < middle(extentOf(_b), true);
+    });
+    for (std::size_t from = 0; from < level.size(); from += perSlice) {
+      const auto end = level.begin() + static_cast<std::ptrdiff_t>(std::min(from + perSlice, level.size()));
+      std::sort(level.begin() + static_cast<std::ptrdiff_t>(from), end,
+                [&](std::uint32_t _a, std::uint32_t _b) {
+                  return middle(extentOf(_a), false) < middle(extentOf(_b), false);
+                });
+    }
+    std::vector<std::uint32_t> up;
+    for (std::size_t from = 0; from < level.size(); from += kNodeEntries) {
+      const std::size_t to = std::min(from + kNodeEntries, level.size());
+      Box extent = extentOf(level[from]);
+      for (std::size_t k = from; k < to; ++k) {
+        const Box& b = extentOf(level[k]);
+        extent = {std::min(extent.XMin, b.XMin), std::min(extent.YMin, b.YMin),
+                  std::max(extent.XMax, b.XMax), std::max(extent.YMax, b.YMax)};
+        children.push_back(level[k]);
+      }
+      up.push_back(static_cast<std::uint32_t>(nodes.size()));
+      nodes.push_back({extent, static_cast<std::uint32_t>(children.size() - (to - from)),
+                       static_cast<std::uint32_t>(to - from), leaves});
+    }
+    leaves = false;
+    if (up.size() == 1) break;
+    level = std::move(up);
+  }
+}
+
+std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _margin,
+                                            std::size_t _split) {
+  std::optional<TGIS_Point> found;
+  if (!(_margin > 0) || !std::isfinite(_margin)) return found;
+  _index.ForEachPair(
+      0,
+      [&](std::size_t _s, std::size_t _t) {
+        const IndexedSegment& s = _index.Segment(_s);
+        const IndexedSegment& t = _index.Segment(_t);
+        if (!ClearlyAcross(s, t, _margin) || !ClearlyAcross(t, s, _margin)) return true;
+        const double a = Side(t.A, t.B, s.A);
+        const double along = a / (a - Side(t.A, t.B, s.B));
+        const TGIS_Point x{s.A.X + along * (s.B.X - s.A.X), s.A.Y + along * (s.B.Y - s.A.Y)};
+        const bool alone = _index.ForEachInBox(
+            x.X - _margin, x.Y - _margin, x.X + _margin, x.Y + _margin, [&](std::size_t _u) {
+              if (_u == _s || _u == _t) return true;
+              const IndexedSegment& u = _index.Segment(_u);
+              return GisPointToSegmentDistance(u.A, u.B, x) > _margin;
+            });
+        if (alone) found = x;
+        return !alone;
+      },
+      _split);
+  return found;
+}
+
+}  // namespace geometry
