@@ -1,5 +1,7 @@
 #include "crs/cs_polygon.h"
 
+#include "foundation/orientation.h"
+
 namespace crs {
 
 void CloseRings(CsPolygon& _polygon) {
@@ -12,13 +14,8 @@ bool PolygonContains(const CsPolygon& _polygon, const TGIS_Point& _point) {
   bool inside = false;
   for (const std::vector<TGIS_Point>& ring : _polygon.Parts) {
     const std::size_t n = ring.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-      const TGIS_Point& a = ring[i];
-      const TGIS_Point& b = ring[j];
-      if ((a.Y > _point.Y) == (b.Y > _point.Y)) continue;
-      const double x = a.X + (_point.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
-      if (_point.X < x) inside = !inside;
-    }
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+      if (foundation::CrossesRayEast(ring[j], ring[i], _point)) inside = !inside;
   }
   return inside;
 }

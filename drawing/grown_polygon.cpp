@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "foundation/orientation.h"
+
 namespace {
 
 // Longer lists are symbol-sized no more: the checks would cost more than the stroke saves.
@@ -13,17 +15,14 @@ constexpr std::size_t kMostGrownCorners = 4096;
 // A corner is mitred up to this many times the growth from its point, as a pen's joins are.
 constexpr double kMiterLimit = 2;
 
-struct EdgeVector {
-  double x, y;
-};
-
-double EdgeCross(EdgeVector _a, EdgeVector _b) { return _a.x * _b.y - _a.y * _b.x; }
+// Corners relative to the polygon's mean.
+using EdgeVector = TGIS_Point;
 
 // The unit normal of the edge from `_a` to `_b` on the side `_side` (1: right of it as x runs
 // right and y up); none for an edge of no length.
 std::optional<EdgeVector> EdgeNormal(EdgeVector _a, EdgeVector _b, double _side) {
-  const double dx = _b.x - _a.x;
-  const double dy = _b.y - _a.y;
+  const double dx = _b.X - _a.X;
+  const double dy = _b.Y - _a.Y;
   const double length = std::sqrt(dx * dx + dy * dy);
   if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
   const double scale = _side / length;
@@ -56,7 +55,7 @@ std::optional<QPolygonF> GisGrownPolygon(std::span<const TPoint> _points, double
   // Star-shaped about the mean and round it once: every edge turns the same way about it (the
   // way the last one does), and the ray from it towards +x is crossed once. The corners are
   // grown along the way, the outward normals of their two edges giving the mitre.
-  const double closing = EdgeCross(corner(n - 1), corner(0));
+  const double closing = foundation::Cross(corner(n - 1), corner(0));
   if (closing == 0) return std::nullopt;
   const double side = closing > 0 ? 1 : -1;
   std::optional<EdgeVector> in = EdgeNormal(corner(n - 1), corner(0), side);
@@ -77,9 +76,9 @@ std::optional<QPolygonF> GisGrownPolygon(std::span<const TPoint> _points, double
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t j = i + 1 < n ? i + 1 : 0;
     const EdgeVector b = corner(j);
-    const double cross = EdgeCross(a, b);
+    const double cross = foundation::Cross(a, b);
     if (cross == 0 || (cross > 0) != (side > 0)) return std::nullopt;
-    if ((a.y < 0) != (b.y < 0) && a.x + (b.x - a.x) * (-a.y) / (b.y - a.y) > 0) ++crossings;
+    if (foundation::CrossesRayEast(a, b, {0, 0})) ++crossings;
     const std::pair<std::int64_t, std::int64_t> next_step = step_between(i, j);
     const bool straight = next_step == step;
     step = next_step;
@@ -89,13 +88,13 @@ std::optional<QPolygonF> GisGrownPolygon(std::span<const TPoint> _points, double
     if (!out) return std::nullopt;
     const QPointF at(_points[i].X, _points[i].Y);
     // 1 + the cosine of the angle between the normals: the mitre reaches _by / cos(angle / 2).
-    const double along = 1 + in->x * out->x + in->y * out->y;
+    const double along = 1 + in->X * out->X + in->Y * out->Y;
     if (along >= limit) {
       const double reach = _by / along;
-      *next++ = at + QPointF((in->x + out->x) * reach, (in->y + out->y) * reach);
-    } else if (side * EdgeCross(*in, *out) >= 0) {
-      *next++ = at + QPointF(in->x * _by, in->y * _by);
-      *next++ = at + QPointF(out->x * _by, out->y * _by);
+      *next++ = at + QPointF((in->X + out->X) * reach, (in->Y + out->Y) * reach);
+    } else if (side * foundation::Cross(*in, *out) >= 0) {
+      *next++ = at + QPointF(in->X * _by, in->Y * _by);
+      *next++ = at + QPointF(out->X * _by, out->Y * _by);
     } else {
       // A sharp inner corner would fold the grown outline over itself.
       return std::nullopt;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "foundation/orientation.h"
 #include "geometry/simple_outline.h"
 
 namespace geometry {
@@ -13,7 +14,7 @@ namespace {
 
 TGIS_Point Plus(const TGIS_Point& _a, const TGIS_Point& _b) { return {_a.X + _b.X, _a.Y + _b.Y}; }
 TGIS_Point Minus(const TGIS_Point& _a, const TGIS_Point& _b) { return {_a.X - _b.X, _a.Y - _b.Y}; }
-double Cross(const TGIS_Point& _a, const TGIS_Point& _b) { return _a.X * _b.Y - _a.Y * _b.X; }
+using foundation::Cross;
 double Dot(const TGIS_Point& _a, const TGIS_Point& _b) { return _a.X * _b.X + _a.Y * _b.Y; }
 
 // Turns smaller than this (as the sine of the angle) are taken as going straight on.

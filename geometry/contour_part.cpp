@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/orientation.h"
 #include "geometry/contour.h"
 
 namespace {
@@ -190,17 +191,9 @@ void T_ContourPart::GrowRuns(int _index) {
 }
 
 void T_ContourPart::SetSignedArea2() {
-  SignedArea2 = 0;
-  const int n = Count();
-  if (n < 3) return;
-  const TGIS_Point o = Vertex(0)->NativePoint2;
-  double sum = 0;
-  for (int i = 0; i < n; ++i) {
-    const TGIS_Point& a = Vertex(i)->NativePoint2;
-    const TGIS_Point& b = Vertex((i + 1) % n)->NativePoint2;
-    sum += (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
-  }
-  SignedArea2 = sum;
+  SignedArea2 = foundation::RingSignedArea2(static_cast<std::size_t>(Count()), [&](std::size_t _i) {
+    return Vertex(static_cast<int>(_i))->NativePoint2;
+  });
 }
 
 void T_ContourPart::CheckVreticesDist(double _gridstep) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "foundation/orientation.h"
 #include "geometry/contour.h"
 #include "geometry/edge_bands.h"
 #include "shapes/shape.h"
@@ -89,7 +90,7 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
     int crossings = 0;
     for (const T_ContourPart* part : listOfParts)
       ForEachEdge(*part, [&](const T_Vertex& va, const T_Vertex& vb) {
-        if (geometry::CrossesRightOf(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
+        if (foundation::CrossesRayEast(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
       });
     return crossings % 2 == 1;
   }
@@ -100,7 +101,7 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
     if (!Reaches(part.Extent, gridStep005, _ptg)) continue;
     int crossings = 0;
     ForEachEdge(part, [&](const T_Vertex& va, const T_Vertex& vb) {
-      if (geometry::CrossesRightOf(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
+      if (foundation::CrossesRayEast(va.WorkPoint2, vb.WorkPoint2, _ptg)) ++crossings;
     });
     if (crossings % 2 == 1) inside = !inside;
   }
@@ -248,8 +249,6 @@ TGIS_Point UnitVector(const TGIS_Point& _from, const TGIS_Point& _to) {
   return {(_to.X - _from.X) / length, (_to.Y - _from.Y) / length};
 }
 
-double Cross(const TGIS_Point& _a, const TGIS_Point& _b) { return _a.X * _b.Y - _b.X * _a.Y; }
-
 int SignCode(double _value) { return _value > 0 ? 3 : (_value < 0 ? 2 : 1); }
 
 }  // namespace
@@ -262,8 +261,9 @@ int CrossingKind(const T_ContourPart* _part, const T_Vertex* _v, const T_Vertex*
       _w->IsChainStart() ? TGIS_Point{0, 0} : UnitVector(at, _w->PrevVertex->WorkPoint2);
   const TGIS_Point wn =
       _w->IsChainEnd() ? TGIS_Point{0, 0} : UnitVector(at, _w->NextVertex->WorkPoint2);
-  const int code = SignCode(Cross(up, wp)) + 10 * SignCode(Cross(up, wn)) +
-                   100 * SignCode(Cross(un, wp)) + 1000 * SignCode(Cross(un, wn));
+  const int code = SignCode(foundation::Cross(up, wp)) + 10 * SignCode(foundation::Cross(up, wn)) +
+                   100 * SignCode(foundation::Cross(un, wp)) +
+                   1000 * SignCode(foundation::Cross(un, wn));
   if (code == 2332) return 2;
   if (code == 3223) return _part->SignedArea2 > 0 ? 2 : 1;
   return 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/orientation.h"
 #include "geometry/contour.h"
 #include "geometry/topology.h"
 
@@ -188,7 +189,7 @@ void T_Contour::CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second) 
   for (int i = from; i < to; ++i) {
     const TGIS_Point& a = part.Vertex(i)->NativePoint2;
     const TGIS_Point& b = (i + 1 < to ? part.Vertex(i + 1) : q)->NativePoint2;
-    area += (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+    area += foundation::OrientationDeterminant(o, a, b);
   }
   part.VerticesList.MoveRangeTo(static_cast<std::size_t>(from), static_cast<std::size_t>(to),
                                 loop->VerticesList);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/orientation.h"
+#include "foundation/orientation.h"
 #include "geometry/topology.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_point.h"
@@ -32,7 +32,7 @@ void Collect(const TGIS_Shape* _shape, std::vector<Candidate>& _points) {
 // Whether `_b` lies at a smaller angle from `_p` than `_a`, or, on the same ray, farther: taking
 // the nearer of two points on one ray would pass over the farther, which is a corner.
 bool Precedes(const TGIS_Point& _p, const TGIS_Point& _a, const TGIS_Point& _b) {
-  const int side = geometry::OrientationIndex(_p, _a, _b);
+  const int side = foundation::OrientationIndex(_p, _a, _b);
   if (side != 0) return side < 0;
   const double ax = _a.X - _p.X;
   const double ay = _a.Y - _p.Y;

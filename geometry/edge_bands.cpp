@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/orientation.h"
 #include "geometry/contour.h"
 
 namespace geometry {
@@ -91,7 +92,7 @@ int EdgeBands::CrossingsRightOf(const TGIS_Point& _ptg) const {
   const std::size_t band = static_cast<std::size_t>(BandOf(_ptg.Y));
   int crossings = 0;
   for (std::size_t k = starts[band]; k < starts[band + 1]; ++k)
-    if (CrossesRightOf(edges[banded[k]].a, edges[banded[k]].b, _ptg)) ++crossings;
+    if (foundation::CrossesRayEast(edges[banded[k]].a, edges[banded[k]].b, _ptg)) ++crossings;
   return crossings;
 }
 
@@ -103,7 +104,7 @@ bool EdgeBands::ComesNear(const TGIS_Point& _a, const TGIS_Point& _b, double _di
   const double high = std::max(_a.Y, _b.Y) + _distance;
   // Which side of the line through `_p` and `_q` a point lies on.
   const auto side = [](const TGIS_Point& _p, const TGIS_Point& _q, const TGIS_Point& _r) {
-    const double cross = (_q.X - _p.X) * (_r.Y - _p.Y) - (_q.Y - _p.Y) * (_r.X - _p.X);
+    const double cross = foundation::OrientationDeterminant(_p, _q, _r);
     return cross > 0 ? 1 : cross < 0 ? -1 : 0;
   };
   const std::size_t first = static_cast<std::size_t>(BandOf(low));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -10,15 +9,6 @@ class T_ContourPart;
 
 namespace geometry {
 
-// Whether a ray from the point to the right crosses the edge from `_a` to `_b`: the point's Y
-// lies in [lower, upper) of the ends and the point lies left of the edge at that Y. The rule of
-// every even-odd inside test of the contours.
-inline bool CrossesRightOf(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _ptg) {
-  if (!((_a.Y <= _ptg.Y && _ptg.Y < _b.Y) || (_b.Y <= _ptg.Y && _ptg.Y < _a.Y))) return false;
-  const double x = _a.X + (_b.X - _a.X) * (_ptg.Y - _a.Y) / (_b.Y - _a.Y);
-  return std::isfinite(x) && _ptg.X < x;
-}
-
 // The edges of closed rings sorted into horizontal bands, so that an even-odd inside test (or a
 // search for edges near a segment) reads only the edges of the bands its point (or segment) lies
 // in. It copies the work points: the rings must not change while it is asked.
@@ -27,7 +17,7 @@ class EdgeBands {
   explicit EdgeBands(const std::vector<T_ContourPart*>& _rings);
   explicit EdgeBands(const T_ContourPart& _ring);
 
-  // How many edges a ray from the point to the right crosses (CrossesRightOf).
+  // How many edges a ray from the point due east crosses (foundation::CrossesRayEast).
   int CrossingsRightOf(const TGIS_Point& _ptg) const;
 
   // Whether an edge comes within `_distance` of the segment from `_a` to `_b` or crosses it. It

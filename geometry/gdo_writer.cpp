@@ -7,6 +7,7 @@
 
 #include "foundation/bytes.h"
 #include "foundation/exception.h"
+#include "foundation/orientation.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
 #include "geometry/gdo_kinds.h"
@@ -100,13 +101,9 @@ bool StartsInside(const TGIS_Shape& _shape, int _outer, int _inner) {
   if (box.XMin == box.XMax && box.YMin == box.YMax) return p.X == box.XMin && p.Y == box.YMin;
   const int size = _shape.GetPartSize(_outer);
   bool inside = false;
-  for (int i = 0, j = size - 1; i < size; j = i++) {
-    const TGIS_Point a = _shape.GetPoint(_outer, i);
-    const TGIS_Point b = _shape.GetPoint(_outer, j);
-    if (((a.Y <= p.Y && p.Y < b.Y) || (b.Y <= p.Y && p.Y < a.Y)) &&
-        p.X < a.X + (b.X - a.X) * (p.Y - a.Y) / (b.Y - a.Y))
+  for (int i = 0, j = size - 1; i < size; j = i++)
+    if (foundation::CrossesRayEast(_shape.GetPoint(_outer, j), _shape.GetPoint(_outer, i), p))
       inside = !inside;
-  }
   return inside;
 }
 

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <utility>
 
+#include "foundation/orientation.h"
 #include "geometry/topology.h"
 
 namespace {
@@ -87,10 +88,6 @@ constexpr double kCellLimit = 1e15;
 std::uint64_t CellKey(double _column, double _row) {
   return static_cast<std::uint64_t>(static_cast<std::int64_t>(_column)) * 0x9E3779B97F4A7C15ULL ^
          static_cast<std::uint64_t>(static_cast<std::int64_t>(_row));
-}
-
-double CrossProduct(const TGIS_Point& _o, const TGIS_Point& _a, const TGIS_Point& _b) {
-  return (_a.X - _o.X) * (_b.Y - _o.Y) - (_a.Y - _o.Y) * (_b.X - _o.X);
 }
 
 }  // namespace
@@ -271,7 +268,8 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
     } else {
       const TGIS_Point& p = copy->NativePoint2;
       _part.Extent = GisExtentUnion(_part.Extent, {p.X, p.Y, p.X, p.Y});
-      area += CrossProduct(origin, _part.VerticesList.back()->NativePoint2, p);
+      area +=
+          foundation::OrientationDeterminant(origin, _part.VerticesList.back()->NativePoint2, p);
     }
     _part.AppendVertex(std::move(copy), false);
     T_Edge* edge = _dir == 0 ? _v->NextEdge : _v->PrevEdge;
@@ -293,7 +291,8 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
         last->NativePoint3 = _v->NativePoint3;
         const TGIS_Point& p = last->NativePoint2;
         _part.Extent = GisExtentUnion(_part.Extent, {p.X, p.Y, p.X, p.Y});
-        area += CrossProduct(origin, _part.VerticesList.back()->NativePoint2, p);
+        area +=
+            foundation::OrientationDeterminant(origin, _part.VerticesList.back()->NativePoint2, p);
         _part.AppendVertex(std::move(last), false);
       }
       break;
@@ -302,7 +301,8 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
   if (_part.Count() > 1 && GisPointsEqual(_part.VerticesList.back()->NativePoint2, origin))
     _part.VerticesList.pop_back();
   else if (_part.Count() > 1)
-    area += CrossProduct(origin, _part.VerticesList.back()->NativePoint2, origin);
+    area +=
+        foundation::OrientationDeterminant(origin, _part.VerticesList.back()->NativePoint2, origin);
   _part.Relink(true);
   _part.SignedArea2 = area;
 }

@@ -7,6 +7,8 @@
 
 #include "geometry/segment_index.h"
 
+#include "foundation/orientation.h"
+
 namespace geometry {
 namespace {
 namespace ringnode {
@@ -17,10 +19,6 @@ struct Split {
   double At = 0;
   int Node = 0;
 };
-
-double Orientation(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _p) {
-  return (_b.X - _a.X) * (_p.Y - _a.Y) - (_b.Y - _a.Y) * (_p.X - _a.X);
-}
 
 double Distance2(const TGIS_Point& _a, const TGIS_Point& _b) {
   const double dx = _a.X - _b.X;
@@ -124,8 +122,8 @@ class Noder {
     const double dx = b.X - a.X;
     const double dy = b.Y - a.Y;
     const double reach2 = hair2 * (dx * dx + dy * dy);
-    const double o1 = Orientation(a, b, Start(_t));
-    const double o2 = Orientation(a, b, End(_t));
+    const double o1 = foundation::OrientationDeterminant(a, b, Start(_t));
+    const double o2 = foundation::OrientationDeterminant(a, b, End(_t));
     return (o1 > 0) == (o2 > 0) && o1 != 0 && o2 != 0 && o1 * o1 > reach2 && o2 * o2 > reach2;
   }
 
@@ -158,11 +156,11 @@ class Noder {
     const TGIS_Point b = End(_s);
     const TGIS_Point c = Start(_t);
     const TGIS_Point d = End(_t);
-    const double o1 = Orientation(a, b, c);
-    const double o2 = Orientation(a, b, d);
+    const double o1 = foundation::OrientationDeterminant(a, b, c);
+    const double o2 = foundation::OrientationDeterminant(a, b, d);
     if (!Opposite(o1, o2)) return;
-    const double o3 = Orientation(c, d, a);
-    const double o4 = Orientation(c, d, b);
+    const double o3 = foundation::OrientationDeterminant(c, d, a);
+    const double o4 = foundation::OrientationDeterminant(c, d, b);
     if (!Opposite(o3, o4)) return;
     const double alongS = o3 / (o3 - o4);
     const int node = static_cast<int>(points.size());

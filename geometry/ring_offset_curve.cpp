@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/orientation.h"
 #include "geometry/ring_buffer_pieces.h"
 
 namespace geometry {
@@ -25,7 +26,7 @@ class CurveBuilder {
     const TGIS_Point eb{_c.X - _b.X, _c.Y - _b.Y};
     const TGIS_Point before = Left(ea);
     const TGIS_Point after = Left(eb);
-    const double cross = ea.X * eb.Y - ea.Y * eb.X;
+    const double cross = foundation::Cross(ea, eb);
     const double dot = ea.X * eb.X + ea.Y * eb.Y;
     const double aa = ea.X * ea.X + ea.Y * ea.Y;
     const double bb = eb.X * eb.X + eb.Y * eb.Y;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 
+#include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
 
 namespace geometry {
@@ -16,15 +17,11 @@ constexpr std::uint32_t kRunLength = 8;
 
 int Sign(double _d) { return _d > 0 ? 1 : _d < 0 ? -1 : 0; }
 
-double Side(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _p) {
-  return (_b.X - _a.X) * (_p.Y - _a.Y) - (_b.Y - _a.Y) * (_p.X - _a.X);
-}
-
 // The ends of `_t` lie on both sides of the line of `_s`, each farther than `_margin` from it.
 bool ClearlyAcross(const IndexedSegment& _s, const IndexedSegment& _t, double _margin) {
   const double reach = _margin * GisPointDistance(_s.A, _s.B);
-  const double a = Side(_s.A, _s.B, _t.A);
-  const double b = Side(_s.A, _s.B, _t.B);
+  const double a = foundation::OrientationDeterminant(_s.A, _s.B, _t.A);
+  const double b = foundation::OrientationDeterminant(_s.A, _s.B, _t.B);
   return reach > 0 && std::isfinite(reach) &&
          ((a > reach && b < -reach) || (a < -reach && b > reach));
 }
@@ -147,8 +144,8 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
         const IndexedSegment& s = _index.Segment(_s);
         const IndexedSegment& t = _index.Segment(_t);
         if (!ClearlyAcross(s, t, _margin) || !ClearlyAcross(t, s, _margin)) return true;
-        const double a = Side(t.A, t.B, s.A);
-        const double along = a / (a - Side(t.A, t.B, s.B));
+        const double a = foundation::OrientationDeterminant(t.A, t.B, s.A);
+        const double along = a / (a - foundation::OrientationDeterminant(t.A, t.B, s.B));
         const TGIS_Point x{s.A.X + along * (s.B.X - s.A.X), s.A.Y + along * (s.B.Y - s.A.Y)};
         const bool alone = _index.ForEachInBox(
             x.X - _margin, x.Y - _margin, x.X + _margin, x.Y + _margin, [&](std::size_t _u) {

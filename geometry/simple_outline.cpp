@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/orientation.h"
+
 namespace geometry {
 namespace {
 
@@ -19,13 +21,9 @@ struct Segment {
   TGIS_Point B;
 };
 
-double Orient(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _p) {
-  return (_b.X - _a.X) * (_p.Y - _a.Y) - (_b.Y - _a.Y) * (_p.X - _a.X);
-}
-
 // The side of the line through `_a` and `_b` the point lies on; 0 within a hair of the line.
 int Side(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _p, double _hair) {
-  const double o = Orient(_a, _b, _p);
+  const double o = foundation::OrientationDeterminant(_a, _b, _p);
   return o > _hair ? 1 : (o < -_hair ? -1 : 0);
 }
 
@@ -48,7 +46,7 @@ bool Meet(const Segment& _s, const Segment& _t) {
 bool FoldsBack(const Segment& _s, const Segment& _t) {
   const TGIS_Point d1{_s.B.X - _s.A.X, _s.B.Y - _s.A.Y};
   const TGIS_Point d2{_t.B.X - _t.A.X, _t.B.Y - _t.A.Y};
-  const double cross = d1.X * d2.Y - d1.Y * d2.X;
+  const double cross = foundation::Cross(d1, d2);
   const double dot = d1.X * d2.X + d1.Y * d2.Y;
   return dot < 0 && std::fabs(cross) <= 1e-9 * -dot;
 }

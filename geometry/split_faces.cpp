@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "foundation/orientation.h"
+#include "geometry/planar_faces.h"
 #include "geometry/segment_index.h"
 #include "shapes/geometry_routines.h"
 
@@ -64,12 +66,8 @@ void Node(Segment& _s, Segment& _t, double _tol) {
 bool InsideArea(const std::vector<SplitRing>& _rings, const TGIS_Point& _p) {
   bool inside = false;
   for (const SplitRing& ring : _rings) {
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-      const TGIS_Point& a = ring[i];
-      const TGIS_Point& b = ring[j];
-      if ((a.Y > _p.Y) != (b.Y > _p.Y) && _p.X < (b.X - a.X) * (_p.Y - a.Y) / (b.Y - a.Y) + a.X)
-        inside = !inside;
-    }
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+      if (foundation::CrossesRayEast(ring[j], ring[i], _p)) inside = !inside;
   }
   return inside;
 }
@@ -104,40 +102,12 @@ class Network {
   // Every face boundary, the face on the left: bounded faces run counter-clockwise, the outer
   // boundaries of the network's connected pieces clockwise.
   std::vector<SplitRing> Faces() const {
-    std::vector<std::vector<int>> out(FNodes.size());
-    for (const auto& [a, b] : FEdges) {
-      out[a].push_back(b);
-      out[b].push_back(a);
-    }
-    const auto angle = [&](int _from, int _to) {
-      return std::atan2(FNodes[_to].Y - FNodes[_from].Y, FNodes[_to].X - FNodes[_from].X);
-    };
-    for (size_t v = 0; v < out.size(); ++v)
-      std::sort(out[v].begin(), out[v].end(), [&](int _a, int _b) {
-        return angle(static_cast<int>(v), _a) < angle(static_cast<int>(v), _b);
-      });
-    std::set<std::pair<int, int>> used;
-    std::vector<SplitRing> faces;
-    for (const auto& [a0, b0] : FEdges) {
-      for (const auto& [from0, to0] : {std::pair{a0, b0}, std::pair{b0, a0}}) {
-        if (used.count({from0, to0})) continue;
-        SplitRing face;
-        int from = from0;
-        int to = to0;
-        while (used.insert({from, to}).second) {
-          face.push_back(FNodes[from]);
-          // Next: the edge at `to` just clockwise of the way back.
-          const std::vector<int>& around = out[to];
-          const auto back = std::find(around.begin(), around.end(), from);
-          const size_t index = static_cast<size_t>(back - around.begin());
-          const int next = around[(index + around.size() - 1) % around.size()];
-          from = to;
-          to = next;
-        }
-        faces.push_back(std::move(face));
-      }
-    }
-    return faces;
+    const std::vector<std::pair<int, int>> edges(FEdges.begin(), FEdges.end());
+    const PlanarFaces faces(FNodes, edges);
+    std::vector<SplitRing> rings;
+    rings.reserve(faces.FaceCount());
+    for (std::size_t f = 0; f < faces.FaceCount(); ++f) rings.push_back(faces.FaceRing(f));
+    return rings;
   }
 
  private:
@@ -171,15 +141,7 @@ bool InsideRing(const SplitRing& _ring, const TGIS_Point& _p) {
 }  // namespace
 
 double SplitRingArea(const SplitRing& _ring) {
-  double sum = 0;
-  if (_ring.empty()) return sum;
-  const TGIS_Point& o = _ring.front();
-  for (size_t i = 0; i < _ring.size(); ++i) {
-    const TGIS_Point& a = _ring[i];
-    const TGIS_Point& b = _ring[(i + 1) % _ring.size()];
-    sum += (a.X - o.X) * (b.Y - o.Y) - (b.X - o.X) * (a.Y - o.Y);
-  }
-  return sum / 2;
+  return foundation::RingSignedArea2(_ring.size(), [&](size_t _i) { return _ring[_i]; }) / 2;
 }
 
 bool SplitPieceHolds(const SplitPiece& _piece, const TGIS_Point& _point, double _tolerance) {

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <utility>
 
+#include "foundation/orientation.h"
+#include "geometry/planar_faces.h"
 #include "geometry/ring_noding.h"
 
 namespace geometry {
@@ -14,34 +16,15 @@ namespace winding {
 
 using Ring = std::vector<TGIS_Point>;
 
-// A number that grows with the direction's angle counter-clockwise from east, in [0, 4).
-double PseudoAngle(double _dx, double _dy) {
-  if (_dx == 0 && _dy == 0) return 0;
-  const double p = _dy / (std::fabs(_dx) + std::fabs(_dy));
-  if (_dx < 0) return 2 - p;
-  return _dy < 0 ? 4 + p : p;
-}
-
 double TwiceArea(const Ring& _ring) {
-  double sum = 0;
-  for (std::size_t k = 0, j = _ring.size() - 1; k < _ring.size(); j = k++)
-    sum += (_ring[j].X - _ring[k].X) * (_ring[j].Y + _ring[k].Y);
-  return sum;
+  return foundation::RingSignedArea2(_ring.size(), [&](std::size_t _i) { return _ring[_i]; });
 }
 
 // How often the rings wind around the point, counter-clockwise counting up.
 int WindingAt(const Ring& _ring, const TGIS_Point& _p) {
   int w = 0;
-  for (std::size_t k = 0, j = _ring.size() - 1; k < _ring.size(); j = k++) {
-    const TGIS_Point& u = _ring[j];
-    const TGIS_Point& v = _ring[k];
-    const double side = (v.X - u.X) * (_p.Y - u.Y) - (v.Y - u.Y) * (_p.X - u.X);
-    if (u.Y <= _p.Y) {
-      if (v.Y > _p.Y && side > 0) ++w;
-    } else if (v.Y <= _p.Y && side < 0) {
-      --w;
-    }
-  }
+  for (std::size_t k = 0, j = _ring.size() - 1; k < _ring.size(); j = k++)
+    w += foundation::RayWinding(_ring[j], _ring[k], _p);
   return w;
 }
 
@@ -134,47 +117,14 @@ class BoxGrid {
 // walked with it on the left: from a half-edge into a node to the next outgoing one clockwise.
 class Faces {
  public:
-  Faces(NodedRings _graph, WindingRule _rule) : graph(std::move(_graph)), rule(_rule) {
-    const std::size_t nodes = graph.Nodes.size();
-    const std::size_t halves = 2 * graph.Edges.size();
-    first.assign(nodes + 1, 0);
-    for (std::size_t h = 0; h < halves; ++h) ++first[static_cast<std::size_t>(Origin(h)) + 1];
-    for (std::size_t n = 0; n < nodes; ++n) first[n + 1] += first[n];
-    out.resize(halves);
-    std::vector<double> angle(halves);
-    {
-      std::vector<std::size_t> fill(first.begin(), first.end() - 1);
-      for (std::size_t h = 0; h < halves; ++h) {
-        const TGIS_Point& a = Point(Origin(h));
-        const TGIS_Point& b = Point(Origin(h ^ 1));
-        angle[h] = PseudoAngle(b.X - a.X, b.Y - a.Y);
-        out[fill[static_cast<std::size_t>(Origin(h))]++] = h;
-      }
-    }
-    slot.resize(halves);
-    for (std::size_t n = 0; n < nodes; ++n) {
-      const auto begin = out.begin() + static_cast<std::ptrdiff_t>(first[n]);
-      const auto end = out.begin() + static_cast<std::ptrdiff_t>(first[n + 1]);
-      std::sort(begin, end, [&](std::size_t _a, std::size_t _b) { return angle[_a] < angle[_b]; });
-      for (std::size_t k = first[n]; k < first[n + 1]; ++k) slot[out[k]] = k;
-    }
-    face.assign(halves, kNone);
-    for (std::size_t h = 0; h < halves; ++h) {
-      if (face[h] != kNone) continue;
-      const std::size_t f = faceStart.size();
-      faceStart.push_back(h);
-      std::size_t x = h;
-      do {
-        face[x] = f;
-        x = Next(x);
-      } while (x != h);
-    }
-    LabelWindings(angle);
+  Faces(NodedRings _graph, WindingRule _rule)
+      : graph(std::move(_graph)), rule(_rule), faces(graph.Nodes, Ends(graph)) {
+    LabelWindings();
   }
 
   // The boundary of the faces with a winding number: walked with them on the right.
   std::vector<Ring> Boundary() const {
-    const std::size_t halves = face.size();
+    const std::size_t halves = faces.HalfEdges();
     std::vector<bool> used(halves, false);
     std::vector<Ring> rings;
     for (std::size_t start = 0; start < halves; ++start) {
@@ -184,14 +134,14 @@ class Faces {
       bool closed = false;
       while (!used[x]) {
         used[x] = true;
-        ring.push_back(Point(Origin(x)));
+        ring.push_back(faces.Point(faces.Origin(x)));
         // Round the node counter-clockwise from the way back to the first half-edge with the
         // region on its right: the sharpest turn, so that where the region touches itself at
         // a point its rings part there.
-        std::size_t c = CounterClockwiseAfter(x ^ 1);
+        std::size_t c = faces.CounterClockwiseAfter(x ^ 1);
         std::size_t turns = 0;
-        const std::size_t degree = Degree(Origin(c));
-        while (!Bounds(c) && ++turns <= degree) c = CounterClockwiseAfter(c);
+        const std::size_t degree = faces.Degree(faces.Origin(c));
+        while (!Bounds(c) && ++turns <= degree) c = faces.CounterClockwiseAfter(c);
         if (!Bounds(c)) break;
         x = c;
         closed = x == start;
@@ -202,31 +152,17 @@ class Faces {
   }
 
  private:
-  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
   static constexpr int kUnknown = std::numeric_limits<int>::min();
 
-  int Origin(std::size_t _h) const {
-    const NodedRings::Edge& e = graph.Edges[_h / 2];
-    return _h % 2 ? e.To : e.From;
+  static std::vector<std::pair<int, int>> Ends(const NodedRings& _graph) {
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve(_graph.Edges.size());
+    for (const NodedRings::Edge& e : _graph.Edges) ends.emplace_back(e.From, e.To);
+    return ends;
   }
   int Count(std::size_t _h) const {
     const int count = graph.Edges[_h / 2].Count;
     return _h % 2 ? -count : count;
-  }
-  const TGIS_Point& Point(int _node) const { return graph.Nodes[static_cast<std::size_t>(_node)]; }
-  std::size_t Degree(int _node) const {
-    return first[static_cast<std::size_t>(_node) + 1] - first[static_cast<std::size_t>(_node)];
-  }
-  std::size_t Next(std::size_t _h) const {
-    const auto node = static_cast<std::size_t>(Origin(_h ^ 1));
-    const std::size_t back = slot[_h ^ 1];
-    return out[back > first[node] ? back - 1 : first[node + 1] - 1];
-  }
-  // The next half-edge out of the same node counter-clockwise.
-  std::size_t CounterClockwiseAfter(std::size_t _h) const {
-    const auto node = static_cast<std::size_t>(Origin(_h));
-    const std::size_t k = slot[_h] + 1;
-    return out[k < first[node + 1] ? k : first[node]];
   }
   bool Taken(std::size_t _face) const {
     const int w = winding[_face];
@@ -240,11 +176,13 @@ class Faces {
     }
     return w != 0;
   }
-  bool Bounds(std::size_t _h) const { return !Taken(face[_h]) && Taken(face[_h ^ 1]); }
+  bool Bounds(std::size_t _h) const {
+    return !Taken(faces.Face(_h)) && Taken(faces.Face(_h ^ 1));
+  }
 
   // Each connected piece of the graph from its outer face, whose number is how often the other
   // pieces wind around it; across a half-edge the number drops by the edge's count.
-  void LabelWindings(const std::vector<double>& _angle) {
+  void LabelWindings() {
     const std::size_t nodes = graph.Nodes.size();
     std::vector<int> piece(nodes);
     std::iota(piece.begin(), piece.end(), 0);
@@ -272,7 +210,7 @@ class Faces {
         boxes.emplace_back();
       }
       const TGIS_Point& p = graph.Nodes[n];
-      const TGIS_Point& best = Point(leftmost[static_cast<std::size_t>(k)]);
+      const TGIS_Point& best = faces.Point(leftmost[static_cast<std::size_t>(k)]);
       if (p.X < best.X || (p.X == best.X && p.Y < best.Y))
         leftmost[static_cast<std::size_t>(k)] = static_cast<int>(n);
       boxes[static_cast<std::size_t>(k)].Add(p);
@@ -293,15 +231,17 @@ class Faces {
 
     const BoxGrid grid(boxes);
     std::vector<std::size_t> holding;
-    winding.assign(faceStart.size(), kUnknown);
+    winding.assign(faces.FaceCount(), kUnknown);
     for (std::size_t k = 0; k < pieces; ++k) {
-      const auto n = static_cast<std::size_t>(leftmost[k]);
+      const int n = leftmost[k];
       // The outer face is on the left of the last outgoing half-edge short of due west.
-      std::size_t h = out[first[n + 1] - 1];
-      for (std::size_t j = first[n]; j < first[n + 1] && _angle[out[j]] < 2; ++j) h = out[j];
-      const std::size_t outer = face[h];
+      const std::size_t degree = faces.Degree(n);
+      std::size_t h = faces.Leaving(n, degree - 1);
+      for (std::size_t j = 0; j < degree && faces.Rising(faces.Leaving(n, j)); ++j)
+        h = faces.Leaving(n, j);
+      const std::size_t outer = faces.Face(h);
       int around = 0;
-      const TGIS_Point& p = graph.Nodes[n];
+      const TGIS_Point& p = faces.Point(n);
       grid.Holding(p, holding);
       for (const std::size_t other : holding) {
         if (other == k) continue;
@@ -313,35 +253,27 @@ class Faces {
       while (!queue.empty()) {
         const std::size_t f = queue.back();
         queue.pop_back();
-        std::size_t x = faceStart[f];
+        std::size_t x = faces.FaceStart(f);
         do {
-          const std::size_t g = face[x ^ 1];
+          const std::size_t g = faces.Face(x ^ 1);
           if (winding[g] == kUnknown) {
             winding[g] = winding[f] - Count(x);
             queue.push_back(g);
           }
-          x = Next(x);
-        } while (x != faceStart[f]);
+          x = faces.Next(x);
+        } while (x != faces.FaceStart(f));
       }
     }
   }
 
   // How often the edge winds around the point, by its crossings of the ray due east.
   int Around(const NodedRings::Edge& _e, const TGIS_Point& _p) const {
-    const TGIS_Point& u = Point(_e.From);
-    const TGIS_Point& v = Point(_e.To);
-    const double side = (v.X - u.X) * (_p.Y - u.Y) - (v.Y - u.Y) * (_p.X - u.X);
-    if (u.Y <= _p.Y) return v.Y > _p.Y && side > 0 ? _e.Count : 0;
-    return v.Y <= _p.Y && side < 0 ? -_e.Count : 0;
+    return _e.Count * foundation::RayWinding(faces.Point(_e.From), faces.Point(_e.To), _p);
   }
 
   NodedRings graph;
   WindingRule rule;
-  std::vector<std::size_t> first;  // per node, where its outgoing half-edges start in `out`
-  std::vector<std::size_t> out;
-  std::vector<std::size_t> slot;  // per half-edge, its place in `out`
-  std::vector<std::size_t> face;
-  std::vector<std::size_t> faceStart;
+  PlanarFaces faces;
   std::vector<int> winding;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/exception.h"
+#include "foundation/orientation.h"
 #include "geometry/checked_byte_reader.h"
 #include "geometry/shape_arguments.h"
 #include "shapes/shape_arc.h"
@@ -189,23 +190,13 @@ class WkbReader {
     in.ReadRun(kCountSize, [&] {
       _shape.AddPart();
       ringBuffer.clear();
-      double minX = 1e308;
-      double minY = 1e308;
       bool empty = false;
-      in.ReadRun(TupleSize(_dim), [&] {
-        const Coordinates c = ReadTuple(_dim, false, empty);
-        if (c.X < minX) minX = c.X;
-        if (c.Y < minY) minY = c.Y;
-        ringBuffer.push_back(c);
-      });
+      in.ReadRun(TupleSize(_dim), [&] { ringBuffer.push_back(ReadTuple(_dim, false, empty)); });
       const std::size_t count = ringBuffer.size();
-      // Twice the signed area, positive counter-clockwise, the closing edge included.
-      double area = 0;
-      for (std::size_t k = 0; k < count; ++k) {
-        const Coordinates& a = ringBuffer[(k + count - 1) % count];
-        const Coordinates& b = ringBuffer[k];
-        area += (a.X - minX) * (b.Y - minY) - (b.X - minX) * (a.Y - minY);
-      }
+      // Twice the signed area, positive counter-clockwise.
+      const double area = foundation::RingSignedArea2(count, [&](std::size_t _i) {
+        return TGIS_Point{ringBuffer[_i].X, ringBuffer[_i].Y};
+      });
       const bool reversed = firstRing ? area >= 0 : area < 0;
       firstRing = false;
       for (std::size_t i = 0; i < count; ++i) {

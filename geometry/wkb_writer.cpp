@@ -5,6 +5,7 @@
 
 #include "foundation/bytes.h"
 #include "foundation/exception.h"
+#include "foundation/orientation.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
 #include "geometry/wkt_ring_groups.h"
@@ -108,18 +109,11 @@ std::size_t PartBytes(const TGIS_Shape& _shape, int _part) {
   return kCountSize + static_cast<std::size_t>(_shape.GetPartSize(_part)) * TupleSize(_shape);
 }
 
-// Twice the signed area of a ring, positive when it runs counter-clockwise; taken relative to
-// the lower-left corner of the shape's extent, which keeps far-off coordinates exact.
+// Twice the signed area of a ring, positive when it runs counter-clockwise.
 double SignedArea(const TGIS_Shape& _shape, int _part) {
-  const TGIS_Extent box = _shape.Extent();
-  const int size = _shape.GetPartSize(_part);
-  double sum = 0;
-  for (int i = 0; i < size; ++i) {
-    const TGIS_Point a = _shape.GetPoint(_part, i);
-    const TGIS_Point b = _shape.GetPoint(_part, (i + 1) % size);
-    sum += (a.X - box.XMin) * (b.Y - box.YMin) - (b.X - box.XMin) * (a.Y - box.YMin);
-  }
-  return sum;
+  return foundation::RingSignedArea2(
+      static_cast<std::size_t>(_shape.GetPartSize(_part)),
+      [&](std::size_t _i) { return _shape.GetPoint(_part, static_cast<int>(_i)); });
 }
 
 // The rings of one polygon: the outer one counter-clockwise, the holes clockwise.

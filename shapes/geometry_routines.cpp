@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/orientation.h"
 #include "shapes/shape.h"
 
 double GisRoundMeasure(double _value) {
@@ -40,12 +41,7 @@ bool GisIsPointInsidePolygonPart(const TGIS_Point& _ptg, const TGIS_Shape* _shap
     TGIS_Point previous = _shape->GetPoint(part, size - 1);
     for (int pos = 0; pos < size; ++pos) {
       const TGIS_Point current = _shape->GetPoint(part, pos);
-      const bool straddles = (_ptg.Y >= current.Y && previous.Y > _ptg.Y) ||
-                             (_ptg.Y >= previous.Y && _ptg.Y < current.Y);
-      if (straddles && _ptg.X < (previous.X - current.X) * (_ptg.Y - current.Y) /
-                                        (previous.Y - current.Y) +
-                                    current.X)
-        ++crossings;
+      if (foundation::CrossesRayEast(previous, current, _ptg)) ++crossings;
       previous = current;
     }
     if (crossings % 2) inside = !inside;

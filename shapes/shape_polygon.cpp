@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
 #include "styling/params_area.h"
@@ -272,7 +273,7 @@ TGIS_Point TGIS_ShapePolygon::Centroid() const {
     TGIS_Point p = GisPointSubtract(GetPoint(part, n - 1), origin);
     for (int pos = 0; pos < n; ++pos) {
       const TGIS_Point q = GisPointSubtract(GetPoint(part, pos), origin);
-      const double c = p.X * q.Y - p.Y * q.X;
+      const double c = foundation::Cross(p, q);
       sx += (p.X + q.X) * c / 6;
       sy += (p.Y + q.Y) * c / 6;
       a += c / 2;
@@ -362,7 +363,7 @@ double TGIS_ShapePolygon::ShoelaceArea(
       if (!shapes::IsUnusable(a) && !shapes::IsUnusable(b)) {
         const TGIS_Point p = GisPointSubtract(a, origin);
         const TGIS_Point q = GisPointSubtract(b, origin);
-        sum += (p.X * q.Y - p.Y * q.X) / 2;
+        sum += foundation::Cross(p, q) / 2;
       }
       a = b;
     }
@@ -441,11 +442,7 @@ bool TGIS_ShapePolygon::IsCommonPoint(const TGIS_Shape* _shape) const {
   for (int k = 0; k < _shape->GetPartSize(0); ++k) {
     const TGIS_Point p = _shape->GetPoint(0, k);
     for (int pos = 0; pos + 1 < n; ++pos) {
-      const TGIS_Point a = GetPoint(0, pos);
-      const TGIS_Point b = GetPoint(0, pos + 1);
-      if (((a.Y <= p.Y && p.Y < b.Y) || (b.Y <= p.Y && p.Y < a.Y)) &&
-          p.X < (b.X - a.X) * (p.Y - a.Y) / (b.Y - a.Y) + a.X)
-        ++crossings;
+      if (foundation::CrossesRayEast(GetPoint(0, pos), GetPoint(0, pos + 1), p)) ++crossings;
     }
     if (crossings % 2) return true;
   }

@@ -7,16 +7,13 @@
 #include <numbers>
 
 #include "formats/raster/pixel_arith.h"
+#include "foundation/orientation.h"
 #include "formats/raster/trans_class.h"
 
 using raster::RoundEven;
 using raster::Trunc;
 
 namespace {
-
-double CrossProduct(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _c) {
-  return (_b.X - _a.X) * (_c.Y - _a.Y) - (_c.X - _a.X) * (_b.Y - _a.Y);
-}
 
 int Sign(double _v) { return (_v > 0) - (_v < 0); }
 
@@ -53,10 +50,10 @@ T_TransClass::Corners T_TransClass::CellCorners(int32_t _row, int32_t _column) c
 }
 
 bool T_TransClass::SameSide(const TGIS_Point& _p, const TGIS_Point& _q) {
-  const int a = Sign(CrossProduct({0, 0}, {0, 1}, _p));
+  const int a = Sign(foundation::OrientationDeterminant({0, 0}, {0, 1}, _p));
   const TGIS_Point o = ProjectPoint({0, 0});
   const TGIS_Point u = ProjectPoint({0, 1});
-  return a == Sign(CrossProduct(o, u, _q));
+  return a == Sign(foundation::OrientationDeterminant(o, u, _q));
 }
 
 void T_TransClass::PullCorner(int _bad, int _good) {
@@ -74,8 +71,8 @@ void T_TransClass::PullCorner(int _bad, int _good) {
 
 bool T_TransClass::SplitCell() {
   const Corners& t = trPoints;
-  double a = -CrossProduct(t[0], t[1], t[2]);
-  double b = -CrossProduct(t[2], t[3], t[0]);
+  double a = -foundation::OrientationDeterminant(t[0], t[1], t[2]);
+  double b = -foundation::OrientationDeterminant(t[2], t[3], t[0]);
   int mode = 0;
   double d = 0;
   if (a > 0 && b > 0) {
@@ -96,13 +93,13 @@ bool T_TransClass::SplitCell() {
           break;
         }
     }
-    a = -CrossProduct(t[0], t[1], t[2]);
-    b = -CrossProduct(t[2], t[3], t[0]);
+    a = -foundation::OrientationDeterminant(t[0], t[1], t[2]);
+    b = -foundation::OrientationDeterminant(t[2], t[3], t[0]);
     d = a > req.veryClose && b > req.veryClose ? std::min(a, b) / std::max(a, b) : -1;
   }
   if (1 - d > req.veryClose) {
-    const double a2 = -CrossProduct(t[1], t[2], t[3]);
-    const double b2 = -CrossProduct(t[3], t[0], t[1]);
+    const double a2 = -foundation::OrientationDeterminant(t[1], t[2], t[3]);
+    const double b2 = -foundation::OrientationDeterminant(t[3], t[0], t[1]);
     if (!(a2 > 0 && b2 > 0)) return false;
     if (std::min(a2, b2) / std::max(a2, b2) > d) mode = 1;
   }
@@ -202,7 +199,7 @@ TGIS_Point T_TransClass::LocalPoint(int32_t _nk, int32_t _ni) const {
 bool T_TransClass::CellToSource(const TGIS_Point& _local, TGIS_Point& _source) const {
   const auto inside = [&](const std::array<int, 3>& _part, bool _ccw) {
     for (int i = 0; i < 3; ++i) {
-      const double c = CrossProduct(trPoints[_part[i]], trPoints[_part[(i + 1) % 3]], _local);
+      const double c = foundation::OrientationDeterminant(trPoints[_part[i]], trPoints[_part[(i + 1) % 3]], _local);
       if (_ccw ? !(c >= 0) : !(c <= 0)) return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "foundation/orientation.h"
 #include "shapes/shape.h"
 
 namespace layerdump {
@@ -26,22 +27,17 @@ std::vector<Ring> partsOf(const TGIS_Shape& _shape) {
   return parts;
 }
 
-// Twice the area by the shoelace sum: negative for a clockwise ring.
+TGIS_Point Flat(const TGIS_Point3D& _p) { return {_p.X, _p.Y}; }
+
+// Twice the area: negative for a clockwise ring.
 double signedArea(const Ring& _ring) {
-  double sum = 0;
-  for (std::size_t i = 0, j = _ring.size() - 1; i < _ring.size(); j = i++)
-    sum += (_ring[j].X - _ring[i].X) * (_ring[j].Y + _ring[i].Y);
-  return sum;
+  return foundation::RingSignedArea2(_ring.size(), [&](std::size_t _i) { return Flat(_ring[_i]); });
 }
 
 bool inside(const TGIS_Point3D& _p, const Ring& _ring) {
   bool in = false;
-  for (std::size_t i = 0, j = _ring.size() - 1; i < _ring.size(); j = i++) {
-    const TGIS_Point3D& a = _ring[i];
-    const TGIS_Point3D& b = _ring[j];
-    if ((a.Y > _p.Y) != (b.Y > _p.Y) && _p.X < (b.X - a.X) * (_p.Y - a.Y) / (b.Y - a.Y) + a.X)
-      in = !in;
-  }
+  for (std::size_t i = 0, j = _ring.size() - 1; i < _ring.size(); j = i++)
+    if (foundation::CrossesRayEast(Flat(_ring[j]), Flat(_ring[i]), Flat(_p))) in = !in;
   return in;
 }
 

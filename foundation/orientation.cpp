@@ -1,10 +1,10 @@
-#include "geometry/orientation.h"
+#include "foundation/orientation.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 
-namespace geometry {
+namespace foundation {
 namespace {
 
 // A sum of doubles without rounding: components of increasing magnitude that do not overlap.
@@ -58,21 +58,11 @@ void AddProduct(ExactSum& _sum, const Exact2& _x, const Exact2& _y, double _sign
 
 }  // namespace
 
-int OrientationIndex(const TGIS_Point& _p1, const TGIS_Point& _p2, const TGIS_Point& _q) {
-  const double dx1 = _p2.X - _p1.X;
-  const double dy1 = _p2.Y - _p1.Y;
-  const double dx2 = _q.X - _p2.X;
-  const double dy2 = _q.Y - _p2.Y;
-  const double left = dx1 * dy2;
-  const double right = dy1 * dx2;
-  const double det = left - right;
-  // A determinant well beyond its rounding tells its sign as computed.
-  const double bound = 1e-14 * (std::fabs(left) + std::fabs(right));
-  if (std::fabs(det) > bound) return det > 0 ? 1 : -1;
+int OrientationIndexExact(const TGIS_Point& _p1, const TGIS_Point& _p2, const TGIS_Point& _q) {
   ExactSum sum;
   AddProduct(sum, Difference(_p2.X, _p1.X), Difference(_q.Y, _p2.Y), 1);
   AddProduct(sum, Difference(_p2.Y, _p1.Y), Difference(_q.X, _p2.X), -1);
   return sum.Sign();
 }
 
-}  // namespace geometry
+}  // namespace foundation
