@@ -174,8 +174,9 @@ bool MeetOnlyInClearCrossings(const SegmentIndex& _index, double _margin, std::s
         }
         // Apart segments are nearest at an end of one of them; touching or crossing ones have
         // an end within the margin of the other, or fail the strict side test below.
-        const double ab = foundation::OrientationDeterminant(s.A, s.B, t.A) * foundation::OrientationDeterminant(s.A, s.B, t.B);
-        const double cd = foundation::OrientationDeterminant(t.A, t.B, s.A) * foundation::OrientationDeterminant(t.A, t.B, s.B);
+        using foundation::OrientationDeterminant;
+        const double ab = OrientationDeterminant(s.A, s.B, t.A) * OrientationDeterminant(s.A, s.B, t.B);
+        const double cd = OrientationDeterminant(t.A, t.B, s.A) * OrientationDeterminant(t.A, t.B, s.B);
         if (!(ab > 0) && !(cd > 0)) return false;
         return GisPointToSegmentDistance(s.A, s.B, t.A) > _margin &&
                GisPointToSegmentDistance(s.A, s.B, t.B) > _margin &&
