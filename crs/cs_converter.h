@@ -15,8 +15,6 @@ class TGIS_CSConverter {
   // outlive the converter.
   TGIS_CSConverter(TGIS_CSCoordinateSystem* _from, TGIS_CSCoordinateSystem* _to);
 
-  TGIS_CSCoordinateSystem* From() const { return FFrom; }
-  TGIS_CSCoordinateSystem* To() const { return FTo; }
   // Whether the converter was prepared for exactly these two systems.
   bool Joins(const TGIS_CSCoordinateSystem* _from, const TGIS_CSCoordinateSystem* _to) const {
     return FFrom == _from && FTo == _to;
@@ -25,7 +23,7 @@ class TGIS_CSConverter {
   bool PassesThrough() const { return FPassesThrough; }
 
   // Converts in place and returns the outcome (0 on success). A source step that fails leaves its
-  // result in the point and its code on `From()`, and the target step is not run; a result that is
+  // result in the point and its code on the source system, and the target step is not run; a result that is
   // not finite fails with 100 and 1.7e308 in X and Y.
   int Convert3D_Ref(TGIS_Point3D& _coords) const;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "foundation/point.h"
 
@@ -56,6 +57,11 @@ double RingSignedArea2(std::size_t _count, PointAt&& _at) {
     previous = current;
   }
   return area;
+}
+
+// The same for a ring held as its points.
+inline double RingSignedArea2(const std::vector<TGIS_Point>& _ring) {
+  return RingSignedArea2(_ring.size(), [&](std::size_t _i) { return _ring[_i]; });
 }
 
 // Where a point lies to a ring or to an area of rings.

@@ -141,7 +141,7 @@ bool InsideRing(const SplitRing& _ring, const TGIS_Point& _p) {
 }  // namespace
 
 double SplitRingArea(const SplitRing& _ring) {
-  return foundation::RingSignedArea2(_ring.size(), [&](size_t _i) { return _ring[_i]; }) / 2;
+  return foundation::RingSignedArea2(_ring) / 2;
 }
 
 bool SplitPieceHolds(const SplitPiece& _piece, const TGIS_Point& _point, double _tolerance) {

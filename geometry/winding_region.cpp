@@ -16,10 +16,6 @@ namespace winding {
 
 using Ring = std::vector<TGIS_Point>;
 
-double TwiceArea(const Ring& _ring) {
-  return foundation::RingSignedArea2(_ring.size(), [&](std::size_t _i) { return _ring[_i]; });
-}
-
 // How often the rings wind around the point, counter-clockwise counting up.
 int WindingAt(const Ring& _ring, const TGIS_Point& _p) {
   int w = 0;
@@ -283,7 +279,7 @@ std::vector<Ring> Nested(std::vector<Ring> _rings) {
   std::vector<std::pair<double, std::size_t>> shells;
   std::vector<std::size_t> holes;
   for (std::size_t k = 0; k < _rings.size(); ++k) {
-    const double area = TwiceArea(_rings[k]);
+    const double area = foundation::RingSignedArea2(_rings[k]);
     if (area < 0)
       shells.push_back({area, k});
     else if (area > 0)

@@ -27,10 +27,6 @@ RingCorners CornersOf(const TGIS_Shape& _polygon, int _part) {
   return ring;
 }
 
-bool InBox(const TGIS_Point& _p, const TGIS_Extent& _box) {
-  return _p.X >= _box.XMin && _p.X <= _box.XMax && _p.Y >= _box.YMin && _p.Y <= _box.YMax;
-}
-
 // Whether the ring lies inside another one, judged at its first vertex that is no corner of the
 // other: a ring touching the other at a corner (a separate polygon meeting it there, as overlays
 // make them) is inside or outside by its other points. A ring all of whose vertices are corners
@@ -40,12 +36,14 @@ bool Inside(const TGIS_Shape& _polygon, int _part, int _other, const RingCorners
   for (int pos = 0; pos < size; ++pos) {
     const TGIS_Point p = _polygon.GetPoint(_part, pos);
     if (!_ring.corners.contains({p.X, p.Y}))
-      return InBox(p, _ring.box) && GisIsPointInsidePolygonPart(p, &_polygon, _other);
+      return GisIsPointInsideExtent(p, _ring.box) &&
+             GisIsPointInsidePolygonPart(p, &_polygon, _other);
   }
   const TGIS_Point a = _polygon.GetPoint(_part, 0);
   const TGIS_Point b = _polygon.GetPoint(_part, size > 1 ? 1 : 0);
   const TGIS_Point middle{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
-  return InBox(middle, _ring.box) && GisIsPointInsidePolygonPart(middle, &_polygon, _other);
+  return GisIsPointInsideExtent(middle, _ring.box) &&
+         GisIsPointInsidePolygonPart(middle, &_polygon, _other);
 }
 
 }  // namespace
@@ -67,7 +65,8 @@ std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
       groups.push_back({part});
       corners.clear();
     }
-    corners.push_back(CornersOf(_polygon, part));
+    // The last ring is tested against no other.
+    if (part + 1 < _polygon.GetNumParts()) corners.push_back(CornersOf(_polygon, part));
   }
   return groups;
 }

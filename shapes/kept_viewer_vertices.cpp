@@ -1,5 +1,6 @@
 #include "shapes/kept_viewer_vertices.h"
 
+#include <bit>
 #include <cstring>
 
 namespace shapes {
@@ -11,8 +12,6 @@ namespace {
 constexpr std::size_t kShapeOverhead = 48;
 // The allocator's header of a part's vertex block.
 constexpr std::size_t kBlockOverhead = 16;
-
-std::uint64_t Rotl(std::uint64_t _v, int _bits) { return (_v << _bits) | (_v >> (64 - _bits)); }
 
 std::uint64_t Word(const std::byte* _bytes) {
   std::uint64_t w;
@@ -34,14 +33,15 @@ std::uint64_t Avalanche(std::uint64_t _h) {
 // bijection of the lane, so that one changed coordinate always changes its lane.
 std::uint64_t Lanes(const std::byte* _bytes, std::size_t _size, std::uint64_t _seed) {
   std::uint64_t a = _seed ^ 0x9E3779B97F4A7C15ull;
-  std::uint64_t b = Rotl(_seed, 32) ^ 0xC2B2AE3D27D4EB4Full;
+  std::uint64_t b = std::rotl(_seed, 32) ^ 0xC2B2AE3D27D4EB4Full;
   std::size_t i = 0;
   for (; i + 16 <= _size; i += 16) {
-    a = Rotl((a ^ Word(_bytes + i)) * 0x87C37B91114253D5ull, 31);
-    b = Rotl((b ^ Word(_bytes + i + 8)) * 0x4CF5AD432745937Full, 29);
+    a = std::rotl((a ^ Word(_bytes + i)) * 0x87C37B91114253D5ull, 31);
+    b = std::rotl((b ^ Word(_bytes + i + 8)) * 0x4CF5AD432745937Full, 29);
   }
-  for (; i < _size; ++i) a = Rotl((a ^ std::to_integer<std::uint64_t>(_bytes[i])) * 0x100000001B3ull, 7);
-  return Avalanche(a ^ Rotl(b, 17) ^ _size);
+  for (; i < _size; ++i)
+    a = std::rotl((a ^ std::to_integer<std::uint64_t>(_bytes[i])) * 0x100000001B3ull, 7);
+  return Avalanche(a ^ std::rotl(b, 17) ^ _size);
 }
 
 }  // namespace
@@ -115,9 +115,7 @@ std::optional<TGIS_Extent> KeptViewerVertices::FindExtent(int _uid,
   if (found == FShapes.end() || !found->second.hasExtent) return std::nullopt;
   const Shape& shape = found->second;
   // Compared exactly: the projected extent is a function of the stored one.
-  if (shape.stored.XMin != _stored.XMin || shape.stored.YMin != _stored.YMin ||
-      shape.stored.XMax != _stored.XMax || shape.stored.YMax != _stored.YMax)
-    return std::nullopt;
+  if (!GisExtentsEqual(shape.stored, _stored)) return std::nullopt;
   return shape.projected;
 }
 

@@ -35,7 +35,7 @@ class KeptViewerVertices {
       return layerCS == _other.layerCS && layerEPSG == _other.layerEPSG &&
              viewerCS == _other.viewerCS && viewerEPSG == _other.viewerEPSG &&
              rotationAngle == _other.rotationAngle &&
-             rotationPoint.X == _other.rotationPoint.X && rotationPoint.Y == _other.rotationPoint.Y;
+             GisPointsEqual(rotationPoint, _other.rotationPoint);
     }
   };
 

@@ -8,14 +8,23 @@
 
 namespace shapes {
 
+namespace {
+
+// Whether points change system on their way to the viewer: both systems known, with codes that
+// differ.
+bool SystemsDiffer(const TGIS_CSCoordinateSystem* _layerCS,
+                   const TGIS_CSCoordinateSystem* _viewerCS) {
+  return _layerCS && _viewerCS && _layerCS->EPSG() != 0 && _viewerCS->EPSG() != 0 &&
+         _layerCS->EPSG() != _viewerCS->EPSG();
+}
+
+}  // namespace
+
 bool ShapeLayer::ProjectsIntoViewer() const {
   const TGIS_Viewer* viewer = Viewer();
   if (!viewer) return false;
-  const TGIS_CSCoordinateSystem* viewerCS = viewer->CS();
-  const bool sameSystem = !viewerCS || !CS() || viewerCS->EPSG() == 0 || CS()->EPSG() == 0 ||
-                          viewerCS->EPSG() == CS()->EPSG();
   const bool rectified = Transform() && Transform()->Active();
-  return !sameSystem || viewer->RotationAngle() != 0 || rectified;
+  return SystemsDiffer(CS(), viewer->CS()) || viewer->RotationAngle() != 0 || rectified;
 }
 
 KeptViewerVertices* ShapeLayer::KeptVerticesForViewer() {
@@ -24,10 +33,9 @@ KeptViewerVertices* ShapeLayer::KeptVerticesForViewer() {
   const TGIS_CSCoordinateSystem* viewerCS = viewer ? viewer->CS() : nullptr;
   // A sub-layer projects through its parent, whose conditions are not this layer's; a NaN
   // rotation would never meet itself again.
-  const bool worth = viewerCS && layerCS && !ParentLayer() &&
+  const bool worth = SystemsDiffer(layerCS, viewerCS) && !ParentLayer() &&
                      !(Transform() && Transform()->Active()) &&
-                     std::isfinite(viewer->RotationAngle()) && viewerCS->EPSG() != 0 &&
-                     layerCS->EPSG() != 0 && viewerCS->EPSG() != layerCS->EPSG();
+                     std::isfinite(viewer->RotationAngle());
   if (!worth) {
     FKeptVertices.Clear();
     return nullptr;

@@ -133,6 +133,8 @@ int32_t TGIS_LayerJPG::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _star
 }
 
 void TGIS_LayerJPG::NoteDecoderFault() {
+  // Only the first fault is kept: after it, no message is built line by line.
+  if (!DataFault().empty()) return;
   const T_jpegDecoder& inner = jpegDecoder->Inner();
   if (inner.DataEndedEarly()) {
     NoteDataFault("premature end of JPEG data; the rest of the picture is filled");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The limits of block expansion that the drawing readers share. A block placed by a reference is
@@ -24,6 +25,11 @@ class BlockExpansion {
   static std::int64_t PlacementCapFor(std::int64_t _fileBytes);
 
   explicit BlockExpansion(std::int64_t _placementCap) : cap(_placementCap) {}
+  // The expansion of a file of that size: under `_placementCap` when it is above 0, else under
+  // the file's own cap.
+  static BlockExpansion ForFile(std::int64_t _placementCap, std::int64_t _fileBytes) {
+    return BlockExpansion(_placementCap > 0 ? _placementCap : PlacementCapFor(_fileBytes));
+  }
 
   // The drawing's own space, whose entities are built without a reference: never expanded
   // inside itself, and no level of nesting.
@@ -44,6 +50,11 @@ class BlockExpansion {
   std::int64_t Placed() const { return placed; }
   // Whether a placement was refused for the cap: the drawing was not expanded whole.
   bool CapReached() const { return capReached; }
+  // The read warning of an expansion whose cap was reached.
+  std::string CapWarning() const {
+    return "block copies stopped at " + std::to_string(placed) +
+           " placed entities: the blocks ask for more";
+  }
 
  private:
   std::int64_t cap;

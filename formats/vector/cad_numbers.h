@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "foundation/point.h"
 
@@ -20,6 +22,12 @@ inline bool IsUsable(double _value) {
 // X, Y and Z usable; M (a bulge, a measure) is not a coordinate and is not checked.
 inline bool IsUsable(const TGIS_Point3D& _p) {
   return IsUsable(_p.X) && IsUsable(_p.Y) && IsUsable(_p.Z);
+}
+
+// The read warning of a drawing that left out `_count` entities for their numbers.
+inline std::string UnusableEntitiesWarning(std::int64_t _count) {
+  return std::to_string(_count) +
+         " entities left out: their numbers are not finite or their geometry overflows";
 }
 
 }  // namespace cad

@@ -55,14 +55,13 @@ TEST(Orientation, SideIsExactNearLongLines) {
 TEST(Orientation, RingTurnAndArea) {
   const std::vector<TGIS_Point> ccw{{0, 0}, {4, 0}, {4, 3}, {0, 3}};
   const std::vector<TGIS_Point> cw{{0, 0}, {0, 3}, {4, 3}, {4, 0}, {0, 0}};  // closed
-  const auto area2 = [](const std::vector<TGIS_Point>& _ring) {
-    return foundation::RingSignedArea2(_ring.size(), [&](std::size_t _i) { return _ring[_i]; });
-  };
-  EXPECT_EQ(area2(ccw), 24);
-  EXPECT_EQ(area2(cw), -24);
-  EXPECT_EQ(area2({{1, 1}, {2, 2}}), 0);
+  EXPECT_EQ(foundation::RingSignedArea2(ccw), 24);
+  EXPECT_EQ(foundation::RingSignedArea2(cw), -24);
+  EXPECT_EQ(foundation::RingSignedArea2({{1, 1}, {2, 2}}), 0);
   // Far from the origin the products stay small: a unit square at 1e9 is exact.
-  EXPECT_EQ(area2({{1e9, 1e9}, {1e9 + 1, 1e9}, {1e9 + 1, 1e9 + 1}, {1e9, 1e9 + 1}}), 2);
+  EXPECT_EQ(foundation::RingSignedArea2(
+                {{1e9, 1e9}, {1e9 + 1, 1e9}, {1e9 + 1, 1e9 + 1}, {1e9, 1e9 + 1}}),
+            2);
 }
 
 TEST(Orientation, PointInRing) {

@@ -9,10 +9,6 @@
 
 namespace {
 
-double Area2(const std::vector<TGIS_Point>& _ring) {
-  return foundation::RingSignedArea2(_ring.size(), [&](std::size_t _i) { return _ring[_i]; });
-}
-
 // Every half-edge lies in exactly one face, and following Next from it comes back to it.
 void ExpectFacesPartitionHalfEdges(const geometry::PlanarFaces& _faces) {
   std::vector<int> seen(_faces.HalfEdges(), 0);
@@ -39,7 +35,8 @@ TEST(PlanarFaces, SquareWithDiagonalAndSpur) {
   ExpectFacesPartitionHalfEdges(faces);
   ASSERT_EQ(faces.FaceCount(), 3u);
   std::vector<double> areas;
-  for (std::size_t f = 0; f < faces.FaceCount(); ++f) areas.push_back(Area2(faces.FaceRing(f)));
+  for (std::size_t f = 0; f < faces.FaceCount(); ++f)
+    areas.push_back(foundation::RingSignedArea2(faces.FaceRing(f)));
   std::sort(areas.begin(), areas.end());
   EXPECT_EQ(areas, (std::vector<double>{-32, 16, 16}));
   // Leaving node 0: east (rising), the diagonal (rising), north (rising); none falls.

@@ -1,6 +1,11 @@
-"""Running geomop once over many lines, as the shapely comparisons do."""
+"""What the shapely comparisons share: ring text, one run of geomop over many lines, the report."""
 import subprocess
 import sys
+
+
+def ring_text(pts):
+    """A ring's WKT coordinates, every digit of each number kept."""
+    return "(" + ",".join(f"{x!r} {y!r}" for x, y in pts) + ")"
 
 
 def geomop(tool, lines):

@@ -11,7 +11,7 @@ import math
 import random
 import sys
 
-from geomop_batch import built, geomop as run_geomop, report
+from geomop_batch import built, geomop as run_geomop, report, ring_text
 
 try:
     from shapely import wkt as shapely_wkt
@@ -37,10 +37,6 @@ def star(rnd, cx, cy, low, high):
         r = rnd.uniform(low, high)
         pts.append((round(cx + r * math.cos(a), 6), round(cy + r * math.sin(a), 6)))
     return pts + [pts[0]]
-
-
-def ring_text(pts):
-    return "(" + ",".join(f"{x!r} {y!r}" for x, y in pts) + ")"
 
 
 def random_shape(rnd, kind):

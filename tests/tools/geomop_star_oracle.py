@@ -13,7 +13,7 @@ import math
 import random
 import sys
 
-from geomop_batch import built, geomop as run_geomop, report
+from geomop_batch import built, geomop as run_geomop, report, ring_text
 
 try:
     from shapely import wkt as shapely_wkt
@@ -39,10 +39,6 @@ def star(rnd, cx, cy, radius, corners, low):
         r = radius * rnd.uniform(low, 1.0)
         pts.append((round(cx + r * math.cos(a), 6), round(cy + r * math.sin(a), 6)))
     return pts + [pts[0]]
-
-
-def ring_text(pts):
-    return "(" + ",".join(f"{x!r} {y!r}" for x, y in pts) + ")"
 
 
 def polygon(rnd, cx, cy, radius):
@@ -114,12 +110,13 @@ def main():
         where.append((i, "hull"))
         lines.append(f"convexhull\t{a}")
     answers = run_geomop(GEOMOP, lines)
+    shapes = [(shapely_wkt.loads(a), shapely_wkt.loads(b)) for _, a, _, b in pairs]
 
     failures = []
     compared = {"overlay": 0, "relate": 0, "predicate": 0, "hull": 0}
     for (i, what), answer in zip(where, answers):
         ka, a, kb, b = pairs[i]
-        ga, gb = shapely_wkt.loads(a), shapely_wkt.loads(b)
+        ga, gb = shapes[i]
         if what == "relate":
             compared["relate"] += 1
             theirs = ga.relate(gb)

@@ -10,7 +10,10 @@
 
 int DumpLayerPicture(const std::string& _path) {
   int exitCode = 0;
-  const std::unique_ptr<TGIS_LayerPixel> pixel = OpenRasterLayer(_path, exitCode);
+  // The picture is read once, top to bottom: one decoded strip at a time is all it needs, and
+  // fresh memory for a whole picture costs more than decoding it.
+  const std::unique_ptr<TGIS_LayerPixel> pixel =
+      OpenRasterLayer(_path, exitCode, gisLayerDormantAgressive);
   if (!pixel) return exitCode;
   const int32_t width = pixel->BitWidth();
   const int32_t height = pixel->BitHeight();

@@ -7,7 +7,8 @@
 #include "foundation/paths.h"
 #include "viewer/layers/layer_registry.h"
 
-std::unique_ptr<TGIS_LayerPixel> OpenRasterLayer(const std::string& _path, int& _exitCode) {
+std::unique_ptr<TGIS_LayerPixel> OpenRasterLayer(const std::string& _path, int& _exitCode,
+                                                 TGIS_LayerDormantMode _dormantMode) {
   formats::RegisterRasterLayers();
   std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer("", _path);
   auto* pixel = dynamic_cast<TGIS_LayerPixel*>(layer.get());
@@ -20,9 +21,7 @@ std::unique_ptr<TGIS_LayerPixel> OpenRasterLayer(const std::string& _path, int& 
     std::fprintf(stderr, "rasterdump: %s: no such file\n", _path.c_str());
     return nullptr;
   }
-  // The picture is read once, top to bottom: one decoded strip at a time is all it needs, and
-  // fresh memory for a whole picture costs more than decoding it.
-  pixel->SetDormantMode(gisLayerDormantAgressive);
+  pixel->SetDormantMode(_dormantMode);
   try {
     pixel->Open();
   } catch (const std::exception& e) {

@@ -353,7 +353,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
                                static_cast<double>(rows) * static_cast<double>(StoredRowBytes()))
         Unsupported();
       if (s.StripByteCounts > size - s.StripOffsets) {
-        NoteDataFault((isTiled ? "tile " : "strip ") + std::to_string(i) + " declares " +
+        NoteDataFault(TiffStripLabel(isTiled, static_cast<int64_t>(i)) + " declares " +
                       std::to_string(s.StripByteCounts) + " bytes, the file holds " +
                       std::to_string(size - s.StripOffsets) + " of them");
         s.StripByteCounts = size - s.StripOffsets;

@@ -71,16 +71,13 @@ void TGIS_LayerTIFF::DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int32_t 
 void TGIS_LayerTIFF::ReadUncompressed(uint8_t* _buffer, int64_t _index, int64_t _at,
                                       int64_t _count) {
   const TGIS_FileTIFF_StripInfo64& s = listStripInfo64[static_cast<size_t>(_index)];
-  // A strip or tile with no bytes at all is a sparse one (no data written there): it is
-  // background, not lost data.
-  const bool sparse = s.StripByteCounts <= 0;
   const int64_t end = s.StripOffsets + s.StripByteCounts;
   const int64_t held = std::clamp<int64_t>(end - _at, 0, _count);
   if (held > 0) ReadAt(_at, _buffer, held);
   if (held == _count) return;
   std::memset(_buffer + held, 0, static_cast<size_t>(_count - held));
-  if (sparse) return;
-  NoteDataFault((isTiled ? "tile " : "strip ") + std::to_string(_index) + " holds " +
+  if (s.Sparse()) return;
+  NoteDataFault(TiffStripLabel(isTiled, _index) + " holds " +
                 std::to_string(s.StripByteCounts) +
                 " bytes, fewer than its rows need; the rest of its rows are filled");
 }

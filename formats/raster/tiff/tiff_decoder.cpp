@@ -117,12 +117,14 @@ void TGIS_FileTIFFDecoder::addressStrip(uint32_t strip) {
   tds.TiffRawCC = std::min(info.StripByteCounts, fileSize - info.StripOffsets);
 }
 
-void TGIS_FileTIFFDecoder::noteFault(uint32_t _strip, const std::string& _what) {
-  // A strip or tile of no bytes is a sparse one: background, not lost data.
+void TGIS_FileTIFFDecoder::noteFault(uint32_t _strip, std::string_view _what) {
+  // Only the first fault is told; a sparse strip is background, not lost data.
+  if (!fault.empty()) return;
   if (tds.StripList != nullptr && _strip < tds.StripList->size() &&
-      (*tds.StripList)[_strip].StripByteCounts <= 0)
+      (*tds.StripList)[_strip].Sparse())
     return;
-  if (fault.empty()) fault = (tds.Tiled ? "tile " : "strip ") + std::to_string(_strip) + _what;
+  fault = TiffStripLabel(tds.Tiled, _strip);
+  fault += _what;
 }
 
 int64_t TGIS_FileTIFFDecoder::GetStripData() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/raster/tiff/tiff_decode_state.h"
@@ -74,7 +75,7 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   };
   StripRow locate(int32_t _linenr, int32_t _tilenr) const;
   // Keeps the first fault: "strip N" (or "tile N") followed by `_what`.
-  void noteFault(uint32_t _strip, const std::string& _what);
+  void noteFault(uint32_t _strip, std::string_view _what);
   std::string fault;
   // Points tds.StartOffset/TiffRawCC at `strip`, the count cut to what the file holds.
   void addressStrip(uint32_t strip);

@@ -56,7 +56,8 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
     for (int32_t i = 0; i < wanted && int64_t{i} * jpegZoom < full; ++i, written += 3)
       std::copy_n(jpegRow.data() + 3 * int64_t{i} * jpegZoom, 3, tds.LineBuffer.data() + written);
   }
-  if (jpegReady) {
+  // Only the first fault is told: after it, no message is built row by row.
+  if (jpegReady && fault.empty()) {
     const T_jpegDecoder& inner = jpegDecoder->Inner();
     if (inner.DataEndedEarly())
       noteFault(at.strip, ": its JPEG data ends early; the rest of its rows are filled");

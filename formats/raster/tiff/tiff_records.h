@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The small records a TIFF directory and its strip lists are built from.
@@ -30,7 +31,15 @@ static_assert(sizeof(TGIS_FileTIFF_Tag64) == 20);
 struct TGIS_FileTIFF_StripInfo64 {
   int64_t StripOffsets = 0;
   int64_t StripByteCounts = 0;
+  // A strip or tile with no bytes at all is a sparse one (no data written there): it is
+  // background, not lost data.
+  bool Sparse() const { return StripByteCounts <= 0; }
 };
+
+// How messages name strip or tile `_index`.
+inline std::string TiffStripLabel(bool _tiled, int64_t _index) {
+  return (_tiled ? "tile " : "strip ") + std::to_string(_index);
+}
 
 struct TGIS_FileTIFF_StripInfo32 {
   uint32_t StripOffsets = 0;

@@ -134,7 +134,7 @@ class TDWG_Reader {
   // What the last build left out: entities whose numbers are not usable, and whether the
   // expansion stopped at its cap.
   std::int64_t unusableEntities = 0;
-  bool ExpansionCapReached() const { return expansion.CapReached(); }
+  const cad::BlockExpansion& Expansion() const { return expansion; }
 
  private:
   void ReadVersion();

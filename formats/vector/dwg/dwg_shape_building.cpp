@@ -85,9 +85,8 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
 
   TGIS_Extent3D extent = GisMakeEmptyExtent3D();
   unusableEntities = 0;
-  expansion = cad::BlockExpansion(
-      expansionBudget > 0 ? expansionBudget
-                          : cad::BlockExpansion::PlacementCapFor(static_cast<std::int64_t>(dwgData.chain.size())));
+  expansion = cad::BlockExpansion::ForFile(expansionBudget,
+                                           static_cast<std::int64_t>(dwgData.chain.size()));
   if (TDWG_BlockHeader* block = ChooseSpace(extent)) {
     expansion.SetRoot(BlockId(*block));
     for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e))

@@ -1,5 +1,6 @@
 #include "formats/vector/dwg/layer_dwg.h"
 
+#include "formats/vector/cad_numbers.h"
 #include "formats/vector/dwg/dwg_file.h"
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
@@ -56,10 +57,8 @@ void TGIS_LayerDWG::BuildBusy() {
     AddReadWarning(std::to_string(reader.damagedObjects) +
                    " drawing objects are damaged: what they hold may be missing");
   if (reader.unusableEntities > 0)
-    AddReadWarning(std::to_string(reader.unusableEntities) +
-                   " entities left out: their numbers are not finite or their geometry overflows");
-  if (reader.ExpansionCapReached())
-    AddReadWarning("block copies stopped at the cap of placed entities: the blocks ask for more");
+    AddReadWarning(cad::UnusableEntitiesWarning(reader.unusableEntities));
+  if (reader.Expansion().CapReached()) AddReadWarning(reader.Expansion().CapWarning());
 }
 
 void TGIS_LayerDWG::SetUp() {

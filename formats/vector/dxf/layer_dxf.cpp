@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "formats/vector/cad_numbers.h"
 #include "formats/vector/dxf/layer_dxf_reading.h"
 #include "foundation/code_page.h"
 #include "foundation/exception.h"
@@ -75,9 +76,7 @@ void TGIS_LayerDXF::SetUp() {
     reading->file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
     reading->file->SetCodePage(CodePage());
     reading->file->SetOutCodePage(OutCodePage());
-    reading->expansion = cad::BlockExpansion(
-        expansionBudget > 0 ? expansionBudget
-                            : cad::BlockExpansion::PlacementCapFor(reading->file->Size()));
+    reading->expansion = cad::BlockExpansion::ForFile(expansionBudget, reading->file->Size());
     ClearReadWarnings();
     if (Viewer()) Viewer()->BusyPrepare(this, WithName(GisResourceText(GIS_RS_BUSY_READ), Name()));
     std::int64_t lines = 0;
@@ -182,12 +181,8 @@ void TGIS_LayerDXF::readGroup() {
 
 void TGIS_LayerDXF::addReadWarnings() {
   const Reading& r = *reading;
-  if (r.unusableEntities > 0)
-    AddReadWarning(std::to_string(r.unusableEntities) +
-                   " entities left out: their numbers are not finite or their geometry overflows");
-  if (r.expansion.CapReached())
-    AddReadWarning("block copies stopped at " + std::to_string(r.expansion.Placed()) +
-                   " placed entities: the blocks ask for more");
+  if (r.unusableEntities > 0) AddReadWarning(cad::UnusableEntitiesWarning(r.unusableEntities));
+  if (r.expansion.CapReached()) AddReadWarning(r.expansion.CapWarning());
   if (r.groupBudgetReached)
     AddReadWarning("block copies stopped: the blocks are read again too often");
 }
