@@ -475,12 +475,14 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
 
   // Where one cursor stands in the joined table. The table itself stands on one record at a
   // time, so each cursor keeps the values of its own record: cursors that walk the layer side by
-  // side read their own shapes' records without moving the table under each other.
+  // side read their own shapes' records without moving the table under each other. A record
+  // found holds one value per field of the table, and a found key means the table has the
+  // foreign field, so no values stands for no record.
   struct JoinPosition {
     bool Stale = true;
     std::int32_t Uid = -1;
-    bool Found = false;
     std::vector<TGIS_Variant> Values;
+    const std::vector<TGIS_Variant>* Record() const { return Values.empty() ? nullptr : &Values; }
   };
   struct JoinState {
     bool Active = false;

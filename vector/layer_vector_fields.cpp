@@ -339,25 +339,23 @@ const std::vector<TGIS_Variant>* TGIS_LayerVector::LocateJoinRecord(const TGIS_S
   if (!table || !rJoin.Active) return nullptr;
   JoinPosition& position = rJoin.Positions[_cursor];
   if (!position.Stale && position.Uid == _shape->Uid())
-    return position.Found ? &position.Values : nullptr;
+    return position.Record();
   position.Uid = _shape->Uid();
   position.Stale = false;
-  position.Found = false;
   position.Values.clear();
   try {
     std::int32_t foreign = -1;
     for (std::int32_t n = 0; n < table->FieldCount(); ++n)
       if (SameName(table->FieldName(n), GisStripDbPrefix(FJoinForeign))) foreign = n;
-    position.Found = foreign >= 0 && FindField(FJoinPrimary) >= 0 &&
-                     table->Locate(foreign, _shape->GetField(FJoinPrimary));
-    if (position.Found)
+    if (foreign >= 0 && FindField(FJoinPrimary) >= 0 &&
+        table->Locate(foreign, _shape->GetField(FJoinPrimary)))
       for (std::int32_t n = 0; n < table->FieldCount(); ++n)
         position.Values.push_back(JoinedValue(table->Value(n), FJoinCodePage));
   } catch (const std::exception&) {
     rJoin.Active = false;
     position = {};
   }
-  return position.Found ? &position.Values : nullptr;
+  return position.Record();
 }
 
 TGIS_Variant TGIS_LayerVector::GetJoinedField(const TGIS_Shape& _shape, const std::string& _name,
