@@ -140,7 +140,14 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   QScrollBar* NewScrollBar(Qt::Orientation _orientation);
   // Range, page and position of the shown bars from the viewport within the extent.
   void UpdateScrollBars();
-  void UpdateScrollBar(QScrollBar& _bar, double _extentSize, int32_t _clientSize, double _viewport);
+  void UpdateScrollBar(QScrollBar& _bar);
+  // The map along one direction of the window: the pixels by which it is longer than the window
+  // (negative when shorter) and the map coordinate the window starts at.
+  struct ScrollAxis {
+    double Span;
+    double Viewport;
+  };
+  ScrollAxis AlongScrollAxis(Qt::Orientation _orientation) const;
   void ScrollBarAction(QScrollBar* _bar, int _action);
   // Moves the map as the bar asks: `_position` in 0..15000 for the absolute codes.
   void ScrollBy(Qt::Orientation _orientation, ScrollCode _code, int _position);

@@ -88,27 +88,34 @@ void TGIS_ViewerWnd::PlaceScrollBars() {
     vertScrollBar->setGeometry(client.width(), 0, width() - client.width(), client.height());
 }
 
-void TGIS_ViewerWnd::UpdateScrollBars() {
-  if (horzScrollBar)
-    UpdateScrollBar(*horzScrollBar, Extent().XMax - Extent().XMin, ClientWidth(), Viewport().X);
-  if (vertScrollBar)
-    UpdateScrollBar(*vertScrollBar, Extent().YMax - Extent().YMin, ClientHeight(), Viewport().Y);
+TGIS_ViewerWnd::ScrollAxis TGIS_ViewerWnd::AlongScrollAxis(Qt::Orientation _orientation) const {
+  const bool vertical = _orientation == Qt::Vertical;
+  const double extentSize =
+      vertical ? Extent().YMax - Extent().YMin : Extent().XMax - Extent().XMin;
+  const double clientSize = vertical ? ClientHeight() : ClientWidth();
+  return {(extentSize - clientSize / Zoom()) * Zoom(), vertical ? Viewport().Y : Viewport().X};
 }
 
-void TGIS_ViewerWnd::UpdateScrollBar(QScrollBar& _bar, double _extentSize, int32_t _clientSize,
-                                     double _viewport) {
-  // The pixels by which the map is wider than the window; a map the window holds whole, or one
-  // that dragging may leave, has nothing to scroll.
+void TGIS_ViewerWnd::UpdateScrollBars() {
+  if (horzScrollBar) UpdateScrollBar(*horzScrollBar);
+  if (vertScrollBar) UpdateScrollBar(*vertScrollBar);
+}
+
+void TGIS_ViewerWnd::UpdateScrollBar(QScrollBar& _bar) {
+  // A map the window holds whole, or one that dragging may leave, has nothing to scroll.
   double range = -1;
+  double viewport = 0;
   if (!IsEmpty() && Zoom() != 0 && RestrictedDrag()) {
-    range = std::trunc((_extentSize - _clientSize / Zoom()) * Zoom());
+    const ScrollAxis axis = AlongScrollAxis(_bar.orientation());
+    range = std::trunc(axis.Span);
+    viewport = axis.Viewport;
     if (!(range >= 0 && range < 1073741824.0)) range = -1;
   }
   if (range <= 0) {
     SetBar(_bar, 0, 1, 0);
     return;
   }
-  const double position = std::max(-1.0, _viewport * Zoom() / (range / kBarRange));
+  const double position = std::max(-1.0, viewport * Zoom() / (range / kBarRange));
   if (position <= 2 * kBarRange)
     SetBar(_bar, kBarRange, kBarPage, static_cast<int>(std::lround(position)));
   else
@@ -179,11 +186,9 @@ void TGIS_ViewerWnd::ScrollBy(Qt::Orientation _orientation, ScrollCode _code, in
   int32_t move = 0;
   if (absolute) {
     // Also to position 0: an end snapped to must be reached.
-    const double extentSize =
-        vertical ? Extent().YMax - Extent().YMin : Extent().XMax - Extent().XMin;
-    const double s = std::abs((extentSize - size / Zoom()) * Zoom()) / kBarRange;
-    const double viewport = vertical ? Viewport().Y : Viewport().X;
-    move = -ClampedPixels(viewport * Zoom() - q * s);
+    const ScrollAxis axis = AlongScrollAxis(_orientation);
+    const double s = std::abs(axis.Span) / kBarRange;
+    move = -ClampedPixels(axis.Viewport * Zoom() - q * s);
   } else if (std::abs(amount) > 0.5) {
     move = ClampedPixels(amount);
   }
