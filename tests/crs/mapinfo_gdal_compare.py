@@ -98,17 +98,41 @@ def load_gdal():
     return lib
 
 
+def clause_of(lib, srs):
+    """GDAL's clause of a spatial reference, or None when GDAL writes none."""
+    text = ctypes.c_char_p()
+    if lib.OSRExportToMICoordSys(srs, ctypes.byref(text)) != 0 or not text.value:
+        return None
+    return text.value.decode()
+
+
 def gdal_clause(lib, code):
     srs = lib.OSRNewSpatialReference(None)
     try:
         if lib.OSRImportFromEPSG(srs, code) != 0:
             return None
-        text = ctypes.c_char_p()
-        if lib.OSRExportToMICoordSys(srs, ctypes.byref(text)) != 0 or not text.value:
-            return None
-        return text.value.decode()
+        return clause_of(lib, srs)
     finally:
         lib.OSRDestroySpatialReference(srs)
+
+
+def engine_clauses(executable):
+    """The engine's clause of every registered system by code (as the test writes it), or None
+    when the test failed (its output printed)."""
+    with tempfile.TemporaryDirectory() as folder:
+        dump = os.path.join(folder, 'clauses.txt')
+        run = subprocess.run([executable, '--gtest_filter=MapinfoClausePlacement.Every*'],
+                             env=dict(os.environ, CORVAXA_MAPINFO_CLAUSES=dump),
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if run.returncode != 0:
+            print(run.stdout)
+            return None
+        clauses = {}
+        with open(dump, encoding='utf-8') as lines:
+            for line in lines:
+                code, clause = line.rstrip('\n').split('\t')
+                clauses[int(code)] = clause
+        return clauses
 
 
 def tokens(clause):
@@ -203,21 +227,13 @@ def main():
     if lib is None:
         print('GDAL library not installed')
         return 77
+    clauses = engine_clauses(sys.argv[1])
+    if clauses is None:
+        return 1
+    ours = {code: clause for code, clause in clauses.items() if code < 100000}
     with tempfile.TemporaryDirectory() as folder:
-        ours_file = os.path.join(folder, 'ours.txt')
         gdal_file = os.path.join(folder, 'gdal.txt')
         distance_file = os.path.join(folder, 'distances.txt')
-        env = dict(os.environ, CORVAXA_MAPINFO_CLAUSES=ours_file)
-        run = subprocess.run([sys.argv[1], '--gtest_filter=MapinfoClausePlacement.Every*'],
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        if run.returncode != 0:
-            print(run.stdout)
-            return 1
-        ours = {}
-        for line in open(ours_file):
-            code, clause = line.rstrip('\n').split('\t')
-            if int(code) < 100000:
-                ours[int(code)] = clause
         theirs = {code: gdal_clause(lib, code) for code in ours}
         with open(gdal_file, 'w') as out:
             for code, clause in theirs.items():

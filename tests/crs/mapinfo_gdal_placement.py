@@ -19,9 +19,10 @@ import ctypes.util
 import math
 import os
 import re
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mapinfo_gdal_compare as compare  # noqa: E402
 
 TOLERANCE_METRES = 0.01
 REQUIRED_SHARE = 0.98
@@ -55,29 +56,20 @@ KNOWN = {
 }
 
 def load():
-    gdal_name, proj_name = ctypes.util.find_library('gdal'), ctypes.util.find_library('proj')
-    if not gdal_name or not proj_name:
+    proj_name = ctypes.util.find_library('proj')
+    gdal = compare.load_gdal() if proj_name else None
+    if gdal is None:
         return None, None
-    gdal, proj = ctypes.CDLL(gdal_name), ctypes.CDLL(proj_name)
+    proj = ctypes.CDLL(proj_name)
     vp, cp, dp = ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_double)
-    gdal.OSRNewSpatialReference.restype = vp
-    gdal.OSRNewSpatialReference.argtypes = [cp]
-    gdal.OSRDestroySpatialReference.argtypes = [vp]
-    gdal.OSRImportFromEPSG.argtypes = [vp, ctypes.c_int]
     gdal.OSRImportFromMICoordSys.argtypes = [vp, cp]
     gdal.OSRExportToProj4.argtypes = [vp, ctypes.POINTER(cp)]
     gdal.OSRGetAreaOfUse.argtypes = [vp, dp, dp, dp, dp, ctypes.POINTER(cp)]
     gdal.OSRIsProjected.argtypes = [vp]
-    gdal.OSRExportToMICoordSys.argtypes = [vp, ctypes.POINTER(cp)]
     gdal.OSRGetSemiMajor.argtypes = [vp, ctypes.POINTER(ctypes.c_int)]
     gdal.OSRGetSemiMajor.restype = ctypes.c_double
     gdal.OSRGetInvFlattening.argtypes = [vp, ctypes.POINTER(ctypes.c_int)]
     gdal.OSRGetInvFlattening.restype = ctypes.c_double
-    gdal.CPLPushErrorHandler.argtypes = [vp]
-    gdal.CPLPushErrorHandler(ctypes.cast(gdal.CPLQuietErrorHandler, vp))
-    # A deprecated code means its own old definition, not the one that replaced it.
-    gdal.CPLSetConfigOption.argtypes = [cp, cp]
-    gdal.CPLSetConfigOption(b'OSR_USE_NON_DEPRECATED', b'NO')
     proj.proj_context_create.restype = vp
     proj.proj_create.restype = vp
     proj.proj_create.argtypes = [vp, cp]
@@ -131,12 +123,6 @@ class Systems:
 
     def clause(self, text):
         return self._srs(lambda srs: self.gdal.OSRImportFromMICoordSys(srs, text.encode()))
-
-    def gdal_clause(self, srs):
-        text = ctypes.c_char_p()
-        if self.gdal.OSRExportToMICoordSys(srs, ctypes.byref(text)) != 0 or not text.value:
-            return ''
-        return text.value.decode()
 
     def ellipsoid(self, srs):
         return (round(self.gdal.OSRGetSemiMajor(srs, None), 3),
@@ -209,19 +195,19 @@ GDAL_FAULTS = {
 }
 
 
-def metres(systems, reference, clause, centre):
+def metres(systems, want, clause, centre):
+    """How far the clause, read by GDAL, places the point from `want`, the EPSG system's place."""
     read = systems.clause(clause)
     if read is None:
         return math.inf
     try:
-        want = systems.place(reference, *centre)
         got = systems.place(read, *centre)
         return math.dist(want, got) if got is not None else math.inf
     finally:
         systems.gdal.OSRDestroySpatialReference(read)
 
 
-def gdal_fault(systems, reference, clause, centre):
+def gdal_fault(systems, reference, want, clause, centre):
     """The misreading of GDAL that explains a clause placed elsewhere, or None."""
     match = CLAUSE.match(clause)
     if not match:
@@ -232,9 +218,9 @@ def gdal_fault(systems, reference, clause, centre):
         values[-2:] = [v * MAPINFO_UNIT_METRES[unit] for v in values[-2:]]
         in_metres = (clause[:match.start(4) - 1] + '"m", ' +
                      ','.join(repr(v) for v in values))
-        if metres(systems, reference, in_metres, centre) <= TOLERANCE_METRES:
+        if metres(systems, want, in_metres, centre) <= TOLERANCE_METRES:
             return 'false-origin-unit'
-    own = CLAUSE.match('CoordSys ' + systems.gdal_clause(reference))
+    own = CLAUSE.match('CoordSys ' + (compare.clause_of(systems.gdal, reference) or ''))
     if datum not in ('999', '9999') and own and own.group(2) == datum:
         read = systems.clause(clause)
         if read is not None:
@@ -250,19 +236,10 @@ def main():
     if gdal is None:
         print('GDAL or PROJ library not installed')
         return 77
-    with tempfile.TemporaryDirectory() as folder:
-        dump = os.path.join(folder, 'clauses.txt')
-        run = subprocess.run([sys.argv[1], '--gtest_filter=MapinfoClausePlacement.Every*'],
-                             env=dict(os.environ, CORVAXA_MAPINFO_CLAUSES=dump),
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        if run.returncode != 0:
-            print(run.stdout)
-            return 1
-        clauses = {}
-        with open(dump, encoding='utf-8') as lines:
-            for line in lines:
-                code, clause = line.rstrip('\n').split('\t')
-                clauses[int(code)] = clause.strip()
+    clauses = compare.engine_clauses(sys.argv[1])
+    if clauses is None:
+        return 1
+    clauses = {code: clause.strip() for code, clause in clauses.items()}
     systems = Systems(gdal, proj)
     known = {code: why for why, codes in KNOWN.items() for code in codes}
     counted, placed, excused = 0, 0, collections.Counter()
@@ -273,11 +250,12 @@ def main():
             continue  # not an EPSG system (ESRI and the engine's own codes)
         try:
             centre = systems.area_centre(reference)
-            if centre is None or systems.place(reference, *centre) is None:
+            want = systems.place(reference, *centre) if centre is not None else None
+            if want is None:
                 continue  # GDAL cannot place the EPSG system itself
             counted += 1
-            distance = metres(systems, reference, clause, centre)
-            fault = gdal_fault(systems, reference, clause, centre) \
+            distance = metres(systems, want, clause, centre)
+            fault = gdal_fault(systems, reference, want, clause, centre) \
                 if distance > TOLERANCE_METRES else None
         finally:
             gdal.OSRDestroySpatialReference(reference)
