@@ -31,8 +31,7 @@ void TGIS_CSProjectedCoordinateSystemList::AddEsriEntries(
 }
 
 bool TGIS_CSProjectedCoordinateSystemList::InEsriTable(int _epsg) {
-  for (const auto part : {registry::kEsriProjectedPart01, registry::kEsriProjectedPart02,
-                          registry::kEsriProjectedPart03, registry::kEsriProjectedPart04}) {
+  for (const auto part : registry::kEsriProjectedParts) {
     // Each part is in ascending code order.
     const auto it = std::lower_bound(
         part.begin(), part.end(), _epsg,

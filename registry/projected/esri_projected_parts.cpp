@@ -646,4 +646,8 @@ const std::span<const EsriProjectedEntry> kEsriProjectedPart02{kPart02};
 const std::span<const EsriProjectedEntry> kEsriProjectedPart03{kPart03};
 const std::span<const EsriProjectedEntry> kEsriProjectedPart04{kPart04};
 
+// The parts in their order, for walking the whole table.
+constexpr std::span<const EsriProjectedEntry> kAllParts[] = {kPart01, kPart02, kPart03, kPart04};
+const std::span<const std::span<const EsriProjectedEntry>> kEsriProjectedParts{kAllParts};
+
 }  // namespace registry

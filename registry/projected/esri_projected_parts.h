@@ -33,5 +33,7 @@ extern const std::span<const EsriProjectedEntry> kEsriProjectedPart01;
 extern const std::span<const EsriProjectedEntry> kEsriProjectedPart02;
 extern const std::span<const EsriProjectedEntry> kEsriProjectedPart03;
 extern const std::span<const EsriProjectedEntry> kEsriProjectedPart04;
+// The four parts above, in order.
+extern const std::span<const std::span<const EsriProjectedEntry>> kEsriProjectedParts;
 
 }  // namespace registry

@@ -49,10 +49,6 @@ void firstLookupAnswersAsAfterTheFill(int _code) {
   std::exit(0);
 }
 
-const std::span<const registry::EsriProjectedEntry> kEsriParts[] = {
-    registry::kEsriProjectedPart01, registry::kEsriProjectedPart02, registry::kEsriProjectedPart03,
-    registry::kEsriProjectedPart04};
-
 }  // namespace
 
 TEST(ProjectedRegistryDeferredFill, FirstLookupAnswersAsAfterTheFill) {
@@ -61,7 +57,7 @@ TEST(ProjectedRegistryDeferredFill, FirstLookupAnswersAsAfterTheFill) {
   // codes of the corrections' names, ESRI codes at the ends of each part and between two of its
   // codes, and an alternative name's code.
   std::vector<int> codes = {4326, 4230, 23031, 3785, 900913, 900013, 53005, 999999, 0};
-  for (const auto part : kEsriParts) {
+  for (const auto part : registry::kEsriProjectedParts) {
     const auto unordered =
         std::adjacent_find(part.begin(), part.end(),
                            [](const auto& _a, const auto& _b) { return _a.epsg >= _b.epsg; });

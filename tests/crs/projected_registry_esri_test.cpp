@@ -30,8 +30,7 @@ TGIS_CSProjectedCoordinateSystemList& Registry() { return *GisCSProjectedCoordin
 
 std::vector<EsriProjectedEntry> EsriEntries() {
   std::vector<EsriProjectedEntry> all;
-  for (auto part : {registry::kEsriProjectedPart01, registry::kEsriProjectedPart02,
-                    registry::kEsriProjectedPart03, registry::kEsriProjectedPart04})
+  for (auto part : registry::kEsriProjectedParts)
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }

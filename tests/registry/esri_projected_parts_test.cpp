@@ -16,9 +16,7 @@ using registry::EsriProjectedEntryKind;
 
 namespace {
 
-const std::span<const EsriProjectedEntry> kParts[] = {
-    registry::kEsriProjectedPart01, registry::kEsriProjectedPart02, registry::kEsriProjectedPart03,
-    registry::kEsriProjectedPart04};
+const auto& kParts = registry::kEsriProjectedParts;
 
 const EsriProjectedEntry* Find(int _code) {
   for (auto part : kParts)
@@ -53,6 +51,7 @@ TEST(EsriProjectedParts, PartsHoldTheirRangesInAscendingOrder) {
                            {102133, 102323, 47, 53},
                            {102324, 102690, 74, 26},
                            {102691, 103300, 44, 19}};
+  ASSERT_EQ(kParts.size(), std::size(expected));
   int previous = 0;
   std::set<std::string> names;
   for (int i = 0; i < 4; ++i) {
