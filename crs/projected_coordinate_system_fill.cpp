@@ -2,7 +2,26 @@
 // registry's own web Mercator correction.
 
 #include "crs/projected_coordinate_system_list.h"
+
+#include <algorithm>
+
 #include "registry/projected/epsg_projected_parts.h"
+
+namespace {
+
+// The popular-visualisation Mercator row that the correction rewrites, and the names it adds
+// for that system under codes of their own.
+constexpr int kCorrectedMercator = 3785;
+struct CorrectionAlias {
+  int epsg;
+  std::string_view wkt;
+};
+constexpr CorrectionAlias kCorrectionAliases[] = {
+    {900013, "Google_Maps_Global_Mercator"},
+    {900913, "Spherical_Mercator"},
+};
+
+}  // namespace
 
 void TGIS_CSProjectedCoordinateSystemList::AddEpsgSystems() {
   AddEpsgPart01();
@@ -168,15 +187,18 @@ void TGIS_CSProjectedCoordinateSystemList::AddEpsgPart40() {
   AddEpsgRows(registry::kEpsgProjectedPart40);
 }
 
-bool TGIS_CSProjectedCoordinateSystemList::CorrectedByFill(int _epsg) { return _epsg == 3785; }
+bool TGIS_CSProjectedCoordinateSystemList::CorrectedByFill(int _epsg) {
+  return _epsg == kCorrectedMercator;
+}
 
 bool TGIS_CSProjectedCoordinateSystemList::AliasedByCorrections(int _epsg) {
-  return _epsg == 900013 || _epsg == 900913;
+  return std::ranges::any_of(
+      kCorrectionAliases, [_epsg](const CorrectionAlias& _alias) { return _alias.epsg == _epsg; });
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddCorrections() {
-  AddAlias(900013, "Google_Maps_Global_Mercator", 3785);
-  AddAlias(900913, "Spherical_Mercator", 3785);
-  Fix(3785, "Popular_Visualisation_CRS_Mercator", 4055, 9001, 9804,
+  for (const CorrectionAlias& alias : kCorrectionAliases)
+    AddAlias(alias.epsg, alias.wkt, kCorrectedMercator);
+  Fix(kCorrectedMercator, "Popular_Visualisation_CRS_Mercator", 4055, 9001, 9804,
       MakeEpsgParams(0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), false, 3544);
 }
