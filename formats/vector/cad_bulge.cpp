@@ -35,14 +35,13 @@ BulgeSegment CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, doub
   return BulgeSegment::Arc;
 }
 
-void SampleBulgeArc(const BulgeArc& _arc, std::vector<TGIS_Point3D>& _out) {
+int BulgeArcSteps(const BulgeArc& _arc) {
   const int n = static_cast<int>(std::nearbyint(std::fabs(_arc.Sweep) / kTwoPi * kStepsPerTurn));
-  const int m = std::max(kMinSteps, n);
-  for (int k = 0; k <= m; ++k) {
-    const double phi = _arc.Start + k * _arc.Sweep / m;
-    _out.push_back({_arc.Center.X + _arc.Radius * std::cos(phi),
-                    _arc.Center.Y + _arc.Radius * std::sin(phi), _arc.Center.Z, 0});
-  }
+  return std::max(kMinSteps, n);
+}
+
+void SampleBulgeArc(const BulgeArc& _arc, std::vector<TGIS_Point3D>& _out) {
+  ForEachBulgeArcPoint(_arc, [&_out](const TGIS_Point3D& _p) { _out.push_back(_p); });
 }
 
 }  // namespace cad

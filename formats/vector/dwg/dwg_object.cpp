@@ -185,9 +185,9 @@ bool TDWG_Object::AddBulgeArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulg
     case cad::BulgeSegment::Arc:
       break;
   }
-  std::vector<TGIS_Point3D> points;
-  cad::SampleBulgeArc(arc, points);
-  for (const TGIS_Point3D& p : points) AddPoint(TDWG_3D{p.X, p.Y, p.Z});
+  cad::ForEachBulgeArcPoint(arc, [this](const TGIS_Point3D& _point) {
+    AddPoint(TDWG_3D{_point.X, _point.Y, _point.Z});
+  });
   return true;
 }
 
