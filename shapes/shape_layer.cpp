@@ -8,23 +8,13 @@
 
 namespace shapes {
 
-namespace {
-
-// Whether points change system on their way to the viewer: both systems known, with codes that
-// differ.
-bool SystemsDiffer(const TGIS_CSCoordinateSystem* _layerCS,
-                   const TGIS_CSCoordinateSystem* _viewerCS) {
-  return _layerCS && _viewerCS && _layerCS->EPSG() != 0 && _viewerCS->EPSG() != 0 &&
-         _layerCS->EPSG() != _viewerCS->EPSG();
-}
-
-}  // namespace
-
 bool ShapeLayer::ProjectsIntoViewer() const {
   const TGIS_Viewer* viewer = Viewer();
   if (!viewer) return false;
   const bool rectified = Transform() && Transform()->Active();
-  return SystemsDiffer(CS(), viewer->CS()) || viewer->RotationAngle() != 0 || rectified;
+  // Points change system on their way when both systems are known and their codes differ.
+  const bool converted = CS() && CS()->CanConvert(viewer->CS());
+  return converted || viewer->RotationAngle() != 0 || rectified;
 }
 
 KeptViewerVertices* ShapeLayer::KeptVerticesForViewer() {
@@ -33,7 +23,7 @@ KeptViewerVertices* ShapeLayer::KeptVerticesForViewer() {
   const TGIS_CSCoordinateSystem* viewerCS = viewer ? viewer->CS() : nullptr;
   // A sub-layer projects through its parent, whose conditions are not this layer's; a NaN
   // rotation would never meet itself again.
-  const bool worth = SystemsDiffer(layerCS, viewerCS) && !ParentLayer() &&
+  const bool worth = layerCS && layerCS->CanConvert(viewerCS) && !ParentLayer() &&
                      !(Transform() && Transform()->Active()) &&
                      std::isfinite(viewer->RotationAngle());
   if (!worth) {

@@ -14,11 +14,6 @@ namespace {
 // A NaN angle counts as rotated.
 bool IsRotated(const TGIS_Viewer& _viewer) { return _viewer.RotationAngle() != 0; }
 
-bool CodesDiffer(const TGIS_CSCoordinateSystem* _layerCS,
-                 const TGIS_CSCoordinateSystem* _viewerCS) {
-  return _layerCS->EPSG() != 0 && _viewerCS->EPSG() != 0 && _layerCS->EPSG() != _viewerCS->EPSG();
-}
-
 // A conversion whose exception is swallowed: the point keeps what the steps before it left.
 template <typename Step>
 void Quietly(Step _step) {
@@ -65,7 +60,7 @@ void TGIS_LayerAbstract::Project3D_Ref(TGIS_Point3D& _ptg) {
   if (FTransform && FTransform->Active()) FTransform->Transform3D_Ref(_ptg);
   if (!FViewer) return;
   TGIS_CSCoordinateSystem* viewerCS = FViewer->CS();
-  if (CodesDiffer(FCS, viewerCS)) {
+  if (FCS->CanConvert(viewerCS)) {
     if (!FToViewerRoad.Joins(FCS, viewerCS)) FToViewerRoad = TGIS_CSConverter(FCS, viewerCS);
     Quietly([&] { FToViewerRoad.Convert3D_Ref(_ptg); });
   }
@@ -76,7 +71,7 @@ void TGIS_LayerAbstract::Unproject3D_Ref(TGIS_Point3D& _ptg) {
   if (!FViewer) return;
   if (IsRotated(*FViewer)) _ptg = FViewer->UnrotatedPoint3D(_ptg);
   TGIS_CSCoordinateSystem* viewerCS = FViewer->CS();
-  if (CodesDiffer(FCS, viewerCS)) {
+  if (FCS->CanConvert(viewerCS)) {
     if (!FFromViewerRoad.Joins(viewerCS, FCS)) FFromViewerRoad = TGIS_CSConverter(viewerCS, FCS);
     Quietly([&] { FFromViewerRoad.Convert3D_Ref(_ptg); });
   }
@@ -121,14 +116,14 @@ TGIS_Point3D TGIS_LayerAbstract::Unproject3D(const TGIS_Point3D& _ptg) {
 
 TGIS_Extent TGIS_LayerAbstract::ProjectExtent(const TGIS_Extent& _extent) {
   if (GisIsEmptyExtent(_extent) || GisIsMaxExtent(_extent) || !FViewer ||
-      !CodesDiffer(FCS, FViewer->CS()))
+      !FCS->CanConvert(FViewer->CS()))
     return _extent;
   return FViewer->CS()->ExtentFromCS(FCS, _extent);
 }
 
 TGIS_Extent TGIS_LayerAbstract::UnprojectExtent(const TGIS_Extent& _extent) {
   if (GisIsEmptyExtent(_extent) || GisIsMaxExtent(_extent) || !FViewer ||
-      !CodesDiffer(FCS, FViewer->CS()))
+      !FCS->CanConvert(FViewer->CS()))
     return _extent;
   return FCS->ExtentFromCS(FViewer->CS(), _extent);
 }
@@ -163,14 +158,14 @@ void TGIS_LayerAbstract::RecalcProjectedExtent() {
   }
   const TGIS_Extent t = TransformExtent(FExtent, true);
   TGIS_CSCoordinateSystem* viewerCS = FViewer->CS();
-  if (CodesDiffer(FCS, viewerCS) || IsRotated(*FViewer)) {
+  if (FCS->CanConvert(viewerCS) || IsRotated(*FViewer)) {
     const bool stale = FProjectedExtentViewerEPSG != viewerCS->EPSG() ||
                        FProjectedExtentEPSG != FCS->EPSG() ||
                        FProjectedExtentRotationAngle != FViewer->RotationAngle() ||
                        !GisPointsEqual(FProjectedExtentRotationPoint, FViewer->RotationPoint()) ||
                        !GisExtentsEqual(FProjectedExtentBase, FExtent);
     if (stale) {
-      const TGIS_Extent converted = CodesDiffer(FCS, viewerCS) ? viewerCS->ExtentFromCS(FCS, t) : t;
+      const TGIS_Extent converted = FCS->CanConvert(viewerCS) ? viewerCS->ExtentFromCS(FCS, t) : t;
       // None of the layer's area converts into the viewer's system: the layer has no place on
       // this map, rather than an extent that would spoil the map's own.
       FProjectedExtent =
