@@ -23,10 +23,6 @@ bool NearlyEqual(double _a, double _b) {
   return std::abs(_a - _b) <= std::max(1e-12 * std::min(std::abs(_a), std::abs(_b)), 1e-12);
 }
 
-bool CodesDiffer(const TGIS_CSCoordinateSystem* _a, const TGIS_CSCoordinateSystem* _b) {
-  return _a->EPSG() > 0 && _b->EPSG() > 0 && _a->EPSG() != _b->EPSG();
-}
-
 double Width(const TGIS_Extent& _e) { return _e.XMax - _e.XMin; }
 double Height(const TGIS_Extent& _e) { return _e.YMax - _e.YMin; }
 
@@ -94,7 +90,7 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   TGIS_Viewer* viewer = player.Viewer();
   const TGIS_Transform* transform = player.Transform();
   const bool active = transform && transform->Active();
-  const bool needWarp = (viewer && CodesDiffer(player.CS(), viewer->CS())) || baseRotation || active;
+  const bool needWarp = (viewer && player.CS()->CanConvert(viewer->CS())) || baseRotation || active;
   const bool viewerRotated = viewer && viewer->RotationAngle() != 0;
 
   req.r_p_extent = _extent;
