@@ -16,22 +16,29 @@ void TGIS_ParamsField::Notify() {
   if (FParams) FParams->Touch();
 }
 
+TGIS_ParamsField& TGIS_ParamsField::WriteTarget() {
+  return FParams ? FParams->FieldWriteTarget(*this) : *this;
+}
+
 void TGIS_ParamsField::SetField(const std::string& _value) {
-  if (_value == FFieldName) return;
-  FFieldName = _value;
-  Notify();
+  TGIS_ParamsField& target = WriteTarget();
+  if (_value == target.FFieldName) return;
+  target.FFieldName = _value;
+  target.Notify();
 }
 
 void TGIS_ParamsField::SetFactor(double _value) {
-  if (_value == FFactor) return;  // a NaN never compares equal, so it is always stored
-  FFactor = _value;
-  Notify();
+  TGIS_ParamsField& target = WriteTarget();
+  if (_value == target.FFactor) return;  // a NaN never compares equal, so it is always stored
+  target.FFactor = _value;
+  target.Notify();
 }
 
 void TGIS_ParamsField::SetScalable(bool _value) {
-  if (_value == FScalable) return;
-  FScalable = _value;
-  Notify();
+  TGIS_ParamsField& target = WriteTarget();
+  if (_value == target.FScalable) return;
+  target.FScalable = _value;
+  target.Notify();
 }
 
 void TGIS_ParamsField::Assign(const TGIS_ParamsField* _source) {

@@ -44,6 +44,8 @@ class TGIS_ParamsField {
 
  private:
   void Notify();
+  // This link, or the matching one of the object its owner's writes go to.
+  TGIS_ParamsField& WriteTarget();
 
   std::string FFieldName;
   double FFactor = 1.0;
