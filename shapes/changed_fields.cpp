@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace shapes {
@@ -31,16 +33,34 @@ std::string_view BytesOf(const std::vector<std::uint8_t>& _v) {
   return {reinterpret_cast<const char*>(_v.data()), _v.size()};
 }
 
+// The bytes that follow a packed value's type tag, by type (the variant's alternatives in the
+// order of their tags): the value's own bytes, or for a text or byte array the length word that
+// comes before its bytes. The one table both the packing and the reading of sizes go by.
+template <typename T>
+constexpr std::uint8_t kValueBytes =
+    kIsBytes<T> ? sizeof(std::uint32_t)
+    : std::is_same_v<T, std::monostate> || std::is_same_v<T, TGIS_VarNull> ? 0
+                                                                             : sizeof(T);
+
+template <std::size_t... I>
+constexpr auto ValueBytesTable(std::index_sequence<I...>) {
+  using Storage = TGIS_Variant::Storage;
+  return std::array<std::pair<std::uint8_t, bool>, sizeof...(I)>{
+      {{kValueBytes<std::variant_alternative_t<I, Storage>>,
+        kIsBytes<std::variant_alternative_t<I, Storage>>}...}};
+}
+
+constexpr auto kValueBytesOfTag =
+    ValueBytesTable(std::make_index_sequence<std::variant_size_v<TGIS_Variant::Storage>>{});
+
 // Bytes of a packed value: its type tag, then the value's own bytes, a text or byte array with
 // its length first.
 std::size_t PackedSize(const TGIS_Variant& _val) {
+  const std::size_t fixed = 1 + kValueBytesOfTag[_val.Value().index()].first;
   return std::visit(
-      [](const auto& v) -> std::size_t {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (kIsBytes<T>) return 1 + sizeof(std::uint32_t) + BytesOf(v).size();
-        else if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, TGIS_VarNull>)
-          return 1;
-        else return 1 + sizeof(T);
+      [fixed](const auto& v) -> std::size_t {
+        if constexpr (kIsBytes<std::decay_t<decltype(v)>>) return fixed + BytesOf(v).size();
+        else return fixed;
       },
       _val.Value());
 }
@@ -73,28 +93,10 @@ T Load(const std::byte* _from) {
 
 // The size of the packed value at `_from`.
 std::size_t PackedSizeAt(const std::byte* _from) {
-  switch (static_cast<TGIS_VarType>(*_from)) {
-    case TGIS_VarType::Empty:
-    case TGIS_VarType::Null: return 1;
-    case TGIS_VarType::Int8:
-    case TGIS_VarType::UInt8:
-    case TGIS_VarType::Boolean: return 2;
-    case TGIS_VarType::Int16:
-    case TGIS_VarType::UInt16: return 3;
-    case TGIS_VarType::Int32:
-    case TGIS_VarType::UInt32:
-    case TGIS_VarType::Single: return 5;
-    case TGIS_VarType::Int64:
-    case TGIS_VarType::UInt64:
-    case TGIS_VarType::Double:
-    case TGIS_VarType::Currency:
-    case TGIS_VarType::Date: return 9;
-    case TGIS_VarType::AnsiString:
-    case TGIS_VarType::UnicodeString:
-    case TGIS_VarType::ByteArray:
-      return 1 + sizeof(std::uint32_t) + Load<std::uint32_t>(_from + 1);
-  }
-  return 1;
+  const auto tag = static_cast<std::size_t>(*_from);
+  if (tag >= kValueBytesOfTag.size()) return 1;
+  const auto [bytes, lengthFirst] = kValueBytesOfTag[tag];
+  return 1 + bytes + (lengthFirst ? Load<std::uint32_t>(_from + 1) : 0);
 }
 
 TGIS_Variant Unpack(const std::byte* _from) {

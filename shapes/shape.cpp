@@ -7,7 +7,6 @@
 #include <new>
 #include <optional>
 
-#include "shapes/buffer_capacity.h"
 #include "shapes/geometry_bytes.h"
 
 using shapes::ReadDouble;
@@ -25,30 +24,12 @@ constexpr std::size_t kNumPointsOffset = 36;
 constexpr std::size_t kPartStartsOffset = 40;
 constexpr std::size_t kMultiPointBlockSize = 36;
 
-// Growth blocks and reserves of the own buffers.
-constexpr std::size_t kPartsBlock = 64;
-constexpr std::size_t kPartsReserve = 4;
-constexpr std::size_t kPointsBlock = 256;
-constexpr std::size_t kPointsCopyReserve = 32;
-constexpr std::size_t kValuesBlock = 256;
-constexpr std::size_t kValuesReserve = 8;
-
 }  // namespace
 
 TGIS_Shape::TGIS_Shape(TGIS_ShapeType _type, TGIS_DimensionType _dim)
     : FShapeType(_type), FDimension(_dim) {}
 
 // Storage.
-
-std::byte*& TGIS_Shape::BlockPointer(Block _block) {
-  switch (_block) {
-    case kParts: return FParts;
-    case kPoints: return FPoints;
-    case kPointsZ: return FPointsZ;
-    case kPointsM: return FPointsM;
-    default: return FPartTypes;
-  }
-}
 
 int TGIS_Shape::NumPointsInBlock() const {
   if (!FParts) return 0;
@@ -83,85 +64,97 @@ std::size_t TGIS_Shape::BlockSize(Block _block) const {
   }
 }
 
-namespace {
-
-// A zeroed block of `_bytes` bytes, whose size the shape keeps in 32 bits.
-std::byte* NewZeroBlock(std::size_t _bytes) {
-  if (_bytes > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  void* block = std::calloc(_bytes ? _bytes : 1, 1);
-  if (!block) throw std::bad_alloc();
-  return static_cast<std::byte*>(block);
+void TGIS_Shape::Relocate(std::uint32_t _pointRoom, std::uint32_t _partRoom, bool _complete) {
+  const bool point = FShapeType == gisShapeTypePoint;
+  const bool withZ = !point && (FPointsZ || (_complete && HasZ()));
+  const bool withM = !point && (FPointsM || (_complete && HasM()));
+  const bool withParts = !point && (FParts || _complete);
+  const bool withTypes =
+      FShapeType == gisShapeTypeMultiPatch && (FPartTypes || (_complete && withParts));
+  // Sizes first: they are read from the parts block, which is itself replaced below.
+  std::size_t used[kBlockCount];
+  for (int block = 0; block < kBlockCount; ++block) used[block] = BlockSize(static_cast<Block>(block));
+  const std::size_t pointBytes =
+      point ? 16 + (HasZ() ? 8 : 0) + (HasM() ? 8 : 0) : 16 * std::size_t{_pointRoom};
+  const std::size_t valueBytes = 8 * std::size_t{_pointRoom};
+  const std::size_t partsBytes = !withParts ? 0
+                                 : FShapeType == gisShapeTypeMultiPoint
+                                     ? kMultiPointBlockSize
+                                     : kPartStartsOffset + 4 * std::size_t{_partRoom};
+  const std::size_t typeBytes = withTypes ? 4 * std::size_t{_partRoom} : 0;
+  const std::size_t total = pointBytes + (withZ ? valueBytes : 0) + (withM ? valueBytes : 0) +
+                            partsBytes + typeBytes;
+  void* memory = std::calloc(total ? total : 1, 1);
+  if (!memory) throw std::bad_alloc();
+  std::byte* next = static_cast<std::byte*>(memory);
+  const auto take = [&](Block _block, const std::byte* _from, bool _present, std::size_t _bytes) {
+    if (!_present) return static_cast<std::byte*>(nullptr);
+    std::byte* region = next;
+    next += _bytes;
+    if (_from) std::memcpy(region, _from, std::min(used[_block], _bytes));
+    return region;
+  };
+  std::byte* points = take(kPoints, FPoints, true, pointBytes);
+  std::byte* z = take(kPointsZ, FPointsZ, withZ, valueBytes);
+  std::byte* m = take(kPointsM, FPointsM, withM, valueBytes);
+  std::byte* parts = take(kParts, FParts, withParts, partsBytes);
+  std::byte* types = take(kPartTypes, FPartTypes, withTypes, typeBytes);
+  DropGeometry();
+  FPoints = points;
+  FPointsZ = z;
+  FPointsM = m;
+  FParts = parts;
+  FPartTypes = types;
+  FOwnsGeometry = true;
+  FPointRoom = _pointRoom;
+  FPartRoom = _partRoom;
 }
 
-}  // namespace
-
-void TGIS_Shape::ReleaseBlock(Block _block) {
-  std::byte*& pointer = BlockPointer(_block);
-  if (FOwnBytes[_block]) std::free(pointer);
-  FOwnBytes[_block] = 0;
-  pointer = nullptr;
-}
-
-void TGIS_Shape::GrowBlock(Block _block, std::size_t _capacity) {
-  std::uint32_t& held = FOwnBytes[_block];
-  if (held && held >= _capacity) return;
-  std::byte*& pointer = BlockPointer(_block);
-  // At least doubling keeps a shape built point by point linear in its points.
-  const std::size_t bytes = held ? std::max(_capacity, 2 * std::size_t{held}) : _capacity;
-  std::byte* grown = NewZeroBlock(bytes);
-  if (held) {
-    std::memcpy(grown, pointer, held);
-    std::free(pointer);
-  }
-  pointer = grown;
-  held = static_cast<std::uint32_t>(bytes ? bytes : 1);
+void TGIS_Shape::EnsureRoom(std::size_t _parts, std::size_t _points) {
+  const bool point = FShapeType == gisShapeTypePoint;
+  if (point) _points = 1;
+  const bool complete = point || (FParts && (FPointsZ || !HasZ()) && (FPointsM || !HasM()) &&
+                                  (FPartTypes || FShapeType != gisShapeTypeMultiPatch));
+  if (FOwnsGeometry && complete && _parts <= FPartRoom && _points <= FPointRoom) return;
+  if (_parts > std::numeric_limits<std::uint32_t>::max() / 16 ||
+      _points > std::numeric_limits<std::uint32_t>::max() / 32)
+    throw std::bad_alloc();
+  const auto grown = [&](std::size_t _need, std::uint32_t _room, std::size_t _least) {
+    if (FOwnsGeometry && _need <= _room) return _room;
+    const std::size_t doubled = FOwnsGeometry ? 2 * std::size_t{_room} : 0;
+    return static_cast<std::uint32_t>(std::max({_need, doubled, _least}));
+  };
+  // A part is followed by points, and a line has two at least; points and multipoints have a
+  // parts block of one size or none.
+  const bool partless = point || FShapeType == gisShapeTypeMultiPoint;
+  Relocate(grown(_points, FPointRoom, point ? 1 : 2), grown(_parts, FPartRoom, partless ? 0 : 1),
+           true);
 }
 
 void TGIS_Shape::DropGeometry() {
-  for (int block = 0; block < kBlockCount; ++block) ReleaseBlock(static_cast<Block>(block));
-}
-
-void TGIS_Shape::FitOwnGeometry() {
-  if (FIsMapped || FIsEmpty) return;
-  std::array<std::size_t, kBlockCount> sizes{};
-  for (int block = 0; block < kBlockCount; ++block) sizes[block] = BlockSize(static_cast<Block>(block));
-  for (int block = 0; block < kBlockCount; ++block) {
-    const std::size_t size = sizes[block];
-    if (!FOwnBytes[block] || FOwnBytes[block] <= size || size == 0) continue;
-    std::byte*& pointer = BlockPointer(static_cast<Block>(block));
-    std::byte* fitted = NewZeroBlock(size);
-    std::memcpy(fitted, pointer, size);
-    std::free(pointer);
-    pointer = fitted;
-    FOwnBytes[block] = static_cast<std::uint32_t>(size);
-  }
+  if (FOwnsGeometry) std::free(FPoints);
+  FPoints = FParts = FPointsZ = FPointsM = FPartTypes = nullptr;
+  FOwnsGeometry = false;
+  FPointRoom = FPartRoom = 0;
 }
 
 void TGIS_Shape::CopyGeometryBuffers() {
   if (FIsEmpty) return;
-  // Sizes first: they are read from the parts block, which is itself replaced below.
-  std::array<std::size_t, kBlockCount> sizes{};
-  for (int block = 0; block < kBlockCount; ++block) sizes[block] = BlockSize(static_cast<Block>(block));
-  auto copyExact = [&](Block block, std::size_t capacity) {
-    std::byte*& pointer = BlockPointer(block);
-    if (!pointer) return;
-    std::byte* fresh = NewZeroBlock(capacity);
-    if (sizes[block]) std::memcpy(fresh, pointer, sizes[block]);
-    if (FOwnBytes[block]) std::free(pointer);
-    pointer = fresh;
-    FOwnBytes[block] = static_cast<std::uint32_t>(capacity ? capacity : 1);
-  };
-  auto copy = [&](Block block, std::size_t growth, std::size_t reserve) {
-    copyExact(block, shapes::OwnBufferCapacity(sizes[block], growth, reserve));
-  };
-  copy(kParts, kPartsBlock, kPartsReserve);
-  copy(kPartTypes, kPartsBlock, kPartsReserve);
-  // A point's record never grows (its dimension changes only with new geometry): the copy holds
-  // the record alone, which in a layer of a million points is most of their memory.
-  if (FShapeType == gisShapeTypePoint) copyExact(kPoints, sizes[kPoints]);
-  else copy(kPoints, kPointsBlock, kPointsCopyReserve);
-  if (HasZ()) copy(kPointsZ, kValuesBlock, kValuesReserve);
-  if (HasM()) copy(kPointsM, kValuesBlock, kValuesReserve);
+  // A copy holds what is in use and grows when written to: a layer keeps millions of them.
+  const bool point = FShapeType == gisShapeTypePoint;
+  const auto points = static_cast<std::uint32_t>(point ? 1 : NumPointsInBlock());
+  const auto parts = static_cast<std::uint32_t>(
+      FParts && FShapeType != gisShapeTypeMultiPoint ? GetNumParts() : 0);
+  Relocate(points, parts, false);
+}
+
+void TGIS_Shape::FitOwnGeometry() {
+  if (FIsMapped || FIsEmpty || !FOwnsGeometry) return;
+  const bool point = FShapeType == gisShapeTypePoint;
+  const auto points = static_cast<std::uint32_t>(point ? 1 : NumPointsInBlock());
+  const auto parts = static_cast<std::uint32_t>(
+      FParts && FShapeType != gisShapeTypeMultiPoint ? GetNumParts() : 0);
+  if (points < FPointRoom || parts < FPartRoom) CopyGeometryBuffers();
 }
 
 void TGIS_Shape::MakeOwnGeometry() {
@@ -170,32 +163,11 @@ void TGIS_Shape::MakeOwnGeometry() {
   FIsMapped = false;
 }
 
-void TGIS_Shape::EnsureCapacity() {
-  auto grow = [&](Block block, std::size_t growth, std::size_t need) {
-    if (!BlockPointer(block)) {
-      GrowBlock(block, growth);
-      return;
-    }
-    GrowBlock(block, shapes::OwnBufferCapacity(BlockSize(block), growth, need));
-  };
-  // Sizes are taken before any block moves: the parts block holds the counts.
-  grow(kParts, kPartsBlock, kPartsReserve);
-  if (FShapeType == gisShapeTypeMultiPatch) grow(kPartTypes, kPartsBlock, kPartsReserve);
-  if (FShapeType == gisShapeTypePoint) {
-    GrowBlock(kPoints, 16 + (HasZ() ? 8 : 0) + (HasM() ? 8 : 0));
-  } else {
-    grow(kPoints, kPointsBlock, 16);
-  }
-  if (HasZ()) grow(kPointsZ, kValuesBlock, kValuesReserve);
-  if (HasM()) grow(kPointsM, kValuesBlock, kValuesReserve);
-}
-
 void TGIS_Shape::EnsurePartTypes() {
   if (FShapeType != gisShapeTypeMultiPatch || FPartTypes || !FParts) return;
   MakeOwnGeometry();
   const int parts = GetNumParts();
-  GrowBlock(kPartTypes, shapes::OwnBufferCapacity(4 * static_cast<std::size_t>(parts),
-                                                  kPartsBlock, kPartsReserve));
+  EnsureRoom(static_cast<std::size_t>(parts), static_cast<std::size_t>(NumPointsInBlock()));
   for (int part = 0; part < parts; ++part)
     WriteInt32(FPartTypes, 4 * static_cast<std::size_t>(part), gisPartTypeRing);
 }
@@ -340,8 +312,15 @@ void TGIS_Shape::WriteBox(const TGIS_Extent& _box) {
 
 // Point primitives.
 
+void TGIS_Shape::EnsureRoomToSet(int _part, int _pos) {
+  const int size = GetPartSize(_part);
+  const bool adds = _pos < 0 || _pos >= size;
+  EnsureRoom(static_cast<std::size_t>(GetNumParts()),
+             static_cast<std::size_t>(NumPointsInBlock()) + (adds ? 1 : 0));
+}
+
 void TGIS_Shape::SetPointInternal(int _part, int _pos, const TGIS_Point& _ptg) {
-  EnsureCapacity();
+  EnsureRoomToSet(_part, _pos);
   if (lockMode == gisLockNone) ExtendExtent(_ptg);
   const int size = GetPartSize(_part);
   const int index = GetPartStart(_part) + (_pos < 0 ? size : _pos);
@@ -352,7 +331,7 @@ void TGIS_Shape::SetPointInternal(int _part, int _pos, const TGIS_Point& _ptg) {
 }
 
 void TGIS_Shape::SetPoint3DInternal(int _part, int _pos, const TGIS_Point3D& _ptg) {
-  EnsureCapacity();
+  EnsureRoomToSet(_part, _pos);
   if (lockMode == gisLockNone) ExtendExtent3D(_ptg);
   const int size = GetPartSize(_part);
   const std::size_t index = static_cast<std::size_t>(GetPartStart(_part) + (_pos < 0 ? size : _pos));
@@ -392,7 +371,7 @@ void TGIS_Shape::ShiftPointsDown(int _from, bool _withZM) {
 void TGIS_Shape::InsertPointInternal(int _part, int _pos, const TGIS_Point& _ptg) {
   const int size = GetPartSize(_part);
   const int p = _pos < 0 ? size : _pos;
-  EnsureCapacity();
+  EnsureRoom(static_cast<std::size_t>(GetNumParts()), static_cast<std::size_t>(NumPointsInBlock()) + 1);
   if (lockMode == gisLockNone) ExtendExtent(_ptg);
   const int start = GetPartStart(_part);
   if (!(_part == GetNumParts() - 1 && p == size)) {
@@ -408,7 +387,7 @@ void TGIS_Shape::InsertPointInternal(int _part, int _pos, const TGIS_Point& _ptg
 void TGIS_Shape::InsertPoint3DInternal(int _part, int _pos, const TGIS_Point3D& _ptg) {
   const int size = GetPartSize(_part);
   const int p = _pos < 0 ? size : _pos;
-  EnsureCapacity();
+  EnsureRoom(static_cast<std::size_t>(GetNumParts()), static_cast<std::size_t>(NumPointsInBlock()) + 1);
   if (lockMode == gisLockNone) ExtendExtent3D(_ptg);
   const int start = GetPartStart(_part);
   if (!(_part == GetNumParts() - 1 && p == size)) {

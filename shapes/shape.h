@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -517,7 +516,11 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   void DeletePoint3DInternal(int _part, int _pos);
   virtual void ExtendExtent(const TGIS_Point& _ptg);
   void ExtendExtent3D(const TGIS_Point3D& _ptg);
-  void EnsureCapacity();
+  // Own room for at least `_parts` parts and `_points` points, with every block the shape uses;
+  // room grows at least twofold, so a shape built point by point copies its points a few times.
+  void EnsureRoom(std::size_t _parts, std::size_t _points);
+  // Room to set the point at `_pos` of the part (a new one past its end or for -1).
+  void EnsureRoomToSet(int _part, int _pos);
   // Gives a multipatch whose geometry came without part types one ring type per part.
   void EnsurePartTypes();
   // A new empty shape of this class, with a layer and a dimension.
@@ -571,8 +574,8 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // One part from the buffer's start, thinned until it fits when `_thin`; the count kept.
   int BufferOnePart(const shapes::ScreenMapping& _mapping, shapes::DrawBuffers& _buffers,
                     int _tolerance, int _part, bool _thin) const;
-  // Grows the own point block to at least `_capacity` bytes (for the point record).
-  void GrowOwnPoints(std::size_t _capacity) { GrowBlock(kPoints, _capacity); }
+  // Own room for the point record.
+  void EnsureOwnPointRecord() { EnsureRoom(0, 1); }
 
  public:
   // Lock level switched for one computation and put back afterwards (also on exceptions); the
@@ -610,44 +613,47 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   TGIS_Extent oldIndexExtent{};
   std::int32_t FCursor = 0;
   std::int32_t FUid = -1;
-  TGIS_ShapeType FShapeType = gisShapeTypeUnknown;
-  TGIS_DimensionType FDimension = gisDimensionUnknown;
-  mutable TGIS_Lock lockMode = gisLockNone;
-  bool FShape3D = false;
-  bool FIsEmpty = true;
-  bool FManageRTree = false;
-  bool lockModified = false;
-  bool FIsMapped = false;
-  bool FIsReverted = false;
-  bool FIsDeleted = false;
-  bool FIsFixed = false;
-  bool FIsHidden = false;
-  bool FIsSelected = false;
-  bool FIsEditable = false;
-  bool FIsNewShape = false;
-  bool FIsModified = false;
-  bool FGeometryChanged = false;
+  // A byte each and a bit for each flag: a layer holds millions of shapes.
+  TGIS_ShapeType FShapeType : 8 = gisShapeTypeUnknown;
+  TGIS_DimensionType FDimension : 8 = gisDimensionUnknown;
+  mutable TGIS_Lock lockMode : 8 = gisLockNone;
+  bool FShape3D : 1 = false;
+  bool FIsEmpty : 1 = true;
+  bool FManageRTree : 1 = false;
+  bool lockModified : 1 = false;
+  bool FIsMapped : 1 = false;
+  bool FIsReverted : 1 = false;
+  bool FIsDeleted : 1 = false;
+  bool FIsFixed : 1 = false;
+  bool FIsHidden : 1 = false;
+  bool FIsSelected : 1 = false;
+  bool FIsEditable : 1 = false;
+  bool FIsNewShape : 1 = false;
+  bool FIsModified : 1 = false;
+  bool FGeometryChanged : 1 = false;
 
  private:
   // The changed value of the field, else the stored one (Empty when it cannot be read).
   TGIS_Variant StoredField(const TGIS_FieldInfo& _field, int _number) const;
   enum Block { kParts, kPoints, kPointsZ, kPointsM, kPartTypes, kBlockCount };
-  std::byte*& BlockPointer(Block _block);
   // Bytes in use of a block, by the counts of the geometry.
   std::size_t BlockSize(Block _block) const;
+  // The own geometry is one allocation: the X, Y pairs (a point's whole record), Z values, M
+  // values, the parts block and the multipatch part types, each with room for `_pointRoom`
+  // points and `_partRoom` parts. The blocks present are the ones there now, and with
+  // `_complete` every block the class and dimension use. The bytes in use are copied over (from
+  // a mapped or a source's block too); the rest is zero.
+  void Relocate(std::uint32_t _pointRoom, std::uint32_t _partRoom, bool _complete);
   void CopyGeometryBuffers();
   void DropGeometry();
-  // Frees a block the shape owns and clears its pointer; a mapped block's pointer is cleared only.
-  void ReleaseBlock(Block _block);
-  // Grows an own block so that it holds at least `_capacity` bytes (contents kept, new bytes
-  // zero).
-  void GrowBlock(Block _block, std::size_t _capacity);
   void ShiftPointsUp(int _from, bool _withZM);
   void ShiftPointsDown(int _from, bool _withZM);
   void ShiftLaterPartStarts(int _part, int _delta);
   void RecomputeBounds();
 
-  // The bytes of each block that the shape owns (its pointer shows them); 0 for a mapped or
-  // absent block.
-  std::array<std::uint32_t, kBlockCount> FOwnBytes{};
+  // Whether the blocks lie in an allocation of the shape's own (starting at FPoints), and the
+  // points and parts it has room for.
+  bool FOwnsGeometry : 1 = false;
+  std::uint32_t FPointRoom = 0;
+  std::uint32_t FPartRoom = 0;
 };

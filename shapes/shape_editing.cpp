@@ -117,7 +117,7 @@ void TGIS_Shape::AddPart() {
   MakeOwnGeometry();
   FIsFixed = false;
   if (FIsEmpty) {
-    EnsureCapacity();
+    EnsureRoom(1, 0);
     SetNumPointsInBlock(0);
     WriteInt32(FParts, 32, 1);
     WriteInt32(FParts, 40, 0);
@@ -126,7 +126,7 @@ void TGIS_Shape::AddPart() {
   } else {
     const int parts = GetNumParts();
     if (GetPartSize(parts - 1) >= 1) {
-      EnsureCapacity();
+      EnsureRoom(static_cast<std::size_t>(parts) + 1, static_cast<std::size_t>(GetNumPoints()));
       WriteInt32(FParts, 32, parts + 1);
       WriteInt32(FParts, 40 + 4 * static_cast<std::size_t>(parts), GetNumPoints());
       if (FPartTypes) WriteInt32(FPartTypes, 4 * static_cast<std::size_t>(parts), gisPartTypeRing);
@@ -280,7 +280,7 @@ bool TGIS_Shape::AddPointBearing(double _bearing, double _distance, bool _compas
 void TGIS_Shape::Reset() {
   FIsFixed = false;
   if (!FIsMapped && !FIsEmpty) {
-    for (Block block : {kParts, kPoints, kPointsZ, kPointsM}) ReleaseBlock(block);
+    DropGeometry();
     FIsEmpty = true;
   }
   MarkModified(true);

@@ -33,7 +33,7 @@ void TGIS_ShapeMultiPoint::AddPart() {
   MakeOwnGeometry();
   FIsFixed = false;
   if (FIsEmpty) {
-    EnsureCapacity();
+    EnsureRoom(0, 0);
     SetNumPointsInBlock(0);
     WriteBox({0, 0, 0, 0});
   }
@@ -44,7 +44,7 @@ void TGIS_ShapeMultiPoint::Append(const TGIS_Point3D& _stored, bool _3d) {
   MakeOwnGeometry();
   // The block must exist before a point goes in; AddPart is where it is made.
   if (!FParts) AddPart();
-  EnsureCapacity();
+  EnsureRoom(0, static_cast<std::size_t>(NumPointsInBlock()) + 1);
   FIsFixed = false;
   if (lockMode == gisLockNone) {
     if (_3d) ExtendExtent3D(_stored);

@@ -58,7 +58,7 @@ TGIS_Extent TGIS_ShapePoint::Extent() const {
 void TGIS_ShapePoint::EnsureRecord() {
   if (FPoints) return;
   // A record between AddPart and the first AddPoint holds zeros.
-  GrowOwnPoints(RecordSize());
+  EnsureOwnPointRecord();
   std::memset(FPoints, 0, RecordSize());
   FIsEmpty = false;
 }

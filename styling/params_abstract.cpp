@@ -20,6 +20,18 @@ std::unique_ptr<TGIS_ParamsAbstract> TGIS_ParamsAbstract::CreateCopy() const {
   return copy;
 }
 
+TGIS_ParamsField& TGIS_ParamsAbstract::FieldWriteTarget(TGIS_ParamsField& _field) {
+  TGIS_ParamsAbstract& target = GetWriteTarget();
+  if (&target == this) return _field;
+  std::vector<TGIS_ParamsField*> own;
+  std::vector<TGIS_ParamsField*> targets;
+  CollectFieldLinks(own);
+  target.CollectFieldLinks(targets);
+  for (std::size_t i = 0; i < own.size() && i < targets.size(); ++i)
+    if (own[i] == &_field) return *targets[i];
+  return _field;
+}
+
 void TGIS_ParamsSpecific::Touch() {
   TGIS_ParamsAbstract::Touch();
   if (FParent) FParent->Touch();

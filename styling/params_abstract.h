@@ -7,6 +7,7 @@
 
 class TGIS_Ini;
 class TGIS_ParamsList;
+class TGIS_ParamsField;
 
 // Common base of every style object: a change counter that layers watch to notice style
 // changes, copying, and ini persistence.
@@ -39,7 +40,16 @@ class TGIS_ParamsAbstract {
   // object's, so the copy counts at least one change more.
   std::unique_ptr<TGIS_ParamsAbstract> CreateCopy() const;
 
+  // The object a write to this one goes to: this object itself, unless a style that serves a
+  // shape hands its writes to that shape's own (copied on write).
+  virtual TGIS_ParamsAbstract& GetWriteTarget() { return *this; }
+  // The link of the write target that matches `_field`, a field link of this object: a link
+  // written through changes the write target, as every setter does.
+  TGIS_ParamsField& FieldWriteTarget(TGIS_ParamsField& _field);
+
  protected:
+  // The field links the object holds, in an order fixed by its class.
+  virtual void CollectFieldLinks(std::vector<TGIS_ParamsField*>&) {}
   // A default-constructed object of the run-time class.
   virtual std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const = 0;
 

@@ -30,7 +30,13 @@ void TGIS_ParamsArea::CopyValues(const TGIS_ParamsAbstract* _source) {
   TGIS_ParamsFeature::CopyValues(_source ? _source : defaults.get());
 }
 
+void TGIS_ParamsArea::CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) {
+  TGIS_ParamsFeature::CollectFieldLinks(_links);
+  _links.push_back(&FSymbolRotateEx);
+}
+
 void TGIS_ParamsArea::LoadFromIni(TGIS_Ini& _ini) {
+  if (LoadedIntoWriteTarget(_ini)) return;
   RunLoadingPass(_ini, [&] {
     RegisterFillReaders(_ini, "Area");
     AddReader("Area.Symbol", T_readSymbol([this](const auto& v) { SetSymbol(v); }, Symbol()));

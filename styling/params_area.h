@@ -50,6 +50,7 @@ class TGIS_ParamsArea : public TGIS_ParamsFeature {
 
  protected:
   std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const override;
+  void CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) override;
 
  private:
   std::shared_ptr<TGIS_SymbolAbstract> FSymbol;

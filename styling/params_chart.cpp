@@ -74,6 +74,7 @@ void TGIS_ParamsChart::CopyValues(const TGIS_ParamsAbstract* _source) {
 }
 
 void TGIS_ParamsChart::LoadFromIni(TGIS_Ini& _ini) {
+  if (LoadedIntoWriteTarget(_ini)) return;
   RunLoadingPass(_ini, [&] {
     AddReader("Chart.Style", T_readChart([this](TGIS_ChartStyle v) { SetStyle(v); }, Style()));
     AddReader("Chart.Size", T_readInteger([this](int32_t v) { SetSize(v); }, Size()));

@@ -51,6 +51,10 @@ void TGIS_ParamsFeature::TakeOutlineBitmap(std::unique_ptr<TGIS_Bitmap> _value) 
   SetOutlineBitmap(_value.get());
 }
 
+void TGIS_ParamsFeature::CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) {
+  _links.insert(_links.end(), {&FColorEx, &FOutlineWidthEx, &FOutlineColorEx});
+}
+
 void TGIS_ParamsFeature::CopyValues(const TGIS_ParamsAbstract* _source) {
   // A feature has no defaults of its own: a nil source reaches here already replaced by a new
   // object of the concrete class.

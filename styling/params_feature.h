@@ -61,6 +61,7 @@ class TGIS_ParamsFeature : public TGIS_ParamsVector {
 
  protected:
   TGIS_ParamsFeature() = default;
+  void CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) override;
 
   // Keys of the shared values under `_group` + "." (one pass must be open); the fill keys
   // (Color, ColorEx, Bitmap, Pattern), the outline keys (OutlineStyle to OutlinePattern) and the

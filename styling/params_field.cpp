@@ -16,46 +16,61 @@ void TGIS_ParamsField::Notify() {
   if (FParams) FParams->Touch();
 }
 
+TGIS_ParamsField& TGIS_ParamsField::WriteTarget() {
+  return FParams ? FParams->FieldWriteTarget(*this) : *this;
+}
+
+void TGIS_ParamsField::Store(std::string _name, double _factor, bool _scalable) {
+  // A NaN factor is no default: it never compares equal.
+  if (_name.empty() && _factor == 1.0 && !_scalable) {
+    FLink.reset();
+    return;
+  }
+  if (!FLink) FLink = std::make_unique<Link>();
+  FLink->Name = std::move(_name);
+  FLink->Factor = _factor;
+  FLink->Scalable = _scalable;
+}
+
 void TGIS_ParamsField::SetField(const std::string& _value) {
-  if (_value == FFieldName) return;
-  FFieldName = _value;
-  Notify();
+  TGIS_ParamsField& target = WriteTarget();
+  if (_value == target.Field()) return;
+  target.Store(_value, target.Factor(), target.Scalable());
+  target.Notify();
 }
 
 void TGIS_ParamsField::SetFactor(double _value) {
-  if (_value == FFactor) return;  // a NaN never compares equal, so it is always stored
-  FFactor = _value;
-  Notify();
+  TGIS_ParamsField& target = WriteTarget();
+  if (_value == target.Factor()) return;  // a NaN never compares equal, so it is always stored
+  target.Store(target.Field(), _value, target.Scalable());
+  target.Notify();
 }
 
 void TGIS_ParamsField::SetScalable(bool _value) {
-  if (_value == FScalable) return;
-  FScalable = _value;
-  Notify();
+  TGIS_ParamsField& target = WriteTarget();
+  if (_value == target.Scalable()) return;
+  target.Store(target.Field(), target.Factor(), _value);
+  target.Notify();
 }
 
 void TGIS_ParamsField::Assign(const TGIS_ParamsField* _source) {
   if (!_source) {
-    FFieldName.clear();
-    FFactor = 1.0;
-    FScalable = false;
+    FLink.reset();
     return;
   }
-  FFieldName = GisStripBrackets(_source->FFieldName);
-  FFactor = _source->FFactor;
-  FScalable = _source->FScalable;
+  Store(GisStripBrackets(_source->Field()), _source->Factor(), _source->Scalable());
 }
 
 bool TGIS_ParamsField::IsDifferent(const TGIS_ParamsField* _other) const {
-  return !_other || FFieldName != _other->FFieldName || !(FFactor == _other->FFactor) ||
-         FScalable != _other->FScalable;
+  return !_other || Field() != _other->Field() || !(Factor() == _other->Factor()) ||
+         Scalable() != _other->Scalable();
 }
 
 void TGIS_ParamsField::ReadFromIni(const TGIS_Ini& _ini, const std::string& _key,
                                    const TGIS_ParamsField* _default) {
-  FFieldName = _ini.ReadString(_key + ".Field", _default ? _default->FFieldName : std::string());
-  FFactor = _ini.ReadFloat(_key + ".Factor", _default ? _default->FFactor : 1.0);
-  FScalable = _ini.ReadBoolean(_key + ".Scalable", _default ? _default->FScalable : false);
+  Store(_ini.ReadString(_key + ".Field", _default ? _default->Field() : std::string()),
+        _ini.ReadFloat(_key + ".Factor", _default ? _default->Factor() : 1.0),
+        _ini.ReadBoolean(_key + ".Scalable", _default && _default->Scalable()));
 }
 
 void TGIS_ParamsField::WriteToIni(TGIS_Ini& _ini, const std::string& _key,
@@ -66,9 +81,9 @@ void TGIS_ParamsField::WriteToIni(TGIS_Ini& _ini, const std::string& _key,
   const TGIS_ParamsField& def = _default ? *_default : builtIn;
   const bool writeFull = _ini.WriteFull();
   if (IsDifferent(&def)) _ini.SetWriteFull(true);
-  _ini.WriteString(_key + ".Field", FFieldName, def.FFieldName);
-  _ini.WriteFloat(_key + ".Factor", FFactor, def.FFactor);
-  _ini.WriteBoolean(_key + ".Scalable", FScalable, def.FScalable);
+  _ini.WriteString(_key + ".Field", Field(), def.Field());
+  _ini.WriteFloat(_key + ".Factor", Factor(), def.Factor());
+  _ini.WriteBoolean(_key + ".Scalable", Scalable(), def.Scalable());
   _ini.SetWriteFull(writeFull);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/variant.h"
@@ -23,11 +24,11 @@ class TGIS_ParamsField {
   TGIS_ParamsField& operator=(const TGIS_ParamsField&) = delete;
 
   // Empty when the value is not field-driven.
-  const std::string& Field() const { return FFieldName; }
+  const std::string& Field() const { return FLink ? FLink->Name : kNoField; }
   void SetField(const std::string& _value);
-  double Factor() const { return FFactor; }
+  double Factor() const { return FLink ? FLink->Factor : 1.0; }
   void SetFactor(double _value);
-  bool Scalable() const { return FScalable; }
+  bool Scalable() const { return FLink && FLink->Scalable; }
   void SetScalable(bool _value);
 
   // Copies the three values (the field name without one pair of enclosing brackets), or the
@@ -44,10 +45,21 @@ class TGIS_ParamsField {
 
  private:
   void Notify();
+  // This link, or the matching one of the object its owner's writes go to.
+  TGIS_ParamsField& WriteTarget();
 
-  std::string FFieldName;
-  double FFactor = 1.0;
-  bool FScalable = false;
+  // The three values when any differs from its default (no field, factor 1, not scalable):
+  // a style holds a dozen links and most follow no field, in every shape with a style of its own.
+  struct Link {
+    std::string Name;
+    double Factor = 1.0;
+    bool Scalable = false;
+  };
+  static inline const std::string kNoField;
+  // Keeps the values, in a link only when one differs from its default.
+  void Store(std::string _name, double _factor, bool _scalable);
+
+  std::unique_ptr<Link> FLink;
   TGIS_ParamsAbstract* FParams;  // not owned
 };
 

@@ -71,7 +71,13 @@ void TGIS_ParamsLabel::CopyValues(const TGIS_ParamsAbstract* _source) {
   TGIS_ParamsFeature::CopyValues(_source ? _source : defaults.get());
 }
 
+void TGIS_ParamsLabel::CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) {
+  TGIS_ParamsFeature::CollectFieldLinks(_links);
+  _links.insert(_links.end(), {&FPositionEx, &FFontColorEx, &FRotateEx});
+}
+
 void TGIS_ParamsLabel::LoadFromIni(TGIS_Ini& _ini) {
+  if (LoadedIntoWriteTarget(_ini)) return;
   RunLoadingPass(_ini, [&] {
     AddReader("Label.Visible", T_readBoolean([this](bool v) { SetVisible(v); }, Visible()));
     AddReader("Label.Allocator", T_readBoolean([this](bool v) { SetAllocator(v); }, Allocator()));

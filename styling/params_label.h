@@ -57,6 +57,7 @@ class TGIS_ParamsLabel : public TGIS_ParamsFeature {
 
  protected:
   std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const override;
+  void CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) override;
 
  private:
   bool FVisible = true;

@@ -29,7 +29,13 @@ void TGIS_ParamsLine::CopyValues(const TGIS_ParamsAbstract* _source) {
   TGIS_ParamsFeature::CopyValues(_source ? _source : defaults.get());
 }
 
+void TGIS_ParamsLine::CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) {
+  TGIS_ParamsFeature::CollectFieldLinks(_links);
+  _links.insert(_links.end(), {&FWidthEx, &FSymbolRotateEx});
+}
+
 void TGIS_ParamsLine::LoadFromIni(TGIS_Ini& _ini) {
+  if (LoadedIntoWriteTarget(_ini)) return;
   RunLoadingPass(_ini, [&] {
     AddReader("Line.Style", T_readPen([this](TPenStyle v) { SetStyle(v); }, Style()));
     AddReader("Line.Width", T_readInteger([this](int32_t v) { SetWidth(v); }, Width()));

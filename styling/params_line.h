@@ -44,6 +44,7 @@ class TGIS_ParamsLine : public TGIS_ParamsFeature {
 
  protected:
   std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const override;
+  void CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) override;
 
  private:
   TPenStyle FStyle = psSolid;

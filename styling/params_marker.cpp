@@ -27,7 +27,13 @@ void TGIS_ParamsMarker::CopyValues(const TGIS_ParamsAbstract* _source) {
   TGIS_ParamsFeature::CopyValues(_source ? _source : defaults.get());
 }
 
+void TGIS_ParamsMarker::CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) {
+  TGIS_ParamsFeature::CollectFieldLinks(_links);
+  _links.insert(_links.end(), {&FSymbolRotateEx, &FSizeEx});
+}
+
 void TGIS_ParamsMarker::LoadFromIni(TGIS_Ini& _ini) {
+  if (LoadedIntoWriteTarget(_ini)) return;
   RunLoadingPass(_ini, [&] {
     AddReader("Marker.Style", T_readMarker([this](TGIS_MarkerStyle v) { SetStyle(v); }, Style()));
     AddReader("Marker.Size", T_readInteger([this](int32_t v) { SetSize(v); }, Size()));

@@ -35,6 +35,7 @@ class TGIS_ParamsMarker : public TGIS_ParamsFeature {
 
  protected:
   std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const override;
+  void CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) override;
 
  private:
   TGIS_MarkerStyle FStyle = gisMarkerStyleBox;

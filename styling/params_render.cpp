@@ -90,6 +90,7 @@ void TGIS_ParamsRender::CopyValues(const TGIS_ParamsAbstract* _source) {
 }
 
 void TGIS_ParamsRender::LoadFromIni(TGIS_Ini& _ini) {
+  if (LoadedIntoWriteTarget(_ini)) return;
   RunLoadingPass(_ini, [&] {
     AddReader("Render.Expression",
               T_readString([this](const std::string& v) { SetExpression(v); }, Expression()));

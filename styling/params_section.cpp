@@ -88,6 +88,10 @@ void TGIS_ParamsSection::Assign(const TGIS_ParamsAbstract* _source) {
   TGIS_ParamsAbstract::Assign(_source);
 }
 
+void TGIS_ParamsSection::CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) {
+  _links.push_back(&FFalseZEx);
+}
+
 void TGIS_ParamsSection::LoadFromIni(TGIS_Ini& _ini) {
   OpenReaders();
   try {

@@ -60,6 +60,7 @@ class TGIS_ParamsSection : public TGIS_ParamsAbstract {
 
  protected:
   std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const override;
+  void CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) override;
 
  private:
   template <typename T>

@@ -246,7 +246,18 @@ void TGIS_ParamsSectionVector::CopyValues(const TGIS_ParamsAbstract* _source) {
   TGIS_ParamsSection::Assign(from);
 }
 
+void TGIS_ParamsSectionVector::CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) {
+  TGIS_ParamsSection::CollectFieldLinks(_links);
+  _links.push_back(&FFalseMEx);
+}
+
 void TGIS_ParamsSectionVector::LoadFromIni(TGIS_Ini& _ini) {
+  // Loading is writing: a section serving a shape loads into the shape's own.
+  TGIS_ParamsSectionVector& target = GetWriteTarget();
+  if (&target != this) {
+    target.LoadFromIni(_ini);
+    return;
+  }
   RunLoadingPass(_ini, [&] {
     AddReader("Query", T_readString([this](const std::string& v) { SetQuery(v); }, Query()));
     AddReader("FalseM", T_readFloat([this](double v) { SetFalseM(v); }, FalseM()));

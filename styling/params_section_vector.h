@@ -62,7 +62,7 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
   void CopyValues(const TGIS_ParamsAbstract* _source);
   // This section, unless it serves a shape: then the shape's own section, made on first need as
   // a copy of this one.
-  TGIS_ParamsSectionVector& GetWriteTarget();
+  TGIS_ParamsSectionVector& GetWriteTarget() override;
 
   // The parameter object of `_kind`'s class that this section holds; when it has none yet, a
   // copy of `_kind` becomes this section's.
@@ -78,6 +78,7 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
 
  protected:
   std::unique_ptr<TGIS_ParamsAbstract> CreateNew() const override;
+  void CollectFieldLinks(std::vector<TGIS_ParamsField*>& _links) override;
 
  private:
   // Values of the line, area, marker, label and chart objects at one moment (nil: a new object's),

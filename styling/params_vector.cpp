@@ -22,6 +22,13 @@ TGIS_ParamsVector& TGIS_ParamsVector::GetWriteTarget() {
   return shapeSection ? shapeSection->HeldLike(*this) : *this;
 }
 
+bool TGIS_ParamsVector::LoadedIntoWriteTarget(TGIS_Ini& _ini) {
+  TGIS_ParamsVector& target = GetWriteTarget();
+  if (&target == this) return false;
+  target.LoadFromIni(_ini);
+  return true;
+}
+
 TGIS_ParamsSectionVector* TGIS_ParamsVector::GetShapeSection() const {
   TGIS_ParamsSectionVector* section = ParentSection();
   styling::StyledShape* shape = section ? section->Shape() : nullptr;

@@ -29,7 +29,7 @@ class TGIS_ParamsVector : public TGIS_ParamsSpecific {
 
   // The object a write goes to: this object, unless its section serves a shape; then the object
   // of this class held by the shape's own section.
-  TGIS_ParamsVector& GetWriteTarget();
+  TGIS_ParamsVector& GetWriteTarget() override;
   // The shape's own section when the parent section serves a shape, made on first need as a
   // copy of the parent section; nil otherwise.
   TGIS_ParamsSectionVector* GetShapeSection() const;
@@ -44,6 +44,9 @@ class TGIS_ParamsVector : public TGIS_ParamsSpecific {
 
  protected:
   TGIS_ParamsSectionVector* ParentSection() const;
+  // Loads into the write target when that is another object (a served shape's own copy): true
+  // then, and the caller loads nothing itself.
+  bool LoadedIntoWriteTarget(TGIS_Ini& _ini);
 
   // The setter rule: on the write target, store and count a change only when the value differs.
   template <typename Class, typename T>

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "shapes/buffer_capacity.h"
 #include "shapes/shape_arc.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -41,13 +44,6 @@ Record TwoPartArcRecord() {
   r.parts.Box(0, 0, 6, 5).Int(2).Int(5).Int(0).Int(3);
   for (double v : {0., 0., 1., 0., 1., 1., 5., 5., 6., 5.}) r.points.Double(v);
   return r;
-}
-
-TEST(OwnBufferCapacity, GrowsABlockEarlyWhenTheReserveWouldRunOut) {
-  EXPECT_EQ(shapes::OwnBufferCapacity(224, 256, 32), 512u);
-  EXPECT_EQ(shapes::OwnBufferCapacity(223, 256, 32), 256u);
-  EXPECT_EQ(shapes::OwnBufferCapacity(0, 64, 4), 64u);
-  EXPECT_EQ(shapes::OwnBufferCapacity(60, 64, 4), 128u);
 }
 
 TEST(MappedGeometry, MultipointXYZMReadsItsValuesAndRanges) {
@@ -153,6 +149,94 @@ TEST(OwnGeometry, FittedBlocksKeepTheGeometryAndGrowAgain) {
   mapped.FitOwnGeometry();
   EXPECT_TRUE(mapped.IsMapped());
   EXPECT_EQ(mapped.Points(), record.points.Bytes().data());
+}
+
+// A layer holds millions of shapes: the object stays small, and its own geometry is one
+// allocation (points, Z, M, parts, part types) holding what is in use once the shape is copied or
+// fitted, or while a short line is built point by point.
+TEST(OwnGeometry, OneTightAllocationForEveryKindOfShape) {
+  static_assert(sizeof(TGIS_ShapeArc) <= 200 && sizeof(TGIS_ShapePoint) <= 200);
+  const Record record = TwoPartArcRecord();
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<TGIS_Shape>()> make;
+    std::size_t bytes;  // in use: points, Z, M, parts block, part types
+  } cases[] = {
+      {"two-point line built", [] {
+         auto shape = std::make_unique<TGIS_ShapeArc>();
+         shape->Lock(gisLockProjection);
+         shape->AddPart();
+         shape->AddPoint({1, 2});
+         shape->AddPoint({3, 4});
+         shape->Unlock();
+         return std::unique_ptr<TGIS_Shape>(std::move(shape));
+       }, 32 + 44},
+      {"copy of a mapped two-part arc", [&] {
+         TGIS_ShapeArc mapped(nullptr, View(record), true, 1, nullptr);
+         return mapped.CreateCopy();
+       }, 80 + 48},
+      {"XYZM multipoint fitted", [] {
+         auto shape = std::make_unique<TGIS_ShapeMultiPoint>(gisDimensionXYZM);
+         shape->Lock(gisLockProjection);
+         for (int i = 0; i < 5; ++i) shape->AddPoint3D({double(i), 1, 2, 3});
+         shape->FitOwnGeometry();
+         return std::unique_ptr<TGIS_Shape>(std::move(shape));
+       }, 5 * 32 + 36},
+      {"multipatch of two rings fitted", [] {
+         auto shape = std::make_unique<TGIS_ShapeMultiPatch>(gisDimensionXYZ);
+         shape->Lock(gisLockProjection);
+         for (int ring = 0; ring < 2; ++ring) {
+           shape->AddPart();
+           for (int i = 0; i < 3; ++i) shape->AddPoint3D({double(i), double(ring), 1, 0});
+         }
+         shape->FitOwnGeometry();
+         return std::unique_ptr<TGIS_Shape>(std::move(shape));
+       }, 0},
+      {"XYM point", [] {
+         auto shape = std::make_unique<TGIS_ShapePoint>(gisDimensionXYM);
+         shape->AddPoint3D({1, 2, 3, 4});
+         return std::unique_ptr<TGIS_Shape>(std::move(shape));
+       }, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<TGIS_Shape> shape = c.make();
+    const std::byte* block = shape->Points();
+    ASSERT_NE(block, nullptr);
+    const std::size_t usable = malloc_usable_size(const_cast<std::byte*>(block));
+    const int points = shape->GetNumPoints();
+    const std::size_t bytes =
+        c.bytes ? c.bytes
+                : std::size_t(points) * 24 + 40 + 8 * std::size_t(shape->GetNumParts());
+    EXPECT_GE(usable, bytes);
+    EXPECT_LT(usable, bytes + 24);
+    for (const std::byte* other :
+         {shape->PointsZ(), shape->PointsM(), shape->Parts(), shape->PartTypes()})
+      if (other) {
+        EXPECT_GE(other, block);
+        EXPECT_LT(other, block + usable);
+      }
+  }
+  // Each kind grows again from its tight block and keeps what it held.
+  TGIS_ShapeMultiPatch patch(gisDimensionXYZ);
+  patch.Lock(gisLockProjection);
+  patch.AddPart();
+  for (int i = 0; i < 3; ++i) patch.AddPoint3D({double(i), 0, double(i), 0});
+  patch.FitOwnGeometry();
+  patch.AddPart();
+  patch.SetPartType(1, gisPartTypeInnerRing);
+  for (int i = 0; i < 20; ++i) patch.AddPoint3D({double(i), 1, double(-i), 0});
+  EXPECT_EQ(patch.GetNumParts(), 2);
+  EXPECT_EQ(patch.GetPartType(0), gisPartTypeRing);
+  EXPECT_EQ(patch.GetPartType(1), gisPartTypeInnerRing);
+  EXPECT_EQ(patch.GetPoint3D(0, 2).Z, 2);
+  EXPECT_EQ(patch.GetPoint3D(1, 19).Z, -19);
+  patch.Reset();
+  EXPECT_TRUE(patch.IsEmpty());
+  patch.AddPart();
+  patch.AddPoint3D({7, 8, 9, 0});
+  EXPECT_EQ(patch.GetNumPoints(), 1);
+  EXPECT_EQ(patch.GetPoint3D(0, 0).Z, 9);
 }
 
 // Exposes the point primitives that only the editing operations call.

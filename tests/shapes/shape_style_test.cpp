@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "shapes/shape_arc.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
 #include "styling/params_label.h"
 #include "styling/params_line.h"
 #include "styling/params_marker.h"
+#include "styling/ini_accessor.h"
+#include "styling/params_area.h"
 #include "styling/params_section_vector.h"
 #include "tests/shapes/fake_layer.h"
 
@@ -113,6 +118,65 @@ TEST(ShapeStyle, SharedSectionsAreCopiedOnWrite) {
     EXPECT_EQ(kept->Shape(), copy.get());
   }
   EXPECT_EQ(kept->Shape(), nullptr);
+}
+
+// The lines a section saves: all of its values that differ from the defaults.
+std::vector<std::string> SavedLines(TGIS_ParamsSectionVector& _section) {
+  TGIS_Ini ini{std::string()};
+  _section.SaveToIni(ini);
+  std::vector<std::string> lines;
+  ini.IniObj().GetStrings(lines);
+  return lines;
+}
+
+// Writes that pass no setter of the section (through a field link, or by loading keys) reach
+// the writer's own section only too: neither a shape sharing the section nor the layer whose
+// section a shape without one of its own hands out sees them.
+TEST(ShapeStyle, FieldLinksAndLoadedKeysAreCopiedOnWriteToo) {
+  StyledLayer layer;
+  TGIS_ShapeArc shape(nullptr, {}, false, 1, &layer);
+  shape.Params().Line().SetWidth(9);
+  const std::vector<std::string> shared = SavedLines(shape.Params());
+  const std::vector<std::string> layers = SavedLines(*layer.VectorParams());
+  const auto load = [](TGIS_ParamsSectionVector& _section) {
+    TGIS_Ini ini{std::string()};
+    ini.WriteInteger("Line.Width", 4, 0);
+    ini.WriteString("Marker.SizeEx.Field", "SIZE", "");
+    ini.WriteString("FalseMEx.Field", "M", "");
+    _section.LoadFromIni(ini);
+  };
+  const struct {
+    const char* write;
+    void (*apply)(TGIS_ParamsSectionVector&);
+  } writes[] = {
+      {"marker size field", [](TGIS_ParamsSectionVector& s) { s.Marker().SizeEx().SetField("SIZE"); }},
+      {"line width factor", [](TGIS_ParamsSectionVector& s) { s.Line().WidthEx().SetFactor(2); }},
+      {"label rotation scalable",
+       [](TGIS_ParamsSectionVector& s) { s.Labels().RotateEx().SetScalable(true); }},
+      {"area colour field", [](TGIS_ParamsSectionVector& s) { s.Area().ColorEx().SetField("C"); }},
+      {"false Z field", [](TGIS_ParamsSectionVector& s) { s.FalseZEx().SetField("Z"); }},
+      {"false M field", [](TGIS_ParamsSectionVector& s) { s.FalseMEx().SetField("M"); }},
+      {"section loaded", load},
+      {"marker loaded",
+       [](TGIS_ParamsSectionVector& s) {
+         s.Marker().LoadFromStrings({"Marker.Size=77", "Marker.SizeEx.Field=SIZE"});
+       }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.write);
+    auto copy = shape.CreateCopy();
+    ASSERT_EQ(copy->SharedParams(), shape.SharedParams());
+    w.apply(copy->Params());
+    EXPECT_NE(copy->SharedParams(), shape.SharedParams());
+    EXPECT_NE(SavedLines(copy->Params()), shared);
+    EXPECT_EQ(SavedLines(shape.Params()), shared);
+
+    TGIS_ShapeArc plain(nullptr, {}, false, 2, &layer);
+    w.apply(plain.Params());
+    EXPECT_TRUE(plain.LocalParams());
+    EXPECT_NE(SavedLines(plain.Params()), layers);
+    EXPECT_EQ(SavedLines(*layer.VectorParams()), layers);
+  }
 }
 
 TEST(ShapeStyle, TheLayersSectionHandedOutServesNoShape) {
