@@ -5,8 +5,9 @@
 // scan, so the segment index is built once over the segments as they stood (the originals), and
 // the segments the passes made since are found through the original each lies on: a count per
 // original of the vertices inserted into it tells where its segments stand in the part now.
-// A segment whose ends strayed farther than the slack from its original's box, or a dropped
-// vertex, makes the index stale, and it is built again from the segments as they stand.
+// A segment whose ends strayed farther than the slack from its original's box, a dropped vertex
+// or cuts adding up to a share of the originals (each cut original answers for all its pieces)
+// make the index stale, and it is built again from the segments as they stand.
 
 #include <cstddef>
 #include <memory>
