@@ -57,6 +57,7 @@ void CrossingCandidates::Build() {
   }
   index = std::make_unique<SegmentIndex>(std::move(segments), breaks);
   stale = false;
+  asked = false;
   inserted = 0;
 }
 
@@ -64,12 +65,20 @@ void CrossingCandidates::Near(const TGIS_Extent& _box, int _part, int _segment) 
   if (stale) Build();
   const TGIS_Extent reach{_box.XMin - slack, _box.YMin - slack, _box.XMax + slack,
                           _box.YMax + slack};
-  found.clear();
-  index->ForEachInBox(reach.XMin, reach.YMin, reach.XMax, reach.YMax, [&](std::size_t _s) {
-    found.push_back(_s);
-    return true;
-  });
-  std::sort(found.begin(), found.end());
+  // A pass resumed after a cut asks again for the segment's first piece, which lies within the
+  // box asked for the whole: the originals found then serve, each held against the new box.
+  sifting = asked && GisIsExtentInside(reach, askedBox);
+  if (!sifting) {
+    found.clear();
+    index->ForEachInBox(reach.XMin, reach.YMin, reach.XMax, reach.YMax, [&](std::size_t _s) {
+      found.push_back(_s);
+      return true;
+    });
+    std::sort(found.begin(), found.end());
+    askedBox = reach;
+    asked = true;
+  }
+  sieve = reach;
   // The originals before the one holding the resume position hold no segment from it on.
   resumePart = _part;
   resumeSegment = _segment;
@@ -90,6 +99,12 @@ bool CrossingCandidates::Next(int& _part, int& _segment) {
   while (segment >= segmentEnd) {
     if (nextFound >= found.size()) return false;
     const std::size_t original = found[nextFound++];
+    if (sifting) {
+      const IndexedSegment& s = index->Segment(original);
+      if (std::max(s.A.X, s.B.X) < sieve.XMin || std::min(s.A.X, s.B.X) > sieve.XMax ||
+          std::max(s.A.Y, s.B.Y) < sieve.YMin || std::min(s.A.Y, s.B.Y) > sieve.YMax)
+        continue;
+    }
     while (part + 1 < parts.size() && parts[part + 1].FirstOriginal <= original) ++part;
     const PartMap& map = parts[part];
     const int local = static_cast<int>(original - map.FirstOriginal);

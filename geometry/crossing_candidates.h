@@ -70,8 +70,13 @@ class CrossingCandidates {
   std::size_t inserted = 0;  // vertices inserted since the index was built
   std::unique_ptr<SegmentIndex> index;
   std::vector<PartMap> parts;
-  // The originals found for the box asked (widened by the slack), by number.
+  // The originals found for the box last asked of the index (widened by the slack), by number,
+  // and whether the walk holds each against a smaller box, `sieve`.
   std::vector<std::size_t> found;
+  bool asked = false;
+  TGIS_Extent askedBox;
+  bool sifting = false;
+  TGIS_Extent sieve;
   // Where the walk stands: the next original found, and the segments of the one being read.
   int resumePart = 0;
   int resumeSegment = 0;

@@ -34,8 +34,9 @@ bool BoxesMeet(const T_ContourPart& _part, int _m, const TGIS_Extent& _box) {
 }
 
 // Random cuts (a vertex put into a segment near its line), moves within the slack, moves far off
-// and drops, each told to the search as the passes tell it; after each, random boxes and resume
-// positions are asked and the walk held against every segment read one by one.
+// and drops, each told to the search as the passes tell it; after each, random boxes (one within
+// the box before it) and resume positions are asked and the walk held against every segment read
+// one by one.
 TEST(CrossingCandidates, WalkHoldsEveryMeetingSegmentInOrderThroughCutsMovesAndDrops) {
   TGIS_Topology engine;
   engine.SetTolerance(0.01);
@@ -71,12 +72,20 @@ TEST(CrossingCandidates, WalkHoldsEveryMeetingSegmentInOrderThroughCutsMovesAndD
       change = -1;
     }
     candidates.Changed(j, std::min(m, part.Count() - 1), change);
+    TGIS_Extent box{};
     for (int ask = 0; ask < 3; ++ask) {
-      // The first box asked starts by the vertex just changed.
+      // The first box asked starts by the vertex just changed; the last lies within the one
+      // before, as a pass resumed on a cut segment asks.
       const bool there = ask == 0 && m < part.Count();
       const double x = there ? part.Vertex(m)->WorkPoint2.X - 1 : coordinate(random);
       const double y = there ? part.Vertex(m)->WorkPoint2.Y - 1 : coordinate(random) / 2;
-      const TGIS_Extent box{x, y, x + size(random), y + size(random)};
+      if (ask < 2) {
+        box = {x, y, x + size(random), y + size(random)};
+      } else {
+        const double t = unit(random);
+        box = {box.XMin + t * (box.XMax - box.XMin), box.YMin, box.XMax,
+               box.YMax - t * (box.YMax - box.YMin)};
+      }
       const int fromPart = static_cast<int>(random() % 3);
       const int fromSegment = static_cast<int>(
           random() % static_cast<std::uint64_t>(contour.GetPart(fromPart)->Count()));
