@@ -19,6 +19,7 @@ set(corvaxa_unity_separate_files
   formats/raster/jpeg/jpeg_pair_converter_avx2.cpp
   formats/raster/jpeg/jpeg_triple_converter_avx2.cpp
   formats/raster/jpeg/jpeg_triple_writer_avx2.cpp
+  tests/geometry/interchange_geos_oracle_test.cpp
   tests/geometry/layer_relation_filter_test.cpp
   tests/geometry/overlay_geos_oracle_test.cpp
   tests/geometry/relate_geos_oracle_test.cpp

@@ -172,9 +172,6 @@ class T_ContourPart : public TGIS_Object {
     TGIS_Extent Rest;
   };
   std::vector<SegmentRun> SegmentRuns;
-  // The box of each group of kRunsPerGroup runs (group g holding runs g * kRunsPerGroup on):
-  // a search skips a whole group whose box lies apart, without reading its runs.
-  std::vector<TGIS_Extent> RunGroupBoxes;
   int PartNumber = 0;
   // The shape's part this ring was read from (-1 for rings the engine made): part numbers count
   // only the rings kept, so they shift past a degenerate ring that was dropped.
@@ -204,13 +201,9 @@ class T_ContourPart : public TGIS_Object {
   void ClearExtents();
   // The index of the run holding segment `_segment`.
   int RunOf(int _segment) const;
-  // Widens the boxes of the runs whose segments end at vertex `_index` to its work point (and the
-  // rests holding them), after the point moved.
-  void GrowRuns(int _index);
   void SetSignedArea2();
   // Segments per run when the runs are built.
   static constexpr int kRunLength = 32;
-  static constexpr int kRunsPerGroup = 8;
 
   // Removes every vertex whose native point lies closer than `_gridstep` to its successor's.
   void CheckVreticesDist(double _gridstep);

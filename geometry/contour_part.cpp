@@ -109,10 +109,7 @@ void T_ContourPart::SetExtents(double _gridstep, int _idx, bool _add) {
   BuildRuns();
 }
 
-void T_ContourPart::ClearExtents() {
-  SegmentRuns.clear();
-  RunGroupBoxes.clear();
-}
+void T_ContourPart::ClearExtents() { SegmentRuns.clear(); }
 
 void T_ContourPart::BuildRuns() {
   SegmentRuns.clear();
@@ -129,13 +126,6 @@ void T_ContourPart::BuildRuns() {
     run.Rest = Widened(run.Box, runsStep);
     if (r + 1 < SegmentRuns.size()) Cover(run.Rest, SegmentRuns[r + 1].Rest);
   }
-  RunGroupBoxes.clear();
-  for (std::size_t r = 0; r < SegmentRuns.size(); ++r) {
-    if (r % kRunsPerGroup == 0)
-      RunGroupBoxes.push_back(SegmentRuns[r].Box);
-    else
-      Cover(RunGroupBoxes.back(), SegmentRuns[r].Box);
-  }
 }
 
 TGIS_Extent T_ContourPart::SegmentsBox(int _first, int _last) const {
@@ -150,7 +140,6 @@ TGIS_Extent T_ContourPart::SegmentsBox(int _first, int _last) const {
 
 void T_ContourPart::GrowRun(std::size_t _run, const TGIS_Point& _ptg) {
   Grow(SegmentRuns[_run].Box, _ptg);
-  Grow(RunGroupBoxes[_run / kRunsPerGroup], _ptg);
   const TGIS_Extent reach = Widened({_ptg.X, _ptg.Y, _ptg.X, _ptg.Y}, runsStep);
   // The rests nest: once one holds the point, every earlier one does too.
   for (std::size_t r = _run + 1; r-- > 0;) {
@@ -178,16 +167,6 @@ int T_ContourPart::RunOf(int _segment) const {
       std::upper_bound(SegmentRuns.begin(), SegmentRuns.end(), _segment,
                        [](int _value, const SegmentRun& _run) { return _value < _run.First; });
   return std::max(static_cast<int>(after - SegmentRuns.begin()) - 1, 0);
-}
-
-void T_ContourPart::GrowRuns(int _index) {
-  const int n = Count();
-  if (SegmentRuns.empty() || _index < 0 || _index >= n) return;
-  const TGIS_Point& ptg = Vertex(_index)->WorkPoint2;
-  GrowRun(static_cast<std::size_t>(RunOf(_index)), ptg);
-  // The segment that ends here: the one before, or for a ring's first vertex the last one.
-  const int before = _index > 0 ? _index - 1 : (Vertex(n - 1)->IsChainEnd() ? -1 : n - 1);
-  if (before >= 0) GrowRun(static_cast<std::size_t>(RunOf(before)), ptg);
 }
 
 void T_ContourPart::SetSignedArea2() {

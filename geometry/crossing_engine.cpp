@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/crossing_candidates.h"
 #include "geometry/topology.h"
 #include "shapes/geometry_routines.h"
 
@@ -66,6 +67,7 @@ struct TGIS_Topology::Pass {
   int base = 0;    // vertices of the parts of A already done
   int countA = 1;  // vertices of A, for progress
   int local = 0;   // progress within this run, kept while busyStep is 0
+  geometry::CrossingCandidates* candidates = nullptr;  // B's segments near a segment of A
 };
 
 void TGIS_Topology::Splice(T_Vertex* _v, T_Vertex* _w) {
@@ -130,9 +132,15 @@ void TGIS_Topology::FindCrossings() {
   crossingsNo = 0;
   checkCombine = false;
 
+  // Vertices the passes move stay within a few grid steps of where they stood; the slack also
+  // holds crossing points rounded off their segments when the grid step is nil.
+  const TGIS_Extent extentB = b->Extent();
+  const double span = (extentB.XMax - extentB.XMin) + (extentB.YMax - extentB.YMin);
+  geometry::CrossingCandidates candidates(*b, std::max(4 * gridStep, 1e-9 * span));
   Pass pass;
   pass.a = a;
   pass.b = b;
+  pass.candidates = &candidates;
   pass.countA = std::max(a->Count(), 1);
   long long budget =
       static_cast<long long>(a->Count() + b->Count()) * kPassesPerVertex + kPassesAllowance;
@@ -178,50 +186,56 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
       ReportProgress(_pass.local);
       if (doBreak) return false;
     }
-    for (int j = _pass.jB; j < b.PartsCount(); ++j) {
-      _pass.jB = j;
-      T_ContourPart* pb = b.GetPart(j);
-      if ((b.PartsCount() > 1 && !GisExtentsOverlap(Widened(pb->Extent, gridStep), pa->Extent)) ||
-          _pass.mB >= pb->Count()) {
-        _pass.mB = 0;
-        continue;
-      }
-      if (!pb->HasRuns()) pb->SetExtents(gridStep);
-      // A run whose box lies apart from the segment's holds only segments that miss it, and the
-      // scan ends at the first run whose rest lies apart.
-      std::size_t run = static_cast<std::size_t>(pb->RunOf(_pass.mB));
-      for (int m = _pass.mB; m < pb->Count(); ++m) {
+    // The segments of B near this one, in the order of B's parts and segments, from where the
+    // scan stood; a pair that drops or strays a vertex far makes the list be asked again.
+    int skippedPart = -1;
+    bool again = true;
+    while (again) {
+      again = false;
+      _pass.candidates->Near(box, _pass.jB, _pass.mB);
+      int j = 0;
+      int m = 0;
+      while (_pass.candidates->Next(j, m)) {
+        if (j == skippedPart) continue;
+        T_ContourPart* pb = b.GetPart(j);
+        if (b.PartsCount() > 1 && !GisExtentsOverlap(Widened(pb->Extent, gridStep), pa->Extent)) {
+          skippedPart = j;
+          continue;
+        }
+        _pass.jB = j;
         _pass.mB = m;
-        while (m > pb->SegmentRuns[run].Last) ++run;
-        if (!GisExtentsOverlap(pb->SegmentRuns[run].Rest, box)) break;
-        // So is a group of runs entered at its start. Should a skipped run's rest lie apart,
-        // so does that of the run after the group (rests hold the later ones): the scan ends
-        // there instead, having examined nothing more.
-        if (run % T_ContourPart::kRunsPerGroup == 0 && m == pb->SegmentRuns[run].First &&
-            !GisExtentsOverlap(pb->RunGroupBoxes[run / T_ContourPart::kRunsPerGroup], box)) {
-          run = std::min(run + T_ContourPart::kRunsPerGroup, pb->SegmentRuns.size()) - 1;
-          m = pb->SegmentRuns[run].Last;
-          continue;
-        }
-        if (!GisExtentsOverlap(pb->SegmentRuns[run].Box, box)) {
-          m = pb->SegmentRuns[run].Last;
-          continue;
-        }
         const T_Vertex* vB = pb->Vertex(m);
         const T_Vertex* vB2 = vB->NextVertex;
-        if (vB2 == vB) break;
+        if (vB2 == vB) {
+          skippedPart = j;
+          continue;
+        }
         if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
         if (vB->NextEdgeSite != gesUndefined) continue;
+        const int before = pb->Count();
+        const TGIS_Point atB = vB->WorkPoint2;
+        const TGIS_Point atB2 = vB2->WorkPoint2;
         const PairResult result = ExaminePair(_pass, pa, k, pb, m);
-        // The pair may have moved the segment's ends onto the crossing.
-        pb->GrowRuns(m);
-        pb->GrowRuns(m + 1 < pb->Count() ? m + 1 : 0);
+        if (pb->Count() != before || !GisPointsEqual(atB, vB->WorkPoint2) ||
+            !GisPointsEqual(atB2, vB2->WorkPoint2))
+          _pass.candidates->Changed(j, m, pb->Count() - before);
         if (result == PairResult::kModified) return true;
-        if (result == PairResult::kEndScanOfPart) break;
+        if (result == PairResult::kEndScanOfPart) skippedPart = j;
+        if (_pass.candidates->Stale()) {
+          // A vertex strayed: the rest of the scan asks the rebuilt index.
+          if (result == PairResult::kEndScanOfPart) {
+            _pass.jB = j + 1;
+            _pass.mB = 0;
+          } else {
+            _pass.mB = m + 1;
+          }
+          again = true;
+          break;
+        }
       }
-      _pass.mB = 0;
     }
     _pass.jB = 0;
+    _pass.mB = 0;
   }
   return false;
 }
@@ -307,7 +321,7 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     Unsplice(vertex);
     const int index = part->IndexOf(vertex);
     part->RemoveVertex(index);
-    part->SetExtents(step, index, false);
+    if (!part->SegmentRuns.empty()) part->SetExtents(step, index, false);
   };
 
   // The crossing in A.
@@ -416,7 +430,7 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     vertex->WorkPoint2 = va->WorkPoint2;
     vertex->WorkPoint3 = va->WorkPoint3;
     vb = _pb->InsertVertex(_m + 1, std::move(vertex));
-    _pb->SetExtents(gridStep, _m + 1, true);
+    if (!_pb->SegmentRuns.empty()) _pb->SetExtents(gridStep, _m + 1, true);
     modified = true;
   }
   // A crossing made here carries the Z and M of the vertex that starts its segment in the

@@ -201,10 +201,6 @@ TEST(Contour, SegmentRunsCoverTheirSegmentsAndTheRestAfterInsertions) {
     for (int j = i; j < part.Count(); ++j)
       ASSERT_TRUE(GisIsPointInsideExtent(part.Vertex(j)->WorkPoint2, part.RestBox(i)))
           << i << " " << j;
-  // The one group of runs holds every run's box, the widened one too.
-  ASSERT_EQ(part.RunGroupBoxes.size(), 1u);
-  for (const T_ContourPart::SegmentRun& run : part.SegmentRuns)
-    EXPECT_TRUE(GisIsExtentInside(run.Box, part.RunGroupBoxes[0]));
 }
 
 TEST(Contour, JoinedViewListsBothAndFreesNeither) {
