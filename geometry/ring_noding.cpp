@@ -94,16 +94,19 @@ class Noder {
     segments.reserve(static_cast<std::size_t>(vertices));
     for (int s = 0; s < vertices; ++s) segments.push_back({Start(s), End(s)});
     const SegmentIndex index(std::move(segments));
-    // Meeting adds crossing points to the list the vertices are in, but moves no vertex.
+    // Meeting adds crossing points to the list the vertices are in, but moves no vertex, so the
+    // index's copies of the segments stay their ends. Most pairs the boxes give lie apart: that
+    // test is kept out of the meeting.
     index.ForEachPair(hair, [&](std::size_t _s, std::size_t _t) {
-      Meet(static_cast<int>(_t), static_cast<int>(_s));
+      const IndexedSegment& s = index.Segment(_s);
+      const IndexedSegment& t = index.Segment(_t);
+      if (!Apart(t, s) && !Apart(s, t)) Meet(static_cast<int>(_t), static_cast<int>(_s));
       return true;
     });
   }
 
-  // Nodes wherever the two segments meet: an end of one on the other, or a crossing.
+  // Nodes wherever the two segments, not apart, meet: an end of one on the other, or a crossing.
   void Meet(int _s, int _t) {
-    if (Apart(_s, _t) || Apart(_t, _s)) return;
     const bool sThenT = Next(_s) == _t;
     const bool tThenS = Next(_t) == _s;
     bool met = false;
@@ -116,14 +119,12 @@ class Noder {
 
   // Whether both ends of segment `_t` lie beyond the hair on one side of segment `_s`'s line:
   // then no point of either segment comes within the hair of the other.
-  bool Apart(int _s, int _t) const {
-    const TGIS_Point& a = Start(_s);
-    const TGIS_Point& b = End(_s);
-    const double dx = b.X - a.X;
-    const double dy = b.Y - a.Y;
+  bool Apart(const IndexedSegment& _s, const IndexedSegment& _t) const {
+    const double dx = _s.B.X - _s.A.X;
+    const double dy = _s.B.Y - _s.A.Y;
     const double reach2 = hair2 * (dx * dx + dy * dy);
-    const double o1 = foundation::OrientationDeterminant(a, b, Start(_t));
-    const double o2 = foundation::OrientationDeterminant(a, b, End(_t));
+    const double o1 = foundation::OrientationDeterminant(_s.A, _s.B, _t.A);
+    const double o2 = foundation::OrientationDeterminant(_s.A, _s.B, _t.B);
     return (o1 > 0) == (o2 > 0) && o1 != 0 && o2 != 0 && o1 * o1 > reach2 && o2 * o2 > reach2;
   }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
@@ -97,36 +98,62 @@ void SegmentIndex::BuildTree() {
     const double m = _x ? _b.XMin / 2 + _b.XMax / 2 : _b.YMin / 2 + _b.YMax / 2;
     return std::isnan(m) ? -std::numeric_limits<double>::infinity() : m;
   };
+  // Nodes cut from the level in its order: the sum of their boxes' widths and heights.
+  const auto cutSize = [&](const std::vector<std::uint32_t>& _order) {
+    double sum = 0;
+    for (std::size_t from = 0; from < _order.size(); from += kNodeEntries) {
+      Box extent = extentOf(_order[from]);
+      for (std::size_t k = from + 1; k < std::min(from + kNodeEntries, _order.size()); ++k) {
+        const Box& b = extentOf(_order[k]);
+        extent = {std::min(extent.XMin, b.XMin), std::min(extent.YMin, b.YMin),
+                  std::max(extent.XMax, b.XMax), std::max(extent.YMax, b.YMax)};
+      }
+      const double size = (extent.XMax - extent.XMin) + (extent.YMax - extent.YMin);
+      if (std::isfinite(size)) sum += size;
+    }
+    return sum;
+  };
   while (!level.empty()) {
     // Slices of about the square root of the nodes' count, each sorted by Y and cut into nodes.
     const std::size_t parents = (level.size() + kNodeEntries - 1) / kNodeEntries;
     const std::size_t sliceCount =
         static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(parents))));
     const std::size_t perSlice = kNodeEntries * ((parents + sliceCount - 1) / sliceCount);
-    std::sort(level.begin(), level.end(), [&](std::uint32_t _a, std::uint32_t _b) {
-      return middle(extentOf(_a), true) < middle(extentOf(_b), true);
-    });
-    for (std::size_t from = 0; from < level.size(); from += perSlice) {
-      const auto end =
-          level.begin() + static_cast<std::ptrdiff_t>(std::min(from + perSlice, level.size()));
-      std::sort(level.begin() + static_cast<std::ptrdiff_t>(from), end,
-                [&](std::uint32_t _a, std::uint32_t _b) {
-                  return middle(extentOf(_a), false) < middle(extentOf(_b), false);
-                });
+    // The keys are worked out once, not at each comparison.
+    std::vector<std::pair<double, std::uint32_t>> keyed(level.size());
+    for (std::size_t k = 0; k < level.size(); ++k)
+      keyed[k] = {middle(extentOf(level[k]), true), level[k]};
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t from = 0; from < keyed.size(); from += perSlice) {
+      const std::size_t to = std::min(from + perSlice, keyed.size());
+      for (std::size_t k = from; k < to; ++k)
+        keyed[k].first = middle(extentOf(keyed[k].second), false);
+      std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(from),
+                keyed.begin() + static_cast<std::ptrdiff_t>(to));
     }
+    std::vector<std::uint32_t> sliced(level.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k) sliced[k] = keyed[k].second;
+    // Runs in number order follow their chains, and leaves cut along a chain are often
+    // smaller than slices give (a ring of long spikes); scattered runs are left to the slices.
+    if (!leaves || cutSize(sliced) < cutSize(level)) level = std::move(sliced);
     std::vector<std::uint32_t> up;
     for (std::size_t from = 0; from < level.size(); from += kNodeEntries) {
       const std::size_t to = std::min(from + kNodeEntries, level.size());
       Box extent = extentOf(level[from]);
+      std::uint32_t segmentsFrom = std::numeric_limits<std::uint32_t>::max();
+      std::uint32_t segmentsTo = 0;
       for (std::size_t k = from; k < to; ++k) {
         const Box& b = extentOf(level[k]);
         extent = {std::min(extent.XMin, b.XMin), std::min(extent.YMin, b.YMin),
                   std::max(extent.XMax, b.XMax), std::max(extent.YMax, b.YMax)};
+        segmentsFrom = std::min(segmentsFrom, leaves ? runs[level[k]].First
+                                                     : nodes[level[k]].SegmentsFrom);
+        segmentsTo = std::max(segmentsTo, leaves ? runs[level[k]].End : nodes[level[k]].SegmentsTo);
         children.push_back(level[k]);
       }
       up.push_back(static_cast<std::uint32_t>(nodes.size()));
       nodes.push_back({extent, static_cast<std::uint32_t>(children.size() - (to - from)),
-                       static_cast<std::uint32_t>(to - from), leaves});
+                       static_cast<std::uint32_t>(to - from), segmentsFrom, segmentsTo, leaves});
     }
     leaves = false;
     if (up.size() == 1) break;

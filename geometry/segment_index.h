@@ -2,14 +2,17 @@
 
 // The one search structure for segments meeting segments: the segments of chains and rings are
 // grouped into short monotone runs (neighbours joined end to start, each moving one way in X and
-// in Y, so that a run's box is tight), and the runs' boxes are packed into a tree, sorted into
-// slices by X and within a slice by Y. Pairs of segments whose boxes come within a reach of each
+// in Y, so that a run's box is tight), and the runs' boxes are packed into a tree: the lowest
+// level along the chains or in slices (by X, within a slice by Y), whichever gives the smaller
+// boxes, the levels above in slices. Pairs of segments whose boxes come within a reach of each
 // other are then found in about n log n plus the pairs, instead of comparing every two.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/point.h"
@@ -50,13 +53,20 @@ class SegmentIndex {
       return XMin <= _other.XMax && _other.XMin <= XMax && YMin <= _other.YMax &&
              _other.YMin <= YMax;
     }
+    bool Holds(const Box& _other) const {
+      return XMin <= _other.XMin && _other.XMax <= XMax && YMin <= _other.YMin &&
+             _other.YMax <= YMax;
+    }
     Box Widened(double _by) const { return {XMin - _by, YMin - _by, XMax + _by, YMax + _by}; }
   };
-  // A node of the tree: the runs (on the lowest level) or the nodes from `First` on.
+  // A node of the tree: the runs (on the lowest level) or the nodes from `First` on, holding
+  // segments numbered from `SegmentsFrom` up to before `SegmentsTo`.
   struct Node {
     Box Extent;
     std::uint32_t First;
     std::uint32_t Count;
+    std::uint32_t SegmentsFrom;
+    std::uint32_t SegmentsTo;
     bool Leaf;
   };
   struct Run {
@@ -71,6 +81,8 @@ class SegmentIndex {
   // Runs whose box meets the box, by number.
   template <typename Visit>
   bool ForEachRun(const Box& _box, Visit&& _visit) const;
+  template <typename Visit, bool kSplit>
+  class PairSearch;
 
   std::vector<IndexedSegment> segments;
   std::vector<Box> boxes;  // of each segment
@@ -118,25 +130,135 @@ bool SegmentIndex::ForEachRun(const Box& _box, Visit&& _visit) const {
   return true;
 }
 
+// The pairs come from the tree joined with itself: two entries of a node are opened only where
+// their boxes come within the reach of each other, so that each pair of nodes, of runs and of
+// segments is looked at once, from the root down. Entries of one node far from the other node's
+// box are set aside before the entries of the two are paired.
+template <typename Visit, bool kSplit>
+class SegmentIndex::PairSearch {
+ public:
+  PairSearch(const SegmentIndex& _index, double _reach, std::size_t _split, Visit& _visit)
+      : index(_index), reach(_reach), split(_split), visit(_visit) {}
+
+  bool All() {
+    return index.nodes.empty() || Within(static_cast<std::uint32_t>(index.nodes.size() - 1));
+  }
+
+ private:
+  // Whether two sets of segments, numbered from-to, can hold a pair across the split.
+  bool Across(std::uint32_t _aFrom, std::uint32_t _aTo, std::uint32_t _bFrom,
+              std::uint32_t _bTo) const {
+    return !kSplit || (!(_aTo <= split && _bTo <= split) && !(_aFrom >= split && _bFrom >= split));
+  }
+  bool Across(std::size_t _s, std::size_t _t) const {
+    return !kSplit || (_s < split) != (_t < split);
+  }
+  const Box& ExtentOf(const Node& _node, std::uint32_t _entry) const {
+    return _node.Leaf ? index.runs[_entry].Extent : index.nodes[_entry].Extent;
+  }
+  std::uint32_t FromOf(const Node& _node, std::uint32_t _entry) const {
+    return _node.Leaf ? index.runs[_entry].First : index.nodes[_entry].SegmentsFrom;
+  }
+  std::uint32_t ToOf(const Node& _node, std::uint32_t _entry) const {
+    return _node.Leaf ? index.runs[_entry].End : index.nodes[_entry].SegmentsTo;
+  }
+  bool Entries(const Node& _node, std::uint32_t _a, std::uint32_t _b) {
+    return _node.Leaf ? BetweenRuns(_a, _b) : Between(_a, _b);
+  }
+
+  // The pairs inside one node.
+  bool Within(std::uint32_t _node) {
+    const Node& node = index.nodes[_node];
+    if (!Across(node.SegmentsFrom, node.SegmentsTo, node.SegmentsFrom, node.SegmentsTo))
+      return true;
+    const std::uint32_t* entries = index.children.data() + node.First;
+    for (std::uint32_t k = 0; k < node.Count; ++k) {
+      const std::uint32_t a = entries[k];
+      if (!(node.Leaf ? WithinRun(a) : Within(a))) return false;
+      const Box near = ExtentOf(node, a).Widened(reach);
+      const std::uint32_t aFrom = FromOf(node, a);
+      const std::uint32_t aTo = ToOf(node, a);
+      for (std::uint32_t l = k + 1; l < node.Count; ++l) {
+        const std::uint32_t b = entries[l];
+        if (near.Meets(ExtentOf(node, b)) && Across(aFrom, aTo, FromOf(node, b), ToOf(node, b)) &&
+            !Entries(node, a, b))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  // The pairs across two nodes of one level whose boxes come within the reach.
+  bool Between(std::uint32_t _a, std::uint32_t _b) {
+    const Node& a = index.nodes[_a];
+    const Node& b = index.nodes[_b];
+    std::array<std::uint32_t, kNodeEntries> nearA;
+    std::array<std::uint32_t, kNodeEntries> nearB;
+    std::size_t countA = 0;
+    std::size_t countB = 0;
+    const Box aReach = a.Extent.Widened(reach);
+    const Box bReach = b.Extent.Widened(reach);
+    for (std::uint32_t k = a.First; k < a.First + a.Count; ++k)
+      if (ExtentOf(a, index.children[k]).Meets(bReach)) nearA[countA++] = index.children[k];
+    if (countA == 0) return true;
+    for (std::uint32_t k = b.First; k < b.First + b.Count; ++k)
+      if (ExtentOf(b, index.children[k]).Meets(aReach)) nearB[countB++] = index.children[k];
+    for (std::size_t i = 0; i < countA; ++i) {
+      const std::uint32_t x = nearA[i];
+      const Box near = ExtentOf(a, x).Widened(reach);
+      const std::uint32_t xFrom = FromOf(a, x);
+      const std::uint32_t xTo = ToOf(a, x);
+      for (std::size_t j = 0; j < countB; ++j) {
+        const std::uint32_t y = nearB[j];
+        if (near.Meets(ExtentOf(b, y)) && Across(xFrom, xTo, FromOf(b, y), ToOf(b, y)) &&
+            !Entries(a, x, y))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  bool WithinRun(std::uint32_t _r) {
+    const Run& run = index.runs[_r];
+    for (std::uint32_t s = run.First; s < run.End; ++s) {
+      const Box near = index.boxes[s].Widened(reach);
+      for (std::uint32_t t = s + 1; t < run.End; ++t)
+        if (near.Meets(index.boxes[t]) && !Pair(s, t)) return false;
+    }
+    return true;
+  }
+
+  // The shorter run's segments outside, each against the other run's box first: a segment whose
+  // reach holds all of that box meets each of its segments without a test.
+  bool BetweenRuns(std::uint32_t _r, std::uint32_t _q) {
+    const Run* run = &index.runs[_r];
+    const Run* other = &index.runs[_q];
+    if (run->End - run->First > other->End - other->First) std::swap(run, other);
+    for (std::uint32_t s = run->First; s < run->End; ++s) {
+      const Box near = index.boxes[s].Widened(reach);
+      if (!near.Meets(other->Extent)) continue;
+      const bool all = near.Holds(other->Extent);
+      for (std::uint32_t t = other->First; t < other->End; ++t)
+        if ((all || near.Meets(index.boxes[t])) && !Pair(s, t)) return false;
+    }
+    return true;
+  }
+
+  bool Pair(std::uint32_t _s, std::uint32_t _t) {
+    return !Across(_s, _t) || visit(std::size_t{std::min(_s, _t)}, std::size_t{std::max(_s, _t)});
+  }
+
+  const SegmentIndex& index;
+  const double reach;
+  const std::size_t split;
+  Visit& visit;
+};
+
 template <typename Visit>
 bool SegmentIndex::ForEachPair(double _reach, Visit&& _visit, std::size_t _split) const {
-  for (std::uint32_t r = 0; r < runs.size(); ++r) {
-    const Run& run = runs[r];
-    if (_split != 0 && run.First >= _split) continue;
-    const bool going = ForEachRun(run.Extent.Widened(_reach), [&](std::uint32_t _q) {
-      const Run& other = runs[_q];
-      if (_q < r || (_split != 0 && other.First < _split)) return true;
-      for (std::uint32_t s = run.First; s < run.End; ++s) {
-        const Box near = boxes[s].Widened(_reach);
-        if (!near.Meets(other.Extent)) continue;
-        for (std::uint32_t t = _q == r ? s + 1 : other.First; t < other.End; ++t)
-          if (near.Meets(boxes[t]) && !_visit(std::size_t{s}, std::size_t{t})) return false;
-      }
-      return true;
-    });
-    if (!going) return false;
-  }
-  return true;
+  // Without a split every pair counts: that search is kept free of the split's tests.
+  if (_split == 0) return PairSearch<Visit, false>(*this, _reach, _split, _visit).All();
+  return PairSearch<Visit, true>(*this, _reach, _split, _visit).All();
 }
 
 template <typename Visit>

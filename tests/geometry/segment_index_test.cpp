@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,110 @@ TEST(SegmentIndex, FindsEveryPairOfNearBoxesOnce) {
         EXPECT_EQ(found, expected) << "seed " << seed << " reach " << reach << " split " << split;
         EXPECT_EQ(visits, found.size()) << "a pair met twice";
       }
+    }
+  }
+}
+
+// The pairs an index must give, by comparing every two segments.
+Pairs AllNearPairs(const std::vector<IndexedSegment>& _segments, double _reach,
+                   std::size_t _split) {
+  Pairs expected;
+  for (std::size_t s = 0; s < _segments.size(); ++s)
+    for (std::size_t t = s + 1; t < _segments.size(); ++t)
+      if ((_split == 0 || (s < _split && t >= _split)) &&
+          BoxesMeet(_segments[s], _segments[t], _reach))
+        expected.insert({s, t});
+  return expected;
+}
+
+// Sets that give the tree several levels, crowded and overlapping nodes and long runs.
+std::vector<IndexedSegment> HostileSet(int _kind, std::mt19937_64& _random) {
+  std::uniform_real_distribution<double> place(0, 100), pick(0, 1);
+  std::vector<IndexedSegment> out;
+  switch (_kind) {
+    case 0:  // one long random walk: hundreds of runs, a tree of three levels
+      return RandomChains(_random, 3000);
+    case 1:  // a comb: long level teeth all reaching across each other, joined by short steps
+      for (int k = 0; k < 800; ++k) {
+        const double y = k * 0.1;
+        out.push_back({{0, y}, {100, y}});
+        out.push_back({{100, y}, {100, y + 0.05}});
+        out.push_back({{100, y + 0.05}, {0, y + 0.05}});
+        out.push_back({{0, y + 0.05}, {0, y + 0.1}});
+      }
+      return out;
+    case 2:  // a spiky star: runs of one segment, boxes overlapping their many neighbours
+      for (int k = 0; k < 2000; ++k) {
+        const double angle = k * 2 * 3.14159265358979 / 2000;
+        const double r = k % 2 ? 80 + 20 * pick(_random) : 60 + 20 * pick(_random);
+        out.push_back({{r * std::cos(angle), r * std::sin(angle)}, {}});
+      }
+      for (std::size_t k = 0; k < out.size(); ++k) out[k].B = out[(k + 1) % out.size()].A;
+      return out;
+    case 3:  // many copies of a few segments, and segments of no length
+      for (int k = 0; k < 2000; ++k) {
+        const TGIS_Point a{std::floor(place(_random) / 25), std::floor(place(_random) / 25)};
+        out.push_back({a, k % 3 ? TGIS_Point{a.X + 1, a.Y} : a});
+      }
+      return out;
+    default:  // a grid of level and upright lines cut into unit steps
+      for (int line = 0; line < 40; ++line)
+        for (int step = 0; step < 40; ++step) {
+          out.push_back({{step * 1.0, line * 1.0}, {step + 1.0, line * 1.0}});
+          out.push_back({{line * 1.0, step * 1.0}, {line * 1.0, step + 1.0}});
+        }
+      return out;
+  }
+}
+
+TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
+  const struct {
+    int Kind;
+    double Reach;
+    double SplitShare;  // of the segments below the split; 0 for none
+    bool Broken;        // whether the runs are broken at the split
+  } cases[] = {
+      {0, 0, 0, false},   {0, 0.5, 0.5, true},  {0, 0.5, 0.37, false}, {1, 0, 0, false},
+      {1, 0.5, 0.5, true}, {2, 0, 0, false},   {2, 1, 0.25, false},   {3, 0, 0, false},
+      {3, 0.5, 0.5, true},  {4, 0, 0, false},   {4, 0.5, 0.3, false},
+  };
+  for (const auto& c : cases) {
+    std::mt19937_64 random(static_cast<unsigned>(c.Kind) + 17);
+    const std::vector<IndexedSegment> segments = HostileSet(c.Kind, random);
+    const std::size_t split =
+        c.SplitShare > 0
+            ? std::max<std::size_t>(1, static_cast<std::size_t>(segments.size() * c.SplitShare))
+            : 0;
+    const SegmentIndex index(segments, c.Broken ? std::vector<std::size_t>{split}
+                                                : std::vector<std::size_t>{});
+    const Pairs expected = AllNearPairs(segments, c.Reach, split);
+    Pairs found;
+    std::size_t visits = 0;
+    bool ordered = true;
+    EXPECT_TRUE(index.ForEachPair(
+        c.Reach,
+        [&](std::size_t _s, std::size_t _t) {
+          ++visits;
+          ordered = ordered && _s < _t;
+          found.insert({_s, _t});
+          return true;
+        },
+        split));
+    const std::string what = "kind " + std::to_string(c.Kind) + " reach " +
+                             std::to_string(c.Reach) + " split " + std::to_string(split);
+    EXPECT_TRUE(ordered) << what;
+    EXPECT_EQ(visits, found.size()) << what << ": a pair met twice";
+    EXPECT_EQ(found.size(), expected.size()) << what;
+    EXPECT_TRUE(found == expected) << what;
+
+    // Stopping at any visit, also deep inside the tree, ends the search there.
+    ASSERT_GT(expected.size(), 10U) << what;
+    for (const std::size_t stop : {std::size_t{1}, expected.size() / 3, expected.size()}) {
+      std::size_t seen = 0;
+      const bool went = index.ForEachPair(
+          c.Reach, [&](std::size_t, std::size_t) { return ++seen < stop; }, split);
+      EXPECT_FALSE(went) << what << " stop " << stop;
+      EXPECT_EQ(seen, stop) << what;
     }
   }
 }
