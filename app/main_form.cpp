@@ -36,6 +36,7 @@
 #include "formats/vector/vector_layers.h"
 #include "foundation/file_save.h"
 #include "geometry/install_shape_operations.h"
+#include "shapes/install_shape_drawing.h"
 #include "platform/shell/open_url.h"
 #include "viewer/layers/layer_project.h"
 #include "viewer/paint_exception.h"
@@ -61,6 +62,8 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   formats::RegisterVectorLayers();
   // The shapes reach the geometry engine (text and binary forms, ...) through its hooks.
   geometry::InstallShapeOperations();
+  // Shapes and styles reach the drawing layer (pictures, contours) through their hooks.
+  shapes::InstallShapeDrawing();
   RegisterProjectLayer();
   formats::RegisterRasterLayers();
   setObjectName("TCorvaxa");

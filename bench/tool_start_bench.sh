@@ -4,7 +4,8 @@
 # a one-point DXF, rasterdump of an 8 x 8 JPEG (djpeg of the same file), and /bin/true as the
 # machine's floor for starting any process. Prints for each the instructions the process
 # executed, dynamic loader included (valgrind; independent of the machine's load), and when
-# perf is usable the task clock and elapsed time of `perf stat -r RUNS`.
+# perf is usable the mean task clock and wall time `perf stat` measured over RUNS processes
+# (each started by its own `perf stat`, so that every run reads its input from the start).
 # Usage: tool_start_bench.sh BUILD_DIR [RUNS] (default 20; BUILD_DIR holds tools/).
 set -euo pipefail
 export LC_ALL=C CORVAXA_HUGE_PAGES=0
@@ -32,15 +33,16 @@ measure() {
       2>&1 >/dev/null | awk '/Collected :/ { printf "%.2f M", $4 / 1e6 }')
   fi
   if perf stat -r 1 true >/dev/null 2>&1; then
-    local stats
-    stats=$(perf stat -x, -r "$runs" -e task-clock "$@" < "$input" 2>&1 >/dev/null | tail -1)
-    clock=$(awk -F, '{ printf "%.2f ms", $1 }' <<< "$stats")
-    local TIMEFORMAT="%R"
-    elapsed=$( { time for ((i = 0; i < runs; i++)); do "$@" < "$input" >/dev/null 2>&1; done; } \
-      2>&1)
-    elapsed=$(awk -v n="$runs" '{ printf "%.2f ms", 1000 * $1 / n }' <<< "$elapsed")
+    local stats="$work/stats"
+    : > "$stats"
+    for ((i = 0; i < runs; i++)); do
+      perf stat -e task-clock "$@" < "$input" 2>> "$stats" >/dev/null
+    done
+    clock=$(awk '/task-clock/ { sum += $1; n++ } END { printf "%.2f ms", sum / n }' "$stats")
+    elapsed=$(awk '/seconds time elapsed/ { sum += $1; n++ } END { printf "%.2f ms", 1000 * sum / n }' \
+      "$stats")
   fi
-  printf '%-26s instructions %10s  task clock %10s  elapsed %10s\n' \
+  printf '%-26s instructions %10s  task clock %10s  wall %10s\n' \
     "$name" "$instructions" "$clock" "$elapsed"
 }
 

@@ -17,6 +17,7 @@ class TGIS_Font;
 class TGIS_GDIStamp;
 class TGIS_Metafile;
 class TGIS_Pen;
+struct TGIS_PixelRows;
 
 // The abstract drawing device: everything the engine paints (layers, shapes, symbols, labels,
 // charts, selection marks, rubber bands) goes through one. Two back ends implement every
@@ -208,6 +209,9 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   virtual void ReleaseBitmap(TBitmap* _bitmap) = 0;
   virtual TGIS_BitmapRef StartBitmapEdition() = 0;
   virtual void SaveBitmap(TGIS_BitmapRef _bitmap, bool _redraw) = 0;
+  // Hands the rows of the bitmap being painted to `_edit` between StartBitmapEdition and
+  // SaveBitmap (without redraw), which runs however `_edit` ends.
+  virtual void EditPixels(const std::function<void(const TGIS_PixelRows&)>& _edit);
   virtual HBITMAP GetHBitmap() = 0;
   virtual bool PrepareGhostDevice(TGIS_GDI* _device, int _clientWidth, int _clientHeight,
                                   const TGIS_Extent& _oldExtent, const TGIS_Extent& _extent) = 0;

@@ -14,7 +14,7 @@ void DrawLinePart(const TGIS_Viewer& _viewer, TGIS_GDI& _canvas, const TGIS_Para
                   const TGIS_Point& _anchor, const shapes::DrawBuffers& _buffers, int _count) {
   const int width = _viewer.TwipsToPixels(_line.Width());
   if (_line.OutlineWidth() != 0) {
-    shapes::SetPatternOrigin(_canvas, _line.OutlinePattern(), _line.OutlineBitmap(), _anchor);
+    shapes::SetPatternOrigin(_canvas, _line.OutlinePattern(), _line.HeldOutlineBitmap(), _anchor);
     if (!_line.Symbol() || _viewer.InIncrementalPaint()) {
       _canvas.SetOutlinePen(_line.OutlineColor(), _line.OutlineStyle(),
                             shapes::DeviceBitmap(_line.OutlineBitmap()), _line.OutlinePattern(),
@@ -29,7 +29,7 @@ void DrawLinePart(const TGIS_Viewer& _viewer, TGIS_GDI& _canvas, const TGIS_Para
     shapes::DrawLineSymbol(_viewer, *_line.Symbol(), style, _buffers.points, _count);
     return;
   }
-  shapes::SetPatternOrigin(_canvas, _line.Pattern(), _line.Bitmap(), _anchor);
+  shapes::SetPatternOrigin(_canvas, _line.Pattern(), _line.HeldBitmap(), _anchor);
   _canvas.SetLinePen(_line.Color(), _line.Style(), shapes::DeviceBitmap(_line.Bitmap()),
                      _line.Pattern(), width, _line.OutlineWidth());
   const int oldMode = _canvas.SetBkMode(1);

@@ -56,17 +56,17 @@ TBitmap* DeviceBitmap(const TGIS_Bitmap* _bitmap) {
   return const_cast<TGIS_Bitmap*>(_bitmap);
 }
 
-void SetPatternOrigin(TGIS_GDI& _device, TBrushStyle _pattern, const TGIS_Bitmap* _bitmap,
-                      const TGIS_Point& _anchor) {
+void SetPatternOrigin(TGIS_GDI& _device, TBrushStyle _pattern,
+                      const styling::StyleBitmap& _bitmap, const TGIS_Point& _anchor) {
   int w = 0;
   int h = 0;
   const bool hatch = _pattern != bsSolid && _pattern != bsClear;
   if (hatch) {
     w = 8;
     h = 8;
-  } else if (_bitmap && _bitmap->Width() > 0 && _bitmap->Height() > 0) {
-    w = _bitmap->Width();
-    h = _bitmap->Height();
+  } else if (_bitmap.HasPixels()) {
+    w = _bitmap.Width();
+    h = _bitmap.Height();
   } else {
     return;
   }

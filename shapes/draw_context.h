@@ -6,6 +6,7 @@
 #include "drawing/saturated_pixel.h"
 #include "foundation/point.h"
 #include "shapes/draw_buffers.h"
+#include "styling/style_bitmap.h"
 
 class TGIS_Bitmap;
 class TGIS_Viewer;
@@ -59,8 +60,8 @@ TBitmap* DeviceBitmap(const TGIS_Bitmap* _bitmap);
 // Anchors a pattern (8 x 8 cell) or a picture (its own size) at the pixel `_anchor`, so that
 // the fill does not move when the shape is clipped differently; nothing for a solid or clear
 // brush without a picture.
-void SetPatternOrigin(TGIS_GDI& _device, TBrushStyle _pattern, const TGIS_Bitmap* _bitmap,
-                      const TGIS_Point& _anchor);
+void SetPatternOrigin(TGIS_GDI& _device, TBrushStyle _pattern,
+                      const styling::StyleBitmap& _bitmap, const TGIS_Point& _anchor);
 
 // The pixel tolerance of a selection outline: 0 for outline-only selection, else a quarter of
 // the selection width limited by a tenth of the shape's visible size, at least 2.

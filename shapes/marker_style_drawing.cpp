@@ -17,12 +17,12 @@ namespace {
 // of one shape share one pattern grid.
 void SetMarkerBrushOrigin(TGIS_GDI& _canvas, const TGIS_Shape& _shape,
                           const TGIS_ParamsMarker& _marker, const ScreenMapping& _mapping) {
-  const TGIS_Bitmap* bitmap = _marker.Bitmap();
+  const styling::StyleBitmap& bitmap = _marker.HeldBitmap();
   const bool hatch = _marker.Pattern() != bsSolid && _marker.Pattern() != bsClear;
   if (!hatch && !bitmap) return;
-  const bool picture = bitmap && bitmap->Width() > 0 && bitmap->Height() > 0;
-  const int w = picture ? bitmap->Width() : 8;
-  const int h = picture ? bitmap->Height() : 8;
+  const bool picture = bitmap.HasPixels();
+  const int w = picture ? bitmap.Width() : 8;
+  const int h = picture ? bitmap.Height() : 8;
   const TGIS_Extent e = _shape.ProjectedExtent();
   const TGIS_Point corner = ScreenPosition(_mapping, {e.XMin, e.YMax});
   _canvas.SetBrushOrgEx(SaturatedPixel(std::nearbyint(corner.X)) % w, SaturatedPixel(std::nearbyint(corner.Y)) % h);

@@ -59,9 +59,9 @@ class PolygonPainter {
     topLeft = shapes::ScreenPosition(mapping, {projected.XMin, projected.YMax});
     bottomRight = shapes::ScreenPosition(mapping, {projected.XMax, projected.YMin});
 
-    const TGIS_Bitmap* picture = area.Bitmap();
-    if (!area.Symbol() && picture && picture->Width() > 0 && picture->Height() > 0) {
-      PictureFill(*picture);
+    const styling::StyleBitmap& picture = area.HeldBitmap();
+    if (!area.Symbol() && picture.HasPixels()) {
+      PictureFill(picture);
     } else if (area.Pattern() != bsSolid && area.Pattern() != bsClear) {
       HatchFill();
     } else if (area.Symbol()) {
@@ -100,7 +100,7 @@ class PolygonPainter {
     return used;
   }
   void SetOutlineOrigin() {
-    shapes::SetPatternOrigin(canvas, area.OutlinePattern(), area.OutlineBitmap(), topLeft);
+    shapes::SetPatternOrigin(canvas, area.OutlinePattern(), area.HeldOutlineBitmap(), topLeft);
   }
 
   template <typename Action>
@@ -229,13 +229,13 @@ class PolygonPainter {
     RingRoutine(used);
   }
 
-  void PictureFill(const TGIS_Bitmap& _picture) {
+  void PictureFill(const styling::StyleBitmap& _picture) {
     RegionOfRings(0, false);
     const TRect rect =
         TileRectangle(topLeft, bottomRight, _picture.Width(), _picture.Height(), true, 1);
     canvas.Lock();
     try {
-      canvas.FillClipRgn(rect, shapes::DeviceBitmap(&_picture));
+      canvas.FillClipRgn(rect, shapes::DeviceBitmap(_picture.get()));
     } catch (...) {
       canvas.Unlock();
       throw;

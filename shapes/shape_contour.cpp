@@ -2,61 +2,23 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/exception.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
 #include "foundation/scan_converter.h"
-#include "platform/gdi/bitmap.h"
-#include "platform/gdi/canvas.h"
-#include "platform/gdi/device_context.h"
-#include "shapes/draw_context.h"
 #include "shapes/shape.h"
 #include "shapes/shape_arc.h"
+#include "shapes/shape_drawing_hooks.h"
 #include "shapes/shape_polygon.h"
 
 namespace {
 
-namespace gdi = platform::gdi;
-
-// The outline in bitmap pixels: one run of points per part with its count (0 for a part without
-// points), rows growing with Y, so the picture is upside down against the screen.
-struct ContourPixels {
-  std::vector<TPoint> points;
-  std::vector<int> counts;
-};
-
-ContourPixels PixelsOf(const TGIS_Shape& _shape, const TGIS_Extent& _box, const TGIS_Point& _scale,
-                       int _margin) {
-  ContourPixels pixels;
-  pixels.counts.assign(static_cast<std::size_t>(_shape.GetNumParts()), 0);
-  for (int part = 0; part < _shape.GetNumParts(); ++part) {
-    const int size = _shape.GetPartSize(part);
-    for (int pos = 0; pos < size; ++pos) {
-      const TGIS_Point ptg = _shape.GetPoint(part, pos);
-      pixels.points.push_back(
-          {shapes::SaturatedPixel(std::nearbyint((ptg.X - _box.XMin) * _scale.X)) + _margin,
-           shapes::SaturatedPixel(std::nearbyint((ptg.Y - _box.YMin) * _scale.Y)) + _margin});
-    }
-    pixels.counts[static_cast<std::size_t>(part)] = size;
-  }
-  return pixels;
-}
-
-// Map units to pixels so that the box fills the bitmap less the margin; (0, 0) for a box without
-// area (a flat line, a single point, an empty shape), which has no outline worth a grid.
-TGIS_Point ContourScale(const gdi::Bitmap& _bmp, const TGIS_Extent& _box, int _margin) {
-  const double width = _box.XMax - _box.XMin;
-  const double height = _box.YMax - _box.YMin;
-  if (!(width > 0) || !(height > 0)) return {0, 0};
-  return {(_bmp.Width() - 2.0 * _margin) / width, (_bmp.Height() - 2.0 * _margin) / height};
-}
-
-// A light grey pen three pixels wide over a solid black brush: lines leave a band, areas a
-// filled body, and the contour test reads either from the grid.
-gdi::DeviceContext& ContourContext(gdi::Bitmap& _bmp) {
-  gdi::DeviceContext& dc = _bmp.GetCanvas().Handle();
-  dc.SelectPen(std::make_shared<const gdi::PenObject>(
-      gdi::PenObject{gdi::kPenSolid, 3, 0xC0C0C0, {}, {}}));
-  dc.SelectBrush(
-      std::make_shared<const gdi::BrushObject>(gdi::BrushObject{{gdi::kBrushSolid, 0, 0}}));
-  return dc;
+// The drawing hook of the bitmap contours, or "0001" when the program installed none.
+auto ContourDrawer() {
+  const auto draw = shapes::InstalledShapeDrawingHooks().DrawContour;
+  if (!draw)
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNIMPLEMENTED), "PrepareContour", 0);
+  return draw;
 }
 
 // The same fitting onto a byte grid; the scale from the grid's size.
@@ -117,19 +79,10 @@ TGIS_Point TGIS_ShapePolygon::PrepareContour(foundation::ByteGrid& _grid, int _m
 }
 
 TGIS_Point TGIS_ShapeArc::PrepareContour(platform::gdi::Bitmap& _bmp, int _margin) {
-  const TGIS_Extent box = ProjectedExtent();
-  const TGIS_Point scale = ContourScale(_bmp, box, _margin);
-  if (scale.X == 0 && scale.Y == 0) return scale;
-  const ContourPixels pixels = PixelsOf(*this, box, scale, _margin);
-  ContourContext(_bmp).PolyPolyline(pixels.points, pixels.counts);
-  return scale;
+  return ContourDrawer()(*this, ProjectedExtent(), _bmp, _margin, false);
 }
 
 TGIS_Point TGIS_ShapePolygon::PrepareContour(platform::gdi::Bitmap& _bmp, int _margin) {
   const TGIS_Extent box = lockMode < gisLockProjection ? ProjectedExtent() : Extent();
-  const TGIS_Point scale = ContourScale(_bmp, box, _margin);
-  if (scale.X == 0 && scale.Y == 0) return scale;
-  const ContourPixels pixels = PixelsOf(*this, box, scale, _margin);
-  ContourContext(_bmp).PolyPolygon(pixels.points, pixels.counts);
-  return scale;
+  return ContourDrawer()(*this, box, _bmp, _margin, true);
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "drawing/gis_bitmap.h"
 #include "foundation/code_page.h"
 #include "foundation/paths.h"
 #include "foundation/text_case.h"
@@ -462,8 +463,8 @@ void TGIS_Ini::WriteSymbol(const std::string& _name, const TGIS_SymbolAbstract* 
   WriteRaw(_name, SymbolText(*this, _value), SymbolText(*this, _default));
 }
 
-std::unique_ptr<TGIS_Bitmap> TGIS_Ini::ReadBitmap(const std::string& _name,
-                                                  const TGIS_Bitmap* _default) const {
+styling::StyleBitmap TGIS_Ini::ReadBitmap(const std::string& _name,
+                                          const styling::StyleBitmap& _default) const {
   return GisTextToBitmap(GetAbsolutePath(styling::StoredPath(ReadRaw(_name))), _default);
 }
 

@@ -13,6 +13,7 @@
 #include "drawing/vcl_types.h"
 #include "foundation/ini_file.h"
 #include "foundation/shared_types.h"
+#include "styling/style_bitmap.h"
 #include "styling/symbol_abstract.h"
 
 class TGIS_Bitmap;
@@ -164,9 +165,10 @@ class TGIS_Ini {
   void WriteSymbol(const std::string& _name, const TGIS_SymbolAbstract* _value,
                    const TGIS_SymbolAbstract* _default);
   // A bitmap is stored by the path of the file it was loaded from, relative to the ini's folder;
-  // a bitmap without a file, and none, as the empty text. The caller owns what is read.
-  std::unique_ptr<TGIS_Bitmap> ReadBitmap(const std::string& _name,
-                                          const TGIS_Bitmap* _default) const;
+  // a bitmap without a file, and none, as the empty text. What is read is a held picture (none
+  // without the picture hooks: styling/picture_hooks.h).
+  styling::StyleBitmap ReadBitmap(const std::string& _name,
+                                  const styling::StyleBitmap& _default) const;
   void WriteBitmap(const std::string& _name, const TBitmap* _value, const TBitmap* _default);
 
   // A list stored under the keys name1, name2, ...: the write first removes every key named

@@ -1,16 +1,22 @@
 #include "styling/params_feature.h"
 
 #include "foundation/color_non_zero.h"
+#include "foundation/exception.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
 #include "styling/ini_accessor.h"
+#include "styling/picture_hooks.h"
 #include "styling/style_readers.h"
 
 namespace {
 
-std::unique_ptr<TGIS_Bitmap> CopyOf(const TBitmap* _source) {
-  if (!_source) return nullptr;
-  auto copy = std::make_unique<TGIS_Bitmap>();
-  copy->Assign(*_source);
-  return copy;
+// A held copy of a bitmap from outside the styles; copying pixels is the drawing layer's work,
+// so a program that hands a style a bitmap but installed no picture hooks is told so.
+styling::StyleBitmap CopyOf(const TBitmap* _source) {
+  if (!_source) return {};
+  const styling::PictureHooks hooks = styling::InstalledPictureHooks();
+  if (!hooks.Copy) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNIMPLEMENTED), "Bitmap", 0);
+  return hooks.Copy(*_source);
 }
 
 }  // namespace
@@ -27,11 +33,20 @@ void TGIS_ParamsFeature::SetOutlineBackcolor(uint32_t _value) {
   Put(&TGIS_ParamsFeature::FOutlineBackcolor, GisColorNonZero(_value));
 }
 
-void TGIS_ParamsFeature::StoreBitmap(std::unique_ptr<TGIS_Bitmap> TGIS_ParamsFeature::*_field,
+void TGIS_ParamsFeature::StoreBitmap(styling::StyleBitmap TGIS_ParamsFeature::*_field,
                                      const TBitmap* _value) {
   auto& target = static_cast<TGIS_ParamsFeature&>(GetWriteTarget());
   if ((target.*_field).get() == _value) return;
   target.*_field = CopyOf(_value);
+  target.Touch();
+}
+
+void TGIS_ParamsFeature::StoreReadBitmap(styling::StyleBitmap TGIS_ParamsFeature::*_field,
+                                         styling::StyleBitmap _value) {
+  auto& target = static_cast<TGIS_ParamsFeature&>(GetWriteTarget());
+  // Every picture read is stored as new, the default given back for "nil" too, as a copy was.
+  if (!(target.*_field) && !_value) return;
+  target.*_field = std::move(_value);
   target.Touch();
 }
 
@@ -64,7 +79,7 @@ void TGIS_ParamsFeature::CopyValues(const TGIS_ParamsAbstract* _source) {
     FSmartSizeField = source->FSmartSizeField;
     FColor = source->Color();
     FColorEx.Assign(&source->FColorEx);
-    FBitmap = CopyOf(source->FBitmap.get());
+    FBitmap = source->FBitmap;
     FPattern = source->FPattern;
     FOutlineStyle = source->FOutlineStyle;
     FOutlineWidth = source->OutlineWidth();
@@ -72,7 +87,7 @@ void TGIS_ParamsFeature::CopyValues(const TGIS_ParamsAbstract* _source) {
     FOutlineColor = source->OutlineColor();
     FOutlineBackcolor = source->FOutlineBackcolor;
     FOutlineColorEx.Assign(&source->FOutlineColorEx);
-    FOutlineBitmap = CopyOf(source->FOutlineBitmap.get());
+    FOutlineBitmap = source->FOutlineBitmap;
     FOutlinePattern = source->FOutlinePattern;
   }
   TGIS_ParamsVector::CopyValues(_source);
@@ -82,8 +97,11 @@ void TGIS_ParamsFeature::RegisterFillReaders(const TGIS_Ini& _ini, const std::st
   AddReader(_group + ".Color", T_readColor([this](uint32_t v) { SetColor(v); }, Color()));
   AddFieldReaders(_ini, _group + ".ColorEx", FColorEx);
   AddReader(_group + ".Bitmap",
-            T_readBitmapSafe([this](std::unique_ptr<TGIS_Bitmap> v) { TakeBitmap(std::move(v)); },
-                             Bitmap()));
+            T_readBitmapSafe(
+                [this](styling::StyleBitmap v) {
+                  StoreReadBitmap(&TGIS_ParamsFeature::FBitmap, std::move(v));
+                },
+                FBitmap));
   AddReader(_group + ".Pattern",
             T_readPattern([this](TBrushStyle v) { SetPattern(v); }, Pattern()));
 }
@@ -99,8 +117,11 @@ void TGIS_ParamsFeature::RegisterOutlineReaders(const TGIS_Ini& _ini, const std:
   AddFieldReaders(_ini, _group + ".OutlineColorEx", FOutlineColorEx);
   AddReader(
       _group + ".OutlineBitmap",
-      T_readBitmapSafe([this](std::unique_ptr<TGIS_Bitmap> v) { TakeOutlineBitmap(std::move(v)); },
-                       OutlineBitmap()));
+      T_readBitmapSafe(
+          [this](styling::StyleBitmap v) {
+            StoreReadBitmap(&TGIS_ParamsFeature::FOutlineBitmap, std::move(v));
+          },
+          FOutlineBitmap));
   AddReader(_group + ".OutlinePattern",
             T_readPattern([this](TBrushStyle v) { SetOutlinePattern(v); }, OutlinePattern()));
 }

@@ -8,6 +8,7 @@
 #include "drawing/vcl_types.h"
 #include "styling/params_field.h"
 #include "styling/params_vector.h"
+#include "styling/style_bitmap.h"
 
 // The engine's "no colour" (its transparent colour).
 constexpr uint32_t kGisNoColor = 0x010816u;
@@ -32,6 +33,8 @@ class TGIS_ParamsFeature : public TGIS_ParamsVector {
   const TGIS_ParamsField& ColorEx() const { return FColorEx; }
   // Nil when none. The setter stores its own copy; the same object again changes nothing.
   const TGIS_Bitmap* Bitmap() const { return FBitmap.get(); }
+  // The same picture with its size, for code that measures it without drawing it.
+  const styling::StyleBitmap& HeldBitmap() const { return FBitmap; }
   void SetBitmap(const TBitmap* _value);
   // Sets the bitmap as SetBitmap does, then drops `_value`.
   void TakeBitmap(std::unique_ptr<TGIS_Bitmap> _value);
@@ -52,6 +55,7 @@ class TGIS_ParamsFeature : public TGIS_ParamsVector {
   TGIS_ParamsField& OutlineColorEx() { return FOutlineColorEx; }
   const TGIS_ParamsField& OutlineColorEx() const { return FOutlineColorEx; }
   const TGIS_Bitmap* OutlineBitmap() const { return FOutlineBitmap.get(); }
+  const styling::StyleBitmap& HeldOutlineBitmap() const { return FOutlineBitmap; }
   void SetOutlineBitmap(const TBitmap* _value);
   void TakeOutlineBitmap(std::unique_ptr<TGIS_Bitmap> _value);
   TBrushStyle OutlinePattern() const { return FOutlinePattern; }
@@ -82,7 +86,7 @@ class TGIS_ParamsFeature : public TGIS_ParamsVector {
   std::string FSmartSizeField;
   uint32_t FColor = 0x010101;
   TGIS_ParamsField FColorEx{this};
-  std::unique_ptr<TGIS_Bitmap> FBitmap;
+  styling::StyleBitmap FBitmap;
   TBrushStyle FPattern = bsSolid;
   TPenStyle FOutlineStyle = psSolid;
   int32_t FOutlineWidth = 0;
@@ -90,9 +94,12 @@ class TGIS_ParamsFeature : public TGIS_ParamsVector {
   uint32_t FOutlineColor = 0x808080;
   uint32_t FOutlineBackcolor = kGisNoColor;
   TGIS_ParamsField FOutlineColorEx{this};
-  std::unique_ptr<TGIS_Bitmap> FOutlineBitmap;
+  styling::StyleBitmap FOutlineBitmap;
   TBrushStyle FOutlinePattern = bsSolid;
 
  private:
-  void StoreBitmap(std::unique_ptr<TGIS_Bitmap> TGIS_ParamsFeature::*_field, const TBitmap* _value);
+  void StoreBitmap(styling::StyleBitmap TGIS_ParamsFeature::*_field, const TBitmap* _value);
+  // Stores a picture read from a style file.
+  void StoreReadBitmap(styling::StyleBitmap TGIS_ParamsFeature::*_field,
+                       styling::StyleBitmap _value);
 };

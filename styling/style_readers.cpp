@@ -46,21 +46,16 @@ class SymbolReader : public T_read {
 
 class BitmapReader : public T_read {
  public:
-  BitmapReader(std::function<void(std::unique_ptr<TGIS_Bitmap>)> _fn, const TGIS_Bitmap* _def)
-      : fn(std::move(_fn)) {
-    if (_def) {
-      def = std::make_unique<TGIS_Bitmap>();
-      def->Assign(*_def);
-    }
-  }
+  BitmapReader(std::function<void(styling::StyleBitmap)> _fn, styling::StyleBitmap _def)
+      : fn(std::move(_fn)), def(std::move(_def)) {}
   void Read(const std::string&, const std::string& _value) override {
-    fn(GisTextToBitmap(_value, def.get()));
+    fn(GisTextToBitmap(_value, def));
   }
   bool ReadsPath() const override { return true; }
 
  private:
-  std::function<void(std::unique_ptr<TGIS_Bitmap>)> fn;
-  std::unique_ptr<TGIS_Bitmap> def;  // a copy: the property's own bitmap changes as it is read
+  std::function<void(styling::StyleBitmap)> fn;
+  styling::StyleBitmap def;  // held: the property's own picture changes as it is read
 };
 
 class FieldReader : public T_read {
@@ -157,9 +152,9 @@ std::unique_ptr<T_read> T_readSymbol(
   return std::make_unique<SymbolReader>(std::move(_fn), std::move(_def));
 }
 
-std::unique_ptr<T_read> T_readBitmapSafe(std::function<void(std::unique_ptr<TGIS_Bitmap>)> _fn,
-                                         const TGIS_Bitmap* _def) {
-  return std::make_unique<BitmapReader>(std::move(_fn), _def);
+std::unique_ptr<T_read> T_readBitmapSafe(std::function<void(styling::StyleBitmap)> _fn,
+                                         styling::StyleBitmap _def) {
+  return std::make_unique<BitmapReader>(std::move(_fn), std::move(_def));
 }
 
 std::unique_ptr<T_read> T_readField(const TGIS_Ini& _ini, TGIS_ParamsField& _prm,

@@ -8,9 +8,8 @@
 
 #include "drawing/vcl_types.h"
 #include "foundation/shared_types.h"
+#include "styling/style_bitmap.h"
 #include "styling/symbol_abstract.h"
-
-class TGIS_Bitmap;
 
 class TGIS_Ini;
 class TGIS_ParamsField;
@@ -48,9 +47,10 @@ std::unique_ptr<T_read> T_readBasement(std::function<void(TGIS_3DBasementType)> 
 std::unique_ptr<T_read> T_readSymbol(
     std::function<void(const std::shared_ptr<TGIS_SymbolAbstract>&)> _fn,
     std::shared_ptr<TGIS_SymbolAbstract> _def);
-// Hands a new bitmap (nil for none) to the setter; `_def` is copied when the reader is made.
-std::unique_ptr<T_read> T_readBitmapSafe(std::function<void(std::unique_ptr<TGIS_Bitmap>)> _fn,
-                                         const TGIS_Bitmap* _def);
+// Hands the bitmap read (none for none) to the setter; `_def` is the property's picture when the
+// reader is made (held: the property's own picture changes as it is read).
+std::unique_ptr<T_read> T_readBitmapSafe(std::function<void(styling::StyleBitmap)> _fn,
+                                         styling::StyleBitmap _def);
 // Reads the three keys of a field-driven value (the field key + ".Field", ".Factor",
 // ".Scalable"). AddFieldReaders registers it under all three, so any one present reads the group.
 std::unique_ptr<T_read> T_readField(const TGIS_Ini& _ini, TGIS_ParamsField& _prm,

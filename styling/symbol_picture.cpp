@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "drawing/gis_gdi.h"
+#include "foundation/exception.h"
 #include "foundation/paths.h"
+#include "foundation/resource_entries.h"
+#include "foundation/resource_text.h"
 #include "foundation/text_case.h"
 #include "foundation/tokenizer.h"
+#include "styling/picture_hooks.h"
 #include "styling/style_value_texts.h"
 
 namespace {
@@ -33,17 +37,28 @@ bool IsStreamPictureKind(const std::string& _path) {
 
 int32_t RoundToInt(double _value) { return static_cast<int32_t>(std::nearbyint(_value)); }
 
+// The picture hooks, or "0001" when the program installed none: decoding pictures is the
+// drawing layer's work.
+styling::PictureHooks PictureMaker() {
+  styling::PictureHooks hooks = styling::InstalledPictureHooks();
+  if (!hooks.LoadFromFile || !hooks.LoadFromStream)
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNIMPLEMENTED), "TGIS_SymbolPicture", 0);
+  return hooks;
+}
+
+std::optional<bool> TransparencyOf(const PictureName& _name) {
+  if (!_name.flag) return std::nullopt;
+  return GisTextToBoolean(*_name.flag, true);
+}
+
 }  // namespace
 
 TGIS_SymbolPicture::TGIS_SymbolPicture(const std::string& _name)
     : TGIS_SymbolAbstract(GisAbsolutePath(std::string(), _name)) {
   FIsFileBased = true;
   const PictureName name = SplitName(FName);
-  auto picture = std::make_unique<TGIS_Bitmap>();
-  picture->LoadFromFile(name.path);
-  if (name.flag) picture->SetTransparent(GisTextToBoolean(*name.flag, true));
-  symHeight = picture->Height();
-  FPicture = std::move(picture);
+  FPicture = PictureMaker().LoadFromFile(name.path, TransparencyOf(name));
+  symHeight = FPicture.Height();
 }
 
 TGIS_SymbolPicture::TGIS_SymbolPicture(const std::string& _name,
@@ -51,22 +66,17 @@ TGIS_SymbolPicture::TGIS_SymbolPicture(const std::string& _name,
     : TGIS_SymbolAbstract(GisAbsolutePath(std::string(), _name)) {
   const PictureName name = SplitName(FName);
   if (!IsStreamPictureKind(name.path)) return;
-  auto picture = std::make_unique<TGIS_Bitmap>();
-  picture->LoadFromStream(_stream);
-  if (name.flag) {
-    picture->SetTransparent(GisTextToBoolean(*name.flag, true));
-    FTransparent = true;
-  }
-  symHeight = picture->Height();
-  FPicture = std::move(picture);
+  FPicture = PictureMaker().LoadFromStream(_stream, TransparencyOf(name));
+  FTransparent = name.flag.has_value();
+  symHeight = FPicture.Height();
 }
 
 int32_t TGIS_SymbolPicture::ExtentWidth() {
-  return FPicture ? RoundToInt(FPicture->Width() * symScale) : 0;
+  return FPicture ? RoundToInt(FPicture.Width() * symScale) : 0;
 }
 
 int32_t TGIS_SymbolPicture::ExtentHeight() {
-  return FPicture ? RoundToInt(FPicture->Height() * symScale) : 0;
+  return FPicture ? RoundToInt(FPicture.Height() * symScale) : 0;
 }
 
 void TGIS_SymbolPicture::Draw(int32_t _x, int32_t _y) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drawing/gis_bitmap.h"
+#include "styling/style_bitmap.h"
 #include "styling/symbol_abstract.h"
 
 // A raster picture (PNG, JPEG, BMP, ICO) scaled so that its height is the style's size and
@@ -13,7 +14,8 @@
 // flag.
 class TGIS_SymbolPicture : public TGIS_SymbolAbstract {
  public:
-  // From the file the name gives; raises when it cannot be loaded.
+  // From the file the name gives; raises when it cannot be loaded (or when the program installed
+  // no picture hooks, styling/picture_hooks.h).
   explicit TGIS_SymbolPicture(const std::string& _name);
   // From a picture held in memory, the name only naming it and giving its kind: a name whose
   // extension is not a picture kind gives a symbol without a picture, which draws nothing.
@@ -31,6 +33,6 @@ class TGIS_SymbolPicture : public TGIS_SymbolAbstract {
   int32_t ExtentHeight() override;
 
  private:
-  std::unique_ptr<TGIS_Bitmap> FPicture;
+  styling::StyleBitmap FPicture;
   bool FTransparent = false;
 };

@@ -1,18 +1,12 @@
 #include "styling/symbol_texts.h"
 
 #include "foundation/style_value_text.h"
+#include "styling/picture_hooks.h"
 #include "styling/symbol_list.h"
 
 namespace {
 
 constexpr std::string_view kNil = "nil";
-
-std::unique_ptr<TGIS_Bitmap> CopyOf(const TGIS_Bitmap* _bitmap) {
-  if (!_bitmap) return nullptr;
-  auto copy = std::make_unique<TGIS_Bitmap>();
-  copy->Assign(*_bitmap);
-  return copy;
-}
 
 }  // namespace
 
@@ -22,16 +16,16 @@ std::shared_ptr<TGIS_SymbolAbstract> GisTextToSymbol(
   return GisSymbolList().Prepare(std::string(_text));
 }
 
-std::unique_ptr<TGIS_Bitmap> GisTextToBitmap(std::string_view _text, const TGIS_Bitmap* _default) {
-  if (_text == kNil) return CopyOf(_default);
-  if (_text.empty()) return nullptr;
-  auto bitmap = std::make_unique<TGIS_Bitmap>();
+styling::StyleBitmap GisTextToBitmap(std::string_view _text, const styling::StyleBitmap& _default) {
+  if (_text == kNil) return _default;
+  if (_text.empty()) return {};
+  const styling::PictureHooks hooks = styling::InstalledPictureHooks();
+  if (!hooks.LoadFromFile) return _default;
   try {
-    bitmap->LoadFromFile(std::string(_text));
+    return hooks.LoadFromFile(std::string(_text), std::nullopt);
   } catch (const std::exception&) {
-    return CopyOf(_default);
+    return _default;
   }
-  return bitmap;
 }
 
 namespace styling {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "drawing/gis_bitmap.h"
+#include "styling/style_bitmap.h"
 #include "styling/symbol_abstract.h"
 
 // Style values that name files. "nil" gives the default; the empty text gives none.
@@ -12,9 +12,9 @@
 // Any other text is prepared through the shared symbol list (nil when no symbol can be made).
 std::shared_ptr<TGIS_SymbolAbstract> GisTextToSymbol(
     std::string_view _text, const std::shared_ptr<TGIS_SymbolAbstract>& _default);
-// Any other text is a bitmap file; one that does not load gives a copy of the default. The
-// caller owns the result.
-std::unique_ptr<TGIS_Bitmap> GisTextToBitmap(std::string_view _text, const TGIS_Bitmap* _default);
+// Any other text is a bitmap file; one that does not load (or a program that installed no
+// picture hooks) gives the default.
+styling::StyleBitmap GisTextToBitmap(std::string_view _text, const styling::StyleBitmap& _default);
 
 namespace styling {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "drawing/bitmap_editable.h"
 #include "drawing/gis_gdi.h"
+#include "drawing/pixel_rows.h"
 #include "formats/raster/layer_pixel.h"
 #include "formats/raster/pixel_arith.h"
 #include "foundation/exception.h"
@@ -38,22 +38,6 @@ tagBITMAPINFO DibOf(const TGIS_PixelBuffer& _buffer) {
   info.size_image = static_cast<uint32_t>(_buffer.Stride() * _buffer.Height());
   return info;
 }
-
-// Returns the device's bitmap however the blending ends.
-class BitmapEdition {
- public:
-  explicit BitmapEdition(TGIS_GDI& _device)
-      : device(_device), ref(_device.StartBitmapEdition()), bitmap(ref) {}
-  ~BitmapEdition() { device.SaveBitmap(ref, false); }
-  BitmapEdition(const BitmapEdition&) = delete;
-  BitmapEdition& operator=(const BitmapEdition&) = delete;
-  TGIS_BitmapEditable& Bitmap() { return bitmap; }
-
- private:
-  TGIS_GDI& device;
-  TGIS_BitmapRef ref;
-  TGIS_BitmapEditable bitmap;
-};
 
 }  // namespace
 
@@ -175,58 +159,59 @@ void TGIS_LayerPixel::BlendBand(const TGIS_PixelBuffer& _pixels, const TGIS_Pixe
   TGIS_GDI* canvas = FViewer ? FViewer->Canvas() : nullptr;
   if (!canvas) return;
   const bool zones = ZonesListed();
-  BitmapEdition edition(*canvas);
-  TGIS_BitmapEditable& bitmap = edition.Bitmap();
-  const int bpp = bitmap.BytesPerPixel();
-  if (bpp < 3) return;
-  const int32_t srcCols = _band.srcCols;
-  const int32_t srcRows = _band.srcRows;
-  const int32_t destW = _band.destW;
-  const int32_t destH = _band.destH;
-  const double xScale = srcCols < destW ? static_cast<double>(srcCols) / destW : 1;
-  const double yScale = srcRows < destH ? static_cast<double>(srcRows) / destH : 1;
-  const TRect& d = _band.D;
-  const int32_t y0 = std::max(d.Top, 0);
-  const int32_t skipY = d.Top >= 0 ? 0 : -d.Top;
-  const int32_t x0 = std::max(d.Left, 0);
-  const int32_t skipX = d.Left >= 0 ? 0 : -d.Left;
-  const int32_t height = bitmap.Height();
-  const int32_t width = bitmap.Width();
-  int32_t rows = destH;
-  if (int64_t{y0} + destH > height)
-    rows = height - y0;
-  else if (int64_t{destH} + skipY < height)
-    rows = destH - skipY;
-  int32_t cols = destW;
-  if (int64_t{x0} + destW > width)
-    cols = width - x0;
-  else if (int64_t{destW} + skipX < width)
-    cols = destW - skipX;
-  const bool againstBlack = bitmap.Transparent();
-  for (int32_t k = 0; k < rows; ++k) {
-    if (y0 + k >= height) break;
-    uint8_t* target = bitmap.getScanLine(y0 + k);
-    if (!target) continue;
-    target += static_cast<ptrdiff_t>(x0) * bpp;
-    // The band's rows counted from its bottom, as they reach the screen.
-    const int32_t fromBottom =
-        std::clamp(Trunc((destH - k - skipY - 1 - _band.yOffset) * yScale), 0, srcRows - 1);
-    const int32_t s = srcRows - 1 - fromBottom;
-    const uint8_t* row = _pixels.Row(s);
-    const uint8_t* alphaRow = _alpha.HasAlpha() ? _alpha.AlphaRow(s) : nullptr;
-    for (int32_t j = 0; j < cols && x0 + j < width; ++j, target += bpp) {
-      const int32_t c = Trunc((j + _band.xOffset + skipX) * xScale);
-      if (c >= srcCols) break;
-      if (c < 0) continue;
-      const uint8_t* p = row + 3 * c;
-      const bool inZone = zones && (redTransp[p[2]] & greenTransp[p[1]] & blueTransp[p[0]]) != 0;
-      const int a = inZone ? 0 : (alphaRow ? alphaRow[c] : 255);
-      if (a == 0) continue;
-      for (int ch = 0; ch < 3; ++ch) {
-        const int t = againstBlack ? 0 : target[ch];
-        target[ch] = a == 255 ? p[ch] : static_cast<uint8_t>((t * (255 - a) + p[ch] * a) / 255);
+  // The device's own bitmap is reached through the device, which alone knows its back end.
+  canvas->EditPixels([&](const TGIS_PixelRows& _bitmap) {
+    const int bpp = _bitmap.BytesPerPixel;
+    if (bpp < 3) return;
+    const int32_t srcCols = _band.srcCols;
+    const int32_t srcRows = _band.srcRows;
+    const int32_t destW = _band.destW;
+    const int32_t destH = _band.destH;
+    const double xScale = srcCols < destW ? static_cast<double>(srcCols) / destW : 1;
+    const double yScale = srcRows < destH ? static_cast<double>(srcRows) / destH : 1;
+    const TRect& d = _band.D;
+    const int32_t y0 = std::max(d.Top, 0);
+    const int32_t skipY = d.Top >= 0 ? 0 : -d.Top;
+    const int32_t x0 = std::max(d.Left, 0);
+    const int32_t skipX = d.Left >= 0 ? 0 : -d.Left;
+    const int32_t height = _bitmap.Height;
+    const int32_t width = _bitmap.Width;
+    int32_t rows = destH;
+    if (int64_t{y0} + destH > height)
+      rows = height - y0;
+    else if (int64_t{destH} + skipY < height)
+      rows = destH - skipY;
+    int32_t cols = destW;
+    if (int64_t{x0} + destW > width)
+      cols = width - x0;
+    else if (int64_t{destW} + skipX < width)
+      cols = destW - skipX;
+    const bool againstBlack = _bitmap.Transparent;
+    for (int32_t k = 0; k < rows; ++k) {
+      if (y0 + k >= height) break;
+      uint8_t* target = _bitmap.Row(y0 + k);
+      if (!target) continue;
+      target += static_cast<ptrdiff_t>(x0) * bpp;
+      // The band's rows counted from its bottom, as they reach the screen.
+      const int32_t fromBottom =
+          std::clamp(Trunc((destH - k - skipY - 1 - _band.yOffset) * yScale), 0, srcRows - 1);
+      const int32_t s = srcRows - 1 - fromBottom;
+      const uint8_t* row = _pixels.Row(s);
+      const uint8_t* alphaRow = _alpha.HasAlpha() ? _alpha.AlphaRow(s) : nullptr;
+      for (int32_t j = 0; j < cols && x0 + j < width; ++j, target += bpp) {
+        const int32_t c = Trunc((j + _band.xOffset + skipX) * xScale);
+        if (c >= srcCols) break;
+        if (c < 0) continue;
+        const uint8_t* p = row + 3 * c;
+        const bool inZone = zones && (redTransp[p[2]] & greenTransp[p[1]] & blueTransp[p[0]]) != 0;
+        const int a = inZone ? 0 : (alphaRow ? alphaRow[c] : 255);
+        if (a == 0) continue;
+        for (int ch = 0; ch < 3; ++ch) {
+          const int t = againstBlack ? 0 : target[ch];
+          target[ch] = a == 255 ? p[ch] : static_cast<uint8_t>((t * (255 - a) + p[ch] * a) / 255);
+        }
+        if (bpp == 4) target[3] = 255;
       }
-      if (bpp == 4) target[3] = 255;
     }
-  }
+  });
 }

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "foundation/exception.h"
 #include "foundation/scan_converter.h"
 #include "platform/gdi/bitmap.h"
 #include "shapes/shape_arc.h"
+#include "shapes/shape_drawing_hooks.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -123,6 +125,31 @@ TEST(ShapeContour, ByteGridFormFillsBandsAndReportsTheOrigin) {
   line.PrepareContour(band, 5, origin);
   EXPECT_EQ(band.Cell(25, 15), shapes::kContourBand);
   EXPECT_EQ(band.Cell(25, 5), 255);
+}
+
+// Drawing into a bitmap is the drawing layer's work, reached through the hooks the program
+// installs: without them a line or an area says so instead of answering "nothing drawn".
+TEST(ShapeContour, WithoutTheDrawingHooksTheBitmapFormRaisesAndTheGridFormStillWorks) {
+  const shapes::ShapeDrawingHooks installed = shapes::InstalledShapeDrawingHooks();
+  shapes::SetShapeDrawingHooks({});
+  TGIS_ShapePolygon square;
+  AddRing(square, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  TGIS_ShapeArc line;
+  AddRing(line, {{0, 0}, {4, 2}});
+  platform::gdi::Bitmap bmp(50, 50);
+  for (TGIS_Shape* shape : std::initializer_list<TGIS_Shape*>{&square, &line}) {
+    try {
+      shape->PrepareContour(bmp, 5);
+      ADD_FAILURE() << shape->ShapeType() << " drew without the hooks";
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(e.RefString(), "PrepareContour") << e.what();
+    }
+    foundation::ByteGrid grid(50, 50, 255);
+    TGIS_Point origin;
+    EXPECT_GT(shape->PrepareContour(grid, 5, origin).X, 0) << shape->ShapeType();
+  }
+  EXPECT_TRUE(AllWhite(bmp));
+  shapes::SetShapeDrawingHooks(installed);
 }
 
 }  // namespace

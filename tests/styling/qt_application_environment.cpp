@@ -1,11 +1,17 @@
 // Symbols drawn on real devices need a Qt application object for fonts and pictures.
 #include <QGuiApplication>
 
+#include "styling/install_picture_hooks.h"
+#include "tests/support/installing_environment.h"
 #include "tests/support/offscreen_qt_environment.h"
 
 namespace {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
     new OffscreenQtEnvironment<QGuiApplication>("styling_tests"));
+// Pictures held by styles reach the drawing layer through hooks,
+// filled as the program fills them.
+const auto* const kDrawing =
+    ::testing::AddGlobalTestEnvironment(new InstallingEnvironment<&styling::InstallPictureHooks>);
 
 }  // namespace

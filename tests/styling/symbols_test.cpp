@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/exception.h"
 #include "styling/ini_accessor.h"
+#include "styling/params_area.h"
 #include "styling/params_line.h"
 #include "styling/params_list.h"
 #include "styling/params_marker.h"
 #include "styling/params_section_vector.h"
+#include "styling/picture_hooks.h"
 #include "styling/symbol_font.h"
 #include "styling/symbol_list.h"
 #include "styling/symbol_picture.h"
@@ -184,4 +187,53 @@ TEST_F(SymbolsTest, StyleFilesKeepSymbolAndBitmapPathsRelative) {
   EXPECT_EQ(section.Line().Bitmap()->Path(), picture);
   ASSERT_NE(section.Marker().Symbol(), nullptr);
   EXPECT_EQ(section.Marker().Symbol()->Name(), "Wingdings:74");
+}
+
+// Styles reach the drawing layer's pictures only through the hooks a drawing program installs:
+// a tool that draws nothing reads a style file with pictures and simply holds none, while a
+// picture handed over in code is refused rather than dropped. With the hooks the same file gives
+// the pictures, each held with its size and shared by copies of the style.
+TEST_F(SymbolsTest, PicturesOfStylesComeOnlyThroughThePictureHooks) {
+  std::filesystem::create_directory(folder.File("art"));
+  const std::string picture = folder.Write("art/sym.bmp", Bmp(8, 4));
+  const std::string style = folder.Write("layer.ini",
+                                         "[Halvorix Layer]\nArea.Bitmap=art/sym.bmp\n"
+                                         "Marker.Symbol=art/sym.bmp\nLine.OutlineBitmap=art/sym.bmp\n");
+  const auto load = [&](TGIS_ParamsList& _list) {
+    _list.SetUp(std::make_unique<TGIS_ParamsSectionVector>());
+    _list.LoadFromFile(style);
+    return &static_cast<TGIS_ParamsSectionVector&>(_list.getItem(0));
+  };
+  const styling::PictureHooks installed = styling::InstalledPictureHooks();
+  styling::SetPictureHooks({});
+  {
+    TGIS_ParamsSection* current = nullptr;
+    TGIS_ParamsList list(&current);
+    TGIS_ParamsSectionVector* section = load(list);
+    EXPECT_EQ(section->Area().Bitmap(), nullptr);
+    EXPECT_EQ(section->Line().OutlineBitmap(), nullptr);
+    EXPECT_EQ(section->Marker().Symbol(), nullptr);
+    TGIS_Bitmap bitmap;
+    EXPECT_THROW(section->Area().SetBitmap(&bitmap), EGIS_Exception);
+    EXPECT_NO_THROW(section->Area().SetBitmap(nullptr));
+  }
+  styling::SetPictureHooks(installed);
+  GisSymbolList().Clear();
+
+  TGIS_ParamsSection* current = nullptr;
+  TGIS_ParamsList list(&current);
+  TGIS_ParamsSectionVector* section = load(list);
+  ASSERT_NE(section->Area().Bitmap(), nullptr);
+  EXPECT_EQ(section->Area().Bitmap()->Path(), picture);
+  EXPECT_EQ(section->Area().HeldBitmap().Width(), 8);
+  EXPECT_EQ(section->Area().HeldBitmap().Height(), 4);
+  ASSERT_NE(section->Line().OutlineBitmap(), nullptr);
+  EXPECT_EQ(section->Line().HeldOutlineBitmap().Width(), 8);
+  auto* symbol = dynamic_cast<TGIS_SymbolPicture*>(section->Marker().Symbol().get());
+  ASSERT_NE(symbol, nullptr);
+  ASSERT_NE(symbol->Picture(), nullptr);
+  TGIS_ParamsArea copy;
+  copy.Assign(&section->Area());
+  EXPECT_EQ(copy.Bitmap(), section->Area().Bitmap());
+  EXPECT_EQ(copy.HeldBitmap().Width(), 8);
 }

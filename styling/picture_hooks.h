@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "styling/style_bitmap.h"
+
+namespace platform::gdi {
+class Bitmap;
+}
+
+namespace styling {
+
+// How styles make the pictures they hold. Decoding and copying bitmaps is the drawing layer's
+// work: a program that draws fills this table once at start-up (shapes::InstallShapeDrawing, or
+// styling::InstallPictureHooks where only styles are drawn), so that a tool that draws nothing
+// links none of it. Without the table a style reads no picture: a picture value read from a
+// file is left at its default and a picture symbol is not made.
+struct PictureHooks {
+  // A picture file (PNG, JPEG, BMP, ICO by its extension), or a picture held in memory (its kind
+  // found from its first bytes), with its transparency flag set when one is given; each raises
+  // as the bitmap's loading does.
+  StyleBitmap (*LoadFromFile)(const std::string& _path, std::optional<bool> _transparent) = nullptr;
+  StyleBitmap (*LoadFromStream)(std::span<const std::uint8_t> _stream,
+                                std::optional<bool> _transparent) = nullptr;
+  // A copy of the bitmap's pixels (and of its path when it remembers one).
+  StyleBitmap (*Copy)(const platform::gdi::Bitmap& _source) = nullptr;
+};
+
+// Replaces the whole table (an empty table removes every hook). Safe from any thread.
+void SetPictureHooks(const PictureHooks& _hooks);
+// A copy of the installed table.
+PictureHooks InstalledPictureHooks();
+
+}  // namespace styling
