@@ -677,8 +677,10 @@ def excuse_of(a, b, ga, gb):
         if zig_zags(a) or zig_zags(b):
             return ("a line comes straight back onto its point before the last: building a "
                     "line's contour drops that point")
-        if runs_over_itself(a) or runs_over_itself(b):
-            return "a line runs over its own stretch: the line overlays match a shared stretch once"
+        if (DIMENSION[a[0]] == DIMENSION[b[0]] == 1 and
+                (runs_over_itself(a) or runs_over_itself(b))):
+            return ("a line runs over its own stretch: the overlays of two lines match a shared "
+                    "stretch once")
         if rounded_crossing_in_shared_stretch(a, b):
             return "GEOS rounds a crossing inside a shared stretch"
         if flawed_matrix_explains(ga, gb, answer):
