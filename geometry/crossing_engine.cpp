@@ -211,7 +211,10 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
         const T_Vertex* vB2 = vB->NextVertex;
         if (vB2 == vB) break;
         if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
-        if (vB->NextEdgeSite != gesUndefined) continue;
+        // A segment already matched as shared meets nothing new, but a chain's end may still
+        // lie on it (a line ending on the stretch another runs along).
+        if (vB->NextEdgeSite != gesUndefined && !vA->IsChainStart() && !vA2->IsChainEnd())
+          continue;
         const PairResult result = ExaminePair(_pass, pa, k, pb, m);
         // The pair may have moved the segment's ends onto the crossing.
         pb->GrowRuns(m);

@@ -31,14 +31,6 @@ bool IsBoundaryPoint(const T_Vertex* _v, double _near) {
   return false;
 }
 
-// The vertex of another contour at the same crossing: the first one met along the ring.
-const T_Vertex* Counterpart(const T_Vertex* _v) {
-  const T_Vertex* m = _v->CommonVertex;
-  for (int step = 0; m && step < 3; ++step, m = m->CommonVertex)
-    if (m->Owner != _v->Owner) return m;
-  return nullptr;
-}
-
 // Calls `_visit` with every boundary point of the contour until it answers true.
 template <typename Visit>
 bool AnyBoundaryPoint(const T_Contour& _contour, double _near, Visit&& _visit) {
@@ -59,13 +51,27 @@ int FreeEnds(const T_Contour& _contour, double _near) {
   return free;
 }
 
-// Some boundary point of `_x` is a crossing vertex whose counterpart is (`_atBoundary`) or is not
-// a boundary point of the other line.
+// Where the other line stands at a crossing vertex: -1 absent, 1 on its boundary when an odd
+// number of its part ends lie there (the mod-2 rule: an end on the line's own interior is still
+// boundary), else 0, its interior. Every vertex of the other line at the crossing counts.
+int OtherSideAt(const T_Vertex* _v, double _near) {
+  int side = -1;
+  int ends = 0;
+  for (const T_Vertex* m = _v->CommonVertex; m && m != _v; m = m->CommonVertex) {
+    if (m->Owner == _v->Owner) continue;
+    side = 0;
+    if (IsBoundaryPoint(m, _near)) ++ends;
+  }
+  return side < 0 ? side : ends % 2;
+}
+
+// Some boundary point of `_x` is a crossing vertex that is (`_atBoundary`) or is not a boundary
+// point of the other line.
 bool BoundaryMeets(const T_Contour& _x, double _near, bool _atBoundary) {
   return AnyBoundaryPoint(_x, _near, [&](const T_Vertex* v) {
     if (!v->IsCrossVertex) return false;
-    const T_Vertex* other = Counterpart(v);
-    return other && IsBoundaryPoint(other, _near) == _atBoundary;
+    const int side = OtherSideAt(v, _near);
+    return side >= 0 && (side == 1) == _atBoundary;
   });
 }
 
@@ -73,8 +79,7 @@ bool InteriorCrossing(const T_Contour& _a, double _near) {
   for (int p = 0; p < _a.PartsCount(); ++p)
     for (const auto& v : _a.GetPart(p)->VerticesList) {
       if (!v->IsCrossVertex || IsBoundaryPoint(v, _near)) continue;
-      const T_Vertex* other = Counterpart(v);
-      if (other && !IsBoundaryPoint(other, _near)) return true;
+      if (OtherSideAt(v, _near) == 0) return true;
     }
   return false;
 }

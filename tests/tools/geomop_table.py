@@ -123,6 +123,12 @@ CASES = [
     (["difference", "LINESTRING(1 3,4 0,2 2,3 0)", "POLYGON((4 3,3 6,2 6,0 4,-1 2,1 0,4 1,4 3))"],
      exactly("MULTILINESTRING((3.25 0.75,4 0,3.25 0.75),(2.71428571428571 0.571428571428571,3 0))"),
      "a spike outside keeps its tip"),
+    # Two lines, one closed where the other's shared stretch ends: each keeps what is its own.
+    (["symdifference", "LINESTRING(0 0,2 0,3 1)", "LINESTRING(2 0,1 -1,0 0,2 0,2.5 -3)"],
+     exactly("MULTILINESTRING((0 0,1 -1,2 0,2.5 -3),(2 0,3 1))"), "closed line, shared stretch"),
+    # A line's end on the stretch another runs along, which is that line's boundary there.
+    (["relate", "LINESTRING(3 0,5 0)", "LINESTRING(1 8,1 0,5 0,5 1,2 5,3 0)"],
+     exactly("1FF00F102"), "an end on a shared stretch"),
     # A strip 1e-14 wide of a square a millionth across (GEOS: area 1e-20).
     (["difference", "POLYGON((0 0,1e-6 0,1e-6 1e-6,0 1e-6,0 0))",
       "POLYGON((-1e-6 1e-14,2e-6 1e-14,2e-6 2e-6,-1e-6 2e-6,-1e-6 1e-14))"],

@@ -20,7 +20,8 @@ cover a stretch twice (compared as a set); the engine writes 15 significant digi
 roles (a ring beside or around the first is valid); a line coming straight back onto its point
 before the last loses that point, and one running over its own stretch has it matched once; GEOS
 rounds a crossing inside a shared stretch, and then its matrix can claim a common stretch its own
-intersection lacks; a repair keeps a hole typed twice. Every other difference fails.
+intersection lacks; GEOS's buffer of a closed line running over itself can be smaller than its
+buffer of a piece of that line; a repair keeps a hole typed twice. Every other difference fails.
 Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]]; a larger count (20,000) runs in about four
@@ -781,10 +782,21 @@ def main():
         distance = float(f"{distance:.6g}")
         theirs_buffer = ga.buffer(distance, 9)
 
-        def buffer_check(answer, theirs=theirs_buffer, ga=ga):
+        def buffer_check(answer, theirs=theirs_buffer, ga=ga, a=a, distance=distance):
             ours = shapely_wkt.loads(answer)
-            if abs(ours.area - theirs.area) > BUFFER_RELATIVE * max(theirs.area, ga.area):
-                return f"area {ours.area!r}, GEOS {theirs.area!r}"
+            if abs(ours.area - theirs.area) <= BUFFER_RELATIVE * max(theirs.area, ga.area):
+                return None
+            if a[0] == "line" and len(a[1]) > 2 and distance > 0:
+                # The buffer of a line holds that of any piece of it: GEOS's buffer of a
+                # closed line running over itself can be smaller than its buffer of the line
+                # without its last corner.
+                piece = shapely_wkt.loads(wkt(("line", a[1][:-1]))).buffer(distance, 9)
+                if (piece.area > theirs.area * (1 + BUFFER_RELATIVE) and
+                        ours.area >= piece.area * (1 - BUFFER_RELATIVE)):
+                    notes["buffer: GEOS's buffer is smaller than its buffer of a piece of the "
+                          "line"] += 1
+                    return None
+            return f"area {ours.area!r}, GEOS {theirs.area!r}"
         ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
         same(f"isvalid\t{ta}", "true", label, "isvalid")
         stored = stored_area(a)
