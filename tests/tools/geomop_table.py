@@ -129,6 +129,8 @@ CASES = [
     # A line's end on the stretch another runs along, which is that line's boundary there.
     (["relate", "LINESTRING(3 0,5 0)", "LINESTRING(1 8,1 0,5 0,5 1,2 5,3 0)"],
      exactly("1FF00F102"), "an end on a shared stretch"),
+    (["relate", "POLYGON((0 5,1 5,1 7,0 7,0 5))", "LINESTRING(2 3,0.5 6,1 5)"],
+     exactly("1F2F01102"), "a line's end on its own first segment, at a corner"),
     # A strip 1e-14 wide of a square a millionth across (GEOS: area 1e-20).
     (["difference", "POLYGON((0 0,1e-6 0,1e-6 1e-6,0 1e-6,0 0))",
       "POLYGON((-1e-6 1e-14,2e-6 1e-14,2e-6 2e-6,-1e-6 2e-6,-1e-6 1e-14))"],

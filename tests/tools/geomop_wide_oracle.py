@@ -17,15 +17,16 @@ Counted and printed, not failed, because the answer differs from GEOS's by a rul
 own or by GEOS's rounding: a polygon's area sums its rings' signed areas as stored; a shape holds
 one dimension (GEOS's intersection adds lines and points where areas touch); a line answer may
 cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
-roles (a ring beside or around the first is valid); a line coming straight back onto its point
+roles (a ring beside or around the first is valid); the engine joins what lies within its
+tolerance (drawn from the operands' size and place); a line coming straight back onto its point
 before the last loses that point, and one running over its own stretch has it matched once; GEOS
-rounds a crossing inside a shared stretch, and then its matrix can claim a common stretch its own
-intersection lacks; GEOS's buffer of a closed line running over itself can be smaller than its
-buffer of a piece of that line; a repair keeps a hole typed twice. Every other difference fails.
-Exits 77 (skipped) when shapely is missing.
+rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
+claim a common stretch its own intersection lacks; GEOS's buffer of a closed line running over
+itself can be smaller than its buffer of a piece of that line; a repair keeps a hole typed twice.
+Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
-Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]]; a larger count (20,000) runs in about four
-minutes."""
+Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]]; 20,000 cases take about two minutes and a
+half in the sanitized build."""
 import math
 import random
 import sys
@@ -611,6 +612,13 @@ def rounded_crossing_in_shared_stretch(a, b):
             lo2, hi2 = sorted((r[axis], t[axis]))
             if min(hi1, hi2) > max(lo1, lo2):
                 stretches.append((p, q, axis, max(lo1, lo2), min(hi1, hi2)))
+    # A point on a segment falls off it when any crossing on the segment is rounded.
+    points = {exact(v) for v in vertices(a) + vertices(b)}
+    for p, q in segs:
+        axis = 0 if p[0] != q[0] else 1
+        lo, hi = sorted((p[axis], q[axis]))
+        if any(v != p and v != q and cross(p, q, v) == 0 and lo < v[axis] < hi for v in points):
+            stretches.append((p, q, axis, lo, hi))
     for p, q, axis, lo, hi in stretches:
         for r, t in segs:
             d1, d2 = cross(p, q, r), cross(p, q, t)
@@ -622,6 +630,50 @@ def rounded_crossing_in_shared_stretch(a, b):
                                       Fraction(float(x[1])) != x[1]):
                 return True
     return False
+
+
+def vertices(shape):
+    kind, data = shape
+    if kind == "point":
+        return [data]
+    if kind == "multipoint":
+        return list(data)
+    return [p for seg in segments(shape) for p in seg]
+
+
+def engine_tolerance(ga, gb):
+    """The engine's tolerance for the pair: drawn from their size and distance from the origin."""
+    boxes = [g.bounds for g in (ga, gb)]
+    size = max(max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes)
+    lowest = min(min(abs(x0), abs(y0)) for x0, y0, x1, y1 in boxes)
+    highest = max(max(abs(x1), abs(y1)) for x0, y0, x1, y1 in boxes)
+    t = size / 70710678118654.75 * 2
+    while lowest > 1000 and t < 1e-8:
+        lowest /= 10
+        t *= 10
+    t = t or 1e-15
+    while highest > t * 1e15:
+        t *= 10
+    return t
+
+
+def within_tolerance(a, b, ga, gb):
+    """Whether a corner or point lies off a segment, or off another corner, by no more than ten
+    times the engine's tolerance: the engine joins them, GEOS tells them apart."""
+    near = 10 * engine_tolerance(ga, gb)
+    points = vertices(a) + vertices(b)
+    for p, q in segments(a) + segments(b):
+        dx, dy = q[0] - p[0], q[1] - p[1]
+        length2 = dx * dx + dy * dy
+        for v in points:
+            if v == p or v == q:
+                continue
+            k = ((v[0] - p[0]) * dx + (v[1] - p[1]) * dy) / length2
+            if 0 <= k <= 1 and cross(exact(p), exact(q), exact(v)) != 0:
+                off = abs(dx * (v[1] - p[1]) - dy * (v[0] - p[0])) / math.sqrt(length2)
+                if off <= near:
+                    return True
+    return any(v != w and math.dist(v, w) <= near for v in points for w in points)
 
 
 def runs_over_itself(shape):
@@ -683,7 +735,9 @@ def excuse_of(a, b, ga, gb):
             return ("a line runs over its own stretch: the overlays of two lines match a shared "
                     "stretch once")
         if rounded_crossing_in_shared_stretch(a, b):
-            return "GEOS rounds a crossing inside a shared stretch"
+            return "GEOS rounds a crossing inside a shared stretch or on a segment a point is on"
+        if within_tolerance(a, b, ga, gb):
+            return "a corner lies within the engine's tolerance of a segment or corner"
         if flawed_matrix_explains(ga, gb, answer):
             return "GEOS's matrix has a common stretch its own intersection lacks"
         return None
