@@ -21,7 +21,8 @@ roles (a ring beside or around the first is valid); the engine joins what lies w
 tolerance (drawn from the operands' size and place); a line coming straight back onto its point
 before the last loses that point, and one running over its own stretch has it matched once; GEOS
 rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
-claim a common stretch its own intersection lacks; GEOS's buffer of a closed line running over
+claim a common stretch its own intersection lacks; where a line ends on its own interior GEOS
+may count the end as interior too; GEOS's buffer of a closed line running over
 itself can be smaller than its buffer of a piece of that line; a repair keeps a hole typed twice.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
@@ -723,6 +724,22 @@ def flawed_matrix_explains(ga, gb, answer):
     return False
 
 
+def end_on_own_line(shape):
+    """Whether a line ends on a segment of its own (other than the one it ends with)."""
+    kind, data = shape
+    chains = [data] if kind == "line" else data if kind == "multiline" else []
+    for chain in chains:
+        segs = [(exact(p), exact(q)) for p, q in zip(chain, chain[1:]) if p != q]
+        for end, own in ((exact(chain[0]), segs[:1]), (exact(chain[-1]), segs[-1:])):
+            for p, q in segs:
+                if (p, q) in own or cross(p, q, end) != 0:
+                    continue
+                axis = 0 if p[0] != q[0] else 1
+                if min(p[axis], q[axis]) <= end[axis] <= max(p[axis], q[axis]):
+                    return True
+    return False
+
+
 def excuse_of(a, b, ga, gb):
     """Why GEOS and the engine may tell a pair apart where the engine's answer is not a wrong one
     of its own making: the reason, or None."""
@@ -738,6 +755,10 @@ def excuse_of(a, b, ga, gb):
             return "GEOS rounds a crossing inside a shared stretch or on a segment a point is on"
         if within_tolerance(a, b, ga, gb):
             return "a corner lies within the engine's tolerance of a segment or corner"
+        if answer in ("true", "false") or len(answer) == 9:
+            if end_on_own_line(a) or end_on_own_line(b):
+                return ("a line ends on its own interior: the engine takes the end as boundary "
+                        "(mod 2); GEOS takes it as interior too where the line passes there")
         if flawed_matrix_explains(ga, gb, answer):
             return "GEOS's matrix has a common stretch its own intersection lacks"
         return None
