@@ -827,7 +827,7 @@ def main():
         cases.append(label)
         ka, kb = DIMENSION[a[0]], DIMENSION[b[0]]
         for op in OVERLAYS:
-            if ka == kb or op in ("intersection", "difference"):
+            if built(op, ka, kb):
                 overlay(ga, gb, op, ta, tb, label)
             if op == "difference":
                 overlay(gb, ga, op, tb, ta, label)
