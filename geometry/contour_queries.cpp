@@ -205,7 +205,8 @@ void T_Contour::DefineEdgesSite(T_Contour* _nextcontour) {
       if (n == v) break;
       if (v->NextEdgeSite == gesUndefined && !v->mark_shared_edge(n) && _nextcontour) {
         T_EdgeSite site = v->PrevEdgeSite;
-        if (v->IsCrossVertex || v->PrevEdgeSite == gesUndefined) {
+        if (v->IsCrossVertex || v->PrevEdgeSite == gesUndefined ||
+            v->PrevEdgeSite == gesSharedSD || v->PrevEdgeSite == gesSharedCD) {
           TGIS_Point test;
           if (n->CommonVertex)
             test = {(v->WorkPoint2.X + n->WorkPoint2.X) / 2,
@@ -214,7 +215,18 @@ void T_Contour::DefineEdgesSite(T_Contour* _nextcontour) {
             test = n->WorkPoint2;
           else
             test = n->NextVertex->WorkPoint2;
-          site = _nextcontour->IsPointInsideContour(test) ? gesInside : gesOutside;
+          // A line's edge judged at a point on the outline is judged at its middle; a middle on
+          // the outline means it runs along it (as the overlay's edge sites judge it).
+          bool along = false;
+          if (!isClosed && _nextcontour->isClosed && _nextcontour->IsPointOnContour(test)) {
+            test = {(v->WorkPoint2.X + n->WorkPoint2.X) / 2,
+                    (v->WorkPoint2.Y + n->WorkPoint2.Y) / 2};
+            along = _nextcontour->IsPointOnContour(test);
+          }
+          if (along)
+            site = gesSharedSD;
+          else
+            site = _nextcontour->IsPointInsideContour(test) ? gesInside : gesOutside;
         }
         v->NextEdgeSite = n->PrevEdgeSite = site;
       }

@@ -211,7 +211,10 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
           continue;
         }
         if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
-        if (vB->NextEdgeSite != gesUndefined) continue;
+        // A segment already matched as shared meets nothing new, but a chain's end may still
+        // lie on it (a line ending on the stretch another runs along).
+        if (vB->NextEdgeSite != gesUndefined && !vA->IsChainStart() && !vA2->IsChainEnd())
+          continue;
         const int before = pb->Count();
         const TGIS_Point atB = vB->WorkPoint2;
         const TGIS_Point atB2 = vB2->WorkPoint2;
@@ -317,6 +320,11 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
   }
 
   bool modified = false;
+  // A detour of a ring that comes back to a crossing already joined encloses nothing and may go
+  // whole; on a line it is a stretch of the line (a spike) unless its vertex is at the crossing.
+  const auto mayGo = [&](const T_Vertex* vertex, bool closed) {
+    return closed || GisPointDistance(vertex->WorkPoint2, p) < g;
+  };
   const auto drop = [&](T_ContourPart* part, T_Vertex* vertex, double step) {
     Unsplice(vertex);
     const int index = part->IndexOf(vertex);
@@ -332,7 +340,7 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     if (x && x->CommonVertex) {
       if (x->are_spliced(vA) || x->are_spliced(vA2)) return PairResult::kNothing;
       if (!vA->IsChainStart() && !vA2->IsChainEnd()) {
-        if (x->are_spliced(vA->PrevVertex)) {
+        if (x->are_spliced(vA->PrevVertex) && mayGo(vA, closedA)) {
           // vA stands where the crossing's ring already has its predecessor: a near-duplicate.
           if (vA->PrevEdgeSite != gesUndefined || !MayDrop(_pa, vA, closedA))
             return PairResult::kEndScanOfPart;
@@ -345,12 +353,13 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
           return PairResult::kModified;
         }
         if (x->are_spliced(vA2->NextVertex)) {
-          if (!vA2->CommonVertex && MayDrop(_pa, vA2, closedA)) {
+          if (!vA2->CommonVertex && MayDrop(_pa, vA2, closedA) && mayGo(vA2, closedA)) {
             drop(_pa, vA2, gridStep);
             _pass.iA = std::max(_pa->IndexOf(vA), 0);
             return PairResult::kModified;
           }
-          if (!vA->CommonVertex && vA2->CommonVertex && MayDrop(_pa, vA, closedA)) {
+          if (!vA->CommonVertex && vA2->CommonVertex && MayDrop(_pa, vA, closedA) &&
+              mayGo(vA, closedA)) {
             T_Vertex* before = vA->PrevVertex;
             drop(_pa, vA, gridStep);
             _pass.iA = std::max(std::min(_pa->IndexOf(before), _k - 1), 0);
@@ -390,7 +399,7 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     if (x && x->CommonVertex) {
       if (x->are_spliced(vB) || x->are_spliced(vB2)) return done;
       if (!vB->IsChainStart() && !vB2->IsChainEnd()) {
-        if (x->are_spliced(vB->PrevVertex)) {
+        if (x->are_spliced(vB->PrevVertex) && mayGo(vB, closedB)) {
           if (vB->PrevEdgeSite != gesUndefined || !MayDrop(_pb, vB, closedB))
             return modified ? PairResult::kModified : PairResult::kEndScanOfPart;
           T_Vertex* before = vB->PrevVertex;
@@ -402,11 +411,12 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
           return PairResult::kModified;
         }
         if (x->are_spliced(vB2->NextVertex)) {
-          if (!vB2->CommonVertex && MayDrop(_pb, vB2, closedB)) {
+          if (!vB2->CommonVertex && MayDrop(_pb, vB2, closedB) && mayGo(vB2, closedB)) {
             drop(_pb, vB2, gridStep);
             return PairResult::kModified;
           }
-          if (!vB->CommonVertex && vB2->CommonVertex && MayDrop(_pb, vB, closedB)) {
+          if (!vB->CommonVertex && vB2->CommonVertex && MayDrop(_pb, vB, closedB) &&
+              mayGo(vB, closedB)) {
             T_Vertex* before = vB->PrevVertex;
             drop(_pb, vB, gridStep);
             _pass.mB = std::max(std::min(_pb->IndexOf(before), _m - 1), 0);
@@ -445,6 +455,13 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
       va->NativePoint3.M = vb->NativePoint3.M;
     }
   }
+  // A pair met at vertices it already had may hold one more vertex on the other segment: both
+  // start vertices, or a chain's end, which has no later pair (a line running from a corner
+  // along an edge and stopping inside it). Only the nearest is taken at a time, so the pair is
+  // looked at again once joined.
+  const bool endLeft = !modified && !vb->are_spliced(va) &&
+                       ((bit1 && bit4) || (vB2->IsChainEnd() && x != vB2) ||
+                        (vA2->IsChainEnd() && x != vA2));
   Splice(vb, va);
-  return modified ? PairResult::kModified : PairResult::kNothing;
+  return modified || endLeft ? PairResult::kModified : PairResult::kNothing;
 }

@@ -231,13 +231,19 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_C
       q = x;
       dir = 1 - walk;
     }
-    WalkArcs(q, dir, *part, c2);
-    if (part->Count() > 1) {
-      part->SetOwner(result.get());
-      result->AddPart(std::move(part));
-      part = std::make_unique<T_ContourPart>();
-    } else {
-      part->Clear();
+    // The piece walked first may end before it reaches this edge (a closed line starting where
+    // the edge starts): the edge is then walked from its own start, or it would be left out.
+    for (T_Vertex* start = q; start; start = !edge->Marked && start != edge->PrevVertex
+                                                 ? edge->PrevVertex
+                                                 : nullptr) {
+      WalkArcs(start, start == q ? dir : 0, *part, c2);
+      if (part->Count() > 1) {
+        part->SetOwner(result.get());
+        result->AddPart(std::move(part));
+        part = std::make_unique<T_ContourPart>();
+      } else {
+        part->Clear();
+      }
     }
   }
   listOfEdges.clear();
@@ -274,7 +280,11 @@ void TGIS_Topology::WalkArcs(T_Vertex* _p, int _dir, T_ContourPart& _part,
         break;
       }
       T_Edge* own = EdgeFrom(p, d);
-      if (p->IsCrossVertex && (p->Owner != s || p->Owner == _c2 || !own || own->Marked)) {
+      // The walk leaves its first vertex along its own edge when that is free: turning onto
+      // the other line there would leave the edge it was started for behind for good.
+      const bool leaving = _part.Count() == 1 && own && !own->Marked;
+      if (p->IsCrossVertex && !leaving &&
+          (p->Owner != s || p->Owner == _c2 || !own || own->Marked)) {
         chosen = FreeEdgeAt(p->CommonVertex, chosenDir);
         if (chosen) break;
         if (d == 1 || _part.Count() > 1) return;

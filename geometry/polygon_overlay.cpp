@@ -45,7 +45,10 @@ TGIS_Point Middle(const TGIS_Point& _a, const TGIS_Point& _b) {
 }
 
 // The site of the edge from `_v` to `_n` against `_other`, judged at a point of the edge that
-// lies off `_other`'s boundary: a vertex that is not a crossing, or else the middle.
+// lies off `_other`'s boundary: a vertex that is not a crossing, or else the middle. A line's
+// edge judged at a point on the outline is judged at its middle, and a middle on the outline
+// means the edge runs along it, though no single edge of the outline matches it (the outline has
+// a vertex in between, or the line comes back over a stretch already matched): it is shared.
 T_EdgeSite SiteOf(const T_Vertex* _v, const T_Vertex* _n, const T_Contour& _other) {
   TGIS_Point test;
   if (!_n->CommonVertex)
@@ -54,6 +57,10 @@ T_EdgeSite SiteOf(const T_Vertex* _v, const T_Vertex* _n, const T_Contour& _othe
     test = _v->WorkPoint2;
   else
     test = Middle(_v->WorkPoint2, _n->WorkPoint2);
+  if (!_v->Owner->isClosed && _other.isClosed && _other.IsPointOnContour(test)) {
+    test = Middle(_v->WorkPoint2, _n->WorkPoint2);
+    if (_other.IsPointOnContour(test)) return gesSharedSD;
+  }
   return _other.IsPointInsideContour(test) ? gesInside : gesOutside;
 }
 
@@ -121,9 +128,10 @@ void TGIS_Topology::BuildEdges(T_Contour& _c, T_Contour& _other) {
       if (v->NextEdgeSite == gesUndefined && !v->mark_shared_edge(n)) {
         // Between crossings an edge lies wholly on one side, so sites run on from the last
         // judged edge until the next crossing.
-        const T_EdgeSite site = v->IsCrossVertex || v->PrevEdgeSite == gesUndefined
-                                    ? SiteOf(v, n, _other)
-                                    : v->PrevEdgeSite;
+        const T_EdgeSite site =
+            v->IsCrossVertex || v->PrevEdgeSite == gesUndefined || IsShared(v->PrevEdgeSite)
+                ? SiteOf(v, n, _other)
+                : v->PrevEdgeSite;
         v->NextEdgeSite = n->PrevEdgeSite = site;
       }
       edge->Site = v->NextEdgeSite;
@@ -345,7 +353,13 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
     int dir = 0;
     if (edge->Marked || !IsEdgeTaken(edge, dir)) continue;
     TracePart(dir == 0 ? edge->PrevVertex : edge->NextVertex, dir, *part);
-    if (part->Count() < 3 || std::fabs(part->SignedArea2) <= Tolerance()) {
+    // A ring about as thin as the tolerance is a collapsed edge. Its doubled area is held
+    // against the tolerance times the perimeter of its box, so that the same shapes give the
+    // same rings at any scale: against the tolerance alone (an area against a length), shapes a
+    // millionth of a unit across lost real rings.
+    const double size = 2 * (part->Extent.XMax - part->Extent.XMin + part->Extent.YMax -
+                             part->Extent.YMin);
+    if (part->Count() < 3 || std::fabs(part->SignedArea2) <= Tolerance() * size) {
       part->Clear();
       continue;
     }

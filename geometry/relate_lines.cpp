@@ -31,14 +31,6 @@ bool IsBoundaryPoint(const T_Vertex* _v, double _near) {
   return false;
 }
 
-// The vertex of another contour at the same crossing: the first one met along the ring.
-const T_Vertex* Counterpart(const T_Vertex* _v) {
-  const T_Vertex* m = _v->CommonVertex;
-  for (int step = 0; m && step < 3; ++step, m = m->CommonVertex)
-    if (m->Owner != _v->Owner) return m;
-  return nullptr;
-}
-
 // Calls `_visit` with every boundary point of the contour until it answers true.
 template <typename Visit>
 bool AnyBoundaryPoint(const T_Contour& _contour, double _near, Visit&& _visit) {
@@ -59,22 +51,40 @@ int FreeEnds(const T_Contour& _contour, double _near) {
   return free;
 }
 
-// Some boundary point of `_x` is a crossing vertex whose counterpart is (`_atBoundary`) or is not
-// a boundary point of the other line.
+// The part ends of a line at a crossing vertex: of the vertex's own line (`_own`, the vertex
+// counted) or of the other line, over every vertex of the crossing. By the mod-2 rule a line's
+// place there is its boundary when the count is odd (an end on the line's own interior is
+// still boundary), else its interior.
+int EndsAt(const T_Vertex* _v, bool _own, double _near) {
+  int ends = _own && IsBoundaryPoint(_v, _near) ? 1 : 0;
+  for (const T_Vertex* m = _v->CommonVertex; m && m != _v; m = m->CommonVertex)
+    if ((m->Owner == _v->Owner) == _own && IsBoundaryPoint(m, _near)) ++ends;
+  return ends;
+}
+
+// Where the other line stands at a crossing vertex: -1 absent, 1 its boundary, 0 its interior.
+int OtherSideAt(const T_Vertex* _v, double _near) {
+  bool present = false;
+  for (const T_Vertex* m = _v->CommonVertex; m && m != _v && !present; m = m->CommonVertex)
+    present = m->Owner != _v->Owner;
+  return present ? EndsAt(_v, false, _near) % 2 : -1;
+}
+
+// Some boundary point of `_x` is a crossing vertex that is (`_atBoundary`) or is not a boundary
+// point of the other line.
 bool BoundaryMeets(const T_Contour& _x, double _near, bool _atBoundary) {
   return AnyBoundaryPoint(_x, _near, [&](const T_Vertex* v) {
-    if (!v->IsCrossVertex) return false;
-    const T_Vertex* other = Counterpart(v);
-    return other && IsBoundaryPoint(other, _near) == _atBoundary;
+    if (!v->IsCrossVertex || EndsAt(v, true, _near) % 2 == 0) return false;
+    const int side = OtherSideAt(v, _near);
+    return side >= 0 && (side == 1) == _atBoundary;
   });
 }
 
 bool InteriorCrossing(const T_Contour& _a, double _near) {
   for (int p = 0; p < _a.PartsCount(); ++p)
     for (const auto& v : _a.GetPart(p)->VerticesList) {
-      if (!v->IsCrossVertex || IsBoundaryPoint(v, _near)) continue;
-      const T_Vertex* other = Counterpart(v);
-      if (other && !IsBoundaryPoint(other, _near)) return true;
+      if (!v->IsCrossVertex || EndsAt(v, true, _near) % 2 == 1) continue;
+      if (OtherSideAt(v, _near) == 0) return true;
     }
   return false;
 }
@@ -151,7 +161,7 @@ bool TGIS_Topology::RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::
   auto interiorOnOutline = Lazy([&] {
     for (int p = 0; p < a.PartsCount(); ++p)
       for (const auto& v : a.GetPart(p)->VerticesList)
-        if (v->IsCrossVertex && !IsBoundaryPoint(v, near)) return true;
+        if (v->IsCrossVertex && EndsAt(v, true, near) % 2 == 0) return true;
     return false;
   });
 

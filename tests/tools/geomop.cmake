@@ -12,3 +12,9 @@ set_tests_properties(tools.geomop_shapely PROPERTIES SKIP_RETURN_CODE 77 LABELS 
 add_test(NAME tools.geomop_star_oracle
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_star_oracle.py $<TARGET_FILE:geomop>)
 set_tests_properties(tools.geomop_star_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# Shapes drawn wider and more hostile than the stars (shared edges and corners on a grid, nesting,
+# lines along outlines, points on edges, 1e6 off the origin, a millionth across), 3,000 pairs and
+# 300 invalid rings against GEOS (skipped when shapely is missing).
+add_test(NAME tools.geomop_wide_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_wide_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_wide_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

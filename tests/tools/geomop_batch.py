@@ -1,4 +1,5 @@
 """What the shapely comparisons share: ring text, one run of geomop over many lines, the report."""
+import math
 import subprocess
 import sys
 
@@ -6,6 +7,18 @@ import sys
 def ring_text(pts):
     """A ring's WKT coordinates, every digit of each number kept."""
     return "(" + ",".join(f"{x!r} {y!r}" for x, y in pts) + ")"
+
+
+def star(rnd, cx, cy, radius, corners, low):
+    """A ring around (cx, cy): corners spread over the turn (no two more than 0.32 of a turn
+    apart), each at a radius jittered between `low` and 1 of `radius`."""
+    step = 2 * math.pi / corners
+    pts = []
+    for k in range(corners):
+        a = k * step + rnd.uniform(-0.3, 0.3) * step
+        r = radius * rnd.uniform(low, 1.0)
+        pts.append((round(cx + r * math.cos(a), 6), round(cy + r * math.sin(a), 6)))
+    return pts + [pts[0]]
 
 
 def geomop(tool, lines):

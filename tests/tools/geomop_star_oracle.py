@@ -13,7 +13,7 @@ import math
 import random
 import sys
 
-from geomop_batch import built, geomop as run_geomop, report, ring_text
+from geomop_batch import built, geomop as run_geomop, report, ring_text, star
 
 try:
     from shapely import wkt as shapely_wkt
@@ -27,18 +27,6 @@ SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261214
 OVERLAYS = ["union", "intersection", "difference", "symdifference"]
 RELATIVE = 1e-9
 PREDICATES = ["intersects", "disjoint", "within", "contains"]
-
-
-def star(rnd, cx, cy, radius, corners, low):
-    """A ring around (cx, cy): corners spread over the turn (no two more than 0.32 of a turn
-    apart), each at a radius jittered between `low` and 1 of `radius`."""
-    step = 2 * math.pi / corners
-    pts = []
-    for k in range(corners):
-        a = k * step + rnd.uniform(-0.3, 0.3) * step
-        r = radius * rnd.uniform(low, 1.0)
-        pts.append((round(cx + r * math.cos(a), 6), round(cy + r * math.sin(a), 6)))
-    return pts + [pts[0]]
 
 
 def polygon(rnd, cx, cy, radius):

@@ -105,6 +105,43 @@ CASES = [
       "1.634508 5.642417, 0.122904 2.918652, 0.215096 0.695627, 3.694951 -2.454131, "
       "5.670918 0.176739, 7.204511 1.495263, 7.451518 2.877191))"],
      exactly("1010F0212"), "GEOS's matrix"),
+    # Lines along an outline: from a corner to a point inside an edge, from a point inside an
+    # edge round a corner, back over a stretch of the outline, out and back to one crossing.
+    (["intersection", "LINESTRING(4 5,4.5 5)", "POLYGON((4 2,5 2,5 5,4 5,4 2))"],
+     exactly("LINESTRING(4 5,4.5 5)"), "corner to the middle of an edge"),
+    (["relate", "LINESTRING(4.5 5,4 5,4 2,5 2)", "POLYGON((4 2,5 2,5 5,4 5,4 2))"],
+     exactly("F1FF0F212"), "round a corner, all on the outline"),
+    (["difference", "LINESTRING(2 3,2 6,2 5.25)", "POLYGON((1 3,2 3,2 6,1 6,1 3))"],
+     exactly("GEOMETRYCOLLECTION EMPTY"), "back over an edge already run along"),
+    (["relate", "LINESTRING(2 3,2 6,2 5.25)", "POLYGON((1 3,2 3,2 6,1 6,1 3))"],
+     exactly("F1FF0F212"), "back over an edge: no end outside"),
+    (["intersection", "POLYGON((0 0,5 0,5 5,0 5,0 0),(2 3,4 3,4 4,2 4,2 3))",
+      "LINESTRING(2 5,3 5,4 8,8 5,1 5)"],
+     exactly("MULTILINESTRING((2 5,3 5),(5 5,3 5,1 5))"), "along an edge past its own start"),
+    (["intersection", "LINESTRING(0 0,4 0,2 0,2 3)", "POLYGON((3 -1,5 -1,5 1,3 1,3 -1))"],
+     exactly("LINESTRING(3 0,4 0,3 0)"), "a spike inside keeps its tip"),
+    (["difference", "LINESTRING(1 3,4 0,2 2,3 0)", "POLYGON((4 3,3 6,2 6,0 4,-1 2,1 0,4 1,4 3))"],
+     exactly("MULTILINESTRING((3.25 0.75,4 0,3.25 0.75),(2.71428571428571 0.571428571428571,3 0))"),
+     "a spike outside keeps its tip"),
+    # Two lines, one closed where the other's shared stretch ends: each keeps what is its own.
+    (["symdifference", "LINESTRING(0 0,2 0,3 1)", "LINESTRING(2 0,1 -1,0 0,2 0,2.5 -3)"],
+     exactly("MULTILINESTRING((0 0,1 -1,2 0,2.5 -3),(2 0,3 1))"), "closed line, shared stretch"),
+    # A line's end on the stretch another runs along, which is that line's boundary there.
+    (["relate", "LINESTRING(3 0,5 0)", "LINESTRING(1 8,1 0,5 0,5 1,2 5,3 0)"],
+     exactly("1FF00F102"), "an end on a shared stretch"),
+    (["relate", "POLYGON((0 5,1 5,1 7,0 7,0 5))", "LINESTRING(2 3,0.5 6,1 5)"],
+     exactly("1F2F01102"), "a line's end on its own first segment, at a corner"),
+    # A strip 1e-14 wide of a square a millionth across (GEOS: area 1e-20).
+    (["difference", "POLYGON((0 0,1e-6 0,1e-6 1e-6,0 1e-6,0 0))",
+      "POLYGON((-1e-6 1e-14,2e-6 1e-14,2e-6 2e-6,-1e-6 2e-6,-1e-6 1e-14))"],
+     near(1e-20, 1e-6), "a thin ring of tiny shapes is kept"),
+    # Validity as GEOS tells it for lines, points, repeated corners and flat rings.
+    (["isvalid", "LINESTRING(0 0,2 2,2 0,0 2)"], exactly("true"), "a line may cross itself"),
+    (["isvalid", "LINESTRING(1 1,1 1)"], exactly("false\tpart 0 has no length"), "a line of one place"),
+    (["isvalid", "MULTIPOINT((0 0),(0 0))"], exactly("true"), "points may repeat"),
+    (["isvalid", "POLYGON((0 0,4 0,4 4,4 4,0 4,0 0))"], exactly("true"), "a corner typed twice"),
+    (["isvalid", "POLYGON((0 0,1 1,2 2,0 0))"], exactly("false\tring 0 has no area"),
+     "a ring on one line"),
     (["area", HOLED], exactly("96"), "area"),
     # A line of 1 MB: 100,001 points up and down by 1 between x = 0.5 and x = 100,000.5.
     (["length", "LINESTRING(" + ",".join(f"{i}.5 {i % 2}" for i in range(100001)) + ")"],

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/orientation.h"
 #include "geometry/topology.h"
 #include "shapes/shape.h"
 #include "tools/geomop/request.h"
@@ -13,15 +14,39 @@ std::string Count(int _n, const char* _what) {
   return std::to_string(_n) + ' ' + _what + (_n == 1 ? "" : "s");
 }
 
+// Points that differ from the one before them in their part: a corner typed twice is no fault.
+int DistinctPoints(const TGIS_Shape& _shape) {
+  int count = 0;
+  for (int part = 0; part < _shape.GetNumParts(); ++part)
+    for (int i = 0; i < _shape.GetPartSize(part); ++i)
+      if (i == 0 || !GisPointsEqual(_shape.GetPoint(part, i), _shape.GetPoint(part, i - 1)))
+        ++count;
+  return count;
+}
+
+// Whether the ring's corners all lie on one line (exactly): it encloses nothing.
+bool Flat(const TGIS_Shape& _shape, int _part) {
+  const int n = _shape.GetPartSize(_part);
+  if (n == 0) return true;
+  const TGIS_Point first = _shape.GetPoint(_part, 0);
+  int other = 1;
+  while (other < n && GisPointsEqual(_shape.GetPoint(_part, other), first)) ++other;
+  if (other == n) return true;
+  const TGIS_Point second = _shape.GetPoint(_part, other);
+  for (int i = other + 1; i < n; ++i)
+    if (foundation::OrientationIndex(first, second, _shape.GetPoint(_part, i)) != 0) return false;
+  return true;
+}
+
 // The first difference between the shape and its repaired copy that a reader would call a fault;
-// empty when the rings were only turned round or reordered.
+// empty when the rings were only turned round or reordered or lost repeated corners.
 std::string FirstChange(const TGIS_Shape& _shape, const TGIS_Shape* _fixed) {
   const char* part = _shape.ShapeType() == gisShapeTypePolygon ? "ring" : "part";
   if (!_fixed) return "repair leaves nothing";
   if (_fixed->GetNumParts() != _shape.GetNumParts())
     return "repair makes " + Count(_fixed->GetNumParts(), part) + " of " +
            Count(_shape.GetNumParts(), part);
-  if (_fixed->GetNumPoints() != _shape.GetNumPoints())
+  if (_fixed->GetNumPoints() != DistinctPoints(_shape))
     return "repair makes " + Count(_fixed->GetNumPoints(), "point") + " of " +
            Count(_shape.GetNumPoints(), "point");
   if (!_fixed->Equality(&_shape)) return "repair changes the figure";
@@ -31,6 +56,23 @@ std::string FirstChange(const TGIS_Shape& _shape, const TGIS_Shape* _fixed) {
 }  // namespace
 
 std::string ValidityAnswer(TGIS_Shape& _shape) {
+  // A line may cross or run over itself and points may repeat: only a part without length is
+  // a fault there (what the repair does to lines is cleaning, not mending).
+  if (_shape.ShapeType() == gisShapeTypePoint || _shape.ShapeType() == gisShapeTypeMultiPoint)
+    return "true";
+  if (_shape.ShapeType() == gisShapeTypeArc) {
+    for (int part = 0; part < _shape.GetNumParts(); ++part) {
+      bool length = false;
+      for (int i = 1; i < _shape.GetPartSize(part) && !length; ++i)
+        length = !GisPointsEqual(_shape.GetPoint(part, i), _shape.GetPoint(part, 0));
+      if (!length) return "false\tpart " + std::to_string(part) + " has no length";
+    }
+    return "true";
+  }
+  // The repair keeps a ring without area as it is.
+  if (_shape.ShapeType() == gisShapeTypePolygon)
+    for (int part = 0; part < _shape.GetNumParts(); ++part)
+      if (Flat(_shape, part)) return "false\tring " + std::to_string(part) + " has no area";
   TGIS_Topology engine;
   // Edges that cross are the first fault found, without the whole repair.
   TGIS_Point crossing;

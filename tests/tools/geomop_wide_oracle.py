@@ -1,0 +1,938 @@
+#!/usr/bin/env python3
+"""geomop held against GEOS through shapely on shapes drawn the way users and attackers draw
+them, wider than the star oracle: stars with and without holes (holes across the other's
+outline), multipolygons, polygons on an integer grid sharing edges or corners exactly, identical
+and nested polygons, polygons touching at one corner, lines that cross themselves, closed lines,
+lines running along or ending on a polygon's outline, points on corners and edges, multipoints;
+each case drawn plain, 1e6 off the origin or a millionth of the size.
+
+Compared: the four overlays of shapes of one dimension and the intersection and difference of
+any pair (area and length within 1e-9 of the larger of the answer and the operands), the DE-9IM
+matrix and the eight named relations both ways round, the convex hull (type and area), the buffer
+(area within 1e-3: the arcs are stroked alike, 9 points a quarter, but joined otherwise), validity
+(with invalid rings of their own), area and length. Points typed "on" an edge lie on it exactly
+in binary, so that what is compared is topology, not the engine's tolerance.
+
+Counted and printed, not failed, because the answer differs from GEOS's by a rule of the engine's
+own or by GEOS's rounding: a polygon's area sums its rings' signed areas as stored; a shape holds
+one dimension (GEOS's intersection adds lines and points where areas touch); a line answer may
+cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
+roles (a ring beside or around the first is valid); the engine joins what lies within its
+tolerance (drawn from the operands' size and place); a line coming straight back onto its point
+before the last loses that point, and one running over its own stretch has it matched once; GEOS
+rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
+claim a common stretch its own intersection lacks; where a line ends on its own interior GEOS
+may count the end as interior too; GEOS's buffer of a closed line running over
+itself can be smaller than its buffer of a piece of that line; a repair keeps a hole typed twice.
+Every other difference fails. Exits 77 (skipped) when shapely is missing.
+
+Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]]; 20,000 cases take about two minutes and a
+half in the sanitized build."""
+import math
+import random
+import sys
+from collections import Counter
+from fractions import Fraction
+
+from shapely.ops import transform, unary_union
+
+from geomop_batch import built, geomop as run_geomop, report, ring_text, star
+
+try:
+    from shapely import wkt as shapely_wkt
+except ImportError:
+    print("shapely not installed: skipped")
+    sys.exit(77)
+
+GEOMOP = sys.argv[1]
+CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
+SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261215
+OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
+            "symdifference": "symmetric_difference"}
+NAMED = {"equals": "equals", "disjoint": "disjoint", "intersects": "intersects",
+         "touches": "touches", "crosses": "crosses", "within": "within", "contains": "contains",
+         "overlaps": "overlaps"}
+RELATIVE = 1e-9
+BUFFER_RELATIVE = 1e-3
+# The engine reads every ring of a polygon by the even-odd rule: a ring beside or around the
+# first is an island or the outer ring, not a misplaced hole.
+EVEN_ODD_RINGS = ("ring beside the first", "ring around the first")
+# Differences that remain, with why (the closing note lists them).
+KNOWN_INVALID_TAKEN = {"one hole twice": "the repair keeps two rings lying on each other"}
+
+# A shape is (kind, data): ("polygon", [ring, ...]), ("multipolygon", [[ring, ...], ...]),
+# ("line", [pt, ...]), ("multiline", [[pt, ...], ...]), ("point", pt), ("multipoint", [pt, ...]).
+DIMENSION = {"polygon": 2, "multipolygon": 2, "line": 1, "multiline": 1, "point": 0,
+             "multipoint": 0}
+
+
+def wkt(shape):
+    kind, data = shape
+    if kind == "polygon":
+        return "POLYGON(" + ",".join(ring_text(r) for r in data) + ")"
+    if kind == "multipolygon":
+        return "MULTIPOLYGON(" + ",".join(
+            "(" + ",".join(ring_text(r) for r in p) + ")" for p in data) + ")"
+    if kind == "line":
+        return "LINESTRING" + ring_text(data)
+    if kind == "multiline":
+        return "MULTILINESTRING(" + ",".join(ring_text(l) for l in data) + ")"
+    if kind == "point":
+        return "POINT" + ring_text([data])
+    return "MULTIPOINT(" + ",".join(ring_text([p]) for p in data) + ")"
+
+
+def mapped(shape, f):
+    kind, data = shape
+    if kind == "polygon":
+        return kind, [[f(p) for p in r] for r in data]
+    if kind == "multipolygon":
+        return kind, [[[f(p) for p in r] for r in poly] for poly in data]
+    if kind == "multiline":
+        return kind, [[f(p) for p in l] for l in data]
+    if kind == "point":
+        return kind, f(data)
+    return kind, [f(p) for p in data]
+
+
+def rings_of(shape):
+    kind, data = shape
+    if kind == "polygon":
+        return data
+    if kind == "multipolygon":
+        return [r for poly in data for r in poly]
+    return []
+
+
+class Frame:
+    """How a case is placed: shapes are drawn near the origin at sizes about 1 to 10 (corners at 6
+    decimals, as typed), then moved 1e6 off the origin or scaled to a millionth (by 2^-20, so that
+    what is collinear on the grid stays exactly collinear)."""
+
+    def __init__(self, rnd):
+        f = rnd.random()
+        if f < 0.55:
+            self.name, self.scale, self.origin = "plain", 1.0, (0.0, 0.0)
+        elif f < 0.8:
+            self.name, self.scale, self.origin = "offset 1e6", 1.0, (1e6, -2e6)
+        else:
+            self.name, self.scale, self.origin = "size 1e-6", 2.0 ** -20, (0.0, 0.0)
+
+    def point(self, p):
+        """A corner drawn near the origin, placed."""
+        return (round(p[0], 6) * self.scale + self.origin[0],
+                round(p[1], 6) * self.scale + self.origin[1])
+
+    def local(self, p):
+        return ((p[0] - self.origin[0]) / self.scale, (p[1] - self.origin[1]) / self.scale)
+
+    def snap(self, p):
+        """A placed point computed from others, rounded as a typed one would be."""
+        return self.point(self.local(p))
+
+    def shape(self, shape):
+        return mapped(shape, self.point)
+
+
+def on_segment(p, q, t):
+    """The point at t along p-q when it lies exactly on the segment in binary, else None: a point
+    typed 'on' an edge that is only near it is a question of tolerance, not of topology."""
+    m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2) if t == 0.5 else (
+        p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1]))
+    fp, fq, fm = ([Fraction(c) for c in v] for v in (p, q, m))
+    cross = (fq[0] - fp[0]) * (fm[1] - fp[1]) - (fq[1] - fp[1]) * (fm[0] - fp[0])
+    inside = (min(fp[0], fq[0]) <= fm[0] <= max(fp[0], fq[0]) and
+              min(fp[1], fq[1]) <= fm[1] <= max(fp[1], fq[1]))
+    return m if cross == 0 and inside and m != p and m != q else None
+
+
+# Shape makers: base shapes in local units placed by the frame; shapes built on others take the
+# others' placed corners as they are.
+def star_polygon(rnd, fr, cx, cy, radius, hole=None):
+    """A star, with a hole of five corners around (and off) its centre when asked (or 40 % of the
+    time), either way round."""
+    rings = [star(rnd, cx, cy, radius, rnd.randint(5, 14), 0.45)]
+    if hole if hole is not None else rnd.random() < 0.4:
+        r = radius * rnd.uniform(0.15, 0.4)
+        off = radius * rnd.uniform(0, 0.15)
+        a = rnd.uniform(0, 2 * math.pi)
+        h = star(rnd, cx + off * math.cos(a), cy + off * math.sin(a), r, 5, 0.7)
+        rings.append(list(reversed(h)) if rnd.random() < 0.5 else h)
+    return fr.shape(("polygon", rings))
+
+
+def grid_star(rnd, fr, cx, cy, radius):
+    """A star on the integer grid: many edges exactly collinear with others."""
+    pts = []
+    for p in star(rnd, cx, cy, radius, rnd.randint(4, 8), 0.5)[:-1]:
+        q = (float(round(p[0])), float(round(p[1])))
+        if not pts or q != pts[-1]:
+            pts.append(q)
+    return fr.shape(("polygon", [pts + [pts[0]]]))
+
+
+def rectangle(x0, y0, x1, y1):
+    return [(float(x0), float(y0)), (float(x1), float(y0)), (float(x1), float(y1)),
+            (float(x0), float(y1)), (float(x0), float(y0))]
+
+
+def grid_rectangles(rnd, fr):
+    """Rectangles and holed rectangles on a 0..8 grid: shared edges, shared corners, nesting and
+    equality come often."""
+    x0, y0 = rnd.randint(0, 6), rnd.randint(0, 6)
+    x1, y1 = rnd.randint(x0 + 1, 8), rnd.randint(y0 + 1, 8)
+    rings = [rectangle(x0, y0, x1, y1)]
+    if x1 - x0 >= 3 and y1 - y0 >= 3 and rnd.random() < 0.3:
+        hx, hy = rnd.randint(x0 + 1, x1 - 2), rnd.randint(y0 + 1, y1 - 2)
+        rings.append(rectangle(hx, hy, rnd.randint(hx + 1, x1 - 1), rnd.randint(hy + 1, y1 - 1)))
+    return fr.shape(("polygon", rings))
+
+
+def grid_triangle(rnd, fr):
+    while True:
+        pts = [(float(rnd.randint(0, 4)), float(rnd.randint(0, 4))) for _ in range(3)]
+        (ax, ay), (bx, by), (cx, cy) = pts
+        if (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) != 0:
+            return fr.shape(("polygon", [pts + [pts[0]]]))
+
+
+def distinct(pts):
+    out = [pts[0]]
+    for p in pts[1:]:
+        if p != out[-1]:
+            out.append(p)
+    return out
+
+
+def random_line(rnd, fr, cx, cy, size, grid=False):
+    """2 to 6 random corners, which may cross themselves; now and then closed."""
+    n = rnd.randint(2, 6)
+    if grid:
+        pts = [(float(rnd.randint(0, 8)), float(rnd.randint(0, 8))) for _ in range(n)]
+    else:
+        pts = [(cx + rnd.uniform(-1.5, 1.5) * size, cy + rnd.uniform(-1.5, 1.5) * size)
+               for _ in range(n)]
+    if n >= 3 and rnd.random() < 0.2:
+        pts.append(pts[0])
+    out = distinct([fr.point(p) for p in pts])
+    if len(out) < 2:
+        out.append(fr.point((cx + size, cy)))
+    return "line", out
+
+
+def edge_point(rnd, ring):
+    """A corner of the ring, or a point exactly on one of its edges."""
+    i = rnd.randrange(len(ring) - 1)
+    p, q = ring[i], ring[i + 1]
+    if rnd.random() < 0.5:
+        return p
+    t = rnd.choice([0.5, 0.25, 0.75]) if rnd.random() < 0.7 else rnd.random()
+    return on_segment(p, q, t) or p
+
+
+def outward(fr, ring, p, size):
+    """A point beyond p seen from the ring's middle (size in local units)."""
+    mx = sum(x for x, _ in ring[:-1]) / (len(ring) - 1)
+    my = sum(y for _, y in ring[:-1]) / (len(ring) - 1)
+    dx, dy = p[0] - mx, p[1] - my
+    d = math.hypot(dx, dy) or 1.0
+    step = size * fr.scale
+    return fr.snap((p[0] + step * dx / d, p[1] + step * dy / d))
+
+
+def middle(fr, ring):
+    n = len(ring) - 1
+    return fr.snap((sum(x for x, _ in ring[:-1]) / n, sum(y for _, y in ring[:-1]) / n))
+
+
+def line_on_polygon(rnd, fr, polygon, size):
+    """A line that runs along part of the polygon's outline, ends on it, or joins points of it."""
+    ring = rnd.choice(rings_of(polygon))
+    n = len(ring) - 1
+    how = rnd.random()
+    if how < 0.4:
+        # Along: consecutive corners of the ring, perhaps from a point inside an edge, perhaps
+        # going on outside.
+        i = rnd.randrange(n)
+        k = rnd.randint(1, min(n, 4))
+        pts = [ring[(i + j) % n] for j in range(k + 1)]
+        if rnd.random() < 0.4:
+            pts[0] = on_segment(pts[0], pts[1], 0.5) or pts[0]
+        if rnd.random() < 0.4:
+            pts.append(outward(fr, ring, pts[-1], size))
+    elif how < 0.75:
+        # Ending on the outline, from inside or outside, perhaps through it first.
+        end = edge_point(rnd, ring)
+        start = middle(fr, ring) if rnd.random() < 0.5 else outward(fr, ring, end, size)
+        pts = [start, end]
+        if rnd.random() < 0.3:
+            pts.insert(0, outward(fr, ring, edge_point(rnd, ring), size))
+    else:
+        # From a point of the outline to others: a chord inside, outside or along.
+        pts = [edge_point(rnd, ring) for _ in range(rnd.randint(2, 3))]
+    out = distinct(pts)
+    if len(out) < 2:
+        out.append(outward(fr, ring, out[0], size))
+    return "line", out
+
+
+def points_on(rnd, fr, other, size):
+    """A point or multipoint: on corners and edges of the other shape, inside, outside, repeated."""
+    kind, data = other
+    if kind in ("polygon", "multipolygon"):
+        lines = rings_of(other)
+    elif kind == "line":
+        lines = [data]
+    elif kind == "multiline":
+        lines = data
+    elif kind == "point":
+        lines = [[data, data]]
+    else:
+        lines = [data + data[:1]]
+    first = lines[0][0]
+    pts = []
+    for _ in range(rnd.choice([1, 1, 2, 3, 5])):
+        line = rnd.choice(lines)
+        if rnd.random() < 0.6 and len(line) >= 2:
+            pts.append(edge_point(rnd, line) if rnd.random() < 0.7 else rnd.choice(
+                [line[0], line[-1]]))
+        else:
+            c = fr.local(first)
+            pts.append(fr.point((c[0] + rnd.uniform(-1, 1) * size,
+                                 c[1] + rnd.uniform(-1, 1) * size)))
+    if len(pts) > 1 and rnd.random() < 0.2:
+        pts.append(pts[0])
+    return ("point", pts[0]) if len(pts) == 1 else ("multipoint", pts)
+
+
+def multipolygon(rnd, fr, cx, cy, size):
+    """Two or three stars apart from each other (some with holes)."""
+    polys = []
+    for k in range(rnd.randint(2, 3)):
+        a = k * 2.1 + rnd.uniform(0, 0.5)
+        polys.append(star_polygon(rnd, fr, cx + 2.2 * size * math.cos(a),
+                                  cy + 2.2 * size * math.sin(a), size)[1])
+    return "multipolygon", polys
+
+
+def touching_at_corner(rnd, fr, polygon, size):
+    """A star outside the polygon with one corner on one of its corners."""
+    ring = polygon[1][0]
+    p = ring[rnd.randrange(len(ring) - 1)]
+    c = fr.local(outward(fr, ring, p, size))
+    kind, rings = star_polygon(rnd, fr, c[0], c[1], size * 0.9, hole=False)
+    outer = rings[0][:-1]
+    nearest = min(range(len(outer)),
+                  key=lambda i: math.hypot(outer[i][0] - p[0], outer[i][1] - p[1]))
+    outer[nearest] = p
+    return kind, [outer + [outer[0]]]
+
+
+def sharing_edge(rnd, fr, polygon):
+    """A triangle or quadrilateral on one of the polygon's edges, on either side, or on part of
+    it."""
+    ring = polygon[1][0]
+    i = rnd.randrange(len(ring) - 1)
+    p, q = ring[i], ring[i + 1]
+    side = rnd.choice([1, -1, 1])
+    depth = rnd.choice([0.5, 1, 2])
+    nx, ny = -(q[1] - p[1]) * side * depth, (q[0] - p[0]) * side * depth
+    if rnd.random() < 0.3:
+        p = on_segment(p, q, 0.5) or p
+    if rnd.random() < 0.5:
+        pts = [p, q, fr.snap((q[0] + nx, q[1] + ny)), fr.snap((p[0] + nx, p[1] + ny))]
+    else:
+        pts = [p, q, fr.snap(((p[0] + q[0]) / 2 + nx, (p[1] + q[1]) / 2 + ny))]
+    if rnd.random() < 0.5:
+        pts.reverse()
+    return "polygon", [pts + [pts[0]]]
+
+
+def same_or_nested(rnd, fr, polygon):
+    """The polygon again (from another corner, either way round), shrunk inside it, its hole as
+    a polygon of its own, or its outer ring alone."""
+    rings = polygon[1]
+    how = rnd.random()
+    if how < 0.3:
+        outer = rings[0][:-1]
+        k = rnd.randrange(len(outer))
+        outer = outer[k:] + outer[:k]
+        if rnd.random() < 0.5:
+            outer.reverse()
+        return "polygon", [outer + [outer[0]]] + rings[1:]
+    if how < 0.5 and len(rings) > 1:
+        return "polygon", [rings[1]]
+    if how < 0.65:
+        return "polygon", [rings[0]]
+    # Shrunk about the middle of the outer ring: inside a star, touching when a corner is kept.
+    outer = rings[0]
+    mx, my = middle(fr, outer)
+    f = rnd.choice([0.5, 0.25])
+    shrunk = [fr.snap((mx + f * (x - mx), my + f * (y - my))) for x, y in outer]
+    if rnd.random() < 0.3:
+        shrunk[0] = shrunk[-1] = outer[0]
+    return "polygon", [shrunk]
+
+
+def invalid_polygon(rnd, fr, cx, cy, size):
+    """Rings a reader takes but GEOS calls invalid (or just valid): crossing, touching itself,
+    holes outside or across, spikes, no area; with what they are."""
+    s = size
+    x0, y0 = cx - s, cy - s
+    x1, y1 = cx + s, cy + s
+    cases = [
+        ("figure eight", [[(x0, y0), (x1, y1), (x1, y0), (x0, y1), (x0, y0)]]),
+        ("corner on an edge", [[(x0, y0), (x1, y0), (x1, y1), (cx, y0), (x0, y1), (x0, y0)]]),
+        ("ring beside the first", [rectangle(x0, y0, x1, y1),
+                                   rectangle(x1 + s, y0, x1 + 2 * s, y1)]),
+        ("hole across", [rectangle(x0, y0, x1, y1), rectangle(cx, cy, x1 + s, cy + s / 2)]),
+        ("hole on an edge", [rectangle(x0, y0, x1, y1), rectangle(cx, y0, x1 - s / 2, cy)]),
+        ("hole at a corner", [rectangle(x0, y0, x1, y1), [(x0, y0), (cx, cy), (x1, cy), (x0, y0)]]),
+        ("holes meeting at a corner", [rectangle(x0, y0, x1, y1),
+                                       rectangle(x0 + s / 4, y0 + s / 4, cx, cy),
+                                       rectangle(cx, cy, x1 - s / 4, y1 - s / 4)]),
+        ("one hole twice", [rectangle(x0, y0, x1, y1), rectangle(x0 + s / 4, y0 + s / 4, cx, cy),
+                            rectangle(x0 + s / 4, y0 + s / 4, cx, cy)]),
+        ("corner typed twice", [[(x0, y0), (x1, y0), (x1, y1), (x1, y1), (x0, y1), (x0, y0)]]),
+        ("spike", [[(x0, y0), (x1, y0), (x1 + s, y0), (x1, y0), (x1, y1), (x0, y0)]]),
+        ("no area", [[(x0, y0), (cx, cy), (x1, y1), (x0, y0)]]),
+        ("ring around the first", [rectangle(x0, y0, x1, y1),
+                                   rectangle(x0 - s, y0 - s, x1 + s, y1 + s)]),
+    ]
+    kind, rings = rnd.choice(cases)
+    if kind in ("ring beside the first", "hole across", "hole on an edge") and rnd.random() < 0.5:
+        return kind, fr.shape(("multipolygon", [[r] for r in rings]))
+    return kind, fr.shape(("polygon", rings))
+
+
+# Families: a pair of shapes each.
+def fam_stars(rnd, fr):
+    ra, rb = rnd.uniform(2, 6), rnd.uniform(2, 6)
+    angle = rnd.uniform(0, 2 * math.pi)
+    apart = rnd.uniform(0.3, 1.3) * max(ra, rb)
+    bx, by = apart * math.cos(angle), apart * math.sin(angle)
+    a = star_polygon(rnd, fr, 0, 0, ra)
+    kb = rnd.choice(["polygon", "polygon", "line", "points"])
+    if kb == "polygon":
+        b = star_polygon(rnd, fr, bx, by, rb)
+    elif kb == "line":
+        b = random_line(rnd, fr, bx, by, rb)
+    else:
+        b = points_on(rnd, fr, a, rb)
+    return a, b
+
+
+def fam_multipolygon(rnd, fr):
+    a = multipolygon(rnd, fr, 0, 0, rnd.uniform(1, 3))
+    w = rnd.random()
+    if w < 0.5:
+        b = star_polygon(rnd, fr, rnd.uniform(-3, 3), rnd.uniform(-3, 3), rnd.uniform(2, 6))
+    elif w < 0.7:
+        b = multipolygon(rnd, fr, rnd.uniform(-2, 2), rnd.uniform(-2, 2), rnd.uniform(1, 3))
+    elif w < 0.85:
+        b = line_on_polygon(rnd, fr, a, 2)
+    else:
+        b = points_on(rnd, fr, a, 5)
+    return a, b
+
+
+def fam_grid(rnd, fr):
+    def shape():
+        w = rnd.random()
+        if w < 0.4:
+            return grid_rectangles(rnd, fr)
+        if w < 0.6:
+            return grid_triangle(rnd, fr)
+        if w < 0.8:
+            return grid_star(rnd, fr, rnd.randint(2, 6), rnd.randint(2, 6), rnd.uniform(2, 5))
+        return random_line(rnd, fr, 0, 0, 0, grid=True)
+    a = shape()
+    w = rnd.random()
+    if a[0] == "polygon" and w < 0.25:
+        b = sharing_edge(rnd, fr, a)
+    elif a[0] == "polygon" and w < 0.4:
+        b = line_on_polygon(rnd, fr, a, 2.0)
+    elif w < 0.55:
+        b = points_on(rnd, fr, a, 4)
+    else:
+        b = shape()
+    return a, b
+
+
+def fam_same(rnd, fr):
+    a = star_polygon(rnd, fr, 0, 0, rnd.uniform(2, 6))
+    b = same_or_nested(rnd, fr, a)
+    return (a, b) if rnd.random() < 0.5 else (b, a)
+
+
+def fam_corner(rnd, fr):
+    a = star_polygon(rnd, fr, 0, 0, rnd.uniform(2, 6))
+    if rnd.random() < 0.6:
+        return a, touching_at_corner(rnd, fr, a, rnd.uniform(1, 4))
+    return a, sharing_edge(rnd, fr, a)
+
+
+def fam_lines(rnd, fr):
+    w = rnd.random()
+    size = rnd.uniform(2, 6)
+    if w < 0.55:
+        a = star_polygon(rnd, fr, 0, 0, size) if rnd.random() < 0.7 else grid_rectangles(rnd, fr)
+        return line_on_polygon(rnd, fr, a, size / 2), a
+    a = random_line(rnd, fr, 0, 0, size, grid=rnd.random() < 0.4)
+    if w < 0.7:
+        # A line along part of the other, from a corner or a middle, perhaps on beyond it.
+        pts = a[1]
+        i = rnd.randrange(len(pts) - 1)
+        p, q = pts[i], pts[i + 1]
+        b = [on_segment(p, q, 0.5) or p, q]
+        if i + 2 < len(pts) and rnd.random() < 0.5:
+            b.append(pts[i + 2])
+        if rnd.random() < 0.4:
+            b.append(fr.snap((b[-1][0] + size / 3 * fr.scale, b[-1][1] - size / 4 * fr.scale)))
+        b = ("line", distinct(b))
+    elif w < 0.8:
+        b = ("multiline", [random_line(rnd, fr, 0, 0, size)[1], random_line(rnd, fr, 1, 1, size)[1]])
+    elif w < 0.9:
+        b = random_line(rnd, fr, 0, 0, size, grid=True)
+    else:
+        b = points_on(rnd, fr, a, size)
+    return (a, b) if rnd.random() < 0.5 else (b, a)
+
+
+def fam_points(rnd, fr):
+    size = rnd.uniform(2, 6)
+    w = rnd.random()
+    if w < 0.4:
+        a = star_polygon(rnd, fr, 0, 0, size)
+    elif w < 0.6:
+        a = grid_rectangles(rnd, fr)
+    elif w < 0.85:
+        a = random_line(rnd, fr, 0, 0, size, grid=rnd.random() < 0.5)
+    else:
+        a = points_on(rnd, fr, ("point", fr.point((0.0, 0.0))), size)
+    b = points_on(rnd, fr, a, size)
+    return (b, a) if rnd.random() < 0.5 else (a, b)
+
+
+FAMILIES = [("stars", fam_stars, 3), ("multipolygons", fam_multipolygon, 1),
+            ("grid", fam_grid, 3), ("same or nested", fam_same, 1),
+            ("corner or edge", fam_corner, 1), ("lines", fam_lines, 2),
+            ("points", fam_points, 1)]
+
+
+def draw_case(rnd):
+    """A family's pair, placed in a frame, both shapes valid for GEOS."""
+    total = sum(w for _, _, w in FAMILIES)
+    pick = rnd.uniform(0, total)
+    for name, make, weight in FAMILIES:
+        pick -= weight
+        if pick <= 0:
+            break
+    while True:
+        fr = Frame(rnd)
+        a, b = make(rnd, fr)
+        ta, tb = wkt(a), wkt(b)
+        ga, gb = shapely_wkt.loads(ta), shapely_wkt.loads(tb)
+        if ga.is_valid and gb.is_valid and not ga.is_empty and not gb.is_empty:
+            return name, fr, a, ta, ga, b, tb, gb
+
+
+GEOMETRY_DIMENSION = {"Point": 0, "MultiPoint": 0, "LineString": 1, "LinearRing": 1,
+                      "MultiLineString": 1, "Polygon": 2, "MultiPolygon": 2}
+
+
+def ga_dim(g):
+    """The highest dimension of the geometry's parts."""
+    if g.geom_type == "GeometryCollection":
+        return max((ga_dim(m) for m in g.geoms), default=-1)
+    return GEOMETRY_DIMENSION[g.geom_type]
+
+
+def of_dimension(g, dimension):
+    parts = g.geoms if g.geom_type == "GeometryCollection" else [g]
+    kept = [m for m in parts if not m.is_empty and ga_dim(m) == dimension]
+    return unary_union(kept) if kept else shapely_wkt.loads("GEOMETRYCOLLECTION EMPTY")
+
+
+def stored_area(shape):
+    """The engine's area of a shape: the signed areas of all its rings as stored, summed (a
+    ring running the same way as its outer ring adds), from the first corner."""
+    rings = rings_of(shape)
+    if not rings:
+        return 0.0
+    ox, oy = rings[0][0]
+    total = 0.0
+    for ring in rings:
+        for (x0, y0), (x1, y1) in zip(ring, ring[1:]):
+            total += ((x0 - ox) * (y1 - oy) - (y0 - oy) * (x1 - ox)) / 2
+    return abs(total)
+
+
+def segments(shape):
+    """Every segment of the shape's lines and rings."""
+    kind, data = shape
+    if kind in ("polygon", "multipolygon"):
+        chains = rings_of(shape)
+    elif kind == "line":
+        chains = [data]
+    elif kind == "multiline":
+        chains = data
+    else:
+        chains = []
+    return [(p, q) for chain in chains for p, q in zip(chain, chain[1:]) if p != q]
+
+
+def zig_zags(shape):
+    """Whether a line comes straight back onto the point before the last."""
+    kind, data = shape
+    chains = [data] if kind == "line" else data if kind == "multiline" else []
+    return any(chain[k] == chain[k - 2] for chain in chains for k in range(2, len(chain)))
+
+
+def exact(p):
+    return (Fraction(p[0]), Fraction(p[1]))
+
+
+def cross(o, a, b):
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+
+def rounded_crossing_in_shared_stretch(a, b):
+    """Whether two segments of the shapes overlap along a stretch that a third segment crosses at a
+    point no double holds: GEOS rounds that crossing, bends the stretch apart and then finds the
+    stretch no longer shared (its matrix then contradicts its own overlays)."""
+    segs = [(exact(p), exact(q)) for p, q in segments(a) + segments(b)]
+    stretches = []
+    for i, (p, q) in enumerate(segs):
+        for r, t in segs[i + 1:]:
+            if cross(p, q, r) != 0 or cross(p, q, t) != 0:
+                continue
+            # Collinear: the overlap as positions along p-q.
+            axis = 0 if p[0] != q[0] else 1
+            lo1, hi1 = sorted((p[axis], q[axis]))
+            lo2, hi2 = sorted((r[axis], t[axis]))
+            if min(hi1, hi2) > max(lo1, lo2):
+                stretches.append((p, q, axis, max(lo1, lo2), min(hi1, hi2)))
+    # A point on a segment falls off it when any crossing on the segment is rounded.
+    points = {exact(v) for v in vertices(a) + vertices(b)}
+    for p, q in segs:
+        axis = 0 if p[0] != q[0] else 1
+        lo, hi = sorted((p[axis], q[axis]))
+        if any(v != p and v != q and cross(p, q, v) == 0 and lo < v[axis] < hi for v in points):
+            stretches.append((p, q, axis, lo, hi))
+    for p, q, axis, lo, hi in stretches:
+        for r, t in segs:
+            d1, d2 = cross(p, q, r), cross(p, q, t)
+            if d1 == 0 or d2 == 0 or (d1 > 0) == (d2 > 0):
+                continue
+            k = d1 / (d1 - d2)
+            x = (r[0] + k * (t[0] - r[0]), r[1] + k * (t[1] - r[1]))
+            if lo < x[axis] < hi and (Fraction(float(x[0])) != x[0] or
+                                      Fraction(float(x[1])) != x[1]):
+                return True
+    return False
+
+
+def vertices(shape):
+    kind, data = shape
+    if kind == "point":
+        return [data]
+    if kind == "multipoint":
+        return list(data)
+    return [p for seg in segments(shape) for p in seg]
+
+
+def engine_tolerance(ga, gb):
+    """The engine's tolerance for the pair: drawn from their size and distance from the origin."""
+    boxes = [g.bounds for g in (ga, gb)]
+    size = max(max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes)
+    lowest = min(min(abs(x0), abs(y0)) for x0, y0, x1, y1 in boxes)
+    highest = max(max(abs(x1), abs(y1)) for x0, y0, x1, y1 in boxes)
+    t = size / 70710678118654.75 * 2
+    while lowest > 1000 and t < 1e-8:
+        lowest /= 10
+        t *= 10
+    t = t or 1e-15
+    while highest > t * 1e15:
+        t *= 10
+    return t
+
+
+def within_tolerance(a, b, ga, gb):
+    """Whether a corner or point lies off a segment, or off another corner, by no more than ten
+    times the engine's tolerance: the engine joins them, GEOS tells them apart."""
+    near = 10 * engine_tolerance(ga, gb)
+    points = vertices(a) + vertices(b)
+    for p, q in segments(a) + segments(b):
+        dx, dy = q[0] - p[0], q[1] - p[1]
+        length2 = dx * dx + dy * dy
+        for v in points:
+            if v == p or v == q:
+                continue
+            k = ((v[0] - p[0]) * dx + (v[1] - p[1]) * dy) / length2
+            if 0 <= k <= 1 and cross(exact(p), exact(q), exact(v)) != 0:
+                off = abs(dx * (v[1] - p[1]) - dy * (v[0] - p[0])) / math.sqrt(length2)
+                if off <= near:
+                    return True
+    return any(v != w and math.dist(v, w) <= near for v in points for w in points)
+
+
+def runs_over_itself(shape):
+    """Whether two segments of a line overlap along a stretch."""
+    if DIMENSION[shape[0]] != 1:
+        return False
+    segs = [(exact(p), exact(q)) for p, q in segments(shape)]
+    for i, (p, q) in enumerate(segs):
+        for r, t in segs[i + 1:]:
+            if cross(p, q, r) == 0 and cross(p, q, t) == 0:
+                axis = 0 if p[0] != q[0] else 1
+                lo1, hi1 = sorted((p[axis], q[axis]))
+                lo2, hi2 = sorted((r[axis], t[axis]))
+                if min(hi1, hi2) > max(lo1, lo2):
+                    return True
+    return False
+
+
+def flawed_cells(ga, gb):
+    """The cells where GEOS's matrix gives a line's interior and the other shape's boundary a
+    common stretch (dimension 1) that GEOS's own intersection of the two does not have."""
+    theirs = ga.relate(gb)
+    cells = []
+    for cell, lined, area in ((1, ga, gb), (3, gb, ga)):
+        # Cell 1: interior of A with boundary of B; cell 3: boundary of A with interior of B.
+        if (theirs[cell] == "1" and ga_dim(lined) == 1 and ga_dim(area) == 2 and
+                lined.intersection(area.boundary).length == 0):
+            cells.append(cell)
+    return cells
+
+
+def flawed_matrix_explains(ga, gb, answer):
+    """Whether the answer (a matrix, or a named relation's word) differs from GEOS only where its
+    matrix is flawed: there a point meeting or none."""
+    flawed = flawed_cells(ga, gb) or flawed_cells(gb, ga)
+    if not flawed:
+        return False
+    if len(answer) != 9:
+        return True
+    for g1, g2 in ((ga, gb), (gb, ga)):
+        theirs = list(g1.relate(g2))
+        for cell in flawed_cells(g1, g2):
+            if answer[cell] in "0F":
+                theirs[cell] = answer[cell]
+        if "".join(theirs) == answer:
+            return True
+    return False
+
+
+def end_on_own_line(shape):
+    """Whether a line ends on a segment of its own (other than the one it ends with)."""
+    kind, data = shape
+    chains = [data] if kind == "line" else data if kind == "multiline" else []
+    for chain in chains:
+        segs = [(exact(p), exact(q)) for p, q in zip(chain, chain[1:]) if p != q]
+        for end, own in ((exact(chain[0]), segs[:1]), (exact(chain[-1]), segs[-1:])):
+            for p, q in segs:
+                if (p, q) in own or cross(p, q, end) != 0:
+                    continue
+                axis = 0 if p[0] != q[0] else 1
+                if min(p[axis], q[axis]) <= end[axis] <= max(p[axis], q[axis]):
+                    return True
+    return False
+
+
+def excuse_of(a, b, ga, gb):
+    """Why GEOS and the engine may tell a pair apart where the engine's answer is not a wrong one
+    of its own making: the reason, or None."""
+    def reason(answer):
+        if zig_zags(a) or zig_zags(b):
+            return ("a line comes straight back onto its point before the last: building a "
+                    "line's contour drops that point")
+        if (DIMENSION[a[0]] == DIMENSION[b[0]] == 1 and
+                (runs_over_itself(a) or runs_over_itself(b))):
+            return ("a line runs over its own stretch: the overlays of two lines match a shared "
+                    "stretch once")
+        if rounded_crossing_in_shared_stretch(a, b):
+            return "GEOS rounds a crossing inside a shared stretch or on a segment a point is on"
+        if within_tolerance(a, b, ga, gb):
+            return "a corner lies within the engine's tolerance of a segment or corner"
+        if answer in ("true", "false") or len(answer) == 9:
+            if end_on_own_line(a) or end_on_own_line(b):
+                return ("a line ends on its own interior: the engine takes the end as boundary "
+                        "(mod 2); GEOS takes it as interior too where the line passes there")
+        if flawed_matrix_explains(ga, gb, answer):
+            return "GEOS's matrix has a common stretch its own intersection lacks"
+        return None
+    return reason
+
+
+def written(g):
+    """The geometry as the engine's WKT writes it: every coordinate to 15 significant digits."""
+    return transform(lambda x, y: (float(f"{x:.15g}"), float(f"{y:.15g}")), g)
+
+
+def measure_scale(*shapes):
+    return max(s.area for s in shapes), max(s.length for s in shapes)
+
+
+def main():
+    rnd = random.Random(SEED)
+    print(f"seed {SEED}, {CASES} cases")
+    lines, checks = [], []
+    notes = Counter()
+
+    excuse = None
+
+    def ask(line, check, excused=False):
+        lines.append(line)
+        checks.append(check + (excuse if excused else None,))
+
+    def overlay(ga, gb, op, ta, tb, label):
+        theirs = getattr(ga, OVERLAYS[op])(gb)
+        if op == "intersection":
+            # A shape holds one dimension: the engine answers the part of the lower operand's
+            # dimension; GEOS adds where two areas touch along a line or at a point.
+            kept = of_dimension(theirs, min(ga_dim(ga), ga_dim(gb)))
+            if kept.length != theirs.length or kept.area != theirs.area:
+                notes["intersection: GEOS adds parts of lower dimension"] += 1
+            theirs = kept
+
+        def check(answer):
+            ours = shapely_wkt.loads(answer)
+            if ga_dim(ours) == 1 and not ours.is_empty:
+                # The engine takes a line's edges in order: a line running over itself gives the
+                # stretch twice. The set is compared.
+                dissolved = unary_union(ours)
+                if abs(dissolved.length - ours.length) > RELATIVE * ours.length:
+                    notes["line answer covering a stretch twice"] += 1
+                ours = dissolved
+            sa, sl = measure_scale(ga, gb, theirs)
+            # The engine writes 15 significant digits: its answer is held against GEOS's as
+            # computed and as that writing would give it.
+            if all(abs(ours.area - t.area) > RELATIVE * sa or
+                   abs(ours.length - t.length) > RELATIVE * sl
+                   for t in (theirs, written(theirs))):
+                return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
+                        f"{theirs.length!r}: {answer[:300]}")
+        ask(f"{op}\t{ta}\t{tb}", (label, op, check), True)
+
+    def same(line, expected, label, what):
+        ask(line, (label, what, lambda answer: None if answer == expected else
+                   f"{answer}, GEOS {expected}"), what in ("relate", "named"))
+
+    cases = []
+    for _ in range(CASES):
+        name, fr, a, ta, ga, b, tb, gb = draw_case(rnd)
+        label = (name, fr.name, ta, tb)
+        excuse = excuse_of(a, b, ga, gb)
+        cases.append(label)
+        ka, kb = DIMENSION[a[0]], DIMENSION[b[0]]
+        for op in OVERLAYS:
+            if built(op, ka, kb):
+                overlay(ga, gb, op, ta, tb, label)
+            if op == "difference":
+                overlay(gb, ga, op, tb, ta, label)
+        same(f"relate\t{ta}\t{tb}", ga.relate(gb), label, "relate")
+        same(f"relate\t{tb}\t{ta}", gb.relate(ga), label, "relate")
+        for name_, method in NAMED.items():
+            same(f"{name_}\t{ta}\t{tb}", "true" if getattr(ga, method)(gb) else "false", label,
+                  "named")
+            same(f"{name_}\t{tb}\t{ta}", "true" if getattr(gb, method)(ga) else "false", label,
+                  "named")
+        for s, g in ((ta, ga), (tb, gb)):
+            hull = g.convex_hull
+
+            def hull_check(answer, hull=hull):
+                ours = shapely_wkt.loads(answer)
+                scale = max(hull.area, (hull.length / 4) ** 2)
+                if ours.geom_type != hull.geom_type or all(
+                        abs(ours.area - h.area) > RELATIVE * scale for h in (hull, written(hull))):
+                    return f"{answer[:200]}, GEOS {hull.wkt[:200]}"
+            ask(f"convexhull\t{s}", (label, "hull", hull_check))
+        size = max(math.sqrt(ga.area), ga.length / 4, fr.scale)
+        bx0, by0, bx1, by1 = ga.bounds
+        size = max(size, 0.1 * max(bx1 - bx0, by1 - by0))
+        distance = size * rnd.choice([0.05, 0.2, 0.5, 1.0])
+        if ka == 2 and rnd.random() < 0.3:
+            distance = -distance / 3
+        distance = float(f"{distance:.6g}")
+        theirs_buffer = ga.buffer(distance, 9)
+
+        def buffer_check(answer, theirs=theirs_buffer, ga=ga, a=a, distance=distance):
+            ours = shapely_wkt.loads(answer)
+            if abs(ours.area - theirs.area) <= BUFFER_RELATIVE * max(theirs.area, ga.area):
+                return None
+            if a[0] == "line" and len(a[1]) > 2 and distance > 0:
+                # The buffer of a line holds that of any piece of it: GEOS's buffer of a
+                # closed line running over itself can be smaller than its buffer of the line
+                # without its last corner.
+                piece = shapely_wkt.loads(wkt(("line", a[1][:-1]))).buffer(distance, 9)
+                if (piece.area > theirs.area * (1 + BUFFER_RELATIVE) and
+                        ours.area >= piece.area * (1 - BUFFER_RELATIVE)):
+                    notes["buffer: GEOS's buffer is smaller than its buffer of a piece of the "
+                          "line"] += 1
+                    return None
+            return f"area {ours.area!r}, GEOS {theirs.area!r}"
+        ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
+        same(f"isvalid\t{ta}", "true", label, "isvalid")
+        stored = stored_area(a)
+        if abs(stored - ga.area) > RELATIVE * ga.area:
+            notes["area: a ring running its outer ring's way is added"] += 1
+        for what, value in (("area", stored), ("length", ga.length)):
+            def measure_check(answer, value=value):
+                if abs(float(answer) - value) > RELATIVE * max(value, 1e-300):
+                    return f"{answer}, expected {value!r}"
+            ask(f"{what}\t{ta}", (label, what, measure_check))
+    # Rings GEOS may find invalid: the validity answer's first word against GEOS's.
+    invalid_cases = CASES // 10
+    for _ in range(invalid_cases):
+        fr = Frame(rnd)
+        where = fr.name
+        # On the grid (in quarters), so that what touches or lies on one line does so exactly.
+        kind, shape = invalid_polygon(rnd, fr, rnd.randint(-5, 5), rnd.randint(-5, 5),
+                                      rnd.randint(1, 4) * 4)
+        text = wkt(shape)
+        valid = shapely_wkt.loads(text).is_valid
+
+        def validity_check(answer, valid=valid, kind=kind):
+            if (answer == "true") == valid:
+                return None
+            if answer == "true" and kind in EVEN_ODD_RINGS:
+                notes[f"isvalid: {kind}: valid where rings have no roles"] += 1
+                return None
+            if answer == "true" and kind in KNOWN_INVALID_TAKEN:
+                notes[f"isvalid: {kind}: {KNOWN_INVALID_TAKEN[kind]}"] += 1
+                return None
+            return f"{answer}, GEOS {valid}"
+        ask(f"isvalid\t{text}", (("invalid: " + kind, where, text, ""), "isvalid", validity_check))
+
+    answers = run_geomop(GEOMOP, lines)
+    failures = []
+    compared = Counter()
+    per_family = Counter(c[0] for c in cases)
+    per_frame = Counter(c[1] for c in cases)
+    failed_kinds = Counter()
+    for (label, what, check, excused), answer in zip(checks, answers):
+        compared[what] += 1
+        try:
+            wrong = check(answer)
+        except Exception as e:  # an answer shapely cannot read
+            wrong = f"not read back ({e.__class__.__name__}): {answer[:200]}"
+        reason = excused(answer) if wrong and excused else None
+        if reason:
+            notes[f"{what}: {reason}"] += 1
+        elif wrong:
+            failed_kinds[(label[0], what)] += 1
+            extra = f" distance {label[4]!r}" if len(label) > 4 else ""
+            failures.append(f"{what} [{label[0]}, {label[1]}]{extra}: {wrong}\n  "
+                            f"{label[2]}\n  {label[3]}")
+    print("cases per family:", dict(per_family), "per frame:", dict(per_frame),
+          f"invalid rings: {invalid_cases}")
+    for what, n in sorted(notes.items()):
+        print(f"  {n} noted: {what}")
+    for (family, what), n in sorted(failed_kinds.items()):
+        print(f"  {n} differences: {what} in {family}")
+    return report(f"geomop against GEOS on wide shapes (seed {SEED})", CASES, compared, failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
