@@ -23,6 +23,20 @@ namespace {
 // was painted.
 void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _width,
               int32_t _dstCol, int64_t _count, double _kx, double _xacc0) {
+  if (_kx == 1 && _xacc0 >= 1 && _xacc0 < 2) {
+    // One destination pixel per source pixel, as the stepping below would give: a picture shown
+    // at its own size (or dumped whole) is copied without the accumulator.
+    const int64_t count = std::min<int64_t>(_count, int64_t{_width} - _dstCol);
+    uint8_t* d = _row + 3 * int64_t{_dstCol};
+    for (int64_t i = 0; i < count; ++i, d += 3) {
+      const uint8_t* s = _line + 3 * std::min(i, _srcCount - 1);
+      const bool black = (s[0] | s[1] | s[2]) == 0;
+      d[0] = black ? 1 : s[0];
+      d[1] = black ? 1 : s[1];
+      d[2] = black ? 1 : s[2];
+    }
+    return;
+  }
   double xacc = _xacc0;
   int64_t written = 0;
   int64_t column = _dstCol;
