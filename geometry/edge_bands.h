@@ -36,8 +36,18 @@ class EdgeBands {
   double height = 0;
   int bandCount = 0;
   std::vector<Edge> edges;
+  // The edge numbers of all bands in one array, band k from starts[k] to starts[k + 1]: first
+  // the edges that end inside the band, sorted by their greatest X, then from throughs[k] those
+  // that run through it from the band below to the band above, sorted by their least X.
   std::vector<std::size_t> starts;
+  std::vector<std::size_t> throughs;
   std::vector<std::uint32_t> banded;
+  // For the edges ending in a band, in their order: the greatest X of each.
+  std::vector<double> endingMost;
+  // For the edges running through a band, in their order: the least X of each, and the greatest
+  // X of it and of all before it in the band.
+  std::vector<double> throughLeast;
+  std::vector<double> throughReach;
 };
 
 }  // namespace geometry
