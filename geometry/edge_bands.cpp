@@ -98,13 +98,13 @@ void EdgeBands::Build(const std::vector<const T_ContourPart*>& _rings) {
                      static_cast<std::uint32_t>(index)};
   }
   std::sort(byMost.begin(), byMost.end());
-  endingMost.assign(copies, 0);
+  sortX.assign(copies, 0);
   for (const auto& [most, index] : byMost)
     for (int band = spans[index].first; band <= spans[index].second; ++band)
       if (!through(index, band)) {
         const std::size_t slot = nextEnding[static_cast<std::size_t>(band)]++;
         banded[slot] = index;
-        endingMost[slot] = most;
+        sortX[slot] = most;
       }
   std::vector<std::pair<double, std::uint32_t>> byLeast;
   for (std::size_t index = 0; index < edges.size(); ++index)
@@ -112,12 +112,11 @@ void EdgeBands::Build(const std::vector<const T_ContourPart*>& _rings) {
       byLeast.emplace_back(std::min(edges[index].a.X, edges[index].b.X),
                            static_cast<std::uint32_t>(index));
   std::sort(byLeast.begin(), byLeast.end());
-  throughLeast.assign(copies, 0);
   for (const auto& [least, index] : byLeast)
     for (int band = spans[index].first + 1; band < spans[index].second; ++band) {
       const std::size_t slot = nextThrough[static_cast<std::size_t>(band)]++;
       banded[slot] = index;
-      throughLeast[slot] = least;
+      sortX[slot] = least;
     }
   throughReach.assign(copies, 0);
   for (std::size_t k = 0; k < throughs.size(); ++k) {
@@ -143,19 +142,19 @@ int EdgeBands::CrossingsRightOf(const TGIS_Point& _ptg) const {
   int crossings = 0;
   // An edge wholly west of the point does not cross the ray.
   const auto reaching = std::lower_bound(
-      endingMost.begin() + static_cast<std::ptrdiff_t>(starts[band]),
-      endingMost.begin() + static_cast<std::ptrdiff_t>(throughs[band]), _ptg.X);
-  for (std::size_t k = static_cast<std::size_t>(reaching - endingMost.begin()); k < throughs[band];
+      sortX.begin() + static_cast<std::ptrdiff_t>(starts[band]),
+      sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]), _ptg.X);
+  for (std::size_t k = static_cast<std::size_t>(reaching - sortX.begin()); k < throughs[band];
        ++k)
     if (foundation::CrossesRayEast(edges[banded[k]].a, edges[banded[k]].b, _ptg)) ++crossings;
   // An edge running through the band has its ends in the bands below and above, so strictly
   // below and above the point: wholly east of the point it crosses the ray, wholly west it does
   // not, and only those between are asked. Most edges of a tall band run through it.
-  const auto from = throughLeast.begin() + static_cast<std::ptrdiff_t>(throughs[band]);
-  const auto to = throughLeast.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]);
+  const auto from = sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]);
+  const auto to = sortX.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]);
   const auto east = std::upper_bound(from, to, _ptg.X);
   crossings += static_cast<int>(to - east);
-  for (std::size_t k = static_cast<std::size_t>(east - throughLeast.begin());
+  for (std::size_t k = static_cast<std::size_t>(east - sortX.begin());
        k > throughs[band] && !(throughReach[k - 1] < _ptg.X); --k)
     if (foundation::CrossesRayEast(edges[banded[k - 1]].a, edges[banded[k - 1]].b, _ptg))
       ++crossings;
@@ -194,15 +193,15 @@ bool EdgeBands::ComesNear(const TGIS_Point& _a, const TGIS_Point& _b, double _di
   for (std::size_t band = static_cast<std::size_t>(first); band <= static_cast<std::size_t>(last);
        ++band) {
     const auto reaching = std::lower_bound(
-        endingMost.begin() + static_cast<std::ptrdiff_t>(starts[band]),
-        endingMost.begin() + static_cast<std::ptrdiff_t>(throughs[band]), left);
-    for (std::size_t k = static_cast<std::size_t>(reaching - endingMost.begin());
+        sortX.begin() + static_cast<std::ptrdiff_t>(starts[band]),
+        sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]), left);
+    for (std::size_t k = static_cast<std::size_t>(reaching - sortX.begin());
          k < throughs[band]; ++k)
       if (near(k)) return true;
     const auto past = std::upper_bound(
-        throughLeast.begin() + static_cast<std::ptrdiff_t>(throughs[band]),
-        throughLeast.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]), right);
-    for (std::size_t k = static_cast<std::size_t>(past - throughLeast.begin());
+        sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]),
+        sortX.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]), right);
+    for (std::size_t k = static_cast<std::size_t>(past - sortX.begin());
          k > throughs[band] && !(throughReach[k - 1] < left); --k)
       if (near(k - 1)) return true;
   }

@@ -42,11 +42,10 @@ class EdgeBands {
   std::vector<std::size_t> starts;
   std::vector<std::size_t> throughs;
   std::vector<std::uint32_t> banded;
-  // For the edges ending in a band, in their order: the greatest X of each.
-  std::vector<double> endingMost;
-  // For the edges running through a band, in their order: the least X of each, and the greatest
-  // X of it and of all before it in the band.
-  std::vector<double> throughLeast;
+  // The X each slot of `banded` is sorted by: the greatest X of an edge ending in the band, the
+  // least X of one running through it. For those running through, also the greatest X of the
+  // edge and of all before it in the band.
+  std::vector<double> sortX;
   std::vector<double> throughReach;
 };
 
