@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "foundation/orientation.h"
 #include "geometry/contour.h"
@@ -60,23 +62,70 @@ void EdgeBands::Build(const std::vector<const T_ContourPart*>& _rings) {
     if (copies <= kCopiesPerEdge * edges.size() || count == 1) break;
     count = std::max<std::size_t>(1, count / 4);
   }
-  // The edge numbers of all bands in one array, band k from starts[k] to starts[k + 1], each in
-  // ring order: far less memory to fill than copies of the edges.
-  starts.assign(static_cast<std::size_t>(bandCount) + 1, 0);
-  for (const Edge& edge : edges) {
-    const int first = BandOf(std::min(edge.a.Y, edge.b.Y));
-    const int last = BandOf(std::max(edge.a.Y, edge.b.Y));
-    for (int band = first; band <= last; ++band) ++starts[static_cast<std::size_t>(band) + 1];
-  }
-  for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
-  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-  banded.resize(copies);
+  std::vector<std::pair<int, int>> spans(edges.size());
   for (std::size_t index = 0; index < edges.size(); ++index) {
     const Edge& edge = edges[index];
-    const int first = BandOf(std::min(edge.a.Y, edge.b.Y));
-    const int last = BandOf(std::max(edge.a.Y, edge.b.Y));
-    for (int band = first; band <= last; ++band)
-      banded[next[static_cast<std::size_t>(band)]++] = static_cast<std::uint32_t>(index);
+    spans[index] = {BandOf(std::min(edge.a.Y, edge.b.Y)), BandOf(std::max(edge.a.Y, edge.b.Y))};
+  }
+  // An edge whose X is not a number is asked in every band it is in, as one ending there.
+  const auto through = [&](std::size_t _edge, int _band) {
+    const Edge& edge = edges[_edge];
+    return _band != spans[_edge].first && _band != spans[_edge].second &&
+           !std::isnan(edge.a.X) && !std::isnan(edge.b.X);
+  };
+  starts.assign(static_cast<std::size_t>(bandCount) + 1, 0);
+  throughs.assign(static_cast<std::size_t>(bandCount), 0);
+  for (std::size_t index = 0; index < edges.size(); ++index)
+    for (int band = spans[index].first; band <= spans[index].second; ++band) {
+      ++starts[static_cast<std::size_t>(band) + 1];
+      if (!through(index, band)) ++throughs[static_cast<std::size_t>(band)];
+    }
+  for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  for (std::size_t k = 0; k < throughs.size(); ++k) throughs[k] += starts[k];
+  // Each band holds first the edges ending in it in the order of their greatest X, then those
+  // running through it in the order of their least X: one sort of all edges gives every band
+  // its order.
+  std::vector<std::size_t> nextEnding(starts.begin(), starts.end() - 1);
+  std::vector<std::size_t> nextThrough(throughs);
+  banded.resize(copies);
+  std::vector<std::pair<double, std::uint32_t>> byMost(edges.size());
+  for (std::size_t index = 0; index < edges.size(); ++index) {
+    const Edge& edge = edges[index];
+    // An edge whose X is not a number comes last, where every question reaches it.
+    byMost[index] = {std::isnan(edge.a.X) || std::isnan(edge.b.X)
+                         ? std::numeric_limits<double>::infinity()
+                         : std::max(edge.a.X, edge.b.X),
+                     static_cast<std::uint32_t>(index)};
+  }
+  std::sort(byMost.begin(), byMost.end());
+  sortX.assign(copies, 0);
+  for (const auto& [most, index] : byMost)
+    for (int band = spans[index].first; band <= spans[index].second; ++band)
+      if (!through(index, band)) {
+        const std::size_t slot = nextEnding[static_cast<std::size_t>(band)]++;
+        banded[slot] = index;
+        sortX[slot] = most;
+      }
+  std::vector<std::pair<double, std::uint32_t>> byLeast;
+  for (std::size_t index = 0; index < edges.size(); ++index)
+    if (spans[index].second - spans[index].first > 1 && through(index, spans[index].first + 1))
+      byLeast.emplace_back(std::min(edges[index].a.X, edges[index].b.X),
+                           static_cast<std::uint32_t>(index));
+  std::sort(byLeast.begin(), byLeast.end());
+  for (const auto& [least, index] : byLeast)
+    for (int band = spans[index].first + 1; band < spans[index].second; ++band) {
+      const std::size_t slot = nextThrough[static_cast<std::size_t>(band)]++;
+      banded[slot] = index;
+      sortX[slot] = least;
+    }
+  throughReach.assign(copies, 0);
+  for (std::size_t k = 0; k < throughs.size(); ++k) {
+    double reach = -std::numeric_limits<double>::infinity();
+    for (std::size_t j = throughs[k]; j < starts[k + 1]; ++j) {
+      const Edge& edge = edges[banded[j]];
+      reach = std::max(reach, std::max(edge.a.X, edge.b.X));
+      throughReach[j] = reach;
+    }
   }
 }
 
@@ -91,8 +140,24 @@ int EdgeBands::CrossingsRightOf(const TGIS_Point& _ptg) const {
   if (bandCount == 0) return 0;
   const std::size_t band = static_cast<std::size_t>(BandOf(_ptg.Y));
   int crossings = 0;
-  for (std::size_t k = starts[band]; k < starts[band + 1]; ++k)
+  // An edge wholly west of the point does not cross the ray.
+  const auto reaching = std::lower_bound(
+      sortX.begin() + static_cast<std::ptrdiff_t>(starts[band]),
+      sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]), _ptg.X);
+  for (std::size_t k = static_cast<std::size_t>(reaching - sortX.begin()); k < throughs[band];
+       ++k)
     if (foundation::CrossesRayEast(edges[banded[k]].a, edges[banded[k]].b, _ptg)) ++crossings;
+  // An edge running through the band has its ends in the bands below and above, so strictly
+  // below and above the point: wholly east of the point it crosses the ray, wholly west it does
+  // not, and only those between are asked. Most edges of a tall band run through it.
+  const auto from = sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]);
+  const auto to = sortX.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]);
+  const auto east = std::upper_bound(from, to, _ptg.X);
+  crossings += static_cast<int>(to - east);
+  for (std::size_t k = static_cast<std::size_t>(east - sortX.begin());
+       k > throughs[band] && !(throughReach[k - 1] < _ptg.X); --k)
+    if (foundation::CrossesRayEast(edges[banded[k - 1]].a, edges[banded[k - 1]].b, _ptg))
+      ++crossings;
   return crossings;
 }
 
@@ -107,22 +172,38 @@ bool EdgeBands::ComesNear(const TGIS_Point& _a, const TGIS_Point& _b, double _di
     const double cross = foundation::OrientationDeterminant(_p, _q, _r);
     return cross > 0 ? 1 : cross < 0 ? -1 : 0;
   };
-  const std::size_t first = static_cast<std::size_t>(BandOf(low));
-  const std::size_t last = static_cast<std::size_t>(BandOf(high));
-  for (std::size_t k = starts[first]; k < starts[last + 1]; ++k) {
-    const TGIS_Point& c = edges[banded[k]].a;
-    const TGIS_Point& d = edges[banded[k]].b;
+  const auto near = [&](std::size_t _k) {
+    const TGIS_Point& c = edges[banded[_k]].a;
+    const TGIS_Point& d = edges[banded[_k]].b;
     if ((c.X < left && d.X < left) || (c.X > right && d.X > right) || (c.Y < low && d.Y < low) ||
         (c.Y > high && d.Y > high))
-      continue;
+      return false;
     // Apart segments are nearest at an end of one of them; otherwise they cross or touch.
     if (side(_a, _b, c) * side(_a, _b, d) <= 0 && side(c, d, _a) * side(c, d, _b) <= 0)
       return true;
-    if (!(GisPointToSegmentDistance(_a, _b, c) > _distance) ||
-        !(GisPointToSegmentDistance(_a, _b, d) > _distance) ||
-        !(GisPointToSegmentDistance(c, d, _a) > _distance) ||
-        !(GisPointToSegmentDistance(c, d, _b) > _distance))
-      return true;
+    return !(GisPointToSegmentDistance(_a, _b, c) > _distance) ||
+           !(GisPointToSegmentDistance(_a, _b, d) > _distance) ||
+           !(GisPointToSegmentDistance(c, d, _a) > _distance) ||
+           !(GisPointToSegmentDistance(c, d, _b) > _distance);
+  };
+  // Only edges whose X reaches from `left` to `right` are read; the comparisons are written so
+  // that a bound that is not a number reads them all.
+  const int first = BandOf(low);
+  const int last = BandOf(high);
+  for (std::size_t band = static_cast<std::size_t>(first); band <= static_cast<std::size_t>(last);
+       ++band) {
+    const auto reaching = std::lower_bound(
+        sortX.begin() + static_cast<std::ptrdiff_t>(starts[band]),
+        sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]), left);
+    for (std::size_t k = static_cast<std::size_t>(reaching - sortX.begin());
+         k < throughs[band]; ++k)
+      if (near(k)) return true;
+    const auto past = std::upper_bound(
+        sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]),
+        sortX.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]), right);
+    for (std::size_t k = static_cast<std::size_t>(past - sortX.begin());
+         k > throughs[band] && !(throughReach[k - 1] < left); --k)
+      if (near(k - 1)) return true;
   }
   return false;
 }

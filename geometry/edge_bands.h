@@ -36,8 +36,17 @@ class EdgeBands {
   double height = 0;
   int bandCount = 0;
   std::vector<Edge> edges;
+  // The edge numbers of all bands in one array, band k from starts[k] to starts[k + 1]: first
+  // the edges that end inside the band, sorted by their greatest X, then from throughs[k] those
+  // that run through it from the band below to the band above, sorted by their least X.
   std::vector<std::size_t> starts;
+  std::vector<std::size_t> throughs;
   std::vector<std::uint32_t> banded;
+  // The X each slot of `banded` is sorted by: the greatest X of an edge ending in the band, the
+  // least X of one running through it. For those running through, also the greatest X of the
+  // edge and of all before it in the band.
+  std::vector<double> sortX;
+  std::vector<double> throughReach;
 };
 
 }  // namespace geometry

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "contour_fixtures.h"
+#include "foundation/orientation.h"
 #include "geometry/edge_bands.h"
 
 namespace {
@@ -112,6 +117,74 @@ TEST(ContourQueries, EdgeBandsFindEdgesNearASegment) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(bands.ComesNear(c.a, c.b, c.distance), c.near) << c.a << " " << c.b;
+}
+
+// Bands of thousands of edges, many running through dozens of bands and some across all of
+// them, count every crossing of a ray and find every near edge as a reading of all edges does:
+// at vertices, level with them, at the X of another edge's end, and anywhere.
+TEST(ContourQueries, ManyBandsCountAndFindAsAllEdges) {
+  std::mt19937_64 random(8517);
+  std::uniform_real_distribution<double> unit(0, 1);
+  Ring star;
+  for (int i = 0; i < 3000; ++i) {
+    const double angle = -2 * 3.141592653589793 * i / 3000;
+    const double r = 90 + 10 * unit(random);
+    star.push_back({r * std::cos(angle), r * std::sin(angle)});
+  }
+  // A ring that crosses itself with long edges, some level, some upright.
+  Ring wild;
+  for (int i = 0; i < 60; ++i) {
+    wild.push_back({std::round(200 * unit(random) - 100), std::round(200 * unit(random) - 100)});
+    if (i % 10 == 0) wild.push_back({wild.back().X + 30, wild.back().Y});
+    if (i % 10 == 5) wild.push_back({wild.back().X, wild.back().Y - 40});
+  }
+  for (const Ring& ring : {star, wild}) {
+    auto shape = Polygon({ring});
+    auto engine = EngineFor(shape.get());
+    const T_Contour contour(false, shape.get(), *engine);
+    const T_ContourPart& part = *contour.GetPart(0);
+    const geometry::EdgeBands bands(part);
+    std::vector<std::pair<TGIS_Point, TGIS_Point>> edges;
+    for (const auto& vertex : part.VerticesList)
+      edges.emplace_back(vertex->WorkPoint2, vertex->NextVertex->WorkPoint2);
+    std::vector<TGIS_Point> probes;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      const TGIS_Point& at = edges[i].first;
+      const TGIS_Point& other = edges[(i * 7919) % edges.size()].second;
+      probes.insert(probes.end(), {at, {at.X - 1e-9, at.Y}, {other.X, at.Y}, {at.X, other.Y},
+                                   {240 * unit(random) - 120, 240 * unit(random) - 120}});
+    }
+    for (const TGIS_Point& p : probes) {
+      int crossings = 0;
+      for (const auto& [a, b] : edges) crossings += foundation::CrossesRayEast(a, b, p) ? 1 : 0;
+      ASSERT_EQ(bands.CrossingsRightOf(p), crossings) << p;
+    }
+    // A segment is near when an edge crosses it or comes well within the distance, and not when
+    // every edge keeps well beyond it.
+    for (std::size_t i = 0; i + 1 < probes.size(); i += 3) {
+      const TGIS_Point& a = probes[i];
+      const TGIS_Point& b = i % 2 == 0 ? probes[i] : probes[i + 1];
+      const double distance = 4 * unit(random);
+      double nearest = std::numeric_limits<double>::infinity();
+      for (const auto& [c, d] : edges) {
+        const bool crosses = foundation::OrientationIndex(a, b, c) *
+                                     foundation::OrientationIndex(a, b, d) <=
+                                 0 &&
+                             foundation::OrientationIndex(c, d, a) *
+                                     foundation::OrientationIndex(c, d, b) <=
+                                 0 &&
+                             !(a.X == b.X && a.Y == b.Y);
+        nearest = std::min({nearest, crosses ? 0.0 : GisPointToSegmentDistance(a, b, c),
+                            GisPointToSegmentDistance(a, b, d), GisPointToSegmentDistance(c, d, a),
+                            GisPointToSegmentDistance(c, d, b)});
+      }
+      if (nearest < distance * (1 - 1e-9)) {
+        EXPECT_TRUE(bands.ComesNear(a, b, distance)) << a << " " << b << " " << distance;
+      } else if (nearest > distance * (1 + 1e-9)) {
+        EXPECT_FALSE(bands.ComesNear(a, b, distance)) << a << " " << b << " " << distance;
+      }
+    }
+  }
 }
 
 TEST(ContourQueries, GridCellsAreFilledBandedOrClear) {
