@@ -34,13 +34,13 @@ std::string_view BytesOf(const std::vector<std::uint8_t>& _v) {
 }
 
 // The bytes that follow a packed value's type tag, by type (the variant's alternatives in the
-// order of their tags): the value's own bytes, or for a text or byte array the length word that
-// comes before its bytes. The one table both the packing and the reading of sizes go by.
+// order of their tags): the value's own bytes, none before a text's or byte array's length. The
+// one table both the packing and the reading of sizes go by.
 template <typename T>
-constexpr std::uint8_t kValueBytes =
-    kIsBytes<T> ? sizeof(std::uint32_t)
-    : std::is_same_v<T, std::monostate> || std::is_same_v<T, TGIS_VarNull> ? 0
-                                                                             : sizeof(T);
+constexpr std::uint8_t kValueBytes = kIsBytes<T> || std::is_same_v<T, std::monostate> ||
+                                             std::is_same_v<T, TGIS_VarNull>
+                                         ? 0
+                                         : sizeof(T);
 
 template <std::size_t... I>
 constexpr auto ValueBytesTable(std::index_sequence<I...>) {
@@ -53,14 +53,40 @@ constexpr auto ValueBytesTable(std::index_sequence<I...>) {
 constexpr auto kValueBytesOfTag =
     ValueBytesTable(std::make_index_sequence<std::variant_size_v<TGIS_Variant::Storage>>{});
 
+// A text's or byte array's length takes one byte when below this mark (most attribute texts are
+// short), else the mark and four bytes.
+constexpr std::uint8_t kLongLength = 255;
+
+std::size_t LengthBytes(std::size_t _length) {
+  return _length < kLongLength ? 1 : 1 + sizeof(std::uint32_t);
+}
+
+template <typename T>
+T Load(const std::byte* _from) {
+  T value;
+  std::memcpy(&value, _from, sizeof(T));
+  return value;
+}
+
+// The length at `_from`; `_lengthBytes` receives the bytes it took.
+std::uint32_t LoadLength(const std::byte* _from, std::size_t& _lengthBytes) {
+  const auto first = static_cast<std::uint8_t>(*_from);
+  _lengthBytes = LengthBytes(first);
+  return first < kLongLength ? first : Load<std::uint32_t>(_from + 1);
+}
+
 // Bytes of a packed value: its type tag, then the value's own bytes, a text or byte array with
 // its length first.
 std::size_t PackedSize(const TGIS_Variant& _val) {
   const std::size_t fixed = 1 + kValueBytesOfTag[_val.Value().index()].first;
   return std::visit(
       [fixed](const auto& v) -> std::size_t {
-        if constexpr (kIsBytes<std::decay_t<decltype(v)>>) return fixed + BytesOf(v).size();
-        else return fixed;
+        if constexpr (kIsBytes<std::decay_t<decltype(v)>>) {
+          const std::size_t length = BytesOf(v).size();
+          return fixed + LengthBytes(length) + length;
+        } else {
+          return fixed;
+        }
       },
       _val.Value());
 }
@@ -73,8 +99,15 @@ void Pack(const TGIS_Variant& _val, std::byte* _to) {
         if constexpr (kIsBytes<T>) {
           const std::string_view bytes = BytesOf(v);
           const auto length = static_cast<std::uint32_t>(bytes.size());
-          std::memcpy(_to + 1, &length, sizeof length);
-          if (length) std::memcpy(_to + 1 + sizeof length, bytes.data(), length);
+          std::byte* at = _to + 1;
+          if (length < kLongLength) {
+            *at++ = static_cast<std::byte>(length);
+          } else {
+            *at++ = static_cast<std::byte>(kLongLength);
+            std::memcpy(at, &length, sizeof length);
+            at += sizeof length;
+          }
+          if (length) std::memcpy(at, bytes.data(), length);
         } else if constexpr (!std::is_same_v<T, std::monostate> &&
                              !std::is_same_v<T, TGIS_VarNull>) {
           static_assert(std::is_trivially_copyable_v<T>);
@@ -84,26 +117,23 @@ void Pack(const TGIS_Variant& _val, std::byte* _to) {
       _val.Value());
 }
 
-template <typename T>
-T Load(const std::byte* _from) {
-  T value;
-  std::memcpy(&value, _from, sizeof(T));
-  return value;
-}
-
 // The size of the packed value at `_from`.
 std::size_t PackedSizeAt(const std::byte* _from) {
   const auto tag = static_cast<std::size_t>(*_from);
   if (tag >= kValueBytesOfTag.size()) return 1;
   const auto [bytes, lengthFirst] = kValueBytesOfTag[tag];
-  return 1 + bytes + (lengthFirst ? Load<std::uint32_t>(_from + 1) : 0);
+  if (!lengthFirst) return 1 + std::size_t{bytes};
+  std::size_t lengthBytes = 0;
+  const std::uint32_t length = LoadLength(_from + 1, lengthBytes);
+  return 1 + lengthBytes + length;
 }
 
 TGIS_Variant Unpack(const std::byte* _from) {
   const std::byte* v = _from + 1;
-  const auto text = [v] {
-    return std::string(reinterpret_cast<const char*>(v + sizeof(std::uint32_t)),
-                       Load<std::uint32_t>(v));
+  const auto bytes = [v] {
+    std::size_t lengthBytes = 0;
+    const std::uint32_t length = LoadLength(v, lengthBytes);
+    return std::string_view(reinterpret_cast<const char*>(v + lengthBytes), length);
   };
   switch (static_cast<TGIS_VarType>(*_from)) {
     case TGIS_VarType::Empty: return {};
@@ -121,18 +151,19 @@ TGIS_Variant Unpack(const std::byte* _from) {
     case TGIS_VarType::Currency: return Load<TGIS_Currency>(v);
     case TGIS_VarType::Date: return Load<TGIS_VarDate>(v);
     case TGIS_VarType::Boolean: return Load<bool>(v);
-    case TGIS_VarType::AnsiString: return TGIS_AnsiText{text()};
-    case TGIS_VarType::UnicodeString: return text();
+    case TGIS_VarType::AnsiString: return TGIS_AnsiText{std::string(bytes())};
+    case TGIS_VarType::UnicodeString: return std::string(bytes());
     case TGIS_VarType::ByteArray: {
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(v + sizeof(std::uint32_t));
-      return std::vector<std::uint8_t>(bytes, bytes + Load<std::uint32_t>(v));
+      const std::string_view b = bytes();
+      const auto* first = reinterpret_cast<const std::uint8_t*>(b.data());
+      return std::vector<std::uint8_t>(first, first + b.size());
     }
   }
   return {};
 }
 
-std::size_t BlockBytes(std::uint32_t _room, std::uint32_t _dataRoom) {
-  return 4 * sizeof(std::uint32_t) + std::size_t{_room} * 2 * sizeof(std::uint32_t) + _dataRoom;
+std::size_t BlockBytes(std::uint32_t _room, std::size_t _dataRoom) {
+  return 3 * sizeof(std::uint32_t) + std::size_t{_room} * sizeof(std::int32_t) + _dataRoom;
 }
 
 }  // namespace
@@ -145,68 +176,77 @@ ChangedFields& ChangedFields::operator=(ChangedFields&& _other) noexcept {
   return *this;
 }
 
-ChangedFields::Entry* ChangedFields::Directory() const {
-  return reinterpret_cast<Entry*>(FBlock + 1);
+std::int32_t* ChangedFields::Directory() const {
+  return reinterpret_cast<std::int32_t*>(FBlock + 1);
 }
 
 std::byte* ChangedFields::Data() const {
   return reinterpret_cast<std::byte*>(Directory() + FBlock->Room);
 }
 
+// The allocator's rounding is room for values that costs nothing.
+std::size_t ChangedFields::DataRoom() const {
+  return malloc_usable_size(FBlock) - BlockBytes(FBlock->Room, 0);
+}
+
 std::uint32_t ChangedFields::Place(std::int32_t _field) const {
   if (!FBlock) return 0;
-  const Entry* entries = Directory();
-  return static_cast<std::uint32_t>(
-      std::lower_bound(entries, entries + FBlock->Count, _field,
-                       [](const Entry& _e, std::int32_t _f) { return _e.Field < _f; }) -
-      entries);
+  const std::int32_t* fields = Directory();
+  return static_cast<std::uint32_t>(std::lower_bound(fields, fields + FBlock->Count, _field) -
+                                    fields);
+}
+
+std::size_t ChangedFields::OffsetOf(std::uint32_t _index) const {
+  const std::byte* data = Data();
+  std::size_t offset = 0;
+  for (std::uint32_t i = 0; i < _index; ++i) offset += PackedSizeAt(data + offset);
+  return offset;
 }
 
 std::optional<TGIS_Variant> ChangedFields::Find(std::int32_t _field) const {
   const std::uint32_t index = Place(_field);
-  if (!FBlock || index >= FBlock->Count || Directory()[index].Field != _field) return {};
-  return Unpack(Data() + Directory()[index].Offset);
+  if (!FBlock || index >= FBlock->Count || Directory()[index] != _field) return {};
+  return Unpack(Data() + OffsetOf(index));
 }
 
-void ChangedFields::Regrow(std::uint32_t _room, std::uint32_t _dataRoom) {
+void ChangedFields::Regrow(std::uint32_t _room, std::size_t _dataRoom) {
   void* memory = std::malloc(BlockBytes(_room, _dataRoom));
   if (!memory) throw std::bad_alloc();
   auto* grown = static_cast<Block*>(memory);
-  // The allocator's rounding is room for values that costs nothing.
-  const std::size_t usable = malloc_usable_size(memory) - BlockBytes(_room, 0);
-  *grown = {0, _room, 0,
-            static_cast<std::uint32_t>(
-                std::min<std::size_t>(usable, std::numeric_limits<std::uint32_t>::max()))};
+  *grown = {0, _room, 0};
   if (FBlock) {
     grown->Count = FBlock->Count;
     grown->DataBytes = FBlock->DataBytes;
-    std::memcpy(grown + 1, Directory(), FBlock->Count * sizeof(Entry));
-    std::memcpy(reinterpret_cast<Entry*>(grown + 1) + _room, Data(), FBlock->DataBytes);
+    std::memcpy(grown + 1, Directory(), FBlock->Count * sizeof(std::int32_t));
+    std::memcpy(reinterpret_cast<std::int32_t*>(grown + 1) + _room, Data(), FBlock->DataBytes);
     std::free(FBlock);
   }
   FBlock = grown;
 }
 
-void ChangedFields::Reserve(std::int32_t _count) {
-  if (_count <= 0) return;
-  const auto count = static_cast<std::uint32_t>(_count);
-  if (!FBlock) Regrow(count, 0);
-  else if (FBlock->Room < count) Regrow(count, FBlock->DataRoom);
+void ChangedFields::Reserve(std::int32_t _count, std::uint32_t _dataBytes) {
+  const auto count = static_cast<std::uint32_t>(std::max(_count, 0));
+  if (!FBlock) {
+    if (count || _dataBytes) Regrow(count, _dataBytes);
+  } else if (FBlock->Room < count || DataRoom() < _dataBytes) {
+    Regrow(std::max(FBlock->Room, count), std::max<std::size_t>(DataRoom(), _dataBytes));
+  }
 }
 
-void ChangedFields::RemoveData(std::uint32_t _offset) {
-  std::byte* data = Data();
-  const auto size = static_cast<std::uint32_t>(PackedSizeAt(data + _offset));
-  std::memmove(data + _offset, data + _offset + size, FBlock->DataBytes - _offset - size);
-  FBlock->DataBytes -= size;
-  Entry* entries = Directory();
-  for (std::uint32_t i = 0; i < FBlock->Count; ++i)
-    if (entries[i].Offset > _offset) entries[i].Offset -= size;
+void ChangedFields::Fit() {
+  if (!FBlock) return;
+  if (!FBlock->Count) {
+    Clear();
+    return;
+  }
+  // Less than the allocator's step of 16 bytes would not come back.
+  const std::size_t need = BlockBytes(FBlock->Count, FBlock->DataBytes);
+  if (malloc_usable_size(FBlock) >= need + 16) Regrow(FBlock->Count, FBlock->DataBytes);
 }
 
 void ChangedFields::Set(std::int32_t _field, const TGIS_Variant& _val) {
   const std::uint32_t index = Place(_field);
-  const bool present = FBlock && index < FBlock->Count && Directory()[index].Field == _field;
+  const bool present = FBlock && index < FBlock->Count && Directory()[index] == _field;
   if (!present && _val.IsEmpty()) return;
   const std::size_t size = PackedSize(_val);
   if (size > std::numeric_limits<std::uint32_t>::max() / 2)
@@ -215,29 +255,30 @@ void ChangedFields::Set(std::int32_t _field, const TGIS_Variant& _val) {
   const std::uint32_t count = FBlock ? FBlock->Count : 0;
   const std::uint32_t room = FBlock ? FBlock->Room : 0;
   const std::uint32_t needRoom = present ? room : std::max(room, count + 1);
-  const std::uint32_t dataBytes = FBlock ? FBlock->DataBytes : 0;
-  const std::size_t oldSize = present ? PackedSizeAt(Data() + Directory()[index].Offset) : 0;
+  const std::size_t dataBytes = FBlock ? FBlock->DataBytes : 0;
+  const std::size_t offset = FBlock ? OffsetOf(index) : 0;
+  const std::size_t oldSize = present ? PackedSizeAt(Data() + offset) : 0;
   const std::size_t needData = dataBytes - oldSize + size;
-  if (!FBlock || needRoom > room || needData > FBlock->DataRoom) {
+  if (!FBlock || needRoom > room || needData > DataRoom()) {
     if (needData > std::numeric_limits<std::uint32_t>::max())
       throw std::length_error("attribute values too large");
     // The directory grows by half; the values take what they need, as most shapes are set once.
     const std::uint32_t newRoom =
-        needRoom > room ? std::max({needRoom, room + room / 2, FBlock ? 0u : kFirstRoom})
-                        : room;
-    Regrow(newRoom, static_cast<std::uint32_t>(needData));
+        needRoom > room ? std::max({needRoom, room + room / 2, FBlock ? 0u : kFirstRoom}) : room;
+    Regrow(newRoom, needData);
   }
-  Entry* entries = Directory();
-  if (present) {
-    RemoveData(entries[index].Offset);
-  } else {
-    std::memmove(entries + index + 1, entries + index, (count - index) * sizeof(Entry));
-    entries[index].Field = _field;
+  std::byte* data = Data();
+  // The values after this one move to leave it exactly its size.
+  const std::size_t after = offset + oldSize;
+  std::memmove(data + offset + size, data + after, dataBytes - after);
+  if (!present) {
+    std::int32_t* fields = Directory();
+    std::memmove(fields + index + 1, fields + index, (count - index) * sizeof(std::int32_t));
+    fields[index] = _field;
     ++FBlock->Count;
   }
-  entries[index].Offset = FBlock->DataBytes;
-  Pack(_val, Data() + FBlock->DataBytes);
-  FBlock->DataBytes += static_cast<std::uint32_t>(size);
+  Pack(_val, data + offset);
+  FBlock->DataBytes = static_cast<std::uint32_t>(needData);
 }
 
 void ChangedFields::CopyFrom(const ChangedFields& _source) {
@@ -248,7 +289,7 @@ void ChangedFields::CopyFrom(const ChangedFields& _source) {
   copy.Regrow(_source.FBlock->Count, _source.FBlock->DataBytes);
   copy.FBlock->Count = _source.FBlock->Count;
   copy.FBlock->DataBytes = _source.FBlock->DataBytes;
-  std::memcpy(copy.Directory(), _source.Directory(), _source.FBlock->Count * sizeof(Entry));
+  std::memcpy(copy.Directory(), _source.Directory(), _source.FBlock->Count * sizeof(std::int32_t));
   std::memcpy(copy.Data(), _source.Data(), _source.FBlock->DataBytes);
   *this = std::move(copy);
 }

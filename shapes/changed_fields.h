@@ -9,11 +9,12 @@
 namespace shapes {
 
 // A shape's changed attribute values keyed by field number, in ascending order, held in one
-// block of bytes: the count and the bytes of values, a directory of field numbers with the place
-// of each value, then the values packed by type (a tag byte, then 0 to 8 bytes, or a length and
-// the bytes of a text or byte array). A layer holds millions of shapes with a few changed values
-// each, so the block is no larger than its contents (short texts take their length, not a
-// string object) and no values hold no block.
+// block of bytes: the counts, a directory of field numbers, then the values packed by type in the
+// directory's order (a tag byte, then 0 to 8 bytes, or a length and the bytes of a text or byte
+// array; a length below 255 takes one byte). A layer holds millions of shapes with a few changed
+// values each, so the block is no larger than its contents (short texts take their length, not a
+// string object, and a value's place is found by walking the few values before it) and no values
+// hold no block.
 class ChangedFields {
  public:
   ChangedFields() = default;
@@ -31,33 +32,32 @@ class ChangedFields {
   // Replaces the value of a present field number (an Empty value too); otherwise inserts the
   // value at its place unless it is Empty.
   void Set(std::int32_t _field, const TGIS_Variant& _val);
-  // Room in the directory for at least `_count` values in all, for a caller about to set that
-  // many.
-  void Reserve(std::int32_t _count);
+  // Room for at least `_count` values in all and `_dataBytes` bytes of packed values, for a caller
+  // about to set that many: the values then go in without the block moving.
+  void Reserve(std::int32_t _count, std::uint32_t _dataBytes = 0);
+  // Gives back the room beyond the values held, once a reader has set all of a shape's values.
+  void Fit();
   // This list becomes a copy of `_source`.
   void CopyFrom(const ChangedFields& _source);
   void Clear();
 
  private:
+  // The room for packed values is what the allocation holds beyond the directory.
   struct Block {
     std::uint32_t Count;
     std::uint32_t Room;       // directory entries the block has room for
     std::uint32_t DataBytes;  // bytes of packed values in use
-    std::uint32_t DataRoom;   // bytes of packed values the block has room for
-  };
-  struct Entry {
-    std::int32_t Field;
-    std::uint32_t Offset;  // of the packed value, from the start of the values
   };
 
-  Entry* Directory() const;
+  std::int32_t* Directory() const;
   std::byte* Data() const;
+  std::size_t DataRoom() const;
   // The index of the first entry whose field number is not below `_field`.
   std::uint32_t Place(std::int32_t _field) const;
+  // Where the packed value of the entry at `_index` starts, from the start of the values.
+  std::size_t OffsetOf(std::uint32_t _index) const;
   // Moves the contents into a new block with room for `_room` entries and `_dataRoom` bytes.
-  void Regrow(std::uint32_t _room, std::uint32_t _dataRoom);
-  // Takes the packed value at `_offset` out of the values, closing the gap.
-  void RemoveData(std::uint32_t _offset);
+  void Regrow(std::uint32_t _room, std::size_t _dataRoom);
 
   Block* FBlock = nullptr;
 };

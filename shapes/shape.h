@@ -85,8 +85,11 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   std::int32_t CursorNumber() const { return FCursor; }
   void SetCursorNumber(std::int32_t _value) { FCursor = _value; }
   void DropChangedFields() { mappedFields.Clear(); }
-  // Room for `_count` changed values in all, for a caller about to set that many.
-  void ReserveChangedFields(int _count) { mappedFields.Reserve(_count); }
+  // Room for `_count` changed values in all, of the size most values take, for a reader about to
+  // set that many: the values then go in without the block moving. FitChangedFields gives back
+  // the room not taken once the reader has set them.
+  void ReserveChangedFields(int _count);
+  void FitChangedFields() { mappedFields.Fit(); }
   // The changed value of a field (by number); Empty when the field was not changed.
   TGIS_Variant ChangedField(int _id) const;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <limits>
@@ -220,6 +221,12 @@ bool TGIS_Shape::IsFieldModifiedEx(int _id) const {
 
 void TGIS_Shape::CopyChangedFieldsTo(TGIS_Shape& _target) const {
   if (mappedFields.Count() > 0) _target.mappedFields.CopyFrom(mappedFields);
+}
+
+void TGIS_Shape::ReserveChangedFields(int _count) {
+  // A number takes a tag and eight bytes, a short text a tag, a length byte and a few letters.
+  constexpr std::uint32_t kBytesOfValue = 16;
+  mappedFields.Reserve(_count, static_cast<std::uint32_t>(std::max(_count, 0)) * kBytesOfValue);
 }
 
 TGIS_Variant TGIS_Shape::ChangedField(int _id) const {

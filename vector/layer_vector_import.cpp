@@ -148,6 +148,7 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
           added->SetFieldNumber(field.To, field.Name,
                                 sourceNumbers ? copy->GetFieldNumber(field.From)
                                               : copy->GetFieldEx(field.Name));
+        added->FitChangedFields();
       }
       // Preparing locked the shape itself when it needed no copy.
       if (copy == shape) shape->Unlock();

@@ -110,4 +110,63 @@ TEST(ChangedFields, EveryKindOfValueSurvivesReplacementsAroundIt) {
   EXPECT_FALSE(copy.Find(2 * n).has_value());
 }
 
+// A text's length takes one byte below 255 and five from there; values of every length around
+// that edge, as texts and byte arrays, read back whole while their neighbours change encoding.
+TEST(ChangedFields, LengthsAroundTheShortLengthEdgeReadBackWhole) {
+  const std::vector<std::size_t> lengths = {0, 1, 254, 255, 256, 70000};
+  const auto text = [](std::size_t _length, char _fill) { return std::string(_length, _fill); };
+  const auto bytes = [](std::size_t _length) {
+    std::vector<std::uint8_t> b(_length);
+    for (std::size_t i = 0; i < _length; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return b;
+  };
+  shapes::ChangedFields fields;
+  const int n = static_cast<int>(lengths.size());
+  for (int i = 0; i < n; ++i) {
+    fields.Set(3 * i, text(lengths[static_cast<std::size_t>(i)], 'a'));
+    fields.Set(3 * i + 1, bytes(lengths[static_cast<std::size_t>(i)]));
+    fields.Set(3 * i + 2, 1.25 * i);
+  }
+  // Every text takes each length in turn, so that its encoding grows and shrinks in the middle.
+  for (int i = 0; i < n; ++i)
+    for (std::size_t length : lengths) fields.Set(3 * i, text(length, 'b'));
+  for (int i = 0; i < n; ++i)
+    fields.Set(3 * i, text(lengths[static_cast<std::size_t>(n - 1 - i)], 'c'));
+  ASSERT_EQ(fields.Count(), 3 * n);
+  for (int i = 0; i < n; ++i) {
+    const std::size_t length = lengths[static_cast<std::size_t>(i)];
+    EXPECT_EQ(fields.Find(3 * i)->Value(),
+              TGIS_Variant(text(lengths[static_cast<std::size_t>(n - 1 - i)], 'c')).Value())
+        << i;
+    EXPECT_EQ(fields.Find(3 * i + 1)->Value(), TGIS_Variant(bytes(length)).Value()) << i;
+    EXPECT_EQ(fields.Find(3 * i + 2)->Value(), TGIS_Variant(1.25 * i).Value()) << i;
+  }
+}
+
+// A reader reserves room for every field, sets a few and gives the rest back: the values stay,
+// and the list takes more values afterwards; room never set holds no block.
+TEST(ChangedFields, ReserveThenFitKeepsTheValuesSet) {
+  shapes::ChangedFields fields;
+  fields.Reserve(12, 12 * 16);
+  fields.Set(4, std::string("LINE"));
+  fields.Set(1, Long("handle"));
+  fields.Set(9, 7.5);
+  fields.Fit();
+  fields.Fit();
+  EXPECT_EQ(Texts(fields, 12), (std::vector<std::string>{"1=" + Long("handle"), "4=LINE", "9="}));
+  EXPECT_EQ(fields.Find(9)->Value(), TGIS_Variant(7.5).Value());
+  fields.Set(0, Long("first"));
+  fields.Set(12, std::string("last"));
+  EXPECT_EQ(Texts(fields, 12),
+            (std::vector<std::string>{"0=" + Long("first"), "1=" + Long("handle"), "4=LINE",
+                                      "9=", "12=last"}));
+
+  shapes::ChangedFields unused;
+  unused.Reserve(5, 80);
+  unused.Fit();
+  EXPECT_EQ(unused.Count(), 0);
+  unused.Set(2, std::string("x"));
+  EXPECT_EQ(Texts(unused, 3), (std::vector<std::string>{"2=x"}));
+}
+
 }  // namespace

@@ -43,6 +43,8 @@ bool TGIS_LayerDXF::enterEntity() {
 TGIS_Shape* TGIS_LayerDXF::startShape(TGIS_ShapeType _type, const std::string& _dxfType) {
   reading->styleSteps.clear();
   currShape = CreateShape(_type, gisDimensionXYZ);
+  // Room for every field at once; what is not taken goes back in endShape.
+  currShape->ReserveChangedFields(FieldsCount());
   currShape->Lock(gisLockProjection);
   currShape->AddPart();
   currShape->SetField("DXF_TYPE", _dxfType);
@@ -108,6 +110,7 @@ void TGIS_LayerDXF::endShape() {
   currShape->Unlock();
   // The blocks grew in steps while the points came; a drawing keeps millions of short shapes.
   currShape->FitOwnGeometry();
+  currShape->FitChangedFields();
   shareStyle();
   currShape->SetLayer(findSubLayer(r.entityLayer));
   if (r.expansion.Depth() > 0) r.expansion.Place();

@@ -44,6 +44,7 @@ void TGIS_LayerDXF::createCollectedShape(const Collected& _c, TGIS_ShapeType _ty
   Reading& r = *reading;
   r.styleSteps.clear();
   currShape = CreateShape(_type, gisDimensionXYZ);
+  currShape->ReserveChangedFields(FieldsCount());
   currShape->Lock(gisLockProjection);
   currShape->SetField("DXF_HANDLE", _c.handle);
   currShape->SetField("DXF_TYPE", _dxfType);
