@@ -162,8 +162,19 @@ TGIS_Variant Unpack(const std::byte* _from) {
   return {};
 }
 
+// A value's place is walked to from the checkpoint before it, which holds where every
+// kCheckpointStep-th value starts: reading all of a wide table's values stays linear, at a quarter
+// byte per value, and a block of at most that many values has no checkpoints at all.
+constexpr std::uint32_t kCheckpointStep = 16;
+
+// Checkpoints for values kCheckpointStep, 2 * kCheckpointStep, ... below `_count`.
+std::uint32_t CheckpointsFor(std::uint32_t _count) {
+  return _count ? (_count - 1) / kCheckpointStep : 0;
+}
+
 std::size_t BlockBytes(std::uint32_t _room, std::size_t _dataRoom) {
-  return 3 * sizeof(std::uint32_t) + std::size_t{_room} * sizeof(std::int32_t) + _dataRoom;
+  return 3 * sizeof(std::uint32_t) + std::size_t{_room} * sizeof(std::int32_t) +
+         std::size_t{CheckpointsFor(_room)} * sizeof(std::uint32_t) + _dataRoom;
 }
 
 }  // namespace
@@ -180,8 +191,12 @@ std::int32_t* ChangedFields::Directory() const {
   return reinterpret_cast<std::int32_t*>(FBlock + 1);
 }
 
+std::uint32_t* ChangedFields::Checkpoints() const {
+  return reinterpret_cast<std::uint32_t*>(Directory() + FBlock->Room);
+}
+
 std::byte* ChangedFields::Data() const {
-  return reinterpret_cast<std::byte*>(Directory() + FBlock->Room);
+  return reinterpret_cast<std::byte*>(Checkpoints() + CheckpointsFor(FBlock->Room));
 }
 
 // The allocator's rounding is room for values that costs nothing.
@@ -197,10 +212,27 @@ std::uint32_t ChangedFields::Place(std::int32_t _field) const {
 }
 
 std::size_t ChangedFields::OffsetOf(std::uint32_t _index) const {
+  if (_index >= FBlock->Count) return FBlock->DataBytes;
   const std::byte* data = Data();
-  std::size_t offset = 0;
-  for (std::uint32_t i = 0; i < _index; ++i) offset += PackedSizeAt(data + offset);
+  const std::uint32_t checkpoint = _index / kCheckpointStep;
+  std::size_t offset = checkpoint ? Checkpoints()[checkpoint - 1] : 0;
+  for (std::uint32_t i = checkpoint * kCheckpointStep; i < _index; ++i)
+    offset += PackedSizeAt(data + offset);
   return offset;
+}
+
+void ChangedFields::MarkCheckpoints(std::uint32_t _index, std::size_t _offset) {
+  const std::byte* data = Data();
+  std::uint32_t* checkpoints = Checkpoints();
+  const std::uint32_t last = CheckpointsFor(FBlock->Count) * kCheckpointStep;
+  // A value appended at a checkpoint's place holds the checkpoint itself.
+  if (_index && _index <= last && _index % kCheckpointStep == 0)
+    checkpoints[_index / kCheckpointStep - 1] = static_cast<std::uint32_t>(_offset);
+  for (std::uint32_t i = _index; i < last;) {
+    _offset += PackedSizeAt(data + _offset);
+    if (++i % kCheckpointStep == 0)
+      checkpoints[i / kCheckpointStep - 1] = static_cast<std::uint32_t>(_offset);
+  }
 }
 
 std::optional<TGIS_Variant> ChangedFields::Find(std::int32_t _field) const {
@@ -214,14 +246,21 @@ void ChangedFields::Regrow(std::uint32_t _room, std::size_t _dataRoom) {
   if (!memory) throw std::bad_alloc();
   auto* grown = static_cast<Block*>(memory);
   *grown = {0, _room, 0};
-  if (FBlock) {
-    grown->Count = FBlock->Count;
-    grown->DataBytes = FBlock->DataBytes;
-    std::memcpy(grown + 1, Directory(), FBlock->Count * sizeof(std::int32_t));
-    std::memcpy(reinterpret_cast<std::int32_t*>(grown + 1) + _room, Data(), FBlock->DataBytes);
-    std::free(FBlock);
+  if (!FBlock) {
+    FBlock = grown;
+    return;
   }
+  grown->Count = FBlock->Count;
+  grown->DataBytes = FBlock->DataBytes;
+  Block* const old = FBlock;
+  const std::int32_t* const oldDirectory = Directory();
+  const std::uint32_t* const oldCheckpoints = Checkpoints();
+  const std::byte* const oldData = Data();
   FBlock = grown;
+  std::memcpy(Directory(), oldDirectory, grown->Count * sizeof(std::int32_t));
+  std::memcpy(Checkpoints(), oldCheckpoints, CheckpointsFor(grown->Count) * sizeof(std::uint32_t));
+  std::memcpy(Data(), oldData, grown->DataBytes);
+  std::free(old);
 }
 
 void ChangedFields::Reserve(std::int32_t _count, std::uint32_t _dataBytes) {
@@ -279,6 +318,16 @@ void ChangedFields::Set(std::int32_t _field, const TGIS_Variant& _val) {
   }
   Pack(_val, data + offset);
   FBlock->DataBytes = static_cast<std::uint32_t>(needData);
+  // A replaced value moves the checkpoints after it by its change of size; an inserted one
+  // shifts the values after it by one place, so their checkpoints are walked anew from it.
+  if (!present) {
+    MarkCheckpoints(index, offset);
+  } else if (size != oldSize) {
+    std::uint32_t* checkpoints = Checkpoints();
+    const auto grown = static_cast<std::uint32_t>(size - oldSize);  // wraps when it shrank
+    for (std::uint32_t c = index / kCheckpointStep; c < CheckpointsFor(FBlock->Count); ++c)
+      checkpoints[c] += grown;
+  }
 }
 
 void ChangedFields::CopyFrom(const ChangedFields& _source) {
@@ -290,6 +339,8 @@ void ChangedFields::CopyFrom(const ChangedFields& _source) {
   copy.FBlock->Count = _source.FBlock->Count;
   copy.FBlock->DataBytes = _source.FBlock->DataBytes;
   std::memcpy(copy.Directory(), _source.Directory(), _source.FBlock->Count * sizeof(std::int32_t));
+  std::memcpy(copy.Checkpoints(), _source.Checkpoints(),
+              CheckpointsFor(_source.FBlock->Count) * sizeof(std::uint32_t));
   std::memcpy(copy.Data(), _source.Data(), _source.FBlock->DataBytes);
   *this = std::move(copy);
 }

@@ -14,7 +14,8 @@ namespace shapes {
 // array; a length below 255 takes one byte). A layer holds millions of shapes with a few changed
 // values each, so the block is no larger than its contents (short texts take their length, not a
 // string object, and a value's place is found by walking the few values before it) and no values
-// hold no block.
+// hold no block. A block with more than 16 values also keeps where every 16th value starts, after
+// the directory, so that no walk passes more than 15 values.
 class ChangedFields {
  public:
   ChangedFields() = default;
@@ -50,12 +51,15 @@ class ChangedFields {
   };
 
   std::int32_t* Directory() const;
+  std::uint32_t* Checkpoints() const;
   std::byte* Data() const;
   std::size_t DataRoom() const;
   // The index of the first entry whose field number is not below `_field`.
   std::uint32_t Place(std::int32_t _field) const;
   // Where the packed value of the entry at `_index` starts, from the start of the values.
   std::size_t OffsetOf(std::uint32_t _index) const;
+  // Sets the checkpoints of the value at `_index`, which starts at `_offset`, and of those after.
+  void MarkCheckpoints(std::uint32_t _index, std::size_t _offset);
   // Moves the contents into a new block with room for `_room` entries and `_dataRoom` bytes.
   void Regrow(std::uint32_t _room, std::size_t _dataRoom);
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,70 @@ TEST(ChangedFields, ReserveThenFitKeepsTheValuesSet) {
   EXPECT_EQ(unused.Count(), 0);
   unused.Set(2, std::string("x"));
   EXPECT_EQ(Texts(unused, 3), (std::vector<std::string>{"2=x"}));
+}
+
+// Blocks with and without checkpoints (a multiple of the checkpoint step and one past it among
+// them): values appended in field order as a reader sets them, replaced in random order by values
+// of other sizes and kinds, inserted between, emptied, then reserved for, fitted and copied, and at
+// each stage every value reads back as a plain map holds it.
+TEST(ChangedFields, WideBlocksReadBackEveryValueAfterRandomChanges) {
+  std::mt19937 random(20261215);
+  const auto valueOf = [&random](int _kind) -> TGIS_Variant {
+    switch (_kind % 7) {
+      case 0: return std::string(253 + random() % 5, static_cast<char>('a' + random() % 26));
+      case 1: return static_cast<double>(random()) / 7;
+      case 2: return static_cast<int>(random());
+      case 3: return std::string(random() % 12, 'x');
+      case 4: return std::vector<std::uint8_t>(random() % 300, 9);
+      case 5: return TGIS_VarNull{};
+      default: return TGIS_Variant();  // empties a present value, adds none
+    }
+  };
+  for (const int count : {1, 16, 17, 33, 300}) {
+    SCOPED_TRACE(count);
+    shapes::ChangedFields fields;
+    std::map<int, TGIS_Variant> model;
+    const auto set = [&](int _field, const TGIS_Variant& _value) {
+      fields.Set(_field, _value);
+      if (!_value.IsEmpty() || model.count(_field)) model[_field] = _value;
+    };
+    const auto expectModel = [&](const shapes::ChangedFields& _fields, const char* _stage) {
+      SCOPED_TRACE(_stage);
+      ASSERT_EQ(_fields.Count(), static_cast<int>(model.size()));
+      for (int field = -1; field <= 2 * count + 1; ++field) {
+        const std::optional<TGIS_Variant> value = _fields.Find(field);
+        const auto expected = model.find(field);
+        ASSERT_EQ(value.has_value(), expected != model.end()) << field;
+        if (value) {
+          ASSERT_EQ(value->Value(), expected->second.Value()) << field;
+        }
+      }
+    };
+    // Every other field number, so that later inserts land between values.
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = 2 * i;
+    for (std::size_t i = 0; i < order.size(); ++i)
+      set(order[i], valueOf(static_cast<int>(i % 6)));
+    expectModel(fields, "appended");
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t i = 0; i < order.size(); ++i)
+      set(order[i] + static_cast<int>(i % 2), valueOf(static_cast<int>(random() % 7)));
+    expectModel(fields, "overwritten and inserted");
+    for (std::size_t i = 0; i < order.size(); i += 3) set(order[i], TGIS_Variant());
+    expectModel(fields, "emptied");
+    fields.Reserve(3 * count, 4096);
+    set(2 * count + 1, std::string(255, 'z'));
+    expectModel(fields, "reserved");
+    fields.Fit();
+    expectModel(fields, "fitted");
+    shapes::ChangedFields copy;
+    copy.CopyFrom(fields);
+    copy.Set(-1, 1.5);
+    fields.Set(-1, 1.5);
+    model[-1] = 1.5;
+    expectModel(copy, "copied");
+    expectModel(fields, "original");
+  }
 }
 
 }  // namespace

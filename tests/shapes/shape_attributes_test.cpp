@@ -56,6 +56,29 @@ TEST(ShapeFields, StoredChangedAndPseudoValues) {
   EXPECT_DOUBLE_EQ(GisVarToDoubleOrZero(square.GetField("GIS_LENGTH")), 2);
 }
 
+// A shape imported from a wide table holds a changed value for every field; each reads back.
+TEST(ShapeFields, EveryOfManyChangedValuesReadsBack) {
+  constexpr int kFields = 300;
+  FakeLayer layer;
+  for (int i = 0; i < kFields; ++i)
+    layer.AddField("F" + std::to_string(i), i % 2 ? gisFieldTypeNumber : gisFieldTypeString);
+  TGIS_ShapePoint point(nullptr, {}, false, 1, &layer);
+  point.ReserveChangedFields(kFields);
+  // Descending, so that every value goes in before all the others.
+  for (int i = kFields - 1; i >= 0; --i)
+    point.SetField("F" + std::to_string(i),
+                   i % 2 ? TGIS_Variant(i) : TGIS_Variant(std::string(i, 't')));
+  point.FitChangedFields();
+  for (int i = 0; i < kFields; ++i) {
+    if (i % 2)
+      EXPECT_EQ(GisVarToInteger(point.GetField("F" + std::to_string(i))), i) << i;
+    else
+      EXPECT_EQ(GisVarToStrOrEmpty(point.GetField("F" + std::to_string(i))),
+                std::string(i, 't'))
+          << i;
+  }
+}
+
 TEST(ShapeFields, ValuesAreConvertedByTheFieldType) {
   FakeLayer layer;
   layer.AddField("N", gisFieldTypeNumber);
