@@ -1,28 +1,20 @@
 #include "shapes/shape_drawing_hooks.h"
 
-#include <mutex>
+#include "foundation/installed_hooks.h"
 
 namespace shapes {
 
 namespace {
 
-std::mutex hooksMutex;
-
-ShapeDrawingHooks& Installed() {
-  static ShapeDrawingHooks hooks;
-  return hooks;
+foundation::InstalledHooks<ShapeDrawingHooks>& Table() {
+  static foundation::InstalledHooks<ShapeDrawingHooks> table;
+  return table;
 }
 
 }  // namespace
 
-void SetShapeDrawingHooks(const ShapeDrawingHooks& _hooks) {
-  const std::lock_guard lock(hooksMutex);
-  Installed() = _hooks;
-}
+void SetShapeDrawingHooks(const ShapeDrawingHooks& _hooks) { Table().Set(_hooks); }
 
-ShapeDrawingHooks InstalledShapeDrawingHooks() {
-  const std::lock_guard lock(hooksMutex);
-  return Installed();
-}
+ShapeDrawingHooks InstalledShapeDrawingHooks() { return Table().Get(); }
 
 }  // namespace shapes

@@ -1,8 +1,7 @@
 #include "shapes/shape_operation_hooks.h"
 
-#include <mutex>
-
 #include "foundation/exception.h"
+#include "foundation/installed_hooks.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
 
@@ -10,24 +9,16 @@ namespace shapes {
 
 namespace {
 
-std::mutex hooksMutex;
-
-ShapeOperationHooks& Installed() {
-  static ShapeOperationHooks hooks;
-  return hooks;
+foundation::InstalledHooks<ShapeOperationHooks>& Table() {
+  static foundation::InstalledHooks<ShapeOperationHooks> table;
+  return table;
 }
 
 }  // namespace
 
-void SetShapeOperationHooks(const ShapeOperationHooks& _hooks) {
-  const std::lock_guard lock(hooksMutex);
-  Installed() = _hooks;
-}
+void SetShapeOperationHooks(const ShapeOperationHooks& _hooks) { Table().Set(_hooks); }
 
-ShapeOperationHooks InstalledShapeOperationHooks() {
-  const std::lock_guard lock(hooksMutex);
-  return Installed();
-}
+ShapeOperationHooks InstalledShapeOperationHooks() { return Table().Get(); }
 
 void RaiseShapeOperationMissing(const char* _operation) {
   throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNIMPLEMENTED), _operation, 0);

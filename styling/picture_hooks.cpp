@@ -1,28 +1,20 @@
 #include "styling/picture_hooks.h"
 
-#include <mutex>
+#include "foundation/installed_hooks.h"
 
 namespace styling {
 
 namespace {
 
-std::mutex hooksMutex;
-
-PictureHooks& Installed() {
-  static PictureHooks hooks;
-  return hooks;
+foundation::InstalledHooks<PictureHooks>& Table() {
+  static foundation::InstalledHooks<PictureHooks> table;
+  return table;
 }
 
 }  // namespace
 
-void SetPictureHooks(const PictureHooks& _hooks) {
-  const std::lock_guard lock(hooksMutex);
-  Installed() = _hooks;
-}
+void SetPictureHooks(const PictureHooks& _hooks) { Table().Set(_hooks); }
 
-PictureHooks InstalledPictureHooks() {
-  const std::lock_guard lock(hooksMutex);
-  return Installed();
-}
+PictureHooks InstalledPictureHooks() { return Table().Get(); }
 
 }  // namespace styling

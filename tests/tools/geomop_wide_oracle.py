@@ -104,6 +104,18 @@ def rings_of(shape):
     return []
 
 
+def chains_of(shape):
+    """The rings of an area, the parts of a line; nothing for points."""
+    kind, data = shape
+    if kind in ("polygon", "multipolygon"):
+        return rings_of(shape)
+    if kind == "line":
+        return [data]
+    if kind == "multiline":
+        return data
+    return []
+
+
 class Frame:
     """How a case is placed: shapes are drawn near the origin at sizes about 1 to 10 (corners at 6
     decimals, as typed), then moved 1e6 off the origin or scaled to a millionth (by 2^-20, so that
@@ -279,15 +291,10 @@ def line_on_polygon(rnd, fr, polygon, size):
 def points_on(rnd, fr, other, size):
     """A point or multipoint: on corners and edges of the other shape, inside, outside, repeated."""
     kind, data = other
-    if kind in ("polygon", "multipolygon"):
-        lines = rings_of(other)
-    elif kind == "line":
-        lines = [data]
-    elif kind == "multiline":
-        lines = data
-    elif kind == "point":
+    lines = chains_of(other)
+    if kind == "point":
         lines = [[data, data]]
-    else:
+    elif not lines:
         lines = [data + data[:1]]
     first = lines[0][0]
     pts = []
@@ -570,16 +577,7 @@ def stored_area(shape):
 
 def segments(shape):
     """Every segment of the shape's lines and rings."""
-    kind, data = shape
-    if kind in ("polygon", "multipolygon"):
-        chains = rings_of(shape)
-    elif kind == "line":
-        chains = [data]
-    elif kind == "multiline":
-        chains = data
-    else:
-        chains = []
-    return [(p, q) for chain in chains for p, q in zip(chain, chain[1:]) if p != q]
+    return [(p, q) for chain in chains_of(shape) for p, q in zip(chain, chain[1:]) if p != q]
 
 
 def zig_zags(shape):
