@@ -5,9 +5,12 @@
 if(CORVAXA_SANITIZE OR CORVAXA_FUZZ)
   set(linked_libraries_instrumented --instrumented)
 endif()
+if(CORVAXA_STATIC_TOOLS)
+  set(linked_libraries_static --static-tools)
+endif()
 add_test(NAME tools.linked_libraries
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/linked_libraries.py
-                 ${linked_libraries_instrumented}
+                 ${linked_libraries_instrumented} ${linked_libraries_static}
                  crsconv=$<TARGET_FILE:crsconv> geomop=$<TARGET_FILE:geomop>
                  layerdump=$<TARGET_FILE:layerdump> rasterdump=$<TARGET_FILE:rasterdump>
                  corvaxa=$<TARGET_FILE:corvaxa>)

@@ -10,7 +10,9 @@ global of each object it links, the undefined-behaviour sanitizer's type descrip
 and those name the type information of the Qt classes our drawing code handles. Such a tool may
 then name Qt's core and Gui libraries for type information only (`_ZTI...` objects), never for a
 function, nor name any other Qt library.
-Usage: linked_libraries.py [--instrumented] NAME=PATH...
+A build that links the check tools statically (--static-tools) must name no shared library at all
+in them: one an outside library still brought in as shared would bring the loader back.
+Usage: linked_libraries.py [--instrumented] [--static-tools] NAME=PATH...
 """
 import subprocess
 import sys
@@ -28,6 +30,7 @@ TYPE_INFO_LIBRARIES = ("libQt6Core", "libQt6Gui")
 
 
 def needed(path):
+    # A statically linked file has no dynamic section (readelf says so, and succeeds).
     out = subprocess.run(["readelf", "--dynamic", "--wide", path], check=True,
                          capture_output=True, text=True).stdout
     return [line.split("[", 1)[1].split("]", 1)[0]
@@ -49,12 +52,16 @@ def qt_imports(path):
 def main():
     args = sys.argv[1:]
     instrumented = "--instrumented" in args
+    static_tools = "--static-tools" in args
     failures = []
     seen = set()
-    for arg in (a for a in args if a != "--instrumented"):
+    for arg in (a for a in args if not a.startswith("--")):
         name, path = arg.split("=", 1)
         seen.add(name)
         libraries = needed(path)
+        if static_tools and name != "corvaxa":
+            failures += [f"{name} names {library} though linked statically" for library in libraries]
+            continue
         type_info_only = instrumented and all(
             kind == "OBJECT" and symbol.startswith("_ZTI") for kind, symbol in qt_imports(path))
         for library in libraries:
