@@ -22,7 +22,6 @@
 #include "app/chart_area.h"
 #include "app/chart_measure.h"
 #include "app/controls/scale_bar.h"
-#include "app/coordinate_system_picker.h"
 #include "app/exit_line_edit.h"
 #include "app/form_controls.h"
 #include "app/layer_panel.h"
@@ -200,7 +199,6 @@ void TCorvaxa::showEvent(QShowEvent* event) {
 void TCorvaxa::FormShow() {
   FChart->SetMode(gisDrag);
   FChart->setCursor(Qt::CrossCursor);
-  FCSPicker = new CoordinateSystemPicker(this);
   // WGS 84 from the start: the ship-tracking link converts the chart centre into it.
   FWGS84CS = TGIS_CSFactory::ByEPSG(4326);
   FormResize();

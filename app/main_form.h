@@ -158,6 +158,7 @@ class TCorvaxa : public QWidget {
   // The scale bar speaks the distance unit chosen for measuring.
   void ShowScaleInDistanceUnit();
   void ConnectChartMouse();
+  CoordinateSystemPicker& CSPicker();
   ProjectKeys CurrentProjectKeys() const;
   // Writes the program's keys and points into the project file; nothing without a project.
   void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
@@ -236,6 +237,8 @@ class TCorvaxa : public QWidget {
   NewProjectPanel* FPnlFolder;
   TGIS_ControlScale* FScale1;
   QTimer* FTimer1;
+  // Made when a row's system is first chosen: its standard buttons have Qt look up the desktop's
+  // icon theme, a third of the program's start before the first paint.
   CoordinateSystemPicker* FCSPicker = nullptr;
   // A window of its own, not a child: its fields share names with the calculator's.
   std::unique_ptr<TPtListFrm> FPtListFrm;

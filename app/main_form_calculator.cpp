@@ -261,8 +261,13 @@ TGIS_Point3D TCorvaxa::To84(const TGIS_Point3D& InPt) {
 
 TGIS_Point3D TCorvaxa::From84(const TGIS_Point3D& InPt) { return FWGS84CS->ToCS3D(FTgtCS, InPt); }
 
+CoordinateSystemPicker& TCorvaxa::CSPicker() {
+  if (FCSPicker == nullptr) FCSPicker = new CoordinateSystemPicker(this);
+  return *FCSPicker;
+}
+
 void TCorvaxa::SpeedButton1Click() {
-  FCSPicker->SelectPage(CoordinateSystemPicker::Page::Geographic);
+  CSPicker().SelectPage(CoordinateSystemPicker::Page::Geographic);
   if (!FCSPicker->Execute(FSrcCS)) return;
   FGeogEPSG = FCSPicker->CS()->EPSG();
   FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
@@ -274,7 +279,7 @@ void TCorvaxa::SpeedButton1Click() {
 
 void TCorvaxa::SpeedButton2Click() {
   QDir::setCurrent(QString::fromStdString(FFolders.StartFolder));
-  FCSPicker->SelectPage(CoordinateSystemPicker::Page::Projected);
+  CSPicker().SelectPage(CoordinateSystemPicker::Page::Projected);
   if (FCSPicker->Execute(FTgtCS)) {
     FProjEPSG = FCSPicker->CS()->EPSG();
     FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
