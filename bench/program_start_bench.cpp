@@ -1,13 +1,14 @@
 // Time from the program's start to its first painted window: the Qt application object (with the
-// font configuration read beside it, as the program does), the single-instance lock, the
-// program's folders, the main form (settings and window state read), showing it (its show
-// handler converts the design position) and the first paint. The cold run happens once per
-// process (the application object can be made only once); the warm runs make and paint the form
-// again on the same application object. Offscreen unless a display is set. The whole process,
-// dynamic loader included: bench/program_start_bench.sh.
+// font configuration read beside it and the accessibility bus joined meanwhile, as the program
+// does), the single-instance lock, the program's folders, the main form (settings and window
+// state read), showing it (its show handler converts the design position) and the first paint.
+// The cold run happens once per process (the application object can be made only once); the warm
+// runs make and paint the form again on the same application object. Offscreen unless a display
+// is set. The whole process, dynamic loader included: bench/program_start_bench.sh.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -75,6 +76,7 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
     static char* argv[] = {name, nullptr};
     platform::FontConfigurationAhead fonts;
     gApplication = std::make_unique<QApplication>(argc, argv);
+    QAccessible::isActive();
     fonts.Wait();
     const auto application = std::chrono::steady_clock::now();
     const platform::SingleInstanceLock lock(ScratchFolders().StartFolder, "Corvaxa_Mutex");
