@@ -4,9 +4,10 @@
 # an empty home folder and no XDG folders set, on the display given (a virtual one through
 # xvfb-run when none is). The probe preloaded into it ends the process with status 77 at its first
 # request to put a painted window on the display, so the process's lifetime is the measure.
-# Prints the instructions of one start (valgrind; independent of the load, threads included), then
-# the task clock and wall time of RUNS starts under perf stat (minimum, median, mean), beside a
-# bare window of the toolkit (the floor: a label of the same size), with the load average.
+# Prints the instructions of one start (valgrind; independent of the load; all threads, and the
+# main thread alone), then the task clock and wall time of RUNS starts under perf stat (minimum,
+# median, mean), beside a bare window of the toolkit (the floor: a label of the same size), with
+# the load average.
 # Usage: program_start_bench.sh BUILD_DIR [RUNS] (default 20; BUILD_DIR holds corvaxa, and
 # bench/ the probe and the bare window).
 set -euo pipefail
@@ -41,9 +42,14 @@ measure() {
   shift
   local instructions="-" clock="-" elapsed="-"
   if command -v valgrind >/dev/null 2>&1; then
-    instructions=$(start_once valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-      --child-silent-after-fork=yes --log-file="$work/valgrind" "$@" &&
-      awk '/Collected :/ { printf "%.1f M", $4 / 1e6 }' "$work/valgrind")
+    # Every thread's, and the main thread's alone: work on the other threads (the font
+    # configuration, the toolkit's parallel fills) runs beside it.
+    rm -f "$work"/callgrind.*
+    instructions=$(start_once valgrind --tool=callgrind --separate-threads=yes \
+      --callgrind-out-file="$work/callgrind" --child-silent-after-fork=yes \
+      --log-file="$work/valgrind" "$@" &&
+      awk '/Collected :/ { printf "%.1f M", $4 / 1e6 }' "$work/valgrind" &&
+      awk '/^totals:/ { printf " (main thread %.1f M)", $2 / 1e6 }' "$work/callgrind-01")
   fi
   if perf stat -r 1 true >/dev/null 2>&1; then
     : > "$work/stats"
@@ -58,7 +64,7 @@ measure() {
     clock=$(awk '/task-clock/ { print $1 }' "$work/stats" | summary)
     elapsed=$(awk '/seconds time elapsed/ { print 1000 * $1 }' "$work/stats" | summary)
   fi
-  printf '%-12s instructions %9s  task clock %-34s  wall %s\n' \
+  printf '%-12s instructions %-30s  task clock %-34s  wall %s\n' \
     "$name" "$instructions" "$clock" "$elapsed"
 }
 
