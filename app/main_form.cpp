@@ -78,10 +78,6 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   setMinimumWidth(std::max(minimumWidth(), FPanel2->minimumSizeHint().width()));
   FPanel4 = new LayerPanel(this);
   FPanel4->hide();
-  FPnlFolder = new NewProjectPanel(this);
-  FPnlFolder->OnCreateProject = [this](const std::string& folder, const std::string& name) {
-    CreateProject(folder, name);
-  };
   FScale1 = new TGIS_ControlScale(FChart);
   FPanel4->SetViewer(FChart);
   FPanel4->OnStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
@@ -258,7 +254,7 @@ void TCorvaxa::FormResize() {
   FPanel4->raise();
   FPanel5->raise();
   FPanel6->raise();
-  FPnlFolder->raise();
+  if (FPnlFolder != nullptr) FPnlFolder->raise();
 }
 
 void TCorvaxa::Image1Click() { FPanel5->setVisible(!FPanel5->isVisible()); }

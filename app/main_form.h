@@ -97,7 +97,8 @@ class TCorvaxa : public QWidget {
   void Image8Click();
   TPtListFrm* PtListFrm() const { return FPtListFrm.get(); }
   LayerPanel* Panel4() const { return FPanel4; }
-  NewProjectPanel* PnlFolder() const { return FPnlFolder; }
+  // Made when a new project is first asked for: the first window does not show it.
+  NewProjectPanel* PnlFolder();
 
   // Layers from files dropped on the form; each that fails is reported, the others are added.
   void WMDropFiles(const std::vector<std::string>& files);
@@ -234,7 +235,7 @@ class TCorvaxa : public QWidget {
   QLabel* FStatusCoordinates;  // StatusPanel1: the mouse position
   QLabel* FStatusMessage;      // StatusPanel2: why a text or a conversion was refused
   LayerPanel* FPanel4;
-  NewProjectPanel* FPnlFolder;
+  NewProjectPanel* FPnlFolder = nullptr;
   TGIS_ControlScale* FScale1;
   QTimer* FTimer1;
   // Made when a row's system is first chosen: its standard buttons have Qt look up the desktop's
