@@ -239,7 +239,7 @@ class TCorvaxa : public QWidget {
   TGIS_ControlScale* FScale1;
   QTimer* FTimer1;
   // Made when a row's system is first chosen: its standard buttons have Qt look up the desktop's
-  // icon theme, a third of the program's start before the first paint.
+  // icon theme, a quarter of what the program did before its first paint.
   CoordinateSystemPicker* FCSPicker = nullptr;
   // A window of its own, not a child: its fields share names with the calculator's.
   std::unique_ptr<TPtListFrm> FPtListFrm;

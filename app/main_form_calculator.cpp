@@ -267,9 +267,10 @@ CoordinateSystemPicker& TCorvaxa::CSPicker() {
 }
 
 void TCorvaxa::SpeedButton1Click() {
-  CSPicker().SelectPage(CoordinateSystemPicker::Page::Geographic);
-  if (!FCSPicker->Execute(FSrcCS)) return;
-  FGeogEPSG = FCSPicker->CS()->EPSG();
+  CoordinateSystemPicker& picker = CSPicker();
+  picker.SelectPage(CoordinateSystemPicker::Page::Geographic);
+  if (!picker.Execute(FSrcCS)) return;
+  FGeogEPSG = picker.CS()->EPSG();
   FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
   PresentRow(true);
   // The texts are read again under the new system.
@@ -279,9 +280,10 @@ void TCorvaxa::SpeedButton1Click() {
 
 void TCorvaxa::SpeedButton2Click() {
   QDir::setCurrent(QString::fromStdString(FFolders.StartFolder));
-  CSPicker().SelectPage(CoordinateSystemPicker::Page::Projected);
-  if (FCSPicker->Execute(FTgtCS)) {
-    FProjEPSG = FCSPicker->CS()->EPSG();
+  CoordinateSystemPicker& picker = CSPicker();
+  picker.SelectPage(CoordinateSystemPicker::Page::Projected);
+  if (picker.Execute(FTgtCS)) {
+    FProjEPSG = picker.CS()->EPSG();
     FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
     try {
       FChart->SetCSByEPSG(FProjEPSG);
