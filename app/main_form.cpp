@@ -22,7 +22,6 @@
 #include "app/chart_area.h"
 #include "app/chart_measure.h"
 #include "app/controls/scale_bar.h"
-#include "app/coordinate_system_picker.h"
 #include "app/exit_line_edit.h"
 #include "app/form_controls.h"
 #include "app/layer_panel.h"
@@ -79,10 +78,6 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   setMinimumWidth(std::max(minimumWidth(), FPanel2->minimumSizeHint().width()));
   FPanel4 = new LayerPanel(this);
   FPanel4->hide();
-  FPnlFolder = new NewProjectPanel(this);
-  FPnlFolder->OnCreateProject = [this](const std::string& folder, const std::string& name) {
-    CreateProject(folder, name);
-  };
   FScale1 = new TGIS_ControlScale(FChart);
   FPanel4->SetViewer(FChart);
   FPanel4->OnStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
@@ -200,7 +195,6 @@ void TCorvaxa::showEvent(QShowEvent* event) {
 void TCorvaxa::FormShow() {
   FChart->SetMode(gisDrag);
   FChart->setCursor(Qt::CrossCursor);
-  FCSPicker = new CoordinateSystemPicker(this);
   // WGS 84 from the start: the ship-tracking link converts the chart centre into it.
   FWGS84CS = TGIS_CSFactory::ByEPSG(4326);
   FormResize();
@@ -260,7 +254,7 @@ void TCorvaxa::FormResize() {
   FPanel4->raise();
   FPanel5->raise();
   FPanel6->raise();
-  FPnlFolder->raise();
+  if (FPnlFolder != nullptr) FPnlFolder->raise();
 }
 
 void TCorvaxa::Image1Click() { FPanel5->setVisible(!FPanel5->isVisible()); }

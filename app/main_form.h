@@ -97,7 +97,8 @@ class TCorvaxa : public QWidget {
   void Image8Click();
   TPtListFrm* PtListFrm() const { return FPtListFrm.get(); }
   LayerPanel* Panel4() const { return FPanel4; }
-  NewProjectPanel* PnlFolder() const { return FPnlFolder; }
+  // Made when a new project is first asked for: the first window does not show it.
+  NewProjectPanel* PnlFolder();
 
   // Layers from files dropped on the form; each that fails is reported, the others are added.
   void WMDropFiles(const std::vector<std::string>& files);
@@ -158,6 +159,7 @@ class TCorvaxa : public QWidget {
   // The scale bar speaks the distance unit chosen for measuring.
   void ShowScaleInDistanceUnit();
   void ConnectChartMouse();
+  CoordinateSystemPicker& CSPicker();
   ProjectKeys CurrentProjectKeys() const;
   // Writes the program's keys and points into the project file; nothing without a project.
   void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
@@ -233,9 +235,11 @@ class TCorvaxa : public QWidget {
   QLabel* FStatusCoordinates;  // StatusPanel1: the mouse position
   QLabel* FStatusMessage;      // StatusPanel2: why a text or a conversion was refused
   LayerPanel* FPanel4;
-  NewProjectPanel* FPnlFolder;
+  NewProjectPanel* FPnlFolder = nullptr;
   TGIS_ControlScale* FScale1;
   QTimer* FTimer1;
+  // Made when a row's system is first chosen: its standard buttons have Qt look up the desktop's
+  // icon theme, a quarter of what the program did before its first paint.
   CoordinateSystemPicker* FCSPicker = nullptr;
   // A window of its own, not a child: its fields share names with the calculator's.
   std::unique_ptr<TPtListFrm> FPtListFrm;

@@ -261,10 +261,16 @@ TGIS_Point3D TCorvaxa::To84(const TGIS_Point3D& InPt) {
 
 TGIS_Point3D TCorvaxa::From84(const TGIS_Point3D& InPt) { return FWGS84CS->ToCS3D(FTgtCS, InPt); }
 
+CoordinateSystemPicker& TCorvaxa::CSPicker() {
+  if (FCSPicker == nullptr) FCSPicker = new CoordinateSystemPicker(this);
+  return *FCSPicker;
+}
+
 void TCorvaxa::SpeedButton1Click() {
-  FCSPicker->SelectPage(CoordinateSystemPicker::Page::Geographic);
-  if (!FCSPicker->Execute(FSrcCS)) return;
-  FGeogEPSG = FCSPicker->CS()->EPSG();
+  CoordinateSystemPicker& picker = CSPicker();
+  picker.SelectPage(CoordinateSystemPicker::Page::Geographic);
+  if (!picker.Execute(FSrcCS)) return;
+  FGeogEPSG = picker.CS()->EPSG();
   FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
   PresentRow(true);
   // The texts are read again under the new system.
@@ -274,9 +280,10 @@ void TCorvaxa::SpeedButton1Click() {
 
 void TCorvaxa::SpeedButton2Click() {
   QDir::setCurrent(QString::fromStdString(FFolders.StartFolder));
-  FCSPicker->SelectPage(CoordinateSystemPicker::Page::Projected);
-  if (FCSPicker->Execute(FTgtCS)) {
-    FProjEPSG = FCSPicker->CS()->EPSG();
+  CoordinateSystemPicker& picker = CSPicker();
+  picker.SelectPage(CoordinateSystemPicker::Page::Projected);
+  if (picker.Execute(FTgtCS)) {
+    FProjEPSG = picker.CS()->EPSG();
     FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
     try {
       FChart->SetCSByEPSG(FProjEPSG);

@@ -7,16 +7,27 @@
 #include "app/main_form.h"
 #include "app/new_project_panel.h"
 
+NewProjectPanel* TCorvaxa::PnlFolder() {
+  if (FPnlFolder == nullptr) {
+    FPnlFolder = new NewProjectPanel(this);
+    FPnlFolder->OnCreateProject = [this](const std::string& folder, const std::string& name) {
+      CreateProject(folder, name);
+    };
+  }
+  return FPnlFolder;
+}
+
 void TCorvaxa::Image2Click() {
-  FPnlFolder->adjustSize();
-  FPnlFolder->move((width() - FPnlFolder->width()) / 2, (height() - FPnlFolder->height()) / 2);
+  NewProjectPanel* panel = PnlFolder();
+  panel->adjustSize();
+  panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
   // Whether or not the user chose a file, the program's keys are written; a failed save keeps
   // the chart and opens no panel.
   if (FChart->MustSave() &&
       !OfferToSaveChart("Save changes to current Project before Creating New?",
                         ProjectKeyWriter::NewProject, true))
     return;
-  FPnlFolder->Open(FFolders.ProjectFolder);
+  panel->Open(FFolders.ProjectFolder);
 }
 
 void TCorvaxa::CreateProject(const std::string& folder, const std::string& name) {

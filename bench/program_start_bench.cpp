@@ -1,11 +1,14 @@
-// Time from the program's start to its first painted window: the Qt application object, the
-// single-instance lock, the program's folders, the main form (settings and window state read),
-// showing it (its show handler converts the design position) and the first paint. The cold run
-// happens once per process (the application object can be made only once); the warm runs make
-// and paint the form again on the same application object. Offscreen unless a display is set.
+// Time from the program's start to its first painted window: the Qt application object (with the
+// font configuration read beside it and the accessibility bus joined meanwhile, as the program
+// does), the single-instance lock, the program's folders, the main form (settings and window
+// state read), showing it (its show handler converts the design position) and the first paint.
+// The cold run happens once per process (the application object can be made only once); the warm
+// runs make and paint the form again on the same application object. Offscreen unless a display
+// is set. The whole process, dynamic loader included: bench/program_start_bench.sh.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -16,6 +19,7 @@
 
 #include "app/main_form.h"
 #include "app/program_folders.h"
+#include "platform/shell/font_configuration_ahead.h"
 #include "platform/shell/single_instance_lock.h"
 
 namespace {
@@ -70,7 +74,10 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "corvaxa";
     static char* argv[] = {name, nullptr};
+    platform::FontConfigurationAhead fonts;
     gApplication = std::make_unique<QApplication>(argc, argv);
+    QAccessible::isActive();
+    fonts.Wait();
     const auto application = std::chrono::steady_clock::now();
     const platform::SingleInstanceLock lock(ScratchFolders().StartFolder, "Corvaxa_Mutex");
     MakeProgramFolders(ScratchFolders());

@@ -1,6 +1,7 @@
 // The program's start loads nothing its first window does not need: Qt's image-format plugins
-// (and the libraries under them) wait until a picture of a format only a plugin reads is opened;
-// the program's own pictures still show.
+// (and the libraries under them) wait until a picture of a format only a plugin reads is opened,
+// and the dialogs and panels the first window does not show until they are asked for; the
+// program's own pictures still show.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/coordinate_system_picker.h"
 #include "app/form_controls.h"
+#include "app/new_project_panel.h"
 #include "tests/app/form_fixture.h"
 
 namespace {
@@ -53,4 +56,19 @@ TEST(ProgramStart, ProgramPicturesReadByTheirNames) {
     EXPECT_EQ(icon.availableSizes().value(0), QSize(c.width, c.height)) << c.resource;
   }
   EXPECT_TRUE(ProgramPicture(":/pictures/missing.bmp").isNull());
+}
+
+// The picker's standard buttons alone had Qt read the desktop's icon theme at every start.
+TEST(ProgramStart, MakesThePickerAndTheNewProjectPanelWhenFirstAskedFor) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  EXPECT_EQ(form->findChild<CoordinateSystemPicker*>("CSPicker"), nullptr);
+  EXPECT_EQ(form->findChild<NewProjectPanel*>("pnl_Folder"), nullptr);
+  form->Image2Click();
+  const NewProjectPanel* panel = form->findChild<NewProjectPanel*>("pnl_Folder");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isVisible());
+  // Over the chart and the other panels, as when it was made with the form.
+  const QWidget* top = form->childAt(panel->geometry().center());
+  EXPECT_TRUE(top == panel || panel->isAncestorOf(top));
 }
