@@ -3,8 +3,13 @@
 // covers; when the destination is coarser, rows and pixels are skipped without reading.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/raster/layer_pixel.h"
 #include "formats/raster/pixel_arith.h"
@@ -17,6 +22,31 @@ using raster::Trunc;
 
 namespace {
 
+// Turns pure black pixels to (1, 1, 1) in place. Sixteen pixels without a zero byte, nearly all
+// of a photo's, are passed over with three compares.
+void LiftBlack(uint8_t* _pixels, int64_t _count) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  // A pixel is black where its three bytes are zero: three set bits from a pixel's first byte
+  // on in the mask of zero bytes.
+  constexpr uint64_t kPixelStarts = 0x249249249249;
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= _count; i += 16) {
+    uint8_t* p = _pixels + 3 * i;
+    const auto zeroBytes = [&](int32_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))));
+    };
+    const uint64_t zeros = zeroBytes(0) | zeroBytes(16) << 16 | zeroBytes(32) << 32;
+    for (uint64_t black = zeros & zeros >> 1 & zeros >> 2 & kPixelStarts; black != 0;
+         black &= black - 1)
+      std::memset(p + std::countr_zero(black), 1, 3);
+  }
+#endif
+  for (uint8_t* p = _pixels + 3 * i; i < _count; ++i, p += 3)
+    if ((p[0] | p[1] | p[2]) == 0) p[0] = p[1] = p[2] = 1;
+}
+
 // Writes one destination row from the buffered source pixels: `_kx` destination pixels per
 // source pixel, starting at column `_dstCol`, until `_count` pixels are written or the row
 // ends. Pure black is written as (1, 1, 1), so black in the result only stands where nothing
@@ -27,14 +57,13 @@ void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _w
     // One destination pixel per source pixel, as the stepping below would give: a picture shown
     // at its own size (or dumped whole) is copied without the accumulator.
     const int64_t count = std::min<int64_t>(_count, int64_t{_width} - _dstCol);
+    if (count <= 0) return;
     uint8_t* d = _row + 3 * int64_t{_dstCol};
-    for (int64_t i = 0; i < count; ++i, d += 3) {
-      const uint8_t* s = _line + 3 * std::min(i, _srcCount - 1);
-      const bool black = (s[0] | s[1] | s[2]) == 0;
-      d[0] = black ? 1 : s[0];
-      d[1] = black ? 1 : s[1];
-      d[2] = black ? 1 : s[2];
-    }
+    const int64_t copied = std::min(count, _srcCount);
+    std::memcpy(d, _line, static_cast<size_t>(3 * copied));
+    // Past the source's end its last pixel repeats.
+    for (int64_t i = copied; i < count; ++i) std::memcpy(d + 3 * i, _line + 3 * (_srcCount - 1), 3);
+    LiftBlack(d, count);
     return;
   }
   double xacc = _xacc0;

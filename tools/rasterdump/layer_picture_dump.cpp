@@ -1,11 +1,12 @@
 #include "tools/rasterdump/layer_picture_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <vector>
 
+#include "formats/raster/red_blue_swap.h"
 #include "tools/rasterdump/raster_layer_open.h"
 
 int DumpLayerPicture(const std::string& _path) {
@@ -27,7 +28,6 @@ int DumpLayerPicture(const std::string& _path) {
   constexpr int32_t kStripRows = 64;
   const TGIS_Extent e = pixel->Extent();
   const double rowHeight = (e.YMax - e.YMin) / height;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
   TGIS_PixelBuffer buffer(width, std::min(kStripRows, height));
   for (int32_t top = 0; top < height; top += kStripRows) {
     const int32_t rows = std::min(kStripRows, height - top);
@@ -46,14 +46,12 @@ int DumpLayerPicture(const std::string& _path) {
       std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), ex.what());
       return 1;
     }
+    // Each row is turned to red-green-blue in place: the strip is cleared before the next one.
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
     for (int32_t y = 0; y < rows; ++y) {
-      const uint8_t* bgr = buffer.Row(y);
-      for (int32_t x = 0; x < width; ++x) {
-        rgb[3 * x] = bgr[3 * x + 2];
-        rgb[3 * x + 1] = bgr[3 * x + 1];
-        rgb[3 * x + 2] = bgr[3 * x];
-      }
-      if (std::fwrite(rgb.data(), 1, rgb.size(), stdout) != rgb.size()) {
+      uint8_t* row = buffer.Row(y);
+      raster::SwapRedBlue(row, static_cast<uint32_t>(width));
+      if (std::fwrite(row, 1, rowBytes, stdout) != rowBytes) {
         std::fputs("rasterdump: cannot write the picture\n", stderr);
         return 1;
       }
