@@ -9,6 +9,16 @@
 #include "formats/raster/red_blue_swap.h"
 #include "tools/rasterdump/raster_layer_open.h"
 
+namespace {
+
+bool WriteBytes(const uint8_t* _bytes, size_t _count) {
+  if (std::fwrite(_bytes, 1, _count, stdout) == _count) return true;
+  std::fputs("rasterdump: cannot write the picture\n", stderr);
+  return false;
+}
+
+}  // namespace
+
 int DumpLayerPicture(const std::string& _path) {
   int exitCode = 0;
   // The picture is read once, top to bottom: one decoded strip at a time is all it needs, and
@@ -47,15 +57,15 @@ int DumpLayerPicture(const std::string& _path) {
       return 1;
     }
     // Each row is turned to red-green-blue in place: the strip is cleared before the next one.
+    // Rows without padding go out as one write for the strip (a write a row costs a system
+    // call each, as the rows are longer than the stream's buffer).
     const size_t rowBytes = static_cast<size_t>(width) * 3;
+    const bool packed = static_cast<int64_t>(rowBytes) == buffer.Stride();
     for (int32_t y = 0; y < rows; ++y) {
-      uint8_t* row = buffer.Row(y);
-      raster::SwapRedBlue(row, static_cast<uint32_t>(width));
-      if (std::fwrite(row, 1, rowBytes, stdout) != rowBytes) {
-        std::fputs("rasterdump: cannot write the picture\n", stderr);
-        return 1;
-      }
+      raster::SwapRedBlue(buffer.Row(y), static_cast<uint32_t>(width));
+      if (!packed && !WriteBytes(buffer.Row(y), rowBytes)) return 1;
     }
+    if (packed && !WriteBytes(buffer.Row(0), rowBytes * rows)) return 1;
   }
   // The picture is written whole, filled where data was lost; the loss is still a failure.
   if (!pixel->DataFault().empty()) {

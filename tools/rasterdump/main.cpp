@@ -84,13 +84,23 @@ int main(int argc, char** argv) {
   const int32_t height = (decoder.Height() + used - 1) / used;
 
   std::printf("P6\n%d %d\n255\n", width, height);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-  for (int32_t y = 0; y < height; ++y) {
-    // What the decoder does not write of a row stays black.
-    const int32_t written = std::max(decoder.DecodeLine(row.data(), y * used, 0, width), 0);
-    std::fill(row.begin() + std::min<size_t>(written, row.size()), row.end(), 0);
-    raster::SwapRedBlue(row.data(), static_cast<uint32_t>(width));
-    if (std::fwrite(row.data(), 1, row.size(), stdout) != row.size()) {
+  // Rows go out a block of about 256 KiB at a time: a row is longer than the stream's buffer,
+  // so writing each would cost a system call a row.
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  const auto blockRows = static_cast<int32_t>(
+      std::clamp<size_t>((size_t{256} << 10) / rowBytes, 1, static_cast<size_t>(height)));
+  std::vector<uint8_t> block(rowBytes * blockRows);
+  for (int32_t top = 0; top < height; top += blockRows) {
+    const int32_t rows = std::min(blockRows, height - top);
+    for (int32_t y = 0; y < rows; ++y) {
+      uint8_t* row = block.data() + rowBytes * y;
+      // What the decoder does not write of a row stays black.
+      const int32_t written = std::max(decoder.DecodeLine(row, (top + y) * used, 0, width), 0);
+      std::fill(row + std::min<size_t>(written, rowBytes), row + rowBytes, 0);
+    }
+    raster::SwapRedBlue(block.data(), static_cast<uint32_t>(width) * rows);
+    const size_t bytes = rowBytes * rows;
+    if (std::fwrite(block.data(), 1, bytes, stdout) != bytes) {
       std::fputs("rasterdump: cannot write the picture\n", stderr);
       return 2;
     }
