@@ -22,9 +22,9 @@ using raster::Trunc;
 
 namespace {
 
-// Turns pure black pixels to (1, 1, 1) in place. Sixteen pixels without a zero byte, nearly all
-// of a photo's, are passed over with three compares.
-void LiftBlack(uint8_t* _pixels, int64_t _count) {
+// Copies `_count` pixels, writing pure black as (1, 1, 1). Sixteen pixels go at a time: three
+// loads, and three compares that find no zero byte in nearly all of a photo's.
+void CopyLiftingBlack(const uint8_t* _from, uint8_t* _to, int64_t _count) {
   int64_t i = 0;
 #if defined(__SSE2__)
   // A pixel is black where its three bytes are zero: three set bits from a pixel's first byte
@@ -32,19 +32,28 @@ void LiftBlack(uint8_t* _pixels, int64_t _count) {
   constexpr uint64_t kPixelStarts = 0x249249249249;
   const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= _count; i += 16) {
-    uint8_t* p = _pixels + 3 * i;
-    const auto zeroBytes = [&](int32_t at) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))));
+    const uint8_t* s = _from + 3 * i;
+    uint8_t* d = _to + 3 * i;
+    const auto copyZeros = [&](int32_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), v);
+      const int32_t mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero));
+      return static_cast<uint64_t>(static_cast<uint32_t>(mask));
     };
-    const uint64_t zeros = zeroBytes(0) | zeroBytes(16) << 16 | zeroBytes(32) << 32;
+    const uint64_t zeros = copyZeros(0) | copyZeros(16) << 16 | copyZeros(32) << 32;
     for (uint64_t black = zeros & zeros >> 1 & zeros >> 2 & kPixelStarts; black != 0;
          black &= black - 1)
-      std::memset(p + std::countr_zero(black), 1, 3);
+      std::memset(d + std::countr_zero(black), 1, 3);
   }
 #endif
-  for (uint8_t* p = _pixels + 3 * i; i < _count; ++i, p += 3)
-    if ((p[0] | p[1] | p[2]) == 0) p[0] = p[1] = p[2] = 1;
+  for (; i < _count; ++i) {
+    const uint8_t* s = _from + 3 * i;
+    uint8_t* d = _to + 3 * i;
+    const bool black = (s[0] | s[1] | s[2]) == 0;
+    d[0] = black ? 1 : s[0];
+    d[1] = black ? 1 : s[1];
+    d[2] = black ? 1 : s[2];
+  }
 }
 
 // Writes one destination row from the buffered source pixels: `_kx` destination pixels per
@@ -60,10 +69,10 @@ void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _w
     if (count <= 0) return;
     uint8_t* d = _row + 3 * int64_t{_dstCol};
     const int64_t copied = std::min(count, _srcCount);
-    std::memcpy(d, _line, static_cast<size_t>(3 * copied));
+    if (copied <= 0) return;
+    CopyLiftingBlack(_line, d, copied);
     // Past the source's end its last pixel repeats.
-    for (int64_t i = copied; i < count; ++i) std::memcpy(d + 3 * i, _line + 3 * (_srcCount - 1), 3);
-    LiftBlack(d, count);
+    for (int64_t i = copied; i < count; ++i) std::memcpy(d + 3 * i, d + 3 * (copied - 1), 3);
     return;
   }
   double xacc = _xacc0;
