@@ -3,8 +3,13 @@
 // covers; when the destination is coarser, rows and pixels are skipped without reading.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/raster/layer_pixel.h"
 #include "formats/raster/pixel_arith.h"
@@ -17,6 +22,40 @@ using raster::Trunc;
 
 namespace {
 
+// Copies `_count` pixels, writing pure black as (1, 1, 1). Sixteen pixels go at a time: three
+// loads, and three compares that find no zero byte in nearly all of a photo's.
+void CopyLiftingBlack(const uint8_t* _from, uint8_t* _to, int64_t _count) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  // A pixel is black where its three bytes are zero: three set bits from a pixel's first byte
+  // on in the mask of zero bytes.
+  constexpr uint64_t kPixelStarts = 0x249249249249;
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= _count; i += 16) {
+    const uint8_t* s = _from + 3 * i;
+    uint8_t* d = _to + 3 * i;
+    const auto copyZeros = [&](int32_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), v);
+      const int32_t mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero));
+      return static_cast<uint64_t>(static_cast<uint32_t>(mask));
+    };
+    const uint64_t zeros = copyZeros(0) | copyZeros(16) << 16 | copyZeros(32) << 32;
+    for (uint64_t black = zeros & zeros >> 1 & zeros >> 2 & kPixelStarts; black != 0;
+         black &= black - 1)
+      std::memset(d + std::countr_zero(black), 1, 3);
+  }
+#endif
+  for (; i < _count; ++i) {
+    const uint8_t* s = _from + 3 * i;
+    uint8_t* d = _to + 3 * i;
+    const bool black = (s[0] | s[1] | s[2]) == 0;
+    d[0] = black ? 1 : s[0];
+    d[1] = black ? 1 : s[1];
+    d[2] = black ? 1 : s[2];
+  }
+}
+
 // Writes one destination row from the buffered source pixels: `_kx` destination pixels per
 // source pixel, starting at column `_dstCol`, until `_count` pixels are written or the row
 // ends. Pure black is written as (1, 1, 1), so black in the result only stands where nothing
@@ -27,14 +66,13 @@ void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _w
     // One destination pixel per source pixel, as the stepping below would give: a picture shown
     // at its own size (or dumped whole) is copied without the accumulator.
     const int64_t count = std::min<int64_t>(_count, int64_t{_width} - _dstCol);
+    if (count <= 0) return;
     uint8_t* d = _row + 3 * int64_t{_dstCol};
-    for (int64_t i = 0; i < count; ++i, d += 3) {
-      const uint8_t* s = _line + 3 * std::min(i, _srcCount - 1);
-      const bool black = (s[0] | s[1] | s[2]) == 0;
-      d[0] = black ? 1 : s[0];
-      d[1] = black ? 1 : s[1];
-      d[2] = black ? 1 : s[2];
-    }
+    const int64_t copied = std::min(count, _srcCount);
+    if (copied <= 0) return;
+    CopyLiftingBlack(_line, d, copied);
+    // Past the source's end its last pixel repeats.
+    for (int64_t i = copied; i < count; ++i) std::memcpy(d + 3 * i, d + 3 * (copied - 1), 3);
     return;
   }
   double xacc = _xacc0;

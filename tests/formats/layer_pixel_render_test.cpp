@@ -115,6 +115,34 @@ TEST(PixelRender, AnExtentLargerThanTheLayerPaintsFromTheLayersCorner) {
       EXPECT_EQ(bitmap.Pixel(x, y), expected[y][x]) << "column " << x << " row " << y;
 }
 
+TEST(PixelRender, AtItsOwnSizeOnlyPureBlackIsLiftedWhereverItStands) {
+  // Rows copied whole are searched for black many pixels at a time: black at the first, last
+  // and every place between, beside pixels with one or two zero bytes that must stay as they are.
+  const TGIS_PixelBGR nearBlack[] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 1, 1}, {1, 0, 1}};
+  uint32_t noise = 2024;
+  const auto next = [&noise] { return (noise = noise * 1664525u + 1013904223u) >> 16; };
+  for (const int32_t width : {1, 5, 15, 16, 17, 31, 32, 33, 77, 160}) {
+    std::vector<std::vector<TGIS_PixelBGR>> rows(3, std::vector<TGIS_PixelBGR>(width));
+    for (auto& row : rows)
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t pick = next() % 4;
+        row[x] = pick == 0   ? kBlack
+                 : pick == 1 ? nearBlack[next() % 5]
+                             : TGIS_PixelBGR{static_cast<uint8_t>(next()),
+                                             static_cast<uint8_t>(next()), 0};
+      }
+    rows[1].front() = rows[1].back() = kBlack;
+    auto layer = Picture(rows, {0, 0, static_cast<double>(width), 3});
+    TGIS_PixelBuffer bitmap = Filled(width, 3, kMarker);
+    ASSERT_TRUE(layer->RenderToBitmap({0, 0, static_cast<double>(width), 3}, bitmap));
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const TGIS_PixelBGR expected = rows[y][x] == kBlack ? TGIS_PixelBGR{1, 1, 1} : rows[y][x];
+        ASSERT_EQ(bitmap.Pixel(x, y), expected) << width << " wide, column " << x << " row " << y;
+      }
+  }
+}
+
 TEST(PixelRender, EnlargingAlternatesBlockSizesThatTrackTheRatio) {
   auto layer = Picture({{kRed, kGreen, kBlue}}, {0, 0, 3, 1});
   TGIS_PixelBuffer bitmap(10, 1);

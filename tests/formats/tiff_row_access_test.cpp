@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "formats/raster/red_blue_swap.h"
 #include "formats/raster/tiff/tiff_decoder.h"
 #include "formats/raster/tiff/tiff_horizontal_predictor.h"
 #include "formats/raster/tiff/tiff_lzw_compressor.h"
@@ -188,7 +189,7 @@ TEST(StripRowAccessTest, PredictorAndSwapOnLongRowsMatchThePixelByPixelResult) {
     std::vector<uint8_t> swapped = in, swappedExpected = in;
     for (uint32_t i = 0; i < pixels; ++i)
       std::swap(swappedExpected[3 * i], swappedExpected[3 * i + 2]);
-    TiffSwapRedBlue(swapped.data(), pixels);
+    raster::SwapRedBlue(swapped.data(), pixels);
     EXPECT_EQ(swapped, swappedExpected) << pixels << " pixels swapped";
     std::vector<uint8_t> apart(in.size(), in.back());
     TiffUndoDifferencingToBlueGreenRed(in.data(), apart.data(), pixels);

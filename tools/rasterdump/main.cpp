@@ -8,6 +8,7 @@
 // or its decoding stopped on damaged data (its result code is named; the picture may still have
 // been written), or when the scale asked for is not one the decoder applies to the picture; 2 for
 // a usage error or a file that cannot be opened.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
+#include "formats/raster/red_blue_swap.h"
 #include "tools/rasterdump/info_dump.h"
 #include "tools/rasterdump/layer_picture_dump.h"
 
@@ -82,17 +84,23 @@ int main(int argc, char** argv) {
   const int32_t height = (decoder.Height() + used - 1) / used;
 
   std::printf("P6\n%d %d\n255\n", width, height);
-  std::vector<uint8_t> bgr(static_cast<size_t>(width) * 3);
-  std::vector<uint8_t> rgb(bgr.size());
-  for (int32_t y = 0; y < height; ++y) {
-    std::fill(bgr.begin(), bgr.end(), 0);
-    decoder.DecodeLine(bgr.data(), y * used, 0, width);
-    for (int32_t x = 0; x < width; ++x) {
-      rgb[3 * x] = bgr[3 * x + 2];
-      rgb[3 * x + 1] = bgr[3 * x + 1];
-      rgb[3 * x + 2] = bgr[3 * x];
+  // Rows go out a block of about 256 KiB at a time: a row is longer than the stream's buffer,
+  // so writing each would cost a system call a row.
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  const auto blockRows = static_cast<int32_t>(
+      std::clamp<size_t>((size_t{256} << 10) / rowBytes, 1, static_cast<size_t>(height)));
+  std::vector<uint8_t> block(rowBytes * blockRows);
+  for (int32_t top = 0; top < height; top += blockRows) {
+    const int32_t rows = std::min(blockRows, height - top);
+    for (int32_t y = 0; y < rows; ++y) {
+      uint8_t* row = block.data() + rowBytes * y;
+      // What the decoder does not write of a row stays black.
+      const int32_t written = std::max(decoder.DecodeLine(row, (top + y) * used, 0, width), 0);
+      std::fill(row + std::min<size_t>(written, rowBytes), row + rowBytes, 0);
     }
-    if (std::fwrite(rgb.data(), 1, rgb.size(), stdout) != rgb.size()) {
+    raster::SwapRedBlue(block.data(), static_cast<uint32_t>(width) * rows);
+    const size_t bytes = rowBytes * rows;
+    if (std::fwrite(block.data(), 1, bytes, stdout) != bytes) {
       std::fputs("rasterdump: cannot write the picture\n", stderr);
       return 2;
     }

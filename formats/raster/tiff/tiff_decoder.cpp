@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
+#include "formats/raster/red_blue_swap.h"
 #include "formats/raster/tiff/tiff_horizontal_predictor.h"
 #include "formats/raster/tiff/tiff_strip_inflater.h"
 #include "foundation/exception.h"
@@ -187,5 +188,5 @@ void TGIS_FileTIFFDecoder::finishRow(bool predicted, const uint8_t* _source) {
   if (predicted && tds.HDifferencing)
     TiffUndoHorizontalDifferencing(row, tds.RowBytes, tds.BitsPerSample, tds.SamplesPerPixel,
                                    tds.SamplesBigEndian);
-  if (threeBytePixels) TiffSwapRedBlue(row, tds.RowPixels);
+  if (threeBytePixels) raster::SwapRedBlue(row, tds.RowPixels);
 }

@@ -7,9 +7,6 @@
 void TiffUndoHorizontalDifferencing(uint8_t* _row, uint32_t _rowBytes, uint16_t _bitsPerSample,
                                     uint16_t _samplesPerPixel, bool _bigEndian);
 
-// Swaps the first and third byte of each of `_pixels` 3-byte pixels (RGB to BGR).
-void TiffSwapRedBlue(uint8_t* _row, uint32_t _pixels);
-
-// Both of the above for a row of 8-bit RGB pixels in one pass, from _in to _out (the same row
+// The above and raster::SwapRedBlue for a row of 8-bit RGB pixels in one pass, from _in to _out (the same row
 // or apart): the sums run in registers and each pixel is stored once, as blue, green, red.
 void TiffUndoDifferencingToBlueGreenRed(const uint8_t* _in, uint8_t* _out, uint32_t _pixels);
