@@ -1,6 +1,7 @@
 // Heap bytes a simple shape of an in-memory layer takes with its attribute values: 1,000,000
 // points with three fields, two-point lines, and text points (a point with a label text, its own
-// colour and rotation, as a drawing's TEXT arrives). Bytes per shape = growth of the heap in use
+// colour and rotation, as a drawing's TEXT arrives): all turned alike, so that they can share
+// one style, and each turned its own way. Bytes per shape = growth of the heap in use
 // (mallinfo2) while the shapes are added and indexed, divided by their number. The goal is at
 // most 400 bytes a shape. Run with CORVAXA_HUGE_PAGES=0; the figure does not depend on timing.
 
@@ -31,7 +32,7 @@ std::size_t heapInUse() {
   return mallinfo2().uordblks + mallinfo2().hblkhd;
 }
 
-enum class Kind { kPoint, kLine, kText };
+enum class Kind { kPoint, kLine, kText, kTurnedText };
 
 void fill(MemoryLayer& _layer, Kind _kind) {
   _layer.AddField("ID", gisFieldTypeNumber, 10, 0);
@@ -50,11 +51,11 @@ void fill(MemoryLayer& _layer, Kind _kind) {
     shape->SetField("ID", i);
     shape->SetField("NAME", "point " + std::to_string(i));
     shape->SetField("VALUE", i * 0.25);
-    if (_kind == Kind::kText) {
+    if (_kind == Kind::kText || _kind == Kind::kTurnedText) {
       TGIS_ParamsSectionVector& params = shape->Params();
       params.Labels().SetField("NAME");
       params.Labels().SetColor(0x0000FF);
-      params.Labels().SetRotate(0.25);
+      params.Labels().SetRotate(_kind == Kind::kText ? 0.25 : i * 1e-6);
       params.Marker().SetColor(0x0000FF);
     }
   }
@@ -78,9 +79,13 @@ void measure(benchmark::State& state, Kind _kind) {
 void BM_PointsWithThreeFields(benchmark::State& state) { measure(state, Kind::kPoint); }
 void BM_TwoPointLinesWithThreeFields(benchmark::State& state) { measure(state, Kind::kLine); }
 void BM_TextPointsWithThreeFields(benchmark::State& state) { measure(state, Kind::kText); }
+void BM_TextPointsEachTurnedItsOwnWay(benchmark::State& state) {
+  measure(state, Kind::kTurnedText);
+}
 
 BENCHMARK(BM_PointsWithThreeFields)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TwoPointLinesWithThreeFields)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TextPointsWithThreeFields)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TextPointsEachTurnedItsOwnWay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shapes/record_blocks.h"
 #include "shapes/shape_layer.h"
 #include "styling/params_section_vector.h"
+#include "styling/shared_sections.h"
 #include "styling/styled_shape.h"
 
 namespace shapes {
@@ -163,6 +164,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   void SetSharedParams(std::shared_ptr<TGIS_ParamsSectionVector> _value) {
     FParams = std::move(_value);
   }
+  // The own section, when it serves this shape alone, is exchanged for `_sections`' one with
+  // equal values (or kept there): a reference to it taken from Params() does not outlive this.
+  void ShareStyle(styling::SharedSections& _sections);
   // The size below which the vector layer skips the shape, from its style (per class).
   virtual int SmartSize() = 0;
   // The label text from the label style's template.

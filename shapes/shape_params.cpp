@@ -5,6 +5,7 @@
 #include "shapes/shape.h"
 #include "styling/params_label.h"
 #include "styling/params_section_vector.h"
+#include "styling/shared_sections.h"
 
 TGIS_Shape::~TGIS_Shape() {
   DropGeometry();
@@ -18,10 +19,12 @@ TGIS_Shape::~TGIS_Shape() {
 TGIS_ParamsSectionVector* TGIS_Shape::OwnParams() const {
   if (FParams && FParams.use_count() > 1) {
     auto own = std::make_shared<TGIS_ParamsSectionVector>();
-    own->CopyValues(FParams.get());
-    // The shared section keeps serving this shape, so that writes through a reference to it
-    // that a caller still holds find the copy.
+    // Serving the shape before the copy, the copy takes no query and no renderer: a shape's own
+    // section never holds them.
     own->SetShape(const_cast<TGIS_Shape*>(this));
+    own->CopyValues(FParams.get());
+    // The shared section keeps serving this shape too, so that writes through a reference to
+    // it that a caller still holds find the copy.
     FParams = std::move(own);
   }
   return FParams.get();
@@ -60,6 +63,8 @@ void TGIS_Shape::SetLocalParams(bool _value) {
 void TGIS_Shape::SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> _value) {
   FParams = std::move(_value);
 }
+
+void TGIS_Shape::ShareStyle(styling::SharedSections& _sections) { _sections.Share(FParams); }
 
 void TGIS_Shape::CopyParamsTo(TGIS_Shape& _target) const {
   if (FParams) _target.FParams = FParams;

@@ -30,6 +30,10 @@ class TGIS_ParamsChart : public TGIS_ParamsFeature {
   const std::string& Legend() const { return FLegend; }
   void SetLegend(const std::string& _value);
 
+  // Every stored value equal to `_other`'s (a field-driven value by its field link): a shape
+  // drawn with either looks the same. A NaN never equals.
+  bool SameValues(const TGIS_ParamsChart& _other) const;
+  std::size_t ValuesHash() const;
   void CopyValues(const TGIS_ParamsAbstract* _source) override;
   void LoadFromIni(TGIS_Ini& _ini) override;
   void SaveToIni(TGIS_Ini& _ini) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,12 @@ class TGIS_ParamsFeature : public TGIS_ParamsVector {
   void TakeOutlineBitmap(std::unique_ptr<TGIS_Bitmap> _value);
   TBrushStyle OutlinePattern() const { return FOutlinePattern; }
   void SetOutlinePattern(TBrushStyle _value) { Put(&TGIS_ParamsFeature::FOutlinePattern, _value); }
+
+  // Whether the fill, outline, smart size and legend values equal `_other`'s (field links by
+  // their values, pictures by identity); the subclasses' SameValues compare theirs on top.
+  bool SameFeatureValues(const TGIS_ParamsFeature& _other) const;
+  // Mixes the values compared into a hash: objects with the same values hash alike.
+  std::size_t FeatureHash() const;
 
   void CopyValues(const TGIS_ParamsAbstract* _source) override;
 

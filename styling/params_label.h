@@ -50,6 +50,10 @@ class TGIS_ParamsLabel : public TGIS_ParamsFeature {
   TGIS_ParamsField& RotateEx() { return FRotateEx; }
   const TGIS_ParamsField& RotateEx() const { return FRotateEx; }
 
+  // Every stored value equal to `_other`'s (a field-driven value by its field link): a shape
+  // drawn with either looks the same. A NaN never equals.
+  bool SameValues(const TGIS_ParamsLabel& _other) const;
+  std::size_t ValuesHash() const;
   void CopyValues(const TGIS_ParamsAbstract* _source) override;
   // The font keys are read at once into this label's font, without counting a change.
   void LoadFromIni(TGIS_Ini& _ini) override;

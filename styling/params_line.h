@@ -36,6 +36,10 @@ class TGIS_ParamsLine : public TGIS_ParamsFeature {
     Put(&TGIS_ParamsLine::FOutlineStyleEx, _value);
   }
 
+  // Every stored value equal to `_other`'s (a field-driven value by its field link): a shape
+  // drawn with either looks the same. A NaN never equals.
+  bool SameValues(const TGIS_ParamsLine& _other) const;
+  std::size_t ValuesHash() const;
   void CopyValues(const TGIS_ParamsAbstract* _source) override;
   void LoadFromIni(TGIS_Ini& _ini) override;
   // Section 0 stores its differences from a new line style, later sections theirs from

@@ -29,6 +29,10 @@ class TGIS_ParamsMarker : public TGIS_ParamsFeature {
   TGIS_ParamsField& SizeEx() { return FSizeEx; }
   const TGIS_ParamsField& SizeEx() const { return FSizeEx; }
 
+  // Every stored value equal to `_other`'s (a field-driven value by its field link): a shape
+  // drawn with either looks the same. A NaN never equals.
+  bool SameValues(const TGIS_ParamsMarker& _other) const;
+  std::size_t ValuesHash() const;
   void CopyValues(const TGIS_ParamsAbstract* _source) override;
   void LoadFromIni(TGIS_Ini& _ini) override;
   void SaveToIni(TGIS_Ini& _ini) override;

@@ -67,6 +67,9 @@ class TGIS_ParamsRender : public TGIS_ParamsVector {
   int32_t Round() const { return FRound; }
   void SetRound(int32_t _value) { Put(&TGIS_ParamsRender::FRound, _value); }
 
+  // Every stored value equal to `_other`'s (the compiled forms follow their texts).
+  bool SameValues(const TGIS_ParamsRender& _other) const;
+  std::size_t ValuesHash() const;
   void CopyValues(const TGIS_ParamsAbstract* _source) override;
   void LoadFromIni(TGIS_Ini& _ini) override;
   // Section 0 stores its differences from a new renderer, later sections theirs from section

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "styling/params_abstract.h"
@@ -49,6 +50,10 @@ class TGIS_ParamsSection : public TGIS_ParamsAbstract {
   virtual void SetFalseZ(double _value);
   TGIS_ParamsField& FalseZEx() { return FFalseZEx; }
   const TGIS_ParamsField& FalseZEx() const { return FFalseZEx; }
+
+  // Whether the section values equal `_other`'s; the shape served and the list are not values.
+  bool SameSectionValues(const TGIS_ParamsSection& _other) const;
+  std::size_t SectionHash() const;
 
   // The section values of `_source` (nil: those of a new section); the list link stays.
   void Assign(const TGIS_ParamsAbstract* _source) override;

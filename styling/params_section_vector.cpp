@@ -300,3 +300,55 @@ void TGIS_ParamsSectionVector::SaveToIni(TGIS_Ini& _ini) {
   Labels().SaveToIni(_ini);
   Chart().SaveToIni(_ini);
 }
+
+template <typename T>
+const T* TGIS_ParamsSectionVector::ValuesOf(const std::unique_ptr<T>& _slot) const {
+  if (_slot) return _slot.get();
+  return FPending ? FPending->Of<T>() : nullptr;
+}
+
+namespace {
+
+// Two objects' values, nil standing for a new object's. Values pending from one source are the
+// same values; objects made are compared value by value, so that a NaN never equals.
+template <typename T>
+bool SameHeld(const T* _a, bool _aMade, const T* _b, bool _bMade) {
+  if (_a == _b && !_aMade && !_bMade) return true;
+  static const T kNew;
+  return (_a ? *_a : kNew).SameValues(_b ? *_b : kNew);
+}
+
+template <typename T>
+std::size_t HeldHash(const T* _held) {
+  static const std::size_t kNewHash = T().ValuesHash();
+  return _held ? _held->ValuesHash() : kNewHash;
+}
+
+}  // namespace
+
+// A new field must be compared in SameValues too, or shapes that look different share a section.
+static_assert(sizeof(TGIS_ParamsSectionVector) == 328);
+
+bool TGIS_ParamsSectionVector::SameValues(const TGIS_ParamsSectionVector& _other) const {
+  if (!FQuery.empty() || !_other.FQuery.empty()) return false;
+  return SameSectionValues(_other) && FGround == _other.FGround && FBasement == _other.FBasement &&
+         FScaleM == _other.FScaleM && FFalseM == _other.FFalseM &&
+         !FFalseMEx.IsDifferent(&_other.FFalseMEx) &&
+         SameHeld(ValuesOf(FLine), !!FLine, _other.ValuesOf(_other.FLine), !!_other.FLine) &&
+         SameHeld(ValuesOf(FArea), !!FArea, _other.ValuesOf(_other.FArea), !!_other.FArea) &&
+         SameHeld(ValuesOf(FMarker), !!FMarker, _other.ValuesOf(_other.FMarker),
+                  !!_other.FMarker) &&
+         SameHeld(ValuesOf(FLabels), !!FLabels, _other.ValuesOf(_other.FLabels),
+                  !!_other.FLabels) &&
+         SameHeld(ValuesOf(FChart), !!FChart, _other.ValuesOf(_other.FChart), !!_other.FChart) &&
+         SameHeld(FRender.get(), !!FRender, _other.FRender.get(), !!_other.FRender);
+}
+
+std::size_t TGIS_ParamsSectionVector::ValuesHash() const {
+  std::size_t hash = SectionHash();
+  for (const std::size_t held :
+       {HeldHash(ValuesOf(FLine)), HeldHash(ValuesOf(FArea)), HeldHash(ValuesOf(FMarker)),
+        HeldHash(ValuesOf(FLabels)), HeldHash(ValuesOf(FChart)), HeldHash(FRender.get())})
+    hash = hash * 1099511628211ull ^ held;
+  return hash;
+}

@@ -71,6 +71,13 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
   // A change of the section or of an object it holds also ends the sharing of its values.
   void Touch() override;
 
+  // Whether a shape drawn with this section looks as with `_other`: every value equal, the
+  // renderer's and the line, area, marker, label and chart values compared whether made or still
+  // pending. Sections with a query never compare equal, so the shapes holding them keep their own.
+  bool SameValues(const TGIS_ParamsSectionVector& _other) const;
+  // A hash of the values SameValues compares: equal sections hash alike.
+  std::size_t ValuesHash() const;
+
   void LoadFromIni(TGIS_Ini& _ini) override;
   // The section values, then the vector keys (always against a new section's), then the
   // parameter objects.
@@ -90,6 +97,10 @@ class TGIS_ParamsSectionVector : public TGIS_ParamsSection {
 
   template <typename T>
   T& Held(std::unique_ptr<T>& _slot);
+  // The object of T's class with this section's values: the one made, else the values pending
+  // for it; nil for a new object's.
+  template <typename T>
+  const T* ValuesOf(const std::unique_ptr<T>& _slot) const;
   template <typename T>
   void StoreOnTarget(T TGIS_ParamsSectionVector::*_field, const T& _value);
 

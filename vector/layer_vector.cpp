@@ -108,6 +108,7 @@ TGIS_LayerVector::~TGIS_LayerVector() {
   FRTreeShapeIndex.reset();
   FRTreeFile.reset();
   FItems.clear();
+  FSharedSections.Clear();
 }
 
 TGIS_ShapeType TGIS_LayerVector::GetDefaultShapeType() const {
@@ -247,12 +248,16 @@ TGIS_Shape* TGIS_LayerVector::AppendNewItem(std::unique_ptr<TGIS_Shape> _shape) 
   _shape->SetUid(GetNewUid());
   _shape->SetIsNewShape(true);
   _shape->SetIsEditable(true);
+  // The shape before is done with: shapes styled one by one, alike, end up sharing a section.
+  if (!FItems.empty()) ShareShapeStyle(*FItems.back());
   FItems.push_back(std::move(_shape));
   TGIS_Shape* shape = FItems.back().get();
   shape->AddToIndex();
   shape->MarkModified(false);
   return shape;
 }
+
+void TGIS_LayerVector::ShareShapeStyle(TGIS_Shape& _shape) { _shape.ShareStyle(FSharedSections); }
 
 TGIS_Shape* TGIS_LayerVector::AddShape(TGIS_Shape* _shape, bool _copyfield) {
   if (!_shape) return nullptr;
@@ -340,6 +345,7 @@ void TGIS_LayerVector::RevertShapes() {
   for (std::size_t i = FItems.size(); i-- > 0;)
     if (i < FItems.size()) Revert(FItems[i]->Uid());
   FItems.clear();
+  FSharedSections.Clear();
   ForgetKeptVertices();
 }
 

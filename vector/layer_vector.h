@@ -14,6 +14,7 @@
 #include "foundation/variant.h"
 #include "platform/gdi/screen_geometry.h"
 #include "shapes/shape_layer.h"
+#include "styling/shared_sections.h"
 #include "vector/join_table.h"
 #include "vector/locked_render.h"
 
@@ -85,6 +86,12 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // The standing extent that cuts every search extent; the empty extent means none.
   const TGIS_Extent& ScopeExtent() const { return FScopeExtent; }
   void SetScopeExtent(const TGIS_Extent& _value) { FScopeExtent = _value; }
+
+  // The shape's own style section, when it serves that shape alone, is exchanged for one with
+  // equal values that other shapes of the layer hold, or kept for those to come. The layer does
+  // it for its last shape as the next is created or added: a section reference taken from that
+  // shape's Params() serves until then.
+  void ShareShapeStyle(TGIS_Shape& _shape);
 
   // The in-memory shapes, in ascending uid order.
   const std::vector<std::unique_ptr<TGIS_Shape>>& Items() const { return FItems; }
@@ -458,6 +465,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   std::string FScope;
   TGIS_Extent FScopeExtent;
   std::vector<std::unique_ptr<TGIS_Shape>> FItems;
+  // The own style sections of the shapes, one for each set of values.
+  styling::SharedSections FSharedSections;
   std::vector<std::unique_ptr<TGIS_FieldInfo>> FFields;
   TGIS_ShapeType FDefaultShapeType = gisShapeTypeUnknown;
   TGIS_DimensionType FDefaultDimension = gisDimensionUnknown;

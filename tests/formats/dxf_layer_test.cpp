@@ -304,9 +304,10 @@ TEST(DxfLayer, HiddenLayersAndColours) {
   EXPECT_NE(layer->Scope().find("FROZEN"), std::string::npos);
 }
 
-// Entities styled alike share one style; any difference in what styled them (colour, line type,
-// weight, rotation, justification, kind of shape) keeps them apart, and a write to a shared
-// style reaches only the shape written.
+// Entities styled alike share one style; any difference in the style's values (colour, line
+// type, rotation, justification, kind of shape) keeps them apart, while a weight group that
+// names no weight of the drawing leaves the style as it was. A write to a shared style reaches
+// only the shape written.
 TEST(DxfLayer, EntitiesStyledAlikeShareTheirStyleUntilOneChanges) {
   auto layer = OpenDrawing(
       Drawing({{0, "LINE"}, {8, "A"}, {62, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
@@ -322,16 +323,18 @@ TEST(DxfLayer, EntitiesStyledAlikeShareTheirStyleUntilOneChanges) {
                {0, "TEXT"}, {8, "A"}, {62, "1"}, {10, "0"}, {20, "0"}, {1, "d"}, {50, "30"},
                {72, "1"}, {73, "2"},
                {0, "POINT"}, {8, "A"}, {62, "1"}, {10, "0"}, {20, "0"}},
-              {{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "DASHED"}, {73, "2"},
-               {49, "0.5"}, {49, "-0.25"}, {0, "ENDTAB"}}),
+              {{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "DASHED"}, {3, "Dashed __ __"},
+               {73, "2"}, {49, "0.5"}, {49, "-0.25"}, {0, "ENDTAB"}}),
       "shared_styles");
   ASSERT_EQ(layer->Items().size(), 10u);
   const auto section = [&](std::size_t _i) { return Item(*layer, _i).SharedParams().get(); };
   for (std::size_t i = 0; i < 10; ++i) ASSERT_NE(section(i), nullptr) << i;
   EXPECT_EQ(section(0), section(1));
   EXPECT_EQ(section(5), section(6));
+  EXPECT_EQ(section(0), section(4));
+  EXPECT_EQ(Item(*layer, 3).Params().Line().Style(), psDash);
   for (const auto& [a, b] : std::vector<std::pair<std::size_t, std::size_t>>{
-           {0, 2}, {0, 3}, {0, 4}, {5, 7}, {5, 8}, {5, 9}})
+           {0, 2}, {0, 3}, {5, 7}, {5, 8}, {5, 9}})
     EXPECT_NE(section(a), section(b)) << a << " " << b;
   EXPECT_NEAR(Item(*layer, 6).Params().Labels().Rotate(), -std::numbers::pi / 6, 1e-12);
   EXPECT_NEAR(Item(*layer, 7).Params().Labels().Rotate(), -std::numbers::pi / 4, 1e-12);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "styling/params_marker.h"
 #include "styling/ini_accessor.h"
 #include "styling/params_area.h"
+#include "styling/params_chart.h"
 #include "styling/params_section_vector.h"
+#include "styling/shared_sections.h"
 #include "tests/shapes/fake_layer.h"
 
 namespace {
@@ -177,6 +181,144 @@ TEST(ShapeStyle, FieldLinksAndLoadedKeysAreCopiedOnWriteToo) {
     EXPECT_NE(SavedLines(plain.Params()), layers);
     EXPECT_EQ(SavedLines(*layer.VectorParams()), layers);
   }
+}
+
+// The writes a drawing's text gets, one shape at a time.
+void StyleAsText(TGIS_ParamsSectionVector& _params) {
+  _params.Labels().SetField("NAME");
+  _params.Labels().SetColor(0x0000FF);
+  _params.Labels().SetRotate(0.25);
+  _params.Marker().SetColor(0x0000FF);
+}
+
+// Shapes whose styles were written alike, one by one, end with one section between them; a
+// later write to any of them (through the shape or through a section handed out before) reaches
+// that shape only.
+TEST(ShapeStyle, ShapesWrittenAlikeShareOneSectionAndStayCopiedOnWrite) {
+  StyledLayer layer;
+  styling::SharedSections sections;
+  std::vector<std::unique_ptr<TGIS_ShapePoint>> shapes;
+  for (int uid = 1; uid <= 4; ++uid) {
+    shapes.push_back(std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, uid, &layer));
+    StyleAsText(shapes.back()->Params());
+    shapes.back()->ShareStyle(sections);
+  }
+  for (const auto& shape : shapes) EXPECT_EQ(shape->SharedParams(), shapes[0]->SharedParams());
+  EXPECT_EQ(sections.KeptCount(), 1u);
+  const std::vector<std::string> alike = SavedLines(shapes[0]->Params());
+
+  shapes[1]->Params().Labels().SetColor(0x00FF00);
+  TGIS_ParamsSectionVector& held = shapes[2]->Params();
+  held.Marker().SetSize(40);
+  EXPECT_EQ(shapes[1]->Params().Labels().Color(), 0x00FF00u);
+  EXPECT_EQ(shapes[2]->Params().Marker().Size(), 40);
+  for (const std::size_t i : {0u, 3u}) {
+    EXPECT_EQ(shapes[i]->SharedParams(), shapes[0]->SharedParams());
+    EXPECT_EQ(SavedLines(shapes[i]->Params()), alike);
+  }
+  EXPECT_NE(shapes[1]->SharedParams(), shapes[0]->SharedParams());
+  EXPECT_NE(SavedLines(shapes[2]->Params()), alike);
+  // Written back to the common values, a shape takes the kept section again.
+  shapes[1]->Params().Labels().SetColor(0x0000FF);
+  shapes[1]->ShareStyle(sections);
+  EXPECT_EQ(shapes[1]->SharedParams(), shapes[0]->SharedParams());
+  // A layer's style changed between shapes: the values they took from it differ.
+  const int size = shapes[0]->Params().Marker().Size();
+  dynamic_cast<TGIS_ParamsSectionVector&>(*layer.Params()).Marker().SetSize(77);
+  TGIS_ShapePoint later(nullptr, {}, false, 9, &layer);
+  StyleAsText(later.Params());
+  later.ShareStyle(sections);
+  EXPECT_NE(later.SharedParams(), shapes[0]->SharedParams());
+  EXPECT_EQ(later.Params().Marker().Size(), 77);
+  EXPECT_EQ(shapes[0]->Params().Marker().Size(), size);
+}
+
+// Any value written besides the common ones keeps a shape's section its own; shapes given the
+// same extra value share theirs.
+TEST(ShapeStyle, SectionsDifferingInAnyValueAreNotShared) {
+  const struct {
+    const char* write;
+    void (*apply)(TGIS_ParamsSectionVector&);
+  } writes[] = {
+      {"label colour", [](TGIS_ParamsSectionVector& s) { s.Labels().SetColor(0x00FF00); }},
+      {"label rotation", [](TGIS_ParamsSectionVector& s) { s.Labels().SetRotate(0.5); }},
+      {"label field", [](TGIS_ParamsSectionVector& s) { s.Labels().SetField("OTHER"); }},
+      {"label template", [](TGIS_ParamsSectionVector& s) { s.Labels().SetValue("<b>x</b>"); }},
+      {"font size",
+       [](TGIS_ParamsSectionVector& s) {
+         TFont font = s.Labels().Font();
+         font.Size = 21;
+         s.Labels().SetFont(font);
+       }},
+      {"font name",
+       [](TGIS_ParamsSectionVector& s) {
+         TFont font = s.Labels().Font();
+         font.Name = "Courier";
+         s.Labels().SetFont(font);
+       }},
+      {"label position",
+       [](TGIS_ParamsSectionVector& s) {
+         s.Labels().SetPosition(TGIS_LabelPositions{gisLabelPositionDownLeft});
+       }},
+      {"label rotation field",
+       [](TGIS_ParamsSectionVector& s) { s.Labels().RotateEx().SetField("A"); }},
+      {"marker size", [](TGIS_ParamsSectionVector& s) { s.Marker().SetSize(33); }},
+      {"marker size factor", [](TGIS_ParamsSectionVector& s) { s.Marker().SizeEx().SetFactor(2); }},
+      {"marker outline backcolour",
+       [](TGIS_ParamsSectionVector& s) { s.Marker().SetOutlineBackcolor(0x123456); }},
+      {"line width", [](TGIS_ParamsSectionVector& s) { s.Line().SetWidth(6); }},
+      {"area pattern", [](TGIS_ParamsSectionVector& s) { s.Area().SetPattern(bsClear); }},
+      {"area outline symbol gap",
+       [](TGIS_ParamsSectionVector& s) { s.Area().SetOutlineSymbolGap(3); }},
+      {"chart values", [](TGIS_ParamsSectionVector& s) { s.Chart().SetValues("1:2:3"); }},
+      {"legend", [](TGIS_ParamsSectionVector& s) { s.SetLegend("own"); }},
+      {"visible", [](TGIS_ParamsSectionVector& s) { s.SetVisible(false); }},
+      {"max scale", [](TGIS_ParamsSectionVector& s) { s.SetMaxScale(1e-4); }},
+      {"false Z", [](TGIS_ParamsSectionVector& s) { s.SetFalseZ(2); }},
+      {"scale M", [](TGIS_ParamsSectionVector& s) { s.SetScaleM(3); }},
+      {"false M field", [](TGIS_ParamsSectionVector& s) { s.FalseMEx().SetField("M"); }},
+      {"ground", [](TGIS_ParamsSectionVector& s) { s.SetGround(gis3DGroundTypeAboveZero); }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.write);
+    StyledLayer layer;
+    styling::SharedSections sections;
+    TGIS_ShapePoint common(nullptr, {}, false, 1, &layer);
+    TGIS_ShapePoint extra(nullptr, {}, false, 2, &layer);
+    TGIS_ShapePoint sameExtra(nullptr, {}, false, 3, &layer);
+    for (TGIS_ShapePoint* shape : {&common, &extra, &sameExtra}) {
+      StyleAsText(shape->Params());
+      if (shape != &common) w.apply(shape->Params());
+      shape->ShareStyle(sections);
+    }
+    EXPECT_NE(extra.SharedParams(), common.SharedParams());
+    EXPECT_EQ(sameExtra.SharedParams(), extra.SharedParams());
+  }
+}
+
+// Values equal whether the object holding them was made in the shape's section or is still
+// pending from the layer's; sections that compare equal to nothing stay the shape's own.
+TEST(ShapeStyle, SharingComparesValuesNotHowTheyAreHeld) {
+  StyledLayer layer;
+  styling::SharedSections sections;
+  TGIS_ShapePoint pending(nullptr, {}, false, 1, &layer);
+  pending.Params().Labels().SetColor(0x0000FF);
+  pending.ShareStyle(sections);
+  TGIS_ShapePoint made(nullptr, {}, false, 2, &layer);
+  made.Params().Labels().SetColor(0x0000FF);
+  made.Params().Marker().SetSize(layer.VectorParams()->Marker().Size());
+  made.Params().Line().SetWidth(layer.VectorParams()->Line().Width());
+  made.ShareStyle(sections);
+  EXPECT_EQ(made.SharedParams(), pending.SharedParams());
+
+  TGIS_ShapePoint turned(nullptr, {}, false, 3, &layer);
+  TGIS_ShapePoint turnedToo(nullptr, {}, false, 4, &layer);
+  for (TGIS_ShapePoint* shape : {&turned, &turnedToo}) {
+    shape->Params().Labels().SetRotate(std::nan(""));
+    shape->ShareStyle(sections);
+  }
+  EXPECT_NE(turned.SharedParams(), turnedToo.SharedParams());
+  EXPECT_EQ(sections.KeptCount(), 1u);
 }
 
 TEST(ShapeStyle, TheLayersSectionHandedOutServesNoShape) {

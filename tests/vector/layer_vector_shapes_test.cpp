@@ -2,8 +2,12 @@
 // reverting.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "crs/coordinate_system.h"
 #include "foundation/variant_convert.h"
+#include "styling/params_label.h"
+#include "styling/params_section_vector.h"
 #include "tests/vector/memory_layer.h"
 
 namespace {
@@ -221,6 +225,37 @@ TEST(LayerVectorShapes, AddToLayerAddsAnIndexedCopyWithTheFieldValues) {
   // The copy's values are its own.
   original->SetField("NAME", TGIS_Variant(std::string("pier")));
   EXPECT_EQ(GisVarToStrOrEmpty(added->GetField("NAME")), "quay");
+}
+
+// Shapes given equal styles one by one, as a loop creating them does, share one section once
+// the layer goes on to the next shape; their copies in another layer share it too, and a write
+// to one of them later still reaches that shape only.
+TEST(LayerVectorShapes, ShapesStyledAlikeOneByOneShareOneSection) {
+  MemoryLayer layer;
+  std::vector<TGIS_Shape*> shapes;
+  for (int i = 0; i < 6; ++i) {
+    TGIS_Shape* shape = AddPoint(layer, i, i);
+    TGIS_ParamsSectionVector& params = shape->Params();
+    params.Labels().SetColor(i % 2 ? 0x0000FF : 0x00FF00);
+    params.Labels().SetRotate(i % 2 ? 0.25 : 0.5);
+    shapes.push_back(shape);
+  }
+  AddPoint(layer, 9, 9);
+  MemoryLayer other;
+  for (std::size_t i = 0; i < 6; ++i) {
+    TGIS_Shape* copy = other.AddShape(shapes[i]);
+    shapes.push_back(copy);
+  }
+  for (std::size_t i = 2; i < shapes.size(); ++i)
+    EXPECT_EQ(shapes[i]->SharedParams(), shapes[i % 2]->SharedParams()) << i;
+  EXPECT_NE(shapes[0]->SharedParams(), shapes[1]->SharedParams());
+
+  shapes[3]->Params().Labels().SetRotate(1);
+  EXPECT_EQ(shapes[3]->Params().Labels().Rotate(), 1);
+  for (const std::size_t i : {1u, 5u, 7u, 9u, 11u}) {
+    EXPECT_EQ(shapes[i]->Params().Labels().Rotate(), 0.25) << i;
+    EXPECT_EQ(shapes[i]->Params().Labels().Color(), 0x0000FFu) << i;
+  }
 }
 
 }  // namespace

@@ -105,11 +105,6 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   void applyColor(const std::string& _layer, int _number);
   void applyLineStyle(const std::string& _name);
   void applyLineWeight(const std::string& _name);
-  // The style of the shape being built, for a write that the step (a tag, a name and a number)
-  // describes with everything the written values depend on. Shapes of one type whose styles
-  // were written by equal steps share one section (shareStyle, from endShape).
-  TGIS_ParamsSectionVector& shapeStyle(char _tag, std::string_view _name = {}, double _value = 0);
-  void shareStyle();
 
   // ---- Entities ----------------------------------------------------------------------------
   // The first group after the entity name; false when it names a hidden layer (skip the entity).

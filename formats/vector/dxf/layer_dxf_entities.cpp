@@ -41,7 +41,6 @@ bool TGIS_LayerDXF::enterEntity() {
 }
 
 TGIS_Shape* TGIS_LayerDXF::startShape(TGIS_ShapeType _type, const std::string& _dxfType) {
-  reading->styleSteps.clear();
   currShape = CreateShape(_type, gisDimensionXYZ);
   // Room for every field at once; what is not taken goes back in endShape.
   currShape->ReserveChangedFields(FieldsCount());
@@ -111,7 +110,8 @@ void TGIS_LayerDXF::endShape() {
   // The blocks grew in steps while the points came; a drawing keeps millions of short shapes.
   currShape->FitOwnGeometry();
   currShape->FitChangedFields();
-  shareStyle();
+  // Before block copies share it: entities styled alike share one section.
+  ShareShapeStyle(*currShape);
   currShape->SetLayer(findSubLayer(r.entityLayer));
   if (r.expansion.Depth() > 0) r.expansion.Place();
   currShape = nullptr;
@@ -401,7 +401,7 @@ void TGIS_LayerDXF::readText(std::string _entity) {
         case 31: second.Z = r.in->Real(); break;
         case 1: {
           currShape->SetField("DXF_LABEL", dxf::LabelOfText(r.in->Value()));
-          TGIS_ParamsSectionVector& params = shapeStyle('T');
+          TGIS_ParamsSectionVector& params = currShape->Params();
           params.Marker().SetSize(1);
           params.Labels().SetAlignment(gisLabelAlignmentCenter);
           params.Labels().SetField("DXF_LABEL");
@@ -410,7 +410,7 @@ void TGIS_LayerDXF::readText(std::string _entity) {
         case 50: {
           const double degrees = r.in->Real();
           rotation = -degrees * kDegree;
-          shapeStyle('R', {}, rotation).Labels().SetRotate(rotation);
+          currShape->Params().Labels().SetRotate(rotation);
           currShape->SetField("DXF_LABEL_ANGLE", degrees);
           break;
         }
@@ -423,7 +423,7 @@ void TGIS_LayerDXF::readText(std::string _entity) {
     readGroup();
   }
   if (const std::optional<TGIS_LabelPosition> position = dxf::LabelPositionOf(h, v))
-    shapeStyle('P', {}, static_cast<double>(*position))
+    currShape->Params()
         .Labels()
         .SetPosition(TGIS_LabelPositions{*position});
   setObjectTransform({0, 0, 1, 0});
@@ -431,7 +431,7 @@ void TGIS_LayerDXF::readText(std::string _entity) {
   if (_entity == "MTEXT") {
     if (rotation == 0 && (second.X != 0 || second.Y != 0)) {
       const double c = dxf::DirectionAngle(second.X, second.Y, kDirectionEpsilon);
-      shapeStyle('R', {}, -c).Labels().SetRotate(-c);
+      currShape->Params().Labels().SetRotate(-c);
       currShape->SetField("DXF_LABEL_ANGLE", c / kDegree);
     }
   } else if ((h != 0 || v != 0) && h != kAligned && h != kFit && second.X != 0 && second.Y != 0) {

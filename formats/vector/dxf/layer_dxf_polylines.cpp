@@ -42,7 +42,6 @@ bool TGIS_LayerDXF::collectGroup(Collected& _c) {
 void TGIS_LayerDXF::createCollectedShape(const Collected& _c, TGIS_ShapeType _type,
                                          const std::string& _dxfType, double _elevation) {
   Reading& r = *reading;
-  r.styleSteps.clear();
   currShape = CreateShape(_type, gisDimensionXYZ);
   currShape->ReserveChangedFields(FieldsCount());
   currShape->Lock(gisLockProjection);
@@ -116,7 +115,7 @@ void TGIS_LayerDXF::readPolyline() {
     return;
   }
   if (!currShape) createCollectedShape(c, kind(), "POLYLINE", elevation);
-  if (flags & kClosed) shapeStyle('Z').Area().SetPattern(bsClear);
+  if (flags & kClosed) currShape->Params().Area().SetPattern(bsClear);
   const std::vector<TGIS_Point3D>& points = r.points;
   const auto count = static_cast<std::int64_t>(points.size());
   if (flags & kMesh) {
@@ -228,7 +227,8 @@ void TGIS_LayerDXF::readLWPolyline() {
   }
   if (flags == kClosed) vertices.push_back(vertices.empty() ? TGIS_Point3D{} : vertices.front());
   if (!currShape) createCollectedShape(c, kind(), "LWPOLYLINE", elevation);
-  if (currShape->ShapeType() == gisShapeTypePolygon) shapeStyle('Z').Area().SetPattern(bsClear);
+  if (currShape->ShapeType() == gisShapeTypePolygon)
+    currShape->Params().Area().SetPattern(bsClear);
   currShape->AddPart();
   setObjectTransform(c.extrusion);
   // Flags of exactly 1 closed the vertices with a copy of the first above.

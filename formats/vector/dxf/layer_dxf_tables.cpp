@@ -41,7 +41,6 @@ bool HasText(const std::string& _value) { return !foundation::TrimBlanks(_value)
 
 void TGIS_LayerDXF::readTables() {
   Reading& r = *reading;
-  r.sharedStyles.clear();
   while (!r.in->Eof() && !isGroup(0, "SECTION")) {
     if (isGroup(0, "LAYER")) readLayerTable();
     else if (isGroup(0, "LTYPE")) readLineType();
@@ -174,7 +173,7 @@ void TGIS_LayerDXF::applyColor(const std::string& _layer, int _number) {
   if (c >= 0 && c <= 255) {
     const std::uint32_t background = Viewer() ? Viewer()->Color() : kWhite;
     const std::uint32_t color = dxf::ColorOnBackground(c, background);
-    TGIS_ParamsSectionVector& params = shapeStyle('C', _layer, _number);
+    TGIS_ParamsSectionVector& params = currShape->Params();
     switch (currShape->ShapeType()) {
       case gisShapeTypeArc:
         params.Line().SetColor(color);
@@ -200,41 +199,23 @@ void TGIS_LayerDXF::applyColor(const std::string& _layer, int _number) {
   applyLineStyle(_layer);
 }
 
-TGIS_ParamsSectionVector& TGIS_LayerDXF::shapeStyle(char _tag, std::string_view _name,
-                                                    double _value) {
-  std::string& steps = reading->styleSteps;
-  steps.push_back(_tag);
-  steps.append(_name).push_back('\0');
-  steps.append(reinterpret_cast<const char*>(&_value), sizeof _value);
-  return currShape->Params();
-}
-
-void TGIS_LayerDXF::shareStyle() {
-  Reading& r = *reading;
-  if (r.styleSteps.empty() || !currShape->LocalParams()) return;
-  r.styleSteps.push_back(static_cast<char>(currShape->ShapeType()));
-  const auto [known, added] = r.sharedStyles.try_emplace(r.styleSteps);
-  if (added) known->second = currShape->SharedParams();
-  else currShape->SetSharedParams(known->second);
-}
-
 void TGIS_LayerDXF::applyLineStyle(const std::string& _name) {
   Reading& r = *reading;
   int code = 0;
   if (const std::optional<int> style = r.styles.Find(_name)) code = *style;
   else if (const std::optional<int> layer = r.layerStyles.Find(_name)) code = *layer;
   const TPenStyle pen = dxf::PenStyleOfCode(code);
-  if (currShape->ShapeType() == gisShapeTypeArc) shapeStyle('S', _name).Line().SetStyle(pen);
+  if (currShape->ShapeType() == gisShapeTypeArc) currShape->Params().Line().SetStyle(pen);
   else if (currShape->ShapeType() == gisShapeTypePolygon)
-    shapeStyle('S', _name).Area().SetOutlineStyle(pen);
+    currShape->Params().Area().SetOutlineStyle(pen);
   applyLineWeight(_name);
 }
 
 void TGIS_LayerDXF::applyLineWeight(const std::string& _name) {
   int w = reading->layerWeights.Find(_name).value_or(1);
   if (w == 0) w = 1;
-  if (currShape->ShapeType() == gisShapeTypeArc) shapeStyle('W', _name).Line().SetWidth(w);
+  if (currShape->ShapeType() == gisShapeTypeArc) currShape->Params().Line().SetWidth(w);
   else if (currShape->ShapeType() == gisShapeTypePolygon)
-    shapeStyle('W', _name).Area().SetOutlineWidth(w);
+    currShape->Params().Area().SetOutlineWidth(w);
   currShape->SetField("DXF_WEIGHT", w);
 }
