@@ -146,8 +146,10 @@ class T_VertexList {
   T_Vertex* operator[](std::size_t _index) const {
     return entries[_index < gapBegin ? _index : _index + (gapEnd - gapBegin)];
   }
-  T_Vertex* front() const { return (*this)[0]; }
-  T_Vertex* back() const { return (*this)[size() - 1]; }
+  T_Vertex* front() const { return entries[gapBegin != 0 ? 0 : gapEnd]; }
+  T_Vertex* back() const {
+    return gapEnd != entries.size() ? entries.back() : entries[gapBegin - 1];
+  }
   const_iterator begin() const {
     return {entries.data(), entries.data() + gapBegin, entries.data() + gapEnd};
   }
@@ -162,7 +164,6 @@ class T_VertexList {
       return;
     }
     entries.push_back(_vertex.release());
-    gapBegin = gapEnd = entries.size();
   }
   void insert(std::size_t _index, std::unique_ptr<T_Vertex> _vertex);
   // Frees the last vertex, or the one at `_index`, and takes it out.

@@ -138,7 +138,8 @@ void T_VertexList::erase(std::size_t _index) {
 }
 
 void T_VertexList::clear() {
-  for (T_Vertex* vertex : *this) delete vertex;
+  for (std::size_t k = 0; k < gapBegin; ++k) delete entries[k];
+  for (std::size_t k = gapEnd; k < entries.size(); ++k) delete entries[k];
   entries.clear();
   gapBegin = gapEnd = 0;
 }
@@ -155,6 +156,7 @@ void T_VertexList::MoveRangeTo(std::size_t _from, std::size_t _to, T_VertexList&
   const auto last = entries.begin() + static_cast<std::ptrdiff_t>(_to);
   _target.entries.insert(_target.entries.end(), first, last);
   entries.erase(first, last);
+  gapBegin = gapEnd = 0;
 }
 
 // Parts.
@@ -316,12 +318,16 @@ void T_ContourPart::RemoveVertex(int _index) {
 }
 
 void T_ContourPart::Relink(bool _closed) {
-  const int n = Count();
-  for (int i = 0; i < n; ++i) {
-    T_Vertex* vertex = Vertex(i);
-    vertex->PrevVertex = i > 0 ? Vertex(i - 1) : (_closed ? Vertex(n - 1) : vertex);
-    vertex->NextVertex = i + 1 < n ? Vertex(i + 1) : (_closed ? Vertex(0) : vertex);
+  if (VerticesList.empty()) return;
+  T_Vertex* first = VerticesList.front();
+  T_Vertex* last = VerticesList.back();
+  T_Vertex* previous = nullptr;
+  for (T_Vertex* vertex : VerticesList) {
+    vertex->PrevVertex = previous ? previous : (_closed ? last : vertex);
+    if (previous) previous->NextVertex = vertex;
+    previous = vertex;
   }
+  last->NextVertex = _closed ? first : last;
 }
 
 bool ComparePartAreas(const T_ContourPart* _a, const T_ContourPart* _b) {

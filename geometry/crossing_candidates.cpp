@@ -9,17 +9,20 @@
 namespace geometry {
 
 int CrossingCandidates::PartMap::Start(int _original) const {
+  if (Uncut) return _original;
   int inserted = 0;
   for (int i = _original; i > 0; i -= i & -i) inserted += Inserted[static_cast<std::size_t>(i)];
   return _original + inserted;
 }
 
 void CrossingCandidates::PartMap::Add(int _original) {
+  Uncut = false;
   ++Cuts[static_cast<std::size_t>(_original)];
   for (int i = _original + 1; i <= Originals; i += i & -i) ++Inserted[static_cast<std::size_t>(i)];
 }
 
 int CrossingCandidates::PartMap::OriginalOf(int _segment) const {
+  if (Uncut) return std::max(0, std::min(_segment, Originals - 1));
   // The last original that starts at or before the segment: the starts only grow.
   int original = 0;
   int inserted = 0;
@@ -58,6 +61,7 @@ void CrossingCandidates::Build() {
       segments.push_back({v->WorkPoint2, v->NextVertex->WorkPoint2});
     }
   }
+  alongLines = segments.size() >= kAlongLinesFrom;
   index = std::make_unique<SegmentIndex>(std::move(segments), breaks);
   following = kNoOriginal;
   stale = false;
@@ -70,8 +74,8 @@ void CrossingCandidates::Near(const TGIS_Extent& _box, const TGIS_Point& _a, con
   if (stale) Build();
   const TGIS_Extent reach{_box.XMin - slack, _box.YMin - slack, _box.XMax + slack,
                           _box.YMax + slack};
-  const double length = std::hypot(_b.X - _a.X, _b.Y - _a.Y);
-  hasLine = length > 0 && std::isfinite(length);
+  const double length = alongLines ? std::hypot(_b.X - _a.X, _b.Y - _a.Y) : 0;
+  hasLine = alongLines && length > 0 && std::isfinite(length);
   if (hasLine) {
     lineFrom = _a;
     lineUnit = {(_b.X - _a.X) / length, (_b.Y - _a.Y) / length};
@@ -142,7 +146,9 @@ bool CrossingCandidates::Next(int& _part, int& _segment) {
       followingStart = segmentEnd;
       if (static_cast<int>(part) == resumePart) segment = std::max(segment, resumeSegment);
     }
-    // The pieces of a cut original that lie wholly to one side of the box meet nothing in it.
+    // The pieces of a cut original that lie wholly to one side of the box meet nothing in it
+    // (for a small contour the passes' own box test tells).
+    if (!alongLines) break;
     const T_Vertex* v = contour.GetPart(static_cast<int>(part))->Vertex(segment);
     const T_Vertex* w = v->NextVertex;
     const TGIS_Point& a = v->WorkPoint2;
@@ -168,7 +174,10 @@ bool CrossingCandidates::Next(int& _part, int& _segment) {
 bool CrossingCandidates::Within(const T_ContourPart& _part, int _vertex,
                                 std::size_t _original) const {
   const IndexedSegment& s = index->Segment(_original);
-  return GisPointToSegmentDistance(s.A, s.B, _part.Vertex(_vertex)->WorkPoint2) <= slack;
+  const TGIS_Point& p = _part.Vertex(_vertex)->WorkPoint2;
+  if (alongLines) return GisPointToSegmentDistance(s.A, s.B, p) <= slack;
+  return p.X >= std::min(s.A.X, s.B.X) - slack && p.X <= std::max(s.A.X, s.B.X) + slack &&
+         p.Y >= std::min(s.A.Y, s.B.Y) - slack && p.Y <= std::max(s.A.Y, s.B.Y) + slack;
 }
 
 void CrossingCandidates::Changed(int _part, int _segment, int _change) {

@@ -5,9 +5,10 @@
 // scan, so the segment index is built once over the segments as they stood (the originals), and
 // the segments the passes made since are found through the original each lies on: a count per
 // original of the vertices inserted into it tells where its segments stand in the part now.
-// A segment whose ends strayed farther than the slack from its original, a dropped vertex
-// or cuts adding up to a share of the originals (each cut original answers for all its pieces)
-// make the index stale, and it is built again from the segments as they stand.
+// A segment whose ends strayed farther than the slack from its original (for a small contour,
+// from its original's box), a dropped vertex or cuts adding up to a share of the originals (each
+// cut original answers for all its pieces) make the index stale, and it is built again from the
+// segments as they stand.
 
 #include <cstddef>
 #include <memory>
@@ -56,6 +57,7 @@ class CrossingCandidates {
     int Originals = 0;
     std::vector<int> Inserted;  // Fenwick tree over the originals, 1-based
     std::vector<int> Cuts;      // by original
+    bool Uncut = true;          // no original cut yet: each segment is its original
     int Start(int _original) const;
     void Add(int _original);
     int OriginalOf(int _segment) const;
@@ -63,15 +65,21 @@ class CrossingCandidates {
 
   void Build();
   // Whether vertex `_vertex` of part `_part` lies within the slack of original `_original`
-  // (global number).
+  // (global number), or of its box when the search does not go along lines.
   bool Within(const T_ContourPart& _part, int _vertex, std::size_t _original) const;
 
   static constexpr std::size_t kFewestRebuildInsertions = 64;
+  // Contours of this many segments or more are searched along the asked segment's line (and
+  // their vertices kept within the slack of their originals themselves, not only of their
+  // boxes); a box holds few segments of a smaller one, and measuring lines costs more than it
+  // saves there.
+  static constexpr std::size_t kAlongLinesFrom = 256;
   static constexpr std::size_t kRebuildShare = 16;
 
   const T_Contour& contour;
   double slack;
   bool stale = true;
+  bool alongLines = false;
   std::size_t inserted = 0;  // vertices inserted since the index was built
   std::unique_ptr<SegmentIndex> index;
   std::vector<PartMap> parts;
