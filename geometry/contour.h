@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -99,56 +100,90 @@ class T_ExPoint {
   bool IsPartStart = false;
 };
 
-// The vertices of a part in chain order, owned through plain pointers: inserting a crossing into
-// a long ring moves the pointers after it as one block of memory.
+// The vertices of a part in chain order, owned through plain pointers. The crossing passes
+// insert their cuts into long rings one at a time, each a little after the last (and on the
+// other operand near where its last cut went), so the pointers keep a gap of free slots where
+// the last insertion or removal went: the next one moves only the pointers between the two
+// places instead of every pointer after it.
 class T_VertexList {
  public:
+  // Visits the vertices in order, stepping over the gap.
+  class const_iterator {
+   public:
+    using value_type = T_Vertex*;
+    using reference = T_Vertex* const&;
+    using difference_type = std::ptrdiff_t;
+    using iterator_category = std::forward_iterator_tag;
+    const_iterator() = default;
+    reference operator*() const { return *at; }
+    const_iterator& operator++() {
+      if (++at == gapBegin) at = gapEnd;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& _other) const { return at == _other.at; }
+
+   private:
+    friend class T_VertexList;
+    const_iterator(T_Vertex* const* _at, T_Vertex* const* _gapBegin, T_Vertex* const* _gapEnd)
+        : at(_at == _gapBegin ? _gapEnd : _at), gapBegin(_gapBegin), gapEnd(_gapEnd) {}
+    T_Vertex* const* at = nullptr;
+    T_Vertex* const* gapBegin = nullptr;
+    T_Vertex* const* gapEnd = nullptr;
+  };
+
   T_VertexList() = default;
   ~T_VertexList() { clear(); }
   T_VertexList(const T_VertexList&) = delete;
   T_VertexList& operator=(const T_VertexList&) = delete;
 
-  std::size_t size() const { return items.size(); }
-  bool empty() const { return items.empty(); }
-  T_Vertex* operator[](std::size_t _index) const { return items[_index]; }
-  T_Vertex* front() const { return items.front(); }
-  T_Vertex* back() const { return items.back(); }
-  std::vector<T_Vertex*>::const_iterator begin() const { return items.begin(); }
-  std::vector<T_Vertex*>::const_iterator end() const { return items.end(); }
+  std::size_t size() const { return entries.size() - (gapEnd - gapBegin); }
+  bool empty() const { return size() == 0; }
+  T_Vertex* operator[](std::size_t _index) const {
+    return entries[_index < gapBegin ? _index : _index + (gapEnd - gapBegin)];
+  }
+  T_Vertex* front() const { return entries[gapBegin != 0 ? 0 : gapEnd]; }
+  T_Vertex* back() const {
+    return gapEnd != entries.size() ? entries.back() : entries[gapBegin - 1];
+  }
+  const_iterator begin() const {
+    return {entries.data(), entries.data() + gapBegin, entries.data() + gapEnd};
+  }
+  const_iterator end() const {
+    return {entries.data() + entries.size(), entries.data() + gapBegin, entries.data() + gapEnd};
+  }
 
-  void reserve(std::size_t _count) { items.reserve(_count); }
+  void reserve(std::size_t _count) { entries.reserve(_count + (gapEnd - gapBegin)); }
   void push_back(std::unique_ptr<T_Vertex> _vertex) {
-    items.push_back(_vertex.get());
-    _vertex.release();
+    if (gapBegin != gapEnd) {
+      insert(size(), std::move(_vertex));
+      return;
+    }
+    entries.push_back(_vertex.release());
   }
-  void insert(std::size_t _index, std::unique_ptr<T_Vertex> _vertex) {
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(_index), _vertex.get());
-    _vertex.release();
-  }
+  void insert(std::size_t _index, std::unique_ptr<T_Vertex> _vertex);
   // Frees the last vertex, or the one at `_index`, and takes it out.
-  void pop_back() {
-    delete items.back();
-    items.pop_back();
-  }
-  void erase(std::size_t _index) {
-    delete items[_index];
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(_index));
-  }
-  void clear() {
-    for (T_Vertex* vertex : items) delete vertex;
-    items.clear();
-  }
-  void reverse() { std::reverse(items.begin(), items.end()); }
+  void pop_back() { erase(size() - 1); }
+  void erase(std::size_t _index);
+  void clear();
+  void reverse();
   // Hands the vertices `_from` to `_to` - 1 over to the end of `_target`.
-  void MoveRangeTo(std::size_t _from, std::size_t _to, T_VertexList& _target) {
-    const auto first = items.begin() + static_cast<std::ptrdiff_t>(_from);
-    const auto last = items.begin() + static_cast<std::ptrdiff_t>(_to);
-    _target.items.insert(_target.items.end(), first, last);
-    items.erase(first, last);
-  }
+  void MoveRangeTo(std::size_t _from, std::size_t _to, T_VertexList& _target);
 
  private:
-  std::vector<T_Vertex*> items;
+  // Moves the gap to start at list position `_index`.
+  void MoveGap(std::size_t _index);
+  // Gives the gap's entries back: the pointers stand in list order from the first slot.
+  void CloseGap();
+
+  std::vector<T_Vertex*> entries;
+  // The free entries [gapBegin, gapEnd).
+  std::size_t gapBegin = 0;
+  std::size_t gapEnd = 0;
 };
 
 // One ring or open chain of a contour. The list owns the vertices and its order is the chain

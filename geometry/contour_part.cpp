@@ -81,6 +81,84 @@ bool T_Vertex::mark_shared_edge(T_Vertex* _n) {
   return false;
 }
 
+// Vertex lists.
+
+void T_VertexList::MoveGap(std::size_t _index) {
+  if (gapBegin == gapEnd) {
+    gapBegin = gapEnd = _index;
+    return;
+  }
+  const auto at = [this](std::size_t _slot) {
+    return entries.begin() + static_cast<std::ptrdiff_t>(_slot);
+  };
+  if (_index < gapBegin) {
+    const std::size_t moved = gapBegin - _index;
+    std::move_backward(at(_index), at(gapBegin), at(gapEnd));
+    gapBegin -= moved;
+    gapEnd -= moved;
+  } else if (_index > gapBegin) {
+    const std::size_t moved = _index - gapBegin;
+    std::move(at(gapEnd), at(gapEnd + moved), at(gapBegin));
+    gapBegin += moved;
+    gapEnd += moved;
+  }
+}
+
+void T_VertexList::CloseGap() {
+  if (gapBegin == gapEnd) return;
+  MoveGap(size());
+  entries.resize(gapBegin);
+  gapEnd = gapBegin;
+}
+
+void T_VertexList::insert(std::size_t _index, std::unique_ptr<T_Vertex> _vertex) {
+  if (gapBegin == gapEnd) {
+    // A new gap of a quarter of the list: the pointers after it move once for that many
+    // insertions.
+    const std::size_t room = std::max<std::size_t>(8, size() / 4);
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(_index), room, nullptr);
+    gapBegin = _index;
+    gapEnd = _index + room;
+  } else {
+    MoveGap(_index);
+  }
+  entries[gapBegin++] = _vertex.release();
+}
+
+void T_VertexList::erase(std::size_t _index) {
+  T_Vertex* vertex = (*this)[_index];
+  if (gapBegin == gapEnd) {
+    gapBegin = _index;
+    gapEnd = _index + 1;
+  } else {
+    MoveGap(_index);
+    ++gapEnd;
+  }
+  delete vertex;
+}
+
+void T_VertexList::clear() {
+  for (std::size_t k = 0; k < gapBegin; ++k) delete entries[k];
+  for (std::size_t k = gapEnd; k < entries.size(); ++k) delete entries[k];
+  entries.clear();
+  gapBegin = gapEnd = 0;
+}
+
+void T_VertexList::reverse() {
+  CloseGap();
+  std::reverse(entries.begin(), entries.end());
+}
+
+void T_VertexList::MoveRangeTo(std::size_t _from, std::size_t _to, T_VertexList& _target) {
+  CloseGap();
+  _target.CloseGap();
+  const auto first = entries.begin() + static_cast<std::ptrdiff_t>(_from);
+  const auto last = entries.begin() + static_cast<std::ptrdiff_t>(_to);
+  _target.entries.insert(_target.entries.end(), first, last);
+  entries.erase(first, last);
+  gapBegin = gapEnd = 0;
+}
+
 // Parts.
 
 int T_ContourPart::IndexOf(const T_Vertex* _v) const {
@@ -240,12 +318,16 @@ void T_ContourPart::RemoveVertex(int _index) {
 }
 
 void T_ContourPart::Relink(bool _closed) {
-  const int n = Count();
-  for (int i = 0; i < n; ++i) {
-    T_Vertex* vertex = Vertex(i);
-    vertex->PrevVertex = i > 0 ? Vertex(i - 1) : (_closed ? Vertex(n - 1) : vertex);
-    vertex->NextVertex = i + 1 < n ? Vertex(i + 1) : (_closed ? Vertex(0) : vertex);
+  if (VerticesList.empty()) return;
+  T_Vertex* first = VerticesList.front();
+  T_Vertex* last = VerticesList.back();
+  T_Vertex* previous = nullptr;
+  for (T_Vertex* vertex : VerticesList) {
+    vertex->PrevVertex = previous ? previous : (_closed ? last : vertex);
+    if (previous) previous->NextVertex = vertex;
+    previous = vertex;
   }
+  last->NextVertex = _closed ? first : last;
 }
 
 bool ComparePartAreas(const T_ContourPart* _a, const T_ContourPart* _b) {

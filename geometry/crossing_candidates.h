@@ -5,9 +5,10 @@
 // scan, so the segment index is built once over the segments as they stood (the originals), and
 // the segments the passes made since are found through the original each lies on: a count per
 // original of the vertices inserted into it tells where its segments stand in the part now.
-// A segment whose ends strayed farther than the slack from its original's box, a dropped vertex
-// or cuts adding up to a share of the originals (each cut original answers for all its pieces)
-// make the index stale, and it is built again from the segments as they stand.
+// A segment whose ends strayed farther than the slack from its original (for a small contour,
+// from its original's box), a dropped vertex or cuts adding up to a share of the originals (each
+// cut original answers for all its pieces) make the index stale, and it is built again from the
+// segments as they stand.
 
 #include <cstddef>
 #include <memory>
@@ -30,9 +31,12 @@ class CrossingCandidates {
   CrossingCandidates(const CrossingCandidates&) = delete;
   CrossingCandidates& operator=(const CrossingCandidates&) = delete;
 
-  // Starts a walk over the segments whose boxes may meet `_box` (every one whose box does among
-  // them) from part `_part` segment `_segment` on, in the order of the parts and their segments.
-  void Near(const TGIS_Extent& _box, int _part, int _segment);
+  // Starts a walk over the segments whose boxes may meet `_box`, the box of the segment from
+  // `_a` to `_b` (every one whose box does among them, but for those lying wholly to one side
+  // of that segment's line, far beyond the slack), from part `_part` segment `_segment` on, in
+  // the order of the parts and their segments.
+  void Near(const TGIS_Extent& _box, const TGIS_Point& _a, const TGIS_Point& _b, int _part,
+            int _segment);
   // The walk's next segment (part, segment number); false at its end. Valid while the part
   // keeps its vertices: a pair that adds or drops one ends the walk.
   bool Next(int& _part, int& _segment);
@@ -46,27 +50,36 @@ class CrossingCandidates {
   bool Stale() const { return stale; }
 
  private:
-  // One part's originals, with the vertices inserted into each in a Fenwick tree.
+  // One part's originals, with the vertices inserted into each, one by one and in a Fenwick
+  // tree.
   struct PartMap {
     std::size_t FirstOriginal = 0;
     int Originals = 0;
     std::vector<int> Inserted;  // Fenwick tree over the originals, 1-based
+    std::vector<int> Cuts;      // by original
+    bool Uncut = true;          // no original cut yet: each segment is its original
     int Start(int _original) const;
     void Add(int _original);
     int OriginalOf(int _segment) const;
   };
 
   void Build();
-  // Whether vertex `_vertex` of part `_part` lies within the slack of the box of original
-  // `_original` (global number).
+  // Whether vertex `_vertex` of part `_part` lies within the slack of original `_original`
+  // (global number), or of its box when the search does not go along lines.
   bool Within(const T_ContourPart& _part, int _vertex, std::size_t _original) const;
 
   static constexpr std::size_t kFewestRebuildInsertions = 64;
+  // Contours of this many segments or more are searched along the asked segment's line (and
+  // their vertices kept within the slack of their originals themselves, not only of their
+  // boxes); a box holds few segments of a smaller one, and measuring lines costs more than it
+  // saves there.
+  static constexpr std::size_t kAlongLinesFrom = 256;
   static constexpr std::size_t kRebuildShare = 16;
 
   const T_Contour& contour;
   double slack;
   bool stale = true;
+  bool alongLines = false;
   std::size_t inserted = 0;  // vertices inserted since the index was built
   std::unique_ptr<SegmentIndex> index;
   std::vector<PartMap> parts;
@@ -77,6 +90,14 @@ class CrossingCandidates {
   TGIS_Extent askedBox;
   bool sifting = false;
   TGIS_Extent sieve;
+  // The line of the segment asked about: a point's distance to it is its cross product with the
+  // unit direction from `lineFrom`; and the line the originals found were asked along.
+  TGIS_Point lineFrom;
+  TGIS_Point lineUnit;
+  bool hasLine = false;
+  TGIS_Point askedFrom;
+  TGIS_Point askedUnit;
+  bool askedLine = false;
   // Where the walk stands: the next original found, and the segments of the one being read.
   int resumePart = 0;
   int resumeSegment = 0;
@@ -84,6 +105,11 @@ class CrossingCandidates {
   std::size_t part = 0;
   int segment = 0;
   int segmentEnd = 0;
+  // The original that follows the one read last, and where its segments start: the originals
+  // found for a box come mostly in runs along the chain.
+  static constexpr std::size_t kNoOriginal = ~std::size_t{0};
+  std::size_t following = kNoOriginal;
+  int followingStart = 0;
 };
 
 }  // namespace geometry

@@ -192,7 +192,7 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
     bool again = true;
     while (again) {
       again = false;
-      _pass.candidates->Near(box, _pass.jB, _pass.mB);
+      _pass.candidates->Near(box, vA->WorkPoint2, vA2->WorkPoint2, _pass.jB, _pass.mB);
       int j = 0;
       int m = 0;
       while (_pass.candidates->Next(j, m)) {

@@ -13,6 +13,7 @@
 
 #include "geometry/contour.h"
 #include "geometry/edge_bands.h"
+#include "geometry/segment_index.h"
 #include "geometry/topology.h"
 
 namespace {
@@ -38,6 +39,48 @@ class RingBands {
 
  private:
   std::unordered_map<const T_ContourPart*, std::unique_ptr<geometry::EdgeBands>> cache;
+};
+
+// The larger rings whose boxes meet a ring's box, by their place in the list. An overlay of two
+// large rings can leave thousands of small holes, and reading every larger ring's box for each
+// of them made the nesting quadratic; so the boxes go into an index (each box as the segment of
+// its diagonal), built again after the list changed. A short list is read through.
+class LargerRingBoxes {
+ public:
+  // The places before `_place` whose rings' boxes meet its ring's box, increasing.
+  const std::vector<int>& Before(const T_Contour& _rings, int _place) {
+    found.clear();
+    const T_ContourPart* p = _rings.GetPart(_place);
+    if (_place <= kReadThrough) {
+      for (int j = 0; j < _place; ++j)
+        if (GisExtentsOverlap(p->Extent, _rings.GetPart(j)->Extent)) found.push_back(j);
+      return found;
+    }
+    if (!index) {
+      std::vector<geometry::IndexedSegment> boxes;
+      boxes.reserve(static_cast<std::size_t>(_rings.PartsCount()));
+      for (int j = 0; j < _rings.PartsCount(); ++j) {
+        const TGIS_Extent& e = _rings.GetPart(j)->Extent;
+        boxes.push_back({{e.XMin, e.YMin}, {e.XMax, e.YMax}});
+      }
+      index = std::make_unique<geometry::SegmentIndex>(std::move(boxes));
+    }
+    const TGIS_Extent& e = p->Extent;
+    index->ForEachInBox(e.XMin, e.YMin, e.XMax, e.YMax, [&](std::size_t _j) {
+      const int j = static_cast<int>(_j);
+      if (j < _place && GisExtentsOverlap(e, _rings.GetPart(j)->Extent)) found.push_back(j);
+      return true;
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  // The list of rings changed.
+  void Drop() { index.reset(); }
+
+ private:
+  static constexpr int kReadThrough = 64;
+  std::unique_ptr<geometry::SegmentIndex> index;
+  std::vector<int> found;
 };
 
 // How P stands against Q when their boundaries keep more than `_margin` apart: the overlay of the
@@ -117,6 +160,7 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
   // Rings whose boundaries keep this far apart are nested by a point of each.
   const double margin = 2 * tolerance;
   RingBands bands;
+  LargerRingBoxes boxes;
 
   // Overlays P with Q (both made clockwise for it). On kAcross, `_outside` and `_overlap` hold
   // the part of P outside Q and the part inside it.
@@ -202,9 +246,9 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
     // that replaced a ring) finds its containers among all larger rings.
     p->ParentPart = nullptr;
     bool restarted = false;
-    for (int j = 0; j < i && !restarted; ++j) {
-      T_ContourPart* q = GetPart(j);
-      if (!GisExtentsOverlap(p->Extent, q->Extent)) continue;
+    const std::vector<int>& larger = boxes.Before(*this, i);
+    for (std::size_t n = 0; n < larger.size() && !restarted; ++n) {
+      T_ContourPart* q = GetPart(larger[n]);
       T_ContourPart* previous = p->ParentPart;
       p->ParentPart = q;
       const bool qReversed = q->SignedArea2 > 0;
@@ -279,6 +323,7 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
             i = std::min(i, static_cast<int>(std::find(listOfParts.begin(), listOfParts.end(),
                                                        piece) -
                                              listOfParts.begin()));
+          boxes.Drop();
           restarted = true;
           break;
         }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,14 @@ class SegmentIndex {
   // false ends the search, which then answers false.
   template <typename Visit>
   bool ForEachInBox(double _xMin, double _yMin, double _xMax, double _yMax, Visit&& _visit) const;
+  // The same, but for segments lying wholly to one side of the line through `_a` and `_b`
+  // (distinct points) farther than `_apart` from it, which it leaves out, and with them every
+  // part of the tree that lies so: a search along a slanted segment then reads the segments
+  // near it, not every one its box holds.
+  template <typename Visit>
+  bool ForEachNearLine(double _xMin, double _yMin, double _xMax, double _yMax,
+                       const TGIS_Point& _a, const TGIS_Point& _b, double _apart,
+                       Visit&& _visit) const;
 
  private:
   struct Box {
@@ -78,9 +87,10 @@ class SegmentIndex {
   static Box BoxOf(const IndexedSegment& _s);
   void BuildRuns(const std::vector<std::size_t>& _breaks);
   void BuildTree();
-  // Runs whose box meets the box, by number.
-  template <typename Visit>
-  bool ForEachRun(const Box& _box, Visit&& _visit) const;
+  // Runs whose box meets the box and that `_keep` keeps (by their box), by number; a node that
+  // `_keep` refuses is not opened.
+  template <typename Keep, typename Visit>
+  bool ForEachRun(const Box& _box, Keep&& _keep, Visit&& _visit) const;
   template <typename Visit, bool kSplit>
   class PairSearch;
 
@@ -107,8 +117,8 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
 // anywhere but at the crossings, and no stretch of one runs along the other.
 bool MeetOnlyInClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split);
 
-template <typename Visit>
-bool SegmentIndex::ForEachRun(const Box& _box, Visit&& _visit) const {
+template <typename Keep, typename Visit>
+bool SegmentIndex::ForEachRun(const Box& _box, Keep&& _keep, Visit&& _visit) const {
   if (nodes.empty()) return true;
   // Depth first: at most the entries of one node per level wait, and there are no more levels
   // than 32-bit numbers allow.
@@ -117,12 +127,12 @@ bool SegmentIndex::ForEachRun(const Box& _box, Visit&& _visit) const {
   stack[waiting++] = static_cast<std::uint32_t>(nodes.size() - 1);
   while (waiting != 0) {
     const Node& node = nodes[stack[--waiting]];
-    if (!node.Extent.Meets(_box)) continue;
+    if (!node.Extent.Meets(_box) || !_keep(node.Extent)) continue;
     for (std::uint32_t k = node.First; k < node.First + node.Count; ++k) {
       const std::uint32_t child = children[k];
       if (!node.Leaf) {
         stack[waiting++] = child;
-      } else if (runs[child].Extent.Meets(_box)) {
+      } else if (runs[child].Extent.Meets(_box) && _keep(runs[child].Extent)) {
         if (!_visit(child)) return false;
       }
     }
@@ -265,9 +275,40 @@ template <typename Visit>
 bool SegmentIndex::ForEachInBox(double _xMin, double _yMin, double _xMax, double _yMax,
                                 Visit&& _visit) const {
   const Box box{_xMin, _yMin, _xMax, _yMax};
-  return ForEachRun(box, [&](std::uint32_t _r) {
-    for (std::uint32_t s = runs[_r].First; s < runs[_r].End; ++s)
-      if (boxes[s].Meets(box) && !_visit(std::size_t{s})) return false;
+  return ForEachRun(
+      box, [](const Box&) { return true; },
+      [&](std::uint32_t _r) {
+        for (std::uint32_t s = runs[_r].First; s < runs[_r].End; ++s)
+          if (boxes[s].Meets(box) && !_visit(std::size_t{s})) return false;
+        return true;
+      });
+}
+
+template <typename Visit>
+bool SegmentIndex::ForEachNearLine(double _xMin, double _yMin, double _xMax, double _yMax,
+                                   const TGIS_Point& _a, const TGIS_Point& _b, double _apart,
+                                   Visit&& _visit) const {
+  const Box box{_xMin, _yMin, _xMax, _yMax};
+  const double length = std::hypot(_b.X - _a.X, _b.Y - _a.Y);
+  const double ux = (_b.X - _a.X) / length;
+  const double uy = (_b.Y - _a.Y) / length;
+  // The signed distance from the line, positive to its left; over a box it spans the distance
+  // of the box's middle, give or take the reach of its half sides across the line.
+  const auto side = [&](double _x, double _y) { return ux * (_y - _a.Y) - uy * (_x - _a.X); };
+  const auto keep = [&](const Box& _box) {
+    const double middle = side((_box.XMin + _box.XMax) / 2, (_box.YMin + _box.YMax) / 2);
+    const double reach =
+        (std::fabs(ux) * (_box.YMax - _box.YMin) + std::fabs(uy) * (_box.XMax - _box.XMin)) / 2;
+    return !(middle - reach > _apart || middle + reach < -_apart);
+  };
+  return ForEachRun(box, keep, [&](std::uint32_t _r) {
+    for (std::uint32_t s = runs[_r].First; s < runs[_r].End; ++s) {
+      if (!boxes[s].Meets(box)) continue;
+      const double sa = side(segments[s].A.X, segments[s].A.Y);
+      const double sb = side(segments[s].B.X, segments[s].B.Y);
+      if ((sa > _apart && sb > _apart) || (sa < -_apart && sb < -_apart)) continue;
+      if (!_visit(std::size_t{s})) return false;
+    }
     return true;
   });
 }

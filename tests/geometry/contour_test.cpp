@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "contour_fixtures.h"
 
@@ -154,6 +157,73 @@ TEST(Contour, ReversePartTwiceRestoresThePart) {
   EXPECT_EQ(part->SignedArea2, area);
   EXPECT_FALSE(part->PartChanged);
   EXPECT_TRUE(ChainsConsistent(contour));
+}
+
+// The vertex list against a plain vector of the same pointers through random insertions (mostly
+// a little after the last one, as the crossing passes make them), removals, appends, reversals
+// and hand-overs: every read (by index, by iteration, first and last) agrees after each step.
+TEST(Contour, VertexListKeepsItsOrderThroughEveryKindOfChange) {
+  std::mt19937_64 random(2026);
+  std::uniform_real_distribution<double> unit(0, 1);
+  T_VertexList list;
+  T_VertexList other;
+  std::vector<T_Vertex*> model;
+  std::vector<T_Vertex*> otherModel;
+  const auto agree = [](const T_VertexList& _list, const std::vector<T_Vertex*>& _model) {
+    if (_list.size() != _model.size() || _list.empty() != _model.empty()) return false;
+    std::vector<T_Vertex*> walked(_list.begin(), _list.end());
+    if (walked != _model) return false;
+    for (std::size_t k = 0; k < _model.size(); ++k)
+      if (_list[k] != _model[k]) return false;
+    return _model.empty() || (_list.front() == _model.front() && _list.back() == _model.back());
+  };
+  std::size_t last = 0;
+  for (int step = 0; step < 5000; ++step) {
+    const double what = unit(random);
+    auto vertex = T_Vertex::At({static_cast<double>(step), 0, 0, 0}, nullptr);
+    if (what < 0.55 || model.empty()) {
+      // Near the last insertion, or anywhere.
+      const std::size_t at =
+          unit(random) < 0.8
+              ? std::min(model.size(), last + static_cast<std::size_t>(random() % 4))
+              : static_cast<std::size_t>(random() % (model.size() + 1));
+      model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), vertex.get());
+      list.insert(at, std::move(vertex));
+      last = at + 1;
+    } else if (what < 0.8) {
+      const std::size_t at = static_cast<std::size_t>(random() % model.size());
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+      list.erase(at);
+      last = at;
+    } else if (what < 0.9) {
+      model.push_back(vertex.get());
+      list.push_back(std::move(vertex));
+    } else if (what < 0.95) {
+      model.pop_back();
+      list.pop_back();
+    } else if (what < 0.97) {
+      std::reverse(model.begin(), model.end());
+      list.reverse();
+    } else {
+      const std::size_t from = static_cast<std::size_t>(random() % model.size());
+      const std::size_t to = from + static_cast<std::size_t>(random() % (model.size() - from + 1));
+      otherModel.insert(otherModel.end(), model.begin() + static_cast<std::ptrdiff_t>(from),
+                        model.begin() + static_cast<std::ptrdiff_t>(to));
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(from),
+                  model.begin() + static_cast<std::ptrdiff_t>(to));
+      list.MoveRangeTo(from, to, other);
+      // The receiving list has a gap of its own.
+      auto extra = T_Vertex::At({-1, 0, 0, 0}, nullptr);
+      otherModel.insert(otherModel.begin(), extra.get());
+      other.insert(0, std::move(extra));
+    }
+    last = std::min(last, model.size());
+    ASSERT_TRUE(agree(list, model)) << step;
+    ASSERT_TRUE(agree(other, otherModel)) << step;
+  }
+  list.clear();
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.begin(), list.end());
 }
 
 TEST(Contour, SegmentRunsCoverTheirSegmentsAndTheRestAfterInsertions) {

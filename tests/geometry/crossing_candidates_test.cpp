@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contour_fixtures.h"
+#include "shapes/geometry_routines.h"
 
 namespace {
 
@@ -33,10 +34,21 @@ bool BoxesMeet(const T_ContourPart& _part, int _m, const TGIS_Extent& _box) {
          std::max(a.Y, b.Y) >= _box.YMin && std::min(a.Y, b.Y) <= _box.YMax;
 }
 
+// How near segment `_m` of the part comes to the segment from `_a` to `_b` (0 where they cross).
+double SegmentsApart(const T_ContourPart& _part, int _m, const TGIS_Point& _a,
+                     const TGIS_Point& _b) {
+  const TGIS_Point& p = _part.Vertex(_m)->WorkPoint2;
+  const TGIS_Point& q = _part.Vertex(_m)->NextVertex->WorkPoint2;
+  if (GisSegmentsIntersect({p.X, p.Y, q.X, q.Y}, {_a.X, _a.Y, _b.X, _b.Y})) return 0;
+  return std::min({GisPointToSegmentDistance(_a, _b, p), GisPointToSegmentDistance(_a, _b, q),
+                   GisPointToSegmentDistance(p, q, _a), GisPointToSegmentDistance(p, q, _b)});
+}
+
 // Random cuts (a vertex put into a segment near its line), moves within the slack, moves far off
-// and drops, each told to the search as the passes tell it; after each, random boxes (one within
-// the box before it) and resume positions are asked and the walk held against every segment read
-// one by one.
+// and drops, each told to the search as the passes tell it; after each, random segments (the last
+// a piece of the one before, or near it, as a pass resumed on a cut segment asks) with their
+// boxes and resume positions are asked, and the walk held against every segment read one by
+// one: each whose box meets the box and that comes within the slack of the segment is walked.
 TEST(CrossingCandidates, WalkHoldsEveryMeetingSegmentInOrderThroughCutsMovesAndDrops) {
   TGIS_Topology engine;
   engine.SetTolerance(0.01);
@@ -55,42 +67,53 @@ TEST(CrossingCandidates, WalkHoldsEveryMeetingSegmentInOrderThroughCutsMovesAndD
     T_ContourPart& part = *contour.GetPart(j);
     const int m = static_cast<int>(random() % static_cast<std::uint64_t>(part.Count()));
     T_Vertex* v = part.Vertex(m);
-    const TGIS_Point a = v->WorkPoint2;
-    const TGIS_Point b = v->NextVertex->WorkPoint2;
+    const TGIS_Point vFrom = v->WorkPoint2;
+    const TGIS_Point vTo = v->NextVertex->WorkPoint2;
     const double what = unit(random);
     int change = 0;
     if (what < 0.6) {
       const double t = unit(random);
-      auto cut = T_Vertex::At({a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), 0, 0}, &contour);
+      auto cut = T_Vertex::At(
+          {vFrom.X + t * (vTo.X - vFrom.X), vFrom.Y + t * (vTo.Y - vFrom.Y), 0, 0}, &contour);
       part.InsertVertex(m + 1, std::move(cut));
       change = 1;
     } else if (what < 0.97) {
       const double far = what < 0.85 ? 0.3 * slack : 40 * slack;
-      v->WorkPoint2 = {a.X + far, a.Y - far};
+      v->WorkPoint2 = {vFrom.X + far, vFrom.Y - far};
     } else if (part.Count() > 4) {
       part.RemoveVertex(m);
       change = -1;
     }
     candidates.Changed(j, std::min(m, part.Count() - 1), change);
-    TGIS_Extent box{};
+    TGIS_Point a{};
+    TGIS_Point b{};
     for (int ask = 0; ask < 3; ++ask) {
-      // The first box asked starts by the vertex just changed; the last lies within the one
-      // before, as a pass resumed on a cut segment asks.
+      // The first segment starts by the vertex just changed; it is slanted, upright, level or a
+      // point.
       const bool there = ask == 0 && m < part.Count();
       const double x = there ? part.Vertex(m)->WorkPoint2.X - 1 : coordinate(random);
       const double y = there ? part.Vertex(m)->WorkPoint2.Y - 1 : coordinate(random) / 2;
       if (ask < 2) {
-        box = {x, y, x + size(random), y + size(random)};
+        const double shape = unit(random);
+        a = {x, y};
+        b = {x + (shape < 0.1 ? 0 : size(random)),
+             y + (shape < 0.2 && shape >= 0.1 ? 0 : (shape < 0.6 ? 1 : -1) * size(random))};
+        if (shape > 0.97) b = a;
       } else {
-        const double t = unit(random);
-        box = {box.XMin + t * (box.XMax - box.XMin), box.YMin, box.XMax,
-               box.YMax - t * (box.YMax - box.YMin)};
+        const double t1 = unit(random) / 2;
+        const double t2 = 0.5 + unit(random) / 2;
+        const double off = unit(random) < 0.5 ? 0 : 0.8 * slack;
+        const TGIS_Point from = a;
+        a = {from.X + t1 * (b.X - from.X) + off, from.Y + t1 * (b.Y - from.Y)};
+        b = {from.X + t2 * (b.X - from.X), from.Y + t2 * (b.Y - from.Y) - off};
       }
+      const TGIS_Extent box{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                            std::max(a.Y, b.Y)};
       const int fromPart = static_cast<int>(random() % 3);
       const int fromSegment = static_cast<int>(
           random() % static_cast<std::uint64_t>(contour.GetPart(fromPart)->Count()));
       std::vector<std::pair<int, int>> walked;
-      candidates.Near(box, fromPart, fromSegment);
+      candidates.Near(box, a, b, fromPart, fromSegment);
       int wj = 0, wm = 0;
       while (candidates.Next(wj, wm)) walked.emplace_back(wj, wm);
       ASSERT_TRUE(std::is_sorted(walked.begin(), walked.end())) << step;
@@ -100,7 +123,7 @@ TEST(CrossingCandidates, WalkHoldsEveryMeetingSegmentInOrderThroughCutsMovesAndD
         const T_ContourPart& p = *contour.GetPart(pj);
         for (int pm = pj == fromPart ? fromSegment : 0; pm < p.Count(); ++pm) {
           while (at < walked.size() && walked[at] < std::make_pair(pj, pm)) ++at;
-          if (BoxesMeet(p, pm, box)) {
+          if (BoxesMeet(p, pm, box) && SegmentsApart(p, pm, a, b) <= 0.99 * slack) {
             ASSERT_TRUE(at < walked.size() && walked[at] == std::make_pair(pj, pm))
                 << "step " << step << " part " << pj << " segment " << pm;
           }

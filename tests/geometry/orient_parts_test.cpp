@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "overlay_fixtures.h"
 
@@ -46,6 +49,52 @@ TEST(OrientParts, NestedRingsAlternateAndKnowTheirParents) {
   EXPECT_EQ(contour->GetPart(1), outer);
   EXPECT_EQ(contour->GetPart(2), middle);
   EXPECT_EQ(contour->GetPart(3), apart);
+  EXPECT_TRUE(ChainsConsistent(*contour));
+}
+
+// More rings than are read through one by one: a square with a grid of 81 holes, an island in
+// every third hole and rings outside, given in a shuffled order and all counter-clockwise.
+TEST(OrientParts, ManyHolesAndIslandsEachFindTheirSmallestContainer) {
+  std::vector<Ring> rings{Square(0, 0, 100, true)};
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 9; ++j) {
+      rings.push_back(Square(10 * i + 3, 10 * j + 3, 6, true));
+      if ((i + j) % 3 == 0) rings.push_back(Square(10 * i + 5, 10 * j + 5, 2, true));
+    }
+  for (int k = 0; k < 10; ++k) rings.push_back(Square(120 + 10 * k, 0, 5, true));
+  std::mt19937_64 random(12);
+  std::shuffle(rings.begin() + 1, rings.end(), random);
+  auto polygon = Polygon(rings);
+  auto engine = EngineFor(polygon.get());
+  auto contour = Fixed(*polygon, *engine);
+  ASSERT_EQ(contour->PartsCount(), static_cast<int>(rings.size()));
+  int holes = 0, islands = 0, apart = 0;
+  for (int p = 0; p < contour->PartsCount(); ++p) {
+    const T_ContourPart* part = contour->GetPart(p);
+    const double area = std::fabs(part->SignedArea2);
+    if (area == 2 * 100 * 100) {
+      EXPECT_LT(part->SignedArea2, 0);
+      EXPECT_EQ(part->ParentPart, nullptr);
+    } else if (area == 2 * 6 * 6) {
+      ++holes;
+      EXPECT_GT(part->SignedArea2, 0) << p;
+      ASSERT_TRUE(part->ParentPart) << p;
+      EXPECT_EQ(std::fabs(part->ParentPart->SignedArea2), 2 * 100 * 100) << p;
+    } else if (area == 2 * 2 * 2) {
+      ++islands;
+      EXPECT_LT(part->SignedArea2, 0) << p;
+      ASSERT_TRUE(part->ParentPart) << p;
+      EXPECT_TRUE(GisIsExtentInside(part->Extent, part->ParentPart->Extent)) << p;
+      EXPECT_EQ(std::fabs(part->ParentPart->SignedArea2), 2 * 6 * 6) << p;
+    } else {
+      ++apart;
+      EXPECT_LT(part->SignedArea2, 0) << p;
+      EXPECT_EQ(part->ParentPart, nullptr) << p;
+    }
+  }
+  EXPECT_EQ(holes, 81);
+  EXPECT_EQ(islands, 27);
+  EXPECT_EQ(apart, 10);
   EXPECT_TRUE(ChainsConsistent(*contour));
 }
 

@@ -208,6 +208,56 @@ TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
   EXPECT_TRUE(SegmentIndex({}).ForEachPair(1, [](std::size_t, std::size_t) { return false; }));
 }
 
+// Searches along slanted, level and upright segments of chains: every segment whose box meets
+// the box and that does not lie wholly beyond the distance on one side of the line is found, and
+// none lying clearly beyond it.
+TEST(SegmentIndex, LineSearchFindsWhatComesNearTheLineAndLeavesOutWhatLiesBeside) {
+  std::mt19937_64 random(31);
+  const std::vector<IndexedSegment> segments = RandomChains(random, 3000);
+  const SegmentIndex index(segments);
+  std::uniform_real_distribution<double> place(-100, 100), size(0, 60), pick(0, 1);
+  int leftOut = 0;
+  for (int ask = 0; ask < 300; ++ask) {
+    const TGIS_Point a{place(random), place(random)};
+    const double kind = pick(random);
+    TGIS_Point b{a.X + size(random), a.Y + (pick(random) < 0.5 ? 1 : -1) * size(random)};
+    if (kind < 0.15)
+      b.Y = a.Y;
+    else if (kind < 0.3)
+      b.X = a.X;
+    if (a.X == b.X && a.Y == b.Y) continue;
+    const double apart = pick(random) * 4;
+    const IndexedSegment box{{std::min(a.X, b.X) - 1, std::min(a.Y, b.Y) - 1},
+                             {std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1}};
+    std::set<std::size_t> found;
+    index.ForEachNearLine(box.A.X, box.A.Y, box.B.X, box.B.Y, a, b, apart, [&](std::size_t _s) {
+      found.insert(_s);
+      return true;
+    });
+    const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+    const auto side = [&](const TGIS_Point& _p) {
+      return ((b.X - a.X) * (_p.Y - a.Y) - (b.Y - a.Y) * (_p.X - a.X)) / length;
+    };
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+      if (!BoxesMeet(segments[s], box, 0)) {
+        EXPECT_FALSE(found.count(s)) << ask << " " << s;
+        continue;
+      }
+      const double sa = side(segments[s].A);
+      const double sb = side(segments[s].B);
+      const double near = std::max(std::min(sa, sb), -std::max(sa, sb));
+      if (near <= apart * (1 - 1e-9)) {
+        EXPECT_TRUE(found.count(s)) << ask << " " << s;
+      }
+      if (near > apart * (1 + 1e-9) + 1e-9) {
+        EXPECT_FALSE(found.count(s)) << ask << " " << s;
+        ++leftOut;
+      }
+    }
+  }
+  EXPECT_GT(leftOut, 1000);
+}
+
 TEST(SegmentIndex, CoordinatesThatAreNoNumbersMeetNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
