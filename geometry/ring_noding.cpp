@@ -28,6 +28,9 @@ double Distance2(const TGIS_Point& _a, const TGIS_Point& _b) {
 
 bool Opposite(double _a, double _b) { return (_a > 0 && _b < 0) || (_a < 0 && _b > 0); }
 
+// Pieces of a cut segment per run of the segment index.
+constexpr std::uint32_t kPieceRun = 2;
+
 class Noder {
  public:
   explicit Noder(const std::vector<std::vector<TGIS_Point>>& _rings) {
@@ -88,21 +91,113 @@ class Noder {
     if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
   }
 
-  // Every pair of segments whose boxes come within the hair of each other, found by the index.
+  // Every pair of segments whose boxes come within the hair of each other and that do not lie
+  // apart, met in the order of their numbers: the crossing points are numbered as they are met,
+  // and the order a search finds pairs in is no part of the answer.
   void Sweep() {
-    std::vector<IndexedSegment> segments;
-    segments.reserve(static_cast<std::size_t>(vertices));
-    for (int s = 0; s < vertices; ++s) segments.push_back({Start(s), End(s)});
-    const SegmentIndex index(std::move(segments));
-    // Meeting adds crossing points to the list the vertices are in, but moves no vertex, so the
-    // index's copies of the segments stay their ends. Most pairs the boxes give lie apart: that
-    // test is kept out of the meeting.
-    index.ForEachPair(hair, [&](std::size_t _s, std::size_t _t) {
-      const IndexedSegment& s = index.Segment(_s);
-      const IndexedSegment& t = index.Segment(_t);
-      if (!Apart(t, s) && !Apart(s, t)) Meet(static_cast<int>(_t), static_cast<int>(_s));
+    std::vector<std::uint64_t> near = NearPairs();
+    std::sort(near.begin(), near.end());
+    const std::vector<std::uint64_t> neighbours = NeighbourPairs();
+    std::vector<std::uint64_t> pairs(near.size() + neighbours.size());
+    pairs.erase(
+        std::merge(near.begin(), near.end(), neighbours.begin(), neighbours.end(), pairs.begin()),
+        pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    // Meeting adds crossing points to the list the vertices are in, but moves no vertex.
+    for (const std::uint64_t key : pairs)
+      Meet(static_cast<int>(key & 0xffffffffU), static_cast<int>(key >> 32));
+  }
+
+  static std::uint64_t PairKey(int _s, int _t) {
+    return static_cast<std::uint64_t>(std::min(_s, _t)) << 32 |
+           static_cast<std::uint32_t>(std::max(_s, _t));
+  }
+
+  // A segment with a coordinate that is no number has no box: it is near nothing (the segment
+  // index keeps such a segment, left whole, out of every pair).
+  bool Boxed(int _s) const {
+    return !std::isnan(Start(_s).X + Start(_s).Y + End(_s).X + End(_s).Y);
+  }
+
+  // Whether the boxes of the two segments come within the hair of each other.
+  bool BoxesNear(int _s, int _t) const {
+    const TGIS_Point& a = Start(_s);
+    const TGIS_Point& b = End(_s);
+    const TGIS_Point& c = Start(_t);
+    const TGIS_Point& d = End(_t);
+    return std::min(a.X, b.X) - hair <= std::max(c.X, d.X) &&
+           std::min(c.X, d.X) <= std::max(a.X, b.X) + hair &&
+           std::min(a.Y, b.Y) - hair <= std::max(c.Y, d.Y) &&
+           std::min(c.Y, d.Y) <= std::max(a.Y, b.Y) + hair;
+  }
+
+  // A segment and the next one along its ring share a vertex: they are never apart. In order:
+  // those joining a ring's last segment to its first come in the order of the rings, as do the
+  // others, so that the two lists merge.
+  std::vector<std::uint64_t> NeighbourPairs() const {
+    std::vector<std::uint64_t> along;
+    std::vector<std::uint64_t> closing;
+    along.reserve(static_cast<std::size_t>(vertices));
+    for (int s = 0; s < vertices; ++s) {
+      if (!Boxed(s) || !Boxed(Next(s)) || !BoxesNear(s, Next(s))) continue;
+      (Next(s) > s ? along : closing).push_back(PairKey(s, Next(s)));
+    }
+    std::vector<std::uint64_t> pairs(along.size() + closing.size());
+    std::merge(along.begin(), along.end(), closing.begin(), closing.end(), pairs.begin());
+    return pairs;
+  }
+
+  // The other pairs, found through the segment index (some more than once). Long slanted
+  // segments lying side by side (the offset curve of a spiky outline) have boxes that overlap
+  // far more often than the segments come near each other, so the index holds each segment cut
+  // into pieces no wider or higher than about twice the segments' mean lesser extent, whose
+  // boxes meet only near where their segments do: at most half again as many pieces as there
+  // are segments. The pieces' reach is twice the hair, far more than the rounding of their ends.
+  std::vector<std::uint64_t> NearPairs() const {
+    std::vector<std::uint64_t> found;
+    const auto lesserExtent = [&](int _s) {
+      return std::min(std::fabs(End(_s).X - Start(_s).X), std::fabs(End(_s).Y - Start(_s).Y));
+    };
+    double sum = 0;
+    for (int s = 0; s < vertices; ++s) sum += lesserExtent(s);
+    const double step = 2 * sum / std::max(vertices, 1);
+    std::vector<IndexedSegment> pieces;
+    std::vector<int> owner;
+    pieces.reserve(static_cast<std::size_t>(vertices) + static_cast<std::size_t>(vertices) / 2);
+    owner.reserve(pieces.capacity());
+    for (int s = 0; s < vertices; ++s) {
+      const TGIS_Point a = Start(s);
+      const TGIS_Point b = End(s);
+      const double cuts = step > 0 ? lesserExtent(s) / step : 0;
+      const int count = cuts > 1 ? static_cast<int>(std::ceil(cuts)) : 1;
+      TGIS_Point from = a;
+      for (int k = 1; k <= count; ++k) {
+        const double along = static_cast<double>(k) / count;
+        const TGIS_Point to =
+            k == count ? b : TGIS_Point{a.X + along * (b.X - a.X), a.Y + along * (b.Y - a.Y)};
+        pieces.push_back({from, to});
+        owner.push_back(s);
+        from = to;
+      }
+    }
+    // The pieces of one segment run along one line: short runs keep their boxes small.
+    const SegmentIndex index(std::move(pieces), {}, kPieceRun);
+    // Pieces of two segments that meet are often found one after another: the last pair
+    // looked at is not looked at again.
+    std::uint64_t last = PairKey(0, 0);
+    index.ForEachPair(2 * hair, [&](std::size_t _p, std::size_t _q) {
+      const int s = owner[_p];
+      const int t = owner[_q];
+      const std::uint64_t key = PairKey(s, t);
+      if (key == last) return true;
+      last = key;
+      if (s == t || Next(s) == t || Next(t) == s || !BoxesNear(s, t)) return true;
+      const IndexedSegment one{Start(s), End(s)};
+      const IndexedSegment other{Start(t), End(t)};
+      if (!Apart(other, one) && !Apart(one, other)) found.push_back(key);
       return true;
     });
+    return found;
   }
 
   // Nodes wherever the two segments, not apart, meet: an end of one on the other, or a crossing.

@@ -13,9 +13,6 @@ namespace geometry {
 
 namespace {
 
-// Segments per run at most: a pair of runs is read segment by segment.
-constexpr std::uint32_t kRunLength = 8;
-
 int Sign(double _d) { return _d > 0 ? 1 : _d < 0 ? -1 : 0; }
 
 // The ends of `_t` lie on both sides of the line of `_s`, each farther than `_margin` from it.
@@ -30,11 +27,11 @@ bool ClearlyAcross(const IndexedSegment& _s, const IndexedSegment& _t, double _m
 }  // namespace
 
 SegmentIndex::SegmentIndex(std::vector<IndexedSegment> _segments,
-                           const std::vector<std::size_t>& _breaks)
+                           const std::vector<std::size_t>& _breaks, std::uint32_t _runLength)
     : segments(std::move(_segments)) {
   boxes.reserve(segments.size());
   for (const IndexedSegment& s : segments) boxes.push_back(BoxOf(s));
-  BuildRuns(_breaks);
+  BuildRuns(_breaks, std::max(_runLength, 1U));
   BuildTree();
 }
 
@@ -50,7 +47,7 @@ SegmentIndex::Box SegmentIndex::BoxOf(const IndexedSegment& _s) {
   return box;
 }
 
-void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks) {
+void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks, std::uint32_t _runLength) {
   std::size_t nextBreak = 0;
   int dx = 0;
   int dy = 0;
@@ -60,7 +57,7 @@ void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks) {
     const int sy = Sign(segment.B.Y - segment.A.Y);
     while (nextBreak < _breaks.size() && _breaks[nextBreak] < s) ++nextBreak;
     const bool broken = nextBreak < _breaks.size() && _breaks[nextBreak] == s;
-    bool joins = !runs.empty() && !broken && runs.back().End - runs.back().First < kRunLength;
+    bool joins = !runs.empty() && !broken && runs.back().End - runs.back().First < _runLength;
     if (joins) {
       const IndexedSegment& before = segments[s - 1];
       joins = before.B.X == segment.A.X && before.B.Y == segment.A.Y;

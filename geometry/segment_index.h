@@ -27,10 +27,15 @@ struct IndexedSegment {
 
 class SegmentIndex {
  public:
+  // Segments per run at most, unless asked otherwise: a pair of runs is read segment by segment.
+  static constexpr std::uint32_t kRunLength = 8;
+
   // The segments keep their numbers. A segment starts a new run where it does not begin at the
-  // end of the one before it, and at each number of `_breaks` (operands kept apart).
+  // end of the one before it, at each number of `_breaks` (operands kept apart) and after
+  // `_runLength` segments (at least 1).
   explicit SegmentIndex(std::vector<IndexedSegment> _segments,
-                        const std::vector<std::size_t>& _breaks = {});
+                        const std::vector<std::size_t>& _breaks = {},
+                        std::uint32_t _runLength = kRunLength);
 
   std::size_t Size() const { return segments.size(); }
   const IndexedSegment& Segment(std::size_t _k) const { return segments[_k]; }
@@ -85,7 +90,7 @@ class SegmentIndex {
   };
 
   static Box BoxOf(const IndexedSegment& _s);
-  void BuildRuns(const std::vector<std::size_t>& _breaks);
+  void BuildRuns(const std::vector<std::size_t>& _breaks, std::uint32_t _runLength);
   void BuildTree();
   // Runs whose box meets the box and that `_keep` keeps (by their box), by number; a node that
   // `_keep` refuses is not opened.

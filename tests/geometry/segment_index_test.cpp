@@ -64,19 +64,23 @@ TEST(SegmentIndex, FindsEveryPairOfNearBoxesOnce) {
             if ((split == 0 || (s < split && t >= split)) &&
                 BoxesMeet(segments[s], segments[t], reach))
               expected.insert({s, t});
-        const SegmentIndex index(segments, {split});
-        Pairs found;
-        std::size_t visits = 0;
-        EXPECT_TRUE(index.ForEachPair(
-            reach,
-            [&](std::size_t _s, std::size_t _t) {
-              ++visits;
-              found.insert({_s, _t});
-              return true;
-            },
-            split));
-        EXPECT_EQ(found, expected) << "seed " << seed << " reach " << reach << " split " << split;
-        EXPECT_EQ(visits, found.size()) << "a pair met twice";
+        // Runs of the usual length, and the short runs of segments cut into pieces.
+        for (const std::uint32_t runLength : {SegmentIndex::kRunLength, 1U, 2U}) {
+          const SegmentIndex index(segments, {split}, runLength);
+          Pairs found;
+          std::size_t visits = 0;
+          EXPECT_TRUE(index.ForEachPair(
+              reach,
+              [&](std::size_t _s, std::size_t _t) {
+                ++visits;
+                found.insert({_s, _t});
+                return true;
+              },
+              split));
+          EXPECT_EQ(found, expected) << "seed " << seed << " reach " << reach << " split " << split
+                                     << " run length " << runLength;
+          EXPECT_EQ(visits, found.size()) << "a pair met twice";
+        }
       }
     }
   }

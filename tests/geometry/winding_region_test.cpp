@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
 
+#include "foundation/orientation.h"
 #include "geometry/ring_noding.h"
 #include "overlay_fixtures.h"
 
@@ -46,6 +50,77 @@ TEST(RingNoding, CrossingsTouchesAndSharedStretchesBecomeNodes) {
   ASSERT_EQ(twice.Edges.size(), 4u);
   for (const auto& edge : twice.Edges) EXPECT_EQ(std::abs(edge.Count), 2);
   EXPECT_TRUE(geometry::NodeRings({{{1, 1}}}).Edges.empty());
+}
+
+// Whether two edges of the graph cross each other clearly away from their ends: then a
+// crossing of the rings was not made a node.
+bool EdgesCrossClearly(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _c,
+                       const TGIS_Point& _d, double _margin) {
+  const auto across = [&](const TGIS_Point& _p, const TGIS_Point& _q, const TGIS_Point& _r,
+                          const TGIS_Point& _s) {
+    const double length = std::hypot(_q.X - _p.X, _q.Y - _p.Y);
+    const double r = foundation::OrientationDeterminant(_p, _q, _r);
+    const double s = foundation::OrientationDeterminant(_p, _q, _s);
+    return (r > _margin * length && s < -_margin * length) ||
+           (r < -_margin * length && s > _margin * length);
+  };
+  return across(_a, _b, _c, _d) && across(_c, _d, _a, _b);
+}
+
+Ring Spikes(std::mt19937_64& _random, int _count, double _inner, double _outer, double _turn) {
+  std::uniform_real_distribution<double> radius(_inner, _outer);
+  Ring ring;
+  for (int k = 0; k < _count; ++k) {
+    const double angle = _turn - 2 * std::numbers::pi * k / _count;
+    const double r = radius(_random);
+    ring.push_back({r * std::cos(angle), r * std::sin(angle)});
+  }
+  return ring;
+}
+
+TEST(RingNoding, EdgesMeetOnlyAtNodes) {
+  // Long slanted segments side by side (their boxes overlap far more often than they meet),
+  // and long segments among many short ones, which the search cuts into many pieces.
+  std::mt19937_64 random(20261215);
+  Ring fine;
+  for (int k = 0; k < 400; ++k) fine.push_back({k * 0.05, 0.3 * std::sin(k * 0.7)});
+  fine.push_back({20, 30});
+  fine.push_back({-1, -30});
+  struct Case {
+    const char* name;
+    std::vector<Ring> rings;
+  };
+  const Case cases[] = {
+      {"two spiky stars", {Spikes(random, 300, 60, 100, 0), Spikes(random, 300, 60, 100, 0.004)}},
+      {"a spiky star across itself", {[&] {
+         Ring ring = Spikes(random, 200, 20, 100, 0);
+         std::swap(ring[10], ring[150]);
+         return ring;
+       }()}},
+      {"long segments across a fine wave", {fine, {{-5, -1}, {25, 1}, {-5, 0.5}, {25, -0.2}}}},
+      {"far from the origin", {[&] {
+         Ring ring = Spikes(random, 200, 50, 100, 0);
+         for (TGIS_Point& p : ring) p = {p.X + 1e6, p.Y - 2e6};
+         std::swap(ring[3], ring[120]);
+         return ring;
+       }()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const geometry::NodedRings graph = geometry::NodeRings(c.rings);
+    ASSERT_FALSE(graph.Edges.empty());
+    std::size_t clear = 0;
+    for (std::size_t i = 0; i < graph.Edges.size(); ++i) {
+      const auto& e = graph.Edges[i];
+      for (std::size_t j = i + 1; j < graph.Edges.size(); ++j) {
+        const auto& f = graph.Edges[j];
+        if (e.From == f.From || e.From == f.To || e.To == f.From || e.To == f.To) continue;
+        const auto at = [&](int _n) { return graph.Nodes[static_cast<std::size_t>(_n)]; };
+        if (EdgesCrossClearly(at(e.From), at(e.To), at(f.From), at(f.To), 1e-7)) ++clear;
+      }
+    }
+    EXPECT_EQ(clear, 0u);
+  }
 }
 
 TEST(WindingRegion, FacesWithAWindingNumberMakeTheRegion) {
