@@ -1,8 +1,9 @@
 // Large operands next to GEOS's C API on the same figures: the relation matrix, the intersects
 // predicate, the union and the intersection of two valid 20,000-vertex star-shaped polygons; the
 // validity check and the repair of a 40,000-vertex polygon that crosses itself here and there;
-// the buffer (distance 5) of an 8,000-vertex random walk. Each case is one call: these are the
-// sizes at which work that grows faster than n log n shows.
+// the buffer (distance 5) of an 8,000-vertex random walk; the union and the matrix of two random
+// lines of 100 to 1,000 vertices crossing each other in up to a quarter of a million points.
+// Each case is one call: these are the sizes at which work that grows faster than n log n shows.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bench/geometry_bench_shapes.h"
@@ -75,6 +77,21 @@ const Ring& Walk() {
     return out;
   }();
   return points;
+}
+
+// Two lines of `_vertices` points spread evenly over a square of 100: their segments are long,
+// so the lines cross each other about 0.23 n^2 times (tens of thousands at 300 vertices).
+const std::array<Ring, 2>& RandomLines(int _vertices) {
+  static std::vector<std::pair<int, std::array<Ring, 2>>> made;
+  for (const auto& [vertices, lines] : made)
+    if (vertices == _vertices) return lines;
+  std::mt19937_64 random(88 + static_cast<unsigned>(_vertices));
+  std::uniform_real_distribution<double> coordinate(0, 100);
+  std::array<Ring, 2> lines;
+  for (Ring& line : lines)
+    for (int i = 0; i < _vertices; ++i) line.push_back({coordinate(random), coordinate(random)});
+  made.emplace_back(_vertices, std::move(lines));
+  return made.back().second;
 }
 
 template <typename Run>
@@ -145,6 +162,27 @@ void BM_BufferWalk(benchmark::State& _state) {
     _state.counters["area"] = result ? result->Area() : 0;
   }
 }
+// The union and the matrix of two random lines: the crossing passes grow with the crossings.
+void BM_RandomLines(benchmark::State& _state) {
+  const std::array<Ring, 2>& lines = RandomLines(static_cast<int>(_state.range(0)));
+  auto a = ShapeOf<TGIS_ShapeArc>(lines[0]);
+  auto b = ShapeOf<TGIS_ShapeArc>(lines[1]);
+  ReturnFreePages();
+  for (auto _ : _state) {
+    TGIS_Topology engine;
+    auto result = _state.range(1) == 0 ? engine.Union(a.get(), b.get()) : nullptr;
+    std::array<geometry::RelateCell, 9> cells;
+    const bool related = _state.range(1) == 1 && engine.RelateCells(a.get(), b.get(), cells);
+    _state.counters["length"] = result ? result->Length() : 0;
+    _state.counters["answered"] = result || related ? 1 : 0;
+  }
+}
+BENCHMARK(BM_RandomLines)
+    ->ArgsProduct({{100, 300, 1000}, {0, 1}})
+    ->ArgNames({"vertices", "relate"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 BENCHMARK(BM_IsValid)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MakeValid)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BufferWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -239,6 +277,35 @@ void BM_GeosBufferWalk(benchmark::State& _state) {
   GEOSGeom_destroy_r(context, line);
   GEOS_finish_r(context);
 }
+void BM_GeosRandomLines(benchmark::State& _state) {
+  const std::array<Ring, 2>& lines = RandomLines(static_cast<int>(_state.range(0)));
+  GEOSContextHandle_t context = GEOS_init_r();
+  GEOSGeometry* a = GEOSGeom_createLineString_r(context, Sequence(context, lines[0], false));
+  GEOSGeometry* b = GEOSGeom_createLineString_r(context, Sequence(context, lines[1], false));
+  ReturnFreePages();
+  for (auto _ : _state) {
+    if (_state.range(1) == 0) {
+      GEOSGeometry* result = GEOSUnion_r(context, a, b);
+      double length = 0;
+      if (result) GEOSLength_r(context, result, &length);
+      _state.counters["length"] = length;
+      if (result) GEOSGeom_destroy_r(context, result);
+    } else {
+      char* matrix = GEOSRelate_r(context, a, b);
+      benchmark::DoNotOptimize(matrix);
+      GEOSFree_r(context, matrix);
+    }
+  }
+  GEOSGeom_destroy_r(context, a);
+  GEOSGeom_destroy_r(context, b);
+  GEOS_finish_r(context);
+}
+BENCHMARK(BM_GeosRandomLines)
+    ->ArgsProduct({{100, 300, 1000}, {0, 1}})
+    ->ArgNames({"vertices", "relate"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 BENCHMARK(BM_GeosIsValid)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GeosMakeValid)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GeosBufferWalk)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -376,7 +376,8 @@ class T_Contour : public TGIS_ObjectDisposable {
   // parent stays after the outer ring it followed, so that no ring is lost.
   void GroupHoles();
   // Cuts every self-crossing loop of every part into a part of its own; true when anything was
-  // cut. Stops (and sets `repairAborted`) after a number of cuts proportional to the vertices.
+  // cut. Stops (and sets `repairAborted`) when the cuts outrun the vertices the contour holds
+  // (geometry::PassBudget).
   bool SplitSelfCrossings();
 
   // Working state of the engine's steps.

@@ -7,6 +7,7 @@
 
 #include "foundation/orientation.h"
 #include "geometry/contour.h"
+#include "geometry/pass_budget.h"
 #include "geometry/topology.h"
 
 bool SegmentsCross(const T_Vertex* _s, const T_Vertex* _o, TGIS_Point& _p) {
@@ -59,9 +60,9 @@ void T_Contour::GroupHoles() {
 }
 
 bool T_Contour::SplitSelfCrossings() {
-  // Each cut takes at least one vertex out of its part, so a sound run ends well within this.
-  long long budget = static_cast<long long>(Count()) * TGIS_Topology::kPassesPerVertex +
-                     TGIS_Topology::kPassesAllowance;
+  // Each cut takes at least one vertex out of its part and adds at most the crossing's two.
+  geometry::PassBudget budget(Count(), geometry::PassBudget::MostAfterCrossings(Count(), Count()));
+  const auto vertices = [this] { return static_cast<long long>(Count()); };
   bool cut = false;
   for (int k = 0; k < PartsCount(); ++k) {
     // A cut keeps the segments before the crossing's as they were (but for a near-duplicate
@@ -77,7 +78,7 @@ bool T_Contour::SplitSelfCrossings() {
       T_Vertex* first = nullptr;
       T_Vertex* second = nullptr;
       if (!FindSelfCrossing(k, from, first, second)) break;
-      if (--budget < 0) {
+      if (!budget.Take(vertices)) {
         repairAborted = true;
         first->CommonVertex = second->CommonVertex = nullptr;
         return cut;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "geometry/crossing_candidates.h"
+#include "geometry/pass_budget.h"
 #include "geometry/topology.h"
 #include "shapes/geometry_routines.h"
 
@@ -105,6 +106,37 @@ void TGIS_Topology::Splice(T_Vertex* _v, T_Vertex* _w) {
   checkCombine = true;
 }
 
+void TGIS_Topology::SplitSharedTwin(T_Contour& _twins, T_Vertex* _start, T_Vertex* _cut) {
+  const T_EdgeSite site = _start->NextEdgeSite;
+  T_Vertex* end = _cut->NextVertex;
+  // The twin edge of `_twins` runs from a vertex at `_start` to one at `end` (same direction),
+  // or from one at `end` to one at `_start` (contrary direction).
+  T_Vertex* from = nullptr;
+  for (T_Vertex* m = _start->CommonVertex; m && m != _start && !from; m = m->CommonVertex) {
+    if (m->Owner != &_twins) continue;
+    if (site == gesSharedSD && !m->IsChainEnd() && m->NextVertex->are_spliced(end))
+      from = m;
+    else if (site == gesSharedCD && !m->IsChainStart() && m->PrevVertex->are_spliced(end))
+      from = m->PrevVertex;
+  }
+  if (!from) return;
+  for (int p = 0; p < _twins.PartsCount(); ++p) {
+    T_ContourPart* part = _twins.GetPart(p);
+    const int index = part->IndexOf(from);
+    if (index < 0) continue;
+    auto vertex = T_Vertex::At(_cut->NativePoint3, &_twins);
+    vertex->NativePoint2 = _cut->NativePoint2;
+    vertex->WorkPoint2 = _cut->WorkPoint2;
+    vertex->WorkPoint3 = _cut->WorkPoint3;
+    T_Vertex* twin = part->InsertVertex(index + 1, std::move(vertex));
+    if (!part->SegmentRuns.empty()) part->SetExtents(gridStep, index + 1, true);
+    twin->PrevEdgeSite = twin->NextEdgeSite = site;
+    _cut->PrevEdgeSite = _cut->NextEdgeSite = site;
+    Splice(_cut, twin);
+    return;
+  }
+}
+
 void TGIS_Topology::Unsplice(T_Vertex* _v) {
   if (!_v->CommonVertex) return;
   T_Vertex* next = _v->CommonVertex;
@@ -142,8 +174,9 @@ void TGIS_Topology::FindCrossings() {
   pass.b = b;
   pass.candidates = &candidates;
   pass.countA = std::max(a->Count(), 1);
-  long long budget =
-      static_cast<long long>(a->Count() + b->Count()) * kPassesPerVertex + kPassesAllowance;
+  geometry::PassBudget budget(a->Count() + b->Count(),
+                              geometry::PassBudget::MostAfterCrossings(a->Count(), b->Count()));
+  const auto vertices = [a, b] { return static_cast<long long>(a->Count()) + b->Count(); };
   for (int index = 0; index < a->PartsCount() && !doBreak; ++index) {
     T_ContourPart* part = a->GetPart(index);
     if (!GisExtentsOverlap(Widened(part->Extent, gridStep), b->Extent())) continue;
@@ -151,7 +184,7 @@ void TGIS_Topology::FindCrossings() {
     pass.part = part;
     pass.iA = pass.jB = pass.mB = 0;
     while (!doBreak) {
-      if (--budget < 0) {
+      if (!budget.Take(vertices)) {
         SpendBudget();
         break;
       }
@@ -442,6 +475,10 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     vb = _pb->InsertVertex(_m + 1, std::move(vertex));
     if (!_pb->SegmentRuns.empty()) _pb->SetExtents(gridStep, _m + 1, true);
     modified = true;
+    // B's edge ran along an edge of A, and a line crossing or ending on its own stretch (a
+    // chain's end, a later edge of A) cut it: that edge of A is cut there too, so that the
+    // stretch stays shared piece by piece.
+    if (vB->NextEdgeSite != gesUndefined) SplitSharedTwin(*_pass.a, vB, vb);
   }
   // A crossing made here carries the Z and M of the vertex that starts its segment in the
   // first operand, also when the scan runs over the operands the other way round.

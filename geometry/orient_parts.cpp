@@ -23,8 +23,8 @@ constexpr double kHalfSqrt2 = 0.7071067811865476;
 // Restarts of the nesting allowed beyond one per vertex.
 constexpr long long kRestartAllowance = 16;
 
-// How a ring P stands against a larger ring Q.
-enum class Nesting { kApart, kInside, kAcross, kAborted };
+// How a ring P stands against a larger ring Q (kSame: both bound the same area).
+enum class Nesting { kApart, kInside, kSame, kAcross, kAborted };
 
 // The bands of each ring, built when the ring is first asked about. An overlay of two rings may
 // insert vertices into both and move their work points, so it drops their bands.
@@ -194,10 +194,13 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
       const double area = _p->SignedArea2;
       // Rounding of the two area sums grows with the ring's size, so a containment is also
       // recognised within a relative hair of P's area.
+      const double hair = std::max(gridStep005, 1e-9 * std::fabs(area));
       if (_overlap->PartsCount() == 1 &&
-          std::fabs(area - _overlap->GetPart(0)->SignedArea2) <
-              std::max(gridStep005, 1e-9 * std::fabs(area))) {
-        result = Nesting::kInside;
+          std::fabs(area - _overlap->GetPart(0)->SignedArea2) < hair) {
+        // All of P inside Q, and as large as Q: the two rings lie on each other.
+        _q->SetSignedArea2();
+        result = std::fabs(std::fabs(_q->SignedArea2) - std::fabs(area)) < hair ? Nesting::kSame
+                                                                                 : Nesting::kInside;
       } else {
         _outside = temporary.CombineContours(*c2, *_overlap, gisTopologyCombineTypeDifference);
         c2->Reinitialize();
@@ -273,6 +276,30 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
           // container found stays P's parent.
           if (q->SignedArea2 < 0) ReversePart(p);
           break;
+        case Nesting::kSame: {
+          if (--budget < 0) {
+            repairAborted = true;
+            return;
+          }
+          // A ring typed twice (a hole repeated, an island laid exactly into its hole) encloses
+          // nothing by the even-odd rule: both go, and the rings after Q are nested again without
+          // them.
+          for (const T_ContourPart* gone : {p, q}) {
+            known.erase(gone);
+            for (auto& [piece, relations] : known)
+              std::erase_if(relations,
+                            [gone](const auto& _relation) { return _relation.first == gone; });
+            for (T_ContourPart* part : listOfParts)
+              if (part->ParentPart == gone) part->ParentPart = nullptr;
+            bands.Drop(gone);
+          }
+          RemovePart(i);
+          RemovePart(j);
+          isChanged = true;
+          i = j;
+          restarted = true;
+          break;
+        }
         case Nesting::kAcross: {
           if (--budget < 0) {
             repairAborted = true;

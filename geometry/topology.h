@@ -87,8 +87,9 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
 
   // Makes contour1 and contour2 meet: a vertex in both wherever their edges cross or touch,
   // coincident vertices joined in rings, shared edges marked on both. Reports progress and
-  // honours doBreak; a run that reaches its bound of passes (proportional to the vertex counts)
-  // ends with doBreak set, as an abort does.
+  // honours doBreak; a run that reaches its bound of passes (geometry::PassBudget: in
+  // proportion to the vertices the contours hold, crossings found included) ends with doBreak
+  // set, as an abort does.
   void FindCrossings();
   // Joins the coincidence rings of two vertices.
   void Splice(T_Vertex* _v, T_Vertex* _w);
@@ -314,10 +315,6 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   std::unique_ptr<ShapeList> SplitByArc(TGIS_Shape* _shape, TGIS_ShapeArc* _arc,
                                         bool _fixshape = false);
 
-  // Passes of one crossing run per vertex of the two contours, beyond a fixed allowance.
-  static constexpr int kPassesPerVertex = 16;
-  static constexpr int kPassesAllowance = 1024;
-
   // State of the running operation.
   std::unique_ptr<T_Contour> contour1;
   std::unique_ptr<T_Contour> contour2;
@@ -424,6 +421,9 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   struct Pass;
   bool RunCrossingPass(Pass& _pass);
   PairResult ExaminePair(Pass& _pass, T_ContourPart* _pa, int _k, T_ContourPart* _pb, int _m);
+  // After `_cut` was inserted into the edge from `_start`, which runs shared along an edge of
+  // `_twins`: cuts that twin at the same place, joined with `_cut`, both halves still shared.
+  void SplitSharedTwin(T_Contour& _twins, T_Vertex* _start, T_Vertex* _cut);
   void ReportProgress(int _local);
 
   TGIS_BusyEvent FOnBusy;

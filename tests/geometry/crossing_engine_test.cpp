@@ -152,20 +152,19 @@ Ring Comb(int _teeth, bool _upright) {
   return points;
 }
 
-TEST(CrossingEngine, ARunEndsAsAnAbortAtItsBound) {
-  // 70 x 70 strokes cross 4900 times, beyond 16 passes per vertex and the allowance.
-  Crossed c(Line({Comb(70, true)}), Line({Comb(70, false)}), true);
-  c.engine->FindCrossings();
-  EXPECT_TRUE(c.engine->doBreak);
-  EXPECT_TRUE(ChainsConsistent(c.A()) && ChainsConsistent(c.B()));
-  EXPECT_TRUE(RingsConsistent(c.A(), 1e-9));
-
-  // Fewer strokes finish: every crossing found once.
-  Crossed small(Line({Comb(12, true)}), Line({Comb(12, false)}), true);
-  small.engine->FindCrossings();
-  EXPECT_FALSE(small.engine->doBreak);
-  EXPECT_EQ(small.engine->crossingsNo, 144);
-  EXPECT_EQ(small.A().Count(), 13 + 144);
+TEST(CrossingEngine, CrossingsFarMoreThanVerticesAreEachFoundOnce) {
+  // 70 x 70 strokes cross 4900 times, far more than 16 passes for each of their 142 vertices:
+  // the crossings found pay for their passes, so the run ends without reaching its bound.
+  for (const int strokes : {12, 70}) {
+    Crossed c(Line({Comb(strokes, true)}), Line({Comb(strokes, false)}), true);
+    c.engine->FindCrossings();
+    EXPECT_FALSE(c.engine->doBreak) << strokes;
+    EXPECT_EQ(c.engine->crossingsNo, strokes * strokes) << strokes;
+    EXPECT_EQ(c.A().Count(), strokes + 1 + strokes * strokes) << strokes;
+    EXPECT_EQ(c.B().Count(), strokes + 1 + strokes * strokes) << strokes;
+    EXPECT_TRUE(ChainsConsistent(c.A()) && ChainsConsistent(c.B())) << strokes;
+    EXPECT_TRUE(RingsConsistent(c.A(), 1e-9)) << strokes;
+  }
 }
 
 TEST(CrossingEngine, ProgressIsReportedAndAnAbortStopsTheRun) {

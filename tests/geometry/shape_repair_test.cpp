@@ -74,6 +74,38 @@ TEST(FixShape, ABowTieFailsTheCheckAndBecomesTwoRings) {
   EXPECT_TRUE(engine.CheckShape(polygon.get()));
 }
 
+TEST(FixShape, RingsLyingOnEachOtherCancelAndFailTheCheck) {
+  // By the even-odd rule a ring typed twice encloses nothing: the repair drops both copies, and
+  // the check tells the shape needs it. A ring inside another but smaller stays an island.
+  const Ring hole = Square(2, 2, 2, true);
+  const Ring holeTurned{{4, 4}, {4, 2}, {2, 2}, {2, 4}};
+  const struct {
+    const char* what;
+    std::vector<Ring> rings;
+    std::vector<double> repaired;
+  } cases[] = {
+      {"a hole typed twice", {Square(0, 0, 10), hole, hole}, {-100}},
+      {"the second copy turned round", {Square(0, 0, 10), hole, holeTurned}, {-100}},
+      {"a hole typed three times", {Square(0, 0, 10), hole, hole, hole}, {-100, 4}},
+      {"a copy after another hole", {Square(0, 0, 10), hole, Square(6, 6, 2, true), hole},
+       {-100, 4}},
+      {"the outer ring typed twice", {Square(0, 0, 10), Square(0, 0, 10)}, {}},
+  };
+  for (const auto& c : cases) {
+    TGIS_Topology engine;
+    auto polygon = Polygon(c.rings);
+    EXPECT_FALSE(engine.CheckShape(polygon.get())) << c.what;
+    bool wasfixed = false;
+    auto copy = engine.FixShapeExCopy(polygon.get(), wasfixed);
+    EXPECT_TRUE(wasfixed) << c.what;
+    EXPECT_EQ(engine.AbortReason(), gisTopologyAbortNone) << c.what;
+    EXPECT_EQ(RingAreas(copy.get()), c.repaired) << c.what;
+  }
+  TGIS_Topology engine;
+  auto island = Polygon({Square(0, 0, 10), Square(2, 2, 4, true), Square(3, 3, 2)});
+  EXPECT_TRUE(engine.CheckShape(island.get()));
+}
+
 TEST(FixShape, ALineCrossingItselfIsCutAtTheCrossing) {
   TGIS_Topology engine;
   auto line = Line({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});

@@ -153,8 +153,7 @@ TEST(Topology, CopyPartsAppendsEveryPartOptionallyReversed) {
 namespace {
 
 // A comb of `_teeth` thin teeth along X (upright teeth) or along Y: two combs across each other
-// cross in four points per pair of teeth, far more than the crossing passes a sound figure of
-// their vertex count needs.
+// cross in four points per pair of teeth, far more crossings than vertices.
 Ring Comb(int _teeth, bool _upright) {
   Ring ring;
   for (int k = 0; k < _teeth; ++k) {
@@ -193,13 +192,21 @@ TEST(TopologyAbort, FailedAndEmptyAreToldApart) {
   EXPECT_NE(engine.Union(a.get(), across.get()), nullptr);
   EXPECT_EQ(engine.AbortReason(), gisTopologyAbortNone);
 
-  // A figure that needs more crossing passes than its vertices allow.
-  auto upright = Polygon({Comb(120, true)});
-  auto level = Polygon({Comb(120, false)});
-  for (const TGIS_TopologyCombineType type :
-       {gisTopologyCombineTypeIntersection, gisTopologyCombineTypeUnion}) {
-    EXPECT_EQ(engine.Combine(upright.get(), level.get(), type), nullptr);
-    EXPECT_EQ(engine.AbortReason(), gisTopologyAbortBudget);
+  // Crossings far more than the vertices (10,000 of them for 404 vertices) pay for their own
+  // passes: the overlay answers. Each comb holds 50 teeth of 0.5 x 100 on a base of 49.75; every
+  // tooth overlaps every tooth of the other in a square of 0.5.
+  auto upright = Polygon({Comb(50, true)});
+  auto level = Polygon({Comb(50, false)});
+  const struct {
+    TGIS_TopologyCombineType type;
+    double area;
+  } combs[] = {{gisTopologyCombineTypeIntersection, 625},
+               {gisTopologyCombineTypeUnion, 2 * 2549.75 - 625}};
+  for (const auto& c : combs) {
+    const auto result = engine.Combine(upright.get(), level.get(), c.type);
+    ASSERT_NE(result, nullptr) << c.type;
+    EXPECT_NEAR(result->Area(), c.area, 1e-9 * c.area) << c.type;
+    EXPECT_EQ(engine.AbortReason(), gisTopologyAbortNone);
   }
 }
 

@@ -131,6 +131,24 @@ CASES = [
      exactly("1FF00F102"), "an end on a shared stretch"),
     (["relate", "POLYGON((0 5,1 5,1 7,0 7,0 5))", "LINESTRING(2 3,0.5 6,1 5)"],
      exactly("1F2F01102"), "a line's end on its own first segment, at a corner"),
+    # A line ending on its own first segment inside the stretch it shares with another line,
+    # and one crossing its own shared stretch: the stretch stays shared piece by piece.
+    (["intersection", "LINESTRING(1 0,5 4,7 6,8 8,4 3)", "LINESTRING(3 2,5 4,7 6)"],
+     exactly("LINESTRING(3 2,4 3,5 4,7 6)"), "an own end inside a shared stretch: all of it"),
+    (["difference", "LINESTRING(1 0,5 4,7 6,8 8,4 3)", "LINESTRING(3 2,5 4,7 6)"],
+     exactly("MULTILINESTRING((1 0,3 2),(7 6,8 8,4 3))"), "an own end inside a shared stretch"),
+    (["relate", "LINESTRING(1 0,5 4,7 6,8 8,4 3)", "LINESTRING(3 2,5 4,7 6)"],
+     exactly("1010F0FF2"), "an own end inside a shared stretch: GEOS's matrix"),
+    (["intersection", "LINESTRING(0 0,10 0,5 5,5 -5)", "LINESTRING(0 0,10 0)"],
+     exactly("LINESTRING(0 0,5 0,10 0)"), "crossing its own shared stretch"),
+    (["relate", "LINESTRING(0 0,10 0,5 5,5 -5)", "LINESTRING(0 0,10 0)"],
+     exactly("101F00FF2"), "crossing its own shared stretch: GEOS's matrix"),
+    # A hole typed twice encloses nothing by the even-odd rule (GEOS: invalid, a
+    # self-intersection); the repair drops both copies.
+    (["isvalid", "POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,4 2,4 4,2 4,2 2),(2 2,4 2,4 4,2 4,2 2))"],
+     exactly("false\trepair makes 1 ring of 3 rings"), "a hole typed twice"),
+    (["makevalid", "POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,4 2,4 4,2 4,2 2),(2 2,4 2,4 4,2 4,2 2))"],
+     exactly("POLYGON((0 10,10 10,10 0,0 0,0 10))"), "a hole typed twice cancels"),
     # A strip 1e-14 wide of a square a millionth across (GEOS: area 1e-20).
     (["difference", "POLYGON((0 0,1e-6 0,1e-6 1e-6,0 1e-6,0 0))",
       "POLYGON((-1e-6 1e-14,2e-6 1e-14,2e-6 2e-6,-1e-6 2e-6,-1e-6 1e-14))"],

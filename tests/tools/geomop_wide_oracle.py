@@ -23,7 +23,7 @@ before the last loses that point, and one running over its own stretch has it ma
 rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
 claim a common stretch its own intersection lacks; where a line ends on its own interior GEOS
 may count the end as interior too; GEOS's buffer of a closed line running over
-itself can be smaller than its buffer of a piece of that line; a repair keeps a hole typed twice.
+itself can be smaller than its buffer of a piece of that line.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]]; 20,000 cases take about two minutes and a
@@ -57,8 +57,6 @@ BUFFER_RELATIVE = 1e-3
 # The engine reads every ring of a polygon by the even-odd rule: a ring beside or around the
 # first is an island or the outer ring, not a misplaced hole.
 EVEN_ODD_RINGS = ("ring beside the first", "ring around the first")
-# Differences that remain, with why (the closing note lists them).
-KNOWN_INVALID_TAKEN = {"one hole twice": "the repair keeps two rings lying on each other"}
 
 # A shape is (kind, data): ("polygon", [ring, ...]), ("multipolygon", [[ring, ...], ...]),
 # ("line", [pt, ...]), ("multiline", [[pt, ...], ...]), ("point", pt), ("multipoint", [pt, ...]).
@@ -896,9 +894,6 @@ def main():
                 return None
             if answer == "true" and kind in EVEN_ODD_RINGS:
                 notes[f"isvalid: {kind}: valid where rings have no roles"] += 1
-                return None
-            if answer == "true" and kind in KNOWN_INVALID_TAKEN:
-                notes[f"isvalid: {kind}: {KNOWN_INVALID_TAKEN[kind]}"] += 1
                 return None
             return f"{answer}, GEOS {valid}"
         ask(f"isvalid\t{text}", (("invalid: " + kind, where, text, ""), "isvalid", validity_check))

@@ -1,0 +1,55 @@
+#pragma once
+
+// How many passes a run that makes figures meet may make: the crossing passes of two contours,
+// the cuts of a contour's self-crossings. A pass ends at the first change it makes to the figure,
+// mostly a crossing vertex made, so a sound run makes about one pass per vertex it starts with
+// and per crossing it finds, each pass cheap now that candidates come through the segment index.
+// The passes allowed therefore grow with the vertices the figure holds now: crossings found pay
+// for their own passes, and n log n + k work stays within the budget. A hostile figure that
+// makes and drops vertices at one place without end spends the allowance with the count standing
+// still; one that keeps making vertices is stopped where the figure holds more than its original
+// segments can ever meet in, so neither runs for minutes nor takes gigabytes.
+
+#include <algorithm>
+
+namespace geometry {
+
+class PassBudget {
+ public:
+  static constexpr long long kPassesPerVertex = 16;
+  static constexpr long long kAllowance = 1024;
+
+  // `_vertices`: what the figure holds as the run starts; `_most`: the most it may come to hold.
+  PassBudget(long long _vertices, long long _most)
+      : allowed(Allowed(_vertices)), most(_most), nextCount(Interval(_vertices)) {}
+
+  // The most vertices crossings of two sets of straight segments, `_a` and `_b` of them, can add
+  // to them: a pair meets in one point, or runs along in a stretch with two ends.
+  static long long MostAfterCrossings(long long _a, long long _b) { return _a + _b + 2 * _a * _b; }
+
+  // Takes one pass; false when the run has to stop. `_count` tells the vertices the figure holds
+  // now; it is asked only now and then (every quarter of the count, at least every allowance), so
+  // that counting costs no more than the passes themselves.
+  template <typename Count>
+  bool Take(Count&& _count) {
+    ++passes;
+    if (passes < nextCount) return true;
+    const long long now = _count();
+    allowed = Allowed(now);
+    nextCount = passes + Interval(now);
+    return passes <= allowed && now <= most;
+  }
+
+ private:
+  static long long Allowed(long long _vertices) {
+    return _vertices * kPassesPerVertex + kAllowance;
+  }
+  static long long Interval(long long _vertices) { return std::max(kAllowance, _vertices / 4); }
+
+  long long passes = 0;
+  long long allowed;
+  long long most;
+  long long nextCount;
+};
+
+}  // namespace geometry
