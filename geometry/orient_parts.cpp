@@ -293,10 +293,12 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
               if (part->ParentPart == gone) part->ParentPart = nullptr;
             bands.Drop(gone);
           }
+          const int j = larger[n];
           RemovePart(i);
           RemovePart(j);
           isChanged = true;
           i = j;
+          boxes.Drop();
           restarted = true;
           break;
         }
