@@ -59,6 +59,9 @@ void TGIS_LayerVector::AfterSetUp() {
   const View3DDefaults defaults = DefaultsFor(FSupportedDimensions);
   View3D.Mode = defaults.mode;
   if (TGIS_ParamsSectionVector* section = VectorParams()) {
+    // A reader that styled its shapes through Params() leaves the section serving the last of
+    // them; the defaults and the settings below belong to the layer, not to that shape.
+    section->SetShape(nullptr);
     section->SetGround(defaults.ground);
     section->SetBasement(defaults.basement);
   }

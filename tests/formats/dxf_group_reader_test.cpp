@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "formats/vector/dxf/dxf_group_reader.h"
+#include "formats/vector/dxf/dxf_windowed_stream.h"
 #include "foundation/buffered_file_stream.h"
 #include "foundation/conversion_error.h"
 #include "tests/formats/shp_test_support.h"
@@ -145,6 +147,63 @@ TEST(DxfGroupReader, BrokenCodeLinesRaise) {
   const std::vector<Read> groups = ReadAll(Bytes(text.begin(), text.end()), "blank");
   ASSERT_FALSE(groups.empty());
   EXPECT_EQ(groups.back().Value, "EOF");
+}
+
+// The windows give every line, piece and position the plain buffered stream gives, also where
+// reading jumps back and forth between a few places as block expansion does: random lines
+// (every kind of line end, pieces of long lines cut before a split UTF-8 character, high bytes)
+// read from random places, each jump followed by a run of lines.
+TEST(DxfWindowedStream, LinesAndPositionsEqualThePlainStreamsAcrossJumps) {
+  std::mt19937 random(20261215);
+  const std::string ends[] = {"\n", "\r\n", "\r", "\r\r", std::string(1, '\0'), "\x1a", "\n\r"};
+  Bytes bytes;
+  while (bytes.size() < 700000) {
+    const std::size_t length = random() % 50 == 0 ? 16380 + random() % 40 : random() % 24;
+    for (std::size_t i = 0; i < length; ++i) {
+      const unsigned pick = random() % 64;
+      if (pick == 0) {  // a two-byte UTF-8 character, which a piece's end may split
+        bytes.push_back(0xC3);
+        bytes.push_back(0xA9);
+      } else {
+        bytes.push_back(pick == 1 ? 0xE9 : static_cast<std::uint8_t>('0' + pick % 40));
+      }
+    }
+    const std::string end = random() % 4 ? "\n" : ends[random() % std::size(ends)];
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    if (end == "\n" && random() % 5 == 0) bytes.push_back(0);
+  }
+  const auto path = shp_test::ScratchDir("dxf_windows") / "lines.txt";
+  shp_test::WriteBytes(path, bytes);
+  TGIS_BufferedFileStream plain(path.string(), gisStreamRead);
+  TGIS_BufferedFileStream source(path.string(), gisStreamRead);
+  for (const int codePage : {65001, 1252}) {
+    SCOPED_TRACE(codePage);
+    plain.SetCodePage(codePage);
+    source.SetCodePage(codePage);
+    dxf::WindowedStream windows(source);
+    std::vector<std::int64_t> places{0};
+    std::string expected, got;
+    for (int jump = 0; jump < 150; ++jump) {
+      const std::int64_t place = jump % 3 == 0
+                                     ? static_cast<std::int64_t>(random() % bytes.size())
+                                     : places[random() % places.size()];
+      plain.SetPosition(place);
+      windows.SetPosition(place);
+      for (int line = 0, lines = 1 + random() % 3000; line < lines && !plain.Eof(); ++line) {
+        plain.ReadLine(expected);
+        windows.ReadLine(got);
+        ASSERT_EQ(got, expected) << place << " " << line;
+        ASSERT_EQ(windows.Position(), plain.Position()) << place << " " << line;
+      }
+      places.push_back(plain.Position());
+    }
+    std::uint8_t a[7] = {}, b[7] = {};
+    plain.SetPosition(static_cast<std::int64_t>(bytes.size()) - 3);
+    windows.SetPosition(static_cast<std::int64_t>(bytes.size()) - 3);
+    EXPECT_EQ(windows.Read(b, 7), plain.Read(a, 7));
+    EXPECT_EQ(std::memcmp(a, b, 7), 0);
+    EXPECT_TRUE(windows.Eof());
+  }
 }
 
 }  // namespace

@@ -346,6 +346,19 @@ TEST(DxfLayer, EntitiesStyledAlikeShareTheirStyleUntilOneChanges) {
   EXPECT_NE(section(0), section(1));
 }
 
+// The defaults the layer takes once read (the ground of its 3D view) reach the layer's own
+// style, not the section of the shape styled last.
+TEST(DxfLayer, DefaultsAfterReadingReachTheLayerNotItsLastStyledShape) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "LINE"}, {8, "A"}, {62, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {0, "LINE"}, {8, "B"}, {62, "2"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}),
+      "layer_defaults");
+  ASSERT_EQ(layer->Items().size(), 2u);
+  EXPECT_EQ(layer->VectorParams()->Ground(), gis3DGroundTypeAboveZero);
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_NE(Item(*layer, i).SharedParams()->Ground(), gis3DGroundTypeAboveZero) << i;
+}
+
 TEST(DxfLayer, UserVisibilityAndLetterCaseOfLayerNames) {
   const Groups groups = Drawing({{0, "POINT"}, {8, "WALLS"}, {10, "1"}, {20, "1"},
                                  {0, "POINT"}, {8, "Walls"}, {10, "2"}, {20, "2"},

@@ -109,9 +109,9 @@ void GroupReader::SetCodePage(int _codePage) {
   stream.SetCodePage(_codePage);
 }
 
-void GroupReader::updateEof() { eof = stream.Position() >= size; }
+void GroupReader::updateEof() { eof = stream.Tell() >= size; }
 
-std::int64_t GroupReader::Position() const { return stream.Position(); }
+std::int64_t GroupReader::Position() const { return stream.Tell(); }
 
 void GroupReader::Seek(std::int64_t _position) {
   stream.SetPosition(_position);

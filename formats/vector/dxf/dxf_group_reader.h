@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-class TGIS_Stream;
+#include "formats/vector/dxf/dxf_windowed_stream.h"
 
 namespace dxf {
 
@@ -13,7 +13,8 @@ enum class FileForm { Ascii, Binary, BinaryR12 };
 
 // Reads a drawing-exchange file group by group (a group code and its value), in the ASCII form
 // (two lines per group) or the binary form (a code of two bytes, or of one byte in R12 files, then
-// a value whose width the code's range gives). At the end of the data the last group stays.
+// a value whose width the code's range gives). At the end of the data the last group stays. The
+// stream is read through windows of its own (the stream's position is its own afterwards).
 class GroupReader {
  public:
   // Tells the form from the start of the stream and stands before the first group.
@@ -58,7 +59,7 @@ class GroupReader {
   // Raises EConvertError: the file ends inside the current group.
   [[noreturn]] void missingValue();
 
-  TGIS_Stream& stream;
+  WindowedStream stream;
   int codePage;
   FileForm form = FileForm::Ascii;
   std::int64_t size = 0;

@@ -19,6 +19,8 @@ class TGIS_BufferedFileStream;
 class TGIS_Shape;
 class TGIS_SubLayerVector;
 
+class TGIS_Variant;
+
 namespace dxf {
 class GroupReader;
 }
@@ -101,10 +103,24 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   void createSubLayers();
   TGIS_SubLayerVector* createSubLayer(const std::string& _name);
   TGIS_SubLayerVector* findSubLayer(const std::string& _name);
+  // Adds the fields below that the layer lacks and keeps the number of each.
   void addDxfFields();
+  // The fields every shape of a drawing may have, in the order addDxfFields declares them.
+  enum class DxfField { Handle, Type, Layer, Elevation, Label, LabelAngle, Color, Weight, LabelHeight };
+  static constexpr std::size_t kDxfFieldCount = 9;
+  // Sets a value of the shape being built, found by number: a drawing sets millions.
+  void setField(DxfField _field, const TGIS_Variant& _value);
   void applyColor(const std::string& _layer, int _number);
   void applyLineStyle(const std::string& _name);
   void applyLineWeight(const std::string& _name);
+  int colorNumber(const std::string& _layer, int _number) const;
+  int lineWeight(const std::string& _name) const;
+  // The style of the shape being built is kept as steps (a tag, a name and a number) that hold
+  // everything its values depend on; endShape gives the shape the section an equal sequence of
+  // steps made before for its shape type, or writes the steps out (applyStyleStep) into a new one.
+  void styleStep(char _tag, std::string_view _name = {}, double _value = 0);
+  void applyStyleStep(char _tag, const std::string& _name, double _value);
+  void shareStyle();
 
   // ---- Entities ----------------------------------------------------------------------------
   // The first group after the entity name; false when it names a hidden layer (skip the entity).
@@ -157,6 +173,7 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   std::int64_t expansionBudget = 0;
   bool lfound = false;
   std::string iCadVersion;
+  std::array<int, kDxfFieldCount> dxfFields{};
   std::unique_ptr<Reading> reading;
   TGIS_Shape* currShape = nullptr;
   // Sub-layers by their exact name.

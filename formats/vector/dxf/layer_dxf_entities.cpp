@@ -10,9 +10,6 @@
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/dxf/layer_dxf_reading.h"
 #include "shapes/shape.h"
-#include "styling/params_label.h"
-#include "styling/params_marker.h"
-#include "styling/params_section_vector.h"
 #include "vector/sub_layer_vector.h"
 
 namespace {
@@ -41,12 +38,13 @@ bool TGIS_LayerDXF::enterEntity() {
 }
 
 TGIS_Shape* TGIS_LayerDXF::startShape(TGIS_ShapeType _type, const std::string& _dxfType) {
+  reading->styleSteps.clear();
   currShape = CreateShape(_type, gisDimensionXYZ);
   // Room for every field at once; what is not taken goes back in endShape.
   currShape->ReserveChangedFields(FieldsCount());
   currShape->Lock(gisLockProjection);
   currShape->AddPart();
-  currShape->SetField("DXF_TYPE", _dxfType);
+  setField(DxfField::Type, _dxfType);
   return currShape;
 }
 
@@ -54,10 +52,10 @@ bool TGIS_LayerDXF::commonGroup(bool _lineStyle, bool _lineWeight, bool _extrusi
   Reading& r = *reading;
   const std::string& value = r.in->Value();
   switch (r.in->Code()) {
-    case 5: currShape->SetField("DXF_HANDLE", value); return true;
+    case 5: setField(DxfField::Handle, value); return true;
     case 8:
       r.entityLayer = value == "0" ? r.insertName : value;
-      currShape->SetField("DXF_LAYER", r.entityLayer);
+      setField(DxfField::Layer, r.entityLayer);
       applyColor(r.entityLayer, 0);
       return true;
     case 62: applyColor("", r.in->Integer()); return true;
@@ -98,7 +96,7 @@ void TGIS_LayerDXF::addPoint(const TGIS_Point3D& _p) {
   currShape->AddPoint3D(_p);
 }
 
-void TGIS_LayerDXF::setElevation(double _z) { currShape->SetField("DXF_ELEVATION", _z); }
+void TGIS_LayerDXF::setElevation(double _z) { setField(DxfField::Elevation, _z); }
 
 void TGIS_LayerDXF::endShape() {
   Reading& r = *reading;
@@ -110,8 +108,7 @@ void TGIS_LayerDXF::endShape() {
   // The blocks grew in steps while the points came; a drawing keeps millions of short shapes.
   currShape->FitOwnGeometry();
   currShape->FitChangedFields();
-  // Before block copies share it: entities styled alike share one section.
-  ShareShapeStyle(*currShape);
+  shareStyle();
   currShape->SetLayer(findSubLayer(r.entityLayer));
   if (r.expansion.Depth() > 0) r.expansion.Place();
   currShape = nullptr;
@@ -400,21 +397,18 @@ void TGIS_LayerDXF::readText(std::string _entity) {
         case 21: second.Y = r.in->Real(); break;
         case 31: second.Z = r.in->Real(); break;
         case 1: {
-          currShape->SetField("DXF_LABEL", dxf::LabelOfText(r.in->Value()));
-          TGIS_ParamsSectionVector& params = currShape->Params();
-          params.Marker().SetSize(1);
-          params.Labels().SetAlignment(gisLabelAlignmentCenter);
-          params.Labels().SetField("DXF_LABEL");
+          setField(DxfField::Label, dxf::LabelOfText(r.in->Value()));
+          styleStep('T');
           break;
         }
         case 50: {
           const double degrees = r.in->Real();
           rotation = -degrees * kDegree;
-          currShape->Params().Labels().SetRotate(rotation);
-          currShape->SetField("DXF_LABEL_ANGLE", degrees);
+          styleStep('R', {}, rotation);
+          setField(DxfField::LabelAngle, degrees);
           break;
         }
-        case 40: currShape->SetField("DXF_LABEL_HEIGHT", r.in->Real()); break;
+        case 40: setField(DxfField::LabelHeight, r.in->Real()); break;
         case 72: h = r.in->Integer(); break;
         case 73: case 74: v = r.in->Integer(); break;
         default: break;
@@ -423,16 +417,14 @@ void TGIS_LayerDXF::readText(std::string _entity) {
     readGroup();
   }
   if (const std::optional<TGIS_LabelPosition> position = dxf::LabelPositionOf(h, v))
-    currShape->Params()
-        .Labels()
-        .SetPosition(TGIS_LabelPositions{*position});
+    styleStep('P', {}, static_cast<double>(*position));
   setObjectTransform({0, 0, 1, 0});
   TGIS_Point3D at = insertion;
   if (_entity == "MTEXT") {
     if (rotation == 0 && (second.X != 0 || second.Y != 0)) {
       const double c = dxf::DirectionAngle(second.X, second.Y, kDirectionEpsilon);
-      currShape->Params().Labels().SetRotate(-c);
-      currShape->SetField("DXF_LABEL_ANGLE", c / kDegree);
+      styleStep('R', {}, -c);
+      setField(DxfField::LabelAngle, c / kDegree);
     }
   } else if ((h != 0 || v != 0) && h != kAligned && h != kFit && second.X != 0 && second.Y != 0) {
     // An aligned or fitted text runs from its insertion point to its second point, and its

@@ -10,8 +10,6 @@
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/dxf/layer_dxf_reading.h"
 #include "shapes/shape.h"
-#include "styling/params_area.h"
-#include "styling/params_section_vector.h"
 #include "vector/sub_layer_vector.h"
 
 namespace {
@@ -42,13 +40,14 @@ bool TGIS_LayerDXF::collectGroup(Collected& _c) {
 void TGIS_LayerDXF::createCollectedShape(const Collected& _c, TGIS_ShapeType _type,
                                          const std::string& _dxfType, double _elevation) {
   Reading& r = *reading;
+  r.styleSteps.clear();
   currShape = CreateShape(_type, gisDimensionXYZ);
   currShape->ReserveChangedFields(FieldsCount());
   currShape->Lock(gisLockProjection);
-  currShape->SetField("DXF_HANDLE", _c.handle);
-  currShape->SetField("DXF_TYPE", _dxfType);
-  currShape->SetField("DXF_LAYER", r.entityLayer);
-  currShape->SetField("DXF_ELEVATION", _elevation);
+  setField(DxfField::Handle, _c.handle);
+  setField(DxfField::Type, _dxfType);
+  setField(DxfField::Layer, r.entityLayer);
+  setField(DxfField::Elevation, _elevation);
   if (_c.color != 0) applyColor("", _c.color);
   else applyColor(r.entityLayer, 0);
   if (_c.hasLineType) applyLineStyle(_c.lineType);
@@ -115,7 +114,7 @@ void TGIS_LayerDXF::readPolyline() {
     return;
   }
   if (!currShape) createCollectedShape(c, kind(), "POLYLINE", elevation);
-  if (flags & kClosed) currShape->Params().Area().SetPattern(bsClear);
+  if (flags & kClosed) styleStep('Z');
   const std::vector<TGIS_Point3D>& points = r.points;
   const auto count = static_cast<std::int64_t>(points.size());
   if (flags & kMesh) {
@@ -227,8 +226,7 @@ void TGIS_LayerDXF::readLWPolyline() {
   }
   if (flags == kClosed) vertices.push_back(vertices.empty() ? TGIS_Point3D{} : vertices.front());
   if (!currShape) createCollectedShape(c, kind(), "LWPOLYLINE", elevation);
-  if (currShape->ShapeType() == gisShapeTypePolygon)
-    currShape->Params().Area().SetPattern(bsClear);
+  if (currShape->ShapeType() == gisShapeTypePolygon) styleStep('Z');
   currShape->AddPart();
   setObjectTransform(c.extrusion);
   // Flags of exactly 1 closed the vertices with a copy of the first above.

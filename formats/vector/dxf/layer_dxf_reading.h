@@ -54,6 +54,10 @@ struct TGIS_LayerDXF::Reading {
   std::vector<TGIS_Point3D> scratch;
   // The layer of the entity being read, "0" replaced by the insert's layer.
   std::string entityLayer;
+  // The style steps of the shape being built (styleStep), and the section each sequence of
+  // steps made first, by steps and shape type; the tables the steps read drop them.
+  std::string styleSteps;
+  std::unordered_map<std::string, std::shared_ptr<TGIS_ParamsSectionVector>> sharedStyles;
   TGIS_Point3D extrusion{0, 0, 1, 0};
 };
 

@@ -1,6 +1,7 @@
 // Drawing layers, line types and the symbology steps of TGIS_LayerDXF.
 
 #include <cstdlib>
+#include <cstring>
 
 #include "formats/vector/dxf/dxf_symbology.h"
 #include "formats/vector/dxf/layer_dxf.h"
@@ -41,6 +42,7 @@ bool HasText(const std::string& _value) { return !foundation::TrimBlanks(_value)
 
 void TGIS_LayerDXF::readTables() {
   Reading& r = *reading;
+  r.sharedStyles.clear();
   while (!r.in->Eof() && !isGroup(0, "SECTION")) {
     if (isGroup(0, "LAYER")) readLayerTable();
     else if (isGroup(0, "LTYPE")) readLineType();
@@ -131,9 +133,18 @@ bool TGIS_LayerDXF::isLayerVisible(const std::string& _name) {
 }
 
 void TGIS_LayerDXF::addDxfFields() {
-  for (const FieldDeclaration& field : kDxfFields)
+  static_assert(std::size(kDxfFields) == kDxfFieldCount);
+  for (std::size_t i = 0; i < kDxfFieldCount; ++i) {
+    const FieldDeclaration& field = kDxfFields[i];
     if (FindField(field.Name) < 0)
       AddFieldInternal(field.Name, field.Type, field.Width, field.Decimals);
+    dxfFields[i] = FindField(field.Name);
+  }
+}
+
+void TGIS_LayerDXF::setField(DxfField _field, const TGIS_Variant& _value) {
+  const auto i = static_cast<std::size_t>(_field);
+  currShape->SetFieldNumber(dxfFields[i], kDxfFields[i].Name, _value);
 }
 
 void TGIS_LayerDXF::createSubLayers() {
@@ -167,55 +178,133 @@ TGIS_SubLayerVector* TGIS_LayerDXF::findSubLayer(const std::string& _name) {
   return createSubLayer(_name);
 }
 
+// The colour number a shape takes: the layer table's (switched-off layers are negative there)
+// before the entity's own.
+int TGIS_LayerDXF::colorNumber(const std::string& _layer, int _number) const {
+  if (const std::optional<int> table = reading->tableColors.Find(_layer)) return std::abs(*table);
+  return _number;
+}
+
 void TGIS_LayerDXF::applyColor(const std::string& _layer, int _number) {
-  int c = _number;
-  if (const std::optional<int> table = reading->tableColors.Find(_layer)) c = std::abs(*table);
+  const int c = colorNumber(_layer, _number);
   if (c >= 0 && c <= 255) {
-    const std::uint32_t background = Viewer() ? Viewer()->Color() : kWhite;
-    const std::uint32_t color = dxf::ColorOnBackground(c, background);
-    TGIS_ParamsSectionVector& params = currShape->Params();
-    switch (currShape->ShapeType()) {
-      case gisShapeTypeArc:
-        params.Line().SetColor(color);
-        params.Line().SetStyle(psSolid);
-        break;
-      case gisShapeTypePolygon:
-        params.Area().SetOutlineColor(color);
-        if (color != 0) params.Area().SetColor(color);
-        else if (Viewer()) params.Area().SetColor(Viewer()->Color());
-        params.Area().SetOutlineStyle(psSolid);
-        break;
-      default: {
-        params.Marker().SetColor(color);
-        params.Labels().SetColor(color);
-        TFont font = params.Labels().Font();
-        font.Color = GisColorNonZero(color);
-        params.Labels().SetFont(font);
-        break;
-      }
-    }
-    currShape->SetField("DXF_COLOR", c);
+    styleStep('C', _layer, _number);
+    setField(DxfField::Color, c);
   }
   applyLineStyle(_layer);
 }
 
-void TGIS_LayerDXF::applyLineStyle(const std::string& _name) {
+void TGIS_LayerDXF::styleStep(char _tag, std::string_view _name, double _value) {
+  std::string& steps = reading->styleSteps;
+  const auto length = static_cast<std::uint32_t>(_name.size());
+  steps.push_back(_tag);
+  steps.append(reinterpret_cast<const char*>(&length), sizeof length);
+  steps.append(_name);
+  steps.append(reinterpret_cast<const char*>(&_value), sizeof _value);
+}
+
+// Every value written depends only on the step, the shape type and the tables read before the
+// entities, so a replay of the same steps gives the same section.
+void TGIS_LayerDXF::applyStyleStep(char _tag, const std::string& _name, double _value) {
   Reading& r = *reading;
-  int code = 0;
-  if (const std::optional<int> style = r.styles.Find(_name)) code = *style;
-  else if (const std::optional<int> layer = r.layerStyles.Find(_name)) code = *layer;
-  const TPenStyle pen = dxf::PenStyleOfCode(code);
-  if (currShape->ShapeType() == gisShapeTypeArc) currShape->Params().Line().SetStyle(pen);
-  else if (currShape->ShapeType() == gisShapeTypePolygon)
-    currShape->Params().Area().SetOutlineStyle(pen);
+  TGIS_ParamsSectionVector& params = currShape->Params();
+  const TGIS_ShapeType type = currShape->ShapeType();
+  switch (_tag) {
+    case 'C': {
+      const std::uint32_t background = Viewer() ? Viewer()->Color() : kWhite;
+      const std::uint32_t color =
+          dxf::ColorOnBackground(colorNumber(_name, static_cast<int>(_value)), background);
+      switch (type) {
+        case gisShapeTypeArc:
+          params.Line().SetColor(color);
+          params.Line().SetStyle(psSolid);
+          break;
+        case gisShapeTypePolygon:
+          params.Area().SetOutlineColor(color);
+          if (color != 0) params.Area().SetColor(color);
+          else if (Viewer()) params.Area().SetColor(Viewer()->Color());
+          params.Area().SetOutlineStyle(psSolid);
+          break;
+        default: {
+          params.Marker().SetColor(color);
+          params.Labels().SetColor(color);
+          TFont font = params.Labels().Font();
+          font.Color = GisColorNonZero(color);
+          params.Labels().SetFont(font);
+          break;
+        }
+      }
+      break;
+    }
+    case 'S': {
+      int code = 0;
+      if (const std::optional<int> style = r.styles.Find(_name)) code = *style;
+      else if (const std::optional<int> layer = r.layerStyles.Find(_name)) code = *layer;
+      const TPenStyle pen = dxf::PenStyleOfCode(code);
+      if (type == gisShapeTypeArc) params.Line().SetStyle(pen);
+      else params.Area().SetOutlineStyle(pen);
+      break;
+    }
+    case 'W': {
+      const int w = lineWeight(_name);
+      if (type == gisShapeTypeArc) params.Line().SetWidth(w);
+      else params.Area().SetOutlineWidth(w);
+      break;
+    }
+    case 'T':
+      params.Marker().SetSize(1);
+      params.Labels().SetAlignment(gisLabelAlignmentCenter);
+      params.Labels().SetField("DXF_LABEL");
+      break;
+    case 'R': params.Labels().SetRotate(_value); break;
+    case 'P':
+      params.Labels().SetPosition(
+          TGIS_LabelPositions{static_cast<TGIS_LabelPosition>(static_cast<int>(_value))});
+      break;
+    case 'Z': params.Area().SetPattern(bsClear); break;
+    default: break;
+  }
+}
+
+// Most shapes of a drawing repeat a few styles: a sequence of steps met before takes the section
+// it made then, and only a new sequence is written out.
+void TGIS_LayerDXF::shareStyle() {
+  Reading& r = *reading;
+  if (r.styleSteps.empty()) return;
+  r.styleSteps.push_back(static_cast<char>(currShape->ShapeType()));
+  if (const auto known = r.sharedStyles.find(r.styleSteps); known != r.sharedStyles.end()) {
+    currShape->SetSharedParams(known->second);
+    return;
+  }
+  std::string name;
+  for (std::size_t at = 0; at + 1 < r.styleSteps.size();) {
+    const char tag = r.styleSteps[at++];
+    std::uint32_t length = 0;
+    std::memcpy(&length, r.styleSteps.data() + at, sizeof length);
+    at += sizeof length;
+    name.assign(r.styleSteps, at, length);
+    at += length;
+    double value = 0;
+    std::memcpy(&value, r.styleSteps.data() + at, sizeof value);
+    at += sizeof value;
+    applyStyleStep(tag, name, value);
+  }
+  if (currShape->LocalParams()) r.sharedStyles.emplace(r.styleSteps, currShape->SharedParams());
+}
+
+void TGIS_LayerDXF::applyLineStyle(const std::string& _name) {
+  const TGIS_ShapeType type = currShape->ShapeType();
+  if (type == gisShapeTypeArc || type == gisShapeTypePolygon) styleStep('S', _name);
   applyLineWeight(_name);
 }
 
+int TGIS_LayerDXF::lineWeight(const std::string& _name) const {
+  const int w = reading->layerWeights.Find(_name).value_or(1);
+  return w == 0 ? 1 : w;
+}
+
 void TGIS_LayerDXF::applyLineWeight(const std::string& _name) {
-  int w = reading->layerWeights.Find(_name).value_or(1);
-  if (w == 0) w = 1;
-  if (currShape->ShapeType() == gisShapeTypeArc) currShape->Params().Line().SetWidth(w);
-  else if (currShape->ShapeType() == gisShapeTypePolygon)
-    currShape->Params().Area().SetOutlineWidth(w);
-  currShape->SetField("DXF_WEIGHT", w);
+  const TGIS_ShapeType type = currShape->ShapeType();
+  if (type == gisShapeTypeArc || type == gisShapeTypePolygon) styleStep('W', _name);
+  setField(DxfField::Weight, lineWeight(_name));
 }
