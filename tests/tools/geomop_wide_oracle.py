@@ -18,8 +18,8 @@ own or by GEOS's rounding: a polygon's area sums its rings' signed areas as stor
 one dimension (GEOS's intersection adds lines and points where areas touch); a line answer may
 cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
 roles (a ring beside or around the first is valid); the engine joins what lies within its
-tolerance (drawn from the operands' size and place); GEOS answers the lines of operands lying
-apart as typed, a stretch run twice counted twice (its answer is compared as a set too); GEOS
+tolerance (drawn from the operands' size and place); GEOS answers the lines of operands whose
+boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
 rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
 claim a common stretch its own intersection lacks; where a line ends on its own interior GEOS
 may count the end as interior too; GEOS's buffer of a closed line running over
@@ -733,6 +733,12 @@ def excuse_of(a, b, ga, gb):
     return reason
 
 
+def boxes_apart(ga, gb):
+    ax0, ay0, ax1, ay1 = ga.bounds
+    bx0, by0, bx1, by1 = gb.bounds
+    return ax1 < bx0 or bx1 < ax0 or ay1 < by0 or by1 < ay0
+
+
 def written(g):
     """The geometry as the engine's WKT writes it: every coordinate to 15 significant digits."""
     return transform(lambda x, y: (float(f"{x:.15g}"), float(f"{y:.15g}")), g)
@@ -773,9 +779,9 @@ def main():
                 if abs(dissolved.length - ours.length) > RELATIVE * ours.length:
                     notes["line answer covering a stretch twice"] += 1
                 ours = dissolved
-            if ga_dim(expected) == 1 and not expected.is_empty:
-                # So is GEOS's: of operands lying apart it answers the lines as typed, a line
-                # running over itself with its stretch twice.
+            if ga_dim(expected) == 1 and not expected.is_empty and boxes_apart(ga, gb):
+                # So is GEOS's where the operands' boxes lie apart: it answers the lines as
+                # typed, a line running over itself with its stretch twice.
                 dissolved = unary_union(expected)
                 if abs(dissolved.length - expected.length) > RELATIVE * expected.length:
                     notes["GEOS's line answer covering a stretch twice"] += 1
