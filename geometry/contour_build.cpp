@@ -2,6 +2,7 @@
 // points that lie closer together than the engine can tell apart.
 
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/contour.h"
 #include "geometry/finite_coordinates.h"
@@ -14,6 +15,26 @@ TGIS_Point Flat(const TGIS_Point3D& _ptg) { return {_ptg.X, _ptg.Y}; }
 
 TGIS_Point3D Shifted(const TGIS_Point3D& _ptg, double _dx, double _dy) {
   return {_ptg.X + _dx, _ptg.Y + _dy, _ptg.Z, _ptg.M};
+}
+
+// Whether point `_pos` of the part (`_back`) comes back onto `_before` (the vertex kept before
+// `_last`) and the line then goes on along the line through `_before` and `_last`: the spike's tip
+// can go without a stretch of the line being lost. A line that turns elsewhere after coming back,
+// or ends there (out and back, a closed line), keeps the point: dropping it would move the stretch
+// that leaves it, or the line's end. Answers the position of the point the line goes on to, 0
+// when the point stays; the points between lie at the tip and go with it.
+int SpikeGoesOnAlongItsLine(const TGIS_Shape& _shape, int _part, int _pos, const TGIS_Point& _back,
+                            const TGIS_Point& _before, const TGIS_Point& _last, double _g) {
+  if (!(GisPointDistance(_back, _before) < _g)) return 0;
+  const int n = _shape.GetPartSize(_part);
+  for (int pos = _pos + 1; pos < n; ++pos) {
+    const TGIS_Point next = Flat(_shape.GetPoint3D(_part, pos));
+    if (GisPointDistance(next, _back) < _g) continue;
+    const double dx = _last.X - _before.X, dy = _last.Y - _before.Y;
+    const double offLine = std::abs(dx * (next.Y - _before.Y) - dy * (next.X - _before.X));
+    return offLine < _g * std::hypot(dx, dy) ? pos : 0;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -105,9 +126,15 @@ void T_Contour::doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
       base = _shape->GetPoint3D(index, pos);
       const int kept = part->Count();
       if (GisPointDistance(Flat(base), part->Vertex(kept - 1)->NativePoint2) < g) continue;
-      // A zig-zag back onto the point before the last is dropped too.
-      if (kept >= 2 && GisPointDistance(Flat(base), part->Vertex(kept - 2)->NativePoint2) < g)
-        continue;
+      if (kept >= 2) {
+        const int next = SpikeGoesOnAlongItsLine(*_shape, index, pos, Flat(base),
+                                                 part->Vertex(kept - 2)->NativePoint2,
+                                                 part->Vertex(kept - 1)->NativePoint2, g);
+        if (next > 0) {
+          pos = next - 1;
+          continue;
+        }
+      }
       part->AppendVertex(T_Vertex::At(base, this), false);
     }
     if (part->Count() < 2) {

@@ -1,8 +1,10 @@
 // Overlays with lines: a line clipped by a polygon (its pieces inside or outside), and two lines
 // merged into maximal polylines. Results keep the Z and M of the vertices they come from.
 
+#include <optional>
 #include <utility>
 
+#include "geometry/own_stretches.h"
 #include "geometry/topology.h"
 #include "shapes/shape_arc.h"
 
@@ -128,7 +130,14 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_C
   contour2 = std::move(_c2);
   combineType = _op;
   listOfEdges.clear();
-  FindCrossings();
+  const std::optional<bool> runTwice =
+      geometry::NodeStretchesRunTwice(*contour1, *contour2, gridStep09);
+  if (runTwice)
+    FindCrossings();
+  else
+    SpendBudget();
+  if (runTwice.value_or(false) && !doBreak)
+    geometry::JoinRunsAtCrossings(*this, *contour1, *contour2, gridStep09);
   if (doBreak) {
     contour1.reset();
     contour2.reset();
@@ -137,19 +146,21 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_C
   T_Contour* c1 = contour1.get();
   T_Contour* c2 = contour2.get();
 
-  // Shared stretches, marked on both lines.
-  for (int p = 0; p < c1->PartsCount(); ++p)
-    for (const auto& vertex : c1->GetPart(p)->VerticesList) {
-      T_Vertex* v = vertex;
-      if (v->IsChainEnd() || !v->CommonVertex) continue;
-      if (T_Vertex* w = v->find_sharedSD_vertex()) {
-        v->NextEdgeSite = w->NextEdgeSite = gesSharedSD;
-        v->NextVertex->PrevEdgeSite = w->NextVertex->PrevEdgeSite = gesSharedSD;
-      } else if (T_Vertex* w = v->find_sharedCD_vertex()) {
-        v->NextEdgeSite = w->PrevEdgeSite = gesSharedCD;
-        v->NextVertex->PrevEdgeSite = w->PrevVertex->NextEdgeSite = gesSharedCD;
+  // Shared stretches, marked on both lines: from each line's side, since a line running over
+  // itself has several edges along one edge of the other.
+  for (T_Contour* c : {c1, c2})
+    for (int p = 0; p < c->PartsCount(); ++p)
+      for (const auto& vertex : c->GetPart(p)->VerticesList) {
+        T_Vertex* v = vertex;
+        if (v->IsChainEnd() || !v->CommonVertex) continue;
+        if (T_Vertex* w = v->find_sharedSD_vertex()) {
+          v->NextEdgeSite = w->NextEdgeSite = gesSharedSD;
+          v->NextVertex->PrevEdgeSite = w->NextVertex->PrevEdgeSite = gesSharedSD;
+        } else if (T_Vertex* w = v->find_sharedCD_vertex()) {
+          v->NextEdgeSite = w->PrevEdgeSite = gesSharedCD;
+          v->NextVertex->PrevEdgeSite = w->PrevVertex->NextEdgeSite = gesSharedCD;
+        }
       }
-    }
 
   // The edges of both lines, shared ones linked to their twins.
   listOfEdges.reserve(static_cast<std::size_t>(c1->Count() + c2->Count()));
@@ -183,7 +194,7 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_C
   for (const auto& owned : listOfEdges) {
     T_Edge* edge = owned.get();
     const bool ofSecond = edge->PrevVertex->Owner == c2;
-    const bool shared = edge->CommonEdge != nullptr;
+    const bool shared = IsShared(edge->Site);
     switch (_op) {
       case gisTopologyCombineTypeUnion:
         break;

@@ -95,6 +95,34 @@ TEST(Contour, OpenPartsDropZigZagsAndShortChains) {
   EXPECT_EQ(WorkPoints(*forced.GetPart(1)), (Ring{{3, 3}, {4.1, 4}}));
 }
 
+TEST(Contour, OpenPartsKeepASpikeWhereTheLineTurnsOrEnds) {
+  TGIS_Topology engine;
+  engine.SetTolerance(1);  // gridStep09 = 0.318
+  const struct {
+    Ring line;
+    Ring expected;
+  } cases[] = {
+      // Back onto the point before the last, then away from that line: both stretches stay.
+      {{{0, 5}, {0, 6}, {0, 5}, {2, 6}}, {{0, 5}, {0, 6}, {0, 5}, {2, 6}}},
+      // Out and back: the line is closed and keeps its length.
+      {{{0, 0}, {1, 0}, {0, 0}}, {{0, 0}, {1, 0}, {0, 0}}},
+      {{{0, 0}, {5, 0}, {0.1, 0.1}}, {{0, 0}, {5, 0}, {0.1, 0.1}}},
+      // Back and on along the same line past its start: the tip goes, the stretch is covered.
+      {{{0, 0}, {5, 0}, {0, 0}, {-3, 0}}, {{0, 0}, {5, 0}, {-3, 0}}},
+      // Points at the tip go with it.
+      {{{0, 0}, {5, 0}, {0.1, 0}, {0, 0.1}, {10, 0}}, {{0, 0}, {5, 0}, {10, 0}}},
+      // Back twice along one line.
+      {{{0, 0}, {5, 0}, {0, 0}, {5, 0}, {0, 0}, {8, 0}}, {{0, 0}, {5, 0}, {8, 0}}},
+  };
+  for (const auto& c : cases) {
+    auto line = Line({c.line});
+    T_Contour contour(true, line.get(), engine);
+    ASSERT_EQ(contour.PartsCount(), 1);
+    EXPECT_EQ(WorkPoints(*contour.GetPart(0)), c.expected);
+    EXPECT_TRUE(ChainsConsistent(contour));
+  }
+}
+
 TEST(Contour, NonFiniteCoordinatesGiveAnEmptyContour) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();

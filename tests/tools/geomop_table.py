@@ -126,6 +126,31 @@ CASES = [
     # Two lines, one closed where the other's shared stretch ends: each keeps what is its own.
     (["symdifference", "LINESTRING(0 0,2 0,3 1)", "LINESTRING(2 0,1 -1,0 0,2 0,2.5 -3)"],
      exactly("MULTILINESTRING((0 0,1 -1,2 0,2.5 -3),(2 0,3 1))"), "closed line, shared stretch"),
+    # Lines running back over their own stretch: every run over it meets the other line, and
+    # a line that comes back and turns elsewhere keeps both stretches.
+    (["union", "LINESTRING(0 5,0 6,0 5,2 6)", "LINESTRING(10 10,11 11)"],
+     exactly("MULTILINESTRING((0 5,0 6,0 5,2 6),(10 10,11 11))"), "back and turning elsewhere"),
+    (["relate", "LINESTRING(0 5,0 6,0 5,2 6)", "LINESTRING(0 5,2 6)"], exactly("1F1F0FFF2"),
+     "back and on along the other line"),
+    (["relate", "LINESTRING(0 0,1 0,0 0)", "LINESTRING(0 0,1 0)"], exactly("10FFFFFF2"),
+     "out and back is closed"),
+    (["intersection", "LINESTRING(0 0,2 0,1 0,3 0)", "LINESTRING(0 0,3 0)"],
+     exactly("LINESTRING(0 0,1 0,2 0,1 0,2 0,3 0)"), "every run over the other line"),
+    (["difference", "LINESTRING(0 0,2 0,1 0,3 0)", "LINESTRING(0 0,3 0)"],
+     exactly("GEOMETRYCOLLECTION EMPTY"), "no run left over"),
+    (["difference", "LINESTRING(0 0,3 0)", "LINESTRING(0 0,2 0,1 0,3 0)"],
+     exactly("GEOMETRYCOLLECTION EMPTY"), "covered by runs there and back"),
+    (["symdifference", "LINESTRING(0 0,2 0,1 0,3 0)", "LINESTRING(0 0,3 0)"],
+     exactly("GEOMETRYCOLLECTION EMPTY"), "equal as sets"),
+    (["relate", "LINESTRING(0 0,2 0,1 0,3 0)", "LINESTRING(0 0,3 0)"], exactly("1FFF0FFF2"),
+     "equal matrix"),
+    (["equals", "LINESTRING(0 0,2 0,1 0,3 0)", "LINESTRING(0 0,3 0)"], exactly("true"),
+     "equal as sets"),
+    (["difference", "LINESTRING(6 6,6 7,6 6,4 7)", "LINESTRING(6 6,6 6.5)"],
+     exactly("MULTILINESTRING((6 6.5,6 7,6 6.5),(6 6,4 7))"), "both runs lose the shared piece"),
+    (["symdifference", "LINESTRING(5.5 -6,6 -7,8 -8.5)", "LINESTRING(5 -5,6 -7,4 -3)"],
+     exactly("MULTILINESTRING((6 -7,8 -8.5),(5 -5,5.5 -6,5 -5,4 -3))"),
+     "the other line's runs both lose it"),
     # A line's end on the stretch another runs along, which is that line's boundary there.
     (["relate", "LINESTRING(3 0,5 0)", "LINESTRING(1 8,1 0,5 0,5 1,2 5,3 0)"],
      exactly("1FF00F102"), "an end on a shared stretch"),
@@ -203,6 +228,9 @@ HOSTILE = [
     "length\tCIRCULARSTRING(0 0,1e-300 1e300,2e-300 0)",
     "buffer\tPOINT(0 0)\t1e308",
     "area\tPOLYGON((0 0,1 0,1 1,0 0)) trailing",
+    # A line folded a thousand times over one stretch: every run would be cut at every fold.
+    "intersection\tLINESTRING(" + ",".join(f"{k} 0,{2000 - k} 0" for k in range(1000)) +
+    ")\tLINESTRING(0 0,2000 0)",
 ]
 
 

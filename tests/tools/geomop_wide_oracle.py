@@ -18,8 +18,8 @@ own or by GEOS's rounding: a polygon's area sums its rings' signed areas as stor
 one dimension (GEOS's intersection adds lines and points where areas touch); a line answer may
 cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
 roles (a ring beside or around the first is valid); the engine joins what lies within its
-tolerance (drawn from the operands' size and place); a line coming straight back onto its point
-before the last loses that point, and one running over its own stretch has it matched once; GEOS
+tolerance (drawn from the operands' size and place); GEOS answers the lines of operands whose
+boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
 rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
 claim a common stretch its own intersection lacks; where a line ends on its own interior GEOS
 may count the end as interior too; GEOS's buffer of a closed line running over
@@ -578,13 +578,6 @@ def segments(shape):
     return [(p, q) for chain in chains_of(shape) for p, q in zip(chain, chain[1:]) if p != q]
 
 
-def zig_zags(shape):
-    """Whether a line comes straight back onto the point before the last."""
-    kind, data = shape
-    chains = [data] if kind == "line" else data if kind == "multiline" else []
-    return any(chain[k] == chain[k - 2] for chain in chains for k in range(2, len(chain)))
-
-
 def exact(p):
     return (Fraction(p[0]), Fraction(p[1]))
 
@@ -673,22 +666,6 @@ def within_tolerance(a, b, ga, gb):
     return any(v != w and math.dist(v, w) <= near for v in points for w in points)
 
 
-def runs_over_itself(shape):
-    """Whether two segments of a line overlap along a stretch."""
-    if DIMENSION[shape[0]] != 1:
-        return False
-    segs = [(exact(p), exact(q)) for p, q in segments(shape)]
-    for i, (p, q) in enumerate(segs):
-        for r, t in segs[i + 1:]:
-            if cross(p, q, r) == 0 and cross(p, q, t) == 0:
-                axis = 0 if p[0] != q[0] else 1
-                lo1, hi1 = sorted((p[axis], q[axis]))
-                lo2, hi2 = sorted((r[axis], t[axis]))
-                if min(hi1, hi2) > max(lo1, lo2):
-                    return True
-    return False
-
-
 def flawed_cells(ga, gb):
     """The cells where GEOS's matrix gives a line's interior and the other shape's boundary a
     common stretch (dimension 1) that GEOS's own intersection of the two does not have."""
@@ -740,13 +717,6 @@ def excuse_of(a, b, ga, gb):
     """Why GEOS and the engine may tell a pair apart where the engine's answer is not a wrong one
     of its own making: the reason, or None."""
     def reason(answer):
-        if zig_zags(a) or zig_zags(b):
-            return ("a line comes straight back onto its point before the last: building a "
-                    "line's contour drops that point")
-        if (DIMENSION[a[0]] == DIMENSION[b[0]] == 1 and
-                (runs_over_itself(a) or runs_over_itself(b))):
-            return ("a line runs over its own stretch: the overlays of two lines match a shared "
-                    "stretch once")
         if rounded_crossing_in_shared_stretch(a, b):
             return "GEOS rounds a crossing inside a shared stretch or on a segment a point is on"
         if within_tolerance(a, b, ga, gb):
@@ -759,6 +729,12 @@ def excuse_of(a, b, ga, gb):
             return "GEOS's matrix has a common stretch its own intersection lacks"
         return None
     return reason
+
+
+def boxes_apart(ga, gb):
+    ax0, ay0, ax1, ay1 = ga.bounds
+    bx0, by0, bx1, by1 = gb.bounds
+    return ax1 < bx0 or bx1 < ax0 or ay1 < by0 or by1 < ay0
 
 
 def written(g):
@@ -793,7 +769,7 @@ def main():
             theirs = kept
 
         def check(answer):
-            ours = shapely_wkt.loads(answer)
+            ours, expected = shapely_wkt.loads(answer), theirs
             if ga_dim(ours) == 1 and not ours.is_empty:
                 # The engine takes a line's edges in order: a line running over itself gives the
                 # stretch twice. The set is compared.
@@ -801,14 +777,21 @@ def main():
                 if abs(dissolved.length - ours.length) > RELATIVE * ours.length:
                     notes["line answer covering a stretch twice"] += 1
                 ours = dissolved
-            sa, sl = measure_scale(ga, gb, theirs)
+            if ga_dim(expected) == 1 and not expected.is_empty and boxes_apart(ga, gb):
+                # So is GEOS's where the operands' boxes lie apart: it answers the lines as
+                # typed, a line running over itself with its stretch twice.
+                dissolved = unary_union(expected)
+                if abs(dissolved.length - expected.length) > RELATIVE * expected.length:
+                    notes["GEOS's line answer covering a stretch twice"] += 1
+                expected = dissolved
+            sa, sl = measure_scale(ga, gb, expected)
             # The engine writes 15 significant digits: its answer is held against GEOS's as
             # computed and as that writing would give it.
             if all(abs(ours.area - t.area) > RELATIVE * sa or
                    abs(ours.length - t.length) > RELATIVE * sl
-                   for t in (theirs, written(theirs))):
-                return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
-                        f"{theirs.length!r}: {answer[:300]}")
+                   for t in (expected, written(expected))):
+                return (f"area {ours.area!r} length {ours.length!r}, GEOS {expected.area!r} "
+                        f"{expected.length!r}: {answer[:300]}")
         ask(f"{op}\t{ta}\t{tb}", (label, op, check), True)
 
     def same(line, expected, label, what):
