@@ -304,10 +304,9 @@ TEST(DxfLayer, HiddenLayersAndColours) {
   EXPECT_NE(layer->Scope().find("FROZEN"), std::string::npos);
 }
 
-// Entities styled alike share one style; any difference in the style's values (colour, line
-// type, rotation, justification, kind of shape) keeps them apart, while a weight group that
-// names no weight of the drawing leaves the style as it was. A write to a shared style reaches
-// only the shape written.
+// Entities styled alike share one style; any difference in what styled them (colour, line type,
+// weight, rotation, justification, kind of shape) keeps them apart, and a write to a shared
+// style reaches only the shape written.
 TEST(DxfLayer, EntitiesStyledAlikeShareTheirStyleUntilOneChanges) {
   auto layer = OpenDrawing(
       Drawing({{0, "LINE"}, {8, "A"}, {62, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
@@ -331,10 +330,9 @@ TEST(DxfLayer, EntitiesStyledAlikeShareTheirStyleUntilOneChanges) {
   for (std::size_t i = 0; i < 10; ++i) ASSERT_NE(section(i), nullptr) << i;
   EXPECT_EQ(section(0), section(1));
   EXPECT_EQ(section(5), section(6));
-  EXPECT_EQ(section(0), section(4));
   EXPECT_EQ(Item(*layer, 3).Params().Line().Style(), psDash);
   for (const auto& [a, b] : std::vector<std::pair<std::size_t, std::size_t>>{
-           {0, 2}, {0, 3}, {5, 7}, {5, 8}, {5, 9}})
+           {0, 2}, {0, 3}, {0, 4}, {5, 7}, {5, 8}, {5, 9}})
     EXPECT_NE(section(a), section(b)) << a << " " << b;
   EXPECT_NEAR(Item(*layer, 6).Params().Labels().Rotate(), -std::numbers::pi / 6, 1e-12);
   EXPECT_NEAR(Item(*layer, 7).Params().Labels().Rotate(), -std::numbers::pi / 4, 1e-12);
