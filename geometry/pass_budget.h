@@ -8,7 +8,8 @@
 // for their own passes, and n log n + k work stays within the budget. A hostile figure that
 // makes and drops vertices at one place without end spends the allowance with the count standing
 // still; one that keeps making vertices is stopped where the figure holds more than its original
-// segments can ever meet in, so neither runs for minutes nor takes gigabytes.
+// segments can ever meet in, or more than a bound of its size, so neither runs for minutes nor
+// takes gigabytes.
 
 #include <algorithm>
 
@@ -19,9 +20,16 @@ class PassBudget {
   static constexpr long long kPassesPerVertex = 16;
   static constexpr long long kAllowance = 1024;
 
+  // However many crossings its segments could make, a run holds at most this many vertices (or
+  // 16 per vertex it starts with, where that is more): two random lines of 3,000 vertices cross
+  // two million times, which took minutes and a gigabyte before they were refused.
+  static constexpr long long kMostVertices = 1 << 19;
+
   // `_vertices`: what the figure holds as the run starts; `_most`: the most it may come to hold.
   PassBudget(long long _vertices, long long _most)
-      : allowed(Allowed(_vertices)), most(_most), nextCount(Interval(_vertices)) {}
+      : allowed(Allowed(_vertices)),
+        most(std::min(_most, std::max(kMostVertices, kPassesPerVertex * _vertices))),
+        nextCount(Interval(_vertices)) {}
 
   // The most vertices crossings of two sets of straight segments, `_a` and `_b` of them, can add
   // to them: a pair meets in one point, or runs along in a stretch with two ends.

@@ -46,6 +46,11 @@ TEST(PassBudget, CrossingsFoundPayForTheirPassesAndNoHeadwayStopsSoon) {
        600 * kPerVertex + kAllowance, 600 * kPerVertex + 2 * kAllowance},
       {"no headway, large", 80000, PassBudget::MostAfterCrossings(40000, 40000), 0, 10000000,
        80000 * kPerVertex + kAllowance, 80000 * kPerVertex + kAllowance + 20000},
+      // Two random 3,000-vertex lines crossing two million times: stopped at the bound of a run's
+      // size, long before the crossings their segments could make.
+      {"crossings beyond the bound", 6000, PassBudget::MostAfterCrossings(3000, 3000), 2,
+       10000000, (PassBudget::kMostVertices - 6000) / 2,
+       (PassBudget::kMostVertices - 6000) / 2 + PassBudget::kMostVertices / 4 + kAllowance},
       // Vertices made without end: stopped soon after the most crossings could add.
       {"without end", 20, PassBudget::MostAfterCrossings(10, 10), 3, 1000000, 220 / 3,
        220 / 3 + kAllowance + 1},
