@@ -123,13 +123,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombineArcs(TGIS_Shape* _a, TGIS_Shap
   return arc;
 }
 
-std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_Contour> _c1,
-                                                             std::unique_ptr<T_Contour> _c2,
-                                                             TGIS_TopologyCombineType _op) {
-  contour1 = std::move(_c1);
-  contour2 = std::move(_c2);
-  combineType = _op;
-  listOfEdges.clear();
+void TGIS_Topology::FindCrossingsOfLines() {
   const std::optional<bool> runTwice =
       geometry::NodeStretchesRunTwice(*contour1, *contour2, gridStep09);
   if (runTwice)
@@ -138,6 +132,16 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_C
     SpendBudget();
   if (runTwice.value_or(false) && !doBreak)
     geometry::JoinRunsAtCrossings(*this, *contour1, *contour2, gridStep09);
+}
+
+std::unique_ptr<T_Contour> TGIS_Topology::CombineArcContours(std::unique_ptr<T_Contour> _c1,
+                                                             std::unique_ptr<T_Contour> _c2,
+                                                             TGIS_TopologyCombineType _op) {
+  contour1 = std::move(_c1);
+  contour2 = std::move(_c2);
+  combineType = _op;
+  listOfEdges.clear();
+  FindCrossingsOfLines();
   if (doBreak) {
     contour1.reset();
     contour2.reset();

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "geometry/own_stretches.h"
 #include "geometry/relate_pattern.h"
 #include "geometry/topology.h"
 
@@ -109,14 +108,7 @@ bool TGIS_Topology::RelateArcArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::stri
   if (const std::optional<bool> known = RelateByClearCrossing(_de9im, kCrossingCellsArcs))
     return *known;
   doBreak = false;
-  const std::optional<bool> runTwice =
-      geometry::NodeStretchesRunTwice(*contour1, *contour2, gridStep09);
-  if (runTwice)
-    FindCrossings();
-  else
-    SpendBudget();
-  if (runTwice.value_or(false) && !doBreak)
-    geometry::JoinRunsAtCrossings(*this, *contour1, *contour2, gridStep09);
+  FindCrossingsOfLines();
   if (doBreak) return false;
   T_Contour& a = *contour1;
   T_Contour& b = *contour2;

@@ -91,6 +91,9 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // proportion to the vertices the contours hold, crossings found included) ends with doBreak
   // set, as an abort does.
   void FindCrossings();
+  // FindCrossings for two lines: where either runs over its own stretch, every run over a shared
+  // stretch is noded before and joined after, so that each run meets the other line.
+  void FindCrossingsOfLines();
   // Joins the coincidence rings of two vertices.
   void Splice(T_Vertex* _v, T_Vertex* _w);
   // Takes a vertex out of its ring.
