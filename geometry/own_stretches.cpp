@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/orientation.h"
 #include "geometry/contour.h"
 #include "geometry/segment_index.h"
 #include "geometry/topology.h"
@@ -26,10 +27,6 @@ struct Cut {
   double Along;
   const T_Vertex* Source;
 };
-
-double Cross(const TGIS_Point& _o, const TGIS_Point& _a, const TGIS_Point& _b) {
-  return (_a.X - _o.X) * (_b.Y - _o.Y) - (_a.Y - _o.Y) * (_b.X - _o.X);
-}
 
 void AddEdges(T_Contour& _contour, std::vector<EdgeOf>& _edges,
               std::vector<IndexedSegment>& _segments) {
@@ -64,7 +61,9 @@ std::optional<bool> NodeStretchesRunTwice(T_Contour& _a, T_Contour& _b, double _
     if (!(length > 0)) return false;
     const double reach = _near * length;
     const TGIS_Point c = index.Segment(_t).A, d = index.Segment(_t).B;
-    if (!(std::abs(Cross(a, b, c)) < reach && std::abs(Cross(a, b, d)) < reach)) return false;
+    if (!(std::abs(foundation::OrientationDeterminant(a, b, c)) < reach &&
+          std::abs(foundation::OrientationDeterminant(a, b, d)) < reach))
+      return false;
     const double dx = (b.X - a.X) / length, dy = (b.Y - a.Y) / length;
     const double atC = (c.X - a.X) * dx + (c.Y - a.Y) * dy;
     const double atD = (d.X - a.X) * dx + (d.Y - a.Y) * dy;

@@ -22,6 +22,12 @@ using raster::Trunc;
 
 namespace {
 
+// Copies one pixel, writing pure black as (1, 1, 1).
+void CopyPixelLiftingBlack(const uint8_t* _from, uint8_t* _to) {
+  if ((_from[0] | _from[1] | _from[2]) == 0) std::memset(_to, 1, 3);
+  else std::memcpy(_to, _from, 3);
+}
+
 // Copies `_count` pixels, writing pure black as (1, 1, 1). Sixteen pixels go at a time: three
 // loads, and three compares that find no zero byte in nearly all of a photo's.
 void CopyLiftingBlack(const uint8_t* _from, uint8_t* _to, int64_t _count) {
@@ -46,14 +52,7 @@ void CopyLiftingBlack(const uint8_t* _from, uint8_t* _to, int64_t _count) {
       std::memset(d + std::countr_zero(black), 1, 3);
   }
 #endif
-  for (; i < _count; ++i) {
-    const uint8_t* s = _from + 3 * i;
-    uint8_t* d = _to + 3 * i;
-    const bool black = (s[0] | s[1] | s[2]) == 0;
-    d[0] = black ? 1 : s[0];
-    d[1] = black ? 1 : s[1];
-    d[2] = black ? 1 : s[2];
-  }
+  for (; i < _count; ++i) CopyPixelLiftingBlack(_from + 3 * i, _to + 3 * i);
 }
 
 // Writes one destination row from the buffered source pixels: `_kx` destination pixels per
@@ -81,13 +80,7 @@ void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _w
   int64_t pixel = 0;
   while (written < _count) {
     while (xacc >= 1) {
-      const uint8_t* s = _line + 3 * pixel;
-      uint8_t* d = _row + 3 * column;
-      if (s[0] == 0 && s[1] == 0 && s[2] == 0) {
-        d[0] = d[1] = d[2] = 1;
-      } else {
-        std::memcpy(d, s, 3);
-      }
+      CopyPixelLiftingBlack(_line + 3 * pixel, _row + 3 * column);
       if (++column >= _width) return;
       ++written;
       xacc -= 1;
