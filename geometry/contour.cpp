@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "geometry/edge_bands.h"
+#include "geometry/short_stable_sort.h"
 #include "shapes/shape.h"
 
 T_Contour::T_Contour() = default;
@@ -69,7 +70,7 @@ void T_Contour::Clear() {
 }
 
 void T_Contour::SortParts(bool (*_less)(const T_ContourPart*, const T_ContourPart*)) {
-  std::stable_sort(listOfParts.begin(), listOfParts.end(), _less);
+  geometry::StableSortShort(listOfParts.begin(), listOfParts.end(), _less);
   SetPart(0);
 }
 
@@ -133,6 +134,8 @@ void T_Contour::Write2Shape(TGIS_Shape* _shp) const {
   if (!_shp || Count() == 0) return;
   _shp->Reset();
   const bool polygon = _shp->ShapeType() == gisShapeTypePolygon;
+  if (_shp->ShapeType() != gisShapeTypePoint)
+    _shp->ReserveGeometry(PartsCount(), Count() + (polygon ? PartsCount() : 0));
   for (const T_ContourPart* part : listOfParts) {
     _shp->AddPart();
     for (const auto& vertex : part->VerticesList) {

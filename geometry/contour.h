@@ -56,8 +56,8 @@ class T_Vertex {
   // A vertex at a point (native and work coordinates alike), linked to itself.
   static std::unique_ptr<T_Vertex> At(const TGIS_Point3D& _ptg, T_Contour* _owner);
 
-  // Vertices come from and go back to the pool of vertex_pool.cpp: an overlay makes and frees
-  // them by the hundred thousand.
+  // Vertices come from and go back to the blocks each thread keeps (vertex_pool.cpp): an overlay
+  // makes and frees them by the hundred thousand.
   static void* operator new(std::size_t _size);
   static void operator delete(void* _vertex, std::size_t _size) noexcept;
 
@@ -82,6 +82,10 @@ class T_Edge {
   T_Edge* CommonEdge = nullptr;
   T_EdgeSite Site = gesUndefined;
   bool Marked = false;
+
+  // Kept by each thread as vertices are.
+  static void* operator new(std::size_t _size);
+  static void operator delete(void* _edge, std::size_t _size) noexcept;
 };
 
 // One of the two edges of a crossing vertex, with its direction; made and owned by the overlay.
@@ -90,6 +94,10 @@ class T_CrossVertexDescriptor {
   T_DescriptorType DescriptorType = gdtPrevious;
   T_Vertex* CorrespondingVertex = nullptr;
   double EdgeAngle = 0;  // radians in [0, 2 pi)
+
+  // Kept by each thread as vertices are.
+  static void* operator new(std::size_t _size);
+  static void operator delete(void* _descriptor, std::size_t _size) noexcept;
 };
 
 // A point of the arc-splitting operation.

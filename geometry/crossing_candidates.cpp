@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/contour.h"
 #include "geometry/segment_index.h"
@@ -46,7 +47,7 @@ CrossingCandidates::~CrossingCandidates() = default;
 
 void CrossingCandidates::Build() {
   std::vector<IndexedSegment> segments;
-  std::vector<std::size_t> breaks;
+  segments.reserve(static_cast<std::size_t>(contour.Count()));
   parts.assign(static_cast<std::size_t>(contour.PartsCount()), {});
   for (int j = 0; j < contour.PartsCount(); ++j) {
     const T_ContourPart& part = *contour.GetPart(j);
@@ -55,14 +56,32 @@ void CrossingCandidates::Build() {
     map.Originals = part.Count();
     map.Inserted.assign(static_cast<std::size_t>(part.Count()) + 1, 0);
     map.Cuts.assign(static_cast<std::size_t>(part.Count()), 0);
-    breaks.push_back(segments.size());
     for (int m = 0; m < part.Count(); ++m) {
       const T_Vertex* v = part.Vertex(m);
       segments.push_back({v->WorkPoint2, v->NextVertex->WorkPoint2});
     }
   }
   alongLines = segments.size() >= kAlongLinesFrom;
-  index = std::make_unique<SegmentIndex>(std::move(segments), breaks);
+  if (segments.size() < kIndexFrom) {
+    index.reset();
+    originals = std::move(segments);
+    originalBoxes.clear();
+    const double inf = std::numeric_limits<double>::infinity();
+    originalBoxes.reserve(originals.size());
+    found.reserve(originals.size());
+    for (const IndexedSegment& o : originals)
+      originalBoxes.push_back(std::isnan(o.A.X + o.A.Y + o.B.X + o.B.Y)
+                                  ? TGIS_Extent{inf, inf, -inf, -inf}
+                                  : TGIS_Extent{std::min(o.A.X, o.B.X), std::min(o.A.Y, o.B.Y),
+                                                std::max(o.A.X, o.B.X), std::max(o.A.Y, o.B.Y)});
+  } else {
+    originals.clear();
+    originalBoxes.clear();
+    std::vector<std::size_t> breaks;
+    breaks.reserve(parts.size());
+    for (const PartMap& map : parts) breaks.push_back(map.FirstOriginal);
+    index = std::make_unique<SegmentIndex>(std::move(segments), breaks);
+  }
   following = kNoOriginal;
   stale = false;
   asked = false;
@@ -96,12 +115,22 @@ void CrossingCandidates::Near(const TGIS_Extent& _box, const TGIS_Point& _a, con
     };
     // Originals lying wholly to one side of the segment's line, farther than three slacks,
     // leave segments at least two slacks off it, which the walk would pass over.
-    if (hasLine)
-      index->ForEachNearLine(reach.XMin, reach.YMin, reach.XMax, reach.YMax, _a, _b, 3 * slack,
-                             take);
-    else
-      index->ForEachInBox(reach.XMin, reach.YMin, reach.XMax, reach.YMax, take);
-    std::sort(found.begin(), found.end());
+    if (!index) {
+      // The index's box test, in number order.
+      for (std::size_t s = 0; s < originalBoxes.size(); ++s) {
+        const TGIS_Extent& o = originalBoxes[s];
+        if (o.XMin <= reach.XMax && reach.XMin <= o.XMax && o.YMin <= reach.YMax &&
+            reach.YMin <= o.YMax)
+          found.push_back(s);
+      }
+    } else {
+      if (hasLine)
+        index->ForEachNearLine(reach.XMin, reach.YMin, reach.XMax, reach.YMax, _a, _b, 3 * slack,
+                               take);
+      else
+        index->ForEachInBox(reach.XMin, reach.YMin, reach.XMax, reach.YMax, take);
+      std::sort(found.begin(), found.end());
+    }
     askedBox = reach;
     askedLine = hasLine;
     askedFrom = lineFrom;
@@ -131,7 +160,7 @@ bool CrossingCandidates::Next(int& _part, int& _segment) {
       if (nextFound >= found.size()) return false;
       const std::size_t original = found[nextFound++];
       if (sifting) {
-        const IndexedSegment& s = index->Segment(original);
+        const IndexedSegment& s = Original(original);
         if (std::max(s.A.X, s.B.X) < sieve.XMin || std::min(s.A.X, s.B.X) > sieve.XMax ||
             std::max(s.A.Y, s.B.Y) < sieve.YMin || std::min(s.A.Y, s.B.Y) > sieve.YMax)
           continue;
@@ -173,7 +202,7 @@ bool CrossingCandidates::Next(int& _part, int& _segment) {
 
 bool CrossingCandidates::Within(const T_ContourPart& _part, int _vertex,
                                 std::size_t _original) const {
-  const IndexedSegment& s = index->Segment(_original);
+  const IndexedSegment& s = Original(_original);
   const TGIS_Point& p = _part.Vertex(_vertex)->WorkPoint2;
   if (alongLines) return GisPointToSegmentDistance(s.A, s.B, p) <= slack;
   return p.X >= std::min(s.A.X, s.B.X) - slack && p.X <= std::max(s.A.X, s.B.X) + slack &&
@@ -194,7 +223,7 @@ void CrossingCandidates::Changed(int _part, int _segment, int _change) {
     // An original cut into many segments answers for all of them: once the cuts add up to a
     // share of the originals, the index is built again over the segments as they stand.
     if (++inserted >
-        std::max<std::size_t>(kFewestRebuildInsertions, index->Size() / kRebuildShare)) {
+        std::max<std::size_t>(kFewestRebuildInsertions, OriginalsCount() / kRebuildShare)) {
       stale = true;
       return;
     }

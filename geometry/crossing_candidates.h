@@ -8,20 +8,20 @@
 // A segment whose ends strayed farther than the slack from its original (for a small contour,
 // from its original's box), a dropped vertex or cuts adding up to a share of the originals (each
 // cut original answers for all its pieces) make the index stale, and it is built again from the
-// segments as they stand.
+// segments as they stand. A small contour's originals are read one by one instead: building
+// the index costs more than the few segments it would pass over.
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "foundation/point.h"
+#include "geometry/segment_index.h"
 
 class T_Contour;
 class T_ContourPart;
 
 namespace geometry {
-
-class SegmentIndex;
 
 class CrossingCandidates {
  public:
@@ -64,6 +64,10 @@ class CrossingCandidates {
   };
 
   void Build();
+  const IndexedSegment& Original(std::size_t _original) const {
+    return index ? index->Segment(_original) : originals[_original];
+  }
+  std::size_t OriginalsCount() const { return index ? index->Size() : originals.size(); }
   // Whether vertex `_vertex` of part `_part` lies within the slack of original `_original`
   // (global number), or of its box when the search does not go along lines.
   bool Within(const T_ContourPart& _part, int _vertex, std::size_t _original) const;
@@ -75,13 +79,17 @@ class CrossingCandidates {
   // saves there.
   static constexpr std::size_t kAlongLinesFrom = 256;
   static constexpr std::size_t kRebuildShare = 16;
+  // Contours of fewer segments keep their originals in a plain list, read whole at each question.
+  static constexpr std::size_t kIndexFrom = 64;
 
   const T_Contour& contour;
   double slack;
   bool stale = true;
   bool alongLines = false;
   std::size_t inserted = 0;  // vertices inserted since the index was built
-  std::unique_ptr<SegmentIndex> index;
+  std::unique_ptr<SegmentIndex> index;     // null for a small contour
+  std::vector<IndexedSegment> originals;   // a small contour's originals
+  std::vector<TGIS_Extent> originalBoxes;  // their boxes, meeting nothing where a coordinate is NaN
   std::vector<PartMap> parts;
   // The originals found for the box last asked of the index (widened by the slack), by number,
   // and whether the walk holds each against a smaller box, `sieve`.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "foundation/orientation.h"
+#include "geometry/short_stable_sort.h"
 #include "geometry/topology.h"
 
 namespace {
@@ -97,6 +98,17 @@ std::uint64_t CellKey(double _column, double _row) {
          static_cast<std::uint64_t>(static_cast<std::int64_t>(_row));
 }
 
+// The cell of side `_side` that a point falls in; false where cells cannot be numbered.
+bool CellOf(const TGIS_Point& _at, double _side, double& _column, double& _row) {
+  _column = std::floor(_at.X / _side);
+  _row = std::floor(_at.Y / _side);
+  return _side > 0 && std::fabs(_column) < kCellLimit && std::fabs(_row) < kCellLimit;
+}
+
+// Up to this many lists are read one by one: looking into the nine cells around a point costs
+// more than that.
+constexpr std::size_t kCellsFrom = 16;
+
 }  // namespace
 
 bool CompareDescriptorAngles(const T_CrossVertexDescriptor* _a,
@@ -170,8 +182,8 @@ bool TGIS_Topology::IsEdgeTaken(const T_Edge* _edge, int& _dir) const {
 
 DescriptorList* TGIS_Topology::FindDescriptorList(T_Vertex* _v) {
   // The members of a coincidence ring share one list; beyond that, the earliest list whose
-  // position lies within the snapping distance. Lists are found through the cells around the
-  // point while every list could be given a cell, else by looking at every list.
+  // position lies within the snapping distance. Beyond a few lists, they are found through the
+  // cells around the point while every list could be given a cell, else by looking at every list.
   for (const T_Vertex* m = _v->CommonVertex; m && m != _v; m = m->CommonVertex)
     if (m->DescriptorsList) return m->DescriptorsList;
   const TGIS_Point& at = _v->WorkPoint2;
@@ -181,14 +193,27 @@ DescriptorList* TGIS_Topology::FindDescriptorList(T_Vertex* _v) {
            GisPointDistance(list.front()->CorrespondingVertex->WorkPoint2, at) < gridStep09;
   };
   // Cells twice the snapping distance wide: a list within it lies in this cell or a neighbour,
-  // whatever the rounding of the division.
+  // whatever the rounding of the division. The lists made before there were kCellsFrom of them
+  // get their cells then.
   const double side = 2 * gridStep09;
-  const double column = std::floor(at.X / side);
-  const double row = std::floor(at.Y / side);
-  const bool numbered = side > 0 && std::fabs(column) < kCellLimit && std::fabs(row) < kCellLimit;
   const std::size_t lists = listOfVdescriptors.size();
+  if (lists >= kCellsFrom && descriptorCellsComplete && descriptorCells.empty())
+    for (std::size_t index = 0; index < lists && descriptorCellsComplete; ++index) {
+      const DescriptorList& list = *listOfVdescriptors[index];
+      double column = 0;
+      double row = 0;
+      if (list.empty()) continue;
+      if (CellOf(list.front()->CorrespondingVertex->WorkPoint2, side, column, row))
+        descriptorCells[CellKey(column, row)].push_back(index);
+      else
+        descriptorCellsComplete = false;
+    }
+  const bool celled = lists >= kCellsFrom && descriptorCellsComplete;
+  double column = 0;
+  double row = 0;
+  const bool numbered = CellOf(at, side, column, row);
   std::size_t found = lists;
-  if (descriptorCellsComplete && numbered) {
+  if (celled && numbered) {
     for (const double dc : {-1.0, 0.0, 1.0})
       for (const double dr : {-1.0, 0.0, 1.0}) {
         const auto cell = descriptorCells.find(CellKey(column + dc, row + dr));
@@ -202,14 +227,22 @@ DescriptorList* TGIS_Topology::FindDescriptorList(T_Vertex* _v) {
   }
   if (found < lists) return listOfVdescriptors[found].get();
   listOfVdescriptors.push_back(std::make_unique<DescriptorList>());
-  if (numbered && descriptorCellsComplete)
-    descriptorCells[CellKey(column, row)].push_back(lists);
-  else
-    descriptorCellsComplete = false;
+  // The two descriptors of each of the two vertices that mostly meet at a crossing.
+  listOfVdescriptors.back()->reserve(4);
+  if (celled) {
+    if (numbered)
+      descriptorCells[CellKey(column, row)].push_back(lists);
+    else
+      descriptorCellsComplete = false;
+  }
   return listOfVdescriptors.back().get();
 }
 
 void TGIS_Topology::MakeDescriptors(T_Contour& _c) {
+  std::size_t crossings = 0;
+  for (int p = 0; p < _c.PartsCount(); ++p)
+    for (const auto& vertex : _c.GetPart(p)->VerticesList) crossings += vertex->IsCrossVertex;
+  vdescriptors.reserve(vdescriptors.size() + 2 * crossings);
   for (int p = 0; p < _c.PartsCount(); ++p)
     for (const auto& vertex : _c.GetPart(p)->VerticesList) {
       T_Vertex* v = vertex;
@@ -265,6 +298,9 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
   double area = 0;
   TGIS_Point origin;
   const DescriptorList* startList = _v->IsCrossVertex ? _v->DescriptorsList : nullptr;
+  // A walk takes each edge once at most: a small overlay's ring gets its room at once.
+  constexpr std::size_t kWalkRoom = 64;
+  _part.VerticesList.reserve(std::min(listOfEdges.size() + 2, kWalkRoom));
   while (true) {
     auto copy = std::make_unique<T_Vertex>();
     copy->WorkPoint2 = _v->WorkPoint2;
@@ -345,7 +381,7 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
   MakeDescriptors(_c2);
   for (const auto& list : listOfVdescriptors) {
     SetEdgeAngles(*list);
-    std::stable_sort(list->begin(), list->end(), CompareDescriptorAngles);
+    geometry::StableSortShort(list->begin(), list->end(), CompareDescriptorAngles);
   }
   auto part = std::make_unique<T_ContourPart>();
   for (std::size_t e = 0; e < listOfEdges.size(); ++e) {

@@ -354,7 +354,8 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   std::vector<std::unique_ptr<DescriptorList>> listOfVdescriptors;
   std::vector<std::unique_ptr<T_CrossVertexDescriptor>> vdescriptors;
   // The indices into listOfVdescriptors of the lists whose position falls in a cell of side
-  // gridStep09, by cell: a list near a point is looked for in the cells around it only.
+  // gridStep09, by cell: a list near a point is looked for in the cells around it only (once
+  // there are more than a few lists).
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> descriptorCells;
   // Whether every list has its cell; a list placed where cells cannot be numbered ends their
   // use for the overlay.

@@ -1,6 +1,7 @@
 #include "shapes/shape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -157,6 +158,14 @@ void TGIS_Shape::FitOwnGeometry() {
   if (points < FPointRoom || parts < FPartRoom) CopyGeometryBuffers();
 }
 
+void TGIS_Shape::ReserveGeometry(int _parts, int _points) {
+  MakeOwnGeometry();
+  EnsureRoom(
+      static_cast<std::size_t>(GetNumParts()) + static_cast<std::size_t>(std::max(_parts, 0)),
+      static_cast<std::size_t>(NumPointsInBlock()) +
+          static_cast<std::size_t>(std::max(_points, 0)));
+}
+
 void TGIS_Shape::MakeOwnGeometry() {
   if (!FIsMapped || FIsEmpty) return;
   CopyGeometryBuffers();
@@ -293,6 +302,30 @@ int TGIS_Shape::GetPartSize(int _part) const {
 TGIS_Point TGIS_Shape::StoredPoint(int _index) const {
   const std::size_t offset = 16 * static_cast<std::size_t>(_index);
   return {ReadDouble(FPoints, offset), ReadDouble(FPoints, offset + 8)};
+}
+
+bool TGIS_Shape::PointsWithin(double _limit) const {
+  const auto within = [_limit](const TGIS_Point& _ptg) {
+    return std::fabs(_ptg.X) <= _limit && std::fabs(_ptg.Y) <= _limit;
+  };
+  // Lines, polygons and multipatches not read through a layer's projection give their stored
+  // points; points and multipoints answer GetPoint their own way.
+  const bool stored =
+      !Projects() && (FShapeType == gisShapeTypeArc || FShapeType == gisShapeTypePolygon ||
+                      FShapeType == gisShapeTypeMultiPatch);
+  const int parts = GetNumParts();
+  for (int part = 0; part < parts; ++part) {
+    const int size = GetPartSize(part);
+    if (stored && size > 0) {
+      const std::byte* points = FPoints + 16 * static_cast<std::size_t>(GetPartStart(part));
+      for (std::size_t offset = 0; offset < 16 * static_cast<std::size_t>(size); offset += 16)
+        if (!within({ReadDouble(points, offset), ReadDouble(points, offset + 8)})) return false;
+      continue;
+    }
+    for (int pos = 0; pos < size; ++pos)
+      if (!within(GetPoint(part, pos))) return false;
+  }
+  return true;
 }
 
 double TGIS_Shape::StoredZ(int _index) const {

@@ -76,6 +76,9 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Gives the own geometry blocks back down to the bytes in use: for a shape that is complete,
   // whose blocks grew in steps as its points came (a drawing's million two-point lines).
   void FitOwnGeometry();
+  // Own room for `_parts` parts and `_points` points more than the shape holds, for a writer
+  // about to add that many: they then go in without the blocks moving.
+  void ReserveGeometry(int _parts, int _points);
   // The vector layer's bookkeeping of the shapes it holds: uid, in-memory marks, the cursor that
   // fetched the shape last, and dropping changed values whose field numbers belong to another
   // layer.
@@ -190,6 +193,10 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   virtual TGIS_Point3D GetPoint3D(int _part, int _pos) const;
   virtual void GetPoint3DEx(int _part, int _pos, double& _x, double& _y, double& _z,
                             double& _m) const;
+  // Whether every point as GetPoint gives it has X and Y within ±`_limit` (a NaN never has):
+  // a check over all points, read straight from the stored bytes where GetPoint gives them
+  // unchanged.
+  bool PointsWithin(double _limit) const;
   TGIS_Point GetFirstPoint() const { return GetPoint(0, 0); }
   TGIS_Point3D GetFirstPoint3D() const { return GetPoint3D(0, 0); }
   TGIS_Point GetLastPoint() const;

@@ -49,11 +49,13 @@ double SegmentsApart(const T_ContourPart& _part, int _m, const TGIS_Point& _a,
 // a piece of the one before, or near it, as a pass resumed on a cut segment asks) with their
 // boxes and resume positions are asked, and the walk held against every segment read one by
 // one: each whose box meets the box and that comes within the slack of the segment is walked.
-TEST(CrossingCandidates, WalkHoldsEveryMeetingSegmentInOrderThroughCutsMovesAndDrops) {
+// A contour of a few segments starts with its originals in a plain list and has grown into an
+// index when the cuts make it build again.
+void CheckWalksThroughCutsMovesAndDrops(int _outer, int _inner, int _beside) {
   TGIS_Topology engine;
   engine.SetTolerance(0.01);
   auto polygon = geometry_test::Polygon(
-      {Circle(0, 0, 100, 300), Circle(0, 0, 40, 120), Circle(300, 0, 50, 90)});
+      {Circle(0, 0, 100, _outer), Circle(0, 0, 40, _inner), Circle(300, 0, 50, _beside)});
   polygon->SetIsFixed(true);
   T_Contour contour(false, polygon.get(), engine);
   ASSERT_EQ(contour.PartsCount(), 3);
@@ -134,6 +136,17 @@ TEST(CrossingCandidates, WalkHoldsEveryMeetingSegmentInOrderThroughCutsMovesAndD
     }
   }
   EXPECT_EQ(walks, 4500);
+}
+
+TEST(CrossingCandidates, WalkHoldsEveryMeetingSegmentInOrderThroughCutsMovesAndDrops) {
+  const struct {
+    const char* name;
+    int outer, inner, beside;
+  } contours[] = {{"indexed", 300, 120, 90}, {"a few segments", 20, 12, 10}};
+  for (const auto& c : contours) {
+    SCOPED_TRACE(c.name);
+    CheckWalksThroughCutsMovesAndDrops(c.outer, c.inner, c.beside);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "overlay_fixtures.h"
 
@@ -150,6 +153,56 @@ TEST(PolygonOverlay, EdgeAnglesRunCounterClockwiseFromTheCrossing) {
   EXPECT_EQ(up.EdgeAngle, std::numbers::pi / 2);
   EXPECT_EQ(down.EdgeAngle, 3 * std::numbers::pi / 2);
   EXPECT_EQ(west.EdgeAngle, std::numbers::pi / 4);  // from (-1, 0) towards (0, 1)
+}
+
+// The descriptors of a crossing vertex go to the earliest list lying within the snapping
+// distance, as a look at every list finds it: while the lists are few, once they are many (and
+// found through cells), and where a list lies too far out for cells to be numbered, before or
+// after they come into use.
+TEST(PolygonOverlay, CrossingVerticesJoinTheEarliestListWithinReach) {
+  const struct {
+    const char* name;
+    int farAt;  // the vertex placed far out, or -1
+  } cases[] = {{"near the origin", -1}, {"far out among the first", 5}, {"far out later", 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<T_Vertex>> vertices;
+    TGIS_Topology engine;
+    engine.SetTolerance(0.01);
+    const double reach = engine.gridStep09;
+    std::mt19937_64 random(8128);
+    std::uniform_int_distribution<int> centre(0, 59);
+    std::uniform_real_distribution<double> offset(-0.7 * reach, 0.7 * reach);
+    for (int k = 0; k < 400; ++k) {
+      const int at = centre(random);
+      const double far = k == c.farAt ? 1e16 : 0;
+      vertices.push_back(T_Vertex::At({far + 3 * reach * (at % 8) + offset(random),
+                                       3 * reach * (at / 8) + offset(random), 0, 0},
+                                      nullptr));
+      T_Vertex* v = vertices.back().get();
+      DescriptorList* expected = nullptr;
+      for (const auto& list : engine.listOfVdescriptors)
+        if (GisPointDistance(list->front()->CorrespondingVertex->WorkPoint2, v->WorkPoint2) <
+            reach) {
+          expected = list.get();
+          break;
+        }
+      const std::size_t before = engine.listOfVdescriptors.size();
+      DescriptorList* list = engine.FindDescriptorList(v);
+      if (expected) {
+        ASSERT_EQ(list, expected) << k;
+      } else {
+        ASSERT_EQ(engine.listOfVdescriptors.size(), before + 1) << k;
+        ASSERT_EQ(list, engine.listOfVdescriptors.back().get()) << k;
+      }
+      v->DescriptorsList = list;
+      auto descriptor = std::make_unique<T_CrossVertexDescriptor>();
+      descriptor->CorrespondingVertex = v;
+      list->push_back(descriptor.get());
+      engine.vdescriptors.push_back(std::move(descriptor));
+    }
+    EXPECT_GT(engine.listOfVdescriptors.size(), 40U);
+  }
 }
 
 // Vertical edges meet at both crossings of two rectangles that cross like a plus sign.

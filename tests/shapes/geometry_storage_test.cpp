@@ -239,6 +239,86 @@ TEST(OwnGeometry, OneTightAllocationForEveryKindOfShape) {
   EXPECT_EQ(patch.GetPoint3D(0, 0).Z, 9);
 }
 
+// Room reserved ahead takes the points that follow without the block moving, next to the
+// points a shape already holds; a mapped shape gets its own copy first and leaves the record.
+TEST(OwnGeometry, ReservedRoomTakesTheNextPointsWhereTheyStand) {
+  TGIS_ShapeArc arc(gisDimensionXYZM);
+  arc.Lock(gisLockProjection);
+  arc.AddPart();
+  arc.AddPoint3D({1, 2, 3, 4});
+  arc.ReserveGeometry(2, 7);
+  const std::byte* block = arc.Points();
+  for (int i = 0; i < 3; ++i) arc.AddPoint3D({double(i), 1, double(i), 5});
+  for (int part = 0; part < 2; ++part) {
+    arc.AddPart();
+    for (int i = 0; i < 2; ++i) arc.AddPoint3D({double(part), double(i), -1, 6});
+  }
+  EXPECT_EQ(arc.Points(), block);
+  EXPECT_EQ(arc.GetNumParts(), 3);
+  EXPECT_EQ(arc.GetNumPoints(), 8);
+  EXPECT_EQ(arc.GetPoint3D(0, 0).M, 4);
+  EXPECT_EQ(arc.GetPoint3D(0, 3).Z, 2);
+  EXPECT_EQ(arc.GetPoint3D(2, 1).Y, 1);
+
+  const Record record = TwoPartArcRecord();
+  const std::vector<std::byte> before = record.Bytes();
+  TGIS_ShapeArc mapped(nullptr, View(record), true, 1, nullptr);
+  mapped.ReserveGeometry(0, 4);
+  EXPECT_FALSE(mapped.IsMapped());
+  const std::byte* own = mapped.Points();
+  for (int i = 0; i < 4; ++i) mapped.AddPoint({7, double(i)});
+  EXPECT_EQ(mapped.Points(), own);
+  EXPECT_EQ(mapped.GetNumPoints(), 9);
+  EXPECT_EQ(mapped.GetPoint(1, 1).X, 6);
+  EXPECT_EQ(record.Bytes(), before);
+}
+
+// Whether every point as GetPoint gives it lies within a bound: through the layer's projection
+// where the shape's points are projected, straight from the stored points where they are not.
+TEST(PointsWithin, JudgesThePointsAsGetPointGivesThem) {
+  const double nan = std::nan("");
+  FakeLayer layer;
+  const auto polygon = [&](shapes::ShapeLayer* _layer, TGIS_Lock _lock, TGIS_DimensionType _dim,
+                           std::vector<TGIS_Point> _second) {
+    auto shape = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 1,
+                                                     _layer, _dim);
+    shape->Lock(gisLockProjection);
+    shape->AddPart();
+    for (TGIS_Point p : {TGIS_Point{0, 0}, {0, 10}, {10, 10}}) shape->AddPoint(p);
+    shape->AddPart();
+    for (TGIS_Point p : _second) shape->AddPoint(p);
+    shape->Unlock();
+    shape->Lock(_lock);
+    return std::unique_ptr<TGIS_Shape>(std::move(shape));
+  };
+  auto multipoint = std::make_unique<TGIS_ShapeMultiPoint>();
+  multipoint->AddPoint({1, 1});
+  multipoint->AddPoint({nan, 1});
+  const struct {
+    const char* name;
+    std::unique_ptr<TGIS_Shape> shape;
+    bool within;
+  } cases[] = {
+      {"stored, within", polygon(nullptr, gisLockNone, gisDimensionXY, {{1, 1}, {4500, 1}, {1, 3}}),
+       true},
+      {"stored, beyond in a later part",
+       polygon(nullptr, gisLockNone, gisDimensionXY, {{1, 1}, {1, -5001}, {2, 1}}), false},
+      {"stored, NaN", polygon(nullptr, gisLockNone, gisDimensionXYZM, {{1, 1}, {nan, 1}, {2, 1}}),
+       false},
+      {"projected beyond",
+       polygon(&layer, gisLockNone, gisDimensionXY, {{1, 1}, {4500, 1}, {1, 3}}), false},
+      {"projected beyond, 3D",
+       polygon(&layer, gisLockNone, gisDimensionXYZ, {{1, 1}, {4500, 1}, {1, 3}}), false},
+      {"in a layer, read as stored",
+       polygon(&layer, gisLockProjection, gisDimensionXY, {{1, 1}, {4500, 1}, {1, 3}}), true},
+      {"multipoint with NaN", std::move(multipoint), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.shape->PointsWithin(5000), c.within);
+  }
+}
+
 // Exposes the point primitives that only the editing operations call.
 class PrimitivePolygon : public TGIS_ShapePolygon {
  public:
