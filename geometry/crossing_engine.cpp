@@ -244,10 +244,9 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
           continue;
         }
         if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
-        // A segment already matched as shared meets nothing new, but a chain's end may still
-        // lie on it (a line ending on the stretch another runs along).
-        if (vB->NextEdgeSite != gesUndefined && !vA->IsChainStart() && !vA2->IsChainEnd())
-          continue;
+        // A segment already matched as shared meets nothing new from a ring, but a line may
+        // still end on it or come back across it (a line crossing the stretch it runs along).
+        if (vB->NextEdgeSite != gesUndefined && _pass.a->isClosed) continue;
         const int before = pb->Count();
         const TGIS_Point atB = vB->WorkPoint2;
         const TGIS_Point atB2 = vB2->WorkPoint2;
@@ -296,7 +295,7 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
       vA->NextEdgeSite = vA2->PrevEdgeSite = gesSharedCD;
       vB->NextEdgeSite = vB2->PrevEdgeSite = gesSharedCD;
     }
-    return PairResult::kEndScanOfPart;
+    return closedB ? PairResult::kEndScanOfPart : PairResult::kNothing;
   }
   if (Distance(vA, vB) < g && Distance(vA2, vB2) < g) {
     if (vA->NextEdgeSite != gesSharedSD) {
@@ -307,7 +306,8 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
       vA->NextEdgeSite = vA2->PrevEdgeSite = gesSharedSD;
       vB->NextEdgeSite = vB2->PrevEdgeSite = gesSharedSD;
     }
-    return PairResult::kEndScanOfPart;
+    // A ring of B meets this segment nowhere else; a line of B may come back across it.
+    return closedB ? PairResult::kEndScanOfPart : PairResult::kNothing;
   }
 
   // A vertex already joined with an end of the other segment meets it there and nowhere else.
@@ -479,6 +479,12 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     // chain's end, a later edge of A) cut it: that edge of A is cut there too, so that the
     // stretch stays shared piece by piece.
     if (vB->NextEdgeSite != gesUndefined) SplitSharedTwin(*_pass.a, vB, vb);
+  }
+  // Likewise when A's edge is the shared one and a line of B came back across it: B's twin edge
+  // is cut at the crossing too.
+  if (vaMade && vA->NextEdgeSite != gesUndefined) {
+    SplitSharedTwin(*_pass.b, vA, va);
+    _pass.candidates->ChangedElsewhere();
   }
   // A crossing made here carries the Z and M of the vertex that starts its segment in the
   // first operand, also when the scan runs over the operands the other way round.
