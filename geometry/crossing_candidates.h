@@ -46,10 +46,6 @@ class CrossingCandidates {
   // segments round the segment stay within the slack of their originals.
   void Changed(int _part, int _segment, int _change);
 
-  // A pair put a vertex into a segment other than the one examined (the twin of a shared
-  // stretch): the next question rebuilds the index.
-  void ChangedElsewhere() { stale = true; }
-
   // Whether the next question rebuilds the index: answers given before may miss segments.
   bool Stale() const { return stale; }
 
