@@ -155,8 +155,20 @@ bool T_Contour::SnapToContour(T_Vertex* _vertex, double _tolerance) const {
         _vertex->WorkPoint3 = {b.X, b.Y, 0, 0};
         return true;
       }
-      const double m = GisPointToSegmentDistance(a, b, p);
-      if (m > _tolerance) continue;
+      double m = GisPointToSegmentDistance(a, b, p);
+      if (m > _tolerance) {
+        // A point lying on the segment exactly is on it, however its distance rounds (and
+        // whatever the tolerance: it may be nil).
+        foundation::RayCrossings ray(p);
+        ray.AddEdge(a, b);
+        if (!ray.OnBoundary()) continue;
+        m = 0;
+      }
+      if (m == 0) {
+        _vertex->WorkPoint2 = p;
+        _vertex->WorkPoint3 = {p.X, p.Y, 0, 0};
+        return true;
+      }
       const double o = GisPointDistance(_vertex->WorkPoint2, p);
       if (o == 0 || o > m) {
         if (h > m && l > m)

@@ -69,6 +69,10 @@ struct TGIS_Topology::Pass {
   int countA = 1;  // vertices of A, for progress
   int local = 0;   // progress within this run, kept while busyStep is 0
   geometry::CrossingCandidates* candidates = nullptr;  // B's segments near a segment of A
+  // A crossing cut into a shared edge of A, whose twin in B is cut once the pair's own changes
+  // to B are accounted for.
+  T_Vertex* sharedStartA = nullptr;
+  T_Vertex* sharedCutA = nullptr;
 };
 
 void TGIS_Topology::Splice(T_Vertex* _v, T_Vertex* _w) {
@@ -106,7 +110,8 @@ void TGIS_Topology::Splice(T_Vertex* _v, T_Vertex* _w) {
   checkCombine = true;
 }
 
-void TGIS_Topology::SplitSharedTwin(T_Contour& _twins, T_Vertex* _start, T_Vertex* _cut) {
+std::pair<int, int> TGIS_Topology::SplitSharedTwin(T_Contour& _twins, T_Vertex* _start,
+                                                   T_Vertex* _cut) {
   const T_EdgeSite site = _start->NextEdgeSite;
   T_Vertex* end = _cut->NextVertex;
   // The twin edge of `_twins` runs from a vertex at `_start` to one at `end` (same direction),
@@ -119,7 +124,7 @@ void TGIS_Topology::SplitSharedTwin(T_Contour& _twins, T_Vertex* _start, T_Verte
     else if (site == gesSharedCD && !m->IsChainStart() && m->PrevVertex->are_spliced(end))
       from = m->PrevVertex;
   }
-  if (!from) return;
+  if (!from) return {-1, -1};
   for (int p = 0; p < _twins.PartsCount(); ++p) {
     T_ContourPart* part = _twins.GetPart(p);
     const int index = part->IndexOf(from);
@@ -133,8 +138,9 @@ void TGIS_Topology::SplitSharedTwin(T_Contour& _twins, T_Vertex* _start, T_Verte
     twin->PrevEdgeSite = twin->NextEdgeSite = site;
     _cut->PrevEdgeSite = _cut->NextEdgeSite = site;
     Splice(_cut, twin);
-    return;
+    return {p, index};
   }
+  return {-1, -1};
 }
 
 void TGIS_Topology::Unsplice(T_Vertex* _v) {
@@ -244,10 +250,9 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
           continue;
         }
         if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
-        // A segment already matched as shared meets nothing new, but a chain's end may still
-        // lie on it (a line ending on the stretch another runs along).
-        if (vB->NextEdgeSite != gesUndefined && !vA->IsChainStart() && !vA2->IsChainEnd())
-          continue;
+        // A segment already matched as shared meets nothing new from a ring, but a line may
+        // still end on it or come back across it (a line crossing the stretch it runs along).
+        if (vB->NextEdgeSite != gesUndefined && _pass.a->isClosed) continue;
         const int before = pb->Count();
         const TGIS_Point atB = vB->WorkPoint2;
         const TGIS_Point atB2 = vB2->WorkPoint2;
@@ -255,7 +260,15 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
         if (pb->Count() != before || !GisPointsEqual(atB, vB->WorkPoint2) ||
             !GisPointsEqual(atB2, vB2->WorkPoint2))
           _pass.candidates->Changed(j, m, pb->Count() - before);
-        if (result == PairResult::kModified) return true;
+        if (result == PairResult::kModified) {
+          if (_pass.sharedCutA) {
+            const auto [part, segment] =
+                SplitSharedTwin(*_pass.b, _pass.sharedStartA, _pass.sharedCutA);
+            _pass.sharedStartA = _pass.sharedCutA = nullptr;
+            if (part >= 0) _pass.candidates->Changed(part, segment, 1);
+          }
+          return true;
+        }
         if (result == PairResult::kEndScanOfPart) skippedPart = j;
         if (_pass.candidates->Stale()) {
           // A vertex strayed: the rest of the scan asks the rebuilt index.
@@ -296,7 +309,7 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
       vA->NextEdgeSite = vA2->PrevEdgeSite = gesSharedCD;
       vB->NextEdgeSite = vB2->PrevEdgeSite = gesSharedCD;
     }
-    return PairResult::kEndScanOfPart;
+    return closedB ? PairResult::kEndScanOfPart : PairResult::kNothing;
   }
   if (Distance(vA, vB) < g && Distance(vA2, vB2) < g) {
     if (vA->NextEdgeSite != gesSharedSD) {
@@ -307,7 +320,8 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
       vA->NextEdgeSite = vA2->PrevEdgeSite = gesSharedSD;
       vB->NextEdgeSite = vB2->PrevEdgeSite = gesSharedSD;
     }
-    return PairResult::kEndScanOfPart;
+    // A ring of B meets this segment nowhere else; a line of B may come back across it.
+    return closedB ? PairResult::kEndScanOfPart : PairResult::kNothing;
   }
 
   // A vertex already joined with an end of the other segment meets it there and nowhere else.
@@ -479,6 +493,12 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     // chain's end, a later edge of A) cut it: that edge of A is cut there too, so that the
     // stretch stays shared piece by piece.
     if (vB->NextEdgeSite != gesUndefined) SplitSharedTwin(*_pass.a, vB, vb);
+  }
+  // Likewise when A's edge is the shared one and a line of B came back across it: B's twin edge
+  // is cut at the crossing too.
+  if (vaMade && vA->NextEdgeSite != gesUndefined) {
+    _pass.sharedStartA = vA;
+    _pass.sharedCutA = va;
   }
   // A crossing made here carries the Z and M of the vertex that starts its segment in the
   // first operand, also when the scan runs over the operands the other way round.

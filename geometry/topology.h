@@ -427,7 +427,8 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   PairResult ExaminePair(Pass& _pass, T_ContourPart* _pa, int _k, T_ContourPart* _pb, int _m);
   // After `_cut` was inserted into the edge from `_start`, which runs shared along an edge of
   // `_twins`: cuts that twin at the same place, joined with `_cut`, both halves still shared.
-  void SplitSharedTwin(T_Contour& _twins, T_Vertex* _start, T_Vertex* _cut);
+  // Answers the part of `_twins` cut and the segment the cut went into (-1 when none).
+  std::pair<int, int> SplitSharedTwin(T_Contour& _twins, T_Vertex* _start, T_Vertex* _cut);
   void ReportProgress(int _local);
 
   TGIS_BusyEvent FOnBusy;

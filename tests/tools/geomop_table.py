@@ -117,7 +117,8 @@ CASES = [
      exactly("F1FF0F212"), "back over an edge: no end outside"),
     (["intersection", "POLYGON((0 0,5 0,5 5,0 5,0 0),(2 3,4 3,4 4,2 4,2 3))",
       "LINESTRING(2 5,3 5,4 8,8 5,1 5)"],
-     exactly("MULTILINESTRING((2 5,3 5),(5 5,3 5,1 5))"), "along an edge past its own start"),
+     exactly("MULTILINESTRING((2 5,3 5),(5 5,3 5,2 5,1 5))"),
+     "along an edge past its own start, cut at both its corners there (as GEOS nodes it)"),
     (["intersection", "LINESTRING(0 0,4 0,2 0,2 3)", "POLYGON((3 -1,5 -1,5 1,3 1,3 -1))"],
      exactly("LINESTRING(3 0,4 0,3 0)"), "a spike inside keeps its tip"),
     (["difference", "LINESTRING(1 3,4 0,2 2,3 0)", "POLYGON((4 3,3 6,2 6,0 4,-1 2,1 0,4 1,4 3))"],
@@ -168,6 +169,41 @@ CASES = [
      exactly("LINESTRING(0 0,5 0,10 0)"), "crossing its own shared stretch"),
     (["relate", "LINESTRING(0 0,10 0,5 5,5 -5)", "LINESTRING(0 0,10 0)"],
      exactly("101F00FF2"), "crossing its own shared stretch: GEOS's matrix"),
+    # A line running along a polygon's edge and coming back across that stretch: the crossing
+    # cuts the stretch too, whichever operand the search scans first (GEOS's answers).
+    (["intersection", "LINESTRING(6 3,3 8,4 2,1 4,1 0,3 4,6 3)", "POLYGON((1 4,0 2,4 2,1 4))"],
+     exactly("MULTILINESTRING((4 2,2.5 3,1 4,1 2),(2 2,2.5 3))"),
+     "a line crossing the stretch it shares with a polygon"),
+    (["difference", "LINESTRING(6 3,3 8,4 2,1 4,1 0,3 4,6 3)", "POLYGON((1 4,0 2,4 2,1 4))"],
+     exactly("MULTILINESTRING((6 3,3 8,4 2),(1 2,1 0,2 2),(2.5 3,3 4,6 3))"),
+     "a line crossing the stretch it shares with a polygon: what lies outside"),
+    (["intersection", "LINESTRING(4 2,1 4,1 0,3 4)", "POLYGON((4 2,1 4,0 5,-1 -1,7 -1,4 2))"],
+     exactly("LINESTRING(4 2,2.5 3,1 4,1 0,2.5 3)"),
+     "a line crossing its shared stretch, scanned inside the polygon's box"),
+    (["difference", "LINESTRING(4 2,1 4,1 0,3 4)", "POLYGON((4 2,1 4,0 5,-1 -1,7 -1,4 2))"],
+     exactly("LINESTRING(2.5 3,3 4)"), "a line crossing its shared stretch: the end outside"),
+    (["relate", "LINESTRING(4 2,1 4,1 0,3 4)", "POLYGON((4 2,1 4,0 5,-1 -1,7 -1,4 2))"],
+     exactly("111F00212"), "a line crossing its shared stretch: GEOS's matrix"),
+    # A line coming back over its own start on a polygon's edge is cut there, so its stretch
+    # run twice is written with the same corner both times (a millionth across).
+    (["intersection", "POLYGON((5.7220458984375e-06 9.5367431640625e-07,"
+      "4.76837158203125e-06 3.814697265625e-06,9.5367431640625e-07 9.5367431640625e-07,"
+      "3.814697265625e-06 -1.9073486328125e-06,5.7220458984375e-06 9.5367431640625e-07))",
+      "LINESTRING(1.6689300537109375e-06 2.384185791015625e-07,"
+      "9.5367431640625e-07 9.5367431640625e-07,3.814697265625e-06 -1.9073486328125e-06)"],
+     exactly("LINESTRING(1.66893005371094E-6 2.38418579101562E-7,9.5367431640625E-7 "
+             "9.5367431640625E-7,1.66893005371094E-6 2.38418579101562E-7,3.814697265625E-6 "
+             "-1.9073486328125E-6)"), "a line back over its own start on an edge"),
+    # A point lying exactly on an edge of a sliver a millionth across, where its distance to
+    # the edge rounds above nil: on the boundary, as the matrix says.
+    (["intersection", "POLYGON((1.991227972e-06 4.509914044e-06,-1.991227972e-06 "
+      "-4.509914044e-06,-4.1867258999999994e-08 -9.1495998e-08,1.991227972e-06 4.509914044e-06))",
+      "POINT(-9.95613986e-07 -2.254957022e-06)"],
+     exactly("POINT(-9.95613986E-7 -2.254957022E-6)"), "a point exactly on a tiny edge"),
+    (["difference", "POINT(-9.95613986e-07 -2.254957022e-06)",
+      "POLYGON((1.991227972e-06 4.509914044e-06,-1.991227972e-06 -4.509914044e-06,"
+      "-4.1867258999999994e-08 -9.1495998e-08,1.991227972e-06 4.509914044e-06))"],
+     exactly("GEOMETRYCOLLECTION EMPTY"), "a point exactly on a tiny edge is not outside"),
     # A hole typed twice encloses nothing by the even-odd rule (GEOS: invalid, a
     # self-intersection); the repair drops both copies.
     (["isvalid", "POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,4 2,4 4,2 4,2 2),(2 2,4 2,4 4,2 4,2 2))"],
