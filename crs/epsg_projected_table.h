@@ -66,10 +66,16 @@ class EpsgProjectedTable {
   };
   enum class State : unsigned char { Unbuilt, Built, Failed, Released };
 
+  // Sizes the per-row slots to the rows held. They are made when the first system is built: a
+  // process that only looks codes up (a geographic code asked here first) then allocates and
+  // touches nothing for the thousands of rows.
+  void makeSlots();
+  State stateOf(int _row) const;
+
   std::vector<Part> parts;
   int count = 0;
-  std::vector<std::unique_ptr<TGIS_CSProjectedCoordinateSystem>> items;
-  std::vector<State> states;
+  std::vector<std::unique_ptr<TGIS_CSProjectedCoordinateSystem>> items;  // empty until makeSlots
+  std::vector<State> states;                                              // likewise
   std::vector<int> released;  // ascending
   // Built on the first lookup by name; the first row of a name keeps it.
   std::unordered_map<std::string_view, int, FoldedHash, FoldedEqual> names;
