@@ -27,8 +27,9 @@ bool EpsgProjectedTable::FoldedEqual::operator()(std::string_view _a, std::strin
   return foundation::SameTextAscii(_a, _b);
 }
 
-void EpsgProjectedTable::Append(std::span<const registry::EpsgProjectedRow> _rows) {
-  parts.push_back({_rows, count});
+void EpsgProjectedTable::Append(std::span<const registry::EpsgProjectedRow> _rows,
+                                registry::EpsgCodeRange _codes) {
+  parts.push_back({_rows, _codes, count});
   count += static_cast<int>(_rows.size());
   if (!states.empty()) makeSlots();
   names.clear();
@@ -66,8 +67,7 @@ int EpsgProjectedTable::RowAt(int _pos) const {
 
 int EpsgProjectedTable::IndexOfEPSG(int _epsg) const {
   for (const Part& part : parts) {
-    if (part.rows.empty() || _epsg < part.rows.front().epsg || _epsg > part.rows.back().epsg)
-      continue;
+    if (part.rows.empty() || _epsg < part.codes.first || _epsg > part.codes.last) continue;
     const auto it =
         std::lower_bound(part.rows.begin(), part.rows.end(), _epsg,
                          [](const registry::EpsgProjectedRow& _r, int _c) { return _r.epsg < _c; });

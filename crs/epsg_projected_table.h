@@ -28,8 +28,9 @@ class EpsgProjectedTable {
   EpsgProjectedTable(const EpsgProjectedTable&) = delete;
   EpsgProjectedTable& operator=(const EpsgProjectedTable&) = delete;
 
-  // Adds a part after the ones already held; its rows are in ascending code order.
-  void Append(std::span<const registry::EpsgProjectedRow> _rows);
+  // Adds a part after the ones already held; its rows are in ascending code order from
+  // `_codes.first` to `_codes.last` (given, so that looking a code up reads no other part).
+  void Append(std::span<const registry::EpsgProjectedRow> _rows, registry::EpsgCodeRange _codes);
   // Forgets every row. Systems already built stay alive: references handed out remain valid.
   void Clear();
 
@@ -56,6 +57,7 @@ class EpsgProjectedTable {
  private:
   struct Part {
     std::span<const registry::EpsgProjectedRow> rows;
+    registry::EpsgCodeRange codes;
     int first;  // index of its first row in the whole table
   };
   struct FoldedHash {

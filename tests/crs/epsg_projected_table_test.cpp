@@ -53,6 +53,9 @@ TEST(EpsgProjectedTable, PartsAscendAndKeepTheirBounds) {
     if (first + size > count) break;
     EXPECT_EQ(Registry().EpsgRow(first).epsg, kPartBounds[p][0]) << "part " << p + 1;
     EXPECT_EQ(Registry().EpsgRow(first + size - 1).epsg, kPartBounds[p][1]) << "part " << p + 1;
+    // The ranges a lookup trusts instead of reading the rows.
+    EXPECT_EQ(registry::kEpsgProjectedPartCodes[p].first, kPartBounds[p][0]) << "part " << p + 1;
+    EXPECT_EQ(registry::kEpsgProjectedPartCodes[p].last, kPartBounds[p][1]) << "part " << p + 1;
     ++checked;
   }
   EXPECT_GE(checked, 16);
@@ -319,8 +322,12 @@ TEST(EpsgProjectedTable, BuildsOnFirstUseAcrossPartsAddedLaterAndReleases) {
   const auto rows = [](std::size_t _first, std::size_t _count) {
     return registry::kEpsgProjectedPart01.subspan(_first, _count);
   };
+  const auto append = [&](crs::EpsgProjectedTable& _table, std::size_t _first) {
+    const auto part = rows(_first, 10);
+    _table.Append(part, {part.front().epsg, part.back().epsg});
+  };
   crs::EpsgProjectedTable table;
-  table.Append(rows(0, 10));
+  append(table, 0);
   const int first = registry::kEpsgProjectedPart01[0].epsg;
   const int later = registry::kEpsgProjectedPart01[15].epsg;
 
@@ -337,7 +344,7 @@ TEST(EpsgProjectedTable, BuildsOnFirstUseAcrossPartsAddedLaterAndReleases) {
   EXPECT_EQ(table.Item(0), built);
 
   // A part added after a system was built: its rows are found and built like the first ones.
-  table.Append(rows(10, 10));
+  append(table, 10);
   EXPECT_EQ(table.Count(), 20);
   ASSERT_EQ(table.IndexOfEPSG(later), 15);
   ASSERT_NE(table.Item(15), nullptr);
@@ -357,7 +364,7 @@ TEST(EpsgProjectedTable, BuildsOnFirstUseAcrossPartsAddedLaterAndReleases) {
   table.Clear();
   EXPECT_EQ(table.Count(), 0);
   EXPECT_EQ(table.IndexOfEPSG(later), -1);
-  table.Append(rows(0, 10));
+  append(table, 0);
   EXPECT_EQ(table.IndexOfEPSG(first), 0);
   ASSERT_NE(table.Item(0), nullptr);
   EXPECT_EQ(table.Item(0)->EPSG(), first);
