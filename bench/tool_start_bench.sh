@@ -4,8 +4,10 @@
 # a one-point DXF, rasterdump of an 8 x 8 JPEG (djpeg of the same file), and /bin/true as the
 # machine's floor for starting any process. Prints for each the instructions the process
 # executed, dynamic loader included (valgrind; independent of the machine's load), and when
-# perf is usable the mean task clock and wall time `perf stat` measured over RUNS processes
-# (each started by its own `perf stat`, so that every run reads its input from the start).
+# perf is usable the mean page faults, task clock and wall time `perf stat` measured over RUNS
+# processes (each started by its own `perf stat`, so that every run reads its input from the
+# start). On a virtual machine a page fault costs tens of microseconds: the faults are most of
+# what a tool's start costs beyond the process itself.
 # Usage: tool_start_bench.sh BUILD_DIR [RUNS] (default 20; BUILD_DIR holds tools/).
 set -euo pipefail
 export LC_ALL=C CORVAXA_HUGE_PAGES=0
@@ -27,7 +29,7 @@ printf '0 0\n' > "$work/point"
 measure() {
   local name="$1" input="$2"
   shift 2
-  local instructions="-" clock="-" elapsed="-"
+  local instructions="-" faults="-" clock="-" elapsed="-"
   if command -v valgrind >/dev/null 2>&1; then
     instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" < "$input" \
       2>&1 >/dev/null | awk '/Collected :/ { printf "%.2f M", $4 / 1e6 }')
@@ -36,14 +38,15 @@ measure() {
     local stats="$work/stats"
     : > "$stats"
     for ((i = 0; i < runs; i++)); do
-      perf stat -e task-clock "$@" < "$input" 2>> "$stats" >/dev/null
+      perf stat -e task-clock,page-faults "$@" < "$input" 2>> "$stats" >/dev/null
     done
+    faults=$(awk '/page-faults/ { sum += $1; n++ } END { printf "%.1f", sum / n }' "$stats")
     clock=$(awk '/task-clock/ { sum += $1; n++ } END { printf "%.2f ms", sum / n }' "$stats")
     elapsed=$(awk '/seconds time elapsed/ { sum += $1; n++ } END { printf "%.2f ms", 1000 * sum / n }' \
       "$stats")
   fi
-  printf '%-26s instructions %10s  task clock %10s  wall %10s\n' \
-    "$name" "$instructions" "$clock" "$elapsed"
+  printf '%-26s instructions %10s  faults %6s  task clock %10s  wall %10s\n' \
+    "$name" "$instructions" "$faults" "$clock" "$elapsed"
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -27,11 +27,11 @@ bool EpsgProjectedTable::FoldedEqual::operator()(std::string_view _a, std::strin
   return foundation::SameTextAscii(_a, _b);
 }
 
-void EpsgProjectedTable::Append(std::span<const registry::EpsgProjectedRow> _rows) {
-  parts.push_back({_rows, count});
+void EpsgProjectedTable::Append(std::span<const registry::EpsgProjectedRow> _rows,
+                                registry::EpsgCodeRange _codes) {
+  parts.push_back({_rows, _codes, count});
   count += static_cast<int>(_rows.size());
-  items.resize(static_cast<std::size_t>(count));
-  states.resize(static_cast<std::size_t>(count), State::Unbuilt);
+  if (!states.empty()) makeSlots();
   names.clear();
   namesBuilt = false;
 }
@@ -67,14 +67,13 @@ int EpsgProjectedTable::RowAt(int _pos) const {
 
 int EpsgProjectedTable::IndexOfEPSG(int _epsg) const {
   for (const Part& part : parts) {
-    if (part.rows.empty() || _epsg < part.rows.front().epsg || _epsg > part.rows.back().epsg)
-      continue;
+    if (part.rows.empty() || _epsg < part.codes.first || _epsg > part.codes.last) continue;
     const auto it =
         std::lower_bound(part.rows.begin(), part.rows.end(), _epsg,
                          [](const registry::EpsgProjectedRow& _r, int _c) { return _r.epsg < _c; });
     if (it == part.rows.end() || it->epsg != _epsg) continue;
     const int row = part.first + static_cast<int>(it - part.rows.begin());
-    return states[static_cast<std::size_t>(row)] == State::Released ? -1 : row;
+    return stateOf(row) == State::Released ? -1 : row;
   }
   return -1;
 }
@@ -88,14 +87,23 @@ int EpsgProjectedTable::IndexOfWKT(std::string_view _name) {
     namesBuilt = true;
   }
   const auto it = names.find(_name);
-  if (it == names.end() || states[static_cast<std::size_t>(it->second)] == State::Released)
+  if (it == names.end() || stateOf(it->second) == State::Released)
     return -1;
   return it->second;
 }
 
+void EpsgProjectedTable::makeSlots() {
+  items.resize(static_cast<std::size_t>(count));
+  states.resize(static_cast<std::size_t>(count), State::Unbuilt);
+}
+
+EpsgProjectedTable::State EpsgProjectedTable::stateOf(int _row) const {
+  return states.empty() ? State::Unbuilt : states[static_cast<std::size_t>(_row)];
+}
+
 std::unique_ptr<TGIS_CSProjectedCoordinateSystem> EpsgProjectedTable::Release(int _idx) {
   const auto at = static_cast<std::size_t>(_idx);
-  if (_idx < 0 || _idx >= count || states[at] != State::Built) return nullptr;
+  if (_idx < 0 || _idx >= count || stateOf(_idx) != State::Built) return nullptr;
   states[at] = State::Released;
   released.insert(std::upper_bound(released.begin(), released.end(), _idx), _idx);
   return std::move(items[at]);
@@ -103,6 +111,7 @@ std::unique_ptr<TGIS_CSProjectedCoordinateSystem> EpsgProjectedTable::Release(in
 
 TGIS_CSProjectedCoordinateSystem* EpsgProjectedTable::Item(int _idx) {
   if (_idx < 0 || _idx >= count) return nullptr;
+  makeSlots();
   const auto at = static_cast<std::size_t>(_idx);
   if (states[at] == State::Unbuilt) {
     const registry::EpsgProjectedRow& row = Row(_idx);

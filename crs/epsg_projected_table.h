@@ -28,8 +28,9 @@ class EpsgProjectedTable {
   EpsgProjectedTable(const EpsgProjectedTable&) = delete;
   EpsgProjectedTable& operator=(const EpsgProjectedTable&) = delete;
 
-  // Adds a part after the ones already held; its rows are in ascending code order.
-  void Append(std::span<const registry::EpsgProjectedRow> _rows);
+  // Adds a part after the ones already held; its rows are in ascending code order from
+  // `_codes.first` to `_codes.last` (given, so that looking a code up reads no other part).
+  void Append(std::span<const registry::EpsgProjectedRow> _rows, registry::EpsgCodeRange _codes);
   // Forgets every row. Systems already built stay alive: references handed out remain valid.
   void Clear();
 
@@ -56,6 +57,7 @@ class EpsgProjectedTable {
  private:
   struct Part {
     std::span<const registry::EpsgProjectedRow> rows;
+    registry::EpsgCodeRange codes;
     int first;  // index of its first row in the whole table
   };
   struct FoldedHash {
@@ -66,10 +68,16 @@ class EpsgProjectedTable {
   };
   enum class State : unsigned char { Unbuilt, Built, Failed, Released };
 
+  // Sizes the per-row slots to the rows held. They are made when the first system is built: a
+  // process that only looks codes up (a geographic code asked here first) then allocates and
+  // touches nothing for the thousands of rows.
+  void makeSlots();
+  State stateOf(int _row) const;
+
   std::vector<Part> parts;
   int count = 0;
-  std::vector<std::unique_ptr<TGIS_CSProjectedCoordinateSystem>> items;
-  std::vector<State> states;
+  std::vector<std::unique_ptr<TGIS_CSProjectedCoordinateSystem>> items;  // empty until makeSlots
+  std::vector<State> states;                                              // likewise
   std::vector<int> released;  // ascending
   // Built on the first lookup by name; the first row of a name keeps it.
   std::unordered_map<std::string_view, int, FoldedHash, FoldedEqual> names;

@@ -109,8 +109,8 @@ registry::EpsgProjectedRow TGIS_CSProjectedCoordinateSystemList::EpsgRow(int _id
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddEpsgRows(
-    std::span<const registry::EpsgProjectedRow> _rows) {
-  Locked([&] { oTable->Append(_rows); });
+    std::span<const registry::EpsgProjectedRow> _rows, registry::EpsgCodeRange _codes) {
+  Locked([&] { oTable->Append(_rows, _codes); });
 }
 
 void TGIS_CSProjectedCoordinateSystemList::AddAlias(int _epsg, std::string_view _wkt, int _master) {

@@ -167,8 +167,10 @@ class TGIS_CSProjectedCoordinateSystemList : public TGIS_CSAbstractList {
   void AddEpsgPart38();
   void AddEpsgPart39();
   void AddEpsgPart40();
-  // Registers the rows after those already held; each system is built on its first lookup.
-  void AddEpsgRows(std::span<const registry::EpsgProjectedRow> _rows);
+  // Registers the rows (their first and last code `_codes`) after those already held; each
+  // system is built on its first lookup.
+  void AddEpsgRows(std::span<const registry::EpsgProjectedRow> _rows,
+                   registry::EpsgCodeRange _codes);
   void AddCorrections();
   // The EPSG rows that AddCorrections changes: until it has run, they cannot be answered from
   // the table.

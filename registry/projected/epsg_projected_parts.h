@@ -50,4 +50,20 @@ extern const std::span<const EpsgProjectedRow> kEpsgProjectedPart38;
 extern const std::span<const EpsgProjectedRow> kEpsgProjectedPart39;
 extern const std::span<const EpsgProjectedRow> kEpsgProjectedPart40;
 
+// The first and last code of each part, in part order: a code is looked for in the part whose
+// range holds it, without reading the rows of the others (40 reads spread over the table's
+// 800 KiB cost a process looking up a single code a dozen page faults).
+inline constexpr EpsgCodeRange kEpsgProjectedPartCodes[40] = {
+    {2000, 2099}, {2100, 2206}, {2207, 2307}, {2308, 2407},
+    {2408, 2507}, {2508, 2607}, {2608, 2707}, {2708, 2807},
+    {2808, 2907}, {2908, 3008}, {3009, 3108}, {3109, 3209},
+    {3210, 3310}, {3311, 3411}, {3412, 3511}, {3512, 3611},
+    {3612, 3711}, {3712, 3832}, {3833, 4399}, {4400, 4540},
+    {4541, 4872}, {4873, 5300}, {5301, 5589}, {5596, 6065},
+    {6066, 20071}, {20072, 21475}, {21476, 23836}, {23837, 25393},
+    {25394, 26779}, {26780, 26920}, {26921, 27226}, {27227, 28475},
+    {28476, 30492}, {30493, 31996}, {31997, 32126}, {32127, 32245},
+    {32246, 32425}, {32426, 32605}, {32606, 32739}, {32740, 32766},
+};
+
 }  // namespace registry

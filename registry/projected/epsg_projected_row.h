@@ -45,4 +45,10 @@ struct EpsgProjectedRow {
   std::int32_t area;  // area-of-use code, 0 when none is given
 };
 
+// The first and last code of a part of the table.
+struct EpsgCodeRange {
+  std::int32_t first;
+  std::int32_t last;
+};
+
 }  // namespace registry

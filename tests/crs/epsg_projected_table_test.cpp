@@ -7,17 +7,20 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "crs/epsg_projected_table.h"
 #include "crs/geographic_coordinate_system.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system_list.h"
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection_list.h"
 #include "geodesy/units.h"
+#include "registry/projected/epsg_projected_parts.h"
 #include "tests/crs/epsg_projected_test_points.h"
 
 namespace {
@@ -50,6 +53,9 @@ TEST(EpsgProjectedTable, PartsAscendAndKeepTheirBounds) {
     if (first + size > count) break;
     EXPECT_EQ(Registry().EpsgRow(first).epsg, kPartBounds[p][0]) << "part " << p + 1;
     EXPECT_EQ(Registry().EpsgRow(first + size - 1).epsg, kPartBounds[p][1]) << "part " << p + 1;
+    // The ranges a lookup trusts instead of reading the rows.
+    EXPECT_EQ(registry::kEpsgProjectedPartCodes[p].first, kPartBounds[p][0]) << "part " << p + 1;
+    EXPECT_EQ(registry::kEpsgProjectedPartCodes[p].last, kPartBounds[p][1]) << "part " << p + 1;
     ++checked;
   }
   EXPECT_GE(checked, 16);
@@ -308,4 +314,58 @@ TEST(EpsgProjectedTable, EveryRowRoundTrips) {
   std::printf("%d rows converted, %d of projections not built yet passed over\n", converted,
               skipped);
   EXPECT_GT(converted, 0);
+}
+
+// The table on its own: rows are found without building anything, a row never built cannot be
+// handed over, and parts added after systems were built are found and built like the first.
+TEST(EpsgProjectedTable, BuildsOnFirstUseAcrossPartsAddedLaterAndReleases) {
+  const auto rows = [](std::size_t _first, std::size_t _count) {
+    return registry::kEpsgProjectedPart01.subspan(_first, _count);
+  };
+  const auto append = [&](crs::EpsgProjectedTable& _table, std::size_t _first) {
+    const auto part = rows(_first, 10);
+    _table.Append(part, {part.front().epsg, part.back().epsg});
+  };
+  crs::EpsgProjectedTable table;
+  append(table, 0);
+  const int first = registry::kEpsgProjectedPart01[0].epsg;
+  const int later = registry::kEpsgProjectedPart01[15].epsg;
+
+  // Nothing built yet: a row is found, and one that was never built cannot be handed over.
+  ASSERT_EQ(table.IndexOfEPSG(first), 0);
+  EXPECT_EQ(table.IndexOfEPSG(later), -1);
+  EXPECT_EQ(table.Release(0), nullptr);
+  EXPECT_EQ(table.IndexOfEPSG(first), 0);
+  EXPECT_EQ(table.Remaining(), 10);
+
+  TGIS_CSProjectedCoordinateSystem* built = table.Item(0);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->EPSG(), first);
+  EXPECT_EQ(table.Item(0), built);
+
+  // A part added after a system was built: its rows are found and built like the first ones.
+  append(table, 10);
+  EXPECT_EQ(table.Count(), 20);
+  ASSERT_EQ(table.IndexOfEPSG(later), 15);
+  ASSERT_NE(table.Item(15), nullptr);
+  EXPECT_EQ(table.Item(15)->EPSG(), later);
+  EXPECT_EQ(table.Item(0), built);
+  EXPECT_EQ(table.Item(20), nullptr);
+
+  // A released row answers to nothing and is skipped by position.
+  auto released = table.Release(0);
+  ASSERT_EQ(released.get(), built);
+  EXPECT_EQ(table.IndexOfEPSG(first), -1);
+  EXPECT_EQ(table.Item(0), nullptr);
+  EXPECT_EQ(table.Remaining(), 19);
+  EXPECT_EQ(table.RowAt(0), 1);
+  EXPECT_EQ(table.Release(0), nullptr);
+
+  table.Clear();
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.IndexOfEPSG(later), -1);
+  append(table, 0);
+  EXPECT_EQ(table.IndexOfEPSG(first), 0);
+  ASSERT_NE(table.Item(0), nullptr);
+  EXPECT_EQ(table.Item(0)->EPSG(), first);
 }

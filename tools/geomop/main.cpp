@@ -1,9 +1,14 @@
 // geomop: answers geometry questions read line by line (see operations.h), for holding the
 // engine's answers against other engines and for reporting a failing shape as one line.
+//
+// Reads and writes through stdio: the standard C++ streams would construct all eight of their
+// objects and the locale at every start, which costs more than a one-line answer.
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <string>
+#include <string_view>
 
 #include "geometry/install_shape_operations.h"
 #include "tools/geomop/operations.h"
@@ -13,39 +18,62 @@ namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
 
+void write(std::FILE* _to, std::string_view _text) { std::fwrite(_text.data(), 1, _text.size(), _to); }
+
+// Lines of the standard input without their ends, in one buffer of the C library.
+class LineReader {
+ public:
+  LineReader() = default;
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  ~LineReader() { std::free(buffer); }
+
+  // The next line, false at the end of the input.
+  bool Next(std::string& _line) {
+    ssize_t length = ::getline(&buffer, &capacity, stdin);
+    if (length < 0) return false;
+    if (length > 0 && buffer[length - 1] == '\n') --length;
+    _line.assign(buffer, static_cast<std::size_t>(length));
+    return true;
+  }
+
+ private:
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  std::cin.tie(nullptr);
-  if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
-    std::cout << geomop::Usage();
+  if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
+    write(stdout, geomop::Usage());
     return 0;
   }
   if (argc > 1) {
-    std::cerr << "geomop: unexpected argument " << argv[1] << '\n' << geomop::Usage();
+    write(stderr, "geomop: unexpected argument " + std::string(argv[1]) + '\n' + geomop::Usage());
     return 2;
   }
   geometry::InstallShapeOperations();
+  LineReader input;
   std::string line;
   std::string output;
   long number = 0;
   bool refused = false;
-  while (std::getline(std::cin, line)) {
+  while (input.Next(line)) {
     ++number;
     try {
       output += geomop::Answer(geomop::SplitRequest(line));
     } catch (const std::exception& e) {
-      std::cerr << "geomop: line " << number << ": " << e.what() << '\n';
+      write(stderr, "geomop: line " + std::to_string(number) + ": " + e.what() + '\n');
       output += "* * *";
       refused = true;
     }
     output += '\n';
     if (output.size() >= kBlockSize) {
-      std::cout << output;
+      write(stdout, output);
       output.clear();
     }
   }
-  std::cout << output;
+  write(stdout, output);
   return refused ? 1 : 0;
 }

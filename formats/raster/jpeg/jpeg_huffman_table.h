@@ -14,6 +14,11 @@ class T_stHuffman {
   // coefficients read past (SkippedCoefficients) waits for PrepareSkipping.
   enum class Use { Dc, Ac, Any };
 
+  // Leaves the AC look-ups unwritten: they are written whole when first built (shortReady,
+  // skipReady), and a DC table or a picture decoded at full size never builds the 8 KiB of
+  // acSkip. Zeroing them up front touched 12 KiB of fresh memory per table.
+  T_stHuffman() {}
+
   // Builds the table from the code counts per length 1-16 (`cSize`[1..16]) and the symbols in
   // order (`cVal`), with the look-ups `use` needs. Codes that would not fit their length (an
   // over-full table) are left out.
@@ -85,7 +90,7 @@ class T_stHuffman {
   std::array<int32_t, 17> firstSymbol{};
   std::array<uint8_t, 256> cVal{};
   // ShortCoefficient's answers, per kShortBits-bit prefix.
-  std::array<int32_t, 1 << kShortBits> acShort{};
+  std::array<int32_t, 1 << kShortBits> acShort;
   // SkippedCoefficients' answers, per 12-bit prefix.
-  std::array<uint16_t, 1 << kSkipBits> acSkip{};
+  std::array<uint16_t, 1 << kSkipBits> acSkip;
 };
