@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -282,13 +283,22 @@ bool T_Contour::RepairSelfCrossings() {
         typed.insert_or_assign(vertex->NativePoint2, vertex->NativePoint3);
     }
   }
-  const std::vector<std::vector<TGIS_Point>> region =
-      geometry::WindingRegion(rings, geometry::WindingRule::kOdd);
+  // As many crossings as a crossing run may make vertices (geometry::PassBudget): beyond them
+  // the repair is refused, and the rings stay as they are.
+  const long long vertices = Count();
+  const std::optional<std::vector<std::vector<TGIS_Point>>> region = geometry::WindingRegion(
+      rings, geometry::WindingRule::kOdd,
+      static_cast<std::size_t>(std::max(geometry::PassBudget::kMostVertices,
+                                        geometry::PassBudget::kPassesPerVertex * vertices)));
+  if (!region) {
+    repairAborted = true;
+    return true;
+  }
   Clear();
   const double g = gridStep;
   // The region's rings come nested: each outer ring followed by its holes.
   T_ContourPart* outer = nullptr;
-  for (const std::vector<TGIS_Point>& ring : region) {
+  for (const std::vector<TGIS_Point>& ring : *region) {
     auto part = std::make_unique<T_ContourPart>();
     part->VerticesList.reserve(ring.size());
     for (const TGIS_Point& p : ring) {

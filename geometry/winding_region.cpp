@@ -357,8 +357,14 @@ std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
 
 std::vector<std::vector<TGIS_Point>> WindingRegion(
     const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule) {
-  NodedRings graph = NodeRings(_rings);
-  if (graph.Edges.empty()) return {};
+  return *WindingRegion(_rings, _rule, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::vector<std::vector<TGIS_Point>>> WindingRegion(
+    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule, std::size_t _mostPairs) {
+  NodedRings graph = NodeRings(_rings, _mostPairs);
+  if (graph.CutShort) return std::nullopt;
+  if (graph.Edges.empty()) return std::vector<std::vector<TGIS_Point>>{};
   return winding::Nested(winding::Faces(std::move(graph), _rule).Boundary());
 }
 

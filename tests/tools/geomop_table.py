@@ -248,6 +248,9 @@ HOSTILE = [
     # A line folded a thousand times over one stretch: every run would be cut at every fold.
     "intersection\tLINESTRING(" + ",".join(f"{k} 0,{2000 - k} 0" for k in range(1000)) +
     ")\tLINESTRING(0 0,2000 0)",
+    # A ring of 3,000 corners strewn at random over a square crosses itself millions of times.
+    "makevalid\tPOLYGON((" + ",".join(
+        f"{(k * 7919) % 3001} {(k * 104729) % 2999}" for k in range(3000)) + ",0 0))",
 ]
 
 
