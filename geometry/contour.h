@@ -387,6 +387,15 @@ class T_Contour : public TGIS_ObjectDisposable {
   // cut. Stops (and sets `repairAborted`) when the cuts outrun the vertices the contour holds
   // (geometry::PassBudget).
   bool SplitSelfCrossings();
+  // Where a ring crosses or touches itself, replaces the rings by the boundary of the region
+  // they bound by the even-odd rule (each edge counted as often as the rings run along it):
+  // outer rings clockwise, each followed by its holes, none crossing or touching itself (where
+  // the region touches itself at a point, its rings part there), each hole knowing its outer
+  // ring as ParentPart; rings of area up to gridStep go. Vertices keep their Z and M; points
+  // made where edges cross have Z and M 0. True when the rings were replaced, or when their
+  // segments come near each other in more pairs than a crossing run may make vertices
+  // (geometry::PassBudget): the repair then stops with `repairAborted`.
+  bool RepairSelfCrossings();
 
   // Working state of the engine's steps.
   bool isClosed = false;

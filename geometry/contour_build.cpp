@@ -87,8 +87,8 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
   RecomputeExtent();
 
   if (!_shape->IsFixed() || _fixselfcross || _topology.ForceShapeFixing()) {
-    if (_fixselfcross) SplitSelfCrossings();
-    OrientParts(_topology, _fixselfcross);
+    // The region of rings that cross themselves comes oriented and nested.
+    if (!_fixselfcross || !RepairSelfCrossings()) OrientParts(_topology, _fixselfcross);
     if (_fixselfcross) _shape->SetIsFixed(true);
   }
   if (!isChanged)

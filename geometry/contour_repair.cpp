@@ -2,13 +2,37 @@
 // and no part crossing itself.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "foundation/orientation.h"
 #include "geometry/contour.h"
 #include "geometry/pass_budget.h"
 #include "geometry/topology.h"
+#include "geometry/winding_region.h"
+
+namespace {
+
+// Points met again exactly, by their bits.
+struct PointHash {
+  std::size_t operator()(const TGIS_Point& _p) const {
+    const auto x = std::bit_cast<std::uint64_t>(_p.X);
+    const auto y = std::bit_cast<std::uint64_t>(_p.Y);
+    return std::hash<std::uint64_t>{}(x ^ (y * 0x9e3779b97f4a7c15ULL));
+  }
+};
+struct PointsEqual {
+  bool operator()(const TGIS_Point& _a, const TGIS_Point& _b) const {
+    return _a.X == _b.X && _a.Y == _b.Y;
+  }
+};
+
+}  // namespace
 
 bool SegmentsCross(const T_Vertex* _s, const T_Vertex* _o, TGIS_Point& _p) {
   const TGIS_Point& a = _s->WorkPoint2;
@@ -227,4 +251,78 @@ void T_Contour::CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second) 
   loop->SetSignedArea2();
   loop->RecomputeExtent();
   if (std::fabs(loop->SignedArea2) > g) AddPart(std::move(loop));
+}
+
+bool T_Contour::RepairSelfCrossings() {
+  // Cutting loops out one crossing at a time leaves pieces lying on and across each other, and
+  // where stretches of a ring run over each other the cuts lose area; the region of all the
+  // edges at once has neither fault. A ring that does not cross itself is left as typed.
+  bool crossing = false;
+  for (int k = 0; k < PartsCount() && !crossing; ++k) {
+    if (GetPart(k)->Count() <= 3) continue;
+    int from = 0;
+    T_Vertex* first = nullptr;
+    T_Vertex* second = nullptr;
+    crossing = FindSelfCrossing(k, from, first, second);
+  }
+  if (!crossing) return false;
+
+  std::vector<std::vector<TGIS_Point>> rings;
+  rings.reserve(listOfParts.size());
+  // Where the region's boundary runs through a typed vertex it keeps that vertex's Z and M.
+  std::unordered_map<TGIS_Point, TGIS_Point3D, PointHash, PointsEqual> typed;
+  for (const T_ContourPart* part : listOfParts) {
+    std::vector<TGIS_Point>& ring = rings.emplace_back();
+    ring.reserve(part->VerticesList.size());
+    for (const auto& vertex : part->VerticesList) {
+      ring.push_back(vertex->NativePoint2);
+      // (a crossing point the search just added takes no typed vertex's place)
+      if (vertex->IsCrossVertex)
+        typed.try_emplace(vertex->NativePoint2, vertex->NativePoint3);
+      else
+        typed.insert_or_assign(vertex->NativePoint2, vertex->NativePoint3);
+    }
+  }
+  // As many crossings as a crossing run may make vertices (geometry::PassBudget): beyond them
+  // the repair is refused, and the rings stay as they are.
+  const long long vertices = Count();
+  const std::optional<std::vector<std::vector<TGIS_Point>>> region = geometry::WindingRegion(
+      rings, geometry::WindingRule::kOdd,
+      static_cast<std::size_t>(std::max(geometry::PassBudget::kMostVertices,
+                                        geometry::PassBudget::kPassesPerVertex * vertices)));
+  if (!region) {
+    repairAborted = true;
+    return true;
+  }
+  Clear();
+  const double g = gridStep;
+  // The region's rings come nested: each outer ring followed by its holes.
+  T_ContourPart* outer = nullptr;
+  for (const std::vector<TGIS_Point>& ring : *region) {
+    auto part = std::make_unique<T_ContourPart>();
+    part->VerticesList.reserve(ring.size());
+    for (const TGIS_Point& p : ring) {
+      const auto found = typed.find(p);
+      part->AppendVertex(
+          T_Vertex::At(found != typed.end() ? found->second : TGIS_Point3D{p.X, p.Y, 0, 0}, this),
+          false);
+    }
+    part->Relink(true);
+    part->SetSignedArea2();
+    if (std::fabs(part->SignedArea2) <= g) {
+      if (part->SignedArea2 < 0) outer = nullptr;
+      continue;
+    }
+    part->RecomputeExtent();
+    part->PartNumber = PartsCount();
+    if (part->SignedArea2 < 0)
+      outer = part.get();
+    else
+      part->ParentPart = outer;
+    AddPart(std::move(part));
+  }
+  isChanged = true;
+  SetPart(0);
+  RecomputeExtent();
+  return true;
 }

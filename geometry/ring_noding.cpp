@@ -33,7 +33,8 @@ constexpr std::uint32_t kPieceRun = 2;
 
 class Noder {
  public:
-  explicit Noder(const std::vector<std::vector<TGIS_Point>>& _rings) {
+  Noder(const std::vector<std::vector<TGIS_Point>>& _rings, std::size_t _mostPairs)
+      : mostPairs(_mostPairs) {
     std::size_t total = 0;
     for (const auto& ring : _rings) total += ring.size();
     points.reserve(total + total / 4);
@@ -61,7 +62,11 @@ class Noder {
   NodedRings Run() {
     for (int s = 0; s < vertices; ++s)
       if (Distance2(Start(s), End(s)) <= hair2) Unite(s, Next(s));
-    Sweep();
+    if (!Sweep()) {
+      NodedRings cut;
+      cut.CutShort = true;
+      return cut;
+    }
     std::sort(splits.begin(), splits.end(), [](const Split& _a, const Split& _b) {
       return _a.Segment != _b.Segment ? _a.Segment < _b.Segment : _a.At < _b.At;
     });
@@ -94,8 +99,10 @@ class Noder {
   // Every pair of segments whose boxes come within the hair of each other and that do not lie
   // apart, met in the order of their numbers: the crossing points are numbered as they are met,
   // and the order a search finds pairs in is no part of the answer.
-  void Sweep() {
-    std::vector<std::uint64_t> near = NearPairs();
+  // False, having met none, when the segments come near each other in more pairs than allowed.
+  bool Sweep() {
+    std::vector<std::uint64_t> near;
+    if (!NearPairs(near)) return false;
     std::sort(near.begin(), near.end());
     const std::vector<std::uint64_t> neighbours = NeighbourPairs();
     std::vector<std::uint64_t> pairs(near.size() + neighbours.size());
@@ -106,6 +113,7 @@ class Noder {
     // Meeting adds crossing points to the list the vertices are in, but moves no vertex.
     for (const std::uint64_t key : pairs)
       Meet(static_cast<int>(key & 0xffffffffU), static_cast<int>(key >> 32));
+    return true;
   }
 
   static std::uint64_t PairKey(int _s, int _t) {
@@ -153,8 +161,7 @@ class Noder {
   // into pieces no wider or higher than about twice the segments' mean lesser extent, whose
   // boxes meet only near where their segments do: at most half again as many pieces as there
   // are segments. The pieces' reach is twice the hair, far more than the rounding of their ends.
-  std::vector<std::uint64_t> NearPairs() const {
-    std::vector<std::uint64_t> found;
+  bool NearPairs(std::vector<std::uint64_t>& found) const {
     const auto lesserExtent = [&](int _s) {
       return std::min(std::fabs(End(_s).X - Start(_s).X), std::fabs(End(_s).Y - Start(_s).Y));
     };
@@ -185,7 +192,7 @@ class Noder {
     // Pieces of two segments that meet are often found one after another: the last pair
     // looked at is not looked at again.
     std::uint64_t last = PairKey(0, 0);
-    index.ForEachPair(2 * hair, [&](std::size_t _p, std::size_t _q) {
+    return index.ForEachPair(2 * hair, [&](std::size_t _p, std::size_t _q) {
       const int s = owner[_p];
       const int t = owner[_q];
       const std::uint64_t key = PairKey(s, t);
@@ -195,9 +202,8 @@ class Noder {
       const IndexedSegment one{Start(s), End(s)};
       const IndexedSegment other{Start(t), End(t)};
       if (!Apart(other, one) && !Apart(one, other)) found.push_back(key);
-      return true;
+      return found.size() <= mostPairs;
     });
-    return found;
   }
 
   // Nodes wherever the two segments, not apart, meet: an end of one on the other, or a crossing.
@@ -337,13 +343,14 @@ class Noder {
   int vertices = 0;
   double hair = 0;
   double hair2 = 0;
+  std::size_t mostPairs;
 };
 
 }  // namespace ringnode
 }  // namespace
 
-NodedRings NodeRings(const std::vector<std::vector<TGIS_Point>>& _rings) {
-  return ringnode::Noder(_rings).Run();
+NodedRings NodeRings(const std::vector<std::vector<TGIS_Point>>& _rings, std::size_t _mostPairs) {
+  return ringnode::Noder(_rings, _mostPairs).Run();
 }
 
 }  // namespace geometry

@@ -5,6 +5,8 @@
 // and what is left is a graph of edges between nodes, each counting how often the rings run
 // along it.
 
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "foundation/point.h"
@@ -22,11 +24,17 @@ struct NodedRings {
   // Each pair of nodes once, From below To; an edge whose runs cancel out is kept, so that the
   // graph stays as connected as the rings.
   std::vector<Edge> Edges;
+  // Set, with no nodes or edges, when the segments came near each other in more pairs than the
+  // noding was allowed to meet.
+  bool CutShort = false;
 };
 
 // The graph of the closed rings (each ring's last point joined to its first; rings of fewer
 // than two points are left out). The hair is a small share of the rings' extent and of the
 // size of their coordinates.
-NodedRings NodeRings(const std::vector<std::vector<TGIS_Point>>& _rings);
+// At most `_mostPairs` pairs of segments that come near each other are met (each adds a node or
+// two): beyond them the graph is cut short.
+NodedRings NodeRings(const std::vector<std::vector<TGIS_Point>>& _rings,
+                     std::size_t _mostPairs = std::numeric_limits<std::size_t>::max());
 
 }  // namespace geometry

@@ -123,13 +123,17 @@ class Faces {
     const std::size_t halves = faces.HalfEdges();
     std::vector<bool> used(halves, false);
     std::vector<Ring> rings;
+    std::vector<int> nodes;
+    std::vector<std::size_t> at(graph.Nodes.size(), kNowhere);
     for (std::size_t start = 0; start < halves; ++start) {
       if (used[start] || !Bounds(start)) continue;
       Ring ring;
+      nodes.clear();
       std::size_t x = start;
       bool closed = false;
       while (!used[x]) {
         used[x] = true;
+        nodes.push_back(faces.Origin(x));
         ring.push_back(faces.Point(faces.Origin(x)));
         // Round the node counter-clockwise from the way back to the first half-edge with the
         // region on its right: the sharpest turn, so that where the region touches itself at
@@ -142,13 +146,44 @@ class Faces {
         x = c;
         closed = x == start;
       }
-      if (closed && ring.size() >= 3) rings.push_back(std::move(ring));
+      if (closed) PartAtRepeatedNodes(ring, nodes, at, rings);
     }
     return rings;
   }
 
  private:
   static constexpr int kUnknown = std::numeric_limits<int>::min();
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+
+  // The closed walk as rings that each pass a node once. The sharpest turn parts the region
+  // where two of its corners meet at a node, but a walk can still come back to a node after
+  // going round other parts of the region (a pinch the region reaches from both sides): each
+  // loop between two visits is cut off as a ring of its own, an outer ring or a hole touching
+  // the rest at that node, as a valid polygon needs. `_at` (one slot per node, kNowhere) comes
+  // back as it was given.
+  static void PartAtRepeatedNodes(const Ring& _walk, const std::vector<int>& _nodes,
+                                  std::vector<std::size_t>& _at, std::vector<Ring>& _rings) {
+    Ring open;
+    std::vector<int> openNodes;
+    for (std::size_t k = 0; k < _walk.size(); ++k) {
+      const auto node = static_cast<std::size_t>(_nodes[k]);
+      if (_at[node] != kNowhere) {
+        const std::size_t from = _at[node];
+        Ring loop(open.begin() + static_cast<std::ptrdiff_t>(from), open.end());
+        for (std::size_t j = from + 1; j < openNodes.size(); ++j)
+          _at[static_cast<std::size_t>(openNodes[j])] = kNowhere;
+        open.resize(from + 1);
+        openNodes.resize(from + 1);
+        if (loop.size() >= 3) _rings.push_back(std::move(loop));
+        continue;
+      }
+      _at[node] = open.size();
+      open.push_back(_walk[k]);
+      openNodes.push_back(_nodes[k]);
+    }
+    for (const int node : openNodes) _at[static_cast<std::size_t>(node)] = kNowhere;
+    if (open.size() >= 3) _rings.push_back(std::move(open));
+  }
 
   static std::vector<std::pair<int, int>> Ends(const NodedRings& _graph) {
     std::vector<std::pair<int, int>> ends;
@@ -322,8 +357,14 @@ std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
 
 std::vector<std::vector<TGIS_Point>> WindingRegion(
     const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule) {
-  NodedRings graph = NodeRings(_rings);
-  if (graph.Edges.empty()) return {};
+  return *WindingRegion(_rings, _rule, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::vector<std::vector<TGIS_Point>>> WindingRegion(
+    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule, std::size_t _mostPairs) {
+  NodedRings graph = NodeRings(_rings, _mostPairs);
+  if (graph.CutShort) return std::nullopt;
+  if (graph.Edges.empty()) return std::vector<std::vector<TGIS_Point>>{};
   return winding::Nested(winding::Faces(std::move(graph), _rule).Boundary());
 }
 

@@ -6,6 +6,8 @@
 // that wind the same way add up, so an outline that crosses itself or runs over another one
 // still bounds all it wraps.
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "foundation/point.h"
@@ -31,5 +33,10 @@ enum class WindingRule {
 // The region the rule takes, bounded as NonZeroWindingRegion's.
 std::vector<std::vector<TGIS_Point>> WindingRegion(
     const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule);
+
+// The same, or nothing where the rings' segments come near each other in more than
+// `_mostPairs` pairs (each a crossing to node): a bound on the work and memory hostile rings take.
+std::optional<std::vector<std::vector<TGIS_Point>>> WindingRegion(
+    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule, std::size_t _mostPairs);
 
 }  // namespace geometry

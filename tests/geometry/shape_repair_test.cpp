@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "foundation/exception.h"
+#include "geometry/wkt_reader.h"
+#include "geometry/wkt_writer.h"
 #include "overlay_fixtures.h"
 #include "relate_fixtures.h"
 
@@ -72,6 +74,59 @@ TEST(FixShape, ABowTieFailsTheCheckAndBecomesTwoRings) {
   engine.FixShape(polygon.get());
   EXPECT_EQ(PartsOf(*polygon), PartsOf(*copy));
   EXPECT_TRUE(engine.CheckShape(polygon.get()));
+}
+
+TEST(FixShape, SelfCrossingRingsBecomeTheEvenOddRegionInRingsThatNeverTouchThemselves) {
+  // Where the region touches itself at a point its rings part there: points of a star meeting
+  // at corners are outer rings of their own, a loop running round inside the ring is a hole.
+  struct Case {
+    const char* what;
+    Ring ring;
+    int outer;
+    int holes;
+    double area;
+  };
+  const Case cases[] = {
+      {"pentagram", {{0, 0}, {2, 6}, {4, 0}, {-1, 4}, {5, 4}}, 5, 0, 8.47719298245614},
+      {"loop inside", {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {3, 5}, {7, 5}, {5, 10}, {0, 10}}, 1, 1,
+       90},
+      {"loop outside", {{0, 0}, {4, 0}, {2, 2}, {4, 4}, {0, 4}, {2, 2}}, 2, 0, 8},
+      // Run twice, the shared edge bounds nothing by the even-odd rule: one rectangle.
+      {"stretch run twice", {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {4, 0}, {4, -4}, {0, -4}}, 1,
+       0, 32},
+  };
+  for (const Case& c : cases) {
+    TGIS_Topology engine;
+    auto polygon = Polygon({c.ring});
+    auto fixed = engine.FixShapeCopy(polygon.get());
+    ASSERT_TRUE(fixed) << c.what;
+    int outer = 0;
+    int holes = 0;
+    double area = 0;
+    for (const Ring& ring : PartsOf(*fixed)) {
+      const double signedArea = SignedArea(ring);
+      (signedArea < 0 ? outer : holes) += 1;
+      area -= signedArea;
+      for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+        for (std::size_t j = i + 1; j + 1 < ring.size(); ++j)
+          EXPECT_FALSE(ring[i].X == ring[j].X && ring[i].Y == ring[j].Y)
+              << c.what << ": a ring passes " << ring[i].X << ' ' << ring[i].Y << " twice";
+    }
+    EXPECT_EQ(outer, c.outer) << c.what;
+    EXPECT_EQ(holes, c.holes) << c.what;
+    EXPECT_NEAR(area, c.area, 1e-12 * c.area) << c.what;
+  }
+}
+
+TEST(FixShape, ARepairedSelfCrossingRingKeepsZAndMOfItsCorners) {
+  TGIS_Topology engine;
+  auto polygon = GisTryCreateShapeFromWKT("POLYGON ZM((0 0 1 2,2 2 3 4,2 0 5 6,0 2 7 8,0 0 1 2))");
+  ASSERT_TRUE(polygon);
+  auto fixed = engine.FixShapeCopy(polygon.get());
+  ASSERT_TRUE(fixed);
+  // The crossing point is made: it has Z and M 0.
+  EXPECT_EQ(geometry::ExportShapeToWKT(*fixed),
+            "MULTIPOLYGON ZM(((1 1 0 0,0 0 1 2,0 2 7 8,1 1 0 0)),((1 1 0 0,2 2 3 4,2 0 5 6,1 1 0 0)))");
 }
 
 TEST(FixShape, RingsLyingOnEachOtherCancelAndFailTheCheck) {

@@ -18,3 +18,8 @@ set_tests_properties(tools.geomop_star_oracle PROPERTIES SKIP_RETURN_CODE 77 LAB
 add_test(NAME tools.geomop_wide_oracle
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_wide_oracle.py $<TARGET_FILE:geomop>)
 set_tests_properties(tools.geomop_wide_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# makevalid of random self-crossing rings (uniform corners, integer grids, one-stroke stars)
+# against GEOS's make_valid (skipped when shapely is missing).
+add_test(NAME tools.geomop_repair_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_repair_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_repair_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

@@ -38,6 +38,13 @@ def polygons(count, total):
     return check
 
 
+def polygon_with_holes(holes, total):
+    def check(answer):
+        return (answer.startswith("POLYGON((") and answer.count("(") == holes + 2 and
+                abs(area(answer) - total) < 1e-9)
+    return check
+
+
 # (request fields, check of the answer, what the check says)
 CASES = [
     (["union", SQUARE, SHIFTED], near(1.75, 1e-12), "area 1.75"),
@@ -76,6 +83,16 @@ CASES = [
     (["isvalid", "POLYGON((0 0,2 0,2 2,0 2,0 0),(0 0,1 1,0 1,0 0))"],
      exactly("false\trepair makes 10 points of 9 points"), "hole touches along an edge: no crossing"),
     (["makevalid", FIGURE_EIGHT], polygons(2, 2.0), "two rings of total area 2"),
+    # The centre pentagon lies inside two of the star's edges: the five points, touching at
+    # corners, are five polygons.
+    (["makevalid", "POLYGON((0 0,2 6,4 0,-1 4,5 4,0 0))"],
+     polygons(5, 8.47719298245614), "pentagram: five triangles"),
+    # A ring that comes back to a corner of its own parts there: a loop running round inside is a
+    # hole touching the outer ring at that corner, one running round outside a second polygon.
+    (["makevalid", "POLYGON((0 0,10 0,10 10,5 10,3 5,7 5,5 10,0 10,0 0))"],
+     polygon_with_holes(1, 90.0), "loop inside: a hole touching the outer ring"),
+    (["makevalid", "POLYGON((0 0,4 0,2 2,4 4,0 4,2 2,0 0))"], polygons(2, 8.0),
+     "loop outside: two triangles meeting at a corner"),
     (["relate", SQUARE, SHIFTED, "2t2"], exactly("true"), "short pattern"),
     (["split", SQUARE, "LINESTRING(0.5 -1,0.5 2)"],
      exactly("GEOMETRYCOLLECTION(POLYGON((0 1,0.5 1,0.5 0,0 0,0 1)),"
@@ -267,6 +284,9 @@ HOSTILE = [
     # A line folded a thousand times over one stretch: every run would be cut at every fold.
     "intersection\tLINESTRING(" + ",".join(f"{k} 0,{2000 - k} 0" for k in range(1000)) +
     ")\tLINESTRING(0 0,2000 0)",
+    # A ring of 3,000 corners strewn at random over a square crosses itself millions of times.
+    "makevalid\tPOLYGON((" + ",".join(
+        f"{(k * 7919) % 3001} {(k * 104729) % 2999}" for k in range(3000)) + ",0 0))",
 ]
 
 

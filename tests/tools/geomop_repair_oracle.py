@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""geomop's makevalid held against GEOS (shapely's make_valid) on random self-crossing rings:
+corners uniform in a 100 x 100 square, corners on small integer grids (many coincide, stretches
+run over each other), and stars drawn in one stroke (pentagrams and their kin). Every answer is
+given, is valid for GEOS, covers the area the ring bounds by the even-odd rule (counted here on
+its own, each edge as often as the ring runs along it) within 1e-9 relative, and covers the same
+ground as GEOS's answer.
+
+GEOS takes the ring's lines as a set: a stretch the ring runs along twice bounds nothing there,
+where the even-odd rule of the repair counts it twice. Only rings that run over a stretch of
+their own may differ from GEOS; those are counted in the output. Exits 77 (skipped) when
+shapely is missing."""
+import math
+import random
+import sys
+
+from geomop_batch import geomop as run_geomop, report, ring_text
+
+try:
+    import numpy as np
+    from shapely import wkt as shapely_wkt
+    from shapely.validation import explain_validity, make_valid
+except ImportError:
+    print("shapely not installed: skipped")
+    sys.exit(77)
+
+GEOMOP = sys.argv[1]
+CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 120
+SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261216
+MOST_CORNERS = int(sys.argv[4]) if len(sys.argv) > 4 else 60
+RELATIVE = 1e-9
+
+
+def uniform_ring(rnd):
+    n = rnd.randint(10, MOST_CORNERS)
+    return f"uniform {n}", [(round(rnd.uniform(0, 100), 6), round(rnd.uniform(0, 100), 6))
+                            for _ in range(n)]
+
+
+def grid_ring(rnd):
+    n, side = rnd.randint(10, MOST_CORNERS), rnd.choice([3, 5, 8, 12])
+    pts = []
+    while len(pts) < n:
+        p = (float(rnd.randint(0, side)), float(rnd.randint(0, side)))
+        if not pts or p != pts[-1]:
+            pts.append(p)
+    while len(pts) > 3 and pts[-1] == pts[0]:
+        pts.pop()
+    return f"grid {n} on {side}", pts
+
+
+def one_stroke_star(rnd):
+    corners, skip = rnd.choice([(5, 2), (7, 2), (7, 3), (8, 3), (9, 2), (9, 4), (11, 3)])
+    r, cx, cy = rnd.uniform(1, 50), rnd.uniform(-50, 50), rnd.uniform(-50, 50)
+    return f"star {corners}/{skip}", [
+        (round(cx + r * math.cos(2 * math.pi * i * skip / corners), 6),
+         round(cy + r * math.sin(2 * math.pi * i * skip / corners), 6)) for i in range(corners)]
+
+
+def even_odd_area(ring):
+    """The area inside an odd number of the ring's edges, by vertical slabs between every corner
+    and crossing: inside a slab no edges cross, so the edges met at its middle, sorted, bound
+    trapezoids in turn (an edge run twice is met twice)."""
+    segs = [(a, b) if a[0] < b[0] else (b, a)
+            for a, b in zip(ring, ring[1:] + ring[:1]) if a[0] != b[0]]
+    if not segs:
+        return 0.0
+    s = np.array([(a[0], a[1], b[0], b[1]) for a, b in segs], dtype=float)
+    ax, ay, bx, by = s[:, 0], s[:, 1], s[:, 2], s[:, 3]
+    A, B, C, D = ax[:, None], ay[:, None], bx[:, None], by[:, None]
+    den = (C - A) * (by - ay)[None, :] - (D - B) * (bx - ax)[None, :]
+    with np.errstate(divide="ignore", invalid="ignore"):
+        t = ((ax[None, :] - A) * (by - ay)[None, :] - (ay[None, :] - B) * (bx - ax)[None, :]) / den
+        u = ((ax[None, :] - A) * (D - B) - (ay[None, :] - B) * (C - A)) / den
+        crossing = (den != 0) & (t > 0) & (t < 1) & (u > 0) & (u < 1)
+        xs = np.unique(np.concatenate([ax, bx, (A + t * (C - A))[crossing]]))
+    area = 0.0
+    for k in range(0, len(xs) - 1, 512):
+        x0, x1 = xs[k:k + 512], xs[k + 1:k + 513]
+        m = ((x0[:len(x1)] + x1) / 2)[:, None]
+        met = (ax[None, :] < m) & (m < bx[None, :])
+        with np.errstate(invalid="ignore"):
+            ys = np.where(met, ay + (by - ay) * (m - ax) / (bx - ax), np.inf)
+        ys.sort(axis=1)
+        if ys.shape[1] < 2:
+            continue
+        with np.errstate(invalid="ignore"):
+            gaps = ys[:, 1:] - ys[:, :-1]
+        column = np.arange(gaps.shape[1])[None, :]
+        inside = (column % 2 == 0) & (column + 1 < met.sum(axis=1)[:, None])
+        area += float((np.where(inside, gaps, 0.0).sum(axis=1) * (x1 - x0[:len(x1)])).sum())
+    return area
+
+
+def runs_over_itself(ring):
+    """Whether two edges of the ring lie on one line and share a stretch of some length."""
+    edges = list(zip(ring, ring[1:] + ring[:1]))
+    for i, (a, b) in enumerate(edges):
+        for c, d in edges[i + 1:]:
+            cross = lambda p: (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+            if a == b or c == d or cross(c) != 0 or cross(d) != 0:
+                continue
+            axis = 0 if abs(b[0] - a[0]) >= abs(b[1] - a[1]) else 1
+            lo, hi = sorted((a[axis], b[axis]))
+            if max(lo, min(c[axis], d[axis])) < min(hi, max(c[axis], d[axis])):
+                return True
+    return False
+
+
+def main():
+    rnd = random.Random(SEED)
+    families = [uniform_ring, uniform_ring, grid_ring, one_stroke_star]
+    cases = [rnd.choice(families)(rnd) for _ in range(CASES)]
+    texts = ["POLYGON(" + ring_text(pts + pts[:1]) + ")" for _, pts in cases]
+    answers = run_geomop(GEOMOP, [f"makevalid\t{t}" for t in texts])
+    areas = run_geomop(GEOMOP, [f"area\t{a}" for a in answers])
+    failures = []
+    own_stretches = 0
+    for (kind, pts), text, answer, area in zip(cases, texts, answers, areas):
+        if answer.startswith("*"):
+            failures.append(f"{kind}: refused\n  {text}")
+            continue
+        ours = shapely_wkt.loads(answer)
+        if not ours.is_valid:
+            failures.append(f"{kind}: {explain_validity(ours)}\n  {text}")
+            continue
+        expected = even_odd_area(pts)
+        scale = max(expected, 1e-300)
+        if abs(float(area) - expected) > RELATIVE * scale:
+            failures.append(f"{kind}: area {area}, even-odd {expected!r}\n  {text}")
+            continue
+        theirs = make_valid(shapely_wkt.loads(text))
+        apart = ours.symmetric_difference(theirs).area
+        if apart > RELATIVE * scale:
+            if runs_over_itself(pts):
+                own_stretches += 1
+                continue
+            failures.append(f"{kind}: {apart!r} of ground not shared with GEOS "
+                            f"(area {area}, GEOS {theirs.area!r})\n  {text}")
+    print(f"{own_stretches} rings that run over a stretch of their own differ from GEOS there")
+    return report("makevalid of self-crossing rings", len(cases),
+                  {"repairs": len(cases)}, failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
