@@ -41,7 +41,19 @@ TPtListFrm::TPtListFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(573, 522);
   setMaximumWidth(589);
   setMinimumHeight(282);
+}
 
+void TPtListFrm::setVisible(bool visible) {
+  if (visible) List();
+  QWidget::setVisible(visible);
+}
+
+QListWidget& TPtListFrm::List() {
+  if (FList == nullptr) MakeControls();
+  return *FList;
+}
+
+void TPtListFrm::MakeControls() {
   FList = new QListWidget(this);
   FList->setObjectName("JvCheckListBox1");
   FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -106,10 +118,11 @@ void TPtListFrm::FormShow(bool fromAddButton) {
 }
 
 void TPtListFrm::Refresh_List() {
+  QListWidget& list = List();
   FFilling = true;
-  FList->clear();
+  list.clear();
   for (const tPointObj& point : FPointList) {
-    auto* item = new QListWidgetItem(ToQ(PointItemText(point)), FList);
+    auto* item = new QListWidgetItem(ToQ(PointItemText(point)), &list);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(point.PtLive ? Qt::Checked : Qt::Unchecked);
   }
@@ -122,13 +135,15 @@ void TPtListFrm::Refresh_List() {
 }
 
 void TPtListFrm::SelectRow(int row) {
-  if (row < 0 || row >= FList->count()) return;
-  FList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+  QListWidget& list = List();
+  if (row < 0 || row >= list.count()) return;
+  list.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 void TPtListFrm::JvCheckListBox1Click() {
-  const int row = FList->currentRow();
-  if (row < 0 || row >= static_cast<int>(FPointList.size()) || !FList->item(row)->isSelected())
+  QListWidget& list = List();
+  const int row = list.currentRow();
+  if (row < 0 || row >= static_cast<int>(FPointList.size()) || !list.item(row)->isSelected())
     return;
   FCurPoint = static_cast<std::size_t>(row);
   const tPointObj& point = FPointList[row];
@@ -157,15 +172,16 @@ void TPtListFrm::Edit1Exit() {
 void TPtListFrm::JvCheckListBox1ClickCheck(int row) {
   if (row < 0 || row >= static_cast<int>(FPointList.size())) return;
   FCurPoint = static_cast<std::size_t>(row);
-  FPointList[row].PtLive = FList->item(row)->checkState() == Qt::Checked;
+  FPointList[row].PtLive = List().item(row)->checkState() == Qt::Checked;
   Plot();
 }
 
 void TPtListFrm::JvCheckListBox1KeyDown(int key) {
   if (key != kDeleteKey) return;
+  QListWidget& list = List();
   std::vector<int> rows;
-  for (int row = FList->count() - 1; row >= 0; --row)
-    if (FList->item(row)->isSelected() && row < static_cast<int>(FPointList.size()))
+  for (int row = list.count() - 1; row >= 0; --row)
+    if (list.item(row)->isSelected() && row < static_cast<int>(FPointList.size()))
       rows.push_back(row);
   if (rows.empty()) return;
   if (QMessageBox::warning(this, windowTitle(), "Are you sure you want to delete selected items ?",

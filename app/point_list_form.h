@@ -4,7 +4,8 @@
 // several rows selectable, the details of the point of the current (highlighted) row, renaming
 // it, deleting the selected points with the Delete key, centring the chart on a point, and
 // Escape to close. The form owns the program's point list; the main form draws the points and
-// moves the chart through the two callbacks.
+// moves the chart through the two callbacks. Its controls are made when it is first shown or its
+// rows are first asked for: the program starts with the list hidden.
 
 #include <QWidget>
 #include <functional>
@@ -23,6 +24,9 @@ class QPushButton;
 class TPtListFrm : public QWidget {
  public:
   explicit TPtListFrm(QWidget* parent = nullptr);
+
+  // Makes the controls before the form first shows.
+  void setVisible(bool visible) override;
 
   std::vector<tPointObj>& PointList() { return FPointList; }
   const std::vector<tPointObj>& PointList() const { return FPointList; }
@@ -59,6 +63,9 @@ class TPtListFrm : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The list of rows, the controls made on first use.
+  QListWidget& List();
+  void MakeControls();
   void Plot();
   void ClearDetails();
 
@@ -66,12 +73,12 @@ class TPtListFrm : public QWidget {
   std::optional<std::size_t> FCurPoint;
   bool FFilling = false;
 
-  QListWidget* FList;  // JvCheckListBox1
-  ExitLineEdit* FEdit1;
-  QLineEdit* FEdit2;
-  QLineEdit* FEdit3;
-  QLineEdit* FEdit4;
-  QLineEdit* FEdit5;
-  QPushButton* FBitBtn1;
-  QPushButton* FBitBtn2;
+  QListWidget* FList = nullptr;  // JvCheckListBox1
+  ExitLineEdit* FEdit1 = nullptr;
+  QLineEdit* FEdit2 = nullptr;
+  QLineEdit* FEdit3 = nullptr;
+  QLineEdit* FEdit4 = nullptr;
+  QLineEdit* FEdit5 = nullptr;
+  QPushButton* FBitBtn1 = nullptr;
+  QPushButton* FBitBtn2 = nullptr;
 };

@@ -6,8 +6,9 @@
 # request to put a painted window on the display, so the process's lifetime is the measure.
 # Prints the instructions of one start (valgrind; independent of the load; all threads, and the
 # main thread alone), then the task clock and wall time of RUNS starts under perf stat (minimum,
-# median, mean), beside a bare window of the toolkit (the floor: a label of the same size), with
-# the load average.
+# median, mean) and the median of their page faults (as steady as the instructions whatever the
+# load, and on a virtual machine each fault costs microseconds), beside a bare window of the
+# toolkit (the floor: a label of the same size), with the load average.
 # Usage: program_start_bench.sh BUILD_DIR [RUNS] (default 20; BUILD_DIR holds corvaxa, and
 # bench/ the probe and the bare window).
 set -euo pipefail
@@ -40,7 +41,7 @@ start_once() {
 measure() {
   local name="$1"
   shift
-  local instructions="-" clock="-" elapsed="-"
+  local instructions="-" clock="-" elapsed="-" faults="-"
   if command -v valgrind >/dev/null 2>&1; then
     # Every thread's, and the main thread's alone: work on the other threads (the font
     # configuration, the toolkit's parallel fills) runs beside it.
@@ -54,7 +55,7 @@ measure() {
   if perf stat -r 1 true >/dev/null 2>&1; then
     : > "$work/stats"
     for ((i = 0; i < runs; i++)); do
-      start_once perf stat -e task-clock -o "$work/stat" "$@"
+      start_once perf stat -e task-clock,page-faults -o "$work/stat" "$@"
       cat "$work/stat" >> "$work/stats"
     done
     summary() {
@@ -63,9 +64,11 @@ measure() {
     }
     clock=$(awk '/task-clock/ { print $1 }' "$work/stats" | summary)
     elapsed=$(awk '/seconds time elapsed/ { print 1000 * $1 }' "$work/stats" | summary)
+    faults=$(awk '/page-faults/ { gsub(",", "", $1); print $1 }' "$work/stats" | sort -n |
+      awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
   fi
-  printf '%-12s instructions %-30s  task clock %-34s  wall %s\n' \
-    "$name" "$instructions" "$clock" "$elapsed"
+  printf '%-12s instructions %-30s  task clock %-34s  wall %-34s  page faults %s\n' \
+    "$name" "$instructions" "$clock" "$elapsed" "$faults"
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $runs starts each"

@@ -57,7 +57,13 @@ void TGIS_Viewer::PaintFull() {
     if (device != nullptr) FGhostDevice->Font()->SetPixelsPerInch(device->Font()->PixelsPerInch());
     originalViewport = FViewport;
 
-    if (FDevice == gisDeviceWindow && FCachedPaint) {
+    // An empty viewer draws its background alone: with nothing worth keeping it is painted in
+    // place, without the cache's own picture of the window's size (and that cache, not drawn
+    // into, is not reused).
+    if (FDevice == gisDeviceWindow && FCachedPaint && IsEmpty()) {
+      oldGhostExtent = GisMakeEmptyExtent();
+      FInDirectPaint = true;
+    } else if (FDevice == gisDeviceWindow && FCachedPaint) {
       FInDirectPaint = FGhostDevice->PrepareGhostDevice(FWindowDevice.get(), ClientWidth(),
                                                         ClientHeight(), oldGhostExtent,
                                                         fullDrawExtent);

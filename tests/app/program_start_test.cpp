@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSize>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "app/coordinate_system_picker.h"
 #include "app/form_controls.h"
 #include "app/new_project_panel.h"
+#include "app/point_list_form.h"
 #include "tests/app/form_fixture.h"
 
 namespace {
@@ -71,4 +74,22 @@ TEST(ProgramStart, MakesThePickerAndTheNewProjectPanelWhenFirstAskedFor) {
   // Over the chart and the other panels, as when it was made with the form.
   const QWidget* top = form->childAt(panel->geometry().center());
   EXPECT_TRUE(top == panel || panel->isAncestorOf(top));
+}
+
+// The point list is a window of its own that the first window does not show: its controls wait
+// for it, and it then shows the points it held meanwhile, the first one's details filled.
+TEST(ProgramStart, MakesThePointListControlsWhenTheListFirstShows) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  TPtListFrm& list = *form->PtListFrm();
+  EXPECT_EQ(list.findChild<QListWidget*>(), nullptr);
+  list.PointList().push_back({"Buoy", "WGS 84", 52.5, 1.5, 0, 4326, true});
+  form->Image8Click();
+  ASSERT_TRUE(list.isVisible());
+  const auto* rows = list.findChild<QListWidget*>("JvCheckListBox1");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->count(), 1);
+  EXPECT_TRUE(rows->item(0)->isSelected());
+  EXPECT_EQ(list.findChild<QLineEdit*>("Edit1")->text(), "Buoy");
+  list.hide();
 }

@@ -66,6 +66,37 @@ TEST_F(ViewerPaint, AnUnchangedViewIsCopiedFromTheCacheWithoutDrawingALayer) {
   EXPECT_EQ(WindowPixel(viewer, 95, 40), kWhite);
 }
 
+// Nothing is worth caching in an empty viewer: its background is painted in place and the
+// cache's picture is not made. The cache, not drawn into then, is not taken for the next view
+// with layers, even when that view is the one last cached.
+TEST_F(ViewerPaint, AnEmptyViewerPaintsItsBackgroundWithoutTheCache) {
+  constexpr uint32_t kGreen = 0x00FF00;
+  viewer.SetColor(kGreen);
+  int afterPaints = 0;
+  viewer.OnAfterPaint = [&](void*) { ++afterPaints; };
+  viewer.PaintFull();
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kGreen);
+  EXPECT_EQ(viewer.DeviceGhost()->Width(), 0);
+  EXPECT_EQ(afterPaints, 1);
+  EXPECT_EQ(viewer.Device(), gisDeviceWindow);
+
+  AddLayer("first", {0, 0, 100, 80}, kRed);
+  Show();
+  viewer.PaintFull();
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kRed);
+  EXPECT_EQ(viewer.DeviceGhost()->Width(), 100);
+
+  viewer.Delete("first");
+  viewer.PaintFull();
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kGreen);
+  PaintingLayer* second = AddLayer("second", {0, 0, 100, 80}, kBlue);
+  Show();
+  viewer.PaintFull();
+  EXPECT_EQ(second->paints, 1);
+  EXPECT_EQ(WindowPixel(viewer, 50, 40), kBlue);
+  EXPECT_EQ(afterPaints, 4);
+}
+
 TEST_F(ViewerPaint, AFailingLayerIsReportedAndTheNextLayersAreDrawn) {
   AddLayer("below", {0, 0, 100, 80}, kRed);
   PaintingLayer* failing = AddLayer("L", {0, 0, 50, 80}, kBlue);
