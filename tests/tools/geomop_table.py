@@ -23,6 +23,10 @@ def near(expected, relative):
     return lambda answer: abs(area(answer) - expected) <= relative * expected
 
 
+def length_near(expected, relative):
+    return lambda answer: abs(float(run(f"length\t{answer}\n")[0]) - expected) <= relative * expected
+
+
 def number_near(expected, relative):
     return lambda answer: abs(float(answer) - expected) <= relative * expected
 
@@ -221,6 +225,29 @@ CASES = [
       "POLYGON((1.991227972e-06 4.509914044e-06,-1.991227972e-06 -4.509914044e-06,"
       "-4.1867258999999994e-08 -9.1495998e-08,1.991227972e-06 4.509914044e-06))"],
      exactly("GEOMETRYCOLLECTION EMPTY"), "a point exactly on a tiny edge is not outside"),
+    # A line meeting itself inside the stretch it shares with the other line, met by the search
+    # after the stretch was matched: its end there, a crossing there (the stretch run twice, each
+    # run cut), its end on a vertex it passes there; and two lines starting at one point there,
+    # whose runs meet the other line at one place in different vertices.
+    (["intersection", "LINESTRING(0 5,0 7,6 6,0 6)", "LINESTRING(0 1,0 8)"],
+     exactly("LINESTRING(0 5,0 6,0 7)"), "an own end inside the other's edge: all of it"),
+    (["difference", "LINESTRING(0 1,0 8)", "LINESTRING(0 5,0 7,6 6,0 6)"],
+     exactly("MULTILINESTRING((0 1,0 5),(0 7,0 8))"), "the other loses all of it"),
+    (["relate", "LINESTRING(0 5,0 7,6 6,0 6)", "LINESTRING(0 1,0 8)"], exactly("1F10FF102"),
+     "an own end inside the other's edge: GEOS's matrix"),
+    (["relate", "LINESTRING(1 0,5 4,7 6,8 8,4 3)", "LINESTRING(3 2,5 4,7 6,7 7,7 8,7 9,7 10)"],
+     exactly("1010F0102"), "an own end in a shared stretch, the other with more vertices"),
+    (["relate", "LINESTRING(3 2,5 4,7 6,7 7,7 8,7 9,7 10)", "LINESTRING(1 0,5 4,7 6,8 8,4 3)"],
+     exactly("1010F0102"), "the same, the other way round"),
+    (["difference", "LINESTRING(0 0,4 0,0 0,2 2,2 -2)", "LINESTRING(0 0,4 0)"],
+     exactly("LINESTRING(0 0,2 2,2 0,2 -2)"), "crossing its stretch run twice: both runs go"),
+    (["difference", "LINESTRING(2 3,1 3,2 4,2 1,2 0,2 4)", "LINESTRING(2 3,2 2,1 2,2 2,1 2,3 3)"],
+     exactly("MULTILINESTRING((2 3,1 3,2 4,2 3,2 4),(2 2,2 1,2 0,2 1,2 2))"),
+     "the other crossing its own stretch that this runs twice"),
+    (["relate", "LINESTRING(3 0,3 1,1 0,0 4,4 4)", "LINESTRING(4 4,2 4,1 4,3 1,2 4)"],
+     exactly("101F001F2"), "an end on a vertex the line passes in a shared stretch"),
+    (["difference", "LINESTRING(4 0,4 4,4 0,1 4,0 0,4 0)", "LINESTRING(4 0,4 4,2 0,4 1,1 0,1 3)"],
+     length_near(13.123105625617661, 1e-12), "starting at one point: length 13.1231"),
     # A hole typed twice encloses nothing by the even-odd rule (GEOS: invalid, a
     # self-intersection); the repair drops both copies.
     (["isvalid", "POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,4 2,4 4,2 4,2 2),(2 2,4 2,4 4,2 4,2 2))"],

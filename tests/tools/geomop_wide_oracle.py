@@ -22,7 +22,7 @@ tolerance (drawn from the operands' size and place); GEOS answers the lines of o
 boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
 rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
 claim a common stretch its own intersection lacks; where a line ends on its own interior GEOS
-may count the end as interior too; GEOS's buffer of a closed line running over
+may count the end as interior too against a polygon; GEOS's buffer of a closed line running over
 itself can be smaller than its buffer of a piece of that line.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
@@ -721,10 +721,13 @@ def excuse_of(a, b, ga, gb):
             return "GEOS rounds a crossing inside a shared stretch or on a segment a point is on"
         if within_tolerance(a, b, ga, gb):
             return "a corner lies within the engine's tolerance of a segment or corner"
-        if answer in ("true", "false") or len(answer) == 9:
+        # Against a polygon only: two lines agree with GEOS there.
+        if (answer in ("true", "false") or len(answer) == 9) and 2 in (DIMENSION[a[0]],
+                                                                      DIMENSION[b[0]]):
             if end_on_own_line(a) or end_on_own_line(b):
                 return ("a line ends on its own interior: the engine takes the end as boundary "
-                        "(mod 2); GEOS takes it as interior too where the line passes there")
+                        "(mod 2); GEOS takes it as interior too where the line passes there "
+                        "against a polygon")
         if flawed_matrix_explains(ga, gb, answer):
             return "GEOS's matrix has a common stretch its own intersection lacks"
         return None
