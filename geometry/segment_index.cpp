@@ -48,6 +48,8 @@ SegmentIndex::Box SegmentIndex::BoxOf(const IndexedSegment& _s) {
 }
 
 void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks, std::uint32_t _runLength) {
+  // At most a run per segment; the room a short list leaves untouched costs nothing.
+  runs.reserve(segments.size());
   std::size_t nextBreak = 0;
   int dx = 0;
   int dy = 0;
@@ -85,6 +87,9 @@ void SegmentIndex::BuildTree() {
   // The entries of the level being packed (runs first, then nodes) with their boxes.
   std::vector<std::uint32_t> level(runs.size());
   std::iota(level.begin(), level.end(), 0U);
+  // Each level has at most a sixteenth of the entries of the one below, rounded up.
+  nodes.reserve(runs.size() / (kNodeEntries - 1) + 64);
+  children.reserve(runs.size() + nodes.capacity());
   bool leaves = true;
   const auto extentOf = [&](std::uint32_t _entry) -> const Box& {
     return leaves ? runs[_entry].Extent : nodes[_entry].Extent;
