@@ -30,6 +30,7 @@ using geometry_bench::ReturnFreePages;
 using geometry_bench::ShapeOf;
 
 constexpr int kVertices = 10000;
+constexpr double kDistance = 2;
 
 long MinorFaults() {
   rusage usage{};
@@ -39,10 +40,10 @@ long MinorFaults() {
 
 // Minor page faults per iteration of the timed loop, since `_before`.
 void CountFaults(benchmark::State& state, long _before) {
-  state.counters["faults"] = static_cast<double>(MinorFaults() - _before) /
-                             static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["faults"] =
+      static_cast<double>(MinorFaults() - _before) /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-constexpr double kDistance = 2;
 
 const std::vector<TGIS_Point>& Wave() {
   static const std::vector<TGIS_Point> points = [] {

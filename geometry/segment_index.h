@@ -66,10 +66,9 @@ class SegmentIndex {
     // The four tests are taken together, with one branch: whether boxes of crowded segments
     // meet is too irregular for the branches of each test to be foreseen.
     bool Meets(const Box& _other) const {
-      return static_cast<bool>(static_cast<int>(XMin <= _other.XMax) &
-                               static_cast<int>(_other.XMin <= XMax) &
-                               static_cast<int>(YMin <= _other.YMax) &
-                               static_cast<int>(_other.YMin <= YMax));
+      return static_cast<bool>(
+          static_cast<int>(XMin <= _other.XMax) & static_cast<int>(_other.XMin <= XMax) &
+          static_cast<int>(YMin <= _other.YMax) & static_cast<int>(_other.YMin <= YMax));
     }
     Box Widened(double _by) const { return {XMin - _by, YMin - _by, XMax + _by, YMax + _by}; }
   };
