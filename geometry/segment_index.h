@@ -63,9 +63,14 @@ class SegmentIndex {
  private:
   struct Box {
     double XMin, YMin, XMax, YMax;
-    // The four tests are taken together, with one branch: whether boxes of crowded segments
-    // meet is too irregular for the branches of each test to be foreseen.
     bool Meets(const Box& _other) const {
+      return XMin <= _other.XMax && _other.XMin <= XMax && YMin <= _other.YMax &&
+             _other.YMin <= YMax;
+    }
+    // The same, the four tests taken together with no branch of their own: among crowded
+    // segments whether boxes meet is too irregular for such branches to be foreseen. Where
+    // most boxes lie apart (a search along one segment), the first test alone settles it.
+    bool MeetsBranchFree(const Box& _other) const {
       return static_cast<bool>(
           static_cast<int>(XMin <= _other.XMax) & static_cast<int>(_other.XMin <= XMax) &
           static_cast<int>(YMin <= _other.YMax) & static_cast<int>(_other.YMin <= YMax));
@@ -211,7 +216,7 @@ class SegmentIndex::PairSearch {
     std::size_t found = 0;
     for (std::size_t k = 0; k < _count; ++k) {
       _meeting[found] = _entries[k];
-      found += _box.Meets(ExtentOf(_node, _entries[k])) ? 1 : 0;
+      found += _box.MeetsBranchFree(ExtentOf(_node, _entries[k])) ? 1 : 0;
     }
     return found;
   }
@@ -273,7 +278,7 @@ class SegmentIndex::PairSearch {
       std::size_t count = 0;
       for (std::uint32_t t = _from; t < to; ++t) {
         meeting[count] = t;
-        count += _near.Meets(index.boxes[t]) ? 1 : 0;
+        count += _near.MeetsBranchFree(index.boxes[t]) ? 1 : 0;
       }
       for (std::size_t k = 0; k < count; ++k)
         if (!Pair(_s, meeting[k])) return false;
