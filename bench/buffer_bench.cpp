@@ -2,10 +2,13 @@
 // itself), of a 10,000-vertex zigzag whose teeth are lower than the distance (its outline
 // crosses itself at every tooth) and of a 10,000-vertex star-shaped polygon, grown and shrunk,
 // next to GEOS's buffer (C API, quadSegs 9) of the same figures. Each reports its result's area,
-// so that the two can be seen to agree.
+// so that the two can be seen to agree, and the page faults a buffer takes: on a shared machine
+// each costs microseconds, and a buffer's wall time depends on how many pages it touches anew.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -28,6 +31,19 @@ using geometry_bench::ShapeOf;
 
 constexpr int kVertices = 10000;
 constexpr double kDistance = 2;
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Minor page faults per iteration of the timed loop, since `_before`.
+void CountFaults(benchmark::State& state, long _before) {
+  state.counters["faults"] =
+      static_cast<double>(MinorFaults() - _before) /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
 
 const std::vector<TGIS_Point>& Wave() {
   static const std::vector<TGIS_Point> points = [] {
@@ -67,11 +83,13 @@ const std::vector<TGIS_Point>& Star() {
 void BufferLineWithCorvaxa(benchmark::State& state, const std::vector<TGIS_Point>& _points) {
   auto line = ShapeOf<TGIS_ShapeArc>(_points);
   ReturnFreePages();
+  const long faults = MinorFaults();
   for (auto _ : state) {
     TGIS_Topology engine;
     auto result = engine.MakeBuffer(line.get(), kDistance);
     benchmark::DoNotOptimize(result);
   }
+  CountFaults(state, faults);
   TGIS_Topology engine;
   const auto result = engine.MakeBuffer(line.get(), kDistance);
   state.counters["area"] = result ? result->Area() : 0;
@@ -86,11 +104,13 @@ BENCHMARK(BM_BufferZigzag_Corvaxa)->Unit(benchmark::kMillisecond);
 void BufferPolygonWithCorvaxa(benchmark::State& state, double _distance) {
   auto polygon = ShapeOf<TGIS_ShapePolygon>(Star());
   ReturnFreePages();
+  const long faults = MinorFaults();
   for (auto _ : state) {
     TGIS_Topology engine;
     auto result = engine.MakeBuffer(polygon.get(), _distance);
     benchmark::DoNotOptimize(result);
   }
+  CountFaults(state, faults);
   TGIS_Topology engine;
   const auto result = engine.MakeBuffer(polygon.get(), _distance);
   state.counters["area"] = result ? result->Area() : 0;
@@ -114,11 +134,13 @@ using geometry_bench::Sequence;
 void TimeGeosBuffer(benchmark::State& state, GEOSContextHandle_t _context, GEOSGeometry* _input,
                     double _distance = kDistance) {
   ReturnFreePages();
+  const long faults = MinorFaults();
   for (auto _ : state) {
     GEOSGeometry* result = GEOSBuffer_r(_context, _input, _distance, 9);
     benchmark::DoNotOptimize(result);
     GEOSGeom_destroy_r(_context, result);
   }
+  CountFaults(state, faults);
   GEOSGeometry* result = GEOSBuffer_r(_context, _input, _distance, 9);
   double area = 0;
   GEOSArea_r(_context, result, &area);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/orientation.h"
 
@@ -22,51 +23,55 @@ constexpr double kPseudoAngleRounding = 1e-12;
 }  // namespace
 
 PlanarFaces::PlanarFaces(const std::vector<TGIS_Point>& _points,
-                         const std::vector<std::pair<int, int>>& _edges)
-    : points(_points), ends(_edges) {
+                         std::vector<std::pair<int, int>> _edges)
+    : points(_points), ends(std::move(_edges)) {
   const std::size_t nodes = points.size();
-  const std::size_t halves = HalfEdges();
+  const auto halves = static_cast<Index>(HalfEdges());
   first.assign(nodes + 1, 0);
-  for (std::size_t h = 0; h < halves; ++h) ++first[static_cast<std::size_t>(Origin(h)) + 1];
+  for (Index h = 0; h < halves; ++h) ++first[static_cast<std::size_t>(Origin(h)) + 1];
   for (std::size_t n = 0; n < nodes; ++n) first[n + 1] += first[n];
   out.resize(halves);
   {
-    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t h = 0; h < halves; ++h) out[fill[static_cast<std::size_t>(Origin(h))]++] = h;
+    std::vector<Index> fill(first.begin(), first.end() - 1);
+    for (Index h = 0; h < halves; ++h) out[fill[static_cast<std::size_t>(Origin(h))]++] = h;
   }
   // Round each node from due east. A pseudo-angle (monotone in the angle, within a few
   // roundings of it) orders directions far apart; directions closer than its rounding are
   // ordered by exact side tests, so that edges leaving a node a rounding apart keep their true
-  // order.
-  std::vector<double> angle(halves);
-  for (std::size_t h = 0; h < halves; ++h) {
-    const TGIS_Point& a = Point(Origin(h));
-    const TGIS_Point& b = Point(Origin(h ^ 1));
-    angle[h] = PseudoAngle(b.X - a.X, b.Y - a.Y);
-  }
-  const auto before = [&](std::size_t _a, std::size_t _b) {
-    if (std::fabs(angle[_a] - angle[_b]) > kPseudoAngleRounding) return angle[_a] < angle[_b];
-    const bool risingA = Rising(_a);
-    if (risingA != Rising(_b)) return risingA;
-    return foundation::OrientationIndex(Point(Origin(_a)), Point(Origin(_a ^ 1)),
-                                        Point(Origin(_b ^ 1))) > 0;
+  // order. The angles are worked out per node, beside its half-edges.
+  std::vector<std::pair<double, Index>> around;
+  const auto before = [&](const std::pair<double, Index>& _a, const std::pair<double, Index>& _b) {
+    if (std::fabs(_a.first - _b.first) > kPseudoAngleRounding) return _a.first < _b.first;
+    const bool risingA = Rising(_a.second);
+    if (risingA != Rising(_b.second)) return risingA;
+    return foundation::OrientationIndex(Point(Origin(_a.second)), Point(Origin(_a.second ^ 1)),
+                                        Point(Origin(_b.second ^ 1))) > 0;
   };
   slot.resize(halves);
   for (std::size_t n = 0; n < nodes; ++n) {
-    const auto begin = out.begin() + static_cast<std::ptrdiff_t>(first[n]);
-    const auto end = out.begin() + static_cast<std::ptrdiff_t>(first[n + 1]);
-    std::sort(begin, end, before);
-    for (std::size_t k = first[n]; k < first[n + 1]; ++k) slot[out[k]] = k;
+    around.clear();
+    for (Index k = first[n]; k < first[n + 1]; ++k) {
+      const Index h = out[k];
+      const TGIS_Point& a = Point(Origin(h));
+      const TGIS_Point& b = Point(Origin(h ^ 1));
+      around.emplace_back(PseudoAngle(b.X - a.X, b.Y - a.Y), h);
+    }
+    std::sort(around.begin(), around.end(), before);
+    for (Index k = first[n]; k < first[n + 1]; ++k) {
+      out[k] = around[k - first[n]].second;
+      slot[out[k]] = k;
+    }
   }
-  face.assign(halves, kNone);
-  for (std::size_t h = 0; h < halves; ++h) {
-    if (face[h] != kNone) continue;
-    const std::size_t f = faceStart.size();
+  constexpr Index none = static_cast<Index>(-1);
+  face.assign(halves, none);
+  for (Index h = 0; h < halves; ++h) {
+    if (face[h] != none) continue;
+    const auto f = static_cast<Index>(faceStart.size());
     faceStart.push_back(h);
-    std::size_t x = h;
+    Index x = h;
     do {
       face[x] = f;
-      x = Next(x);
+      x = static_cast<Index>(Next(x));
     } while (x != h);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,9 +19,8 @@ class PlanarFaces {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   // `_edges` name nodes of `_points` (no edge from a node to itself); the points must outlive
-  // this.
-  PlanarFaces(const std::vector<TGIS_Point>& _points,
-              const std::vector<std::pair<int, int>>& _edges);
+  // this. Fewer than 2^31 edges.
+  PlanarFaces(const std::vector<TGIS_Point>& _points, std::vector<std::pair<int, int>> _edges);
 
   int Origin(std::size_t _h) const { return _h % 2 ? ends[_h / 2].second : ends[_h / 2].first; }
   const TGIS_Point& Point(int _node) const { return points[static_cast<std::size_t>(_node)]; }
@@ -55,13 +55,17 @@ class PlanarFaces {
   std::vector<TGIS_Point> FaceRing(std::size_t _face) const;
 
  private:
+  // Half-edges and faces are counted in 32 bits: the tables of a large graph take half the
+  // memory, and fewer pages are touched for the first time.
+  using Index = std::uint32_t;
+
   const std::vector<TGIS_Point>& points;
   std::vector<std::pair<int, int>> ends;
-  std::vector<std::size_t> first;  // per node, where its outgoing half-edges start in `out`
-  std::vector<std::size_t> out;
-  std::vector<std::size_t> slot;  // per half-edge, its place in `out`
-  std::vector<std::size_t> face;
-  std::vector<std::size_t> faceStart;
+  std::vector<Index> first;  // per node, where its outgoing half-edges start in `out`
+  std::vector<Index> out;
+  std::vector<Index> slot;  // per half-edge, its place in `out`
+  std::vector<Index> face;
+  std::vector<Index> faceStart;
 };
 
 }  // namespace geometry

@@ -51,6 +51,8 @@ class Noder {
       next.back() = first;
     }
     vertices = static_cast<int>(points.size());
+    // Crossing points join the vertices here as they are found.
+    parent.reserve(points.capacity());
     parent.resize(points.size());
     for (int k = 0; k < vertices; ++k) parent[static_cast<std::size_t>(k)] = k;
     // Some tens of units in the last place of the largest coordinate: what crossing points
@@ -315,7 +317,11 @@ class Noder {
     std::sort(runs.begin(), runs.end(),
               [](const Run& _a, const Run& _b) { return _a.Key < _b.Key; });
 
+    // Room for every node and run: capacity never touched costs nothing, and the lists are
+    // not copied as they grow.
     NodedRings graph;
+    graph.Nodes.reserve(points.size());
+    graph.Edges.reserve(runs.size());
     std::vector<int> number(points.size(), -1);
     const auto numbered = [&](int _node) {
       int& n = number[static_cast<std::size_t>(_node)];

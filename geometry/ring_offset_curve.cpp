@@ -83,7 +83,9 @@ std::vector<TGIS_Point> RingOffsetCurve(const std::vector<TGIS_Point>& _template
   const std::size_t n = corners.size();
   if (n < 2 || _template.size() < 4 || !(_r > 0)) return {};
   CurveBuilder builder(_template, _r);
-  builder.curve.reserve(3 * n + _template.size());
+  // Room for the most a corner can give (its two ends and half the template round it): the
+  // curve is not copied as it grows, and the room it leaves unused is never touched.
+  builder.curve.reserve(n * (3 + _template.size() / 2));
   for (std::size_t k = 0; k < n; ++k)
     builder.Corner(corners[(k + n - 1) % n], corners[k], corners[(k + 1) % n]);
   std::vector<TGIS_Point>& curve = builder.curve;

@@ -13,6 +13,9 @@ namespace geometry {
 
 namespace {
 
+// Segments from which the index reserves its runs' room up front.
+constexpr std::size_t kReserveFrom = 4096;
+
 int Sign(double _d) { return _d > 0 ? 1 : _d < 0 ? -1 : 0; }
 
 // The ends of `_t` lie on both sides of the line of `_s`, each farther than `_margin` from it.
@@ -48,6 +51,9 @@ SegmentIndex::Box SegmentIndex::BoxOf(const IndexedSegment& _s) {
 }
 
 void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks, std::uint32_t _runLength) {
+  // At most a run per segment: room for that many in a large index, where growing would copy
+  // megabytes onto fresh pages (the room left unused is never touched); a small index grows.
+  if (segments.size() >= kReserveFrom) runs.reserve(segments.size());
   std::size_t nextBreak = 0;
   int dx = 0;
   int dy = 0;
@@ -85,6 +91,10 @@ void SegmentIndex::BuildTree() {
   // The entries of the level being packed (runs first, then nodes) with their boxes.
   std::vector<std::uint32_t> level(runs.size());
   std::iota(level.begin(), level.end(), 0U);
+  // Each level has at most a sixteenth of the entries of the one below, rounded up, and there
+  // are at most eight levels.
+  nodes.reserve(runs.size() / (kNodeEntries - 1) + 8);
+  children.reserve(runs.size() + nodes.capacity());
   bool leaves = true;
   const auto extentOf = [&](std::uint32_t _entry) -> const Box& {
     return leaves ? runs[_entry].Extent : nodes[_entry].Extent;

@@ -67,9 +67,13 @@ class SegmentIndex {
       return XMin <= _other.XMax && _other.XMin <= XMax && YMin <= _other.YMax &&
              _other.YMin <= YMax;
     }
-    bool Holds(const Box& _other) const {
-      return XMin <= _other.XMin && _other.XMax <= XMax && YMin <= _other.YMin &&
-             _other.YMax <= YMax;
+    // The same, the four tests taken together with no branch of their own: among crowded
+    // segments whether boxes meet is too irregular for such branches to be foreseen. Where
+    // most boxes lie apart (a search along one segment), the first test alone settles it.
+    bool MeetsBranchFree(const Box& _other) const {
+      return static_cast<bool>(
+          static_cast<int>(XMin <= _other.XMax) & static_cast<int>(_other.XMin <= XMax) &
+          static_cast<int>(YMin <= _other.YMax) & static_cast<int>(_other.YMin <= YMax));
     }
     Box Widened(double _by) const { return {XMin - _by, YMin - _by, XMax + _by, YMax + _by}; }
   };
@@ -193,14 +197,28 @@ class SegmentIndex::PairSearch {
       const Box near = ExtentOf(node, a).Widened(reach);
       const std::uint32_t aFrom = FromOf(node, a);
       const std::uint32_t aTo = ToOf(node, a);
-      for (std::uint32_t l = k + 1; l < node.Count; ++l) {
-        const std::uint32_t b = entries[l];
-        if (near.Meets(ExtentOf(node, b)) && Across(aFrom, aTo, FromOf(node, b), ToOf(node, b)) &&
-            !Entries(node, a, b))
+      std::array<std::uint32_t, kNodeEntries> meeting;
+      const std::size_t count = Meeting(node, near, entries + k + 1, node.Count - k - 1, meeting);
+      for (std::size_t l = 0; l < count; ++l) {
+        const std::uint32_t b = meeting[l];
+        if (Across(aFrom, aTo, FromOf(node, b), ToOf(node, b)) && !Entries(node, a, b))
           return false;
       }
     }
     return true;
+  }
+
+  // The entries (of the node's kind) whose boxes meet the box, in their order. They are
+  // gathered without a branch per entry: whether boxes of crowded segments meet is too
+  // irregular for such branches to be foreseen, and each one missed costs more than the test.
+  std::size_t Meeting(const Node& _node, const Box& _box, const std::uint32_t* _entries,
+                      std::size_t _count, std::array<std::uint32_t, kNodeEntries>& _meeting) const {
+    std::size_t found = 0;
+    for (std::size_t k = 0; k < _count; ++k) {
+      _meeting[found] = _entries[k];
+      found += _box.MeetsBranchFree(ExtentOf(_node, _entries[k])) ? 1 : 0;
+    }
+    return found;
   }
 
   // The pairs across two nodes of one level whose boxes come within the reach.
@@ -213,21 +231,19 @@ class SegmentIndex::PairSearch {
     std::size_t countB = 0;
     const Box aReach = a.Extent.Widened(reach);
     const Box bReach = b.Extent.Widened(reach);
-    for (std::uint32_t k = a.First; k < a.First + a.Count; ++k)
-      if (ExtentOf(a, index.children[k]).Meets(bReach)) nearA[countA++] = index.children[k];
+    countA = Meeting(a, bReach, index.children.data() + a.First, a.Count, nearA);
     if (countA == 0) return true;
-    for (std::uint32_t k = b.First; k < b.First + b.Count; ++k)
-      if (ExtentOf(b, index.children[k]).Meets(aReach)) nearB[countB++] = index.children[k];
+    countB = Meeting(b, aReach, index.children.data() + b.First, b.Count, nearB);
     for (std::size_t i = 0; i < countA; ++i) {
       const std::uint32_t x = nearA[i];
       const Box near = ExtentOf(a, x).Widened(reach);
       const std::uint32_t xFrom = FromOf(a, x);
       const std::uint32_t xTo = ToOf(a, x);
-      for (std::size_t j = 0; j < countB; ++j) {
-        const std::uint32_t y = nearB[j];
-        if (near.Meets(ExtentOf(b, y)) && Across(xFrom, xTo, FromOf(b, y), ToOf(b, y)) &&
-            !Entries(a, x, y))
-          return false;
+      std::array<std::uint32_t, kNodeEntries> meeting;
+      const std::size_t count = Meeting(b, near, nearB.data(), countB, meeting);
+      for (std::size_t j = 0; j < count; ++j) {
+        const std::uint32_t y = meeting[j];
+        if (Across(xFrom, xTo, FromOf(b, y), ToOf(b, y)) && !Entries(a, x, y)) return false;
       }
     }
     return true;
@@ -235,26 +251,38 @@ class SegmentIndex::PairSearch {
 
   bool WithinRun(std::uint32_t _r) {
     const Run& run = index.runs[_r];
-    for (std::uint32_t s = run.First; s < run.End; ++s) {
-      const Box near = index.boxes[s].Widened(reach);
-      for (std::uint32_t t = s + 1; t < run.End; ++t)
-        if (near.Meets(index.boxes[t]) && !Pair(s, t)) return false;
-    }
+    for (std::uint32_t s = run.First; s < run.End; ++s)
+      if (!PairsMeeting(s, index.boxes[s].Widened(reach), s + 1, run.End)) return false;
     return true;
   }
 
-  // The shorter run's segments outside, each against the other run's box first: a segment whose
-  // reach holds all of that box meets each of its segments without a test.
+  // The shorter run's segments outside, each against the other run's box first.
   bool BetweenRuns(std::uint32_t _r, std::uint32_t _q) {
     const Run* run = &index.runs[_r];
     const Run* other = &index.runs[_q];
     if (run->End - run->First > other->End - other->First) std::swap(run, other);
     for (std::uint32_t s = run->First; s < run->End; ++s) {
       const Box near = index.boxes[s].Widened(reach);
-      if (!near.Meets(other->Extent)) continue;
-      const bool all = near.Holds(other->Extent);
-      for (std::uint32_t t = other->First; t < other->End; ++t)
-        if ((all || near.Meets(index.boxes[t])) && !Pair(s, t)) return false;
+      if (near.Meets(other->Extent) && !PairsMeeting(s, near, other->First, other->End))
+        return false;
+    }
+    return true;
+  }
+
+  // Segment `_s` with those from `_from` to before `_to` whose boxes meet `_near`, in order; the
+  // meeting ones are gathered first, without a branch per segment (as in `Meeting`).
+  bool PairsMeeting(std::uint32_t _s, const Box& _near, std::uint32_t _from, std::uint32_t _to) {
+    std::array<std::uint32_t, kNodeEntries> meeting;
+    while (_from < _to) {
+      const std::uint32_t to = std::min<std::uint32_t>(_to, _from + kNodeEntries);
+      std::size_t count = 0;
+      for (std::uint32_t t = _from; t < to; ++t) {
+        meeting[count] = t;
+        count += _near.MeetsBranchFree(index.boxes[t]) ? 1 : 0;
+      }
+      for (std::size_t k = 0; k < count; ++k)
+        if (!Pair(_s, meeting[k])) return false;
+      _from = to;
     }
     return true;
   }

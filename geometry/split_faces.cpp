@@ -102,8 +102,7 @@ class Network {
   // Every face boundary, the face on the left: bounded faces run counter-clockwise, the outer
   // boundaries of the network's connected pieces clockwise.
   std::vector<SplitRing> Faces() const {
-    const std::vector<std::pair<int, int>> edges(FEdges.begin(), FEdges.end());
-    const PlanarFaces faces(FNodes, edges);
+    const PlanarFaces faces(FNodes, {FEdges.begin(), FEdges.end()});
     std::vector<SplitRing> rings;
     rings.reserve(faces.FaceCount());
     for (std::size_t f = 0; f < faces.FaceCount(); ++f) rings.push_back(faces.FaceRing(f));
