@@ -2,22 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <system_error>
-
 namespace platform {
 
-FontConfigurationAhead::FontConfigurationAhead() {
-  try {
-    FThread = std::thread([] { FcInit(); });
-  } catch (const std::system_error&) {
-    // No thread: nothing is lost but the head start.
-  }
-}
-
-FontConfigurationAhead::~FontConfigurationAhead() { Wait(); }
-
-void FontConfigurationAhead::Wait() {
-  if (FThread.joinable()) FThread.join();
-}
+FontConfigurationAhead::FontConfigurationAhead() : WorkAhead([] { FcInit(); }) {}
 
 }  // namespace platform

@@ -4,25 +4,16 @@
 // display. The toolkit reads it (fontconfig's files, a quarter of the work before the first
 // painted window) on the first text it measures; read ahead, that first measure finds it loaded.
 // The configuration is the one the toolkit would read itself: the same files, the same fonts.
+// Wait() is called before the first text is measured, so that the toolkit does not read it a
+// second time beside this thread.
 
-#include <thread>
+#include "platform/shell/work_ahead.h"
 
 namespace platform {
 
-class FontConfigurationAhead {
+class FontConfigurationAhead : public WorkAhead {
  public:
-  // Starts the reading; without a thread to spare the toolkit reads it when it first needs it.
   FontConfigurationAhead();
-  ~FontConfigurationAhead();
-  FontConfigurationAhead(const FontConfigurationAhead&) = delete;
-  FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
-
-  // Waits until the configuration is read: called before the first text is measured, so that the
-  // toolkit does not read it a second time beside this thread.
-  void Wait();
-
- private:
-  std::thread FThread;
 };
 
 }  // namespace platform

@@ -7,20 +7,13 @@
 // toolkit finds the bus, or the failure, already in its cache. The bus is the one the toolkit
 // would find itself: nothing of the environment is changed.
 
-#include <thread>
+#include "platform/shell/work_ahead.h"
 
 namespace platform {
 
-class SessionBusAhead {
+class SessionBusAhead : public WorkAhead {
  public:
-  // Starts the connection; without a thread to spare the toolkit connects when it first needs to.
   SessionBusAhead();
-  ~SessionBusAhead();
-  SessionBusAhead(const SessionBusAhead&) = delete;
-  SessionBusAhead& operator=(const SessionBusAhead&) = delete;
-
- private:
-  std::thread FThread;
 };
 
 }  // namespace platform
