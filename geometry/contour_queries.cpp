@@ -68,6 +68,16 @@ bool T_Contour::GridCell(const TGIS_Point& _ptg, std::uint8_t& _value) const {
   return true;
 }
 
+inline const geometry::EdgeBands* T_Contour::Bands() const {
+  // Laying out the bands costs little more than a walk around the rings (which, on long rings
+  // scattered over the heap, misses the cache at every vertex): they pay from the second
+  // question on, and an overlay whose operands meet in one place asks only one.
+  constexpr int kUnbandedQuestions = 1;
+  if (!edgeBands && ++unbandedQuestions > kUnbandedQuestions)
+    edgeBands = std::make_unique<geometry::EdgeBands>(listOfParts);
+  return edgeBands.get();
+}
+
 bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
   if (!IsFinite(_ptg) || !GisIsPointInsideExtent(_ptg, FExtent)) return false;
   // The grid holds all parts together, so it speaks only for questions about all of them.
@@ -192,16 +202,6 @@ bool T_Contour::SnapToContour(T_Vertex* _vertex, double _tolerance) const {
     }
   }
   return result;
-}
-
-const geometry::EdgeBands* T_Contour::Bands() const {
-  // Laying out the bands costs little more than a walk around the rings (which, on long rings
-  // scattered over the heap, misses the cache at every vertex): they pay from the second
-  // question on, and an overlay whose operands meet in one place asks only one.
-  constexpr int kUnbandedQuestions = 1;
-  if (!edgeBands && ++unbandedQuestions > kUnbandedQuestions)
-    edgeBands = std::make_unique<geometry::EdgeBands>(listOfParts);
-  return edgeBands.get();
 }
 
 void T_Contour::BandEdges() {
