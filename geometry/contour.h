@@ -350,9 +350,10 @@ class T_Contour : public TGIS_ObjectDisposable {
   // Even-odd over the selected parts (all for -1); the grid answers for points well inside or
   // well outside when every part is asked about.
   bool IsPointInsideContour(const TGIS_Point& _ptg, int _part = -1) const;
-  // Readies the inside tests of all parts for many questions while the rings stay as they are
-  // (an overlay's edge classification): the edges are sorted into bands once the questions are
-  // more than a few, and until then all edges are read by the same rule. DropEdgeBands ends it.
+  // Readies the inside and boundary tests of all parts for many questions while the rings stay
+  // as they are (an overlay's edge classification): the edges are sorted into bands once the
+  // questions are more than a few, and until then all edges are read by the same rule.
+  // DropEdgeBands ends it.
   void BandEdges();
   void DropEdgeBands();
   // Within gridStep005 of an edge of the selected parts.
@@ -435,7 +436,9 @@ class T_Contour : public TGIS_ObjectDisposable {
   int FInsideEdgesNo = 0;
   int FOutsideEdgesNo = 0;
   std::vector<T_ContourPart*> listOfParts;
-  // Laid out by the inside test when BandEdges armed it and enough questions came.
+  // The bands of all parts once enough questions came (BandEdges armed them), else null.
+  const geometry::EdgeBands* Bands() const;
+  // Laid out by the inside and boundary tests when BandEdges armed them and enough questions came.
   bool edgeBandsArmed = false;
   mutable int unbandedQuestions = 0;
   mutable std::unique_ptr<geometry::EdgeBands> edgeBands;

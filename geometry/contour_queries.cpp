@@ -68,6 +68,16 @@ bool T_Contour::GridCell(const TGIS_Point& _ptg, std::uint8_t& _value) const {
   return true;
 }
 
+inline const geometry::EdgeBands* T_Contour::Bands() const {
+  // Laying out the bands costs little more than a walk around the rings (which, on long rings
+  // scattered over the heap, misses the cache at every vertex): they pay from the second
+  // question on, and an overlay whose operands meet in one place asks only one.
+  constexpr int kUnbandedQuestions = 1;
+  if (!edgeBands && ++unbandedQuestions > kUnbandedQuestions)
+    edgeBands = std::make_unique<geometry::EdgeBands>(listOfParts);
+  return edgeBands.get();
+}
+
 bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
   if (!IsFinite(_ptg) || !GisIsPointInsideExtent(_ptg, FExtent)) return false;
   // The grid holds all parts together, so it speaks only for questions about all of them.
@@ -80,13 +90,7 @@ bool T_Contour::IsPointInsideContour(const TGIS_Point& _ptg, int _part) const {
   // A ring lying wholly off the point's reach is crossed an even number of times, so all rings
   // together give the parity of those that reach it.
   if (_part < 0 && edgeBandsArmed) {
-    // Laying out the bands costs little more than a walk around the rings (which, on long rings
-    // scattered over the heap, misses the cache at every vertex): they pay from the second
-    // question on, and an overlay whose operands meet in one place asks only one.
-    constexpr int kUnbandedQuestions = 1;
-    if (!edgeBands && ++unbandedQuestions > kUnbandedQuestions)
-      edgeBands = std::make_unique<geometry::EdgeBands>(listOfParts);
-    if (edgeBands) return edgeBands->CrossingsRightOf(_ptg) % 2 == 1;
+    if (const geometry::EdgeBands* bands = Bands()) return bands->CrossingsRightOf(_ptg) % 2 == 1;
     int crossings = 0;
     for (const T_ContourPart* part : listOfParts)
       ForEachEdge(*part, [&](const T_Vertex& va, const T_Vertex& vb) {
@@ -113,6 +117,22 @@ bool T_Contour::IsPointOnContour(const TGIS_Point& _ptg, int _part) const {
   std::uint8_t cell = 0;
   // Outside the grid (or without one) the exact test decides.
   if (GridCell(_ptg, cell) && (cell == shapes::kContourInside || cell == 255)) return false;
+  if (_part < 0 && edgeBandsArmed) {
+    if (const geometry::EdgeBands* bands = Bands()) {
+      // The bands hand over every edge whose box comes near the point, with room to spare for
+      // the rounding of the distance (which errs by a few units in the last place of the
+      // coordinates); the distance itself decides, as below.
+      const double slack =
+          1e-9 * (std::fabs(_ptg.X) + std::fabs(_ptg.Y) + std::fabs(FExtent.XMin) +
+                  std::fabs(FExtent.XMax) + std::fabs(FExtent.YMin) + std::fabs(FExtent.YMax));
+      return bands->AnyEdgeNear(
+          _ptg, gridStep005 + slack,
+          [&](std::size_t _ring, const TGIS_Point& _a, const TGIS_Point& _b) {
+            return Reaches(listOfParts[_ring]->Extent, gridStep005, _ptg) &&
+                   GisPointToSegmentDistance(_a, _b, _ptg) <= gridStep005;
+          });
+    }
+  }
   for (int index = 0; index < PartsCount(); ++index) {
     if (_part >= 0 && index != _part) continue;
     const T_ContourPart& part = *GetPart(index);

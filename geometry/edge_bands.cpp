@@ -29,6 +29,7 @@ EdgeBands::EdgeBands(const T_ContourPart& _ring) { Build({&_ring}); }
 void EdgeBands::Build(const std::vector<const T_ContourPart*>& _rings) {
   double top = 0;
   for (const T_ContourPart* ring : _rings) {
+    ringStarts.push_back(edges.size());
     const int n = ring->Count();
     for (int i = 0; i < n; ++i) {
       const T_Vertex* v = ring->Vertex(i);
@@ -118,6 +119,19 @@ void EdgeBands::Build(const std::vector<const T_ContourPart*>& _rings) {
       banded[slot] = index;
       sortX[slot] = least;
     }
+  endingLeast.assign(copies, 0);
+  for (std::size_t k = 0; k < throughs.size(); ++k) {
+    // An edge whose X is not a number stops no search before it.
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t j = throughs[k]; j > starts[k]; --j) {
+      const Edge& edge = edges[banded[j - 1]];
+      const double own = std::isnan(edge.a.X) || std::isnan(edge.b.X)
+                             ? -std::numeric_limits<double>::infinity()
+                             : std::min(edge.a.X, edge.b.X);
+      least = std::min(least, own);
+      endingLeast[j - 1] = least;
+    }
+  }
   throughReach.assign(copies, 0);
   for (std::size_t k = 0; k < throughs.size(); ++k) {
     double reach = -std::numeric_limits<double>::infinity();
@@ -134,6 +148,13 @@ int EdgeBands::BandOf(double _y) const {
   const double band = std::floor((_y - bottom) / height);
   if (!(band > 0)) return 0;
   return static_cast<int>(std::min(band, static_cast<double>(bandCount - 1)));
+}
+
+std::size_t EdgeBands::RingOf(std::size_t _edge) const {
+  // The last ring starting at or before the edge: empty rings start where the next one does.
+  return static_cast<std::size_t>(std::upper_bound(ringStarts.begin(), ringStarts.end(), _edge) -
+                                  ringStarts.begin()) -
+         1;
 }
 
 int EdgeBands::CrossingsRightOf(const TGIS_Point& _ptg) const {

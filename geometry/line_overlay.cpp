@@ -67,7 +67,11 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombineArcPolygon(TGIS_Shape* _a, TGI
   }
   combineType = _op;
   FindCrossings();
+  // Every run of the line between crossings asks the polygon whether it is inside or along it:
+  // a polygon cut into many pieces by the line is banded for the while.
+  contour2->BandEdges();
   if (!doBreak) BuildEdges(*contour1, *contour2);
+  contour2->DropEdgeBands();
   std::unique_ptr<TGIS_ShapeArc> result;
   if (!doBreak) {
     result = NewResultArc(*_a);

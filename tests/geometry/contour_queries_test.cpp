@@ -94,6 +94,98 @@ TEST(ContourQueries, EdgeBandsAnswerAsTheFullReading) {
   contour.DropEdgeBands();
 }
 
+// A ring whose top edge is cut into thousands of pieces (as a zigzag line crossing it leaves it)
+// and a hole: once banded, the boundary test answers as reading every edge does, at the pieces'
+// ends and middles, at the tolerance and just beyond it, off the pieces' line, and in the hole.
+TEST(ContourQueries, BandedBoundaryTestAnswersAsTheFullReading) {
+  constexpr int kPieces = 2000;
+  Ring outer;
+  for (int i = 0; i <= kPieces; ++i) outer.push_back({i * 0.5, 0});
+  outer.push_back({kPieces * 0.5, -10});
+  outer.push_back({0, -10});
+  const Ring hole = {{10, -6}, {30, -6}, {30, -4}, {10, -4}};
+  auto shape = Polygon({outer, hole});
+  auto engine = EngineFor(shape.get());
+  T_Contour contour(false, shape.get(), *engine, false);
+  ASSERT_EQ(contour.PartsCount(), 2);
+  ASSERT_GE(contour.Count(), kPieces);
+  const double tolerance = contour.gridStep005;
+  ASSERT_GT(tolerance, 0);
+  std::mt19937_64 random(8585);
+  std::uniform_real_distribution<double> along(-1, kPieces * 0.5 + 1);
+  std::vector<TGIS_Point> probes;
+  for (int i = 0; i < kPieces; i += 7) {
+    const double x = i * 0.5;
+    probes.insert(probes.end(),
+                  {{x, 0}, {x + 0.25, 0}, {x, tolerance}, {x, -tolerance}, {x, 2 * tolerance},
+                   {x, std::nextafter(tolerance, 1.0)}, {x, -5}, {x, 5}, {along(random), 1e-12}});
+  }
+  for (const double x : {10.0, 20.0, 30.0, 30 + tolerance, 30 + 3 * tolerance})
+    probes.insert(probes.end(), {{x, -6}, {x, -4}, {x, -5}, {-tolerance / 2, -5}});
+  std::vector<bool> plainOn;
+  std::vector<bool> plainInside;
+  for (const TGIS_Point& ptg : probes) {
+    plainOn.push_back(contour.IsPointOnContour(ptg));
+    plainInside.push_back(contour.IsPointInsideContour(ptg));
+  }
+  ASSERT_NE(std::count(plainOn.begin(), plainOn.end(), true), 0);
+  ASSERT_NE(std::count(plainOn.begin(), plainOn.end(), false), 0);
+  contour.BandEdges();
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    EXPECT_EQ(contour.IsPointOnContour(probes[i]), plainOn[i]) << probes[i];
+    EXPECT_EQ(contour.IsPointInsideContour(probes[i]), plainInside[i]) << probes[i];
+  }
+  contour.DropEdgeBands();
+}
+
+// The bands hand over every edge whose box comes within the margin of a point, with the number
+// of the ring it belongs to, and stop at the first edge the question accepts.
+TEST(ContourQueries, EdgeBandsHandOverEveryEdgeNearAPoint) {
+  std::mt19937_64 random(4285);
+  std::uniform_real_distribution<double> unit(0, 1);
+  Ring first;
+  for (int i = 0; i < 400; ++i) {
+    const double angle = -2 * 3.141592653589793 * i / 400;
+    const double r = i % 50 == 0 ? 20 : 40 + 10 * unit(random);
+    first.push_back({r * std::cos(angle), r * std::sin(angle)});
+  }
+  // Long level and upright edges that span many bands, in a second ring.
+  const Ring second = {{-60, -3}, {60, -3}, {60, 3}, {-60, 3}};
+  auto shape = Polygon({first, second});
+  auto engine = EngineFor(shape.get());
+  const T_Contour contour(false, shape.get(), *engine, false);
+  std::vector<T_ContourPart*> parts;
+  for (int p = 0; p < contour.PartsCount(); ++p) parts.push_back(contour.GetPart(p));
+  const geometry::EdgeBands bands(parts);
+  for (int n = 0; n < 400; ++n) {
+    const TGIS_Point ptg = {130 * unit(random) - 65, 130 * unit(random) - 65};
+    const double margin = n % 4 == 0 ? 0 : 6 * unit(random);
+    std::vector<std::pair<std::size_t, std::pair<double, double>>> handed;
+    EXPECT_FALSE(bands.AnyEdgeNear(
+        ptg, margin, [&](std::size_t _ring, const TGIS_Point& _a, const TGIS_Point& _b) {
+          handed.push_back({_ring, {_a.X + _b.X, _a.Y + _b.Y}});
+          return false;
+        }));
+    for (std::size_t ring = 0; ring < parts.size(); ++ring)
+      for (const auto& vertex : parts[ring]->VerticesList) {
+        const TGIS_Point& a = vertex->WorkPoint2;
+        const TGIS_Point& b = vertex->NextVertex->WorkPoint2;
+        if (std::min(a.X, b.X) > ptg.X + margin || std::max(a.X, b.X) < ptg.X - margin ||
+            std::min(a.Y, b.Y) > ptg.Y + margin || std::max(a.Y, b.Y) < ptg.Y - margin)
+          continue;
+        const std::pair<std::size_t, std::pair<double, double>> edge = {ring,
+                                                                        {a.X + b.X, a.Y + b.Y}};
+        EXPECT_NE(std::find(handed.begin(), handed.end(), edge), handed.end())
+            << ptg << " " << margin << " ring " << ring << " " << a << " " << b;
+      }
+    if (handed.empty()) continue;
+    int asked = 0;
+    EXPECT_TRUE(bands.AnyEdgeNear(ptg, margin, [&](std::size_t, const TGIS_Point&,
+                                                   const TGIS_Point&) { return ++asked == 1; }));
+    EXPECT_EQ(asked, 1);
+  }
+}
+
 // The bands find the edges near a segment, level edges included, whatever the bands it spans.
 TEST(ContourQueries, EdgeBandsFindEdgesNearASegment) {
   auto shape = Polygon({Square(0, 0, 10)});
