@@ -38,9 +38,12 @@ std::unique_ptr<TGIS_Shape> Piece(const std::vector<TGIS_Point>& _ring) {
   return polygon;
 }
 
-// The points of one part.
-std::vector<TGIS_Point> Chain(const TGIS_Shape& _shape, int _part) {
-  std::vector<TGIS_Point> chain;
+using Outline = geometry::KeptVector<TGIS_Point>;
+
+// The points of one part, in a plain vector or a working array.
+template <typename Points = std::vector<TGIS_Point>>
+Points Chain(const TGIS_Shape& _shape, int _part) {
+  Points chain;
   const int size = _shape.GetPartSize(_part);
   chain.reserve(static_cast<std::size_t>(size));
   for (int k = 0; k < size; ++k) chain.push_back(_shape.GetPoint(_part, k));
@@ -101,20 +104,23 @@ class PartBuffer {
 
 // The outline of every part of a line: its chain's, or the circle round a part of one point;
 // empty when some chain cannot be drawn (its coordinates are out of reach).
-std::vector<std::vector<TGIS_Point>> LineOutlines(const TGIS_Shape& _line,
-                                                  const std::vector<TGIS_Point>& _template,
-                                                  double _r) {
-  std::vector<std::vector<TGIS_Point>> outlines;
+std::vector<Outline> LineOutlines(const TGIS_Shape& _line,
+                                  const std::vector<TGIS_Point>& _template, double _r) {
+  std::vector<Outline> outlines;
   for (int part = 0; part < _line.GetNumParts(); ++part) {
     if (_line.GetPartSize(part) == 0) continue;
-    std::vector<TGIS_Point> chain = Chain(_line, part);
+    Outline chain = Chain<Outline>(_line, part);
     const TGIS_Point first = chain.front();
     if (!std::isfinite(first.X) || !std::isfinite(first.Y)) return {};
     const bool single = std::all_of(chain.begin(), chain.end(), [&](const TGIS_Point& _p) {
       return _p.X == first.X && _p.Y == first.Y;
     });
-    outlines.push_back(single ? geometry::BufferCircle(_template, first)
-                              : geometry::BufferChainCurve(_template, _r, std::move(chain)));
+    if (single) {
+      const std::vector<TGIS_Point> circle = geometry::BufferCircle(_template, first);
+      outlines.emplace_back(circle.begin(), circle.end());
+    } else {
+      outlines.push_back(geometry::BufferChainCurve(_template, _r, std::move(chain)));
+    }
     if (outlines.back().empty()) return {};
   }
   return outlines;
@@ -134,25 +140,24 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     // Straight from the source's points: neither a working copy nor merging.
     const std::vector<TGIS_Point> circle =
         geometry::BufferCircleTemplate(_dist, _pi2_points < 1 ? kBufferQuarterPoints : _pi2_points);
-    std::vector<std::vector<TGIS_Point>> rings;
+    std::vector<Outline> outlines;
     if (_shp->GetNumParts() == 1) {
-      std::vector<TGIS_Point> outline =
-          geometry::BufferChainOutline(circle, _dist, Chain(*_shp, 0));
-      if (!outline.empty()) rings.push_back(std::move(outline));
+      Outline outline = geometry::BufferChainOutline(circle, _dist, Chain<Outline>(*_shp, 0));
+      if (!outline.empty()) outlines.push_back(std::move(outline));
     }
-    const bool simple = !rings.empty();
-    if (!simple) rings = LineOutlines(*_shp, circle, _dist);
-    if (!rings.empty()) {
+    const bool simple = !outlines.empty();
+    if (!simple) outlines = LineOutlines(*_shp, circle, _dist);
+    if (!outlines.empty()) {
       doBreak = false;
       busyUsed = static_cast<bool>(OnBusy());
       fullProgress = 3 * _shp->GetNumPoints();
       inProgress = _shp->GetNumPoints() - 1;
       ReportProgress(0);
       if (doBreak) return nullptr;
-      if (!simple) rings = geometry::NonZeroWindingRegion(rings);
+      if (!simple) outlines = geometry::NonZeroWindingRegion(outlines);
       if (busyUsed) AskBusy(-1, -1);
-      if (doBreak || rings.empty()) return nullptr;
-      return geometry::PolygonOfRings(rings, _shp->Dimension());
+      if (doBreak || outlines.empty()) return nullptr;
+      return geometry::PolygonOfRings(outlines, _shp->Dimension());
     }
   }
   std::unique_ptr<TGIS_Shape> copy = MakeDetachedCopy(_shp);

@@ -38,7 +38,7 @@ class OutlineBuilder {
 
   // Appends the left side of the chain taken forward (or backward: its right side), ending with
   // the offset of its last point; false when an inner turn cannot be drawn as asked.
-  bool Side(const std::vector<TGIS_Point>& _points, bool _backward) {
+  bool Side(const KeptVector<TGIS_Point>& _points, bool _backward) {
     const std::size_t last = _points.size() - 1;
     const auto at = [&](std::size_t _i) -> const TGIS_Point& {
       return _points[_backward ? last - _i : _i];
@@ -105,8 +105,8 @@ class OutlineBuilder {
     Arc(_centre, _normal, std::numbers::pi);
   }
 
-  std::vector<TGIS_Point> ring;
-  std::vector<CutCorner> cutOff;
+  KeptVector<TGIS_Point> ring;
+  KeptVector<CutCorner> cutOff;
   TGIS_Point lastLeft;
 
  private:
@@ -144,7 +144,7 @@ class OutlineBuilder {
 
 // Drops the chain's consecutive repeats; false when what is left cannot be outlined.
 bool Outlinable(const std::vector<TGIS_Point>& _template, double _r,
-                std::vector<TGIS_Point>& _chain) {
+                KeptVector<TGIS_Point>& _chain) {
   _chain.erase(std::unique(_chain.begin(), _chain.end(),
                            [](const TGIS_Point& _a, const TGIS_Point& _b) {
                              return _a.X == _b.X && _a.Y == _b.Y;
@@ -159,12 +159,12 @@ bool Outlinable(const std::vector<TGIS_Point>& _template, double _r,
 }
 
 // Both sides and both caps; false when a side gives up.
-bool Draw(OutlineBuilder& _outline, const std::vector<TGIS_Point>& _chain) {
+bool Draw(OutlineBuilder& _outline, const KeptVector<TGIS_Point>& _chain) {
   if (!_outline.Side(_chain, false)) return false;
   _outline.Cap(_chain.back(), _outline.lastLeft);
   if (!_outline.Side(_chain, true)) return false;
   _outline.Cap(_chain.front(), _outline.lastLeft);
-  std::vector<TGIS_Point>& ring = _outline.ring;
+  KeptVector<TGIS_Point>& ring = _outline.ring;
   if (ring.size() > 1 && ring.front().X == ring.back().X && ring.front().Y == ring.back().Y)
     ring.pop_back();
   return true;
@@ -172,8 +172,8 @@ bool Draw(OutlineBuilder& _outline, const std::vector<TGIS_Point>& _chain) {
 
 }  // namespace
 
-std::vector<TGIS_Point> BufferChainOutline(const std::vector<TGIS_Point>& _template, double _r,
-                                           std::vector<TGIS_Point> _chain) {
+KeptVector<TGIS_Point> BufferChainOutline(const std::vector<TGIS_Point>& _template, double _r,
+                                          KeptVector<TGIS_Point> _chain) {
   if (!Outlinable(_template, _r, _chain)) return {};
   OutlineBuilder outline(_template, _r, InnerTurns::kCutOrGiveUp);
   outline.ring.reserve(4 * _chain.size() + _template.size());
@@ -182,8 +182,8 @@ std::vector<TGIS_Point> BufferChainOutline(const std::vector<TGIS_Point>& _templ
   return std::move(outline.ring);
 }
 
-std::vector<TGIS_Point> BufferChainCurve(const std::vector<TGIS_Point>& _template, double _r,
-                                         std::vector<TGIS_Point> _chain) {
+KeptVector<TGIS_Point> BufferChainCurve(const std::vector<TGIS_Point>& _template, double _r,
+                                        KeptVector<TGIS_Point> _chain) {
   if (!Outlinable(_template, _r, _chain)) return {};
   OutlineBuilder outline(_template, _r, InnerTurns::kCutOrThroughVertex);
   outline.ring.reserve(4 * _chain.size() + _template.size());

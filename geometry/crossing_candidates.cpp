@@ -46,7 +46,7 @@ CrossingCandidates::CrossingCandidates(const T_Contour& _contour, double _slack)
 CrossingCandidates::~CrossingCandidates() = default;
 
 void CrossingCandidates::Build() {
-  std::vector<IndexedSegment> segments;
+  KeptVector<IndexedSegment> segments;
   segments.reserve(static_cast<std::size_t>(contour.Count()));
   parts.assign(static_cast<std::size_t>(contour.PartsCount()), {});
   for (int j = 0; j < contour.PartsCount(); ++j) {

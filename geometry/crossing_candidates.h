@@ -88,7 +88,7 @@ class CrossingCandidates {
   bool alongLines = false;
   std::size_t inserted = 0;  // vertices inserted since the index was built
   std::unique_ptr<SegmentIndex> index;     // null for a small contour
-  std::vector<IndexedSegment> originals;   // a small contour's originals
+  KeptVector<IndexedSegment> originals;   // a small contour's originals
   std::vector<TGIS_Extent> originalBoxes;  // their boxes, meeting nothing where a coordinate is NaN
   std::vector<PartMap> parts;
   // The originals found for the box last asked of the index (widened by the slack), by number,

@@ -57,7 +57,7 @@ class LargerRingBoxes {
       return found;
     }
     if (!index) {
-      std::vector<geometry::IndexedSegment> boxes;
+      geometry::KeptVector<geometry::IndexedSegment> boxes;
       boxes.reserve(static_cast<std::size_t>(_rings.PartsCount()));
       for (int j = 0; j < _rings.PartsCount(); ++j) {
         const TGIS_Extent& e = _rings.GetPart(j)->Extent;

@@ -40,7 +40,7 @@ struct Stretch {
 };
 
 void AddEdges(T_Contour& _contour, std::vector<EdgeOf>& _edges,
-              std::vector<IndexedSegment>& _segments) {
+              KeptVector<IndexedSegment>& _segments) {
   for (int p = 0; p < _contour.PartsCount(); ++p) {
     T_ContourPart* part = _contour.GetPart(p);
     for (int i = 0; i + 1 < part->Count(); ++i) {
@@ -53,7 +53,7 @@ void AddEdges(T_Contour& _contour, std::vector<EdgeOf>& _edges,
 // The edges of both lines in one index, and the cuts found for them.
 class StretchNoding {
  public:
-  StretchNoding(std::vector<EdgeOf> _edges, std::vector<IndexedSegment> _segments,
+  StretchNoding(std::vector<EdgeOf> _edges, KeptVector<IndexedSegment> _segments,
                 std::size_t _split, double _near)
       : edges(std::move(_edges)), index(std::move(_segments), {_split}), near(_near) {
     lengths.reserve(index.Size());
@@ -246,7 +246,7 @@ class StretchNoding {
 
 std::optional<bool> NodeStretchesRunTwice(T_Contour& _a, T_Contour& _b, double _near) {
   std::vector<EdgeOf> edges;
-  std::vector<IndexedSegment> segments;
+  KeptVector<IndexedSegment> segments;
   AddEdges(_a, edges, segments);
   const std::size_t split = segments.size();
   AddEdges(_b, edges, segments);

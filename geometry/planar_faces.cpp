@@ -22,8 +22,8 @@ constexpr double kPseudoAngleRounding = 1e-12;
 
 }  // namespace
 
-PlanarFaces::PlanarFaces(const std::vector<TGIS_Point>& _points,
-                         std::vector<std::pair<int, int>> _edges)
+PlanarFaces::PlanarFaces(std::span<const TGIS_Point> _points,
+                         KeptVector<std::pair<int, int>> _edges)
     : points(_points), ends(std::move(_edges)) {
   const std::size_t nodes = points.size();
   const auto halves = static_cast<Index>(HalfEdges());
@@ -32,7 +32,7 @@ PlanarFaces::PlanarFaces(const std::vector<TGIS_Point>& _points,
   for (std::size_t n = 0; n < nodes; ++n) first[n + 1] += first[n];
   out.resize(halves);
   {
-    std::vector<Index> fill(first.begin(), first.end() - 1);
+    KeptVector<Index> fill(first.begin(), first.end() - 1);
     for (Index h = 0; h < halves; ++h) out[fill[static_cast<std::size_t>(Origin(h))]++] = h;
   }
   // Round each node from due east. A pseudo-angle (monotone in the angle, within a few

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "foundation/point.h"
+#include "geometry/kept_blocks.h"
 
 namespace geometry {
 
@@ -20,7 +22,7 @@ class PlanarFaces {
 
   // `_edges` name nodes of `_points` (no edge from a node to itself); the points must outlive
   // this. Fewer than 2^31 edges.
-  PlanarFaces(const std::vector<TGIS_Point>& _points, std::vector<std::pair<int, int>> _edges);
+  PlanarFaces(std::span<const TGIS_Point> _points, KeptVector<std::pair<int, int>> _edges);
 
   int Origin(std::size_t _h) const { return _h % 2 ? ends[_h / 2].second : ends[_h / 2].first; }
   const TGIS_Point& Point(int _node) const { return points[static_cast<std::size_t>(_node)]; }
@@ -59,13 +61,13 @@ class PlanarFaces {
   // memory, and fewer pages are touched for the first time.
   using Index = std::uint32_t;
 
-  const std::vector<TGIS_Point>& points;
-  std::vector<std::pair<int, int>> ends;
-  std::vector<Index> first;  // per node, where its outgoing half-edges start in `out`
-  std::vector<Index> out;
-  std::vector<Index> slot;  // per half-edge, its place in `out`
-  std::vector<Index> face;
-  std::vector<Index> faceStart;
+  std::span<const TGIS_Point> points;
+  KeptVector<std::pair<int, int>> ends;
+  KeptVector<Index> first;  // per node, where its outgoing half-edges start in `out`
+  KeptVector<Index> out;
+  KeptVector<Index> slot;  // per half-edge, its place in `out`
+  KeptVector<Index> face;
+  KeptVector<Index> faceStart;
 };
 
 }  // namespace geometry

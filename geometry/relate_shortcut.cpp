@@ -15,7 +15,7 @@
 
 namespace {
 
-void AddEdges(const T_Contour& _contour, std::vector<geometry::IndexedSegment>& _out) {
+void AddEdges(const T_Contour& _contour, geometry::KeptVector<geometry::IndexedSegment>& _out) {
   for (int p = 0; p < _contour.PartsCount(); ++p) {
     const T_ContourPart& part = *_contour.GetPart(p);
     for (int i = 0; i < part.Count(); ++i) {
@@ -29,7 +29,7 @@ void AddEdges(const T_Contour& _contour, std::vector<geometry::IndexedSegment>& 
 // The edges of both contours, those of `_a` first, up to `_split`.
 geometry::SegmentIndex OutlinesIndex(const T_Contour& _a, const T_Contour& _b,
                                      std::size_t& _split) {
-  std::vector<geometry::IndexedSegment> edges;
+  geometry::KeptVector<geometry::IndexedSegment> edges;
   AddEdges(_a, edges);
   _split = edges.size();
   AddEdges(_b, edges);

@@ -33,7 +33,8 @@ constexpr std::uint32_t kPieceRun = 2;
 
 class Noder {
  public:
-  Noder(const std::vector<std::vector<TGIS_Point>>& _rings, std::size_t _mostPairs)
+  template <typename Ring>
+  Noder(const std::vector<Ring>& _rings, std::size_t _mostPairs)
       : mostPairs(_mostPairs) {
     std::size_t total = 0;
     for (const auto& ring : _rings) total += ring.size();
@@ -103,11 +104,11 @@ class Noder {
   // and the order a search finds pairs in is no part of the answer.
   // False, having met none, when the segments come near each other in more pairs than allowed.
   bool Sweep() {
-    std::vector<std::uint64_t> near;
+    KeptVector<std::uint64_t> near;
     if (!NearPairs(near)) return false;
     std::sort(near.begin(), near.end());
-    const std::vector<std::uint64_t> neighbours = NeighbourPairs();
-    std::vector<std::uint64_t> pairs(near.size() + neighbours.size());
+    const KeptVector<std::uint64_t> neighbours = NeighbourPairs();
+    KeptVector<std::uint64_t> pairs(near.size() + neighbours.size());
     pairs.erase(
         std::merge(near.begin(), near.end(), neighbours.begin(), neighbours.end(), pairs.begin()),
         pairs.end());
@@ -144,15 +145,15 @@ class Noder {
   // A segment and the next one along its ring share a vertex: they are never apart. In order:
   // those joining a ring's last segment to its first come in the order of the rings, as do the
   // others, so that the two lists merge.
-  std::vector<std::uint64_t> NeighbourPairs() const {
-    std::vector<std::uint64_t> along;
-    std::vector<std::uint64_t> closing;
+  KeptVector<std::uint64_t> NeighbourPairs() const {
+    KeptVector<std::uint64_t> along;
+    KeptVector<std::uint64_t> closing;
     along.reserve(static_cast<std::size_t>(vertices));
     for (int s = 0; s < vertices; ++s) {
       if (!Boxed(s) || !Boxed(Next(s)) || !BoxesNear(s, Next(s))) continue;
       (Next(s) > s ? along : closing).push_back(PairKey(s, Next(s)));
     }
-    std::vector<std::uint64_t> pairs(along.size() + closing.size());
+    KeptVector<std::uint64_t> pairs(along.size() + closing.size());
     std::merge(along.begin(), along.end(), closing.begin(), closing.end(), pairs.begin());
     return pairs;
   }
@@ -163,15 +164,15 @@ class Noder {
   // into pieces no wider or higher than about twice the segments' mean lesser extent, whose
   // boxes meet only near where their segments do: at most half again as many pieces as there
   // are segments. The pieces' reach is twice the hair, far more than the rounding of their ends.
-  bool NearPairs(std::vector<std::uint64_t>& found) const {
+  bool NearPairs(KeptVector<std::uint64_t>& found) const {
     const auto lesserExtent = [&](int _s) {
       return std::min(std::fabs(End(_s).X - Start(_s).X), std::fabs(End(_s).Y - Start(_s).Y));
     };
     double sum = 0;
     for (int s = 0; s < vertices; ++s) sum += lesserExtent(s);
     const double step = 2 * sum / std::max(vertices, 1);
-    std::vector<IndexedSegment> pieces;
-    std::vector<int> owner;
+    KeptVector<IndexedSegment> pieces;
+    KeptVector<int> owner;
     pieces.reserve(static_cast<std::size_t>(vertices) + static_cast<std::size_t>(vertices) / 2);
     owner.reserve(pieces.capacity());
     for (int s = 0; s < vertices; ++s) {
@@ -296,7 +297,7 @@ class Noder {
       std::uint64_t Key;
       int Sign;
     };
-    std::vector<Run> runs;
+    KeptVector<Run> runs;
     runs.reserve(static_cast<std::size_t>(vertices) + splits.size());
     const auto add = [&](int _from, int _to) {
       const auto low = static_cast<std::uint64_t>(std::min(_from, _to));
@@ -322,7 +323,7 @@ class Noder {
     NodedRings graph;
     graph.Nodes.reserve(points.size());
     graph.Edges.reserve(runs.size());
-    std::vector<int> number(points.size(), -1);
+    KeptVector<int> number(points.size(), -1);
     const auto numbered = [&](int _node) {
       int& n = number[static_cast<std::size_t>(_node)];
       if (n < 0) {
@@ -342,10 +343,10 @@ class Noder {
     return graph;
   }
 
-  std::vector<TGIS_Point> points;  // the vertices, then the crossing points
-  std::vector<int> next;           // segment k runs from vertex k to vertex next[k]
-  std::vector<int> parent;
-  std::vector<Split> splits;
+  KeptVector<TGIS_Point> points;  // the vertices, then the crossing points
+  KeptVector<int> next;           // segment k runs from vertex k to vertex next[k]
+  KeptVector<int> parent;
+  KeptVector<Split> splits;
   int vertices = 0;
   double hair = 0;
   double hair2 = 0;
@@ -355,8 +356,12 @@ class Noder {
 }  // namespace ringnode
 }  // namespace
 
-NodedRings NodeRings(const std::vector<std::vector<TGIS_Point>>& _rings, std::size_t _mostPairs) {
+template <typename Ring>
+NodedRings NodeRings(const std::vector<Ring>& _rings, std::size_t _mostPairs) {
   return ringnode::Noder(_rings, _mostPairs).Run();
 }
+
+template NodedRings NodeRings(const std::vector<std::vector<TGIS_Point>>&, std::size_t);
+template NodedRings NodeRings(const std::vector<KeptVector<TGIS_Point>>&, std::size_t);
 
 }  // namespace geometry

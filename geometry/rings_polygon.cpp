@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 
+#include "geometry/kept_blocks.h"
 #include "shapes/geometry_bytes.h"
 #include "shapes/record_blocks.h"
 #include "shapes/shape_polygon.h"
@@ -13,8 +14,9 @@ namespace geometry {
 // The points go in as they lie in memory: X and Y, one double each.
 static_assert(sizeof(TGIS_Point) == 2 * sizeof(double));
 
-std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
-    const std::vector<std::vector<TGIS_Point>>& _rings, TGIS_DimensionType _dim) {
+template <typename Ring>
+std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(const std::vector<Ring>& _rings,
+                                                  TGIS_DimensionType _dim) {
   if (_rings.empty()) return nullptr;
   // The parts block: the box, the counts of parts and points, and where each part starts.
   constexpr std::size_t kCounts = 32;
@@ -22,7 +24,8 @@ std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
   std::size_t total = 0;
   for (const auto& ring : _rings) total += ring.size() + 1;
   std::vector<std::byte> parts(kStarts + 4 * _rings.size());
-  std::vector<TGIS_Point> points;
+  // Working copies: the polygon copies the blocks into memory of its own.
+  KeptVector<TGIS_Point> points;
   points.reserve(total);
   TGIS_Extent box{_rings[0][0].X, _rings[0][0].Y, _rings[0][0].X, _rings[0][0].Y};
   for (std::size_t k = 0; k < _rings.size(); ++k) {
@@ -46,7 +49,7 @@ std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
   shapes::RecordBlocks blocks;
   blocks.Parts = parts;
   blocks.Points = std::as_bytes(std::span<const TGIS_Point>(points));
-  const std::vector<double> zeros(
+  const KeptVector<double> zeros(
       _dim == gisDimensionXY || _dim == gisDimensionUnknown ? 0 : points.size(), 0.0);
   if (_dim == gisDimensionXYZ || _dim == gisDimensionXYZM)
     blocks.ZValues = std::as_bytes(std::span<const double>(zeros));
@@ -55,5 +58,10 @@ std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
   // Not mapped: the polygon copies the blocks.
   return std::make_unique<TGIS_ShapePolygon>(nullptr, blocks, false, 0, nullptr, _dim);
 }
+
+template std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
+    const std::vector<std::vector<TGIS_Point>>&, TGIS_DimensionType);
+template std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
+    const std::vector<KeptVector<TGIS_Point>>&, TGIS_DimensionType);
 
 }  // namespace geometry

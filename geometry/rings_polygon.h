@@ -9,14 +9,22 @@
 
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
+#include "geometry/kept_blocks.h"
 
 class TGIS_ShapePolygon;
 
 namespace geometry {
 
 // A new polygon without a layer whose parts are the rings, each closed by its first point
-// (rings given without it); Z and M are 0 where the dimension has them. Null without rings.
-std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
-    const std::vector<std::vector<TGIS_Point>>& _rings, TGIS_DimensionType _dim);
+// (rings given without it); Z and M are 0 where the dimension has them. Null without rings. The
+// rings are held in plain vectors or in working arrays (KeptVector).
+template <typename Ring>
+std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(const std::vector<Ring>& _rings,
+                                                  TGIS_DimensionType _dim);
+
+extern template std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
+    const std::vector<std::vector<TGIS_Point>>&, TGIS_DimensionType);
+extern template std::unique_ptr<TGIS_ShapePolygon> PolygonOfRings(
+    const std::vector<KeptVector<TGIS_Point>>&, TGIS_DimensionType);
 
 }  // namespace geometry

@@ -29,7 +29,7 @@ bool ClearlyAcross(const IndexedSegment& _s, const IndexedSegment& _t, double _m
 
 }  // namespace
 
-SegmentIndex::SegmentIndex(std::vector<IndexedSegment> _segments,
+SegmentIndex::SegmentIndex(KeptVector<IndexedSegment> _segments,
                            const std::vector<std::size_t>& _breaks, std::uint32_t _runLength)
     : segments(std::move(_segments)) {
   boxes.reserve(segments.size());
@@ -89,7 +89,7 @@ void SegmentIndex::BuildRuns(const std::vector<std::size_t>& _breaks, std::uint3
 
 void SegmentIndex::BuildTree() {
   // The entries of the level being packed (runs first, then nodes) with their boxes.
-  std::vector<std::uint32_t> level(runs.size());
+  KeptVector<std::uint32_t> level(runs.size());
   std::iota(level.begin(), level.end(), 0U);
   // Each level has at most a sixteenth of the entries of the one below, rounded up, and there
   // are at most eight levels.
@@ -106,7 +106,7 @@ void SegmentIndex::BuildTree() {
     return std::isnan(m) ? -std::numeric_limits<double>::infinity() : m;
   };
   // Nodes cut from the level in its order: the sum of their boxes' widths and heights.
-  const auto cutSize = [&](const std::vector<std::uint32_t>& _order) {
+  const auto cutSize = [&](const KeptVector<std::uint32_t>& _order) {
     double sum = 0;
     for (std::size_t from = 0; from < _order.size(); from += kNodeEntries) {
       Box extent = extentOf(_order[from]);
@@ -127,7 +127,7 @@ void SegmentIndex::BuildTree() {
         static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(parents))));
     const std::size_t perSlice = kNodeEntries * ((parents + sliceCount - 1) / sliceCount);
     // The keys are worked out once, not at each comparison.
-    std::vector<std::pair<double, std::uint32_t>> keyed(level.size());
+    KeptVector<std::pair<double, std::uint32_t>> keyed(level.size());
     for (std::size_t k = 0; k < level.size(); ++k)
       keyed[k] = {middle(extentOf(level[k]), true), level[k]};
     std::sort(keyed.begin(), keyed.end());
@@ -138,12 +138,12 @@ void SegmentIndex::BuildTree() {
       std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(from),
                 keyed.begin() + static_cast<std::ptrdiff_t>(to));
     }
-    std::vector<std::uint32_t> sliced(level.size());
+    KeptVector<std::uint32_t> sliced(level.size());
     for (std::size_t k = 0; k < keyed.size(); ++k) sliced[k] = keyed[k].second;
     // Runs in number order follow their chains, and leaves cut along a chain are often
     // smaller than slices give (a ring of long spikes); scattered runs are left to the slices.
     if (!leaves || cutSize(sliced) < cutSize(level)) level = std::move(sliced);
-    std::vector<std::uint32_t> up;
+    KeptVector<std::uint32_t> up;
     for (std::size_t from = 0; from < level.size(); from += kNodeEntries) {
       const std::size_t to = std::min(from + kNodeEntries, level.size());
       Box extent = extentOf(level[from]);

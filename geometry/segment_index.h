@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/point.h"
+#include "geometry/kept_blocks.h"
 
 namespace geometry {
 
@@ -33,7 +34,7 @@ class SegmentIndex {
   // The segments keep their numbers. A segment starts a new run where it does not begin at the
   // end of the one before it, at each number of `_breaks` (operands kept apart) and after
   // `_runLength` segments (at least 1).
-  explicit SegmentIndex(std::vector<IndexedSegment> _segments,
+  explicit SegmentIndex(KeptVector<IndexedSegment> _segments,
                         const std::vector<std::size_t>& _breaks = {},
                         std::uint32_t _runLength = kRunLength);
 
@@ -103,14 +104,14 @@ class SegmentIndex {
   template <typename Visit, bool kSplit>
   class PairSearch;
 
-  std::vector<IndexedSegment> segments;
-  std::vector<Box> boxes;  // of each segment
-  std::vector<Run> runs;
+  KeptVector<IndexedSegment> segments;
+  KeptVector<Box> boxes;  // of each segment
+  KeptVector<Run> runs;
   // Entries per node of the tree; eight levels of them hold more runs than 32-bit numbers count.
   static constexpr std::size_t kNodeEntries = 16;
   static constexpr std::size_t kStackDepth = kNodeEntries * 8 + 1;
-  std::vector<Node> nodes;              // the root last
-  std::vector<std::uint32_t> children;  // the entries of the nodes, runs or nodes
+  KeptVector<Node> nodes;              // the root last
+  KeptVector<std::uint32_t> children;  // the entries of the nodes, runs or nodes
 };
 
 // A crossing of two segments (with `_split` set, one below it and one from it on) that no

@@ -168,7 +168,7 @@ bool TGIS_Topology::FindEdgesCrossing(TGIS_Shape* _shp, TGIS_Point& _at) {
   const StoredLevel stored(*_shp);
   const RepairScope scope(*this, _shp, false);
   if (!PrepareTolerance()) return false;
-  std::vector<geometry::IndexedSegment> edges;
+  geometry::KeptVector<geometry::IndexedSegment> edges;
   for (int p = 0; p < _shp->GetNumParts(); ++p) {
     const int count = _shp->GetPartSize(p);
     for (int i = 0; i < count; ++i) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/orientation.h"
+#include "geometry/kept_blocks.h"
 
 namespace geometry {
 namespace {
@@ -57,7 +59,7 @@ bool FoldsBack(const Segment& _s, const Segment& _t) {
 // runs only those whose spans in X overlap: a walk along both in order of X finds them.
 class SimplicitySearch {
  public:
-  SimplicitySearch(const std::vector<TGIS_Point>& _ring, const std::vector<CutCorner>& _corners)
+  SimplicitySearch(std::span<const TGIS_Point> _ring, std::span<const CutCorner> _corners)
       : ring(_ring),
         corners(_corners),
         n(static_cast<int>(_ring.size())),
@@ -69,7 +71,7 @@ class SimplicitySearch {
     CutRuns();
     // Runs and corners as entries of a sweep by the left ends of their boxes.
     const int entries = static_cast<int>(runs.size() + corners.size());
-    std::vector<std::pair<double, int>> order;
+    KeptVector<std::pair<double, int>> order;
     order.reserve(static_cast<std::size_t>(entries));
     for (int e = 0; e < entries; ++e) order.push_back({EntryBox(e).XMin, e});
     std::sort(order.begin(), order.end());
@@ -217,16 +219,16 @@ class SimplicitySearch {
     return false;
   }
 
-  const std::vector<TGIS_Point>& ring;
-  const std::vector<CutCorner>& corners;
+  std::span<const TGIS_Point> ring;
+  std::span<const CutCorner> corners;
   int n;
   long long budget;
-  std::vector<Run> runs;
+  KeptVector<Run> runs;
 };
 
 }  // namespace
 
-bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<CutCorner>& _corners) {
+bool IsSimpleOutline(std::span<const TGIS_Point> _ring, std::span<const CutCorner> _corners) {
   if (_ring.size() < 3) return false;
   return SimplicitySearch(_ring, _corners).Simple();
 }

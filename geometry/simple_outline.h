@@ -5,7 +5,7 @@
 // where offsets met on the inner side of a turn.
 
 #include <array>
-#include <vector>
+#include <span>
 
 #include "foundation/point.h"
 
@@ -22,6 +22,6 @@ struct CutCorner {
 // True when the closed ring (its last point joined to the first) is simple and crosses none of
 // the cut corners. Near touches count as meeting, and a search that grows far beyond the
 // ring's size gives up with false.
-bool IsSimpleOutline(const std::vector<TGIS_Point>& _ring, const std::vector<CutCorner>& _corners);
+bool IsSimpleOutline(std::span<const TGIS_Point> _ring, std::span<const CutCorner> _corners);
 
 }  // namespace geometry

@@ -170,7 +170,7 @@ std::vector<SplitPiece> SplitAreaAlongLines(const std::vector<SplitRing>& _rings
     for (size_t i = 0; i + 1 < chain.size(); ++i)
       segments.push_back({chain[i], chain[i + 1], true, {}});
   // Only pairs with a cutter in them: the rings' own crossings are the area's (even-odd).
-  std::vector<IndexedSegment> indexed;
+  KeptVector<IndexedSegment> indexed;
   indexed.reserve(segments.size());
   for (const Segment& s : segments) indexed.push_back({s.a, s.b});
   const double reach = _tolerance > 0 ? _tolerance : 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/orientation.h"
+#include "geometry/kept_blocks.h"
 #include "geometry/planar_faces.h"
 #include "geometry/ring_noding.h"
 
@@ -14,9 +15,8 @@ namespace geometry {
 namespace {
 namespace winding {
 
-using Ring = std::vector<TGIS_Point>;
-
 // How often the rings wind around the point, counter-clockwise counting up.
+template <typename Ring>
 int WindingAt(const Ring& _ring, const TGIS_Point& _p) {
   int w = 0;
   for (std::size_t k = 0, j = _ring.size() - 1; k < _ring.size(); j = k++)
@@ -119,22 +119,21 @@ class Faces {
   }
 
   // The boundary of the faces with a winding number: walked with them on the right.
+  template <typename Ring>
   std::vector<Ring> Boundary() const {
     const std::size_t halves = faces.HalfEdges();
     std::vector<bool> used(halves, false);
     std::vector<Ring> rings;
-    std::vector<int> nodes;
-    std::vector<std::size_t> at(graph.Nodes.size(), kNowhere);
+    KeptVector<int> nodes;
+    KeptVector<std::size_t> at(graph.Nodes.size(), kNowhere);
     for (std::size_t start = 0; start < halves; ++start) {
       if (used[start] || !Bounds(start)) continue;
-      Ring ring;
       nodes.clear();
       std::size_t x = start;
       bool closed = false;
       while (!used[x]) {
         used[x] = true;
         nodes.push_back(faces.Origin(x));
-        ring.push_back(faces.Point(faces.Origin(x)));
         // Round the node counter-clockwise from the way back to the first half-edge with the
         // region on its right: the sharpest turn, so that where the region touches itself at
         // a point its rings part there.
@@ -146,7 +145,7 @@ class Faces {
         x = c;
         closed = x == start;
       }
-      if (closed) PartAtRepeatedNodes(ring, nodes, at, rings);
+      if (closed) PartAtRepeatedNodes(graph.Nodes, nodes, at, rings);
     }
     return rings;
   }
@@ -155,17 +154,22 @@ class Faces {
   static constexpr int kUnknown = std::numeric_limits<int>::min();
   static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
 
-  // The closed walk as rings that each pass a node once. The sharpest turn parts the region
-  // where two of its corners meet at a node, but a walk can still come back to a node after
-  // going round other parts of the region (a pinch the region reaches from both sides): each
-  // loop between two visits is cut off as a ring of its own, an outer ring or a hole touching
-  // the rest at that node, as a valid polygon needs. `_at` (one slot per node, kNowhere) comes
-  // back as it was given.
-  static void PartAtRepeatedNodes(const Ring& _walk, const std::vector<int>& _nodes,
-                                  std::vector<std::size_t>& _at, std::vector<Ring>& _rings) {
+  // The closed walk through the nodes `_nodes` as rings that each pass a node once. The
+  // sharpest turn parts the region where two of its corners meet at a node, but a walk can still
+  // come back to a node after going round other parts of the region (a pinch the region reaches
+  // from both sides): each loop between two visits is cut off as a ring of its own, an outer
+  // ring or a hole touching the rest at that node, as a valid polygon needs. `_at` (one slot per
+  // node, kNowhere) comes back as it was given.
+  template <typename Ring>
+  static void PartAtRepeatedNodes(const KeptVector<TGIS_Point>& _points,
+                                  const KeptVector<int>& _nodes, KeptVector<std::size_t>& _at,
+                                  std::vector<Ring>& _rings) {
+    // Room for the whole walk, which is most often one ring: the ring is not copied as it grows.
     Ring open;
-    std::vector<int> openNodes;
-    for (std::size_t k = 0; k < _walk.size(); ++k) {
+    open.reserve(_nodes.size());
+    KeptVector<int> openNodes;
+    openNodes.reserve(_nodes.size());
+    for (std::size_t k = 0; k < _nodes.size(); ++k) {
       const auto node = static_cast<std::size_t>(_nodes[k]);
       if (_at[node] != kNowhere) {
         const std::size_t from = _at[node];
@@ -178,15 +182,15 @@ class Faces {
         continue;
       }
       _at[node] = open.size();
-      open.push_back(_walk[k]);
+      open.push_back(_points[node]);
       openNodes.push_back(_nodes[k]);
     }
     for (const int node : openNodes) _at[static_cast<std::size_t>(node)] = kNowhere;
     if (open.size() >= 3) _rings.push_back(std::move(open));
   }
 
-  static std::vector<std::pair<int, int>> Ends(const NodedRings& _graph) {
-    std::vector<std::pair<int, int>> ends;
+  static KeptVector<std::pair<int, int>> Ends(const NodedRings& _graph) {
+    KeptVector<std::pair<int, int>> ends;
     ends.reserve(_graph.Edges.size());
     for (const NodedRings::Edge& e : _graph.Edges) ends.emplace_back(e.From, e.To);
     return ends;
@@ -215,7 +219,7 @@ class Faces {
   // pieces wind around it; across a half-edge the number drops by the edge's count.
   void LabelWindings() {
     const std::size_t nodes = graph.Nodes.size();
-    std::vector<int> piece(nodes);
+    KeptVector<int> piece(nodes);
     std::iota(piece.begin(), piece.end(), 0);
     const auto find = [&](int _n) {
       while (piece[static_cast<std::size_t>(_n)] != _n)
@@ -230,7 +234,7 @@ class Faces {
     }
     // Each piece's lowest node of those furthest left (nothing of the piece lies west of it),
     // its box and its edges.
-    std::vector<int> number(nodes, -1);
+    KeptVector<int> number(nodes, -1);
     std::vector<int> leftmost;
     std::vector<Box> boxes;
     for (std::size_t n = 0; n < nodes; ++n) {
@@ -248,7 +252,7 @@ class Faces {
     }
     const std::size_t pieces = leftmost.size();
     std::vector<std::size_t> edgesFrom(pieces + 1, 0);
-    std::vector<std::size_t> edgesOf(graph.Edges.size());
+    KeptVector<std::size_t> edgesOf(graph.Edges.size());
     const auto pieceOf = [&](const NodedRings::Edge& _e) {
       return static_cast<std::size_t>(number[static_cast<std::size_t>(find(_e.From))]);
     };
@@ -305,16 +309,19 @@ class Faces {
   NodedRings graph;
   WindingRule rule;
   PlanarFaces faces;
-  std::vector<int> winding;
+  KeptVector<int> winding;
 };
 
 // Outer rings, each followed by the holes it holds: those whose first edge's middle it winds
 // around, the smallest such ring taking the hole.
+template <typename Ring>
 std::vector<Ring> Nested(std::vector<Ring> _rings) {
   std::vector<std::pair<double, std::size_t>> shells;
   std::vector<std::size_t> holes;
   for (std::size_t k = 0; k < _rings.size(); ++k) {
-    const double area = foundation::RingSignedArea2(_rings[k]);
+    const Ring& ring = _rings[k];
+    const double area =
+        foundation::RingSignedArea2(ring.size(), [&](std::size_t _i) { return ring[_i]; });
     if (area < 0)
       shells.push_back({area, k});
     else if (area > 0)
@@ -350,22 +357,32 @@ std::vector<Ring> Nested(std::vector<Ring> _rings) {
 }  // namespace winding
 }  // namespace
 
-std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
-    const std::vector<std::vector<TGIS_Point>>& _rings) {
+template <typename Ring>
+std::vector<Ring> NonZeroWindingRegion(const std::vector<Ring>& _rings) {
   return WindingRegion(_rings, WindingRule::kNonZero);
 }
 
-std::vector<std::vector<TGIS_Point>> WindingRegion(
-    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule) {
+template <typename Ring>
+std::vector<Ring> WindingRegion(const std::vector<Ring>& _rings, WindingRule _rule) {
   return *WindingRegion(_rings, _rule, std::numeric_limits<std::size_t>::max());
 }
 
-std::optional<std::vector<std::vector<TGIS_Point>>> WindingRegion(
-    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule, std::size_t _mostPairs) {
+template <typename Ring>
+std::optional<std::vector<Ring>> WindingRegion(const std::vector<Ring>& _rings, WindingRule _rule,
+                                               std::size_t _mostPairs) {
   NodedRings graph = NodeRings(_rings, _mostPairs);
   if (graph.CutShort) return std::nullopt;
-  if (graph.Edges.empty()) return std::vector<std::vector<TGIS_Point>>{};
-  return winding::Nested(winding::Faces(std::move(graph), _rule).Boundary());
+  if (graph.Edges.empty()) return std::vector<Ring>{};
+  return winding::Nested(winding::Faces(std::move(graph), _rule).Boundary<Ring>());
 }
+
+using Plain = std::vector<TGIS_Point>;
+using Kept = KeptVector<TGIS_Point>;
+template std::vector<Plain> NonZeroWindingRegion(const std::vector<Plain>&);
+template std::vector<Kept> NonZeroWindingRegion(const std::vector<Kept>&);
+template std::vector<Plain> WindingRegion(const std::vector<Plain>&, WindingRule);
+template std::vector<Kept> WindingRegion(const std::vector<Kept>&, WindingRule);
+template std::optional<std::vector<Plain>> WindingRegion(const std::vector<Plain>&, WindingRule,
+                                                         std::size_t);
 
 }  // namespace geometry

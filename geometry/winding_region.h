@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "foundation/point.h"
+#include "geometry/kept_blocks.h"
 
 namespace geometry {
 
 // The boundary of the region: each outer ring clockwise (Y up) followed by its holes
 // counter-clockwise, none repeating its first point; empty when the rings wind around nothing.
-std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
-    const std::vector<std::vector<TGIS_Point>>& _rings);
+// The rings come in and go out in plain vectors or in working arrays (KeptVector).
+template <typename Ring = std::vector<TGIS_Point>>
+std::vector<Ring> NonZeroWindingRegion(const std::vector<Ring>& _rings);
 
 // Which faces a region takes, by how often the rings wind around them (counter-clockwise
 // counting up).
@@ -31,12 +33,24 @@ enum class WindingRule {
 };
 
 // The region the rule takes, bounded as NonZeroWindingRegion's.
-std::vector<std::vector<TGIS_Point>> WindingRegion(
-    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule);
+template <typename Ring = std::vector<TGIS_Point>>
+std::vector<Ring> WindingRegion(const std::vector<Ring>& _rings, WindingRule _rule);
 
 // The same, or nothing where the rings' segments come near each other in more than
 // `_mostPairs` pairs (each a crossing to node): a bound on the work and memory hostile rings take.
-std::optional<std::vector<std::vector<TGIS_Point>>> WindingRegion(
-    const std::vector<std::vector<TGIS_Point>>& _rings, WindingRule _rule, std::size_t _mostPairs);
+template <typename Ring = std::vector<TGIS_Point>>
+std::optional<std::vector<Ring>> WindingRegion(const std::vector<Ring>& _rings, WindingRule _rule,
+                                               std::size_t _mostPairs);
+
+extern template std::vector<std::vector<TGIS_Point>> NonZeroWindingRegion(
+    const std::vector<std::vector<TGIS_Point>>&);
+extern template std::vector<KeptVector<TGIS_Point>> NonZeroWindingRegion(
+    const std::vector<KeptVector<TGIS_Point>>&);
+extern template std::vector<std::vector<TGIS_Point>> WindingRegion(
+    const std::vector<std::vector<TGIS_Point>>&, WindingRule);
+extern template std::vector<KeptVector<TGIS_Point>> WindingRegion(
+    const std::vector<KeptVector<TGIS_Point>>&, WindingRule);
+extern template std::optional<std::vector<std::vector<TGIS_Point>>> WindingRegion(
+    const std::vector<std::vector<TGIS_Point>>&, WindingRule, std::size_t);
 
 }  // namespace geometry

@@ -27,6 +27,10 @@ using namespace geometry_test;
 // The area of the 36-gon inscribed in the unit circle, as GEOS buffers a point with quadSegs 9.
 constexpr double kUnitCircleArea = 3.12566719800475;
 
+// A line's outline takes and gives working arrays.
+geometry::KeptVector<TGIS_Point> Kept(const Ring& _ring) { return {_ring.begin(), _ring.end()}; }
+Ring Plain(const geometry::KeptVector<TGIS_Point>& _ring) { return {_ring.begin(), _ring.end()}; }
+
 std::set<std::pair<double, double>> PointSet(const Ring& _ring) {
   std::set<std::pair<double, double>> set;
   for (const TGIS_Point& p : _ring) set.insert({p.X, p.Y});
@@ -124,13 +128,13 @@ TEST(BufferOutline, ASimpleOutlineBoundsTheUnionOfThePieces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Ring outline = geometry::BufferChainOutline(t, 1, c.chain);
+    const Ring outline = Plain(geometry::BufferChainOutline(t, 1, Kept(c.chain)));
     ASSERT_FALSE(outline.empty());
     const double area = -SignedArea(outline);  // clockwise
     EXPECT_NEAR(area, PiecesArea(c.chain, t, 1), 1e-3 * area);
   }
   // A two-point line: the capsule with half the template's circle at either end.
-  const Ring capsule = geometry::BufferChainOutline(t, 1, {{0, 0}, {10, 0}});
+  const Ring capsule = Plain(geometry::BufferChainOutline(t, 1, {{0, 0}, {10, 0}}));
   EXPECT_EQ(capsule.size(), 2u * 19u);
   EXPECT_NEAR(-SignedArea(capsule), 20 + kUnitCircleArea, 1e-12);
 }
@@ -159,7 +163,7 @@ TEST(BufferOutline, OutlinesThatWouldNotBeSimpleAreLeftToTheMerge) {
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto circle = geometry::BufferCircleTemplate(c.r, 9);
-    EXPECT_TRUE(geometry::BufferChainOutline(circle, c.r, c.chain).empty());
+    EXPECT_TRUE(geometry::BufferChainOutline(circle, c.r, Kept(c.chain)).empty());
   }
 }
 
@@ -178,7 +182,7 @@ TEST(BufferOutline, AnOutlineThatCrossesItselfWindsAroundTheUnionOfThePieces) {
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto circle = geometry::BufferCircleTemplate(c.r, 9);
-    const Ring curve = geometry::BufferChainCurve(circle, c.r, c.chain);
+    const Ring curve = Plain(geometry::BufferChainCurve(circle, c.r, Kept(c.chain)));
     ASSERT_FALSE(curve.empty());
     double area = 0;
     for (const Ring& ring : geometry::NonZeroWindingRegion({curve})) area -= SignedArea(ring);

@@ -31,7 +31,7 @@ void ExpectFacesPartitionHalfEdges(const geometry::PlanarFaces& _faces) {
 TEST(PlanarFaces, SquareWithDiagonalAndSpur) {
   const std::vector<TGIS_Point> points{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {3, 1}};
   const std::vector<std::pair<int, int>> edges{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}, {1, 4}};
-  const geometry::PlanarFaces faces(points, edges);
+  const geometry::PlanarFaces faces(points, {edges.begin(), edges.end()});
   ExpectFacesPartitionHalfEdges(faces);
   ASSERT_EQ(faces.FaceCount(), 3u);
   std::vector<double> areas;

@@ -192,7 +192,9 @@ TEST_F(RepairOracle, SmoothLinesDrawnAtOnceCoverWhatGeosCovers) {
     Ring chain;
     for (int k = 0; k < count; ++k)
       chain.push_back({k * step, amplitude * std::sin(k * frequency)});
-    drawn += !geometry::BufferChainOutline(geometry::BufferCircleTemplate(r, 9), r, chain).empty();
+    drawn += !geometry::BufferChainOutline(geometry::BufferCircleTemplate(r, 9), r,
+                                           {chain.begin(), chain.end()})
+                  .empty();
     TGIS_Topology engine;
     auto ours = engine.MakeBuffer(Line({chain}).get(), r);
     ASSERT_TRUE(ours);

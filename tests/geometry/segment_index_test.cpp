@@ -15,6 +15,7 @@ namespace {
 
 using geometry::IndexedSegment;
 using geometry::SegmentIndex;
+using Segments = geometry::KeptVector<IndexedSegment>;
 using Pairs = std::set<std::pair<std::size_t, std::size_t>>;
 
 bool BoxesMeet(const IndexedSegment& _s, const IndexedSegment& _t, double _reach) {
@@ -26,9 +27,9 @@ bool BoxesMeet(const IndexedSegment& _s, const IndexedSegment& _t, double _reach
 
 // Chains of random walks (joined segments, turning now and then), with level, upright and
 // zero-length steps, repeated segments and far outliers among them.
-std::vector<IndexedSegment> RandomChains(std::mt19937_64& _random, int _count) {
+Segments RandomChains(std::mt19937_64& _random, int _count) {
   std::uniform_real_distribution<double> place(-100, 100), step(-3, 3), pick(0, 1);
-  std::vector<IndexedSegment> out;
+  Segments out;
   TGIS_Point at{place(_random), place(_random)};
   for (int k = 0; k < _count; ++k) {
     const double kind = pick(_random);
@@ -55,7 +56,7 @@ std::vector<IndexedSegment> RandomChains(std::mt19937_64& _random, int _count) {
 TEST(SegmentIndex, FindsEveryPairOfNearBoxesOnce) {
   for (const unsigned seed : {1U, 2U, 3U, 4U}) {
     std::mt19937_64 random(seed);
-    const std::vector<IndexedSegment> segments = RandomChains(random, 700);
+    const Segments segments = RandomChains(random, 700);
     for (const double reach : {0.0, 0.5}) {
       for (const std::size_t split : {std::size_t{0}, std::size_t{333}}) {
         Pairs expected;
@@ -87,7 +88,7 @@ TEST(SegmentIndex, FindsEveryPairOfNearBoxesOnce) {
 }
 
 // The pairs an index must give, by comparing every two segments.
-Pairs AllNearPairs(const std::vector<IndexedSegment>& _segments, double _reach,
+Pairs AllNearPairs(const Segments& _segments, double _reach,
                    std::size_t _split) {
   Pairs expected;
   for (std::size_t s = 0; s < _segments.size(); ++s)
@@ -99,9 +100,9 @@ Pairs AllNearPairs(const std::vector<IndexedSegment>& _segments, double _reach,
 }
 
 // Sets that give the tree several levels, crowded and overlapping nodes and long runs.
-std::vector<IndexedSegment> HostileSet(int _kind, std::mt19937_64& _random) {
+Segments HostileSet(int _kind, std::mt19937_64& _random) {
   std::uniform_real_distribution<double> place(0, 100), pick(0, 1);
-  std::vector<IndexedSegment> out;
+  Segments out;
   switch (_kind) {
     case 0:  // one long random walk: hundreds of runs, a tree of three levels
       return RandomChains(_random, 3000);
@@ -151,7 +152,7 @@ TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
   };
   for (const auto& c : cases) {
     std::mt19937_64 random(static_cast<unsigned>(c.Kind) + 17);
-    const std::vector<IndexedSegment> segments = HostileSet(c.Kind, random);
+    const Segments segments = HostileSet(c.Kind, random);
     const std::size_t split =
         c.SplitShare > 0
             ? std::max<std::size_t>(1, static_cast<std::size_t>(segments.size() * c.SplitShare))
@@ -192,7 +193,7 @@ TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
 
 TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
   std::mt19937_64 random(9);
-  const std::vector<IndexedSegment> segments = RandomChains(random, 500);
+  const Segments segments = RandomChains(random, 500);
   const SegmentIndex index(segments);
   std::set<std::size_t> found;
   EXPECT_TRUE(index.ForEachInBox(-10, -20, 30, 5, [&](std::size_t _s) {
@@ -217,7 +218,7 @@ TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
 // none lying clearly beyond it.
 TEST(SegmentIndex, LineSearchFindsWhatComesNearTheLineAndLeavesOutWhatLiesBeside) {
   std::mt19937_64 random(31);
-  const std::vector<IndexedSegment> segments = RandomChains(random, 3000);
+  const Segments segments = RandomChains(random, 3000);
   const SegmentIndex index(segments);
   std::uniform_real_distribution<double> place(-100, 100), size(0, 60), pick(0, 1);
   int leftOut = 0;
@@ -265,7 +266,7 @@ TEST(SegmentIndex, LineSearchFindsWhatComesNearTheLineAndLeavesOutWhatLiesBeside
 TEST(SegmentIndex, CoordinatesThatAreNoNumbersMeetNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<IndexedSegment> segments;
+  Segments segments;
   for (int k = 0; k < 200; ++k) {
     const double at = k % 3 == 0 ? nan : k % 3 == 1 ? inf : k;
     segments.push_back({{at, 0}, {-at, 1}});
