@@ -104,8 +104,8 @@ class PartBuffer {
 
 // The outline of every part of a line: its chain's, or the circle round a part of one point;
 // empty when some chain cannot be drawn (its coordinates are out of reach).
-std::vector<Outline> LineOutlines(const TGIS_Shape& _line,
-                                  const std::vector<TGIS_Point>& _template, double _r) {
+std::vector<Outline> LineOutlines(const TGIS_Shape& _line, const std::vector<TGIS_Point>& _template,
+                                  double _r) {
   std::vector<Outline> outlines;
   for (int part = 0; part < _line.GetNumParts(); ++part) {
     if (_line.GetPartSize(part) == 0) continue;

@@ -34,8 +34,7 @@ constexpr std::uint32_t kPieceRun = 2;
 class Noder {
  public:
   template <typename Ring>
-  Noder(const std::vector<Ring>& _rings, std::size_t _mostPairs)
-      : mostPairs(_mostPairs) {
+  Noder(const std::vector<Ring>& _rings, std::size_t _mostPairs) : mostPairs(_mostPairs) {
     std::size_t total = 0;
     for (const auto& ring : _rings) total += ring.size();
     points.reserve(total + total / 4);

@@ -62,9 +62,7 @@ TEST(KeptBuffers, AFreedArrayServesTheNextRequestItHoldsWithoutWastingHalf) {
     // The larger one made last is kept as well; small arrays come from the heap as they are.
     const std::size_t both = KeptBuffers::KeptBytes();
     EXPECT_GT(both, kept);
-    {
-      KeptVector<std::uint64_t> small(KeptBuffers::kSmallest / sizeof(std::uint64_t) - 1);
-    }
+    { KeptVector<std::uint64_t> small(KeptBuffers::kSmallest / sizeof(std::uint64_t) - 1); }
     EXPECT_EQ(KeptBuffers::KeptBytes(), both);
   });
 }
