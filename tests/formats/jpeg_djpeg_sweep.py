@@ -136,9 +136,9 @@ def encode_baseline(planes, samplings, quant, ids, head=b""):
     after SOI. Huffman codes are 4 bits for DC categories and 8 bits for AC symbols, in the order
     of the symbols."""
     hmax, vmax = max(h for h, _ in samplings), max(v for _, v in samplings)
-    width = max(p.shape[1] * hmax // h for p, (h, _) in zip(planes, samplings))
-    height = max(p.shape[0] * vmax // v for p, (_, v) in zip(planes, samplings))
-    width, height = planes[0].shape[1] * hmax // samplings[0][0], planes[0].shape[0] * vmax // samplings[0][1]
+    # The first component is at the picture's own size.
+    width = planes[0].shape[1] * hmax // samplings[0][0]
+    height = planes[0].shape[0] * vmax // samplings[0][1]
     mcus_x, mcus_y = -(-width // (8 * hmax)), -(-height // (8 * vmax))
     n = np.arange(8)
     dct = np.sqrt(2 / 8) * np.cos((2 * n[None, :] + 1) * n[:, None] * np.pi / 16)
