@@ -73,3 +73,26 @@ TEST(JpegHostileStreams, BadSegmentLengths) {
 }
 
 }  // namespace
+
+namespace {
+
+// An application or comment segment whose length is below 2 (which cannot be) holds nothing:
+// the picture behind it decodes as without it, instead of being skipped over with 64 KiB.
+TEST(JpegHostileStreams, SegmentLengthsBelowTwoHoldNothing) {
+  const std::vector<uint8_t> good = jpeg_test::ReadFile(jpeg_test::DataPath("small_420.jpg"));
+  const jpeg_test::Picture want = jpeg_test::DecodeAll(good, 1);
+  for (const std::vector<uint8_t>& segment : std::vector<std::vector<uint8_t>>{
+           {0xFF, 0xE1, 0x00, 0x00}, {0xFF, 0xFE, 0x00, 0x01}, {0xFF, 0xEE, 0x00, 0x00}}) {
+    std::vector<uint8_t> bytes(good.begin(), good.begin() + 2);
+    bytes.insert(bytes.end(), segment.begin(), segment.end());
+    bytes.insert(bytes.end(), good.begin() + 2, good.end());
+    SCOPED_TRACE(segment[1]);
+    TGIS_JPEGDecoder decoder;
+    jpeg_test::Open(decoder, bytes);
+    EXPECT_EQ(jpeg_test::DecodeAll(decoder, 1).pixels, want.pixels);
+    EXPECT_EQ(decoder.Inner().DecodeResult(), 0);
+    EXPECT_FALSE(decoder.Inner().DataEndedEarly());
+  }
+}
+
+}  // namespace

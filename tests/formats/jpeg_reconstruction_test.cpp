@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "formats/raster/jpeg/jpeg_colour.h"
@@ -424,6 +425,121 @@ TEST(JpegOutput, ComponentsJpegTwoCopiesStoredSamplesReversed) {
   converted.DecodeLine(bgr.data(), 9, 0, 37);
   const JpegRgb rgb = JpegYCbCrToRgb(a[3 * 18], a[3 * 18 + 1], a[3 * 18 + 2]);
   EXPECT_EQ(bgr[3 * 18 + 2], JpegClampByte(rgb.r));
+}
+
+// Flat three-component pictures whose stored samples are (200, 56, 128), coded with the default
+// tables (no DHT): the markers and component identifiers say whether those are red, green and
+// blue or YCbCr, as other readers take them; a caller that sets the conversion decides alone.
+TEST(JpegOutput, StoredColourFollowsTheStreamsMarkers) {
+  const std::vector<int> jfif = {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1,
+                                 0,    0,    1,    0,    1,   0,   0};
+  auto adobe = [](int transform) {
+    return std::vector<int>{0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0,
+                            0, transform};
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> marker;
+    int ids[3];
+    int luminanceSampling;  // 0x11 or 0x22
+    int setConversion;      // -1: not set
+    bool rgb;
+  };
+  const Case cases[] = {
+      {"named R, G, B", {}, {'R', 'G', 'B'}, 0x11, -1, true},
+      {"named R, G, B, subsampled", {}, {'R', 'G', 'B'}, 0x22, -1, true},
+      {"Adobe, untransformed", adobe(0), {1, 2, 3}, 0x11, -1, true},
+      {"Adobe, untransformed, subsampled", adobe(0), {1, 2, 3}, 0x22, -1, true},
+      {"named 1, 2, 3", {}, {1, 2, 3}, 0x11, -1, false},
+      {"JFIF before names R, G, B", jfif, {'R', 'G', 'B'}, 0x11, -1, false},
+      {"Adobe, YCbCr, before names R, G, B", adobe(1), {'R', 'G', 'B'}, 0x11, -1, false},
+      {"named R, G, B, the caller says YCbCr", {}, {'R', 'G', 'B'}, 0x11, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int size = c.luminanceSampling == 0x22 ? 16 : 8;
+    StreamBuilder b;
+    b.Soi();
+    for (int byte : c.marker) b.Bytes({byte});
+    b.Frame(0xC0, 8, size, size, {{c.ids[0], c.luminanceSampling, 0}, {c.ids[1], 0x11, 0},
+                                  {c.ids[2], 0x11, 0}});
+    b.Bytes({0xFF, 0xDA}).Word(12).Bytes({3, c.ids[0], 0x00, c.ids[1], 0x00, c.ids[2], 0x00, 0, 63, 0});
+    // DC 64 × 9 / 8 above mid-grey, 64 × 9 / 8 below it, and mid-grey; further luminance
+    // blocks repeat the first.
+    if (size == 16) {
+      b.Bytes({0xFD, 0x00, 0x00, 0x0F, 0xCF, 0xC0});
+    } else {
+      b.Bytes({0xFD, 0x00, 0xFC, 0xFC, 0x0F});
+    }
+    b.Bytes({0xFF, 0xD9});
+    TGIS_JPEGDecoder decoder;
+    if (c.setConversion >= 0) decoder.SetComponentsJpeg(c.setConversion);
+    jpeg_test::Open(decoder, b.Done());
+    const jpeg_test::Picture picture = jpeg_test::DecodeAll(decoder, 1);
+    const JpegRgb ycc = JpegYCbCrToRgb(200, 56, 128);
+    const int want[3] = {c.rgb ? 128 : JpegClampByte(ycc.b), c.rgb ? 56 : JpegClampByte(ycc.g),
+                         c.rgb ? 200 : JpegClampByte(ycc.r)};
+    for (int32_t y : {0, size - 1})
+      for (int32_t x : {0, size - 1})
+        for (int32_t channel = 0; channel < 3; ++channel)
+          EXPECT_EQ(picture.At(x, y, channel), want[channel]) << x << "," << y << " " << channel;
+  }
+}
+
+// Flat four-component pictures whose stored samples are (200, 56, 128, 200), coded with the
+// default tables: ink amounts without an Adobe marker or with transform 0, YCbCr and black with
+// transform 2; each of red, green and blue is the (inverted) ink times black / 255, rounded.
+TEST(JpegOutput, FourComponentsAreInkScaledByBlack) {
+  auto adobe = [](int transform) {
+    return std::vector<int>{0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0,
+                            0, transform};
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> marker;
+    int firstSampling;  // 0x11 or 0x12
+    bool ycck;
+  };
+  const Case cases[] = {{"no marker", {}, 0x11, false},
+                        {"Adobe, untransformed", adobe(0), 0x11, false},
+                        {"Adobe, YCCK", adobe(2), 0x11, true},
+                        {"no marker, first component 1 x 2", {}, 0x12, false},
+                        {"Adobe, YCCK, first component 1 x 2", adobe(2), 0x12, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int height = c.firstSampling == 0x12 ? 16 : 8;
+    StreamBuilder b;
+    b.Soi();
+    for (int byte : c.marker) b.Bytes({byte});
+    b.Frame(0xC0, 8, height, 8, {{1, c.firstSampling, 0}, {2, 0x11, 0}, {3, 0x11, 0}, {4, 0x11, 0}});
+    b.Bytes({0xFF, 0xDA}).Word(14).Bytes({4, 1, 0x00, 2, 0x00, 3, 0x00, 4, 0x00, 0, 63, 0});
+    if (height == 16) {
+      b.Bytes({0xFD, 0x00, 0x0F, 0xCF, 0xC0, 0xFD, 0x00});
+    } else {
+      b.Bytes({0xFD, 0x00, 0xFC, 0xFC, 0x0F, 0xD0, 0x0F});
+    }
+    b.Bytes({0xFF, 0xD9});
+    int ink[3] = {200, 56, 128};
+    if (c.ycck) {
+      const JpegRgb rgb = JpegYCbCrToRgb(200, 56, 128);
+      ink[0] = 255 - JpegClampByte(rgb.r);
+      ink[1] = 255 - JpegClampByte(rgb.g);
+      ink[2] = 255 - JpegClampByte(rgb.b);
+    }
+    const int black = 200;
+    const int want[3] = {static_cast<int>(std::lround(ink[2] * black / 255.0)),
+                         static_cast<int>(std::lround(ink[1] * black / 255.0)),
+                         static_cast<int>(std::lround(ink[0] * black / 255.0))};
+    for (const int32_t scale : {1, 2, 8}) {
+      TGIS_JPEGDecoder decoder;
+      jpeg_test::Open(decoder, b.Done());
+      const jpeg_test::Picture picture = jpeg_test::DecodeAll(decoder, scale);
+      for (int32_t y : {0, picture.height - 1})
+        for (int32_t channel = 0; channel < 3; ++channel)
+          EXPECT_EQ(picture.At(picture.width - 1, y, channel), want[channel])
+              << "1/" << scale << " row " << y << " channel " << channel;
+    }
+  }
 }
 
 // A grey 8 × 8 picture with a quantisation table of ones and no Huffman table: the default

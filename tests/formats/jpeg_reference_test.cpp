@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"restart1", "-restart 1"}, ReferenceCase{"restart3mcu", "-restart 3B"},
         ReferenceCase{"optimize", "-optimize"}, ReferenceCase{"sixteen_bit_tables", "-quality 1"},
         ReferenceCase{"quality100", "-quality 100 -sample 2x2"},
+        // Red, green and blue stored untransformed (an Adobe marker says so).
+        ReferenceCase{"rgb", "-rgb"}, ReferenceCase{"rgb_sample2x2", "-rgb -sample 2x2"},
         // One component per scan: sequential (a baseline frame decoded whole), and
         // progressive with a DC scan per component and successive approximation.
         ReferenceCase{"baseline_scan_per_component", "-sample 2x2",

@@ -11,3 +11,11 @@ add_test(NAME formats.rasterdump_info
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/rasterdump_info.sh $<TARGET_FILE:rasterdump>
                  ${CMAKE_SOURCE_DIR})
 set_tests_properties(formats.rasterdump_info PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
+
+# The raster check tool against djpeg on seeded random pictures that cjpeg makes in every coding,
+# and on hostile copies of them (skipped when cjpeg or djpeg is missing). A wider sweep by hand:
+# jpeg_djpeg_sweep.py RASTERDUMP CASES [SEED].
+add_test(NAME formats.jpeg_djpeg_sweep
+         COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/jpeg_djpeg_sweep.py
+                 $<TARGET_FILE:rasterdump>)
+set_tests_properties(formats.jpeg_djpeg_sweep PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)

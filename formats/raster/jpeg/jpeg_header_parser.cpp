@@ -83,8 +83,7 @@ int32_t T_jpegDecoder::readMarkers(bool _startCheck) {
         return kTemporary;
       default:
         if ((m >= 0xE0 && m <= 0xEF) || m == 0xFE) {
-          const int32_t length = readWord();
-          oStream->Seek(static_cast<uint16_t>(length - 2), TGIS_SeekOrigin::Current);
+          readApplicationSegment(m);
           break;
         }
         if (m >= 0xD0 && m <= 0xD7) return kRestartOutsideScan + (m - 0xD0);
@@ -95,6 +94,28 @@ int32_t T_jpegDecoder::readMarkers(bool _startCheck) {
         return kUnexpectedMarker;
     }
   }
+}
+
+// An application or comment segment is skipped; the two that say how the samples are coded (a
+// JFIF header, an Adobe marker with its colour transform) are noted first. A length below 2
+// cannot be: the segment is taken as holding nothing, as other readers take it, rather than as
+// 64 KiB that would swallow the picture.
+void T_jpegDecoder::readApplicationSegment(int32_t _marker) {
+  const int32_t body = std::max(readWord() - 2, 0);
+  int32_t read = 0;
+  if (_marker == 0xE0 && body >= 14) {  // identifier, version, units, densities, thumbnail size
+    uint8_t id[5];
+    for (uint8_t& b : id) b = static_cast<uint8_t>(std::max(readByte(), 0));
+    read = 5;
+    if (std::equal(id, id + 5, "JFIF")) colourMarkers.jfif = true;  // with its terminating 0
+  } else if (_marker == 0xEE && body >= 12) {
+    // "Adobe", version, two flag words, the transform: 0 none (RGB, CMYK), 1 YCbCr, 2 YCCK.
+    uint8_t head[12];
+    for (uint8_t& b : head) b = static_cast<uint8_t>(std::max(readByte(), 0));
+    read = 12;
+    if (std::equal(head, head + 5, "Adobe")) colourMarkers.adobeTransform = head[11];
+  }
+  oStream->Seek(body - read, TGIS_SeekOrigin::Current);
 }
 
 int32_t T_jpegDecoder::readFrameHeader() {
@@ -163,7 +184,7 @@ int32_t T_jpegDecoder::readFrameHeader() {
   bytesPerPixel = info.bytesPerPixel;
   bytesPerLine = static_cast<int64_t>(d.iWidthR) * bytesPerPixel;
   FScale = 1;
-  d.fnWrite = jpeg_mcu_writer::For(d.layout, 1);
+  d.fnWrite = writerFor(1);
   setTransforms(1);
   frameHeaderEnd = oStream->Position();
   return planMemory();

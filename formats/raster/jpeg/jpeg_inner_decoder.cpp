@@ -39,8 +39,16 @@ void T_jpegDecoder::SetScale(int32_t _value) {
   // Strips are stored at the size of their scale, so those of another scale are decoded again.
   if (scale != FScale) std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
   FScale = scale;
-  stDecoder->fnWrite = jpeg_mcu_writer::For(stDecoder->layout, scale);
+  stDecoder->fnWrite = writerFor(scale);
   setTransforms(scale);
+}
+
+T_fnWrite T_jpegDecoder::writerFor(int32_t _step) const {
+  const T_stDecoder& d = *stDecoder;
+  JpegInk ink = JpegInk::None;
+  if (d.nComponentsFrame == 4)
+    ink = colourMarkers.adobeTransform <= 0 ? JpegInk::Cmyk : JpegInk::Ycck;
+  return jpeg_mcu_writer::For(d.layout, _step, ink);
 }
 
 int32_t T_jpegDecoder::storedPixelBytes() const {
@@ -82,6 +90,7 @@ T_jpegDecoder::~T_jpegDecoder() = default;
 
 void T_jpegDecoder::forgetFrame() {
   stDecoder->bDetectedSOF = false;
+  colourMarkers = ColourMarkers{};
   frameReady = false;
   scanState = ScanState::NotRead;
   isProgressive = false;

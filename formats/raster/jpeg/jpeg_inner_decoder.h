@@ -55,7 +55,12 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // Pixels a frame may hold at most; a larger frame gives result 87.
   int64_t PixelCap() const { return FPixelCap; }
   void SetPixelCap(int64_t _value) { FPixelCap = _value; }
-  void SetComponentsJpeg(int32_t _value) { FComponentsJpeg = _value; }
+  // What a row conversion does with the three stored samples (jpeg_row_converter.h). Until a
+  // caller sets it, the stream's own markers decide (storedColourConversion).
+  void SetComponentsJpeg(int32_t _value) {
+    FComponentsJpeg = _value;
+    componentsJpegSet = true;
+  }
   void SetDecodeMode(int32_t _value) { FDecodeMode = _value; }
   bool JpegInitialized() const { return !arRecords.empty() && arRecords[0].known; }
 
@@ -92,6 +97,15 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t readScanHeader();
   int32_t readByte();
   int32_t readWord();
+  void readApplicationSegment(int32_t _marker);
+  // The conversion the stream's markers and component identifiers call for: 2 (the samples are
+  // red, green and blue, written reversed) for a three-component frame that an Adobe marker
+  // says is untransformed or whose components are named 'R', 'G', 'B' without a JFIF header,
+  // else 0 (YCbCr).
+  int32_t storedColourConversion() const;
+  // The MCU writer at `_step` for the frame's layout and, in four-component frames, for what the
+  // Adobe marker says the samples are (none or 0: ink amounts; another transform: YCCK).
+  T_fnWrite writerFor(int32_t _step) const;
   int32_t planMemory();
   void forgetFrame();
   int32_t parseToFrame();
@@ -157,6 +171,13 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int64_t FPixelCap = kDefaultPixelCap;
   std::unique_ptr<T_stDecoder> stDecoder;
   int32_t FComponentsJpeg = 0;
+  bool componentsJpegSet = false;
+  // The markers before the first scan that tell how the samples are coded.
+  struct ColourMarkers {
+    bool jfif = false;
+    int32_t adobeTransform = -1;  // -1: no Adobe marker
+  };
+  ColourMarkers colourMarkers;
   int32_t FDecodeMode = 1;
   std::vector<int32_t> arMcu;
   // Per block of arMcu: the zig-zag index past which its coefficients are all zero.

@@ -94,7 +94,7 @@ int32_t T_jpegDecoder::switchToWholeImage() {
   }
   markWholeImageStart();
   FScale = 1;
-  stDecoder->fnWrite = jpeg_mcu_writer::For(stDecoder->layout, 1);
+  stDecoder->fnWrite = writerFor(1);
   setTransforms(1);
   return kOk;
 }
@@ -118,6 +118,8 @@ void T_jpegDecoder::continueDecoding() {
   }
   oStream->SetPosition(frameHeaderEnd);
   decodeResult = readMarkers(false);
+  // An Adobe marker between the frame header and the first scan still says what four samples are.
+  stDecoder->fnWrite = writerFor(FScale);
   if (isProgressive) {
     if (frameReady) {
       Alive();
@@ -126,6 +128,13 @@ void T_jpegDecoder::continueDecoding() {
   } else if (scanState != ScanState::Ready) {
     scanState = ScanState::Failed;
   }
+}
+
+int32_t T_jpegDecoder::storedColourConversion() const {
+  const T_stDecoder& d = *stDecoder;
+  if (d.nComponentsFrame != 3 || colourMarkers.jfif) return 0;
+  if (colourMarkers.adobeTransform >= 0) return colourMarkers.adobeTransform == 0 ? 2 : 0;
+  return d.arComponent[0] == 'R' && d.arComponent[1] == 'G' && d.arComponent[2] == 'B' ? 2 : 0;
 }
 
 int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lskip,
@@ -187,8 +196,11 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
   request.row =
       arImage.data() + nPartOffset + static_cast<int64_t>(row / FScale) * storedLineBytes();
   request.bytesPerPixel = bytesPerPixel;
-  request.componentsJpeg = FComponentsJpeg;
-  request.fourComponents = d.nComponentsFrame == 4;
+  request.componentsJpeg = componentsJpegSet ? FComponentsJpeg : storedColourConversion();
+  // The writers stored red, green and blue for four samples: no YCbCr is left to convert.
+  if (d.nComponentsFrame == 4 && jpeg_mcu_writer::WritesInk(d.layout) &&
+      request.componentsJpeg == 0)
+    request.componentsJpeg = 2;
   request.oneByte = FDecodeMode == 3;
   // Stored pixels are packed; a two-byte layout keeps each in a pair of its own.
   request.scale = FScale > 1 && bytesPerPixel == 2 ? 2 : 1;

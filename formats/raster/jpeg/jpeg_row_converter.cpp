@@ -37,7 +37,7 @@ uint8_t* ConvertYCbCr(const uint8_t* p, int64_t stride, int32_t count, uint8_t* 
 }
 
 int32_t ThreeBytes(const JpegRowRequest& q, uint8_t* out) {
-  if (q.componentsJpeg == 0 && !q.fourComponents) {
+  if (q.componentsJpeg == 0) {
     const uint8_t* first = q.row + 3 * static_cast<int64_t>(q.first) * q.scale;
     return static_cast<int32_t>(
         ConvertYCbCr(first, 3 * static_cast<int64_t>(q.scale), q.count, out) - out);
@@ -50,19 +50,11 @@ int32_t ThreeBytes(const JpegRowRequest& q, uint8_t* out) {
       o[1] = p[1];
       o[2] = p[0];
       o += 3;
-    } else if (q.componentsJpeg != 0) {
+    } else {
       o[0] = p[0];
       o[1] = p[1];
       o[2] = p[2];
       o += 3;
-    } else {
-      JpegRgb c = JpegYCbCrToRgb(p[0], p[1], p[2]);
-      if (q.fourComponents) {
-        int32_t m = std::min({c.r, c.g, c.b});
-        m -= m / 3;
-        c = {255 - (c.r + m), 255 - (c.g + m), 255 - (c.b + m)};
-      }
-      o = PutBgr(o, c);
     }
   }
   return static_cast<int32_t>(o - out);
@@ -72,7 +64,10 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
   static const T_fnConvertPixels quads = jpeg_triple_converter_avx2::QuadsIfAvailable();
   uint8_t* o = out;
   int32_t i = 0;
-  if (q.scale == 1 && !q.oneByte) {
+  // Samples that are not YCbCr (red, green and blue subsampled like luminance and chroma) go
+  // through the general loop below.
+  const bool stored = q.componentsJpeg != 0;
+  if (!stored && q.scale == 1 && !q.oneByte) {
     // An odd first pixel and an odd last one go through the general loop below.
     const int32_t lead = q.first % 2;
     const int32_t pairs = std::max(q.count - lead, 0) / 2;
@@ -80,7 +75,7 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
       o = JpegConvertPairs(q.row + 2 * static_cast<int64_t>(q.first), pairs, o);
       i = 2 * pairs;
     }
-  } else if (q.scale == 2 && !q.oneByte && quads != nullptr) {
+  } else if (!stored && q.scale == 2 && !q.oneByte && quads != nullptr) {
     // Pixels of a reduced picture each fill a pair: sixteen at a time, the rest below.
     i = q.count / 16 * 16;
     o = quads(q.row + 4 * static_cast<int64_t>(q.first), i, o);
@@ -88,7 +83,14 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
   for (; i < q.count; ++i) {
     const int64_t x = static_cast<int64_t>(q.first + i) * q.scale;
     const uint8_t* pair = q.row + 4 * (x / 2);
-    const JpegRgb c = JpegYCbCrToRgb(q.row[2 * x], pair[1], pair[3]);
+    JpegRgb c;
+    if (q.componentsJpeg == 2) {
+      c = {q.row[2 * x], pair[1], pair[3]};
+    } else if (stored) {
+      c = {pair[3], pair[1], q.row[2 * x]};
+    } else {
+      c = JpegYCbCrToRgb(q.row[2 * x], pair[1], pair[3]);
+    }
     if (q.oneByte) {
       *o++ = JpegClampByte(c.b);
     } else {

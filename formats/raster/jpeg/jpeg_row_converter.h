@@ -9,7 +9,6 @@ struct JpegRowRequest {
   const uint8_t* row;      // start of the buffered row
   int32_t bytesPerPixel;   // 2 or 3
   int32_t componentsJpeg;  // 0 convert YCbCr; 2 copy reversed; other: copy as stored
-  bool fourComponents;     // three-byte rows of a four-component frame
   bool oneByte;
   int32_t scale;           // source column of output pixel i is (first + i) × scale
   int32_t first;
