@@ -25,7 +25,10 @@ classes, not failed, where they are understood:
 - the target's seven-parameter shift is reversed exactly (PROJ reverses its rotation by the
   transpose), and the point agrees with that exact reversal computed here;
 - the registry shifts by a Molodensky-Badekas transformation, which no +towgs84 carries;
-- a row differs from PROJ for a reason projected_table_proj_compare.py lists;
+- a row differs from PROJ for a reason projected_table_proj_compare.py lists (or OTHER_ROWS), or
+  stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
+- a point on the meridian opposite the central one comes out on the other side of the cut;
+- a latitude within 1e-7 radian of a pole, which the projections take for the pole itself;
 - a hostile line's point lies far outside every area, where the projections' extents decide.
 Every other difference fails the run. Exits 77 when PROJ is not installed.
 """
@@ -45,6 +48,15 @@ import projected_table_proj_compare as table  # noqa: E402
 PJ_TYPE_GEOGRAPHIC_2D_CRS, PJ_TYPE_PROJECTED_CRS = 12, 15
 PJ_PROJ_4, PJ_WKT1_GDAL = 1, 4
 WGS84 = '+proj=longlat +datum=WGS84 +no_defs +type=crs'
+
+# Ellipsoids the geodetic registry holds with other values than the EPSG dataset (a few
+# millimetres in the axes): points on them differ from PROJ by that much.
+OTHER_ELLIPSOIDS = {7007: 'Clarke 1858', 7009: 'Clarke 1866 Michigan', 7010: 'Clarke 1880 (Benoit)',
+                    7034: 'Clarke 1880', 7042: 'Everest 1830', 7046: 'Bessel Namibia (GLM)'}
+# Rows differing from PROJ for a reason beyond those the projected table's comparison lists.
+OTHER_ROWS = {4901: 'ATF (Paris) stands on the Paris meridian of the geodetic registry (8903, '
+                    '2.33722917 degrees); the EPSG dataset puts ATF on the Paris RGS meridian '
+                    '(8914, 2.33720833): some 1.5 m east-west'}
 
 # Lines no reader may take for a point: each must give "* * *", and the lines around it still
 # convert. The long line runs well past any fixed buffer.
@@ -124,6 +136,7 @@ def describe(lib, ctx, code, info, wkt):
     s.code = code
     s.geographic = info.get('kind') == 'geographic'
     s.method = info.get('projection', 'geographic').split()[0]
+    s.ellipsoid = int(info.get('ellipsoid', '0').split()[0])
     w, so, e, n = (ctypes.c_double() for _ in range(4))
     if not lib.proj_get_area_of_use(ctx, crs, ctypes.byref(w), ctypes.byref(so), ctypes.byref(e),
                                     ctypes.byref(n), None):
@@ -206,7 +219,7 @@ def points(rng, area, lon0, tmerc, count):
         add(rng.uniform(w, e), 90 - 1e-9)
     if so <= -89.9:
         add(rng.uniform(w, e), -90.0)
-    if e >= 180:
+    if w <= 180 <= e or w <= -180 <= e:
         add(180.0, rng.uniform(so, n))
         add(-180.0, rng.uniform(so, n))
     return out
@@ -318,6 +331,14 @@ def parse(line):
     return v if all(math.isfinite(x) for x in v) else None
 
 
+def metres_apart(a, b, target):
+    """About how far apart two results of a point lie, in metres."""
+    if target.geographic:
+        dlon = abs((a[0] - b[0] + 180) % 360 - 180) * math.cos(math.radians(b[1]))
+        return max(dlon, abs(a[1] - b[1])) * 111320
+    return max(abs(a[0] - b[0]), abs(a[1] - b[1])) * target.to_metre
+
+
 def differs(a, b, target, through_inverse):
     """Why two results of a point differ, or None when they agree."""
     if target.geographic:
@@ -378,7 +399,9 @@ def main(crsconv, pairs=60, seed=1):
             # The source's coordinates of the points, as PROJ gives them: what both sides read.
             inputs = cs2cs(WGS84, with_shift(src.proj, src.their_shift or src.our_shift),
                            [(lon, lat, height(rng, src)) for lon, lat in lonlat])
-            lines = ['%.12f %.12f %.12f' % v for v in inputs if v]
+            kept = [(v, lat) for v, (_, lat) in zip(inputs, lonlat) if v]
+            lines = ['%.12f %.12f %.12f' % v for v, _ in kept]
+            latitudes = dict(zip(lines, (lat for _, lat in kept)))
             hostile = k % 3 == 0
             if hostile:
                 for h in rng.sample(HOSTILE, 6):
@@ -392,17 +415,42 @@ def main(crsconv, pairs=60, seed=1):
                     f.write(src.gdal_wkt if wkt_from == 'PROJ' else src.our_wkt)
                 source = '@' + path
             commands.append(('--from %s --to %d -f %%.12f' % (source, dst.code), lines))
-            refs.append((src, dst, lines, hostile, wkt_from))
+            refs.append((src, dst, lines, latitudes, wkt_from))
         outputs, status = batch(crsconv, commands)
         return report(refs, outputs, status)
     finally:
         shutil.rmtree(work)
 
 
+def understood(src, dst, ours, ref, engine, causes, latitude):
+    """The class of a point's difference from PROJ when its cause is known, else None."""
+    inverse = not src.geographic
+    if engine and not differs(ours, engine, dst, inverse):
+        return ' and '.join(causes)
+    known = (table.KNOWN.get(src.code) or table.KNOWN.get(dst.code) or
+             OTHER_ROWS.get(src.code) or OTHER_ROWS.get(dst.code))
+    if known:
+        return 'registry row differs from PROJ: ' + known
+    ellipsoid = OTHER_ELLIPSOIDS.get(src.ellipsoid, OTHER_ELLIPSOIDS.get(dst.ellipsoid))
+    if ellipsoid and metres_apart(ours, engine or ref, dst) < 0.05:
+        return ' and '.join(causes + ['the registry holds the %s ellipsoid a few millimetres off '
+                                      'the EPSG dataset\'s' % ellipsoid])
+    if src.untold or dst.untold:
+        return ('the registry shifts the datum by a Molodensky-Badekas transformation, which no '
+                '+towgs84 carries, where PROJ knows no single shift')
+    if (not dst.geographic and abs(ours[0]) > 1 and metres_apart((-ours[0], ours[1]), ref, dst)
+            < 0.001):
+        return ('a point on the meridian opposite the central one, written on its other side')
+    if latitude is not None and abs(latitude) > 90 - 6e-6:
+        return ('a latitude within 1e-7 radian of a pole, which the projections take for the '
+                'pole itself')
+    return None
+
+
 def report(refs, outputs, status):
     classes, counts, faults = {}, {'points': 0, 'hostile lines': 0, 'pairs': len(refs)}, []
     kinds = {}
-    for (src, dst, lines, hostile, wkt_from), out in zip(refs, outputs):
+    for (src, dst, lines, latitudes, wkt_from), out in zip(refs, outputs):
         kind = '%s -> %s' % (src.method, dst.method)
         kinds[kind] = kinds.get(kind, 0) + 1
         what = '%d -> %d%s' % (src.code, dst.code, ' (WKT of %s)' % wkt_from if wkt_from else '')
@@ -412,12 +460,19 @@ def report(refs, outputs, status):
         pick = [s.their_shift if s.their_shift is not None else s.our_shift for s in (src, dst)]
         given = [parse(l) or parse(l + ' 0') for l in lines]
         theirs = through_wgs84(src, dst, pick, given)
-        own = None
-        if pick != [src.our_shift, dst.our_shift]:
-            own = through_wgs84(src, dst, [src.our_shift, dst.our_shift], given)
-        exact = None
+        # The conversion as the engine's own rules make it, where they differ from PROJ's.
+        shifts = [src.our_shift, dst.our_shift]
+        causes = []
+        if pick != shifts:
+            causes.append('datum shift other than PROJ\'s pick')
         if dst.our_shift and any(dst.our_shift[3:]):
-            exact = reversed_exactly(src, dst, [src.our_shift, dst.our_shift], given)
+            causes.append('seven-parameter shift reversed exactly, where PROJ reverses its '
+                          'rotation by the transpose')
+            engine = reversed_exactly(src, dst, shifts, given)
+        elif causes:
+            engine = through_wgs84(src, dst, shifts, given)
+        else:
+            engine = [None] * len(lines)
         for i, line in enumerate(lines):
             ours = parse(out[i])
             if not given[i]:
@@ -444,21 +499,8 @@ def report(refs, outputs, status):
             why = differs(ours, ref, dst, not src.geographic)
             if why is None:
                 continue
-            known = table.KNOWN.get(src.code) or table.KNOWN.get(dst.code)
-            if known:
-                known = 'registry row differs from PROJ: ' + known
-            if src.untold or dst.untold:
-                known = ('the registry shifts the datum by a Molodensky-Badekas transformation, '
-                         'which no +towgs84 carries, where PROJ knows no single shift')
-            if own is not None and own[i] and differs(ours, own[i], dst, not src.geographic) is None:
-                name = 'datum shift other than PROJ\'s pick'
-            elif exact is not None and exact[i] and not differs(ours, exact[i], dst,
-                                                                 not src.geographic):
-                name = ('seven-parameter shift reversed exactly, where PROJ reverses its '
-                        'rotation by the transpose')
-            elif known:
-                name = known
-            else:
+            name = understood(src, dst, ours, ref, engine[i], causes, latitudes.get(line))
+            if not name:
                 faults.append('%s at %.60s: ours %s, PROJ %s, %s' % (what, line, out[i],
                                                                   ' '.join('%.12f' % v for v in ref),
                                                                   why))
