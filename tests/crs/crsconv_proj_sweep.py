@@ -29,6 +29,8 @@ classes, not failed, where they are understood:
   stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
 - a point on the meridian opposite the central one comes out on the other side of the cut;
 - a latitude within 1e-7 radian of a pole, which the projections take for the pole itself;
+- a transverse Mercator point more than 5 degrees from the central meridian within 5 cm: the
+  engine's series parts from PROJ's exact form by millimetres there;
 - a hostile line's point lies far outside every area, where the projections' extents decide.
 Every other difference fails the run. Exits 77 when PROJ is not installed.
 """
@@ -54,7 +56,8 @@ WGS84 = '+proj=longlat +datum=WGS84 +no_defs +type=crs'
 OTHER_ELLIPSOIDS = {7007: 'Clarke 1858', 7009: 'Clarke 1866 Michigan', 7010: 'Clarke 1880 (Benoit)',
                     7034: 'Clarke 1880', 7042: 'Everest 1830', 7046: 'Bessel Namibia (GLM)'}
 # Rows differing from PROJ for a reason beyond those the projected table's comparison lists.
-OTHER_ROWS = {4901: 'ATF (Paris) stands on the Paris meridian of the geodetic registry (8903, '
+OTHER_ROWS = {4903: table.KNOWN[2062],
+              4901: 'ATF (Paris) stands on the Paris meridian of the geodetic registry (8903, '
                     '2.33722917 degrees); the EPSG dataset puts ATF on the Paris RGS meridian '
                     '(8914, 2.33720833): some 1.5 m east-west'}
 
@@ -399,9 +402,9 @@ def main(crsconv, pairs=60, seed=1):
             # The source's coordinates of the points, as PROJ gives them: what both sides read.
             inputs = cs2cs(WGS84, with_shift(src.proj, src.their_shift or src.our_shift),
                            [(lon, lat, height(rng, src)) for lon, lat in lonlat])
-            kept = [(v, lat) for v, (_, lat) in zip(inputs, lonlat) if v]
+            kept = [(v, place) for v, place in zip(inputs, lonlat) if v]
             lines = ['%.12f %.12f %.12f' % v for v, _ in kept]
-            latitudes = dict(zip(lines, (lat for _, lat in kept)))
+            places = dict(zip(lines, (place for _, place in kept)))
             hostile = k % 3 == 0
             if hostile:
                 for h in rng.sample(HOSTILE, 6):
@@ -415,15 +418,16 @@ def main(crsconv, pairs=60, seed=1):
                     f.write(src.gdal_wkt if wkt_from == 'PROJ' else src.our_wkt)
                 source = '@' + path
             commands.append(('--from %s --to %d -f %%.12f' % (source, dst.code), lines))
-            refs.append((src, dst, lines, latitudes, wkt_from))
+            refs.append((src, dst, lines, places, wkt_from))
         outputs, status = batch(crsconv, commands)
         return report(refs, outputs, status)
     finally:
         shutil.rmtree(work)
 
 
-def understood(src, dst, ours, ref, engine, causes, latitude):
-    """The class of a point's difference from PROJ when its cause is known, else None."""
+def understood(src, dst, ours, ref, engine, causes, place):
+    """The class of a point's difference from PROJ when its cause is known, else None; `place`
+    is the point's WGS 84 longitude and latitude."""
     inverse = not src.geographic
     if engine and not differs(ours, engine, dst, inverse):
         return ' and '.join(causes)
@@ -441,16 +445,21 @@ def understood(src, dst, ours, ref, engine, causes, latitude):
     if (not dst.geographic and abs(ours[0]) > 1 and metres_apart((-ours[0], ours[1]), ref, dst)
             < 0.001):
         return ('a point on the meridian opposite the central one, written on its other side')
-    if latitude is not None and abs(latitude) > 90 - 6e-6:
+    if place and abs(place[1]) > 90 - 6e-6:
         return ('a latitude within 1e-7 radian of a pole, which the projections take for the '
                 'pole itself')
+    far = [s for s in (src, dst) if s.tmerc and s.lon0 is not None and place and
+           abs((place[0] - s.lon0 + 180) % 360 - 180) > 5]
+    if far and metres_apart(ours, engine or ref, dst) < 0.05:
+        return ('transverse Mercator more than 5 degrees from its central meridian, where the '
+                'series of the engine parts from PROJ\'s exact form by millimetres')
     return None
 
 
 def report(refs, outputs, status):
     classes, counts, faults = {}, {'points': 0, 'hostile lines': 0, 'pairs': len(refs)}, []
     kinds = {}
-    for (src, dst, lines, latitudes, wkt_from), out in zip(refs, outputs):
+    for (src, dst, lines, places, wkt_from), out in zip(refs, outputs):
         kind = '%s -> %s' % (src.method, dst.method)
         kinds[kind] = kinds.get(kind, 0) + 1
         what = '%d -> %d%s' % (src.code, dst.code, ' (WKT of %s)' % wkt_from if wkt_from else '')
@@ -499,7 +508,7 @@ def report(refs, outputs, status):
             why = differs(ours, ref, dst, not src.geographic)
             if why is None:
                 continue
-            name = understood(src, dst, ours, ref, engine[i], causes, latitudes.get(line))
+            name = understood(src, dst, ours, ref, engine[i], causes, places.get(line))
             if not name:
                 faults.append('%s at %.60s: ours %s, PROJ %s, %s' % (what, line, out[i],
                                                                   ' '.join('%.12f' % v for v in ref),
