@@ -120,6 +120,11 @@ void TGIS_CSEllipsoid::Assign(const TGIS_CSAbstract& _source) {
 
 void TGIS_CSEllipsoid::ToGeocentric_Ref(TGIS_Point3D& _ptg) const {
   _ptg.Y = std::clamp(_ptg.Y, -kHalfPi, kHalfPi);
+  // A longitude just past the antimeridian (an inverse projection gives such on it) is the
+  // meridian on the other side, not the antimeridian itself: it is wrapped, only an infinite
+  // one is clamped.
+  if (std::isfinite(_ptg.X) && std::fabs(_ptg.X) > std::numbers::pi)
+    _ptg.X = std::remainder(_ptg.X, 2 * std::numbers::pi);
   _ptg.X = std::clamp(_ptg.X, -std::numbers::pi, std::numbers::pi);
   const double lon = _ptg.X;
   const double lat = _ptg.Y;

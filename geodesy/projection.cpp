@@ -147,8 +147,14 @@ double TGIS_CSProjAbstract::ClampLongitude(double _lam) const {
 void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, double _dlat) {
   FValidityOriginWGS = {_lon0, _lat0};
   FValidityExtentWGS = {_lon0 - _dlon, _lat0 - _dlat, _lon0 + _dlon, _lat0 + _dlat};
-  FClampXMin = FValidityExtentWGS.XMin;
-  FClampXMax = FValidityExtentWGS.XMax;
+  // An extent all around the globe stops 0.01 degree short of the meridian opposite the central
+  // one only to stay inside one world: a point in that strip is projected where it lies, not
+  // up to a kilometre away at the extent's edge.
+  const bool round_the_globe = _dlon >= GIS_DEG_179_99;
+  FClampXMin = round_the_globe ? _lon0 - kPi : FValidityExtentWGS.XMin;
+  FClampXMax = round_the_globe ? _lon0 + kPi : FValidityExtentWGS.XMax;
+  FClampYMin = FValidityExtentWGS.YMin;
+  FClampYMax = FValidityExtentWGS.YMax;
 }
 
 void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0,
@@ -157,6 +163,8 @@ void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon,
   SetValidity(_lon0, _dlon, _lat0, _dlat);
   FValidityExtentWGS.YMin = std::max(FValidityExtentWGS.YMin, _lat_min);
   FValidityExtentWGS.YMax = std::min(FValidityExtentWGS.YMax, _lat_max);
+  FClampYMin = FValidityExtentWGS.YMin;
+  FClampYMax = FValidityExtentWGS.YMax;
 }
 
 void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double _lon_min,
@@ -170,6 +178,8 @@ void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double 
   if (_lon_max < GIS_DEG_179_99) FClampXMax = ext.XMax;
   ext.YMin = std::max(std::max(ext.YMin, _lat_min), -kHalfPi);
   ext.YMax = std::min(std::min(ext.YMax, _lat_max), kHalfPi);
+  FClampYMin = ext.YMin <= -GIS_DEG_89_99 ? -kHalfPi : ext.YMin;
+  FClampYMax = ext.YMax >= GIS_DEG_89_99 ? kHalfPi : ext.YMax;
 }
 
 double TGIS_CSProjAbstract::AuthalicQ(double _sinphi, double _e, double _one_es) {

@@ -236,10 +236,16 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
                                  std::numbers::pi / 2};
   TGIS_Point FValidityOriginWGS;
   // The longitude window the forward clamps into: the extent's, except that bounds at the
-  // antimeridian (which only keep the published extent inside one world) are not applied, so a
-  // point just across it is projected where it lies.
+  // antimeridian or 179.99 degrees either side of the central meridian (which only keep the
+  // published extent inside one world) are not applied, so a point just across them is
+  // projected where it lies.
   double FClampXMin = -std::numbers::pi;
   double FClampXMax = std::numbers::pi;
+  // The latitude window the forward clamps into: the extent's, except that a bounded extent
+  // reaching 0.01 degree short of a pole reaches the pole itself, so a point at or next to it
+  // is projected where it lies.
+  double FClampYMin = -std::numbers::pi / 2;
+  double FClampYMax = std::numbers::pi / 2;
   bool bParamsModified = false;
   // Set by RejectParameters, cleared by the base preparation.
   bool bParamsUnusable = false;
@@ -295,12 +301,11 @@ inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& 
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;
   }
-  const TGIS_Extent& ext = FValidityExtentWGS;
   if (lam < FClampXMin || lam > FClampXMax) lam = ClampLongitude(lam);
-  if (phi < ext.YMin)
-    phi = ext.YMin;
-  else if (phi > ext.YMax)
-    phi = ext.YMax;
+  if (phi < FClampYMin)
+    phi = FClampYMin;
+  else if (phi > FClampYMax)
+    phi = FClampYMax;
   if (std::fabs(phi) - half_pi > 1e-7 || std::fabs(lam) > 10) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;

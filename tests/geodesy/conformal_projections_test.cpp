@@ -160,8 +160,12 @@ TEST(LambertConformalConic, PolarOriginIsTheApexAndClampsLongitude) {
   const TGIS_Point apex = lcc->Unproject({1000, 2000});
   EXPECT_EQ(lcc->Error(), 0);
   EXPECT_NEAR(apex.Y, std::numbers::pi / 2, 1e-12);
-  // 200 degrees is the meridian 180 degrees from the central one, just outside the longitude
-  // range, which ends 179.99 degrees on either side: it is projected at the nearer end.
-  EXPECT_DOUBLE_EQ(lcc->Project({200 * kDeg, 0.5}).X, lcc->Project({199.99 * kDeg, 0.5}).X);
-  EXPECT_DOUBLE_EQ(lcc->Project({-160 * kDeg, 0.5}).X, lcc->Project({-159.99 * kDeg, 0.5}).X);
+  // 200 degrees is the meridian 180 degrees from the central one, just outside the published
+  // longitude range, which ends 179.99 degrees on either side only to stay inside one world:
+  // it is projected where it lies, on the cut, mirrored by -160 degrees on its other side.
+  const TGIS_Point east = lcc->Project({200 * kDeg, 0.5});
+  const TGIS_Point west = lcc->Project({-160 * kDeg, 0.5});
+  EXPECT_NEAR(east.X - 1000, -(west.X - 1000), 1e-6);
+  EXPECT_NEAR(east.Y, west.Y, 1e-6);
+  EXPECT_NE(east.X, lcc->Project({199.99 * kDeg, 0.5}).X);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -220,7 +221,7 @@ TEST(ProjectionFrame, ForwardClampsIntoValidityExtent) {
 }
 
 TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {
-  // Expected values from PROJ (tmerc +approx, merc, lcc) on WGS 84.
+  // Expected values from PROJ (tmerc +approx, merc, lcc, eqc) on WGS 84.
   struct Case {
     const char* name;
     int code;
@@ -241,6 +242,11 @@ TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {
       {"LCC 1SP east of 180", 9801,
        {{gppLatitudeOfOrigin, -40}, {gppCentralMeridian, 170}, {gppScaleFactor, 0.999}}, -170,
        -30, 1939696.9305, 895228.3417},
+      // An extent all around the globe stops 0.01 degree short of the opposite meridian.
+      {"Mercator 0.005 degree short of the opposite meridian", 9804, {}, 179.995, 10,
+       20036951.7453, 1111475.1029},
+      {"Equidistant cylindrical across the opposite meridian", 9823, {}, -179.995, 45,
+       -20036951.7453, 5009377.0857},
   };
   for (const auto& c : cases) {
     auto prj = GisCSProjList()->ByEPSG(c.code)->CreateCopy();
@@ -256,5 +262,41 @@ TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {
     const TGIS_Point ll = prj->Unproject(xy);
     EXPECT_NEAR(std::remainder(ll.X / kDeg - c.lon, 360), 0, 1e-9) << c.name;
     EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-9) << c.name;
+  }
+}
+
+TEST(ProjectionFrame, PoleOfABoundedExtentIsProjectedWhereItLies) {
+  // Extents that end 0.01 degree short of a pole reach the pole itself. Expected values from
+  // PROJ (stere, tmerc +approx, laea, eqc) on WGS 84.
+  struct Case {
+    const char* name;
+    std::unique_ptr<TGIS_CSProjAbstract> prj;
+    double lon, lat, x, y;
+  };
+  const auto polar = [] {
+    return MakeProjection(9810, 7030,
+                          {{gppLatitudeOfOrigin, 90}, {gppScaleFactor, 0.994},
+                           {gppFalseEasting, 2000000}, {gppFalseNorthing, 2000000}});
+  };
+  Case cases[] = {
+      {"polar stereographic at its pole", polar(), 0, 90, 2000000, 2000000},
+      {"polar stereographic next to its pole", polar(), 45, 89.995, 2000392.5285, 1999607.4715},
+      {"transverse Mercator next to the pole",
+       MakeProjection(9807, 7030,
+                      {{gppCentralMeridian, 3}, {gppScaleFactor, 0.9996},
+                       {gppFalseEasting, 500000}}),
+       10, 89.999, 500013.6066, 9997854.1259},
+      {"south polar Lambert azimuthal equal-area",
+       MakeProjection(9821, 7030, {{gppLatitudeOfOrigin, -90}}), -150, -89.996, -223.3880,
+       -386.9193},
+      // An extent all around the globe of a projection whose poles are lines.
+      {"equidistant cylindrical at the pole", MakeProjection(9823, 7030, {}), 10, 90,
+       1113194.9079, 10018754.1714},
+  };
+  for (auto& c : cases) {
+    const TGIS_Point xy = c.prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(c.prj->Error(), 0) << c.name;
+    EXPECT_NEAR(xy.X, c.x, 1e-3) << c.name;
+    EXPECT_NEAR(xy.Y, c.y, 1e-3) << c.name;
   }
 }

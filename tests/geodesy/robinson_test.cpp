@@ -36,7 +36,7 @@ TEST(Robinson, ForwardReadsTheTable) {
   EXPECT_NEAR(origin.X, 100, 1e-9);
   EXPECT_NEAR(origin.Y, 200, 1e-9);
   const TGIS_Point edge = robin->Project({std::numbers::pi, 0});
-  EXPECT_NEAR(edge.X - 100, 0.8487 * std::numbers::pi * 179.99 / 180 * kR, 1e-6);
+  EXPECT_NEAR(edge.X - 100, 0.8487 * std::numbers::pi * kR, 1e-6);
   // On a table latitude the row's c0 is the value: 40 degrees.
   const TGIS_Point p = robin->Project({1, -40 * kDeg});
   EXPECT_NEAR(p.X - 100, 0.9216 * 0.8487 * kR, 1e-6);
