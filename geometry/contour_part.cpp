@@ -45,6 +45,11 @@ std::unique_ptr<T_Vertex> T_Vertex::At(const TGIS_Point3D& _ptg, T_Contour* _own
   return vertex;
 }
 
+TGIS_Line T_Vertex::ParentSegment() const {
+  if (HasParentSegment) return {ParentStart.X, ParentStart.Y, ParentEnd.X, ParentEnd.Y};
+  return {WorkPoint2.X, WorkPoint2.Y, NextVertex->WorkPoint2.X, NextVertex->WorkPoint2.Y};
+}
+
 bool T_Vertex::are_spliced(const T_Vertex* _v) const {
   if (!CommonVertex || !_v || !_v->CommonVertex) return false;
   for (const T_Vertex* member = CommonVertex; member != this; member = member->CommonVertex)
@@ -297,6 +302,14 @@ T_Vertex* T_ContourPart::InsertVertex(int _index, std::unique_ptr<T_Vertex> _ver
   } else {
     added->NextVertex = after;
     after->PrevVertex = added;
+    if (!before->HasParentSegment) {
+      before->HasParentSegment = true;
+      before->ParentStart = before->WorkPoint2;
+      before->ParentEnd = after->WorkPoint2;
+    }
+    added->HasParentSegment = true;
+    added->ParentStart = before->ParentStart;
+    added->ParentEnd = before->ParentEnd;
   }
   VerticesList.insert(static_cast<std::size_t>(_index), std::move(_vertex));
   return added;
@@ -309,10 +322,14 @@ void T_ContourPart::RemoveVertex(int _index) {
   if (prev != vertex && next != vertex) {
     prev->NextVertex = next;
     next->PrevVertex = prev;
+    prev->HasParentSegment = prev->HasParentSegment && vertex->HasParentSegment &&
+                             GisPointsEqual(prev->ParentStart, vertex->ParentStart) &&
+                             GisPointsEqual(prev->ParentEnd, vertex->ParentEnd);
   } else if (prev == vertex && next != vertex) {
     next->PrevVertex = next;
   } else if (next == vertex && prev != vertex) {
     prev->NextVertex = prev;
+    prev->HasParentSegment = false;
   }
   VerticesList.erase(static_cast<std::size_t>(_index));
 }
