@@ -69,7 +69,10 @@ class T_Vertex {
   static void operator delete(void* _vertex, std::size_t _size) noexcept;
 
   // The segment the next edge was cut from, or the edge itself while it is whole.
-  TGIS_Line ParentSegment() const;
+  TGIS_Line ParentSegment() const {
+    if (HasParentSegment) return {ParentStart.X, ParentStart.Y, ParentEnd.X, ParentEnd.Y};
+    return {WorkPoint2.X, WorkPoint2.Y, NextVertex->WorkPoint2.X, NextVertex->WorkPoint2.Y};
+  }
 
   bool IsChainStart() const { return PrevVertex == this; }
   bool IsChainEnd() const { return NextVertex == this; }

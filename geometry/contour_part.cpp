@@ -45,11 +45,6 @@ std::unique_ptr<T_Vertex> T_Vertex::At(const TGIS_Point3D& _ptg, T_Contour* _own
   return vertex;
 }
 
-TGIS_Line T_Vertex::ParentSegment() const {
-  if (HasParentSegment) return {ParentStart.X, ParentStart.Y, ParentEnd.X, ParentEnd.Y};
-  return {WorkPoint2.X, WorkPoint2.Y, NextVertex->WorkPoint2.X, NextVertex->WorkPoint2.Y};
-}
-
 bool T_Vertex::are_spliced(const T_Vertex* _v) const {
   if (!CommonVertex || !_v || !_v->CommonVertex) return false;
   for (const T_Vertex* member = CommonVertex; member != this; member = member->CommonVertex)
