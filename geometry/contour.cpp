@@ -123,6 +123,20 @@ void T_Contour::ReversePart(T_ContourPart* _part) {
   _part->PartChanged = !_part->PartChanged;
   _part->VerticesList.reverse();
   for (auto& vertex : _part->VerticesList) std::swap(vertex->PrevVertex, vertex->NextVertex);
+  // Each vertex's next edge is now the one its new successor started: the segment it was cut
+  // from runs the other way.
+  const T_Vertex* first = _part->First();
+  if (!first) return;
+  const bool firstCut = first->HasParentSegment;
+  const TGIS_Point firstStart = first->ParentStart;
+  const TGIS_Point firstEnd = first->ParentEnd;
+  for (T_Vertex* vertex : _part->VerticesList) {
+    const T_Vertex* next = vertex->NextVertex;
+    const bool wrapped = next == first;
+    vertex->HasParentSegment = next != vertex && (wrapped ? firstCut : next->HasParentSegment);
+    vertex->ParentStart = wrapped ? firstEnd : next->ParentEnd;
+    vertex->ParentEnd = wrapped ? firstStart : next->ParentStart;
+  }
 }
 
 void T_Contour::RecomputeExtent() {

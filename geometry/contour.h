@@ -10,6 +10,7 @@
 #include "foundation/object.h"
 #include "foundation/point.h"
 #include "foundation/scan_converter.h"
+#include "shapes/geometry_routines.h"
 
 namespace geometry {
 class EdgeBands;
@@ -34,6 +35,10 @@ enum T_DescriptorType { gdtPrevious, gdtNext };
 class T_Vertex {
  public:
   bool IsCrossVertex = false;
+  // Whether the next edge is a piece of a longer segment, ParentStart to ParentEnd (work
+  // points as they stood at the first cut): crossings with a piece are computed on the whole
+  // segment, so that none inherits the rounding of an earlier cut point.
+  bool HasParentSegment = false;
   T_EdgeSite PrevEdgeSite = gesUndefined;
   T_EdgeSite NextEdgeSite = gesUndefined;
   T_Vertex* CommonVertex = nullptr;
@@ -52,6 +57,8 @@ class T_Vertex {
   // vertex its own successor.
   T_Vertex* PrevVertex = nullptr;
   T_Vertex* NextVertex = nullptr;
+  TGIS_Point ParentStart;
+  TGIS_Point ParentEnd;
 
   // A vertex at a point (native and work coordinates alike), linked to itself.
   static std::unique_ptr<T_Vertex> At(const TGIS_Point3D& _ptg, T_Contour* _owner);
@@ -60,6 +67,12 @@ class T_Vertex {
   // makes and frees them by the hundred thousand.
   static void* operator new(std::size_t _size);
   static void operator delete(void* _vertex, std::size_t _size) noexcept;
+
+  // The segment the next edge was cut from, or the edge itself while it is whole.
+  TGIS_Line ParentSegment() const {
+    if (HasParentSegment) return {ParentStart.X, ParentStart.Y, ParentEnd.X, ParentEnd.Y};
+    return {WorkPoint2.X, WorkPoint2.Y, NextVertex->WorkPoint2.X, NextVertex->WorkPoint2.Y};
+  }
 
   bool IsChainStart() const { return PrevVertex == this; }
   bool IsChainEnd() const { return NextVertex == this; }
@@ -256,10 +269,12 @@ class T_ContourPart : public TGIS_Object {
   // Appends a vertex after the last one; `_closed` links it back to the first.
   void AppendVertex(std::unique_ptr<T_Vertex> _vertex, bool _closed);
   // Inserts a vertex at list position `_index` (0 < `_index` <= Count()), linked between the
-  // vertices before and at that position (for a ring, after the last one at the end).
+  // vertices before and at that position (for a ring, after the last one at the end). Placed
+  // inside an edge, it cuts it: both pieces keep the segment the edge was cut from.
   T_Vertex* InsertVertex(int _index, std::unique_ptr<T_Vertex> _vertex);
   // Unlinks the vertex at `_index` (its neighbours joined, an open end moving to the neighbour)
-  // and frees it.
+  // and frees it. The joined edge keeps the segment it was cut from only where both edges were
+  // pieces of one.
   void RemoveVertex(int _index);
   // Links the list in order: a ring when `_closed`, else an open chain.
   void Relink(bool _closed);

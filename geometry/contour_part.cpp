@@ -297,6 +297,14 @@ T_Vertex* T_ContourPart::InsertVertex(int _index, std::unique_ptr<T_Vertex> _ver
   } else {
     added->NextVertex = after;
     after->PrevVertex = added;
+    if (!before->HasParentSegment) {
+      before->HasParentSegment = true;
+      before->ParentStart = before->WorkPoint2;
+      before->ParentEnd = after->WorkPoint2;
+    }
+    added->HasParentSegment = true;
+    added->ParentStart = before->ParentStart;
+    added->ParentEnd = before->ParentEnd;
   }
   VerticesList.insert(static_cast<std::size_t>(_index), std::move(_vertex));
   return added;
@@ -309,10 +317,14 @@ void T_ContourPart::RemoveVertex(int _index) {
   if (prev != vertex && next != vertex) {
     prev->NextVertex = next;
     next->PrevVertex = prev;
+    prev->HasParentSegment = prev->HasParentSegment && vertex->HasParentSegment &&
+                             GisPointsEqual(prev->ParentStart, vertex->ParentStart) &&
+                             GisPointsEqual(prev->ParentEnd, vertex->ParentEnd);
   } else if (prev == vertex && next != vertex) {
     next->PrevVertex = next;
   } else if (next == vertex && prev != vertex) {
     prev->NextVertex = prev;
+    prev->HasParentSegment = false;
   }
   VerticesList.erase(static_cast<std::size_t>(_index));
 }

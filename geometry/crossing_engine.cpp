@@ -359,7 +359,11 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     if (joined) return PairResult::kNothing;
     const TGIS_Line sa{vA->WorkPoint2.X, vA->WorkPoint2.Y, vA2->WorkPoint2.X, vA2->WorkPoint2.Y};
     const TGIS_Line sb{vB->WorkPoint2.X, vB->WorkPoint2.Y, vB2->WorkPoint2.X, vB2->WorkPoint2.Y};
-    if (!GisSegmentIntersection(sa, sb, p)) return PairResult::kNothing;
+    const bool crossing =
+        vA->HasParentSegment || vB->HasParentSegment
+            ? GisPieceIntersection(sa, vA->ParentSegment(), sb, vB->ParentSegment(), g, p)
+            : GisSegmentIntersection(sa, sb, p);
+    if (!crossing) return PairResult::kNothing;
     if (!vA2->IsChainEnd() && GisPointDistance(p, vA2->WorkPoint2) < g) {
       x = vA2;
       MoveWorkPoint(vA2, p);

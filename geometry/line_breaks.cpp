@@ -46,12 +46,21 @@ bool MarkSegment(std::vector<ExPoint>& _points, const TGIS_Point& _a, const TGIS
       ++k;
       continue;
     }
+    // A piece between inserted points lies on the segment the first of them cut.
+    const ExPoint* cut = _points[k].Inserted ? &_points[k]
+                         : _points[k + 1].Inserted ? &_points[k + 1]
+                                                   : nullptr;
+    const TGIS_Line piece{s1.X, s1.Y, s2.X, s2.Y};
+    const TGIS_Line whole = cut ? TGIS_Line{cut->SegmentStart.X, cut->SegmentStart.Y,
+                                            cut->SegmentEnd.X, cut->SegmentEnd.Y}
+                                : piece;
+    const TGIS_Line cutter{_a.X, _a.Y, _b.X, _b.Y};
     TGIS_Point x;
     if (DistanceToSegment(_a, s1, s2) < _tolerance)
       x = _a;
     else if (DistanceToSegment(_b, s1, s2) < _tolerance)
       x = _b;
-    else if (!GisSegmentIntersection({s1.X, s1.Y, s2.X, s2.Y}, {_a.X, _a.Y, _b.X, _b.Y}, x)) {
+    else if (!GisPieceIntersection(piece, whole, cutter, cutter, _tolerance, x)) {
       ++k;
       continue;
     }
@@ -71,7 +80,8 @@ bool MarkSegment(std::vector<ExPoint>& _points, const TGIS_Point& _a, const TGIS
       // The shorter piece S1-X comes next, so several crossings of one piece come in order.
       const TGIS_Point3D inserted = Between(_points[k].Point, _points[k + 1].Point, x);
       _points.insert(_points.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                     ExPoint{inserted, true, false});
+                     ExPoint{inserted, true, false, true, {whole.X1, whole.Y1},
+                             {whole.X2, whole.Y2}});
       changed = true;
     }
   }

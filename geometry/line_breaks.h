@@ -11,6 +11,11 @@ struct ExPoint {
   TGIS_Point3D Point;
   bool IsCross = false;
   bool IsPartStart = false;
+  // A point inserted inside a segment of the line: the segment, whole, on which the crossings
+  // of its pieces are computed.
+  bool Inserted = false;
+  TGIS_Point SegmentStart{};
+  TGIS_Point SegmentEnd{};
 };
 
 // Marks in `_points` (the parts of a line, one after another) the places where segment A-B meets

@@ -8,7 +8,7 @@
 
 namespace {
 
-// About 12 MB of vertices at most stay with a thread, and about 2.5 and 1.5 MB of edges and
+// About 14 MB of vertices at most stay with a thread, and about 2.5 and 1.5 MB of edges and
 // descriptors.
 using KeptVertices = geometry::KeptBlocks<sizeof(T_Vertex), std::size_t{1} << 16>;
 using KeptEdges = geometry::KeptBlocks<sizeof(T_Edge), std::size_t{1} << 16>;

@@ -1,5 +1,6 @@
 #include "shapes/geometry_routines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/orientation.h"
@@ -62,6 +63,22 @@ bool CrossingParameters(const TGIS_Line& _a, const TGIS_Line& _b, double& _r) {
   return s >= 0 && s <= 1;
 }
 
+// The crossing point at parameter `_r` (computed in doubles) along `_a`, worked out again in
+// extended precision: computed in doubles it is off by a unit in the last place or two, one way
+// or the other depending on which segment comes first, where rounding it once from the wider
+// value gives the point nearest the true crossing all but always.
+TGIS_Point CrossingPoint(const TGIS_Line& _a, const TGIS_Line& _b, double _r) {
+  using Wide = long double;
+  const Wide ax = Wide{_a.X2} - _a.X1;
+  const Wide ay = Wide{_a.Y2} - _a.Y1;
+  const Wide bx = Wide{_b.X2} - _b.X1;
+  const Wide by = Wide{_b.Y2} - _b.Y1;
+  const Wide d = ax * by - ay * bx;
+  Wide t = d != 0 ? ((Wide{_a.Y1} - _b.Y1) * bx - (Wide{_a.X1} - _b.X1) * by) / d : Wide{_r};
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return {static_cast<double>(_a.X1 + t * ax), static_cast<double>(_a.Y1 + t * ay)};
+}
+
 }  // namespace
 
 bool GisSegmentsIntersect(const TGIS_Line& _a, const TGIS_Line& _b) {
@@ -72,6 +89,30 @@ bool GisSegmentsIntersect(const TGIS_Line& _a, const TGIS_Line& _b) {
 bool GisSegmentIntersection(const TGIS_Line& _a, const TGIS_Line& _b, TGIS_Point& _point) {
   double r;
   if (!CrossingParameters(_a, _b, r)) return false;
-  _point = {_a.X1 + r * (_a.X2 - _a.X1), _a.Y1 + r * (_a.Y2 - _a.Y1)};
+  _point = CrossingPoint(_a, _b, r);
+  return true;
+}
+
+bool GisPieceIntersection(const TGIS_Line& _a, const TGIS_Line& _wholeA, const TGIS_Line& _b,
+                          const TGIS_Line& _wholeB, double _reach, TGIS_Point& _point) {
+  double r;
+  if (!CrossingParameters(_a, _b, r)) return false;
+  // Near enough to tell whether the whole segments' crossing is within reach.
+  const TGIS_Point piece{_a.X1 + r * (_a.X2 - _a.X1), _a.Y1 + r * (_a.Y2 - _a.Y1)};
+  TGIS_Point whole;
+  if (GisSegmentIntersection(_wholeA, _wholeB, whole)) {
+    const auto place = [](double& _value, double _a1, double _a2, double _b1, double _b2) {
+      const double low = std::max(std::min(_a1, _a2), std::min(_b1, _b2));
+      const double high = std::min(std::max(_a1, _a2), std::max(_b1, _b2));
+      if (low <= high) _value = std::clamp(_value, low, high);
+    };
+    place(whole.X, _a.X1, _a.X2, _b.X1, _b.X2);
+    place(whole.Y, _a.Y1, _a.Y2, _b.Y1, _b.Y2);
+    if (GisPointDistance(whole, piece) <= _reach) {
+      _point = whole;
+      return true;
+    }
+  }
+  _point = CrossingPoint(_a, _b, r);
   return true;
 }

@@ -29,3 +29,12 @@ struct TGIS_Line {
 bool GisSegmentsIntersect(const TGIS_Line& _a, const TGIS_Line& _b);
 // As above, and gives the point; leaves it unchanged when the answer is false.
 bool GisSegmentIntersection(const TGIS_Line& _a, const TGIS_Line& _b, TGIS_Point& _point);
+// The same for two pieces of segments that earlier crossings cut (`_wholeA` and `_wholeB` the
+// segments they were cut from; a piece never cut is its own whole). The pieces decide whether
+// they cross; the point is the crossing of the whole segments, placed within both pieces' boxes,
+// since a piece's cut ends are rounded and a point computed on the piece would carry their
+// rounding into every later crossing along the segment. Where the whole segments' crossing lies
+// farther than `_reach` from the pieces' own (an end moved after the cut), the pieces' own is
+// given.
+bool GisPieceIntersection(const TGIS_Line& _a, const TGIS_Line& _wholeA, const TGIS_Line& _b,
+                          const TGIS_Line& _wholeB, double _reach, TGIS_Point& _point);

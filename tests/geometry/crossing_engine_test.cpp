@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "contour_fixtures.h"
+#include "shapes/geometry_routines.h"
 
 namespace {
 
@@ -164,6 +166,47 @@ TEST(CrossingEngine, CrossingsFarMoreThanVerticesAreEachFoundOnce) {
     EXPECT_EQ(c.B().Count(), strokes + 1 + strokes * strokes) << strokes;
     EXPECT_TRUE(ChainsConsistent(c.A()) && ChainsConsistent(c.B())) << strokes;
     EXPECT_TRUE(RingsConsistent(c.A(), 1e-9)) << strokes;
+  }
+}
+
+TEST(CrossingEngine, EveryCrossingOnACutEdgeIsTheCrossingOfTheWholeSegments) {
+  // A long edge 1e6 off the origin crossed 40 times by a zigzag: each cut leaves pieces whose
+  // ends are rounded, and a crossing computed on a piece would be off by units in the last place.
+  const TGIS_Point from{1000000.123457, -2000000.654321};
+  const TGIS_Point to{1000010.987654, -1999996.246813};
+  Ring zigzag;
+  for (int k = 0; k <= 40; ++k) {
+    const double x = from.X + 0.25 + k * 0.2561 + (k % 3) * 0.013579;
+    const double onLine = from.Y + (x - from.X) * (to.Y - from.Y) / (to.X - from.X);
+    zigzag.push_back({std::round(x * 1e6) / 1e6,
+                      std::round((onLine + (k % 2 ? 0.4 : -0.3) + (k % 5) * 0.01) * 1e6) / 1e6});
+  }
+  // The edge's line goes on far from the zigzag, so that its many vertices put it in the
+  // search's outer loop: the crossings are then computed along the cut edge.
+  Ring line{from, to};
+  for (int k = 1; k <= 60; ++k) line.push_back({to.X + k, to.Y + (k % 2)});
+  const TGIS_Line edge{from.X, from.Y, to.X, to.Y};
+  Crossed c(Line({line}), Line({zigzag}), true);
+  c.engine->FindCrossings();
+  ASSERT_EQ(c.engine->crossingsNo, 40);
+  for (T_Contour* contour : {&c.A(), &c.B()}) {
+    int checked = 0;
+    for (const auto& v : contour->GetPart(0)->VerticesList) {
+      if (!v->CommonVertex) continue;
+      bool whole = false;
+      for (std::size_t k = 0; k + 1 < zigzag.size() && !whole; ++k) {
+        const TGIS_Line stroke{zigzag[k].X, zigzag[k].Y, zigzag[k + 1].X, zigzag[k + 1].Y};
+        for (const bool edgeFirst : {true, false}) {
+          TGIS_Point at;
+          if (GisSegmentIntersection(edgeFirst ? edge : stroke, edgeFirst ? stroke : edge, at) &&
+              at == v->WorkPoint2)
+            whole = true;
+        }
+      }
+      EXPECT_TRUE(whole) << v->WorkPoint2;
+      ++checked;
+    }
+    EXPECT_EQ(checked, 40);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "contour_fixtures.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
+#include "shapes/geometry_routines.h"
 #include "overlay_fixtures.h"
 #include "relate_fixtures.h"
 #include "tests/shapes/fake_layer.h"
@@ -126,6 +127,39 @@ TEST(SplitByArc, ALineCrossedTwiceGivesThreePiecesInItsOrder) {
   ASSERT_NE(whole, nullptr);
   ASSERT_EQ(whole->size(), 1u);
   EXPECT_EQ(PartsOf(*(*whole)[0]), PartsOf(*line));
+}
+
+TEST(SplitByArc, ALineCutManyTimesIsCutWhereItsWholeSegmentCrossesTheCutter) {
+  // Each cut leaves pieces with rounded ends 1e6 off the origin: a crossing computed on a piece
+  // would be off by units in the last place.
+  const TGIS_Point from{1000000.123457, -2000000.654321};
+  const TGIS_Point to{1000010.987654, -1999996.246813};
+  Ring zigzag;
+  for (int k = 0; k <= 40; ++k) {
+    const double x = from.X + 0.25 + k * 0.2561 + (k % 3) * 0.013579;
+    const double onLine = from.Y + (x - from.X) * (to.Y - from.Y) / (to.X - from.X);
+    zigzag.push_back({std::round(x * 1e6) / 1e6,
+                      std::round((onLine + (k % 2 ? 0.4 : -0.3) + (k % 5) * 0.01) * 1e6) / 1e6});
+  }
+  auto line = Line({{from, to}});
+  auto cutter = Line({zigzag});
+  TGIS_Topology engine;
+  const auto pieces = engine.SplitByArc(line.get(), cutter.get());
+  ASSERT_NE(pieces, nullptr);
+  ASSERT_EQ(pieces->size(), 41u);
+  const TGIS_Line edge{from.X, from.Y, to.X, to.Y};
+  for (std::size_t p = 1; p < pieces->size(); ++p) {
+    const TGIS_Point cut = PartsOf(*(*pieces)[p])[0][0];
+    bool whole = false;
+    for (std::size_t k = 0; k + 1 < zigzag.size(); ++k) {
+      TGIS_Point at;
+      whole = whole || (GisSegmentIntersection(
+                            edge, {zigzag[k].X, zigzag[k].Y, zigzag[k + 1].X, zigzag[k + 1].Y},
+                            at) &&
+                        at == cut);
+    }
+    EXPECT_TRUE(whole) << p;
+  }
 }
 
 TEST(SplitByArc, AMultipointIsGroupedBySide) {

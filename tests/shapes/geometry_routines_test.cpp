@@ -52,4 +52,72 @@ TEST(SegmentIntersection, EndsTouchButParallelsNeverCross) {
   EXPECT_EQ(at.X, -1);
 }
 
+// Crossings where the crossing computed in doubles is a unit in the last place off the point
+// nearest the true crossing (worked out in exact rational arithmetic); the last one lies 1e6 off
+// the origin.
+TEST(SegmentIntersection, GivesThePointNearestTheTrueCrossingWhicheverSegmentComesFirst) {
+  const struct {
+    TGIS_Line a, b;
+    TGIS_Point nearest;
+  } cases[] = {
+      {{2.910278, -6.48675, 3.943428, -5.752094},
+       {3.912848, -5.987225, 3.029386, -6.16704},
+       {3.4924235040798175, -6.072795891259485}},
+      {{2.610565, -6.481748, 3.800086, -5.568824},
+       {3.246551, -6.301652, 2.144659, -5.059511},
+       {3.0839938971844814, -6.118404601662983}},
+      {{0.230683, 0.376176, -0.096409, -0.757142},
+       {-0.435939, -0.043485, 0.665104, 0.288948},
+       {0.16163544149432305, 0.13693798466933832}},
+      {{-0.02619, 0.228396, 0.269487, 0.816753},
+       {0.949119, -0.552695, 0.003308, 0.916332},
+       {0.1809057662481147, 0.6404883972525492}},
+      {{1000003.184648, -1999999.207682, 1000000.93372, -1999998.002119},
+       {1000002.412756, -1999998.817816, 1000002.646979, -1999998.85493},
+       {1000002.475195325, -1999998.827709875}},
+  };
+  for (const auto& c : cases) {
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.a.X1 << " " << c.a.Y1 << " swapped " << swapped);
+      TGIS_Point at;
+      ASSERT_TRUE(GisSegmentIntersection(swapped ? c.b : c.a, swapped ? c.a : c.b, at));
+      EXPECT_EQ(at.X, c.nearest.X);
+      EXPECT_EQ(at.Y, c.nearest.Y);
+    }
+  }
+}
+
+// A segment cut at its crossings, one after another: the cut points are rounded, so a piece runs
+// a little off the segment, and a crossing computed on the piece would be off too.
+TEST(PieceIntersection, APieceCrossesWhereItsWholeSegmentDoes) {
+  const TGIS_Line whole{1000003.184648, -1999999.207682, 1000000.93372, -1999998.002119};
+  const TGIS_Line other{1000002.412756, -1999998.817816, 1000002.646979, -1999998.85493};
+  TGIS_Point expected;
+  ASSERT_TRUE(GisSegmentIntersection(whole, other, expected));
+  // A piece cut at a point a hair off the segment's line, as a rounded cut is.
+  const TGIS_Point cut{1000001.92535732, -1999998.53322495};
+  const TGIS_Line piece{whole.X1, whole.Y1, cut.X, cut.Y};
+  TGIS_Point onPiece;
+  ASSERT_TRUE(GisSegmentIntersection(piece, other, onPiece));
+  ASSERT_FALSE(onPiece.X == expected.X && onPiece.Y == expected.Y);
+
+  const double reach = 1e-6;
+  TGIS_Point at;
+  ASSERT_TRUE(GisPieceIntersection(piece, whole, other, other, reach, at));
+  EXPECT_EQ(at.X, expected.X);
+  EXPECT_EQ(at.Y, expected.Y);
+  // Either operand may be the piece.
+  ASSERT_TRUE(GisPieceIntersection(other, other, piece, whole, reach, at));
+  EXPECT_EQ(at.X, expected.X);
+  EXPECT_EQ(at.Y, expected.Y);
+
+  // The pieces decide whether there is a crossing at all.
+  const TGIS_Line rest{cut.X, cut.Y, whole.X2, whole.Y2};
+  EXPECT_FALSE(GisPieceIntersection(rest, whole, other, other, reach, at));
+  // A piece whose end moved far from its segment keeps its own crossing.
+  ASSERT_TRUE(GisPieceIntersection(piece, whole, other, other, 1e-12, at));
+  EXPECT_EQ(at.X, onPiece.X);
+  EXPECT_EQ(at.Y, onPiece.Y);
+}
+
 }  // namespace
