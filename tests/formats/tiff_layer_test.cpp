@@ -29,6 +29,7 @@ class TiffLayer : public TGIS_LayerTIFF {
   using TGIS_LayerTIFF::compressionType;
   using TGIS_LayerTIFF::extraSamples;
   using TGIS_LayerTIFF::hDifferencing;
+  using TGIS_LayerTIFF::floatDifferencing;
   using TGIS_LayerTIFF::isCMYK;
   using TGIS_LayerTIFF::jpegTables;
   using TGIS_LayerTIFF::jpegZoom;
@@ -177,9 +178,17 @@ TEST(TiffLayer, PredictorFollowsTheTag) {
         "p.tif",
         BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {code}, {}, {}}, {317, 3, {2}, {}, {}}})}));
     EXPECT_TRUE(predicted->hDifferencing);
+    EXPECT_FALSE(predicted->floatDifferencing);
+    // The floating-point predictor over whole samples of 16 to 64 bits; over bytes it means
+    // nothing.
+    auto floating = OpenTiff(
+        "p.tif",
+        BuildTiff({PlainPage(8, 4, 1, 32, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})}));
+    EXPECT_TRUE(floating->floatDifferencing);
+    EXPECT_FALSE(floating->hDifferencing);
     EXPECT_TRUE(Refused(
         "p.tif",
-        BuildTiff({PlainPage(8, 4, 1, 32, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})})));
+        BuildTiff({PlainPage(8, 4, 1, 8, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})})));
   }
 }
 

@@ -213,6 +213,12 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
        "-co BLOCKYSIZE=32",
        Kind::Grid},
       {"Float64 plain", "elev.tif", "-ot Float64", Kind::Grid},
+      {"Float32 Deflate floating-point predictor", "elev.tif",
+       "-ot Float32 -co COMPRESS=DEFLATE -co PREDICTOR=3", Kind::Grid},
+      {"Float64 LZW floating-point predictor tiled big-endian", "elev.tif",
+       "-ot Float64 -co COMPRESS=LZW -co PREDICTOR=3 -co TILED=YES -co BLOCKXSIZE=16 "
+       "-co BLOCKYSIZE=16 -co ENDIANNESS=BIG",
+       Kind::Grid},
       {"Float64 LZW tiled big-endian", "elev.tif",
        "-ot Float64 -co COMPRESS=LZW -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=32 "
        "-co ENDIANNESS=BIG",
