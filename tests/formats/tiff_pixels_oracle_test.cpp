@@ -237,6 +237,14 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
       {"RGB 16-bit", "L7_ETMs.tif", rgb + "-ot UInt16 -scale 0 255 0 65535", Kind::Colour},
       {"RGB 16-bit planes", "L7_ETMs.tif",
        rgb + "-ot UInt16 -scale 0 255 0 65535 -co INTERLEAVE=BAND", Kind::Colour},
+      {"RGB 16-bit planes tiled", "L7_ETMs.tif",
+       rgb + "-ot UInt16 -scale 0 255 0 65535 -co INTERLEAVE=BAND -co TILED=YES "
+             "-co BLOCKXSIZE=32 -co BLOCKYSIZE=32",
+       Kind::Colour},
+      {"RGB 16-bit planes tiled LZW", "L7_ETMs.tif",
+       rgb + "-ot UInt16 -scale 0 255 0 65535 -co INTERLEAVE=BAND -co TILED=YES "
+             "-co BLOCKXSIZE=16 -co BLOCKYSIZE=16 -co COMPRESS=LZW",
+       Kind::Colour},
       {"RGB 16-bit Deflate tiled", "L7_ETMs.tif",
        rgb + "-ot UInt16 -scale 0 255 0 65535 -co COMPRESS=DEFLATE -co TILED=YES "
              "-co BLOCKXSIZE=64 -co BLOCKYSIZE=64",
