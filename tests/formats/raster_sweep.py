@@ -190,8 +190,8 @@ def gdal_rgb(path, png_transparency):
     interp = [b.GetColorInterpretation() for b in bands]
     table = bands[0].GetColorTable()
     bits = bands[0].GetMetadataItem("NBITS", "IMAGE_STRUCTURE")
-    # Grey samples of fewer bits span the whole range in a PNG.
-    scale = 255 // ((1 << int(bits)) - 1) if png and bits and table is None else 1
+    # Grey samples of fewer bits span the whole range.
+    scale = 255 // ((1 << int(bits)) - 1) if bits and int(bits) < 8 and table is None else 1
     out = bytearray(w * h * 3)
     for i in range(w * h):
         if table is not None:

@@ -396,7 +396,9 @@ def run_layerdump(layerdump, files):
                 results[name] = [b"", err[-2000:], status]
             break
         first += len(reached)
-        if status not in (0, 1, 2):
+        # The sanitizers end a run with status 1 too: their report names no file.
+        if status not in (0, 1, 2) or b"runtime error:" in err or b"Sanitizer" in err:
+            status = status if status not in (0, 1, 2) else "sanitizer"
             results[reached[-1][0]][1] += err[-2000:]
             results[reached[-1][0]][2] = status
     return results
@@ -475,6 +477,8 @@ def main():
                     if not hostile_of[path]:
                         problem = "OGR refuses the file layerdump reads"
                     counts["refused"] += 1
+                elif not body or not theirs:
+                    problem = f"no CSV from {'layerdump' if not body else 'OGR'}"
                 else:
                     write_comparable(os.path.join(folder, "ours.csv"), body, kept[path][0], [])
                     write_comparable(os.path.join(folder, "theirs.csv"), theirs, set(), kept[path][1])

@@ -230,6 +230,19 @@ TEST(ShapefileLayer, TableRowsOtherThanShapesAreSaid) {
   }
 }
 
+// Null shapes first: records without content are read before any record has given the read
+// buffer a size.
+TEST(ShapefileLayer, NullShapesBeforeAnyGeometry) {
+  const fs::path dir = shp_test::ScratchDir("layer_null_first");
+  const fs::path path = writeShapefile(dir, "nulls", 1,
+                                       {{0, {}}, {0, {}}, {1, pointContent(5, 6)}, {0, {}}});
+  auto layer = openLayer(path);
+  const auto seen = walk(*layer);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2].uid, 3);
+  EXPECT_EQ(seen[2].x, 5);
+}
+
 TEST(ShapefileLayer, EditsReplaceRecordsAndNewShapesFollowThem) {
   const fs::path dir = shp_test::ScratchDir("layer_edits");
   for (const bool withIndex : {true, false}) {
