@@ -243,6 +243,9 @@ def gdal_georeference(path):
 def run(tool, args, timeout=60):
     try:
         done = subprocess.run([tool] + args, capture_output=True, timeout=timeout)
+        # The sanitizers end a run with status 1 too.
+        if b"runtime error:" in done.stderr or b"Sanitizer" in done.stderr:
+            return "sanitizer", done.stdout, done.stderr
         return done.returncode, done.stdout, done.stderr
     except subprocess.TimeoutExpired:
         return "timeout", b"", b""

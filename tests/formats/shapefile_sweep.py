@@ -12,9 +12,9 @@ wrong .shx, a cut file, counts past the points, an extent beyond 1e100) need not
 the tool must end by itself with 0, or 1 with a message naming the file, and when it says 0
 its answer must be OGR's.
 
-Where the table and OGR read a row apart by design, the comparison takes the table's reading:
-rows marked deleted are served (OGR passes them over) and logical columns are values (OGR gives
-the stored letter).
+Where the layer and OGR read a table apart by design, the comparison leaves out the rows marked
+deleted (the layer serves them, OGR passes them over) and reads logical columns as the values
+they stand for (OGR gives the stored letter).
 
 Usage: shapefile_sweep.py LAYERDUMP [CASES [SEED]] (default 60 cases, seed 1). Exits 77 when
 GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
