@@ -213,6 +213,8 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
        "-co BLOCKYSIZE=32",
        Kind::Grid},
       {"Float64 plain", "elev.tif", "-ot Float64", Kind::Grid},
+      {"Float64 LZW predictor", "elev.tif", "-ot Float64 -co COMPRESS=LZW -co PREDICTOR=2",
+       Kind::Grid},
       {"Float32 Deflate floating-point predictor", "elev.tif",
        "-ot Float32 -co COMPRESS=DEFLATE -co PREDICTOR=3", Kind::Grid},
       {"Float64 LZW floating-point predictor tiled big-endian", "elev.tif",

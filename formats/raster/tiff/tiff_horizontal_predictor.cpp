@@ -53,6 +53,9 @@ void TiffUndoHorizontalDifferencing(uint8_t* _row, uint32_t _rowBytes, uint16_t 
     case 32:
       accumulate<uint32_t, 4>(_row, _rowBytes, stride, _bigEndian);
       break;
+    case 64:
+      accumulate<uint64_t, 8>(_row, _rowBytes, stride, _bigEndian);
+      break;
     default:
       break;
   }

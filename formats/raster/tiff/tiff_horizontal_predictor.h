@@ -4,7 +4,7 @@
 #include <vector>
 
 // Undoes horizontal differencing in place: every sample becomes itself plus the same sample of
-// the pixel before it, in whole samples of 8, 16 or 32 bits (other sizes are left alone).
+// the pixel before it, in whole samples of 8, 16, 32 or 64 bits (other sizes are left alone).
 void TiffUndoHorizontalDifferencing(uint8_t* _row, uint32_t _rowBytes, uint16_t _bitsPerSample,
                                     uint16_t _samplesPerPixel, bool _bigEndian);
 
