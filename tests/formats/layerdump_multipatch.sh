@@ -3,7 +3,8 @@
 # - files ogr2ogr writes with -lco SHPT=MULTIPATCH from TIN Z and MULTIPOLYGON Z text (fans and
 #   outer, inner rings), compared by layerdump_compare.py;
 # - a file of every part type (strip, fan, triangles, first ring with rings, a lone inner ring,
-#   and a record of triangles and rings together), built here byte by byte, compared as text.
+#   a record of triangles and rings together, rings left open), built here byte by byte,
+#   compared as text.
 # Usage: layerdump_multipatch.sh LAYERDUMP. Exits 77 (skipped) when ogr2ogr is missing.
 set -uo pipefail
 export LC_ALL=C
@@ -36,7 +37,8 @@ for name in tin areas; do
     failures=$((failures + 1))
 done
 
-# Every part type: 0 strip, 1 fan, 6 triangles, 4 first ring + 5 rings, 3 a lone inner ring.
+# Every part type: 0 strip, 1 fan, 6 triangles, 4 first ring + 5 rings, 3 a lone inner ring;
+# rings left open.
 /usr/bin/python3 - "$work/mixed" <<'PY'
 import struct, sys
 base = sys.argv[1]
@@ -62,6 +64,9 @@ records = [
             (5, [(2, 2, 0), (8, 2, 0), (8, 8, 0), (2, 2, 0)]),
             (5, [(20, 20, 0), (20, 21, 0), (21, 21, 0), (20, 20, 0)])]),
     record([(3, [(0, 0, 0), (0, 10, 0), (10, 10, 0), (0, 0, 0)])]),
+    # Rings left open, in Z only or in all three: closed with a copy of their first point.
+    record([(4, [(0, 0, 1), (0, 10, 2), (10, 10, 3), (0, 0, 4)]),
+            (5, [(2, 2, 0), (8, 2, 0), (8, 8, 0)])]),
 ]
 def header(words):
     return struct.pack('>7i', 9994, 0, 0, 0, 0, 0, words) + struct.pack('<ii', 1000, 31) + \

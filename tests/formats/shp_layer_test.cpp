@@ -200,6 +200,49 @@ TEST(ShapefileLayer, UnreadableRecordsAreCountedAndOddPointsKept) {
   EXPECT_GT(layer->UnreadableRecords(), 0);
 }
 
+// A table whose row count is not the index's record count is said: the shapes past its rows
+// would show no attributes, its rows past the shapes not at all. Equal counts say nothing.
+TEST(ShapefileLayer, TableRowsOtherThanShapesAreSaid) {
+  const fs::path dir = shp_test::ScratchDir("layer_table_rows");
+  const struct {
+    const char* name;
+    int rows;
+    const char* warning;
+  } cases[] = {
+      {"fewer", 2, "its table holds 2 rows for 3 shapes"},
+      {"more", 5, "its table holds 5 rows for 3 shapes"},
+      {"equal", 3, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = writeShapefile(
+        dir, c.name, 1, {{1, pointContent(1, 1)}, {1, pointContent(2, 2)}, {1, pointContent(3, 3)}});
+    std::vector<std::string> rows;
+    for (int i = 1; i <= c.rows; ++i) rows.push_back("  " + std::to_string(i));
+    shp_test::WriteBytes(dir / (std::string(c.name) + ".dbf"),
+                         shp_test::MakeTable({{"ID", 'N', 3, 0}}, rows));
+    auto layer = openLayer(path);
+    EXPECT_EQ(walk(*layer).size(), 3u);
+    if (c.warning)
+      EXPECT_EQ(layer->ReadWarnings(), std::vector<std::string>{c.warning});
+    else
+      EXPECT_TRUE(layer->ReadWarnings().empty());
+  }
+}
+
+// Null shapes first: records without content are read before any record has given the read
+// buffer a size.
+TEST(ShapefileLayer, NullShapesBeforeAnyGeometry) {
+  const fs::path dir = shp_test::ScratchDir("layer_null_first");
+  const fs::path path = writeShapefile(dir, "nulls", 1,
+                                       {{0, {}}, {0, {}}, {1, pointContent(5, 6)}, {0, {}}});
+  auto layer = openLayer(path);
+  const auto seen = walk(*layer);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2].uid, 3);
+  EXPECT_EQ(seen[2].x, 5);
+}
+
 TEST(ShapefileLayer, EditsReplaceRecordsAndNewShapesFollowThem) {
   const fs::path dir = shp_test::ScratchDir("layer_edits");
   for (const bool withIndex : {true, false}) {

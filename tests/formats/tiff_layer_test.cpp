@@ -29,6 +29,7 @@ class TiffLayer : public TGIS_LayerTIFF {
   using TGIS_LayerTIFF::compressionType;
   using TGIS_LayerTIFF::extraSamples;
   using TGIS_LayerTIFF::hDifferencing;
+  using TGIS_LayerTIFF::floatDifferencing;
   using TGIS_LayerTIFF::isCMYK;
   using TGIS_LayerTIFF::jpegTables;
   using TGIS_LayerTIFF::jpegZoom;
@@ -177,9 +178,50 @@ TEST(TiffLayer, PredictorFollowsTheTag) {
         "p.tif",
         BuildTiff({PlainPage(8, 4, 3, 8, {{259, 3, {code}, {}, {}}, {317, 3, {2}, {}, {}}})}));
     EXPECT_TRUE(predicted->hDifferencing);
+    EXPECT_FALSE(predicted->floatDifferencing);
+    // The floating-point predictor over whole samples of 16 to 64 bits; over bytes it means
+    // nothing.
+    auto floating = OpenTiff(
+        "p.tif",
+        BuildTiff({PlainPage(8, 4, 1, 32, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})}));
+    EXPECT_TRUE(floating->floatDifferencing);
+    EXPECT_FALSE(floating->hDifferencing);
     EXPECT_TRUE(Refused(
         "p.tif",
-        BuildTiff({PlainPage(8, 4, 1, 32, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})})));
+        BuildTiff({PlainPage(8, 4, 1, 8, {{259, 3, {code}, {}, {}}, {317, 3, {3}, {}, {}}})})));
+  }
+}
+
+// The largest 16-bit colour sample, which brings the samples down to 8 bits, is found in every
+// layout of the page: tiles of separate planes as well as strips of whole pixels.
+TEST(TiffLayer, LargestColourSampleInEveryLayout) {
+  constexpr uint32_t kSide = 16;
+  constexpr uint16_t kPlaneValues[3] = {40000, 1000, 100};
+  std::vector<uint8_t> planes;  // each plane one tile
+  for (const uint16_t v : kPlaneValues)
+    for (uint32_t i = 0; i < kSide * kSide; ++i) {
+      planes.push_back(static_cast<uint8_t>(v));
+      planes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+  const uint64_t tileBytes = planes.size() / 3;
+  Page tiled = PlainPage(kSide, kSide, 3, 16,
+                         {{284, 3, {2}, {}, {}},
+                          {322, 3, {kSide}, {}, {}},
+                          {323, 3, {kSide}, {}, {}},
+                          {324, 4, {8, 8 + tileBytes, 8 + 2 * tileBytes}, {}, {}},
+                          {325, 4, {tileBytes, tileBytes, tileBytes}, {}, {}}});
+  tiled.strip = planes;
+  Page pixels = PlainPage(kSide, kSide, 3, 16);
+  pixels.strip.clear();
+  for (uint32_t i = 0; i < kSide * kSide; ++i)
+    for (const uint16_t v : kPlaneValues) {
+      pixels.strip.push_back(static_cast<uint8_t>(v));
+      pixels.strip.push_back(static_cast<uint8_t>(v >> 8));
+    }
+  for (const auto& [name, page] : {std::pair{"tiles of planes", tiled}, {"strip of pixels", pixels}}) {
+    SCOPED_TRACE(name);
+    auto layer = OpenTiff("l.tif", BuildTiff({page}));
+    EXPECT_DOUBLE_EQ(layer->wordDivider, 40000 / 255.0);
   }
 }
 

@@ -213,6 +213,14 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
        "-co BLOCKYSIZE=32",
        Kind::Grid},
       {"Float64 plain", "elev.tif", "-ot Float64", Kind::Grid},
+      {"Float64 LZW predictor", "elev.tif", "-ot Float64 -co COMPRESS=LZW -co PREDICTOR=2",
+       Kind::Grid},
+      {"Float32 Deflate floating-point predictor", "elev.tif",
+       "-ot Float32 -co COMPRESS=DEFLATE -co PREDICTOR=3", Kind::Grid},
+      {"Float64 LZW floating-point predictor tiled big-endian", "elev.tif",
+       "-ot Float64 -co COMPRESS=LZW -co PREDICTOR=3 -co TILED=YES -co BLOCKXSIZE=16 "
+       "-co BLOCKYSIZE=16 -co ENDIANNESS=BIG",
+       Kind::Grid},
       {"Float64 LZW tiled big-endian", "elev.tif",
        "-ot Float64 -co COMPRESS=LZW -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=32 "
        "-co ENDIANNESS=BIG",
@@ -231,6 +239,14 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
       {"RGB 16-bit", "L7_ETMs.tif", rgb + "-ot UInt16 -scale 0 255 0 65535", Kind::Colour},
       {"RGB 16-bit planes", "L7_ETMs.tif",
        rgb + "-ot UInt16 -scale 0 255 0 65535 -co INTERLEAVE=BAND", Kind::Colour},
+      {"RGB 16-bit planes tiled", "L7_ETMs.tif",
+       rgb + "-ot UInt16 -scale 0 255 0 65535 -co INTERLEAVE=BAND -co TILED=YES "
+             "-co BLOCKXSIZE=32 -co BLOCKYSIZE=32",
+       Kind::Colour},
+      {"RGB 16-bit planes tiled LZW", "L7_ETMs.tif",
+       rgb + "-ot UInt16 -scale 0 255 0 65535 -co INTERLEAVE=BAND -co TILED=YES "
+             "-co BLOCKXSIZE=16 -co BLOCKYSIZE=16 -co COMPRESS=LZW",
+       Kind::Colour},
       {"RGB 16-bit Deflate tiled", "L7_ETMs.tif",
        rgb + "-ot UInt16 -scale 0 255 0 65535 -co COMPRESS=DEFLATE -co TILED=YES "
              "-co BLOCKXSIZE=64 -co BLOCKYSIZE=64",

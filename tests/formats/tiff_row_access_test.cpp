@@ -269,3 +269,30 @@ TEST(StripRowAccessTest, LzwBadCodeEndsTheRowWithZeros) {
 }
 
 }  // namespace
+
+// The floating-point predictor: byte planes (the most significant bytes of all samples first),
+// differenced a pixel apart, come back as the samples in the file's byte order, for samples of
+// 2, 4 and 8 bytes, one and two samples a pixel, either byte order.
+TEST(StripRowAccessTest, FloatingPointPredictorRestoresSamplesInTheFileByteOrder) {
+  uint32_t noise = 5;
+  std::vector<uint8_t> work;
+  for (const uint16_t bits : {16, 32, 64})
+    for (const uint16_t perPixel : {1, 2})
+      for (const bool big : {false, true}) {
+        const uint32_t bytes = bits / 8u;
+        const uint32_t samples = 7 * perPixel;
+        std::vector<uint8_t> stored(samples * bytes);
+        for (uint8_t& b : stored) b = static_cast<uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
+        // The writer's side: planes by significance, then each byte less the one a pixel before.
+        std::vector<uint8_t> coded(stored.size());
+        for (uint32_t k = 0; k < samples; ++k)
+          for (uint32_t b = 0; b < bytes; ++b)
+            coded[b * samples + k] = stored[k * bytes + (big ? b : bytes - 1 - b)];
+        for (size_t i = coded.size() - 1; i >= perPixel; --i)
+          coded[i] = static_cast<uint8_t>(coded[i] - coded[i - perPixel]);
+        TiffUndoFloatingPointDifferencing(coded.data(), static_cast<uint32_t>(coded.size()), bits,
+                                          perPixel, big, work);
+        EXPECT_EQ(coded, stored) << bits << " bits, " << perPixel << " a pixel, "
+                                 << (big ? "big" : "little") << "-endian";
+      }
+}

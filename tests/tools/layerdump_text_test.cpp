@@ -1,5 +1,5 @@
 // The texts layerdump writes: ISO WKT of every shape kind and dimension, polygon rings grouped
-// into areas by their winding, CSV fields and attribute values.
+// into areas by their winding as OGR groups them, CSV fields and attribute values.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,11 @@ const Part kSquareCw = {{0, 0, 0, 0}, {0, 10, 0, 0}, {10, 10, 0, 0}, {10, 0, 0, 
 const Part kHoleCcw = {{2, 2, 0, 0}, {4, 2, 0, 0}, {4, 4, 0, 0}, {2, 2, 0, 0}};
 const Part kFarCw = {{20, 0, 0, 0}, {20, 5, 0, 0}, {25, 5, 0, 0}, {20, 0, 0, 0}};
 const Part kFarHoleCcw = {{21, 3, 0, 0}, {22, 3, 0, 0}, {21, 4, 0, 0}, {21, 3, 0, 0}};
+const Part kNearCw = {{30, 0, 0, 0}, {30, 1, 0, 0}, {31, 1, 0, 0}, {30, 0, 0, 0}};
+const Part kOutCcw = {{2, 2, 0, 0}, {12, 2, 0, 0}, {4, 4, 0, 0}, {2, 2, 0, 0}};
+// Wound the other way round, as some writers do.
+const Part kSquareCcw = {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}, {0, 10, 0, 0}, {0, 0, 0, 0}};
+const Part kHoleCw = {{2, 2, 0, 0}, {4, 4, 0, 0}, {4, 2, 0, 0}, {2, 2, 0, 0}};
 
 TEST(LayerdumpWkt, EveryKindAndDimension) {
   struct Case {
@@ -59,9 +64,20 @@ TEST(LayerdumpWkt, EveryKindAndDimension) {
       {build<TGIS_ShapePolygon>(gisDimensionXY, {kFarCw, kSquareCw, kFarHoleCcw, kHoleCcw}),
        "MULTIPOLYGON (((20 0,20 5,25 5,20 0),(21 3,22 3,21 4,21 3)),"
        "((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2)))"},
-      // A counter-clockwise ring inside no area is an area of its own.
+      // With several areas a counter-clockwise ring inside none is an area of its own, in its
+      // place in the file.
+      {build<TGIS_ShapePolygon>(gisDimensionXY, {kSquareCw, kFarHoleCcw, kNearCw}),
+       "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((21 3,22 3,21 4,21 3)),"
+       "((30 0,30 1,31 1,30 0)))"},
+      // A ring reaching out of an area's box is no hole of it, however many points lie inside.
+      {build<TGIS_ShapePolygon>(gisDimensionXY, {kSquareCw, kNearCw, kOutCcw}),
+       "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((30 0,30 1,31 1,30 0)),"
+       "((2 2,12 2,4 4,2 2)))"},
+      // A lone clockwise ring is the area: every other ring is its hole, wherever it lies.
       {build<TGIS_ShapePolygon>(gisDimensionXY, {kSquareCw, kFarHoleCcw}),
-       "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((21 3,22 3,21 4,21 3)))"},
+       "POLYGON ((0 0,0 10,10 10,10 0,0 0),(21 3,22 3,21 4,21 3))"},
+      {build<TGIS_ShapePolygon>(gisDimensionXY, {kHoleCw, kSquareCcw}),
+       "POLYGON ((2 2,4 4,4 2,2 2),(0 0,10 0,10 10,0 10,0 0))"},
       {build<TGIS_ShapeArc>(gisDimensionXY, {}), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(layerdump::ShapeToIsoWkt(*c.shape), c.wkt);

@@ -1,5 +1,6 @@
 #include "tools/layerdump/wkt_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -41,13 +42,30 @@ bool inside(const TGIS_Point3D& _p, const Ring& _ring) {
   return in;
 }
 
-// A hole lies in an area when most of its points do; a hole may touch its area's boundary.
+bool boxHolds(const Ring& _outer, const Ring& _hole) {
+  const auto [oxMin, oxMax] = std::minmax_element(
+      _outer.begin(), _outer.end(), [](const auto& _a, const auto& _b) { return _a.X < _b.X; });
+  const auto [oyMin, oyMax] = std::minmax_element(
+      _outer.begin(), _outer.end(), [](const auto& _a, const auto& _b) { return _a.Y < _b.Y; });
+  for (const TGIS_Point3D& p : _hole)
+    if (p.X < oxMin->X || p.X > oxMax->X || p.Y < oyMin->Y || p.Y > oyMax->Y) return false;
+  return true;
+}
+
+// A hole lies in an area when its box lies in the area's box and most of its points lie in the
+// area; a hole may touch its area's boundary. A ring reaching out of the area's box belongs to
+// none, as OGR reads it.
 bool holeInside(const Ring& _hole, const Ring& _outer) {
+  if (!boxHolds(_outer, _hole)) return false;
   std::size_t count = 0;
   for (const TGIS_Point3D& p : _hole) count += inside(p, _outer) ? 1 : 0;
   return 2 * count > _hole.size();
 }
 
+// Rings grouped as OGR groups a shapefile polygon's rings: clockwise rings are areas, and a
+// lone clockwise ring takes every other ring as a hole, whatever its place. With several, each
+// anticlockwise ring is a hole of the smallest clockwise ring holding it, or an area of its own.
+// Areas keep the order of their first rings in the file, holes their own order.
 std::vector<Area> groupRings(const std::vector<Ring>& _rings) {
   std::vector<double> area(_rings.size());
   std::vector<std::size_t> outers;
@@ -60,6 +78,12 @@ std::vector<Area> groupRings(const std::vector<Ring>& _rings) {
     std::vector<Area> areas;
     for (std::size_t i = 0; i < _rings.size(); ++i) areas.push_back({i, {}});
     return areas;
+  }
+  if (outers.size() == 1) {
+    Area only{outers[0], {}};
+    for (std::size_t i = 0; i < _rings.size(); ++i)
+      if (i != outers[0]) only.holes.push_back(i);
+    return {only};
   }
   std::vector<Area> areas;
   std::vector<std::size_t> areaOf(_rings.size(), 0);
@@ -80,6 +104,8 @@ std::vector<Area> groupRings(const std::vector<Ring>& _rings) {
       areas[areaOf[best]].holes.push_back(i);
     }
   }
+  std::stable_sort(areas.begin(), areas.end(),
+                   [](const Area& _a, const Area& _b) { return _a.outer < _b.outer; });
   return areas;
 }
 
@@ -133,6 +159,15 @@ class Writer {
   std::string FText;
 };
 
+// A ring part whose last point is not its first, Z included, is closed with a copy of the
+// first, as OGR closes the rings of a multipatch.
+void closeRing(Ring& _ring) {
+  if (_ring.size() < 2) return;
+  const TGIS_Point3D& a = _ring.front();
+  const TGIS_Point3D& b = _ring.back();
+  if (a.X != b.X || a.Y != b.Y || a.Z != b.Z) _ring.push_back(a);
+}
+
 // A multipatch as OGR reads one: strips, fans and triangle parts become triangles (a TIN),
 // ring parts polygons (an outer or first ring starts one, inner and plain rings join the last),
 // and a record of both kinds a collection of the two. Multipatches carry no M there.
@@ -158,9 +193,11 @@ std::string MultiPatchWkt(const TGIS_Shape& _shape) {
         break;
       case gisPartTypeOuterRing:
       case gisPartTypeFirstRing:
+        closeRing(points);
         polygons.push_back({std::move(points)});
         break;
       default:
+        closeRing(points);
         if (polygons.empty()) polygons.emplace_back();
         polygons.back().push_back(std::move(points));
         break;

@@ -154,6 +154,7 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   bool isCMYK = false;
   bool isCompressed = false;
   bool hDifferencing = false;
+  bool floatDifferencing = false;  // byte planes of floating-point samples, differenced
   uint16_t fillOrder = 0;
   uint32_t faxOptions = 0;
   TGIS_CompressionType compressionType = gisCompressionTypeNone;

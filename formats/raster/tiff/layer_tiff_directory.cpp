@@ -221,9 +221,8 @@ void TGIS_LayerTIFF::ReadDirectory(int64_t _offset) {
         isCompressed = true;
         compressionType = code == 5 ? gisCompressionTypeLZW : gisCompressionTypeZLIB;
         const int64_t predictor = TagNumber(kTagPredictor, 1);
-        // Floating-point prediction is not one the decoders undo.
-        if (predictor == 3) Unsupported();
         hDifferencing = predictor == 2;
+        floatDifferencing = predictor == 3;
         break;
       }
       case 6: case 7: isCompressed = true; compressionType = gisCompressionTypeJPEG; break;

@@ -124,6 +124,9 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     samplesPerPixel = static_cast<int32_t>(samples);
     const uint32_t b = hasBits ? static_cast<uint32_t>(bits[0]) : 1;
     bitsPerSample = static_cast<int32_t>(b);
+    // Floating-point prediction splits whole samples into byte planes: it has no meaning for
+    // samples of other sizes.
+    if (floatDifferencing && b != 16 && b != 24 && b != 32 && b != 64) Unsupported();
     const uint32_t fourth = bits.size() >= 4 ? static_cast<uint32_t>(bits[3]) : b;
 
     alphaAssociated = false;
@@ -612,6 +615,7 @@ void TGIS_LayerTIFF::PrepareDecoders() {
     s.CurStrip = 0;
     s.CurStripLine = -1;
     s.HDifferencing = hDifferencing;
+    s.FloatDifferencing = floatDifferencing;
     // A stripped page has one decoder, which reads its strips ahead; tile columns do not.
     s.ReadAhead = !isTiled;
     s.Tiled = isTiled;

@@ -23,62 +23,18 @@ constexpr int64_t kLargestRowBytes = int64_t{256} << 20;
 double TGIS_LayerTIFF::ScanMaxSample16() {
   const int32_t planes = isPlanar1 ? 1 : std::min(samplesPerPixel, 3);
   const int64_t samplesPerRow = int64_t{actualBitWidth} * (isPlanar1 ? samplesPerPixel : 1);
-  const int64_t stripsPerPlane = (int64_t{actualBitHeight} + rowsPerStrip - 1) / rowsPerStrip;
-  if (samplesPerRow * 2 > kLargestRowBytes)
+  // A tiled row runs through every tile column, padding of the last one included.
+  const int64_t rowBytes = StoredRowBytes() * (isTiled ? tilesColumns : 1);
+  if (rowBytes > kLargestRowBytes || samplesPerRow * 2 > rowBytes)
     throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, Path(), 0);
-  std::vector<uint8_t> row(static_cast<size_t>(samplesPerRow * 2));
+  std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
   uint32_t largest = 255;
 
-  // The bytes of one stored row of one plane into `row`; false when the page cannot give it.
+  // One stored row of one plane, read as the picture's rows are (strips or tiles, either
+  // planar configuration); false when the page gives nothing of it.
   const auto readRow = [&](int32_t _y, int32_t _plane) -> bool {
     std::fill(row.begin(), row.end(), 0);
-    if (isTiled) {
-      if (!isPlanar1) return false;
-      const int64_t tileRowBytes = int64_t{tileWidth} * samplesPerPixel * 2;
-      for (int32_t c = 0; c < tilesColumns; ++c) {
-        const size_t tile = static_cast<size_t>((_y / tileLength) * int64_t{tilesColumns} + c);
-        if (tile >= listStripInfo64.size()) return false;
-        const int64_t at = int64_t{c} * tileRowBytes;
-        const int64_t bytes = std::min<int64_t>(tileRowBytes, static_cast<int64_t>(row.size()) - at);
-        if (isCompressed) {
-          if (static_cast<size_t>(c) >= fileDecoder.size()) return false;
-          TGIS_FileTIFFDecoder& d = *fileDecoder[static_cast<size_t>(c)];
-          const int32_t line = _y % tileLength;
-          const int32_t got = compressionType == gisCompressionTypeLZW ? d.LZWDecodeLine(line, static_cast<int32_t>(tile))
-                              : compressionType == gisCompressionTypeZLIB ? d.ZLIBDecodeLine(line, static_cast<int32_t>(tile))
-                                                                          : d.PackBitsDecodeLine(line, static_cast<int32_t>(tile));
-          if (got <= 0) return false;
-          std::memcpy(row.data() + at, d.tds.LineBuffer.data(),
-                      static_cast<size_t>(std::min<int64_t>(bytes, static_cast<int64_t>(d.tds.LineBuffer.size()))));
-        } else {
-          const TGIS_FileTIFF_StripInfo64& t = listStripInfo64[tile];
-          const int64_t offset = t.StripOffsets + (_y % tileLength) * tileRowBytes;
-          if (offset + bytes > t.StripOffsets + t.StripByteCounts) return false;
-          ReadAt(offset, row.data() + at, bytes);
-        }
-      }
-      return true;
-    }
-    const int64_t strip = stripsPerPlane * _plane + _y / rowsPerStrip;
-    if (isCompressed) {
-      if (fileDecoder.empty()) return false;
-      TGIS_FileTIFFDecoder& d = *fileDecoder.front();
-      const int32_t line = static_cast<int32_t>(strip * rowsPerStrip + _y % rowsPerStrip);
-      const int32_t got = compressionType == gisCompressionTypeLZW ? d.LZWDecodeLine(line, -1)
-                          : compressionType == gisCompressionTypeZLIB ? d.ZLIBDecodeLine(line, -1)
-                                                                      : d.PackBitsDecodeLine(line, -1);
-      if (got <= 0) return false;
-      std::memcpy(row.data(), d.tds.LineBuffer.data(),
-                  std::min(row.size(), d.tds.LineBuffer.size()));
-      return true;
-    }
-    if (static_cast<size_t>(strip) >= listStripInfo64.size()) return false;
-    const TGIS_FileTIFF_StripInfo64& s = listStripInfo64[static_cast<size_t>(strip)];
-    const int64_t bytes = static_cast<int64_t>(row.size());
-    const int64_t offset = s.StripOffsets + (_y % rowsPerStrip) * bytes;
-    if (offset + bytes > s.StripOffsets + s.StripByteCounts) return false;
-    ReadAt(offset, row.data(), bytes);
-    return true;
+    return ReadStoredRow(row.data(), _y, _plane, 0, rowBytes) > 0;
   };
 
   const double step = std::min(1.0, kSampledRows / actualBitHeight);
@@ -95,7 +51,7 @@ double TGIS_LayerTIFF::ScanMaxSample16() {
         // Damaged rows count for nothing here; reading them reports the damage.
       }
       if (!read) continue;
-      for (size_t i = 0; i + 1 < row.size(); i += 2) {
+      for (size_t i = 0; i + 1 < static_cast<size_t>(samplesPerRow * 2); i += 2) {
         const uint32_t v = GisSampleAt<uint16_t>(&row[i], bigEndian);
         if (v < kSampleCeiling) largest = std::max(largest, v);
       }

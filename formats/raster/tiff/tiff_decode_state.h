@@ -39,6 +39,7 @@ struct TGIS_FileTIFFDecodeState {
   uint32_t FaxOptions = 0;      // caller: the page's T4Options (Group 3) or T6Options (Group 4)
   bool MustRead = false;
   bool HDifferencing = false;   // caller
+  bool FloatDifferencing = false;  // caller: the floating-point predictor is in force
   bool ReadAhead = false;       // caller: strips follow each other; read several at once
   bool Tiled = false;           // caller: the strip list holds tiles (named so in messages)
   TGIS_BaseStream* TiffStream = nullptr;  // caller; not owned

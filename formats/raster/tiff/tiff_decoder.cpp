@@ -188,5 +188,8 @@ void TGIS_FileTIFFDecoder::finishRow(bool predicted, const uint8_t* _source) {
   if (predicted && tds.HDifferencing)
     TiffUndoHorizontalDifferencing(row, tds.RowBytes, tds.BitsPerSample, tds.SamplesPerPixel,
                                    tds.SamplesBigEndian);
+  if (predicted && tds.FloatDifferencing)
+    TiffUndoFloatingPointDifferencing(row, tds.RowBytes, tds.BitsPerSample, tds.SamplesPerPixel,
+                                      tds.SamplesBigEndian, floatPlanes);
   if (threeBytePixels) raster::SwapRedBlue(row, tds.RowPixels);
 }

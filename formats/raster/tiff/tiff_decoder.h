@@ -91,6 +91,7 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   // is cleared once for a run of such rows, never decoded row by row.
   void fillPastData();
   bool lineZero = false;  // tds.LineBuffer holds the zero row of fillPastData
+  std::vector<uint8_t> floatPlanes;  // work space of the floating-point predictor
 
   // LZW
   void lzwRestart();

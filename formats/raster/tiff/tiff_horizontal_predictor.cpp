@@ -53,6 +53,9 @@ void TiffUndoHorizontalDifferencing(uint8_t* _row, uint32_t _rowBytes, uint16_t 
     case 32:
       accumulate<uint32_t, 4>(_row, _rowBytes, stride, _bigEndian);
       break;
+    case 64:
+      accumulate<uint64_t, 8>(_row, _rowBytes, stride, _bigEndian);
+      break;
     default:
       break;
   }
@@ -100,6 +103,24 @@ __attribute__((target("ssse3"))) uint32_t UndoDifferencingSsse3(const uint8_t* _
 
 }  // namespace
 #endif
+
+void TiffUndoFloatingPointDifferencing(uint8_t* _row, uint32_t _rowBytes, uint16_t _bitsPerSample,
+                                       uint16_t _samplesPerPixel, bool _bigEndian,
+                                       std::vector<uint8_t>& _planes) {
+  const uint32_t bytes = _bitsPerSample / 8u;
+  if (_bitsPerSample % 8 != 0 || bytes < 2 || bytes > 8 || bytes == 5 || bytes == 6 ||
+      bytes == 7)
+    return;
+  const uint32_t stride = _samplesPerPixel == 0 ? 1 : _samplesPerPixel;
+  for (uint32_t i = stride; i < _rowBytes; ++i)
+    _row[i] = static_cast<uint8_t>(_row[i] + _row[i - stride]);
+  const uint32_t samples = _rowBytes / bytes;
+  _planes.assign(_row, _row + static_cast<size_t>(samples) * bytes);
+  for (uint32_t k = 0; k < samples; ++k)
+    for (uint32_t b = 0; b < bytes; ++b)
+      _row[static_cast<size_t>(k) * bytes + (_bigEndian ? b : bytes - 1 - b)] =
+          _planes[static_cast<size_t>(b) * samples + k];
+}
 
 void TiffUndoDifferencingToBlueGreenRed(const uint8_t* _in, uint8_t* _out, uint32_t _pixels) {
   uint8_t red = 0, green = 0, blue = 0;

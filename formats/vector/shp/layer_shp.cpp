@@ -1,5 +1,7 @@
 #include "formats/vector/shp/layer_shp.h"
 
+#include <string>
+
 #include "formats/vector/shp/cpg_code_page.h"
 #include "formats/vector/shp/dbf_file.h"
 #include "formats/vector/shp/layer_shp_writing.h"
@@ -48,6 +50,7 @@ void TGIS_LayerSHP::SetUp() {
   TGIS_LayerVector::SetUp();
   lastUid = -1;
   unreadableRecords = 0;
+  ClearReadWarnings();
 
   if (!shapeFile) {
     shapeFile = std::make_unique<TGIS_FileSHP>(Path(), gisStreamRead);
@@ -78,6 +81,9 @@ void TGIS_LayerSHP::SetUp() {
 
   if (!dataFile) dataFile = std::make_unique<TGIS_FileDBF>(PathDBF(), tableFields, gisStreamRead);
   FCodePage = shp::ReadCpgCodePage(PathCPG(), FCodePage);
+  if (indexFile && indexFile->RecordsCount() != dataFile->RecordsCount())
+    AddReadWarning("its table holds " + std::to_string(dataFile->RecordsCount()) + " rows for " +
+                   std::to_string(indexFile->RecordsCount()) + " shapes");
 
   if (GisFileExistsNoRaise(PathPRJ())) SetCSByWKTFile(PathPRJ());
   FAge = GisFileDateTime(Path());

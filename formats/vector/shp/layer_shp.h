@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/vector/read_warnings.h"
 #include "formats/vector/shp/dbf_table_binding.h"
 #include "vector/layer_vector.h"
 
@@ -18,8 +19,9 @@ class TGIS_FileSHX;
 // files. Records are read on demand, one per cursor step, and mapped onto shapes that each
 // cursor reuses; attribute values come from the table by uid. A shape's uid is the 1-based
 // position of its record in the main file (records without geometry count too), and the row of
-// its attributes.
-class TGIS_LayerSHP : public TGIS_LayerVector {
+// its attributes. A table whose row count is not the index's record count is said in the read
+// warnings: shapes past the table's rows have no attributes, rows past the shapes are not shown.
+class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
  public:
   TGIS_LayerSHP();
   ~TGIS_LayerSHP() override;

@@ -109,7 +109,8 @@ bool TGIS_FileSHP::ReadAheadRecord(std::int64_t _offset, int _cursor,
   r.Dimension = kind.Dimension;
   if (n > static_cast<std::int64_t>(s.Buffer.size()))
     s.Buffer.resize(static_cast<std::size_t>((n / kBufferStep + 1) * kBufferStep));
-  std::memcpy(s.Buffer.data(), header + kRecordHeaderSize, static_cast<std::size_t>(n));
+  // A record of no content (a null shape) may come before the buffer holds anything.
+  if (n > 0) std::memcpy(s.Buffer.data(), header + kRecordHeaderSize, static_cast<std::size_t>(n));
   _content = {s.Buffer.data(), static_cast<std::size_t>(n)};
   nextRecord = _offset + kRecordHeaderSize + n;
   return true;
