@@ -265,6 +265,28 @@ CASES = [
     (["isvalid", "POLYGON((0 0,4 0,4 4,4 4,0 4,0 0))"], exactly("true"), "a corner typed twice"),
     (["isvalid", "POLYGON((0 0,1 1,2 2,0 0))"], exactly("false\tring 0 has no area"),
      "a ring on one line"),
+    # A line or polygon without points has no interior and no boundary: its exterior meets the
+    # other shape everywhere the other is (GEOS's matrices).
+    (["relate", "POLYGON((0 0,1 0,1 1,0 0))", "POLYGON EMPTY"], exactly("FF2FF1FF2"),
+     "a polygon against an empty one"),
+    (["relate", "LINESTRING EMPTY", "LINESTRING(0 0,1 0,1 1,0 0)"], exactly("FFFFFF1F2"),
+     "an empty line against a closed one"),
+    (["disjoint", "LINESTRING EMPTY", "POINT(1 1)"], exactly("true"), "empty is disjoint"),
+    (["intersects", "POLYGON EMPTY", SQUARE], exactly("false"), "empty meets nothing"),
+    # Rings meeting in single points are valid (GEOS); meeting so that a piece is cut off, not.
+    (["isvalid", "POLYGON((0 0,4 0,4 4,0 4,0 0),(2 0,3 1,1 1,2 0))"], exactly("true"),
+     "a hole's corner on the outer ring's edge"),
+    (["isvalid", "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((1 2,3 3,1 3,1 2)))"], exactly("true"),
+     "a part's corner on the other's edge"),
+    (["isvalid", "POLYGON((0 0,4 0,4 4,0 4,0 0),(2 0,4 2,2 4,0 2,2 0))"],
+     exactly("false\trepair makes 14 points of 10 points"), "a hole cutting the polygon in four"),
+    # Where two parts of a line meet end to end the line runs on through its interior (mod 2).
+    (["relate", "MULTILINESTRING((0 0,1 0),(1 0,0 1))", "POLYGON((1 -1,2 -1,2 1,1 1,1 -1))"],
+     exactly("F01FF0212"), "joined ends on a polygon's edge"),
+    (["relate", "MULTILINESTRING((0 0,1 0),(1 0,0 1))", "LINESTRING(5 5,6 6)"],
+     exactly("FF1FF0102"), "joined ends away from the other line"),
+    (["relate", "POINT(1 0)", "MULTILINESTRING((0 0,1 0),(1 0,2 0))"], exactly("0FFFFF102"),
+     "a point where two parts join"),
     (["area", HOLED], exactly("96"), "area"),
     # A line of 1 MB: 100,001 points up and down by 1 between x = 0.5 and x = 100,000.5.
     (["length", "LINESTRING(" + ",".join(f"{i}.5 {i % 2}" for i in range(100001)) + ")"],
