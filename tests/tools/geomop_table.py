@@ -31,6 +31,15 @@ def number_near(expected, relative):
     return lambda answer: abs(float(answer) - expected) <= relative * expected
 
 
+def area_as_for(request, relative):
+    """The answer's area is that of geomop's answer to the other request (the same figure
+    elsewhere), within `relative`."""
+    def check(answer):
+        expected = area(run(request + "\n")[0])
+        return abs(area(answer) - expected) <= relative * expected
+    return check
+
+
 def exactly(text):
     return lambda answer: answer == text
 
@@ -287,6 +296,15 @@ CASES = [
      exactly("FF1FF0102"), "joined ends away from the other line"),
     (["relate", "POINT(1 0)", "MULTILINESTRING((0 0,1 0),(1 0,2 0))"], exactly("0FFFFF102"),
      "a point where two parts join"),
+    # A closed line's buffer 1e7 off the origin is its buffer at the origin moved there (within
+    # what writing 15 digits there moves its corners): the cap's corner at the closing point
+    # stays apart from the offset segment beside it.
+    (["buffer", "LINESTRING(-9999997.074217 29999996.476128,-10000000.223186 30000003.758577,"
+      "-9999998.516844 30000002.433546,-10000001.928552 30000001.330895,"
+      "-9999997.074217 29999996.476128)", "0.0728245"],
+     area_as_for("buffer\tLINESTRING(2.925783 -3.523872,-0.223186 3.758577,1.483156 2.433546,"
+                 "-1.928552 1.330895,2.925783 -3.523872)\t0.0728245", 1e-5),
+     "a closed line's buffer far off the origin"),
     (["area", HOLED], exactly("96"), "area"),
     # A line of 1 MB: 100,001 points up and down by 1 between x = 0.5 and x = 100,000.5.
     (["length", "LINESTRING(" + ",".join(f"{i}.5 {i % 2}" for i in range(100001)) + ")"],
