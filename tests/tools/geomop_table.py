@@ -274,6 +274,19 @@ CASES = [
     (["isvalid", "POLYGON((0 0,4 0,4 4,4 4,0 4,0 0))"], exactly("true"), "a corner typed twice"),
     (["isvalid", "POLYGON((0 0,1 1,2 2,0 0))"], exactly("false\tring 0 has no area"),
      "a ring on one line"),
+    # A hole touching its own outer ring inside an edge that runs along the other polygon's
+    # outline: the other polygon holds all of it (GEOS's areas).
+    (["union", "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))",
+      "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2,1 -2,1.5 -3))"], near(16, 1e-12),
+     "a hole touching a shared edge: all of the larger square"),
+    (["union", "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2,1 -2,1.5 -3))",
+      "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))"], near(16, 1e-12), "the same, the other way round"),
+    (["unionlist", "GEOMETRYCOLLECTION(POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3)),"
+      "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2.5,1.5 -2,1 -2.5,1.5 -3)))"],
+     near(16, 1e-12), "a hole touching a shared edge, in a list"),
+    (["difference", "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))",
+      "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2,1 -2,1.5 -3))"], near(7.5, 1e-12),
+     "a hole touching a shared edge: the hole stays"),
     # A line or polygon without points has no interior and no boundary: its exterior meets the
     # other shape everywhere the other is (GEOS's matrices).
     (["relate", "POLYGON((0 0,1 0,1 1,0 0))", "POLYGON EMPTY"], exactly("FF2FF1FF2"),
