@@ -8,8 +8,8 @@ placed as the wide oracle places them and also a million times larger or 1e7 off
 Every pair goes through the wide oracle's comparisons (overlays by measure and place, DE-9IM
 matrix, named relations both ways round, hull, buffer, validity, area, length), with its counted
 reasons and nothing more; with them come buffers of several distances, negative ones too, held
-against GEOS's buffer of the same quadrant segments, empty operands of every kind, and rings
-GEOS calls invalid in ways the wide oracle's rings are not.
+against GEOS's buffer of the same quadrant segments, unions of lists of polygons, empty operands
+of every kind, and rings GEOS calls invalid in ways the wide oracle's rings are not.
 
 Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]], FRAMES and FAMILIES
 comma-separated lists of the names drawn (frames "plain", "offset 1e6", "size 1e-6", "size 1e6",
@@ -376,6 +376,31 @@ def more_lines(rnd, ask):
                     return f"differs by area {off!r} (at most {bound!r}), GEOS area {theirs.area!r}"
             ask(f"buffer\t{text}\t{distance!r}", ((name, fr.name, text, str(distance)), "buffer",
                                                   check))
+    for _ in range(wide.CASES // 10):
+        # A list of two to four polygons of the families, all at once.
+        fr = WideFrame(rnd)
+        members = []
+        want = rnd.randint(2, 4)
+        while len(members) < want:
+            name, make, _ = rnd.choice(FAMILIES)
+            a = make(rnd, fr)[rnd.randrange(2)]
+            g = shapely_wkt.loads(wkt(a))
+            if a[0] in ("polygon", "multipolygon") and g.is_valid:
+                members.append((wkt(a), g))
+        text = "GEOMETRYCOLLECTION(" + ",".join(t for t, _ in members) + ")"
+        theirs = unary_union([g for _, g in members])
+        sa = max(g.area for _, g in members)
+        sl = max(g.length for _, g in members)
+
+        def union_check(answer, theirs=theirs, sa=sa, sl=sl):
+            ours = shapely_wkt.loads(answer)
+            if all(abs(ours.area - t.area) > wide.RELATIVE * sa or
+                   abs(ours.length - t.length) > wide.RELATIVE * sl
+                   for t in (theirs, wide.written(theirs))):
+                return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
+                        f"{theirs.length!r}")
+        ask(f"unionlist\t{text}", (("union of a list", fr.name, text, ""), "unionlist",
+                                    union_check))
     for _ in range(wide.CASES // 20):
         fr = WideFrame(rnd)
         name, make, _ = rnd.choice(FAMILIES)

@@ -287,6 +287,14 @@ CASES = [
     (["difference", "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))",
       "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2,1 -2,1.5 -3))"], near(7.5, 1e-12),
      "a hole touching a shared edge: the hole stays"),
+    # Polygons sharing one part exactly and each with another part elsewhere: the interiors meet
+    # in the shared part though no edge of either lies inside the other (GEOS's answers).
+    (["relate", "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((2 2,4 2,4 4,2 4,2 2)))",
+      "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((-2 -2,0 -2,0 0,-2 0,-2 -2)))"],
+     exactly("2F2F11212"), "a part in common"),
+    (["overlaps", "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((2 2,4 2,4 4,2 4,2 2)))",
+      "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((-2 -2,0 -2,0 0,-2 0,-2 -2)))"],
+     exactly("true"), "a part in common overlaps"),
     # A line or polygon without points has no interior and no boundary: its exterior meets the
     # other shape everywhere the other is (GEOS's matrices).
     (["relate", "POLYGON((0 0,1 0,1 1,0 0))", "POLYGON EMPTY"], exactly("FF2FF1FF2"),
