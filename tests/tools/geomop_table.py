@@ -287,6 +287,18 @@ CASES = [
     (["difference", "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))",
       "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2,1 -2,1.5 -3))"], near(7.5, 1e-12),
      "a hole touching a shared edge: the hole stays"),
+    # Three rings meeting at one corner, two of them parts of one polygon: the part that only
+    # touches there keeps its outer ring (GEOS's area).
+    (["union", "POLYGON((0 3,2 3,2 1,0 1,0 3))",
+      "MULTIPOLYGON(((0 5,4 5,4 1,5 1,5 -1,3 -1,3 1,1 1,0 1,0 5),"
+      "(3.5 -0.5,4.5 -0.5,4.5 0.5,3.5 0.5,3.5 -0.5)),"
+      "((-4 1,0 1,0 -3,-4 -3,-4 1),(-3 -2,-1 -2,-1 0,-3 0,-3 -2)))"],
+     polygons(2, 31.0), "a part touching at a shared corner keeps its outer ring"),
+    # An edge cut twice by a hole's corner leaves two pieces of one straight line in the answer:
+    # they do not cross, so no hole is split off along the notch (GEOS's length, valid).
+    (["intersection", "POLYGON((5.660376 11.433617,3.5303544115903867 12,5 8,5.660376 11.433617))",
+      "MULTIPOLYGON(((1 8,5 8,5 12,1 12,1 8),(2 9,4 9,4 11,2 11,2 9)),((5 4,9 4,9 8,5 8,5 4)))"],
+     length_near(9.47541440835063, 1e-12), "a notch by a hole's corner stays in the outer ring"),
     # Polygons sharing one part exactly and each with another part elsewhere: the interiors meet
     # in the shared part though no edge of either lies inside the other (GEOS's answers).
     (["relate", "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((2 2,4 2,4 4,2 4,2 2)))",
