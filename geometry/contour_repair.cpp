@@ -45,6 +45,14 @@ bool SegmentsCross(const T_Vertex* _s, const T_Vertex* _o, TGIS_Point& _p) {
   if (!(h >= 0 && h <= 1)) return false;
   const double v = ((a.Y - c.Y) * (b.X - a.X) - (a.X - c.X) * (b.Y - a.Y)) / den;
   if (!(v >= 0 && v <= 1)) return false;
+  // All but parallel segments (two pieces of one straight edge, cut at rounded crossings) meet
+  // by the formula anywhere along their common line, however far apart they lie: the sides of
+  // the ends, taken exactly, tell whether they really meet.
+  const int cSide = foundation::OrientationIndex(a, b, c);
+  const int dSide = foundation::OrientationIndex(a, b, d);
+  if (cSide * dSide > 0 || (cSide == 0 && dSide == 0)) return false;
+  if (foundation::OrientationIndex(c, d, a) * foundation::OrientationIndex(c, d, b) > 0)
+    return false;
   _p = {a.X + h * (b.X - a.X), a.Y + h * (b.Y - a.Y)};
   return true;
 }

@@ -55,6 +55,12 @@ bool MayDrop(const T_ContourPart* _part, const T_Vertex* _vertex, bool _closed) 
          _vertex->NextEdgeSite == gesUndefined;
 }
 
+// Whether `_v` stands at an end of the segment from `_s1` to `_s2` without being joined with it.
+bool MeetsEndUnjoined(const T_Vertex* _v, const T_Vertex* _s1, const T_Vertex* _s2, double _g) {
+  return (Distance(_v, _s1) < _g && !_v->are_spliced(_s1)) ||
+         (Distance(_v, _s2) < _g && !_v->are_spliced(_s2));
+}
+
 }  // namespace
 
 // The resume positions of the crossing passes over one part of A.
@@ -251,8 +257,14 @@ bool TGIS_Topology::RunCrossingPass(Pass& _pass) {
         }
         if (MissesBox(vB->WorkPoint2, vB2->WorkPoint2, box)) continue;
         // A segment already matched as shared meets nothing new from a ring, but a line may
-        // still end on it or come back across it (a line crossing the stretch it runs along).
-        if (vB->NextEdgeSite != gesUndefined && _pass.a->isClosed) continue;
+        // still end on it or come back across it (a line crossing the stretch it runs along),
+        // and another ring of the polygon it is shared with may touch it at an end: that ring's
+        // corner must join the crossing there, or its edges are judged from a point on the
+        // outline.
+        if (vB->NextEdgeSite != gesUndefined && _pass.a->isClosed &&
+            !MeetsEndUnjoined(vA, vB, vB2, gridStep09) &&
+            !MeetsEndUnjoined(vA2, vB, vB2, gridStep09))
+          continue;
         const int before = pb->Count();
         const TGIS_Point atB = vB->WorkPoint2;
         const TGIS_Point atB2 = vB2->WorkPoint2;

@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "foundation/orientation.h"
+#include "geometry/contour.h"
 #include "geometry/short_stable_sort.h"
 #include "geometry/topology.h"
+#include "shapes/geometry_routines.h"
 
 namespace {
 
@@ -109,6 +113,79 @@ bool CellOf(const TGIS_Point& _at, double _side, double& _column, double& _row) 
 // more than that.
 constexpr std::size_t kCellsFrom = 16;
 
+// Cuts every edge of a polygon's ring where a corner of another of its rings lies on it (a hole
+// touching the outer ring or another hole in a point inside an edge). The crossing search cuts
+// each operand only where the other one meets it: where such an edge runs along the other
+// polygon's outline, the other's edge would be cut at the corner and this one not, and the two
+// would no longer be matched as shared.
+void CutRingsWhereOwnCornersTouch(T_Contour& _contour, double _near) {
+  if (_contour.PartsCount() < 2) return;
+  struct Corner {
+    TGIS_Point At;
+    int Part;
+    const T_Vertex* Source;
+  };
+  std::vector<Corner> corners;
+  for (int p = 0; p < _contour.PartsCount(); ++p)
+    for (const T_Vertex* v : _contour.GetPart(p)->VerticesList)
+      corners.push_back({v->WorkPoint2, p, v});
+  std::sort(corners.begin(), corners.end(),
+            [](const Corner& _x, const Corner& _y) { return _x.At.X < _y.At.X; });
+  struct Cut {
+    int Index;
+    double Along;
+    const T_Vertex* Source;
+  };
+  for (int p = 0; p < _contour.PartsCount(); ++p) {
+    T_ContourPart& part = *_contour.GetPart(p);
+    const int count = part.Count();
+    if (count < 2) continue;
+    std::vector<Cut> cuts;
+    for (int i = 0; i < count; ++i) {
+      const TGIS_Point a = part.Vertex(i)->WorkPoint2;
+      const TGIS_Point b = part.Vertex((i + 1) % count)->WorkPoint2;
+      const double dx = b.X - a.X;
+      const double dy = b.Y - a.Y;
+      const double length = std::sqrt(dx * dx + dy * dy);
+      if (!(length > 2 * _near)) continue;
+      const double xMin = std::min(a.X, b.X) - _near;
+      const double xMax = std::max(a.X, b.X) + _near;
+      auto c = std::lower_bound(corners.begin(), corners.end(), xMin,
+                                [](const Corner& _x, double _v) { return _x.At.X < _v; });
+      for (; c != corners.end() && c->At.X <= xMax; ++c) {
+        if (c->Part == p) continue;
+        const double along = ((c->At.X - a.X) * dx + (c->At.Y - a.Y) * dy) / length;
+        if (along <= _near || along >= length - _near) continue;
+        if (std::fabs((c->At.Y - a.Y) * dx - (c->At.X - a.X) * dy) / length > _near) continue;
+        cuts.push_back({i, along, c->Source});
+      }
+    }
+    // From the last edge back, so that the indexes of the edges still to cut stay as they are.
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& _x, const Cut& _y) {
+      return _x.Index != _y.Index ? _x.Index > _y.Index : _x.Along < _y.Along;
+    });
+    for (std::size_t k = 0; k < cuts.size();) {
+      const int edge = cuts[k].Index;
+      const T_Vertex* start = part.Vertex(edge);
+      int at = edge + 1;
+      TGIS_Point placed = start->WorkPoint2;
+      for (; k < cuts.size() && cuts[k].Index == edge; ++k) {
+        const T_Vertex* source = cuts[k].Source;
+        if (GisPointDistance(source->WorkPoint2, placed) < _near) continue;
+        auto vertex = T_Vertex::At({source->WorkPoint2.X, source->WorkPoint2.Y,
+                                    start->NativePoint3.Z, start->NativePoint3.M},
+                                   &_contour);
+        vertex->NativePoint2 = source->NativePoint2;
+        vertex->NativePoint3.X = source->NativePoint3.X;
+        vertex->NativePoint3.Y = source->NativePoint3.Y;
+        vertex->WorkPoint3 = {source->WorkPoint2.X, source->WorkPoint2.Y, start->WorkPoint3.Z,
+                              start->WorkPoint3.M};
+        placed = source->WorkPoint2;
+        part.InsertVertex(at++, std::move(vertex));
+      }
+    }
+  }
+}
 }  // namespace
 
 bool CompareDescriptorAngles(const T_CrossVertexDescriptor* _a,
@@ -363,6 +440,8 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
                                                           TGIS_TopologyCombineType _op) {
   LentOperands lent(*this, _c1, _c2);
   FreeOverlayLists();
+  CutRingsWhereOwnCornersTouch(_c1, gridStep09);
+  CutRingsWhereOwnCornersTouch(_c2, gridStep09);
   FindCrossings();
   // The rings stay as they are until the edges are classified.
   _c1.BandEdges();

@@ -2,6 +2,7 @@
 // coordinates they are compared in, the contours of a call and the preparation that keeps one
 // operand's contour across calls. The evaluators of each pair of kinds decide the cells.
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,10 @@ bool IsDegenerate(const T_Contour& _contour, double _gridStep) {
     if (std::fabs(part.SignedArea2) > _gridStep * sides) return false;
   }
   return true;
+}
+
+bool HasNoPoints(const TGIS_Shape& _shape) {
+  return _shape.IsEmpty() || _shape.GetNumPoints() == 0;
 }
 
 }  // namespace
@@ -118,6 +123,7 @@ bool TGIS_Topology::RelateDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
   const TGIS_ShapeType first = _shpA->ShapeType();
   if (IsPointKind(second)) return RelatePoints(_shpA, _shpB, _de9im);
   if (second != gisShapeTypeArc && second != gisShapeTypePolygon) return false;
+  if (HasNoPoints(*_shpA) || HasNoPoints(*_shpB)) return RelateWithEmpty(_shpA, _shpB, _de9im);
 
   // The contours of the call go, whatever happens, and a failure while they are built or
   // classified answers false.
@@ -139,6 +145,28 @@ bool TGIS_Topology::RelateDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool TGIS_Topology::RelateWithEmpty(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
+                                    const std::string& _de9im) {
+  // A shape without points has no interior and no boundary: only its exterior meets anything,
+  // and that is everywhere, so it meets the other's interior and boundary just as the other's
+  // own interior and boundary meet each other (cells II and BB of the other against itself).
+  const bool emptyA = HasNoPoints(*_shpA);
+  TGIS_Shape* other = emptyA ? _shpB : _shpA;
+  std::array<geometry::RelateCell, 9> self{};
+  if (!HasNoPoints(*other)) {
+    TGIS_Topology engine;
+    if (!engine.RelateCells(other, other, self)) return false;
+  }
+  return CellsHold(_de9im, [&](int _cell) -> geometry::RelateCell {
+    if (_cell == geometry::kEE) return geometry::Cell(true, geometry::kDim2);
+    const int row = _cell / 3;
+    const int column = _cell % 3;
+    const int part = emptyA ? (row == 2 ? column : -1) : (column == 2 ? row : -1);
+    if (part < 0) return geometry::Cell(false);
+    return self[static_cast<std::size_t>(part * 4)];
+  });
 }
 
 bool TGIS_Topology::RelateContour(TGIS_Shape* _shape, bool _open, bool _first,

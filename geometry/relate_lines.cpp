@@ -1,9 +1,11 @@
 // Lines against lines and against polygons. A line's boundary is the two ends of each part whose
-// ends lie apart (a closed part has none); crossing vertices tell where the outlines meet, shared
-// edges where they run along each other. Lines meet as parts, without the mod-2 rule for shared
-// ends. Cells of a line's boundary are of dimension 0.
+// ends lie apart (a closed part has none), by the mod-2 rule: where an even number of ends meet
+// the line runs on through its interior. Crossing vertices tell where the outlines meet, shared
+// edges where they run along each other. Cells of a line's boundary are of dimension 0.
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "geometry/relate_pattern.h"
 #include "geometry/topology.h"
@@ -33,14 +35,39 @@ bool IsBoundaryPoint(const T_Vertex* _v, double _near) {
   return false;
 }
 
-// Calls `_visit` with every boundary point of the contour until it answers true.
-template <typename Visit>
-bool AnyBoundaryPoint(const T_Contour& _contour, double _near, Visit&& _visit) {
+// The ends of parts whose ends lie apart that are the line's boundary by the mod-2 rule: those
+// at a place where an odd number of such ends meet (two parts joined end to end meet there in
+// their interior; a closed part adds both its ends, which cancel).
+std::vector<const T_Vertex*> BoundaryEnds(const T_Contour& _contour, double _near) {
+  std::vector<const T_Vertex*> ends;
   for (int p = 0; p < _contour.PartsCount(); ++p) {
     const T_ContourPart& part = *_contour.GetPart(p);
     if (!HasEnds(part, _near)) continue;
-    if (_visit(FirstOf(part)) || _visit(LastOf(part))) return true;
+    ends.push_back(FirstOf(part));
+    ends.push_back(LastOf(part));
   }
+  if (ends.size() <= 2) return ends;
+  std::sort(ends.begin(), ends.end(), [](const T_Vertex* _a, const T_Vertex* _b) {
+    return _a->WorkPoint2.X < _b->WorkPoint2.X;
+  });
+  std::vector<const T_Vertex*> odd;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const TGIS_Point& at = ends[i]->WorkPoint2;
+    int count = 1;
+    for (std::size_t j = i; j-- > 0 && at.X - ends[j]->WorkPoint2.X <= _near;)
+      count += GisPointDistance(at, ends[j]->WorkPoint2) <= _near ? 1 : 0;
+    for (std::size_t j = i + 1; j < ends.size() && ends[j]->WorkPoint2.X - at.X <= _near; ++j)
+      count += GisPointDistance(at, ends[j]->WorkPoint2) <= _near ? 1 : 0;
+    if (count % 2 == 1) odd.push_back(ends[i]);
+  }
+  return odd;
+}
+
+// Calls `_visit` with every boundary point of the contour until it answers true.
+template <typename Visit>
+bool AnyBoundaryPoint(const T_Contour& _contour, double _near, Visit&& _visit) {
+  for (const T_Vertex* end : BoundaryEnds(_contour, _near))
+    if (_visit(end)) return true;
   return false;
 }
 
@@ -158,7 +185,9 @@ bool TGIS_Topology::RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::
   const double near = gridStep09;
   // Where the line meets the polygon's outline: at one of its ends, or within its interior.
   auto endOnOutline = Lazy([&] {
-    return AnyBoundaryPoint(a, near, [](const T_Vertex* v) { return v->IsCrossVertex; });
+    return AnyBoundaryPoint(a, near, [&](const T_Vertex* v) {
+      return v->IsCrossVertex && EndsAt(v, true, near) % 2 == 1;
+    });
   });
   auto interiorOnOutline = Lazy([&] {
     for (int p = 0; p < a.PartsCount(); ++p)

@@ -110,7 +110,8 @@ bool TGIS_Topology::RelatePointsArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::s
   const T_Contour& b = *contour2;
   const std::vector<TGIS_Point> a = AllPoints(*_shpA);
   const double near = gridStep09;
-  // The ends of the parts of the line whose ends lie apart: its boundary.
+  // The ends of the parts of the line: its boundary where an odd number of ends of parts whose
+  // ends lie apart meet (the mod-2 rule; a closed part's two ends cancel).
   auto ends = Lazy([&] {
     std::vector<std::pair<TGIS_Point, TGIS_Point>> result;
     for (int p = 0; p < b.PartsCount(); ++p) {
@@ -123,16 +124,18 @@ bool TGIS_Topology::RelatePointsArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::s
     return result;
   });
   const auto atBoundary = [&](const TGIS_Point& p) {
+    int count = 0;
     for (const auto& [first, last] : ends())
-      if (Near(p, first, near) != Near(p, last, near)) return true;
-    return false;
+      count += (Near(p, first, near) ? 1 : 0) + (Near(p, last, near) ? 1 : 0);
+    return count % 2 == 1;
   };
   // Some end of the line's boundary that no point reaches.
   const auto boundaryLeft = [&] {
     for (const auto& [first, last] : ends()) {
       if (Near(first, last, near)) continue;
       for (const TGIS_Point& end : {first, last})
-        if (!Any(a, [&](const TGIS_Point& p) { return Near(p, end, near); })) return true;
+        if (atBoundary(end) && !Any(a, [&](const TGIS_Point& p) { return Near(p, end, near); }))
+          return true;
     }
     return false;
   };

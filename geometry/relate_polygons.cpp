@@ -58,6 +58,15 @@ bool AllShared(const T_Contour& _contour) {
   return !_contour.IsEdgeInside() && !_contour.IsEdgeOutside();
 }
 
+// Whether some edge of the contour runs along the other's the same way: the rings are oriented
+// alike, so both interiors lie on the same side of it and meet there.
+bool SharesEdgeSameWay(const T_Contour& _contour) {
+  for (int p = 0; p < _contour.PartsCount(); ++p)
+    for (const auto& v : _contour.GetPart(p)->VerticesList)
+      if (v->NextEdgeSite == gesSharedSD) return true;
+  return false;
+}
+
 }  // namespace
 
 bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im) {
@@ -87,7 +96,7 @@ bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, s
   return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII: {
-        bool met = bIn || aIn;
+        bool met = bIn || aIn || (aShared && SharesEdgeSameWay(a));
         if (!met) {
           if (AllShared(a))
             met = aInsideB();

@@ -55,9 +55,11 @@ class Noder {
     parent.reserve(points.capacity());
     parent.resize(points.size());
     for (int k = 0; k < vertices; ++k) parent[static_cast<std::size_t>(k)] = k;
-    // Some tens of units in the last place of the largest coordinate: what crossing points
-    // computed from two segments can be off by.
-    hair = 1e-11 * reach;
+    // A few hundred units in the last place of the largest coordinate: more than crossing
+    // points computed from two segments are off by, and far less than what a buffer's arcs keep
+    // apart far off the origin (a thousand times this joined a cap's corner with the offset
+    // segment beside it there, cutting a sliver off the buffer).
+    hair = 1e-13 * reach;
     hair2 = hair * hair;
   }
 

@@ -387,6 +387,8 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   bool RelateArcArc(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
   bool RelateArcPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
   bool RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, std::string _de9im);
+  // A line or polygon against a shape without points, or one without points against it.
+  bool RelateWithEmpty(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im);
   bool RelateDispatch(TGIS_Shape* _shpA, TGIS_Shape* _shpB, const std::string& _de9im);
   // Cells (bit k for cell k in pattern order) met around any clear crossing of an edge of
   // contour1 with one of contour2, by the kinds of the operands.

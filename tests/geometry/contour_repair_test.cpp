@@ -35,6 +35,10 @@ TEST(SegmentsCross, CrossingsTouchesAndParallels) {
       {{{0, 0}, {4, 0}}, {{2, 0}, {6, 0}}, false, {}},     // collinear overlap
       {{{0, 0}, {4, 0}}, {{0, 1}, {4, 1}}, false, {}},     // parallel
       {{{0, 0}, {1, 1}}, {{3, 0}, {2, 1}}, false, {}},     // the lines cross beyond the ends
+      // Two pieces of one straight edge, cut apart at rounded crossings: all but parallel, and
+      // a third of a unit apart along their line.
+      {{{5, 8}, {4, 10.721744637990325}},
+       {{3.8977658086927902, 11}, {3.5303544115903867, 12}}, false, {}},
   };
   for (const auto& c : cases) {
     T_ContourPart s;

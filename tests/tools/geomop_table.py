@@ -31,6 +31,15 @@ def number_near(expected, relative):
     return lambda answer: abs(float(answer) - expected) <= relative * expected
 
 
+def area_as_for(request, relative):
+    """The answer's area is that of geomop's answer to the other request (the same figure
+    elsewhere), within `relative`."""
+    def check(answer):
+        expected = area(run(request + "\n")[0])
+        return abs(area(answer) - expected) <= relative * expected
+    return check
+
+
 def exactly(text):
     return lambda answer: answer == text
 
@@ -281,6 +290,70 @@ CASES = [
     (["isvalid", "POLYGON((0 0,4 0,4 4,4 4,0 4,0 0))"], exactly("true"), "a corner typed twice"),
     (["isvalid", "POLYGON((0 0,1 1,2 2,0 0))"], exactly("false\tring 0 has no area"),
      "a ring on one line"),
+    # A hole touching its own outer ring inside an edge that runs along the other polygon's
+    # outline: the other polygon holds all of it (GEOS's areas).
+    (["union", "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))",
+      "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2,1 -2,1.5 -3))"], near(16, 1e-12),
+     "a hole touching a shared edge: all of the larger square"),
+    (["union", "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2,1 -2,1.5 -3))",
+      "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))"], near(16, 1e-12), "the same, the other way round"),
+    (["unionlist", "GEOMETRYCOLLECTION(POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3)),"
+      "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2.5,1.5 -2,1 -2.5,1.5 -3)))"],
+     near(16, 1e-12), "a hole touching a shared edge, in a list"),
+    (["difference", "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))",
+      "POLYGON((0 -3,3 -3,3 0,0 0,0 -3),(1.5 -3,2 -2,1 -2,1.5 -3))"], near(7.5, 1e-12),
+     "a hole touching a shared edge: the hole stays"),
+    # Three rings meeting at one corner, two of them parts of one polygon: the part that only
+    # touches there keeps its outer ring (GEOS's area).
+    (["union", "POLYGON((0 3,2 3,2 1,0 1,0 3))",
+      "MULTIPOLYGON(((0 5,4 5,4 1,5 1,5 -1,3 -1,3 1,1 1,0 1,0 5),"
+      "(3.5 -0.5,4.5 -0.5,4.5 0.5,3.5 0.5,3.5 -0.5)),"
+      "((-4 1,0 1,0 -3,-4 -3,-4 1),(-3 -2,-1 -2,-1 0,-3 0,-3 -2)))"],
+     polygons(2, 31.0), "a part touching at a shared corner keeps its outer ring"),
+    # An edge cut twice by a hole's corner leaves two pieces of one straight line in the answer:
+    # they do not cross, so no hole is split off along the notch (GEOS's length, valid).
+    (["intersection", "POLYGON((5.660376 11.433617,3.5303544115903867 12,5 8,5.660376 11.433617))",
+      "MULTIPOLYGON(((1 8,5 8,5 12,1 12,1 8),(2 9,4 9,4 11,2 11,2 9)),((5 4,9 4,9 8,5 8,5 4)))"],
+     length_near(9.47541440835063, 1e-12), "a notch by a hole's corner stays in the outer ring"),
+    # Polygons sharing one part exactly and each with another part elsewhere: the interiors meet
+    # in the shared part though no edge of either lies inside the other (GEOS's answers).
+    (["relate", "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((2 2,4 2,4 4,2 4,2 2)))",
+      "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((-2 -2,0 -2,0 0,-2 0,-2 -2)))"],
+     exactly("2F2F11212"), "a part in common"),
+    (["overlaps", "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((2 2,4 2,4 4,2 4,2 2)))",
+      "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((-2 -2,0 -2,0 0,-2 0,-2 -2)))"],
+     exactly("true"), "a part in common overlaps"),
+    # A line or polygon without points has no interior and no boundary: its exterior meets the
+    # other shape everywhere the other is (GEOS's matrices).
+    (["relate", "POLYGON((0 0,1 0,1 1,0 0))", "POLYGON EMPTY"], exactly("FF2FF1FF2"),
+     "a polygon against an empty one"),
+    (["relate", "LINESTRING EMPTY", "LINESTRING(0 0,1 0,1 1,0 0)"], exactly("FFFFFF1F2"),
+     "an empty line against a closed one"),
+    (["disjoint", "LINESTRING EMPTY", "POINT(1 1)"], exactly("true"), "empty is disjoint"),
+    (["intersects", "POLYGON EMPTY", SQUARE], exactly("false"), "empty meets nothing"),
+    # Rings meeting in single points are valid (GEOS); meeting so that a piece is cut off, not.
+    (["isvalid", "POLYGON((0 0,4 0,4 4,0 4,0 0),(2 0,3 1,1 1,2 0))"], exactly("true"),
+     "a hole's corner on the outer ring's edge"),
+    (["isvalid", "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((1 2,3 3,1 3,1 2)))"], exactly("true"),
+     "a part's corner on the other's edge"),
+    (["isvalid", "POLYGON((0 0,4 0,4 4,0 4,0 0),(2 0,4 2,2 4,0 2,2 0))"],
+     exactly("false\trepair makes 14 points of 10 points"), "a hole cutting the polygon in four"),
+    # Where two parts of a line meet end to end the line runs on through its interior (mod 2).
+    (["relate", "MULTILINESTRING((0 0,1 0),(1 0,0 1))", "POLYGON((1 -1,2 -1,2 1,1 1,1 -1))"],
+     exactly("F01FF0212"), "joined ends on a polygon's edge"),
+    (["relate", "MULTILINESTRING((0 0,1 0),(1 0,0 1))", "LINESTRING(5 5,6 6)"],
+     exactly("FF1FF0102"), "joined ends away from the other line"),
+    (["relate", "POINT(1 0)", "MULTILINESTRING((0 0,1 0),(1 0,2 0))"], exactly("0FFFFF102"),
+     "a point where two parts join"),
+    # A closed line's buffer 1e7 off the origin is its buffer at the origin moved there (within
+    # what writing 15 digits there moves its corners): the cap's corner at the closing point
+    # stays apart from the offset segment beside it.
+    (["buffer", "LINESTRING(-9999997.074217 29999996.476128,-10000000.223186 30000003.758577,"
+      "-9999998.516844 30000002.433546,-10000001.928552 30000001.330895,"
+      "-9999997.074217 29999996.476128)", "0.0728245"],
+     area_as_for("buffer\tLINESTRING(2.925783 -3.523872,-0.223186 3.758577,1.483156 2.433546,"
+                 "-1.928552 1.330895,2.925783 -3.523872)\t0.0728245", 1e-5),
+     "a closed line's buffer far off the origin"),
     (["area", HOLED], exactly("96"), "area"),
     # A line of 1 MB: 100,001 points up and down by 1 between x = 0.5 and x = 100,000.5.
     (["length", "LINESTRING(" + ",".join(f"{i}.5 {i % 2}" for i in range(100001)) + ")"],

@@ -22,8 +22,9 @@ tolerance (drawn from the operands' size and place); GEOS answers the lines of o
 boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
 rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
 claim a common stretch its own intersection lacks; where a line ends on its own interior GEOS
-may count the end as interior too against a polygon; GEOS's buffer of a closed line running over
-itself can be smaller than its buffer of a piece of that line.
+may count the end as interior too against a polygon; GEOS's buffer of a line running over itself
+as typed can lose area that its buffer of the same line noded (the same point set) covers, and
+then the engine's buffer is held against the latter.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]]; 20,000 cases take about two minutes and a
@@ -525,16 +526,16 @@ FAMILIES = [("stars", fam_stars, 3), ("multipolygons", fam_multipolygon, 1),
             ("points", fam_points, 1)]
 
 
-def draw_case(rnd):
+def draw_case(rnd, families=FAMILIES, frame=Frame):
     """A family's pair, placed in a frame, both shapes valid for GEOS."""
-    total = sum(w for _, _, w in FAMILIES)
+    total = sum(w for _, _, w in families)
     pick = rnd.uniform(0, total)
-    for name, make, weight in FAMILIES:
+    for name, make, weight in families:
         pick -= weight
         if pick <= 0:
             break
     while True:
-        fr = Frame(rnd)
+        fr = frame(rnd)
         a, b = make(rnd, fr)
         ta, tb = wkt(a), wkt(b)
         ga, gb = shapely_wkt.loads(ta), shapely_wkt.loads(tb)
@@ -745,11 +746,28 @@ def written(g):
     return transform(lambda x, y: (float(f"{x:.15g}"), float(f"{y:.15g}")), g)
 
 
+def reference_buffer(g, distance):
+    """GEOS's buffer of the shape, 9 points a quarter circle; of a line, its buffer of the same
+    point set noded (as typed, GEOS's buffer of a line running over itself can lose area that
+    its buffer of a piece of the line covers)."""
+    return (unary_union(g) if ga_dim(g) == 1 else g).buffer(distance, 9)
+
+
+def place_tolerance(*shapes):
+    """How far apart two answers' corners may lie: 1e-9 of the operands' size, and what writing
+    15 significant digits moves a corner far from the origin."""
+    x0, y0, x1, y1 = unary_union(shapes).bounds
+    return RELATIVE * max(x1 - x0, y1 - y0) + 1e-14 * max(abs(x0), abs(y0), abs(x1), abs(y1))
+
+
 def measure_scale(*shapes):
     return max(s.area for s in shapes), max(s.length for s in shapes)
 
 
-def main():
+def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_polygon,
+         even_odd_rings=EVEN_ODD_RINGS, more=None):
+    """The sweep: CASES pairs drawn from the families in frames, a tenth as many rings from
+    `invalid`, and the lines `more(rnd, ask)` adds; exits with the number of differences."""
     rnd = random.Random(SEED)
     print(f"seed {SEED}, {CASES} cases")
     lines, checks = [], []
@@ -795,6 +813,13 @@ def main():
                    for t in (expected, written(expected))):
                 return (f"area {ours.area!r} length {ours.length!r}, GEOS {expected.area!r} "
                         f"{expected.length!r}: {answer[:300]}")
+            # Right measures in the wrong place (and points, which have none): the answer's
+            # corners and points lie on GEOS's answer and GEOS's on the answer.
+            if ours.is_empty != expected.is_empty:
+                return f"{answer[:300]}, GEOS {expected.wkt[:300]}"
+            if not ours.is_empty and ours.hausdorff_distance(expected) > place_tolerance(ga, gb):
+                return (f"{ours.hausdorff_distance(expected)!r} from GEOS's answer: "
+                        f"{answer[:300]}, GEOS {expected.wkt[:300]}")
         ask(f"{op}\t{ta}\t{tb}", (label, op, check), True)
 
     def same(line, expected, label, what):
@@ -803,7 +828,7 @@ def main():
 
     cases = []
     for _ in range(CASES):
-        name, fr, a, ta, ga, b, tb, gb = draw_case(rnd)
+        name, fr, a, ta, ga, b, tb, gb = draw_case(rnd, families, frame)
         label = (name, fr.name, ta, tb)
         excuse = excuse_of(a, b, ga, gb)
         cases.append(label)
@@ -839,19 +864,16 @@ def main():
         distance = float(f"{distance:.6g}")
         theirs_buffer = ga.buffer(distance, 9)
 
-        def buffer_check(answer, theirs=theirs_buffer, ga=ga, a=a, distance=distance):
+        def buffer_check(answer, theirs=theirs_buffer, ga=ga, distance=distance):
             ours = shapely_wkt.loads(answer)
-            if abs(ours.area - theirs.area) <= BUFFER_RELATIVE * max(theirs.area, ga.area):
+            near = BUFFER_RELATIVE * max(theirs.area, ga.area)
+            if abs(ours.area - theirs.area) <= near:
                 return None
-            if a[0] == "line" and len(a[1]) > 2 and distance > 0:
-                # The buffer of a line holds that of any piece of it: GEOS's buffer of a
-                # closed line running over itself can be smaller than its buffer of the line
-                # without its last corner.
-                piece = shapely_wkt.loads(wkt(("line", a[1][:-1]))).buffer(distance, 9)
-                if (piece.area > theirs.area * (1 + BUFFER_RELATIVE) and
-                        ours.area >= piece.area * (1 - BUFFER_RELATIVE)):
-                    notes["buffer: GEOS's buffer is smaller than its buffer of a piece of the "
-                          "line"] += 1
+            if ga_dim(ga) == 1:
+                noded = reference_buffer(ga, distance)
+                if abs(noded.area - theirs.area) > near and abs(ours.area - noded.area) <= near:
+                    notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
+                          "the same line noded, which the engine's agrees with"] += 1
                     return None
             return f"area {ours.area!r}, GEOS {theirs.area!r}"
         ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
@@ -867,10 +889,10 @@ def main():
     # Rings GEOS may find invalid: the validity answer's first word against GEOS's.
     invalid_cases = CASES // 10
     for _ in range(invalid_cases):
-        fr = Frame(rnd)
+        fr = frame(rnd)
         where = fr.name
         # On the grid (in quarters), so that what touches or lies on one line does so exactly.
-        kind, shape = invalid_polygon(rnd, fr, rnd.randint(-5, 5), rnd.randint(-5, 5),
+        kind, shape = invalid(rnd, fr, rnd.randint(-5, 5), rnd.randint(-5, 5),
                                       rnd.randint(1, 4) * 4)
         text = wkt(shape)
         valid = shapely_wkt.loads(text).is_valid
@@ -878,11 +900,13 @@ def main():
         def validity_check(answer, valid=valid, kind=kind):
             if (answer == "true") == valid:
                 return None
-            if answer == "true" and kind in EVEN_ODD_RINGS:
+            if answer == "true" and kind in even_odd_rings:
                 notes[f"isvalid: {kind}: valid where rings have no roles"] += 1
                 return None
             return f"{answer}, GEOS {valid}"
         ask(f"isvalid\t{text}", (("invalid: " + kind, where, text, ""), "isvalid", validity_check))
+    if more:
+        more(rnd, ask)
 
     answers = run_geomop(GEOMOP, lines)
     failures = []
@@ -910,7 +934,7 @@ def main():
         print(f"  {n} noted: {what}")
     for (family, what), n in sorted(failed_kinds.items()):
         print(f"  {n} differences: {what} in {family}")
-    return report(f"geomop against GEOS on wide shapes (seed {SEED})", CASES, compared, failures)
+    return report(f"geomop against GEOS on {title} (seed {SEED})", CASES, compared, failures)
 
 
 if __name__ == "__main__":

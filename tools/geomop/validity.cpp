@@ -1,8 +1,12 @@
 #include "tools/geomop/validity.h"
 
+#include <cstdlib>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "foundation/orientation.h"
+#include "geometry/ring_noding.h"
 #include "geometry/topology.h"
 #include "shapes/shape.h"
 #include "tools/geomop/request.h"
@@ -38,15 +42,54 @@ bool Flat(const TGIS_Shape& _shape, int _part) {
   return true;
 }
 
+// Whether the rings meet each other and themselves only in single points, never along a
+// stretch, and never so that they close a loop of their own (a ring touching itself, or rings
+// touching in a circle that cuts a piece off the rest). A hole's corner on the outer ring's
+// edge is such a meeting: the repair puts a vertex there and mends nothing.
+bool RingsMeetOnlyInPoints(const TGIS_Shape& _shape) {
+  std::vector<std::vector<TGIS_Point>> rings;
+  for (int part = 0; part < _shape.GetNumParts(); ++part) {
+    std::vector<TGIS_Point>& ring = rings.emplace_back();
+    for (int i = 0; i < _shape.GetPartSize(part); ++i) ring.push_back(_shape.GetPoint(part, i));
+  }
+  const geometry::NodedRings noded =
+      geometry::NodeRings(rings, 16 * static_cast<std::size_t>(_shape.GetNumPoints()) + 1024);
+  if (noded.CutShort) return false;
+  std::vector<int> root(noded.Nodes.size());
+  std::iota(root.begin(), root.end(), 0);
+  const auto find = [&](int _n) {
+    while (root[static_cast<std::size_t>(_n)] != _n)
+      _n = root[static_cast<std::size_t>(_n)] = root[static_cast<std::size_t>(root[static_cast<std::size_t>(_n)])];
+    return _n;
+  };
+  std::size_t components = noded.Nodes.size();
+  for (const geometry::NodedRings::Edge& edge : noded.Edges) {
+    // Runs that cancel or add up: two rings, or one twice, along this stretch.
+    if (std::abs(edge.Count) != 1) return false;
+    const int a = find(edge.From);
+    const int b = find(edge.To);
+    if (a != b) {
+      root[static_cast<std::size_t>(a)] = b;
+      --components;
+    }
+  }
+  // Rings meeting in points that close no loop bound one face each: edges - nodes + components
+  // (the graph's independent loops) is then the number of rings, and one more for every loop.
+  return noded.Edges.size() + components == noded.Nodes.size() + rings.size();
+}
+
 // The first difference between the shape and its repaired copy that a reader would call a fault;
-// empty when the rings were only turned round or reordered or lost repeated corners.
+// empty when the rings were only turned round or reordered or lost repeated corners, or gained
+// corners where they meet in points.
 std::string FirstChange(const TGIS_Shape& _shape, const TGIS_Shape* _fixed) {
   const char* part = _shape.ShapeType() == gisShapeTypePolygon ? "ring" : "part";
   if (!_fixed) return "repair leaves nothing";
   if (_fixed->GetNumParts() != _shape.GetNumParts())
     return "repair makes " + Count(_fixed->GetNumParts(), part) + " of " +
            Count(_shape.GetNumParts(), part);
-  if (_fixed->GetNumPoints() != DistinctPoints(_shape))
+  if (_fixed->GetNumPoints() != DistinctPoints(_shape) &&
+      !(_shape.ShapeType() == gisShapeTypePolygon && RingsMeetOnlyInPoints(_shape) &&
+        _fixed->Equality(&_shape)))
     return "repair makes " + Count(_fixed->GetNumPoints(), "point") + " of " +
            Count(_shape.GetNumPoints(), "point");
   if (!_fixed->Equality(&_shape)) return "repair changes the figure";

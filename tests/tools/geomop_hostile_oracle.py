@@ -1,0 +1,439 @@
+#!/usr/bin/env python3
+"""geomop held against GEOS through shapely on shapes drawn where an engine's special cases lie,
+beyond the wide oracle's: polygons with several holes, holes touching the outer ring or each
+other at a point, multipolygons whose parts touch at corners, polygons whose corners lie on the
+other's edges, edges nearly parallel to the other's, lines with repeated points, zero-length
+segments, spikes and closed parts, multilines whose parts meet, multipoints with duplicates;
+placed as the wide oracle places them and also a million times larger or 1e7 off the origin.
+Every pair goes through the wide oracle's comparisons (overlays by measure and place, DE-9IM
+matrix, named relations both ways round, hull, buffer, validity, area, length), with its counted
+reasons and nothing more; with them come buffers of several distances, negative ones too, held
+against GEOS's buffer of the same quadrant segments, unions of lists of polygons, empty operands
+of every kind, and rings GEOS calls invalid in ways the wide oracle's rings are not.
+
+Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]], FRAMES and FAMILIES
+comma-separated lists of the names drawn (frames "plain", "offset 1e6", "size 1e-6", "size 1e6",
+"offset 1e7"; families as in FAMILIES below); 1,500 cases take about ten seconds with a release
+build."""
+import math
+import sys
+
+import geomop_wide_oracle as wide
+from geomop_wide_oracle import (Frame, distinct, edge_point, on_segment, rectangle, shapely_wkt,
+                                star_polygon, wkt)
+from shapely.ops import unary_union
+
+from geomop_batch import star
+
+SEED_DEFAULT = 20261216
+if len(sys.argv) <= 3:
+    wide.SEED = SEED_DEFAULT
+if len(sys.argv) <= 2:
+    wide.CASES = 1500
+# The frames and the families drawn, by name (all when not given).
+FRAMES = sys.argv[4].split(",") if len(sys.argv) > 4 else None
+FAMILY_NAMES = sys.argv[5].split(",") if len(sys.argv) > 5 else None
+
+# Points per quarter circle of both engines' buffers.
+QUADRANT_SEGMENTS = 9  # as wide.reference_buffer draws GEOS's
+
+
+class WideFrame(Frame):
+    """The wide oracle's frames, and also a million times larger (by 2^20, so what is collinear on
+    the grid stays so) or 1e7 off the origin."""
+
+    def __init__(self, rnd):
+        while True:
+            f = rnd.random()
+            if f < 0.15:
+                self.name, self.scale, self.origin = "size 1e6", 2.0 ** 20, (0.0, 0.0)
+            elif f < 0.3:
+                self.name, self.scale, self.origin = "offset 1e7", 1.0, (-1e7, 3e7)
+            else:
+                super().__init__(rnd)
+            if FRAMES is None or self.name in FRAMES:
+                return
+
+
+def quarter(v):
+    return float(v) / 4
+
+
+def diamond(x, y, s):
+    """A diamond in the square cell of side s at (x, y), its corners on the cell's sides."""
+    h = s / 2
+    return [(x + h, y), (x + s, y + h), (x + h, y + s), (x, y + h), (x + h, y)]
+
+
+def holed_grid_polygon(rnd, fr):
+    """A rectangle of cells with holes in some cells: diamonds touching the outer ring or the next
+    diamond at a corner, squares apart, triangles on a cell's corner; either way round."""
+    cols, rows = rnd.randint(2, 4), rnd.randint(2, 4)
+    s = rnd.choice([1, 2])
+    x0, y0 = rnd.randint(-3, 3), rnd.randint(-3, 3)
+    rings = [rectangle(x0, y0, x0 + cols * s, y0 + rows * s)]
+    for i in range(cols):
+        for j in range(rows):
+            if rnd.random() < 0.45:
+                continue
+            x, y = x0 + i * s, y0 + j * s
+            w = rnd.random()
+            if w < 0.5:
+                h = diamond(x, y, s)
+            elif w < 0.8:
+                q = s / 4
+                h = rectangle(x + q, y + q, x + s - q, y + s - q)
+            else:
+                h = [(x, y), (x + s / 2, y), (x, y + s / 2), (x, y)]
+            rings.append(list(reversed(h)) if rnd.random() < 0.5 else h)
+    return fr.shape(("polygon", rings))
+
+
+def several_holes_star(rnd, fr, cx, cy, radius):
+    """A star with two to four star-shaped holes of its own around points off its centre."""
+    rings = [star(rnd, cx, cy, radius, rnd.randint(8, 14), 0.8)]
+    k = rnd.randint(2, 4)
+    for n in range(k):
+        a = 2 * math.pi * n / k + rnd.uniform(0, 0.5)
+        d = radius * rnd.uniform(0.3, 0.45)
+        h = star(rnd, cx + d * math.cos(a), cy + d * math.sin(a), radius * rnd.uniform(0.1, 0.2),
+                 rnd.randint(3, 6), 0.6)
+        rings.append(list(reversed(h)) if rnd.random() < 0.5 else h)
+    return fr.shape(("polygon", rings))
+
+
+def checkerboard(rnd, fr):
+    """Cells of one colour of a board: a multipolygon whose parts touch at corners, some with a
+    hole."""
+    n, s = rnd.randint(2, 3), rnd.choice([2, 4])
+    x0, y0 = rnd.randint(-4, 2), rnd.randint(-4, 2)
+    polys = []
+    for i in range(n):
+        for j in range(n):
+            if (i + j) % 2 or (polys and rnd.random() < 0.2):
+                continue
+            x, y = x0 + i * s, y0 + j * s
+            rings = [rectangle(x, y, x + s, y + s)]
+            if rnd.random() < 0.3:
+                rings.append(rectangle(x + s / 4, y + s / 4, x + 3 * s / 4, y + 3 * s / 4))
+            polys.append(rings)
+    if len(polys) == 1:
+        return fr.shape(("polygon", polys[0]))
+    return fr.shape(("multipolygon", polys))
+
+
+def corners_on_edges(rnd, fr, polygon, size):
+    """A polygon with some corners exactly on the other's edges or corners and some off them,
+    in turn round a middle point, so that it never crosses itself."""
+    ring = rnd.choice(wide.rings_of(polygon))
+    c = fr.local(wide.middle(fr, ring))
+    pts = [edge_point(rnd, ring) for _ in range(rnd.randint(1, 3))]
+    for _ in range(rnd.randint(1, 3)):
+        pts.append(fr.point((c[0] + rnd.uniform(-1.5, 1.5) * size,
+                             c[1] + rnd.uniform(-1.5, 1.5) * size)))
+    centre = (sum(x for x, _ in pts) / len(pts), sum(y for _, y in pts) / len(pts))
+    pts = distinct(sorted(set(pts), key=lambda p: math.atan2(p[1] - centre[1], p[0] - centre[0])))
+    if len(pts) < 3:
+        pts.append(fr.point((c[0] + size, c[1] - size)))
+    return "polygon", [pts + [pts[0]]]
+
+
+def nearly_parallel(rnd, fr, polygon):
+    """A triangle on one of the polygon's edges whose own edge leaves the other's end by a tiny
+    angle, on either side: crossings at angles of 1e-3 down to 1e-11."""
+    ring = polygon[1][0]
+    i = rnd.randrange(len(ring) - 1)
+    p, q = ring[i], ring[i + 1]
+    tilt = rnd.choice([1e-3, 1e-5, 1e-7, 1e-9, 1e-11]) * rnd.choice([1, -1])
+    dx, dy = q[0] - p[0], q[1] - p[1]
+    far = (q[0] + dx * 0.5 - dy * tilt, q[1] + dy * 0.5 + dx * tilt)
+    start = (p[0] - dx * 0.25 + dy * tilt, p[1] - dy * 0.25 - dx * tilt)
+    side = rnd.choice([1, -1])
+    apex = ((p[0] + q[0]) / 2 - dy * side, (p[1] + q[1]) / 2 + dx * side)
+    pts = [fr.snap(start), fr.snap(far), fr.snap(apex)]
+    return "polygon", [pts + [pts[0]]]
+
+
+def ragged_line(rnd, fr, cx, cy, size, other=None):
+    """A line with corners typed twice, spikes (out and straight back) and now and then closed;
+    corners taken from the other shape's outline now and then."""
+    n = rnd.randint(2, 6)
+    pts = []
+    ring = rnd.choice(wide.chains_of(other)) if other and wide.chains_of(other) else None
+    for _ in range(n):
+        if ring and rnd.random() < 0.4:
+            pts.append(edge_point(rnd, ring))
+        else:
+            pts.append(fr.point((cx + rnd.uniform(-1.5, 1.5) * size,
+                                 cy + rnd.uniform(-1.5, 1.5) * size)))
+        w = rnd.random()
+        if w < 0.25:
+            pts.append(pts[-1])
+        elif w < 0.35 and len(pts) >= 2:
+            pts.extend([pts[-2], pts[-1]])
+    if len(set(pts)) < 2:
+        pts.append(fr.point((cx + size, cy)))
+    if len(set(pts)) >= 3 and rnd.random() < 0.25:
+        pts.append(pts[0])
+    return "line", pts
+
+
+def multiline(rnd, fr, cx, cy, size, other=None):
+    """Two or three parts: ragged, one the other's reverse or repeated, parts meeting at ends."""
+    parts = [ragged_line(rnd, fr, cx, cy, size, other)[1] for _ in range(rnd.randint(2, 3))]
+    w = rnd.random()
+    if w < 0.2:
+        parts[1] = list(reversed(parts[0]))
+    elif w < 0.35:
+        parts[1] = list(parts[0])
+    elif w < 0.6:
+        parts[1][0] = parts[0][-1]
+    elif w < 0.7:
+        parts[1][0], parts[1][-1] = parts[0][-1], parts[0][0]
+    return "multiline", parts
+
+
+def repeated_points(rnd, fr, other, size):
+    kind, pts = wide.points_on(rnd, fr, other, size)
+    pts = [pts] if kind == "point" else pts
+    pts = pts + [rnd.choice(pts) for _ in range(rnd.randint(1, 2))]
+    rnd.shuffle(pts)
+    return "multipoint", pts
+
+
+def fam_holes(rnd, fr):
+    a = holed_grid_polygon(rnd, fr) if rnd.random() < 0.6 else several_holes_star(
+        rnd, fr, 0, 0, rnd.uniform(3, 6))
+    w = rnd.random()
+    if w < 0.35:
+        b = holed_grid_polygon(rnd, fr) if rnd.random() < 0.5 else star_polygon(
+            rnd, fr, rnd.uniform(-2, 4), rnd.uniform(-2, 4), rnd.uniform(1, 4))
+    elif w < 0.55:
+        b = corners_on_edges(rnd, fr, a, 1.5)
+    elif w < 0.75:
+        b = ragged_line(rnd, fr, 1, 1, 2, a)
+    elif w < 0.85:
+        b = wide.line_on_polygon(rnd, fr, ("polygon", [rnd.choice(a[1])]), 1)
+    else:
+        b = repeated_points(rnd, fr, a, 3)
+    return (a, b) if rnd.random() < 0.5 else (b, a)
+
+
+def fam_touching_parts(rnd, fr):
+    a = checkerboard(rnd, fr)
+    w = rnd.random()
+    if w < 0.3:
+        b = checkerboard(rnd, fr)
+    elif w < 0.5:
+        b = holed_grid_polygon(rnd, fr)
+    elif w < 0.7:
+        b = corners_on_edges(rnd, fr, a, 2)
+    elif w < 0.85:
+        b = ragged_line(rnd, fr, 0, 0, 3, a)
+    else:
+        b = repeated_points(rnd, fr, a, 3)
+    return (a, b) if rnd.random() < 0.5 else (b, a)
+
+
+def fam_corners_on_edges(rnd, fr):
+    size = rnd.uniform(2, 5)
+    a = star_polygon(rnd, fr, 0, 0, size) if rnd.random() < 0.5 else wide.grid_rectangles(rnd, fr)
+    b = corners_on_edges(rnd, fr, a, size / 2)
+    return (a, b) if rnd.random() < 0.5 else (b, a)
+
+
+def fam_nearly_parallel(rnd, fr):
+    a = star_polygon(rnd, fr, 0, 0, rnd.uniform(2, 5), hole=False) if rnd.random() < 0.5 else \
+        wide.grid_rectangles(rnd, fr)
+    b = nearly_parallel(rnd, fr, a)
+    if rnd.random() < 0.3:
+        b = "line", b[1][0][:2]
+    return (a, b) if rnd.random() < 0.5 else (b, a)
+
+
+def fam_ragged_lines(rnd, fr):
+    size = rnd.uniform(2, 5)
+    w = rnd.random()
+    if w < 0.4:
+        a = star_polygon(rnd, fr, 0, 0, size) if rnd.random() < 0.5 else holed_grid_polygon(rnd, fr)
+    elif w < 0.7:
+        a = ragged_line(rnd, fr, 0, 0, size)
+    else:
+        a = multiline(rnd, fr, 0, 0, size)
+    b = ragged_line(rnd, fr, 0.5, 0.5, size, a) if rnd.random() < 0.5 else multiline(
+        rnd, fr, 0.5, 0.5, size, a)
+    return (a, b) if rnd.random() < 0.5 else (b, a)
+
+
+def fam_duplicate_points(rnd, fr):
+    size = rnd.uniform(2, 5)
+    w = rnd.random()
+    if w < 0.35:
+        a = holed_grid_polygon(rnd, fr)
+    elif w < 0.7:
+        a = ragged_line(rnd, fr, 0, 0, size)
+    else:
+        a = repeated_points(rnd, fr, ("point", fr.point((0.0, 0.0))), size)
+    b = repeated_points(rnd, fr, a, size)
+    return (a, b) if rnd.random() < 0.5 else (b, a)
+
+
+FAMILIES = [("several holes", fam_holes, 3), ("touching parts", fam_touching_parts, 2),
+            ("corners on edges", fam_corners_on_edges, 2),
+            ("nearly parallel", fam_nearly_parallel, 1), ("ragged lines", fam_ragged_lines, 2),
+            ("duplicate points", fam_duplicate_points, 1)]
+
+
+def invalid_polygon(rnd, fr, cx, cy, size):
+    """Rings GEOS calls invalid, or valid, in ways the wide oracle's are not: an outer ring or a
+    hole touching itself, holes crossing, a hole cutting the polygon in two, spikes inward, valid
+    holes touching the outer ring and each other at points."""
+    s = size
+    x0, y0, x1, y1 = cx - s, cy - s, cx + s, cy + s
+    h = s / 2
+    cases = [
+        ("outer ring touching itself", [[(x0, y0), (x1, y0), (x1, y1), (cx, y1), (cx + h, cy),
+                                         (cx - h, cy), (cx, y1), (x0, y1), (x0, y0)]]),
+        ("hole touching itself", [rectangle(x0, y0, x1, y1),
+                                  [(cx - h, cy - h), (cx, cy), (cx + h, cy - h), (cx + h, cy + h),
+                                   (cx, cy), (cx - h, cy + h), (cx - h, cy - h)]]),
+        ("holes crossing", [rectangle(x0, y0, x1, y1), rectangle(cx - h, cy - h, cx + h / 2, cy),
+                            rectangle(cx - h / 2, cy - h / 2, cx + h, cy + h)]),
+        ("hole cutting the polygon", [rectangle(x0, y0, x1, y1),
+                                      [(cx, y0), (x1, cy), (cx, y1), (x0, cy), (cx, y0)]]),
+        ("spike inward", [[(x0, y0), (x1, y0), (x1, y1), (cx, y1), (cx, cy), (cx, y1), (x0, y1),
+                           (x0, y0)]]),
+        ("hole touching the outer ring", [rectangle(x0, y0, x1, y1),
+                                          [(cx, y0), (cx + h, cy), (cx - h, cy), (cx, y0)]]),
+        ("holes touching at a corner", [rectangle(x0, y0, x1, y1),
+                                        [(cx, cy), (cx + h, cy), (cx + h, cy + h), (cx, cy)],
+                                        [(cx, cy), (cx - h, cy - h), (cx, cy - h), (cx, cy)]]),
+        ("hole sharing a corner of the outer ring",
+         [rectangle(x0, y0, x1, y1), [(x0, y0), (cx, y0 + h), (x0 + h, cy), (x0, y0)]]),
+    ]
+    kind, rings = rnd.choice(cases)
+    return kind, fr.shape(("polygon", rings))
+
+
+EMPTIES = ["POINT EMPTY", "LINESTRING EMPTY", "POLYGON EMPTY", "MULTIPOINT EMPTY",
+           "MULTILINESTRING EMPTY", "MULTIPOLYGON EMPTY"]
+
+
+def arc_turn(g):
+    """How far the arcs of a buffer of g may turn altogether: a full turn about each part, and
+    every corner's turn."""
+    turn = 0.0
+    parts = getattr(g, "geoms", [g])
+    for part in parts:
+        rings = ([part.exterior] + list(part.interiors)) if part.geom_type == "Polygon" else [part]
+        for ring in rings:
+            pts = list(ring.coords)
+            turn += 2 * math.pi
+            for a, b, c in zip(pts, pts[1:], pts[2:] + pts[1:2]):
+                u = (b[0] - a[0], b[1] - a[1])
+                v = (c[0] - b[0], c[1] - b[1])
+                if u != (0, 0) and v != (0, 0):
+                    turn += abs(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
+    return turn
+
+
+def buffer_tolerance(g, distance):
+    """What a correct buffer may differ from GEOS's by, in area of their symmetric difference:
+    both draw an arc of turn t as chords of a quarter over QUADRANT_SEGMENTS, each chord short of
+    its arc by r^2 (a - sin a) / 2 but placed where each engine starts its arcs; two such
+    approximations differ by at most the sum of both shortfalls."""
+    a = math.pi / 2 / QUADRANT_SEGMENTS
+    per_radian = (a - math.sin(a)) / (2 * a)
+    return 2 * per_radian * distance * distance * arc_turn(g) + 1e-9 * max(g.area, g.length ** 2)
+
+
+def more_lines(rnd, ask):
+    """Buffers at several distances and empty operands, against GEOS."""
+    for _ in range(wide.CASES // 5):
+        fr = WideFrame(rnd)
+        name, make, _ = rnd.choice(FAMILIES)
+        while True:
+            a = make(rnd, fr)[rnd.randrange(2)]
+            text = wkt(a)
+            g = shapely_wkt.loads(text)
+            if g.is_valid and not g.is_empty:
+                break
+        x0, y0, x1, y1 = g.bounds
+        size = max(x1 - x0, y1 - y0, fr.scale)
+        for k in rnd.sample([0.01, 0.1, 0.3, 1, 3], 2):
+            distance = float(f"{size * k * rnd.choice([1, -1]):.6g}")
+            theirs = wide.reference_buffer(g, distance)
+            bound = buffer_tolerance(g, distance)
+
+            def check(answer, theirs=theirs, bound=bound, distance=distance):
+                ours = shapely_wkt.loads(answer)
+                if ours.is_empty and theirs.is_empty:
+                    return None
+                if ours.is_empty != theirs.is_empty:
+                    return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
+                off = ours.symmetric_difference(theirs).area
+                if off > bound:
+                    return f"differs by area {off!r} (at most {bound!r}), GEOS area {theirs.area!r}"
+            ask(f"buffer\t{text}\t{distance!r}", ((name, fr.name, text, str(distance)), "buffer",
+                                                  check))
+    for _ in range(wide.CASES // 10):
+        # A list of two to four polygons of the families, all at once.
+        fr = WideFrame(rnd)
+        members = []
+        want = rnd.randint(2, 4)
+        while len(members) < want:
+            name, make, _ = rnd.choice(FAMILIES)
+            a = make(rnd, fr)[rnd.randrange(2)]
+            g = shapely_wkt.loads(wkt(a))
+            if a[0] in ("polygon", "multipolygon") and g.is_valid:
+                members.append((wkt(a), g))
+        text = "GEOMETRYCOLLECTION(" + ",".join(t for t, _ in members) + ")"
+        theirs = unary_union([g for _, g in members])
+        sa = max(g.area for _, g in members)
+        sl = max(g.length for _, g in members)
+
+        def union_check(answer, theirs=theirs, sa=sa, sl=sl):
+            ours = shapely_wkt.loads(answer)
+            if all(abs(ours.area - t.area) > wide.RELATIVE * sa or
+                   abs(ours.length - t.length) > wide.RELATIVE * sl
+                   for t in (theirs, wide.written(theirs))):
+                return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
+                        f"{theirs.length!r}")
+        ask(f"unionlist\t{text}", (("union of a list", fr.name, text, ""), "unionlist",
+                                    union_check))
+    for _ in range(wide.CASES // 20):
+        fr = WideFrame(rnd)
+        name, make, _ = rnd.choice(FAMILIES)
+        a = make(rnd, fr)[0]
+        text = wkt(a)
+        g = shapely_wkt.loads(text)
+        e = rnd.choice(EMPTIES)
+        ge = shapely_wkt.loads(e)
+        label = ("empty operand", fr.name, text, e)
+        for ta, tb, ga, gb in ((text, e, g, ge), (e, text, ge, g)):
+            theirs = ga.relate(gb)
+            ask(f"relate\t{ta}\t{tb}", (label, "relate", lambda ans, t=theirs: None if ans == t
+                                        else f"{ans}, GEOS {t}"))
+            for op, method in wide.NAMED.items():
+                t = "true" if getattr(ga, method)(gb) else "false"
+                ask(f"{op}\t{ta}\t{tb}", (label, "named", lambda ans, t=t: None if ans == t
+                                          else f"{ans}, GEOS {t}"))
+            for op in ("intersection", "difference"):
+                t = getattr(ga, op)(gb)
+
+                def check(answer, t=t):
+                    ours = shapely_wkt.loads(answer)
+                    if ours.is_empty != t.is_empty or abs(ours.area - t.area) > 1e-9 * t.area or \
+                            abs(ours.length - t.length) > 1e-9 * t.length:
+                        return f"{answer[:200]}, GEOS {t.wkt[:200]}"
+                ask(f"{op}\t{ta}\t{tb}", (label, op, check))
+        for op, t in (("area", "0"), ("length", "0"), ("convexhull", "GEOMETRYCOLLECTION EMPTY"),
+                      ("isvalid", "true")):
+            ask(f"{op}\t{e}", (label, op, lambda ans, t=t: None if ans == t else f"{ans}, "
+                               f"GEOS {t}"))
+
+
+if __name__ == "__main__":
+    if FAMILY_NAMES:
+        FAMILIES = [f for f in FAMILIES if f[0] in FAMILY_NAMES]
+    sys.exit(wide.main("hostile shapes", FAMILIES, WideFrame, invalid_polygon, (), more_lines))
