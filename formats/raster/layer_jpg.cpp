@@ -141,6 +141,8 @@ void TGIS_LayerJPG::NoteDecoderFault() {
   } else if (const int32_t result = inner.DecodeResult(); result != 0) {
     NoteDataFault("JPEG decoding stopped on damaged data (result code " +
                   std::to_string(result) + "); the rest of the picture is filled");
+  } else if (inner.StrayBytesSkipped()) {
+    NoteDataFault("damaged JPEG data: bytes outside any segment were skipped");
   }
 }
 

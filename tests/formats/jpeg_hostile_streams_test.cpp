@@ -2,6 +2,7 @@
 // (the tests run under AddressSanitizer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,84 @@ TEST(JpegHostileStreams, SegmentLengthsBelowTwoHoldNothing) {
     EXPECT_EQ(decoder.Inner().DecodeResult(), 0);
     EXPECT_FALSE(decoder.Inner().DataEndedEarly());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the first scan's coded data begins (just past its header).
+size_t ScanDataStart(const std::vector<uint8_t>& bytes) {
+  for (size_t i = 2; i + 3 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
+      return i + 2 + (static_cast<size_t>(bytes[i + 2]) << 8 | bytes[i + 3]);
+  return bytes.size();
+}
+
+// A marker met inside the coded data ends it: the rows decoded before it stay, the rest is
+// filled with mid-grey, and the stream is reported as ending early, never as a clean picture
+// decoded from the marker's bytes.
+TEST(JpegHostileStreams, MarkerInsideCodedDataEndsIt) {
+  const std::vector<uint8_t> good = jpeg_test::ReadFile(jpeg_test::DataPath("small_420.jpg"));
+  const jpeg_test::Picture want = jpeg_test::DecodeAll(good, 1);
+  const size_t data = ScanDataStart(good);
+  // Three quarters into the data: past the first row of MCUs, before the last.
+  size_t late = data + (good.size() - data) * 3 / 4;
+  while (good[late - 1] == 0xFF) ++late;  // not between a 0xFF and its stuffed zero
+  size_t header = data;
+  while (good[header] != 0xFF || good[header + 1] != 0xDA) --header;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool firstRowKept;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"unknown marker amid the data", good, true});
+  cases.back().bytes.insert(cases.back().bytes.begin() + static_cast<ptrdiff_t>(late),
+                            {0xFF, 0x99});
+  cases.push_back({"scan header given twice", good, false});
+  cases.back().bytes.insert(cases.back().bytes.begin() + static_cast<ptrdiff_t>(data),
+                            good.begin() + static_cast<ptrdiff_t>(header),
+                            good.begin() + static_cast<ptrdiff_t>(data));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGIS_JPEGDecoder decoder;
+    jpeg_test::Open(decoder, c.bytes);
+    const jpeg_test::Picture got = jpeg_test::DecodeAll(decoder, 1);
+    ASSERT_EQ(got.pixels.size(), want.pixels.size());
+    EXPECT_TRUE(decoder.Inner().DataEndedEarly());
+    const size_t row = static_cast<size_t>(want.width) * 3;
+    EXPECT_EQ(std::equal(got.pixels.begin(), got.pixels.begin() + static_cast<ptrdiff_t>(row),
+                         want.pixels.begin()),
+              c.firstRowKept);
+    // The last MCU lies past the marker: the mid-grey of blocks without coefficients.
+    EXPECT_TRUE(std::all_of(got.pixels.end() - 3, got.pixels.end(),
+                            [](uint8_t v) { return v == 128; }));
+  }
+}
+
+// Bytes between segments are passed over up to the next marker: the picture decodes as without
+// them, and the damage is reported.
+TEST(JpegHostileStreams, StrayBytesBetweenSegmentsAreSkipped) {
+  const std::vector<uint8_t> good = jpeg_test::ReadFile(jpeg_test::DataPath("small_420.jpg"));
+  const jpeg_test::Picture want = jpeg_test::DecodeAll(good, 1);
+  size_t header = ScanDataStart(good);
+  while (good[header] != 0xFF || good[header + 1] != 0xDA) --header;
+  for (const size_t at : {size_t{2}, header}) {
+    std::vector<uint8_t> bytes = good;
+    bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), {0x00, 0x11, 0xD8});
+    SCOPED_TRACE(at);
+    TGIS_JPEGDecoder decoder;
+    jpeg_test::Open(decoder, bytes);
+    EXPECT_EQ(jpeg_test::DecodeAll(decoder, 1).pixels, want.pixels);
+    EXPECT_EQ(decoder.Inner().DecodeResult(), 0);
+    EXPECT_FALSE(decoder.Inner().DataEndedEarly());
+    EXPECT_TRUE(decoder.Inner().StrayBytesSkipped());
+  }
+  TGIS_JPEGDecoder clean;
+  jpeg_test::Open(clean, good);
+  jpeg_test::DecodeAll(clean, 1);
+  EXPECT_FALSE(clean.Inner().StrayBytesSkipped());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
 // With --scale: exit 0 when the picture was written, 1 when the file was refused, its coded data ended early
 // or its decoding stopped on damaged data (its result code is named; the picture may still have
-// been written), or when the scale asked for is not one the decoder applies to the picture; 2 for
+// been written), when bytes outside its segments were skipped (the picture was written), or when the scale asked for is not one the decoder applies to the picture; 2 for
 // a usage error or a file that cannot be opened.
 #include <algorithm>
 #include <cstdio>
@@ -115,6 +115,11 @@ int main(int argc, char** argv) {
   if (const int32_t result = decoder.Inner().DecodeResult(); result != 0) {
     std::fprintf(stderr, "rasterdump: %s: decoding stopped (result code %d)\n", path.c_str(),
                  result);
+    return 1;
+  }
+  if (decoder.Inner().StrayBytesSkipped()) {
+    std::fprintf(stderr, "rasterdump: %s: damaged JPEG data: bytes outside any segment skipped\n",
+                 path.c_str());
     return 1;
   }
   return 0;

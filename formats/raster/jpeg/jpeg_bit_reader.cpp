@@ -51,7 +51,17 @@ bool JpegBitReader::fetch(uint8_t& byte, uint32_t& length) {
   }
   byte = static_cast<uint8_t>(b);
   length = 1;
-  if (byte == 0xFF && RawByte() >= 0) length = 2;
+  if (byte != 0xFF) return true;
+  const int32_t next = RawByte();
+  if (next < 0) return true;
+  if (next != 0) {
+    // A marker: the data ends in front of it, where whoever reads markers next finds it.
+    state_.position -= 2;
+    byte = 0;
+    length = 0;
+    return false;
+  }
+  length = 2;
   return true;
 }
 
@@ -67,7 +77,17 @@ void JpegBitReader::refill() {
     const int64_t at = state_.position - windowStart_;
     if (at >= 0 && at + 2 <= windowLength_) {
       byte = window_[static_cast<size_t>(at)];
-      length = byte == 0xFF ? 2 : 1;
+      length = 1;
+      if (byte == 0xFF) {
+        if (window_[static_cast<size_t>(at) + 1] != 0) {
+          // A marker ends the data; the reader stays on it, so every later refill pads too.
+          byte = 0;
+          length = 0;
+          state_.padding += 8;
+        } else {
+          length = 2;
+        }
+      }
       state_.position += length;
     } else if (!fetch(byte, length)) {
       state_.padding += 8;

@@ -10,9 +10,10 @@ class TGIS_BaseStream;
 // Reads the entropy-coded data of a JPEG stream bit by bit, through a memory window over the
 // stream that is refilled when decoding runs past it, so no read ever leaves the data.
 //
-// A 0xFF byte is data and the byte after it (the stuffed zero) is skipped, whatever it is: markers
-// inside coded data are not recognised. Past the end of the data the reader yields zero bits, and
-// notes when a caller takes one of them: the coded data was cut short.
+// A 0xFF byte followed by a zero is data (the zero is stuffing); followed by anything else it
+// begins a marker, which ends the data: the reader stops in front of it. Past the end of the data
+// the reader yields zero bits, and notes when a caller takes one of them: the coded data was cut
+// short (by the end of the stream or by a marker that came too soon).
 // The bytes held in the bit buffer can be given back, which puts the reader on the first byte
 // none of whose bits were used (where a restart marker or the next segment begins).
 class JpegBitReader {

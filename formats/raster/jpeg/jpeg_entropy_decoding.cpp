@@ -259,10 +259,19 @@ int32_t T_jpegDecoder::processRestart() {
   d.iEobrun = 0;
   int32_t b = d.reader.RawByte();
   if (b != 0xFF) return kMarkerExpected;
+  JpegBitReader::State marker;
   do {
+    marker = d.reader.Save();
     b = d.reader.RawByte();
   } while (b == 0xFF);
   if (b < 0) return kMarkerExpected;
+  // Any other marker ends the scan's data: it is left for the marker reader, and the blocks after
+  // it find no data.
+  if (b < 0xD0 || b > 0xD7) {
+    marker.position -= 1;
+    d.reader.Restore(marker);
+    return kOk;
+  }
   d.markerNext = b;
   return kOk;
 }

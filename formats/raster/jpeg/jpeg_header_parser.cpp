@@ -32,6 +32,9 @@ int32_t T_jpegDecoder::readWord() {
 
 int32_t T_jpegDecoder::readNextMarker() {
   int32_t b = readByte();
+  // Bytes between segments (a segment that said it was shorter than it is, garbage written in)
+  // are passed over up to the next marker, and the damage noted.
+  for (; b >= 0 && b != 0xFF; b = readByte()) strayBytesSkipped = true;
   if (b != 0xFF) return kMarkerExpected;
   do {
     b = readByte();

@@ -102,6 +102,7 @@ void T_jpegDecoder::forgetFrame() {
   firstFilledStrip = INT32_MAX;
   wholeImageRowsReached = 0;
   dataEndedEarly = false;
+  strayBytesSkipped = false;
   if (oStream) oStream->SetPosition(0);
 }
 
@@ -135,6 +136,7 @@ int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
     std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
     firstFilledStrip = INT32_MAX;
     dataEndedEarly = false;
+    strayBytesSkipped = false;
     nPart = -1;
     if (oStream) oStream->SetPosition(0);
     return kOk;

@@ -70,6 +70,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // True when the coded data ended before the picture did (a cut file): the rows decoded so far
   // are kept and the rest is filled with the mid-grey of blocks without coefficients.
   bool DataEndedEarly() const { return dataEndedEarly; }
+  // True when bytes that belong to no segment stood between two and were passed over: the
+  // picture is decoded, but the stream is damaged.
+  bool StrayBytesSkipped() const { return strayBytesSkipped; }
   // MCUs (and, in scans of one component, blocks) taken from the coded data so far.
   int64_t CodedUnitsDecoded() const { return codedUnitsDecoded; }
   // Strips the image buffer holds at once.
@@ -224,4 +227,5 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t wholeImageRowsReached = 0;
   int64_t codedUnitsDecoded = 0;
   bool dataEndedEarly = false;
+  bool strayBytesSkipped = false;
 };

@@ -65,6 +65,8 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
       noteFault(at.strip, ": its JPEG data is damaged (result code " +
                               std::to_string(inner.DecodeResult()) +
                               "); the rest of its rows are filled");
+    else if (inner.StrayBytesSkipped())
+      noteFault(at.strip, ": its JPEG data holds bytes outside any segment, skipped");
   }
   // A damaged strip leaves what the decoder could not give black.
   std::fill(tds.LineBuffer.begin() + std::max(written, 0), tds.LineBuffer.end(), uint8_t{0});
