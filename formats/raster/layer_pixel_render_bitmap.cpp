@@ -55,12 +55,27 @@ void CopyLiftingBlack(const uint8_t* _from, uint8_t* _to, int64_t _count) {
   for (; i < _count; ++i) CopyPixelLiftingBlack(_from + 3 * i, _to + 3 * i);
 }
 
+// Whether a pixel is the colour key `_key` (blue, green, red), compared as drawing compares it:
+// with every zero component raised to 1, as the key's own are.
+bool IsKeyColour(const uint8_t* _pixel, const uint8_t* _key) {
+  return std::max<uint8_t>(_pixel[0], 1) == _key[0] && std::max<uint8_t>(_pixel[1], 1) == _key[1] &&
+         std::max<uint8_t>(_pixel[2], 1) == _key[2];
+}
+
+// Copies one pixel as PaintRow does; a pixel of the colour key `_key` (none when null) is not
+// painted.
+void PaintPixel(const uint8_t* _from, uint8_t* _to, const uint8_t* _key) {
+  if (_key && IsKeyColour(_from, _key)) return;
+  CopyPixelLiftingBlack(_from, _to);
+}
+
 // Writes one destination row from the buffered source pixels: `_kx` destination pixels per
 // source pixel, starting at column `_dstCol`, until `_count` pixels are written or the row
 // ends. Pure black is written as (1, 1, 1), so black in the result only stands where nothing
-// was painted.
+// was painted; pixels of the colour key `_key` (blue, green, red; none when null) are
+// transparent and left unpainted.
 void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _width,
-              int32_t _dstCol, int64_t _count, double _kx, double _xacc0) {
+              int32_t _dstCol, int64_t _count, double _kx, double _xacc0, const uint8_t* _key) {
   if (_kx == 1 && _xacc0 >= 1 && _xacc0 < 2) {
     // One destination pixel per source pixel, as the stepping below would give: a picture shown
     // at its own size (or dumped whole) is copied without the accumulator.
@@ -69,6 +84,11 @@ void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _w
     uint8_t* d = _row + 3 * int64_t{_dstCol};
     const int64_t copied = std::min(count, _srcCount);
     if (copied <= 0) return;
+    if (_key) {
+      for (int64_t i = 0; i < count; ++i)
+        PaintPixel(_line + 3 * std::min(i, copied - 1), d + 3 * i, _key);
+      return;
+    }
     CopyLiftingBlack(_line, d, copied);
     // Past the source's end its last pixel repeats.
     for (int64_t i = copied; i < count; ++i) std::memcpy(d + 3 * i, d + 3 * (copied - 1), 3);
@@ -80,7 +100,7 @@ void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _w
   int64_t pixel = 0;
   while (written < _count) {
     while (xacc >= 1) {
-      CopyPixelLiftingBlack(_line + 3 * pixel, _row + 3 * column);
+      PaintPixel(_line + 3 * pixel, _row + 3 * column, _key);
       if (++column >= _width) return;
       ++written;
       xacc -= 1;
@@ -156,6 +176,15 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
   if (nSrcRows > nDstRows && j > 0) ++j;
 
   const bool shadow = GetParams().Pixel().GridShadow();
+  // A picture with a colour key (a transparent colour of its file) leaves its key's pixels
+  // unpainted, as drawing does. A key with a zero component is the marker that black is
+  // transparent, which lifting black already keeps apart.
+  const uint8_t keyColour[3] = {internalTransparentColor.Blue, internalTransparentColor.Green,
+                                internalTransparentColor.Red};
+  const uint8_t* key = internalTransparentColor.Reserved == 255 && !FIsGridImage &&
+                               keyColour[0] != 0 && keyColour[1] != 0 && keyColour[2] != 0
+                           ? keyColour
+                           : nullptr;
   for (int32_t i = 0; i < nDstRows;) {
     if (yacc >= 1) {
       // Cut to the picture, not to the announced rectangle: its row count is rounded, and an
@@ -183,7 +212,8 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
       }
     }
     while (yacc >= 1) {
-      PaintRow(line.data(), readCols, _bitmap.Row(k), width, g.dstCol, nDstCols, g.kx, xacc0);
+      PaintRow(line.data(), readCols, _bitmap.Row(k), width, g.dstCol, nDstCols, g.kx, xacc0,
+               key);
       if (++k >= height) break;
       yacc -= 1;
       ++i;

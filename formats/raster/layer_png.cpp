@@ -26,6 +26,19 @@ uint8_t RaiseZero(uint32_t _channel) {
   return c == 0 ? 1 : c;
 }
 
+// Whether an opaque pixel of the row has the colour of `_key` (blue, green, red, no zero
+// component) as drawing compares it: with every zero component raised to 1.
+bool KeyHitsOpaque(const uint8_t* _bgr, const uint8_t* _alpha, int32_t _width,
+                   const uint8_t* _key) {
+  for (int32_t x = 0; x < _width; ++x) {
+    const uint8_t* p = _bgr + 3 * x;
+    if (_alpha[x] != 0 && std::max<uint8_t>(p[0], 1) == _key[0] &&
+        std::max<uint8_t>(p[1], 1) == _key[1] && std::max<uint8_t>(p[2], 1) == _key[2])
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TGIS_LayerPNG::TGIS_LayerPNG() {
@@ -78,12 +91,19 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
   const int32_t width = reader.Width();
   auto bitmap = std::make_unique<TGIS_PixelBuffer>(width, reader.Height());
   std::vector<uint8_t> alpha;
-  if (isPartialTransparent) alpha.resize(static_cast<size_t>(width) * reader.Height());
   const bool keyed = trMode == ptmBit;
+  // A colour key removes every pixel of the key's colour, but the file marks samples: a 16-bit
+  // sample that differs from the key in its low byte, or an opaque palette entry of the key's
+  // colour, must stay. The first decoding keeps the alpha of a keyed picture to fall back on.
+  const bool keepAlpha = isPartialTransparent || (keyed && _first);
+  if (keepAlpha) alpha.resize(static_cast<size_t>(width) * reader.Height());
   const bool partial = isPartialTransparent;
+  // The key as drawing compares it: every zero component raised to 1, as are the pixels'.
+  const uint8_t key[3] = {RaiseZero(trColor >> 16), RaiseZero(trColor >> 8), RaiseZero(trColor)};
+  bool keyHitsOpaque = false;
   const bool read = reader.ReadRows([&](int32_t _y, const uint8_t* _bgr, const uint8_t* _alpha) {
     uint8_t* out = bitmap->Row(_y);
-    if (partial)
+    if (keepAlpha)
       std::memcpy(alpha.data() + static_cast<size_t>(_y) * width, _alpha,
                   static_cast<size_t>(width));
     for (int32_t x = 0; x < width; ++x) {
@@ -101,8 +121,29 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
         std::memcpy(out + 3 * x, p, 3);
       }
     }
+    // Apart from the loop above, which every picture runs.
+    if (keyed && _first && !keyHitsOpaque) keyHitsOpaque = KeyHitsOpaque(_bgr, _alpha, width, key);
   });
   if (!read) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  if (keyed && _first) {
+    if (keyHitsOpaque) {
+      // The key would take opaque pixels with it: the picture's own alpha serves instead, and
+      // its transparent pixels are drawn over black like those of an alpha channel.
+      trMode = ptmNone;
+      trColor = 0;
+      isPartialTransparent = true;
+      defaultPartialTransparent = true;
+      forceCachedMode = true;
+      for (int32_t y = 0; y < bitmap->Height(); ++y) {
+        uint8_t* out = bitmap->Row(y);
+        const uint8_t* a = alpha.data() + static_cast<size_t>(y) * width;
+        for (int32_t x = 0; x < width; ++x)
+          if (a[x] == 0) std::memset(out + 3 * x, 0, 3);
+      }
+    } else {
+      alpha = {};
+    }
+  }
   bitmapObj = std::move(bitmap);
   pngAlpha = std::move(alpha);
 }

@@ -98,6 +98,65 @@ TEST(LayerPNG, TransparencyKinds) {
   }
 }
 
+// The picture rendered at its own size, as red, green, blue per pixel of row 0: transparent
+// pixels are left unpainted (black) by a colour key and drawn over black, (1, 1, 1), by alpha.
+TEST(LayerPNG, RenderingLeavesTransparentPixelsUnpainted) {
+  const auto grey16 = [](std::vector<uint16_t> _samples, uint16_t _key, int _colourType) {
+    PngSpec spec;
+    spec.width = static_cast<int32_t>(_samples.size()) / (_colourType == 2 ? 3 : 1);
+    spec.height = 1;
+    spec.bitDepth = 16;
+    spec.colourType = _colourType;
+    std::vector<uint8_t> row;
+    for (uint16_t v : _samples) row.insert(row.end(), {uint8_t(v >> 8), uint8_t(v & 0xFF)});
+    spec.rows = {row};
+    for (int k = 0; k < (_colourType == 2 ? 3 : 1); ++k)
+      spec.trns.insert(spec.trns.end(), {uint8_t(_key >> 8), uint8_t(_key & 0xFF)});
+    return spec;
+  };
+  PngSpec grey77;
+  grey77.width = 2;
+  grey77.height = 1;
+  grey77.colourType = 0;
+  grey77.rows = {{77, 100}};
+  grey77.trns = {0, 77};
+  PngSpec sharedColour = Palette({0, 255, 255});
+  sharedColour.width = 3;
+  sharedColour.height = 1;
+  sharedColour.palette = {200, 100, 50, 10, 20, 30, 200, 100, 50};
+  sharedColour.rows = {{0, 1, 2}};
+  struct Case {
+    const char* name;
+    PngSpec spec;
+    std::vector<int> rgb;
+  };
+  const std::vector<Case> cases = {
+      {"palette entry of alpha 0", Palette({0, 255}), {0, 0, 0, 200, 100, 50}},
+      {"palette entry of alpha 128", Palette({128, 255}), {5, 10, 15, 200, 100, 50}},
+      {"grey key", grey77, {0, 0, 0, 100, 100, 100}},
+      // Opaque pixels of the key's drawn colour stay: the key is the file's, sample by sample.
+      {"opaque entry of the transparent entry's colour", sharedColour,
+       {1, 1, 1, 10, 20, 30, 200, 100, 50}},
+      {"16-bit grey key, an opaque sample differing in its low byte",
+       grey16({0x4D00, 0x4D01, 0x6400}, 0x4D00, 0),
+       {1, 1, 1, 77, 77, 77, 100, 100, 100}},
+      {"16-bit grey key alone", grey16({0x4D00, 0x6400}, 0x4D00, 0), {0, 0, 0, 100, 100, 100}},
+      {"16-bit RGB key", grey16({0x4D00, 0x4D00, 0x4D00, 0x4D00, 0x4D00, 0x4DFF}, 0x4D00, 2),
+       {1, 1, 1, 77, 77, 77}},
+  };
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    const auto layer = Opened(Write(folder, "key.png", c.spec));
+    const int32_t w = layer->BitWidth();
+    TGIS_PixelBuffer bitmap(w, layer->BitHeight());
+    ASSERT_TRUE(layer->RenderToBitmap(layer->Extent(), bitmap)) << c.name;
+    std::vector<int> rgb;
+    for (int32_t x = 0; x < w; ++x)
+      for (int k = 2; k >= 0; --k) rgb.push_back(bitmap.Row(0)[3 * x + k]);
+    EXPECT_EQ(rgb, c.rgb) << c.name;
+  }
+}
+
 TEST(LayerPNG, RowsAndAlphaRowsStayWithinThePicture) {
   ScratchFolder folder;
   const auto layer = Opened(Write(folder, "rgba.png", png_test::Rgb(8, 4, true, Rgba)));

@@ -10,7 +10,8 @@ allows, palettes with tRNS, Adam7 interlacing, and grey or palette transparency.
 
 Compared: the picture's size; every pixel, byte for byte, of 8-bit and fewer-bit pictures
 (grey and palette as their colours, alpha composed over black as the raster layers draw, pure
-black written as (1, 1, 1)); the extent and EPSG code of rasterdump --info against GDAL's
+black written as (1, 1, 1); the pixels a PNG's colour key makes transparent left black, unless
+the key's colour is an opaque pixel's too); the extent and EPSG code of rasterdump --info against GDAL's
 geotransform and coordinate system. Hostile copies (cut short, a chunk's CRC or length broken,
 a strip offset past the end) must end with 0 or 1, never a crash or a hang.
 
@@ -167,14 +168,12 @@ def png_case(rnd, path):
 
 def gdal_rgb(path, png_transparency):
     """GDAL's picture as the raster layers draw it: (width, height, RGB bytes), or None where
-    the drawing is no copy of the samples (grids of more than 8 bits; PNG colour keys, which
-    the layer applies by colour, not by entry)."""
+    the drawing is no copy of the samples (grids of more than 8 bits)."""
     ds = gdal.Open(path)
     w, h = ds.RasterXSize, ds.RasterYSize
     bands = [ds.GetRasterBand(i + 1) for i in range(ds.RasterCount)]
     png = ds.GetDriver().ShortName == "PNG"
-    if png_transparency:
-        return w, h, None
+    samples = None
     if any(b.DataType != gdal.GDT_Byte for b in bands):
         if not png:
             return w, h, None
@@ -182,17 +181,20 @@ def gdal_rgb(path, png_transparency):
         # interlaced 16-bit PNG with their bytes swapped (the file holds them big-endian, as
         # every PNG does): its low byte is the sample's high byte there.
         interlaced = png_interlaced(path)
-        data = [bytes((v & 255) if interlaced else (v >> 8)
-                      for v in struct.unpack(f"<{w * h}H", b.ReadRaster(0, 0, w, h)))
-                for b in bands]
+        samples = [[((v & 255) << 8 | v >> 8) if interlaced else v
+                    for v in struct.unpack(f"<{w * h}H", b.ReadRaster(0, 0, w, h))]
+                   for b in bands]
+        data = [bytes(v >> 8 for v in band) for band in samples]
     else:
         data = [b.ReadRaster(0, 0, w, h) for b in bands]
+        samples = [list(band) for band in data]
     interp = [b.GetColorInterpretation() for b in bands]
     table = bands[0].GetColorTable()
     bits = bands[0].GetMetadataItem("NBITS", "IMAGE_STRUCTURE")
     # Grey samples of fewer bits span the whole range.
     scale = 255 // ((1 << int(bits)) - 1) if bits and int(bits) < 8 and table is None else 1
     out = bytearray(w * h * 3)
+    alphas, colours = [], []
     for i in range(w * h):
         if table is not None:
             entry = table.GetColorEntry(data[0][i]) if data[0][i] < table.GetCount() else (0, 0, 0, 255)
@@ -206,11 +208,53 @@ def gdal_rgb(path, png_transparency):
         else:
             rgb = [data[0][i] * scale] * 3
             alpha = data[1][i] if len(bands) > 1 and interp[1] == gdal.GCI_AlphaBand else 255
+        if png_transparency:
+            alpha = png_key_alpha(ds, bands, table, samples, i, alpha)
+            alphas.append(alpha)
+            colours.append(rgb)
         rgb = [(c * alpha + 127) // 255 for c in rgb]
         if rgb == [0, 0, 0]:
             rgb = [1, 1, 1]
         out[3 * i:3 * i + 3] = bytes(rgb)
+    if png_transparency and all(a in (0, 255) for a in alphas) and 0 in alphas:
+        # Transparency of a colour (a grey or RGB key, palette entries only fully transparent
+        # or opaque) is a colour key: its pixels are left unpainted, black. Only when the key's
+        # colour is also that of an opaque pixel does the picture's alpha serve instead, and its
+        # transparent pixels are drawn black over black, as (1, 1, 1).
+        key = png_key_colour(ds, bands, table, colours, alphas)
+        raised = lambda c: [max(v, 1) for v in c]
+        collides = any(a == 255 and raised(c) == raised(key) for a, c in zip(alphas, colours))
+        for i, a in enumerate(alphas):
+            if a == 0:
+                out[3 * i:3 * i + 3] = bytes([1, 1, 1] if collides else [0, 0, 0])
     return w, h, bytes(out)
+
+
+def png_key_alpha(ds, bands, table, samples, i, alpha):
+    """The alpha GDAL gives pixel i of a PNG with tRNS: its palette entry's, or 0 where all its
+    samples (full 16 bits) are the no-data key."""
+    if table is not None:
+        index = samples[0][i]
+        return table.GetColorEntry(index)[3] if index < table.GetCount() else 255
+    if len(bands) >= 3:
+        values = ds.GetMetadataItem("NODATA_VALUES")
+        if values is None:
+            return alpha
+        key = [int(v) for v in values.split()]
+        return 0 if [samples[k][i] for k in range(3)] == key[:3] else alpha
+    nodata = bands[0].GetNoDataValue()
+    return 0 if nodata is not None and samples[0][i] == int(nodata) else alpha
+
+
+def png_key_colour(ds, bands, table, colours, alphas):
+    """The colour, as drawn, of a PNG's colour key: its first fully transparent palette entry,
+    or the colour of its transparent pixels."""
+    if table is not None:
+        for k in range(table.GetCount()):
+            entry = table.GetColorEntry(k)
+            if entry[3] == 0:
+                return list(entry[:3])
+    return colours[alphas.index(0)]
 
 
 def png_interlaced(path):
