@@ -427,16 +427,17 @@ TEST(JpegOutput, ComponentsJpegTwoCopiesStoredSamplesReversed) {
   EXPECT_EQ(bgr[3 * 18 + 2], JpegClampByte(rgb.r));
 }
 
+// An Adobe marker segment with its colour transform: 0 none, 1 YCbCr, 2 YCCK.
+std::vector<int> AdobeMarker(int _transform) {
+  return {0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, _transform};
+}
+
 // Flat three-component pictures whose stored samples are (200, 56, 128), coded with the default
 // tables (no DHT): the markers and component identifiers say whether those are red, green and
 // blue or YCbCr, as other readers take them; a caller that sets the conversion decides alone.
 TEST(JpegOutput, StoredColourFollowsTheStreamsMarkers) {
   const std::vector<int> jfif = {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1,
                                  0,    0,    1,    0,    1,   0,   0};
-  auto adobe = [](int transform) {
-    return std::vector<int>{0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0,
-                            0, transform};
-  };
   struct Case {
     const char* name;
     std::vector<int> marker;
@@ -448,11 +449,11 @@ TEST(JpegOutput, StoredColourFollowsTheStreamsMarkers) {
   const Case cases[] = {
       {"named R, G, B", {}, {'R', 'G', 'B'}, 0x11, -1, true},
       {"named R, G, B, subsampled", {}, {'R', 'G', 'B'}, 0x22, -1, true},
-      {"Adobe, untransformed", adobe(0), {1, 2, 3}, 0x11, -1, true},
-      {"Adobe, untransformed, subsampled", adobe(0), {1, 2, 3}, 0x22, -1, true},
+      {"Adobe, untransformed", AdobeMarker(0), {1, 2, 3}, 0x11, -1, true},
+      {"Adobe, untransformed, subsampled", AdobeMarker(0), {1, 2, 3}, 0x22, -1, true},
       {"named 1, 2, 3", {}, {1, 2, 3}, 0x11, -1, false},
       {"JFIF before names R, G, B", jfif, {'R', 'G', 'B'}, 0x11, -1, false},
-      {"Adobe, YCbCr, before names R, G, B", adobe(1), {'R', 'G', 'B'}, 0x11, -1, false},
+      {"Adobe, YCbCr, before names R, G, B", AdobeMarker(1), {'R', 'G', 'B'}, 0x11, -1, false},
       {"named R, G, B, the caller says YCbCr", {}, {'R', 'G', 'B'}, 0x11, 0, false},
   };
   for (const Case& c : cases) {
@@ -490,10 +491,6 @@ TEST(JpegOutput, StoredColourFollowsTheStreamsMarkers) {
 // default tables: ink amounts without an Adobe marker or with transform 0, YCbCr and black with
 // transform 2; each of red, green and blue is the (inverted) ink times black / 255, rounded.
 TEST(JpegOutput, FourComponentsAreInkScaledByBlack) {
-  auto adobe = [](int transform) {
-    return std::vector<int>{0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0,
-                            0, transform};
-  };
   struct Case {
     const char* name;
     std::vector<int> marker;
@@ -501,10 +498,10 @@ TEST(JpegOutput, FourComponentsAreInkScaledByBlack) {
     bool ycck;
   };
   const Case cases[] = {{"no marker", {}, 0x11, false},
-                        {"Adobe, untransformed", adobe(0), 0x11, false},
-                        {"Adobe, YCCK", adobe(2), 0x11, true},
+                        {"Adobe, untransformed", AdobeMarker(0), 0x11, false},
+                        {"Adobe, YCCK", AdobeMarker(2), 0x11, true},
                         {"no marker, first component 1 x 2", {}, 0x12, false},
-                        {"Adobe, YCCK, first component 1 x 2", adobe(2), 0x12, true}};
+                        {"Adobe, YCCK, first component 1 x 2", AdobeMarker(2), 0x12, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int height = c.firstSampling == 0x12 ? 16 : 8;

@@ -3,6 +3,7 @@
 // Shapes and engines for the geometry tests: polygons and lines from point lists, and an engine
 // whose tolerances are prepared for them as an operation would.
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -101,6 +102,23 @@ inline bool RingsConsistent(const T_Contour& _contour, double _spread) {
       }
     }
   return true;
+}
+
+// A long edge 1e6 off the origin and a zigzag of 41 rounded points crossing it 40 times: every
+// cut leaves pieces whose ends are rounded, so a crossing computed on a piece instead of the
+// whole segment would be off by units in the last place.
+inline constexpr TGIS_Point kFarEdgeFrom{1000000.123457, -2000000.654321};
+inline constexpr TGIS_Point kFarEdgeTo{1000010.987654, -1999996.246813};
+inline Ring ZigzagAcrossFarEdge() {
+  Ring zigzag;
+  for (int k = 0; k <= 40; ++k) {
+    const double x = kFarEdgeFrom.X + 0.25 + k * 0.2561 + (k % 3) * 0.013579;
+    const double onLine = kFarEdgeFrom.Y + (x - kFarEdgeFrom.X) * (kFarEdgeTo.Y - kFarEdgeFrom.Y) /
+                                               (kFarEdgeTo.X - kFarEdgeFrom.X);
+    zigzag.push_back({std::round(x * 1e6) / 1e6,
+                      std::round((onLine + (k % 2 ? 0.4 : -0.3) + (k % 5) * 0.01) * 1e6) / 1e6});
+  }
+  return zigzag;
 }
 
 }  // namespace geometry_test

@@ -170,17 +170,8 @@ TEST(CrossingEngine, CrossingsFarMoreThanVerticesAreEachFoundOnce) {
 }
 
 TEST(CrossingEngine, EveryCrossingOnACutEdgeIsTheCrossingOfTheWholeSegments) {
-  // A long edge 1e6 off the origin crossed 40 times by a zigzag: each cut leaves pieces whose
-  // ends are rounded, and a crossing computed on a piece would be off by units in the last place.
-  const TGIS_Point from{1000000.123457, -2000000.654321};
-  const TGIS_Point to{1000010.987654, -1999996.246813};
-  Ring zigzag;
-  for (int k = 0; k <= 40; ++k) {
-    const double x = from.X + 0.25 + k * 0.2561 + (k % 3) * 0.013579;
-    const double onLine = from.Y + (x - from.X) * (to.Y - from.Y) / (to.X - from.X);
-    zigzag.push_back({std::round(x * 1e6) / 1e6,
-                      std::round((onLine + (k % 2 ? 0.4 : -0.3) + (k % 5) * 0.01) * 1e6) / 1e6});
-  }
+  const TGIS_Point from = kFarEdgeFrom, to = kFarEdgeTo;
+  const Ring zigzag = ZigzagAcrossFarEdge();
   // The edge's line goes on far from the zigzag, so that its many vertices put it in the
   // search's outer loop: the crossings are then computed along the cut edge.
   Ring line{from, to};

@@ -130,17 +130,8 @@ TEST(SplitByArc, ALineCrossedTwiceGivesThreePiecesInItsOrder) {
 }
 
 TEST(SplitByArc, ALineCutManyTimesIsCutWhereItsWholeSegmentCrossesTheCutter) {
-  // Each cut leaves pieces with rounded ends 1e6 off the origin: a crossing computed on a piece
-  // would be off by units in the last place.
-  const TGIS_Point from{1000000.123457, -2000000.654321};
-  const TGIS_Point to{1000010.987654, -1999996.246813};
-  Ring zigzag;
-  for (int k = 0; k <= 40; ++k) {
-    const double x = from.X + 0.25 + k * 0.2561 + (k % 3) * 0.013579;
-    const double onLine = from.Y + (x - from.X) * (to.Y - from.Y) / (to.X - from.X);
-    zigzag.push_back({std::round(x * 1e6) / 1e6,
-                      std::round((onLine + (k % 2 ? 0.4 : -0.3) + (k % 5) * 0.01) * 1e6) / 1e6});
-  }
+  const TGIS_Point from = kFarEdgeFrom, to = kFarEdgeTo;
+  const Ring zigzag = ZigzagAcrossFarEdge();
   auto line = Line({{from, to}});
   auto cutter = Line({zigzag});
   TGIS_Topology engine;
