@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/orientation.h"
 #include "shapes/shape.h"
@@ -79,6 +80,19 @@ TGIS_Point CrossingPoint(const TGIS_Line& _a, const TGIS_Line& _b, double _r) {
   return {static_cast<double>(_a.X1 + t * ax), static_cast<double>(_a.Y1 + t * ay)};
 }
 
+// How far the pieces' own crossing may lie from the whole segments' through rounding alone: each
+// cut end is off its whole segment by up to a unit in the last place, and at an angle whose sine
+// is s between the pieces that moves their crossing by the offset / s. Beyond it an end was moved.
+double PieceCrossingSpread(const TGIS_Line& _a, const TGIS_Line& _b) {
+  const double ax = _a.X2 - _a.X1, ay = _a.Y2 - _a.Y1;
+  const double bx = _b.X2 - _b.X1, by = _b.Y2 - _b.Y1;
+  const double sine = std::fabs(ax * by - ay * bx) / (std::hypot(ax, ay) * std::hypot(bx, by));
+  const double size = std::max({std::fabs(_a.X1), std::fabs(_a.Y1), std::fabs(_a.X2),
+                                std::fabs(_a.Y2), std::fabs(_b.X1), std::fabs(_b.Y1),
+                                std::fabs(_b.X2), std::fabs(_b.Y2)});
+  return 4 * std::numeric_limits<double>::epsilon() * size / sine;
+}
+
 }  // namespace
 
 bool GisSegmentsIntersect(const TGIS_Line& _a, const TGIS_Line& _b) {
@@ -108,7 +122,7 @@ bool GisPieceIntersection(const TGIS_Line& _a, const TGIS_Line& _wholeA, const T
     };
     place(whole.X, _a.X1, _a.X2, _b.X1, _b.X2);
     place(whole.Y, _a.Y1, _a.Y2, _b.Y1, _b.Y2);
-    if (GisPointDistance(whole, piece) <= _reach) {
+    if (GisPointDistance(whole, piece) <= std::max(_reach, PieceCrossingSpread(_a, _b))) {
       _point = whole;
       return true;
     }

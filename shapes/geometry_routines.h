@@ -34,7 +34,7 @@ bool GisSegmentIntersection(const TGIS_Line& _a, const TGIS_Line& _b, TGIS_Point
 // they cross; the point is the crossing of the whole segments, placed within both pieces' boxes,
 // since a piece's cut ends are rounded and a point computed on the piece would carry their
 // rounding into every later crossing along the segment. Where the whole segments' crossing lies
-// farther than `_reach` from the pieces' own (an end moved after the cut), the pieces' own is
-// given.
+// farther from the pieces' own than `_reach` and than their cut ends' rounding can move it (an
+// end moved after the cut), the pieces' own is given.
 bool GisPieceIntersection(const TGIS_Line& _a, const TGIS_Line& _wholeA, const TGIS_Line& _b,
                           const TGIS_Line& _wholeB, double _reach, TGIS_Point& _point);

@@ -315,6 +315,13 @@ CASES = [
     (["intersection", "POLYGON((5.660376 11.433617,3.5303544115903867 12,5 8,5.660376 11.433617))",
       "MULTIPOLYGON(((1 8,5 8,5 12,1 12,1 8),(2 9,4 9,4 11,2 11,2 9)),((5 4,9 4,9 8,5 8,5 4)))"],
      length_near(9.47541440835063, 1e-12), "a notch by a hole's corner stays in the outer ring"),
+    # A line at a shallow angle, 1e6 off the origin, cut where it enters the square: its crossing
+    # of the square's side is the whole segment's (y -1999995.75 exactly), though the piece's
+    # rounded end puts the piece's own crossing 2e-8 away, farther than the nil tolerance.
+    (["intersection", "POLYGON((1000004 -1999998,1000005 -1999998,1000005 -1999992,"
+      "1000004 -1999992,1000004 -1999998))", "LINESTRING(1000004.006 -1999990.5,1000003.994 -2000001)"],
+     exactly("LINESTRING(1000004.00428571 -1999992,1000004 -1999995.75)"),
+     "a shallow crossing after a cut is the whole segment's"),
     # Polygons sharing one part exactly and each with another part elsewhere: the interiors meet
     # in the shared part though no edge of either lies inside the other (GEOS's answers).
     (["relate", "MULTIPOLYGON(((0 0,2 0,2 2,0 2,0 0)),((2 2,4 2,4 4,2 4,2 2)))",
