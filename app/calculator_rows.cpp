@@ -126,11 +126,39 @@ bool NumberGoesOnAfterABlank(std::string_view text) {
   return false;
 }
 
-std::string ReadNumberField(const std::string& text, double& value) {
+// "425000 m": a unit of metres after the number is no part of it; the text without it.
+std::string_view WithoutMetres(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(" \t");
+  if (last == std::string_view::npos || text[last] != 'm' || last == 0) return text;
+  const std::size_t before = text.find_last_not_of(" \t", last - 1);
+  if (before == std::string_view::npos || !IsDigitAt(text, before)) return text;
+  return text.substr(0, last);
+}
+
+// "500,000" may be five hundred thousand or five hundred: a comma after one to three leading
+// digits followed by exactly three digits could part thousands as well as decimals.
+bool CommaMayPartThousands(std::string_view text) {
+  std::size_t at = SkipBlanks(text, 0);
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const std::size_t first = at;
+  while (IsDigitAt(text, at)) ++at;
+  const std::size_t lead = at - first;
+  if (lead == 0 || lead > 3 || text[first] == '0' || at >= text.size() || text[at] != ',')
+    return false;
+  const std::size_t decimals = at + 1;
+  at = decimals;
+  while (IsDigitAt(text, at)) ++at;
+  return at - decimals == 3 && SkipBlanks(text, at) == text.size();
+}
+
+std::string ReadNumberField(const std::string& typed, double& value) {
+  const std::string_view text = WithoutMetres(typed);
   const std::optional<std::string> joined = WithoutThousandsSeparators(text);
   if (!joined && NumberGoesOnAfterABlank(text)) return "holds a blank within the number";
-  const std::optional<double> number = ReadNumber(joined ? *joined : text);
-  if (!number) return "is not a number within range";
+  if (!joined && CommaMayPartThousands(text))
+    return "holds a comma that may part thousands or decimals (write 500000 or 500.000)";
+  const std::optional<double> number = ReadNumber(joined ? std::string_view(*joined) : text);
+  if (!number) return "is not one number within range";
   value = *number;
   return {};
 }

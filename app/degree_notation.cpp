@@ -1,6 +1,7 @@
 #include "app/degree_notation.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,9 +10,6 @@
 namespace {
 
 constexpr std::string_view kDegreeSign = "\xC2\xB0";
-constexpr std::string_view kNumericCharacters = "+-.,0123456789";
-
-bool IsNumeric(char c) { return kNumericCharacters.find(c) != std::string_view::npos; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -21,13 +19,18 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// The number at the start of the text (blanks skipped, optional sign, digits, "." or "," and
-// digits, exponent); `none` when there is none, nothing when it lies beyond the range of a double.
-std::optional<double> LeadingNumber(std::string_view text, std::optional<double> none = 0.0) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+// A decimal number that starts at `at`: optional sign, digits, "." or "," and digits, and an
+// exponent when digits follow its "e". `End` is where it stops (`at` itself when no digit was
+// found); `Value` is nothing when the number lies beyond the range of a double.
+struct ScannedNumber {
+  std::size_t End = 0;
+  std::optional<double> Value;
+};
+
+ScannedNumber ScanNumber(std::string_view text, std::size_t at, bool signAllowed = true) {
+  std::size_t i = at;
   std::string number;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  if (signAllowed && i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
   std::size_t digits = 0;
   while (i < text.size() && IsDigit(text[i])) number += text[i++], ++digits;
   if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
@@ -35,38 +38,28 @@ std::optional<double> LeadingNumber(std::string_view text, std::optional<double>
     ++i;
     while (i < text.size() && IsDigit(text[i])) number += text[i++], ++digits;
   }
-  if (digits == 0) return none;
+  if (digits == 0) return {at, std::nullopt};
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     std::string exponent = "e";
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
     const std::size_t before = exponent.size();
     while (j < text.size() && IsDigit(text[j])) exponent += text[j++];
-    if (exponent.size() > before) number += exponent;
+    if (exponent.size() > before) {
+      number += exponent;
+      i = j;
+    }
   }
   const char* first = number.data() + (number.front() == '+' ? 1 : 0);
   double value = 0;
   const auto [end, error] = std::from_chars(first, number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
-  return value;
+  if (error != std::errc() || end != number.data() + number.size()) return {i, std::nullopt};
+  return {i, value};
 }
 
-// One piece of an angle (degrees, minutes or seconds): its number, and the text after it from
-// the next numeric character on. The piece ends at the first blank or, when there is none, at the
-// first `mark` (empty: only a blank ends it). Without an end the whole rest is the piece.
-std::optional<double> TakePiece(std::string& rest, std::string_view mark) {
-  std::size_t end = rest.find(' ');
-  if (end == std::string::npos && !mark.empty()) end = rest.find(mark);
-  if (end == std::string::npos) {
-    const std::optional<double> value = rest.empty() ? 0.0 : LeadingNumber(rest);
-    rest.clear();
-    return value;
-  }
-  const std::optional<double> value = LeadingNumber(std::string_view(rest).substr(0, end));
-  std::size_t next = end;
-  while (next + 1 < rest.size() && !IsNumeric(rest[next])) ++next;
-  rest.erase(0, next);
-  return value;
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return at;
 }
 
 // -1 for S or W, +1 for N or E, 0 for any other character.
@@ -87,28 +80,50 @@ int HemisphereSign(char c) {
   }
 }
 
+// The pieces of an angle after its sign: degrees, minutes, seconds, each optionally followed by
+// its mark (degree sign, apostrophe, double quote), parted by blanks or marks. Nothing when the
+// text holds anything else, so that "56abc" or "52.5.1" is refused rather than read as far as it
+// goes.
+std::optional<std::array<double, 3>> ReadAnglePieces(std::string_view text) {
+  constexpr std::string_view kMarks[3] = {kDegreeSign, "'", "\""};
+  std::array<double, 3> pieces{};
+  std::size_t at = 0;
+  for (int piece = 0; piece < 3 && at < text.size(); ++piece) {
+    const ScannedNumber number = ScanNumber(text, at, false);
+    if (number.End == at || !number.Value) return std::nullopt;
+    pieces[piece] = *number.Value;
+    at = SkipBlanks(text, number.End);
+    if (text.substr(at).starts_with(kMarks[piece])) at = SkipBlanks(text, at + kMarks[piece].size());
+    else if (at == number.End && at < text.size()) return std::nullopt;  // nothing parts them
+  }
+  if (at != text.size()) return std::nullopt;
+  return pieces;
+}
+
 std::optional<double> ReadAngle(std::string_view text, int modulus) {
-  std::size_t first = 0;
-  while (first + 1 < text.size() && !IsNumeric(text[first])) ++first;
-  const int leading = first > 0 ? HemisphereSign(TrimBlanks(text.substr(0, first)).front()) : 0;
-  std::string s(text.substr(first));
-  const int trailing = HemisphereSign(s.back());
+  if (text.find_first_of("0123456789") == std::string_view::npos) return 0.0;
+  int leading = 0;
+  int trailing = 0;
+  if (text.size() > 1 && HemisphereSign(text.front()) != 0) {
+    leading = HemisphereSign(text.front());
+    text = TrimBlanks(text.substr(1));
+  }
+  if (text.size() > 1 && HemisphereSign(text.back()) != 0) {
+    trailing = HemisphereSign(text.back());
+    text = TrimBlanks(text.substr(0, text.size() - 1));
+  }
   if (leading * trailing < 0) return std::nullopt;  // "N 52 S": the marks contradict each other
   int sign = (leading < 0 || trailing < 0) ? -1 : 1;
-  if (!s.empty() && s.front() == '-') {
-    sign = -1;
-    s.erase(0, 1);
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    sign = text.front() == '-' ? -1 : 1;
+    text.remove_prefix(1);
   }
-  if (!s.empty() && s.front() == '+') {
-    sign = 1;
-    s.erase(0, 1);
-  }
-  const std::optional<double> degrees = TakePiece(s, kDegreeSign);
-  const std::optional<double> minutes = TakePiece(s, "'");
-  const std::optional<double> seconds = TakePiece(s, "");
-  if (!degrees || !minutes || !seconds || std::fabs(*minutes) >= 60 || std::fabs(*seconds) >= 60)
-    return std::nullopt;
-  double value = sign * (*degrees + *minutes / 60 + *seconds / 3600);
+  const std::optional<std::array<double, 3>> pieces = ReadAnglePieces(text);
+  if (!pieces) return std::nullopt;
+  const auto [degrees, minutes, seconds] = *pieces;
+  if (minutes >= 60 || seconds >= 60) return std::nullopt;
+  double value = sign * (degrees + minutes / 60 + seconds / 3600);
+  if (!std::isfinite(value)) return std::nullopt;
   if (modulus == 90) {
     if (std::fabs(value) > 90) return std::nullopt;
   } else if (modulus > 0 && std::fabs(value) > modulus) {
@@ -197,8 +212,13 @@ std::string DispDegs(int DMode, double TVar, std::string_view Note) {
   return body;
 }
 
-double GetEditVal(std::string_view EStr) { return LeadingNumber(EStr).value_or(0); }
+double GetEditVal(std::string_view EStr) {
+  return ScanNumber(EStr, SkipBlanks(EStr, 0)).Value.value_or(0);
+}
 
 std::optional<double> ReadNumber(std::string_view EStr) {
-  return LeadingNumber(EStr, std::nullopt);
+  const std::string_view text = TrimBlanks(EStr);
+  const ScannedNumber number = ScanNumber(text, 0);
+  if (number.End != text.size()) return std::nullopt;
+  return number.Value;
 }

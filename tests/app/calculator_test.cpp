@@ -159,7 +159,9 @@ TEST(Calculator, ATextThatDoesNotReadKeepsTheValueAndIsMarkedWithItsReason) {
       {"Edit2", "abc", true},    {"Edit2", "1e400", true},      {"Edit3", "1e400", true},
       {"Edit4", "abc", true},    {"Edit5", "1e400", true},      {"Edit6", "abc", true},
       {"Edit4", "500 00", true}, {"Edit6", "12.5 3", true},     {"Edit1", "1,5", false},
-      {"Edit1", "", false},
+      {"Edit1", "", false},      {"Edit4", "5OO000", true},     {"Edit1", "56abc", true},
+      {"Edit3", "12abc", true},  {"Edit5", "3.5.1", true},      {"Edit6", "1,5,0", true},
+      {"Edit4", "0x10", true},   {"Edit2", "1 2 3 4", true},    {"Edit4", "500,000", true},
   };
   auto* message = form->findChild<QLabel*>("StatusPanel2");
   for (const TypedCase& typed : cases) {
@@ -213,6 +215,15 @@ TEST(Calculator, BlanksInEastingsNorthingsAndHeightsNeverReadAsAnotherNumber) {
       {"12.5 3", NAN},
       {"500 -3", NAN},
       {"500\t000", 500000},
+      {"0,500", 0.5},
+      {"1234,567", 1234.567},
+      {"5OO000", NAN},
+      {"12abc", NAN},
+      {"3.5.1", NAN},
+      {"1,5,0", NAN},
+      {"0x10", NAN},
+      {"500,000", NAN},  // thousands or decimals: the reader cannot tell
+      {"425000 mm", NAN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -62,6 +63,15 @@ TEST(DegreeNotation, ReadsAnglesInEveryAcceptedForm) {
       {"52 30 60", 90, 1, kUnchanged},
       {"52 59 59.999", 90, 0, 52 + 59 / 60.0 + 59.999 / 3600},
       {"1e999", 180, 1, kUnchanged},
+      // Anything beside the pieces, their marks and hemisphere letters refuses the whole text.
+      {"56abc", 90, 1, kUnchanged},
+      {"52.5.1", 90, 1, kUnchanged},
+      {"52 34 45 12", 90, 1, kUnchanged},
+      {"52 -34", 90, 1, kUnchanged},
+      {"52'30", 90, 1, kUnchanged},
+      {"0x10", 180, 1, kUnchanged},
+      {"52 34 45.1x N", 90, 1, kUnchanged},
+      {" 52\xC2\xB0 34' 45\" N ", 90, 0, whole},
   };
   for (const Reading& c : cases) {
     double value = kUnchanged;
@@ -131,6 +141,23 @@ TEST(DegreeNotation, PlainNumbersAndFixedTexts) {
   EXPECT_DOUBLE_EQ(GetEditVal("391093.75"), 391093.75);
   EXPECT_DOUBLE_EQ(GetEditVal("abc"), 0);
   EXPECT_DOUBLE_EQ(GetEditVal(""), 0);
+
+  // A field's number is its whole text: what follows the number refuses it.
+  const struct {
+    const char* text;
+    double value;  // NAN: refused
+  } whole[] = {
+      {" -12.5e2 ", -1250}, {"12,5", 12.5}, {".5", 0.5},   {"5OO000", NAN}, {"12abc", NAN},
+      {"3.5.1", NAN},       {"1,5,0", NAN}, {"0x10", NAN}, {"1e", NAN},     {"1e400", NAN},
+      {"-", NAN},           {"", NAN},
+  };
+  for (const auto& c : whole) {
+    const std::optional<double> read = ReadNumber(c.text);
+    EXPECT_EQ(read.has_value(), !std::isnan(c.value)) << c.text;
+    if (read && !std::isnan(c.value)) {
+      EXPECT_DOUBLE_EQ(*read, c.value) << c.text;
+    }
+  }
 
   EXPECT_EQ(FixedText(24.5, 12, 2), "24.50");
   EXPECT_EQ(FixedText(391093.7549, 12, 2), "391093.75");
