@@ -1,5 +1,9 @@
 #include "app/chart_area.h"
 
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+
 ChartArea::ChartArea(QWidget* parent) : TGIS_ViewerWnd(parent) {
   setObjectName("GISWnd");
   SetMode(gisSelect);
@@ -7,6 +11,25 @@ ChartArea::ChartArea(QWidget* parent) : TGIS_ViewerWnd(parent) {
   SetInterruptByEsc(false);
   SetRestrictedDrag(false);
   SetGDIType(gisGDIPLUS);
+}
+
+void ChartArea::paintEvent(QPaintEvent* event) {
+  TGIS_ViewerWnd::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
+void ChartArea::focusInEvent(QFocusEvent* event) {
+  TGIS_ViewerWnd::focusInEvent(event);
+  update();
+}
+
+void ChartArea::focusOutEvent(QFocusEvent* event) {
+  TGIS_ViewerWnd::focusOutEvent(event);
+  update();
 }
 
 QColor ColourToQColor(std::uint32_t colour) {

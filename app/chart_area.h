@@ -14,6 +14,13 @@
 class ChartArea : public TGIS_ViewerWnd {
  public:
   explicit ChartArea(QWidget* parent);
+
+ protected:
+  // With the keyboard's focus the chart is framed in the highlight colour, as every other stop
+  // of the Tab cycle marks its focus.
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // The colour value as Qt's colour, and back.

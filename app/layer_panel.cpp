@@ -190,6 +190,9 @@ void LayerPanel::SpeedButton9Click() {
                       "\" lies outside the area of the chart's coordinate system: not zoomed");
     return;
   }
-  FViewer->SetVisibleExtent(extent);
+  if (OnFitExtent)
+    OnFitExtent(extent);
+  else
+    FViewer->SetVisibleExtent(extent);
   Changed();
 }

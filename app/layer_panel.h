@@ -63,6 +63,9 @@ class LayerPanel : public QFrame {
   std::function<void()> OnLayersChanged;
   // Called with a message for the status bar (a layer that cannot be zoomed to).
   std::function<void(const std::string&)> OnStatusMessage;
+  // Shows an extent of the chart where the user sees it (beside the panels open over the
+  // chart); without it the extent fills the whole chart.
+  std::function<void(const TGIS_Extent&)> OnFitExtent;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

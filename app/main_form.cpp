@@ -1,11 +1,13 @@
 #include "app/main_form.h"
 
 #include <QButtonGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -21,6 +23,7 @@
 
 #include "app/chart_area.h"
 #include "app/chart_measure.h"
+#include "app/chart_view_fit.h"
 #include "app/controls/scale_bar.h"
 #include "app/exit_line_edit.h"
 #include "app/form_controls.h"
@@ -79,8 +82,14 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   FPanel4 = new LayerPanel(this);
   FPanel4->hide();
   FScale1 = new TGIS_ControlScale(FChart);
+  // The bar lies on the chart: the pointer over it is still over the chart, whose position the
+  // status bar follows.
+  FScale1->setAttribute(Qt::WA_TransparentForMouseEvents);
   FPanel4->SetViewer(FChart);
   FPanel4->OnStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
+  FPanel4->OnFitExtent = [this](const TGIS_Extent& extent) {
+    FitIn(*FChart, extent, UncoveredChart());
+  };
   FPanel4->OnLayersChanged = [this] {
     // A layer added again may fail again: it is reported anew.
     FReportedPaintErrors.clear();
@@ -96,7 +105,7 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   FPtListFrm->OnPlot = [this] { Plot_Events(); };
   FPtListFrm->OnCentre = [this](const tPointObj& point) {
     const TGIS_Point3D at = From84({point.PtLon84, point.PtLat84, point.PtHt84, 0});
-    FChart->SetCenter({at.X, at.Y});
+    CentreChartOn({at.X, at.Y});
   };
   FPtListFrm->DegFormat = [this] { return FSettings.DegFormat; };
   FPtListFrm->NumPrecision = [this] { return FSettings.NumPrecision; };
@@ -258,6 +267,19 @@ void TCorvaxa::FormResize() {
 }
 
 void TCorvaxa::Image1Click() { FPanel5->setVisible(!FPanel5->isVisible()); }
+
+void TCorvaxa::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      FPanel5->isVisible()) {
+    const bool focusInside = FPanel5->isAncestorOf(QApplication::focusWidget());
+    Image1Click();
+    // The keyboard goes on from the button that opened the panel.
+    if (focusInside)
+      if (auto* options = FPanel2->findChild<QToolButton*>("Image1")) options->setFocus();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void TCorvaxa::Image5Click() {
   FPanel4->setVisible(!FPanel4->isVisibleTo(this));

@@ -3,10 +3,13 @@
 // The program's main form: the calculator panel over the chart, the options, layer, new-project
 // and about panels and the status bar, and the program's state that lives as long as the form.
 
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +83,13 @@ class TCorvaxa : public QWidget {
   void FormMouseWheel(int WheelDelta, int X, int Y);
   void SpeedButton7Click();
   TGIS_Point3D ClickPoint() const { return FClickPoint; }
+  // The part of the chart (its client pixels) that no open panel or point list covers.
+  QRect UncoveredChart() const;
+  // Moves the chart so that the map point lies in the middle of its uncovered part.
+  void CentreChartOn(const TGIS_Point& point);
+  // Re-centre pressed down: the chart is centred on the target row's position at once, or the
+  // status bar says why it cannot be.
+  void SpeedButton3Click();
 
   // Projects.
   void GetProject(const std::string& ProjName);
@@ -125,6 +135,8 @@ class TCorvaxa : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Escape closes the options panel, as it closes the point list.
+  void keyPressEvent(QKeyEvent* event) override;
   // Only drags that carry local files are taken; each of those files is tried as a layer.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -159,6 +171,9 @@ class TCorvaxa : public QWidget {
   // The scale bar speaks the distance unit chosen for measuring.
   void ShowScaleInDistanceUnit();
   void ConnectChartMouse();
+  // The mouse position and the chart's system on the status bar, for the pointer at client pixel
+  // (X, Y); cleared when the chart shows nothing.
+  void ShowMousePosition(int X, int Y);
   CoordinateSystemPicker& CSPicker();
   ProjectKeys CurrentProjectKeys() const;
   // Writes the program's keys and points into the project file; nothing without a project.
@@ -198,6 +213,9 @@ class TCorvaxa : public QWidget {
   TGIS_Point FMouseUpPoint{};
   // A plain left-button drag is under way (the only drag that measures).
   bool FMeasureDrag = false;
+  // Where the pointer last moved over the chart: after the chart changes under a still pointer
+  // (another system, zoom, pan, a project) the status bar shows what now lies there.
+  std::optional<QPoint> FLastMousePixel;
   // What each row's fields showed last (a text that still equals it was not typed).
   std::array<std::string, 3> FShownSource{};
   std::array<std::string, 3> FShownTarget{};

@@ -64,6 +64,10 @@ void TCorvaxa::BuildCalculatorPanel() {
     }
   }
   PresentRowPictures();
+  // By keyboard each row's system button comes just before the row's fields, as on the form.
+  QWidget* order[] = {FSpeedButton1,    FSourceEdits[0], FSourceEdits[1], FSourceEdits[2],
+                      FSpeedButton2,    FTargetEdits[0], FTargetEdits[1], FTargetEdits[2]};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   connect(FSpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(FSpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
@@ -95,6 +99,7 @@ void TCorvaxa::BuildCalculatorPanel() {
   connect(FSpeedButton3, &QToolButton::toggled, this, [this](bool down) {
     if (down) FSpeedButton6->setChecked(false);
   });
+  connect(FSpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
   connect(FSpeedButton6, &QToolButton::toggled, this, [this](bool down) {
     if (down) FSpeedButton3->setChecked(false);
   });
@@ -238,14 +243,14 @@ void TCorvaxa::Edit1Exit() {
 
 void TCorvaxa::DoFwdConversion() {
   if (!TakeConversion(false, FSrcCS->ToCS3D(FTgtCS, FSrcPoint))) return;
-  if (FSpeedButton3->isChecked()) FChart->SetCenter(GisMakePoint(FTgtPoint.X, FTgtPoint.Y));
+  if (FSpeedButton3->isChecked()) CentreChartOn({FTgtPoint.X, FTgtPoint.Y});
 }
 
 void TCorvaxa::Edit4Exit() {
   if (!ReadRowOrMark(false)) return;
   ShowTargetRow();
   DoRevConversion();
-  if (FSpeedButton3->isChecked()) FChart->SetCenter(GisMakePoint(FTgtPoint.X, FTgtPoint.Y));
+  if (FSpeedButton3->isChecked()) CentreChartOn({FTgtPoint.X, FTgtPoint.Y});
 }
 
 void TCorvaxa::DoRevConversion() {

@@ -24,12 +24,21 @@ void TCorvaxa::ConnectChartMouse() {
   FChart->OnMouseWheel = [this](void*, Qt::KeyboardModifiers, int delta, QPoint at, bool&) {
     FormMouseWheel(delta, at.x(), at.y());
   };
+  // Whatever changed the chart (its system, its view, its layers), the status bar names what now
+  // lies under the pointer.
+  FChart->OnAfterPaint = [this](void*) {
+    if (FLastMousePixel) ShowMousePosition(FLastMousePixel->x(), FLastMousePixel->y());
+  };
 }
 
-void TCorvaxa::FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
-  if (FChart->IsEmpty()) return;
+void TCorvaxa::ShowMousePosition(int X, int Y) {
+  if (FChart->IsEmpty()) {
+    FStatusSystem->clear();
+    FStatusSystem->setToolTip({});
+    FStatusCoordinates->clear();
+    return;
+  }
   const TGIS_Point map = FChart->ScreenToMap({X, Y});
-  FClickPoint = {map.X, map.Y, 0, 0};
   // The position in the chart's own system, as the map units under the mouse; the system's name
   // and the coordinates each in a field of its own, so a long name never hides the position.
   const QString system = QString::fromStdString(MousePositionSystemText(FChart->CS()));
@@ -38,6 +47,14 @@ void TCorvaxa::FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
       system, Qt::ElideRight, FStatusSystem->contentsRect().width()));
   FStatusCoordinates->setText(
       QString::fromStdString(MousePositionCoordinatesText(FChart->CS(), map, FSettings.DegFormat)));
+}
+
+void TCorvaxa::FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
+  FLastMousePixel = QPoint(X, Y);
+  if (FChart->IsEmpty()) return;
+  const TGIS_Point map = FChart->ScreenToMap({X, Y});
+  FClickPoint = {map.X, map.Y, 0, 0};
+  ShowMousePosition(X, Y);
   FStatusBar1->repaint();
   if (!FMeasureDrag || shift != Qt::NoModifier || !FSpeedButton7->isChecked()) return;
   ShowMeasure(*FChart, MeasureFigureFor(*FChart, FMeasureStart, map, FRadioGroup2->checkedId()));

@@ -76,7 +76,8 @@ TEST(MainFormLayout, TheChartLiesBesideTheCalculatorAndTheOpenLayerPanel) {
   form->Panel4()->SpeedButton9Click();
   EXPECT_TRUE(ShownWhole(*form, kSea));
 
-  // A point centred on lies in the middle of the visible chart.
+  // A point centred on lies in the middle of the visible chart: the part that the point list
+  // opened here leaves in sight, wherever the desktop put the list.
   Field(*form, "Edit4")->setText("425000");
   Field(*form, "Edit5")->setText("6524000");
   form->Edit4Exit();
@@ -84,8 +85,11 @@ TEST(MainFormLayout, TheChartLiesBesideTheCalculatorAndTheOpenLayerPanel) {
   form->PtListFrm()->BitBtn1Click();
   const TPoint centre = form->GISWnd()->MapToScreen({425000, 6524000});
   const QPoint onForm = form->GISWnd()->mapTo(form.get(), QPoint(centre.X, centre.Y));
-  EXPECT_NEAR(onForm.x(), ChartRect(*form).center().x(), 1);
-  EXPECT_NEAR(onForm.y(), ChartRect(*form).center().y(), 1);
+  const QRect visible(form->GISWnd()->mapTo(form.get(), form->UncoveredChart().topLeft()),
+                      form->UncoveredChart().size());
+  EXPECT_TRUE(ChartRect(*form).contains(visible));
+  EXPECT_NEAR(onForm.x(), visible.center().x(), 1);
+  EXPECT_NEAR(onForm.y(), visible.center().y(), 1);
   EXPECT_FALSE(layers->geometry().contains(onForm));
   EXPECT_FALSE(calculator->geometry().contains(onForm));
 

@@ -1,0 +1,165 @@
+// Where the chart's view goes beside the panels open over it, and the status bar following the
+// chart under a still pointer.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include "app/chart_area.h"
+#include "app/chart_measure.h"
+#include "app/chart_view_fit.h"
+#include "app/controls/legend_control.h"
+#include "app/controls/scale_bar.h"
+#include "app/layer_panel.h"
+#include "app/point_list_form.h"
+#include "crs/coordinate_system.h"
+#include "tests/app/form_fixture.h"
+#include "tests/viewer/test_layer.h"
+
+namespace {
+
+constexpr TGIS_Extent kSea{420000, 6520000, 430000, 6530000};
+
+TEST(ChartView, TheUncoveredPartIsTheLargestRectangleBesideEveryCover) {
+  const QRect chart(0, 0, 930, 560);
+  const struct {
+    std::vector<QRect> covers;
+    QRect free;
+  } cases[] = {
+      {{}, chart},
+      {{QRect(2000, 0, 100, 100)}, chart},  // a window elsewhere on the desktop
+      // The point list over the top left: the strip to its right is the larger part left.
+      {{QRect(-4, -30, 577, 552)}, QRect(QPoint(573, 0), QPoint(929, 559))},
+      // The options panel at the right edge as well.
+      {{QRect(-4, -30, 577, 552), QRect(730, 0, 200, 300)}, QRect(QPoint(573, 300), QPoint(929, 559))},
+      {{QRect(0, 0, 200, 560), QRect(730, 0, 200, 560)}, QRect(QPoint(200, 0), QPoint(729, 559))},
+      // A narrow strip still shows a point; a sliver does not.
+      {{QRect(0, 0, 800, 560)}, QRect(800, 0, 130, 560)},
+      {{QRect(0, 0, 900, 560)}, chart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.covers.size());
+    EXPECT_EQ(UncoveredRect(chart, c.covers), c.free);
+  }
+}
+
+struct ChartWithPointList {
+  FormFixture fixture;
+  std::unique_ptr<TCorvaxa> form = fixture.ShowForm();
+
+  ChartWithPointList() {
+    PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+    form->GISWnd()->Add(std::make_unique<TestLayer>("sea", kSea));
+    form->GISWnd()->SetVisibleExtent(kSea);
+    Field(*form, "Edit4")->setText("421000");
+    Field(*form, "Edit5")->setText("6521000");
+    form->Edit4Exit();
+    // The list opens over the top left of the chart, as a desktop places it.
+    form->SpeedButton8Click();
+    form->PtListFrm()->move(form->GISWnd()->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+  }
+
+  // The list's rectangle in the chart's pixels.
+  QRect PointList() const {
+    const QRect frame = form->PtListFrm()->frameGeometry();
+    return QRect(form->GISWnd()->mapFromGlobal(frame.topLeft()), frame.size());
+  }
+
+  // Whether the map point shows on the chart beside the list.
+  bool InSight(const TGIS_Point& point) const {
+    const TPoint at = form->GISWnd()->MapToScreen(point);
+    // An extent fitted whole may end on the pixel just past the last one.
+    return form->GISWnd()->rect().adjusted(0, 0, 1, 1).contains(at.X, at.Y) &&
+           !PointList().contains(at.X, at.Y);
+  }
+};
+
+TEST(ChartView, CentreZoomAndReCentreShowTheirTargetBesideTheOpenPointList) {
+  ChartWithPointList chart;
+  TCorvaxa& form = *chart.form;
+  ASSERT_TRUE(chart.PointList().intersects(form.GISWnd()->rect()));
+  const TGIS_Point target{421000, 6521000};
+
+  // Centre on Point: the point in the middle of what the list leaves in sight.
+  form.GISWnd()->SetCenter({0, 0});
+  form.PtListFrm()->BitBtn1Click();
+  EXPECT_TRUE(chart.InSight(target));
+  const QRect free = form.UncoveredChart();
+  const TPoint at = form.GISWnd()->MapToScreen(target);
+  EXPECT_NEAR(at.X, free.center().x(), 1);
+  EXPECT_NEAR(at.Y, free.center().y(), 1);
+
+  // Zoom to the layer: the whole layer beside the list.
+  form.Image5Click();
+  QApplication::processEvents();
+  form.PtListFrm()->move(form.GISWnd()->mapToGlobal(QPoint(0, 0)));
+  QApplication::processEvents();
+  form.GISWnd()->SetVisibleExtent({0, 0, 10, 10});
+  TGIS_ControlLegend* legend = form.Panel4()->Legend();
+  legend->Update();
+  for (int i = 0; i < legend->topLevelItemCount(); ++i)
+    if (legend->topLevelItem(i)->text(0) == "sea") legend->setCurrentItem(legend->topLevelItem(i));
+  form.Panel4()->GIS_ControlLegend1Click();
+  form.Panel4()->SpeedButton9Click();
+  EXPECT_TRUE(chart.InSight({kSea.XMin, kSea.YMin}));
+  EXPECT_TRUE(chart.InSight({kSea.XMax, kSea.YMax}));
+
+  // Re-centre pressed after panning away: the target row's position comes into sight at once.
+  form.GISWnd()->SetCenter({0, 0});
+  ASSERT_FALSE(chart.InSight(target));
+  form.findChild<QToolButton*>("SpeedButton3")->click();
+  EXPECT_TRUE(chart.InSight(target));
+}
+
+TEST(ChartView, ReCentreOnAnEmptyChartSaysWhyNothingMoves) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  form->findChild<QToolButton*>("SpeedButton3")->click();
+  EXPECT_FALSE(form->findChild<QLabel*>("StatusPanel2")->text().isEmpty());
+}
+
+TEST(ChartView, TheStatusBarFollowsTheChartUnderAStillPointer) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 32618, [&] { form->SpeedButton2Click(); });
+  form->GISWnd()->Add(std::make_unique<TestLayer>("sea", kSea));
+  form->GISWnd()->SetVisibleExtent(kSea);
+  QApplication::processEvents();
+  ChartArea* chart = form->GISWnd();
+  // The pointer moves over the chart without a button.
+  const QPoint pointer(200, 150);
+  QMouseEvent move(QEvent::MouseMove, pointer, chart->mapToGlobal(pointer), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(chart, &move);
+  auto* system = form->findChild<QLabel*>("StatusPanel0");
+  auto* position = form->findChild<QLabel*>("StatusPanel1");
+  EXPECT_EQ(system->toolTip().toStdString(), MousePositionSystemText(chart->CS()));
+  const QString before = position->text();
+
+  // The chart takes another system; the pointer stays where it is.
+  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  QApplication::processEvents();
+  EXPECT_EQ(system->toolTip().toStdString(), MousePositionSystemText(chart->CS()));
+  EXPECT_NE(system->toolTip().toStdString().find("31"), std::string::npos);
+  // A zoom under the still pointer shows the position now under it.
+  const QString afterSystem = position->text();
+  chart->SetZoom(chart->Zoom() * 4);
+  chart->Update();
+  QApplication::processEvents();
+  EXPECT_NE(position->text(), afterSystem);
+  EXPECT_EQ(position->text().toStdString(),
+            MousePositionCoordinatesText(chart->CS(), chart->ScreenToMap({200, 150}),
+                                         form->Settings().DegFormat));
+
+  // The scale bar on the chart does not hide the chart from the pointer.
+  const auto* scale = chart->findChild<TGIS_ControlScale*>();
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(chart->childAt(scale->geometry().center()), nullptr);
+}
+
+}  // namespace

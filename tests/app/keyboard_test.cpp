@@ -1,0 +1,118 @@
+// The main form by keyboard alone: every control in the Tab cycle, each showing where the focus
+// is, and Escape closing what it opened.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QSpinBox>
+#include <QToolButton>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/app/form_fixture.h"
+
+namespace {
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(target, &release);
+  QApplication::processEvents();
+}
+
+std::unique_ptr<TCorvaxa> ActiveForm(FormFixture& fixture) {
+  auto form = fixture.ShowForm();
+  form->activateWindow();
+  QApplication::processEvents();
+  return form;
+}
+
+// The widgets that Tab visits from the first field until it comes back to it.
+std::vector<QWidget*> TabCycle(TCorvaxa& form) {
+  QWidget* first = Field(form, "Edit1");
+  first->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  std::vector<QWidget*> stops{first};
+  for (int i = 0; i < 100; ++i) {
+    Press(Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (now == first || now == nullptr) break;
+    stops.push_back(now);
+  }
+  return stops;
+}
+
+TEST(Keyboard, TabReachesEachRowsSystemButtonBesideTheRow) {
+  FormFixture fixture;
+  const auto form = ActiveForm(fixture);
+  ASSERT_EQ(QApplication::focusWidget() != nullptr || form->isActiveWindow(), true);
+  const std::vector<QWidget*> stops = TabCycle(*form);
+  std::vector<std::string> names;
+  for (const QWidget* stop : stops) names.push_back(stop->objectName().toStdString());
+  // Each row's system button just before the row's fields.
+  const auto at = [&](const char* name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  ASSERT_LT(at("SpeedButton2"), static_cast<long>(names.size()));
+  EXPECT_EQ(at("SpeedButton2") + 1, at("Edit4"));
+  EXPECT_EQ(at("Edit3") + 1, at("SpeedButton2"));
+  ASSERT_LT(at("SpeedButton1"), static_cast<long>(names.size()));
+  EXPECT_EQ((at("SpeedButton1") + 1) % static_cast<long>(names.size()), at("Edit1"));
+  // Return on a system button opens the picker as a click does.
+  auto* globe = form->findChild<QToolButton*>("SpeedButton1");
+  bool clicked = false;
+  QObject::connect(globe, &QToolButton::clicked, [&] { clicked = true; });
+  globe->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  PickSystem(*form, 0, [&] { Press(Qt::Key_Space); });
+  EXPECT_TRUE(clicked);
+}
+
+TEST(Keyboard, EveryStopShowsWhereTheFocusIs) {
+  FormFixture fixture;
+  const auto form = ActiveForm(fixture);
+  const std::vector<QWidget*> stops = TabCycle(*form);
+  ASSERT_GT(stops.size(), 10u);
+  QWidget* elsewhere = Field(*form, "Edit6");
+  for (QWidget* stop : stops) {
+    if (stop == elsewhere) continue;
+    SCOPED_TRACE(stop->objectName().toStdString());
+    stop->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(stop->hasFocus());
+    const QImage focused = stop->grab().toImage();
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage unfocused = stop->grab().toImage();
+    EXPECT_NE(focused, unfocused);
+  }
+}
+
+TEST(Keyboard, EscapeClosesTheOptionsPanel) {
+  FormFixture fixture;
+  const auto form = ActiveForm(fixture);
+  auto* options = form->findChild<QToolButton*>("Image1");
+  auto* panel = form->findChild<QFrame*>("Panel5");
+  // From the button that opened it, and from a control inside it.
+  for (QWidget* from : {static_cast<QWidget*>(options),
+                        static_cast<QWidget*>(form->findChild<QSpinBox*>("SpinEdit1"))}) {
+    SCOPED_TRACE(from->objectName().toStdString());
+    options->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    from->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+  }
+}
+
+}  // namespace
