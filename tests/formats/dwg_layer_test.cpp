@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -309,6 +310,40 @@ TEST(DwgLayer, GradientHatchesOpenWithTheirBoundaryRings) {
   };
   EXPECT_EQ(corners(*hatch[0]), corners(*rectangle[0]));
   EXPECT_EQ(corners(*hatch[0]).size(), 4u);
+}
+
+
+
+// The texts a drawing shows, sorted: texts, multi-line texts and the inserts' attribute values.
+std::vector<std::string> ShownLabels(const TGIS_LayerVector& _layer, const char* _field) {
+  std::vector<std::string> labels;
+  for (const auto& shape : _layer.Items())
+    if (std::string label = GisVarToStrOrEmpty(shape->GetField(_field)); !label.empty())
+      labels.push_back(label);
+  std::sort(labels.begin(), labels.end());
+  return labels;
+}
+
+// A drawing and its DXF shows the same texts: the attributes' values, never the tags of the
+// definitions they were made from (in the drawing's space or in each inserted block).
+TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  formats::RegisterVectorLayers();
+  for (const char* name : {"example_2000", "example_2004"}) {
+    SCOPED_TRACE(name);
+    const auto dwg = OpenDrawing(DwgSampleFolder() / (std::string(name) + ".dwg"));
+    std::unique_ptr<TGIS_LayerAbstract> dxf =
+        GisCreateLayerOrRaise(name, (DwgSampleFolder() / (std::string(name) + ".dxf")).string());
+    dxf->Open();
+    const auto* companion = dynamic_cast<const TGIS_LayerVector*>(dxf.get());
+    ASSERT_NE(companion, nullptr);
+    const std::vector<std::string> shown = ShownLabels(*dwg, "DWG_LABEL");
+    EXPECT_EQ(shown, ShownLabels(*companion, "DXF_LABEL"));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "valoro de la teksto en bloko"), shown.end());
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& label) { return label.starts_with("Teksto"); }),
+              1);
+  }
 }
 
 }  // namespace

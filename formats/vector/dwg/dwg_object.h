@@ -18,6 +18,7 @@ enum TDWG_ObjectSuperType { DWG_SUPERTYPE_UNKNOWN, DWG_SUPERTYPE_ENTITY, DWG_SUP
 
 // Type codes the building looks at.
 inline constexpr std::uint16_t kDwgTypeAttrib = 2;
+inline constexpr std::uint16_t kDwgTypeAttdef = 3;
 inline constexpr std::uint16_t kDwgTypeBlock = 4;
 inline constexpr std::uint16_t kDwgTypeEndBlk = 5;
 inline constexpr std::uint16_t kDwgTypeSeqend = 6;

@@ -18,6 +18,11 @@
 
 namespace {
 
+// An attribute definition is the template of the attributes that inserts carry: a drawing shows
+// those attributes' values, never the definition's tag, in its space or in a block (a DXF of the
+// drawing reads none either).
+bool ShownInDrawing(const TDWG_Object& _entity) { return _entity.typeId != kDwgTypeAttdef; }
+
 struct DwgField {
   const char* Name;
   TGIS_FieldType Type;
@@ -90,7 +95,7 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   if (TDWG_BlockHeader* block = ChooseSpace(extent)) {
     expansion.SetRoot(BlockId(*block));
     for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e))
-      if (!e->subEntityHandle) BuildEntity(*e);
+      if (!e->subEntityHandle && ShownInDrawing(*e)) BuildEntity(*e);
   }
   ClipToDrawingExtent(extent);
   _layer.RecalcProjectedExtent();
@@ -212,6 +217,7 @@ void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
   const TGIS_Color insertColor = EntityColor(_entity);
   for (TDWG_Object* e = FirstEntity(block); e && expansion.Room(); e = NextEntity(block, *e)) {
     expansion.Place();
+    if (!ShownInDrawing(*e)) continue;
     BuildEntity(*e);
     TGIS_Shape* shape = e->shp;
     if (!shape) continue;
