@@ -111,8 +111,11 @@ void TGIS_LayerPixel::PrepareBands() {
   if (FIsGridImage) PrepareAltitudeMapZones();
 
   const bool keyInUse = internalTransparentColor.Reserved == 255;
+  // A grid's no-data cells are never painted: its mask is ready before the first row that holds
+  // one is read (found only then, the rows drawn before it painted their no-data black).
   makeTransparent = pixel.TransparentZones().Count() > 0 ||
-                    ((keyInUse || isPartialTransparent) && !isEffectivePartialTransparent);
+                    ((keyInUse || isPartialTransparent) && !isEffectivePartialTransparent) ||
+                    (FIsGridImage && !isEffectivePartialTransparent);
   makeGrayMap = pixel.GrayMapZones().Count() > 0;
   makeRedMap = pixel.RedMapZones().Count() > 0;
   makeGreenMap = pixel.GreenMapZones().Count() > 0;

@@ -176,10 +176,25 @@ bool T_TransClass::FillRGB(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent, 
     }
   BuildCutMask(_extent, _width, _height);
   const int32_t top = req.ioheight - 1;
+  // A grid's no-data cells come as black, its transparent colour: blended with the cells beside
+  // them they would darken the grid's border into a fringe that no longer counts as no-data.
+  const bool grid = player.IsGridImage();
   WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
     const uint8_t* r0 = work.Row(top - _s.y0);
     const uint8_t* r1 = work.Row(top - _s.y1);
     uint8_t* out = _band.Row(_height - 1 - _ni) + 3 * _nk;
+    if (grid) {
+      const uint8_t* samples[4] = {r0 + 3 * _s.x0, r0 + 3 * _s.x1, r1 + 3 * _s.x0, r1 + 3 * _s.x1};
+      for (int ch = 0; ch < 3; ++ch) {
+        std::array<double, 4> v{};
+        for (int j = 0; j < 4; ++j)
+          v[j] = IsBlack(samples[j]) ? raster::kWarpNoData : samples[j][ch];
+        double value = 0;
+        if (!raster::BlendGridSamples(v, _s, value)) return;  // mostly no-data: stays black
+        out[ch] = ToByte(value);
+      }
+      return;
+    }
     for (int ch = 0; ch < 3; ++ch)
       out[ch] = ToByte(r0[3 * _s.x0 + ch] * _s.w00 + r0[3 * _s.x1 + ch] * _s.w01 +
                        r1[3 * _s.x0 + ch] * _s.w10 + r1[3 * _s.x1 + ch] * _s.w11);
