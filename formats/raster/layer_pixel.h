@@ -480,8 +480,6 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   bool baseRotation = false;
   double yRotDivSc = 0;
   double xRotDivSc = 0;
-  double scxF_yRotDivScxRotDivSMcsyF = 0;
-  double scyF_yRotDivScxRotDivSMcsxF = 0;
   double cntrRotX = 0;
   double cntrRotFactX = 0;
   double cntrRotY = 0;
@@ -635,6 +633,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   void TestNegligibleRotation();
   // The point the flips and rotation terms turn the plane about, and the flip offsets from it.
   void SetRotationCentre(double _x, double _y);
+  // The determinant of the linear part of PlaneToMap: zero when the plane folds onto a line.
+  double PlaneDeterminant() const;
   bool TryRegistration();
   void ReadSourceBytes(uint8_t* _bytes, int32_t _count);
 };

@@ -27,8 +27,6 @@ bool TGIS_LayerPixel::ApplyWorld(double _a, double _d, double _b, double _e, dou
   baseRotation = false;
   yRotDivSc = 0;
   xRotDivSc = 0;
-  scxF_yRotDivScxRotDivSMcsyF = 0;
-  scyF_yRotDivScxRotDivSMcsxF = 0;
   SetRotationCentre(0, 0);
   const auto fail = [this] {
     scaleX = 0;
@@ -40,35 +38,42 @@ bool TGIS_LayerPixel::ApplyWorld(double _a, double _d, double _b, double _e, dou
     return false;
   };
   if (!AllFinite({_a, _d, _b, _e, _c, _f})) return fail();
-  scaleX = _a;
-  if (_a < 0) {
-    scaleX = -_a;
-    scaleXFactor = -1;
-    baseRotation = true;
+  scaleX = std::abs(_a);
+  if (_a < 0) scaleXFactor = -1;
+  scaleY = -std::abs(_e);
+  if (_e > 0) scaleYFactor = -1;
+  // A placement by rotation terms alone (a column that only moves Y, a row that only moves X,
+  // as a picture turned a quarter and transposed is) gives the plane's pixels the size of those
+  // terms; its own axis then adds nothing to the map position.
+  if (_a == 0 && _d != 0) {
+    scaleX = std::abs(_d);
+    scaleXFactor = 0;
   }
-  scaleY = _e;
-  if (_e > 0) {
-    scaleY = -_e;
-    scaleYFactor = -1;
-    baseRotation = true;
+  if (_e == 0 && _b != 0) {
+    scaleY = -std::abs(_b);
+    scaleYFactor = 0;
   }
+  baseRotation = scaleXFactor != 1 || scaleYFactor != 1;
   FExtent = {_c, _f, _c, _f};
   if (_b != 0 || _d != 0 || baseRotation) {
     yRotDivSc = _d / scaleX;
     xRotDivSc = _b / scaleY;
-    scxF_yRotDivScxRotDivSMcsyF = scaleXFactor - yRotDivSc * xRotDivSc * scaleYFactor;
-    scyF_yRotDivScxRotDivSMcsxF = scaleYFactor - yRotDivSc * xRotDivSc * scaleXFactor;
     // A rotation term over a zero scale has no placement.
-    if (!AllFinite(
-            {yRotDivSc, xRotDivSc, scxF_yRotDivScxRotDivSMcsyF, scyF_yRotDivScxRotDivSMcsxF}))
-      return fail();
-    baseRotation = scxF_yRotDivScxRotDivSMcsyF != 0 && scyF_yRotDivScxRotDivSMcsxF != 0;
+    if (!AllFinite({yRotDivSc, xRotDivSc})) return fail();
+    // Columns and rows along one line fold the picture onto it: that places nothing.
+    const double det = PlaneDeterminant();
+    if (!std::isfinite(det) || det == 0) return fail();
+    baseRotation = true;
   }
   // Flips and rotation terms turn the plane about the centre of the upper-left pixel, so that
   // the centre of pixel (col, row) lands where the affine transform puts it:
   // (c + a·col + b·row, f + d·col + e·row).
   if (baseRotation) SetRotationCentre(_c, _f);
   return true;
+}
+
+double TGIS_LayerPixel::PlaneDeterminant() const {
+  return static_cast<double>(scaleXFactor) * scaleYFactor - xRotDivSc * yRotDivSc;
 }
 
 void TGIS_LayerPixel::SetRotationCentre(double _x, double _y) {
@@ -130,11 +135,13 @@ void TGIS_LayerPixel::ReadWorldFiles(const std::vector<std::string>& _extensions
   }
 }
 
-// A far corner that moves less than a quarter pixel: the rotation is not worth warping for.
+// A far corner that moves less than a thousandth of a pixel: the rotation is not worth warping
+// for. A coarser bound would place a slightly turned picture visibly off its pixels.
 void TGIS_LayerPixel::TestNegligibleRotation() {
   const TGIS_Point p{FExtent.XMin + FBitWidth * scaleX, FExtent.YMin - FBitHeight * scaleY};
   const TGIS_Point q = PlaneToMap(p);
-  if (std::abs(q.X - p.X) < scaleX / 4 && std::abs(q.Y - p.Y) < -scaleY / 4) baseRotation = false;
+  if (std::abs(q.X - p.X) < scaleX / 1000 && std::abs(q.Y - p.Y) < -scaleY / 1000)
+    baseRotation = false;
 }
 
 TGIS_Point TGIS_LayerPixel::PlaneToMap(const TGIS_Point& _ptg) const {
@@ -143,14 +150,11 @@ TGIS_Point TGIS_LayerPixel::PlaneToMap(const TGIS_Point& _ptg) const {
 }
 
 TGIS_Point TGIS_LayerPixel::MapToPlane(const TGIS_Point& _ptg) const {
-  const double sx = scaleXFactor;
-  const double sy = scaleYFactor;
-  return {(_ptg.X - cntrRotFactX -
-           xRotDivSc * (sy * (_ptg.Y - cntrRotFactY + yRotDivSc * cntrRotX) - cntrRotY)) /
-              scxF_yRotDivScxRotDivSMcsyF,
-          (_ptg.Y - cntrRotFactY -
-           yRotDivSc * (sx * (_ptg.X - cntrRotFactX + xRotDivSc * cntrRotY) - cntrRotX)) /
-              scyF_yRotDivScxRotDivSMcsxF};
+  // PlaneToMap is linear: X' - fx + cy·xr = sx·X + xr·Y and Y' - fy + cx·yr = yr·X + sy·Y.
+  const double u = _ptg.X - cntrRotFactX + cntrRotY * xRotDivSc;
+  const double v = _ptg.Y - cntrRotFactY + cntrRotX * yRotDivSc;
+  const double det = PlaneDeterminant();
+  return {(scaleYFactor * u - xRotDivSc * v) / det, (scaleXFactor * v - yRotDivSc * u) / det};
 }
 
 namespace {

@@ -33,12 +33,13 @@ T_TransClass::T_TransClass(TGIS_LayerPixel& _layer) : player(_layer) {
   if (!transform || transform->Active()) cutpolygon = player.CuttingPolygon();
   internalTransparentColor = player.internalTransparentColor;
   baseRotation = player.baseRotation;
-  if (baseRotation) {
+  // The plane turns about the centre of its upper-left pixel. The pixel's size comes from the
+  // plane itself: the layer's scales follow the viewer's system once a projected extent is made,
+  // and a centre taken from them would move the picture at every paint.
+  if (baseRotation && player.baseCellWidth > 0 && player.baseCellHeight > 0) {
     const TGIS_Extent& e = player.Extent();
-    player.cntrRotX = e.XMin + player.scaleX / 2;
-    player.cntrRotY = e.YMax + player.scaleY / 2;
-    player.cntrRotFactX = player.cntrRotX * (1 - player.scaleXFactor);
-    player.cntrRotFactY = player.cntrRotY * (1 - player.scaleYFactor);
+    player.SetRotationCentre(e.XMin + Width(e) / player.baseCellWidth / 2,
+                             e.YMax - Height(e) / player.baseCellHeight / 2);
   }
 }
 

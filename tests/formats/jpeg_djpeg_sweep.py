@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """rasterdump against djpeg on JPEG pictures made here, seeded, and on hostile copies of them.
 
-usage: jpeg_djpeg_sweep.py RASTERDUMP [CASES [SEED]]
-(ctest runs three rounds of the classes; exit 77 when cjpeg or djpeg is missing)
+usage: jpeg_djpeg_sweep.py RASTERDUMP [CASES [SEED ...]]
+(each SEED runs cases 0 .. CASES-1, SEED:N case N alone; ctest runs one round of the classes for
+each of a few seeds and the cases that once failed; exit 77 when cjpeg or djpeg is missing)
 
 Pictures come from cjpeg in every coding the decoder reads (baseline, extended, progressive with
 its own and with written scan scripts, optimised tables, restart intervals in rows and in MCUs,
@@ -17,7 +18,8 @@ and our colour conversion truncates). Refused pictures must be refused with thei
 Hostile copies (cut, bytes flipped, markers put in or taken out, sizes no data can back,
 zero-length segments, missing tables, a height given by a DNL marker) must end in a picture or
 a clear refusal within a few seconds and a bounded amount of memory; where djpeg decodes one
-without a warning and we do too, the two pictures must agree as well.
+without a warning and we do too, the two pictures must agree as well, and where djpeg warns of
+damage we must report it too.
 """
 import os
 import random
@@ -330,6 +332,19 @@ class Sweep:
             if problem:
                 self.fail(case, "%s: %s" % (where, problem))
 
+    def scaled_or_refused(self, case, data, scale):
+        path = os.path.join(self.scratch, "case.jpg")
+        open(path, "wb").write(data)
+        rrc, rerr, ref = self.djpeg(path, scale)
+        rc, err, ours = self.ours(case, path, scale)
+        if rc == 1 and "does not scale this picture" in err:
+            return self.count("baseline: a scale refused for a frame decoded whole")
+        if rrc != 0 or rc != 0:
+            return self.fail(case, "1/%d: djpeg exit %d, ours exit %d: %s" % (scale, rrc, rc, err.strip()))
+        problem = self.agree(case, ours, ref)
+        if problem:
+            self.fail(case, "1/%d: %s" % (scale, problem))
+
     def refused(self, case, data, codes):
         """A picture the decoder does not read: exit 1 with one of its result codes, both as a
         decoding and through the layer."""
@@ -365,6 +380,9 @@ class Sweep:
                 self.count("hostile: both decode alike")
         elif rrc == 0:
             self.note("hostile: djpeg decodes cleanly, ours reports damage or refuses", case)
+        elif rrc == 2 and rc == 0:
+            # A damaged picture decoded without a word is a silent wrong answer.
+            self.fail(case, "djpeg warns of damage, ours decodes it without a word")
         elif rrc == 2:
             self.count("hostile: djpeg warns (damage), ours exit %d" % rc)
         elif rc == 0:
@@ -411,6 +429,11 @@ def case_baseline(sweep, rng, case):
         return sweep.fail(case, "cjpeg failed")
     sequential = data.find(b"\xff\xc0") >= 0 and "-scans" not in options
     sweep.decodes(case, data, (1, 2, 4, 8) if sequential else (1,))
+    if not sequential:
+        # A frame whose components are coded in scans of their own is decoded whole: a reduced
+        # decoding is either djpeg's or refused as a scale the decoder does not apply.
+        for scale in (2, 4, 8):
+            sweep.scaled_or_refused(case, data, scale)
 
 
 def case_progressive(sweep, rng, case):
@@ -643,10 +666,15 @@ def main():
         return 77
     rasterdump = sys.argv[1]
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 3 * len(CLASSES)
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    # Each seed runs cases 0 .. CASES-1; SEED:N runs case N of that seed alone.
+    runs = []
+    for spec in sys.argv[3:] or ["1"]:
+        seed, _, only = spec.partition(":")
+        runs += [(int(seed), i) for i in ([int(only)] if only else range(cases))]
+    total = len(runs)
     with tempfile.TemporaryDirectory(prefix="jpeg_sweep_") as scratch:
         sweep = Sweep(rasterdump, scratch)
-        for i in range(cases):
+        for seed, i in runs:
             name, fn = CLASSES[i % len(CLASSES)]
             rng = random.Random(seed * 1000003 + i)
             before = len(sweep.failures)
@@ -662,7 +690,7 @@ def main():
     print("slowest decoding %.2f s, largest peak memory %d KiB" % (sweep.worst_seconds, sweep.worst_memory))
     for failure in sweep.failures:
         print("FAIL", failure)
-    print("%d cases, %d failures" % (cases, len(sweep.failures)))
+    print("%d cases, %d failures" % (total, len(sweep.failures)))
     return 1 if sweep.failures else 0
 
 

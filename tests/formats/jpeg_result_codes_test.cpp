@@ -157,11 +157,12 @@ TEST(JpegResultCodes, FailedRefinementLeavesItsBlockAsBefore) {
                                                   0, 0, 0, 0x01, 0x00});
     b.Bytes({0xFF, 0xDA}).Word(8).Bytes({1, 1, 0x00, 1, 63, 0x05}).Bytes({0x6F});
     if (refined) {
-      // Refinement from 5 to 4: "0" for run 0 size 1, "1" for size 2. Coded: 0, value bit 1,
-      // correction bit 1 for coefficient 1, then the symbol of size 2.
-      b.Bytes({0xFF, 0xC4}).Word(2 + 17 + 2).Bytes({0x10, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      // Refinement from 5 to 4: "0" for run 0 size 1, "10" for size 2 (a code of all ones is
+      // no code). Coded: 0, value bit 1, correction bit 1 for coefficient 1, then the symbol of
+      // size 2.
+      b.Bytes({0xFF, 0xC4}).Word(2 + 17 + 2).Bytes({0x10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                     0, 0, 0, 0x01, 0x02});
-      b.Bytes({0xFF, 0xDA}).Word(8).Bytes({1, 1, 0x00, 1, 63, 0x54}).Bytes({0x7F});
+      b.Bytes({0xFF, 0xDA}).Word(8).Bytes({1, 1, 0x00, 1, 63, 0x54}).Bytes({0x77});
     }
     b.Bytes({0xFF, 0xD9});
     TGIS_JPEGDecoder decoder;

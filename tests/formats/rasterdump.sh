@@ -189,6 +189,25 @@ lossy "$corpus/tiff_layer/lzw_strip_count_past_end.tif" 64 32 \
 lossy "$corpus/tiff_layer/plain_strip_count_past_end.tif" 64 32 \
   "strip 0 declares 2048 bytes, the file holds 1536"
 lossy "$corpus/tiff_layer/jpeg_undecodable_strips.tif" 16 16 "strip 0: its JPEG data cannot be decoded"
+lossy "$corpus/tiff_layer/jpeg_strip_bad_codes.tif" 32 16 "strip 0: its JPEG data holds bad codes"
+lossy "$corpus/tiff_layer/fax_group4_bad_code_words.tif" 64 32 \
+  "strip 0: its fax code words are damaged"
+lossy "$corpus/tiff_layer/colour_map_short_for_8bit.tif" 16 8 \
+  "the colour map holds 16 of the 256 colours"
+refused "$corpus/tiff_layer/fax_group4_on_8bit_samples.tif" "0997"
+# JPEG streams no sound encoder writes (the fuzz corpus's first byte is the target's flags): a
+# table that cannot code the picture, a restart interval without its markers, bytes left before
+# the end, more scans than any picture needs. Each is reported, decoded or through the layer.
+for name in huffman_oversubscribed huffman_empty huffman_all_16_bit \
+            restart_interval_without_markers bytes_before_end_of_image \
+            progressive_1200_extra_scans; do
+  tail -c +2 "$corpus/jpeg_decoder/$name" > "$scratch/$name.jpg"
+  for how in "--scale 1" ""; do
+    status=0; "$rasterdump" "$scratch/$name.jpg" $how > /dev/null 2> "$scratch/err" || status=$?
+    expect "$name $how: exit" "$status" 1
+    expect "$name $how: message" "$(grep -c -E 'result code|code [0-9]|damaged JPEG|premature end' "$scratch/err")" 1
+  done
+done
 # An ellipsoid of no finite size gives no coordinate system.
 expect "NaN semi-major axis: no system" \
   "$("$rasterdump" "$corpus/tiff_layer/geotiff_nan_semi_major_axis.tif" --info | grep '^epsg')" \

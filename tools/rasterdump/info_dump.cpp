@@ -10,6 +10,17 @@
 #include "foundation/number_text.h"
 #include "tools/rasterdump/raster_layer_open.h"
 
+namespace {
+
+// A corner of the picture where the layer puts it on its map, in gdalinfo's form.
+void PrintCorner(const char* _name, const TGIS_LayerPixel& _layer, double _x, double _y) {
+  const TGIS_Point p = _layer.BaseRotation() ? _layer.PlaneToMap({_x, _y}) : TGIS_Point{_x, _y};
+  std::printf("%s (%s, %s)\n", _name, GisFloatToDotStr(p.X).c_str(),
+              GisFloatToDotStr(p.Y).c_str());
+}
+
+}  // namespace
+
 int DumpRasterInfo(const std::string& _path) {
   int exitCode = 0;
   const std::unique_ptr<TGIS_LayerPixel> pixel = OpenRasterLayer(_path, exitCode);
@@ -25,5 +36,9 @@ int DumpRasterInfo(const std::string& _path) {
               GisFloatToDotStr(e.YMin).c_str(), GisFloatToDotStr(e.XMax).c_str(),
               GisFloatToDotStr(e.YMax).c_str());
   std::printf("epsg: %d\n", pixel->CS() ? pixel->CS()->EPSG() : 0);
+  PrintCorner("Upper Left ", *pixel, e.XMin, e.YMax);
+  PrintCorner("Lower Left ", *pixel, e.XMin, e.YMin);
+  PrintCorner("Upper Right", *pixel, e.XMax, e.YMax);
+  PrintCorner("Lower Right", *pixel, e.XMax, e.YMin);
   return 0;
 }

@@ -77,3 +77,27 @@ int DumpLayerPicture(const std::string& _path) {
   }
   return 0;
 }
+
+int DumpLayerWindow(const std::string& _path, const TGIS_Extent& _window, int32_t _width,
+                    int32_t _height) {
+  int exitCode = 0;
+  const std::unique_ptr<TGIS_LayerPixel> pixel = OpenRasterLayer(_path, exitCode);
+  if (!pixel) return exitCode;
+  TGIS_PixelBuffer buffer(_width, _height);
+  try {
+    pixel->GetBitmap(_window, buffer);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), ex.what());
+    return 1;
+  }
+  std::printf("P6\n%d %d\n255\n", _width, _height);
+  for (int32_t y = 0; y < _height; ++y) {
+    raster::SwapRedBlue(buffer.Row(y), static_cast<uint32_t>(_width));
+    if (!WriteBytes(buffer.Row(y), static_cast<size_t>(_width) * 3)) return 1;
+  }
+  if (!pixel->DataFault().empty()) {
+    std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), pixel->DataFault().c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -4,11 +4,16 @@
 // rasterdump FILE --scale N: decodes a JPEG file with the engine's decoder at 1/N and writes the
 // picture as binary PPM (8-bit RGB).
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
-// With --scale: exit 0 when the picture was written, 1 when the file was refused, its coded data ended early
-// or its decoding stopped on damaged data (its result code is named; the picture may still have
-// been written), when bytes outside its segments were skipped (the picture was written), or when the scale asked for is not one the decoder applies to the picture; 2 for
-// a usage error or a file that cannot be opened.
+// rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H: a window of the layer's map drawn as
+// the chart draws it (layer_picture_dump.h).
+// With --scale: exit 0 when the picture was written, 1 when the file was refused, its coded data
+// ended early or its decoding stopped on damaged data (its result code is named; the picture may
+// still have been written), when bytes outside its segments were skipped or its coded data held
+// bad codes, misplaced restart markers or values out of range (the picture was written), or when
+// the scale asked for is not one the decoder applies to the picture; 2 for a usage error or a
+// file that cannot be opened.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -24,7 +29,8 @@ namespace {
 
 int Usage() {
   std::fputs("usage: rasterdump FILE [--scale N]   (N: 1, 2, 4 or 8)\n"
-             "       rasterdump FILE --info\n",
+             "       rasterdump FILE --info\n"
+             "       rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H\n",
              stderr);
   return 2;
 }
@@ -35,6 +41,15 @@ bool ParseScale(const std::string& text, int32_t& scale) {
   return true;
 }
 
+bool ParseNumbers(char** _argv, int _count, double* _values) {
+  for (int i = 0; i < _count; ++i) {
+    char* end = nullptr;
+    _values[i] = std::strtod(_argv[i], &end);
+    if (end == _argv[i] || *end != '\0' || !std::isfinite(_values[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,9 +57,21 @@ int main(int argc, char** argv) {
   int32_t scale = 1;
   bool info = false;
   bool scaled = false;
+  double window[4] = {0, 0, 0, 0};
+  double size[2] = {0, 0};
+  bool windowed = false;
+  bool sized = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--info") {
+    if (arg == "--window") {
+      windowed = true;
+      if (i + 4 >= argc || !ParseNumbers(argv + i + 1, 4, window)) return Usage();
+      i += 4;
+    } else if (arg == "--size") {
+      sized = true;
+      if (i + 2 >= argc || !ParseNumbers(argv + i + 1, 2, size)) return Usage();
+      i += 2;
+    } else if (arg == "--info") {
       info = true;
     } else if (arg == "--scale") {
       scaled = true;
@@ -55,7 +82,18 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (path.empty() || (info && scaled)) return Usage();
+  if (path.empty() || (info && scaled) || windowed != sized || (windowed && (info || scaled)))
+    return Usage();
+  if (windowed) {
+    // A window with no area or a picture beyond what memory should hold is a usage error.
+    constexpr double kMaxSide = 16384;
+    if (!(window[0] < window[2]) || !(window[1] < window[3]) || size[0] < 1 || size[1] < 1 ||
+        size[0] > kMaxSide || size[1] > kMaxSide || size[0] != std::floor(size[0]) ||
+        size[1] != std::floor(size[1]))
+      return Usage();
+    return DumpLayerWindow(path, {window[0], window[1], window[2], window[3]},
+                           static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]));
+  }
   if (info) return DumpRasterInfo(path);
   if (!scaled) return DumpLayerPicture(path);
 
@@ -119,6 +157,13 @@ int main(int argc, char** argv) {
   }
   if (decoder.Inner().StrayBytesSkipped()) {
     std::fprintf(stderr, "rasterdump: %s: damaged JPEG data: bytes outside any segment skipped\n",
+                 path.c_str());
+    return 1;
+  }
+  if (decoder.Inner().EntropyDataDamaged()) {
+    std::fprintf(stderr,
+                 "rasterdump: %s: damaged JPEG data: bad codes, misplaced markers or values out "
+                 "of range in the coded picture\n",
                  path.c_str());
     return 1;
   }

@@ -43,6 +43,11 @@ class JpegBitReader {
   // strip records do not clear it.
   bool RanOut() const { return ranOut_ || state_.count < state_.padding; }
   void ClearRanOut() { ranOut_ = false; }
+  // True once a decoding met bits that are no code of its table (damaged data or a table that
+  // cannot code it); cleared with ClearBadCode only.
+  bool BadCode() const { return badCode_; }
+  void NoteBadCode() { badCode_ = true; }
+  void ClearBadCode() { badCode_ = false; }
 
   // At least 25 valid bits after the call.
   void Fill() {
@@ -110,6 +115,7 @@ class JpegBitReader {
     [[gnu::always_inline]] int32_t Receive(int32_t n) {
       return n == 0 ? 0 : Extend(static_cast<int32_t>(Bits(n)), n);
     }
+    void NoteBadCode() { reader_.badCode_ = true; }
 
    private:
     JpegBitReader& reader_;
@@ -166,4 +172,5 @@ class JpegBitReader {
   int32_t windowLength_ = 0;
   State state_;
   bool ranOut_ = false;
+  bool badCode_ = false;
 };

@@ -1,6 +1,7 @@
 // Huffman-coded blocks, restart intervals, whole-image scans and baseline strips.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 #include "formats/raster/jpeg/jpeg_idct_block.h"
 #include "formats/raster/jpeg/jpeg_inner_decoder.h"
@@ -35,7 +36,10 @@ const T_stHuffman& T_jpegDecoder::emptyHuffman() {
 template <bool kDequantized, int32_t kKept>
 int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
                                              int32_t _scanIndex, const uint16_t* _quantization) {
-  const auto put = [=](int32_t k, int32_t value) {
+  const auto put = [=, this](int32_t k, int32_t value) {
+    if (_quantization && std::abs(value) * _quantization[k] > jpeg_idct_block::kDequantizedLimit)
+        [[unlikely]]
+      coefficientsOutOfRange = true;
     if constexpr (kDequantized) {
       _block[jpeg_tables::kZigZagToTransposed[k]] =
           jpeg_idct_block::Dequantize(value, _quantization[k]);
@@ -258,7 +262,10 @@ int32_t T_jpegDecoder::processRestart() {
   d.arLdc.fill(0);
   d.iEobrun = 0;
   int32_t b = d.reader.RawByte();
-  if (b != 0xFF) return kMarkerExpected;
+  if (b != 0xFF) {
+    restartMissing = true;
+    return kMarkerExpected;
+  }
   JpegBitReader::State marker;
   do {
     marker = d.reader.Save();
@@ -268,12 +275,26 @@ int32_t T_jpegDecoder::processRestart() {
   // Any other marker ends the scan's data: it is left for the marker reader, and the blocks after
   // it find no data.
   if (b < 0xD0 || b > 0xD7) {
+    restartMissing = true;
     marker.position -= 1;
     d.reader.Restore(marker);
     return kOk;
   }
+  // Markers count 0 to 7 over and over: one out of turn stands where data was lost or added.
+  if (b != 0xD0 + nextRestartMarker) restartMissing = true;
+  nextRestartMarker = (nextRestartMarker + 1) & 7;
   d.markerNext = b;
   return kOk;
+}
+
+void T_jpegDecoder::checkScanEnd() {
+  JpegBitReader& reader = stDecoder->reader;
+  const JpegBitReader::State kept = reader.Save();
+  reader.GiveBack();
+  // A marker, or the end of the stream (a cut file, noted elsewhere), may follow.
+  const int32_t b = reader.RawByte();
+  if (b >= 0 && b != 0xFF) bytesAfterScan = true;
+  reader.Restore(kept);
 }
 
 int32_t T_jpegDecoder::readerWindow() const {
@@ -287,6 +308,7 @@ int32_t T_jpegDecoder::decodeScan() {
   Alive();
   d.iEobrun = 0;
   d.nRestartPending = d.nRestartInterval;
+  nextRestartMarker = 0;
   d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
   d.reader.ClearRanOut();
   const bool interleaved = d.nSpectralSelStart == 0 && d.nScanComponents == d.nComponentsFrame;
@@ -406,6 +428,7 @@ T_jpegDecoder::StripRecord T_jpegDecoder::recordHere() const {
   record.bits = stDecoder->reader.Save();
   record.ldc = stDecoder->arLdc;
   record.restartPending = stDecoder->nRestartPending;
+  record.nextRestartMarker = nextRestartMarker;
   return record;
 }
 
@@ -415,6 +438,7 @@ void T_jpegDecoder::resumeAt(const StripRecord& _record) {
   d.reader.Restore(_record.bits);
   d.arLdc = _record.ldc;
   d.nRestartPending = _record.restartPending;
+  nextRestartMarker = _record.nextRestartMarker;
 }
 
 void T_jpegDecoder::fillStrip(int32_t _column) {
@@ -447,6 +471,7 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
       d.arLdc.fill(0);
       d.nRestartPending = d.nRestartInterval;
+      nextRestartMarker = 0;
       arRecords[0] = recordHere();
     }
   }
@@ -498,8 +523,10 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
         nPart = _strip;
         return;
       }
-      // A missing restart marker is passed over: the data after it is still decoded.
-      if (restartDue(static_cast<int64_t>(s) * d.nHorzMcu + col, lastMcu)) processRestart();
+      // A missing restart marker is passed over (and noted): the data after it is still decoded.
+      const int64_t unit = static_cast<int64_t>(s) * d.nHorzMcu + col;
+      if (restartDue(unit, lastMcu)) processRestart();
+      if (unit == lastMcu) checkScanEnd();
     }
   }
   nPart = _strip;

@@ -254,6 +254,7 @@ int32_t T_jpegDecoder::readHuffmanTables() {
       sum += counts[k];
     }
     if (sum > 256 || sum > remaining - 17) return kHuffmanCounts;
+    if (T_stHuffman::Oversubscribed(counts)) return kHuffmanOversubscribed;
     std::array<uint8_t, 256> symbols{};
     for (int32_t i = 0; i < sum; ++i) symbols[i] = static_cast<uint8_t>(std::max(readByte(), 0));
     auto& table = stDecoder->arHuffman[tableClass * 4 + id];
@@ -275,6 +276,7 @@ int32_t T_jpegDecoder::readRestartInterval() {
 int32_t T_jpegDecoder::readScanHeader() {
   T_stDecoder& d = *stDecoder;
   if (!d.bDetectedSOF || !frameReady) return kScanBeforeFrame;
+  if (++scansRead > kMaxScans) return kTooManyScans;
   const bool progressive = d.markerSOF == kMarkerSof2;
   const int32_t length = readWord();
   const int32_t ns = std::max(readByte(), 0);

@@ -18,6 +18,16 @@ void T_stHuffman::Define(const std::array<uint8_t, 17>& counts, const uint8_t* s
   if (use == Use::Any) PrepareSkipping();
 }
 
+bool T_stHuffman::Oversubscribed(const std::array<uint8_t, 17>& counts) {
+  int64_t code = 0;
+  for (int32_t length = 1; length <= 16; ++length) {
+    code += counts[length];
+    if (code >= (int64_t{1} << length)) return true;
+    code <<= 1;
+  }
+  return false;
+}
+
 void T_stHuffman::PrepareSkipping() {
   if (skipReady) return;
   defineSkippedCoefficients();
@@ -123,7 +133,7 @@ int32_t T_stHuffman::decodeLong(uint32_t window) const {
     lengths |= static_cast<uint32_t>(static_cast<int32_t>(window >> (16 - length)) <=
                                      maxCode[length])
                << length;
-  if (lengths == 0) return 16 << 8;
+  if (lengths == 0) return -1;
   const int32_t length = __builtin_ctz(lengths);
   const int32_t code = static_cast<int32_t>(window >> (16 - length));
   return length << 8 | cVal[(firstSymbol[length] + code - firstCode[length]) & 0xFF];

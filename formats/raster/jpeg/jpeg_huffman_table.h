@@ -19,6 +19,11 @@ class T_stHuffman {
   // acSkip. Zeroing them up front touched 12 KiB of fresh memory per table.
   T_stHuffman() {}
 
+  // Whether the counts give more codes of some length than that length has room for (the code
+  // of all ones is never one): decoders refuse such a table rather than guess which codes it
+  // meant.
+  static bool Oversubscribed(const std::array<uint8_t, 17>& counts);
+
   // Builds the table from the code counts per length 1-16 (`cSize`[1..16]) and the symbols in
   // order (`cVal`), with the look-ups `use` needs. Codes that would not fit their length (an
   // over-full table) are left out.
@@ -44,7 +49,7 @@ class T_stHuffman {
   uint32_t SkippedCoefficientsOf(uint64_t bits) const { return acSkip[bits >> (64 - kSkipBits)]; }
 
   // Decodes one symbol from a JpegBitReader or one of its cursors. A bit pattern that is no code
-  // consumes 16 bits and gives symbol 0.
+  // consumes 16 bits, gives symbol 0 and is noted on the reader (NoteBadCode).
   // Always inline: called with a cursor, its bit buffer stays in registers only so.
   template <typename Reader>
   [[gnu::always_inline]] int32_t Decode(Reader& reader) const {
@@ -56,13 +61,18 @@ class T_stHuffman {
       return fast & 0xFF;
     }
     const int32_t found = decodeLong(window);
+    if (found < 0) [[unlikely]] {
+      reader.NoteBadCode();
+      reader.Skip(16);
+      return 0;
+    }
     reader.Skip(found >> 8);
     return found & 0xFF;
   }
 
  private:
   // A code longer than 8 bits, out of line so the decoding loops stay small: its length (9-16)
-  // times 256 plus its symbol; 16 times 256 when `window` starts with no code.
+  // times 256 plus its symbol; -1 when `window` starts with no code.
   int32_t decodeLong(uint32_t window) const;
   // The canonical codes and the 8-bit look-up; the AC look-ups are then to be built again.
   void defineCodes(const std::array<uint8_t, 17>& counts, const std::array<uint8_t, 256>& given,

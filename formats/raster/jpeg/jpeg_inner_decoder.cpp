@@ -35,12 +35,46 @@ void T_jpegDecoder::Dormant() {
 void T_jpegDecoder::SetScale(int32_t _value) {
   if (!frameReady) return;
   if (arPartsScales.empty()) Alive();
-  const int32_t scale = isProgressive ? 1 : jpeg_decoding_scale::Normalised(_value);
+  // A frame decoded whole is stored at full size. A baseline frame whose first scan codes fewer
+  // components than the frame is found to be one only when that scan is read: it is looked for
+  // now, so that no caller lays out rows at a scale the decoding then drops.
+  const bool whole = isProgressive || (scanState == ScanState::NotRead && !firstScanInterleaved());
+  const int32_t scale = whole ? 1 : jpeg_decoding_scale::Normalised(_value);
   // Strips are stored at the size of their scale, so those of another scale are decoded again.
   if (scale != FScale) std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
   FScale = scale;
   stDecoder->fnWrite = writerFor(scale);
   setTransforms(scale);
+}
+
+bool T_jpegDecoder::firstScanInterleaved() {
+  if (firstScanLooked) return firstScanAll;
+  firstScanLooked = true;
+  firstScanAll = true;
+  const int64_t kept = oStream->Position();
+  oStream->SetPosition(frameHeaderEnd);
+  const auto byte = [this]() -> int32_t {
+    uint8_t b = 0;
+    return oStream->Read(&b, 1) == 1 ? b : -1;
+  };
+  // Segments are passed over by their lengths; whatever does not look like one ends the search,
+  // and the scan reading that follows reports it.
+  for (int32_t b = byte(); b == 0xFF;) {
+    int32_t m = byte();
+    while (m == 0xFF) m = byte();
+    if (m < 0 || m == 0xD9 || (m >= 0xD0 && m <= 0xD8)) break;
+    const int32_t hi = byte(), lo = byte();
+    if (hi < 0 || lo < 0 || (hi << 8 | lo) < 2) break;
+    if (m == 0xDA) {
+      const int32_t components = byte();
+      firstScanAll = components < 0 || components == stDecoder->nComponentsFrame;
+      break;
+    }
+    oStream->Seek((hi << 8 | lo) - 2, TGIS_SeekOrigin::Current);
+    b = byte();
+  }
+  oStream->SetPosition(kept);
+  return firstScanAll;
 }
 
 T_fnWrite T_jpegDecoder::writerFor(int32_t _step) const {
@@ -93,6 +127,7 @@ void T_jpegDecoder::forgetFrame() {
   colourMarkers = ColourMarkers{};
   frameReady = false;
   scanState = ScanState::NotRead;
+  firstScanLooked = false;
   isProgressive = false;
   nPart = -1;
   arImage.Release();
@@ -103,7 +138,16 @@ void T_jpegDecoder::forgetFrame() {
   wholeImageRowsReached = 0;
   dataEndedEarly = false;
   strayBytesSkipped = false;
+  forgetEntropyDamage();
+  scansRead = 0;
   if (oStream) oStream->SetPosition(0);
+}
+
+void T_jpegDecoder::forgetEntropyDamage() {
+  stDecoder->reader.ClearBadCode();
+  restartMissing = false;
+  bytesAfterScan = false;
+  coefficientsOutOfRange = false;
 }
 
 int32_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode _mode) {
@@ -137,6 +181,7 @@ int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
     firstFilledStrip = INT32_MAX;
     dataEndedEarly = false;
     strayBytesSkipped = false;
+    forgetEntropyDamage();
     nPart = -1;
     if (oStream) oStream->SetPosition(0);
     return kOk;

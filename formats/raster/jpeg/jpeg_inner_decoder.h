@@ -28,6 +28,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // before anything is allocated or decoded, as the picture loader refuses its pictures.
   static constexpr int64_t kDefaultMemoryCap = int64_t{256} << 20;
   static constexpr int64_t kDefaultPixelCap = int64_t{64} << 20;
+  // Scans a frame may have: a progressive picture needs a few dozen at most, and each costs a
+  // pass over the picture's coefficients, so a stream of thousands is refused (result 88).
+  static constexpr int32_t kMaxScans = 1000;
   // Every sample of a block without coefficients: what the picture holds where data is missing.
   static constexpr uint8_t kEmptyBlockSample = 128;
 
@@ -73,6 +76,15 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // True when bytes that belong to no segment stood between two and were passed over: the
   // picture is decoded, but the stream is damaged.
   bool StrayBytesSkipped() const { return strayBytesSkipped; }
+  // True when the coded data was found damaged while decoding: bits that are no code of their
+  // table, a restart marker missing or out of turn where the interval puts one, bytes left
+  // between the end of a scan's data and the marker after it, or a coefficient whose dequantised
+  // value no 8-bit picture has (the transforms limit it). The picture is decoded as far as it
+  // goes.
+  bool EntropyDataDamaged() const {
+    return stDecoder->reader.BadCode() || restartMissing || bytesAfterScan ||
+           coefficientsOutOfRange;
+  }
   // MCUs (and, in scans of one component, blocks) taken from the coded data so far.
   int64_t CodedUnitsDecoded() const { return codedUnitsDecoded; }
   // Strips the image buffer holds at once.
@@ -87,6 +99,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     JpegBitReader::State bits;
     std::array<int32_t, 4> ldc{};
     int32_t restartPending = 0;
+    int32_t nextRestartMarker = 0;
   };
   enum class ScanState { NotRead, Ready, Failed };
 
@@ -111,6 +124,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   T_fnWrite writerFor(int32_t _step) const;
   int32_t planMemory();
   void forgetFrame();
+  // Whether the frame's first scan codes all its components, read ahead without decoding
+  // (true when no scan header can be found: the decoding then reports what is wrong).
+  bool firstScanInterleaved();
   int32_t parseToFrame();
 
   // Entropy decoding (jpeg_entropy_decoding.cpp).
@@ -156,6 +172,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // stores them, with their last places in arMcuLast.
   void dequantizeMcu(const int16_t* _stored);
   void renderWholeImage();
+  // Notes coefficientsOutOfRange when a coefficient of the stored MCU dequantises past what the
+  // transforms take.
+  void noteCoefficientRange(const int16_t* _stored);
   void continueDecoding();
   int32_t switchToWholeImage();
   void markWholeImageStart();
@@ -219,6 +238,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   void setTransforms(int32_t _scale);
   bool frameReady = false;  // a frame header was read and planned without error
   ScanState scanState = ScanState::NotRead;
+  bool firstScanLooked = false;
+  bool firstScanAll = true;
   int64_t frameHeaderEnd = 0;
   int32_t decodeResult = 0;
   // Strips from this one on lie past the end of the coded data: they are filled, not decoded.
@@ -228,4 +249,14 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int64_t codedUnitsDecoded = 0;
   bool dataEndedEarly = false;
   bool strayBytesSkipped = false;
+  bool restartMissing = false;
+  bool bytesAfterScan = false;
+  bool coefficientsOutOfRange = false;
+  // The number (0-7) the next restart marker of the scan must carry.
+  int32_t nextRestartMarker = 0;
+  int32_t scansRead = 0;
+  // Clears the notes of damage in the coded data, for a decoding from its start.
+  void forgetEntropyDamage();
+  // After a baseline frame's last MCU: whether bytes stand before the marker that follows.
+  void checkScanEnd();
 };

@@ -1,6 +1,7 @@
 // Samples from coefficients, the strip buffer, and output rows.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 #include "formats/raster/jpeg/jpeg_idct_block.h"
 #include "formats/raster/jpeg/jpeg_inner_decoder.h"
@@ -52,6 +53,25 @@ void T_jpegDecoder::dequantizeMcu(const int16_t* _stored) {
   }
 }
 
+void T_jpegDecoder::noteCoefficientRange(const int16_t* _stored) {
+  if (coefficientsOutOfRange) return;
+  const T_stDecoder& d = *stDecoder;
+  for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
+    const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
+    const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
+    for (int32_t b = 0; b < blocks; ++b) {
+      const int16_t* from = _stored + 64 * (d.blockOffset[c] + b);
+      for (uint64_t nonZero = jpeg_nonzero_mask::Of(from); nonZero != 0; nonZero &= nonZero - 1) {
+        const int32_t k = std::countr_zero(nonZero);
+        if (std::abs(int32_t{from[k]}) * quant[k] > jpeg_idct_block::kDequantizedLimit) {
+          coefficientsOutOfRange = true;
+          return;
+        }
+      }
+    }
+  }
+}
+
 void T_jpegDecoder::renderWholeImage() {
   const T_stDecoder& d = *stDecoder;
   // Rows that no scan reached hold no coefficients: one fill gives what rendering them would.
@@ -66,6 +86,7 @@ void T_jpegDecoder::renderWholeImage() {
     for (int32_t col = 0; col < d.nHorzMcu; ++col) {
       const int16_t* stored =
           arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
+      noteCoefficientRange(stored);
       if (dequantized) {
         dequantizeMcu(stored);
       } else {
@@ -115,6 +136,8 @@ void T_jpegDecoder::continueDecoding() {
     markWholeImageStart();
     wholeImageRowsReached = 0;
     dataEndedEarly = false;
+    forgetEntropyDamage();
+    scansRead = 0;
   }
   oStream->SetPosition(frameHeaderEnd);
   decodeResult = readMarkers(false);

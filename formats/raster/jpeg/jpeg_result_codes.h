@@ -43,6 +43,7 @@ inline constexpr int32_t kDcTableSelector = 60;
 inline constexpr int32_t kAcTableSelector = 61;
 inline constexpr int32_t kHuffmanClass = 62;
 inline constexpr int32_t kHuffmanCounts = 63;
+inline constexpr int32_t kHuffmanOversubscribed = 64;  // more codes of a length than it holds
 inline constexpr int32_t kHuffmanTableId = 65;
 inline constexpr int32_t kScanComponentUnknown = 67;
 inline constexpr int32_t kNoStartOfImage = 68;
@@ -52,4 +53,5 @@ inline constexpr int32_t kMarkerExpected = 83;
 inline constexpr int32_t kNoDecoderState = 85;
 inline constexpr int32_t kQuantTableUndefined = 86;
 inline constexpr int32_t kMemoryCap = 87;
+inline constexpr int32_t kTooManyScans = 88;  // more scans than T_jpegDecoder::kMaxScans
 }  // namespace jpeg_result

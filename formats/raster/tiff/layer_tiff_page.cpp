@@ -378,6 +378,12 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
       held = std::min(held, static_cast<double>(size)) * kPlausibleExpansion;
       if (held < declaredPixels || held < declaredBytes) Unsupported();
     }
+    // Fax codings code one bit a pixel: samples of another size have no fax coding.
+    if ((compressionType == gisCompressionTypeCCITTHuffmanRLE ||
+         compressionType == gisCompressionTypeCCITTFaxGroup3 ||
+         compressionType == gisCompressionTypeCCITTFaxGroup4) &&
+        (realBitCount != 1 || samples != 1))
+      Unsupported();
     if (compressionType == gisCompressionTypeCCITTFaxGroup3 && (faxOptions & 7) != 0)
       Unsupported();
     if (compressionType == gisCompressionTypeCCITTFaxGroup4 && (faxOptions & 2) != 0)
@@ -387,6 +393,11 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     if (FindTag(kTagColorMap) >= 0) {
       const int64_t count = listTag64[static_cast<size_t>(FindTag(kTagColorMap))].Count;
       if (count > 3 * 256) Unsupported();
+      // Indices past a short colour map have no colour of their own.
+      if (p == 3 && count < (int64_t{3} << realBitCount))
+        NoteDataFault("the colour map holds " + std::to_string(count / 3) + " of the " +
+                      std::to_string(1 << realBitCount) + " colours of " +
+                      std::to_string(realBitCount) + "-bit indices");
       ReadColorMap(count);
     } else {
       MakeGrayPalette();

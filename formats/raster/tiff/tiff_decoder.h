@@ -130,6 +130,8 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   // Fax working state. Rows are held as alternating white and black run lengths.
   enum class FaxCoding { HuffmanRLE, Group3, Group4 };
   enum class FaxRun { Decoded, Exhausted, Unexpected };
+  // A code word that is no code, or that places a change where none can be, was met in the row.
+  bool faxDamaged = false;
   int32_t faxDecodeLine(int32_t _linenr, FaxCoding coding);
   bool faxNeedBits(int32_t n);
   void faxDropBits(int32_t n);

@@ -39,7 +39,9 @@ void TGIS_FileTIFFDecoder::faxDropBits(int32_t n) {
 bool TGIS_FileTIFFDecoder::faxRunsFull() const { return pax + kRunReserve >= tds.CurRuns.size(); }
 
 void TGIS_FileTIFFDecoder::faxAppendRun(int64_t x) {
-  x = std::max<int64_t>(x, 0);  // a vertical mode never makes a negative run
+  // A vertical mode never makes a negative run: one that would is damage.
+  if (x < 0) faxDamaged = true;
+  x = std::max<int64_t>(x, 0);
   if (pax < tds.CurRuns.size()) tds.CurRuns[pax++] = static_cast<uint32_t>(x + runLength);
   a0 += x;
   runLength = 0;
@@ -86,7 +88,10 @@ TGIS_FileTIFFDecoder::FaxRun TGIS_FileTIFFDecoder::faxDecodeRun(bool white) {
       return FaxRun::Decoded;
     }
     // A make-up past the row's end is damage, and would let a long strip run the sums over.
-    if (!makeUp || a0 + e.Param > lastx) return FaxRun::Unexpected;
+    if (!makeUp || a0 + e.Param > lastx) {
+      faxDamaged = true;
+      return FaxRun::Unexpected;
+    }
     a0 += e.Param;
     runLength += e.Param;
   }
@@ -120,6 +125,7 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeRow2D() {
         faxAdvanceB1();
         b1 += faxNextRef();
         if (b1 < a0) {
+          faxDamaged = true;
           faxCompleteRuns();
           return 0;
         }
@@ -151,6 +157,8 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeRow2D() {
         if (pbx > 0) b1 -= tds.RefRuns[--pbx];
         break;
       case faxExtension:
+        // Uncompressed mode is not read: the row is lost.
+        faxDamaged = true;
         faxAppendRun(lastx - a0);
         faxCompleteRuns();
         return 0;
@@ -160,6 +168,7 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeRow2D() {
         faxCompleteRuns();
         return 1;
       default:
+        faxDamaged = true;
         faxCompleteRuns();
         return 0;
     }
@@ -247,6 +256,10 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeLine(int32_t _linenr, FaxCoding coding) {
         break;
     }
     ++tds.CurStripLine;
+    if (faxDamaged) {
+      noteFault(at.strip, ": its fax code words are damaged; its rows from there are not as coded");
+      faxDamaged = false;
+    }
     if (tds.CurStripLine == at.row) faxRunsToBits();
     if (coding == FaxCoding::Group4 && !keepsReference) {
       faxAppendRun(0);  // a closing change for the next row's reference

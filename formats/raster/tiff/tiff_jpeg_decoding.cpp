@@ -67,6 +67,9 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
                               "); the rest of its rows are filled");
     else if (inner.StrayBytesSkipped())
       noteFault(at.strip, ": its JPEG data holds bytes outside any segment, skipped");
+    else if (inner.EntropyDataDamaged())
+      noteFault(at.strip,
+                ": its JPEG data holds bad codes, misplaced markers or values out of range");
   }
   // A damaged strip leaves what the decoder could not give black.
   std::fill(tds.LineBuffer.begin() + std::max(written, 0), tds.LineBuffer.end(), uint8_t{0});
