@@ -78,6 +78,7 @@ std::string TDWG_Reader::getLayoutName(std::int32_t _idx) const {
 }
 
 void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
+  spaceMissing = false;
   if (dwgObjects.empty()) return;
   layer = &_layer;
   for (const DwgField& field : kDwgFields)
@@ -87,7 +88,9 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   unusableEntities = 0;
   expansion = cad::BlockExpansion::ForFile(expansionBudget,
                                            static_cast<std::int64_t>(dwgData.chain.size()));
-  if (TDWG_BlockHeader* block = ChooseSpace(extent)) {
+  TDWG_BlockHeader* block = ChooseSpace(extent);
+  spaceMissing = block == nullptr;
+  if (block) {
     expansion.SetRoot(BlockId(*block));
     for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e))
       if (!e->subEntityHandle) BuildEntity(*e);
