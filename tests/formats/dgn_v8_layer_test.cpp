@@ -346,6 +346,51 @@ TEST(DgnV8Layer, DamagedNumbersAndCountsAreReported) {
   }
 }
 
+// An element stream whose size is damaged: a version 3 file keeps only its low half (2^63 reads
+// as 0) and says the stream lost its elements; a version 4 size of 2^64 - 1 is refused, not
+// taken for an empty stream.
+TEST(DgnV8Layer, DamagedStreamSizesAreNeverEmptyStreams) {
+  using namespace dgn8_test;
+  Design d;
+  d.Graphics = {Node::Stream("g", ElementStream({Line({7}, {{1, 2}, {3, 4}})})),
+                Node::Stream("h", ElementStream({Line({7}, {{5, 6}, {7, 8}})}))};
+  ole_test::Layout v3 = d.Write(512);
+  const std::uint64_t entry = v3.EntryOffset(v3.EntryOf("Dgn-Md/#000000/Dgn^G/g"));
+  v3.Put32(entry + 120, 0);
+  v3.Put32(entry + 124, 0x80000000u);
+  auto layer = openLayer(v3.Save(shp_test::ScratchDir("dgn8_size") / "v3.dgn"));
+  EXPECT_EQ(walk(*layer).size(), 1u);
+  ASSERT_EQ(layer->ReadWarnings().size(), 1u);
+  EXPECT_NE(layer->ReadWarnings()[0].find("1 element streams are shorter than their prefix"),
+            std::string::npos);
+
+  ole_test::Layout v4 = d.Write(4096);
+  const std::uint64_t wide = v4.EntryOffset(v4.EntryOf("Dgn-Md/#000000/Dgn^G/g"));
+  v4.Put32(wide + 120, 0xFFFFFFFFu);
+  v4.Put32(wide + 124, 0xFFFFFFFFu);
+  EXPECT_THROW(openLayer(v4.Save(shp_test::ScratchDir("dgn8_size") / "v4.dgn")), EGIS_Exception);
+}
+
+// A model header stream that inflates to far more than its values: only its first bytes are
+// inflated.
+TEST(DgnV8Layer, AHugeModelHeaderIsInflatedOnlyAsFarAsItIsRead) {
+  using namespace dgn8_test;
+  Design d;
+  Bytes plain(std::size_t{16} << 20, 0);
+  Bytes values;
+  PutDouble(values, 10);
+  PutDouble(values, 1);
+  std::copy(values.begin(), values.end(), plain.begin() + 4324);
+  d.Header = Deflate(plain);
+  d.Graphics = {Node::Stream("g", ElementStream({Line({7}, {{10, 20}, {30, 40}})}))};
+  plain = Bytes();
+  auto layer = openLayer(save(d, "header_bomb", 4096));
+  const std::vector<TGIS_Shape*> shapes = walk(*layer);
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_DOUBLE_EQ(points(*shapes[0])[1].X, 3);
+  EXPECT_TRUE(layer->ReadWarnings().empty());
+}
+
 // A complex chain of thousands of crossing members: the members are read, and the chain is not
 // united from them (its cost grows with the square of the members), with a warning.
 TEST(DgnV8Layer, ComplexChainsOfTooManyMembersKeepTheirMembers) {

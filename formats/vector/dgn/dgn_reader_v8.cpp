@@ -106,6 +106,10 @@ void ReaderV8::Read() {
     layer.AddReadWarning("the design holds more than " + std::to_string(kMaxShapes) +
                          " shapes or " + std::to_string(kMaxElementBytes >> 20) +
                          " MB of elements; the elements after them are not read");
+  if (streamsWithoutPrefix > 0)
+    layer.AddReadWarning(std::to_string(streamsWithoutPrefix) +
+                         " element streams are shorter than their prefix: their size is damaged "
+                         "and their elements are not read");
   if (unusablePoints > 0)
     layer.AddReadWarning(std::to_string(unusablePoints) +
                          " points are not numbers or lie beyond any drawing: left out");
@@ -128,6 +132,9 @@ void ReaderV8::readStreams(const T_StorageFile& _file, const T_Storage* _storage
     // A size beyond any file (2^63 and more) is damage, not an empty stream.
     if (stream->Size() < 0) corrupt(layer.Path());
     const std::int64_t rest = stream->Size() - kStreamPrefix;
+    // Writers give every element stream its prefix: one without is empty through damage (a
+    // size whose high half a version 3 compound file does not keep).
+    if (rest < 0) ++streamsWithoutPrefix;
     if (rest <= 0) continue;
     packed.SetSize(0);
     packed.SetPosition(0);

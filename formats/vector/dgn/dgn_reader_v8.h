@@ -94,6 +94,7 @@ class ReaderV8 {
   // The shape or element-byte cap was reached: nothing more is read.
   bool capped = false;
   // Damage read past, for the read warnings.
+  std::int64_t streamsWithoutPrefix = 0;
   std::int64_t unusablePoints = 0;
   std::int64_t countsPastElement = 0;
   std::int64_t complexesNotUnited = 0;
