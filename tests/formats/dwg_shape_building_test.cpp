@@ -365,6 +365,24 @@ TEST(DwgShapeBuilding, ChangedBytesAreFoundByTheChecksAndReported) {
       << layer->ReadWarnings()[0];
 }
 
+// A model block that names another layout than the drawing's "Model" (as when block headers
+// are swapped with their checks recomputed): no space resolves, and the layer says so rather
+// than open as an empty drawing.
+TEST(DwgShapeBuilding, AModelSpaceResolvingToNoBlockIsReported) {
+  DwgTestDrawing d;
+  const std::uint32_t layer = d.AddLayer("Walls", 0, 3);
+  const std::uint32_t layout = d.AddLayout("Model");
+  const std::uint32_t line = d.AddLine(layer, 1, 2, 3, 4);
+  d.AddBlock("*Model_Space", line, line, layout + 100);
+  const DrawingFile file(d.File(), "no_space");
+  const auto opened = file.Open();
+  EXPECT_TRUE(Visible(*opened).empty());
+  const auto& warnings = opened->ReadWarnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
+    return _w.find("the model space resolves to no block") == 0;
+  })) << (warnings.empty() ? "no warning" : warnings.front());
+}
+
 // A map rewritten with its check recomputed, so that its handles lead to other objects: each
 // object's own handle tells, and the layer says the map leads elsewhere.
 TEST(DwgShapeBuilding, AMapOfOtherHandlesIsReportedThoughItsCheckHolds) {
