@@ -381,6 +381,23 @@ TEST(DwgShapeBuilding, AModelSpaceResolvingToNoBlockIsReported) {
   EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
     return _w.find("the model space resolves to no block") == 0;
   })) << (warnings.empty() ? "no warning" : warnings.front());
+
+  // A model block whose first and last entities are swapped, or whose first names no object:
+  // the walk loses entities, and the layer says so.
+  for (const bool swapped : {true, false}) {
+    const auto bytes = ModelDrawing([&](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t) {
+      const std::uint32_t first = _d.AddLine(_layer, 1, 2, 3, 4);
+      _d.AddLine(_layer, 5, 6, 7, 8);
+      const std::uint32_t last = _d.AddLine(_layer, 9, 10, 11, 12);
+      return swapped ? std::pair{last, first} : std::pair{first + 500, last};
+    });
+    const DrawingFile broken(bytes, "broken_list");
+    const auto layer = broken.Open();
+    const auto& said = layer->ReadWarnings();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& _w) {
+      return _w.find("the model space's list of entities") == 0;
+    })) << swapped << " " << (said.empty() ? "no warning" : said.front());
+  }
 }
 
 // A map rewritten with its check recomputed, so that its handles lead to other objects: each

@@ -136,8 +136,10 @@ class TDWG_Reader {
   bool headerCheckFailed = false;
   // Objects found where the map puts a handle that is not their own: the map leads to others.
   std::int64_t misplacedObjects = 0;
-  // Whether the last build found no block for the model space (or the chosen layout).
+  // Whether the last build found no block for the model space (or the chosen layout), or found
+  // one whose list of entities names objects that are not there or never ends.
   bool spaceMissing = false;
+  bool spaceListBroken = false;
   // What the last build left out: entities whose numbers are not usable, and whether the
   // expansion stopped at its cap.
   std::int64_t unusableEntities = 0;
@@ -168,6 +170,8 @@ class TDWG_Reader {
   [[noreturn]] void Corrupted() const;
   // The block header and extent of the chosen layout, or of model space.
   TDWG_BlockHeader* ChooseSpace(TGIS_Extent3D& _extent);
+  // Whether the walk of the block's entities, ended at `_last`, lost entities on the way.
+  bool EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last) const;
   void ClipToDrawingExtent(const TGIS_Extent3D& _extent);
 
   std::int32_t FLayOutIndex = -1;

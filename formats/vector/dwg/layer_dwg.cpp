@@ -59,6 +59,9 @@ void TGIS_LayerDWG::BuildBusy() {
   if (reader.spaceMissing)
     AddReadWarning("the model space resolves to no block of the drawing: its entities are not "
                    "read");
+  if (reader.spaceListBroken)
+    AddReadWarning("the model space's list of entities names objects that are not there or "
+                   "never reaches its last entity: entities may be missing");
   if (reader.failedObjectChecks > 0)
     AddReadWarning(std::to_string(reader.failedObjectChecks) +
                    " drawing objects fail their check (their bytes were changed) and are left out");
