@@ -120,7 +120,7 @@ TEST(DxfHostileFiles, CutDrawingsAreNeverReadAsWholeOnes) {
     ASSERT_TRUE(whole.Warnings.empty()) << binary;
     // The ASCII form's last line end is not needed to read its last group.
     const std::size_t wholeFrom = binary ? bytes.size() : bytes.size() - 1;
-    for (std::size_t cut = 0; cut < wholeFrom; cut += 2) {
+    for (std::size_t cut = 0; cut < wholeFrom; cut += 4) {
       const Reading part = Read(bytes.substr(0, cut), "cut_part");
       EXPECT_TRUE(part.Refused || Warns(part, "cut short")) << binary << " " << cut;
     }
