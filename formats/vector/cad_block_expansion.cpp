@@ -12,7 +12,10 @@ bool BlockExpansion::Enter(std::int64_t _block) {
   if ((hasRoot && _block == root) ||
       std::find(expanding.begin(), expanding.end(), _block) != expanding.end())
     return false;
-  if (Depth() >= kMaxDepth) return false;
+  if (Depth() >= kMaxDepth) {
+    depthReached = true;
+    return false;
+  }
   if (!Room()) return false;
   expanding.push_back(_block);
   return true;

@@ -13,8 +13,9 @@ namespace cad {
 
 class BlockExpansion {
  public:
-  // The deepest nesting of references that is expanded.
-  static constexpr int kMaxDepth = 32;
+  // The deepest nesting of references that is expanded: far beyond what drawings nest, and
+  // shallow enough for the readers' recursion.
+  static constexpr int kMaxDepth = 128;
   // The fewest entities any drawing may place through blocks, and the further entities each
   // byte of the file allows: a drawing's copies grow with what it holds, not with the product of
   // its nesting.
@@ -36,8 +37,8 @@ class BlockExpansion {
   void SetRoot(std::int64_t _block) { root = _block; hasRoot = true; }
 
   // Starts the expansion of a block (any identifier unique to it in the drawing); false, and
-  // nothing started, when the block is being expanded already, the nesting is at its limit or
-  // the cap is reached.
+  // nothing started, when the block is being expanded already, the nesting is at its limit
+  // (remembered: DepthReached) or the cap is reached.
   bool Enter(std::int64_t _block);
   // Ends the expansion started last.
   void Leave();
@@ -50,6 +51,12 @@ class BlockExpansion {
   std::int64_t Placed() const { return placed; }
   // Whether a placement was refused for the cap: the drawing was not expanded whole.
   bool CapReached() const { return capReached; }
+  // Whether a reference was left unexpanded for the nesting limit: a deeper chain lost its copies.
+  bool DepthReached() const { return depthReached; }
+  std::string DepthWarning() const {
+    return "block references nested deeper than " + std::to_string(kMaxDepth) +
+           " levels are not placed";
+  }
   // The read warning of an expansion whose cap was reached.
   std::string CapWarning() const {
     return "block copies stopped at " + std::to_string(placed) +
@@ -60,6 +67,7 @@ class BlockExpansion {
   std::int64_t cap;
   std::int64_t placed = 0;
   bool capReached = false;
+  bool depthReached = false;
   std::int64_t root = 0;
   bool hasRoot = false;
   std::vector<std::int64_t> expanding;

@@ -13,10 +13,14 @@ TGIS_Point3D Cross(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
   return {_a.Y * _b.Z - _a.Z * _b.Y, _a.Z * _b.X - _a.X * _b.Z, _a.X * _b.Y - _a.Y * _b.X, 0};
 }
 
+// Of unit length whatever the vector's size: it is first scaled by its largest component, so
+// that the squares of a tiny (1e-300) or huge (1e300) direction neither vanish nor overflow.
 TGIS_Point3D Normalised(const TGIS_Point3D& _v) {
-  const double length = std::sqrt(_v.X * _v.X + _v.Y * _v.Y + _v.Z * _v.Z);
-  if (length == 0) return _v;
-  return {_v.X / length, _v.Y / length, _v.Z / length, 0};
+  const double largest = std::fmax(std::fabs(_v.X), std::fmax(std::fabs(_v.Y), std::fabs(_v.Z)));
+  if (largest == 0 || !std::isfinite(largest)) return _v;
+  const TGIS_Point3D s{_v.X / largest, _v.Y / largest, _v.Z / largest, 0};
+  const double length = std::sqrt(s.X * s.X + s.Y * s.Y + s.Z * s.Z);
+  return {s.X / length, s.Y / length, s.Z / length, 0};
 }
 
 }  // namespace
@@ -62,16 +66,18 @@ Matrix Matrix::Axes(const TGIS_Point3D& _ax, const TGIS_Point3D& _ay, const TGIS
   return m;
 }
 
-Matrix Matrix::ObjectSystem(const TGIS_Point3D& _n) {
+// The extrusion direction is taken by its direction alone: a file may write it at any length.
+Matrix Matrix::ObjectSystem(const TGIS_Point3D& _extrusion) {
+  const TGIS_Point3D n = Normalised(_extrusion);
   // A zero-length extrusion has no direction: it counts as the world Z axis.
-  if ((_n.X == 0 && _n.Y == 0 && _n.Z == 1) || (_n.X == 0 && _n.Y == 0 && _n.Z == 0))
+  if ((n.X == 0 && n.Y == 0 && n.Z == 1) || (n.X == 0 && n.Y == 0 && n.Z == 0))
     return Identity();
-  const TGIS_Point3D w = std::fabs(_n.X) < kArbitraryAxisLimit && std::fabs(_n.Y) < kArbitraryAxisLimit
+  const TGIS_Point3D w = std::fabs(n.X) < kArbitraryAxisLimit && std::fabs(n.Y) < kArbitraryAxisLimit
                              ? TGIS_Point3D{0, 1, 0, 0}
                              : TGIS_Point3D{0, 0, 1, 0};
-  const TGIS_Point3D ax = Normalised(Cross(w, _n));
-  const TGIS_Point3D ay = Normalised(Cross(_n, ax));
-  return Axes(ax, ay, _n);
+  const TGIS_Point3D ax = Normalised(Cross(w, n));
+  const TGIS_Point3D ay = Normalised(Cross(n, ax));
+  return Axes(ax, ay, n);
 }
 
 TGIS_Point3D Matrix::Apply(const TGIS_Point3D& _p) const {

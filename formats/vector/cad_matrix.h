@@ -22,8 +22,8 @@ struct Matrix {
   // Rows 0, 1, 2 = the axes.
   static Matrix Axes(const TGIS_Point3D& _ax, const TGIS_Point3D& _ay, const TGIS_Point3D& _az);
   // The object coordinate system of an extrusion direction by the arbitrary-axis rule, the
-  // direction used as given (not normalised); (0, 0, 1) and a zero-length direction give the
-  // identity.
+  // direction normalised first (files write it at any length); (0, 0, 1) and a zero-length
+  // direction give the identity.
   static Matrix ObjectSystem(const TGIS_Point3D& _extrusion);
 
   // X, Y and Z through the transform; M is kept.

@@ -23,8 +23,9 @@ struct CompoundImage {
 
 namespace {
 
+// Without overflow for sizes next to 2^64, which damaged directories hold.
 std::uint64_t sectorsFor(std::uint64_t _size, std::uint64_t _sectorSize) {
-  return (_size + _sectorSize - 1) / _sectorSize;
+  return _size / _sectorSize + (_size % _sectorSize != 0 ? 1 : 0);
 }
 
 std::shared_ptr<const CompoundImage> load(std::unique_ptr<ByteSource> _source) {

@@ -106,11 +106,13 @@ TEST(CadMatrix, ArbitraryAxesOfDamagedAndZeroExtrusions) {
 // the cap is remembered as data left out.
 TEST(CadBlockExpansion, DepthCyclesAndCap) {
   cad::BlockExpansion expansion(5);
-  expansion.SetRoot(100);
-  EXPECT_FALSE(expansion.Enter(100));  // the drawing's own space inside itself
+  expansion.SetRoot(10000);
+  EXPECT_FALSE(expansion.Enter(10000));  // the drawing's own space inside itself
   for (int level = 0; level < cad::BlockExpansion::kMaxDepth; ++level)
     ASSERT_TRUE(expansion.Enter(level)) << level;
-  EXPECT_FALSE(expansion.Enter(1000));  // one level too deep
+  EXPECT_FALSE(expansion.DepthReached());
+  EXPECT_FALSE(expansion.Enter(20000));  // one level too deep
+  EXPECT_TRUE(expansion.DepthReached());
   EXPECT_FALSE(expansion.Enter(3));     // a block being expanded: a cycle
   EXPECT_EQ(expansion.Depth(), cad::BlockExpansion::kMaxDepth);
   EXPECT_FALSE(expansion.CapReached());

@@ -32,8 +32,8 @@ TEST(DgnValues, VaxDoubles) {
       {{0x00, 0x41, 0, 0, 0, 0, 0, 0}, 2.0},
       {{0x80, 0xC0, 0, 0, 0, 0, 0, 0}, -1.0},
       {{0, 0, 0, 0, 0, 0, 0, 0}, 0.0},
-      // 2^100 is far above the sane limit of 1e20.
-      {{0x80, 0x72, 0, 0, 0, 0, 0, 0}, 0.0},
+      // 2^100: a large value is kept (an ellipse of such axes is drawn, not put at the origin).
+      {{0x80, 0x72, 0, 0, 0, 0, 0, 0}, 0x1p100},
   };
   for (const Case& c : cases) {
     dgn::ElementBody body(c.bytes);

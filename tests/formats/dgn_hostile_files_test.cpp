@@ -164,3 +164,43 @@ TEST(DgnHostileFiles, BrokenWordCountKeepsWhatCameBeforeAndWarns) {
   sound.RecalcExtent();
   EXPECT_TRUE(sound.ReadWarnings().empty());
 }
+
+// Counts of characters and poles past the element's end: what the element holds is read, the
+// elements after it too, and the layer says the element declared more.
+TEST(DgnHostileFiles, TextAndPoleCountsPastTheElementAreReported) {
+  Bytes text;
+  text.push_back(1);
+  text.push_back(0);
+  for (int i = 0; i < 5; ++i) dgn_test::PutLong(text, 0);  // sizes, rotation, origin
+  text.push_back(200);  // characters, of which two follow
+  text.push_back(0);
+  text.push_back('H');
+  text.push_back('i');
+  Bytes poles;
+  dgn_test::PutWord(poles, 50);
+  for (const std::int32_t v : {0, 0, 1000, 0, 2000, 1000}) dgn_test::PutLong(poles, v);
+  struct Case {
+    int type;
+    Bytes data;
+    const char* warning;
+  };
+  for (const Case& c : {Case{17, text, "declares 200 characters"},
+                        Case{21, poles, "declares 50 poles but holds 3"}}) {
+    DesignFile file;
+    file.Header(10, 100);
+    file.Graphic(c.type, {3}, c.data);
+    file.Line({4}, {{0, 0}, {1000, 1000}});
+    const std::string path =
+        DesignFile::SaveBytes(shp_test::ScratchDir("dgn_hostile") / "counts.dgn", file.Finish());
+    TGIS_LayerDGN layer;
+    layer.SetPath(path);
+    layer.Open();
+    std::size_t shapes = 0;
+    for (layer.CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true);
+         !layer.CursorEof(0); layer.CursorNext(0))
+      ++shapes;
+    EXPECT_EQ(shapes, 2u) << c.type;
+    ASSERT_EQ(layer.ReadWarnings().size(), 1u) << c.type;
+    EXPECT_NE(layer.ReadWarnings()[0].find(c.warning), std::string::npos) << layer.ReadWarnings()[0];
+  }
+}

@@ -151,7 +151,6 @@ TEST(DgnLayer, ElementsBecomeShapesWithTheirFields) {
   file.Header(10, 100, 1000, 2000);
   file.Line({3, 4, 2, 5}, {{1000, 2000}, {3000, 6000}});                   // uid 1: line
   file.Line({4, 9}, {{5000, 5000}, {5000, 5000}});                         // uid 2: point
-  file.Line({0}, {{0, 0}, {1000, 1000}});                                  // level 0: nothing
   file.PointList(4, {5}, {{1000, 2000}, {2000, 2000}, {2000, 3000}});       // uid 3: line string
   file.PointList(6, {6, 1}, {{1000, 2000}, {3000, 2000}, {3000, 4000}, {1000, 2000}}, {}, false, 2);
   file.PointList(11, {7}, {{0, 0}, {0, 0}, {1000, 2000}, {2000, 2000}, {9, 9}, {9, 9}});  // curve
@@ -165,6 +164,7 @@ TEST(DgnLayer, ElementsBecomeShapesWithTheirFields) {
   file.Graphic(21, {10}, Bytes{0, 0});                                     // no poles: nothing
   file.Graphic(3, {1}, file.Points({{0, 0}, {9, 9}}), {}, false, true);    // deleted: nothing
   file.PointList(21, {10}, {{1000, 2000}, {9000, 2000}});                  // uid 13: B-spline
+  file.Line({0}, {{0, 0}, {1000, 1000}});  // uid 14: level 0 is a level like any other
   auto layer = openLayer(save(file, "elements"));
   layer->SetCodePage(1252);
 
@@ -210,7 +210,8 @@ TEST(DgnLayer, ElementsBecomeShapesWithTheirFields) {
       {1, gisShapeTypeArc, 2},    {2, gisShapeTypePoint, 1},  {3, gisShapeTypeArc, 3},
       {4, gisShapeTypePolygon, 4}, {5, gisShapeTypeArc, 2},   {7, gisShapeTypeArc, 16},
       {8, gisShapeTypeArc, 9},    {9, gisShapeTypeArc, 16},   {10, gisShapeTypePoint, 1},
-      {11, gisShapeTypePoint, 1}, {12, gisShapeTypePoint, 1}, {13, gisShapeTypeArc, 9}};
+      {11, gisShapeTypePoint, 1}, {12, gisShapeTypePoint, 1}, {13, gisShapeTypeArc, 9},
+      {14, gisShapeTypeArc, 2}};
   ASSERT_EQ(all.size(), expected.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(all[i].uid, expected[i].uid);
@@ -227,6 +228,26 @@ TEST(DgnLayer, ElementsBecomeShapesWithTheirFields) {
   EXPECT_NEAR(all[5].points[0].X, 2, 1e-12);  // ellipse from the primary axis' end
   EXPECT_NEAR(all[6].points.back().Y, 1, 1e-12);  // quarter arc ends on the Y axis
   EXPECT_NEAR(all[11].points.back().X, 8, 1e-6);  // B-spline ends at its last pole
+  EXPECT_EQ(all[12].level, 0);
+}
+
+// Axes and centres of 1e30 storage units and more are kept: the ellipse is drawn where it is,
+// not shrunk to the origin.
+TEST(DgnLayer, EllipsesOfHugeAxesKeepTheirSize) {
+  DesignFile file;
+  file.Header(10, 100);
+  file.Graphic(15, {8}, ellipseData(false, 0, 0, 1e30, 5e29, 0, 1e31, 0));
+  auto layer = openLayer(save(file, "huge_ellipse"));
+  std::vector<Seen> all;
+  for (layer->CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true); !layer->CursorEof(0);
+       layer->CursorNext(0))
+    all.push_back(seen(*layer->CursorShape(0)));
+  ASSERT_EQ(all.size(), 1u);
+  ASSERT_EQ(all[0].points.size(), 16u);
+  EXPECT_NEAR(all[0].points[0].X, 1.1e28, 1e16);  // (centre + primary) / 1000
+  double top = 0;
+  for (const TGIS_Point3D& p : all[0].points) top = std::max(top, p.Y);
+  EXPECT_NEAR(top, 5e26, 5e24);  // the secondary axis, within the sampling's reach
 }
 
 TEST(DgnLayer, TextsAfterCellsTakeTheCellOrigin) {

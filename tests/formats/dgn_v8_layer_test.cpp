@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -311,6 +312,98 @@ TEST(DgnV8Layer, UnsignedColoursUnitlessHeadersAndLinkageCap) {
   EXPECT_GE(layer->FindField("DGN_LNK_FF"), 0);
   EXPECT_LT(layer->FindField("DGN_LNK_100"), 0);
   EXPECT_EQ(field(line, "DGN_ENT_FF"), 255);
+}
+
+// Numbers that are no numbers and counts past their element: what can be read is, and each
+// kind of damage is said once.
+TEST(DgnV8Layer, DamagedNumbersAndCountsAreReported) {
+  using namespace dgn8_test;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto warned = [](const TGIS_LayerDGN& _layer, const std::string& _text) {
+    return std::any_of(_layer.ReadWarnings().begin(), _layer.ReadWarnings().end(),
+                       [&](const std::string& _w) { return _w.find(_text) != std::string::npos; });
+  };
+  {
+    Design d;
+    d.Header = ModelHeader(0, 0, 0, nan, 1);
+    d.Graphics = {Node::Stream("g", ElementStream({Line({7}, {{1, 2}, {3, 4}})}))};
+    auto layer = openLayer(save(d, "nan_units"));
+    EXPECT_EQ(walk(*layer).size(), 1u);
+    EXPECT_TRUE(warned(*layer, "units or origin are not usable numbers"));
+  }
+  {
+    Design d;
+    Bytes counted = PointList(4, {7}, {{0, 0}, {10, 0}, {10, 10}});
+    counted[108] = 0xFF;  // the point count: 255 declared, 3 held
+    d.Graphics = {Node::Stream("g", ElementStream({Line({7}, {{nan, 2}, {3, 4}}), counted,
+                                                   Line({7}, {{1, 1}, {2, 2}})}))};
+    auto layer = openLayer(save(d, "nan_points"));
+    const std::vector<TGIS_Shape*> shapes = walk(*layer);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(points(*shapes[1]).size(), 3u);
+    EXPECT_TRUE(warned(*layer, "1 points are not numbers"));
+    EXPECT_TRUE(warned(*layer, "1 elements declare more points or characters than they hold"));
+  }
+}
+
+// An element stream whose size is damaged: a version 3 file keeps only its low half (2^63 reads
+// as 0) and says the stream lost its elements; a version 4 size of 2^64 - 1 is refused, not
+// taken for an empty stream.
+TEST(DgnV8Layer, DamagedStreamSizesAreNeverEmptyStreams) {
+  using namespace dgn8_test;
+  Design d;
+  d.Graphics = {Node::Stream("g", ElementStream({Line({7}, {{1, 2}, {3, 4}})})),
+                Node::Stream("h", ElementStream({Line({7}, {{5, 6}, {7, 8}})}))};
+  ole_test::Layout v3 = d.Write(512);
+  const std::uint64_t entry = v3.EntryOffset(v3.EntryOf("Dgn-Md/#000000/Dgn^G/g"));
+  v3.Put32(entry + 120, 0);
+  v3.Put32(entry + 124, 0x80000000u);
+  auto layer = openLayer(v3.Save(shp_test::ScratchDir("dgn8_size") / "v3.dgn"));
+  EXPECT_EQ(walk(*layer).size(), 1u);
+  ASSERT_EQ(layer->ReadWarnings().size(), 1u);
+  EXPECT_NE(layer->ReadWarnings()[0].find("1 element streams are shorter than their prefix"),
+            std::string::npos);
+
+  ole_test::Layout v4 = d.Write(4096);
+  const std::uint64_t wide = v4.EntryOffset(v4.EntryOf("Dgn-Md/#000000/Dgn^G/g"));
+  v4.Put32(wide + 120, 0xFFFFFFFFu);
+  v4.Put32(wide + 124, 0xFFFFFFFFu);
+  EXPECT_THROW(openLayer(v4.Save(shp_test::ScratchDir("dgn8_size") / "v4.dgn")), EGIS_Exception);
+}
+
+// A model header stream that inflates to far more than its values: only its first bytes are
+// inflated.
+TEST(DgnV8Layer, AHugeModelHeaderIsInflatedOnlyAsFarAsItIsRead) {
+  using namespace dgn8_test;
+  Design d;
+  Bytes plain(std::size_t{16} << 20, 0);
+  Bytes values;
+  PutDouble(values, 10);
+  PutDouble(values, 1);
+  std::copy(values.begin(), values.end(), plain.begin() + 4324);
+  d.Header = Deflate(plain);
+  d.Graphics = {Node::Stream("g", ElementStream({Line({7}, {{10, 20}, {30, 40}})}))};
+  plain = Bytes();
+  auto layer = openLayer(save(d, "header_bomb", 4096));
+  const std::vector<TGIS_Shape*> shapes = walk(*layer);
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_DOUBLE_EQ(points(*shapes[0])[1].X, 3);
+  EXPECT_TRUE(layer->ReadWarnings().empty());
+}
+
+// A complex chain of thousands of crossing members: the members are read, and the chain is not
+// united from them (its cost grows with the square of the members), with a warning.
+TEST(DgnV8Layer, ComplexChainsOfTooManyMembersKeepTheirMembers) {
+  using namespace dgn8_test;
+  std::vector<Bytes> elements = {ComplexHeader(12, {7}, 3000)};
+  for (int i = 0; i < 3000; ++i)
+    elements.push_back(Line({7}, {{static_cast<double>(i), 0}, {static_cast<double>(3000 - i), 100}}));
+  Design d;
+  d.Graphics = {Node::Stream("g", ElementStream(elements))};
+  auto layer = openLayer(save(d, "wide_complex"));
+  EXPECT_EQ(walk(*layer).size(), 3000u);
+  ASSERT_EQ(layer->ReadWarnings().size(), 1u);
+  EXPECT_NE(layer->ReadWarnings()[0].find("without their united shape"), std::string::npos);
 }
 
 TEST(DgnV8Compression, BufferAndStreamInflateWithinTheirCaps) {

@@ -332,6 +332,8 @@ TEST(DwgShapeBuilding, ChangedBytesAreFoundByTheChecksAndReported) {
       {"the middle line's size", middle, 2, "1 drawing objects fail their check"},
       {"the check of the map's section", map + (bytes[map] << 8 | bytes[map + 1]), 3,
        "the object map fails its check in 1 sections"},
+      {"a byte of the header variables", whole.dwgSections[0].address + 30, 3,
+       "the header variables fail their check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,6 +351,83 @@ TEST(DwgShapeBuilding, ChangedBytesAreFoundByTheChecksAndReported) {
   }
   const DrawingFile file(bytes, "checked");
   EXPECT_TRUE(file.Open()->ReadWarnings().empty());
+
+  // A size word that puts the object's check past the data is damage too, not an object
+  // without a check.
+  std::vector<std::uint8_t> oversized = bytes;
+  oversized[middle] = 0xFF;
+  oversized[middle + 1] = 0x7F;
+  const DrawingFile cut(oversized, "oversized");
+  const auto layer = cut.Open();
+  EXPECT_EQ(Visible(*layer).size(), 2u);
+  ASSERT_FALSE(layer->ReadWarnings().empty());
+  EXPECT_EQ(layer->ReadWarnings()[0].rfind("1 drawing objects fail their check", 0), 0u)
+      << layer->ReadWarnings()[0];
+}
+
+// A model block that names another layout than the drawing's "Model" (as when block headers
+// are swapped with their checks recomputed): no space resolves, and the layer says so rather
+// than open as an empty drawing.
+TEST(DwgShapeBuilding, AModelSpaceResolvingToNoBlockIsReported) {
+  DwgTestDrawing d;
+  const std::uint32_t layer = d.AddLayer("Walls", 0, 3);
+  const std::uint32_t layout = d.AddLayout("Model");
+  const std::uint32_t line = d.AddLine(layer, 1, 2, 3, 4);
+  d.AddBlock("*Model_Space", line, line, layout + 100);
+  const DrawingFile file(d.File(), "no_space");
+  const auto opened = file.Open();
+  EXPECT_TRUE(Visible(*opened).empty());
+  const auto& warnings = opened->ReadWarnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
+    return _w.find("the model space resolves to no block") == 0;
+  })) << (warnings.empty() ? "no warning" : warnings.front());
+
+  // A model block whose first and last entities are swapped, or whose first names no object:
+  // the walk loses entities, and the layer says so.
+  for (const bool swapped : {true, false}) {
+    const auto bytes = ModelDrawing([&](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t) {
+      const std::uint32_t first = _d.AddLine(_layer, 1, 2, 3, 4);
+      _d.AddLine(_layer, 5, 6, 7, 8);
+      const std::uint32_t last = _d.AddLine(_layer, 9, 10, 11, 12);
+      return swapped ? std::pair{last, first} : std::pair{first + 500, last};
+    });
+    const DrawingFile broken(bytes, "broken_list");
+    const auto layer = broken.Open();
+    const auto& said = layer->ReadWarnings();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& _w) {
+      return _w.find("the model space's list of entities") == 0;
+    })) << swapped << " " << (said.empty() ? "no warning" : said.front());
+  }
+}
+
+// A map rewritten with its check recomputed, so that its handles lead to other objects: each
+// object's own handle tells, and the layer says the map leads elsewhere.
+TEST(DwgShapeBuilding, AMapOfOtherHandlesIsReportedThoughItsCheckHolds) {
+  const auto bytes = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t) {
+    const std::uint32_t first = _d.AddLine(_layer, 1, 2, 3, 4);
+    const std::uint32_t last = _d.AddLine(_layer, 5, 6, 7, 8);
+    return std::pair{first, last};
+  });
+  TDWG_Reader whole("");
+  whole.ReadBytes(bytes);
+  ASSERT_EQ(whole.misplacedObjects, 0);
+  const std::uint32_t map = whole.dwgSections[2].address;
+  std::vector<std::uint8_t> shifted = bytes;
+  ASSERT_EQ(shifted[map + 2], 1);  // the first handle, one byte
+  shifted[map + 2] = 2;           // every handle one further
+  const std::size_t size = shifted[map] << 8 | shifted[map + 1];
+  const std::uint16_t check = DwgCrc16(&shifted[map], size);
+  shifted[map + size] = static_cast<std::uint8_t>(check >> 8);
+  shifted[map + size + 1] = static_cast<std::uint8_t>(check & 0xFF);
+  const DrawingFile file(shifted, "shifted");
+  const auto layer = file.Open();
+  const auto& warnings = layer->ReadWarnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
+    return _w.find("the object map leads to") == 0;
+  })) << (warnings.empty() ? "no warning" : warnings.front());
+  EXPECT_TRUE(std::none_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
+    return _w.find("fails its check") != std::string::npos;
+  }));
 }
 
 TEST(DwgShapeBuilding, TruncatedAndBitFlippedSamplesOpenOrFailCleanly) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/vector/dwg/dwg_crc.h"
 #include "formats/vector/dwg/dwg_sentinel.h"
 #include "tests/formats/dwg_test_bits.h"
 
@@ -63,6 +64,10 @@ inline std::vector<std::uint8_t> DwgTestR2000(const std::string& _magic) {
   }
   std::memcpy(&file[headerAt], kDwgHeaderSentinel.data(), 16);
   DwgPutLe32(file, headerAt + 16, 60);  // header size; the variables are all zero bits
+  // The header's check: CRC-16 of its size word and its bytes, least significant byte first.
+  const std::uint16_t headerCheck = DwgCrc16(&file[headerAt + 16], 4 + 60);
+  file[headerAt + 80] = static_cast<std::uint8_t>(headerCheck & 0xFF);
+  file[headerAt + 81] = static_cast<std::uint8_t>(headerCheck >> 8);
 
   DwgTestBits classes;
   DwgTestClasses(classes, false);
@@ -113,6 +118,10 @@ inline std::vector<std::uint8_t> DwgTest2004(bool _oversizedDescriptionFirst = f
 
   std::vector<std::uint8_t> header(kDwgHeaderSentinel.begin(), kDwgHeaderSentinel.end());
   header.resize(16 + 4 + 200, 0);
+  // A size of 0, so the check of the size word follows it.
+  const std::uint16_t headerCheck = DwgCrc16(&header[16], 4);
+  header[20] = static_cast<std::uint8_t>(headerCheck & 0xFF);
+  header[21] = static_cast<std::uint8_t>(headerCheck >> 8);
   DwgTestBits classBits;
   classBits.RL(0).Bits("10").RC(0).RC(0).Bits("0");
   DwgTestClasses(classBits, true);

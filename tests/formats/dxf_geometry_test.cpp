@@ -72,6 +72,12 @@ TEST(ObjectSystem, ArbitraryAxes) {
   const Matrix east = Matrix::ObjectSystem({1, 0, 0, 0});
   EXPECT_NEAR(east.M[0][1], 1, 1e-15);  // Ax = (0, 1, 0)
   EXPECT_NEAR(east.M[1][2], 1, 1e-15);  // Ay = (0, 0, 1)
+  // A direction of any length, however tiny or huge, is its unit direction.
+  for (const double length : {1e-300, 1e-20, 3.0, 1e300}) {
+    const Matrix scaled = Matrix::ObjectSystem({length, 0, 0, 0});
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_NEAR(scaled.M[i][j], east.M[i][j], 1e-15) << length;
+  }
 }
 
 TEST(BulgeArcs, HalfCirclesBothWays) {
@@ -119,13 +125,13 @@ TEST(BulgeArcs, ShallowSmallAndDegenerateSegmentsAndTheLongWayRound) {
 TEST(EllipseArcs, SamplesCentredInTheSweepBetweenExactEnds) {
   std::vector<TGIS_Point3D> out;
   dxf::AddEllipseArc({0, 0, 0, 0}, 10, 10, 0, kPi / 2, Matrix::Identity(), out);
-  ASSERT_EQ(out.size(), 14u);
+  // Each sample once: a line string of repeated vertices is not what the arc is.
+  ASSERT_EQ(out.size(), 8u);
   ExpectPoint(out.front(), 10, 0);
   ExpectPoint(out.back(), 0, 10);
   for (int k = 0; k < 6; ++k) {
     const double phi = (7.5 + 15 * k) * kPi / 180;
-    ExpectPoint(out[static_cast<std::size_t>(1 + 2 * k)], 10 * std::cos(phi), 10 * std::sin(phi));
-    ExpectPoint(out[static_cast<std::size_t>(2 + 2 * k)], 10 * std::cos(phi), 10 * std::sin(phi));
+    ExpectPoint(out[static_cast<std::size_t>(1 + k)], 10 * std::cos(phi), 10 * std::sin(phi));
   }
   out.clear();
   dxf::AddEllipseArc({5, 5, 0, 0}, 3, 3, 1, 0, Matrix::Identity(), out);

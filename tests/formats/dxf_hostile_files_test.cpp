@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "formats/vector/cad_block_expansion.h"
 #include "formats/vector/dxf/layer_dxf.h"
@@ -56,6 +59,160 @@ Groups Sample() {
       Block("BLK", {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "1"}, {40, "2"},
                     {0, "POLYLINE"}, {70, "0"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {42, "1"},
                     {0, "VERTEX"}, {10, "2"}, {20, "0"}, {0, "SEQEND"}}));
+}
+
+// The binary form of the groups (two-byte codes), with the value widths the groups use.
+std::string Binary(const Groups& _groups) {
+  std::string bytes("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  for (const auto& [code, value] : _groups) {
+    bytes += static_cast<char>(code & 0xFF);
+    bytes += static_cast<char>((code >> 8) & 0xFF);
+    if (code >= 10 && code <= 59) {
+      const double number = std::stod(value);
+      bytes.append(reinterpret_cast<const char*>(&number), sizeof number);
+    } else if (code >= 60 && code <= 79) {
+      const auto number = static_cast<std::int16_t>(std::stoi(value));
+      bytes.append(reinterpret_cast<const char*>(&number), sizeof number);
+    } else if (code >= 90 && code <= 99) {
+      const auto number = static_cast<std::int32_t>(std::stoi(value));
+      bytes.append(reinterpret_cast<const char*>(&number), sizeof number);
+    } else {
+      bytes += value;
+      bytes += '\0';
+    }
+  }
+  return bytes;
+}
+
+// What a reading came to: refused, or the items and the read warnings.
+struct Reading {
+  bool Refused = false;
+  std::size_t Items = 0;
+  std::vector<std::string> Warnings;
+};
+
+Reading Read(const std::string& _bytes, const std::string& _name) {
+  Reading reading;
+  try {
+    auto layer = dxf_test::Open(dxf_test::Save(_bytes, _name));
+    reading.Items = layer->Items().size();
+    reading.Warnings = layer->ReadWarnings();
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(e.Message().rfind("0090 File structure error", 0), 0u) << e.Message();
+    reading.Refused = true;
+  }
+  return reading;
+}
+
+bool Warns(const Reading& _reading, const std::string& _text) {
+  return std::any_of(_reading.Warnings.begin(), _reading.Warnings.end(),
+                     [&](const std::string& _w) { return _w.find(_text) != std::string::npos; });
+}
+
+// A drawing cut anywhere before its EOF group, in either form, is never read as a smaller whole
+// drawing: it is refused, or read in part with a warning that it was cut short.
+TEST(DxfHostileFiles, CutDrawingsAreNeverReadAsWholeOnes) {
+  for (const bool binary : {false, true}) {
+    const std::string bytes = binary ? Binary(Sample()) : dxf_test::Ascii(Sample());
+    const Reading whole = Read(bytes, "cut_whole");
+    ASSERT_FALSE(whole.Refused) << binary;
+    ASSERT_EQ(whole.Items, 6u) << binary;
+    ASSERT_TRUE(whole.Warnings.empty()) << binary;
+    // The ASCII form's last line end is not needed to read its last group.
+    const std::size_t wholeFrom = binary ? bytes.size() : bytes.size() - 1;
+    for (std::size_t cut = 0; cut < wholeFrom; cut += 4) {
+      const Reading part = Read(bytes.substr(0, cut), "cut_part");
+      EXPECT_TRUE(part.Refused || Warns(part, "cut short")) << binary << " " << cut;
+    }
+  }
+}
+
+// Damage that drops data without breaking the file's structure is said in a read warning; damage
+// that leaves the groups after it out of place refuses the file.
+TEST(DxfHostileFiles, DamageIsReportedOrRefused) {
+  const Groups point = {{0, "POINT"}, {10, "1"}, {20, "1"}};
+  const auto asciiDrawing = [&](const Groups& _entities, const Groups& _blocks = {}) {
+    return dxf_test::Ascii(Drawing(_entities, {}, _blocks));
+  };
+  std::string stringCut = Binary(Drawing({{0, "LINE"}, {8, "LAYER_NAME"}}));
+  stringCut.resize(stringCut.find("LAYER_NAME") + 5);
+  std::string badCode = Binary(Drawing({{0, "LINE"}, {10, "1"}, {20, "1"}}));
+  badCode.resize(badCode.size() - std::string("EOF").size() - 3);  // the (0, "EOF") group
+  badCode += std::string("\xFF\xFF" "X", 3);
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Warning;  // null: refused
+  } cases[] = {
+      {"negative group code",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n-10\n5\n0\nENDSEC\n0\nEOF\n", nullptr},
+      {"binary string cut", stringCut, nullptr},
+      {"binary code 0xFFFF", badCode, nullptr},
+      {"blocks differing in letter case",
+       asciiDrawing(Insert("Blk", 0), Concat({Block("BLK", point), Block("blk", point)})),
+       "repeat the name of an earlier block"},
+      {"block without a name", asciiDrawing(point, Block("", point)), "have no name"},
+      {"polyface index past the vertices",
+       asciiDrawing({{0, "POLYLINE"}, {70, "64"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {70, "192"},
+                     {0, "VERTEX"}, {10, "1"}, {20, "0"}, {70, "192"}, {0, "VERTEX"}, {70, "128"},
+                     {71, "1"}, {72, "2"}, {73, "9"}, {0, "SEQEND"}}),
+       "polyface faces name vertices"},
+      {"spline NaN knot",
+       asciiDrawing({{0, "SPLINE"}, {73, "2"}, {40, "0"}, {40, "NAN"}, {10, "0"}, {20, "0"},
+                     {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}}),
+       "entities left out"},
+      {"hatch arc NaN radius before a line edge",
+       asciiDrawing({{0, "HATCH"}, {91, "1"}, {92, "1"}, {93, "2"}, {72, "2"}, {10, "0"},
+                     {20, "0"}, {40, "NAN"}, {50, "0"}, {51, "90"}, {73, "1"}, {72, "1"},
+                     {10, "0"}, {20, "1"}, {11, "1"}, {21, "0"}, {75, "0"}}),
+       "entities left out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Reading reading = Read(c.Bytes, "damage");
+    if (!c.Warning) {
+      EXPECT_TRUE(reading.Refused);
+      continue;
+    }
+    ASSERT_FALSE(reading.Refused);
+    EXPECT_TRUE(Warns(reading, c.Warning)) << (reading.Warnings.empty() ? "" : reading.Warnings[0]);
+  }
+}
+
+// Chains of blocks each placing the next: 40 deep are placed whole; 200 deep stop at the nesting
+// limit and say so.
+TEST(DxfHostileFiles, DeepBlockChainsAreReadOrReported) {
+  for (const int depth : {40, 200}) {
+    Groups blocks = Block("D0", {{0, "POINT"}, {10, "1"}, {20, "2"}});
+    for (int level = 1; level <= depth; ++level)
+      blocks = Concat({blocks, Block("D" + std::to_string(level),
+                                     Insert("D" + std::to_string(level - 1), 0))});
+    const Reading reading =
+        Read(dxf_test::Ascii(Drawing(Insert("D" + std::to_string(depth), 0), {}, blocks)), "chain");
+    ASSERT_FALSE(reading.Refused);
+    if (depth <= cad::BlockExpansion::kMaxDepth) {
+      EXPECT_EQ(reading.Items, 1u);
+      EXPECT_TRUE(reading.Warnings.empty());
+    } else {
+      EXPECT_EQ(reading.Items, 0u);
+      EXPECT_TRUE(Warns(reading, "nested deeper than")) << depth;
+    }
+  }
+}
+
+// Thirty-one levels of two empty inserts each ask for 2^31 expansions that place nothing: the
+// groups read again are bounded by the file's size, and the reading says it stopped.
+TEST(DxfHostileFiles, EmptyInsertsNestedWideStopAtABudgetOfTheFile) {
+  Groups blocks = Block("E0", {});
+  for (int level = 1; level <= 31; ++level) {
+    const std::string below = "E" + std::to_string(level - 1);
+    blocks = Concat({blocks, Block("E" + std::to_string(level),
+                                   Concat({Insert(below, 0), Insert(below, 1)}))});
+  }
+  const Reading reading = Read(dxf_test::Ascii(Drawing(Insert("E31", 0), {}, blocks)), "wide");
+  ASSERT_FALSE(reading.Refused);
+  EXPECT_EQ(reading.Items, 0u);
+  EXPECT_TRUE(Warns(reading, "read again too often"));
 }
 
 TEST(DxfHostileFiles, CutAnywhereGivesAPartialLayerOrTheStructureError) {

@@ -234,12 +234,66 @@ TEST(DxfLayer, HatchesAndMultiPolygons) {
   ASSERT_EQ(layer->Items().size(), 5u);
   ExpectPoints(PointsOf(Item(*layer, 0)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
   EXPECT_EQ(Item(*layer, 0).GetNumParts(), 1);
-  EXPECT_EQ(Item(*layer, 1).GetNumPoints(), 8);
+  // Line edges meet end to start: each corner once.
+  ExpectPoints(PointsOf(Item(*layer, 1)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
   std::vector<TGIS_Point3D> circle;
   dxf::AddEllipseArc({0, 0, 0, 0}, 5, 5, 0, 2 * std::numbers::pi, cad::Matrix::Identity(), circle);
   EXPECT_EQ(Item(*layer, 2).GetNumPoints(), static_cast<int>(circle.size()) + 1);
   EXPECT_EQ(Item(*layer, 3).GetNumPoints(), 0);
   ExpectPoints(PointsOf(Item(*layer, 4)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+}
+
+// An edge path of lines and arcs, as drawing programs write rounded corners: every edge drawn in
+// turn, arcs as arcs (counter-clockwise, clockwise with their angles mirrored, elliptic with a
+// turned major axis), no vertex twice in a row.
+TEST(DxfLayer, HatchEdgePathsDrawEveryEdgeInTurn) {
+  const Groups edgeHeader = {{0, "HATCH"}, {91, "1"}, {92, "1"}, {93, "3"}};
+  auto layer = OpenDrawing(
+      Drawing(dxf_test::Concat(
+          {edgeHeader,
+           {{72, "1"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+            {72, "2"}, {10, "10"}, {20, "5"}, {40, "5"}, {50, "270"}, {51, "0"}, {73, "1"},
+            {72, "1"}, {10, "15"}, {20, "5"}, {11, "0"}, {21, "0"}, {97, "0"}, {75, "0"},
+            {98, "0"}},
+           edgeHeader,
+           {{72, "1"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+            {72, "2"}, {10, "10"}, {20, "5"}, {40, "5"}, {50, "0"}, {51, "90"}, {73, "0"},
+            {72, "1"}, {10, "15"}, {20, "5"}, {11, "0"}, {21, "0"}, {75, "0"}},
+           {{0, "HATCH"}, {91, "1"}, {92, "1"}, {93, "2"},
+            {72, "3"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "10"}, {40, "0.5"}, {50, "0"},
+            {51, "90"}, {73, "1"},
+            {72, "1"}, {10, "-5"}, {20, "0"}, {11, "0"}, {21, "10"}, {75, "0"}}})),
+      "hatch_edges");
+  ASSERT_EQ(layer->Items().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::vector<TGIS_Point3D> points = PointsOf(Item(*layer, i));
+    ASSERT_GT(points.size(), 6u) << i;
+    for (std::size_t k = 1; k < points.size(); ++k)
+      EXPECT_FALSE(points[k].X == points[k - 1].X && points[k].Y == points[k - 1].Y) << i << " " << k;
+  }
+  // The quarter arcs: between the lines, points on the circle round (10, 5) below and right of
+  // it, one of them near its middle.
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<TGIS_Point3D> points = PointsOf(Item(*layer, i));
+    int onArc = 0;
+    bool middle = false;
+    for (const TGIS_Point3D& p : points) {
+      if (p.X > 10 && p.Y < 5) {
+        EXPECT_NEAR(std::hypot(p.X - 10, p.Y - 5), 5, 1e-9) << i;
+        ++onArc;
+      }
+      middle = middle || (std::fabs(p.X - 10 - 5 / std::sqrt(2.0)) < 1 &&
+                          std::fabs(p.Y - 5 + 5 / std::sqrt(2.0)) < 1);
+    }
+    EXPECT_GE(onArc, 3) << i;
+    EXPECT_TRUE(middle) << i;
+  }
+  // The elliptic edge: major axis 10 along Y, minor 5, from (0, 10) to (-5, 0).
+  const std::vector<TGIS_Point3D> ellipse = PointsOf(Item(*layer, 2));
+  EXPECT_NEAR(ellipse.front().X, 0, 1e-9);
+  EXPECT_NEAR(ellipse.front().Y, 10, 1e-9);
+  for (std::size_t k = 0; k + 2 < ellipse.size(); ++k)
+    EXPECT_NEAR(ellipse[k].X * ellipse[k].X / 25 + ellipse[k].Y * ellipse[k].Y / 100, 1, 1e-9) << k;
 }
 
 Groups Block(const std::string& _name, const Groups& _body, double _bx = 0, double _by = 0) {
@@ -278,6 +332,53 @@ TEST(DxfLayer, BlocksPlacedAtInserts) {
   EXPECT_EQ(Text(Item(*layer, 4), "DXF_LAYER"), "0");
   ExpectPoints(PointsOf(Item(*layer, 6)), {{5, 0}, {6, 0}});
   EXPECT_EQ(Text(Item(*layer, 6), "DXF_LAYER"), "ROOMS");
+}
+
+// An array insert (MINSERT, or an INSERT with row and column counts) places a copy at every cell
+// of its grid, in the insert's rotated axes; the placement cap stops the grid and says so.
+TEST(DxfLayer, ArrayInsertsPlaceEveryCellOfTheirGrid) {
+  const Groups blocks = Block("P", {{0, "POINT"}, {8, "0"}, {10, "1"}, {20, "1"}}, 1, 1);
+  for (const char* entity : {"MINSERT", "INSERT"}) {
+    const Groups grid = {{0, entity}, {8, "0"}, {2, "P"}, {10, "100"}, {20, "0"}, {50, "90"},
+                         {70, "3"}, {71, "2"}, {44, "10"}, {45, "20"}};
+    auto layer = OpenDrawing(Drawing(grid, {}, blocks), "minsert");
+    ASSERT_EQ(layer->Items().size(), 6u) << entity;
+    std::vector<std::pair<double, double>> seen;
+    for (std::size_t i = 0; i < 6; ++i) {
+      const TGIS_Point3D p = Item(*layer, i).GetPoint3D(0, 0);
+      seen.emplace_back(std::round(p.X * 1e6) / 1e6, std::round(p.Y * 1e6) / 1e6);
+    }
+    std::sort(seen.begin(), seen.end());
+    // Column c, row r at (100, 0) + the rotation of (10 c, 20 r) by 90 degrees.
+    const std::vector<std::pair<double, double>> expected = {{80, 0}, {80, 10}, {80, 20},
+                                                             {100, 0}, {100, 10}, {100, 20}};
+    EXPECT_EQ(seen, expected) << entity;
+    EXPECT_TRUE(layer->ReadWarnings().empty());
+
+    auto capped = std::make_unique<TGIS_LayerDXF>();
+    capped->SetExpansionBudget(4);
+    capped->SetPath(dxf_test::Save(dxf_test::Ascii(Drawing(grid, {}, blocks)), "minsert_cap"));
+    capped->Open();
+    EXPECT_EQ(capped->Items().size(), 4u);
+    ASSERT_EQ(capped->ReadWarnings().size(), 1u);
+    EXPECT_NE(capped->ReadWarnings()[0].find("block copies stopped at 4"), std::string::npos);
+  }
+}
+
+// Lines longer than the stream's pieces are one value each: a coordinate of 70,000 digits and a
+// text of 40,000 characters, with every group after them in its place.
+TEST(DxfLayer, LongValuesAreReadWhole) {
+  const std::string longNumber = "2.5" + std::string(70000, '0');
+  const std::string longText(40000, 'x');
+  auto layer = OpenDrawing(Drawing({{0, "LINE"}, {10, longNumber}, {20, "3"}, {11, "4"},
+                                    {21, longNumber}, {0, "TEXT"}, {1, longText}, {10, "7"},
+                                    {20, "8"}}),
+                           "long_values");
+  ASSERT_EQ(layer->Items().size(), 2u);
+  ExpectPoints(PointsOf(Item(*layer, 0)), {{2.5, 3}, {4, 2.5}});
+  EXPECT_EQ(Text(Item(*layer, 1), "DXF_LABEL"), longText);
+  ExpectPoints(PointsOf(Item(*layer, 1)), {{7, 8}});
+  EXPECT_TRUE(layer->ReadWarnings().empty());
 }
 
 TEST(DxfLayer, HiddenLayersAndColours) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# layerdump on hostile drawings: the DXF seeds of tests/fuzz/corpus/dxf_read that damage data,
-# the DWG seeds of tests/fuzz/corpus/dwg_read whose bytes were changed, and DWG samples of shared/testdata/cad cut short by 1,000 bytes (missing samples fail). Each
+# layerdump on hostile drawings: the DXF and DGN seeds of tests/fuzz/corpus that damage data
+# (and the valid ones that readers once got wrong, read whole), the DWG seeds of
+# tests/fuzz/corpus/dwg_read whose bytes were changed, and DWG samples of shared/testdata/cad cut short by 1,000 bytes (missing samples fail). Each
 # must end with exit code 1 and a message naming what was lost or why the file was refused.
 # Usage: layerdump_cad_hostile.sh LAYERDUMP SOURCE_DIR.
 source "$(dirname "$0")/layerdump_cad_setup.sh" "$1" "$2" example_2000.dwg DWG
@@ -22,7 +23,52 @@ expect() {
   fi
 }
 
+# expect_read FILE LINES: exit code 0, nothing on standard error and LINES lines of output (the
+# header line and one per shape).
+expect_read() {
+  "$layerdump" "$1" >"$work/out" 2>"$work/err"
+  local code=$?
+  local lines
+  lines=$(wc -l <"$work/out")
+  if [ "$code" = 0 ] && [ ! -s "$work/err" ] && [ "$lines" = "$2" ]; then
+    echo "ok $(basename "$1"): $lines lines"
+  else
+    echo "FAIL $(basename "$1"): exit $code, $lines lines (not $2), stderr: $(head -2 "$work/err")"
+    failures=$((failures + 1))
+  fi
+}
+
 expect "$corpus/nested_fanout.dxf" "block copies stopped at 20000 placed entities"
+# Valid drawings read whole: a 3 x 3 array insert, hatch edge paths with arcs, an extrusion of
+# length 1e-300, a number of 70,000 digits, a chain of 40 blocks.
+expect_read "$corpus/minsert_grid.dxf" 10
+expect_read "$corpus/hatch_arc_edge.dxf" 2
+expect_read "$corpus/hatch_ellipse_edge.dxf" 2
+expect_read "$corpus/extrusion_tiny.dxf" 2
+expect_read "$corpus/long_number.dxf" 2
+expect_read "$corpus/chain_40.dxf" 2
+# Drawings cut short or damaged: refused, or read in part with what was lost named.
+expect "$corpus/cut_text_at_group.dxf" "cut short"
+expect "$corpus/binary_cut_at_group.dxf" "cut short"
+expect "$corpus/cut_before_entities.dxf" "0090 File structure error"
+expect "$corpus/binary_string_at_end.dxf" "0090 File structure error"
+expect "$corpus/binary_code_ffff.dxf" "0090 File structure error"
+expect "$corpus/negative_code.dxf" "0090 File structure error .* as line 7"
+expect "$corpus/chain_200.dxf" "nested deeper than 128 levels"
+expect "$corpus/block_case_twin.dxf" "repeat the name of an earlier block"
+expect "$corpus/block_no_name.dxf" "blocks have no name"
+expect "$corpus/polyface_out_of_range.dxf" "polyface faces name vertices"
+expect "$corpus/spline_nan_knot.dxf" "1 entities left out"
+expect "$corpus/hatch_nan_arc_radius.dxf" "1 entities left out"
+expect "$corpus/wide_empty_inserts.dxf" "read again too often"
+# Designs: level 0 read (one written by ogr2ogr from nc.shp: 108 shapes), ellipses of 1e30
+# storage units kept, counts past their element named.
+dgn="$2/tests/fuzz/corpus/dgn_read"
+expect_read "$dgn/level_zero_ogr_nc.dgn" 109
+expect_read "$dgn/level_zero_elements.dgn" 4
+expect_read "$dgn/ellipse_huge_axes.dgn" 2
+expect "$dgn/text_count_past_element.dgn" "declares 200 characters"
+expect "$dgn/bspline_count_past_element.dgn" "declares 50 poles but holds 3"
 expect "$corpus/non_finite_numbers.dxf" "5 entities left out"
 expect "$corpus/overflowing_geometry.dxf" "3 entities left out"
 expect "$corpus/bad_group_code.dxf" "0090 File structure error .* as line 7"
@@ -32,6 +78,9 @@ dwg="$2/tests/fuzz/corpus/dwg_read"
 expect "$dwg/r2000_object_byte_changed.dwg" "1 drawing objects fail their check"
 expect "$dwg/r2000_object_map_check_changed.dwg" "the object map fails its check in 1 sections"
 expect "$dwg/r2000_cut_1000_bytes.dwg" "0034 .*corrupted"
+expect "$dwg/r2000_header_byte_changed.dwg" "the header variables fail their check"
+expect "$dwg/r2000_object_size_past_data.dwg" "1 drawing objects fail their check"
+expect "$dwg/r2000_map_handles_shifted.dwg" "the object map leads to 61 objects of another handle"
 
 for sample in example_r13.dwg example_r14.dwg example_2000.dwg example_2004.dwg; do
   size=$(stat -c %s "$samples/$sample")

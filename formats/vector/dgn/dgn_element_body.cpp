@@ -10,7 +10,6 @@ namespace dgn {
 
 namespace {
 
-constexpr double kLargestSaneValue = 1e20;
 constexpr std::int32_t kUtf8CodePage = 65001;
 
 }  // namespace
@@ -27,9 +26,7 @@ double VaxDToDouble(std::span<const std::uint8_t, 8> _c) {
   lo = ((lo >> 3) & 0x1FFFFFFF) | (hi << 29);
   if (dropped != 0) lo |= 1;
   hi = ((hi >> 3) & 0xFFFFF) | (exponent << 20) | sign;
-  const double value = std::bit_cast<double>((static_cast<std::uint64_t>(hi) << 32) | lo);
-  if (!(std::fabs(value) <= kLargestSaneValue)) return 0;
-  return value;
+  return std::bit_cast<double>((static_cast<std::uint64_t>(hi) << 32) | lo);
 }
 
 bool ElementBody::take(std::int32_t _size, std::int32_t& _start) {

@@ -7,9 +7,8 @@
 
 namespace dgn {
 
-// Converts 8 bytes of a VAX D-floating value, as design files store them, to an IEEE double.
-// A magnitude above 1e20 gives 0: such values are damaged or uninitialised, and would otherwise
-// throw every coordinate they touch out of range.
+// Converts 8 bytes of a VAX D-floating value, as design files store them, to an IEEE double:
+// always finite (below 1.7e38), however large.
 double VaxDToDouble(std::span<const std::uint8_t, 8> _bytes);
 
 // The body of one element with a read position. Every reader advances the position by the size

@@ -67,6 +67,9 @@ constexpr std::size_t kCopyChunk = 1 << 20;
 // elements stays within a quarter of a gigabyte and a few seconds.
 constexpr std::size_t kMaxShapes = 50000;
 constexpr std::int64_t kMaxElementBytes = std::int64_t{32} << 20;
+// Uniting a complex element's members costs about the square of their count when they cross:
+// beyond this many the members stay as they are, without their united shape.
+constexpr std::size_t kMaxComplexMembers = 1000;
 
 bool keptWhileReadingTables(int _type) {
   return _type == kColorTable || _type == kDesignHeader || _type == 66 || _type == kLevel ||
@@ -96,12 +99,28 @@ void ReaderV8::Read() {
   ignoreGraph = false;
   const std::vector<std::string> graphics = file.ReadModelRootStorage();
   const std::unique_ptr<TGIS_OleStream> header = file.ReadRootModelHeader();
-  readModelHeader(file.DecompressStream(header.get())->Bytes());
+  // Only the header's first bytes are read: the stream is inflated no further.
+  readModelHeader(file.DecompressStream(header.get(), kModelHeaderSize)->Bytes());
   readStreams(file, file.GraphicStorage(), graphics);
   if (capped)
     layer.AddReadWarning("the design holds more than " + std::to_string(kMaxShapes) +
                          " shapes or " + std::to_string(kMaxElementBytes >> 20) +
                          " MB of elements; the elements after them are not read");
+  if (streamsWithoutPrefix > 0)
+    layer.AddReadWarning(std::to_string(streamsWithoutPrefix) +
+                         " element streams are shorter than their prefix: their size is damaged "
+                         "and their elements are not read");
+  if (unusablePoints > 0)
+    layer.AddReadWarning(std::to_string(unusablePoints) +
+                         " points are not numbers or lie beyond any drawing: left out");
+  if (countsPastElement > 0)
+    layer.AddReadWarning(std::to_string(countsPastElement) +
+                         " elements declare more points or characters than they hold; what they "
+                         "hold is read");
+  if (complexesNotUnited > 0)
+    layer.AddReadWarning(std::to_string(complexesNotUnited) + " complex elements have more than " +
+                         std::to_string(kMaxComplexMembers) +
+                         " members: their members are read, without their united shape");
 }
 
 void ReaderV8::readStreams(const T_StorageFile& _file, const T_Storage* _storage,
@@ -110,7 +129,12 @@ void ReaderV8::readStreams(const T_StorageFile& _file, const T_Storage* _storage
   for (const std::string& name : _names) {
     if (capped) return;
     const std::unique_ptr<TGIS_OleStream> stream = _file.OpenStream(name, _storage);
+    // A size beyond any file (2^63 and more) is damage, not an empty stream.
+    if (stream->Size() < 0) corrupt(layer.Path());
     const std::int64_t rest = stream->Size() - kStreamPrefix;
+    // Writers give every element stream its prefix: one without is empty through damage (a
+    // size whose high half a version 3 compound file does not keep).
+    if (rest < 0) ++streamsWithoutPrefix;
     if (rest <= 0) continue;
     packed.SetSize(0);
     packed.SetPosition(0);
@@ -143,9 +167,17 @@ void ReaderV8::readModelHeader(std::span<const std::uint8_t> _bytes) {
   body.SetPosition(kModelUnits);
   const double perUnit = body.Double();
   const double perSubUnit = body.Double();
-  // Units that multiply to nothing, or to no number at all, leave the coordinates unscaled.
+  // Units that multiply to nothing, or to no number at all, leave the coordinates unscaled, and
+  // the reader says so: every coordinate may be off by the missing factor.
   const double factor = 1 / (perUnit * perSubUnit);
   scale = std::isfinite(factor) && factor != 0 ? factor : 1;
+  if (!std::isfinite(perUnit) || !std::isfinite(perSubUnit) || !std::isfinite(origin.X) ||
+      !std::isfinite(origin.Y) || !std::isfinite(origin.Z))
+    layer.AddReadWarning("the model header's units or origin are not usable numbers: coordinates "
+                         "are read unscaled or unplaced");
+  if (!std::isfinite(origin.X)) origin.X = 0;
+  if (!std::isfinite(origin.Y)) origin.Y = 0;
+  if (!std::isfinite(origin.Z)) origin.Z = 0;
 }
 
 void ReaderV8::readElements(std::span<const std::uint8_t> _bytes) {
@@ -244,9 +276,17 @@ double ReaderV8::readRotation(ElementV8Body& _body) const {
 }
 
 void ReaderV8::addPoint(const TGIS_Point3D& _point) {
-  if (current && std::abs(_point.X) < kFarAway && std::abs(_point.Y) < kFarAway &&
-      std::isfinite(_point.Z))
+  if (!current) return;
+  if (std::abs(_point.X) < kFarAway && std::abs(_point.Y) < kFarAway && std::isfinite(_point.Z))
     current->AddPoint3D(_point);
+  else
+    ++unusablePoints;
+}
+
+std::int64_t ReaderV8::fittingCount(std::uint32_t _declared, std::int64_t _fitting) {
+  if (_declared <= _fitting) return _declared;
+  ++countsPastElement;
+  return _fitting;
 }
 
 LookContext ReaderV8::look() const {
@@ -317,6 +357,12 @@ void ReaderV8::addComplexComponent() {
   if (complexCount <= 0) return;
   --complexCount;
   if (current) complexMembers.push_back(current);
+  if (complexMembers.size() > kMaxComplexMembers) {
+    ++complexesNotUnited;
+    complexMembers.clear();
+    complexCount = 0;
+    return;
+  }
   if (complexCount == 0) uniteComplex();
 }
 
@@ -371,7 +417,7 @@ void ReaderV8::decodePointList(ElementV8Body& _body, int _type) {
   const std::uint32_t stored = _body.Dword();
   _body.Skip(4);
   // A count is never taken beyond the points the element holds.
-  const std::int64_t count = std::min<std::int64_t>(stored, _body.Fitting(element.Is3D ? 24 : 16));
+  const std::int64_t count = fittingCount(stored, _body.Fitting(element.Is3D ? 24 : 16));
   std::vector<TGIS_Point3D> points;
   points.reserve(static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i) points.push_back(readPoint(_body));
@@ -412,6 +458,7 @@ void ReaderV8::decodeText(ElementV8Body& _body) {
   rotAngle = readRotation(_body);
   const TGIS_Point3D at = readPoint(_body);
   _body.Skip(2);
+  fittingCount(length, _body.Fitting(1));
   const std::string text = TextV8(_body.Take(length));
   setSymbology(gisShapeTypePoint);
   addPoint(at);
@@ -429,7 +476,7 @@ void ReaderV8::decodeText(ElementV8Body& _body) {
 void ReaderV8::decodeBSplinePoles(ElementV8Body& _body) {
   const std::uint32_t stored = _body.Dword();
   _body.Skip(4);
-  const std::int64_t count = std::min<std::int64_t>(stored, _body.Fitting(element.Is3D ? 24 : 16));
+  const std::int64_t count = fittingCount(stored, _body.Fitting(element.Is3D ? 24 : 16));
   std::vector<TGIS_Point3D> poles;
   poles.reserve(static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i) poles.push_back(readPoint(_body));

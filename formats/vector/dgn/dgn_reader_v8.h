@@ -48,6 +48,9 @@ class ReaderV8 {
   double readRotation(ElementV8Body& _body) const;
   // Points far outside any drawing are passed over.
   void addPoint(const TGIS_Point3D& _point);
+  // The count an element declares, or the items that fit in what is left of it when fewer
+  // (counted for the read warnings).
+  std::int64_t fittingCount(std::uint32_t _declared, std::int64_t _fitting);
   // A new shape of the layer for the element, locked, styled and ready for points.
   void setSymbology(TGIS_ShapeType _type);
   // The B-spline curve header's shape waits, locked, for its poles; anything else unlocks it.
@@ -90,6 +93,11 @@ class ReaderV8 {
   std::vector<TGIS_Shape*> complexMembers;
   // The shape or element-byte cap was reached: nothing more is read.
   bool capped = false;
+  // Damage read past, for the read warnings.
+  std::int64_t streamsWithoutPrefix = 0;
+  std::int64_t unusablePoints = 0;
+  std::int64_t countsPastElement = 0;
+  std::int64_t complexesNotUnited = 0;
   // Bytes of elements inflated so far, and whether the last stream was cut at the budget.
   std::int64_t elementBytes = 0;
   bool truncated = false;

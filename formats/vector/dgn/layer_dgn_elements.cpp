@@ -98,7 +98,9 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
   if (element.Deleted) return false;
 
   bool made = false;
-  const bool onLevel = element.Level != 0;
+  // Level 0 is a level like any other (writers put whole designs on it); only a member of a
+  // complex element being assembled goes into the assembly alone.
+  const bool onLevel = element.Level != 0 || !(element.Complex && pass.ComplexFound);
   switch (element.Type) {
     case kCellHeader: decodeCellHeader(_entry, pos, uid); break;
     case kLine: made = decodeLine(_entry, pos, uid, onLevel); break;
@@ -385,6 +387,10 @@ bool TGIS_LayerDGN::decodeText(CursorDgn& _entry, std::int64_t _pos, std::int32_
   const TGIS_Point3D origin = readPoint(body);
   const int length = body.Byte();
   body.Byte();
+  if (body.Position() + length > body.Size())
+    warnElement(_pos, kText, "declares " + std::to_string(length) + " characters but holds " +
+                                 std::to_string(std::max(0, body.Size() - body.Position())) +
+                                 "; the characters it holds are read");
   if (length != 0) {
     shape.SetField("DGN_LABEL", body.Text(length, CodePage()));
     // A text shows as its label only; an empty one as a marker.
@@ -402,7 +408,11 @@ bool TGIS_LayerDGN::decodeBSpline(CursorDgn& _entry, std::int64_t _pos, std::int
   body.SetPosition(kBodyDataStart);
   const std::int32_t pointSize = dgn3d ? 12 : 8;
   const std::int32_t held = std::max(0, (body.Size() - kBodyDataStart - 2) / pointSize);
-  const std::int32_t count = std::min<std::int32_t>(body.Word(), held);
+  const std::int32_t declared = body.Word();
+  if (declared > held)
+    warnElement(_pos, kBSplinePole, "declares " + std::to_string(declared) + " poles but holds " +
+                                        std::to_string(held) + "; the poles it holds are read");
+  const std::int32_t count = std::min(declared, held);
   // Without poles there is no curve to draw.
   if (count == 0) return false;
   std::vector<TGIS_Point3D> poles;

@@ -174,6 +174,16 @@ TDWG_3D TDWG_Bits::ReadBE() {
   return Read3BD();
 }
 
+std::uint32_t TDWG_Bits::ReadUMC() {
+  std::uint64_t result = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    const std::uint32_t b = ReadRC();
+    result |= std::uint64_t{b & 0x7F} << shift;
+    if ((b & 0x80) == 0) return static_cast<std::uint32_t>(result);
+  }
+  return 0;
+}
+
 std::int32_t TDWG_Bits::ReadMC() {
   std::uint32_t result = 0;
   int shift = 0;

@@ -65,6 +65,9 @@ class TDWG_Bits {
   double ReadBT();
   TDWG_3D ReadBE();
   std::int32_t ReadMC();
+  // The unsigned form of the modular char (no sign bit in its last byte), as the object map
+  // counts its handles.
+  std::uint32_t ReadUMC();
   std::uint32_t ReadMS();
   TDWG_Handle ReadH();
   TDWG_Color ReadCMC();

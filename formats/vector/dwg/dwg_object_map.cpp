@@ -24,7 +24,8 @@ std::vector<std::uint32_t> DwgWalkObjectMap(TDWG_Bits& _map, std::uint64_t _mapE
     std::int64_t handle = 0;
     while (_map.offset - start < size) {
       const std::uint64_t mark = _map.offset;
-      handle += _map.ReadMC();
+      // Handles only grow: their steps are unsigned, where locations may step back.
+      handle += _map.ReadUMC();
       location += _map.ReadMC();
       if (_map.offset == mark || _map.PastEnd()) return locations;
       if (location >= 0 && location < _objectBytes) {

@@ -131,6 +131,15 @@ class TDWG_Reader {
   std::int64_t damagedObjects = 0;
   // Objects left out because their check (CRC) does not match their bytes.
   std::int64_t failedObjectChecks = 0;
+  // Whether the header variables' check (CRC) failed or lay past the section: the drawing's
+  // settings and its model space may be another drawing's.
+  bool headerCheckFailed = false;
+  // Objects found where the map puts a handle that is not their own: the map leads to others.
+  std::int64_t misplacedObjects = 0;
+  // Whether the last build found no block for the model space (or the chosen layout), or found
+  // one whose list of entities names objects that are not there or never ends.
+  bool spaceMissing = false;
+  bool spaceListBroken = false;
   // What the last build left out: entities whose numbers are not usable, and whether the
   // expansion stopped at its cap.
   std::int64_t unusableEntities = 0;
@@ -141,6 +150,9 @@ class TDWG_Reader {
   void ReadR13To2000();
   void ReadR2004();
   void ReadHeaderVariables(TDWG_Bits& _bits);
+  // Compares the header variables' check with its bytes: the section's size word at byte
+  // `_sizeAt` of `_bits`, then that many bytes, then the CRC-16 of the size word and the bytes.
+  void CheckHeaderVariables(const TDWG_Bits& _bits, std::uint64_t _sizeAt);
   bool ReadPageMap(std::uint64_t _address);
   bool ReadSectionMap(std::uint32_t _sectionMapId);
   // The first page's buffer read at a page-map address (20-byte header, then compressed data).
@@ -158,6 +170,8 @@ class TDWG_Reader {
   [[noreturn]] void Corrupted() const;
   // The block header and extent of the chosen layout, or of model space.
   TDWG_BlockHeader* ChooseSpace(TGIS_Extent3D& _extent);
+  // Whether the walk of the block's entities, ended at `_last`, lost entities on the way.
+  bool EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last) const;
   void ClipToDrawingExtent(const TGIS_Extent3D& _extent);
 
   std::int32_t FLayOutIndex = -1;

@@ -24,6 +24,7 @@ std::uint64_t TDWG_Reader::ObjectBitsLeft() {
 void TDWG_Reader::ReadObjects() {
   damagedObjects = 0;
   failedObjectChecks = 0;
+  misplacedObjects = 0;
   if (!ObjectData()) return;
   dwgObjects.reserve(dwgObjectLocations.size());
   for (std::size_t i = 0; i < dwgObjectLocations.size(); ++i)
@@ -41,9 +42,10 @@ void TDWG_Reader::ReadObjectAt(std::uint32_t _location, std::uint32_t _mapHandle
   objectEndBit = std::min<std::uint64_t>((std::uint64_t{data.offset} + size) * 8,
                                          std::uint64_t{data.count} * 8);
   // The object's check follows its data: CRC-16 of its size and data, least significant byte
-  // first. One that does not match (or lies past the data) means bytes were changed.
+  // first. One that does not match, or a size that puts it past the data, means bytes were
+  // changed.
   const std::uint64_t checkAt = std::uint64_t{data.offset} + size;
-  if (!data.PastEnd() && checkAt + 2 <= data.count &&
+  if (data.PastEnd() || checkAt + 2 > data.count ||
       DwgCrc16(data.chain.data() + _location, static_cast<std::size_t>(checkAt - _location)) !=
           (data.chain[checkAt] | data.chain[checkAt + 1] << 8)) {
     auto placeholder = std::make_unique<TDWG_Object>(DWG_SUPERTYPE_UNKNOWN);
@@ -74,6 +76,7 @@ void TDWG_Reader::ReadObjectAt(std::uint32_t _location, std::uint32_t _mapHandle
   }
   // Data that ended inside the object leaves it as damaged as a count that did not fit.
   if (data.PastEnd()) whole = false;
+  if (object.handle.value != _mapHandle) ++misplacedObjects;
   if (!whole) ++damagedObjects;
   if (whole && object.typeId == kDwgTypeLayout)
     dwgLayouts.push_back(static_cast<TDWG_Layout*>(&object));

@@ -36,6 +36,7 @@ void TDWG_Reader::ReadR13To2000() {
   // Header variables, after the start sentinel and the section's size.
   if (dwgSections.size() > 0) {
     const std::uint64_t start = std::uint64_t{dwgSections[0].address} + kSentinelBytes;
+    CheckHeaderVariables(dwgData, start);
     if (start + 4 < dwgData.count) {
       dwgData.SetPosition(start);
       dwgData.ReadRL();

@@ -196,6 +196,7 @@ void TDWG_Reader::ReadR2004() {
 
   if (const std::unique_ptr<TDWG_Bits> header = ReadDataSection(kDwgSectionHeader)) {
     if (DwgFindSentinel(*header, kDwgHeaderSentinel)) {
+      CheckHeaderVariables(*header, header->offset);
       header->ReadRL();  // size
       ReadHeaderVariables(*header);
     }

@@ -82,7 +82,23 @@ std::string TDWG_Reader::getLayoutName(std::int32_t _idx) const {
   return dwgLayouts[static_cast<std::size_t>(_idx)]->layout_name;
 }
 
+// Before 2004 a block's entities run from its first to its last in the objects' order; a first
+// that names no object, or a walk that never meets the last, lost entities on the way. From 2004
+// each listed entity must name an object.
+bool TDWG_Reader::EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last) const {
+  const auto dangling = [](const TDWG_ObjectRef* _ref) {
+    return _ref && _ref->absoluteRef != 0 && !_ref->obj;
+  };
+  if (dwgVersion == kDwg2004)
+    return std::any_of(_block.entities.begin(), _block.entities.end(), dangling);
+  if (dangling(_block.firstEntityHandle) || dangling(_block.lastEntityHandle)) return true;
+  return _block.lastEntityHandle && _block.lastEntityHandle->obj && _last &&
+         _last != _block.lastEntityHandle->obj;
+}
+
 void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
+  spaceMissing = false;
+  spaceListBroken = false;
   if (dwgObjects.empty()) return;
   layer = &_layer;
   for (const DwgField& field : kDwgFields)
@@ -92,10 +108,16 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   unusableEntities = 0;
   expansion = cad::BlockExpansion::ForFile(expansionBudget,
                                            static_cast<std::int64_t>(dwgData.chain.size()));
-  if (TDWG_BlockHeader* block = ChooseSpace(extent)) {
+  TDWG_BlockHeader* block = ChooseSpace(extent);
+  spaceMissing = block == nullptr;
+  if (block) {
     expansion.SetRoot(BlockId(*block));
-    for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e))
+    const TDWG_Object* last = nullptr;
+    for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e)) {
+      last = e;
       if (!e->subEntityHandle && ShownInDrawing(*e)) BuildEntity(*e);
+    }
+    spaceListBroken = EntityListBroken(*block, last);
   }
   ClipToDrawingExtent(extent);
   _layer.RecalcProjectedExtent();

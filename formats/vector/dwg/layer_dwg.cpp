@@ -50,6 +50,18 @@ void TGIS_LayerDWG::BuildBusy() {
     AddReadWarning("the object map fails its check in " +
                    std::to_string(reader.damagedMapSections) +
                    " sections: objects it lists may be missing");
+  if (reader.headerCheckFailed)
+    AddReadWarning("the header variables fail their check: the drawing's settings and the "
+                   "blocks they name may be wrong");
+  if (reader.misplacedObjects > 0)
+    AddReadWarning("the object map leads to " + std::to_string(reader.misplacedObjects) +
+                   " objects of another handle: objects it lists may be missing");
+  if (reader.spaceMissing)
+    AddReadWarning("the model space resolves to no block of the drawing: its entities are not "
+                   "read");
+  if (reader.spaceListBroken)
+    AddReadWarning("the model space's list of entities names objects that are not there or "
+                   "never reaches its last entity: entities may be missing");
   if (reader.failedObjectChecks > 0)
     AddReadWarning(std::to_string(reader.failedObjectChecks) +
                    " drawing objects fail their check (their bytes were changed) and are left out");
@@ -59,6 +71,7 @@ void TGIS_LayerDWG::BuildBusy() {
   if (reader.unusableEntities > 0)
     AddReadWarning(cad::UnusableEntitiesWarning(reader.unusableEntities));
   if (reader.Expansion().CapReached()) AddReadWarning(reader.Expansion().CapWarning());
+  if (reader.Expansion().DepthReached()) AddReadWarning(reader.Expansion().DepthWarning());
 }
 
 void TGIS_LayerDWG::SetUp() {

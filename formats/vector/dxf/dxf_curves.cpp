@@ -75,9 +75,7 @@ void AddEllipseArc(const TGIS_Point3D& _center, double _a, double _b, double _st
   const double first = _start + (_sweep - (samples - 1) * f) / 2;
   _out.push_back(at(_start));
   for (int k = 0; k < samples; ++k) {
-    const TGIS_Point3D p = at(first + k * f);
-    _out.push_back(p);
-    _out.push_back(p);
+    _out.push_back(at(first + k * f));
   }
   _out.push_back(at(_start + _sweep));
 }

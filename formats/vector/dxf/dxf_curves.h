@@ -17,8 +17,7 @@ bool AddBulgeArc(const TGIS_Point3D& _p, const TGIS_Point3D& _q, const Matrix& _
 
 // Appends an axis-aligned elliptic arc (a = b: circular) of the object system, angles in radians,
 // sweep >= 0: the exact end points joined through 1 to 256 samples centred in the sweep, each
-// intermediate sample twice in a row (segment pairs); a sweep below one step gives the two end
-// points.
+// once; a sweep below one step gives the two end points.
 void AddEllipseArc(const TGIS_Point3D& _center, double _a, double _b, double _start, double _sweep,
                    const Matrix& _transform, std::vector<TGIS_Point3D>& _out);
 

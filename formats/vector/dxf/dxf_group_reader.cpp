@@ -20,6 +20,14 @@ constexpr char kBinarySentinel[] = "AutoCAD Binary DXF";
 constexpr std::int64_t kBinaryHeaderSize = 22;
 // Longest string value taken from a binary file; the rest up to its zero byte is passed over.
 constexpr std::size_t kMaxBinaryString = 1 << 16;
+// Group codes that files use; any other (a negative one, 0xFFFF) is damage, whose value could be
+// of any width.
+constexpr int kLowestCode = 0;
+constexpr int kHighestCode = 1071;
+// The stream hands long lines in pieces of this size; a piece this long (less a character cut at
+// its end) may have more of its line after it.
+constexpr std::size_t kLinePiece = TGIS_Stream::kTextBufferSize;
+constexpr std::size_t kLongestCharacterCut = 3;
 
 enum class Width { String, Int16, Int32, Int64, Double, Byte, Chunk };
 
@@ -40,6 +48,12 @@ Width WidthOf(int _code) {
   if ((_code >= 310 && _code <= 319) || _code == 1004) return Width::Chunk;
   return Width::String;
 }
+
+bool IsLineEnd(std::uint8_t _byte) {
+  return _byte == '\n' || _byte == '\r' || _byte == 0 || _byte == 26;
+}
+
+bool IsGroupCode(int _code) { return _code >= kLowestCode && _code <= kHighestCode; }
 
 bool IsBlank(char _c) { return _c == ' ' || _c == '\t'; }
 
@@ -63,7 +77,8 @@ std::optional<int> CodeOf(std::string_view _line) {
   int result = 0;
   const char* end = _line.data() + _line.size();
   const auto [ptr, ec] = std::from_chars(_line.data() + i, end, result);
-  if (ec != std::errc() || ptr != end || i == _line.size()) return std::nullopt;
+  if (ec != std::errc() || ptr != end || i == _line.size() || !IsGroupCode(result))
+    return std::nullopt;
   return result;
 }
 
@@ -129,7 +144,7 @@ void GroupReader::Next() {
 // A code line that is no integer, or a code whose value line is missing, breaks the file: read on,
 // every later group would be taken out of its place. Blank lines at the very end are no group.
 void GroupReader::nextAscii() {
-  stream.ReadLine(line);
+  readWholeLine(line);
   TrimRight(line);
   ++lineNo;
   updateEof();
@@ -141,10 +156,26 @@ void GroupReader::nextAscii() {
   code = *parsed;
   if (eof) missingValue();
   hasNumber = false;
-  stream.ReadLine(value);
+  readWholeLine(value);
   TrimRight(value);
   ++lineNo;
   updateEof();
+}
+
+// A line longer than the stream's pieces (a long text, a number of thousands of digits) is one
+// value: read in pieces, it would put every later group out of its place.
+void GroupReader::readWholeLine(std::string& _line) {
+  stream.ReadLine(_line);
+  while (_line.size() + kLongestCharacterCut >= kLinePiece && stream.Tell() < size) {
+    const std::int64_t here = stream.Tell();
+    std::uint8_t last = 0;
+    stream.SetPosition(here - 1);
+    stream.Read(&last, 1);
+    if (IsLineEnd(last)) return;
+    stream.ReadLine(piece);
+    _line += piece;
+    if (piece.size() + kLongestCharacterCut < kLinePiece) return;
+  }
 }
 
 bool GroupReader::readBytes(void* _buffer, std::int32_t _count) {
@@ -156,8 +187,12 @@ bool GroupReader::readBytes(void* _buffer, std::int32_t _count) {
 void GroupReader::readBinaryString() {
   value.clear();
   std::uint8_t byte = 0;
-  while (stream.Read(&byte, 1) == 1 && byte != 0)
+  for (;;) {
+    // A string the file ends inside has lost its end: what follows it is not known.
+    if (stream.Read(&byte, 1) != 1) missingValue();
+    if (byte == 0) break;
     if (value.size() < kMaxBinaryString) value += static_cast<char>(byte);
+  }
   if (HasHighBit(value)) value = GisAnsiToWideCP(value, codePage);
 }
 
@@ -177,6 +212,7 @@ void GroupReader::nextBinary() {
   }
   ++lineNo;
   updateEof();
+  if (!IsGroupCode(code)) Broken(std::to_string(code) + " is not a group code");
   if (eof) missingValue();
   std::uint8_t bytes[8] = {};
   switch (WidthOf(code)) {

@@ -26,7 +26,8 @@ class GroupReader {
   bool IsBinary() const { return form != FileForm::Ascii; }
 
   // Reads the next group; at the end of the data the current group keeps its values. Raises
-  // EConvertError for a code line that is no integer and for a group cut off before its value.
+  // EConvertError for a code that is no integer or no group code (0 to 1071) and for a group cut
+  // off before its value or inside it.
   void Next();
   int Code() const { return code; }
   const std::string& Value() const { return value; }
@@ -53,6 +54,8 @@ class GroupReader {
  private:
   void nextAscii();
   void nextBinary();
+  // The next line whole, however many pieces the stream hands it in.
+  void readWholeLine(std::string& _line);
   bool readBytes(void* _buffer, std::int32_t _count);
   void readBinaryString();
   void updateEof();
@@ -68,6 +71,7 @@ class GroupReader {
   int code = 0;
   std::string value;
   std::string line;
+  std::string piece;
   // A binary number value, kept so that it need not be read back from its text.
   bool hasNumber = false;
   double number = 0;

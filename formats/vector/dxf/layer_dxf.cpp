@@ -77,6 +77,7 @@ void TGIS_LayerDXF::SetUp() {
     reading->file->SetCodePage(CodePage());
     reading->file->SetOutCodePage(OutCodePage());
     reading->expansion = cad::BlockExpansion::ForFile(expansionBudget, reading->file->Size());
+    reading->groupBudget = ExpansionGroupBudgetFor(reading->file->Size());
     ClearReadWarnings();
     if (Viewer()) Viewer()->BusyPrepare(this, WithName(GisResourceText(GIS_RS_BUSY_READ), Name()));
     std::int64_t lines = 0;
@@ -135,6 +136,7 @@ void TGIS_LayerDXF::readFile() {
     while (!r.in->Eof() && !isGroup(0, "EOF"))
       if (!dispatchEntity("", false)) readGroup();
   }
+  r.cutShort = !isGroup(0, "EOF");
   finishExtent();
   if (FLayers.Empty())
     for (const auto& item : FItems) {
@@ -148,7 +150,7 @@ bool TGIS_LayerDXF::dispatchEntity(const std::string& _enclosingBlock, bool _inB
   const std::string& name = reading->in->Value();
   if (name == "POINT") readPoint();
   else if (name == "TEXT" || name == "MTEXT" || (name == "ATTRIB" && !_inBlock)) readText(name);
-  else if (name == "INSERT") readInsert(_enclosingBlock);
+  else if (name == "INSERT" || name == "MINSERT") readInsert(_enclosingBlock);
   else if (name == "SOLID") readSolid(false);
   else if (name == "3DFACE") readSolid(true);
   else if (name == "SPLINE") readSpline();
@@ -179,10 +181,21 @@ void TGIS_LayerDXF::readGroup() {
   }
 }
 
+std::int64_t TGIS_LayerDXF::ExpansionGroupBudgetFor(std::int64_t _fileBytes) {
+  return std::max(kMinExpansionGroups, _fileBytes * kExpansionGroupsPerByte);
+}
+
+void TGIS_LayerDXF::noteDamage(const std::string& _text) { ++reading->damage[_text]; }
+
 void TGIS_LayerDXF::addReadWarnings() {
   const Reading& r = *reading;
+  if (r.cutShort)
+    AddReadWarning("the file ends before its EOF group: it was cut short, and what followed is "
+                   "missing");
+  for (const auto& [text, count] : r.damage) AddReadWarning(std::to_string(count) + " " + text);
   if (r.unusableEntities > 0) AddReadWarning(cad::UnusableEntitiesWarning(r.unusableEntities));
   if (r.expansion.CapReached()) AddReadWarning(r.expansion.CapWarning());
+  if (r.expansion.DepthReached()) AddReadWarning(r.expansion.DepthWarning());
   if (r.groupBudgetReached)
     AddReadWarning("block copies stopped: the blocks are read again too often");
 }

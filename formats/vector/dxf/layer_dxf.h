@@ -69,9 +69,12 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // nothing, reading goes on, and a read warning tells of it.
   std::int64_t ExpansionBudget() const { return expansionBudget; }
   void SetExpansionBudget(std::int64_t _value) { expansionBudget = _value; }
-  // The most groups block expansions may read again from the file, so that many inserts of large
-  // blocks end in bounded time.
-  static constexpr std::int64_t kExpansionGroupBudget = 50000000;
+  // The most groups block expansions may read again from a file of that size, so that many
+  // inserts of large (or empty) blocks end in a time that grows with the file, not with the
+  // product of its nesting.
+  static std::int64_t ExpansionGroupBudgetFor(std::int64_t _fileBytes);
+  static constexpr std::int64_t kMinExpansionGroups = 1000000;
+  static constexpr std::int64_t kExpansionGroupsPerByte = 16;
 
  private:
   // What exists only while the file is read.
@@ -94,6 +97,8 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   void finishExtent();
   // Tells what the reading left out.
   void addReadWarnings();
+  // Counts one more piece of damage of that kind for the read warnings ("N " and the text).
+  void noteDamage(const std::string& _text);
 
   // ---- Layers, line types and symbology ----------------------------------------------------
   void readTables();

@@ -1,6 +1,7 @@
 // Blocks of TGIS_LayerDXF: indexed by position during the head scan and read again from the file,
 // under the insert's transform, at every INSERT.
 
+#include <algorithm>
 #include <numbers>
 
 #include "formats/vector/dxf/layer_dxf.h"
@@ -12,21 +13,29 @@ constexpr double kDegree = std::numbers::pi / 180;
 
 }  // namespace
 
+// Names are matched without regard to letter case, as inserts name their blocks: a second
+// block of a name already taken, or a block without a name, can never be placed, and says so.
 void TGIS_LayerDXF::indexBlock() {
   Reading& r = *reading;
   const std::int64_t position = r.in->Position();
   bool named = false;
   while (!r.in->Eof() && !isGroup(0, "ENDBLK") && !isGroup(1, "ENDBLK")) {
     if (!named && r.in->Code() == 2) {
-      r.blocks.emplace(r.in->Value(), position);
       named = true;
+      if (r.in->Value().empty())
+        noteDamage("blocks have no name: they cannot be placed");
+      else if (!r.blocks.emplace(r.in->Value(), position).second)
+        noteDamage("blocks repeat the name of an earlier block (letter case aside): only the "
+                   "first is placed");
     }
     readGroup();
   }
 }
 
 // An INSERT of a block already being expanded (at any depth), beyond the nesting limit, beyond
-// the expansion budget or whose placement is not a usable transform places nothing. When the insert ends, the transform and the layer of the
+// the expansion budget or whose placement is not a usable transform places nothing. An array
+// insert (columns 70 and rows 71 apart by 44 and 45, in the insert's rotated axes) places a copy
+// at every cell while the budget lasts. When the insert ends, the transform and the layer of the
 // enclosing insert apply again.
 void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
   Reading& r = *reading;
@@ -46,6 +55,8 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
   TGIS_Point3D scale{1, 1, 1, 0};
   TGIS_Point3D insert{};
   double theta = 0;
+  std::int64_t columns = 1, rows = 1;
+  double columnSpacing = 0, rowSpacing = 0;
   std::string block;
   readGroup();
   if (r.in->Code() == 8 && !isLayerVisible(r.in->Value())) return;
@@ -61,6 +72,10 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
       case 42: scale.Y = r.in->Real(); break;
       case 43: scale.Z = r.in->Real(); break;
       case 50: theta = r.in->Real() * kDegree; break;
+      case 70: columns = r.in->Integer(); break;
+      case 71: rows = r.in->Integer(); break;
+      case 44: columnSpacing = r.in->Real(); break;
+      case 45: rowSpacing = r.in->Real(); break;
       case 210: extrusion.X = r.in->Real(); break;
       case 220: extrusion.Y = r.in->Real(); break;
       case 230: extrusion.Z = r.in->Real(); break;
@@ -70,25 +85,44 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
     readGroup();
   }
   if (r.in->Eof()) after = r.in->Position();
-  r.insertTransform = cad::Matrix::Scaling(scale.X, scale.Y, scale.Z) *
-                      cad::Matrix::RotationZ(theta) * cad::Matrix::Translation(insert) *
-                      cad::Matrix::ObjectSystem(extrusion) * saved;
+  const auto placement = [&](std::int64_t _column, std::int64_t _row) {
+    const TGIS_Point3D offset{static_cast<double>(_column) * columnSpacing,
+                              static_cast<double>(_row) * rowSpacing, 0, 0};
+    return cad::Matrix::Scaling(scale.X, scale.Y, scale.Z) * cad::Matrix::Translation(offset) *
+           cad::Matrix::RotationZ(theta) * cad::Matrix::Translation(insert) *
+           cad::Matrix::ObjectSystem(extrusion) * saved;
+  };
+  r.insertTransform = placement(0, 0);
 
   const auto found = r.blocks.find(block);
   if (block == _enclosingBlock || found == r.blocks.end()) return;
-  // A scale, a rotation or a point that is not a usable number would put every copy nowhere.
-  if (!r.insertTransform.IsFinite()) {
+  columns = std::max<std::int64_t>(columns, 1);
+  rows = std::max<std::int64_t>(rows, 1);
+  // A scale, a rotation, a spacing or a point that is not a usable number would put every copy
+  // nowhere.
+  if (!r.insertTransform.IsFinite() || !placement(columns - 1, rows - 1).IsFinite()) {
     ++r.unusableEntities;
     return;
   }
-  if (r.expansionGroups >= kExpansionGroupBudget) {
-    r.groupBudgetReached = true;
-    return;
-  }
-  if (!r.expansion.Enter(found->second)) return;
   const bool atEnd = r.in->Eof();
-  expandBlock(block, found->second);
-  r.expansion.Leave();
+  bool expanded = false;
+  for (std::int64_t row = 0; row < rows; ++row)
+    for (std::int64_t column = 0; column < columns; ++column) {
+      if (r.expansionGroups >= r.groupBudget) {
+        r.groupBudgetReached = true;
+        row = rows;
+        break;
+      }
+      r.insertTransform = placement(column, row);
+      if (!r.expansion.Enter(found->second)) {
+        row = rows;
+        break;
+      }
+      expandBlock(block, found->second);
+      r.expansion.Leave();
+      expanded = true;
+    }
+  if (!expanded) return;
   r.in->Seek(after);
   if (!atEnd) readGroup();
 }
@@ -105,7 +139,7 @@ void TGIS_LayerDXF::expandBlock(const std::string& _name, std::int64_t _position
         cad::Matrix::Translation({-base.X, -base.Y, -base.Z, 0}) * r.insertTransform;
   };
   while (!r.in->Eof() && !isGroup(0, "ENDBLK") && r.expansion.Room() &&
-         r.expansionGroups < kExpansionGroupBudget) {
+         r.expansionGroups < r.groupBudget) {
     if (!baseComplete) {
       switch (r.in->Code()) {
         case 0: base.Z = 0; completeBase(); break;
@@ -117,5 +151,5 @@ void TGIS_LayerDXF::expandBlock(const std::string& _name, std::int64_t _position
     }
     if (!dispatchEntity(_name, true)) readGroup();
   }
-  if (r.expansionGroups >= kExpansionGroupBudget) r.groupBudgetReached = true;
+  if (r.expansionGroups >= r.groupBudget) r.groupBudgetReached = true;
 }

@@ -364,6 +364,8 @@ void TGIS_LayerDXF::readSpline() {
           break;
         case 73: b = r.in->Integer(); break;
         case 74: c = r.in->Integer(); if (c == 0) c = b; break;
+        // A knot or a weight that is no number leaves the curve without a shape.
+        case 40: case 41: if (!std::isfinite(r.in->Real())) r.entityUnusable = true; break;
         default: break;
       }
     }

@@ -2,6 +2,7 @@
 // polylines with their vertices (also meshes and polyface meshes), lightweight polylines,
 // multi-polygons and hatches.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 enum PolylineFlags { kClosed = 1, kMesh = 16, kMeshClosedN = 32, kPolyface = 64, kPlinegen = 128 };
 
@@ -145,6 +145,11 @@ void TGIS_LayerDXF::readPolyline() {
       addTransformed(points[static_cast<std::size_t>(b)]);
     };
     for (const std::array<int, 4>& f : r.faces) {
+      // A face naming a vertex the mesh does not hold loses those edges, and says so.
+      if (std::any_of(f.begin(), f.end(), [&](int _index) {
+            return std::llabs(static_cast<long long>(_index)) > count;
+          }))
+        noteDamage("polyface faces name vertices their mesh does not hold: those edges are left out");
       const auto [a, b, cc, d] = f;
       if (a == 0 || b == 0) continue;
       if (a > 0) edge(a, b);
@@ -259,9 +264,92 @@ void TGIS_LayerDXF::readMPolygon() {
   endShape();
 }
 
-// Edge paths keep the data of their last arc edge only, and collect line edges while the edge
-// type is below 2; polyline paths always collect their vertices. Counts (93) bound the vertices
-// taken but never size a buffer.
+namespace {
+
+// One edge of a hatch's edge path, as its groups arrive: a line (1: start 10/20, end 11/21), a
+// circular arc (2: centre 10/20, radius 40, angles 50/51 in degrees, 73 counter-clockwise), an
+// elliptic arc (3: centre, major axis 11/21 from the centre, 40 the minor axis as a ratio of the
+// major) or a spline (4: control points 10/20, knots 40, weights 42).
+struct HatchEdge {
+  int Type = 0;
+  TGIS_Point3D A{};
+  TGIS_Point3D B{};
+  double Radius = 0;
+  double Start = 0;
+  double End = 0;
+  bool CounterClockwise = true;
+  std::vector<TGIS_Point3D> Controls;
+  // A knot or weight that is no usable number: the spline has no shape.
+  bool Unusable = false;
+};
+
+// Samples per control point of a spline edge, and the most an edge may produce.
+constexpr std::int64_t kSplineEdgeSamplesPerPoint = 4;
+constexpr std::int64_t kMaxSplineEdgeSamples = 4096;
+
+// The arc of an edge, as degrees: the start, and the sweep counter-clockwise from it to the end
+// (a full turn for a full circle). A clockwise edge stores its angles mirrored: it runs from the
+// mirror of its end angle to the mirror of its start.
+void EdgeAngles(const HatchEdge& _edge, double& _start, double& _sweep) {
+  _sweep = _edge.End - _edge.Start;
+  if (_edge.Start > _edge.End) _sweep += 360;
+  _start = _edge.CounterClockwise ? _edge.Start : -_edge.End;
+}
+
+// Whether two points of a path are one: equal but for the last bits that computing an arc's end
+// from its centre leaves.
+bool SamePoint(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
+  const double scale = std::max({1.0, std::fabs(_a.X), std::fabs(_a.Y), std::fabs(_a.Z)});
+  constexpr double kRelative = 1e-12;
+  return std::fabs(_a.X - _b.X) <= kRelative * scale && std::fabs(_a.Y - _b.Y) <= kRelative * scale &&
+         std::fabs(_a.Z - _b.Z) <= kRelative * scale;
+}
+
+// Appends the points of the edge through the transform to the path, a point that is the last
+// one only once; false when the edge's numbers cannot be drawn.
+bool AddHatchEdge(const HatchEdge& _edge, const cad::Matrix& _transform,
+                  std::vector<TGIS_Point3D>& _path) {
+  std::vector<TGIS_Point3D> points;
+  double start = 0, sweep = 0;
+  EdgeAngles(_edge, start, sweep);
+  switch (_edge.Type) {
+    case 1:
+      points = {_transform.Apply(_edge.A), _transform.Apply(_edge.B)};
+      break;
+    case 2:
+      dxf::AddEllipseArc(_edge.A, _edge.Radius, _edge.Radius, start * kDegree, sweep * kDegree,
+                         _transform, points);
+      break;
+    case 3: {
+      const double major = std::hypot(_edge.B.X, _edge.B.Y);
+      const cad::Matrix axes = cad::Matrix::RotationZ(std::atan2(_edge.B.Y, _edge.B.X)) *
+                               cad::Matrix::Translation(_edge.A) * _transform;
+      dxf::AddEllipseArc({0, 0, 0, 0}, major, major * _edge.Radius, start * kDegree,
+                         sweep * kDegree, axes, points);
+      break;
+    }
+    case 4: {
+      if (_edge.Unusable) return false;
+      const std::int64_t samples =
+          std::min(kSplineEdgeSamplesPerPoint * static_cast<std::int64_t>(_edge.Controls.size()),
+                   kMaxSplineEdgeSamples);
+      dxf::SampleSpline(_edge.Controls, static_cast<int>(samples), points);
+      if (!_edge.Controls.empty()) points.push_back(_edge.Controls.back());
+      for (TGIS_Point3D& p : points) p = _transform.Apply(p);
+      break;
+    }
+    default: break;
+  }
+  for (const TGIS_Point3D& p : points)
+    if (_path.empty() || !SamePoint(p, _path.back())) _path.push_back(p);
+  return true;
+}
+
+}  // namespace
+
+// A boundary path is a polyline (its vertices, bulged) or a chain of edges, each drawn in turn
+// into the path's one part. Counts (93) bound the vertices or edges taken but never size a
+// buffer. Groups after the seed or style groups (75, 98) belong to no path.
 void TGIS_LayerDXF::readHatch() {
   Reading& r = *reading;
   currShape = nullptr;
@@ -271,47 +359,34 @@ void TGIS_LayerDXF::readHatch() {
   bool pathOpen = false;
   bool polylinePath = false;
   std::int64_t count = 0;
-  int edgeType = -1;
   bool seeds = false;
   std::vector<TGIS_Point3D> v;
-  std::vector<TGIS_Point3D> e;
-  TGIS_Point3D centre{}, axis{};
-  double radius = 0, start = 0, end = 0;
+  std::vector<TGIS_Point3D> path;
+  std::int64_t edges = 0;
+  HatchEdge edge;
 
+  const auto finishEdge = [&] {
+    if (edge.Type != 0 && !AddHatchEdge(edge, r.transform, path)) r.entityUnusable = true;
+    edge = HatchEdge{};
+  };
   const auto outputPath = [&] {
     currShape->AddPart();
     if (polylinePath) {
       addPolylineVertices(v, false);
-    } else if (edgeType == 1) {
-      for (std::size_t k = 0; k < v.size(); ++k) {
-        addTransformed(v[k]);
-        if (k < e.size()) addTransformed(e[k]);
-      }
-    } else if (edgeType == 2) {
-      double sweep = end - start;
-      if (start > end) sweep += 360;
-      r.scratch.clear();
-      dxf::AddEllipseArc(centre, radius, radius, start * kDegree, sweep * kDegree, r.transform,
-                         r.scratch);
-      addPoints(r.scratch);
-    } else if (edgeType == 3) {
-      const double a = std::hypot(axis.X, axis.Y);
-      double sweep = end - start;
-      if (start > end) sweep += kTwoPi;
-      r.scratch.clear();
-      dxf::AddEllipseArc(centre, a, a * radius, start, sweep, r.transform, r.scratch);
-      addPoints(r.scratch);
+    } else {
+      finishEdge();
+      addPoints(path);
     }
   };
 
   while (!r.in->Eof() && r.in->Code() != 0) {
     if (!collectGroup(c)) {
       const int code = r.in->Code();
-      const bool vertexEdges = polylinePath || edgeType < 2;
       const auto vi = static_cast<std::int64_t>(v.size());
-      const auto ej = static_cast<std::int64_t>(e.size());
+      const bool edgeOpen = pathOpen && !polylinePath && !seeds && edge.Type != 0;
       switch (code) {
         case 92:
+          if (seeds) break;
           if (paths == 0) {
             createCollectedShape(c, gisShapeTypePolygon, "HATCH", 0);
             setObjectTransform(c.extrusion);
@@ -320,48 +395,56 @@ void TGIS_LayerDXF::readHatch() {
           if (pathOpen) outputPath();
           polylinePath = (r.in->Integer() & 2) != 0;
           v.clear();
-          e.clear();
+          path.clear();
+          edges = 0;
+          edge = HatchEdge{};
           pathOpen = true;
           break;
-        case 93: count = static_cast<std::int64_t>(r.in->Integer()) + 1; break;
-        case 72: if (!polylinePath) edgeType = r.in->Integer(); break;
+        case 93: if (pathOpen && !seeds) count = r.in->Integer(); break;
+        case 72:
+          if (!pathOpen || polylinePath || seeds) break;
+          finishEdge();
+          if (++edges <= count) edge.Type = r.in->Integer();
+          break;
+        case 73: if (edgeOpen) edge.CounterClockwise = r.in->Integer() != 0; break;
         case 75: case 98: seeds = true; break;
         case 10:
           if (seeds || !pathOpen) break;
-          if (vertexEdges) {
-            if (vi <= count) v.push_back({r.in->Real(), 0, 0, 0});
-          } else {
-            centre.X = r.in->Real();
+          if (polylinePath) {
+            if (vi < count) v.push_back({r.in->Real(), 0, 0, 0});
+          } else if (edge.Type == 4) {
+            edge.Controls.push_back({r.in->Real(), 0, 0, 0});
+          } else if (edgeOpen) {
+            edge.A.X = r.in->Real();
           }
           break;
         case 20:
           if (seeds || !pathOpen) break;
-          if (vertexEdges) {
-            if (vi >= 1 && vi <= count + 1) v.back().Y = r.in->Real();
-          } else {
-            centre.Y = r.in->Real();
+          if (polylinePath) {
+            if (vi >= 1 && vi <= count) v.back().Y = r.in->Real();
+          } else if (edge.Type == 4) {
+            if (!edge.Controls.empty()) edge.Controls.back().Y = r.in->Real();
+          } else if (edgeOpen) {
+            edge.A.Y = r.in->Real();
           }
           break;
-        case 11:
-          if (!pathOpen) break;
-          if (vertexEdges) {
-            if (ej <= count) e.push_back({r.in->Real(), 0, 0, 0});
-          } else if (edgeType == 3) {
-            axis.X = r.in->Real();
+        case 11: if (edgeOpen && edge.Type != 4) edge.B.X = r.in->Real(); break;
+        case 21: if (edgeOpen && edge.Type != 4) edge.B.Y = r.in->Real(); break;
+        case 40:
+          if (!edgeOpen) break;
+          if (edge.Type == 4) edge.Unusable = edge.Unusable || !std::isfinite(r.in->Real());
+          else edge.Radius = r.in->Real();
+          break;
+        case 50: if (edgeOpen) edge.Start = r.in->Real(); break;
+        case 51: if (edgeOpen) edge.End = r.in->Real(); break;
+        case 42:
+          if (seeds || !pathOpen) break;
+          if (polylinePath) {
+            if (vi >= 1 && vi <= count) v.back().M = r.in->Real();
+          } else if (edge.Type == 4) {
+            edge.Unusable = edge.Unusable || !std::isfinite(r.in->Real());
           }
           break;
-        case 21:
-          if (!pathOpen) break;
-          if (vertexEdges) {
-            if (ej >= 1 && ej <= count + 1) e.back().Y = r.in->Real();
-          } else if (edgeType == 3) {
-            axis.Y = r.in->Real();
-          }
-          break;
-        case 40: radius = r.in->Real(); break;
-        case 50: start = r.in->Real(); break;
-        case 51: end = r.in->Real(); break;
-        case 42: if (pathOpen && vi >= 1 && vi <= count + 1) v.back().M = r.in->Real(); break;
         default: break;
       }
     }

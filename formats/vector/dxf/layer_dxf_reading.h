@@ -40,7 +40,12 @@ struct TGIS_LayerDXF::Reading {
   std::string insertName = "0";
   // Groups read while expanding blocks, and whether an INSERT was passed over for their budget.
   std::int64_t expansionGroups = 0;
+  std::int64_t groupBudget = 0;
   bool groupBudgetReached = false;
+  // Damage that loses data without stopping the reading, by the text of its warning.
+  std::map<std::string, std::int64_t> damage;
+  // The file ended before its (0, "EOF") group.
+  bool cutShort = false;
   // Entities left out because a number they hold is not usable (not finite, or so large that
   // their geometry overflows); the entity being built has met one.
   std::int64_t unusableEntities = 0;
