@@ -18,7 +18,9 @@ namespace {
 bool ClearCrossingsPassBound(const T_Contour& _a, const T_Contour& _b, long long _most,
                              double _margin) {
   const long long vertices = static_cast<long long>(_a.Count()) + _b.Count();
-  if (vertices >= _most) return false;
+  // (where every pair of edges crossing stays within the bound, nothing needs counting)
+  if (vertices >= _most || static_cast<long long>(_a.Count()) * _b.Count() <= _most - vertices)
+    return false;
   geometry::KeptVector<geometry::IndexedSegment> edges;
   edges.reserve(static_cast<std::size_t>(vertices));
   std::size_t split = 0;
