@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "geometry/buffer_outline.h"
 #include "geometry/buffer_pieces.h"
 #include "geometry/finite_coordinates.h"
+#include "geometry/pass_budget.h"
 #include "geometry/ring_buffer_region.h"
 #include "geometry/rings_polygon.h"
 #include "geometry/topology.h"
@@ -126,6 +128,75 @@ std::vector<Outline> LineOutlines(const TGIS_Shape& _line, const std::vector<TGI
   return outlines;
 }
 
+// Pairs of segments near each other that noding a set of outlines may meet: as many as a
+// crossing run may make vertices (geometry::PassBudget).
+std::size_t MostPairs(const std::vector<Outline>& _outlines) {
+  long long vertices = 0;
+  for (const Outline& outline : _outlines) vertices += static_cast<long long>(outline.size());
+  return static_cast<std::size_t>(std::max(geometry::PassBudget::kMostVertices,
+                                           geometry::PassBudget::kPassesPerVertex * vertices));
+}
+
+// Beyond this many pairs of segments near each other the outline of a line is dense (a scribble)
+// and its buffer is merged from stretches: about four for each of its points, where a line
+// that crosses itself now and then comes to one or two.
+std::size_t DenseOutlinePairs(const std::vector<Outline>& _outlines) {
+  std::size_t vertices = 0;
+  for (const Outline& outline : _outlines) vertices += outline.size();
+  return 4 * vertices + 4096;
+}
+
+// Segments of a line buffered alone before their buffers are merged.
+constexpr std::size_t kStretch = 64;
+
+// The buffer of a line that crosses itself very often, from the buffers of its stretches merged
+// two by two, neighbours first: the outline of the whole line crosses itself in pairs growing
+// with the square of its length (millions on a scribble), all noded at once, while each merged
+// region holds only what bounds the buffer so far. Nothing, with `_beyond` set, where a merge
+// still meets more pairs than its bound: the line is beyond what the engine takes.
+std::vector<Outline> CascadedLineRegion(const TGIS_Shape& _line,
+                                        const std::vector<TGIS_Point>& _template, double _r,
+                                        bool& _beyond) {
+  _beyond = false;
+  std::vector<std::vector<Outline>> regions;
+  for (int part = 0; part < _line.GetNumParts(); ++part) {
+    const Outline chain = Chain<Outline>(_line, part);
+    if (chain.empty()) continue;
+    for (std::size_t from = 0; from == 0 || from + 1 < chain.size(); from += kStretch) {
+      const std::size_t to = std::min(chain.size(), from + kStretch + 1);
+      Outline stretch(chain.begin() + static_cast<std::ptrdiff_t>(from),
+                      chain.begin() + static_cast<std::ptrdiff_t>(to));
+      Outline outline = geometry::BufferChainCurve(_template, _r, std::move(stretch));
+      if (outline.empty()) {
+        // A stretch of one point over and over: its circle.
+        const std::vector<TGIS_Point> circle = geometry::BufferCircle(_template, chain[from]);
+        outline.assign(circle.begin(), circle.end());
+      }
+      regions.push_back(geometry::NonZeroWindingRegion(std::vector<Outline>{std::move(outline)}));
+    }
+  }
+  while (regions.size() > 1) {
+    std::vector<std::vector<Outline>> merged;
+    for (std::size_t k = 0; k < regions.size(); k += 2) {
+      if (k + 1 == regions.size()) {
+        merged.push_back(std::move(regions[k]));
+        break;
+      }
+      std::vector<Outline> both = std::move(regions[k]);
+      for (Outline& ring : regions[k + 1]) both.push_back(std::move(ring));
+      std::optional<std::vector<Outline>> region =
+          geometry::WindingRegion(both, geometry::WindingRule::kNonZero, MostPairs(both));
+      if (!region) {
+        _beyond = true;
+        return {};
+      }
+      merged.push_back(std::move(*region));
+    }
+    regions = std::move(merged);
+  }
+  return regions.empty() ? std::vector<Outline>{} : std::move(regions.front());
+}
+
 }  // namespace
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
@@ -154,7 +225,16 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
       inProgress = _shp->GetNumPoints() - 1;
       ReportProgress(0);
       if (doBreak) return nullptr;
-      if (!simple) outlines = geometry::NonZeroWindingRegion(outlines);
+      if (!simple) {
+        std::optional<std::vector<Outline>> region = geometry::WindingRegion(
+            outlines, geometry::WindingRule::kNonZero, DenseOutlinePairs(outlines));
+        bool beyond = false;
+        outlines = region ? std::move(*region) : CascadedLineRegion(*_shp, circle, _dist, beyond);
+        if (beyond) {
+          SpendBudget();
+          return nullptr;
+        }
+      }
       if (busyUsed) AskBusy(-1, -1);
       if (doBreak || outlines.empty()) return nullptr;
       return geometry::PolygonOfRings(outlines, _shp->Dimension());

@@ -114,7 +114,8 @@ class OutlineBuilder {
   TGIS_Point Left(const TGIS_Point& _a, const TGIS_Point& _b) const {
     const double dx = _b.X - _a.X;
     const double dy = _b.Y - _a.Y;
-    const double length = std::sqrt(dx * dx + dy * dy);
+    // (squares of a segment a few hundred decades short underflow to nothing)
+    const double length = std::hypot(dx, dy);
     return {-dy * r / length, dx * r / length};
   }
 

@@ -412,6 +412,14 @@ class T_Contour : public TGIS_ObjectDisposable {
   // segments come near each other in more pairs than a crossing run may make vertices
   // (geometry::PassBudget): the repair then stops with `repairAborted`.
   bool RepairSelfCrossings();
+  // Whether two edges of the rings cross clearly (each one's ends farther than `_margin` from
+  // the other's line, on both sides), a fault no snapping mends; found through the segment index
+  // in about n log n, stopping at the first.
+  bool HasClearCrossing(double _margin) const;
+  // The rings replaced as RepairSelfCrossings replaces them, whether or not a ring crosses
+  // itself (rings crossing each other are mended too); false, with `repairAborted`, when the
+  // noding passes its bound and the rings stay as they were.
+  bool ReplaceByOddRegion();
 
   // Working state of the engine's steps.
   bool isClosed = false;

@@ -13,6 +13,7 @@
 #include "foundation/orientation.h"
 #include "geometry/contour.h"
 #include "geometry/pass_budget.h"
+#include "geometry/segment_index.h"
 #include "geometry/topology.h"
 #include "geometry/winding_region.h"
 
@@ -274,7 +275,24 @@ bool T_Contour::RepairSelfCrossings() {
     crossing = FindSelfCrossing(k, from, first, second);
   }
   if (!crossing) return false;
+  ReplaceByOddRegion();
+  return true;
+}
 
+bool T_Contour::HasClearCrossing(double _margin) const {
+  geometry::KeptVector<geometry::IndexedSegment> edges;
+  edges.reserve(static_cast<std::size_t>(Count()));
+  for (const T_ContourPart* part : listOfParts)
+    for (const auto& vertex : part->VerticesList) {
+      const TGIS_Point& a = vertex->NativePoint2;
+      const TGIS_Point& b = vertex->NextVertex->NativePoint2;
+      if (a.X != b.X || a.Y != b.Y) edges.push_back({a, b});
+    }
+  return geometry::FindClearCrossing(geometry::SegmentIndex(std::move(edges)), _margin)
+      .has_value();
+}
+
+bool T_Contour::ReplaceByOddRegion() {
   std::vector<std::vector<TGIS_Point>> rings;
   rings.reserve(listOfParts.size());
   // Where the region's boundary runs through a typed vertex it keeps that vertex's Z and M.
@@ -300,7 +318,7 @@ bool T_Contour::RepairSelfCrossings() {
                                         geometry::PassBudget::kPassesPerVertex * vertices)));
   if (!region) {
     repairAborted = true;
-    return true;
+    return false;
   }
   Clear();
   const double g = gridStep;

@@ -7,10 +7,39 @@
 
 #include "geometry/crossing_candidates.h"
 #include "geometry/pass_budget.h"
+#include "geometry/segment_index.h"
 #include "geometry/topology.h"
 #include "shapes/geometry_routines.h"
 
 namespace {
+
+// Whether the clear crossings of A's edges with B's, with the vertices the two hold, come to
+// more than `_most` vertices (a chain's end, its own next vertex, makes no edge).
+bool ClearCrossingsPassBound(const T_Contour& _a, const T_Contour& _b, long long _most,
+                             double _margin) {
+  const long long vertices = static_cast<long long>(_a.Count()) + _b.Count();
+  // (where every pair of edges crossing stays within the bound, nothing needs counting)
+  if (vertices >= _most || static_cast<long long>(_a.Count()) * _b.Count() <= _most - vertices)
+    return false;
+  geometry::KeptVector<geometry::IndexedSegment> edges;
+  edges.reserve(static_cast<std::size_t>(vertices));
+  std::size_t split = 0;
+  for (const T_Contour* contour : {&_a, &_b}) {
+    for (int p = 0; p < contour->PartsCount(); ++p)
+      for (const auto& vertex : contour->GetPart(p)->VerticesList) {
+        const TGIS_Point& from = vertex->WorkPoint2;
+        const TGIS_Point& to = vertex->NextVertex->WorkPoint2;
+        if (from.X != to.X || from.Y != to.Y) edges.push_back({from, to});
+      }
+    if (contour == &_a) {
+      if (edges.empty()) return false;
+      split = edges.size();
+    }
+  }
+  const std::size_t room = static_cast<std::size_t>(_most - vertices);
+  return geometry::CountClearCrossings(geometry::SegmentIndex(std::move(edges)), _margin, split,
+                                       room) > room;
+}
 
 TGIS_Extent Widened(const TGIS_Extent& _box, double _by) {
   return {_box.XMin - _by, _box.YMin - _by, _box.XMax + _by, _box.YMax + _by};
@@ -186,8 +215,14 @@ void TGIS_Topology::FindCrossings() {
   pass.b = b;
   pass.candidates = &candidates;
   pass.countA = std::max(a->Count(), 1);
-  geometry::PassBudget budget(a->Count() + b->Count(),
-                              geometry::PassBudget::MostAfterCrossings(a->Count(), b->Count()));
+  const long long most = geometry::PassBudget::MostAfterCrossings(a->Count(), b->Count());
+  geometry::PassBudget budget(a->Count() + b->Count(), most);
+  // Every clear crossing leaves a vertex: where there are more of them than the passes may
+  // make vertices, the run would only reach its bound, after seconds.
+  if (ClearCrossingsPassBound(*a, *b, budget.Most(), kClearCrossingSteps * gridStep)) {
+    SpendBudget();
+    return;
+  }
   const auto vertices = [a, b] { return static_cast<long long>(a->Count()) + b->Count(); };
   for (int index = 0; index < a->PartsCount() && !doBreak; ++index) {
     T_ContourPart* part = a->GetPart(index);

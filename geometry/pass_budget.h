@@ -35,6 +35,9 @@ class PassBudget {
   // to them: a pair meets in one point, or runs along in a stretch with two ends.
   static long long MostAfterCrossings(long long _a, long long _b) { return _a + _b + 2 * _a * _b; }
 
+  // The most vertices the figure may come to hold.
+  long long Most() const { return most; }
+
   // Takes one pass; false when the run has to stop. `_count` tells the vertices the figure holds
   // now; it is asked only now and then (every quarter of the count, at least every allowance), so
   // that counting costs no more than the passes themselves.

@@ -23,6 +23,19 @@ TGIS_Lock ResultLock(const TGIS_Shape& _a) {
   return _a.LockLevel() < gisLockProjection ? gisLockExtent : _a.LockLevel();
 }
 
+// The contour of an operand. Rings that cross (clearly, past any snapping) are taken as the
+// region they bound by the even-odd rule, as the repair makes them: overlaid as they stand,
+// every loop of a scribble comes out as a ring to be nested against every other, which took
+// minutes; mended first, the overlay meets rings that keep apart. A mend past its bound ends
+// the overlay as a budget does.
+std::unique_ptr<T_Contour> OperandContour(TGIS_Shape* _shape, TGIS_Topology& _engine) {
+  auto contour = std::make_unique<T_Contour>(false, _shape, _engine);
+  if (contour->HasClearCrossing(TGIS_Topology::kClearCrossingSteps * contour->gridStep) &&
+      !contour->ReplaceByOddRegion())
+    _engine.SpendBudget();
+  return contour;
+}
+
 }  // namespace
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::CombinePolygons(TGIS_Shape* _a, TGIS_Shape* _b,
@@ -32,8 +45,8 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombinePolygons(TGIS_Shape* _a, TGIS_
   pshape1 = _a;
   pshape2 = _b;
   if (!PrepareTolerance()) return nullptr;
-  contour1 = std::make_unique<T_Contour>(false, _a, *this);
-  contour2 = std::make_unique<T_Contour>(false, _b, *this);
+  contour1 = OperandContour(_a, *this);
+  contour2 = OperandContour(_b, *this);
   // Emptiness is judged over all rings: a first ring too small to use leaves the others.
   const bool aEmpty = contour1->Count() == 0;
   const bool bEmpty = contour2->Count() == 0;

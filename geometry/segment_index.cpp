@@ -194,6 +194,22 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
   return found;
 }
 
+std::size_t CountClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split,
+                                std::size_t _most) {
+  std::size_t count = 0;
+  if (!(_margin > 0) || !std::isfinite(_margin) || _split == 0) return count;
+  _index.ForEachPair(
+      0,
+      [&](std::size_t _s, std::size_t _t) {
+        const IndexedSegment& s = _index.Segment(_s);
+        const IndexedSegment& t = _index.Segment(_t);
+        if (ClearlyAcross(s, t, _margin) && ClearlyAcross(t, s, _margin)) ++count;
+        return count <= _most;
+      },
+      _split);
+  return count;
+}
+
 bool MeetOnlyInClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split) {
   if (!(_margin > 0) || !std::isfinite(_margin) || _split == 0) return false;
   bool crossed = false;

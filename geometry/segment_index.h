@@ -121,6 +121,11 @@ class SegmentIndex {
 std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _margin,
                                             std::size_t _split = 0);
 
+// How many clear crossings (as FindClearCrossing's, but whoever else comes near) the segments
+// below `_split` make with those from it on, counted up to one past `_most`.
+std::size_t CountClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split,
+                                std::size_t _most);
+
 // Whether the segments below `_split` meet those from it on only in clear crossings (each one's
 // ends farther than `_margin` from the other's line, on both sides) and at least once: every
 // other pair of them lies farther than `_margin` apart, so that no snapping within it joins them

@@ -384,5 +384,7 @@ template std::vector<Plain> WindingRegion(const std::vector<Plain>&, WindingRule
 template std::vector<Kept> WindingRegion(const std::vector<Kept>&, WindingRule);
 template std::optional<std::vector<Plain>> WindingRegion(const std::vector<Plain>&, WindingRule,
                                                          std::size_t);
+template std::optional<std::vector<Kept>> WindingRegion(const std::vector<Kept>&, WindingRule,
+                                                        std::size_t);
 
 }  // namespace geometry

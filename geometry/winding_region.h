@@ -52,5 +52,7 @@ extern template std::vector<KeptVector<TGIS_Point>> WindingRegion(
     const std::vector<KeptVector<TGIS_Point>>&, WindingRule);
 extern template std::optional<std::vector<std::vector<TGIS_Point>>> WindingRegion(
     const std::vector<std::vector<TGIS_Point>>&, WindingRule, std::size_t);
+extern template std::optional<std::vector<KeptVector<TGIS_Point>>> WindingRegion(
+    const std::vector<KeptVector<TGIS_Point>>&, WindingRule, std::size_t);
 
 }  // namespace geometry

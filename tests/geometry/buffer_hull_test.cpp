@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -262,6 +263,40 @@ TEST(MakeBuffer, ALineCrossingItselfKeepsTheHoleOfItsLoop) {
   ASSERT_TRUE(joined);
   EXPECT_EQ(joined->GetNumParts(), 3);
   EXPECT_NEAR(ClockwiseArea(joined.get()), (20 + kUnitCircleArea) * 3 - 4 + kUnitCircleArea, 1e-9);
+}
+
+// A segment so short that the squares of its sides underflow still has a direction: its
+// buffer is the circle, not a ring through infinity.
+TEST(MakeBuffer, ASegmentTooShortToSquareGivesItsCircle) {
+  TGIS_Topology engine;
+  auto tiny = Line({{{0, 0}, {1e-300, 1e-300}}});
+  auto buffered = engine.MakeBuffer(tiny.get(), 1);
+  ASSERT_TRUE(buffered);
+  for (const Ring& ring : PartsOf(*buffered))
+    for (const TGIS_Point& p : ring) ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
+  // (its caps start square to the segment, between the template's points)
+  EXPECT_GT(ClockwiseArea(buffered.get()), kUnitCircleArea);
+  EXPECT_LT(ClockwiseArea(buffered.get()), std::numbers::pi);
+}
+
+// A line crossing itself thousands of times (its outline many times more) is buffered from its
+// stretches merged two by two: the same region as its whole outline winds around.
+TEST(MakeBuffer, AScribbleIsTheRegionItsWholeOutlineWindsAround) {
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> place(0, 1000);
+  Ring walk;
+  for (int k = 0; k < 400; ++k) walk.push_back({place(random), place(random)});
+  const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(10, 9);
+  const std::vector<geometry::KeptVector<TGIS_Point>> whole = geometry::NonZeroWindingRegion(
+      std::vector<geometry::KeptVector<TGIS_Point>>{geometry::BufferChainCurve(circle, 10, Kept(walk))});
+  double expected = 0;
+  for (const auto& ring : whole) expected -= SignedArea(Plain(ring));
+  TGIS_Topology engine;
+  auto line = Line({walk});
+  auto buffered = engine.MakeBuffer(line.get(), 10);
+  ASSERT_TRUE(buffered);
+  EXPECT_EQ(buffered->GetNumParts(), static_cast<int>(whole.size()));
+  EXPECT_NEAR(ClockwiseArea(buffered.get()), expected, 1e-9 * expected);
 }
 
 TEST(MakeBuffer, PolygonsGrowAndShrink) {

@@ -297,4 +297,53 @@ TEST(OverlayOperations, WithoutTheEngineTheShapesOverlaysRaise) {
   EXPECT_NEAR(TotalArea(a->Union(b.get()).get()), -1.75, 1e-9);
 }
 
+// An operand whose rings cross is overlaid as the region they bound by the even-odd rule, as the
+// repair gives it: a five-pointed star drawn in one stroke is its five points, without the
+// pentagon they enclose twice.
+TEST(OverlayOperations, OperandsThatCrossThemselvesAreMendedFirst) {
+  const Ring stroke{{0, 10}, {5.878, -8.09}, {-9.511, 3.09}, {9.511, 3.09}, {-5.878, -8.09}};
+  auto star = Polygon({stroke});
+  auto repaired = Polygon({stroke});
+  TGIS_Topology repair;
+  const auto points = repair.FixShapeCopy(repaired.get());
+  ASSERT_NE(points, nullptr);
+  ASSERT_EQ(points->GetNumParts(), 5);
+  const double pointsArea = TotalArea(points.get());
+  auto far = Polygon({Square(20, 20, 1)});
+  auto middle = Polygon({Square(-1, -1, 2)});
+  TGIS_Topology engine;
+  const auto joined = engine.Combine(star.get(), far.get(), kUnion);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(joined->GetNumParts(), 6);
+  EXPECT_NEAR(TotalArea(joined.get()), pointsArea - 1, 1e-9);
+  EXPECT_EQ(engine.Combine(star.get(), middle.get(), kIntersection), nullptr);
+  EXPECT_EQ(engine.AbortReason(), gisTopologyAbortNone);
+  const auto cut = engine.Combine(star.get(), middle.get(), kDifference);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_NEAR(TotalArea(cut.get()), pointsArea, 1e-9);
+  // The operand itself is left as it was typed.
+  EXPECT_EQ(star->GetNumParts(), 1);
+  EXPECT_FALSE(star->IsFixed());
+}
+
+// Two combs of a thousand teeth each, crossing at right angles, meet in millions of points:
+// more than an overlay's passes may make vertices. The overlay gives up at once, on its budget.
+TEST(OverlayOperations, OperandsCrossingMoreOftenThanThePassesMayMakeAreRefused) {
+  Ring teeth{{0, -10}};
+  for (int k = 0; k < 1000; ++k) {
+    teeth.push_back({k + 0.25, 1000});
+    teeth.push_back({k + 0.5, -5});
+  }
+  teeth.push_back({1000, -10});
+  Ring across;
+  for (const TGIS_Point& p : teeth) across.push_back({p.Y, p.X});
+  auto a = Polygon({teeth});
+  auto b = Polygon({across});
+  for (const TGIS_TopologyCombineType op : {kUnion, kIntersection}) {
+    TGIS_Topology engine;
+    EXPECT_EQ(engine.Combine(a.get(), b.get(), op), nullptr);
+    EXPECT_EQ(engine.AbortReason(), gisTopologyAbortBudget);
+  }
+}
+
 }  // namespace

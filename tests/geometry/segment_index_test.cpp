@@ -285,3 +285,26 @@ TEST(SegmentIndex, CoordinatesThatAreNoNumbersMeetNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clear crossings across a split are counted up to one past the most asked for: a grid of
+// level segments below the split and upright ones from it on, with one more upright segment
+// lying apart and a level one lying along a level one below the split (no crossing) and
+// crossing uprights on its own side (not counted).
+TEST(SegmentIndex, ClearCrossingsAcrossASplitAreCountedUpToTheMost) {
+  Segments segments;
+  for (int k = 0; k < 10; ++k) segments.push_back({{0, k + 0.5}, {10, k + 0.5}});
+  const std::size_t split = segments.size();
+  for (int k = 0; k < 10; ++k) segments.push_back({{k + 0.5, 0}, {k + 0.5, 10}});
+  segments.push_back({{20, 0}, {20, 3.5}});
+  segments.push_back({{2, 0.5}, {8, 0.5}});
+  const SegmentIndex index(segments);
+  EXPECT_EQ(geometry::CountClearCrossings(index, 1e-6, split, 1000), 100u);
+  EXPECT_EQ(geometry::CountClearCrossings(index, 1e-6, split, 40), 41u);
+  // Crossings within the margin of an end are no clear ones.
+  EXPECT_EQ(geometry::CountClearCrossings(index, 0.6, split, 1000), 64u);
+  EXPECT_EQ(geometry::CountClearCrossings(index, 1e-6, 0, 1000), 0u);
+}
+
+}  // namespace
