@@ -260,9 +260,13 @@ void TGIS_Viewer::WriteConfig() {
   ini.WriteColor("BackgroundColor", FColor, 0xFFFFFF);
   ini.WriteBoolean("IncrementalPaint", FIncrementalPaint, true);
   ini.WriteInteger("CodePage", FCodePage, 0);
-  // A viewer with nothing to show has no view of its own: the one the project holds (its layers'
-  // files may only be out of reach) stays for when they are back.
-  if (!IsEmpty()) {
+  // A viewer with none of the project's layers to show (their files may only be out of reach)
+  // has no view of its own: the one the project holds stays for when they are back. Layers
+  // the project does not keep (drawn by the application) place no view.
+  const std::vector<TGIS_LayerAbstract*> layers = Items();
+  if (!IsEmpty() && std::any_of(layers.begin(), layers.end(), [](const TGIS_LayerAbstract* _l) {
+        return _l->IsPersistent();
+      })) {
     const TGIS_Extent visible = VisibleExtent();
     ini.WriteFloat("VisibleExtent.XMin", visible.XMin, 0);
     ini.WriteFloat("VisibleExtent.XMax", visible.XMax, 0);

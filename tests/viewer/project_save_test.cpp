@@ -284,7 +284,7 @@ TEST(ProjectSave, EntriesThatDidNotOpenKeepTheirSectionsAndPlaces) {
   EXPECT_EQ(again.Get("b")->Caption(), "Moved away");
 }
 
-TEST(ProjectSave, AViewerLeftEmptyByMissingFilesKeepsTheProjectsViewAndSystem) {
+TEST(ProjectSave, AViewerWithoutTheProjectsLayersKeepsTheProjectsViewAndSystem) {
   ProjectFolder folder;
   const std::string path = folder.Project(
       "p.qzrgp", {"[Halvorix]", "VisibleExtent.XMin=5.5", "VisibleExtent.XMax=6.5",
@@ -292,6 +292,8 @@ TEST(ProjectSave, AViewerLeftEmptyByMissingFilesKeepsTheProjectsViewAndSystem) {
                   "[Halvorix Layer1]", "Name=a", "Path=a.tly"});
   TestViewer viewer;
   EXPECT_THROW(viewer.Open(path), EGIS_Exception);
+  // A layer the project does not keep, as an application draws its own marks.
+  viewer.Add(std::make_unique<TestLayer>("marks", TGIS_Extent{6, 50, 6, 50}));
   viewer.SaveProjectAs(path);
   TGIS_IniFile file(path);
   EXPECT_EQ(file.ReadString("Halvorix", "VisibleExtent.XMin", ""), "5.5");
