@@ -94,8 +94,32 @@ class VirtualDisplay:
         self.x.sync()
 
 
+class SessionBus:
+    """A desktop session bus of the test's own, as a desktop session has one. (Without one the
+    bus library forks the program to start a bus; in a sanitized build such a child can hang on
+    the sanitizer's allocator lock taken by another thread, a hang the program's code never
+    sees in a plain build.)"""
+
+    def __init__(self, root):
+        path = os.path.join(root, "bus")
+        self.address = "unix:path=" + path
+        self.daemon = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.address],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + WAIT
+        while not os.path.exists(path):
+            if self.daemon.poll() is not None or time.monotonic() > deadline:
+                fail("the session bus did not start")
+            time.sleep(0.02)
+
+    def close(self):
+        self.daemon.terminate()
+        self.daemon.wait()
+
+
 class Home:
-    """A fresh user: home, configuration, state and runtime folders of its own."""
+    """A fresh user: home, configuration, state and runtime folders of its own, and a session
+    bus."""
 
     def __init__(self, root):
         self.root = root
@@ -105,6 +129,8 @@ class Home:
             self.env.pop(name, None)
         runtime = os.path.join(root, "runtime")
         os.makedirs(runtime, mode=0o700)
+        self.bus = SessionBus(root)
+        self.env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address)
         self.env.update(HOME=os.path.join(root, "home"), XDG_CONFIG_HOME=self.config,
                         XDG_STATE_HOME=os.path.join(root, "state"), XDG_RUNTIME_DIR=runtime,
                         XDG_DOCUMENTS_DIR=os.path.join(root, "documents"))
@@ -181,6 +207,24 @@ class Run:
             fail("the program reported: " + self.stderr())
 
     def kill(self):
+        children = []
+        if self.process.poll() is None:
+            listing = subprocess.run(["ps", "-o", "pid=", "--ppid", str(self.process.pid)],
+                                     stdout=subprocess.PIPE, check=False).stdout.decode()
+            children = [int(pid) for pid in listing.split()]
+        # Where each thread of a hung program (and of a child it forked) waits, when a debugger
+        # is at hand.
+        if shutil.which("gdb"):
+            for pid in [self.process.pid] + children:
+                stacks = subprocess.run(
+                    ["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"],
+                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120, check=False)
+                print(stacks.stdout.decode(errors="replace"), file=sys.stderr)
+        for pid in children:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         self.process.kill()
         self.process.wait()
 
@@ -252,8 +296,8 @@ def read(path):
         return text.read()
 
 
-def moved_files(screen, program, root):
-    home = Home(root)
+def moved_files(screen, program, home):
+    root = home.root
     project, layers = survey(root, 4326)
     home.open_project_at_start(project)
     run = Run(screen, program, home)
@@ -285,8 +329,8 @@ def moved_files(screen, program, root):
              % (read(project), first))
 
 
-def chart_system(screen, program, root):
-    home = Home(root)
+def chart_system(screen, program, home):
+    root = home.root
     # Written while the file held the target row's code beside the chart's own.
     project, _ = survey(root, 32631)
     home.open_project_at_start(project)
@@ -311,8 +355,8 @@ def chart_system(screen, program, root):
         fail("the second start changed the project:\n%s\n--- was ---\n%s" % tuple(texts[::-1]))
 
 
-def repeated_starts(screen, program, root, count):
-    home = Home(root)
+def repeated_starts(screen, program, home, count):
+    root = home.root
     project, layers = survey(root, 4326)
     os.remove(os.path.join(layers, "plan.dxf"))
     home.open_project_at_start(project)
@@ -328,21 +372,22 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program, scenario = os.path.abspath(sys.argv[1]), sys.argv[2]
+    scenarios = {"moved-files": moved_files, "chart-system": chart_system}
+    if scenario not in scenarios and scenario != "repeated-starts":
+        print(__doc__, file=sys.stderr)
+        return 2
     screen = VirtualDisplay()
     root = tempfile.mkdtemp(prefix="corvaxa-display-")
+    home = Home(root)
     try:
-        if scenario == "moved-files":
-            moved_files(screen, program, root)
-        elif scenario == "chart-system":
-            chart_system(screen, program, root)
-        elif scenario == "repeated-starts":
+        if scenario == "repeated-starts":
             count = int(sys.argv[3]) if len(sys.argv) > 3 else int(
                 os.environ.get("CORVAXA_START_COUNT", "20"))
-            repeated_starts(screen, program, root, count)
+            repeated_starts(screen, program, home, count)
         else:
-            print(__doc__, file=sys.stderr)
-            return 2
+            scenarios[scenario](screen, program, home)
     finally:
+        home.bus.close()
         screen.close()
         shutil.rmtree(root, ignore_errors=True)
     return 0
