@@ -176,6 +176,8 @@ class TCorvaxa : public QWidget {
   void ShowMousePosition(int X, int Y);
   CoordinateSystemPicker& CSPicker();
   ProjectKeys CurrentProjectKeys() const;
+  // Gives the chart of a project just opened the system its view was saved in.
+  void ShowChartInItsSavedSystem();
   // Writes the program's keys and points into the project file; nothing without a project.
   void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
   // Asks `question`; on Yes the chart is saved away into a file the user chooses (with the
@@ -205,7 +207,6 @@ class TCorvaxa : public QWidget {
   TGIS_CSCoordinateSystem* FWGS84CS;
   int FGeogEPSG = 0;
   int FProjEPSG = 0;
-  int FChartEPSG = 0;
   TGIS_Point3D FSrcPoint{};
   TGIS_Point3D FTgtPoint{};
   TGIS_Point3D FClickPoint{};

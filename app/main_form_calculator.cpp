@@ -297,7 +297,6 @@ void TCorvaxa::SpeedButton2Click() {
       // system at its full extent, and the user is told why the view moved.
       ShowStatusMessage(error.what());
     }
-    FChartEPSG = FProjEPSG;
     PresentRow(false);
     // The target row takes its new system's values even while a typed source text is refused.
     if (ReadRowOrMark(true)) {

@@ -21,11 +21,28 @@
 #include "crs/cs_factory.h"
 #include "foundation/file_save.h"
 #include "foundation/ini_file.h"
+#include "foundation/paths.h"
+#include "viewer/project/ini_project.h"
 
 namespace {
 
 QString FileNameOf(const std::string& path) {
   return QString::fromStdString(std::filesystem::path(path).filename().string());
+}
+
+// The open project's entries that did not become layers, a line each: the name and the file the
+// project names for it.
+std::string UnopenedLayersText(const TGIS_Viewer& chart, const std::string& projectPath) {
+  const TGIS_IniProject* project = chart.Project();
+  if (project == nullptr || project->UnopenedLayers().empty()) return {};
+  const std::string folder = GisExtractFolder(GisAbsolutePath("", projectPath));
+  std::string text = "Layers not opened, kept in the project:";
+  for (const int32_t entry : project->UnopenedLayers()) {
+    const std::string stored = project->getPrjLayerPath(entry);
+    text += "\n" + project->getPrjLayerName(entry) + ": " +
+            (stored.empty() ? std::string("(no file)") : GisAbsolutePath(folder, stored));
+  }
+  return text;
 }
 
 }  // namespace
@@ -34,7 +51,8 @@ ProjectKeys TCorvaxa::CurrentProjectKeys() const {
   ProjectKeys keys;
   keys.GeogEPSG = FGeogEPSG;
   keys.ProjEPSG = FProjEPSG;
-  keys.ChartEPSG = FChartEPSG;
+  // The chart's own system: the engine writes the view in it beside this key.
+  keys.ChartEPSG = FChart->CS()->EPSG();
   keys.DegFormat = FSettings.DegFormat;
   keys.DistFormat = FSettings.DistFormat;
   keys.NumPrecision = FSettings.NumPrecision;
@@ -62,6 +80,15 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
   // as it names a layer that cannot be drawn.
   std::string partial;
   if (IsProjectPath(ProjName)) {
+    // A layer that does not open (its file moved) or a key that cannot be applied stops nothing
+    // else: the systems, the view and the other layers still come, and the message names what
+    // failed. The entries that did not open stay in the project for when their files are back.
+    std::string layersFailure;
+    std::string otherFailure;
+    const auto note = [&otherFailure](const std::exception& error) {
+      if (!otherFailure.empty()) otherFailure += "\n";
+      otherFailure += error.what();
+    };
     try {
       FSettings.ProjectPath = ProjName;
       setWindowTitle(
@@ -71,16 +98,22 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
       const ProjectKeys keys = ReadProjectKeys(ini, FPtListFrm->PointList());
       FGeogEPSG = keys.GeogEPSG;
       FProjEPSG = keys.ProjEPSG;
-      FChartEPSG = keys.ChartEPSG;
       FInputLat = keys.InputLat;
       FInputLon = keys.InputLon;
       FInputHt = keys.InputHt;
       FInputEast = keys.InputEast;
       FInputNorth = keys.InputNorth;
-      FChart->Open(ProjName);
-      // A project saved before any system was chosen stores 0: the chart keeps the system its
-      // own keys restored instead of losing it.
-      if (FProjEPSG != 0) FChart->SetCSByEPSG(FProjEPSG);
+      try {
+        FChart->Open(ProjName);
+      } catch (const std::exception& error) {
+        layersFailure = error.what();
+      }
+      try {
+        ShowChartInItsSavedSystem();
+      } catch (const std::exception& error) {
+        // The chart stays at the full extent of the system it could take.
+        note(error);
+      }
       FChart->SetZoom(keys.ChartScale);
       FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
       FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
@@ -97,10 +130,20 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
         if (!partial.empty()) partial += " ";
         partial += "Layer \"" + layer->Name() + "\" read in part: " + warnings + ".";
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+      note(error);
+    }
+    if (!layersFailure.empty() || !otherFailure.empty()) {
+      // The entries named by the project say more than the layers' own messages.
+      std::string unopened = UnopenedLayersText(*FChart, ProjName);
+      if (unopened.empty()) unopened = layersFailure;
+      std::string details = unopened;
+      if (!details.empty() && !otherFailure.empty()) details += "\n";
+      details += otherFailure;
       QMessageBox::warning(this, windowTitle(),
-                           "Problem loading project, files may have been moved, check project "
-                           "file locations");
+                           QString::fromStdString("Problem loading project, files may have been "
+                                                  "moved, check project file locations\n\n" +
+                                                  details));
     }
   }
   // The rows' captions and names always belong to the systems they hold, project or not.
@@ -112,6 +155,16 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
   FPanel4->SetLayerFolder(std::filesystem::path(FSettings.ProjectPath).parent_path().string());
   FChart->SetColor(FSettings.BackColour);
   FChart->Update();
+}
+
+void TCorvaxa::ShowChartInItsSavedSystem() {
+  // The engine's keys name the system the chart's view, centre and scale were saved in (a
+  // layer without a system may have cleared it from the chart while opening). A project
+  // without them takes the target row's system; one saved before any system was chosen has none.
+  if (TGIS_CSCoordinateSystem* saved = FChart->ProjectCS())
+    FChart->SetCS(saved);
+  else if (FProjEPSG != 0)
+    FChart->SetCSByEPSG(FProjEPSG);
 }
 
 void TCorvaxa::SaveChartAway(const std::string& file, ProjectKeyWriter writer) {

@@ -24,6 +24,8 @@ bool IsProjectPath(const std::string& path);
 struct ProjectKeys {
   int GeogEPSG = 4230;
   int ProjEPSG = 23031;
+  // Written as the chart's own system, the same the engine's key beside it names; a project
+  // opens its chart in the engine's, which older files could contradict here.
   int ChartEPSG = 4230;
   // Written by some writers, never read back from a project (the settings file holds them).
   int DegFormat = 0;

@@ -446,6 +446,11 @@ class TGIS_Viewer : public TGIS_LabelViewer {
               bool _strict = true);
   // Frees every layer and the project, and restores what the project replaced.
   void Close();
+  // The coordinate system the open project's main section names ("CS.EPSG", else "CS.WKT"; the
+  // unknown system when neither resolves); nil without a project or when it names none. This is
+  // the system the project's view was saved in, also after a layer without a system cleared the
+  // viewer's own on opening.
+  TGIS_CSCoordinateSystem* ProjectCS() const;
   // The viewer's keys in the project's main section.
   void ReadConfig();
   void WriteConfig();

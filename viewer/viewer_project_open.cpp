@@ -171,9 +171,11 @@ void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
     if (!stored.empty()) layer = GisCreateLayer(name, GisAbsolutePath(folder, stored));
     if (layer && !_strict && !GisPathExists(GisAbsolutePath(folder, layer->Path())))
       layer.reset();
+    bool opened = false;
     if (layer) {
       try {
         TGIS_LayerAbstract* added = Add(std::move(layer));
+        opened = true;
         const std::string before = added->ConfigName();
         const std::string config = ProjectLayerConfig(i, folder, *added, folders);
         // A layer that looked for this very settings file as it was added does not look again.
@@ -184,7 +186,11 @@ void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
         _errors += e.what();
       }
     }
-    if (abort) break;
+    if (!opened) FProjectFile->KeepUnopenedLayer(i);
+    if (abort) {
+      for (int32_t rest = i + 1; rest <= count; ++rest) FProjectFile->KeepUnopenedLayer(rest);
+      break;
+    }
   }
   deferExtent = false;
   RecalcExtent();
@@ -225,9 +231,16 @@ void TGIS_Viewer::ReadConfig() {
   ini.SetSysCodePage(static_cast<uint32_t>(GisSystemCodePage()));
   SetColor(ini.ReadColor("BackgroundColor", FColor));
   SetIncrementalPaint(ini.ReadBoolean("IncrementalPaint", FIncrementalPaint));
+  if (TGIS_CSCoordinateSystem* cs = ProjectCS()) FCS = cs;
+}
+
+TGIS_CSCoordinateSystem* TGIS_Viewer::ProjectCS() const {
+  if (!FProjectFile) return nullptr;
+  TGIS_IniProject& ini = *FProjectFile;
+  ini.SetLayer();
   const int32_t epsg = ini.ReadInteger("CS.EPSG", 0);
   const std::string wkt = ini.ReadString("CS.WKT", "");
-  if (epsg <= 0 && wkt.empty()) return;
+  if (epsg <= 0 && wkt.empty()) return nullptr;
   TGIS_CSCoordinateSystem* cs =
       epsg > 0 ? TGIS_CSFactory::ByEPSG(epsg) : GisCSUnknownCoordinateSystem();
   if (!cs || cs->EPSG() <= 0) {
@@ -235,7 +248,7 @@ void TGIS_Viewer::ReadConfig() {
     cs = TGIS_CSFactory::ByWKTFromFile(wkt);
     if (!cs) cs = GisCSUnknownCoordinateSystem();
   }
-  FCS = cs;
+  return cs;
 }
 
 void TGIS_Viewer::WriteConfig() {
@@ -247,11 +260,19 @@ void TGIS_Viewer::WriteConfig() {
   ini.WriteColor("BackgroundColor", FColor, 0xFFFFFF);
   ini.WriteBoolean("IncrementalPaint", FIncrementalPaint, true);
   ini.WriteInteger("CodePage", FCodePage, 0);
-  const TGIS_Extent visible = VisibleExtent();
-  ini.WriteFloat("VisibleExtent.XMin", visible.XMin, 0);
-  ini.WriteFloat("VisibleExtent.XMax", visible.XMax, 0);
-  ini.WriteFloat("VisibleExtent.YMin", visible.YMin, 0);
-  ini.WriteFloat("VisibleExtent.YMax", visible.YMax, 0);
+  // A viewer with none of the project's layers to show (their files may only be out of reach)
+  // has no view of its own: the one the project holds stays for when they are back. Layers
+  // the project does not keep (drawn by the application) place no view.
+  const std::vector<TGIS_LayerAbstract*> layers = Items();
+  if (!IsEmpty() && std::any_of(layers.begin(), layers.end(), [](const TGIS_LayerAbstract* _l) {
+        return _l->IsPersistent();
+      })) {
+    const TGIS_Extent visible = VisibleExtent();
+    ini.WriteFloat("VisibleExtent.XMin", visible.XMin, 0);
+    ini.WriteFloat("VisibleExtent.XMax", visible.XMax, 0);
+    ini.WriteFloat("VisibleExtent.YMin", visible.YMin, 0);
+    ini.WriteFloat("VisibleExtent.YMax", visible.YMax, 0);
+  }
   const int32_t epsg = FCS->EPSG();
   if (epsg > kLastRegistryCode) {
     ini.WriteInteger("CS.EPSG", 0, 0);

@@ -69,6 +69,7 @@ void TGIS_Viewer::SaveProjectAs(const std::string& _path, bool _relativepath) {
     auto fresh = std::make_unique<TGIS_IniProject>(_path);
     // Sections that the rebuild does not write (the application's keys) are carried over.
     fresh->IniObj().SetStrings(WholeText(FProjectFile.get()));
+    if (FProjectFile) fresh->KeepUnopenedLayers(*FProjectFile);
     previous = std::move(FProjectFile);
     FProjectFile = std::move(fresh);
     swapped = true;
@@ -92,6 +93,7 @@ void TGIS_Viewer::SaveProjectAsEx(TGIS_IniProject& _project, const std::string& 
                                   bool _relativepath) {
   SaveCounter counter(iUponSave);
   _project.IniObj().SetStrings(WholeText(FProjectFile.get()));
+  if (FProjectFile) _project.KeepUnopenedLayers(*FProjectFile);
   // The caller's object stands in as the project for the rebuild; ownership never moves.
   struct Borrow {
     std::unique_ptr<TGIS_IniProject>& slot;

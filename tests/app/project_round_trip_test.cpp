@@ -7,8 +7,10 @@
 #include "app/chart_area.h"
 #include "app/point_list_form.h"
 #include "crs/coordinate_system.h"
+#include "foundation/ini_file.h"
 #include "foundation/paths.h"
 #include "tests/app/form_fixture.h"
+#include "tests/viewer/project_fixture.h"
 #include "tests/viewer/test_layer.h"
 
 TEST(ProjectRoundTrip, KeysAndPointsComeBackAndTheMouseReadsTheChart) {
@@ -91,4 +93,44 @@ TEST(ProjectRoundTrip, TheBackupOfASaveIsTheProjectAsTheSaveBefore) {
   // Closing writes the project in three passes; its backup is the second save.
   ASSERT_TRUE(form->FormClose());
   EXPECT_EQ(ScratchFolder::Read(GisBackupFileName(project)), second);
+}
+
+// The chart's system is the one its view was saved in: a chart on WGS 84 beside a target row on
+// UTM 31N (as the first layer added to an empty chart leaves it), with a layer of no system that
+// clears the chart's system while the project opens. A project written before the two agreed
+// holds "Chart EPSG" of the row; the engine's key beside it names the chart's.
+TEST(ProjectRoundTrip, TheChartReopensInTheSystemAndViewItWasSavedIn) {
+  FileLayer::Register();
+  FormFixture fixture;
+  fixture.Scratch().Write("sea.tly", "5 49 7 51");
+  fixture.Scratch().Write("sea.tly.prj", "EPSG:4326");
+  fixture.Scratch().Write("drawing.tly", "5 49 7 51");
+  const std::string project = fixture.Scratch().Write(
+      "chart.qzrgp",
+      "[Halvorix]\r\nCS.EPSG=4326\r\nVisibleExtent.XMin=5.5\r\nVisibleExtent.XMax=6.5\r\n"
+      "VisibleExtent.YMin=49.5\r\nVisibleExtent.YMax=50.5\r\nGeographical EPSG=4326\r\n"
+      "Projected EPSG=32631\r\nChart EPSG=32631\r\nChart Scale=250\r\nChart Centre X=6\r\n"
+      "Chart Centre Y=50\r\n[Halvorix Layer1]\r\nName=sea\r\nPath=sea.tly\r\n"
+      "[Halvorix Layer2]\r\nName=drawing\r\nPath=drawing.tly\r\n");
+  for (int start = 0; start < 2; ++start) {
+    const auto form = fixture.ShowForm();
+    if (start == 0) form->GetProject(project);
+    ASSERT_EQ(form->GISWnd()->Items().size(), 2u) << start;
+    EXPECT_EQ(form->GISWnd()->CS()->EPSG(), 4326) << start;
+    EXPECT_EQ(form->TargetCS()->EPSG(), 32631) << start;
+    EXPECT_DOUBLE_EQ(form->GISWnd()->Zoom(), 250) << start;
+    EXPECT_DOUBLE_EQ(form->GISWnd()->Center().X, 6) << start;
+    EXPECT_DOUBLE_EQ(form->GISWnd()->Center().Y, 50) << start;
+    // The mouse reads degrees where the chart draws them.
+    const TPoint middle = form->GISWnd()->MapToScreen({6, 50});
+    form->FormMouseMove(Qt::NoModifier, middle.X, middle.Y);
+    EXPECT_NEAR(form->ClickPoint().X, 6, 0.01) << start;
+    EXPECT_NEAR(form->ClickPoint().Y, 50, 0.01) << start;
+    ASSERT_TRUE(form->FormClose());
+    TGIS_IniFile saved(project);
+    EXPECT_EQ(saved.ReadString("Halvorix", "CS.EPSG", ""), "4326") << start;
+    EXPECT_EQ(saved.ReadString("Halvorix", "Chart EPSG", ""), "4326") << start;
+    EXPECT_EQ(saved.ReadString("Halvorix", "Projected EPSG", ""), "32631") << start;
+    EXPECT_EQ(saved.ReadString("Halvorix", "Chart Centre X", ""), "6") << start;
+  }
 }

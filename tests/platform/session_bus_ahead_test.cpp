@@ -7,9 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -29,7 +39,45 @@ void AskAheadThenAsTheToolkit() {
   std::_Exit(error.contains("asked-ahead") ? 0 : 4);
 }
 
+std::atomic<bool> notOnMainThread{false};
+
+void NoteWrongThread(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (message.contains("main() thread")) notOnMainThread = true;
+}
+
+// Runs in a fresh process: the toolkit fixes its main thread once per process. The bus named
+// takes the connection and never answers, so the work ahead has started in the toolkit and is
+// still waiting when the application object is made, as on a start whose bus is slow.
+void MakeTheApplicationWhileTheBusIsAsked() {
+  char folder[] = "/tmp/corvaxa-bus-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) std::_Exit(2);
+  const std::string path = std::string(folder) + "/bus";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(silent, 4) != 0)
+    std::_Exit(2);
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+  const platform::SessionBusAhead ahead;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  qInstallMessageHandler(NoteWrongThread);
+  int argc = 1;
+  char name[] = "platform_tests";
+  char* argv[] = {name, nullptr};
+  const QCoreApplication application(argc, argv);
+  ::unlink(path.c_str());
+  ::rmdir(folder);
+  std::_Exit(notOnMainThread ? 1 : 0);
+}
+
 }  // namespace
+
+TEST(SessionBusAhead, TheApplicationObjectIsOnTheToolkitsMainThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(MakeTheApplicationWhileTheBusIsAsked(), testing::ExitedWithCode(0), "");
+}
 
 TEST(SessionBusAhead, TheToolkitTakesTheAnswerAskedAhead) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

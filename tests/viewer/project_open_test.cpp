@@ -123,6 +123,8 @@ TEST(ProjectOpen, AbortStopsLoadingFurtherLayers) {
   viewer.OnBusy = [&](void*, int64_t _pos, int64_t, bool& _abort) { _abort = _pos > 5; };
   viewer.Open(folder.Project("p.qzrgp", ProjectOf({"a", "b", "c"})));
   EXPECT_EQ(LayerNames(viewer), (std::vector<std::string>{"a"}));
+  // A save keeps the entries left unread.
+  EXPECT_EQ(viewer.Project()->UnopenedLayers(), (std::vector<int32_t>{2, 3}));
 }
 
 TEST(ProjectOpen, ConfigOnlyBesideTheProjectOrTheLayer) {

@@ -226,3 +226,78 @@ TEST(ProjectSave, UnwritableSettingsFileGoesIntoTheProject) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(ScratchFolder::Read(folder.File("a.tly.ini")).find("Own file"), std::string::npos);
 }
+
+// Layers whose files were moved, unreadable or not taken by any layer type, and those an abort
+// left unread, are not in the viewer; a save writes their sections as they were read, in their
+// places among the others, so each comes back when its file is there again.
+TEST(ProjectSave, EntriesThatDidNotOpenKeepTheirSectionsAndPlaces) {
+  ProjectFolder folder;
+  folder.Layer("a", 1);
+  folder.Layer("c", 3);
+  folder.Write("d.tly", "broken");
+  const std::vector<std::string> lines{
+      "[Halvorix]", "CS.EPSG=4326", "[Halvorix Layer1]", "Name=a", "Path=a.tly",
+      "[Halvorix Layer2]", "Name=b", "Path=b.tly", "Caption=Moved away", "Transparency=40",
+      "[Halvorix Layer2 1]", "Legend=b's own", "[Halvorix Layer3]", "Name=c", "Path=c.tly",
+      "[Halvorix Layer4]", "Name=d", "Path=d.tly", "[Halvorix Layer5]", "Name=e",
+      "Path=e.unknown", "[POINTS]", "P1=1 2", "[Halvorix Hierarchy]", "Index1=Other=a;b;c;d;e"};
+  const std::string path = folder.Project("p.qzrgp", lines);
+  TestViewer viewer;
+  EXPECT_THROW(viewer.Open(path), EGIS_Exception);
+  ASSERT_EQ(viewer.Items().size(), 2u);
+  EXPECT_EQ(viewer.Project()->UnopenedLayers(), (std::vector<int32_t>{2, 4, 5}));
+
+  viewer.SaveProjectAs(path);
+  // A section's lines as the file holds them (a save writes keys in its own order).
+  const auto section = [&](const std::string& _name) {
+    std::vector<std::string> values;
+    TGIS_IniFile(path).ReadSectionValues(_name, values);
+    std::sort(values.begin(), values.end());
+    return values;
+  };
+  TGIS_IniFile saved(path);
+  EXPECT_EQ(saved.ReadString("Halvorix Layer1", "Name", ""), "a");
+  EXPECT_EQ(section("Halvorix Layer2"), (std::vector<std::string>{
+                                            "Caption=Moved away", "Name=b", "Path=b.tly",
+                                            "Transparency=40"}));
+  EXPECT_EQ(section("Halvorix Layer2 1"), (std::vector<std::string>{"Legend=b's own"}));
+  EXPECT_EQ(saved.ReadString("Halvorix Layer3", "Name", ""), "c");
+  EXPECT_EQ(section("Halvorix Layer4"), (std::vector<std::string>{"Name=d", "Path=d.tly"}));
+  EXPECT_EQ(section("Halvorix Layer5"), (std::vector<std::string>{"Name=e", "Path=e.unknown"}));
+  EXPECT_EQ(section("POINTS"), (std::vector<std::string>{"P1=1 2"}));
+
+  // Removing a layer ahead of them moves them up with the rest and keeps their order.
+  viewer.Delete("a");
+  EXPECT_EQ(viewer.Project()->UnopenedLayers(), (std::vector<int32_t>{1, 3, 4}));
+  EXPECT_EQ(Read(*viewer.Project(), "Halvorix Layer1", "Caption"), "Moved away");
+  EXPECT_EQ(Read(*viewer.Project(), "Halvorix Layer1 1", "Legend"), "b's own");
+  EXPECT_EQ(Read(*viewer.Project(), "Halvorix Layer2", "Name"), "c");
+  EXPECT_EQ(Read(*viewer.Project(), "Halvorix Layer3", "Name"), "d");
+
+  // With the file back, the saved project opens the layer where it was.
+  folder.Layer("b", 2);
+  TestViewer again;
+  EXPECT_THROW(again.Open(path), EGIS_Exception);  // d is still broken
+  std::vector<std::string> names;
+  for (const TGIS_LayerAbstract* layer : again.Items()) names.push_back(layer->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(again.Get("b")->Caption(), "Moved away");
+}
+
+TEST(ProjectSave, AViewerWithoutTheProjectsLayersKeepsTheProjectsViewAndSystem) {
+  ProjectFolder folder;
+  const std::string path = folder.Project(
+      "p.qzrgp", {"[Halvorix]", "VisibleExtent.XMin=5.5", "VisibleExtent.XMax=6.5",
+                  "VisibleExtent.YMin=49.5", "VisibleExtent.YMax=50", "CS.EPSG=4326",
+                  "[Halvorix Layer1]", "Name=a", "Path=a.tly"});
+  TestViewer viewer;
+  EXPECT_THROW(viewer.Open(path), EGIS_Exception);
+  // A layer the project does not keep, as an application draws its own marks.
+  viewer.Add(std::make_unique<TestLayer>("marks", TGIS_Extent{6, 50, 6, 50}));
+  viewer.SaveProjectAs(path);
+  TGIS_IniFile file(path);
+  EXPECT_EQ(file.ReadString("Halvorix", "VisibleExtent.XMin", ""), "5.5");
+  EXPECT_EQ(file.ReadString("Halvorix", "VisibleExtent.YMax", ""), "50");
+  EXPECT_EQ(file.ReadString("Halvorix", "CS.EPSG", ""), "4326");
+  EXPECT_EQ(file.ReadString("Halvorix Layer1", "Path", ""), "a.tly");
+}

@@ -102,6 +102,11 @@ std::string TGIS_IniProject::getPrjLayerConfig(int32_t _layer) const {
   return stored == "nil" ? getPrjLayerPath(_layer) : stored;
 }
 
+void TGIS_IniProject::KeepUnopenedLayer(int32_t _layer) {
+  const auto at = std::lower_bound(unopenedLayers.begin(), unopenedLayers.end(), _layer);
+  if (at == unopenedLayers.end() || *at != _layer) unopenedLayers.insert(at, _layer);
+}
+
 void TGIS_IniProject::BuildProject(const TGIS_Viewer& _viewer) {
   TGIS_IniFile& ini = IniObj();
   std::vector<std::string> sections;
@@ -126,10 +131,32 @@ void TGIS_IniProject::BuildProject(const TGIS_Viewer& _viewer) {
   const std::string upperLayer = Upper(kLayerBase);
 
   int32_t number = 0;
+  // An unopened entry keeps its place among the layers that come from the same text: it goes
+  // ahead of the first layer whose section came after it, and ahead of layers added since.
+  std::vector<int32_t> keptNumbers;
+  size_t nextKept = 0;
+  const auto writeKept = [&](int32_t _upTo) {
+    for (; nextKept < unopenedLayers.size() && unopenedLayers[nextKept] <= _upTo; ++nextKept) {
+      ++number;
+      keptNumbers.push_back(number);
+      const std::string oldName = Upper(LayerSectionName(unopenedLayers[nextKept], 0));
+      for (const std::string& section : sections) {
+        const std::string trimmed(foundation::TrimBlanks(section));
+        const std::string upper = Upper(trimmed);
+        if (upper != oldName && !StartsWith(upper, oldName + " ") &&
+            !StartsWith(upper, oldName + "."))
+          continue;
+        text.Header(LayerSectionName(number, 0) +
+                    trimmed.substr(oldName.size(), kSectionSuffixLimit));
+        text.Section(ini, section);
+      }
+    }
+  };
   for (const TGIS_LayerAbstract* layer : _viewer.Items()) {
     if (!layer->IsPersistent()) continue;
-    ++number;
     const int32_t old = FindLayerSection(layer->Name());
+    writeKept(old - 1);
+    ++number;
     const std::string oldName = Upper(LayerSectionName(old, 0));
     const auto* subLayers = layer->SubLayers();
     const size_t subCount = subLayers ? subLayers->size() : 0;
@@ -171,6 +198,9 @@ void TGIS_IniProject::BuildProject(const TGIS_Viewer& _viewer) {
       if (WriteFull() || !sub.Path().empty()) text.Line("Path=" + escapedPath(sub.Path()));
     }
   }
+
+  writeKept(std::numeric_limits<int32_t>::max());
+  unopenedLayers = std::move(keptNumbers);
 
   TGIS_HierarchyManager& hierarchy = _viewer.Hierarchy();
   bool hierarchyWritten = false;

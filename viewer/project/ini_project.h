@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "styling/ini_accessor.h"
 
@@ -29,10 +30,19 @@ class TGIS_IniProject : public TGIS_Ini {
   // The stored "Config" of layer section n; the layer's path when missing.
   std::string getPrjLayerConfig(int32_t _layer) const;
 
+  // Layer entries that the viewer did not open (a moved or unreadable file, an aborted opening,
+  // a path no layer type takes), by their present section numbers in ascending order. A save
+  // keeps each as it stands, so that the layer comes back once its file is there again.
+  void KeepUnopenedLayer(int32_t _layer);
+  const std::vector<int32_t>& UnopenedLayers() const { return unopenedLayers; }
+  // The same entries as another accessor's whose text this one took over.
+  void KeepUnopenedLayers(const TGIS_IniProject& _other) { unopenedLayers = _other.unopenedLayers; }
+
   // Rebuilds the whole text from the viewer: the main section, the sections of the persistent
-  // layers renumbered in list order, every foreign section as it was, then the hierarchy and the
-  // group sections. The present text is taken as the file's previous state. Raises
-  // EGIS_Exception ("Duplicates not allowed") when the new text names a section twice.
+  // layers renumbered in list order with the unopened entries kept in their places among them,
+  // every foreign section as it was, then the hierarchy and the group sections. The present text
+  // is taken as the file's previous state. Raises EGIS_Exception ("Duplicates not allowed") when
+  // the new text names a section twice.
   void BuildProject(const TGIS_Viewer& _viewer);
 
  protected:
@@ -40,4 +50,6 @@ class TGIS_IniProject : public TGIS_Ini {
 
  private:
   std::string StoredLayerKey(int32_t _layer, const std::string& _key) const;
+
+  std::vector<int32_t> unopenedLayers;
 };

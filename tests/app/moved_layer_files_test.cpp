@@ -1,0 +1,108 @@
+// A project whose layer files were moved: it opens with everything it holds, names what is
+// missing, and the save on closing keeps the missing entries for when the files are back.
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "app/chart_area.h"
+#include "app/point_list_form.h"
+#include "app/targets_layer.h"
+#include "crs/coordinate_system.h"
+#include "foundation/ini_file.h"
+#include "tests/app/form_fixture.h"
+#include "tests/app/message_box_answer.h"
+#include "tests/viewer/project_fixture.h"
+
+namespace {
+
+// A section's lines, in order of text (a save writes keys in its own order).
+std::vector<std::string> SectionValues(const std::string& path, const std::string& section) {
+  std::vector<std::string> values;
+  TGIS_IniFile(path).ReadSectionValues(section, values);
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+// The chart's layers from files (not the targets drawn from the point list).
+std::vector<std::string> LayerNames(const TGIS_Viewer& chart) {
+  std::vector<std::string> names;
+  for (const TGIS_LayerAbstract* layer : chart.Items())
+    if (layer->Name() != kTargetsLayerName) names.push_back(layer->Name());
+  return names;
+}
+
+// Layers "a" and "b" on files of the project's folder, a target point, and a chart on WGS 84
+// while the target row is on UTM 31N.
+const char* const kProject =
+    "[Halvorix]\r\nCS.EPSG=4326\r\nVisibleExtent.XMin=5.5\r\nVisibleExtent.XMax=6.5\r\n"
+    "VisibleExtent.YMin=49.5\r\nVisibleExtent.YMax=50.5\r\nGeographical EPSG=4326\r\n"
+    "Projected EPSG=32631\r\nChart EPSG=4326\r\nChart Scale=250\r\nChart Centre X=6\r\n"
+    "Chart Centre Y=50\r\nInput Lat=50\r\nInput Lon=6\r\n"
+    "[Halvorix Layer1]\r\nName=a\r\nPath=a.tly\r\n"
+    "[Halvorix Layer2]\r\nName=b\r\nPath=b.tly\r\nCaption=Soundings\r\nTransparency=40\r\n"
+    "[Halvorix Layer2 1]\r\nLegend=own\r\n"
+    "[POINTS]\r\nNumber of Points=1\r\nPoint No 1 Name=Buoy\r\nPoint No 1 PtLat84=50\r\n"
+    "Point No 1 PtLon84=6\r\nPoint No 1 PtEPSG=4326\r\n";
+
+}  // namespace
+
+TEST(MovedLayerFiles, TheProjectOpensWhatItCanNamesTheRestAndKeepsItOnClosing) {
+  FileLayer::Register();
+  const std::vector<std::string> layers{"a", "b"};
+  for (const std::vector<std::string>& missing :
+       {std::vector<std::string>{"b"}, std::vector<std::string>{"a", "b"}}) {
+    FormFixture fixture;
+    const std::string project = fixture.Scratch().Write("moved.qzrgp", kProject);
+    std::vector<std::string> present;
+    for (const std::string& name : layers) {
+      if (std::find(missing.begin(), missing.end(), name) != missing.end()) continue;
+      fixture.Scratch().Write(name + ".tly", "5 49 7 51");
+      present.push_back(name);
+    }
+    const std::vector<std::string> layer2 = SectionValues(project, "Halvorix Layer2");
+    const std::vector<std::string> layer2Extra = SectionValues(project, "Halvorix Layer2 1");
+    {
+      const auto form = fixture.ShowForm();
+      std::string message;
+      AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+      form->GetProject(project);
+      EXPECT_NE(message.find("Problem loading project"), std::string::npos) << message;
+      for (const std::string& name : missing)
+        EXPECT_NE(message.find(name + ": " + fixture.Scratch().File(name + ".tly")),
+                  std::string::npos)
+            << message;
+      EXPECT_EQ(LayerNames(*form->GISWnd()), present);
+      EXPECT_EQ(form->SourceCS()->EPSG(), 4326);
+      EXPECT_EQ(form->TargetCS()->EPSG(), 32631);
+      EXPECT_EQ(form->GISWnd()->CS()->EPSG(), 4326);
+      EXPECT_DOUBLE_EQ(form->GISWnd()->Zoom(), 250);
+      EXPECT_DOUBLE_EQ(form->GISWnd()->Center().X, 6);
+      EXPECT_DOUBLE_EQ(form->GISWnd()->Center().Y, 50);
+      EXPECT_EQ(form->PtListFrm()->PointList().size(), 1u);
+      ASSERT_TRUE(form->FormClose());
+    }
+    // Closing saved: nothing the project held is gone.
+    EXPECT_EQ(SectionValues(project, "Halvorix Layer2"), layer2);
+    EXPECT_EQ(SectionValues(project, "Halvorix Layer2 1"), layer2Extra);
+    TGIS_IniFile saved(project);
+    EXPECT_EQ(saved.ReadString("Halvorix Layer1", "Path", ""), "a.tly");
+    EXPECT_EQ(saved.ReadString("Halvorix", "CS.EPSG", ""), "4326");
+    EXPECT_EQ(saved.ReadString("Halvorix", "VisibleExtent.XMin", "").empty(), false);
+    EXPECT_EQ(saved.ReadString("Halvorix", "Chart Centre X", ""), "6");
+    EXPECT_EQ(saved.ReadString("Halvorix", "Chart Scale", ""), "250");
+    EXPECT_EQ(saved.ReadString("Halvorix", "Projected EPSG", ""), "32631");
+    EXPECT_EQ(saved.ReadString("POINTS", "Point No 1 Name", ""), "Buoy");
+
+    // With the files back, the next start opens every layer without a word.
+    for (const std::string& name : missing) fixture.Scratch().Write(name + ".tly", "5 49 7 51");
+    QObject watcher;
+    std::string message;
+    AnswerNextMessageBox(&watcher, QMessageBox::Ok, &message);
+    const auto again = fixture.ShowForm();
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(LayerNames(*again->GISWnd()), layers);
+    EXPECT_EQ(again->GISWnd()->Get("b")->Caption(), "Soundings");
+    EXPECT_EQ(again->GISWnd()->CS()->EPSG(), 4326);
+  }
+}

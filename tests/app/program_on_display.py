@@ -1,0 +1,397 @@
+#!/usr/bin/python3
+"""Drives the real program on a virtual display: start it, act as a user, close it, start it
+again, and compare the project file it wrote.
+
+  program_on_display.py PROGRAM moved-files
+      A project whose layer folder was renamed opens with a warning box, the close writes back
+      every layer section, the view, the systems and the points; with the folder back, the next
+      start opens every layer and the project is as the first close wrote it.
+  program_on_display.py PROGRAM chart-system
+      A chart on WGS 84 beside a target row on UTM 31N, with a layer of no system: each start
+      shows the chart in the system and view it was saved in, and the file says so once.
+  program_on_display.py PROGRAM repeated-starts [COUNT]
+      COUNT starts (default 20, or CORVAXA_START_COUNT) that each show the loading warning: the
+      box answers Return, the program closes and ends, and never reports the application object
+      off the toolkit's main thread.
+
+Xvfb and python3-xlib come with scripts/install-deps; without them the test fails.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
+
+WAIT = 60.0  # seconds for a window to come or go on a busy machine with sanitizers
+WRONG_THREAD = "not created in the main() thread"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class VirtualDisplay:
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                fail("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.name = ":" + number.decode().strip()
+        self.x = display.Display(self.name)
+
+    def close(self):
+        self.x.close()
+        self.server.send_signal(signal.SIGTERM)
+        self.server.wait()
+
+    def windows_of(self, pid):
+        """The mapped top-level windows of a process: (window, title, transient)."""
+        pid_atom = self.x.intern_atom("_NET_WM_PID")
+        found = []
+        for window in self.x.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                owner = window.get_full_property(pid_atom, X.AnyPropertyType)
+                if owner is None or owner.value[0] != pid:
+                    continue
+                title = window.get_wm_name() or ""
+                transient = window.get_wm_transient_for() is not None
+                found.append((window, str(title), transient))
+            except Exception:  # a window that went away while we looked
+                continue
+        return found
+
+    def press_return(self, window):
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        code = self.x.keysym_to_keycode(XK.string_to_keysym("Return"))
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    def ask_to_close(self, window):
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(
+            window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.x.sync()
+
+
+class SessionBus:
+    """A desktop session bus of the test's own, as a desktop session has one. (Without one the
+    bus library forks the program to start a bus; in a sanitized build such a child can hang on
+    the sanitizer's allocator lock taken by another thread, a hang the program's code never
+    sees in a plain build.)"""
+
+    def __init__(self, root):
+        path = os.path.join(root, "bus")
+        self.address = "unix:path=" + path
+        self.daemon = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.address],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + WAIT
+        while not os.path.exists(path):
+            if self.daemon.poll() is not None or time.monotonic() > deadline:
+                fail("the session bus did not start")
+            time.sleep(0.02)
+
+    def close(self):
+        self.daemon.terminate()
+        self.daemon.wait()
+
+
+class Home:
+    """A fresh user: home, configuration, state and runtime folders of its own, and a session
+    bus."""
+
+    def __init__(self, root):
+        self.root = root
+        self.config = os.path.join(root, "config")
+        self.env = dict(os.environ)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "CORVAXA_HUGE_PAGES"):
+            self.env.pop(name, None)
+        runtime = os.path.join(root, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.bus = SessionBus(root)
+        self.env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address)
+        self.env.update(HOME=os.path.join(root, "home"), XDG_CONFIG_HOME=self.config,
+                        XDG_STATE_HOME=os.path.join(root, "state"), XDG_RUNTIME_DIR=runtime,
+                        XDG_DOCUMENTS_DIR=os.path.join(root, "documents"))
+        os.makedirs(os.path.join(self.config, "Corvaxan"))
+        os.makedirs(self.env["HOME"])
+        # In a sanitized build the desktop bus library's own allocations outlive the program;
+        # leaks of the program's code are still reported.
+        suppressions = os.path.join(root, "leaks.supp")
+        with open(suppressions, "w") as out:
+            out.write("leak:libdbus-1.so\n")
+        self.env["LSAN_OPTIONS"] = ":".join(
+            filter(None, [self.env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
+
+    def open_project_at_start(self, project):
+        with open(os.path.join(self.config, "Corvaxan", "Corvaxa.INI"), "w") as settings:
+            settings.write("[GIS Paras]\nGIS Project=%s\n" % project)
+
+
+class Run:
+    """One start of the program up to its end."""
+
+    def __init__(self, screen, program, home):
+        self.screen = screen
+        self.env = dict(home.env, DISPLAY=screen.name)
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([program], env=self.env, cwd=home.root,
+                                        stdout=subprocess.DEVNULL, stderr=self.errors)
+
+    def wait_for(self, test, what):
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                fail("the program ended (%d) while waiting for %s: %s"
+                     % (self.process.returncode, what, self.stderr()))
+            found = test(self.screen.windows_of(self.process.pid))
+            if found:
+                return found
+            time.sleep(0.05)
+        seen = [(title, transient) for _, title, transient in
+                self.screen.windows_of(self.process.pid)]
+        self.kill()
+        fail("no %s within %d s; the program's windows: %s; %s"
+             % (what, WAIT, seen, self.stderr()))
+
+    def main_window(self):
+        return self.wait_for(
+            lambda ws: next((w for w, title, t in ws if not t and "Corvaxan" in title), None),
+            "main window")
+
+    def boxes(self):
+        return [w for w, _, transient in self.screen.windows_of(self.process.pid) if transient]
+
+    def answer_box_with_return(self):
+        box = self.wait_for(lambda ws: next((w for w, _, t in ws if t), None), "warning box")
+        deadline = time.monotonic() + WAIT
+        while box in self.boxes():
+            if time.monotonic() > deadline:
+                self.kill()
+                fail("the warning box ignored Return for %d s: %s" % (WAIT, self.stderr()))
+            self.screen.press_return(box)
+            time.sleep(0.2)
+
+    def close(self):
+        window = self.main_window()
+        self.screen.ask_to_close(window)
+        try:
+            code = self.process.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            fail("the program did not end within %d s of closing: %s" % (WAIT, self.stderr()))
+        if code != 0:
+            fail("the program ended with %d: %s" % (code, self.stderr()))
+        if WRONG_THREAD in self.stderr():
+            fail("the program reported: " + self.stderr())
+
+    def kill(self):
+        children = []
+        if self.process.poll() is None:
+            listing = subprocess.run(["ps", "-o", "pid=", "--ppid", str(self.process.pid)],
+                                     stdout=subprocess.PIPE, check=False).stdout.decode()
+            children = [int(pid) for pid in listing.split()]
+        # Where each thread of a hung program (and of a child it forked) waits, when a debugger
+        # is at hand.
+        if shutil.which("gdb"):
+            for pid in [self.process.pid] + children:
+                stacks = subprocess.run(
+                    ["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"],
+                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120, check=False)
+                print(stacks.stdout.decode(errors="replace"), file=sys.stderr)
+        for pid in children:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.process.kill()
+        self.process.wait()
+
+    def stderr(self):
+        self.errors.seek(0)
+        return self.errors.read().decode(errors="replace")
+
+
+def drawing(path, x0, y0, x1, y1):
+    """A drawing exchange file of one line."""
+    with open(path, "w") as out:
+        out.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n%g\n20\n%g\n11\n%g\n21\n%g\n"
+                  "0\nENDSEC\n0\nEOF\n" % (x0, y0, x1, y1))
+
+
+def sections_of(text):
+    """The text's sections in order, each with its lines."""
+    result = []
+    for line in text.splitlines():
+        if line.startswith("["):
+            result.append((line, []))
+        elif line.strip() and result:
+            result[-1][1].append(line)
+    return result
+
+
+def without_groups(sections):
+    return [s for s in sections if "hierarchy" not in s[0].lower() and "group" not in s[0].lower()]
+
+
+def key(path, section, name):
+    for header, lines in sections_of(read(path)):
+        if header.lower() == "[%s]" % section.lower():
+            for line in lines:
+                if line.split("=", 1)[0] == name:
+                    return line.split("=", 1)[1]
+    return None
+
+
+MAIN_KEYS = ("CS.EPSG=4326\nVisibleExtent.XMin=5.5\nVisibleExtent.XMax=6.5\n"
+             "VisibleExtent.YMin=49.5\nVisibleExtent.YMax=50.5\nGeographical EPSG=4326\n"
+             "Projected EPSG=32631\nChart EPSG=%d\nChart Scale=250\nChart Centre X=6\n"
+             "Chart Centre Y=50\nInput Lat=50\nInput Lon=6\n")
+
+
+def survey(root, chart_epsg):
+    """Layers "coast" (on WGS 84) and "plan" (no system) in a folder of their own beside the
+    project's, and the project naming them; returns the project's path and the layers' folder."""
+    layers = os.path.join(root, "documents", "Corvaxan", "Data", "layers")
+    projects = os.path.join(root, "documents", "Corvaxan", "Data", "projects")
+    os.makedirs(layers)
+    os.makedirs(projects)
+    drawing(os.path.join(layers, "coast.dxf"), 5, 49, 7, 51)
+    with open(os.path.join(layers, "coast.dxf.prj"), "w") as prj:
+        prj.write("EPSG:4326")
+    drawing(os.path.join(layers, "plan.dxf"), 5.5, 49.5, 6.5, 50.5)
+    project = os.path.join(projects, "survey.qzrgp")
+    with open(project, "w") as out:
+        out.write("[Halvorix]\n" + MAIN_KEYS % chart_epsg +
+                  "[Halvorix Layer1]\nName=coast\nPath=..\\layers\\coast.dxf\n"
+                  "[Halvorix Layer2]\nName=plan\nPath=..\\layers\\plan.dxf\nTransparency=40\n"
+                  "[POINTS]\nNumber of Points=1\nPoint No 1 Name=Buoy\n"
+                  "Point No 1 PtLat84=50\nPoint No 1 PtLon84=6\n")
+    return project, layers
+
+
+def read(path):
+    with open(path, encoding="utf-8") as text:
+        return text.read()
+
+
+def moved_files(screen, program, home):
+    root = home.root
+    project, layers = survey(root, 4326)
+    home.open_project_at_start(project)
+    run = Run(screen, program, home)
+    run.main_window()
+    if run.boxes():
+        fail("a warning with every layer file in place")
+    run.close()
+    first = read(project)
+
+    moved = layers + "-moved"
+    os.rename(layers, moved)
+    run = Run(screen, program, home)
+    run.answer_box_with_return()
+    run.close()
+    # The groups name only the layers that opened; everything else is as the first close wrote.
+    if without_groups(sections_of(read(project))) != without_groups(sections_of(first)):
+        fail("the close after the move lost part of the project:\n%s\n--- was ---\n%s"
+             % (read(project), first))
+
+    os.rename(moved, layers)
+    run = Run(screen, program, home)
+    run.main_window()
+    time.sleep(1)
+    if run.boxes():
+        fail("a warning with the layer files back")
+    run.close()
+    if read(project) != first:
+        fail("with the files back the project differs:\n%s\n--- was ---\n%s"
+             % (read(project), first))
+
+
+def chart_system(screen, program, home):
+    root = home.root
+    # Written while the file held the target row's code beside the chart's own.
+    project, _ = survey(root, 32631)
+    home.open_project_at_start(project)
+    texts = []
+    for _ in range(2):
+        run = Run(screen, program, home)
+        run.main_window()
+        run.close()
+        texts.append(read(project))
+        for name, value in (("CS.EPSG", "4326"), ("Chart EPSG", "4326"),
+                            ("Projected EPSG", "32631"), ("Chart Centre X", "6"),
+                            ("Chart Centre Y", "50"), ("Chart Scale", "250")):
+            if key(project, "Halvorix", name) != value:
+                fail("%s is %s, not %s:\n%s"
+                     % (name, key(project, "Halvorix", name), value, texts[-1]))
+        # The window shows some degrees around the centre (metres would be far off).
+        west = float(key(project, "Halvorix", "VisibleExtent.XMin"))
+        east = float(key(project, "Halvorix", "VisibleExtent.XMax"))
+        if not 0 < west < 6 < east < 12:
+            fail("the view is no longer in degrees round the centre:\n" + texts[-1])
+    if texts[0] != texts[1]:
+        fail("the second start changed the project:\n%s\n--- was ---\n%s" % tuple(texts[::-1]))
+
+
+def repeated_starts(screen, program, home, count):
+    root = home.root
+    project, layers = survey(root, 4326)
+    os.remove(os.path.join(layers, "plan.dxf"))
+    home.open_project_at_start(project)
+    for _ in range(count):
+        run = Run(screen, program, home)
+        run.answer_box_with_return()
+        run.close()
+    print("%d starts, each answered and closed" % count)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, scenario = os.path.abspath(sys.argv[1]), sys.argv[2]
+    scenarios = {"moved-files": moved_files, "chart-system": chart_system}
+    if scenario not in scenarios and scenario != "repeated-starts":
+        print(__doc__, file=sys.stderr)
+        return 2
+    screen = VirtualDisplay()
+    root = tempfile.mkdtemp(prefix="corvaxa-display-")
+    home = Home(root)
+    try:
+        if scenario == "repeated-starts":
+            count = int(sys.argv[3]) if len(sys.argv) > 3 else int(
+                os.environ.get("CORVAXA_START_COUNT", "20"))
+            repeated_starts(screen, program, home, count)
+        else:
+            scenarios[scenario](screen, program, home)
+    finally:
+        home.bus.close()
+        screen.close()
+        shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
