@@ -1,5 +1,6 @@
 #include "crs/extent_tracing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -120,5 +121,122 @@ std::vector<RayEnd> TraceRays(const TGIS_Point& _origin, const RayProbe& _probe)
   }
   return ends;
 }
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
+// Halvings towards an edge of the domain and steps of a search for an extreme: enough to come
+// within a few parts in 1e10 of the segment.
+constexpr int kEdgeHalvings = 34;
+constexpr int kExtremeSteps = 48;
+constexpr double kGolden = 0.6180339887498949;
+
+TGIS_Point along(const TGIS_Point& _from, const TGIS_Point& _to, double _t) {
+  return {_from.X + (_to.X - _from.X) * _t, _from.Y + (_to.Y - _from.Y) * _t};
+}
+
+// The coordinate of `_image` searched for an extreme; a longitude as seen from `_reference`.
+double coordinate(const TGIS_Point& _image, int _axis, bool _angularX, double _reference) {
+  if (_axis == 1) return _image.Y;
+  return _angularX ? _reference + std::remainder(_image.X - _reference, kTwoPi) : _image.X;
+}
+
+}  // namespace
+
+void TraceSegment(const TGIS_Point& _from, const TGIS_Point& _to, int _steps, bool _angularX,
+                  const RayProbe& _probe, const std::function<void(const TGIS_Point&)>& _take) {
+  const auto count = static_cast<std::size_t>(_steps) + 1;
+  std::vector<std::optional<TGIS_Point>> images(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = i + 1 == count ? 1.0 : static_cast<double>(i) / _steps;
+    images[i] = _probe(along(_from, _to, t));
+    if (images[i]) _take(*images[i]);
+  }
+  // Edges of the domain between two samples.
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (images[i].has_value() == images[i + 1].has_value()) continue;
+    double good = static_cast<double>(images[i] ? i : i + 1) / _steps;
+    double bad = static_cast<double>(images[i] ? i + 1 : i) / _steps;
+    std::optional<TGIS_Point> last = images[i] ? images[i] : images[i + 1];
+    for (int k = 0; k < kEdgeHalvings; ++k) {
+      const double middle = (good + bad) / 2;
+      if (std::optional<TGIS_Point> image = _probe(along(_from, _to, middle))) {
+        good = middle;
+        last = image;
+      } else {
+        bad = middle;
+      }
+    }
+    _take(*last);
+  }
+  // Extremes between samples.
+  for (std::size_t i = 1; i + 1 < count; ++i) {
+    if (!images[i - 1] || !images[i] || !images[i + 1]) continue;
+    for (int axis = 0; axis < 2; ++axis) {
+      const double reference = _angularX ? images[i]->X : 0;
+      const double before = coordinate(*images[i - 1], axis, _angularX, reference);
+      const double here = coordinate(*images[i], axis, _angularX, reference);
+      const double after = coordinate(*images[i + 1], axis, _angularX, reference);
+      double sign = 0;
+      if (here > before && here >= after) sign = 1;
+      if (here < before && here <= after) sign = -1;
+      if (sign == 0) continue;
+      // Golden-section search for the largest sign * coordinate on the two steps round sample i.
+      double low = static_cast<double>(i - 1) / _steps;
+      double high = static_cast<double>(i + 1) / _steps;
+      const auto value = [&](double _t, std::optional<TGIS_Point>& _image) {
+        _image = _probe(along(_from, _to, _t));
+        return _image ? sign * coordinate(*_image, axis, _angularX, reference) : -HUGE_VAL;
+      };
+      double a = high - kGolden * (high - low);
+      double b = low + kGolden * (high - low);
+      std::optional<TGIS_Point> imageA, imageB;
+      double valueA = value(a, imageA);
+      double valueB = value(b, imageB);
+      for (int k = 0; k < kExtremeSteps; ++k) {
+        if (valueA >= valueB) {
+          high = b;
+          b = a;
+          valueB = valueA;
+          imageB = imageA;
+          a = high - kGolden * (high - low);
+          valueA = value(a, imageA);
+        } else {
+          low = a;
+          a = b;
+          valueA = valueB;
+          imageA = imageB;
+          b = low + kGolden * (high - low);
+          valueB = value(b, imageB);
+        }
+      }
+      if (imageA) _take(*imageA);
+      if (imageB) _take(*imageB);
+    }
+  }
+}
+
+void LongitudeSpan::Add(double _longitude) {
+  if (!bAdded) {
+    bAdded = true;
+    FFirst = FLast = FMin = FMax = _longitude;
+    return;
+  }
+  FLast += std::remainder(_longitude - FLast, kTwoPi);
+  FMin = std::min(FMin, FLast);
+  FMax = std::max(FMax, FLast);
+}
+
+bool LongitudeSpan::WholeTurn() const { return bAdded && FMax - FMin >= kTwoPi; }
+
+bool LongitudeSpan::WentRound() const { return bAdded && std::fabs(FLast - FFirst) > kPi; }
+
+double LongitudeSpan::Min() const {
+  double shift = std::floor((FMin + kPi) / kTwoPi) * kTwoPi;
+  return FMin - shift;
+}
+
+double LongitudeSpan::Max() const { return Min() + (FMax - FMin); }
 
 }  // namespace crs
