@@ -170,45 +170,66 @@ void TraceSegment(const TGIS_Point& _from, const TGIS_Point& _to, int _steps, bo
     }
     _take(*last);
   }
-  // Extremes between samples.
-  for (std::size_t i = 1; i + 1 < count; ++i) {
-    if (!images[i - 1] || !images[i] || !images[i + 1]) continue;
+  // Extremes between samples: a sample above (or below) both neighbours, and an end of the
+  // segment where the parabola through the last three samples turns within the last step (the
+  // extreme may lie just before a corner, where the next segment takes over).
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool first = i == 0;
+    const bool last = i + 1 == count;
+    if (count < 3) break;
+    const std::size_t a = first ? 0 : last ? i - 2 : i - 1;
+    if (!images[a] || !images[a + 1] || !images[a + 2]) continue;
     for (int axis = 0; axis < 2; ++axis) {
-      const double reference = _angularX ? images[i]->X : 0;
-      const double before = coordinate(*images[i - 1], axis, _angularX, reference);
-      const double here = coordinate(*images[i], axis, _angularX, reference);
-      const double after = coordinate(*images[i + 1], axis, _angularX, reference);
-      double sign = 0;
-      if (here > before && here >= after) sign = 1;
-      if (here < before && here <= after) sign = -1;
-      if (sign == 0) continue;
-      // Golden-section search for the largest sign * coordinate on the two steps round sample i.
-      double low = static_cast<double>(i - 1) / _steps;
-      double high = static_cast<double>(i + 1) / _steps;
+      const double reference = _angularX ? images[a + 1]->X : 0;
+      const double f0 = coordinate(*images[a], axis, _angularX, reference);
+      const double f1 = coordinate(*images[a + 1], axis, _angularX, reference);
+      const double f2 = coordinate(*images[a + 2], axis, _angularX, reference);
+      // Samples a, a+1, a+2 at steps -1, 0, 1: the parabola's turn and whether it is a top.
+      const double curvature = f0 - 2 * f1 + f2;
+      if (curvature == 0) continue;
+      const double turn = (f0 - f2) / (2 * curvature);
+      double from = 0, to = 0;
+      if (!first && !last) {
+        if (!((f1 > f0 && f1 >= f2) || (f1 < f0 && f1 <= f2))) continue;
+        from = -1;
+        to = 1;
+      } else if (first && turn >= -1 && turn <= 0) {
+        from = -1;
+        to = 0;
+      } else if (last && turn >= 0 && turn <= 1) {
+        from = 0;
+        to = 1;
+      } else {
+        continue;
+      }
+      const double sign = curvature < 0 ? 1 : -1;
+      // Golden-section search for the largest sign * coordinate on [from, to] steps round a+1.
+      double low = (static_cast<double>(a + 1) + from) / _steps;
+      double high = (static_cast<double>(a + 1) + to) / _steps;
       const auto value = [&](double _t, std::optional<TGIS_Point>& _image) {
         _image = _probe(along(_from, _to, _t));
         return _image ? sign * coordinate(*_image, axis, _angularX, reference) : -HUGE_VAL;
       };
-      double a = high - kGolden * (high - low);
-      double b = low + kGolden * (high - low);
+      double ta = high - kGolden * (high - low);
+      double tb = low + kGolden * (high - low);
       std::optional<TGIS_Point> imageA, imageB;
-      double valueA = value(a, imageA);
-      double valueB = value(b, imageB);
+      double valueA = value(ta, imageA);
+      double valueB = value(tb, imageB);
       for (int k = 0; k < kExtremeSteps; ++k) {
         if (valueA >= valueB) {
-          high = b;
-          b = a;
+          high = tb;
+          tb = ta;
           valueB = valueA;
           imageB = imageA;
-          a = high - kGolden * (high - low);
-          valueA = value(a, imageA);
+          ta = high - kGolden * (high - low);
+          valueA = value(ta, imageA);
         } else {
-          low = a;
-          a = b;
+          low = ta;
+          ta = tb;
           valueA = valueB;
           imageA = imageB;
-          b = low + kGolden * (high - low);
-          valueB = value(b, imageB);
+          tb = low + kGolden * (high - low);
+          valueB = value(tb, imageB);
         }
       }
       if (imageA) _take(*imageA);

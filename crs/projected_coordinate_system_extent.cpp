@@ -34,10 +34,12 @@ constexpr int kGridLines = 24;
 // Rounding in the window's bounds and in a converted longitude at the antimeridian.
 constexpr double kWindowSlack = 1e-12;
 constexpr double kAntimeridianSlack = 1e-9;
-// How far a plane point may come back from the round trip: a share of the extent's size, or
-// a centimetre for a small one.
-constexpr double kReturnSlack = 1e-7;
-constexpr double kReturnFloor = 0.01;
+// How far a plane point may come back from the round trip: a share of the extent's size, or a
+// metre for a small one. A point off the map comes back elsewhere altogether; a point on it
+// within the projection's own accuracy (a series far from its meridian parts from its inverse
+// by metres).
+constexpr double kReturnSlack = 1e-3;
+constexpr double kReturnFloor = 1.0;
 
 TGIS_Extent inflated(const TGIS_Extent& _e, double _by) {
   return {_e.XMin - _by, _e.YMin - _by, _e.XMax + _by, _e.YMax + _by};
