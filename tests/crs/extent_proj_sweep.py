@@ -349,7 +349,7 @@ def main():
                             counts['peak between PROJ\'s 21 points'] += 1
                             what = None
                         elif what == 'larger':
-                            what = 'more than 1 % larger than PROJ\'s, also with %d points' % DENSE
+                            what = 'more than 1 %% larger than PROJ\'s, also with %d points' % DENSE
                     if what == 'wrapped':
                         counts['wrapped'] += 1
                     elif what:
