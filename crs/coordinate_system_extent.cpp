@@ -87,9 +87,10 @@ TGIS_Extent TGIS_CSCoordinateSystem::ExtentFromDatum(const TGIS_Extent& _extent)
 
 TGIS_Extent TGIS_CSCoordinateSystem::GetValidityExtentWGS() { return GIS_CS_WGS_WORLD; }
 
-TGIS_Extent TGIS_CSCoordinateSystem::GetValidityExtent() {
-  return ExtentFromWGS(GetValidityExtentWGS());
-}
+// The image of all the system takes: a projection's published validity extent stops short of
+// the antimeridian and the poles only to stay inside one world, and its image would leave out
+// what the projection converts beyond.
+TGIS_Extent TGIS_CSCoordinateSystem::GetValidityExtent() { return ExtentFromWGS(GIS_CS_WGS_WORLD); }
 
 std::unique_ptr<crs::CsPolygon> TGIS_CSCoordinateSystem::GetValidityPolygon(bool) {
   return nullptr;

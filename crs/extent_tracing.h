@@ -62,4 +62,37 @@ using RayProbe = std::function<std::optional<TGIS_Point>(const TGIS_Point&)>;
 // point of every ray that had one.
 std::vector<RayEnd> TraceRays(const TGIS_Point& _origin, const RayProbe& _probe);
 
+// Where the image of a straight segment reaches: `_probe` converts points of the segment from
+// `_from` to `_to` at `_steps` equal steps (both ends included) and every point that converts
+// goes to `_take`, in the segment's order. Past them come two kinds of point the samples alone
+// would miss: the last point that converts next to one that does not (found by halving), so an
+// edge of the domain that crosses the segment is reached; and, wherever a coordinate of the
+// images peaks or dips between samples, the point where it does (golden-section search). With
+// `_angularX` the images' X is a longitude in radians, compared across the antimeridian.
+void TraceSegment(const TGIS_Point& _from, const TGIS_Point& _to, int _steps, bool _angularX,
+                  const RayProbe& _probe, const std::function<void(const TGIS_Point&)>& _take);
+
+// Longitudes (radians) taken in the order of a path, each read as the nearest turn to the one
+// before, so a path across the antimeridian or round a pole has an unbroken span.
+class LongitudeSpan {
+ public:
+  void Add(double _longitude);
+  bool Empty() const { return !bAdded; }
+  // The longitudes cover a whole turn.
+  bool WholeTurn() const;
+  // A closed path (its last point its first) went round a pole.
+  bool WentRound() const;
+  // The span moved into one world, so that XMin lies in [-pi, pi); XMax may pass pi when the
+  // path crosses the antimeridian.
+  double Min() const;
+  double Max() const;
+
+ private:
+  double FFirst = 0;
+  double FLast = 0;
+  double FMin = 0;
+  double FMax = 0;
+  bool bAdded = false;
+};
+
 }  // namespace crs

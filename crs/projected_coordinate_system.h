@@ -103,6 +103,14 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
   TGIS_Extent extentFromGeographic(const TGIS_Extent& _extent, bool _on_datum);
   TGIS_Extent extentToGeographic(const TGIS_Extent& _extent, bool _on_datum);
   crs::CsPolygon validityOutline(bool _geographic, bool _on_datum);
+  // The area the projection converts, in geographic radians as the forward window lies (not cut
+  // to one world): nullopt when the window's whole outline converts (the window is the
+  // domain), else the outline the rays from the validity origin trace in the window.
+  std::optional<crs::CsPolygon> domainOutline(bool _on_datum);
+  // A plane point's geographic point (longitude within [-pi, pi]) when it converts, lands in
+  // the forward window and converts back to itself; the test of every point of a plane extent.
+  std::optional<TGIS_Point> invertsInDomain(const TGIS_Point& _point, double _tolerance,
+                                            bool _on_datum);
   // One point through one step, leaving its outcome in Error.
   TGIS_Point stepFromGeographic(const TGIS_Point& _point, bool _on_datum);
   TGIS_Point stepToGeographic(const TGIS_Point& _point, bool _on_datum);

@@ -1,9 +1,14 @@
-// Extents of a projected system. A rectangle in geographic coordinates is no rectangle in the
-// plane and may reach beyond the projection's domain, so it is traced: by its corners when it
-// has no area or a side lies on the axes through the validity origin, by rays from that origin
-// when it holds it, otherwise by its densified outline clipped with the validity polygon.
+// Extents of a projected system. A rectangle in one system is no rectangle in the other and
+// may reach beyond the projection's domain, so it is traced: its outline sampled densely, with
+// the points where the domain's edge crosses it and where a coordinate peaks between samples.
+// A geographic rectangle is met with the projection's forward window in the central meridian's
+// frame (one turn east or west too), clipped with the domain; a plane rectangle is traced as
+// one closed path, so that a pole inside it (every longitude) and a crossing of the antimeridian
+// (which one extent can only hold as the whole turn) show.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "crs/extent_tracing.h"
@@ -16,33 +21,62 @@ namespace {
 
 constexpr double kThinGeographic = 1e-10;
 constexpr double kThinPlane = 1e-7;
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 6.283185307179586;
+// Samples along each side of a plane extent (a multiple of 22, so that the points of a
+// 21-point densification are among them) and along the longest side of a geographic one.
+constexpr int kSideSteps = 88;
+// Edges of a clipped ring get samples in proportion to their length, at least this many.
+constexpr int kFewestEdgeSteps = 4;
+// Lines each way across a plane extent part of which lies beyond the map.
+constexpr int kGridLines = 24;
+// Rounding in the window's bounds and in a converted longitude at the antimeridian.
+constexpr double kWindowSlack = 1e-12;
+constexpr double kAntimeridianSlack = 1e-9;
+// How far a plane point may come back from the round trip: a share of the extent's size, or a
+// metre for a small one. A point off the map comes back elsewhere altogether; a point on it
+// within the projection's own accuracy (a series far from its meridian parts from its inverse
+// by metres).
+constexpr double kReturnSlack = 1e-3;
+constexpr double kReturnFloor = 1.0;
 
-bool sideOnOriginAxes(const TGIS_Extent& _e, const TGIS_Point& _origin) {
-  return std::fabs(_e.XMin - _origin.X) < kThinGeographic ||
-         std::fabs(_e.YMin - _origin.Y) < kThinGeographic ||
-         std::fabs(_e.XMax - _origin.X) < kThinGeographic ||
-         std::fabs(_e.YMax - _origin.Y) < kThinGeographic;
+TGIS_Extent inflated(const TGIS_Extent& _e, double _by) {
+  return {_e.XMin - _by, _e.YMin - _by, _e.XMax + _by, _e.YMax + _by};
 }
 
-// The vertices to convert for the polygon method: those of the outline clipped by the validity
-// polygon. While no intersection is installed, the outline's own vertices that lie inside the
-// validity polygon stand in for the clipped outline.
-std::vector<TGIS_Point> clippedOutline(const crs::CsPolygon& _outline,
-                                       const crs::CsPolygon& _validity) {
+// The rings of the outline clipped by the domain. While no intersection is installed, the
+// outline's own vertices that lie inside the domain stand in for the clipped outline.
+std::vector<std::vector<TGIS_Point>> clippedRings(const crs::CsPolygon& _outline,
+                                                  const crs::CsPolygon& _domain) {
   const auto intersection = crs::InstalledPolygonIntersection();
   if (intersection) {
-    const std::optional<crs::CsPolygon> common = (*intersection)(_validity, _outline);
+    std::optional<crs::CsPolygon> common = (*intersection)(_domain, _outline);
     if (!common) return {};
     // Every piece counts: an intersection in two pieces would otherwise lose one.
-    std::vector<TGIS_Point> vertices;
-    for (const std::vector<TGIS_Point>& part : common->Parts)
-      vertices.insert(vertices.end(), part.begin(), part.end());
-    return vertices;
+    crs::CloseRings(*common);
+    return std::move(common->Parts);
   }
   std::vector<TGIS_Point> inside;
   for (const TGIS_Point& vertex : _outline.Parts.front())
-    if (crs::PolygonContains(_validity, vertex)) inside.push_back(vertex);
-  return inside;
+    if (crs::PolygonContains(_domain, vertex)) inside.push_back(vertex);
+  if (!inside.empty()) inside.push_back(inside.front());
+  return {inside};
+}
+
+// Every edge of a closed ring traced, with samples in proportion to its length against the
+// longer side of `_whole`.
+void traceRing(const std::vector<TGIS_Point>& _ring, const TGIS_Extent& _whole, bool _angularX,
+               const crs::RayProbe& _probe, const std::function<void(const TGIS_Point&)>& _take) {
+  const double side = std::max(_whole.XMax - _whole.XMin, _whole.YMax - _whole.YMin);
+  if (_ring.size() == 1)
+    if (const std::optional<TGIS_Point> image = _probe(_ring.front())) _take(*image);
+  for (std::size_t i = 0; i + 1 < _ring.size(); ++i) {
+    const double length = std::hypot(_ring[i + 1].X - _ring[i].X, _ring[i + 1].Y - _ring[i].Y);
+    const double share = side > 0 ? std::ceil(kSideSteps * length / side) : 0;
+    const int steps = static_cast<int>(std::clamp(share, double(kFewestEdgeSteps), double(kSideSteps)));
+    crs::TraceSegment(_ring[i], _ring[i + 1], steps, _angularX, _probe, _take);
+  }
 }
 
 }  // namespace
@@ -111,33 +145,85 @@ crs::CsPolygon TGIS_CSProjectedCoordinateSystem::validityOutline(bool _geographi
   return outline;
 }
 
+std::optional<crs::CsPolygon> TGIS_CSProjectedCoordinateSystem::domainOutline(bool _on_datum) {
+  const TGIS_CSProjAbstract& prj = projection();
+  const TGIS_Extent window = prj.ForwardWindowWGS();
+  const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, window, _on_datum); };
+  const crs::CsPolygon outline = crs::DensifiedOutline(window);
+  const std::vector<TGIS_Point>& ring = outline.Parts.front();
+  if (std::all_of(ring.begin(), ring.end(), [&](const TGIS_Point& p) { return probe(p); }))
+    return std::nullopt;
+  crs::CsPolygon traced;
+  std::vector<TGIS_Point>& rays = traced.Parts.emplace_back();
+  for (const crs::RayEnd& end : crs::TraceRays(prj.ValidityOriginWGS(), probe))
+    rays.push_back(end.Source);
+  crs::CloseRings(traced);
+  return traced;
+}
+
+std::optional<TGIS_Point> TGIS_CSProjectedCoordinateSystem::invertsInDomain(
+    const TGIS_Point& _point, double _tolerance, bool _on_datum) {
+  TGIS_Point geographic;
+  try {
+    geographic = stepToGeographic(_point, _on_datum);
+  } catch (const EGIS_Exception&) {
+    return std::nullopt;
+  }
+  if (FError > GIS_CS_ERROR_NONE || !std::isfinite(geographic.X) || !std::isfinite(geographic.Y))
+    return std::nullopt;
+  // The projection's inverse answers for points beyond its domain too (a stereographic plane
+  // has no edge); only a point that lies in the window and comes back is one of the map's.
+  const TGIS_Extent window = projection().ForwardWindowWGS();
+  const double lon0 = projection().ValidityOriginWGS().X;
+  const TGIS_Point framed{lon0 + std::remainder(geographic.X - lon0, kTwoPi), geographic.Y};
+  if (!GisIsPointInsideExtent(framed, inflated(window, kWindowSlack))) return std::nullopt;
+  const TGIS_Point back = stepFromGeographic(geographic, _on_datum);
+  if (FError > GIS_CS_ERROR_NONE ||
+      !(std::hypot(back.X - _point.X, back.Y - _point.Y) <= _tolerance))
+    return std::nullopt;
+  return TGIS_Point{std::remainder(geographic.X, kTwoPi), geographic.Y};
+}
+
 TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentFromGeographic(const TGIS_Extent& _extent,
                                                                    bool _on_datum) {
-  const TGIS_CSProjAbstract& prj = projection();
-  const TGIS_Extent validity = prj.ValidityExtentWGS();
-  const TGIS_Point origin = prj.ValidityOriginWGS();
+  const TGIS_Extent window = projection().ForwardWindowWGS();
   crs::ExtentAccumulator result;
-
-  if (crs::IsThinExtent(_extent, kThinGeographic) || sideOnOriginAxes(_extent, origin)) {
-    for (const TGIS_Point& corner : crs::ExtentCorners(_extent)) {
-      if (!GisIsPointInsideExtent(corner, validity)) continue;
-      try {
-        const TGIS_Point plane = stepFromGeographic(corner, _on_datum);
-        if (FError <= GIS_CS_ERROR_NONE) result.Add(plane);
-      } catch (const EGIS_Exception&) {
-        // A corner that cannot be converted is left out like one outside the domain.
-      }
+  const auto forward = [&](const TGIS_Point& p) -> std::optional<TGIS_Point> {
+    try {
+      return convertsBothWays(p, inflated(window, kWindowSlack), _on_datum);
+    } catch (const EGIS_Exception&) {
+      return std::nullopt;
     }
-  } else if (GisIsPointInsideExtent(origin, _extent)) {
-    const TGIS_Extent clip = GisExtentIntersection(validity, _extent);
-    const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, clip, _on_datum); };
-    for (const crs::RayEnd& end : crs::TraceRays(origin, probe)) result.Add(end.Converted);
-  } else {
-    const std::vector<TGIS_Point> vertices =
-        clippedOutline(crs::DensifiedOutline(_extent, origin), validityOutline(true, _on_datum));
-    for (const TGIS_Point& vertex : vertices) {
-      const TGIS_Point plane = stepFromGeographic(vertex, _on_datum);
-      if (FError == GIS_CS_ERROR_NONE) result.Add(plane);
+  };
+  const auto add = [&](const TGIS_Point& p) { result.Add(p); };
+
+  // The forward window lies in the central meridian's frame and may pass the antimeridian, so
+  // the extent is met with it as it lies and one turn east and west.
+  for (const double shift : {0.0, -kTwoPi, kTwoPi}) {
+    const TGIS_Extent shifted{_extent.XMin + shift, _extent.YMin, _extent.XMax + shift,
+                              _extent.YMax};
+    if (crs::IsThinExtent(_extent, kThinGeographic)) {
+      for (const TGIS_Point& corner : crs::ExtentCorners(shifted))
+        if (GisIsPointInsideExtent(corner, window))
+          if (const std::optional<TGIS_Point> plane = forward(corner)) result.Add(*plane);
+      continue;
+    }
+    const TGIS_Extent piece = GisExtentIntersection(shifted, window);
+    if (!(piece.XMin < piece.XMax && piece.YMin < piece.YMax)) continue;
+    const crs::CsPolygon outline = crs::DensifiedOutline(piece);
+    const std::optional<crs::CsPolygon> domain = domainOutline(_on_datum);
+    if (!domain) {
+      traceRing(outline.Parts.front(), piece, false, forward, add);
+      continue;
+    }
+    for (const std::vector<TGIS_Point>& ring : clippedRings(outline, *domain))
+      traceRing(ring, piece, false, forward, add);
+    // The domain's own edge inside the piece, where the clipped outline follows it only from
+    // vertex to vertex (or not at all, while no intersection is installed).
+    const TGIS_Point origin = projection().ValidityOriginWGS();
+    if (GisIsPointInsideExtent(origin, piece)) {
+      const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, piece, _on_datum); };
+      for (const crs::RayEnd& end : crs::TraceRays(origin, probe)) result.Add(end.Converted);
     }
   }
 
@@ -148,43 +234,76 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentFromGeographic(const TGIS_Ex
 TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Extent& _extent,
                                                                  bool _on_datum) {
   FError = GIS_CS_ERROR_NONE;
-  const TGIS_CSProjAbstract& prj = projection();
-  const TGIS_Extent validity = prj.ValidityExtentWGS();
-  const TGIS_Point origin = prj.ValidityOriginWGS();
-  const TGIS_Point planeOrigin = stepFromGeographic(origin, _on_datum);
-  const bool originConverts = FError == GIS_CS_ERROR_NONE;
-  crs::ExtentAccumulator result;
+  const double size = std::max(std::fabs(_extent.XMax - _extent.XMin),
+                               std::fabs(_extent.YMax - _extent.YMin));
+  const double tolerance = std::max(kReturnSlack * size, kReturnFloor);
+  bool missed = false;
+  const auto inverse = [&](const TGIS_Point& p) {
+    std::optional<TGIS_Point> geographic = invertsInDomain(p, tolerance, _on_datum);
+    missed = missed || !geographic;
+    return geographic;
+  };
+  crs::ExtentAccumulator latitudes;
+  std::vector<crs::LongitudeSpan> spans;
+  bool wholeTurn = false;
+  const auto path = [&](const TGIS_Point& _from, const TGIS_Point& _to, int _steps) {
+    crs::LongitudeSpan& span = spans.emplace_back();
+    crs::TraceSegment(_from, _to, _steps, true, inverse, [&](const TGIS_Point& g) {
+      latitudes.Add(g);
+      span.Add(g.X);
+    });
+  };
 
   if (crs::IsThinExtent(_extent, kThinPlane)) {
-    for (const TGIS_Point& corner : crs::ExtentCorners(_extent)) {
-      try {
-        const TGIS_Point geographic = stepToGeographic(corner, _on_datum);
-        if (FError <= GIS_CS_ERROR_NONE && GisIsPointInsideExtent(geographic, validity))
-          result.Add(geographic);
-      } catch (const EGIS_Exception&) {
-        // A corner that cannot be converted is left out like one outside the domain.
+    for (const TGIS_Point& corner : crs::ExtentCorners(_extent))
+      if (const std::optional<TGIS_Point> geographic = inverse(corner)) {
+        latitudes.Add(*geographic);
+        spans.emplace_back().Add(geographic->X);
       }
-    }
-  } else if (originConverts && GisIsPointInsideExtent(planeOrigin, _extent)) {
-    // The rays run in geographic radians and keep their points there.
-    const auto probe = [&](const TGIS_Point& p) -> std::optional<TGIS_Point> {
-      const std::optional<TGIS_Point> plane = convertsBothWays(p, validity, _on_datum);
-      if (!plane || !GisIsPointInsideExtent(*plane, _extent)) return std::nullopt;
-      return p;
-    };
-    for (const crs::RayEnd& end : crs::TraceRays(origin, probe)) result.Add(end.Converted);
   } else {
-    const crs::CsPolygon outline = originConverts ? crs::DensifiedOutline(_extent, planeOrigin)
-                                                  : crs::DensifiedOutline(_extent);
-    const std::vector<TGIS_Point> vertices =
-        clippedOutline(outline, validityOutline(false, _on_datum));
-    for (const TGIS_Point& vertex : vertices) {
-      const TGIS_Point geographic = stepToGeographic(vertex, _on_datum);
-      if (FError == GIS_CS_ERROR_NONE) result.Add(geographic);
-      FError = GIS_CS_ERROR_NONE;
+    // The outline as one closed path, so that going round a pole shows.
+    crs::LongitudeSpan& ring = spans.emplace_back();
+    const std::vector<TGIS_Point> corners = crs::ExtentCorners(_extent);
+    for (std::size_t side = 0; side < corners.size(); ++side)
+      crs::TraceSegment(corners[side], corners[(side + 1) % corners.size()], kSideSteps, true,
+                        inverse, [&](const TGIS_Point& g) {
+                          latitudes.Add(g);
+                          ring.Add(g.X);
+                        });
+    wholeTurn = ring.WentRound();
+    // Part of the outline lies beyond the map: the map's own edge runs inside the extent, and
+    // a grid of lines across it finds where.
+    if (missed)
+      for (int line = 0; line <= kGridLines; ++line) {
+        const double t = static_cast<double>(line) / kGridLines;
+        const double x = _extent.XMin + (_extent.XMax - _extent.XMin) * t;
+        const double y = _extent.YMin + (_extent.YMax - _extent.YMin) * t;
+        path({x, _extent.YMin}, {x, _extent.YMax}, kGridLines);
+        path({_extent.XMin, y}, {_extent.XMax, y}, kGridLines);
+      }
+    // A pole inside the extent: its latitude is reached and every longitude meets there.
+    const TGIS_Point origin = projection().ValidityOriginWGS();
+    for (const double pole : {kHalfPi, -kHalfPi}) {
+      const TGIS_Point plane = stepFromGeographic({origin.X, pole}, _on_datum);
+      if (FError > GIS_CS_ERROR_NONE || !GisIsPointInsideExtent(plane, _extent)) continue;
+      if (!inverse(plane)) continue;
+      latitudes.Add({origin.X, pole});
+      wholeTurn = true;
     }
   }
 
-  FError = result.Empty() ? GIS_CS_ERROR_EXTENT : GIS_CS_ERROR_NONE;
-  return result.Extent();
+  FError = latitudes.Empty() ? GIS_CS_ERROR_EXTENT : GIS_CS_ERROR_NONE;
+  if (latitudes.Empty()) return latitudes.Extent();
+  // Longitudes across the antimeridian take the whole turn: one extent cannot hold both ends.
+  double west = kPi;
+  double east = -kPi;
+  for (const crs::LongitudeSpan& span : spans) {
+    if (span.Empty()) continue;
+    wholeTurn = wholeTurn || span.WholeTurn() || span.Max() > kPi + kAntimeridianSlack;
+    west = std::min(west, span.Min());
+    east = std::max(east, std::min(span.Max(), kPi));
+  }
+  const TGIS_Extent& lat = latitudes.Extent();
+  if (wholeTurn) return {-kPi, lat.YMin, kPi, lat.YMax};
+  return {west, lat.YMin, east, lat.YMax};
 }

@@ -90,6 +90,10 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   bool IsStandard() const { return FIsRevertible && !FIsGrid && !FIsXYZ; }
   const TGIS_Extent& ValidityExtentWGS() const { return FValidityExtentWGS; }
   const TGIS_Point& ValidityOriginWGS() const { return FValidityOriginWGS; }
+  // Where the forward projection takes a point as it lies rather than clamping it (WGS84
+  // radians): longitudes as they lie from the central meridian's frame, so the window may
+  // reach past the antimeridian; unlike ValidityExtentWGS it is not cut to one world.
+  TGIS_Extent ForwardWindowWGS() const { return {FClampXMin, FClampYMin, FClampXMax, FClampYMax}; }
   const TGIS_CSDatum* Datum() const { return FDatum; }
   // Stores the datum (referenced, not owned) and prepares at once.
   void SetDatum(const TGIS_CSDatum* _datum);

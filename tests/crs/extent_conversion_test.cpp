@@ -322,6 +322,50 @@ TEST(ExtentConversion, AnIntersectionInTwoPiecesKeepsBothInTheExtent) {
   expectExtentNear(clipped, images.Extent(), 1e-6);
 }
 
+// Windows round a pole take in every longitude up to the pole; windows across the antimeridian
+// take the whole turn rather than stop at 179.99 degrees either side; the bulge of a parallel
+// between the outline's samples is reached. Figures from PROJ's transform_bounds and from the
+// points that bound the answer.
+TEST(ExtentConversion, PolesAndTheAntimeridian) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  struct Case {
+    int plane;
+    TGIS_Extent window;  // in the plane system
+    TGIS_Extent expected;  // degrees
+  };
+  const Case toWgs[] = {
+      {3413, {-3e6, -3e6, 3e6, 3e6}, {-180, 52.2117499, 180, 90}},
+      {3031, {-3e6, -3e6, 3e6, 3e6}, {-180, -90, 180, -52.3171008}},
+      {26940, {0, 0, 1.5e6, 6e5}, {-180, 50.1188, 180, 56.389}},
+  };
+  for (const Case& c : toWgs) {
+    SCOPED_TRACE(c.plane);
+    const TGIS_Extent e = wgs->ExtentFromCS(cs(c.plane), c.window);
+    EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_NONE);
+    expectExtentNear(e, c.expected, 1e-3);
+  }
+
+  // The cap south of 60 S in the Antarctic plane: a circle through (90 E, 60 S), which the
+  // 72-point outline misses by 30 km.
+  TGIS_CSCoordinateSystem* antarctic = cs(3031);
+  const double radius = antarctic->FromCS(wgs, {90, -60}).X;
+  EXPECT_NEAR(radius, 3333134.03, 0.1);
+  const TGIS_Extent cap = antarctic->ExtentFromCS(wgs, {-180, -90, 180, -60});
+  EXPECT_EQ(antarctic->Error(), GIS_CS_ERROR_NONE);
+  expectExtentNear(cap, {-radius, -radius, radius, radius}, 1e-3);
+
+  // A geographic window beyond the antimeridian of the plane's central meridian (45 W).
+  TGIS_CSCoordinateSystem* arctic = cs(3413);
+  crs::ExtentAccumulator corners;
+  for (const TGIS_Point& p : crs::ExtentCorners({150, 75, 170, 80}))
+    corners.Add(arctic->FromCS(wgs, p));
+  const TGIS_Extent strait = arctic->ExtentFromCS(wgs, {150, 75, 170, 80});
+  EXPECT_EQ(arctic->Error(), GIS_CS_ERROR_NONE);
+  EXPECT_TRUE(GisIsExtentInside(corners.Extent(), strait));
+  // transform_bounds: (-937154.78, 889533.83, -281056.85, 1578206.40).
+  expectExtentNear(strait, {-937154.78, 889533.83, -281056.85, 1578206.40}, 0.1);
+}
+
 TEST(ExtentConversion, DensifiedOutlineAndRays) {
   const crs::CsPolygon outline = crs::DensifiedOutline({0, 0, 18, 36});
   ASSERT_EQ(outline.Parts.size(), 1u);

@@ -2,6 +2,7 @@
 // and the user's interruption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "crs/coordinate_system.h"
@@ -39,6 +40,66 @@ TEST(LayerVectorInViewer, SearchExtentsAreInTheViewersSystem) {
   std::vector<int> looped;
   while (loop->MoveNext()) looped.push_back(loop->Current()->Uid());
   EXPECT_EQ(looped, (std::vector<int>{2, 3}));
+}
+
+// Charts round a pole or next to the antimeridian: the window's image in the layer's degrees
+// must hold every longitude a pole brings in and both sides of the antimeridian.
+TEST(LayerVectorInViewer, PolarAndAntimeridianWindowsFindEveryPointInThem) {
+  struct Case {
+    int chart;
+    TGIS_Extent window;
+    std::vector<TGIS_Point> points;  // WGS 84 degrees, all inside the window
+  };
+  const Case cases[] = {
+      // NSIDC north polar stereographic (central meridian 45 W), 3,000 km round the pole.
+      {3413,
+       {-3e6, -3e6, 3e6, 3e6},
+       {{150, 80}, {170, 75}, {-100, 80}, {0, 85}, {100, 78}}},
+      // Antarctic polar stereographic: both sides of the antimeridian.
+      {3031, {-3e6, -3e6, 3e6, 3e6}, {{180, -75}, {-179.995, -80}}},
+      // Alaska zone 10 (Lambert conic, central meridian 176 W): Attu lies west of 180.
+      {26940, {0, 0, 1.5e6, 6e5}, {{173, 52.9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    TestViewer viewer;
+    viewer.SetCSByEPSG(c.chart);
+    auto owned = std::make_unique<MemoryLayer>();
+    owned->SetName("points");
+    owned->SetCSByEPSG(4326);
+    std::vector<int> expected;
+    for (const TGIS_Point& p : c.points) {
+      expected.push_back(AddPoint(*owned, p.X, p.Y)->Uid());
+      const TGIS_Point image = viewer.CS()->FromCS(owned->CS(), p);
+      ASSERT_TRUE(GisIsPointInsideExtent(image, c.window)) << p.X << " " << p.Y;
+    }
+    auto* layer = static_cast<MemoryLayer*>(viewer.Add(std::move(owned)));
+    std::vector<int> found = Found(*layer, c.window);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+  }
+}
+
+// A layer wholly beyond the antimeridian of the chart's central meridian has its place on it.
+TEST(LayerVectorInViewer, ALayerAcrossTheChartsAntimeridianHasItsExtent) {
+  TestViewer viewer;
+  viewer.SetCSByEPSG(3413);
+  auto owned = std::make_unique<MemoryLayer>();
+  owned->SetName("strait");
+  owned->SetCSByEPSG(4326);
+  const std::vector<TGIS_Point> points{{150, 75}, {170, 75}, {160, 77.5}, {150, 80}, {170, 80}};
+  for (const TGIS_Point& p : points) AddPoint(*owned, p.X, p.Y);
+  owned->SetExtent(GisMakeExtent(150, 75, 170, 80));
+  auto* layer = viewer.Add(std::move(owned));
+  layer->RecalcProjectedExtent();
+  const TGIS_Extent placed = layer->ProjectedExtent();
+  ASSERT_FALSE(GisIsEmptyExtent(placed));
+  for (const TGIS_Point& p : points)
+    EXPECT_TRUE(GisIsPointInsideExtent(viewer.CS()->FromCS(layer->CS(), p), placed))
+        << p.X << " " << p.Y;
+  // And no more than its own corners and the bulge of its parallels ask for.
+  EXPECT_LT(placed.XMax - placed.XMin, 8e5);
+  EXPECT_LT(placed.YMax - placed.YMin, 8e5);
 }
 
 TEST(LayerVectorInViewer, AnInterruptionEndsTheSearchAtTheNextCheck) {

@@ -30,20 +30,24 @@ struct SystemOptions {
   std::optional<std::string> to;
   std::optional<std::string> info;
   std::optional<NumberFormat> format;
+  // Lines are extents "XMin YMin XMax YMax", converted as extents.
+  bool extents = false;
 };
 
-// The options of these modes; each takes one value. A new option is one more row.
+// The options of these modes; each takes one value but the flags. A new option is one more row.
 struct SystemOption {
   std::string_view name;
   bool selectsMode;  // its presence means that the command line asks for these modes
+  bool isFlag;       // takes no value
   void (*take)(SystemOptions&, const std::string&);
 };
 
 constexpr SystemOption kSystemOptions[] = {
-    {"--from", true, [](SystemOptions& o, const std::string& v) { o.from = v; }},
-    {"--to", true, [](SystemOptions& o, const std::string& v) { o.to = v; }},
-    {"--info", true, [](SystemOptions& o, const std::string& v) { o.info = v; }},
-    {"-f", false,
+    {"--from", true, false, [](SystemOptions& o, const std::string& v) { o.from = v; }},
+    {"--to", true, false, [](SystemOptions& o, const std::string& v) { o.to = v; }},
+    {"--info", true, false, [](SystemOptions& o, const std::string& v) { o.info = v; }},
+    {"--extent", false, true, [](SystemOptions& o, const std::string&) { o.extents = true; }},
+    {"-f", false, false,
      [](SystemOptions& o, const std::string& v) {
        o.format = ParseNumberFormat(v);
        if (!o.format) throw std::invalid_argument("unsupported format: " + v);
@@ -61,11 +65,16 @@ SystemOptions parseSystemOptions(const std::vector<std::string>& _args) {
   for (std::size_t i = 0; i < _args.size(); ++i) {
     const SystemOption* option = findOption(_args[i]);
     if (!option) throw std::invalid_argument("unexpected argument: " + _args[i]);
+    if (option->isFlag) {
+      option->take(opts, {});
+      continue;
+    }
     if (i + 1 >= _args.size()) throw std::invalid_argument(_args[i] + " needs a value");
     option->take(opts, _args[++i]);
   }
   if (opts.info) {
-    if (opts.from || opts.to) throw std::invalid_argument("--info goes without --from and --to");
+    if (opts.from || opts.to || opts.extents)
+      throw std::invalid_argument("--info goes without --from, --to and --extent");
   } else if (!opts.from) {
     throw std::invalid_argument("missing --from");
   } else if (!opts.to) {
@@ -142,6 +151,52 @@ int convert(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
   return status;
 }
 
+// "XMin YMin XMax YMax" lines converted with the target's ExtentFromCS, the road a layer's
+// search and its extent on the map take; degrees for a geographic system. A geographic extent
+// that reaches beyond the world is the world's, as the road reads it.
+int convertExtents(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
+                   TGIS_CSCoordinateSystem& _target, std::istream& _in, std::ostream& _out,
+                   std::ostream& _err) {
+  const auto* sourceGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_source);
+  const auto* targetGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_target);
+  const NumberFormat fmt =
+      _opts.format.value_or(NumberFormat{NumberFormat::Style::Fixed, targetGeographic ? 10 : 4});
+  LineWriter writer(_out);
+  const auto fail = [&](std::string_view _why, const std::string& _line) {
+    writer.Field("* * * *");
+    writer.EndLine();
+    _err << "crsconv: " << _why << ": " << _line << '\n';
+  };
+  int status = 0;
+  std::string line;
+  while (std::getline(_in, line)) {
+    double v[4] = {0, 0, 0, 0};
+    if (ReadNumbers(line, v, 4) != 4 || !std::isfinite(v[0] + v[1] + v[2] + v[3]) ||
+        v[0] > v[2] || v[1] > v[3]) {
+      fail("not an extent", line);
+      status = 1;
+      continue;
+    }
+    if (sourceGeographic)
+      for (double& value : v) value = degreesToUnit(value, *sourceGeographic->Units());
+    TGIS_Extent e = _target.ExtentFromCS(&_source, {v[0], v[1], v[2], v[3]});
+    if (const int error = _target.Error(); error != 0) {
+      fail("error " + std::to_string(error), line);
+      status = 1;
+      continue;
+    }
+    if (targetGeographic) {
+      e = {unitToDegrees(e.XMin, *targetGeographic->Units()),
+           unitToDegrees(e.YMin, *targetGeographic->Units()),
+           unitToDegrees(e.XMax, *targetGeographic->Units()),
+           unitToDegrees(e.YMax, *targetGeographic->Units())};
+    }
+    for (const double value : {e.XMin, e.YMin, e.XMax, e.YMax}) writer.Number(value, fmt);
+    writer.EndLine();
+  }
+  return status;
+}
+
 void printItem(std::ostream& _out, std::string_view _label, const TGIS_CSAbstract* _item) {
   _out << _label << ": ";
   if (_item)
@@ -178,6 +233,9 @@ std::string SystemUsage() {
   return "       crsconv --from CODE --to CODE [-f FORMAT]\n"
          "  reads \"x y [z]\" lines (degrees for a geographic system, its unit otherwise) and\n"
          "  prints one line for each, converted through WGS 84, or \"* * *\" when it fails\n"
+         "       crsconv --from CODE --to CODE --extent [-f FORMAT]\n"
+         "  reads \"XMin YMin XMax YMax\" lines and prints the extent each covers in the target,\n"
+         "  or \"* * * *\" when none of it converts\n"
          "       crsconv --info CODE\n"
          "  prints the system's name, kind and the codes it is built on\n";
 }
@@ -208,6 +266,7 @@ int RunSystemCommand(const std::vector<std::string>& _args, std::istream& _in, s
       info(*systems[0], _out);
       return 0;
     }
+    if (opts.extents) return convertExtents(opts, *systems[0], *systems[1], _in, _out, _err);
     return convert(opts, *systems[0], *systems[1], _in, _out, _err);
   } catch (const std::exception& e) {
     _err << "crsconv: " << e.what() << '\n';

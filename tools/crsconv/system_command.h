@@ -5,6 +5,8 @@
 //   crsconv --from CODE --to CODE [-f FORMAT]   converts "x y z" lines from one system to the
 //                                                other (degrees for geographic systems, the
 //                                                system's linear unit otherwise)
+//   crsconv --from CODE --to CODE --extent      converts "XMin YMin XMax YMax" lines as extents
+//                                                (the region each covers in the target)
 //   crsconv --info CODE                          prints the system's name, kind and base codes
 
 #include <iosfwd>

@@ -55,19 +55,36 @@ std::string extentText(const TGIS_Extent3D& _e) {
          ShortestNumber(_e.MMax) + ")";
 }
 
-}  // namespace
-
-void WriteFeatures(TGIS_LayerVector& _layer, std::FILE* _out) {
+// The header row, then one row for each shape `_walk` hands on.
+template <typename Walk>
+void writeRows(TGIS_LayerVector& _layer, std::FILE* _out, Walk _walk) {
   const std::vector<const TGIS_FieldInfo*> fields = visibleFields(_layer);
   std::vector<std::string> row{"WKT"};
   for (const TGIS_FieldInfo* field : fields) row.push_back(currentName(*field));
   put(_out, CsvRow(row));
-  forEachFeature(_layer, [&](TGIS_Shape& _shape) {
+  _walk([&](TGIS_Shape& _shape) {
     row.assign(1, ShapeToIsoWkt(_shape));
     for (const TGIS_FieldInfo* field : fields)
       row.push_back(ValueText(_shape.GetFieldEx(currentName(*field))));
     put(_out, CsvRow(row));
   });
+}
+
+}  // namespace
+
+void WriteFeatures(TGIS_LayerVector& _layer, std::FILE* _out, const std::set<int>* _only) {
+  writeRows(_layer, _out, [&](auto _visit) {
+    forEachFeature(_layer, [&](TGIS_Shape& _shape) {
+      if (!_only || _only->count(_shape.Uid()) > 0) _visit(_shape);
+    });
+  });
+}
+
+std::set<int> FindInWindow(TGIS_LayerVector& _layer, const TGIS_Extent& _window) {
+  std::set<int> uids;
+  for (TGIS_Shape* shape = _layer.FindFirst(_window); shape; shape = _layer.FindNext())
+    uids.insert(shape->Uid());
+  return uids;
 }
 
 void WriteInfo(TGIS_LayerVector& _layer, std::FILE* _out) {

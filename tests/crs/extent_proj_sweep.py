@@ -1,0 +1,400 @@
+#!/usr/bin/env python3
+"""Extents between systems against PROJ's transform_bounds, and layer searches in polar and
+antimeridian charts against PROJ's own point conversions.
+
+Usage: extent_proj_sweep.py CRSCONV LAYERDUMP [WINDOWS [SEED]]
+
+WINDOWS windows (spread over the systems below, at least one each) are drawn from SEED: in each
+system's plane round a pole, across the antimeridian, across the meridian opposite the central
+one, next to the central meridian and anywhere in the system's band, from a kilometre to
+thousands of kilometres across and of any shape; and as many in WGS 84 degrees round the same
+places, clipped to the world. `crsconv --extent` converts each (plane windows into WGS 84,
+geographic ones into the system) and osr's TransformBounds with 21 points a side is the oracle:
+where PROJ's answer is finite, ours must hold it (to a few centimetres of the two engines'
+formulas) and pass it by no more than 1 % of its width or height on any side. Where PROJ's
+longitudes wrap the antimeridian (XMin > XMax), ours, which one extent cannot wrap, must be the
+whole turn of longitudes and is held to PROJ only in latitude; such windows are counted.
+
+Every plane window is also searched with `layerdump --cs CODE --window` in a shapefile of points
+in WGS 84 (thick round the poles and the antimeridian): every point whose position by PROJ lies
+inside the window (a millionth of its size inside) must be found. Exits 77 when GDAL's Python
+bindings are missing; prints the counts; fails on the first differences (all listed).
+"""
+import concurrent.futures
+import math
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+try:
+    from osgeo import ogr, osr
+except ImportError:
+    print('GDAL Python bindings are not installed', file=sys.stderr)
+    sys.exit(77)
+
+osr.UseExceptions()
+ogr.UseExceptions()
+
+# code, central meridian, band of latitudes the windows are drawn in, half-size of the largest
+# plane window (metres), whether the system is polar (north or south), and the area geographic
+# windows keep to and round which plane windows are drawn (longitudes from the central meridian,
+# latitudes): the part of the world the projection takes, for PROJ projects beyond it too. The
+# registry's transverse Mercator is a series, a metre off its own inverse 15 degrees from the
+# central meridian and kilometres 30 degrees off, where PROJ's exact form still holds: its
+# windows keep within 8 degrees and 300 km.
+SYSTEMS = [
+    (3413, -45, (55, 90), 5.0e6, 'N', (180, (-55, 90))),
+    (3571, 180, (55, 90), 4.0e6, 'N', (180, (0, 90))),
+    (3995, 0, (55, 90), 5.0e6, 'N', (180, (-55, 90))),
+    (3996, 0, (60, 90), 4.0e6, 'N', (180, (-55, 90))),
+    (32661, 0, (60, 90), 4.0e6, 'N', (180, (-55, 90))),
+    (5041, 0, (60, 90), 4.0e6, 'N', (180, (-55, 90))),
+    (3031, 0, (-90, -55), 5.0e6, 'S', (180, (-90, 55))),
+    (3976, 0, (-90, -55), 4.0e6, 'S', (180, (-90, 55))),
+    (3572, -150, (55, 90), 4.0e6, 'N', (180, (0, 90))),
+    (32761, 0, (-90, -60), 4.0e6, 'S', (180, (-90, 55))),
+    (5042, 0, (-90, -60), 4.0e6, 'S', (180, (-90, 55))),
+    (3032, 70, (-90, -55), 4.0e6, 'S', (180, (-90, 55))),
+    (3576, 90, (50, 90), 4.0e6, 'N', (180, (0, 90))),
+    (26940, -176, (45, 60), 1.5e6, '', (180, (-80, 89))),
+    (3338, -154, (50, 72), 2.0e6, '', (180, (-80, 89))),
+    (2193, 173, (-50, -30), 3.0e5, '', (8, (-80, 80))),
+    (32601, -177, (-10, 80), 3.0e5, '', (8, (-80, 80))),
+    (32660, 177, (-10, 80), 3.0e5, '', (8, (-80, 80))),
+    (32701, -177, (-80, 10), 3.0e5, '', (8, (-80, 80))),
+    (32760, 177, (-80, 10), 3.0e5, '', (8, (-80, 80))),
+    (3832, 150, (-60, 60), 6.0e6, '', (180, (-85, 85))),
+    (3857, 0, (-80, 80), 2.0e7, '', (180, (-85, 85))),
+    (4326, 0, (-90, 90), None, '', (180, (-90, 90))),
+]
+
+# Two engines' formulas (a transverse Mercator series far from its meridian, the last digits of
+# a stereographic) differ by centimetres in metres and by a few 1e-7 degree.
+TOLERANCE_PLANE = 0.05
+TOLERANCE_DEGREES = 1e-6
+# How much larger than PROJ's a side may be, as a share of PROJ's width or height.
+LARGER = 0.01
+# PROJ's points a side that decide whether a larger answer holds to the region.
+DENSE = 2001
+# layerdump runs side by side (each start fills the registries).
+SEARCHES_AT_ONCE = 4
+
+
+def srs(code):
+    s = osr.SpatialReference()
+    s.ImportFromEPSG(code)
+    s.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    return s
+
+
+def proj_srs(crsconv, code, probe):
+    """The system as PROJ defines it, on the road to WGS 84 the registry takes: where the
+    registry shifts through a datum of its own (a shift of 0 between two ellipsoids moves
+    latitudes by some metres) and so places the point `probe` (degrees) elsewhere than PROJ,
+    PROJ gets that ellipsoid and shift, so that only the extents differ."""
+    s = srs(code)
+    if agrees(crsconv, code, s, probe):
+        return s
+    p4 = s.ExportToProj4()
+    wkt = subprocess.run([crsconv, '--wkt', str(code)], capture_output=True, text=True).stdout
+    shift = re.search(r'TOWGS84\[([^\]]*)\]', wkt)
+    spheroid = re.search(r'SPHEROID\["[^"]*",([^,\]]+),([^,\]]+)', wkt)
+    if shift and spheroid:
+        p4 = re.sub(r' \+(datum|ellps|a|b|rf|towgs84)=\S*', '', p4)
+        p4 += ' +a=%s +rf=%s +towgs84=%s' % (spheroid.group(1), spheroid.group(2), shift.group(1))
+    s = osr.SpatialReference()
+    s.ImportFromProj4(p4)
+    s.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    if not agrees(crsconv, code, s, probe):
+        raise SystemExit('EPSG:%d: PROJ and the registry place %s apart' % (code, probe))
+    return s
+
+
+def agrees(crsconv, code, system, probe):
+    """PROJ and the registry place the point within a centimetre."""
+    x, y, _ = osr.CoordinateTransformation(srs(4326), system).TransformPoint(*probe)
+    out = run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'], ['%.12g %.12g\n' % probe])
+    mine = [float(v) for v in out[0].split()[:2]]
+    return math.hypot(mine[0] - x, mine[1] - y) < 0.01
+
+
+def beyond_the_map(window, to_wgs, to_plane):
+    """A plane window part of whose outline is no point of the map: PROJ's inverse answers
+    there too (a conic's plane outside its sector, beyond a stereographic's last parallel), and
+    its bounds take in longitudes and latitudes no point of the window has."""
+    steps = 40
+    for i in range(steps + 1):
+        t = i / steps
+        for x, y in ((window[0] + (window[2] - window[0]) * t, window[1]),
+                     (window[0] + (window[2] - window[0]) * t, window[3]),
+                     (window[0], window[1] + (window[3] - window[1]) * t),
+                     (window[2], window[1] + (window[3] - window[1]) * t)):
+            try:
+                lon, lat, _ = to_wgs.TransformPoint(x, y)
+                bx, by, _ = to_plane.TransformPoint(lon, lat)
+            except RuntimeError:
+                return True
+            if not math.hypot(bx - x, by - y) <= 1e-6 * max(1.0, abs(x), abs(y)):
+                return True
+    return False
+
+
+def wrap(lon):
+    return (lon + 180.0) % 360.0 - 180.0
+
+
+def anchor(rng, cm, band, polar, area):
+    """A geographic point round one of the places where extents go wrong, within the area."""
+    while True:
+        lon, lat = any_anchor(rng, cm, band, polar)
+        if abs(wrap(lon - cm)) <= area[0] and area[1][0] <= lat <= area[1][1]:
+            return lon, lat
+
+
+def any_anchor(rng, cm, band, polar):
+    kind = rng.choice(['pole', 'antimeridian', 'opposite', 'central', 'anywhere'])
+    lat = rng.uniform(*band)
+    if kind == 'pole' and polar:
+        return (rng.uniform(-180, 180), 90.0 if polar == 'N' else -90.0)
+    if kind == 'antimeridian':
+        return (rng.choice([-180.0, 180.0]) + rng.uniform(-3, 3), lat)
+    if kind == 'opposite':
+        return (wrap(cm + 180 + rng.uniform(-3, 3)), lat)
+    if kind == 'central':
+        return (wrap(cm + rng.uniform(-3, 3)), lat)
+    return (rng.uniform(-180, 180), lat)
+
+
+def plane_window(rng, cm, band, largest, polar, area, to_plane):
+    lon, lat = anchor(rng, cm, band, polar, area)
+    try:
+        x, y, _ = to_plane.TransformPoint(wrap(lon), max(-90.0, min(90.0, lat)))
+    except RuntimeError:
+        return None
+    if not (math.isfinite(x) and math.isfinite(y)):
+        return None
+    half = largest * math.exp(rng.uniform(math.log(1e3 / largest), 0))
+    aspect = math.exp(rng.uniform(-1.5, 1.5))
+    hx, hy = min(largest, half * aspect), min(largest, half / aspect)
+    ox, oy = rng.uniform(-hx, hx), rng.uniform(-hy, hy)
+    return (x + ox - hx, y + oy - hy, x + ox + hx, y + oy + hy)
+
+
+def geographic_window(rng, cm, band, polar, area):
+    lon, lat = anchor(rng, cm, band, polar, area)
+    w = math.exp(rng.uniform(math.log(0.01), math.log(120)))
+    h = math.exp(rng.uniform(math.log(0.01), math.log(40)))
+    x0, y0 = lon - rng.uniform(0, w), lat - rng.uniform(0, h)
+    xmin, xmax = max(-180.0, x0), min(180.0, x0 + w)
+    ymin, ymax = max(-90.0, y0, area[1][0]), min(90.0, y0 + h, area[1][1])
+    if area[0] < 180:
+        # Longitudes kept within the area, measured from the central meridian.
+        if not all(abs(wrap(x - cm)) <= area[0] for x in (xmin, xmax)) or \
+                (wrap(xmin - cm) > wrap(xmax - cm)):
+            return None
+    if xmin >= xmax or ymin >= ymax:
+        return None
+    return (xmin, ymin, xmax, ymax)
+
+
+def run(command, lines):
+    done = subprocess.run(command, input=''.join(lines), capture_output=True, text=True)
+    return done.stdout.splitlines()
+
+
+def ours(crsconv, source, target, windows):
+    lines = ['%.17g %.17g %.17g %.17g\n' % w for w in windows]
+    out = run([crsconv, '--from', str(source), '--to', str(target), '--extent', '-f', '%.12g'],
+              lines)
+    if len(out) != len(windows):
+        raise SystemExit('crsconv gave %d lines for %d windows' % (len(out), len(windows)))
+    result = []
+    for line in out:
+        fields = line.split()
+        result.append(None if fields[0] == '*' else tuple(float(v) for v in fields))
+    return result
+
+
+def compare(mine, proj, geographic_target):
+    """None when `mine` holds `proj` and is not too large; else the reason ('wrapped' when
+    PROJ's longitudes wrap and ours take the whole turn, 'larger' when ours passes PROJ's by
+    more than 1 %)."""
+    tol = TOLERANCE_DEGREES if geographic_target else TOLERANCE_PLANE
+    wrapped = geographic_target and proj[0] > proj[2]
+    sides = [(1, 3)] if wrapped else [(0, 2), (1, 3)]
+    for low, high in sides:
+        span = proj[high] - proj[low]
+        if mine[low] > proj[low] + tol or mine[high] < proj[high] - tol:
+            return 'does not hold PROJ\'s'
+        if proj[low] - mine[low] > LARGER * span + tol or mine[high] - proj[high] > LARGER * span + tol:
+            return 'larger'
+    if wrapped:
+        if mine[0] > -180 + tol or mine[2] < 180 - tol:
+            return 'PROJ\'s wraps the antimeridian, ours is cut'
+        return 'wrapped'
+    return None
+
+
+def points_layer(folder, rng, count):
+    """A shapefile of points in WGS 84 with their number in field ID; returns (path, points)."""
+    path = os.path.join(folder, 'points.shp')
+    data = ogr.GetDriverByName('ESRI Shapefile').CreateDataSource(path)
+    layer = data.CreateLayer('points', srs(4326), ogr.wkbPoint)
+    layer.CreateField(ogr.FieldDefn('ID', ogr.OFTInteger))
+    points = []
+    for i in range(count):
+        kind = i % 4
+        if kind == 0:
+            p = (rng.uniform(-180, 180), rng.uniform(-90, 90))
+        elif kind == 1:
+            p = (rng.uniform(-180, 180), rng.choice([1, -1]) * (90 - 35 * rng.random() ** 2))
+        elif kind == 2:
+            p = (rng.choice([-180, 180]) - math.copysign(8 * rng.random() ** 2, rng.random() - 0.5),
+                 rng.uniform(-85, 85))
+        else:
+            p = (rng.choice([-180.0, 180.0]), rng.uniform(-89, 89))
+        p = (max(-180.0, min(180.0, p[0])), max(-90.0, min(90.0, p[1])))
+        feature = ogr.Feature(layer.GetLayerDefn())
+        feature.SetField('ID', i)
+        feature.SetGeometry(ogr.CreateGeometryFromWkt('POINT (%.15g %.15g)' % p))
+        layer.CreateFeature(feature)
+        points.append(p)
+    data = None
+    return path, points
+
+
+def found_ids(layerdump, code, window, path):
+    out = subprocess.run([layerdump, '--cs', str(code), '--window'] +
+                         ['%.17g' % v for v in window] + [path],
+                         capture_output=True, text=True)
+    if out.returncode != 0:
+        raise SystemExit('layerdump failed: %s' % out.stderr.strip())
+    ids = set()
+    for line in out.stdout.splitlines()[1:]:
+        ids.add(int(line.rsplit(',', 1)[1]))
+    return ids
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    crsconv, layerdump = sys.argv[1], sys.argv[2]
+    total = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
+    seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+    rng = random.Random(seed)
+    per_system = max(1, total // len(SYSTEMS))
+    wgs = srs(4326)
+    failures = []
+    counts = {'compared': 0, 'wrapped': 0, 'PROJ not finite': 0, 'searched': 0, 'points': 0,
+              'beyond the map': 0, 'peak between PROJ\'s 21 points': 0}
+    folder = tempfile.mkdtemp(prefix='extent_sweep_')
+    try:
+        path, points = points_layer(folder, rng, 3000)
+        for code, cm, band, largest, polar, area in SYSTEMS:
+            probe = (wrap(cm + 1), (band[0] + band[1]) / 2)
+            system = wgs if code == 4326 else proj_srs(crsconv, code, probe)
+            geographic = code == 4326
+            to_plane = osr.CoordinateTransformation(wgs, system)
+            to_wgs = osr.CoordinateTransformation(system, wgs)
+            roads = []
+            if not geographic:
+                windows = []
+                while len(windows) < per_system:
+                    w = plane_window(rng, cm, band, largest, polar, area, to_plane)
+                    if w is None:
+                        continue
+                    if beyond_the_map(w, to_wgs, to_plane):
+                        counts['beyond the map'] += 1
+                        continue
+                    windows.append(w)
+                roads.append((code, 4326, to_wgs, True, windows))
+                windows = []
+                while len(windows) < per_system:
+                    w = geographic_window(rng, cm, band, polar, area)
+                    if w:
+                        windows.append(w)
+                roads.append((4326, code, to_plane, False, windows))
+            else:
+                windows = []
+                while len(windows) < per_system:
+                    w = geographic_window(rng, cm, band, polar, area)
+                    if w:
+                        windows.append(w)
+                roads.append((4326, 4326, None, True, windows))
+            for source, target, transform, to_geographic, windows in roads:
+                mine = ours(crsconv, source, target, windows)
+                for window, result in zip(windows, mine):
+                    if transform is None:
+                        proj = window
+                    else:
+                        try:
+                            proj = transform.TransformBounds(*window, 21)
+                        except RuntimeError:
+                            proj = None
+                    if proj is None or not all(math.isfinite(v) for v in proj):
+                        counts['PROJ not finite'] += 1
+                        continue
+                    counts['compared'] += 1
+                    what = 'no extent' if result is None else compare(result, proj, to_geographic)
+                    if what == 'larger':
+                        # PROJ's 21 points a side can miss where a side of the region peaks
+                        # between them; ours must then hold to PROJ's own denser answer.
+                        dense = transform.TransformBounds(*window, DENSE)
+                        what = compare(result, dense, to_geographic)
+                        if what is None or what == 'wrapped':
+                            counts['peak between PROJ\'s 21 points'] += 1
+                            what = None
+                        elif what == 'larger':
+                            what = 'more than 1 %% larger than PROJ\'s, also with %d points' % DENSE
+                    if what == 'wrapped':
+                        counts['wrapped'] += 1
+                    elif what:
+                        failures.append('%s -> %s %s: %s; ours %s, PROJ %s' % (
+                            source, target, window, what, result, tuple(proj)))
+            if geographic:
+                continue
+            # The search a chart of this system makes of its plane windows.
+            positions = []
+            for lon, lat in points:
+                try:
+                    x, y, _ = to_plane.TransformPoint(lon, lat)
+                except RuntimeError:
+                    x = y = math.nan
+                positions.append((x, y))
+            windows = roads[0][4]
+            with concurrent.futures.ThreadPoolExecutor(max_workers=SEARCHES_AT_ONCE) as pool:
+                founds = list(pool.map(lambda w: found_ids(layerdump, code, w, path), windows))
+            for window, found in zip(windows, founds):
+                margin = 1e-6 * max(window[2] - window[0], window[3] - window[1])
+                inside = {i for i, (x, y) in enumerate(positions)
+                          if window[0] + margin < x < window[2] - margin
+                          and window[1] + margin < y < window[3] - margin}
+                missing = inside - found
+                counts['searched'] += 1
+                counts['points'] += len(inside)
+                if missing:
+                    failures.append('search of %s in %d misses %d of %d points, e.g. %s' % (
+                        window, code, len(missing), len(inside),
+                        [points[i] for i in sorted(missing)[:3]]))
+    finally:
+        shutil.rmtree(folder)
+    print('systems %d, windows compared %d (PROJ wraps the antimeridian: %d; ours more than 1 %% '
+          'larger where PROJ\'s 21 points miss a peak that %d points find: %d), PROJ not finite '
+          '%d, plane windows drawn beyond the map and left out %d, searches %d finding %d points '
+          'in their windows' % (
+              len(SYSTEMS), counts['compared'], counts['wrapped'], DENSE,
+              counts['peak between PROJ\'s 21 points'], counts['PROJ not finite'],
+              counts['beyond the map'], counts['searched'], counts['points']))
+    for failure in failures[:40]:
+        print(failure)
+    if failures:
+        print('%d differences' % len(failures))
+        sys.exit(1)
+
+
+if __name__ == '__main__':
+    main()
