@@ -2,6 +2,7 @@
 // the registered systems, custom datums and the clauses that are refused.
 
 #include "crs/mapinfo_clause.h"
+#include "foundation/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,14 @@ TEST(MapinfoClause, AParameterThatIsNoNumberEndsTheList) {
     EXPECT_NEAR(pcs->Projection()->CentralMeridian(), 3 * kDeg, 1e-12) << clause;
     EXPECT_EQ(pcs->Projection()->FalseEasting(), 0) << clause;
   }
+}
+
+TEST(MapinfoClause, AbsurdParametersAreRefused) {
+  for (const char* clause : {"CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0, 500000, 0",
+                             "CoordSys Earth Projection 8, 104, \"m\", 3, 0, -1, 500000, 0",
+                             "CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0.9996, 1e308, 0",
+                             "CoordSys Earth Projection 3, 104, \"m\", 3, 45, 90, 90, 0, 0"})
+    EXPECT_THROW(GisMapInfoCoordSysToCS(clause), EGIS_Exception) << clause;
 }
 
 TEST(MapinfoClause, CustomDatums) {
