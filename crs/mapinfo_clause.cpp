@@ -13,6 +13,7 @@
 #include "crs/mapinfo_params.h"
 #include "crs/projected_coordinate_system.h"
 #include "foundation/conversion_error.h"
+#include "foundation/exception.h"
 #include "foundation/number_text.h"
 #include "foundation/tokenizer.h"
 #include "geodesy/datum.h"
@@ -244,5 +245,9 @@ TGIS_CSCoordinateSystem* GisMapInfoCoordSysToCS(std::string_view _text) {
     }
   }
   const std::vector<double> parameters = t.Parameters(firstParameter);
-  return MapInfoParamsToCS(type, datum, ellipsoid, unit, parameters, datumValues);
+  try {
+    return MapInfoParamsToCS(type, datum, ellipsoid, unit, parameters, datumValues);
+  } catch (const EGIS_Exception& e) {
+    throw EConvertError(std::string("CoordSys clause: ") + e.what());
+  }
 }

@@ -2,7 +2,6 @@
 // the registered systems, custom datums and the clauses that are refused.
 
 #include "crs/mapinfo_clause.h"
-#include "foundation/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +226,7 @@ TEST(MapinfoClause, AbsurdParametersAreRefused) {
                              "CoordSys Earth Projection 8, 104, \"m\", 3, 0, -1, 500000, 0",
                              "CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0.9996, 1e308, 0",
                              "CoordSys Earth Projection 3, 104, \"m\", 3, 45, 90, 90, 0, 0"})
-    EXPECT_THROW(GisMapInfoCoordSysToCS(clause), EGIS_Exception) << clause;
+    EXPECT_THROW(GisMapInfoCoordSysToCS(clause), EConvertError) << clause;
 }
 
 TEST(MapinfoClause, CustomDatums) {
