@@ -227,8 +227,9 @@ Resolution resolveHttp(const std::string& _address, Fetch _fetch) {
   if (_fetch == Fetch::Refused) return {};
   const std::optional<std::string> answer = crs::FetchHttpText(_address);
   if (!answer) return {};
-  // One level only: an answer that is again an address is not fetched in turn.
-  return resolveText(*answer, Fetch::Refused);
+  // One level only: an answer that is again an address is not fetched in turn. The answer is
+  // decoded as a text file is (byte-order mark, UTF-16).
+  return resolveText(crs::DecodeTextBytes(*answer), Fetch::Refused);
 }
 
 // The code forms; nothing when the text is none of them.

@@ -13,6 +13,7 @@
 #include "crs/mapinfo_params.h"
 #include "crs/projected_coordinate_system.h"
 #include "foundation/conversion_error.h"
+#include "foundation/exception.h"
 #include "foundation/number_text.h"
 #include "foundation/tokenizer.h"
 #include "geodesy/datum.h"
@@ -161,13 +162,13 @@ class ClauseTokens {
   }
 
   // Up to six parameters from `_first`, ending at the end, at "BOUNDS" or at a non-number.
-  std::array<double, 6> Parameters(std::size_t _first) const {
-    std::array<double, 6> values{};
-    for (std::size_t i = 0; i < values.size(); ++i) {
+  std::vector<double> Parameters(std::size_t _first) const {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < 6; ++i) {
       const std::size_t at = _first + i;
       if (!Has(at) || IsBounds(at)) break;
       try {
-        values[i] = Number(tokens[at]);
+        values.push_back(Number(tokens[at]));
       } catch (const EConvertError&) {
         break;
       }
@@ -243,6 +244,10 @@ TGIS_CSCoordinateSystem* GisMapInfoCoordSysToCS(std::string_view _text) {
       unit = t[2];
     }
   }
-  const std::array<double, 6> parameters = t.Parameters(firstParameter);
-  return MapInfoParamsToCS(type, datum, ellipsoid, unit, parameters, datumValues);
+  const std::vector<double> parameters = t.Parameters(firstParameter);
+  try {
+    return MapInfoParamsToCS(type, datum, ellipsoid, unit, parameters, datumValues);
+  } catch (const EGIS_Exception& e) {
+    throw EConvertError(std::string("CoordSys clause: ") + e.what());
+  }
 }

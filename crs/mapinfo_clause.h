@@ -19,5 +19,6 @@ std::string GisCSToMapInfoCoordSys(TGIS_CSCoordinateSystem& _cs);
 
 // The registered system a clause describes; the unknown system for an empty text, a non-earth
 // clause or numbers no table holds. Raises EConvertError when the text ends before a number its
-// form needs, or a type, datum, ellipsoid or datum value is not a number.
+// form needs, a type, datum, ellipsoid or datum value is not a number, or the numbers define no
+// usable system (a scale factor of 0, a latitude beyond a pole).
 TGIS_CSCoordinateSystem* GisMapInfoCoordSysToCS(std::string_view _text);

@@ -485,6 +485,16 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
                : TGIS_CSProjectedCoordinateSystemList::EmptyParams();
   // A type no row holds keeps its layout but finds no projection below.
   setProjectedParams(layoutType(_type), values, record);
+  // A clause cut before its scale factor reads that value as 1, as the stored parameters read a
+  // missing one, not as the scale factor 0, which no system can have.
+  if (_params.size() < values.size() && record.ScaleFactor == 0) {
+    std::array<double, 6> given;
+    given.fill(TGIS_CSProjParameters::NaN);
+    std::copy_n(_params.begin(), _params.size(), given.begin());
+    TGIS_CSProjParameters probe = TGIS_CSProjectedCoordinateSystemList::EmptyParams();
+    setProjectedParams(layoutType(_type), given, probe);
+    if (std::isnan(probe.ScaleFactor)) record.ScaleFactor = 1;
+  }
 
   TGIS_CSGeographicCoordinateSystem* gcs = datumGeocs(_type, _datum, _ellipsoid, _datum_values);
   const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByWKT(_unit);

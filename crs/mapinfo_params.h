@@ -33,8 +33,10 @@ struct TGIS_MapInfoParams {
 void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result);
 
 // The registered system the numbers describe, or the unknown system; never nullptr and never
-// raises for numbers or values no table holds. `_unit` is a MapInfo unit number or unit name;
-// `_params` holds up to six values (missing ones read as 0); `_datum_values` is empty or holds
+// raises for numbers or values no table holds, but raises EGIS_Exception for a definition no
+// system can have (a scale factor of 0, a latitude beyond a pole). `_unit` is a MapInfo unit
+// number or unit name; `_params` holds up to six values (missing ones read as 0, a missing
+// scale factor as 1); `_datum_values` is empty or holds
 // eight values as a clause writes them (metres, arc-seconds, parts per million).
 TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid,
                                            const std::string& _unit,

@@ -8,6 +8,7 @@
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "geodesy/datum.h"
+#include "geodesy/definition_checks.h"
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
@@ -51,6 +52,7 @@ void TGIS_CSProjectedCoordinateSystem::define(int _geogcs, int _units, int _proj
 
   const TGIS_CSProjAbstract* prototype = GisCSProjList()->ByEPSG(_projection);
   if (!prototype && _require_projection) projectionNotFound(_projection);
+  if (prototype) geodesy::CheckProjectionParameters(prototype->ParametersSet(), _parameters);
   FProjectionEPSG = _projection;
 
   FUnits = GisCSUnitsList()->ByEPSG(_units);

@@ -73,11 +73,14 @@ std::optional<std::string> ReadTextFile(const std::string& _path, std::size_t _m
     bytes.append(buffer, static_cast<size_t>(n));
     if (bytes.size() > _max_bytes) return std::nullopt;
   }
-  const std::string_view view(bytes);
-  if (startsWith(view, "\xEF\xBB\xBF")) return GisAnsiToWideCP(view.substr(3), kCodePageUtf8);
-  if (startsWith(view, "\xFF\xFE")) return GisAnsiToWideCP(view.substr(2), kCodePageUtf16LE);
-  if (startsWith(view, "\xFE\xFF")) return GisAnsiToWideCP(view.substr(2), kCodePageUtf16BE);
-  return GisAnsiToWideCP(view, GisSystemCodePage());
+  return DecodeTextBytes(bytes);
+}
+
+std::string DecodeTextBytes(std::string_view _bytes) {
+  if (startsWith(_bytes, "\xEF\xBB\xBF")) return GisAnsiToWideCP(_bytes.substr(3), kCodePageUtf8);
+  if (startsWith(_bytes, "\xFF\xFE")) return GisAnsiToWideCP(_bytes.substr(2), kCodePageUtf16LE);
+  if (startsWith(_bytes, "\xFE\xFF")) return GisAnsiToWideCP(_bytes.substr(2), kCodePageUtf16BE);
+  return GisAnsiToWideCP(_bytes, GisSystemCodePage());
 }
 
 }  // namespace crs

@@ -26,4 +26,8 @@ void SaveTextLines(std::string_view _text, const std::string& _path,
 // opened or read.
 std::optional<std::string> ReadTextFile(const std::string& _path, std::size_t _max_bytes);
 
+// Bytes of such a text in UTF-8: a byte-order mark chooses UTF-8 or UTF-16, else the process's
+// ANSI code page. Texts from other sources (an address's answer) are decoded the same way.
+std::string DecodeTextBytes(std::string_view _bytes);
+
 }  // namespace crs

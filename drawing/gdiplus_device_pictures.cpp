@@ -51,6 +51,20 @@ void TGIS_GDIPlus::DrawPicture(const TRect& _rect, const TGraphic& _graphic, boo
 void TGIS_GDIPlus::DrawSymbol(const TRect& _rect, const TGraphic* _graphic, bool, double _angle,
                               int _dx, int _dy) {
   if (_graphic == nullptr) return;
+  // A symbol stays inside the device's clip region; the graphics is left unclipped afterwards,
+  // also when the drawing fails.
+  struct Unclip {
+    TGIS_GdipGraphics* graphics;
+    ~Unclip() {
+      if (graphics) graphics->ResetClip();
+    }
+  } unclip{nullptr};
+  if (clip_rgn) {
+    if (TGIS_GdipGraphics* g = GetGraphics()) {
+      g->SetClip(clip_rgn.get(), gisGdipCombineModeReplace);
+      unclip.graphics = g;
+    }
+  }
   switch (_graphic->GraphicKind()) {
     case TGraphic::Kind::Png:
       DrawPicture(_rect, *_graphic, false, true, _angle, _dx, _dy);

@@ -33,9 +33,10 @@ bool ParseInt(const std::string& text, int& value) {
 int HexPair(const std::string& text, std::size_t from) {
   if (from >= text.size()) return 0;
   const std::string pair = text.substr(from, 2);
-  int value = 0;
+  // Unsigned, so that a sign ("-1") is not hexadecimal and gives 0 like any other such pair.
+  unsigned value = 0;
   auto [ptr, ec] = std::from_chars(pair.data(), pair.data() + pair.size(), value, 16);
-  return ec == std::errc() && ptr == pair.data() + pair.size() ? value : 0;
+  return ec == std::errc() && ptr == pair.data() + pair.size() ? static_cast<int>(value) : 0;
 }
 
 // "#RRGGBB" (any first character); pairs cut short count with the digit present.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <typeinfo>
 
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
@@ -131,7 +132,27 @@ void TGIS_CSTransformAbstract::Assign(const TGIS_CSAbstract& _source) {
   FF = src->FF, FG = src->FG, FH = src->FH, FI = src->FI, FJ = src->FJ;
   oEllipsoid = src->oEllipsoid;
   oEllipsoidWGS = src->oEllipsoidWGS;
+  FMethod = src->FMethod;
   Derive();
+  oMethodReplacement.reset();
+  if (typeid(*src) != typeid(*this))
+    oMethodReplacement =
+        createTransform(FEPSG, FWKT, src->FMethod, FEllipsoid, FNumber, FArea, FA, FB, FC, FD, FE,
+                        FF, FG, FH, FI, FJ);
+}
+
+void TGIS_CSTransformAbstract::ToWGS3D_Ref(TGIS_Point3D& _ptg) const {
+  if (oMethodReplacement)
+    oMethodReplacement->ShiftToWGS(_ptg);
+  else
+    ShiftToWGS(_ptg);
+}
+
+void TGIS_CSTransformAbstract::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
+  if (oMethodReplacement)
+    oMethodReplacement->ShiftFromWGS(_ptg);
+  else
+    ShiftFromWGS(_ptg);
 }
 
 TGIS_Point3D TGIS_CSTransformAbstract::ToWGS3D(const TGIS_Point3D& _ptg) const {
@@ -192,13 +213,13 @@ bool TGIS_CSTransformAbstract::IsNullShift(int _method, double _a, double _b, do
 // ---------------------------------------------------------------------------------------------
 // Geocentric methods
 
-void TGIS_CSTransformGeocentric::ToWGS3D_Ref(TGIS_Point3D& _ptg) const {
+void TGIS_CSTransformGeocentric::ShiftToWGS(TGIS_Point3D& _ptg) const {
   oEllipsoid->ToGeocentric_Ref(_ptg);
   ShiftForward(_ptg.X, _ptg.Y, _ptg.Z);
   oEllipsoidWGS->ToGeodetic_Ref(_ptg);
 }
 
-void TGIS_CSTransformGeocentric::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
+void TGIS_CSTransformGeocentric::ShiftFromWGS(TGIS_Point3D& _ptg) const {
   oEllipsoidWGS->ToGeocentric_Ref(_ptg);
   ShiftInverse(_ptg.X, _ptg.Y, _ptg.Z);
   oEllipsoid->ToGeodetic_Ref(_ptg);
@@ -345,13 +366,13 @@ void TGIS_CSTransformGeographicalAndHighOffsets::Derive() {
   dZ = FC;
 }
 
-void TGIS_CSTransformGeographicalAndHighOffsets::ToWGS3D_Ref(TGIS_Point3D& _ptg) const {
+void TGIS_CSTransformGeographicalAndHighOffsets::ShiftToWGS(TGIS_Point3D& _ptg) const {
   _ptg.X += dX;
   _ptg.Y += dY;
   _ptg.Z += dZ;
 }
 
-void TGIS_CSTransformGeographicalAndHighOffsets::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
+void TGIS_CSTransformGeographicalAndHighOffsets::ShiftFromWGS(TGIS_Point3D& _ptg) const {
   _ptg.X -= dX;
   _ptg.Y -= dY;
   _ptg.Z -= dZ;
@@ -372,12 +393,12 @@ void TGIS_CSTransformGeographicalOffsets::Derive() {
   dY = FA;
 }
 
-void TGIS_CSTransformGeographicalOffsets::ToWGS3D_Ref(TGIS_Point3D& _ptg) const {
+void TGIS_CSTransformGeographicalOffsets::ShiftToWGS(TGIS_Point3D& _ptg) const {
   _ptg.X += dX;
   _ptg.Y += dY;
 }
 
-void TGIS_CSTransformGeographicalOffsets::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
+void TGIS_CSTransformGeographicalOffsets::ShiftFromWGS(TGIS_Point3D& _ptg) const {
   _ptg.X -= dX;
   _ptg.Y -= dY;
 }

@@ -40,13 +40,14 @@ class TGIS_CSTransformAbstract : public TGIS_CSAbstract {
   double J() const { return FJ; }
   const TGIS_CSEllipsoid* Ellipsoid() const { return oEllipsoid; }
 
-  // Copies the definition (codes, the ten values, the ellipsoids) and recomputes the working
-  // values; the object keeps its own method, as its class computes it.
+  // Copies the definition (codes, method, the ten values, the ellipsoids) and recomputes the
+  // working values. A source of another method is kept as the computing object, since the
+  // method is this object's class and datums keep pointing at this object.
   void Assign(const TGIS_CSAbstract& _source) override;
 
   // X longitude, Y latitude (rad), Z ellipsoidal height (m), in place; M is left alone.
-  virtual void ToWGS3D_Ref(TGIS_Point3D& _ptg) const = 0;
-  virtual void FromWGS3D_Ref(TGIS_Point3D& _ptg) const = 0;
+  void ToWGS3D_Ref(TGIS_Point3D& _ptg) const;
+  void FromWGS3D_Ref(TGIS_Point3D& _ptg) const;
   TGIS_Point3D ToWGS3D(const TGIS_Point3D& _ptg) const;
   TGIS_Point3D FromWGS3D(const TGIS_Point3D& _ptg) const;
   // The point with height 0.
@@ -69,6 +70,9 @@ class TGIS_CSTransformAbstract : public TGIS_CSAbstract {
  protected:
   // Derives the method's working values from A..J.
   virtual void Derive() = 0;
+  // The method's own computation of ToWGS3D_Ref and FromWGS3D_Ref.
+  virtual void ShiftToWGS(TGIS_Point3D& _ptg) const = 0;
+  virtual void ShiftFromWGS(TGIS_Point3D& _ptg) const = 0;
 
   int FMethod = 0;
   int FEllipsoid = 0;
@@ -77,6 +81,10 @@ class TGIS_CSTransformAbstract : public TGIS_CSAbstract {
   double FA, FB, FC, FD, FE, FF, FG, FH, FI, FJ;
   const TGIS_CSEllipsoid* oEllipsoid = nullptr;
   const TGIS_CSEllipsoid* oEllipsoidWGS = nullptr;
+
+ private:
+  // The object that computes since a correction changed the method; none before.
+  std::unique_ptr<TGIS_CSTransformAbstract> oMethodReplacement;
 };
 
 // The methods that shift geocentric coordinates: geodetic -> geocentric on the source ellipsoid,
@@ -84,8 +92,8 @@ class TGIS_CSTransformAbstract : public TGIS_CSAbstract {
 class TGIS_CSTransformGeocentric : public TGIS_CSTransformAbstract {
  public:
   using TGIS_CSTransformAbstract::TGIS_CSTransformAbstract;
-  void ToWGS3D_Ref(TGIS_Point3D& _ptg) const override;
-  void FromWGS3D_Ref(TGIS_Point3D& _ptg) const override;
+  void ShiftToWGS(TGIS_Point3D& _ptg) const override;
+  void ShiftFromWGS(TGIS_Point3D& _ptg) const override;
 
  protected:
   virtual void ShiftForward(double& _x, double& _y, double& _z) const = 0;
@@ -169,8 +177,8 @@ class TGIS_CSTransformGeographicalAndHighOffsets : public TGIS_CSTransformAbstra
                                              int _number, int _area, double _a, double _b,
                                              double _c, double _d, double _e, double _f,
                                              double _g, double _h, double _i, double _j);
-  void ToWGS3D_Ref(TGIS_Point3D& _ptg) const override;
-  void FromWGS3D_Ref(TGIS_Point3D& _ptg) const override;
+  void ShiftToWGS(TGIS_Point3D& _ptg) const override;
+  void ShiftFromWGS(TGIS_Point3D& _ptg) const override;
 
  protected:
   void Derive() override;
@@ -186,8 +194,8 @@ class TGIS_CSTransformGeographicalOffsets : public TGIS_CSTransformAbstract {
                                       int _number, int _area, double _a, double _b, double _c,
                                       double _d, double _e, double _f, double _g, double _h,
                                       double _i, double _j);
-  void ToWGS3D_Ref(TGIS_Point3D& _ptg) const override;
-  void FromWGS3D_Ref(TGIS_Point3D& _ptg) const override;
+  void ShiftToWGS(TGIS_Point3D& _ptg) const override;
+  void ShiftFromWGS(TGIS_Point3D& _ptg) const override;
 
  protected:
   void Derive() override;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/definition_checks.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TGIS_CSEllipsoid::TGIS_CSEllipsoid(int _epsg, std::string_view _wkt, double _sem
                                    double _inv_flattering)
     : TGIS_CSAbstract(_epsg, _wkt), FSemiMajor(_semi_major) {
   if (_epsg == 0) return;
+  geodesy::CheckEllipsoidFigure(_semi_major, _inv_flattering);
   const double a = _semi_major;
   FInverseFlattering = _inv_flattering;
   FFlattering = _inv_flattering == 0 ? 0 : 1 / _inv_flattering;

@@ -348,9 +348,18 @@ inline bool TGIS_CSProjAbstract::InversePrologue(TGIS_Point3D& _coords, double& 
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;
   }
+  // No projection puts a place of the earth a thousand earth radii from its origin: such a
+  // point is off the map, not at its edge where a formula would clamp it.
+  constexpr double farthest_plane = 1e3;
+  const double planeX = axisSignX * (x - P_x0) * P_ra;
+  const double planeY = axisSignY * (y - P_y0) * P_ra;
+  if (!(std::fabs(planeX) <= farthest_plane) || !(std::fabs(planeY) <= farthest_plane)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return false;
+  }
   FError = GIS_PROJ_ERROR_NONE;
-  _x = axisSignX * (x - P_x0) * P_ra;
-  _y = axisSignY * (y - P_y0) * P_ra;
+  _x = planeX;
+  _y = planeY;
   return true;
 }
 

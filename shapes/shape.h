@@ -492,6 +492,11 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
                                         double _m13, double _m21, double _m22, double _m23,
                                         double _m31, double _m32, double _m33, double _dx,
                                         double _dy, double _dz) const;
+  // Transforms the shape's editable instance (this shape, or its editable copy in the layer)
+  // and returns it.
+  TGIS_Shape* TransformInPlace(const TGIS_Point3D& _origin, double _m11, double _m12, double _m13,
+                               double _m21, double _m22, double _m23, double _m31, double _m32,
+                               double _m33, double _dx, double _dy, double _dz);
   void StrokeArc(const TGIS_Point3D& _center, double _radiusA, double _radiusB, double _start,
                  double _stop, double _rotation, int _segments = 360);
   void ChangeWinding(int _part);

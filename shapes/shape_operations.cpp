@@ -33,6 +33,32 @@ std::unique_ptr<TGIS_Shape> NewShapeOfType(TGIS_ShapeType _type, shapes::ShapeLa
   }
 }
 
+// A 3 x 3 matrix (rows m11..m13, m21..m23, m31..m33) about an origin, then a shift.
+struct Affine3D {
+  TGIS_Point3D origin;
+  double m[9];
+  double shift[3];
+};
+
+// Replaces the target's points by their images; M stays.
+void TransformPoints(TGIS_Shape& _target, const Affine3D& _a) {
+  const std::unique_ptr<TGIS_Shape> source = _target.CreateCopy();
+  _target.Reset();
+  _target.Lock(gisLockExtent);
+  const UnlockAtEnd unlock{_target};
+  const double* m = _a.m;
+  for (int part = 0; part < source->GetNumParts(); ++part) {
+    _target.AddPart();
+    for (int pos = 0; pos < source->GetPartSize(part); ++pos) {
+      const TGIS_Point3D p = source->GetPoint3D(part, pos);
+      const TGIS_Point3D d = GisPoint3DSubtract(p, _a.origin);
+      _target.AddPoint3D({d.X * m[0] + d.Y * m[3] + d.Z * m[6] + _a.shift[0] + _a.origin.X,
+                          d.X * m[1] + d.Y * m[4] + d.Z * m[7] + _a.shift[1] + _a.origin.Y,
+                          d.X * m[2] + d.Y * m[5] + d.Z * m[8] + _a.shift[2] + _a.origin.Z, p.M});
+    }
+  }
+}
+
 bool IsLineOrArea(TGIS_ShapeType _type) {
   return _type == gisShapeTypeArc || _type == gisShapeTypePolygon;
 }
@@ -265,20 +291,19 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::Transform(const TGIS_Point3D& _origin, d
                                                   double _m32, double _m33, double _dx,
                                                   double _dy, double _dz) const {
   std::unique_ptr<TGIS_Shape> target = CreateCopy();
-  const std::unique_ptr<TGIS_Shape> source = target->CreateCopy();
-  target->Reset();
-  target->Lock(gisLockExtent);
-  const UnlockAtEnd unlock{*target};
-  for (int part = 0; part < source->GetNumParts(); ++part) {
-    target->AddPart();
-    for (int pos = 0; pos < source->GetPartSize(part); ++pos) {
-      const TGIS_Point3D p = source->GetPoint3D(part, pos);
-      const TGIS_Point3D d = GisPoint3DSubtract(p, _origin);
-      target->AddPoint3D({d.X * _m11 + d.Y * _m21 + d.Z * _m31 + _dx + _origin.X,
-                          d.X * _m12 + d.Y * _m22 + d.Z * _m32 + _dy + _origin.Y,
-                          d.X * _m13 + d.Y * _m23 + d.Z * _m33 + _dz + _origin.Z, p.M});
-    }
-  }
+  TransformPoints(*target, {_origin, {_m11, _m12, _m13, _m21, _m22, _m23, _m31, _m32, _m33},
+                            {_dx, _dy, _dz}});
+  return target;
+}
+
+TGIS_Shape* TGIS_Shape::TransformInPlace(const TGIS_Point3D& _origin, double _m11, double _m12,
+                                         double _m13, double _m21, double _m22, double _m23,
+                                         double _m31, double _m32, double _m33, double _dx,
+                                         double _dy, double _dz) {
+  TGIS_Shape* target = MakeEditable();
+  if (!target) return nullptr;
+  TransformPoints(*target, {_origin, {_m11, _m12, _m13, _m21, _m22, _m23, _m31, _m32, _m33},
+                            {_dx, _dy, _dz}});
   return target;
 }
 

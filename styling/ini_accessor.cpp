@@ -229,8 +229,10 @@ void TGIS_Ini::CountSubLayerSections(bool _subLayerGiven) {
     subSectionCount = 1;
     return;
   }
+  // As for layers, a project keeps no more than one section under number 0.
+  const int32_t limit = NumbersLayers() && layerId == 0 ? 1 : kSectionNumberLimit;
   subSectionCount = 0;
-  while (subSectionCount < kSectionNumberLimit &&
+  while (subSectionCount < limit &&
          SectionHasKeys(SubLayerSectionName(layerId, subLayerId, subSectionCount)))
     ++subSectionCount;
 }

@@ -416,6 +416,7 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   void WriteConfigKeys(TGIS_Ini& _ini) override;
   void SaveData() override;
   bool MustSave() override;
+  bool MustSaveData() override;
   void RecalcExtent() override;
 
   // ---- Drawing -----------------------------------------------------------------------------
@@ -455,6 +456,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   TGIS_ShapeEvent OnPaintShapeChart;
 
  protected:
+  // Layers whose shapes carry Z or M are shown as shapes in 3D unless the user chose otherwise.
+  TGIS_3DLayerType Default3DLayerType() const override;
   // Installs (or with null drops) the index object; the shapes reach it through RTreeFile.
   void SetRTreeFile(std::unique_ptr<TGIS_RTree> _index);
   TGIS_LayerVectorCursor& Cursor(std::int32_t _cursor);

@@ -45,6 +45,10 @@ View3DDefaults DefaultsFor(const TGIS_DimensionSet& _dimensions) {
 
 }  // namespace
 
+TGIS_3DLayerType TGIS_LayerVector::Default3DLayerType() const {
+  return DefaultsFor(FSupportedDimensions).mode;
+}
+
 void TGIS_LayerVector::AfterSetUp() {
   TGIS_LayerAbstract::AfterSetUp();
   SetUseRTree(false);
@@ -226,7 +230,12 @@ void TGIS_LayerVector::SaveData() {
 
 bool TGIS_LayerVector::MustSave() {
   if (!IsPersistent()) return false;
-  if (TGIS_LayerAbstract::MustSave() || FIsModified) return true;
+  return TGIS_LayerAbstract::MustSave() || MustSaveData();
+}
+
+bool TGIS_LayerVector::MustSaveData() {
+  if (!IsPersistent()) return false;
+  if (TGIS_LayerAbstract::MustSaveData() || FIsModified) return true;
   for (const auto& field : FFields)
     if (field->Rules() && field->Rules()->Modified()) return true;
   return false;

@@ -122,9 +122,20 @@ void TGIS_Viewer::SaveData() {
 
 void TGIS_Viewer::SaveAll() {
   SaveCounter counter(iUponSave);
-  for (TGIS_LayerAbstract* layer : Items()) layer->SaveAll();
+  // A layer that fails (a settings file that cannot be written, say) stops neither the other
+  // layers nor the project, which then holds that layer's settings; the first failure is
+  // reported afterwards and the viewer stays marked unsaved, so the user is still asked.
+  std::exception_ptr failure;
+  for (TGIS_LayerAbstract* layer : Items()) {
+    try {
+      layer->SaveAll();
+    } catch (const std::exception&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
   SaveProject(true);
-  FIsModified = false;
+  FIsModified = static_cast<bool>(failure);
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool TGIS_Viewer::MustSave() const {

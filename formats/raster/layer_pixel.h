@@ -184,6 +184,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   void DrawChart() override {}
   void RevertAll() override {}
   bool MustSave() override { return false; }
+  bool MustSaveData() override { return false; }
   void RecalcExtent() override {}
   void RecalcProjectedExtent() override;
   // Re-opens the source closed by Dormant: the caller's stream rewound, else the file at Path.
@@ -322,6 +323,10 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
                       TGIS_ParamsSectionPixel* _params);
 
  protected:
+  // Grids are shown as a terrain in 3D unless the user chose otherwise.
+  TGIS_3DLayerType Default3DLayerType() const override {
+    return FIsGridImage ? gis3DLayerTypeDem : gis3DLayerTypeOff;
+  }
   // Notes data lost while reading rows; the first note is kept.
   void NoteDataFault(const std::string& _message);
 

@@ -128,6 +128,12 @@ run "automatic system with its latitude" "--from AUTO:42001,9001,3,52 --to 4326 
 # error of the next command's road between two equal systems.
 run "point off the domain" "--from 3857 --to 4326 -f %.1f" '1e20 1e20\n' "* * *" 1
 run "equal systems" "--from 3857 --to 3857 -f %.1f" '3 52\n' "3.0 52.0 0.0" 0
+# A projected point a thousand earth radii and more from the origin is no place, not the pole.
+run "far off the projection" "--from 32631 --to 4326 -f %.1f" \
+  '1e308 0\n500000 1e20\n1e308 1e308\n500000 5761038.2\n' '* * *
+* * *
+* * *
+3.0 52.0 0.0' 1
 # A batch prints each command's line and then what the command printed when run alone above; its
 # exit status is the highest of the commands'. A batch inside a batch or a line before the first
 # command is refused.

@@ -139,6 +139,13 @@ TEST(CSFactory, AddressesAreFetchedOneLevelDeepAndNeverFromFiles) {
   const int direct = fetch.calls;
   EXPECT_EQ(TGIS_CSFactory::ByWKTFromFile("http://example.test/a")->EPSG(), 0);
   EXPECT_EQ(fetch.calls, direct);
+  // An answer is decoded as a text file is: a UTF-8 mark, UTF-16 in either order.
+  for (const std::string& answer : {std::string("\xEF\xBB\xBF") + "EPSG:4326",
+                                   std::string("\xFF\xFE" "E\0P\0S\0G\0:\0" "4\0" "3\0" "2\0" "6\0", 20),
+                                   std::string("\xFE\xFF\0E\0P\0S\0G\0:\0" "4\0" "3\0" "2\0" "6", 20)}) {
+    FetchScope marked([answer](const std::string&) { return std::optional<std::string>(answer); });
+    EXPECT_EQ(Resolve("http://example.test/marked").code, 4326);
+  }
 }
 
 TEST(CSFactory, NoFetchInstalledMeansNoSystem) {

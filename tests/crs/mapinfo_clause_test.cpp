@@ -221,6 +221,14 @@ TEST(MapinfoClause, AParameterThatIsNoNumberEndsTheList) {
   }
 }
 
+TEST(MapinfoClause, AbsurdParametersAreRefused) {
+  for (const char* clause : {"CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0, 500000, 0",
+                             "CoordSys Earth Projection 8, 104, \"m\", 3, 0, -1, 500000, 0",
+                             "CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0.9996, 1e308, 0",
+                             "CoordSys Earth Projection 3, 104, \"m\", 3, 45, 90, 90, 0, 0"})
+    EXPECT_THROW(GisMapInfoCoordSysToCS(clause), EConvertError) << clause;
+}
+
 TEST(MapinfoClause, CustomDatums) {
   const TGIS_CSCoordinateSystem* three =
       GisMapInfoCoordSysToCS("CoordSys Earth Projection 1, 999, 4, -87, -98, -121");

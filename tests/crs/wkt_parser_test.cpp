@@ -101,6 +101,53 @@ TEST(WktParser, TextsThatAreAbandoned) {
   for (const auto& c : cases) EXPECT_EQ(Resolve(c.wkt), c.code) << c.what;
 }
 
+// Definitions no formula can use are abandoned, never turned into positions: the projection's
+// parameters and the figure of the earth, whatever their digits.
+TEST(WktParser, AbsurdDefinitionsAreAbandoned) {
+  const auto tm = [](const std::string& _fe, const std::string& _cm, const std::string& _k) {
+    return "PROJCS[\"t\"," + std::string(kWgs84) +
+           ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\"," + _fe +
+           "],PARAMETER[\"False_Northing\",0],PARAMETER[\"Central_Meridian\"," + _cm +
+           "],PARAMETER[\"Scale_Factor\"," + _k +
+           "],PARAMETER[\"Latitude_Of_Origin\",0],UNIT[\"Meter\",1]]";
+  };
+  const auto lcc = [](const char* _sp1, const char* _sp2) {
+    return "PROJCS[\"l\"," + std::string(kWgs84) +
+           ",PROJECTION[\"Lambert_Conformal_Conic\"],PARAMETER[\"Central_Meridian\",3],"
+           "PARAMETER[\"Standard_Parallel_1\"," + _sp1 + "],PARAMETER[\"Standard_Parallel_2\"," +
+           _sp2 + "],PARAMETER[\"Latitude_Of_Origin\",45],UNIT[\"Meter\",1]]";
+  };
+  const auto onFigure = [](const char* _a, const char* _rf) {
+    return "PROJCS[\"f\",GEOGCS[\"g\",DATUM[\"Figure_Test_Datum\",SPHEROID[\"Figure_Test\"," +
+           std::string(_a) + "," + _rf + "]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
+           "0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"Central_"
+           "Meridian\",3],PARAMETER[\"Scale_Factor\",0.9996],UNIT[\"Meter\",1]]";
+  };
+  const std::string longMeridian = "3" + std::string(300000, '0');
+  const struct {
+    const char* what;
+    std::string wkt;
+  } cases[] = {
+      {"scale factor 0", tm("500000", "3", "0")},
+      {"scale factor -1", tm("500000", "3", "-1")},
+      {"scale factor 1e308", tm("500000", "3", "1e308")},
+      {"false easting 1e308", tm("1e308", "3", "0.9996")},
+      {"false easting -1e308", tm("-1e308", "3", "0.9996")},
+      {"central meridian 1e308", tm("500000", "1e308", "0.9996")},
+      {"central meridian of 300,001 digits", tm("500000", longMeridian, "0.9996")},
+      {"standard parallel beyond the pole", lcc("30", "100")},
+      {"both standard parallels at the north pole", lcc("90", "90")},
+      {"both standard parallels at the south pole", lcc("-90", "-90")},
+      {"inverse flattening 0.5", onFigure("6378137", "0.5")},
+      {"semi-major axis 1e308", onFigure("1e308", "298")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Resolve(c.wkt), -1) << c.what;
+  // The same texts with sound numbers resolve.
+  EXPECT_GT(Resolve(tm("500000", "3", "0.9996")), 0);
+  EXPECT_GT(Resolve(lcc("30", "60")), 0);
+  EXPECT_GT(Resolve(onFigure("6378137", "298")), 0);
+}
+
 TEST(WktParser, NestingUpToTheCapIsRead) {
   std::string nested = "X[";
   for (int i = 1; i < T_Parser::kMaxNesting; ++i) nested += "Y[";

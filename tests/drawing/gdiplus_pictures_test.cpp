@@ -48,6 +48,22 @@ TEST_F(GdiPlusPictures, SymbolOffsetMovesBitmaps) {
   EXPECT_EQ(At(17, 42), qRgb(0, 0, 255));
 }
 
+TEST_F(GdiPlusPictures, SymbolsKeepToTheClipRegionAndLeaveTheGraphicsUnclipped) {
+  const auto symbol = KeyedSymbol();
+  QImage blue(4, 4, QImage::Format_ARGB32);
+  blue.fill(QColor(0, 0, 255));
+  const platform::gdi::ImageGraphic png(TGraphic::Kind::Png, blue);
+  device.CreateRectClipRgn(0, 0, 12, 200);
+  device.DrawSymbol(TRect{10, 10, 14, 14}, symbol.get(), true, 0, 0, 0);
+  device.DrawSymbol(TRect{10, 20, 14, 24}, &png, true, 0, 0, 0);
+  for (const int y : {12, 22}) {
+    EXPECT_EQ(At(11, y), qRgb(0, 0, 255)) << y;
+    EXPECT_EQ(At(13, y), qRgb(255, 255, 255)) << y;
+  }
+  device.StretchDraw(TRect{30, 10, 34, 14}, symbol.get());
+  EXPECT_EQ(At(32, 12), qRgb(0, 0, 255));
+}
+
 TEST_F(GdiPlusPictures, PngSymbolBlendsByItsOwnAlpha) {
   QImage half(4, 4, QImage::Format_ARGB32);
   half.fill(QColor(255, 0, 0, 128));

@@ -98,12 +98,14 @@ TEST(HtmlLabel, FontAndColourTags) {
   Layout(device,
          "<FONT SIZE=20 COLOR=navy>big</FONT>old<FNT SCALE=150>s</FNT>"
          "<font color=\"#00FF00\" face=Courier>g</font><clr red=255 green=128>o</clr>k"
-         "<FONT SIZE= 30>e</FONT><FONT COLOR=#F>r</FONT>");
+         "<FONT SIZE= 30>e</FONT><FONT COLOR=#F>r</FONT><FONT COLOR=#-10000>n</FONT>");
   const std::vector<DrawnRun> expected = {
       {0, 0, "big", 0, 20, 8388608, "Tahoma"}, {21, 0, "old", 0, 10, 0x123456, "Base"},
       {42, 0, "s", 0, 12, kBlack, "Tahoma"},   {49, 0, "g", 0, 8, 65280, "Courier"},
       {56, 0, "o", 0, 10, 0x0080FF, "Base"},   {63, 0, "k", 0, 10, 0x123456, "Base"},
-      {70, 0, "e", 0, 8, kBlack, "Tahoma"},    {77, 0, "r", 0, 8, 15, "Tahoma"}};
+      {70, 0, "e", 0, 8, kBlack, "Tahoma"},    {77, 0, "r", 0, 8, 15, "Tahoma"},
+      // A pair with a sign is no hexadecimal number.
+      {84, 0, "n", 0, 8, kBlack, "Tahoma"}};
   EXPECT_EQ(device.runs, expected);
   EXPECT_EQ(device.Font()->Name(), "Base");
 }

@@ -226,6 +226,15 @@ TEST(DatumTransformList, AddFixAndPrepare) {
   const TGIS_Point3D expected = make(9603, 7022, {100})->ToWGS3D(p);
   EXPECT_EQ(first->ToWGS3D(p).X, expected.X);
   EXPECT_EQ(list->ByWKT("Corrected"), first);
+
+  // A correction to another method computes with that method from then on, both ways.
+  list->Fix(first->EPSG(), "Corrected", 9606, 7022, 1, 0, 100, 0, 0, 0, 0, 2e-5, 1e-5, 0, 0, 0);
+  EXPECT_EQ(first->Method(), 9606);
+  const auto seven = make(9606, 7022, {100, 0, 0, 0, 0, 2e-5, 1e-5});
+  EXPECT_EQ(first->ToWGS3D(p).X, seven->ToWGS3D(p).X);
+  EXPECT_EQ(first->ToWGS3D(p).Y, seven->ToWGS3D(p).Y);
+  EXPECT_EQ(first->FromWGS3D(p).X, seven->FromWGS3D(p).X);
+  EXPECT_NE(seven->ToWGS3D(p).X, expected.X);
 }
 
 }  // namespace

@@ -71,6 +71,16 @@ TEST(TransverseMercator, NorthingBeyondThePoleInvertsToThePole) {
   EXPECT_NEAR(south.Y, -std::numbers::pi / 2, 1e-12);
 }
 
+TEST(TransverseMercator, PointsThousandsOfEarthRadiiAwayAreRefused) {
+  auto tm = Utm31N();
+  for (const TGIS_Point far : {TGIS_Point{1e308, 0}, TGIS_Point{500000, 1e20},
+                               TGIS_Point{-1e20, 5}, TGIS_Point{500000, -7e9}}) {
+    const TGIS_Point ll = tm->Unproject(far);
+    EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN) << far.X << " " << far.Y;
+    EXPECT_EQ(ll.X, GIS_PROJ_INVALID);
+  }
+}
+
 TEST(TransverseMercatorSouthOriented, MirrorsTransverseMercator) {
   const std::initializer_list<std::pair<TGIS_CSProjParameter, double>> params = {
       {gppCentralMeridian, 25}, {gppFalseEasting, 1000}, {gppFalseNorthing, 2000}};

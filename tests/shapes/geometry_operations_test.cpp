@@ -7,6 +7,7 @@
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
+#include "tests/shapes/fake_layer.h"
 
 namespace {
 
@@ -129,6 +130,35 @@ TEST(Transform, AppliesTheMatrixAroundTheOrigin) {
   EXPECT_DOUBLE_EQ(turned->GetFirstPoint().X, 11);
   EXPECT_DOUBLE_EQ(turned->GetFirstPoint().Y, 2);
   EXPECT_DOUBLE_EQ(turned->GetLastPoint().Y, 3);
+}
+
+// A layer whose stored shapes are edited through copies it keeps, as a file layer's are.
+class CopyEditingLayer : public shapes_test::FakeLayer {
+ public:
+  bool ProjectsIntoViewer() const override { return false; }
+  TGIS_Shape* MakeEditable(TGIS_Shape* shape) override {
+    copies.push_back(shape->CreateCopy());
+    copies.back()->SetIsEditable(true);
+    return copies.back().get();
+  }
+  std::vector<std::unique_ptr<TGIS_Shape>> copies;
+};
+
+TEST(Transform, InPlaceEditsTheLayersEditableShape) {
+  CopyEditingLayer layer;
+  TGIS_ShapeArc arc(nullptr, {}, false, 7, &layer, gisDimensionXY);
+  AddLine(arc, {{2, 1}, {3, 1}});
+  TGIS_Shape* edited = arc.TransformInPlace({1, 1, 0, 0}, 0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 0, 0);
+  ASSERT_EQ(layer.copies.size(), 1u);
+  ASSERT_EQ(edited, layer.copies[0].get());
+  EXPECT_DOUBLE_EQ(edited->GetFirstPoint().X, 11);
+  EXPECT_DOUBLE_EQ(edited->GetLastPoint().Y, 3);
+  EXPECT_DOUBLE_EQ(arc.GetFirstPoint().X, 2);  // the stored shape itself stays as read
+
+  TGIS_ShapeArc own;
+  AddLine(own, {{2, 1}, {3, 1}});
+  EXPECT_EQ(own.TransformInPlace({0, 0, 0, 0}, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0), &own);
+  EXPECT_DOUBLE_EQ(own.GetLastPoint().X, 6);
 }
 
 TEST(ChangeWinding, ReversesOnlyTheNamedRing) {

@@ -233,3 +233,23 @@ TEST(IniAccessor, NumberedLayersAreFoundByNameOrPathUpToTheFirstGap) {
   settings.SetLayer("A");
   EXPECT_EQ(settings.Section(), "Halvorix Layer");
 }
+
+TEST(IniAccessor, AProjectCountsOneSubLayerSectionAtNumberZero) {
+  ScratchFolder folder;
+  std::string text = "[Halvorix Layer.0]\nName=sub\n";
+  for (int k = 1; k <= 5; ++k)
+    text += "[Halvorix Layer.0 " + std::to_string(k) + "]\nKey=" + std::to_string(k) + "\n";
+  const std::string path = folder.Write("project.ini", text);
+  NumberedIni project(path);
+  project.SetLayer();
+  project.SetSubLayer(std::string("sub"));
+  EXPECT_TRUE(project.SetSubSection(0));
+  EXPECT_FALSE(project.SetSubSection(1));
+  EXPECT_FALSE(project.SetSubSection(5));
+
+  TGIS_Ini settings(path);  // a layer's own file keeps all of them
+  settings.SetLayer();
+  settings.SetSubLayer(std::string("sub"));
+  EXPECT_TRUE(settings.SetSubSection(5));
+  EXPECT_FALSE(settings.SetSubSection(6));
+}

@@ -119,6 +119,29 @@ TEST(LayerSetup, SettingsKeysAreWrittenOnlyWhenChanged) {
   EXPECT_EQ(read.JoinPrimary(), "ID");
 }
 
+TEST(LayerSetup, Layer3DIsWrittenAgainstTheDefaultOfTheLayersDimensions) {
+  const auto stored = [](TGIS_DimensionSet _dimensions, TGIS_3DLayerType _mode) {
+    OpenedLayer layer;
+    layer.SetSupportedDimensions(_dimensions);
+    layer.AfterSetUp();
+    layer.View3D.Mode = _mode;
+    TGIS_Ini ini{std::string()};
+    layer.WriteConfigKeys(ini);
+    OpenedLayer read;
+    read.SetSupportedDimensions(_dimensions);
+    read.AfterSetUp();
+    read.ReadConfigKeys(ini);
+    EXPECT_EQ(read.View3D.Mode, _mode);
+    return ini.ReadRaw("Layer3D");  // "nil" when the key is absent
+  };
+  const TGIS_DimensionSet flat{gisDimensionXY};
+  const TGIS_DimensionSet withZ{gisDimensionXY, gisDimensionXYZ};
+  EXPECT_EQ(stored(withZ, gis3DLayerTypeShapes), "nil");
+  EXPECT_NE(stored(withZ, gis3DLayerTypeOff), "nil");
+  EXPECT_EQ(stored(flat, gis3DLayerTypeOff), "nil");
+  EXPECT_NE(stored(flat, gis3DLayerTypeShapes), "nil");
+}
+
 TEST(LayerSetup, BuildingTheIndexCoversEveryShapeWhateverTheScope) {
   OpenedLayer layer;
   layer.AddField("CLASS", gisFieldTypeNumber, 4, 0);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,4 +301,28 @@ TEST(ProjectSave, AViewerWithoutTheProjectsLayersKeepsTheProjectsViewAndSystem) 
   EXPECT_EQ(file.ReadString("Halvorix", "VisibleExtent.YMax", ""), "50");
   EXPECT_EQ(file.ReadString("Halvorix", "CS.EPSG", ""), "4326");
   EXPECT_EQ(file.ReadString("Halvorix Layer1", "Path", ""), "a.tly");
+}
+
+TEST(ProjectSave, SaveAllWithAnUnwritableSettingsFileSavesTheProjectAndStaysUnsaved) {
+  ProjectFolder folder;
+  folder.Write("a.tly.ini", "[Halvorix Layer]\nCaption=Own file\n");
+  const std::string path = folder.Project(
+      "p.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=a",
+                  "Path=" + GisExtractName(folder.Layer("a", 1))});
+  TestViewer viewer;
+  viewer.Open(path);
+  auto* layer = static_cast<FileLayer*>(viewer.Get("a"));
+  layer->SetSubType(TGIS_LayerSubTypeSet::FromBits(GIS_LAYER_SUBTYPE_PERSISTENT |
+                                                   GIS_LAYER_SUBTYPE_EXPORTABLE));
+  layer->SetCaption("Changed");
+  layer->WriteConfig();
+  ASSERT_TRUE(layer->ConfigFile()->MustSave());
+  // The settings file can no longer be replaced: a folder took its name.
+  std::filesystem::remove(folder.File("a.tly.ini"));
+  std::filesystem::create_directory(folder.File("a.tly.ini"));
+
+  EXPECT_THROW(viewer.SaveAll(), EGIS_Exception);
+  EXPECT_EQ(layer->savedData, 0) << "unchanged data was rewritten";
+  EXPECT_EQ(TGIS_IniFile(path).ReadString("Halvorix Layer1", "Caption", ""), "Changed");
+  EXPECT_TRUE(viewer.MustSave());
 }

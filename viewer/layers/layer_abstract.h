@@ -225,9 +225,11 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   // Saving and extents.
   virtual void SaveData() {}
   // Raises EGIS_Exception when the settings file could not be written; the file then stays
-  // marked unsaved, and the rectification and data are still saved first.
+  // marked unsaved, and the rectification and changed data are still saved first.
   virtual void SaveAll();
   virtual bool MustSave();
+  // Whether the data itself has unsaved changes (settings and rectification aside).
+  virtual bool MustSaveData();
   virtual void RecalcExtent() {}
   virtual void RecalcProjectedExtent();
   virtual void Lock();

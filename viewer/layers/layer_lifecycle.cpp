@@ -139,16 +139,24 @@ void TGIS_LayerAbstract::SaveAll() {
   }
   if (FTransform && FTransform->Active() && FTransform->MustSave())
     FTransform->SaveToFile(FPath + ".trn");
-  if (MustSave()) SaveData();
+  // A settings file that could not be written stays marked unsaved (so a project save takes its
+  // keys), but it is no reason to rewrite data that did not change.
+  if (settingsFailure ? MustSaveData() : MustSave()) SaveData();
   if (settingsFailure) std::rethrow_exception(settingsFailure);
 }
 
-bool TGIS_LayerAbstract::MustSave() {
+bool TGIS_LayerAbstract::MustSaveData() {
   if (!IsExportable()) return false;
   if (FIsModified) return true;
   if (FSubLayers)
     for (const auto& sub : *FSubLayers)
       if (sub->IsModified()) return true;
+  return false;
+}
+
+bool TGIS_LayerAbstract::MustSave() {
+  if (!IsExportable()) return false;
+  if (MustSaveData()) return true;
   if (FConfigFile && !FConfigName.empty() && FConfigFile->MustSave()) return true;
   return FTransform && FTransform->Active() && FTransform->MustSave();
 }

@@ -192,6 +192,7 @@ class SubLayerOf : public Base {
   void SaveData() override { if (parent()) parent()->SaveData(); }
   void SaveAll() override { if (parent()) parent()->SaveAll(); }
   bool MustSave() override { return parent() && parent()->MustSave(); }
+  bool MustSaveData() override { return parent() && parent()->MustSaveData(); }
   void RecalcExtent() override { if (parent()) parent()->RecalcExtent(); }
   void RecalcProjectedExtent() override { if (parent()) parent()->RecalcProjectedExtent(); }
   void Lock() override { if (parent()) parent()->Lock(); }
