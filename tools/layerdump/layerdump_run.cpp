@@ -1,0 +1,216 @@
+// layerdump [--info] FILE...: opens each file through the registry of layer types and writes its
+// features to standard output as CSV with ISO WKT geometry, or with --info what the layer tells
+// of itself. With --cs CODE --window X1 Y1 X2 Y2 the layer is put in a viewer whose system is
+// EPSG CODE and only the features its search of that window (in the viewer's system) finds are
+// written: the search a chart of that system draws from (run by "layerdump-window" beside this
+// tool, which links the viewer). With several files, each file's output follows a line
+// "==> FILE <==", so that one start of the program serves a whole list. Messages go to standard error, naming the file.
+// The exit code is the highest of the files': 0 when all was written, 1 when the file was
+// refused (as damaged or of a wrong format), some of its records could not be read or the layer
+// left parts of it out (its read warnings, on standard error), 2 for a usage error or a file that
+// is missing or that no layer class reads.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+
+#include <unistd.h>
+#include <vector>
+
+#include "formats/raster/raster_layers.h"
+#include "formats/vector/read_warnings.h"
+#include "formats/vector/shp/layer_shp.h"
+#include "formats/vector/vector_layers.h"
+#include "foundation/paths.h"
+#include "geometry/install_shape_operations.h"
+#include "tools/layerdump/layer_dump.h"
+#include "tools/layerdump/layerdump_run.h"
+#include "vector/layer_vector.h"
+#include "viewer/layers/layer_registry.h"
+
+namespace {
+
+// Runs "layerdump-window", beside this executable, with the same arguments; returns only when it
+// cannot be started.
+int RunWindowedTool(char** argv) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string tool = (self.parent_path() / "layerdump-window").string();
+  if (!error) ::execv(tool.c_str(), argv);
+  std::fprintf(stderr, "layerdump: cannot start %s for a windowed search\n", tool.c_str());
+  return 2;
+}
+
+constexpr const char* kUsage =
+    "usage: layerdump [--info] FILE...\n"
+    "       layerdump --cs CODE --window X1 Y1 X2 Y2 FILE...\n"
+    "  writes the features of each file as CSV with ISO WKT geometry, or with --info what its\n"
+    "  layer tells of itself, or with --cs and --window those that the layer's search of the\n"
+    "  window finds in a viewer of system EPSG CODE (the window in that system); with several\n"
+    "  files, each file's output follows a line \"==> FILE <==\"; the exit code is the highest\n"
+    "  of the files'\n";
+
+int usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+// The viewer a windowed dump puts the layer in.
+struct Window {
+  int epsg = 0;
+  TGIS_Extent extent;
+  const layerdump::WindowSearch* search = nullptr;
+};
+
+// The layer that reads the file, or the exit code of the failure (its message written).
+std::variant<std::unique_ptr<TGIS_LayerAbstract>, int> layerOf(const std::string& _path) {
+  std::unique_ptr<TGIS_LayerAbstract> layer;
+  try {
+    layer = GisCreateLayer(GisExtractNameNoExt(_path), _path);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "layerdump: %s: %s\n", _path.c_str(), e.what());
+    return 2;
+  }
+  if (!dynamic_cast<TGIS_LayerVector*>(layer.get())) {
+    std::fprintf(stderr, "layerdump: %s: no vector layer reads this file\n", _path.c_str());
+    return 2;
+  }
+  return layer;
+}
+
+// Writes one file's features or information; returns its exit code. A windowed dump writes the
+// features found as the plain dump writes them, in the file's own coordinates: the search runs
+// on a second reading of the file, held by a viewer.
+int dump(const std::string& _path, bool _info, const std::optional<Window>& _window) {
+  if (!GisFileExistsNoRaise(_path)) {
+    std::fprintf(stderr, "layerdump: %s: no such file\n", _path.c_str());
+    return 2;
+  }
+  auto opened = layerOf(_path);
+  if (const int* failure = std::get_if<int>(&opened)) return *failure;
+  std::unique_ptr<TGIS_LayerAbstract> layer =
+      std::move(std::get<std::unique_ptr<TGIS_LayerAbstract>>(opened));
+  auto* vectorLayer = dynamic_cast<TGIS_LayerVector*>(layer.get());
+  try {
+    std::optional<std::set<int>> found;
+    if (_window) {
+      auto searched = layerOf(_path);
+      if (const int* failure = std::get_if<int>(&searched)) return *failure;
+      found = _window->search->find(
+          std::move(std::get<std::unique_ptr<TGIS_LayerAbstract>>(searched)), _window->epsg,
+          _window->extent);
+    }
+    layer->Open();
+    if (_info)
+      layerdump::WriteInfo(*vectorLayer, stdout);
+    else
+      layerdump::WriteFeatures(*vectorLayer, stdout, found ? &*found : nullptr);
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "layerdump: %s: %s\n", _path.c_str(), e.what());
+    return 1;
+  }
+  // Records the layer passed over were not written: the dump is not the whole file.
+  if (const auto* shapefile = dynamic_cast<const TGIS_LayerSHP*>(vectorLayer);
+      shapefile && shapefile->UnreadableRecords() > 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "layerdump: %s: %lld records could not be read\n", _path.c_str(),
+                 static_cast<long long>(shapefile->UnreadableRecords()));
+    return 1;
+  }
+  // Parts of the file the layer left out while it still opened.
+  if (const auto* warnings = dynamic_cast<const TGIS_ReadWarnings*>(vectorLayer);
+      warnings && !warnings->ReadWarnings().empty()) {
+    std::fflush(stdout);
+    for (const std::string& warning : warnings->ReadWarnings())
+      std::fprintf(stderr, "layerdump: %s: %s\n", _path.c_str(), warning.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+std::optional<double> number(const char* _text) {
+  const std::string_view text(_text);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+namespace layerdump {
+
+int Run(int argc, char** argv, const WindowSearch* _search) {
+  std::vector<std::string> paths;
+  bool info = false;
+  std::optional<int> epsg;
+  std::optional<TGIS_Extent> window;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--info") {
+      info = true;
+    } else if (arg == "--cs") {
+      const std::optional<double> code = i + 1 < argc ? number(argv[++i]) : std::nullopt;
+      if (!code || *code != std::floor(*code) || *code <= 0 || *code > 2147483647) return usage();
+      epsg = static_cast<int>(*code);
+    } else if (arg == "--window") {
+      if (i + 4 >= argc) return usage();
+      std::optional<double> v[4];
+      for (auto& value : v) value = number(argv[++i]);
+      if (!v[0] || !v[1] || !v[2] || !v[3]) return usage();
+      window = TGIS_Extent{std::min(*v[0], *v[2]), std::min(*v[1], *v[3]), std::max(*v[0], *v[2]),
+                           std::max(*v[1], *v[3])};
+    } else if (!arg.empty() && arg[0] != '-') {
+      paths.push_back(arg);
+    } else {
+      return usage();
+    }
+  }
+  if (paths.empty() || epsg.has_value() != window.has_value() || (info && window)) return usage();
+
+  formats::RegisterVectorLayers();
+  formats::RegisterRasterLayers();
+  geometry::InstallShapeOperations();
+  std::optional<Window> windowed;
+  if (epsg) {
+    // The search needs a viewer, and a viewer the drawing toolkit: the plain dump stays
+    // without it and hands a windowed one to the tool that has it.
+    if (!_search) return RunWindowedTool(argv);
+    if (!_search->knows(*epsg)) {
+      std::fprintf(stderr, "layerdump: unknown coordinate system EPSG:%d\n", *epsg);
+      return 2;
+    }
+    windowed = Window{*epsg, *window, _search};
+  }
+  int status = 0;
+  for (const std::string& path : paths) {
+    if (paths.size() > 1) {
+      std::printf("==> %s <==\n", path.c_str());
+      // Out before the file is read: a run that ends inside a file still names it.
+      std::fflush(stdout);
+    }
+    status = std::max(status, dump(path, info, windowed));
+    // The file's output is written before the next file's messages.
+    std::fflush(stdout);
+  }
+  if (std::ferror(stdout) != 0) {
+    std::fputs("layerdump: cannot write the output\n", stderr);
+    return 2;
+  }
+  return status;
+}
+
+}  // namespace layerdump
