@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "crs/geographic_coordinate_system.h"
@@ -103,30 +104,42 @@ bool readPoint(std::string_view _line, bool _geographic, TGIS_Point3D& _p) {
   return true;
 }
 
+// The loop the point and extent conversions share: `_convertLine` writes a line's numbers and
+// returns nothing, or returns why the line does not convert; such a line writes `_refused` and
+// is named on `_err`. 0 when every line converted, 1 otherwise.
+template <typename ConvertLine>
+int convertLines(std::istream& _in, std::ostream& _err, LineWriter& _writer,
+                 std::string_view _refused, ConvertLine _convertLine) {
+  int status = 0;
+  std::string line;
+  while (std::getline(_in, line)) {
+    if (const std::optional<std::string> why = _convertLine(line)) {
+      _writer.Field(_refused);
+      _writer.EndLine();
+      _err << "crsconv: " << *why << ": " << line << '\n';
+      status = 1;
+    }
+  }
+  return status;
+}
+
+// The output format: the option's, or fixed with 10 decimals for degrees and 4 for other units.
+NumberFormat formatFor(const SystemOptions& _opts, bool _geographic) {
+  return _opts.format.value_or(NumberFormat{NumberFormat::Style::Fixed, _geographic ? 10 : 4});
+}
+
 int convert(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
             TGIS_CSCoordinateSystem& _target, std::istream& _in, std::ostream& _out,
             std::ostream& _err) {
   const auto* sourceGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_source);
   const auto* targetGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_target);
-  const NumberFormat fmt =
-      _opts.format.value_or(NumberFormat{NumberFormat::Style::Fixed, targetGeographic ? 10 : 4});
-
-  LineWriter writer(_out);
-  const auto fail = [&](std::string_view _why, const std::string& _line) {
-    writer.Field("* * *");
-    writer.EndLine();
-    _err << "crsconv: " << _why << ": " << _line << '\n';
-  };
+  const NumberFormat fmt = formatFor(_opts, targetGeographic != nullptr);
   const bool passesThrough = _source.IsSame(&_target);
-  int status = 0;
-  std::string line;
-  while (std::getline(_in, line)) {
+  LineWriter writer(_out);
+  return convertLines(_in, _err, writer, "* * *",
+                      [&](const std::string& _line) -> std::optional<std::string> {
     TGIS_Point3D p;
-    if (!readPoint(line, sourceGeographic != nullptr, p)) {
-      fail("not a point", line);
-      status = 1;
-      continue;
-    }
+    if (!readPoint(_line, sourceGeographic != nullptr, p)) return "not a point";
     if (sourceGeographic) {
       p.X = degreesToUnit(p.X, *sourceGeographic->Units());
       p.Y = degreesToUnit(p.Y, *sourceGeographic->Units());
@@ -134,21 +147,16 @@ int convert(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
     TGIS_Point3D q = _source.ToCS3D(&_target, p);
     // A road between equal systems passes the point through and leaves Error as an earlier
     // conversion on the shared system left it (in a batch, another command's).
-    if (const int error = passesThrough ? 0 : _source.Error(); error != 0) {
-      fail("error " + std::to_string(error), line);
-      status = 1;
-      continue;
-    }
+    if (const int error = passesThrough ? 0 : _source.Error(); error != 0)
+      return "error " + std::to_string(error);
     if (targetGeographic) {
       q.X = unitToDegrees(q.X, *targetGeographic->Units());
       q.Y = unitToDegrees(q.Y, *targetGeographic->Units());
     }
-    writer.Number(q.X, fmt);
-    writer.Number(q.Y, fmt);
-    writer.Number(q.Z, fmt);
+    for (const double value : {q.X, q.Y, q.Z}) writer.Number(value, fmt);
     writer.EndLine();
-  }
-  return status;
+    return std::nullopt;
+  });
 }
 
 // "XMin YMin XMax YMax" lines converted with the target's ExtentFromCS, the road a layer's
@@ -159,32 +167,18 @@ int convertExtents(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
                    std::ostream& _err) {
   const auto* sourceGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_source);
   const auto* targetGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_target);
-  const NumberFormat fmt =
-      _opts.format.value_or(NumberFormat{NumberFormat::Style::Fixed, targetGeographic ? 10 : 4});
+  const NumberFormat fmt = formatFor(_opts, targetGeographic != nullptr);
   LineWriter writer(_out);
-  const auto fail = [&](std::string_view _why, const std::string& _line) {
-    writer.Field("* * * *");
-    writer.EndLine();
-    _err << "crsconv: " << _why << ": " << _line << '\n';
-  };
-  int status = 0;
-  std::string line;
-  while (std::getline(_in, line)) {
+  return convertLines(_in, _err, writer, "* * * *",
+                      [&](const std::string& _line) -> std::optional<std::string> {
     double v[4] = {0, 0, 0, 0};
-    if (ReadNumbers(line, v, 4) != 4 || !std::isfinite(v[0] + v[1] + v[2] + v[3]) ||
-        v[0] > v[2] || v[1] > v[3]) {
-      fail("not an extent", line);
-      status = 1;
-      continue;
-    }
+    if (ReadNumbers(_line, v, 4) != 4 || !std::isfinite(v[0] + v[1] + v[2] + v[3]) ||
+        v[0] > v[2] || v[1] > v[3])
+      return "not an extent";
     if (sourceGeographic)
       for (double& value : v) value = degreesToUnit(value, *sourceGeographic->Units());
     TGIS_Extent e = _target.ExtentFromCS(&_source, {v[0], v[1], v[2], v[3]});
-    if (const int error = _target.Error(); error != 0) {
-      fail("error " + std::to_string(error), line);
-      status = 1;
-      continue;
-    }
+    if (const int error = _target.Error(); error != 0) return "error " + std::to_string(error);
     if (targetGeographic) {
       e = {unitToDegrees(e.XMin, *targetGeographic->Units()),
            unitToDegrees(e.YMin, *targetGeographic->Units()),
@@ -193,8 +187,8 @@ int convertExtents(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
     }
     for (const double value : {e.XMin, e.YMin, e.XMax, e.YMax}) writer.Number(value, fmt);
     writer.EndLine();
-  }
-  return status;
+    return std::nullopt;
+  });
 }
 
 void printItem(std::ostream& _out, std::string_view _label, const TGIS_CSAbstract* _item) {
