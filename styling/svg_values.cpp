@@ -1,6 +1,7 @@
 #include "styling/svg_values.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -45,8 +46,8 @@ std::uint32_t HexColor(std::string_view _value) {
   return Rgb(parts[0], parts[1], parts[2]);
 }
 
-// "rgb(r, g, b)" with integer components taken modulo 256; anything else in a component
-// (a percentage, a fraction, a missing field) gives black.
+// "rgb(r, g, b)": each component a number, clamped to 0..255, or a percentage of 255, as CSS
+// reads them; a component that is neither (a missing field, a word) gives black.
 std::uint32_t FunctionalColor(std::string_view _value) {
   TGIS_Tokenizer tokens;
   tokens.Execute(_value, ",()");
@@ -54,13 +55,17 @@ std::uint32_t FunctionalColor(std::string_view _value) {
   if (fields.size() < 4) return 0;
   int parts[3];
   for (size_t i = 0; i < 3; ++i) {
-    const std::string& field = fields[i + 1];
-    int v = 0;
-    const char* first = field.data();
-    if (!field.empty() && field[0] == '+') ++first;
-    const auto [end, error] = std::from_chars(first, field.data() + field.size(), v);
-    if (error != std::errc() || end != field.data() + field.size() || first == end) return 0;
-    parts[i] = ((v % 256) + 256) % 256;
+    std::string_view field = fields[i + 1];
+    const bool percent = !field.empty() && field.back() == '%';
+    if (percent) field.remove_suffix(1);
+    if (!field.empty() && field[0] == '+') field.remove_prefix(1);
+    double v = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), v);
+    if (error != std::errc() || end != field.data() + field.size() || field.empty() ||
+        !std::isfinite(v))
+      return 0;
+    if (percent) v = v * 255 / 100;
+    parts[i] = static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0)));
   }
   return Rgb(parts[0], parts[1], parts[2]);
 }
@@ -182,10 +187,16 @@ TSvgMatrix svgParseTrans(std::string_view _value, const TSvgMatrix& _matrix) {
   const auto& fields = tokens.Result();
   TSvgMatrix matrix = _matrix;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (!IsTransformKeyword(fields[i])) continue;
+    // Transforms may be parted by a comma as well as by blanks ("translate(1,2), scale(2)").
+    std::string_view keyword = fields[i];
+    while (!keyword.empty() &&
+           (keyword.front() == ',' || std::isspace(static_cast<unsigned char>(keyword.front()))))
+      keyword.remove_prefix(1);
+    const std::string name(keyword);
+    if (!IsTransformKeyword(name)) continue;
     if (i + 1 >= fields.size())
-      throw std::out_of_range("Transform \"" + fields[i] + "\" has no argument");
-    matrix = ApplyTransform(fields[i], fields[i + 1], matrix);
+      throw std::out_of_range("Transform \"" + name + "\" has no argument");
+    matrix = ApplyTransform(name, fields[i + 1], matrix);
     ++i;
   }
   return matrix;

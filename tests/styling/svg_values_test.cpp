@@ -41,8 +41,11 @@ TEST(SvgValues, ColoursInEveryNotation) {
       {"#gg0000", kBlack},    // the group that does not read is 0
       {"#ggff00", 0x00FF00},  // ... for that component only
       {"rgb(255, 0, 0)", kRed},
-      {"rgb(300,0,0)", 44},  // modulo 256
-      {"rgb(100%,0%,0%)", kBlack},
+      {"rgb(300,0,0)", kRed},  // clamped, as CSS reads it
+      {"rgb(100%,0%,0%)", kRed},
+      {"rgb(50%, 0%, 100%)", 0xFF0080},
+      {"rgb(-5, 0, 255.4)", 0xFF0000},
+      {"rgb(1%x, 0, 0)", kBlack},
       {"rgba(0,0,255,0.5)", 0xFF0000},
       {"RED", kRed},
       {"Red", kRed},
@@ -99,9 +102,9 @@ TEST(SvgValues, TransformListsActLastWrittenFirst) {
   p = map("translate(5)", 1, 1);
   EXPECT_DOUBLE_EQ(p.X, 6);
   EXPECT_DOUBLE_EQ(p.Y, 1);
-  p = map("translate(1,2), scale(2)", 1, 1);  // the comma hides the scale
-  EXPECT_DOUBLE_EQ(p.X, 2);
-  EXPECT_DOUBLE_EQ(p.Y, 3);
+  p = map("translate(1,2), scale(2)", 1, 1);  // a comma may part transforms
+  EXPECT_DOUBLE_EQ(p.X, 3);
+  EXPECT_DOUBLE_EQ(p.Y, 4);
   p = map("matrix(1 0 0 1 3 4) matrix(1 2 3)", 0, 0);  // a short matrix is ignored
   EXPECT_DOUBLE_EQ(p.X, 3);
   EXPECT_DOUBLE_EQ(p.Y, 4);
