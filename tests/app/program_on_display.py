@@ -17,6 +17,9 @@ again, and compare the project file it wrote.
       COUNT starts (default 20, or CORVAXA_START_COUNT) that each show the loading warning: the
       box answers Return, the program closes and ends, and never reports the application object
       off the toolkit's main thread.
+  program_on_display.py PROGRAM repeated-starts-without-bus [COUNT]
+      The same starts with no session bus named, as outside a desktop session: the bus library
+      then forks the program to launch one, which must never hang a start.
 
 Xvfb and python3-xlib come with scripts/install-deps; without them the test fails. Without the
 public samples beside the sources grid-colours exits 77 (a skip), or fails under
@@ -138,9 +141,9 @@ class SessionBus:
 
 class Home:
     """A fresh user: home, configuration, state and runtime folders of its own, and a session
-    bus."""
+    bus unless it is to have none."""
 
-    def __init__(self, root):
+    def __init__(self, root, with_bus=True):
         self.root = root
         self.config = os.path.join(root, "config")
         self.env = dict(os.environ)
@@ -148,8 +151,10 @@ class Home:
             self.env.pop(name, None)
         runtime = os.path.join(root, "runtime")
         os.makedirs(runtime, mode=0o700)
-        self.bus = SessionBus(root)
-        self.env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address)
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.bus = SessionBus(root) if with_bus else None
+        if self.bus:
+            self.env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address)
         self.env.update(HOME=os.path.join(root, "home"), XDG_CONFIG_HOME=self.config,
                         XDG_STATE_HOME=os.path.join(root, "state"), XDG_RUNTIME_DIR=runtime,
                         XDG_DOCUMENTS_DIR=os.path.join(root, "documents"))
@@ -470,21 +475,23 @@ def main():
     program, scenario = os.path.abspath(sys.argv[1]), sys.argv[2]
     scenarios = {"moved-files": moved_files, "chart-system": chart_system,
                  "grid-colours": grid_colours}
-    if scenario not in scenarios and scenario != "repeated-starts":
+    starts = ("repeated-starts", "repeated-starts-without-bus")
+    if scenario not in scenarios and scenario not in starts:
         print(__doc__, file=sys.stderr)
         return 2
     screen = VirtualDisplay()
     root = tempfile.mkdtemp(prefix="corvaxa-display-")
-    home = Home(root)
+    home = Home(root, with_bus=scenario != "repeated-starts-without-bus")
     try:
-        if scenario == "repeated-starts":
+        if scenario in starts:
             count = int(sys.argv[3]) if len(sys.argv) > 3 else int(
                 os.environ.get("CORVAXA_START_COUNT", "20"))
             repeated_starts(screen, program, home, count)
         else:
             scenarios[scenario](screen, program, home)
     finally:
-        home.bus.close()
+        if home.bus:
+            home.bus.close()
         screen.close()
         shutil.rmtree(root, ignore_errors=True)
     return 0
