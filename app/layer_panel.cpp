@@ -16,6 +16,7 @@
 #include "crs/coordinate_system.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/layers/layer_registry.h"
+#include "viewer/project/ini_project.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -118,12 +119,18 @@ void LayerPanel::SpeedButton4Click() {
 }
 
 void LayerPanel::GIS_ControlLegend1Click() {
-  if (TGIS_LayerAbstract* layer = FLegend->GIS_Layer()) FSelLayerName = layer->Name();
+  if (TGIS_LayerAbstract* layer = FLegend->GIS_Layer())
+    FSelLayerName = layer->Name();
+  else if (FLegend->MissingEntry() != 0)
+    FSelLayerName.clear();
 }
 
 void LayerPanel::SpeedButton5Click() {
   if (FViewer == nullptr) return;
-  if (FViewer->Items().size() < 2)
+  // A missing layer is no layer of the chart: removing it never leaves the chart empty.
+  if (const int32_t missing = FLegend->MissingEntry(); missing != 0)
+    RemoveMissingLayer(missing);
+  else if (FViewer->Items().size() < 2)
     QMessageBox::warning(this, window()->windowTitle(), "You cannot delete the last layer !");
   else if (!FSelLayerName.empty())
     Wipe_Old_Layer(FSelLayerName);
@@ -160,6 +167,23 @@ bool LayerPanel::Wipe_Old_Layer(const std::string& LName) {
     QMessageBox::warning(this, window()->windowTitle(),
                          "These files could not be deleted:\n" + names.join('\n'));
   }
+  return true;
+}
+
+bool LayerPanel::RemoveMissingLayer(int32_t entry) {
+  TGIS_IniProject* project = FViewer != nullptr ? FViewer->Project() : nullptr;
+  if (project == nullptr) return false;
+  const std::string file = project->getPrjLayerFile(entry);
+  const std::string shown =
+      file.empty() ? project->getPrjLayerName(entry) : std::filesystem::path(file).filename().string();
+  if (QMessageBox::warning(this, window()->windowTitle(),
+                           ToQ("Confirm you wish to remove layer from Viewer; " + shown),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  if (!project->ForgetUnopenedLayer(entry)) return false;
+  FViewer->MarkModified();
+  FLegend->SetGIS_Layer(nullptr);
+  Changed();
   return true;
 }
 

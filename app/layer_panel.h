@@ -36,7 +36,8 @@ class LayerPanel : public QFrame {
   void SetLayerMaker(LayerMaker maker) { FMakeLayer = std::move(maker); }
   TGIS_ControlLegend* Legend() const { return FLegend; }
 
-  // The name of the layer last selected in the legend; kept after that layer is removed.
+  // The name of the layer last selected in the legend; kept after that layer is removed, cleared
+  // when a missing layer's row is selected.
   const std::string& SelLayerName() const { return FSelLayerName; }
   // Folder the add dialog opens in: the project's, then that of the last files added.
   const std::string& LayerFolder() const { return FLayerFolder; }
@@ -58,6 +59,10 @@ class LayerPanel : public QFrame {
   // Removes the layer of that name after the user confirms, then offers to delete its data
   // files. Returns whether the layer was removed.
   bool Wipe_Old_Layer(const std::string& LName);
+  // Removes from the project, after the user confirms, the entry (its layer section number) of a
+  // layer whose file could not be opened; the next save leaves it out. Returns whether it was
+  // removed.
+  bool RemoveMissingLayer(int32_t entry);
 
   // Called when the layers changed (added, removed, zoomed); the chart repaints here.
   std::function<void()> OnLayersChanged;

@@ -10,10 +10,11 @@
 #include "platform/shell/xdg_folders.h"
 
 int main(int argc, char* argv[]) {
-  // The font configuration is read, and the session bus asked for, while the application object
-  // connects to the display.
-  platform::FontConfigurationAhead fonts;
+  // The session bus is asked for, and the font configuration read, while the application object
+  // connects to the display. The bus comes first: without a named bus it is asked before anything
+  // else runs (its library may fork the process then).
   platform::SessionBusAhead bus;
+  platform::FontConfigurationAhead fonts;
   QApplication application(argc, argv);
   // The toolkit joins the desktop's accessibility bus on the first widget that asks whether an
   // assistive tool listens, through the session bus; asked here, where the bus (or its absence)

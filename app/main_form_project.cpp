@@ -21,7 +21,6 @@
 #include "crs/cs_factory.h"
 #include "foundation/file_save.h"
 #include "foundation/ini_file.h"
-#include "foundation/paths.h"
 #include "viewer/project/ini_project.h"
 
 namespace {
@@ -32,15 +31,14 @@ QString FileNameOf(const std::string& path) {
 
 // The open project's entries that did not become layers, a line each: the name and the file the
 // project names for it.
-std::string UnopenedLayersText(const TGIS_Viewer& chart, const std::string& projectPath) {
+std::string UnopenedLayersText(const TGIS_Viewer& chart) {
   const TGIS_IniProject* project = chart.Project();
   if (project == nullptr || project->UnopenedLayers().empty()) return {};
-  const std::string folder = GisExtractFolder(GisAbsolutePath("", projectPath));
   std::string text = "Layers not opened, kept in the project:";
   for (const int32_t entry : project->UnopenedLayers()) {
-    const std::string stored = project->getPrjLayerPath(entry);
+    const std::string file = project->getPrjLayerFile(entry);
     text += "\n" + project->getPrjLayerName(entry) + ": " +
-            (stored.empty() ? std::string("(no file)") : GisAbsolutePath(folder, stored));
+            (file.empty() ? std::string("(no file)") : file);
   }
   return text;
 }
@@ -135,7 +133,7 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
     }
     if (!layersFailure.empty() || !otherFailure.empty()) {
       // The entries named by the project say more than the layers' own messages.
-      std::string unopened = UnopenedLayersText(*FChart, ProjName);
+      std::string unopened = UnopenedLayersText(*FChart);
       if (unopened.empty()) unopened = layersFailure;
       std::string details = unopened;
       if (!details.empty() && !otherFailure.empty()) details += "\n";

@@ -6,16 +6,22 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUuid>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <utility>
 
 #include "app/controls/layer_properties_dialog.h"
 #include "foundation/text_utils.h"
 #include "viewer/layers/layer_abstract.h"
+#include "viewer/project/ini_project.h"
 #include "viewer/viewer.h"
 
 namespace {
 
 constexpr int kRootRole = Qt::UserRole;
 constexpr int kSubRole = Qt::UserRole + 1;
+constexpr int kMissingRole = Qt::UserRole + 2;
 // Beside the item data of a dragged row: which legend it was dragged from.
 constexpr const char* kDragOriginFormat = "application/x-corvaxa-legend-origin";
 
@@ -25,13 +31,24 @@ std::string LegendText(const TGIS_LayerAbstract& layer) {
   return layer.Caption().empty() ? layer.Name() : layer.Caption();
 }
 
-// The layers as the legend lists them: top first, without those hidden from it (the same rule
-// as the layer's legend position).
+// Whether the legend lists the layer (the same rule as the layer's legend position).
+bool ShownInLegend(const TGIS_LayerAbstract& layer) {
+  return !layer.HideFromLegend() && layer.TagInternal() == 0;
+}
+
+// The layers as the legend lists them: top first, without those hidden from it.
 std::vector<TGIS_LayerAbstract*> TopFirst(const std::vector<TGIS_LayerAbstract*>& bottomFirst) {
   std::vector<TGIS_LayerAbstract*> result;
   for (auto it = bottomFirst.rbegin(); it != bottomFirst.rend(); ++it)
-    if (!(*it)->HideFromLegend() && (*it)->TagInternal() == 0) result.push_back(*it);
+    if (ShownInLegend(**it)) result.push_back(*it);
   return result;
+}
+
+// A missing entry's row text: its stored name, or the file name of its path without one.
+std::string MissingText(const TGIS_IniProject& project, int32_t entry) {
+  std::string name = project.getPrjLayerName(entry);
+  if (name.empty()) name = std::filesystem::path(project.getPrjLayerFile(entry)).filename().string();
+  return name + " (missing)";
 }
 
 std::vector<TGIS_LayerAbstract*> SubLayersOf(const TGIS_LayerAbstract& layer) {
@@ -41,9 +58,20 @@ std::vector<TGIS_LayerAbstract*> SubLayersOf(const TGIS_LayerAbstract& layer) {
   return TopFirst(list);
 }
 
-int SiblingIndex(QTreeWidgetItem* item) {
-  return item->parent() != nullptr ? item->parent()->indexOfChild(item)
-                                   : item->treeWidget()->indexOfTopLevelItem(item);
+bool IsMissingRow(const QTreeWidgetItem* item) { return item->data(0, kMissingRole).toInt() != 0; }
+
+// The row's place among its sibling layers' rows (missing rows hold no place in the layer list).
+int LayerSiblingIndex(QTreeWidgetItem* item) {
+  const int index = item->parent() != nullptr ? item->parent()->indexOfChild(item)
+                                              : item->treeWidget()->indexOfTopLevelItem(item);
+  int layersAhead = 0;
+  for (int i = 0; i < index; ++i) {
+    const QTreeWidgetItem* sibling = item->parent() != nullptr
+                                         ? item->parent()->child(i)
+                                         : item->treeWidget()->topLevelItem(i);
+    if (!IsMissingRow(sibling)) ++layersAhead;
+  }
+  return layersAhead;
 }
 
 void AddSignature(std::vector<std::string>& signature, const TGIS_LayerAbstract& layer,
@@ -98,7 +126,7 @@ void TGIS_ControlLegend::SubscribedEvent(TGIS_Viewer* sender, int32_t event, voi
 }
 
 TGIS_LayerAbstract* TGIS_ControlLegend::Resolve(const LayerKey& key) const {
-  if (FViewer == nullptr) return nullptr;
+  if (FViewer == nullptr || key.Missing != 0) return nullptr;
   TGIS_LayerAbstract* root = FViewer->Get(key.Root);
   if (root == nullptr || key.Sub.empty()) return root;
   if (root->SubLayers() == nullptr) return nullptr;
@@ -110,7 +138,41 @@ TGIS_LayerAbstract* TGIS_ControlLegend::Resolve(const LayerKey& key) const {
 TGIS_ControlLegend::LayerKey TGIS_ControlLegend::KeyOf(const QTreeWidgetItem* item) const {
   if (item == nullptr) return {};
   return {item->data(0, kRootRole).toString().toStdString(),
-          item->data(0, kSubRole).toString().toStdString()};
+          item->data(0, kSubRole).toString().toStdString(), item->data(0, kMissingRole).toInt()};
+}
+
+int32_t TGIS_ControlLegend::MissingEntry() const {
+  const QList<QTreeWidgetItem*> selected = selectedItems();
+  const int32_t ordinal = selected.isEmpty() ? 0 : KeyOf(selected.front()).Missing;
+  const TGIS_IniProject* project = FViewer != nullptr ? FViewer->Project() : nullptr;
+  if (ordinal <= 0 || project == nullptr) return 0;
+  const std::vector<int32_t>& entries = project->UnopenedLayers();
+  return static_cast<size_t>(ordinal) <= entries.size() ? entries[ordinal - 1] : 0;
+}
+
+std::vector<TGIS_ControlLegend::TopRow> TGIS_ControlLegend::TopRows() const {
+  std::vector<TopRow> rows;
+  if (FViewer == nullptr) return rows;
+  // The missing entries that go ahead of each layer, and those after the last one, as a save
+  // writes them.
+  std::map<const TGIS_LayerAbstract*, std::vector<int32_t>> ahead;
+  std::vector<int32_t> after;
+  const TGIS_IniProject* project = FViewer->Project();
+  if (project != nullptr && !project->UnopenedLayers().empty())
+    for (const auto& [layer, section] : project->LayerEntries(*FViewer)) {
+      if (layer == nullptr)
+        after.push_back(section);
+      else
+        ahead[layer] = std::exchange(after, {});
+    }
+  for (TGIS_LayerAbstract* layer : FViewer->Items()) {
+    if (const auto found = ahead.find(layer); found != ahead.end())
+      for (const int32_t entry : found->second) rows.push_back({nullptr, entry});
+    if (ShownInLegend(*layer)) rows.push_back({layer, 0});
+  }
+  for (const int32_t entry : after) rows.push_back({nullptr, entry});
+  std::reverse(rows.begin(), rows.end());
+  return rows;
 }
 
 TGIS_LayerAbstract* TGIS_ControlLegend::GIS_Layer() const {
@@ -136,7 +198,13 @@ void TGIS_ControlLegend::SetGIS_Layer(TGIS_LayerAbstract* layer) {
 std::vector<std::string> TGIS_ControlLegend::Signature() const {
   std::vector<std::string> signature;
   if (FViewer == nullptr) return signature;
-  for (TGIS_LayerAbstract* layer : TopFirst(FViewer->Items())) {
+  for (const auto& [layer, missing] : TopRows()) {
+    if (layer == nullptr) {
+      signature.push_back("!" + std::to_string(missing) + '\n' +
+                          MissingText(*FViewer->Project(), missing) + '\n' +
+                          FViewer->Project()->getPrjLayerFile(missing));
+      continue;
+    }
     AddSignature(signature, *layer, "");
     for (TGIS_LayerAbstract* sub : SubLayersOf(*layer)) AddSignature(signature, *sub, "  ");
   }
@@ -160,18 +228,42 @@ QTreeWidgetItem* TGIS_ControlLegend::AddRow(QTreeWidgetItem* parent, TGIS_LayerA
   return item;
 }
 
+QTreeWidgetItem* TGIS_ControlLegend::AddMissingRow(int32_t entry) {
+  const TGIS_IniProject& project = *FViewer->Project();
+  // Rows are told apart by their place among the missing entries: a save renumbers the
+  // entries' sections but keeps their order.
+  const std::vector<int32_t>& entries = project.UnopenedLayers();
+  const auto ordinal = static_cast<int32_t>(
+      std::lower_bound(entries.begin(), entries.end(), entry) - entries.begin() + 1);
+  auto* item = new QTreeWidgetItem(this);
+  item->setText(0, ToQ(MissingText(project, entry)));
+  const std::string file = project.getPrjLayerFile(entry);
+  item->setToolTip(0, file.empty() ? QString("The project names no file for this layer")
+                                   : ToQ(file));
+  item->setData(0, kMissingRole, ordinal);
+  item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+  // Selectable, so that it can be removed from the project; nothing to switch, move or edit.
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
 void TGIS_ControlLegend::Rebuild() {
   const LayerKey selected = KeyOf(selectedItems().isEmpty() ? nullptr : selectedItems().front());
   FRebuilding = true;
   clear();
   QTreeWidgetItem* reselect = nullptr;
   if (FViewer != nullptr) {
-    for (TGIS_LayerAbstract* layer : TopFirst(FViewer->Items())) {
-      const LayerKey key{layer->Name(), {}};
+    for (const auto& [layer, missing] : TopRows()) {
+      if (layer == nullptr) {
+        QTreeWidgetItem* row = AddMissingRow(missing);
+        if (KeyOf(row) == selected) reselect = row;
+        continue;
+      }
+      const LayerKey key{layer->Name(), {}, 0};
       QTreeWidgetItem* row = AddRow(nullptr, layer, key);
       if (key == selected) reselect = row;
       for (TGIS_LayerAbstract* sub : SubLayersOf(*layer)) {
-        const LayerKey subKey{layer->Name(), sub->Name()};
+        const LayerKey subKey{layer->Name(), sub->Name(), 0};
         QTreeWidgetItem* subRow = AddRow(row, sub, subKey);
         if (subKey == selected) reselect = subRow;
       }
@@ -250,7 +342,7 @@ std::optional<TGIS_ControlLegend::LayerKey> TGIS_ControlLegend::DraggedRow(
   stream >> row >> column >> roles;
   if (stream.status() != QDataStream::Ok || !roles.contains(kRootRole)) return std::nullopt;
   return LayerKey{roles.value(kRootRole).toString().toStdString(),
-                  roles.value(kSubRole).toString().toStdString()};
+                  roles.value(kSubRole).toString().toStdString(), 0};
 }
 
 std::optional<TGIS_ControlLegend::RowMove> TGIS_ControlLegend::PlannedMove(
@@ -261,12 +353,12 @@ std::optional<TGIS_ControlLegend::RowMove> TGIS_ControlLegend::PlannedMove(
   const QPoint at = event->position().toPoint();
   QTreeWidgetItem* target = itemAt(at);
   if (dragged == nullptr || layer == nullptr || target == nullptr ||
-      target->parent() != dragged->parent())
+      target->parent() != dragged->parent() || IsMissingRow(target))
     return std::nullopt;
   const QRect rect = visualItemRect(target);
   const bool below = at.y() >= rect.top() + rect.height() / 2;
-  const int from = SiblingIndex(dragged);
-  int to = SiblingIndex(target) + (below ? 1 : 0);
+  const int from = LayerSiblingIndex(dragged);
+  int to = LayerSiblingIndex(target) + (below ? 1 : 0);
   // The dragged row leaves its place first.
   if (to > from) --to;
   return RowMove{layer, from, to};

@@ -5,6 +5,9 @@
 // drawing order; a layer with sub-layers expands and collapses; one row is selected at a time,
 // and a double click opens the layer's properties. The legend keeps layer names, never layer
 // pointers, so a layer freed elsewhere can never be reached through a stale row.
+// The project's entries whose files could not be opened are shown greyed in their places among
+// the layers, marked "(missing)" with the file they name as tooltip; they can be selected (to be
+// removed from the project) but not switched, moved or edited.
 
 #include <QByteArray>
 #include <QTreeWidget>
@@ -33,6 +36,10 @@ class TGIS_ControlLegend : public QTreeWidget, public IGIS_Subscribe {
   TGIS_LayerAbstract* GIS_Layer() const;
   void SetGIS_Layer(TGIS_LayerAbstract* layer);
 
+  // The project entry (its layer section number) of the selected missing row; 0 when the
+  // selected row is a layer's or none is selected.
+  int32_t MissingEntry() const;
+
   // Shows the viewer's present layers again, keeping the selection where its layer remains.
   void Update();
 
@@ -59,11 +66,17 @@ class TGIS_ControlLegend : public QTreeWidget, public IGIS_Subscribe {
 
  private:
   // A row's layer: the root layer's name and, for a sub-layer, its name among the root's
-  // sub-layers.
+  // sub-layers; for a missing row, its place among the project's missing entries (from 1).
   struct LayerKey {
     std::string Root;
     std::string Sub;
+    int32_t Missing = 0;
     bool operator==(const LayerKey&) const = default;
+  };
+  // A top-level row: a layer, or (without one) the project entry that was not opened.
+  struct TopRow {
+    TGIS_LayerAbstract* Layer;
+    int32_t Missing;
   };
 
   // A dragged row's layer and the position among its siblings that a drop would give it.
@@ -82,6 +95,9 @@ class TGIS_ControlLegend : public QTreeWidget, public IGIS_Subscribe {
   std::optional<RowMove> PlannedMove(const QDropEvent* event) const;
   LayerKey KeyOf(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, TGIS_LayerAbstract* layer, const LayerKey& key);
+  QTreeWidgetItem* AddMissingRow(int32_t entry);
+  // The top-level rows top first: the shown layers with the missing entries in their places.
+  std::vector<TopRow> TopRows() const;
   // What the legend shows, in display order, for telling whether a rebuild is needed.
   std::vector<std::string> Signature() const;
   void Rebuild();

@@ -77,9 +77,11 @@ uint32_t TGIS_LayerPixel::GetColorRamp(double _val) {
     return isShadow ? ShadeColor(colour, _val) : colour;
   }
   if (FMaxZ == FMinZ) return colorNoData;
-  if (isShadow) return ShadeColor(kRampGrey, _val);
+  // Shading darkens or lightens the value's own grey: shading one fixed grey would draw every
+  // height of a relief alike, telling only slopes apart.
   const double lightness = (_val - FMinZ) / (static_cast<double>(FMaxZ) - FMinZ) * 4 / 5 + 0.2;
-  return WithLightness(kRampGrey, lightness, true);
+  const uint32_t grey = WithLightness(kRampGrey, lightness, true);
+  return isShadow ? ShadeColor(grey, _val) : grey;
 }
 
 uint32_t TGIS_LayerPixel::ShadeColor(uint32_t _color, double _val) {

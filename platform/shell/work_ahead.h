@@ -11,7 +11,9 @@ namespace platform {
 
 class WorkAhead {
  public:
-  explicit WorkAhead(void (*_work)());
+  // With `_onThread` false the work is done here, before the constructor returns: for work that
+  // must not overlap anything else the process does.
+  explicit WorkAhead(void (*_work)(), bool _onThread = true);
   ~WorkAhead();
   WorkAhead(const WorkAhead&) = delete;
   WorkAhead& operator=(const WorkAhead&) = delete;

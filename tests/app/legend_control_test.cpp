@@ -16,6 +16,7 @@
 
 #include "app/controls/layer_properties_dialog.h"
 #include "tests/app/drag_and_drop.h"
+#include "tests/viewer/project_fixture.h"
 #include "tests/viewer/test_layer.h"
 
 namespace {
@@ -279,4 +280,34 @@ TEST_F(LegendDragTest, SubLayersMoveOnlyAmongThemselves) {
           .Dropped);
   EXPECT_EQ(Rows(legend), (std::vector<std::string>{"d", "  minor", "  major", "c", "b", "a"}));
   EXPECT_EQ(Names(viewer), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// A project entry whose file is missing keeps its row between the layers it lay between; drops
+// take their places among the layers' rows alone, and a missing row takes no drop.
+TEST(LegendControl, MissingProjectLayersHoldTheirPlaceAndTakeNoDrop) {
+  ProjectFolder folder;
+  for (const char* name : {"a", "c", "d"}) folder.Layer(name, 1);
+  const std::string path = folder.Project(
+      "p.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=a", "Path=a.tly", "[Halvorix Layer2]",
+                  "Name=b", "Path=b.tly", "[Halvorix Layer3]", "Name=c", "Path=c.tly",
+                  "[Halvorix Layer4]", "Name=d", "Path=d.tly"});
+  TestViewer viewer;
+  EXPECT_THROW(viewer.Open(path), EGIS_Exception);
+  TGIS_ControlLegend legend;
+  legend.SetGIS_Viewer(&viewer);
+  legend.resize(200, 300);
+  legend.show();
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(legend), (std::vector<std::string>{"d", "c", "b (missing)", "a"}));
+
+  EXPECT_FALSE(DragAndDrop(legend.viewport(), *RowDrag(legend, 0),
+                           InRow(legend, legend.topLevelItem(2), false))
+                   .Dropped);
+  EXPECT_EQ(Names(viewer), (std::vector<std::string>{"a", "c", "d"}));
+  // d above a: between the missing row and a, not to the bottom.
+  EXPECT_TRUE(DragAndDrop(legend.viewport(), *RowDrag(legend, 0),
+                          InRow(legend, legend.topLevelItem(3), true))
+                  .Dropped);
+  EXPECT_EQ(Names(viewer), (std::vector<std::string>{"a", "d", "c"}));
+  EXPECT_EQ(Rows(legend), (std::vector<std::string>{"c", "d", "b (missing)", "a"}));
 }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QTreeWidgetItem>
 
 #include "app/chart_area.h"
+#include "app/controls/legend_control.h"
+#include "app/layer_panel.h"
 #include "app/point_list_form.h"
 #include "app/targets_layer.h"
 #include "crs/coordinate_system.h"
@@ -44,6 +47,21 @@ const char* const kProject =
     "[Halvorix Layer2 1]\r\nLegend=own\r\n"
     "[POINTS]\r\nNumber of Points=1\r\nPoint No 1 Name=Buoy\r\nPoint No 1 PtLat84=50\r\n"
     "Point No 1 PtLon84=6\r\nPoint No 1 PtEPSG=4326\r\n";
+
+// The legend's top-level rows of the project's layers (not the targets), top first.
+std::vector<QTreeWidgetItem*> ProjectRows(const TGIS_ControlLegend& legend) {
+  std::vector<QTreeWidgetItem*> rows;
+  for (int i = 0; i < legend.topLevelItemCount(); ++i)
+    if (legend.topLevelItem(i)->text(0).toStdString() != kTargetsLayerName)
+      rows.push_back(legend.topLevelItem(i));
+  return rows;
+}
+
+std::vector<std::string> Texts(const std::vector<QTreeWidgetItem*>& rows) {
+  std::vector<std::string> texts;
+  for (const QTreeWidgetItem* row : rows) texts.push_back(row->text(0).toStdString());
+  return texts;
+}
 
 }  // namespace
 
@@ -104,5 +122,57 @@ TEST(MovedLayerFiles, TheProjectOpensWhatItCanNamesTheRestAndKeepsItOnClosing) {
     EXPECT_EQ(LayerNames(*again->GISWnd()), layers);
     EXPECT_EQ(again->GISWnd()->Get("b")->Caption(), "Soundings");
     EXPECT_EQ(again->GISWnd()->CS()->EPSG(), 4326);
+  }
+}
+
+// The layer panel lists a missing layer greyed in its place, with its file as tooltip; removing
+// it there drops it from the project, and only then.
+TEST(MovedLayerFiles, MissingLayersAreListedInPlaceAndLeaveOnlyWhenRemoved) {
+  FileLayer::Register();
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "removed" : "kept");
+    FormFixture fixture;
+    const std::string project = fixture.Scratch().Write(
+        "moved.qzrgp", std::string(kProject) + "[Halvorix Layer3]\r\nName=c\r\nPath=c.tly\r\n");
+    fixture.Scratch().Write("a.tly", "5 49 7 51");
+    fixture.Scratch().Write("c.tly", "5 49 7 51");
+    const std::vector<std::string> layer2 = SectionValues(project, "Halvorix Layer2");
+    {
+      const auto form = fixture.ShowForm();
+      AnswerNextMessageBox(form.get(), QMessageBox::Ok);
+      form->GetProject(project);
+      QApplication::processEvents();
+      TGIS_ControlLegend& legend = *form->Panel4()->Legend();
+      const std::vector<QTreeWidgetItem*> rows = ProjectRows(legend);
+      ASSERT_EQ(Texts(rows), (std::vector<std::string>{"c", "b (missing)", "a"}));
+      QTreeWidgetItem* missing = rows[1];
+      EXPECT_EQ(missing->toolTip(0).toStdString(), fixture.Scratch().File("b.tly"));
+      EXPECT_EQ(missing->foreground(0).color(),
+                legend.palette().color(QPalette::Disabled, QPalette::Text));
+      EXPECT_FALSE(missing->flags() & (Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled));
+
+      legend.setCurrentItem(missing);
+      form->Panel4()->GIS_ControlLegend1Click();
+      EXPECT_EQ(form->Panel4()->SelLayerName(), "");
+      std::string question;
+      AnswerNextMessageBox(form.get(), remove ? QMessageBox::Yes : QMessageBox::No, &question);
+      form->Panel4()->SpeedButton5Click();
+      EXPECT_NE(question.find("remove layer from Viewer; b.tly"), std::string::npos) << question;
+      EXPECT_EQ(Texts(ProjectRows(legend)),
+                remove ? (std::vector<std::string>{"c", "a"})
+                       : (std::vector<std::string>{"c", "b (missing)", "a"}));
+      EXPECT_EQ(LayerNames(*form->GISWnd()), (std::vector<std::string>{"a", "c"}));
+      ASSERT_TRUE(form->FormClose());
+    }
+    TGIS_IniFile saved(project);
+    EXPECT_EQ(saved.ReadString("Halvorix Layer1", "Path", ""), "a.tly");
+    if (remove) {
+      EXPECT_EQ(saved.ReadString("Halvorix Layer2", "Path", ""), "c.tly");
+      EXPECT_FALSE(saved.TestSection("Halvorix Layer2 1"));
+      EXPECT_FALSE(saved.TestSection("Halvorix Layer3"));
+    } else {
+      EXPECT_EQ(SectionValues(project, "Halvorix Layer2"), layer2);
+      EXPECT_EQ(saved.ReadString("Halvorix Layer3", "Path", ""), "c.tly");
+    }
   }
 }

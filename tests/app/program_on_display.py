@@ -9,14 +9,24 @@ again, and compare the project file it wrote.
   program_on_display.py PROGRAM chart-system
       A chart on WGS 84 beside a target row on UTM 31N, with a layer of no system: each start
       shows the chart in the system and view it was saved in, and the file says so once.
+  program_on_display.py PROGRAM grid-colours
+      The public elevation grid (heights 141-547, no-data -32768) on a chart in its own system
+      and on a Web Mercator chart: the chart's pixels over the heights, told from a start whose
+      grid file is away, take greys across the heights' range, not one flat grey.
   program_on_display.py PROGRAM repeated-starts [COUNT]
       COUNT starts (default 20, or CORVAXA_START_COUNT) that each show the loading warning: the
       box answers Return, the program closes and ends, and never reports the application object
       off the toolkit's main thread.
+  program_on_display.py PROGRAM repeated-starts-without-bus [COUNT]
+      The same starts with no session bus named, as outside a desktop session: the bus library
+      then forks the program to launch one, which must never hang a start.
 
-Xvfb and python3-xlib come with scripts/install-deps; without them the test fails.
+Xvfb and python3-xlib come with scripts/install-deps; without them the test fails. Without the
+public samples beside the sources grid-colours exits 77 (a skip), or fails under
+CORVAXA_REQUIRE_SAMPLES=1.
 """
 
+import math
 import os
 import shutil
 import signal
@@ -29,6 +39,8 @@ from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
 WAIT = 60.0  # seconds for a window to come or go on a busy machine with sanitizers
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared",
+                       "testdata")
 WRONG_THREAD = "not created in the main() thread"
 
 
@@ -85,6 +97,16 @@ class VirtualDisplay:
         xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
 
+    def pixels(self, window):
+        """The window's pixels as (red, green, blue) rows."""
+        geometry = window.get_geometry()
+        image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        stride = len(data) // geometry.height
+        return [[(data[y * stride + 4 * x + 2], data[y * stride + 4 * x + 1],
+                  data[y * stride + 4 * x]) for x in range(geometry.width)]
+                for y in range(geometry.height)]
+
     def ask_to_close(self, window):
         protocols = self.x.intern_atom("WM_PROTOCOLS")
         delete = self.x.intern_atom("WM_DELETE_WINDOW")
@@ -119,9 +141,9 @@ class SessionBus:
 
 class Home:
     """A fresh user: home, configuration, state and runtime folders of its own, and a session
-    bus."""
+    bus unless it is to have none."""
 
-    def __init__(self, root):
+    def __init__(self, root, with_bus=True):
         self.root = root
         self.config = os.path.join(root, "config")
         self.env = dict(os.environ)
@@ -129,8 +151,10 @@ class Home:
             self.env.pop(name, None)
         runtime = os.path.join(root, "runtime")
         os.makedirs(runtime, mode=0o700)
-        self.bus = SessionBus(root)
-        self.env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address)
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.bus = SessionBus(root) if with_bus else None
+        if self.bus:
+            self.env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address)
         self.env.update(HOME=os.path.join(root, "home"), XDG_CONFIG_HOME=self.config,
                         XDG_STATE_HOME=os.path.join(root, "state"), XDG_RUNTIME_DIR=runtime,
                         XDG_DOCUMENTS_DIR=os.path.join(root, "documents"))
@@ -355,6 +379,83 @@ def chart_system(screen, program, home):
         fail("the second start changed the project:\n%s\n--- was ---\n%s" % tuple(texts[::-1]))
 
 
+def grid_project(root, chart_epsg, scale, centre, extent):
+    """A project of the elevation grid alone, on a chart of that system and view; returns the
+    project's path and the grid's folder."""
+    layers = os.path.join(root, "documents", "Corvaxan", "Data", "layers")
+    projects = os.path.join(root, "documents", "Corvaxan", "Data", "projects")
+    for folder in (layers, projects):
+        os.makedirs(folder, exist_ok=True)
+    shutil.copy(os.path.join(SAMPLES, "gis", "tif", "elev.tif"), layers)
+    project = os.path.join(projects, "relief%d.qzrgp" % chart_epsg)
+    with open(project, "w") as out:
+        out.write("[Halvorix]\nCS.EPSG=%d\nVisibleExtent.XMin=%r\nVisibleExtent.YMin=%r\n"
+                  "VisibleExtent.XMax=%r\nVisibleExtent.YMax=%r\nGeographical EPSG=4326\n"
+                  "Projected EPSG=32631\nChart EPSG=%d\nChart Scale=%r\nChart Centre X=%r\n"
+                  "Chart Centre Y=%r\n[Halvorix Layer1]\nName=elev\nPath=..\\layers\\elev.tif\n"
+                  % ((chart_epsg,) + extent + (chart_epsg, scale) + centre))
+    return project, layers
+
+
+def settled_pixels(run):
+    """The main window's pixels once the chart's full paint is done (two looks alike)."""
+    window = run.main_window()
+    time.sleep(2)
+    previous = None
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline:
+        current = run.screen.pixels(window)
+        if current == previous:
+            return current
+        previous = current
+        time.sleep(1)
+    fail("the chart kept changing for %d s" % WAIT)
+
+
+def mercator(lon, lat):
+    radius = 6378137.0
+    return (radius * math.radians(lon),
+            radius * math.log(math.tan(math.pi / 4 + math.radians(lat) / 2)))
+
+
+def grid_colours(screen, program, home):
+    if not os.path.exists(os.path.join(SAMPLES, "gis", "tif", "elev.tif")):
+        print("shared/testdata/gis/tif/elev.tif not found beside the sources")
+        sys.exit(1 if os.environ.get("CORVAXA_REQUIRE_SAMPLES") == "1" else 77)
+    west, south, east, north = 5.7416667, 49.4416667, 6.5333333, 50.1916667
+    centre = ((west + east) / 2, (south + north) / 2)
+    low, high = mercator(west, south), mercator(east, north)
+    middle = mercator(*centre)
+    # Both views show the whole grid within some 700 pixels.
+    charts = {4326: (800.0, centre, (west, south, east, north)),
+              3857: (700.0 / (high[1] - low[1]), middle, low + high)}
+    for epsg, (scale, at, extent) in charts.items():
+        project, layers = grid_project(home.root, epsg, scale, at, extent)
+        home.open_project_at_start(project)
+        run = Run(screen, program, home)
+        with_grid = settled_pixels(run)
+        run.close()
+        # The same chart without the grid: the pixels that differ are the grid's.
+        os.rename(os.path.join(layers, "elev.tif"), os.path.join(layers, "elev.away"))
+        run = Run(screen, program, home)
+        run.answer_box_with_return()
+        without_grid = settled_pixels(run)
+        run.close()
+        os.rename(os.path.join(layers, "elev.away"), os.path.join(layers, "elev.tif"))
+        if len(with_grid) != len(without_grid) or len(with_grid[0]) != len(without_grid[0]):
+            fail("the main window changed its size between the starts")
+        greys = sorted(sum(p) / 3 for a, b in zip(with_grid, without_grid)
+                       for p, q in zip(a, b) if p != q)
+        if len(greys) < 20000:
+            fail("EPSG:%d: only %d pixels show the grid" % (epsg, len(greys)))
+        tenth, ninetieth = greys[len(greys) // 10], greys[len(greys) * 9 // 10]
+        print("EPSG:%d: %d grid pixels, greys %.0f (10th percentile) to %.0f (90th)"
+              % (epsg, len(greys), tenth, ninetieth))
+        if ninetieth - tenth < 64:
+            fail("EPSG:%d: the grid's pixels are greys %.0f-%.0f of 255 over heights 141-547"
+                 % (epsg, tenth, ninetieth))
+
+
 def repeated_starts(screen, program, home, count):
     root = home.root
     project, layers = survey(root, 4326)
@@ -372,22 +473,25 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program, scenario = os.path.abspath(sys.argv[1]), sys.argv[2]
-    scenarios = {"moved-files": moved_files, "chart-system": chart_system}
-    if scenario not in scenarios and scenario != "repeated-starts":
+    scenarios = {"moved-files": moved_files, "chart-system": chart_system,
+                 "grid-colours": grid_colours}
+    starts = ("repeated-starts", "repeated-starts-without-bus")
+    if scenario not in scenarios and scenario not in starts:
         print(__doc__, file=sys.stderr)
         return 2
     screen = VirtualDisplay()
     root = tempfile.mkdtemp(prefix="corvaxa-display-")
-    home = Home(root)
+    home = Home(root, with_bus=scenario != "repeated-starts-without-bus")
     try:
-        if scenario == "repeated-starts":
+        if scenario in starts:
             count = int(sys.argv[3]) if len(sys.argv) > 3 else int(
                 os.environ.get("CORVAXA_START_COUNT", "20"))
             repeated_starts(screen, program, home, count)
         else:
             scenarios[scenario](screen, program, home)
     finally:
-        home.bus.close()
+        if home.bus:
+            home.bus.close()
         screen.close()
         shutil.rmtree(root, ignore_errors=True)
     return 0

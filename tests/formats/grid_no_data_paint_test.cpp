@@ -58,13 +58,15 @@ TEST(GridNoDataPaint, NoDataStaysUnpaintedAndColoursSpanTheHeights) {
   const struct {
     int chart;
     bool shaded;
-  } cases[] = {{4326, false}, {4326, true}, {3857, false}};
+  } cases[] = {{4326, false}, {4326, true}, {3857, false}, {3857, true}};
   for (const auto& [chart, shaded] : cases) {
     SCOPED_TRACE(std::to_string(chart) + (shaded ? " shaded" : ""));
     PictureViewer viewer;
     auto* grid = static_cast<TGIS_LayerPixel*>(
         viewer.Add(GisCreateLayerOrRaise("elev", (folder / "elev.tif").string())));
     grid->GetParams().Pixel().SetGridShadow(shaded);
+    // Grids are shaded on full paints only, as the chart window paints.
+    viewer.SetFullPaint(shaded);
     viewer.SetCSByEPSG(chart);
     viewer.FullExtent();
     const QImage picture = viewer.Picture();

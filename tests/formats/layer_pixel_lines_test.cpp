@@ -183,16 +183,19 @@ TEST(PixelLines, ShadingNeedsAFullPaint) {
   viewer.SetFullPaint(true);
   layer.SetShadow(true, 0);
   EXPECT_TRUE(layer.isShadow);
-  // The slope needs two values before it; then a rising row is lit and a falling one darkened,
-  // relative to the flat grey, and no-data restarts it.
+  // The slope needs two values before it; no-data restarts it. A flat stretch keeps its height's
+  // own grey, so heights stay apart; a rising row is lit and a falling one darkened beside it.
   const uint32_t flat = layer.GetColorRamp(5);
   EXPECT_EQ(layer.GetColorRamp(5), flat);
   const uint32_t rising = layer.GetColorRamp(9);
   const uint32_t falling = layer.GetColorRamp(1);
-  EXPECT_GT(rising & 0xFF, flat & 0xFF);
   EXPECT_EQ(falling, 0x010101u);
-  EXPECT_EQ(layer.GetColorRamp(-99999), 0x808080u);
-  EXPECT_EQ(layer.GetColorRamp(9), flat);
+  layer.GetColorRamp(-99999);
+  const uint32_t flatHigh = layer.GetColorRamp(9);
+  EXPECT_GT(flatHigh & 0xFF, (flat & 0xFF) + 40);
+  EXPECT_GT(rising & 0xFF, flatHigh & 0xFF);
+  layer.GetColorRamp(-99999);
+  EXPECT_EQ(layer.GetColorRamp(5), flat);
 }
 
 TEST(PixelLines, GridRowResampling) {

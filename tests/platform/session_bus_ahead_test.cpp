@@ -1,7 +1,8 @@
 // The session bus asked for ahead, on a thread of its own before any application object, is the
 // bus the toolkit then finds: the toolkit takes the answer from its cache instead of asking (and
 // waiting) again. Here no bus listens at the address named, so the answer is a failure that
-// names the address asked for.
+// names the address asked for. Without a named bus, the bus library's fork finds no thread of
+// the program running.
 
 #include "platform/shell/session_bus_ahead.h"
 
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <dirent.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -72,7 +75,42 @@ void MakeTheApplicationWhileTheBusIsAsked() {
   std::_Exit(notOnMainThread ? 1 : 0);
 }
 
+// The threads of the process when it last forked; 0 before any fork.
+std::atomic<int> threadsAtFork{0};
+
+void CountThreadsAtFork() {
+  int count = 0;
+  if (DIR* tasks = ::opendir("/proc/self/task")) {
+    while (const dirent* task = ::readdir(tasks))
+      if (task->d_name[0] != '.') ++count;
+    ::closedir(tasks);
+  }
+  threadsAtFork = count;
+}
+
+// Runs in a fresh process. No bus is named and none waits in the runtime folder, so the bus
+// library forks the process to launch one (the display named is one no launcher reaches). The
+// fork must find the thread that asked waiting and only the toolkit's own bus thread at work.
+void AskWithoutANamedBus() {
+  char runtime[] = "/tmp/corvaxa-runtime-XXXXXX";
+  if (::mkdtemp(runtime) == nullptr) std::_Exit(2);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", runtime, 1);
+  setenv("DISPLAY", ":corvaxa-no-display", 1);
+  ::pthread_atfork(CountThreadsAtFork, nullptr, nullptr);
+  { const platform::SessionBusAhead ahead; }
+  ::rmdir(runtime);
+  const int threads = threadsAtFork;
+  std::_Exit(threads == 0 ? 3 : threads == 2 ? 0 : 10 + threads);
+}
+
 }  // namespace
+
+TEST(SessionBusAhead, WithoutANamedBusTheLaunchersForkFindsNoOtherThreadAtWork) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // 3: the bus library did not fork; 10 + n: it forked with n threads in the process.
+  EXPECT_EXIT(AskWithoutANamedBus(), testing::ExitedWithCode(0), "");
+}
 
 TEST(SessionBusAhead, TheApplicationObjectIsOnTheToolkitsMainThread) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

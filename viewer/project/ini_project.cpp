@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/paths.h"
 #include "foundation/style_value_text.h"
 #include "foundation/text_case.h"
 #include "foundation/text_lines.h"
@@ -102,9 +103,40 @@ std::string TGIS_IniProject::getPrjLayerConfig(int32_t _layer) const {
   return stored == "nil" ? getPrjLayerPath(_layer) : stored;
 }
 
+std::string TGIS_IniProject::getPrjLayerFile(int32_t _layer) const {
+  const std::string stored = getPrjLayerPath(_layer);
+  if (stored.empty()) return {};
+  return GisAbsolutePath(GisExtractFolder(GisAbsolutePath("", IniObj().FileName())), stored);
+}
+
 void TGIS_IniProject::KeepUnopenedLayer(int32_t _layer) {
   const auto at = std::lower_bound(unopenedLayers.begin(), unopenedLayers.end(), _layer);
   if (at == unopenedLayers.end() || *at != _layer) unopenedLayers.insert(at, _layer);
+}
+
+bool TGIS_IniProject::ForgetUnopenedLayer(int32_t _layer) {
+  const auto at = std::lower_bound(unopenedLayers.begin(), unopenedLayers.end(), _layer);
+  if (at == unopenedLayers.end() || *at != _layer) return false;
+  unopenedLayers.erase(at);
+  return true;
+}
+
+std::vector<TGIS_IniProject::LayerEntry> TGIS_IniProject::LayerEntries(
+    const TGIS_Viewer& _viewer) const {
+  std::vector<LayerEntry> entries;
+  size_t nextKept = 0;
+  const auto keptUpTo = [&](int32_t _upTo) {
+    for (; nextKept < unopenedLayers.size() && unopenedLayers[nextKept] <= _upTo; ++nextKept)
+      entries.push_back({nullptr, unopenedLayers[nextKept]});
+  };
+  for (const TGIS_LayerAbstract* layer : _viewer.Items()) {
+    if (!layer->IsPersistent()) continue;
+    const int32_t section = FindLayerSection(layer->Name());
+    keptUpTo(section - 1);
+    entries.push_back({layer, section});
+  }
+  keptUpTo(std::numeric_limits<int32_t>::max());
+  return entries;
 }
 
 void TGIS_IniProject::BuildProject(const TGIS_Viewer& _viewer) {
@@ -131,15 +163,12 @@ void TGIS_IniProject::BuildProject(const TGIS_Viewer& _viewer) {
   const std::string upperLayer = Upper(kLayerBase);
 
   int32_t number = 0;
-  // An unopened entry keeps its place among the layers that come from the same text: it goes
-  // ahead of the first layer whose section came after it, and ahead of layers added since.
   std::vector<int32_t> keptNumbers;
-  size_t nextKept = 0;
-  const auto writeKept = [&](int32_t _upTo) {
-    for (; nextKept < unopenedLayers.size() && unopenedLayers[nextKept] <= _upTo; ++nextKept) {
-      ++number;
+  for (const auto& [layer, old] : LayerEntries(_viewer)) {
+    ++number;
+    if (layer == nullptr) {
       keptNumbers.push_back(number);
-      const std::string oldName = Upper(LayerSectionName(unopenedLayers[nextKept], 0));
+      const std::string oldName = Upper(LayerSectionName(old, 0));
       for (const std::string& section : sections) {
         const std::string trimmed(foundation::TrimBlanks(section));
         const std::string upper = Upper(trimmed);
@@ -150,13 +179,8 @@ void TGIS_IniProject::BuildProject(const TGIS_Viewer& _viewer) {
                     trimmed.substr(oldName.size(), kSectionSuffixLimit));
         text.Section(ini, section);
       }
+      continue;
     }
-  };
-  for (const TGIS_LayerAbstract* layer : _viewer.Items()) {
-    if (!layer->IsPersistent()) continue;
-    const int32_t old = FindLayerSection(layer->Name());
-    writeKept(old - 1);
-    ++number;
     const std::string oldName = Upper(LayerSectionName(old, 0));
     const auto* subLayers = layer->SubLayers();
     const size_t subCount = subLayers ? subLayers->size() : 0;
@@ -199,7 +223,6 @@ void TGIS_IniProject::BuildProject(const TGIS_Viewer& _viewer) {
     }
   }
 
-  writeKept(std::numeric_limits<int32_t>::max());
   unopenedLayers = std::move(keptNumbers);
 
   TGIS_HierarchyManager& hierarchy = _viewer.Hierarchy();

@@ -6,6 +6,7 @@
 
 #include "styling/ini_accessor.h"
 
+class TGIS_LayerAbstract;
 class TGIS_Viewer;
 
 // The accessor of a project file: the viewer's main section "Halvorix", one numbered section per
@@ -29,6 +30,9 @@ class TGIS_IniProject : public TGIS_Ini {
   std::string getPrjLayerPath(int32_t _layer) const;
   // The stored "Config" of layer section n; the layer's path when missing.
   std::string getPrjLayerConfig(int32_t _layer) const;
+  // The file that layer section n names: its stored "Path" made absolute against the project's
+  // folder, whether the file is there or not; empty without a path.
+  std::string getPrjLayerFile(int32_t _layer) const;
 
   // Layer entries that the viewer did not open (a moved or unreadable file, an aborted opening,
   // a path no layer type takes), by their present section numbers in ascending order. A save
@@ -37,6 +41,20 @@ class TGIS_IniProject : public TGIS_Ini {
   const std::vector<int32_t>& UnopenedLayers() const { return unopenedLayers; }
   // The same entries as another accessor's whose text this one took over.
   void KeepUnopenedLayers(const TGIS_IniProject& _other) { unopenedLayers = _other.unopenedLayers; }
+  // The user removed an unopened entry: the next BuildProject leaves its sections out. False when
+  // the number is no unopened entry.
+  bool ForgetUnopenedLayer(int32_t _layer);
+
+  // A persistent layer with the number of the section it was read from (the largest 32-bit
+  // integer for a layer the file does not hold), or, without a layer, an unopened entry.
+  struct LayerEntry {
+    const TGIS_LayerAbstract* Layer;
+    int32_t Section;
+  };
+  // The viewer's persistent layers and the unopened entries in the order a save writes them,
+  // bottom first: an unopened entry keeps its place among the layers that come from the same
+  // text, ahead of the first layer whose section came after it and of layers added since.
+  std::vector<LayerEntry> LayerEntries(const TGIS_Viewer& _viewer) const;
 
   // Rebuilds the whole text from the viewer: the main section, the sections of the persistent
   // layers renumbered in list order with the unopened entries kept in their places among them,
