@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "geometry/finite_coordinates.h"
 #include "shapes/shape.h"
@@ -27,8 +28,8 @@ struct Measures {
 };
 
 // The share of an operand's own size that a tolerance drawn from a larger operand may reach: a
-// shape a hundred million times smaller than the other (a unit square inside a square 1e14
-// wide) would otherwise fall below the tolerance and vanish from the answer.
+// shape tens of millions of times smaller than the other (a unit square inside a square 1e14
+// wide) would otherwise come near the tolerance or fall below it and vanish from the answer.
 constexpr double kOwnSizeShare = 1e-6;
 
 // The smaller size (the larger of width and height) of the operands that have one.
