@@ -169,6 +169,9 @@ bool TGIS_Topology::FindEdgesCrossing(TGIS_Shape* _shp, TGIS_Point& _at) {
   const RepairScope scope(*this, _shp, false);
   if (!PrepareTolerance()) return false;
   geometry::KeptVector<geometry::IndexedSegment> edges;
+  // Sized once: growing it step by step copies the edges and touches fresh pages each time,
+  // which costs a one-shot check more than the search itself.
+  edges.reserve(static_cast<std::size_t>(_shp->GetNumPoints()));
   for (int p = 0; p < _shp->GetNumParts(); ++p) {
     const int count = _shp->GetPartSize(p);
     for (int i = 0; i < count; ++i) {

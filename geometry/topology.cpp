@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "geometry/finite_coordinates.h"
 #include "shapes/shape.h"
@@ -25,6 +26,22 @@ struct Measures {
   double low = 3.4e38;
   double high = -3.4e38;
 };
+
+// The share of an operand's own size that a tolerance drawn from a larger operand may reach: a
+// shape tens of millions of times smaller than the other (a unit square inside a square 1e14
+// wide) would otherwise come near the tolerance or fall below it and vanish from the answer.
+constexpr double kOwnSizeShare = 1e-6;
+
+// The smaller size (the larger of width and height) of the operands that have one.
+double SmallerOwnSize(const TGIS_Shape* _a, const Measures& _ma, const TGIS_Shape* _b,
+                      const Measures& _mb) {
+  double smallest = 0;
+  for (const auto& [shape, m] : {std::pair{_a, _ma}, std::pair{_b, _mb}}) {
+    const double size = std::max(m.width, m.height);
+    if (shape && size > 0 && (smallest == 0 || size < smallest)) smallest = size;
+  }
+  return smallest;
+}
 
 bool MeasuresOf(const TGIS_Shape* _shape, Measures& _m) {
   if (!_shape) return true;
@@ -81,6 +98,10 @@ bool TGIS_Topology::PrepareTolerance() {
     lowest /= 10;
     t *= 10;
   }
+  // Held below the smaller operand's own scale; the coordinates' precision still sets the
+  // floor below.
+  const double own = SmallerOwnSize(pshape1, m1, pshape2, m2);
+  if (own > 0 && t > kOwnSizeShare * own) t = kOwnSizeShare * own;
   interTolerance = t;
   if (t > FTolerance)
     FTolerance = t;

@@ -346,4 +346,34 @@ TEST(OverlayOperations, OperandsCrossingMoreOftenThanThePassesMayMakeAreRefused)
   }
 }
 
+// The tolerance an overlay works with grows with its operands' size, but never so far that a
+// far smaller operand falls below it: a unit square inside a square a hundred thousand billion
+// times wider stays itself, wherever in the wide one it lies.
+TEST(OverlayOperations, AFarSmallerOperandKeepsItsShape) {
+  for (const double width : {1e6, 1e10, 1e14}) {
+    const struct {
+      const char* where;
+      Ring wide;
+      Ring unit;
+    } placements[] = {
+        {"origin", Square(-width / 2, -width / 2, width), Square(0, 0, 1)},
+        {"corner", Square(0, 0, width), Square(1, 1, 1)},
+        {"middle", Square(0, 0, width), Square(width / 2, width / 2, 1)},
+    };
+    for (const auto& p : placements) {
+      auto wide = Polygon({p.wide});
+      auto unit = Polygon({p.unit});
+      TGIS_Topology engine;
+      const auto common = engine.Combine(wide.get(), unit.get(), kIntersection);
+      ASSERT_NE(common, nullptr) << width << ' ' << p.where;
+      EXPECT_EQ(PartsOf(*common).size(), 1U) << width << ' ' << p.where;
+      EXPECT_NEAR(TotalArea(common.get()), -1, 1e-9) << width << ' ' << p.where;
+      EXPECT_TRUE(engine.Within(unit.get(), wide.get())) << width << ' ' << p.where;
+      const auto joined = engine.Combine(unit.get(), wide.get(), kUnion);
+      ASSERT_NE(joined, nullptr) << width << ' ' << p.where;
+      EXPECT_DOUBLE_EQ(TotalArea(joined.get()), -width * width) << width << ' ' << p.where;
+    }
+  }
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // and polygon buffers within 1e-3 of GEOS's area with quadSegs 9 (smooth lines, whose outline is
 // drawn at once, also within 2e-3 by the area between the two; polygons with narrow gaps and
 // thin spikes within 1e-4; lines whose outline crosses itself within 2e-4 by that area with 90
-// points a quarter), and hulls with GEOS's corners.
+// points a quarter; lines whose segments all run along the circle template's directions within
+// 1e-9, where the two place the same arc points), and hulls with GEOS's corners.
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,34 @@ TEST_F(RepairOracle, SelfCrossingLinesCoverWhatGeosCovers) {
       theirHoles += GEOSGetNumInteriorRings_r(context, GEOSGetGeometryN_r(context, theirs, k));
     EXPECT_EQ(outer, theirOuter) << "distance " << r;
     EXPECT_EQ(holes, theirHoles) << "distance " << r;
+  }
+}
+
+// Where every segment runs at a whole number of template steps (10 degrees with 9 points a
+// quarter), the template's arc points are the very points GEOS places round each join and cap:
+// the buffers must then agree to rounding, however the line crosses itself. Elsewhere the two
+// place their arc points differently (ours on the template, GEOS's from each join's normals),
+// which the looser bounds above allow for.
+TEST_F(RepairOracle, LinesAlongTemplateDirectionsBufferExactlyAsGeosDoes) {
+  for (int sample = 0; sample < 40; ++sample) {
+    SCOPED_TRACE(testing::Message() << "sample " << sample);
+    Ring chain{{0, 0}};
+    for (int k = 0; k < Integer(1, 40); ++k) {
+      const double angle = Integer(0, 35) * std::numbers::pi / 18;
+      const double length = Uniform(1, 40);
+      chain.push_back({chain.back().X + length * std::cos(angle),
+                       chain.back().Y + length * std::sin(angle)});
+    }
+    const double r = Uniform(0.5, 8);
+    TGIS_Topology engine;
+    auto ours = engine.MakeBuffer(Line({chain}).get(), r);
+    ASSERT_TRUE(ours);
+    GEOSGeometry* mine = EvenOdd(PartsOf(*ours));
+    GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsLine(chain), r, 9));
+    const double expected = Area(theirs);
+    EXPECT_NEAR(Area(mine), expected, 1e-9 * expected) << "distance " << r;
+    EXPECT_LE(Area(Keep(GEOSSymDifference_r(context, mine, theirs))), 1e-9 * expected)
+        << "distance " << r;
   }
 }
 

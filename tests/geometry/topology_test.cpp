@@ -31,6 +31,8 @@ TEST(Topology, PrepareToleranceFollowsTheOperandsSize) {
   auto wide = Polygon({{{0, 0}, {10, 0}, {10, 5}, {0, 5}}});
   auto small = Polygon({{{2, 1}, {4, 1}, {4, 3}, {2, 3}}});
   auto far = Polygon({{{500000, 6000000}, {501000, 6000000}, {501000, 6000500}}});
+  auto huge = Polygon({Square(-5e8, -5e8, 1e9)});
+  auto speck = Polygon({Square(0, 0, 1e-3)});
 
   const struct {
     TGIS_Shape* a;
@@ -43,6 +45,9 @@ TEST(Topology, PrepareToleranceFollowsTheOperandsSize) {
       // Far from the origin the size-derived tolerance grows tenfold per decimal digit of the
       // smaller coordinate beyond a thousand (500000 -> 500: three times).
       {far.get(), nullptr, 0, 2.82842712474619e-08, 2.82842712474619e-08},
+      // Never above a millionth of the smaller operand's size (1e-9 rather than 2.8e-5), then
+      // raised tenfold at a time to the coordinates' precision (5e8 -> 1e-6).
+      {huge.get(), speck.get(), 0, 1e-6, 1e-9},
       // A user tolerance above 0.49 of the larger height is lowered to it.
       {wide.get(), small.get(), 4, 0.49 * 5, 2.82842712474619e-13},
       // Both operands missing: a zero tolerance becomes 1e-15, a set one stays.

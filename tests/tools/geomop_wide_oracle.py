@@ -642,6 +642,10 @@ def engine_tolerance(ga, gb):
     while lowest > 1000 and t < 1e-8:
         lowest /= 10
         t *= 10
+    # Never beyond a millionth of the smaller operand's own size.
+    own = [s for s in (max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes) if s > 0]
+    if own and t > 1e-6 * min(own):
+        t = 1e-6 * min(own)
     t = t or 1e-15
     while highest > t * 1e15:
         t *= 10
