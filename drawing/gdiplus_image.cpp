@@ -6,6 +6,7 @@
 #include "drawing/gdiplus_conversions.h"
 #include "platform/gdi/bitmap_handles.h"
 #include "platform/gdi/image_graphic.h"
+#include "platform/gdi/recorded_picture.h"
 #include "platform/image/picture_loader.h"
 
 namespace {
@@ -49,6 +50,10 @@ std::shared_ptr<QImage> ImageOf(std::unique_ptr<platform::gdi::Graphic> graphic)
   if (auto* bitmap = dynamic_cast<platform::gdi::Bitmap*>(graphic.get())) {
     return std::make_shared<QImage>(bitmap->Pixels()->copy());
   }
+  if (auto* metafile = dynamic_cast<platform::gdi::RecordedPicture*>(graphic.get())) {
+    QImage pixels = metafile->Rendered(Qt::transparent);
+    if (!pixels.isNull()) return std::make_shared<QImage>(std::move(pixels));
+  }
   return nullptr;
 }
 
@@ -61,6 +66,12 @@ platform::image::PictureFormat SniffFormat(std::span<const std::uint8_t> bytes) 
   if (starts({0xFF, 0xD8, 0xFF})) return PictureFormat::Jpeg;
   if (starts({'B', 'M'})) return PictureFormat::Bmp;
   if (starts({0, 0, 1, 0})) return PictureFormat::Icon;
+  // Enhanced metafiles open with a header record carrying " EMF" at byte 40; 16-bit ones with
+  // the placement key or their own header.
+  const bool emf = starts({1, 0, 0, 0}) && bytes.size() >= 44 && bytes[40] == ' ' &&
+                   bytes[41] == 'E' && bytes[42] == 'M' && bytes[43] == 'F';
+  if (emf || starts({0xD7, 0xCD, 0xC6, 0x9A}) || starts({1, 0, 9, 0}) || starts({2, 0, 9, 0}))
+    return PictureFormat::Metafile;
   return PictureFormat::Unknown;
 }
 
@@ -143,9 +154,8 @@ TGIS_GdipBitmap::TGIS_GdipBitmap(const std::string& _filename) {
   if (nativeImage) {
     Record(TGIS_GdipStatus::Ok);
   } else {
-    Record(format == PictureFormat::Unknown || format == PictureFormat::Metafile
-               ? TGIS_GdipStatus::UnknownImageFormat
-               : TGIS_GdipStatus::InvalidParameter);
+    Record(format == PictureFormat::Unknown ? TGIS_GdipStatus::UnknownImageFormat
+                                            : TGIS_GdipStatus::InvalidParameter);
   }
 }
 

@@ -50,7 +50,8 @@ class TGIS_GdipImage : public TGIS_GdipObject {
 
 class TGIS_GdipBitmap : public TGIS_GdipImage {
  public:
-  // Reads a PNG, JPEG, BMP or ICO file.
+  // Reads a PNG, JPEG, BMP or ICO file, or an EMF or WMF file as its pixels at 96 dots per inch
+  // on a transparent ground.
   explicit TGIS_GdipBitmap(const std::string& _filename);
   // Reads a picture held in memory; its kind is found from its first bytes.
   explicit TGIS_GdipBitmap(std::span<const std::uint8_t> _stream);

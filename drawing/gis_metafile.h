@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "drawing/vcl_types.h"
@@ -30,11 +32,18 @@ class TGIS_Metafile : public TGIS_Object {
   // Takes the source's recording, path and size; without a source (or its metafile) this object
   // drops its own metafile, and later loads and saves do nothing.
   void Assign(TGIS_Metafile* _source);
-  // Metafile files cannot be read on this platform: with a metafile this raises
-  // GIS_RS_ERR_FILEBADFORMAT for the absolute path; without one it does nothing.
+  // Reads an EMF or WMF file (the path made absolute) into the recording and sets Path. A
+  // missing file raises GIS_RS_ERR_FILEREAD, one that is no metafile or is damaged
+  // GIS_RS_ERR_FILEBADFORMAT and leaves the recording as it was. Without a metafile it does
+  // nothing.
   void LoadFromFile(const std::string& _path);
+  // As LoadFromFile from bytes held in memory; Path is cleared.
+  void LoadFromStream(std::span<const std::uint8_t> _stream);
 
  private:
+  // Takes a metafile read from `_bytes`; false when they are none.
+  bool Take(std::span<const std::uint8_t> _bytes);
+
   std::unique_ptr<platform::gdi::RecordedPicture> FMetafile;
   std::string FPath;
   std::unique_ptr<TCanvas> FCanvas;

@@ -4,6 +4,7 @@
 // rasterdump FILE --scale N: decodes a JPEG file with the engine's decoder at 1/N and writes the
 // picture as binary PPM (8-bit RGB).
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
+// Metafiles (.emf, .wmf) are read by the picture loader instead (metafile_dump.h).
 // With --scale: exit 0 when the picture was written, 1 when the file was refused, its coded data ended early
 // or its decoding stopped on damaged data (its result code is named; the picture may still have
 // been written), when bytes outside its segments were skipped (the picture was written), or when the scale asked for is not one the decoder applies to the picture; 2 for
@@ -19,6 +20,7 @@
 #include "formats/raster/red_blue_swap.h"
 #include "tools/rasterdump/info_dump.h"
 #include "tools/rasterdump/layer_picture_dump.h"
+#include "tools/rasterdump/metafile_dump.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty() || (info && scaled)) return Usage();
+  if (IsMetafilePath(path) && !scaled) return info ? DumpMetafileInfo(path) : DumpMetafilePicture(path);
   if (info) return DumpRasterInfo(path);
   if (!scaled) return DumpLayerPicture(path);
 
