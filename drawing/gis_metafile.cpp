@@ -5,9 +5,11 @@
 #include <optional>
 
 #include "foundation/exception.h"
+#include "foundation/file_replace.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
 #include "platform/files/regular_file.h"
+#include "platform/image/emf_recording_writer.h"
 #include "platform/image/metafile_reader.h"
 #include "platform/image/picture_limits.h"
 
@@ -84,6 +86,22 @@ void TGIS_Metafile::LoadFromStream(std::span<const std::uint8_t> _stream) {
   if (!FMetafile) return;
   if (!Take(_stream)) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), "", 0);
   FPath.clear();
+}
+
+void TGIS_Metafile::SaveToStream(std::vector<std::uint8_t>& _stream) {
+  if (!FMetafile) return;
+  PostCanvas();
+  const std::vector<std::uint8_t> bytes = platform::image::EmfFromRecording(*FMetafile);
+  _stream.insert(_stream.end(), bytes.begin(), bytes.end());
+}
+
+void TGIS_Metafile::SaveToFile(const std::string& _filename) {
+  if (!FMetafile) return;
+  std::vector<std::uint8_t> bytes;
+  SaveToStream(bytes);
+  foundation::ReplaceFileContents(
+      GisAbsolutePath("", _filename),
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 int GisMetafileWidthPx(const TGIS_Metafile& _metafile) {

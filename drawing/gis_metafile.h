@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "drawing/vcl_types.h"
 #include "foundation/object.h"
@@ -39,6 +40,11 @@ class TGIS_Metafile : public TGIS_Object {
   void LoadFromFile(const std::string& _path);
   // As LoadFromFile from bytes held in memory; Path is cleared.
   void LoadFromStream(std::span<const std::uint8_t> _stream);
+  // Close the canvas, then write the recording as an enhanced metafile (EMF) that other programs
+  // open. A failed file save raises GIS_RS_ERR_FILEWRITE and leaves the old file. Without a
+  // metafile they do nothing (the stream stays empty).
+  void SaveToFile(const std::string& _filename);
+  void SaveToStream(std::vector<std::uint8_t>& _stream);
 
  private:
   // Takes a metafile read from `_bytes`; false when they are none.
