@@ -543,7 +543,7 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
       if (size < 8 || size > data.size() - at) return std::nullopt;
       const RecordBytes record(data.subspan(at, size));
       ++summary.records;
-      const bool played = at == 0 || playback.Play(type, record);
+      const bool played = at == 0 || (!player.Full() && playback.Play(type, record));
       ++(played ? summary.drawn : summary.skipped);
       if (type == 14) break;
       at += size;

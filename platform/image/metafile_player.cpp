@@ -292,6 +292,8 @@ void MetafilePlayer::ApplyClip() {
     painter_.setClipPath(*state_.clip, Qt::IntersectClip);
   }
   clip_applied_ = true;
+  painter_transform_.reset();
+  painter_mode_ = QPainter::CompositionMode_SourceOver;
 }
 
 bool MetafilePlayer::Ready() {
@@ -299,9 +301,16 @@ bool MetafilePlayer::Ready() {
   const QTransform t = ToPicture();
   if (!Finite(t) || !t.isInvertible()) return false;
   if (!clip_applied_) ApplyClip();
-  painter_.setTransform(t);
-  painter_.setCompositionMode(MixOf(state_.rop2));
-  painter_.setOpacity(1);
+  if (painter_transform_ != t) {
+    painter_.setTransform(t);
+    painter_transform_ = t;
+  }
+  const QPainter::CompositionMode mode = MixOf(state_.rop2);
+  if (mode != painter_mode_) {
+    painter_.setCompositionMode(mode);
+    painter_mode_ = mode;
+  }
+  ++painted_;
   return true;
 }
 
@@ -562,6 +571,7 @@ void MetafilePlayer::SetPixel(QPointF point, std::uint32_t colorref) {
   if (!Finite(point) || path_open_ || !Ready()) return;
   const QPointF at = painter_.transform().map(point);
   painter_.resetTransform();
+  painter_transform_ = QTransform();
   painter_.fillRect(QRectF(std::floor(at.x()), std::floor(at.y()), 1, 1),
                     gdi::QColorFromColorref(colorref));
 }
@@ -691,6 +701,7 @@ bool MetafilePlayer::FillDeviceRegion(std::span<const QRectF> device_rects,
   if (!brush) return false;
   if (path_open_ || !Ready()) return true;
   painter_.setTransform(device_to_picture_);
+  painter_transform_ = device_to_picture_;
   QPainterPath area;
   area.setFillRule(Qt::WindingFill);
   for (const QRectF& rect : device_rects) {
@@ -770,6 +781,7 @@ void MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::ui
   }
   painter_.resetTransform();
   painter_.translate(origin);
+  painter_transform_.reset();
   painter_.rotate(std::atan2(x_unit.y(), x_unit.x()) * 180 / std::numbers::pi -
                   state_.font.escapement / 10.0);
   painter_.scale(k, k);
@@ -834,9 +846,10 @@ bool MetafilePlayer::Blit(const QRectF& dest, const QImage* image, const QRectF&
   if (mode && (!image || image->isNull())) return false;
   if (!Finite(dest.topLeft()) || !Finite(dest.bottomRight())) return true;
   if (path_open_ || !Ready()) return true;
+  painter_mode_ = mode.value_or(rop == 0x00550009 ? QPainter::RasterOp_NotDestination
+                                                   : QPainter::CompositionMode_SourceOver);
+  painter_.setCompositionMode(painter_mode_);
   if (!mode) {
-    painter_.setCompositionMode(rop == 0x00550009 ? QPainter::RasterOp_NotDestination
-                                                  : QPainter::CompositionMode_SourceOver);
     if (fill)
       painter_.fillRect(dest.normalized(), *fill);
     else
@@ -856,7 +869,6 @@ bool MetafilePlayer::Blit(const QRectF& dest, const QImage* image, const QRectF&
   QRectF from = source.normalized();
   if (flip_x) from.moveLeft(pixels.width() - from.right());
   if (flip_y) from.moveTop(pixels.height() - from.bottom());
-  painter_.setCompositionMode(*mode);
   painter_.drawImage(dest.normalized(), pixels, from);
   return true;
 }

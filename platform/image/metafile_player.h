@@ -57,6 +57,11 @@ class MetafilePlayer {
   MetafilePlayer(const MetafilePlayer&) = delete;
   MetafilePlayer& operator=(const MetafilePlayer&) = delete;
 
+  // Whether the recording holds as many drawing calls as one picture may: the readers then stop
+  // playing, so that a file of millions of tiny shapes cannot take unbounded memory.
+  bool Full() const { return painted_ >= kMaxPaintedShapes; }
+  static constexpr std::uint64_t kMaxPaintedShapes = 200000;
+
   // Page mapping.
   void SetMapMode(int mode);
   void SetWindowOrg(QPointF org);
@@ -199,6 +204,10 @@ class MetafilePlayer {
   bool has_path_ = false;
   bool path_open_ = false;
   bool clip_applied_ = false;
+  std::uint64_t painted_ = 0;
+  // What the painter was last given, so that unchanged state is not recorded again.
+  std::optional<QTransform> painter_transform_;
+  QPainter::CompositionMode painter_mode_ = QPainter::CompositionMode_SourceOver;
 };
 
 }  // namespace platform::image

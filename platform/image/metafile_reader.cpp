@@ -12,7 +12,12 @@ std::unique_ptr<gdi::RecordedPicture> NewRecording(std::int64_t mm_width, std::i
     return nullptr;
   auto picture = std::make_unique<gdi::RecordedPicture>();
   picture->SetMMSize(static_cast<int>(mm_width), static_cast<int>(mm_height));
-  if (!PictureSizeAllowed(picture->Width(), picture->Height())) return nullptr;
+  // A metafile's own size is a sheet at most: an A0 sheet is 14 million pixels at 96 dpi. Its
+  // pixels are made whole when it becomes a bitmap, so a frame claiming more is refused.
+  constexpr std::int64_t kMaxMetafilePixels = std::int64_t{16} * 1024 * 1024;
+  if (!PictureSizeAllowed(picture->Width(), picture->Height()) ||
+      std::int64_t{picture->Width()} * picture->Height() > kMaxMetafilePixels)
+    return nullptr;
   return picture;
 }
 

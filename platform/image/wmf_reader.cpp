@@ -410,7 +410,7 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
       const std::uint16_t function = file.U16(at + 4);
       const RecordBytes record(data.subspan(at, static_cast<std::size_t>(words * 2)));
       ++summary.records;
-      ++(playback.Play(function, record) ? summary.drawn : summary.skipped);
+      ++(!player.Full() && playback.Play(function, record) ? summary.drawn : summary.skipped);
       if (function == 0) break;
       at += static_cast<std::size_t>(words * 2);
     }
