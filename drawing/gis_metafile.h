@@ -45,6 +45,13 @@ class TGIS_Metafile : public TGIS_Object {
   // metafile they do nothing (the stream stays empty).
   void SaveToFile(const std::string& _filename);
   void SaveToStream(std::vector<std::uint8_t>& _stream);
+  // The system clipboard stands for the platform's clipboard formats: saving closes the canvas
+  // and places the recording as EMF under "image/x-emf" beside its picture on white; loading
+  // takes an EMF (or WMF under "image/x-wmf") from the clipboard and clears Path, and raises
+  // GIS_RS_ERR_FILEBADFORMAT when the clipboard holds none that reads. Without a metafile they do
+  // nothing.
+  void SaveToClipboardFormat();
+  void LoadFromClipboardFormat();
 
  private:
   // Takes a metafile read from `_bytes`; false when they are none.
