@@ -7,6 +7,8 @@
 #include "platform/gdi/bitmap_handles.h"
 #include "platform/gdi/image_graphic.h"
 #include "platform/gdi/recorded_picture.h"
+#include "platform/image/metafile_handles.h"
+#include "platform/image/metafile_reader.h"
 #include "platform/image/picture_loader.h"
 
 namespace {
@@ -247,8 +249,37 @@ void TGIS_GdipBitmap::SetResolution(float _dpi) {
   Record(TGIS_GdipStatus::Ok);
 }
 
-TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t, const TGIS_GdipWmfPlaceableFileHeader&, bool) {
-  Record(TGIS_GdipStatus::UnknownImageFormat);
+TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t _hmetafile,
+                                     const TGIS_GdipWmfPlaceableFileHeader& _wmfHeader,
+                                     bool _deleteWmf) {
+  const auto records = platform::image::MetaFileBits(_hmetafile);
+  if (!records) {
+    Record(TGIS_GdipStatus::InvalidParameter);
+    return;
+  }
+  // The placement header given beside the handle goes in front of the records, as in a file.
+  std::vector<std::uint8_t> file;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put(0x9AC6CDD7, 4);
+  put(0, 2);
+  for (std::int16_t v : {_wmfHeader.BoundingBox.Left, _wmfHeader.BoundingBox.Top,
+                         _wmfHeader.BoundingBox.Right, _wmfHeader.BoundingBox.Bottom})
+    put(static_cast<std::uint16_t>(v), 2);
+  put(static_cast<std::uint16_t>(_wmfHeader.Inch), 2);
+  put(0, 4);
+  put(static_cast<std::uint16_t>(_wmfHeader.Checksum), 2);
+  file.insert(file.end(), records->begin(), records->end());
+  if (_deleteWmf) platform::image::DeleteMetaFile(_hmetafile);
+  const auto reading = platform::image::ReadMetafile(file.data(), file.size());
+  if (!reading) {
+    Record(TGIS_GdipStatus::UnknownImageFormat);
+    return;
+  }
+  nativePicture = reading->picture->Picture();
+  frame = QSize(reading->picture->Width(), reading->picture->Height());
+  Record(TGIS_GdipStatus::Ok);
 }
 
 TGIS_GdipMetafile::TGIS_GdipMetafile(HDC, const TRect& _frame, TGIS_GdipUnit, int) {

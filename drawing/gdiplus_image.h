@@ -80,8 +80,9 @@ class TGIS_GdipBitmap : public TGIS_GdipImage {
 
 class TGIS_GdipMetafile : public TGIS_GdipImage {
  public:
-  // Old-style metafiles cannot be read on this platform: the object stays without picture and
-  // records UnknownImageFormat.
+  // A metafile from an old-style metafile handle (platform::image::SetMetaFileBits) placed by
+  // `_wmfHeader`'s bounding box and units per inch; `_deleteWmf` deletes the handle. A handle
+  // that names nothing records InvalidParameter, records that do not read UnknownImageFormat.
   TGIS_GdipMetafile(std::uintptr_t _hmetafile, const TGIS_GdipWmfPlaceableFileHeader& _wmfHeader,
                     bool _deleteWmf);
   // Starts recording for the frame (Left, Top, width, height); a graphics made on this object

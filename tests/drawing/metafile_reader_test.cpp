@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "drawing/gdi32_device.h"
+#include "drawing/gdiplus_device.h"
+#include "drawing/gdiplus_image.h"
 #include "drawing/gis_bitmap.h"
 #include "drawing/gis_metafile.h"
 #include "foundation/exception.h"
 #include "platform/gdi/canvas.h"
 #include "platform/image/emf_recording_writer.h"
 #include "platform/image/emf_writer.h"
+#include "platform/image/metafile_handles.h"
 #include "platform/image/metafile_reader.h"
 #include "tests/drawing/metafile_fixtures.h"
 #include "tests/foundation/scratch_folder.h"
@@ -338,6 +342,64 @@ TEST(MetafileWriter, RoundTripKeepsThePicture) {
     EXPECT_GT(agreement.inked, agreement.sampled / 10);
     EXPECT_GE(agreement.Share(), kGoal);
   }
+}
+
+// A loaded metafile drawn by both back ends, stretched and as a symbol, and its bitmap from a
+// stream: the pixels of the picture's own rendering.
+TEST(MetafileDrawing, LoadedMetafilesDrawOnBothDevicesAndAsBitmapsFromStreams) {
+  ScratchFolder folder;
+  const std::string path = folder.File("families.emf");
+  Save(path, metafile_fixtures::RecordFamiliesEmf());
+  TGIS_Metafile metafile;
+  metafile.LoadFromFile(path);
+  const QImage expected =
+      metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+  const auto drawn_by = [&](auto make_device, bool as_symbol) {
+    TBitmap bitmap(200, 200);
+    bitmap.Pixels()->fill(Qt::white);
+    {
+      auto device = make_device(&bitmap);
+      device->AssignCanvas();  // a device on a bitmap draws into it either way
+      const TRect rect{20, 30, 180, 150};
+      if (as_symbol)
+        device->DrawSymbol(rect, metafile.Metafile(), false, 0, 0, 0);
+      else
+        device->StretchDraw(rect, metafile.Metafile());
+      device->ReleaseCanvas(true);
+    }
+    return bitmap.Pixels()->copy(20, 30, 160, 120).convertToFormat(QImage::Format_RGB32);
+  };
+  const auto gdi32 = [](TBitmap* b) { return std::make_unique<TGIS_GDI32>(b); };
+  const auto gdiplus = [](TBitmap* b) { return std::make_unique<TGIS_GDIPlus>(b); };
+  for (bool as_symbol : {false, true}) {
+    EXPECT_GE(Compare(drawn_by(gdi32, as_symbol), expected).Share(), kGoal) << as_symbol;
+    EXPECT_GE(Compare(drawn_by(gdiplus, as_symbol), expected).Share(), kGoal) << as_symbol;
+  }
+
+  const Bytes wmf = metafile_fixtures::RecordFamiliesWmf();
+  TGIS_Bitmap bitmap;
+  bitmap.LoadFromStream(wmf);
+  ASSERT_EQ(bitmap.Width(), 160);
+  const QImage from_stream = bitmap.Pixels()->convertToFormat(QImage::Format_RGB32);
+  EXPECT_GE(Compare(from_stream, Render(wmf)).Share(), kGoal);
+}
+
+// An old-style handle made from a 16-bit metafile in memory gives a GDI+ metafile placed by the
+// header handed beside it.
+TEST(MetafileDrawing, GdiPlusMetafileFromAnOldStyleHandle) {
+  const Bytes file = metafile_fixtures::RecordFamiliesWmf();
+  const auto handle = platform::image::SetMetaFileBits(Bytes(file.begin() + 22, file.end()));
+  TGIS_GdipWmfPlaceableFileHeader header;
+  header.BoundingBox = {0, 0, 2400, 1800};
+  header.Inch = 1440;
+  TGIS_GdipMetafile metafile(handle, header, true);
+  EXPECT_EQ(metafile.lastResult, TGIS_GdipStatus::Ok);
+  EXPECT_EQ(metafile.Width(), 160u);
+  EXPECT_EQ(metafile.Height(), 120u);
+  EXPECT_NE(metafile.Recording(), nullptr);
+  EXPECT_EQ(platform::image::MetaFileBits(handle), nullptr) << "deleted as asked";
+  TGIS_GdipMetafile none(handle, header, false);
+  EXPECT_EQ(none.lastResult, TGIS_GdipStatus::InvalidParameter);
 }
 
 }  // namespace
