@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "drawing/gdiplus_image.h"
+#include "drawing/program_resource.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
@@ -64,6 +65,10 @@ void TGIS_Bitmap::LoadFromStream(std::span<const std::uint8_t> _stream) {
   const platform::gdi::ImageGraphic image(platform::gdi::Graphic::Kind::Png, *decoded.Pixels());
   TakePicture(*this, image);
   FPath.clear();
+}
+
+void TGIS_Bitmap::LoadFromResourceName(const std::string& _name) {
+  LoadFromStream(drawing::ProgramResourceBytes(_name));
 }
 
 void TGIS_Bitmap::Assign(const TBitmap& _source) {

@@ -20,6 +20,10 @@ class TGIS_Bitmap : public TBitmap {
   void LoadFromFile(const std::string& _path);
   // Loads a picture held in memory, its kind found from its first bytes; Path is cleared.
   void LoadFromStream(std::span<const std::uint8_t> _stream);
+  // Loads a picture compiled into the program as a Qt resource (":/pictures/x.png", or the same
+  // without ":/"), as from a stream; Path is cleared. A resource that is not there raises
+  // GIS_RS_ERR_FILEREAD.
+  void LoadFromResourceName(const std::string& _name);
   // Copies the pixels; Path is copied from another TGIS_Bitmap and cleared otherwise.
   void Assign(const TBitmap& _source);
 

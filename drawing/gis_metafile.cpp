@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "drawing/program_resource.h"
 #include "foundation/exception.h"
 #include "foundation/file_replace.h"
 #include "foundation/paths.h"
@@ -86,6 +87,11 @@ void TGIS_Metafile::LoadFromStream(std::span<const std::uint8_t> _stream) {
   if (!FMetafile) return;
   if (!Take(_stream)) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), "", 0);
   FPath.clear();
+}
+
+void TGIS_Metafile::LoadFromResourceName(const std::string& _name) {
+  if (!FMetafile) return;
+  LoadFromStream(drawing::ProgramResourceBytes(_name));
 }
 
 void TGIS_Metafile::SaveToStream(std::vector<std::uint8_t>& _stream) {

@@ -40,6 +40,9 @@ class TGIS_Metafile : public TGIS_Object {
   void LoadFromFile(const std::string& _path);
   // As LoadFromFile from bytes held in memory; Path is cleared.
   void LoadFromStream(std::span<const std::uint8_t> _stream);
+  // As LoadFromStream from a picture compiled into the program as a Qt resource (":/x.emf", or
+  // the same without ":/"); a resource that is not there raises GIS_RS_ERR_FILEREAD.
+  void LoadFromResourceName(const std::string& _name);
   // Close the canvas, then write the recording as an enhanced metafile (EMF) that other programs
   // open. A failed file save raises GIS_RS_ERR_FILEWRITE and leaves the old file. Without a
   // metafile they do nothing (the stream stays empty).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QResource>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -400,6 +401,29 @@ TEST(MetafileDrawing, GdiPlusMetafileFromAnOldStyleHandle) {
   EXPECT_EQ(platform::image::MetaFileBits(handle), nullptr) << "deleted as asked";
   TGIS_GdipMetafile none(handle, header, false);
   EXPECT_EQ(none.lastResult, TGIS_GdipStatus::InvalidParameter);
+}
+
+// Pictures compiled into the program as Qt resources load as bitmaps and metafiles.
+TEST(MetafileDrawing, BitmapsAndMetafilesLoadFromProgramResources) {
+  const char* rcc = "/usr/lib/qt6/libexec/rcc";
+  ASSERT_TRUE(std::filesystem::exists(rcc)) << "Qt's resource compiler comes with qt6-base-dev";
+  ScratchFolder folder;
+  Save(folder.File("families.wmf"), metafile_fixtures::RecordFamiliesWmf());
+  std::ofstream(folder.File("pictures.qrc"))
+      << "<RCC><qresource prefix=\"/symbols\"><file>families.wmf</file></qresource></RCC>";
+  const std::string command = "cd '" + folder.Path() + "' && " + rcc +
+                              " --binary pictures.qrc -o pictures.rcc";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(QResource::registerResource(QString::fromStdString(folder.File("pictures.rcc"))));
+  TGIS_Bitmap bitmap;
+  bitmap.LoadFromResourceName("symbols/families.wmf");
+  EXPECT_EQ(bitmap.Width(), 160);
+  EXPECT_TRUE(bitmap.Path().empty());
+  TGIS_Metafile metafile;
+  metafile.LoadFromResourceName(":/symbols/families.wmf");
+  EXPECT_EQ(GisMetafileHeightPx(metafile), 120);
+  EXPECT_THROW(bitmap.LoadFromResourceName("symbols/missing.wmf"), EGIS_Exception);
+  QResource::unregisterResource(QString::fromStdString(folder.File("pictures.rcc")));
 }
 
 }  // namespace
