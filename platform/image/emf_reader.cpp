@@ -208,9 +208,8 @@ bool EmfPlayback::Text(const RecordBytes& r, bool wide) {
     for (std::uint32_t i = 0; i < count; ++i) advances.push_back(r.I32(off_dx + step * i));
   }
   const bool has_box = box.width() != 0 && box.height() != 0;
-  player_.Text(reference, text, options,
-               has_box ? std::optional<QRectF>(box) : std::optional<QRectF>(), advances);
-  return true;
+  return player_.Text(reference, text, options,
+                      has_box ? std::optional<QRectF>(box) : std::optional<QRectF>(), advances);
 }
 
 bool EmfPlayback::BitBlt(const RecordBytes& r, bool stretch) {

@@ -22,6 +22,10 @@ constexpr int kMaxClipElements = 20000;
 constexpr double kMaxCoordinate = 1e9;
 // Text larger than this many picture pixels is not drawn: glyphs that size only cost time.
 constexpr double kMaxTextPixels = 8192;
+// Laying out text costs far more than a shape: a record holds at most a line of a label, and a
+// picture at most as much text as a dense sheet of labels. Text beyond is skipped.
+constexpr std::size_t kMaxTextUnits = 1024;
+constexpr std::uint64_t kMaxPictureTextUnits = 20000;
 
 bool Finite(const QTransform& t) {
   const double values[] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(),
@@ -714,13 +718,15 @@ bool MetafilePlayer::FillDeviceRegion(std::span<const QRectF> device_rects,
 
 // ---- text ----
 
-void MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::uint32_t options,
+bool MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::uint32_t options,
                           const std::optional<QRectF>& box, std::span<const double> advances) {
-  if (!Finite(reference)) return;
+  if (text_units_ >= kMaxPictureTextUnits) return false;
+  text_units_ += std::min(text.size(), kMaxTextUnits);
+  if (!Finite(reference)) return true;
   const bool update_position = (state_.text_align & 1) != 0;
   if (update_position) reference = state_.position;
   const QTransform t = ToPicture();
-  if (!Finite(t) || !t.isInvertible()) return;
+  if (!Finite(t) || !t.isInvertible()) return true;
   const QPointF origin = t.map(reference);
   const QPointF x_unit = t.map(QPointF(1, 0)) - t.map(QPointF(0, 0));
   const QPointF y_unit = t.map(QPointF(0, 1)) - t.map(QPointF(0, 0));
@@ -734,18 +740,27 @@ void MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::ui
   const QFontMetricsF probe(font);
   double em = state_.font.height == 0 ? 16 : std::abs(state_.font.height) * y_scale;
   if (state_.font.height > 0) em = em * kProbe / std::max(1.0, probe.ascent() + probe.descent());
-  if (!(em > 0.05) || em > kMaxTextPixels) return;
+  if (!(em > 0.05) || em > kMaxTextPixels) return true;
   const double k = em / kProbe;
 
-  const QString string = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-  std::vector<double> offsets;  // of each code unit from the reference, in probe pixels
-  double width = 0;
-  for (qsizetype i = 0; i < string.size(); ++i) {
-    offsets.push_back(width);
-    if (static_cast<std::size_t>(i) < advances.size())
-      width += advances[static_cast<std::size_t>(i)] * x_scale / k;
-    else
-      width += probe.horizontalAdvance(string.at(i));
+  // A text record holds at most a line of a symbol: longer ones are cut rather than laid out.
+  const auto units = static_cast<qsizetype>(std::min<std::size_t>(text.size(), kMaxTextUnits));
+  const QString string = QString::fromUtf16(text.data(), units);
+  const double natural = probe.horizontalAdvance(string);
+  double width = natural;
+  if (!advances.empty() && string.size() > 1) {
+    // The file's spacing is kept as an even spacing over the same width: one laid-out line
+    // instead of a drawing call per character.
+    const auto count = std::min(advances.size(), static_cast<std::size_t>(string.size()));
+    double to_last = 0;  // from the reference to the last character's origin
+    for (std::size_t i = 0; i + 1 < count; ++i) to_last += advances[i] * x_scale / k;
+    const double last = probe.horizontalAdvance(string.back());
+    const double gap = (to_last - (natural - last)) / static_cast<double>(string.size() - 1);
+    if (count == static_cast<std::size_t>(string.size()) && std::isfinite(gap) &&
+        std::abs(gap) < kProbe * 4) {
+      font.setLetterSpacing(QFont::AbsoluteSpacing, gap);
+      width = to_last + advances[count - 1] * x_scale / k;
+    }
   }
   double dx = 0;
   const std::uint32_t horizontal = state_.text_align & 6;
@@ -772,9 +787,9 @@ void MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::ui
                  state_.font.escapement / 10.0);
     place.scale(k, k);
     path_.addPath(place.map(glyphs));
-    return;
+    return true;
   }
-  if (!Ready()) return;
+  if (!Ready()) return true;
   if (box && Finite(box->topLeft()) && Finite(box->bottomRight())) {
     if (options & 2) painter_.fillRect(box->normalized(), gdi::QColorFromColorref(state_.bk_color));
     if (options & 4) painter_.setClipRect(box->normalized(), Qt::IntersectClip);
@@ -791,18 +806,10 @@ void MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::ui
   }
   painter_.setFont(font);
   painter_.setPen(gdi::QColorFromColorref(state_.text_color));
-  if (advances.empty()) {
-    painter_.drawText(QPointF(dx, dy), string);
-  } else {
-    for (qsizetype i = 0; i < string.size(); ++i) {
-      const bool pair = string.at(i).isHighSurrogate() && i + 1 < string.size();
-      painter_.drawText(QPointF(dx + offsets[static_cast<std::size_t>(i)], dy),
-                        string.mid(i, pair ? 2 : 1));
-      if (pair) ++i;
-    }
-  }
+  painter_.drawText(QPointF(dx, dy), string);
   // A clip to the text box lasts for this text only.
   if (options & 4) clip_applied_ = false;
+  return true;
 }
 
 // ---- pixels ----

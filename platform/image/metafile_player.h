@@ -60,7 +60,7 @@ class MetafilePlayer {
   // Whether the recording holds as many drawing calls as one picture may: the readers then stop
   // playing, so that a file of millions of tiny shapes cannot take unbounded memory.
   bool Full() const { return painted_ >= kMaxPaintedShapes; }
-  static constexpr std::uint64_t kMaxPaintedShapes = 200000;
+  static constexpr std::uint64_t kMaxPaintedShapes = 100000;
 
   // Page mapping.
   void SetMapMode(int mode);
@@ -140,9 +140,10 @@ class MetafilePlayer {
   // Fills device rectangles with a brush of the table (FILLRGN).
   bool FillDeviceRegion(std::span<const QRectF> device_rects, std::size_t brush_index);
 
-  // Text placed at `reference` by the alignment; `advances` (logical units, may be empty) put
-  // each character. Options: 2 opaque box, 4 clipped to `box`.
-  void Text(QPointF reference, const std::u16string& text, std::uint32_t options,
+  // Text placed at `reference` by the alignment; `advances` (logical units, may be empty) space
+  // the characters. Options: 2 opaque box, 4 clipped to `box`. False, and nothing drawn, once
+  // the picture holds as much text as one may.
+  bool Text(QPointF reference, const std::u16string& text, std::uint32_t options,
             const std::optional<QRectF>& box, std::span<const double> advances);
 
   // Pixels stretched into `dest` (logical units) under a ternary raster operation. False when the
@@ -205,6 +206,7 @@ class MetafilePlayer {
   bool path_open_ = false;
   bool clip_applied_ = false;
   std::uint64_t painted_ = 0;
+  std::uint64_t text_units_ = 0;
   // What the painter was last given, so that unchanged state is not recorded again.
   std::optional<QTransform> painter_transform_;
   QPainter::CompositionMode painter_mode_ = QPainter::CompositionMode_SourceOver;

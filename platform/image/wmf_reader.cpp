@@ -89,8 +89,7 @@ bool WmfPlayback::TextOut(const RecordBytes& r) {
   const std::size_t padded = (std::size_t{count} + 1) & ~std::size_t{1};
   if (!r.Has(8, padded + 4)) return false;
   const QPointF at = YX(r, 8 + padded);
-  player_.Text(at, Latin1(r.Span(8, count)), 0, std::nullopt, {});
-  return true;
+  return player_.Text(at, Latin1(r.Span(8, count)), 0, std::nullopt, {});
 }
 
 bool WmfPlayback::ExtTextOut(const RecordBytes& r) {
@@ -111,8 +110,7 @@ bool WmfPlayback::ExtTextOut(const RecordBytes& r) {
   if (r.Has(dx_at, std::size_t{count} * 2)) {
     for (std::uint16_t i = 0; i < count; ++i) advances.push_back(r.I16(dx_at + 2 * std::size_t{i}));
   }
-  player_.Text(at, Latin1(r.Span(text_at, count)), options, box, advances);
-  return true;
+  return player_.Text(at, Latin1(r.Span(text_at, count)), options, box, advances);
 }
 
 // DIBBITBLT, DIBSTRETCHBLT and STRETCHDIB: a raster operation, the source and destination

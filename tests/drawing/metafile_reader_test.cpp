@@ -282,6 +282,26 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   }
 }
 
+// Laying out text is the costliest drawing: a picture takes a bounded amount of it, and text
+// records beyond are skipped and counted; shapes beyond a bounded number are skipped too.
+TEST(MetafileReader, TextAndShapesBeyondTheirBudgetsAreSkipped) {
+  platform::image::EmfWriter text(100, 20);
+  Bytes line;
+  for (int i = 0; i < 1000; ++i) line.insert(line.end(), {'A', 0});
+  for (int i = 0; i < 40; ++i)
+    text.Add(84, {0, 0, -1, -1, 1, 0, 0, 0, 10, 1000, 76, 0, 0, 0, 0, 0, 0}, line);
+  auto reading = Read(text.Finish());
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->summary.drawn, 2u + 20u);
+  EXPECT_EQ(reading->summary.skipped, 20u);
+
+  platform::image::EmfWriter shapes(10, 10);
+  for (int i = 0; i < 150000; ++i) shapes.Add(43, {0, 0, 5, 5});
+  reading = Read(shapes.Finish());
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->summary.skipped, 50001u);  // the rest of the rectangles and the end
+}
+
 TEST(MetafileReader, BadFilesRaiseTheBadFormatMessage) {
   ScratchFolder folder;
   const std::string path = folder.File("cut.emf");
