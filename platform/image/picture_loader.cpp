@@ -10,6 +10,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/image_graphic.h"
 #include "platform/image/jpeg_decoder.h"
+#include "platform/image/metafile_reader.h"
 #include "platform/image/picture_limits.h"
 #include "platform/image/png_decoder.h"
 #include "platform/image/qt_picture_decoder.h"
@@ -59,7 +60,11 @@ std::unique_ptr<gdi::Graphic> DecodePicture(PictureFormat format, const std::uin
       *bitmap->Pixels() = image.convertToFormat(gdi::QtFormatOf(bitmap->Format()));
       return bitmap;
     }
-    case PictureFormat::Metafile:
+    case PictureFormat::Metafile: {
+      std::optional<MetafileReading> reading = ReadMetafile(data, size);
+      if (!reading) return nullptr;
+      return std::move(reading->picture);
+    }
     case PictureFormat::Unknown:
       return nullptr;
   }
@@ -69,7 +74,7 @@ std::unique_ptr<gdi::Graphic> DecodePicture(PictureFormat format, const std::uin
 
 std::unique_ptr<gdi::Graphic> LoadPicture(const std::string& path) {
   const PictureFormat format = PictureFormatOfPath(path);
-  if (format == PictureFormat::Unknown || format == PictureFormat::Metafile) return nullptr;
+  if (format == PictureFormat::Unknown) return nullptr;
   const std::optional<std::string> bytes =
       platform::ReadRegularFile(path, static_cast<std::size_t>(kMaxPictureFileBytes));
   if (!bytes || bytes->empty()) return nullptr;

@@ -14,8 +14,8 @@ enum class PictureFormat { Unknown, Bmp, Icon, Png, Jpeg, Metafile };
 
 PictureFormat PictureFormatOfPath(const std::string& path);
 
-// Loads a picture file: PNG, JPEG, BMP and ICO. Metafiles cannot be read on this platform, and
-// unknown, unreadable, oversized, truncated or malformed files give nullptr.
+// Loads a picture file: PNG, JPEG, BMP, ICO, and EMF or WMF metafiles as recordings. Unknown,
+// unreadable, oversized, truncated or malformed files give nullptr.
 std::unique_ptr<gdi::Graphic> LoadPicture(const std::string& path);
 std::unique_ptr<gdi::Graphic> DecodePicture(PictureFormat format, const std::uint8_t* data,
                                             std::size_t size);

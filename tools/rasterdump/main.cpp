@@ -6,6 +6,7 @@
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
 // rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H: a window of the layer's map drawn as
 // the chart draws it (layer_picture_dump.h).
+// Metafiles (.emf, .wmf) are read by the picture loader instead (metafile_dump.h).
 // With --scale: exit 0 when the picture was written, 1 when the file was refused, its coded data
 // ended early or its decoding stopped on damaged data (its result code is named; the picture may
 // still have been written), when bytes outside its segments were skipped or its coded data held
@@ -24,6 +25,7 @@
 #include "formats/raster/red_blue_swap.h"
 #include "tools/rasterdump/info_dump.h"
 #include "tools/rasterdump/layer_picture_dump.h"
+#include "tools/rasterdump/metafile_dump.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
   }
   if (path.empty() || (info && scaled) || windowed != sized || (windowed && (info || scaled)))
     return Usage();
+  if (IsMetafilePath(path) && !scaled && !windowed)
+    return info ? DumpMetafileInfo(path) : DumpMetafilePicture(path);
   if (windowed) {
     // A window with no area or a picture beyond what memory should hold is a usage error.
     constexpr double kMaxSide = 16384;
