@@ -7,8 +7,8 @@
 #include "platform/gdi/bitmap_handles.h"
 #include "platform/gdi/image_graphic.h"
 #include "platform/gdi/recorded_picture.h"
+#include "platform/image/metafile_codec.h"
 #include "platform/image/metafile_handles.h"
-#include "platform/image/metafile_reader.h"
 #include "platform/image/picture_loader.h"
 
 namespace {
@@ -59,22 +59,12 @@ std::shared_ptr<QImage> ImageOf(std::unique_ptr<platform::gdi::Graphic> graphic)
   return nullptr;
 }
 
-platform::image::PictureFormat SniffFormat(std::span<const std::uint8_t> bytes) {
+// A format this program has no decoder for: unknown ones, and metafiles while no metafile codec
+// is installed.
+bool Unreadable(platform::image::PictureFormat format) {
   using platform::image::PictureFormat;
-  auto starts = [&](std::initializer_list<std::uint8_t> magic) {
-    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
-  };
-  if (starts({0x89, 'P', 'N', 'G'})) return PictureFormat::Png;
-  if (starts({0xFF, 0xD8, 0xFF})) return PictureFormat::Jpeg;
-  if (starts({'B', 'M'})) return PictureFormat::Bmp;
-  if (starts({0, 0, 1, 0})) return PictureFormat::Icon;
-  // Enhanced metafiles open with a header record carrying " EMF" at byte 40; 16-bit ones with
-  // the placement key or their own header.
-  const bool emf = starts({1, 0, 0, 0}) && bytes.size() >= 44 && bytes[40] == ' ' &&
-                   bytes[41] == 'E' && bytes[42] == 'M' && bytes[43] == 'F';
-  if (emf || starts({0xD7, 0xCD, 0xC6, 0x9A}) || starts({1, 0, 9, 0}) || starts({2, 0, 9, 0}))
-    return PictureFormat::Metafile;
-  return PictureFormat::Unknown;
+  return format == PictureFormat::Unknown ||
+         (format == PictureFormat::Metafile && !platform::image::InstalledMetafileCodec().Read);
 }
 
 }  // namespace
@@ -156,17 +146,17 @@ TGIS_GdipBitmap::TGIS_GdipBitmap(const std::string& _filename) {
   if (nativeImage) {
     Record(TGIS_GdipStatus::Ok);
   } else {
-    Record(format == PictureFormat::Unknown ? TGIS_GdipStatus::UnknownImageFormat
-                                            : TGIS_GdipStatus::InvalidParameter);
+    Record(Unreadable(format) ? TGIS_GdipStatus::UnknownImageFormat
+                              : TGIS_GdipStatus::InvalidParameter);
   }
 }
 
 TGIS_GdipBitmap::TGIS_GdipBitmap(std::span<const std::uint8_t> _stream) {
-  const auto format = SniffFormat(_stream);
+  const auto format = platform::image::PictureFormatOfBytes(_stream.data(), _stream.size());
   nativeImage = ImageOf(platform::image::DecodePicture(format, _stream.data(), _stream.size()));
-  Record(nativeImage                                         ? TGIS_GdipStatus::Ok
-         : format == platform::image::PictureFormat::Unknown ? TGIS_GdipStatus::UnknownImageFormat
-                                                             : TGIS_GdipStatus::InvalidParameter);
+  Record(nativeImage          ? TGIS_GdipStatus::Ok
+         : Unreadable(format) ? TGIS_GdipStatus::UnknownImageFormat
+                              : TGIS_GdipStatus::InvalidParameter);
 }
 
 TGIS_GdipBitmap::TGIS_GdipBitmap(int _width, int _height) {
@@ -272,7 +262,8 @@ TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t _hmetafile,
   put(static_cast<std::uint16_t>(_wmfHeader.Checksum), 2);
   file.insert(file.end(), records->begin(), records->end());
   if (_deleteWmf) platform::image::DeleteMetaFile(_hmetafile);
-  const auto reading = platform::image::ReadMetafile(file.data(), file.size());
+  const auto read = platform::image::InstalledMetafileCodec().Read;
+  const auto reading = read ? read(file.data(), file.size()) : std::nullopt;
   if (!reading) {
     Record(TGIS_GdipStatus::UnknownImageFormat);
     return;

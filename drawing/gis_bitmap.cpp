@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "drawing/gdiplus_image.h"
+#include "drawing/metafile_codec_required.h"
 #include "drawing/program_resource.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
@@ -44,6 +45,8 @@ void TGIS_Bitmap::LoadFromFile(const std::string& _path) {
   if (!std::filesystem::is_regular_file(path, error)) {
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, ENOENT);
   }
+  if (platform::image::PictureFormatOfPath(path) == platform::image::PictureFormat::Metafile)
+    drawing::RequireMetafileReader();
   const std::unique_ptr<platform::gdi::Graphic> picture = platform::image::LoadPicture(path);
   if (!picture) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), path, 0);
   TakePicture(*this, *picture);
@@ -52,8 +55,13 @@ void TGIS_Bitmap::LoadFromFile(const std::string& _path) {
 
 void TGIS_Bitmap::LoadFromStream(std::span<const std::uint8_t> _stream) {
   // Metafiles are known by their headers; they become their pixels as from a file.
-  if (const auto metafile = platform::image::DecodePicture(platform::image::PictureFormat::Metafile,
-                                                           _stream.data(), _stream.size())) {
+  using platform::image::PictureFormat;
+  if (platform::image::PictureFormatOfBytes(_stream.data(), _stream.size()) ==
+      PictureFormat::Metafile) {
+    drawing::RequireMetafileReader();
+    const auto metafile =
+        platform::image::DecodePicture(PictureFormat::Metafile, _stream.data(), _stream.size());
+    if (!metafile) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), "", 0);
     TakePicture(*this, *metafile);
     FPath.clear();
     return;

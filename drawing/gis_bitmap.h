@@ -16,7 +16,8 @@ class TGIS_Bitmap : public TBitmap {
   // Loads a PNG, JPEG, BMP, ICO, EMF or WMF file (picked by its extension) into this bitmap, a
   // metafile as its pixels at 96 dots per inch on white; Path becomes the absolute path. A
   // missing file raises GIS_RS_ERR_FILEREAD, a file that cannot be decoded
-  // GIS_RS_ERR_FILEBADFORMAT.
+  // GIS_RS_ERR_FILEBADFORMAT, a metafile while no metafile codec is installed
+  // GIS_RS_ERR_UNSUPPORTEDFEATURE.
   void LoadFromFile(const std::string& _path);
   // Loads a picture held in memory, its kind found from its first bytes; Path is cleared.
   void LoadFromStream(std::span<const std::uint8_t> _stream);

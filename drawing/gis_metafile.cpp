@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "drawing/metafile_codec_required.h"
 #include "drawing/program_resource.h"
 #include "foundation/exception.h"
 #include "foundation/file_replace.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
 #include "platform/files/regular_file.h"
-#include "platform/image/emf_recording_writer.h"
-#include "platform/image/metafile_reader.h"
 #include "platform/image/picture_limits.h"
 
 using platform::gdi::RecordedPicture;
@@ -63,7 +62,7 @@ void TGIS_Metafile::Assign(TGIS_Metafile* _source) {
 
 bool TGIS_Metafile::Take(std::span<const std::uint8_t> _bytes) {
   std::optional<platform::image::MetafileReading> reading =
-      platform::image::ReadMetafile(_bytes.data(), _bytes.size());
+      drawing::RequireMetafileReader()(_bytes.data(), _bytes.size());
   if (!reading) return false;
   PostCanvas();
   FMetafile = std::move(reading->picture);
@@ -97,7 +96,7 @@ void TGIS_Metafile::LoadFromResourceName(const std::string& _name) {
 void TGIS_Metafile::SaveToStream(std::vector<std::uint8_t>& _stream) {
   if (!FMetafile) return;
   PostCanvas();
-  const std::vector<std::uint8_t> bytes = platform::image::EmfFromRecording(*FMetafile);
+  const std::vector<std::uint8_t> bytes = drawing::RequireMetafileWriter()(*FMetafile);
   _stream.insert(_stream.end(), bytes.begin(), bytes.end());
 }
 

@@ -35,8 +35,9 @@ class TGIS_Metafile : public TGIS_Object {
   void Assign(TGIS_Metafile* _source);
   // Reads an EMF or WMF file (the path made absolute) into the recording and sets Path. A
   // missing file raises GIS_RS_ERR_FILEREAD, one that is no metafile or is damaged
-  // GIS_RS_ERR_FILEBADFORMAT and leaves the recording as it was. Without a metafile it does
-  // nothing.
+  // GIS_RS_ERR_FILEBADFORMAT and leaves the recording as it was. Reading and writing go through
+  // the installed metafile codec (platform/image/metafile_codec.h): without one, loads and saves
+  // raise GIS_RS_ERR_UNSUPPORTEDFEATURE and change nothing. Without a metafile it does nothing.
   void LoadFromFile(const std::string& _path);
   // As LoadFromFile from bytes held in memory; Path is cleared.
   void LoadFromStream(std::span<const std::uint8_t> _stream);
@@ -57,7 +58,8 @@ class TGIS_Metafile : public TGIS_Object {
   void LoadFromClipboardFormat();
 
  private:
-  // Takes a metafile read from `_bytes`; false when they are none.
+  // Takes a metafile read from `_bytes`; false when they are none. Raises when no codec is
+  // installed.
   bool Take(std::span<const std::uint8_t> _bytes);
 
   std::unique_ptr<platform::gdi::RecordedPicture> FMetafile;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/image_graphic.h"
 #include "platform/image/jpeg_decoder.h"
-#include "platform/image/metafile_reader.h"
+#include "platform/image/metafile_codec.h"
 #include "platform/image/picture_limits.h"
 #include "platform/image/png_decoder.h"
 #include "platform/image/qt_picture_decoder.h"
@@ -31,6 +32,23 @@ PictureFormat PictureFormatOfPath(const std::string& path) {
   if (ext == "png") return PictureFormat::Png;
   if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return PictureFormat::Jpeg;
   if (ext == "wmf" || ext == "emf") return PictureFormat::Metafile;
+  return PictureFormat::Unknown;
+}
+
+PictureFormat PictureFormatOfBytes(const std::uint8_t* data, std::size_t size) {
+  const auto starts = [&](std::initializer_list<std::uint8_t> magic) {
+    return size >= magic.size() && std::equal(magic.begin(), magic.end(), data);
+  };
+  if (starts({0x89, 'P', 'N', 'G'})) return PictureFormat::Png;
+  if (starts({0xFF, 0xD8, 0xFF})) return PictureFormat::Jpeg;
+  if (starts({'B', 'M'})) return PictureFormat::Bmp;
+  if (starts({0, 0, 1, 0})) return PictureFormat::Icon;
+  // Enhanced metafiles open with a header record carrying " EMF" at byte 40; 16-bit ones with
+  // the placement key or their own header.
+  const bool emf = starts({1, 0, 0, 0}) && size >= 44 && data[40] == ' ' && data[41] == 'E' &&
+                   data[42] == 'M' && data[43] == 'F';
+  if (emf || starts({0xD7, 0xCD, 0xC6, 0x9A}) || starts({1, 0, 9, 0}) || starts({2, 0, 9, 0}))
+    return PictureFormat::Metafile;
   return PictureFormat::Unknown;
 }
 
@@ -61,7 +79,9 @@ std::unique_ptr<gdi::Graphic> DecodePicture(PictureFormat format, const std::uin
       return bitmap;
     }
     case PictureFormat::Metafile: {
-      std::optional<MetafileReading> reading = ReadMetafile(data, size);
+      const auto read = InstalledMetafileCodec().Read;
+      if (!read) return nullptr;
+      std::optional<MetafileReading> reading = read(data, size);
       if (!reading) return nullptr;
       return std::move(reading->picture);
     }

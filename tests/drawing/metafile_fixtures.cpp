@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "platform/image/emf_writer.h"
+#include "platform/metafile/emf_writer.h"
 
 namespace metafile_fixtures {
 

@@ -20,10 +20,10 @@
 #include "drawing/gis_metafile.h"
 #include "foundation/exception.h"
 #include "platform/gdi/canvas.h"
-#include "platform/image/emf_recording_writer.h"
-#include "platform/image/emf_writer.h"
 #include "platform/image/metafile_handles.h"
-#include "platform/image/metafile_reader.h"
+#include "platform/metafile/emf_recording_writer.h"
+#include "platform/metafile/emf_writer.h"
+#include "platform/metafile/metafile_reader.h"
 #include "tests/drawing/metafile_fixtures.h"
 #include "tests/foundation/scratch_folder.h"
 

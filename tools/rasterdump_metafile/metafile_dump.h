@@ -2,8 +2,6 @@
 
 #include <string>
 
-// Metafiles (.emf, .wmf) go through the picture loader instead of a raster layer.
-bool IsMetafilePath(const std::string& _path);
 // rasterdump FILE for a metafile: its picture at its own size in pixels at 96 dots per inch,
 // drawn on white, as binary PPM on standard output. Exit code 0 written, 1 the file was refused
 // (not a metafile, damaged, or too large a picture), 2 it cannot be opened.

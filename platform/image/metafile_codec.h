@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/gdi/recorded_picture.h"
 
@@ -31,12 +32,20 @@ struct MetafileReading {
   MetafileSummary summary;
 };
 
-// Reads an enhanced metafile (EMF) or a 16-bit metafile (WMF, with or without the placement
-// header) into a recording. EMF files that also carry EMF+ records in comments are drawn from
-// their EMF records. Records of kinds not played are skipped and counted. None when the data is
-// not a metafile, a record runs past the end of the data, or the frame is empty or larger than
-// 16 million pixels at 96 dots per inch. A recording holds at most 100,000 drawing calls; the
-// records after them are skipped.
-std::optional<MetafileReading> ReadMetafile(const std::uint8_t* data, std::size_t size);
+// How EMF and WMF files become recordings and recordings become EMF. The record player and
+// writer paint through Qt's paint engines: a program that draws installs them once at start-up
+// (platform/metafile/install_metafile_codec.h), so that a tool that draws nothing links none of
+// them. Without them the picture loader reads no metafile and the drawing layer's metafile
+// loads and saves raise that the feature is missing.
+struct MetafileCodec {
+  // None when the data is not a metafile or is damaged.
+  std::optional<MetafileReading> (*Read)(const std::uint8_t* _data, std::size_t _size) = nullptr;
+  std::vector<std::uint8_t> (*WriteEmf)(const gdi::RecordedPicture& _picture) = nullptr;
+};
+
+// Replaces the whole table (an empty table removes both). Safe from any thread.
+void SetMetafileCodec(const MetafileCodec& _codec);
+// A copy of the installed table.
+MetafileCodec InstalledMetafileCodec();
 
 }  // namespace platform::image

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/image/metafile_reader.h"
+#include "platform/metafile/metafile_reader.h"
 
 namespace platform::image {
 

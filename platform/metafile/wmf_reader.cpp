@@ -5,10 +5,10 @@
 #include <QPicture>
 #include <string>
 
-#include "platform/image/dib_image.h"
-#include "platform/image/metafile_bytes.h"
-#include "platform/image/metafile_formats.h"
-#include "platform/image/metafile_player.h"
+#include "platform/metafile/dib_image.h"
+#include "platform/metafile/metafile_bytes.h"
+#include "platform/metafile/metafile_formats.h"
+#include "platform/metafile/metafile_player.h"
 
 namespace platform::image {
 

@@ -1,4 +1,4 @@
-#include "platform/image/emf_recording_writer.h"
+#include "platform/metafile/emf_recording_writer.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/gdi/colorref.h"
-#include "platform/image/emf_writer.h"
+#include "platform/metafile/emf_writer.h"
 
 namespace platform::image {
 

@@ -1,4 +1,4 @@
-#include "platform/image/dib_image.h"
+#include "platform/metafile/dib_image.h"
 
 #include <algorithm>
 #include <climits>

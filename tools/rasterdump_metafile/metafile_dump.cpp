@@ -1,4 +1,4 @@
-#include "tools/rasterdump/metafile_dump.h"
+#include "tools/rasterdump_metafile/metafile_dump.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -9,7 +9,7 @@
 
 #include "platform/files/regular_file.h"
 #include "platform/gdi/recorded_picture.h"
-#include "platform/image/metafile_reader.h"
+#include "platform/metafile/metafile_reader.h"
 #include "platform/image/picture_limits.h"
 #include "platform/image/picture_loader.h"
 
@@ -21,7 +21,7 @@ std::unique_ptr<QGuiApplication> StartQt() {
   if (QGuiApplication::instance()) return nullptr;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
-  static char name[] = "rasterdump";
+  static char name[] = "rasterdump-metafile";
   static char* argv[] = {name, nullptr};
   return std::make_unique<QGuiApplication>(argc, argv);
 }
@@ -34,10 +34,6 @@ std::optional<std::string> ReadAll(const std::string& _path) {
 }
 
 }  // namespace
-
-bool IsMetafilePath(const std::string& _path) {
-  return platform::image::PictureFormatOfPath(_path) == platform::image::PictureFormat::Metafile;
-}
 
 int DumpMetafilePicture(const std::string& _path) {
   if (!ReadAll(_path)) return 2;

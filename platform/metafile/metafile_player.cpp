@@ -1,4 +1,4 @@
-#include "platform/image/metafile_player.h"
+#include "platform/metafile/metafile_player.h"
 
 #include <QFontMetricsF>
 #include <QRegion>

@@ -1,4 +1,4 @@
-#include "platform/image/emf_writer.h"
+#include "platform/metafile/emf_writer.h"
 
 #include <algorithm>
 

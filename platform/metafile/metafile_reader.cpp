@@ -1,7 +1,7 @@
-#include "platform/image/metafile_reader.h"
+#include "platform/metafile/metafile_reader.h"
 
-#include "platform/image/metafile_formats.h"
 #include "platform/image/picture_limits.h"
+#include "platform/metafile/metafile_formats.h"
 
 namespace platform::image {
 
