@@ -17,11 +17,11 @@ struct MetafileRect {
 
 // What reading a metafile found, for the check tool and the tests.
 struct MetafileSummary {
-  bool enhanced = false;  // EMF; otherwise the 16-bit format
+  bool enhanced = false;   // EMF; otherwise the 16-bit format
   bool placeable = false;  // a 16-bit file with the placement header
-  MetafileRect frame;   // the picture's frame, hundredths of a millimetre
-  MetafileRect bounds;  // EMF: the drawing's bounds in device units; 16-bit: the window or the
-                        // placement box, logical units
+  MetafileRect frame;      // the picture's frame, hundredths of a millimetre
+  MetafileRect bounds;     // EMF: the drawing's bounds in device units; 16-bit: the window or the
+                           // placement box, logical units
   std::uint64_t records = 0;
   std::uint64_t drawn = 0;    // records played (drawing, state and objects)
   std::uint64_t skipped = 0;  // records of kinds not played, comments included

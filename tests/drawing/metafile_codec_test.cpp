@@ -1,6 +1,8 @@
 // Without the metafile codec a program installs (a check tool that draws nothing), metafiles are
 // refused as a missing feature: every load and save raises that message, leaves what it had and
 // writes no file; nothing crashes. With the codec back, the same calls read and write.
+#include "platform/image/metafile_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "drawing/gis_bitmap.h"
 #include "drawing/gis_metafile.h"
 #include "foundation/exception.h"
-#include "platform/image/metafile_codec.h"
 #include "platform/image/metafile_handles.h"
 #include "platform/image/picture_loader.h"
 #include "platform/metafile/install_metafile_codec.h"
@@ -37,10 +38,10 @@ TEST_F(WithoutMetafileCodec, LoadsAndSavesRaiseTheMissingFeature) {
   const Bytes wmf = metafile_fixtures::RecordFamiliesWmf();
   const std::string emfPath = folder.File("families.emf");
   const std::string wmfPath = folder.File("families.wmf");
-  std::ofstream(emfPath, std::ios::binary).write(reinterpret_cast<const char*>(emf.data()),
-                                                 static_cast<std::streamsize>(emf.size()));
-  std::ofstream(wmfPath, std::ios::binary).write(reinterpret_cast<const char*>(wmf.data()),
-                                                 static_cast<std::streamsize>(wmf.size()));
+  std::ofstream(emfPath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(emf.data()), static_cast<std::streamsize>(emf.size()));
+  std::ofstream(wmfPath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(wmf.data()), static_cast<std::streamsize>(wmf.size()));
   const std::string savedPath = folder.File("saved.emf");
 
   TGIS_Metafile metafile;
