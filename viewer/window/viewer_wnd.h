@@ -68,6 +68,9 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void SetBorderStyle(TBorderStyle _value);
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool _value);
+  // The part of the widget the map is painted on: all of it but the frame and the scroll bars.
+  // Client coordinates (the map's pixels, the mouse events' points) start at its corner.
+  QRect ClientRect() const;
 
   // Zooms by `_factor` about the window point (x, y) in `_steps` previews; with the cached paint
   // the zoom itself follows 600 ms after the last call, and calls meanwhile multiply into it.
@@ -136,9 +139,6 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   bool PictureStale();
   // Shifts the shown picture by (dx, dy) pixels and marks the uncovered strips for repaint.
   void ScrollPicture(int _dx, int _dy);
-  // The part of the widget the map is painted on: all of it but the frame and the scroll bars.
-  // Client coordinates (the map's pixels, the mouse events' points) start at its corner.
-  QRect ClientRect() const;
   // The frame's width on each side: 0 without one.
   int BorderWidth() const;
   // The client area changed its place or size: the bars are placed again and the map kept in
