@@ -38,8 +38,9 @@
 #include "formats/vector/vector_layers.h"
 #include "foundation/file_save.h"
 #include "geometry/install_shape_operations.h"
-#include "shapes/install_shape_drawing.h"
+#include "platform/metafile/install_metafile_codec.h"
 #include "platform/shell/open_url.h"
+#include "shapes/install_shape_drawing.h"
 #include "viewer/layers/layer_project.h"
 #include "viewer/paint_exception.h"
 
@@ -66,6 +67,8 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   geometry::InstallShapeOperations();
   // Shapes and styles reach the drawing layer (pictures, contours) through their hooks.
   shapes::InstallShapeDrawing();
+  // Pictures, symbols and the chart's metafiles read and write EMF and WMF through this codec.
+  platform::image::InstallMetafileCodec();
   RegisterProjectLayer();
   formats::RegisterRasterLayers();
   setObjectName("TCorvaxa");

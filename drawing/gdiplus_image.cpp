@@ -6,6 +6,9 @@
 #include "drawing/gdiplus_conversions.h"
 #include "platform/gdi/bitmap_handles.h"
 #include "platform/gdi/image_graphic.h"
+#include "platform/gdi/recorded_picture.h"
+#include "platform/image/metafile_codec.h"
+#include "platform/image/metafile_handles.h"
 #include "platform/image/picture_loader.h"
 
 namespace {
@@ -49,19 +52,19 @@ std::shared_ptr<QImage> ImageOf(std::unique_ptr<platform::gdi::Graphic> graphic)
   if (auto* bitmap = dynamic_cast<platform::gdi::Bitmap*>(graphic.get())) {
     return std::make_shared<QImage>(bitmap->Pixels()->copy());
   }
+  if (auto* metafile = dynamic_cast<platform::gdi::RecordedPicture*>(graphic.get())) {
+    QImage pixels = metafile->Rendered(Qt::transparent);
+    if (!pixels.isNull()) return std::make_shared<QImage>(std::move(pixels));
+  }
   return nullptr;
 }
 
-platform::image::PictureFormat SniffFormat(std::span<const std::uint8_t> bytes) {
+// A format this program has no decoder for: unknown ones, and metafiles while no metafile codec
+// is installed.
+bool Unreadable(platform::image::PictureFormat format) {
   using platform::image::PictureFormat;
-  auto starts = [&](std::initializer_list<std::uint8_t> magic) {
-    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
-  };
-  if (starts({0x89, 'P', 'N', 'G'})) return PictureFormat::Png;
-  if (starts({0xFF, 0xD8, 0xFF})) return PictureFormat::Jpeg;
-  if (starts({'B', 'M'})) return PictureFormat::Bmp;
-  if (starts({0, 0, 1, 0})) return PictureFormat::Icon;
-  return PictureFormat::Unknown;
+  return format == PictureFormat::Unknown ||
+         (format == PictureFormat::Metafile && !platform::image::InstalledMetafileCodec().Read);
 }
 
 }  // namespace
@@ -143,18 +146,17 @@ TGIS_GdipBitmap::TGIS_GdipBitmap(const std::string& _filename) {
   if (nativeImage) {
     Record(TGIS_GdipStatus::Ok);
   } else {
-    Record(format == PictureFormat::Unknown || format == PictureFormat::Metafile
-               ? TGIS_GdipStatus::UnknownImageFormat
-               : TGIS_GdipStatus::InvalidParameter);
+    Record(Unreadable(format) ? TGIS_GdipStatus::UnknownImageFormat
+                              : TGIS_GdipStatus::InvalidParameter);
   }
 }
 
 TGIS_GdipBitmap::TGIS_GdipBitmap(std::span<const std::uint8_t> _stream) {
-  const auto format = SniffFormat(_stream);
+  const auto format = platform::image::PictureFormatOfBytes(_stream.data(), _stream.size());
   nativeImage = ImageOf(platform::image::DecodePicture(format, _stream.data(), _stream.size()));
-  Record(nativeImage                                         ? TGIS_GdipStatus::Ok
-         : format == platform::image::PictureFormat::Unknown ? TGIS_GdipStatus::UnknownImageFormat
-                                                             : TGIS_GdipStatus::InvalidParameter);
+  Record(nativeImage          ? TGIS_GdipStatus::Ok
+         : Unreadable(format) ? TGIS_GdipStatus::UnknownImageFormat
+                              : TGIS_GdipStatus::InvalidParameter);
 }
 
 TGIS_GdipBitmap::TGIS_GdipBitmap(int _width, int _height) {
@@ -237,8 +239,38 @@ void TGIS_GdipBitmap::SetResolution(float _dpi) {
   Record(TGIS_GdipStatus::Ok);
 }
 
-TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t, const TGIS_GdipWmfPlaceableFileHeader&, bool) {
-  Record(TGIS_GdipStatus::UnknownImageFormat);
+TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t _hmetafile,
+                                     const TGIS_GdipWmfPlaceableFileHeader& _wmfHeader,
+                                     bool _deleteWmf) {
+  const auto records = platform::image::MetaFileBits(_hmetafile);
+  if (!records) {
+    Record(TGIS_GdipStatus::InvalidParameter);
+    return;
+  }
+  // The placement header given beside the handle goes in front of the records, as in a file.
+  std::vector<std::uint8_t> file;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put(0x9AC6CDD7, 4);
+  put(0, 2);
+  for (std::int16_t v : {_wmfHeader.BoundingBox.Left, _wmfHeader.BoundingBox.Top,
+                         _wmfHeader.BoundingBox.Right, _wmfHeader.BoundingBox.Bottom})
+    put(static_cast<std::uint16_t>(v), 2);
+  put(static_cast<std::uint16_t>(_wmfHeader.Inch), 2);
+  put(0, 4);
+  put(static_cast<std::uint16_t>(_wmfHeader.Checksum), 2);
+  file.insert(file.end(), records->begin(), records->end());
+  if (_deleteWmf) platform::image::DeleteMetaFile(_hmetafile);
+  const auto read = platform::image::InstalledMetafileCodec().Read;
+  const auto reading = read ? read(file.data(), file.size()) : std::nullopt;
+  if (!reading) {
+    Record(TGIS_GdipStatus::UnknownImageFormat);
+    return;
+  }
+  nativePicture = reading->picture->Picture();
+  frame = QSize(reading->picture->Width(), reading->picture->Height());
+  Record(TGIS_GdipStatus::Ok);
 }
 
 TGIS_GdipMetafile::TGIS_GdipMetafile(HDC, const TRect& _frame, TGIS_GdipUnit, int) {

@@ -50,7 +50,8 @@ class TGIS_GdipImage : public TGIS_GdipObject {
 
 class TGIS_GdipBitmap : public TGIS_GdipImage {
  public:
-  // Reads a PNG, JPEG, BMP or ICO file.
+  // Reads a PNG, JPEG, BMP or ICO file, or an EMF or WMF file as its pixels at 96 dots per inch
+  // on a transparent ground.
   explicit TGIS_GdipBitmap(const std::string& _filename);
   // Reads a picture held in memory; its kind is found from its first bytes.
   explicit TGIS_GdipBitmap(std::span<const std::uint8_t> _stream);
@@ -79,8 +80,9 @@ class TGIS_GdipBitmap : public TGIS_GdipImage {
 
 class TGIS_GdipMetafile : public TGIS_GdipImage {
  public:
-  // Old-style metafiles cannot be read on this platform: the object stays without picture and
-  // records UnknownImageFormat.
+  // A metafile from an old-style metafile handle (platform::image::SetMetaFileBits) placed by
+  // `_wmfHeader`'s bounding box and units per inch; `_deleteWmf` deletes the handle. A handle
+  // that names nothing records InvalidParameter, records that do not read UnknownImageFormat.
   TGIS_GdipMetafile(std::uintptr_t _hmetafile, const TGIS_GdipWmfPlaceableFileHeader& _wmfHeader,
                     bool _deleteWmf);
   // Starts recording for the frame (Left, Top, width, height); a graphics made on this object

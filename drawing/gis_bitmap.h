@@ -13,12 +13,18 @@ class TGIS_Bitmap : public TBitmap {
 
   const std::string& Path() const { return FPath; }
 
-  // Loads a PNG, JPEG, BMP or ICO file (picked by its extension) into this bitmap; Path becomes
-  // the absolute path. A missing file raises GIS_RS_ERR_FILEREAD, a file that cannot be decoded
-  // (metafiles among them) GIS_RS_ERR_FILEBADFORMAT.
+  // Loads a PNG, JPEG, BMP, ICO, EMF or WMF file (picked by its extension) into this bitmap, a
+  // metafile as its pixels at 96 dots per inch on white; Path becomes the absolute path. A
+  // missing file raises GIS_RS_ERR_FILEREAD, a file that cannot be decoded
+  // GIS_RS_ERR_FILEBADFORMAT, a metafile while no metafile codec is installed
+  // GIS_RS_ERR_UNSUPPORTEDFEATURE.
   void LoadFromFile(const std::string& _path);
   // Loads a picture held in memory, its kind found from its first bytes; Path is cleared.
   void LoadFromStream(std::span<const std::uint8_t> _stream);
+  // Loads a picture compiled into the program as a Qt resource (":/pictures/x.png", or the same
+  // without ":/"), as from a stream; Path is cleared. A resource that is not there raises
+  // GIS_RS_ERR_FILEREAD.
+  void LoadFromResourceName(const std::string& _name);
   // Copies the pixels; Path is copied from another TGIS_Bitmap and cleared otherwise.
   void Assign(const TBitmap& _source);
 

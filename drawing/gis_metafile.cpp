@@ -1,8 +1,17 @@
 #include "drawing/gis_metafile.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
+#include "drawing/metafile_codec_required.h"
+#include "drawing/program_resource.h"
 #include "foundation/exception.h"
+#include "foundation/file_replace.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
+#include "platform/files/regular_file.h"
+#include "platform/image/picture_limits.h"
 
 using platform::gdi::RecordedPicture;
 
@@ -51,9 +60,53 @@ void TGIS_Metafile::Assign(TGIS_Metafile* _source) {
   FMetafile.reset();
 }
 
+bool TGIS_Metafile::Take(std::span<const std::uint8_t> _bytes) {
+  std::optional<platform::image::MetafileReading> reading =
+      drawing::RequireMetafileReader()(_bytes.data(), _bytes.size());
+  if (!reading) return false;
+  PostCanvas();
+  FMetafile = std::move(reading->picture);
+  return true;
+}
+
 void TGIS_Metafile::LoadFromFile(const std::string& _path) {
   if (!FMetafile) return;
-  throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), GisAbsolutePath("", _path), 0);
+  const std::string path = GisAbsolutePath("", _path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error))
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, ENOENT);
+  const std::optional<std::string> bytes = platform::ReadRegularFile(
+      path, static_cast<std::size_t>(platform::image::kMaxPictureFileBytes));
+  if (!bytes || !Take(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), path, 0);
+  FPath = path;
+}
+
+void TGIS_Metafile::LoadFromStream(std::span<const std::uint8_t> _stream) {
+  if (!FMetafile) return;
+  if (!Take(_stream)) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), "", 0);
+  FPath.clear();
+}
+
+void TGIS_Metafile::LoadFromResourceName(const std::string& _name) {
+  if (!FMetafile) return;
+  LoadFromStream(drawing::ProgramResourceBytes(_name));
+}
+
+void TGIS_Metafile::SaveToStream(std::vector<std::uint8_t>& _stream) {
+  if (!FMetafile) return;
+  PostCanvas();
+  const std::vector<std::uint8_t> bytes = drawing::RequireMetafileWriter()(*FMetafile);
+  _stream.insert(_stream.end(), bytes.begin(), bytes.end());
+}
+
+void TGIS_Metafile::SaveToFile(const std::string& _filename) {
+  if (!FMetafile) return;
+  std::vector<std::uint8_t> bytes;
+  SaveToStream(bytes);
+  foundation::ReplaceFileContents(
+      GisAbsolutePath("", _filename),
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 int GisMetafileWidthPx(const TGIS_Metafile& _metafile) {

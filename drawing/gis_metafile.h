@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "drawing/vcl_types.h"
 #include "foundation/object.h"
@@ -30,11 +33,35 @@ class TGIS_Metafile : public TGIS_Object {
   // Takes the source's recording, path and size; without a source (or its metafile) this object
   // drops its own metafile, and later loads and saves do nothing.
   void Assign(TGIS_Metafile* _source);
-  // Metafile files cannot be read on this platform: with a metafile this raises
-  // GIS_RS_ERR_FILEBADFORMAT for the absolute path; without one it does nothing.
+  // Reads an EMF or WMF file (the path made absolute) into the recording and sets Path. A
+  // missing file raises GIS_RS_ERR_FILEREAD, one that is no metafile or is damaged
+  // GIS_RS_ERR_FILEBADFORMAT and leaves the recording as it was. Reading and writing go through
+  // the installed metafile codec (platform/image/metafile_codec.h): without one, loads and saves
+  // raise GIS_RS_ERR_UNSUPPORTEDFEATURE and change nothing. Without a metafile it does nothing.
   void LoadFromFile(const std::string& _path);
+  // As LoadFromFile from bytes held in memory; Path is cleared.
+  void LoadFromStream(std::span<const std::uint8_t> _stream);
+  // As LoadFromStream from a picture compiled into the program as a Qt resource (":/x.emf", or
+  // the same without ":/"); a resource that is not there raises GIS_RS_ERR_FILEREAD.
+  void LoadFromResourceName(const std::string& _name);
+  // Close the canvas, then write the recording as an enhanced metafile (EMF) that other programs
+  // open. A failed file save raises GIS_RS_ERR_FILEWRITE and leaves the old file. Without a
+  // metafile they do nothing (the stream stays empty).
+  void SaveToFile(const std::string& _filename);
+  void SaveToStream(std::vector<std::uint8_t>& _stream);
+  // The system clipboard stands for the platform's clipboard formats: saving closes the canvas
+  // and places the recording as EMF under "image/x-emf" beside its picture on white; loading
+  // takes an EMF (or WMF under "image/x-wmf") from the clipboard and clears Path, and raises
+  // GIS_RS_ERR_FILEBADFORMAT when the clipboard holds none that reads. Without a metafile they do
+  // nothing.
+  void SaveToClipboardFormat();
+  void LoadFromClipboardFormat();
 
  private:
+  // Takes a metafile read from `_bytes`; false when they are none. Raises when no codec is
+  // installed.
+  bool Take(std::span<const std::uint8_t> _bytes);
+
   std::unique_ptr<platform::gdi::RecordedPicture> FMetafile;
   std::string FPath;
   std::unique_ptr<TCanvas> FCanvas;

@@ -1,7 +1,3 @@
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <cmath>
 #include <optional>
 
@@ -174,15 +170,7 @@ void TGIS_Viewer::PrintWmf(TGIS_Metafile* _metafile) {
 void TGIS_Viewer::PrintClipboard() {
   TGIS_Metafile metafile;
   PrintWmf(&metafile);
-  const int w = metafile.Width();
-  const int h = metafile.Height();
-  if (w <= 0 || h <= 0 || metafile.Metafile() == nullptr) return;
-  // The clipboard here takes images, not metafiles: the recording is played into one.
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    metafile.Metafile()->DrawInto(painter, QRectF(0, 0, w, h));
-  }
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
+  if (metafile.Width() <= 0 || metafile.Height() <= 0 || metafile.Metafile() == nullptr) return;
+  // The recording goes as EMF, with its picture beside it for programs that only paste images.
+  metafile.SaveToClipboardFormat();
 }

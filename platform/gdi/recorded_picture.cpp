@@ -27,6 +27,16 @@ void RecordedPicture::DrawInto(QPainter& painter, const QRectF& target) const {
   painter.restore();
 }
 
+QImage RecordedPicture::Rendered(const QColor& background) const {
+  if (Empty()) return {};
+  QImage image(Width(), Height(), QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  image.fill(background);
+  QPainter painter(&image);
+  DrawInto(painter, QRectF(0, 0, Width(), Height()));
+  return image;
+}
+
 void RecordedPicture::Assign(const RecordedPicture& source) {
   if (&source == this) return;
   picture_ = std::make_shared<QPicture>(*source.picture_);

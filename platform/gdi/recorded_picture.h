@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QPicture>
 #include <memory>
 
@@ -27,6 +29,9 @@ class RecordedPicture : public Graphic {
   static int PixelsOf(int hundredths_mm);
   static int HundredthsMmOf(int pixels);
   void DrawInto(QPainter& painter, const QRectF& target) const override;
+  // The picture at its own size in pixels drawn on `background` (32-bit ARGB); a null image
+  // when it is empty.
+  QImage Rendered(const QColor& background) const;
 
   const std::shared_ptr<QPicture>& Picture() const { return picture_; }
   // Starts a new, empty recording (the canvas that records into it holds the same picture).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/image_graphic.h"
 #include "platform/image/jpeg_decoder.h"
+#include "platform/image/metafile_codec.h"
 #include "platform/image/picture_limits.h"
 #include "platform/image/png_decoder.h"
 #include "platform/image/qt_picture_decoder.h"
@@ -30,6 +32,23 @@ PictureFormat PictureFormatOfPath(const std::string& path) {
   if (ext == "png") return PictureFormat::Png;
   if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return PictureFormat::Jpeg;
   if (ext == "wmf" || ext == "emf") return PictureFormat::Metafile;
+  return PictureFormat::Unknown;
+}
+
+PictureFormat PictureFormatOfBytes(const std::uint8_t* data, std::size_t size) {
+  const auto starts = [&](std::initializer_list<std::uint8_t> magic) {
+    return size >= magic.size() && std::equal(magic.begin(), magic.end(), data);
+  };
+  if (starts({0x89, 'P', 'N', 'G'})) return PictureFormat::Png;
+  if (starts({0xFF, 0xD8, 0xFF})) return PictureFormat::Jpeg;
+  if (starts({'B', 'M'})) return PictureFormat::Bmp;
+  if (starts({0, 0, 1, 0})) return PictureFormat::Icon;
+  // Enhanced metafiles open with a header record carrying " EMF" at byte 40; 16-bit ones with
+  // the placement key or their own header.
+  const bool emf = starts({1, 0, 0, 0}) && size >= 44 && data[40] == ' ' && data[41] == 'E' &&
+                   data[42] == 'M' && data[43] == 'F';
+  if (emf || starts({0xD7, 0xCD, 0xC6, 0x9A}) || starts({1, 0, 9, 0}) || starts({2, 0, 9, 0}))
+    return PictureFormat::Metafile;
   return PictureFormat::Unknown;
 }
 
@@ -59,7 +78,13 @@ std::unique_ptr<gdi::Graphic> DecodePicture(PictureFormat format, const std::uin
       *bitmap->Pixels() = image.convertToFormat(gdi::QtFormatOf(bitmap->Format()));
       return bitmap;
     }
-    case PictureFormat::Metafile:
+    case PictureFormat::Metafile: {
+      const auto read = InstalledMetafileCodec().Read;
+      if (!read) return nullptr;
+      std::optional<MetafileReading> reading = read(data, size);
+      if (!reading) return nullptr;
+      return std::move(reading->picture);
+    }
     case PictureFormat::Unknown:
       return nullptr;
   }
@@ -69,7 +94,7 @@ std::unique_ptr<gdi::Graphic> DecodePicture(PictureFormat format, const std::uin
 
 std::unique_ptr<gdi::Graphic> LoadPicture(const std::string& path) {
   const PictureFormat format = PictureFormatOfPath(path);
-  if (format == PictureFormat::Unknown || format == PictureFormat::Metafile) return nullptr;
+  if (format == PictureFormat::Unknown) return nullptr;
   const std::optional<std::string> bytes =
       platform::ReadRegularFile(path, static_cast<std::size_t>(kMaxPictureFileBytes));
   if (!bytes || bytes->empty()) return nullptr;

@@ -133,6 +133,8 @@ TEST(ChartView, TheStatusBarFollowsTheChartUnderAStillPointer) {
   ChartArea* chart = form->GISWnd();
   // The pointer moves over the chart without a button.
   const QPoint pointer(200, 150);
+  // The chart's frame lies around the map: the map's pixels count from inside it.
+  const QPoint client = pointer - chart->ClientRect().topLeft();
   QMouseEvent move(QEvent::MouseMove, pointer, chart->mapToGlobal(pointer), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(chart, &move);
@@ -153,7 +155,7 @@ TEST(ChartView, TheStatusBarFollowsTheChartUnderAStillPointer) {
   QApplication::processEvents();
   EXPECT_NE(position->text(), afterSystem);
   EXPECT_EQ(position->text().toStdString(),
-            MousePositionCoordinatesText(chart->CS(), chart->ScreenToMap({200, 150}),
+            MousePositionCoordinatesText(chart->CS(), chart->ScreenToMap({client.x(), client.y()}),
                                          form->Settings().DegFormat));
 
   // The scale bar on the chart does not hide the chart from the pointer.

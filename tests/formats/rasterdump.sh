@@ -223,5 +223,23 @@ expect "registration with NaN points: exit" "$status" 0
 expect "registration with NaN points: pixel units" "$(grep '^extent' "$scratch/info")" \
   "extent: -0.5 -28.5 36.5 0.5"
 
+# Metafiles go through the picture loader: the picture at its size at 96 dpi on white, --info
+# with the frame and the record counts, damaged files refused with exit 1.
+metafiles="$corpus/metafile"
+"$rasterdump" "$metafiles/record_families.emf" > "$scratch/emf.ppm"
+expect "emf picture header" "$(head -n 2 "$scratch/emf.ppm" | tr '\n' ' ')" "P6 160 120 "
+expect "emf picture size" "$(stat -c %s "$scratch/emf.ppm")" "$((160 * 120 * 3 + 15))"
+expect "emf corner is white" "$(tail -c 3 "$scratch/emf.ppm" | od -An -tu1 | tr -s ' ')" " 255 255 255"
+"$rasterdump" "$metafiles/record_families.wmf" --info > "$scratch/info"
+expect "wmf info" "$(grep -E '^(format|frame|size|skipped)' "$scratch/info" | tr '\n' ';')" \
+  "format: WMF placeable;frame: 0 0 4233 3175;size: 160 x 120;skipped: 0;"
+expect "emf records" "$("$rasterdump" "$metafiles/record_families.emf" --info | grep -c '^drawn: ')" 1
+for hostile in hostile_record_size_zero.emf hostile_record_past_end.emf hostile_huge_frame.emf \
+               hostile_record_size_zero.wmf; do
+  status=0; "$rasterdump" "$metafiles/$hostile" > /dev/null 2> "$scratch/err" || status=$?
+  expect "$hostile: exit" "$status" 1
+  expect "$hostile: message" "$(grep -c 'not a readable metafile' "$scratch/err")" 1
+done
+
 [ "$failures" -eq 0 ] && echo "rasterdump: all checks passed"
 exit "$failures"

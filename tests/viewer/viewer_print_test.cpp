@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
+#include <iostream>
+#include <vector>
 
 #include "drawing/gdi32_device.h"
 #include "drawing/gis_metafile.h"
@@ -133,6 +136,13 @@ TEST(ViewerPrint, ClipboardGetsTheMapAsAnImage) {
   const QImage image = QGuiApplication::clipboard()->image();
   ASSERT_EQ(image.size(), QSize(400, 300));
   EXPECT_EQ(image.pixel(200, 150) & 0xFFFFFF, 0x00FF00u);
+  // The map goes as a metafile too, which reads back to the same picture.
+  ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/x-emf"));
+  TGIS_Metafile pasted;
+  pasted.LoadFromClipboardFormat();
+  EXPECT_EQ(GisMetafileWidthPx(pasted), 400);
+  const QImage replayed = pasted.Metafile()->Rendered(Qt::white);
+  EXPECT_EQ(replayed.pixel(200, 150) & 0xFFFFFF, 0x00FF00u);
 }
 
 TEST(ViewerPrint, PicturesWhoseSizeCannotBeDerivedOrIsTooLargeGetNothing) {
@@ -228,3 +238,46 @@ TEST(ViewerPrint, TiledOutputFollowsTheDocumentAndTextureFlags) {
 }
 
 }  // namespace
+
+// The chart recorded into a metafile and saved as EMF: Inkscape (when installed) and our reader
+// draw it as the bitmap of the same extent, within a pixel of the areas' edges.
+TEST(ViewerPrint, MetafileOfTheChartSavedAsEmfMatchesTheBitmap) {
+  TestViewer viewer(400, 300);
+  viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen));
+  viewer.Add(std::make_unique<PaintingLayer>("inset", TGIS_Extent{100, 50, 250, 200}, 0x0000FF));
+  viewer.FullExtent();
+  TBitmap bitmap;
+  viewer.PrintBmp(&bitmap);
+  TGIS_Metafile metafile;
+  viewer.PrintWmf(&metafile);
+  QTemporaryDir folder;
+  const QString emf = folder.filePath("chart.emf");
+  metafile.SaveToFile(emf.toStdString());
+  TGIS_Metafile again;
+  again.LoadFromFile(emf.toStdString());
+  std::vector<QImage> pictures = {again.Metafile()->Rendered(Qt::white)};
+  if (QProcess::execute("inkscape", {"--export-type=png", "--export-background=white",
+                                     "--export-background-opacity=1", emf}) == 0)
+    pictures.push_back(QImage(folder.filePath("chart.png")));
+  else
+    std::cout << "[ skipped ] inkscape is not installed: our reader only\n";
+  const QImage expected = bitmap.Pixels()->convertToFormat(QImage::Format_RGB32);
+  for (const QImage& picture : pictures) {
+    const QImage actual = picture.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(actual.size(), expected.size());
+    int sampled = 0, agreeing = 0;
+    for (int y = 1; y + 1 < expected.height(); ++y)
+      for (int x = 1; x + 1 < expected.width(); ++x) {
+        const QRgb centre = expected.pixel(x, y);
+        bool edge = false;
+        for (int d = 0; d < 9 && !edge; ++d) edge = expected.pixel(x + d % 3 - 1, y + d / 3 - 1) != centre;
+        if (edge) continue;
+        ++sampled;
+        const QRgb got = actual.pixel(x, y);
+        if (std::abs(qRed(got) - qRed(centre)) <= 8 && std::abs(qGreen(got) - qGreen(centre)) <= 8 &&
+            std::abs(qBlue(got) - qBlue(centre)) <= 8)
+          ++agreeing;
+      }
+    EXPECT_GE(agreeing, sampled * 97 / 100);
+  }
+}

@@ -44,12 +44,14 @@ void ExpectBar(const QScrollBar* _bar, BarState _expected, const std::string& _w
 
 constexpr BarState kEmptyBar{0, 1, 0, false};
 
-// A shown window with both bars whose client area is 200 x 100 pixels, over a 2000 x 1000 map at
-// zoom 1 that dragging may not leave: the window shows x 900..1100, y 450..550, so the map is
-// 1800 pixels wider and 900 higher than the window, and the viewport is (900, 450).
+// A shown window without a frame, with both bars, whose client area is 200 x 100 pixels, over a
+// 2000 x 1000 map at zoom 1 that dragging may not leave: the window shows x 900..1100,
+// y 450..550, so the map is 1800 pixels wider and 900 higher than the window, and the viewport
+// is (900, 450).
 class ScrollBarsWnd : public ::testing::Test {
  protected:
   ScrollBarsWnd() {
+    window.SetBorderStyle(bsNone);
     window.SetRestrictedDrag(true);
     window.SetBigExtentMargin(0);
     window.SetScrollBars(ssBoth);

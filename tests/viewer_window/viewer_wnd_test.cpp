@@ -38,10 +38,12 @@ void Release(QWidget& _w, QPoint _at) {
   Mouse(_w, QEvent::MouseButtonRelease, _at, Qt::LeftButton, Qt::NoButton);
 }
 
-// A shown 200 x 100 window on a 2000 x 1000 map, zoomed in to its middle (x 500..1500).
+// A shown 200 x 100 window without a frame (its client area is all of it) on a 2000 x 1000 map,
+// zoomed in to its middle (x 500..1500).
 class ViewerWnd : public ::testing::Test {
  protected:
   ViewerWnd() {
+    window.SetBorderStyle(bsNone);
     window.resize(200, 100);
     window.SetRestrictedDrag(false);
     layer = static_cast<FilledLayer*>(

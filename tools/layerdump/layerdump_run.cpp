@@ -14,14 +14,11 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <variant>
-
-#include <unistd.h>
 #include <vector>
 
 #include "formats/raster/raster_layers.h"
@@ -32,21 +29,11 @@
 #include "geometry/install_shape_operations.h"
 #include "tools/layerdump/layer_dump.h"
 #include "tools/layerdump/layerdump_run.h"
+#include "tools/sibling_tool/sibling_tool.h"
 #include "vector/layer_vector.h"
 #include "viewer/layers/layer_registry.h"
 
 namespace {
-
-// Runs "layerdump-window", beside this executable, with the same arguments; returns only when it
-// cannot be started.
-int RunWindowedTool(char** argv) {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::string tool = (self.parent_path() / "layerdump-window").string();
-  if (!error) ::execv(tool.c_str(), argv);
-  std::fprintf(stderr, "layerdump: cannot start %s for a windowed search\n", tool.c_str());
-  return 2;
-}
 
 constexpr const char* kUsage =
     "usage: layerdump [--info] FILE...\n"
@@ -188,7 +175,8 @@ int Run(int argc, char** argv, const WindowSearch* _search) {
   if (epsg) {
     // The search needs a viewer, and a viewer the drawing toolkit: the plain dump stays
     // without it and hands a windowed one to the tool that has it.
-    if (!_search) return RunWindowedTool(argv);
+    if (!_search)
+      return RunSiblingTool("layerdump-window", argv, "layerdump", "a windowed search");
     if (!_search->knows(*epsg)) {
       std::fprintf(stderr, "layerdump: unknown coordinate system EPSG:%d\n", *epsg);
       return 2;

@@ -6,6 +6,8 @@
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
 // rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H: a window of the layer's map drawn as
 // the chart draws it (layer_picture_dump.h).
+// Metafiles (.emf, .wmf), without --scale or --window, are written or described by
+// "rasterdump-metafile" beside this tool, which this tool starts (tools/rasterdump_metafile).
 // With --scale: exit 0 when the picture was written, 1 when the file was refused, its coded data
 // ended early or its decoding stopped on damaged data (its result code is named; the picture may
 // still have been written), when bytes outside its segments were skipped or its coded data held
@@ -22,8 +24,10 @@
 
 #include "formats/raster/jpeg/jpeg_decoder.h"
 #include "formats/raster/red_blue_swap.h"
+#include "platform/image/picture_loader.h"
 #include "tools/rasterdump/info_dump.h"
 #include "tools/rasterdump/layer_picture_dump.h"
+#include "tools/sibling_tool/sibling_tool.h"
 
 namespace {
 
@@ -84,6 +88,11 @@ int main(int argc, char** argv) {
   }
   if (path.empty() || (info && scaled) || windowed != sized || (windowed && (info || scaled)))
     return Usage();
+  // A metafile is drawn by the record player, which paints through the drawing toolkit that
+  // this tool never loads.
+  if (platform::image::PictureFormatOfPath(path) == platform::image::PictureFormat::Metafile &&
+      !scaled && !windowed)
+    return RunSiblingTool("rasterdump-metafile", argv, "rasterdump", "a metafile");
   if (windowed) {
     // A window with no area or a picture beyond what memory should hold is a usage error.
     constexpr double kMaxSide = 16384;

@@ -103,7 +103,8 @@ void TGIS_ViewerWnd::InvalidateWindow(const TRect* _rect, bool _erase) {
   if (_rect == nullptr)
     update();
   else
-    update(QRect(_rect->Left, _rect->Top, _rect->Right - _rect->Left, _rect->Bottom - _rect->Top));
+    update(QRect(_rect->Left, _rect->Top, _rect->Right - _rect->Left, _rect->Bottom - _rect->Top)
+               .translated(ClientRect().topLeft()));
 }
 
 void TGIS_ViewerWnd::RepaintWindow() {
@@ -148,7 +149,8 @@ void TGIS_ViewerWnd::ScrollPicture(int _dx, int _dy) {
   }
   const QRect client = ClientRect();
   const QRegion uncovered = QRegion(client) - QRegion(client.translated(_dx, _dy));
-  scrolledStrips += uncovered;
+  // The strips are kept in the picture's pixels, which start at the client area's corner.
+  scrolledStrips += uncovered.translated(-client.topLeft());
   viewerPaintPending = true;
   // The screen follows the mouse at once: what it shows moves with the picture (the widgets on
   // the window stay), and the paint fills the uncovered strips.

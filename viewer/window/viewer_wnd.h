@@ -62,6 +62,15 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   // view stays as on a resize.
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle _value);
+  // bsSingle frames the client area: with Ctl3D a sunken edge of two pixels, without it a line
+  // of one; the frame takes its room from the map as the bars do.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle _value);
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool _value);
+  // The part of the widget the map is painted on: all of it but the frame and the scroll bars.
+  // Client coordinates (the map's pixels, the mouse events' points) start at its corner.
+  QRect ClientRect() const;
 
   // Zooms by `_factor` about the window point (x, y) in `_steps` previews; with the cached paint
   // the zoom itself follows 600 ms after the last call, and calls meanwhile multiply into it.
@@ -130,8 +139,13 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   bool PictureStale();
   // Shifts the shown picture by (dx, dy) pixels and marks the uncovered strips for repaint.
   void ScrollPicture(int _dx, int _dy);
-  // The part of the widget the map is painted on: all of it but the scroll bars.
-  QRect ClientRect() const;
+  // The frame's width on each side: 0 without one.
+  int BorderWidth() const;
+  // The client area changed its place or size: the bars are placed again and the map kept in
+  // view as on a resize.
+  void ClientAreaChanged();
+  // Draws the frame BorderStyle asks for around the client area.
+  void PaintBorder(QPainter& _painter) const;
   // The viewer steps of a resize of the client area: the last visible extent stays in view.
   void ClientResized();
   // Creates the bars that FScrollBars asks for and frees the others.
@@ -202,6 +216,8 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   QCursor cursorBeforeHourglass;
   bool FAutoCenter = false;
   TScrollStyle FScrollBars = ssNone;
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FCtl3D = true;
   // Children of the widget while FScrollBars shows them.
   QScrollBar* horzScrollBar = nullptr;
   QScrollBar* vertScrollBar = nullptr;

@@ -43,14 +43,14 @@ void TGIS_ViewerWnd::DrawFrame(const TPoint& _corner) {
 }
 
 void TGIS_ViewerWnd::mousePressEvent(QMouseEvent* _event) {
-  const QPoint at = _event->position().toPoint();
+  const QPoint at = _event->position().toPoint() - ClientRect().topLeft();
   if (OnMouseDown) OnMouseDown(this, _event->button(), _event->modifiers(), at.x(), at.y());
   if (_event->button() == FModeMouseButton && Device() == gisDeviceWindow && !InPaint())
     MouseDownAt(at.x(), at.y());
 }
 
 void TGIS_ViewerWnd::mouseMoveEvent(QMouseEvent* _event) {
-  const QPoint at = _event->position().toPoint();
+  const QPoint at = _event->position().toPoint() - ClientRect().topLeft();
   if (Device() == gisDeviceWindow && !InPaint()) {
     const Qt::MouseButtons held = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
     MouseMoveTo(at.x(), at.y(), (_event->buttons() & held) != 0);
@@ -59,7 +59,7 @@ void TGIS_ViewerWnd::mouseMoveEvent(QMouseEvent* _event) {
 }
 
 void TGIS_ViewerWnd::mouseReleaseEvent(QMouseEvent* _event) {
-  const QPoint at = _event->position().toPoint();
+  const QPoint at = _event->position().toPoint() - ClientRect().topLeft();
   if (Device() == gisDeviceWindow && !InPaint() && _event->button() == FModeMouseButton)
     MouseUpAt(at.x(), at.y());
   if (OnMouseUp) OnMouseUp(this, _event->button(), _event->modifiers(), at.x(), at.y());
@@ -69,7 +69,7 @@ void TGIS_ViewerWnd::wheelEvent(QWheelEvent* _event) {
   bool handled = false;
   if (OnMouseWheel)
     OnMouseWheel(this, _event->modifiers(), _event->angleDelta().y(),
-                 _event->position().toPoint(), handled);
+                 _event->position().toPoint() - ClientRect().topLeft(), handled);
   _event->setAccepted(handled);
 }
 

@@ -27,17 +27,20 @@ void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   const QRect client = ClientRect();
+  PaintBorder(painter);
   // The square between two bars belongs to neither.
+  const int border = BorderWidth();
   if (horzScrollBar && vertScrollBar)
-    painter.fillRect(QRect(client.right() + 1, client.bottom() + 1, width() - client.width(),
-                           height() - client.height()),
+    painter.fillRect(QRect(client.right() + 1, client.bottom() + 1,
+                           width() - 2 * border - client.width(),
+                           height() - 2 * border - client.height()),
                      palette().window());
   painter.setClipRect(client);
   const QImage& picture = *WindowPicture().Pixels();
   if (picture.isNull())
     painter.fillRect(client, Qt::white);
   else
-    painter.drawImage(0, 0, picture);
+    painter.drawImage(client.topLeft(), picture);
 }
 
 void TGIS_ViewerWnd::PaintViewer() {

@@ -33,18 +33,16 @@ int32_t ClampedPixels(double _pixels) {
 }  // namespace
 
 QRect TGIS_ViewerWnd::ClientRect() const {
-  return {0, 0, std::max(0, width() - scrollBarRoom.width()),
-          std::max(0, height() - scrollBarRoom.height())};
+  const int border = BorderWidth();
+  return {border, border, std::max(0, width() - 2 * border - scrollBarRoom.width()),
+          std::max(0, height() - 2 * border - scrollBarRoom.height())};
 }
 
 void TGIS_ViewerWnd::SetScrollBars(TScrollStyle _value) {
   if (_value == FScrollBars) return;
   FScrollBars = _value;
   CreateScrollBars();
-  PlaceScrollBars();
-  // The client area changed as on a resize.
-  ClientResized();
-  update();
+  ClientAreaChanged();
 }
 
 QScrollBar* TGIS_ViewerWnd::NewScrollBar(Qt::Orientation _orientation) {
@@ -81,11 +79,15 @@ void TGIS_ViewerWnd::CreateScrollBars() {
 }
 
 void TGIS_ViewerWnd::PlaceScrollBars() {
+  // Inside the frame, along the client area's right and bottom edges.
   const QRect client = ClientRect();
+  const int border = BorderWidth();
   if (horzScrollBar)
-    horzScrollBar->setGeometry(0, client.height(), client.width(), height() - client.height());
+    horzScrollBar->setGeometry(client.left(), client.bottom() + 1, client.width(),
+                               height() - 2 * border - client.height());
   if (vertScrollBar)
-    vertScrollBar->setGeometry(client.width(), 0, width() - client.width(), client.height());
+    vertScrollBar->setGeometry(client.right() + 1, client.top(),
+                               width() - 2 * border - client.width(), client.height());
 }
 
 TGIS_ViewerWnd::ScrollAxis TGIS_ViewerWnd::AlongScrollAxis(Qt::Orientation _orientation) const {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/recorded_picture.h"
+
+namespace platform::image {
+
+// Left, top, right, bottom as the file gives them.
+struct MetafileRect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// What reading a metafile found, for the check tool and the tests.
+struct MetafileSummary {
+  bool enhanced = false;   // EMF; otherwise the 16-bit format
+  bool placeable = false;  // a 16-bit file with the placement header
+  MetafileRect frame;      // the picture's frame, hundredths of a millimetre
+  MetafileRect bounds;     // EMF: the drawing's bounds in device units; 16-bit: the window or the
+                           // placement box, logical units
+  std::uint64_t records = 0;
+  std::uint64_t drawn = 0;    // records played (drawing, state and objects)
+  std::uint64_t skipped = 0;  // records of kinds not played, comments included
+};
+
+struct MetafileReading {
+  std::unique_ptr<gdi::RecordedPicture> picture;
+  MetafileSummary summary;
+};
+
+// How EMF and WMF files become recordings and recordings become EMF. The record player and
+// writer paint through Qt's paint engines: a program that draws installs them once at start-up
+// (platform/metafile/install_metafile_codec.h), so that a tool that draws nothing links none of
+// them. Without them the picture loader reads no metafile and the drawing layer's metafile
+// loads and saves raise that the feature is missing.
+struct MetafileCodec {
+  // None when the data is not a metafile or is damaged.
+  std::optional<MetafileReading> (*Read)(const std::uint8_t* _data, std::size_t _size) = nullptr;
+  std::vector<std::uint8_t> (*WriteEmf)(const gdi::RecordedPicture& _picture) = nullptr;
+};
+
+// Replaces the whole table (an empty table removes both). Safe from any thread.
+void SetMetafileCodec(const MetafileCodec& _codec);
+// A copy of the installed table.
+MetafileCodec InstalledMetafileCodec();
+
+}  // namespace platform::image

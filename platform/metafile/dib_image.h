@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <span>
+
+namespace platform::image {
+
+// Device-independent pixels as metafiles and clipboards carry them: a bitmap information header
+// (with its masks and colour table) and the pixel rows apart. Decoded by the bitmap reader with
+// its size caps; a header or rows that do not make a picture give a null image.
+QImage DecodeDib(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits);
+
+}  // namespace platform::image

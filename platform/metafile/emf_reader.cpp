@@ -1,0 +1,555 @@
+// Enhanced metafiles: a header record, then records of a 32-bit type and a 32-bit size, each
+// played onto the metafile player in the file's logical units.
+#include <QPainter>
+#include <QPicture>
+#include <cmath>
+#include <string>
+
+#include "platform/metafile/dib_image.h"
+#include "platform/metafile/metafile_bytes.h"
+#include "platform/metafile/metafile_formats.h"
+#include "platform/metafile/metafile_player.h"
+
+namespace platform::image {
+
+namespace {
+
+constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr std::size_t kMinHeader = 88;
+constexpr std::uint32_t kStockObject = 0x80000000;
+
+// The pixels of a record's bitmap, given the offsets and sizes of its header and its rows.
+QImage RecordDib(const RecordBytes& r, std::size_t fields) {
+  const std::uint32_t off_bmi = r.U32(fields), cb_bmi = r.U32(fields + 4);
+  const std::uint32_t off_bits = r.U32(fields + 8), cb_bits = r.U32(fields + 12);
+  if (!r.Has(off_bmi, cb_bmi) || !r.Has(off_bits, cb_bits)) return {};
+  return DecodeDib(r.Span(off_bmi, cb_bmi), r.Span(off_bits, cb_bits));
+}
+
+gdi::LogBrush LogBrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch) {
+  gdi::LogBrush brush;
+  brush.style = style;
+  brush.color = color & 0xFFFFFF;
+  brush.hatch = hatch;
+  return brush;
+}
+
+MetafileBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch) {
+  if (style == gdi::kBrushNull) return {QBrush(Qt::NoBrush), false};
+  if (style == gdi::kBrushHatched)
+    return {gdi::QBrushFromLogBrush(LogBrushOf(style, color, std::min<std::uint32_t>(hatch, 5))),
+            true};
+  return {gdi::QBrushFromLogBrush(LogBrushOf(gdi::kBrushSolid, color, 0)), false};
+}
+
+gdi::FontObject FontOf(const RecordBytes& r, std::size_t at) {
+  gdi::FontObject font;
+  font.height = r.I32(at);
+  font.escapement = r.I32(at + 8);
+  font.orientation = r.I32(at + 12);
+  font.weight = r.I32(at + 16);
+  font.italic = r.U8(at + 20) != 0;
+  font.underline = r.U8(at + 21) != 0;
+  font.strike_out = r.U8(at + 22) != 0;
+  font.charset = r.U8(at + 23);
+  font.out_precision = r.U8(at + 24);
+  font.quality = r.U8(at + 26);
+  font.pitch_and_family = r.U8(at + 27);
+  std::u16string face;
+  for (std::size_t i = 0; i < 32; ++i) {
+    const char16_t c = r.U16(at + 28 + 2 * i);
+    if (c == 0) break;
+    face.push_back(c);
+  }
+  font.face = QString::fromStdU16String(face).toStdString();
+  return font;
+}
+
+// The rectangles of region data: a 32-byte header, then `count` rectangles.
+std::optional<std::vector<QRectF>> RegionRects(const RecordBytes& r, std::size_t at,
+                                               std::uint32_t length) {
+  if (!r.Has(at, length) || length < 32) return std::nullopt;
+  const std::uint32_t count = r.U32(at + 8);
+  if (count > (length - 32) / 16) return std::nullopt;
+  std::vector<QRectF> rects;
+  rects.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) rects.push_back(r.Rect32(at + 32 + 16 * i));
+  return rects;
+}
+
+class EmfPlayback {
+ public:
+  explicit EmfPlayback(MetafilePlayer& player) : player_(player) {}
+
+  // Whether the record was played.
+  bool Play(std::uint32_t type, const RecordBytes& r);
+
+ private:
+  bool Poly(std::uint32_t type, const RecordBytes& r, bool wide);
+  bool PolyPoly(std::uint32_t type, const RecordBytes& r, bool wide);
+  bool PolyDraw(const RecordBytes& r, bool wide);
+  bool CreatePen(const RecordBytes& r);
+  bool ExtCreatePen(const RecordBytes& r);
+  bool PatternBrush(const RecordBytes& r);
+  bool Text(const RecordBytes& r, bool wide);
+  bool BitBlt(const RecordBytes& r, bool stretch);
+  bool StretchDibits(const RecordBytes& r);
+  bool SetDibitsToDevice(const RecordBytes& r);
+  bool AlphaBlend(const RecordBytes& r);
+
+  MetafilePlayer& player_;
+};
+
+bool EmfPlayback::Poly(std::uint32_t type, const RecordBytes& r, bool wide) {
+  const auto points = r.Points(28, r.U32(24), wide);
+  if (!points) return false;
+  switch (type) {
+    case 2:
+    case 85:
+      player_.PolyBezier(*points);
+      break;
+    case 3:
+    case 86:
+      player_.Polygon(*points);
+      break;
+    case 4:
+    case 87:
+      player_.Polyline(*points);
+      break;
+    case 5:
+    case 88:
+      player_.PolyBezierTo(*points);
+      break;
+    default:
+      player_.PolylineTo(*points);
+      break;
+  }
+  return true;
+}
+
+bool EmfPlayback::PolyPoly(std::uint32_t type, const RecordBytes& r, bool wide) {
+  const std::uint32_t polys = r.U32(24);
+  const std::uint32_t total = r.U32(28);
+  if (polys > r.size() / 4 || !r.Has(32, std::size_t{polys} * 4)) return false;
+  std::vector<std::uint32_t> counts(polys);
+  for (std::uint32_t i = 0; i < polys; ++i) counts[i] = r.U32(32 + 4 * std::size_t{i});
+  const auto points = r.Points(32 + 4 * std::size_t{polys}, total, wide);
+  if (!points) return false;
+  if (type == 7 || type == 90)
+    player_.PolyPolyline(*points, counts);
+  else
+    player_.PolyPolygon(*points, counts);
+  return true;
+}
+
+bool EmfPlayback::PolyDraw(const RecordBytes& r, bool wide) {
+  const std::uint32_t count = r.U32(24);
+  const auto points = r.Points(28, count, wide);
+  if (!points) return false;
+  const std::size_t types_at = 28 + std::size_t{count} * (wide ? 8 : 4);
+  if (!r.Has(types_at, count)) return false;
+  const auto types = r.Span(types_at, count);
+  player_.PolyDraw(*points, types);
+  return true;
+}
+
+bool EmfPlayback::CreatePen(const RecordBytes& r) {
+  if (!r.Has(8, 20)) return false;
+  gdi::PenObject pen;
+  pen.style = static_cast<int>(r.U32(12));
+  pen.width = r.I32(16);
+  pen.color = r.U32(24) & 0xFFFFFF;
+  pen.brush = LogBrushOf(gdi::kBrushSolid, pen.color, 0);
+  // A wide plain pen draws like a geometric one with round ends.
+  if (pen.width > 1) pen.style |= gdi::kPenGeometric;
+  return player_.CreateObject(r.U32(8), pen);
+}
+
+bool EmfPlayback::ExtCreatePen(const RecordBytes& r) {
+  if (!r.Has(28, 24)) return false;
+  const std::uint32_t entries = r.U32(48);
+  if (entries > 16 || !r.Has(52, std::size_t{entries} * 4)) return false;
+  gdi::PenObject pen;
+  pen.style = static_cast<int>(r.U32(28));
+  pen.width = static_cast<int>(std::min<std::uint32_t>(r.U32(32), 1u << 30));
+  const std::uint32_t brush_style = r.U32(36);
+  pen.color = r.U32(40) & 0xFFFFFF;
+  pen.brush = LogBrushOf(brush_style == gdi::kBrushNull ? gdi::kBrushNull : gdi::kBrushSolid,
+                         pen.color, 0);
+  for (std::uint32_t i = 0; i < entries; ++i)
+    pen.dashes.push_back(static_cast<float>(r.U32(52 + 4 * std::size_t{i})));
+  return player_.CreateObject(r.U32(8), pen);
+}
+
+bool EmfPlayback::PatternBrush(const RecordBytes& r) {
+  const QImage pixels = RecordDib(r, 16);
+  if (pixels.isNull()) return false;
+  return player_.CreateObject(r.U32(8), MetafileBrush{QBrush(pixels), false});
+}
+
+bool EmfPlayback::Text(const RecordBytes& r, bool wide) {
+  if (!r.Has(36, 40)) return false;
+  const QPointF reference = r.Point32(36);
+  const std::uint32_t count = r.U32(44);
+  const std::uint32_t off_string = r.U32(48);
+  const std::uint32_t options = r.U32(52);
+  const QRectF box = r.Rect32(56);
+  const std::uint32_t off_dx = r.U32(72);
+  const std::size_t unit = wide ? 2 : 1;
+  if (count > r.size() || !r.Has(off_string, std::size_t{count} * unit)) return false;
+  std::u16string text;
+  for (std::uint32_t i = 0; i < count; ++i)
+    text.push_back(wide ? r.U16(off_string + 2 * std::size_t{i})
+                        : QChar::fromLatin1(static_cast<char>(r.U8(off_string + i))).unicode());
+  std::vector<double> advances;
+  // With option 0x2000 the spacing holds x and y pairs; only the x steps are used.
+  const std::size_t step = (options & 0x2000) ? 8 : 4;
+  if (off_dx != 0 && r.Has(off_dx, std::size_t{count} * step)) {
+    for (std::uint32_t i = 0; i < count; ++i) advances.push_back(r.I32(off_dx + step * i));
+  }
+  const bool has_box = box.width() != 0 && box.height() != 0;
+  return player_.Text(reference, text, options,
+                      has_box ? std::optional<QRectF>(box) : std::optional<QRectF>(), advances);
+}
+
+bool EmfPlayback::BitBlt(const RecordBytes& r, bool stretch) {
+  if (!r.Has(0, stretch ? 108 : 100)) return false;
+  const QRectF dest(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
+  const std::uint32_t rop = r.U32(40);
+  const QPointF source_at(r.I32(44), r.I32(48));
+  const bool has_bitmap = r.U32(88) != 0;
+  if (!has_bitmap) return player_.Blit(dest, nullptr, QRectF(), rop);
+  const QImage pixels = RecordDib(r, 84);
+  if (pixels.isNull()) return false;
+  const QSizeF source_size = stretch ? QSizeF(r.I32(100), r.I32(104)) : dest.size();
+  return player_.Blit(dest, &pixels, QRectF(source_at, source_size), rop);
+}
+
+// Source rectangles of DIB records count their rows from the bottom of a bottom-up DIB.
+QRectF DibSource(const QImage& pixels, const RecordBytes& r, std::size_t at,
+                 std::span<const std::uint8_t> header) {
+  QRectF source(r.I32(at), r.I32(at + 4), r.I32(at + 8), r.I32(at + 12));
+  const bool bottom_up = header.size() >= 12 && RecordBytes(header).I32(8) > 0;
+  if (bottom_up) source.moveTop(pixels.height() - source.top() - source.height());
+  return source;
+}
+
+bool EmfPlayback::StretchDibits(const RecordBytes& r) {
+  if (!r.Has(0, 80)) return false;
+  const QImage pixels = RecordDib(r, 48);
+  if (pixels.isNull()) return false;
+  const QRectF dest(r.I32(24), r.I32(28), r.I32(72), r.I32(76));
+  const QRectF source = DibSource(pixels, r, 32, r.Span(r.U32(48), r.U32(52)));
+  return player_.Blit(dest, &pixels, source, r.U32(68));
+}
+
+bool EmfPlayback::SetDibitsToDevice(const RecordBytes& r) {
+  if (!r.Has(0, 76)) return false;
+  const QImage pixels = RecordDib(r, 48);
+  if (pixels.isNull()) return false;
+  const QRectF source = DibSource(pixels, r, 32, r.Span(r.U32(48), r.U32(52)));
+  const QRectF dest(QPointF(r.I32(24), r.I32(28)), source.size());
+  return player_.Blit(dest, &pixels, source, 0x00CC0020);
+}
+
+bool EmfPlayback::AlphaBlend(const RecordBytes& r) {
+  if (!r.Has(0, 108)) return false;
+  const QImage pixels = RecordDib(r, 84);
+  if (pixels.isNull()) return false;
+  const QRectF dest(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
+  const std::uint32_t blend = r.U32(40);
+  const QRectF source(r.I32(44), r.I32(48), r.I32(100), r.I32(104));
+  player_.AlphaBlend(dest, pixels, source, static_cast<int>((blend >> 16) & 0xFF),
+                     ((blend >> 24) & 1) != 0);
+  return true;
+}
+
+bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
+  switch (type) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      return Poly(type, r, true);
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+      return Poly(type, r, false);
+    case 7:
+    case 8:
+      return PolyPoly(type, r, true);
+    case 90:
+    case 91:
+      return PolyPoly(type, r, false);
+    case 56:
+      return PolyDraw(r, true);
+    case 92:
+      return PolyDraw(r, false);
+    case 9:
+      player_.SetWindowExt(QSizeF(r.I32(8), r.I32(12)));
+      return true;
+    case 10:
+      player_.SetWindowOrg(r.Point32(8));
+      return true;
+    case 11:
+      player_.SetViewportExt(QSizeF(r.I32(8), r.I32(12)));
+      return true;
+    case 12:
+      player_.SetViewportOrg(r.Point32(8));
+      return true;
+    case 13:  // brush origin: patterns start at the device origin here
+    case 16:  // font mapper flags
+    case 21:  // stretching mode: pictures are always smoothed alike
+    case 48:  // palettes: colours are always direct
+    case 50:
+    case 51:
+    case 52:
+    case 65:  // flattening: paths are kept exact
+    case 98:  // colour management mode
+    case 115:  // layout
+      return true;
+    case 14:
+      return true;
+    case 15:
+      player_.SetPixel(r.Point32(8), r.U32(16));
+      return true;
+    case 17:
+      player_.SetMapMode(r.I32(8));
+      return true;
+    case 18:
+      player_.SetBkMode(r.I32(8));
+      return true;
+    case 19:
+      player_.SetPolyFillMode(r.I32(8));
+      return true;
+    case 20:
+      player_.SetRop2(r.I32(8));
+      return true;
+    case 22:
+      player_.SetTextAlign(r.U32(8));
+      return true;
+    case 24:
+      player_.SetTextColor(r.U32(8));
+      return true;
+    case 25:
+      player_.SetBkColor(r.U32(8));
+      return true;
+    case 26:
+      player_.OffsetClip(r.Point32(8));
+      return true;
+    case 27:
+      player_.MoveTo(r.Point32(8));
+      return true;
+    case 29:
+      player_.ExcludeClipRect(r.Rect32(8));
+      return true;
+    case 30:
+      player_.IntersectClipRect(r.Rect32(8));
+      return true;
+    case 31:
+      player_.ScaleViewportExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
+      return true;
+    case 32:
+      player_.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
+      return true;
+    case 33:
+      player_.SaveDC();
+      return true;
+    case 34:
+      return player_.RestoreDC(r.I32(8));
+    case 35:
+    case 36: {
+      if (!r.Has(8, 24)) return false;
+      const QTransform xform(r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28));
+      return player_.ModifyWorldTransform(xform, type == 35 ? 4 : r.I32(32));
+    }
+    case 37: {
+      const std::uint32_t index = r.U32(8);
+      if (index & kStockObject) return player_.SelectStockObject(index & ~kStockObject);
+      return player_.SelectObject(index);
+    }
+    case 38:
+      return CreatePen(r);
+    case 39:
+      if (!r.Has(8, 16)) return false;
+      return player_.CreateObject(r.U32(8), BrushOf(r.U32(12), r.U32(16), r.U32(20)));
+    case 40:
+      player_.DeleteObject(r.U32(8));
+      return true;
+    case 41:
+      player_.AngleArc(r.Point32(8), r.U32(16), r.F32(20), r.F32(24));
+      return true;
+    case 42:
+      player_.Ellipse(r.Rect32(8));
+      return true;
+    case 43:
+      player_.Rectangle(r.Rect32(8));
+      return true;
+    case 44:
+      player_.RoundRect(r.Rect32(8), QSizeF(r.I32(24), r.I32(28)));
+      return true;
+    case 45:
+    case 46:
+    case 47:
+    case 55: {
+      using Kind = MetafilePlayer::ArcKind;
+      const Kind kind = type == 45   ? Kind::Arc
+                        : type == 46 ? Kind::Chord
+                        : type == 47 ? Kind::Pie
+                                     : Kind::ArcTo;
+      player_.Arc(kind, r.Rect32(8), r.Point32(24), r.Point32(32));
+      return true;
+    }
+    case 49:
+      return player_.CreateObject(r.U32(8), HeldObject{});
+    case 54:
+      player_.LineTo(r.Point32(8));
+      return true;
+    case 57:
+      player_.SetArcDirection(r.I32(8));
+      return true;
+    case 58:
+      player_.SetMiterLimit(std::clamp<double>(r.U32(8), 1, 100));
+      return true;
+    case 59:
+      player_.BeginPath();
+      return true;
+    case 60:
+      player_.EndPath();
+      return true;
+    case 61:
+      player_.CloseFigure();
+      return true;
+    case 62:
+      player_.FillPath();
+      return true;
+    case 63:
+      player_.StrokeAndFillPath();
+      return true;
+    case 64:
+      player_.StrokePath();
+      return true;
+    case 67:
+      player_.SelectClipPath(r.I32(8));
+      return true;
+    case 68:
+      player_.AbortPath();
+      return true;
+    case 71: {
+      const auto rects = RegionRects(r, 32, r.U32(24));
+      return rects && player_.FillDeviceRegion(*rects, r.U32(28));
+    }
+    case 75: {
+      const std::uint32_t length = r.U32(8);
+      const int mode = r.I32(12);
+      if (length == 0) {
+        if (mode != kClipCopy) return false;
+        player_.ClearClip();
+        return true;
+      }
+      const auto rects = RegionRects(r, 16, length);
+      if (!rects) return false;
+      player_.SelectClipRegion(*rects, mode);
+      return true;
+    }
+    case 76:
+      return BitBlt(r, false);
+    case 77:
+      return BitBlt(r, true);
+    case 80:
+      return SetDibitsToDevice(r);
+    case 81:
+      return StretchDibits(r);
+    case 82:
+      if (!r.Has(12, 92)) return false;
+      return player_.CreateObject(r.U32(8), FontOf(r, 12));
+    case 83:
+      return Text(r, false);
+    case 84:
+      return Text(r, true);
+    case 93:
+    case 94:
+      return PatternBrush(r);
+    case 95:
+      return ExtCreatePen(r);
+    case 114:
+      return AlphaBlend(r);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
+  const RecordBytes file(data);
+  if (file.size() < kMinHeader || file.U32(0) != 1 || file.U32(40) != kEmfSignature)
+    return std::nullopt;
+  const std::uint32_t header_size = file.U32(4);
+  if (header_size < kMinHeader || header_size > file.size()) return std::nullopt;
+
+  MetafileSummary summary;
+  summary.enhanced = true;
+  const auto rect = [&](std::size_t at) {
+    return MetafileRect{file.I32(at), file.I32(at + 4), file.I32(at + 8), file.I32(at + 12)};
+  };
+  summary.bounds = rect(8);
+  summary.frame = rect(24);
+
+  // The reference device's pixels per millimetre; the finer micrometre size when present.
+  double per_mm_x = 96 / 25.4, per_mm_y = 96 / 25.4;
+  const double device_x = file.I32(72), device_y = file.I32(76);
+  double mm_x = file.I32(80), mm_y = file.I32(84);
+  if (header_size >= 108 && file.I32(100) > 0 && file.I32(104) > 0) {
+    mm_x = file.I32(100) / 1000.0;
+    mm_y = file.I32(104) / 1000.0;
+  }
+  if (device_x > 0 && device_y > 0 && mm_x > 0 && mm_y > 0) {
+    per_mm_x = device_x / mm_x;
+    per_mm_y = device_y / mm_y;
+  }
+  std::int64_t left = summary.frame.left, top = summary.frame.top;
+  std::int64_t width = std::int64_t{file.I32(32)} - left;
+  std::int64_t height = std::int64_t{file.I32(36)} - top;
+  if (width <= 0 || height <= 0) {
+    // No frame: the bounds of what was drawn stand for it.
+    left = std::llround(file.I32(8) / per_mm_x * 100);
+    top = std::llround(file.I32(12) / per_mm_y * 100);
+    width = std::llround((std::int64_t{file.I32(16)} - file.I32(8) + 1) / per_mm_x * 100);
+    height = std::llround((std::int64_t{file.I32(20)} - file.I32(12) + 1) / per_mm_y * 100);
+  }
+  std::unique_ptr<gdi::RecordedPicture> picture = NewRecording(width, height);
+  if (!picture) return std::nullopt;
+
+  // Device pixels to hundredths of a millimetre on the frame, then to the picture's pixels.
+  const double to_pixels = 96.0 / 2540.0;
+  const QTransform device_to_picture(100 / per_mm_x * to_pixels, 0, 0, 100 / per_mm_y * to_pixels,
+                                     -static_cast<double>(left) * to_pixels,
+                                     -static_cast<double>(top) * to_pixels);
+  {
+    QPainter painter(picture->Picture().get());
+    MetafilePlayer player(painter, device_to_picture, QSizeF(per_mm_x, per_mm_y));
+    player.SetObjectTableSize(file.U16(56));
+    EmfPlayback playback(player);
+    std::size_t at = 0;
+    while (at < data.size()) {
+      if (data.size() - at < 8) return std::nullopt;
+      const std::uint32_t type = file.U32(at);
+      const std::uint32_t size = file.U32(at + 4);
+      if (size < 8 || size > data.size() - at) return std::nullopt;
+      const RecordBytes record(data.subspan(at, size));
+      ++summary.records;
+      const bool played = at == 0 || (!player.Full() && playback.Play(type, record));
+      ++(played ? summary.drawn : summary.skipped);
+      if (type == 14) break;
+      at += size;
+    }
+  }
+  picture->Picture()->setBoundingRect(QRect(0, 0, picture->Width(), picture->Height()));
+  return MetafileReading{std::move(picture), summary};
+}
+
+}  // namespace platform::image

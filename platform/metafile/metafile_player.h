@@ -1,0 +1,215 @@
+#pragma once
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/gdi/logical_objects.h"
+
+namespace platform::image {
+
+// Mapping modes of a metafile's page.
+enum MetafileMapMode : int {
+  kMmText = 1,
+  kMmLoMetric = 2,
+  kMmHiMetric = 3,
+  kMmLoEnglish = 4,
+  kMmHiEnglish = 5,
+  kMmTwips = 6,
+  kMmIsotropic = 7,
+  kMmAnisotropic = 8
+};
+
+// Ways a new clip combines with the present one.
+enum ClipCombine : int { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kClipCopy = 5 };
+
+struct MetafileBrush {
+  QBrush brush;  // Qt::NoBrush for the null brush
+  bool hatched = false;
+};
+
+// An object the player keeps no use for (a palette, a region): it only holds its slot.
+struct HeldObject {};
+
+// Objects a metafile creates and selects; monostate marks a free slot.
+using MetafileObject =
+    std::variant<std::monostate, gdi::PenObject, MetafileBrush, gdi::FontObject, HeldObject>;
+
+// Plays the drawing calls of a metafile, in the file's logical units, onto a painter that records
+// the picture in its own pixels. The device state (objects, colours, modes, page and world
+// mapping, clip, current position, path) is kept here; the record readers only decode records.
+// Geometry that cannot be mapped (an unmappable transform, a coordinate that is not finite) is
+// left out instead of drawn.
+class MetafilePlayer {
+ public:
+  // `device_to_picture` maps the file's device units onto the picture's pixels;
+  // `device_per_mm` is the reference device's resolution, which the metric mapping modes use.
+  MetafilePlayer(QPainter& painter, const QTransform& device_to_picture, QSizeF device_per_mm);
+  ~MetafilePlayer();
+  MetafilePlayer(const MetafilePlayer&) = delete;
+  MetafilePlayer& operator=(const MetafilePlayer&) = delete;
+
+  // Whether the recording holds as many drawing calls as one picture may: the readers then stop
+  // playing, so that a file of millions of tiny shapes cannot take unbounded memory.
+  bool Full() const { return painted_ >= kMaxPaintedShapes; }
+  static constexpr std::uint64_t kMaxPaintedShapes = 100000;
+
+  // Page mapping.
+  void SetMapMode(int mode);
+  void SetWindowOrg(QPointF org);
+  void SetWindowExt(QSizeF ext);
+  void SetViewportOrg(QPointF org);
+  void SetViewportExt(QSizeF ext);
+  void OffsetWindowOrg(QPointF by);
+  void OffsetViewportOrg(QPointF by);
+  void ScaleWindowExt(double x_num, double x_den, double y_num, double y_den);
+  void ScaleViewportExt(double x_num, double x_den, double y_num, double y_den);
+  // 1 identity, 2 left multiply, 3 right multiply, 4 set; false for another mode.
+  bool ModifyWorldTransform(const QTransform& xform, int mode);
+  const QTransform& WorldTransform() const { return state_.world; }
+
+  // Attributes.
+  void SetBkMode(int mode) { state_.bk_mode = mode; }
+  void SetBkColor(std::uint32_t colorref) { state_.bk_color = colorref & 0xFFFFFF; }
+  void SetTextColor(std::uint32_t colorref) { state_.text_color = colorref & 0xFFFFFF; }
+  void SetTextAlign(std::uint32_t flags) { state_.text_align = flags; }
+  void SetPolyFillMode(int mode) { state_.fill_mode = mode; }
+  void SetRop2(int rop2) { state_.rop2 = rop2; }
+  void SetArcDirection(int direction) { state_.arc_clockwise = direction == 2; }
+  void SetMiterLimit(double limit) { state_.miter_limit = limit; }
+
+  // Objects. An index past the table's cap is refused (false).
+  bool SetObjectTableSize(std::size_t size);
+  bool CreateObject(std::size_t index, MetafileObject object);
+  // The lowest free slot, as the 16-bit format fills its table; none when full.
+  std::optional<std::size_t> FreeSlot() const;
+  bool SelectObject(std::size_t index);
+  // Stock objects by their number (white brush 0 .. default GUI font 17).
+  bool SelectStockObject(std::uint32_t number);
+  void DeleteObject(std::size_t index);
+
+  // State stack: a negative `which` counts back from the top.
+  void SaveDC();
+  bool RestoreDC(int which);
+
+  // Lines and areas.
+  void MoveTo(QPointF point);
+  void LineTo(QPointF point);
+  void Polyline(std::span<const QPointF> points);
+  void PolylineTo(std::span<const QPointF> points);
+  void PolyPolyline(std::span<const QPointF> points, std::span<const std::uint32_t> counts);
+  void Polygon(std::span<const QPointF> points);
+  void PolyPolygon(std::span<const QPointF> points, std::span<const std::uint32_t> counts);
+  // Points after the first in threes: two control points and an end point.
+  void PolyBezier(std::span<const QPointF> points);
+  void PolyBezierTo(std::span<const QPointF> points);
+  // Types per point: 6 move, 2 line, 4 Bézier, each possibly with 1 (close figure).
+  void PolyDraw(std::span<const QPointF> points, std::span<const std::uint8_t> types);
+  void Rectangle(const QRectF& box);
+  void RoundRect(const QRectF& box, QSizeF corner);
+  void Ellipse(const QRectF& box);
+  enum class ArcKind { Arc, ArcTo, Chord, Pie };
+  void Arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end);
+  void AngleArc(QPointF center, double radius, double start_degrees, double sweep_degrees);
+  void SetPixel(QPointF point, std::uint32_t colorref);
+
+  // Paths.
+  void BeginPath();
+  void EndPath() { path_open_ = false; }
+  void AbortPath();
+  void CloseFigure();
+  void FillPath();
+  void StrokePath();
+  void StrokeAndFillPath();
+  void SelectClipPath(int combine);
+
+  // Clipping. Regions come in device units as rectangles.
+  void IntersectClipRect(const QRectF& rect);
+  void ExcludeClipRect(const QRectF& rect);
+  void OffsetClip(QPointF by);
+  void SelectClipRegion(std::span<const QRectF> device_rects, int combine);
+  void ClearClip();
+  // Fills device rectangles with a brush of the table (FILLRGN).
+  bool FillDeviceRegion(std::span<const QRectF> device_rects, std::size_t brush_index);
+
+  // Text placed at `reference` by the alignment; `advances` (logical units, may be empty) space
+  // the characters. Options: 2 opaque box, 4 clipped to `box`. False, and nothing drawn, once
+  // the picture holds as much text as one may.
+  bool Text(QPointF reference, const std::u16string& text, std::uint32_t options,
+            const std::optional<QRectF>& box, std::span<const double> advances);
+
+  // Pixels stretched into `dest` (logical units) under a ternary raster operation. False when the
+  // operation is not one that is drawn.
+  bool Blit(const QRectF& dest, const QImage* image, const QRectF& source, std::uint32_t rop);
+  // Pixels with their alpha blended into `dest`, scaled by `constant_alpha` (0..255).
+  void AlphaBlend(const QRectF& dest, const QImage& image, const QRectF& source, int constant_alpha,
+                  bool source_alpha);
+
+ private:
+  struct State {
+    gdi::PenObject pen;
+    MetafileBrush brush;
+    gdi::FontObject font;
+    std::uint32_t text_color = 0;
+    std::uint32_t bk_color = 0xFFFFFF;
+    int bk_mode = 2;
+    std::uint32_t text_align = 0;
+    int fill_mode = 1;
+    int rop2 = 13;
+    int map_mode = kMmText;
+    QPointF window_org;
+    QSizeF window_ext{1, 1};
+    QPointF viewport_org;
+    QSizeF viewport_ext{1, 1};
+    QTransform world;
+    QPointF position;
+    bool arc_clockwise = false;
+    double miter_limit = 10;
+    std::optional<QPainterPath> clip;  // picture pixels; none: not clipped
+  };
+
+  QTransform PageTransform() const;
+  // Logical units to picture pixels.
+  QTransform ToPicture() const { return state_.world * PageTransform() * device_to_picture_; }
+  // The painter readied for drawing with this state (clip, transform, mix); false when the
+  // mix draws nothing or the mapping is unusable.
+  bool Ready();
+  void ApplyClip();
+  void SetClip(std::optional<QPainterPath> clip);
+  void CombineClip(const QPainterPath& area, int combine);
+  QPen Pen() const;
+  // Fills and outlines a closed shape, or records it while a path is open.
+  void Shape(const QPainterPath& logical, bool fill, bool stroke);
+  void AppendToPath(const QPainterPath& logical, bool continues);
+  QPainterPath ArcPath(ArcKind kind, const QRectF& box, QPointF start, QPointF end) const;
+  void FillPicturePath(const QPainterPath& picture_path, const QBrush& brush, bool hatched);
+  void PaintPath(bool fill, bool stroke);
+
+  QPainter& painter_;
+  QTransform device_to_picture_;
+  QSizeF device_per_mm_;
+  State state_;
+  std::vector<State> saved_;
+  // Saves past the stack's cap: restores undo these first, so a deep file stays balanced.
+  std::size_t overflow_saves_ = 0;
+  std::vector<MetafileObject> objects_;
+  QPainterPath path_;  // picture pixels
+  bool has_path_ = false;
+  bool path_open_ = false;
+  bool clip_applied_ = false;
+  std::uint64_t painted_ = 0;
+  std::uint64_t text_units_ = 0;
+  // What the painter was last given, so that unchanged state is not recorded again.
+  std::optional<QTransform> painter_transform_;
+  QPainter::CompositionMode painter_mode_ = QPainter::CompositionMode_SourceOver;
+};
+
+}  // namespace platform::image

@@ -1,0 +1,449 @@
+// EMF and WMF pictures read into recordings: drawn like Inkscape draws the same files, hostile
+// files refused or read within bounds, mutated copies never crash, and recordings written as EMF
+// read back to the same pixels.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QResource>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drawing/gdi32_device.h"
+#include "drawing/gdiplus_device.h"
+#include "drawing/gdiplus_image.h"
+#include "drawing/gis_bitmap.h"
+#include "drawing/gis_metafile.h"
+#include "foundation/exception.h"
+#include "platform/gdi/canvas.h"
+#include "platform/image/metafile_handles.h"
+#include "platform/metafile/emf_recording_writer.h"
+#include "platform/metafile/emf_writer.h"
+#include "platform/metafile/metafile_reader.h"
+#include "tests/drawing/metafile_fixtures.h"
+#include "tests/foundation/scratch_folder.h"
+
+namespace {
+
+using metafile_fixtures::Bytes;
+
+// Channels of a pixel away from edges may differ this much, and this share of such pixels must
+// agree: renderers place antialiased edges differently, not colours.
+constexpr int kLevels = 8;
+constexpr double kGoal = 0.97;
+
+std::optional<platform::image::MetafileReading> Read(const Bytes& bytes) {
+  return platform::image::ReadMetafile(bytes.data(), bytes.size());
+}
+
+QImage Render(const Bytes& bytes) {
+  const auto reading = Read(bytes);
+  if (!reading) return {};
+  return reading->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+}
+
+void Save(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Near(QRgb a, QRgb b, int levels) {
+  return std::abs(qRed(a) - qRed(b)) <= levels && std::abs(qGreen(a) - qGreen(b)) <= levels &&
+         std::abs(qBlue(a) - qBlue(b)) <= levels;
+}
+
+// Whether (x, y) is within a pixel of a change of colour in `image`.
+bool NearEdge(const QImage& image, int x, int y) {
+  const QRgb centre = image.pixel(x, y);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= image.width() || ny >= image.height()) return true;
+      if (!Near(image.pixel(nx, ny), centre, kLevels)) return true;
+    }
+  return false;
+}
+
+struct Agreement {
+  int sampled = 0;
+  int agreeing = 0;
+  int inked = 0;  // sampled pixels of the reference that are not white
+  double Share() const { return sampled ? 1.0 * agreeing / sampled : 0; }
+};
+
+// Pixels of the area both pictures cover, edges of either aside.
+Agreement Compare(const QImage& actual, const QImage& expected) {
+  Agreement a;
+  const int w = std::min(actual.width(), expected.width());
+  const int h = std::min(actual.height(), expected.height());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (NearEdge(expected, x, y) || NearEdge(actual, x, y)) continue;
+      ++a.sampled;
+      if (expected.pixel(x, y) != qRgb(255, 255, 255)) ++a.inked;
+      if (Near(actual.pixel(x, y), expected.pixel(x, y), kLevels)) ++a.agreeing;
+    }
+  return a;
+}
+
+bool HaveInkscape() { return std::system("command -v inkscape > /dev/null 2>&1") == 0; }
+
+// Inkscape's rendering of each file, on white, made in one start of the program.
+std::vector<QImage> InkscapeRenderings(const ScratchFolder& folder,
+                                       const std::vector<std::string>& files) {
+  std::string command = "cd '" + folder.Path() +
+                        "' && inkscape --export-type=png --export-background=white "
+                        "--export-background-opacity=1";
+  for (const std::string& f : files) command += " '" + f + "'";
+  command += " > /dev/null 2>&1";
+  std::vector<QImage> images;
+  if (std::system(command.c_str()) != 0) return images;
+  for (const std::string& f : files) {
+    const std::string png = folder.File(std::filesystem::path(f).stem().string() + ".png");
+    images.push_back(QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32));
+  }
+  return images;
+}
+
+// Drawings Inkscape exports to EMF and WMF: areas, outlines, Béziers, a hole, dashes, a DIB.
+constexpr const char* kShapesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">
+<rect x="0" y="0" width="240" height="160" fill="#ffffff"/>
+<rect x="10" y="10" width="60" height="40" fill="#3070c0" stroke="#000000" stroke-width="3"/>
+<ellipse cx="120" cy="30" rx="35" ry="20" fill="none" stroke="#c03030" stroke-width="5"/>
+<path d="M 170 50 C 180 0, 220 0, 230 50 Z" fill="#30a040" stroke="#202020" stroke-width="2"/>
+<path d="M 10 70 L 90 70 L 90 140 L 10 140 Z M 30 90 L 70 90 L 70 120 L 30 120 Z" fill="#e0a020" fill-rule="evenodd"/>
+<polyline points="110,70 130,140 150,70 170,140" fill="none" stroke="#6020a0" stroke-width="4"/>
+<line x1="180" y1="70" x2="230" y2="70" stroke="#000000" stroke-width="3" stroke-dasharray="8,4"/>
+<rect x="180" y="90" width="40" height="40" fill="#d04080"/>
+<text x="120" y="150" font-family="DejaVu Sans" font-size="20" fill="#102080">Buoy</text>
+</svg>)";
+
+// The table: Inkscape's own exports and the files of the tests' own writers.
+class MetafileOracle : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!HaveInkscape()) return;
+    folder_ = new ScratchFolder();
+    std::ofstream(folder_->File("shapes.svg")) << kShapesSvg;
+    const std::string export_both = "cd '" + folder_->Path() +
+                                    "' && inkscape shapes.svg --export-type=emf,wmf > /dev/null 2>&1";
+    if (std::system(export_both.c_str()) != 0) return;
+    std::filesystem::rename(folder_->File("shapes.wmf"), folder_->File("shapes_wmf.wmf"));
+    Save(folder_->File("families.emf"), metafile_fixtures::RecordFamiliesEmf());
+    Save(folder_->File("families_wmf.wmf"), metafile_fixtures::RecordFamiliesWmf());
+    files_ = {"shapes.emf", "shapes_wmf.wmf", "families.emf", "families_wmf.wmf"};
+    renderings_ = InkscapeRenderings(*folder_, files_);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  static ScratchFolder* folder_;
+  static std::vector<std::string> files_;
+  static std::vector<QImage> renderings_;
+};
+
+ScratchFolder* MetafileOracle::folder_ = nullptr;
+std::vector<std::string> MetafileOracle::files_;
+std::vector<QImage> MetafileOracle::renderings_;
+
+TEST_F(MetafileOracle, PicturesAgreeWithInkscapeAwayFromEdges) {
+  if (!HaveInkscape()) GTEST_SKIP() << "inkscape is not installed";
+  ASSERT_EQ(renderings_.size(), files_.size()) << "inkscape did not render the fixtures";
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const std::string path = folder_->File(files_[i]);
+    // Through the bitmap loader, as picture symbols and the check tool take them.
+    TGIS_Bitmap bitmap;
+    ASSERT_NO_THROW(bitmap.LoadFromFile(path)) << files_[i];
+    const QImage ours = bitmap.Pixels()->convertToFormat(QImage::Format_RGB32);
+    const Agreement a = Compare(ours, renderings_[i]);
+    std::cout << "[ oracle ] " << files_[i] << ": " << a.agreeing << " of " << a.sampled
+              << " pixels agree (" << a.Share() * 100 << " %), " << ours.width() << " x "
+              << ours.height() << " against " << renderings_[i].width() << " x "
+              << renderings_[i].height() << "\n";
+    EXPECT_LE(std::abs(ours.width() - renderings_[i].width()), 1) << files_[i];
+    EXPECT_LE(std::abs(ours.height() - renderings_[i].height()), 1) << files_[i];
+    EXPECT_GT(a.inked, a.sampled / 10) << files_[i] << ": the fixture draws too little to judge";
+    EXPECT_GE(a.Share(), kGoal) << files_[i];
+  }
+}
+
+TEST_F(MetafileOracle, RecordingsWrittenAsEmfOpenInInkscapeAndReadBack) {
+  if (!HaveInkscape()) GTEST_SKIP() << "inkscape is not installed";
+  ASSERT_EQ(renderings_.size(), files_.size());
+  std::vector<std::string> written;
+  std::vector<QImage> ours;
+  for (const std::string& file : files_) {
+    TGIS_Metafile metafile;
+    metafile.LoadFromFile(folder_->File(file));
+    const std::string copy = std::filesystem::path(file).stem().string() + "_copy.emf";
+    metafile.SaveToFile(folder_->File(copy));
+    written.push_back(copy);
+    ours.push_back(metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32));
+    // Read back by our own reader: the same picture.
+    const QImage again = Render(Load(folder_->File(copy)));
+    ASSERT_FALSE(again.isNull()) << copy;
+    const Agreement back = Compare(again, ours.back());
+    std::cout << "[ round trip ] " << file << ": " << back.Share() * 100 << " %\n";
+    EXPECT_GE(back.Share(), kGoal) << copy;
+  }
+  const std::vector<QImage> theirs = InkscapeRenderings(*folder_, written);
+  ASSERT_EQ(theirs.size(), written.size()) << "inkscape did not open the written files";
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const Agreement a = Compare(theirs[i], ours[i]);
+    std::cout << "[ oracle ] " << written[i] << " in inkscape: " << a.Share() * 100 << " %\n";
+    EXPECT_GE(a.Share(), kGoal) << written[i];
+  }
+}
+
+TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
+  Bytes emf = metafile_fixtures::RecordFamiliesEmf();
+  auto reading = Read(emf);
+  ASSERT_TRUE(reading);
+  EXPECT_TRUE(reading->summary.enhanced);
+  EXPECT_EQ(reading->picture->Width(), 160);
+  EXPECT_EQ(reading->picture->Height(), 120);
+  EXPECT_EQ(reading->summary.skipped, 0u);
+  // A record of a kind not played (a comment) is skipped and counted, never fatal.
+  platform::image::EmfWriter w(10, 10);
+  w.Add(70, {4, 0x2B464D45});
+  w.Add(999, {1, 2, 3});
+  reading = Read(w.Finish());
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->summary.skipped, 2u);
+  EXPECT_EQ(reading->summary.records, 4u);
+
+  reading = Read(metafile_fixtures::RecordFamiliesWmf());
+  ASSERT_TRUE(reading);
+  EXPECT_TRUE(reading->summary.placeable);
+  EXPECT_EQ(reading->picture->Width(), 160);
+  EXPECT_EQ(reading->picture->Height(), 120);
+  EXPECT_EQ(reading->summary.skipped, 0u);
+}
+
+// Hostile files end as a result or a refusal, never a crash or an unbounded run.
+TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
+  const Bytes good_emf = metafile_fixtures::RecordFamiliesEmf();
+  const Bytes good_wmf = metafile_fixtures::RecordFamiliesWmf();
+  const auto with = [](Bytes bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return bytes;
+  };
+  const std::uint32_t first_record = 108;
+  platform::image::EmfWriter tiny(4, 4);
+  for (int i = 0; i < 1000000; ++i) tiny.Add(18, {1});
+  platform::image::EmfWriter deep(4, 4);
+  for (int i = 0; i < 100000; ++i) deep.Add(33, {});
+  deep.Add(43, {0, 0, 4, 4});
+  deep.Add(34, {-100000});
+  deep.Add(34, {-1});
+  metafile_fixtures::WmfBuilder wmf_zero(100, 100, 1440, 1);
+  wmf_zero.Add(0x0102, {1});
+  Bytes wmf_zero_bytes = wmf_zero.Finish();
+  wmf_zero_bytes[40] = 0;  // first record's size in words: 0
+  wmf_zero_bytes[41] = 0;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"not a metafile", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, true},
+      {"emf header only, cut", Bytes(good_emf.begin(), good_emf.begin() + 60), true},
+      {"emf record size 0", with(good_emf, first_record + 4, 0), true},
+      {"emf record past the end", with(good_emf, first_record + 4, 0x7FFFFFF0), true},
+      {"emf cut in a record", Bytes(good_emf.begin(), good_emf.end() - 30), true},
+      {"emf frame of 2^31 units", with(with(good_emf, 32, 0x7FFFFFFF), 36, 0x7FFFFFFF), true},
+      {"emf frame inverted, bounds huge",
+       with(with(with(good_emf, 32, 0), 16, 0x7FFFFFFF), 20, 0x7FFFFFFF), true},
+      {"emf object table of 65535 handles", with(good_emf, 56, 0xFFFF), false},
+      {"a million tiny records", tiny.Finish(), false},
+      {"saves 100000 deep", deep.Finish(), false},
+      {"wmf record size 0", wmf_zero_bytes, true},
+      {"wmf cut", Bytes(good_wmf.begin(), good_wmf.end() - 11), true},
+      {"wmf placeable box of zero size", with(good_wmf, 10, 0), true},
+  };
+  for (const Case& c : cases) {
+    const auto reading = Read(c.bytes);
+    EXPECT_EQ(!reading, c.refused) << c.what;
+    if (reading) {
+      EXPECT_FALSE(reading->picture->Rendered(Qt::white).isNull()) << c.what;
+    }
+  }
+}
+
+// Laying out text is the costliest drawing: a picture takes a bounded amount of it, and text
+// records beyond are skipped and counted; shapes beyond a bounded number are skipped too.
+TEST(MetafileReader, TextAndShapesBeyondTheirBudgetsAreSkipped) {
+  platform::image::EmfWriter text(100, 20);
+  Bytes line;
+  for (int i = 0; i < 1000; ++i) line.insert(line.end(), {'A', 0});
+  for (int i = 0; i < 40; ++i)
+    text.Add(84, {0, 0, -1, -1, 1, 0, 0, 0, 10, 1000, 76, 0, 0, 0, 0, 0, 0}, line);
+  auto reading = Read(text.Finish());
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->summary.drawn, 2u + 20u);
+  EXPECT_EQ(reading->summary.skipped, 20u);
+
+  platform::image::EmfWriter shapes(10, 10);
+  for (int i = 0; i < 150000; ++i) shapes.Add(43, {0, 0, 5, 5});
+  reading = Read(shapes.Finish());
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->summary.skipped, 50001u);  // the rest of the rectangles and the end
+}
+
+TEST(MetafileReader, BadFilesRaiseTheBadFormatMessage) {
+  ScratchFolder folder;
+  const std::string path = folder.File("cut.emf");
+  const Bytes good = metafile_fixtures::RecordFamiliesEmf();
+  Save(path, Bytes(good.begin(), good.end() - 30));
+  TGIS_Metafile metafile;
+  metafile.Metafile()->SetMMSize(100, 100);
+  EXPECT_THROW(metafile.LoadFromFile(path), EGIS_Exception);
+  EXPECT_EQ(metafile.Metafile()->MMWidth(), 100) << "a refused file leaves the picture";
+  TGIS_Bitmap bitmap;
+  EXPECT_THROW(bitmap.LoadFromFile(path), EGIS_Exception);
+  Save(path, good);
+  metafile.LoadFromFile(path);
+  EXPECT_EQ(metafile.Path(), path);
+  EXPECT_EQ(GisMetafileWidthPx(metafile), 160);
+}
+
+// A seeded sweep of mutated copies; CORVAXA_METAFILE_MUTATIONS asks for a longer run.
+TEST(MetafileReader, MutatedCopiesReadOrRefuseWithoutCrashing) {
+  const char* asked = std::getenv("CORVAXA_METAFILE_MUTATIONS");
+  const int copies = asked ? std::max(1, std::atoi(asked)) : 300;
+  const std::vector<Bytes> seeds = {metafile_fixtures::RecordFamiliesEmf(),
+                                    metafile_fixtures::RecordFamiliesWmf()};
+  std::mt19937 random(20261215);
+  int read = 0;
+  for (int i = 0; i < copies; ++i) {
+    Bytes bytes = seeds[static_cast<std::size_t>(i) % seeds.size()];
+    const int flips = 1 + static_cast<int>(random() % 8);
+    for (int f = 0; f < flips; ++f) {
+      const std::size_t at = random() % bytes.size();
+      // Mostly small numbers and extremes, which reach sizes, counts and coordinates.
+      static constexpr std::uint8_t kValues[] = {0x00, 0x01, 0x7F, 0x80, 0xFF, 0x10, 0x40};
+      bytes[at] = (random() & 1) ? kValues[random() % std::size(kValues)]
+                                 : static_cast<std::uint8_t>(random());
+    }
+    if (const auto reading = Read(bytes)) {
+      ++read;
+      reading->picture->Rendered(Qt::white);
+    }
+  }
+  std::cout << "[ mutations ] " << read << " of " << copies << " copies read\n";
+  EXPECT_GT(read, 0);
+}
+
+TEST(MetafileWriter, RoundTripKeepsThePicture) {
+  for (const Bytes& file :
+       {metafile_fixtures::RecordFamiliesEmf(), metafile_fixtures::RecordFamiliesWmf()}) {
+    const auto first = Read(file);
+    ASSERT_TRUE(first);
+    const Bytes written = platform::image::EmfFromRecording(*first->picture);
+    const auto second = Read(written);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->picture->Width(), first->picture->Width());
+    EXPECT_EQ(second->picture->Height(), first->picture->Height());
+    EXPECT_EQ(second->summary.skipped, 0u);
+    const QImage a = first->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+    const QImage b = second->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+    const Agreement agreement = Compare(b, a);
+    EXPECT_GT(agreement.inked, agreement.sampled / 10);
+    EXPECT_GE(agreement.Share(), kGoal);
+  }
+}
+
+// A loaded metafile drawn by both back ends, stretched and as a symbol, and its bitmap from a
+// stream: the pixels of the picture's own rendering.
+TEST(MetafileDrawing, LoadedMetafilesDrawOnBothDevicesAndAsBitmapsFromStreams) {
+  ScratchFolder folder;
+  const std::string path = folder.File("families.emf");
+  Save(path, metafile_fixtures::RecordFamiliesEmf());
+  TGIS_Metafile metafile;
+  metafile.LoadFromFile(path);
+  const QImage expected =
+      metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+  const auto drawn_by = [&](auto make_device, bool as_symbol) {
+    TBitmap bitmap(200, 200);
+    bitmap.Pixels()->fill(Qt::white);
+    {
+      auto device = make_device(&bitmap);
+      device->AssignCanvas();  // a device on a bitmap draws into it either way
+      const TRect rect{20, 30, 180, 150};
+      if (as_symbol)
+        device->DrawSymbol(rect, metafile.Metafile(), false, 0, 0, 0);
+      else
+        device->StretchDraw(rect, metafile.Metafile());
+      device->ReleaseCanvas(true);
+    }
+    return bitmap.Pixels()->copy(20, 30, 160, 120).convertToFormat(QImage::Format_RGB32);
+  };
+  const auto gdi32 = [](TBitmap* b) { return std::make_unique<TGIS_GDI32>(b); };
+  const auto gdiplus = [](TBitmap* b) { return std::make_unique<TGIS_GDIPlus>(b); };
+  for (bool as_symbol : {false, true}) {
+    EXPECT_GE(Compare(drawn_by(gdi32, as_symbol), expected).Share(), kGoal) << as_symbol;
+    EXPECT_GE(Compare(drawn_by(gdiplus, as_symbol), expected).Share(), kGoal) << as_symbol;
+  }
+
+  const Bytes wmf = metafile_fixtures::RecordFamiliesWmf();
+  TGIS_Bitmap bitmap;
+  bitmap.LoadFromStream(wmf);
+  ASSERT_EQ(bitmap.Width(), 160);
+  const QImage from_stream = bitmap.Pixels()->convertToFormat(QImage::Format_RGB32);
+  EXPECT_GE(Compare(from_stream, Render(wmf)).Share(), kGoal);
+}
+
+// An old-style handle made from a 16-bit metafile in memory gives a GDI+ metafile placed by the
+// header handed beside it.
+TEST(MetafileDrawing, GdiPlusMetafileFromAnOldStyleHandle) {
+  const Bytes file = metafile_fixtures::RecordFamiliesWmf();
+  const auto handle = platform::image::SetMetaFileBits(Bytes(file.begin() + 22, file.end()));
+  TGIS_GdipWmfPlaceableFileHeader header;
+  header.BoundingBox = {0, 0, 2400, 1800};
+  header.Inch = 1440;
+  TGIS_GdipMetafile metafile(handle, header, true);
+  EXPECT_EQ(metafile.lastResult, TGIS_GdipStatus::Ok);
+  EXPECT_EQ(metafile.Width(), 160u);
+  EXPECT_EQ(metafile.Height(), 120u);
+  EXPECT_NE(metafile.Recording(), nullptr);
+  EXPECT_EQ(platform::image::MetaFileBits(handle), nullptr) << "deleted as asked";
+  TGIS_GdipMetafile none(handle, header, false);
+  EXPECT_EQ(none.lastResult, TGIS_GdipStatus::InvalidParameter);
+}
+
+// Pictures compiled into the program as Qt resources load as bitmaps and metafiles.
+TEST(MetafileDrawing, BitmapsAndMetafilesLoadFromProgramResources) {
+  const char* rcc = "/usr/lib/qt6/libexec/rcc";
+  ASSERT_TRUE(std::filesystem::exists(rcc)) << "Qt's resource compiler comes with qt6-base-dev";
+  ScratchFolder folder;
+  Save(folder.File("families.wmf"), metafile_fixtures::RecordFamiliesWmf());
+  std::ofstream(folder.File("pictures.qrc"))
+      << "<RCC><qresource prefix=\"/symbols\"><file>families.wmf</file></qresource></RCC>";
+  const std::string command = "cd '" + folder.Path() + "' && " + rcc +
+                              " --binary pictures.qrc -o pictures.rcc";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(QResource::registerResource(QString::fromStdString(folder.File("pictures.rcc"))));
+  TGIS_Bitmap bitmap;
+  bitmap.LoadFromResourceName("symbols/families.wmf");
+  EXPECT_EQ(bitmap.Width(), 160);
+  EXPECT_TRUE(bitmap.Path().empty());
+  TGIS_Metafile metafile;
+  metafile.LoadFromResourceName(":/symbols/families.wmf");
+  EXPECT_EQ(GisMetafileHeightPx(metafile), 120);
+  EXPECT_THROW(bitmap.LoadFromResourceName("symbols/missing.wmf"), EGIS_Exception);
+  QResource::unregisterResource(QString::fromStdString(folder.File("pictures.rcc")));
+}
+
+}  // namespace

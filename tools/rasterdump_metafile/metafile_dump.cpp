@@ -1,0 +1,83 @@
+#include "tools/rasterdump_metafile/metafile_dump.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/files/regular_file.h"
+#include "platform/gdi/recorded_picture.h"
+#include "platform/metafile/metafile_reader.h"
+#include "platform/image/picture_limits.h"
+#include "platform/image/picture_loader.h"
+
+namespace {
+
+// Text in a metafile needs the font database, which needs an application object; no window
+// system is needed for drawing into memory.
+std::unique_ptr<QGuiApplication> StartQt() {
+  if (QGuiApplication::instance()) return nullptr;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "rasterdump-metafile";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::optional<std::string> ReadAll(const std::string& _path) {
+  std::optional<std::string> bytes = platform::ReadRegularFile(
+      _path, static_cast<std::size_t>(platform::image::kMaxPictureFileBytes));
+  if (!bytes) std::fprintf(stderr, "rasterdump: %s: cannot open the file\n", _path.c_str());
+  return bytes;
+}
+
+}  // namespace
+
+int DumpMetafilePicture(const std::string& _path) {
+  if (!ReadAll(_path)) return 2;
+  const auto qt = StartQt();
+  const std::unique_ptr<platform::gdi::Graphic> picture = platform::image::LoadPicture(_path);
+  const auto* metafile = dynamic_cast<const platform::gdi::RecordedPicture*>(picture.get());
+  if (!metafile) {
+    std::fprintf(stderr, "rasterdump: %s: not a readable metafile\n", _path.c_str());
+    return 1;
+  }
+  const QImage image = metafile->Rendered(Qt::white).convertToFormat(QImage::Format_RGB888);
+  if (image.isNull()) {
+    std::fprintf(stderr, "rasterdump: %s: the picture is empty\n", _path.c_str());
+    return 1;
+  }
+  std::printf("P6\n%d %d\n255\n", image.width(), image.height());
+  const auto row_bytes = static_cast<std::size_t>(image.width()) * 3;
+  for (int y = 0; y < image.height(); ++y) {
+    if (std::fwrite(image.constScanLine(y), 1, row_bytes, stdout) != row_bytes) {
+      std::fputs("rasterdump: cannot write the picture\n", stderr);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int DumpMetafileInfo(const std::string& _path) {
+  const std::optional<std::string> bytes = ReadAll(_path);
+  if (!bytes) return 2;
+  const auto qt = StartQt();
+  const std::optional<platform::image::MetafileReading> reading = platform::image::ReadMetafile(
+      reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  if (!reading) {
+    std::fprintf(stderr, "rasterdump: %s: not a readable metafile\n", _path.c_str());
+    return 1;
+  }
+  const platform::image::MetafileSummary& s = reading->summary;
+  std::printf("format: %s\n", s.enhanced ? "EMF" : s.placeable ? "WMF placeable" : "WMF");
+  std::printf("frame: %d %d %d %d\n", s.frame.left, s.frame.top, s.frame.right, s.frame.bottom);
+  std::printf("bounds: %d %d %d %d\n", s.bounds.left, s.bounds.top, s.bounds.right,
+              s.bounds.bottom);
+  std::printf("size: %d x %d\n", reading->picture->Width(), reading->picture->Height());
+  std::printf("records: %llu\ndrawn: %llu\nskipped: %llu\n",
+              static_cast<unsigned long long>(s.records), static_cast<unsigned long long>(s.drawn),
+              static_cast<unsigned long long>(s.skipped));
+  return 0;
+}
