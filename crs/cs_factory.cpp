@@ -10,6 +10,7 @@
 #include "crs/projected_coordinate_system_list.h"
 #include "crs/wkt_file.h"
 #include "crs/wkt_parser.h"
+#include "foundation/exception.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/tokenizer.h"
@@ -27,6 +28,8 @@ enum class Fetch { Allowed, Refused };
 struct Resolution {
   TGIS_CSCoordinateSystem* system = nullptr;
   std::string authority;
+  // The engine's message when it refused the text (system then nullptr).
+  std::string refusal;
 };
 
 std::string upperAscii(std::string_view _text) {
@@ -274,9 +277,14 @@ Resolution resolveText(std::string_view _text, Fetch _fetch) {
   }
   if (r.system) return r;
 
-  // A failure here means a text that names no system: no result at all.
+  // A failure here means a text that names no system: no result at all. One the engine refused
+  // with a message (a definition no formula can use, a text cut short) keeps the message.
   try {
     r.system = resolveNameOrWKT(text);
+  } catch (const EGIS_Exception& e) {
+    Resolution refused;
+    refused.refusal = e.what();
+    return refused;
   } catch (...) {
     return Resolution();
   }
@@ -285,6 +293,12 @@ Resolution resolveText(std::string_view _text, Fetch _fetch) {
   else
     r.system = GisCSUnknownCoordinateSystem();
   return r;
+}
+
+// The text of a .prj file; nothing for a missing file or one too large to be one.
+std::optional<std::string> wktFileText(const std::string& _path) {
+  if (!GisFileExistsNoRaise(_path)) return std::nullopt;
+  return crs::ReadTextFile(_path, TGIS_CSFactory::kMaxWKTFileSize);
 }
 
 }  // namespace
@@ -312,9 +326,16 @@ TGIS_CSCoordinateSystem* TGIS_CSFactory::ByWKTFromFile(std::string_view _wkt) {
   return resolveText(_wkt, Fetch::Refused).system;
 }
 
+std::string TGIS_CSFactory::Refusal(std::string_view _wkt) {
+  return resolveText(_wkt, Fetch::Allowed).refusal;
+}
+
 TGIS_CSCoordinateSystem* TGIS_CSFactory::ByWKTFile(const std::string& _path) {
-  if (!GisFileExistsNoRaise(_path)) return GisCSUnknownCoordinateSystem();
-  const std::optional<std::string> text = crs::ReadTextFile(_path, kMaxWKTFileSize);
-  if (!text) return GisCSUnknownCoordinateSystem();
-  return ByWKTFromFile(*text);
+  const std::optional<std::string> text = wktFileText(_path);
+  return text ? ByWKTFromFile(*text) : GisCSUnknownCoordinateSystem();
+}
+
+std::string TGIS_CSFactory::RefusalOfFile(const std::string& _path) {
+  const std::optional<std::string> text = wktFileText(_path);
+  return text ? resolveText(*text, Fetch::Refused).refusal : std::string();
 }

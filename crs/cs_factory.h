@@ -3,7 +3,7 @@
 // The one way to obtain a coordinate system: from an EPSG code, from a text (a code string, a
 // registered name or well-known text) or from a .prj file. Every system returned belongs to a
 // registry or is the unknown system; callers never free it. Nothing here raises (except a file
-// that exists but cannot be read).
+// that exists but cannot be read): a refused text gives nullptr, and Refusal tells why.
 //
 // Code strings, letter case ignored: "EPSG:code", "EPSGA:code", "AUTO:id,unit,lon,lat" (OGC
 // automatic projections 42001 to 42005), the OGC URNs "URN:OGC:DEF:CRS:", "URN:X-OGC:DEF:CRS:"
@@ -27,6 +27,10 @@ class TGIS_CSFactory {
   // The authority text of the same resolution: "EPSG:code", "TMP:code" (user-defined systems),
   // "OGC:name" or the AUTO text; empty when nothing named the system.
   static std::string Authority(std::string_view _wkt);
+  // Why the engine refused the text, when ByWKT gave nullptr for it because the text describes a
+  // system no formula can use or is damaged (cut short, a required clause missing): the
+  // refusal's message. Empty for a text that resolved, or that was merely unreadable.
+  static std::string Refusal(std::string_view _wkt);
   // ByWKT for a text that came from a file or a stored setting: an address in it is not fetched
   // (the unknown system). nullptr as from ByWKT.
   static TGIS_CSCoordinateSystem* ByWKTFromFile(std::string_view _wkt);
@@ -34,6 +38,8 @@ class TGIS_CSFactory {
   // code page); the unknown system for a missing file or one larger than kMaxWKTFileSize.
   // Raises EGIS_Exception when an existing file cannot be read.
   static TGIS_CSCoordinateSystem* ByWKTFile(const std::string& _path);
+  // Refusal of the text of the file, as ByWKTFile reads it.
+  static std::string RefusalOfFile(const std::string& _path);
 
   static constexpr std::size_t kMaxWKTFileSize = 1024 * 1024;
 };

@@ -70,6 +70,10 @@ constexpr DialectProjectionName kDialectProjections[] = {
     {"Polar_Stereographic_(variant_C)", 9830},
 };
 
+// Parameters writers give that no projection of the engine takes: the web Mercator's sphere
+// choice.
+constexpr std::string_view kIgnoredParameterNames[] = {"Auxiliary_Sphere_Type"};
+
 // Names are compared without letter case, a space standing for an underscore.
 bool sameName(std::string_view _a, std::string_view _b) {
   if (_a.size() != _b.size()) return false;
@@ -85,6 +89,18 @@ const ParameterName* ParameterByName(std::string_view _name) {
   for (const ParameterName& p : kParameterNames)
     if (sameName(p.name, _name)) return &p;
   return nullptr;
+}
+
+bool IsIgnoredParameter(std::string_view _name) {
+  for (const std::string_view ignored : kIgnoredParameterNames)
+    if (sameName(_name, ignored)) return true;
+  return false;
+}
+
+std::string_view NameOf(TGIS_CSProjParameter _p) {
+  for (const ParameterName& n : kParameterNames)
+    if (n.parameter == _p) return n.name;
+  return {};
 }
 
 ParameterClass ClassOf(TGIS_CSProjParameter _p) {

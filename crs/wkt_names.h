@@ -23,6 +23,11 @@ struct ParameterName {
 
 // The parameter a name stands for; nullptr for a name none stands for.
 const ParameterName* ParameterByName(std::string_view _name);
+// A parameter name writers give that the engine's projections do not take
+// ("Auxiliary_Sphere_Type"): passed over, no sign of a damaged text.
+bool IsIgnoredParameter(std::string_view _name);
+// The first name that stands for the parameter ("Central_Meridian"); empty for none.
+std::string_view NameOf(TGIS_CSProjParameter _p);
 // How the parameter's value is read (Plain for a parameter no name stands for).
 ParameterClass ClassOf(TGIS_CSProjParameter _p);
 // The code of the projection that a dialect name stands for where the engine holds the projection

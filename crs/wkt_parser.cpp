@@ -9,6 +9,7 @@
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system_list.h"
 #include "crs/wkt_names.h"
+#include "foundation/exception.h"
 #include "foundation/number_text.h"
 #include "foundation/silent_abort.h"
 #include "foundation/variant_convert.h"
@@ -126,6 +127,11 @@ bool sameFigure(const TGIS_CSDatum* _datum, const TGIS_CSEllipsoid& _ellipsoid) 
          std::fabs(own.InverseFlattering() - _ellipsoid.InverseFlattering()) < 1e-4;
 }
 
+// A damaged text: refused with why, so that it is never read as another system.
+[[noreturn]] void refuseText(const std::string& _why) {
+  throw EGIS_Exception("Well-known text refused: " + _why, "", 0);
+}
+
 // One bracket level deeper for the lifetime of the guard; too deep a text is abandoned before the
 // readers' recursion can exhaust the stack.
 class NestingGuard {
@@ -154,6 +160,11 @@ void T_Parser::Parse(std::string_view _wkt) {
   Geogcs = T_Geogcs();
   Geogcs.Datum.TOWGS84 = towgs84;
   Projcs = T_Projcs();
+  cutShort = false;
+  damaged = false;
+  unknownSeen = false;
+  lastToken = tknEof;
+  stoodIn.clear();
 
   for (;;) {
     const T_Token t = getToken();
@@ -168,6 +179,23 @@ void T_Parser::Parse(std::string_view _wkt) {
 }
 
 T_Token T_Parser::getToken() {
+  T_Token t = readToken();
+  if (t.SubType == tknEof && systemDepth > 0 && !cutShort) {
+    cutShort = true;
+    damaged = true;
+    // Only closing brackets may be missing: the last clause read must have been closed.
+    if (lastToken != tknEndOfSection) refuseText("it ends inside a clause");
+  }
+  lastToken = t.SubType;
+  return t;
+}
+
+void T_Parser::skipClause(const std::string& _keyword) {
+  if (_keyword != "AXIS" && _keyword != "EXTENSION") damaged = unknownSeen = true;
+  parseUNKNOWN();
+}
+
+T_Token T_Parser::readToken() {
   enum class State { Separator, Start, Quoted, Number, Word } state = State::Separator;
   std::string text;
   for (;;) {
@@ -242,7 +270,7 @@ T_Token T_Parser::getToken() {
 
 double T_Parser::requireNumber() {
   const T_Token t = getToken();
-  if (t.SubType != tknFloat) throw EAbort();
+  if (t.SubType != tknFloat) refuseText("a name without its finite number");
   return t.Number;
 }
 
@@ -273,6 +301,7 @@ void T_Parser::parseAUTHORITY(int32_t* _code) {
 void T_Parser::parseGEOGCS() {
   {
     const NestingGuard guard(iDepth, kMaxNesting);
+    const NestingGuard system(systemDepth, kMaxNesting);
     for (;;) {
       const T_Token t = getToken();
       if (t.SubType == tknEndOfSection || t.SubType == tknEof) break;
@@ -287,7 +316,7 @@ void T_Parser::parseGEOGCS() {
       else if (t.Text == "UNIT")
         parseUNIT(Geogcs.Units);
       else
-        parseUNKNOWN();
+        skipClause(t.Text);
     }
   }
   resolveGEOGCS();
@@ -308,7 +337,7 @@ void T_Parser::parseGEOGCS_DATUM() {
     else if (t.Text == "TOWGS84")
       parseGEOGCS_TOWGS84();
     else
-      parseUNKNOWN();
+      skipClause(t.Text);
   }
 }
 
@@ -386,6 +415,7 @@ void T_Parser::parseUNIT(T_Units& _units) {
 void T_Parser::parsePROJCS() {
   {
     const NestingGuard guard(iDepth, kMaxNesting);
+    const NestingGuard system(systemDepth, kMaxNesting);
     for (;;) {
       const T_Token t = getToken();
       if (t.SubType == tknEndOfSection || t.SubType == tknEof) break;
@@ -402,7 +432,7 @@ void T_Parser::parsePROJCS() {
       else if (t.Text == "UNIT")
         parseUNIT(Projcs.Units);
       else
-        parseUNKNOWN();
+        skipClause(t.Text);
     }
   }
   resolvePROJCS();
@@ -437,6 +467,8 @@ void T_Parser::parsePROJCS_PARAMETER() {
   }
   if (const wkt_names::ParameterName* p = wkt_names::ParameterByName(name))
     Projcs.Parameters.Set(p->parameter, value);
+  else if (!wkt_names::IsIgnoredParameter(name))
+    damaged = unknownSeen = true;
 }
 
 void T_Parser::resolveGEOGCS() {
@@ -452,13 +484,14 @@ void T_Parser::resolveGEOGCS() {
     }
   }
 
+  if (damaged) checkWholeGeogcs();
   resolveUnits(g.Units, kDegree, gisCSUnitsTypeAngular);
 
   const TGIS_CSEllipsoid* ellipsoid =
       g.Spheroid.EPSG > 0 ? GisCSEllipsoidList()->ByEPSG(g.Spheroid.EPSG) : nullptr;
   if (!ellipsoid) {
-    if (g.Spheroid.WKT.empty() || !(g.Spheroid.SemiMajor > 0) || g.Spheroid.InverseFlattering < 0)
-      return;
+    // A figure no formula can use is refused by the registry's one check, with its message.
+    if (g.Spheroid.WKT.empty()) return;
     ellipsoid = GisCSEllipsoidList()->Prepare(g.Spheroid.EPSG, g.Spheroid.WKT,
                                                g.Spheroid.SemiMajor, g.Spheroid.InverseFlattering);
   }
@@ -527,6 +560,7 @@ void T_Parser::resolvePROJCS() {
     }
   }
 
+  const bool unitMissing = p.Units.WKT.empty() && p.Units.EPSG <= 0;
   resolveUnits(p.Units, kMetre, gisCSUnitsTypeLinear);
 
   const int givenCode = p.Projection.EPSG;
@@ -560,12 +594,15 @@ void T_Parser::resolvePROJCS() {
         p.Parameters.XYPlaneRotation = p.Parameters.Azimuth;
     }
   if (!projection) {
+    if (damaged) refuseText("its PROJECTION is missing or unknown");
     p.Projection.EPSG = 0;
     return;
   }
   p.Projection.EPSG = projection->EPSG();
   p.Projection.WKT = projection->WKT();
 
+  // A system without its geographic one is on WGS 84, unless the text lost it.
+  if (Geogcs.EPSG == 0 && damaged) refuseText("its GEOGCS is missing or unreadable");
   if (Geogcs.EPSG == 0) {
     const TGIS_CSGeographicCoordinateSystem* wgs =
         GisCSGeographicCoordinateSystemList()->ByEPSG(kWgs84);
@@ -613,8 +650,10 @@ void T_Parser::resolvePROJCS() {
   const TGIS_CSProjParameterSet used = projection->ParametersSet();
   const auto standIn = [&](TGIS_CSProjParameter _taken, TGIS_CSProjParameter _named) {
     if (used.Contains(_taken) && !used.Contains(_named) && std::isnan(given.Get(_taken)) &&
-        !std::isnan(given.Get(_named)))
+        !std::isnan(given.Get(_named))) {
       params.Set(_taken, params.Get(_named));
+      stoodIn.push_back(_taken);
+    }
   };
   standIn(gppLatitudeOfOrigin, gppLatitudeOfCenter);
   standIn(gppCentralMeridian, gppLongitudeOfCenter);
@@ -623,6 +662,11 @@ void T_Parser::resolvePROJCS() {
   // The parallel of Bonne's projection is the latitude of its natural origin.
   if (p.Projection.EPSG == kBonne || p.Projection.EPSG == kBonneSouthOriented)
     standIn(gppStandardParallel_1, gppLatitudeOfOrigin);
+
+  if (damaged) {
+    checkWholeProjcs(*projection, given);
+    if (unitMissing) refuseText("its UNIT is missing");
+  }
 
   if (p.Projection.EPSG == kObliqueStereographic) {
     if (!std::isnan(params.LongitudeOfCenter) && params.CentralMeridian == defaults.CentralMeridian)
@@ -635,4 +679,33 @@ void T_Parser::resolvePROJCS() {
       -1, p.WKT, Geogcs.EPSG > 0 ? Geogcs.EPSG : kWgs84, p.Units.EPSG, p.Projection.EPSG, params);
   p.EPSG = cs->EPSG();
   p.WKT = cs->WKT();
+}
+
+void T_Parser::checkWholeGeogcs() const {
+  const T_Geogcs& g = Geogcs;
+  const auto given = [](const std::string& _name, int32_t _code) {
+    return !_name.empty() || _code > 0;
+  };
+  if (!given(g.Datum.WKT, g.Datum.EPSG)) refuseText("its DATUM is missing");
+  if (g.Datum.EPSG <= 0 && !given(g.Spheroid.WKT, g.Spheroid.EPSG))
+    refuseText("its SPHEROID is missing");
+  if (!given(g.Primem.WKT, g.Primem.EPSG)) refuseText("its PRIMEM is missing");
+  if (!given(g.Units.WKT, g.Units.EPSG)) refuseText("its angular UNIT is missing");
+}
+
+void T_Parser::checkWholeProjcs(const TGIS_CSProjAbstract& _projection,
+                                const TGIS_CSProjParameters& _given) const {
+  const TGIS_CSProjParameterSet used = _projection.ParametersSet();
+  for (int i = 0; i < GIS_PROJ_PARAMETER_COUNT; ++i) {
+    const auto id = static_cast<TGIS_CSProjParameter>(i);
+    // Zones and the grid's rotation have values of their own when not given. A scale factor
+    // left out is 1 to every reader and writers leave it out of two-parallel cones: a text
+    // merely cut short after its other parameters reads without it, one that holds a clause or
+    // name no reader knows (a changed PARAMETER keyword) does not.
+    if (!used.Contains(id) || id == gppZone || id == gppXYPlaneRotation) continue;
+    if (id == gppScaleFactor && !unknownSeen) continue;
+    if (!std::isnan(_given.Get(id))) continue;
+    if (std::find(stoodIn.begin(), stoodIn.end(), id) != stoodIn.end()) continue;
+    refuseText("its parameter " + std::string(wkt_names::NameOf(id)) + " is missing");
+  }
 }

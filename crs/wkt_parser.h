@@ -10,12 +10,23 @@
 // kMaxNesting brackets, a name without the number it needs, a malformed TOWGS84 number and an
 // unreadable AUTHORITY code abandon the parse with an exception; the records keep what was
 // reached.
+//
+// A text that ends before its closing brackets reads when nothing but those brackets is missing.
+// A damaged one is refused with EGIS_Exception ("Well-known text refused: ...") instead of
+// being read as another system with defaults for what it lost: one that ends inside a clause,
+// and one that ends early, holds a clause of a keyword no reader knows inside a system's
+// clauses, or a parameter of a name none stands for, and lacks a clause or a parameter its
+// system needs (a GEOGCS's DATUM, SPHEROID, PRIMEM and UNIT; a PROJCS's GEOGCS, PROJECTION,
+// UNIT and each parameter its projection takes).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geodesy/projection_parameters.h"
+
+class TGIS_CSProjAbstract;
 
 enum T_TokenType {
   tknString,
@@ -99,8 +110,17 @@ class T_Parser {
   T_Projcs Projcs;
 
  private:
+  // The next token; notes a text that ends inside a clause.
   T_Token getToken();
-  // The number that must follow a name; abandons the parse when the next token is none.
+  T_Token readToken();
+  // Skips a clause of a keyword the system's readers do not take; one no writer of the text's
+  // form puts there is a sign of damage.
+  void skipClause(const std::string& _keyword);
+  // Refuses a damaged text that lacks what the system needs.
+  void checkWholeGeogcs() const;
+  void checkWholeProjcs(const TGIS_CSProjAbstract& _projection,
+                        const TGIS_CSProjParameters& _given) const;
+  // The number that must follow a name; refuses the text when the next token is none.
   double requireNumber();
 
   void enterSection();
@@ -123,4 +143,14 @@ class T_Parser {
   std::string srcWKT;
   size_t iPos = 0;
   int iDepth = 0;
+  // How many GEOGCS and PROJCS clauses are open: damage outside them harms no system.
+  int systemDepth = 0;
+  // The text ended before the clause it was in was closed.
+  bool cutShort = false;
+  // Cut short, or a sign of other damage seen (an unknown keyword or parameter name).
+  bool damaged = false;
+  bool unknownSeen = false;
+  T_TokenType lastToken = tknEof;
+  // Parameters whose values were taken from another name's (a stand-in).
+  std::vector<TGIS_CSProjParameter> stoodIn;
 };

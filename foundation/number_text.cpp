@@ -31,7 +31,9 @@ bool TrimAndTakeSign(std::string_view& text) {
 
 namespace foundation {
 
-std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparator) {
+std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparator,
+                                     bool* beyondRange) {
+  if (beyondRange) *beyondRange = false;
   const bool negative = TrimAndTakeSign(text);
   if (foundation::SameTextAscii(text, "INF")) {
     return negative ? -std::numeric_limits<double>::infinity()
@@ -98,6 +100,7 @@ std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparato
     if (!seenNonZero || magnitude < 0) {
       value = 0;
     } else {
+      if (beyondRange) *beyondRange = true;
       return std::nullopt;
     }
   } else if (ec != std::errc() || ptr != canonical.data() + canonical.size()) {

@@ -23,8 +23,10 @@ namespace foundation {
 
 // Strict readers used by the value conversions: optional blanks, sign, digits, one decimal
 // separator, exponent. Nothing is returned for a text that does not hold such a number (or
-// whose value is out of range).
-std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparator);
+// whose value is out of range); *beyondRange, when given, tells the second case from the first:
+// a well-formed number too large for a double.
+std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparator,
+                                     bool* beyondRange = nullptr);
 // The general number format with the given significant digits (1..17) and "." as separator:
 // plain notation for 1E-4 <= |v| < 10^digits, otherwise exponent form.
 std::string FloatToGeneralText(double value, int significantDigits);

@@ -28,11 +28,10 @@ uint8_t RaiseZero(uint32_t _channel) {
 
 // Whether an opaque pixel of the row has the colour of `_key` (blue, green, red, no zero
 // component) as drawing compares it: with every zero component raised to 1.
-bool KeyHitsOpaque(const uint8_t* _bgr, const uint8_t* _alpha, int32_t _width,
-                   const uint8_t* _key) {
+bool KeyHitsOpaque(const uint8_t* _bgra, int32_t _width, const uint8_t* _key) {
   for (int32_t x = 0; x < _width; ++x) {
-    const uint8_t* p = _bgr + 3 * x;
-    if (_alpha[x] != 0 && std::max<uint8_t>(p[0], 1) == _key[0] &&
+    const uint8_t* p = _bgra + 4 * x;
+    if (p[3] != 0 && std::max<uint8_t>(p[0], 1) == _key[0] &&
         std::max<uint8_t>(p[1], 1) == _key[1] && std::max<uint8_t>(p[2], 1) == _key[2])
       return true;
   }
@@ -101,29 +100,33 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
   // The key as drawing compares it: every zero component raised to 1, as are the pixels'.
   const uint8_t key[3] = {RaiseZero(trColor >> 16), RaiseZero(trColor >> 8), RaiseZero(trColor)};
   bool keyHitsOpaque = false;
-  const bool read = reader.ReadRows([&](int32_t _y, const uint8_t* _bgr, const uint8_t* _alpha) {
-    uint8_t* out = bitmap->Row(_y);
-    if (keepAlpha)
-      std::memcpy(alpha.data() + static_cast<size_t>(_y) * width, _alpha,
-                  static_cast<size_t>(width));
-    for (int32_t x = 0; x < width; ++x) {
-      const uint8_t a = _alpha[x];
-      const uint8_t* p = _bgr + 3 * x;
+  // Pixels come in spans, whole rows or an interlaced pass's every n-th pixel of a row.
+  const auto place = [&](int32_t _y, int32_t _x0, int32_t _step, int32_t _count,
+                         const uint8_t* _bgra) {
+    uint8_t* row = bitmap->Row(_y);
+    uint8_t* rowAlpha = keepAlpha ? alpha.data() + static_cast<size_t>(_y) * width : nullptr;
+    for (int32_t i = 0; i < _count; ++i) {
+      const int32_t x = _x0 + i * _step;
+      uint8_t* out = row + 3 * static_cast<size_t>(x);
+      const uint8_t* p = _bgra + 4 * static_cast<size_t>(i);
+      const uint8_t a = p[3];
+      if (rowAlpha) rowAlpha[x] = a;
       if (keyed && a == 0) {
         // Transparent pixels hold the transparent colour, which the colour key removes.
-        out[3 * x] = static_cast<uint8_t>(trColor >> 16);
-        out[3 * x + 1] = static_cast<uint8_t>(trColor >> 8);
-        out[3 * x + 2] = static_cast<uint8_t>(trColor);
+        out[0] = static_cast<uint8_t>(trColor >> 16);
+        out[1] = static_cast<uint8_t>(trColor >> 8);
+        out[2] = static_cast<uint8_t>(trColor);
       } else if (partial && a != 255) {
         // The picture drawn over a black bitmap, as the alpha rows are applied on drawing.
-        for (int32_t k = 0; k < 3; ++k) out[3 * x + k] = static_cast<uint8_t>((p[k] * a + 127) / 255);
+        for (int32_t k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>((p[k] * a + 127) / 255);
       } else {
-        std::memcpy(out + 3 * x, p, 3);
+        std::memcpy(out, p, 3);
       }
     }
     // Apart from the loop above, which every picture runs.
-    if (keyed && _first && !keyHitsOpaque) keyHitsOpaque = KeyHitsOpaque(_bgr, _alpha, width, key);
-  });
+    if (keyed && _first && !keyHitsOpaque) keyHitsOpaque = KeyHitsOpaque(_bgra, _count, key);
+  };
+  const bool read = reader.ReadSpans(place);
   if (!read) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
   if (keyed && _first) {
     if (keyHitsOpaque) {

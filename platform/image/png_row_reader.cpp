@@ -48,10 +48,8 @@ struct PngRowReader::State {
   png_structp png = nullptr;
   png_infop info = nullptr;
   MemorySource source;
-  // Interlaced pictures arrive in passes: the whole picture, expanded, is kept until read.
-  std::vector<std::uint8_t> interlaced;
   std::size_t row_bytes = 0;
-  std::int32_t next_row = 0;
+  // One row as the file holds it, expanded: an interlaced pass's row is no wider.
   std::vector<std::uint8_t> row;
 };
 
@@ -137,7 +135,9 @@ bool PngRowReader::ReadHeader() {
   png_set_gray_to_rgb(png);
   png_set_bgr(png);
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  if (interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(png);
+  // Interlaced rows are taken pass by pass as the file holds them (libpng's own interlace
+  // handling would need the whole picture in memory) and placed by the caller.
+  interlaced_ = interlace != PNG_INTERLACE_NONE;
   png_read_update_info(png, info);
   state_->row_bytes = png_get_rowbytes(png, info);
   if (state_->row_bytes != std::size_t{width} * 4) return false;
@@ -146,40 +146,31 @@ bool PngRowReader::ReadHeader() {
   return true;
 }
 
-bool PngRowReader::NextRow() {
+std::vector<PngRowReader::Span> PngRowReader::Spans() const {
+  if (!interlaced_) return {{0, 0, 1, 1, width_}};
+  // Adam7: where each pass starts and how far apart its pixels and rows lie.
+  constexpr Span kPasses[] = {{0, 0, 8, 8, 0}, {4, 0, 8, 8, 0}, {0, 4, 4, 8, 0}, {2, 0, 4, 4, 0},
+                              {0, 2, 2, 4, 0}, {1, 0, 2, 2, 0}, {0, 1, 1, 2, 0}};
+  std::vector<Span> spans;
+  for (Span pass : kPasses) {
+    pass.count = width_ > pass.x0 ? (width_ - pass.x0 + pass.dx - 1) / pass.dx : 0;
+    // A pass without pixels or rows is not in the file.
+    if (pass.count > 0 && height_ > pass.y0) spans.push_back(pass);
+  }
+  return spans;
+}
+
+const std::uint8_t* PngRowReader::NextRow() {
   State& s = *state_;
-  if (s.row.empty()) {
-    s.row.resize(s.row_bytes);
-    bgr_.resize(static_cast<std::size_t>(width_) * 3);
-    alpha_.resize(static_cast<std::size_t>(width_));
-    if (png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE)
-      s.interlaced.resize(s.row_bytes * static_cast<std::size_t>(height_));
-  }
+  if (s.row.empty()) s.row.resize(s.row_bytes);
   png_structp png = s.png;
-  const bool interlaced = !s.interlaced.empty();
-  std::uint8_t* row = interlaced ? s.interlaced.data() : s.row.data();
-  // Built before the jump point, so that nothing changes across it.
-  std::vector<png_bytep> rows;
-  if (interlaced && s.next_row == 0) {
-    rows.resize(static_cast<std::size_t>(height_));
-    for (std::int32_t y = 0; y < height_; ++y)
-      rows[static_cast<std::size_t>(y)] = row + s.row_bytes * static_cast<std::size_t>(y);
-  }
+  std::uint8_t* row = s.row.data();
   if (setjmp(png_jmpbuf(png))) {
     valid_ = false;
-    return false;
+    return nullptr;
   }
-  if (!interlaced)
-    png_read_row(png, row, nullptr);
-  else if (!rows.empty())
-    png_read_image(png, rows.data());
-  if (interlaced) row += s.row_bytes * static_cast<std::size_t>(s.next_row);
-  for (std::int32_t x = 0; x < width_; ++x) {
-    std::memcpy(&bgr_[static_cast<std::size_t>(x) * 3], row + std::size_t{4} * x, 3);
-    alpha_[static_cast<std::size_t>(x)] = row[std::size_t{4} * x + 3];
-  }
-  ++s.next_row;
-  return true;
+  png_read_row(png, row, nullptr);
+  return row;
 }
 
 }  // namespace platform::image

@@ -18,7 +18,7 @@ enum class PngTransparency {
   Partial,
 };
 
-// Reads a PNG held in memory row by row as blue, green, red bytes and one alpha byte a pixel
+// Reads a PNG held in memory row by row as blue, green, red and alpha bytes, four a pixel
 // (0 transparent to 255 opaque; 255 throughout when the picture marks nothing transparent).
 // Every colour type and depth is expanded to 8 bits a channel. The header is read on
 // construction; a picture whose data is damaged or truncated, or whose size passes the caps of
@@ -38,24 +38,36 @@ class PngRowReader {
   // the first fully transparent palette entry; 0 when there is none.
   std::uint32_t TransparentColor() const { return transparent_color_; }
 
-  // Delivers every row in order to `row`(y, bgr, alpha): Width() pixels of three bytes and
-  // Width() alpha bytes. False, and the reader no longer Valid, when the data is damaged or ends
-  // early; rows delivered before then stay delivered.
-  template <typename RowSink>
-  bool ReadRows(RowSink&& row) {
+  // Delivers every pixel to `span`(y, x0, step, count, bgra): `count` pixels of row y at x0,
+  // x0 + step, ..., four bytes each (blue, green, red, alpha). A plain picture comes row
+  // by row in order, each row whole (x0 0, step 1); an interlaced one in its seven passes, each
+  // pass's rows in order, so that the caller places the pixels where they belong and no copy of
+  // the whole picture is held. False, and the reader no longer Valid, when the data is damaged
+  // or ends early; pixels delivered before then stay delivered.
+  template <typename SpanSink>
+  bool ReadSpans(SpanSink&& span) {
     if (!valid_) return false;
-    for (std::int32_t y = 0; y < height_; ++y) {
-      if (!NextRow()) return false;
-      row(y, bgr_.data(), alpha_.data());
+    for (const Span& s : Spans()) {
+      for (std::int32_t y = s.y0; y < height_; y += s.dy) {
+        const std::uint8_t* bgra = NextRow();
+        if (!bgra) return false;
+        span(y, s.x0, s.dx, s.count, bgra);
+      }
     }
     return true;
   }
 
  private:
   struct State;
+  // The rows of one pass: from y0 every dy-th row, count pixels from x0 every dx-th.
+  struct Span {
+    std::int32_t x0, y0, dx, dy, count;
+  };
+  // The passes of the picture that hold pixels: one whole-picture pass for a plain picture.
+  std::vector<Span> Spans() const;
   bool ReadHeader();
-  // Decodes the next row into bgr_ and alpha_.
-  bool NextRow();
+  // Decodes the next row the file holds; nullptr when the data is damaged or ends early.
+  const std::uint8_t* NextRow();
 
   std::unique_ptr<State> state_;
   bool valid_ = false;
@@ -63,8 +75,7 @@ class PngRowReader {
   std::int32_t height_ = 0;
   PngTransparency transparency_ = PngTransparency::None;
   std::uint32_t transparent_color_ = 0;
-  std::vector<std::uint8_t> bgr_;
-  std::vector<std::uint8_t> alpha_;
+  bool interlaced_ = false;
 };
 
 }  // namespace platform::image

@@ -111,9 +111,9 @@ for system in 99999 junk 0 "@$scratch/missing.prj" "@$scratch/pipe.prj"; do
     expect "$mode" "exit $status" "exit 2"
   done
 done
-# A projection parameter that is not finite, a scale factor that is not positive, and an
-# automatic system whose centre is off the globe are refused, not replaced by defaults.
-for args in "9807 ScaleFactor=0" "9807 ScaleFactor=-1" "9807 ScaleFactor=nan" \
+# A projection parameter that is not finite and an automatic system whose centre is off the
+# globe are usage errors, not replaced by defaults.
+for args in "9807 ScaleFactor=nan" \
   "9807 CentralMeridian=nan" "9807 FalseEasting=inf" "--from AUTO:42001,9001,-100 --to 4326" \
   "--from AUTO:42001,200,10 --to 4326" "--from AUTO:42001,9001,10,95 --to 4326"; do
   status=0
@@ -121,6 +121,38 @@ for args in "9807 ScaleFactor=0" "9807 ScaleFactor=-1" "9807 ScaleFactor=nan" \
   printf '3 52\n' | "$crsconv" $args >/dev/null 2>&1 || status=$?
   expect "$args" "exit $status" "exit 2"
 done
+# Systems the engine refuses as no formula can use them (a scale factor that is not positive, a
+# semi-minor axis below 0, a latitude beyond the pole, both standard parallels at one pole) are
+# bad input: exit 1 with the engine's refusal, in every mode and from every source, and nothing
+# on standard output but --resolve's line.
+geogcs() { printf 'GEOGCS["g",DATUM["d",SPHEROID["s",%s,%s]],PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433]]' "$1" "$2"; }
+utm_scale() {
+  printf 'PROJCS["p",%s,PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",500000],PARAMETER["False_Northing",0],PARAMETER["Central_Meridian",3],PARAMETER["Scale_Factor",%s],PARAMETER["Latitude_Of_Origin",0],UNIT["Meter",1]]' "$(geogcs 6378137 298.257223563)" "$1"
+}
+lcc_poles='PROJCS["p",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137,298.257223563]],PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433]],PROJECTION["Lambert_Conformal_Conic"],PARAMETER["False_Easting",0],PARAMETER["False_Northing",0],PARAMETER["Central_Meridian",0],PARAMETER["Standard_Parallel_1",90],PARAMETER["Standard_Parallel_2",90],PARAMETER["Latitude_Of_Origin",45],UNIT["Meter",1]]'
+utm_scale 0 >"$scratch/scale0.prj"
+refused() {
+  local what="$1" pattern="$2" status=0 out
+  shift 2
+  out=$(printf '3 52\n' | "$crsconv" "$@" 2>"$scratch/err") || status=$?
+  if [ "$status" != 1 ] || ! grep -q "$pattern" "$scratch/err" || { [ -n "$out" ] && [ "$1" != --resolve ]; }; then
+    printf 'FAIL %s: exit %s, output "%s", stderr: %s\n' "$what" "$status" "$out" "$(cat "$scratch/err")"
+    failures=$((failures + 1))
+  fi
+}
+refused "scale 0 as --to" "refused: scale factor 0" --from 4326 --to "$(utm_scale 0)"
+refused "scale -1 as --from" "refused: scale factor -1" --from "$(utm_scale -1)" --to 4326
+refused "scale 0 in a file" "refused: scale factor 0" --from 4326 --to "@$scratch/scale0.prj"
+refused "scale 0 --info" "refused: scale factor 0" --info "$(utm_scale 0)"
+refused "scale 0 --wkt" "refused: scale factor 0" --wkt "$(utm_scale 0)"
+refused "scale 0 --resolve" "refused: scale factor 0" --resolve "$(utm_scale 0)"
+refused "scale 0 --mapinfo" "refused: scale factor 0" --mapinfo "$(utm_scale 0)"
+refused "flattening 0.5" "refused: inverse flattening 0.5" --from "$(geogcs 6378137 0.5)" --to 4326
+refused "semi-major 0" "refused: semi-major axis 0" --wkt "$(geogcs 0 298.257223563)"
+refused "parallels at one pole" "refused: both standard parallels at one pole" --wkt "$lcc_poles"
+refused "projection scale 0" "refused: scale factor 0" 9807 ScaleFactor=0
+refused "projection scale -1" "refused: scale factor -1" 9807 ScaleFactor=-1
+refused "projection latitude 100" "refused: latitude of origin" 9807 LatitudeOfOrigin=100
 run "automatic system with its latitude" "--from AUTO:42001,9001,3,52 --to 4326 -f %.4f" \
   '500000 5761037.4\n' '3.0000 52.0000 0.0000' 0
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "crs/cs_factory.h"
 #include "crs/geographic_coordinate_system_list.h"
@@ -201,5 +203,126 @@ TEST(WktParser, ParameterNamesAndConversions) {
                  c.parameter + ",UNIT[\"Foot\",0.3048]]");
     EXPECT_NEAR(parser.Projcs.Parameters.Get(c.field), c.value, 1e-12) << c.parameter;
     EXPECT_GT(parser.Projcs.EPSG, 0) << c.parameter;
+  }
+}
+
+namespace {
+
+// Real texts as writers leave them in .prj files: the dialect's UTM and geographic systems, a
+// state plane in US feet (its unit is what a lost UNIT would change), and OGC text with its
+// AXIS and AUTHORITY clauses.
+const char* const kRealTexts[] = {
+    "PROJCS[\"WGS_1984_UTM_Zone_18N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_unknown\",SPHEROID["
+    "\"WGS84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
+    "0.017453292519943295]],PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\","
+    "0],PARAMETER[\"central_meridian\",-75],PARAMETER[\"scale_factor\",0.9996],PARAMETER["
+    "\"false_easting\",500000],PARAMETER[\"false_northing\",0],UNIT[\"Meter\",1]]",
+    "GEOGCS[\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\","
+    "6378206.4,294.9786982]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.017453292519943295]]",
+    "PROJCS[\"NAD_1983_StatePlane_North_Carolina_FIPS_3200_Feet\",GEOGCS[\"GCS_North_American_"
+    "1983\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Lambert_"
+    "Conformal_Conic\"],PARAMETER[\"False_Easting\",2000000.002616666],PARAMETER[\"False_"
+    "Northing\",0.0],PARAMETER[\"Central_Meridian\",-79.0],PARAMETER[\"Standard_Parallel_1\","
+    "34.33333333333334],PARAMETER[\"Standard_Parallel_2\",36.16666666666666],PARAMETER["
+    "\"Latitude_Of_Origin\",33.75],UNIT[\"Foot_US\",0.3048006096012192]]",
+    "PROJCS[\"ETRS89 / LAEA Europe\",GEOGCS[\"ETRS89\",DATUM[\"European_Terrestrial_Reference_"
+    "System_1989\",SPHEROID[\"GRS 1980\",6378137,298.257222101,AUTHORITY[\"EPSG\",\"7019\"]],"
+    "TOWGS84[0,0,0,0,0,0,0],AUTHORITY[\"EPSG\",\"6258\"]],PRIMEM[\"Greenwich\",0,AUTHORITY["
+    "\"EPSG\",\"8901\"]],UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]],"
+    "AUTHORITY[\"EPSG\",\"4258\"]],PROJECTION[\"Lambert_Azimuthal_Equal_Area\"],PARAMETER["
+    "\"latitude_of_center\",52],PARAMETER[\"longitude_of_center\",10],PARAMETER[\"false_"
+    "easting\",4321000],PARAMETER[\"false_northing\",3210000],UNIT[\"metre\",1,AUTHORITY["
+    "\"EPSG\",\"9001\"]],AXIS[\"Northing\",NORTH],AXIS[\"Easting\",EAST],AUTHORITY[\"EPSG\","
+    "\"3035\"]]",
+};
+
+// Where a few places of the systems' areas land: equal for two readings of one system.
+std::vector<TGIS_Point3D> Landings(TGIS_CSCoordinateSystem* _cs) {
+  TGIS_CSCoordinateSystem* wgs = TGIS_CSFactory::ByEPSG(4326);
+  std::vector<TGIS_Point3D> out;
+  for (const auto& [lon, lat] : {std::pair{-78.5, 35.5}, std::pair{-75.0, 40.0},
+                                 std::pair{10.0, 52.0}, std::pair{3.0, 45.0}})
+    out.push_back(wgs->ToCS3D(_cs, {lon * kDeg, lat * kDeg, 0, 0}));
+  return out;
+}
+
+// A reading of a damaged copy of `_whole`: refused (no system, or the unknown one) or the same
+// system; never another one with defaults for what was lost.
+void ExpectSameOrRefused(const std::string& _damaged, TGIS_CSCoordinateSystem* _whole) {
+  TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByWKT(_damaged);
+  if (!cs || cs->EPSG() == 0 || cs == _whole) return;
+  const std::vector<TGIS_Point3D> want = Landings(_whole);
+  const std::vector<TGIS_Point3D> got = Landings(cs);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].X, want[i].X, 1e-3) << _damaged;
+    EXPECT_NEAR(got[i].Y, want[i].Y, 1e-3) << _damaged;
+  }
+}
+
+}  // namespace
+
+// A text cut at any place, or with any one keyword or parameter name changed, reads as the whole
+// text's system or is refused; a text lacking only closing brackets at its end reads.
+TEST(WktParser, CutOrChangedTextsNeverReadAsAnotherSystem) {
+  for (const std::string whole : kRealTexts) {
+    TGIS_CSCoordinateSystem* system = TGIS_CSFactory::ByWKT(whole);
+    ASSERT_TRUE(system && system->EPSG() != 0) << whole;
+    // Cut before its first bracket, a text is a name to look up, not well-known text.
+    for (std::size_t cut = whole.find('[') + 1; cut < whole.size(); ++cut)
+      ExpectSameOrRefused(whole.substr(0, cut), system);
+    // Nothing but closing brackets missing: the last clause closed, those around it not.
+    std::size_t closing = whole.size();
+    while (closing > 0 && whole[closing - 1] == ']') --closing;
+    for (std::size_t cut = closing + 1; cut < whole.size(); ++cut)
+      EXPECT_EQ(TGIS_CSFactory::ByWKT(whole.substr(0, cut)), system) << whole.substr(0, cut);
+    // Each keyword and each quoted name with its last letter changed.
+    for (std::size_t at = 1; at < whole.size(); ++at) {
+      if (whole[at] != '[' && whole[at] != '"') continue;
+      if (whole[at] == '"' && whole[at - 1] == '[') continue;  // an opening quote
+      std::string changed = whole;
+      changed[at - 1] = changed[at - 1] == 'X' ? 'Y' : 'X';
+      ExpectSameOrRefused(changed, system);
+    }
+  }
+}
+
+// Why a damaged text is refused: the engine's message says it. A whole text that merely leaves a
+// parameter out keeps its default, as other readers take it.
+TEST(WktParser, DamagedTextsAreRefusedWithWhy) {
+  const std::string utm = kRealTexts[0];
+  const auto changed = [&](const std::string& _from, const std::string& _to) {
+    std::string text = utm;
+    text.replace(text.find(_from), _from.size(), _to);
+    return text;
+  };
+  const struct {
+    std::string wkt;
+    const char* why;
+  } cases[] = {
+      {utm.substr(0, utm.find("0.9996") + 4), "it ends inside a clause"},
+      {utm.substr(0, utm.find("\"scale_factor\"")), "it ends inside a clause"},
+      {utm.substr(0, utm.find(",UNIT[\"Meter\"")), "its UNIT is missing"},
+      {utm.substr(0, utm.find(",PARAMETER[\"scale_factor\"")),
+       "its parameter False_Easting is missing"},
+      {utm.substr(0, utm.find(",PROJECTION")), "its PROJECTION is missing or unknown"},
+      {std::string(kRealTexts[1]).substr(0, std::string(kRealTexts[1]).find(",PRIMEM")),
+       "its PRIMEM is missing"},
+      {changed("SPHEROID", "SPHEROIX"), "its SPHEROID is missing"},
+      {changed("GEOGCS", "GEOGCX"), "its GEOGCS is missing or unreadable"},
+      {changed("false_easting", "false_eastinx"), "its parameter False_Easting is missing"},
+      {changed("6378137", "NaN"), "a name without its finite number"},
+      {changed(",PARAMETER[\"false_northing\",0]", ""), nullptr},
+      {utm.substr(0, utm.size() - 1), nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string refusal = TGIS_CSFactory::Refusal(c.wkt);
+    if (c.why) {
+      EXPECT_EQ(refusal, std::string("Well-known text refused: ") + c.why) << c.wkt;
+      EXPECT_EQ(TGIS_CSFactory::ByWKT(c.wkt), nullptr) << c.wkt;
+    } else {
+      EXPECT_EQ(refusal, "") << c.wkt;
+      EXPECT_GT(Resolve(c.wkt), 0) << c.wkt;
+    }
   }
 }

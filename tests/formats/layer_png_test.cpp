@@ -176,6 +176,49 @@ TEST(LayerPNG, RowsAndAlphaRowsStayWithinThePicture) {
   EXPECT_EQ(alpha[7], 7 * 20);
 }
 
+// Interlaced pictures read as their plain twins, pixel for pixel and alpha for alpha, whatever
+// the passes' sizes (pictures narrower or lower than a pass's start, odd sides) and depth.
+TEST(LayerPNG, InterlacedPicturesReadAsPlainOnes) {
+  ScratchFolder folder;
+  const struct {
+    int32_t width, height;
+    int colourType, bitDepth;
+  } cases[] = {{1, 1, 6, 8}, {3, 5, 6, 8}, {9, 10, 2, 16}, {17, 3, 6, 16}, {2, 9, 4, 16},
+               {5, 2, 0, 8}, {33, 17, 2, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " type " +
+                 std::to_string(c.colourType) + " depth " + std::to_string(c.bitDepth));
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const int bytes = channels[c.colourType] * c.bitDepth / 8;
+    PngSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.colourType = c.colourType;
+    spec.bitDepth = c.bitDepth;
+    for (int32_t y = 0; y < c.height; ++y) {
+      std::vector<uint8_t> row(static_cast<size_t>(bytes * c.width));
+      for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 37 + y * 101);
+      spec.rows.push_back(row);
+    }
+    const auto plain = Opened(Write(folder, "plain.png", spec));
+    spec.interlaced = true;
+    const auto interlaced = Opened(Write(folder, "interlaced.png", spec));
+    const int32_t lineBytes = 3 * c.width;
+    for (int32_t y = 0; y < c.height; ++y) {
+      std::vector<uint8_t> want(static_cast<size_t>(lineBytes)), got(want.size());
+      EXPECT_EQ(plain->ReadLine(want.data(), y, 0, lineBytes), lineBytes);
+      EXPECT_EQ(interlaced->ReadLine(got.data(), y, 0, lineBytes), lineBytes);
+      EXPECT_EQ(got, want) << "row " << y;
+      if (c.colourType == 4 || c.colourType == 6) {
+        std::vector<uint8_t> wantAlpha(static_cast<size_t>(c.width)), gotAlpha(wantAlpha.size());
+        plain->ReadAlphaLine(wantAlpha.data(), y, 0, c.width);
+        interlaced->ReadAlphaLine(gotAlpha.data(), y, 0, c.width);
+        EXPECT_EQ(gotAlpha, wantAlpha) << "alpha row " << y;
+      }
+    }
+  }
+}
+
 TEST(LayerPNG, DormantAndAliveKeepTheKeyInTransparentPixels) {
   ScratchFolder folder;
   PngSpec spec = Palette({255, 0});

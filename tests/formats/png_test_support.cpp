@@ -30,14 +30,32 @@ std::vector<uint8_t> Encode(const PngSpec& _spec) {
   Put32(ihdr, static_cast<uint32_t>(_spec.width));
   Put32(ihdr, static_cast<uint32_t>(_spec.height));
   ihdr.insert(ihdr.end(), {static_cast<uint8_t>(_spec.bitDepth),
-                           static_cast<uint8_t>(_spec.colourType), 0, 0, 0});
+                           static_cast<uint8_t>(_spec.colourType), 0, 0,
+                           static_cast<uint8_t>(_spec.interlaced ? 1 : 0)});
   Chunk(out, "IHDR", ihdr);
   if (!_spec.palette.empty()) Chunk(out, "PLTE", _spec.palette);
   if (!_spec.trns.empty()) Chunk(out, "tRNS", _spec.trns);
   std::vector<uint8_t> raw;
-  for (const auto& row : _spec.rows) {
-    raw.push_back(0);
-    raw.insert(raw.end(), row.begin(), row.end());
+  if (!_spec.interlaced) {
+    for (const auto& row : _spec.rows) {
+      raw.push_back(0);
+      raw.insert(raw.end(), row.begin(), row.end());
+    }
+  } else {
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const size_t bytes = static_cast<size_t>(channels[_spec.colourType] * _spec.bitDepth / 8);
+    const int32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& [x0, y0, dx, dy] : passes) {
+      if (x0 >= _spec.width) continue;  // a pass without pixels has no rows either
+      for (int32_t y = y0; y < _spec.height; y += dy) {
+        raw.push_back(0);
+        const auto& row = _spec.rows[static_cast<size_t>(y)];
+        for (int32_t x = x0; x < _spec.width; x += dx)
+          raw.insert(raw.end(), row.begin() + static_cast<std::ptrdiff_t>(bytes * x),
+                     row.begin() + static_cast<std::ptrdiff_t>(bytes * (x + 1)));
+      }
+    }
   }
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<uint8_t> packed(size);

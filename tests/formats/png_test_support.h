@@ -19,6 +19,8 @@ struct PngSpec {
   std::vector<uint8_t> palette;
   // The tRNS chunk's body; none when empty.
   std::vector<uint8_t> trns;
+  // Rows stored in the seven passes of Adam7 interlacing (depths of 8 and 16 bits only).
+  bool interlaced = false;
 };
 
 // The file's bytes.

@@ -230,6 +230,82 @@ TEST(ShapefileLayer, TableRowsOtherThanShapesAreSaid) {
   }
 }
 
+// A PolygonZ of one triangle: box, counts, part start, points, then `zm` of its Z and M doubles
+// (range and values: 5 for a whole Z block, 10 for both blocks).
+std::vector<std::uint8_t> triangleZContent(int zm) {
+  ByteWriter w;
+  w.Double(0).Double(0).Double(1).Double(1).IntLE(1).IntLE(3).IntLE(0);
+  w.Double(0).Double(0).Double(1).Double(1).Double(0).Double(0);
+  for (int i = 0; i < zm; ++i) w.Double(7);
+  return w.bytes;
+}
+
+// A record whose content ends inside its Z or M block is damage, not a record written without
+// the block: it is read without the block, and said once; a record that leaves a whole block out
+// is not. Past ten records the rest are said in one sentence.
+TEST(ShapefileLayer, RecordsCutShortInsideTheirZOrMValuesAreSaid) {
+  const fs::path dir = shp_test::ScratchDir("layer_cut_z");
+  const fs::path path = writeShapefile(dir, "cut", 15,
+                                       {{15, triangleZContent(10)},
+                                        {15, triangleZContent(3)},
+                                        {15, triangleZContent(7)},
+                                        {15, triangleZContent(0)},
+                                        {15, triangleZContent(5)},
+                                        {15, triangleZContent(1)}});
+  auto layer = openLayer(path);
+  std::vector<TGIS_DimensionType> dimensions;
+  for (int pass = 0; pass < 2; ++pass) {
+    dimensions.clear();
+    for (layer->CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true);
+         !layer->CursorEof(0); layer->CursorNext(0))
+      dimensions.push_back(layer->CursorShape(0)->Dimension());
+  }
+  EXPECT_EQ(dimensions, (std::vector<TGIS_DimensionType>{gisDimensionXYZM, gisDimensionXY,
+                                                         gisDimensionXYZ, gisDimensionXY,
+                                                         gisDimensionXYZ, gisDimensionXY}));
+  const std::string cut = ": its Z or M values are cut short; read without them";
+  EXPECT_EQ(layer->ReadWarnings(), (std::vector<std::string>{"record 2" + cut, "record 3" + cut,
+                                                             "record 6" + cut}));
+
+  std::vector<Record> many(12, {15, triangleZContent(2)});
+  auto manyCut = openLayer(writeShapefile(dir, "many", 15, many));
+  EXPECT_EQ(count(*manyCut), 12u);
+  ASSERT_EQ(manyCut->ReadWarnings().size(), 11u);
+  EXPECT_EQ(manyCut->ReadWarnings()[9], "record 10" + cut);
+  EXPECT_EQ(manyCut->ReadWarnings()[10],
+            "more records with Z or M values cut short; read without them");
+}
+
+// A number field's value too large for a double reads as Null and is said once per field; text
+// that is no number still reads as 0 and one too small for a double as 0, unsaid.
+TEST(ShapefileLayer, NumbersTooLargeForADoubleAreSaid) {
+  const fs::path dir = shp_test::ScratchDir("layer_number_range");
+  std::vector<Record> records(5, {1, pointContent(1, 1)});
+  const fs::path path = writeShapefile(dir, "range", 1, records);
+  shp_test::WriteBytes(dir / "range.dbf",
+                       shp_test::MakeTable({{"V", 'N', 12, 3}, {"W", 'N', 12, 3}},
+                                           {"       1.500       1e400",
+                                            "       1e400      -1e400",
+                                            "         abc      1e-400",
+                                            "     -1,5e+9  1e99999999",
+                                            "         2.5         3.5"}));
+  auto layer = openLayer(path);
+  std::vector<std::string> values;
+  for (layer->CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true);
+       !layer->CursorEof(0); layer->CursorNext(0))
+    for (const char* field : {"V", "W"}) {
+      const TGIS_Variant v = layer->CursorShape(0)->GetFieldEx(field);
+      values.push_back(v.IsNull() ? "null" : std::to_string(GisVarToDoubleOrZero(v)));
+    }
+  EXPECT_EQ(values, (std::vector<std::string>{"1.500000", "null", "null", "null", "0.000000",
+                                              "0.000000", "-1500000000.000000", "null",
+                                              "2.500000", "3.500000"}));
+  EXPECT_EQ(layer->ReadWarnings(),
+            (std::vector<std::string>{
+                "field \"W\" holds numbers too large to read, first in row 1; they read as empty",
+                "field \"V\" holds numbers too large to read, first in row 2; they read as empty"}));
+}
+
 // Null shapes first: records without content are read before any record has given the read
 // buffer a size.
 TEST(ShapefileLayer, NullShapesBeforeAnyGeometry) {

@@ -600,6 +600,40 @@ TEST(TiffLayer, PalettesGridsAndStrips) {
   EXPECT_FALSE(Refused("s.tif", BuildTiff({noCounts})));
 }
 
+// A directory without BitsPerSample has the format's default of one bit a sample. Plain strips
+// sized for deeper samples (the tag lost from an 8-bit picture) are read as the directory says
+// and the doubt is reported; a strip sized for one bit says nothing. Three 1-bit samples make no
+// picture this layer reads: such a page is refused.
+TEST(TiffLayer, MissingBitsPerSampleIsOneBitAndOtherStripSizesAreSaid) {
+  const struct {
+    const char* name;
+    uint16_t samples, bits;
+    uint32_t stripBytes;  // 0: as the page's depth gives
+    const char* fault;
+  } cases[] = {
+      {"grey 8-bit", 1, 8, 0,
+       "the directory gives no BitsPerSample, so samples are read as 1 bit, but strip 0 holds 8 "
+       "bytes where 1-bit rows take 2"},
+      {"grey 16-bit", 1, 16, 0,
+       "the directory gives no BitsPerSample, so samples are read as 1 bit, but strip 0 holds 16 "
+       "bytes where 1-bit rows take 2"},
+      {"bilevel", 1, 1, 2, ""},
+      {"rgb 8-bit", 3, 8, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Page page = PlainPage(4, 2, c.samples, c.bits);
+    std::erase_if(page.entries, [](const Entry& _e) { return _e.tag == 258; });
+    if (c.stripBytes) page.strip.resize(c.stripBytes);
+    if (!c.fault) {
+      EXPECT_TRUE(Refused("nobits.tif", BuildTiff({page})));
+      continue;
+    }
+    auto layer = OpenTiff("nobits.tif", BuildTiff({page}));
+    EXPECT_EQ(layer->DataFault(), c.fault);
+  }
+}
+
 // The no-data value a grid names in GDAL's text tag is kept as written, for integer and float
 // grids alike; a text that is not one finite number leaves the usual -32767.
 TEST(TiffLayer, NoDataOfTheFileIsKeptAsWritten) {

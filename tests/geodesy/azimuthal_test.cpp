@@ -40,6 +40,40 @@ TEST(LambertAzimuthalEqualArea, PointsBeyondTheDiscFail) {
   }
 }
 
+// The oblique ellipsoidal form maps the whole globe but the point opposite its centre: LAEA
+// Europe (EPSG 3035) places the far south and the far hemisphere where PROJ does (cs2cs
+// EPSG:4326 EPSG:3035), no longer on the extent's edge, and refuses only the antipode.
+TEST(LambertAzimuthalEqualArea, ObliqueEllipsoidMapsAllButTheAntipode) {
+  constexpr int kGrs80 = 7019;
+  auto laea = MakeProjection(9820, kGrs80,
+                             {{gppLatitudeOfOrigin, 52},
+                              {gppCentralMeridian, 10},
+                              {gppFalseEasting, 4321000},
+                              {gppFalseNorthing, 3210000}});
+  const struct {
+    double lon, lat, x, y, tolerance;
+  } cases[] = {
+      {10, 52, 4321000, 3210000, 1e-6},
+      {10, -38, 4321000, -5776544.7884, 1e-3},
+      {10, -50, 4321000, -6670618.4757, 1e-3},
+      {10, -80, 4321000, -8417829.4708, 1e-3},
+      {100, -60, 12321319.9328, -5299450.3608, 1e-3},
+      {-100, -89, 3996777.5189, -8835876.5969, 1e-3},
+      {-160, 10, 2217559.1109, 13898007.3774, 1e-3},
+      // A hundredth of a degree from the antipode, where the scale is some ten thousand.
+      {-170, -51.99, 4321000, 15946596.2513, 0.05},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point p = laea->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(laea->Error(), 0) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.X, c.x, c.tolerance) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, c.tolerance) << c.lon << " " << c.lat;
+  }
+  const TGIS_Point antipode = laea->Project({-170 * kDeg, -52 * kDeg});
+  EXPECT_EQ(laea->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(antipode.X, GIS_PROJ_INVALID);
+}
+
 TEST(AzimuthalEquidistant, EquatorialSphereClampsAt8999) {
   auto aeqd = MakeProjection(810003, kSphere, {});
   const TGIS_Point p = aeqd->Project({100 * kDeg, 0});

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shapes/shape_arc.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -81,6 +83,70 @@ TEST(LayerdumpWkt, EveryKindAndDimension) {
       {build<TGIS_ShapeArc>(gisDimensionXY, {}), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(layerdump::ShapeToIsoWkt(*c.shape), c.wkt);
+}
+
+// Well-known text has no words for NaN or infinity: a point holding one among the values its
+// text writes is left out and counted; an M that the text does not write is not looked at. A
+// shape left without points has no text.
+TEST(LayerdumpWkt, PointsThatAreNotFiniteAreLeftOutAndCounted) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::unique_ptr<TGIS_Shape> shape;
+    const char* wkt;
+    std::int64_t leftOut;
+  };
+  Case cases[] = {
+      {build<TGIS_ShapePoint>(gisDimensionXY, {{{nan, 1, 0, 0}}}), "", 1},
+      {build<TGIS_ShapePoint>(gisDimensionXY, {{{1, 2, 0, nan}}}), "POINT (1 2)", 0},
+      {build<TGIS_ShapePoint>(gisDimensionXYM, {{{1, 2, 0, -inf}}}), "", 1},
+      {build<TGIS_ShapeMultiPoint>(gisDimensionXYZ, {{{1, 2, 3, 0}, {4, 5, inf, 0}, {6, 7, 8, 0}}}),
+       "MULTIPOINT Z ((1 2 3),(6 7 8))", 1},
+      {build<TGIS_ShapeArc>(gisDimensionXY, {{{inf, 0, 0, 0}, {-inf, 1, 0, 0}}, {{0, 0, 0, 0},
+                                                                                {1, nan, 0, 0},
+                                                                                {2, 2, 0, 0}}}),
+       "LINESTRING (0 0,2 2)", 3},
+      {build<TGIS_ShapePolygon>(gisDimensionXYZM,
+                                {{{0, 0, 0, 0}, {0, 10, 0, 0}, {10, 10, 0, nan}, {0, 0, 0, 0}}}),
+       "POLYGON ZM ((0 0 0 0,0 10 0 0,0 0 0 0))", 1},
+  };
+  for (const Case& c : cases) {
+    std::int64_t leftOut = 0;
+    EXPECT_EQ(layerdump::ShapeToIsoWkt(*c.shape, &leftOut), c.wkt);
+    EXPECT_EQ(leftOut, c.leftOut) << c.wkt;
+  }
+}
+
+// Multipatch parts too short for a triangle make a TIN without triangles: the empty TIN, as
+// well-known text writes it. Points that are not finite are left out there too.
+TEST(LayerdumpWkt, MultipatchWithoutTrianglesIsTheEmptyTin) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<Part> parts;
+    std::vector<int> types;
+    const char* wkt;
+    std::int64_t leftOut;
+  };
+  const Case cases[] = {
+      {{{{0, 0, 1, 0}, {1, 0, 2, 0}}}, {gisPartTypeTriangleStrip}, "TIN Z EMPTY", 0},
+      {{{{0, 0, 1, 0}, {1, 0, 2, 0}}, {{5, 5, 5, 0}}},
+       {gisPartTypeTriangleFan, gisPartTypeTriangle},
+       "TIN Z EMPTY",
+       0},
+      {{{{0, 0, 1, 0}, {1, 0, nan, 0}, {1, 1, 3, 0}}}, {gisPartTypeTriangle}, "TIN Z EMPTY", 1},
+      {{{{0, 0, 1, 0}, {1, 0, 2, 0}, {1, 1, 3, 0}}},
+       {gisPartTypeTriangle},
+       "TIN Z (((0 0 1,1 0 2,1 1 3,0 0 1)))",
+       0},
+  };
+  for (const Case& c : cases) {
+    auto shape = build<TGIS_ShapeMultiPatch>(gisDimensionXYZ, c.parts);
+    for (std::size_t p = 0; p < c.types.size(); ++p)
+      shape->SetPartType(static_cast<int>(p), c.types[p]);
+    std::int64_t leftOut = 0;
+    EXPECT_EQ(layerdump::ShapeToIsoWkt(*shape, &leftOut), c.wkt);
+    EXPECT_EQ(leftOut, c.leftOut) << c.wkt;
+  }
 }
 
 TEST(LayerdumpWkt, NumbersReadBackExactly) {

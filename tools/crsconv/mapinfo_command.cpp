@@ -29,6 +29,9 @@ int RunMapInfoCommand(const std::vector<std::string>& _args, std::ostream& _out,
     if (!cs) return 2;
     _out << GisCSToMapInfoCoordSys(*cs) << '\n';
     return 0;
+  } catch (const RefusedSystem& e) {
+    _err << "crsconv: " << e.what() << '\n';
+    return 1;
   } catch (const std::exception& e) {
     _err << "crsconv: " << e.what() << '\n';
     return 2;

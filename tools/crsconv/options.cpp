@@ -76,8 +76,6 @@ void ParseAssignment(std::string_view _arg, Options& _opts) {
     if (!std::isfinite(v))
       throw std::invalid_argument("not a finite number for " + std::string(key) + ": " +
                                   std::string(value));
-    if (p.parameter == gppScaleFactor && !(v > 0))
-      throw std::invalid_argument("scale factor not positive: " + std::string(value));
     if (p.angle) v *= kDegToRad;
     _opts.parameters.emplace_back(p.parameter, v);
     return;

@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/exception.h"
 #include "geodesy/datum.h"
+#include "geodesy/definition_checks.h"
 #include "geodesy/projection_list.h"
 #include "tools/crsconv/line_io.h"
+#include "tools/crsconv/wkt_command.h"
 
 namespace crsconv {
 namespace {
@@ -37,12 +40,21 @@ std::unique_ptr<TGIS_CSProjAbstract> MakeProjection(const Options& _opts) {
   const TGIS_CSProjAbstract* prototype = FindPrototype(_opts.projection);
   if (!prototype) throw std::invalid_argument("unknown projection: " + _opts.projection);
   std::unique_ptr<TGIS_CSProjAbstract> prj = prototype->CreateCopy();
+  TGIS_CSProjParameters given;
   for (const auto& [param, value] : _opts.parameters) {
     if (!prj->ParametersSet().Contains(param))
       throw std::invalid_argument("projection " + prj->WKT() + " takes no parameter number " +
                                   std::to_string(static_cast<int>(param)));
-    prj->SetParameter(param, value);
+    given.Set(param, value);
   }
+  // The engine's one check of a definition, on the values as given (the projection's store
+  // reads a scale factor of 0 as 1): what it refuses is a bad input (exit code 1).
+  try {
+    geodesy::CheckProjectionParameters(prj->ParametersSet(), given);
+  } catch (const EGIS_Exception& e) {
+    throw RefusedSystem(e.what());
+  }
+  for (const auto& [param, value] : _opts.parameters) prj->SetParameter(param, value);
   if (_opts.datum != 0 || _opts.ellipsoid != 0) prj->SetDatum(FindDatum(_opts));
   return prj;
 }
@@ -54,6 +66,9 @@ int RunProjection(const Options& _opts, std::istream& _in, std::ostream& _out,
   std::unique_ptr<TGIS_CSProjAbstract> prj;
   try {
     prj = MakeProjection(_opts);
+  } catch (const RefusedSystem& e) {
+    _err << "crsconv: " << e.what() << '\n';
+    return 1;
   } catch (const std::exception& e) {
     _err << "crsconv: " << e.what() << '\n';
     return 2;

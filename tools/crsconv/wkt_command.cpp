@@ -48,6 +48,12 @@ TGIS_CSCoordinateSystem* ResolveSystemArgument(const std::string& _arg, std::ost
     cs = TGIS_CSFactory::ByWKT(_arg);
   // The unknown system (code 0) is never what a user means by a system argument.
   if (cs && cs->EPSG() != 0) return cs;
+  if (!cs && !isInteger(_arg, code)) {
+    const std::string refusal = _arg.starts_with("@")
+                                    ? TGIS_CSFactory::RefusalOfFile(_arg.substr(1))
+                                    : TGIS_CSFactory::Refusal(_arg);
+    if (!refusal.empty()) throw RefusedSystem(refusal);
+  }
   _err << "crsconv: no coordinate system " << _arg << '\n';
   return nullptr;
 }
@@ -68,6 +74,10 @@ int RunWktCommand(const std::vector<std::string>& _args, std::ostream& _out, std
     if (!cs) return 2;
     _out << (mode == "--wkt" ? cs->FullWKT() : withLineFeeds(cs->PrettyWKT())) << '\n';
     return 0;
+  } catch (const RefusedSystem& e) {
+    if (mode == "--resolve") _out << 0 << ' ' << arg << '\n';
+    _err << "crsconv: " << e.what() << '\n';
+    return 1;
   } catch (const std::exception& e) {
     _err << "crsconv: " << e.what() << '\n';
     return 2;

@@ -11,6 +11,7 @@
 // text, or @FILE for a .prj or other file holding well-known text.
 
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,17 @@ bool IsWktCommand(const std::vector<std::string>& _args);
 
 int RunWktCommand(const std::vector<std::string>& _args, std::ostream& _out, std::ostream& _err);
 
+// A system argument the engine refused: a definition no formula can use (a scale factor of 0, a
+// semi-minor axis of 0, a parameter that is not finite) or damaged well-known text. It is a bad
+// input, exit code 1, not an unknown system; what() is the engine's message.
+class RefusedSystem : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The system a SYSTEM argument denotes; nullptr (with a note on `_err`) for one that resolves to
-// nothing or to the unknown system. A file that cannot be read raises EGIS_Exception.
+// nothing or to the unknown system. Raises RefusedSystem for one the engine refused, and
+// EGIS_Exception for a file that cannot be read.
 TGIS_CSCoordinateSystem* ResolveSystemArgument(const std::string& _arg, std::ostream& _err);
 
 }  // namespace crsconv

@@ -55,25 +55,28 @@ std::string extentText(const TGIS_Extent3D& _e) {
          ShortestNumber(_e.MMax) + ")";
 }
 
-// The header row, then one row for each shape `_walk` hands on.
+// The header row, then one row for each shape `_walk` hands on; returns the points left out.
 template <typename Walk>
-void writeRows(TGIS_LayerVector& _layer, std::FILE* _out, Walk _walk) {
+std::int64_t writeRows(TGIS_LayerVector& _layer, std::FILE* _out, Walk _walk) {
   const std::vector<const TGIS_FieldInfo*> fields = visibleFields(_layer);
   std::vector<std::string> row{"WKT"};
   for (const TGIS_FieldInfo* field : fields) row.push_back(currentName(*field));
   put(_out, CsvRow(row));
+  std::int64_t leftOut = 0;
   _walk([&](TGIS_Shape& _shape) {
-    row.assign(1, ShapeToIsoWkt(_shape));
+    row.assign(1, ShapeToIsoWkt(_shape, &leftOut));
     for (const TGIS_FieldInfo* field : fields)
       row.push_back(ValueText(_shape.GetFieldEx(currentName(*field))));
     put(_out, CsvRow(row));
   });
+  return leftOut;
 }
 
 }  // namespace
 
-void WriteFeatures(TGIS_LayerVector& _layer, std::FILE* _out, const std::set<int>* _only) {
-  writeRows(_layer, _out, [&](auto _visit) {
+std::int64_t WriteFeatures(TGIS_LayerVector& _layer, std::FILE* _out,
+                           const std::set<int>* _only) {
+  return writeRows(_layer, _out, [&](auto _visit) {
     forEachFeature(_layer, [&](TGIS_Shape& _shape) {
       if (!_only || _only->count(_shape.Uid()) > 0) _visit(_shape);
     });

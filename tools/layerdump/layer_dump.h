@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -13,9 +14,10 @@ namespace layerdump {
 // row per feature the layer's cursor delivers, in file order, with the geometry as ISO WKT and
 // the stored values as text. Deleted fields (as a table's hidden placeholder column) are left
 // out. With `_only`, only the features whose uid it holds. Raises what the layer raises; rows
-// written before stay written.
-void WriteFeatures(TGIS_LayerVector& _layer, std::FILE* _out,
-                   const std::set<int>* _only = nullptr);
+// written before stay written. Returns how many points were left out of the text for a value
+// that is not finite.
+std::int64_t WriteFeatures(TGIS_LayerVector& _layer, std::FILE* _out,
+                           const std::set<int>* _only = nullptr);
 
 // The uids of the features the layer's own search of `_window` finds (the search a chart's
 // drawing makes). `_window` is in the system of the viewer that holds the layer.

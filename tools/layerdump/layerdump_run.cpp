@@ -85,6 +85,7 @@ int dump(const std::string& _path, bool _info, const std::optional<Window>& _win
   std::unique_ptr<TGIS_LayerAbstract> layer =
       std::move(std::get<std::unique_ptr<TGIS_LayerAbstract>>(opened));
   auto* vectorLayer = dynamic_cast<TGIS_LayerVector*>(layer.get());
+  std::int64_t leftOutPoints = 0;
   try {
     std::optional<std::set<int>> found;
     if (_window) {
@@ -98,16 +99,23 @@ int dump(const std::string& _path, bool _info, const std::optional<Window>& _win
     if (_info)
       layerdump::WriteInfo(*vectorLayer, stdout);
     else
-      layerdump::WriteFeatures(*vectorLayer, stdout, found ? &*found : nullptr);
+      leftOutPoints = layerdump::WriteFeatures(*vectorLayer, stdout, found ? &*found : nullptr);
   } catch (const std::exception& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "layerdump: %s: %s\n", _path.c_str(), e.what());
     return 1;
   }
+  std::fflush(stdout);
+  int status = 0;
+  // Points whose numbers have no well-known text were not written.
+  if (leftOutPoints > 0) {
+    std::fprintf(stderr, "layerdump: %s: %lld points left out: their coordinates are not finite\n",
+                 _path.c_str(), static_cast<long long>(leftOutPoints));
+    status = 1;
+  }
   // Records the layer passed over were not written: the dump is not the whole file.
   if (const auto* shapefile = dynamic_cast<const TGIS_LayerSHP*>(vectorLayer);
       shapefile && shapefile->UnreadableRecords() > 0) {
-    std::fflush(stdout);
     std::fprintf(stderr, "layerdump: %s: %lld records could not be read\n", _path.c_str(),
                  static_cast<long long>(shapefile->UnreadableRecords()));
     return 1;
@@ -115,12 +123,11 @@ int dump(const std::string& _path, bool _info, const std::optional<Window>& _win
   // Parts of the file the layer left out while it still opened.
   if (const auto* warnings = dynamic_cast<const TGIS_ReadWarnings*>(vectorLayer);
       warnings && !warnings->ReadWarnings().empty()) {
-    std::fflush(stdout);
     for (const std::string& warning : warnings->ReadWarnings())
       std::fprintf(stderr, "layerdump: %s: %s\n", _path.c_str(), warning.c_str());
-    return 1;
+    status = 1;
   }
-  return 0;
+  return status;
 }
 
 std::optional<double> number(const char* _text) {

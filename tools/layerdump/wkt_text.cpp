@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "foundation/orientation.h"
@@ -18,11 +19,40 @@ struct Area {
   std::vector<std::size_t> holes;
 };
 
-std::vector<Ring> partsOf(const TGIS_Shape& _shape) {
+// Well-known text has no words for a value that is not a number or infinite: a point holding
+// one, among the values written (Z and M only where the text has them), is left out and counted.
+class FiniteFilter {
+ public:
+  FiniteFilter(bool _z, bool _m, std::int64_t* _leftOut) : FZ(_z), FM(_m), FLeftOut(_leftOut) {}
+
+  Ring Part(const TGIS_Shape& _shape, int _part) {
+    Ring ring;
+    for (int i = 0; i < _shape.GetPartSize(_part); ++i) {
+      const TGIS_Point3D p = _shape.GetPoint3D(_part, i);
+      if (writable(p)) {
+        ring.push_back(p);
+      } else if (FLeftOut) {
+        ++*FLeftOut;
+      }
+    }
+    return ring;
+  }
+
+ private:
+  bool writable(const TGIS_Point3D& _p) const {
+    return std::isfinite(_p.X) && std::isfinite(_p.Y) && (!FZ || std::isfinite(_p.Z)) &&
+           (!FM || std::isfinite(_p.M));
+  }
+
+  bool FZ;
+  bool FM;
+  std::int64_t* FLeftOut;
+};
+
+std::vector<Ring> partsOf(const TGIS_Shape& _shape, FiniteFilter& _filter) {
   std::vector<Ring> parts;
   for (int p = 0; p < _shape.GetNumParts(); ++p) {
-    Ring ring;
-    for (int i = 0; i < _shape.GetPartSize(p); ++i) ring.push_back(_shape.GetPoint3D(p, i));
+    Ring ring = _filter.Part(_shape, p);
     if (!ring.empty()) parts.push_back(std::move(ring));
   }
   return parts;
@@ -151,6 +181,7 @@ class Writer {
     FText += ')';
   }
   void Raw(char _c) { FText += _c; }
+  void Raw(const char* _text) { FText += _text; }
   std::string Take() { return std::move(FText); }
 
  private:
@@ -171,12 +202,13 @@ void closeRing(Ring& _ring) {
 // A multipatch as OGR reads one: strips, fans and triangle parts become triangles (a TIN),
 // ring parts polygons (an outer or first ring starts one, inner and plain rings join the last),
 // and a record of both kinds a collection of the two. Multipatches carry no M there.
-std::string MultiPatchWkt(const TGIS_Shape& _shape) {
+std::string MultiPatchWkt(const TGIS_Shape& _shape, std::int64_t* _leftOut) {
   std::vector<Ring> triangles;
   std::vector<std::vector<Ring>> polygons;
+  FiniteFilter filter(true, false, _leftOut);
   for (int p = 0; p < _shape.GetNumParts(); ++p) {
-    Ring points;
-    for (int i = 0; i < _shape.GetPartSize(p); ++i) points.push_back(_shape.GetPoint3D(p, i));
+    Ring points = filter.Part(_shape, p);
+    if (points.empty()) continue;
     const std::size_t n = points.size();
     auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
       triangles.push_back({points[a], points[b], points[c], points[a]});
@@ -204,8 +236,13 @@ std::string MultiPatchWkt(const TGIS_Shape& _shape) {
     }
   }
   Writer w(true, false);
+  // Parts too short for a triangle make none: a TIN without triangles is the empty one.
   auto writeTin = [&] {
     w.Tag("TIN");
+    if (triangles.empty()) {
+      w.Raw("EMPTY");
+      return;
+    }
     w.Raw('(');
     for (std::size_t i = 0; i < triangles.size(); ++i) {
       if (i > 0) w.Raw(',');
@@ -252,13 +289,15 @@ std::string ShortestNumber(double _value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string ShapeToIsoWkt(const TGIS_Shape& _shape) {
+std::string ShapeToIsoWkt(const TGIS_Shape& _shape, std::int64_t* _leftOut) {
   if (_shape.IsEmpty()) return {};
-  if (_shape.ShapeType() == gisShapeTypeMultiPatch) return MultiPatchWkt(_shape);
+  if (_shape.ShapeType() == gisShapeTypeMultiPatch) return MultiPatchWkt(_shape, _leftOut);
   const TGIS_DimensionType d = _shape.Dimension();
-  Writer w(d == gisDimensionXYZ || d == gisDimensionXYZM,
-           d == gisDimensionXYM || d == gisDimensionXYZM);
-  const std::vector<Ring> parts = partsOf(_shape);
+  const bool z = d == gisDimensionXYZ || d == gisDimensionXYZM;
+  const bool m = d == gisDimensionXYM || d == gisDimensionXYZM;
+  Writer w(z, m);
+  FiniteFilter filter(z, m, _leftOut);
+  const std::vector<Ring> parts = partsOf(_shape, filter);
   if (parts.empty()) return {};
   switch (_shape.ShapeType()) {
     case gisShapeTypePoint:

@@ -355,6 +355,14 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
       if (expansion > 0 && 2.0 * static_cast<double>(s.StripByteCounts) * expansion <
                                static_cast<double>(rows) * static_cast<double>(StoredRowBytes()))
         Unsupported();
+      // Without BitsPerSample a sample has the format's default of one bit. Plain strips of
+      // another size say that the writer meant another depth: the picture is read as the
+      // directory says, and the doubt is reported.
+      if (!hasBits && !isCompressed && s.StripByteCounts != rows * StoredRowBytes())
+        NoteDataFault("the directory gives no BitsPerSample, so samples are read as 1 bit, but " +
+                      TiffStripLabel(isTiled, static_cast<int64_t>(i)) + " holds " +
+                      std::to_string(s.StripByteCounts) + " bytes where 1-bit rows take " +
+                      std::to_string(rows * StoredRowBytes()));
       if (s.StripByteCounts > size - s.StripOffsets) {
         NoteDataFault(TiffStripLabel(isTiled, static_cast<int64_t>(i)) + " declares " +
                       std::to_string(s.StripByteCounts) + " bytes, the file holds " +

@@ -40,6 +40,16 @@ TGIS_Variant integerColumnValue(std::string_view _text, std::int32_t _width) {
   return static_cast<std::int32_t>(*value);
 }
 
+// A well-formed number in either decimal convention that lies beyond the range of a double.
+bool beyondRange(std::string_view _text) {
+  bool beyond = false;
+  for (const char separator : {'.', ','}) {
+    foundation::TryTextToFloat(_text, separator, &beyond);
+    if (beyond) return true;
+  }
+  return false;
+}
+
 std::uint16_t loadUInt16LE(const std::uint8_t* _p) {
   return static_cast<std::uint16_t>(_p[0] | _p[1] << 8);
 }
@@ -227,7 +237,7 @@ TGIS_Variant TGIS_FileDBF::GetField(std::int32_t _uid, const std::string& _field
           fileHeader.HeaderSize + std::int64_t{_uid - 1} * fileHeader.RecordSize;
       const std::int64_t at = offsetFields[static_cast<std::size_t>(index)] + 1;
       if (at + fieldWidth(index) > fileHeader.RecordSize) shp::RaiseCorruptFile(Path());
-      cached = readValue(info, row + at);
+      cached = readValue(index, _uid, row + at);
     }
   } catch (const std::exception& e) {
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FIELDNOEXIST), _field, 0, e);
@@ -235,14 +245,15 @@ TGIS_Variant TGIS_FileDBF::GetField(std::int32_t _uid, const std::string& _field
   return cached;
 }
 
-TGIS_Variant TGIS_FileDBF::readValue(const TGIS_FieldInfo& _info, std::int64_t _position) {
+TGIS_Variant TGIS_FileDBF::readValue(int _index, std::int32_t _row, std::int64_t _position) {
+  const TGIS_FieldInfo& info = FLayer.Field(_index);
   SetPosition(_position);
-  const std::int32_t binary = _info.Binary();
-  const std::int32_t width = _info.Width();
+  const std::int32_t binary = info.Binary();
+  const std::int32_t width = info.Width();
   const std::int32_t bytes = binary != 0 ? binary : width;
   if (bytes < 0 || _position > Size() - bytes) shp::RaiseCorruptFile(Path());
 
-  if (_info.FieldType() == gisFieldTypeString) {
+  if (info.FieldType() == gisFieldTypeString) {
     std::string raw(static_cast<std::size_t>(bytes), '\0');
     if (Read(raw.data(), bytes) != bytes) shp::RaiseCorruptFile(Path());
     const std::string text = GisAnsiToWideCP(raw, FLayer.CodePage());
@@ -255,15 +266,19 @@ TGIS_Variant TGIS_FileDBF::readValue(const TGIS_FieldInfo& _info, std::int64_t _
   const char* chars = reinterpret_cast<const char*>(bufIn.data());
   const std::string_view text = foundation::TrimBlanks(std::string_view(chars));
 
-  switch (_info.FieldType()) {
+  switch (info.FieldType()) {
     case gisFieldTypeNumber:
-      if (_info.Decimal() != 0) {
+      if (info.Decimal() != 0) {
         if (binary != 0) return shp::LoadDoubleLE(bufIn.data());
         if (blankOrStarred(text)) return TGIS_VarNull{};
         try {
           return GisStrToFloatTolerant(text);
         } catch (const EConvertError&) {
-          return 0.0;
+          // Text that is no number reads as 0; a number too large for a double has no value
+          // to give, and 0 would pass for one.
+          if (!beyondRange(text)) return 0.0;
+          FLayer.NumberBeyondRange(_index, _row);
+          return TGIS_VarNull{};
         }
       }
       if (binary != 0) return shp::LoadInt32LE(bufIn.data());

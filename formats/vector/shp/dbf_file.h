@@ -98,7 +98,8 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
 
   // The value of one field of row _uid (1-based): by stored name, or by index _id when _field is
   // empty. Empty for a row or field out of range and for a field the file does not store; Null
-  // for a blank or starred value. A failure while reading raises "0051 Field "%s" does not
+  // for a blank or starred value, and for a number too large for a double, which the bound layer
+  // is told of (NumberBeyondRange). A failure while reading raises "0051 Field "%s" does not
   // exist or is marked as deleted" naming _field.
   TGIS_Variant GetField(std::int32_t _uid, const std::string& _field, int _id);
 
@@ -106,7 +107,8 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   const T_FileHeader& Header() const { return fileHeader; }
 
  private:
-  TGIS_Variant readValue(const TGIS_FieldInfo& _info, std::int64_t _position);
+  // The value of field _index in row _row, stored at _position.
+  TGIS_Variant readValue(int _index, std::int32_t _row, std::int64_t _position);
   std::int32_t fieldWidth(int _index);
 
   // Where the row after the last one starts.

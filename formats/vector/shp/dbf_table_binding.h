@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ class TableBinding {
   // Adds a stored field (saved, no binary width).
   virtual void AddFieldInternal(const std::string& _name, TGIS_FieldType _type, int _width,
                                 int _decimal) = 0;
+  // The table read a number too large for a double in the field _index of row _row, and gave
+  // Null for it. A layer says so in its read warnings; a plain field list has no one to tell.
+  virtual void NumberBeyondRange(int _index, std::int32_t _row) {
+    static_cast<void>(_index);
+    static_cast<void>(_row);
+  }
 };
 
 }  // namespace shp

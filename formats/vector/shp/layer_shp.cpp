@@ -50,6 +50,8 @@ void TGIS_LayerSHP::SetUp() {
   TGIS_LayerVector::SetUp();
   lastUid = -1;
   unreadableRecords = 0;
+  recordsCutShort.clear();
+  fieldsBeyondRange.clear();
   ClearReadWarnings();
 
   if (!shapeFile) {
@@ -122,4 +124,11 @@ int TGIS_LayerSHP::TableFields::FindFieldInternal(std::string_view _name) const 
 void TGIS_LayerSHP::TableFields::AddFieldInternal(const std::string& _name, TGIS_FieldType _type,
                                                   int _width, int _decimal) {
   FLayer.AddFieldInternal(_name, _type, _width, _decimal, true, 0);
+}
+
+void TGIS_LayerSHP::TableFields::NumberBeyondRange(int _index, std::int32_t _row) {
+  if (!FLayer.fieldsBeyondRange.insert(_index).second) return;
+  FLayer.AddReadWarning("field \"" + FLayer.FFields.at(_index)->Name() + "\" holds numbers too " +
+                        "large to read, first in row " + std::to_string(_row) +
+                        "; they read as empty");
 }

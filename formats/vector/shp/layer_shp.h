@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class TGIS_FileSHX;
 // position of its record in the main file (records without geometry count too), and the row of
 // its attributes. A table whose row count is not the index's record count is said in the read
 // warnings: shapes past the table's rows have no attributes, rows past the shapes are not shown.
+// So are, as the records are read, records cut short inside their Z or M values and number
+// fields holding values too large for a double (read as Null).
 class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
  public:
   TGIS_LayerSHP();
@@ -134,6 +137,8 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
     int FindFieldInternal(std::string_view _name) const override;
     void AddFieldInternal(const std::string& _name, TGIS_FieldType _type, int _width,
                           int _decimal) override;
+    // Said once per field, with the first row met.
+    void NumberBeyondRange(int _index, std::int32_t _row) override;
 
    private:
     TGIS_LayerSHP& FLayer;
@@ -154,6 +159,10 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // position when _offset is -1, for the cursor: its shape becomes the cursor's current shape (or
   // the edited version of it); a record without geometry leaves it as it is.
   void readRecordShape(std::int32_t _uid, std::int32_t _cursor, std::int64_t _offset);
+  // A record whose content ends inside its Z or M block is read without it and said in the read
+  // warnings, once per record: the first few by number, the rest in one sentence.
+  void noteRecordCutShort(std::int32_t _uid);
+  static constexpr std::size_t kRecordsCutShortListed = 10;
 
   struct Writing;
   // Frees the open files (their cursors' shapes first), so that they can be replaced.
@@ -168,5 +177,7 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
   std::unique_ptr<TGIS_FileDBF> dataFile;
   std::int32_t lastUid = -1;
   std::int64_t unreadableRecords = 0;
+  std::set<std::int32_t> recordsCutShort;
+  std::set<int> fieldsBeyondRange;
   std::vector<CursorShp> cursorShp;
 };

@@ -82,6 +82,7 @@ void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor,
   const shp::RecordGeometry geometry =
       shp::RecordGeometry::Decode(record, content, shapeFile->filePath());
   const std::int32_t uid = _uid < 0 ? record.RecordNumber : _uid;
+  if (geometry.BlockCutShort()) noteRecordCutShort(uid);
   if (nullRecord) {
     // A null shape keeps its row: a shape of the layer's kind without geometry.
     const int kind = shapeSlot(DefaultShapeType());
@@ -173,6 +174,16 @@ void TGIS_LayerSHP::CursorNext(std::int32_t _cursor) {
     }
     if (CursorMatches(entry.CurrShape, _cursor)) return;
   }
+}
+
+void TGIS_LayerSHP::noteRecordCutShort(std::int32_t _uid) {
+  if (recordsCutShort.size() > kRecordsCutShortListed || !recordsCutShort.insert(_uid).second)
+    return;
+  if (recordsCutShort.size() <= kRecordsCutShortListed)
+    AddReadWarning("record " + std::to_string(_uid) +
+                   ": its Z or M values are cut short; read without them");
+  else
+    AddReadWarning("more records with Z or M values cut short; read without them");
 }
 
 bool TGIS_LayerSHP::CursorEof(std::int32_t _cursor) { return !cursorEntry(_cursor).CurrShape; }

@@ -89,13 +89,22 @@ RecordGeometry RecordGeometry::Decode(const TGIS_RecordSHP& _record,
   bool hasZ = false;
   bool hasM = false;
   std::size_t mValuesAt = 0;
+  // Content that ends inside a block (past the block's start, short of its end) is a record
+  // cut short, not one written without the block.
+  const std::size_t xyEnd = zValuesAt - range;
+  const auto endsInside = [&](std::size_t _start, std::size_t _end) {
+    return s > _start && s < _end;
+  };
   if (_record.Dimension == gisDimensionXYZM) {
     hasZ = s > zValuesAt && s >= zValuesAt + values;
     mValuesAt = zValuesAt + values + range;
     hasM = hasZ && s >= mValuesAt + values;
+    g.FBlockCutShort = endsInside(xyEnd, zValuesAt + values) ||
+                       endsInside(zValuesAt + values, mValuesAt + values);
   } else if (_record.Dimension == gisDimensionXYM) {
     mValuesAt = zValuesAt;
     hasM = s >= mValuesAt + values;
+    g.FBlockCutShort = endsInside(xyEnd, mValuesAt + values);
   }
   if (hasZ) {
     g.FZAt = zValuesAt;

@@ -18,7 +18,8 @@ namespace shp {
 //
 // Z types carry their Z and M blocks only when the content is long enough for them: a record
 // without its M block reads as XYZ, one without its Z block as XY. An M type without its M block
-// reads as XY.
+// reads as XY. Content that ends inside a Z or M block reads the same way, without that block,
+// and is marked as cut short: that is damage, not a record written without the block.
 class RecordGeometry {
  public:
   // Decodes _content (from TGIS_FileSHP::ReadOffset) for _record: the one check of a record.
@@ -32,6 +33,8 @@ class RecordGeometry {
   TGIS_DimensionType Dimension() const { return FDimension; }
   bool HasZ() const { return FDimension == gisDimensionXYZ || FDimension == gisDimensionXYZM; }
   bool HasM() const { return FDimension == gisDimensionXYM || FDimension == gisDimensionXYZM; }
+  // The content ends inside its Z or M block: the block is left out.
+  bool BlockCutShort() const { return FBlockCutShort; }
 
   std::int32_t NumParts() const { return FNumParts; }
   std::int32_t NumPoints() const { return FNumPoints; }
@@ -73,6 +76,7 @@ class RecordGeometry {
   std::span<const std::uint8_t> FContent;
   TGIS_ShapeType FShapeType = gisShapeTypeUnknown;
   TGIS_DimensionType FDimension = gisDimensionUnknown;
+  bool FBlockCutShort = false;
   std::int32_t FNumParts = 0;
   std::int32_t FNumPoints = 0;
   std::size_t FPartsAt = 0;

@@ -1,0 +1,63 @@
+"""Writes the damaged shapefiles of layerdump_shp_hostile.sh into the folder given: NAME.shp,
+NAME.shx and NAME.dbf, each record's table row holding its number in "ID" (or the values
+given)."""
+import math
+import struct
+import sys
+
+folder = sys.argv[1]
+
+
+def header(code, size):
+    return (struct.pack('>7i', 9994, 0, 0, 0, 0, 0, size // 2) + struct.pack('<2i', 1000, code)
+            + struct.pack('<8d', 0, 0, 1, 1, 0, 0, 0, 0))
+
+
+def table(columns, rows):
+    record = 1 + sum(width for _, _, width, _ in columns)
+    out = struct.pack('<4BI2H', 3, 124, 1, 1, len(rows), 33 + 32 * len(columns), record) + bytes(20)
+    for name, kind, width, decimals in columns:
+        out += name.encode().ljust(11, b'\0') + kind.encode() + bytes(4) + bytes([width, decimals]) + bytes(14)
+    out += b'\r' + b''.join(b' ' + row.encode() for row in rows) + b'\x1a'
+    return out
+
+
+def write(name, code, contents, columns=None, rows=None):
+    """Records of the shape type code: each content (after the type code) as given."""
+    shp, shx, offset = b'', b'', 100
+    for number, content in enumerate(contents, 1):
+        body = struct.pack('<i', code) + content
+        shx += struct.pack('>2i', offset // 2, len(body) // 2)
+        shp += struct.pack('>2i', number, len(body) // 2) + body
+        offset += 8 + len(body)
+    with open(f'{folder}/{name}.shp', 'wb') as f:
+        f.write(header(code, 100 + len(shp)) + shp)
+    with open(f'{folder}/{name}.shx', 'wb') as f:
+        f.write(header(code, 100 + len(shx)) + shx)
+    if columns is None:
+        columns, rows = [('ID', 'N', 3, 0)], [f'{i:3d}' for i in range(1, len(contents) + 1)]
+    with open(f'{folder}/{name}.dbf', 'wb') as f:
+        f.write(table(columns, rows))
+
+
+def parted(parts, points, extra=()):
+    """Box, counts, part starts and X, Y pairs, then the extra doubles."""
+    out = struct.pack('<4d2i', 0, 0, 1, 1, len(parts), len(points)) + struct.pack(f'<{len(parts)}i', *parts)
+    out += b''.join(struct.pack('<2d', *p) for p in points)
+    return out + b''.join(struct.pack('<d', v) for v in extra)
+
+
+nan, inf = math.nan, math.inf
+write('not_finite', 1, [struct.pack('<2d', nan, 2), struct.pack('<2d', 1, 2),
+                        struct.pack('<2d', 1, -inf), struct.pack('<2d', inf, nan)])
+triangle = [(0, 0), (0, 1), (1, 1), (0, 0)]
+whole_z = [0, 7, 7, 7, 7, 7]
+whole_m = [0, 9, 9, 9, 9, 9]
+write('cut_z', 15, [parted([0], triangle, whole_z + whole_m), parted([0], triangle, whole_z[:3])])
+write('cut_m', 15, [parted([0], triangle, whole_z + whole_m[:4])])
+write('beyond_range', 1, [struct.pack('<2d', 1, 2)], [('V', 'N', 12, 3)], ['       1e400'])
+# A multipatch of one two-point strip (part type 0) and one triangle part of two points (6).
+strip = struct.pack('<4d2i2i2i', 0, 0, 1, 1, 2, 4, 0, 2, 0, 6)
+strip += b''.join(struct.pack('<2d', *p) for p in [(0, 0), (1, 0), (0, 1), (1, 1)])
+strip += struct.pack('<6d', 0, 1, 1, 1, 1, 1)
+write('empty_tin', 31, [strip])

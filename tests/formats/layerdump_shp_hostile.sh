@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# layerdump on shapefiles built here byte by byte (layerdump_shp_hostile.py):
+# - points and lines holding NaN or infinite coordinates: those points are left out of the WKT
+#   and counted, exit 1;
+# - a PolygonZ whose Z block, and one whose M block, is cut short: read without it, said, exit 1;
+# - a number column holding 1e400: read as empty, said, exit 1;
+# - a multipatch of parts too short for a triangle: "TIN Z EMPTY", exit 0.
+# Usage: layerdump_shp_hostile.sh LAYERDUMP.
+set -uo pipefail
+export LC_ALL=C
+layerdump="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+/usr/bin/python3 "$here/layerdump_shp_hostile.py" "$work" || exit 1
+
+# check NAME STATUS STDERR_PATTERN OUTPUT_PATTERN (an empty STDERR_PATTERN: nothing said)
+check() {
+  "$layerdump" "$work/$1.shp" >"$work/out" 2>"$work/err"
+  local code=$? said=1
+  if [ -n "$3" ]; then grep -q "$3" "$work/err" || said=0; else [ -s "$work/err" ] && said=0; fi
+  if [ "$code" != "$2" ] || [ "$said" = 0 ] || ! grep -q "$4" "$work/out"; then
+    echo "FAIL $1: exit $code, stderr: $(head -2 "$work/err"), output: $(tail -2 "$work/out")"
+    failures=$((failures + 1))
+  elif grep -qi 'nan\|inf' "$work/out"; then
+    echo "FAIL $1: a number that is not finite in the output"
+    failures=$((failures + 1))
+  else
+    echo "ok $1: $(head -1 "$work/err")"
+  fi
+}
+
+check not_finite 1 "3 points left out: their coordinates are not finite" "^POINT (1 2),2$"
+check cut_z 1 "record 2: its Z or M values are cut short" '^"POLYGON ((0 0,0 1,1 1,0 0))",2$'
+check cut_m 1 "record 1: its Z or M values are cut short" '^"POLYGON Z ((0 0 7,0 1 7,1 1 7,0 0 7))",1$'
+check beyond_range 1 "field \"V\" holds numbers too large to read, first in row 1" "^POINT (1 2),$"
+check empty_tin 0 "" "^TIN Z EMPTY,1$"
+[ "$failures" -eq 0 ] || exit 1
+echo "all hostile shapefiles ended as they should"
