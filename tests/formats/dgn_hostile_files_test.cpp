@@ -219,9 +219,10 @@ void putWordAt(Bytes& _bytes, std::size_t _at, unsigned _value) {
 std::size_t spanEnd(const Bytes& _bytes, std::size_t _at) { return _at + 38 + 2 * wordAt(_bytes, _at + 36); }
 
 // Two cells (the second nested in the first), a complex chain and a line after them, as a cell
-// library or as a design. The first cell's line carries a linkage. Elements: 0 library start or
-// design header, 1 outer cell, 2 line, 3 line string, 4 inner cell, 5 shape, 6 complex chain,
-// 7 and 8 its lines, 9 a line of its own.
+// library or as a design, then a text node, whose members this reader does not frame. The first
+// cell's line carries a linkage. Elements: 0 library start or design header, 1 outer cell, 2 line,
+// 3 line string, 4 inner cell, 5 shape, 6 complex chain, 7 and 8 its lines, 9 a line of its own,
+// 10 a text node, 11 its text.
 Bytes cellsFile(bool _library) {
   DesignFile file;
   if (_library)
@@ -237,6 +238,8 @@ Bytes cellsFile(bool _library) {
   file.Line({2}, {{0, 0}, {50, 0}}, {}, true);
   file.Line({2}, {{50, 0}, {50, 50}}, {}, true);
   file.Line({3}, {{5, 5}, {6, 6}});
+  file.raw(1, 7, Bytes(40, 0));
+  file.Text({1}, 0, 0, 20, 20, {'N'}, true);
   Bytes bytes = file.Finish();
   // The second cell becomes a member of the first, whose words then reach over it.
   const std::vector<std::size_t> at = elementOffsets(bytes);
@@ -310,10 +313,10 @@ TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
     const std::string kind = library ? "library_" : "design_";
     const Bytes sound = cellsFile(library);
     const CellsReading whole = readWithWarnings(sound, dir / (kind + "sound.dgn"));
-    ASSERT_EQ(whole.shapes, 7u) << library;
+    ASSERT_EQ(whole.shapes, 8u) << library;
     ASSERT_TRUE(whole.warnings.empty()) << library << " " << whole.warnings.front();
     const std::vector<std::size_t> at = elementOffsets(sound);
-    ASSERT_EQ(at.size(), 10u);
+    ASSERT_EQ(at.size(), 12u);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (library ? " in a library" : " in a design"));
       Bytes damaged = sound;

@@ -171,7 +171,7 @@ class DesignFile {
   }
   // A 2D text: justification, rotation in 1/360000 degree, origin, bytes of text.
   DesignFile& Text(const Look& _look, int _justification, std::int32_t _rotation,
-                   std::int32_t _x, std::int32_t _y, const Bytes& _text) {
+                   std::int32_t _x, std::int32_t _y, const Bytes& _text, bool _complex = false) {
     Bytes data;
     data.push_back(1);
     data.push_back(static_cast<std::uint8_t>(_justification));
@@ -183,7 +183,7 @@ class DesignFile {
     data.push_back(static_cast<std::uint8_t>(_text.size()));
     data.push_back(0);
     data.insert(data.end(), _text.begin(), _text.end());
-    return Graphic(17, _look, data);
+    return Graphic(17, _look, data, {}, _complex);
   }
   // A 2D cell header with its origin; its members are the elements marked complex after it.
   DesignFile& Cell(const Look& _look, std::int32_t _x, std::int32_t _y) {

@@ -4,7 +4,6 @@ namespace dgn {
 
 namespace {
 
-constexpr int kLibraryCell = 1;
 constexpr int kCellHeader = 2;
 // The words of members are counted from element byte 38: the header's own words after its
 // word 18 count among them.
@@ -15,7 +14,8 @@ constexpr std::size_t kMembersAt = 34;
 bool isGroupHeader(int _type) { return _type == kCellHeader || _type == 12 || _type == 14; }
 
 // The elements that cells and complex elements hold. Others (design headers, whose first byte
-// carries the same bit in a 3D design, tables, application data) stand apart from the groups.
+// carries the same bit in a 3D design, tables, application data, and the headers of text nodes,
+// B-splines, surfaces and library cells, whose members are not framed here) stand apart.
 bool isGraphic(int _type) {
   switch (_type) {
     case 2: case 3: case 4: case 6: case 11: case 12: case 14: case 15: case 16: case 17:
@@ -31,15 +31,14 @@ std::int32_t bodyWord(const ElementV7& _element, std::size_t _at) {
 
 }  // namespace
 
-void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element, bool _cellLibrary,
+void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element,
                            std::vector<FramingFault>& _faults) {
   closeBefore(_pos, _faults);
-  if (_cellLibrary && _element.Type == kLibraryCell) {
-    inLibraryCell = true;
+  if (!isGraphic(_element.Type)) {
+    if (open.empty()) afterOtherKind = true;
     return;
   }
-  if (!isGraphic(_element.Type)) return;
-  if (!_element.Complex) inLibraryCell = false;
+  if (!_element.Complex) afterOtherKind = false;
   const bool header = isGroupHeader(_element.Type);
   if (!open.empty()) {
     if (_element.Complex) {
@@ -52,7 +51,7 @@ void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element, bool _c
                              " is not one of them"});
       open.clear();
     }
-  } else if (_element.Complex && !header && !inLibraryCell) {
+  } else if (_element.Complex && !header && !afterOtherKind) {
     _faults.push_back({_pos, _element.Type,
                        "is marked as a member of a cell or complex element, but none holds it"});
   }
@@ -83,7 +82,7 @@ void GroupFraming::End(std::int64_t _pos, std::vector<FramingFault>& _faults) {
                        "declares members up to byte " + std::to_string(group.End) +
                            ", past the end of the design at byte " + std::to_string(_pos)});
   open.clear();
-  inLibraryCell = false;
+  afterOtherKind = false;
 }
 
 void GroupFraming::closeBefore(std::int64_t _pos, std::vector<FramingFault>& _faults) {

@@ -25,10 +25,8 @@ struct FramingFault {
 // member count the members do not meet. Only graphic elements take part.
 class GroupFraming {
  public:
-  // The element at `_pos`; true when the design is a cell library, where a library cell (type 1)
-  // is followed by its members without a span of its own.
-  void Element(std::int64_t _pos, const ElementV7& _element, bool _cellLibrary,
-               std::vector<FramingFault>& _faults);
+  // The element at `_pos`.
+  void Element(std::int64_t _pos, const ElementV7& _element, std::vector<FramingFault>& _faults);
   // The end of the design at `_pos`: the groups still open run past it.
   void End(std::int64_t _pos, std::vector<FramingFault>& _faults);
 
@@ -46,8 +44,10 @@ class GroupFraming {
   void close(const Group& _group, std::vector<FramingFault>& _faults) const;
 
   std::vector<Group> open;
-  // Inside a library cell: members follow it until the next element without the complex bit.
-  bool inLibraryCell = false;
+  // Members that follow an element of another kind outside any group (a text node, a B-spline
+  // header, a library cell) may be its own: they are taken as such until the next graphic
+  // element without the complex bit.
+  bool afterOtherKind = false;
 };
 
 }  // namespace dgn

@@ -95,7 +95,7 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
   if (pass.Framed && read != dgn::ReadV7::Broken) {
     std::vector<dgn::FramingFault> faults;
     if (read == dgn::ReadV7::Element)
-      pass.Framing.Element(pos, element, isCellFile, faults);
+      pass.Framing.Element(pos, element, faults);
     else
       pass.Framing.End(pos, faults);
     for (const dgn::FramingFault& fault : faults) warnElement(fault.Pos, fault.Type, fault.Text);
