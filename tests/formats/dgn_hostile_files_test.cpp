@@ -204,3 +204,133 @@ TEST(DgnHostileFiles, TextAndPoleCountsPastTheElementAreReported) {
     EXPECT_NE(layer.ReadWarnings()[0].find(c.warning), std::string::npos) << layer.ReadWarnings()[0];
   }
 }
+
+namespace {
+
+unsigned wordAt(const Bytes& _bytes, std::size_t _at) { return _bytes[_at] + 256u * _bytes[_at + 1]; }
+
+void putWordAt(Bytes& _bytes, std::size_t _at, unsigned _value) {
+  _bytes[_at] = static_cast<std::uint8_t>(_value & 0xFF);
+  _bytes[_at + 1] = static_cast<std::uint8_t>(_value >> 8);
+}
+
+// Where the members of the cell or complex header at `_at` end: its words of members count from
+// byte 38 of the header.
+std::size_t spanEnd(const Bytes& _bytes, std::size_t _at) { return _at + 38 + 2 * wordAt(_bytes, _at + 36); }
+
+// Two cells (the second nested in the first), a complex chain and a line after them, as a cell
+// library or as a design, then a text node, whose members this reader does not frame. The first
+// cell's line carries a linkage. Elements: 0 library start or design header, 1 outer cell, 2 line,
+// 3 line string, 4 inner cell, 5 shape, 6 complex chain, 7 and 8 its lines, 9 a line of its own,
+// 10 a text node, 11 its text.
+Bytes cellsFile(bool _library) {
+  DesignFile file;
+  if (_library)
+    file.CellLibraryStart();
+  else
+    file.Header(10, 100);
+  file.Cell({1}, 100, 200);
+  file.Line({1}, {{0, 0}, {1000, 0}}, {{1, 7}}, true);
+  file.PointList(4, {1}, {{0, 0}, {10, 0}, {10, 10}}, {}, true);
+  file.Cell({1}, 300, 400);
+  file.PointList(6, {1}, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {}, true);
+  file.ComplexHeader(12, {2}, 2);
+  file.Line({2}, {{0, 0}, {50, 0}}, {}, true);
+  file.Line({2}, {{50, 0}, {50, 50}}, {}, true);
+  file.Line({3}, {{5, 5}, {6, 6}});
+  file.raw(1, 7, Bytes(40, 0));
+  file.Text({1}, 0, 0, 20, 20, {'N'}, true);
+  Bytes bytes = file.Finish();
+  // The second cell becomes a member of the first, whose words then reach over it.
+  const std::vector<std::size_t> at = elementOffsets(bytes);
+  bytes[at[4]] |= 0x80;
+  putWordAt(bytes, at[1] + 36, static_cast<unsigned>(spanEnd(bytes, at[4]) - at[1] - 38) / 2);
+  return bytes;
+}
+
+struct CellsReading {
+  std::size_t shapes = 0;
+  std::vector<std::string> warnings;
+};
+
+CellsReading readWithWarnings(const Bytes& _bytes, const std::filesystem::path& _path) {
+  TGIS_LayerDGN layer;
+  layer.SetPath(DesignFile::SaveBytes(_path, _bytes));
+  layer.Open();
+  CellsReading reading;
+  for (layer.CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true); !layer.CursorEof(0);
+       layer.CursorNext(0))
+    ++reading.shapes;
+  reading.warnings = layer.ReadWarnings();
+  return reading;
+}
+
+}  // namespace
+
+// Damaged cell libraries and designs: cut short, word counts and member spans that lie, nested
+// cells reaching past their holder or back into themselves, member counts that lie, linkages past
+// the element. Every element is still read; each damage is reported, never read as a smaller
+// sound file. A cell library reads no linkages, so an index past the element loses nothing there.
+TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
+  using Damage = void (*)(Bytes&, const std::vector<std::size_t>&);
+  struct Case {
+    const char* name;
+    Damage damage;
+    const char* warning;
+    bool libraryReadsWhole;
+  };
+  const Case cases[] = {
+      {"cut_between_elements", [](Bytes& _b, const auto& _at) { _b.resize(_at[9]); },
+       "without its end marker", false},
+      {"cut_inside_a_header", [](Bytes& _b, const auto& _at) { _b.resize(_at[9] + 2); },
+       "without its end marker", false},
+      {"cut_inside_an_element", [](Bytes& _b, const auto& _at) { _b.resize(_at[8] + 20); },
+       "runs past the end of the file", false},
+      {"word_count_past_file", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[9] + 2, 0xFFFF); },
+       "runs past the end of the file", false},
+      {"cell_past_design", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[4] + 36, 0x7FFF); },
+       "past the end of the element holding it", false},
+      {"outer_cell_past_design", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[1] + 36, 0x7FFF); },
+       "is not one of them", false},
+      {"cell_span_too_short", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[1] + 36, 27); },
+       "none holds it", false},
+      {"cell_span_into_itself", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[4] + 36, 0); },
+       "inside the header itself", false},
+      {"members_run_past_cell", [](Bytes& _b, const auto& _at) {
+         putWordAt(_b, _at[4] + 36, wordAt(_b, _at[4] + 36) - 2);
+         putWordAt(_b, _at[1] + 36, wordAt(_b, _at[1] + 36) - 2);
+       },
+       "its members run on to byte", false},
+      {"complex_count_too_high", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[6] + 38, 5); },
+       "declares 5 members but holds 2", false},
+      {"complex_count_too_low", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[6] + 38, 1); },
+       "declares 1 members but holds 2", false},
+      {"linkage_index_past_element", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[2] + 30, 0x7FFF); },
+       "linkages that start past its end", true},
+  };
+  const std::filesystem::path dir = shp_test::ScratchDir("dgn_cells");
+  for (const bool library : {false, true}) {
+    const std::string kind = library ? "library_" : "design_";
+    const Bytes sound = cellsFile(library);
+    const CellsReading whole = readWithWarnings(sound, dir / (kind + "sound.dgn"));
+    ASSERT_EQ(whole.shapes, 8u) << library;
+    ASSERT_TRUE(whole.warnings.empty()) << library << " " << whole.warnings.front();
+    const std::vector<std::size_t> at = elementOffsets(sound);
+    ASSERT_EQ(at.size(), 12u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (library ? " in a library" : " in a design"));
+      Bytes damaged = sound;
+      c.damage(damaged, at);
+      const CellsReading reading = readWithWarnings(damaged, dir / (kind + c.name + ".dgn"));
+      EXPECT_LE(reading.shapes, whole.shapes);
+      if (library && c.libraryReadsWhole) {
+        EXPECT_EQ(reading.shapes, whole.shapes);
+        EXPECT_TRUE(reading.warnings.empty()) << reading.warnings.front();
+        continue;
+      }
+      EXPECT_TRUE(std::any_of(reading.warnings.begin(), reading.warnings.end(),
+                              [&](const std::string& _w) { return _w.find(c.warning) != std::string::npos; }))
+          << (reading.warnings.empty() ? "no warning" : reading.warnings.front());
+    }
+  }
+}

@@ -4,6 +4,7 @@
 // about and nothing else.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +158,8 @@ class DesignFile {
     data.insert(data.end(), points.begin(), points.end());
     return Graphic(_type, _look, data, _links, _complex, false, _fillColor);
   }
+  // A complex chain (12) or shape (14) header; the words of its members (word 18) grow with the
+  // elements marked complex that follow it.
   DesignFile& ComplexHeader(int _type, const Look& _look, int _components,
                             const std::vector<Link>& _links = {}) {
     Bytes data;
@@ -164,11 +167,11 @@ class DesignFile {
     PutWord(data, static_cast<unsigned>(_components));
     PutWord(data, 0);
     PutWord(data, 0);
-    return Graphic(_type, _look, data, _links);
+    return OpenGroup([&] { Graphic(_type, _look, data, _links); });
   }
   // A 2D text: justification, rotation in 1/360000 degree, origin, bytes of text.
   DesignFile& Text(const Look& _look, int _justification, std::int32_t _rotation,
-                   std::int32_t _x, std::int32_t _y, const Bytes& _text) {
+                   std::int32_t _x, std::int32_t _y, const Bytes& _text, bool _complex = false) {
     Bytes data;
     data.push_back(1);
     data.push_back(static_cast<std::uint8_t>(_justification));
@@ -180,14 +183,14 @@ class DesignFile {
     data.push_back(static_cast<std::uint8_t>(_text.size()));
     data.push_back(0);
     data.insert(data.end(), _text.begin(), _text.end());
-    return Graphic(17, _look, data);
+    return Graphic(17, _look, data, {}, _complex);
   }
-  // A 2D cell header with its origin.
+  // A 2D cell header with its origin; its members are the elements marked complex after it.
   DesignFile& Cell(const Look& _look, std::int32_t _x, std::int32_t _y) {
     Bytes data(80 - 32, 0);
     PutLong(data, _x);
     PutLong(data, _y);
-    return Graphic(2, _look, data);
+    return OpenGroup([&] { Graphic(2, _look, data); });
   }
   // A colour table element: 768 bytes of R, G, B from element offset 38.
   DesignFile& ColorTable(const Bytes& _rgb, int _level = 1) {
@@ -196,6 +199,14 @@ class DesignFile {
     return raw(_level, 5, body);
   }
   DesignFile& raw(int _first, int _second, const Bytes& _body) {
+    // A member of the open cell or complex element counts among its words; anything else
+    // closes it.
+    if (groupAt < bytes.size()) {
+      if (_first & 0x80)
+        addGroupWords(static_cast<unsigned>(2 + _body.size() / 2));
+      else
+        groupAt = SIZE_MAX;
+    }
     bytes.push_back(static_cast<std::uint8_t>(_first));
     bytes.push_back(static_cast<std::uint8_t>(_second));
     PutWord(bytes, static_cast<unsigned>(_body.size() / 2));
@@ -211,6 +222,7 @@ class DesignFile {
   }
 
   std::string Save(const std::filesystem::path& _path) const { return SaveBytes(_path, Finish()); }
+  std::size_t Size() const { return bytes.size(); }
 
   static std::string SaveBytes(const std::filesystem::path& _path, const Bytes& _bytes) {
     std::ofstream out(_path, std::ios::binary);
@@ -219,8 +231,26 @@ class DesignFile {
   }
 
  private:
+  // Writes a header with `_write` and opens its group: the words of members counted after word
+  // 18 start with the header's own.
+  template <typename Write>
+  DesignFile& OpenGroup(Write _write) {
+    const std::size_t at = bytes.size();
+    _write();
+    groupAt = at;
+    bytes[at + 36] = bytes[at + 37] = 0;
+    addGroupWords(static_cast<unsigned>((bytes.size() - at - 38) / 2));
+    return *this;
+  }
+  void addGroupWords(unsigned _words) {
+    const unsigned total = bytes[groupAt + 36] + 256u * bytes[groupAt + 37] + _words;
+    bytes[groupAt + 36] = static_cast<std::uint8_t>(total & 0xFF);
+    bytes[groupAt + 37] = static_cast<std::uint8_t>(total >> 8);
+  }
+
   bool is3d;
   Bytes bytes;
+  std::size_t groupAt = SIZE_MAX;
 };
 
 }  // namespace dgn_test

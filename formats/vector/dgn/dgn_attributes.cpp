@@ -40,6 +40,7 @@ ElementLinkages ReadAttributes(ElementBody& _body, bool _cellLibrary, DisplayHea
     const std::int64_t offset = 2 * static_cast<std::int64_t>(_body.Word()) + 28;
     start = offset;
     end = _body.Size();
+    result.StartPastEnd = offset > end;
   }
   _body.SetPosition(static_cast<std::int32_t>(std::min<std::int64_t>(start, _body.Size())));
   while (_body.Position() < end) {

@@ -35,6 +35,8 @@ struct ElementLinkages {
   std::vector<Linkage> Items;
   // The colour byte of a fill linkage; 0 when the element has none.
   int FillColor = 0;
+  // The element says it has linkages, but its attribute index points past its body.
+  bool StartPastEnd = false;
 };
 
 // Reads the display header (when the body holds one and `_cellLibrary` is false) into

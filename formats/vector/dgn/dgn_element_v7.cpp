@@ -22,8 +22,10 @@ std::size_t fixedBodySize(int _type) {
 
 ReadV7 ReadElementV7(TGIS_Stream& _stream, ElementV7& _element) {
   std::uint8_t header[4] = {};
-  if (_stream.Size() - _stream.Position() < 4 || _stream.Read(header, 4) < 4) return ReadV7::End;
-  if (header[0] == 0xFF && header[1] == 0xFF) return ReadV7::End;
+  const std::int64_t left = std::max<std::int64_t>(0, _stream.Size() - _stream.Position());
+  const auto got = left >= 2 ? _stream.Read(header, static_cast<std::int32_t>(std::min<std::int64_t>(left, 4))) : 0;
+  if (got >= 2 && header[0] == 0xFF && header[1] == 0xFF) return ReadV7::End;
+  if (got < 4) return ReadV7::Cut;
   _element.Level = header[0] & 0x3F;
   _element.Complex = (header[0] & 0x80) != 0;
   _element.Type = header[1] & 0x7F;
@@ -32,8 +34,8 @@ ReadV7 ReadElementV7(TGIS_Stream& _stream, ElementV7& _element) {
   if (size < fixedBodySize(_element.Type)) return ReadV7::Broken;
   std::vector<std::uint8_t>& bytes = _element.Body.MutableBytes();
   bytes.assign(size, 0);
-  const std::int64_t left = std::max<std::int64_t>(0, _stream.Size() - _stream.Position());
-  const auto wanted = static_cast<std::int32_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(size)));
+  const std::int64_t bodyLeft = std::max<std::int64_t>(0, _stream.Size() - _stream.Position());
+  const auto wanted = static_cast<std::int32_t>(std::min<std::int64_t>(bodyLeft, static_cast<std::int64_t>(size)));
   if (wanted > 0) _stream.Read(bytes.data(), wanted);
   _element.CutShort = static_cast<std::size_t>(wanted) < size;
   _element.Body.SetPosition(0);

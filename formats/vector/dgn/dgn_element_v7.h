@@ -21,8 +21,11 @@ struct ElementV7 {
 
 enum class ReadV7 {
   Element,
-  // Fewer than 4 bytes left, or the FF FF end marker.
+  // The FF FF end marker.
   End,
+  // The file ends without the end marker: it was cut short (between elements or inside a
+  // header).
+  Cut,
   // A body shorter than the fixed part of its type: the word count that frames the element is
   // wrong, so where the next element starts is not known.
   Broken,

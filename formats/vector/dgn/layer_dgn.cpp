@@ -64,6 +64,7 @@ std::string TGIS_LayerDGN::GetPathRTree() const { return GisSideFilePath(Path() 
 void TGIS_LayerDGN::SetUp() {
   TGIS_LayerVector::SetUp();
   ClearReadWarnings();
+  ranPastEnd = false;
   dgnFile.reset();
   auto file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
   std::uint8_t b[4] = {};
@@ -138,18 +139,27 @@ void TGIS_LayerDGN::RecalcExtent() {
 dgn::ReadV7 TGIS_LayerDGN::readElementAt(std::int64_t _pos, dgn::ElementV7& _element) {
   dgnFile->Seek(_pos, TGIS_SeekOrigin::Beginning);
   const dgn::ReadV7 read = dgn::ReadElementV7(*dgnFile, _element);
-  if (read == dgn::ReadV7::Broken)
+  // An element that ran past the end of the file has said that the file was cut.
+  if (read == dgn::ReadV7::Cut && !ranPastEnd)
+    warnOnce("the design ends at byte " + std::to_string(_pos) +
+             " without its end marker: it was cut short and may have lost elements");
+  else if (read == dgn::ReadV7::Broken)
     warnElement(_pos, _element.Type, "is shorter than its type allows; the elements after it are not read");
-  else if (read == dgn::ReadV7::Element && _element.CutShort)
+  else if (read == dgn::ReadV7::Element && _element.CutShort) {
+    ranPastEnd = true;
     warnElement(_pos, _element.Type, "runs past the end of the file; its missing bytes read as zeros");
+  }
   return read;
 }
 
 void TGIS_LayerDGN::warnElement(std::int64_t _pos, int _type, const std::string& _fault) {
-  std::string warning = "element of type " + std::to_string(_type) + " at byte " +
-                        std::to_string(_pos) + " " + _fault;
-  if (std::find(ReadWarnings().begin(), ReadWarnings().end(), warning) == ReadWarnings().end())
-    AddReadWarning(std::move(warning));
+  warnOnce("element of type " + std::to_string(_type) + " at byte " + std::to_string(_pos) + " " +
+           _fault);
+}
+
+void TGIS_LayerDGN::warnOnce(std::string _warning) {
+  if (std::find(ReadWarnings().begin(), ReadWarnings().end(), _warning) == ReadWarnings().end())
+    AddReadWarning(std::move(_warning));
 }
 
 void TGIS_LayerDGN::decodeDesignHeader(dgn::ElementBody& _body, bool _originZ) {

@@ -8,6 +8,7 @@
 
 #include "formats/vector/dgn/dgn_attributes.h"
 #include "formats/vector/dgn/dgn_element_v7.h"
+#include "formats/vector/dgn/dgn_group_framing.h"
 #include "formats/vector/dgn/dgn_symbology.h"
 #include "formats/vector/read_warnings.h"
 #include "foundation/point.h"
@@ -101,6 +102,10 @@ class TGIS_LayerDGN : public TGIS_LayerVector, public TGIS_ReadWarnings {
     std::vector<dgn::Linkage> HeaderLinkages;
     dgn::DisplayHeader Display;
     dgn::ElementLinkages Linkages;
+    // Only a pass from the design's start knows which cells and complex elements hold the
+    // elements it meets, and checks how they frame them.
+    bool Framed = false;
+    dgn::GroupFraming Framing;
   };
 
   // A cursor's reading state and the shapes it reuses for every element; present while the
@@ -123,6 +128,7 @@ class TGIS_LayerDGN : public TGIS_LayerVector, public TGIS_ReadWarnings {
   dgn::ReadV7 readElementAt(std::int64_t _pos, dgn::ElementV7& _element);
   // A read warning about the element at the position, once per set-up.
   void warnElement(std::int64_t _pos, int _type, const std::string& _fault);
+  void warnOnce(std::string _warning);
   void restartPass(CursorDgn& _entry, std::int64_t _pos, std::int32_t _uid);
   // Reads and decodes the cursor's next element; true when it gave the cursor a shape.
   bool readElement(CursorDgn& _entry);
@@ -163,6 +169,10 @@ class TGIS_LayerDGN : public TGIS_LayerVector, public TGIS_ReadWarnings {
 
   std::unique_ptr<TGIS_BufferedFileStream> dgnFile;
   dgn::ElementV7 element;
+  // Where the element being decoded starts in the file.
+  std::int64_t elementPos = 0;
+  // Some element of this set-up ran past the end of the file.
+  bool ranPastEnd = false;
   bool dgn3d = false;
   bool isCellFile = false;
   TGIS_Point3D globalOrigin{};

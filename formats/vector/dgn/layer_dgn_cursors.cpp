@@ -47,6 +47,7 @@ void TGIS_LayerDGN::restartPass(CursorDgn& _entry, std::int64_t _pos, std::int32
   _entry.Pass = PassV7{};
   _entry.Pass.FilePos = _pos;
   _entry.Pass.ReadUid = _uid;
+  _entry.Pass.Framed = _pos == 0;
   _entry.CurrShape = nullptr;
 }
 

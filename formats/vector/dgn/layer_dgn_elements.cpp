@@ -89,9 +89,18 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
   PassV7& pass = _entry.Pass;
   const std::int64_t pos = pass.FilePos;
   const std::int32_t uid = pass.ReadUid;
-  const bool read = readElementAt(pos, element) == dgn::ReadV7::Element;
+  const dgn::ReadV7 read = readElementAt(pos, element);
+  elementPos = pos;
   pass.FilePos = dgnFile->Position();
-  if (!read) {
+  if (pass.Framed && read != dgn::ReadV7::Broken) {
+    std::vector<dgn::FramingFault> faults;
+    if (read == dgn::ReadV7::Element)
+      pass.Framing.Element(pos, element, faults);
+    else
+      pass.Framing.End(pos, faults);
+    for (const dgn::FramingFault& fault : faults) warnElement(fault.Pos, fault.Type, fault.Text);
+  }
+  if (read != dgn::ReadV7::Element) {
     pass.FileEof = true;
     return false;
   }
@@ -147,6 +156,9 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
 void TGIS_LayerDGN::readAttributes(CursorDgn& _entry) {
   PassV7& pass = _entry.Pass;
   pass.Linkages = dgn::ReadAttributes(element.Body, isCellFile, pass.Display);
+  if (pass.Linkages.StartPastEnd)
+    warnElement(elementPos, element.Type,
+                "marks attribute linkages that start past its end; they are not read");
   addLinkageFields(pass.Linkages.Items.size());
 }
 

@@ -170,8 +170,13 @@ class TDWG_Reader {
   [[noreturn]] void Corrupted() const;
   // The block header and extent of the chosen layout, or of model space.
   TDWG_BlockHeader* ChooseSpace(TGIS_Extent3D& _extent);
-  // Whether the walk of the block's entities, ended at `_last`, lost entities on the way.
-  bool EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last) const;
+  // Whether the walk of the block's entities, ended at `_last`, lost entities on the way;
+  // `_nextMissing` when an entity of the walk names a next entity that is not there.
+  bool EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last,
+                        bool _nextMissing) const;
+  // Whether the entity, met in the walk of the block, names or implies a next entity that is not
+  // there.
+  bool NextEntityMissing(const TDWG_BlockHeader& _block, const TDWG_Object& _entity) const;
   void ClipToDrawingExtent(const TGIS_Extent3D& _extent);
 
   std::int32_t FLayOutIndex = -1;

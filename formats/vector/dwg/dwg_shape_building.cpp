@@ -23,6 +23,9 @@ namespace {
 // drawing reads none either).
 bool ShownInDrawing(const TDWG_Object& _entity) { return _entity.typeId != kDwgTypeAttdef; }
 
+// A reference that names a handle no object of the drawing has.
+bool Dangling(const TDWG_ObjectRef* _ref) { return _ref && _ref->absoluteRef != 0 && !_ref->obj; }
+
 struct DwgField {
   const char* Name;
   TGIS_FieldType Type;
@@ -83,17 +86,25 @@ std::string TDWG_Reader::getLayoutName(std::int32_t _idx) const {
 }
 
 // Before 2004 a block's entities run from its first to its last in the objects' order; a first
-// that names no object, or a walk that never meets the last, lost entities on the way. From 2004
-// each listed entity must name an object.
-bool TDWG_Reader::EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last) const {
-  const auto dangling = [](const TDWG_ObjectRef* _ref) {
-    return _ref && _ref->absoluteRef != 0 && !_ref->obj;
-  };
+// or a next that names no object, or a walk that never meets the last, lost entities on the way.
+// From 2004 each listed entity must name an object.
+bool TDWG_Reader::EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last,
+                                   bool _nextMissing) const {
   if (dwgVersion == kDwg2004)
-    return std::any_of(_block.entities.begin(), _block.entities.end(), dangling);
-  if (dangling(_block.firstEntityHandle) || dangling(_block.lastEntityHandle)) return true;
+    return std::any_of(_block.entities.begin(), _block.entities.end(), Dangling);
+  if (_nextMissing || Dangling(_block.firstEntityHandle) || Dangling(_block.lastEntityHandle))
+    return true;
   return _block.lastEntityHandle && _block.lastEntityHandle->obj && _last &&
          _last != _block.lastEntityHandle->obj;
+}
+
+// Before 2004 each entity names the next of its block, or without links implies it to be the
+// object of the next handle: a next that is not there was dropped from the map.
+bool TDWG_Reader::NextEntityMissing(const TDWG_BlockHeader& _block, const TDWG_Object& _entity) const {
+  if (dwgVersion == kDwg2004) return false;
+  if (_block.lastEntityHandle && _block.lastEntityHandle->obj == &_entity) return false;
+  if (_entity.noLinks == 0) return Dangling(_entity.nextEntity);
+  return FindObjectByHandle(_entity.handle.value + 1) == nullptr;
 }
 
 void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
@@ -113,11 +124,13 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   if (block) {
     expansion.SetRoot(BlockId(*block));
     const TDWG_Object* last = nullptr;
+    bool nextMissing = false;
     for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e)) {
       last = e;
+      nextMissing = nextMissing || NextEntityMissing(*block, *e);
       if (!e->subEntityHandle && ShownInDrawing(*e)) BuildEntity(*e);
     }
-    spaceListBroken = EntityListBroken(*block, last);
+    spaceListBroken = EntityListBroken(*block, last, nextMissing);
   }
   ClipToDrawingExtent(extent);
   _layer.RecalcProjectedExtent();

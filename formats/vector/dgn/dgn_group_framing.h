@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/vector/dgn/dgn_element_v7.h"
+
+namespace dgn {
+
+// A fault in how the cells and complex elements of a version 7 design hold their members: the
+// element it shows at and what is wrong.
+struct FramingFault {
+  std::int64_t Pos = 0;
+  int Type = 0;
+  std::string Text;
+};
+
+// Follows the cells (type 2) and complex chains and shapes (12, 14) of a pass read from the
+// design's start. Each header says how many words its members take after its own word 18, and a
+// complex header how many members it has; every member carries the complex bit. The elements are
+// read one by one whatever their headers say, so a header that lies loses nothing by itself, but
+// it shows that the design was changed or cut: a span past the cell holding it or past the end of
+// the design, members that a span does not reach, elements inside a span that are no members, a
+// member count the members do not meet. Only graphic elements take part.
+class GroupFraming {
+ public:
+  // The element at `_pos`.
+  void Element(std::int64_t _pos, const ElementV7& _element, std::vector<FramingFault>& _faults);
+  // The end of the design at `_pos`: the groups still open run past it.
+  void End(std::int64_t _pos, std::vector<FramingFault>& _faults);
+
+ private:
+  struct Group {
+    std::int64_t Pos = 0;
+    int Type = 0;
+    std::int64_t End = 0;
+    std::int32_t DeclaredMembers = 0;
+    std::int32_t Members = 0;
+  };
+
+  // Closes the groups that end at or before `_pos`.
+  void closeBefore(std::int64_t _pos, std::vector<FramingFault>& _faults);
+  void close(const Group& _group, std::vector<FramingFault>& _faults) const;
+
+  std::vector<Group> open;
+  // Members that follow an element of another kind outside any group (a text node, a B-spline
+  // header, a library cell) may be its own: they are taken as such until the next graphic
+  // element without the complex bit.
+  bool afterOtherKind = false;
+};
+
+}  // namespace dgn
