@@ -31,8 +31,8 @@ bool SampledSpan(const std::vector<int32_t>& _pixels, int32_t& _first, int32_t& 
 bool TGIS_LayerPixel::DrawDirect(const TGIS_Extent& _extent) {
   const double zoom = FViewer->Zoom();
   const TGIS_Extent pe = ProjectedExtent();
-  double sx = scaleX;
-  double sy = -scaleY;
+  const double sx = scaleX;
+  const double sy = -scaleY;
   if (!(sx > 0) || !(sy > 0) || baseCellWidth <= 0 || baseCellHeight <= 0) return false;
   // The screen pixels that may show the extent, a pixel more on each side: which of them show
   // the picture is decided by their centres.
@@ -49,19 +49,14 @@ bool TGIS_LayerPixel::DrawDirect(const TGIS_Extent& _extent) {
   // are then placed on the reduced picture.
   extZoom = SetFileScale((_extent.XMax - _extent.XMin) * zoom + (FAntialias ? 1 : 0),
                          (_extent.XMax - _extent.XMin) / sx);
-  int32_t width = baseCellWidth;
-  int32_t height = baseCellHeight;
-  if (extZoom > 0 && extZoom != 1) {
-    width = std::max(RoundEven(baseCellWidth * extZoom), 1);
-    height = std::max(RoundEven(baseCellHeight * extZoom), 1);
-    sx /= extZoom;
-    sy /= extZoom;
-  }
+  if (!(extZoom > 0)) return false;
   TGIS_BandSamples all;
-  all.columns = raster::NearestSourcePixels(corner.X, 1 / zoom, pe.XMin, sx,
-                                            static_cast<int32_t>(across), width);
-  all.rows = raster::NearestSourcePixels(corner.Y, -1 / zoom, pe.YMax, -sy,
-                                         static_cast<int32_t>(down), height);
+  all.columns =
+      raster::NearestDeliveredPixels(corner.X, 1 / zoom, pe.XMin, sx, static_cast<int32_t>(across),
+                                     baseCellWidth, extZoom, RoundEven(baseCellWidth * extZoom));
+  all.rows =
+      raster::NearestDeliveredPixels(corner.Y, -1 / zoom, pe.YMax, -sy, static_cast<int32_t>(down),
+                                     baseCellHeight, extZoom, RoundEven(baseCellHeight * extZoom));
   int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
   if (!SampledSpan(all.columns, c0, c1) || !SampledSpan(all.rows, r0, r1)) return false;
   all.left = all.columns[static_cast<size_t>(c0)];

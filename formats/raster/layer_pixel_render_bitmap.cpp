@@ -119,35 +119,30 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
   rowsNr = 1;
   const double dx = (_extent.XMax - _extent.XMin) / width;
   const double dy = (_extent.YMax - _extent.YMin) / height;
-  double sx = (FExtent.XMax - FExtent.XMin) / baseCellWidth;
-  double sy = (FExtent.YMax - FExtent.YMin) / baseCellHeight;
+  const double sx = (FExtent.XMax - FExtent.XMin) / baseCellWidth;
+  const double sy = (FExtent.YMax - FExtent.YMin) / baseCellHeight;
   const auto usable = [](double _size) { return std::isfinite(_size) && _size > 0; };
   if (!usable(dx) || !usable(dy) || !usable(sx) || !usable(sy)) return false;
 
   // Each destination pixel takes the source pixel under its centre, as a nearest-neighbour warp
   // of the same window does; rows count from the north.
-  int32_t sourceWidth = baseCellWidth;
-  int32_t sourceHeight = baseCellHeight;
   std::vector<int32_t> columns =
-      raster::NearestSourcePixels(_extent.XMin, dx, FExtent.XMin, sx, width, sourceWidth);
+      raster::NearestSourcePixels(_extent.XMin, dx, FExtent.XMin, sx, width, baseCellWidth);
   int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
   if (!PaintedSpan(columns, c0, c1)) return false;
 
   // A source that can deliver its picture reduced does so when the destination is coarser; the
   // centres are then placed on the reduced picture.
-  const double z = SetFileScale(
-      c1 - c0 + 1, columns[static_cast<size_t>(c1)] - columns[static_cast<size_t>(c0)] + 1);
+  const double z = SetFileScale(c1 - c0 + 1, columns[static_cast<size_t>(c1)] -
+                                                 columns[static_cast<size_t>(c0)] + 1);
   Alive();
-  if (z < 1) {
-    sourceWidth = std::max(RoundEven(baseCellWidth * z), 1);
-    sourceHeight = std::max(RoundEven(baseCellHeight * z), 1);
-    sx /= z;
-    sy /= z;
-    columns = raster::NearestSourcePixels(_extent.XMin, dx, FExtent.XMin, sx, width, sourceWidth);
-    if (!PaintedSpan(columns, c0, c1)) return false;
-  }
+  if (!(z > 0)) return false;
+  if (z != 1)
+    columns = raster::NearestDeliveredPixels(_extent.XMin, dx, FExtent.XMin, sx, width,
+                                             baseCellWidth, z, RoundEven(baseCellWidth * z));
   const std::vector<int32_t> rows =
-      raster::NearestSourcePixels(_extent.YMax, -dy, FExtent.YMax, -sy, height, sourceHeight);
+      raster::NearestDeliveredPixels(_extent.YMax, -dy, FExtent.YMax, -sy, height, baseCellHeight,
+                                     z, RoundEven(baseCellHeight * z));
   if (!PaintedSpan(rows, r0, r1)) return false;
 
   // Columns become places in the line buffer, which holds the span of source columns painted.

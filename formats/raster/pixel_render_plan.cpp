@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "formats/raster/pixel_arith.h"
 
@@ -52,6 +53,20 @@ std::vector<int32_t> NearestSourcePixels(double _destEdge, double _destCell, dou
     const double at = SnapToCell((centre - _srcEdge) / _srcCell);
     if (at >= 0 && at < _srcCount) source[static_cast<size_t>(i)] = static_cast<int32_t>(at);
   }
+  return source;
+}
+
+std::vector<int32_t> NearestDeliveredPixels(double _destEdge, double _destCell, double _srcEdge,
+                                            double _srcCell, int32_t _cells, int32_t _srcCount,
+                                            double _zoom, int32_t _reducedCount) {
+  std::vector<int32_t> source =
+      NearestSourcePixels(_destEdge, _destCell, _srcEdge, _srcCell, _cells, _srcCount);
+  if (_zoom == 1) return source;
+  const std::vector<int32_t> delivered = NearestSourcePixels(
+      _destEdge, _destCell, _srcEdge, _srcCell / _zoom, _cells, std::numeric_limits<int32_t>::max());
+  const int32_t last = std::max(_reducedCount, 1) - 1;
+  for (size_t i = 0; i < source.size(); ++i)
+    if (source[i] >= 0) source[i] = std::clamp(delivered[i], 0, last);
   return source;
 }
 

@@ -28,6 +28,13 @@ double AccumulatorStart(double _k, double _phase, int32_t _first);
 std::vector<int32_t> NearestSourcePixels(double _destEdge, double _destCell, double _srcEdge,
                                          double _srcCell, int32_t _cells, int32_t _srcCount);
 
+// As NearestSourcePixels, for a source of `_srcCount` pixels of `_srcCell` delivered at scale
+// `_zoom` as `_reducedCount` pixels: the centres that fall on the picture take the delivered
+// pixel under them, its last one where the delivered picture ends short of the picture's edge.
+std::vector<int32_t> NearestDeliveredPixels(double _destEdge, double _destCell, double _srcEdge,
+                                            double _srcCell, int32_t _cells, int32_t _srcCount,
+                                            double _zoom, int32_t _reducedCount);
+
 struct DirectRenderPlan {
   // Map sizes of a destination cell (dx, dy) and of a source pixel (sx, sy); destination cells
   // per source pixel (kx, ky).
