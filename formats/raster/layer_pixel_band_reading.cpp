@@ -1,5 +1,6 @@
-// Filling a band buffer from source rows, and the row resamplers it and the renderers use. All
-// stepping is nearest-pixel with an accumulator; only the source rows that reach the buffer are
+// Filling a band buffer from source rows, and the row resamplers it and the renderers use. A
+// band is filled by stepping nearest pixels with an accumulator, or from the source pixels named
+// one by one (those under the screen's centres); only the source rows that reach the buffer are
 // read.
 
 #include <algorithm>
@@ -124,7 +125,7 @@ void TGIS_LayerPixel::ReadBandSamples(TGIS_PixelBuffer& _buffer, const TGIS_Band
   for (int32_t i = 0; i < rows; ++i) {
     // A source row is read once for the run of buffer rows it gives.
     const int32_t source = _s.rows[static_cast<size_t>(i)];
-    if (source != lineRow || i == 0) {
+    if (source != lineRow) {
       lineRow = source;
       ReadBandSourceRow(line.data(), isPartialTransparent ? alphaLine.data() : nullptr, source,
                         _s.left, w);
