@@ -536,6 +536,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
     // `_darkest`, each is the darkest of its own and those skipped since the previous one.
     void Pick(const uint8_t* _line, uint8_t* _target, const int32_t* _columns, int32_t _count,
               bool _darkest) const;
+    // Whether every output byte takes its own byte of the source pixel.
+    bool Identity() const;
   };
   TGIS_BandRemap BandRemap() const;
   // Asks the source for the rectangle's data while it has some on the way (unless the user

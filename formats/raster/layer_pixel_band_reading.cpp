@@ -121,6 +121,10 @@ void TGIS_LayerPixel::ReadBandSamples(TGIS_PixelBuffer& _buffer, const TGIS_Band
   std::vector<uint8_t> line(static_cast<size_t>(3 * w));
   std::vector<uint8_t> alphaLine(isPartialTransparent ? static_cast<size_t>(w) : 0);
   const TGIS_BandRemap remap = BandRemap();
+  // A band at the picture's own size with its bands in place is a copy of the line.
+  bool copies = realBitCount != 1 && remap.Identity();
+  for (int32_t c = 1; c < columns && copies; ++c)
+    copies = _s.columns[static_cast<size_t>(c)] == _s.columns[0] + c;
   int32_t lineRow = -1;
   for (int32_t i = 0; i < rows; ++i) {
     // A source row is read once for the run of buffer rows it gives.
@@ -136,9 +140,17 @@ void TGIS_LayerPixel::ReadBandSamples(TGIS_PixelBuffer& _buffer, const TGIS_Band
         alpha[c] = alphaLine[static_cast<size_t>(_s.columns[static_cast<size_t>(c)])];
     }
     uint8_t* row = _buffer.Row(i);
-    remap.Pick(line.data(), row, _s.columns.data(), columns, realBitCount == 1);
+    if (copies)
+      std::copy_n(line.data() + 3 * int64_t{_s.columns[0]}, 3 * int64_t{columns}, row);
+    else
+      remap.Pick(line.data(), row, _s.columns.data(), columns, realBitCount == 1);
     CorrectBandRow(row, columns);
   }
+}
+
+bool TGIS_LayerPixel::TGIS_BandRemap::Identity() const {
+  return present[0] && present[1] && present[2] && source[0] == 0 && source[1] == 1 &&
+         source[2] == 2;
 }
 
 TGIS_LayerPixel::TGIS_BandRemap TGIS_LayerPixel::BandRemap() const {
