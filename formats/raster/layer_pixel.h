@@ -395,6 +395,12 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // The work rectangles of a drawing from the source extent `_p` (pixels at full size) and the
   // screen rectangle `_s`; false when the first band is less than two screen pixels either way.
   bool PrepareWorkRects(const TGIS_Extent& _p, const TRect& _s);
+  // The buffer of a band, or none when memory is short.
+  static std::unique_ptr<TGIS_PixelBuffer> TryBandBuffer(int32_t _width, int32_t _height,
+                                                         bool _alpha);
+  // Draws the extent `_extent` (cut to the picture) of a picture that needs no warping: each
+  // screen pixel shows the source pixel under its centre. Whether anything was drawn.
+  bool DrawDirect(const TGIS_Extent& _extent);
   // Band `_i`'s geometry; the offsets carry over from band to band.
   TGIS_DrawBand PlanBand(int32_t _i, double _xRatio, double _yRatio, double& _xOffset,
                          double& _yOffset);
@@ -512,12 +518,48 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
 
   // Prepares the hill-shading state for a row (-1 keeps the seed).
   void SetShadow(bool _flag, int32_t _row = -1);
+  // The source pixels of a band buffer, one each: the source row of each buffer row, and the
+  // source column of each buffer column counted from `left`; `width` source columns from `left`
+  // are read.
+  struct TGIS_BandSamples {
+    std::vector<int32_t> rows;
+    std::vector<int32_t> columns;
+    int32_t left = 0;
+    int32_t width = 0;
+  };
+  // Which byte of a source pixel feeds each output byte (blue, green, red), and whether that
+  // band is shown at all.
+  struct TGIS_BandRemap {
+    bool present[3] = {true, true, true};
+    int32_t source[3] = {0, 1, 2};
+    // Output pixels `_target` from the line's pixels `_columns` (`_count` of them); with
+    // `_darkest`, each is the darkest of its own and those skipped since the previous one.
+    void Pick(const uint8_t* _line, uint8_t* _target, const int32_t* _columns, int32_t _count,
+              bool _darkest) const;
+    // Whether every output byte takes its own byte of the source pixel.
+    bool Identity() const;
+  };
+  TGIS_BandRemap BandRemap() const;
+  // Asks the source for the rectangle's data while it has some on the way (unless the user
+  // interrupts); whether the source reported the area ready.
+  bool WaitForBandArea(const TRect& _rect);
   // Waits for the source area when needed, then ReadBand; whether the area was ready.
   bool ReadBandWhenReady(TGIS_PixelBuffer& _buffer, const TRect& _rect, int32_t _rows,
                          int32_t _columns);
+  // Waits for the source area when needed, then ReadBandSamples; whether the area was ready.
+  bool ReadBandWhenReady(TGIS_PixelBuffer& _buffer, const TRect& _rect,
+                         const TGIS_BandSamples& _samples);
   // Fills `_rows` x `_columns` pixels of `_buffer` (row 0 the band's top; its alpha plane too
   // when it has one and alpha is in force) from the rows of the inclusive source rectangle.
   void ReadBand(TGIS_PixelBuffer& _buffer, const TRect& _rect, int32_t _rows, int32_t _columns);
+  // Fills `_buffer` (and its alpha plane, as ReadBand) with the source pixels `_samples` names.
+  void ReadBandSamples(TGIS_PixelBuffer& _buffer, const TGIS_BandSamples& _samples);
+  // Source row `_row`, `_width` pixels from column `_left`, into `_line` as drawing colours
+  // (grid colours, lifted zeros), and its alpha into `_alpha` unless null.
+  void ReadBandSourceRow(uint8_t* _line, uint8_t* _alpha, int32_t _row, int32_t _left,
+                         int64_t _width);
+  // The colour corrections of drawing over a buffer row of `_columns` pixels.
+  void CorrectBandRow(uint8_t* _row, int32_t _columns);
   // One buffer row of `_dstCount` pixels from one 24-bit source row of `_srcCount` pixels.
   void ResampleRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
                    double _phase);

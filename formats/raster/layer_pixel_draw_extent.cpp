@@ -1,4 +1,5 @@
-// The drawing of one map extent: preparation, the geometry of the bands and the band loop.
+// The drawing of one map extent: preparation; a picture that needs no warping is drawn by
+// DrawDirect, a warped one here, by the geometry of its bands and the band loop.
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +24,10 @@ namespace {
 
 constexpr TColor kRasterBrush = 0x008080;
 
-// The buffer of a drawing, or none when memory is short.
-std::unique_ptr<TGIS_PixelBuffer> TryBuffer(int32_t _width, int32_t _height, bool _alpha) {
+}  // namespace
+
+std::unique_ptr<TGIS_PixelBuffer> TGIS_LayerPixel::TryBandBuffer(int32_t _width, int32_t _height,
+                                                                 bool _alpha) {
   try {
     return std::make_unique<TGIS_PixelBuffer>(_width, _height, _alpha);
   } catch (const std::bad_alloc&) {
@@ -33,8 +36,6 @@ std::unique_ptr<TGIS_PixelBuffer> TryBuffer(int32_t _width, int32_t _height, boo
     return nullptr;
   }
 }
-
-}  // namespace
 
 bool TGIS_LayerPixel::PrepareWorkRects(const TGIS_Extent& _p, const TRect& _s) {
   const TGIS_Extent z{_p.XMin * extZoom, _p.YMin * extZoom, _p.XMax * extZoom, _p.YMax * extZoom};
@@ -120,15 +121,12 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
   e.YMin -= std::abs(a.YMax - a.YMin);
   e.YMax += std::abs(a.YMax - a.YMin);
   e = GisExtentIntersection(e, FProjectedExtent);
+  if (!warp) return DrawDirect(e);
   const TRect s = FViewer->MapToScreenRect(e);
   const TGIS_Extent pe = ProjectedExtent();
   const TGIS_Extent p{(e.XMin - pe.XMin) / scaleX, (e.YMax - pe.YMax) / scaleY,
                       (e.XMax - pe.XMin) / scaleX, (e.YMin - pe.YMax) / scaleY};
-  if (warp)
-    extZoom = 1;
-  else
-    extZoom = SetFileScale((e.XMax - e.XMin) * FViewer->Zoom() + (FAntialias ? 1 : 0),
-                           p.XMax - p.XMin);
+  extZoom = 1;
   if (!PrepareWorkRects(p, s)) return false;
 
   const TRect r0 = GetSourceRect(0);
@@ -155,11 +153,10 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
     }
   }
   if (maxRows <= 0 || maxCols <= 0) return false;
-  const std::unique_ptr<TGIS_PixelBuffer> band = TryBuffer(maxCols, maxRows, isPartialTransparent);
+  const std::unique_ptr<TGIS_PixelBuffer> band = TryBandBuffer(maxCols, maxRows, isPartialTransparent);
   if (!band) return false;
   std::unique_ptr<TGIS_PixelBuffer> mask;
-  std::unique_ptr<T_TransClass> trans;
-  if (warp) trans = std::make_unique<T_TransClass>(*this);
+  const auto trans = std::make_unique<T_TransClass>(*this);
 
   bool drawn = false;
   bool interrupted = false;
@@ -168,7 +165,6 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
     if (b.srcRows <= 0 || b.srcCols <= 0) continue;
     infoHeader.Height = b.srcRows;
     infoHeader.Width = b.srcCols;
-    if (!warp) StartAreaRead(b.R);
     bool done = false;
     bool pending = false;
     bool first = false;
@@ -179,19 +175,15 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
         break;
       }
       CheckAreaRead(interrupted, done, pending);
-      if (!warp) {
-        done = ReadBandWhenReady(*band, b.R, b.srcRows, b.srcCols);
-      } else {
-        // Black is what the warping leaves where no source pixel lands: a transparent colour.
-        redTransp[0] = greenTransp[0] = blueTransp[0] = 1;
-        const double h = (e.YMax - e.YMin) / rowsNr;
-        const double yMax = e.YMax - i * h;
-        const TGIS_Extent bandExtent{e.XMin, yMax - h, e.XMax, yMax};
-        done = isPartialTransparent
-                   ? trans->FillRGBAlpha(*band, bandExtent, b.srcCols, b.srcRows, first)
-                   : trans->FillRGB(*band, bandExtent, b.srcCols, b.srcRows, first);
-        first = true;
-      }
+      // Black is what the warping leaves where no source pixel lands: a transparent colour.
+      redTransp[0] = greenTransp[0] = blueTransp[0] = 1;
+      const double h = (e.YMax - e.YMin) / rowsNr;
+      const double yMax = e.YMax - i * h;
+      const TGIS_Extent bandExtent{e.XMin, yMax - h, e.XMax, yMax};
+      done = isPartialTransparent
+                 ? trans->FillRGBAlpha(*band, bandExtent, b.srcCols, b.srcRows, first)
+                 : trans->FillRGB(*band, bandExtent, b.srcCols, b.srcRows, first);
+      first = true;
       // A source pixel wider (or taller) than the band is stretched to the band.
       const int32_t w = b.D.Right - b.D.Left + 1;
       if (xRatio > w) {
@@ -208,12 +200,11 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
       b.sourceTop = yRatio >= 1 ? workDestRect.Top + workDestExtent.YMax -
                                       GetDestBandExtent(i).YMax - yOffset
                                 : b.D.Top - RoundEven(yOffset);
-      if (!OutputBand(*band, mask, b, warp)) return drawn;
+      if (!OutputBand(*band, mask, b, true)) return drawn;
       drawn = true;
       if (!useCallBack && !done) StartAreaRead(b.R);
     } while (!done && !interrupted);
   }
-  trans.reset();
   if (isFromNet) Dormant();
   return drawn;
 }
@@ -225,7 +216,7 @@ bool TGIS_LayerPixel::OutputBand(const TGIS_PixelBuffer& _band,
   uint32_t rop = platform::gdi::kSrcCopy;
   if (makeTransparent || _warp) {
     if (!_mask) {
-      _mask = TryBuffer(_band.Width(), _band.Height(), false);
+      _mask = TryBandBuffer(_band.Width(), _band.Height(), false);
       // Without a mask the band cannot be drawn as asked: the drawing ends.
       if (!_mask) return false;
     }

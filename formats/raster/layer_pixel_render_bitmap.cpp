@@ -1,9 +1,10 @@
-// The direct renderer into a bitmap: nearest-neighbour stepping with one accumulator for rows
-// and one for columns. Each source row is read once and reused for every destination row it
-// covers; when the destination is coarser, rows and pixels are skipped without reading.
+// The direct renderer into a bitmap: each destination pixel takes the source pixel under its
+// centre. Each source row is read once and reused for every destination row it covers; when the
+// destination is coarser, rows and pixels are skipped without reading.
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -18,7 +19,6 @@
 #include "styling/params_section_pixel.h"
 
 using raster::RoundEven;
-using raster::Trunc;
 
 namespace {
 
@@ -69,45 +69,34 @@ void PaintPixel(const uint8_t* _from, uint8_t* _to, const uint8_t* _key) {
   CopyPixelLiftingBlack(_from, _to);
 }
 
-// Writes one destination row from the buffered source pixels: `_kx` destination pixels per
-// source pixel, starting at column `_dstCol`, until `_count` pixels are written or the row
-// ends. Pure black is written as (1, 1, 1), so black in the result only stands where nothing
-// was painted; pixels of the colour key `_key` (blue, green, red; none when null) are
-// transparent and left unpainted.
-void PaintRow(const uint8_t* _line, int64_t _srcCount, uint8_t* _row, int32_t _width,
-              int32_t _dstCol, int64_t _count, double _kx, double _xacc0, const uint8_t* _key) {
-  if (_kx == 1 && _xacc0 >= 1 && _xacc0 < 2) {
-    // One destination pixel per source pixel, as the stepping below would give: a picture shown
-    // at its own size (or dumped whole) is copied without the accumulator.
-    const int64_t count = std::min<int64_t>(_count, int64_t{_width} - _dstCol);
-    if (count <= 0) return;
-    uint8_t* d = _row + 3 * int64_t{_dstCol};
-    const int64_t copied = std::min(count, _srcCount);
-    if (copied <= 0) return;
-    if (_key) {
-      for (int64_t i = 0; i < count; ++i)
-        PaintPixel(_line + 3 * std::min(i, copied - 1), d + 3 * i, _key);
-      return;
-    }
-    CopyLiftingBlack(_line, d, copied);
-    // Past the source's end its last pixel repeats.
-    for (int64_t i = copied; i < count; ++i) std::memcpy(d + 3 * i, d + 3 * (copied - 1), 3);
+// Writes destination pixels `_first` .. `_last` of a row: `_columns` gives each destination
+// pixel's pixel in the buffered source line. Pure black is written as (1, 1, 1), so black in the
+// result only stands where nothing was painted; pixels of the colour key `_key` (blue, green, red;
+// none when null) are transparent and left unpainted.
+void PaintRow(const uint8_t* _line, const std::vector<int32_t>& _columns, uint8_t* _row,
+              int32_t _first, int32_t _last, bool _oneToOne, const uint8_t* _key) {
+  const uint8_t* from = _line + 3 * int64_t{_columns[static_cast<size_t>(_first)]};
+  uint8_t* to = _row + 3 * int64_t{_first};
+  if (_oneToOne && !_key) {
+    // One destination pixel per source pixel: a picture shown at its own size (or dumped whole)
+    // is copied as it stands.
+    CopyLiftingBlack(from, to, int64_t{_last} - _first + 1);
     return;
   }
-  double xacc = _xacc0;
-  int64_t written = 0;
-  int64_t column = _dstCol;
-  int64_t pixel = 0;
-  while (written < _count) {
-    while (xacc >= 1) {
-      PaintPixel(_line + 3 * pixel, _row + 3 * column, _key);
-      if (++column >= _width) return;
-      ++written;
-      xacc -= 1;
-    }
-    if (pixel + 1 < _srcCount) ++pixel;
-    xacc += _kx;
-  }
+  for (int32_t i = _first; i <= _last; ++i, to += 3)
+    PaintPixel(_line + 3 * int64_t{_columns[static_cast<size_t>(i)]}, to, _key);
+}
+
+// The first and last entries of `_pixels` that name a source pixel (they are contiguous, as the
+// centres advance monotonically); false when none does.
+bool PaintedSpan(const std::vector<int32_t>& _pixels, int32_t& _first, int32_t& _last) {
+  const auto on = [](int32_t _p) { return _p >= 0; };
+  const auto begin = std::find_if(_pixels.begin(), _pixels.end(), on);
+  if (begin == _pixels.end()) return false;
+  const auto end = std::find_if(_pixels.rbegin(), _pixels.rend(), on);
+  _first = static_cast<int32_t>(begin - _pixels.begin());
+  _last = static_cast<int32_t>(_pixels.rend() - end) - 1;
+  return true;
 }
 
 }  // namespace
@@ -123,57 +112,59 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
   const int32_t width = _bitmap.Width();
   const int32_t height = _bitmap.Height();
   if (!raster::IsProperExtent(_extent) || !raster::ExtentsTouch(_extent, FExtent) ||
-      FCellWidth == 0 || FCellHeight == 0 || width == 0 || height == 0 || !getLineFunc)
+      FCellWidth == 0 || FCellHeight == 0 || width == 0 || height == 0 || !getLineFunc ||
+      baseCellWidth <= 0 || baseCellHeight <= 0)
     return false;
   Alive();
   rowsNr = 1;
-  raster::DirectRenderPlan g;
-  if (!g.Plan(_extent, FExtent, width, height, baseCellWidth, baseCellHeight)) return false;
+  const double dx = (_extent.XMax - _extent.XMin) / width;
+  const double dy = (_extent.YMax - _extent.YMin) / height;
+  const double sx = (FExtent.XMax - FExtent.XMin) / baseCellWidth;
+  const double sy = (FExtent.YMax - FExtent.YMin) / baseCellHeight;
+  const auto usable = [](double _size) { return std::isfinite(_size) && _size > 0; };
+  if (!usable(dx) || !usable(dy) || !usable(sx) || !usable(sy)) return false;
 
-  int32_t nDstCols = RoundEven((g.cx1 - g.cx0) / g.dx);
-  int32_t nSrcCols = Trunc(g.cx1 / g.sx) - Trunc(g.cx0 / g.sx) + 1;
-  if (nSrcCols <= 0) return false;
-  if (static_cast<int64_t>(g.srcCol) + nSrcCols > baseCellWidth) {
-    if (g.srcCol < baseCellWidth)
-      nSrcCols = baseCellWidth - g.srcCol;
-    else
-      g.srcCol = std::max(baseCellWidth - nSrcCols, 0);
-  }
-  int32_t nSrcRows = RoundEven((g.cy1 - g.cy0) / g.sy);
+  // Each destination pixel takes the source pixel under its centre, as a nearest-neighbour warp
+  // of the same window does; rows count from the north.
+  std::vector<int32_t> columns =
+      raster::NearestSourcePixels(_extent.XMin, dx, FExtent.XMin, sx, width, baseCellWidth);
+  int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  if (!PaintedSpan(columns, c0, c1)) return false;
 
-  const double z = SetFileScale(nDstCols, nSrcCols);
+  // A source that can deliver its picture reduced does so when the destination is coarser; the
+  // centres are then placed on the reduced picture.
+  const double z = SetFileScale(c1 - c0 + 1, columns[static_cast<size_t>(c1)] -
+                                                 columns[static_cast<size_t>(c0)] + 1);
   Alive();
-  int32_t lastRow = baseCellHeight - 1;
-  int32_t lineWidth = baseCellWidth;
-  if (z < 1) {
-    g.ReduceSource(z, nSrcCols, nSrcRows);
-    lastRow = RoundEven(baseCellHeight * z) - 1;
-    lineWidth = std::max(RoundEven(baseCellWidth * z), nSrcCols);
+  if (!(z > 0)) return false;
+  if (z != 1)
+    columns = raster::NearestDeliveredPixels(_extent.XMin, dx, FExtent.XMin, sx, width,
+                                             baseCellWidth, z, RoundEven(baseCellWidth * z));
+  const std::vector<int32_t> rows =
+      raster::NearestDeliveredPixels(_extent.YMax, -dy, FExtent.YMax, -sy, height, baseCellHeight,
+                                     z, RoundEven(baseCellHeight * z));
+  if (!PaintedSpan(rows, r0, r1)) return false;
+
+  // Columns become places in the line buffer, which holds the span of source columns painted.
+  const int32_t srcCol = columns[static_cast<size_t>(c0)];
+  const int32_t readCols = columns[static_cast<size_t>(c1)] - srcCol + 1;
+  bool oneToOne = true;
+  for (int32_t i = c0; i <= c1; ++i) {
+    int32_t& column = columns[static_cast<size_t>(i)];
+    column -= srcCol;
+    oneToOne = oneToOne && column == i - c0;
   }
+  const int32_t nDstCols = c1 - c0 + 1;
 
-  int32_t nDstRows = RoundEven((g.cy1 - g.cy0) / g.dy);
-  if (nDstCols <= 0 || nDstRows <= 0) return false;
-  nDstCols = std::min(nDstCols, width - g.dstCol);
-  nDstRows = std::min(nDstRows, height - g.dstRow);
-  // A layer that starts at the raster's very edge leaves nothing to paint.
-  if (nDstCols <= 0 || nDstRows <= 0 || nSrcCols <= 0) return false;
-
-  double yacc = raster::AccumulatorStart(g.ky, g.yph, g.srcRow);
-  const double xacc0 = raster::AccumulatorStart(g.kx, g.xph, g.srcCol);
-  int32_t j = g.srcRow;
-  int32_t k = g.dstRow;
-  int32_t alphaRowsLeft = height;
-
-  std::vector<uint8_t> line(static_cast<size_t>(lineWidth) * 3 + 12, 0);
-  const int64_t readCols = std::min<int64_t>(nSrcCols, lineWidth);
+  std::vector<uint8_t> line(static_cast<size_t>(readCols) * 3 + 12, 0);
   const bool withAlpha = isPartialTransparent && !alphaBuffer.empty();
   std::vector<uint8_t> alphaLine(withAlpha ? static_cast<size_t>(readCols) : 0);
   size_t alphaAt = 0;
   const size_t alphaRowBytes = static_cast<size_t>(nDstCols);
 
-  partSrcRect = {g.srcCol, g.srcRow, g.srcCol + nDstCols - 1, g.srcRow + nSrcRows - 1};
+  partSrcRect = {srcCol, rows[static_cast<size_t>(r0)], srcCol + readCols - 1,
+                 rows[static_cast<size_t>(r1)]};
   StartAreaRead(partSrcRect);
-  if (nSrcRows > nDstRows && j > 0) ++j;
 
   const bool shadow = GetParams().Pixel().GridShadow();
   // A picture with a colour key (a transparent colour of its file) leaves its key's pixels
@@ -185,48 +176,33 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
                                keyColour[0] != 0 && keyColour[1] != 0 && keyColour[2] != 0
                            ? keyColour
                            : nullptr;
-  for (int32_t i = 0; i < nDstRows;) {
-    if (yacc >= 1) {
-      // Cut to the picture, not to the announced rectangle: its row count is rounded, and an
-      // extent that straddles source rows touches one row more than it says.
-      j = std::clamp(j, 0, std::max(lastRow, 0));
+  int32_t lineRow = -1;
+  for (int32_t k = r0; k <= r1; ++k) {
+    // Each source row is read once, for the run of destination rows it gives.
+    const int32_t j = rows[static_cast<size_t>(k)];
+    if (j != lineRow) {
+      lineRow = j;
       SetShadow(shadow, j);
       WaitForSourceArea();
-      getLineFunc(line.data(), j, 3 * g.srcCol, static_cast<int32_t>(3 * readCols));
+      getLineFunc(line.data(), j, 3 * srcCol, 3 * readCols);
       if (withAlpha) {
         if (!defaultPartialTransparent) {
           workAlpha = line.data();
-          workAlphaBytes = 3 * readCols;
+          workAlphaBytes = 3 * int64_t{readCols};
         }
-        ReadAlphaLine(alphaLine.data(), j, g.srcCol, static_cast<int32_t>(readCols));
+        ReadAlphaLine(alphaLine.data(), j, srcCol, readCols);
         workAlpha = nullptr;
         workAlphaBytes = 0;
-        // One alpha row for every destination row this source row gives.
-        for (double t = yacc; t >= 1 && alphaRowsLeft > 0; t -= 1) {
-          if (alphaAt + alphaRowBytes > alphaBuffer.size()) break;
-          StretchAlphaRow(alphaLine.data(), alphaBuffer.data() + alphaAt,
-                          static_cast<double>(readCols), nDstCols, xacc0);
-          alphaAt += alphaRowBytes;
-          --alphaRowsLeft;
-        }
       }
     }
-    while (yacc >= 1) {
-      PaintRow(line.data(), readCols, _bitmap.Row(k), width, g.dstCol, nDstCols, g.kx, xacc0,
-               key);
-      if (++k >= height) break;
-      yacc -= 1;
-      ++i;
+    // One alpha row of the painted columns for every destination row.
+    if (withAlpha && alphaAt + alphaRowBytes <= alphaBuffer.size()) {
+      for (int32_t i = c0; i <= c1; ++i)
+        alphaBuffer[alphaAt + static_cast<size_t>(i - c0)] =
+            alphaLine[static_cast<size_t>(columns[static_cast<size_t>(i)])];
+      alphaAt += alphaRowBytes;
     }
-    if (k >= height) break;
-    if (j < lastRow) ++j;
-    yacc += g.ky;
-  }
-
-  // Rows the rendering did not reach stay fully transparent.
-  if (withAlpha && alphaRowsLeft > 0) {
-    const size_t end = std::min(alphaBuffer.size(), alphaRowBytes * static_cast<size_t>(nDstRows));
-    if (alphaAt < end) std::fill(alphaBuffer.begin() + alphaAt, alphaBuffer.begin() + end, 0);
+    PaintRow(line.data(), columns, _bitmap.Row(k), c0, c1, oneToOne, key);
   }
   return true;
 }

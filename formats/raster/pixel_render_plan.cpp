@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "formats/raster/pixel_arith.h"
 
@@ -40,6 +41,33 @@ bool IsProperExtent(const TGIS_Extent& _extent) {
 
 bool ExtentsTouch(const TGIS_Extent& _a, const TGIS_Extent& _b) {
   return !(_a.XMin > _b.XMax || _b.XMin > _a.XMax || _a.YMin > _b.YMax || _b.YMin > _a.YMax);
+}
+
+std::vector<int32_t> NearestSourcePixels(double _destEdge, double _destCell, double _srcEdge,
+                                         double _srcCell, int32_t _cells, int32_t _srcCount) {
+  std::vector<int32_t> source(static_cast<size_t>(std::max(_cells, 0)), -1);
+  for (int32_t i = 0; i < _cells; ++i) {
+    // The centre's map position first, then its place on the source: an exact boundary in map
+    // units stays exact.
+    const double centre = _destEdge + (i + 0.5) * _destCell;
+    const double at = SnapToCell((centre - _srcEdge) / _srcCell);
+    if (at >= 0 && at < _srcCount) source[static_cast<size_t>(i)] = static_cast<int32_t>(at);
+  }
+  return source;
+}
+
+std::vector<int32_t> NearestDeliveredPixels(double _destEdge, double _destCell, double _srcEdge,
+                                            double _srcCell, int32_t _cells, int32_t _srcCount,
+                                            double _zoom, int32_t _reducedCount) {
+  std::vector<int32_t> source =
+      NearestSourcePixels(_destEdge, _destCell, _srcEdge, _srcCell, _cells, _srcCount);
+  if (_zoom == 1) return source;
+  const std::vector<int32_t> delivered = NearestSourcePixels(
+      _destEdge, _destCell, _srcEdge, _srcCell / _zoom, _cells, std::numeric_limits<int32_t>::max());
+  const int32_t last = std::max(_reducedCount, 1) - 1;
+  for (size_t i = 0; i < source.size(); ++i)
+    if (source[i] >= 0) source[i] = std::clamp(delivered[i], 0, last);
+  return source;
 }
 
 double AccumulatorStart(double _k, double _phase, int32_t _first) {

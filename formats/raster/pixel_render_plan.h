@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/point.h"
 
@@ -18,6 +19,21 @@ bool ExtentsTouch(const TGIS_Extent& _a, const TGIS_Extent& _b);
 // first source pixel already passed, `_first` the first source index. A start within rounding
 // noise of a whole number of cells is taken as that number.
 double AccumulatorStart(double _k, double _phase, int32_t _first);
+
+// The source pixel under the centre of each of `_cells` destination cells along one axis, or -1
+// where the centre falls off the `_srcCount` source pixels. Destination cells start at
+// `_destEdge` and step by `_destCell`, source pixels at `_srcEdge` by `_srcCell` (map units;
+// rows, which count from the north, step by negative sizes). A centre on the boundary of two
+// pixels (up to rounding noise) takes the later one, as a nearest-neighbour warp does.
+std::vector<int32_t> NearestSourcePixels(double _destEdge, double _destCell, double _srcEdge,
+                                         double _srcCell, int32_t _cells, int32_t _srcCount);
+
+// As NearestSourcePixels, for a source of `_srcCount` pixels of `_srcCell` delivered at scale
+// `_zoom` as `_reducedCount` pixels: the centres that fall on the picture take the delivered
+// pixel under them, its last one where the delivered picture ends short of the picture's edge.
+std::vector<int32_t> NearestDeliveredPixels(double _destEdge, double _destCell, double _srcEdge,
+                                            double _srcCell, int32_t _cells, int32_t _srcCount,
+                                            double _zoom, int32_t _reducedCount);
 
 struct DirectRenderPlan {
   // Map sizes of a destination cell (dx, dy) and of a source pixel (sx, sy); destination cells

@@ -165,14 +165,55 @@ TEST(PixelRender, EnlargingAlternatesBlockSizesThatTrackTheRatio) {
 }
 
 TEST(PixelRender, ReductionSkipsSourcePixels) {
-  // Eight pixels into four: every other one.
+  // Eight pixels into four: every other one. Each output centre lies on the boundary of two
+  // pixels and takes the later one, as gdalwarp -r near does.
   auto layer = Picture({{kRed, kGreen, kBlue, kWhite, kRed, kGreen, kBlue, kWhite}}, {0, 0, 8, 1});
   TGIS_PixelBuffer bitmap(4, 1);
   ASSERT_TRUE(layer->RenderToBitmap({0, 0, 8, 1}, bitmap));
-  EXPECT_EQ(bitmap.Pixel(0, 0), kRed);
-  EXPECT_EQ(bitmap.Pixel(1, 0), kBlue);
-  EXPECT_EQ(bitmap.Pixel(2, 0), kRed);
-  EXPECT_EQ(bitmap.Pixel(3, 0), kBlue);
+  EXPECT_EQ(bitmap.Pixel(0, 0), kGreen);
+  EXPECT_EQ(bitmap.Pixel(1, 0), kWhite);
+  EXPECT_EQ(bitmap.Pixel(2, 0), kGreen);
+  EXPECT_EQ(bitmap.Pixel(3, 0), kWhite);
+}
+
+TEST(PixelRender, EachPixelTakesTheSourcePixelUnderItsCentre) {
+  // A 7 x 5 picture whose colours name their pixels, drawn into windows whose cells do not line
+  // up with its own: enlarged, reduced, both at once, and across the picture's edges. Cells whose
+  // centre falls off the picture keep the marker.
+  std::vector<std::vector<TGIS_PixelBGR>> pixels(5, std::vector<TGIS_PixelBGR>(7));
+  for (uint8_t r = 0; r < 5; ++r)
+    for (uint8_t c = 0; c < 7; ++c)
+      pixels[r][c] = {static_cast<uint8_t>(c + 1), static_cast<uint8_t>(r + 1), 200};
+  auto layer = Picture(pixels, {0, 0, 7, 5});
+  struct Case {
+    TGIS_Extent extent;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {{0.3, 0.2, 6.1, 4.7}, 13, 9},      // enlarged about twice, off the pixel grid
+      {{-1.37, -0.61, 8.2, 5.9}, 4, 3},   // reduced, wider than the picture
+      {{1.05, 0.55, 5.45, 4.95}, 11, 2},  // enlarged across, reduced down
+      {{2.9, 1.2, 3.4, 4.1}, 7, 17},      // a narrow strip, much enlarged
+      {{-0.77, 2.31, 3.13, 7.7}, 9, 5},   // across the north-west corner
+  };
+  for (const Case& c : cases) {
+    TGIS_PixelBuffer bitmap = Filled(c.width, c.height, kMarker);
+    layer->RenderToBitmap(c.extent, bitmap);
+    const double dx = (c.extent.XMax - c.extent.XMin) / c.width;
+    const double dy = (c.extent.YMax - c.extent.YMin) / c.height;
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x) {
+        const double u = c.extent.XMin + (x + 0.5) * dx;
+        const double v = 5 - (c.extent.YMax - (y + 0.5) * dy);
+        ASSERT_GT(std::min(std::fabs(u - std::round(u)), std::fabs(v - std::round(v))), 1e-6);
+        const bool on = u > 0 && u < 7 && v > 0 && v < 5;
+        const TGIS_PixelBGR want =
+            on ? pixels[static_cast<size_t>(v)][static_cast<size_t>(u)] : kMarker;
+        EXPECT_EQ(bitmap.Pixel(x, y), want)
+            << c.width << "x" << c.height << " over (" << c.extent.XMin << ", " << c.extent.YMin
+            << "), cell " << x << ", " << y;
+      }
+  }
 }
 
 TEST(PixelRender, GridNoDataLeavesCellsAndTheLayersNoDataBecomesTheMarker) {

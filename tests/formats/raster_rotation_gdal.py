@@ -16,7 +16,12 @@ own tags and its placement over such a picture. For each:
   the point sampled, which must be where GDAL's placement puts the output pixel's centre (within
   the colour's rounding and 1 % of a pixel, and 1 % on average); gdalwarp -r near must take the
   pixel that placement names and cover what our drawing covers. A picture drawn without warping
-  (a turn too small to count) is compared with gdalwarp -r near and its figure printed.
+  (a turn too small to count) is held to gdalwarp -r near pixel by pixel.
+Half as many north-up pictures again (a world file without rotation terms) are each drawn into
+three windows whose cells do not line up with the picture's (random offsets, reductions and
+enlargements), and held to gdalwarp -r near pixel by pixel: every output pixel whose centre lies
+clear of a source pixel's edge (by 1 % of a pixel) takes the pixel GDAL takes, or none where GDAL
+takes none.
 """
 import json
 import math
@@ -78,6 +83,9 @@ class Check:
         self.worst_pixel = 0.0
         self.worst_mean = 0.0
         self.worst_direct = 0.0
+        self.direct_pixels = 0
+        self.direct_edges = 0
+        self.direct_differing = 0
         self.pixels = 0
         self.ambiguous = 0
         self.cases = 0
@@ -111,16 +119,21 @@ class Check:
     def size(self, path):
         return json.loads(run(["gdalinfo", "-json", path]).stdout)["size"]
 
-    def draw(self, case, path, place, width, height):
-        """Our drawing of a window around the picture and gdalwarp's, with where each output
-        pixel's centre falls on the picture (column, row; fractions of a pixel)."""
-        xs, ys = zip(*[place.to_map(c, r) for c in (0, width) for r in (0, height)])
-        spanx, spany = max(xs) - min(xs), max(ys) - min(ys)
-        te = [min(xs) - 0.05 * spanx, min(ys) - 0.05 * spany, max(xs) + 0.05 * spanx, max(ys) + 0.05 * spany]
-        # Output pixels about 0.4 source pixels, so the drawing reads the source at its own size.
-        cell = min(math.hypot(place.gt[1], place.gt[4]), math.hypot(place.gt[2], place.gt[5]))
-        ow = max(8, min(240, int((te[2] - te[0]) / cell * 2.5)))
-        oh = max(8, min(240, int((te[3] - te[1]) / cell * 2.5)))
+    def draw(self, case, path, place, width, height, window=None):
+        """Our drawing of a window (XMIN, YMIN, XMAX, YMAX, columns, rows; by default one around
+        the picture) and gdalwarp's, with where each output pixel's centre falls on the picture
+        (column, row; fractions of a pixel)."""
+        if window:
+            te, ow, oh = list(window[:4]), window[4], window[5]
+        else:
+            xs, ys = zip(*[place.to_map(c, r) for c in (0, width) for r in (0, height)])
+            spanx, spany = max(xs) - min(xs), max(ys) - min(ys)
+            te = [min(xs) - 0.05 * spanx, min(ys) - 0.05 * spany, max(xs) + 0.05 * spanx,
+                  max(ys) + 0.05 * spany]
+            # Output pixels about 0.4 source pixels, so the drawing reads the source at its own size.
+            cell = min(math.hypot(place.gt[1], place.gt[4]), math.hypot(place.gt[2], place.gt[5]))
+            ow = max(8, min(240, int((te[2] - te[0]) / cell * 2.5)))
+            oh = max(8, min(240, int((te[3] - te[1]) / cell * 2.5)))
         numbers = ["%.17g" % v for v in te]
         ppm = os.path.join(self.scratch, "ours.ppm")
         with open(ppm, "wb") as f:
@@ -182,21 +195,33 @@ class Check:
         if worst > TOLERANCE or abs(mean) > TOLERANCE:
             self.fail(case, "points sampled up to %.4g pixels past rounding, %.4g on average" % (worst, mean))
 
-    def direct(self, case, path, place, width, height):
+    def direct(self, case, path, place, width, height, window=None):
         """A picture the layer draws without warping (north up, or a turn too small to count):
-        nearest samples, held to gdalwarp -r near where the centre lies clear of a pixel's edge.
-        The figure is reported; the drawing is the plain one of every north-up picture."""
-        for u, v, mine, theirs in self.draw(case, path, place, width, height) or []:
+        nearest samples, held to gdalwarp -r near wherever the output pixel's centre lies clear
+        (by 1 % of a pixel) of a source pixel's edge. The offset of a pixel is how far its centre
+        lies from the source pixel we drew there (from the picture, where we drew nothing)."""
+        worst = 0.0
+        differing = 0
+        for u, v, mine, theirs in self.draw(case, path, place, width, height, window) or []:
             if mine == b"\1\1\1":
                 mine = b"\0\0\0"
-            if min(abs(u - round(u)), abs(v - round(v))) <= TOLERANCE or mine == theirs:
+            if min(abs(u - round(u)), abs(v - round(v))) <= TOLERANCE:
+                self.direct_edges += 1
                 continue
-            if mine == b"\0\0\0" or theirs == b"\0\0\0":
-                off = 1.0
+            self.direct_pixels += 1
+            if mine != theirs:
+                differing += 1
+            if mine == b"\0\0\0":
+                off = max(min(u, width - u, v, height - v), 0)
             else:
                 c, r = mine[0] - 1, mine[1] - 1
                 off = max(max(c - u, u - (c + 1), 0), max(r - v, v - (r + 1), 0))
-            self.worst_direct = max(self.worst_direct, off)
+            worst = max(worst, off)
+        self.worst_direct = max(self.worst_direct, worst)
+        self.direct_differing += differing
+        if worst > TOLERANCE or differing:
+            self.fail(case, "%d output pixels differ from gdalwarp -r near's; centres up to %.4g "
+                      "pixels from the pixel drawn" % (differing, worst))
 
 
 def picture(check, case, width, height, world):
@@ -217,6 +242,38 @@ def picture(check, case, width, height, world):
         check.direct(case, tif, place, width, height)
     else:
         check.warped(case, tif, place, width, height)
+
+
+def north_up(check, case, rng, windows):
+    """A north-up picture (cells of random size and shape, none turned) drawn into windows whose
+    cells do not line up with its own: the window starts at a random fraction of a pixel, inside,
+    across or beyond the picture's edge, at 0.1 to 10 output pixels a source pixel on each axis,
+    reduced and enlarged alike."""
+    width, height = rng.randint(1, 200), rng.randint(1, 200)
+    a = 10 ** rng.uniform(-2, 3)
+    e = -a * rng.choice([1, 10 ** rng.uniform(-0.5, 0.5)])
+    c, f = rng.uniform(-1e6, 1e6), rng.uniform(-1e6, 1e6)
+    case += " %dx%d world %.17g 0 0 %.17g %.17g %.17g" % (width, height, a, e, c, f)
+    tif = picture_tiff(check.scratch, width, height)
+    if tif is None:
+        return check.fail(case, "gdal_translate failed")
+    with open(os.path.join(check.scratch, "p.tfw"), "w") as out:
+        out.write("%.17g\n0\n0\n%.17g\n%.17g\n%.17g\n" % (a, e, c, f))
+    place = Placement((c - a / 2, a, 0.0, f - e / 2, 0.0, e))
+    check.cases += 1
+    check.corners(case, tif, place)
+    for k in range(windows):
+        kx, ky = 10 ** rng.uniform(-1, 1), 10 ** rng.uniform(-1, 1)
+        ky = kx if rng.random() < 0.5 else ky
+        ow, oh = rng.randint(1, 240), rng.randint(1, 240)
+        # The window's north-west corner, in source pixels from the picture's.
+        col = rng.uniform(-0.3 * ow / kx, width)
+        row = rng.uniform(-0.3 * oh / ky, height)
+        x0, y1 = place.to_map(col, row)
+        x1, y0 = place.to_map(col + ow / kx, row + oh / ky)
+        window = (x0, y0, x1, y1, ow, oh)
+        check.direct("%s window %d: %s" % (case, k, " ".join("%.17g" % v for v in window)),
+                     tif, place, width, height, window)
 
 
 def picture_tiff(scratch, width, height):
@@ -269,6 +326,8 @@ def main():
             a, d, b, e = random_world(rng)
             c, f = rng.uniform(-1e6, 1e6), rng.uniform(-1e6, 1e6)
             check.picture("case %d (seed %d)" % (i, seed), width, height, (a, d, b, e, c, f))
+            if i % 2:
+                north_up(check, "north-up case %d (seed %d)" % (i, seed), rng, 3)
         sample = os.path.join(samples, "geomatrix.tif")
         have_samples = os.path.exists(sample)
         if have_samples:
@@ -282,9 +341,12 @@ def main():
                           (a, d, b, e, gt[0] + a / 2 + b / 2, gt[3] + d / 2 + e / 2))
     print("%d pictures; corners within %.3g pixels of GDAL's; warped pictures sampled up to %.3g pixels "
           "past rounding and %.3g on average; %d of %d output pixels within %g of a pixel edge; "
-          "pictures drawn without warping take pixels up to %.3g pixels from gdalwarp -r near's"
+          "pictures drawn without warping: %d of %d output pixels clear of a pixel edge differ from "
+          "gdalwarp -r near's (%d within %g of an edge left aside), centres up to %.3g pixels from "
+          "the pixel drawn"
           % (check.cases, check.worst_corner, check.worst_pixel, check.worst_mean, check.ambiguous,
-             check.pixels, TOLERANCE, check.worst_direct))
+             check.pixels, TOLERANCE, check.direct_differing, check.direct_pixels,
+             check.direct_edges, TOLERANCE, check.worst_direct))
     for failure in check.failures:
         print("FAIL", failure)
     if check.failures:

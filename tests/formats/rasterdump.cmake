@@ -22,7 +22,8 @@ add_test(NAME formats.jpeg_djpeg_sweep
 set_tests_properties(formats.jpeg_djpeg_sweep PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
 
 # Rotated, sheared, mirrored and transposed placements against gdalinfo's corners and gdalwarp's
-# nearest-neighbour drawing (skipped without GDAL's tools). A wider sweep by hand:
+# nearest-neighbour drawing, and north-up pictures drawn into windows at odd offsets and scales
+# against gdalwarp pixel by pixel (skipped without GDAL's tools). A wider sweep by hand:
 # raster_rotation_gdal.py RASTERDUMP SOURCE_DIR CASES [SEED].
 add_test(NAME formats.raster_rotation_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
