@@ -34,6 +34,9 @@ constexpr int kGridLines = 24;
 // Rounding in the window's bounds and in a converted longitude at the antimeridian.
 constexpr double kWindowSlack = 1e-12;
 constexpr double kAntimeridianSlack = 1e-9;
+// How near (radians) a converted point must come to a pole or to an edge of the projection's
+// window to stand on it: the edge is found by halving to a few parts in 1e10 of the extent.
+constexpr double kEdgeSlack = 1e-8;
 // How far a plane point may come back from the round trip: a share of the extent's size, or a
 // metre for a small one. A point off the map comes back elsewhere altogether; a point on it
 // within the projection's own accuracy (a series far from its meridian parts from its inverse
@@ -281,12 +284,14 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
         path({x, _extent.YMin}, {x, _extent.YMax}, kGridLines);
         path({_extent.XMin, y}, {_extent.XMax, y}, kGridLines);
       }
-    // A pole inside the extent: its latitude is reached and every longitude meets there.
+    // A pole inside the extent: its latitude is reached and every longitude meets there. A
+    // projection that stops short of the pole places it on its last parallel, which is no pole.
     const TGIS_Point origin = projection().ValidityOriginWGS();
     for (const double pole : {kHalfPi, -kHalfPi}) {
       const TGIS_Point plane = stepFromGeographic({origin.X, pole}, _on_datum);
       if (FError > GIS_CS_ERROR_NONE || !GisIsPointInsideExtent(plane, _extent)) continue;
-      if (!inverse(plane)) continue;
+      const std::optional<TGIS_Point> back = inverse(plane);
+      if (!back || std::fabs(back->Y - pole) > kEdgeSlack) continue;
       latitudes.Add({origin.X, pole});
       wholeTurn = true;
     }
@@ -303,7 +308,17 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
     west = std::min(west, span.Min());
     east = std::max(east, std::min(span.Max(), kPi));
   }
-  const TGIS_Extent& lat = latitudes.Extent();
+  TGIS_Extent lat = latitudes.Extent();
+  // The projection places every point beyond its last parallels on them (and every point beyond
+  // its last meridians on those): an extent that reaches such an edge holds all the points
+  // placed there, to the pole and the whole turn round.
+  const TGIS_Extent window = projection().ForwardWindowWGS();
+  if (window.YMin > -kHalfPi && lat.YMin <= window.YMin + kEdgeSlack) lat.YMin = -kHalfPi;
+  if (window.YMax < kHalfPi && lat.YMax >= window.YMax - kEdgeSlack) lat.YMax = kHalfPi;
+  if (window.XMax - window.XMin < kTwoPi &&
+      (std::fabs(std::remainder(west - window.XMin, kTwoPi)) <= kEdgeSlack ||
+       std::fabs(std::remainder(east - window.XMax, kTwoPi)) <= kEdgeSlack))
+    wholeTurn = true;
   if (wholeTurn) return {-kPi, lat.YMin, kPi, lat.YMax};
   return {west, lat.YMin, east, lat.YMax};
 }

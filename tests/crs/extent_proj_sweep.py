@@ -13,12 +13,17 @@ geographic ones into the system) and osr's TransformBounds with 21 points a side
 where PROJ's answer is finite, ours must hold it (to a few centimetres of the two engines'
 formulas) and pass it by no more than 1 % of its width or height on any side. Where PROJ's
 longitudes wrap the antimeridian (XMin > XMax), ours, which one extent cannot wrap, must be the
-whole turn of longitudes and is held to PROJ only in latitude; such windows are counted.
+whole turn of longitudes and is held to PROJ only in latitude; such windows are counted. Plane
+windows part of whose outline the registry places elsewhere than PROJ (beyond the last parallel
+of a map that ends short of PROJ's, or where its transverse Mercator series parts from PROJ's)
+are not held to PROJ: they are counted and listed apart. The largest share by which a side of
+ours passes PROJ's is printed.
 
 Every plane window is also searched with `layerdump --cs CODE --window` in a shapefile of points
-in WGS 84 (thick round the poles and the antimeridian): every point whose position by PROJ lies
-inside the window (a millionth of its size inside) must be found. Exits 77 when GDAL's Python
-bindings are missing; prints the counts; fails on the first differences (all listed).
+in WGS 84 (thick round the poles and the antimeridian): every point whose position by PROJ or by
+the registry lies inside the window (a millionth of its size inside) must be found. Exits 77 when
+GDAL's Python bindings are missing; prints the counts; fails on the first differences (all
+listed).
 """
 import concurrent.futures
 import math
@@ -43,9 +48,11 @@ ogr.UseExceptions()
 # plane window (metres), whether the system is polar (north or south), and the area geographic
 # windows keep to and round which plane windows are drawn (longitudes from the central meridian,
 # latitudes): the part of the world the projection takes, for PROJ projects beyond it too. The
-# registry's transverse Mercator is a series, a metre off its own inverse 15 degrees from the
-# central meridian and kilometres 30 degrees off, where PROJ's exact form still holds: its
-# windows keep within 8 degrees and 300 km.
+# registry's transverse Mercator is a series whose inverse parts from PROJ's exact form with the
+# distance from the central meridian, and faster towards the poles: at 80 degrees of latitude by
+# 0.9 m 300 km out, 12 m at 400 km and 88 m at 500 km; at 70 degrees by 0.35 m at 500 km and 7 m
+# at 700 km; at 45 degrees by 0.24 m at 1,000 km. Its windows are drawn within 8 degrees of the
+# meridian and 300 km across; those the series still places elsewhere are counted apart.
 SYSTEMS = [
     (3413, -45, (55, 90), 5.0e6, 'N', (180, (-55, 90))),
     (3571, 180, (55, 90), 4.0e6, 'N', (180, (0, 90))),
@@ -60,9 +67,14 @@ SYSTEMS = [
     (5042, 0, (-90, -60), 4.0e6, 'S', (180, (-90, 55))),
     (3032, 70, (-90, -55), 4.0e6, 'S', (180, (-90, 55))),
     (3576, 90, (50, 90), 4.0e6, 'N', (180, (0, 90))),
+    (3573, -100, (55, 90), 4.0e6, 'N', (180, (0, 90))),
+    (5482, 180, (-90, -60), 4.0e6, 'S', (180, (-90, 55))),
     (26940, -176, (45, 60), 1.5e6, '', (180, (-80, 89))),
     (3338, -154, (50, 72), 2.0e6, '', (180, (-80, 89))),
+    (3851, 173, (-50, -30), 1.5e6, '', (180, (-89, 80))),
+    (3294, 162, (-85, -70), 1.5e6, '', (180, (-89, 80))),
     (2193, 173, (-50, -30), 3.0e5, '', (8, (-80, 80))),
+    (3460, 178.75, (-22, -12), 3.0e5, '', (8, (-80, 80))),
     (32601, -177, (-10, 80), 3.0e5, '', (8, (-80, 80))),
     (32660, 177, (-10, 80), 3.0e5, '', (8, (-80, 80))),
     (32701, -177, (-80, 10), 3.0e5, '', (8, (-80, 80))),
@@ -91,35 +103,48 @@ def srs(code):
     return s
 
 
-def proj_srs(crsconv, code, probe):
+def proj_srs(crsconv, code, probes):
     """The system as PROJ defines it, on the road to WGS 84 the registry takes: where the
-    registry shifts through a datum of its own (a shift of 0 between two ellipsoids moves
-    latitudes by some metres) and so places the point `probe` (degrees) elsewhere than PROJ,
-    PROJ gets that ellipsoid and shift, so that only the extents differ."""
+    registry shifts through a datum of its own, PROJ gets that ellipsoid and shift (PROJ picks
+    its shift by the place: for NAD 83 round the Aleutians one that puts points 0.7 m from the
+    registry's null shift), so that only the extents differ. The registry and PROJ must then
+    place every one of the `probes` (degrees) within a centimetre."""
     s = srs(code)
-    if agrees(crsconv, code, s, probe):
-        return s
-    p4 = s.ExportToProj4()
     wkt = subprocess.run([crsconv, '--wkt', str(code)], capture_output=True, text=True).stdout
     shift = re.search(r'TOWGS84\[([^\]]*)\]', wkt)
     spheroid = re.search(r'SPHEROID\["[^"]*",([^,\]]+),([^,\]]+)', wkt)
-    if shift and spheroid:
-        p4 = re.sub(r' \+(datum|ellps|a|b|rf|towgs84)=\S*', '', p4)
+    if shift and spheroid and not re.search(r'DATUM\["(World_Geodetic_System_1984|WGS_1984)"', wkt):
+        p4 = re.sub(r' \+(datum|ellps|a|b|rf|towgs84)=\S*', '', s.ExportToProj4())
         p4 += ' +a=%s +rf=%s +towgs84=%s' % (spheroid.group(1), spheroid.group(2), shift.group(1))
-    s = osr.SpatialReference()
-    s.ImportFromProj4(p4)
-    s.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
-    if not agrees(crsconv, code, s, probe):
-        raise SystemExit('EPSG:%d: PROJ and the registry place %s apart' % (code, probe))
+        s = osr.SpatialReference()
+        s.ImportFromProj4(p4)
+        s.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    far = apart(crsconv, code, s, probes)
+    if far:
+        raise SystemExit('EPSG:%d: PROJ and the registry place %s apart' % (code, far))
     return s
 
 
-def agrees(crsconv, code, system, probe):
-    """PROJ and the registry place the point within a centimetre."""
-    x, y, _ = osr.CoordinateTransformation(srs(4326), system).TransformPoint(*probe)
-    out = run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'], ['%.12g %.12g\n' % probe])
-    mine = [float(v) for v in out[0].split()[:2]]
-    return math.hypot(mine[0] - x, mine[1] - y) < 0.01
+def probes_of(cm, band, area):
+    """Points where the registry and PROJ must agree: next to the central meridian and on both
+    sides of the antimeridian, within the area, across the band."""
+    lons = [wrap(cm + 1), 179.5, -179.5, wrap(cm + area[0] / 2), wrap(cm - area[0] / 2)]
+    return [(lon, lat) for lon in lons if abs(wrap(lon - cm)) <= area[0] - 0.5
+            for lat in (band[0] + 1, (band[0] + band[1]) / 2, band[1] - 1)]
+
+
+def apart(crsconv, code, system, probes):
+    """The probes that PROJ and the registry place more than a centimetre apart."""
+    to_plane = osr.CoordinateTransformation(srs(4326), system)
+    out = run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'],
+              ['%.12g %.12g\n' % probe for probe in probes])
+    far = []
+    for probe, line in zip(probes, out):
+        x, y, _ = to_plane.TransformPoint(*probe)
+        mine = [float(v) for v in line.split()[:2]]
+        if not math.hypot(mine[0] - x, mine[1] - y) < 0.01:
+            far.append(probe)
+    return far
 
 
 def beyond_the_map(window, to_wgs, to_plane):
@@ -141,6 +166,62 @@ def beyond_the_map(window, to_wgs, to_plane):
             if not math.hypot(bx - x, by - y) <= 1e-6 * max(1.0, abs(x), abs(y)):
                 return True
     return False
+
+
+def outline(window, steps=40):
+    """Points round the window's outline, `steps` a side."""
+    points = []
+    for i in range(steps):
+        t = i / steps
+        points += [(window[0] + (window[2] - window[0]) * t, window[1]),
+                   (window[2], window[1] + (window[3] - window[1]) * t),
+                   (window[2] - (window[2] - window[0]) * t, window[3]),
+                   (window[0], window[3] - (window[3] - window[1]) * t)]
+    return points
+
+
+def placed_elsewhere(crsconv, code, windows, to_wgs, points):
+    """The windows part of whose outline the registry places elsewhere than PROJ: the point of
+    the world that PROJ puts there the registry puts more than TOLERANCE_PLANE away, or the
+    registry's inverse of the outline parts from PROJ's by more than TOLERANCE_DEGREES. So it is
+    beyond the registry's map, which ends short of PROJ's (a projection that places every point
+    past its last parallel on that parallel), or where the registry's formula parts from PROJ's
+    (a transverse Mercator series far from its meridian at high latitudes). There PROJ's bounds
+    are not the region the registry's chart shows; these windows are counted apart. Also
+    returns where the registry places each of `points` (NaN where it does not), from the same
+    run."""
+    rings = [outline(w) for w in windows]
+    world = [[to_wgs.TransformPoint(x, y)[:2] for x, y in ring] for ring in rings]
+    forward = run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'],
+                  ['%.15g %.15g\n' % p for ring in world for p in ring] +
+                  ['%.15g %.15g\n' % p for p in points])
+    inverse = run([crsconv, '--from', str(code), '--to', '4326', '-f', '%.12f'],
+                  ['%.15g %.15g\n' % p for ring in rings for p in ring])
+    elsewhere = set()
+    k = 0
+    for index, ring in enumerate(rings):
+        for (x, y), (lon, lat) in zip(ring, world[index]):
+            there, back = forward[k].split(), inverse[k].split()
+            k += 1
+            if there[0] == '*' or back[0] == '*' or \
+                    not math.hypot(float(there[0]) - x, float(there[1]) - y) <= TOLERANCE_PLANE or \
+                    not abs(wrap(float(back[0]) - lon)) <= TOLERANCE_DEGREES or \
+                    not abs(float(back[1]) - lat) <= TOLERANCE_DEGREES:
+                elsewhere.add(index)
+    positions = [(math.nan, math.nan) if line.split()[0] == '*' else
+                 tuple(float(v) for v in line.split()[:2]) for line in forward[k:]]
+    return elsewhere, positions
+
+
+def excess(mine, proj, geographic_target):
+    """How far each side of ours passes PROJ's (west, south, east, north), as shares of PROJ's
+    width or height; None for the longitudes when PROJ's wrap the antimeridian."""
+    wrapped = geographic_target and proj[0] > proj[2]
+    width, height = proj[2] - proj[0], proj[3] - proj[1]
+    if wrapped or width <= 0:
+        width = None
+    return [width and (proj[0] - mine[0]) / width, height > 0 and (proj[1] - mine[1]) / height or None,
+            width and (mine[2] - proj[2]) / width, height > 0 and (mine[3] - proj[3]) / height or None]
 
 
 def wrap(lon):
@@ -186,7 +267,7 @@ def plane_window(rng, cm, band, largest, polar, area, to_plane):
 
 def geographic_window(rng, cm, band, polar, area):
     lon, lat = anchor(rng, cm, band, polar, area)
-    w = math.exp(rng.uniform(math.log(0.01), math.log(120)))
+    w = math.exp(rng.uniform(math.log(0.01), math.log(360)))
     h = math.exp(rng.uniform(math.log(0.01), math.log(40)))
     x0, y0 = lon - rng.uniform(0, w), lat - rng.uniform(0, h)
     xmin, xmax = max(-180.0, x0), min(180.0, x0 + w)
@@ -289,14 +370,16 @@ def main():
     per_system = max(1, total // len(SYSTEMS))
     wgs = srs(4326)
     failures = []
+    apart = []
     counts = {'compared': 0, 'wrapped': 0, 'PROJ not finite': 0, 'searched': 0, 'points': 0,
-              'beyond the map': 0, 'peak between PROJ\'s 21 points': 0}
+              'beyond the map': 0, 'peak between PROJ\'s 21 points': 0, 'placed elsewhere': 0}
+    # The largest share by which a side of ours passes PROJ's (west, south, east, north).
+    largest = [0.0, 0.0, 0.0, 0.0]
     folder = tempfile.mkdtemp(prefix='extent_sweep_')
     try:
         path, points = points_layer(folder, rng, 3000)
-        for code, cm, band, largest, polar, area in SYSTEMS:
-            probe = (wrap(cm + 1), (band[0] + band[1]) / 2)
-            system = wgs if code == 4326 else proj_srs(crsconv, code, probe)
+        for code, cm, band, largest_half, polar, area in SYSTEMS:
+            system = wgs if code == 4326 else proj_srs(crsconv, code, probes_of(cm, band, area))
             geographic = code == 4326
             to_plane = osr.CoordinateTransformation(wgs, system)
             to_wgs = osr.CoordinateTransformation(system, wgs)
@@ -304,30 +387,31 @@ def main():
             if not geographic:
                 windows = []
                 while len(windows) < per_system:
-                    w = plane_window(rng, cm, band, largest, polar, area, to_plane)
+                    w = plane_window(rng, cm, band, largest_half, polar, area, to_plane)
                     if w is None:
                         continue
                     if beyond_the_map(w, to_wgs, to_plane):
                         counts['beyond the map'] += 1
                         continue
                     windows.append(w)
-                roads.append((code, 4326, to_wgs, True, windows))
+                elsewhere, registry = placed_elsewhere(crsconv, code, windows, to_wgs, points)
+                roads.append((code, 4326, to_wgs, True, windows, elsewhere))
                 windows = []
                 while len(windows) < per_system:
                     w = geographic_window(rng, cm, band, polar, area)
                     if w:
                         windows.append(w)
-                roads.append((4326, code, to_plane, False, windows))
+                roads.append((4326, code, to_plane, False, windows, set()))
             else:
                 windows = []
                 while len(windows) < per_system:
                     w = geographic_window(rng, cm, band, polar, area)
                     if w:
                         windows.append(w)
-                roads.append((4326, 4326, None, True, windows))
-            for source, target, transform, to_geographic, windows in roads:
+                roads.append((4326, 4326, None, True, windows, set()))
+            for source, target, transform, to_geographic, windows, elsewhere in roads:
                 mine = ours(crsconv, source, target, windows)
-                for window, result in zip(windows, mine):
+                for index, (window, result) in enumerate(zip(windows, mine)):
                     if transform is None:
                         proj = window
                     else:
@@ -338,7 +422,6 @@ def main():
                     if proj is None or not all(math.isfinite(v) for v in proj):
                         counts['PROJ not finite'] += 1
                         continue
-                    counts['compared'] += 1
                     what = 'no extent' if result is None else compare(result, proj, to_geographic)
                     if what == 'larger':
                         # PROJ's 21 points a side can miss where a side of the region peaks
@@ -347,9 +430,20 @@ def main():
                         what = compare(result, dense, to_geographic)
                         if what is None or what == 'wrapped':
                             counts['peak between PROJ\'s 21 points'] += 1
-                            what = None
+                            proj = dense
                         elif what == 'larger':
                             what = 'more than 1 %% larger than PROJ\'s, also with %d points' % DENSE
+                    if index in elsewhere:
+                        counts['placed elsewhere'] += 1
+                        apart.append('%s -> %s %s: %s; ours %s, PROJ %s' % (
+                            source, target, window, what or 'holds PROJ\'s', result,
+                            tuple(proj)))
+                        continue
+                    counts['compared'] += 1
+                    if result is not None:
+                        for side, share in enumerate(excess(result, proj, to_geographic)):
+                            if share is not None:
+                                largest[side] = max(largest[side], share)
                     if what == 'wrapped':
                         counts['wrapped'] += 1
                     elif what:
@@ -357,7 +451,8 @@ def main():
                             source, target, window, what, result, tuple(proj)))
             if geographic:
                 continue
-            # The search a chart of this system makes of its plane windows.
+            # The search a chart of this system makes of its plane windows: every point that
+            # PROJ or the registry (the chart's own drawing) places inside must be found.
             positions = []
             for lon, lat in points:
                 try:
@@ -370,9 +465,10 @@ def main():
                 founds = list(pool.map(lambda w: found_ids(layerdump, code, w, path), windows))
             for window, found in zip(windows, founds):
                 margin = 1e-6 * max(window[2] - window[0], window[3] - window[1])
-                inside = {i for i, (x, y) in enumerate(positions)
-                          if window[0] + margin < x < window[2] - margin
-                          and window[1] + margin < y < window[3] - margin}
+                inside = {i for i in range(len(points))
+                          if any(window[0] + margin < x < window[2] - margin and
+                                 window[1] + margin < y < window[3] - margin
+                                 for x, y in (positions[i], registry[i]))}
                 missing = inside - found
                 counts['searched'] += 1
                 counts['points'] += len(inside)
@@ -382,13 +478,19 @@ def main():
                         [points[i] for i in sorted(missing)[:3]]))
     finally:
         shutil.rmtree(folder)
-    print('systems %d, windows compared %d (PROJ wraps the antimeridian: %d; ours more than 1 %% '
-          'larger where PROJ\'s 21 points miss a peak that %d points find: %d), PROJ not finite '
-          '%d, plane windows drawn beyond the map and left out %d, searches %d finding %d points '
-          'in their windows' % (
-              len(SYSTEMS), counts['compared'], counts['wrapped'], DENSE,
+    print('systems %d, seed %d, windows compared %d (PROJ wraps the antimeridian: %d; ours more '
+          'than 1 %% larger where PROJ\'s 21 points miss a peak that %d points find: %d), PROJ '
+          'not finite %d, plane windows drawn beyond the map and left out %d, searches %d finding '
+          '%d points in their windows' % (
+              len(SYSTEMS), seed, counts['compared'], counts['wrapped'], DENSE,
               counts['peak between PROJ\'s 21 points'], counts['PROJ not finite'],
               counts['beyond the map'], counts['searched'], counts['points']))
+    print('largest share by which a side of ours passes PROJ\'s: west %.4g %%, south %.4g %%, '
+          'east %.4g %%, north %.4g %%' % tuple(100 * v for v in largest))
+    print('%d windows the registry places elsewhere than PROJ (not held to PROJ):' %
+          counts['placed elsewhere'])
+    for line in apart[:40]:
+        print('  ' + line)
     for failure in failures[:40]:
         print(failure)
     if failures:

@@ -59,6 +59,11 @@ TEST(LayerVectorInViewer, PolarAndAntimeridianWindowsFindEveryPointInThem) {
       {3031, {-3e6, -3e6, 3e6, 3e6}, {{180, -75}, {-179.995, -80}}},
       // Alaska zone 10 (Lambert conic, central meridian 176 W): Attu lies west of 180.
       {26940, {0, 0, 1.5e6, 6e5}, {{173, 52.9}}},
+      // North pole equal-area for the Bering Sea, whose map ends at the equator: a point south
+      // of it is placed on the equator, inside this window.
+      {3571,
+       {-6986446.786236027, -7661982.581929699, 1013553.2137639723, -391466.8788277698},
+       {{144.00475192924364, -2.3988688897333077}, {135, 10}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chart);
