@@ -117,7 +117,7 @@ bool RingInside(const T_ContourPart& _p, const geometry::EdgeBands& _q, double _
 
 // Pairs of edges (P's and Q's near P) read at most by TouchingNesting; beyond, the overlay
 // judges the two rings.
-constexpr std::size_t kMostTouchPairs = 1 << 16;
+constexpr std::size_t kMostTouchPairs = 1 << 12;
 
 // Which side of Q's boundary, turning at `_v` from `_a` to `_b`, the point `_x` lies on: 1 on
 // the left, -1 on the right, 0 on one of the two edges' lines.
@@ -135,6 +135,11 @@ int SideOfCorner(const TGIS_Point& _a, const TGIS_Point& _v, const TGIS_Point& _
 // one's ends keep so far from the other.
 bool SegmentsApart(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _c,
                    const TGIS_Point& _d, double _margin) {
+  if (std::max(_a.X, _b.X) + _margin < std::min(_c.X, _d.X) ||
+      std::max(_c.X, _d.X) + _margin < std::min(_a.X, _b.X) ||
+      std::max(_a.Y, _b.Y) + _margin < std::min(_c.Y, _d.Y) ||
+      std::max(_c.Y, _d.Y) + _margin < std::min(_a.Y, _b.Y))
+    return true;
   if (!(GisSegmentToSegmentDistance(_a, _b, _c, _d) > _margin)) return false;
   using foundation::OrientationIndex;
   return OrientationIndex(_a, _b, _c) * OrientationIndex(_a, _b, _d) > 0 ||
