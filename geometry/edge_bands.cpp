@@ -26,8 +26,14 @@ EdgeBands::EdgeBands(const std::vector<T_ContourPart*>& _rings) {
 
 EdgeBands::EdgeBands(const T_ContourPart& _ring) { Build({&_ring}); }
 
+EdgeBands::EdgeBands(const std::vector<TGIS_Point>& _ring) {
+  ringStarts.push_back(0);
+  for (std::size_t k = 0; k < _ring.size(); ++k)
+    edges.push_back({_ring[k], _ring[(k + 1) % _ring.size()]});
+  Lay();
+}
+
 void EdgeBands::Build(const std::vector<const T_ContourPart*>& _rings) {
-  double top = 0;
   for (const T_ContourPart* ring : _rings) {
     ringStarts.push_back(edges.size());
     const int n = ring->Count();
@@ -35,19 +41,20 @@ void EdgeBands::Build(const std::vector<const T_ContourPart*>& _rings) {
       const T_Vertex* v = ring->Vertex(i);
       if (v->NextVertex == v) break;
       // Level edges never count as crossings, but they are near segments as any other.
-      const Edge edge{v->WorkPoint2, v->NextVertex->WorkPoint2};
-      const double low = std::min(edge.a.Y, edge.b.Y);
-      const double high = std::max(edge.a.Y, edge.b.Y);
-      if (edges.empty()) {
-        bottom = low;
-        top = high;
-      }
-      bottom = std::min(bottom, low);
-      top = std::max(top, high);
-      edges.push_back(edge);
+      edges.push_back({v->WorkPoint2, v->NextVertex->WorkPoint2});
     }
   }
+  Lay();
+}
+
+void EdgeBands::Lay() {
   if (edges.empty()) return;
+  bottom = std::min(edges.front().a.Y, edges.front().b.Y);
+  double top = std::max(edges.front().a.Y, edges.front().b.Y);
+  for (const Edge& edge : edges) {
+    bottom = std::min(bottom, std::min(edge.a.Y, edge.b.Y));
+    top = std::max(top, std::max(edge.a.Y, edge.b.Y));
+  }
   // Edges that span many bands are stored in each: fewer, taller bands keep the copies within
   // a bound.
   std::size_t count = std::max<std::size_t>(1, edges.size() / kEdgesPerBand);

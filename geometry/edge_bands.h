@@ -18,6 +18,8 @@ class EdgeBands {
  public:
   explicit EdgeBands(const std::vector<T_ContourPart*>& _rings);
   explicit EdgeBands(const T_ContourPart& _ring);
+  // A ring given by its points, closed from the last back to the first.
+  explicit EdgeBands(const std::vector<TGIS_Point>& _ring);
 
   // How many edges a ray from the point due east crosses (foundation::CrossesRayEast).
   int CrossingsRightOf(const TGIS_Point& _ptg) const;
@@ -46,6 +48,8 @@ class EdgeBands {
     TGIS_Point b;
   };
   void Build(const std::vector<const T_ContourPart*>& _rings);
+  // Sorts the gathered edges into their bands.
+  void Lay();
   int BandOf(double _y) const;
   std::size_t RingOf(std::size_t _edge) const;
   // Calls `_visit(edge)` for the edges whose box reaches within `_margin` of the point, until it

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 #include <utility>
 
+#include "foundation/orientation.h"
 #include "geometry/contour.h"
 #include "geometry/edge_bands.h"
 #include "geometry/segment_index.h"
@@ -111,6 +113,112 @@ bool RingInside(const T_ContourPart& _p, const geometry::EdgeBands& _q, double _
       return _q.CrossingsRightOf(at) % 2 == 1;
     }
   return false;
+}
+
+// Pairs of edges (P's and Q's near P) read at most by TouchingNesting; beyond, the overlay
+// judges the two rings.
+constexpr std::size_t kMostTouchPairs = 1 << 12;
+
+// Which side of Q's boundary, turning at `_v` from `_a` to `_b`, the point `_x` lies on: 1 on
+// the left, -1 on the right, 0 on one of the two edges' lines.
+int SideOfCorner(const TGIS_Point& _a, const TGIS_Point& _v, const TGIS_Point& _b,
+                 const TGIS_Point& _x) {
+  const int first = foundation::OrientationIndex(_a, _v, _x);
+  const int second = foundation::OrientationIndex(_v, _b, _x);
+  if (first == 0 || second == 0) return 0;
+  const bool left = foundation::OrientationIndex(_a, _v, _b) > 0 ? first > 0 && second > 0
+                                                                 : first > 0 || second > 0;
+  return left ? 1 : -1;
+}
+
+// Whether the segments keep farther than `_margin` apart: neither crosses the other, and each
+// one's ends keep so far from the other.
+bool SegmentsApart(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _c,
+                   const TGIS_Point& _d, double _margin) {
+  if (std::max(_a.X, _b.X) + _margin < std::min(_c.X, _d.X) ||
+      std::max(_c.X, _d.X) + _margin < std::min(_a.X, _b.X) ||
+      std::max(_a.Y, _b.Y) + _margin < std::min(_c.Y, _d.Y) ||
+      std::max(_c.Y, _d.Y) + _margin < std::min(_a.Y, _b.Y))
+    return true;
+  if (!(GisSegmentToSegmentDistance(_a, _b, _c, _d) > _margin)) return false;
+  using foundation::OrientationIndex;
+  return OrientationIndex(_a, _b, _c) * OrientationIndex(_a, _b, _d) > 0 ||
+         OrientationIndex(_c, _d, _a) * OrientationIndex(_c, _d, _b) > 0;
+}
+
+// How P stands against Q when their boundaries come within `_margin` of each other only at
+// corners they share, and meet there without crossing (a hole touching its outer ring in a
+// point, as overlays leave them): the overlay of the two would find no crossing to make and move
+// no vertex, and P's boundary lies on one side of Q's, so a point of P tells what it would tell.
+// Only Q's edges near P are read, where the overlay would read all of Q's for every such P.
+// kAcross where the rings come near otherwise (the overlay must judge them), or where there are
+// too many pairs of edges to read.
+Nesting TouchingNesting(const T_ContourPart* _p, const T_ContourPart* _q, RingBands& _bands,
+                        double _margin) {
+  if (_p->Count() < 3 || _q->Count() < 3) return Nesting::kAcross;
+  const TGIS_Extent& box = _p->Extent;
+  const TGIS_Extent reach{box.XMin - _margin, box.YMin - _margin, box.XMax + _margin,
+                          box.YMax + _margin};
+  const geometry::EdgeBands& q = _bands.Of(_q);
+  const std::size_t most = kMostTouchPairs / static_cast<std::size_t>(_p->Count());
+  std::vector<geometry::IndexedSegment> near;
+  const TGIS_Point middle{(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2};
+  const bool crowded = q.AnyEdgeNear(
+      middle, std::hypot(box.XMax - box.XMin, box.YMax - box.YMin) / 2 + _margin,
+      [&](std::size_t, const TGIS_Point& _a, const TGIS_Point& _b) {
+        if (GisExtentsOverlap(reach, {std::min(_a.X, _b.X), std::min(_a.Y, _b.Y),
+                                      std::max(_a.X, _b.X), std::max(_a.Y, _b.Y)}))
+          near.push_back({_a, _b});
+        return near.size() > most;
+      });
+  if (crowded || !std::isfinite(middle.X) || !std::isfinite(middle.Y)) return Nesting::kAcross;
+  // An edge across several bands is met in each.
+  const auto order = [](const geometry::IndexedSegment& _s, const geometry::IndexedSegment& _t) {
+    return std::tie(_s.A.X, _s.A.Y, _s.B.X, _s.B.Y) < std::tie(_t.A.X, _t.A.Y, _t.B.X, _t.B.Y);
+  };
+  const auto same = [](const geometry::IndexedSegment& _s, const geometry::IndexedSegment& _t) {
+    return GisPointsEqual(_s.A, _t.A) && GisPointsEqual(_s.B, _t.B);
+  };
+  std::sort(near.begin(), near.end(), order);
+  near.erase(std::unique(near.begin(), near.end(), same), near.end());
+  for (const auto& vertex : _p->VerticesList) {
+    const TGIS_Point& a = vertex->WorkPoint2;
+    const TGIS_Point& b = vertex->NextVertex->WorkPoint2;
+    const TGIS_Point* in = nullptr;
+    const TGIS_Point* out = nullptr;
+    int ins = 0;
+    int outs = 0;
+    for (const geometry::IndexedSegment& edge : near) {
+      if (GisPointsEqual(edge.B, a)) in = &edge.A, ++ins;
+      if (GisPointsEqual(edge.A, a)) out = &edge.B, ++outs;
+      if (SegmentsApart(a, b, edge.A, edge.B, _margin)) continue;
+      // Edges that come near share one end, and their other ends keep apart.
+      const bool fromA = GisPointsEqual(a, edge.A) || GisPointsEqual(a, edge.B);
+      const bool fromB = GisPointsEqual(b, edge.A) || GisPointsEqual(b, edge.B);
+      if (fromA == fromB) return Nesting::kAcross;
+      const TGIS_Point& shared = fromA ? a : b;
+      const TGIS_Point& own = fromA ? b : a;
+      const TGIS_Point& theirs = GisPointsEqual(shared, edge.A) ? edge.B : edge.A;
+      if (GisPointToSegmentDistance(edge.A, edge.B, own) <= _margin ||
+          GisPointToSegmentDistance(a, b, theirs) <= _margin)
+        return Nesting::kAcross;
+    }
+    if (ins == 0 && outs == 0) continue;
+    // At a shared corner Q passes once, and P comes and goes on the same side of it.
+    if (ins != 1 || outs != 1) return Nesting::kAcross;
+    const int before = SideOfCorner(*in, a, *out, vertex->PrevVertex->WorkPoint2);
+    if (before == 0 || before != SideOfCorner(*in, a, *out, b)) return Nesting::kAcross;
+  }
+  // A ring that winds around Q (a self-crossing one can) overlaps it: asked at a corner of Q off
+  // P's boundary.
+  const geometry::EdgeBands& p = _bands.Of(_p);
+  for (const auto& vertex : _q->VerticesList) {
+    const TGIS_Point& at = vertex->WorkPoint2;
+    if (p.ComesNear(at, at, _margin)) continue;
+    if (p.CrossingsRightOf(at) % 2 == 1) return Nesting::kAcross;
+    break;
+  }
+  return RingInside(*_p, q, _margin) ? Nesting::kInside : Nesting::kApart;
 }
 
 }  // namespace
@@ -218,7 +326,9 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
   };
   const auto compare = [&](T_ContourPart* _p, T_ContourPart* _q, std::unique_ptr<T_Contour>& _outside,
                            std::unique_ptr<T_Contour>& _overlap) {
-    switch (SeparatedNesting(_p, _q, bands, margin)) {
+    Nesting nearby = SeparatedNesting(_p, _q, bands, margin);
+    if (nearby == Nesting::kAcross) nearby = TouchingNesting(_p, _q, bands, margin);
+    switch (nearby) {
       case Nesting::kApart:
         return Nesting::kApart;
       case Nesting::kInside:

@@ -1,8 +1,12 @@
 #include "geometry/wkt_ring_groups.h"
 
+#include <cmath>
+#include <memory>
 #include <set>
 #include <utility>
 
+#include "geometry/edge_bands.h"
+#include "geometry/segment_index.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/shape.h"
 
@@ -11,10 +15,19 @@ namespace {
 
 using Corner = std::pair<double, double>;
 
-// A ring's corners and box, kept while rings are tested against it.
+// Rings of more vertices than this are asked through bands of their edges: a large outer ring
+// with thousands of holes (an overlay of scribbles) was read whole for every hole.
+constexpr int kBandedFrom = 64;
+// Polygons of more rings than this find the holes a ring may lie in through an index of the
+// rings' boxes instead of asking every hole of the group.
+constexpr int kIndexedFrom = 32;
+
+// A ring's corners and box, kept while rings are tested against it, and its bands once it is
+// large and asked.
 struct RingCorners {
   std::set<Corner> corners;
   TGIS_Extent box = GisMakeEmptyExtent();
+  std::unique_ptr<EdgeBands> bands;
 };
 
 RingCorners CornersOf(const TGIS_Shape& _polygon, int _part) {
@@ -27,37 +40,92 @@ RingCorners CornersOf(const TGIS_Shape& _polygon, int _part) {
   return ring;
 }
 
+// The even-odd inside test of the point against the ring alone, as GisIsPointInsidePolygonPart
+// makes it.
+bool InsideRing(const TGIS_Point& _p, const TGIS_Shape& _polygon, int _other, RingCorners& _ring) {
+  const TGIS_Extent all = _polygon.Extent();
+  const int size = _polygon.GetPartSize(_other);
+  if (size <= kBandedFrom || (all.XMin == all.XMax && all.YMin == all.YMax))
+    return GisIsPointInsidePolygonPart(_p, &_polygon, _other);
+  if (!_ring.bands) {
+    std::vector<TGIS_Point> points;
+    points.reserve(static_cast<std::size_t>(size));
+    for (int pos = 0; pos < size; ++pos) points.push_back(_polygon.GetPoint(_other, pos));
+    _ring.bands = std::make_unique<EdgeBands>(points);
+  }
+  return _ring.bands->CrossingsRightOf(_p) % 2 == 1;
+}
+
 // Whether the ring lies inside another one, judged at its first vertex that is no corner of the
 // other: a ring touching the other at a corner (a separate polygon meeting it there, as overlays
 // make them) is inside or outside by its other points. A ring all of whose vertices are corners
 // of the other is judged at the middle of its first edge.
-bool Inside(const TGIS_Shape& _polygon, int _part, int _other, const RingCorners& _ring) {
+bool Inside(const TGIS_Shape& _polygon, int _part, int _other, RingCorners& _ring) {
   const int size = _polygon.GetPartSize(_part);
   for (int pos = 0; pos < size; ++pos) {
     const TGIS_Point p = _polygon.GetPoint(_part, pos);
-    if (!_ring.corners.contains({p.X, p.Y}))
-      return GisIsPointInsideExtent(p, _ring.box) &&
-             GisIsPointInsidePolygonPart(p, &_polygon, _other);
+    // Outside the other's box a point is no corner of it, and outside it.
+    if (!GisIsPointInsideExtent(p, _ring.box)) return false;
+    if (!_ring.corners.contains({p.X, p.Y})) return InsideRing(p, _polygon, _other, _ring);
   }
   const TGIS_Point a = _polygon.GetPoint(_part, 0);
   const TGIS_Point b = _polygon.GetPoint(_part, size > 1 ? 1 : 0);
   const TGIS_Point middle{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
-  return GisIsPointInsideExtent(middle, _ring.box) &&
-         GisIsPointInsidePolygonPart(middle, &_polygon, _other);
+  return GisIsPointInsideExtent(middle, _ring.box) && InsideRing(middle, _polygon, _other, _ring);
+}
+
+// The rings' boxes, each as the segment across it: the segment index then finds the rings
+// whose boxes meet a box. None where a coordinate is not finite, which no box orders.
+std::unique_ptr<SegmentIndex> RingBoxes(const TGIS_Shape& _polygon) {
+  KeptVector<IndexedSegment> boxes;
+  boxes.reserve(static_cast<std::size_t>(_polygon.GetNumParts()));
+  for (int part = 0; part < _polygon.GetNumParts(); ++part) {
+    // An empty ring stands as a point at the origin: it is never a hole to be found.
+    TGIS_Extent box{0, 0, 0, 0};
+    for (int pos = 0; pos < _polygon.GetPartSize(part); ++pos) {
+      const TGIS_Point p = _polygon.GetPoint(part, pos);
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return nullptr;
+      box = pos == 0 ? TGIS_Extent{p.X, p.Y, p.X, p.Y} : GisExtentUnion(box, {p.X, p.Y, p.X, p.Y});
+    }
+    boxes.push_back({{box.XMin, box.YMin}, {box.XMax, box.YMax}});
+  }
+  return std::make_unique<SegmentIndex>(std::move(boxes), std::vector<std::size_t>{}, 1);
 }
 
 }  // namespace
 
 std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
+  const int parts = _polygon.GetNumParts();
   std::vector<std::vector<int>> groups;
   // The corners of the current group's rings, in its order.
   std::vector<RingCorners> corners;
-  for (int part = 0; part < _polygon.GetNumParts(); ++part) {
+  std::unique_ptr<SegmentIndex> index;
+  // Where a ring stands in its group, while that group is the current one.
+  std::vector<int> groupOf;
+  std::vector<int> placeOf;
+  if (parts > kIndexedFrom) index = RingBoxes(_polygon);
+  if (index) {
+    groupOf.assign(static_cast<std::size_t>(parts), -1);
+    placeOf.assign(static_cast<std::size_t>(parts), -1);
+  }
+  for (int part = 0; part < parts; ++part) {
     if (_polygon.GetPartSize(part) == 0) continue;
+    RingCorners own = CornersOf(_polygon, part);
     // A hole lies inside the outer ring and in none of its holes: a ring inside a hole is an
     // island, a polygon of its own.
     bool hole = !groups.empty() && Inside(_polygon, part, groups.back().front(), corners.front());
-    for (std::size_t h = 1; hole && h < groups.back().size(); ++h)
+    if (hole && index) {
+      const int group = static_cast<int>(groups.size()) - 1;
+      const TGIS_Extent& box = own.box;
+      index->ForEachInBox(box.XMin, box.YMin, box.XMax, box.YMax, [&](std::size_t _other) {
+        const int place = placeOf[_other];
+        if (groupOf[_other] == group && place > 0 && static_cast<int>(_other) < part)
+          hole = !Inside(_polygon, part, static_cast<int>(_other),
+                         corners[static_cast<std::size_t>(place)]);
+        return hole;
+      });
+    }
+    for (std::size_t h = 1; hole && !index && h < groups.back().size(); ++h)
       hole = !Inside(_polygon, part, groups.back()[h], corners[h]);
     if (hole) {
       groups.back().push_back(part);
@@ -65,8 +133,12 @@ std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
       groups.push_back({part});
       corners.clear();
     }
+    if (index) {
+      groupOf[static_cast<std::size_t>(part)] = static_cast<int>(groups.size()) - 1;
+      placeOf[static_cast<std::size_t>(part)] = static_cast<int>(groups.back().size()) - 1;
+    }
     // The last ring is tested against no other.
-    if (part + 1 < _polygon.GetNumParts()) corners.push_back(CornersOf(_polygon, part));
+    if (part + 1 < parts) corners.push_back(std::move(own));
   }
   return groups;
 }

@@ -128,6 +128,37 @@ TEST(OrientParts, TouchingAndDisjointRingsStayOuterRings) {
   }
 }
 
+// Rings meeting a larger one only in its corners are nested by the side they lie on there, and
+// cut where they pass through a corner to the other side.
+TEST(OrientParts, RingsMeetingInCornersLieOnTheSideTheyComeFrom) {
+  const Ring outer{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {7, 0}, {5, 0}};
+  struct Case {
+    const char* name;
+    Ring ring;
+    std::vector<double> areas;  // of the rings after the outer one, in order
+    std::vector<bool> holes;    // whether each has the outer ring as its parent
+  };
+  const std::vector<Case> cases{
+      {"inside at a corner of the box", {{0, 0}, {2, 1}, {1, 2}}, {1.5}, {true}},
+      {"inside at a corner on an edge", {{5, 0}, {6, 2}, {4, 2}}, {2}, {true}},
+      {"outside at a corner on an edge", {{5, 0}, {4, -2}, {6, -2}}, {-2}, {false}},
+      {"through two corners", {{5, 0}, {6, 2}, {7, 0}, {6, -2}}, {2, -2}, {true, false}},
+  };
+  for (const Case& c : cases) {
+    auto polygon = Polygon({outer, c.ring});
+    auto engine = EngineFor(polygon.get());
+    auto contour = Fixed(*polygon, *engine);
+    ASSERT_EQ(contour->PartsCount(), static_cast<int>(c.areas.size()) + 1) << c.name;
+    EXPECT_NEAR(contour->GetPart(0)->SignedArea2 / 2, -100, 1e-12) << c.name;
+    for (std::size_t k = 0; k < c.areas.size(); ++k) {
+      const T_ContourPart* part = contour->GetPart(static_cast<int>(k) + 1);
+      EXPECT_NEAR(part->SignedArea2 / 2, c.areas[k], 1e-12) << c.name << " " << k;
+      EXPECT_EQ(part->ParentPart == contour->GetPart(0), c.holes[k]) << c.name << " " << k;
+    }
+    EXPECT_TRUE(ChainsConsistent(*contour)) << c.name;
+  }
+}
+
 // The overlay's own result passes through the same nesting: a hole inside a hole of the
 // operand comes out as an island with the hole as its parent.
 TEST(OrientAndGroup, OverlayResultsAreNestedAndGrouped) {

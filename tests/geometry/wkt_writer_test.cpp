@@ -4,8 +4,10 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "geometry/wkt_reader.h"
+#include "geometry/wkt_ring_groups.h"
 #include "interchange_fixtures.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
@@ -82,6 +84,45 @@ TEST(WktWriter, PolygonRingsAreGroupedIntoPolygons) {
   // A multipatch is written as a polygon.
   EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapeMultiPatch>(gisDimensionXY, {outerB})),
             "POLYGON((20 0,20 5,25 5,20 0))");
+}
+
+Part Square(double _x0, double _y0, double _x1, double _y1) {
+  return {{_x0, _y0, 0, 0}, {_x0, _y1, 0, 0}, {_x1, _y1, 0, 0}, {_x1, _y0, 0, 0}, {_x0, _y0, 0, 0}};
+}
+
+// Polygons of many rings and a large outer ring find holes through an index and the outer ring
+// through bands of its edges: they group as the plain reading does.
+TEST(WktWriter, ManyRingsGroupAsFewDo) {
+  std::vector<Part> rings;
+  Part outer;
+  for (int k = 0; k < 200; ++k) {
+    const double t = 100.0 * (k % 50) / 50;
+    const TGIS_Point3D side[] = {{0, t, 0, 0}, {t, 100, 0, 0}, {100, 100 - t, 0, 0}, {100 - t, 0, 0, 0}};
+    outer.push_back(side[k / 50]);
+  }
+  rings.push_back(outer);
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 7; ++i) rings.push_back(Square(5 + 8 * i, 5 + 8 * j, 9 + 8 * i, 9 + 8 * j));
+  // A triangle, and a square in its box but outside it: both holes of the outer ring.
+  rings.push_back({{60, 60, 0, 0}, {90, 60, 0, 0}, {60, 90, 0, 0}, {60, 60, 0, 0}});
+  rings.push_back(Square(85, 85, 88, 88));
+  // A ring touching the outer ring at one of its corners is judged by its other corners.
+  rings.push_back({{0, 50, 0, 0}, {3, 52, 0, 0}, {3, 48, 0, 0}, {0, 50, 0, 0}});
+  // An island in the first hole starts a polygon, with a hole of its own; then one far away.
+  rings.push_back(Square(6, 6, 8, 8));
+  rings.push_back(Square(6.5, 6.5, 7.5, 7.5));
+  rings.push_back(Square(200, 200, 210, 210));
+  TGIS_ShapePolygon polygon(nullptr, shapes::RecordBlocks{}, false, 1, nullptr, gisDimensionXY);
+  polygon.Lock(gisLockInternal);
+  for (const Part& ring : rings) {
+    polygon.AddPart();
+    for (const TGIS_Point3D& p : ring) polygon.AddPointUnconditional3D(p);
+  }
+  polygon.Unlock();
+  std::vector<int> first(39);
+  for (int k = 0; k < 39; ++k) first[static_cast<std::size_t>(k)] = k;
+  EXPECT_EQ(geometry::GroupPolygonRings(polygon),
+            (std::vector<std::vector<int>>{first, {39, 40}, {41}}));
 }
 
 TEST(WktWriter, CollectionsWriteTheirMembers) {
