@@ -194,6 +194,12 @@ compare "Sinusoidal, ellipsoid" "810025 ellps=7030 CentralMeridian=-60" \
 world() { TOL=1e-6 FMT=%.7f compare "$@"; }
 world "Sinusoidal, sphere" "810025 ellps=7035 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
   "+proj=sinu +lon_0=10 +x_0=1000 +y_0=2000 +R=6371000" 1 1 -160 180 20 -85 85 10
+world "Behrmann" "810013 ellps=7035 CentralMeridian=10 FalseEasting=1000" \
+  "+proj=cea +lat_ts=30 +lon_0=10 +x_0=1000 +R=6371000" 1 1 -160 180 20 -85 85 10
+world "Gall orthographic" "810014 ellps=7035 CentralMeridian=10 FalseNorthing=2000" \
+  "+proj=cea +lat_ts=45 +lon_0=10 +y_0=2000 +R=6371000" 1 1 -160 180 20 -85 85 10
+world "Werner" "810009 ellps=7035 CentralMeridian=10" "+proj=bonne +lat_1=90 +lon_0=10 +R=6371000" \
+  1 1 -160 180 20 -85 85 10
 world "Eckert I" "810015 ellps=7035 CentralMeridian=10" "+proj=eck1 +lon_0=10 +R=6371000" \
   1 1 -160 180 20 -85 85 10
 world "Eckert II" "810016 ellps=7035 CentralMeridian=10" "+proj=eck2 +lon_0=10 +R=6371000" \
