@@ -244,7 +244,10 @@ Resolution resolveCodeString(std::string_view _trimmed, Fetch _fetch) {
   if (upper.starts_with("URN:OGC:DEF:CRS:") || upper.starts_with("URN:X-OGC:DEF:CRS:") ||
       upper.starts_with("URN:OPENGIS:DEF:CRS:"))
     return resolveUrn(upper, _fetch);
-  if (upper.starts_with("HTTP://")) return resolveHttp(std::string(_trimmed), _fetch);
+  // Secure addresses are fetched as plain ones are: most servers of definitions answer only
+  // over TLS now.
+  if (upper.starts_with("HTTP://") || upper.starts_with("HTTPS://"))
+    return resolveHttp(std::string(_trimmed), _fetch);
   return {};
 }
 

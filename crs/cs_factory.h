@@ -7,9 +7,9 @@
 //
 // Code strings, letter case ignored: "EPSG:code", "EPSGA:code", "AUTO:id,unit,lon,lat" (OGC
 // automatic projections 42001 to 42005), the OGC URNs "URN:OGC:DEF:CRS:", "URN:X-OGC:DEF:CRS:"
-// and "URN:OPENGIS:DEF:CRS:" (EPSG and OGC authorities), and "HTTP://" addresses whose answer is
-// such a text. An address is fetched only for a text given directly to ByWKT or Authority, one
-// level deep; texts read from files never reach the network.
+// and "URN:OPENGIS:DEF:CRS:" (EPSG and OGC authorities), and "HTTP://" or "HTTPS://" addresses
+// whose answer is such a text. An address is fetched only for a text given directly to ByWKT or
+// Authority, one level deep; texts read from files never reach the network.
 
 #include <string>
 #include <string_view>

@@ -131,9 +131,13 @@ TEST(CSFactory, AddressesAreFetchedOneLevelDeepAndNeverFromFiles) {
   FetchScope fetch([](const std::string& _url) -> std::optional<std::string> {
     if (_url == "http://example.test/a") return "EPSG:4326";
     if (_url == "http://example.test/b") return "http://example.test/a";
+    if (_url == "HTTPS://example.test/c") return "EPSG:32631";
     return std::nullopt;
   });
   EXPECT_EQ(Resolve("http://example.test/a").code, 4326);
+  const Resolved secure = Resolve("HTTPS://example.test/c");
+  EXPECT_EQ(secure.code, 32631);
+  EXPECT_EQ(secure.authority, "EPSG:32631");
   EXPECT_EQ(Resolve("http://example.test/b").code, 0);
   EXPECT_EQ(Resolve("http://example.test/none").code, 0);
   const int direct = fetch.calls;
