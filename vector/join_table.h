@@ -21,6 +21,10 @@ class JoinTable {
   virtual bool Locate(std::int32_t _field, const TGIS_Variant& _key) = 0;
   // The value of a field of the record the table stands on.
   virtual TGIS_Variant Value(std::int32_t _field) const = 0;
+  // The value as a joined field shows it: an 8-bit text decoded from _sourceCodePage (the
+  // layer's JoinCodePage) and right-trimmed (GisDbTextToVariant), anything else as Value gives it.
+  virtual TGIS_Variant JoinedValue(std::int32_t _field, std::int32_t _sourceCodePage,
+                                   std::int32_t _targetCodePage) const;
 };
 
 }  // namespace vector

@@ -89,16 +89,6 @@ std::string WithCounter(const std::string& _base, std::size_t _keep, int _counte
   return FirstCharacters(_base, _keep) + suffix;
 }
 
-// A joined table's value as the engine holds texts: 8-bit text right-trimmed and decoded from
-// the table's code page into UTF-8; everything else (Null too) unchanged.
-TGIS_Variant JoinedValue(const TGIS_Variant& _value, std::int32_t _codePage) {
-  const TGIS_AnsiText* text = _value.Get<TGIS_AnsiText>();
-  if (!text) return _value;
-  const std::size_t end = text->Bytes.find_last_not_of(' ');
-  return GisAnsiToWideCP(std::string_view(text->Bytes).substr(0, end == std::string::npos ? 0 : end + 1),
-                         _codePage);
-}
-
 }  // namespace
 
 // ---- Lookup ------------------------------------------------------------------------------------
@@ -347,10 +337,12 @@ const std::vector<TGIS_Variant>* TGIS_LayerVector::LocateJoinRecord(const TGIS_S
     std::int32_t foreign = -1;
     for (std::int32_t n = 0; n < table->FieldCount(); ++n)
       if (SameName(table->FieldName(n), GisStripDbPrefix(FJoinForeign))) foreign = n;
-    if (foreign >= 0 && FindField(FJoinPrimary) >= 0 &&
-        table->Locate(foreign, _shape->GetField(FJoinPrimary)))
+    // A table without its key field (a data set closed meanwhile) has failed: the join stays
+    // off until a setter turns it on again.
+    if (foreign < 0) RaiseField(GIS_RS_ERR_FIELDNOEXIST, FJoinForeign);
+    if (FindField(FJoinPrimary) >= 0 && table->Locate(foreign, _shape->GetField(FJoinPrimary)))
       for (std::int32_t n = 0; n < table->FieldCount(); ++n)
-        position.Values.push_back(JoinedValue(table->Value(n), FJoinCodePage));
+        position.Values.push_back(table->JoinedValue(n, FJoinCodePage, GisSystemCodePage()));
   } catch (const std::exception&) {
     rJoin.Active = false;
     position = {};

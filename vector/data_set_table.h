@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dataset/data_set.h"
+#include "vector/join_table.h"
+
+namespace vector {
+
+// A data set joined to a vector layer (SetJoinDB): its fields read through GisDbFieldToVariant.
+// Locate is a merge join: the data set is expected in ascending order of the key field, and keys
+// asked for in ascending order move forward through it, one step each, without going back to
+// the first record; a key smaller than the last one sought starts again from the first record.
+// A data set in another order finds only the keys its forward scan reaches. No index is built,
+// so a data set of any size joins in the memory of one record. The data set belongs to the
+// caller and must be open.
+class DataSetTable : public JoinTable {
+ public:
+  explicit DataSetTable(platform::DataSet& _dataSet) : FDataSet(_dataSet) {}
+
+  std::int32_t FieldCount() const override;
+  std::string FieldName(std::int32_t _field) const override;
+  // False when no record has the key (or the key is Null or Empty); the data set then stands on
+  // the first record past the key, where the next scan begins. Raises for a closed data set and
+  // passes on what the data set raises (a lost connection): the layer's join turns off.
+  bool Locate(std::int32_t _field, const TGIS_Variant& _key) override;
+  // Texts of 8-bit fields decoded in the process's code page.
+  TGIS_Variant Value(std::int32_t _field) const override;
+  TGIS_Variant JoinedValue(std::int32_t _field, std::int32_t _sourceCodePage,
+                           std::int32_t _targetCodePage) const override;
+
+ private:
+  TGIS_Variant KeyValue(std::int32_t _field) const;
+  void Rewind();
+
+  platform::DataSet& FDataSet;
+  // The data set may stand anywhere when the join begins.
+  bool FRestart = true;
+  // The key sought last; Empty after a rewind.
+  TGIS_Variant FLastKey;
+};
+
+}  // namespace vector
