@@ -11,22 +11,7 @@
 #include "viewer/viewer.h"
 
 using raster::RoundEven;
-
-namespace {
-
-// The first and last entries that name a source pixel (contiguous, as centres advance
-// monotonically); false when none does.
-bool SampledSpan(const std::vector<int32_t>& _pixels, int32_t& _first, int32_t& _last) {
-  const auto on = [](int32_t _p) { return _p >= 0; };
-  const auto begin = std::find_if(_pixels.begin(), _pixels.end(), on);
-  if (begin == _pixels.end()) return false;
-  const auto end = std::find_if(_pixels.rbegin(), _pixels.rend(), on);
-  _first = static_cast<int32_t>(begin - _pixels.begin());
-  _last = static_cast<int32_t>(_pixels.rend() - end) - 1;
-  return true;
-}
-
-}  // namespace
+using raster::SampledSpan;
 
 bool TGIS_LayerPixel::DrawDirect(const TGIS_Extent& _extent) {
   const double zoom = FViewer->Zoom();

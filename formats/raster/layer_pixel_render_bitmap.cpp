@@ -19,6 +19,7 @@
 #include "styling/params_section_pixel.h"
 
 using raster::RoundEven;
+using raster::SampledSpan;
 
 namespace {
 
@@ -87,18 +88,6 @@ void PaintRow(const uint8_t* _line, const std::vector<int32_t>& _columns, uint8_
     PaintPixel(_line + 3 * int64_t{_columns[static_cast<size_t>(i)]}, to, _key);
 }
 
-// The first and last entries of `_pixels` that name a source pixel (they are contiguous, as the
-// centres advance monotonically); false when none does.
-bool PaintedSpan(const std::vector<int32_t>& _pixels, int32_t& _first, int32_t& _last) {
-  const auto on = [](int32_t _p) { return _p >= 0; };
-  const auto begin = std::find_if(_pixels.begin(), _pixels.end(), on);
-  if (begin == _pixels.end()) return false;
-  const auto end = std::find_if(_pixels.rbegin(), _pixels.rend(), on);
-  _first = static_cast<int32_t>(begin - _pixels.begin());
-  _last = static_cast<int32_t>(_pixels.rend() - end) - 1;
-  return true;
-}
-
 }  // namespace
 
 void TGIS_LayerPixel::WaitForSourceArea() {
@@ -129,7 +118,7 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
   std::vector<int32_t> columns =
       raster::NearestSourcePixels(_extent.XMin, dx, FExtent.XMin, sx, width, baseCellWidth);
   int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-  if (!PaintedSpan(columns, c0, c1)) return false;
+  if (!SampledSpan(columns, c0, c1)) return false;
 
   // A source that can deliver its picture reduced does so when the destination is coarser; the
   // centres are then placed on the reduced picture.
@@ -143,7 +132,7 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
   const std::vector<int32_t> rows =
       raster::NearestDeliveredPixels(_extent.YMax, -dy, FExtent.YMax, -sy, height, baseCellHeight,
                                      z, RoundEven(baseCellHeight * z));
-  if (!PaintedSpan(rows, r0, r1)) return false;
+  if (!SampledSpan(rows, r0, r1)) return false;
 
   // Columns become places in the line buffer, which holds the span of source columns painted.
   const int32_t srcCol = columns[static_cast<size_t>(c0)];

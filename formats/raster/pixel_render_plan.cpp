@@ -142,4 +142,15 @@ void DirectRenderPlan::ReduceSource(double _z, int32_t& _srcCols, int32_t& _srcR
   yph = 0;
 }
 
+
+bool SampledSpan(const std::vector<int32_t>& _pixels, int32_t& _first, int32_t& _last) {
+  const auto on = [](int32_t _p) { return _p >= 0; };
+  const auto begin = std::find_if(_pixels.begin(), _pixels.end(), on);
+  if (begin == _pixels.end()) return false;
+  const auto end = std::find_if(_pixels.rbegin(), _pixels.rend(), on);
+  _first = static_cast<int32_t>(begin - _pixels.begin());
+  _last = static_cast<int32_t>(_pixels.rend() - end) - 1;
+  return true;
+}
+
 }  // namespace raster

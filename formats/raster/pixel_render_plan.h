@@ -35,6 +35,10 @@ std::vector<int32_t> NearestDeliveredPixels(double _destEdge, double _destCell, 
                                             double _srcCell, int32_t _cells, int32_t _srcCount,
                                             double _zoom, int32_t _reducedCount);
 
+// The first and last entries of `_pixels` (as the two functions above give them) that name a
+// source pixel; they are contiguous, as the centres advance monotonically. False when none does.
+bool SampledSpan(const std::vector<int32_t>& _pixels, int32_t& _first, int32_t& _last);
+
 struct DirectRenderPlan {
   // Map sizes of a destination cell (dx, dy) and of a source pixel (sx, sy); destination cells
   // per source pixel (kx, ky).
