@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -290,16 +291,17 @@ TEST(ShapefileLayer, NumbersTooLargeForADoubleAreSaid) {
                                             "     -1,5e+9  1e99999999",
                                             "         2.5         3.5"}));
   auto layer = openLayer(path);
-  std::vector<std::string> values;
+  std::vector<std::optional<double>> values;
   for (layer->CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true);
        !layer->CursorEof(0); layer->CursorNext(0))
     for (const char* field : {"V", "W"}) {
       const TGIS_Variant v = layer->CursorShape(0)->GetFieldEx(field);
-      values.push_back(v.IsNull() ? "null" : std::to_string(GisVarToDoubleOrZero(v)));
+      values.push_back(v.IsNull() ? std::nullopt
+                                  : std::optional<double>(GisVarToDoubleOrZero(v)));
     }
-  EXPECT_EQ(values, (std::vector<std::string>{"1.500000", "null", "null", "null", "0.000000",
-                                              "0.000000", "-1500000000.000000", "null",
-                                              "2.500000", "3.500000"}));
+  const std::optional<double> null;
+  EXPECT_EQ(values, (std::vector<std::optional<double>>{1.5, null, null, null, 0.0, 0.0,
+                                                        -1.5e9, null, 2.5, 3.5}));
   EXPECT_EQ(layer->ReadWarnings(),
             (std::vector<std::string>{
                 "field \"W\" holds numbers too large to read, first in row 1; they read as empty",
