@@ -408,6 +408,14 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // buffer cannot be had.
   bool OutputBand(const TGIS_PixelBuffer& _band, std::unique_ptr<TGIS_PixelBuffer>& _mask,
                   const TGIS_DrawBand& _b, bool _warp);
+  // Fills band `_b` through `_fill` (which may adjust the band's placement and answers whether
+  // the source has delivered the whole band) and hands it to the device, again and again while
+  // the source is still delivering, until it is whole or the user interrupts (`_interrupted`).
+  // Sets `_drawn` when a fill reached the device; false when the device refused the band.
+  bool DrawBandUntilWhole(const TGIS_PixelBuffer& _band, std::unique_ptr<TGIS_PixelBuffer>& _mask,
+                          TGIS_DrawBand& _b, bool _warp,
+                          const std::function<bool(TGIS_DrawBand&)>& _fill, bool& _interrupted,
+                          bool& _drawn);
   int32_t TransferBand(const TGIS_PixelBuffer& _pixels, const TGIS_DrawBand& _band,
                        uint32_t _rop);
   // Blends `_pixels` by the alpha plane of `_alpha` into the device's own bitmap.

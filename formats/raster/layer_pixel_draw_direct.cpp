@@ -82,20 +82,8 @@ bool TGIS_LayerPixel::DrawDirect(const TGIS_Extent& _extent) {
     infoHeader.Width = b.srcCols;
     partSrcRect = b.R;
     StartAreaRead(b.R);
-    bool done = false;
-    bool pending = false;
-    do {
-      if (HourglassShake()) {
-        interrupted = true;
-        CheckAreaRead(interrupted, done, pending);
-        break;
-      }
-      CheckAreaRead(interrupted, done, pending);
-      done = ReadBandWhenReady(*band, b.R, samples);
-      if (!OutputBand(*band, mask, b, false)) return drawn;
-      drawn = true;
-      if (!useCallBack && !done) StartAreaRead(b.R);
-    } while (!done && !interrupted);
+    const auto fill = [&](TGIS_DrawBand& _b) { return ReadBandWhenReady(*band, _b.R, samples); };
+    if (!DrawBandUntilWhole(*band, mask, b, false, fill, interrupted, drawn)) return drawn;
   }
   if (isFromNet) Dormant();
   return drawn;

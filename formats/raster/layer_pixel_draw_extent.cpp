@@ -49,9 +49,8 @@ bool TGIS_LayerPixel::PrepareWorkRects(const TGIS_Extent& _p, const TRect& _s) {
   return d0.Bottom > d0.Top && d0.Right > d0.Left;
 }
 
-TGIS_LayerPixel::TGIS_DrawBand TGIS_LayerPixel::PlanBand(int32_t _i, double _xRatio,
-                                                         double _yRatio, double& _xOffset,
-                                                         double& _yOffset) {
+TGIS_LayerPixel::TGIS_DrawBand TGIS_LayerPixel::PlanBand(int32_t _i, double _xRatio, double _yRatio,
+                                                         double& _xOffset, double& _yOffset) {
   TGIS_DrawBand b;
   b.D = GetDestRect(_i);
   TRect r = GetSourceRect(_i);
@@ -153,7 +152,8 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
     }
   }
   if (maxRows <= 0 || maxCols <= 0) return false;
-  const std::unique_ptr<TGIS_PixelBuffer> band = TryBandBuffer(maxCols, maxRows, isPartialTransparent);
+  const std::unique_ptr<TGIS_PixelBuffer> band =
+      TryBandBuffer(maxCols, maxRows, isPartialTransparent);
   if (!band) return false;
   std::unique_ptr<TGIS_PixelBuffer> mask;
   const auto trans = std::make_unique<T_TransClass>(*this);
@@ -165,53 +165,66 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
     if (b.srcRows <= 0 || b.srcCols <= 0) continue;
     infoHeader.Height = b.srcRows;
     infoHeader.Width = b.srcCols;
-    bool done = false;
-    bool pending = false;
     bool first = false;
-    do {
-      if (HourglassShake()) {
-        interrupted = true;
-        CheckAreaRead(interrupted, done, pending);
-        break;
-      }
-      CheckAreaRead(interrupted, done, pending);
+    const auto fill = [&](TGIS_DrawBand& _b) {
       // Black is what the warping leaves where no source pixel lands: a transparent colour.
       redTransp[0] = greenTransp[0] = blueTransp[0] = 1;
       const double h = (e.YMax - e.YMin) / rowsNr;
       const double yMax = e.YMax - i * h;
       const TGIS_Extent bandExtent{e.XMin, yMax - h, e.XMax, yMax};
-      done = isPartialTransparent
-                 ? trans->FillRGBAlpha(*band, bandExtent, b.srcCols, b.srcRows, first)
-                 : trans->FillRGB(*band, bandExtent, b.srcCols, b.srcRows, first);
+      const bool done = isPartialTransparent
+                            ? trans->FillRGBAlpha(*band, bandExtent, _b.srcCols, _b.srcRows, first)
+                            : trans->FillRGB(*band, bandExtent, _b.srcCols, _b.srcRows, first);
       first = true;
       // A source pixel wider (or taller) than the band is stretched to the band.
-      const int32_t w = b.D.Right - b.D.Left + 1;
+      const int32_t w = _b.D.Right - _b.D.Left + 1;
       if (xRatio > w) {
-        b.destW = b.srcCols * w;
+        _b.destW = _b.srcCols * w;
         xOffset = std::max(0.0, xOffset - xRatio + w);
       }
-      const int32_t hd = b.D.Bottom - b.D.Top + 1;
+      const int32_t hd = _b.D.Bottom - _b.D.Top + 1;
       if (yRatio > hd) {
-        b.destH = b.srcRows * hd;
+        _b.destH = _b.srcRows * hd;
         yOffset = std::max(0.0, yOffset - yRatio + hd);
       }
-      b.xOffset = xOffset;
-      b.yOffset = yOffset;
-      b.sourceTop = yRatio >= 1 ? workDestRect.Top + workDestExtent.YMax -
-                                      GetDestBandExtent(i).YMax - yOffset
-                                : b.D.Top - RoundEven(yOffset);
-      if (!OutputBand(*band, mask, b, true)) return drawn;
-      drawn = true;
-      if (!useCallBack && !done) StartAreaRead(b.R);
-    } while (!done && !interrupted);
+      _b.xOffset = xOffset;
+      _b.yOffset = yOffset;
+      _b.sourceTop =
+          yRatio >= 1 ? workDestRect.Top + workDestExtent.YMax - GetDestBandExtent(i).YMax - yOffset
+                      : _b.D.Top - RoundEven(yOffset);
+      return done;
+    };
+    if (!DrawBandUntilWhole(*band, mask, b, true, fill, interrupted, drawn)) return drawn;
   }
   if (isFromNet) Dormant();
   return drawn;
 }
 
+bool TGIS_LayerPixel::DrawBandUntilWhole(const TGIS_PixelBuffer& _band,
+                                         std::unique_ptr<TGIS_PixelBuffer>& _mask,
+                                         TGIS_DrawBand& _b, bool _warp,
+                                         const std::function<bool(TGIS_DrawBand&)>& _fill,
+                                         bool& _interrupted, bool& _drawn) {
+  bool done = false;
+  bool pending = false;
+  do {
+    if (HourglassShake()) {
+      _interrupted = true;
+      CheckAreaRead(_interrupted, done, pending);
+      return true;
+    }
+    CheckAreaRead(_interrupted, done, pending);
+    done = _fill(_b);
+    if (!OutputBand(_band, _mask, _b, _warp)) return false;
+    _drawn = true;
+    if (!useCallBack && !done) StartAreaRead(_b.R);
+  } while (!done && !_interrupted);
+  return true;
+}
+
 bool TGIS_LayerPixel::OutputBand(const TGIS_PixelBuffer& _band,
-                                 std::unique_ptr<TGIS_PixelBuffer>& _mask,
-                                 const TGIS_DrawBand& _b, bool _warp) {
+                                 std::unique_ptr<TGIS_PixelBuffer>& _mask, const TGIS_DrawBand& _b,
+                                 bool _warp) {
   const TGIS_PixelBuffer* pixels = &_band;
   uint32_t rop = platform::gdi::kSrcCopy;
   if (makeTransparent || _warp) {
