@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "drawing/gis_brush.h"
 #include "drawing/gis_font.h"
@@ -56,12 +58,30 @@ bool NamedColor(const std::string& name, TColor& color) {
   return true;
 }
 
-// Removes the last character (a whole UTF-8 sequence).
-void CutLastCharacter(std::string& text) {
-  if (text.empty()) return;
-  std::size_t n = text.size() - 1;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  text.resize(n);
+// Cuts `text`, which is too wide for `room`, to its longest beginning (whole UTF-8 sequences)
+// that `canvas` measures within `room`, or to nothing when none fits, and gives that beginning's
+// size. Widths grow with the text, so halving finds the beginning that cutting one character at
+// a time would, in a few measurements where the latter measures a long word once per character.
+TSize CutToFit(TGIS_GDI& canvas, std::string& text, int room) {
+  std::vector<std::size_t> ends{0};
+  for (std::size_t i = 1; i <= text.size(); ++i) {
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+  }
+  std::size_t fitting = 0;
+  std::size_t too_wide = ends.size() - 1;
+  std::optional<TSize> fitting_size;
+  while (too_wide - fitting > 1) {
+    const std::size_t middle = fitting + (too_wide - fitting) / 2;
+    const TSize size = canvas.GetTextExtent(text.substr(0, ends[middle]));
+    if (size.cx > room) {
+      too_wide = middle;
+    } else {
+      fitting = middle;
+      fitting_size = size;
+    }
+  }
+  text.resize(ends[fitting]);
+  return fitting_size ? *fitting_size : canvas.GetTextExtent(text);
 }
 
 constexpr TFontStyles kBold = 1;
@@ -524,9 +544,8 @@ void TGIS_HtmlLabel::buildLines() {
     }
     // A word that fits no line is cut to fit; in a box narrower than nothing even the empty
     // text does not fit, so the cutting stops there.
-    while (line->iWidth + element->iSize.cx > iWidth && !element->sText.empty()) {
-      CutLastCharacter(element->sText);
-      element->iSize = oCanvas->GetTextExtent(element->sText);
+    if (line->iWidth + element->iSize.cx > iWidth && !element->sText.empty()) {
+      element->iSize = CutToFit(*oCanvas, element->sText, iWidth - line->iWidth);
     }
     line->AddText(element.get());
   }

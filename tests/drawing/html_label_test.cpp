@@ -133,6 +133,24 @@ TEST(HtmlLabel, OverlongWordIsCutAndSingleAlignmentCountsTheFirstLine) {
   EXPECT_EQ(label.BoundingBox(), (TRect{0, 0, 69, 11}));
 }
 
+TEST(HtmlLabel, LongWordIsCutToTheLongestFittingBeginningWithFewMeasurements) {
+  const struct {
+    std::string character;
+    int width;
+    std::size_t kept;
+  } cases[] = {{"a", 30, 4}, {"\xC3\xA9", 35, 5}, {"\xE2\x82\xAC", 6, 0}, {"a", 7000, 1000}};
+  for (const auto& c : cases) {
+    std::string word;
+    for (int i = 0; i < 2000; ++i) word += c.character;
+    RunRecorder device;
+    EXPECT_EQ(Layout(device, word, 1, c.width),
+              (TextList{word.substr(0, c.kept * c.character.size())}))
+        << c.character << " in " << c.width;
+    // Cutting one character at a time would measure a long word once per character.
+    EXPECT_LT(device.CallsNamed("GetTextExtent").size(), 40u) << c.character << " in " << c.width;
+  }
+}
+
 TEST(HtmlLabel, NegativeWidthEndsWithEmptyTexts) {
   RunRecorder device;
   TGIS_HtmlLabel label(&device, "abc def", 1, -5, 500);
