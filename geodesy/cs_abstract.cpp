@@ -314,8 +314,14 @@ void TGIS_CSAbstractList::AddAlias(int _epsg, std::string_view _wkt, int _master
 void TGIS_CSAbstractList::Alias(int _epsg, int _master) {
   Locked([&] {
     FinishFill();
-    const auto it = oData->oListID.find(_epsg);
-    if (it != oData->oListID.end()) it->second->FMasterEPSG = _master;
+    // A built-in row still in the table is an item like any other: it becomes the alias.
+    const int row = bTable ? TableIndexOfEPSG(_epsg) : -1;
+    TGIS_CSAbstract* item = row >= 0 ? TableItem(row) : nullptr;
+    if (!item) {
+      const auto it = oData->oListID.find(_epsg);
+      if (it != oData->oListID.end()) item = it->second;
+    }
+    if (item) item->FMasterEPSG = _master;
   });
 }
 

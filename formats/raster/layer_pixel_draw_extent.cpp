@@ -81,15 +81,17 @@ TGIS_LayerPixel::TGIS_DrawBand TGIS_LayerPixel::PlanBand(int32_t _i, double _xRa
       b.destW = b.srcCols;
     }
   }
+  // Sizes of a source pixel enlarged past the screen saturate here; the fill then stretches the
+  // pixel to the band instead.
   if (_xOffset > 0 && r.Right < FBitWidth - 1) {
     ++r.Right;
     ++b.srcCols;
-    b.destW += RoundEven(_xRatio);
+    b.destW = RoundEven(static_cast<double>(b.destW) + RoundEven(_xRatio));
   }
   if (_yOffset > 0 && r.Bottom < FBitHeight - 1) {
     ++r.Bottom;
     ++b.srcRows;
-    b.destH += RoundEven(_yRatio);
+    b.destH = RoundEven(static_cast<double>(b.destH) + RoundEven(_yRatio));
   }
   b.R = r;
   return b;

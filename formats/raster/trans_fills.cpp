@@ -60,12 +60,16 @@ void T_TransClass::WalkMesh(int32_t _width, int32_t _height, Pixel&& _pixel) {
   for (int32_t i = 0; i <= req.prows_max; ++i) {
     for (int32_t k = 0; k <= req.pcols_max; ++k) {
       if (!PrepareCell(CellCorners(i, k))) continue;
-      for (int32_t r = row_start; r <= row_stop; ++r) {
-        const int32_t ni = r - req.iy;
-        if (ni < 0 || ni >= _height) continue;
-        for (int32_t c = col_start; c <= col_stop; ++c) {
-          const int32_t nk = c - req.ix;
-          if (nk < 0 || nk >= _width) continue;
+      // Only the cell's pixels that fall on the target: a cell of a far enlarged picture may
+      // span more output pixels than an integer counts.
+      const int64_t rowFirst = std::max<int64_t>(row_start, req.iy);
+      const int64_t rowLast = std::min<int64_t>(row_stop, int64_t{req.iy} + _height - 1);
+      const int64_t colFirst = std::max<int64_t>(col_start, req.ix);
+      const int64_t colLast = std::min<int64_t>(col_stop, int64_t{req.ix} + _width - 1);
+      for (int64_t r = rowFirst; r <= rowLast; ++r) {
+        const auto ni = static_cast<int32_t>(r - req.iy);
+        for (int64_t c = colFirst; c <= colLast; ++c) {
+          const auto nk = static_cast<int32_t>(c - req.ix);
           // The pixel's own centre is looked up, so the picture is not shifted by half a pixel.
           TGIS_Point s;
           if (!CellToSource(LocalPoint(nk, ni), s)) continue;

@@ -208,3 +208,20 @@ TEST(ProjectedRegistry, FirstUseFromSeveralThreads) {
     EXPECT_EQ(cs->Geocs(), GisCSGeographicCoordinateSystemList()->ByEPSG(4230));
   }
 }
+
+// A built-in system turned into an alternative name of another leads to that one, by code and
+// by name; made ordinary again it answers for itself.
+TEST(ProjectedRegistry, AliasTurnsABuiltInSystemIntoAnAlternativeName) {
+  List& list = Registry();
+  TGIS_CSProjectedCoordinateSystem* zone31 = list.ByEPSG(32631);
+  TGIS_CSProjectedCoordinateSystem* zone32 = list.ByEPSG(32632);
+  ASSERT_NE(zone31, nullptr);
+  ASSERT_NE(zone32, nullptr);
+  list.Alias(32631, 32632);
+  EXPECT_EQ(list.ByEPSG(32631), zone32);
+  EXPECT_EQ(list.ByWKT(zone31->WKT()), zone32);
+  EXPECT_EQ(zone31->MasterEPSG(), 32632);
+  list.Alias(32631, 0);
+  EXPECT_EQ(list.ByEPSG(32631), zone31);
+  EXPECT_EQ(zone31->MasterEPSG(), 0);
+}
