@@ -403,8 +403,9 @@ class T_Contour : public TGIS_ObjectDisposable {
   // cut. Stops (and sets `repairAborted`) when the cuts outrun the vertices the contour holds
   // (geometry::PassBudget).
   bool SplitSelfCrossings();
-  // Where a ring crosses or touches itself, replaces the rings by the boundary of the region
-  // they bound by the even-odd rule (each edge counted as often as the rings run along it):
+  // Where a ring crosses or touches itself, or two rings cross or lie on each other over a
+  // stretch, replaces the rings by the boundary of the region they bound by the even-odd rule
+  // (each edge counted as often as the rings run along it):
   // outer rings clockwise, each followed by its holes, none crossing or touching itself (where
   // the region touches itself at a point, its rings part there), each hole knowing its outer
   // ring as ParentPart; rings of area up to gridStep go. Vertices keep their Z and M; points
@@ -416,6 +417,9 @@ class T_Contour : public TGIS_ObjectDisposable {
   // the other's line, on both sides), a fault no snapping mends; found through the segment index
   // in about n log n, stopping at the first.
   bool HasClearCrossing(double _margin) const;
+  // Whether edges of two different rings run along each other (within `_reach`) for longer than
+  // `_reach`: rings lying on each other over a stretch, which no nesting can make apart.
+  bool RingsShareAStretch(double _reach) const;
   // The rings replaced as RepairSelfCrossings replaces them, whether or not a ring crosses
   // itself (rings crossing each other are mended too); false, with `repairAborted`, when the
   // noding passes its bound and the rings stay as they were.

@@ -274,9 +274,49 @@ bool T_Contour::RepairSelfCrossings() {
     T_Vertex* second = nullptr;
     crossing = FindSelfCrossing(k, from, first, second);
   }
+  // Rings crossing each other, or lying on each other over a stretch, bound a region only by
+  // the same rule: nested as they stand, they would come out lying on each other.
+  if (!crossing && PartsCount() > 1)
+    crossing = HasClearCrossing(TGIS_Topology::kClearCrossingSteps * gridStep) ||
+               RingsShareAStretch(gridStep);
   if (!crossing) return false;
   ReplaceByOddRegion();
   return true;
+}
+
+bool T_Contour::RingsShareAStretch(double _reach) const {
+  geometry::KeptVector<geometry::IndexedSegment> edges;
+  edges.reserve(static_cast<std::size_t>(Count()));
+  std::vector<std::size_t> ringStarts;
+  for (const T_ContourPart* part : listOfParts) {
+    ringStarts.push_back(edges.size());
+    for (const auto& vertex : part->VerticesList) {
+      const TGIS_Point& a = vertex->NativePoint2;
+      const TGIS_Point& b = vertex->NextVertex->NativePoint2;
+      if (a.X != b.X || a.Y != b.Y) edges.push_back({a, b});
+    }
+  }
+  const auto ringOf = [&](std::size_t _edge) {
+    return std::upper_bound(ringStarts.begin(), ringStarts.end(), _edge) - ringStarts.begin();
+  };
+  const geometry::SegmentIndex index(std::move(edges), ringStarts);
+  // How far `_t` runs along `_s`: both its ends near the line of `_s`, and the stretch of `_s`
+  // they span between them longer than the reach.
+  const auto along = [&](const geometry::IndexedSegment& _s, const geometry::IndexedSegment& _t) {
+    const double length = GisPointDistance(_s.A, _s.B);
+    const double ux = (_s.B.X - _s.A.X) / length;
+    const double uy = (_s.B.Y - _s.A.Y) / length;
+    const auto across = [&](const TGIS_Point& _p) {
+      return std::fabs(ux * (_p.Y - _s.A.Y) - uy * (_p.X - _s.A.X));
+    };
+    if (!(across(_t.A) <= _reach && across(_t.B) <= _reach)) return false;
+    const double from = ux * (_t.A.X - _s.A.X) + uy * (_t.A.Y - _s.A.Y);
+    const double to = ux * (_t.B.X - _s.A.X) + uy * (_t.B.Y - _s.A.Y);
+    return std::min(std::max(from, to), length) - std::max(std::min(from, to), 0.0) > _reach;
+  };
+  return !index.ForEachPair(_reach, [&](std::size_t _s, std::size_t _t) {
+    return ringOf(_s) == ringOf(_t) || !along(index.Segment(_s), index.Segment(_t));
+  });
 }
 
 bool T_Contour::HasClearCrossing(double _margin) const {

@@ -262,9 +262,11 @@ class GdoReader {
     in.ReadRun(kTriple, [&] { AddPoint(ReadTriple()); });
   }
 
-  // The corners in the plane from the origin, the width and the height.
+  // The corners in the plane from the origin, the width and the height: a ring of its own, as
+  // a polygon's, so that rectangles side by side in a collection, or as the holes of a
+  // boundary, do not run into one ring.
   void ReadRectangle() {
-    if (Shape().IsEmpty()) Shape().AddPart();
+    Shape().AddPart();
     const TGIS_Point3D origin = ReadTriple();
     const double width = ReadDouble();
     const double height = ReadDouble();

@@ -9,6 +9,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/number_text.h"
+#include "foundation/point.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
 #include "foundation/tokenizer.h"
@@ -62,6 +63,21 @@ void AppendStored(const TGIS_Shape& _from, TGIS_Shape& _to) {
     for (int pos = 0; pos < _from.GetPartSize(part); ++pos)
       _to.AddPointUnconditional3D(_from.GetPoint3D(part, pos));
   }
+}
+
+// Adds every point as stored to the last part, a point equal to the one before it once.
+void JoinStored(const TGIS_Shape& _from, TGIS_Shape& _to) {
+  const TGIS_Shape::LockSwitch stored(_from, gisLockInternal);
+  for (int part = 0; part < _from.GetNumParts(); ++part)
+    for (int pos = 0; pos < _from.GetPartSize(part); ++pos) {
+      const TGIS_Point3D p = _from.GetPoint3D(part, pos);
+      const int last = _to.GetNumParts() - 1;
+      const int size = _to.GetPartSize(last);
+      if (size > 0 && GisPointsEqual(GisPoint3DTo2D(_to.GetPoint3D(last, size - 1)),
+                                     GisPoint3DTo2D(p)))
+        continue;
+      _to.AddPointUnconditional3D(p);
+    }
 }
 
 class GmlReader {
@@ -408,9 +424,16 @@ class GmlReader {
         if (auto shape = _r.ReadGeometry(child, _depth + 1)) complex.AddShape(std::move(shape));
   }
 
+  // The members of a ring are stretches of one closed line, each starting where the one before
+  // it ends: all are read, into one part, the point where two meet once. As parts of their own
+  // each stretch would close into a ring, and past the first they were lost.
   static void FillRing(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int _depth) {
     _s.AddPart();
-    _r.AppendAllChildren(_e.FindChild("curveMember"), _s, _depth);
+    for (const XmlNode& member : _e.ChildElements()) {
+      if (!member.IsNamed("curveMember")) continue;
+      for (const XmlNode& child : member.ChildElements())
+        if (const auto piece = _r.ReadGeometry(child, _depth + 1)) JoinStored(*piece, _s);
+    }
   }
 
   static void FillDirectedEdge(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int _depth) {

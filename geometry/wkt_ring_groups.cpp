@@ -92,6 +92,39 @@ std::unique_ptr<SegmentIndex> RingBoxes(const TGIS_Shape& _polygon) {
   return std::make_unique<SegmentIndex>(std::move(boxes), std::vector<std::size_t>{}, 1);
 }
 
+// Whether the ring lies inside the group's outer ring and in none of its holes.
+bool HoleOfGroup(const TGIS_Shape& _polygon, int _part, const std::vector<int>& _group) {
+  RingCorners outer = CornersOf(_polygon, _group.front());
+  if (!Inside(_polygon, _part, _group.front(), outer)) return false;
+  for (std::size_t h = 1; h < _group.size(); ++h) {
+    RingCorners hole = CornersOf(_polygon, _group[h]);
+    if (Inside(_polygon, _part, _group[h], hole)) return false;
+  }
+  return true;
+}
+
+// The last group before the current one of which the ring is a hole; -1 when none. With an
+// index, only groups whose outer ring's box meets the ring's box are asked.
+int EarlierGroupHolding(const TGIS_Shape& _polygon, int _part, const TGIS_Extent& _box,
+                        const std::vector<std::vector<int>>& _groups, const SegmentIndex* _index,
+                        const std::vector<int>& _groupOf, const std::vector<int>& _placeOf) {
+  const int current = static_cast<int>(_groups.size()) - 1;
+  int found = -1;
+  if (!_index) {
+    for (int g = current - 1; g >= 0 && found < 0; --g)
+      if (HoleOfGroup(_polygon, _part, _groups[static_cast<std::size_t>(g)])) found = g;
+    return found;
+  }
+  _index->ForEachInBox(_box.XMin, _box.YMin, _box.XMax, _box.YMax, [&](std::size_t _other) {
+    const int group = _groupOf[_other];
+    if (group >= 0 && group < current && group > found && _placeOf[_other] == 0 &&
+        HoleOfGroup(_polygon, _part, _groups[static_cast<std::size_t>(group)]))
+      found = group;
+    return true;
+  });
+  return found;
+}
+
 }  // namespace
 
 std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
@@ -127,6 +160,19 @@ std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
     }
     for (std::size_t h = 1; hole && !index && h < groups.back().size(); ++h)
       hole = !Inside(_polygon, part, groups.back()[h], corners[h]);
+    // A hole stored after another polygon's rings belongs to the polygon it lies in: as a
+    // polygon of its own it would fill the hole it stands for.
+    const int earlier = hole ? -1 : EarlierGroupHolding(_polygon, part, own.box, groups,
+                                                        index.get(), groupOf, placeOf);
+    if (earlier >= 0) {
+      groups[static_cast<std::size_t>(earlier)].push_back(part);
+      if (index) {
+        groupOf[static_cast<std::size_t>(part)] = earlier;
+        placeOf[static_cast<std::size_t>(part)] =
+            static_cast<int>(groups[static_cast<std::size_t>(earlier)].size()) - 1;
+      }
+      continue;
+    }
     if (hole) {
       groups.back().push_back(part);
     } else {

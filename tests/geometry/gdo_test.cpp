@@ -122,6 +122,17 @@ TEST(GdoReader, BoundaryRectangleAndArcs) {
   EXPECT_EQ(PartSizes(*rectangle), (std::vector<int>{5}));
   EXPECT_TRUE(SamePoint(rectangle->GetPoint3D(0, 2), {4, 6, 0, 0}));
   EXPECT_DOUBLE_EQ(rectangle->Area(), 12);
+  // Each rectangle is a ring of its own, also beside another one or as a hole.
+  const auto square = [](double _x) {
+    return Blob().Header(0xFFC7).Triple(_x, _x, 0).Double(1).Double(1);
+  };
+  const auto two = Read(Collection({square(0), square(3)}));
+  ASSERT_TRUE(two);
+  EXPECT_EQ(PartSizes(*two), (std::vector<int>{5, 5}));
+  const auto holed =
+      Read(Blob().Header(0xFFC5).Element(outer).Element(Collection({square(1), square(5)})));
+  ASSERT_TRUE(holed);
+  EXPECT_EQ(PartSizes(*holed), (std::vector<int>{5, 5, 5}));
 
   // A half circle of radius 1 from (1, 0) to (-1, 0): the normal up turns counter-clockwise
   // about the centre on the chord's left, through (0, 1); any other normal clockwise, through

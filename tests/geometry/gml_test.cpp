@@ -170,6 +170,18 @@ TEST(GmlReader, CollectionsCurvesAndTopology) {
       "</gml:LineStringSegment></gml:segments></gml:Curve>");
   EXPECT_EQ(Xy(*curve), (XyParts{{{0, 0}, {1, 1}}, {{1, 1}, {2, 0}}}));
 
+  // Every member of a ring is read, into one ring, as the pieces of one closed line.
+  const std::string half =
+      "<gml:curveMember><gml:LineString><gml:posList>0 0 0 10 10 10</gml:posList></gml:LineString>"
+      "</gml:curveMember>";
+  const std::string otherHalf =
+      "<gml:curveMember><gml:Curve><gml:segments><gml:LineStringSegment><gml:posList>10 10 10 0"
+      "</gml:posList></gml:LineStringSegment><gml:LineStringSegment><gml:posList>10 0 0 0"
+      "</gml:posList></gml:LineStringSegment></gml:segments></gml:Curve></gml:curveMember>";
+  const auto ring = Read("<gml:Polygon><gml:exterior><gml:Ring>" + half + otherHalf +
+                         "</gml:Ring></gml:exterior></gml:Polygon>");
+  EXPECT_EQ(Xy(*ring), (XyParts{{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}));
+
   const auto points = Read(
       "<gml:MultiPoint><gml:pointMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:pointMember>"
       "<gml:pointMembers><gml:Point><gml:pos>3 4</gml:pos></gml:Point></gml:pointMembers></gml:MultiPoint>");

@@ -98,38 +98,43 @@ TEST(OrientParts, ManyHolesAndIslandsEachFindTheirSmallestContainer) {
   EXPECT_TRUE(ChainsConsistent(*contour));
 }
 
-TEST(OrientParts, APartlyOverlappingRingLeavesItsOverlapAsAHole) {
+TEST(OrientParts, APartlyOverlappingRingLeavesItsOverlapOut) {
+  // By the even-odd rule the overlap bounds nothing: the larger ring notched by it, and the rest
+  // of the smaller ring meeting it at two corners. Kept as a hole, the overlap lay along the
+  // larger ring's side.
   auto polygon = Polygon({Square(0, 0, 4), {{3, 1}, {3, 3}, {6, 3}, {6, 1}}});
   auto engine = EngineFor(polygon.get());
   auto contour = Fixed(*polygon, *engine);
-  ASSERT_EQ(contour->PartsCount(), 3);
+  ASSERT_EQ(contour->PartsCount(), 2);
   std::vector<double> areas;
-  for (int p = 0; p < contour->PartsCount(); ++p)
+  for (int p = 0; p < contour->PartsCount(); ++p) {
     areas.push_back(contour->GetPart(p)->SignedArea2 / 2);
-  // The larger ring, the overlap as its hole right after it, and the rest of the smaller ring.
-  EXPECT_NEAR(areas[0], -16, 1e-12);
-  EXPECT_NEAR(areas[1], 2, 1e-12);
-  EXPECT_NEAR(areas[2], -4, 1e-12);
-  EXPECT_EQ(contour->GetPart(1)->ParentPart, contour->GetPart(0));
-  EXPECT_EQ(contour->GetPart(2)->ParentPart, nullptr);
+    EXPECT_EQ(contour->GetPart(p)->ParentPart, nullptr);
+  }
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], -14, 1e-12);
+  EXPECT_NEAR(areas[1], -4, 1e-12);
   EXPECT_TRUE(contour->isChanged);
   EXPECT_TRUE(ChainsConsistent(*contour));
 }
 
 TEST(OrientParts, TouchingAndDisjointRingsStayOuterRings) {
+  // Rings meeting at a corner stay apart; a ring sharing a stretch of side with another becomes
+  // one ring with it, as two they would lie on each other there.
   auto polygon = Polygon({Square(0, 0, 2, true), Square(2, 2, 2), Square(2, 0, 1, true),
                           Square(10, 10, 1, true)});
   auto engine = EngineFor(polygon.get());
   auto contour = Fixed(*polygon, *engine);
-  ASSERT_EQ(contour->PartsCount(), 4);
+  ASSERT_EQ(contour->PartsCount(), 3);
+  std::vector<double> areas;
   for (int p = 0; p < contour->PartsCount(); ++p) {
-    EXPECT_LT(contour->GetPart(p)->SignedArea2, 0);
+    areas.push_back(contour->GetPart(p)->SignedArea2 / 2);
     EXPECT_EQ(contour->GetPart(p)->ParentPart, nullptr);
   }
+  std::sort(areas.begin(), areas.end());
+  EXPECT_EQ(areas, (std::vector<double>{-5, -4, -1}));
 }
 
-// Rings meeting a larger one only in its corners are nested by the side they lie on there, and
-// cut where they pass through a corner to the other side.
 TEST(OrientParts, RingsMeetingInCornersLieOnTheSideTheyComeFrom) {
   const Ring outer{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {7, 0}, {5, 0}};
   struct Case {

@@ -161,6 +161,36 @@ TEST(FixShape, RingsLyingOnEachOtherCancelAndFailTheCheck) {
   EXPECT_TRUE(engine.CheckShape(island.get()));
 }
 
+TEST(FixShape, RingsRunningAlongEachOtherBecomeRingsThatKeepApart) {
+  // Rings sharing a stretch of boundary, or crossing each other, bound the region their edges
+  // bound by the even-odd rule; nested as typed they came out still lying on each other (a hole
+  // along its outer ring's side), which no reader takes as a polygon.
+  const struct {
+    const char* what;
+    std::vector<Ring> rings;
+    std::vector<double> repaired;
+  } cases[] = {
+      {"a hole along a side", {Square(0, 0, 10), {{0, 2}, {0, 5}, {5, 5}, {5, 2}}}, {-85}},
+      {"a hole in a corner", {Square(0, 0, 10), Square(0, 0, 5, true)}, {-75}},
+      {"holes sharing a side", {Square(0, 0, 10), Square(2, 2, 3, true), Square(5, 2, 3, true)},
+       {-100, 18}},
+      {"outer rings crossing", {Square(0, 0, 10), Square(5, 5, 10)}, {-75, -75}},
+  };
+  for (const auto& c : cases) {
+    TGIS_Topology engine;
+    auto polygon = Polygon(c.rings);
+    EXPECT_FALSE(engine.CheckShape(polygon.get())) << c.what;
+    auto copy = engine.FixShapeCopy(polygon.get());
+    ASSERT_TRUE(copy) << c.what;
+    EXPECT_EQ(RingAreas(copy.get()), c.repaired) << c.what;
+    EXPECT_TRUE(engine.CheckShape(copy.get())) << c.what;
+  }
+  // Rings meeting at a point only are a valid polygon and stay as typed.
+  TGIS_Topology engine;
+  auto touching = Polygon({Square(0, 0, 10), {{0, 0}, {2, 1}, {1, 2}}});
+  EXPECT_TRUE(engine.CheckShape(touching.get()));
+}
+
 TEST(FixShape, ALineCrossingItselfIsCutAtTheCrossing) {
   TGIS_Topology engine;
   auto line = Line({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});

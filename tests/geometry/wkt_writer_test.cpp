@@ -76,10 +76,16 @@ TEST(WktWriter, PolygonRingsAreGroupedIntoPolygons) {
             "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2))");
   EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, outerB})),
             "MULTIPOLYGON(((0 0,0 10,10 10,10 0,0 0)),((20 0,20 5,25 5,20 0)))");
-  // Only consecutive rings group: a hole stored after another outer ring is a polygon of its own.
+  // A hole stored after another outer ring joins the polygon it lies in, also past an island;
+  // written as a polygon of its own it would fill itself.
   EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, outerB, holeA})),
-            "MULTIPOLYGON(((0 0,0 10,10 10,10 0,0 0)),((20 0,20 5,25 5,20 0)),"
-            "((2 2,4 2,4 4,2 2)))");
+            "MULTIPOLYGON(((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2)),"
+            "((20 0,20 5,25 5,20 0)))");
+  const Part island{{2.5, 2.2, 0, 0}, {3.5, 2.2, 0, 0}, {3.5, 3, 0, 0}, {2.5, 2.2, 0, 0}};
+  const Part holeA2{{6, 6, 0, 0}, {8, 6, 0, 0}, {8, 8, 0, 0}, {6, 6, 0, 0}};
+  EXPECT_EQ(geometry::GroupPolygonRings(
+                *Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, holeA, outerB, island, holeA2})),
+            (std::vector<std::vector<int>>{{0, 1, 4}, {2}, {3}}));
   EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXYZ, {})), "POLYGON Z EMPTY");
   // A multipatch is written as a polygon.
   EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapeMultiPatch>(gisDimensionXY, {outerB})),

@@ -94,7 +94,8 @@ CASES = [
     (["isvalid", "POLYGON((0 0,4 0,4 4,0 4,0 0),(3 1,5 1,5 2,3 2,3 1))"],
      exactly("false\tedges cross at 4 1"), "hole crosses the outer ring"),
     (["isvalid", "POLYGON((0 0,2 0,2 2,0 2,0 0),(0 0,1 1,0 1,0 0))"],
-     exactly("false\trepair makes 10 points of 9 points"), "hole touches along an edge: no crossing"),
+     exactly("false\trepair makes 1 ring of 2 rings"),
+     "hole lies along an edge: no crossing, one ring after the repair"),
     (["makevalid", FIGURE_EIGHT], polygons(2, 2.0), "two rings of total area 2"),
     # The centre pentagon lies inside two of the star's edges: the five points, touching at
     # corners, are five polygons.
@@ -278,7 +279,7 @@ CASES = [
     (["isvalid", "POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,4 2,4 4,2 4,2 2),(2 2,4 2,4 4,2 4,2 2))"],
      exactly("false\trepair makes 1 ring of 3 rings"), "a hole typed twice"),
     (["makevalid", "POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,4 2,4 4,2 4,2 2),(2 2,4 2,4 4,2 4,2 2))"],
-     exactly("POLYGON((0 10,10 10,10 0,0 0,0 10))"), "a hole typed twice cancels"),
+     exactly("POLYGON((10 0,0 0,0 10,10 10,10 0))"), "a hole typed twice cancels"),
     # A strip 1e-14 wide of a square a millionth across (GEOS: area 1e-20).
     (["difference", "POLYGON((0 0,1e-6 0,1e-6 1e-6,0 1e-6,0 0))",
       "POLYGON((-1e-6 1e-14,2e-6 1e-14,2e-6 2e-6,-1e-6 2e-6,-1e-6 1e-14))"],
