@@ -326,10 +326,11 @@ TEST(DxfLayer, BlocksPlacedAtInserts) {
   EXPECT_EQ(Item(*layer, 0).Params().Line().Color(), 0x0000FFu);
   EXPECT_EQ(Text(Item(*layer, 1), "DXF_LAYER"), "DOORS");
   ExpectPoints(PointsOf(Item(*layer, 2)), {{-100, 0}, {-100, 20}});
-  // C places B at (10, 10) and is itself placed at (5, 0); after the nested insert the layer
-  // of C's insert applies again.
+  // C places B at (10, 10) and is itself placed at (5, 0); B's insert on layer "0" inside C
+  // lies on C's layer ROOMS, and so do B's layer-"0" entities placed there.
   ExpectPoints(PointsOf(Item(*layer, 4)), {{15, 10}, {25, 10}});
-  EXPECT_EQ(Text(Item(*layer, 4), "DXF_LAYER"), "0");
+  EXPECT_EQ(Text(Item(*layer, 4), "DXF_LAYER"), "ROOMS");
+  EXPECT_EQ(Text(Item(*layer, 5), "DXF_LAYER"), "DOORS");
   ExpectPoints(PointsOf(Item(*layer, 6)), {{5, 0}, {6, 0}});
   EXPECT_EQ(Text(Item(*layer, 6), "DXF_LAYER"), "ROOMS");
 }
