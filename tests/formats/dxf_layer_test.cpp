@@ -14,6 +14,7 @@
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/color_non_zero.h"
+#include "foundation/buffered_stream.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
@@ -512,6 +513,30 @@ TEST(DxfLayer, StructureErrorNamesTheLinesRead) {
     // Header section 10 lines, entities section head 4, LINE 2, its groups 6, the colour 2.
     EXPECT_EQ(e.Message(), "0090 File structure error in file \"" + path + "\" as line 22");
     EXPECT_EQ(e.RefCode(), 22);
+  }
+}
+
+// A drawing handed over as a stream (standing anywhere) reads as the same file does, blocks
+// read again included; a path, when there is one too, is not opened.
+TEST(DxfLayer, DrawingsReadFromAStreamInsteadOfAFile) {
+  const Groups groups = Drawing(
+      {{0, "POINT"}, {8, "WALLS"}, {10, "1"}, {20, "2"}, {0, "INSERT"}, {8, "DOORS"}, {2, "B"},
+       {10, "100"}, {20, "0"}, {0, "TEXT"}, {8, "TEXTS"}, {10, "3"}, {20, "4"}, {1, "d\xc3\xa9j\xc3\xa0"}},
+      {}, Block("B", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}));
+  const std::string text = dxf_test::Ascii(groups);
+  for (const char* path : {"", "/no/such/folder/drawing.dxf"}) {
+    TGIS_MemoryStream memory(std::vector<uint8_t>(text.begin(), text.end()));
+    memory.Seek(0, TGIS_SeekOrigin::End);
+    TGIS_BufferedStream stream(&memory);
+    auto layer = std::make_unique<TGIS_LayerDXF>();
+    layer->SetPath(path);
+    layer->SetStream(&stream);
+    layer->Open();
+    ASSERT_EQ(layer->Items().size(), 3u) << path;
+    ExpectPoints(PointsOf(Item(*layer, 1)), {{100, 0}, {101, 0}});
+    EXPECT_EQ(Text(Item(*layer, 1), "DXF_LAYER"), "DOORS");
+    EXPECT_EQ(Text(Item(*layer, 2), "DXF_LABEL"), "d\xc3\xa9j\xc3\xa0");
+    EXPECT_EQ(layer->FileInfo(), "AutoCAD Export (AutoCAD 2000 DXF)");
   }
 }
 
