@@ -244,6 +244,27 @@ TEST(DxfLayer, HatchesAndMultiPolygons) {
   ExpectPoints(PointsOf(Item(*layer, 4)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
 }
 
+// The last vertex's bulge bends the closing segment of a closed polyline path (73 = 1) back to
+// the first vertex, a half circle out to x = -1; an open path (73 = 0) has no closing arc.
+TEST(DxfLayer, ClosedHatchPolylinePathsBendTheirClosingSegment) {
+  const struct {
+    const char* Closed;
+    double LeastX;
+  } cases[] = {{"1", -1}, {"0", 0}};
+  for (const auto& c : cases) {
+    auto layer = OpenDrawing(
+        Drawing({{0, "HATCH"}, {91, "1"}, {92, "2"}, {72, "1"}, {73, c.Closed}, {93, "4"},
+                 {10, "0"}, {20, "0"}, {42, "0"}, {10, "2"}, {20, "0"}, {42, "0"}, {10, "2"},
+                 {20, "2"}, {42, "0"}, {10, "0"}, {20, "2"}, {42, "1"}, {97, "0"}, {75, "0"},
+                 {98, "0"}}),
+        "hatch_closing_bulge");
+    ASSERT_EQ(layer->Items().size(), 1u);
+    double least = 0;
+    for (const TGIS_Point3D& p : PointsOf(Item(*layer, 0))) least = std::min(least, p.X);
+    EXPECT_NEAR(least, c.LeastX, 1e-3) << c.Closed;
+  }
+}
+
 // An edge path of lines and arcs, as drawing programs write rounded corners: every edge drawn in
 // turn, arcs as arcs (counter-clockwise, clockwise with their angles mirrored, elliptic with a
 // turned major axis), no vertex twice in a row.
