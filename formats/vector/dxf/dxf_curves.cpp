@@ -82,15 +82,10 @@ void AddEllipseArc(const TGIS_Point3D& _center, double _a, double _b, double _st
 
 void AddCircle(const TGIS_Point3D& _center, double _radius, const Matrix& _transform,
                std::vector<TGIS_Point3D>& _out) {
-  const TGIS_Point3D p1 = _transform.Apply(
-      {_center.X - _radius, _center.Y - _radius, _center.Z - _radius, 0});
-  const TGIS_Point3D p2 = _transform.Apply(
-      {_center.X + _radius, _center.Y + _radius, _center.Z + _radius, 0});
-  const TGIS_Point3D c{(p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2, (p1.Z + p2.Z) / 2, 0};
-  const double r = std::fabs(p2.X - p1.X) / 2;
   for (int k = 0; k < kCirclePoints; ++k) {
     const double psi = (90.0 + k * (360.0 / (kCirclePoints - 1))) * kPi / 180;
-    _out.push_back({c.X + r * std::sin(psi), c.Y - r * std::cos(psi), c.Z, 0});
+    _out.push_back(_transform.Apply({_center.X + _radius * std::sin(psi),
+                                     _center.Y - _radius * std::cos(psi), _center.Z, 0}));
   }
 }
 
