@@ -535,6 +535,11 @@ TEST(DxfLayer, StructureErrorNamesTheLinesRead) {
     EXPECT_EQ(e.Message(), "0090 File structure error in file \"" + path + "\" as line 22");
     EXPECT_EQ(e.RefCode(), 22);
   }
+  // What was read before the break still tells the file.
+  auto layer = std::make_unique<TGIS_LayerDXF>();
+  layer->SetPath(path);
+  EXPECT_THROW(layer->Open(), EGIS_Exception);
+  EXPECT_EQ(layer->FileInfo(), "AutoCAD Export (AutoCAD 2000 DXF)");
 }
 
 // A drawing handed over as a stream (standing anywhere) reads as the same file does, blocks

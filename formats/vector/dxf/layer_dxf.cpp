@@ -99,10 +99,17 @@ void TGIS_LayerDXF::SetUp() {
     if (Viewer()) Viewer()->BusyRelease(this);
     reading.reset();
     currShape = nullptr;
-    if (failed)
+    // A drawing that breaks off still tells its age and the release read before the break.
+    if (failed) {
+      describeFile();
       throw EGIS_Exception(GisResourceText(GIS_RS_ERR_TXTFILESTRUCT), Path(),
                            static_cast<int>(std::min<std::int64_t>(lines, INT32_MAX)));
+    }
   }
+  describeFile();
+}
+
+void TGIS_LayerDXF::describeFile() {
   if (GisFileExistsNoRaise(Path())) FAge = GisFileDateTime(Path());
   FFileInfo = "AutoCAD Export (" + iCadVersion + " DXF)";
 }

@@ -87,6 +87,8 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
 
   // ---- Frame -------------------------------------------------------------------------------
   void readFile();
+  // The file's age and the information text with the release read.
+  void describeFile();
   void readGroup();
   bool isGroup(int _code, const char* _value) const;
   void readAcadVersion();
