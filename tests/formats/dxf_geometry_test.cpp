@@ -148,6 +148,28 @@ TEST(Circles, FortyFivePointsCounterClockwiseFromTheRight) {
   ExpectPoint(out.back(), 2, 0);
   ExpectPoint(out[11], 0, 2);
   ExpectPoint(out[22], -2, 0);
+  // Under a turn, an uneven scale and a tilted object system: the radius in each direction,
+  // and the plane of the circle, are those of the transform.
+  const struct {
+    Matrix Transform;
+    double HalfX, HalfY, HalfZ;
+  } cases[] = {{Matrix::RotationZ(kPi / 4), 2, 2, 0},
+               {Matrix::Scaling(2, 1, 1), 4, 2, 0},
+               {Matrix::ObjectSystem({1, 0, 0, 0}), 0, 2, 2}};
+  for (const auto& c : cases) {
+    out.clear();
+    dxf::AddCircle({0, 0, 0, 0}, 2, c.Transform, out);
+    ASSERT_EQ(out.size(), 45u);
+    double x = 0, y = 0, z = 0;
+    for (const TGIS_Point3D& p : out) {
+      x = std::max(x, std::fabs(p.X));
+      y = std::max(y, std::fabs(p.Y));
+      z = std::max(z, std::fabs(p.Z));
+    }
+    EXPECT_NEAR(x, c.HalfX, 1e-2) << c.HalfX << " " << c.HalfY;
+    EXPECT_NEAR(y, c.HalfY, 1e-2) << c.HalfX << " " << c.HalfY;
+    EXPECT_NEAR(z, c.HalfZ, 1e-2) << c.HalfX << " " << c.HalfY;
+  }
 }
 
 TEST(Splines, TwoPointsSampleTheSegmentFromTheFirst) {

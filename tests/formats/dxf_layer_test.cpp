@@ -14,6 +14,7 @@
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/color_non_zero.h"
+#include "foundation/buffered_stream.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
@@ -243,6 +244,27 @@ TEST(DxfLayer, HatchesAndMultiPolygons) {
   ExpectPoints(PointsOf(Item(*layer, 4)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
 }
 
+// The last vertex's bulge bends the closing segment of a closed polyline path (73 = 1) back to
+// the first vertex, a half circle out to x = -1; an open path (73 = 0) has no closing arc.
+TEST(DxfLayer, ClosedHatchPolylinePathsBendTheirClosingSegment) {
+  const struct {
+    const char* Closed;
+    double LeastX;
+  } cases[] = {{"1", -1}, {"0", 0}};
+  for (const auto& c : cases) {
+    auto layer = OpenDrawing(
+        Drawing({{0, "HATCH"}, {91, "1"}, {92, "2"}, {72, "1"}, {73, c.Closed}, {93, "4"},
+                 {10, "0"}, {20, "0"}, {42, "0"}, {10, "2"}, {20, "0"}, {42, "0"}, {10, "2"},
+                 {20, "2"}, {42, "0"}, {10, "0"}, {20, "2"}, {42, "1"}, {97, "0"}, {75, "0"},
+                 {98, "0"}}),
+        "hatch_closing_bulge");
+    ASSERT_EQ(layer->Items().size(), 1u);
+    double least = 0;
+    for (const TGIS_Point3D& p : PointsOf(Item(*layer, 0))) least = std::min(least, p.X);
+    EXPECT_NEAR(least, c.LeastX, 1e-3) << c.Closed;
+  }
+}
+
 // An edge path of lines and arcs, as drawing programs write rounded corners: every edge drawn in
 // turn, arcs as arcs (counter-clockwise, clockwise with their angles mirrored, elliptic with a
 // turned major axis), no vertex twice in a row.
@@ -326,10 +348,11 @@ TEST(DxfLayer, BlocksPlacedAtInserts) {
   EXPECT_EQ(Item(*layer, 0).Params().Line().Color(), 0x0000FFu);
   EXPECT_EQ(Text(Item(*layer, 1), "DXF_LAYER"), "DOORS");
   ExpectPoints(PointsOf(Item(*layer, 2)), {{-100, 0}, {-100, 20}});
-  // C places B at (10, 10) and is itself placed at (5, 0); after the nested insert the layer
-  // of C's insert applies again.
+  // C places B at (10, 10) and is itself placed at (5, 0); B's insert on layer "0" inside C
+  // lies on C's layer ROOMS, and so do B's layer-"0" entities placed there.
   ExpectPoints(PointsOf(Item(*layer, 4)), {{15, 10}, {25, 10}});
-  EXPECT_EQ(Text(Item(*layer, 4), "DXF_LAYER"), "0");
+  EXPECT_EQ(Text(Item(*layer, 4), "DXF_LAYER"), "ROOMS");
+  EXPECT_EQ(Text(Item(*layer, 5), "DXF_LAYER"), "DOORS");
   ExpectPoints(PointsOf(Item(*layer, 6)), {{5, 0}, {6, 0}});
   EXPECT_EQ(Text(Item(*layer, 6), "DXF_LAYER"), "ROOMS");
 }
@@ -511,6 +534,35 @@ TEST(DxfLayer, StructureErrorNamesTheLinesRead) {
     // Header section 10 lines, entities section head 4, LINE 2, its groups 6, the colour 2.
     EXPECT_EQ(e.Message(), "0090 File structure error in file \"" + path + "\" as line 22");
     EXPECT_EQ(e.RefCode(), 22);
+  }
+  // What was read before the break still tells the file.
+  auto layer = std::make_unique<TGIS_LayerDXF>();
+  layer->SetPath(path);
+  EXPECT_THROW(layer->Open(), EGIS_Exception);
+  EXPECT_EQ(layer->FileInfo(), "AutoCAD Export (AutoCAD 2000 DXF)");
+}
+
+// A drawing handed over as a stream (standing anywhere) reads as the same file does, blocks
+// read again included; a path, when there is one too, is not opened.
+TEST(DxfLayer, DrawingsReadFromAStreamInsteadOfAFile) {
+  const Groups groups = Drawing(
+      {{0, "POINT"}, {8, "WALLS"}, {10, "1"}, {20, "2"}, {0, "INSERT"}, {8, "DOORS"}, {2, "B"},
+       {10, "100"}, {20, "0"}, {0, "TEXT"}, {8, "TEXTS"}, {10, "3"}, {20, "4"}, {1, "d\xc3\xa9j\xc3\xa0"}},
+      {}, Block("B", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}));
+  const std::string text = dxf_test::Ascii(groups);
+  for (const char* path : {"", "/no/such/folder/drawing.dxf"}) {
+    TGIS_MemoryStream memory(std::vector<uint8_t>(text.begin(), text.end()));
+    memory.Seek(0, TGIS_SeekOrigin::End);
+    TGIS_BufferedStream stream(&memory);
+    auto layer = std::make_unique<TGIS_LayerDXF>();
+    layer->SetPath(path);
+    layer->SetStream(&stream);
+    layer->Open();
+    ASSERT_EQ(layer->Items().size(), 3u) << path;
+    ExpectPoints(PointsOf(Item(*layer, 1)), {{100, 0}, {101, 0}});
+    EXPECT_EQ(Text(Item(*layer, 1), "DXF_LAYER"), "DOORS");
+    EXPECT_EQ(Text(Item(*layer, 2), "DXF_LABEL"), "d\xc3\xa9j\xc3\xa0");
+    EXPECT_EQ(layer->FileInfo(), "AutoCAD Export (AutoCAD 2000 DXF)");
   }
 }
 

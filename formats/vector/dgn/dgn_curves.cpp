@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "formats/vector/cad_bspline.h"
+
 namespace dgn {
 
 namespace {
@@ -14,13 +16,6 @@ int ellipseSegments(double _sweep) {
   if (s < std::numbers::pi / 2) return 4;
   if (s < std::numbers::pi) return 8;
   return 15;
-}
-
-// Weight of control point j at parameter x for the uniform cubic B-spline.
-double bsplineWeight(double _d) {
-  if (_d < 1) return 2.0 / 3.0 - _d * _d + _d * _d * _d / 2;
-  if (_d < 2) return (2 - _d) * (2 - _d) * (2 - _d) / 6;
-  return 0;
 }
 
 }  // namespace
@@ -50,35 +45,7 @@ std::vector<TGIS_Point3D> EllipseArcPoints(const TGIS_Point3D& _centre, double _
 
 std::vector<TGIS_Point3D> BSplinePoints(std::span<const TGIS_Point3D> _poles, int _segments) {
   std::vector<TGIS_Point3D> points;
-  if (_segments <= 0) return points;
-  const auto m = static_cast<int>(_poles.size());
-  points.reserve(static_cast<std::size_t>(_segments) + 1);
-  if (m <= 1) {
-    points.assign(static_cast<std::size_t>(_segments) + 1, TGIS_Point3D{});
-    return points;
-  }
-  std::vector<TGIS_Point3D> control(static_cast<std::size_t>(m) + 2);
-  std::copy(_poles.begin(), _poles.end(), control.begin() + 1);
-  const auto mirror = [](const TGIS_Point3D& a, const TGIS_Point3D& b) {
-    return TGIS_Point3D{2 * a.X - b.X, 2 * a.Y - b.Y, 2 * a.Z - b.Z, 0};
-  };
-  control.front() = mirror(_poles[0], _poles[1]);
-  control.back() = mirror(_poles[static_cast<std::size_t>(m) - 1],
-                          _poles[static_cast<std::size_t>(m) - 2]);
-  for (int i = 0; i <= _segments; ++i) {
-    const double t = static_cast<double>(i) / _segments;
-    const double x = static_cast<float>((m - 1) * t + 1);
-    const int k = std::max(0, static_cast<int>(x - 1));
-    TGIS_Point3D q{};
-    for (int j = std::min(k, m + 1); j <= std::min(k + 3, m + 1); ++j) {
-      const double w = bsplineWeight(std::fabs(j - x));
-      const TGIS_Point3D& c = control[static_cast<std::size_t>(j)];
-      q.X += w * c.X;
-      q.Y += w * c.Y;
-      q.Z += w * c.Z;
-    }
-    points.push_back(q);
-  }
+  cad::SampleUniformBSpline(_poles, _segments, _segments + 1, points);
   return points;
 }
 

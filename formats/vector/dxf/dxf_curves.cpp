@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "formats/vector/cad_bspline.h"
 #include "formats/vector/cad_bulge.h"
 
 namespace dxf {
@@ -21,12 +22,6 @@ constexpr int kCirclePoints = 45;
 
 // Rounds halves to even (the rounding mode in force by default).
 double RoundEven(double _v) { return std::nearbyint(_v); }
-
-double SplineWeight(double _d) {
-  if (_d < 1) return 2.0 / 3.0 - _d * _d + _d * _d * _d / 2;
-  if (_d < 2) return (2 - _d) * (2 - _d) * (2 - _d) / 6;
-  return 0;
-}
 
 }  // namespace
 
@@ -82,45 +77,16 @@ void AddEllipseArc(const TGIS_Point3D& _center, double _a, double _b, double _st
 
 void AddCircle(const TGIS_Point3D& _center, double _radius, const Matrix& _transform,
                std::vector<TGIS_Point3D>& _out) {
-  const TGIS_Point3D p1 = _transform.Apply(
-      {_center.X - _radius, _center.Y - _radius, _center.Z - _radius, 0});
-  const TGIS_Point3D p2 = _transform.Apply(
-      {_center.X + _radius, _center.Y + _radius, _center.Z + _radius, 0});
-  const TGIS_Point3D c{(p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2, (p1.Z + p2.Z) / 2, 0};
-  const double r = std::fabs(p2.X - p1.X) / 2;
   for (int k = 0; k < kCirclePoints; ++k) {
     const double psi = (90.0 + k * (360.0 / (kCirclePoints - 1))) * kPi / 180;
-    _out.push_back({c.X + r * std::sin(psi), c.Y - r * std::cos(psi), c.Z, 0});
+    _out.push_back(_transform.Apply({_center.X + _radius * std::sin(psi),
+                                     _center.Y - _radius * std::cos(psi), _center.Z, 0}));
   }
 }
 
 void SampleSpline(const std::vector<TGIS_Point3D>& _points, int _n,
                   std::vector<TGIS_Point3D>& _out) {
-  const std::size_t count = _points.size();
-  if (count <= 1) {
-    for (int i = 0; i < _n; ++i) _out.push_back({});
-    return;
-  }
-  std::vector<TGIS_Point3D> q(count + 2);
-  std::copy(_points.begin(), _points.end(), q.begin() + 1);
-  const auto reflect = [](const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
-    return TGIS_Point3D{2 * _a.X - _b.X, 2 * _a.Y - _b.Y, 2 * _a.Z - _b.Z, 0};
-  };
-  q.front() = reflect(_points[0], _points[1]);
-  q.back() = reflect(_points[count - 1], _points[count - 2]);
-  for (int i = 0; i < _n; ++i) {
-    const double t = static_cast<double>(i) / _n;
-    const float u = static_cast<float>((count - 1) * t + 1);
-    const std::size_t m = static_cast<std::size_t>(std::max(0.0f, std::trunc(u - 1)));
-    TGIS_Point3D sample{};
-    for (std::size_t j = m; j <= m + 3 && j < q.size(); ++j) {
-      const double w = SplineWeight(std::fabs(static_cast<double>(j) - u));
-      sample.X += q[j].X * w;
-      sample.Y += q[j].Y * w;
-      sample.Z += q[j].Z * w;
-    }
-    _out.push_back(sample);
-  }
+  cad::SampleUniformBSpline(_points, _n, _n, _out);
 }
 
 }  // namespace dxf

@@ -22,7 +22,8 @@ void AddEllipseArc(const TGIS_Point3D& _center, double _a, double _b, double _st
                    const Matrix& _transform, std::vector<TGIS_Point3D>& _out);
 
 // Appends the 45 points of a circle (the last repeats the first), counter-clockwise from the
-// rightmost point; centre and radius are taken through the transform first.
+// rightmost point of its object system, each taken through the transform: a circle of a tilted
+// object system, or of a block turned or scaled unevenly, lies where its points do.
 void AddCircle(const TGIS_Point3D& _center, double _radius, const Matrix& _transform,
                std::vector<TGIS_Point3D>& _out);
 

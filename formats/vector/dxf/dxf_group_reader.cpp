@@ -99,6 +99,7 @@ std::string HexOf(const std::uint8_t* _bytes, std::size_t _count) {
 
 GroupReader::GroupReader(TGIS_Stream& _stream, int _codePage)
     : stream(_stream), codePage(_codePage) {
+  stream.SetCodePage(_codePage);
   size = stream.Size();
   stream.SetPosition(0);
   char head[kBinaryHeaderSize + 2] = {};

@@ -17,7 +17,8 @@ enum class FileForm { Ascii, Binary, BinaryR12 };
 // stream is read through windows of its own (the stream's position is its own afterwards).
 class GroupReader {
  public:
-  // Tells the form from the start of the stream and stands before the first group.
+  // Tells the form from the start of the stream and stands before the first group; texts are
+  // decoded in _codePage, whatever code page the stream itself was given.
   GroupReader(TGIS_Stream& _stream, int _codePage);
 
   FileForm Form() const { return form; }

@@ -70,20 +70,25 @@ void TGIS_LayerDXF::SetLayerVisibility(const std::string& _name, bool _visible) 
 void TGIS_LayerDXF::SetUp() {
   TGIS_LayerVector::SetUp();
   FSupportedShapes = TGIS_ShapeSet{gisShapeTypePoint, gisShapeTypeArc, gisShapeTypePolygon};
-  if (!Path().empty()) {
+  // A stream given to the layer is read instead of the file at the path.
+  if (!Path().empty() || Stream()) {
     addDxfFields();
     reading = std::make_unique<Reading>();
-    reading->file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
-    reading->file->SetCodePage(CodePage());
-    reading->file->SetOutCodePage(OutCodePage());
-    reading->expansion = cad::BlockExpansion::ForFile(expansionBudget, reading->file->Size());
-    reading->groupBudget = ExpansionGroupBudgetFor(reading->file->Size());
+    TGIS_Stream* source = Stream();
+    if (!source) {
+      reading->file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
+      reading->file->SetCodePage(CodePage());
+      reading->file->SetOutCodePage(OutCodePage());
+      source = reading->file.get();
+    }
+    reading->expansion = cad::BlockExpansion::ForFile(expansionBudget, source->Size());
+    reading->groupBudget = ExpansionGroupBudgetFor(source->Size());
     ClearReadWarnings();
     if (Viewer()) Viewer()->BusyPrepare(this, WithName(GisResourceText(GIS_RS_BUSY_READ), Name()));
     std::int64_t lines = 0;
     bool failed = false;
     try {
-      reading->in = std::make_unique<dxf::GroupReader>(*reading->file, CodePage());
+      reading->in = std::make_unique<dxf::GroupReader>(*source, CodePage());
       readFile();
       addReadWarnings();
     } catch (const std::exception&) {
@@ -94,10 +99,17 @@ void TGIS_LayerDXF::SetUp() {
     if (Viewer()) Viewer()->BusyRelease(this);
     reading.reset();
     currShape = nullptr;
-    if (failed)
+    // A drawing that breaks off still tells its age and the release read before the break.
+    if (failed) {
+      describeFile();
       throw EGIS_Exception(GisResourceText(GIS_RS_ERR_TXTFILESTRUCT), Path(),
                            static_cast<int>(std::min<std::int64_t>(lines, INT32_MAX)));
+    }
   }
+  describeFile();
+}
+
+void TGIS_LayerDXF::describeFile() {
   if (GisFileExistsNoRaise(Path())) FAge = GisFileDateTime(Path());
   FFileInfo = "AutoCAD Export (" + iCadVersion + " DXF)";
 }

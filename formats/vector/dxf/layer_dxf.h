@@ -28,7 +28,8 @@ class GroupReader;
 // The vector layer of a drawing-exchange file (".dxf"), ASCII or binary. The whole file is read
 // during set-up into in-memory shapes (points, arcs, polygons with the DXF_* fields and their own
 // colour, line style and weight), blocks are placed at their inserts, and every shape points to
-// the sub-layer of its drawing layer; nothing of the file is kept afterwards. A file that cannot
+// the sub-layer of its drawing layer; nothing of the file is kept afterwards. A stream given to
+// the layer (Stream) is read instead of the file at the path, from its start. A file that cannot
 // be read raises "0090 File structure error in file "%s" as line %d" with the lines read so far.
 // Entities whose numbers are not usable (not finite, or overflowing their geometry) are left out
 // and block copies stop at the expansion's limits; both are told in the read warnings.
@@ -86,6 +87,8 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
 
   // ---- Frame -------------------------------------------------------------------------------
   void readFile();
+  // The file's age and the information text with the release read.
+  void describeFile();
   void readGroup();
   bool isGroup(int _code, const char* _value) const;
   void readAcadVersion();

@@ -64,7 +64,11 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
   while (!r.in->Eof() && r.in->Code() != 0) {
     switch (r.in->Code()) {
       case 2: block = r.in->Value(); break;
-      case 8: r.insertName = r.in->Value(); break;
+      // An insert on layer "0" inside a block lies on the layer of the insert around it, as
+      // every entity there does, and hands that layer on to its own block's layer-"0" entities.
+      case 8:
+        if (r.in->Value() != "0") r.insertName = r.in->Value();
+        break;
       case 10: insert.X = r.in->Real(); break;
       case 20: insert.Y = r.in->Real(); break;
       case 30: insert.Z = r.in->Real(); break;

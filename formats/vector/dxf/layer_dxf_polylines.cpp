@@ -358,6 +358,8 @@ void TGIS_LayerDXF::readHatch() {
   int paths = 0;
   bool pathOpen = false;
   bool polylinePath = false;
+  // A closed polyline path bends its closing segment by the last vertex's bulge.
+  bool closedPath = false;
   std::int64_t count = 0;
   bool seeds = false;
   std::vector<TGIS_Point3D> v;
@@ -372,7 +374,7 @@ void TGIS_LayerDXF::readHatch() {
   const auto outputPath = [&] {
     currShape->AddPart();
     if (polylinePath) {
-      addPolylineVertices(v, false);
+      addPolylineVertices(v, closedPath);
     } else {
       finishEdge();
       addPoints(path);
@@ -394,6 +396,7 @@ void TGIS_LayerDXF::readHatch() {
           ++paths;
           if (pathOpen) outputPath();
           polylinePath = (r.in->Integer() & 2) != 0;
+          closedPath = false;
           v.clear();
           path.clear();
           edges = 0;
@@ -406,7 +409,10 @@ void TGIS_LayerDXF::readHatch() {
           finishEdge();
           if (++edges <= count) edge.Type = r.in->Integer();
           break;
-        case 73: if (edgeOpen) edge.CounterClockwise = r.in->Integer() != 0; break;
+        case 73:
+          if (pathOpen && polylinePath && !seeds) closedPath = r.in->Integer() != 0;
+          else if (edgeOpen) edge.CounterClockwise = r.in->Integer() != 0;
+          break;
         case 75: case 98: seeds = true; break;
         case 10:
           if (seeds || !pathOpen) break;
