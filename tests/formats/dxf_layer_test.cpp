@@ -150,6 +150,24 @@ TEST(DxfLayer, TextPositionsAndDirections) {
   }
 }
 
+TEST(DxfLayer, TextsLieOnTheirExtrusionPlaneWherePointsAndMTextsKeepWorldCoordinates) {
+  // Positions as ogr2ogr reads them: a mirrored plane (extrusion 0 0 -1) turns X over.
+  auto layer = OpenDrawing(
+      Drawing({{0, "TEXT"}, {10, "7"}, {20, "8"}, {1, "t"}, {210, "0"}, {220, "0"}, {230, "-1"},
+               {0, "ATTRIB"}, {10, "7"}, {20, "8"}, {1, "a"}, {210, "0"}, {220, "0"}, {230, "-1"},
+               {0, "MTEXT"}, {10, "7"}, {20, "8"}, {1, "m"}, {210, "0"}, {220, "0"}, {230, "-1"},
+               {0, "POINT"}, {10, "7"}, {20, "8"}, {210, "0"}, {220, "1"}, {230, "0"},
+               {0, "POINT"}, {10, "7"}, {20, "8"}, {210, "0"}, {220, "0"}, {230, "-1"}}),
+      "planes");
+  const std::vector<std::pair<double, double>> expected = {{-7, 8}, {-7, 8}, {7, 8}, {7, 8}, {7, 8}};
+  ASSERT_EQ(layer->Items().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(Text(Item(*layer, i), "DXF_TYPE"));
+    ExpectPoints(PointsOf(Item(*layer, i)), {expected[i]});
+    EXPECT_EQ(Item(*layer, i).GetPoint3D(0, 0).Z, 0);
+  }
+}
+
 TEST(DxfLayer, PolylinesMeshesAndPolyfaces) {
   auto v = [](double _x, double _y, int _flags = 0, double _bulge = 0) {
     Groups g{{0, "VERTEX"}, {10, std::to_string(_x)}, {20, std::to_string(_y)},

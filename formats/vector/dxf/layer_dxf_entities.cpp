@@ -133,7 +133,7 @@ void TGIS_LayerDXF::readPoint() {
       readXData();
       continue;
     }
-    if (!commonGroup(false, false, true)) {
+    if (!commonGroup(false, false, false)) {
       switch (r.in->Code()) {
         case 10: p.X = r.in->Real(); break;
         case 20: p.Y = r.in->Real(); break;
@@ -143,7 +143,8 @@ void TGIS_LayerDXF::readPoint() {
     }
     readGroup();
   }
-  setObjectTransform(r.extrusion);
+  // A point's location is written in world coordinates; its extrusion only orients a thickness.
+  setObjectTransform({0, 0, 1, 0});
   addTransformed(p);
   endShape();
 }
@@ -382,6 +383,7 @@ void TGIS_LayerDXF::readText(std::string _entity) {
   Reading& r = *reading;
   if (!enterEntity()) return;
   startShape(gisShapeTypePoint, _entity);
+  const bool isMText = _entity == "MTEXT";
   TGIS_Point3D insertion{}, second{};
   int h = 0, v = 0;
   double rotation = 0;
@@ -390,7 +392,7 @@ void TGIS_LayerDXF::readText(std::string _entity) {
       readXData();
       continue;
     }
-    if (!commonGroup(false, false, false)) {
+    if (!commonGroup(false, false, !isMText)) {
       switch (r.in->Code()) {
         case 10: insertion.X = r.in->Real(); break;
         case 20: insertion.Y = r.in->Real(); break;
@@ -420,9 +422,11 @@ void TGIS_LayerDXF::readText(std::string _entity) {
   }
   if (const std::optional<TGIS_LabelPosition> position = dxf::LabelPositionOf(h, v))
     styleStep('P', {}, static_cast<double>(*position));
-  setObjectTransform({0, 0, 1, 0});
+  // TEXT and ATTRIB place their points on the plane of their extrusion, as arcs do; an MTEXT's
+  // insertion point is written in world coordinates.
+  setObjectTransform(isMText ? TGIS_Point3D{0, 0, 1, 0} : r.extrusion);
   TGIS_Point3D at = insertion;
-  if (_entity == "MTEXT") {
+  if (isMText) {
     if (rotation == 0 && (second.X != 0 || second.Y != 0)) {
       const double c = dxf::DirectionAngle(second.X, second.Y, kDirectionEpsilon);
       styleStep('R', {}, -c);
