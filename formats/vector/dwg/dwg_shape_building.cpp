@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <set>
 
 #include "formats/vector/dwg/dwg_block_objects.h"
 #include "formats/vector/dwg/dwg_inserts.h"
@@ -22,9 +23,6 @@ namespace {
 // those attributes' values, never the definition's tag, in its space or in a block (a DXF of the
 // drawing reads none either).
 bool ShownInDrawing(const TDWG_Object& _entity) { return _entity.typeId != kDwgTypeAttdef; }
-
-// A reference that names a handle no object of the drawing has.
-bool Dangling(const TDWG_ObjectRef* _ref) { return _ref && _ref->absoluteRef != 0 && !_ref->obj; }
 
 struct DwgField {
   const char* Name;
@@ -85,31 +83,10 @@ std::string TDWG_Reader::getLayoutName(std::int32_t _idx) const {
   return dwgLayouts[static_cast<std::size_t>(_idx)]->layout_name;
 }
 
-// Before 2004 a block's entities run from its first to its last in the objects' order; a first
-// or a next that names no object, or a walk that never meets the last, lost entities on the way.
-// From 2004 each listed entity must name an object.
-bool TDWG_Reader::EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last,
-                                   bool _nextMissing) const {
-  if (dwgVersion == kDwg2004)
-    return std::any_of(_block.entities.begin(), _block.entities.end(), Dangling);
-  if (_nextMissing || Dangling(_block.firstEntityHandle) || Dangling(_block.lastEntityHandle))
-    return true;
-  return _block.lastEntityHandle && _block.lastEntityHandle->obj && _last &&
-         _last != _block.lastEntityHandle->obj;
-}
-
-// Before 2004 each entity names the next of its block, or without links implies it to be the
-// object of the next handle: a next that is not there was dropped from the map.
-bool TDWG_Reader::NextEntityMissing(const TDWG_BlockHeader& _block, const TDWG_Object& _entity) const {
-  if (dwgVersion == kDwg2004) return false;
-  if (_block.lastEntityHandle && _block.lastEntityHandle->obj == &_entity) return false;
-  if (_entity.noLinks == 0) return Dangling(_entity.nextEntity);
-  return FindObjectByHandle(_entity.handle.value + 1) == nullptr;
-}
-
 void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   spaceMissing = false;
   spaceListBroken = false;
+  placedLossyBlocks.clear();
   if (dwgObjects.empty()) return;
   layer = &_layer;
   for (const DwgField& field : kDwgFields)
@@ -123,14 +100,9 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   spaceMissing = block == nullptr;
   if (block) {
     expansion.SetRoot(BlockId(*block));
-    const TDWG_Object* last = nullptr;
-    bool nextMissing = false;
-    for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e)) {
-      last = e;
-      nextMissing = nextMissing || NextEntityMissing(*block, *e);
+    for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e))
       if (!e->subEntityHandle && ShownInDrawing(*e)) BuildEntity(*e);
-    }
-    spaceListBroken = EntityListBroken(*block, last, nextMissing);
+    spaceListBroken = block->losesEntities;
   }
   ClipToDrawingExtent(extent);
   _layer.RecalcProjectedExtent();
@@ -238,6 +210,7 @@ void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
     dwgTransform.arTransformInsert = saved;
     return;
   }
+  if (block.losesEntities) placedLossyBlocks.insert(block.index);
   dwgTransform.TransformInsert(block.basePoint, saved);
   struct Restore {
     TDWG_Reader& Reader;
