@@ -374,13 +374,16 @@ TEST(DwgShapeBuilding, AModelSpaceResolvingToNoBlockIsReported) {
   const std::uint32_t layout = d.AddLayout("Model");
   const std::uint32_t line = d.AddLine(layer, 1, 2, 3, 4);
   d.AddBlock("*Model_Space", line, line, layout + 100);
-  const DrawingFile file(d.File(), "no_space");
-  const auto opened = file.Open();
-  EXPECT_TRUE(Visible(*opened).empty());
-  const auto& warnings = opened->ReadWarnings();
-  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
-    return _w.find("the model space resolves to no block") == 0;
-  })) << (warnings.empty() ? "no warning" : warnings.front());
+  // A drawing of no objects at all (its object sections unreadable or absent) has no space either.
+  for (const auto& [what, bytes] : {std::pair{"no_space", d.File()}, std::pair{"no_objects", DwgTest2004()}}) {
+    const DrawingFile file(bytes, what);
+    const auto opened = file.Open();
+    EXPECT_TRUE(Visible(*opened).empty()) << what;
+    const auto& warnings = opened->ReadWarnings();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
+      return _w.find("the model space resolves to no block") == 0;
+    })) << what << ": " << (warnings.empty() ? "no warning" : warnings.front());
+  }
 
   // A model block whose first and last entities are swapped, or whose first names no object:
   // the walk loses entities, and the layer says so.

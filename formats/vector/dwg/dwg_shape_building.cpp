@@ -87,7 +87,9 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   spaceMissing = false;
   spaceListBroken = false;
   placedLossyBlocks.clear();
-  if (dwgObjects.empty()) return;
+  // Every drawing holds its block headers at least: none read means none could be.
+  spaceMissing = dwgObjects.empty();
+  if (spaceMissing) return;
   layer = &_layer;
   for (const DwgField& field : kDwgFields)
     if (_layer.FindField(field.Name) < 0) _layer.AddFieldInternal(field.Name, field.Type, field.Width, 0);
