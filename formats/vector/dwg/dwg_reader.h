@@ -105,10 +105,13 @@ class TDWG_Reader {
   // layer to the drawing's extent.
   void BuildShapes(TGIS_LayerVector& _layer);
   void BuildEntity(TDWG_Object& _entity);
-  // Builds the entities of the block an INSERT or MINSERT refers to, inside its transformation.
-  // A block already being expanded places nothing; nesting and entities beyond the limits of the
+  // Builds the entities of the block an INSERT or MINSERT refers to, inside its transformation;
+  // a MINSERT places a copy at each cell of its columns and rows. A block already being expanded places nothing; nesting and entities beyond the limits of the
   // expansion (cad::BlockExpansion) are not built either, and building goes on.
   void BuildInsert(TDWG_Insert& _entity);
+  // One copy of the block, at that cell of an array insert; false when no further copy of the
+  // insert can be placed (a placement that is not usable, or the expansion's limits).
+  bool BuildInsertCopy(TDWG_Insert& _entity, TDWG_BlockHeader& _block, const TDWG_3D& _cellOffset);
   // The attributes an INSERT owns (its texts shown where they stand, outside the block's
   // transformation), each built as an entity.
   void BuildAttributes(const TDWG_Insert& _entity);

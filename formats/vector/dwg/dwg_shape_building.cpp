@@ -195,25 +195,46 @@ void TDWG_Reader::BuildAttributes(const TDWG_Insert& _entity) {
     if (attribute->typeId == kDwgTypeAttrib) BuildEntity(*attribute);
 }
 
+// An array insert places a copy at every cell of its columns and rows, spaced in the insert's
+// rotated axes; each copy counts as a placement, so that a vast array of an empty block still
+// ends at the cap.
 void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
   TDWG_ObjectRef* ref = _entity.blockHeaderHandle;
   if (!ref || !ref->obj || ref->obj->typeId != kDwgTypeBlockHeader) return;
   TDWG_BlockHeader& block = *static_cast<TDWG_BlockHeader*>(ref->obj);
+  const auto* array = dynamic_cast<const TDWG_MInsert*>(&_entity);
+  const std::uint32_t columns = array ? std::max(array->numcols, 1u) : 1;
+  const std::uint32_t rows = array ? std::max(array->numrows, 1u) : 1;
+  for (std::uint32_t row = 0; row < rows; ++row)
+    for (std::uint32_t column = 0; column < columns; ++column) {
+      if (columns * std::uint64_t{rows} > 1) {
+        if (!expansion.Room()) return;
+        expansion.Place();
+      }
+      const TDWG_3D cell =
+          array ? TDWG_3D{column * array->col_spacing, row * array->row_spacing, 0} : TDWG_3D{};
+      if (!BuildInsertCopy(_entity, block, cell)) return;
+    }
+}
+
+bool TDWG_Reader::BuildInsertCopy(TDWG_Insert& _entity, TDWG_BlockHeader& _block,
+                                  const TDWG_3D& _cellOffset) {
   const TDWG_Matrix saved = dwgTransform.GetTransformInsert();
   dwgTransform.PrepareMatrixInsert(_entity.extrusion, _entity.scale, _entity.rotation,
-                                   _entity.insertionPoint);
-  // A scale, a rotation or a point that is not a usable number would put every copy nowhere.
+                                   _entity.insertionPoint, _cellOffset);
+  // A scale, a rotation, a spacing or a point that is not a usable number would put every copy
+  // nowhere.
   if (!dwgTransform.arTransformInsert.IsFinite()) {
     dwgTransform.arTransformInsert = saved;
     ++unusableEntities;
-    return;
+    return false;
   }
-  if (!expansion.Enter(BlockId(block))) {
+  if (!expansion.Enter(BlockId(_block))) {
     dwgTransform.arTransformInsert = saved;
-    return;
+    return false;
   }
-  if (block.losesEntities) placedLossyBlocks.insert(block.index);
-  dwgTransform.TransformInsert(block.basePoint, saved);
+  if (_block.losesEntities) placedLossyBlocks.insert(_block.index);
+  dwgTransform.TransformInsert(_block.basePoint, saved);
   struct Restore {
     TDWG_Reader& Reader;
     const TDWG_Matrix& Saved;
@@ -225,7 +246,7 @@ void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
 
   const TDWG_Layer* insertLayer = DwgLayerOf(_entity.layer);
   const TGIS_Color insertColor = EntityColor(_entity);
-  for (TDWG_Object* e = FirstEntity(block); e && expansion.Room(); e = NextEntity(block, *e)) {
+  for (TDWG_Object* e = FirstEntity(_block); e && expansion.Room(); e = NextEntity(_block, *e)) {
     expansion.Place();
     if (!ShownInDrawing(*e)) continue;
     BuildEntity(*e);
@@ -239,4 +260,5 @@ void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
     }
     if (_entity.invisible != 0) shape->SetIsHidden(true);
   }
+  return true;
 }
