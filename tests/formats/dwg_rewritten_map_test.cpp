@@ -16,79 +16,20 @@
 #include <utility>
 #include <vector>
 
-#include "formats/vector/dwg/dwg_crc.h"
 #include "formats/vector/dwg/dwg_header_variables.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/layer_dwg.h"
+#include "tests/formats/dwg_object_map_writer.h"
 #include "tests/formats/dwg_sample_files.h"
-#include "tests/formats/dwg_test_drawings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One entry of the object map: an object's handle and its byte location.
-struct MapEntry {
-  std::uint32_t Handle;
-  std::uint32_t Location;
-};
-using ObjectMap = std::vector<MapEntry>;
-
-void PutModularUnsigned(std::vector<std::uint8_t>& _out, std::uint32_t _value) {
-  for (; _value >= 0x80; _value >>= 7) _out.push_back(static_cast<std::uint8_t>(0x80 | (_value & 0x7F)));
-  _out.push_back(static_cast<std::uint8_t>(_value));
-}
-
-// Signed: the last byte keeps 6 bits of the magnitude and the sign in bit 6.
-void PutModularSigned(std::vector<std::uint8_t>& _out, std::int64_t _value) {
-  std::uint64_t magnitude = static_cast<std::uint64_t>(_value < 0 ? -_value : _value);
-  for (; magnitude >= 0x40; magnitude >>= 7)
-    _out.push_back(static_cast<std::uint8_t>(0x80 | (magnitude & 0x7F)));
-  _out.push_back(static_cast<std::uint8_t>(magnitude | (_value < 0 ? 0x40 : 0)));
-}
-
-// The map as a writer lays it out: sections of at most 2032 bytes, each with its big-endian
-// size and check; handles and locations step from 0 in each section. A handle that steps back
-// starts a new section, since handle steps are unsigned. A section holding only its size ends it.
-std::vector<std::uint8_t> EncodeMap(const ObjectMap& _map) {
-  std::vector<std::uint8_t> out;
-  std::size_t i = 0;
-  while (true) {
-    const std::size_t start = out.size();
-    out.resize(start + 2);
-    std::uint32_t handle = 0;
-    std::int64_t location = 0;
-    while (i < _map.size() && out.size() - start < 2020 && _map[i].Handle >= handle) {
-      PutModularUnsigned(out, _map[i].Handle - handle);
-      PutModularSigned(out, std::int64_t{_map[i].Location} - location);
-      handle = _map[i].Handle;
-      location = _map[i].Location;
-      ++i;
-    }
-    const std::size_t size = out.size() - start;
-    out[start] = static_cast<std::uint8_t>(size >> 8);
-    out[start + 1] = static_cast<std::uint8_t>(size & 0xFF);
-    const std::uint16_t check = DwgCrc16(&out[start], size);
-    out.push_back(static_cast<std::uint8_t>(check >> 8));
-    out.push_back(static_cast<std::uint8_t>(check & 0xFF));
-    if (size == 2) return out;
-  }
-}
-
-// The drawing with its map replaced: the new map goes after the last byte and the map's locator
-// (the third, at byte 25 + 2 * 9) is pointed at it.
-std::vector<std::uint8_t> WithMap(std::vector<std::uint8_t> _bytes, const ObjectMap& _map) {
-  const std::vector<std::uint8_t> encoded = EncodeMap(_map);
-  const auto address = static_cast<std::uint32_t>(_bytes.size());
-  _bytes.insert(_bytes.end(), encoded.begin(), encoded.end());
-  DwgPutLe32(_bytes, 25 + 2 * 9 + 1, address);
-  DwgPutLe32(_bytes, 25 + 2 * 9 + 5, static_cast<std::uint32_t>(encoded.size()));
-  return _bytes;
-}
-
 struct SampleDrawing {
   std::vector<std::uint8_t> Bytes;
-  ObjectMap Map;
+  std::uint32_t Version = 0;
+  DwgObjectMap Map;
   std::uint32_t ModelSpace = 0;
   std::vector<std::uint32_t> BlockHeaders;
   std::vector<std::uint32_t> ModelEntities;
@@ -100,6 +41,7 @@ SampleDrawing LoadSample(const fs::path& _path) {
   drawing.Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   TDWG_Reader reader("");
   reader.ReadBytes(drawing.Bytes);
+  drawing.Version = reader.dwgVersion;
   for (std::size_t i = 0; i < reader.dwgObjectLocations.size(); ++i)
     drawing.Map.push_back({reader.dwgObjectMapHandles[i], reader.dwgObjectLocations[i]});
   drawing.ModelSpace = reader.dwgHdr->Ref("BLOCK_RECORD_MODEL_SPACE")->absoluteRef;
@@ -113,14 +55,14 @@ SampleDrawing LoadSample(const fs::path& _path) {
   return drawing;
 }
 
-std::uint32_t LocationOf(const ObjectMap& _map, std::uint32_t _handle) {
-  for (const MapEntry& entry : _map)
+std::uint32_t LocationOf(const DwgObjectMap& _map, std::uint32_t _handle) {
+  for (const DwgMapEntry& entry : _map)
     if (entry.Handle == _handle) return entry.Location;
   return 0;
 }
 
-void DropEntry(ObjectMap& _map, std::uint32_t _handle) {
-  _map.erase(std::remove_if(_map.begin(), _map.end(), [&](const MapEntry& _e) { return _e.Handle == _handle; }),
+void DropEntry(DwgObjectMap& _map, std::uint32_t _handle) {
+  _map.erase(std::remove_if(_map.begin(), _map.end(), [&](const DwgMapEntry& _e) { return _e.Handle == _handle; }),
              _map.end());
 }
 
@@ -149,58 +91,66 @@ RewrittenReading OpenRewritten(const std::vector<std::uint8_t>& _bytes, const st
 TEST(DwgRewrittenMap, ChangesTheChecksCannotSeeAreReadWholeOrReported) {
   const fs::path folder = DwgSampleFolder();
   CORVAXA_NEED_SAMPLES(folder, "shared/testdata/cad");
-  using Rewrite = std::function<void(ObjectMap&, const SampleDrawing&)>;
+  using Rewrite = std::function<void(DwgObjectMap&, const SampleDrawing&)>;
   const std::vector<std::pair<std::string, Rewrite>> rewrites = {
       {"model_space_aliased_to_another_block",
-       [](ObjectMap& _m, const SampleDrawing& _d) {
+       [](DwgObjectMap& _m, const SampleDrawing& _d) {
          const std::uint32_t other = _d.BlockHeaders.front() != _d.ModelSpace ? _d.BlockHeaders.front()
                                                                                 : _d.BlockHeaders.back();
          const std::uint32_t to = LocationOf(_m, other);
-         for (MapEntry& e : _m)
+         for (DwgMapEntry& e : _m)
            if (e.Handle == _d.ModelSpace) e.Location = to;
        }},
       {"every_block_aliased_to_the_model_space",
-       [](ObjectMap& _m, const SampleDrawing& _d) {
+       [](DwgObjectMap& _m, const SampleDrawing& _d) {
          const std::uint32_t to = LocationOf(_m, _d.ModelSpace);
-         for (MapEntry& e : _m)
+         for (DwgMapEntry& e : _m)
            if (std::binary_search(_d.BlockHeaders.begin(), _d.BlockHeaders.end(), e.Handle)) e.Location = to;
        }},
-      {"model_space_dropped", [](ObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelSpace); }},
+      {"model_space_dropped", [](DwgObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelSpace); }},
       {"every_block_dropped",
-       [](ObjectMap& _m, const SampleDrawing& _d) {
+       [](DwgObjectMap& _m, const SampleDrawing& _d) {
          for (const std::uint32_t block : _d.BlockHeaders) DropEntry(_m, block);
        }},
       {"block_locations_reversed",
-       [](ObjectMap& _m, const SampleDrawing& _d) {
+       [](DwgObjectMap& _m, const SampleDrawing& _d) {
          std::vector<std::uint32_t> locations;
          for (const std::uint32_t block : _d.BlockHeaders) locations.push_back(LocationOf(_m, block));
          std::reverse(locations.begin(), locations.end());
-         for (MapEntry& e : _m) {
+         for (DwgMapEntry& e : _m) {
            const auto at = std::lower_bound(_d.BlockHeaders.begin(), _d.BlockHeaders.end(), e.Handle);
            if (at != _d.BlockHeaders.end() && *at == e.Handle)
              e.Location = locations[static_cast<std::size_t>(at - _d.BlockHeaders.begin())];
          }
        }},
-      {"map_order_reversed", [](ObjectMap& _m, const SampleDrawing&) { std::reverse(_m.begin(), _m.end()); }},
+      {"map_order_reversed", [](DwgObjectMap& _m, const SampleDrawing&) { std::reverse(_m.begin(), _m.end()); }},
       {"middle_entity_dropped",
-       [](ObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities[_d.ModelEntities.size() / 2]); }},
-      {"first_entity_dropped", [](ObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities.front()); }},
-      {"last_entity_dropped", [](ObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities.back()); }},
+       [](DwgObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities[_d.ModelEntities.size() / 2]); }},
+      {"first_entity_dropped", [](DwgObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities.front()); }},
+      {"last_entity_dropped", [](DwgObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities.back()); }},
   };
-  for (const char* name : {"example_2000.dwg", "sample_2000.dwg", "example_r14.dwg", "example_r13.dwg"}) {
+  // Drawings of both containers: the map lies in the file before 2004, in a compressed section
+  // from 2004 on.
+  for (const char* name : {"example_2000.dwg", "sample_2000.dwg", "example_r14.dwg", "example_r13.dwg",
+                           "example_2004.dwg", "2004/Surface.dwg", "2004/HatchG.dwg", "2004/Leader.dwg"}) {
     const SampleDrawing drawing = LoadSample(folder / name);
     ASSERT_GT(drawing.ModelEntities.size(), 2u) << name;
     ASSERT_GT(drawing.BlockHeaders.size(), 1u) << name;
+    const auto withMap = [&](const DwgObjectMap& _map) {
+      auto bytes = DwgWithObjectMap(drawing.Bytes, drawing.Version, _map);
+      EXPECT_TRUE(bytes) << name << ": no room for the map";
+      return bytes.value_or(std::vector<std::uint8_t>{});
+    };
     // The generator itself: the map written anew reads as the original.
-    const RewrittenReading whole = OpenRewritten(WithMap(drawing.Bytes, drawing.Map), "whole");
+    const RewrittenReading whole = OpenRewritten(withMap(drawing.Map), "whole");
     ASSERT_GT(whole.Shapes, 0u) << name;
     ASSERT_TRUE(whole.Warnings.empty()) << name << ": " << whole.Warnings.front();
     EXPECT_EQ(whole.Shapes, OpenRewritten(drawing.Bytes, "original").Shapes) << name;
     for (const auto& [what, rewrite] : rewrites) {
       SCOPED_TRACE(std::string(name) + ": " + what);
-      ObjectMap map = drawing.Map;
+      DwgObjectMap map = drawing.Map;
       rewrite(map, drawing);
-      const RewrittenReading reading = OpenRewritten(WithMap(drawing.Bytes, map), what);
+      const RewrittenReading reading = OpenRewritten(withMap(map), what);
       if (reading.Warnings.empty()) {
         EXPECT_EQ(reading.Shapes, whole.Shapes) << "read as a smaller drawing";
       }

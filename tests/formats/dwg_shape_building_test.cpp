@@ -237,6 +237,35 @@ TEST(DwgShapeBuilding, ByLayerEntitiesOfABlockTakeTheInsertsColourAndLayer) {
   EXPECT_TRUE(shapes[2]->IsHidden());
 }
 
+// An array insert places its block at every cell, in the insert's rotated axes; a vast array of
+// a block stops at the expansion's cap with its warning.
+TEST(DwgShapeBuilding, ArrayInsertsPlaceACopyAtEveryCell) {
+  const auto drawing = [](std::uint8_t _columns, std::uint8_t _rows) {
+    return ModelDrawing([=](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t) {
+      const std::uint32_t line = _d.AddLine(_layer, 0, 0, 1, 0);
+      const std::uint32_t block = _d.AddBlock("B", line, line);
+      const std::uint32_t array = _d.AddInsert(_layer, block, 100, 0, 256, 0, {_columns, _rows, 10});
+      return std::pair{array, array};
+    });
+  };
+  const DrawingFile grid(drawing(3, 2), "minsert");
+  const auto layer = grid.Open();
+  std::vector<std::pair<double, double>> starts;
+  for (const TGIS_Shape* shape : Visible(*layer))
+    starts.emplace_back(shape->GetPoint3D(0, 0).X, shape->GetPoint3D(0, 0).Y);
+  const std::vector<std::pair<double, double>> cells = {{100, 0}, {110, 0}, {120, 0},
+                                                        {100, 10}, {110, 10}, {120, 10}};
+  EXPECT_EQ(starts, cells);
+
+  const DrawingFile vast(drawing(255, 255), "minsert_vast");
+  const auto capped = vast.Open(1000);
+  EXPECT_LT(Visible(*capped).size(), 1000u);
+  const auto& warnings = capped->ReadWarnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
+    return _w.find("block copies stopped at") == 0;
+  })) << (warnings.empty() ? "no warning" : warnings.front());
+}
+
 TEST(DwgShapeBuilding, BlocksInsertingThemselvesPlaceNothing) {
   // A model space that inserts itself; then A -> B -> A.
   const auto selfInsert = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t _first) {
@@ -374,13 +403,16 @@ TEST(DwgShapeBuilding, AModelSpaceResolvingToNoBlockIsReported) {
   const std::uint32_t layout = d.AddLayout("Model");
   const std::uint32_t line = d.AddLine(layer, 1, 2, 3, 4);
   d.AddBlock("*Model_Space", line, line, layout + 100);
-  const DrawingFile file(d.File(), "no_space");
-  const auto opened = file.Open();
-  EXPECT_TRUE(Visible(*opened).empty());
-  const auto& warnings = opened->ReadWarnings();
-  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
-    return _w.find("the model space resolves to no block") == 0;
-  })) << (warnings.empty() ? "no warning" : warnings.front());
+  // A drawing of no objects at all (its object sections unreadable or absent) has no space either.
+  for (const auto& [what, bytes] : {std::pair{"no_space", d.File()}, std::pair{"no_objects", DwgTest2004()}}) {
+    const DrawingFile file(bytes, what);
+    const auto opened = file.Open();
+    EXPECT_TRUE(Visible(*opened).empty()) << what;
+    const auto& warnings = opened->ReadWarnings();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& _w) {
+      return _w.find("the model space resolves to no block") == 0;
+    })) << what << ": " << (warnings.empty() ? "no warning" : warnings.front());
+  }
 
   // A model block whose first and last entities are swapped, or whose first names no object:
   // the walk loses entities, and the layer says so.

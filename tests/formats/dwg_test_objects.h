@@ -13,6 +13,12 @@
 // bits, so a drawing chooses its space through a layout named "Model" and the block header that
 // names it. Objects get the handles 1, 2, ... in the order they are added and stand in the object
 // map in that order.
+// The columns and rows of an array insert, `Spacing` apart both ways; no columns for a plain one.
+struct DwgTestArray {
+  std::uint8_t Columns = 0, Rows = 0;
+  double Spacing = 0;
+};
+
 class DwgTestDrawing {
  public:
   // An absolute reference (code 5) to a handle; 0 is the null reference.
@@ -94,9 +100,11 @@ class DwgTestDrawing {
     return Add(w);
   }
   // With _scale 0 the scale flags say (1, 1, 1); else they say one scale for all axes.
+  // With columns in `_array`, an array insert (MINSERT).
   std::uint32_t AddInsert(std::uint32_t _layer, std::uint32_t _block, double _x, double _y,
-                          std::uint32_t _color = 256, double _scale = 0) {
-    DwgTestBits w = StartEntity(7, _color);
+                          std::uint32_t _color = 256, double _scale = 0, const DwgTestArray& _array = {}) {
+    const bool isArray = _array.Columns > 0;
+    DwgTestBits w = StartEntity(isArray ? 8 : 7, _color);
     w.Bits("00");
     RawDouble(w, _x);
     w.Bits("00");
@@ -109,6 +117,12 @@ class DwgTestDrawing {
       RawDouble(w, _scale);
     }
     w.Bits("10").Bits("101001").Bits("0");  // 0 rad, upwards, no attributes
+    if (isArray) {
+      w.SmallBS(_array.Columns).SmallBS(_array.Rows).Bits("00");
+      RawDouble(w, _array.Spacing);
+      w.Bits("00");
+      RawDouble(w, _array.Spacing);
+    }
     EntityHandles(w, _layer);
     Ref(w, _block);
     return Add(w);

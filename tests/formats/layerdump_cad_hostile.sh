@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # layerdump on hostile drawings: the DXF and DGN seeds of tests/fuzz/corpus that damage data
 # (and the valid ones that readers once got wrong, read whole), the DWG seeds of
-# tests/fuzz/corpus/dwg_read whose bytes were changed, and DWG samples of shared/testdata/cad cut short by 1,000 bytes (missing samples fail). Each
+# tests/fuzz/corpus/dwg_read whose bytes were changed or whose maps and lists were rewritten, and DWG samples of shared/testdata/cad cut short by 1,000 bytes (missing samples fail). Each
 # must end with exit code 1 and a message naming what was lost or why the file was refused.
 # Usage: layerdump_cad_hostile.sh LAYERDUMP SOURCE_DIR.
 source "$(dirname "$0")/layerdump_cad_setup.sh" "$1" "$2" example_2000.dwg DWG
@@ -81,6 +81,19 @@ expect "$dwg/r2000_cut_1000_bytes.dwg" "0034 .*corrupted"
 expect "$dwg/r2000_header_byte_changed.dwg" "the header variables fail their check"
 expect "$dwg/r2000_object_size_past_data.dwg" "1 drawing objects fail their check"
 expect "$dwg/r2000_map_handles_shifted.dwg" "the object map leads to 61 objects of another handle"
+# Object maps and block lists rewritten with their checks recomputed: what the objects say of
+# each other shows the damage.
+space_list="the model space's list of entities names objects that are not there or leaves out"
+expect "$dwg/r2004_map_model_space_aliased_to_another_block.dwg" "the object map leads to 1 objects of another handle"
+expect "$dwg/r2004_map_every_block_aliased_to_the_model_space.dwg" "the object map leads to 2 objects of another handle"
+expect "$dwg/r2004_map_model_space_dropped.dwg" "the model space resolves to no block"
+expect "$dwg/r2004_map_middle_entity_dropped.dwg" "$space_list"
+expect "$dwg/r2004_map_first_entity_dropped.dwg" "$space_list"
+expect_read "$dwg/r2004_map_map_order_reversed.dwg" 5
+expect "$dwg/r2004_model_space_entry_emptied.dwg" "$space_list"
+expect "$dwg/r2000_model_space_first_entity_passed_over.dwg" "$space_list"
+expect "$dwg/r2000_model_space_last_entity_passed_over.dwg" "$space_list"
+expect "$dwg/r2000_placed_block_emptied.dwg" "the definitions of 1 placed blocks name entities that are not there or leave out"
 
 for sample in example_r13.dwg example_r14.dwg example_2000.dwg example_2004.dwg; do
   size=$(stat -c %s "$samples/$sample")

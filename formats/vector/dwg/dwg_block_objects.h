@@ -38,6 +38,9 @@ class TDWG_BlockHeader : public TDWG_Object {
   TDWG_ObjectRef* endBlkEntityHandle = nullptr;
   std::vector<TDWG_ObjectRef*> insertHandles;
   TDWG_ObjectRef* layoutHandle = nullptr;
+  // Whether the list of entities leaves out entities the block owns, or names entities that
+  // are not there: the block was stored damaged, and its copies lack entities.
+  bool losesEntities = false;
   // The cursor of the reader's walk over `entities`.
   std::uint32_t it = 0;
 };

@@ -30,8 +30,8 @@ class TDWG_Insert : public TDWG_Object {
   virtual void ReadArray() {}
 };
 
-// An insert with columns and rows, which are read and not repeated: the block is built once, at
-// the insertion point.
+// An insert with columns and rows: the block is placed at each cell, the columns and rows
+// spaced in the insert's rotated axes.
 class TDWG_MInsert : public TDWG_Insert {
  public:
   std::uint32_t numcols = 0;

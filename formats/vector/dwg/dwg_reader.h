@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,10 +105,13 @@ class TDWG_Reader {
   // layer to the drawing's extent.
   void BuildShapes(TGIS_LayerVector& _layer);
   void BuildEntity(TDWG_Object& _entity);
-  // Builds the entities of the block an INSERT or MINSERT refers to, inside its transformation.
-  // A block already being expanded places nothing; nesting and entities beyond the limits of the
+  // Builds the entities of the block an INSERT or MINSERT refers to, inside its transformation;
+  // a MINSERT places a copy at each cell of its columns and rows. A block already being expanded places nothing; nesting and entities beyond the limits of the
   // expansion (cad::BlockExpansion) are not built either, and building goes on.
   void BuildInsert(TDWG_Insert& _entity);
+  // One copy of the block, at that cell of an array insert; false when no further copy of the
+  // insert can be placed (a placement that is not usable, or the expansion's limits).
+  bool BuildInsertCopy(TDWG_Insert& _entity, TDWG_BlockHeader& _block, const TDWG_3D& _cellOffset);
   // The attributes an INSERT owns (its texts shown where they stand, outside the block's
   // transformation), each built as an entity.
   void BuildAttributes(const TDWG_Insert& _entity);
@@ -137,9 +141,13 @@ class TDWG_Reader {
   // Objects found where the map puts a handle that is not their own: the map leads to others.
   std::int64_t misplacedObjects = 0;
   // Whether the last build found no block for the model space (or the chosen layout), or found
-  // one whose list of entities names objects that are not there or never ends.
+  // one whose list of entities names objects that are not there or leaves out some it owns.
   bool spaceMissing = false;
   bool spaceListBroken = false;
+  // Blocks placed by the last build whose definitions lose entities, each counted once.
+  std::int64_t PlacedBlocksLosingEntities() const {
+    return static_cast<std::int64_t>(placedLossyBlocks.size());
+  }
   // What the last build left out: entities whose numbers are not usable, and whether the
   // expansion stopped at its cap.
   std::int64_t unusableEntities = 0;
@@ -170,13 +178,15 @@ class TDWG_Reader {
   [[noreturn]] void Corrupted() const;
   // The block header and extent of the chosen layout, or of model space.
   TDWG_BlockHeader* ChooseSpace(TGIS_Extent3D& _extent);
-  // Whether the walk of the block's entities, ended at `_last`, lost entities on the way;
-  // `_nextMissing` when an entity of the walk names a next entity that is not there.
-  bool EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last,
-                        bool _nextMissing) const;
-  // Whether the entity, met in the walk of the block, names or implies a next entity that is not
-  // there.
-  bool NextEntityMissing(const TDWG_BlockHeader& _block, const TDWG_Object& _entity) const;
+  // Sets `losesEntities` of every block header, once the handles are resolved.
+  void FindBlocksLosingEntities();
+  // The block an entity belongs to: its owner, or the space its mode names; null when none.
+  const TDWG_BlockHeader* OwnerBlock(const TDWG_Object& _entity) const;
+  // Whether the block's list reaches the entity, and goes on past it to the next one unless it
+  // ends there. `_listedBy`: for each object index, the position in dwgBlocks of the block whose
+  // list names it (2004).
+  bool ListKeepsEntity(const TDWG_BlockHeader& _block, const TDWG_Object& _entity,
+                       const std::vector<std::uint32_t>& _listedBy) const;
   void ClipToDrawingExtent(const TGIS_Extent3D& _extent);
 
   std::int32_t FLayOutIndex = -1;
@@ -184,6 +194,8 @@ class TDWG_Reader {
   std::uint64_t objectEndBit = 0;
   // (handle, position in dwgObjects), sorted by handle.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> handleIndex;
+  // The object indices of the blocks counted by PlacedBlocksLosingEntities.
+  std::set<std::uint32_t> placedLossyBlocks;
   // The blocks being expanded and the entities visited through them.
   cad::BlockExpansion expansion{0};
   std::int64_t expansionBudget = 0;

@@ -31,6 +31,7 @@ void TDWG_Reader::ReadObjects() {
     ReadObjectAt(dwgObjectLocations[i],
                  i < dwgObjectMapHandles.size() ? dwgObjectMapHandles[i] : 0);
   ResolveHandleRefs();
+  FindBlocksLosingEntities();
 }
 
 void TDWG_Reader::ReadObjectAt(std::uint32_t _location, std::uint32_t _mapHandle) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <set>
 
 #include "formats/vector/dwg/dwg_block_objects.h"
 #include "formats/vector/dwg/dwg_inserts.h"
@@ -22,9 +23,6 @@ namespace {
 // those attributes' values, never the definition's tag, in its space or in a block (a DXF of the
 // drawing reads none either).
 bool ShownInDrawing(const TDWG_Object& _entity) { return _entity.typeId != kDwgTypeAttdef; }
-
-// A reference that names a handle no object of the drawing has.
-bool Dangling(const TDWG_ObjectRef* _ref) { return _ref && _ref->absoluteRef != 0 && !_ref->obj; }
 
 struct DwgField {
   const char* Name;
@@ -85,32 +83,13 @@ std::string TDWG_Reader::getLayoutName(std::int32_t _idx) const {
   return dwgLayouts[static_cast<std::size_t>(_idx)]->layout_name;
 }
 
-// Before 2004 a block's entities run from its first to its last in the objects' order; a first
-// or a next that names no object, or a walk that never meets the last, lost entities on the way.
-// From 2004 each listed entity must name an object.
-bool TDWG_Reader::EntityListBroken(const TDWG_BlockHeader& _block, const TDWG_Object* _last,
-                                   bool _nextMissing) const {
-  if (dwgVersion == kDwg2004)
-    return std::any_of(_block.entities.begin(), _block.entities.end(), Dangling);
-  if (_nextMissing || Dangling(_block.firstEntityHandle) || Dangling(_block.lastEntityHandle))
-    return true;
-  return _block.lastEntityHandle && _block.lastEntityHandle->obj && _last &&
-         _last != _block.lastEntityHandle->obj;
-}
-
-// Before 2004 each entity names the next of its block, or without links implies it to be the
-// object of the next handle: a next that is not there was dropped from the map.
-bool TDWG_Reader::NextEntityMissing(const TDWG_BlockHeader& _block, const TDWG_Object& _entity) const {
-  if (dwgVersion == kDwg2004) return false;
-  if (_block.lastEntityHandle && _block.lastEntityHandle->obj == &_entity) return false;
-  if (_entity.noLinks == 0) return Dangling(_entity.nextEntity);
-  return FindObjectByHandle(_entity.handle.value + 1) == nullptr;
-}
-
 void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   spaceMissing = false;
   spaceListBroken = false;
-  if (dwgObjects.empty()) return;
+  placedLossyBlocks.clear();
+  // Every drawing holds its block headers at least: none read means none could be.
+  spaceMissing = dwgObjects.empty();
+  if (spaceMissing) return;
   layer = &_layer;
   for (const DwgField& field : kDwgFields)
     if (_layer.FindField(field.Name) < 0) _layer.AddFieldInternal(field.Name, field.Type, field.Width, 0);
@@ -123,14 +102,9 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   spaceMissing = block == nullptr;
   if (block) {
     expansion.SetRoot(BlockId(*block));
-    const TDWG_Object* last = nullptr;
-    bool nextMissing = false;
-    for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e)) {
-      last = e;
-      nextMissing = nextMissing || NextEntityMissing(*block, *e);
+    for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e))
       if (!e->subEntityHandle && ShownInDrawing(*e)) BuildEntity(*e);
-    }
-    spaceListBroken = EntityListBroken(*block, last, nextMissing);
+    spaceListBroken = block->losesEntities;
   }
   ClipToDrawingExtent(extent);
   _layer.RecalcProjectedExtent();
@@ -221,24 +195,46 @@ void TDWG_Reader::BuildAttributes(const TDWG_Insert& _entity) {
     if (attribute->typeId == kDwgTypeAttrib) BuildEntity(*attribute);
 }
 
+// An array insert places a copy at every cell of its columns and rows, spaced in the insert's
+// rotated axes; each copy counts as a placement, so that a vast array of an empty block still
+// ends at the cap.
 void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
   TDWG_ObjectRef* ref = _entity.blockHeaderHandle;
   if (!ref || !ref->obj || ref->obj->typeId != kDwgTypeBlockHeader) return;
   TDWG_BlockHeader& block = *static_cast<TDWG_BlockHeader*>(ref->obj);
+  const auto* array = dynamic_cast<const TDWG_MInsert*>(&_entity);
+  const std::uint32_t columns = array ? std::max(array->numcols, 1u) : 1;
+  const std::uint32_t rows = array ? std::max(array->numrows, 1u) : 1;
+  for (std::uint32_t row = 0; row < rows; ++row)
+    for (std::uint32_t column = 0; column < columns; ++column) {
+      if (columns * std::uint64_t{rows} > 1) {
+        if (!expansion.Room()) return;
+        expansion.Place();
+      }
+      const TDWG_3D cell =
+          array ? TDWG_3D{column * array->col_spacing, row * array->row_spacing, 0} : TDWG_3D{};
+      if (!BuildInsertCopy(_entity, block, cell)) return;
+    }
+}
+
+bool TDWG_Reader::BuildInsertCopy(TDWG_Insert& _entity, TDWG_BlockHeader& _block,
+                                  const TDWG_3D& _cellOffset) {
   const TDWG_Matrix saved = dwgTransform.GetTransformInsert();
   dwgTransform.PrepareMatrixInsert(_entity.extrusion, _entity.scale, _entity.rotation,
-                                   _entity.insertionPoint);
-  // A scale, a rotation or a point that is not a usable number would put every copy nowhere.
+                                   _entity.insertionPoint, _cellOffset);
+  // A scale, a rotation, a spacing or a point that is not a usable number would put every copy
+  // nowhere.
   if (!dwgTransform.arTransformInsert.IsFinite()) {
     dwgTransform.arTransformInsert = saved;
     ++unusableEntities;
-    return;
+    return false;
   }
-  if (!expansion.Enter(BlockId(block))) {
+  if (!expansion.Enter(BlockId(_block))) {
     dwgTransform.arTransformInsert = saved;
-    return;
+    return false;
   }
-  dwgTransform.TransformInsert(block.basePoint, saved);
+  if (_block.losesEntities) placedLossyBlocks.insert(_block.index);
+  dwgTransform.TransformInsert(_block.basePoint, saved);
   struct Restore {
     TDWG_Reader& Reader;
     const TDWG_Matrix& Saved;
@@ -250,7 +246,7 @@ void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
 
   const TDWG_Layer* insertLayer = DwgLayerOf(_entity.layer);
   const TGIS_Color insertColor = EntityColor(_entity);
-  for (TDWG_Object* e = FirstEntity(block); e && expansion.Room(); e = NextEntity(block, *e)) {
+  for (TDWG_Object* e = FirstEntity(_block); e && expansion.Room(); e = NextEntity(_block, *e)) {
     expansion.Place();
     if (!ShownInDrawing(*e)) continue;
     BuildEntity(*e);
@@ -264,4 +260,5 @@ void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
     }
     if (_entity.invisible != 0) shape->SetIsHidden(true);
   }
+  return true;
 }

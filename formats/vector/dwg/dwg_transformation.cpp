@@ -16,8 +16,10 @@ void TDWG_Transformation::PrepareMatrix(const TDWG_3D& _extrusion) {
 }
 
 void TDWG_Transformation::PrepareMatrixInsert(const TDWG_3D& _extrusion, const TDWG_3D& _scale,
-                                              double _rotation, const TDWG_3D& _insert) {
+                                              double _rotation, const TDWG_3D& _insert,
+                                              const TDWG_3D& _cellOffset) {
   arTransformInsert = TDWG_Matrix::Scaling(_scale.x, _scale.y, _scale.z) *
+                      TDWG_Matrix::Translation(PointOf(_cellOffset)) *
                       TDWG_Matrix::RotationZ(_rotation) *
                       TDWG_Matrix::Translation(PointOf(_insert)) *
                       TDWG_Matrix::ObjectSystem(PointOf(_extrusion));

@@ -20,10 +20,11 @@ class TDWG_Transformation {
 
   // The entity matrix for an entity with this extrusion, inside the current inserts.
   void PrepareMatrix(const TDWG_3D& _extrusion);
-  // The matrix of one insert: scale, then rotation (counter-clockwise, radians), then the move to
-  // the insertion point, then the insert's own axes.
+  // The matrix of one insert: scale, then the move to the copy's cell of an array insert
+  // (`_cellOffset`, in the insert's unrotated axes), then rotation (counter-clockwise, radians),
+  // then the move to the insertion point, then the insert's own axes.
   void PrepareMatrixInsert(const TDWG_3D& _extrusion, const TDWG_3D& _scale, double _rotation,
-                           const TDWG_3D& _insert);
+                           const TDWG_3D& _insert, const TDWG_3D& _cellOffset = {});
   // Completes the insert matrix with the block's base point and the enclosing chain.
   void TransformInsert(const TDWG_3D& _basePtg, const TDWG_Matrix& _oldTransform);
 

@@ -61,7 +61,11 @@ void TGIS_LayerDWG::BuildBusy() {
                    "read");
   if (reader.spaceListBroken)
     AddReadWarning("the model space's list of entities names objects that are not there or "
-                   "never reaches its last entity: entities may be missing");
+                   "leaves out entities of the space: entities may be missing");
+  if (reader.PlacedBlocksLosingEntities() > 0)
+    AddReadWarning("the definitions of " + std::to_string(reader.PlacedBlocksLosingEntities()) +
+                   " placed blocks name entities that are not there or leave out entities of "
+                   "the block: their copies may lack entities");
   if (reader.failedObjectChecks > 0)
     AddReadWarning(std::to_string(reader.failedObjectChecks) +
                    " drawing objects fail their check (their bytes were changed) and are left out");
