@@ -88,6 +88,7 @@ def cases(args):
             yield n, f"split walk {n} s{seed}", ["split", a, cut]
             yield n, f"union walk {n} s{seed}", ["union", a, b]
             yield n, f"intersection walk {n} s{seed}", ["intersection", a, b]
+            yield n, f"difference walk {n} s{seed}", ["difference", a, b]
             yield n, f"buffer5 line {n} s{seed}", ["buffer", ln, "5"]
             yield n, f"buffer5 dense line {n} s{seed}", ["buffer", dense, "5"]
     rnd = random.Random(20261215)
@@ -122,6 +123,7 @@ if op == "isvalid": r = a.is_valid
 elif op == "relate": r = a.relate(b)
 elif op == "union": r = a.union(b).area
 elif op == "intersection": r = a.intersection(b).area
+elif op == "difference": r = a.difference(b).area
 elif op == "makevalid":
     from shapely.validation import make_valid
     r = make_valid(a).area

@@ -422,8 +422,11 @@ class T_Contour : public TGIS_ObjectDisposable {
   bool RingsShareAStretch(double _reach) const;
   // The rings replaced as RepairSelfCrossings replaces them, whether or not a ring crosses
   // itself (rings crossing each other are mended too); false, with `repairAborted`, when the
-  // noding passes its bound and the rings stay as they were.
+  // noding passes its bound and the rings stay as they were. The bound: as many pairs of
+  // segments coming near each other as a crossing run may make vertices (geometry::PassBudget),
+  // or `_mostPairs`.
   bool ReplaceByOddRegion();
+  bool ReplaceByOddRegion(std::size_t _mostPairs);
 
   // Working state of the engine's steps.
   bool isClosed = false;

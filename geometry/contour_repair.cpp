@@ -333,6 +333,14 @@ bool T_Contour::HasClearCrossing(double _margin) const {
 }
 
 bool T_Contour::ReplaceByOddRegion() {
+  // As many crossings as a crossing run may make vertices: beyond them the repair is refused,
+  // and the rings stay as they are.
+  return ReplaceByOddRegion(static_cast<std::size_t>(std::max(
+      geometry::PassBudget::kMostVertices,
+      geometry::PassBudget::kPassesPerVertex * static_cast<long long>(Count()))));
+}
+
+bool T_Contour::ReplaceByOddRegion(std::size_t _mostPairs) {
   std::vector<std::vector<TGIS_Point>> rings;
   rings.reserve(listOfParts.size());
   // Where the region's boundary runs through a typed vertex it keeps that vertex's Z and M.
@@ -349,13 +357,8 @@ bool T_Contour::ReplaceByOddRegion() {
         typed.insert_or_assign(vertex->NativePoint2, vertex->NativePoint3);
     }
   }
-  // As many crossings as a crossing run may make vertices (geometry::PassBudget): beyond them
-  // the repair is refused, and the rings stay as they are.
-  const long long vertices = Count();
-  const std::optional<std::vector<std::vector<TGIS_Point>>> region = geometry::WindingRegion(
-      rings, geometry::WindingRule::kOdd,
-      static_cast<std::size_t>(std::max(geometry::PassBudget::kMostVertices,
-                                        geometry::PassBudget::kPassesPerVertex * vertices)));
+  const std::optional<std::vector<std::vector<TGIS_Point>>> region =
+      geometry::WindingRegion(rings, geometry::WindingRule::kOdd, _mostPairs);
   if (!region) {
     repairAborted = true;
     return false;

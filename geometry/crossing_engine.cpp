@@ -216,7 +216,7 @@ void TGIS_Topology::FindCrossings() {
   pass.candidates = &candidates;
   pass.countA = std::max(a->Count(), 1);
   const long long most = geometry::PassBudget::MostAfterCrossings(a->Count(), b->Count());
-  geometry::PassBudget budget(a->Count() + b->Count(), most);
+  geometry::PassBudget budget(a->Count() + b->Count(), std::min(most, overlayRoom));
   // Every clear crossing leaves a vertex: where there are more of them than the passes may
   // make vertices, the run would only reach its bound, after seconds.
   if (ClearCrossingsPassBound(*a, *b, budget.Most(), kClearCrossingSteps * gridStep)) {

@@ -25,6 +25,20 @@ class PassBudget {
   // two million times, which took minutes and a gigabyte before they were refused.
   static constexpr long long kMostVertices = 1 << 19;
 
+  // A polygon overlay's operands, repaired and crossed, may hold at most this many vertices (or
+  // kOverlayVerticesPerVertex per vertex they are given, where that is more), each clear
+  // crossing between them counted once; beyond it the overlay is refused before the work, as
+  // the repairs and the crossings are counted through the segment index first. The time grows a
+  // little faster than these vertices (every piece a scribble leaves is nested in the result as
+  // well): two self-crossing walks of 2,000 vertices come to 38,000 and take under a second, two
+  // of 4,000 to 130,000 and took 3 s, two of 8,000 to 485,000 and 15 s; two valid stars of
+  // 20,000 vertices crossing 66,000 times come to 106,000 and still pass.
+  static constexpr long long kOverlayVertices = 1 << 16;
+  static constexpr long long kOverlayVerticesPerVertex = 4;
+  static long long MostOverlayVertices(long long _vertices) {
+    return std::max(kOverlayVertices, kOverlayVerticesPerVertex * _vertices);
+  }
+
   // `_vertices`: what the figure holds as the run starts; `_most`: the most it may come to hold.
   PassBudget(long long _vertices, long long _most)
       : allowed(Allowed(_vertices)),

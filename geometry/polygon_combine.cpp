@@ -1,6 +1,7 @@
 // Polygon by polygon: the operands become closed contours, their overlay is put into canonical
 // form (outer rings clockwise, each followed by its holes) and written into a new polygon.
 
+#include "geometry/pass_budget.h"
 #include "geometry/topology.h"
 #include "shapes/shape_polygon.h"
 
@@ -26,15 +27,32 @@ TGIS_Lock ResultLock(const TGIS_Shape& _a) {
 // The contour of an operand. Rings that cross (clearly, past any snapping) are taken as the
 // region they bound by the even-odd rule, as the repair makes them: overlaid as they stand,
 // every loop of a scribble comes out as a ring to be nested against every other, which took
-// minutes; mended first, the overlay meets rings that keep apart. A mend past its bound ends
-// the overlay as a budget does.
-std::unique_ptr<T_Contour> OperandContour(TGIS_Shape* _shape, TGIS_Topology& _engine) {
+// minutes; mended first, the overlay meets rings that keep apart. The mended rings may hold at
+// most `_room` vertices: each pair of segments the mend cuts at a point puts that point into
+// two of them. A mend past its bound ends the overlay as a budget does.
+std::unique_ptr<T_Contour> OperandContour(TGIS_Shape* _shape, TGIS_Topology& _engine,
+                                          long long _room) {
   auto contour = std::make_unique<T_Contour>(false, _shape, _engine);
-  if (contour->HasClearCrossing(TGIS_Topology::kClearCrossingSteps * contour->gridStep) &&
-      !contour->ReplaceByOddRegion())
+  if (!contour->HasClearCrossing(TGIS_Topology::kClearCrossingSteps * contour->gridStep))
+    return contour;
+  const long long spare = _room - contour->Count();
+  if (spare < 0 || !contour->ReplaceByOddRegion(static_cast<std::size_t>(spare / 2)))
     _engine.SpendBudget();
   return contour;
 }
+
+// Holds FindCrossings to the room of one overlay's operands while it runs.
+class OverlayRoom {
+ public:
+  OverlayRoom(long long& _room, long long _value) : room(_room), saved(_room) { room = _value; }
+  ~OverlayRoom() { room = saved; }
+  OverlayRoom(const OverlayRoom&) = delete;
+  OverlayRoom& operator=(const OverlayRoom&) = delete;
+
+ private:
+  long long& room;
+  long long saved;
+};
 
 }  // namespace
 
@@ -45,20 +63,34 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombinePolygons(TGIS_Shape* _a, TGIS_
   pshape1 = _a;
   pshape2 = _b;
   if (!PrepareTolerance()) return nullptr;
-  contour1 = OperandContour(_a, *this);
-  contour2 = OperandContour(_b, *this);
+  // The work of an overlay follows the vertices its operands come to hold, repaired and
+  // crossed: counted before each step, past the room they end it at once.
+  const long long room = geometry::PassBudget::MostOverlayVertices(
+      static_cast<long long>(_a->GetNumPoints()) + _b->GetNumPoints());
+  contour1 = OperandContour(_a, *this, room - _b->GetNumPoints());
+  if (!doBreak) contour2 = OperandContour(_b, *this, room - contour1->Count());
+  if (!doBreak && contour1->Count() + static_cast<long long>(contour2->Count()) > room)
+    SpendBudget();
+  if (doBreak) {
+    contour1.reset();
+    contour2.reset();
+    return nullptr;
+  }
   // Emptiness is judged over all rings: a first ring too small to use leaves the others.
   const bool aEmpty = contour1->Count() == 0;
   const bool bEmpty = contour2->Count() == 0;
-  if (aEmpty || bEmpty || doBreak) {
+  if (aEmpty || bEmpty) {
     contour1.reset();
     contour2.reset();
-    if (doBreak) return nullptr;
     return WithEmptyOperand(*_a, aEmpty, *_b, bEmpty, _op);
   }
   T_Contour& c1 = *contour1;
   T_Contour& c2 = *contour2;
-  std::unique_ptr<T_Contour> result = CombineContours(c1, c2, _op);
+  std::unique_ptr<T_Contour> result;
+  {
+    const OverlayRoom held(overlayRoom, room);
+    result = CombineContours(c1, c2, _op);
+  }
   contour1.reset();
   contour2.reset();
   if (!result || doBreak || result->Count() == 0) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -328,6 +329,11 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   double gridStep = 0;
   double gridStep09 = 0;
   int crossingsNo = 0;
+  // The most vertices the operands of the running polygon overlay may come to hold as
+  // FindCrossings makes them meet (geometry::PassBudget::MostOverlayVertices); no bound besides
+  // the passes' own outside such an overlay.
+  static constexpr long long kNoOverlayRoom = std::numeric_limits<long long>::max();
+  long long overlayRoom = kNoOverlayRoom;
   int fullProgress = 0;
   int inProgress = 0;
   int busyStep = 0;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <random>
 
 #include "foundation/exception.h"
 #include "geometry/install_shape_operations.h"
@@ -343,6 +345,44 @@ TEST(OverlayOperations, OperandsCrossingMoreOftenThanThePassesMayMakeAreRefused)
     TGIS_Topology engine;
     EXPECT_EQ(engine.Combine(a.get(), b.get(), op), nullptr);
     EXPECT_EQ(engine.AbortReason(), gisTopologyAbortBudget);
+  }
+}
+
+// A random walk of `_steps` steps of length `_step` kept inside the square 1,000 wide, closed
+// into a ring that crosses itself about as often as its length allows.
+Ring Scribble(std::mt19937& _random, int _steps, double _step) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const auto fold = [](double _v) { return _v < 0 ? -_v : _v > 1000 ? 2000 - _v : _v; };
+  TGIS_Point at{1000 * unit(_random), 1000 * unit(_random)};
+  Ring ring;
+  for (int k = 0; k < _steps; ++k) {
+    ring.push_back(at);
+    const double angle = 2 * std::numbers::pi * unit(_random);
+    at = {fold(at.X + _step * std::cos(angle)), fold(at.Y + _step * std::sin(angle))};
+  }
+  return ring;
+}
+
+// Two scribbles of 1,000 vertices, each crossing itself and the other tens of thousands of
+// times, would make the overlay walk far more vertices than its room for 2,000 and nest tens of
+// thousands of rings (seconds, and minutes at a few thousand vertices more): it is refused on
+// its budget, counted before the work. Scribbles a fifth as long still meet and are overlaid.
+TEST(OverlayOperations, ScribblesOverlaidOnlyWithinTheRoomOfTheirSize) {
+  const struct {
+    int steps;
+    bool answered;
+  } cases[] = {{200, true}, {1000, false}};
+  for (const auto& c : cases) {
+    std::mt19937 random(20261215);
+    auto a = Polygon({Scribble(random, c.steps, 300)});
+    auto b = Polygon({Scribble(random, c.steps, 300)});
+    for (const TGIS_TopologyCombineType op : {kUnion, kIntersection, kDifference}) {
+      TGIS_Topology engine;
+      const auto result = engine.Combine(a.get(), b.get(), op);
+      EXPECT_EQ(result != nullptr, c.answered) << c.steps << " steps, operation " << op;
+      EXPECT_EQ(engine.AbortReason(), c.answered ? gisTopologyAbortNone : gisTopologyAbortBudget)
+          << c.steps << " steps, operation " << op;
+    }
   }
 }
 
