@@ -1,7 +1,11 @@
 #include "foundation/pixel_buffer.h"
 
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
+
+#include "foundation/huge_page_mapping.h"
 
 namespace {
 
@@ -19,10 +23,31 @@ std::size_t PlaneBytes(std::int64_t _rowBytes, std::int32_t _rows) {
 
 TGIS_PixelBuffer::TGIS_PixelBuffer(std::int32_t _width, std::int32_t _height, bool _withAlpha) {
   if (_width < 0 || _height < 0) throw std::length_error("negative picture size");
-  FBits.assign(PlaneBytes(RowStride(_width), _height), 0);
-  if (_withAlpha) FAlpha.assign(PlaneBytes(_width, _height), 0);
+  FBits.resize(PlaneBytes(RowStride(_width), _height));
+  if (_withAlpha) FAlpha.resize(PlaneBytes(_width, _height));
   FWidth = _width;
   FHeight = _height;
+}
+
+std::uint8_t* TGIS_PixelBuffer::ZeroedBytes::allocate(std::size_t _count) {
+#if CORVAXA_HUGE_PAGE_MAPPINGS
+  if (_count >= foundation::kHugePageMappedFrom)
+    return static_cast<std::uint8_t*>(foundation::MapHugePages(foundation::HugePageRounded(_count)));
+#endif
+  void* bytes = std::calloc(_count, 1);
+  if (bytes == nullptr) throw std::bad_alloc();
+  return static_cast<std::uint8_t*>(bytes);
+}
+
+void TGIS_PixelBuffer::ZeroedBytes::deallocate(std::uint8_t* _bytes,
+                                               [[maybe_unused]] std::size_t _count) {
+#if CORVAXA_HUGE_PAGE_MAPPINGS
+  if (_count >= foundation::kHugePageMappedFrom) {
+    foundation::UnmapHugePages(_bytes, foundation::HugePageRounded(_count));
+    return;
+  }
+#endif
+  std::free(_bytes);
 }
 
 void TGIS_PixelBuffer::CheckPosition(std::int32_t _x, std::int32_t _y) const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "foundation/colour.h"
@@ -70,10 +73,34 @@ class TGIS_PixelBuffer {
   void SetPixel(std::int32_t _x, std::int32_t _y, TGIS_PixelBGR _value);
 
  private:
+  // Planes come zeroed from the system (a large one on huge pages of its own mapping,
+  // foundation/huge_page_mapping.h; a small one from calloc), and sizing a plane leaves its
+  // bytes as they came: writing zeros over a large picture would touch every page twice. Planes
+  // are sized once, by the constructor, so no byte is ever taken over unzeroed from a smaller
+  // size.
+  struct ZeroedBytes {
+    using value_type = std::uint8_t;
+    // Planes hold bytes only.
+    template <typename U>
+    struct rebind {
+      using other = ZeroedBytes;
+    };
+    static std::uint8_t* allocate(std::size_t _count);
+    static void deallocate(std::uint8_t* _bytes, std::size_t _count);
+    template <typename U>
+    void construct(U*) {}
+    template <typename U, typename... Args>
+    void construct(U* _at, Args&&... _args) {
+      ::new (static_cast<void*>(_at)) U(std::forward<Args>(_args)...);
+    }
+    friend bool operator==(const ZeroedBytes&, const ZeroedBytes&) { return true; }
+  };
+  using Plane = std::vector<std::uint8_t, ZeroedBytes>;
+
   void CheckPosition(std::int32_t _x, std::int32_t _y) const;
 
   std::int32_t FWidth = 0;
   std::int32_t FHeight = 0;
-  std::vector<std::uint8_t> FBits;
-  std::vector<std::uint8_t> FAlpha;
+  Plane FBits;
+  Plane FAlpha;
 };

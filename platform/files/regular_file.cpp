@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -30,6 +31,10 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
   const int fd = OpenRegularFileForReading(path);
   if (fd < 0) return std::nullopt;
   std::string bytes;
+  // Room for the whole file at once: growing by doubling copies a large file about twice over.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
   char buffer[65536];
   int error = 0;
   for (;;) {

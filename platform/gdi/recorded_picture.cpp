@@ -31,10 +31,14 @@ QImage RecordedPicture::Rendered(const QColor& background) const {
   if (Empty()) return {};
   QImage image(Width(), Height(), QImage::Format_ARGB32);
   if (image.isNull()) return {};
+  RenderOnto(image, background);
+  return image;
+}
+
+void RecordedPicture::RenderOnto(QImage& image, const QColor& background) const {
   image.fill(background);
   QPainter painter(&image);
-  DrawInto(painter, QRectF(0, 0, Width(), Height()));
-  return image;
+  DrawInto(painter, QRectF(0, 0, image.width(), image.height()));
 }
 
 void RecordedPicture::Assign(const RecordedPicture& source) {

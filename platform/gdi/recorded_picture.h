@@ -32,6 +32,8 @@ class RecordedPicture : public Graphic {
   // The picture at its own size in pixels drawn on `background` (32-bit ARGB); a null image
   // when it is empty.
   QImage Rendered(const QColor& background) const;
+  // `image` filled with `background` and the picture drawn over it at the image's size.
+  void RenderOnto(QImage& image, const QColor& background) const;
 
   const std::shared_ptr<QPicture>& Picture() const { return picture_; }
   // Starts a new, empty recording (the canvas that records into it holds the same picture).

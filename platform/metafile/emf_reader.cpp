@@ -531,7 +531,8 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
                                      -static_cast<double>(top) * to_pixels);
   {
     QPainter painter(picture->Picture().get());
-    MetafilePlayer player(painter, device_to_picture, QSizeF(per_mm_x, per_mm_y));
+    MetafilePlayer player(painter, device_to_picture, QSizeF(per_mm_x, per_mm_y),
+                          QSizeF(picture->Width(), picture->Height()));
     player.SetObjectTableSize(file.U16(56));
     EmfPlayback playback(player);
     std::size_t at = 0;

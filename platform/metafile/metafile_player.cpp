@@ -85,8 +85,11 @@ QPainterPath Open(std::span<const QPointF> points) {
 }  // namespace
 
 MetafilePlayer::MetafilePlayer(QPainter& painter, const QTransform& device_to_picture,
-                               QSizeF device_per_mm)
-    : painter_(painter), device_to_picture_(device_to_picture), device_per_mm_(device_per_mm) {
+                               QSizeF device_per_mm, QSizeF picture_size)
+    : painter_(painter),
+      device_to_picture_(device_to_picture),
+      device_per_mm_(device_per_mm),
+      picture_rect_(QPointF(0, 0), picture_size) {
   state_.brush.brush = QBrush(Qt::white);
   state_.font.height = 0;
   // Pictures are drawn smoothly: a symbol is usually shown far from its recorded size.
@@ -326,19 +329,51 @@ QPen MetafilePlayer::Pen() const {
   return pen;
 }
 
+QBrush MetafilePlayer::PictureBrush(const QBrush& brush) const {
+  if (brush.style() != Qt::TexturePattern) return brush;
+  // Pattern pixels stay device pixels whatever the page and world mapping.
+  QBrush paint = brush;
+  const QTransform to_logical = painter_.transform().inverted();
+  paint.setTransform(
+      QTransform::fromScale(device_to_picture_.m11(), device_to_picture_.m22()) * to_logical);
+  return paint;
+}
+
 void MetafilePlayer::FillPicturePath(const QPainterPath& path, const QBrush& brush,
                                      bool hatched) {
   if (brush.style() == Qt::NoBrush) return;
   if (hatched && state_.bk_mode == 2)
     painter_.fillPath(path, gdi::QColorFromColorref(state_.bk_color));
-  QBrush paint = brush;
-  if (brush.style() == Qt::TexturePattern) {
-    // Pattern pixels stay device pixels whatever the page and world mapping.
-    const QTransform to_logical = painter_.transform().inverted();
-    paint.setTransform(
-        QTransform::fromScale(device_to_picture_.m11(), device_to_picture_.m22()) * to_logical);
+  painter_.fillPath(path, PictureBrush(brush));
+}
+
+void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool stroke) {
+  const MetafileBrush& brush = state_.brush;
+  const bool filled = fill && brush.brush.style() != Qt::NoBrush;
+  const QPen pen = stroke ? Pen() : QPen(Qt::NoPen);
+  if (!filled && pen.style() == Qt::NoPen) return;
+  if (filled && brush.hatched && state_.bk_mode == 2)
+    painter_.fillPath(path, gdi::QColorFromColorref(state_.bk_color));
+  // One call under the painter's own pen and brush: the recording then holds them only when
+  // they change. Filling and stroking apart recorded both twice a shape, and the path twice,
+  // which made a file of many small shapes a recording of a hundred megabytes.
+  painter_.setPen(pen);
+  painter_.setBrush(filled ? PictureBrush(brush.brush) : QBrush(Qt::NoBrush));
+  painter_.drawPath(path);
+  CountArea(path.controlPointRect(), filled ? nullptr : &pen);
+}
+
+void MetafilePlayer::CountArea(const QRectF& logical_box, const QPen* line_pen) {
+  const QTransform& t = painter_.transform();
+  const QRectF box = t.mapRect(logical_box).intersected(picture_rect_);
+  if (!line_pen) {
+    painted_area_ += box.width() * box.height();
+    return;
   }
-  painter_.fillPath(path, paint);
+  const double width = std::max(1.0, QLineF(QPointF(0, 0), t.map(QPointF(line_pen->widthF(), 0)) -
+                                                                t.map(QPointF(0, 0)))
+                                          .length());
+  painted_area_ += (box.width() + box.height()) * width;
 }
 
 void MetafilePlayer::Shape(const QPainterPath& logical, bool fill, bool stroke) {
@@ -349,11 +384,7 @@ void MetafilePlayer::Shape(const QPainterPath& logical, bool fill, bool stroke) 
   if (!Ready()) return;
   QPainterPath path = logical;
   path.setFillRule(state_.fill_mode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-  if (fill) FillPicturePath(path, state_.brush.brush, state_.brush.hatched);
-  if (stroke) {
-    const QPen pen = Pen();
-    if (pen.style() != Qt::NoPen) painter_.strokePath(path, pen);
-  }
+  FillAndStroke(path, fill, stroke);
 }
 
 void MetafilePlayer::AppendToPath(const QPainterPath& logical, bool continues) {
@@ -607,11 +638,7 @@ void MetafilePlayer::PaintPath(bool fill, bool stroke) {
   // width and the brush follow the mapping as they do for any other shape.
   path = painter_.transform().inverted().map(path);
   path.setFillRule(state_.fill_mode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-  if (fill) FillPicturePath(path, state_.brush.brush, state_.brush.hatched);
-  if (stroke) {
-    const QPen pen = Pen();
-    if (pen.style() != Qt::NoPen) painter_.strokePath(path, pen);
-  }
+  FillAndStroke(path, fill, stroke);
 }
 
 void MetafilePlayer::FillPath() { PaintPath(true, false); }
@@ -877,6 +904,7 @@ bool MetafilePlayer::Blit(const QRectF& dest, const QImage* image, const QRectF&
   if (flip_x) from.moveLeft(pixels.width() - from.right());
   if (flip_y) from.moveTop(pixels.height() - from.bottom());
   painter_.drawImage(dest.normalized(), pixels, from);
+  CountArea(dest.normalized());
   return true;
 }
 
@@ -890,6 +918,7 @@ void MetafilePlayer::AlphaBlend(const QRectF& dest, const QImage& image, const Q
   painter_.setOpacity(std::clamp(constant_alpha, 0, 255) / 255.0);
   painter_.drawImage(dest.normalized(), pixels, source.normalized());
   painter_.setOpacity(1);
+  CountArea(dest.normalized());
 }
 
 }  // namespace platform::image

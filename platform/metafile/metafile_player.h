@@ -50,17 +50,26 @@ using MetafileObject =
 // left out instead of drawn.
 class MetafilePlayer {
  public:
-  // `device_to_picture` maps the file's device units onto the picture's pixels;
-  // `device_per_mm` is the reference device's resolution, which the metric mapping modes use.
-  MetafilePlayer(QPainter& painter, const QTransform& device_to_picture, QSizeF device_per_mm);
+  // `device_to_picture` maps the file's device units onto the picture's pixels, of which there
+  // are `picture_size`; `device_per_mm` is the reference device's resolution, which the metric
+  // mapping modes use.
+  MetafilePlayer(QPainter& painter, const QTransform& device_to_picture, QSizeF device_per_mm,
+                 QSizeF picture_size);
   ~MetafilePlayer();
   MetafilePlayer(const MetafilePlayer&) = delete;
   MetafilePlayer& operator=(const MetafilePlayer&) = delete;
 
-  // Whether the recording holds as many drawing calls as one picture may: the readers then stop
-  // playing, so that a file of millions of tiny shapes cannot take unbounded memory.
-  bool Full() const { return painted_ >= kMaxPaintedShapes; }
-  static constexpr std::uint64_t kMaxPaintedShapes = 100000;
+  // Whether the recording holds as many drawing calls, or as much painted area, as one picture
+  // may: the readers then stop playing, so that a file of millions of tiny shapes, or of large
+  // ones, cannot take unbounded memory or time. Recording and replaying a shape costs some
+  // twenty microseconds, so 50,000 shapes take about a second.
+  bool Full() const { return painted_ >= kMaxPaintedShapes || painted_area_ >= kMaxPaintedArea; }
+  static constexpr std::uint64_t kMaxPaintedShapes = 50000;
+  // Picture pixels that the boxes of the shapes and pictures drawn may cover together (each
+  // box within the picture; a line counts its length times its width): filling costs time by
+  // area, about 300 million pixels a second, and 50,000 shapes each as large as the picture
+  // would take minutes. Eight pictures of the largest size.
+  static constexpr double kMaxPaintedArea = 8.0 * 16 * 1024 * 1024;
 
   // Page mapping.
   void SetMapMode(int mode);
@@ -190,7 +199,14 @@ class MetafilePlayer {
   void Shape(const QPainterPath& logical, bool fill, bool stroke);
   void AppendToPath(const QPainterPath& logical, bool continues);
   QPainterPath ArcPath(ArcKind kind, const QRectF& box, QPointF start, QPointF end) const;
+  // `brush` as it paints with the painter's present transform (a pattern in device pixels).
+  QBrush PictureBrush(const QBrush& brush) const;
   void FillPicturePath(const QPainterPath& picture_path, const QBrush& brush, bool hatched);
+  // Counts the picture pixels that `logical_box` covers, or, for a line drawn with `pen`
+  // (width in the painter's present units), its length times its width.
+  void CountArea(const QRectF& logical_box, const QPen* line_pen = nullptr);
+  // Fills (with the brush) and outlines (with the pen) `path` in the painter's present units.
+  void FillAndStroke(const QPainterPath& path, bool fill, bool stroke);
   void PaintPath(bool fill, bool stroke);
 
   QPainter& painter_;
@@ -205,7 +221,9 @@ class MetafilePlayer {
   bool has_path_ = false;
   bool path_open_ = false;
   bool clip_applied_ = false;
+  QRectF picture_rect_;
   std::uint64_t painted_ = 0;
+  double painted_area_ = 0;
   std::uint64_t text_units_ = 0;
   // What the painter was last given, so that unchanged state is not recorded again.
   std::optional<QTransform> painter_transform_;

@@ -393,7 +393,8 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
   if (!picture) return std::nullopt;
   {
     QPainter painter(picture->Picture().get());
-    MetafilePlayer player(painter, QTransform(), QSizeF(96 / 25.4, 96 / 25.4));
+    MetafilePlayer player(painter, QTransform(), QSizeF(96 / 25.4, 96 / 25.4),
+                          QSizeF(picture->Width(), picture->Height()));
     player.SetObjectTableSize(objects);
     player.SetMapMode(kMmAnisotropic);
     player.SetViewportOrg(QPointF(0, 0));

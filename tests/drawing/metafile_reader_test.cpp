@@ -299,7 +299,34 @@ TEST(MetafileReader, TextAndShapesBeyondTheirBudgetsAreSkipped) {
   for (int i = 0; i < 150000; ++i) shapes.Add(43, {0, 0, 5, 5});
   reading = Read(shapes.Finish());
   ASSERT_TRUE(reading);
-  EXPECT_EQ(reading->summary.skipped, 50001u);  // the rest of the rectangles and the end
+  EXPECT_EQ(reading->summary.skipped, 100001u);  // the rest of the rectangles and the end
+}
+
+// Filling costs time by area: shapes as large as the picture stop being drawn once they have
+// covered it 128 Mi pixels' worth, while lines count their length, not their box.
+TEST(MetafileReader, LargeShapesBeyondThePaintedAreaAreSkipped) {
+  struct Case {
+    const char* what;
+    std::uint32_t type;
+    std::vector<std::int64_t> words;
+    std::uint64_t drawn;  // of the 1000 records
+  };
+  const std::vector<Case> cases = {
+      {"rectangles as large as the picture", 43, {0, 0, 1024, 1024}, 128},
+      {"rectangles beyond the picture count only their part in it", 43,
+       {-5000, -5000, 512, 1024}, 256},
+      {"diagonal lines across the picture", 4, {0, 0, 1024, 1024, 2, 0, 0, 1024, 1024}, 1000},
+  };
+  for (const Case& c : cases) {
+    platform::image::EmfWriter file(1024, 1024);
+    for (int i = 0; i < 1000; ++i) file.Add(c.type, c.words);
+    const auto reading = Read(file.Finish());
+    ASSERT_TRUE(reading) << c.what;
+    // The header is always played; the end is skipped once the picture is full.
+    const bool full = c.drawn < 1000;
+    EXPECT_EQ(reading->summary.drawn, 1 + c.drawn + (full ? 0 : 1)) << c.what;
+    EXPECT_EQ(reading->summary.skipped, 1000 - c.drawn + (full ? 1 : 0)) << c.what;
+  }
 }
 
 TEST(MetafileReader, BadFilesRaiseTheBadFormatMessage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 TEST(PixelBuffer, RowsArePaddedToFourBytesAndStartBlack) {
   const std::pair<int32_t, int64_t> strides[] = {{0, 0}, {1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}};
@@ -23,6 +24,33 @@ TEST(PixelBuffer, RowsArePaddedToFourBytesAndStartBlack) {
   EXPECT_THROW(buffer.SetPixel(0, -1, {}), std::out_of_range);
   EXPECT_THROW(TGIS_PixelBuffer(-1, 3), std::length_error);
   EXPECT_THROW(TGIS_PixelBuffer(INT32_MAX, INT32_MAX), std::length_error);
+}
+
+// Small planes and large ones (which come from mappings of their own) start black, and copies,
+// assignments across sizes and moves carry the pixels and the alpha plane.
+TEST(PixelBuffer, SmallAndLargePlanesStartBlackAndCopyWhole) {
+  for (const int32_t side : {7, 1500}) {
+    TGIS_PixelBuffer buffer(side, side, true);
+    const int32_t last = side - 1;
+    EXPECT_EQ(buffer.Row(last)[buffer.Stride() - 1], 0) << side;
+    EXPECT_EQ(buffer.Row(last / 2)[3 * last / 2], 0) << side;
+    EXPECT_EQ(buffer.AlphaRow(last)[last], 0) << side;
+    buffer.SetPixel(last, last, {9, 8, 7});
+    buffer.AlphaRow(last)[last] = 5;
+
+    TGIS_PixelBuffer copy(buffer);
+    EXPECT_EQ(copy.Pixel(last, last), (TGIS_PixelBGR{9, 8, 7})) << side;
+    EXPECT_EQ(copy.AlphaRow(last)[last], 5) << side;
+    EXPECT_EQ(copy.Pixel(0, 0), TGIS_PixelBGR{}) << side;
+    TGIS_PixelBuffer other(3, 2);
+    other = copy;
+    EXPECT_EQ(other.Width(), side);
+    EXPECT_EQ(other.Pixel(last, last), (TGIS_PixelBGR{9, 8, 7})) << side;
+    copy = TGIS_PixelBuffer(2, 2);
+    EXPECT_EQ(copy.Pixel(1, 1), TGIS_PixelBGR{}) << side;
+    const TGIS_PixelBuffer moved(std::move(other));
+    EXPECT_EQ(moved.AlphaRow(last)[last], 5) << side;
+  }
 }
 
 TEST(PixelBuffer, OneConversionJoinsColoursRasterColoursAndBytes) {

@@ -2,8 +2,10 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QThreadPool>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/metafile/metafile_reader.h"
 #include "platform/image/picture_limits.h"
 #include "platform/image/picture_loader.h"
+#include "tools/rasterdump_metafile/picture_pixels.h"
 
 namespace {
 
@@ -36,19 +39,36 @@ std::optional<std::string> ReadAll(const std::string& _path) {
 }  // namespace
 
 int DumpMetafilePicture(const std::string& _path) {
-  if (!ReadAll(_path)) return 2;
+  const std::optional<std::string> bytes = ReadAll(_path);
+  if (!bytes) return 2;
   const auto qt = StartQt();
-  const std::unique_ptr<platform::gdi::Graphic> picture = platform::image::LoadPicture(_path);
+  const std::unique_ptr<platform::gdi::Graphic> picture = platform::image::DecodePicture(
+      platform::image::PictureFormatOfPath(_path),
+      reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   const auto* metafile = dynamic_cast<const platform::gdi::RecordedPicture*>(picture.get());
   if (!metafile) {
     std::fprintf(stderr, "rasterdump: %s: not a readable metafile\n", _path.c_str());
     return 1;
   }
-  const QImage image = metafile->Rendered(Qt::white).convertToFormat(QImage::Format_RGB888);
-  if (image.isNull()) {
+  std::optional<PicturePixels> pixels;
+  if (!metafile->Empty()) {
+    try {
+      pixels.emplace(metafile->Width(), metafile->Height());
+    } catch (const std::bad_alloc&) {
+      // No memory for its pixels: the picture cannot be written, as an empty one cannot.
+    }
+  }
+  if (!pixels || pixels->Image().isNull()) {
     std::fprintf(stderr, "rasterdump: %s: the picture is empty\n", _path.c_str());
     return 1;
   }
+  const QImage& image = pixels->Image();
+  // Qt spreads every fill of more than a few dozen rows over its global thread pool unless it
+  // already runs on one of the pool's threads: a picture of many middling shapes then spends
+  // its time handing work between threads (for 100,000 shapes, tens of seconds of system time
+  // on a busy machine). Drawn on a pool thread, each fill stays on that thread.
+  QThreadPool::globalInstance()->start([&] { metafile->RenderOnto(pixels->Image(), Qt::white); });
+  QThreadPool::globalInstance()->waitForDone();
   std::printf("P6\n%d %d\n255\n", image.width(), image.height());
   const auto row_bytes = static_cast<std::size_t>(image.width()) * 3;
   for (int y = 0; y < image.height(); ++y) {

@@ -6,32 +6,10 @@
 #include <mutex>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-// AddressSanitizer watches only what comes from the allocator, so its builds keep to calloc.
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVAXA_JPEG_MAPPED_BUFFERS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVAXA_JPEG_MAPPED_BUFFERS 0
-#endif
-#endif
-#if !defined(CORVAXA_JPEG_MAPPED_BUFFERS)
-#if defined(__linux__)
-#define CORVAXA_JPEG_MAPPED_BUFFERS 1
-#else
-#define CORVAXA_JPEG_MAPPED_BUFFERS 0
-#endif
-#endif
+#include "foundation/huge_page_mapping.h"
 
 namespace {
-#if CORVAXA_JPEG_MAPPED_BUFFERS
-constexpr size_t kHugePage = size_t{2} << 20;
-// Below this a buffer is not worth a mapping of its own.
-constexpr size_t kMappedFrom = size_t{4} << 20;
-
+#if CORVAXA_HUGE_PAGE_MAPPINGS
 // The released mappings kept for reuse, shared by every decoder of the process: two, as a picture
 // decoded whole holds two large buffers (its coefficients and its samples). The newer comes first.
 struct Spare {
@@ -67,7 +45,7 @@ void* TakeSpare(size_t rounded, size_t& mapped) {
 // kSpareLimit bytes, and the one before it always. Too large a buffer is unmapped.
 void GiveSpare(void* bytes, size_t mapped) {
   if (mapped > JpegZeroedBytes::kSpareLimit) {
-    munmap(bytes, mapped);
+    foundation::UnmapHugePages(bytes, mapped);
     return;
   }
   Spare& spare = TheSpare();
@@ -96,7 +74,7 @@ void GiveSpare(void* bytes, size_t mapped) {
     }
   }
   for (size_t i = 0; i < dropped.size(); ++i)
-    if (dropped[i] != nullptr) munmap(dropped[i], droppedSize[i]);
+    if (dropped[i] != nullptr) foundation::UnmapHugePages(dropped[i], droppedSize[i]);
 }
 #endif
 }  // namespace
@@ -104,27 +82,16 @@ void GiveSpare(void* bytes, size_t mapped) {
 void JpegZeroedBytes::Assign(size_t size, bool cleared) {
   Release();
   if (size == 0) return;
-#if CORVAXA_JPEG_MAPPED_BUFFERS
-  if (size >= kMappedFrom) {
-    // Whole huge pages, from a mapping that leaves room to start at a huge-page boundary.
-    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+#if CORVAXA_HUGE_PAGE_MAPPINGS
+  if (size >= foundation::kHugePageMappedFrom) {
+    const size_t rounded = foundation::HugePageRounded(size);
     if (void* reused = TakeSpare(rounded, mapped_)) {
       if (cleared) std::memset(reused, 0, size);
       bytes_ = reused;
       return;
     }
-    const size_t length = rounded + kHugePage;
-    void* mapping =
-        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) throw std::bad_alloc();
-    const uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
-    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    if (aligned > start) munmap(mapping, aligned - start);
-    const size_t tail = start + length - (aligned + rounded);
-    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + rounded), tail);
-    bytes_ = reinterpret_cast<void*>(aligned);
+    bytes_ = foundation::MapHugePages(rounded);
     mapped_ = rounded;
-    madvise(bytes_, mapped_, MADV_HUGEPAGE);  // only a wish: without huge pages nothing changes
     return;
   }
 #endif
@@ -137,7 +104,7 @@ void JpegZeroedBytes::Release() {
   if (mapped_ == 0) {
     std::free(bytes_);
   } else {
-#if CORVAXA_JPEG_MAPPED_BUFFERS
+#if CORVAXA_HUGE_PAGE_MAPPINGS
     GiveSpare(bytes_, mapped_);
 #endif
   }
