@@ -337,15 +337,16 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
       {3413, {-3e6, -3e6, 3e6, 3e6}, {-180, 52.2117499, 180, 90}},
       {3031, {-3e6, -3e6, 3e6, 3e6}, {-180, -90, 180, -52.3171008}},
       {26940, {0, 0, 1.5e6, 6e5}, {-180, 50.1188, 180, 56.389}},
-      // Windows past the projection's last parallel, where it places every point beyond: the
+      // A window past the projection's last parallel, where it places every point beyond: the
       // Mercator's pole lies on no window (PROJ: -3.9718911, -89.8829648, 93.1426335,
-      // -33.2161244), and the polar equal-area map ends at the equator.
+      // -33.2161244). The polar equal-area map goes on past the equator (PROJ: 93.2070624,
+      // -19.0098726, -111.1181658, 86.4945694, round the antimeridian).
       {3857,
        {-442148.8900554022, -43924026.11796595, 10368590.527122319, -3924026.1179659553},
        {-3.9718911, -90, 93.1426335, -33.2161244}},
       {3571,
        {-6986446.786236027, -7661982.581929699, 1013553.2137639723, -391466.8788277698},
-       {-180, -90, 180, 86.4945929}},
+       {-180, -19.0098726, 180, 86.4945694}},
   };
   for (const Case& c : toWgs) {
     SCOPED_TRACE(c.plane);
