@@ -82,6 +82,19 @@ void traceRing(const std::vector<TGIS_Point>& _ring, const TGIS_Extent& _whole, 
   }
 }
 
+// Part of the geographic extent lies beyond the projection's forward window, in every turn of
+// longitude the window can be met in.
+bool reachesBeyond(const TGIS_Extent& _extent, const TGIS_Extent& _window) {
+  if (_extent.YMin < _window.YMin - kWindowSlack || _extent.YMax > _window.YMax + kWindowSlack)
+    return true;
+  if (_window.XMax - _window.XMin >= kTwoPi - kWindowSlack) return false;
+  for (const double shift : {0.0, -kTwoPi, kTwoPi})
+    if (_extent.XMin + shift >= _window.XMin - kWindowSlack &&
+        _extent.XMax + shift <= _window.XMax + kWindowSlack)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 TGIS_Point TGIS_CSProjectedCoordinateSystem::stepFromGeographic(const TGIS_Point& _point,
@@ -228,6 +241,20 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentFromGeographic(const TGIS_Ex
       const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, piece, _on_datum); };
       for (const crs::RayEnd& end : crs::TraceRays(origin, probe)) result.Add(end.Converted);
     }
+  }
+
+  // The projection moves a point beyond its window onto the window's edge and draws it there,
+  // so the part of the extent beyond the window is met where its shapes are drawn: even an
+  // extent wholly beyond the window has its place on the edge.
+  if (reachesBeyond(_extent, window)) {
+    const auto drawn = [&](const TGIS_Point& p) -> std::optional<TGIS_Point> {
+      try {
+        return convertsBothWays(p, inflated(_extent, kWindowSlack), _on_datum);
+      } catch (const EGIS_Exception&) {
+        return std::nullopt;
+      }
+    };
+    traceRing(crs::DensifiedOutline(_extent).Parts.front(), _extent, false, drawn, add);
   }
 
   FError = result.Empty() ? GIS_CS_ERROR_EXTENT : GIS_CS_ERROR_NONE;

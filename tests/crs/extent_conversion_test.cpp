@@ -376,6 +376,31 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
   expectExtentNear(strait, {-937154.78, 889533.83, -281056.85, 1578206.40}, 0.1);
 }
 
+// A projection draws every point beyond its last parallel on that parallel, so a layer wholly
+// beyond it has its place there (the chart shows its shapes on the edge): north of the
+// Mercator's 86.99 degrees, and the Antarctic in the Arctic stereographic plane, whose map ends
+// at 59.99 S.
+TEST(ExtentConversion, LayersBeyondTheLastParallelHaveTheirPlaceOnTheEdge) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const struct {
+    int plane;
+    TGIS_Extent layer;  // degrees
+  } cases[] = {{3857, {10, 87, 20, 89}}, {3413, {0, -80, 10, -70}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plane);
+    TGIS_CSCoordinateSystem* chart = cs(c.plane);
+    crs::ExtentAccumulator drawn;
+    for (const TGIS_Point& p : crs::ExtentCorners(c.layer)) drawn.Add(chart->FromCS(wgs, p));
+    const TGIS_Extent e = chart->ExtentFromCS(wgs, c.layer);
+    EXPECT_EQ(chart->Error(), GIS_CS_ERROR_NONE);
+    expectExtentNear(e, drawn.Extent(), 1e-3);
+    // Every shape inside is drawn within.
+    const TGIS_Point middle = chart->FromCS(wgs, {(c.layer.XMin + c.layer.XMax) / 2,
+                                                  (c.layer.YMin + c.layer.YMax) / 2});
+    EXPECT_TRUE(GisIsPointInsideExtent(middle, e)) << middle.X << " " << middle.Y;
+  }
+}
+
 TEST(ExtentConversion, DensifiedOutlineAndRays) {
   const crs::CsPolygon outline = crs::DensifiedOutline({0, 0, 18, 36});
   ASSERT_EQ(outline.Parts.size(), 1u);
