@@ -37,6 +37,8 @@ constexpr double kAntimeridianSlack = 1e-9;
 // How near (radians) a converted point must come to a pole or to an edge of the projection's
 // window to stand on it: the edge is found by halving to a few parts in 1e10 of the extent.
 constexpr double kEdgeSlack = 1e-8;
+// How far (radians) from a pole a window's side is tried when the pole itself is refused.
+constexpr double kPoleStep = 1e-6;
 // How far a plane point may come back from the round trip: a share of the extent's size, or a
 // metre for a small one. A point off the map comes back elsewhere altogether; a point on it
 // within the projection's own accuracy (a series far from its meridian parts from its inverse
@@ -167,8 +169,15 @@ std::optional<crs::CsPolygon> TGIS_CSProjectedCoordinateSystem::domainOutline(bo
   const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, window, _on_datum); };
   const crs::CsPolygon outline = crs::DensifiedOutline(window);
   const std::vector<TGIS_Point>& ring = outline.Parts.front();
-  if (std::all_of(ring.begin(), ring.end(), [&](const TGIS_Point& p) { return probe(p); }))
-    return std::nullopt;
+  // A window's side along a pole is one point of the globe: a projection that refuses only that
+  // point (an azimuthal map's other pole) takes the whole window but it, and the outline's
+  // tracing stops next to it; a domain traced by rays would cut the window's corners instead.
+  const auto onMap = [&](const TGIS_Point& p) {
+    if (probe(p)) return true;
+    if (std::fabs(p.Y) < kHalfPi - kEdgeSlack) return false;
+    return probe({p.X, std::copysign(kHalfPi - kPoleStep, p.Y)}).has_value();
+  };
+  if (std::all_of(ring.begin(), ring.end(), onMap)) return std::nullopt;
   crs::CsPolygon traced;
   std::vector<TGIS_Point>& rays = traced.Parts.emplace_back();
   for (const crs::RayEnd& end : crs::TraceRays(prj.ValidityOriginWGS(), probe))

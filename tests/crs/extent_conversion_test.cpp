@@ -376,6 +376,31 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
   expectExtentNear(strait, {-937154.78, 889533.83, -281056.85, 1578206.40}, 0.1);
 }
 
+// The north polar equal-area map refuses only the south pole: every other place converts,
+// next to the meridian opposite its central one (0 for EPSG 3571) and up to its own pole too.
+// Figures from PROJ's transform_bounds with 2,001 points a side (21 miss the parallels' peak at
+// that meridian).
+TEST(ExtentConversion, AMapRefusingOnlyTheOtherPoleTakesEveryOtherPlace) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  TGIS_CSCoordinateSystem* bering = cs(3571);
+  const struct {
+    TGIS_Extent window;    // degrees
+    TGIS_Extent expected;  // metres
+  } cases[] = {
+      {{-1.2986964796, 79.0150778983, 0.0271097999, 79.1405974754},
+       {-579.578, 1210658.884, 27762.332, 1224921.039}},
+      {{11.5760635018, 89.9736079916, 12.3452630316, 90},
+       {-630.252, 0, 0, 2887.867}},
+      {{-39.5742670282, 78.1488956885, 16.7869802646, 78.1708006121},
+       {-381566.998, 1016466.806, 841675.537, 1321150.161}},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Extent e = bering->ExtentFromCS(wgs, c.window);
+    EXPECT_EQ(bering->Error(), GIS_CS_ERROR_NONE);
+    expectExtentNear(e, c.expected, 0.05);
+  }
+}
+
 // A projection draws every point beyond its last parallel on that parallel, so a layer wholly
 // beyond it has its place there (the chart shows its shapes on the edge): north of the
 // Mercator's 86.99 degrees, and the Antarctic in the Arctic stereographic plane, whose map ends
