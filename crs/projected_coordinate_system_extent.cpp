@@ -277,20 +277,30 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
                                std::fabs(_extent.YMax - _extent.YMin));
   const double tolerance = std::max(kReturnSlack * size, kReturnFloor);
   bool missed = false;
+  // A point beyond the map broke the path being traced since the last point taken.
+  bool gap = false;
   const auto inverse = [&](const TGIS_Point& p) {
     std::optional<TGIS_Point> geographic = invertsInDomain(p, tolerance, _on_datum);
     missed = missed || !geographic;
+    gap = gap || !geographic;
     return geographic;
   };
   crs::ExtentAccumulator latitudes;
   std::vector<crs::LongitudeSpan> spans;
   bool wholeTurn = false;
+  // Past a stretch beyond the map a path's longitudes do not follow on from those before it (a
+  // window past a Mercator's last parallel leaves its two sides 200 degrees apart): they start
+  // a span of their own.
+  const auto take = [&](const TGIS_Point& g) {
+    if (gap) spans.emplace_back();
+    gap = false;
+    latitudes.Add(g);
+    spans.back().Add(g.X);
+  };
   const auto path = [&](const TGIS_Point& _from, const TGIS_Point& _to, int _steps) {
-    crs::LongitudeSpan& span = spans.emplace_back();
-    crs::TraceSegment(_from, _to, _steps, true, inverse, [&](const TGIS_Point& g) {
-      latitudes.Add(g);
-      span.Add(g.X);
-    });
+    spans.emplace_back();
+    gap = false;
+    crs::TraceSegment(_from, _to, _steps, true, inverse, take);
   };
 
   if (crs::IsThinExtent(_extent, kThinPlane)) {
@@ -300,16 +310,16 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
         spans.emplace_back().Add(geographic->X);
       }
   } else {
-    // The outline as one closed path, so that going round a pole shows.
-    crs::LongitudeSpan& ring = spans.emplace_back();
+    // The outline as one closed path, so that going round a pole shows (a path broken by
+    // stretches beyond the map goes round nothing).
+    const std::size_t ring = spans.size();
+    spans.emplace_back();
+    gap = false;
     const std::vector<TGIS_Point> corners = crs::ExtentCorners(_extent);
     for (std::size_t side = 0; side < corners.size(); ++side)
       crs::TraceSegment(corners[side], corners[(side + 1) % corners.size()], kSideSteps, true,
-                        inverse, [&](const TGIS_Point& g) {
-                          latitudes.Add(g);
-                          ring.Add(g.X);
-                        });
-    wholeTurn = ring.WentRound();
+                        inverse, take);
+    wholeTurn = spans.size() == ring + 1 && spans[ring].WentRound();
     // Part of the outline lies beyond the map: the map's own edge runs inside the extent, and
     // a grid of lines across it finds where.
     if (missed)

@@ -347,6 +347,11 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
       {3571,
        {-6986446.786236027, -7661982.581929699, 1013553.2137639723, -391466.8788277698},
        {-180, -19.0098726, 180, 86.4945694}},
+      // Wider than half the world and past the Mercator's last parallel: its two sides lie 219
+      // degrees apart, not round the world (PROJ's bounds of its part up to 86.99 degrees, and
+      // every point beyond, drawn on that parallel, to the pole).
+      {3857, {-15896026.026046114, 3601773.9992712326, 8527072.082331473, 43601773.99927123},
+       {-142.7964314, 30.7611915, 76.5999918, 90}},
   };
   for (const Case& c : toWgs) {
     SCOPED_TRACE(c.plane);
