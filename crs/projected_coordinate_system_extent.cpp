@@ -37,6 +37,8 @@ constexpr double kAntimeridianSlack = 1e-9;
 // How near (radians) a converted point must come to a pole or to an edge of the projection's
 // window to stand on it: the edge is found by halving to a few parts in 1e10 of the extent.
 constexpr double kEdgeSlack = 1e-8;
+// How far (radians) from a pole a window's side is tried when the pole itself is refused.
+constexpr double kPoleStep = 1e-6;
 // How far a plane point may come back from the round trip: a share of the extent's size, or a
 // metre for a small one. A point off the map comes back elsewhere altogether; a point on it
 // within the projection's own accuracy (a series far from its meridian parts from its inverse
@@ -80,6 +82,19 @@ void traceRing(const std::vector<TGIS_Point>& _ring, const TGIS_Extent& _whole, 
     const int steps = static_cast<int>(std::clamp(share, double(kFewestEdgeSteps), double(kSideSteps)));
     crs::TraceSegment(_ring[i], _ring[i + 1], steps, _angularX, _probe, _take);
   }
+}
+
+// Part of the geographic extent lies beyond the projection's forward window, in every turn of
+// longitude the window can be met in.
+bool reachesBeyond(const TGIS_Extent& _extent, const TGIS_Extent& _window) {
+  if (_extent.YMin < _window.YMin - kWindowSlack || _extent.YMax > _window.YMax + kWindowSlack)
+    return true;
+  if (_window.XMax - _window.XMin >= kTwoPi - kWindowSlack) return false;
+  for (const double shift : {0.0, -kTwoPi, kTwoPi})
+    if (_extent.XMin + shift >= _window.XMin - kWindowSlack &&
+        _extent.XMax + shift <= _window.XMax + kWindowSlack)
+      return false;
+  return true;
 }
 
 }  // namespace
@@ -154,8 +169,15 @@ std::optional<crs::CsPolygon> TGIS_CSProjectedCoordinateSystem::domainOutline(bo
   const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, window, _on_datum); };
   const crs::CsPolygon outline = crs::DensifiedOutline(window);
   const std::vector<TGIS_Point>& ring = outline.Parts.front();
-  if (std::all_of(ring.begin(), ring.end(), [&](const TGIS_Point& p) { return probe(p); }))
-    return std::nullopt;
+  // A window's side along a pole is one point of the globe: a projection that refuses only that
+  // point (an azimuthal map's other pole) takes the whole window but it, and the outline's
+  // tracing stops next to it; a domain traced by rays would cut the window's corners instead.
+  const auto onMap = [&](const TGIS_Point& p) {
+    if (probe(p)) return true;
+    if (std::fabs(p.Y) < kHalfPi - kEdgeSlack) return false;
+    return probe({p.X, std::copysign(kHalfPi - kPoleStep, p.Y)}).has_value();
+  };
+  if (std::all_of(ring.begin(), ring.end(), onMap)) return std::nullopt;
   crs::CsPolygon traced;
   std::vector<TGIS_Point>& rays = traced.Parts.emplace_back();
   for (const crs::RayEnd& end : crs::TraceRays(prj.ValidityOriginWGS(), probe))
@@ -230,6 +252,20 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentFromGeographic(const TGIS_Ex
     }
   }
 
+  // The projection moves a point beyond its window onto the window's edge and draws it there,
+  // so the part of the extent beyond the window is met where its shapes are drawn: even an
+  // extent wholly beyond the window has its place on the edge.
+  if (reachesBeyond(_extent, window)) {
+    const auto drawn = [&](const TGIS_Point& p) -> std::optional<TGIS_Point> {
+      try {
+        return convertsBothWays(p, inflated(_extent, kWindowSlack), _on_datum);
+      } catch (const EGIS_Exception&) {
+        return std::nullopt;
+      }
+    };
+    traceRing(crs::DensifiedOutline(_extent).Parts.front(), _extent, false, drawn, add);
+  }
+
   FError = result.Empty() ? GIS_CS_ERROR_EXTENT : GIS_CS_ERROR_NONE;
   return result.Extent();
 }
@@ -241,20 +277,30 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
                                std::fabs(_extent.YMax - _extent.YMin));
   const double tolerance = std::max(kReturnSlack * size, kReturnFloor);
   bool missed = false;
+  // A point beyond the map broke the path being traced since the last point taken.
+  bool gap = false;
   const auto inverse = [&](const TGIS_Point& p) {
     std::optional<TGIS_Point> geographic = invertsInDomain(p, tolerance, _on_datum);
     missed = missed || !geographic;
+    gap = gap || !geographic;
     return geographic;
   };
   crs::ExtentAccumulator latitudes;
   std::vector<crs::LongitudeSpan> spans;
   bool wholeTurn = false;
+  // Past a stretch beyond the map a path's longitudes do not follow on from those before it (a
+  // window past a Mercator's last parallel leaves its two sides 200 degrees apart): they start
+  // a span of their own.
+  const auto take = [&](const TGIS_Point& g) {
+    if (gap) spans.emplace_back();
+    gap = false;
+    latitudes.Add(g);
+    spans.back().Add(g.X);
+  };
   const auto path = [&](const TGIS_Point& _from, const TGIS_Point& _to, int _steps) {
-    crs::LongitudeSpan& span = spans.emplace_back();
-    crs::TraceSegment(_from, _to, _steps, true, inverse, [&](const TGIS_Point& g) {
-      latitudes.Add(g);
-      span.Add(g.X);
-    });
+    spans.emplace_back();
+    gap = false;
+    crs::TraceSegment(_from, _to, _steps, true, inverse, take);
   };
 
   if (crs::IsThinExtent(_extent, kThinPlane)) {
@@ -264,16 +310,16 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
         spans.emplace_back().Add(geographic->X);
       }
   } else {
-    // The outline as one closed path, so that going round a pole shows.
-    crs::LongitudeSpan& ring = spans.emplace_back();
+    // The outline as one closed path, so that going round a pole shows (a path broken by
+    // stretches beyond the map goes round nothing).
+    const std::size_t ring = spans.size();
+    spans.emplace_back();
+    gap = false;
     const std::vector<TGIS_Point> corners = crs::ExtentCorners(_extent);
     for (std::size_t side = 0; side < corners.size(); ++side)
       crs::TraceSegment(corners[side], corners[(side + 1) % corners.size()], kSideSteps, true,
-                        inverse, [&](const TGIS_Point& g) {
-                          latitudes.Add(g);
-                          ring.Add(g.X);
-                        });
-    wholeTurn = ring.WentRound();
+                        inverse, take);
+    wholeTurn = spans.size() == ring + 1 && spans[ring].WentRound();
     // Part of the outline lies beyond the map: the map's own edge runs inside the extent, and
     // a grid of lines across it finds where.
     if (missed)

@@ -337,15 +337,21 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
       {3413, {-3e6, -3e6, 3e6, 3e6}, {-180, 52.2117499, 180, 90}},
       {3031, {-3e6, -3e6, 3e6, 3e6}, {-180, -90, 180, -52.3171008}},
       {26940, {0, 0, 1.5e6, 6e5}, {-180, 50.1188, 180, 56.389}},
-      // Windows past the projection's last parallel, where it places every point beyond: the
+      // A window past the projection's last parallel, where it places every point beyond: the
       // Mercator's pole lies on no window (PROJ: -3.9718911, -89.8829648, 93.1426335,
-      // -33.2161244), and the polar equal-area map ends at the equator.
+      // -33.2161244). The polar equal-area map goes on past the equator (PROJ: 93.2070624,
+      // -19.0098726, -111.1181658, 86.4945694, round the antimeridian).
       {3857,
        {-442148.8900554022, -43924026.11796595, 10368590.527122319, -3924026.1179659553},
        {-3.9718911, -90, 93.1426335, -33.2161244}},
       {3571,
        {-6986446.786236027, -7661982.581929699, 1013553.2137639723, -391466.8788277698},
-       {-180, -90, 180, 86.4945929}},
+       {-180, -19.0098726, 180, 86.4945694}},
+      // Wider than half the world and past the Mercator's last parallel: its two sides lie 219
+      // degrees apart, not round the world (PROJ's bounds of its part up to 86.99 degrees, and
+      // every point beyond, drawn on that parallel, to the pole).
+      {3857, {-15896026.026046114, 3601773.9992712326, 8527072.082331473, 43601773.99927123},
+       {-142.7964314, 30.7611915, 76.5999918, 90}},
   };
   for (const Case& c : toWgs) {
     SCOPED_TRACE(c.plane);
@@ -373,6 +379,56 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
   EXPECT_TRUE(GisIsExtentInside(corners.Extent(), strait));
   // transform_bounds: (-937154.78, 889533.83, -281056.85, 1578206.40).
   expectExtentNear(strait, {-937154.78, 889533.83, -281056.85, 1578206.40}, 0.1);
+}
+
+// The north polar equal-area map refuses only the south pole: every other place converts,
+// next to the meridian opposite its central one (0 for EPSG 3571) and up to its own pole too.
+// Figures from PROJ's transform_bounds with 2,001 points a side (21 miss the parallels' peak at
+// that meridian).
+TEST(ExtentConversion, AMapRefusingOnlyTheOtherPoleTakesEveryOtherPlace) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  TGIS_CSCoordinateSystem* bering = cs(3571);
+  const struct {
+    TGIS_Extent window;    // degrees
+    TGIS_Extent expected;  // metres
+  } cases[] = {
+      {{-1.2986964796, 79.0150778983, 0.0271097999, 79.1405974754},
+       {-579.578, 1210658.884, 27762.332, 1224921.039}},
+      {{11.5760635018, 89.9736079916, 12.3452630316, 90},
+       {-630.252, 0, 0, 2887.867}},
+      {{-39.5742670282, 78.1488956885, 16.7869802646, 78.1708006121},
+       {-381566.998, 1016466.806, 841675.537, 1321150.161}},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Extent e = bering->ExtentFromCS(wgs, c.window);
+    EXPECT_EQ(bering->Error(), GIS_CS_ERROR_NONE);
+    expectExtentNear(e, c.expected, 0.05);
+  }
+}
+
+// A projection draws every point beyond its last parallel on that parallel, so a layer wholly
+// beyond it has its place there (the chart shows its shapes on the edge): north of the
+// Mercator's 86.99 degrees, and the Antarctic in the Arctic stereographic plane, whose map ends
+// at 59.99 S.
+TEST(ExtentConversion, LayersBeyondTheLastParallelHaveTheirPlaceOnTheEdge) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const struct {
+    int plane;
+    TGIS_Extent layer;  // degrees
+  } cases[] = {{3857, {10, 87, 20, 89}}, {3413, {0, -80, 10, -70}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plane);
+    TGIS_CSCoordinateSystem* chart = cs(c.plane);
+    crs::ExtentAccumulator drawn;
+    for (const TGIS_Point& p : crs::ExtentCorners(c.layer)) drawn.Add(chart->FromCS(wgs, p));
+    const TGIS_Extent e = chart->ExtentFromCS(wgs, c.layer);
+    EXPECT_EQ(chart->Error(), GIS_CS_ERROR_NONE);
+    expectExtentNear(e, drawn.Extent(), 1e-3);
+    // Every shape inside is drawn within.
+    const TGIS_Point middle = chart->FromCS(wgs, {(c.layer.XMin + c.layer.XMax) / 2,
+                                                  (c.layer.YMin + c.layer.YMax) / 2});
+    EXPECT_TRUE(GisIsPointInsideExtent(middle, e)) << middle.X << " " << middle.Y;
+  }
 }
 
 TEST(ExtentConversion, DensifiedOutlineAndRays) {

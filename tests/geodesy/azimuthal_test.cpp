@@ -14,14 +14,18 @@ constexpr double kR = 6371000;
 
 }  // namespace
 
-TEST(LambertAzimuthalEqualArea, NorthPolarSphereAndClampAtTheEquator) {
+// The polar aspect maps the whole globe but the other pole: the southern hemisphere lies beyond
+// the equator's circle, each parallel on its own circle, not on the equator.
+TEST(LambertAzimuthalEqualArea, NorthPolarSphereMapsTheSouthWhereItLies) {
   auto laea = MakeProjection(9821, kSphere, {{gppLatitudeOfOrigin, 90}});
   const TGIS_Point p = laea->Project({0, 45 * kDeg});
   EXPECT_NEAR(p.X, 0, 1e-6);
   EXPECT_NEAR(p.Y, -2 * std::sin(22.5 * kDeg) * kR, 1e-6);
   const TGIS_Point south = laea->Project({0, -20 * kDeg});
-  const TGIS_Point bound = laea->Project({0, 0.01 * kDeg});
-  EXPECT_DOUBLE_EQ(south.Y, bound.Y);
+  EXPECT_EQ(laea->Error(), 0);
+  EXPECT_NEAR(south.Y, -2 * std::sin(55 * kDeg) * kR, 1e-6);
+  laea->Project({0, -90 * kDeg});
+  EXPECT_EQ(laea->Error(), GIS_PROJ_ERROR_DOMAIN);
 }
 
 TEST(LambertAzimuthalEqualArea, PointsBeyondTheDiscFail) {
@@ -72,6 +76,36 @@ TEST(LambertAzimuthalEqualArea, ObliqueEllipsoidMapsAllButTheAntipode) {
   const TGIS_Point antipode = laea->Project({-170 * kDeg, -52 * kDeg});
   EXPECT_EQ(laea->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(antipode.X, GIS_PROJ_INVALID);
+}
+
+// Polar ellipsoidal forms map the whole globe but the other pole, the other hemisphere beyond
+// the equator's circle where PROJ puts it (cs2cs +proj=laea +lat_0=90 +lon_0=180 +ellps=WGS84,
+// as EPSG 3571, and +lat_0=-90 +lon_0=0), and refuse only the other pole.
+TEST(LambertAzimuthalEqualArea, PolarEllipsoidMapsAllButTheOtherPole) {
+  const struct {
+    double lat0, lon0, lon, lat, x, y;
+  } cases[] = {
+      {90, 180, 170, -20, -1811565.9237, -10273900.8884},
+      {90, 180, -100, -60, 12117699.2278, -2136677.3180},
+      {90, 180, 30, -89, -6370762.4111, 11034484.1790},
+      {90, 180, 10, -89.99, -2212627.5652, 12548434.4843},
+      {-90, 0, 30, 20, 5216196.1850, 9034716.8146},
+      {-90, 0, -60, 89, -11034484.1790, 6370762.4111},
+  };
+  for (const auto& c : cases) {
+    auto laea = MakeProjection(9820, kWgs84,
+                               {{gppLatitudeOfOrigin, c.lat0}, {gppCentralMeridian, c.lon0}});
+    const TGIS_Point p = laea->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(laea->Error(), 0) << c.lat0 << ": " << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.lat0 << ": " << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lat0 << ": " << c.lon << " " << c.lat;
+    const TGIS_Point back = laea->Unproject(p);
+    EXPECT_NEAR(back.X, c.lon * kDeg, 1e-9) << c.lat0 << ": " << c.lon << " " << c.lat;
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.lat0 << ": " << c.lon << " " << c.lat;
+    const TGIS_Point other = laea->Project({0, -c.lat0 * kDeg});
+    EXPECT_EQ(laea->Error(), GIS_PROJ_ERROR_DOMAIN) << c.lat0;
+    EXPECT_EQ(other.X, GIS_PROJ_INVALID) << c.lat0;
+  }
 }
 
 TEST(AzimuthalEquidistant, EquatorialSphereClampsAt8999) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crs/coordinate_system.h"
+#include "crs/extent_tracing.h"
 #include "tests/vector/memory_layer.h"
 #include "tests/viewer/test_layer.h"
 
@@ -59,8 +60,8 @@ TEST(LayerVectorInViewer, PolarAndAntimeridianWindowsFindEveryPointInThem) {
       {3031, {-3e6, -3e6, 3e6, 3e6}, {{180, -75}, {-179.995, -80}}},
       // Alaska zone 10 (Lambert conic, central meridian 176 W): Attu lies west of 180.
       {26940, {0, 0, 1.5e6, 6e5}, {{173, 52.9}}},
-      // North pole equal-area for the Bering Sea, whose map ends at the equator: a point south
-      // of it is placed on the equator, inside this window.
+      // North pole equal-area for the Bering Sea, whose map goes on past the equator: a point
+      // south of it is placed where it lies, inside this window.
       {3571,
        {-6986446.786236027, -7661982.581929699, 1013553.2137639723, -391466.8788277698},
        {{144.00475192924364, -2.3988688897333077}, {135, 10}}},
@@ -85,26 +86,41 @@ TEST(LayerVectorInViewer, PolarAndAntimeridianWindowsFindEveryPointInThem) {
   }
 }
 
-// A layer wholly beyond the antimeridian of the chart's central meridian has its place on it.
-TEST(LayerVectorInViewer, ALayerAcrossTheChartsAntimeridianHasItsExtent) {
-  TestViewer viewer;
-  viewer.SetCSByEPSG(3413);
-  auto owned = std::make_unique<MemoryLayer>();
-  owned->SetName("strait");
-  owned->SetCSByEPSG(4326);
-  const std::vector<TGIS_Point> points{{150, 75}, {170, 75}, {160, 77.5}, {150, 80}, {170, 80}};
-  for (const TGIS_Point& p : points) AddPoint(*owned, p.X, p.Y);
-  owned->SetExtent(GisMakeExtent(150, 75, 170, 80));
-  auto* layer = viewer.Add(std::move(owned));
-  layer->RecalcProjectedExtent();
-  const TGIS_Extent placed = layer->ProjectedExtent();
-  ASSERT_FALSE(GisIsEmptyExtent(placed));
-  for (const TGIS_Point& p : points)
-    EXPECT_TRUE(GisIsPointInsideExtent(viewer.CS()->FromCS(layer->CS(), p), placed))
-        << p.X << " " << p.Y;
-  // And no more than its own corners and the bulge of its parallels ask for.
-  EXPECT_LT(placed.XMax - placed.XMin, 8e5);
-  EXPECT_LT(placed.YMax - placed.YMin, 8e5);
+// A layer wholly beyond the antimeridian of the chart's central meridian has its place on it;
+// a layer wholly beyond the map's last parallel has its place on that parallel, where the chart
+// draws its shapes (north of the Mercator's 86.99 degrees; the Antarctic in the Arctic plane,
+// whose map ends at 59.99 S).
+TEST(LayerVectorInViewer, ALayerBeyondTheChartsEdgesHasItsExtent) {
+  const struct {
+    int chart;
+    TGIS_Extent extent;  // degrees, its corners and middle are the layer's points
+    double largest;      // no more than its corners and the bulge of its parallels ask for
+  } cases[] = {
+      {3413, {150, 75, 170, 80}, 8e5},
+      {3857, {10, 87, 20, 89}, 1.2e6},
+      {3413, {0, -80, 10, -70}, 9e6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chart);
+    TestViewer viewer;
+    viewer.SetCSByEPSG(c.chart);
+    auto owned = std::make_unique<MemoryLayer>();
+    owned->SetName("beyond");
+    owned->SetCSByEPSG(4326);
+    std::vector<TGIS_Point> points = crs::ExtentCorners(c.extent);
+    points.push_back({(c.extent.XMin + c.extent.XMax) / 2, (c.extent.YMin + c.extent.YMax) / 2});
+    for (const TGIS_Point& p : points) AddPoint(*owned, p.X, p.Y);
+    owned->SetExtent(c.extent);
+    auto* layer = viewer.Add(std::move(owned));
+    layer->RecalcProjectedExtent();
+    const TGIS_Extent placed = layer->ProjectedExtent();
+    ASSERT_FALSE(GisIsEmptyExtent(placed));
+    for (const TGIS_Point& p : points)
+      EXPECT_TRUE(GisIsPointInsideExtent(viewer.CS()->FromCS(layer->CS(), p), placed))
+          << p.X << " " << p.Y;
+    EXPECT_LT(placed.XMax - placed.XMin, c.largest);
+    EXPECT_LT(placed.YMax - placed.YMin, c.largest);
+  }
 }
 
 TEST(LayerVectorInViewer, AnInterruptionEndsTheSearchAtTheNextCheck) {
