@@ -4,7 +4,6 @@
 // is still there and names its block; the drawing reads with a warning, never as a smaller one.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "formats/vector/dwg/dwg_inserts.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/layer_dwg.h"
+#include "tests/formats/dwg_bytes_reading.h"
 #include "tests/formats/dwg_handle_rewriting.h"
 #include "tests/formats/dwg_sample_files.h"
 
@@ -73,28 +73,6 @@ Sample LoadSample(const fs::path& _path) {
   return sample;
 }
 
-struct Reading {
-  std::size_t Shapes = 0;
-  std::vector<std::string> Warnings;
-};
-
-Reading Open(const std::vector<std::uint8_t>& _bytes) {
-  const fs::path path =
-      fs::temp_directory_path() / ("corvaxa_dwg_block_list_" + std::to_string(::getpid()) + ".dwg");
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(_bytes.data()), static_cast<std::streamsize>(_bytes.size()));
-  Reading reading;
-  {
-    TGIS_LayerDWG layer;
-    layer.SetPath(path.string());
-    layer.Open();
-    reading.Shapes = layer.Items().size();
-    reading.Warnings = layer.ReadWarnings();
-  }
-  fs::remove(path);
-  return reading;
-}
-
 // A rewrite of a block's list: which handle reference, and the handle it names instead.
 struct ListRewrite {
   const char* What;
@@ -123,7 +101,7 @@ TEST(DwgBlockLists, AnEntitySkippedByItsBlockIsReported) {
     const Sample sample = LoadSample(folder / name);
     ASSERT_GE(sample.Model.Entities.size(), 2u) << name;
     ASSERT_GE(sample.Placed.Entities.size(), 2u) << name;
-    const Reading whole = Open(sample.Bytes);
+    const DwgBytesReading whole = ReadDwgBytes(sample.Bytes, "block_list");
     ASSERT_TRUE(whole.Warnings.empty()) << name;
     for (const auto& [block, warning] : {std::pair{&sample.Model, "model space's list"},
                                          std::pair{&sample.Placed, "placed blocks"}}) {
@@ -131,7 +109,7 @@ TEST(DwgBlockLists, AnEntitySkippedByItsBlockIsReported) {
       const auto same = DwgWithHandleRef(sample.Bytes, block->Location, block->FirstListRef,
                                          block->Entities.front());
       ASSERT_TRUE(same) << name;
-      const Reading unchanged = Open(*same);
+      const DwgBytesReading unchanged = ReadDwgBytes(*same, "block_list");
       EXPECT_TRUE(unchanged.Warnings.empty()) << name;
       EXPECT_EQ(unchanged.Shapes, whole.Shapes) << name;
       for (const ListRewrite& rewrite : sample.Version == kDwg2004 ? from2004 : before2004) {
@@ -139,7 +117,7 @@ TEST(DwgBlockLists, AnEntitySkippedByItsBlockIsReported) {
         const auto bytes = DwgWithHandleRef(sample.Bytes, block->Location,
                                             rewrite.Ref(*block), rewrite.Handle(*block));
         ASSERT_TRUE(bytes);
-        const Reading reading = Open(*bytes);
+        const DwgBytesReading reading = ReadDwgBytes(*bytes, "block_list");
         ASSERT_FALSE(reading.Warnings.empty()) << reading.Shapes << " of " << whole.Shapes << " shapes";
         EXPECT_NE(reading.Warnings.front().find(warning), std::string::npos) << reading.Warnings.front();
       }

@@ -4,7 +4,6 @@
 // Each copy reads whole, or reads with a warning: never as a smaller drawing without a word.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "formats/vector/dwg/dwg_header_variables.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/layer_dwg.h"
+#include "tests/formats/dwg_bytes_reading.h"
 #include "tests/formats/dwg_object_map_writer.h"
 #include "tests/formats/dwg_sample_files.h"
 
@@ -64,28 +64,6 @@ std::uint32_t LocationOf(const DwgObjectMap& _map, std::uint32_t _handle) {
 void DropEntry(DwgObjectMap& _map, std::uint32_t _handle) {
   _map.erase(std::remove_if(_map.begin(), _map.end(), [&](const DwgMapEntry& _e) { return _e.Handle == _handle; }),
              _map.end());
-}
-
-struct RewrittenReading {
-  std::size_t Shapes = 0;
-  std::vector<std::string> Warnings;
-};
-
-RewrittenReading OpenRewritten(const std::vector<std::uint8_t>& _bytes, const std::string& _name) {
-  const fs::path path = fs::temp_directory_path() /
-                        ("corvaxa_dwg_map_" + _name + "_" + std::to_string(::getpid()) + ".dwg");
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(_bytes.data()), static_cast<std::streamsize>(_bytes.size()));
-  RewrittenReading reading;
-  {
-    TGIS_LayerDWG layer;
-    layer.SetPath(path.string());
-    layer.Open();
-    reading.Shapes = layer.Items().size();
-    reading.Warnings = layer.ReadWarnings();
-  }
-  fs::remove(path);
-  return reading;
 }
 
 TEST(DwgRewrittenMap, ChangesTheChecksCannotSeeAreReadWholeOrReported) {
@@ -142,15 +120,15 @@ TEST(DwgRewrittenMap, ChangesTheChecksCannotSeeAreReadWholeOrReported) {
       return bytes.value_or(std::vector<std::uint8_t>{});
     };
     // The generator itself: the map written anew reads as the original.
-    const RewrittenReading whole = OpenRewritten(withMap(drawing.Map), "whole");
+    const DwgBytesReading whole = ReadDwgBytes(withMap(drawing.Map), "whole");
     ASSERT_GT(whole.Shapes, 0u) << name;
     ASSERT_TRUE(whole.Warnings.empty()) << name << ": " << whole.Warnings.front();
-    EXPECT_EQ(whole.Shapes, OpenRewritten(drawing.Bytes, "original").Shapes) << name;
+    EXPECT_EQ(whole.Shapes, ReadDwgBytes(drawing.Bytes, "original").Shapes) << name;
     for (const auto& [what, rewrite] : rewrites) {
       SCOPED_TRACE(std::string(name) + ": " + what);
       DwgObjectMap map = drawing.Map;
       rewrite(map, drawing);
-      const RewrittenReading reading = OpenRewritten(withMap(map), what);
+      const DwgBytesReading reading = ReadDwgBytes(withMap(map), what);
       if (reading.Warnings.empty()) {
         EXPECT_EQ(reading.Shapes, whole.Shapes) << "read as a smaller drawing";
       }
