@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "drawing/gdi32_device.h"
+#include "drawing/saturated_pixel.h"
 #include "drawing/wide_line_raster.h"
 #include "foundation/colour.h"
 #include "platform/gdi/colorref.h"
@@ -27,8 +28,6 @@ std::span<const int> PartsOf(std::span<const int> parts, int count) {
   if (count < 0 || static_cast<std::size_t>(count) > parts.size()) return {};
   return parts.first(static_cast<std::size_t>(count));
 }
-
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // Draws the line with the selected pen straight into the context's image when the pen is solid,
 // wider than a pixel and round at its joins and ends, which the painter's general stroker draws
@@ -222,7 +221,9 @@ void TGIS_GDI32::Rectangle(int _x1, int _y1, int _x2, int _y2) {
   const int e = FPen->Style() == psClear ? 1 : 0;
   FPen->SelectPen(dc);
   FBrush->SelectBrush(dc);
-  dc->Rectangle(_x1, _y1, _x2 + e + 1, _y2 + e + 1);
+  // Saturated: a rectangle zoomed far in reaches the top of the pixel range.
+  dc->Rectangle(_x1, _y1, drawing::SaturatedPixel(1.0 + _x2 + e),
+                drawing::SaturatedPixel(1.0 + _y2 + e));
 }
 
 void TGIS_GDI32::Ellipse(int _x1, int _y1, int _x2, int _y2) {
@@ -266,14 +267,14 @@ void TGIS_GDI32::Pie(int _center_x, int _center_y, int _size, double _start, dou
   const int r = _size / 2;
   double sweep = std::fmod(_stop - _start + 2 * kPieTurn, kPieTurn);
   if (sweep == 0 && _stop != _start) sweep = kPieTurn;
-  const int n =
-      std::max(4, RoundHalfEven(std::fabs(sweep) / kPieTurn * kPiePointsPerTurn));
+  const int n = std::max(
+      4, static_cast<int>(std::nearbyint(std::fabs(sweep) / kPieTurn * kPiePointsPerTurn)));
   const double step = std::fabs(sweep) / n;
   std::vector<TPoint> points(static_cast<std::size_t>(n) + 2);
   for (int i = 0; i <= n; ++i) {
     const double a = _start + i * step;
-    points[static_cast<std::size_t>(i)] = {RoundHalfEven(_center_x + r * std::sin(a)),
-                                           RoundHalfEven(_center_y - r * std::cos(a))};
+    points[static_cast<std::size_t>(i)] = {drawing::RoundedPixel(_center_x + r * std::sin(a)),
+                                           drawing::RoundedPixel(_center_y - r * std::cos(a))};
   }
   points.back() = {_center_x, _center_y};
   Polygon(points);

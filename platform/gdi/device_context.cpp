@@ -389,7 +389,7 @@ void DeviceContext::OutlineRectangle(const QRect& r) {
 }
 
 void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
-  const QRect box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+  const QRect box = QRectFromTRect({left, top, right, bottom}).normalized();
   if (Recording()) {
     QPainterPath p;
     p.addRect(box);
@@ -410,7 +410,7 @@ void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
 
 void DeviceContext::Ellipse(int left, int top, int right, int bottom) {
   QPainterPath path;
-  path.addEllipse(QRectF(left, top, right - left - 1, bottom - top - 1).normalized());
+  path.addEllipse(QRectFFromTRect({left, top, right, bottom}).adjusted(0, 0, -1, -1).normalized());
   if (Recording()) {
     path_->addPath(Transformed(path));
     return;
@@ -568,12 +568,13 @@ std::optional<Region> DeviceContext::PathToRegion() {
 
 void DeviceContext::DrawImage(const TRect& dest, const QImage& image, const QRect& source) {
   if (image.isNull()) return;
-  Paint([&](QPainter& painter) { painter.drawImage(QRectFromTRect(dest), image, source); }, false);
+  Paint([&](QPainter& painter) { painter.drawImage(QRectFFromTRect(dest), image, QRectF(source)); },
+        false);
 }
 
 void DeviceContext::DrawGraphic(const TRect& dest, const Graphic& graphic) {
   if (graphic.Empty()) return;
-  Paint([&](QPainter& painter) { graphic.DrawInto(painter, QRectF(QRectFromTRect(dest))); }, false);
+  Paint([&](QPainter& painter) { graphic.DrawInto(painter, QRectFFromTRect(dest)); }, false);
 }
 
 namespace {

@@ -2,15 +2,42 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cstdint>
 
 namespace platform::gdi {
 
+namespace {
+
+// How far out an edge may lie and still be handed to the painter as it is: some thousand times
+// the largest device, and a quarter of the int range.
+constexpr std::int32_t kFarthestEdge = 1 << 29;
+
+std::int32_t WithinReach(std::int32_t edge) {
+  return std::clamp(edge, -kFarthestEdge, kFarthestEdge);
+}
+
+// The edge just past the last pixel, saturated at the top of the range.
+std::int32_t EdgeAfter(int last) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{last} + 1, INT32_MAX));
+}
+
+}  // namespace
+
 QRect QRectFromTRect(const TRect& rect) {
-  return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+  const std::int32_t left = WithinReach(rect.Left);
+  const std::int32_t top = WithinReach(rect.Top);
+  return QRect(left, top, WithinReach(rect.Right) - left, WithinReach(rect.Bottom) - top);
+}
+
+QRectF QRectFFromTRect(const TRect& rect) {
+  const double left = rect.Left;
+  const double top = rect.Top;
+  return QRectF(left, top, rect.Right - left, rect.Bottom - top);
 }
 
 TRect TRectFromQRect(const QRect& rect) {
-  return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+  return {rect.left(), rect.top(), EdgeAfter(rect.right()), EdgeAfter(rect.bottom())};
 }
 
 Region::Region(const TRect& rect) : region_(QRectFromTRect(rect).normalized()) {}

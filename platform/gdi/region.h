@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QRectF>
 #include <QRegion>
 
 #include "platform/gdi/screen_geometry.h"
@@ -43,7 +44,13 @@ class Region {
   QRegion region_;
 };
 
+// The pixels the rectangle covers, as painter rectangles. Edges beyond a reach far outside any
+// device are brought in to it: that changes no pixel of the device, while widths, heights and the
+// painter's own sums on the edges stay within int, which the far ends of the range overflow.
 QRect QRectFromTRect(const TRect& rect);
+// The rectangle's exact edges, for what is stretched or curved over it: there, bringing a far edge
+// in would change the pixels inside the device too.
+QRectF QRectFFromTRect(const TRect& rect);
 TRect TRectFromQRect(const QRect& rect);
 
 }  // namespace platform::gdi

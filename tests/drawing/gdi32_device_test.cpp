@@ -6,7 +6,9 @@
 
 #include <QImage>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "drawing/gis_metafile.h"
@@ -102,6 +104,44 @@ TEST_F(Gdi32, PieRunsClockwiseFromTheTopPoint) {
   device.Pie(100, 100, 41, 0, 2 * M_PI);
   for (const auto& [x, y] : {std::pair{100, 85}, {85, 100}, {100, 115}, {115, 100}}) {
     EXPECT_TRUE(Red(x, y)) << x << "," << y;
+  }
+}
+
+// Shapes zoomed so far in that their pixels run to the ends of the range draw within the bitmap
+// what the same shapes with near edges draw.
+TEST(Gdi32FarEdges, DrawTheBitmapAsNearEdgesDo) {
+  constexpr int kMin = INT_MIN;
+  constexpr int kMax = INT_MAX;
+  using Draw = std::function<void(TGIS_GDI32&)>;
+  const auto drawn = [](const Draw& draw) {
+    TBitmap bitmap(64, 64);
+    bitmap.Pixels()->fill(Qt::white);
+    TGIS_GDI32 device(&bitmap);
+    device.SetLinePen(kRed, psSolid, nullptr, bsSolid, 1);
+    device.SetFillBrush(kGreen, nullptr, bsSolid);
+    draw(device);
+    return *bitmap.Pixels();
+  };
+  const struct {
+    const char* name;
+    Draw far;
+    Draw near;
+  } cases[] = {
+      {"rectangle to the highest pixel", [](TGIS_GDI32& d) { d.Rectangle(10, 10, kMax, kMax); },
+       [](TGIS_GDI32& d) { d.Rectangle(10, 10, 100, 100); }},
+      {"rectangle over the whole range", [](TGIS_GDI32& d) { d.Rectangle(kMin, kMin, kMax, kMax); },
+       [](TGIS_GDI32& d) { d.Rectangle(-100, -100, 100, 100); }},
+      {"ellipse over the whole range", [](TGIS_GDI32& d) { d.Ellipse(kMin, kMin, kMax, kMax); },
+       [](TGIS_GDI32& d) { d.Ellipse(-1000, -1000, 1000, 1000); }},
+      {"pie around the highest pixel", [](TGIS_GDI32& d) { d.Pie(kMax, 30, 1 << 30, 0, 2 * M_PI); },
+       [](TGIS_GDI32&) {}},
+      {"pie around the lowest pixel", [](TGIS_GDI32& d) { d.Pie(kMin, 30, 1 << 30, 0, 2 * M_PI); },
+       [](TGIS_GDI32&) {}},
+  };
+  for (const auto& c : cases) {
+    const QImage near = drawn(c.near);
+    const QImage far = drawn(c.far);
+    EXPECT_EQ(far, near) << c.name;
   }
 }
 

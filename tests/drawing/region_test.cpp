@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainterPath>
+#include <climits>
 
 namespace {
 
@@ -46,6 +47,15 @@ TEST(Region, RectangleRegionAndEmptyOnes) {
   EXPECT_EQ(Region().Type(), platform::gdi::kNullRegion);
   EXPECT_TRUE(Region::FromPath(QPainterPath(), platform::gdi::kAlternate).IsEmpty());
   EXPECT_EQ(r.United(Region(TRect{5, 2, 8, 7})).Type(), platform::gdi::kSimpleRegion);
+}
+
+// The bounds of pixels up to the far ends of the range: the edge past the last pixel saturates.
+TEST(Region, BoundsReachTheEndsOfTheRange) {
+  EXPECT_EQ(
+      Region(QRegion(QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX - 1, INT_MAX - 1)))).Bounds(),
+      (TRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}));
+  EXPECT_EQ(Region(QRegion(QRect(QPoint(0, 0), QPoint(INT_MAX, INT_MAX)))).Bounds(),
+            (TRect{0, 0, INT_MAX, INT_MAX}));
 }
 
 }  // namespace

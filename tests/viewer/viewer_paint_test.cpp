@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/gdiplus_device.h"
@@ -489,5 +490,17 @@ TEST(ViewerPrintTiles, APageIsPrintedInTilesThroughTheCacheWhenALayerNeedsABitma
     EXPECT_LT(qGreen(pixels.pixel(10, 50)), 20) << c.ppi;
     EXPECT_EQ(qRed(pixels.pixel(2890, 50)), 255) << c.ppi;
     EXPECT_LT(qGreen(pixels.pixel(2890, 50)), 20) << c.ppi;
+  }
+}
+
+// Zoomed so far in that the layer's extent runs past the ends of the pixel range on every side,
+// the layer still fills the whole window.
+TEST_F(ViewerPaint, ALayerZoomedFarInFillsTheWindow) {
+  AddLayer("map", {0, 0, 100, 80}, kRed);
+  Show();
+  viewer.SetZoom(1e12);
+  viewer.PaintFull();
+  for (const auto& [x, y] : {std::pair{0, 0}, {99, 0}, {0, 79}, {99, 79}, {50, 40}}) {
+    EXPECT_EQ(WindowPixel(viewer, x, y), kRed) << x << "," << y;
   }
 }
