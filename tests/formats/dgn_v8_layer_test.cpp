@@ -196,6 +196,29 @@ TEST(DgnV8Layer, ElementsBecomeShapesWithTheirFieldsAndLooks) {
   }
 }
 
+TEST(DgnV8Layer, OnlyTheSevenDigitStyleTakesTheLevelsValues) {
+  // Level 5's record draws in style 2, weight 3, colour 3. A style of 0x7FFFFFFF (eight digits) is
+  // a style of its own, not "by level", so explicit weight and colour stay as stored.
+  dgn8_test::Design d = sampleDesign();
+  d.Graphics = {Node::Stream(
+      "g", dgn8_test::ElementStream({
+               dgn8_test::Line({5, 1, 1, 0x07FFFFFF}, {{100, 200}, {110, 200}}),
+               dgn8_test::Line({5, 1, 1, 0x7FFFFFFF}, {{100, 200}, {110, 200}}),
+           }))};
+  auto layer = openLayer(save(d, "styles"));
+  const std::vector<TGIS_Shape*> shapes = walk(*layer);
+  ASSERT_EQ(shapes.size(), 2u);
+  const struct {
+    std::int64_t style, weight, color;
+  } expected[] = {{2, 4, 4}, {0x7FFFFFFF, 2, 2}};
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(field(*shapes[i], "DGN_STYLE"), expected[i].style);
+    EXPECT_EQ(field(*shapes[i], "DGN_WEIGHT"), expected[i].weight);
+    EXPECT_EQ(field(*shapes[i], "DGN_COLOR"), expected[i].color);
+  }
+}
+
 TEST(DgnV8Layer, PythonWalkOfTheElementHeadersCountsTheSameShapes) {
   const std::string path = save(sampleDesign(), "counted");
   auto layer = openLayer(path);
