@@ -1,7 +1,7 @@
 // Each sample drawing with a companion DXF of the same drawing against our DXF layer's reading
 // of the companion: the model-space polylines (light-weight, 2D and 3D; bulge arcs sampled alike
 // by both layers) part by part and point by point, and the texts and the attributes of inserts
-// by their point and label.
+// by their point and label, as are the attribute definitions standing in the model space.
 // Polygon and polyface meshes are left to the comparison with OGR's reading (their DXF form is
 // edges, ours a multipatch).
 
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr int kMeshFlags = 16 | 64;
 
 const std::set<std::string> kPolylines = {"LWPOLYLINE", "POLYLINE"};
-const std::set<std::string> kTexts = {"TEXT", "MTEXT", "ATTRIB"};
+const std::set<std::string> kTexts = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"};
 
 // The handles of the model-space entities of a DXF file that are polylines (meshes left out) or
 // texts.
@@ -149,7 +149,8 @@ TEST(DwgCompanions, PolylinesAndTextsAgreeWithOurReadingOfTheCompanionDxf) {
   }
   EXPECT_GE(drawings, 15);
   for (const auto& [kind, least] : std::map<std::string, int>{
-           {"LWPOLYLINE", 43}, {"POLYLINE", 16}, {"TEXT", 11}, {"MTEXT", 7}, {"ATTRIB", 10}})
+           {"LWPOLYLINE", 43}, {"POLYLINE", 16}, {"TEXT", 11}, {"MTEXT", 7}, {"ATTRIB", 10},
+           {"ATTDEF", 10}})
     EXPECT_GE(compared[kind], least) << kind;
 }
 

@@ -18,6 +18,8 @@
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
+#include "styling/params_label.h"
+#include "styling/params_section_vector.h"
 #include "tests/formats/dwg_sample_files.h"
 #include "tests/support/c_numeric_locale.h"
 #include "viewer/layers/layer_registry.h"
@@ -324,8 +326,9 @@ std::vector<std::string> ShownLabels(const TGIS_LayerVector& _layer, const char*
   return labels;
 }
 
-// A drawing and its DXF shows the same texts: the attributes' values, never the tags of the
-// definitions they were made from (in the drawing's space or in each inserted block).
+// A drawing and its DXF show the same texts: the attributes' values, and the tags of the
+// attribute definitions standing in the drawing's space, but never the tags of the definitions
+// inside an inserted block.
 TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   formats::RegisterVectorLayers();
@@ -343,6 +346,55 @@ TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& label) { return label.starts_with("Teksto"); }),
               1);
+    // The definition of the block's attribute has the same tag as one in the space: the
+    // drawing shows it once.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "ATRIBUTO"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "ETIKEDO"), 1);
+  }
+}
+
+// The attribute definitions standing in the drawing's space are points labelled with their tags
+// at their insertion points (where OGR places them), in the drawing and in its DXF alike; the
+// definition of the same tag inside the inserted block "bloko" is not placed with it.
+TEST(DwgLayer, AttributeDefinitionsOfTheSpaceShowTheirTagsAtTheirPoints) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  formats::RegisterVectorLayers();
+  struct Definition {
+    const char* Tag;
+    std::uint32_t Handle;
+    double X, Y;
+  };
+  const Definition definitions[] = {{"ATRIBUTO", 0x178, 0, 0},
+                                    {"ETIKEDO", 0x185, 1190.160488594556, 4832.124366847817}};
+  for (const char* file : {"example_2000.dwg", "example_2000.dxf", "example_2004.dwg",
+                           "example_2004.dxf"}) {
+    SCOPED_TRACE(file);
+    const bool drawing = std::string(file).ends_with(".dwg");
+    const char* labelField = drawing ? "DWG_LABEL" : "DXF_LABEL";
+    std::unique_ptr<TGIS_LayerAbstract> opened =
+        GisCreateLayerOrRaise(file, (DwgSampleFolder() / file).string());
+    opened->Open();
+    const auto* layer = dynamic_cast<const TGIS_LayerVector*>(opened.get());
+    ASSERT_NE(layer, nullptr);
+    for (const Definition& d : definitions) {
+      SCOPED_TRACE(d.Tag);
+      std::vector<TGIS_Shape*> labelled;
+      for (const auto& shape : layer->Items())
+        if (GisVarToStrOrEmpty(shape->GetField(labelField)) == d.Tag) labelled.push_back(shape.get());
+      ASSERT_EQ(labelled.size(), 1u);
+      TGIS_Shape& shape = *labelled[0];
+      EXPECT_EQ(shape.ShapeType(), gisShapeTypePoint);
+      EXPECT_EQ(shape.Params().Labels().Field(), labelField);
+      const TGIS_Point3D at = shape.GetPoint3D(0, 0);
+      EXPECT_TRUE(DwgCoordinatesClose(at.X, d.X) && DwgCoordinatesClose(at.Y, d.Y))
+          << at.X << " " << at.Y;
+      if (drawing)
+        EXPECT_EQ(static_cast<std::uint32_t>(GisVarToDoubleOrZero(shape.GetField("DWG_HANDLE"))),
+                  d.Handle);
+      else
+        EXPECT_EQ(std::stoul(GisVarToStrOrEmpty(shape.GetField("DXF_HANDLE")), nullptr, 16),
+                  d.Handle);
+    }
   }
 }
 

@@ -2,9 +2,10 @@
 """Compares layerdump's CSV of a DWG drawing with ogr2ogr's CSV (-f CSV -lco GEOMETRY=AS_WKT) of
 its companion DXF, a later save of the same drawing. The entity kind of each handle is taken from
 the companion (its ENTITIES and BLOCKS sections). For the kinds below of model space, every OGR
-feature must match one of our features of the same handle and layer: LINE, POINT, TEXT and MTEXT
-coordinates within 1e-9 relative (a justified TEXT ours at its alignment point, OGR's at its
-insertion point), texts equal (our label's line breaks as OGR's new lines);
+feature must match one of our features of the same handle and layer: LINE, POINT, TEXT, ATTDEF
+and MTEXT coordinates within 1e-9 relative (a justified TEXT or ATTDEF ours at its alignment
+point, OGR's at its insertion point), texts equal (our label's line breaks as OGR's new lines; an
+ATTDEF's label its tag, OGR's text its default value);
 curve end points equal (in either order: OGR may run an arc backwards); the vertex lists of
 polylines without bulge arcs equal (bulge arcs OGR samples its own way: their end points only),
 each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; per
@@ -24,7 +25,7 @@ import many_files  # noqa: E402
 csv.field_size_limit(1 << 30)
 RELATIVE = 1e-9
 KINDS = {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "SPLINE", "LWPOLYLINE", "POLYLINE", "SOLID",
-         "3DFACE", "TEXT", "MTEXT"}
+         "3DFACE", "TEXT", "MTEXT", "ATTDEF"}
 # Differences that come from the companions being later saves: the table and the multileader of
 # these drawings are objects of classes their releases do not know (proxies, which build nothing),
 # and the later save wrote them as inserts of anonymous blocks.
@@ -32,13 +33,15 @@ LATER_SAVE_INSERTS = {"example_r13.dwg": {0x399, 0x4F2}, "example_r14.dwg": {0x3
 EXACT = {"LINE", "POINT"}
 VERTICES = {"LWPOLYLINE", "POLYLINE"}
 CORNERS = {"SOLID", "3DFACE"}
-TEXTS = {"TEXT", "MTEXT"}
+TEXTS = {"TEXT", "MTEXT", "ATTDEF"}
+# Kinds placed like a TEXT: at the alignment point when justified.
+JUSTIFIED = {"TEXT", "ATTDEF"}
 
 
 def companion(path):
     """handle (number) -> (section, kind) of every entity with a handle, the handles of the
-    polylines with a bulge arc (a group 42 of their own or of their vertices), and handle -> the
-    point our layer places a TEXT at."""
+    polylines with a bulge arc (a group 42 of their own or of their vertices), handle -> the
+    point our layer places a TEXT or an ATTDEF at, and handle -> the tag of an ATTDEF."""
     with open(path, encoding="latin-1") as f:
         lines = [l.strip() for l in f.read().splitlines()]
     where, bulged, section, kind, handle, owner = {}, set(), None, None, None, None
@@ -56,9 +59,10 @@ def companion(path):
                 owner = handle
         elif code == "42" and float(value) != 0:
             bulged.add(owner if kind == "VERTEX" else handle)
-        elif kind == "TEXT" and handle is not None:
+        elif kind in JUSTIFIED and handle is not None:
             text_groups.setdefault(handle, {}).setdefault(code, value)
-    return where, bulged, {h: text_point(g) for h, g in text_groups.items()}
+    tags = {h: g.get("2", "") for h, g in text_groups.items() if where[h][1] == "ATTDEF"}
+    return where, bulged, {h: text_point(g) for h, g in text_groups.items()}, tags
 
 
 def text_point(groups):
@@ -110,7 +114,7 @@ def rows_of(path):
 
 
 def main(dxf_path, ours_path, theirs_path, name):
-    where, bulged, text_points = companion(dxf_path)
+    where, bulged, text_points, tags = companion(dxf_path)
     ours, theirs = rows_of(ours_path), rows_of(theirs_path)
     by_handle = collections.defaultdict(list)
     placed = []
@@ -149,8 +153,9 @@ def main(dxf_path, ours_path, theirs_path, name):
             elif not same_points(p, q):
                 problems.append(f"{kind} {t['EntityHandle']}: {p[:2]} vs {q[:2]}")
             # The line breaks of our label mark-up are OGR's new lines.
-            if kind in TEXTS and o["DWG_LABEL"].replace("<BR>", "\n") != t["Text"]:
-                problems.append(f"{kind} {t['EntityHandle']}: {o['DWG_LABEL']!r} vs {t['Text']!r}")
+            label = tags[handle] if kind == "ATTDEF" else t["Text"]
+            if kind in TEXTS and o["DWG_LABEL"].replace("<BR>", "\n") != label:
+                problems.append(f"{kind} {t['EntityHandle']}: {o['DWG_LABEL']!r} vs {label!r}")
         elif kind in CORNERS:
             if corners(p) != corners(q):
                 problems.append(f"{kind} {t['EntityHandle']} corners: {corners(p)} vs {corners(q)}")

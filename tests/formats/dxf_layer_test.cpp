@@ -375,6 +375,47 @@ TEST(DxfLayer, BlocksPlacedAtInserts) {
   EXPECT_EQ(Text(Item(*layer, 6), "DXF_LAYER"), "ROOMS");
 }
 
+// An attribute definition standing in the drawing is a point labelled with its tag (not its
+// default value), placed and turned as a text; the definitions inside a block stay out of its
+// inserts, which show the attributes that follow them.
+TEST(DxfLayer, AttributeDefinitionsShowTheirTagsOutsideBlocksOnly) {
+  const Groups block =
+      Block("B", {{0, "ATTDEF"}, {8, "0"}, {10, "1"}, {20, "1"}, {1, "inner default"},
+                  {3, "prompt"}, {2, "INNER"}, {70, "0"},
+                  {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+  auto layer = OpenDrawing(
+      Drawing({{0, "ATTDEF"}, {5, "2A"}, {8, "NOTES"}, {10, "3"}, {20, "4"}, {40, "2"},
+               {1, "default"}, {50, "30"}, {3, "prompt"}, {2, "TAG"}, {70, "0"},
+               {0, "ATTDEF"}, {8, "NOTES"}, {10, "1"}, {20, "1"}, {11, "5"}, {21, "6"},
+               {72, "2"}, {1, "right"}, {2, "RIGHT"}, {70, "0"},
+               {0, "INSERT"}, {8, "DOORS"}, {66, "1"}, {2, "B"}, {10, "100"}, {20, "0"},
+               {0, "ATTRIB"}, {8, "DOORS"}, {10, "101"}, {20, "1"}, {1, "value"}, {2, "INNER"},
+               {70, "0"},
+               {0, "SEQEND"}, {8, "DOORS"}},
+              {}, block),
+      "definitions");
+  ASSERT_EQ(layer->Items().size(), 4u);
+  TGIS_Shape& definition = Item(*layer, 0);
+  EXPECT_EQ(definition.ShapeType(), gisShapeTypePoint);
+  ExpectPoints(PointsOf(definition), {{3, 4}});
+  EXPECT_EQ(Text(definition, "DXF_TYPE"), "ATTDEF");
+  EXPECT_EQ(Text(definition, "DXF_HANDLE"), "2A");
+  EXPECT_EQ(Text(definition, "DXF_LAYER"), "NOTES");
+  EXPECT_EQ(Text(definition, "DXF_LABEL"), "TAG");
+  EXPECT_EQ(definition.Params().Labels().Field(), "DXF_LABEL");
+  EXPECT_NEAR(definition.Params().Labels().Rotate(), -30 * std::numbers::pi / 180, 1e-12);
+  EXPECT_EQ(Number(definition, "DXF_LABEL_HEIGHT"), 2);
+  // Right-justified: at its alignment point, labelled to its left.
+  TGIS_Shape& justified = Item(*layer, 1);
+  ExpectPoints(PointsOf(justified), {{5, 6}});
+  EXPECT_EQ(Text(justified, "DXF_LABEL"), "RIGHT");
+  EXPECT_TRUE(justified.Params().Labels().Position().Contains(gisLabelPositionMiddleLeft));
+  // The insert: the block's line, then its own attribute; no tag of the block's definition.
+  ExpectPoints(PointsOf(Item(*layer, 2)), {{100, 0}, {101, 0}});
+  EXPECT_EQ(Text(Item(*layer, 3), "DXF_TYPE"), "ATTRIB");
+  EXPECT_EQ(Text(Item(*layer, 3), "DXF_LABEL"), "value");
+}
+
 // An array insert (MINSERT, or an INSERT with row and column counts) places a copy at every cell
 // of its grid, in the insert's rotated axes; the placement cap stops the grid and says so.
 TEST(DxfLayer, ArrayInsertsPlaceEveryCellOfTheirGrid) {

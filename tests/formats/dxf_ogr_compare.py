@@ -3,10 +3,11 @@
 -lco GEOMETRY=AS_WKT). The entity kind of each handle is taken from the file itself (its
 ENTITIES section). OGR features whose entity is one of the kinds our layer reads must match one
 of our features of the same handle, layer and kind:
-- POINT, LINE, TEXT, ATTRIB, MTEXT positions and plain (unbulged) POLYLINE and LWPOLYLINE
-  vertices within 1e-9 relative;
+- POINT, LINE, TEXT, ATTRIB, ATTDEF, MTEXT positions and plain (unbulged) POLYLINE and
+  LWPOLYLINE vertices within 1e-9 relative;
 - ARC, CIRCLE, bulged polylines: equal end points (curves are sampled differently);
-- TEXT and ATTRIB labels equal;
+- TEXT and ATTRIB labels equal; an ATTDEF labelled with its tag (OGR's text is its default
+  value);
 - per drawing layer and kind, the same number of features.
 Entities on frozen or switched-off layers (LAYER flag 1, negative colour) are not read by our
 layer, while OGR reads them: they are counted apart.
@@ -24,15 +25,16 @@ import many_files  # noqa: E402
 
 csv.field_size_limit(1 << 30)
 RELATIVE = 1e-9
-READ = {"POINT", "LINE", "TEXT", "MTEXT", "ATTRIB", "LWPOLYLINE", "POLYLINE", "ARC", "CIRCLE",
-        "ELLIPSE", "SPLINE", "SOLID", "3DFACE", "HATCH", "MLINE", "MPOLYGON"}
-EXACT = {"POINT", "LINE", "TEXT", "ATTRIB", "MTEXT"}
+READ = {"POINT", "LINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF", "LWPOLYLINE", "POLYLINE", "ARC",
+        "CIRCLE", "ELLIPSE", "SPLINE", "SOLID", "3DFACE", "HATCH", "MLINE", "MPOLYGON"}
+EXACT = {"POINT", "LINE", "TEXT", "ATTRIB", "ATTDEF", "MTEXT"}
+TEXTS = {"TEXT", "ATTRIB", "ATTDEF"}
 ENDS = {"ARC", "CIRCLE"}
 
 
 def handle_kinds(path):
     """handle -> entity kind of the ENTITIES section (codes and values are line pairs), and
-    handle -> the groups of each TEXT and ATTRIB there."""
+    handle -> the groups of each TEXT, ATTRIB and ATTDEF there."""
     with open(path, encoding="latin-1") as f:
         lines = [l.strip() for l in f.read().splitlines()]
     kinds, texts, in_entities, kind, groups = {}, {}, False, None, {}
@@ -55,7 +57,7 @@ def handle_kinds(path):
             kind, groups = value, {}
         elif code == "5" and in_entities and kind:
             kinds.setdefault(value, kind)
-            if kind in ("TEXT", "ATTRIB"):
+            if kind in TEXTS:
                 texts[value] = groups
         else:
             groups[code] = value
@@ -163,9 +165,10 @@ def main(dxf_path, ours_path, theirs_path, name):
             if not (same_points(ends, theirs_ends) or same_points(ends, theirs_ends[::-1])):
                 problems.append(f"{kind} {t['EntityHandle']} end points: {p[0]},{p[-1]} vs {q[0]},{q[-1]}")
             checked["end points"] += 1
-        if kind in ("TEXT", "ATTRIB"):
-            if o["DXF_LABEL"] != t["Text"]:
-                problems.append(f"{kind} {t['EntityHandle']} label {o['DXF_LABEL']!r} vs {t['Text']!r}")
+        if kind in TEXTS:
+            label = texts[t["EntityHandle"]].get("2", "") if kind == "ATTDEF" else t["Text"]
+            if o["DXF_LABEL"] != label:
+                problems.append(f"{kind} {t['EntityHandle']} label {o['DXF_LABEL']!r} vs {label!r}")
             checked["labels"] += 1
     for o in ours:
         if kinds.get(o["DXF_HANDLE"]) == o["DXF_TYPE"]:

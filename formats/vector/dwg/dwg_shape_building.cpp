@@ -19,10 +19,10 @@
 
 namespace {
 
-// An attribute definition is the template of the attributes that inserts carry: a drawing shows
-// those attributes' values, never the definition's tag, in its space or in a block (a DXF of the
-// drawing reads none either).
-bool ShownInDrawing(const TDWG_Object& _entity) { return _entity.typeId != kDwgTypeAttdef; }
+// An attribute definition inside a block is the template of the attributes its inserts carry: an
+// insert shows those attributes' values, never its block's definitions. One standing in the
+// drawing's space itself is shown, labelled with its tag.
+bool PlacedByInserts(const TDWG_Object& _entity) { return _entity.typeId != kDwgTypeAttdef; }
 
 struct DwgField {
   const char* Name;
@@ -103,7 +103,7 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
   if (block) {
     expansion.SetRoot(BlockId(*block));
     for (TDWG_Object* e = FirstEntity(*block); e; e = NextEntity(*block, *e))
-      if (!e->subEntityHandle && ShownInDrawing(*e)) BuildEntity(*e);
+      if (!e->subEntityHandle) BuildEntity(*e);
     spaceListBroken = block->losesEntities;
   }
   ClipToDrawingExtent(extent);
@@ -248,7 +248,7 @@ bool TDWG_Reader::BuildInsertCopy(TDWG_Insert& _entity, TDWG_BlockHeader& _block
   const TGIS_Color insertColor = EntityColor(_entity);
   for (TDWG_Object* e = FirstEntity(_block); e && expansion.Room(); e = NextEntity(_block, *e)) {
     expansion.Place();
-    if (!ShownInDrawing(*e)) continue;
+    if (!PlacedByInserts(*e)) continue;
     BuildEntity(*e);
     TGIS_Shape* shape = e->shp;
     if (!shape) continue;

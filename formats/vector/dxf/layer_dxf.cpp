@@ -161,7 +161,8 @@ bool TGIS_LayerDXF::dispatchEntity(const std::string& _enclosingBlock, bool _inB
   if (reading->in->Code() != 0) return false;
   const std::string& name = reading->in->Value();
   if (name == "POINT") readPoint();
-  else if (name == "TEXT" || name == "MTEXT" || (name == "ATTRIB" && !_inBlock)) readText(name);
+  else if (name == "TEXT" || name == "MTEXT" || ((name == "ATTRIB" || name == "ATTDEF") && !_inBlock))
+    readText(name);
   else if (name == "INSERT" || name == "MINSERT") readInsert(_enclosingBlock);
   else if (name == "SOLID") readSolid(false);
   else if (name == "3DFACE") readSolid(true);

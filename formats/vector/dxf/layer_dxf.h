@@ -94,8 +94,9 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   void readAcadVersion();
   void readDrawingCodePage();
   void readExtent(bool _max);
-  // Dispatches the current group when it starts an entity read here (inside a block ATTRIB is
-  // not read); false for any other group.
+  // Dispatches the current group when it starts an entity read here (inside a block ATTRIB and
+  // ATTDEF are not read: an insert shows its own attributes, not its block's definitions); false
+  // for any other group.
   bool dispatchEntity(const std::string& _enclosingBlock, bool _inBlock);
   void finishExtent();
   // Tells what the reading left out.
@@ -155,6 +156,8 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   void readCircle();
   void readEllipse();
   void readSpline();
+  // TEXT, MTEXT, ATTRIB and ATTDEF: a point labelled with the text, the attribute's value or the
+  // definition's tag.
   void readText(std::string _entity);
   void readXData();
 

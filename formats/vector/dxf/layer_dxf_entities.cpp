@@ -384,6 +384,8 @@ void TGIS_LayerDXF::readText(std::string _entity) {
   if (!enterEntity()) return;
   startShape(gisShapeTypePoint, _entity);
   const bool isMText = _entity == "MTEXT";
+  // A definition shows its tag as it stands, never its default value (the value of no insert).
+  const bool isDefinition = _entity == "ATTDEF";
   TGIS_Point3D insertion{}, second{};
   int h = 0, v = 0;
   double rotation = 0;
@@ -400,11 +402,16 @@ void TGIS_LayerDXF::readText(std::string _entity) {
         case 11: second.X = r.in->Real(); break;
         case 21: second.Y = r.in->Real(); break;
         case 31: second.Z = r.in->Real(); break;
-        case 1: {
+        case 1:
+          if (isDefinition) break;
           setField(DxfField::Label, dxf::LabelOfText(r.in->Value()));
           styleStep('T');
           break;
-        }
+        case 2:
+          if (!isDefinition) break;
+          setField(DxfField::Label, r.in->Value());
+          styleStep('T');
+          break;
         case 50: {
           const double degrees = r.in->Real();
           rotation = -degrees * kDegree;
@@ -422,8 +429,8 @@ void TGIS_LayerDXF::readText(std::string _entity) {
   }
   if (const std::optional<TGIS_LabelPosition> position = dxf::LabelPositionOf(h, v))
     styleStep('P', {}, static_cast<double>(*position));
-  // TEXT and ATTRIB place their points on the plane of their extrusion, as arcs do; an MTEXT's
-  // insertion point is written in world coordinates.
+  // TEXT, ATTRIB and ATTDEF place their points on the plane of their extrusion, as arcs do; an
+  // MTEXT's insertion point is written in world coordinates.
   setObjectTransform(isMText ? TGIS_Point3D{0, 0, 1, 0} : r.extrusion);
   TGIS_Point3D at = insertion;
   if (isMText) {
