@@ -68,6 +68,10 @@ Storage CompoundFile::OpenBytes(std::vector<std::uint8_t> _bytes) {
   return Storage(load(MemorySource(std::move(_bytes))), 0);
 }
 
+Storage CompoundFile::OpenSource(std::unique_ptr<ByteSource> _source) {
+  return Storage(load(std::move(_source)), 0);
+}
+
 std::vector<StorageChild> Storage::Children() const {
   std::vector<StorageChild> children;
   for (std::uint32_t id : image->Entries[entry].Children) {

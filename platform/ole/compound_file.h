@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ole/byte_source.h"
 #include "platform/ole/compound_file_error.h"
 
 // A read-only reader of compound files (structured storage): a file system inside a file, of
@@ -68,6 +69,9 @@ class CompoundFile {
   static bool IsCompoundFile(const std::string& _path);
   static Storage Open(const std::string& _path);
   static Storage OpenBytes(std::vector<std::uint8_t> _bytes);
+  // A compound file read through a source of the caller's (a stream, say), kept while any
+  // storage or stream taken from it lives.
+  static Storage OpenSource(std::unique_ptr<ByteSource> _source);
 };
 
 }  // namespace platform::ole

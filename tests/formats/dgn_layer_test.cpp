@@ -13,6 +13,7 @@
 
 #include "formats/vector/dgn/layer_dgn.h"
 #include "formats/vector/vector_layers.h"
+#include "foundation/buffered_stream.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
@@ -441,6 +442,43 @@ TEST(DgnLayer, InterleavedCursorsGiveTheSameShapesAsOne) {
   for (std::size_t i = 0; i < all.size(); ++i) {
     expectSame(first[i], all[i]);
     expectSame(second[i], all[i]);
+  }
+}
+
+// A design handed to the layer as a stream is read from the stream's start instead of the file
+// at the path (none, or one that is not there), on every pass and look-up by uid; a stream that
+// holds no design is refused as such a file is.
+TEST(DgnLayer, DesignsReadFromAStreamInsteadOfAFile) {
+  const std::vector<Seen> expected = walk(*openLayer(save(manyElements(), "streamed")));
+  ASSERT_EQ(expected.size(), 1300u);
+  for (const char* path : {"", "/no/such/folder/design.dgn"}) {
+    SCOPED_TRACE(path);
+    TGIS_MemoryStream memory(manyElements().Finish());
+    memory.Seek(0, TGIS_SeekOrigin::End);
+    TGIS_BufferedStream stream(&memory);
+    TGIS_LayerDGN layer;
+    layer.SetPath(path);
+    layer.SetStream(&stream);
+    layer.Open();
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::vector<Seen> all = walk(layer);
+      ASSERT_EQ(all.size(), expected.size());
+      for (std::size_t i = 0; i < all.size(); ++i) expectSame(all[i], expected[i]);
+    }
+    TGIS_Shape* shape = layer.GetShape(expected[1024].uid, 0);
+    ASSERT_NE(shape, nullptr);
+    expectSame(seen(*shape), expected[1024]);
+  }
+  TGIS_MemoryStream text(Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+  TGIS_BufferedStream stream(&text);
+  TGIS_LayerDGN layer;
+  layer.SetPath("/no/such/folder/notes.dgn");
+  layer.SetStream(&stream);
+  try {
+    layer.Open();
+    FAIL() << "a text opened";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "0034 File \"/no/such/folder/notes.dgn\" has wrong format or was corrupted");
   }
 }
 

@@ -20,6 +20,7 @@
 #include "formats/vector/dgn/compression.h"
 #include "formats/vector/dgn/dgn_storage_file.h"
 #include "formats/vector/dgn/layer_dgn.h"
+#include "foundation/buffered_stream.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
@@ -193,6 +194,42 @@ TEST(DgnV8Layer, ElementsBecomeShapesWithTheirFieldsAndLooks) {
     ASSERT_EQ(raised.size(), 2u);
     EXPECT_DOUBLE_EQ(raised[1].Z, 0.7);
     EXPECT_EQ(shapes[17]->Dimension(), gisDimensionXYZ);
+  }
+}
+
+// A design handed to the layer as a stream is read from the stream's start instead of the file
+// at the path (none, or one that is not there), and names the path in its errors.
+TEST(DgnV8Layer, DesignsReadFromAStreamInsteadOfAFile) {
+  for (const char* path : {"", "/no/such/folder/design.dgn"}) {
+    SCOPED_TRACE(path);
+    TGIS_MemoryStream memory(sampleDesign().Write().File);
+    memory.Seek(0, TGIS_SeekOrigin::End);
+    TGIS_BufferedStream stream(&memory);
+    TGIS_LayerDGN layer;
+    layer.SetPath(path);
+    layer.SetStream(&stream);
+    layer.Open();
+    const std::vector<TGIS_Shape*> shapes = walk(layer);
+    ASSERT_EQ(shapes.size(), 18u);
+    const std::vector<TGIS_Point3D> ends = points(*shapes[0]);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_DOUBLE_EQ(ends[1].X, 10);
+    EXPECT_DOUBLE_EQ(ends[1].Y, 20);
+    EXPECT_EQ(GisVarToStrOrEmpty(shapes[9]->GetField("DGN_LABEL")), "AB");
+    EXPECT_EQ(points(*shapes[11]).size(), 26u);
+  }
+  // Without its non-model storage.
+  ole_test::Layout layout = ole_test::Writer().Write({ole_test::Node::Dir("Dgn-Md", {})});
+  TGIS_MemoryStream memory(layout.File);
+  TGIS_BufferedStream stream(&memory);
+  TGIS_LayerDGN layer;
+  layer.SetPath("/no/such/folder/design.dgn");
+  layer.SetStream(&stream);
+  try {
+    layer.Open();
+    FAIL() << "opened";
+  } catch (const EGIS_Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "0091 File \"/no/such/folder/design.dgn\" has no entry: Dgn^Nm");
   }
 }
 

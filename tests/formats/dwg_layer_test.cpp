@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "formats/vector/dwg/layer_dwg.h"
 #include "formats/vector/vector_layers.h"
+#include "foundation/buffered_stream.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
@@ -68,6 +70,39 @@ TEST(DwgLayer, AnUnsupportedReleaseFailsWithTheBusyLevelClosed) {
     EXPECT_NE(std::string(e.what()).find("Unsupported DWG version"), std::string::npos) << e.what();
   }
   EXPECT_EQ(viewer.BusyLevel(), 0);
+}
+
+// A drawing handed to the layer as a stream is read from the stream's start instead of the file
+// at the path (none, or one that is not there): the shapes of the file, handle by handle.
+TEST(DwgLayer, DrawingsReadFromAStreamInsteadOfAFile) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  const fs::path path = DwgSampleFolder() / "example_2000.dwg";
+  const auto expected = OpenDrawing(path);
+  ASSERT_GT(expected->Items().size(), 10u);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  for (const char* name : {"", "/no/such/folder/drawing.dwg"}) {
+    SCOPED_TRACE(name);
+    TGIS_MemoryStream memory(bytes);
+    memory.Seek(0, TGIS_SeekOrigin::End);
+    TGIS_BufferedStream stream(&memory);
+    TGIS_LayerDWG layer;
+    layer.SetPath(name);
+    layer.SetStream(&stream);
+    layer.Open();
+    ASSERT_EQ(layer.Items().size(), expected->Items().size());
+    for (std::size_t i = 0; i < layer.Items().size(); ++i) {
+      TGIS_Shape& ours = *layer.Items()[i];
+      TGIS_Shape& file = *expected->Items()[i];
+      EXPECT_EQ(GisVarToDoubleOrZero(ours.GetField("DWG_HANDLE")),
+                GisVarToDoubleOrZero(file.GetField("DWG_HANDLE")));
+      EXPECT_EQ(ours.ShapeType(), file.ShapeType());
+      EXPECT_EQ(ours.Extent().XMin, file.Extent().XMin);
+      EXPECT_EQ(ours.Extent().YMax, file.Extent().YMax);
+    }
+    EXPECT_EQ(layer.FileInfo(), "AutoCAD DWG");
+  }
 }
 
 TEST(DwgLayer, IsRegisteredForDrawingFilesAsNotCommon) {

@@ -92,7 +92,10 @@ ReaderV8::ReaderV8(TGIS_LayerDGN& _layer) : layer(_layer) {}
 
 void ReaderV8::Read() {
   T_StorageFile file;
-  file.OpenStorageFile(layer.Path());
+  if (TGIS_Stream* stream = layer.Stream())
+    file.OpenStorageStream(*stream, layer.Path());
+  else
+    file.OpenStorageFile(layer.Path());
   const std::vector<std::string> tables = file.ReadNonModelHeader();
   ignoreGraph = true;
   readStreams(file, file.NonModelStorage(), tables);

@@ -1,5 +1,8 @@
 #include "formats/vector/dgn/dgn_storage_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "formats/vector/dgn/compression.h"
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
@@ -37,6 +40,34 @@ auto guarded(const std::string& _path, const std::string& _name, Open _open) {
   }
 }
 
+// A stream handed to the layer, read where the compound file asks; past its end reads as zeros.
+class StreamBytes : public platform::ole::ByteSource {
+ public:
+  explicit StreamBytes(TGIS_Stream& _stream)
+      : stream(_stream), size(static_cast<std::uint64_t>(std::max<std::int64_t>(_stream.Size(), 0))) {}
+
+  std::uint64_t Size() const override { return size; }
+
+  void ReadAt(std::uint64_t _offset, std::uint8_t* _buffer, std::size_t _count) const override {
+    std::memset(_buffer, 0, _count);
+    if (_offset >= size) return;
+    const std::uint64_t wanted = std::min<std::uint64_t>(_count, size - _offset);
+    stream.Seek(static_cast<std::int64_t>(_offset), TGIS_SeekOrigin::Beginning);
+    std::uint64_t done = 0;
+    while (done < wanted) {
+      const std::int32_t got = stream.Read(
+          _buffer + done, static_cast<std::int32_t>(std::min<std::uint64_t>(wanted - done, 1 << 20)));
+      if (got <= 0) break;
+      done += static_cast<std::uint64_t>(got);
+    }
+  }
+
+ private:
+  // Only its position changes as it is read.
+  TGIS_Stream& stream;
+  std::uint64_t size;
+};
+
 }  // namespace
 
 T_StorageFile::T_StorageFile() : FRoot(std::make_unique<T_Storage>()) {}
@@ -48,6 +79,13 @@ void T_StorageFile::OpenStorageFile(const std::string& _fileName) {
   if (_fileName.empty() || !platform::ole::CompoundFile::IsCompoundFile(_fileName))
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), FPath, 0);
   FRoot->Storage = guarded(FPath, "", [&] { return platform::ole::CompoundFile::Open(_fileName); });
+}
+
+void T_StorageFile::OpenStorageStream(TGIS_Stream& _stream, const std::string& _name) {
+  FPath = _name;
+  FRoot->Storage = guarded(FPath, "", [&] {
+    return platform::ole::CompoundFile::OpenSource(std::make_unique<StreamBytes>(_stream));
+  });
 }
 
 void T_StorageFile::EnumElements(std::vector<std::string>& _elemList, const T_Storage* _root) const {

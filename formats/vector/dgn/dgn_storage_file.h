@@ -25,6 +25,9 @@ class T_StorageFile {
   ~T_StorageFile();
 
   void OpenStorageFile(const std::string& _fileName);
+  // The compound file held by a stream, from its start; `_name` names it in errors. The stream
+  // is read as the storages and streams are, so it must outlive them.
+  void OpenStorageStream(TGIS_Stream& _stream, const std::string& _name);
   // Appends the names of the streams inside `_root`, in the directory's order (a storage inside
   // holds no elements of the storage's own).
   void EnumElements(std::vector<std::string>& _elemList, const T_Storage* _root) const;

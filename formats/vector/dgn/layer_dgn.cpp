@@ -56,7 +56,8 @@ TGIS_LayerDGN::TGIS_LayerDGN() {
 
 TGIS_LayerDGN::~TGIS_LayerDGN() {
   cursorDgn.clear();
-  dgnFile.reset();
+  dgnFile = nullptr;
+  ownedFile.reset();
 }
 
 std::string TGIS_LayerDGN::GetPathRTree() const { return GisSideFilePath(Path() + ".rtree"); }
@@ -65,11 +66,22 @@ void TGIS_LayerDGN::SetUp() {
   TGIS_LayerVector::SetUp();
   ClearReadWarnings();
   ranPastEnd = false;
-  dgnFile.reset();
-  auto file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
+  dgnFile = nullptr;
+  ownedFile.reset();
+  // A stream given to the layer is read instead of the file at the path, from its start.
+  TGIS_Stream* source = Stream();
+  std::unique_ptr<TGIS_BufferedFileStream> file;
+  if (!source) {
+    file = std::make_unique<TGIS_BufferedFileStream>(Path(), gisStreamRead);
+    source = file.get();
+  }
+  source->Seek(0, TGIS_SeekOrigin::Beginning);
   std::uint8_t b[4] = {};
-  const bool v7 = file->Read(b, 4) == 4 && dgn::IsDesignV7(b);
-  if (v7) dgnFile = std::move(file);
+  const bool v7 = source->Read(b, 4) == 4 && dgn::IsDesignV7(b);
+  if (v7) {
+    ownedFile = std::move(file);
+    dgnFile = source;
+  }
   file.reset();
 
   colorTable.fill(0);

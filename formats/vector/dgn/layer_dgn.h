@@ -31,7 +31,9 @@ class ReaderV8;
 // DGN_LEVEL, DGN_LABEL, DGN_LABEL_ANGLE, DGN_COLOR, DGN_STYLE, DGN_WEIGHT and, per attribute
 // linkage, DGN_ENT_nn and DGN_LNK_nn, and styles of its own from the element's symbology.
 // A damaged element ends a version 7 pass (where the next element starts is then unknown) and
-// leaves a read warning, as does a version 8 design cut at its shape cap.
+// leaves a read warning, as does a version 8 design cut at its shape cap. A stream given to the
+// layer (Stream) is read instead of the file at the path, from its start; a version 7 design
+// keeps reading it on every pass.
 class TGIS_LayerDGN : public TGIS_LayerVector, public TGIS_ReadWarnings {
  public:
   TGIS_LayerDGN();
@@ -167,7 +169,9 @@ class TGIS_LayerDGN : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // A stored point: (value - origin) * scale per axis; Z is read only from a 3D design.
   TGIS_Point3D readPoint(dgn::ElementBody& _body) const;
 
-  std::unique_ptr<TGIS_BufferedFileStream> dgnFile;
+  // The version 7 design being read: the file opened at the path (owned) or the layer's stream.
+  std::unique_ptr<TGIS_BufferedFileStream> ownedFile;
+  TGIS_Stream* dgnFile = nullptr;
   dgn::ElementV7 element;
   // Where the element being decoded starts in the file.
   std::int64_t elementPos = 0;

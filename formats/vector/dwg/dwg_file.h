@@ -15,6 +15,7 @@ class TGIS_DWGFile {
       : dwgReader(std::make_unique<TDWG_Reader>(_path)) {}
 
   void Read() { dwgReader->Read(); }
+  void Read(TGIS_Stream& _stream) { dwgReader->Read(_stream); }
   void BuildShapes(TGIS_LayerVector& _layer) { dwgReader->BuildShapes(_layer); }
   std::int32_t LayoutIndex() const { return dwgReader->LayoutIndex(); }
   void SetLayoutIndex(std::int32_t _value) { dwgReader->SetLayoutIndex(_value); }

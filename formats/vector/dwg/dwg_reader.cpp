@@ -18,6 +18,23 @@ bool IsAcceptedRelease(std::uint32_t _version) {
   return (_version >= kDwgR13 && _version <= kDwg2000) || _version == kDwg2004;
 }
 
+// The bytes of a drawing from the stream's start, at most kMaxDrawingBytes of them.
+std::vector<std::uint8_t> DrawingBytes(TGIS_Stream& _stream) {
+  _stream.Seek(0, TGIS_SeekOrigin::Beginning);
+  const std::int64_t size = std::clamp<std::int64_t>(_stream.Size(), 0, kMaxDrawingBytes);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::int64_t done = 0;
+  while (done < size) {
+    const std::int32_t got =
+        _stream.Read(bytes.data() + done,
+                     static_cast<std::int32_t>(std::min<std::int64_t>(size - done, 1 << 20)));
+    if (got <= 0) break;
+    done += got;
+  }
+  bytes.resize(static_cast<std::size_t>(done));
+  return bytes;
+}
+
 }  // namespace
 
 TDWG_Reader::TDWG_Reader(std::string _fileName) : fileName(std::move(_fileName)) {}
@@ -28,20 +45,12 @@ void TDWG_Reader::Read() {
   std::vector<std::uint8_t> bytes;
   {
     TGIS_BufferedFileStream stream(fileName, gisStreamRead);
-    const std::int64_t size = std::min(stream.Size(), kMaxDrawingBytes);
-    bytes.resize(static_cast<std::size_t>(size));
-    std::int64_t done = 0;
-    while (done < size) {
-      const std::int32_t got =
-          stream.Read(bytes.data() + done,
-                      static_cast<std::int32_t>(std::min<std::int64_t>(size - done, 1 << 20)));
-      if (got <= 0) break;
-      done += got;
-    }
-    bytes.resize(static_cast<std::size_t>(done));
+    bytes = DrawingBytes(stream);
   }
   ReadBytes(std::move(bytes));
 }
+
+void TDWG_Reader::Read(TGIS_Stream& _stream) { ReadBytes(DrawingBytes(_stream)); }
 
 void TDWG_Reader::ReadBytes(std::vector<std::uint8_t> _bytes) {
   dwgData = TDWG_Bits(std::move(_bytes), 0);

@@ -22,6 +22,8 @@ class TDWG_Insert;
 class TDWG_Layout;
 class TGIS_LayerVector;
 
+class TGIS_Stream;
+
 // Reads a drawing of release R13, R14, 2000 or 2004: the release, the header variables, the
 // classes, the objects of the object map with their handle references resolved; then builds the
 // entities of one layout into shapes of a vector layer, as often as another layout is chosen.
@@ -40,6 +42,8 @@ class TDWG_Reader {
   // with the release number as code for any release but 1012 to 1015 and 1018; errors of opening
   // and reading the file propagate.
   void Read();
+  // As Read, on the drawing a stream holds from its start (its position is its own afterwards).
+  void Read(TGIS_Stream& _stream);
   // As Read, on bytes already in memory.
   void ReadBytes(std::vector<std::uint8_t> _bytes);
 

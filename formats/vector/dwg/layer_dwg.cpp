@@ -40,7 +40,11 @@ void TGIS_LayerDWG::BuildBusy() {
   } busy(*this);
   if (!dwgFile) {
     dwgFile = std::make_unique<TGIS_DWGFile>(Path());
-    dwgFile->Read();
+    // A stream given to the layer is read instead of the file at the path.
+    if (Stream())
+      dwgFile->Read(*Stream());
+    else
+      dwgFile->Read();
   }
   dwgFile->Reader().SetExpansionBudget(expansionBudget);
   dwgFile->BuildShapes(*this);

@@ -13,7 +13,8 @@ class TGIS_DWGFile;
 // reads the whole drawing and builds the entities of one layout (model space by default) into
 // in-memory shapes with the fields DWG_HANDLE, DWG_LAYER and DWG_LABEL and styles of their own;
 // the decoded drawing stays in memory, so that another layout can be chosen and rebuilt without
-// reading the file again. Any other release raises "000 Unsupported DWG version : %s%d". What a
+// reading the file again. A stream given to the layer (Stream) is read instead of the file at
+// the path, from its start. Any other release raises "000 Unsupported DWG version : %s%d". What a
 // build left out (entities with unusable numbers, copies beyond the expansion's cap) is told in
 // the read warnings.
 class TGIS_LayerDWG : public TGIS_LayerVector, public TGIS_ReadWarnings {
