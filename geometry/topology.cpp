@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "geometry/finite_coordinates.h"
@@ -24,7 +25,8 @@ struct Measures {
   double width = 0;
   double height = 0;
   double low = 3.4e38;
-  double high = -3.4e38;
+  // The largest magnitude of a coordinate, whichever side of the origin it lies on.
+  double largest = 0;
 };
 
 // The share of an operand's own size that a tolerance drawn from a larger operand may reach: a
@@ -50,9 +52,31 @@ bool MeasuresOf(const TGIS_Shape* _shape, Measures& _m) {
   _m.width = e.XMax - e.XMin;
   _m.height = e.YMax - e.YMin;
   _m.low = std::min(std::fabs(e.XMin), std::fabs(e.YMin));
-  _m.high = std::max(std::fabs(e.XMax), std::fabs(e.YMax));
-  return std::isfinite(_m.width) && std::isfinite(_m.height) && std::isfinite(_m.low) &&
-         std::isfinite(_m.high);
+  _m.largest =
+      std::max({std::fabs(e.XMin), std::fabs(e.YMin), std::fabs(e.XMax), std::fabs(e.YMax)});
+  return std::isfinite(_m.width) && std::isfinite(_m.height) && std::isfinite(_m.largest);
+}
+
+// The spacing of doubles at the magnitude of `_value` (0 for 0).
+double UnitInTheLastPlace(double _value) {
+  return _value > 0 ? std::ldexp(std::numeric_limits<double>::epsilon(), std::ilogb(_value)) : 0;
+}
+
+// The least tolerance the coordinates' precision allows, in units in the last place of the
+// largest coordinate: crossings of nearly coincident edges computed there are only known to
+// within a few units, and the crossing engine joins them reliably from about eight. An operand
+// only a few dozen units across would then come near the tolerance and vanish (a unit square
+// 5e14 off the origin), so the floor drops towards a quarter of that operand's size, but never
+// below two units.
+constexpr double kPrecisionUlps = 8;
+constexpr double kLeastPrecisionUlps = 2;
+constexpr double kOwnSizeShareOfFloor = 0.25;
+
+double PrecisionFloor(double _largest, double _own) {
+  const double unit = UnitInTheLastPlace(_largest);
+  const double robust = kPrecisionUlps * unit;
+  if (_own <= 0) return robust;
+  return std::clamp(kOwnSizeShareOfFloor * _own, kLeastPrecisionUlps * unit, robust);
 }
 
 // Replaces one character by "*" when it asks for an empty cell (or nothing); false otherwise.
@@ -91,7 +115,7 @@ bool TGIS_Topology::PrepareTolerance() {
   const double h = std::max(m1.height, m2.height);
   const double l = std::max(w, h);
   double lowest = std::min(m1.low, m2.low);
-  const double highest = std::max(m1.high, m2.high);
+  const double largest = std::max(m1.largest, m2.largest);
 
   double t = l / 70710678118654.75 * 2;
   while (lowest > 1000 && t < 1e-8) {
@@ -108,7 +132,7 @@ bool TGIS_Topology::PrepareTolerance() {
   else if (h > 0 && FTolerance > 0.49 * h)
     FTolerance = 0.49 * h;
   if (FTolerance == 0) FTolerance = 1e-15;
-  while (highest > FTolerance * 1e15) FTolerance *= 10;
+  FTolerance = std::max(FTolerance, PrecisionFloor(largest, own));
   SetTolerance(FTolerance);
   return true;
 }

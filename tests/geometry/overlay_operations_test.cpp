@@ -386,11 +386,13 @@ TEST(OverlayOperations, ScribblesOverlaidOnlyWithinTheRoomOfTheirSize) {
   }
 }
 
-// The tolerance an overlay works with grows with its operands' size, but never so far that a
-// far smaller operand falls below it: a unit square inside a square a hundred thousand billion
-// times wider stays itself, wherever in the wide one it lies.
+// The tolerance an overlay works with grows with its operands' size and with the coordinates'
+// magnitude, but never so far that a far smaller operand falls below it: a unit square inside a
+// square a million billion times wider stays itself, wherever in the wide one it lies, and so
+// does the unit square alone when it is repaired, though its corners lie where doubles are an
+// eighth apart.
 TEST(OverlayOperations, AFarSmallerOperandKeepsItsShape) {
-  for (const double width : {1e6, 1e10, 1e14}) {
+  for (const double width : {1e6, 1e10, 1e14, 1e15}) {
     const struct {
       const char* where;
       Ring wide;
@@ -412,6 +414,10 @@ TEST(OverlayOperations, AFarSmallerOperandKeepsItsShape) {
       const auto joined = engine.Combine(unit.get(), wide.get(), kUnion);
       ASSERT_NE(joined, nullptr) << width << ' ' << p.where;
       EXPECT_DOUBLE_EQ(TotalArea(joined.get()), -width * width) << width << ' ' << p.where;
+      const auto repaired = engine.FixShapeCopy(unit.get());
+      ASSERT_NE(repaired, nullptr) << width << ' ' << p.where;
+      EXPECT_EQ(PartsOf(*repaired).size(), 1U) << width << ' ' << p.where;
+      EXPECT_NEAR(TotalArea(repaired.get()), -1, 1e-9) << width << ' ' << p.where;
     }
   }
 }

@@ -33,6 +33,8 @@ TEST(Topology, PrepareToleranceFollowsTheOperandsSize) {
   auto far = Polygon({{{500000, 6000000}, {501000, 6000000}, {501000, 6000500}}});
   auto huge = Polygon({Square(-5e8, -5e8, 1e9)});
   auto speck = Polygon({Square(0, 0, 1e-3)});
+  auto vast = Polygon({Square(0, 0, 1e15)});
+  auto twoUnits = Polygon({Square(5e14, 5e14, 2)});
 
   const struct {
     TGIS_Shape* a;
@@ -46,8 +48,11 @@ TEST(Topology, PrepareToleranceFollowsTheOperandsSize) {
       // smaller coordinate beyond a thousand (500000 -> 500: three times).
       {far.get(), nullptr, 0, 2.82842712474619e-08, 2.82842712474619e-08},
       // Never above a millionth of the smaller operand's size (1e-9 rather than 2.8e-5), then
-      // raised tenfold at a time to the coordinates' precision (5e8 -> 1e-6).
-      {huge.get(), speck.get(), 0, 1e-6, 1e-9},
+      // raised to the coordinates' precision: eight units in the last place of 5e8 (2^-24).
+      {huge.get(), speck.get(), 0, 8 * 0x1p-24, 1e-9},
+      // Beside coordinates of 1e15, where doubles lie an eighth apart, an operand two units
+      // across holds that floor to a quarter of its size (0.5 rather than 1).
+      {vast.get(), twoUnits.get(), 0, 0.5, 2e-6},
       // A user tolerance above 0.49 of the larger height is lowered to it.
       {wide.get(), small.get(), 4, 0.49 * 5, 2.82842712474619e-13},
       // Both operands missing: a zero tolerance becomes 1e-15, a set one stays.
