@@ -65,6 +65,20 @@ TEST(WorldProjectionParameters, TwoPointEquidistantControlPoints) {
   EXPECT_EQ(e.YMax, GIS_DEG_89_99);
   EXPECT_EQ(e.XMin, -GIS_DEG_179_99);
   EXPECT_EQ(e.XMax, GIS_DEG_179_99);
+  // Across the equator from the two points a place is projected where it lies, not on the
+  // equator (figures of PROJ's tpeqd), and comes back.
+  const struct {
+    double lon, lat, x, y;
+  } south[] = {{20, -30, -205900.1158, -8499101.9181}, {-150, -60, -9418347.2894, -12756134.9379}};
+  for (const auto& c : south) {
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.lat;
+    EXPECT_NEAR(p.X, 100 + c.x, 1e-3) << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lat;
+    const TGIS_Point back = prj->Unproject(p);
+    EXPECT_NEAR(back.X, c.lon * kDeg, 1e-9) << c.lat;
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.lat;
+  }
 }
 
 TEST(WorldProjectionParameters, ObliqueCylindricalCentralLinePassesThroughTheCentre) {
