@@ -116,8 +116,10 @@ TEST(PolarStereographic, GeneralPolarAspectIsScaledAtThePole) {
 // (figures of PROJ's stere), and takes it back; the point opposite the centre is refused.
 TEST(Stereographic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   using Params = std::initializer_list<std::pair<TGIS_CSProjParameter, double>>;
-  const Params ups_north = {{gppLatitudeOfOrigin, 90}, {gppScaleFactor, 0.994},
-                            {gppFalseEasting, 2000000}, {gppFalseNorthing, 2000000}};
+  const Params ups_north = {{gppLatitudeOfOrigin, 90},
+                            {gppScaleFactor, 0.994},
+                            {gppFalseEasting, 2000000},
+                            {gppFalseNorthing, 2000000}};
   const Params oblique = {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}};
   const Params south_b = {{gppStandardParallel_1, -71}, {gppCentralMeridian, 70}};
   const Params north_pole = {{gppLatitudeOfOrigin, 90}, {gppStandardParallel_1, 90}};
@@ -148,9 +150,12 @@ TEST(Stereographic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
     Params params;
     double lon, lat;
   } refused[] = {
-      {9810, 7030, ups_north, 0, -90},       {810056, 7030, {}, 30, -90},
-      {9829, 7030, south_b, 0, 90},          {810054, 7035, north_pole, 0, -90},
-      {810054, 7030, oblique, -170, -40},    {810054, 7035, oblique, -170, -40},
+      {9810, 7030, ups_north, 0, -90},
+      {810056, 7030, {}, 30, -90},
+      {9829, 7030, south_b, 0, 90},
+      {810054, 7035, north_pole, 0, -90},
+      {810054, 7030, oblique, -170, -40},
+      {810054, 7035, oblique, -170, -40},
       {810054, 7030, {{gppCentralMeridian, 10}}, -170, 0},
   };
   for (const auto& r : refused) {
@@ -178,8 +183,10 @@ TEST(ObliqueStereographic, OriginBothWays) {
 // opposite the origin it leaves the plane and is refused.
 TEST(ObliqueStereographic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   auto sterea = MakeProjection(9809, 7004,
-                               {{gppLatitudeOfOrigin, 52}, {gppCentralMeridian, 5},
-                                {gppFalseEasting, 155000}, {gppFalseNorthing, 463000}});
+                               {{gppLatitudeOfOrigin, 52},
+                                {gppCentralMeridian, 5},
+                                {gppFalseEasting, 155000},
+                                {gppFalseNorthing, 463000}});
   struct Case {
     double lon, lat, x, y;
   } cases[] = {

@@ -143,9 +143,9 @@ TEST(HotineObliqueMercator, UnusableTwoPointDefinitionsGive101) {
 // the variants' wrappers as by the formulas themselves.
 TEST(HotineObliqueMercator, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   using Params = std::initializer_list<std::pair<TGIS_CSProjParameter, double>>;
-  const Params borneo = {{gppLatitudeOfCenter, 4},          {gppLongitudeOfCenter, 115},
-                         {gppAzimuth, 53.31582047222},      {gppXYPlaneRotation, 53.13010236111},
-                         {gppScaleFactor, 0.99984},         {gppFalseEasting, 590476.87},
+  const Params borneo = {{gppLatitudeOfCenter, 4},     {gppLongitudeOfCenter, 115},
+                         {gppAzimuth, 53.31582047222}, {gppXYPlaneRotation, 53.13010236111},
+                         {gppScaleFactor, 0.99984},    {gppFalseEasting, 590476.87},
                          {gppFalseNorthing, 442857.65}};
   const Params natural = {{gppLatitudeOfCenter, -36}, {gppLongitudeOfCenter, 150},
                           {gppAzimuth, -30},          {gppXYPlaneRotation, -30},

@@ -127,7 +127,8 @@ TEST(WorldProjectionParameters, OblatedEqualAreaBeyondItsBox) {
     EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon;
     EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon;
   }
-  for (const TGIS_Point& far : {TGIS_Point{40 * kDeg, -60 * kDeg}, {12.9175 * kDeg, -24.176 * kDeg}}) {
+  for (const TGIS_Point& far :
+       {TGIS_Point{40 * kDeg, -60 * kDeg}, {12.9175 * kDeg, -24.176 * kDeg}}) {
     EXPECT_EQ(prj->Project(far).X, GIS_PROJ_INVALID) << far.X;
     EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN) << far.X;
   }
