@@ -182,6 +182,13 @@ void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double 
   FClampYMax = ext.YMax >= GIS_DEG_89_99 ? kHalfPi : ext.YMax;
 }
 
+void TGIS_CSProjAbstract::ProjectBeyondValidity(double _lat_min, double _lat_max) {
+  FClampXMin = FValidityOriginWGS.X - kPi;
+  FClampXMax = FValidityOriginWGS.X + kPi;
+  FClampYMin = _lat_min;
+  FClampYMax = _lat_max;
+}
+
 double TGIS_CSProjAbstract::AuthalicQ(double _sinphi, double _e, double _one_es) {
   if (_e < 1e-7) return 2 * _sinphi;
   const double c = _e * _sinphi;

@@ -221,6 +221,13 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
                                   double _lat_min, double _lat_max);
   void SetValidityBounded(double _lon0, double _dlon, double _lon_min, double _lon_max,
                           double _lat0, double _dlat, double _lat_min, double _lat_max);
+  // For a formula that holds over the whole globe but for the points it refuses itself: the
+  // validity extent stays where the map is drawn, and a point beyond it is projected where it
+  // lies instead of being moved to the extent's edge (which puts many places on one spot).
+  // Called after the validity setter; the latitude bounds are where the formula stays in the
+  // plane.
+  void ProjectBeyondValidity(double _lat_min = -std::numbers::pi / 2,
+                             double _lat_max = std::numbers::pi / 2);
 
   std::string GetDescription() const override;
 
@@ -265,6 +272,10 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   double P_x0 = 0;
   double P_y0 = 0;
   double P_k0 = 1;
+
+  // No projection puts a place of the earth a thousand earth radii from its origin: such a
+  // point is off the map, not at its edge where a formula would clamp it.
+  static constexpr double kFarthestPlane = 1e3;
 
  private:
   double axisSignX = 1;
@@ -326,6 +337,12 @@ inline void TGIS_CSProjAbstract::ForwardEpilogue(TGIS_Point3D& _coords, double _
     Fail(_coords, FError);
     return;
   }
+  // A point the formula sends that far (next to the pole or centre a map cannot show) has no
+  // place on it, and the inverse would refuse it.
+  if (!(std::fabs(_x) <= kFarthestPlane) || !(std::fabs(_y) <= kFarthestPlane)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double x = axisSignX * P_a * _x + P_x0;
   const double y = axisSignY * P_a * _y + P_y0;
   if (!std::isfinite(x) || !std::isfinite(y)) {
@@ -348,12 +365,9 @@ inline bool TGIS_CSProjAbstract::InversePrologue(TGIS_Point3D& _coords, double& 
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;
   }
-  // No projection puts a place of the earth a thousand earth radii from its origin: such a
-  // point is off the map, not at its edge where a formula would clamp it.
-  constexpr double farthest_plane = 1e3;
   const double planeX = axisSignX * (x - P_x0) * P_ra;
   const double planeY = axisSignY * (y - P_y0) * P_ra;
-  if (!(std::fabs(planeX) <= farthest_plane) || !(std::fabs(planeY) <= farthest_plane)) {
+  if (!(std::fabs(planeX) <= kFarthestPlane) || !(std::fabs(planeY) <= kFarthestPlane)) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;
   }

@@ -16,6 +16,9 @@ void TGIS_CSProjPolyconicAmerican::PrepareParams() {
     Q_ml0 = -P_phi0;
   }
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_59_99, 0, GIS_DEG_89_99);
+  // Every parallel is its own cone's arc all the way round: a place past 59.99 degrees from the
+  // central meridian (or past 89.99 of latitude) is projected where it lies, not on the edge.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjPolyconicAmerican::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -94,6 +97,11 @@ void TGIS_CSProjPolyconicAmerican::Unproject3D_Ref(TGIS_Point3D& _coords) {
       return;
     }
     lam = std::asin(x * std::tan(phi)) / std::sin(phi);
+  }
+  // Far out the iteration settles on a latitude past a pole: the point is off the map.
+  if (!(std::fabs(phi) <= kHalfPi)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
   }
   InverseEpilogue(_coords, lam, phi);
 }

@@ -81,15 +81,9 @@ void TGIS_CSProjLambertAzimuthalEqualArea::PrepareParams() {
     SetValidityBounded(lon0, kDeg169_99, -GIS_DEG_179_99, GIS_DEG_179_99,
                        FParameters.GetLatitudeOfOrigin(), GIS_DEG_89_99, -GIS_DEG_179_99,
                        GIS_DEG_179_99);
-  // The extent is where the map is drawn, not where the formula holds: every aspect maps the
-  // whole globe but the point opposite its centre (the other pole of a polar aspect), so a
-  // point beyond the extent is projected where it lies (not moved to the extent's edge, which
-  // put the far hemisphere on one spot or, polar, the whole other hemisphere on the equator),
-  // and the opposite point fails in the formula.
-  FClampXMin = lon0 - kPi;
-  FClampXMax = lon0 + kPi;
-  FClampYMin = -kHalfPi;
-  FClampYMax = kHalfPi;
+  // Every aspect maps the whole globe but the point opposite its centre (the other pole of a
+  // polar aspect), which fails in the formula.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjLambertAzimuthalEqualArea::Project3D_Ref(TGIS_Point3D& _coords) {

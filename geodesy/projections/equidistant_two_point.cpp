@@ -55,6 +55,9 @@ void TGIS_CSProjEquidistantTwoPoint::PrepareParams() {
   // extent is every longitude: cut to the window it would miss a quarter of the world or more.
   FValidityExtentWGS.XMin = -GIS_DEG_179_99;
   FValidityExtentWGS.XMax = GIS_DEG_179_99;
+  // The hemisphere is where the map is drawn; distances from the two points hold over the whole
+  // globe, so a place across the equator is projected where it lies, not on the equator.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjEquidistantTwoPoint::Project3D_Ref(TGIS_Point3D& _coords) {

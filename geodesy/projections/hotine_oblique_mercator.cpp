@@ -119,6 +119,9 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::PrepareParams() {
   const double lonMiddle = Q_azi ? lamc : AdjustLongitude(0.5 * (lam1 + lam2));
   SetValidityLatitudeBounded(lonMiddle, GIS_DEG_59_99, phi0, GIS_DEG_59_99, -GIS_DEG_89_99,
                              GIS_DEG_89_99);
+  // The skew Mercator maps the whole globe but the two poles of its oblique axis, which the
+  // forward refuses: a place beyond the drawn extent is projected where it lies.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjHotineObliqueMercatorTwoPoint::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -224,6 +227,11 @@ void HotineAzimuthDefinition::PrepareParams() {
   Q_prj->SetDatum(FDatum);
   FValidityExtentWGS = Q_prj->ValidityExtentWGS();
   FValidityOriginWGS = Q_prj->ValidityOriginWGS();
+  const TGIS_Extent window = Q_prj->ForwardWindowWGS();
+  FClampXMin = window.XMin;
+  FClampYMin = window.YMin;
+  FClampXMax = window.XMax;
+  FClampYMax = window.YMax;
 }
 
 void HotineAzimuthDefinition::Project3D_Ref(TGIS_Point3D& _coords) {

@@ -22,6 +22,9 @@ void TGIS_CSProjMollweide::SetConstantsFromAngle(double _p) {
 void TGIS_CSProjMollweide::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+  // The formula takes the whole globe: a place past 89.99 degrees keeps its own spot, up to the
+  // pole.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjMollweide::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -30,12 +33,14 @@ void TGIS_CSProjMollweide::Project3D_Ref(TGIS_Point3D& _coords) {
   const double k = Q_C_p * std::sin(phi);
   double theta = phi;
   bool settled = false;
-  for (int step = 0; step < 9 && !settled; ++step) {
+  // Next to the poles the root is nearly threefold and each step gains only a third: 30 steps
+  // settle it up to the pole itself (nine left everything past about 88 degrees on the pole
+  // line, hundreds of kilometres from its place).
+  for (int step = 0; step < 30 && !settled; ++step) {
     const double v = (theta + std::sin(theta) - k) / (1 + std::cos(theta));
     theta -= v;
     settled = std::fabs(v) < 1e-7;
   }
-  // Near the poles Newton's steps do not settle: the point goes onto the pole line.
   if (settled)
     theta /= 2;
   else

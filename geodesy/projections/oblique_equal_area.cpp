@@ -127,6 +127,9 @@ void TGIS_CSProjOblatedEqualArea::PrepareParams() {
   Q_hn = 0.5 * n;
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), GIS_DEG_89_99, phi0,
                              0.785223630472249, -GIS_DEG_89_99, GIS_DEG_89_99);
+  // Past the drawn box a place is projected where it lies; where the oblated shape has no room
+  // for it the arcsine of the formula refuses it, instead of the box's edge taking it.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjOblatedEqualArea::Project3D_Ref(TGIS_Point3D& _coords) {

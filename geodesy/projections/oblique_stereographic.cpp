@@ -35,6 +35,9 @@ void TGIS_CSProjObliqueStereographic::PrepareParams() {
   Q_r2 = 2 * R;
   SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_89_99, -GIS_DEG_179_99,
                      GIS_DEG_179_99, 0, GIS_DEG_89_99, -GIS_DEG_89_99, GIS_DEG_89_99);
+  // The double projection takes the whole globe but the point opposite the origin, which goes
+  // out of the plane and is refused there.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjObliqueStereographic::Project3D_Ref(TGIS_Point3D& _coords) {

@@ -30,6 +30,11 @@ void TGIS_CSProjOrthographic::PrepareParams() {
   }
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_89_99, FParameters.GetLatitudeOfOrigin(),
               GIS_DEG_89_99);
+  // The box drawn round the centre neither holds the whole near hemisphere (a polar map's
+  // longitudes past 89.99 degrees) nor keeps out the far one: every place is taken where it
+  // lies, and the far hemisphere is refused by the formula instead of being moved onto the
+  // horizon.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjOrthographic::Project3D_Ref(TGIS_Point3D& _coords) {

@@ -69,11 +69,13 @@ void TGIS_CSProjStereographic::PrepareParams() {
   }
 
   const double cm = FParameters.GetCentralMeridian();
-  if (polar)
+  if (polar) {
     SetPolarValidity(Q_mode == kNorthPolar);
-  else
+  } else {
     SetValidityBounded(cm, GIS_DEG_159_99, -GIS_DEG_179_99, GIS_DEG_179_99, phi0, GIS_DEG_89_99,
                        -GIS_DEG_89_99, GIS_DEG_89_99);
+    ProjectBeyondValidity();
+  }
 }
 
 double TGIS_CSProjStereographic::PoleScaleFactor(double _phits, double _e) {
@@ -92,9 +94,27 @@ void TGIS_CSProjStereographic::SetPolarValidity(bool _north) {
   else
     SetValidityBounded(cm, GIS_DEG_179_99, -GIS_DEG_179_99, GIS_DEG_179_99, 0, GIS_DEG_179_99,
                        -GIS_DEG_89_99, GIS_DEG_59_99);
+  // The map is drawn down to 59.99 degrees across the equator, but the formula holds up to the
+  // other pole, which it sends out of the plane: a place beyond the drawn extent is projected
+  // where it lies down to half a degree short of that pole (some 460 earth radii out).
+  constexpr double far_side = 89.5 * kDegree;
+  if (_north)
+    ProjectBeyondValidity(-far_side, kHalfPi);
+  else
+    ProjectBeyondValidity(-kHalfPi, far_side);
 }
 
 void TGIS_CSProjStereographic::Project3D_Ref(TGIS_Point3D& _coords) {
+  // Past the end of the plane, next to the other pole of a polar aspect, a place is refused
+  // rather than drawn on the window's edge (a hair beyond it, as a datum shift may leave a
+  // place on the edge, is still drawn there).
+  if (bParamsModified) PrepareParams();
+  constexpr double hair = 1e-7;
+  if ((Q_mode == kNorthPolar && _coords.Y < FClampYMin - hair) ||
+      (Q_mode == kSouthPolar && _coords.Y > FClampYMax + hair)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   double x = 0, y = 0;
@@ -197,11 +217,9 @@ void TGIS_CSProjStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
     if (Q_mode == kSouthPolar) phi = -phi;
     lam = (x == 0 && y == 0) ? 0 : std::atan2(x, y);
   } else {
+    // c is the distance from the centre (the colatitude of a polar aspect); a point beyond 90
+    // degrees is a place of the far hemisphere that the forward projects, not an error.
     const double rho = std::hypot(x, y);
-    if (!(std::fabs(rho / Q_akm1) <= 1)) {
-      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-      return;
-    }
     const double c = 2 * std::atan(rho / Q_akm1);
     const double sinc = std::sin(c), cosc = std::cos(c);
     switch (Q_mode) {

@@ -22,6 +22,9 @@ TGIS_CSProjVanDerGrinten_I::TGIS_CSProjVanDerGrinten_I(int _epsg, std::string_vi
 void TGIS_CSProjVanDerGrinten_I::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+  // The circle takes the whole globe: the poles go to the top and bottom of it, not to the
+  // parallels 0.01 degree short of them.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjVanDerGrinten_I::Project3D_Ref(TGIS_Point3D& _coords) {

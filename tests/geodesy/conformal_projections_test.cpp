@@ -112,12 +112,58 @@ TEST(PolarStereographic, GeneralPolarAspectIsScaledAtThePole) {
   EXPECT_NEAR(TGIS_CSProjStereographic::PoleScaleFactor(30 * kDeg, 0), 0.75, 1e-15);
 }
 
-TEST(PolarStereographic, SphereRejectsFarHemisphereOnInverse) {
-  auto north = MakeProjection(810054, 7035, {{gppLatitudeOfOrigin, 90}, {gppStandardParallel_1, 90}});
-  const TGIS_Point far = north->Project({0, -30 * kDeg});
-  EXPECT_EQ(north->Error(), 0);
-  north->Unproject(far);
-  EXPECT_EQ(north->Error(), 100);
+// Beyond the extent where the map is drawn every aspect still projects a place where it lies
+// (figures of PROJ's stere), and takes it back; the point opposite the centre is refused.
+TEST(Stereographic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
+  using Params = std::initializer_list<std::pair<TGIS_CSProjParameter, double>>;
+  const Params ups_north = {{gppLatitudeOfOrigin, 90},
+                            {gppScaleFactor, 0.994},
+                            {gppFalseEasting, 2000000},
+                            {gppFalseNorthing, 2000000}};
+  const Params oblique = {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}};
+  const Params south_b = {{gppStandardParallel_1, -71}, {gppCentralMeridian, 70}};
+  const Params north_pole = {{gppLatitudeOfOrigin, 90}, {gppStandardParallel_1, 90}};
+  struct Case {
+    int code, ellipsoid;
+    Params params;
+    double lon, lat, x, y;
+  } cases[] = {
+      {9810, 7030, ups_north, 0, -70, 2000000.0000, -69219473.5425},
+      {810054, 7030, oblique, -160, -20, -29345411.3117, 59622398.7896},
+      {810054, 7035, oblique, -160, -20, -29184256.3120, 59529591.1283},
+      {9829, 7030, south_b, 100, 50, 16902554.3763, 29276082.9574},
+      {810054, 7035, north_pole, 100, -30, 21734501.6683, 3832379.0564},
+  };
+  for (const auto& c : cases) {
+    auto prj = MakeProjection(c.code, c.ellipsoid, c.params);
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.code;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.code << " " << c.ellipsoid;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.code << " " << c.ellipsoid;
+    const TGIS_Point back = prj->Unproject(p);
+    EXPECT_EQ(prj->Error(), 0) << c.code;
+    EXPECT_NEAR(back.X, c.lon * kDeg, 1e-9) << c.code << " " << c.ellipsoid;
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.code << " " << c.ellipsoid;
+  }
+  struct Refused {
+    int code, ellipsoid;
+    Params params;
+    double lon, lat;
+  } refused[] = {
+      {9810, 7030, ups_north, 0, -90},
+      {810056, 7030, {}, 30, -90},
+      {9829, 7030, south_b, 0, 90},
+      {810054, 7035, north_pole, 0, -90},
+      {810054, 7030, oblique, -170, -40},
+      {810054, 7035, oblique, -170, -40},
+      {810054, 7030, {{gppCentralMeridian, 10}}, -170, 0},
+  };
+  for (const auto& r : refused) {
+    auto prj = MakeProjection(r.code, r.ellipsoid, r.params);
+    const TGIS_Point p = prj->Project({r.lon * kDeg, r.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 100) << r.code << " " << r.lon << " " << r.lat;
+    EXPECT_EQ(p.X, GIS_PROJ_INVALID) << r.code;
+  }
 }
 
 TEST(ObliqueStereographic, OriginBothWays) {
@@ -130,8 +176,36 @@ TEST(ObliqueStereographic, OriginBothWays) {
   const TGIS_Point back = sterea->Unproject({155000, 463000});
   EXPECT_NEAR(back.X, 5 * kDeg, 1e-14);
   EXPECT_NEAR(back.Y, 52 * kDeg, 1e-14);
-  EXPECT_DOUBLE_EQ(sterea->Project({105 * kDeg, 52 * kDeg}).X,
-                   sterea->Project({94.99 * kDeg, 52 * kDeg}).X);
+}
+
+// Beyond the 89.99 degrees either side of the central meridian where the map is drawn a place
+// is projected where it lies (figures of PROJ's sterea) and taken back; next to the point
+// opposite the origin it leaves the plane and is refused.
+TEST(ObliqueStereographic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
+  auto sterea = MakeProjection(9809, 7004,
+                               {{gppLatitudeOfOrigin, 52},
+                                {gppCentralMeridian, 5},
+                                {gppFalseEasting, 155000},
+                                {gppFalseNorthing, 463000}});
+  struct Case {
+    double lon, lat, x, y;
+  } cases[] = {
+      {105, 52, 5138207.3042, 5144548.1063},
+      {94.99, 52, 5009617.0559, 4288876.6212},
+      {150, -60, 56698768.6347, -40077328.1704},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point p = sterea->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(sterea->Error(), 0) << c.lon;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon;
+    const TGIS_Point back = sterea->Unproject(p);
+    EXPECT_EQ(sterea->Error(), 0) << c.lon;
+    EXPECT_NEAR(back.X, c.lon * kDeg, 1e-9) << c.lon;
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.lon;
+  }
+  EXPECT_EQ(sterea->Project({-175 * kDeg, -52.05 * kDeg}).X, GIS_PROJ_INVALID);
+  EXPECT_EQ(sterea->Error(), 100);
 }
 
 TEST(LambertConformalConic, WestOrientedMirrorsOneParallel) {

@@ -25,8 +25,41 @@ TEST(AmericanPolyconic, EquatorAndCentralMeridian) {
   const TGIS_Point back = poly->Unproject(equator);
   EXPECT_NEAR(back.X, 0.3, 1e-12);
   EXPECT_NEAR(back.Y, 0, 1e-12);
-  // 70 degrees east is projected as 59.99.
-  EXPECT_DOUBLE_EQ(poly->Project({70 * kDeg, 0.5}).X, poly->Project({59.99 * kDeg, 0.5}).X);
+}
+
+// Beyond the 59.99 degrees it draws either side of the central meridian, and up to the pole, a
+// place is projected where it lies (figures of PROJ's poly), not on the edge, and comes back.
+TEST(AmericanPolyconic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
+  const struct {
+    int ellipsoid;
+    double lon0, lon, lat, x, y;
+  } cases[] = {
+      {kClarke1866, 0, 70, 28.64788975654116, 6459172.5952, 1797802.2892},
+      {kClarke1866, 0, 150, -40, 7564194.7206, -16212039.5881},
+      {kClarke1866, 0, -120, 75, -1542108.4246, 7470484.2622},
+      {kClarke1866, 0, 179, 89.995, 9.7471, 6682513.1557},
+      {7035, -96, 150, -40, -7271576.1905, -13191656.4470},
+  };
+  for (const auto& c : cases) {
+    auto poly = MakeProjection(9818, c.ellipsoid,
+                               {{gppLatitudeOfOrigin, 30}, {gppCentralMeridian, c.lon0}});
+    const TGIS_Point p = poly->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(poly->Error(), 0) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon << " " << c.lat;
+  }
+  // Far out the inverse's iteration settles past a pole (103 S, 99.5 N for these images of
+  // places 108 and 142 degrees from the central meridian): refused, not answered.
+  auto ellipsoid = MakeProjection(
+      9818, kClarke1866,
+      {{gppCentralMeridian, -54}, {gppFalseEasting, 5000000}, {gppFalseNorthing, 10000000}});
+  auto sphere = MakeProjection(9818, 7035, {{gppLatitudeOfOrigin, 30}, {gppCentralMeridian, -96}});
+  const TGIS_Point far_south = ellipsoid->Unproject({6427618.2584, -424634.3751});
+  EXPECT_EQ(ellipsoid->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(far_south.Y, GIS_PROJ_INVALID);
+  const TGIS_Point far_north = sphere->Unproject({679347.8163, 7489849.4450});
+  EXPECT_EQ(sphere->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(far_north.Y, GIS_PROJ_INVALID);
 }
 
 TEST(NewZealandMapGrid, DefaultsPutTheOriginAtTheFalseOrigin) {

@@ -137,3 +137,42 @@ TEST(HotineObliqueMercator, UnusableTwoPointDefinitionsGive101) {
   hom->Project({0.1, 0.7});
   EXPECT_EQ(hom->Error(), GIS_PROJ_ERROR_PARAMETERS);
 }
+
+// The skew Mercator maps the whole globe but the poles of its oblique axis: a place far beyond
+// the extent it draws is projected where it lies (figures of PROJ's omerc) and taken back, by
+// the variants' wrappers as by the formulas themselves.
+TEST(HotineObliqueMercator, PlacesBeyondTheDrawnExtentWhereTheyLie) {
+  using Params = std::initializer_list<std::pair<TGIS_CSProjParameter, double>>;
+  const Params borneo = {{gppLatitudeOfCenter, 4},     {gppLongitudeOfCenter, 115},
+                         {gppAzimuth, 53.31582047222}, {gppXYPlaneRotation, 53.13010236111},
+                         {gppScaleFactor, 0.99984},    {gppFalseEasting, 590476.87},
+                         {gppFalseNorthing, 442857.65}};
+  const Params natural = {{gppLatitudeOfCenter, -36}, {gppLongitudeOfCenter, 150},
+                          {gppAzimuth, -30},          {gppXYPlaneRotation, -30},
+                          {gppScaleFactor, 0.9996},   {gppFalseEasting, 1000},
+                          {gppFalseNorthing, 2000}};
+  struct Case {
+    int code, ellipsoid;
+    Params params;
+    double lon, lat, x, y;
+  } cases[] = {
+      {9815, 7016, borneo, -30, 20, -16961784.2843, -6774811.7760},
+      {9815, 7016, borneo, 60, -10, -5498110.9851, -1548782.1731},
+      {9812, 7030, natural, -80, 10, 13108627.5206, -15103414.3480},
+  };
+  for (const auto& c : cases) {
+    auto prj = MakeProjection(c.code, c.ellipsoid, c.params);
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.code << " " << c.lon;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.code << " " << c.lon;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.code << " " << c.lon;
+    const TGIS_Point back = prj->Unproject(p);
+    EXPECT_EQ(prj->Error(), 0) << c.code << " " << c.lon;
+    EXPECT_NEAR(back.X, c.lon * kDeg, 1e-9) << c.code << " " << c.lon;
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.code << " " << c.lon;
+    // The wrapper reports the window its formulas take: a whole turn round the centre.
+    const TGIS_Extent window = prj->ForwardWindowWGS();
+    EXPECT_NEAR(window.XMax - window.XMin, 2 * std::numbers::pi, 1e-12) << c.code;
+    EXPECT_NEAR((window.XMin + window.XMax) / 2, prj->LongitudeOfCenter(), 1e-12) << c.code;
+  }
+}

@@ -13,12 +13,41 @@ constexpr double kR = 6371000;
 
 }  // namespace
 
-TEST(Orthographic, EquatorialHorizonIsClampedNotRefused) {
-  auto ortho = MakeProjection(810058, kSphere, {{gppCentralMeridian, 10}});
-  for (double lon : {100.0, 140.0}) {
-    const TGIS_Point p = ortho->Project({lon * kDeg, 0});
-    EXPECT_EQ(ortho->Error(), 0) << lon;
-    EXPECT_NEAR(p.X, std::sin(89.99 * kDeg) * kR, 1e-6) << lon;
+// A place of the near hemisphere is projected where it lies, wherever the drawn box round the
+// centre ends (figures of PROJ's ortho); one beyond the horizon is refused, not drawn on it.
+TEST(Orthographic, NearHemisphereWhereItLiesFarHemisphereRefused) {
+  using Params = std::initializer_list<std::pair<TGIS_CSProjParameter, double>>;
+  const Params equatorial = {{gppCentralMeridian, 10}};
+  const Params south = {{gppLatitudeOfOrigin, -90}};
+  const Params oblique = {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}};
+  struct Case {
+    Params params;
+    double lon, lat, x, y;
+    bool refused;
+  } cases[] = {
+      {equatorial, 99.995, 0, 6370999.9757, 0, false},
+      {equatorial, 100.5, 0, 0, 0, true},
+      {equatorial, 140, 0, 0, 0, true},
+      {south, 135, -30, 3901424.7878, -3901424.7878, false},
+      {south, -160, -80, -378381.1735, -1039593.7300, false},
+      {south, 20, 10, 0, 0, true},
+      {oblique, 120, 60, 2993390.8435, 4926930.6855, false},
+      {oblique, -170, -40, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    auto ortho = MakeProjection(810058, kSphere, c.params);
+    const TGIS_Point p = ortho->Project({c.lon * kDeg, c.lat * kDeg});
+    if (c.refused) {
+      EXPECT_EQ(ortho->Error(), GIS_PROJ_ERROR_DOMAIN) << c.lon << " " << c.lat;
+      EXPECT_EQ(p.X, GIS_PROJ_INVALID) << c.lon << " " << c.lat;
+      continue;
+    }
+    EXPECT_EQ(ortho->Error(), 0) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon << " " << c.lat;
+    const TGIS_Point back = ortho->Unproject(p);
+    EXPECT_NEAR(back.X, c.lon * kDeg, 1e-9) << c.lon << " " << c.lat;
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.lon << " " << c.lat;
   }
 }
 

@@ -31,6 +31,9 @@ TEST(WorldProjectionFigures, ForwardImages) {
       // images are checked through the inverse below.)
       {810065, 1.2, 0, 1.2, 0},
       {810065, 0, 0.6, 0, kPi * std::tan(std::asin(0.6 / kHalfPi) / 2)},
+      // and its poles at the top and bottom of the circle, whatever the longitude.
+      {810065, 0, kHalfPi, 0, kPi},
+      {810065, 2, -kHalfPi, 0, -kPi},
       // Van der Grinten IV keeps the equator true.
       {810068, 2.5, 0, 2.5, 0},
       // Wagner III with an equatorial standard parallel: x = lam cos(2 phi / 3).

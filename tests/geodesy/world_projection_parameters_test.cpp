@@ -65,6 +65,20 @@ TEST(WorldProjectionParameters, TwoPointEquidistantControlPoints) {
   EXPECT_EQ(e.YMax, GIS_DEG_89_99);
   EXPECT_EQ(e.XMin, -GIS_DEG_179_99);
   EXPECT_EQ(e.XMax, GIS_DEG_179_99);
+  // Across the equator from the two points a place is projected where it lies, not on the
+  // equator (figures of PROJ's tpeqd), and comes back.
+  const struct {
+    double lon, lat, x, y;
+  } south[] = {{20, -30, -205900.1158, -8499101.9181}, {-150, -60, -9418347.2894, -12756134.9379}};
+  for (const auto& c : south) {
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.lat;
+    EXPECT_NEAR(p.X, 100 + c.x, 1e-3) << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lat;
+    const TGIS_Point back = prj->Unproject(p);
+    EXPECT_NEAR(back.X, c.lon * kDeg, 1e-9) << c.lat;
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.lat;
+  }
 }
 
 TEST(WorldProjectionParameters, ObliqueCylindricalCentralLinePassesThroughTheCentre) {
@@ -97,4 +111,25 @@ TEST(WorldProjectionParameters, PointsBeyondTheMapEdgeAreRefused) {
   const TGIS_Point beyondTransverse = transverse->Unproject({1.5 * kR, 0});
   EXPECT_EQ(transverse->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(beyondTransverse.X, GIS_PROJ_INVALID);
+}
+
+// Past the box the oblated equal-area map draws, a place is projected where it lies (figures of
+// PROJ's oea with the defaults), and one the oblated shape has no room for is refused, not
+// drawn on the box's edge.
+TEST(WorldProjectionParameters, OblatedEqualAreaBeyondItsBox) {
+  auto prj = MakeProjection(810076, kSphere, {});
+  const struct {
+    double lon, lat, x, y;
+  } placed[] = {{-95, -20, -1640582.5810, -7086629.4075}, {-150, 0, -6385439.3506, -2132025.6618}};
+  for (const auto& c : placed) {
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.lon;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon;
+  }
+  for (const TGIS_Point& far :
+       {TGIS_Point{40 * kDeg, -60 * kDeg}, {12.9175 * kDeg, -24.176 * kDeg}}) {
+    EXPECT_EQ(prj->Project(far).X, GIS_PROJ_INVALID) << far.X;
+    EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN) << far.X;
+  }
 }

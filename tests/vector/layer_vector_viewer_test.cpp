@@ -88,8 +88,9 @@ TEST(LayerVectorInViewer, PolarAndAntimeridianWindowsFindEveryPointInThem) {
 
 // A layer wholly beyond the antimeridian of the chart's central meridian has its place on it;
 // a layer wholly beyond the map's last parallel has its place on that parallel, where the chart
-// draws its shapes (north of the Mercator's 86.99 degrees; the Antarctic in the Arctic plane,
-// whose map ends at 59.99 S).
+// draws its shapes (north of the Mercator's 86.99 degrees); a layer beyond the extent a chart
+// draws but within its formula's reach has the place its shapes are drawn at (the Antarctic in
+// the Arctic plane, tens of thousands of kilometres out: the box of its outline there).
 TEST(LayerVectorInViewer, ALayerBeyondTheChartsEdgesHasItsExtent) {
   const struct {
     int chart;
@@ -98,7 +99,7 @@ TEST(LayerVectorInViewer, ALayerBeyondTheChartsEdgesHasItsExtent) {
   } cases[] = {
       {3413, {150, 75, 170, 80}, 8e5},
       {3857, {10, 87, 20, 89}, 1.2e6},
-      {3413, {0, -80, 10, -70}, 9e6},
+      {3413, {0, -80, 10, -70}, 6.6e7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chart);
