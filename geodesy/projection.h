@@ -217,6 +217,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   double ClampLongitude(double _lam) const;
 
   void SetValidity(double _lon0, double _dlon, double _lat0, double _dlat);
+  // The latitude window of the forward from the validity extent.
+  void ClampLatitudesToExtent();
   void SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0, double _dlat,
                                   double _lat_min, double _lat_max);
   void SetValidityBounded(double _lon0, double _dlon, double _lon_min, double _lon_max,
@@ -245,9 +247,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // projected where it lies.
   double FClampXMin = -std::numbers::pi;
   double FClampXMax = std::numbers::pi;
-  // The latitude window the forward clamps into: the extent's, except that a bounded extent
-  // reaching 0.01 degree short of a pole reaches the pole itself, so a point at or next to it
-  // is projected where it lies.
+  // The latitude window the forward clamps into: the extent's, except that an extent reaching
+  // 0.01 degree short of a pole reaches the pole itself, so a point at or next to it is
+  // projected where it lies.
   double FClampYMin = -std::numbers::pi / 2;
   double FClampYMax = std::numbers::pi / 2;
   bool bParamsModified = false;
@@ -373,6 +375,17 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
   if (FError != GIS_PROJ_ERROR_NONE) {
     Fail(_coords, FError);
     return;
+  }
+  // A latitude past a pole comes from a plane point beyond the map's pole line (a formula that
+  // clamps its arcsine, or divides it by a constant, still returns a number there): no place
+  // has that image. Rounding at the pole itself is snapped onto it.
+  constexpr double half_pi = std::numbers::pi / 2;
+  if (std::fabs(_phi) > half_pi) {
+    if (std::fabs(_phi) - half_pi > 1e-7) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    _phi = _phi < 0 ? -half_pi : half_pi;
   }
   // A non-finite central meridian (a hostile parameter) would otherwise turn into a NaN result.
   const double lon = AdjustLongitude(_lam + P_lam0);

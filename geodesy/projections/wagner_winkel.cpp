@@ -136,14 +136,13 @@ void TGIS_CSProjWinkel_II::Project3D_Ref(TGIS_Point3D& _coords) {
   const double k = kPi * std::sin(phi);
   double theta = 1.8 * phi;
   // The Mollweide auxiliary angle; at the poles the steps do not settle and it is the pole.
+  // Near them the steps slow down: a point of 89.9 degrees settles on the tenth step, and
+  // taking the pole for it instead moved it some 38 km.
   bool settled = false;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 10 && !settled; ++i) {
     const double v = (theta + std::sin(theta) - k) / (1 + std::cos(theta));
     theta -= v;
-    if (std::fabs(v) < 1e-7) {
-      settled = i < 9;
-      break;
-    }
+    settled = std::fabs(v) < 1e-7;
   }
   const double half_theta = settled ? theta / 2 : (theta < 0 ? -kHalfPi : kHalfPi);
   ForwardEpilogue(_coords, 0.5 * lam * (std::cos(half_theta) + Q_cosphi1),

@@ -125,3 +125,55 @@ TEST(WorldProjectionFigures, ForwardOnlyClassesFailOnTheInverse) {
     EXPECT_EQ(back.X, GIS_PROJ_INVALID) << code;
   }
 }
+
+TEST(WorldProjectionFigures, PolesAndTheirNeighboursAreProjectedWhereTheyLie) {
+  // Expected values from PROJ on the sphere of 6371 km (central meridian 0); a world extent
+  // ends 0.01 degree short of the poles only to stay off their singular meridians.
+  struct Case {
+    int code;
+    double lon, lat;  // degrees
+    double x, y;      // metres
+  };
+  const Case cases[] = {
+      {810069, 10, 90, 514188.8836644847, 9255241.604835805},        // Wagner II
+      {810069, 45, 89.995, 2313947.520571977, 9255026.486108271},
+      {810084, 45, 89.995, 492.7114146038, 9778928.960663378},       // Craster parabolic
+      {810088, 10, 90, 786266.866639082, 10875977.302939493},        // Gall stereographic
+      {810088, 45, 89.995, 3538200.8998758686, 10875028.236283192},
+      {810091, 10, 90, 630102.7341850863, 8350970.93101364},         // Hatano
+      {810101, 45, 89.995, 422.6022024812, 10141681.474095719},      // Putnins P5
+      {810115, 10, 90, 805155.2184182438, 7046709.264746658},        // Nell
+      // Winkel II's Newton steps settle on the tenth step at 89.9 degrees.
+      {810073, 45, 89.9, 2540189.123657613, 10001397.203342816},
+  };
+  for (const Case& c : cases) {
+    auto prj = MakeProjection(c.code, kSphere, {});
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.code;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.code << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.code << " " << c.lat;
+  }
+}
+
+TEST(WorldProjectionFigures, PlanePointsBeyondThePoleLinesAreRefused) {
+  // Each formula still returns a number there: a latitude past 90 degrees (the first six) or,
+  // for Nell-Hammer, a pole reached by steps that do not settle, on either hemisphere.
+  const TGIS_Point beyond[] = {{1e6, 1.2e7}, {-2e6, -1.2e7}};
+  for (int code : {810070, 810072, 810084, 810088, 810097, 810101, 810116}) {
+    auto prj = MakeProjection(code, kSphere, {});
+    for (const TGIS_Point& xy : beyond) {
+      const TGIS_Point g = prj->Unproject(xy);
+      EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN) << code << " " << xy.Y;
+      EXPECT_EQ(g.X, GIS_PROJ_INVALID) << code << " " << xy.Y << " gave " << g.Y;
+    }
+  }
+  // Points on the map next to its pole lines still invert.
+  auto nell_hammer = MakeProjection(810116, kSphere, {});
+  const TGIS_Point south = nell_hammer->Unproject({3e5, -7273000});
+  EXPECT_EQ(nell_hammer->Error(), 0);
+  EXPECT_NEAR(south.Y, -kHalfPi, 1e-9);
+  auto gall = MakeProjection(810088, kSphere, {});
+  const TGIS_Point pole = gall->Unproject({0, 1.7071067811865475 * kR * (1 + 1e-15)});
+  EXPECT_EQ(gall->Error(), 0);
+  EXPECT_EQ(pole.Y, kHalfPi);
+}
