@@ -211,6 +211,10 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   bool InversePrologue(TGIS_Point3D& _coords, double& _x, double& _y);
   void InverseEpilogue(TGIS_Point3D& _coords, double _lam, double _phi);
   void Fail(TGIS_Point3D& _coords, int _error);
+  // For an inverse through an auxiliary angle: false, with the point failed, when the angle
+  // lies past its value at the poles. The plane point is then beyond the map's pole line, where
+  // the periodic formulas that follow would name some other place.
+  bool WithinPoleLines(TGIS_Point3D& _coords, double _theta, double _theta_at_pole);
 
   // A longitude outside the clamp window, taken as the same meridian nearest the validity
   // origin and then moved to the nearer bound of the window.
@@ -291,6 +295,13 @@ inline void TGIS_CSProjAbstract::Fail(TGIS_Point3D& _coords, int _error) {
   FError = _error;
   _coords.X = GIS_PROJ_INVALID;
   _coords.Y = GIS_PROJ_INVALID;
+}
+
+inline bool TGIS_CSProjAbstract::WithinPoleLines(TGIS_Point3D& _coords, double _theta,
+                                                 double _theta_at_pole) {
+  if (std::fabs(_theta) - _theta_at_pole <= 1e-9) return true;
+  Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+  return false;
 }
 
 inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& _lam,
@@ -386,6 +397,17 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
       return;
     }
     _phi = _phi < 0 ? -half_pi : half_pi;
+  }
+  // A world map of the cylindrical kinds spans one turn about its central meridian: a longitude
+  // past half a turn comes from a plane point beyond the map's side edge, which would otherwise
+  // wrap onto a place whose image is elsewhere.
+  constexpr double pi = std::numbers::pi;
+  const bool one_turn_map =
+      (FSubtype == gisProjectionTypeCylindrical || FSubtype == gisProjectionTypePseudoCylindrical) &&
+      FClampXMax - FClampXMin >= 2 * pi - 1e-9;
+  if (one_turn_map && std::fabs(_lam) - pi > 1e-7) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
   }
   // A non-finite central meridian (a hostile parameter) would otherwise turn into a NaN result.
   const double lon = AdjustLongitude(_lam + P_lam0);

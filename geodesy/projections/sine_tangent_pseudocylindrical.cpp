@@ -109,6 +109,7 @@ void TGIS_CSProjUrmaevFlatPolarSinusoidal::Unproject3D_Ref(TGIS_Point3D& _coords
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   const double theta = y / Q_C_y;
+  if (!WithinPoleLines(_coords, theta, std::asin(Q_n))) return;
   InverseEpilogue(_coords, x / (kUrmaevX * std::cos(theta)), SafeArcSin(std::sin(theta) / Q_n));
 }
 

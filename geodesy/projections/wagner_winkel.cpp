@@ -11,6 +11,8 @@ namespace {
 constexpr TGIS_CSProjParameterSet kParallelParameters{gppCentralMeridian, gppFalseEasting,
                                                       gppFalseNorthing, gppStandardParallel_1};
 
+const double kWagnerIIPoleTheta = std::asin(0.88022 * std::sin(0.8855 * kHalfPi));
+
 }  // namespace
 
 // Wagner II -------------------------------------------------------------------------------------
@@ -37,6 +39,7 @@ void TGIS_CSProjWagner_II::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   const double theta = y / 1.38725;
+  if (!WithinPoleLines(_coords, theta, kWagnerIIPoleTheta)) return;
   InverseEpilogue(_coords, x / (0.92483 * std::cos(theta)),
                   SafeArcSin(std::sin(theta) / 0.88022) / 0.8855);
 }
