@@ -211,3 +211,20 @@ TEST(WorldProjectionFigures, PlanePointsBeyondTheSideEdgesAreRefused) {
     EXPECT_EQ(g.X, GIS_PROJ_INVALID) << code << " gave " << g.X / kDeg << " " << g.Y / kDeg;
   }
 }
+
+TEST(WorldProjectionFigures, NicolosiDrawsTheFarHemisphereAroundItsCircle) {
+  // Points more than 90 degrees from the centre used to be moved onto the circle's rim.
+  // Expected values from PROJ on the sphere of 6371 km.
+  struct Case {
+    double lon, lat, x, y;
+  };
+  const Case cases[] = {{120, 30, 11272006.225855453, 4283546.210616142},
+                        {-150, -60, -6756074.845679807, -7429534.018359563}};
+  auto prj = MakeProjection(810117, kSphere, {});
+  for (const Case& c : cases) {
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.lon;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon;
+  }
+}
