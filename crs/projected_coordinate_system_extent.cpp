@@ -118,6 +118,10 @@ std::optional<TGIS_Point> TGIS_CSProjectedCoordinateSystem::convertsBothWays(
   if (!GisIsPointInsideExtent(_point, _clip)) return std::nullopt;
   const TGIS_Point plane = stepFromGeographic(_point, _on_datum);
   if (FError > GIS_CS_ERROR_NONE) return std::nullopt;
+  // A map drawn forward only has no way back to check its image by: the image stands, or
+  // no extent of its layers could be found at all.
+  const TGIS_CSProjAbstract& prj = projection();
+  if (!prj.IsRevertible() && !prj.IsGrid()) return plane;
   try {
     stepToGeographic(plane, _on_datum);
   } catch (const EGIS_Exception&) {

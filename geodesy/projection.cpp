@@ -153,8 +153,16 @@ void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, 
   const bool round_the_globe = _dlon >= GIS_DEG_179_99;
   FClampXMin = round_the_globe ? _lon0 - kPi : FValidityExtentWGS.XMin;
   FClampXMax = round_the_globe ? _lon0 + kPi : FValidityExtentWGS.XMax;
-  FClampYMin = FValidityExtentWGS.YMin;
-  FClampYMax = FValidityExtentWGS.YMax;
+  ClampLatitudesToExtent();
+}
+
+void TGIS_CSProjAbstract::ClampLatitudesToExtent() {
+  // An extent that stops 0.01 degree short of a pole does so only to keep the published extent
+  // off the pole's singular meridians: a point on or next to the pole is projected where it
+  // lies, not up to 1.1 km away on the 89.99 degree parallel.
+  const TGIS_Extent& ext = FValidityExtentWGS;
+  FClampYMin = ext.YMin <= -GIS_DEG_89_99 ? -kHalfPi : ext.YMin;
+  FClampYMax = ext.YMax >= GIS_DEG_89_99 ? kHalfPi : ext.YMax;
 }
 
 void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0,
@@ -163,8 +171,7 @@ void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon,
   SetValidity(_lon0, _dlon, _lat0, _dlat);
   FValidityExtentWGS.YMin = std::max(FValidityExtentWGS.YMin, _lat_min);
   FValidityExtentWGS.YMax = std::min(FValidityExtentWGS.YMax, _lat_max);
-  FClampYMin = FValidityExtentWGS.YMin;
-  FClampYMax = FValidityExtentWGS.YMax;
+  ClampLatitudesToExtent();
 }
 
 void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double _lon_min,
@@ -178,8 +185,7 @@ void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double 
   if (_lon_max < GIS_DEG_179_99) FClampXMax = ext.XMax;
   ext.YMin = std::max(std::max(ext.YMin, _lat_min), -kHalfPi);
   ext.YMax = std::min(std::min(ext.YMax, _lat_max), kHalfPi);
-  FClampYMin = ext.YMin <= -GIS_DEG_89_99 ? -kHalfPi : ext.YMin;
-  FClampYMax = ext.YMax >= GIS_DEG_89_99 ? kHalfPi : ext.YMax;
+  ClampLatitudesToExtent();
 }
 
 void TGIS_CSProjAbstract::ProjectBeyondValidity(double _lat_min, double _lat_max) {

@@ -211,12 +211,18 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   bool InversePrologue(TGIS_Point3D& _coords, double& _x, double& _y);
   void InverseEpilogue(TGIS_Point3D& _coords, double _lam, double _phi);
   void Fail(TGIS_Point3D& _coords, int _error);
+  // For an inverse through an auxiliary angle: false, with the point failed, when the angle
+  // lies past its value at the poles. The plane point is then beyond the map's pole line, where
+  // the periodic formulas that follow would name some other place.
+  bool WithinPoleLines(TGIS_Point3D& _coords, double _theta, double _theta_at_pole);
 
   // A longitude outside the clamp window, taken as the same meridian nearest the validity
   // origin and then moved to the nearer bound of the window.
   double ClampLongitude(double _lam) const;
 
   void SetValidity(double _lon0, double _dlon, double _lat0, double _dlat);
+  // The latitude window of the forward from the validity extent.
+  void ClampLatitudesToExtent();
   void SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0, double _dlat,
                                   double _lat_min, double _lat_max);
   void SetValidityBounded(double _lon0, double _dlon, double _lon_min, double _lon_max,
@@ -252,9 +258,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // projected where it lies.
   double FClampXMin = -std::numbers::pi;
   double FClampXMax = std::numbers::pi;
-  // The latitude window the forward clamps into: the extent's, except that a bounded extent
-  // reaching 0.01 degree short of a pole reaches the pole itself, so a point at or next to it
-  // is projected where it lies.
+  // The latitude window the forward clamps into: the extent's, except that an extent reaching
+  // 0.01 degree short of a pole reaches the pole itself, so a point at or next to it is
+  // projected where it lies.
   double FClampYMin = -std::numbers::pi / 2;
   double FClampYMax = std::numbers::pi / 2;
   bool bParamsModified = false;
@@ -300,6 +306,13 @@ inline void TGIS_CSProjAbstract::Fail(TGIS_Point3D& _coords, int _error) {
   FError = _error;
   _coords.X = GIS_PROJ_INVALID;
   _coords.Y = GIS_PROJ_INVALID;
+}
+
+inline bool TGIS_CSProjAbstract::WithinPoleLines(TGIS_Point3D& _coords, double _theta,
+                                                 double _theta_at_pole) {
+  if (std::fabs(_theta) - _theta_at_pole <= 1e-9) return true;
+  Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+  return false;
 }
 
 inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& _lam,
@@ -386,6 +399,28 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
   }
   if (FError != GIS_PROJ_ERROR_NONE) {
     Fail(_coords, FError);
+    return;
+  }
+  // A latitude past a pole comes from a plane point beyond the map's pole line (a formula that
+  // clamps its arcsine, or divides it by a constant, still returns a number there): no place
+  // has that image. Rounding at the pole itself is snapped onto it.
+  constexpr double half_pi = std::numbers::pi / 2;
+  if (std::fabs(_phi) > half_pi) {
+    if (std::fabs(_phi) - half_pi > 1e-7) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    _phi = _phi < 0 ? -half_pi : half_pi;
+  }
+  // A world map of the cylindrical kinds spans one turn about its central meridian: a longitude
+  // past half a turn comes from a plane point beyond the map's side edge, which would otherwise
+  // wrap onto a place whose image is elsewhere.
+  constexpr double pi = std::numbers::pi;
+  const bool one_turn_map =
+      (FSubtype == gisProjectionTypeCylindrical || FSubtype == gisProjectionTypePseudoCylindrical) &&
+      FClampXMax - FClampXMin >= 2 * pi - 1e-9;
+  if (one_turn_map && std::fabs(_lam) - pi > 1e-7) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
   // A non-finite central meridian (a hostile parameter) would otherwise turn into a NaN result.

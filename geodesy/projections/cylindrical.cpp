@@ -178,10 +178,6 @@ TGIS_CSProjPlateCarree::TGIS_CSProjPlateCarree(int _epsg, std::string_view _wkt)
 void TGIS_CSProjPlateCarree::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
-  // The poles are lines like any parallel here: a point on or next to one is projected where
-  // it lies, not 0.01 degree short of it.
-  FClampYMin = -kHalfPi;
-  FClampYMax = kHalfPi;
   const double rc = std::cos(FParameters.GetStandardParallel_1());
   if (rc < 0) {
     RejectParameters();

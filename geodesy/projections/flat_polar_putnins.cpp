@@ -56,6 +56,7 @@ void TGIS_CSProjFlatPolarQuartic::Unproject3D_Ref(TGIS_Point3D& _coords) {
   } else {
     if (std::fabs(t) > 1) t = t < 0 ? -1 : 1;
     const double theta = 2 * half_theta;
+    if (!WithinPoleLines(_coords, theta, kHalfPi)) return;
     lam = 3.2004125807650623 * x / (1 + 2 * std::cos(theta) / std::cos(half_theta));
     if (!geodesy::NearUnitArcSin(0.585786437626905 * (t + std::sin(theta)), 1e-6, phi))
       FError = GIS_PROJ_ERROR_DOMAIN;
@@ -70,6 +71,7 @@ namespace {
 constexpr double kParabolicC = 0.9525793444156804;
 constexpr double kParabolicX = 0.9258200997725514;
 constexpr double kParabolicY = 3.401680257083045;
+const double kParabolicPoleTheta = std::asin(kParabolicC);
 
 }  // namespace
 
@@ -101,6 +103,7 @@ void TGIS_CSProjFlatPolarParabolic::Unproject3D_Ref(TGIS_Point3D& _coords) {
     FError = GIS_PROJ_ERROR_DOMAIN;
   } else {
     const double theta = 3 * a;
+    if (!WithinPoleLines(_coords, theta, kParabolicPoleTheta)) return;
     lam = x / (kParabolicX * (2 * std::cos(2 * theta / 3) - 1));
     if (!geodesy::NearUnitArcSin(std::sin(theta) / kParabolicC, 1e-8, phi))
       FError = GIS_PROJ_ERROR_DOMAIN;
@@ -141,6 +144,7 @@ void TGIS_CSProjFlatPolarSine2::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (!InversePrologue(_coords, x, y)) return;
   const double t = SafeArcSin(y / 1.44492);
   const double theta = 1.36509 * t;
+  if (!WithinPoleLines(_coords, theta, kHalfPi)) return;
   InverseEpilogue(_coords, x / (0.22248 * (1 + 3 * std::cos(theta) / std::cos(t))),
                   SafeArcSin((0.45503 * std::sin(t) + std::sin(theta)) / 1.41546));
 }
@@ -184,6 +188,7 @@ void TGIS_CSProjPutnins_P2::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   const double theta = SafeArcSin(y / kP2Y);
+  if (!WithinPoleLines(_coords, theta, kPi / 3)) return;
   const double c = std::cos(theta);
   InverseEpilogue(_coords, x / (kP2X * (c - 0.5)),
                   SafeArcSin((theta + std::sin(theta) * (c - 1)) / kP2C));
@@ -228,6 +233,12 @@ TGIS_CSProjPutnins_P3p::TGIS_CSProjPutnins_P3p(int _epsg, std::string_view _wkt)
 
 // Putnins P4' and Werenskiold I -----------------------------------------------------------------
 
+namespace {
+
+const double kP4pPoleTheta = std::asin(0.883883476);
+
+}  // namespace
+
 TGIS_CSProjPutnins_P4p::TGIS_CSProjPutnins_P4p(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
   SetTraits(gisProjectionTypePseudoCylindrical, kWorldParameters, geodesy::Figures::SphereOnly);
@@ -251,6 +262,7 @@ void TGIS_CSProjPutnins_P4p::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   const double t = SafeArcSin(y / Q_C_y);
+  if (!WithinPoleLines(_coords, 3 * t, kP4pPoleTheta)) return;
   InverseEpilogue(_coords, x * std::cos(t) / (Q_C_x * std::cos(3 * t)),
                   SafeArcSin(1.13137085 * std::sin(3 * t)));
 }
@@ -330,6 +342,7 @@ void TGIS_CSProjPutnins_P6::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   const double theta = y / Q_C_y;
+  if (!WithinPoleLines(_coords, theta, std::numbers::sqrt3)) return;
   const double r = std::sqrt(1 + theta * theta);
   InverseEpilogue(_coords, x / (Q_C_x * (Q_D - r)),
                   SafeArcSin(((Q_A - r) * theta - std::log(theta + r)) / Q_B));

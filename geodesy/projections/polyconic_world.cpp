@@ -63,8 +63,9 @@ TGIS_CSProjNicolosiGlobular::TGIS_CSProjNicolosiGlobular(int _epsg, std::string_
 
 void TGIS_CSProjNicolosiGlobular::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
-  // The globular shows one hemisphere: its formulas hold within 90 degrees of the centre.
-  SetValidity(FParameters.GetCentralMeridian(), kHalfPi, 0, kHalfPi);
+  // The globular's circle holds the hemisphere around the centre; its meridians go on past it,
+  // so the far hemisphere is drawn around the circle rather than squeezed onto its rim.
+  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
 }
 
 void TGIS_CSProjNicolosiGlobular::Project3D_Ref(TGIS_Point3D& _coords) {

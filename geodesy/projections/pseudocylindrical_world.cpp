@@ -76,6 +76,12 @@ void TGIS_CSProjCollignon::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   double v = y / kCollignonY - 1;
+  // The north pole is the apex at y = 1.77: above it the square below would fold the plane
+  // back onto the map.
+  if (v > 1e-9) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   v = 1 - v * v;
   double phi = 0, lam = 0;
   if (!geodesy::NearUnitArcSin(v, 1e-10, phi)) {

@@ -109,6 +109,7 @@ void TGIS_CSProjUrmaevFlatPolarSinusoidal::Unproject3D_Ref(TGIS_Point3D& _coords
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   const double theta = y / Q_C_y;
+  if (!WithinPoleLines(_coords, theta, std::asin(Q_n))) return;
   InverseEpilogue(_coords, x / (kUrmaevX * std::cos(theta)), SafeArcSin(std::sin(theta) / Q_n));
 }
 
@@ -200,6 +201,12 @@ void TGIS_CSProjNellHammer::Project3D_Ref(TGIS_Point3D& _coords) {
 void TGIS_CSProjNellHammer::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
+  // The pole lines lie at y = +-2 (pi/2 - 1); beyond them no point of the sphere has an image,
+  // and the steps below would settle on a latitude past the pole or on the wrong one.
+  if (std::fabs(y) - 2 * (kHalfPi - 1) > 1e-9) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   double theta = 0;
   for (int i = 0; i < 10; ++i) {
     const double c = std::cos(theta / 2);
@@ -210,5 +217,7 @@ void TGIS_CSProjNellHammer::Unproject3D_Ref(TGIS_Point3D& _coords) {
       return;
     }
   }
-  InverseEpilogue(_coords, 2 * x, theta < 0 ? -kHalfPi : kHalfPi);
+  // Next to a pole the steps slow down (the slope of y vanishes there): the point is on the
+  // pole line of its own hemisphere, whichever side the last step overshot to.
+  InverseEpilogue(_coords, 2 * x, y < 0 ? -kHalfPi : kHalfPi);
 }

@@ -11,6 +11,8 @@ namespace {
 constexpr TGIS_CSProjParameterSet kParallelParameters{gppCentralMeridian, gppFalseEasting,
                                                       gppFalseNorthing, gppStandardParallel_1};
 
+const double kWagnerIIPoleTheta = std::asin(0.88022 * std::sin(0.8855 * kHalfPi));
+
 }  // namespace
 
 // Wagner II -------------------------------------------------------------------------------------
@@ -37,6 +39,7 @@ void TGIS_CSProjWagner_II::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   const double theta = y / 1.38725;
+  if (!WithinPoleLines(_coords, theta, kWagnerIIPoleTheta)) return;
   InverseEpilogue(_coords, x / (0.92483 * std::cos(theta)),
                   SafeArcSin(std::sin(theta) / 0.88022) / 0.8855);
 }
@@ -136,14 +139,13 @@ void TGIS_CSProjWinkel_II::Project3D_Ref(TGIS_Point3D& _coords) {
   const double k = kPi * std::sin(phi);
   double theta = 1.8 * phi;
   // The Mollweide auxiliary angle; at the poles the steps do not settle and it is the pole.
+  // Near them the steps slow down: a point of 89.9 degrees settles on the tenth step, and
+  // taking the pole for it instead moved it some 38 km.
   bool settled = false;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 10 && !settled; ++i) {
     const double v = (theta + std::sin(theta) - k) / (1 + std::cos(theta));
     theta -= v;
-    if (std::fabs(v) < 1e-7) {
-      settled = i < 9;
-      break;
-    }
+    settled = std::fabs(v) < 1e-7;
   }
   const double half_theta = settled ? theta / 2 : (theta < 0 ? -kHalfPi : kHalfPi);
   ForwardEpilogue(_coords, 0.5 * lam * (std::cos(half_theta) + Q_cosphi1),

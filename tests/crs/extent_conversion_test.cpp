@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -464,4 +465,29 @@ TEST(ExtentConversion, DensifiedOutlineAndRays) {
     EXPECT_NEAR(std::hypot(end.Source.X, end.Source.Y), 0.5, 2e-5);
   EXPECT_LT(ends[0].Source.Y, 0);
   EXPECT_GT(ends[18].Source.X, 0);
+}
+
+TEST(ExtentConversion, ForwardOnlyMapsHaveExtents) {
+  // Drawn forward only, such a map has no inverse to check its images by; they stand. The
+  // extent of a window is the box of its images (Wagner VII, central meridian 100 degrees).
+  const char* wkt =
+      "PROJCS[\"W7\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+      "6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]],"
+      "PROJECTION[\"Wagner_VII\"],PARAMETER[\"False_Easting\",0],PARAMETER[\"False_Northing\",0],"
+      "PARAMETER[\"Central_Meridian\",100],UNIT[\"Meter\",1]]";
+  TGIS_CSCoordinateSystem* w7 = TGIS_CSFactory::ByWKT(wkt);
+  ASSERT_NE(w7, nullptr);
+  const TGIS_Extent box{90, -10, 110, 10};
+  const TGIS_Extent result = w7->ExtentFromCS(cs(4326), box);
+  ASSERT_EQ(w7->Error(), 0);
+  double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+  for (double lon = box.XMin; lon <= box.XMax; lon += 0.5)
+    for (double lat = box.YMin; lat <= box.YMax; lat += 0.5) {
+      const TGIS_Point p = w7->FromWGS({lon * kDeg, lat * kDeg});
+      xmin = std::min(xmin, p.X);
+      xmax = std::max(xmax, p.X);
+      ymin = std::min(ymin, p.Y);
+      ymax = std::max(ymax, p.Y);
+    }
+  expectExtentNear(result, {xmin, ymin, xmax, ymax}, 1);
 }

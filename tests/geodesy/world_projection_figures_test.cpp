@@ -128,3 +128,106 @@ TEST(WorldProjectionFigures, ForwardOnlyClassesFailOnTheInverse) {
     EXPECT_EQ(back.X, GIS_PROJ_INVALID) << code;
   }
 }
+
+TEST(WorldProjectionFigures, PolesAndTheirNeighboursAreProjectedWhereTheyLie) {
+  // Expected values from PROJ on the sphere of 6371 km (central meridian 0); a world extent
+  // ends 0.01 degree short of the poles only to stay off their singular meridians.
+  struct Case {
+    int code;
+    double lon, lat;  // degrees
+    double x, y;      // metres
+  };
+  const Case cases[] = {
+      {810069, 10, 90, 514188.8836644847, 9255241.604835805},        // Wagner II
+      {810069, 45, 89.995, 2313947.520571977, 9255026.486108271},
+      {810084, 45, 89.995, 492.7114146038, 9778928.960663378},       // Craster parabolic
+      {810088, 10, 90, 786266.866639082, 10875977.302939493},        // Gall stereographic
+      {810088, 45, 89.995, 3538200.8998758686, 10875028.236283192},
+      {810091, 10, 90, 630102.7341850863, 8350970.93101364},         // Hatano
+      {810101, 45, 89.995, 422.6022024812, 10141681.474095719},      // Putnins P5
+      {810115, 10, 90, 805155.2184182438, 7046709.264746658},        // Nell
+      // Winkel II's Newton steps settle on the tenth step at 89.9 degrees.
+      {810073, 45, 89.9, 2540189.123657613, 10001397.203342816},
+  };
+  for (const Case& c : cases) {
+    auto prj = MakeProjection(c.code, kSphere, {});
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.code;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.code << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.code << " " << c.lat;
+  }
+}
+
+TEST(WorldProjectionFigures, PlanePointsBeyondThePoleLinesAreRefused) {
+  // Each formula still returns a number there: a latitude past 90 degrees (Wagner III, Winkel I,
+  // Craster, Gall, Putnins P3 and P5), a pole reached by steps that do not settle (Nell-Hammer,
+  // on either hemisphere), or, where the inverse runs through a periodic auxiliary angle, some
+  // other place of the map (the rows with the angle's value).
+  struct Beyond {
+    int code;
+    double y;  // units of the radius
+  };
+  const Beyond cases[] = {
+      {810070, 1.9},  {810072, -1.9}, {810084, 1.9},  {810088, -1.9}, {810097, 1.9},
+      {810101, 1.9},  {810116, 1.9},  {810116, -1.9},
+      {810069, 2.2 * 1.38725},                     // Wagner II, theta 2.2
+      {810083, 1.5 * 1.772453850905516},           // Collignon, above the apex
+      {810093, std::sin(0.4 * kPi) / 0.533402096794177},  // flat-polar quartic, theta 0.8 pi
+      {810094, 3.401680257083045 * std::sin(kPi / 3)},     // flat-polar parabolic, theta pi
+      {810095, 1.44492 * std::sin(2 / 1.36509)},           // flat-polar sine 2, theta 2
+      {810096, 1.71848 * std::sin(1.3)},                   // Putnins P2, theta 1.3
+      {810099, 3.883251825 * std::sin(1.0)},               // Putnins P4', 3t = 3
+      {810100, -4.442882938 * std::sin(1.0)},              // Werenskiold I
+      {810103, 0.9191 * 2.5},                              // Putnins P6, theta 2.5
+      {810113, 1.139753528477 / 0.7 * 2.5},                // Urmaev flat-polar sinusoidal
+      {810114, -1.139753528477 / 0.8660254037844386 * 2.5},  // Wagner I
+  };
+  for (const Beyond& c : cases) {
+    auto prj = MakeProjection(c.code, kSphere, {});
+    const TGIS_Point g = prj->Unproject({1e5, c.y * kR});
+    EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN) << c.code << " " << c.y;
+    EXPECT_EQ(g.X, GIS_PROJ_INVALID) << c.code << " " << c.y << " gave " << g.X << " " << g.Y;
+  }
+  // Points on the map next to its pole lines still invert.
+  auto nell_hammer = MakeProjection(810116, kSphere, {});
+  const TGIS_Point south = nell_hammer->Unproject({3e5, -7273000});
+  EXPECT_EQ(nell_hammer->Error(), 0);
+  EXPECT_NEAR(south.Y, -kHalfPi, 1e-9);
+  auto gall = MakeProjection(810088, kSphere, {});
+  const TGIS_Point pole = gall->Unproject({0, 1.7071067811865475 * kR * (1 + 1e-15)});
+  EXPECT_EQ(gall->Error(), 0);
+  EXPECT_EQ(pole.Y, kHalfPi);
+}
+
+TEST(WorldProjectionFigures, PlanePointsBeyondTheSideEdgesAreRefused) {
+  // Half a turn east of the central meridian the map ends; a longitude beyond it from the
+  // inverse used to wrap onto the other side, where that place has another image.
+  for (int code : {810069, 810083, 810086, 810094, 810101, 810107, 810115, 810118}) {
+    auto prj = MakeProjection(code, kSphere, {{gppCentralMeridian, 10}});
+    const TGIS_Point edge = prj->Project({(10 + 180) * kDeg, 0.3});
+    EXPECT_EQ(prj->Error(), 0) << code;
+    const TGIS_Point back = prj->Unproject(edge);
+    EXPECT_EQ(prj->Error(), 0) << code;
+    EXPECT_NEAR(std::remainder(back.X - (10 + 180) * kDeg, 2 * kPi), 0, 1e-9) << code;
+    const TGIS_Point g = prj->Unproject({edge.X * 1.05, edge.Y});
+    EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN) << code;
+    EXPECT_EQ(g.X, GIS_PROJ_INVALID) << code << " gave " << g.X / kDeg << " " << g.Y / kDeg;
+  }
+}
+
+TEST(WorldProjectionFigures, NicolosiDrawsTheFarHemisphereAroundItsCircle) {
+  // Points more than 90 degrees from the centre used to be moved onto the circle's rim.
+  // Expected values from PROJ on the sphere of 6371 km.
+  struct Case {
+    double lon, lat, x, y;
+  };
+  const Case cases[] = {{120, 30, 11272006.225855453, 4283546.210616142},
+                        {-150, -60, -6756074.845679807, -7429534.018359563}};
+  auto prj = MakeProjection(810117, kSphere, {});
+  for (const Case& c : cases) {
+    const TGIS_Point p = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(prj->Error(), 0) << c.lon;
+    EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon;
+    EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon;
+  }
+}
