@@ -263,6 +263,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // projected where it lies.
   double FClampYMin = -std::numbers::pi / 2;
   double FClampYMax = std::numbers::pi / 2;
+  // A true cylinder (x proportional to the longitude): its plane repeats every turn, so a point
+  // past the side edge names the place one turn on, as the map drawn again beside itself shows it.
+  bool FRepeatsEachTurn = false;
   bool bParamsModified = false;
   // Set by RejectParameters, cleared by the base preparation.
   bool bParamsUnusable = false;
@@ -414,9 +417,11 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
   }
   // A world map of the cylindrical kinds spans one turn about its central meridian: a longitude
   // past half a turn comes from a plane point beyond the map's side edge, which would otherwise
-  // wrap onto a place whose image is elsewhere.
+  // wrap onto a place whose image is elsewhere (a true cylinder repeats instead: the wrapped
+  // place is the one drawn there when the map is laid beside itself).
   constexpr double pi = std::numbers::pi;
   const bool one_turn_map =
+      !FRepeatsEachTurn &&
       (FSubtype == gisProjectionTypeCylindrical || FSubtype == gisProjectionTypePseudoCylindrical) &&
       FClampXMax - FClampXMin >= 2 * pi - 1e-9;
   if (one_turn_map && std::fabs(_lam) - pi > 1e-7) {

@@ -95,6 +95,7 @@ void TGIS_CSProjCassini::Unproject3D_Ref(TGIS_Point3D& _coords) {
 
 TGIS_CSProjEqualAreaCylindrical::TGIS_CSProjEqualAreaCylindrical(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
+  FRepeatsEachTurn = true;
   SetTraits(gisProjectionTypeCylindrical,
             {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1});
   TGIS_CSProjEqualAreaCylindrical::PrepareParams();
@@ -169,6 +170,7 @@ TGIS_CSProjGallOrthographic::TGIS_CSProjGallOrthographic(int _epsg, std::string_
 
 TGIS_CSProjPlateCarree::TGIS_CSProjPlateCarree(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
+  FRepeatsEachTurn = true;
   SetTraits(gisProjectionTypeCylindrical,
             {gppCentralMeridian, gppFalseEasting, gppFalseNorthing, gppStandardParallel_1},
             geodesy::Figures::SphereOnly, "Equidistant Cylindrical");
@@ -203,6 +205,7 @@ void TGIS_CSProjPlateCarree::Unproject3D_Ref(TGIS_Point3D& _coords) {
 
 TGIS_CSProjCentralCylindrical::TGIS_CSProjCentralCylindrical(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
+  FRepeatsEachTurn = true;
   SetTraits(gisProjectionTypeCylindrical, {gppCentralMeridian, gppFalseEasting, gppFalseNorthing},
             geodesy::Figures::SphereOnly);
   TGIS_CSProjCentralCylindrical::PrepareParams();

@@ -15,6 +15,7 @@ constexpr TGIS_CSProjParameterSet kOriginParameters{gppCentralMeridian, gppLatit
 
 TGIS_CSProjGallStereographic::TGIS_CSProjGallStereographic(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
+  FRepeatsEachTurn = true;
   SetTraits(gisProjectionTypeCylindrical, {gppCentralMeridian, gppFalseEasting, gppFalseNorthing},
             geodesy::Figures::SphereOnly);
   TGIS_CSProjGallStereographic::PrepareParams();

@@ -9,6 +9,7 @@
 
 TGIS_CSProjMercator::TGIS_CSProjMercator(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
+  FRepeatsEachTurn = true;
   SetTraits(gisProjectionTypeCylindrical, {gppCentralMeridian, gppFalseEasting, gppFalseNorthing,
                                            gppStandardParallel_1, gppScaleFactor});
   FParameters.SetScaleFactor(1);
@@ -94,6 +95,7 @@ void TGIS_CSProjMercator_1SP_Spherical::PrepareParams() {
 
 TGIS_CSProjMillerCylindrical::TGIS_CSProjMillerCylindrical(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
+  FRepeatsEachTurn = true;
   SetTraits(gisProjectionTypeCylindrical, {gppCentralMeridian, gppFalseEasting, gppFalseNorthing},
             geodesy::Figures::SphereOnly);
   TGIS_CSProjMillerCylindrical::PrepareParams();

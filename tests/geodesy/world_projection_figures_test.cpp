@@ -215,6 +215,22 @@ TEST(WorldProjectionFigures, PlanePointsBeyondTheSideEdgesAreRefused) {
   }
 }
 
+TEST(WorldProjectionFigures, TrueCylindersRepeatBeyondTheirSideEdges) {
+  // x grows with the longitude alone, so the plane past the edge is the map laid beside itself:
+  // the inverse names the place drawn there, as PROJ does (Mercator, Miller, equal-area,
+  // plate carree, central cylindrical, Gall stereographic).
+  for (int code : {9805, 810034, 810126, 9823, 810011, 810088}) {
+    auto prj = MakeProjection(code, kSphere, {{gppCentralMeridian, 10}});
+    // 190 degrees is -170, half a turn west of the centre: the west edge.
+    const TGIS_Point edge = prj->Project({(10 + 180) * kDeg, 0.3});
+    ASSERT_EQ(prj->Error(), 0) << code;
+    const TGIS_Point g = prj->Unproject({edge.X * 1.05, edge.Y});
+    EXPECT_EQ(prj->Error(), 0) << code;
+    EXPECT_NEAR(g.X, (10 - 180 * 1.05) * kDeg, 1e-9) << code;
+    EXPECT_NEAR(g.Y, 0.3, 1e-9) << code;
+  }
+}
+
 TEST(WorldProjectionFigures, NicolosiDrawsTheFarHemisphereAroundItsCircle) {
   // Points more than 90 degrees from the centre used to be moved onto the circle's rim.
   // Expected values from PROJ on the sphere of 6371 km.
