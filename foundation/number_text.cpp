@@ -145,40 +145,82 @@ double GisStrToFloatTolerant(std::string_view text) {
   throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
 }
 
-std::string GisFloatToDotStr(double value) { return foundation::FloatToGeneralText(value, 15); }
+namespace {
+
+// The significant digits of GisFloatToDotStr.
+constexpr int kDotStrDigits = 15;
+
+}  // namespace
+
+std::string GisFloatToDotStr(double value) {
+  return foundation::FloatToGeneralText(value, kDotStrDigits);
+}
 
 namespace foundation {
 
 std::string FloatToGeneralText(double value, int significantDigits) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
+  std::string out;
+  AppendGeneralText(out, value, significantDigits);
+  return out;
+}
 
+void AppendFloatDotStr(std::string& out, double value) {
+  AppendGeneralText(out, value, kDotStrDigits);
+}
+
+void AppendGeneralText(std::string& out, double value, int significantDigits) {
+  if (std::isnan(value)) {
+    out += "NAN";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-INF" : "INF";
+    return;
+  }
+  if (value == 0) {
+    out += '0';
+    return;
+  }
+
+  char buffer[64];
+  // The plain notation is printf's %g of the asked digits: it writes plain text exactly where
+  // the exponent of the rounded value lies from -4 to below the digits, trailing zeros dropped.
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                              significantDigits);
+  if (std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)).find('e') ==
+      std::string_view::npos) {
+    out.append(buffer, result.ptr);
+    return;
+  }
   // Correctly rounded to the asked digits: "d.ddd...e[+-]x". Next to the largest double that
   // rounding can go beyond it, to a text no reader takes: there the shortest text that reads
   // back to the value serves instead.
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                              std::chars_format::scientific, significantDigits - 1);
+  result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                         significantDigits - 1);
   double readBack = 0;
-  if (std::from_chars(buffer, result.ptr, readBack).ec == std::errc::result_out_of_range) {
+  if (std::fabs(value) >= 1e308 &&
+      std::from_chars(buffer, result.ptr, readBack).ec == std::errc::result_out_of_range) {
     result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     significantDigits = std::numeric_limits<double>::max_digits10;
   }
   const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
   const size_t ePos = text.find('e');
-  bool negative = text.front() == '-';
-  std::string digits;
+  const bool negative = text.front() == '-';
+  // The digits without sign and point, trailing zeros dropped (one kept); written into the
+  // caller's text without a string of their own, as coordinates are written by the million.
+  char digitBuffer[64];
+  size_t digitCount = 0;
   for (char c : text.substr(0, ePos)) {
-    if (c >= '0' && c <= '9') digits.push_back(c);
+    if (c >= '0' && c <= '9') digitBuffer[digitCount++] = c;
   }
   int exponent = 0;
   std::string_view expText = text.substr(ePos + 1);
   if (expText.front() == '+') expText.remove_prefix(1);
   std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  while (digitCount > 1 && digitBuffer[digitCount - 1] == '0') --digitCount;
+  const std::string_view digits(digitBuffer, digitCount);
 
-  std::string out = negative ? "-" : "";
+  if (negative) out += '-';
   if (exponent >= -4 && exponent < significantDigits) {
     if (exponent < 0) {
       out += "0.";
@@ -195,7 +237,7 @@ std::string FloatToGeneralText(double value, int significantDigits) {
         out += digits.substr(intDigits);
       }
     }
-    return out;
+    return;
   }
   out += digits.front();
   if (digits.size() > 1) {
@@ -203,8 +245,9 @@ std::string FloatToGeneralText(double value, int significantDigits) {
     out += digits.substr(1);
   }
   out += 'E';
-  out += std::to_string(exponent);
-  return out;
+  char exponentBuffer[8];
+  const auto written = std::to_chars(exponentBuffer, exponentBuffer + sizeof exponentBuffer, exponent);
+  out.append(exponentBuffer, written.ptr);
 }
 
 }  // namespace foundation

@@ -30,6 +30,11 @@ std::optional<double> TryTextToFloat(std::string_view text, char decimalSeparato
 // The general number format with the given significant digits (1..17) and "." as separator:
 // plain notation for 1E-4 <= |v| < 10^digits, otherwise exponent form.
 std::string FloatToGeneralText(double value, int significantDigits);
+// The same text appended to `out`.
+void AppendGeneralText(std::string& out, double value, int significantDigits);
+// GisFloatToDotStr's text appended to `out`: a writer of millions of numbers makes no string
+// for each.
+void AppendFloatDotStr(std::string& out, double value);
 // Decimal integer (optional blanks and sign) or "$"/"0x" hexadecimal.
 std::optional<std::int64_t> TryTextToInt64(std::string_view text);
 

@@ -63,21 +63,27 @@ void T_Contour::GroupHoles() {
   // Each outer ring with the holes that follow it, in list order: its own holes, and holes whose
   // parent is not an outer ring here, which stay after the outer ring they followed (so no ring
   // is lost, and rings whose nesting is unknown keep their order).
+  // Outer rings are found by their place, not searched for: a repair may leave a hundred
+  // thousand rings.
   std::vector<T_ContourPart*> outers;
+  std::unordered_map<const T_ContourPart*, std::size_t> outerPlace;
   for (T_ContourPart* part : listOfParts)
-    if (part->SignedArea2 < 0) outers.push_back(part);
+    if (part->SignedArea2 < 0) {
+      outerPlace.emplace(part, outers.size());
+      outers.push_back(part);
+    }
   std::vector<std::vector<T_ContourPart*>> holesOf(outers.size());
   std::vector<T_ContourPart*> leading;
   std::size_t lastOuter = outers.size();
+  std::size_t outersPassed = 0;
   for (T_ContourPart* part : listOfParts) {
     if (part->SignedArea2 < 0) {
-      lastOuter =
-          static_cast<std::size_t>(std::find(outers.begin(), outers.end(), part) - outers.begin());
+      lastOuter = outersPassed++;
       continue;
     }
-    const auto parent = std::find(outers.begin(), outers.end(), part->ParentPart);
-    if (parent != outers.end())
-      holesOf[static_cast<std::size_t>(parent - outers.begin())].push_back(part);
+    const auto parent = outerPlace.find(part->ParentPart);
+    if (parent != outerPlace.end())
+      holesOf[parent->second].push_back(part);
     else if (lastOuter < outers.size())
       holesOf[lastOuter].push_back(part);
     else

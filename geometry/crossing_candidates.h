@@ -78,7 +78,10 @@ class CrossingCandidates {
   // boxes); a box holds few segments of a smaller one, and measuring lines costs more than it
   // saves there.
   static constexpr std::size_t kAlongLinesFrom = 256;
-  static constexpr std::size_t kRebuildShare = 16;
+  // A rebuild lays out a fresh index over all segments (megabytes of memory touched anew on a
+  // large contour), while a cut original costs a walk only a step per piece: the index is rebuilt
+  // once the cuts come to half the originals.
+  static constexpr std::size_t kRebuildShare = 2;
   // Contours of fewer segments keep their originals in a plain list, read whole at each question.
   static constexpr std::size_t kIndexFrom = 64;
 

@@ -15,8 +15,10 @@ namespace {
 
 // Edges per band on average, once the bands are laid out.
 constexpr int kEdgesPerBand = 4;
-// Copies of edges in all bands, per edge, at most (unless there is one band).
-constexpr std::size_t kCopiesPerEdge = 16;
+// Copies of edges in all bands, per edge, at most (unless there is one band). Tall edges (the
+// spikes of a star) fill many bands each: the copies are memory laid out afresh for every large
+// contour, and past a few per edge they cost more to lay out than the shorter band reads save.
+constexpr std::size_t kCopiesPerEdge = 6;
 
 }  // namespace
 
@@ -28,12 +30,16 @@ EdgeBands::EdgeBands(const T_ContourPart& _ring) { Build({&_ring}); }
 
 EdgeBands::EdgeBands(const std::vector<TGIS_Point>& _ring) {
   ringStarts.push_back(0);
+  edges.reserve(_ring.size());
   for (std::size_t k = 0; k < _ring.size(); ++k)
     edges.push_back({_ring[k], _ring[(k + 1) % _ring.size()]});
   Lay();
 }
 
 void EdgeBands::Build(const std::vector<const T_ContourPart*>& _rings) {
+  std::size_t vertices = 0;
+  for (const T_ContourPart* ring : _rings) vertices += static_cast<std::size_t>(ring->Count());
+  edges.reserve(vertices);
   for (const T_ContourPart* ring : _rings) {
     ringStarts.push_back(edges.size());
     const int n = ring->Count();
@@ -70,7 +76,7 @@ void EdgeBands::Lay() {
     if (copies <= kCopiesPerEdge * edges.size() || count == 1) break;
     count = std::max<std::size_t>(1, count / 4);
   }
-  std::vector<std::pair<int, int>> spans(edges.size());
+  KeptVector<std::pair<int, int>> spans(edges.size());
   for (std::size_t index = 0; index < edges.size(); ++index) {
     const Edge& edge = edges[index];
     spans[index] = {BandOf(std::min(edge.a.Y, edge.b.Y)), BandOf(std::max(edge.a.Y, edge.b.Y))};
@@ -93,10 +99,10 @@ void EdgeBands::Lay() {
   // Each band holds first the edges ending in it in the order of their greatest X, then those
   // running through it in the order of their least X: one sort of all edges gives every band
   // its order.
-  std::vector<std::size_t> nextEnding(starts.begin(), starts.end() - 1);
-  std::vector<std::size_t> nextThrough(throughs);
+  KeptVector<std::size_t> nextEnding(starts.begin(), starts.end() - 1);
+  KeptVector<std::size_t> nextThrough(throughs);
   banded.resize(copies);
-  std::vector<std::pair<double, std::uint32_t>> byMost(edges.size());
+  KeptVector<std::pair<double, std::uint32_t>> byMost(edges.size());
   for (std::size_t index = 0; index < edges.size(); ++index) {
     const Edge& edge = edges[index];
     // An edge whose X is not a number comes last, where every question reaches it.
@@ -114,7 +120,7 @@ void EdgeBands::Lay() {
         banded[slot] = index;
         sortX[slot] = most;
       }
-  std::vector<std::pair<double, std::uint32_t>> byLeast;
+  KeptVector<std::pair<double, std::uint32_t>> byLeast;
   for (std::size_t index = 0; index < edges.size(); ++index)
     if (spans[index].second - spans[index].first > 1 && through(index, spans[index].first + 1))
       byLeast.emplace_back(std::min(edges[index].a.X, edges[index].b.X),
@@ -126,7 +132,7 @@ void EdgeBands::Lay() {
       banded[slot] = index;
       sortX[slot] = least;
     }
-  endingLeast.assign(copies, 0);
+  reach.resize(copies);
   for (std::size_t k = 0; k < throughs.size(); ++k) {
     // An edge whose X is not a number stops no search before it.
     double least = std::numeric_limits<double>::infinity();
@@ -136,16 +142,15 @@ void EdgeBands::Lay() {
                              ? -std::numeric_limits<double>::infinity()
                              : std::min(edge.a.X, edge.b.X);
       least = std::min(least, own);
-      endingLeast[j - 1] = least;
+      reach[j - 1] = least;
     }
   }
-  throughReach.assign(copies, 0);
   for (std::size_t k = 0; k < throughs.size(); ++k) {
-    double reach = -std::numeric_limits<double>::infinity();
+    double most = -std::numeric_limits<double>::infinity();
     for (std::size_t j = throughs[k]; j < starts[k + 1]; ++j) {
       const Edge& edge = edges[banded[j]];
-      reach = std::max(reach, std::max(edge.a.X, edge.b.X));
-      throughReach[j] = reach;
+      most = std::max(most, std::max(edge.a.X, edge.b.X));
+      reach[j] = most;
     }
   }
 }
@@ -183,7 +188,7 @@ int EdgeBands::CrossingsRightOf(const TGIS_Point& _ptg) const {
   const auto east = std::upper_bound(from, to, _ptg.X);
   crossings += static_cast<int>(to - east);
   for (std::size_t k = static_cast<std::size_t>(east - sortX.begin());
-       k > throughs[band] && !(throughReach[k - 1] < _ptg.X); --k)
+       k > throughs[band] && !(reach[k - 1] < _ptg.X); --k)
     if (foundation::CrossesRayEast(edges[banded[k - 1]].a, edges[banded[k - 1]].b, _ptg))
       ++crossings;
   return crossings;
@@ -230,7 +235,7 @@ bool EdgeBands::ComesNear(const TGIS_Point& _a, const TGIS_Point& _b, double _di
         sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]),
         sortX.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]), right);
     for (std::size_t k = static_cast<std::size_t>(past - sortX.begin());
-         k > throughs[band] && !(throughReach[k - 1] < left); --k)
+         k > throughs[band] && !(reach[k - 1] < left); --k)
       if (near(k - 1)) return true;
   }
   return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/point.h"
+#include "geometry/kept_blocks.h"
 
 class T_ContourPart;
 
@@ -60,22 +61,24 @@ class EdgeBands {
   double bottom = 0;
   double height = 0;
   int bandCount = 0;
-  std::vector<Edge> edges;
+  // The arrays of a large contour's bands run to megabytes: they come from the memory the
+  // thread keeps, so that the bands laid out next (the other operand's) touch no fresh pages.
+  KeptVector<Edge> edges;
   // The number of the first edge of each ring.
   std::vector<std::size_t> ringStarts;
   // The edge numbers of all bands in one array, band k from starts[k] to starts[k + 1]: first
   // the edges that end inside the band, sorted by their greatest X, then from throughs[k] those
   // that run through it from the band below to the band above, sorted by their least X.
-  std::vector<std::size_t> starts;
-  std::vector<std::size_t> throughs;
-  std::vector<std::uint32_t> banded;
+  KeptVector<std::size_t> starts;
+  KeptVector<std::size_t> throughs;
+  KeptVector<std::uint32_t> banded;
   // The X each slot of `banded` is sorted by: the greatest X of an edge ending in the band, the
-  // least X of one running through it. For those running through, also the greatest X of the
-  // edge and of all before it in the band.
-  std::vector<double> sortX;
-  std::vector<double> throughReach;
-  // For the edges ending in a band, the least X of the edge and of all after it in the band.
-  std::vector<double> endingLeast;
+  // least X of one running through it.
+  KeptVector<double> sortX;
+  // Where a search along a band may stop. For an edge ending in the band, the least X of the
+  // edge and of all after it among those ending there; for one running through it, the greatest
+  // X of the edge and of all before it among those running through.
+  KeptVector<double> reach;
 };
 
 template <class Visit>
@@ -99,13 +102,13 @@ void EdgeBands::VisitNear(const TGIS_Point& _ptg, double _margin, Visit&& _visit
         std::lower_bound(sortX.begin() + static_cast<std::ptrdiff_t>(starts[band]),
                          sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]), left);
     for (auto k = static_cast<std::size_t>(reaching - sortX.begin());
-         k < throughs[band] && !(endingLeast[k] > right); ++k)
+         k < throughs[band] && !(reach[k] > right); ++k)
       if (reaches(k) && _visit(banded[k])) return;
     const auto past =
         std::upper_bound(sortX.begin() + static_cast<std::ptrdiff_t>(throughs[band]),
                          sortX.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]), right);
     for (auto k = static_cast<std::size_t>(past - sortX.begin());
-         k > throughs[band] && !(throughReach[k - 1] < left); --k)
+         k > throughs[band] && !(reach[k - 1] < left); --k)
       if (reaches(k - 1) && _visit(banded[k - 1])) return;
   }
 }

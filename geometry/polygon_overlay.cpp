@@ -443,13 +443,15 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
   CutRingsWhereOwnCornersTouch(_c1, gridStep09);
   CutRingsWhereOwnCornersTouch(_c2, gridStep09);
   FindCrossings();
-  // The rings stay as they are until the edges are classified.
+  // The rings stay as they are until the edges are classified. The first operand's edges ask
+  // only the second and the second's only the first: each operand's bands go as soon as they
+  // have served, and the next ones take over their memory.
   _c1.BandEdges();
   _c2.BandEdges();
   if (!doBreak) BuildEdges(_c1, _c2);
+  _c2.DropEdgeBands();
   if (!doBreak) BuildEdges(_c2, _c1);
   _c1.DropEdgeBands();
-  _c2.DropEdgeBands();
   if (doBreak) {
     FreeOverlayLists();
     return nullptr;

@@ -1,8 +1,8 @@
 #include "geometry/wkt_ring_groups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "geometry/edge_bands.h"
@@ -22,23 +22,57 @@ constexpr int kBandedFrom = 64;
 // rings' boxes instead of asking every hole of the group.
 constexpr int kIndexedFrom = 32;
 
+// Corners in X, then Y order, equal where their coordinates compare equal (so -0 is 0); a
+// coordinate that is not a number sorts last, all such alike, so that the order stays strict.
+bool CornerBefore(const Corner& _a, const Corner& _b) {
+  const auto before = [](double _x, double _y) {
+    return _x < _y || (std::isnan(_y) && !std::isnan(_x));
+  };
+  return before(_a.first, _b.first) ||
+         (!before(_b.first, _a.first) && before(_a.second, _b.second));
+}
+
 // A ring's corners and box, kept while rings are tested against it, and its bands once it is
 // large and asked.
 struct RingCorners {
-  std::set<Corner> corners;
+  std::vector<Corner> corners;  // sorted by CornerBefore
   TGIS_Extent box = GisMakeEmptyExtent();
   std::unique_ptr<EdgeBands> bands;
+
+  bool HasCorner(const TGIS_Point& _p) const {
+    return std::binary_search(corners.begin(), corners.end(), Corner{_p.X, _p.Y}, CornerBefore);
+  }
 };
 
 RingCorners CornersOf(const TGIS_Shape& _polygon, int _part) {
   RingCorners ring;
-  for (int pos = 0; pos < _polygon.GetPartSize(_part); ++pos) {
+  const int size = _polygon.GetPartSize(_part);
+  ring.corners.reserve(static_cast<std::size_t>(size));
+  for (int pos = 0; pos < size; ++pos) {
     const TGIS_Point p = _polygon.GetPoint(_part, pos);
-    ring.corners.insert({p.X, p.Y});
+    ring.corners.emplace_back(p.X, p.Y);
     ring.box = GisExtentUnion(ring.box, {p.X, p.Y, p.X, p.Y});
   }
+  std::sort(ring.corners.begin(), ring.corners.end(), CornerBefore);
   return ring;
 }
+
+// The corners of the rings asked about, each gathered once: an overlay's result of thousands of
+// small polygons beside a large one asks the large one's corners for every small one.
+class RingCornersCache {
+ public:
+  explicit RingCornersCache(const TGIS_Shape& _polygon)
+      : polygon(_polygon), rings(static_cast<std::size_t>(_polygon.GetNumParts())) {}
+  RingCorners& Of(int _part) {
+    std::unique_ptr<RingCorners>& ring = rings[static_cast<std::size_t>(_part)];
+    if (!ring) ring = std::make_unique<RingCorners>(CornersOf(polygon, _part));
+    return *ring;
+  }
+
+ private:
+  const TGIS_Shape& polygon;
+  std::vector<std::unique_ptr<RingCorners>> rings;
+};
 
 // The even-odd inside test of the point against the ring alone, as GisIsPointInsidePolygonPart
 // makes it.
@@ -66,7 +100,7 @@ bool Inside(const TGIS_Shape& _polygon, int _part, int _other, RingCorners& _rin
     const TGIS_Point p = _polygon.GetPoint(_part, pos);
     // Outside the other's box a point is no corner of it, and outside it.
     if (!GisIsPointInsideExtent(p, _ring.box)) return false;
-    if (!_ring.corners.contains({p.X, p.Y})) return InsideRing(p, _polygon, _other, _ring);
+    if (!_ring.HasCorner(p)) return InsideRing(p, _polygon, _other, _ring);
   }
   const TGIS_Point a = _polygon.GetPoint(_part, 0);
   const TGIS_Point b = _polygon.GetPoint(_part, size > 1 ? 1 : 0);
@@ -93,13 +127,11 @@ std::unique_ptr<SegmentIndex> RingBoxes(const TGIS_Shape& _polygon) {
 }
 
 // Whether the ring lies inside the group's outer ring and in none of its holes.
-bool HoleOfGroup(const TGIS_Shape& _polygon, int _part, const std::vector<int>& _group) {
-  RingCorners outer = CornersOf(_polygon, _group.front());
-  if (!Inside(_polygon, _part, _group.front(), outer)) return false;
-  for (std::size_t h = 1; h < _group.size(); ++h) {
-    RingCorners hole = CornersOf(_polygon, _group[h]);
-    if (Inside(_polygon, _part, _group[h], hole)) return false;
-  }
+bool HoleOfGroup(const TGIS_Shape& _polygon, int _part, const std::vector<int>& _group,
+                 RingCornersCache& _cache) {
+  if (!Inside(_polygon, _part, _group.front(), _cache.Of(_group.front()))) return false;
+  for (std::size_t h = 1; h < _group.size(); ++h)
+    if (Inside(_polygon, _part, _group[h], _cache.Of(_group[h]))) return false;
   return true;
 }
 
@@ -107,18 +139,19 @@ bool HoleOfGroup(const TGIS_Shape& _polygon, int _part, const std::vector<int>& 
 // index, only groups whose outer ring's box meets the ring's box are asked.
 int EarlierGroupHolding(const TGIS_Shape& _polygon, int _part, const TGIS_Extent& _box,
                         const std::vector<std::vector<int>>& _groups, const SegmentIndex* _index,
-                        const std::vector<int>& _groupOf, const std::vector<int>& _placeOf) {
+                        const std::vector<int>& _groupOf, const std::vector<int>& _placeOf,
+                        RingCornersCache& _cache) {
   const int current = static_cast<int>(_groups.size()) - 1;
   int found = -1;
   if (!_index) {
     for (int g = current - 1; g >= 0 && found < 0; --g)
-      if (HoleOfGroup(_polygon, _part, _groups[static_cast<std::size_t>(g)])) found = g;
+      if (HoleOfGroup(_polygon, _part, _groups[static_cast<std::size_t>(g)], _cache)) found = g;
     return found;
   }
   _index->ForEachInBox(_box.XMin, _box.YMin, _box.XMax, _box.YMax, [&](std::size_t _other) {
     const int group = _groupOf[_other];
     if (group >= 0 && group < current && group > found && _placeOf[_other] == 0 &&
-        HoleOfGroup(_polygon, _part, _groups[static_cast<std::size_t>(group)]))
+        HoleOfGroup(_polygon, _part, _groups[static_cast<std::size_t>(group)], _cache))
       found = group;
     return true;
   });
@@ -130,8 +163,7 @@ int EarlierGroupHolding(const TGIS_Shape& _polygon, int _part, const TGIS_Extent
 std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
   const int parts = _polygon.GetNumParts();
   std::vector<std::vector<int>> groups;
-  // The corners of the current group's rings, in its order.
-  std::vector<RingCorners> corners;
+  RingCornersCache corners(_polygon);
   std::unique_ptr<SegmentIndex> index;
   // Where a ring stands in its group, while that group is the current one.
   std::vector<int> groupOf;
@@ -143,27 +175,26 @@ std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
   }
   for (int part = 0; part < parts; ++part) {
     if (_polygon.GetPartSize(part) == 0) continue;
-    RingCorners own = CornersOf(_polygon, part);
+    const TGIS_Extent box = corners.Of(part).box;
     // A hole lies inside the outer ring and in none of its holes: a ring inside a hole is an
     // island, a polygon of its own.
-    bool hole = !groups.empty() && Inside(_polygon, part, groups.back().front(), corners.front());
+    bool hole = !groups.empty() &&
+                Inside(_polygon, part, groups.back().front(), corners.Of(groups.back().front()));
     if (hole && index) {
       const int group = static_cast<int>(groups.size()) - 1;
-      const TGIS_Extent& box = own.box;
       index->ForEachInBox(box.XMin, box.YMin, box.XMax, box.YMax, [&](std::size_t _other) {
-        const int place = placeOf[_other];
-        if (groupOf[_other] == group && place > 0 && static_cast<int>(_other) < part)
-          hole = !Inside(_polygon, part, static_cast<int>(_other),
-                         corners[static_cast<std::size_t>(place)]);
+        const int other = static_cast<int>(_other);
+        if (groupOf[_other] == group && placeOf[_other] > 0 && other < part)
+          hole = !Inside(_polygon, part, other, corners.Of(other));
         return hole;
       });
     }
     for (std::size_t h = 1; hole && !index && h < groups.back().size(); ++h)
-      hole = !Inside(_polygon, part, groups.back()[h], corners[h]);
+      hole = !Inside(_polygon, part, groups.back()[h], corners.Of(groups.back()[h]));
     // A hole stored after another polygon's rings belongs to the polygon it lies in: as a
     // polygon of its own it would fill the hole it stands for.
-    const int earlier = hole ? -1 : EarlierGroupHolding(_polygon, part, own.box, groups,
-                                                        index.get(), groupOf, placeOf);
+    const int earlier = hole ? -1 : EarlierGroupHolding(_polygon, part, box, groups, index.get(),
+                                                        groupOf, placeOf, corners);
     if (earlier >= 0) {
       groups[static_cast<std::size_t>(earlier)].push_back(part);
       if (index) {
@@ -177,14 +208,11 @@ std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
       groups.back().push_back(part);
     } else {
       groups.push_back({part});
-      corners.clear();
     }
     if (index) {
       groupOf[static_cast<std::size_t>(part)] = static_cast<int>(groups.size()) - 1;
       placeOf[static_cast<std::size_t>(part)] = static_cast<int>(groups.back().size()) - 1;
     }
-    // The last ring is tested against no other.
-    if (part + 1 < parts) corners.push_back(std::move(own));
   }
   return groups;
 }

@@ -29,22 +29,22 @@ void AppendCoordinates(const TGIS_Shape& _shape, int _part, int _pos, std::strin
   const TGIS_DimensionType dim = _shape.Dimension();
   if (dim == gisDimensionUnknown || dim == gisDimensionXY) {
     const TGIS_Point p = _shape.GetPoint(_part, _pos);
-    _out += GisFloatToDotStr(p.X);
+    foundation::AppendFloatDotStr(_out, p.X);
     _out += ' ';
-    _out += GisFloatToDotStr(p.Y);
+    foundation::AppendFloatDotStr(_out, p.Y);
     return;
   }
   const TGIS_Point3D p = _shape.GetPoint3D(_part, _pos);
-  _out += GisFloatToDotStr(p.X);
+  foundation::AppendFloatDotStr(_out, p.X);
   _out += ' ';
-  _out += GisFloatToDotStr(p.Y);
+  foundation::AppendFloatDotStr(_out, p.Y);
   if (dim != gisDimensionXYM) {
     _out += ' ';
-    _out += GisFloatToDotStr(p.Z);
+    foundation::AppendFloatDotStr(_out, p.Z);
   }
   if (dim != gisDimensionXYZ) {
     _out += ' ';
-    _out += GisFloatToDotStr(p.M);
+    foundation::AppendFloatDotStr(_out, p.M);
   }
 }
 
@@ -89,7 +89,8 @@ std::string GisExportPointToWKT(const TGIS_ShapePoint& _shape) {
   if (_shape.IsEmpty()) return text + " EMPTY";
   text += '(';
   AppendCoordinates(_shape, 0, 0, text);
-  return text + ')';
+  text += ')';
+  return text;
 }
 
 std::string GisExportMultiPointToWKT(const TGIS_ShapeMultiPoint& _shape) {
@@ -101,7 +102,8 @@ std::string GisExportMultiPointToWKT(const TGIS_ShapeMultiPoint& _shape) {
     if (pos > 0) text += ',';
     AppendCoordinates(_shape, 0, pos, text);
   }
-  return text + ')';
+  text += ')';
+  return text;
 }
 
 std::string GisExportArcToWKT(const TGIS_ShapeArc& _shape) {
@@ -136,7 +138,9 @@ std::string GisExportPolygonToWKT(const TGIS_ShapePolygon& _shape) {
     if (i > 0) text += ',';
     AppendRings(_shape, groups[i], true, text);
   }
-  return text + ')';
+  // (appended, not added: a copy of megabytes of text would be made for one character)
+  text += ')';
+  return text;
 }
 
 std::string GisExportComplexToWKT(const TGIS_ShapeComplex& _shape) {
@@ -147,7 +151,8 @@ std::string GisExportComplexToWKT(const TGIS_ShapeComplex& _shape) {
     if (i > 0) text += ',';
     text += geometry::ExportShapeToWKT(*_shape.GetShape(i));
   }
-  return text + ')';
+  text += ')';
+  return text;
 }
 
 std::string GisExportPointToEWKT(const TGIS_ShapePoint& _shape) { return GisExportPointToWKT(_shape); }
