@@ -135,8 +135,10 @@ bool T_TransClass::PrepareCell(const Corners& _corners) {
   }
   const TGIS_Extent& r = req.r_p_extent;
   if (minX >= r.XMax || minY >= r.YMax || maxX <= r.XMin || maxY <= r.YMin) return false;
-  row_start = Trunc64(minY / req.ph) - Trunc64(req.dyy / req.ph);
-  row_stop = RoundEven64(maxY / req.ph) - RoundEven64(req.dyy / req.ph);
+  // The differences are taken before the conversion, which saturates: two saturated rows could
+  // not be subtracted.
+  row_start = Trunc64(std::trunc(minY / req.ph) - std::trunc(req.dyy / req.ph));
+  row_stop = RoundEven64(std::nearbyint(maxY / req.ph) - std::nearbyint(req.dyy / req.ph));
   col_start = RoundEven64((minX - req.dxx) / req.pw);
   col_stop = RoundEven64((maxX - req.dxx) / req.pw);
   const int64_t lastRow = std::max<int64_t>(0, req.maxrow_out);

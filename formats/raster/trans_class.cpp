@@ -176,7 +176,7 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   req.prows_max = RoundEven(ioheight / 3.0);
   if (NearlyEqual(req.pw, 0) || NearlyEqual(req.ph, 0)) return;
   req.ix = raster::RoundEven64((r.XMin - req.dxx) / req.pw);
-  req.iy = raster::Trunc64(r.YMin / req.ph) - raster::Trunc64(req.dyy / req.ph);
+  req.iy = raster::Trunc64(std::trunc(r.YMin / req.ph) - std::trunc(req.dyy / req.ph));
   if (req.prows_max == -1 || req.pcols_max == -1) return;
   req.cy = Height(ur) / (req.prows_max + 1);
   req.cx = Width(ur) / (req.pcols_max + 1);
