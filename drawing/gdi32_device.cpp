@@ -238,11 +238,12 @@ void TGIS_GDI32::DrawText(const std::string& _txt, TRect& _rect, int _align, dou
     }
   } transform_guard{this, _angle != 0};
   if (_angle != 0) SetTransformation(_angle, _origin.X, _origin.Y);
-  TGIS_HtmlLabel label(this, _txt, _align, _rect.Right - _rect.Left + 1,
-                       _rect.Bottom - _rect.Top + 1);
+  // A box zoomed far in or lying far off the screen is laid out within reach of the device.
+  const TRect box = gdi::TRectWithinReach(_rect);
+  TGIS_HtmlLabel label(this, _txt, _align, box.Right - box.Left + 1, box.Bottom - box.Top + 1);
   if (_draw) {
     const int halo = _shadow ? std::max(1, FFont->PixelsPerInch() / 96) : 0;
-    label.Draw(_rect, 0, _origin, halo, FPen->Color());
+    label.Draw(box, 0, _origin, halo, FPen->Color());
   } else {
     _rect = label.BoundingBox();
   }

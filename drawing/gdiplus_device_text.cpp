@@ -6,6 +6,7 @@
 #include "drawing/gdiplus_graphics.h"
 #include "drawing/gdiplus_string_format.h"
 #include "drawing/html_label.h"
+#include "platform/gdi/region.h"
 
 namespace {
 
@@ -180,11 +181,12 @@ void TGIS_GDIPlus::DrawText(const std::string& _txt, TRect& _rect, int _align, d
     }
   } transform_guard{this, _angle != 0};
   if (_angle != 0) SetTransformation(_angle, _origin.X, _origin.Y);
-  TGIS_HtmlLabel label(this, _txt, _align, _rect.Right - _rect.Left + 1,
-                       _rect.Bottom - _rect.Top + 1);
+  // A box zoomed far in or lying far off the screen is laid out within reach of the device.
+  const TRect box = platform::gdi::TRectWithinReach(_rect);
+  TGIS_HtmlLabel label(this, _txt, _align, box.Right - box.Left + 1, box.Bottom - box.Top + 1);
   if (_draw) {
     const int halo = _shadow ? std::max(1, FFont->PixelsPerInch() / 96) : 0;
-    _rect = TRect{_rect.Left, _rect.Top, _rect.Right + 1, _rect.Bottom};
+    _rect = TRect{box.Left, box.Top, box.Right + 1, box.Bottom};
     label.Draw(_rect, 0, _origin, halo, FPen->Color());
   } else {
     _rect = label.BoundingBox();

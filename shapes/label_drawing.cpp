@@ -13,6 +13,7 @@
 #include "foundation/exception.h"
 #include "foundation/silent_abort.h"
 #include "foundation/variant_convert.h"
+#include "platform/gdi/region.h"
 #include "shapes/chart_drawing.h"
 #include "shapes/draw_context.h"
 #include "shapes/shape.h"
@@ -160,7 +161,11 @@ void TGIS_Shape::DrawLabel() {
     gap = std::max(gap, viewer->TwipsToPixels(chart.Size()) / 2);
   gap += outline;
 
-  const TPoint base = angle != 0 ? TPoint{0, 0} : *a;
+  // An anchor far off the window is brought in to the device's reach, where the box's sums
+  // stay within int and what lies off the window stays off it.
+  const TPoint base = angle != 0 ? TPoint{0, 0}
+                                 : TPoint{platform::gdi::EdgeWithinReach(a->X),
+                                          platform::gdi::EdgeWithinReach(a->Y)};
   const double cosA = std::cos(angle);
   const double sinA = std::sin(angle);
   auto toMap = [&](int x, int y) {

@@ -20,4 +20,21 @@ inline int32_t Trunc(double _value) {
   return static_cast<int32_t>(_value);
 }
 
+// The same for numbers beyond 32 bits, such as the output pixels of a far enlarged warp counted
+// from the source area's corner.
+inline int64_t RoundEven64(double _value) {
+  constexpr double kLimit = 0x1p62;
+  const double r = std::nearbyint(_value);
+  if (!(r > -kLimit)) return -static_cast<int64_t>(kLimit);
+  if (!(r < kLimit)) return static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(r);
+}
+
+inline int64_t Trunc64(double _value) {
+  constexpr double kLimit = 0x1p62;
+  if (!(_value > -kLimit)) return -static_cast<int64_t>(kLimit);
+  if (!(_value < kLimit)) return static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(_value);
+}
+
 }  // namespace raster

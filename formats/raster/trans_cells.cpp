@@ -10,8 +10,8 @@
 #include "foundation/orientation.h"
 #include "formats/raster/trans_class.h"
 
-using raster::RoundEven;
-using raster::Trunc;
+using raster::RoundEven64;
+using raster::Trunc64;
 
 namespace {
 
@@ -135,19 +135,25 @@ bool T_TransClass::PrepareCell(const Corners& _corners) {
   }
   const TGIS_Extent& r = req.r_p_extent;
   if (minX >= r.XMax || minY >= r.YMax || maxX <= r.XMin || maxY <= r.YMin) return false;
-  row_start = Trunc(minY / req.ph) - Trunc(req.dyy / req.ph);
-  row_stop = RoundEven(maxY / req.ph) - RoundEven(req.dyy / req.ph);
-  col_start = RoundEven((minX - req.dxx) / req.pw);
-  col_stop = RoundEven((maxX - req.dxx) / req.pw);
-  row_start = std::clamp(row_start, 0, std::max(0, req.maxrow_out));
-  row_stop = std::clamp(row_stop, 0, std::max(0, req.maxrow_out));
-  col_start = std::clamp(col_start, 0, std::max(0, req.maxcol_out));
-  col_stop = std::clamp(col_stop, 0, std::max(0, req.maxcol_out));
+  // The differences are taken before the conversion, which saturates: two saturated rows could
+  // not be subtracted.
+  row_start = Trunc64(std::trunc(minY / req.ph) - std::trunc(req.dyy / req.ph));
+  row_stop = RoundEven64(std::nearbyint(maxY / req.ph) - std::nearbyint(req.dyy / req.ph));
+  col_start = RoundEven64((minX - req.dxx) / req.pw);
+  col_stop = RoundEven64((maxX - req.dxx) / req.pw);
+  const int64_t lastRow = std::max<int64_t>(0, req.maxrow_out);
+  const int64_t lastColumn = std::max<int64_t>(0, req.maxcol_out);
+  row_start = std::clamp<int64_t>(row_start, 0, lastRow);
+  row_stop = std::clamp<int64_t>(row_stop, 0, lastRow);
+  col_start = std::clamp<int64_t>(col_start, 0, lastColumn);
+  col_stop = std::clamp<int64_t>(col_stop, 0, lastColumn);
   cellMinX = minX;
   cellMinY = minY;
-  lpw = (maxX - minX) / (std::abs(col_stop - col_start) + 1);
-  lph = (maxY - minY) / (std::abs(row_stop - row_start) + 1);
-  if (lpw < 1e-7 || lph < 1e-7) return false;
+  lpw = (maxX - minX) / static_cast<double>(std::abs(col_stop - col_start) + 1);
+  lph = (maxY - minY) / static_cast<double>(std::abs(row_stop - row_start) + 1);
+  // A window collapsed to a line is refused. The bound is in output units, but never above a
+  // thousandth of an output pixel: far enlarged, a whole pixel is smaller than 1e-7 units.
+  if (lpw < std::min(1e-7, 1e-3 * req.pw) || lph < std::min(1e-7, 1e-3 * req.ph)) return false;
   const TGIS_Extent& ur = req.ur_up_extent;
   for (int k = 0; k < 4; ++k) {
     // Work pixel (c, r) covers c .. c + 1 from the source area's corner; its centre is the
@@ -174,8 +180,14 @@ void T_TransClass::TriangleMatrix(int _k, double _a, double _b, Matrix& _m) cons
   const Matrix k{scX, 0, 0, scY};
   const Matrix s{1, shX, 0, 1};
   _m = Multiply(Multiply(Multiply(ra, s), k), rb);
+  // Rounding noise is cleared below veryClose, or below that share of the largest element when
+  // that is less than 1: far enlarged, a whole output pixel moves less than veryClose of a work
+  // pixel, and clearing at the absolute bound would freeze the map on one point.
+  double largest = 0;
+  for (const double e : _m) largest = std::max(largest, std::abs(e));
+  const double noise = vc * std::min(1.0, largest);
   for (double& e : _m)
-    if (std::abs(e) < vc) e = 0;
+    if (std::abs(e) < noise) e = 0;
 }
 
 void T_TransClass::ComputeMatrices() {

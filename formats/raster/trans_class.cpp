@@ -143,30 +143,40 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   req.pw = Width(r) / _width;
   req.ph = Height(r) / _height;
 
+  double w = player.baseCellWidth / Width(E);
+  double h = player.baseCellHeight / Height(E);
+  TRect& rect = req.in_img_rect;
+  const double left = (ur.XMin - E.XMin) * w, top = (E.YMax - ur.YMax) * h;
+  const double right = (ur.XMax - E.XMin) * w, bottom = (E.YMax - ur.YMin) * h;
+  rect.Left = Trunc(left);
+  rect.Top = Trunc(top);
+  rect.Right = RoundEven(right) - 1;
+  rect.Bottom = RoundEven(bottom) - 1;
+  if (!(rect.Left < player.baseCellWidth && rect.Right > 0 && rect.Top < player.baseCellHeight &&
+        rect.Bottom >= 0))
+    return;
+  // The work raster holds the whole pixels of that rectangle, so the source area is laid on
+  // their edges: an area ending inside a pixel would stretch the mesh against the raster and
+  // move the picture by up to half a pixel at the area's far side. A rectangle cut short at the
+  // end of the integers does not stand for the area and leaves it as it is.
+  constexpr double kCounted = 1 << 30;
+  if (std::max({std::abs(left), std::abs(top), std::abs(right), std::abs(bottom)}) < kCounted)
+    ur = {E.XMin + rect.Left / w, E.YMax - (rect.Bottom + 1) / h, E.XMin + (rect.Right + 1) / w,
+          E.YMax - rect.Top / h};
+
   TGIS_Extent P = needWarp ? GisExtentIntersection(ProjectExtent(ur), player.baseProjectedExtent)
                            : ur;
   if (viewerRotated) P = GisExtentIntersection(viewer->RotatedExtent(P), PE);
   req.dxx = P.XMin;
   req.dyy = P.YMin;
 
-  double w = player.baseCellWidth / Width(E);
-  double h = player.baseCellHeight / Height(E);
-  TRect& rect = req.in_img_rect;
-  rect.Left = Trunc((ur.XMin - E.XMin) * w);
-  rect.Top = Trunc((E.YMax - ur.YMax) * h);
-  rect.Right = RoundEven((ur.XMax - E.XMin) * w) - 1;
-  rect.Bottom = RoundEven((E.YMax - ur.YMin) * h) - 1;
-  if (!(rect.Left < player.baseCellWidth && rect.Right > 0 && rect.Top < player.baseCellHeight &&
-        rect.Bottom >= 0))
-    return;
-
   const int32_t iowidth = RoundEven(Width(ur) * w * req.zoomX);
   const int32_t ioheight = RoundEven(Height(ur) * h * req.zoomY);
   req.pcols_max = RoundEven(iowidth / 10.0);
   req.prows_max = RoundEven(ioheight / 3.0);
   if (NearlyEqual(req.pw, 0) || NearlyEqual(req.ph, 0)) return;
-  req.ix = RoundEven((r.XMin - req.dxx) / req.pw);
-  req.iy = Trunc(r.YMin / req.ph) - Trunc(req.dyy / req.ph);
+  req.ix = raster::RoundEven64((r.XMin - req.dxx) / req.pw);
+  req.iy = raster::Trunc64(std::trunc(r.YMin / req.ph) - std::trunc(req.dyy / req.ph));
   if (req.prows_max == -1 || req.pcols_max == -1) return;
   req.cy = Height(ur) / (req.prows_max + 1);
   req.cx = Width(ur) / (req.pcols_max + 1);
@@ -177,8 +187,8 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
     return;
   req.h = Height(ur) / ioheight;
   req.w = Width(ur) / iowidth;
-  req.maxrow_out = RoundEven(Height(P) / req.ph);
-  req.maxcol_out = RoundEven(Width(P) / req.pw);
+  req.maxrow_out = raster::RoundEven64(Height(P) / req.ph);
+  req.maxcol_out = raster::RoundEven64(Width(P) / req.pw);
 
   const TRect kept = player.workSrcRect;
   const double z = player.SetFileScale(iowidth, rect.Right - rect.Left + 1);

@@ -35,13 +35,14 @@ struct T_TransRequest {
   double pw = 0;
   double ph = 0;
   // Origin of the output numbering, highest output row and column a cell may cover, and the
-  // target's first column and row in that numbering.
+  // target's first column and row in that numbering. Counted in 64 bits: far enlarged, the source
+  // area spans more output pixels than 32 bits hold.
   double dxx = 0;
   double dyy = 0;
-  int32_t maxrow_out = 0;
-  int32_t maxcol_out = 0;
-  int32_t ix = 0;
-  int32_t iy = 0;
+  int64_t maxrow_out = 0;
+  int64_t maxcol_out = 0;
+  int64_t ix = 0;
+  int64_t iy = 0;
   // Output pixels per projected source pixel, each at most 1.
   double zoomX = 1;
   double zoomY = 1;
@@ -93,10 +94,10 @@ class T_TransClass {
   // Maps the cell and prepares its triangles; false when the cell cannot be used.
   bool PrepareCell(const Corners& _corners);
   // Output window of the cell PrepareCell accepted last.
-  int32_t RowStart() const { return row_start; }
-  int32_t RowStop() const { return row_stop; }
-  int32_t ColStart() const { return col_start; }
-  int32_t ColStop() const { return col_stop; }
+  int64_t RowStart() const { return row_start; }
+  int64_t RowStop() const { return row_stop; }
+  int64_t ColStart() const { return col_start; }
+  int64_t ColStop() const { return col_stop; }
   // The centre of target pixel (column, row counted from the bottom) in the local output pixels
   // of the cell PrepareCell accepted last.
   TGIS_Point LocalPoint(int32_t _nk, int32_t _ni) const;
@@ -157,8 +158,8 @@ class T_TransClass {
   double cellMinY = 0;
   double lpw = 0;
   double lph = 0;
-  int32_t row_start = 0;
-  int32_t row_stop = 0;
-  int32_t col_start = 0;
-  int32_t col_stop = 0;
+  int64_t row_start = 0;
+  int64_t row_stop = 0;
+  int64_t col_start = 0;
+  int64_t col_stop = 0;
 };

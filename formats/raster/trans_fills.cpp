@@ -62,10 +62,10 @@ void T_TransClass::WalkMesh(int32_t _width, int32_t _height, Pixel&& _pixel) {
       if (!PrepareCell(CellCorners(i, k))) continue;
       // Only the cell's pixels that fall on the target: a cell of a far enlarged picture may
       // span more output pixels than an integer counts.
-      const int64_t rowFirst = std::max<int64_t>(row_start, req.iy);
-      const int64_t rowLast = std::min<int64_t>(row_stop, int64_t{req.iy} + _height - 1);
-      const int64_t colFirst = std::max<int64_t>(col_start, req.ix);
-      const int64_t colLast = std::min<int64_t>(col_stop, int64_t{req.ix} + _width - 1);
+      const int64_t rowFirst = std::max(row_start, req.iy);
+      const int64_t rowLast = std::min(row_stop, req.iy + _height - 1);
+      const int64_t colFirst = std::max(col_start, req.ix);
+      const int64_t colLast = std::min(col_stop, req.ix + _width - 1);
       for (int64_t r = rowFirst; r <= rowLast; ++r) {
         const auto ni = static_cast<int32_t>(r - req.iy);
         for (int64_t c = colFirst; c <= colLast; ++c) {

@@ -13,10 +13,6 @@ namespace {
 // the largest device, and a quarter of the int range.
 constexpr std::int32_t kFarthestEdge = 1 << 29;
 
-std::int32_t WithinReach(std::int32_t edge) {
-  return std::clamp(edge, -kFarthestEdge, kFarthestEdge);
-}
-
 // The edge just past the last pixel, saturated at the top of the range.
 std::int32_t EdgeAfter(int last) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{last} + 1, INT32_MAX));
@@ -24,10 +20,18 @@ std::int32_t EdgeAfter(int last) {
 
 }  // namespace
 
+std::int32_t EdgeWithinReach(std::int32_t edge) {
+  return std::clamp(edge, -kFarthestEdge, kFarthestEdge);
+}
+
+TRect TRectWithinReach(const TRect& rect) {
+  return {EdgeWithinReach(rect.Left), EdgeWithinReach(rect.Top), EdgeWithinReach(rect.Right),
+          EdgeWithinReach(rect.Bottom)};
+}
+
 QRect QRectFromTRect(const TRect& rect) {
-  const std::int32_t left = WithinReach(rect.Left);
-  const std::int32_t top = WithinReach(rect.Top);
-  return QRect(left, top, WithinReach(rect.Right) - left, WithinReach(rect.Bottom) - top);
+  const TRect r = TRectWithinReach(rect);
+  return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
 QRectF QRectFFromTRect(const TRect& rect) {

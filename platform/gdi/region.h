@@ -48,6 +48,11 @@ class Region {
 // device are brought in to it: that changes no pixel of the device, while widths, heights and the
 // painter's own sums on the edges stay within int, which the far ends of the range overflow.
 QRect QRectFromTRect(const TRect& rect);
+// An edge or a place brought in to that reach.
+std::int32_t EdgeWithinReach(std::int32_t edge);
+// The same rectangle with its edges brought in to that reach, for what lays out inside a
+// rectangle before it reaches the painter (label boxes): its width and height fit an int.
+TRect TRectWithinReach(const TRect& rect);
 // The rectangle's exact edges, for what is stretched or curved over it: there, bringing a far edge
 // in would change the pixels inside the device too.
 QRectF QRectFFromTRect(const TRect& rect);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -107,6 +108,61 @@ TEST_P(DeviceContract, DrawTextMeasuresFromTheOriginAndDrawsAtTheRectangle) {
   rect = TRect{40, 40, 190, 100};
   device->DrawText("abc", rect, 1, 0, TPoint{0, 0}, false, true);
   EXPECT_EQ(rect, (TRect{40, 40, 190 + GetParam().text_right_growth, 100}));
+}
+
+// Label boxes whose edges run to the ends of the pixel range, as a view zoomed far in or a label
+// far off the screen gives them: what lies on the screen is drawn as from a near box of the same
+// alignment, what lies off it leaves the screen alone, and measuring in such a box still fits the
+// text. Each row is drawn with and without a halo.
+TEST_P(DeviceContract, FarLabelBoxesDrawWhatNearBoxesDraw) {
+  constexpr int kMin = INT_MIN, kMax = INT_MAX;
+  const struct {
+    const char* name;
+    int align;
+    TRect far;
+    TRect near;  // left empty (Right < Left) where nothing may show
+  } cases[] = {
+      {"centred over the whole range", 2, {kMin, 60, kMax, 120}, {-1000, 60, 1000, 120}},
+      {"centred over twice 2^30", 2, {-(1 << 30), 60, 1 << 30, 120}, {-1000, 60, 1000, 120}},
+      {"right-aligned from the lowest pixel", 3, {kMin, 60, 150, 120}, {-1000, 60, 150, 120}},
+      {"left-aligned to the highest pixel", 1, {30, 60, kMax, 120}, {30, 60, 1000, 120}},
+      {"left-aligned from the lowest pixel", 1, {kMin, 60, 150, 120}, {0, 0, -1, -1}},
+      {"far right of the screen", 1, {kMax - 100, kMax - 100, kMax, kMax}, {0, 0, -1, -1}},
+      {"a hundred pixels short of the top", 1, {kMax - 100, 60, kMax, 120}, {0, 0, -1, -1}},
+      {"far left of the screen", 3, {kMin, kMin, kMin + 100, kMin + 100}, {0, 0, -1, -1}},
+  };
+  for (const bool halo : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (halo ? ", with a halo" : ""));
+      const auto drawn = [&](const TRect& _box) {
+        TBitmap target(200, 200);
+        target.Pixels()->fill(Qt::white);
+        const std::unique_ptr<TGIS_GDI> d = GetParam().make(&target);
+        d->AssignCanvas();
+        d->Font()->SetColor(kBlue);
+        d->SetLinePen(kRed, psSolid, nullptr, bsSolid, 1);
+        if (_box.Right >= _box.Left) {
+          TRect box = _box;
+          d->DrawText("Wide label text", box, c.align, 0, TPoint{0, 0}, halo, true);
+        }
+        d->ReleaseCanvas(true);
+        return target.Pixels()->copy();
+      };
+      const QImage near = drawn(c.near);
+      EXPECT_EQ(drawn(c.far), near);
+      if (c.near.Right >= c.near.Left) {
+        EXPECT_NE(near, drawn({0, 0, -1, -1})) << "the near box shows nothing";
+      }
+    }
+  }
+  const TRect kMeasuringBoxes[] = {{0, 0, kMax, kMax}, {kMin, kMin, kMax, kMax}};
+  for (const TRect& measuring : kMeasuringBoxes) {
+    TRect near{0, 0, 1000, 1000};
+    device->DrawText("Wide label text", near, 1, 0, TPoint{0, 0}, false, false);
+    TRect far = measuring;
+    device->DrawText("Wide label text", far, 1, 0, TPoint{0, 0}, false, false);
+    EXPECT_EQ(far, near);
+  }
 }
 
 TEST_P(DeviceContract, FillRectLeavesRightAndBottomOut) {

@@ -143,3 +143,47 @@ TEST(PixelLayerDrawing, WarpedSourcePixelWiderThanTheBandIsStretchedToIt) {
     EXPECT_LE(worst, 1.5);
   }
 }
+
+// Zoomed so far that the screen spans a ten-thousandth to a hundred-millionth of one source
+// pixel, centred on that pixel's centre: the warped bitmap and the drawn screen show the pixel's
+// own colour everywhere, through a change of coordinate system as through a rotated viewer.
+TEST(PixelLayerDrawing, FarEnlargedWarpFillsTheScreenWithThePixelUnderIt) {
+  const int n = vector_test::DrawingViewer::kSize;
+  const int column = 23, row = 17;
+  const uint32_t colour = Colours(column, row);
+  const int red = static_cast<int>(colour >> 16 & 0xFF), green = static_cast<int>(colour >> 8 & 0xFF),
+            blue = static_cast<int>(colour & 0xFF);
+  const struct {
+    double screensPerPixel;
+    double rotation;
+  } cases[] = {{1e4, 0}, {1e6, 0}, {1e7, 0}, {1e8, 0}, {1e4, 0.4}, {1e8, 0.4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screensPerPixel << " screens a pixel, rotated "
+                                    << c.rotation);
+    WarpScene scene;
+    const TGIS_Point geo{2.0 + (column + 0.5) * 0.01, 42.0 - (row + 0.5) * 0.01};
+    const TGIS_Point centre = scene.viewer.CS()->FromCS(scene.layer->CS(), geo);
+    scene.viewer.SetZoom(c.screensPerPixel * n / 800);
+    scene.viewer.SetRotationAngle(c.rotation);
+    scene.layer->RecalcProjectedExtent();
+    scene.viewer.CenterViewport(scene.viewer.RotatedPoint(centre));
+    ASSERT_TRUE(scene.layer->NeedsWarping());
+    const TGIS_Extent e = scene.viewer.VisibleExtent();
+    TGIS_PixelBuffer warped(n, n);
+    EXPECT_TRUE(scene.layer->GetBitmap(e, warped));
+    EXPECT_TRUE(scene.layer->DrawExtent(e));
+    const QImage& screen = *scene.viewer.bitmap->Pixels();
+    int wrongBitmap = 0, wrongScreen = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const TGIS_PixelBGR w = warped.Pixel(x, y);
+        wrongBitmap += std::abs(w.R - red) > 1 || std::abs(w.G - green) > 1 ||
+                       std::abs(w.B - blue) > 1;
+        const QRgb s = screen.pixel(x, y);
+        wrongScreen += std::abs(qRed(s) - red) > 1 || std::abs(qGreen(s) - green) > 1 ||
+                       std::abs(qBlue(s) - blue) > 1;
+      }
+    EXPECT_EQ(wrongBitmap, 0);
+    EXPECT_EQ(wrongScreen, 0);
+  }
+}

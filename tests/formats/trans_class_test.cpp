@@ -101,8 +101,8 @@ TEST(TransClass, TrianglesReproduceAnAffineMappingAtCellCorners) {
       if (!trans.PrepareCell(corners)) continue;
       ++cells;
       // Every output pixel of the window lands where the inverse placement puts it.
-      for (int32_t row = trans.RowStart(); row <= trans.RowStop(); ++row)
-        for (int32_t col = trans.ColStart(); col <= trans.ColStop(); ++col) {
+      for (int64_t row = trans.RowStart(); row <= trans.RowStop(); ++row)
+        for (int64_t col = trans.ColStart(); col <= trans.ColStop(); ++col) {
           TGIS_Point s;
           if (!trans.CellToSource({double(col - trans.ColStart()), double(row - trans.RowStart())},
                                   s))

@@ -211,3 +211,31 @@ TEST(ChartDrawing, NeedsThreeValues) {
 }
 
 }  // namespace
+
+// A labelled point a million million pixels off the window, in each direction and at each place
+// of the box around it: the label's box is worked out without overflowing, and nothing of it
+// reaches the window, whether the label is fitted among others or drawn as it comes.
+TEST(LabelDrawing, LabelFarOffTheWindowDrawsNothing) {
+  const TGIS_Point far[] = {{1e12, 100}, {-1e12, 100}, {100, 1e12}, {100, -1e12}};
+  for (const bool full : {true, false})
+    for (const TGIS_Point& at : far)
+      for (const TGIS_LabelPosition position :
+           {gisLabelPositionUpLeft, gisLabelPositionMiddleCenter, gisLabelPositionDownRight}) {
+        SCOPED_TRACE(testing::Message() << at.X << " " << at.Y << ", position " << position
+                                        << (full ? ", full paint" : ""));
+        DrawingViewer viewer;
+        viewer.SetFullPaint(full);
+        auto point = std::make_unique<TGIS_ShapePoint>(nullptr, shapes::RecordBlocks{}, false, 1,
+                                                       viewer.layer);
+        point->AddPart();
+        point->AddPoint(at);
+        TGIS_ParamsLabel& label = point->Params().Labels();
+        label.SetValue("Pier");
+        label.SetPosition({position});
+        point->DrawLabel();
+        int touched = 0;
+        for (int y = 0; y < DrawingViewer::kSize; ++y)
+          for (int x = 0; x < DrawingViewer::kSize; ++x) touched += viewer.PixelColor(x, y) != 0xFFFFFF;
+        EXPECT_EQ(touched, 0);
+      }
+}
