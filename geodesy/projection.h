@@ -212,9 +212,16 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   void InverseEpilogue(TGIS_Point3D& _coords, double _lam, double _phi);
   void Fail(TGIS_Point3D& _coords, int _error);
 
-  // A longitude outside the clamp window, taken as the same meridian nearest the validity
-  // origin and then moved to the nearer bound of the window.
-  double ClampLongitude(double _lam) const;
+  // The same meridian nearest the validity origin.
+  double FramedLongitude(double _lam) const;
+
+  // Called after the validity setter. The formulas hold over the whole globe but for the points
+  // they refuse themselves: a point beyond the extent (where the map is drawn) is projected
+  // where it lies, not moved to the extent's edge.
+  void ProjectWholeGlobe();
+  // Called after the validity setter. The formulas hold only inside the window: a point beyond
+  // it is refused, not moved to its edge where it would be given another point's place.
+  void RefuseOutsideWindow() { bRefuseOutsideWindow = true; }
 
   void SetValidity(double _lon0, double _dlon, double _lat0, double _dlat);
   void SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0, double _dlat,
@@ -253,6 +260,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   bool bParamsModified = false;
   // Set by RejectParameters, cleared by the base preparation.
   bool bParamsUnusable = false;
+  // Set by RefuseOutsideWindow, cleared by the validity setters.
+  bool bRefuseOutsideWindow = false;
 
   double P_a = 0;
   double P_e = 0;
@@ -305,11 +314,26 @@ inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& 
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;
   }
-  if (lam < FClampXMin || lam > FClampXMax) lam = ClampLongitude(lam);
-  if (phi < FClampYMin)
-    phi = FClampYMin;
-  else if (phi > FClampYMax)
-    phi = FClampYMax;
+  if (lam < FClampXMin || lam > FClampXMax) {
+    lam = FramedLongitude(lam);
+    if (lam < FClampXMin || lam > FClampXMax) {
+      // Every meridian meets at a pole, so there the longitude is moved, never refused.
+      if (bRefuseOutsideWindow && !(std::fabs(std::fabs(phi) - half_pi) <= 1e-7)) {
+        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+        return false;
+      }
+      lam = lam < FClampXMin ? FClampXMin : FClampXMax;
+    }
+  }
+  // A latitude past a pole is no place of the earth: it is left to the domain test below, which
+  // takes it for the pole only within rounding.
+  if ((phi < FClampYMin || phi > FClampYMax) && std::fabs(phi) <= half_pi) {
+    if (bRefuseOutsideWindow) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return false;
+    }
+    phi = phi < FClampYMin ? FClampYMin : FClampYMax;
+  }
   if (std::fabs(phi) - half_pi > 1e-7 || std::fabs(lam) > 10) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;
@@ -365,8 +389,9 @@ inline bool TGIS_CSProjAbstract::InversePrologue(TGIS_Point3D& _coords, double& 
 
 inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _lam,
                                                  double _phi) {
-  // The negated comparisons also catch NaN.
-  if (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) <= 100)) {
+  // The negated comparisons also catch NaN. A latitude past a pole is no place of the earth: a
+  // formula that gives one was handed a point off its map.
+  if (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) - std::numbers::pi / 2 <= 1e-7)) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }

@@ -50,6 +50,10 @@ void TGIS_CSProjLambertConformalConic::PrepareParams() {
   SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_179_99, -GIS_DEG_179_99,
                      GIS_DEG_179_99, (phi1 + phi2) / 2, GIS_DEG_89_99, -GIS_DEG_89_99,
                      GIS_DEG_89_99);
+  // The cone takes every point but the pole away from its apex, which the formula refuses: a
+  // point beyond the extent's parallels is projected where it lies, not on the last parallel
+  // (which put a whole polar cap on one line).
+  ProjectWholeGlobe();
 }
 
 void TGIS_CSProjLambertConformalConic::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -117,6 +121,7 @@ void TGIS_CSProjLambertConformalConic_1SP::PrepareParams() {
   const double latMax = phi0 >= 0 ? GIS_DEG_89_99 : GIS_DEG_84_99;
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), GIS_DEG_179_99, phi0,
                              GIS_DEG_89_99, latMin, latMax);
+  ProjectWholeGlobe();
 }
 
 // ---------------------------------------------------------------------------------------------
