@@ -158,6 +158,12 @@ void TGIS_CSProjAbstract::ProjectWholeGlobe() {
   FClampYMax = kHalfPi;
 }
 
+void TGIS_CSProjAbstract::RefuseBeyondLatitudes(double _lat_min, double _lat_max) {
+  FClampYMin = _lat_min;
+  FClampYMax = _lat_max;
+  RefuseOutsideWindow();
+}
+
 void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, double _dlat) {
   FValidityOriginWGS = {_lon0, _lat0};
   FValidityExtentWGS = {_lon0 - _dlon, _lat0 - _dlat, _lon0 + _dlon, _lat0 + _dlat};

@@ -222,6 +222,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // Called after the validity setter. The formulas hold only inside the window: a point beyond
   // it is refused, not moved to its edge where it would be given another point's place.
   void RefuseOutsideWindow() { bRefuseOutsideWindow = true; }
+  // Called after ProjectWholeGlobe: the whole turn of longitude between these latitudes
+  // (radians) is taken and a point beyond them refused.
+  void RefuseBeyondLatitudes(double _lat_min, double _lat_max);
 
   void SetValidity(double _lon0, double _dlon, double _lat0, double _dlat);
   void SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0, double _dlat,

@@ -107,6 +107,10 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
       {"Cassini 85 degrees east", 9806, kWGS84, {}, false, 85, 10},
       // Far side of the gnomonic's globe.
       {"gnomonic half a turn away", 810028, kSphere, {{gppLatitudeOfOrigin, 45}}, false, 180, 0},
+      // Within a degree of the pole away from its apex a cone's point lies hundreds of earth
+      // radii out.
+      {"conformal conic near the far pole", 9801, kWGS84, {{gppLatitudeOfOrigin, 46.8}}, false, 0,
+       -89.5},
       // Within 10 degrees of a pole the central cylindrical has no image.
       {"central cylindrical at 85 N", 810011, kSphere, {}, false, 0, 85},
       // A latitude past a pole is no place of the earth.
