@@ -97,7 +97,9 @@ TEST(LayerVectorInViewer, ALayerBeyondTheChartsEdgesHasItsExtent) {
     double largest;      // no more than its corners and the bulge of its parallels ask for
   } cases[] = {
       {3413, {150, 75, 170, 80}, 8e5},
-      {3857, {10, 87, 20, 89}, 1.2e6},
+      // Beyond the Mercator's drawn extent (86.99 degrees) the points lie where they are, the
+      // 89th parallel 7.0e6 m north of the 87th.
+      {3857, {10, 87, 20, 89}, 7.2e6},
       {3413, {0, -80, 10, -70}, 9e6},
   };
   for (const auto& c : cases) {
