@@ -12,6 +12,16 @@ namespace {
 
 constexpr int kDefaultDatum = 6030;
 
+// A latitude bound of an extent that stops 0.01 degree short of a pole (or reaches it) does so
+// only to keep the published extent off the pole: the forward clamp reaches the pole itself, so
+// a point at or next to it is projected where it lies, not up to a kilometre away. A bound past
+// the pole (an extent drawn round a polar centre) stays, for the domain test to refuse beyond.
+double ClampLatitudeBound(double _bound) {
+  if (std::fabs(_bound) >= GIS_DEG_89_99 && std::fabs(_bound) <= kHalfPi)
+    return std::copysign(kHalfPi, _bound);
+  return _bound;
+}
+
 }  // namespace
 
 TGIS_CSProjAbstract::TGIS_CSProjAbstract(int _epsg, std::string_view _wkt)
@@ -136,12 +146,15 @@ bool TGIS_CSProjAbstract::TakeConeParallels(double& _phi1, double& _phi2) {
   return true;
 }
 
-double TGIS_CSProjAbstract::ClampLongitude(double _lam) const {
+double TGIS_CSProjAbstract::FramedLongitude(double _lam) const {
   const double lon0 = FValidityOriginWGS.X;
-  const double lam = lon0 + std::remainder(_lam - lon0, 2 * kPi);
-  if (lam < FClampXMin) return FClampXMin;
-  if (lam > FClampXMax) return FClampXMax;
-  return lam;
+  return lon0 + std::remainder(_lam - lon0, 2 * kPi);
+}
+
+void TGIS_CSProjAbstract::RefuseBeyondLatitudes(double _lat_min, double _lat_max) {
+  FClampYMin = _lat_min;
+  FClampYMax = _lat_max;
+  RefuseOutsideWindow();
 }
 
 void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, double _dlat) {
@@ -153,16 +166,9 @@ void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, 
   const bool round_the_globe = _dlon >= GIS_DEG_179_99;
   FClampXMin = round_the_globe ? _lon0 - kPi : FValidityExtentWGS.XMin;
   FClampXMax = round_the_globe ? _lon0 + kPi : FValidityExtentWGS.XMax;
-  ClampLatitudesToExtent();
-}
-
-void TGIS_CSProjAbstract::ClampLatitudesToExtent() {
-  // An extent that stops 0.01 degree short of a pole does so only to keep the published extent
-  // off the pole's singular meridians: a point on or next to the pole is projected where it
-  // lies, not up to 1.1 km away on the 89.99 degree parallel.
-  const TGIS_Extent& ext = FValidityExtentWGS;
-  FClampYMin = ext.YMin <= -GIS_DEG_89_99 ? -kHalfPi : ext.YMin;
-  FClampYMax = ext.YMax >= GIS_DEG_89_99 ? kHalfPi : ext.YMax;
+  FClampYMin = ClampLatitudeBound(FValidityExtentWGS.YMin);
+  FClampYMax = ClampLatitudeBound(FValidityExtentWGS.YMax);
+  bRefuseOutsideWindow = false;
 }
 
 void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0,
@@ -171,7 +177,8 @@ void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon,
   SetValidity(_lon0, _dlon, _lat0, _dlat);
   FValidityExtentWGS.YMin = std::max(FValidityExtentWGS.YMin, _lat_min);
   FValidityExtentWGS.YMax = std::min(FValidityExtentWGS.YMax, _lat_max);
-  ClampLatitudesToExtent();
+  FClampYMin = ClampLatitudeBound(FValidityExtentWGS.YMin);
+  FClampYMax = ClampLatitudeBound(FValidityExtentWGS.YMax);
 }
 
 void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double _lon_min,
@@ -185,7 +192,8 @@ void TGIS_CSProjAbstract::SetValidityBounded(double _lon0, double _dlon, double 
   if (_lon_max < GIS_DEG_179_99) FClampXMax = ext.XMax;
   ext.YMin = std::max(std::max(ext.YMin, _lat_min), -kHalfPi);
   ext.YMax = std::min(std::min(ext.YMax, _lat_max), kHalfPi);
-  ClampLatitudesToExtent();
+  FClampYMin = ClampLatitudeBound(ext.YMin);
+  FClampYMax = ClampLatitudeBound(ext.YMax);
 }
 
 void TGIS_CSProjAbstract::ProjectBeyondValidity(double _lat_min, double _lat_max) {

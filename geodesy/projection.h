@@ -216,13 +216,17 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // the periodic formulas that follow would name some other place.
   bool WithinPoleLines(TGIS_Point3D& _coords, double _theta, double _theta_at_pole);
 
-  // A longitude outside the clamp window, taken as the same meridian nearest the validity
-  // origin and then moved to the nearer bound of the window.
-  double ClampLongitude(double _lam) const;
+  // The same meridian nearest the validity origin.
+  double FramedLongitude(double _lam) const;
+
+  // Called after the validity setter. The formulas hold only inside the window: a point beyond
+  // it is refused, not moved to its edge where it would be given another point's place.
+  void RefuseOutsideWindow() { bRefuseOutsideWindow = true; }
+  // Called after ProjectBeyondValidity: the whole turn of longitude between these latitudes
+  // (radians) is taken and a point beyond them refused.
+  void RefuseBeyondLatitudes(double _lat_min, double _lat_max);
 
   void SetValidity(double _lon0, double _dlon, double _lat0, double _dlat);
-  // The latitude window of the forward from the validity extent.
-  void ClampLatitudesToExtent();
   void SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0, double _dlat,
                                   double _lat_min, double _lat_max);
   void SetValidityBounded(double _lon0, double _dlon, double _lon_min, double _lon_max,
@@ -269,6 +273,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   bool bParamsModified = false;
   // Set by RejectParameters, cleared by the base preparation.
   bool bParamsUnusable = false;
+  // Set by RefuseOutsideWindow, cleared by the validity setters.
+  bool bRefuseOutsideWindow = false;
 
   double P_a = 0;
   double P_e = 0;
@@ -332,11 +338,26 @@ inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& 
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;
   }
-  if (lam < FClampXMin || lam > FClampXMax) lam = ClampLongitude(lam);
-  if (phi < FClampYMin)
-    phi = FClampYMin;
-  else if (phi > FClampYMax)
-    phi = FClampYMax;
+  if (lam < FClampXMin || lam > FClampXMax) {
+    lam = FramedLongitude(lam);
+    if (lam < FClampXMin || lam > FClampXMax) {
+      // Every meridian meets at a pole, so there the longitude is moved, never refused.
+      if (bRefuseOutsideWindow && !(std::fabs(std::fabs(phi) - half_pi) <= 1e-7)) {
+        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+        return false;
+      }
+      lam = lam < FClampXMin ? FClampXMin : FClampXMax;
+    }
+  }
+  // A latitude past a pole is no place of the earth: it is left to the domain test below, which
+  // takes it for the pole only within rounding.
+  if ((phi < FClampYMin || phi > FClampYMax) && std::fabs(phi) <= half_pi) {
+    if (bRefuseOutsideWindow) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return false;
+    }
+    phi = phi < FClampYMin ? FClampYMin : FClampYMax;
+  }
   if (std::fabs(phi) - half_pi > 1e-7 || std::fabs(lam) > 10) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return false;
@@ -395,8 +416,9 @@ inline bool TGIS_CSProjAbstract::InversePrologue(TGIS_Point3D& _coords, double& 
 
 inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _lam,
                                                  double _phi) {
-  // The negated comparisons also catch NaN.
-  if (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) <= 100)) {
+  // The negated comparisons also catch NaN. A latitude past a pole is no place of the earth: a
+  // formula that gives one was handed a point off its map.
+  if (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) - std::numbers::pi / 2 <= 1e-7)) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }

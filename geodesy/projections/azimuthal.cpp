@@ -81,8 +81,11 @@ void TGIS_CSProjLambertAzimuthalEqualArea::PrepareParams() {
     SetValidityBounded(lon0, kDeg169_99, -GIS_DEG_179_99, GIS_DEG_179_99,
                        FParameters.GetLatitudeOfOrigin(), GIS_DEG_89_99, -GIS_DEG_179_99,
                        GIS_DEG_179_99);
-  // Every aspect maps the whole globe but the point opposite its centre (the other pole of a
-  // polar aspect), which fails in the formula.
+  // The extent is where the map is drawn, not where the formula holds: every aspect maps the
+  // whole globe but the point opposite its centre (the other pole of a polar aspect), so a
+  // point beyond the extent is projected where it lies (not moved to the extent's edge, which
+  // put the far hemisphere on one spot or, polar, the whole other hemisphere on the equator),
+  // and the opposite point fails in the formula.
   ProjectBeyondValidity();
 }
 
@@ -299,6 +302,9 @@ void TGIS_CSProjAzimuthalEquidistant::PrepareParams() {
                          -GIS_DEG_89_99, GIS_DEG_89_99);
       break;
   }
+  // As for the equal-area azimuthal: the map reaches the whole globe but the point opposite its
+  // centre, which the formulas refuse (or, on the ellipsoid, a geodesic that does not settle).
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjAzimuthalEquidistant::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -434,6 +440,10 @@ void TGIS_CSProjGnomic::PrepareParams() {
   Q_cosph0 = std::cos(P_phi0);
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_59_99, FParameters.GetLatitudeOfOrigin(),
               GIS_DEG_59_99);
+  // The formula refuses what lies about 80 degrees or more from the centre; a point moved to the
+  // extent's edge instead would be drawn where another point belongs (the far side of the globe
+  // onto the edge of the map).
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjGnomic::Project3D_Ref(TGIS_Point3D& _coords) {

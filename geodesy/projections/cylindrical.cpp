@@ -1,6 +1,7 @@
 #include "geodesy/projections/cylindrical.h"
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/series_inverse.h"
 
 namespace {
 
@@ -26,6 +27,13 @@ void TGIS_CSProjCassini::PrepareParams() {
     Q_m0 = MeridianDistance(P_phi0, std::sin(P_phi0), std::cos(P_phi0), Q_en);
   }
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_79_99, 0, GIS_DEG_89_99);
+  // The sphere's formulas are closed and hold over the whole globe. The ellipsoid's series holds
+  // only inside the extent: a point beyond it is refused, not given the place of a point on the
+  // extent's edge.
+  if (P_es != 0)
+    RefuseOutsideWindow();
+  else
+    ProjectBeyondValidity();
 }
 
 TGIS_Point TGIS_CSProjCassini::EllipsoidForward(double _lam, double _phi) const {
@@ -73,19 +81,20 @@ void TGIS_CSProjCassini::Unproject3D_Ref(TGIS_Point3D& _coords) {
     phi = std::asin(std::sin(D) * std::cos(x));
     lam = std::atan2(std::tan(x), std::cos(D));
   } else {
-    // The series inverse alone is off by millimetres a few degrees from the central meridian;
-    // correcting it by its own error at the point found makes it the inverse of the forward.
-    const TGIS_Point first = EllipsoidSeriesInverse(x, y);
-    lam = first.X;
-    phi = first.Y;
-    for (int i = 0; i < 5; ++i) {
-      const TGIS_Point xy = EllipsoidForward(lam, phi);
-      const TGIS_Point again = EllipsoidSeriesInverse(xy.X, xy.Y);
-      const double dlam = first.X - again.X, dphi = first.Y - again.Y;
-      lam += dlam;
-      phi += dphi;
-      if (std::fabs(dlam) < 1e-14 && std::fabs(dphi) < 1e-14) break;
+    // The series inverse alone is off by millimetres a few degrees from the central meridian.
+    // An answer that the forward does not take back to the point, or that lies beyond the
+    // extent's meridians, is not where any point of the map projects.
+    TGIS_Point answer;
+    const bool found = geodesy::InvertForwardSeries(
+        [this](const TGIS_Point& p) { return EllipsoidForward(p.X, p.Y); },
+        [this](const TGIS_Point& p) { return EllipsoidSeriesInverse(p.X, p.Y); }, {x, y},
+        answer);
+    if (!found || !(std::fabs(answer.X) <= GIS_DEG_79_99 + 1e-9)) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
     }
+    lam = answer.X;
+    phi = answer.Y;
   }
   InverseEpilogue(_coords, lam, phi);
 }
@@ -214,6 +223,9 @@ TGIS_CSProjCentralCylindrical::TGIS_CSProjCentralCylindrical(int _epsg, std::str
 void TGIS_CSProjCentralCylindrical::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_79_99);
+  // Beyond the extent's parallels a point is refused by the formula's own polar cap, or
+  // projected where it lies, never moved onto the last parallel.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjCentralCylindrical::Project3D_Ref(TGIS_Point3D& _coords) {

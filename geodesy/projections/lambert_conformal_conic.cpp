@@ -3,6 +3,13 @@
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/cone_apex.h"
 
+namespace {
+
+// The farthest latitude towards the pole away from the apex that a point may have.
+constexpr double kFarPoleReach = 89 * kDegree;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Two standard parallels
 
@@ -50,6 +57,19 @@ void TGIS_CSProjLambertConformalConic::PrepareParams() {
   SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_179_99, -GIS_DEG_179_99,
                      GIS_DEG_179_99, (phi1 + phi2) / 2, GIS_DEG_89_99, -GIS_DEG_89_99,
                      GIS_DEG_89_99);
+  // The cone takes every point but the pole away from its apex: a point beyond the extent's
+  // parallels is projected where it lies, not on the last parallel (which put a whole polar cap
+  // on one line). Within a degree of the far pole a point lies hundreds of earth radii out (a
+  // third of a million kilometres for France's cone), off any map: it is refused.
+  TakeConeGlobe();
+}
+
+void TGIS_CSProjLambertConformalConic::TakeConeGlobe() {
+  ProjectBeyondValidity();
+  if (Q_n > 0)
+    RefuseBeyondLatitudes(-kFarPoleReach, kHalfPi);
+  else
+    RefuseBeyondLatitudes(-kHalfPi, kFarPoleReach);
 }
 
 void TGIS_CSProjLambertConformalConic::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -117,6 +137,7 @@ void TGIS_CSProjLambertConformalConic_1SP::PrepareParams() {
   const double latMax = phi0 >= 0 ? GIS_DEG_89_99 : GIS_DEG_84_99;
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), GIS_DEG_179_99, phi0,
                              GIS_DEG_89_99, latMin, latMax);
+  TakeConeGlobe();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,6 +25,9 @@ class TGIS_CSProjLambertConformalConic
   double Q_rho0 = 0;
   // Radius of the last point.
   double Q_rho = 0;
+
+  // After the validity: the whole globe but the cap round the pole away from the apex.
+  void TakeConeGlobe();
 };
 
 class TGIS_CSProjLambertConformalConic_1SP

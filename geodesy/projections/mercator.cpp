@@ -32,6 +32,10 @@ void TGIS_CSProjMercator::PrepareParams() {
   const double k = FParameters.GetScaleFactor();
   if (std::fabs(k) != 1) P_k0 = k;
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_86_99);
+  // The extent is where the map is drawn: the formulas take every latitude short of the poles,
+  // which they refuse, so a point beyond the extent's parallels is projected where it lies, not
+  // moved onto the last one (which put a ship at 89 degrees some 220 km south).
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjMercator::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -87,7 +91,6 @@ void TGIS_CSProjMercator_1SP_Spherical::PrepareParams() {
   const TGIS_CSEllipsoid* datumEllipsoid = FDatum ? FDatum->Ellipsoid() : nullptr;
   if (datumEllipsoid) semiMajor = semiMinor = datumEllipsoid->SemiMajor();
   TGIS_CSProjMercator::PrepareParams();
-  SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_86_99);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -242,16 +242,17 @@ void TGIS_CSProjEckert_IV::Project3D_Ref(TGIS_Point3D& _coords) {
   const double p = kEckertIVP * std::sin(phi);
   const double phi2 = phi * phi;
   double theta = phi * (0.895168 + phi2 * (0.0218849 + phi2 * 0.00826809));
-  int counter = 6;
-  while (counter > 0) {
-    --counter;
+  bool settled = false;
+  for (int step = 0; step < 6 && !settled; ++step) {
     const double s = std::sin(theta), c = std::cos(theta);
     const double v = (theta + s * (c + 2) - p) / (1 + c * (c + 2) - s * s);
     theta -= v;
-    if (std::fabs(v) < 1e-7) break;
+    settled = std::fabs(v) < 1e-7;
   }
-  // Near the poles the iteration does not settle: the point goes onto the pole line.
-  if (counter > 0)
+  // Near the poles the iteration may not settle: the point goes onto the pole line. One that
+  // settles in the last step is placed by its own angle (taking it for unsettled put points
+  // within about 0.01 degree of a pole up to a kilometre off).
+  if (settled)
     ForwardEpilogue(_coords, kEckertIVX * lam * (1 + std::cos(theta)),
                     kEckertIVY * std::sin(theta));
   else

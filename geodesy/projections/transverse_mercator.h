@@ -20,6 +20,12 @@ class TGIS_CSProjTransverseMercator
   // Ellipsoid: meridian distance of the latitude of origin; sphere: half the scale factor.
   double Q_ml0 = 0;
   TGIS_DoubleArray Q_en;
+
+ private:
+  // The ellipsoidal series, in units of a relative to the origin (scale factor applied).
+  TGIS_Point EllipsoidForward(double _lam, double _phi) const;
+  // Their approximate inverse, the pole for a footpoint at or past it.
+  TGIS_Point EllipsoidSeriesInverse(double _x, double _y);
 };
 
 // Coordinates grow to the west and south: X = false easting - a*x, Y = false northing - a*y.

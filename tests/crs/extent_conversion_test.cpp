@@ -338,21 +338,20 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
       {3413, {-3e6, -3e6, 3e6, 3e6}, {-180, 52.2117499, 180, 90}},
       {3031, {-3e6, -3e6, 3e6, 3e6}, {-180, -90, 180, -52.3171008}},
       {26940, {0, 0, 1.5e6, 6e5}, {-180, 50.1188, 180, 56.389}},
-      // A window past the projection's last parallel, where it places every point beyond: the
-      // Mercator's pole lies on no window (PROJ: -3.9718911, -89.8829648, 93.1426335,
-      // -33.2161244). The polar equal-area map goes on past the equator (PROJ: 93.2070624,
-      // -19.0098726, -111.1181658, 86.4945694, round the antimeridian).
+      // A window past the extent's last parallel: the Mercator projects a point beyond it where
+      // it lies, so the window ends short of the pole as PROJ's does (-3.9718911, -89.8829648,
+      // 93.1426335, -33.2161244). The polar equal-area map goes on past the equator (PROJ:
+      // 93.2070624, -19.0098726, -111.1181658, 86.4945694, round the antimeridian).
       {3857,
        {-442148.8900554022, -43924026.11796595, 10368590.527122319, -3924026.1179659553},
-       {-3.9718911, -90, 93.1426335, -33.2161244}},
+       {-3.9718911, -89.8829648, 93.1426335, -33.2161244}},
       {3571,
        {-6986446.786236027, -7661982.581929699, 1013553.2137639723, -391466.8788277698},
        {-180, -19.0098726, 180, 86.4945694}},
-      // Wider than half the world and past the Mercator's last parallel: its two sides lie 219
-      // degrees apart, not round the world (PROJ's bounds of its part up to 86.99 degrees, and
-      // every point beyond, drawn on that parallel, to the pole).
+      // Wider than half the world and past the extent's last parallel: its two sides lie 219
+      // degrees apart, not round the world, and its top is the latitude of its northing.
       {3857, {-15896026.026046114, 3601773.9992712326, 8527072.082331473, 43601773.99927123},
-       {-142.7964314, 30.7611915, 76.5999918, 90}},
+       {-142.7964314, 30.7611915, 76.5999918, 89.8768998}},
   };
   for (const Case& c : toWgs) {
     SCOPED_TRACE(c.plane);

@@ -108,12 +108,16 @@ TEST(LambertAzimuthalEqualArea, PolarEllipsoidMapsAllButTheOtherPole) {
   }
 }
 
-TEST(AzimuthalEquidistant, EquatorialSphereClampsAt8999) {
+TEST(AzimuthalEquidistant, EquatorialSphereProjectsBeyondItsExtentWhereItLies) {
+  // The extent ends 89.99 degrees from the centre; a point beyond it keeps its distance.
   auto aeqd = MakeProjection(810003, kSphere, {});
   const TGIS_Point p = aeqd->Project({100 * kDeg, 0});
   EXPECT_EQ(aeqd->Error(), 0);
-  EXPECT_NEAR(p.X, 89.99 * kDeg * kR, 1e-6);
+  EXPECT_NEAR(p.X, 100 * kDeg * kR, 1e-6);
   EXPECT_NEAR(p.Y, 0, 1e-6);
+  // The antipode has no direction from the centre.
+  aeqd->Project({180 * kDeg, 0});
+  EXPECT_EQ(aeqd->Error(), GIS_PROJ_ERROR_DOMAIN);
 }
 
 TEST(AzimuthalEquidistant, ObliqueEllipsoidFollowsTheGeodesic) {

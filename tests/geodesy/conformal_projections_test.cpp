@@ -34,10 +34,15 @@ TEST(Mercator, ScaleFactorOtherThanOneWinsOverStandardParallel) {
   EXPECT_DOUBLE_EQ(parallel->Project(p).Y, only->Project(p).Y);
 }
 
-TEST(Mercator, LatitudeClampedTo8699) {
+TEST(Mercator, LatitudeBeyondTheExtentIsProjectedWhereItLies) {
+  // The extent ends at 86.99 degrees; 89 degrees lies further north and comes back as itself.
   auto merc = MakeProjection(9805, 7030, {});
-  EXPECT_DOUBLE_EQ(merc->Project({0, 89 * kDeg}).Y, merc->Project({0, 86.99 * kDeg}).Y);
+  const TGIS_Point p = merc->Project({0, 89 * kDeg});
   EXPECT_EQ(merc->Error(), 0);
+  EXPECT_GT(p.Y, merc->Project({0, 86.99 * kDeg}).Y);
+  EXPECT_NEAR(merc->Unproject(p).Y, 89 * kDeg, 1e-12);
+  merc->Project({0, 90 * kDeg});
+  EXPECT_EQ(merc->Error(), GIS_PROJ_ERROR_DOMAIN);
 }
 
 TEST(MillerCylindrical, ClosedFormAndInverse) {
@@ -223,8 +228,12 @@ TEST(LambertConformalConic, WestOrientedMirrorsOneParallel) {
   EXPECT_NEAR(back.Y, pt.Y, 1e-12);
   west->Unproject({GIS_PROJ_INVALID, 0});
   EXPECT_EQ(west->Error(), 100);
-  // The latitude range is the origin -89.99 degrees up: -60 projects as -43.19.
-  EXPECT_DOUBLE_EQ(east->Project({0, -60 * kDeg}).Y, east->Project({0, -43.19 * kDeg}).Y);
+  // The latitude range is the origin -89.99 degrees up (to -43.19): -60 lies beyond it and is
+  // projected where it lies, further from the apex.
+  const TGIS_Point south = east->Project({0, -60 * kDeg});
+  EXPECT_EQ(east->Error(), 0);
+  EXPECT_LT(south.Y, east->Project({0, -43.19 * kDeg}).Y);
+  EXPECT_NEAR(east->Unproject(south).Y, -60 * kDeg, 1e-12);
 }
 
 TEST(LambertConformalConic, PolarOriginIsTheApexAndClampsLongitude) {

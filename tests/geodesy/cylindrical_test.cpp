@@ -52,9 +52,14 @@ TEST(PlateCarree, StandardParallelScalesLongitudes) {
   EXPECT_EQ(beyond->Error(), GIS_PROJ_ERROR_PARAMETERS);
 }
 
-TEST(CentralCylindrical, LatitudeClampedTo7999) {
+TEST(CentralCylindrical, LatitudeWithinTenDegreesOfAPoleIsRefused) {
+  // The extent ends at 79.99 degrees; beyond, the formula's polar cap refuses the point instead
+  // of its being drawn on the last parallel.
   auto cc = MakeProjection(810011, kSphere, {});
   const TGIS_Point p = cc->Project({0, 85 * kDeg});
+  EXPECT_EQ(cc->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(p.Y, GIS_PROJ_INVALID);
+  const TGIS_Point q = cc->Project({0, 79.99 * kDeg});
   EXPECT_EQ(cc->Error(), 0);
-  EXPECT_NEAR(p.Y, kR * std::tan(79.99 * kDeg), 1e-3);
+  EXPECT_NEAR(q.Y, kR * std::tan(79.99 * kDeg), 1e-3);
 }

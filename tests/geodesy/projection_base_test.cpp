@@ -212,12 +212,18 @@ TEST(ProjectionFrame, CopyHasClassDefaultsAndDatumChangePreparesAtOnce) {
 }
 
 TEST(ProjectionFrame, ForwardClampsIntoValidityExtent) {
-  auto tm = MakeProjection(9807, 7030, {});
-  const TGIS_Point clamped = tm->Project({85 * kDeg, 10 * kDeg});
-  EXPECT_EQ(tm->Error(), 0);
-  const TGIS_Point border = tm->Project({79.99 * kDeg, 10 * kDeg});
+  // The New Zealand grid's extent reaches 9.99 degrees from 173 E.
+  auto nzmg = MakeProjection(9811, 7022, {});
+  const TGIS_Point clamped = nzmg->Project({185 * kDeg, -41 * kDeg});
+  EXPECT_EQ(nzmg->Error(), 0);
+  const TGIS_Point border = nzmg->Project({182.99 * kDeg, -41 * kDeg});
   EXPECT_DOUBLE_EQ(clamped.X, border.X);
   EXPECT_DOUBLE_EQ(clamped.Y, border.Y);
+  // A class whose formula holds only inside its extent refuses instead.
+  auto tm = MakeProjection(9807, 7030, {});
+  const TGIS_Point refused = tm->Project({85 * kDeg, 10 * kDeg});
+  EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(refused.X, GIS_PROJ_INVALID);
 }
 
 TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {

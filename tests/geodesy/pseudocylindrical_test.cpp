@@ -35,11 +35,24 @@ TEST(Pseudocylindrical, SinusoidalOnSphereAndEllipsoid) {
 
 TEST(Pseudocylindrical, EckertIVNearThePole) {
   auto eck4 = MakeProjection(810021, kSphere, {});
-  // At the latitude bound the iteration runs out and the point goes onto the pole line.
+  // At the latitude bound the iteration settles only in its last step: the point keeps the
+  // place its own angle gives, 627 m off the pole line. The angle solves
+  // theta + sin(theta) (cos(theta) + 2) = (2 + pi/2) sin(phi), increasing on [0, pi/2].
+  const double p = 3.5707963267948966 * std::sin(89.99 * kDeg);
+  double lo = 0, hi = std::numbers::pi / 2;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = (lo + hi) / 2;
+    (mid + std::sin(mid) * (std::cos(mid) + 2) < p ? lo : hi) = mid;
+  }
   const TGIS_Point bound = eck4->Project({1, 89.99 * kDeg});
   EXPECT_EQ(eck4->Error(), 0);
-  EXPECT_NEAR(bound.X, 0.4222382003157712 * kR, 1e-6);
-  EXPECT_NEAR(bound.Y, 1.3265004281770023 * kR, 1e-6);
+  EXPECT_NEAR(bound.X, 0.4222382003157712 * (1 + std::cos(lo)) * kR, 1e-3);
+  EXPECT_NEAR(bound.Y, 1.3265004281770023 * std::sin(lo) * kR, 1e-3);
+  // At the pole itself it does not settle, and the point goes onto the pole line.
+  const TGIS_Point top = eck4->Project({1, 90 * kDeg});
+  EXPECT_EQ(eck4->Error(), 0);
+  EXPECT_NEAR(top.X, 0.4222382003157712 * kR, 1e-6);
+  EXPECT_NEAR(top.Y, 1.3265004281770023 * kR, 1e-6);
   const TGIS_Point near = eck4->Project({1, 89.9 * kDeg});
   EXPECT_GT(near.X, bound.X);
   EXPECT_LT(near.Y, bound.Y);

@@ -61,14 +61,17 @@ TEST(TransverseMercator, SphereMatchesClosedForm) {
   }
 }
 
-TEST(TransverseMercator, NorthingBeyondThePoleInvertsToThePole) {
+TEST(TransverseMercator, NorthingBeyondThePoleIsRefused) {
+  // No point of the globe projects past the pole's northing; the pole itself inverts to it.
   auto tm = Utm31N();
-  const TGIS_Point north = tm->Unproject({500000, 12e6});
-  EXPECT_EQ(tm->Error(), 0);
-  EXPECT_NEAR(north.X, 3 * kDeg, 1e-12);
-  EXPECT_NEAR(north.Y, std::numbers::pi / 2, 1e-12);
-  const TGIS_Point south = tm->Unproject({500000, -12e6});
-  EXPECT_NEAR(south.Y, -std::numbers::pi / 2, 1e-12);
+  for (const double y : {12e6, -12e6}) {
+    const TGIS_Point beyond = tm->Unproject({500000, y});
+    EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN) << y;
+    EXPECT_EQ(beyond.Y, GIS_PROJ_INVALID) << y;
+    const TGIS_Point pole = tm->Unproject(tm->Project({3 * kDeg, std::copysign(90, y) * kDeg}));
+    EXPECT_EQ(tm->Error(), 0) << y;
+    EXPECT_NEAR(pole.Y, std::copysign(std::numbers::pi / 2, y), 1e-12) << y;
+  }
 }
 
 TEST(TransverseMercator, PointsThousandsOfEarthRadiiAwayAreRefused) {
@@ -132,12 +135,12 @@ TEST(UniversalTransverseMercator, PicksZoneFromFirstPointAndKeepsIt) {
   const TGIS_Point q = zone31S->Project({2 * kDeg, -50 * kDeg});
   EXPECT_NEAR(p.X, q.X, 1e-6);
   EXPECT_NEAR(p.Y, q.Y, 1e-6);
-  // A far point stays in zone 31S, clamped to 79.99 degrees from its central meridian.
+  // A far point stays in zone 31S, where it lies beyond the 79.99 degrees the series holds:
+  // it is refused.
   const TGIS_Point far = utm->Project({100 * kDeg, -50 * kDeg});
   EXPECT_EQ(utm->Zone(), -31);
-  const TGIS_Point border = zone31S->Project({82.99 * kDeg, -50 * kDeg});
-  EXPECT_NEAR(far.X, border.X, 1e-6);
-  EXPECT_NEAR(far.Y, border.Y, 1e-6);
+  EXPECT_EQ(utm->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(far.X, GIS_PROJ_INVALID);
 }
 
 TEST(UniversalTransverseMercator, ZoneClampedToSixty) {

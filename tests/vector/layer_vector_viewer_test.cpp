@@ -87,10 +87,9 @@ TEST(LayerVectorInViewer, PolarAndAntimeridianWindowsFindEveryPointInThem) {
 }
 
 // A layer wholly beyond the antimeridian of the chart's central meridian has its place on it;
-// a layer wholly beyond the map's last parallel has its place on that parallel, where the chart
-// draws its shapes (north of the Mercator's 86.99 degrees); a layer beyond the extent a chart
-// draws but within its formula's reach has the place its shapes are drawn at (the Antarctic in
-// the Arctic plane, tens of thousands of kilometres out: the box of its outline there).
+// a layer beyond the extent a chart draws but within its formula's reach has the place its
+// shapes are drawn at (north of the Mercator's 86.99 degrees; the Antarctic in the Arctic plane,
+// tens of thousands of kilometres out: the box of its outline there).
 TEST(LayerVectorInViewer, ALayerBeyondTheChartsEdgesHasItsExtent) {
   const struct {
     int chart;
@@ -98,7 +97,9 @@ TEST(LayerVectorInViewer, ALayerBeyondTheChartsEdgesHasItsExtent) {
     double largest;      // no more than its corners and the bulge of its parallels ask for
   } cases[] = {
       {3413, {150, 75, 170, 80}, 8e5},
-      {3857, {10, 87, 20, 89}, 1.2e6},
+      // Beyond the Mercator's drawn extent (86.99 degrees) the points lie where they are, the
+      // 89th parallel 7.0e6 m north of the 87th.
+      {3857, {10, 87, 20, 89}, 7.2e6},
       {3413, {0, -80, 10, -70}, 6.6e7},
   };
   for (const auto& c : cases) {
