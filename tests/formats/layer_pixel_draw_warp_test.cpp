@@ -105,27 +105,21 @@ TEST(PixelLayerDrawing, WarpedPictureMatchesGetBitmapAndKeepsTheBackground) {
 // of screens: every band is narrower than one source column, which is stretched to the band.
 // Each screen pixel shows the picture at its centre, found by converting the centre: the warp
 // interpolates between pixel centres, and the picture's colours grow evenly along its rows and
-// columns (3 and 4 a pixel), so the colour tells the place to within rounding. A screen a few
-// micrometres wide lies below what the warp's mesh (exact at its cell corners) resolves: there
-// the drawing and the warped bitmap of the same extent only have to end without fault.
+// columns (3 and 4 a pixel), so the colour tells the place to within rounding, down to a screen
+// a few micrometres wide.
 TEST(PixelLayerDrawing, WarpedSourcePixelWiderThanTheBandIsStretchedToIt) {
   const int n = vector_test::DrawingViewer::kSize;
-  const struct {
-    double screensPerPixel;
-    bool placed;
-  } cases[] = {{2, true}, {1e5, true}, {1e7, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.screensPerPixel);
+  for (const double screensPerPixel : {2.0, 1e5, 1e7}) {
+    SCOPED_TRACE(screensPerPixel);
     WarpScene scene;
     const TGIS_Extent pe = scene.layer->ProjectedExtent();
-    scene.viewer.SetZoom(c.screensPerPixel * n / 800);
+    scene.viewer.SetZoom(screensPerPixel * n / 800);
     scene.viewer.CenterViewport({GisExtentCenter(pe).X + 130, GisExtentCenter(pe).Y - 70});
     ASSERT_TRUE(scene.layer->NeedsWarping());
     const TGIS_Extent e = scene.viewer.VisibleExtent();
     EXPECT_TRUE(scene.layer->DrawExtent(e));
     TGIS_PixelBuffer warped(n, n);
     EXPECT_TRUE(scene.layer->GetBitmap(e, warped));
-    if (!c.placed) continue;
     const QImage& screen = *scene.viewer.bitmap->Pixels();
     double worst = 0;
     for (int y = 5; y < n; y += 10)
