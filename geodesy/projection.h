@@ -417,7 +417,8 @@ inline bool TGIS_CSProjAbstract::InversePrologue(TGIS_Point3D& _coords, double& 
 inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _lam,
                                                  double _phi) {
   // The negated comparisons also catch NaN. A latitude past a pole is no place of the earth: a
-  // formula that gives one was handed a point off its map.
+  // formula that gives one was handed a point beyond the map's pole line (one that clamps its
+  // arcsine, or divides it by a constant, still returns a number there).
   if (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) - std::numbers::pi / 2 <= 1e-7)) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
@@ -426,17 +427,10 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
     Fail(_coords, FError);
     return;
   }
-  // A latitude past a pole comes from a plane point beyond the map's pole line (a formula that
-  // clamps its arcsine, or divides it by a constant, still returns a number there): no place
-  // has that image. Rounding at the pole itself is snapped onto it.
+  // A latitude past a pole by no more than rounding (the farther ones were refused above) is
+  // snapped onto the pole.
   constexpr double half_pi = std::numbers::pi / 2;
-  if (std::fabs(_phi) > half_pi) {
-    if (std::fabs(_phi) - half_pi > 1e-7) {
-      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-      return;
-    }
-    _phi = _phi < 0 ? -half_pi : half_pi;
-  }
+  if (std::fabs(_phi) > half_pi) _phi = std::copysign(half_pi, _phi);
   // A world map of the cylindrical kinds spans one turn about its central meridian: a longitude
   // past half a turn comes from a plane point beyond the map's side edge, which would otherwise
   // wrap onto a place whose image is elsewhere (a true cylinder repeats instead: the wrapped
