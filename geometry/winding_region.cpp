@@ -4,12 +4,15 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "foundation/orientation.h"
 #include "geometry/kept_blocks.h"
 #include "geometry/planar_faces.h"
 #include "geometry/ring_noding.h"
+#include "geometry/segment_index.h"
 
 namespace geometry {
 namespace {
@@ -106,6 +109,81 @@ class BoxGrid {
   std::vector<std::size_t> start;  // per cell, where its boxes start in `listed`
   std::vector<std::size_t> listed;
   std::vector<std::size_t> everywhere;
+};
+
+// How often the edges of some pieces of the graph wind around a point, by their crossings of
+// the ray due east. The pieces' edges are read whole while that reads few edges in all; where many
+// small pieces lie in the box of a large one (the holes of a dense buffer in its outline), each
+// point would read the large one whole, so the edges along each ray come through the segment
+// index instead, the same edges counted.
+class RayEdges {
+ public:
+  // `_edgesOf` lists the edges piece by piece, piece k's from `_edgesFrom[k]`; `_asked` the
+  // pieces the questions to come ask about, `_reads` how many edges they would read whole.
+  RayEdges(const NodedRings& _graph, const KeptVector<std::size_t>& _edgesOf,
+           const std::vector<std::size_t>& _edgesFrom, const std::vector<std::size_t>& _asked,
+           std::size_t _reads)
+      : graph(_graph), edgesOf(_edgesOf), edgesFrom(_edgesFrom) {
+    if (_reads <= kReadsPerEdge * _edgesOf.size() + kReadsAlways) return;
+    askedFor.assign(_edgesFrom.size() - 1, kNone);
+    KeptVector<IndexedSegment> segments;
+    for (const std::size_t k : _asked) {
+      if (askedFor[k] != kNone) continue;
+      askedFor[k] = k;
+      for (std::size_t j = _edgesFrom[k]; j < _edgesFrom[k + 1]; ++j) {
+        const NodedRings::Edge& e = Edge(j);
+        segments.push_back({Node(e.From), Node(e.To)});
+        slots.push_back(j);
+        east = std::max({east, Node(e.From).X, Node(e.To).X});
+      }
+    }
+    index.emplace(std::move(segments));
+    std::fill(askedFor.begin(), askedFor.end(), kNone);
+  }
+
+  // The winding around `_p` of the pieces `_others`, all but `_piece`, which asks.
+  int Winding(const TGIS_Point& _p, std::size_t _piece, std::span<const std::size_t> _others) const {
+    int around = 0;
+    if (!index) {
+      for (const std::size_t other : _others)
+        for (std::size_t j = edgesFrom[other]; j < edgesFrom[other + 1]; ++j)
+          around += Around(Edge(j), _p);
+      return around;
+    }
+    for (const std::size_t other : _others) askedFor[other] = _piece;
+    index->ForEachInBox(_p.X, _p.Y, east, _p.Y, [&](std::size_t _slot) {
+      const std::size_t j = slots[_slot];
+      if (askedFor[PieceOf(j)] == _piece) around += Around(Edge(j), _p);
+      return true;
+    });
+    return around;
+  }
+
+ private:
+  static constexpr std::size_t kReadsPerEdge = 16;
+  static constexpr std::size_t kReadsAlways = std::size_t{1} << 16;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  const NodedRings::Edge& Edge(std::size_t _j) const { return graph.Edges[edgesOf[_j]]; }
+  const TGIS_Point& Node(int _n) const { return graph.Nodes[static_cast<std::size_t>(_n)]; }
+  std::size_t PieceOf(std::size_t _j) const {
+    return static_cast<std::size_t>(
+        std::upper_bound(edgesFrom.begin(), edgesFrom.end(), _j) - edgesFrom.begin() - 1);
+  }
+  // How often the edge winds around the point, by its crossings of the ray due east.
+  int Around(const NodedRings::Edge& _e, const TGIS_Point& _p) const {
+    return _e.Count * foundation::RayWinding(Node(_e.From), Node(_e.To), _p);
+  }
+
+  const NodedRings& graph;
+  const KeptVector<std::size_t>& edgesOf;
+  const std::vector<std::size_t>& edgesFrom;
+  // The edges of the pieces asked about, in the index by slot.
+  std::optional<SegmentIndex> index;
+  std::vector<std::size_t> slots;
+  double east = -std::numeric_limits<double>::infinity();
+  // The piece each piece was last asked for by.
+  mutable std::vector<std::size_t> askedFor;
 };
 
 // The noded rings as half-edges: half-edge 2e runs along edge e from its From to its To, 2e + 1
@@ -264,9 +342,25 @@ class Faces {
         edgesOf[fill[pieceOf(graph.Edges[e])]++] = e;
     }
 
+    // The pieces whose boxes hold each piece's leftmost node: only their edges wind around it.
     const BoxGrid grid(boxes);
+    std::vector<std::size_t> holdingFrom(pieces + 1, 0);
     std::vector<std::size_t> holding;
+    std::vector<std::size_t> found;
+    std::size_t reads = 0;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      grid.Holding(faces.Point(leftmost[k]), found);
+      for (const std::size_t other : found) {
+        if (other == k) continue;
+        holding.push_back(other);
+        reads += edgesFrom[other + 1] - edgesFrom[other];
+      }
+      holdingFrom[k + 1] = holding.size();
+    }
+    const RayEdges ray(graph, edgesOf, edgesFrom, holding, reads);
+
     winding.assign(faces.FaceCount(), kUnknown);
+    std::vector<std::size_t> queue;
     for (std::size_t k = 0; k < pieces; ++k) {
       const int n = leftmost[k];
       // The outer face is on the left of the last outgoing half-edge short of due west.
@@ -275,16 +369,10 @@ class Faces {
       for (std::size_t j = 0; j < degree && faces.Rising(faces.Leaving(n, j)); ++j)
         h = faces.Leaving(n, j);
       const std::size_t outer = faces.Face(h);
-      int around = 0;
-      const TGIS_Point& p = faces.Point(n);
-      grid.Holding(p, holding);
-      for (const std::size_t other : holding) {
-        if (other == k) continue;
-        for (std::size_t j = edgesFrom[other]; j < edgesFrom[other + 1]; ++j)
-          around += Around(graph.Edges[edgesOf[j]], p);
-      }
-      winding[outer] = around;
-      std::vector<std::size_t> queue{outer};
+      const std::span<const std::size_t> others(holding.data() + holdingFrom[k],
+                                                holdingFrom[k + 1] - holdingFrom[k]);
+      winding[outer] = ray.Winding(faces.Point(n), k, others);
+      queue.assign(1, outer);
       while (!queue.empty()) {
         const std::size_t f = queue.back();
         queue.pop_back();
@@ -299,11 +387,6 @@ class Faces {
         } while (x != faces.FaceStart(f));
       }
     }
-  }
-
-  // How often the edge winds around the point, by its crossings of the ray due east.
-  int Around(const NodedRings::Edge& _e, const TGIS_Point& _p) const {
-    return _e.Count * foundation::RayWinding(faces.Point(_e.From), faces.Point(_e.To), _p);
   }
 
   NodedRings graph;

@@ -215,20 +215,42 @@ TEST(WindingRegion, TheRuleChoosesTheFaces) {
   }
 }
 
+// A square from (0, 0) to (`_side`, `_side`) with `_perSide` edges along each side.
+Ring DividedSquare(double _side, int _perSide) {
+  Ring ring;
+  const double step = _side / _perSide;
+  for (int k = 0; k < _perSide; ++k) ring.push_back({k * step, 0});
+  for (int k = 0; k < _perSide; ++k) ring.push_back({_side, k * step});
+  for (int k = 0; k < _perSide; ++k) ring.push_back({_side - k * step, _side});
+  for (int k = 0; k < _perSide; ++k) ring.push_back({0, _side - k * step});
+  return ring;
+}
+
 TEST(WindingRegion, ManyPiecesEachFindTheRingsAroundThem) {
-  // An outer ring round a hundred holes, each with an island: the pieces are labelled from
-  // the rings whose boxes hold them.
-  std::vector<Ring> rings{Cw(geometry_test::Square(0, 0, 100))};
-  for (int i = 0; i < 10; ++i)
-    for (int j = 0; j < 10; ++j) {
-      rings.push_back(Ccw(geometry_test::Square(10 * i + 2, 10 * j + 2, 6)));
-      rings.push_back(Cw(geometry_test::Square(10 * i + 4, 10 * j + 4, 2)));
+  // An outer ring round a hundred holes, each with an island, and a square drawn twice (wound
+  // around two times): the pieces are labelled from the rings whose boxes hold them. With the
+  // outer ring of 4,000 vertices, reading it whole for every piece would cost more than looking
+  // up the edges along each piece's ray: the answer is the same.
+  for (const int perSide : {1, 1000}) {
+    SCOPED_TRACE(perSide);
+    std::vector<Ring> rings{Cw(DividedSquare(100, perSide))};
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j) {
+        rings.push_back(Ccw(geometry_test::Square(10 * i + 2, 10 * j + 2, 6)));
+        rings.push_back(Cw(geometry_test::Square(10 * i + 4, 10 * j + 4, 2)));
+      }
+    const Ring twice = Cw(geometry_test::Square(110, 0, 5));
+    rings.insert(rings.end(), {twice, twice});
+    for (const geometry::WindingRule rule :
+         {geometry::WindingRule::kNonZero, geometry::WindingRule::kOdd}) {
+      const std::vector<Ring> region = geometry::WindingRegion(rings, rule);
+      const bool odd = rule == geometry::WindingRule::kOdd;
+      EXPECT_EQ(region.size(), odd ? 201u : 202u);
+      double area = 0;
+      for (const Ring& ring : region) area += SignedArea(ring);
+      EXPECT_NEAR(area, -(10000 - 100 * 36 + 100 * 4 + (odd ? 0 : 25)), 1e-9);
     }
-  const std::vector<Ring> region = geometry::NonZeroWindingRegion(rings);
-  EXPECT_EQ(region.size(), 201u);
-  double area = 0;
-  for (const Ring& ring : region) area += SignedArea(ring);
-  EXPECT_NEAR(area, -(10000 - 100 * 36 + 100 * 4), 1e-9);
+  }
 }
 
 }  // namespace
