@@ -19,6 +19,7 @@
 #include "geometry/pass_budget.h"
 #include "geometry/ring_buffer_region.h"
 #include "geometry/rings_polygon.h"
+#include "geometry/segment_index.h"
 #include "geometry/topology.h"
 #include "geometry/winding_region.h"
 #include "shapes/shape_polygon.h"
@@ -146,6 +147,22 @@ std::size_t DenseOutlinePairs(const std::vector<Outline>& _outlines) {
   return 4 * vertices + 4096;
 }
 
+// Whether the line's segments cross each other clearly more than `_most` times. Around each
+// such crossing its outline crosses itself four times (random walks come to four and a half
+// pairs to node per crossing of the line), so a line that crosses itself more than a third as
+// often as its outline's noding may meet pairs is merged from stretches straight away, without
+// first laying out and searching the whole outline to find it dense.
+bool CrossesItselfMoreThan(const TGIS_Shape& _line, double _r, std::size_t _most) {
+  geometry::KeptVector<geometry::IndexedSegment> segments;
+  segments.reserve(static_cast<std::size_t>(_line.GetNumPoints()));
+  for (int part = 0; part < _line.GetNumParts(); ++part)
+    for (int k = 1; k < _line.GetPartSize(part); ++k)
+      segments.push_back({_line.GetPoint(part, k - 1), _line.GetPoint(part, k)});
+  // A crossing nearer an end than a millionth of the distance is no clear one.
+  return geometry::CountClearCrossings(geometry::SegmentIndex(std::move(segments)), _r * 1e-6, 0,
+                                       _most) > _most;
+}
+
 // Segments of a line buffered alone before their buffers are merged.
 constexpr std::size_t kStretch = 64;
 
@@ -226,8 +243,10 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
       ReportProgress(0);
       if (doBreak) return nullptr;
       if (!simple) {
-        std::optional<std::vector<Outline>> region = geometry::WindingRegion(
-            outlines, geometry::WindingRule::kNonZero, DenseOutlinePairs(outlines));
+        const std::size_t dense = DenseOutlinePairs(outlines);
+        std::optional<std::vector<Outline>> region;
+        if (!CrossesItselfMoreThan(*_shp, _dist, dense / 3))
+          region = geometry::WindingRegion(outlines, geometry::WindingRule::kNonZero, dense);
         bool beyond = false;
         outlines = region ? std::move(*region) : CascadedLineRegion(*_shp, circle, _dist, beyond);
         if (beyond) {

@@ -197,7 +197,7 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
 std::size_t CountClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split,
                                 std::size_t _most) {
   std::size_t count = 0;
-  if (!(_margin > 0) || !std::isfinite(_margin) || _split == 0) return count;
+  if (!(_margin > 0) || !std::isfinite(_margin)) return count;
   _index.ForEachPair(
       0,
       [&](std::size_t _s, std::size_t _t) {

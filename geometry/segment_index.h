@@ -122,7 +122,8 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
                                             std::size_t _split = 0);
 
 // How many clear crossings (as FindClearCrossing's, but whoever else comes near) the segments
-// below `_split` make with those from it on, counted up to one past `_most`.
+// below `_split` make with those from it on (with `_split` 0, with each other), counted up to one
+// past `_most`.
 std::size_t CountClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split,
                                 std::size_t _most);
 

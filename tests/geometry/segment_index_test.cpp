@@ -288,11 +288,11 @@ TEST(SegmentIndex, CoordinatesThatAreNoNumbersMeetNothing) {
 
 namespace {
 
-// Clear crossings across a split are counted up to one past the most asked for: a grid of
-// level segments below the split and upright ones from it on, with one more upright segment
-// lying apart and a level one lying along a level one below the split (no crossing) and
-// crossing uprights on its own side (not counted).
-TEST(SegmentIndex, ClearCrossingsAcrossASplitAreCountedUpToTheMost) {
+// Clear crossings across a split (or among all segments) are counted up to one past the most
+// asked for: a grid of level segments below the split and upright ones from it on, with one
+// more upright segment lying apart and a level one lying along a level one below the split (no
+// crossing) and crossing uprights on its own side (not counted across the split).
+TEST(SegmentIndex, ClearCrossingsAreCountedUpToTheMost) {
   Segments segments;
   for (int k = 0; k < 10; ++k) segments.push_back({{0, k + 0.5}, {10, k + 0.5}});
   const std::size_t split = segments.size();
@@ -304,7 +304,9 @@ TEST(SegmentIndex, ClearCrossingsAcrossASplitAreCountedUpToTheMost) {
   EXPECT_EQ(geometry::CountClearCrossings(index, 1e-6, split, 40), 41u);
   // Crossings within the margin of an end are no clear ones.
   EXPECT_EQ(geometry::CountClearCrossings(index, 0.6, split, 1000), 64u);
-  EXPECT_EQ(geometry::CountClearCrossings(index, 1e-6, 0, 1000), 0u);
+  // Without a split every two segments count: the level segment along the first one crosses
+  // six uprights.
+  EXPECT_EQ(geometry::CountClearCrossings(index, 1e-6, 0, 1000), 106u);
 }
 
 }  // namespace
