@@ -165,9 +165,12 @@ bool CrossesItselfMoreThan(const TGIS_Shape& _line, double _r, std::size_t _most
 
 // Segments of a line buffered alone before their buffers are merged.
 constexpr std::size_t kStretch = 64;
+// Regions merged at once, neighbours along the line: four take a little more memory than two,
+// and each merged boundary is noded half as often.
+constexpr std::size_t kMergedAtOnce = 4;
 
 // The buffer of a line that crosses itself very often, from the buffers of its stretches merged
-// two by two, neighbours first: the outline of the whole line crosses itself in pairs growing
+// four by four, neighbours first: the outline of the whole line crosses itself in pairs growing
 // with the square of its length (millions on a scribble), all noded at once, while each merged
 // region holds only what bounds the buffer so far. Nothing, with `_beyond` set, where a merge
 // still meets more pairs than its bound: the line is beyond what the engine takes.
@@ -194,15 +197,17 @@ std::vector<Outline> CascadedLineRegion(const TGIS_Shape& _line,
   }
   while (regions.size() > 1) {
     std::vector<std::vector<Outline>> merged;
-    for (std::size_t k = 0; k < regions.size(); k += 2) {
-      if (k + 1 == regions.size()) {
+    for (std::size_t k = 0; k < regions.size(); k += kMergedAtOnce) {
+      const std::size_t end = std::min(regions.size(), k + kMergedAtOnce);
+      if (k + 1 == end) {
         merged.push_back(std::move(regions[k]));
         break;
       }
-      std::vector<Outline> both = std::move(regions[k]);
-      for (Outline& ring : regions[k + 1]) both.push_back(std::move(ring));
+      std::vector<Outline> group = std::move(regions[k]);
+      for (std::size_t j = k + 1; j < end; ++j)
+        for (Outline& ring : regions[j]) group.push_back(std::move(ring));
       std::optional<std::vector<Outline>> region =
-          geometry::WindingRegion(both, geometry::WindingRule::kNonZero, MostPairs(both));
+          geometry::WindingRegion(group, geometry::WindingRule::kNonZero, MostPairs(group));
       if (!region) {
         _beyond = true;
         return {};
