@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "geometry/install_shape_operations.h"
 #include "tools/geomop/operations.h"
@@ -62,7 +63,12 @@ int main(int argc, char** argv) {
   while (input.Next(line)) {
     ++number;
     try {
-      output += geomop::Answer(geomop::SplitRequest(line));
+      // A large answer (megabytes of WKT) is taken over, not copied, when nothing waits before it.
+      std::string answer = geomop::Answer(geomop::SplitRequest(line));
+      if (output.empty())
+        output = std::move(answer);
+      else
+        output += answer;
     } catch (const std::exception& e) {
       write(stderr, "geomop: line " + std::to_string(number) + ": " + e.what() + '\n');
       output += "* * *";
