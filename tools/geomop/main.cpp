@@ -4,6 +4,8 @@
 // Reads and writes through stdio: the standard C++ streams would construct all eight of their
 // objects and the locale at every start, which costs more than a one-line answer.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -54,6 +56,13 @@ int main(int argc, char** argv) {
     write(stderr, "geomop: unexpected argument " + std::string(argv[1]) + '\n' + geomop::Usage());
     return 2;
   }
+  // One answer goes through steps that each free tens of megabytes the next one asks for again
+  // (a repair's rings, the shape written from them, the text written from that). The C library
+  // would map such blocks afresh and give them back to the system when freed, and every page
+  // touched anew costs a fault, on a virtual machine more than the work done on it: the heap
+  // keeps them for the next step instead.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   geometry::InstallShapeOperations();
   LineReader input;
   std::string line;
