@@ -10,7 +10,8 @@
 T_Contour::T_Contour() = default;
 
 T_Contour::T_Contour(bool _open, TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour,
-                     bool _fixselfcross) {
+                     bool _fixselfcross, Use _use)
+    : use(_use) {
   if (_open)
     doCreateOpened(_shape, _topology, _prepcontour, _fixselfcross);
   else
@@ -64,6 +65,8 @@ void T_Contour::Clear() {
   if (FOwnsParts)
     for (auto it = listOfParts.rbegin(); it != listOfParts.rend(); ++it) delete *it;
   listOfParts.clear();
+  regionPoints.clear();
+  regionRingEnds.clear();
   FPart = 0;
   FPartVertices = nullptr;
   bmpGrid.reset();
@@ -145,20 +148,30 @@ void T_Contour::RecomputeExtent() {
 }
 
 void T_Contour::Write2Shape(TGIS_Shape* _shp) const {
-  if (!_shp || Count() == 0) return;
+  if (!_shp || (Count() == 0 && regionRingEnds.empty())) return;
   _shp->Reset();
   const bool polygon = _shp->ShapeType() == gisShapeTypePolygon;
+  const auto add = [&](const TGIS_Point3D& _ptg) {
+    if (polygon)
+      _shp->AddPointUnconditional3D(_ptg);
+    else
+      _shp->AddPoint3D(_ptg);
+  };
+  const auto rings = static_cast<int>(PartsCount() + regionRingEnds.size());
   if (_shp->ShapeType() != gisShapeTypePoint)
-    _shp->ReserveGeometry(PartsCount(), Count() + (polygon ? PartsCount() : 0));
+    _shp->ReserveGeometry(rings,
+                          Count() + static_cast<int>(regionPoints.size()) + (polygon ? rings : 0));
   for (const T_ContourPart* part : listOfParts) {
     _shp->AddPart();
-    for (const auto& vertex : part->VerticesList) {
-      if (polygon)
-        _shp->AddPointUnconditional3D(vertex->NativePoint3);
-      else
-        _shp->AddPoint3D(vertex->NativePoint3);
-    }
+    for (const auto& vertex : part->VerticesList) add(vertex->NativePoint3);
     if (polygon && part->Count() > 0) _shp->AddPointUnconditional3D(part->Vertex(0)->NativePoint3);
+  }
+  std::size_t start = 0;
+  for (const std::size_t end : regionRingEnds) {
+    _shp->AddPart();
+    for (std::size_t k = start; k < end; ++k) add(regionPoints[k]);
+    if (polygon) _shp->AddPointUnconditional3D(regionPoints[start]);
+    start = end;
   }
   _shp->SetIsFixed(true);
 }

@@ -299,13 +299,19 @@ class T_Contour : public TGIS_ObjectDisposable {
   static constexpr int kGridSize = 512;
   static constexpr int kGridMargin = 2;
 
+  // What a contour is built for: the engine's work on its parts, or only to be written back
+  // into a shape (a repair). A ring repaired by its region for writing back keeps the region's
+  // rings as plain points, not as parts: a scribble's region has a million vertices, and the
+  // linked vertices of parts would take over 200 bytes each.
+  enum class Use { Work, WriteBack };
+
   // An empty contour that owns the parts added to it.
   T_Contour();
   // Built from the shape with the engine's tolerances; `_prepcontour` draws the grid,
   // `_fixselfcross` cuts self-crossings first. A shape with a NaN or infinite coordinate gives
   // an empty contour.
   T_Contour(bool _open, TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour = false,
-            bool _fixselfcross = false);
+            bool _fixselfcross = false, Use _use = Use::Work);
   ~T_Contour() override;
   T_Contour(const T_Contour&) = delete;
   T_Contour& operator=(const T_Contour&) = delete;
@@ -357,7 +363,9 @@ class T_Contour : public TGIS_ObjectDisposable {
   // The union of the parts' extents.
   void RecomputeExtent();
 
-  // Writes the parts into the shape (Reset first; rings closed for polygons) and marks it fixed.
+  // Writes the parts (or, for a contour built to be written back, the rings of the region it was
+  // repaired to) into the shape (Reset first; rings closed for polygons) and marks it fixed.
+  // Nothing to write leaves the shape as it is.
   void Write2Shape(TGIS_Shape* _shp) const;
 
   // Queries.
@@ -409,7 +417,8 @@ class T_Contour : public TGIS_ObjectDisposable {
   // outer rings clockwise, each followed by its holes, none crossing or touching itself (where
   // the region touches itself at a point, its rings part there), each hole knowing its outer
   // ring as ParentPart; rings of area up to gridStep go. Vertices keep their Z and M; points
-  // made where edges cross have Z and M 0. True when the rings were replaced, or when their
+  // made where edges cross have Z and M 0 (a contour built to be written back keeps the region's
+  // rings as points, and no parts). True when the rings were replaced, or when their
   // segments come near each other in more pairs than a crossing run may make vertices
   // (geometry::PassBudget): the repair then stops with `repairAborted`.
   bool RepairSelfCrossings();
@@ -452,6 +461,12 @@ class T_Contour : public TGIS_ObjectDisposable {
   // `_from` on; `_from` comes back as the segment where it was found.
   bool FindSelfCrossing(int _part, int& _from, T_Vertex*& _first, T_Vertex*& _second);
   void CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second);
+
+  // The region's rings of a contour built to be written back, one after another (their ends in
+  // `regionRingEnds`), in place of parts.
+  Use use = Use::Work;
+  std::vector<TGIS_Point3D> regionPoints;
+  std::vector<std::size_t> regionRingEnds;
 
   bool FPersistent = false;
   bool FOwnsParts = true;

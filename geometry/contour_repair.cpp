@@ -371,23 +371,38 @@ bool T_Contour::ReplaceByOddRegion(std::size_t _mostPairs) {
   }
   Clear();
   const double g = gridStep;
+  std::vector<TGIS_Point3D> points;
+  if (use == Use::WriteBack) {
+    std::size_t total = 0;
+    for (const std::vector<TGIS_Point>& ring : *region) total += ring.size();
+    regionPoints.reserve(total);
+    regionRingEnds.reserve(region->size());
+  }
   // The region's rings come nested: each outer ring followed by its holes.
   T_ContourPart* outer = nullptr;
   for (const std::vector<TGIS_Point>& ring : *region) {
-    auto part = std::make_unique<T_ContourPart>();
-    part->VerticesList.reserve(ring.size());
+    points.clear();
     for (const TGIS_Point& p : ring) {
       const auto found = typed.find(p);
-      part->AppendVertex(
-          T_Vertex::At(found != typed.end() ? found->second : TGIS_Point3D{p.X, p.Y, 0, 0}, this),
-          false);
+      points.push_back(found != typed.end() ? found->second : TGIS_Point3D{p.X, p.Y, 0, 0});
     }
-    part->Relink(true);
-    part->SetSignedArea2();
-    if (std::fabs(part->SignedArea2) <= g) {
-      if (part->SignedArea2 < 0) outer = nullptr;
+    const double area = foundation::RingSignedArea2(points.size(), [&](std::size_t _i) {
+      return TGIS_Point{points[_i].X, points[_i].Y};
+    });
+    if (std::fabs(area) <= g) {
+      if (area < 0) outer = nullptr;
       continue;
     }
+    if (use == Use::WriteBack) {
+      regionPoints.insert(regionPoints.end(), points.begin(), points.end());
+      regionRingEnds.push_back(regionPoints.size());
+      continue;
+    }
+    auto part = std::make_unique<T_ContourPart>();
+    part->VerticesList.reserve(points.size());
+    for (const TGIS_Point3D& p : points) part->AppendVertex(T_Vertex::At(p, this), false);
+    part->Relink(true);
+    part->SignedArea2 = area;
     part->RecomputeExtent();
     part->PartNumber = PartsCount();
     if (part->SignedArea2 < 0)

@@ -114,6 +114,11 @@ class Noder {
         std::merge(near.begin(), near.end(), neighbours.begin(), neighbours.end(), pairs.begin()),
         pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    // Most pairs cross once: a node and a split on each segment. Room for that many from the
+    // start, so that the lists are not copied (and their pages touched anew) as they grow.
+    points.reserve(points.size() + pairs.size());
+    parent.reserve(points.capacity());
+    splits.reserve(2 * pairs.size());
     // Meeting adds crossing points to the list the vertices are in, but moves no vertex.
     for (const std::uint64_t key : pairs)
       Meet(static_cast<int>(key & 0xffffffffU), static_cast<int>(key >> 32));

@@ -118,7 +118,7 @@ void Repair(TGIS_Topology& _engine, TGIS_Shape* _shp, bool _forceFix, bool& _was
     return;
   }
   const bool polygon = _shp->ShapeType() == gisShapeTypePolygon;
-  const T_Contour contour(!polygon, _shp, _engine, false, true);
+  const T_Contour contour(!polygon, _shp, _engine, false, true, T_Contour::Use::WriteBack);
   // A repair cut short by its budget is no repair: the shape stays as it is, the copy is none.
   if (_engine.AbortReason() != gisTopologyAbortNone) return;
   _wasfixed = ContourDiffers(contour, *_shp);

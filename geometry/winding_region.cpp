@@ -430,6 +430,7 @@ std::vector<Ring> Nested(std::vector<Ring> _rings) {
     }
   }
   std::vector<Ring> nested;
+  nested.reserve(shells.size() + holes.size());
   for (std::size_t s = 0; s < shells.size(); ++s) {
     nested.push_back(std::move(_rings[shells[s].second]));
     for (const std::size_t hole : held[s]) nested.push_back(std::move(_rings[hole]));

@@ -1,5 +1,7 @@
 #include "geometry/wkt_writer.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -46,6 +48,23 @@ void AppendCoordinates(const TGIS_Shape& _shape, int _part, int _pos, std::strin
     _out += ' ';
     foundation::AppendFloatDotStr(_out, p.M);
   }
+}
+
+// Room for the text of all the shape's points: a coordinate takes at most 24 characters, a
+// point a separator more, a ring may repeat up to four points, and a part and its group take
+// up to six brackets and commas. Sized once, the text of a
+// million points is not copied as it grows, and the pages of room left unwritten are never
+// touched.
+void ReserveForPoints(const TGIS_Shape& _shape, std::string& _text) {
+  std::size_t coordinates = 2;
+  if (_shape.Dimension() == gisDimensionXYZ || _shape.Dimension() == gisDimensionXYM)
+    coordinates = 3;
+  else if (_shape.Dimension() == gisDimensionXYZM)
+    coordinates = 4;
+  const auto points = static_cast<std::size_t>(std::max(_shape.GetNumPoints(), 0));
+  const auto parts = static_cast<std::size_t>(std::max(_shape.GetNumParts(), 0));
+  _text.reserve(_text.size() + (points + 4 * parts) * (24 * coordinates + coordinates) + 6 * parts +
+                2);
 }
 
 // "(x y,x y,...)" of one part. A ring is written closed and of at least four points (its first
@@ -97,6 +116,7 @@ std::string GisExportMultiPointToWKT(const TGIS_ShapeMultiPoint& _shape) {
   const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
   std::string text = std::string("MULTIPOINT") + Tag(_shape);
   if (_shape.IsEmpty()) return text + " EMPTY";
+  ReserveForPoints(_shape, text);
   text += '(';
   for (int pos = 0; pos < _shape.GetNumPoints(); ++pos) {
     if (pos > 0) text += ',';
@@ -115,6 +135,7 @@ std::string GisExportArcToWKT(const TGIS_ShapeArc& _shape) {
   std::string text =
       std::string(parts.size() <= 1 ? "LINESTRING" : "MULTILINESTRING") + Tag(_shape);
   if (_shape.IsEmpty() || parts.empty()) return text + " EMPTY";
+  ReserveForPoints(_shape, text);
   if (parts.size() == 1) {
     AppendPart(_shape, parts.front(), false, text);
     return text;
@@ -130,10 +151,12 @@ std::string GisExportPolygonToWKT(const TGIS_ShapePolygon& _shape) {
   if (groups.empty()) return std::string("POLYGON") + Tag(_shape) + " EMPTY";
   if (groups.size() == 1) {
     std::string text = std::string("POLYGON") + Tag(_shape);
+    ReserveForPoints(_shape, text);
     AppendRings(_shape, groups.front(), true, text);
     return text;
   }
   std::string text = std::string("MULTIPOLYGON") + Tag(_shape) + '(';
+  ReserveForPoints(_shape, text);
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (i > 0) text += ',';
     AppendRings(_shape, groups[i], true, text);

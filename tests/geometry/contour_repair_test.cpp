@@ -6,6 +6,8 @@
 #include <numeric>
 
 #include "contour_fixtures.h"
+#include "geometry/wkt_reader.h"
+#include "geometry/wkt_writer.h"
 
 namespace {
 
@@ -135,6 +137,40 @@ TEST(GroupHoles, EachOuterRingIsFollowedByItsHoles) {
   // outer ring they followed.
   EXPECT_EQ(after, (std::vector<T_ContourPart*>{before[0], before[1], before[4], before[2],
                                                 before[3], before[5]}));
+}
+
+TEST(RepairSelfCrossings, AContourBuiltToBeWrittenBackWritesWhatAWorkingContourHolds) {
+  // The written-back contour keeps the region's rings as points: the same rings, Z and M, and
+  // the same rings dropped, as the parts of a working contour; and where the region is empty,
+  // the shape stays as it was.
+  const struct {
+    const char* wkt;
+    double tolerance;
+  } cases[] = {
+      {"POLYGON ZM((0 0 1 2,2 2 3 4,2 0 5 6,0 2 7 8,0 0 1 2))", 0},
+      {"POLYGON Z((0 0 1,10 0 2,10 10 3,5 10 4,3 5 5,7 5 6,5 10 4,0 10 7,0 0 1))", 0},
+      {"POLYGON((0 0,2 6,4 0,-1 4,5 4,0 0),(20 0,20 4,24 4,24 0,20 0))", 0},
+      {"POLYGON((0 0,10 0,10 10,0.5 -0.01,0 0))", 0.1},  // a lobe below the grid step goes
+      {"POLYGON((0 0,0 4,4 4,4 0,0 0),(0 0,0 4,4 4,4 0,0 0))", 0},  // cancels out
+  };
+  for (const auto& c : cases) {
+    const auto shape = GisTryCreateShapeFromWKT(c.wkt);
+    ASSERT_TRUE(shape) << c.wkt;
+    std::string written[2];
+    for (const T_Contour::Use use : {T_Contour::Use::Work, T_Contour::Use::WriteBack}) {
+      auto engine = EngineFor(shape.get(), nullptr, c.tolerance);
+      const T_Contour contour(false, shape.get(), *engine, false, true, use);
+      if (use == T_Contour::Use::WriteBack) {
+        EXPECT_EQ(contour.PartsCount(), 0) << c.wkt;
+      }
+      auto target = shape->CreateCopy();
+      target->Lock(gisLockProjection);
+      contour.Write2Shape(target.get());
+      target->Unlock();
+      written[use == T_Contour::Use::WriteBack] = geometry::ExportShapeToWKT(*target);
+    }
+    EXPECT_EQ(written[1], written[0]) << c.wkt;
+  }
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 // Reads and writes through stdio: the standard C++ streams would construct all eight of their
 // objects and the locale at every start, which costs more than a one-line answer.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "geometry/install_shape_operations.h"
 #include "tools/geomop/operations.h"
@@ -53,6 +56,13 @@ int main(int argc, char** argv) {
     write(stderr, "geomop: unexpected argument " + std::string(argv[1]) + '\n' + geomop::Usage());
     return 2;
   }
+  // One answer goes through steps that each free tens of megabytes the next one asks for again
+  // (a repair's rings, the shape written from them, the text written from that). The C library
+  // would map such blocks afresh and give them back to the system when freed, and every page
+  // touched anew costs a fault, on a virtual machine more than the work done on it: the heap
+  // keeps them for the next step instead.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   geometry::InstallShapeOperations();
   LineReader input;
   std::string line;
@@ -62,7 +72,12 @@ int main(int argc, char** argv) {
   while (input.Next(line)) {
     ++number;
     try {
-      output += geomop::Answer(geomop::SplitRequest(line));
+      // A large answer (megabytes of WKT) is taken over, not copied, when nothing waits before it.
+      std::string answer = geomop::Answer(geomop::SplitRequest(line));
+      if (output.empty())
+        output = std::move(answer);
+      else
+        output += answer;
     } catch (const std::exception& e) {
       write(stderr, "geomop: line " + std::to_string(number) + ": " + e.what() + '\n');
       output += "* * *";
