@@ -62,7 +62,16 @@ int main(int argc, char** argv) {
   while (input.Next(line)) {
     ++number;
     try {
-      output += geomop::Answer(geomop::SplitRequest(line));
+      const std::string answer = geomop::Answer(geomop::SplitRequest(line));
+      // An answer of megabytes (the WKT of a hundred thousand polygons) is written as it stands
+      // rather than copied behind the answers before it.
+      if (answer.size() >= kBlockSize) {
+        write(stdout, output);
+        output.clear();
+        write(stdout, answer);
+      } else {
+        output += answer;
+      }
     } catch (const std::exception& e) {
       write(stderr, "geomop: line " + std::to_string(number) + ": " + e.what() + '\n');
       output += "* * *";
