@@ -51,7 +51,7 @@ void BM_GroupPolygonRings(benchmark::State& _state) {
   const TGIS_Shape& polygon = Repaired(_state);
   ReturnFreePages();
   for (auto _ : _state) {
-    const std::vector<std::vector<int>> groups = geometry::GroupPolygonRings(polygon);
+    const geometry::RingGroups groups = geometry::GroupPolygonRings(polygon);
     _state.counters["polygons"] = static_cast<double>(groups.size());
   }
   _state.counters["rings"] = polygon.GetNumParts();
@@ -89,7 +89,7 @@ void GroupRingsOfFile(benchmark::State& _state, const std::string& _path) {
   }
   ReturnFreePages();
   for (auto _ : _state) {
-    const std::vector<std::vector<int>> groups = geometry::GroupPolygonRings(*polygon);
+    const geometry::RingGroups groups = geometry::GroupPolygonRings(*polygon);
     _state.counters["polygons"] = static_cast<double>(groups.size());
   }
   _state.counters["rings"] = polygon->GetNumParts();

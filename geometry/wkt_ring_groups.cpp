@@ -58,8 +58,12 @@ class RingsToGroup {
   const TGIS_Point& First(int _ring) const { return points[starts[Slot(_ring)]]; }
 
   const TGIS_Extent& Box(int _ring) const { return boxes[Slot(_ring)]; }
-  // Whether every coordinate is finite: only then do the boxes order.
-  bool Finite() const { return finite; }
+  // Whether the ring has points and a box of finite bounds, which a grid or an index can file.
+  bool Bounded(int _ring) const {
+    const TGIS_Extent& box = Box(_ring);
+    return Size(_ring) > 0 && std::isfinite(box.XMin) && std::isfinite(box.YMin) &&
+           std::isfinite(box.XMax) && std::isfinite(box.YMax);
+  }
 
   // Whether the ring lies inside the other, judged at its first vertex that is no corner of the
   // other: a ring touching the other at a corner (a separate polygon meeting it there, as
@@ -82,7 +86,6 @@ class RingsToGroup {
   // A polygon whose extent is a single point has every point of the plain inside test judged
   // by that point.
   bool onePoint = false;
-  bool finite = true;
   KeptVector<TGIS_Point> points;
   // Ring k's points from starts[k] to starts[k + 1].
   KeptVector<std::size_t> starts;
@@ -125,7 +128,6 @@ RingsToGroup::RingsToGroup(const TGIS_Shape& _polygon) : polygon(_polygon) {
       for (std::size_t k = from; k < points.size(); ++k)
         box = GisExtentUnion(box, {points[k].X, points[k].Y, points[k].X, points[k].Y});
     }
-    finite = finite && ringFinite;
     boxes.push_back(box);
     starts.push_back(points.size());
   }
@@ -178,21 +180,6 @@ bool RingsToGroup::Inside(int _ring, int _other) {
   const TGIS_Point b = ring[size > 1 ? 1 : 0];
   const TGIS_Point middle{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
   return GisIsPointInsideExtent(middle, box) && InsideRing(middle, _other);
-}
-
-// Where each ring stands: its group and its place there (0 for the outer ring), -1 while it
-// has none.
-struct RingPlace {
-  int group = -1;
-  int place = -1;
-};
-
-// Whether the ring lies inside the group's outer ring and in none of its holes.
-bool HoleOfGroup(RingsToGroup& _rings, int _ring, const std::vector<int>& _group) {
-  if (!_rings.Inside(_ring, _group.front())) return false;
-  for (std::size_t h = 1; h < _group.size(); ++h)
-    if (_rings.Inside(_ring, _group[h])) return false;
-  return true;
 }
 
 // The rings' boxes filed in a uniform grid of about as many cells as rings, each box in every
@@ -263,7 +250,7 @@ std::unique_ptr<RingBoxGrid> RingBoxGrid::Of(const RingsToGroup& _rings) {
   TGIS_Extent all = GisMakeEmptyExtent();
   std::size_t count = 0;
   for (int ring = 0; ring < _rings.Count(); ++ring) {
-    if (_rings.Size(ring) == 0) continue;
+    if (!_rings.Bounded(ring)) continue;
     all = GisExtentUnion(all, _rings.Box(ring));
     ++count;
   }
@@ -290,7 +277,7 @@ std::unique_ptr<RingBoxGrid> RingBoxGrid::Of(const RingsToGroup& _rings) {
   from.assign(grid->columns * grid->rows + 1, 0);
   std::size_t filed = 0;
   for (int ring = 0; ring < _rings.Count() && filed <= kMostFiled * count; ++ring) {
-    if (_rings.Size(ring) == 0) continue;
+    if (!_rings.Bounded(ring)) continue;
     grid->EachCell(_rings, ring, [&](std::size_t _cell) {
       ++from[_cell + 1];
       ++filed;
@@ -305,7 +292,7 @@ std::unique_ptr<RingBoxGrid> RingBoxGrid::Of(const RingsToGroup& _rings) {
   grid->filed.resize(filed);
   KeptVector<std::uint32_t> next(from.begin(), from.end() - 1);
   for (int ring = 0; ring < _rings.Count(); ++ring) {
-    if (_rings.Size(ring) == 0) continue;
+    if (!_rings.Bounded(ring)) continue;
     grid->EachCell(_rings, ring, [&](std::size_t _cell) {
       grid->filed[next[_cell]++] = {_rings.Box(ring), static_cast<std::uint32_t>(ring)};
     });
@@ -317,36 +304,39 @@ std::unique_ptr<RingBoxGrid> RingBoxGrid::Of(const RingsToGroup& _rings) {
 std::unique_ptr<SegmentIndex> RingBoxIndex(const RingsToGroup& _rings) {
   KeptVector<IndexedSegment> segments;
   segments.reserve(static_cast<std::size_t>(_rings.Count()));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int ring = 0; ring < _rings.Count(); ++ring) {
     const TGIS_Extent& box = _rings.Box(ring);
-    // An empty ring stands as a point at the origin: it is never a ring to be found.
-    if (_rings.Size(ring) == 0) segments.push_back({{0, 0}, {0, 0}});
+    // A ring the index cannot file stands as a segment of no number, which it never finds.
+    if (!_rings.Bounded(ring)) segments.push_back({{nan, nan}, {nan, nan}});
     else segments.push_back({{box.XMin, box.YMin}, {box.XMax, box.YMax}});
   }
   return std::make_unique<SegmentIndex>(std::move(segments), std::vector<std::size_t>{}, 1);
 }
 
+// Where each ring stands: its group and its place there (0 for the outer ring), -1 while it
+// has none.
+struct RingPlace {
+  int group = -1;
+  int place = -1;
+};
+
 // The last group of which a ring is a hole, -1 when none: the current group first, then the
-// earlier ones. With a grid or an index of the rings' boxes, only the rings placed before whose
-// boxes hold the ring's first vertex are asked, by group from the last, each group's outer ring
-// first: the ring lies in no other.
+// earlier ones. Only the rings placed before whose boxes hold the ring's first vertex are asked
+// (it lies in no other), by group from the last, each group's outer ring first; in a polygon of
+// many rings they are found through a grid or an index of the rings' boxes.
 class HoldingGroups {
  public:
-  HoldingGroups(RingsToGroup& _rings, const std::vector<std::vector<int>>& _groups,
-                const KeptVector<RingPlace>& _places)
-      : rings(_rings), groups(_groups), places(_places) {
-    // Boxes with a coordinate that is not finite do not order.
-    if (rings.Count() <= kIndexedFrom || !rings.Finite()) return;
+  HoldingGroups(RingsToGroup& _rings, const KeptVector<RingPlace>& _places)
+      : rings(_rings), places(_places) {
+    if (rings.Count() <= kIndexedFrom) return;
     grid = RingBoxGrid::Of(rings);
     if (!grid) index = RingBoxIndex(rings);
+    for (int ring = 0; ring < rings.Count(); ++ring)
+      if (rings.Size(ring) > 0 && !rings.Bounded(ring)) unbounded.push_back(ring);
   }
 
   int Of(int _ring) {
-    if (!grid && !index) {
-      for (int g = static_cast<int>(groups.size()) - 1; g >= 0; --g)
-        if (HoleOfGroup(rings, _ring, groups[static_cast<std::size_t>(g)])) return g;
-      return -1;
-    }
     Gather(_ring);
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& _a, const Candidate& _b) {
       return _a.at.group != _b.at.group ? _a.at.group > _b.at.group : _a.at.place < _b.at.place;
@@ -372,11 +362,21 @@ class HoldingGroups {
     candidates.clear();
     const TGIS_Point& first = rings.First(_ring);
     const auto add = [&](std::size_t _other) {
-      if (places[_other].group >= 0) candidates.push_back({places[_other], static_cast<int>(_other)});
+      const RingPlace& at = places[_other];
+      if (at.group >= 0 && GisIsPointInsideExtent(first, rings.Box(static_cast<int>(_other))))
+        candidates.push_back({at, static_cast<int>(_other)});
       return true;
     };
-    if (grid) grid->ForEachHolding(first, add);
-    else index->ForEachInBox(first.X, first.Y, first.X, first.Y, add);
+    if (!grid && !index) {
+      for (int other = 0; other < _ring; ++other) add(static_cast<std::size_t>(other));
+      return;
+    }
+    // No box of finite bounds holds a point that is not finite.
+    if (std::isfinite(first.X) && std::isfinite(first.Y)) {
+      if (grid) grid->ForEachHolding(first, add);
+      else index->ForEachInBox(first.X, first.Y, first.X, first.Y, add);
+    }
+    for (const int other : unbounded) add(static_cast<std::size_t>(other));
   }
 
   // Whether the ring lies inside the outer ring candidates[_from] and in none of the group's
@@ -389,20 +389,22 @@ class HoldingGroups {
   }
 
   RingsToGroup& rings;
-  const std::vector<std::vector<int>>& groups;
   const KeptVector<RingPlace>& places;
   std::unique_ptr<RingBoxGrid> grid;
   std::unique_ptr<SegmentIndex> index;
+  // The rings with points whose boxes neither can file, asked at every ring.
+  std::vector<int> unbounded;
   std::vector<Candidate> candidates;
 };
 
 }  // namespace
 
-std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
+RingGroups GroupPolygonRings(const TGIS_Shape& _polygon) {
   RingsToGroup rings(_polygon);
-  std::vector<std::vector<int>> groups;
   KeptVector<RingPlace> places(static_cast<std::size_t>(rings.Count()));
-  HoldingGroups holding(rings, groups, places);
+  // How many rings each group holds so far.
+  std::vector<int> sizes;
+  HoldingGroups holding(rings, places);
   for (int ring = 0; ring < rings.Count(); ++ring) {
     if (rings.Size(ring) == 0) continue;
     // A hole lies inside the outer ring and in none of its holes: a ring inside a hole is an
@@ -411,15 +413,23 @@ std::vector<std::vector<int>> GroupPolygonRings(const TGIS_Shape& _polygon) {
     const int group = holding.Of(ring);
     RingPlace& place = places[static_cast<std::size_t>(ring)];
     if (group < 0) {
-      groups.push_back({ring});
-      place = {static_cast<int>(groups.size()) - 1, 0};
+      place = {static_cast<int>(sizes.size()), 0};
+      sizes.push_back(1);
     } else {
-      std::vector<int>& holes = groups[static_cast<std::size_t>(group)];
-      holes.push_back(ring);
-      place = {group, static_cast<int>(holes.size()) - 1};
+      place = {group, sizes[static_cast<std::size_t>(group)]++};
     }
   }
-  return groups;
+  // The groups in one array, each in the order its rings joined it.
+  std::vector<std::size_t> starts(sizes.size() + 1, 0);
+  for (std::size_t group = 0; group < sizes.size(); ++group)
+    starts[group + 1] = starts[group] + static_cast<std::size_t>(sizes[group]);
+  std::vector<int> members(starts.back());
+  for (int ring = 0; ring < rings.Count(); ++ring) {
+    const RingPlace& place = places[static_cast<std::size_t>(ring)];
+    if (place.group >= 0)
+      members[starts[static_cast<std::size_t>(place.group)] + static_cast<std::size_t>(place.place)] = ring;
+  }
+  return RingGroups(std::move(members), std::move(starts));
 }
 
 }  // namespace geometry

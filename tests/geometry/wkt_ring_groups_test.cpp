@@ -9,11 +9,13 @@
 #include <random>
 #include <vector>
 
+#include "interchange_fixtures.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/shape_polygon.h"
 
 namespace {
 
+using interchange_test::GroupLists;
 using Ring = std::vector<TGIS_Point>;
 using Groups = std::vector<std::vector<int>>;
 
@@ -136,7 +138,8 @@ TEST(RingGroups, ManyRingsGroupAsThePlainRuleGroupsThem) {
       for (Ring& ring : rings)
         for (TGIS_Point& p : ring) p = {p.X * (round < 30 ? 1e306 : 7.5e306) - 1.5e308, p.Y * 1e306};
     const auto polygon = PolygonOf(rings);
-    EXPECT_EQ(geometry::GroupPolygonRings(*polygon), PlainGroups(*polygon)) << "round " << round;
+    EXPECT_EQ(GroupLists(geometry::GroupPolygonRings(*polygon)), PlainGroups(*polygon))
+        << "round " << round;
   }
 }
 
@@ -148,7 +151,7 @@ TEST(RingGroups, FacesSideBySideWithHolesStoredLast) {
     for (int x = 0; x < 30; ++x) rings.push_back(Square(x, y, x + 1, y + 1));
   for (int k = 0; k < 30; ++k) rings.push_back(Square(k + 0.25, k + 0.25, k + 0.75, k + 0.75));
   const auto polygon = PolygonOf(rings);
-  const Groups groups = geometry::GroupPolygonRings(*polygon);
+  const Groups groups = GroupLists(geometry::GroupPolygonRings(*polygon));
   ASSERT_EQ(groups.size(), 900u);
   for (int k = 0; k < 30; ++k)
     EXPECT_EQ(groups[static_cast<std::size_t>(k * 31)], (std::vector<int>{k * 31, 900 + k}));
