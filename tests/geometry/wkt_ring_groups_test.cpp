@@ -131,8 +131,13 @@ TEST(RingGroups, ManyRingsGroupAsThePlainRuleGroupsThem) {
   for (int round = 0; round < 60; ++round) {
     const int count = round < 10 ? 5 + round * 3 : 40 + 20 * (round % 10);
     std::vector<Ring> rings = RandomRings(random, count, round % 3 == 0);
-    if (round % 7 == 6)
-      rings[rings.size() / 2] = {{std::numeric_limits<double>::quiet_NaN(), 3}, {4, 5}, {6, 3}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    if (round % 7 == 6) rings[rings.size() / 2] = {{nan, 3}, {4, 5}, {6, 3}};
+    if (round % 5 == 4) {
+      rings[rings.size() / 3] = {{-inf, 0}, {inf, 0}, {inf, 50}, {-inf, 50}};
+      rings.push_back({{inf, 20}, {0, 20}, {0, 22}});
+    }
     // Spread as far as doubles reach, and farther than their differences do.
     if (round % 11 == 10)
       for (Ring& ring : rings)
