@@ -259,15 +259,17 @@ std::unique_ptr<RingBoxGrid> RingBoxGrid::Of(const RingsToGroup& _rings) {
   const double spanY = all.YMax - all.YMin;
   // Coordinates farther apart than doubles reach have no cells to measure.
   if (!std::isfinite(spanX) || !std::isfinite(spanY)) return nullptr;
-  // Cells about square, about one per ring.
-  const double side = std::sqrt(spanX * spanY / static_cast<double>(count));
-  const auto cells = [&](double _span) {
-    if (!(_span > 0)) return std::size_t{1};
-    const double k = side > 0 ? std::ceil(_span / side) : static_cast<double>(count);
-    return static_cast<std::size_t>(std::clamp(k, 1.0, static_cast<double>(count)));
-  };
-  grid->columns = cells(spanX);
-  grid->rows = cells(spanY);
+  // Cells about square, about one per ring (at most two per ring however far the sides' ratio
+  // goes); a box of no height or no width is cut one way only.
+  const double most = static_cast<double>(count);
+  if (spanX > 0 && spanY > 0) {
+    const double columns = std::ceil(std::sqrt(most * (spanX / spanY)));
+    grid->columns = static_cast<std::size_t>(std::clamp(columns, 1.0, most));
+    grid->rows = std::max<std::size_t>(1, (count + grid->columns - 1) / grid->columns);
+  } else {
+    grid->columns = spanX > 0 ? count : 1;
+    grid->rows = spanY > 0 ? count : 1;
+  }
   grid->left = all.XMin;
   grid->bottom = all.YMin;
   if (spanX > 0) grid->width = spanX / static_cast<double>(grid->columns);
