@@ -197,7 +197,8 @@ std::vector<std::uint8_t> GisExportPolygonToWKB(const TGIS_ShapePolygon& _shape)
     return std::move(out).Take();
   }
   std::size_t size = kHeaderSize + kCountSize;
-  for (std::size_t i = 0; i < groups.size(); ++i) size += kHeaderSize + RingsBytes(_shape, groups[i]);
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    size += kHeaderSize + RingsBytes(_shape, groups[i]);
   WkbOut out(_shape, size);
   out.Header(kMultiPolygon);
   out.Count(groups.size());

@@ -145,7 +145,8 @@ bool RingsToGroup::HasCorner(int _ring, const TGIS_Point& _p) {
   std::size_t& from = sortedFrom[Slot(_ring)];
   if (from == kUnsorted) {
     from = sortedCorners.size();
-    for (std::size_t pos = 0; pos < size; ++pos) sortedCorners.emplace_back(ring[pos].X, ring[pos].Y);
+    for (std::size_t pos = 0; pos < size; ++pos)
+      sortedCorners.emplace_back(ring[pos].X, ring[pos].Y);
     std::sort(sortedCorners.begin() + static_cast<std::ptrdiff_t>(from), sortedCorners.end(),
               CornerBefore);
   }
@@ -159,7 +160,8 @@ bool RingsToGroup::InsideRing(const TGIS_Point& _p, int _ring) {
   const std::size_t size = Size(_ring);
   const TGIS_Point* ring = PointsOf(_ring);
   if (size <= kBandedFrom)
-    return foundation::RingCrossingsEast(_p, size, [ring](std::size_t _pos) { return ring[_pos]; }) %
+    return foundation::RingCrossingsEast(_p, size,
+                                         [ring](std::size_t _pos) { return ring[_pos]; }) %
                2 ==
            1;
   std::unique_ptr<EdgeBands>& edges = bands[Slot(_ring)];
@@ -310,8 +312,10 @@ std::unique_ptr<SegmentIndex> RingBoxIndex(const RingsToGroup& _rings) {
   for (int ring = 0; ring < _rings.Count(); ++ring) {
     const TGIS_Extent& box = _rings.Box(ring);
     // A ring the index cannot file stands as a segment of no number, which it never finds.
-    if (!_rings.Bounded(ring)) segments.push_back({{nan, nan}, {nan, nan}});
-    else segments.push_back({{box.XMin, box.YMin}, {box.XMax, box.YMax}});
+    if (!_rings.Bounded(ring))
+      segments.push_back({{nan, nan}, {nan, nan}});
+    else
+      segments.push_back({{box.XMin, box.YMin}, {box.XMax, box.YMax}});
   }
   return std::make_unique<SegmentIndex>(std::move(segments), std::vector<std::size_t>{}, 1);
 }
@@ -363,22 +367,28 @@ class HoldingGroups {
   void Gather(int _ring) {
     candidates.clear();
     const TGIS_Point& first = rings.First(_ring);
-    const auto add = [&](std::size_t _other) {
+    // The grid and the index give only rings whose boxes hold the point.
+    const auto addHolding = [&](std::size_t _other) {
       const RingPlace& at = places[_other];
-      if (at.group >= 0 && GisIsPointInsideExtent(first, rings.Box(static_cast<int>(_other))))
-        candidates.push_back({at, static_cast<int>(_other)});
+      if (at.group >= 0) candidates.push_back({at, static_cast<int>(_other)});
       return true;
     };
+    const auto add = [&](int _other) {
+      if (GisIsPointInsideExtent(first, rings.Box(_other)))
+        addHolding(static_cast<std::size_t>(_other));
+    };
     if (!grid && !index) {
-      for (int other = 0; other < _ring; ++other) add(static_cast<std::size_t>(other));
+      for (int other = 0; other < _ring; ++other) add(other);
       return;
     }
     // No box of finite bounds holds a point that is not finite.
     if (std::isfinite(first.X) && std::isfinite(first.Y)) {
-      if (grid) grid->ForEachHolding(first, add);
-      else index->ForEachInBox(first.X, first.Y, first.X, first.Y, add);
+      if (grid)
+        grid->ForEachHolding(first, addHolding);
+      else
+        index->ForEachInBox(first.X, first.Y, first.X, first.Y, addHolding);
     }
-    for (const int other : unbounded) add(static_cast<std::size_t>(other));
+    for (const int other : unbounded) add(other);
   }
 
   // Whether the ring lies inside the outer ring candidates[_from] and in none of the group's
@@ -429,7 +439,8 @@ RingGroups GroupPolygonRings(const TGIS_Shape& _polygon) {
   for (int ring = 0; ring < rings.Count(); ++ring) {
     const RingPlace& place = places[static_cast<std::size_t>(ring)];
     if (place.group >= 0)
-      members[starts[static_cast<std::size_t>(place.group)] + static_cast<std::size_t>(place.place)] = ring;
+      members[starts[static_cast<std::size_t>(place.group)] +
+              static_cast<std::size_t>(place.place)] = ring;
   }
   return RingGroups(std::move(members), std::move(starts));
 }

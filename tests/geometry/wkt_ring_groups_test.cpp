@@ -71,8 +71,10 @@ Groups PlainGroups(const TGIS_Shape& _polygon) {
       for (std::size_t h = 1; hole && h < group.size(); ++h) hole = !inside(part, group[h]);
       if (hole) holder = g;
     }
-    if (holder < 0) groups.push_back({part});
-    else groups[static_cast<std::size_t>(holder)].push_back(part);
+    if (holder < 0)
+      groups.push_back({part});
+    else
+      groups[static_cast<std::size_t>(holder)].push_back(part);
   }
   return groups;
 }
@@ -110,13 +112,17 @@ std::vector<Ring> RandomRings(std::mt19937& _random, int _count, bool _nested) {
         circle.push_back({cx + r * std::cos(i * 0.0628318), cy + r * std::sin(i * 0.0628318)});
       rings.push_back(circle);
     } else if (k == 8 && !rings.empty()) {
-      rings.push_back(rings[std::uniform_int_distribution<std::size_t>(0, rings.size() - 1)(_random)]);
+      rings.push_back(
+          rings[std::uniform_int_distribution<std::size_t>(0, rings.size() - 1)(_random)]);
     } else {
       const double x = lattice(_random), y = lattice(_random);
       const int shape = lattice(_random) % 4;
-      if (shape == 0) rings.push_back({});
-      else if (shape == 1) rings.push_back({{x, y}});
-      else rings.push_back({{x, y}, {x + 1, y}});
+      if (shape == 0)
+        rings.push_back({});
+      else if (shape == 1)
+        rings.push_back({{x, y}});
+      else
+        rings.push_back({{x, y}, {x + 1, y}});
     }
   }
   std::shuffle(rings.begin(), rings.end(), _random);
@@ -141,7 +147,8 @@ TEST(RingGroups, ManyRingsGroupAsThePlainRuleGroupsThem) {
     // Spread as far as doubles reach, and farther than their differences do.
     if (round % 11 == 10)
       for (Ring& ring : rings)
-        for (TGIS_Point& p : ring) p = {p.X * (round < 30 ? 1e306 : 7.5e306) - 1.5e308, p.Y * 1e306};
+        for (TGIS_Point& p : ring)
+          p = {p.X * (round < 30 ? 1e306 : 7.5e306) - 1.5e308, p.Y * 1e306};
     const auto polygon = PolygonOf(rings);
     EXPECT_EQ(GroupLists(geometry::GroupPolygonRings(*polygon)), PlainGroups(*polygon))
         << "round " << round;
