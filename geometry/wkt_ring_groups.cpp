@@ -193,11 +193,12 @@ class RingBoxGrid {
  public:
   static std::unique_ptr<RingBoxGrid> Of(const RingsToGroup& _rings);
 
-  // Calls `_visit(ring)` for each ring whose box holds the point, edges included.
+  // Calls `_visit(ring)` for each ring before `_before` whose box holds the point, edges
+  // included. A cell holds its rings in their order, so the later ones are not read.
   template <class Visit>
-  void ForEachHolding(const TGIS_Point& _p, Visit&& _visit) const {
+  void ForEachHolding(const TGIS_Point& _p, std::size_t _before, Visit&& _visit) const {
     const std::size_t cell = Row(_p.Y) * columns + Column(_p.X);
-    for (std::uint32_t k = cellFrom[cell]; k < cellFrom[cell + 1]; ++k) {
+    for (std::uint32_t k = cellFrom[cell]; k < cellFrom[cell + 1] && filed[k].ring < _before; ++k) {
       // The four tests taken together: which boxes of a crowded cell hold the point is too
       // irregular for branches to foresee.
       const TGIS_Extent& box = filed[k].box;
@@ -293,6 +294,7 @@ std::unique_ptr<RingBoxGrid> RingBoxGrid::Of(const RingsToGroup& _rings) {
     crowding += static_cast<double>(from[cell]) * static_cast<double>(from[cell]);
   if (crowding > static_cast<double>(kMostCrowding * count)) return nullptr;
   for (std::size_t cell = 1; cell < from.size(); ++cell) from[cell] += from[cell - 1];
+  // Filed in the rings' order, which each cell keeps.
   grid->filed.resize(filed);
   KeptVector<std::uint32_t> next(from.begin(), from.end() - 1);
   for (int ring = 0; ring < _rings.Count(); ++ring) {
@@ -383,8 +385,9 @@ class HoldingGroups {
     }
     // No box of finite bounds holds a point that is not finite.
     if (std::isfinite(first.X) && std::isfinite(first.Y)) {
+      // Only the rings before it are placed.
       if (grid)
-        grid->ForEachHolding(first, addHolding);
+        grid->ForEachHolding(first, static_cast<std::size_t>(_ring), addHolding);
       else
         index->ForEachInBox(first.X, first.Y, first.X, first.Y, addHolding);
     }
