@@ -1,11 +1,13 @@
 #pragma once
 
-// What the geometry benchmarks share: star-shaped rings, shapes made of one part of points (ours
-// and GEOS's coordinate sequences), and a heap that has given its free pages back before each case.
+// What the geometry benchmarks share: star-shaped rings, random walks, shapes made of one part of
+// points (ours and GEOS's coordinate sequences), and a heap that has given its free pages back
+// before each case.
 
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -31,6 +33,23 @@ inline std::vector<TGIS_Point> Star(std::mt19937_64& _random, TGIS_Point _centre
     ring.push_back({_centre.X + r * std::cos(angle), _centre.Y + r * std::sin(angle)});
   }
   return ring;
+}
+
+// `_vertices` points of a random walk in the square from 0 to `_side`: steps of `_step` in random
+// directions, reflected at the square's sides.
+inline std::vector<TGIS_Point> Walk(int _vertices, std::uint64_t _seed, double _step,
+                                    double _side = 1000) {
+  std::mt19937_64 random(_seed);
+  std::uniform_real_distribution<double> start(0, _side), direction(0, 2 * std::numbers::pi);
+  TGIS_Point p{start(random), start(random)};
+  std::vector<TGIS_Point> out;
+  for (int i = 0; i < _vertices; ++i) {
+    out.push_back(p);
+    const double a = direction(random);
+    p = {p.X + _step * std::cos(a), p.Y + _step * std::sin(a)};
+    for (double* c : {&p.X, &p.Y}) *c = *c < 0 ? -*c : (*c > _side ? 2 * _side - *c : *c);
+  }
+  return out;
 }
 
 template <typename Shape>

@@ -5,10 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
-#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,23 +22,7 @@ using geometry_bench::ShapeOf;
 
 using Ring = std::vector<TGIS_Point>;
 
-constexpr double kSquare = 1000;
 constexpr int kSeeds = 3;
-
-// Steps of 60 in random directions, reflected at the square's sides.
-Ring Walk(int _vertices, std::uint64_t _seed) {
-  std::mt19937_64 random(_seed);
-  std::uniform_real_distribution<double> start(0, kSquare), direction(0, 2 * std::numbers::pi);
-  TGIS_Point p{start(random), start(random)};
-  Ring out;
-  for (int i = 0; i < _vertices; ++i) {
-    out.push_back(p);
-    const double a = direction(random);
-    p = {p.X + 60 * std::cos(a), p.Y + 60 * std::sin(a)};
-    for (double* c : {&p.X, &p.Y}) *c = *c < 0 ? -*c : (*c > kSquare ? 2 * kSquare - *c : *c);
-  }
-  return out;
-}
 
 Ring StarRing(int _vertices, std::uint64_t _seed) {
   std::mt19937_64 random(_seed);
@@ -51,7 +33,7 @@ Ring StarRing(int _vertices, std::uint64_t _seed) {
 Ring Figure(const benchmark::State& _state) {
   const int vertices = static_cast<int>(_state.range(0));
   const auto seed = static_cast<std::uint64_t>(_state.range(1));
-  return seed == 0 ? StarRing(vertices, 90) : Walk(vertices, seed);
+  return seed == 0 ? StarRing(vertices, 90) : geometry_bench::Walk(vertices, seed, 60);
 }
 
 void Figures(benchmark::internal::Benchmark* _b) {

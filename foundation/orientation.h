@@ -78,6 +78,22 @@ inline bool CrossesRayEast(const TGIS_Point& _a, const TGIS_Point& _b, const TGI
   return _b.Y > _a.Y ? side > 0 : side < 0;
 }
 
+// How many edges of the ring of `_count` points `_at(i)`, closed from the last back to the
+// first, cross the ray from `_p` due east (CrossesRayEast's rule): an odd count is inside by the
+// even-odd rule.
+template <class PointAt>
+int RingCrossingsEast(const TGIS_Point& _p, std::size_t _count, PointAt&& _at) {
+  if (_count == 0) return 0;
+  int crossings = 0;
+  TGIS_Point previous = _at(_count - 1);
+  for (std::size_t i = 0; i < _count; ++i) {
+    const TGIS_Point current = _at(i);
+    if (CrossesRayEast(previous, current, _p)) ++crossings;
+    previous = current;
+  }
+  return crossings;
+}
+
 // How the edge from `_a` to `_b` winds around `_p` as the ray due east sees it: 1 where it
 // crosses the ray going up, -1 going down, 0 where it does not cross (CrossesRayEast's rule).
 inline int RayWinding(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _p) {

@@ -1,5 +1,6 @@
 #include "geometry/geojson_writer.h"
 
+#include <span>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -44,7 +45,7 @@ void AppendPart(const TGIS_Shape& _shape, int _part, std::string& _out) {
 }
 
 // A polygon's rings inside "[" and "]".
-void AppendRings(const TGIS_Shape& _shape, const std::vector<int>& _rings, std::string& _out) {
+void AppendRings(const TGIS_Shape& _shape, std::span<const int> _rings, std::string& _out) {
   _out += '[';
   for (std::size_t i = 0; i < _rings.size(); ++i) {
     if (i > 0) _out += ',';
@@ -86,20 +87,23 @@ std::string GisExportArcToJSON(const TGIS_ShapeArc& _shape) {
 }
 
 std::string GisExportPolygonToJSON(const TGIS_ShapePolygon& _shape) {
-  const std::vector<std::vector<int>> groups =
-      _shape.IsEmpty() ? std::vector<std::vector<int>>{} : geometry::GroupPolygonRings(_shape);
+  const geometry::RingGroups groups =
+      _shape.IsEmpty() ? geometry::RingGroups{} : geometry::GroupPolygonRings(_shape);
   if (groups.size() <= 1) {
     std::string text = R"({"type":"Polygon","coordinates":)";
     if (groups.empty()) return text + "[]}";
     AppendRings(_shape, groups.front(), text);
-    return text + '}';
+    text += '}';
+    return text;
   }
   std::string text = R"({"type":"MultiPolygon","coordinates":[)";
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (i > 0) text += ',';
     AppendRings(_shape, groups[i], text);
   }
-  return text + "]}";
+  // (appended, not added: a copy of megabytes of text would be made for two characters)
+  text += "]}";
+  return text;
 }
 
 std::string GisExportComplexToJSON(const TGIS_ShapeComplex& _shape) {

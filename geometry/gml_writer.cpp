@@ -1,5 +1,6 @@
 #include "geometry/gml_writer.h"
 
+#include <span>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -56,7 +57,7 @@ void AppendRing(const TGIS_Shape& _shape, int _part, const char* _role, std::str
 }
 
 // One polygon: its first ring the exterior, the others interiors.
-void AppendPolygon(const TGIS_Shape& _shape, const std::vector<int>& _rings, std::string& _out) {
+void AppendPolygon(const TGIS_Shape& _shape, std::span<const int> _rings, std::string& _out) {
   _out += "<gml:Polygon>";
   for (std::size_t i = 0; i < _rings.size(); ++i)
     AppendRing(_shape, _rings[i], i == 0 ? "exterior" : "interior", _out);
@@ -106,7 +107,7 @@ std::string GisExportArcToGML(const TGIS_ShapeArc& _shape) {
 std::string GisExportPolygonToGML(const TGIS_ShapePolygon& _shape) {
   const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
   if (_shape.IsEmpty()) return {};
-  const std::vector<std::vector<int>> groups = geometry::GroupPolygonRings(_shape);
+  const geometry::RingGroups groups = geometry::GroupPolygonRings(_shape);
   if (groups.empty()) return {};
   std::string text;
   if (groups.size() == 1) {
@@ -114,12 +115,14 @@ std::string GisExportPolygonToGML(const TGIS_ShapePolygon& _shape) {
     return text;
   }
   text = "<gml:MultiPolygon>";
-  for (const std::vector<int>& group : groups) {
+  for (std::size_t i = 0; i < groups.size(); ++i) {
     text += "<gml:polygonMember>";
-    AppendPolygon(_shape, group, text);
+    AppendPolygon(_shape, groups[i], text);
     text += "</gml:polygonMember>";
   }
-  return text + "</gml:MultiPolygon>";
+  // (appended, not added: a copy of megabytes of text would be made for the closing tag)
+  text += "</gml:MultiPolygon>";
+  return text;
 }
 
 std::string GisExportComplexToGML(const TGIS_ShapeComplex& _shape) {

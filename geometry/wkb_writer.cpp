@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <span>
 
 #include "foundation/bytes.h"
 #include "foundation/exception.h"
@@ -117,7 +118,7 @@ double SignedArea(const TGIS_Shape& _shape, int _part) {
 }
 
 // The rings of one polygon: the outer one counter-clockwise, the holes clockwise.
-void WriteRings(WkbOut& _out, const TGIS_Shape& _shape, const std::vector<int>& _rings) {
+void WriteRings(WkbOut& _out, const TGIS_Shape& _shape, std::span<const int> _rings) {
   _out.Count(_rings.size());
   for (std::size_t i = 0; i < _rings.size(); ++i) {
     const double area = SignedArea(_shape, _rings[i]);
@@ -125,7 +126,7 @@ void WriteRings(WkbOut& _out, const TGIS_Shape& _shape, const std::vector<int>& 
   }
 }
 
-std::size_t RingsBytes(const TGIS_Shape& _shape, const std::vector<int>& _rings) {
+std::size_t RingsBytes(const TGIS_Shape& _shape, std::span<const int> _rings) {
   std::size_t size = kCountSize;
   for (int ring : _rings) size += PartBytes(_shape, ring);
   return size;
@@ -187,8 +188,8 @@ std::vector<std::uint8_t> GisExportArcToWKB(const TGIS_ShapeArc& _shape) {
 
 std::vector<std::uint8_t> GisExportPolygonToWKB(const TGIS_ShapePolygon& _shape) {
   const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
-  const std::vector<std::vector<int>> groups =
-      _shape.IsEmpty() ? std::vector<std::vector<int>>{} : geometry::GroupPolygonRings(_shape);
+  const geometry::RingGroups groups =
+      _shape.IsEmpty() ? geometry::RingGroups{} : geometry::GroupPolygonRings(_shape);
   if (groups.size() == 1) {
     WkbOut out(_shape, kHeaderSize + RingsBytes(_shape, groups.front()));
     out.Header(kPolygon);
@@ -196,13 +197,14 @@ std::vector<std::uint8_t> GisExportPolygonToWKB(const TGIS_ShapePolygon& _shape)
     return std::move(out).Take();
   }
   std::size_t size = kHeaderSize + kCountSize;
-  for (const std::vector<int>& group : groups) size += kHeaderSize + RingsBytes(_shape, group);
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    size += kHeaderSize + RingsBytes(_shape, groups[i]);
   WkbOut out(_shape, size);
   out.Header(kMultiPolygon);
   out.Count(groups.size());
-  for (const std::vector<int>& group : groups) {
+  for (std::size_t i = 0; i < groups.size(); ++i) {
     out.Header(kPolygon);
-    WriteRings(out, _shape, group);
+    WriteRings(out, _shape, groups[i]);
   }
   return std::move(out).Take();
 }

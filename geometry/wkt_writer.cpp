@@ -1,6 +1,7 @@
 #include "geometry/wkt_writer.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,7 @@ void AppendPart(const TGIS_Shape& _shape, int _part, bool _ring, std::string& _o
 }
 
 // "((ring),(ring))" of one group of rings, or "((line),(line))" of several lines.
-void AppendRings(const TGIS_Shape& _shape, const std::vector<int>& _rings, bool _ring,
+void AppendRings(const TGIS_Shape& _shape, std::span<const int> _rings, bool _ring,
                  std::string& _out) {
   _out += '(';
   for (std::size_t i = 0; i < _rings.size(); ++i) {
@@ -146,8 +147,8 @@ std::string GisExportArcToWKT(const TGIS_ShapeArc& _shape) {
 
 std::string GisExportPolygonToWKT(const TGIS_ShapePolygon& _shape) {
   const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
-  const std::vector<std::vector<int>> groups =
-      _shape.IsEmpty() ? std::vector<std::vector<int>>{} : geometry::GroupPolygonRings(_shape);
+  const geometry::RingGroups groups =
+      _shape.IsEmpty() ? geometry::RingGroups{} : geometry::GroupPolygonRings(_shape);
   if (groups.empty()) return std::string("POLYGON") + Tag(_shape) + " EMPTY";
   if (groups.size() == 1) {
     std::string text = std::string("POLYGON") + Tag(_shape);

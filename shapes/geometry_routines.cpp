@@ -37,15 +37,10 @@ bool GisIsPointInsidePolygonPart(const TGIS_Point& _ptg, const TGIS_Shape* _shap
   const int last = _part < 0 ? parts - 1 : _part;
   bool inside = false;
   for (int part = first; part <= last; ++part) {
-    const int size = _shape->GetPartSize(part);
-    if (size == 0) continue;
-    int crossings = 0;
-    TGIS_Point previous = _shape->GetPoint(part, size - 1);
-    for (int pos = 0; pos < size; ++pos) {
-      const TGIS_Point current = _shape->GetPoint(part, pos);
-      if (foundation::CrossesRayEast(previous, current, _ptg)) ++crossings;
-      previous = current;
-    }
+    const auto size = static_cast<std::size_t>(std::max(_shape->GetPartSize(part), 0));
+    const int crossings = foundation::RingCrossingsEast(_ptg, size, [&](std::size_t _pos) {
+      return _shape->GetPoint(part, static_cast<int>(_pos));
+    });
     if (crossings % 2) inside = !inside;
   }
   return inside;

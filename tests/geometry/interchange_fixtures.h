@@ -7,10 +7,19 @@
 #include <vector>
 
 #include "foundation/exception.h"
+#include "geometry/wkt_ring_groups.h"
 #include "shapes/shape.h"
 #include "shapes/shape_complex.h"
 
 namespace interchange_test {
+
+// The groups of rings as lists of part numbers, to compare with lists written out.
+inline std::vector<std::vector<int>> GroupLists(const geometry::RingGroups& _groups) {
+  std::vector<std::vector<int>> lists;
+  for (std::size_t g = 0; g < _groups.size(); ++g)
+    lists.emplace_back(_groups[g].begin(), _groups[g].end());
+  return lists;
+}
 
 using Part = std::vector<TGIS_Point3D>;
 using Parts = std::vector<Part>;

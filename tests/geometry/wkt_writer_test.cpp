@@ -83,8 +83,8 @@ TEST(WktWriter, PolygonRingsAreGroupedIntoPolygons) {
             "((20 0,20 5,25 5,20 0)))");
   const Part island{{2.5, 2.2, 0, 0}, {3.5, 2.2, 0, 0}, {3.5, 3, 0, 0}, {2.5, 2.2, 0, 0}};
   const Part holeA2{{6, 6, 0, 0}, {8, 6, 0, 0}, {8, 8, 0, 0}, {6, 6, 0, 0}};
-  EXPECT_EQ(geometry::GroupPolygonRings(
-                *Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, holeA, outerB, island, holeA2})),
+  EXPECT_EQ(interchange_test::GroupLists(geometry::GroupPolygonRings(
+                *Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, holeA, outerB, island, holeA2}))),
             (std::vector<std::vector<int>>{{0, 1, 4}, {2}, {3}}));
   EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXYZ, {})), "POLYGON Z EMPTY");
   // A multipatch is written as a polygon.
@@ -127,7 +127,7 @@ TEST(WktWriter, ManyRingsGroupAsFewDo) {
   polygon.Unlock();
   std::vector<int> first(39);
   for (int k = 0; k < 39; ++k) first[static_cast<std::size_t>(k)] = k;
-  EXPECT_EQ(geometry::GroupPolygonRings(polygon),
+  EXPECT_EQ(interchange_test::GroupLists(geometry::GroupPolygonRings(polygon)),
             (std::vector<std::vector<int>>{first, {39, 40}, {41}}));
 }
 

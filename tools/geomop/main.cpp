@@ -11,7 +11,6 @@
 #include <exception>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "geometry/install_shape_operations.h"
 #include "tools/geomop/operations.h"
@@ -72,12 +71,16 @@ int main(int argc, char** argv) {
   while (input.Next(line)) {
     ++number;
     try {
-      // A large answer (megabytes of WKT) is taken over, not copied, when nothing waits before it.
-      std::string answer = geomop::Answer(geomop::SplitRequest(line));
-      if (output.empty())
-        output = std::move(answer);
-      else
+      const std::string answer = geomop::Answer(geomop::SplitRequest(line));
+      // An answer of megabytes (the WKT of a hundred thousand polygons) is written as it stands
+      // rather than copied behind the answers before it.
+      if (answer.size() >= kBlockSize) {
+        write(stdout, output);
+        output.clear();
+        write(stdout, answer);
+      } else {
         output += answer;
+      }
     } catch (const std::exception& e) {
       write(stderr, "geomop: line " + std::to_string(number) + ": " + e.what() + '\n');
       output += "* * *";
