@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/orientation.h"
+#include "geometry/box_grid.h"
 #include "geometry/kept_blocks.h"
 #include "geometry/planar_faces.h"
 #include "geometry/ring_noding.h"
@@ -43,74 +44,6 @@ struct Box {
   }
 };
 
-// Boxes found by a point inside them: each box listed in the cells of a grid it overlaps, those
-// that would take more than a few cells asked about every point.
-class BoxGrid {
- public:
-  static constexpr long kMostCells = 16;
-
-  explicit BoxGrid(const std::vector<Box>& _boxes) : boxes(_boxes) {
-    Box all;
-    for (const Box& box : boxes) {
-      all.Add({box.XMin, box.YMin});
-      all.Add({box.XMax, box.YMax});
-    }
-    side = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(boxes.size()))));
-    if (boxes.size() < 2 || !(all.XMax > all.XMin) || !(all.YMax > all.YMin)) side = 1;
-    origin = {all.XMin, all.YMin};
-    cellX = (all.XMax - all.XMin) / static_cast<double>(side);
-    cellY = (all.YMax - all.YMin) / static_cast<double>(side);
-    std::vector<std::size_t> count(static_cast<std::size_t>(side * side) + 1, 0);
-    std::vector<std::pair<long, std::size_t>> entries;
-    for (std::size_t b = 0; b < boxes.size(); ++b) {
-      const long x0 = Column(boxes[b].XMin);
-      const long x1 = Column(boxes[b].XMax);
-      const long y0 = Row(boxes[b].YMin);
-      const long y1 = Row(boxes[b].YMax);
-      if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
-        everywhere.push_back(b);
-        continue;
-      }
-      for (long y = y0; y <= y1; ++y)
-        for (long x = x0; x <= x1; ++x) entries.push_back({y * side + x, b});
-    }
-    for (const auto& entry : entries) ++count[static_cast<std::size_t>(entry.first) + 1];
-    for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
-    start = count;
-    listed.resize(entries.size());
-    for (const auto& entry : entries)
-      listed[count[static_cast<std::size_t>(entry.first)]++] = entry.second;
-  }
-
-  // The boxes that hold the point.
-  void Holding(const TGIS_Point& _p, std::vector<std::size_t>& _found) const {
-    _found.clear();
-    for (const std::size_t b : everywhere)
-      if (boxes[b].Holds(_p)) _found.push_back(b);
-    if (!(_p.X >= origin.X && _p.Y >= origin.Y)) return;
-    const auto cell = static_cast<std::size_t>(Row(_p.Y) * side + Column(_p.X));
-    for (std::size_t k = start[cell]; k < start[cell + 1]; ++k)
-      if (boxes[listed[k]].Holds(_p)) _found.push_back(listed[k]);
-  }
-
- private:
-  long Column(double _x) const { return Cell(_x - origin.X, cellX); }
-  long Row(double _y) const { return Cell(_y - origin.Y, cellY); }
-  long Cell(double _offset, double _size) const {
-    if (side == 1 || !(_offset > 0)) return 0;
-    return static_cast<long>(std::min(_offset / _size, static_cast<double>(side - 1)));
-  }
-
-  const std::vector<Box>& boxes;
-  long side = 1;
-  TGIS_Point origin;
-  double cellX = 0;
-  double cellY = 0;
-  std::vector<std::size_t> start;  // per cell, where its boxes start in `listed`
-  std::vector<std::size_t> listed;
-  std::vector<std::size_t> everywhere;
-};
-
 // How often the edges of some pieces of the graph wind around a point, by their crossings of
 // the ray due east. The pieces' edges are read whole while that reads few edges in all; where many
 // small pieces lie in the box of a large one (the holes of a dense buffer in its outline), each
@@ -125,20 +58,21 @@ class RayEdges {
            std::size_t _reads)
       : graph(_graph), edgesOf(_edgesOf), edgesFrom(_edgesFrom) {
     if (_reads <= kReadsPerEdge * _edgesOf.size() + kReadsAlways) return;
-    askedFor.assign(_edgesFrom.size() - 1, kNone);
+    const std::size_t pieces = _edgesFrom.size() - 1;
+    std::vector<char> gathered(pieces, 0);
     KeptVector<IndexedSegment> segments;
     for (const std::size_t k : _asked) {
-      if (askedFor[k] != kNone) continue;
-      askedFor[k] = k;
+      if (gathered[k]) continue;
+      gathered[k] = 1;
       for (std::size_t j = _edgesFrom[k]; j < _edgesFrom[k + 1]; ++j) {
         const NodedRings::Edge& e = Edge(j);
         segments.push_back({Node(e.From), Node(e.To)});
-        slots.push_back(j);
+        slots.push_back({j, k});
         east = std::max({east, Node(e.From).X, Node(e.To).X});
       }
     }
     index.emplace(std::move(segments));
-    std::fill(askedFor.begin(), askedFor.end(), kNone);
+    askedFor.assign(pieces, kNone);
   }
 
   // The winding around `_p` of the pieces `_others`, all but `_piece`, which asks.
@@ -152,8 +86,8 @@ class RayEdges {
     }
     for (const std::size_t other : _others) askedFor[other] = _piece;
     index->ForEachInBox(_p.X, _p.Y, east, _p.Y, [&](std::size_t _slot) {
-      const std::size_t j = slots[_slot];
-      if (askedFor[PieceOf(j)] == _piece) around += Around(Edge(j), _p);
+      const Slot& slot = slots[_slot];
+      if (askedFor[slot.piece] == _piece) around += Around(Edge(slot.edge), _p);
       return true;
     });
     return around;
@@ -166,10 +100,6 @@ class RayEdges {
 
   const NodedRings::Edge& Edge(std::size_t _j) const { return graph.Edges[edgesOf[_j]]; }
   const TGIS_Point& Node(int _n) const { return graph.Nodes[static_cast<std::size_t>(_n)]; }
-  std::size_t PieceOf(std::size_t _j) const {
-    return static_cast<std::size_t>(
-        std::upper_bound(edgesFrom.begin(), edgesFrom.end(), _j) - edgesFrom.begin() - 1);
-  }
   // How often the edge winds around the point, by its crossings of the ray due east.
   int Around(const NodedRings::Edge& _e, const TGIS_Point& _p) const {
     return _e.Count * foundation::RayWinding(Node(_e.From), Node(_e.To), _p);
@@ -178,9 +108,14 @@ class RayEdges {
   const NodedRings& graph;
   const KeptVector<std::size_t>& edgesOf;
   const std::vector<std::size_t>& edgesFrom;
-  // The edges of the pieces asked about, in the index by slot.
+  // The edges of the pieces asked about, in the index by slot: each its edge (in `edgesOf`)
+  // and its piece.
+  struct Slot {
+    std::size_t edge;
+    std::size_t piece;
+  };
   std::optional<SegmentIndex> index;
-  std::vector<std::size_t> slots;
+  std::vector<Slot> slots;
   double east = -std::numeric_limits<double>::infinity();
   // The piece each piece was last asked for by.
   mutable std::vector<std::size_t> askedFor;
@@ -342,19 +277,24 @@ class Faces {
         edgesOf[fill[pieceOf(graph.Edges[e])]++] = e;
     }
 
-    // The pieces whose boxes hold each piece's leftmost node: only their edges wind around it.
-    const BoxGrid grid(boxes);
+    // The pieces whose boxes hold each piece's leftmost node within: only their edges wind
+    // around it.
+    std::vector<TGIS_Extent> extents;
+    extents.reserve(pieces);
+    for (const Box& box : boxes) extents.push_back({box.XMin, box.YMin, box.XMax, box.YMax});
+    const BoxGrid grid(extents, BoxGrid::WideBoxes::kSetAside);
     std::vector<std::size_t> holdingFrom(pieces + 1, 0);
     std::vector<std::size_t> holding;
-    std::vector<std::size_t> found;
     std::size_t reads = 0;
     for (std::size_t k = 0; k < pieces; ++k) {
-      grid.Holding(faces.Point(leftmost[k]), found);
-      for (const std::size_t other : found) {
-        if (other == k) continue;
-        holding.push_back(other);
-        reads += edgesFrom[other + 1] - edgesFrom[other];
-      }
+      const TGIS_Point& p = faces.Point(leftmost[k]);
+      const auto hold = [&](std::size_t _other) {
+        if (_other == k || !boxes[_other].Holds(p)) return;
+        holding.push_back(_other);
+        reads += edgesFrom[_other + 1] - edgesFrom[_other];
+      };
+      for (const std::size_t other : grid.Aside()) hold(other);
+      grid.ForEachHolding(p, pieces, hold);
       holdingFrom[k + 1] = holding.size();
     }
     const RayEdges ray(graph, edgesOf, edgesFrom, holding, reads);

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "foundation/orientation.h"
+#include "geometry/box_grid.h"
 #include "geometry/edge_bands.h"
 #include "geometry/kept_blocks.h"
 #include "geometry/segment_index.h"
@@ -29,6 +30,9 @@ constexpr int kIndexedFrom = 32;
 // Rings of fewer vertices than this are read through for a corner; larger ones have their
 // corners sorted once, when first asked.
 constexpr std::size_t kSortedFrom = 16;
+// Past this many boxes read in the mean by a point, more than the index reads, the rings' boxes
+// are found through the index instead of the grid.
+constexpr double kMostCrowding = 32;
 
 // Corners in X, then Y order, equal where their coordinates compare equal (so -0 is 0); a
 // coordinate that is not a number sorts last, all such alike, so that the order stays strict.
@@ -58,6 +62,8 @@ class RingsToGroup {
   const TGIS_Point& First(int _ring) const { return points[starts[Slot(_ring)]]; }
 
   const TGIS_Extent& Box(int _ring) const { return boxes[Slot(_ring)]; }
+  // Every ring's box, by ring; an empty one for a ring of no points.
+  std::span<const TGIS_Extent> Boxes() const { return boxes; }
   // Whether the ring has points and a box of finite bounds, which a grid or an index can file.
   bool Bounded(int _ring) const {
     const TGIS_Extent& box = Box(_ring);
@@ -184,128 +190,6 @@ bool RingsToGroup::Inside(int _ring, int _other) {
   return GisIsPointInsideExtent(middle, box) && InsideRing(middle, _other);
 }
 
-// The rings' boxes filed in a uniform grid of about as many cells as rings, each box in every
-// cell it covers, so that the boxes holding a point are among those of the one cell it falls in:
-// the faces of an overlay, hundreds of thousands side by side, are found in about constant time
-// each. Made only where the boxes spread over the cells; boxes clustered or spanning much of
-// the grid are left to the segment index.
-class RingBoxGrid {
- public:
-  static std::unique_ptr<RingBoxGrid> Of(const RingsToGroup& _rings);
-
-  // Calls `_visit(ring)` for each ring before `_before` whose box holds the point, edges
-  // included. A cell holds its rings in their order, so the later ones are not read.
-  template <class Visit>
-  void ForEachHolding(const TGIS_Point& _p, std::size_t _before, Visit&& _visit) const {
-    const std::size_t cell = Row(_p.Y) * columns + Column(_p.X);
-    for (std::uint32_t k = cellFrom[cell]; k < cellFrom[cell + 1] && filed[k].ring < _before; ++k) {
-      // The four tests taken together: which boxes of a crowded cell hold the point is too
-      // irregular for branches to foresee.
-      const TGIS_Extent& box = filed[k].box;
-      if (static_cast<int>(box.XMin <= _p.X) & static_cast<int>(_p.X <= box.XMax) &
-          static_cast<int>(box.YMin <= _p.Y) & static_cast<int>(_p.Y <= box.YMax))
-        _visit(std::size_t{filed[k].ring});
-    }
-  }
-
- private:
-  // Past these the grid would not pay: more boxes filed in all than this many per ring (a few
-  // boxes spanning the whole grid still pass), or more boxes in the cell of a point than this
-  // in the mean over points spread as the boxes are, which is more than the index reads.
-  static constexpr std::size_t kMostFiled = 16;
-  static constexpr std::size_t kMostCrowding = 32;
-
-  // The column and row of a coordinate, clamped to the grid: monotone, so that a point in a box
-  // falls in a cell of the box's range whatever the rounding.
-  std::size_t Column(double _x) const { return Cell(_x, left, width, columns); }
-  std::size_t Row(double _y) const { return Cell(_y, bottom, height, rows); }
-  static std::size_t Cell(double _v, double _from, double _size, std::size_t _count) {
-    const double k = std::floor((_v - _from) / _size);
-    if (k <= 0) return 0;
-    return k >= static_cast<double>(_count - 1) ? _count - 1 : static_cast<std::size_t>(k);
-  }
-  // Calls `_file(cell)` for each cell the ring's box covers.
-  template <class File>
-  void EachCell(const RingsToGroup& _rings, int _ring, File&& _file) const {
-    const TGIS_Extent& box = _rings.Box(_ring);
-    const std::size_t c0 = Column(box.XMin), c1 = Column(box.XMax);
-    for (std::size_t r = Row(box.YMin); r <= Row(box.YMax); ++r)
-      for (std::size_t c = c0; c <= c1; ++c) _file(r * columns + c);
-  }
-
-  double left = 0;
-  double bottom = 0;
-  double width = 1;
-  double height = 1;
-  std::size_t columns = 1;
-  std::size_t rows = 1;
-  // The rings filed in cell k (row by row) from cellFrom[k] to cellFrom[k + 1], each with its
-  // box, so that a cell is read straight through.
-  struct Filed {
-    TGIS_Extent box;
-    std::uint32_t ring;
-  };
-  KeptVector<std::uint32_t> cellFrom;
-  KeptVector<Filed> filed;
-};
-
-std::unique_ptr<RingBoxGrid> RingBoxGrid::Of(const RingsToGroup& _rings) {
-  TGIS_Extent all = GisMakeEmptyExtent();
-  std::size_t count = 0;
-  for (int ring = 0; ring < _rings.Count(); ++ring) {
-    if (!_rings.Bounded(ring)) continue;
-    all = GisExtentUnion(all, _rings.Box(ring));
-    ++count;
-  }
-  auto grid = std::make_unique<RingBoxGrid>();
-  const double spanX = all.XMax - all.XMin;
-  const double spanY = all.YMax - all.YMin;
-  // Coordinates farther apart than doubles reach have no cells to measure.
-  if (!std::isfinite(spanX) || !std::isfinite(spanY)) return nullptr;
-  // Cells about square, about one per ring (at most two per ring however far the sides' ratio
-  // goes); a box of no height or no width is cut one way only.
-  const double most = static_cast<double>(count);
-  if (spanX > 0 && spanY > 0) {
-    const double columns = std::ceil(std::sqrt(most * (spanX / spanY)));
-    grid->columns = static_cast<std::size_t>(std::clamp(columns, 1.0, most));
-    grid->rows = std::max<std::size_t>(1, (count + grid->columns - 1) / grid->columns);
-  } else {
-    grid->columns = spanX > 0 ? count : 1;
-    grid->rows = spanY > 0 ? count : 1;
-  }
-  grid->left = all.XMin;
-  grid->bottom = all.YMin;
-  if (spanX > 0) grid->width = spanX / static_cast<double>(grid->columns);
-  if (spanY > 0) grid->height = spanY / static_cast<double>(grid->rows);
-  // Filed in two passes: the count of each cell, then the rings.
-  KeptVector<std::uint32_t>& from = grid->cellFrom;
-  from.assign(grid->columns * grid->rows + 1, 0);
-  std::size_t filed = 0;
-  for (int ring = 0; ring < _rings.Count() && filed <= kMostFiled * count; ++ring) {
-    if (!_rings.Bounded(ring)) continue;
-    grid->EachCell(_rings, ring, [&](std::size_t _cell) {
-      ++from[_cell + 1];
-      ++filed;
-    });
-  }
-  if (filed > kMostFiled * count) return nullptr;
-  double crowding = 0;
-  for (std::size_t cell = 1; cell < from.size(); ++cell)
-    crowding += static_cast<double>(from[cell]) * static_cast<double>(from[cell]);
-  if (crowding > static_cast<double>(kMostCrowding * count)) return nullptr;
-  for (std::size_t cell = 1; cell < from.size(); ++cell) from[cell] += from[cell - 1];
-  // Filed in the rings' order, which each cell keeps.
-  grid->filed.resize(filed);
-  KeptVector<std::uint32_t> next(from.begin(), from.end() - 1);
-  for (int ring = 0; ring < _rings.Count(); ++ring) {
-    if (!_rings.Bounded(ring)) continue;
-    grid->EachCell(_rings, ring, [&](std::size_t _cell) {
-      grid->filed[next[_cell]++] = {_rings.Box(ring), static_cast<std::uint32_t>(ring)};
-    });
-  }
-  return grid;
-}
-
 // The rings' boxes, each as the segment across it, in the segment index.
 std::unique_ptr<SegmentIndex> RingBoxIndex(const RingsToGroup& _rings) {
   KeptVector<IndexedSegment> segments;
@@ -338,10 +222,16 @@ class HoldingGroups {
   HoldingGroups(RingsToGroup& _rings, const KeptVector<RingPlace>& _places)
       : rings(_rings), places(_places) {
     if (rings.Count() <= kIndexedFrom) return;
-    grid = RingBoxGrid::Of(rings);
-    if (!grid) index = RingBoxIndex(rings);
+    grid = std::make_unique<BoxGrid>(rings.Boxes(), BoxGrid::WideBoxes::kFiled);
+    if (grid->Complete() && grid->Crowding() <= kMostCrowding) {
+      for (const std::size_t ring : grid->Aside()) aside.push_back(static_cast<int>(ring));
+      return;
+    }
+    // Boxes clustered or spanning much of the grid: the index reads fewer.
+    grid.reset();
+    index = RingBoxIndex(rings);
     for (int ring = 0; ring < rings.Count(); ++ring)
-      if (rings.Size(ring) > 0 && !rings.Bounded(ring)) unbounded.push_back(ring);
+      if (rings.Size(ring) > 0 && !rings.Bounded(ring)) aside.push_back(ring);
   }
 
   int Of(int _ring) {
@@ -391,7 +281,7 @@ class HoldingGroups {
       else
         index->ForEachInBox(first.X, first.Y, first.X, first.Y, addHolding);
     }
-    for (const int other : unbounded) add(other);
+    for (const int other : aside) add(other);
   }
 
   // Whether the ring lies inside the outer ring candidates[_from] and in none of the group's
@@ -405,10 +295,10 @@ class HoldingGroups {
 
   RingsToGroup& rings;
   const KeptVector<RingPlace>& places;
-  std::unique_ptr<RingBoxGrid> grid;
+  std::unique_ptr<BoxGrid> grid;
   std::unique_ptr<SegmentIndex> index;
-  // The rings with points whose boxes neither can file, asked at every ring.
-  std::vector<int> unbounded;
+  // The rings with points that the grid or the index does not find, asked at every ring.
+  std::vector<int> aside;
   std::vector<Candidate> candidates;
 };
 
