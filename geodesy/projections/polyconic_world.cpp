@@ -10,7 +10,7 @@ constexpr double kTol = 1e-10;
 // Half-extent of the sheet around its centre: 34.99 degrees.
 constexpr double kSheetHalfExtent = 0.610690705272816;
 constexpr double kLatitudeLimit = 1.570621793869697;  // 89.99 degrees
-constexpr int kInverseIterations = 100;
+constexpr int kInverseIterations = 1000;
 
 }  // namespace
 
@@ -148,9 +148,12 @@ void TGIS_CSProjInternationalMapWorldPolyconic::PrepareParams() {
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), kSheetHalfExtent,
                              (Q_phi_1 + Q_phi_2) / 2, kSheetHalfExtent, -kLatitudeLimit,
                              kLatitudeLimit);
+  // The sheet's construction reaches past the sheet itself, up to where its circles no longer
+  // meet (which the construction refuses).
+  ProjectBeyondValidity();
 }
 
-void TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi, double& _x,
+bool TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi, double& _x,
                                                         double& _y, double& _yc) const {
   // The first parallel's ordinate depends on the meridian alone; the inverse needs it on the
   // equator too.
@@ -160,14 +163,16 @@ void TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi
   if (_phi == 0) {
     _x = _lam;
     _y = 0;
-    return;
+    return true;
   }
   const double sp = std::sin(_phi);
   const double m = MeridianDistance(_phi, sp, std::cos(_phi), Q_en);
   const double xa = Q_Pp + Q_Qp * m;
   const double ya = Q_P + Q_Q * m;
   const double r = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * sp * sp));
-  const double root = std::sqrt(std::fabs(r * r - xa * xa));
+  const double square = r * r - xa * xa;
+  if (!(square >= 0)) return false;
+  const double root = std::sqrt(square);
   const double c = ya - r + (_phi < 0 ? -root : root);
   const double t2 = _lam * Q_sphi_2;
   const double xb = Q_R_2 * std::sin(t2);
@@ -175,15 +180,24 @@ void TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi
   const double d = (xb - xc) / (yb - _yc);
   const double b = xc + d * (c + r - _yc);
   const double s = _phi > 0 ? -1 : 1;
-  _x = (b + s * d * std::sqrt(std::fabs(r * r * (1 + d * d) - b * b))) / (1 + d * d);
-  _y = c + r + s * std::sqrt(std::fabs(r * r - _x * _x));
+  // Where the parallel's circle misses the meridian's line, the place has no point.
+  const double across = r * r * (1 + d * d) - b * b;
+  if (!(across >= 0)) return false;
+  _x = (b + s * d * std::sqrt(across)) / (1 + d * d);
+  const double along = r * r - _x * _x;
+  if (!(along >= 0)) return false;
+  _y = c + r + s * std::sqrt(along);
+  return true;
 }
 
 void TGIS_CSProjInternationalMapWorldPolyconic::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   double x, y, yc;
-  PointAt(lam, phi, x, y, yc);
+  if (!PointAt(lam, phi, x, y, yc)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   ForwardEpilogue(_coords, x, y);
 }
 
@@ -196,10 +210,16 @@ void TGIS_CSProjInternationalMapWorldPolyconic::Unproject3D_Ref(TGIS_Point3D& _c
   // pass while the latitude still has to be found.
   for (int pass = 0; pass <= kInverseIterations; ++pass) {
     double tx, ty, yc;
-    PointAt(lam, phi, tx, ty, yc);
-    phi = (phi - Q_phi_1) * (y - yc) / (ty - yc) + Q_phi_1;
-    lam = tx != 0 ? lam * x / tx : 0;
-    if (std::fabs(tx - x) <= kTol && std::fabs(ty - y) <= kTol) {
+    if (!PointAt(lam, phi, tx, ty, yc)) break;
+    const bool done = std::fabs(tx - x) <= kTol && std::fabs(ty - y) <= kTol;
+    // A step is taken only by a coordinate still off: the first parallel's ordinate equals the
+    // point's on the equator, where the latitude's step would divide by zero.
+    if (std::fabs(ty - y) > kTol) {
+      if (ty == yc) break;
+      phi = (phi - Q_phi_1) * (y - yc) / (ty - yc) + Q_phi_1;
+    }
+    if (tx != 0 && std::fabs(tx - x) > kTol) lam = lam * x / tx;
+    if (done) {
       InverseEpilogue(_coords, lam, phi);
       return;
     }

@@ -364,4 +364,94 @@ fwd "Nicolosi globular" "810117 ellps=7035 CentralMeridian=10" "+proj=nicol +lon
 fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
   "+proj=chamb +lon_0=10 +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6371000" $W
 
+# The whole globe, far from the centre as near it: globe NAME "CRSCONV ARGS" "PROJ ARGS" SX SY
+# CENTRE_LON CENTRE_LAT [TOL] (see proj_compare.py); FORWARD_ONLY compares the forward alone.
+globe() {
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" "${8:-0.001}" \
+    "%.6f" "globe${FORWARD_ONLY:+ forward}" "$6" "$7" >>"$cases"
+}
+globe "Swiss oblique Mercator" "9814 ellps=7004" \
+  "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
+  1 1 7.44 46.95
+globe "Swiss oblique Mercator, sphere" "9814 ellps=7035 LatitudeOfCenter=-30 LongitudeOfCenter=-60" \
+  "+proj=somerc +lat_0=-30 +lon_0=-60 +x_0=600000 +y_0=200000 +R=6371000" 1 1 -60 -30
+globe "Bipolar oblique conic conformal" "810081 ellps=7035 CentralMeridian=-90" \
+  "+proj=bipc +ns +lon_0=-90 +R=6371000" 1 1 -90 0
+globe "Krovak" "9819 ellps=7004" \
+  "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
+  1 1 24.83 49.5
+globe "Krovak north oriented" "1041 ellps=7004" \
+  "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
+  1 1 24.83 49.5
+globe "International Map of the World polyconic" \
+  "810119 ellps=7035 CentralMeridian=10 StandardParallel_1=30 StandardParallel_2=45" \
+  "+proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000" 1 1 10 37.5
+globe "International Map of the World polyconic, southern ellipsoid" \
+  "810119 ellps=7030 CentralMeridian=-60 StandardParallel_1=-4 StandardParallel_2=-8" \
+  "+proj=imw_p +lon_0=-60 +lat_1=-4 +lat_2=-8 +ellps=WGS84" 1 1 -60 -6
+globe "Nell-Hammer" "810116 ellps=7035 CentralMeridian=10" "+proj=nell_h +lon_0=10 +R=6371000" \
+  1 1 10 0
+globe "Mercator A" "9804 ellps=7004 CentralMeridian=110 ScaleFactor=0.997 FalseEasting=3900000" \
+  "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +ellps=bessel" 1 1 110 0
+globe "Mercator, sphere" "9841 CentralMeridian=-20" "+proj=merc +lon_0=-20 +a=6378137 +b=6378137" \
+  1 1 -20 0
+globe "Central cylindrical" "810011 ellps=7030 CentralMeridian=10" "+proj=cc +lon_0=10 +R=6378137" \
+  1 1 10 0
+globe "Cassini-Soldner" "9806 ellps=7001 LatitudeOfOrigin=10 CentralMeridian=-61" \
+  "+proj=cass +lat_0=10 +lon_0=-61 +ellps=airy" 1 1 -61 10
+globe "Cassini-Soldner, sphere" "9806 ellps=7035 LatitudeOfOrigin=-30 CentralMeridian=20" \
+  "+proj=cass +lat_0=-30 +lon_0=20 +R=6371000" 1 1 20 -30
+globe "Gnomonic" "810028 ellps=7035 LatitudeOfOrigin=45 CentralMeridian=10" \
+  "+proj=gnom +lat_0=45 +lon_0=10 +R=6371000" 1 1 10 45
+globe "Azimuthal equidistant, oblique ellipsoid" "810003 ellps=7019 LatitudeOfOrigin=-35 CentralMeridian=150" \
+  "+proj=aeqd +lat_0=-35 +lon_0=150 +ellps=GRS80" 1 1 150 -35
+globe "Azimuthal equidistant, equatorial ellipsoid" "810003 ellps=7030 CentralMeridian=20" \
+  "+proj=aeqd +lon_0=20 +ellps=WGS84" 1 1 20 0
+globe "Lambert azimuthal equal-area, south polar" \
+  "9821 ellps=7030 LatitudeOfOrigin=-90 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=laea +lat_0=-90 +x_0=1000 +y_0=2000 +ellps=WGS84" 1 1 0 -90
+globe "Albers" "9822 ellps=7019 StandardParallel_1=29.5 StandardParallel_2=45.5 LatitudeOfOrigin=23 CentralMeridian=-96" \
+  "+proj=aea +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96 +ellps=GRS80" 1 1 -96 23
+globe "Albers, southern" "9822 ellps=7030 StandardParallel_1=-18 StandardParallel_2=-36 LatitudeOfOrigin=-32 CentralMeridian=132" \
+  "+proj=aea +lat_1=-18 +lat_2=-36 +lat_0=-32 +lon_0=132 +ellps=WGS84" 1 1 132 -32
+globe "Lambert equal-area conic" "810002 ellps=7030 StandardParallel_1=40 LatitudeOfOrigin=30 CentralMeridian=10" \
+  "+proj=leac +lat_1=40 +lat_0=30 +lon_0=10 +ellps=WGS84" 1 1 10 30
+globe "Oblique stereographic, north pole" "9809 ellps=7004 LatitudeOfOrigin=90 CentralMeridian=5" \
+  "+proj=sterea +lat_0=90 +lon_0=5 +ellps=bessel" 1 1 5 90
+globe "Oblique stereographic, south pole" "9809 ellps=7004 LatitudeOfOrigin=-90" \
+  "+proj=sterea +lat_0=-90 +ellps=bessel" 1 1 0 -90
+globe "Werner, ellipsoid" "810009 ellps=7030 CentralMeridian=10" \
+  "+proj=bonne +lat_1=90 +lon_0=10 +ellps=WGS84" 1 1 10 90
+globe "Werner" "810009 ellps=7035 CentralMeridian=10" "+proj=bonne +lat_1=90 +lon_0=10 +R=6371000" \
+  1 1 10 90
+globe "Bonne, southern" "9827 ellps=7030 StandardParallel_1=-40 CentralMeridian=10" \
+  "+proj=bonne +lat_1=-40 +lon_0=10 +ellps=WGS84" 1 1 10 -40
+globe "Bonne, southern sphere" "9827 ellps=7035 StandardParallel_1=-30" \
+  "+proj=bonne +lat_1=-30 +R=6371000" 1 1 0 -30
+globe "Putnins P6" "810103 ellps=7035 CentralMeridian=10" "+proj=putp6 +lon_0=10 +R=6371000" \
+  1 1 10 0 1e-6
+globe "Putnins P6'" "810104 ellps=7035 CentralMeridian=10" "+proj=putp6p +lon_0=10 +R=6371000" \
+  1 1 10 0 1e-6
+globe "Hotine oblique Mercator B, azimuth 90" \
+  "9815 ellps=7030 LatitudeOfCenter=30 LongitudeOfCenter=10 Azimuth=90 XYPlaneRotation=90 ScaleFactor=1" \
+  "+proj=omerc +lat_0=30 +lonc=10 +alpha=90 +gamma=90 +k=1 +ellps=WGS84" 1 1 10 30
+globe "Hotine oblique Mercator B, azimuth -90" \
+  "9815 ellps=7030 LatitudeOfCenter=-50 LongitudeOfCenter=-70 Azimuth=-90 XYPlaneRotation=-90 ScaleFactor=1" \
+  "+proj=omerc +lat_0=-50 +lonc=-70 +alpha=-90 +gamma=-90 +k=1 +ellps=WGS84" 1 1 -70 -50
+globe "Van der Grinten I" "810065 ellps=7035 CentralMeridian=10" "+proj=vandg +lon_0=10 +R=6371000" \
+  1 1 10 0 1e-6
+FORWARD_ONLY=1 globe "Ortelius oval" "810080 ellps=7035 CentralMeridian=10" "+proj=ortel +lon_0=10 +R=6371000" \
+  1 1 10 0 1e-6
+FORWARD_ONLY=1 globe "Rectangular polyconic, southern" "810105 ellps=7035 CentralMeridian=10 StandardParallel_1=-45" \
+  "+proj=rpoly +lon_0=10 +lat_ts=-45 +R=6371000" 1 1 10 0 1e-6
+globe "Oblated equal-area" \
+  "810076 ellps=7035 CentralMeridian=-95 LatitudeOfOrigin=48 XScale=1.33 YScale=2.27 XYPlaneRotation=13.95" \
+  "+proj=oea +lon_0=-95 +lat_0=48 +m=1.33 +n=2.27 +theta=13.95 +R=6371000" 1 1 -95 48 1e-6
+FORWARD_ONLY=1 globe "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10" \
+  "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 10 0 1e-6
+FORWARD_ONLY=1 globe "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10" \
+  "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6
+globe "Robinson" "810060 ellps=7035 CentralMeridian=10" "+proj=robin +lon_0=10 +R=6371000" \
+  1 1 10 0
+
 /usr/bin/python3 "$(dirname "$0")/proj_compare.py" "$crsconv" "$cases"
