@@ -160,33 +160,44 @@ bool TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi
   const double t1 = _lam * Q_sphi_1;
   const double xc = Q_R_1 * std::sin(t1);
   _yc = Q_R_1 * (1 - std::cos(t1));
-  if (_phi == 0) {
-    _x = _lam;
-    _y = 0;
-    return true;
-  }
   const double sp = std::sin(_phi);
   const double m = MeridianDistance(_phi, sp, std::cos(_phi), Q_en);
   const double xa = Q_Pp + Q_Qp * m;
   const double ya = Q_P + Q_Q * m;
-  const double r = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * sp * sp));
-  const double square = r * r - xa * xa;
-  if (!(square >= 0)) return false;
-  const double root = std::sqrt(square);
-  const double c = ya - r + (_phi < 0 ? -root : root);
   const double t2 = _lam * Q_sphi_2;
   const double xb = Q_R_2 * std::sin(t2);
   const double yb = Q_C2 + Q_R_2 * (1 - std::cos(t2));
   const double d = (xb - xc) / (yb - _yc);
+  // The equator's circle is a straight line through the central meridian's point, where the
+  // meridian's line meets it: the limit of its neighbours (not the point (lam, 0), which lies
+  // thousands of kilometres from them).
+  if (std::fabs(_phi) < 1e-100) {
+    _x = xc + d * (ya - _yc);
+    _y = ya;
+    return true;
+  }
+  // Near the equator the parallel's radius r grows without bound and the construction's
+  // differences of large numbers (r less a root nearly r) lose every digit: each is taken in the
+  // form that keeps them.
+  const double r = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * sp * sp));
+  const double square = r * r - xa * xa;
+  if (!(square >= 0)) return false;
+  const double root = std::sqrt(square);
+  const double sign = _phi < 0 ? -1 : 1;
+  // The parallel's offset along the central meridian, c = ya - r + sign * root.
+  const double c = ya - sign * xa * xa / (root + std::fabs(r));
   const double b = xc + d * (c + r - _yc);
-  const double s = _phi > 0 ? -1 : 1;
-  // Where the parallel's circle misses the meridian's line, the place has no point.
-  const double across = r * r * (1 + d * d) - b * b;
+  // The abscissa where the parallel's circle meets the meridian's line (none where it misses):
+  // (b - sign d q) / (1 + d^2), with q^2 = r^2 (1 + d^2) - b^2 = r^2 - (b - d r)(b + d r).
+  const double lead = (xc + d * (c - _yc)) * (b + d * r);
+  const double across = r * r - lead;
   if (!(across >= 0)) return false;
-  _x = (b + s * d * std::sqrt(across)) / (1 + d * d);
+  const double q = std::sqrt(across);
+  _x = lead == 0 ? 0 : lead / (b + sign * d * q);
   const double along = r * r - _x * _x;
   if (!(along >= 0)) return false;
-  _y = c + r + s * std::sqrt(along);
+  // c + r - sign * sqrt(r^2 - x^2).
+  _y = c + sign * _x * _x / (std::fabs(r) + std::sqrt(along));
   return true;
 }
 
@@ -194,7 +205,11 @@ void TGIS_CSProjInternationalMapWorldPolyconic::Project3D_Ref(TGIS_Point3D& _coo
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   double x, y, yc;
-  if (!PointAt(lam, phi, x, y, yc)) {
+  // Far from the sheet the parallels' arcs wrap round and cross other places' images: only a
+  // point that names its own place back is kept.
+  double backLam, backPhi;
+  if (!PointAt(lam, phi, x, y, yc) || !PlaceOf(x, y, backLam, backPhi) ||
+      std::fabs(backPhi - phi) > 1e-8 || std::fabs(backLam - lam) * std::cos(phi) > 1e-8) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
@@ -204,25 +219,36 @@ void TGIS_CSProjInternationalMapWorldPolyconic::Project3D_Ref(TGIS_Point3D& _coo
 void TGIS_CSProjInternationalMapWorldPolyconic::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
+  double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+bool TGIS_CSProjInternationalMapWorldPolyconic::PlaceOf(double _x, double _y, double& _lam,
+                                                        double& _phi) const {
   double phi = Q_phi_2;
-  double lam = x / std::cos(Q_phi_2);
+  double lam = _x / std::cos(Q_phi_2);
   // Both coordinates must match: on the central meridian the abscissa is right from the first
   // pass while the latitude still has to be found.
   for (int pass = 0; pass <= kInverseIterations; ++pass) {
     double tx, ty, yc;
-    if (!PointAt(lam, phi, tx, ty, yc)) break;
-    const bool done = std::fabs(tx - x) <= kTol && std::fabs(ty - y) <= kTol;
+    if (!PointAt(lam, phi, tx, ty, yc)) return false;
+    const bool done = std::fabs(tx - _x) <= kTol && std::fabs(ty - _y) <= kTol;
     // A step is taken only by a coordinate still off: the first parallel's ordinate equals the
     // point's on the equator, where the latitude's step would divide by zero.
-    if (std::fabs(ty - y) > kTol) {
-      if (ty == yc) break;
-      phi = (phi - Q_phi_1) * (y - yc) / (ty - yc) + Q_phi_1;
+    if (std::fabs(ty - _y) > kTol) {
+      if (ty == yc) return false;
+      phi = (phi - Q_phi_1) * (_y - yc) / (ty - yc) + Q_phi_1;
     }
-    if (tx != 0 && std::fabs(tx - x) > kTol) lam = lam * x / tx;
+    if (tx != 0 && std::fabs(tx - _x) > kTol) lam = lam * _x / tx;
     if (done) {
-      InverseEpilogue(_coords, lam, phi);
-      return;
+      _lam = lam;
+      _phi = phi;
+      return true;
     }
   }
-  Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+  return false;
 }

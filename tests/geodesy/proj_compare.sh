@@ -383,9 +383,11 @@ globe "Krovak" "9819 ellps=7004" \
 globe "Krovak north oriented" "1041 ellps=7004" \
   "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
   1 1 24.83 49.5
+# Next to the equator PROJ's construction subtracts nearly equal large numbers and loses some
+# millimetres (2.6 mm at 1e-5 degree), its inverse the same: held to 3 mm.
 globe "International Map of the World polyconic" \
   "810119 ellps=7035 CentralMeridian=10 StandardParallel_1=30 StandardParallel_2=45" \
-  "+proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000" 1 1 10 37.5
+  "+proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000" 1 1 10 37.5 0.003
 globe "International Map of the World polyconic, southern ellipsoid" \
   "810119 ellps=7030 CentralMeridian=-60 StandardParallel_1=-4 StandardParallel_2=-8" \
   "+proj=imw_p +lon_0=-60 +lat_1=-4 +lat_2=-8 +ellps=WGS84" 1 1 -60 -6
