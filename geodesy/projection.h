@@ -290,7 +290,7 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
 
   // No projection puts a place of the earth a thousand earth radii from its origin: such a
   // point is off the map, not at its edge where a formula would clamp it.
-  static constexpr double kFarthestPlane = 1e3;
+  static constexpr double kFarthestPlane = 1e10;
 
  private:
   double axisSignX = 1;

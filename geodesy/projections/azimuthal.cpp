@@ -12,8 +12,9 @@ using geodesy::Aspect;
 constexpr double kDeg0_01 = 0.00017453292519943296;
 constexpr double kDeg69_99 = 1.2215559434708312;
 constexpr double kDeg169_99 = 2.966885195465161;
-// Gnomonic points whose cos z falls below this (about 80 degrees from the centre) fail.
-constexpr double kGnomonicHorizon = 0.17453292519943295;
+// Gnomonic points whose cos z falls below this (the horizon, 90 degrees from the centre, within
+// rounding) fail: their image lies at infinity or on the far side.
+constexpr double kGnomonicHorizon = 1e-10;
 
 constexpr TGIS_CSProjParameterSet kAzimuthalParameters = {gppCentralMeridian, gppLatitudeOfOrigin,
                                                           gppFalseEasting, gppFalseNorthing};
@@ -440,7 +441,7 @@ void TGIS_CSProjGnomic::PrepareParams() {
   Q_cosph0 = std::cos(P_phi0);
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_59_99, FParameters.GetLatitudeOfOrigin(),
               GIS_DEG_59_99);
-  // The formula refuses what lies about 80 degrees or more from the centre; a point moved to the
+  // The formula refuses the horizon and what lies beyond it; a point moved to the
   // extent's edge instead would be drawn where another point belongs (the far side of the globe
   // onto the edge of the map).
   ProjectBeyondValidity();
@@ -508,15 +509,16 @@ void TGIS_CSProjGnomic::Unproject3D_Ref(TGIS_Point3D& _coords) {
       phi = z - kHalfPi;
       break;
     case Aspect::Equatorial:
-      phi = SafeArcSin(std::clamp(y * sinz / r, -1.0, 1.0));
-      y = cosz * r;
-      x *= sinz;
-      break;
-    case Aspect::Oblique:
-      phi = SafeArcSin(std::clamp(cosz * Q_sinph0 + y * sinz * Q_cosph0 / r, -1.0, 1.0));
-      y = (cosz - Q_sinph0 * std::sin(phi)) * r;
-      x *= sinz * Q_cosph0;
-      break;
+    case Aspect::Oblique: {
+      // Latitude and longitude from the point's direction, both from sine and cosine: an
+      // arcsine would lose half its digits next to a pole.
+      const double sinphi = cosz * Q_sinph0 + y * sinz * Q_cosph0 / r;
+      const double along = cosz * Q_cosph0 - y * sinz * Q_sinph0 / r;
+      const double across = x * sinz / r;
+      InverseEpilogue(_coords, std::atan2(across, along),
+                      std::atan2(sinphi, std::hypot(across, along)));
+      return;
+    }
   }
   InverseEpilogue(_coords, std::atan2(x, y), phi);
 }

@@ -13,7 +13,8 @@ it back (the round trip holds to 1e-7 degree), ours must place it within the tol
 1e-10 of the distance from the origin, for the rounding of the input far out) and take PROJ's
 plane point back to the place; wherever ours places a point, its inverse must take it back; and
 random plane points out to 1e10 m that PROJ takes to a place whose image is the plane point must
-come to the same place through ours.
+come to the same place through ours. A case may name its reach: places farther from its central
+meridian, which ours refuses by design, are not compared.
 
 Each side runs once for all cases: crsconv as two batches (every forward, then every inverse of
 its own forward results), PROJ in this process through its library, with each case's
@@ -227,10 +228,13 @@ def globe_case(proj, crsconv, case, rng):
     diffs = [p for p in (problem, problem2) if p]
     if len(ours_fwd) != n or len(ours_inv) != len(inputs):
         return diffs + [f"{case['name']}: crsconv gave too few lines"], 0
+    def within_reach(place):
+        return abs(place[1]) == 90 or abs(wrap(place[0] - lon0)) <= case["reach"]
+
     for k, place in enumerate(places):
         fwd, back = p_fwd[k], p_back[k]
         text = f"{case['name']}: {place[0]!r} {place[1]!r}"
-        if fwd is not None and back is not None and same_place(back, place, 1e-7):
+        if fwd is not None and within_reach(place) and back is not None and same_place(back, place, 1e-7):
             mine = ours_fwd[k]
             allowed = tol + 1e-10 * math.hypot(*fwd)
             if mine is None:
@@ -250,7 +254,7 @@ def globe_case(proj, crsconv, case, rng):
             diffs.append(f"{text}: ours {mine[0]!r} {mine[1]!r} inverts to {inv}")
     for k, plane in enumerate(planes if not case["forward_only"] else []):
         place, image = p_plane[k], p_plane_back[k]
-        if place is None or image is None:
+        if place is None or image is None or not within_reach(place):
             continue
         if math.hypot(image[0] - plane[0], image[1] - plane[1]) > tol + 1e-10 * math.hypot(*plane):
             continue
@@ -274,6 +278,7 @@ def main(crsconv, case_file):
             if forward_only.startswith("globe"):
                 globes.append(dict(name=name, ours=ours, theirs=theirs, sx=float(sx), sy=float(sy),
                                    tol=float(tol), centre=(float(limits[0]), float(limits[1])),
+                                   reach=float(limits[2]) if len(limits) > 2 and limits[2] else 180.0,
                                    forward_only=forward_only == "globe forward"))
                 continue
             cases.append(dict(name=name, ours=ours, theirs=theirs, sx=float(sx), sy=float(sy),
@@ -306,7 +311,7 @@ def main(crsconv, case_file):
     print(f"whole-globe cases: seed {seed} (PROJ_COMPARE_SEED={seed} repeats them)")
     for c in globes:
         diffs, n = globe_case(proj, crsconv, c, random.Random(f"{seed} {c['name']}"))
-        print("\n".join(diffs[:8] + [f"{c['name']} (globe): {n} points, {len(diffs)} differences"]))
+        print("\n".join(diffs[:int(os.environ.get("PROJ_COMPARE_SHOW", "8"))] + [f"{c['name']} (globe): {n} points, {len(diffs)} differences"]))
         if diffs:
             failures += 1
     for problem in filter(None, problems):

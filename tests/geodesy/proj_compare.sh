@@ -365,10 +365,11 @@ fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
   "+proj=chamb +lon_0=10 +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6371000" $W
 
 # The whole globe, far from the centre as near it: globe NAME "CRSCONV ARGS" "PROJ ARGS" SX SY
-# CENTRE_LON CENTRE_LAT [TOL] (see proj_compare.py); FORWARD_ONLY compares the forward alone.
+# CENTRE_LON CENTRE_LAT [TOL [REACH]] (see proj_compare.py); FORWARD_ONLY compares the forward
+# alone.
 globe() {
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" "${8:-0.001}" \
-    "%.6f" "globe${FORWARD_ONLY:+ forward}" "$6" "$7" >>"$cases"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
+    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}" "$6" "$7" "${9:-}" >>"$cases"
 }
 globe "Swiss oblique Mercator" "9814 ellps=7004" \
   "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
@@ -399,8 +400,10 @@ globe "Mercator, sphere" "9841 CentralMeridian=-20" "+proj=merc +lon_0=-20 +a=63
   1 1 -20 0
 globe "Central cylindrical" "810011 ellps=7030 CentralMeridian=10" "+proj=cc +lon_0=10 +R=6378137" \
   1 1 10 0
+# The ellipsoid's series runs off by thousands of kilometres beyond a quarter turn from the
+# central meridian, where ours refuses and PROJ answers.
 globe "Cassini-Soldner" "9806 ellps=7001 LatitudeOfOrigin=10 CentralMeridian=-61" \
-  "+proj=cass +lat_0=10 +lon_0=-61 +ellps=airy" 1 1 -61 10
+  "+proj=cass +lat_0=10 +lon_0=-61 +ellps=airy" 1 1 -61 10 0.001 90
 globe "Cassini-Soldner, sphere" "9806 ellps=7035 LatitudeOfOrigin=-30 CentralMeridian=20" \
   "+proj=cass +lat_0=-30 +lon_0=20 +R=6371000" 1 1 20 -30
 globe "Gnomonic" "810028 ellps=7035 LatitudeOfOrigin=45 CentralMeridian=10" \
