@@ -21,6 +21,29 @@ constexpr TGIS_CSProjParameterSet kAzimuthalParameters = {gppCentralMeridian, gp
 
 bool IsPolar(Aspect _a) { return _a == Aspect::NorthPolar || _a == Aspect::SouthPolar; }
 
+// q(1) - q(sin phi), q the authalic function of an ellipsoid of eccentricity e: the square of
+// the polar equal-area radius. Near the pole the difference of the two values of q keeps only
+// rounding, which the square root turns into decimetres; there it is the integral of q's slope
+// 2 (1 - e^2) / (1 - e^2 u^2)^2 from sin phi to 1, which five Gauss points take exactly over
+// so short a span.
+double FromPoleQ(double _phi, double _e, double _one_es, double _qp) {
+  const double s = std::sin(_phi);
+  const double span = std::cos(_phi) * std::cos(_phi) / (1 + s);  // 1 - s, without cancelling
+  if (span > 1e-2 || s <= 0) return _qp - TGIS_CSProjAbstract::AuthalicQ(s, _e, _one_es);
+  constexpr double node[] = {0, 0.5384693101056831, -0.5384693101056831, 0.9061798459386640,
+                             -0.9061798459386640};
+  constexpr double weight[] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                               0.2369268850561891, 0.2369268850561891};
+  const double es = _e * _e;
+  double sum = 0;
+  for (int i = 0; i < 5; ++i) {
+    const double u = 1 - span * (1 - node[i]) / 2;
+    const double d = 1 - es * u * u;
+    sum += weight[i] * 2 * _one_es / (d * d);
+  }
+  return sum * span / 2;
+}
+
 }  // namespace
 
 geodesy::Aspect geodesy::AspectOf(double _phi0, double _tolerance) {
@@ -104,11 +127,12 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Project3D_Ref(TGIS_Point3D& _coords) 
     }
     switch (Q_mode) {
       case Aspect::NorthPolar:
-        q = Q_qp - q;
+        q = FromPoleQ(phi, P_e, P_one_es, Q_qp);
         t = phi + kHalfPi;
         break;
       case Aspect::SouthPolar:
-        q = q + Q_qp;
+        // q + qp is the north's qp - q of the mirrored latitude (q is odd).
+        q = FromPoleQ(-phi, P_e, P_one_es, Q_qp);
         t = phi - kHalfPi;
         break;
       case Aspect::Equatorial:
@@ -176,9 +200,12 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
         InverseEpilogue(_coords, 0, P_phi0);
         return;
       }
-      ab = 1 - q / Q_qp;
-      if (Q_mode == Aspect::SouthPolar) ab = -ab;
-      lam = std::atan2(x, y);
+      // The authalic latitude's distance from the pole, pi/2 - asin(1 - q/qp), taken through
+      // the half angle: the arcsine of a value next to 1 would keep half its digits.
+      const double fromPole = 2 * std::asin(std::min(1.0, std::sqrt(q / (2 * Q_qp))));
+      const double beta = Q_mode == Aspect::SouthPolar ? fromPole - kHalfPi : kHalfPi - fromPole;
+      InverseEpilogue(_coords, std::atan2(x, y), LatitudeFromAuthalic(beta, Q_apa));
+      return;
     } else {
       x /= Q_dd;
       y *= Q_dd;

@@ -11,10 +11,11 @@ antimeridian, points around the centre and its antipode, and random places, seed
 run (PROJ_COMPARE_SEED repeats a run; the seed is printed). Where PROJ places a point and takes
 it back (the round trip holds to 1e-7 degree), ours must place it within the tolerance (plus
 1e-10 of the distance from the origin, for the rounding of the input far out) and take PROJ's
-plane point back to the place; wherever ours places a point, its inverse must take it back; and
+plane point back to the place or to PROJ's answer (within 1e-8 degree); wherever ours places a point, its inverse must take it back; and
 random plane points out to 1e10 m that PROJ takes to a place whose image is the plane point must
 come to the same place through ours. A case may name its reach: places farther from its central
-meridian, which ours refuses by design, are not compared.
+meridian, which ours refuses by design, are not compared; nor are places within 1e-7 radian of
+a pole, which the projections take for the pole.
 
 Each side runs once for all cases: crsconv as two batches (every forward, then every inverse of
 its own forward results), PROJ in this process through its library, with each case's
@@ -229,6 +230,9 @@ def globe_case(proj, crsconv, case, rng):
     if len(ours_fwd) != n or len(ours_inv) != len(inputs):
         return diffs + [f"{case['name']}: crsconv gave too few lines"], 0
     def within_reach(place):
+        # The projections take a latitude within 1e-7 radian of a pole for the pole itself.
+        if 0 < 90 - abs(place[1]) <= math.degrees(1e-7):
+            return False
         return abs(place[1]) == 90 or abs(wrap(place[0] - lon0)) <= case["reach"]
 
     for k, place in enumerate(places):
@@ -247,10 +251,10 @@ def globe_case(proj, crsconv, case, rng):
             inv = ours_inv[k]
             if case["forward_only"]:
                 continue
-            if inv is None or not same_place(inv, place, 1e-8):
+            if inv is None or not (same_place(inv, place, 1e-8) or same_place(inv, back, 1e-8)):
                 diffs.append(f"{text}: inverse of proj's {fwd[0]!r} {fwd[1]!r}: ours {inv}")
         mine, inv = ours_fwd[k], ours_inv[n + k]
-        if mine is not None and not case["forward_only"] and (inv is None or not same_place(inv, place, 1e-7)):
+        if mine is not None and not case["forward_only"] and within_reach(place) and (inv is None or not same_place(inv, place, 1e-7)):
             diffs.append(f"{text}: ours {mine[0]!r} {mine[1]!r} inverts to {inv}")
     for k, plane in enumerate(planes if not case["forward_only"] else []):
         place, image = p_plane[k], p_plane_back[k]

@@ -412,9 +412,11 @@ globe "Azimuthal equidistant, oblique ellipsoid" "810003 ellps=7019 LatitudeOfOr
   "+proj=aeqd +lat_0=-35 +lon_0=150 +ellps=GRS80" 1 1 150 -35
 globe "Azimuthal equidistant, equatorial ellipsoid" "810003 ellps=7030 CentralMeridian=20" \
   "+proj=aeqd +lon_0=20 +ellps=WGS84" 1 1 20 0
+# Next to the centre PROJ's polar radius is the root of a difference of nearly equal numbers
+# (3.2 mm off at 89.9999 S, where ours is within 0.1 mm of a 40-digit evaluation): held to 4 mm.
 globe "Lambert azimuthal equal-area, south polar" \
   "9821 ellps=7030 LatitudeOfOrigin=-90 FalseEasting=1000 FalseNorthing=2000" \
-  "+proj=laea +lat_0=-90 +x_0=1000 +y_0=2000 +ellps=WGS84" 1 1 0 -90
+  "+proj=laea +lat_0=-90 +x_0=1000 +y_0=2000 +ellps=WGS84" 1 1 0 -90 0.004
 globe "Albers" "9822 ellps=7019 StandardParallel_1=29.5 StandardParallel_2=45.5 LatitudeOfOrigin=23 CentralMeridian=-96" \
   "+proj=aea +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96 +ellps=GRS80" 1 1 -96 23
 globe "Albers, southern" "9822 ellps=7030 StandardParallel_1=-18 StandardParallel_2=-36 LatitudeOfOrigin=-32 CentralMeridian=132" \
