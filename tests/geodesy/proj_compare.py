@@ -238,14 +238,15 @@ def globe_case(proj, crsconv, case, rng):
     for k, place in enumerate(places):
         fwd, back = p_fwd[k], p_back[k]
         text = f"{case['name']}: {place[0]!r} {place[1]!r}"
-        if fwd is not None and within_reach(place) and back is not None and same_place(back, place, 1e-7):
+        # Where the formula's pole lies at infinity, PROJ's finite tangent of 90 degrees puts it
+        # tens of earth radii out or further: no place to draw.
+        at_infinity = fwd is not None and abs(place[1]) == 90 and math.hypot(*fwd) >= 1e8
+        if fwd is not None and within_reach(place) and not at_infinity and back is not None \
+                and same_place(back, place, 1e-7):
             mine = ours_fwd[k]
             allowed = tol + 1e-10 * math.hypot(*fwd)
             if mine is None:
-                # Where the formula's pole lies at infinity, PROJ's finite tangent of 90 degrees
-                # puts it tens of earth radii out: no place to draw.
-                if abs(place[1]) < 90 or math.hypot(*fwd) < 1e8:
-                    diffs.append(f"{text}: ours refused, proj {fwd[0]:.6f} {fwd[1]:.6f}")
+                diffs.append(f"{text}: ours refused, proj {fwd[0]:.6f} {fwd[1]:.6f}")
             elif math.hypot(mine[0] - fwd[0], mine[1] - fwd[1]) > allowed:
                 diffs.append(f"{text}: ours {mine[0]:.6f} {mine[1]:.6f}, proj {fwd[0]:.6f} {fwd[1]:.6f}")
             inv = ours_inv[k]
