@@ -439,9 +439,12 @@ globe "Putnins P6" "810103 ellps=7035 CentralMeridian=10" "+proj=putp6 +lon_0=10
   1 1 10 0 1e-6
 globe "Putnins P6'" "810104 ellps=7035 CentralMeridian=10" "+proj=putp6p +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
+# Next to the centre PROJ's u, less its offset of a quarter turn of the central line, keeps
+# only 5 mm (0.0360 m for a place 0.0312 m west of the centre, where ours gives 0.031193 and the
+# ellipsoid's radius of the parallel 0.031194): held to 6 mm.
 globe "Hotine oblique Mercator B, azimuth 90" \
   "9815 ellps=7030 LatitudeOfCenter=30 LongitudeOfCenter=10 Azimuth=90 XYPlaneRotation=90 ScaleFactor=1" \
-  "+proj=omerc +lat_0=30 +lonc=10 +alpha=90 +gamma=90 +k=1 +ellps=WGS84" 1 1 10 30
+  "+proj=omerc +lat_0=30 +lonc=10 +alpha=90 +gamma=90 +k=1 +ellps=WGS84" 1 1 10 30 0.006
 globe "Hotine oblique Mercator B, azimuth -90" \
   "9815 ellps=7030 LatitudeOfCenter=-50 LongitudeOfCenter=-70 Azimuth=-90 XYPlaneRotation=-90 ScaleFactor=1" \
   "+proj=omerc +lat_0=-50 +lonc=-70 +alpha=-90 +gamma=-90 +k=1 +ellps=WGS84" 1 1 -70 -50
