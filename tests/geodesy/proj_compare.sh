@@ -189,8 +189,7 @@ compare "Bonne, sphere" "9827 ellps=7035 StandardParallel_1=30" \
 compare "Sinusoidal, ellipsoid" "810025 ellps=7030 CentralMeridian=-60" \
   "+proj=sinu +lon_0=-60 +ellps=WGS84" 1 1 -170 110 20 -85 85 10
 
-# World projections on the sphere, held to 1e-6 m. Robinson is checked in its own test against
-# its coefficient table, which differs from PROJ's.
+# World projections on the sphere, held to 1e-6 m.
 world() { TOL=1e-6 FMT=%.7f compare "$@"; }
 world "Sinusoidal, sphere" "810025 ellps=7035 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
   "+proj=sinu +lon_0=10 +x_0=1000 +y_0=2000 +R=6371000" 1 1 -160 180 20 -85 85 10
@@ -462,6 +461,6 @@ FORWARD_ONLY=1 globe "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10"
 FORWARD_ONLY=1 globe "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10" \
   "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6
 globe "Robinson" "810060 ellps=7035 CentralMeridian=10" "+proj=robin +lon_0=10 +R=6371000" \
-  1 1 10 0
+  1 1 10 0 1e-6
 
 /usr/bin/python3 "$(dirname "$0")/proj_compare.py" "$crsconv" "$cases"
