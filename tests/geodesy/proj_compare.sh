@@ -349,10 +349,7 @@ fwd "Winkel II" "810073 ellps=7035 CentralMeridian=10 StandardParallel_1=40" \
   "+proj=wink2 +lon_0=10 +lat_1=40 +R=6371000" $W
 fwd "Bacon globular" "810078 ellps=7035 CentralMeridian=10" "+proj=bacon +lon_0=10 +R=6371000" $W
 fwd "Apian globular I" "810079 ellps=7035 CentralMeridian=10" "+proj=apian +lon_0=10 +R=6371000" $W
-# Beyond 90 degrees from the centre the oval's outer arcs keep a margin of 1e-7 under the root,
-# where PROJ keeps 1e-10 (some 0.6 m at the pole line): compared on the inner hemisphere.
-fwd "Ortelius oval" "810080 ellps=7035 CentralMeridian=10" "+proj=ortel +lon_0=10 +R=6371000" \
-  1 1 -70 90 10 -85 85 10
+fwd "Ortelius oval" "810080 ellps=7035 CentralMeridian=10" "+proj=ortel +lon_0=10 +R=6371000" $W
 fwd "Boggs eumorphic" "810082 ellps=7035 CentralMeridian=10" "+proj=boggs +lon_0=10 +R=6371000" $W
 fwd "Ginsburg VIII" "810087 ellps=7035 CentralMeridian=10" "+proj=gins8 +lon_0=10 +R=6371000" $W
 fwd "Lagrange" "810089 ellps=7035 CentralMeridian=10" \
