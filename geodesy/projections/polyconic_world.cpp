@@ -30,10 +30,12 @@ TGIS_CSProjRectangularPolyconic::TGIS_CSProjRectangularPolyconic(int _epsg, std:
 
 void TGIS_CSProjRectangularPolyconic::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
-  Q_phi1 = FParameters.GetStandardParallel_1();
+  // The map is symmetric about the equator: a southern standard parallel spaces the meridians
+  // as its northern mirror does.
+  Q_phi1 = std::fabs(FParameters.GetStandardParallel_1());
   Q_fxb = 0.5 * std::sin(Q_phi1);
-  // Unused for a standard parallel at or south of the equator, where the meridians keep the
-  // equator's spacing.
+  // Unused for a standard parallel on the equator, where the meridians keep the equator's
+  // spacing.
   Q_fxa = Q_fxb != 0 ? 0.5 / Q_fxb : 0;
 }
 

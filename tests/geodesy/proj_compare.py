@@ -5,7 +5,8 @@ line of CASES holds, tab-separated: name, crsconv's projection arguments, PROJ's
 tolerance, the printf format, "1" for a forward-only case (else empty), and the grid's
 LON_MIN LON_MAX LON_STEP LAT_MIN LAT_MAX LAT_STEP.
 
-A line whose eighth field is "globe" ("globe forward" for a class without an inverse) is a sweep over the whole globe instead, its limits the
+A line whose eighth field is "globe" ("globe forward" for a class without an inverse, whose
+forward is compared wherever PROJ answers) is a sweep over the whole globe instead, its limits the
 centre's longitude and latitude: a 15-degree grid with the poles and both sides of the
 antimeridian, points around the centre and its antipode, and random places, seeded afresh each
 run (PROJ_COMPARE_SEED repeats a run; the seed is printed). Where PROJ places a point and takes
@@ -14,8 +15,11 @@ it back (the round trip holds to 1e-7 degree), ours must place it within the tol
 plane point back to the place or to PROJ's answer (within 1e-8 degree); wherever ours places a point, its inverse must take it back; and
 random plane points out to 1e10 m that PROJ takes to a place whose image is the plane point must
 come to the same place through ours. A case may name its reach: places farther from its central
-meridian, which ours refuses by design, are not compared; nor are places within 1e-7 radian of
-a pole, which the projections take for the pole.
+meridian, which ours refuses by design, are not compared, and a band around the central meridian
+and the equator where PROJ's closed form loses its digits (ours is held to a 50-digit evaluation
+there in the unit tests); nor are places within 1e-7 radian of a pole, which the projections take
+for the pole, or within 1e-6 radian past the meridian opposite the centre, which they project
+as they lie rather than across the cut.
 
 Each side runs once for all cases: crsconv as two batches (every forward, then every inverse of
 its own forward results), PROJ in this process through its library, with each case's
@@ -230,10 +234,16 @@ def globe_case(proj, crsconv, case, rng):
     if len(ours_fwd) != n or len(ours_inv) != len(inputs):
         return diffs + [f"{case['name']}: crsconv gave too few lines"], 0
     def within_reach(place):
-        # The projections take a latitude within 1e-7 radian of a pole for the pole itself.
+        # The projections take a latitude within 1e-7 radian of a pole for the pole itself, and
+        # a longitude within 1e-6 radian past the meridian opposite the centre as it lies.
         if 0 < 90 - abs(place[1]) <= math.degrees(1e-7):
             return False
-        return abs(place[1]) == 90 or abs(wrap(place[0] - lon0)) <= case["reach"]
+        from_centre = abs(wrap(place[0] - lon0))
+        if 180 - from_centre <= math.degrees(1e-6) and abs(place[1]) != 90:
+            return False
+        if min(from_centre, abs(place[1])) < case["band"]:
+            return False
+        return abs(place[1]) == 90 or from_centre <= case["reach"]
 
     for k, place in enumerate(places):
         fwd, back = p_fwd[k], p_back[k]
@@ -241,8 +251,9 @@ def globe_case(proj, crsconv, case, rng):
         # Where the formula's pole lies at infinity, PROJ's finite tangent of 90 degrees puts it
         # tens of earth radii out or further: no place to draw.
         at_infinity = fwd is not None and abs(place[1]) == 90 and math.hypot(*fwd) >= 1e8
-        if fwd is not None and within_reach(place) and not at_infinity and back is not None \
-                and same_place(back, place, 1e-7):
+        # A class without an inverse has no round trip to hold: PROJ's answer stands alone.
+        trusted = case["forward_only"] or (back is not None and same_place(back, place, 1e-7))
+        if fwd is not None and within_reach(place) and not at_infinity and trusted:
             mine = ours_fwd[k]
             allowed = tol + 1e-10 * math.hypot(*fwd)
             if mine is None:
@@ -284,6 +295,7 @@ def main(crsconv, case_file):
                 globes.append(dict(name=name, ours=ours, theirs=theirs, sx=float(sx), sy=float(sy),
                                    tol=float(tol), centre=(float(limits[0]), float(limits[1])),
                                    reach=float(limits[2]) if len(limits) > 2 and limits[2] else 180.0,
+                                   band=float(limits[3]) if len(limits) > 3 and limits[3] else 0.0,
                                    forward_only=forward_only == "globe forward"))
                 continue
             cases.append(dict(name=name, ours=ours, theirs=theirs, sx=float(sx), sy=float(sy),

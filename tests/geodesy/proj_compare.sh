@@ -368,11 +368,11 @@ fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
   "+proj=chamb +lon_0=10 +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6371000" $W
 
 # The whole globe, far from the centre as near it: globe NAME "CRSCONV ARGS" "PROJ ARGS" SX SY
-# CENTRE_LON CENTRE_LAT [TOL [REACH]] (see proj_compare.py); FORWARD_ONLY compares the forward
-# alone.
+# CENTRE_LON CENTRE_LAT [TOL [REACH [BAND]]] (see proj_compare.py); FORWARD_ONLY compares the
+# forward alone.
 globe() {
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
-    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}" "$6" "$7" "${9:-}" >>"$cases"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
+    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}" "$6" "$7" "${9:-}" "${10:-}" >>"$cases"
 }
 globe "Swiss oblique Mercator" "9814 ellps=7004" \
   "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
@@ -451,19 +451,28 @@ globe "Hotine oblique Mercator B, azimuth 90" \
 globe "Hotine oblique Mercator B, azimuth -90" \
   "9815 ellps=7030 LatitudeOfCenter=-50 LongitudeOfCenter=-70 Azimuth=-90 XYPlaneRotation=-90 ScaleFactor=1" \
   "+proj=omerc +lat_0=-50 +lonc=-70 +alpha=-90 +gamma=-90 +k=1 +ellps=WGS84" 1 1 -70 -50
+# Van der Grinten I, II and IV and the globulars lose digits in PROJ next to the central
+# meridian and the equator (see the grid cases above): compared beyond 10 degrees of them (a
+# tenth of a degree for the globulars). II keeps PROJ's 1e-10 under its root (1.8 cm there).
 globe "Van der Grinten I" "810065 ellps=7035 CentralMeridian=10" "+proj=vandg +lon_0=10 +R=6371000" \
-  1 1 10 0 0.01
-FORWARD_ONLY=1 globe "Ortelius oval" "810080 ellps=7035 CentralMeridian=10" "+proj=ortel +lon_0=10 +R=6371000" \
-  1 1 10 0 1e-6
+  1 1 10 0 1e-5 180 10
+FORWARD_ONLY=1 globe "Ortelius oval" "810080 ellps=7035 CentralMeridian=10" \
+  "+proj=ortel +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 0.1
+FORWARD_ONLY=1 globe "Bacon globular" "810078 ellps=7035 CentralMeridian=10" \
+  "+proj=bacon +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 0.1
+FORWARD_ONLY=1 globe "Apian globular I" "810079 ellps=7035 CentralMeridian=10" \
+  "+proj=apian +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 0.1
 FORWARD_ONLY=1 globe "Rectangular polyconic, southern" "810105 ellps=7035 CentralMeridian=10 StandardParallel_1=-45" \
   "+proj=rpoly +lon_0=10 +lat_ts=-45 +R=6371000" 1 1 10 0 1e-6
 globe "Oblated equal-area" \
   "810076 ellps=7035 CentralMeridian=-95 LatitudeOfOrigin=48 XScale=1.33 YScale=2.27 XYPlaneRotation=13.95" \
   "+proj=oea +lon_0=-95 +lat_0=48 +m=1.33 +n=2.27 +theta=13.95 +R=6371000" 1 1 -95 48 1e-6
 FORWARD_ONLY=1 globe "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10" \
-  "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 10 0 0.005
+  "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 10 0 0.02 180 10
+FORWARD_ONLY=1 globe "Van der Grinten III" "810067 ellps=7035 CentralMeridian=10" \
+  "+proj=vandg3 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
 FORWARD_ONLY=1 globe "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10" \
-  "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 0.1
+  "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
 globe "Robinson" "810060 ellps=7035 CentralMeridian=10" "+proj=robin +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
 
