@@ -203,8 +203,16 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
       // The authalic latitude's distance from the pole, pi/2 - asin(1 - q/qp), taken through
       // the half angle: the arcsine of a value next to 1 would keep half its digits.
       const double fromPole = 2 * std::asin(std::min(1.0, std::sqrt(q / (2 * Q_qp))));
-      const double beta = Q_mode == Aspect::SouthPolar ? fromPole - kHalfPi : kHalfPi - fromPole;
-      InverseEpilogue(_coords, std::atan2(x, y), LatitudeFromAuthalic(beta, Q_apa));
+      // The series takes the authalic latitude to within some 1e-10 radian; Newton's steps on
+      // the polar radius's square finish it where it still has a slope.
+      double north = LatitudeFromAuthalic(kHalfPi - fromPole, Q_apa);
+      for (int i = 0; i < 3; ++i) {
+        const double s = std::sin(north), c = std::cos(north);
+        if (c < 1e-6) break;
+        const double d = 1 - P_es * s * s;
+        north += (FromPoleQ(north, P_e, P_one_es, Q_qp) - q) * d * d / (2 * P_one_es * c);
+      }
+      InverseEpilogue(_coords, std::atan2(x, y), Q_mode == Aspect::SouthPolar ? -north : north);
       return;
     } else {
       x /= Q_dd;

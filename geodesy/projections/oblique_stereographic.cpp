@@ -51,6 +51,12 @@ void TGIS_CSProjObliqueStereographic::Project3D_Ref(TGIS_Point3D& _coords) {
                                    SR(Q_en_e * std::sin(phi), Q_en_ratexp)) -
                      kHalfPi;
   const double L = Q_en_C * lam;
+  // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
+  // origin) the scaled longitudes overlap another place's: refused.
+  if (std::fabs(L) > std::numbers::pi) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double sinchi = std::sin(chi), coschi = std::cos(chi), cosL = std::cos(L);
   // The point opposite the origin lies at infinity (beyond rounding, the frame refuses what
   // lies too far).

@@ -11,6 +11,8 @@ constexpr double kTol = 1e-10;
 constexpr double kSheetHalfExtent = 0.610690705272816;
 constexpr double kLatitudeLimit = 1.570621793869697;  // 89.99 degrees
 constexpr int kInverseIterations = 1000;
+// The inverse's steps settle to some 6e-6 m, so a place comes back within 1e-12 radian.
+constexpr double kInverseTol = 1e-12;
 
 }  // namespace
 
@@ -238,14 +240,14 @@ bool TGIS_CSProjInternationalMapWorldPolyconic::PlaceOf(double _x, double _y, do
   for (int pass = 0; pass <= kInverseIterations; ++pass) {
     double tx, ty, yc;
     if (!PointAt(lam, phi, tx, ty, yc)) return false;
-    const bool done = std::fabs(tx - _x) <= kTol && std::fabs(ty - _y) <= kTol;
+    const bool done = std::fabs(tx - _x) <= kInverseTol && std::fabs(ty - _y) <= kInverseTol;
     // A step is taken only by a coordinate still off: the first parallel's ordinate equals the
     // point's on the equator, where the latitude's step would divide by zero.
-    if (std::fabs(ty - _y) > kTol) {
+    if (std::fabs(ty - _y) > kInverseTol) {
       if (ty == yc) return false;
       phi = (phi - Q_phi_1) * (_y - yc) / (ty - yc) + Q_phi_1;
     }
-    if (tx != 0 && std::fabs(tx - _x) > kTol) lam = lam * _x / tx;
+    if (tx != 0 && std::fabs(tx - _x) > kInverseTol) lam = lam * _x / tx;
     if (done) {
       _lam = lam;
       _phi = phi;
