@@ -45,10 +45,22 @@ void SinCos(double _x, double& _s, double& _c) {
   const double r = std::remquo(_x, kHalfPi, &q);
   const double s = std::sin(r), c = std::cos(r);
   switch (static_cast<unsigned>(q) & 3U) {
-    case 0: _s = s; _c = c; break;
-    case 1: _s = c; _c = -s; break;
-    case 2: _s = -s; _c = -c; break;
-    default: _s = -c; _c = s; break;
+    case 0:
+      _s = s;
+      _c = c;
+      break;
+    case 1:
+      _s = c;
+      _c = -s;
+      break;
+    case 2:
+      _s = -s;
+      _c = -c;
+      break;
+    default:
+      _s = -c;
+      _c = s;
+      break;
   }
   _s += 0.0;  // no negative zero
   _c += 0.0;
@@ -66,60 +78,71 @@ double SinCosSeries(bool _sine, double _sinx, double _cosx, const double* _c, in
   return _sine ? 2 * _sinx * _cosx * y0 : _cosx * (y0 - y1);
 }
 
-// A1 - 1 of the distance integral.
+// Coefficients c[1..6] of a series in eps: c[l] is eps^l times a polynomial in eps^2 whose
+// integer coefficients (highest power first) and divisor follow one another in _table.
+void OddEvenSeries(const double* _table, double _eps, double* _c) {
+  const double eps2 = Sq(_eps);
+  double d = _eps;
+  for (int l = 1, o = 0; l <= kOrder; ++l) {
+    const int m = (kOrder - l) / 2;
+    _c[l] = d * PolyVal(m, _table + o, eps2) / _table[o + m + 1];
+    o += m + 2;
+    d *= _eps;
+  }
+}
+
+// clang-format off
+// The distance integral: (1 - eps) A1 - 1 as a polynomial in eps^2 over its divisor, and C1.
+constexpr double kA1[] = {1, 4, 64, 0, 256};
+constexpr double kC1[] = {
+    -1, 6, -16, 32,
+    -9, 64, -128, 2048,
+    9, -16, 768,
+    3, -5, 512,
+    -7, 1280,
+    -7, 2048};
+// C1', which turns the distance back into the arc on the auxiliary sphere.
+constexpr double kC1p[] = {
+    205, -432, 768, 1536,
+    4005, -4736, 3840, 12288,
+    -225, 116, 384,
+    -7173, 2695, 7680,
+    3467, 7680,
+    38081, 61440};
+// The reduced length's integral: (1 + eps) A2 - 1 and C2.
+constexpr double kA2[] = {-11, -28, -192, 0, 256};
+constexpr double kC2[] = {
+    1, 2, 16, 32,
+    35, 64, 384, 2048,
+    15, 80, 768,
+    7, 35, 512,
+    63, 1280,
+    77, 2048};
+// The longitude integral: A3 and C3, coefficients of eps^k as polynomials in n, highest power of
+// eps first within each.
+constexpr double kA3[] = {
+    -3, 128,
+    -2, -3, 64,
+    -1, -3, -1, 16,
+    3, -1, -2, 8,
+    1, -1, 2,
+    1, 1};
+constexpr double kC3[] = {
+    3, 128,  2, 5, 128,  -1, 3, 3, 64,  -1, 0, 1, 8,  -1, 1, 4,  // C3[1], eps^5 .. eps^1
+    5, 256,  1, 3, 128,  -3, -2, 3, 64,  1, -3, 2, 32,           // C3[2], eps^5 .. eps^2
+    7, 512,  -10, 9, 384,  5, -9, 5, 192,                        // C3[3]
+    7, 512,  -14, 7, 512,                                        // C3[4]
+    21, 2560};                                                   // C3[5]
+// clang-format on
+
 double A1m1(double _eps) {
-  static constexpr double kCoeff[] = {1, 4, 64, 0, 256};
-  const double t = PolyVal(3, kCoeff, Sq(_eps)) / kCoeff[4];
+  const double t = PolyVal(3, kA1, Sq(_eps)) / kA1[4];
   return (t + _eps) / (1 - _eps);
 }
 
-// C1[1..6] of the distance integral.
-void C1(double _eps, double* _c) {
-  static constexpr double kCoeff[] = {-1, 6, -16, 32, -9, 64, -128, 2048, 9, -16, 768,
-                                      3,  -5, 512, -7, 1280, -7, 2048};
-  const double eps2 = Sq(_eps);
-  double d = _eps;
-  for (int l = 1, o = 0; l <= kOrder; ++l) {
-    const int m = (kOrder - l) / 2;
-    _c[l] = d * PolyVal(m, kCoeff + o, eps2) / kCoeff[o + m + 1];
-    o += m + 2;
-    d *= _eps;
-  }
-}
-
-// C1'[1..6], the reversion of the distance series.
-void C1p(double _eps, double* _c) {
-  static constexpr double kCoeff[] = {205,  -432, 768,  1536, 4005, -4736, 3840,  12288, -225,
-                                      116,  384,  -7173, 2695, 7680, 3467,  7680, 38081, 61440};
-  const double eps2 = Sq(_eps);
-  double d = _eps;
-  for (int l = 1, o = 0; l <= kOrder; ++l) {
-    const int m = (kOrder - l) / 2;
-    _c[l] = d * PolyVal(m, kCoeff + o, eps2) / kCoeff[o + m + 1];
-    o += m + 2;
-    d *= _eps;
-  }
-}
-
-// A2 - 1 of the reduced-length integral.
 double A2m1(double _eps) {
-  static constexpr double kCoeff[] = {-11, -28, -192, 0, 256};
-  const double t = PolyVal(3, kCoeff, Sq(_eps)) / kCoeff[4];
+  const double t = PolyVal(3, kA2, Sq(_eps)) / kA2[4];
   return (t - _eps) / (1 + _eps);
-}
-
-// C2[1..6] of the reduced-length integral.
-void C2(double _eps, double* _c) {
-  static constexpr double kCoeff[] = {1, 2, 16, 32, 35, 64, 384, 2048, 15, 80, 768,
-                                      7, 35, 512, 63, 1280, 77, 2048};
-  const double eps2 = Sq(_eps);
-  double d = _eps;
-  for (int l = 1, o = 0; l <= kOrder; ++l) {
-    const int m = (kOrder - l) / 2;
-    _c[l] = d * PolyVal(m, kCoeff + o, eps2) / kCoeff[o + m + 1];
-    o += m + 2;
-    d *= _eps;
-  }
 }
 
 // The ellipsoid's coefficients of the longitude integral, polynomials in eps.
@@ -136,17 +159,11 @@ struct Ellipsoid {
         n(_f / (2 - _f)),
         etol2(0.1 * kTol2 /
               std::sqrt(std::max(0.001, std::fabs(_f)) * std::min(1.0, 1 - _f / 2) / 2)) {
-    static constexpr double kA3[] = {-3, 128, -2, -3, 64, -1, -3, -1, 16,
-                                     3,  -1,  -2, 8,  1,  -1, 2,  1,  1};
     for (int j = kOrder - 1, o = 0, k = 0; j >= 0; --j) {
       const int m = std::min(kOrder - j - 1, j);
       A3x[k++] = PolyVal(m, kA3 + o, n) / kA3[o + m + 1];
       o += m + 2;
     }
-    static constexpr double kC3[] = {3,  128, 2,  5,  128, -1, 3,  3,   64,  -1, 0,  1,   8,
-                                     -1, 1,   4,  5,  256, 1,  3,  128, -3,  -2, 3,  64,  1,
-                                     -3, 2,   32, 7,  512, -10, 9, 384, 5,   -9, 5,  192, 7,
-                                     512, -14, 7, 512, 21, 2560};
     for (int l = 1, o = 0, k = 0; l < kOrder; ++l) {
       for (int j = kOrder - 1; j >= l; --j) {
         const int m = std::min(kOrder - j - 1, j);
@@ -186,8 +203,8 @@ Lengths LengthsOf(double _eps, double _sig12, double _ssig1, double _csig1, doub
                   double _ssig2, double _csig2, double _dn2) {
   double ca[kOrder + 1], cb[kOrder + 1];
   const double a1m1 = A1m1(_eps), a2m1 = A2m1(_eps);
-  C1(_eps, ca);
-  C2(_eps, cb);
+  OddEvenSeries(kC1, _eps, ca);
+  OddEvenSeries(kC2, _eps, cb);
   const double m0 = a1m1 - a2m1, a1 = 1 + a1m1, a2 = 1 + a2m1;
   const double b1 = SinCosSeries(true, _ssig2, _csig2, ca, kOrder) -
                     SinCosSeries(true, _ssig1, _csig1, ca, kOrder);
@@ -230,8 +247,8 @@ struct Lambda {
   double lam12, salp2, calp2, sig12, ssig1, csig1, ssig2, csig2, eps, dlam12;
 };
 
-Lambda Lambda12(const Ellipsoid& _e, const Ends& _p, double _salp1, double _calp1,
-                double _slam120, double _clam120, bool _derivative) {
+Lambda Lambda12(const Ellipsoid& _e, const Ends& _p, double _salp1, double _calp1, double _slam120,
+                double _clam120, bool _derivative) {
   Lambda r{};
   if (_p.sbet1 == 0 && _calp1 == 0) _calp1 = -kTiny;  // the equatorial line, handled apart
   const double salp0 = _salp1 * _p.cbet1;
@@ -242,12 +259,13 @@ Lambda Lambda12(const Ellipsoid& _e, const Ends& _p, double _salp1, double _calp
   const double comg1 = r.csig1;
   Normalize(r.ssig1, r.csig1);
   r.salp2 = _p.cbet2 != _p.cbet1 ? salp0 / _p.cbet2 : _salp1;
-  r.calp2 = _p.cbet2 != _p.cbet1 || std::fabs(_p.sbet2) != -_p.sbet1
-                ? std::sqrt(Sq(_calp1 * _p.cbet1) +
-                            (_p.cbet1 < -_p.sbet1 ? (_p.cbet2 - _p.cbet1) * (_p.cbet1 + _p.cbet2)
-                                                  : (_p.sbet1 - _p.sbet2) * (_p.sbet1 + _p.sbet2))) /
-                      _p.cbet2
-                : std::fabs(_calp1);
+  r.calp2 =
+      _p.cbet2 != _p.cbet1 || std::fabs(_p.sbet2) != -_p.sbet1
+          ? std::sqrt(Sq(_calp1 * _p.cbet1) +
+                      (_p.cbet1 < -_p.sbet1 ? (_p.cbet2 - _p.cbet1) * (_p.cbet1 + _p.cbet2)
+                                            : (_p.sbet1 - _p.sbet2) * (_p.sbet1 + _p.sbet2))) /
+                _p.cbet2
+          : std::fabs(_calp1);
   r.ssig2 = _p.sbet2;
   const double somg2 = salp0 * _p.sbet2;
   r.csig2 = r.calp2 * _p.cbet2;
@@ -257,8 +275,8 @@ Lambda Lambda12(const Ellipsoid& _e, const Ends& _p, double _salp1, double _calp
                        r.csig1 * r.csig2 + r.ssig1 * r.ssig2);
   const double somg12 = std::max(0.0, comg1 * somg2 - somg1 * comg2) + 0.0;
   const double comg12 = comg1 * comg2 + somg1 * somg2;
-  const double eta = std::atan2(somg12 * _clam120 - comg12 * _slam120,
-                                comg12 * _clam120 + somg12 * _slam120);
+  const double eta =
+      std::atan2(somg12 * _clam120 - comg12 * _slam120, comg12 * _clam120 + somg12 * _slam120);
   r.eps = _e.Eps(calp0);
   double c3[kOrder];
   _e.C3(r.eps, c3);
@@ -269,9 +287,9 @@ Lambda Lambda12(const Ellipsoid& _e, const Ends& _p, double _salp1, double _calp
     if (r.calp2 == 0) {
       r.dlam12 = -2 * _e.f1 * _p.dn1 / _p.sbet1;
     } else {
-      r.dlam12 = LengthsOf(r.eps, r.sig12, r.ssig1, r.csig1, _p.dn1, r.ssig2, r.csig2, _p.dn2)
-                     .m12b *
-                 _e.f1 / (r.calp2 * _p.cbet2);
+      r.dlam12 =
+          LengthsOf(r.eps, r.sig12, r.ssig1, r.csig1, _p.dn1, r.ssig2, r.csig2, _p.dn2).m12b *
+          _e.f1 / (r.calp2 * _p.cbet2);
     }
   }
   return r;
@@ -307,8 +325,7 @@ Start InverseStart(const Ellipsoid& _e, const Ends& _p, double _lam12, double _s
   const double csig12 = _p.sbet1 * _p.sbet2 + _p.cbet1 * _p.cbet2 * comg12;
   if (shortline && ssig12 < _e.etol2) {
     s.salp2 = _p.cbet1 * somg12;
-    s.calp2 = sbet12 - _p.cbet1 * _p.sbet2 *
-                           (comg12 >= 0 ? Sq(somg12) / (1 + comg12) : 1 - comg12);
+    s.calp2 = sbet12 - _p.cbet1 * _p.sbet2 * (comg12 >= 0 ? Sq(somg12) / (1 + comg12) : 1 - comg12);
     Normalize(s.salp2, s.calp2);
     s.sig12 = std::atan2(ssig12, csig12);
   } else if (std::fabs(_e.n) > 0.1 || csig12 >= 0 ||
@@ -421,8 +438,7 @@ Geodesic KarneyInverse(double _f, double _phi1, double _phi2, double _dlam) {
       for (int numit = 0;; ++numit) {
         r = Lambda12(e, p, salp1, calp1, slam12, clam12, numit < kMaxNewton);
         const double v = r.lam12;
-        if (tripb || !(std::fabs(v) >= (tripn ? 8 : 1) * kTol0) || numit == kMaxIterations)
-          break;
+        if (tripb || !(std::fabs(v) >= (tripn ? 8 : 1) * kTol0) || numit == kMaxIterations) break;
         if (v > 0 && (numit > kMaxNewton || calp1 / salp1 > calp1b / salp1b)) {
           salp1b = salp1;
           calp1b = calp1;
@@ -453,8 +469,8 @@ Geodesic KarneyInverse(double _f, double _phi1, double _phi2, double _dlam) {
       }
       salp2 = r.salp2;
       calp2 = r.calp2;
-      s12x = LengthsOf(r.eps, r.sig12, r.ssig1, r.csig1, p.dn1, r.ssig2, r.csig2, p.dn2).s12b *
-             e.f1;
+      s12x =
+          LengthsOf(r.eps, r.sig12, r.ssig1, r.csig1, p.dn1, r.ssig2, r.csig2, p.dn2).s12b * e.f1;
     }
   }
   if (swapp < 0) {
@@ -482,8 +498,8 @@ GeodesicEnd KarneyDirect(double _f, double _phi1, const Geodesic& _line) {
   const double eps = e.Eps(calp0);
   const double a1 = 1 + A1m1(eps);
   double c1[kOrder + 1], c1p[kOrder + 1], c3[kOrder];
-  C1(eps, c1);
-  C1p(eps, c1p);
+  OddEvenSeries(kC1, eps, c1);
+  OddEvenSeries(kC1p, eps, c1p);
   e.C3(eps, c3);
   const double b11 = SinCosSeries(true, ssig1, csig1, c1, kOrder);
   const double stau1 = ssig1 * std::cos(b11) + csig1 * std::sin(b11);
@@ -505,8 +521,8 @@ GeodesicEnd KarneyDirect(double _f, double _phi1, const Geodesic& _line) {
   const double omg12 = E * (sig12 - (std::atan2(ssig2, csig2) - std::atan2(ssig1, csig1)) +
                             (std::atan2(E * somg2, comg2) - std::atan2(E * somg1, comg1)));
   const double lam12 =
-      omg12 - e.f * e.A3(eps) * salp0 *
-                  (sig12 + (SinCosSeries(true, ssig2, csig2, c3, kOrder - 1) - b31));
+      omg12 -
+      e.f * e.A3(eps) * salp0 * (sig12 + (SinCosSeries(true, ssig2, csig2, c3, kOrder - 1) - b31));
   return {std::atan2(sbet2, e.f1 * cbet2), lam12};
 }
 

@@ -32,6 +32,13 @@ std::string ZeroPadded(long long _v, int _width) {
   return buf;
 }
 
+// The whole zones or bands in _v (not negative): a place on a zone's or band's first meridian
+// or parallel lies in that zone or band, also when radians put it a rounding short of it.
+int WholeZonesOrBands(double _v) {
+  const double nearest = std::round(_v);
+  return static_cast<int>(std::fabs(_v - nearest) < 1e-9 ? nearest : std::floor(_v));
+}
+
 // The northing within the 2,000-km cycle of the row letters.
 long long CycleNorthing(double _n) {
   return std::llround(_n) - static_cast<long long>(std::trunc(_n / kRowCycle) * kRowCycle);
@@ -48,21 +55,24 @@ struct PolarZone {
   std::string_view rows;
 };
 
-constexpr std::string_view kWestColumns = "JKLPQRSTUXYZ";
-constexpr std::string_view kEastColumns = "ABCFGHJKLPQR";
+// The cap beyond 80 S reaches 1,110 km from the pole, the one beyond 84 N 665 km.
+constexpr std::string_view kSouthWestColumns = "JKLPQRSTUXYZ";
+constexpr std::string_view kSouthEastColumns = "ABCFGHJKLPQR";
+constexpr std::string_view kNorthWestColumns = "RSTUXYZ";
+constexpr std::string_view kNorthEastColumns = "ABCFGHJ";
 constexpr std::string_view kNorthRows = "ABCDEFGHJKLMNP";
 constexpr std::string_view kSouthRows = "ABCDEFGHJKLMNPQRSTUVWXYZ";
 
 std::optional<PolarZone> PolarZoneOf(char _letter) {
   switch (_letter) {
     case 'A':
-      return PolarZone{8, 800000, 800000, false, kWestColumns, kSouthRows};
+      return PolarZone{8, 800000, 800000, false, kSouthWestColumns, kSouthRows};
     case 'B':
-      return PolarZone{0, 2000000, 800000, false, kEastColumns, kSouthRows};
+      return PolarZone{0, 2000000, 800000, false, kSouthEastColumns, kSouthRows};
     case 'Y':
-      return PolarZone{8, 800000, 1300000, true, kWestColumns, kNorthRows};
+      return PolarZone{8, 800000, 1300000, true, kNorthWestColumns, kNorthRows};
     case 'Z':
-      return PolarZone{0, 2000000, 1300000, true, kEastColumns, kNorthRows};
+      return PolarZone{0, 2000000, 1300000, true, kNorthEastColumns, kNorthRows};
     default:
       return std::nullopt;
   }
@@ -95,8 +105,8 @@ std::string TGIS_CSProjMGRS::ProjectedTxt(const TGIS_Point& _coords, int _prec) 
 
 std::optional<std::string> TGIS_CSProjMGRS::utmText(const TGIS_Point& _coords, int _prec) {
   const double lon = AdjustLongitude(_coords.X);
-  const int zone = std::clamp(static_cast<int>(std::floor((lon + kPi) * 30 / kPi)) + 1, 1, 60);
-  const int band = std::min(static_cast<int>((_coords.Y / kDegree + 80) / 8), 19);
+  const int zone = std::clamp(WholeZonesOrBands((lon + kPi) * 30 / kPi) + 1, 1, 60);
+  const int band = std::min(WholeZonesOrBands((_coords.Y / kDegree + 80) / 8), kLastBand);
   const std::optional<char> bandLetter = GridLetter(band + 2);
 
   Q_utm->SetZone(_coords.Y < 0 ? -zone : zone);

@@ -72,8 +72,8 @@ bool IsMeasureCommand(const std::vector<std::string>& _args) {
   return !_args.empty() && _args[0] == "--distance";
 }
 
-int RunMeasureCommand(const std::vector<std::string>& _args, std::istream& _in,
-                      std::ostream& _out, std::ostream& _err) {
+int RunMeasureCommand(const std::vector<std::string>& _args, std::istream& _in, std::ostream& _out,
+                      std::ostream& _err) {
   std::optional<NumberFormat> format;
   if (_args.size() == 4 && _args[2] == "-f") format = ParseNumberFormat(_args[3]);
   if (_args.size() != 2 && !format) {
