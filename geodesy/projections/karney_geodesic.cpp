@@ -509,7 +509,15 @@ GeodesicEnd KarneyDirect(double _f, double _phi1, const Geodesic& _line) {
   const double tau12 = _line.distance / (e.f1 * a1);
   const double s = std::sin(tau12), c = std::cos(tau12);
   const double b12 = -SinCosSeries(true, stau1 * c + ctau1 * s, ctau1 * c - stau1 * s, c1p, kOrder);
-  const double sig12 = tau12 - (b12 - b11);
+  double sig12 = tau12 - (b12 - b11);
+  if (std::fabs(e.f) > 0.01) {
+    // The reverted series loses accuracy on flatter ellipsoids: one Newton step on the distance.
+    const double s2 = ssig1 * std::cos(sig12) + csig1 * std::sin(sig12);
+    const double c2 = csig1 * std::cos(sig12) - ssig1 * std::sin(sig12);
+    const double error =
+        a1 * (sig12 + (SinCosSeries(true, s2, c2, c1, kOrder) - b11)) - _line.distance / e.f1;
+    sig12 -= error / std::sqrt(1 + Sq(calp0) * e.ep2 * Sq(s2));
+  }
   const double ssig12 = std::sin(sig12), csig12 = std::cos(sig12);
   const double ssig2 = ssig1 * csig12 + csig1 * ssig12;
   double csig2 = csig1 * csig12 - ssig1 * ssig12;

@@ -3,7 +3,8 @@
 // Geodesics on an ellipsoid of semi-major axis 1 by Karney's series (sixth order in the
 // flattening): accurate to some nanometres on the earth for every pair of points, the nearly
 // antipodal ones included, where the shortest line is found by Newton's method from a start on
-// the astroid. Written for the earth's flattenings (|f| up to about 0.01).
+// the astroid. Written for the earth's flattenings; flatter ellipsoids (|f| up to about 0.02)
+// keep some tens of nanometres.
 
 namespace geodesy {
 
