@@ -12,7 +12,9 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 double Wrapped(double _angle) {
   _angle = std::fmod(_angle, kTwoPi);
-  return _angle < 0 ? _angle + kTwoPi : _angle;
+  if (_angle < 0) _angle += kTwoPi;
+  // A tiny negative angle rounds up to the full turn.
+  return _angle < kTwoPi ? _angle + 0.0 : 0.0;
 }
 
 }  // namespace

@@ -147,15 +147,14 @@ double A2m1(double _eps) {
 
 // The ellipsoid's coefficients of the longitude integral, polynomials in eps.
 struct Ellipsoid {
-  double f, f1, e2, ep2, n, etol2;
+  double f, f1, ep2, n, etol2;
   double A3x[kOrder];
   double C3x[kOrder * (kOrder - 1) / 2];
 
   explicit Ellipsoid(double _f)
       : f(_f),
         f1(1 - _f),
-        e2(_f * (2 - _f)),
-        ep2(e2 / Sq(f1)),
+        ep2(_f * (2 - _f) / Sq(f1)),
         n(_f / (2 - _f)),
         etol2(0.1 * kTol2 /
               std::sqrt(std::max(0.001, std::fabs(_f)) * std::min(1.0, 1 - _f / 2) / 2)) {
