@@ -52,14 +52,22 @@ bool IsGridCommand(const std::vector<std::string>& _args) {
 
 int RunGridCommand(const std::vector<std::string>& _args, std::istream& _in, std::ostream& _out,
                    std::ostream& _err) {
-  const bool inverse = _args.size() == 3 && _args[2] == "-I";
-  if (_args.size() != 2 && !inverse) {
-    _err << "crsconv: --grid takes MGRS, GEOREF or F16GRS and an optional -I\n";
-    return 2;
+  // The grid's name and an optional -I, in either order.
+  bool inverse = false;
+  std::unique_ptr<TGIS_CSProjGridAbstract> grid;
+  for (std::size_t i = 1; i < _args.size(); ++i) {
+    if (_args[i] == "-I" && !inverse) {
+      inverse = true;
+      continue;
+    }
+    if (grid || !(grid = makeGrid(_args[i]))) {
+      _err << "crsconv: --grid takes MGRS, GEOREF or F16GRS and an optional -I, not " << _args[i]
+           << '\n';
+      return 2;
+    }
   }
-  const std::unique_ptr<TGIS_CSProjGridAbstract> grid = makeGrid(_args[1]);
   if (!grid) {
-    _err << "crsconv: not a grid reference system: " << _args[1] << '\n';
+    _err << "crsconv: --grid takes MGRS, GEOREF or F16GRS and an optional -I\n";
     return 2;
   }
   const NumberFormat degrees{NumberFormat::Style::Fixed, 10};

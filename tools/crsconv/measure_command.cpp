@@ -74,14 +74,24 @@ bool IsMeasureCommand(const std::vector<std::string>& _args) {
 
 int RunMeasureCommand(const std::vector<std::string>& _args, std::istream& _in, std::ostream& _out,
                       std::ostream& _err) {
+  // The system and an optional -f FORMAT, in either order.
   std::optional<NumberFormat> format;
-  if (_args.size() == 4 && _args[2] == "-f") format = ParseNumberFormat(_args[3]);
-  if (_args.size() != 2 && !format) {
+  std::optional<std::string> system;
+  bool usable = true;
+  for (std::size_t i = 1; i < _args.size() && usable; ++i) {
+    if (_args[i] == "-f" && !format && i + 1 < _args.size())
+      usable = (format = ParseNumberFormat(_args[++i])).has_value();
+    else if (!system && !_args[i].starts_with('-'))
+      system = _args[i];
+    else
+      usable = false;
+  }
+  if (!usable || !system) {
     _err << "crsconv: --distance takes one system and an optional -f FORMAT\n";
     return 2;
   }
   try {
-    TGIS_CSCoordinateSystem* cs = ResolveSystemArgument(_args[1], _err);
+    TGIS_CSCoordinateSystem* cs = ResolveSystemArgument(*system, _err);
     if (!cs) return 2;
     const NumberFormat metresFormat = format.value_or(NumberFormat{NumberFormat::Style::Fixed, 4});
     const NumberFormat degreesFormat =
