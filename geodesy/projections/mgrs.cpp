@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "geodesy/angle_constants.h"
 
@@ -231,9 +232,9 @@ bool TGIS_CSProjMGRS::cellMeetsLatitudes(double _easting, double _northing, doub
   // zone's edges and nearest at its central meridian, so these points bound the cell's.
   const double middle = std::clamp(kCentralEasting, west, east);
   double lowest = kHalfPi, highest = -kHalfPi;
-  for (const TGIS_Point corner : {TGIS_Point{west, bottom}, TGIS_Point{east, bottom},
-                                  TGIS_Point{middle, bottom}, TGIS_Point{west, top},
-                                  TGIS_Point{east, top}, TGIS_Point{middle, top}}) {
+  for (const TGIS_Point corner :
+       {TGIS_Point{west, bottom}, TGIS_Point{east, bottom}, TGIS_Point{middle, bottom},
+        TGIS_Point{west, top}, TGIS_Point{east, top}, TGIS_Point{middle, top}}) {
     const TGIS_Point position = Q_utm->Unproject(corner);
     if (Q_utm->Error() != GIS_PROJ_ERROR_NONE || !std::isfinite(position.Y)) return false;
     lowest = std::min(lowest, position.Y);
