@@ -1,5 +1,7 @@
 #include "geodesy/projections/polyconic_world.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "geodesy/angle_constants.h"
@@ -11,8 +13,10 @@ constexpr double kTol = 1e-10;
 constexpr double kSheetHalfExtent = 0.610690705272816;
 constexpr double kLatitudeLimit = 1.570621793869697;  // 89.99 degrees
 constexpr int kInverseIterations = 1000;
-// The inverse's steps settle to some 6e-6 m, so a place comes back within 1e-12 radian.
-constexpr double kInverseTol = 1e-12;
+// The inverse's steps settle to some 6e-5 m, so a place comes back within about 1e-11 radian;
+// far from the sheet rounding keeps them from settling that close, and a point within kTol is
+// taken there.
+constexpr double kInverseTol = 1e-11;
 
 }  // namespace
 
@@ -237,10 +241,18 @@ bool TGIS_CSProjInternationalMapWorldPolyconic::PlaceOf(double _x, double _y, do
   double lam = _x / std::cos(Q_phi_2);
   // Both coordinates must match: on the central meridian the abscissa is right from the first
   // pass while the latitude still has to be found.
+  double miss = std::numeric_limits<double>::infinity();
   for (int pass = 0; pass <= kInverseIterations; ++pass) {
     double tx, ty, yc;
     if (!PointAt(lam, phi, tx, ty, yc)) return false;
-    const bool done = std::fabs(tx - _x) <= kInverseTol && std::fabs(ty - _y) <= kInverseTol;
+    const double off = std::max(std::fabs(tx - _x), std::fabs(ty - _y));
+    // The best pass so far, which the last resort takes.
+    if (off < miss) {
+      miss = off;
+      _lam = lam;
+      _phi = phi;
+    }
+    const bool done = off <= kInverseTol;
     // A step is taken only by a coordinate still off: the first parallel's ordinate equals the
     // point's on the equator, where the latitude's step would divide by zero.
     if (std::fabs(ty - _y) > kInverseTol) {
@@ -248,11 +260,7 @@ bool TGIS_CSProjInternationalMapWorldPolyconic::PlaceOf(double _x, double _y, do
       phi = (phi - Q_phi_1) * (_y - yc) / (ty - yc) + Q_phi_1;
     }
     if (tx != 0 && std::fabs(tx - _x) > kInverseTol) lam = lam * _x / tx;
-    if (done) {
-      _lam = lam;
-      _phi = phi;
-      return true;
-    }
+    if (done) return true;
   }
-  return false;
+  return miss <= kTol;
 }

@@ -277,8 +277,8 @@ TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "Larrivee" "810030 ellps=7035 CentralMe
 W="1 1 -160 180 20 -85 85 10"
 # Van der Grinten I, II and IV: PROJ's closed forms subtract nearly equal large numbers near the
 # central meridian and the equator (I: 2 micrometres 10 degrees out, 9 mm 2 degrees out, metres
-# within a tenth of a degree), and II adds 1e-10 under its root (200 m at the equator, 2 mm at
-# 45 degrees). Ours finds the circles' crossing there without cancelling and is held to 1e-6 m
+# within a tenth of a degree), and II adds 1e-10 under its root (200 m at the equator, 3.5 cm
+# at 5 degrees, 2 mm at 45). Ours finds the circles' crossing there without cancelling and is held to 1e-6 m
 # against a 50-digit evaluation of the same formulas in the unit tests; here PROJ holds them to
 # its own digits.
 TOL=1e-5 FMT=%.7f compare "Van der Grinten I" "810065 ellps=7035 CentralMeridian=10 FalseEasting=1000" \
@@ -340,8 +340,11 @@ world "Bipolar oblique conic conformal" "810081 ellps=7035 CentralMeridian=-90 L
   "+proj=bipc +ns +lon_0=-90 +R=6371000" 1 1 -108 -72 4 -8 28 4
 # Forward-only classes: the forward alone.
 fwd() { TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "$@"; }
-TOL=0.005 FMT=%.7f FORWARD_ONLY=1 compare "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10" \
-  "+proj=vandg2 +lon_0=10 +R=6371000" $W
+# II from 15 degrees of latitude on, where PROJ's added 1e-10 moves points by 1.2 cm or less.
+TOL=0.02 FMT=%.7f FORWARD_ONLY=1 compare "Van der Grinten II, north" \
+  "810066 ellps=7035 CentralMeridian=10" "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 -160 180 20 15 85 10
+TOL=0.02 FMT=%.7f FORWARD_ONLY=1 compare "Van der Grinten II, south" \
+  "810066 ellps=7035 CentralMeridian=10" "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 -160 180 20 -85 -15 10
 fwd "Van der Grinten III" "810067 ellps=7035 CentralMeridian=10" "+proj=vandg3 +lon_0=10 +R=6371000" $W
 fwd "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10" "+proj=vandg4 +lon_0=10 +R=6371000" $W
 fwd "Wagner VII" "810071 ellps=7035 CentralMeridian=10" "+proj=wag7 +lon_0=10 +R=6371000" $W
@@ -388,10 +391,11 @@ globe "Krovak north oriented" "1041 ellps=7004" \
   "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
   1 1 24.83 49.5
 # Next to the equator PROJ's construction subtracts nearly equal large numbers and loses some
-# millimetres (2.6 mm at 1e-5 degree), its inverse the same: held to 3 mm.
+# millimetres (2.6 mm at 1e-5 degree), its inverse the same: compared beyond a thousandth of a
+# degree of it.
 globe "International Map of the World polyconic" \
   "810119 ellps=7035 CentralMeridian=10 StandardParallel_1=30 StandardParallel_2=45" \
-  "+proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000" 1 1 10 37.5 0.003
+  "+proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000" 1 1 10 37.5 0.001 180 0.001
 globe "International Map of the World polyconic, southern ellipsoid" \
   "810119 ellps=7030 CentralMeridian=-60 StandardParallel_1=-4 StandardParallel_2=-8" \
   "+proj=imw_p +lon_0=-60 +lat_1=-4 +lat_2=-8 +ellps=WGS84" 1 1 -60 -6
