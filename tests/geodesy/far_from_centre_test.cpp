@@ -91,8 +91,12 @@ const std::vector<FarCase>& Cases() {
     {810104, 7035, {{gppCentralMeridian, 10}}, 40, 89.97, 1478745.4753497518, 8872507.517107423, true, kPeer},
     {810104, 7035, {{gppCentralMeridian, 10}}, -100, -89.99, -5422065.137703476, -8872509.268285839, true, kPeer},
     {810104, 7035, {{gppCentralMeridian, 10}}, 40, 90, 1478744.9828311997, 8872509.48718318, true, kPeer},
-    // Putnins P6 at its pole.
+    // Putnins P6 at its poles: the pointed pole lies at 0.9191 sqrt(3). Newton's steps, whose
+    // slope vanishes there, leave the north pole 8 mm short of it, as they leave PROJ's; where
+    // they do not settle the pole's own angle is taken (PROJ's south pole lands 11 cm beyond
+    // the pole line, 0.32 m off the central meridian, and its inverse refuses it).
     {810103, 7035, {{gppCentralMeridian, 10}}, 40, 90, 0.003879643218730111, 10142172.625534864, true, kPeer},
+    {810103, 7035, {{gppCentralMeridian, 10}}, -170, -90, 0.0, -10142172.633294092, true, kPeer},
     {810103, 7035, {{gppCentralMeridian, 10}}, 40, -89.99, 568.9407236446557, -10141034.743998813, true, kPeer},
     // Bonne with a southern standard parallel, ellipsoid.
     {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, 20, -50, 715504.7995054015, -1150816.2352233075, true, kPeer},
@@ -170,7 +174,7 @@ TEST(ProjectionsFarFromCentre, ForwardAgreesWithThePeers) {
     const TGIS_Point xy = prj->Project({c.lon * kDeg, c.lat * kDeg});
     const std::string where = std::to_string(c.code) + " at " + std::to_string(c.lon) + " " +
                               std::to_string(c.lat);
-    ASSERT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE) << where;
+    EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE) << where;
     EXPECT_NEAR(xy.X, c.x, c.tolerance + 1e-13 * std::fabs(c.x)) << where;
     EXPECT_NEAR(xy.Y, c.y, c.tolerance + 1e-13 * std::fabs(c.y)) << where;
   }
@@ -183,7 +187,7 @@ TEST(ProjectionsFarFromCentre, InverseTakesThePeersPointsBack) {
     const TGIS_Point ll = prj->Unproject({c.x, c.y});
     const std::string where = std::to_string(c.code) + " at " + std::to_string(c.lon) + " " +
                               std::to_string(c.lat);
-    ASSERT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE) << where;
+    EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE) << where;
     EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-9) << where;
     // The longitude of a pole is any.
     if (std::fabs(c.lat) < 90) {
@@ -199,11 +203,23 @@ TEST(ProjectionsFarFromCentre, MercatorInverseOfAHugeNorthingIsThePole) {
     auto merc = MakeProjection(9804, ellipsoid, {});
     for (const double y : {1e10, -1e10}) {
       const TGIS_Point ll = merc->Unproject({0, y});
-      ASSERT_EQ(merc->Error(), GIS_PROJ_ERROR_NONE) << y;
+      EXPECT_EQ(merc->Error(), GIS_PROJ_ERROR_NONE) << y;
       EXPECT_EQ(ll.X, 0);
       EXPECT_EQ(ll.Y, std::copysign(std::numbers::pi / 2, y));
     }
   }
+}
+
+// PROJ's inverse of the International Map of the World polyconic's origin: the first standard
+// parallel on the central meridian.
+TEST(ProjectionsFarFromCentre, PolyconicSheetOriginInverts) {
+  auto imw = MakeProjection(810119, 7035, {{gppCentralMeridian, 10}});
+  imw->SetParameter(gppStandardParallel_1, 30 * kDeg);
+  imw->SetParameter(gppStandardParallel_2, 45 * kDeg);
+  const TGIS_Point ll = imw->Unproject({0, 0});
+  EXPECT_EQ(imw->Error(), GIS_PROJ_ERROR_NONE);
+  EXPECT_NEAR(ll.X / kDeg, 10, 1e-9);
+  EXPECT_NEAR(ll.Y / kDeg, 30, 1e-9);
 }
 
 // Where the formulas fold the far side of the globe over the near one, a place is refused rather
