@@ -34,13 +34,9 @@ std::uint32_t Lighten(std::uint32_t _color, double _opacity) {
   return result;
 }
 
-// Readers of the geometric attributes: lengths never fail, plain numbers raise.
+// The reader of the geometric attributes: a length, with or without its unit, never fails.
 double Length(const platform::SaxAttributes& _attribs, int32_t _index) {
   return svgParseLength(_attribs.Value(_index));
-}
-
-double Number(const platform::SaxAttributes& _attribs, int32_t _index) {
-  return GisStrToFloatTolerant(_attribs.Value(_index));
 }
 
 }  // namespace
@@ -173,7 +169,7 @@ void T_SVGParser::svgRoundedCorner(double _cx, double _cy, double _rx, double _r
 
 void T_SVGParser::svgParseLine(const platform::SaxAttributes& _attribs) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  svgParseOwnAttributes(_attribs, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}}, Number);
+  svgParseOwnAttributes(_attribs, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}}, Length);
   svgPathPrepare();
   svgPathAddPoint(x1, y1);
   svgPathAddPoint(x2, y2);
@@ -190,7 +186,7 @@ void T_SVGParser::svgParseCircle(const platform::SaxAttributes& _attribs) {
 
 void T_SVGParser::svgParseEllipse(const platform::SaxAttributes& _attribs) {
   double cx = 0, cy = 0, rx = 0, ry = 0;
-  svgParseOwnAttributes(_attribs, {{"cx", cx}, {"cy", cy}, {"rx", rx}, {"ry", ry}}, Number);
+  svgParseOwnAttributes(_attribs, {{"cx", cx}, {"cy", cy}, {"rx", rx}, {"ry", ry}}, Length);
   svgPathPrepare();
   svgEllipsePoints(cx, cy, rx, ry);
   svgPathCreate(kindArea);
