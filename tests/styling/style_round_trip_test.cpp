@@ -20,6 +20,7 @@
 #include "styling/params_render.h"
 #include "styling/params_section_pixel.h"
 #include "styling/params_section_vector.h"
+#include "styling/symbol_list.h"
 
 namespace {
 
@@ -137,6 +138,13 @@ std::vector<Property<Vector>> VectorProperties() {
           [](Vector& s, const std::string& v) { s.Line().SetSmartSizeField(v); }, "SIZE", kTextB),
       Prop<Vector, bool>("Line.ShowLegend", [](Vector& s) { return s.Line().ShowLegend(); },
                          [](Vector& s, bool v) { s.Line().SetShowLegend(v); }, true, true),
+      Prop<Vector, uint32_t>(
+          "Line.OutlineBackcolor", [](Vector& s) { return s.Line().OutlineBackcolor(); },
+          [](Vector& s, uint32_t v) { s.Line().SetOutlineBackcolor(v); }, 0xFFFFFFu, 0x0000FFu),
+      Prop<Vector, std::string>(
+          "Line.OutlineStyleEx", [](Vector& s) { return s.Line().OutlineStyleEx(); },
+          [](Vector& s, const std::string& v) { s.Line().SetOutlineStyleEx(v); }, "2 1 2",
+          kTextA),
       LinkProp<Vector>("Line.WidthEx", [](Vector& s) -> TGIS_ParamsField& {
         return s.Line().WidthEx();
       }),
@@ -155,6 +163,18 @@ std::vector<Property<Vector>> VectorProperties() {
       Prop<Vector, double>(
           "Area.OutlineSymbolRotate", [](Vector& s) { return s.Area().OutlineSymbolRotate(); },
           [](Vector& s, double v) { s.Area().SetOutlineSymbolRotate(v); }, 0.3, 1e-7 / 3),
+      Prop<Vector, uint32_t>(
+          "Area.OutlineBackcolor", [](Vector& s) { return s.Area().OutlineBackcolor(); },
+          [](Vector& s, uint32_t v) { s.Area().SetOutlineBackcolor(v); }, 0x00FF00u, 0x010101u),
+      Prop<Vector, std::string>(
+          "Area.OutlineStyleEx", [](Vector& s) { return s.Area().OutlineStyleEx(); },
+          [](Vector& s, const std::string& v) { s.Area().SetOutlineStyleEx(v); }, "x", ""),
+      Prop<Vector, uint32_t>(
+          "Marker.OutlineBackcolor", [](Vector& s) { return s.Marker().OutlineBackcolor(); },
+          [](Vector& s, uint32_t v) { s.Marker().SetOutlineBackcolor(v); }, 0x123456u, 0x808080u),
+      Prop<Vector, uint32_t>(
+          "Label.OutlineBackcolor", [](Vector& s) { return s.Labels().OutlineBackcolor(); },
+          [](Vector& s, uint32_t v) { s.Labels().SetOutlineBackcolor(v); }, 0x654321u, 0xFFFFFFu),
       Prop<Vector, int32_t>("Area.SymbolSize", [](Vector& s) { return s.Area().SymbolSize(); },
                             [](Vector& s, int32_t v) { s.Area().SetSymbolSize(v); }, 1000000120,
                             -8),
@@ -169,6 +189,10 @@ std::vector<Property<Vector>> VectorProperties() {
       LinkProp<Vector>("Marker.SizeEx", [](Vector& s) -> TGIS_ParamsField& {
         return s.Marker().SizeEx();
       }),
+      Prop<Vector, std::shared_ptr<TGIS_SymbolAbstract>>(
+          "Marker.Symbol", [](Vector& s) { return s.Marker().Symbol(); },
+          [](Vector& s, const std::shared_ptr<TGIS_SymbolAbstract>& v) { s.Marker().SetSymbol(v); },
+          GisSymbolList().Prepare("Wingdings:74"), GisSymbolList().Prepare("<[5W3W]>")),
 
       Prop<Vector, std::string>("Label.Value", [](Vector& s) { return s.Labels().Value(); },
                                 [](Vector& s, const std::string& v) { s.Labels().SetValue(v); },
@@ -196,6 +220,18 @@ std::vector<Property<Vector>> VectorProperties() {
                          [](Vector& s, bool v) { s.Labels().SetVisible(v); }, false, false),
       Prop<Vector, int32_t>("Label.Height", [](Vector& s) { return s.Labels().Height(); },
                             [](Vector& s, int32_t v) { s.Labels().SetHeight(v); }, 600, -20),
+      Prop<Vector, int32_t>("Label.Width", [](Vector& s) { return s.Labels().Width(); },
+                            [](Vector& s, int32_t v) { s.Labels().SetWidth(v); }, 3000, 0),
+      Prop<Vector, bool>("Label.Allocator", [](Vector& s) { return s.Labels().Allocator(); },
+                         [](Vector& s, bool v) { s.Labels().SetAllocator(v); }, false, false),
+      Prop<Vector, bool>("Label.Duplicates", [](Vector& s) { return s.Labels().Duplicates(); },
+                         [](Vector& s, bool v) { s.Labels().SetDuplicates(v); }, true, true),
+      LinkProp<Vector>("Label.RotateEx", [](Vector& s) -> TGIS_ParamsField& {
+        return s.Labels().RotateEx();
+      }),
+      LinkProp<Vector>("Label.PositionEx", [](Vector& s) -> TGIS_ParamsField& {
+        return s.Labels().PositionEx();
+      }),
 
       Prop<Vector, TGIS_ChartStyle>("Chart.Style", [](Vector& s) { return s.Chart().Style(); },
                                     [](Vector& s, TGIS_ChartStyle v) { s.Chart().SetStyle(v); },
@@ -220,6 +256,16 @@ std::vector<Property<Vector>> VectorProperties() {
                            [](Vector& s, double v) { s.Render().SetMinVal(v); }, 0.1, -1e-9 / 7),
       Prop<Vector, int32_t>("Render.Zones", [](Vector& s) { return s.Render().Zones(); },
                             [](Vector& s, int32_t v) { s.Render().SetZones(v); }, 7, 1),
+      Prop<Vector, double>("Render.MaxValEx", [](Vector& s) { return s.Render().MaxValEx(); },
+                           [](Vector& s, double v) { s.Render().SetMaxValEx(v); }, 1e10 / 3, 0),
+      Prop<Vector, int32_t>("Render.EndSizeEx", [](Vector& s) { return s.Render().EndSizeEx(); },
+                            [](Vector& s, int32_t v) { s.Render().SetEndSizeEx(v); }, 90, -4),
+      Prop<Vector, uint32_t>("Render.ColorDefault",
+                             [](Vector& s) { return s.Render().ColorDefault(); },
+                             [](Vector& s, uint32_t v) { s.Render().SetColorDefault(v); },
+                             0x00FFFFu, 0x808000u),
+      Prop<Vector, int32_t>("Render.Round", [](Vector& s) { return s.Render().Round(); },
+                            [](Vector& s, int32_t v) { s.Render().SetRound(v); }, 2, -1),
       Prop<Vector, uint32_t>("Render.StartColor", [](Vector& s) { return s.Render().StartColor(); },
                              [](Vector& s, uint32_t v) { s.Render().SetStartColor(v); }, 0xFF0000u,
                              0x808080u),
@@ -380,6 +426,7 @@ void EveryPropertyAndPattern(const std::vector<Property<S>>& _properties) {
 
 TEST(StyleRoundTrip, VectorSectionsKeepEveryValue) {
   EveryPropertyAndPattern(VectorProperties());
+  GisSymbolList().Clear();
 }
 
 TEST(StyleRoundTrip, PixelSectionsKeepEveryValue) {
