@@ -1,12 +1,11 @@
 #include "styling/svg_path.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "foundation/conversion_error.h"
+#include "styling/svg_values.h"
 
 namespace {
 
@@ -25,46 +24,7 @@ constexpr int kMaxDepth = 12;
 // Slightly above a quarter turn, so that a quarter turn makes one arc piece, not two.
 constexpr double kArcPiece = 1.5717963267948964;
 
-bool IsDigit(char _c) { return _c >= '0' && _c <= '9'; }
-bool IsSign(char _c) { return _c == '+' || _c == '-'; }
-bool IsNumberStart(char _c) { return IsDigit(_c) || IsSign(_c) || _c == '.'; }
-
-// Reads the number of the path grammar that starts at `_pos`: a sign, digits with at most one
-// point, and an exponent only when digits follow its letter. So ".5.5" is two numbers, "10-5"
-// two and "1e-5" one. Raises EConvertError when no digit follows the sign or point.
-double ReadNumber(std::string_view _data, size_t& _pos) {
-  const size_t start = _pos;
-  size_t i = _pos;
-  if (i < _data.size() && IsSign(_data[i])) ++i;
-  size_t digits = 0;
-  while (i < _data.size() && IsDigit(_data[i])) ++i, ++digits;
-  if (i < _data.size() && _data[i] == '.') {
-    ++i;
-    while (i < _data.size() && IsDigit(_data[i])) ++i, ++digits;
-  }
-  if (digits == 0) {
-    const size_t end = std::min(_data.size(), i + 1);
-    throw EConvertError("'" + std::string(_data.substr(start, end - start)) +
-                        "' is not a valid floating point value");
-  }
-  if (i < _data.size() && (_data[i] == 'e' || _data[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < _data.size() && IsSign(_data[j])) ++j;
-    if (j < _data.size() && IsDigit(_data[j])) {
-      while (j < _data.size() && IsDigit(_data[j])) ++j;
-      i = j;
-    }
-  }
-  _pos = i;
-  std::string_view text = _data.substr(start, i - start);
-  if (text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  // Beyond the range of a double: the nearest one.
-  if (result.ec == std::errc::result_out_of_range)
-    value = text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-  return value;
-}
+bool IsNumberStart(char _c) { return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.'; }
 
 int ParameterCount(char _command) {
   switch (_command | 0x20) {
@@ -150,7 +110,7 @@ bool PathRunner::Run(std::string_view _data) {
       Number(c - '0');
       ++pos;
     } else if (IsNumberStart(c)) {
-      Number(ReadNumber(_data, pos));
+      Number(svgReadNumber(_data, pos));
     } else {
       Command(c);
       ++pos;
