@@ -47,8 +47,9 @@ void TGIS_ParamsArea::LoadFromIni(TGIS_Ini& _ini) {
               T_readFloat([this](double v) { SetSymbolRotate(v); }, SymbolRotate()));
     AddFieldReaders(_ini, "Area.SymbolRotateEx", FSymbolRotateEx);
     RegisterOutlineReaders(_ini, "Area");
-    AddReader("Area.OutlineStyleEx",
-              T_readString([this](const std::string& v) { SetOutlineStyleEx(v); }, OutlineStyleEx()));
+    AddReader(
+        "Area.OutlineStyleEx",
+        T_readString([this](const std::string& v) { SetOutlineStyleEx(v); }, OutlineStyleEx()));
     AddReader("Area.OutlineSymbol",
               T_readSymbol([this](const auto& v) { SetOutlineSymbol(v); }, OutlineSymbol()));
     AddReader("Area.OutlineGap",

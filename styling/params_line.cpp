@@ -47,8 +47,9 @@ void TGIS_ParamsLine::LoadFromIni(TGIS_Ini& _ini) {
               T_readFloat([this](double v) { SetSymbolRotate(v); }, SymbolRotate()));
     AddFieldReaders(_ini, "Line.SymbolRotateEx", FSymbolRotateEx);
     RegisterOutlineReaders(_ini, "Line");
-    AddReader("Line.OutlineStyleEx",
-              T_readString([this](const std::string& v) { SetOutlineStyleEx(v); }, OutlineStyleEx()));
+    AddReader(
+        "Line.OutlineStyleEx",
+        T_readString([this](const std::string& v) { SetOutlineStyleEx(v); }, OutlineStyleEx()));
     RegisterClosingReaders("Line");
   });
 }

@@ -24,7 +24,9 @@ constexpr int kMaxDepth = 12;
 // Slightly above a quarter turn, so that a quarter turn makes one arc piece, not two.
 constexpr double kArcPiece = 1.5717963267948964;
 
-bool IsNumberStart(char _c) { return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.'; }
+bool IsNumberStart(char _c) {
+  return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.';
+}
 
 int ParameterCount(char _command) {
   switch (_command | 0x20) {

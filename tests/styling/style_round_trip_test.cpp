@@ -26,8 +26,7 @@ namespace {
 
 // Which value each section gets: 0 the built-in value, 1 and 2 two others.
 const std::vector<std::vector<int>> kPatterns = {
-    {1},          {1, 0},          {0, 1},       {1, 2},   {1, 1},
-    {1, 0, 2},    {2, 1, 0},       {0, 0, 1},    {1, 2, 0, 1},
+    {1}, {1, 0}, {0, 1}, {1, 2}, {1, 1}, {1, 0, 2}, {2, 1, 0}, {0, 0, 1}, {1, 2, 0, 1},
 };
 
 template <typename S>
@@ -78,22 +77,41 @@ template <typename S>
 std::vector<Property<S>> SectionProperties() {
   using Range = std::pair<double, double>;
   return {
-      Prop<S, std::string>("Style", [](S& s) { return s.Style(); },
-                           [](S& s, const std::string& v) { s.SetStyle(v); }, "night", kTextB),
-      Prop<S, bool>("Visible", [](S& s) { return s.Visible(); },
-                    [](S& s, bool v) { s.SetVisible(v); }, false, false),
-      Prop<S, Range>("Zoom", [](S& s) { return Range{s.MinZoom(), s.MaxZoom()}; },
-                     [](S& s, Range v) { s.SetMinZoom(v.first); s.SetMaxZoom(v.second); },
-                     Range{10, 5000}, Range{-0.25, 1.0 / 3}),
-      Prop<S, Range>("Scale", [](S& s) { return Range{s.MinScale(), s.MaxScale()}; },
-                     [](S& s, Range v) { s.SetMinScale(v.first); s.SetMaxScale(v.second); },
-                     Range{1e-4, 1.0 / 3}, Range{-1, 1.7e308}),
-      Prop<S, std::string>("Legend", [](S& s) { return s.Legend(); },
-                           [](S& s, const std::string& v) { s.SetLegend(v); }, kTextA, "nil"),
-      Prop<S, double>("ScaleZ", [](S& s) { return s.ScaleZ(); },
-                      [](S& s, double v) { s.SetScaleZ(v); }, -1234.5678901234567, 1.0 / 3),
-      Prop<S, double>("FalseZ", [](S& s) { return s.FalseZ(); },
-                      [](S& s, double v) { s.SetFalseZ(v); }, 0.1 + 0.2, -1),
+      Prop<S, std::string>(
+          "Style", [](S& s) { return s.Style(); },
+          [](S& s, const std::string& v) { s.SetStyle(v); }, "night", kTextB),
+      Prop<S, bool>(
+          "Visible", [](S& s) { return s.Visible(); }, [](S& s, bool v) { s.SetVisible(v); }, false,
+          false),
+      Prop<S, Range>(
+          "Zoom",
+          [](S& s) {
+            return Range{s.MinZoom(), s.MaxZoom()};
+          },
+          [](S& s, Range v) {
+            s.SetMinZoom(v.first);
+            s.SetMaxZoom(v.second);
+          },
+          Range{10, 5000}, Range{-0.25, 1.0 / 3}),
+      Prop<S, Range>(
+          "Scale",
+          [](S& s) {
+            return Range{s.MinScale(), s.MaxScale()};
+          },
+          [](S& s, Range v) {
+            s.SetMinScale(v.first);
+            s.SetMaxScale(v.second);
+          },
+          Range{1e-4, 1.0 / 3}, Range{-1, 1.7e308}),
+      Prop<S, std::string>(
+          "Legend", [](S& s) { return s.Legend(); },
+          [](S& s, const std::string& v) { s.SetLegend(v); }, kTextA, "nil"),
+      Prop<S, double>(
+          "ScaleZ", [](S& s) { return s.ScaleZ(); }, [](S& s, double v) { s.SetScaleZ(v); },
+          -1234.5678901234567, 1.0 / 3),
+      Prop<S, double>(
+          "FalseZ", [](S& s) { return s.FalseZ(); }, [](S& s, double v) { s.SetFalseZ(v); },
+          0.1 + 0.2, -1),
       LinkProp<S>("FalseZEx", [](S& s) -> TGIS_ParamsField& { return s.FalseZEx(); }),
   };
 }
@@ -103,13 +121,15 @@ using Vector = TGIS_ParamsSectionVector;
 std::vector<Property<Vector>> VectorProperties() {
   std::vector<Property<Vector>> list = SectionProperties<Vector>();
   const std::vector<Property<Vector>> more = {
-      Prop<Vector, std::string>("Query", [](Vector& s) { return s.Query(); },
-                                [](Vector& s, const std::string& v) { s.SetQuery(v); },
-                                "POP > 10", "NAME = 'a\\b'"),
-      Prop<Vector, double>("ScaleM", [](Vector& s) { return s.ScaleM(); },
-                           [](Vector& s, double v) { s.SetScaleM(v); }, 2.0 / 3, 1e-300),
-      Prop<Vector, double>("FalseM", [](Vector& s) { return s.FalseM(); },
-                           [](Vector& s, double v) { s.SetFalseM(v); }, 123456789.123456789, -7),
+      Prop<Vector, std::string>(
+          "Query", [](Vector& s) { return s.Query(); },
+          [](Vector& s, const std::string& v) { s.SetQuery(v); }, "POP > 10", "NAME = 'a\\b'"),
+      Prop<Vector, double>(
+          "ScaleM", [](Vector& s) { return s.ScaleM(); },
+          [](Vector& s, double v) { s.SetScaleM(v); }, 2.0 / 3, 1e-300),
+      Prop<Vector, double>(
+          "FalseM", [](Vector& s) { return s.FalseM(); },
+          [](Vector& s, double v) { s.SetFalseM(v); }, 123456789.123456789, -7),
       Prop<Vector, TGIS_3DGroundType>(
           "Ground", [](Vector& s) { return s.Ground(); },
           [](Vector& s, TGIS_3DGroundType v) { s.SetGround(v); }, gis3DGroundTypeAboveZero,
@@ -120,46 +140,47 @@ std::vector<Property<Vector>> VectorProperties() {
           gis3DBasementTypeLowest),
       LinkProp<Vector>("FalseMEx", [](Vector& s) -> TGIS_ParamsField& { return s.FalseMEx(); }),
 
-      Prop<Vector, int32_t>("Line.Width", [](Vector& s) { return s.Line().Width(); },
-                            [](Vector& s, int32_t v) { s.Line().SetWidth(v); }, 5, -3),
-      Prop<Vector, uint32_t>("Line.Color", [](Vector& s) { return s.Line().Color(); },
-                             [](Vector& s, uint32_t v) { s.Line().SetColor(v); }, 0x123456u,
-                             0xFF00000Du),
-      Prop<Vector, TPenStyle>("Line.Style", [](Vector& s) { return s.Line().Style(); },
-                              [](Vector& s, TPenStyle v) { s.Line().SetStyle(v); }, psDash,
-                              psClear),
-      Prop<Vector, double>("Line.SymbolRotate", [](Vector& s) { return s.Line().SymbolRotate(); },
-                           [](Vector& s, double v) { s.Line().SetSymbolRotate(v); }, 1.0 / 7,
-                           -3.141592653589793),
-      Prop<Vector, int32_t>("Line.SymbolGap", [](Vector& s) { return s.Line().SymbolGap(); },
-                            [](Vector& s, int32_t v) { s.Line().SetSymbolGap(v); }, 30, -1),
+      Prop<Vector, int32_t>(
+          "Line.Width", [](Vector& s) { return s.Line().Width(); },
+          [](Vector& s, int32_t v) { s.Line().SetWidth(v); }, 5, -3),
+      Prop<Vector, uint32_t>(
+          "Line.Color", [](Vector& s) { return s.Line().Color(); },
+          [](Vector& s, uint32_t v) { s.Line().SetColor(v); }, 0x123456u, 0xFF00000Du),
+      Prop<Vector, TPenStyle>(
+          "Line.Style", [](Vector& s) { return s.Line().Style(); },
+          [](Vector& s, TPenStyle v) { s.Line().SetStyle(v); }, psDash, psClear),
+      Prop<Vector, double>(
+          "Line.SymbolRotate", [](Vector& s) { return s.Line().SymbolRotate(); },
+          [](Vector& s, double v) { s.Line().SetSymbolRotate(v); }, 1.0 / 7, -3.141592653589793),
+      Prop<Vector, int32_t>(
+          "Line.SymbolGap", [](Vector& s) { return s.Line().SymbolGap(); },
+          [](Vector& s, int32_t v) { s.Line().SetSymbolGap(v); }, 30, -1),
       Prop<Vector, std::string>(
           "Line.SmartSizeField", [](Vector& s) { return s.Line().SmartSizeField(); },
           [](Vector& s, const std::string& v) { s.Line().SetSmartSizeField(v); }, "SIZE", kTextB),
-      Prop<Vector, bool>("Line.ShowLegend", [](Vector& s) { return s.Line().ShowLegend(); },
-                         [](Vector& s, bool v) { s.Line().SetShowLegend(v); }, true, true),
+      Prop<Vector, bool>(
+          "Line.ShowLegend", [](Vector& s) { return s.Line().ShowLegend(); },
+          [](Vector& s, bool v) { s.Line().SetShowLegend(v); }, true, true),
       Prop<Vector, uint32_t>(
           "Line.OutlineBackcolor", [](Vector& s) { return s.Line().OutlineBackcolor(); },
           [](Vector& s, uint32_t v) { s.Line().SetOutlineBackcolor(v); }, 0xFFFFFFu, 0x0000FFu),
       Prop<Vector, std::string>(
           "Line.OutlineStyleEx", [](Vector& s) { return s.Line().OutlineStyleEx(); },
-          [](Vector& s, const std::string& v) { s.Line().SetOutlineStyleEx(v); }, "2 1 2",
-          kTextA),
-      LinkProp<Vector>("Line.WidthEx", [](Vector& s) -> TGIS_ParamsField& {
-        return s.Line().WidthEx();
-      }),
-      LinkProp<Vector>("Line.OutlineColorEx", [](Vector& s) -> TGIS_ParamsField& {
-        return s.Line().OutlineColorEx();
-      }),
+          [](Vector& s, const std::string& v) { s.Line().SetOutlineStyleEx(v); }, "2 1 2", kTextA),
+      LinkProp<Vector>("Line.WidthEx",
+                       [](Vector& s) -> TGIS_ParamsField& { return s.Line().WidthEx(); }),
+      LinkProp<Vector>("Line.OutlineColorEx",
+                       [](Vector& s) -> TGIS_ParamsField& { return s.Line().OutlineColorEx(); }),
 
-      Prop<Vector, uint32_t>("Area.Color", [](Vector& s) { return s.Area().Color(); },
-                             [](Vector& s, uint32_t v) { s.Area().SetColor(v); }, 0x00FF00u,
-                             0x010101u),
-      Prop<Vector, TBrushStyle>("Area.Pattern", [](Vector& s) { return s.Area().Pattern(); },
-                                [](Vector& s, TBrushStyle v) { s.Area().SetPattern(v); },
-                                bsCross, bsClear),
-      Prop<Vector, int32_t>("Area.OutlineWidth", [](Vector& s) { return s.Area().OutlineWidth(); },
-                            [](Vector& s, int32_t v) { s.Area().SetOutlineWidth(v); }, 0, 45),
+      Prop<Vector, uint32_t>(
+          "Area.Color", [](Vector& s) { return s.Area().Color(); },
+          [](Vector& s, uint32_t v) { s.Area().SetColor(v); }, 0x00FF00u, 0x010101u),
+      Prop<Vector, TBrushStyle>(
+          "Area.Pattern", [](Vector& s) { return s.Area().Pattern(); },
+          [](Vector& s, TBrushStyle v) { s.Area().SetPattern(v); }, bsCross, bsClear),
+      Prop<Vector, int32_t>(
+          "Area.OutlineWidth", [](Vector& s) { return s.Area().OutlineWidth(); },
+          [](Vector& s, int32_t v) { s.Area().SetOutlineWidth(v); }, 0, 45),
       Prop<Vector, double>(
           "Area.OutlineSymbolRotate", [](Vector& s) { return s.Area().OutlineSymbolRotate(); },
           [](Vector& s, double v) { s.Area().SetOutlineSymbolRotate(v); }, 0.3, 1e-7 / 3),
@@ -175,31 +196,31 @@ std::vector<Property<Vector>> VectorProperties() {
       Prop<Vector, uint32_t>(
           "Label.OutlineBackcolor", [](Vector& s) { return s.Labels().OutlineBackcolor(); },
           [](Vector& s, uint32_t v) { s.Labels().SetOutlineBackcolor(v); }, 0x654321u, 0xFFFFFFu),
-      Prop<Vector, int32_t>("Area.SymbolSize", [](Vector& s) { return s.Area().SymbolSize(); },
-                            [](Vector& s, int32_t v) { s.Area().SetSymbolSize(v); }, 1000000120,
-                            -8),
+      Prop<Vector, int32_t>(
+          "Area.SymbolSize", [](Vector& s) { return s.Area().SymbolSize(); },
+          [](Vector& s, int32_t v) { s.Area().SetSymbolSize(v); }, 1000000120, -8),
 
       Prop<Vector, TGIS_MarkerStyle>(
           "Marker.Style", [](Vector& s) { return s.Marker().Style(); },
-          [](Vector& s, TGIS_MarkerStyle v) { s.Marker().SetStyle(v); },
-          gisMarkerStyleTriangleUp, gisMarkerStyleBox),
-      Prop<Vector, int32_t>("Marker.Size", [](Vector& s) { return s.Marker().Size(); },
-                            [](Vector& s, int32_t v) { s.Marker().SetSize(v); },
-                            static_cast<int32_t>(0xF0000001u), 1),
-      LinkProp<Vector>("Marker.SizeEx", [](Vector& s) -> TGIS_ParamsField& {
-        return s.Marker().SizeEx();
-      }),
+          [](Vector& s, TGIS_MarkerStyle v) { s.Marker().SetStyle(v); }, gisMarkerStyleTriangleUp,
+          gisMarkerStyleBox),
+      Prop<Vector, int32_t>(
+          "Marker.Size", [](Vector& s) { return s.Marker().Size(); },
+          [](Vector& s, int32_t v) { s.Marker().SetSize(v); }, static_cast<int32_t>(0xF0000001u),
+          1),
+      LinkProp<Vector>("Marker.SizeEx",
+                       [](Vector& s) -> TGIS_ParamsField& { return s.Marker().SizeEx(); }),
       Prop<Vector, std::shared_ptr<TGIS_SymbolAbstract>>(
           "Marker.Symbol", [](Vector& s) { return s.Marker().Symbol(); },
           [](Vector& s, const std::shared_ptr<TGIS_SymbolAbstract>& v) { s.Marker().SetSymbol(v); },
           GisSymbolList().Prepare("Wingdings:74"), GisSymbolList().Prepare("<[5W3W]>")),
 
-      Prop<Vector, std::string>("Label.Value", [](Vector& s) { return s.Labels().Value(); },
-                                [](Vector& s, const std::string& v) { s.Labels().SetValue(v); },
-                                "<b>{NAME}</b>", kTextA),
-      Prop<Vector, std::string>("Label.Field", [](Vector& s) { return s.Labels().Field(); },
-                                [](Vector& s, const std::string& v) { s.Labels().SetField(v); },
-                                "NAME", "@"),
+      Prop<Vector, std::string>(
+          "Label.Value", [](Vector& s) { return s.Labels().Value(); },
+          [](Vector& s, const std::string& v) { s.Labels().SetValue(v); }, "<b>{NAME}</b>", kTextA),
+      Prop<Vector, std::string>(
+          "Label.Field", [](Vector& s) { return s.Labels().Field(); },
+          [](Vector& s, const std::string& v) { s.Labels().SetField(v); }, "NAME", "@"),
       Prop<Vector, TFont>(
           "Label.Font", [](Vector& s) { return s.Labels().Font(); },
           [](Vector& s, const TFont& v) { s.Labels().SetFont(v); },
@@ -213,62 +234,71 @@ std::vector<Property<Vector>> VectorProperties() {
           "Label.Alignment", [](Vector& s) { return s.Labels().Alignment(); },
           [](Vector& s, TGIS_LabelAlignment v) { s.Labels().SetAlignment(v); },
           gisLabelAlignmentFollow, gisLabelAlignmentSingle),
-      Prop<Vector, double>("Label.Rotate", [](Vector& s) { return s.Labels().Rotate(); },
-                           [](Vector& s, double v) { s.Labels().SetRotate(v); }, 0.7853981633974483,
-                           -2.5),
-      Prop<Vector, bool>("Label.Visible", [](Vector& s) { return s.Labels().Visible(); },
-                         [](Vector& s, bool v) { s.Labels().SetVisible(v); }, false, false),
-      Prop<Vector, int32_t>("Label.Height", [](Vector& s) { return s.Labels().Height(); },
-                            [](Vector& s, int32_t v) { s.Labels().SetHeight(v); }, 600, -20),
-      Prop<Vector, int32_t>("Label.Width", [](Vector& s) { return s.Labels().Width(); },
-                            [](Vector& s, int32_t v) { s.Labels().SetWidth(v); }, 3000, 0),
-      Prop<Vector, bool>("Label.Allocator", [](Vector& s) { return s.Labels().Allocator(); },
-                         [](Vector& s, bool v) { s.Labels().SetAllocator(v); }, false, false),
-      Prop<Vector, bool>("Label.Duplicates", [](Vector& s) { return s.Labels().Duplicates(); },
-                         [](Vector& s, bool v) { s.Labels().SetDuplicates(v); }, true, true),
-      LinkProp<Vector>("Label.RotateEx", [](Vector& s) -> TGIS_ParamsField& {
-        return s.Labels().RotateEx();
-      }),
-      LinkProp<Vector>("Label.PositionEx", [](Vector& s) -> TGIS_ParamsField& {
-        return s.Labels().PositionEx();
-      }),
+      Prop<Vector, double>(
+          "Label.Rotate", [](Vector& s) { return s.Labels().Rotate(); },
+          [](Vector& s, double v) { s.Labels().SetRotate(v); }, 0.7853981633974483, -2.5),
+      Prop<Vector, bool>(
+          "Label.Visible", [](Vector& s) { return s.Labels().Visible(); },
+          [](Vector& s, bool v) { s.Labels().SetVisible(v); }, false, false),
+      Prop<Vector, int32_t>(
+          "Label.Height", [](Vector& s) { return s.Labels().Height(); },
+          [](Vector& s, int32_t v) { s.Labels().SetHeight(v); }, 600, -20),
+      Prop<Vector, int32_t>(
+          "Label.Width", [](Vector& s) { return s.Labels().Width(); },
+          [](Vector& s, int32_t v) { s.Labels().SetWidth(v); }, 3000, 0),
+      Prop<Vector, bool>(
+          "Label.Allocator", [](Vector& s) { return s.Labels().Allocator(); },
+          [](Vector& s, bool v) { s.Labels().SetAllocator(v); }, false, false),
+      Prop<Vector, bool>(
+          "Label.Duplicates", [](Vector& s) { return s.Labels().Duplicates(); },
+          [](Vector& s, bool v) { s.Labels().SetDuplicates(v); }, true, true),
+      LinkProp<Vector>("Label.RotateEx",
+                       [](Vector& s) -> TGIS_ParamsField& { return s.Labels().RotateEx(); }),
+      LinkProp<Vector>("Label.PositionEx",
+                       [](Vector& s) -> TGIS_ParamsField& { return s.Labels().PositionEx(); }),
 
-      Prop<Vector, TGIS_ChartStyle>("Chart.Style", [](Vector& s) { return s.Chart().Style(); },
-                                    [](Vector& s, TGIS_ChartStyle v) { s.Chart().SetStyle(v); },
-                                    gisChartStyleBar, gisChartStyleBar),
-      Prop<Vector, std::string>("Chart.Values", [](Vector& s) { return s.Chart().Values(); },
-                                [](Vector& s, const std::string& v) { s.Chart().SetValues(v); },
-                                "0:100:A:B", "1:2"),
-      Prop<Vector, std::string>("Chart.Legend", [](Vector& s) { return s.Chart().Legend(); },
-                                [](Vector& s, const std::string& v) { s.Chart().SetLegend(v); },
-                                "a:b", kTextA),
-      Prop<Vector, int32_t>("Chart.Size", [](Vector& s) { return s.Chart().Size(); },
-                            [](Vector& s, int32_t v) { s.Chart().SetSize(v); }, 400, -15),
+      Prop<Vector, TGIS_ChartStyle>(
+          "Chart.Style", [](Vector& s) { return s.Chart().Style(); },
+          [](Vector& s, TGIS_ChartStyle v) { s.Chart().SetStyle(v); }, gisChartStyleBar,
+          gisChartStyleBar),
+      Prop<Vector, std::string>(
+          "Chart.Values", [](Vector& s) { return s.Chart().Values(); },
+          [](Vector& s, const std::string& v) { s.Chart().SetValues(v); }, "0:100:A:B", "1:2"),
+      Prop<Vector, std::string>(
+          "Chart.Legend", [](Vector& s) { return s.Chart().Legend(); },
+          [](Vector& s, const std::string& v) { s.Chart().SetLegend(v); }, "a:b", kTextA),
+      Prop<Vector, int32_t>(
+          "Chart.Size", [](Vector& s) { return s.Chart().Size(); },
+          [](Vector& s, int32_t v) { s.Chart().SetSize(v); }, 400, -15),
 
       Prop<Vector, std::string>(
           "Render.Expression", [](Vector& s) { return s.Render().Expression(); },
           [](Vector& s, const std::string& v) { s.Render().SetExpression(v); }, "POP / 1000",
           "AREA"),
-      Prop<Vector, std::string>("Render.Chart", [](Vector& s) { return s.Render().Chart(); },
-                                [](Vector& s, const std::string& v) { s.Render().SetChart(v); },
-                                "0:100:POP", "1:2::X"),
-      Prop<Vector, double>("Render.MinVal", [](Vector& s) { return s.Render().MinVal(); },
-                           [](Vector& s, double v) { s.Render().SetMinVal(v); }, 0.1, -1e-9 / 7),
-      Prop<Vector, int32_t>("Render.Zones", [](Vector& s) { return s.Render().Zones(); },
-                            [](Vector& s, int32_t v) { s.Render().SetZones(v); }, 7, 1),
-      Prop<Vector, double>("Render.MaxValEx", [](Vector& s) { return s.Render().MaxValEx(); },
-                           [](Vector& s, double v) { s.Render().SetMaxValEx(v); }, 1e10 / 3, 0),
-      Prop<Vector, int32_t>("Render.EndSizeEx", [](Vector& s) { return s.Render().EndSizeEx(); },
-                            [](Vector& s, int32_t v) { s.Render().SetEndSizeEx(v); }, 90, -4),
-      Prop<Vector, uint32_t>("Render.ColorDefault",
-                             [](Vector& s) { return s.Render().ColorDefault(); },
-                             [](Vector& s, uint32_t v) { s.Render().SetColorDefault(v); },
-                             0x00FFFFu, 0x808000u),
-      Prop<Vector, int32_t>("Render.Round", [](Vector& s) { return s.Render().Round(); },
-                            [](Vector& s, int32_t v) { s.Render().SetRound(v); }, 2, -1),
-      Prop<Vector, uint32_t>("Render.StartColor", [](Vector& s) { return s.Render().StartColor(); },
-                             [](Vector& s, uint32_t v) { s.Render().SetStartColor(v); }, 0xFF0000u,
-                             0x808080u),
+      Prop<Vector, std::string>(
+          "Render.Chart", [](Vector& s) { return s.Render().Chart(); },
+          [](Vector& s, const std::string& v) { s.Render().SetChart(v); }, "0:100:POP", "1:2::X"),
+      Prop<Vector, double>(
+          "Render.MinVal", [](Vector& s) { return s.Render().MinVal(); },
+          [](Vector& s, double v) { s.Render().SetMinVal(v); }, 0.1, -1e-9 / 7),
+      Prop<Vector, int32_t>(
+          "Render.Zones", [](Vector& s) { return s.Render().Zones(); },
+          [](Vector& s, int32_t v) { s.Render().SetZones(v); }, 7, 1),
+      Prop<Vector, double>(
+          "Render.MaxValEx", [](Vector& s) { return s.Render().MaxValEx(); },
+          [](Vector& s, double v) { s.Render().SetMaxValEx(v); }, 1e10 / 3, 0),
+      Prop<Vector, int32_t>(
+          "Render.EndSizeEx", [](Vector& s) { return s.Render().EndSizeEx(); },
+          [](Vector& s, int32_t v) { s.Render().SetEndSizeEx(v); }, 90, -4),
+      Prop<Vector, uint32_t>(
+          "Render.ColorDefault", [](Vector& s) { return s.Render().ColorDefault(); },
+          [](Vector& s, uint32_t v) { s.Render().SetColorDefault(v); }, 0x00FFFFu, 0x808000u),
+      Prop<Vector, int32_t>(
+          "Render.Round", [](Vector& s) { return s.Render().Round(); },
+          [](Vector& s, int32_t v) { s.Render().SetRound(v); }, 2, -1),
+      Prop<Vector, uint32_t>(
+          "Render.StartColor", [](Vector& s) { return s.Render().StartColor(); },
+          [](Vector& s, uint32_t v) { s.Render().SetStartColor(v); }, 0xFF0000u, 0x808080u),
   };
   list.insert(list.end(), more.begin(), more.end());
   return list;
@@ -284,27 +314,33 @@ std::vector<Property<Pixel>> PixelProperties() {
           "Pixel.HistogramPath", [](Pixel& s) { return s.Pixel().HistogramPath(); },
           [](Pixel& s, const std::string& v) { s.Pixel().SetHistogramPath(v); }, "hist.dat",
           "C:\\data\\h\nx"),
-      Prop<Pixel, double>("Pixel.GridNoValue", [](Pixel& s) { return s.Pixel().GridNoValue(); },
-                          [](Pixel& s, double v) { s.Pixel().SetGridNoValue(v); }, -9999.25,
-                          -3.4028234663852886e38),
-      Prop<Pixel, int32_t>("Pixel.Contrast", [](Pixel& s) { return s.Pixel().Contrast(); },
-                           [](Pixel& s, int32_t v) { s.Pixel().SetContrast(v); }, 40, -100),
-      Prop<Pixel, int32_t>("Pixel.RedBand", [](Pixel& s) { return s.Pixel().RedBand(); },
-                           [](Pixel& s, int32_t v) { s.Pixel().SetRedBand(v); }, 3, -1),
-      Prop<Pixel, int32_t>("Pixel.Page", [](Pixel& s) { return s.Pixel().Page(); },
-                           [](Pixel& s, int32_t v) { s.Pixel().SetPage(v); }, 2, 9),
-      Prop<Pixel, bool>("Pixel.GridShadow", [](Pixel& s) { return s.Pixel().GridShadow(); },
-                        [](Pixel& s, bool v) { s.Pixel().SetGridShadow(v); }, false, false),
-      Prop<Pixel, bool>("Pixel.Histogram", [](Pixel& s) { return s.Pixel().Histogram(); },
-                        [](Pixel& s, bool v) { s.Pixel().SetHistogram(v); }, true, true),
-      Prop<Pixel, Zones>("Pixel.TransparentZones",
-                         [](Pixel& s) { return s.Pixel().TransparentZones().Strings(); },
-                         [](Pixel& s, const Zones& v) { s.Pixel().TransparentZones().Assign(v); },
-                         Zones{"a", "", "c"}, Zones{"", "0,0,0"}),
-      Prop<Pixel, Zones>("Pixel.AltitudeMapZones",
-                         [](Pixel& s) { return s.Pixel().AltitudeMapZones().Strings(); },
-                         [](Pixel& s, const Zones& v) { s.Pixel().AltitudeMapZones().Assign(v); },
-                         Zones{"0,100,$FF0000", "100,200,$00FF00\nx"}, Zones{"nil"}),
+      Prop<Pixel, double>(
+          "Pixel.GridNoValue", [](Pixel& s) { return s.Pixel().GridNoValue(); },
+          [](Pixel& s, double v) { s.Pixel().SetGridNoValue(v); }, -9999.25,
+          -3.4028234663852886e38),
+      Prop<Pixel, int32_t>(
+          "Pixel.Contrast", [](Pixel& s) { return s.Pixel().Contrast(); },
+          [](Pixel& s, int32_t v) { s.Pixel().SetContrast(v); }, 40, -100),
+      Prop<Pixel, int32_t>(
+          "Pixel.RedBand", [](Pixel& s) { return s.Pixel().RedBand(); },
+          [](Pixel& s, int32_t v) { s.Pixel().SetRedBand(v); }, 3, -1),
+      Prop<Pixel, int32_t>(
+          "Pixel.Page", [](Pixel& s) { return s.Pixel().Page(); },
+          [](Pixel& s, int32_t v) { s.Pixel().SetPage(v); }, 2, 9),
+      Prop<Pixel, bool>(
+          "Pixel.GridShadow", [](Pixel& s) { return s.Pixel().GridShadow(); },
+          [](Pixel& s, bool v) { s.Pixel().SetGridShadow(v); }, false, false),
+      Prop<Pixel, bool>(
+          "Pixel.Histogram", [](Pixel& s) { return s.Pixel().Histogram(); },
+          [](Pixel& s, bool v) { s.Pixel().SetHistogram(v); }, true, true),
+      Prop<Pixel, Zones>(
+          "Pixel.TransparentZones", [](Pixel& s) { return s.Pixel().TransparentZones().Strings(); },
+          [](Pixel& s, const Zones& v) { s.Pixel().TransparentZones().Assign(v); },
+          Zones{"a", "", "c"}, Zones{"", "0,0,0"}),
+      Prop<Pixel, Zones>(
+          "Pixel.AltitudeMapZones", [](Pixel& s) { return s.Pixel().AltitudeMapZones().Strings(); },
+          [](Pixel& s, const Zones& v) { s.Pixel().AltitudeMapZones().Assign(v); },
+          Zones{"0,100,$FF0000", "100,200,$00FF00\nx"}, Zones{"nil"}),
   };
   list.insert(list.end(), more.begin(), more.end());
   return list;
@@ -318,9 +354,8 @@ std::string Differences(Vector& _a, Vector& _b) {
   };
   check(_a.SameSectionValues(_b), "section");
   check(_a.Query() == _b.Query(), "Query");
-  check(_a.ScaleM() == _b.ScaleM() && _a.FalseM() == _b.FalseM() &&
-            _a.Ground() == _b.Ground() && _a.Basement() == _b.Basement() &&
-            !_a.FalseMEx().IsDifferent(&_b.FalseMEx()),
+  check(_a.ScaleM() == _b.ScaleM() && _a.FalseM() == _b.FalseM() && _a.Ground() == _b.Ground() &&
+            _a.Basement() == _b.Basement() && !_a.FalseMEx().IsDifferent(&_b.FalseMEx()),
         "vector section");
   check(_a.Render().SameValues(_b.Render()), "Render");
   check(_a.Line().SameValues(_b.Line()), "Line");
@@ -378,8 +413,8 @@ std::string Joined(const std::vector<std::string>& _lines) {
 // Builds a list whose sections take the pattern's values of the properties, saves it, loads it
 // into a new list and compares every section; then the loaded list must save the same text.
 template <typename S>
-void RoundTrip(const std::vector<const Property<S>*>& _properties,
-               const std::vector<int>& _pattern, const std::string& _case) {
+void RoundTrip(const std::vector<const Property<S>*>& _properties, const std::vector<int>& _pattern,
+               const std::string& _case) {
   Layer<S> saved;
   for (size_t i = 0; i < _pattern.size(); ++i) {
     if (i > 0) saved.list.Add();  // a copy of section 0
@@ -429,9 +464,7 @@ TEST(StyleRoundTrip, VectorSectionsKeepEveryValue) {
   GisSymbolList().Clear();
 }
 
-TEST(StyleRoundTrip, PixelSectionsKeepEveryValue) {
-  EveryPropertyAndPattern(PixelProperties());
-}
+TEST(StyleRoundTrip, PixelSectionsKeepEveryValue) { EveryPropertyAndPattern(PixelProperties()); }
 
 // What the file holds for a later section that clears what section 0 sets.
 TEST(StyleRoundTrip, ALaterSectionStoresWhatItClears) {
