@@ -5,10 +5,8 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "foundation/number_text.h"
 #include "foundation/sax_handler.h"
 #include "foundation/text_utils.h"
-#include "foundation/tokenizer.h"
 #include "styling/svg_record_bytes.h"
 
 namespace {
@@ -121,14 +119,13 @@ void T_SVGParser::svgParseSvg(const platform::SaxAttributes& _attribs) {
     if (name == "height") height = _attribs.Value(i);
     if (name == "viewBox") box = _attribs.Value(i);
   }
-  TGIS_Tokenizer tokens;
-  tokens.Execute(box, " ");
-  const auto& fields = tokens.Result();
+  // Blanks or commas part the four numbers.
+  const std::vector<double> fields = svgParseNumbers(box);
   if (fields.size() >= 4) {
-    const double x = GisStrToFloatTolerant(fields[0]);
-    const double y = GisStrToFloatTolerant(fields[1]);
-    const double w = GisStrToFloatTolerant(fields[2]);
-    const double h = GisStrToFloatTolerant(fields[3]);
+    const double x = fields[0];
+    const double y = fields[1];
+    const double w = fields[2];
+    const double h = fields[3];
     viewBox = {svgRoundToInt(x), svgRoundToInt(y), svgRoundToInt(x + w), svgRoundToInt(y + h)};
     return;
   }

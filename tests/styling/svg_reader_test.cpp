@@ -231,7 +231,7 @@ TEST(SvgReader, ViewBoxFromItsAttributeOrTheSize) {
       {"viewBox=\"-1.5 2 10.2 5\"", {-2, 2, 9, 7}},
       {"width=\"48\" height=\"2in\"", {0, 0, 48, 2880}},
       {"width=\"50%\"", {0, 0, 300, 600}},
-      {"viewBox=\"0,0,10,10\"", {0, 0, 600, 600}},  // commas only: not read
+      {"viewBox=\"0,0,10,10\"", {0, 0, 10, 10}},  // commas part the numbers too
       {"", {0, 0, 600, 600}},
   };
   for (const auto& c : cases) {
