@@ -100,6 +100,14 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
       if (!otherFailure.empty()) otherFailure += "\n";
       otherFailure += error.what();
     };
+    // A project that is gone is said so at once, not only when closing writes it anew.
+    std::error_code noFile;
+    if (!std::filesystem::is_regular_file(ProjName, noFile))
+      QMessageBox::warning(
+          this, windowTitle(),
+          QString::fromStdString("The project file no longer exists:\n" + ProjName +
+                                 "\n\nThe chart opens with the default settings, and closing "
+                                 "saves them under this name."));
     try {
       FSettings.ProjectPath = ProjName;
       setWindowTitle(
