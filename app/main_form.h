@@ -217,6 +217,8 @@ class TCorvaxa : public QWidget {
   TGIS_Point FMouseUpPoint{};
   // A plain left-button drag is under way (the only drag that measures).
   bool FMeasureDrag = false;
+  // The chart's centre when a mouse button went down on it (a drag moves it).
+  TGIS_Point FCentreAtMouseDown{};
   // Where the pointer last moved over the chart: after the chart changes under a still pointer
   // (another system, zoom, pan, a project) the status bar shows what now lies there.
   std::optional<QPoint> FLastMousePixel;
