@@ -64,6 +64,7 @@ void TCorvaxa::BuildCalculatorPanel() {
     }
   }
   PresentRowPictures();
+  for (QToolButton* button : {FSpeedButton1, FSpeedButton2}) ShowFocusAsHighlight(button);
   // By keyboard each row's system button comes just before the row's fields, as on the form.
   QWidget* order[] = {FSpeedButton1,    FSourceEdits[0], FSourceEdits[1], FSourceEdits[2],
                       FSpeedButton2,    FTargetEdits[0], FTargetEdits[1], FTargetEdits[2]};
