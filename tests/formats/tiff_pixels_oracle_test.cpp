@@ -127,6 +127,10 @@ void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
     if (_c.kind == Kind::Grid) {
       TGIS_SingleArray values(static_cast<size_t>(w));
       ASSERT_EQ(layer.ReadGridValues(values, y, 0, w), w);
+      // The public read delivers the same values into an empty array.
+      TGIS_SingleArray line;
+      ASSERT_EQ(layer.ReadGridLine(line, y, 0, w), w);
+      ASSERT_EQ(line, values);
       for (int x = 0; x < w; ++x) {
         double expected = _e.At(0, y, x);
         if (layer.signed16Bits && expected < layer.FNoDataValue) expected = layer.FNoDataValue;
