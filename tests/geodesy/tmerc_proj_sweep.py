@@ -15,12 +15,20 @@ Places: a 5-degree grid of the whole globe about the central meridian, both pole
 points of the equator a quarter turn away (where the map runs off to infinity) and random places.
 Plane points: the images of those places and random points far beyond the map.
 
-A place PROJ projects must be projected within 1 mm of it; a plane point PROJ takes back, where
-its round trip holds (PROJ's forward gives the point back within 1 mm), must come back within 1 mm
-on the ground. Where PROJ refuses, ours must refuse with error 100. Plane points PROJ takes back
-but whose round trip fails (its series repeat the map every half meridian in northing, and next to
-the points of divergence its inverse parts from its forward) are counted, not compared. Latitudes
-within 1e-7 radian of a pole (which the engine takes for the pole) are not drawn.
+A place PROJ projects must be projected within 1 mm of it where PROJ's round trip holds (its
+inverse gives the place back within 1 mm); next to the points of divergence, where the series no
+longer give the map and a rounding of the input moves PROJ's answer by centimetres, it must be
+projected too, and the differences are counted. A plane point PROJ takes back, where its round
+trip holds (PROJ's forward gives the point back within 1 mm), must come back within 1 mm on the
+ground. Where PROJ refuses, ours must refuse, and every refusal must be error 100. Plane points
+PROJ takes back but whose round trip fails (its series repeat the globe every 40,000 km of
+northing, and next to the points of divergence its inverse parts from its forward) are counted,
+not compared. Latitudes within 1e-7 radian of a pole (which the engine takes for the pole) are
+not drawn.
+
+Layer searches: plane windows of the UTM 1 and 60 and NZTM charts 25 to 45 degrees from their
+central meridian convert into WGS 84 (crsconv --extent, the conversion a chart's search makes)
+to an extent that holds every place PROJ gives the points inside the window.
 
 Each run draws a fresh seed (or takes SEED) and prints it. Exits 77 without PROJ."""
 import ctypes
@@ -35,42 +43,43 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from proj_compare import PJ_FWD, PJ_INV, Proj  # noqa: E402
 
+# The ellipsoids by registry code, given to PROJ as the registry holds them (for some PROJ's
+# ellipsoid of the same name differs by metres).
+FIGURES = {7030: '+a=6378137 +rf=298.257223563', 7019: '+a=6378137 +rf=298.257222101',
+           7022: '+a=6378388 +rf=297', 7004: '+a=6377397.155 +rf=299.1528128',
+           7024: '+a=6378245 +rf=298.3', 7001: '+a=6377563.396 +rf=299.3249646',
+           7008: '+a=6378206.4 +rf=294.9786982', 7012: '+a=6378249.145 +rf=293.465'}
 # Each projection: name, crsconv's projection arguments, PROJ's string, the central meridian.
 PROJECTIONS = [
-    ('UTM 1N', '810063 Zone=1', '+proj=utm +zone=1 +a=6378137 +rf=298.257223563', -177),
-    ('UTM 60S', '810063 Zone=-60', '+proj=utm +zone=60 +south +a=6378137 +rf=298.257223563', 177),
+    ('UTM 1N', '810063 Zone=1', '+proj=utm +zone=1 ' + FIGURES[7030], -177),
+    ('UTM 60S', '810063 Zone=-60', '+proj=utm +zone=60 +south ' + FIGURES[7030], 177),
     ('UTM 31N as TM', '9807 ellps=7030 CentralMeridian=3 ScaleFactor=0.9996 FalseEasting=500000',
-     '+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +a=6378137 +rf=298.257223563', 3),
+     '+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 ' + FIGURES[7030], 3),
     ('NZTM', '9807 ellps=7019 CentralMeridian=173 ScaleFactor=0.9996 FalseEasting=1600000 '
      'FalseNorthing=10000000',
-     '+proj=tmerc +lon_0=173 +k=0.9996 +x_0=1600000 +y_0=10000000 +a=6378137 +rf=298.257222101', 173),
+     '+proj=tmerc +lon_0=173 +k=0.9996 +x_0=1600000 +y_0=10000000 ' + FIGURES[7019], 173),
     ('Airy, latitude of origin 49 N', '9807 ellps=7001 LatitudeOfOrigin=49 CentralMeridian=-2 '
      'ScaleFactor=0.9996012717 FalseEasting=400000 FalseNorthing=-100000',
-     '+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +a=6377563.396 +rf=299.3249646', -2),
+     '+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 ' + FIGURES[7001],
+     -2),
     ('Gauss-Kruger Bessel, latitude of origin 30 S', '810062 ellps=7004 LatitudeOfOrigin=-30 '
      'CentralMeridian=12 FalseEasting=4500000',
-     '+proj=tmerc +lat_0=-30 +lon_0=12 +x_0=4500000 +a=6377397.155 +rf=299.1528128', 12),
+     '+proj=tmerc +lat_0=-30 +lon_0=12 +x_0=4500000 ' + FIGURES[7004], 12),
     ('Krassowsky', '9807 ellps=7024 CentralMeridian=-117 FalseEasting=500000 FalseNorthing=-9e5',
-     '+proj=tmerc +lon_0=-117 +x_0=500000 +y_0=-900000 +a=6378245 +rf=298.3', -117),
+     '+proj=tmerc +lon_0=-117 +x_0=500000 +y_0=-900000 ' + FIGURES[7024], -117),
     ('International across the antimeridian', '9807 ellps=7022 CentralMeridian=179.5 '
      'ScaleFactor=0.9999 LatitudeOfOrigin=-41',
-     '+proj=tmerc +lon_0=179.5 +k=0.9999 +lat_0=-41 +a=6378388 +rf=297', 179.5),
+     '+proj=tmerc +lon_0=179.5 +k=0.9999 +lat_0=-41 ' + FIGURES[7022], 179.5),
     ('south oriented', '9808 ellps=7030 CentralMeridian=29',
-     '+proj=tmerc +axis=wsu +lon_0=29 +a=6378137 +rf=298.257223563', 29),
+     '+proj=tmerc +axis=wsu +lon_0=29 ' + FIGURES[7030], 29),
     ('south oriented, false origin', '9808 ellps=7012 CentralMeridian=-25 LatitudeOfOrigin=-22 '
      'FalseEasting=70000 FalseNorthing=-30000',
-     '+proj=tmerc +axis=wsu +lon_0=-25 +lat_0=-22 +x_0=-70000 +y_0=30000 +a=6378249.145 +rf=293.465', -25),
+     '+proj=tmerc +axis=wsu +lon_0=-25 +lat_0=-22 +x_0=-70000 +y_0=30000 ' + FIGURES[7012], -25),
     ('sphere', '9807 ellps=7035 CentralMeridian=10 ScaleFactor=0.9996',
      '+proj=tmerc +lon_0=10 +k=0.9996 +R=6371000', 10),
     ('sphere, latitude of origin 30 N', '9807 ellps=7035 LatitudeOfOrigin=30 CentralMeridian=-60',
      '+proj=tmerc +lat_0=30 +lon_0=-60 +R=6371000', -60),
 ]
-# Ellipsoids for the projection drawn at random: registry code, PROJ's name.
-# The figures as the registry holds them, which for some differ from PROJ's named ones.
-ELLIPSOIDS = [(7030, '+a=6378137 +rf=298.257223563'), (7019, '+a=6378137 +rf=298.257222101'),
-              (7022, '+a=6378388 +rf=297'), (7004, '+a=6377397.155 +rf=299.1528128'),
-              (7024, '+a=6378245 +rf=298.3'), (7001, '+a=6377563.396 +rf=299.3249646'),
-              (7008, '+a=6378206.4 +rf=294.9786982'), (7012, '+a=6378249.145 +rf=293.465')]
 # EPSG systems: code, PROJ's string (axes east, north; south-oriented ones west, south), central
 # meridian. Their datums shift to WGS 84 by nothing.
 SYSTEMS = [(32601, '+proj=utm +zone=1 +datum=WGS84', -177),
@@ -82,8 +91,7 @@ SYSTEMS = [(32601, '+proj=utm +zone=1 +datum=WGS84', -177),
 WGS84 = '+proj=longlat +datum=WGS84'
 # Distances from the central meridian the report gives figures for (degrees, each +-2).
 BANDS = (20, 30, 45, 79)
-# Within this distance of the points of divergence PROJ's answers themselves part by more than a
-# millimetre from rounding.
+# Metres on the ground a radian of arc, near enough for differences of millimetres.
 METRE_PER_RADIAN = 6371000.0
 
 
@@ -174,7 +182,8 @@ def compare_forward(tally, group, name, pts, ours, theirs, back, lon0):
         if ref is None:
             tally.count('forward refused by PROJ')
             if mine is not None:
-                tally.failures.append('%s: forward %r %r: PROJ refuses, ours %s' % (name, lon, lat, o))
+                tally.failures.append('%s: forward %r %r: PROJ refuses, ours %s' %
+                                      (name, lon, lat, o))
             continue
         if mine is None:
             tally.failures.append('%s: forward %r %r: PROJ %s, ours refused' % (name, lon, lat, t))
@@ -219,7 +228,7 @@ def compare_inverse(tally, group, name, pts, ours, theirs, back, lon0):
 
 
 def drawn_projection(rng):
-    code, ellps = rng.choice(ELLIPSOIDS)
+    code = rng.choice(sorted(FIGURES))
     lon0 = round(rng.uniform(-180, 180), 3)
     lat0 = round(rng.uniform(-70, 70), 3)
     k0 = round(rng.uniform(0.9990, 1.0), 5)
@@ -228,7 +237,7 @@ def drawn_projection(rng):
             '9807 ellps=%d CentralMeridian=%r LatitudeOfOrigin=%r ScaleFactor=%r FalseEasting=%r '
             'FalseNorthing=%r' % (code, lon0, lat0, k0, x0, y0),
             '+proj=tmerc +lon_0=%r +lat_0=%r +k=%r +x_0=%r +y_0=%r %s' %
-            (lon0, lat0, k0, x0, y0, ellps), lon0)
+            (lon0, lat0, k0, x0, y0, FIGURES[code]), lon0)
 
 
 def run_proj(proj, definition, direction, fmt, pts):
@@ -242,7 +251,8 @@ def run_proj(proj, definition, direction, fmt, pts):
 def sweep_projections(crsconv, proj, rng, tally, count):
     cases = PROJECTIONS + [drawn_projection(rng)]
     forward_in = [places(rng, lon0, count) for _, _, _, lon0 in cases]
-    theirs = [run_proj(proj, p, PJ_FWD, '%.6f', pts) for (_, _, p, _), pts in zip(cases, forward_in)]
+    theirs = [run_proj(proj, p, PJ_FWD, '%.6f', pts)
+              for (_, _, p, _), pts in zip(cases, forward_in)]
     back = [run_proj(proj, p, PJ_INV, '%.12f', [parse_pair(l) for l in t])
             for (_, _, p, _), t in zip(cases, theirs)]
     ours, reports = crsconv_batch(crsconv, [('-f %.6f ' + c, ['%r %r' % p for p in pts])
@@ -258,7 +268,8 @@ def sweep_projections(crsconv, proj, rng, tally, count):
         origin = parse_pair(run_proj(proj, p, PJ_FWD, '%.6f', [(lon0, 0.0)])[0])
         pts = [i for i in map(parse_pair, t) if i] + plane_points(rng, origin, count)
         inverse_in.append([parse_pair('%.6f %.6f' % i) for i in pts])
-    theirs = [run_proj(proj, p, PJ_INV, '%.12f', pts) for (_, _, p, _), pts in zip(cases, inverse_in)]
+    theirs = [run_proj(proj, p, PJ_INV, '%.12f', pts)
+              for (_, _, p, _), pts in zip(cases, inverse_in)]
     back = [run_proj(proj, p, PJ_FWD, '%.6f', [parse_pair(l) for l in t])
             for (_, _, p, _), t in zip(cases, theirs)]
     ours, more = crsconv_batch(crsconv, [('-I -f %.12f ' + c, ['%r %r' % p for p in pts])
