@@ -27,6 +27,7 @@
 #include "tests/formats/dwg_test_objects.h"
 #include "vector/layer_vector.h"
 #include "viewer/viewer.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -464,7 +465,7 @@ TEST(DwgShapeBuilding, AMapOfOtherHandlesIsReportedThoughItsCheckHolds) {
 
 TEST(DwgShapeBuilding, TruncatedAndBitFlippedSamplesOpenOrFailCleanly) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
-  std::mt19937 random(53);
+  std::mt19937 random(SweepSeed());
   int opened = 0;
   for (const char* name : {"sample_2000.dwg", "example_r14.dwg", "example_2004.dwg", "2000/Spline.dwg"}) {
     std::ifstream in(DwgSampleFolder() / name, std::ios::binary);

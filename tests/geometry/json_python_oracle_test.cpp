@@ -25,6 +25,7 @@
 #include "interchange_fixtures.h"
 #include "tests/support/shared_testdata.h"
 #include "tests/support/command_output.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ class JsonDocuments {
 
 TEST(JsonPythonOracle, GeneratedDocumentsReadAsPythonReadsThem) {
   if (!HavePython()) GTEST_SKIP() << kPython << " is not installed";
-  JsonDocuments documents(52);
+  JsonDocuments documents(SweepSeed());
   std::vector<std::string> texts;
   for (int i = 0; i < 400; ++i) texts.push_back(documents.Make());
   const std::vector<std::string> python = PythonCanonical(texts);

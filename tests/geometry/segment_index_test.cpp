@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/sweep_seed.h"
+
 namespace {
 
 using geometry::IndexedSegment;
@@ -54,7 +56,8 @@ Segments RandomChains(std::mt19937_64& _random, int _count) {
 }
 
 TEST(SegmentIndex, FindsEveryPairOfNearBoxesOnce) {
-  for (const unsigned seed : {1U, 2U, 3U, 4U}) {
+  const unsigned first = SweepSeed();
+  for (const unsigned seed : {first, first + 1, first + 2, first + 3}) {
     std::mt19937_64 random(seed);
     const Segments segments = RandomChains(random, 700);
     for (const double reach : {0.0, 0.5}) {
@@ -150,8 +153,9 @@ TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
       {1, 0.5, 0.5, true}, {2, 0, 0, false},   {2, 1, 0.25, false},   {3, 0, 0, false},
       {3, 0.5, 0.5, true},  {4, 0, 0, false},   {4, 0.5, 0.3, false},
   };
+  const unsigned seed = SweepSeed();
   for (const auto& c : cases) {
-    std::mt19937_64 random(static_cast<unsigned>(c.Kind) + 17);
+    std::mt19937_64 random(seed + static_cast<unsigned>(c.Kind));
     const Segments segments = HostileSet(c.Kind, random);
     const std::size_t split =
         c.SplitShare > 0
@@ -192,7 +196,7 @@ TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
 }
 
 TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
-  std::mt19937_64 random(9);
+  std::mt19937_64 random(SweepSeed());
   const Segments segments = RandomChains(random, 500);
   const SegmentIndex index(segments);
   std::set<std::size_t> found;
@@ -217,7 +221,7 @@ TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
 // the box and that does not lie wholly beyond the distance on one side of the line is found, and
 // none lying clearly beyond it.
 TEST(SegmentIndex, LineSearchFindsWhatComesNearTheLineAndLeavesOutWhatLiesBeside) {
-  std::mt19937_64 random(31);
+  std::mt19937_64 random(SweepSeed());
   const Segments segments = RandomChains(random, 3000);
   const SegmentIndex index(segments);
   std::uniform_real_distribution<double> place(-100, 100), size(0, 60), pick(0, 1);

@@ -11,10 +11,14 @@ where the even-odd rule of the repair counts it twice. Only rings that run over 
 their own may differ from GEOS; those are counted in the output. Exits 77 (skipped) when
 shapely is missing."""
 import math
+import os
 import random
 import sys
 
 from geomop_batch import geomop as run_geomop, report, ring_text
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     import numpy as np
@@ -24,9 +28,10 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
+SEED_OPTION = seed_option(sys.argv)
 GEOMOP = sys.argv[1]
 CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 120
-SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261216
+SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
 MOST_CORNERS = int(sys.argv[4]) if len(sys.argv) > 4 else 60
 RELATIVE = 1e-9
 

@@ -12,6 +12,7 @@
 #include "foundation/exception.h"
 #include "rtree_test_support.h"
 #include "vector/local_time.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(RTreeFile, EntriesAreWidenedByARelativeHairAndTouchingCounts) {
 // after deleting a part, and after the file is closed and opened again.
 TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
   const std::string path = TempPath("random.rtree");
-  std::mt19937 random(12345);
+  std::mt19937 random(SweepSeed());
   std::uniform_real_distribution<double> coord(-1000, 1000), size(0, 40);
   std::vector<TGIS_Extent> boxes;
   // Drawn one at a time (the compiler picks the order of a call's arguments), last first as
