@@ -199,13 +199,15 @@ TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
   std::mt19937_64 random(SweepSeed());
   const Segments segments = RandomChains(random, 500);
   const SegmentIndex index(segments);
+  // A box of 40 x 25 about a drawn corner, so that it never comes out empty.
+  const TGIS_Point c = segments[segments.size() / 2].A;
+  const IndexedSegment box{{c.X - 20, c.Y - 12.5}, {c.X + 20, c.Y + 12.5}};
   std::set<std::size_t> found;
-  EXPECT_TRUE(index.ForEachInBox(-10, -20, 30, 5, [&](std::size_t _s) {
+  EXPECT_TRUE(index.ForEachInBox(box.A.X, box.A.Y, box.B.X, box.B.Y, [&](std::size_t _s) {
     found.insert(_s);
     return true;
   }));
   std::set<std::size_t> expected;
-  const IndexedSegment box{{-10, -20}, {30, 5}};
   for (std::size_t s = 0; s < segments.size(); ++s)
     if (BoxesMeet(segments[s], box, 0)) expected.insert(s);
   EXPECT_EQ(found, expected);
