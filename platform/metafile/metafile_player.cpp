@@ -87,8 +87,8 @@ QPainterPath Open(std::span<const QPointF> points) {
 int PlainPenStyle(int style, int width) {
   if (width <= 1) return style;
   const int dashes = style & gdi::kPenStyleMask;
-  const bool dashed = dashes != gdi::kPenSolid && dashes != gdi::kPenNull &&
-                      dashes != gdi::kPenInsideFrame;
+  const bool dashed =
+      dashes != gdi::kPenSolid && dashes != gdi::kPenNull && dashes != gdi::kPenInsideFrame;
   return (dashed ? (style & ~gdi::kPenStyleMask) | gdi::kPenSolid : style) | gdi::kPenGeometric;
 }
 

@@ -103,15 +103,15 @@ struct Agreement {
   int expectedInk = 0;  // inked pixels of the reference
   int missing = 0;      // of those, pixels with no ink within a pixel in ours
   int actualInk = 0;
-  int extra = 0;        // inked pixels of ours with no ink within a pixel in the reference
-  int otherwise = 0;    // pixels either way inside regions Inkscape draws unlike the format
+  int extra = 0;      // inked pixels of ours with no ink within a pixel in the reference
+  int otherwise = 0;  // pixels either way inside regions Inkscape draws unlike the format
   double Share() const { return sampled ? 1.0 * agreeing / sampled : 0; }
   bool Agrees() const { return Share() >= kGoal && missing == 0 && extra == 0; }
 };
 
 std::ostream& operator<<(std::ostream& out, const Agreement& a) {
-  out << a.agreeing << " of " << a.sampled << " pixels away from edges agree ("
-      << a.Share() * 100 << " %); " << a.missing << " of " << a.expectedInk
+  out << a.agreeing << " of " << a.sampled << " pixels away from edges agree (" << a.Share() * 100
+      << " %); " << a.missing << " of " << a.expectedInk
       << " inked pixels have no ink near them in ours, " << a.extra << " of " << a.actualInk
       << " of ours none in the reference";
   if (a.otherwise > 0) out << " (and " << a.otherwise << " where Inkscape draws otherwise)";
@@ -225,7 +225,8 @@ QImage Shifted(const QImage& image, int dx, int dy) {
   QImage shifted(image.size(), QImage::Format_RGB32);
   shifted.fill(Qt::white);
   for (int y = 0; y + dy < image.height(); ++y)
-    for (int x = 0; x + dx < image.width(); ++x) shifted.setPixel(x + dx, y + dy, image.pixel(x, y));
+    for (int x = 0; x + dx < image.width(); ++x)
+      shifted.setPixel(x + dx, y + dy, image.pixel(x, y));
   return shifted;
 }
 
@@ -359,7 +360,8 @@ TEST(MetafileReader, HatchesAndStretchedPicturesDrawAsTheFormatsDo) {
     }
   }
   const QImage picture = Render(metafile_fixtures::RecordFamiliesEmf());
-  const QRgb quarters[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)}, {qRgb(0, 0, 255), qRgb(255, 255, 255)}};
+  const QRgb quarters[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)},
+                               {qRgb(0, 0, 255), qRgb(255, 255, 255)}};
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)
       ASSERT_EQ(picture.pixel(132 + x, 92 + y), quarters[y / 10][x / 10]) << x << ", " << y;

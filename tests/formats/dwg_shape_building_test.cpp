@@ -25,9 +25,9 @@
 #include "styling/params_section_vector.h"
 #include "tests/formats/dwg_sample_files.h"
 #include "tests/formats/dwg_test_objects.h"
+#include "tests/support/sweep_seed.h"
 #include "vector/layer_vector.h"
 #include "viewer/viewer.h"
-#include "tests/support/sweep_seed.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "tests/formats/pixel_test_support.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/c_numeric_locale.h"
-#include "viewer/viewer.h"
 #include "tests/support/sweep_seed.h"
+#include "viewer/viewer.h"
 
 using pixel_test::EnviLayer;
 using pixel_test::MemoryLayer;

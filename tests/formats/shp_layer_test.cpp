@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,8 @@
 #include "shapes/shape.h"
 #include "tests/formats/shp_test_support.h"
 #include "tests/support/shared_testdata.h"
-#include "viewer/layers/layer_registry.h"
 #include "tests/support/sweep_seed.h"
+#include "viewer/layers/layer_registry.h"
 
 namespace fs = std::filesystem;
 

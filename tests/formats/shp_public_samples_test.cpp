@@ -21,8 +21,8 @@
 #include "foundation/variant_convert.h"
 #include "tests/formats/shp_test_support.h"
 #include "tests/support/c_numeric_locale.h"
-#include "tests/support/shared_testdata.h"
 #include "tests/support/command_output.h"
+#include "tests/support/shared_testdata.h"
 #include "tests/support/sweep_seed.h"
 
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 // write M where GeoJSON has Z, and no M in GML.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "geometry/geojson_writer.h"
 #include "geometry/gml_reader.h"

@@ -4,6 +4,7 @@
 // takes from those files equal what ogrinfo -al reports of the shapefiles.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -16,15 +17,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "geometry/geojson_reader.h"
 #include "geometry/json_iterator.h"
 #include "geometry/json_tokenizer.h"
 #include "geometry/wkt_reader.h"
 #include "interchange_fixtures.h"
-#include "tests/support/shared_testdata.h"
 #include "tests/support/command_output.h"
+#include "tests/support/shared_testdata.h"
 #include "tests/support/sweep_seed.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "shapes/shape_multipatch.h"
 #include "shapes/shape_operation_hooks.h"
 #include "tests/shapes/record_builder.h"
-#include "tests/vector/memory_layer.h"
 #include "tests/support/sweep_seed.h"
+#include "tests/vector/memory_layer.h"
 
 namespace {
 

@@ -18,8 +18,8 @@ inline unsigned SweepSeed() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string name =
       test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "sweep";
-  std::cout << "[ seed ] " << name << " draws from seed " << seed << " (repeat with CORVAXA_SEED="
-            << seed << " --gtest_filter=" << name << ")\n";
+  std::cout << "[ seed ] " << name << " draws from seed " << seed
+            << " (repeat with CORVAXA_SEED=" << seed << " --gtest_filter=" << name << ")\n";
   ::testing::Test::RecordProperty("seed", std::to_string(seed));
   return seed;
 }

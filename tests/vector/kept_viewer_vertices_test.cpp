@@ -15,9 +15,9 @@
 #include "shapes/draw_buffers.h"
 #include "shapes/kept_viewer_vertices.h"
 #include "shapes/shape.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/vector/drawing_viewer.h"
 #include "tests/vector/memory_layer.h"
-#include "tests/support/sweep_seed.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "foundation/variant_convert.h"
 #include "styling/ini_accessor.h"
 #include "styling/params_section_vector.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/vector/memory_layer.h"
 #include "tests/vector/rtree_test_support.h"
 #include "vector/layer_rtree.h"
 #include "vector/rtree.h"
 #include "viewer/viewer.h"
-#include "tests/support/sweep_seed.h"
 
 namespace {
 

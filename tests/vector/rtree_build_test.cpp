@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "rtree_test_support.h"
-#include "vector/rtree.h"
 #include "tests/support/sweep_seed.h"
+#include "vector/rtree.h"
 
 namespace {
 
