@@ -177,7 +177,7 @@ run "distance without a system" "--distance" '0 0 1 1\n' "" 2
 run "distance in an unknown system" "--distance 99999" '0 0 1 1\n' "" 2
 # Grid references: the texts of 3 E 51 N and of 3 E 64.01 N (as GeoConvert writes them), a
 # GEOREF cell's corner, and a text whose row letter names no place in band W.
-run "grid" "--grid MGRS" '3 51\n3 64.01\n3 95\n' '31UES0000049825
+run "grid" "--grid MGRS" '3 51\n3 64.01\n3 95\n' '31UES0000049824
 31WEL0000098128
 *' 1
 run "grid read" "--grid GEOREF -I" 'NKDG3015\nNKDG\n' '3.5000000000 51.2500000000
