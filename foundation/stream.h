@@ -145,6 +145,8 @@ class TGIS_Stream : public TGIS_BaseStream {
   // Turns the raw bytes in `text` into UTF-8; `ascii` tells that none has its high bit set.
   void decodeInPlace(std::string& text, bool ascii);
   std::string encode(const std::string& text);
+  // ReadLine in UTF-16 (code pages 1200 and 1201), whose line ends are code units.
+  void readUtf16Line(std::string& line, bool bigEndian);
 
   // The bytes of one token, sized at the first ReadToken: most streams never read a token, and
   // a project opening makes several streams per layer.
