@@ -121,6 +121,11 @@ int64_t TGIS_BaseStream::Size() {
 
 int64_t TGIS_BaseStream::Position() { return Seek(0, TGIS_SeekOrigin::Current); }
 
+void TGIS_BaseStream::Truncate() {
+  if (Size() > Position())
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), StreamName(), 0);
+}
+
 void TGIS_BaseStream::ReadBuffer(void* buffer, int32_t count) {
   if (count <= 0) return;
   auto* bytes = static_cast<uint8_t*>(buffer);

@@ -41,6 +41,10 @@ class TGIS_BaseStream {
   // The name of the stream in error messages (a file's path; empty for memory).
   virtual std::string StreamName() const { return {}; }
 
+  // Drops every byte from the current position on. A stream that cannot be cut raises
+  // GIS_RS_ERR_FILEWRITE unless nothing lies beyond the position.
+  virtual void Truncate();
+
  protected:
   TGIS_BaseStream() = default;
   // The operating system's error number of the last failed transfer, 0 when there is none.
@@ -60,6 +64,7 @@ class TGIS_MemoryStream : public TGIS_BaseStream {
   int64_t Position() override { return FPosition; }
 
   void SetSize(int64_t size);
+  void Truncate() override { SetSize(FPosition); }
   const std::vector<uint8_t>& Bytes() const { return FData; }
   uint8_t* Memory() { return FData.data(); }
 
