@@ -72,6 +72,8 @@ double SqlDaysOf(const QDateTime& _value) {
 
 // The declared type of each column of a SQLite statement ("CHAR(12)", "DATE"); empty texts for
 // another driver, whose fields say their own types, and for a column that is an expression.
+// The driver stands on the system's SQLite library, the one linked here, so its statement is
+// one this library reads.
 std::vector<std::string> SqlDeclaredTypes(const QSqlQuery& _query, int _count) {
   std::vector<std::string> result(static_cast<std::size_t>(_count));
   const QSqlResult* sqlResult = _query.result();
