@@ -101,8 +101,10 @@ def tiff_case(rnd, path, fixed=None):
     if compress in ("LZW", "DEFLATE") and kind not in ("bits", "white") and rnd.random() < 0.6:
         floating = kind in ("f32", "f64")
         options.append(f"PREDICTOR={rnd.choice([2, 3]) if floating else 2}")
+    # GDAL reads no tiled CMYK of separate planes: no oracle for it.
+    tiles = not (kind == "cmyk" and "INTERLEAVE=BAND" in options)
     if kind != "jpeg":  # JPEG pages chose their blocks above
-        if rnd.random() < 0.4:
+        if tiles and rnd.random() < 0.4:
             options += ["TILED=YES", f"BLOCKXSIZE={rnd.choice([16, 32, 64])}",
                         f"BLOCKYSIZE={rnd.choice([16, 32, 64])}"]
         else:
