@@ -350,7 +350,7 @@ TGIS_Point TGIS_ShapePolygon::PointOnShape() const {
     // The centroid when it lies inside; else the middle of the widest stretch inside along a line
     // across the polygon, which lies inside whatever holes the centroid falls in.
     result = Centroid();
-    if (!GisIsPointInsidePolygon(result, this)) result = ScanLinePoint();
+    if (Locate(result) != foundation::RingLocation::kInterior) result = ScanLinePoint();
   }
   return lockedHere && FLayer ? FLayer->Project(result) : result;
 }
@@ -454,17 +454,19 @@ bool TGIS_ShapePolygon::IsCommonPoint(const TGIS_Shape* _shape) const {
     return _shape->IsInsidePolygon(this, gisInsideTypePartial);
   if (_shape->ShapeType() != gisShapeTypePoint && _shape->ShapeType() != gisShapeTypeMultiPoint)
     return false;
-  // A point is common when it lies inside the polygon or on its boundary, every ring counted by
-  // the even-odd rule.
+  // A point is common when it lies inside the polygon or on its boundary.
   for (int part = 0; part < _shape->GetNumParts(); ++part)
-    for (int k = 0; k < _shape->GetPartSize(part); ++k) {
-      foundation::RayCrossings ray(_shape->GetPoint(part, k));
-      for (int ring = 0; ring < GetNumParts(); ++ring) {
-        const int n = GetPartSize(ring);
-        for (int pos = 0; pos < n; ++pos)
-          ray.AddEdge(GetPoint(ring, pos == 0 ? n - 1 : pos - 1), GetPoint(ring, pos));
-      }
-      if (ray.Location() != foundation::RingLocation::kExterior) return true;
-    }
+    for (int k = 0; k < _shape->GetPartSize(part); ++k)
+      if (Locate(_shape->GetPoint(part, k)) != foundation::RingLocation::kExterior) return true;
   return false;
+}
+
+foundation::RingLocation TGIS_ShapePolygon::Locate(const TGIS_Point& _ptg) const {
+  foundation::RayCrossings ray(_ptg);
+  for (int ring = 0; ring < GetNumParts(); ++ring) {
+    const int n = GetPartSize(ring);
+    for (int pos = 0; pos < n; ++pos)
+      ray.AddEdge(GetPoint(ring, pos == 0 ? n - 1 : pos - 1), GetPoint(ring, pos));
+  }
+  return ray.Location();
 }

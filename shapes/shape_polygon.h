@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/orientation.h"
 #include "shapes/shape.h"
 
 // An area whose parts are rings. Rings are kept closed (the last point repeats the first) and all
@@ -82,6 +83,8 @@ class TGIS_ShapePolygon : public TGIS_Shape {
                                           TGIS_DimensionType _dim) const override;
 
  private:
+  // Where the point lies to the polygon, every ring counted by the even-odd rule.
+  foundation::RingLocation Locate(const TGIS_Point& _ptg) const;
   // The middle of the widest stretch inside the polygon along a line across it, off every
   // vertex; the first point when the line meets no ring.
   TGIS_Point ScanLinePoint() const;

@@ -129,6 +129,20 @@ TEST(PolygonClip, LongRingsNeedMoreScratchThanTwicePlusTwo) {
   EXPECT_GT(clipped->GetNumPoints(), 2 * saw.GetNumPoints() + 2);
 }
 
+// Edges along the axes cut by the clip box keep their coordinate exactly: no trace of the nudge
+// that keeps the clip's parameters finite.
+TEST(PolygonClip, EdgesAlongTheAxesKeepTheirCoordinates) {
+  TGIS_ShapePolygon square;
+  AddRing(square, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const auto clipped = square.ClipToExtent({5, -5, 20, 20}, false);
+  ASSERT_NE(clipped, nullptr);
+  for (const TGIS_Point& p : PartPoints(*clipped, 0)) {
+    EXPECT_TRUE(p.X == 5 || p.X == 10) << p.X << " " << p.Y;
+    EXPECT_TRUE(p.Y == 0 || p.Y == 10) << p.X << " " << p.Y;
+  }
+  EXPECT_DOUBLE_EQ(clipped->Area(), 50);
+}
+
 TEST(PolygonCentroid, DegenerateRingsFallBackToTheBoxCentre) {
   TGIS_ShapePolygon line;
   AddRing(line, {{0, 0}, {4, 4}, {8, 8}});
