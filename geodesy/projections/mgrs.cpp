@@ -40,9 +40,16 @@ int WholeZonesOrBands(double _v) {
   return static_cast<int>(std::fabs(_v - nearest) < 1e-9 ? nearest : std::floor(_v));
 }
 
+// A grid reference names the metre cell that holds the place, so its digits are cut, not
+// rounded: a place 0.7 m east of a grid line lies in the cell that starts on that line. A place
+// on a grid line (a central meridian, say) comes out of radians a hair short of it: within a
+// micrometre it counts as on the line.
+constexpr double kOnGridLine = 1e-6;
+long long WholeMetres(double _v) { return static_cast<long long>(std::floor(_v + kOnGridLine)); }
+
 // The northing within the 2,000-km cycle of the row letters.
 long long CycleNorthing(double _n) {
-  return std::llround(_n) - static_cast<long long>(std::trunc(_n / kRowCycle) * kRowCycle);
+  return WholeMetres(_n) - static_cast<long long>(std::trunc(_n / kRowCycle) * kRowCycle);
 }
 
 // The polar letter's column offset, easting origin, northing origin and hemisphere, and the
@@ -116,7 +123,7 @@ std::optional<std::string> TGIS_CSProjMGRS::utmText(const TGIS_Point& _coords, i
       std::fabs(en.Y) > kLargestCoordinate)
     return std::nullopt;
 
-  const std::string easting = ZeroPadded(std::llround(en.X), 6);
+  const std::string easting = ZeroPadded(WholeMetres(en.X), 6);
   const std::string northing = ZeroPadded(CycleNorthing(en.Y), 7);
   if (easting.size() != 6 || northing.size() != 7) return std::nullopt;
   const int digit = easting[0] - '0';
@@ -143,8 +150,8 @@ std::optional<std::string> TGIS_CSProjMGRS::polarText(const TGIS_Point& _coords,
     return std::nullopt;
   if (en.X >= kUpsCentre) zone = north ? 'Z' : 'B';
 
-  const long long e = std::llround(en.X);
-  const int row = static_cast<int>((std::llround(en.Y) - northingOrigin) / kSquare);
+  const long long e = WholeMetres(en.X);
+  const int row = static_cast<int>((WholeMetres(en.Y) - northingOrigin) / kSquare);
   int column = offset + static_cast<int>((e - eastingOrigin) / kSquare);
   // The columns skip the letters D, E, M, N (east) and M, N, V, W (west) next to the pole.
   if (en.X < kUpsCentre) {
@@ -224,8 +231,8 @@ std::optional<TGIS_Point> TGIS_CSProjMGRS::utmPosition(int _zone, int _band, int
 
 bool TGIS_CSProjMGRS::cellMeetsLatitudes(double _easting, double _northing, double _cell,
                                          double _south, double _north) {
-  // A text's digits are the position rounded to whole metres: the point may lie half a metre
-  // outside the cell they name.
+  // Texts from elsewhere may round their digits to whole metres instead of cutting them: the
+  // point may then lie half a metre outside the cell they name.
   const double west = _easting - 1, east = _easting + _cell + 1;
   const double bottom = _northing - 1, top = _northing + _cell + 1;
   // Along a grid line of constant northing the latitude is furthest from the equator at the

@@ -38,9 +38,10 @@ TEST(GridReference, KnownTexts) {
   auto f16 = Grid(kF16GRS);
   auto georef = Grid(kGEOREF);
   const TGIS_Point p = Degrees(3, 51);
-  EXPECT_EQ(mgrs->ProjectedTxt(p), "31UES0000049825");
-  EXPECT_EQ(mgrs->ProjectedTxt(p, 5), "31UES0000049825");
-  EXPECT_EQ(mgrs->ProjectedTxt(p, 7), "31UES0000049825");
+  // GeoConvert's text: the digits name the metre cell that holds the place.
+  EXPECT_EQ(mgrs->ProjectedTxt(p), "31UES0000049824");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, 5), "31UES0000049824");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, 7), "31UES0000049824");
   EXPECT_EQ(mgrs->ProjectedTxt(p, 2), "31UES0049");
   EXPECT_EQ(mgrs->ProjectedTxt(p, 0), "31UES");
   EXPECT_EQ(mgrs->ProjectedTxt(p, -1), "31UES");
@@ -94,8 +95,8 @@ TEST(GridReference, ForwardThenInverseGivesTheCellCorner) {
 
 // The first kilometres of a band, south of the band's corner on the zone's edge, where the row
 // letters' 2,000-km cycle is easiest to mistake: GeoConvert's texts and its readings of them (the
-// centre of its 1 m cell). Its digits are cut where ours are rounded to the metre, so the
-// letters agree and the places lie within a metre and a half.
+// centre of its 1 m cell). Both cut the digits to the metre cell that holds the place, so the
+// texts are the same and the places lie within a metre and a half.
 TEST(GridReference, TextsJustInsideABandReadBackThere) {
   auto mgrs = Grid(kMGRS);
   const struct {
@@ -112,7 +113,7 @@ TEST(GridReference, TextsJustInsideABandReadBackThere) {
   };
   for (const auto& c : cases) {
     const std::string text = mgrs->ProjectedTxt(Degrees(c.lon, c.lat));
-    EXPECT_EQ(text.substr(0, 5), std::string(c.text).substr(0, 5)) << text;
+    EXPECT_EQ(text, c.text);
     const TGIS_Point back = mgrs->UnprojectedTxt(text);
     EXPECT_LT(Metres(back, Degrees(c.lonBack, c.latBack)), 1.5) << text;
     EXPECT_LT(Metres(back, Degrees(c.lon, c.lat)), 1.5) << text;

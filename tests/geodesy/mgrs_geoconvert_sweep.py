@@ -9,17 +9,16 @@ from 0 to 42 E are not compared with it. Latitude 84 N exactly, UTM in this grid
 GeoConvert's, is left out too.
 
 Checks, each at the texts' 1 m precision:
-- our text decodes (ours) to the south-west corner of a 1 m cell holding the place (a place is
-  rounded to whole metres: the corner lies within 2.2 m);
+- our text decodes (ours) to the south-west corner of the 1 m cell holding the place (within
+  1.5 m);
 - GeoConvert reads our text back to the place (its centre of the cell: within 1.5 m);
-- our reader reads GeoConvert's text back to the place (within 2.2 m);
-- the zone, band and square letters are GeoConvert's (but for a place within half a metre of a
-  square's edge, which our rounding to the metre may put in the next square), on the corners of
-  every zone and band as well;
+- our reader reads GeoConvert's text back to the place (within 1.5 m);
+- our text is GeoConvert's, letter for letter and digit for digit (both cut the digits to the
+  metre cell holding the place), on the corners of every zone and band as well;
 - our texts whose row letter is moved 1,000 km (bands C to W, which span less) are refused.
 The figures per band: points, texts identical to GeoConvert's, same 100-km square, largest
-distances. A new seed each run, printed (MGRS_SWEEP_SEED repeats one, MGRS_SWEEP_POINTS sets the
-points per band, default 400). Exits 77 without GeoConvert."""
+distances. A new seed each run, printed (--seed SEED or MGRS_SWEEP_SEED repeats one,
+MGRS_SWEEP_POINTS sets the points per band, default 400). Exits 77 without GeoConvert."""
 import math
 import os
 import random
@@ -27,11 +26,14 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
 BANDS = 'CDEFGHJKLMNPQRSTUVWX'
 ROW_LETTERS = 'ABCDEFGHJKLMNPQRSTUV'
 NORTH_CAP = 'beyond 84 N'
 SOUTH_CAP = 'beyond 80 S'
-ROUND_TRIP_LIMIT = 2.2     # metres from the place to the corner of its cell
+ROUND_TRIP_LIMIT = 1.5     # metres from the place to the corner of its cell
 CENTRE_LIMIT = 1.5         # metres from the place to the centre of its cell
 
 
@@ -102,15 +104,15 @@ def moved_row(text):
 
 
 def main():
+    given = seed_option(sys.argv)
     if len(sys.argv) != 2:
-        sys.exit('usage: mgrs_geoconvert_sweep.py CRSCONV')
+        sys.exit('usage: mgrs_geoconvert_sweep.py CRSCONV [--seed SEED]')
     crsconv = sys.argv[1]
     geoconvert = shutil.which('GeoConvert')
     if not geoconvert:
         print('GeoConvert not found (Debian geographiclib-tools): skipped')
         sys.exit(77)
-    seed = int(os.environ.get('MGRS_SWEEP_SEED') or random.SystemRandom().randrange(1 << 31))
-    print(f'seed {seed} (MGRS_SWEEP_SEED={seed} repeats this run)')
+    seed = sweep_seed(given, os.environ.get('MGRS_SWEEP_SEED'))
     rng = random.Random(seed)
     pts = places(rng, int(os.environ.get('MGRS_SWEEP_POINTS', '400')))
 
@@ -135,9 +137,7 @@ def main():
             continue
         s['same'] += ours[i] == theirs[i]
         s['square'] += ours[i][:-10] == theirs[i][:-10]
-        # GeoConvert cuts the digits where ours are rounded to the metre: only a place within
-        # half a metre of a square's edge may have its square differ.
-        if ours[i][:-10] != theirs[i][:-10] and '00000' not in (ours[i][-10:-5], ours[i][-5:]):
+        if ours[i] != theirs[i]:
             failures.append(f'{place}: {ours[i]}, GeoConvert {theirs[i]}')
         checks = (('trip', position(our_back[i], False), ROUND_TRIP_LIMIT, 'our reading of it'),
                   ('them', position(their_back[i], True), CENTRE_LIMIT, 'GeoConvert\'s reading'),
