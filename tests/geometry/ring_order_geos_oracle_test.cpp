@@ -3,13 +3,12 @@
 // wound either way, started at any vertex and stored in a shuffled order. GEOS is given the same
 // polygons with their roles; ours must give its area, centroid, a point inside, its point tests,
 // and write well-known text and binary and GeoJSON that GEOS reads as valid and as the same
-// point set. The seed is new each run and printed; CORVAXA_RING_SEED repeats a run.
+// point set. The seed is new each run and printed; CORVAXA_SEED repeats a run.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -20,6 +19,7 @@
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
 #include "tests/support/c_numeric_locale.h"
+#include "tests/support/sweep_seed.h"
 
 #ifdef CORVAXA_HAVE_GEOS
 #include <geos_c.h>
@@ -153,11 +153,6 @@ class RandomPieces {
   std::mt19937 random;
 };
 
-unsigned RunSeed() {
-  if (const char* text = std::getenv("CORVAXA_RING_SEED")) return std::strtoul(text, nullptr, 10);
-  return std::random_device{}();
-}
-
 class RingOrderGeos : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -208,8 +203,7 @@ class RingOrderGeos : public ::testing::Test {
 };
 
 TEST_F(RingOrderGeos, AnyOrderAndTurnMeasuresAndWritesAsGeos) {
-  const unsigned seed = RunSeed();
-  std::printf("ring order sweep: seed %u (CORVAXA_RING_SEED=%u repeats it)\n", seed, seed);
+  const unsigned seed = SweepSeed();
   RandomPieces make(seed);
   for (int round = 0; round < 400; ++round) {
     const std::vector<Piece> pieces = make.Make();

@@ -14,12 +14,16 @@ vertex, or a hole touching its outer ring at two vertices (where a hole of an op
 outer ring), which GEOS calls invalid though the point set is right; the point set is still
 compared.
 
-Usage: geomop_rings_oracle.py GEOMOP [CASES [SEED]]; without a seed a new one is drawn and
-printed. Exits 77 (skipped) when shapely is missing."""
+Usage: geomop_rings_oracle.py GEOMOP [CASES [SEED]] [--seed SEED]; without a seed (or
+CORVAXA_SEED) a new one is drawn and printed. Exits 77 (skipped) when shapely is missing."""
+import os
 import random
 import sys
 
 from geomop_batch import geomop as run_geomop, report
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from shapely import wkt as shapely_wkt
@@ -29,9 +33,10 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
+SEED_OPTION = seed_option(sys.argv)
 GEOMOP = sys.argv[1]
 CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 600
-SEED = int(sys.argv[3]) if len(sys.argv) > 3 else random.SystemRandom().randrange(2 ** 32)
+SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
 RELATIVE = 1e-9
 
 
@@ -103,7 +108,6 @@ def moved(g):
 
 def main():
     rnd = random.Random(SEED)
-    print(f"seed {SEED} (geomop_rings_oracle.py GEOMOP {CASES} {SEED} repeats it)")
     lines, checks = [], []
     for case in range(CASES):
         # Answers are written with 15 significant digits: grids fine enough to need more would
