@@ -1,6 +1,7 @@
 #include "geometry/wkt_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "foundation/resource_text.h"
 #include "geometry/wkt_ring_groups.h"
 #include "shapes/shape_arc.h"
+#include "shapes/multipatch_faces.h"
 #include "shapes/shape_complex.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -101,6 +104,18 @@ void AppendRings(const TGIS_Shape& _shape, std::span<const int> _rings, bool _ri
   _out += ')';
 }
 
+// "((a,b,c,a))": one triangle of a part as a closed ring.
+void AppendTriangle(const TGIS_Shape& _shape, int _part, const std::array<int, 3>& _corners,
+                    std::string& _out) {
+  _out += "((";
+  for (const int pos : _corners) {
+    AppendCoordinates(_shape, _part, pos, _out);
+    _out += ',';
+  }
+  AppendCoordinates(_shape, _part, _corners[0], _out);
+  _out += "))";
+}
+
 }  // namespace
 
 std::string GisExportPointToWKT(const TGIS_ShapePoint& _shape) {
@@ -167,6 +182,38 @@ std::string GisExportPolygonToWKT(const TGIS_ShapePolygon& _shape) {
   return text;
 }
 
+std::string GisExportMultiPatchToWKT(const TGIS_ShapeMultiPatch& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  const shapes::MultiPatchFaces faces =
+      _shape.IsEmpty() ? shapes::MultiPatchFaces{} : shapes::ReadMultiPatchFaces(_shape);
+  const std::size_t members = faces.surfaces.size() + (faces.polygons.empty() ? 0 : 1);
+  if (members == 0) return std::string("MULTIPOLYGON") + Tag(_shape) + " EMPTY";
+  std::string text;
+  ReserveForPoints(_shape, text);
+  if (members > 1) text.append("GEOMETRYCOLLECTION").append(Tag(_shape)) += '(';
+  for (std::size_t i = 0; i < faces.surfaces.size(); ++i) {
+    if (i > 0) text += ',';
+    text.append("TIN").append(Tag(_shape)) += '(';
+    const auto& surface = faces.surfaces[i];
+    for (std::size_t k = 0; k < surface.triangles.size(); ++k) {
+      if (k > 0) text += ',';
+      AppendTriangle(_shape, surface.part, surface.triangles[k], text);
+    }
+    text += ')';
+  }
+  if (!faces.polygons.empty()) {
+    if (!faces.surfaces.empty()) text += ',';
+    text.append("MULTIPOLYGON").append(Tag(_shape)) += '(';
+    for (std::size_t i = 0; i < faces.polygons.size(); ++i) {
+      if (i > 0) text += ',';
+      AppendRings(_shape, faces.polygons[i], true, text);
+    }
+    text += ')';
+  }
+  if (members > 1) text += ')';
+  return text;
+}
+
 std::string GisExportComplexToWKT(const TGIS_ShapeComplex& _shape) {
   std::string text = std::string("GEOMETRYCOLLECTION") + Tag(_shape);
   if (_shape.ShapesCount() == 0) return text + " EMPTY";
@@ -199,7 +246,8 @@ std::string ExportShapeToWKT(const TGIS_Shape& _shape) {
   if (const auto* multipoint = dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
     return GisExportMultiPointToWKT(*multipoint);
   if (const auto* arc = dynamic_cast<const TGIS_ShapeArc*>(&_shape)) return GisExportArcToWKT(*arc);
-  // A multipatch is a polygon to this writer.
+  if (const auto* multipatch = dynamic_cast<const TGIS_ShapeMultiPatch*>(&_shape))
+    return GisExportMultiPatchToWKT(*multipatch);
   if (const auto* polygon = dynamic_cast<const TGIS_ShapePolygon*>(&_shape))
     return GisExportPolygonToWKT(*polygon);
   if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape))

@@ -1,5 +1,14 @@
 #include "shapes/shape_multipatch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "foundation/orientation.h"
+#include "shapes/multipatch_faces.h"
+#include "shapes/geometry_routines.h"
+
 TGIS_ShapeMultiPatch::TGIS_ShapeMultiPatch(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
                                            bool _mapped, int _uid, shapes::ShapeLayer* _layer,
                                            TGIS_DimensionType _dim)
@@ -81,4 +90,39 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPatch::ClipToExtent(const TGIS_Extent
 std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPatch::ClipToExtent3D(const TGIS_Extent& _extent,
                                                                  bool _internal) const {
   return ClipWithTypes(_extent, _internal, true);
+}
+
+double TGIS_ShapeMultiPatch::ShoelaceArea(
+    const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const {
+  // Sums are taken about the first usable point, so that far-off coordinates keep their digits.
+  bool haveOrigin = false;
+  TGIS_Point origin;
+  const auto twiceArea = [&](int _part, std::span<const int> _positions) {
+    double sum = 0;
+    TGIS_Point a = _convert(GetPoint(_part, _positions.back()));
+    for (const int pos : _positions) {
+      const TGIS_Point b = _convert(GetPoint(_part, pos));
+      if (!haveOrigin && !shapes::IsUnusable(b)) origin = b, haveOrigin = true;
+      if (!shapes::IsUnusable(a) && !shapes::IsUnusable(b))
+        sum += foundation::Cross(GisPointSubtract(a, origin), GisPointSubtract(b, origin));
+      a = b;
+    }
+    return std::fabs(sum);
+  };
+  const shapes::MultiPatchFaces faces = shapes::ReadMultiPatchFaces(*this);
+  double twice = 0;
+  for (const auto& surface : faces.surfaces)
+    for (const auto& triangle : surface.triangles) twice += twiceArea(surface.part, triangle);
+  std::vector<int> ring;
+  for (const auto& polygon : faces.polygons) {
+    double face = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      ring.resize(static_cast<std::size_t>(GetPartSize(polygon[i])));
+      for (std::size_t pos = 0; pos < ring.size(); ++pos) ring[pos] = static_cast<int>(pos);
+      face += i == 0 ? twiceArea(polygon[i], ring) : -twiceArea(polygon[i], ring);
+    }
+    // Holes that cross out of their outer ring can outweigh it: such a face covers nothing.
+    twice += std::max(face, 0.0);
+  }
+  return twice / 2;
 }

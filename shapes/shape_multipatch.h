@@ -6,9 +6,11 @@
 #include "shapes/shape_polygon.h"
 
 // A 3D surface whose parts each carry a part type (strip, fan, outer or inner ring, ...) and
-// which may carry normals, texture coordinates, materials and part descriptors. It draws,
-// measures and tests as a polygon, every part taken as a ring; the part types and the four data
-// sets travel with it through copies, re-creation and clipping.
+// which may carry normals, texture coordinates, materials and part descriptors. It draws and
+// tests as a polygon, every part taken as a ring; it measures its area face by face, strips and
+// fans as their triangles and rings as the polygons their part types make
+// (shapes/multipatch_faces.h). The part types and the four data sets travel with it through
+// copies, re-creation and clipping.
 class TGIS_ShapeMultiPatch : public TGIS_ShapePolygon {
  public:
   TGIS_ShapeMultiPatch()
@@ -52,6 +54,9 @@ class TGIS_ShapeMultiPatch : public TGIS_ShapePolygon {
  protected:
   std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                           TGIS_DimensionType _dim) const override;
+  // The sum of the faces' areas: each triangle's, and each ring polygon's outer ring less its
+  // holes (none below zero), whichever way the rings run.
+  double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const override;
 
  private:
   // The multipatch half of re-creation: its own type, a part type per part, fresh data sets.

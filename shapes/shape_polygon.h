@@ -81,6 +81,9 @@ class TGIS_ShapePolygon : public TGIS_Shape {
 
   std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                           TGIS_DimensionType _dim) const override;
+  // The even-odd area of the rings over the points as `_convert` gives them: each outer ring's
+  // shoelace area less its holes', whichever way each runs; unusable points are skipped.
+  virtual double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
 
  private:
   // Where the point lies to the polygon, every ring counted by the even-odd rule.
@@ -88,9 +91,6 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   // The middle of the widest stretch inside the polygon along a line across it, off every
   // vertex; the first point when the line meets no ring.
   TGIS_Point ScanLinePoint() const;
-  // The even-odd area of the rings over the points as `_convert` gives them: each outer ring's
-  // shoelace area less its holes', whichever way each runs; unusable points are skipped.
-  double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
   void AppendClosing(const TGIS_Point3D& _stored, bool _3d);
   void AppendUnconditional(const TGIS_Point3D& _stored, bool _3d);
 };

@@ -242,13 +242,15 @@ TEST(ShapeImport, VariantArraysRebuildTheSameShapeForEveryClass) {
   }
 }
 
-TEST(ShapeImport, MultipatchWritesPolygonTextAndKeepsPartTypesInItsArray) {
+TEST(ShapeImport, MultipatchWritesItsFacesAndKeepsPartTypesInItsArray) {
   const auto shapes = VariantShapes();
   const TGIS_Shape& patch = *shapes.back();
-  EXPECT_EQ(patch.ExportToWKT().rfind("MULTIPOLYGON ZM(", 0), 0u) << patch.ExportToWKT();
+  // A fan and then a ring: GDAL reads a surface of triangles and a multipolygon.
+  EXPECT_EQ(patch.ExportToWKT().rfind("GEOMETRYCOLLECTION ZM(TIN ZM(", 0), 0u)
+      << patch.ExportToWKT();
   TGIS_ShapeMultiPatch single(gisDimensionXY);
   single.CopyGeometry(FromWkt("POLYGON((0 0,0 4,4 4,4 0,0 0))").get());
-  EXPECT_EQ(single.ExportToWKT(), "POLYGON((0 0,0 4,4 4,4 0,0 0))");
+  EXPECT_EQ(single.ExportToWKT(), "MULTIPOLYGON(((0 0,0 4,4 4,4 0,0 0)))");
   TGIS_ShapeMultiPatch copy(gisDimensionXYZM);
   copy.ImportFromVAR(Var(patch));
   EXPECT_EQ(copy.GetPartType(0), gisPartTypeTriangleFan);

@@ -87,7 +87,7 @@ TEST(WktWriter, PolygonRingsAreGroupedIntoPolygons) {
                 *Make<TGIS_ShapePolygon>(gisDimensionXY, {outerA, holeA, outerB, island, holeA2}))),
             (std::vector<std::vector<int>>{{0, 1, 4}, {2}, {3}}));
   EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapePolygon>(gisDimensionXYZ, {})), "POLYGON Z EMPTY");
-  // A multipatch is written as a polygon.
+  // The polygon routine takes every part of a multipatch as a ring.
   EXPECT_EQ(GisExportPolygonToWKT(*Make<TGIS_ShapeMultiPatch>(gisDimensionXY, {outerB})),
             "POLYGON((20 0,20 5,25 5,20 0))");
 }

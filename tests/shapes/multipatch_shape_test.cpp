@@ -111,10 +111,10 @@ TEST(MultiPatchShape, RecreateNeverCarriesAnEarlierSourcesData) {
   EXPECT_EQ(reused.GetPartType(0), gisPartTypeTriangleStrip);
 }
 
-TEST(MultiPatchShape, MeasuresAsAPolygonOverEveryPart) {
+TEST(MultiPatchShape, MeasuresItsStripAsTrianglesAndItsRingAsAPolygon) {
   auto patch = StripAndRing();
-  // The ring's 16, and the strip's points taken as a ring (a self-crossing bow tie: 0).
-  EXPECT_DOUBLE_EQ(patch->Area(), 16);
+  // The ring's 16 and the strip's two triangles of 8 (GDAL reads the strip as these triangles).
+  EXPECT_DOUBLE_EQ(patch->Area(), 32);
   TGIS_Point proj;
   EXPECT_LT(patch->Distance2Part({12, 2}, 5, 1, proj), 5);
 }

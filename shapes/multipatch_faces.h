@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+class TGIS_Shape;
+
+namespace shapes {
+
+// A multipatch's parts read as faces, the way the interchange peers read the shapefile
+// multipatch: every triangle strip, fan or triangle part is a surface of triangles; the ring
+// parts make polygons, an outer or first ring (or a ring with no polygon open) starting one and
+// the inner and plain rings after it becoming its holes. A triangle part closes the polygon
+// before it, so a ring after it starts a new one.
+struct MultiPatchFaces {
+  // The triangles of one triangle part, each the positions of its corners within the part.
+  struct Surface {
+    int part = 0;
+    std::vector<std::array<int, 3>> triangles;
+  };
+  // The surfaces in part order; parts too short for a triangle give none.
+  std::vector<Surface> surfaces;
+  // The polygons in part order, each its ring parts, the outer ring first.
+  std::vector<std::vector<int>> polygons;
+};
+
+// The faces of a shape's parts by their part types; parts without points are left out.
+MultiPatchFaces ReadMultiPatchFaces(const TGIS_Shape& _shape);
+
+}  // namespace shapes
