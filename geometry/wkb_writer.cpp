@@ -1,5 +1,7 @@
 #include "geometry/wkb_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -11,7 +13,9 @@
 #include "foundation/resource_text.h"
 #include "geometry/wkt_ring_groups.h"
 #include "shapes/shape_arc.h"
+#include "shapes/multipatch_faces.h"
 #include "shapes/shape_complex.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -25,7 +29,9 @@ enum WkbType : std::uint32_t {
   kMultiPoint = 4,
   kMultiLineString = 5,
   kMultiPolygon = 6,
-  kGeometryCollection = 7
+  kGeometryCollection = 7,
+  kTin = 16,
+  kTriangle = 17
 };
 
 constexpr std::size_t kHeaderSize = 5;
@@ -91,6 +97,21 @@ class WkbOut {
     Count(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i) Tuple(_part, _reversed ? size - 1 - i : i);
   }
+  // The points of a ring part closed with its first point when open, and of at least four
+  // points; `_size` is the count RingSize gives.
+  void ClosedPart(int _part, int _size) {
+    Count(static_cast<std::size_t>(_size));
+    const int stored = shape.GetPartSize(_part);
+    for (int i = 0; i < _size; ++i) Tuple(_part, i < stored ? i : 0);
+  }
+  // One triangle of a part as a closed ring.
+  void Triangle(int _part, const std::array<int, 3>& _corners) {
+    Header(kTriangle);
+    Count(1);
+    Count(4);
+    for (const int pos : _corners) Tuple(_part, pos);
+    Tuple(_part, _corners[0]);
+  }
   std::vector<std::uint8_t> Take() && { return std::move(bytes); }
 
  private:
@@ -130,6 +151,16 @@ std::size_t RingsBytes(const TGIS_Shape& _shape, std::span<const int> _rings) {
   std::size_t size = kCountSize;
   for (int ring : _rings) size += PartBytes(_shape, ring);
   return size;
+}
+
+// The points a ring part is written with: closed, and of at least four points, as the text
+// writer closes it.
+int ClosedRingSize(const TGIS_Shape& _shape, int _part) {
+  const int size = _shape.GetPartSize(_part);
+  const TGIS_Point first = _shape.GetPoint(_part, 0);
+  const TGIS_Point last = _shape.GetPoint(_part, size - 1);
+  const bool closed = size > 1 && first.X == last.X && first.Y == last.Y;
+  return std::max(closed ? size : size + 1, 4);
 }
 
 // An empty point is its header alone, unless it stands among other members: there that form
@@ -209,6 +240,45 @@ std::vector<std::uint8_t> GisExportPolygonToWKB(const TGIS_ShapePolygon& _shape)
   return std::move(out).Take();
 }
 
+std::vector<std::uint8_t> GisExportMultiPatchToWKB(const TGIS_ShapeMultiPatch& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  const shapes::MultiPatchFaces faces =
+      _shape.IsEmpty() ? shapes::MultiPatchFaces{} : shapes::ReadMultiPatchFaces(_shape);
+  const std::size_t members = faces.surfaces.size() + (faces.polygons.empty() ? 0 : 1);
+  const std::size_t tuple = TupleSize(_shape);
+  std::size_t size = members == 1 ? 0 : kHeaderSize + kCountSize;
+  for (const auto& surface : faces.surfaces)
+    size += kHeaderSize + kCountSize +
+            surface.triangles.size() * (kHeaderSize + 2 * kCountSize + 4 * tuple);
+  if (!faces.polygons.empty() || members == 0) size += kHeaderSize + kCountSize;
+  for (const auto& polygon : faces.polygons) {
+    size += kHeaderSize + kCountSize;
+    for (const int ring : polygon)
+      size += kCountSize + static_cast<std::size_t>(ClosedRingSize(_shape, ring)) * tuple;
+  }
+  WkbOut out(_shape, size);
+  if (members > 1) {
+    out.Header(kGeometryCollection);
+    out.Count(members);
+  }
+  for (const auto& surface : faces.surfaces) {
+    out.Header(kTin);
+    out.Count(surface.triangles.size());
+    for (const auto& triangle : surface.triangles) out.Triangle(surface.part, triangle);
+  }
+  if (!faces.polygons.empty() || members == 0) {
+    out.Header(kMultiPolygon);
+    out.Count(faces.polygons.size());
+  }
+  // The rings as stored, as the peers read them: an outer face keeps its turn.
+  for (const auto& polygon : faces.polygons) {
+    out.Header(kPolygon);
+    out.Count(polygon.size());
+    for (const int ring : polygon) out.ClosedPart(ring, ClosedRingSize(_shape, ring));
+  }
+  return std::move(out).Take();
+}
+
 std::vector<std::uint8_t> GisExportComplexToWKB(const TGIS_ShapeComplex& _shape) {
   std::vector<std::vector<std::uint8_t>> members;
   std::size_t size = kHeaderSize + kCountSize;
@@ -252,7 +322,8 @@ std::vector<std::uint8_t> ExportShapeToWKB(const TGIS_Shape& _shape) {
   if (const auto* multipoint = dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
     return GisExportMultiPointToWKB(*multipoint);
   if (const auto* arc = dynamic_cast<const TGIS_ShapeArc*>(&_shape)) return GisExportArcToWKB(*arc);
-  // A multipatch is a polygon to this writer.
+  if (const auto* multipatch = dynamic_cast<const TGIS_ShapeMultiPatch*>(&_shape))
+    return GisExportMultiPatchToWKB(*multipatch);
   if (const auto* polygon = dynamic_cast<const TGIS_ShapePolygon*>(&_shape))
     return GisExportPolygonToWKB(*polygon);
   if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape))

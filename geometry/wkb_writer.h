@@ -6,6 +6,7 @@
 class TGIS_Shape;
 class TGIS_ShapeArc;
 class TGIS_ShapeComplex;
+class TGIS_ShapeMultiPatch;
 class TGIS_ShapeMultiPoint;
 class TGIS_ShapePoint;
 class TGIS_ShapePolygon;
@@ -16,7 +17,10 @@ class TGIS_ShapePolygon;
 // the next member's bytes); an empty line or polygon is a multi-geometry with count 0. Lines of
 // one part are LineStrings, others MultiLineStrings; polygons are Polygons or MultiPolygons by
 // the grouping of their rings (geometry/wkt_ring_groups.h), every outer ring written
-// counter-clockwise and every hole clockwise; a multipatch is written as a polygon; a complex
+// counter-clockwise and every hole clockwise; a multipatch is written face by face as the
+// interchange peers read it (a TIN of Triangles for each triangle part, a MultiPolygon of its
+// ring polygons with the rings as stored, a GeometryCollection of these when there are
+// several; shapes/multipatch_faces.h); a complex
 // shape is a GeometryCollection of its members' arrays. The array holds exactly the bytes
 // written. The extended form of this system carries no SRID: the EWKB routines give the same
 // bytes.
@@ -24,6 +28,7 @@ std::vector<std::uint8_t> GisExportPointToWKB(const TGIS_ShapePoint& _shape);
 std::vector<std::uint8_t> GisExportMultiPointToWKB(const TGIS_ShapeMultiPoint& _shape);
 std::vector<std::uint8_t> GisExportArcToWKB(const TGIS_ShapeArc& _shape);
 std::vector<std::uint8_t> GisExportPolygonToWKB(const TGIS_ShapePolygon& _shape);
+std::vector<std::uint8_t> GisExportMultiPatchToWKB(const TGIS_ShapeMultiPatch& _shape);
 std::vector<std::uint8_t> GisExportComplexToWKB(const TGIS_ShapeComplex& _shape);
 std::vector<std::uint8_t> GisExportPointToEWKB(const TGIS_ShapePoint& _shape);
 std::vector<std::uint8_t> GisExportMultiPointToEWKB(const TGIS_ShapeMultiPoint& _shape);

@@ -1,14 +1,17 @@
 // Multipatches measured and written face by face. The expectations are GDAL's reading of the
-// same parts in a shapefile (ogrinfo -geom=ISO_WKT) and shapely's area of that geometry, each
-// triangle taken as a polygon.
+// same parts in a shapefile (ogrinfo -geom=ISO_WKT, and the ISO binary GDAL stores in a
+// GeoPackage) and shapely's area of that geometry, each triangle taken as a polygon.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "geometry/wkb_writer.h"
 #include "geometry/wkt_writer.h"
 #include "shapes/shape_multipatch.h"
 
@@ -123,6 +126,37 @@ TEST(MultiPatchFaces, AreaAndTextAsGdalReadsTheParts) {
     EXPECT_NEAR(patch->Area(), c.shapelyArea, 1e-12);
     EXPECT_EQ(GisExportMultiPatchToWKT(*patch), WithoutBlankBeforeBracket(c.ogrWkt));
   }
+}
+
+std::string HexOf(const std::vector<std::uint8_t>& _bytes) {
+  std::string text;
+  char digits[3];
+  for (const std::uint8_t b : _bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    text += digits;
+  }
+  return text;
+}
+
+// A three-point strip and an open three-point outer ring: one triangle, and the ring closed.
+TEST(MultiPatchFaces, BinaryAsGdalStoresTheParts) {
+  const PatchCase c{"strip and open ring",
+                    {{gisPartTypeTriangleStrip, {{0, 0}, {1, 0}, {0, 1}}},
+                     {gisPartTypeOuterRing, {{5, 5}, {7, 5}, {5, 7}}}},
+                    "GEOMETRYCOLLECTION Z (TIN Z (((0 0 0,1 0 0,0 1 0,0 0 0))),MULTIPOLYGON Z "
+                    "(((5 5 0,7 5 0,5 7 0,5 5 0))))",
+                    2.5};
+  const auto patch = BuildPatch(c);
+  EXPECT_EQ(GisExportMultiPatchToWKT(*patch), WithoutBlankBeforeBracket(c.ogrWkt));
+  EXPECT_DOUBLE_EQ(patch->Area(), c.shapelyArea);
+  EXPECT_EQ(HexOf(GisExportMultiPatchToWKB(*patch)),
+            "01EF0300000200000001F80300000100000001F90300000100000004000000000000000000000000"
+            "000000000000000000000000000000000000000000F03F0000000000000000000000000000000000"
+            "00000000000000000000000000F03F00000000000000000000000000000000000000000000000000"
+            "0000000000000001EE0300000100000001EB03000001000000040000000000000000001440000000"
+            "000000144000000000000000000000000000001C4000000000000014400000000000000000000000"
+            "00000014400000000000001C40000000000000000000000000000014400000000000001440000000"
+            "0000000000");
 }
 
 }  // namespace
