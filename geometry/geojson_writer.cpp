@@ -9,7 +9,9 @@
 #include "foundation/resource_text.h"
 #include "geometry/wkt_ring_groups.h"
 #include "shapes/shape_arc.h"
+#include "shapes/multipatch_faces.h"
 #include "shapes/shape_complex.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -53,6 +55,18 @@ void AppendRings(const TGIS_Shape& _shape, std::span<const int> _rings, std::str
     if (i > 0) _out += ',';
     AppendPart(_shape, _rings[i], _out);
   }
+  _out += ']';
+}
+
+// A ring part closed with its first position when it is open.
+void AppendClosedPart(const TGIS_Shape& _shape, int _part, std::string& _out) {
+  AppendPart(_shape, _part, _out);
+  const int size = _shape.GetPartSize(_part);
+  const TGIS_Point first = _shape.GetPoint(_part, 0);
+  const TGIS_Point last = _shape.GetPoint(_part, size - 1);
+  if (size > 1 && first.X == last.X && first.Y == last.Y) return;
+  _out.back() = ',';
+  AppendPosition(_shape, _part, 0, _out);
   _out += ']';
 }
 
@@ -108,6 +122,37 @@ std::string GisExportPolygonToJSON(const TGIS_ShapePolygon& _shape) {
   return text;
 }
 
+std::string GisExportMultiPatchToJSON(const TGIS_ShapeMultiPatch& _shape) {
+  const shapes::MultiPatchFaces faces =
+      _shape.IsEmpty() ? shapes::MultiPatchFaces{} : shapes::ReadMultiPatchFaces(_shape);
+  std::string text = R"({"type":"MultiPolygon","coordinates":[)";
+  bool first = true;
+  for (const auto& surface : faces.surfaces)
+    for (const auto& triangle : surface.triangles) {
+      if (!first) text += ',';
+      first = false;
+      text += "[[";
+      for (const int pos : triangle) {
+        AppendPosition(_shape, surface.part, pos, text);
+        text += ',';
+      }
+      AppendPosition(_shape, surface.part, triangle[0], text);
+      text += "]]";
+    }
+  for (const auto& polygon : faces.polygons) {
+    if (!first) text += ',';
+    first = false;
+    text += '[';
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      if (i > 0) text += ',';
+      AppendClosedPart(_shape, polygon[i], text);
+    }
+    text += ']';
+  }
+  text += "]}";
+  return text;
+}
+
 std::string GisExportComplexToJSON(const TGIS_ShapeComplex& _shape) {
   std::string text = R"({"type":"GeometryCollection","geometries": [)";
   bool first = true;
@@ -130,6 +175,8 @@ std::string ExportShapeToJSON(const TGIS_Shape& _shape) {
   if (const auto* multipoint = dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
     return GisExportMultiPointToJSON(*multipoint);
   if (const auto* arc = dynamic_cast<const TGIS_ShapeArc*>(&_shape)) return GisExportArcToJSON(*arc);
+  if (const auto* multipatch = dynamic_cast<const TGIS_ShapeMultiPatch*>(&_shape))
+    return GisExportMultiPatchToJSON(*multipatch);
   if (const auto* polygon = dynamic_cast<const TGIS_ShapePolygon*>(&_shape))
     return GisExportPolygonToJSON(*polygon);
   if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape))

@@ -1,6 +1,6 @@
 // Multipatches measured and written face by face. The expectations are GDAL's reading of the
 // same parts in a shapefile (ogrinfo -geom=ISO_WKT, and the ISO binary GDAL stores in a
-// GeoPackage) and shapely's area of that geometry, each triangle taken as a polygon.
+// GeoPackage, and its GeoJSON forced to a MultiPolygon) and shapely's area of that geometry, each triangle taken as a polygon.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/geojson_writer.h"
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_writer.h"
 #include "shapes/shape_multipatch.h"
@@ -139,7 +140,7 @@ std::string HexOf(const std::vector<std::uint8_t>& _bytes) {
 }
 
 // A three-point strip and an open three-point outer ring: one triangle, and the ring closed.
-TEST(MultiPatchFaces, BinaryAsGdalStoresTheParts) {
+TEST(MultiPatchFaces, BinaryAndGeoJsonAsGdalWritesTheParts) {
   const PatchCase c{"strip and open ring",
                     {{gisPartTypeTriangleStrip, {{0, 0}, {1, 0}, {0, 1}}},
                      {gisPartTypeOuterRing, {{5, 5}, {7, 5}, {5, 7}}}},
@@ -157,6 +158,10 @@ TEST(MultiPatchFaces, BinaryAsGdalStoresTheParts) {
             "000000144000000000000000000000000000001C4000000000000014400000000000000000000000"
             "00000014400000000000001C40000000000000000000000000000014400000000000001440000000"
             "0000000000");
+  // ogr2ogr -f GeoJSON -nlt MULTIPOLYGON
+  EXPECT_EQ(GisExportMultiPatchToJSON(*patch),
+            R"({"type":"MultiPolygon","coordinates":[[[[0,0,0],[1,0,0],[0,1,0],[0,0,0]]],)"
+            R"([[[5,5,0],[7,5,0],[5,7,0],[5,5,0]]]]})");
 }
 
 }  // namespace
