@@ -1,5 +1,6 @@
 #include "geometry/gml_writer.h"
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "foundation/resource_text.h"
 #include "geometry/wkt_ring_groups.h"
 #include "shapes/shape_arc.h"
+#include "shapes/multipatch_faces.h"
 #include "shapes/shape_complex.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
@@ -32,35 +35,56 @@ void AppendPosition(const TGIS_Shape& _shape, int _part, int _pos, std::string& 
   }
 }
 
-// "<gml:posList ...>x y x y</gml:posList>" of one part.
-void AppendPosList(const TGIS_Shape& _shape, int _part, std::string& _out) {
+// "<gml:posList ...>x y x y</gml:posList>" of the given positions of one part.
+void AppendPositions(const TGIS_Shape& _shape, int _part, std::span<const int> _positions,
+                     std::string& _out) {
   switch (_shape.Dimension()) {
     case gisDimensionXYZ: _out += R"(<gml:posList srsDimension="3">)"; break;
     case gisDimensionXYZM: _out += R"(<gml:posList srsDimension="4">)"; break;
     default: _out += "<gml:posList>";
   }
-  for (int pos = 0; pos < _shape.GetPartSize(_part); ++pos) {
-    if (pos > 0) _out += ' ';
-    AppendPosition(_shape, _part, pos, _out);
+  for (std::size_t i = 0; i < _positions.size(); ++i) {
+    if (i > 0) _out += ' ';
+    AppendPosition(_shape, _part, _positions[i], _out);
   }
   _out += "</gml:posList>";
 }
 
-void AppendRing(const TGIS_Shape& _shape, int _part, const char* _role, std::string& _out) {
+// The same of every point of a part, and of a ring part closed with its first point when open.
+std::vector<int> PartPositions(const TGIS_Shape& _shape, int _part, bool _closed) {
+  const int size = _shape.GetPartSize(_part);
+  std::vector<int> positions(static_cast<std::size_t>(size));
+  for (int pos = 0; pos < size; ++pos) positions[static_cast<std::size_t>(pos)] = pos;
+  if (_closed && size > 0) {
+    const TGIS_Point first = _shape.GetPoint(_part, 0);
+    const TGIS_Point last = _shape.GetPoint(_part, size - 1);
+    if (size == 1 || first.X != last.X || first.Y != last.Y) positions.push_back(0);
+  }
+  return positions;
+}
+
+void AppendPosList(const TGIS_Shape& _shape, int _part, std::string& _out) {
+  AppendPositions(_shape, _part, PartPositions(_shape, _part, false), _out);
+}
+
+void AppendRing(const TGIS_Shape& _shape, int _part, const char* _role, bool _closed,
+                std::string& _out) {
   _out += "<gml:";
   _out += _role;
   _out += "><gml:LinearRing>";
-  AppendPosList(_shape, _part, _out);
+  AppendPositions(_shape, _part, PartPositions(_shape, _part, _closed), _out);
   _out += "</gml:LinearRing></gml:";
   _out += _role;
   _out += '>';
 }
 
-// One polygon: its first ring the exterior, the others interiors.
-void AppendPolygon(const TGIS_Shape& _shape, std::span<const int> _rings, std::string& _out) {
+// One polygon: its first ring the exterior, the others interiors; open rings closed when
+// `_closed`.
+void AppendPolygon(const TGIS_Shape& _shape, std::span<const int> _rings, std::string& _out,
+                   bool _closed = false) {
   _out += "<gml:Polygon>";
   for (std::size_t i = 0; i < _rings.size(); ++i)
-    AppendRing(_shape, _rings[i], i == 0 ? "exterior" : "interior", _out);
+    AppendRing(_shape, _rings[i], i == 0 ? "exterior" : "interior", _closed, _out);
   _out += "</gml:Polygon>";
 }
 
@@ -125,6 +149,43 @@ std::string GisExportPolygonToGML(const TGIS_ShapePolygon& _shape) {
   return text;
 }
 
+std::string GisExportMultiPatchToGML(const TGIS_ShapeMultiPatch& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
+  const shapes::MultiPatchFaces faces =
+      _shape.IsEmpty() ? shapes::MultiPatchFaces{} : shapes::ReadMultiPatchFaces(_shape);
+  const std::size_t members = faces.surfaces.size() + (faces.polygons.empty() ? 0 : 1);
+  if (members == 0) return {};
+  std::string text;
+  const char* const memberOpen = members > 1 ? "<gml:geometryMember>" : "";
+  const char* const memberClose = members > 1 ? "</gml:geometryMember>" : "";
+  if (members > 1) text += "<gml:MultiGeometry>";
+  for (const auto& surface : faces.surfaces) {
+    text += memberOpen;
+    text += "<gml:TriangulatedSurface><gml:patches>";
+    for (const auto& triangle : surface.triangles) {
+      text += "<gml:Triangle><gml:exterior><gml:LinearRing>";
+      const std::array<int, 4> closed{triangle[0], triangle[1], triangle[2], triangle[0]};
+      AppendPositions(_shape, surface.part, closed, text);
+      text += "</gml:LinearRing></gml:exterior></gml:Triangle>";
+    }
+    text += "</gml:patches></gml:TriangulatedSurface>";
+    text += memberClose;
+  }
+  if (!faces.polygons.empty()) {
+    text += memberOpen;
+    text += "<gml:MultiSurface>";
+    for (const auto& polygon : faces.polygons) {
+      text += "<gml:surfaceMember>";
+      AppendPolygon(_shape, polygon, text, true);
+      text += "</gml:surfaceMember>";
+    }
+    text += "</gml:MultiSurface>";
+    text += memberClose;
+  }
+  if (members > 1) text += "</gml:MultiGeometry>";
+  return text;
+}
+
 std::string GisExportComplexToGML(const TGIS_ShapeComplex& _shape) {
   if (_shape.ShapesCount() == 0) return {};
   std::string text = "<gml:MultiGeometry>";
@@ -144,6 +205,8 @@ std::string ExportShapeToGML(const TGIS_Shape& _shape) {
   if (const auto* multipoint = dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
     return GisExportMultiPointToGML(*multipoint);
   if (const auto* arc = dynamic_cast<const TGIS_ShapeArc*>(&_shape)) return GisExportArcToGML(*arc);
+  if (const auto* multipatch = dynamic_cast<const TGIS_ShapeMultiPatch*>(&_shape))
+    return GisExportMultiPatchToGML(*multipatch);
   if (const auto* polygon = dynamic_cast<const TGIS_ShapePolygon*>(&_shape))
     return GisExportPolygonToGML(*polygon);
   if (const auto* complex = dynamic_cast<const TGIS_ShapeComplex*>(&_shape))

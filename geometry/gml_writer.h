@@ -5,6 +5,7 @@
 class TGIS_Shape;
 class TGIS_ShapeArc;
 class TGIS_ShapeComplex;
+class TGIS_ShapeMultiPatch;
 class TGIS_ShapeMultiPoint;
 class TGIS_ShapePoint;
 class TGIS_ShapePolygon;
@@ -15,12 +16,15 @@ class TGIS_ShapePolygon;
 // "x y z m"; a "gml:posList" of three or four ordinates says so in its srsDimension attribute.
 // Lines of several parts are MultiLineStrings; a polygon's rings are grouped as the well-known
 // text writer groups them (geometry/wkt_ring_groups.h): one group is a Polygon with interiors,
-// several a MultiPolygon. A multipatch is written as a polygon. Empty shapes, and a complex
-// without members, give the empty text.
+// several a MultiPolygon. A multipatch is written face by face as GDAL writes it: a
+// TriangulatedSurface of each strip, fan or triangle part, a MultiSurface of its ring polygons
+// (open rings closed), a MultiGeometry of these when there are several
+// (shapes/multipatch_faces.h). Empty shapes, and a complex without members, give the empty text.
 std::string GisExportPointToGML(const TGIS_ShapePoint& _shape);
 std::string GisExportMultiPointToGML(const TGIS_ShapeMultiPoint& _shape);
 std::string GisExportArcToGML(const TGIS_ShapeArc& _shape);
 std::string GisExportPolygonToGML(const TGIS_ShapePolygon& _shape);
+std::string GisExportMultiPatchToGML(const TGIS_ShapeMultiPatch& _shape);
 std::string GisExportComplexToGML(const TGIS_ShapeComplex& _shape);
 
 namespace geometry {

@@ -1,6 +1,6 @@
 // Multipatches measured and written face by face. The expectations are GDAL's reading of the
 // same parts in a shapefile (ogrinfo -geom=ISO_WKT, and the ISO binary GDAL stores in a
-// GeoPackage, and its GeoJSON forced to a MultiPolygon) and shapely's area of that geometry, each triangle taken as a polygon.
+// GeoPackage, its GeoJSON forced to a MultiPolygon and its GML 3) and shapely's area of that geometry, each triangle taken as a polygon.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/geojson_writer.h"
+#include "geometry/gml_writer.h"
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_writer.h"
 #include "shapes/shape_multipatch.h"
@@ -140,7 +141,7 @@ std::string HexOf(const std::vector<std::uint8_t>& _bytes) {
 }
 
 // A three-point strip and an open three-point outer ring: one triangle, and the ring closed.
-TEST(MultiPatchFaces, BinaryAndGeoJsonAsGdalWritesTheParts) {
+TEST(MultiPatchFaces, BinaryGeoJsonAndGmlAsGdalWritesTheParts) {
   const PatchCase c{"strip and open ring",
                     {{gisPartTypeTriangleStrip, {{0, 0}, {1, 0}, {0, 1}}},
                      {gisPartTypeOuterRing, {{5, 5}, {7, 5}, {5, 7}}}},
@@ -162,6 +163,16 @@ TEST(MultiPatchFaces, BinaryAndGeoJsonAsGdalWritesTheParts) {
   EXPECT_EQ(GisExportMultiPatchToJSON(*patch),
             R"({"type":"MultiPolygon","coordinates":[[[[0,0,0],[1,0,0],[0,1,0],[0,0,0]]],)"
             R"([[[5,5,0],[7,5,0],[5,7,0],[5,5,0]]]]})");
+  // ogr2ogr -f GML -dsco FORMAT=GML3
+  EXPECT_EQ(GisExportMultiPatchToGML(*patch),
+            "<gml:MultiGeometry><gml:geometryMember><gml:TriangulatedSurface><gml:patches>"
+            "<gml:Triangle><gml:exterior><gml:LinearRing><gml:posList srsDimension=\"3\">0 0 0 1 "
+            "0 0 0 1 0 0 0 0</gml:posList></gml:LinearRing></gml:exterior></gml:Triangle>"
+            "</gml:patches></gml:TriangulatedSurface></gml:geometryMember><gml:geometryMember>"
+            "<gml:MultiSurface><gml:surfaceMember><gml:Polygon><gml:exterior><gml:LinearRing>"
+            "<gml:posList srsDimension=\"3\">5 5 0 7 5 0 5 7 0 5 5 0</gml:posList>"
+            "</gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember>"
+            "</gml:MultiSurface></gml:geometryMember></gml:MultiGeometry>");
 }
 
 }  // namespace
