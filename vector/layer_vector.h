@@ -458,6 +458,9 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
  protected:
   // Layers whose shapes carry Z or M are shown as shapes in 3D unless the user chose otherwise.
   TGIS_3DLayerType Default3DLayerType() const override;
+  // Makes the section's query, render expression and chart expressions bind their field names
+  // again: a join table set or changed since their last use moves the joined fields.
+  void RePrepareSection(TGIS_ParamsSection& _section) override;
   // Installs (or with null drops) the index object; the shapes reach it through RTreeFile.
   void SetRTreeFile(std::unique_ptr<TGIS_RTree> _index);
   TGIS_LayerVectorCursor& Cursor(std::int32_t _cursor);

@@ -46,9 +46,11 @@ class CgmSymbols : public ::testing::Test {
 }  // namespace
 
 TEST_F(CgmSymbols, ClearTextLineScalesItsExtentToAThousandUnits) {
+  // Any format effector separates, as a blank does.
   for (const std::string& text :
        {std::string(styling_test::kClearLine),
-        std::string("begmf x; vdcext 0 0 10 10; linecolr 1; line 0 0 10 10 ;")}) {
+        std::string("begmf x; vdcext 0 0 10 10; linecolr 1; line 0 0 10 10 ;"),
+        std::string("BEGMF x;\tVDCEXT\t0 0\t10 10;\tLINECOLR 1;\vLINE\f0,0\t10\t10;\tENDMF;")}) {
     const TGIS_SymbolCGM symbol("line.cgm", Bytes(text));
     EXPECT_FALSE(symbol.Binary());
     EXPECT_EQ(symbol.VdcExtent(), (TRect{0, 0, 1000, 1000})) << text;
