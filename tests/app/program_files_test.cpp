@@ -132,6 +132,10 @@ TEST(ProgramFiles, ASecondStartIsRefused) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(fixture.Scratch().Path()));
     environment.insert("QT_QPA_PLATFORM", screen);
+    // Qt's VNC screen leaves its frame buffers to the end of the process: not ours to report.
+    environment.insert("LSAN_OPTIONS",
+                       QString::fromStdString("suppressions=" + fixture.Scratch().Write(
+                                                                    "leaks.supp", "leak:libqvnc.so\n")));
     second.setProcessEnvironment(environment);
     second.start(CORVAXA_BINARY_DIR "/corvaxa", {});
     ASSERT_TRUE(second.waitForFinished(60000));
