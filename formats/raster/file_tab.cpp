@@ -183,7 +183,7 @@ void TGIS_FileTAB::ReadRaster(TGIS_LayerPixel& _layer) {
     for (const T_pointGCP& p : ParseControlPoints(count)) t.AddPoint(p.Src, p.Dst, p.Uid, true);
     // Fewer than three points, or three on a line, leave t unprepared: it then carries every
     // point to itself and the layer gets the identity placement.
-    t.Prepare(gisPolynomialOrderFirst);
+    const bool fitted = t.Prepare(gisPolynomialOrderFirst);
     const double w = _layer.FBitWidth;
     const double h = _layer.FBitHeight;
     const TGIS_Point p0 = t.Transform({0, 0});
@@ -192,7 +192,11 @@ void TGIS_FileTAB::ReadRaster(TGIS_LayerPixel& _layer) {
     const TGIS_Point pc = t.Transform({w / 2, h / 2});
     const double b = (pc.X - (a * w / 2 + p0.X)) / (h / 2);
     const double d = (pc.Y - (e * h / 2 + p0.Y)) / (w / 2);
-    _layer.SetWorld(a, d, b, e, p0.X, p0.Y);
+    // The control points' pixel positions count from the upper-left corner of the picture, as
+    // the tables' writers and GDAL take them; the world values place the centre of the
+    // upper-left pixel. The identity placement of a failed fit stays at 0.
+    const TGIS_Point centre = fitted ? t.Transform({0.5, 0.5}) : p0;
+    _layer.SetWorld(a, d, b, e, centre.X, centre.Y);
     try {
       _layer.SetCS(GisMapInfoCoordSysToCS(tabCoordSys));
     } catch (...) {
