@@ -773,7 +773,7 @@ bool MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::ui
   constexpr int kProbe = 256;
   font.setPixelSize(kProbe);
   const QFontMetricsF probe(font);
-  double em = state_.font.height == 0 ? 16 : std::abs(state_.font.height) * y_scale;
+  double em = state_.font.height == 0 ? 16 : std::abs(static_cast<double>(state_.font.height)) * y_scale;
   if (state_.font.height > 0) em = em * kProbe / std::max(1.0, probe.ascent() + probe.descent());
   if (!(em > 0.05) || em > kMaxTextPixels) return true;
   const double k = em / kProbe;

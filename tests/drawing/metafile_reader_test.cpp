@@ -433,6 +433,20 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   Bytes wmf_zero_bytes = wmf_zero.Finish();
   wmf_zero_bytes[40] = 0;  // first record's size in words: 0
   wmf_zero_bytes[41] = 0;
+  // Every font of the picture asks for a height of -2^31, whose magnitude no int holds.
+  Bytes font_of_int_min = good_emf;
+  for (std::size_t at = 0; at + 16 <= font_of_int_min.size();) {
+    const auto word = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(font_of_int_min[i] | font_of_int_min[i + 1] << 8 |
+                                        font_of_int_min[i + 2] << 16 | font_of_int_min[i + 3] << 24);
+    };
+    const std::uint32_t type = word(at);
+    const std::uint32_t size = word(at + 4);
+    if (size < 8) break;
+    if (type == 82) font_of_int_min = with(font_of_int_min, at + 12, 0x80000000u);
+    at += size;
+  }
+  ASSERT_NE(font_of_int_min, good_emf);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -440,6 +454,7 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   };
   const std::vector<Case> cases = {
       {"not a metafile", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, true},
+      {"emf font height of -2^31", font_of_int_min, false},
       {"emf header only, cut", Bytes(good_emf.begin(), good_emf.begin() + 60), true},
       {"emf record size 0", with(good_emf, first_record + 4, 0), true},
       {"emf record past the end", with(good_emf, first_record + 4, 0x7FFFFFF0), true},
