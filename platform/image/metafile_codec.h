@@ -25,6 +25,7 @@ struct MetafileSummary {
   std::uint64_t records = 0;
   std::uint64_t drawn = 0;    // records played (drawing, state and objects)
   std::uint64_t skipped = 0;  // records of kinds not played, comments included
+  bool cut = false;  // the data ends before the end record: what followed is lost
 };
 
 struct MetafileReading {

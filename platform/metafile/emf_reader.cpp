@@ -535,6 +535,7 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
     player.SetObjectTableSize(file.U16(56));
     EmfPlayback playback(player);
     std::size_t at = 0;
+    summary.cut = true;
     while (at < data.size()) {
       if (data.size() - at < 8) return std::nullopt;
       const std::uint32_t type = file.U32(at);
@@ -544,7 +545,10 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
       ++summary.records;
       const bool played = at == 0 || (!player.Full() && playback.Play(type, record));
       ++(played ? summary.drawn : summary.skipped);
-      if (type == 14) break;
+      if (type == 14) {
+        summary.cut = false;
+        break;
+      }
       at += size;
     }
   }

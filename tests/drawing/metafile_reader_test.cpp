@@ -412,6 +412,36 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
   EXPECT_EQ(reading->summary.skipped, 0u);
 }
 
+// A file that ends at a record boundary before its end record is drawn as far as it goes and
+// marked cut, so that its reader can report the loss; a whole file is not.
+TEST(MetafileReader, FilesEndingBeforeTheirEndRecordAreMarkedCut) {
+  const Bytes emf = metafile_fixtures::RecordFamiliesEmf();
+  const Bytes wmf = metafile_fixtures::RecordFamiliesWmf();
+  std::vector<std::size_t> boundaries;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    const auto size = static_cast<std::size_t>(emf[at + 4] | emf[at + 5] << 8 | emf[at + 6] << 16 |
+                                               emf[at + 7] << 24);
+    ASSERT_GE(size, 8u);
+    at += size;
+    if (at < emf.size()) boundaries.push_back(at);
+  }
+  ASSERT_GT(boundaries.size(), 10u);
+  for (std::size_t cut : boundaries) {
+    const auto reading = Read(Bytes(emf.begin(), emf.begin() + static_cast<std::ptrdiff_t>(cut)));
+    ASSERT_TRUE(reading) << cut;
+    EXPECT_TRUE(reading->summary.cut) << cut;
+  }
+  // The 16-bit end record is the last 6 bytes.
+  const auto wmf_cut = Read(Bytes(wmf.begin(), wmf.end() - 6));
+  ASSERT_TRUE(wmf_cut);
+  EXPECT_TRUE(wmf_cut->summary.cut);
+  for (const Bytes& whole : {emf, wmf}) {
+    const auto reading = Read(whole);
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->summary.cut);
+  }
+}
+
 // Hostile files end as a result or a refusal, never a crash or an unbounded run.
 TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   const Bytes good_emf = metafile_fixtures::RecordFamiliesEmf();

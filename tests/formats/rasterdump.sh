@@ -258,5 +258,16 @@ for hostile in hostile_record_size_zero.emf hostile_record_past_end.emf hostile_
   expect "$hostile: message" "$(grep -c 'not a readable metafile' "$scratch/err")" 1
 done
 
+# Files that end before their end record (at a record boundary): drawn, and the loss reported
+# with exit 1, by the picture and by --info.
+for cut in cut_without_end_record.emf cut_at_record_boundary.emf cut_without_end_record.wmf; do
+  for how in "" --info; do
+    status=0; "$rasterdump" "$metafiles/$cut" $how > "$scratch/out" 2> "$scratch/err" || status=$?
+    expect "$cut $how: exit" "$status" 1
+    expect "$cut $how: message" "$(grep -c 'ends before its end record' "$scratch/err")" 1
+    expect "$cut $how: written" "$([ -s "$scratch/out" ] && echo yes)" yes
+  done
+done
+
 [ "$failures" -eq 0 ] && echo "rasterdump: all checks passed"
 exit "$failures"
