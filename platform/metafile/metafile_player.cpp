@@ -397,7 +397,11 @@ void MetafilePlayer::Shape(const QPainterPath& logical, bool fill, bool stroke) 
 
 void MetafilePlayer::AppendToPath(const QPainterPath& logical, bool continues) {
   const QPainterPath mapped = ToPicture().map(logical);
-  if (continues && has_path_ && path_.elementCount() > 0)
+  // A figure continues from its last point; after a move it starts afresh (joining it would
+  // draw a line from the figure before).
+  const int count = path_.elementCount();
+  if (continues && has_path_ && count > 0 &&
+      path_.elementAt(count - 1).type != QPainterPath::MoveToElement)
     path_.connectPath(mapped);
   else
     path_.addPath(mapped);

@@ -412,6 +412,28 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
   EXPECT_EQ(reading->summary.skipped, 0u);
 }
 
+// A move inside a path starts a new figure: nothing joins the figures, and a figure after a
+// line continues from where the line ended.
+TEST(MetafileReader, MovesInsideAPathStartNewFigures) {
+  platform::image::EmfWriter w(100, 100);
+  w.Add(59, {});          // begin path
+  w.Add(27, {10, 10});    // move
+  w.Add(54, {40, 10});    // line
+  w.Add(54, {40, 40});
+  w.Add(27, {60, 60});    // a second figure
+  w.Add(54, {90, 60});
+  w.Add(54, {90, 90});
+  w.Add(60, {});          // end path
+  w.Add(64, {0, 0, 100, 100});  // stroke
+  const QImage picture = Render(w.Finish());
+  ASSERT_FALSE(picture.isNull());
+  // Both figures are drawn.
+  EXPECT_GT(BelowWhite(picture.pixel(25, 10)), kInk);
+  EXPECT_GT(BelowWhite(picture.pixel(90, 75)), kInk);
+  // Nothing runs from the first figure's end (40, 40) to the second's start (60, 60).
+  for (int i = 45; i <= 55; ++i) EXPECT_LE(BelowWhite(picture.pixel(i, i)), kTrace) << i;
+}
+
 // A file that ends at a record boundary before its end record is drawn as far as it goes and
 // marked cut, so that its reader can report the loss; a whole file is not.
 TEST(MetafileReader, FilesEndingBeforeTheirEndRecordAreMarkedCut) {
