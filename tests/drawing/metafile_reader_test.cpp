@@ -403,6 +403,14 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->summary.skipped, 2u);
   EXPECT_EQ(reading->summary.records, 4u);
+  EXPECT_FALSE(reading->summary.emf_plus_only);
+  // A picture drawn only in EMF+ comments would come out blank: the reading says so.
+  platform::image::EmfWriter plus_only(10, 10);
+  plus_only.Add(70, {4, 0x2B464D45});
+  plus_only.Add(70, {4, 0x2B464D45});
+  reading = Read(plus_only.Finish());
+  ASSERT_TRUE(reading);
+  EXPECT_TRUE(reading->summary.emf_plus_only);
 
   reading = Read(metafile_fixtures::RecordFamiliesWmf());
   ASSERT_TRUE(reading);

@@ -269,5 +269,10 @@ for cut in cut_without_end_record.emf cut_at_record_boundary.emf cut_without_end
   done
 done
 
+# A picture drawn only in EMF+ records comes out blank: said so with exit 1.
+status=0; "$rasterdump" "$metafiles/emf_plus_only.emf" > /dev/null 2> "$scratch/err" || status=$?
+expect "emf+ only: exit" "$status" 1
+expect "emf+ only: message" "$(grep -c 'only in EMF+ records' "$scratch/err")" 1
+
 [ "$failures" -eq 0 ] && echo "rasterdump: all checks passed"
 exit "$failures"

@@ -36,9 +36,16 @@ std::optional<std::string> ReadAll(const std::string& _path) {
   return bytes;
 }
 
-// A picture whose file ends before its end record is drawn as far as it goes; the loss is still
-// a failure, as for any raster layer's cut data.
-int ReportCut(const std::string& _path, const platform::image::MetafileSummary& _summary) {
+// A picture whose file ends before its end record is drawn as far as it goes, and one drawn only
+// in EMF+ records is blank; the loss is still a failure, as for any raster layer's cut data.
+int ReportLoss(const std::string& _path, const platform::image::MetafileSummary& _summary) {
+  if (_summary.emf_plus_only) {
+    std::fprintf(stderr,
+                 "rasterdump: %s: the picture is drawn only in EMF+ records, which are not "
+                 "played; it is blank\n",
+                 _path.c_str());
+    return 1;
+  }
   if (!_summary.cut) return 0;
   std::fprintf(stderr,
                "rasterdump: %s: the file ends before its end record; the %llu records before "
@@ -88,7 +95,7 @@ int DumpMetafilePicture(const std::string& _path) {
       return 1;
     }
   }
-  return ReportCut(_path, reading->summary);
+  return ReportLoss(_path, reading->summary);
 }
 
 int DumpMetafileInfo(const std::string& _path) {
@@ -110,5 +117,5 @@ int DumpMetafileInfo(const std::string& _path) {
   std::printf("records: %llu\ndrawn: %llu\nskipped: %llu\n",
               static_cast<unsigned long long>(s.records), static_cast<unsigned long long>(s.drawn),
               static_cast<unsigned long long>(s.skipped));
-  return ReportCut(_path, s);
+  return ReportLoss(_path, s);
 }
