@@ -364,7 +364,7 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
   if (!summary.placeable) {
     // Without placement the window the file sets first gives the picture, one unit a pixel.
     QPointF org;
-    QSizeF ext;
+    QSizeF ext(0, 0);  // none set: no picture (a default size would be -1 x -1, one pixel)
     for (std::size_t scan = at; scan + 6 <= data.size();) {
       const std::uint64_t words = file.U32(scan);
       if (words < 3 || words * 2 > data.size() - scan) break;

@@ -491,6 +491,12 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   metafile_fixtures::WmfBuilder wmf_zero(100, 100, 1440, 1);
   wmf_zero.Add(0x0102, {1});
   Bytes wmf_zero_bytes = wmf_zero.Finish();
+  // Without its placement header a 16-bit file takes its size from the window it sets: none.
+  metafile_fixtures::WmfBuilder no_window(100, 100, 1440, 1);
+  no_window.Add(0x0214, {10, 20});
+  no_window.Add(0x0213, {100, 200});
+  const Bytes placed = no_window.Finish();
+  const Bytes wmf_without_window(placed.begin() + 22, placed.end());
   wmf_zero_bytes[40] = 0;  // first record's size in words: 0
   wmf_zero_bytes[41] = 0;
   // Every font of the picture asks for a height of -2^31, whose magnitude no int holds.
@@ -526,6 +532,7 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
       {"a million tiny records", tiny.Finish(), false},
       {"saves 100000 deep", deep.Finish(), false},
       {"wmf record size 0", wmf_zero_bytes, true},
+      {"wmf without placement or window extent", wmf_without_window, true},
       {"wmf cut", Bytes(good_wmf.begin(), good_wmf.end() - 11), true},
       {"wmf placeable box of zero size", with(good_wmf, 10, 0), true},
   };
