@@ -192,7 +192,11 @@ void TGIS_FileTAB::ReadRaster(TGIS_LayerPixel& _layer) {
     const TGIS_Point pc = t.Transform({w / 2, h / 2});
     const double b = (pc.X - (a * w / 2 + p0.X)) / (h / 2);
     const double d = (pc.Y - (e * h / 2 + p0.Y)) / (w / 2);
-    _layer.SetWorld(a, d, b, e, p0.X, p0.Y);
+    // The control points' pixel positions count from the upper-left corner of the picture, as
+    // the tables' writers and GDAL take them; the world values place the centre of the
+    // upper-left pixel.
+    const TGIS_Point centre = t.Transform({0.5, 0.5});
+    _layer.SetWorld(a, d, b, e, centre.X, centre.Y);
     try {
       TGIS_CSCoordinateSystem* cs = GisMapInfoCoordSysToCS(tabCoordSys);
       // An earth clause whose numbers no table holds gives the unknown system: the registration

@@ -137,7 +137,8 @@ TEST(RasterPlacementFaults, UnusableRegistrationsAreReported) {
     pixel_test::EnviLayer layer;
     layer.SetPath(raw);
     layer.Open();
-    ExpectExtent(layer.Extent(), {99, 191, 119, 201});
+    // The table's pixel (0, 0) is the picture's corner.
+    ExpectExtent(layer.Extent(), {100, 190, 120, 200});
     EXPECT_EQ(layer.DataFault(), "") << coordSys;
   }
 }

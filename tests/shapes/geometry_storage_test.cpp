@@ -120,6 +120,45 @@ TEST(MappedGeometry, FirstChangeCopiesTheBuffer) {
   EXPECT_EQ(record.Bytes(), before);
 }
 
+// Reset lets a mapped shape's geometry go without touching the reader's blocks: what is added
+// afterwards is all the shape holds.
+TEST(MappedGeometry, ResetLetsTheMappedGeometryGo) {
+  const Record record = TwoPartArcRecord();
+  const std::vector<std::byte> before = record.Bytes();
+  TGIS_ShapeArc shape(nullptr, View(record), true, 1, nullptr);
+  shape.Reset();
+  EXPECT_TRUE(shape.IsEmpty());
+  EXPECT_EQ(shape.GetNumParts(), 0);
+  shape.AddPart();
+  shape.AddPoint({7, 5});
+  shape.AddPoint({8, 5});
+  EXPECT_EQ(shape.GetNumParts(), 1);
+  EXPECT_EQ(shape.GetNumPoints(), 2);
+  EXPECT_EQ(record.Bytes(), before);
+}
+
+// A shape with Z and M gives them through GetPoint3DEx, as GetPoint3D does; one without leaves
+// the caller's values.
+TEST(OwnGeometry, GetPoint3DExGivesTheStoredZAndM) {
+  TGIS_ShapeArc arc(gisDimensionXYZM);
+  arc.AddPart();
+  arc.AddPoint3D({1, 2, 3, 4});
+  double x = 0, y = 0, z = 9, m = 9;
+  arc.GetPoint3DEx(0, 0, x, y, z, m);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 2);
+  EXPECT_EQ(z, 3);
+  EXPECT_EQ(m, 4);
+  TGIS_ShapePolygon flat(gisDimensionXY);
+  flat.AddPart();
+  flat.AddPoint({5, 6});
+  z = m = 9;
+  flat.GetPoint3DEx(0, 0, x, y, z, m);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(z, 9);
+  EXPECT_EQ(m, 9);
+}
+
 // Fitted blocks hold the geometry as it was, and grow again for every later point, part and
 // value; a mapped shape keeps its reader's blocks.
 TEST(OwnGeometry, FittedBlocksKeepTheGeometryAndGrowAgain) {
