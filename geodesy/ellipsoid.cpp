@@ -8,6 +8,7 @@
 
 #include "geodesy/angle_constants.h"
 #include "geodesy/definition_checks.h"
+#include "geodesy/geodesic.h"
 
 namespace {
 
@@ -216,28 +217,7 @@ TGIS_Point3D TGIS_CSEllipsoid::ToGeodetic(const TGIS_Point3D& _coords) const {
 }
 
 double TGIS_CSEllipsoid::Distance(const TGIS_Point& _ptg_a, const TGIS_Point& _ptg_b) const {
-  const double a = FSemiMajor;
-  const double k = FSemiMinorSq / FSemiMajorSq;
-  const double beta1 = std::atan(k * std::tan(_ptg_a.Y));
-  const double beta2 = std::atan(k * std::tan(_ptg_b.Y));
-  const double c = std::clamp(std::sin(beta1) * std::sin(beta2) +
-                                  std::cos(beta1) * std::cos(beta2) * std::cos(_ptg_b.X - _ptg_a.X),
-                              -1.0, 1.0);
-  const double sigma = std::acos(c);
-  const double betaMin = std::min(beta1, beta2);
-  const double betaMax = std::max(beta1, beta2);
-
-  double u = std::sin(betaMax) - std::sin(betaMin) * std::cos(sigma);
-  if (u < 1e-10) u = 0;
-  const double alpha = std::atan2(std::sin(betaMin) * std::sin(sigma), u);
-  const double sigma2 = alpha + sigma;
-  if (std::fabs(sigma2) < 1e-10)
-    return a * std::hypot(_ptg_a.X - _ptg_b.X, _ptg_a.Y - _ptg_b.Y);
-
-  const double ratio = std::sin(betaMax) / std::sin(sigma2);
-  const double m = (1 - k) * ratio * ratio;
-  const auto arc = [&](double x) { return a * (x - m * x / 4 + m * std::sin(2 * x) / 8); };
-  return arc(sigma2) - arc(alpha);
+  return GeodesicDistance(*this, _ptg_a, _ptg_b);
 }
 
 // ---------------------------------------------------------------------------------------------

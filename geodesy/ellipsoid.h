@@ -39,8 +39,7 @@ class TGIS_CSEllipsoid : public TGIS_CSAbstract {
   TGIS_Point3D ToGeodetic(const TGIS_Point3D& _coords) const;
 
   // Distance (in the unit of the semi-major axis) between two points given as X longitude and
-  // Y latitude in radians: the arc of the plane section through both points and the centre, to
-  // first order in e^2.
+  // Y latitude in radians: the length of the shortest geodesic between them.
   double Distance(const TGIS_Point& _ptg_a, const TGIS_Point& _ptg_b) const;
 
  private:

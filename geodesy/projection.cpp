@@ -169,6 +169,7 @@ void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, 
   FClampYMin = ClampLatitudeBound(FValidityExtentWGS.YMin);
   FClampYMax = ClampLatitudeBound(FValidityExtentWGS.YMax);
   bRefuseOutsideWindow = false;
+  bProjectBeyondWindow = false;
 }
 
 void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0,
@@ -201,6 +202,14 @@ void TGIS_CSProjAbstract::ProjectBeyondValidity(double _lat_min, double _lat_max
   FClampXMax = FValidityOriginWGS.X + kPi;
   FClampYMin = _lat_min;
   FClampYMax = _lat_max;
+}
+
+void TGIS_CSProjAbstract::ProjectBeyondWindow(double _dlon) {
+  FClampXMin = FValidityOriginWGS.X - _dlon;
+  FClampXMax = FValidityOriginWGS.X + _dlon;
+  FClampYMin = -kHalfPi;
+  FClampYMax = kHalfPi;
+  bProjectBeyondWindow = true;
 }
 
 double TGIS_CSProjAbstract::AuthalicQ(double _sinphi, double _e, double _one_es) {

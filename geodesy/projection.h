@@ -92,7 +92,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   const TGIS_Point& ValidityOriginWGS() const { return FValidityOriginWGS; }
   // Where the forward projection takes a point as it lies rather than clamping it (WGS84
   // radians): longitudes as they lie from the central meridian's frame, so the window may
-  // reach past the antimeridian; unlike ValidityExtentWGS it is not cut to one world.
+  // reach past the antimeridian; unlike ValidityExtentWGS it is not cut to one world. Extents
+  // are met with it. A map set by ProjectBeyondWindow takes points beyond it as they lie too.
   TGIS_Extent ForwardWindowWGS() const { return {FClampXMin, FClampYMin, FClampXMax, FClampYMax}; }
   const TGIS_CSDatum* Datum() const { return FDatum; }
   // Stores the datum (referenced, not owned) and prepares at once.
@@ -238,6 +239,14 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // plane.
   void ProjectBeyondValidity(double _lat_min = -std::numbers::pi / 2,
                              double _lat_max = std::numbers::pi / 2);
+  // For a formula that holds over the whole globe but round points inside it that it refuses
+  // itself (the transverse Mercator's two points of the equator a quarter turn from its central
+  // meridian): every point is projected where it lies, while the forward window, which extents
+  // are met with, stops at those points' meridians, _dlon (radians) either side of the validity
+  // origin, pole to pole. The edge of what the map takes round them then lies on the window's
+  // outline, where extents trace it; a window round the whole globe would hold them inside,
+  // unseen by an outline that meets the map only at its far meridian and poles.
+  void ProjectBeyondWindow(double _dlon);
 
   std::string GetDescription() const override;
 
@@ -275,6 +284,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   bool bParamsUnusable = false;
   // Set by RefuseOutsideWindow, cleared by the validity setters.
   bool bRefuseOutsideWindow = false;
+  // Set by ProjectBeyondWindow, cleared by the validity setters.
+  bool bProjectBeyondWindow = false;
 
   double P_a = 0;
   double P_e = 0;
@@ -340,7 +351,7 @@ inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& 
   }
   if (lam < FClampXMin || lam > FClampXMax) {
     lam = FramedLongitude(lam);
-    if (lam < FClampXMin || lam > FClampXMax) {
+    if ((lam < FClampXMin || lam > FClampXMax) && !bProjectBeyondWindow) {
       // Every meridian meets at a pole, so there the longitude is moved, never refused.
       if (bRefuseOutsideWindow && !(std::fabs(std::fabs(phi) - half_pi) <= 1e-7)) {
         Fail(_coords, GIS_PROJ_ERROR_DOMAIN);

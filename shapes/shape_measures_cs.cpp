@@ -44,6 +44,8 @@ double TGIS_Shape::PartLengthOnEllipsoid(TGIS_CSCoordinateSystem& _cs, int _part
     const TGIS_Point a = GetPoint(_part, pos);
     const TGIS_Point b = GetPoint(_part, pos + 1);
     if (shapes::IsUnusable(a) || shapes::IsUnusable(b)) continue;
+    // A distance is never negative: -1 means a system that cannot measure, 1.7e308 a point that
+    // does not convert; such a segment adds nothing.
     const double d = _cs.Distance(a, b);
     if (d >= 0 && d <= shapes::kUnusableCoordinate) length += d;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "geodesy/angle_constants.h"
-#include "geodesy/projections/vincenty_geodesic.h"
+#include "geodesy/projections/karney_geodesic.h"
 
 namespace {
 
@@ -322,11 +322,7 @@ void TGIS_CSProjAzimuthalEquidistant::Project3D_Ref(TGIS_Point3D& _coords) {
     } else if (std::fabs(lam) >= 1e-10 || std::fabs(phi - P_phi0) >= 1e-10) {
       // Distance and azimuth of the geodesic from the centre: a series would drift by metres
       // towards the edge of the extent.
-      geodesy::Geodesic line;
-      if (!geodesy::VincentyInverse(Q_f, P_phi0, phi, lam, line)) {
-        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-        return;
-      }
+      const geodesy::Geodesic line = geodesy::KarneyInverse(Q_f, P_phi0, phi, lam);
       x = line.distance * std::sin(line.azimuth);
       y = line.distance * std::cos(line.azimuth);
     }
@@ -377,11 +373,7 @@ void TGIS_CSProjAzimuthalEquidistant::Unproject3D_Ref(TGIS_Point3D& _coords) {
       phi = InverseMeridianDistance(south ? Q_Mp + c : Q_Mp - c, P_es, Q_en);
       lam = south ? std::atan2(x, y) : std::atan2(x, -y);
     } else {
-      geodesy::GeodesicEnd end;
-      if (!geodesy::VincentyDirect(Q_f, P_phi0, {c, std::atan2(x, y)}, end)) {
-        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-        return;
-      }
+      const geodesy::GeodesicEnd end = geodesy::KarneyDirect(Q_f, P_phi0, {c, std::atan2(x, y)});
       phi = end.latitude;
       lam = end.longitude;
     }

@@ -1,7 +1,9 @@
 #include "geodesy/projections/mgrs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "geodesy/angle_constants.h"
 
@@ -14,6 +16,12 @@ constexpr double kSouthLimit = -1.3962634015954636;  // 80 degrees south
 constexpr double kNorthLimit = 1.4660765716752369;   // 84 degrees north
 constexpr double kSquare = 100000;
 constexpr double kRowCycle = 2000000;
+constexpr double kCentralEasting = 500000;
+// Southern zones count northings down from 10,000 km at the equator.
+constexpr double kLargestNorthing = 10000000;
+constexpr int kLastBand = 19;  // X, which reaches 84 degrees north
+constexpr int kColumns = 8;
+constexpr int kRows = 20;
 constexpr double kUpsCentre = 2000000;
 // Beyond this a projected coordinate is no easting or northing of the grid.
 constexpr double kLargestCoordinate = 1e9;
@@ -25,29 +33,54 @@ std::string ZeroPadded(long long _v, int _width) {
   return buf;
 }
 
-// The northing within the 2,000-km cycle of the row letters.
-long long CycleNorthing(double _n) {
-  return std::llround(_n) - static_cast<long long>(std::trunc(_n / kRowCycle) * kRowCycle);
+// The whole zones or bands in _v (not negative): a place on a zone's or band's first meridian
+// or parallel lies in that zone or band, also when radians put it a rounding short of it.
+int WholeZonesOrBands(double _v) {
+  const double nearest = std::round(_v);
+  return static_cast<int>(std::fabs(_v - nearest) < 1e-9 ? nearest : std::floor(_v));
 }
 
-// The polar letter's column offset, easting origin, northing origin and hemisphere.
+// A grid reference names the metre cell that holds the place, so its digits are cut, not
+// rounded: a place 0.7 m east of a grid line lies in the cell that starts on that line. A place
+// on a grid line (a central meridian, say) comes out of radians a hair short of it: within a
+// micrometre it counts as on the line.
+constexpr double kOnGridLine = 1e-6;
+long long WholeMetres(double _v) { return static_cast<long long>(std::floor(_v + kOnGridLine)); }
+
+// The northing within the 2,000-km cycle of the row letters.
+long long CycleNorthing(double _n) {
+  return WholeMetres(_n) - static_cast<long long>(std::trunc(_n / kRowCycle) * kRowCycle);
+}
+
+// The polar letter's column offset, easting origin, northing origin and hemisphere, and the
+// letters its columns and rows use (the squares that reach the polar cap).
 struct PolarZone {
   int columnOffset;
   double eastingOrigin;
   double northingOrigin;
   bool north;
+  std::string_view columns;
+  std::string_view rows;
 };
+
+// The cap beyond 80 S reaches 1,110 km from the pole, the one beyond 84 N 665 km.
+constexpr std::string_view kSouthWestColumns = "JKLPQRSTUXYZ";
+constexpr std::string_view kSouthEastColumns = "ABCFGHJKLPQR";
+constexpr std::string_view kNorthWestColumns = "RSTUXYZ";
+constexpr std::string_view kNorthEastColumns = "ABCFGHJ";
+constexpr std::string_view kNorthRows = "ABCDEFGHJKLMNP";
+constexpr std::string_view kSouthRows = "ABCDEFGHJKLMNPQRSTUVWXYZ";
 
 std::optional<PolarZone> PolarZoneOf(char _letter) {
   switch (_letter) {
     case 'A':
-      return PolarZone{8, 800000, 800000, false};
+      return PolarZone{8, 800000, 800000, false, kSouthWestColumns, kSouthRows};
     case 'B':
-      return PolarZone{0, 2000000, 800000, false};
+      return PolarZone{0, 2000000, 800000, false, kSouthEastColumns, kSouthRows};
     case 'Y':
-      return PolarZone{8, 800000, 1300000, true};
+      return PolarZone{8, 800000, 1300000, true, kNorthWestColumns, kNorthRows};
     case 'Z':
-      return PolarZone{0, 2000000, 1300000, true};
+      return PolarZone{0, 2000000, 1300000, true, kNorthEastColumns, kNorthRows};
     default:
       return std::nullopt;
   }
@@ -80,8 +113,8 @@ std::string TGIS_CSProjMGRS::ProjectedTxt(const TGIS_Point& _coords, int _prec) 
 
 std::optional<std::string> TGIS_CSProjMGRS::utmText(const TGIS_Point& _coords, int _prec) {
   const double lon = AdjustLongitude(_coords.X);
-  const int zone = std::clamp(static_cast<int>(std::floor((lon + kPi) * 30 / kPi)) + 1, 1, 60);
-  const int band = std::min(static_cast<int>((_coords.Y / kDegree + 80) / 8), 19);
+  const int zone = std::clamp(WholeZonesOrBands((lon + kPi) * 30 / kPi) + 1, 1, 60);
+  const int band = std::min(WholeZonesOrBands((_coords.Y / kDegree + 80) / 8), kLastBand);
   const std::optional<char> bandLetter = GridLetter(band + 2);
 
   Q_utm->SetZone(_coords.Y < 0 ? -zone : zone);
@@ -90,7 +123,7 @@ std::optional<std::string> TGIS_CSProjMGRS::utmText(const TGIS_Point& _coords, i
       std::fabs(en.Y) > kLargestCoordinate)
     return std::nullopt;
 
-  const std::string easting = ZeroPadded(std::llround(en.X), 6);
+  const std::string easting = ZeroPadded(WholeMetres(en.X), 6);
   const std::string northing = ZeroPadded(CycleNorthing(en.Y), 7);
   if (easting.size() != 6 || northing.size() != 7) return std::nullopt;
   const int digit = easting[0] - '0';
@@ -117,8 +150,8 @@ std::optional<std::string> TGIS_CSProjMGRS::polarText(const TGIS_Point& _coords,
     return std::nullopt;
   if (en.X >= kUpsCentre) zone = north ? 'Z' : 'B';
 
-  const long long e = std::llround(en.X);
-  const int row = static_cast<int>((std::llround(en.Y) - northingOrigin) / kSquare);
+  const long long e = WholeMetres(en.X);
+  const int row = static_cast<int>((WholeMetres(en.Y) - northingOrigin) / kSquare);
   int column = offset + static_cast<int>((e - eastingOrigin) / kSquare);
   // The columns skip the letters D, E, M, N (east) and M, N, V, W (west) next to the pole.
   if (en.X < kUpsCentre) {
@@ -147,8 +180,8 @@ TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
   for (char digit : zoneDigits) zone = std::min(zone * 10 + (digit - '0'), 1000000);
   const std::optional<char> zoneLetter = reader.Next();
   const std::string square = reader.Letters();
-  const std::optional<std::pair<double, double>> offsets =
-      geodesy::GridDigitOffsets(reader.Digits());
+  const std::string digits = reader.Digits();
+  const std::optional<std::pair<double, double>> offsets = geodesy::GridDigitOffsets(digits);
   if (!zoneLetter || square.size() != 2 || !offsets || !reader.AtEnd()) return FailText();
 
   std::optional<TGIS_Point> position;
@@ -157,7 +190,8 @@ TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
     const std::optional<int> band = GridLetterIndex(*zoneLetter, 2);
     const std::optional<int> column = GridLetterIndex(square[0], 8 * ((zone - 1) % 3));
     if (band && column)
-      position = utmPosition(zone, *band, *column, square[1], offsets->first, offsets->second);
+      position = utmPosition(zone, *band, *column, square[1], offsets->first, offsets->second,
+                             std::pow(10.0, 5 - static_cast<int>(digits.size() / 2)));
   } else {
     const char letter = *zoneLetter >= 'a' && *zoneLetter <= 'z'
                             ? static_cast<char>(*zoneLetter - 'a' + 'A')
@@ -169,28 +203,51 @@ TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
 }
 
 std::optional<TGIS_Point> TGIS_CSProjMGRS::utmPosition(int _zone, int _band, int _column, char _row,
-                                                       double _easting, double _northing) {
-  const std::optional<int> row = GridLetterIndex(_row, -15 * ((_zone - 1) % 2), 20);
-  if (!row) return std::nullopt;
-  const double easting = (_column + 1) * kSquare + _easting;
-  double northing = *row * kSquare + _northing;
-  const int zone = _band < 10 ? -_zone : _zone;
-
-  // The band's south-west corner fixes which 2,000-km cycle the row letter counts in.
-  Q_utm->SetZone(zone);
-  const TGIS_Point corner =
-      Q_utm->Project({(_zone * 6.0 - 186) * kDegree, (_band * 8.0 - 80) * kDegree});
-  if (Q_utm->Error() != GIS_PROJ_ERROR_NONE || std::fabs(corner.Y) > kLargestCoordinate)
+                                                       double _easting, double _northing,
+                                                       double _cell) {
+  // Bands C to X; columns of 100 km from 100,000 to 899,999 m east; rows lettered A to V.
+  const std::optional<int> letter = GridLetterIndex(_row);
+  if (_band < 0 || _band > kLastBand || _column < 0 || _column >= kColumns || !letter ||
+      *letter >= kRows)
     return std::nullopt;
-  const double base = std::trunc(corner.Y / kSquare) * kSquare;
-  const double cycleBase = base >= kRowCycle ? std::fmod(base, kRowCycle) : base;
-  if (northing >= kRowCycle) northing -= kRowCycle;
-  double within = northing - cycleBase;
-  if (within < 0) within += kRowCycle;
+  const int row = *GridLetterIndex(_row, -15 * ((_zone - 1) % 2), kRows);
+  const double easting = (_column + 1) * kSquare + _easting;
+  const double inCycle = row * kSquare + _northing;
+  const double south = (_band * 8.0 - 80) * kDegree;
+  const double north = (_band == kLastBand ? 84.0 : _band * 8.0 - 72) * kDegree;
 
-  const TGIS_Point position = Q_utm->Unproject({easting, base + within});
-  if (Q_utm->Error() != GIS_PROJ_ERROR_NONE) return std::nullopt;
-  return position;
+  // The row letters repeat every 2,000 km: the band tells which cycle the cell lies in, the one
+  // cycle whose cell reaches the band's latitudes (a band spans less than a cycle).
+  Q_utm->SetZone(_band < 10 ? -_zone : _zone);
+  for (int cycle = 0; cycle * kRowCycle <= kLargestNorthing; ++cycle) {
+    const double northing = inCycle + cycle * kRowCycle;
+    if (!cellMeetsLatitudes(easting, northing, _cell, south, north)) continue;
+    const TGIS_Point position = Q_utm->Unproject({easting, northing});
+    if (Q_utm->Error() != GIS_PROJ_ERROR_NONE) return std::nullopt;
+    return position;
+  }
+  return std::nullopt;
+}
+
+bool TGIS_CSProjMGRS::cellMeetsLatitudes(double _easting, double _northing, double _cell,
+                                         double _south, double _north) {
+  // Texts from elsewhere may round their digits to whole metres instead of cutting them: the
+  // point may then lie half a metre outside the cell they name.
+  const double west = _easting - 1, east = _easting + _cell + 1;
+  const double bottom = _northing - 1, top = _northing + _cell + 1;
+  // Along a grid line of constant northing the latitude is furthest from the equator at the
+  // zone's edges and nearest at its central meridian, so these points bound the cell's.
+  const double middle = std::clamp(kCentralEasting, west, east);
+  double lowest = kHalfPi, highest = -kHalfPi;
+  for (const TGIS_Point corner :
+       {TGIS_Point{west, bottom}, TGIS_Point{east, bottom}, TGIS_Point{middle, bottom},
+        TGIS_Point{west, top}, TGIS_Point{east, top}, TGIS_Point{middle, top}}) {
+    const TGIS_Point position = Q_utm->Unproject(corner);
+    if (Q_utm->Error() != GIS_PROJ_ERROR_NONE || !std::isfinite(position.Y)) return false;
+    lowest = std::min(lowest, position.Y);
+    highest = std::max(highest, position.Y);
+  }
+  return highest >= _south && lowest <= _north;
 }
 
 std::optional<TGIS_Point> TGIS_CSProjMGRS::polarPosition(char _zone, char _column, char _row,
@@ -198,7 +255,9 @@ std::optional<TGIS_Point> TGIS_CSProjMGRS::polarPosition(char _zone, char _colum
   const std::optional<PolarZone> zone = PolarZoneOf(_zone);
   const std::optional<int> column = GridLetterIndex(_column);
   const std::optional<int> row = GridLetterIndex(_row);
-  if (!zone || !column || !row) return std::nullopt;
+  if (!zone || !column || !row || zone->columns.find(_column) == std::string_view::npos ||
+      zone->rows.find(_row) == std::string_view::npos)
+    return std::nullopt;
   const double northing = _northing + zone->northingOrigin + *row * kSquare;
   double easting = _easting + (*column - zone->columnOffset) * kSquare + zone->eastingOrigin;
   const int skipFirst = zone->columnOffset == 8 ? 10 : 2;

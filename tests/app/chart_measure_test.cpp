@@ -68,11 +68,10 @@ TEST(ChartMeasure, LabelInEachUnit) {
 }
 
 TEST(ChartMeasure, GeographicChartMeasuresOnTheEllipsoid) {
-  // ED50 (International 1924 ellipsoid); the reference is PROJ's geodesic over the same
-  // ellipsoid, 130,364.574 m. The engine's arc is first order in e^2.
+  // ED50 (International 1924 ellipsoid); the reference is GeodSolve over the same ellipsoid.
   TGIS_CSCoordinateSystem* ed50 = TGIS_CSFactory::ByEPSG(4230);
   const double metres = MeasuredDistance(ed50, {1, 52}, {2, 53});
-  EXPECT_NEAR(metres, 130364.574, 130364.574 * 1e-3);
+  EXPECT_NEAR(metres, 130364.574219, 1e-3);
   EXPECT_EQ(MeasuringLabel(metres, 0, 3).substr(0, 12), "Dist : 70.39");
 
   // A system without an ellipsoid measures in its own map units.
@@ -85,14 +84,14 @@ TEST(ChartMeasure, ProjectedChartsMeasureTheGroundAndKeepTheGridBearing) {
   TGIS_CSCoordinateSystem* wgs84 = TGIS_CSFactory::ByEPSG(4326);
   const struct {
     int epsg;
-    double metres;  // geod on WGS 84 from 49.5N 5.8E to 50.15N 6.5E: 88,111.773 m
-  } charts[] = {{3395, 88111.773}, {32631, 88111.773}, {3857, 88111.773}};
+    double metres;  // GeodSolve on WGS 84 from 49.5N 5.8E to 50.15N 6.5E: 88,111.773372 m
+  } charts[] = {{3395, 88111.773372}, {32631, 88111.773372}, {3857, 88111.773372}};
   const TGIS_Point from84{5.8, 49.5}, to84{6.5, 50.15};
   for (const auto& chart : charts) {
     TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByEPSG(chart.epsg);
     const TGIS_Point from = cs->FromCS(wgs84, from84);
     const TGIS_Point to = cs->FromCS(wgs84, to84);
-    EXPECT_NEAR(MeasuredDistance(cs, from, to), chart.metres, 1) << chart.epsg;
+    EXPECT_NEAR(MeasuredDistance(cs, from, to), chart.metres, 1e-3) << chart.epsg;
     // The label's bearing stays the grid's.
     bool isTrue = true;
     double planar = 0, grid = 0;
@@ -125,13 +124,25 @@ TEST(ChartMeasure, GeographicChartsShowTheGeodesicsInitialAzimuth) {
     const double bearing = MeasuredBearing(wgs84, c.from, c.to, isTrue);
     EXPECT_TRUE(isTrue);
     EXPECT_NEAR(bearing * 180 / std::numbers::pi, c.degrees, 1e-5) << c.from.X;
-    EXPECT_NEAR(MeasuredDistance(wgs84, c.from, c.to), c.metres, 1) << c.from.X;
+    EXPECT_NEAR(MeasuredDistance(wgs84, c.from, c.to), c.metres, 1e-3) << c.from.X;
   }
   bool isTrue = false;
   const TGIS_Point from{5.8189, 50.1093}, to{6.4293, 49.5478};
   const double bearing = MeasuredBearing(wgs84, from, to, isTrue);
   EXPECT_EQ(MeasuringLabel(MeasuredDistance(wgs84, from, to), bearing, 1, isTrue),
             "Dist : 76.35 kms @ 144.7 T");
+}
+
+TEST(ChartMeasure, SouthernLinesMeasureAsTheirNorthernMirrorImages) {
+  // GeodSolve -i on WGS 84 from 45 S 0 E to 45 S 179 E: 10,033,556.643 m at 179.293589 degrees.
+  TGIS_CSCoordinateSystem* wgs84 = TGIS_CSFactory::ByEPSG(4326);
+  const TGIS_Point from{0, -45}, to{179, -45};
+  bool isTrue = false;
+  const double bearing = MeasuredBearing(wgs84, from, to, isTrue);
+  const double metres = MeasuredDistance(wgs84, from, to);
+  EXPECT_NEAR(metres, 10033556.643272, 1e-3);
+  EXPECT_EQ(metres, MeasuredDistance(wgs84, {0, 45}, {179, 45}));
+  EXPECT_EQ(MeasuringLabel(metres, bearing, 3, isTrue), "Dist : 5417.69 Nm @ 179.3 T");
 }
 
 TEST(ChartMeasure, TheRangeCircleLiesAtTheGroundDistance) {
@@ -142,10 +153,26 @@ TEST(ChartMeasure, TheRangeCircleLiesAtTheGroundDistance) {
     const std::vector<TGIS_Point> circle = RangeCircle(cs, centre, 80950, 36);
     ASSERT_EQ(circle.size(), 37u) << epsg;
     for (const TGIS_Point& point : circle)
-      EXPECT_NEAR(cs->Distance(centre, point), 80950, 1) << epsg;
+      EXPECT_NEAR(cs->Distance(centre, point), 80950, 1e-3) << epsg;
     EXPECT_NEAR(circle.front().X, circle.back().X, 1e-6);
     EXPECT_NEAR(circle.front().Y, circle.back().Y, 1e-6);
   }
+  // A wide circle in the south: its points where GeodSolve puts them (north, east, south and
+  // west of 45 S 170 E at 3,000 km), each at the radius.
+  const TGIS_Point south{170, -45};
+  const std::vector<TGIS_Point> wide = RangeCircle(wgs84, south, 3000000, 36);
+  ASSERT_EQ(wide.size(), 37u);
+  for (const TGIS_Point& point : wide) EXPECT_NEAR(wgs84->Distance(south, point), 3000000, 1e-3);
+  const TGIS_Point compass[] = {{170, -17.94545037348032},
+                                {-154.33623887035390, -39.06969328336953},
+                                {170, -71.93561033387178},
+                                {134.33623887035390, -39.06969328336953}};
+  for (int i = 0; i < 4; ++i) {
+    // 1e-9 degrees is a tenth of a millimetre.
+    EXPECT_NEAR(wide[9 * i].X, compass[i].X, 1e-9) << i;
+    EXPECT_NEAR(wide[9 * i].Y, compass[i].Y, 1e-9) << i;
+  }
+
   // Without an ellipsoid: a plane circle in map units.
   const std::vector<TGIS_Point> plane = RangeCircle(nullptr, {10, 20}, 5, 4);
   ASSERT_EQ(plane.size(), 5u);

@@ -29,8 +29,6 @@ classes, not failed, where they are understood:
   stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
 - a point on the meridian opposite the central one comes out on the other side of the cut;
 - a latitude within 1e-7 radian of a pole, which the projections take for the pole itself;
-- a transverse Mercator point more than 5 degrees from the central meridian within 5 cm: the
-  engine's series parts from PROJ's exact form by millimetres there;
 - a hostile line's point lies far outside every area, where the projections' extents decide.
 Every other difference fails the run. Exits 77 when PROJ is not installed.
 """
@@ -448,11 +446,6 @@ def understood(src, dst, ours, ref, engine, causes, place):
     if place and abs(place[1]) > 90 - 6e-6:
         return ('a latitude within 1e-7 radian of a pole, which the projections take for the '
                 'pole itself')
-    far = [s for s in (src, dst) if s.tmerc and s.lon0 is not None and place and
-           abs((place[0] - s.lon0 + 180) % 360 - 180) > 5]
-    if far and metres_apart(ours, engine or ref, dst) < 0.05:
-        return ('transverse Mercator more than 5 degrees from its central meridian, where the '
-                'series of the engine parts from PROJ\'s exact form by millimetres')
     return None
 
 

@@ -166,12 +166,31 @@ run "far off the projection" "--from 32631 --to 4326 -f %.1f" \
 * * *
 * * *
 3.0 52.0 0.0' 1
+# Measuring: GeodSolve's length and azimuth (a point to itself 0); a line that is no pair of
+# places gives "* *" and status 1.
+run "distance" "--distance 4326 -f %.3f" '0 -45 179 -45\n3 52 3 52\n3 52 4\n0 95 1 1\n' \
+  '10033556.643 179.294
+0.000 0.000
+* *
+* *' 1
+run "distance without a system" "--distance" '0 0 1 1\n' "" 2
+run "distance in an unknown system" "--distance 99999" '0 0 1 1\n' "" 2
+# Grid references: the texts of 3 E 51 N and of 3 E 64.01 N (as GeoConvert writes them), a
+# GEOREF cell's corner, and a text whose row letter names no place in band W.
+run "grid" "--grid MGRS" '3 51\n3 64.01\n3 95\n' '31UES0000049824
+31WEL0000098128
+*' 1
+run "grid read" "--grid GEOREF -I" 'NKDG3015\nNKDG\n' '3.5000000000 51.2500000000
+3.0000000000 51.0000000000' 0
+run "grid refused" "--grid MGRS -I" '31WEA0000098128\n' '* *' 1
+run "grid of no grid" "--grid UTM" '3 51\n' "" 2
 # A batch prints each command's line and then what the command printed when run alone above; its
 # exit status is the highest of the commands'. A batch inside a batch or a line before the first
 # command is refused.
 batch="" alone="" alone_status=0
 for name in "all good" "unknown code" "projection mode keeps step too" \
-  "automatic system with its latitude" "point off the domain" "equal systems" "decimal comma"; do
+  "automatic system with its latitude" "point off the domain" "equal systems" "decimal comma" \
+  "distance" "grid" "grid read"; do
   batch+="> ${ran_args[$name]}"$'\n'"${ran_input[$name]}"
   alone+="> ${ran_args[$name]}"$'\n'"${ran_output[$name]:+${ran_output[$name]}$'\n'}"
   [ "${ran_status[$name]}" -gt "$alone_status" ] && alone_status=${ran_status[$name]}

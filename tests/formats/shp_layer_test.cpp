@@ -599,3 +599,20 @@ TEST(ShapefileLayerSamples, DamagedCopiesAreRefusedCleanly) {
 }
 
 }  // namespace
+
+// The layer's read event sees the main file's bytes as the shapes are read.
+TEST(ShapefileLayerSamples, ReadEventSeesTheMainFile) {
+  const fs::path folder = shp_test::SampleFolder();
+  CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/shp");
+  TGIS_LayerSHP layer;
+  layer.SetPath((folder / "nc.shp").string());
+  std::int64_t bytes = 0;
+  layer.OnRead = [&](TGIS_Stream&, std::int64_t, std::uint8_t*, std::int32_t _count) {
+    bytes += _count;
+  };
+  layer.Open();
+  std::size_t shapes = 0;
+  for (TGIS_Shape* shape = layer.FindFirst(); shape; shape = layer.FindNext()) ++shapes;
+  EXPECT_EQ(shapes, 100u);
+  EXPECT_GE(bytes, static_cast<std::int64_t>(fs::file_size(folder / "nc.shp")) - 100);
+}

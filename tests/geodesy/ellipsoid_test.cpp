@@ -108,14 +108,47 @@ TEST(Ellipsoid, PolesCentreAndClampedInput) {
   EXPECT_NEAR(beyond.Z, pole.Z, 1e-9);
 }
 
-TEST(Ellipsoid, DistanceOnTheEllipsoid) {
+TEST(Ellipsoid, DistanceIsTheGeodesicsOnEitherSideOfTheEquator) {
+  // GeodSolve -i on WGS 84 (lon lat in degrees, metres); each line also mirrored across the
+  // equator, which must measure the same to the bit.
+  const struct {
+    double lon1, lat1, lon2, lat2, metres;
+  } cases[] = {
+      {0, -45, 179, -45, 10033556.643272},
+      {0, -45, 170, -45, 9985557.678049},
+      {0, -30, 100, -30, 9260333.396727},
+      {18.4, -33.9, 115.8, -32, 8710764.398107},        // Cape Town to Perth
+      {174.76, -36.85, -70.67, -33.45, 9690730.300284},  // Auckland to Santiago
+      {0, 0, 179.5, 0.5, 19936288.578965},               // nearly antipodal
+      {10, 40, -169.9, -40.05, 19997571.390613},
+      {0, -90, 77, 90, 20003931.458625},                 // pole to pole
+      {179.5, 10, -179.5, 10.2, 111815.698896},          // across the antimeridian
+      {0, 0, 179.7, 0, 19995624.889961},                 // on the equator, over a pole's side
+      {0, 0, 179.1, 0, 19937320.801075},                 // along the equator
+      {10, 20, 10, -60, 8866439.073662},                 // along a meridian
+      {0, 90, 45, 30, 6681852.331372},
+      {-120, -89.9999, 60, -10, 8896122.065476},
+  };
   const TGIS_CSEllipsoid& e = wgs84();
-  EXPECT_EQ(e.Distance({0.3, 0.7}, {0.3, 0.7}), 0);
+  for (const auto& c : cases) {
+    const TGIS_Point a{c.lon1 * kDeg, c.lat1 * kDeg}, b{c.lon2 * kDeg, c.lat2 * kDeg};
+    EXPECT_NEAR(e.Distance(a, b), c.metres, 1e-3) << c.lon1 << " " << c.lat1;
+    EXPECT_EQ(e.Distance(a, b), e.Distance({a.X, -a.Y}, {b.X, -b.Y})) << c.lon1 << " " << c.lat1;
+    EXPECT_NEAR(e.Distance(b, a), c.metres, 1e-3) << c.lon1 << " " << c.lat1;
+  }
+  // A point to itself, anywhere.
+  for (const TGIS_Point p : {TGIS_Point{0.3, 0.7}, TGIS_Point{-2.1, -0.9}, TGIS_Point{kPi, -0.5},
+                             TGIS_Point{-kPi, 0}, TGIS_Point{1, kPi / 2}, TGIS_Point{1, -kPi / 2},
+                             TGIS_Point{2.5, -1.2}})
+    EXPECT_EQ(e.Distance(p, p), 0) << p.X << " " << p.Y;
+  EXPECT_EQ(e.Distance({kPi, 0.2}, {-kPi, 0.2}), 0);
+  // On the equator within the sphere's reach the geodesic is the equator: a times the angle.
   EXPECT_NEAR(e.Distance({0, 0}, {kPi / 2, 0}), 6378137.0 * kPi / 2, 1e-6);
-  // Along a meridian the section is the meridian ellipse: 10 degrees from the equator is
-  // 1105854.833 m (meridian arc); first order in e^2 stays within a few metres.
-  EXPECT_NEAR(e.Distance({0, 0}, {0, 10 * kDeg}), 1105854.833, 5);
-  EXPECT_NEAR(e.Distance({0, 10 * kDeg}, {0, 0}), e.Distance({0, 0}, {0, 10 * kDeg}), 1e-6);
+  // The sphere of 6,371,000 m: the great circle.
+  const TGIS_CSEllipsoid& sphere = *GisCSEllipsoidList()->ByEPSG(7035);
+  const double central =
+      std::acos(std::sin(-0.5) * std::sin(-0.4) + std::cos(-0.5) * std::cos(-0.4) * std::cos(2));
+  EXPECT_NEAR(sphere.Distance({0, -0.5}, {2, -0.4}), 6371000 * central, 1e-6);
 }
 
 TEST(EllipsoidList, RowsAliasesAndFindOrCreate) {

@@ -1,4 +1,5 @@
-// The geodesic's initial azimuth and its destination; the references are PROJ's geod over WGS 84.
+// The geodesic's length, initial azimuth and destination; the references are PROJ's geod and
+// GeographicLib's GeodSolve.
 
 #include "geodesy/geodesic.h"
 
@@ -35,10 +36,35 @@ TEST(Geodesic, InitialAzimuthAgreesWithGeod) {
         GeodesicAzimuth(Wgs84(), Radians(c.lon1, c.lat1), Radians(c.lon2, c.lat2));
     EXPECT_NEAR(azimuth / kDeg, c.degrees, 1e-6) << c.lat1 << " " << c.lon1;
   }
-  // Nearly antipodal points, where the series does not settle (geod: 15.557 degrees), still give
-  // an azimuth within range.
-  const double antipodal = GeodesicAzimuth(Wgs84(), Radians(0, 0), Radians(179.7, 0.5));
-  EXPECT_TRUE(antipodal >= 0 && antipodal < 2 * std::numbers::pi) << antipodal;
+}
+
+TEST(Geodesic, NearlyAntipodalPointsAgreeWithGeodSolve) {
+  // GeodSolve -i on WGS 84: azimuth and length.
+  const struct {
+    double lat1, lon1, lat2, lon2, degrees, metres;
+  } cases[] = {
+      {0, 0, 0.5, 179.7, 15.55688279349054, 19944127.420750458},
+      {0, 0, 0.5, 179.5, 25.67187286829188, 19936288.578965314},
+      {40, 10, -40.05, -169.9, 360 - 169.09992937991177, 19997571.390612938},
+      {-45, 0, -45, 179, 179.29358852522876, 10033556.643272413},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point a = Radians(c.lon1, c.lat1), b = Radians(c.lon2, c.lat2);
+    EXPECT_NEAR(GeodesicAzimuth(Wgs84(), a, b) / kDeg, c.degrees, 1e-9) << c.lat1 << " " << c.lon2;
+    EXPECT_NEAR(GeodesicDistance(Wgs84(), a, b), c.metres, 1e-6) << c.lat1 << " " << c.lon2;
+  }
+}
+
+TEST(Geodesic, FlatterEllipsoidsAgreeWithGeodSolve) {
+  // An ellipsoid of flattening 1/50, well beyond the earth's; GeodSolve -e 6378137 1/50.
+  const TGIS_CSEllipsoid flat(1, "Flat", 6378137, 50);
+  const TGIS_Point from = Radians(20, -30);
+  const TGIS_Point to = GeodesicDestination(flat, from, 35 * kDeg, 9000000);
+  EXPECT_NEAR(to.Y / kDeg, 40.39454104586329, 1e-10);
+  EXPECT_NEAR(to.X / kDeg, 66.91767622291566, 1e-10);
+  const TGIS_Point there = Radians(-150, 10);
+  EXPECT_NEAR(GeodesicDistance(flat, from, there), 17474562.669242587, 1e-6);
+  EXPECT_NEAR(GeodesicAzimuth(flat, from, there) / kDeg, 360 - 155.39511402754295, 1e-9);
 }
 
 TEST(Geodesic, DestinationAgreesWithGeodAndReturnsAlongTheAzimuth) {

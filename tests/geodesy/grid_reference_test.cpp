@@ -38,9 +38,10 @@ TEST(GridReference, KnownTexts) {
   auto f16 = Grid(kF16GRS);
   auto georef = Grid(kGEOREF);
   const TGIS_Point p = Degrees(3, 51);
-  EXPECT_EQ(mgrs->ProjectedTxt(p), "31UES0000049825");
-  EXPECT_EQ(mgrs->ProjectedTxt(p, 5), "31UES0000049825");
-  EXPECT_EQ(mgrs->ProjectedTxt(p, 7), "31UES0000049825");
+  // GeoConvert's text: the digits name the metre cell that holds the place.
+  EXPECT_EQ(mgrs->ProjectedTxt(p), "31UES0000049824");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, 5), "31UES0000049824");
+  EXPECT_EQ(mgrs->ProjectedTxt(p, 7), "31UES0000049824");
   EXPECT_EQ(mgrs->ProjectedTxt(p, 2), "31UES0049");
   EXPECT_EQ(mgrs->ProjectedTxt(p, 0), "31UES");
   EXPECT_EQ(mgrs->ProjectedTxt(p, -1), "31UES");
@@ -90,6 +91,42 @@ TEST(GridReference, ForwardThenInverseGivesTheCellCorner) {
   }
   EXPECT_EQ(mgrs->Error(), 0);
   EXPECT_EQ(georef->Error(), 0);
+}
+
+// The first kilometres of a band, south of the band's corner on the zone's edge, where the row
+// letters' 2,000-km cycle is easiest to mistake: GeoConvert's texts and its readings of them (the
+// centre of its 1 m cell). Both cut the digits to the metre cell that holds the place, so the
+// texts are the same and the places lie within a metre and a half.
+TEST(GridReference, TextsJustInsideABandReadBackThere) {
+  auto mgrs = Grid(kMGRS);
+  const struct {
+    double lon, lat;
+    const char* text;
+    double lonBack, latBack;
+  } cases[] = {
+      {3, 64.01, "31WEL0000098128", 3.000010226, 64.010000082},
+      {-177, 64.005, "01WEL0000097571", -176.999989776, 64.005001557},
+      {177, 64.02, "60WWR0000099242", 177.000010230, 64.019997122},
+      {-63, 64.001, "20WNR0000097125", -62.999989777, 64.000999144},
+      {105, 64.025, "48WWR0000099799", 105.000010232, 64.024995636},
+      {-150, 83.999, "06XVU6499928893", -150.000002052, 83.998998239},
+  };
+  for (const auto& c : cases) {
+    const std::string text = mgrs->ProjectedTxt(Degrees(c.lon, c.lat));
+    EXPECT_EQ(text, c.text);
+    const TGIS_Point back = mgrs->UnprojectedTxt(text);
+    EXPECT_LT(Metres(back, Degrees(c.lonBack, c.latBack)), 1.5) << text;
+    EXPECT_LT(Metres(back, Degrees(c.lon, c.lat)), 1.5) << text;
+    EXPECT_LT(Metres(mgrs->UnprojectedTxt(c.text), Degrees(c.lon, c.lat)), 1.5) << c.text;
+  }
+  // The 100-km square EL of 31W lies mostly in band V and reaches 2 km into W: its corner.
+  auto utm = GisCSProjList()->ByEPSG(810063)->CreateCopy();
+  utm->SetZone(31);
+  const TGIS_Point square = utm->Unproject({500000, 7000000});
+  const TGIS_Point corner = mgrs->UnprojectedTxt("31WEL");
+  EXPECT_NEAR(corner.X, square.X, 1e-9);
+  EXPECT_NEAR(corner.Y, square.Y, 1e-9);
+  EXPECT_EQ(mgrs->Error(), 0);
 }
 
 TEST(GridReference, BlanksAndLowerCaseReadTheSame) {
@@ -147,6 +184,14 @@ TEST(GridReference, BadTextsFail) {
       {kMGRS, "31OES0000049825"},    // nor O
       {kMGRS, "31"},                 // ends after the zone
       {kMGRS, "QES0000049825"},      // polar letter other than A, B, Y, Z
+      // Letters that name no place in their band or zone (GeoConvert refuses each).
+      {kMGRS, "31WEA0000098128"},  // row A of zone 31 lies 1,000 km from band W
+      {kMGRS, "31WJL0000098128"},  // zone 31 has columns A to H
+      {kMGRS, "31WEW0000098128"},  // rows run from A to V
+      {kMGRS, "31YEL0000098128"},  // Y is no band of a zone
+      {kMGRS, "ZMA0000000000"},    // beyond 84 N east of Greenwich: columns A to J
+      {kMGRS, "YKP0000000000"},    // and west of it R to Z
+      {kMGRS, "ZAQ0000000000"},    // rows A to P
       {kMGRS, ""},
       {kF16GRS, "31UES0"},
       {kGEOREF, "NKDG00000"},

@@ -23,10 +23,10 @@ compare() {
 
 compare "Transverse Mercator" \
   "9807 ellps=7022 CentralMeridian=3 ScaleFactor=0.9996 FalseEasting=500000" \
-  "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=intl +approx" 1 1 -9 15 2 -80 84 8
+  "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=intl" 1 1 -9 15 2 -80 84 8
 compare "Transverse Mercator, latitude of origin" \
   "9807 ellps=7001 LatitudeOfOrigin=49 CentralMeridian=-2 ScaleFactor=0.9996012717 FalseEasting=400000 FalseNorthing=-100000" \
-  "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy +approx" \
+  "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy" \
   1 1 -10 6 1 40 62 2
 compare "Transverse Mercator, sphere" \
   "9807 ellps=7035 CentralMeridian=10 ScaleFactor=0.9996" \
@@ -36,13 +36,13 @@ compare "Transverse Mercator, sphere with latitude of origin" \
   "+proj=tmerc +lat_0=30 +lon_0=10 +k=0.9996 +R=6371000" 1 1 -50 70 10 -80 80 10
 compare "Transverse Mercator across the antimeridian" \
   "9807 ellps=7030 CentralMeridian=178.75 ScaleFactor=0.99985 FalseEasting=2000000 FalseNorthing=4000000" \
-  "+proj=tmerc +lon_0=178.75 +k=0.99985 +x_0=2000000 +y_0=4000000 +ellps=WGS84 +approx" \
+  "+proj=tmerc +lon_0=178.75 +k=0.99985 +x_0=2000000 +y_0=4000000 +ellps=WGS84" \
   1 1 -186 -174 0.5 -21 -12 3
 compare "Transverse Mercator south oriented" \
   "9808 ellps=7030 CentralMeridian=25 FalseEasting=1000 FalseNorthing=2000" \
-  "+proj=tmerc +lon_0=25 +x_0=-1000 +y_0=-2000 +ellps=WGS84 +approx" -1 -1 19 31 2 -60 10 5
+  "+proj=tmerc +lon_0=25 +x_0=-1000 +y_0=-2000 +ellps=WGS84" -1 -1 19 31 2 -60 10 5
 compare "Universal Transverse Mercator" "810063 Zone=-33" \
-  "+proj=utm +zone=33 +south +ellps=WGS84 +approx" 1 1 9 21 1 -80 0 5
+  "+proj=utm +zone=33 +south +ellps=WGS84" 1 1 9 21 1 -80 0 5
 compare "Mercator A" \
   "9804 ellps=7004 CentralMeridian=110 ScaleFactor=0.997 FalseEasting=3900000 FalseNorthing=900000" \
   "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel" 1 1 -180 180 20 -85 85 5

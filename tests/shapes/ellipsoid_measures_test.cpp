@@ -49,6 +49,22 @@ TEST(EllipsoidMeasures, LengthAlongTheEquatorIsTheSemiMajorAxisTimesTheAngle) {
   EXPECT_EQ(arc.PartLengthCS(1), -1);
 }
 
+// A line over the southern ocean, across the antimeridian and on to the other side of the
+// world: the sum of GeodSolve's lengths of its three segments (none left out).
+TEST(EllipsoidMeasures, SouthernLengthIsTheGeodesics) {
+  Wgs84Layer layer;
+  TGIS_ShapeArc arc(nullptr, {}, false, 1, &layer);
+  arc.Lock(gisLockProjection);
+  arc.AddPart();
+  for (const TGIS_Point& p : {TGIS_Point{0, -45}, TGIS_Point{179, -45}, TGIS_Point{-170, -60},
+                              TGIS_Point{18.4, -33.9}})
+    arc.AddPoint(p);
+  arc.Unlock();
+  const double expected = 10033556.643272 + 1823020.064527 + 9568787.249610;
+  EXPECT_NEAR(arc.LengthCS(), expected, 1e-3);
+  EXPECT_NEAR(arc.PartLengthCS(0), expected, 1e-3);
+}
+
 // Meridians and parallels are straight on the equal-area cylinder, so a cell of one degree has
 // its exact ellipsoidal area; a hole of a quarter of the cell running the other way subtracts.
 TEST(EllipsoidMeasures, AreaOfADegreeCellWithAHole) {

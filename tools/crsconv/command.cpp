@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "tools/crsconv/batch_command.h"
+#include "tools/crsconv/grid_command.h"
 #include "tools/crsconv/mapinfo_command.h"
+#include "tools/crsconv/measure_command.h"
 #include "tools/crsconv/options.h"
 #include "tools/crsconv/project_command.h"
 #include "tools/crsconv/system_command.h"
@@ -15,7 +17,8 @@
 namespace crsconv {
 
 std::string FullUsage() {
-  return Usage() + SystemUsage() + WktUsage() + MapInfoUsage() + BatchUsage();
+  return Usage() + SystemUsage() + WktUsage() + MapInfoUsage() + MeasureUsage() + GridUsage() +
+         BatchUsage();
 }
 
 int RunCommand(const std::vector<std::string>& _args, std::istream& _in, std::ostream& _out,
@@ -32,6 +35,8 @@ int RunCommand(const std::vector<std::string>& _args, std::istream& _in, std::os
   if (IsBatchCommand(_args)) return RunBatch(_args, _in, _out, _err);
   if (IsWktCommand(_args)) return RunWktCommand(_args, _out, _err);
   if (IsMapInfoCommand(_args)) return RunMapInfoCommand(_args, _out, _err);
+  if (IsMeasureCommand(_args)) return RunMeasureCommand(_args, _in, _out, _err);
+  if (IsGridCommand(_args)) return RunGridCommand(_args, _in, _out, _err);
   if (IsSystemCommand(_args)) return RunSystemCommand(_args, _in, _out, _err);
   Options opts;
   try {

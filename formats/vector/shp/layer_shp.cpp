@@ -55,7 +55,7 @@ void TGIS_LayerSHP::SetUp() {
   ClearReadWarnings();
 
   if (!shapeFile) {
-    shapeFile = std::make_unique<TGIS_FileSHP>(Path(), gisStreamRead);
+    shapeFile = std::make_unique<TGIS_FileSHP>(Path(), gisStreamRead, OnRead, OnWrite);
     for (std::size_t c = 0; c < cursorShp.size(); ++c)
       if (cursorShp[c].InUse) shapeFile->CursorOpen(static_cast<int>(c));
   }

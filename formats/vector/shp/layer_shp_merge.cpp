@@ -7,6 +7,7 @@
 
 #include "formats/vector/shp/dbf_field_table.h"
 #include "formats/vector/shp/layer_shp_writing.h"
+#include "formats/vector/shp/shp_file_internal.h"
 #include "formats/vector/shp/shp_record_copy.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
@@ -105,7 +106,13 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
       old.CopyRecords(table.get(), &tableFields);
     }
 
-    shp::CopiedRecords records{_type, _layer->GetDefaultDimension()};
+    // A shapefile holds shapes of one type: a file that has its type already takes only shapes
+    // of that type and keeps its header's code, which its older records were written for.
+    const std::int32_t fileCode = main->ShapeType;
+    const shp::ShapeKind fileKind = shp::ShapeKindOfCode(fileCode);
+    const bool typedFile = fileKind.ShapeType != gisShapeTypeUnknown;
+    shp::CopiedRecords records{typedFile ? fileKind.ShapeType : _type,
+                               _layer->GetDefaultDimension()};
     const std::string savedScope = _layer->Scope();
     struct ScopeBack {
       TGIS_LayerVector* Layer;
@@ -129,8 +136,9 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
         });
 
     if (!abort) {
-      const std::int32_t code =
-          TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension);
+      std::int32_t code = fileCode;
+      if (!typedFile && records.Type != gisShapeTypeUnknown)
+        code = TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension);
       table->WriteHeader();
       table->WriteEndMarker();
       table.reset();

@@ -282,8 +282,9 @@ void TGIS_LayerSHP::WriteShapeDirect(TGIS_Shape* _shape) {
 void TGIS_LayerSHP::FinalizeDirectWrite() {
   if (!directWriting) return;
   const std::unique_ptr<Writing> files = std::move(directWriting);
-  files->Finish(TGIS_FileSHPInternal::ShapeTypeToInt(DefaultShapeType(), GetDefaultDimension()),
-                GisExtentTo3D(Extent()));
+  // The header keeps the type and dimension the stream was started with: its records were
+  // written for them.
+  files->Finish(files->Main->ShapeType, GisExtentTo3D(Extent()));
   files->Commit();
   lastUid = -1;
 }

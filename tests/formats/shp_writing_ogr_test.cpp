@@ -1,0 +1,172 @@
+// Every shape type and dimension, written by each of the shapefile writer's paths (a whole save,
+// streamed shapes, a merge into an existing file), read back by OGR: the layer's geometry type
+// and every coordinate, Z and M included, are what was written.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "formats/vector/shp/layer_shp.h"
+#include "shapes/shape.h"
+#include "tests/formats/shp_test_support.h"
+#include "tests/support/command_output.h"
+#include "tests/vector/memory_layer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+
+enum class WritePath { Save, Streamed, Merged };
+
+struct Kind {
+  const char* name;
+  TGIS_ShapeType type;
+  TGIS_DimensionType dim;
+  const char* ogrType;  // the layer's geometry type as ogrinfo names it
+  const char* first;    // the first shape as OGR's ISO well-known text
+  const char* second;
+};
+
+// Two shapes of the kind: the first at (0 0), (4 0), (4 4) with Z 1, 2, 3 and M 10, 20, 30; the
+// second the same moved by 10 in X with Z and M one more.
+void addShapes(vector_test::MemoryLayer& _layer, TGIS_ShapeType _type, TGIS_DimensionType _dim, int _from,
+               int _to) {
+  for (int k = _from; k < _to; ++k) {
+    TGIS_Shape* shape = _layer.CreateShape(_type, _dim);
+    shape->Lock(gisLockProjection);
+    shape->AddPart();
+    const double dx = 10.0 * k;
+    if (_type == gisShapeTypePoint) {
+      shape->AddPoint3D({dx, 0, 1.0 + k, 10.0 + k});
+    } else {
+      shape->AddPoint3D({dx, 0, 1.0 + k, 10.0 + k});
+      shape->AddPoint3D({dx + 4, 0, 2.0 + k, 20.0 + k});
+      shape->AddPoint3D({dx + 4, 4, 3.0 + k, 30.0 + k});
+    }
+    shape->Unlock();
+  }
+}
+
+void write(WritePath _path, const fs::path& _file, const Kind& _kind) {
+  vector_test::MemoryLayer source;
+  switch (_path) {
+    case WritePath::Save: {
+      addShapes(source, _kind.type, _kind.dim, 0, 2);
+      TGIS_LayerSHP target;
+      target.SetPath(_file.string());
+      target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+      break;
+    }
+    case WritePath::Streamed: {
+      addShapes(source, _kind.type, _kind.dim, 0, 2);
+      TGIS_LayerSHP target;
+      target.InitializeDirectWrite(_file.string(), {0, 0, 14, 4}, _kind.type, _kind.dim);
+      for (const auto& shape : source.Items()) target.WriteShapeDirect(shape.get());
+      target.FinalizeDirectWrite();
+      break;
+    }
+    case WritePath::Merged: {
+      addShapes(source, _kind.type, _kind.dim, 0, 1);
+      {
+        TGIS_LayerSHP target;
+        target.SetPath(_file.string());
+        target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+      }
+      vector_test::MemoryLayer more;
+      addShapes(more, _kind.type, _kind.dim, 1, 2);
+      TGIS_LayerSHP target;
+      target.SetPath(_file.string());
+      target.Open();
+      target.MergeLayer(&more, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false, false);
+      break;
+    }
+  }
+}
+
+bool OgrPresent() {
+  static const bool present = std::system("ogrinfo --version >/dev/null 2>&1") == 0;
+  return present;
+}
+
+}  // namespace
+
+TEST(ShapefileWritingOgr, EveryTypeAndDimensionReadsBackThroughEachPath) {
+  if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
+  const Kind kinds[] = {
+      {"point", gisShapeTypePoint, gisDimensionXY, "Point", "POINT (0 0)", "POINT (10 0)"},
+      {"point_z", gisShapeTypePoint, gisDimensionXYZ, "3D Measured Point", "POINT ZM (0 0 1 0)",
+       "POINT ZM (10 0 2 0)"},
+      {"point_m", gisShapeTypePoint, gisDimensionXYM, "Measured Point", "POINT M (0 0 10)",
+       "POINT M (10 0 11)"},
+      {"point_zm", gisShapeTypePoint, gisDimensionXYZM, "3D Measured Point",
+       "POINT ZM (0 0 1 10)", "POINT ZM (10 0 2 11)"},
+      {"line", gisShapeTypeArc, gisDimensionXY, "Line String", "LINESTRING (0 0,4 0,4 4)",
+       "LINESTRING (10 0,14 0,14 4)"},
+      {"line_m", gisShapeTypeArc, gisDimensionXYM, "Measured Line String",
+       "LINESTRING M (0 0 10,4 0 20,4 4 30)", "LINESTRING M (10 0 11,14 0 21,14 4 31)"},
+      {"line_zm", gisShapeTypeArc, gisDimensionXYZM, "3D Measured Line String",
+       "LINESTRING ZM (0 0 1 10,4 0 2 20,4 4 3 30)",
+       "LINESTRING ZM (10 0 2 11,14 0 3 21,14 4 4 31)"},
+      {"polygon", gisShapeTypePolygon, gisDimensionXY, "Polygon", "POLYGON ((0 0,4 0,4 4,0 0))",
+       "POLYGON ((10 0,14 0,14 4,10 0))"},
+      {"polygon_zm", gisShapeTypePolygon, gisDimensionXYZM, "3D Measured Polygon",
+       "POLYGON ZM ((0 0 1 10,4 0 2 20,4 4 3 30,0 0 1 10))",
+       "POLYGON ZM ((10 0 2 11,14 0 3 21,14 4 4 31,10 0 2 11))"},
+      {"multipoint_m", gisShapeTypeMultiPoint, gisDimensionXYM, "Measured Multi Point",
+       "MULTIPOINT M ((0 0 10),(4 0 20),(4 4 30))", "MULTIPOINT M ((10 0 11),(14 0 21),(14 4 31))"},
+  };
+  const fs::path dir = shp_test::ScratchDir("ogr_paths");
+  for (WritePath path : {WritePath::Save, WritePath::Streamed, WritePath::Merged}) {
+    for (const Kind& kind : kinds) {
+      const std::string name = std::string(kind.name) + "_" + std::to_string(static_cast<int>(path));
+      SCOPED_TRACE(name);
+      const fs::path file = dir / (name + ".shp");
+      write(path, file, kind);
+      const std::string summary =
+          test_support::CommandOutput("ogrinfo -ro -so -al '" + file.string() + "' 2>&1");
+      EXPECT_NE(summary.find(std::string("Geometry: ") + kind.ogrType + "\n"), std::string::npos)
+          << summary;
+      EXPECT_NE(summary.find("Feature Count: 2\n"), std::string::npos) << summary;
+      const std::string all = test_support::CommandOutput(
+          "ogrinfo -ro -q -al -geom=ISO_WKT '" + file.string() + "' 2>&1");
+      EXPECT_NE(all.find(std::string("  ") + kind.first + "\n"), std::string::npos) << all;
+      EXPECT_NE(all.find(std::string("  ") + kind.second + "\n"), std::string::npos) << all;
+    }
+  }
+}
+
+// A merge of nothing, or of shapes of another type, leaves a polygon file a polygon file: the
+// older records were written for its type, and OGR reads the file by the header's.
+TEST(ShapefileWritingOgr, MergeKeepsTheFilesType) {
+  if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
+  const fs::path dir = shp_test::ScratchDir("ogr_merge_type");
+  const Kind polygon{"polygon", gisShapeTypePolygon, gisDimensionXYZM, "3D Measured Polygon",
+                     "", ""};
+  for (const bool pointsToMerge : {false, true}) {
+    SCOPED_TRACE(pointsToMerge ? "points merged" : "nothing merged");
+    const fs::path file = dir / (pointsToMerge ? "points.shp" : "nothing.shp");
+    vector_test::MemoryLayer source;
+    addShapes(source, polygon.type, polygon.dim, 0, 1);
+    {
+      TGIS_LayerSHP target;
+      target.SetPath(file.string());
+      target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+    }
+    vector_test::MemoryLayer more;
+    if (pointsToMerge) addShapes(more, gisShapeTypePoint, gisDimensionXY, 0, 2);
+    TGIS_LayerSHP target;
+    target.SetPath(file.string());
+    target.Open();
+    target.MergeLayer(&more, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false, false);
+    const std::string summary =
+        test_support::CommandOutput("ogrinfo -ro -so -al '" + file.string() + "' 2>&1");
+    EXPECT_NE(summary.find("Geometry: 3D Measured Polygon\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Feature Count: 1\n"), std::string::npos) << summary;
+  }
+}

@@ -1,0 +1,167 @@
+"""MGRS texts of `crsconv --grid MGRS` both ways over the whole globe, against GeographicLib's
+`GeoConvert`.
+
+Points: random places in every band from C to X (in random zones), the first 3 km north of every
+band's southern edge (where the row letters' 2,000-km cycle once came out wrong, a strip in
+every zone of band W), and the polar caps beyond 84 N and 80 S. GeoConvert's zones follow the
+Norway and Svalbard exceptions, which this grid leaves out: band V from 0 to 12 E and band X
+from 0 to 42 E are not compared with it. Latitude 84 N exactly, UTM in this grid and UPS in
+GeoConvert's, is left out too.
+
+Checks, each at the texts' 1 m precision:
+- our text decodes (ours) to the south-west corner of the 1 m cell holding the place (within
+  1.5 m);
+- GeoConvert reads our text back to the place (its centre of the cell: within 1.5 m);
+- our reader reads GeoConvert's text back to the place (within 1.5 m);
+- our text is GeoConvert's, letter for letter and digit for digit (both cut the digits to the
+  metre cell holding the place), on the corners of every zone and band as well;
+- our texts whose row letter is moved 1,000 km (bands C to W, which span less) are refused.
+The figures per band: points, texts identical to GeoConvert's, same 100-km square, largest
+distances. A new seed each run, printed (MGRS_SWEEP_SEED repeats one, MGRS_SWEEP_POINTS sets the
+points per band, default 400). Exits 77 without GeoConvert."""
+import math
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+BANDS = 'CDEFGHJKLMNPQRSTUVWX'
+ROW_LETTERS = 'ABCDEFGHJKLMNPQRSTUV'
+NORTH_CAP = 'beyond 84 N'
+SOUTH_CAP = 'beyond 80 S'
+ROUND_TRIP_LIMIT = 1.5     # metres from the place to the corner of its cell
+CENTRE_LIMIT = 1.5         # metres from the place to the centre of its cell
+
+
+def band_limits(band):
+    south = -80 + 8 * BANDS.index(band)
+    return south, (84 if band == 'X' else south + 8)
+
+
+def excepted(lon, lat):
+    """Norway's and Svalbard's zones, which GeoConvert follows and this grid does not."""
+    return (56 <= lat < 64 and 0 <= lon < 12) or (72 <= lat and 0 <= lon < 42 and lat < 84.5)
+
+
+def places(rng, count):
+    """(label, lon, lat) with labels the band letter or NORTH_CAP and SOUTH_CAP."""
+    out = []
+    for band in BANDS:
+        south, north = band_limits(band)
+        while sum(1 for p in out if p[0] == band) < count:
+            lon, lat = rng.uniform(-180, 180), rng.uniform(south, north)
+            if lat != 84 and not excepted(lon, lat):
+                out.append((band, lon, lat))
+        # The first 3 km of the band in every zone, near the central meridian and the edges, and
+        # the corner of band and zone itself.
+        for zone in range(1, 61):
+            for lon, lat in ((zone * 6 - 183 + rng.uniform(-3, 3), south + rng.uniform(0, 0.03)),
+                             (zone * 6 - 186, south)):
+                if not excepted(lon, lat):
+                    out.append((band, lon, lat))
+    for _ in range(count):
+        out.append((NORTH_CAP, rng.uniform(-180, 180), rng.uniform(84.000001, 90)))
+        out.append((SOUTH_CAP, rng.uniform(-180, 180), rng.uniform(-90, -80.000001)))
+    return out
+
+
+def run(args, lines):
+    result = subprocess.run(args, input=''.join(line + '\n' for line in lines),
+                            capture_output=True, text=True, check=False)
+    if result.returncode not in (0, 1):
+        sys.exit(f'{args[0]} failed ({result.returncode}): {result.stderr[:500]}')
+    out = result.stdout.splitlines()
+    if len(out) != len(lines):
+        sys.exit(f'{args[0]}: {len(out)} lines for {len(lines)}')
+    return out
+
+
+def position(row, lat_first):
+    fields = row.split()
+    try:
+        a, b = float(fields[0]), float(fields[1])
+    except (ValueError, IndexError):
+        return None
+    return (b, a) if lat_first else (a, b)
+
+
+def metres(p, q):
+    """Ground distance between (lon, lat) places a few metres apart."""
+    dlon = (q[0] - p[0] + 180) % 360 - 180
+    dx = math.radians(dlon) * 6378137 * math.cos(math.radians(p[1]))
+    dy = math.radians(q[1] - p[1]) * 6378137
+    return math.hypot(dx, dy)
+
+
+def moved_row(text):
+    """The text with its row letter ten rows (1,000 km) further on."""
+    row = ROW_LETTERS[(ROW_LETTERS.index(text[4]) + 10) % 20]
+    return text[:4] + row + text[5:]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit('usage: mgrs_geoconvert_sweep.py CRSCONV')
+    crsconv = sys.argv[1]
+    geoconvert = shutil.which('GeoConvert')
+    if not geoconvert:
+        print('GeoConvert not found (Debian geographiclib-tools): skipped')
+        sys.exit(77)
+    seed = int(os.environ.get('MGRS_SWEEP_SEED') or random.SystemRandom().randrange(1 << 31))
+    print(f'seed {seed} (MGRS_SWEEP_SEED={seed} repeats this run)')
+    rng = random.Random(seed)
+    pts = places(rng, int(os.environ.get('MGRS_SWEEP_POINTS', '400')))
+
+    ours = run([crsconv, '--grid', 'MGRS'], [f'{lon:.9f} {lat:.9f}' for _, lon, lat in pts])
+    theirs = run([geoconvert, '-m'], [f'{lat:.9f} {lon:.9f}' for _, lon, lat in pts])
+    valid = [t if t != '*' else 'refused' for t in ours]
+    our_back = run([crsconv, '--grid', 'MGRS', '-I'], valid)
+    their_back = run([geoconvert, '-p', '4'], valid)
+    ours_of_theirs = run([crsconv, '--grid', 'MGRS', '-I'], theirs)
+    movable = [i for i, (label, _, _) in enumerate(pts) if label in BANDS[:-1] and ours[i] != '*']
+    moved = run([crsconv, '--grid', 'MGRS', '-I'], [moved_row(ours[i]) for i in movable])
+
+    failures = []
+    stats = {}
+    for i, (label, lon, lat) in enumerate(pts):
+        s = stats.setdefault(label, {'n': 0, 'same': 0, 'square': 0, 'trip': 0.0, 'them': 0.0,
+                                     'read': 0.0})
+        s['n'] += 1
+        place = (lon, lat)
+        if ours[i] == '*':
+            failures.append(f'{place}: no text (GeoConvert {theirs[i]})')
+            continue
+        s['same'] += ours[i] == theirs[i]
+        s['square'] += ours[i][:-10] == theirs[i][:-10]
+        if ours[i] != theirs[i]:
+            failures.append(f'{place}: {ours[i]}, GeoConvert {theirs[i]}')
+        checks = (('trip', position(our_back[i], False), ROUND_TRIP_LIMIT, 'our reading of it'),
+                  ('them', position(their_back[i], True), CENTRE_LIMIT, 'GeoConvert\'s reading'),
+                  ('read', position(ours_of_theirs[i], False), ROUND_TRIP_LIMIT,
+                   f'our reading of GeoConvert\'s {theirs[i]}'))
+        for key, back, limit, what in checks:
+            gap = metres(place, back) if back else math.inf
+            s[key] = max(s[key], gap)
+            if gap > limit:
+                failures.append(f'{place} {ours[i]}: {what} is {gap:.1f} m away ({back})')
+    refused = sum(1 for row in moved if row.startswith('*'))
+    for i, row in zip(movable, moved):
+        if not row.startswith('*'):
+            failures.append(f'{moved_row(ours[i])} (row moved 1,000 km from {ours[i]}) reads as {row}')
+
+    for label in list(BANDS) + [NORTH_CAP, SOUTH_CAP]:
+        s = stats[label]
+        print(f'{label}: {s["n"]} points, {s["same"]} texts as GeoConvert\'s, {s["square"]} same '
+              f'square; largest: round trip {s["trip"]:.2f} m, GeoConvert reading ours '
+              f'{s["them"]:.2f} m, ours reading GeoConvert\'s {s["read"]:.2f} m')
+    print(f'{refused} of {len(moved)} texts with the row letter moved 1,000 km refused')
+    for line in failures[:40]:
+        print(line)
+    if failures:
+        print(f'{len(failures)} failures (seed {seed})')
+        sys.exit(1)
+
+
+if __name__ == '__main__':
+    main()
