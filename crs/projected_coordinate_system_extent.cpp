@@ -219,11 +219,15 @@ std::optional<TGIS_Point> TGIS_CSProjectedCoordinateSystem::invertsInDomain(
   if (FError > GIS_CS_ERROR_NONE || !std::isfinite(geographic.X) || !std::isfinite(geographic.Y))
     return std::nullopt;
   // The projection's inverse answers for points beyond its domain too (a stereographic plane
-  // has no edge); only a point that lies in the window and comes back is one of the map's.
+  // has no edge); only a point that lies in the window and comes back is one of the map's. A
+  // map that projects points beyond its window where they lie (a transverse Mercator past its
+  // hemisphere, over a pole) has them all for its own.
   const TGIS_Extent window = projection().ForwardWindowWGS();
   const double lon0 = projection().ValidityOriginWGS().X;
   const TGIS_Point framed{lon0 + std::remainder(geographic.X - lon0, kTwoPi), geographic.Y};
-  if (!GisIsPointInsideExtent(framed, inflated(window, kWindowSlack))) return std::nullopt;
+  if (!projection().ProjectsBeyondWindow() &&
+      !GisIsPointInsideExtent(framed, inflated(window, kWindowSlack)))
+    return std::nullopt;
   const TGIS_Point back = stepFromGeographic(geographic, _on_datum);
   if (FError > GIS_CS_ERROR_NONE ||
       !(std::hypot(back.X - _point.X, back.Y - _point.Y) <= _tolerance))
@@ -393,14 +397,17 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
   TGIS_Extent lat = latitudes.Extent();
   // The projection places every point beyond its last parallels on them (and every point beyond
   // its last meridians on those): an extent that reaches such an edge holds all the points
-  // placed there, to the pole and the whole turn round.
+  // placed there, to the pole and the whole turn round. A map that projects them where they lie
+  // has no such edge.
   const TGIS_Extent window = projection().ForwardWindowWGS();
-  if (window.YMin > -kHalfPi && lat.YMin <= window.YMin + kEdgeSlack) lat.YMin = -kHalfPi;
-  if (window.YMax < kHalfPi && lat.YMax >= window.YMax - kEdgeSlack) lat.YMax = kHalfPi;
-  if (window.XMax - window.XMin < kTwoPi &&
-      (std::fabs(std::remainder(west - window.XMin, kTwoPi)) <= kEdgeSlack ||
-       std::fabs(std::remainder(east - window.XMax, kTwoPi)) <= kEdgeSlack))
-    wholeTurn = true;
+  if (!projection().ProjectsBeyondWindow()) {
+    if (window.YMin > -kHalfPi && lat.YMin <= window.YMin + kEdgeSlack) lat.YMin = -kHalfPi;
+    if (window.YMax < kHalfPi && lat.YMax >= window.YMax - kEdgeSlack) lat.YMax = kHalfPi;
+    if (window.XMax - window.XMin < kTwoPi &&
+        (std::fabs(std::remainder(west - window.XMin, kTwoPi)) <= kEdgeSlack ||
+         std::fabs(std::remainder(east - window.XMax, kTwoPi)) <= kEdgeSlack))
+      wholeTurn = true;
+  }
   if (wholeTurn) return {-kPi, lat.YMin, kPi, lat.YMax};
   return {west, lat.YMin, east, lat.YMax};
 }

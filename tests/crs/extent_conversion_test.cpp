@@ -413,6 +413,16 @@ TEST(ExtentConversion, WindowsAcrossAConesCutReachItsPeak) {
   }
 }
 
+// A UTM 60 S window 175 to 480 km east of the central meridian and across the south pole's line:
+// past it the map goes on over the pole, and the window's places run from the antimeridian
+// eastward to 24 W, not round the world. PROJ's image of its outline (200,001 points a side).
+TEST(ExtentConversion, TransverseMercatorWindowOverThePoleHoldsItsPlaces) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const TGIS_Extent e = wgs->ExtentFromCS(cs(32760), {675000, -460000, 980000, 3460000});
+  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_NONE);
+  expectExtentNear(e, {-179.9565224, -88.4327836, -23.7635184, -58.7318035}, 1e-6);
+}
+
 // The north polar equal-area map refuses only the south pole: every other place converts,
 // next to the meridian opposite its central one (0 for EPSG 3571) and up to its own pole too.
 // Figures from PROJ's transform_bounds with 2,001 points a side (21 miss the parallels' peak at
