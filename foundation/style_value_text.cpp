@@ -6,6 +6,11 @@ namespace {
 
 constexpr std::string_view kNilMarker = "nil";
 
+// A control character outside a CR LF pair is stored as a backslash, a caret and the character
+// 64 places above it: \^J is a line feed alone, \^M a carriage return alone, \^I a tab.
+constexpr char kCaretOffset = 64;
+bool IsCaretLetter(char _c) { return _c >= '@' && _c <= '_'; }
+
 struct FontCharsetName {
   std::string_view Name;
   std::string_view Code;
@@ -33,7 +38,8 @@ uint8_t GisTextToFontCharset(std::string_view _text, int32_t _default) {
 }
 
 std::string GisTextToString(std::string_view _text, std::string_view _default) {
-  if (_text.empty() || _text == kNilMarker) return std::string(_default);
+  // A key written empty holds the empty text: only the marker stands for the default.
+  if (_text == kNilMarker) return std::string(_default);
 
   enum class State { Plain, AfterBackslash, Verbatim };
   State state = State::Plain;
@@ -53,17 +59,21 @@ std::string GisTextToString(std::string_view _text, std::string_view _default) {
         }
         break;
       case State::AfterBackslash:
+        state = State::Plain;
         if (c == 'n') {
           out += "\r\n";
-          converted = true;
         } else if (c == '\\') {
           out += '\\';
-          converted = true;
+        } else if (c == '@' && i == 1) {
+          out += '@';
+        } else if (c == '^' && i + 1 < _text.size() && IsCaretLetter(_text[i + 1])) {
+          out += static_cast<char>(_text[++i] - kCaretOffset);
         } else {
           out += '\\';
           out += c;
+          break;
         }
-        state = State::Plain;
+        converted = true;
         break;
       case State::Verbatim:
         out += c;

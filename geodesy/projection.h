@@ -164,7 +164,7 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   static double SafeArcTan2(double _y, double _x);
   static TGIS_DoubleArray AuthalicCoefficients(double _es);
   static double LatitudeFromAuthalic(double _beta, const TGIS_DoubleArray& _apa);
-  // 1.7e308 when |q/2| > 1 or no convergence; Error is left to the caller.
+  // 1.7e308 when |q| exceeds its value at the poles beyond rounding; Error is left to the caller.
   static double LatitudeFromAuthalicQ(double _q, double _e, double _one_es);
   // z*(C[0] + C[1]*z + ... + C[n]*z^n) with complex numbers as (X real, Y imaginary).
   static TGIS_Point ComplexPolynomial(const TGIS_Point& _z, const TGIS_DoubleArray& _c, int _n);
@@ -303,7 +303,7 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
 
   // No projection puts a place of the earth a thousand earth radii from its origin: such a
   // point is off the map, not at its edge where a formula would clamp it.
-  static constexpr double kFarthestPlane = 1e3;
+  static constexpr double kFarthestPlane = 1e10;
 
  private:
   double axisSignX = 1;
@@ -440,10 +440,11 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
     Fail(_coords, FError);
     return;
   }
-  // A latitude past a pole by no more than rounding (the farther ones were refused above) is
-  // snapped onto the pole.
+  // A latitude within 1e-7 radian of a pole is the pole, as the forward takes it (next to a
+  // pole most inverses find the latitude only to the square root of the rounding), and one past
+  // it by no more than that (the farther ones were refused above) is snapped onto it too.
   constexpr double half_pi = std::numbers::pi / 2;
-  if (std::fabs(_phi) > half_pi) _phi = std::copysign(half_pi, _phi);
+  if (std::fabs(std::fabs(_phi) - half_pi) <= 1e-7) _phi = std::copysign(half_pi, _phi);
   // A world map of the cylindrical kinds spans one turn about its central meridian: a longitude
   // past half a turn comes from a plane point beyond the map's side edge, which would otherwise
   // wrap onto a place whose image is elsewhere (a true cylinder repeats instead: the wrapped

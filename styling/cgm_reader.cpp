@@ -231,7 +231,9 @@ class Reader {
 
   // --- the clear-text encoding ---
 
-  static bool IsSkipped(char _c) { return _c == ' ' || _c == '\r' || _c == '\n' || _c == 7; }
+  // Separators of the clear-text encoding: the blank, the format effectors (tab, line feed,
+  // vertical tab, form feed, carriage return) and code 7.
+  static bool IsSkipped(char _c) { return _c == ' ' || (_c >= '\t' && _c <= '\r') || _c == 7; }
 
   // The next token of the element; empty once the element has ended.
   std::string ReadToken() {

@@ -15,6 +15,8 @@ namespace {
 constexpr std::string_view kNil = "nil";
 constexpr int32_t kSectionNumberLimit = 1000000;
 constexpr int32_t kListLimit = 999999;
+// Suffix of the key that marks a zone list stored empty.
+constexpr char kZoneCount[] = "Count";
 
 std::string NumberedName(std::string_view _base, int32_t _number, int32_t _section) {
   if (_number >= kSectionNumberLimit) return {};
@@ -396,22 +398,29 @@ void TGIS_Ini::Write3DLayerType(const std::string& _name, TGIS_3DLayerType _valu
   WriteRaw(_name, Gis3DLayerTypeToText(_value), Gis3DLayerTypeToText(_default));
 }
 
-void TGIS_Ini::WriteZone(const std::string& _name, const std::vector<std::string>& _list) {
+void TGIS_Ini::WriteZone(const std::string& _name, const std::vector<std::string>& _list,
+                         const std::vector<std::string>& _default) {
   if (FSection.empty()) return;
   const std::string prefix = foundation::UnicodeUpperCase(_name);
+  const std::string count = _name + kZoneCount;
   for (const Pair& pair : SectionPairs()) {
     const std::string key = foundation::UnicodeUpperCase(pair.first);
     if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
         key[prefix.size()] >= '1' && key[prefix.size()] <= '9')
       FIniObj->DeleteKey(FSection, pair.first);
   }
-  for (size_t i = 0; i < _list.size() && !_list[i].empty(); ++i)
-    WriteRaw(_name + std::to_string(i + 1), _list[i], std::string());
+  FIniObj->DeleteKey(FSection, count);
+  for (size_t i = 0; i < _list.size(); ++i)
+    FIniObj->WriteString(FSection, _name + std::to_string(i + 1), GisStringToText(_list[i]));
+  if (_list.empty() && !_default.empty()) FIniObj->WriteString(FSection, count, "0");
   FMustSave = true;
 }
 
 void TGIS_Ini::ReadZone(const std::string& _name, std::vector<std::string>& _list) const {
-  if (ReadRaw(_name + "1") == kNil) return;
+  if (ReadRaw(_name + "1") == kNil) {
+    if (ReadRaw(_name + kZoneCount) == "0") _list.clear();
+    return;
+  }
   _list.clear();
   for (int32_t i = 1; i <= kListLimit; ++i) {
     const std::string text = ReadRaw(_name + std::to_string(i));

@@ -172,9 +172,12 @@ class TGIS_Ini {
   void WriteBitmap(const std::string& _name, const TBitmap* _value, const TBitmap* _default);
 
   // A list stored under the keys name1, name2, ...: the write first removes every key named
-  // `_name` followed by a digit, then writes the entries up to the first empty one. The read
-  // leaves `_list` untouched when name1 is missing.
-  void WriteZone(const std::string& _name, const std::vector<std::string>& _list);
+  // `_name` followed by a digit, then writes every entry, empty ones too. An empty list writes no
+  // entry; when `_default` (what a load starts from) is not empty, it writes the key name +
+  // "Count" as 0 instead. The read leaves `_list` untouched when name1 is missing, unless that
+  // count says the list is empty.
+  void WriteZone(const std::string& _name, const std::vector<std::string>& _list,
+                 const std::vector<std::string>& _default = {});
   void ReadZone(const std::string& _name, std::vector<std::string>& _list) const;
 
   // The stored path made absolute against the ini's folder when it names an existing file or

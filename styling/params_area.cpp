@@ -47,6 +47,9 @@ void TGIS_ParamsArea::LoadFromIni(TGIS_Ini& _ini) {
               T_readFloat([this](double v) { SetSymbolRotate(v); }, SymbolRotate()));
     AddFieldReaders(_ini, "Area.SymbolRotateEx", FSymbolRotateEx);
     RegisterOutlineReaders(_ini, "Area");
+    AddReader(
+        "Area.OutlineStyleEx",
+        T_readString([this](const std::string& v) { SetOutlineStyleEx(v); }, OutlineStyleEx()));
     AddReader("Area.OutlineSymbol",
               T_readSymbol([this](const auto& v) { SetOutlineSymbol(v); }, OutlineSymbol()));
     AddReader("Area.OutlineGap",
@@ -70,6 +73,7 @@ void TGIS_ParamsArea::SaveToIni(TGIS_Ini& _ini) {
   _ini.WriteFloat("Area.SymbolRotate", SymbolRotate(), def.SymbolRotate());
   FSymbolRotateEx.WriteToIni(_ini, "Area.SymbolRotateEx", &def.FSymbolRotateEx);
   WriteOutline(_ini, "Area", def);
+  _ini.WriteString("Area.OutlineStyleEx", OutlineStyleEx(), def.OutlineStyleEx());
   _ini.WriteSymbol("Area.OutlineSymbol", OutlineSymbol().get(), def.OutlineSymbol().get());
   _ini.WriteInteger("Area.OutlineGap", OutlineSymbolGap(), def.OutlineSymbolGap());
   _ini.WriteFloat("Area.OutlineRotate", OutlineSymbolRotate(), def.OutlineSymbolRotate());

@@ -115,6 +115,8 @@ void TGIS_ParamsFeature::RegisterOutlineReaders(const TGIS_Ini& _ini, const std:
   AddReader(_group + ".OutlineColor",
             T_readColor([this](uint32_t v) { SetOutlineColor(v); }, OutlineColor()));
   AddFieldReaders(_ini, _group + ".OutlineColorEx", FOutlineColorEx);
+  AddReader(_group + ".OutlineBackcolor",
+            T_readColor([this](uint32_t v) { SetOutlineBackcolor(v); }, OutlineBackcolor()));
   AddReader(
       _group + ".OutlineBitmap",
       T_readBitmapSafe(
@@ -150,6 +152,8 @@ void TGIS_ParamsFeature::WriteOutline(TGIS_Ini& _ini, const std::string& _group,
   FOutlineWidthEx.WriteToIni(_ini, _group + ".OutlineWidthEx", &_default.FOutlineWidthEx);
   _ini.WriteColor(_group + ".OutlineColor", OutlineColor(), _default.OutlineColor());
   FOutlineColorEx.WriteToIni(_ini, _group + ".OutlineColorEx", &_default.FOutlineColorEx);
+  // The colour between the dashes of an outline is drawn, so it is kept too.
+  _ini.WriteColor(_group + ".OutlineBackcolor", OutlineBackcolor(), _default.OutlineBackcolor());
   _ini.WriteBitmap(_group + ".OutlineBitmap", OutlineBitmap(), _default.OutlineBitmap());
   _ini.WritePattern(_group + ".OutlinePattern", OutlinePattern(), _default.OutlinePattern());
 }

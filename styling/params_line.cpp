@@ -47,6 +47,9 @@ void TGIS_ParamsLine::LoadFromIni(TGIS_Ini& _ini) {
               T_readFloat([this](double v) { SetSymbolRotate(v); }, SymbolRotate()));
     AddFieldReaders(_ini, "Line.SymbolRotateEx", FSymbolRotateEx);
     RegisterOutlineReaders(_ini, "Line");
+    AddReader(
+        "Line.OutlineStyleEx",
+        T_readString([this](const std::string& v) { SetOutlineStyleEx(v); }, OutlineStyleEx()));
     RegisterClosingReaders("Line");
   });
 }
@@ -66,5 +69,6 @@ void TGIS_ParamsLine::SaveToIni(TGIS_Ini& _ini) {
   _ini.WriteFloat("Line.SymbolRotate", SymbolRotate(), def.SymbolRotate());
   FSymbolRotateEx.WriteToIni(_ini, "Line.SymbolRotateEx", &def.FSymbolRotateEx);
   WriteOutline(_ini, "Line", def);
+  _ini.WriteString("Line.OutlineStyleEx", OutlineStyleEx(), def.OutlineStyleEx());
   WriteClosing(_ini, "Line", def);
 }

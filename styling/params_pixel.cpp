@@ -145,9 +145,9 @@ void TGIS_ParamsPixel::SaveToIni(TGIS_Ini& _ini) {
   auto* rootSection = list && list->Count() > 0
                           ? dynamic_cast<TGIS_ParamsSectionPixel*>(&list->getItem(0))
                           : nullptr;
-  const TGIS_ParamsPixel* root = rootSection ? &rootSection->Pixel() : nullptr;
-  const TGIS_ParamsPixel fresh;
-  const TGIS_ParamsPixel& def = (root && root != this) ? *root : fresh;
+  TGIS_ParamsPixel* root = rootSection ? &rootSection->Pixel() : nullptr;
+  TGIS_ParamsPixel fresh;
+  TGIS_ParamsPixel& def = (root && root != this) ? *root : fresh;
 
   _ini.WriteInteger("Pixel.Page", FPage, def.FPage);
   _ini.WriteInteger("Pixel.RedBand", FRedBand, def.FRedBand);
@@ -166,5 +166,7 @@ void TGIS_ParamsPixel::SaveToIni(TGIS_Ini& _ini) {
   _ini.WriteBoolean("Pixel.GrayScale", FGrayScale, def.FGrayScale);
   _ini.WriteBoolean("Pixel.Histogram", FHistogram, def.FHistogram);
   _ini.WriteString("Pixel.HistogramPath", FHistogramPath, def.FHistogramPath);
-  for (const ZoneKey& zone : kZones) _ini.WriteZone(zone.key, (this->*zone.list)().Strings());
+  // A later section loads over section 0's lists: an empty list has to say so.
+  for (const ZoneKey& zone : kZones)
+    _ini.WriteZone(zone.key, (this->*zone.list)().Strings(), (def.*zone.list)().Strings());
 }

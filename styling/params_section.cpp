@@ -8,6 +8,7 @@
 #include "styling/params_list.h"
 #include "styling/params_section_vector.h"
 #include "styling/style_readers.h"
+#include "styling/style_value_texts.h"
 #include "styling/styled_layer.h"
 #include "styling/styled_shape.h"
 
@@ -132,14 +133,27 @@ void TGIS_ParamsSection::SaveToIni(TGIS_Ini& _ini) {
   _ini.WriteFloat("MaxScale", kNoUpperBound, kNoUpperBound);
   _ini.WriteFloat("MinZoom", 0, 0);
   _ini.WriteFloat("MaxZoom", kNoUpperBound, kNoUpperBound);
-  if (FMinScale != 0 || FMaxScale < kUnboundedFrom) {
-    _ini.WriteFloat("MinScale", FMinScale, -1);
-    _ini.WriteFloat("MaxScale", FMaxScale, -1);
-  } else if (FMinZoom != 0 || FMaxZoom < kUnboundedFrom) {
-    _ini.WriteFloat("MinScale", 0, -1);
-    _ini.WriteFloat("MaxScale", kNoUpperBound, -1);
-    _ini.WriteFloat("MinZoom", FMinZoom, -1);
-    _ini.WriteFloat("MaxZoom", FMaxZoom, -1);
+  // A scale range, or else a zoom range, is stored with its bounds when it is set. Whatever else
+  // a reload would not give back is stored too: section 0's zoom range beside its scale range,
+  // and a later section's range that differs from section 0's (an unset one included), since a
+  // later section is loaded over section 0's values.
+  const bool later = &def != &builtIn;
+  const bool scaleSet = FMinScale != 0 || FMaxScale < kUnboundedFrom;
+  const bool zoomSet = FMinZoom != 0 || FMaxZoom < kUnboundedFrom;
+  const bool scaleDiffers =
+      later && (!SameValue(FMinScale, def.FMinScale) || !SameValue(FMaxScale, def.FMaxScale));
+  const bool zoomDiffers =
+      later && (!SameValue(FMinZoom, def.FMinZoom) || !SameValue(FMaxZoom, def.FMaxZoom));
+  const auto store = [&](const char* _key, double _value) {
+    _ini.WriteRaw(_key, GisFloatToText(_value), std::string());  // never empty: always stored
+  };
+  if (scaleSet || zoomSet || scaleDiffers) {
+    store("MinScale", FMinScale);
+    store("MaxScale", FMaxScale);
+  }
+  if ((zoomSet && !scaleSet) || (later ? zoomDiffers : zoomSet)) {
+    store("MinZoom", FMinZoom);
+    store("MaxZoom", FMaxZoom);
   }
   _ini.WriteString("Legend", FLegend, def.FLegend);
   _ini.WriteFloat("ScaleZ", FScaleZ, def.FScaleZ);

@@ -1,6 +1,9 @@
 #include "styling/style_value_texts.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <span>
 
@@ -12,6 +15,11 @@
 namespace {
 
 constexpr std::string_view kNil = "nil";
+
+// Significant digits of a stored double that the shortest text needs no more of.
+constexpr int kStoredDigits = 15;
+
+bool IsControl(char _c) { return static_cast<unsigned char>(_c) < 32; }
 
 struct Word {
   std::string_view Text;
@@ -159,23 +167,33 @@ bool TryTextToInt32(std::string_view _text, int32_t& _value) {
 }  // namespace styling
 
 std::string GisStringToText(std::string_view _value) {
+  // The marker itself is written verbatim so that it reads back as a text, not as "missing".
+  if (_value == kNil) return "@nil";
   std::string out;
   out.reserve(_value.size() + 8);
   if (!_value.empty() && _value[0] == '@') {
-    // The reader takes everything after a leading "@" verbatim.
-    out += '@';
-    for (char c : _value) {
-      if (c != '\r' && c != '\n') out += c;
+    // The reader takes everything after a leading "@" verbatim; a text with line breaks or other
+    // control characters, which that form cannot hold, escapes its at sign instead.
+    if (std::none_of(_value.begin(), _value.end(), IsControl)) {
+      out += '@';
+      out += _value;
+      return out;
     }
-    return out;
+    out += "\\@";
+    _value.remove_prefix(1);
   }
-  for (char c : _value) {
-    if (c == '\r') {
+  for (size_t i = 0; i < _value.size(); ++i) {
+    const char c = _value[i];
+    if (c == '\r' && i + 1 < _value.size() && _value[i + 1] == '\n') {
       out += "\\n";
-    } else if (c == '\n') {
-      continue;
+      ++i;
     } else if (c == '\\') {
       out += "\\\\";
+    } else if (IsControl(c)) {
+      // A line break alone, a tab or another control character, which the ini would trim or
+      // refuse.
+      out += "\\^";
+      out += static_cast<char>(c + 64);
     } else {
       out += c;
     }
@@ -183,7 +201,18 @@ std::string GisStringToText(std::string_view _value) {
   return out;
 }
 
-std::string GisFloatToText(double _value) { return GisFloatToDotStr(_value); }
+std::string GisFloatToText(double _value) {
+  // The general format with 15 significant digits, as ever, unless the shortest text that reads
+  // back to the same double needs more (15 digits put the value next to it, 1/3 among them).
+  if (!std::isfinite(_value)) return GisFloatToDotStr(_value);
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, _value, std::chars_format::scientific);
+  const std::string_view shortest(buffer, static_cast<size_t>(result.ptr - buffer));
+  const auto digits = std::count_if(shortest.begin(), shortest.begin() + shortest.find('e'),
+                                    [](char _c) { return _c >= '0' && _c <= '9'; });
+  return foundation::FloatToGeneralText(_value, std::max(kStoredDigits, static_cast<int>(digits)));
+}
 
 double GisTextToFloat(std::string_view _text, double _default) {
   if (_text == kNil) return _default;

@@ -5,10 +5,8 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "foundation/number_text.h"
 #include "foundation/sax_handler.h"
 #include "foundation/text_utils.h"
-#include "foundation/tokenizer.h"
 #include "styling/svg_record_bytes.h"
 
 namespace {
@@ -34,13 +32,9 @@ std::uint32_t Lighten(std::uint32_t _color, double _opacity) {
   return result;
 }
 
-// Readers of the geometric attributes: lengths never fail, plain numbers raise.
+// The reader of the geometric attributes: a length, with or without its unit, never fails.
 double Length(const platform::SaxAttributes& _attribs, int32_t _index) {
   return svgParseLength(_attribs.Value(_index));
-}
-
-double Number(const platform::SaxAttributes& _attribs, int32_t _index) {
-  return GisStrToFloatTolerant(_attribs.Value(_index));
 }
 
 }  // namespace
@@ -125,14 +119,13 @@ void T_SVGParser::svgParseSvg(const platform::SaxAttributes& _attribs) {
     if (name == "height") height = _attribs.Value(i);
     if (name == "viewBox") box = _attribs.Value(i);
   }
-  TGIS_Tokenizer tokens;
-  tokens.Execute(box, " ");
-  const auto& fields = tokens.Result();
+  // Blanks or commas part the four numbers.
+  const std::vector<double> fields = svgParseNumbers(box);
   if (fields.size() >= 4) {
-    const double x = GisStrToFloatTolerant(fields[0]);
-    const double y = GisStrToFloatTolerant(fields[1]);
-    const double w = GisStrToFloatTolerant(fields[2]);
-    const double h = GisStrToFloatTolerant(fields[3]);
+    const double x = fields[0];
+    const double y = fields[1];
+    const double w = fields[2];
+    const double h = fields[3];
     viewBox = {svgRoundToInt(x), svgRoundToInt(y), svgRoundToInt(x + w), svgRoundToInt(y + h)};
     return;
   }
@@ -173,7 +166,7 @@ void T_SVGParser::svgRoundedCorner(double _cx, double _cy, double _rx, double _r
 
 void T_SVGParser::svgParseLine(const platform::SaxAttributes& _attribs) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  svgParseOwnAttributes(_attribs, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}}, Number);
+  svgParseOwnAttributes(_attribs, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}}, Length);
   svgPathPrepare();
   svgPathAddPoint(x1, y1);
   svgPathAddPoint(x2, y2);
@@ -190,7 +183,7 @@ void T_SVGParser::svgParseCircle(const platform::SaxAttributes& _attribs) {
 
 void T_SVGParser::svgParseEllipse(const platform::SaxAttributes& _attribs) {
   double cx = 0, cy = 0, rx = 0, ry = 0;
-  svgParseOwnAttributes(_attribs, {{"cx", cx}, {"cy", cy}, {"rx", rx}, {"ry", ry}}, Number);
+  svgParseOwnAttributes(_attribs, {{"cx", cx}, {"cy", cy}, {"rx", rx}, {"ry", ry}}, Length);
   svgPathPrepare();
   svgEllipsePoints(cx, cy, rx, ry);
   svgPathCreate(kindArea);

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include "foundation/number_text.h"
+#include "styling/svg_values.h"
 
 namespace {
 
@@ -25,10 +25,8 @@ constexpr int kMaxDepth = 12;
 constexpr double kArcPiece = 1.5717963267948964;
 
 bool IsNumberStart(char _c) {
-  return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.' || _c == 'e' || _c == 'E';
+  return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.';
 }
-
-bool IsSign(char _c) { return _c == '+' || _c == '-'; }
 
 int ParameterCount(char _command) {
   switch (_command | 0x20) {
@@ -68,15 +66,17 @@ class PathRunner {
   bool Run(std::string_view _data);
 
  private:
-  bool NextToken(std::string_view _data, size_t& _pos, std::string_view& _token) const;
   void Command(char _letter);
   void Number(double _value);
   void Execute();
+  // Whether the next number of the present command is an arc flag, which needs no separator.
+  bool FlagExpected() const { return (command | 0x20) == 'a' && (fill == 3 || fill == 4); }
 
   void Add(Pt _p) { sink.svgPathAddPoint(_p.x, _p.y); }
   void Cubic(Pt _p0, Pt _p1, Pt _p2, Pt _p3, int _depth);
   void Quad(Pt _p0, Pt _p1, Pt _p2, int _depth);
   void CubicTo(Pt _c1, Pt _c2, Pt _end);
+  void QuadTo(Pt _c, Pt _end);
   void Arc(double _rx, double _ry, double _phi, bool _large, bool _sweep, Pt _end);
   void ArcSegment(Pt _c, double _rx, double _ry, double _cosPhi, double _sinPhi, double _a,
                   double _b);
@@ -84,7 +84,16 @@ class PathRunner {
   double tol2;
   SvgPointSink& sink;
   Pt current;
+  // The control point that a smooth curve reflects, with the kind of curve that left it ('c' for
+  // cubic, 'q' for quadratic, 0 when the last segment was no curve: then the reflection is the
+  // current point itself).
   Pt lastControl;
+  char lastCurve = 0;
+  // Where the present subpath began: a closed subpath returns there, and a segment drawn after
+  // the close without a move starts a new subpath there.
+  Pt subpathStart;
+  bool moveNext = false;
+  bool afterClose = false;
   char command = 0;
   double params[10] = {};
   int fill = 0;
@@ -93,32 +102,23 @@ class PathRunner {
 
 bool PathRunner::Run(std::string_view _data) {
   size_t pos = 0;
-  std::string_view token;
-  while (NextToken(_data, pos, token)) {
-    if (IsNumberStart(token[0]))
-      Number(GisStrToFloatTolerant(token));
-    else
-      Command(token[0]);
+  while (true) {
+    while (pos < _data.size() &&
+           (static_cast<unsigned char>(_data[pos]) <= 32 || _data[pos] == ','))
+      ++pos;
+    if (pos >= _data.size()) break;
+    const char c = _data[pos];
+    if (FlagExpected() && (c == '0' || c == '1')) {
+      Number(c - '0');
+      ++pos;
+    } else if (IsNumberStart(c)) {
+      Number(svgReadNumber(_data, pos));
+    } else {
+      Command(c);
+      ++pos;
+    }
   }
   return closed;
-}
-
-bool PathRunner::NextToken(std::string_view _data, size_t& _pos, std::string_view& _token) const {
-  while (_pos < _data.size() &&
-         (static_cast<unsigned char>(_data[_pos]) <= 32 || _data[_pos] == ','))
-    ++_pos;
-  if (_pos >= _data.size()) return false;
-  const size_t start = _pos;
-  if (!IsNumberStart(_data[_pos])) {
-    _token = _data.substr(_pos++, 1);
-    return true;
-  }
-  while (_pos < _data.size() && IsSign(_data[_pos])) ++_pos;
-  while (_pos < _data.size() && IsNumberStart(_data[_pos]) &&
-         (!IsSign(_data[_pos]) || _data[_pos - 1] == 'e' || _data[_pos - 1] == 'E'))
-    ++_pos;
-  _token = _data.substr(start, _pos - start);
-  return true;
 }
 
 void PathRunner::Command(char _letter) {
@@ -127,10 +127,15 @@ void PathRunner::Command(char _letter) {
     sink.svgPathStartSubpath();
     if (sink.svgPathPointCount() > 0) sink.svgPathAddPart();
     fill = 0;
+    moveNext = true;
+    afterClose = false;
   } else if (_letter == 'Z' || _letter == 'z') {
     closed = true;
     sink.svgPathClose();
     fill = 0;
+    current = subpathStart;
+    lastCurve = 0;
+    afterClose = true;
   }
   // Other letters keep the numbers already read: an incomplete group is completed by the
   // numbers that follow.
@@ -150,13 +155,25 @@ void PathRunner::Number(double _value) {
 
 void PathRunner::Execute() {
   const bool relative = command >= 'a';
+  const char kind = static_cast<char>(command | 0x20);
+  if (afterClose && kind != 'm') {
+    // A segment after a close without a move begins a new subpath at the closed one's start.
+    sink.svgPathStartSubpath();
+    sink.svgPathAddPart();
+    Add(subpathStart);
+  }
+  afterClose = false;
   const Pt base = relative ? current : Pt{};
   const double* p = params;
-  switch (command | 0x20) {
+  const char curveBefore = lastCurve;
+  lastCurve = 0;
+  switch (kind) {
     case 'm':
     case 'l':
       current = base + Pt{p[0], p[1]};
       Add(current);
+      if (kind == 'm' && moveNext) subpathStart = current;
+      moveNext = false;
       break;
     case 'h':
       current.x = base.x + p[0];
@@ -172,28 +189,18 @@ void PathRunner::Execute() {
       break;
     }
     case 's': {
-      const Pt c1 = 2 * current - lastControl;
+      // The reflection of the last cubic's second control point; after any other segment the
+      // first control point is the current point.
+      const Pt c1 = curveBefore == 'c' ? 2 * current - lastControl : current;
       CubicTo(c1, base + Pt{p[0], p[1]}, base + Pt{p[2], p[3]});
       break;
     }
-    case 'q': {
-      const Pt c = base + Pt{p[0], p[1]};
-      const Pt end = base + Pt{p[2], p[3]};
-      Quad(current, c, end, 0);
-      Add(end);
-      lastControl = c;
-      current = end;
+    case 'q':
+      QuadTo(base + Pt{p[0], p[1]}, base + Pt{p[2], p[3]});
       break;
-    }
-    case 't': {
-      const Pt c = 2 * current - lastControl;
-      const Pt end = base + Pt{p[0], p[1]};
-      Quad(current, c, end, 0);
-      Add(end);
-      lastControl = c;
-      current = end;
+    case 't':
+      QuadTo(curveBefore == 'q' ? 2 * current - lastControl : current, base + Pt{p[0], p[1]});
       break;
-    }
     case 'a':
       Arc(p[0], p[1], p[2], p[3] == 1, p[4] == 1, base + Pt{p[5], p[6]});
       break;
@@ -206,6 +213,15 @@ void PathRunner::CubicTo(Pt _c1, Pt _c2, Pt _end) {
   Cubic(current, _c1, _c2, _end, 0);
   Add(_end);
   lastControl = _c2;
+  lastCurve = 'c';
+  current = _end;
+}
+
+void PathRunner::QuadTo(Pt _c, Pt _end) {
+  Quad(current, _c, _end, 0);
+  Add(_end);
+  lastControl = _c;
+  lastCurve = 'q';
   current = _end;
 }
 
@@ -291,6 +307,7 @@ void PathRunner::Arc(double _rx, double _ry, double _phi, bool _large, bool _swe
                theta1 + (i + 1) * delta / n);
   current = _end;
   lastControl = _end;
+  lastCurve = 0;
 }
 
 void PathRunner::ArcSegment(Pt _c, double _rx, double _ry, double _cosPhi, double _sinPhi,

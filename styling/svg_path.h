@@ -19,8 +19,10 @@ class SvgPointSink {
 };
 
 // Runs the path data of a "d" attribute (SVG 1.1 path grammar): lines, cubic and quadratic
-// Bézier curves flattened to within `_tol`, and elliptical arcs cut into cubic pieces. Numbers
-// before the first command letter are ignored; an arc with a zero radius is a straight line to its
-// end point. Answers whether any subpath was closed (Z). Raises EConvertError on a number that
-// does not read.
+// Bézier curves flattened to within `_tol`, and elliptical arcs cut into cubic pieces. A close
+// returns to the subpath's start, from which a following segment also begins; numbers need no
+// separator where the grammar does not ("10-5", ".5.5", arc flags "1050,0"). Numbers before the
+// first command letter are ignored; an arc with a zero radius is a straight line to its end
+// point. Answers whether any subpath was closed (Z). Raises EConvertError on a sign or point
+// without digits.
 bool svgRunPathData(std::string_view _data, double _tol, SvgPointSink& _sink);

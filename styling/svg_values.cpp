@@ -13,6 +13,7 @@
 #include "foundation/conversion_error.h"
 #include "foundation/number_text.h"
 #include "foundation/text_case.h"
+#include "foundation/text_utils.h"
 #include "foundation/tokenizer.h"
 #include "styling/svg_color_names.h"
 
@@ -79,9 +80,7 @@ std::uint32_t NamedColor(std::string_view _value) {
   return it->Color;
 }
 
-bool IsNumberChar(char _c) {
-  return (_c >= '0' && _c <= '9') || _c == '+' || _c == '-' || _c == '.' || _c == 'e' || _c == 'E';
-}
+bool IsSvgDigit(char _c) { return _c >= '0' && _c <= '9'; }
 
 double Radians(double _degrees) { return _degrees * std::numbers::pi / 180; }
 
@@ -145,18 +144,15 @@ std::uint32_t svgParseColor(std::string_view _value) {
 }
 
 double svgParseLength(std::string_view _value) {
-  if (_value.empty()) return 0;
-  const size_t split =
-      std::find_if_not(_value.begin(), _value.end(), IsNumberChar) - _value.begin();
+  const std::string_view text = foundation::TrimBlanks(_value);
+  size_t split = 0;
   double number = 0;
-  if (split > 0) {
-    try {
-      number = GisStrToFloatTolerant(_value.substr(0, split));
-    } catch (const EConvertError&) {
-      number = 0;
-    }
+  try {
+    number = svgReadNumber(text, split);
+  } catch (const EConvertError&) {
+    return 0;
   }
-  const std::string unit = foundation::UnicodeLowerCase(_value.substr(split));
+  const std::string unit = foundation::UnicodeLowerCase(text.substr(split));
   if (unit == "cm") return number * kUnitsPerInch / 2.54;
   if (unit == "mm") return number * kUnitsPerInch / 25.4;
   if (unit == "in") return number * kUnitsPerInch;
@@ -164,12 +160,62 @@ double svgParseLength(std::string_view _value) {
   return number;
 }
 
+double svgReadNumber(std::string_view _text, size_t& _pos) {
+  const auto digit = [&](size_t _i) { return _i < _text.size() && IsSvgDigit(_text[_i]); };
+  const auto sign = [&](size_t _i) {
+    return _i < _text.size() && (_text[_i] == '+' || _text[_i] == '-');
+  };
+  const size_t start = _pos;
+  size_t i = _pos;
+  if (sign(i)) ++i;
+  size_t digits = 0;
+  for (; digit(i); ++i) ++digits;
+  if (i < _text.size() && _text[i] == '.')
+    for (++i; digit(i); ++i) ++digits;
+  if (digits == 0)
+    throw EConvertError("'" + std::string(_text.substr(start, i + 1 - start)) +
+                        "' is not a valid floating point value");
+  if (i < _text.size() && (_text[i] == 'e' || _text[i] == 'E')) {
+    size_t j = i + 1;
+    if (sign(j)) ++j;
+    if (digit(j)) {
+      while (digit(j)) ++j;
+      i = j;
+    }
+  }
+  _pos = i;
+  std::string_view number = _text.substr(start, i - start);
+  if (number.front() == '+') number.remove_prefix(1);
+  double value = 0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  // Beyond the range of a double: the nearest infinity, as the reader of numbers gives.
+  if (result.ec == std::errc::result_out_of_range)
+    value = number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+  return value;
+}
+
 std::vector<double> svgParseNumbers(std::string_view _text) {
-  TGIS_Tokenizer tokens;
-  tokens.Execute(_text, ", ");
+  const auto separator = [](char _c) { return static_cast<unsigned char>(_c) <= 32 || _c == ','; };
+  const auto numberStart = [](char _c) {
+    return IsSvgDigit(_c) || _c == '+' || _c == '-' || _c == '.';
+  };
   std::vector<double> numbers;
-  numbers.reserve(tokens.Result().size());
-  for (const std::string& field : tokens.Result()) numbers.push_back(GisStrToFloatTolerant(field));
+  size_t pos = 0;
+  while (true) {
+    while (pos < _text.size() && separator(_text[pos])) ++pos;
+    if (pos >= _text.size()) break;
+    const size_t field = pos;
+    const auto refuse = [&] {
+      size_t end = field;
+      while (end < _text.size() && !separator(_text[end])) ++end;
+      throw EConvertError("'" + std::string(_text.substr(field, end - field)) +
+                          "' is not a valid floating point value");
+    };
+    if (!numberStart(_text[pos])) refuse();
+    numbers.push_back(svgReadNumber(_text, pos));
+    // Numbers may follow one another in a field; anything else ends the list in error.
+    if (pos < _text.size() && !separator(_text[pos]) && !numberStart(_text[pos])) refuse();
+  }
   return numbers;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,13 @@ std::uint32_t svgParseColor(std::string_view _value);
 // A number with an optional unit: "in", "cm", "mm" and "pt" are converted at 1440 units per
 // inch; any other unit leaves the number as it is; an unreadable number is 0.
 double svgParseLength(std::string_view _value);
-// The numbers of a list separated by commas and blanks.
+// The number of the SVG grammar that starts at `_pos`, which is left after it: a sign, digits
+// with at most one point, and an exponent only when digits follow its letter; so ".5.5" holds two
+// numbers, "10-5" two and "1e-5" one. Raises EConvertError when no digit follows the sign or
+// point.
+double svgReadNumber(std::string_view _text, size_t& _pos);
+// The numbers of a list separated by commas and blanks, or by nothing where the grammar needs no
+// separator ("10-5"). Raises EConvertError on a field that holds anything else.
 std::vector<double> svgParseNumbers(std::string_view _text);
 
 // `_inner` applied first, then `_outer`.

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "shapes/shape.h"
+#include "styling/params_render.h"
+#include "styling/params_section_vector.h"
 #include "vector/layer_vector.h"
 #include "vector/style_query.h"
 
@@ -42,3 +44,16 @@ double StyleExpressionValue(TGIS_LayerVector& _layer, const styling::CompiledQue
 }
 
 }  // namespace vector
+
+void TGIS_LayerVector::RePrepareSection(TGIS_ParamsSection& _section) {
+  auto* section = dynamic_cast<TGIS_ParamsSectionVector*>(&_section);
+  if (!section) return;
+  const auto rePrepare = [](const styling::CompiledQuery* _query) {
+    if (TGIS_SqlQuery* sql = vector::SqlOf(_query)) sql->RePrepare();
+  };
+  rePrepare(section->QueryObj());
+  const TGIS_ParamsRender& render = section->Render();
+  rePrepare(render.ExpressionObj());
+  for (const TGIS_ParamsRender::ChartExpression& entry : render.ChartObj())
+    rePrepare(entry.query.get());
+}

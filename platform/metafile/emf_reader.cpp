@@ -160,8 +160,7 @@ bool EmfPlayback::CreatePen(const RecordBytes& r) {
   pen.width = r.I32(16);
   pen.color = r.U32(24) & 0xFFFFFF;
   pen.brush = LogBrushOf(gdi::kBrushSolid, pen.color, 0);
-  // A wide plain pen draws like a geometric one with round ends.
-  if (pen.width > 1) pen.style |= gdi::kPenGeometric;
+  pen.style = PlainPenStyle(pen.style, pen.width);
   return player_.CreateObject(r.U32(8), pen);
 }
 

@@ -84,6 +84,14 @@ QPainterPath Open(std::span<const QPointF> points) {
 
 }  // namespace
 
+int PlainPenStyle(int style, int width) {
+  if (width <= 1) return style;
+  const int dashes = style & gdi::kPenStyleMask;
+  const bool dashed =
+      dashes != gdi::kPenSolid && dashes != gdi::kPenNull && dashes != gdi::kPenInsideFrame;
+  return (dashed ? (style & ~gdi::kPenStyleMask) | gdi::kPenSolid : style) | gdi::kPenGeometric;
+}
+
 MetafilePlayer::MetafilePlayer(QPainter& painter, const QTransform& device_to_picture,
                                QSizeF device_per_mm, QSizeF picture_size)
     : painter_(painter),

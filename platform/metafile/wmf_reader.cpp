@@ -262,7 +262,7 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
       pen.width = r.I16(8);
       pen.color = r.U32(12) & 0xFFFFFF;
       pen.brush.color = pen.color;
-      if (pen.width > 1) pen.style |= gdi::kPenGeometric;
+      pen.style = PlainPenStyle(pen.style, pen.width);
       return Create(pen);
     }
     case 0x02FC: {

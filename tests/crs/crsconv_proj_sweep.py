@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """crsconv --from/--to against PROJ's cs2cs on random pairs of the registry's EPSG systems.
 
-Usage: crsconv_proj_sweep.py CRSCONV [PAIRS [SEED]]
+Usage: crsconv_proj_sweep.py CRSCONV [PAIRS [SEED]] [--seed SEED] (a fresh seed, printed, when
+none is given)
 
 Systems are drawn at random from the EPSG codes PROJ knows that the registry holds (crsconv
 --info): each pair has one side drawn from one projection method in turn, so every method the
@@ -41,6 +42,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import projected_table_proj_compare as table  # noqa: E402
@@ -354,11 +358,12 @@ def differs(a, b, target, through_inverse):
     return None
 
 
-def main(crsconv, pairs=60, seed=1):
+def main(crsconv, pairs=60, seed=None):
     lib = load()
     if lib is None or not shutil.which('cs2cs'):
         print('PROJ not installed: skipped')
         return 77
+    seed = sweep_seed(seed)
     rng = random.Random(seed)
     ctx = lib.proj_context_create()
     # A method PROJ writes no string for is passed over; its complaint is no failure.
@@ -527,4 +532,6 @@ def report(refs, outputs, status):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1], *(int(a) for a in sys.argv[2:4])))
+    given = seed_option(sys.argv)
+    pairs = int(sys.argv[2]) if len(sys.argv) > 2 else 60
+    sys.exit(main(sys.argv[1], pairs, given or (sys.argv[3] if len(sys.argv) > 3 else None)))

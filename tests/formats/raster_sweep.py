@@ -15,8 +15,8 @@ the key's colour is an opaque pixel's too); the extent and EPSG code of rasterdu
 geotransform and coordinate system. Hostile copies (cut short, a chunk's CRC or length broken,
 a strip offset past the end) must end with 0 or 1, never a crash or a hang.
 
-Usage: raster_sweep.py RASTERDUMP [CASES [SEED]] (default 60 cases, seed 1). Exits 77 when
-GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
+Usage: raster_sweep.py RASTERDUMP [CASES [SEED]] [--seed SEED] (default 60 cases, a fresh seed,
+which is printed). Exits 77 when GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
 import os
 import random
 import struct
@@ -24,6 +24,9 @@ import subprocess
 import sys
 import tempfile
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from osgeo import gdal, osr
@@ -355,9 +358,10 @@ def compare(tool, path, label, problems, png_transparency=False):
 
 
 def main():
+    given = seed_option(sys.argv)
     tool = sys.argv[1]
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 60
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None)
     gdal.UseExceptions()
     gdal.PushErrorHandler("CPLQuietErrorHandler")
     rnd = random.Random(seed)

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,7 @@
 #include "shapes/shape.h"
 #include "tests/formats/shp_test_support.h"
 #include "tests/support/shared_testdata.h"
+#include "tests/support/sweep_seed.h"
 #include "viewer/layers/layer_registry.h"
 
 namespace fs = std::filesystem;
@@ -175,7 +176,7 @@ TEST(ShapefileLayer, LongPassesAndJumpsReadTheSameRecords) {
     EXPECT_EQ(uid, kRecords);
   }
   layer->CursorClose(second);
-  std::mt19937 random(7);
+  std::mt19937 random(SweepSeed());
   for (int i = 0; i < 100; ++i) {
     const int uid = 1 + static_cast<int>(random() % kRecords);
     expectLine(layer->GetShape(uid, 0), uid);
@@ -565,7 +566,7 @@ TEST(ShapefileLayerSamples, DamagedCopiesAreRefusedCleanly) {
   const fs::path folder = shp_test::SampleFolder();
   CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/shp");
   const fs::path dir = shp_test::ScratchDir("layer_damaged");
-  std::mt19937 random(2024);
+  std::mt19937 random(SweepSeed());
   for (const char* name : {"nc", "storms_xyzm"}) {
     const auto shp = shp_test::ReadBytes(folder / (std::string(name) + ".shp"));
     const auto shx = shp_test::ReadBytes(folder / (std::string(name) + ".shx"));

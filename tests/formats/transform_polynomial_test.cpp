@@ -8,6 +8,7 @@
 
 #include "formats/raster/transform_gcp.h"
 #include "tests/formats/pixel_test_support.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(TransformPolynomial, PointChangesUnprepareAndIndexesAreChecked) {
 // must give its results.
 TEST(TransformPolynomial, AgreesWithGdaltransformOnRandomPoints) {
   if (!pixel_test::HaveTool("gdaltransform")) GTEST_SKIP() << "gdaltransform is missing";
-  std::mt19937 random(45);
+  std::mt19937 random(SweepSeed());
   std::uniform_real_distribution<double> pixel(0, 1000);
   std::uniform_real_distribution<double> wobble(-3, 3);
   TGIS_TransformPolynomial t;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(StyleValueText, FontCharsetByNameOrCode) {
   struct Case {
     const char* text;
@@ -27,7 +29,7 @@ TEST(StyleValueText, StringEscapes) {
     const char* expected;
   } cases[] = {
       {"nil", "D"},              // the marker
-      {"", "D"},
+      {"", ""},                  // a value stored empty is the empty text
       {"NIL", "NIL"},            // only the lower-case marker
       {"plain text", "plain text"},
       {"a\\nb", "a\r\nb"},
@@ -39,9 +41,16 @@ TEST(StyleValueText, StringEscapes) {
       {"@", "@"},
       {"@@x", "@x"},
       {"x@\\n", "x@\r\n"},
+      // Control characters outside a CR LF pair, and an at sign escaped at the start.
+      {"a\\^Jb\\^Mc\\^I", "a\nb\rc\t"},
+      {"\\^j", "\\^j"},          // not a caret letter: kept
+      {"\\^", "\\^"},
+      {"\\@x\\^J", "@x\n"},
+      {"a\\@", "a\\@"},          // only at the start
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GisTextToString(c.text, "D"), c.expected) << '"' << c.text << '"';
   }
   EXPECT_EQ(GisTextToString("nil", ""), "");
+  EXPECT_EQ(GisTextToString("\\^@", ""), std::string(1, '\0'));
 }

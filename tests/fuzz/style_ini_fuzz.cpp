@@ -29,9 +29,10 @@ void ReadEveryValue(const std::string& _text) {
   (void)GisTextToFontStyle(_text, 0);
   (void)GisTextToFontCharset(_text, 1);
   (void)GisTextToPenStyle(_text, psSolid);
-  // Every one-line string survives the escape.
-  if (GisTextToString(GisStringToText(_text), "") != _text && !_text.empty() &&
-      _text.find_first_of("\r\n") == std::string::npos && _text != "nil")
+  // Every string survives the escape, line breaks, the empty text and the marker included, and
+  // its escaped form fits on one line.
+  const std::string escaped = GisStringToText(_text);
+  if (GisTextToString(escaped, "d") != _text || escaped.find_first_of("\r\n") != std::string::npos)
     __builtin_trap();
 }
 

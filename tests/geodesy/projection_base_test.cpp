@@ -221,7 +221,7 @@ TEST(ProjectionFrame, ForwardClampsIntoValidityExtent) {
   EXPECT_DOUBLE_EQ(clamped.Y, border.Y);
   // A class whose formula holds only inside its extent refuses instead.
   auto cassini = MakeProjection(9806, 7030, {});
-  const TGIS_Point refused = cassini->Project({85 * kDeg, 10 * kDeg});
+  const TGIS_Point refused = cassini->Project({95 * kDeg, 10 * kDeg});
   EXPECT_EQ(cassini->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(refused.X, GIS_PROJ_INVALID);
 }

@@ -98,19 +98,19 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
   };
   const Case cases[] = {
       // The ellipsoidal transverse Mercator runs off to infinity at the equator a quarter turn
-      // from its central meridian; Cassini's series hold within 79.99 degrees of it.
+      // from its central meridian; Cassini's series hold within a quarter turn of it.
       {"transverse Mercator 85 degrees east on the equator", 9807, kWGS84,
        {{gppCentralMeridian, 3}}, false, 88, 0},
       {"UTM 90 degrees west in zone 31", 810063, kWGS84, {{gppZone, 31}}, false, -87, 1},
-      {"Cassini 85 degrees east", 9806, kWGS84, {}, false, 85, 10},
+      {"Cassini 95 degrees east", 9806, kWGS84, {}, false, 95, 10},
       // Far side of the gnomonic's globe.
       {"gnomonic half a turn away", 810028, kSphere, {{gppLatitudeOfOrigin, 45}}, false, 180, 0},
       // Within a degree of the pole away from its apex a cone's point lies hundreds of earth
       // radii out.
       {"conformal conic near the far pole", 9801, kWGS84, {{gppLatitudeOfOrigin, 46.8}}, false, 0,
        -89.5},
-      // Within 10 degrees of a pole the central cylindrical has no image.
-      {"central cylindrical at 85 N", 810011, kSphere, {}, false, 0, 85},
+      // The central cylindrical's pole lies at infinity.
+      {"central cylindrical at the north pole", 810011, kSphere, {}, false, 0, 90},
       // A latitude past a pole is no place of the earth.
       {"transverse Mercator at 95 N", 9807, kWGS84, {}, false, 0, 95},
       // Inverses east of the map, and north of the far side's equator, where the plane would

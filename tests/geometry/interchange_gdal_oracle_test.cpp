@@ -6,6 +6,7 @@
 // write M where GeoJSON has Z, and no M in GML.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "geometry/geojson_writer.h"
 #include "geometry/gml_reader.h"
 #include "geometry/gml_writer.h"
@@ -25,6 +24,7 @@
 #include "interchange_fixtures.h"
 #include "random_interchange_shapes.h"
 #include "tests/support/command_output.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ Parts Expected(const TGIS_Shape& _shape, bool _mAsZ) {
 }
 
 void CompareWithGdal(const char* _function, std::string (*_write)(const TGIS_Shape&),
-                     TGIS_DimensionType _dim, int _seed) {
-  RandomShapes random(static_cast<unsigned>(_seed));
+                     TGIS_DimensionType _dim, unsigned _seed) {
+  RandomShapes random(_seed);
   // The first row decides GDAL's geometry column, so every batch starts with a plain point.
   std::vector<std::unique_ptr<TGIS_Shape>> shapes;
   shapes.push_back(random.Make(0, _dim));
@@ -139,14 +139,14 @@ void CompareWithGdal(const char* _function, std::string (*_write)(const TGIS_Sha
 
 TEST(GdalInterchange, GdalReadsOurGeoJsonToTheSameCoordinates) {
   if (!HaveOgrinfo()) GTEST_SKIP() << "ogrinfo is not installed";
-  int seed = 52;
+  unsigned seed = SweepSeed();
   for (TGIS_DimensionType dim : {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM})
     CompareWithGdal("GeomFromGeoJSON", &geometry::ExportShapeToJSON, dim, seed++);
 }
 
 TEST(GdalInterchange, GdalReadsOurGmlToTheSameCoordinates) {
   if (!HaveOgrinfo()) GTEST_SKIP() << "ogrinfo is not installed";
-  int seed = 520;
+  unsigned seed = SweepSeed();
   for (TGIS_DimensionType dim : {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM})
     CompareWithGdal("GeomFromGML", &geometry::ExportShapeToGML, dim, seed++);
 }
@@ -155,7 +155,7 @@ TEST(GdalInterchange, GdalReadsOurGmlToTheSameCoordinates) {
 // coordinates (a multipolygon comes back as one polygon of all rings; M of XYM and multipoints
 // is not written).
 TEST(GdalInterchange, OurGmlReadsBackToTheSameCoordinates) {
-  RandomShapes random(5200);
+  RandomShapes random(SweepSeed());
   for (TGIS_DimensionType dim :
        {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM, gisDimensionXYZM}) {
     for (int kind = 0; kind < 5; ++kind) {

@@ -12,6 +12,7 @@
 #include "interchange_fixtures.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/shape_polygon.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ std::vector<Ring> RandomRings(std::mt19937& _random, int _count, bool _nested) {
 // rings' boxes, and large rings are asked through bands of their edges: whichever way, the
 // groups are those of the plain reading of the rule.
 TEST(RingGroups, ManyRingsGroupAsThePlainRuleGroupsThem) {
-  std::mt19937 random(20261216);
+  std::mt19937 random(SweepSeed());
   for (int round = 0; round < 60; ++round) {
     const int count = round < 10 ? 5 + round * 3 : 40 + 20 * (round % 10);
     std::vector<Ring> rings = RandomRings(random, count, round % 3 == 0);

@@ -17,6 +17,7 @@
 #include "tests/foundation/scratch_folder.h"
 #include "tests/styling/cgm_test_files.h"
 #include "tests/styling/symbol_test_viewer.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ class CgmSymbols : public ::testing::Test {
 }  // namespace
 
 TEST_F(CgmSymbols, ClearTextLineScalesItsExtentToAThousandUnits) {
+  // Any format effector separates, as a blank does.
   for (const std::string& text :
        {std::string(styling_test::kClearLine),
-        std::string("begmf x; vdcext 0 0 10 10; linecolr 1; line 0 0 10 10 ;")}) {
+        std::string("begmf x; vdcext 0 0 10 10; linecolr 1; line 0 0 10 10 ;"),
+        std::string("BEGMF x;\tVDCEXT\t0 0\t10 10;\tLINECOLR 1;\vLINE\f0,0\t10\t10;\tENDMF;")}) {
     const TGIS_SymbolCGM symbol("line.cgm", Bytes(text));
     EXPECT_FALSE(symbol.Binary());
     EXPECT_EQ(symbol.VdcExtent(), (TRect{0, 0, 1000, 1000})) << text;
@@ -235,7 +238,7 @@ TEST_F(CgmSymbols, HostileFilesGiveNoSymbolOrAPartialDrawing) {
   EXPECT_EQ(ended.primitives[1].points.size(), 2u);
 
   // Bit flips of both encodings: whatever reads also draws, nothing traps.
-  std::mt19937 random(39);
+  std::mt19937 random(SweepSeed());
   const std::string seeds[] = {styling_test::BinaryLine(), styling_test::kClearLine,
                                Clear("VDCEXT 0 0 10 10; CIRCLE 5 5 5; ARCCTR 5 5 5 0 0 5 5;")};
   int read = 0;

@@ -54,7 +54,7 @@ TEST(IniAccessor, StringsAreEscapedAndNilReadsAsMissing) {
   ini.IniObj().WriteString("Halvorix Layer", "Nil", "nil");
   ini.IniObj().WriteString("Halvorix Layer", "Empty", "");
   EXPECT_EQ(ini.ReadString("Nil", "D"), "D");
-  EXPECT_EQ(ini.ReadString("Empty", "D"), "D");
+  EXPECT_EQ(ini.ReadString("Empty", "D"), "");  // present but empty is the empty text
   EXPECT_EQ(ini.ReadColor("Nil", 0x1234), 0x1234u);
   EXPECT_EQ(ini.ReadRaw("Missing"), "nil");
 }
@@ -106,13 +106,28 @@ TEST(IniAccessor, ZonesReplaceEveryNumberedKey) {
   TGIS_Ini ini(folder.Write("a.ini", "[Halvorix Layer]\nzone12=old\nZONE3=old\nzonex=keep\n"));
   ini.WriteZone("Zone", {"a", "b\\c", "", "d"});
   EXPECT_EQ(StoredValue(ini, "Halvorix Layer", "zone12"), "<missing>");
-  EXPECT_EQ(StoredValue(ini, "Halvorix Layer", "zone3"), "<missing>");
+  EXPECT_EQ(StoredValue(ini, "Halvorix Layer", "zone3"), "");  // an empty entry is kept
   EXPECT_EQ(StoredValue(ini, "Halvorix Layer", "zonex"), "keep");
   std::vector<std::string> list{"untouched"};
   ini.ReadZone("Missing", list);
   EXPECT_EQ(list, std::vector<std::string>{"untouched"});
   ini.ReadZone("Zone", list);
-  EXPECT_EQ(list, (std::vector<std::string>{"a", "b\\c"}));
+  EXPECT_EQ(list, (std::vector<std::string>{"a", "b\\c", "", "d"}));
+
+  // An empty list says so only when the load starts from entries of another list.
+  ini.WriteZone("Zone", {}, {});
+  EXPECT_EQ(StoredValue(ini, "Halvorix Layer", "zone1"), "<missing>");
+  EXPECT_EQ(StoredValue(ini, "Halvorix Layer", "ZoneCount"), "<missing>");
+  ini.ReadZone("Zone", list);
+  EXPECT_EQ(list.size(), 4u);
+  ini.WriteZone("Zone", {}, {"x"});
+  EXPECT_EQ(StoredValue(ini, "Halvorix Layer", "ZoneCount"), "0");
+  ini.ReadZone("Zone", list);
+  EXPECT_TRUE(list.empty());
+  ini.WriteZone("Zone", {"", "nil"}, {"x"});
+  EXPECT_EQ(StoredValue(ini, "Halvorix Layer", "ZoneCount"), "<missing>");
+  ini.ReadZone("Zone", list);
+  EXPECT_EQ(list, (std::vector<std::string>{"", "nil"}));
 }
 
 TEST(IniAccessor, LockBracketNoticesUnchangedText) {

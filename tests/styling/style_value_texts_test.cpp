@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 TEST(StyleValueTexts, ColoursReadFromNamesNumbersAndChannels) {
   constexpr uint32_t kDefault = 0x123456;
   struct Case {
@@ -90,13 +93,42 @@ TEST(StyleValueTexts, FloatsAndBooleans) {
 }
 
 TEST(StyleValueTexts, StringsRoundTripThroughTheEscape) {
-  const char* values[] = {"a\r\nb", "C:\\temp", "plain", "@verbatim\\n", "@", "x\\"};
-  for (const char* value : values) {
-    EXPECT_EQ(GisTextToString(GisStringToText(value), "D"), value) << value;
+  const std::string values[] = {"a\r\nb",       "first\nsecond", "a\rb",   "\n\n\r\r\n\r",
+                                "tab\tin\t",    "C:\\temp",      "plain",   "@verbatim\\n",
+                                "@",             "x\\",           "",        "nil",
+                                "@a\r\nb\\n",    "@\n",            "\\@x",   std::string(1, '\0'),
+                                "trailing\n",    "\\^J",          "@@",      "@nil"};
+  for (const std::string& value : values) {
+    const std::string text = GisStringToText(value);
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    EXPECT_EQ(GisTextToString(text, "D"), value) << text;
   }
-  EXPECT_EQ(GisStringToText("a\nb"), "ab");  // a lone LF cannot be stored
+  EXPECT_EQ(GisStringToText("a\r\nb"), "a\\nb");
+  EXPECT_EQ(GisStringToText("first\nsecond"), "first\\^Jsecond");
   EXPECT_EQ(GisStringToText("C:\\temp"), "C:\\\\temp");
-  EXPECT_EQ(GisStringToText("@a\r\nb"), "@@ab");
+  EXPECT_EQ(GisStringToText("@home"), "@@home");  // verbatim where it can be
+  EXPECT_EQ(GisStringToText("@a\r\nb"), "\\@a\\nb");
+  EXPECT_EQ(GisStringToText("nil"), "@nil");
+}
+
+// Doubles are written with the fewest digits that read back to the same value (15 at least, as
+// older files were), "." whatever the locale.
+TEST(StyleValueTexts, FloatsReadBackToTheSameDouble) {
+  const double values[] = {-1234.5678901234567, 1.0 / 3, 2.0 / 3, 0.1, 0.1 + 0.2, 1e-300,
+                           4.9406564584124654e-324, 1.7976931348623157e308, 1.7e308, -8.5e307,
+                           123456789012345678.0, 1e15, 1e16 + 2, 0.000123456789012345678, 12.5};
+  for (const double value : values) {
+    const std::string text = GisFloatToText(value);
+    EXPECT_EQ(GisTextToFloat(text, -1), value) << text;
+    EXPECT_EQ(text.find(','), std::string::npos) << text;
+  }
+  EXPECT_EQ(GisFloatToText(-1234.5678901234567), "-1234.5678901234567");
+  EXPECT_EQ(GisFloatToText(1.0 / 3), "0.3333333333333333");
+  EXPECT_EQ(GisFloatToText(0.1), "0.1");
+  EXPECT_EQ(GisFloatToText(1.7e308), "1.7E308");
+  EXPECT_EQ(GisFloatToText(-99999), "-99999");
+  EXPECT_EQ(GisFloatToText(1e-5), "1E-5");
+  EXPECT_TRUE(std::isnan(GisTextToFloat(GisFloatToText(std::nan("")), 0)));
 }
 
 TEST(StyleValueTexts, WordEnumerationsBothWays) {

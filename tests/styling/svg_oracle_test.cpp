@@ -107,6 +107,6 @@ TEST(SvgOracle, FixturesAgreeWithRsvgOnInteriorPixels) {
               << " interior pixels agree (" << share * 100 << " %)\n";
     EXPECT_GE(share, kGoal) << name;
   }
-  EXPECT_EQ(files, 11);
+  EXPECT_EQ(files, 16);
   GisSymbolList().Clear();
 }

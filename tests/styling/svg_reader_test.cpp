@@ -57,11 +57,20 @@ TEST(SvgReader, PathDataBecomesOneRecordOfItsKind) {
       {"m10,10 l5,0 l0,5", 1, Pts({{10, 10}, {15, 10}, {15, 15}}), {}},
       // the straight cubic: its points at 1/4 and 3/4, then its end
       {"M0,0 C10,0 20,0 30,0", 1, Pts({{0, 0}, {7.5, 0}, {22.5, 0}, {30, 0}}), {}},
-      // a relative move after z starts from the last point given, not from the subpath's start
+      // a relative move after z starts from the subpath's start; a segment after z without a
+      // move begins a new subpath there
       {"M0,0 L10,0 L10,10 z m1,1 l1,0",
        4,
-       Pts({{0, 0}, {10, 0}, {10, 10}, {0, 0}, {11, 11}, {12, 11}}),
+       Pts({{0, 0}, {10, 0}, {10, 10}, {0, 0}, {1, 1}, {2, 1}}),
        {4, 2}},
+      {"M5,5 h5 v5 z l0,5 h5 z",
+       4,
+       Pts({{5, 5}, {10, 5}, {10, 10}, {5, 5}, {5, 5}, {5, 10}, {10, 10}, {5, 5}}),
+       {4, 4}},
+      // numbers end where the grammar says
+      {"M.5.5L1.5-2e1 .5e1.5", 1, Pts({{0.5, 0.5}, {1.5, -20}, {5, 0.5}}), {}},
+      // a smooth curve after a segment that is no curve starts its control at the current point
+      {"M0,0 L10,0 T30,0", 1, Pts({{0, 0}, {10, 0}, {11.25, 0}, {21.25, 0}, {30, 0}}), {}},
       {"M1,1 l2,0 H10 v5 h-1 V0", 1, Pts({{1, 1}, {3, 1}, {10, 1}, {10, 6}, {9, 6}, {9, 0}}), {}},
       {"M10-5 L1e1 2", 1, Pts({{10, -5}, {10, 2}}), {}},
       // numbers before the first command letter are ignored
@@ -77,6 +86,10 @@ TEST(SvgReader, PathDataBecomesOneRecordOfItsKind) {
     ExpectPoints(r.Points, c.Points, c.D);
     EXPECT_EQ(r.Parts, c.Parts) << c.D;
   }
+  // Arc flags need no separator: the half circle of radius 10 ends at (20, 0).
+  const SvgRecord arc = Only(Path("M0,0 a10,10 0 1020,0"));
+  ASSERT_GT(arc.Points.size(), 4u);
+  ExpectPoints({arc.Points.back()}, Pts({{20, 0}}), "packed arc flags");
   EXPECT_TRUE(ReadSvg(Path("M")).Records.empty());  // a path without points writes nothing
 }
 
@@ -218,7 +231,7 @@ TEST(SvgReader, ViewBoxFromItsAttributeOrTheSize) {
       {"viewBox=\"-1.5 2 10.2 5\"", {-2, 2, 9, 7}},
       {"width=\"48\" height=\"2in\"", {0, 0, 48, 2880}},
       {"width=\"50%\"", {0, 0, 300, 600}},
-      {"viewBox=\"0,0,10,10\"", {0, 0, 600, 600}},  // commas only: not read
+      {"viewBox=\"0,0,10,10\"", {0, 0, 10, 10}},  // commas part the numbers too
       {"", {0, 0, 600, 600}},
   };
   for (const auto& c : cases) {
@@ -238,9 +251,9 @@ TEST(SvgReader, MalformedDocumentsFailWithTheirReason) {
   EXPECT_NE(bad.find("as line 2"), std::string::npos) << bad;
 
   const char* wrongFormat[] = {
-      "<svg><ellipse rx=\"2mm\"/></svg>",    // ellipse radii carry no unit
-      "<svg><path d=\"M.5.5 1 1\"/></svg>",  // a number that does not read
-      "<svg><line x1=\"a\"/></svg>",         "<svg><polygon points=\"1 2 x\"/></svg>",
+      "<svg><path d=\"M.5 . 1\"/></svg>",  // a point without digits
+      "<svg><path d=\"M1,1 L-\"/></svg>",   // a sign without digits
+      "<svg><polygon points=\"1 2 x\"/></svg>",
       "<svg><rect style=\"fill\"/></svg>",    // a property without value
       "<svg><g transform=\"scale\"/></svg>",  // a transform without argument
       "<svg viewBox=\"0 0 a 1\"/>",
@@ -250,5 +263,9 @@ TEST(SvgReader, MalformedDocumentsFailWithTheirReason) {
     EXPECT_EQ(message.rfind("0034 ", 0), 0u) << document << ": " << message;
   }
   // Percent signs of the reason stay text.
-  EXPECT_NE(LoadError("<svg><line x1=\"5%\"/></svg>").find("5%"), std::string::npos);
+  EXPECT_NE(LoadError("<svg><polygon points=\"5%\"/></svg>").find("5%"), std::string::npos);
+  // Lengths of every element read with or without a unit.
+  for (const char* document : {"<svg><ellipse rx=\"2mm\"/></svg>", "<svg><line x1=\"5%\"/></svg>",
+                               "<svg><line x1=\"4px\" y2=\"1e1\"/></svg>"})
+    EXPECT_EQ(LoadError(document), "loaded") << document;
 }

@@ -76,8 +76,9 @@ TEST(SvgValues, LengthsInUnitsOf1440PerInch) {
   } cases[] = {
       {"2in", 2880}, {"10pt", 200}, {"1cm", 1440 / 2.54}, {"2mm", 2 * 1440 / 25.4},
       {"5px", 5},    {"5", 5},      {"50%", 50},          {"", 0},
-      {"abc", 0},    {"2em", 0},    {"-1.5E1", -15},      {"1,5", 1},
-      {"2IN", 2880},
+      {"abc", 0},    {"2em", 2},    {"-1.5E1", -15},      {"1,5", 1},
+      {"2IN", 2880}, {" 3mm ", 3 * 1440 / 25.4}, {".5.5", 0.5}, {"1e", 1},
+      {"-", 0},
   };
   for (const auto& c : cases) EXPECT_NEAR(svgParseLength(c.Text), c.Expected, 1e-9) << c.Text;
   EXPECT_NEAR(svgParseLength("1cm"), 566.93, 0.01);
@@ -87,6 +88,10 @@ TEST(SvgValues, NumberListsSplitAtCommasAndBlanksAndRaiseOnText) {
   EXPECT_EQ(svgParseNumbers("1,2 3  4,, 5"), (std::vector<double>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(svgParseNumbers("").empty());
   EXPECT_THROW(svgParseNumbers("1 x 3"), EConvertError);
+  // Numbers need no separator where the grammar does not.
+  EXPECT_EQ(svgParseNumbers("10-5.5.5+1e1 2E-1"), (std::vector<double>{10, -5.5, 0.5, 10, 0.2}));
+  for (const char* bad : {"5%", "1 -", "1 .", "INF", "1e1e"})
+    EXPECT_THROW(svgParseNumbers(bad), EConvertError) << bad;
 }
 
 TEST(SvgValues, TransformListsActLastWrittenFirst) {

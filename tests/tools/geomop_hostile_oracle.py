@@ -11,7 +11,8 @@ reasons and nothing more; with them come buffers of several distances, negative 
 against GEOS's buffer of the same quadrant segments, unions of lists of polygons, empty operands
 of every kind, and rings GEOS calls invalid in ways the wide oracle's rings are not.
 
-Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]], FRAMES and FAMILIES
+Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--seed SEED], SEED
+"random" (or none) for a fresh one, printed, FRAMES and FAMILIES
 comma-separated lists of the names drawn (frames "plain", "offset 1e6", "size 1e-6", "size 1e6",
 "offset 1e7"; families as in FAMILIES below); 1,500 cases take about ten seconds with a release
 build."""
@@ -25,9 +26,6 @@ from shapely.ops import unary_union
 
 from geomop_batch import star
 
-SEED_DEFAULT = 20261216
-if len(sys.argv) <= 3:
-    wide.SEED = SEED_DEFAULT
 if len(sys.argv) <= 2:
     wide.CASES = 1500
 # The frames and the families drawn, by name (all when not given).

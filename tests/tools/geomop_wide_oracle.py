@@ -27,17 +27,23 @@ as typed can lose area that its buffer of the same line noded (the same point se
 then the engine's buffer is held against the latter.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
-Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]]; 20,000 cases take about two minutes and a
+Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
+is given, or "random"); 20,000 cases take about two minutes and a
 half in the sanitized build."""
 import math
+import os
 import random
 import sys
 from collections import Counter
 from fractions import Fraction
 
+from shapely.geometry import Polygon
 from shapely.ops import transform, unary_union
 
 from geomop_batch import built, geomop as run_geomop, report, ring_text, star
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from shapely import wkt as shapely_wkt
@@ -45,9 +51,10 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
+SEED_OPTION = seed_option(sys.argv)
 GEOMOP = sys.argv[1]
 CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
-SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261215
+SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
 OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
             "symdifference": "symmetric_difference"}
 NAMED = {"equals": "equals", "disjoint": "disjoint", "intersects": "intersects",
@@ -753,7 +760,15 @@ def written(g):
 def reference_buffer(g, distance):
     """GEOS's buffer of the shape, 9 points a quarter circle; of a line, its buffer of the same
     point set noded (as typed, GEOS's buffer of a line running over itself can lose area that
-    its buffer of a piece of the line covers)."""
+    its buffer of a piece of the line covers); of a closed simple line at a distance of half its
+    box's diagonal or more, its buffer of the area the line bounds, every point of which lies
+    that near the line (there GEOS's buffer of the line may hold a hole, seed 1211165594 of the
+    hostile oracle)."""
+    if g.geom_type == "LineString" and g.is_closed and g.is_simple and len(g.coords) >= 4:
+        x0, y0, x1, y1 = g.bounds
+        area = Polygon(g.coords)
+        if distance >= math.hypot(x1 - x0, y1 - y0) / 2 and area.is_valid:
+            return area.buffer(distance, 9)
     return (unary_union(g) if ga_dim(g) == 1 else g).buffer(distance, 9)
 
 
@@ -773,7 +788,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
     """The sweep: CASES pairs drawn from the families in frames, a tenth as many rings from
     `invalid`, and the lines `more(rnd, ask)` adds; exits with the number of differences."""
     rnd = random.Random(SEED)
-    print(f"seed {SEED}, {CASES} cases")
+    print(f"{CASES} cases")
     lines, checks = [], []
     notes = Counter()
 

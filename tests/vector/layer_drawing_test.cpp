@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/exception.h"
+#include "foundation/variant_convert.h"
 #include "styling/params_area.h"
 #include "styling/params_label.h"
 #include "styling/params_list.h"
@@ -21,6 +22,7 @@
 #include "styling/style_value_texts.h"
 #include "tests/vector/drawing_viewer.h"
 #include "tests/vector/memory_layer.h"
+#include "vector/memory_table.h"
 
 namespace {
 
@@ -281,6 +283,42 @@ TEST_F(DrawnLayer, ThePassGivesThePictureBackWhenAShapeFails) {
   EXPECT_FALSE(freeMeanwhile);
   EXPECT_TRUE(QPainter(&picture).isActive());
   EXPECT_EQ(viewer.ColorAt(20, 20), Section0().Area().Color());
+}
+
+// Queries bind joined fields by their place in the join table: when the table changes, every
+// section's query and render expression binds again before the next pass.
+TEST_F(DrawnLayer, SectionQueriesFollowAChangedJoinTable) {
+  Square(20, 20, "a", 1);
+  Square(120, 20, "b", 2);
+  Section0().Area().SetColor(kRed);
+  TGIS_ParamsSectionVector& beta = AddSection("PORT = 'beta'", kGisRenderColor);
+  beta.Render().SetExpression("PORT_NO");
+  beta.Render().SetMinVal(0);
+  beta.Render().SetMaxVal(20);
+  beta.Render().SetZones(4);
+  beta.Render().SetStartColor(kBlue);
+  beta.Render().SetEndColor(kGreen);
+  layer->SetJoinPrimary("VALUE");
+  layer->SetJoinForeign("ID");
+
+  vector::MemoryTable first({"ID", "PORT", "PORT_NO"});
+  first.AddRecord({1, "alpha", 15});
+  first.AddRecord({2, "beta", 5});
+  layer->SetJoinDB(&first);
+  const std::vector<std::pair<int, TColor>> before = Recorded();
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(before[0].second, kRed);
+  const TColor rendered = before[1].second;
+  EXPECT_NE(rendered, kRed);
+  EXPECT_NE(rendered, beta.Render().ColorDefault());
+
+  // The same names in other columns, and the ports swapped.
+  vector::MemoryTable second({"ID", "PORT_NO", "NAME", "PORT"});
+  second.AddRecord({1, 5, "one", "beta"});
+  second.AddRecord({2, 15, "two", "alpha"});
+  layer->SetJoinDB(&second);
+  EXPECT_EQ(GisVarToStrOrEmpty(layer->GetShape(1)->GetField("PORT")), "beta");
+  EXPECT_EQ(Recorded(), (std::vector<std::pair<int, TColor>>{{1, rendered}, {2, kRed}}));
 }
 
 }  // namespace

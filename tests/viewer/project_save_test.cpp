@@ -12,6 +12,7 @@
 
 #include "crs/coordinate_system.h"
 #include "foundation/exception.h"
+#include "styling/params_list.h"
 #include "tests/viewer/project_fixture.h"
 #include "viewer/project/hierarchy.h"
 #include "viewer/project/ini_project.h"
@@ -325,4 +326,38 @@ TEST(ProjectSave, SaveAllWithAnUnwritableSettingsFileSavesTheProjectAndStaysUnsa
   EXPECT_EQ(layer->savedData, 0) << "unchanged data was rewritten";
   EXPECT_EQ(TGIS_IniFile(path).ReadString("Halvorix Layer1", "Caption", ""), "Changed");
   EXPECT_TRUE(viewer.MustSave());
+}
+
+// A later style section that clears what section 0 sets, or sets a value that needs every digit,
+// comes back so from the saved project.
+TEST(ProjectSave, LaterStyleSectionsComeBackAsSaved) {
+  ProjectFolder folder;
+  folder.Layer("a", 1);
+  const std::string path = folder.Project(
+      "p.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=a", "Path=a.tly", "Legend=main",
+                  "MinZoom=10", "MaxZoom=5000", "ScaleZ=2", "[Halvorix Layer1 1]", "Style=night"});
+  {
+    TestViewer viewer;
+    viewer.Open(path);
+    ASSERT_EQ(viewer.Get("a")->ParamsList().Count(), 2);
+    TGIS_ParamsSection& later = viewer.Get("a")->ParamsList().getItem(1);
+    ASSERT_EQ(later.Legend(), "main");
+    later.SetLegend("");
+    later.SetMinZoom(0);
+    later.SetMaxZoom(1.7e308);
+    later.SetScaleZ(1.0 / 3);
+    viewer.SaveProject();
+  }
+  TestViewer viewer;
+  viewer.Open(path);
+  ASSERT_EQ(viewer.Get("a")->ParamsList().Count(), 2);
+  const TGIS_ParamsSection& main = viewer.Get("a")->ParamsList().getItem(0);
+  EXPECT_EQ(main.Legend(), "main");
+  EXPECT_EQ(main.MinZoom(), 10);
+  const TGIS_ParamsSection& later = viewer.Get("a")->ParamsList().getItem(1);
+  EXPECT_EQ(later.Style(), "night");
+  EXPECT_EQ(later.Legend(), "");
+  EXPECT_EQ(later.MinZoom(), 0);
+  EXPECT_EQ(later.MaxZoom(), 1.7e308);
+  EXPECT_EQ(later.ScaleZ(), 1.0 / 3);
 }
