@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Extents between systems against PROJ's transform_bounds, and layer searches in polar and
-antimeridian charts against PROJ's own point conversions.
+"""Extents between systems against PROJ's transform_bounds, and layer searches in polar,
+antimeridian and transverse Mercator charts against PROJ's own point conversions.
 
-Usage: extent_proj_sweep.py CRSCONV LAYERDUMP [WINDOWS [SEED]]
+Usage: extent_proj_sweep.py CRSCONV LAYERDUMP [WINDOWS [SEED]] [--seed SEED]
 
 WINDOWS windows (default 2000; spread over the systems below, at least one each) are drawn from
-SEED (default a new one each run, printed first so that a failing run can be repeated): in each
-system's plane round a pole, across the antimeridian, across the meridian opposite the central
-one, next to the central meridian and anywhere in the system's band, from a kilometre to
-thousands of kilometres across and of any shape; and as many in WGS 84 degrees round the same
-places, clipped to the world. `crsconv --extent` converts each (plane windows into WGS 84,
+SEED (default CORVAXA_SEED or a new one each run, printed first with the command that repeats
+the run): in each system's plane round a pole, across the antimeridian, across the meridian
+opposite the central one, next to the central meridian and anywhere in the system's band, from
+a kilometre to thousands of kilometres across and of any shape; and as many in WGS 84 degrees
+round the same places, clipped to the world. `crsconv --extent` converts each (plane windows into WGS 84,
 geographic ones into the system) and osr's TransformBounds with 21 points a side is the oracle:
 where PROJ's answer is finite, ours must hold it (to a few centimetres of the two engines'
 formulas) and pass it by no more than 1 % of its width or height on any side. Where PROJ's
@@ -33,6 +33,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
 try:
     from osgeo import ogr, osr
 except ImportError:
@@ -46,7 +49,7 @@ ogr.UseExceptions()
 # plane window (metres), whether the system is polar (north or south), and the area geographic
 # windows keep to and round which plane windows are drawn (longitudes from the central meridian,
 # latitudes): the part of the world the projection takes, for PROJ projects beyond it too. The
-# transverse Mercator windows are drawn within 8 degrees of the meridian and 300 km across.
+# transverse Mercator windows reach 60 degrees from the central meridian and over the poles.
 SYSTEMS = [
     (3413, -45, (55, 90), 5.0e6, 'N', (180, (-55, 90))),
     (3571, 180, (55, 90), 4.0e6, 'N', (180, (-60, 90))),
@@ -67,12 +70,12 @@ SYSTEMS = [
     (3338, -154, (50, 72), 2.0e6, '', (180, (-80, 89))),
     (3851, 173, (-50, -30), 1.5e6, '', (180, (-89, 80))),
     (3294, 162, (-85, -70), 1.5e6, '', (180, (-89, 80))),
-    (2193, 173, (-50, -30), 3.0e5, '', (8, (-80, 80))),
-    (3460, 178.75, (-22, -12), 3.0e5, '', (8, (-80, 80))),
-    (32601, -177, (-10, 80), 3.0e5, '', (8, (-80, 80))),
-    (32660, 177, (-10, 80), 3.0e5, '', (8, (-80, 80))),
-    (32701, -177, (-80, 10), 3.0e5, '', (8, (-80, 80))),
-    (32760, 177, (-80, 10), 3.0e5, '', (8, (-80, 80))),
+    (2193, 173, (-50, -30), 2.0e6, '', (60, (-80, 80))),
+    (3460, 178.75, (-22, -12), 2.0e6, '', (60, (-80, 80))),
+    (32601, -177, (-10, 80), 2.0e6, '', (60, (-80, 80))),
+    (32660, 177, (-10, 80), 2.0e6, '', (60, (-80, 80))),
+    (32701, -177, (-80, 10), 2.0e6, '', (60, (-80, 80))),
+    (32760, 177, (-80, 10), 2.0e6, '', (60, (-80, 80))),
     (3832, 150, (-60, 60), 6.0e6, '', (180, (-85, 85))),
     (3857, 0, (-80, 80), 2.0e7, '', (180, (-85, 85))),
     (4326, 0, (-90, 90), None, '', (180, (-90, 90))),
@@ -319,13 +322,12 @@ def found_ids(layerdump, code, window, path):
 
 
 def main():
+    given = seed_option(sys.argv)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     crsconv, layerdump = sys.argv[1], sys.argv[2]
     total = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
-    seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.randrange(1, 1000000)
-    print('seed %d (again: extent_proj_sweep.py CRSCONV LAYERDUMP %d %d)' % (seed, total, seed),
-          flush=True)
+    seed = sweep_seed(given, sys.argv[4] if len(sys.argv) > 4 else None)
     rng = random.Random(seed)
     per_system = max(1, total // len(SYSTEMS))
     wgs = srs(4326)
