@@ -12,11 +12,13 @@
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
+#include "tests/shapes/calloc_sizes.h"
 #include "tests/shapes/fake_layer.h"
 #include "tests/shapes/record_builder.h"
 
 namespace {
 
+using shapes_test::CallocBytes;
 using shapes_test::FakeLayer;
 using shapes_test::RecordBuilder;
 
@@ -191,8 +193,8 @@ TEST(OwnGeometry, FittedBlocksKeepTheGeometryAndGrowAgain) {
 }
 
 // A layer holds millions of shapes: the object stays small, and its own geometry is one
-// allocation (points, Z, M, parts, part types) holding what is in use once the shape is copied or
-// fitted, or while a short line is built point by point.
+// allocation (points, Z, M, parts, part types) asking for what is in use once the shape is copied
+// or fitted, or while a short line is built point by point.
 TEST(OwnGeometry, OneTightAllocationForEveryKindOfShape) {
   static_assert(sizeof(TGIS_ShapeArc) <= 200 && sizeof(TGIS_ShapePoint) <= 200);
   const Record record = TwoPartArcRecord();
@@ -247,8 +249,8 @@ TEST(OwnGeometry, OneTightAllocationForEveryKindOfShape) {
     const std::size_t bytes =
         c.bytes ? c.bytes
                 : std::size_t(points) * 24 + 40 + 8 * std::size_t(shape->GetNumParts());
+    EXPECT_EQ(CallocBytes(block), bytes);
     EXPECT_GE(usable, bytes);
-    EXPECT_LT(usable, bytes + 24);
     for (const std::byte* other :
          {shape->PointsZ(), shape->PointsM(), shape->Parts(), shape->PartTypes()})
       if (other) {
