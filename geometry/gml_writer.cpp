@@ -153,13 +153,16 @@ std::string GisExportMultiPatchToGML(const TGIS_ShapeMultiPatch& _shape) {
   const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
   const shapes::MultiPatchFaces faces =
       _shape.IsEmpty() ? shapes::MultiPatchFaces{} : shapes::ReadMultiPatchFaces(_shape);
-  const std::size_t members = faces.surfaces.size() + (faces.polygons.empty() ? 0 : 1);
+  // A surface without triangles has no GML form: it is left out.
+  std::size_t members = faces.polygons.empty() ? 0 : 1;
+  for (const auto& surface : faces.surfaces) members += surface.triangles.empty() ? 0 : 1;
   if (members == 0) return {};
   std::string text;
   const char* const memberOpen = members > 1 ? "<gml:geometryMember>" : "";
   const char* const memberClose = members > 1 ? "</gml:geometryMember>" : "";
   if (members > 1) text += "<gml:MultiGeometry>";
   for (const auto& surface : faces.surfaces) {
+    if (surface.triangles.empty()) continue;
     text += memberOpen;
     text += "<gml:TriangulatedSurface><gml:patches>";
     for (const auto& triangle : surface.triangles) {

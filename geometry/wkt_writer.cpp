@@ -193,8 +193,13 @@ std::string GisExportMultiPatchToWKT(const TGIS_ShapeMultiPatch& _shape) {
   if (members > 1) text.append("GEOMETRYCOLLECTION").append(Tag(_shape)) += '(';
   for (std::size_t i = 0; i < faces.surfaces.size(); ++i) {
     if (i > 0) text += ',';
-    text.append("TIN").append(Tag(_shape)) += '(';
     const auto& surface = faces.surfaces[i];
+    text.append("TIN").append(Tag(_shape));
+    if (surface.triangles.empty()) {
+      text += " EMPTY";
+      continue;
+    }
+    text += '(';
     for (std::size_t k = 0; k < surface.triangles.size(); ++k) {
       if (k > 0) text += ',';
       AppendTriangle(_shape, surface.part, surface.triangles[k], text);

@@ -31,8 +31,7 @@ MultiPatchFaces ReadMultiPatchFaces(const TGIS_Shape& _shape) {
       case gisPartTypeTriangleFan:
       case gisPartTypeTriangle: {
         polygonOpen = false;
-        auto triangles = Triangles(type, size);
-        if (!triangles.empty()) faces.surfaces.push_back({part, std::move(triangles)});
+        faces.surfaces.push_back({part, Triangles(type, size)});
         break;
       }
       case gisPartTypeOuterRing:

@@ -18,7 +18,7 @@ struct MultiPatchFaces {
     int part = 0;
     std::vector<std::array<int, 3>> triangles;
   };
-  // The surfaces in part order; parts too short for a triangle give none.
+  // The surfaces in part order; a part too short for a triangle gives a surface without any.
   std::vector<Surface> surfaces;
   // The polygons in part order, each its ring parts, the outer ring first.
   std::vector<std::vector<int>> polygons;

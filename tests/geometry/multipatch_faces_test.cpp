@@ -88,6 +88,11 @@ const std::vector<PatchCase>& PatchCases() {
        "GEOMETRYCOLLECTION Z (TIN Z (((0 0 0,1 0 0,0 1 0,0 0 0))),MULTIPOLYGON Z (((0 0 0,10 0 "
        "0,10 10 0,0 10 0,0 0 0),(4 4 0,6 4 0,6 6 0,4 6 0,4 4 0))))",
        96.5},
+      {"parts too short for a triangle",
+       {{gisPartTypeTriangleStrip, {{0, 0}, {1, 0}}},
+        {gisPartTypeOuterRing, {{5, 5}, {7, 5}, {5, 7}, {5, 5}}}},
+       "GEOMETRYCOLLECTION Z (TIN Z EMPTY,MULTIPOLYGON Z (((5 5 0,7 5 0,5 7 0,5 5 0))))",
+       2},
       {"mixed",
        {{gisPartTypeOuterRing, kSquare},
         {gisPartTypeInnerRing, kHole},
