@@ -179,7 +179,7 @@ TEST(GeoJsonWriter, TextsByClassAndDimension) {
        R"({"type":"MultiPolygon","coordinates":[[[[0,0],[0,9],[9,9],[0,0]],[[1,2],[1,3],[2,3],[1,2]]],)"
        R"([[[20,0],[20,1],[21,1],[20,0]]]]})"},
       {Make<TGIS_ShapeMultiPatch>(gisDimensionXYZ, {{{0, 0, 1, 0}, {0, 1, 1, 0}, {1, 1, 1, 0}, {0, 0, 1, 0}}}),
-       R"({"type":"Polygon","coordinates":[[[0,0,1],[0,1,1],[1,1,1],[0,0,1]]]})"},
+       R"({"type":"MultiPolygon","coordinates":[[[[0,0,1],[0,1,1],[1,1,1],[0,0,1]]]]})"},
       {Make<TGIS_ShapePoint>(gisDimensionXY, {}), ""},
       {Make<TGIS_ShapeArc>(gisDimensionXY, {}), R"({"type":"LineString","coordinates":[]})"},
       {Make<TGIS_ShapeMultiPoint>(gisDimensionXY, {}), R"({"type":"MultiPoint","coordinates":[]})"},

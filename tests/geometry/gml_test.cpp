@@ -243,8 +243,9 @@ TEST(GmlWriter, Texts) {
        "</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></gml:polygonMember>"
        "</gml:MultiPolygon>"},
       {Make<TGIS_ShapeMultiPatch>(gisDimensionXY, {{{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 0}}}),
-       "<gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>0 0 0 1 1 1 0 0</gml:posList>"
-       "</gml:LinearRing></gml:exterior></gml:Polygon>"},
+       "<gml:MultiSurface><gml:surfaceMember><gml:Polygon><gml:exterior><gml:LinearRing>"
+       "<gml:posList>0 0 0 1 1 1 0 0</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon>"
+       "</gml:surfaceMember></gml:MultiSurface>"},
       {Make<TGIS_ShapePoint>(gisDimensionXY, {}), ""},
       {Make<TGIS_ShapeMultiPoint>(gisDimensionXY, {}), ""},
       {Make<TGIS_ShapeArc>(gisDimensionXY, {}), ""},
