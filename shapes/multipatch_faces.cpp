@@ -20,12 +20,19 @@ std::vector<std::array<int, 3>> Triangles(TGIS_PartType _type, int _size) {
 }  // namespace
 
 MultiPatchFaces ReadMultiPatchFaces(const TGIS_Shape& _shape) {
+  return ReadMultiPatchFaces(
+      _shape.GetNumParts(), [&](int _part) { return _shape.GetPartSize(_part); },
+      [&](int _part) { return _shape.GetPartType(_part); });
+}
+
+MultiPatchFaces ReadMultiPatchFaces(int _parts, const std::function<int(int)>& _partSize,
+                                    const std::function<TGIS_PartType(int)>& _partType) {
   MultiPatchFaces faces;
   bool polygonOpen = false;
-  for (int part = 0; part < _shape.GetNumParts(); ++part) {
-    const int size = _shape.GetPartSize(part);
+  for (int part = 0; part < _parts; ++part) {
+    const int size = _partSize(part);
     if (size == 0) continue;
-    const TGIS_PartType type = _shape.GetPartType(part);
+    const TGIS_PartType type = _partType(part);
     switch (type) {
       case gisPartTypeTriangleStrip:
       case gisPartTypeTriangleFan:

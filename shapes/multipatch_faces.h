@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
+
+#include "foundation/shared_types.h"
 
 class TGIS_Shape;
 
@@ -26,5 +29,9 @@ struct MultiPatchFaces {
 
 // The faces of a shape's parts by their part types; parts without points are left out.
 MultiPatchFaces ReadMultiPatchFaces(const TGIS_Shape& _shape);
+// The same over `_parts` parts whose point counts and types are given apart from a shape, for a
+// reader that drops points before it builds the faces.
+MultiPatchFaces ReadMultiPatchFaces(int _parts, const std::function<int(int)>& _partSize,
+                                    const std::function<TGIS_PartType(int)>& _partType);
 
 }  // namespace shapes

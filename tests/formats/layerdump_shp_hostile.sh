@@ -35,6 +35,6 @@ check not_finite 1 "3 points left out: their coordinates are not finite" "^POINT
 check cut_z 1 "record 2: its Z or M values are cut short" '^"POLYGON ((0 0,0 1,1 1,0 0))",2$'
 check cut_m 1 "record 1: its Z or M values are cut short" '^"POLYGON Z ((0 0 7,0 1 7,1 1 7,0 0 7))",1$'
 check beyond_range 1 "field \"V\" holds numbers too large to read, first in row 1" "^POINT (1 2),$"
-check empty_tin 0 "" "^TIN Z EMPTY,1$"
+check empty_tin 0 "" '^"GEOMETRYCOLLECTION (TIN EMPTY,TIN EMPTY)",1$'
 [ "$failures" -eq 0 ] || exit 1
 echo "all hostile shapefiles ended as they should"

@@ -117,9 +117,9 @@ TEST(LayerdumpWkt, PointsThatAreNotFiniteAreLeftOutAndCounted) {
   }
 }
 
-// Multipatch parts too short for a triangle make a TIN without triangles: the empty TIN, as
-// well-known text writes it. Points that are not finite are left out there too.
-TEST(LayerdumpWkt, MultipatchWithoutTrianglesIsTheEmptyTin) {
+// Each multipatch part too short for a triangle makes an empty TIN, without Z while no face has
+// points (as ogrinfo prints them). Points that are not finite are left out there too.
+TEST(LayerdumpWkt, MultipatchPartsWithoutTrianglesAreEmptyTins) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     std::vector<Part> parts;
@@ -128,12 +128,16 @@ TEST(LayerdumpWkt, MultipatchWithoutTrianglesIsTheEmptyTin) {
     std::int64_t leftOut;
   };
   const Case cases[] = {
-      {{{{0, 0, 1, 0}, {1, 0, 2, 0}}}, {gisPartTypeTriangleStrip}, "TIN Z EMPTY", 0},
+      {{{{0, 0, 1, 0}, {1, 0, 2, 0}}}, {gisPartTypeTriangleStrip}, "TIN EMPTY", 0},
       {{{{0, 0, 1, 0}, {1, 0, 2, 0}}, {{5, 5, 5, 0}}},
        {gisPartTypeTriangleFan, gisPartTypeTriangle},
-       "TIN Z EMPTY",
+       "GEOMETRYCOLLECTION (TIN EMPTY,TIN EMPTY)",
        0},
-      {{{{0, 0, 1, 0}, {1, 0, nan, 0}, {1, 1, 3, 0}}}, {gisPartTypeTriangle}, "TIN Z EMPTY", 1},
+      {{{{0, 0, 1, 0}, {1, 0, nan, 0}, {1, 1, 3, 0}}}, {gisPartTypeTriangle}, "TIN EMPTY", 1},
+      {{{{0, 0, 1, 0}, {1, 0, 2, 0}}, {{5, 5, 0, 0}, {7, 5, 0, 0}, {5, 7, 0, 0}}},
+       {gisPartTypeTriangleStrip, gisPartTypeOuterRing},
+       "GEOMETRYCOLLECTION Z (TIN Z EMPTY,MULTIPOLYGON Z (((5 5 0,7 5 0,5 7 0,5 5 0))))",
+       0},
       {{{{0, 0, 1, 0}, {1, 0, 2, 0}, {1, 1, 3, 0}}},
        {gisPartTypeTriangle},
        "TIN Z (((0 0 1,1 0 2,1 1 3,0 0 1)))",

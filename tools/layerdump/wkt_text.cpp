@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/orientation.h"
+#include "shapes/multipatch_faces.h"
 #include "shapes/shape.h"
 
 namespace layerdump {
@@ -199,85 +200,70 @@ void closeRing(Ring& _ring) {
   if (a.X != b.X || a.Y != b.Y || a.Z != b.Z) _ring.push_back(a);
 }
 
-// A multipatch as OGR reads one: strips, fans and triangle parts become triangles (a TIN),
-// ring parts polygons (an outer or first ring starts one, inner and plain rings join the last),
-// and a record of both kinds a collection of the two. Multipatches carry no M there.
+// A multipatch as OGR reads one (shapes/multipatch_faces.h) over its finite points: a TIN of
+// each strip, fan or triangle part (the empty TIN for a part too short for a triangle), a
+// MULTIPOLYGON of its ring polygons, a collection when there are several. Multipatches carry no
+// M there.
 std::string MultiPatchWkt(const TGIS_Shape& _shape, std::int64_t* _leftOut) {
-  std::vector<Ring> triangles;
-  std::vector<std::vector<Ring>> polygons;
   FiniteFilter filter(true, false, _leftOut);
-  for (int p = 0; p < _shape.GetNumParts(); ++p) {
-    Ring points = filter.Part(_shape, p);
-    if (points.empty()) continue;
-    const std::size_t n = points.size();
-    auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
-      triangles.push_back({points[a], points[b], points[c], points[a]});
-    };
-    switch (_shape.GetPartType(p)) {
-      case gisPartTypeTriangleStrip:
-        for (std::size_t k = 0; k + 2 < n; ++k) triangle(k, k + 1, k + 2);
-        break;
-      case gisPartTypeTriangleFan:
-        for (std::size_t k = 1; k + 1 < n; ++k) triangle(0, k, k + 1);
-        break;
-      case gisPartTypeTriangle:
-        for (std::size_t k = 0; k + 2 < n; k += 3) triangle(k, k + 1, k + 2);
-        break;
-      case gisPartTypeOuterRing:
-      case gisPartTypeFirstRing:
-        closeRing(points);
-        polygons.push_back({std::move(points)});
-        break;
-      default:
-        closeRing(points);
-        if (polygons.empty()) polygons.emplace_back();
-        polygons.back().push_back(std::move(points));
-        break;
-    }
-  }
-  Writer w(true, false);
-  // Parts too short for a triangle make none: a TIN without triangles is the empty one.
-  auto writeTin = [&] {
+  std::vector<Ring> parts;
+  for (int p = 0; p < _shape.GetNumParts(); ++p) parts.push_back(filter.Part(_shape, p));
+  const shapes::MultiPatchFaces faces = shapes::ReadMultiPatchFaces(
+      _shape.GetNumParts(),
+      [&](int _part) { return static_cast<int>(parts[static_cast<std::size_t>(_part)].size()); },
+      [&](int _part) { return _shape.GetPartType(_part); });
+  // OGR marks the geometry 3D only when some face has points: empty surfaces alone carry no Z.
+  bool anyPoints = !faces.polygons.empty();
+  for (const auto& surface : faces.surfaces) anyPoints = anyPoints || !surface.triangles.empty();
+  Writer w(anyPoints, false);
+  const std::size_t members = faces.surfaces.size() + (faces.polygons.empty() ? 0 : 1);
+  if (members == 0) {
     w.Tag("TIN");
-    if (triangles.empty()) {
+    w.Raw("EMPTY");
+    return w.Take();
+  }
+  if (members > 1) {
+    w.Tag("GEOMETRYCOLLECTION");
+    w.Raw('(');
+  }
+  for (std::size_t i = 0; i < faces.surfaces.size(); ++i) {
+    if (i > 0) w.Raw(',');
+    const auto& surface = faces.surfaces[i];
+    const Ring& points = parts[static_cast<std::size_t>(surface.part)];
+    w.Tag("TIN");
+    if (surface.triangles.empty()) {
       w.Raw("EMPTY");
-      return;
+      continue;
     }
     w.Raw('(');
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-      if (i > 0) w.Raw(',');
+    for (std::size_t k = 0; k < surface.triangles.size(); ++k) {
+      if (k > 0) w.Raw(',');
+      const auto& t = surface.triangles[k];
       w.Raw('(');
-      w.Points(triangles[i]);
+      w.Points({points[static_cast<std::size_t>(t[0])], points[static_cast<std::size_t>(t[1])],
+                points[static_cast<std::size_t>(t[2])], points[static_cast<std::size_t>(t[0])]});
       w.Raw(')');
     }
     w.Raw(')');
-  };
-  auto writePolygons = [&] {
+  }
+  if (!faces.polygons.empty()) {
+    if (!faces.surfaces.empty()) w.Raw(',');
     w.Tag("MULTIPOLYGON");
     w.Raw('(');
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
+    for (std::size_t i = 0; i < faces.polygons.size(); ++i) {
       if (i > 0) w.Raw(',');
       w.Raw('(');
-      for (std::size_t r = 0; r < polygons[i].size(); ++r) {
+      for (std::size_t r = 0; r < faces.polygons[i].size(); ++r) {
         if (r > 0) w.Raw(',');
-        w.Points(polygons[i][r]);
+        Ring ring = parts[static_cast<std::size_t>(faces.polygons[i][r])];
+        closeRing(ring);
+        w.Points(ring);
       }
       w.Raw(')');
     }
     w.Raw(')');
-  };
-  if (polygons.empty()) {
-    writeTin();
-  } else if (triangles.empty()) {
-    writePolygons();
-  } else {
-    w.Tag("GEOMETRYCOLLECTION");
-    w.Raw('(');
-    writeTin();
-    w.Raw(',');
-    writePolygons();
-    w.Raw(')');
   }
+  if (members > 1) w.Raw(')');
   return w.Take();
 }
 
