@@ -174,4 +174,21 @@ TEST(JpegHostileStreams, StrayBytesBetweenSegmentsAreSkipped) {
   EXPECT_FALSE(clean.Inner().StrayBytesSkipped());
 }
 
+// A JFIF header of a major version other than 1 is damaged: the picture decodes as the frame
+// says, and the damage is reported (djpeg warns of it too).
+TEST(JpegHostileStreams, UnknownJfifVersionIsReported) {
+  const std::vector<uint8_t> good = jpeg_test::ReadFile(jpeg_test::DataPath("small_420.jpg"));
+  const jpeg_test::Picture want = jpeg_test::DecodeAll(good, 1);
+  ASSERT_TRUE(good[2] == 0xFF && good[3] == 0xE0 && good[6] == 'J' && good[11] == 1);
+  for (const uint8_t major : {uint8_t{1}, uint8_t{0}, uint8_t{2}, uint8_t{161}}) {
+    std::vector<uint8_t> bytes = good;
+    bytes[11] = major;
+    SCOPED_TRACE(major);
+    TGIS_JPEGDecoder decoder;
+    jpeg_test::Open(decoder, bytes);
+    EXPECT_EQ(jpeg_test::DecodeAll(decoder, 1).pixels, want.pixels);
+    EXPECT_EQ(decoder.Inner().JfifVersionUnknown(), major != 1);
+  }
+}
+
 }  // namespace
