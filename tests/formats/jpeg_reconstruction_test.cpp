@@ -49,7 +49,8 @@ TEST(JpegColour, ChromaTermsAreTheReferenceTables) {
     for (int32_t cr = 0; cr < 256; ++cr) {
       const JpegRgb c = JpegYCbCrToRgb(0, cb, cr);
       ASSERT_EQ(c.r, term(fix(1.402) * (cr - 128))) << cb << " " << cr;
-      ASSERT_EQ(c.g, term(-fix(0.34414) * (cb - 128) - fix(0.71414) * (cr - 128))) << cb << " " << cr;
+      ASSERT_EQ(c.g, term(-fix(0.34414) * (cb - 128) - fix(0.71414) * (cr - 128)))
+          << cb << " " << cr;
       ASSERT_EQ(c.b, term(fix(1.772) * (cb - 128))) << cb << " " << cr;
     }
   }

@@ -49,7 +49,8 @@ uint8_t* ConvertPairs(const uint8_t* pair, int32_t pairs, uint8_t* o) {
 // One chroma term of four pairs: the (Cb - 128, Cr - 128) words times `weights`, summed per pair
 // in 32 bits, rounded and shifted by `shift`, exactly as the scalar terms.
 inline __m128i ChromaTerm(__m128i chroma, __m128i weights, int32_t shift) {
-  const __m128i sums = _mm_add_epi32(_mm_madd_epi16(chroma, weights), _mm_set1_epi32(1 << (shift - 1)));
+  const __m128i sums =
+      _mm_add_epi32(_mm_madd_epi16(chroma, weights), _mm_set1_epi32(1 << (shift - 1)));
   return _mm_sra_epi32(sums, _mm_cvtsi32_si128(shift));
 }
 

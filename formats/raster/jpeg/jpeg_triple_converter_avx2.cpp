@@ -78,9 +78,9 @@ CORVAXA_AVX2 __m128i Channel(__m256i luma, __m256i chromaLow, __m256i chromaHigh
 CORVAXA_AVX2 void ConvertSixteen(__m256i luma, __m256i cb, __m256i cr, uint8_t* o) {
   const __m256i mid = _mm256_set1_epi16(128);
   using namespace jpeg_colour;
-  const __m256i blue = _mm256_set1_epi32(kBlueFromCb);                                    // Cb
-  const __m256i green = _mm256_set1_epi32((kGreenFromCr << 16) | (kGreenFromCb & 0xFFFF));  // Cb, Cr
-  const __m256i red = _mm256_set1_epi32(kRedFromCr << 16);                                // Cr
+  const __m256i blue = _mm256_set1_epi32(kBlueFromCb);                                  // Cb
+  const __m256i green = _mm256_set1_epi32((kGreenFromCr << 16) | (kGreenFromCb & 0xFFFF));  // both
+  const __m256i red = _mm256_set1_epi32(kRedFromCr << 16);                              // Cr
   cb = _mm256_sub_epi16(cb, mid);
   cr = _mm256_sub_epi16(cr, mid);
   const __m256i low = _mm256_unpacklo_epi16(cb, cr), high = _mm256_unpackhi_epi16(cb, cr);
