@@ -83,50 +83,19 @@ std::array<double, 10> Terms(const TGIS_Point& _p) {
   return {1, x, y, x * x, x * y, y * y, x * x * x, x * x * y, x * y * y, y * y * y};
 }
 
-// The powers of x and of y in each term.
-constexpr int kPowerOfX[10] = {0, 1, 0, 2, 1, 0, 3, 2, 1, 0};
-constexpr int kPowerOfY[10] = {0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
-
-int TermOf(int _powerOfX, int _powerOfY) {
-  for (int k = 0; k < 10; ++k)
-    if (kPowerOfX[k] == _powerOfX && kPowerOfY[k] == _powerOfY) return k;
-  return 0;
-}
-
-double Binomial(int _n, int _k) { return _k == 0 || _k == _n ? 1 : _n == 3 ? 3 : 2; }
-
-// The coefficients of the terms of x and y from those of u = (x - cx) / s, v = (y - cy) / s.
-template <class Coefficients>
-Coefficients FromNormalised(const Coefficients& _c, int _n, const TGIS_Point& _centre,
-                            double _scale) {
-  Coefficients raw{};
-  for (int k = 0; k < _n; ++k) {
-    const int i = kPowerOfX[k], j = kPowerOfY[k];
-    const double weight = 1 / std::pow(_scale, i + j);
-    for (int a = 0; a <= i; ++a)
-      for (int b = 0; b <= j; ++b) {
-        const double factor = weight * Binomial(i, a) * Binomial(j, b) *
-                              std::pow(-_centre.X, i - a) * std::pow(-_centre.Y, j - b);
-        const int to = TermOf(a, b);
-        raw[to].first += factor * _c[k].first;
-        raw[to].second += factor * _c[k].second;
-      }
-  }
-  return raw;
-}
-
 }  // namespace
 
 TGIS_Point TGIS_TransformPolynomial::Evaluate(const Coefficients& _c,
                                               const TGIS_Point& _ptg) const {
   const int n = TermCount(orderVal);
-  const std::array<double, 10> t = Terms(_ptg);
+  const std::array<double, 10> t = Terms({(_ptg.X - _c.inCentre.X) / _c.inScale,
+                                          (_ptg.Y - _c.inCentre.Y) / _c.inScale});
   TGIS_Point result{0, 0};
   for (int k = 0; k < n; ++k) {
-    result.X += _c[k].first * t[k];
-    result.Y += _c[k].second * t[k];
+    result.X += _c.terms[k].first * t[k];
+    result.Y += _c.terms[k].second * t[k];
   }
-  return result;
+  return {_c.outCentre.X + result.X, _c.outCentre.Y + result.Y};
 }
 
 bool TGIS_TransformPolynomial::SolveDirection(bool _forward, Coefficients& _result) {
@@ -139,29 +108,33 @@ bool TGIS_TransformPolynomial::SolveDirection(bool _forward, Coefficients& _resu
     FError = GIS_TRANSFORM_TOO_FEW_POINTS;
     return false;
   }
-  // Solved for coordinates about the points' centre and scaled to about one: raw powers up to
-  // the sixth of coordinates in the thousands or millions leave the normal equations too
-  // ill-conditioned to solve in doubles.
-  TGIS_Point centre{0, 0};
+  const auto inputOf = [&](const T_pointGCP& p) { return _forward ? p.Src : p.Dst; };
+  const auto outputOf = [&](const T_pointGCP& p) { return _forward ? p.Dst : p.Src; };
+  _result = {};
   for (const T_pointGCP* p : active) {
-    const TGIS_Point& from = _forward ? p->Src : p->Dst;
-    centre.X += from.X / static_cast<double>(m);
-    centre.Y += from.Y / static_cast<double>(m);
+    _result.inCentre.X += inputOf(*p).X / static_cast<double>(m);
+    _result.inCentre.Y += inputOf(*p).Y / static_cast<double>(m);
+    _result.outCentre.X += outputOf(*p).X / static_cast<double>(m);
+    _result.outCentre.Y += outputOf(*p).Y / static_cast<double>(m);
   }
-  double scale = 0;
-  for (const T_pointGCP* p : active) {
-    const TGIS_Point& from = _forward ? p->Src : p->Dst;
-    scale = std::max({scale, std::abs(from.X - centre.X), std::abs(from.Y - centre.Y)});
-  }
-  if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+  double reach = 0;
+  for (const T_pointGCP* p : active)
+    reach = std::max({reach, std::abs(inputOf(*p).X - _result.inCentre.X),
+                      std::abs(inputOf(*p).Y - _result.inCentre.Y)});
+  // Points all in one place leave nothing to scale: the system is singular anyway.
+  _result.inScale = reach > 0 ? reach : 1;
   std::array<std::array<double, 10>, 10> a{};
   std::array<double, 10> bx{};
   std::array<double, 10> by{};
   const auto termsOf = [&](const T_pointGCP& p) {
-    const TGIS_Point& from = _forward ? p.Src : p.Dst;
-    return Terms({(from.X - centre.X) / scale, (from.Y - centre.Y) / scale});
+    const TGIS_Point q = inputOf(p);
+    return Terms({(q.X - _result.inCentre.X) / _result.inScale,
+                  (q.Y - _result.inCentre.Y) / _result.inScale});
   };
-  const auto targetOf = [&](const T_pointGCP& p) { return _forward ? p.Dst : p.Src; };
+  const auto targetOf = [&](const T_pointGCP& p) {
+    const TGIS_Point q = outputOf(p);
+    return TGIS_Point{q.X - _result.outCentre.X, q.Y - _result.outCentre.Y};
+  };
   if (m == static_cast<size_t>(n)) {
     // Exactly as many points as terms: the polynomial through them.
     for (int i = 0; i < n; ++i) {
@@ -206,9 +179,7 @@ bool TGIS_TransformPolynomial::SolveDirection(bool _forward, Coefficients& _resu
       by[j] -= c * by[i];
     }
   }
-  Coefficients normalised{};
-  for (int k = 0; k < n; ++k) normalised[k] = {bx[k] / a[k][k], by[k] / a[k][k]};
-  _result = FromNormalised(normalised, n, centre, scale);
+  for (int k = 0; k < n; ++k) _result.terms[k] = {bx[k] / a[k][k], by[k] / a[k][k]};
   return true;
 }
 
