@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
@@ -12,13 +13,20 @@
 
 namespace {
 
+// How long the error box of a refused start waits for its OK: a copy started from a script, with
+// nobody at the screen, must end by itself.
+constexpr int kStartErrorBoxMilliseconds = 5000;
+
 // On standard error, and in an error box where a user can see one (not on the offscreen and
-// minimal platforms, where a box could never be dismissed).
+// minimal platforms, where a box could never be dismissed). The box closes by itself.
 void ReportStartError(const QString& text) {
   std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+  std::fflush(stderr);
   const QString platform = QGuiApplication::platformName();
-  if (platform != "offscreen" && platform != "minimal")
-    QMessageBox::critical(nullptr, "Corvaxa", text, QMessageBox::Ok);
+  if (platform == "offscreen" || platform == "minimal") return;
+  QMessageBox box(QMessageBox::Critical, "Corvaxa", text, QMessageBox::Ok);
+  QTimer::singleShot(kStartErrorBoxMilliseconds, &box, &QMessageBox::accept);
+  box.exec();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/ini_file.h"
 #include "foundation/number_text.h"
+#include "styling/style_value_texts.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ void WriteInt(TGIS_IniFile& ini, const std::string& section, const std::string& 
 
 void WriteFloat(TGIS_IniFile& ini, const std::string& section, const std::string& key,
                 double value) {
-  ini.WriteString(section, key, GisFloatToDotStr(value));
+  // The shortest text that reads back to the same double: a position saved and reopened is the
+  // position that was saved, to the last bit.
+  ini.WriteString(section, key, GisFloatToText(value));
 }
 
 std::optional<std::string> Value(TGIS_IniFile& ini, const std::string& section,

@@ -161,17 +161,18 @@ class ClauseTokens {
     return values;
   }
 
-  // Up to six parameters from `_first`, ending at the end, at "BOUNDS" or at a non-number.
+  // Up to six parameters from `_first`, ending at the end, at "BOUNDS" or at a word. A value
+  // that reads as NaN or an infinity ("1e400") refuses the clause: taken for the end of the
+  // list, it would put the projection's default in its place.
   std::vector<double> Parameters(std::size_t _first) const {
     std::vector<double> values;
     for (std::size_t i = 0; i < 6; ++i) {
       const std::size_t at = _first + i;
       if (!Has(at) || IsBounds(at)) break;
-      try {
-        values.push_back(Number(tokens[at]));
-      } catch (const EConvertError&) {
-        break;
-      }
+      bool beyondRange = false;
+      const std::optional<double> value = foundation::TryTextToFloat(tokens[at], '.', &beyondRange);
+      if (!value && !beyondRange) break;
+      values.push_back(Number(tokens[at], value.value_or(HUGE_VAL)));
     }
     return values;
   }
@@ -179,10 +180,12 @@ class ClauseTokens {
  private:
   // "NAN" and "INF" read as numbers elsewhere, but no clause value can be one.
   static double Number(const std::string& _token) {
-    const double value = GisStrToFloatTolerant(_token);
-    if (!std::isfinite(value))
+    return Number(_token, GisStrToFloatTolerant(_token));
+  }
+  static double Number(const std::string& _token, double _value) {
+    if (!std::isfinite(_value))
       throw EConvertError("CoordSys clause: \"" + _token + "\" is no number");
-    return value;
+    return _value;
   }
 
   std::vector<std::string> tokens;

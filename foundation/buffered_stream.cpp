@@ -184,6 +184,17 @@ int64_t TGIS_BufferedStream::Seek(int64_t offset, TGIS_SeekOrigin origin) {
 
 void TGIS_BufferedStream::Flush() { flushWriteBuffer(); }
 
+void TGIS_BufferedStream::Truncate() {
+  const int64_t position = Position();
+  flushWriteBuffer();
+  FStream->Seek(position, TGIS_SeekOrigin::Beginning);
+  FStream->Truncate();
+  emptyReadBuffer();
+  FPosition = position;
+  FSize = position;
+  oldPosition = position;
+}
+
 void TGIS_BufferedStream::FlushBuffer() {
   flushWriteBuffer();
   FStream->Seek(0, TGIS_SeekOrigin::Beginning);

@@ -44,6 +44,8 @@ class TGIS_BufferedStream : public TGIS_Stream {
   bool Eof() override { return Position() >= FSize; }
   std::string StreamName() const override;
 
+  // Writes the pending bytes and cuts the underlying stream at the position.
+  void Truncate() override;
   // Writes the pending bytes; raises GIS_RS_ERR_FILEWRITE when they cannot all be written.
   void Flush();
   // Writes the pending bytes, then moves to position 0 with an empty read buffer.

@@ -151,3 +151,9 @@ int64_t TGIS_FileStream::Size() {
   }
   return static_cast<int64_t>(st.st_size);
 }
+
+void TGIS_FileStream::Truncate() {
+  const int64_t position = Position();
+  if (position < 0 || ::ftruncate(FHandle, position) != 0)
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), FName, errno);
+}

@@ -42,6 +42,7 @@ class TGIS_FileStream : public TGIS_BaseStream {
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TGIS_SeekOrigin origin) override;
   int64_t Size() override;
+  void Truncate() override;
   std::string StreamName() const override { return FName; }
 
   const std::string& FileName() const { return FName; }

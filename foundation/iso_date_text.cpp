@@ -130,10 +130,21 @@ std::string GisDateToIsoText(double _dateTime, int32_t _precision, bool _withZon
   return text;
 }
 
+// Days of 0001-01-01 and of the day after 9999-12-31, counted from 1899-12-30.
+constexpr double kFirstDay = -693593;
+constexpr double kDayAfterLast = 2958466;
+
 double GisIsoTextToDate(std::string_view _text) {
+  std::optional<double> number;
   try {
-    return GisStrToFloatTolerant(_text);
+    number = GisStrToFloatTolerant(_text);
   } catch (const EConvertError&) {
+  }
+  if (number) {
+    // "nan", "inf" and day counts beyond years 1 to 9999 read as numbers but are no moment.
+    if (!(*number >= kFirstDay && *number < kDayAfterLast))
+      throw EConvertError("Invalid date-time: " + std::string(_text));
+    return *number;
   }
   const std::optional<foundation::DateTimeParts> parts = ReadIsoParts(_text);
   if (!parts) return 0;

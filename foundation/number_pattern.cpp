@@ -19,8 +19,36 @@ struct PatternChar {
   char C;
   bool Literal;  // escaped by "\"
   bool IsPlaceholder() const { return !Literal && (C == '#' || C == '0'); }
-  bool IsPoint() const { return !Literal && (C == '.' || C == ','); }
 };
+
+// Where a section's decimal point is, and whether its integer digits are grouped. The point is
+// the first "."; without one, a "," that does not follow a "#" ("0,00" writes 1.5 as 1,50). A
+// "," before the point (or anywhere in a section without one) that follows a "#" or comes
+// before a "." groups the integer digits by thousands, as "#,##0.00" writes 1234.5 as
+// 1,234.50.
+struct SectionLayout {
+  size_t Point;
+  bool Grouped = false;
+  std::vector<bool> GroupMark;  // the "," characters that ask for grouping and are not written
+};
+
+SectionLayout LayOut(const std::vector<PatternChar>& _section) {
+  SectionLayout layout{_section.size(), false, std::vector<bool>(_section.size(), false)};
+  auto plain = [&](size_t _i, char _c) { return !_section[_i].Literal && _section[_i].C == _c; };
+  for (size_t i = 0; i < _section.size() && layout.Point == _section.size(); ++i)
+    if (plain(i, '.')) layout.Point = i;
+  const bool hasDot = layout.Point < _section.size();
+  for (size_t i = 0; i < _section.size() && i < layout.Point; ++i) {
+    if (!plain(i, ',')) continue;
+    if (hasDot || (i > 0 && plain(i - 1, '#'))) {
+      layout.GroupMark[i] = true;
+      layout.Grouped = true;
+    } else {
+      layout.Point = i;
+    }
+  }
+  return layout;
+}
 
 std::vector<PatternChar> ReadSection(std::string_view _section) {
   std::vector<PatternChar> chars;
@@ -107,17 +135,16 @@ PreparedNumber Prepare(const FormatNumber& _value, int _decimals) {
 std::string FormatNumberPattern(std::string_view _pattern, const FormatNumber& _value) {
   FormatNumber value = _value;
   const std::vector<PatternChar> section = ReadSection(ChooseSection(_pattern, value));
+  const SectionLayout layout = LayOut(section);
 
   int decimalPlaceholders = 0;
-  bool afterPoint = false;
   size_t leftmostPlaceholder = section.size();
   std::vector<bool> zeroLeftOf(section.size() + 1, false);
   for (size_t i = 0; i < section.size(); ++i) {
     zeroLeftOf[i + 1] = zeroLeftOf[i] || (section[i].IsPlaceholder() && section[i].C == '0');
-    if (section[i].IsPoint()) afterPoint = true;
     if (section[i].IsPlaceholder()) {
       if (leftmostPlaceholder == section.size()) leftmostPlaceholder = i;
-      if (afterPoint) ++decimalPlaceholders;
+      if (i > layout.Point && layout.Point < section.size()) ++decimalPlaceholders;
     }
   }
   if (leftmostPlaceholder == section.size()) {
@@ -135,10 +162,18 @@ std::string FormatNumberPattern(std::string_view _pattern, const FormatNumber& _
 
   // Built from the right; reversed at the end.
   std::string reversed;
+  size_t integerDigitsWritten = 0;
+  auto writeIntegerDigit = [&](char _digit) {
+    if (layout.Grouped && integerDigitsWritten > 0 && integerDigitsWritten % 3 == 0) reversed += ',';
+    reversed += _digit;
+    ++integerDigitsWritten;
+  };
   for (size_t i = section.size(); i-- > 0;) {
     const PatternChar& c = section[i];
-    if (!c.IsPlaceholder()) {
-      if (c.Literal || c.C != '.' || decimalsSignificant) reversed += c.C;
+    if (layout.GroupMark[i]) {
+      // Grouping marks are not written themselves.
+    } else if (!c.IsPlaceholder()) {
+      if (i != layout.Point || c.C != '.' || decimalsSignificant) reversed += c.C;
     } else if (decimalsLeft > 0) {
       const char digit = number.Decimals[--decimalsLeft];
       if (c.C == '0' || digit != '0' || decimalsSignificant) {
@@ -153,12 +188,12 @@ std::string FormatNumberPattern(std::string_view _pattern, const FormatNumber& _
         digit = '0';
       }
       if (digit != 0 && (c.C == '0' || integerWritten || integerNonZero)) {
-        reversed += digit;
+        writeIntegerDigit(digit);
         integerWritten = true;
       }
     }
     if (i == leftmostPlaceholder) {
-      while (integerLeft > 0) reversed += number.Integer[--integerLeft];
+      while (integerLeft > 0) writeIntegerDigit(number.Integer[--integerLeft]);
       if (number.Negative) reversed += '-';
     }
   }

@@ -28,50 +28,72 @@ using foundation::TrimBlanks;
 
 std::string Resolve(const std::string& path) { return GisAliasList().Resolve(path); }
 
-bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
-bool IsSplitSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+bool ExistsAsAnything(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
 
+// A drive letter with its separator: "C:\" or "C:/".
 bool HasDrive(std::string_view path) {
-  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+         (path[2] == '/' || path[2] == '\\');
 }
 
-bool IsShare(std::string_view path) {
-  return path.size() >= 2 && IsFolderSeparator(path[0]) && IsFolderSeparator(path[1]) &&
-         (path.size() == 2 || !IsFolderSeparator(path[2]));
+// A text written on Windows: a drive letter with its separator, or a backslash. On Linux both a
+// colon and a backslash are ordinary characters of a name, so such a text is read as a Windows
+// path only when nothing of that very name exists (at the literal place given): projects written
+// on Windows keep working, and a Linux file named "x:y.shp" or "b\s.shp" is the file it names.
+bool LooksWindows(std::string_view path) {
+  return HasDrive(path) || path.find('\\') != std::string_view::npos;
 }
 
-bool IsAbsolute(std::string_view path) {
-  return (!path.empty() && IsFolderSeparator(path[0])) || HasDrive(path);
+bool IsWindowsPath(std::string_view path, const std::string& literalPlace) {
+  return LooksWindows(path) && !ExistsAsAnything(literalPlace);
 }
 
-size_t LastSplitSeparator(std::string_view path) {
+// Whether the text given as it stands (relative to the current folder) reads as a Windows path.
+bool IsWindowsText(const std::string& path) { return IsWindowsPath(path, path); }
+
+bool IsFolderSeparator(char c, bool windows) { return c == '/' || (windows && c == '\\'); }
+
+bool IsShare(std::string_view path, bool windows) {
+  return path.size() >= 2 && IsFolderSeparator(path[0], windows) &&
+         IsFolderSeparator(path[1], windows) &&
+         (path.size() == 2 || !IsFolderSeparator(path[2], windows));
+}
+
+bool IsAbsolute(std::string_view path, bool windows) {
+  return (!path.empty() && IsFolderSeparator(path[0], windows)) || (windows && HasDrive(path));
+}
+
+size_t LastSplitSeparator(std::string_view path, bool windows) {
   for (size_t i = path.size(); i > 0; --i) {
-    if (IsSplitSeparator(path[i - 1])) return i - 1;
+    if (IsFolderSeparator(path[i - 1], windows)) return i - 1;
   }
   return std::string_view::npos;
 }
 
-std::string_view FolderOf(std::string_view path) {
-  const size_t sep = LastSplitSeparator(path);
+std::string_view FolderOf(std::string_view path, bool windows) {
+  const size_t sep = LastSplitSeparator(path, windows);
   return sep == std::string_view::npos ? std::string_view() : path.substr(0, sep + 1);
 }
 
-std::string_view NameOf(std::string_view path) {
-  const size_t sep = LastSplitSeparator(path);
+std::string_view NameOf(std::string_view path, bool windows) {
+  const size_t sep = LastSplitSeparator(path, windows);
   return sep == std::string_view::npos ? path : path.substr(sep + 1);
 }
 
-std::string_view ExtOf(std::string_view path) {
+std::string_view ExtOf(std::string_view path, bool windows) {
   for (size_t i = path.size(); i > 0; --i) {
     const char c = path[i - 1];
     if (c == '.') return path.substr(i - 1);
-    if (IsSplitSeparator(c)) break;
+    if (IsFolderSeparator(c, windows)) break;
   }
   return {};
 }
 
-std::string_view WithoutExt(std::string_view path) {
-  return path.substr(0, path.size() - ExtOf(path).size());
+std::string_view WithoutExt(std::string_view path, bool windows) {
+  return path.substr(0, path.size() - ExtOf(path, windows).size());
 }
 
 bool IsSqlConnectionText(const std::string& resolved) {
@@ -92,16 +114,23 @@ std::string CurrentFolder() {
   }
 }
 
+// The current folder, read under the global lock: a thread that has pushed a folder holds it
+// until it pops, and its folder is not this thread's.
+std::string SharedCurrentFolder() {
+  std::lock_guard lock(GisGlobalThreadLock());
+  return CurrentFolder();
+}
+
 // An absolute path with its separators made "/" and "." and ".." folded; a trailing separator
-// stays. ".." never climbs above the root.
-std::string Fold(std::string_view path) {
-  const bool drive = HasDrive(path);
-  const size_t start = drive || IsShare(path) ? 2 : 0;
+// stays. ".." never climbs above the root. A Windows path keeps its drive.
+std::string Fold(std::string_view path, bool windows) {
+  const bool drive = windows && HasDrive(path);
+  const size_t start = drive || IsShare(path, windows) ? 2 : 0;
   std::vector<std::string_view> parts;
   size_t i = start;
   while (i <= path.size()) {
     size_t end = i;
-    while (end < path.size() && !IsFolderSeparator(path[end])) ++end;
+    while (end < path.size() && !IsFolderSeparator(path[end], windows)) ++end;
     const std::string_view part = path.substr(i, end - i);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
@@ -115,15 +144,21 @@ std::string Fold(std::string_view path) {
     if (k > 0) result += '/';
     result += parts[k];
   }
-  if (!parts.empty() && path.size() > start && IsFolderSeparator(path.back())) result += '/';
+  if (!parts.empty() && path.size() > start && IsFolderSeparator(path.back(), windows)) result += '/';
   return result;
 }
 
-std::string ExpandAgainst(std::string_view path, const std::string& absoluteBase) {
+// The path made absolute against an absolute folder (folded, so its separators are "/"); each
+// of the two texts read as Windows or not on its own.
+std::string ExpandAgainst(std::string_view path, const std::string& absoluteBase, bool windows,
+                          bool baseWindows) {
   if (path.empty()) return {};
-  if (IsAbsolute(path)) return Fold(path);
+  if (IsAbsolute(path, windows)) return Fold(path, windows);
+  std::string relative(path);
+  if (windows) std::replace(relative.begin(), relative.end(), '\\', '/');
   const bool baseEndsWithSeparator = !absoluteBase.empty() && absoluteBase.back() == '/';
-  return Fold(absoluteBase + (baseEndsWithSeparator ? "" : "/") + std::string(path));
+  return Fold(absoluteBase + (baseEndsWithSeparator ? "" : "/") + relative,
+              baseWindows && HasDrive(absoluteBase));
 }
 
 std::mutex& SideFileLock() {
@@ -134,11 +169,6 @@ std::mutex& SideFileLock() {
 std::string& SideFileFolder() {
   static std::string folder;
   return folder;
-}
-
-bool ExistsAsAnything(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -184,21 +214,29 @@ std::string GisPathForMessage(const std::string& _path) {
 }
 
 std::string GisExtractFolder(const std::string& _path) {
-  return std::string(FolderOf(Resolve(_path)));
+  const std::string resolved = Resolve(_path);
+  return std::string(FolderOf(resolved, IsWindowsText(resolved)));
 }
 
-std::string GisExtractName(const std::string& _path) { return std::string(NameOf(Resolve(_path))); }
+std::string GisExtractName(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  return std::string(NameOf(resolved, IsWindowsText(resolved)));
+}
 
-std::string GisExtractExt(const std::string& _path) { return std::string(ExtOf(Resolve(_path))); }
+std::string GisExtractExt(const std::string& _path) {
+  const std::string resolved = Resolve(_path);
+  return std::string(ExtOf(resolved, IsWindowsText(resolved)));
+}
 
 std::string GisPathWithoutExt(const std::string& _path) {
-  const std::string resolved = Resolve(_path);
-  return std::string(WithoutExt(TrimBlanks(resolved)));
+  const std::string trimmed(TrimBlanks(Resolve(_path)));
+  return std::string(WithoutExt(trimmed, IsWindowsText(trimmed)));
 }
 
 std::string GisExtractNameNoExt(const std::string& _path) {
-  const std::string resolved = Resolve(_path);
-  return std::string(WithoutExt(NameOf(TrimBlanks(resolved))));
+  const std::string trimmed(TrimBlanks(Resolve(_path)));
+  const bool windows = IsWindowsText(trimmed);
+  return std::string(WithoutExt(NameOf(trimmed, windows), windows));
 }
 
 std::string GisExtractUrlHost(const std::string& _path) {
@@ -214,13 +252,15 @@ std::string GisExtractUrlHost(const std::string& _path) {
 
 std::string GisUncShareName(const std::string& _path) {
   const std::string resolved = Resolve(_path);
-  if (resolved.size() < 2 || !IsFolderSeparator(resolved[0]) || !IsFolderSeparator(resolved[1])) {
+  const bool windows = IsWindowsText(resolved);
+  if (resolved.size() < 2 || !IsFolderSeparator(resolved[0], windows) ||
+      !IsFolderSeparator(resolved[1], windows)) {
     return {};
   }
   size_t end = 2;
   int separators = 2;
   for (; end < resolved.size(); ++end) {
-    if (IsFolderSeparator(resolved[end]) && ++separators == 4) break;
+    if (IsFolderSeparator(resolved[end], windows) && ++separators == 4) break;
   }
   return resolved.substr(2, end - 2);
 }
@@ -233,15 +273,24 @@ std::string GisAbsolutePath(const std::string& _basefolder, const std::string& _
   const std::string queryText = query == std::string::npos ? std::string() : resolved.substr(query);
   // The working folder is asked for only when a relative path needs it: a project opening
   // resolves several paths per layer against the project's absolute folder.
-  if (IsAbsolute(file)) return Fold(file) + queryText;
+  if (!file.empty() && file[0] == '/') return Fold(file, IsWindowsPath(file, std::string(file))) + queryText;
   std::string base;
-  if (_basefolder.empty()) {
-    base = CurrentFolder();
+  bool baseWindows = false;
+  const std::string folder = _basefolder.empty() ? std::string() : Resolve(_basefolder);
+  if (!folder.empty() && (folder[0] == '/' || HasDrive(folder))) {
+    baseWindows = IsWindowsText(folder);
+    base = Fold(folder, baseWindows);
   } else {
-    const std::string folder = Resolve(_basefolder);
-    base = IsAbsolute(folder) ? Fold(folder) : ExpandAgainst(folder, CurrentFolder());
+    const std::string current = SharedCurrentFolder();
+    if (folder.empty()) {
+      base = current;
+    } else {
+      baseWindows = IsWindowsPath(folder, ExpandAgainst(folder, current, false, false));
+      base = ExpandAgainst(folder, current, baseWindows, false);
+    }
   }
-  return ExpandAgainst(file, base) + queryText;
+  const bool windows = IsWindowsPath(file, ExpandAgainst(file, base, false, baseWindows));
+  return ExpandAgainst(file, base, windows, baseWindows) + queryText;
 }
 
 std::string GisRelativePath(const std::string& _basefolder, const std::string& _path) {
@@ -256,8 +305,8 @@ std::string GisRelativePath(const std::string& _basefolder, const std::string& _
   for (size_t i = 0; i < shorter && base[i] == path[i]; ++i) {
     if (base[i] == '/') common = i + 1;
   }
-  const bool baseIsShare = IsShare(base);
-  if (baseIsShare != IsShare(path) ||
+  const bool baseIsShare = IsShare(base, false);
+  if (baseIsShare != IsShare(path, false) ||
       (baseIsShare && GisUncShareName(base) != GisUncShareName(path))) {
     common = 0;
   }
@@ -271,7 +320,10 @@ std::string GisRelativePath(const std::string& _basefolder, const std::string& _
 }
 
 std::string GisExpandPath(const std::string& _path) {
-  return ExpandAgainst(Resolve(_path), CurrentFolder());
+  const std::string resolved = Resolve(_path);
+  const std::string current = SharedCurrentFolder();
+  return ExpandAgainst(resolved, current, IsWindowsPath(resolved, ExpandAgainst(resolved, current, false, false)),
+                       false);
 }
 
 std::string GisShortPathName(const std::string& _path) { return Resolve(_path); }
@@ -285,15 +337,16 @@ std::string GisPathWithDelimiter(const std::string& _path) {
 std::string GisExistingFileFolder(const std::string& _path) {
   const std::string resolved = Resolve(_path);
   if (resolved.empty() || !GisFileExistsNoRaise(resolved)) return {};
-  const std::string folder(FolderOf(GisAbsolutePath("", resolved)));
+  const std::string folder(FolderOf(GisAbsolutePath("", resolved), false));
   return GisDirectoryExistsNoRaise(folder) ? folder : std::string();
 }
 
 std::string GisBackupFileName(const std::string& _path) {
   const std::string resolved = Resolve(_path);
-  const std::string_view ext = ExtOf(resolved);
+  const bool windows = IsWindowsText(resolved);
+  const std::string_view ext = ExtOf(resolved, windows);
   if (ext.empty()) return resolved + ".~";
-  return std::string(WithoutExt(resolved)) + ".~" + std::string(ext.substr(1));
+  return std::string(WithoutExt(resolved, windows)) + ".~" + std::string(ext.substr(1));
 }
 
 std::string GisTempFileName(const std::string& _path) { return Resolve(_path) + "~tmp"; }
@@ -331,7 +384,7 @@ std::string GisSideFilePath(const std::string& _path) {
       name += '_';
       ++i;
     } else {
-      name += IsSplitSeparator(resolved[i]) ? '_' : resolved[i];
+      name += resolved[i] == ':' || resolved[i] == '\\' || resolved[i] == '/' ? '_' : resolved[i];
     }
   }
   return GisPathWithDelimiter(folder) + name;
@@ -441,7 +494,7 @@ void* GisLoadPlatformLibrary(const std::string& _libraryname) {
   std::vector<char> program(PATH_MAX + 1);
   const ssize_t length = ::readlink("/proc/self/exe", program.data(), PATH_MAX);
   if (length > 0) {
-    const std::string folder(FolderOf(std::string_view(program.data(), static_cast<size_t>(length))));
+    const std::string folder(FolderOf(std::string_view(program.data(), static_cast<size_t>(length)), false));
     const char* platform = sizeof(void*) == 8 ? "x64" : "x86";
     if (void* handle = ::dlopen((folder + platform + "/" + _libraryname).c_str(), RTLD_NOW)) {
       return handle;

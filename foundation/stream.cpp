@@ -17,6 +17,8 @@ constexpr uint8_t kCR = 13;
 constexpr uint8_t kLF = 10;
 constexpr uint8_t kEndOfFile = 26;
 constexpr int32_t kCodePageUtf8 = 65001;
+constexpr int32_t kCodePageUtf16LE = 1200;
+constexpr int32_t kCodePageUtf16BE = 1201;
 
 bool IsLineEnd(uint8_t byte) {
   return byte <= kEndOfFile && (byte == kLF || byte == kCR || byte == 0 || byte == kEndOfFile);
@@ -118,6 +120,11 @@ int64_t TGIS_BaseStream::Size() {
 }
 
 int64_t TGIS_BaseStream::Position() { return Seek(0, TGIS_SeekOrigin::Current); }
+
+void TGIS_BaseStream::Truncate() {
+  if (Size() > Position())
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), StreamName(), 0);
+}
 
 void TGIS_BaseStream::ReadBuffer(void* buffer, int32_t count) {
   if (count <= 0) return;
@@ -225,6 +232,11 @@ std::string TGIS_Stream::ReadLine() {
 
 void TGIS_Stream::ReadLine(std::string& line) {
   line.clear();
+  const int32_t codePage = prepareEncoding();
+  if (codePage == kCodePageUtf16LE || codePage == kCodePageUtf16BE) {
+    readUtf16Line(line, codePage == kCodePageUtf16BE);
+    return;
+  }
   uint64_t seen = 0;  // every byte of the line or-ed together
   uint8_t byte = 0;
   bool ended = false;
@@ -272,6 +284,63 @@ void TGIS_Stream::ReadLine(std::string& line) {
     if (Read(&next, 1) == 1 && next != kLF && next != kCR) Seek(-1, TGIS_SeekOrigin::Current);
   }
   decodeInPlace(line, (seen & kHighBits) == 0);
+}
+
+void TGIS_Stream::readUtf16Line(std::string& line, bool bigEndian) {
+  // The line's bytes, two to a code unit; a line end is a unit, not a byte: the zero bytes of
+  // every ASCII character end nothing.
+  std::string bytes;
+  auto readUnit = [&](uint16_t& _unit, std::string& _raw) {
+    uint8_t pair[2];
+    const int32_t got = Read(pair, 2);
+    _raw.assign(reinterpret_cast<const char*>(pair), static_cast<size_t>(std::max(got, 0)));
+    if (got != 2) return got;
+    _unit = bigEndian ? static_cast<uint16_t>(pair[0] << 8 | pair[1])
+                      : static_cast<uint16_t>(pair[1] << 8 | pair[0]);
+    return got;
+  };
+  auto isLineEnd = [](uint16_t _unit) {
+    return _unit == kLF || _unit == kCR || _unit == 0 || _unit == kEndOfFile;
+  };
+  uint16_t unit = 0;
+  std::string raw;
+  bool ended = false;
+  while (static_cast<int32_t>(bytes.size()) < kTextBufferSize) {
+    const int32_t got = readUnit(unit, raw);
+    if (got != 2) {
+      bytes += raw;  // an odd last byte is no character: decoding marks it
+      break;
+    }
+    if (isLineEnd(unit)) {
+      ended = true;
+      break;
+    }
+    bytes += raw;
+  }
+  if (!ended && static_cast<int32_t>(bytes.size()) >= kTextBufferSize) {
+    // A full piece: a line end next makes it a whole line; a high surrogate at its end waits
+    // for its partner in the next piece.
+    if (readUnit(unit, raw) == 2) {
+      if (isLineEnd(unit)) {
+        ended = true;
+      } else {
+        int64_t back = 2;
+        const auto last = static_cast<uint8_t>(bytes[bytes.size() - (bigEndian ? 2 : 1)]);
+        if (last >= 0xD8 && last <= 0xDB) {
+          bytes.resize(bytes.size() - 2);
+          back += 2;
+        }
+        Seek(-back, TGIS_SeekOrigin::Current);
+      }
+    } else if (!raw.empty()) {
+      Seek(-static_cast<int64_t>(raw.size()), TGIS_SeekOrigin::Current);
+    }
+  }
+  if (ended && unit == kCR) {
+    const int32_t got = readUnit(unit, raw);
+    if (got > 0 && (got != 2 || (unit != kLF && unit != kCR))) Seek(-got, TGIS_SeekOrigin::Current);
+  }
+  line = GisAnsiToWideCP(bytes, bigEndian ? kCodePageUtf16BE : kCodePageUtf16LE);
 }
 
 std::string TGIS_Stream::ReadToken() {

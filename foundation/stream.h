@@ -41,6 +41,10 @@ class TGIS_BaseStream {
   // The name of the stream in error messages (a file's path; empty for memory).
   virtual std::string StreamName() const { return {}; }
 
+  // Drops every byte from the current position on. A stream that cannot be cut raises
+  // GIS_RS_ERR_FILEWRITE unless nothing lies beyond the position.
+  virtual void Truncate();
+
  protected:
   TGIS_BaseStream() = default;
   // The operating system's error number of the last failed transfer, 0 when there is none.
@@ -60,6 +64,7 @@ class TGIS_MemoryStream : public TGIS_BaseStream {
   int64_t Position() override { return FPosition; }
 
   void SetSize(int64_t size);
+  void Truncate() override { SetSize(FPosition); }
   const std::vector<uint8_t>& Bytes() const { return FData; }
   uint8_t* Memory() { return FData.data(); }
 
@@ -145,6 +150,8 @@ class TGIS_Stream : public TGIS_BaseStream {
   // Turns the raw bytes in `text` into UTF-8; `ascii` tells that none has its high bit set.
   void decodeInPlace(std::string& text, bool ascii);
   std::string encode(const std::string& text);
+  // ReadLine in UTF-16 (code pages 1200 and 1201), whose line ends are code units.
+  void readUtf16Line(std::string& line, bool bigEndian);
 
   // The bytes of one token, sized at the first ReadToken: most streams never read a token, and
   // a project opening makes several streams per layer.

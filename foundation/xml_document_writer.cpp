@@ -1,8 +1,6 @@
 #include "foundation/xml_document_writer.h"
 
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 
 #include "foundation/exception.h"
@@ -18,13 +16,11 @@ std::string ExternalId(const std::string& _publicId, const std::string& _systemI
   return id;
 }
 
-// Empties a stream and puts it at its start.
+// Empties a stream and puts it at its start: no tail of an older document may follow the new
+// one.
 void Truncate(TGIS_BaseStream& _stream) {
-  if (auto* memory = dynamic_cast<TGIS_MemoryStream*>(&_stream)) memory->SetSize(0);
-  if (auto* file = dynamic_cast<TGIS_FileStream*>(&_stream))
-    if (::ftruncate(file->Handle(), 0) != 0)
-      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEWRITE), file->FileName(), errno);
   _stream.Seek(0, TGIS_SeekOrigin::Beginning);
+  _stream.Truncate();
 }
 
 }  // namespace

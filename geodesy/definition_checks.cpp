@@ -86,6 +86,11 @@ void CheckEllipsoidFigure(double _semi_major, double _inv_flattening) {
     RefuseDefinition("inverse flattening " + ShownNumber(_inv_flattening));
 }
 
+void CheckPrimeMeridian(double _longitude) {
+  if (!InRange(ParameterRangeKind::Turn, _longitude))
+    RefuseDefinition("prime meridian " + ShownNumber(_longitude * 180 / std::numbers::pi));
+}
+
 void CheckProjectionParameters(const TGIS_CSProjParameterSet& _set,
                                const TGIS_CSProjParameters& _params) {
   for (const ParameterRange& r : kRanges) {

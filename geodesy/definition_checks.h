@@ -13,6 +13,10 @@ namespace geodesy {
 // above 0).
 void CheckEllipsoidFigure(double _semi_major, double _inv_flattening);
 
+// Raises EGIS_Exception unless the prime meridian's longitude (radians) is finite and within a
+// full turn of Greenwich.
+void CheckPrimeMeridian(double _longitude);
+
 // Raises EGIS_Exception when a given value (NaN means not given) of a parameter in `_set` is
 // infinite or out of its range: latitudes beyond the poles, longitudes and angles beyond a full
 // turn, false easting and northing beyond 1e10 m, a scale factor that is not positive or above

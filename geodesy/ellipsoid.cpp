@@ -248,9 +248,11 @@ TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Fix(int _epsg, std::string_view _wkt, do
 
 TGIS_CSEllipsoid* TGIS_CSEllipsoidList::Prepare(int _epsg, std::string_view _wkt,
                                                 double _semi_major, double _inv_flattering) {
-  // Some descriptions write a sphere's inverse flattening as 1.
-  const bool sphere = _inv_flattering == 1;
-  const double invFlattening = sphere ? 0 : _inv_flattering;
+  // A figure no formula can use (an inverse flattening of 1 leaves no semi-minor axis) is
+  // refused before any registered one is taken for it: a tiny inverse flattening lies within
+  // the sphere's tolerance.
+  geodesy::CheckEllipsoidFigure(_semi_major, _inv_flattering);
+  const double invFlattening = _inv_flattering;
   const std::string name = GisNormalizeWKTName(_wkt);
   return FindOrCreate<TGIS_CSEllipsoid>(
       _epsg, name,

@@ -5,6 +5,8 @@
 #include <memory>
 #include <numbers>
 
+#include "geodesy/definition_checks.h"
+
 namespace {
 
 struct MeridianRow {
@@ -39,7 +41,9 @@ double radians(const MeridianRow& _row) { return _row.degrees * std::numbers::pi
 }  // namespace
 
 TGIS_CSPrimeMeridian::TGIS_CSPrimeMeridian(int _epsg, std::string_view _wkt, double _longitude)
-    : TGIS_CSAbstract(_epsg, _wkt), FLongitude(_longitude) {}
+    : TGIS_CSAbstract(_epsg, _wkt), FLongitude(_longitude) {
+  geodesy::CheckPrimeMeridian(_longitude);
+}
 
 void TGIS_CSPrimeMeridian::Assign(const TGIS_CSAbstract& _source) {
   TGIS_CSAbstract::Assign(_source);
@@ -73,6 +77,8 @@ TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Fix(int _epsg, std::string_view 
 
 TGIS_CSPrimeMeridian* TGIS_CSPrimeMeridianList::Prepare(int _epsg, std::string_view _wkt,
                                                         double _longitude) {
+  // A meridian no formula can use is refused before any registered one is taken for it.
+  geodesy::CheckPrimeMeridian(_longitude);
   const std::string name = GisNormalizeWKTName(_wkt);
   return FindOrCreate<TGIS_CSPrimeMeridian>(
       _epsg, name,

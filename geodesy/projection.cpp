@@ -169,6 +169,7 @@ void TGIS_CSProjAbstract::SetValidity(double _lon0, double _dlon, double _lat0, 
   FClampYMin = ClampLatitudeBound(FValidityExtentWGS.YMin);
   FClampYMax = ClampLatitudeBound(FValidityExtentWGS.YMax);
   bRefuseOutsideWindow = false;
+  bProjectBeyondWindow = false;
 }
 
 void TGIS_CSProjAbstract::SetValidityLatitudeBounded(double _lon0, double _dlon, double _lat0,
@@ -201,6 +202,14 @@ void TGIS_CSProjAbstract::ProjectBeyondValidity(double _lat_min, double _lat_max
   FClampXMax = FValidityOriginWGS.X + kPi;
   FClampYMin = _lat_min;
   FClampYMax = _lat_max;
+}
+
+void TGIS_CSProjAbstract::ProjectBeyondWindow(double _dlon) {
+  FClampXMin = FValidityOriginWGS.X - _dlon;
+  FClampXMax = FValidityOriginWGS.X + _dlon;
+  FClampYMin = -kHalfPi;
+  FClampYMax = kHalfPi;
+  bProjectBeyondWindow = true;
 }
 
 double TGIS_CSProjAbstract::AuthalicQ(double _sinphi, double _e, double _one_es) {
@@ -257,19 +266,27 @@ double TGIS_CSProjAbstract::LatitudeFromAuthalic(double _beta, const TGIS_Double
 }
 
 double TGIS_CSProjAbstract::LatitudeFromAuthalicQ(double _q, double _e, double _one_es) {
-  if (!(std::fabs(_q / 2) <= 1)) return GIS_PROJ_INVALID;
-  double phi = std::asin(_q / 2);
-  if (_e < 1e-7) return phi;
-  int counter = 10;
-  double delta;
-  do {
+  if (_e < 1e-7) return std::fabs(_q / 2) <= 1 ? std::asin(_q / 2) : GIS_PROJ_INVALID;
+  const double ratio = _q / AuthalicQ(1, _e, _one_es);
+  if (!(std::fabs(ratio) <= 1 + 1e-12)) return GIS_PROJ_INVALID;
+  // The authalic latitude, next to a pole through the half angle (an arcsine of a value next to
+  // 1 keeps half its digits); the series takes it to within a few 1e-10 radian, and Newton's
+  // steps on q finish it wherever q still has a slope (the steps slow to a crawl at the pole,
+  // where the series alone is left).
+  const double a = std::min(std::fabs(ratio), 1.0);
+  const double beta =
+      std::copysign(a < 0.9 ? std::asin(a) : kHalfPi - 2 * std::asin(std::sqrt((1 - a) / 2)), ratio);
+  double phi = LatitudeFromAuthalic(beta, AuthalicCoefficients(_e * _e));
+  for (int i = 0; i < 5; ++i) {
     const double s = std::sin(phi), c = std::cos(phi);
+    if (c < 1e-6) break;
     const double u = _e * s, w = 1 - u * u;
-    delta = 0.5 * w * w / c * (_q / _one_es - s / w + (0.5 / _e) * std::log((1 - u) / (1 + u)));
+    const double delta =
+        0.5 * w * w / c * (_q / _one_es - s / w + (0.5 / _e) * std::log((1 - u) / (1 + u)));
     phi += delta;
-    --counter;
-  } while (!(std::fabs(delta) <= 1e-10) && counter > 0);
-  return counter > 0 ? phi : GIS_PROJ_INVALID;
+    if (std::fabs(delta) <= 1e-15) break;
+  }
+  return phi;
 }
 
 TGIS_Point TGIS_CSProjAbstract::ComplexPolynomial(const TGIS_Point& _z, const TGIS_DoubleArray& _c,

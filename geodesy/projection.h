@@ -92,8 +92,11 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   const TGIS_Point& ValidityOriginWGS() const { return FValidityOriginWGS; }
   // Where the forward projection takes a point as it lies rather than clamping it (WGS84
   // radians): longitudes as they lie from the central meridian's frame, so the window may
-  // reach past the antimeridian; unlike ValidityExtentWGS it is not cut to one world.
+  // reach past the antimeridian; unlike ValidityExtentWGS it is not cut to one world. Extents
+  // are met with it. A map set by ProjectBeyondWindow takes points beyond it as they lie too.
   TGIS_Extent ForwardWindowWGS() const { return {FClampXMin, FClampYMin, FClampXMax, FClampYMax}; }
+  // Points beyond the forward window are projected where they lie too (ProjectBeyondWindow).
+  bool ProjectsBeyondWindow() const { return bProjectBeyondWindow; }
   const TGIS_CSDatum* Datum() const { return FDatum; }
   // Stores the datum (referenced, not owned) and prepares at once.
   void SetDatum(const TGIS_CSDatum* _datum);
@@ -161,7 +164,7 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   static double SafeArcTan2(double _y, double _x);
   static TGIS_DoubleArray AuthalicCoefficients(double _es);
   static double LatitudeFromAuthalic(double _beta, const TGIS_DoubleArray& _apa);
-  // 1.7e308 when |q/2| > 1 or no convergence; Error is left to the caller.
+  // 1.7e308 when |q| exceeds its value at the poles beyond rounding; Error is left to the caller.
   static double LatitudeFromAuthalicQ(double _q, double _e, double _one_es);
   // z*(C[0] + C[1]*z + ... + C[n]*z^n) with complex numbers as (X real, Y imaginary).
   static TGIS_Point ComplexPolynomial(const TGIS_Point& _z, const TGIS_DoubleArray& _c, int _n);
@@ -238,6 +241,14 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // plane.
   void ProjectBeyondValidity(double _lat_min = -std::numbers::pi / 2,
                              double _lat_max = std::numbers::pi / 2);
+  // For a formula that holds over the whole globe but round points inside it that it refuses
+  // itself (the transverse Mercator's two points of the equator a quarter turn from its central
+  // meridian): every point is projected where it lies, while the forward window, which extents
+  // are met with, stops at those points' meridians, _dlon (radians) either side of the validity
+  // origin, pole to pole. The edge of what the map takes round them then lies on the window's
+  // outline, where extents trace it; a window round the whole globe would hold them inside,
+  // unseen by an outline that meets the map only at its far meridian and poles.
+  void ProjectBeyondWindow(double _dlon);
 
   std::string GetDescription() const override;
 
@@ -275,6 +286,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   bool bParamsUnusable = false;
   // Set by RefuseOutsideWindow, cleared by the validity setters.
   bool bRefuseOutsideWindow = false;
+  // Set by ProjectBeyondWindow, cleared by the validity setters.
+  bool bProjectBeyondWindow = false;
 
   double P_a = 0;
   double P_e = 0;
@@ -290,7 +303,7 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
 
   // No projection puts a place of the earth a thousand earth radii from its origin: such a
   // point is off the map, not at its edge where a formula would clamp it.
-  static constexpr double kFarthestPlane = 1e3;
+  static constexpr double kFarthestPlane = 1e10;
 
  private:
   double axisSignX = 1;
@@ -340,7 +353,7 @@ inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& 
   }
   if (lam < FClampXMin || lam > FClampXMax) {
     lam = FramedLongitude(lam);
-    if (lam < FClampXMin || lam > FClampXMax) {
+    if ((lam < FClampXMin || lam > FClampXMax) && !bProjectBeyondWindow) {
       // Every meridian meets at a pole, so there the longitude is moved, never refused.
       if (bRefuseOutsideWindow && !(std::fabs(std::fabs(phi) - half_pi) <= 1e-7)) {
         Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
@@ -427,10 +440,11 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
     Fail(_coords, FError);
     return;
   }
-  // A latitude past a pole by no more than rounding (the farther ones were refused above) is
-  // snapped onto the pole.
+  // A latitude within 1e-7 radian of a pole is the pole, as the forward takes it (next to a
+  // pole most inverses find the latitude only to the square root of the rounding), and one past
+  // it by no more than that (the farther ones were refused above) is snapped onto it too.
   constexpr double half_pi = std::numbers::pi / 2;
-  if (std::fabs(_phi) > half_pi) _phi = std::copysign(half_pi, _phi);
+  if (std::fabs(std::fabs(_phi) - half_pi) <= 1e-7) _phi = std::copysign(half_pi, _phi);
   // A world map of the cylindrical kinds spans one turn about its central meridian: a longitude
   // past half a turn comes from a plane point beyond the map's side edge, which would otherwise
   // wrap onto a place whose image is elsewhere (a true cylinder repeats instead: the wrapped

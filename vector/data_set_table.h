@@ -24,18 +24,21 @@ class DataSetTable : public JoinTable {
   // False when no record has the key (or the key is Null or Empty); the data set then stands on
   // the first record past the key, where the next scan begins. Raises for a closed data set and
   // passes on what the data set raises (a lost connection): the layer's join turns off.
-  bool Locate(std::int32_t _field, const TGIS_Variant& _key) override;
+  bool Locate(std::int32_t _field, const TGIS_Variant& _key, std::int32_t _sourceCodePage,
+              std::int32_t _targetCodePage) override;
+  void Restart() override { FRestart = true; }
   // Texts of 8-bit fields decoded in the process's code page.
   TGIS_Variant Value(std::int32_t _field) const override;
   TGIS_Variant JoinedValue(std::int32_t _field, std::int32_t _sourceCodePage,
                            std::int32_t _targetCodePage) const override;
 
  private:
-  TGIS_Variant KeyValue(std::int32_t _field) const;
+  TGIS_Variant KeyValue(std::int32_t _field, std::int32_t _sourceCodePage,
+                        std::int32_t _targetCodePage) const;
   void Rewind();
 
   platform::DataSet& FDataSet;
-  // The data set may stand anywhere when the join begins.
+  // The data set may stand anywhere when the join begins or the layer sets it again.
   bool FRestart = true;
   // The key sought last; Empty after a rewind.
   TGIS_Variant FLastKey;

@@ -1,16 +1,19 @@
 #include "vector/field_rules_file.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "foundation/base64.h"
 #include "foundation/exception.h"
 #include "foundation/file_replace.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
 #include "foundation/stream.h"
 #include "foundation/text_file_reader.h"
+#include "foundation/utf8.h"
 #include "foundation/variant_convert.h"
 #include "foundation/xml_document_writer.h"
 #include "foundation/xml_reader.h"
@@ -23,11 +26,37 @@ constexpr const char* kRoot = "Halvorix";
 // The message of a mode or formula the reader does not know, and of an unknown field.
 constexpr const char* kBadEntry = "xyz";
 constexpr const char* kUnknownField = "???";
+// The attribute that marks an element's text as base64 of its bytes: a text XML 1.0 cannot
+// hold (control characters, bytes that are no UTF-8) travels so and comes back as it was.
+constexpr const char* kEncoding = "Encoding";
+constexpr const char* kBase64 = "base64";
+
+// Whether XML 1.0 holds the text as it is: well-formed UTF-8 of the characters it allows.
+bool IsXmlText(std::string_view _text) {
+  if (!foundation::IsValidUtf8(_text)) return false;
+  bool fits = true;
+  foundation::ForEachCodePoint(_text, [&](char32_t _c) {
+    if (_c < 0x20 ? _c != 0x9 && _c != 0xA && _c != 0xD : _c == 0xFFFE || _c == 0xFFFF) fits = false;
+  });
+  return fits;
+}
+
+// Element text as written: the markup characters escaped, and carriage returns as character
+// references, which a reader hands back as they are (a plain one would come back as a line feed).
+std::string XmlElementText(std::string_view _text) {
+  std::string escaped;
+  for (char c : T_SaxHandler::EscapeText(_text)) {
+    if (c == '\r') escaped += "&#13;";
+    else escaped += c;
+  }
+  return escaped;
+}
 
 // An element with its own text (the character data directly inside it) and its children.
 struct Element {
   std::string Name;
   std::string Text;
+  bool Base64 = false;
   std::vector<std::unique_ptr<Element>> Children;
 
   const Element* Child(const std::string& _name) const {
@@ -46,12 +75,13 @@ struct Element {
 class TreeBuilder : public platform::SaxContentHandler {
  public:
   void StartElement(const std::string&, const std::string&, const std::string& _qName,
-                    const platform::SaxAttributes&) override {
+                    const platform::SaxAttributes& _attributes) override {
     if (static_cast<int>(FOpen.size()) >= kMaxFieldRulesDepth)
       throw std::runtime_error("elements nested too deeply");
     if (++FElements > kMaxElements) throw std::runtime_error("too many elements");
     auto element = std::make_unique<Element>();
     element->Name = _qName;
+    element->Base64 = _attributes.ValueFromQName(kEncoding) == kBase64;
     Element* raw = element.get();
     if (FOpen.empty()) {
       if (Root) throw std::runtime_error("a second root element");
@@ -62,7 +92,14 @@ class TreeBuilder : public platform::SaxContentHandler {
     FOpen.push_back(raw);
   }
   void EndElement(const std::string&, const std::string&, const std::string&) override {
-    if (!FOpen.empty()) FOpen.pop_back();
+    if (FOpen.empty()) return;
+    Element& element = *FOpen.back();
+    if (element.Base64) {
+      std::optional<std::string> bytes = GisBase64Decode(element.Text);
+      if (!bytes) throw std::runtime_error("an element's base64 text is broken");
+      element.Text = std::move(*bytes);
+    }
+    FOpen.pop_back();
   }
   void Characters(const std::string& _text) override {
     FText += _text.size();
@@ -189,8 +226,15 @@ class DocumentBuilder {
   void Open(const std::string& _name) { FWriter.StartElement("", _name, _name, FNoAttributes); }
   void Close(const std::string& _name) { FWriter.EndElement("", _name, _name); }
   void Leaf(const std::string& _name, const std::string& _text) {
-    Open(_name);
-    if (!_text.empty()) FWriter.Characters(T_SaxHandler::EscapeText(_text));
+    if (IsXmlText(_text)) {
+      Open(_name);
+      if (!_text.empty()) FWriter.Characters(XmlElementText(_text));
+    } else {
+      platform::SaxAttributes attributes;
+      attributes.Add({"", kEncoding, kEncoding, kBase64});
+      FWriter.StartElement("", _name, _name, attributes);
+      FWriter.Characters(GisBase64Encode(_text));
+    }
     Close(_name);
   }
   void LeafUnlessEmpty(const std::string& _name, const std::string& _text) {

@@ -139,28 +139,39 @@ void TGIS_LayerVector::SetDefaultDimension(TGIS_DimensionType _value) {
   FDefaultDimension = _value;
 }
 
+void TGIS_LayerVector::RestartJoin() {
+  rJoin.Restart();
+  for (vector::JoinTable* table : {FJoinDB, FJoinADO})
+    if (table) table->Restart();
+}
+
+void TGIS_LayerVector::SetJoinCodePage(std::int32_t _value) {
+  FJoinCodePage = _value;
+  RestartJoin();
+}
+
 void TGIS_LayerVector::SetJoinADO(vector::JoinTable* _value) {
   FJoinADO = _value;
   rJoin.Active = true;
-  rJoin.Restart();
+  RestartJoin();
 }
 
 void TGIS_LayerVector::SetJoinDB(vector::JoinTable* _value) {
   FJoinDB = _value;
   rJoin.Active = true;
-  rJoin.Restart();
+  RestartJoin();
 }
 
 void TGIS_LayerVector::SetJoinPrimary(const std::string& _value) {
   FJoinPrimary = _value;
   rJoin.Active = true;
-  rJoin.Restart();
+  RestartJoin();
 }
 
 void TGIS_LayerVector::SetJoinForeign(const std::string& _value) {
   FJoinForeign = _value;
   rJoin.Active = true;
-  rJoin.Restart();
+  RestartJoin();
 }
 
 shapes::ShapeIndex* TGIS_LayerVector::RTreeFile() { return FRTreeShapeIndex.get(); }

@@ -125,7 +125,7 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   const std::string& JoinForeign() const { return FJoinForeign; }
   void SetJoinForeign(const std::string& _value);
   std::int32_t JoinCodePage() const { return FJoinCodePage; }
-  void SetJoinCodePage(std::int32_t _value) { FJoinCodePage = _value; }
+  void SetJoinCodePage(std::int32_t _value);
 
   // Shapes are drawn with the layer's section even when they carry their own.
   bool IgnoreShapeParams() const override { return FIgnoreShapeParams; }
@@ -541,6 +541,11 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // Whether the joined table has a record for the shape; the table then stands on it. Each uid
   // is looked up once in a row. A table that raises switches the join off until a table is set.
   // The joined record of the shape as the cursor sees it; null when the table has none.
+  // Marks every cursor's joined record stale and tells the tables their position may be.
+  void RestartJoin();
+  // The shape's value of JoinPrimary (a field or a pseudo field such as GIS_UID); Empty when the
+  // layer has no such field.
+  TGIS_Variant JoinPrimaryKey(TGIS_Shape* _shape, std::int32_t _cursor);
   const std::vector<TGIS_Variant>* LocateJoinRecord(const TGIS_Shape* _shape, std::int32_t _cursor);
   void RebuildFieldDictionaries() const;
   // Fills an index just installed: an empty one from every shape at once (bulk-packed), one

@@ -323,6 +323,13 @@ std::int32_t TGIS_LayerVector::BindField(const std::string& _name, std::int32_t 
   return -1;
 }
 
+TGIS_Variant TGIS_LayerVector::JoinPrimaryKey(TGIS_Shape* _shape, std::int32_t _cursor) {
+  for (std::int32_t i = 0; i < kPseudoCount; ++i)
+    if (SameName(FJoinPrimary, kPseudoNames[i])) return GetBoundField(_shape, kPseudoBase + i, _cursor);
+  if (FindField(FJoinPrimary) < 0) return {};
+  return _shape->GetField(FJoinPrimary);
+}
+
 const std::vector<TGIS_Variant>* TGIS_LayerVector::LocateJoinRecord(const TGIS_Shape* _shape,
                                                                   std::int32_t _cursor) {
   vector::JoinTable* table = FJoinDB ? FJoinDB : FJoinADO;
@@ -340,9 +347,10 @@ const std::vector<TGIS_Variant>* TGIS_LayerVector::LocateJoinRecord(const TGIS_S
     // A table without its key field (a data set closed meanwhile) has failed: the join stays
     // off until a setter turns it on again.
     if (foreign < 0) RaiseField(GIS_RS_ERR_FIELDNOEXIST, FJoinForeign);
-    if (FindField(FJoinPrimary) >= 0 && table->Locate(foreign, _shape->GetField(FJoinPrimary)))
+    const TGIS_Variant key = JoinPrimaryKey(const_cast<TGIS_Shape*>(_shape), _cursor);
+    if (!key.IsEmpty() && table->Locate(foreign, key, FJoinCodePage, OutCodePage()))
       for (std::int32_t n = 0; n < table->FieldCount(); ++n)
-        position.Values.push_back(table->JoinedValue(n, FJoinCodePage, GisSystemCodePage()));
+        position.Values.push_back(table->JoinedValue(n, FJoinCodePage, OutCodePage()));
   } catch (const std::exception&) {
     rJoin.Active = false;
     position = {};

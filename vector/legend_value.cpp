@@ -84,12 +84,14 @@ std::string LegendValueText(const LegendZone& _zone, int32_t _round) {
   try {
     const int32_t digits = Digits(_zone, _round);
     const double scale = std::pow(10.0, std::abs(static_cast<double>(digits)));
+    // Rounded to the nearest, halves to even: a zone boundary computed as 0.29999999999999999
+    // is labelled 0.3, not 0.2. Adding 0 turns a negative zero into a plain one.
     if (digits < 0)
-      value = std::trunc(value / scale) * scale;
+      value = std::nearbyint(value / scale) * scale + 0.0;
     else if (digits == 0)
-      value = std::trunc(value);
+      value = std::nearbyint(value) + 0.0;
     else
-      value = std::trunc(value * scale) / scale;
+      value = std::nearbyint(value * scale) / scale + 0.0;
     if (!std::isfinite(value)) return "#ERR";
     if (digits >= kExponentDigits) return ExponentText(value);
     return Chars(value, std::chars_format::fixed, digits < 1 ? 0 : digits);

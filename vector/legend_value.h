@@ -21,9 +21,9 @@ struct LegendZone {
 // ranges do not have. The bounds are taken as stored, not sorted.
 std::optional<LegendZone> LegendZoneOf(const TGIS_ParamsRender& _render, int32_t _id);
 
-// The text of a legend entry: the value cut (not rounded) to `_round` decimals, or to a multiple
-// of a power of ten for negative `_round`; with `_round` 0 the digits follow from the narrower
-// step. "#ERR" for a value that is not a number of the ranges.
+// The text of a legend entry: the value rounded (halves to even) to `_round` decimals, or to a
+// multiple of a power of ten for negative `_round`; with `_round` 0 the digits follow from the
+// narrower step. "#ERR" for a value that is not a number of the ranges.
 std::string LegendValueText(const LegendZone& _zone, int32_t _round);
 
 }  // namespace vector

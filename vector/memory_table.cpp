@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "foundation/db_field.h"
 #include "foundation/variant_convert.h"
 
 namespace vector {
@@ -24,22 +25,26 @@ std::string MemoryTable::FieldName(std::int32_t _field) const {
   return FFieldNames[static_cast<std::size_t>(_field)];
 }
 
-bool MemoryTable::KeyEquals(std::size_t _record, std::int32_t _field,
-                            const TGIS_Variant& _key) const {
+bool MemoryTable::KeyEquals(std::size_t _record, std::int32_t _field, const TGIS_Variant& _key,
+                            std::int32_t _sourceCodePage, std::int32_t _targetCodePage) const {
   try {
-    return GisVarEquals(FRecords[_record][static_cast<std::size_t>(_field)], _key);
+    TGIS_Variant value = FRecords[_record][static_cast<std::size_t>(_field)];
+    if (const TGIS_AnsiText* text = value.Get<TGIS_AnsiText>())
+      value = GisDbTextToVariant(text->Bytes, _sourceCodePage, _targetCodePage);
+    return GisVarEquals(value, _key);
   } catch (const std::exception&) {
     // A value that cannot be compared with the key is not the key.
     return false;
   }
 }
 
-bool MemoryTable::Locate(std::int32_t _field, const TGIS_Variant& _key) {
+bool MemoryTable::Locate(std::int32_t _field, const TGIS_Variant& _key,
+                         std::int32_t _sourceCodePage, std::int32_t _targetCodePage) {
   if (_field < 0 || _field >= FieldCount() || FRecords.empty()) return false;
   const std::size_t count = FRecords.size();
   for (std::size_t step = 0; step < count; ++step) {
     const std::size_t record = (FCurrent + step) % count;
-    if (!KeyEquals(record, _field, _key)) continue;
+    if (!KeyEquals(record, _field, _key, _sourceCodePage, _targetCodePage)) continue;
     FCurrent = record;
     return true;
   }

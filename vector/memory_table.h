@@ -26,13 +26,15 @@ class MemoryTable : public JoinTable {
   std::string FieldName(std::int32_t _field) const override;
   // Keys compare by value (5 equals 5.0 and "5"; texts exactly). False, with the position kept,
   // when no record has the key or the field is out of range.
-  bool Locate(std::int32_t _field, const TGIS_Variant& _key) override;
+  bool Locate(std::int32_t _field, const TGIS_Variant& _key, std::int32_t _sourceCodePage,
+              std::int32_t _targetCodePage) override;
   // Empty for an empty table or a field out of range; before any Locate the table stands on
   // its first record.
   TGIS_Variant Value(std::int32_t _field) const override;
 
  private:
-  bool KeyEquals(std::size_t _record, std::int32_t _field, const TGIS_Variant& _key) const;
+  bool KeyEquals(std::size_t _record, std::int32_t _field, const TGIS_Variant& _key,
+                 std::int32_t _sourceCodePage, std::int32_t _targetCodePage) const;
 
   std::vector<std::string> FFieldNames;
   std::vector<std::vector<TGIS_Variant>> FRecords;

@@ -22,7 +22,7 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent& _ext, const std::
                                             TGIS_CSCoordinateSystem* _cs) {
   const double px = (_ext.XMax - _ext.XMin) / FWidth;
   const double py = (_ext.YMax - _ext.YMin) / FHeight;
-  // Both files name the centre of the upper-left pixel.
+  // The world file names the centre of the upper-left pixel.
   const double left = _ext.XMin + px / 2;
   const double top = _ext.YMax - py / 2;
   const std::string base = GisPathWithoutExt(FPath);
@@ -30,10 +30,9 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent& _ext, const std::
   SaveText(base + _worldExt, Real(px) + "\r\n0\r\n0\r\n" + Real(-py) + "\r\n" +
                                                   Real(left) + "\r\n" + Real(top) + "\r\n");
 
-  // The table ties the centres of the upper-left, upper-right and lower-right pixels to their
-  // pixel positions, as MapInfo reads them back.
-  const double right = _ext.XMax - px / 2;
-  const double bottom = _ext.YMin + py / 2;
+  // The table ties the upper-left, upper-right and lower-right corners of the picture to their
+  // pixel positions: a table's pixel positions count from the picture's corner, as MapInfo and
+  // GDAL read them.
   const auto point = [](double _x, double _y, int32_t _col, int32_t _row, const char* _label) {
     return "  (" + Real(_x) + "," + Real(_y) + ") (" + std::to_string(_col) + "," +
            std::to_string(_row) + ") Label \"" + _label + "\"";
@@ -43,9 +42,9 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent& _ext, const std::
   const std::string table = "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\n"
                             "Definition Table\r\n  File \"" + GisExtractName(FPath) + "\"\r\n"
                             "  Type \"RASTER\"\r\n" +
-                            point(left, top, 0, 0, "Pt1") + ",\r\n" +
-                            point(right, top, FWidth - 1, 0, "Pt2") + ",\r\n" +
-                            point(right, bottom, FWidth - 1, FHeight - 1, "Pt3") + "\r\n" +
+                            point(_ext.XMin, _ext.YMax, 0, 0, "Pt1") + ",\r\n" +
+                            point(_ext.XMax, _ext.YMax, FWidth, 0, "Pt2") + ",\r\n" +
+                            point(_ext.XMax, _ext.YMin, FWidth, FHeight, "Pt3") + "\r\n" +
                             "  " + clause + " \r\n";
   sideFiles.push_back(base + ".tab");
   SaveText(base + ".tab", table);

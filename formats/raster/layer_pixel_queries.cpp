@@ -162,6 +162,11 @@ int32_t TGIS_LayerPixel::ReadRGBLine(std::vector<uint8_t>& _buffer, int32_t _lin
 
 int32_t TGIS_LayerPixel::ReadGridLine(TGIS_SingleArray& _buffer, int32_t _line, int32_t _left,
                                       int32_t _count) {
+  // The values are delivered, never only counted: a buffer too short for a run that lies in the
+  // picture is made long enough.
+  if (_count > 0 && _left >= 0 && int64_t{_left} + _count <= FBitWidth &&
+      _buffer.size() < static_cast<size_t>(_count))
+    _buffer.resize(static_cast<size_t>(_count));
   return ReadGridValues(_buffer, _line, _left, _count);
 }
 

@@ -1,5 +1,6 @@
 #include "formats/raster/transform_gcp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/value_lists.h"
@@ -87,13 +88,14 @@ std::array<double, 10> Terms(const TGIS_Point& _p) {
 TGIS_Point TGIS_TransformPolynomial::Evaluate(const Coefficients& _c,
                                               const TGIS_Point& _ptg) const {
   const int n = TermCount(orderVal);
-  const std::array<double, 10> t = Terms(_ptg);
+  const std::array<double, 10> t = Terms({(_ptg.X - _c.inCentre.X) / _c.inScale,
+                                          (_ptg.Y - _c.inCentre.Y) / _c.inScale});
   TGIS_Point result{0, 0};
   for (int k = 0; k < n; ++k) {
-    result.X += _c[k].first * t[k];
-    result.Y += _c[k].second * t[k];
+    result.X += _c.terms[k].first * t[k];
+    result.Y += _c.terms[k].second * t[k];
   }
-  return result;
+  return {_c.outCentre.X + result.X, _c.outCentre.Y + result.Y};
 }
 
 bool TGIS_TransformPolynomial::SolveDirection(bool _forward, Coefficients& _result) {
@@ -106,11 +108,33 @@ bool TGIS_TransformPolynomial::SolveDirection(bool _forward, Coefficients& _resu
     FError = GIS_TRANSFORM_TOO_FEW_POINTS;
     return false;
   }
+  const auto inputOf = [&](const T_pointGCP& p) { return _forward ? p.Src : p.Dst; };
+  const auto outputOf = [&](const T_pointGCP& p) { return _forward ? p.Dst : p.Src; };
+  _result = {};
+  for (const T_pointGCP* p : active) {
+    _result.inCentre.X += inputOf(*p).X / static_cast<double>(m);
+    _result.inCentre.Y += inputOf(*p).Y / static_cast<double>(m);
+    _result.outCentre.X += outputOf(*p).X / static_cast<double>(m);
+    _result.outCentre.Y += outputOf(*p).Y / static_cast<double>(m);
+  }
+  double reach = 0;
+  for (const T_pointGCP* p : active)
+    reach = std::max({reach, std::abs(inputOf(*p).X - _result.inCentre.X),
+                      std::abs(inputOf(*p).Y - _result.inCentre.Y)});
+  // Points all in one place leave nothing to scale: the system is singular anyway.
+  _result.inScale = reach > 0 ? reach : 1;
   std::array<std::array<double, 10>, 10> a{};
   std::array<double, 10> bx{};
   std::array<double, 10> by{};
-  const auto termsOf = [&](const T_pointGCP& p) { return Terms(_forward ? p.Src : p.Dst); };
-  const auto targetOf = [&](const T_pointGCP& p) { return _forward ? p.Dst : p.Src; };
+  const auto termsOf = [&](const T_pointGCP& p) {
+    const TGIS_Point q = inputOf(p);
+    return Terms({(q.X - _result.inCentre.X) / _result.inScale,
+                  (q.Y - _result.inCentre.Y) / _result.inScale});
+  };
+  const auto targetOf = [&](const T_pointGCP& p) {
+    const TGIS_Point q = outputOf(p);
+    return TGIS_Point{q.X - _result.outCentre.X, q.Y - _result.outCentre.Y};
+  };
   if (m == static_cast<size_t>(n)) {
     // Exactly as many points as terms: the polynomial through them.
     for (int i = 0; i < n; ++i) {
@@ -155,8 +179,7 @@ bool TGIS_TransformPolynomial::SolveDirection(bool _forward, Coefficients& _resu
       by[j] -= c * by[i];
     }
   }
-  _result = {};
-  for (int k = 0; k < n; ++k) _result[k] = {bx[k] / a[k][k], by[k] / a[k][k]};
+  for (int k = 0; k < n; ++k) _result.terms[k] = {bx[k] / a[k][k], by[k] / a[k][k]};
   return true;
 }
 

@@ -95,7 +95,16 @@ class TGIS_TransformPolynomial : public TGIS_TransformGCP {
   void SaveToFile(const std::string& _path) override;
 
  private:
-  using Coefficients = std::array<std::pair<double, double>, 11>;
+  // A fitted direction. The polynomial takes its input centred on the control points' mean and
+  // scaled by their largest distance from it, and gives its output about the mean of the
+  // targets: powers of raw map coordinates (millions of metres, cubed) would drown the fit in
+  // rounding.
+  struct Coefficients {
+    std::array<std::pair<double, double>, 10> terms{};
+    TGIS_Point inCentre{0, 0};
+    double inScale = 1;
+    TGIS_Point outCentre{0, 0};
+  };
 
   bool SolveDirection(bool _forward, Coefficients& _result);
   TGIS_Point Evaluate(const Coefficients& _c, const TGIS_Point& _ptg) const;

@@ -12,13 +12,37 @@ using geodesy::Aspect;
 constexpr double kDeg0_01 = 0.00017453292519943296;
 constexpr double kDeg69_99 = 1.2215559434708312;
 constexpr double kDeg169_99 = 2.966885195465161;
-// Gnomonic points whose cos z falls below this (about 80 degrees from the centre) fail.
-constexpr double kGnomonicHorizon = 0.17453292519943295;
+// Gnomonic points whose cos z falls below this (the horizon, 90 degrees from the centre, within
+// rounding) fail: their image lies at infinity or on the far side.
+constexpr double kGnomonicHorizon = 1e-10;
 
 constexpr TGIS_CSProjParameterSet kAzimuthalParameters = {gppCentralMeridian, gppLatitudeOfOrigin,
                                                           gppFalseEasting, gppFalseNorthing};
 
 bool IsPolar(Aspect _a) { return _a == Aspect::NorthPolar || _a == Aspect::SouthPolar; }
+
+// q(1) - q(sin phi), q the authalic function of an ellipsoid of eccentricity e: the square of
+// the polar equal-area radius. Near the pole the difference of the two values of q keeps only
+// rounding, which the square root turns into decimetres; there it is the integral of q's slope
+// 2 (1 - e^2) / (1 - e^2 u^2)^2 from sin phi to 1, which five Gauss points take exactly over
+// so short a span.
+double FromPoleQ(double _phi, double _e, double _one_es, double _qp) {
+  const double s = std::sin(_phi);
+  const double span = std::cos(_phi) * std::cos(_phi) / (1 + s);  // 1 - s, without cancelling
+  if (span > 1e-2 || s <= 0) return _qp - TGIS_CSProjAbstract::AuthalicQ(s, _e, _one_es);
+  constexpr double node[] = {0, 0.5384693101056831, -0.5384693101056831, 0.9061798459386640,
+                             -0.9061798459386640};
+  constexpr double weight[] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                               0.2369268850561891, 0.2369268850561891};
+  const double es = _e * _e;
+  double sum = 0;
+  for (int i = 0; i < 5; ++i) {
+    const double u = 1 - span * (1 - node[i]) / 2;
+    const double d = 1 - es * u * u;
+    sum += weight[i] * 2 * _one_es / (d * d);
+  }
+  return sum * span / 2;
+}
 
 }  // namespace
 
@@ -103,11 +127,12 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Project3D_Ref(TGIS_Point3D& _coords) 
     }
     switch (Q_mode) {
       case Aspect::NorthPolar:
-        q = Q_qp - q;
+        q = FromPoleQ(phi, P_e, P_one_es, Q_qp);
         t = phi + kHalfPi;
         break;
       case Aspect::SouthPolar:
-        q = q + Q_qp;
+        // q + qp is the north's qp - q of the mirrored latitude (q is odd).
+        q = FromPoleQ(-phi, P_e, P_one_es, Q_qp);
         t = phi - kHalfPi;
         break;
       case Aspect::Equatorial:
@@ -175,9 +200,20 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
         InverseEpilogue(_coords, 0, P_phi0);
         return;
       }
-      ab = 1 - q / Q_qp;
-      if (Q_mode == Aspect::SouthPolar) ab = -ab;
-      lam = std::atan2(x, y);
+      // The authalic latitude's distance from the pole, pi/2 - asin(1 - q/qp), taken through
+      // the half angle: the arcsine of a value next to 1 would keep half its digits.
+      const double fromPole = 2 * std::asin(std::min(1.0, std::sqrt(q / (2 * Q_qp))));
+      // The series takes the authalic latitude to within some 1e-10 radian; Newton's steps on
+      // the polar radius's square finish it where it still has a slope.
+      double north = LatitudeFromAuthalic(kHalfPi - fromPole, Q_apa);
+      for (int i = 0; i < 3; ++i) {
+        const double s = std::sin(north), c = std::cos(north);
+        if (c < 1e-6) break;
+        const double d = 1 - P_es * s * s;
+        north += (FromPoleQ(north, P_e, P_one_es, Q_qp) - q) * d * d / (2 * P_one_es * c);
+      }
+      InverseEpilogue(_coords, std::atan2(x, y), Q_mode == Aspect::SouthPolar ? -north : north);
+      return;
     } else {
       x /= Q_dd;
       y *= Q_dd;
@@ -432,7 +468,7 @@ void TGIS_CSProjGnomic::PrepareParams() {
   Q_cosph0 = std::cos(P_phi0);
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_59_99, FParameters.GetLatitudeOfOrigin(),
               GIS_DEG_59_99);
-  // The formula refuses what lies about 80 degrees or more from the centre; a point moved to the
+  // The formula refuses the horizon and what lies beyond it; a point moved to the
   // extent's edge instead would be drawn where another point belongs (the far side of the globe
   // onto the edge of the map).
   ProjectBeyondValidity();
@@ -500,15 +536,16 @@ void TGIS_CSProjGnomic::Unproject3D_Ref(TGIS_Point3D& _coords) {
       phi = z - kHalfPi;
       break;
     case Aspect::Equatorial:
-      phi = SafeArcSin(std::clamp(y * sinz / r, -1.0, 1.0));
-      y = cosz * r;
-      x *= sinz;
-      break;
-    case Aspect::Oblique:
-      phi = SafeArcSin(std::clamp(cosz * Q_sinph0 + y * sinz * Q_cosph0 / r, -1.0, 1.0));
-      y = (cosz - Q_sinph0 * std::sin(phi)) * r;
-      x *= sinz * Q_cosph0;
-      break;
+    case Aspect::Oblique: {
+      // Latitude and longitude from the point's direction, both from sine and cosine: an
+      // arcsine would lose half its digits next to a pole.
+      const double sinphi = cosz * Q_sinph0 + y * sinz * Q_cosph0 / r;
+      const double along = cosz * Q_cosph0 - y * sinz * Q_sinph0 / r;
+      const double across = x * sinz / r;
+      InverseEpilogue(_coords, std::atan2(across, along),
+                      std::atan2(sinphi, std::hypot(across, along)));
+      return;
+    }
   }
   InverseEpilogue(_coords, std::atan2(x, y), phi);
 }

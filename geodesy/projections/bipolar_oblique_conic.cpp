@@ -21,8 +21,9 @@ constexpr double kS20 = -0.3420201433256687;
 constexpr double kR110 = 1.9198621771937625;
 constexpr double kR104 = 1.8151424220741028;  // distance between the cone poles
 constexpr double kTol = 1e-10;
-constexpr double kRadiusTol = 1e-7;
-constexpr int kRadiusIterations = 10;
+// The radius settles to the last digits, so a place comes back where it was projected from.
+constexpr double kRadiusTol = 1e-13;
+constexpr int kRadiusIterations = 50;
 constexpr double kHalfExtent = 0.3488913174736665;  // 19.99 degrees
 constexpr double kLatitudeLimit = 1.570621793869697;  // 89.99 degrees
 
@@ -41,6 +42,8 @@ void TGIS_CSProjBipolarConic::PrepareParams() {
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), kHalfExtent,
                              FParameters.GetLatitudeOfOrigin(), kHalfExtent, -kLatitudeLimit,
                              kLatitudeLimit);
+  // The cones cover the globe but for the places their formulas refuse themselves.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjBipolarConic::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -101,6 +104,15 @@ void TGIS_CSProjBipolarConic::Project3D_Ref(TGIS_Point3D& _coords) {
   if (std::fabs(tau) < alpha) r /= std::cos(tag ? alpha + tau : alpha - tau);
   double x = r * std::sin(tau);
   double y = tag ? y0 - r * std::cos(tau) : y0 + r * std::cos(tau);
+  // Far from the poles (beyond the cones' reach, round the far side of the globe) the cones
+  // overlap and the point would be another place's: only a point that names its own place
+  // back is kept (within the inverse's own tolerance on the radius).
+  double backLam, backPhi;
+  if (!PlaceOf(x, y, backLam, backPhi) || std::fabs(backPhi - phi) > 1e-6 ||
+      (!at_pole && std::fabs(AdjustLongitude(backLam - lam)) * cphi > 1e-6)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   if (Q_noskew) {
     const double xs = x;
     x = -xs * kCAzc - y * kSAzc;
@@ -117,6 +129,17 @@ void TGIS_CSProjBipolarConic::Unproject3D_Ref(TGIS_Point3D& _coords) {
     x = -xs * kCAzc + y * kSAzc;
     y = -y * kCAzc - xs * kSAzc;
   }
+  double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+bool TGIS_CSProjBipolarConic::PlaceOf(double _x, double _y, double& _lam, double& _phi) {
+  const double x = _x;
+  double y = _y;
   const bool neg = x < 0;
   double s, c, av;
   if (neg) {
@@ -148,18 +171,12 @@ void TGIS_CSProjBipolarConic::Unproject3D_Ref(TGIS_Point3D& _coords) {
     }
     rl = r;
   }
-  if (!converged) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
+  if (!converged) return false;
   az = av - az / kN;
   const double sinphi = s * std::cos(z) + c * std::sin(z) * std::cos(az);
-  if (sinphi > 1) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
-  const double phi = std::asin(sinphi);
+  if (sinphi > 1) return false;
+  _phi = std::asin(sinphi);
   double lam = std::atan2(std::sin(az), c / std::tan(z) - s * std::cos(az));
-  lam = neg ? lam - kR110 : kLamB - lam;
-  InverseEpilogue(_coords, lam, phi);
+  _lam = neg ? lam - kR110 : kLamB - lam;
+  return true;
 }

@@ -17,6 +17,11 @@ class TGIS_CSProjBipolarConic : public geodesy::ProjectionClass<TGIS_CSProjBipol
  protected:
   void PrepareParams() override;
 
+ private:
+  // The place (radians from the central meridian) of an unskewed plane point; false where the
+  // cones' radii do not settle or the point lies beyond them.
+  static bool PlaceOf(double _x, double _y, double& _lam, double& _phi);
+
   // Turn the result so that the line between the cone poles is not skewed.
   bool Q_noskew = true;
 };

@@ -36,15 +36,22 @@ void TGIS_CSProjBonne::Project3D_Ref(TGIS_Point3D& _coords) {
   double x = 0, y = 0;
   if (P_es != 0) {
     const double rho = Q_am1 + Q_m1 - MeridianDistance(phi, s, c, Q_en);
-    const double E = c * lam / (rho * std::sqrt(1 - P_es * s * s));
-    x = rho * std::sin(E);
-    y = Q_am1 - rho * std::cos(E);
+    // The cone's apex (Werner's pole, the centre of its map) has no direction.
+    if (std::fabs(rho) > 1e-10) {
+      const double E = c * lam / (rho * std::sqrt(1 - P_es * s * s));
+      x = rho * std::sin(E);
+      y = Q_am1 - rho * std::cos(E);
+    } else {
+      y = Q_am1;
+    }
   } else {
     const double rho = Q_cphi1 + Q_phi1 - phi;
     if (std::fabs(rho) > 1e-10) {
       const double E = lam * c / rho;
       x = rho * std::sin(E);
       y = Q_cphi1 - rho * std::cos(E);
+    } else {
+      y = Q_cphi1;
     }
   }
   ForwardEpilogue(_coords, x, y);
@@ -55,22 +62,26 @@ void TGIS_CSProjBonne::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (!InversePrologue(_coords, x, y)) return;
   double lam = 0, phi;
   if (P_es != 0) {
-    const double yp = Q_am1 - y;
-    const double rho = std::hypot(x, yp);
+    // With a southern standard parallel the parallels' radii are negative: the point lies
+    // opposite its direction from the apex.
+    const double side = Q_phi1 < 0 ? -1 : 1;
+    const double yp = side * (Q_am1 - y);
+    const double rho = side * std::hypot(x, yp);
     phi = InverseMeridianDistance(Q_am1 + Q_m1 - rho, P_es, Q_en);
     const double s = std::sin(phi);
     if (std::fabs(phi) < kHalfPi)
-      lam = rho * std::atan2(x, yp) * std::sqrt(1 - P_es * s * s) / std::cos(phi);
+      lam = rho * std::atan2(side * x, yp) * std::sqrt(1 - P_es * s * s) / std::cos(phi);
     else if (std::fabs(std::fabs(phi) - kHalfPi) > 1e-10)
       FError = GIS_PROJ_ERROR_DOMAIN;
   } else {
-    const double yp = Q_cphi1 - y;
-    const double rho = std::hypot(x, yp);
+    const double side = Q_phi1 < 0 ? -1 : 1;
+    const double yp = side * (Q_cphi1 - y);
+    const double rho = side * std::hypot(x, yp);
     phi = Q_cphi1 + Q_phi1 - rho;
-    if (std::fabs(phi) > kHalfPi)
+    if (std::fabs(phi) - kHalfPi > 1e-10)
       FError = GIS_PROJ_ERROR_DOMAIN;
     else if (std::fabs(std::fabs(phi) - kHalfPi) > 1e-10)
-      lam = rho * std::atan2(x, yp) / std::cos(phi);
+      lam = rho * std::atan2(side * x, yp) / std::cos(phi);
   }
   InverseEpilogue(_coords, lam, phi);
 }

@@ -1,12 +1,15 @@
 #include "geodesy/projections/cylindrical.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/series_inverse.h"
 
 namespace {
 
-// Points within this angle of a pole have no central cylindrical image worth drawing.
-constexpr double kPolarCap = 0.17453292519943295;
+// A pole (within rounding) has its central cylindrical image at infinity.
+constexpr double kPolarCap = 1e-10;
 
 }  // namespace
 
@@ -27,13 +30,17 @@ void TGIS_CSProjCassini::PrepareParams() {
     Q_m0 = MeridianDistance(P_phi0, std::sin(P_phi0), std::cos(P_phi0), Q_en);
   }
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_79_99, 0, GIS_DEG_89_99);
-  // The sphere's formulas are closed and hold over the whole globe. The ellipsoid's series holds
-  // only inside the extent: a point beyond it is refused, not given the place of a point on the
-  // extent's edge.
-  if (P_es != 0)
+  // The sphere's formulas are closed and hold over the whole globe. The ellipsoid's series is
+  // the map over the hemisphere around the central meridian wherever it does not fold over
+  // itself, which the forward checks point by point; beyond a quarter turn its values run off
+  // by thousands of kilometres and are refused.
+  ProjectBeyondValidity();
+  if (P_es != 0) {
+    const double lon0 = FParameters.GetCentralMeridian();
+    FClampXMin = lon0 - kHalfPi;
+    FClampXMax = lon0 + kHalfPi;
     RefuseOutsideWindow();
-  else
-    ProjectBeyondValidity();
+  }
 }
 
 TGIS_Point TGIS_CSProjCassini::EllipsoidForward(double _lam, double _phi) const {
@@ -60,11 +67,51 @@ TGIS_Point TGIS_CSProjCassini::EllipsoidSeriesInverse(double _x, double _y) {
           phi1 - (N1 * tn / R1) * D2 * (0.5 - (1 + 3 * T) * D2 / 24)};
 }
 
+bool TGIS_CSProjCassini::EllipsoidInverse(double _x, double _y, TGIS_Point& _answer) {
+  // The central meridian is its own image, poles included, where Newton's steps find no slope.
+  if (_x == 0) {
+    _answer = {0, InverseMeridianDistance(Q_m0 + _y, P_es, Q_en)};
+    return std::fabs(_answer.Y) <= kHalfPi;
+  }
+  // The series inverse alone is off by millimetres a few degrees from the central meridian.
+  // An answer that the forward does not take back to the point, or that lies beyond a quarter
+  // turn from the central meridian, is not where any point of the map projects.
+  const bool found = geodesy::InvertForwardSeries(
+      [this](const TGIS_Point& p) { return EllipsoidForward(p.X, p.Y); },
+      [this](const TGIS_Point& p) { return EllipsoidStart(p.X, p.Y); }, {_x, _y}, _answer);
+  return found && std::fabs(_answer.X) <= kHalfPi && std::fabs(_answer.Y) <= kHalfPi;
+}
+
+TGIS_Point TGIS_CSProjCassini::EllipsoidStart(double _x, double _y) {
+  // Far from the central meridian the series inverse runs off (radians away at 70 degrees);
+  // the sphere's closed inverse stays within a degree of the place. Newton starts from the
+  // one whose forward comes nearer the point.
+  const TGIS_Point series = EllipsoidSeriesInverse(_x, _y);
+  const double D = _y + Q_m0;
+  const TGIS_Point sphere{std::atan2(std::tan(_x), std::cos(D)),
+                          std::asin(std::clamp(std::sin(D) * std::cos(_x), -1.0, 1.0))};
+  const auto miss = [&](const TGIS_Point& _p) {
+    const TGIS_Point at = EllipsoidForward(_p.X, _p.Y);
+    const double d = std::hypot(at.X - _x, at.Y - _y);
+    return std::isfinite(d) ? d : std::numeric_limits<double>::infinity();
+  };
+  return miss(sphere) < miss(series) ? sphere : series;
+}
+
 void TGIS_CSProjCassini::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   if (P_es != 0) {
     const TGIS_Point xy = EllipsoidForward(lam, phi);
+    // Far from the central meridian the series folds over itself: a point that does not name
+    // its own place back belongs to another place too, and is refused.
+    TGIS_Point back{lam, phi};
+    const bool pole = std::fabs(phi) == kHalfPi;
+    if ((!pole && !EllipsoidInverse(xy.X, xy.Y, back)) || std::fabs(back.Y - phi) > 1e-9 ||
+        std::fabs(AdjustLongitude(back.X - lam)) * std::cos(phi) > 1e-9) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
     ForwardEpilogue(_coords, xy.X, xy.Y);
   } else {
     ForwardEpilogue(_coords, std::asin(std::cos(phi) * std::sin(lam)),
@@ -81,15 +128,8 @@ void TGIS_CSProjCassini::Unproject3D_Ref(TGIS_Point3D& _coords) {
     phi = std::asin(std::sin(D) * std::cos(x));
     lam = std::atan2(std::tan(x), std::cos(D));
   } else {
-    // The series inverse alone is off by millimetres a few degrees from the central meridian.
-    // An answer that the forward does not take back to the point, or that lies beyond the
-    // extent's meridians, is not where any point of the map projects.
     TGIS_Point answer;
-    const bool found = geodesy::InvertForwardSeries(
-        [this](const TGIS_Point& p) { return EllipsoidForward(p.X, p.Y); },
-        [this](const TGIS_Point& p) { return EllipsoidSeriesInverse(p.X, p.Y); }, {x, y},
-        answer);
-    if (!found || !(std::fabs(answer.X) <= GIS_DEG_79_99 + 1e-9)) {
+    if (!EllipsoidInverse(x, y, answer)) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }

@@ -24,6 +24,10 @@ class TGIS_CSProjCassini : public geodesy::ProjectionClass<TGIS_CSProjCassini> {
   // The ellipsoidal series, in units of a relative to the origin.
   TGIS_Point EllipsoidForward(double _lam, double _phi) const;
   TGIS_Point EllipsoidSeriesInverse(double _x, double _y);
+  // Where Newton's method on the forward starts for a plane point.
+  TGIS_Point EllipsoidStart(double _x, double _y);
+  // The place whose series image is the plane point; false where there is none.
+  bool EllipsoidInverse(double _x, double _y, TGIS_Point& _answer);
 };
 
 class TGIS_CSProjEqualAreaCylindrical

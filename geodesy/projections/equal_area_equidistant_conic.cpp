@@ -41,7 +41,6 @@ void TGIS_CSProjAlbers::PrepareParams() {
       const double q2 = AuthalicQ(sin2, P_e, P_one_es);
       n = (m1 * m1 - m2 * m2) / (q2 - q1);
     }
-    Q_ec = 1 - 0.5 * P_one_es * std::log((1 - P_e) / (1 + P_e)) / P_e;
     Q_c = m1 * m1 + n * q1;
     Q_dd = 1 / n;
     Q_rho0 = Q_dd * std::sqrt(Q_c - n * AuthalicQ(std::sin(P_phi0), P_e, P_one_es));
@@ -80,15 +79,10 @@ void TGIS_CSProjAlbers::Unproject3D_Ref(TGIS_Point3D& _coords) {
   } else {
     const double rr = rho / Q_dd;
     if (P_es != 0) {
-      const double q = (Q_c - rr * rr) / Q_n;
-      if (std::fabs(std::fabs(q) - Q_ec) > 1e-7) {
-        phi = LatitudeFromAuthalicQ(q, P_e, P_one_es);
-        if (phi == GIS_PROJ_INVALID) {
-          Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-          return;
-        }
-      } else {
-        phi = q < 0 ? -kHalfPi : kHalfPi;
+      phi = LatitudeFromAuthalicQ((Q_c - rr * rr) / Q_n, P_e, P_one_es);
+      if (phi == GIS_PROJ_INVALID) {
+        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+        return;
       }
     } else {
       const double s = (Q_c - rr * rr) / Q_n2;

@@ -21,9 +21,8 @@ class TGIS_CSProjAlbers : public geodesy::ProjectionClass<TGIS_CSProjAlbers> {
   double Q_n2 = 0;
   double Q_c = 0;
   double Q_dd = 0;
-  // Radius of the origin parallel and the authalic q at the pole.
+  // Radius of the origin parallel.
   double Q_rho0 = 0;
-  double Q_ec = 0;
 };
 
 // Albers with the second standard parallel at the pole of the first one's hemisphere.

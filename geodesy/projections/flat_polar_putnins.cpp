@@ -1,5 +1,7 @@
 #include "geodesy/projections/flat_polar_putnins.h"
 
+#include <algorithm>
+
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/near_unit_arc_sin.h"
 #include "geodesy/projections/world_parameters.h"
@@ -323,6 +325,27 @@ TGIS_CSProjPutnins_P6::TGIS_CSProjPutnins_P6(int _epsg, std::string_view _wkt)
 void TGIS_CSProjPutnins_P6::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
+  Q_pole = AuxiliaryAngle(1);
+}
+
+double TGIS_CSProjPutnins_P6::AuxiliaryAngle(double _s) const {
+  const double target = Q_B * std::fabs(_s);
+  const auto f = [this](double _t) {
+    const double r = std::sqrt(1 + _t * _t);
+    return (Q_A - r) * _t - std::log(_t + r);
+  };
+  // f rises from 0 up to its top where r = A/2; the poles lie at or just below the top (P6 at
+  // the top itself, where Newton's slope vanishes), so the angle is bisected there: its
+  // slope-free steps settle to the last digit wherever it lies.
+  const double top = std::sqrt(Q_A * Q_A / 4 - 1);
+  if (target >= f(top)) return std::copysign(top, _s);
+  double lo = 0, hi = top;
+  for (int i = 0; i < 200 && lo < hi; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (mid <= lo || mid >= hi) break;
+    (f(mid) < target ? lo : hi) = mid;
+  }
+  return std::copysign((lo + hi) / 2, _s);
 }
 
 void TGIS_CSProjPutnins_P6::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -333,19 +356,22 @@ void TGIS_CSProjPutnins_P6::Project3D_Ref(TGIS_Point3D& _coords) {
   if (!Newton(theta, 1e-10, 11, [this, p](double t) {
         const double r = std::sqrt(1 + t * t);
         return ((Q_A - r) * t - std::log(t + r) - p) / (Q_A - 2 * r);
-      }))
-    theta = p < 0 ? -std::numbers::sqrt3 : std::numbers::sqrt3;
+      }) ||
+      !(std::fabs(theta) <= Q_pole))
+    theta = AuxiliaryAngle(std::sin(phi));
   ForwardEpilogue(_coords, Q_C_x * lam * (Q_D - std::sqrt(1 + theta * theta)), Q_C_y * theta);
 }
 
 void TGIS_CSProjPutnins_P6::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
-  const double theta = y / Q_C_y;
-  if (!WithinPoleLines(_coords, theta, std::numbers::sqrt3)) return;
+  double theta = y / Q_C_y;
+  if (!WithinPoleLines(_coords, theta, Q_pole)) return;
+  theta = std::clamp(theta, -Q_pole, Q_pole);
   const double r = std::sqrt(1 + theta * theta);
-  InverseEpilogue(_coords, x / (Q_C_x * (Q_D - r)),
-                  SafeArcSin(((Q_A - r) * theta - std::log(theta + r)) / Q_B));
+  // On the pole line the sine is 1 within rounding.
+  const double s = std::clamp(((Q_A - r) * theta - std::log(theta + r)) / Q_B, -1.0, 1.0);
+  InverseEpilogue(_coords, x / (Q_C_x * (Q_D - r)), std::asin(s));
 }
 
 TGIS_CSProjPutnins_P6p::TGIS_CSProjPutnins_P6p(int _epsg, std::string_view _wkt)
@@ -355,4 +381,5 @@ TGIS_CSProjPutnins_P6p::TGIS_CSProjPutnins_P6p(int _epsg, std::string_view _wkt)
   Q_C_x = 0.44329;
   Q_C_y = 0.80404;
   Q_D = 3;
+  TGIS_CSProjPutnins_P6::PrepareParams();
 }

@@ -114,11 +114,16 @@ class TGIS_CSProjPutnins_P6 : public geodesy::ProjectionClass<TGIS_CSProjPutnins
  protected:
   void PrepareParams() override;
 
+  // theta where (A - r) theta - ln(theta + r) = s B, r = sqrt(1 + theta^2), for s = sin(phi).
+  double AuxiliaryAngle(double _s) const;
+
   double Q_A = 4;
   double Q_B = 2.147143718212938;
   double Q_C_x = 1.01346;
   double Q_C_y = 0.9191;
   double Q_D = 2;
+  // The auxiliary angle at the poles.
+  double Q_pole = std::numbers::sqrt3;
 };
 
 class TGIS_CSProjPutnins_P6p

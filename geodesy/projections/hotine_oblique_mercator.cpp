@@ -1,6 +1,7 @@
 #include "geodesy/projections/hotine_oblique_mercator.h"
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/near_unit_arc_sin.h"
 #include "geodesy/projections/swiss_oblique_mercator.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -82,7 +83,18 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::PrepareParams() {
   double lam0, gamma0;
   if (Q_azi) {
     gamma0 = std::asin(std::sin(alpha) / D);
-    lam0 = lamc - std::asin(0.5 * (F - 1 / F) * std::tan(gamma0)) / B;
+    // At right angles to the meridian the arcsine's argument is 1 exactly ((F - 1/F)/2 is
+    // sqrt(D^2 - 1), the tangent its inverse), which rounding carries to either side: past 1
+    // it has no arcsine, short of it the arcsine is centimetres off.
+    const double shift = 0.5 * (F - 1 / F) * std::tan(gamma0);
+    double turn;
+    if (std::fabs(std::fabs(alpha) - kHalfPi) <= 1e-12)
+      turn = std::copysign(kHalfPi, shift);
+    else if (!geodesy::NearUnitArcSin(shift, 1e-14, turn)) {
+      RejectParameters();
+      return;
+    }
+    lam0 = lamc - turn / B;
     Q_lamc = lamc;
   } else {
     const double H = tsB(phi1, B), L = tsB(phi2, B);
@@ -128,6 +140,12 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::Project3D_Ref(TGIS_Point3D& _coor
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   const double AB = Q_al / Q_bl;
+  // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
+  // centre, on the ellipsoid) the scaled longitudes overlap another place's: refused.
+  if (std::fabs(Q_bl * lam) > std::numbers::pi) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double V = std::sin(Q_bl * lam);
   double U, u;
   if (std::fabs(std::fabs(phi) - kHalfPi) <= 1e-7) {
@@ -160,7 +178,9 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::Unproject3D_Ref(TGIS_Point3D& _co
   const double Vl = std::sin(Q_bl * u / Q_al);
   const double U = 2 * (Vl * Q_cosgam + S * Q_singam) / (Q + 1 / Q);
   double lam, phi;
-  if (std::fabs(std::fabs(U) - 1) < 1e-7) {
+  // Only at the poles themselves (within rounding): 1 - U shrinks with the square of the
+  // distance from a pole, so a wider margin would put places a kilometre from it on it.
+  if (std::fabs(U) >= 1 - 1e-15) {
     lam = 0;
     phi = U < 0 ? -kHalfPi : kHalfPi;
   } else {

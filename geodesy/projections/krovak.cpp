@@ -93,6 +93,8 @@ void TGIS_CSProjKrovak::PrepareParams() {
   }
   Q_ro0 = P_k0 * Q_n0 / std::tan(Q_phi1);
   SetValidity(17 * kDegree, kDeg9_99, 49 * kDegree, kDeg9_99);
+  // The cone takes the whole globe but for the oblique south pole.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjKrovak::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -102,9 +104,24 @@ void TGIS_CSProjKrovak::Project3D_Ref(TGIS_Point3D& _coords) {
   const double U = 2 * (std::atan(Q_k1 * std::pow(std::tan(phi / 2 + kQuarterPi), Q_alph) /
                                   std::pow((1 + es) / (1 - es), Q_alph * e * 0.5)) -
                         kQuarterPi);
-  const double V = Q_alph * (Q_lonc - lam);
+  // Past half a turn of the conformal sphere's longitude (within a tenth of a degree of the
+  // meridian opposite the centre) the sphere's scaled longitudes overlap: refused.
+  const double V = Q_alph * AdjustLongitude(Q_lonc - lam);
+  if (std::fabs(V) > std::numbers::pi) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double T = std::asin(Q_cosam * std::sin(U) + Q_sinam * std::cos(U) * std::cos(V));
-  const double D = std::asin(std::cos(U) * std::sin(V) / std::cos(T));
+  // The oblique south pole lies at infinity; the north pole is the apex.
+  if (T <= -kHalfPi + 1e-10) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  // The longitude around the cone from both its sine and cosine: a place more than a quarter
+  // turn from the centre's meridian lies beyond, not folded back onto a nearer one (the cone
+  // spans less than a turn, so every longitude keeps its own ray).
+  const double D = std::atan2(std::cos(U) * std::sin(V),
+                              Q_cosam * std::cos(U) * std::cos(V) - Q_sinam * std::sin(U));
   const double theta = Q_n * D;
   const double r = Q_ro0 * std::pow(std::tan(Q_phi1 / 2 + kQuarterPi), Q_n) /
                    std::pow(std::tan(T / 2 + kQuarterPi), Q_n);
@@ -151,12 +168,23 @@ void TGIS_CSProjKrovak::Unproject3D_Ref(TGIS_Point3D& _coords) {
     }
   }
   const double r = std::hypot(xp, yp);
-  const double D = std::atan2(yp, xp) / std::sin(Q_phi1);
+  // The apex has every direction; atan2 of signed zeros would take it for half a turn.
+  const double D = r == 0 ? 0 : std::atan2(yp, xp) / std::sin(Q_phi1);
+  // Beyond half a turn of the oblique sphere around the cone no place has an image.
+  if (std::fabs(D) - std::numbers::pi > 1e-12) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double T =
       2 *
       (std::atan(std::pow(Q_ro0 / r, 1 / Q_n) * std::tan(Q_phi1 / 2 + kQuarterPi)) - kQuarterPi);
-  const double U = std::asin(Q_cosam * std::sin(T) - Q_sinam * std::cos(T) * std::cos(D));
-  const double V = std::asin(std::cos(T) * std::sin(D) / std::cos(U));
+  // Latitude and longitude from both their sines and cosines, which keeps the poles exact and
+  // a place more than a quarter turn from the centre's meridian unfolded.
+  const double across = std::cos(T) * std::sin(D);
+  const double along = Q_cosam * std::cos(T) * std::cos(D) + Q_sinam * std::sin(T);
+  const double U = std::atan2(Q_cosam * std::sin(T) - Q_sinam * std::cos(T) * std::cos(D),
+                              std::hypot(across, along));
+  const double V = std::atan2(across, along);
   const double lam = Q_lonc - V / Q_alph;
   const double e = P_e;
   const double c = std::pow(Q_k1, -1 / Q_alph) * std::pow(std::tan(U / 2 + kQuarterPi), 1 / Q_alph);

@@ -140,20 +140,36 @@ void TGIS_CSProjOblatedEqualArea::Project3D_Ref(TGIS_Point3D& _coords) {
   const double h = std::sin(0.5 * SafeArcCos(Q_sp0 * sp + Q_cp0 * cp * cl));
   const double mm = SafeArcSin(h * std::sin(az));
   const double nn = SafeArcSin(h * std::cos(az) * std::cos(mm) / std::cos(mm * Q_two_r_m));
-  ForwardEpilogue(_coords, Q_m * std::sin(mm * Q_two_r_m) * std::cos(nn) / std::cos(nn * Q_two_r_n),
-                  Q_n * std::sin(nn * Q_two_r_n));
+  const double x = Q_m * std::sin(mm * Q_two_r_m) * std::cos(nn) / std::cos(nn * Q_two_r_n);
+  const double y = Q_n * std::sin(nn * Q_two_r_n);
+  // Far from the centre the arcsines fold the oblated shape over itself, and a point there is
+  // another place's too: only a point that names its own place back is kept.
+  if (FError == GIS_PROJ_ERROR_NONE) {
+    const TGIS_Point back = PlaceOf(x, y);
+    if (FError != GIS_PROJ_ERROR_NONE || std::fabs(back.Y - phi) > 1e-9 ||
+        std::fabs(AdjustLongitude(back.X - lam)) * cp > 1e-9) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+  }
+  ForwardEpilogue(_coords, x, y);
 }
 
-void TGIS_CSProjOblatedEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords) {
-  double x, y;
-  if (!InversePrologue(_coords, x, y)) return;
-  const double nn = Q_hn * SafeArcSin(y * Q_rn);
-  const double mm = Q_hm * SafeArcSin(x * Q_rm * std::cos(nn * Q_two_r_n) / std::cos(nn));
+TGIS_Point TGIS_CSProjOblatedEqualArea::PlaceOf(double _x, double _y) {
+  const double nn = Q_hn * SafeArcSin(_y * Q_rn);
+  const double mm = Q_hm * SafeArcSin(_x * Q_rm * std::cos(nn * Q_two_r_n) / std::cos(nn));
   const double xp = 2 * std::sin(mm);
   const double yp = 2 * std::sin(nn) * std::cos(mm * Q_two_r_m) / std::cos(mm);
   const double az = SafeArcTan2(xp, yp) - Q_theta;
   const double z = 2 * SafeArcSin(0.5 * std::hypot(xp, yp));
   const double sz = std::sin(z), cz = std::cos(z), ca = std::cos(az);
-  InverseEpilogue(_coords, SafeArcTan2(sz * std::sin(az), Q_cp0 * cz - Q_sp0 * sz * ca),
-                  SafeArcSin(Q_sp0 * cz + Q_cp0 * sz * ca));
+  return {SafeArcTan2(sz * std::sin(az), Q_cp0 * cz - Q_sp0 * sz * ca),
+          SafeArcSin(Q_sp0 * cz + Q_cp0 * sz * ca)};
+}
+
+void TGIS_CSProjOblatedEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  const TGIS_Point place = PlaceOf(x, y);
+  InverseEpilogue(_coords, place.X, place.Y);
 }

@@ -39,6 +39,12 @@ class TGIS_CSProjOblatedEqualArea : public geodesy::ProjectionClass<TGIS_CSProjO
  protected:
   void PrepareParams() override;
 
+ private:
+  // The place (longitude from the central meridian, latitude) of a plane point in units of the
+  // radius; Error is set where an arcsine's value lies beyond 1.
+  TGIS_Point PlaceOf(double _x, double _y);
+
+ protected:
   double Q_theta = 0;
   double Q_m = 1, Q_n = 1;
   double Q_two_r_m = 2, Q_two_r_n = 2;

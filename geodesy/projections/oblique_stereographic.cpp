@@ -28,8 +28,12 @@ void TGIS_CSProjObliqueStereographic::PrepareParams() {
   Q_en_C = std::sqrt(1 + es * std::pow(cosphi0, 4) / (1 - es));
   Q_phic0 = std::asin(sinphi0 / Q_en_C);
   Q_en_ratexp = Q_en_C * e * 0.5;
-  Q_en_K = std::tan(Q_phic0 / 2 + kQuarterPi) /
-           (std::pow(std::tan(P_phi0 / 2 + kQuarterPi), Q_en_C) * SR(e * sinphi0, Q_en_ratexp));
+  // At a pole both tangents vanish (south) or overflow (north) while their ratio tends to 1.
+  const bool polar = std::fabs(std::fabs(P_phi0) - kHalfPi) < 1e-10;
+  const double tangents = polar ? 1
+                                : std::tan(Q_phic0 / 2 + kQuarterPi) /
+                                      std::pow(std::tan(P_phi0 / 2 + kQuarterPi), Q_en_C);
+  Q_en_K = tangents / SR(e * sinphi0, Q_en_ratexp);
   Q_sinc0 = std::sin(Q_phic0);
   Q_cosc0 = std::cos(Q_phic0);
   Q_r2 = 2 * R;
@@ -47,8 +51,21 @@ void TGIS_CSProjObliqueStereographic::Project3D_Ref(TGIS_Point3D& _coords) {
                                    SR(Q_en_e * std::sin(phi), Q_en_ratexp)) -
                      kHalfPi;
   const double L = Q_en_C * lam;
+  // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
+  // origin) the scaled longitudes overlap another place's: refused.
+  if (std::fabs(L) > std::numbers::pi) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double sinchi = std::sin(chi), coschi = std::cos(chi), cosL = std::cos(L);
-  const double k = P_k0 * Q_r2 / (1 + Q_sinc0 * sinchi + Q_cosc0 * coschi * cosL);
+  // The point opposite the origin lies at infinity (beyond rounding, the frame refuses what
+  // lies too far).
+  const double toward = 1 + Q_sinc0 * sinchi + Q_cosc0 * coschi * cosL;
+  if (!(toward > 0)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  const double k = P_k0 * Q_r2 / toward;
   ForwardEpilogue(_coords, k * coschi * std::sin(L),
                   k * (Q_cosc0 * sinchi - Q_sinc0 * coschi * cosL));
 }

@@ -1,5 +1,7 @@
 #include "geodesy/projections/polyconic_world.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "geodesy/angle_constants.h"
@@ -10,7 +12,11 @@ constexpr double kTol = 1e-10;
 // Half-extent of the sheet around its centre: 34.99 degrees.
 constexpr double kSheetHalfExtent = 0.610690705272816;
 constexpr double kLatitudeLimit = 1.570621793869697;  // 89.99 degrees
-constexpr int kInverseIterations = 100;
+constexpr int kInverseIterations = 1000;
+// The inverse's steps settle to some 6e-5 m, so a place comes back within about 1e-11 radian;
+// far from the sheet rounding keeps them from settling that close, and a point within kTol is
+// taken there.
+constexpr double kInverseTol = 1e-11;
 
 }  // namespace
 
@@ -30,10 +36,12 @@ TGIS_CSProjRectangularPolyconic::TGIS_CSProjRectangularPolyconic(int _epsg, std:
 
 void TGIS_CSProjRectangularPolyconic::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
-  Q_phi1 = FParameters.GetStandardParallel_1();
+  // The map is symmetric about the equator: a southern standard parallel spaces the meridians
+  // as its northern mirror does.
+  Q_phi1 = std::fabs(FParameters.GetStandardParallel_1());
   Q_fxb = 0.5 * std::sin(Q_phi1);
-  // Unused for a standard parallel at or south of the equator, where the meridians keep the
-  // equator's spacing.
+  // Unused for a standard parallel on the equator, where the meridians keep the equator's
+  // spacing.
   Q_fxa = Q_fxb != 0 ? 0.5 / Q_fxb : 0;
 }
 
@@ -148,61 +156,111 @@ void TGIS_CSProjInternationalMapWorldPolyconic::PrepareParams() {
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), kSheetHalfExtent,
                              (Q_phi_1 + Q_phi_2) / 2, kSheetHalfExtent, -kLatitudeLimit,
                              kLatitudeLimit);
+  // The sheet's construction reaches past the sheet itself, up to where its circles no longer
+  // meet (which the construction refuses).
+  ProjectBeyondValidity();
 }
 
-void TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi, double& _x,
+bool TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi, double& _x,
                                                         double& _y, double& _yc) const {
   // The first parallel's ordinate depends on the meridian alone; the inverse needs it on the
   // equator too.
   const double t1 = _lam * Q_sphi_1;
   const double xc = Q_R_1 * std::sin(t1);
   _yc = Q_R_1 * (1 - std::cos(t1));
-  if (_phi == 0) {
-    _x = _lam;
-    _y = 0;
-    return;
-  }
   const double sp = std::sin(_phi);
   const double m = MeridianDistance(_phi, sp, std::cos(_phi), Q_en);
   const double xa = Q_Pp + Q_Qp * m;
   const double ya = Q_P + Q_Q * m;
-  const double r = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * sp * sp));
-  const double root = std::sqrt(std::fabs(r * r - xa * xa));
-  const double c = ya - r + (_phi < 0 ? -root : root);
   const double t2 = _lam * Q_sphi_2;
   const double xb = Q_R_2 * std::sin(t2);
   const double yb = Q_C2 + Q_R_2 * (1 - std::cos(t2));
   const double d = (xb - xc) / (yb - _yc);
+  // The equator's circle is a straight line through the central meridian's point, where the
+  // meridian's line meets it: the limit of its neighbours (not the point (lam, 0), which lies
+  // thousands of kilometres from them).
+  if (std::fabs(_phi) < 1e-100) {
+    _x = xc + d * (ya - _yc);
+    _y = ya;
+    return true;
+  }
+  // Near the equator the parallel's radius r grows without bound and the construction's
+  // differences of large numbers (r less a root nearly r) lose every digit: each is taken in the
+  // form that keeps them.
+  const double r = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * sp * sp));
+  const double square = r * r - xa * xa;
+  if (!(square >= 0)) return false;
+  const double root = std::sqrt(square);
+  const double sign = _phi < 0 ? -1 : 1;
+  // The parallel's offset along the central meridian, c = ya - r + sign * root.
+  const double c = ya - sign * xa * xa / (root + std::fabs(r));
   const double b = xc + d * (c + r - _yc);
-  const double s = _phi > 0 ? -1 : 1;
-  _x = (b + s * d * std::sqrt(std::fabs(r * r * (1 + d * d) - b * b))) / (1 + d * d);
-  _y = c + r + s * std::sqrt(std::fabs(r * r - _x * _x));
+  // The abscissa where the parallel's circle meets the meridian's line (none where it misses):
+  // (b - sign d q) / (1 + d^2), with q^2 = r^2 (1 + d^2) - b^2 = r^2 - (b - d r)(b + d r).
+  const double lead = (xc + d * (c - _yc)) * (b + d * r);
+  const double across = r * r - lead;
+  if (!(across >= 0)) return false;
+  const double q = std::sqrt(across);
+  _x = lead == 0 ? 0 : lead / (b + sign * d * q);
+  const double along = r * r - _x * _x;
+  if (!(along >= 0)) return false;
+  // c + r - sign * sqrt(r^2 - x^2).
+  _y = c + sign * _x * _x / (std::fabs(r) + std::sqrt(along));
+  return true;
 }
 
 void TGIS_CSProjInternationalMapWorldPolyconic::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   double x, y, yc;
-  PointAt(lam, phi, x, y, yc);
+  // Far from the sheet the parallels' arcs wrap round and cross other places' images: only a
+  // point that names its own place back is kept.
+  double backLam, backPhi;
+  if (!PointAt(lam, phi, x, y, yc) || !PlaceOf(x, y, backLam, backPhi) ||
+      std::fabs(backPhi - phi) > 1e-8 || std::fabs(backLam - lam) * std::cos(phi) > 1e-8) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   ForwardEpilogue(_coords, x, y);
 }
 
 void TGIS_CSProjInternationalMapWorldPolyconic::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
+  double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+bool TGIS_CSProjInternationalMapWorldPolyconic::PlaceOf(double _x, double _y, double& _lam,
+                                                        double& _phi) const {
   double phi = Q_phi_2;
-  double lam = x / std::cos(Q_phi_2);
+  double lam = _x / std::cos(Q_phi_2);
   // Both coordinates must match: on the central meridian the abscissa is right from the first
   // pass while the latitude still has to be found.
+  double miss = std::numeric_limits<double>::infinity();
   for (int pass = 0; pass <= kInverseIterations; ++pass) {
     double tx, ty, yc;
-    PointAt(lam, phi, tx, ty, yc);
-    phi = (phi - Q_phi_1) * (y - yc) / (ty - yc) + Q_phi_1;
-    lam = tx != 0 ? lam * x / tx : 0;
-    if (std::fabs(tx - x) <= kTol && std::fabs(ty - y) <= kTol) {
-      InverseEpilogue(_coords, lam, phi);
-      return;
+    if (!PointAt(lam, phi, tx, ty, yc)) return false;
+    const double off = std::max(std::fabs(tx - _x), std::fabs(ty - _y));
+    // The best pass so far, which the last resort takes.
+    if (off < miss) {
+      miss = off;
+      _lam = lam;
+      _phi = phi;
     }
+    const bool done = off <= kInverseTol;
+    // A step is taken only by a coordinate still off: the first parallel's ordinate equals the
+    // point's on the equator, where the latitude's step would divide by zero.
+    if (std::fabs(ty - _y) > kInverseTol) {
+      if (ty == yc) return false;
+      phi = (phi - Q_phi_1) * (_y - yc) / (ty - yc) + Q_phi_1;
+    }
+    if (tx != 0 && std::fabs(tx - _x) > kInverseTol) lam = lam * _x / tx;
+    if (done) return true;
   }
-  Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+  return miss <= kTol;
 }

@@ -42,7 +42,10 @@ class TGIS_CSProjInternationalMapWorldPolyconic
  private:
   // The image of (lam, phi) in units of the semi-major axis; _yc is the ordinate of the first
   // standard parallel on the meridian lam, which the inverse interpolates against.
-  void PointAt(double _lam, double _phi, double& _x, double& _y, double& _yc) const;
+  bool PointAt(double _lam, double _phi, double& _x, double& _y, double& _yc) const;
+  // The place of a plane point (units of the semi-major axis); false where the steps do not
+  // settle.
+  bool PlaceOf(double _x, double _y, double& _lam, double& _phi) const;
 
   // The central meridian's arc maps linearly onto the image of the central meridian.
   double Q_P = 0;

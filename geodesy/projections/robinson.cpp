@@ -45,7 +45,8 @@ void TGIS_CSProjRobinson::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   const double aphi = std::fabs(phi);
-  const int i = std::min(static_cast<int>(aphi * kBandsPerRadian), 17);
+  // The pole is the last row itself.
+  const int i = std::min(static_cast<int>(std::floor(aphi * kBandsPerRadian + 1e-15)), 18);
   const double z = (aphi - i * kBand) / kDegree;
   const double y = Cubic(kRobinsonY[i], z) * kScaleY;
   ForwardEpilogue(_coords, Cubic(kRobinsonX[i], z) * kScaleX * lam, phi < 0 ? -y : y);
@@ -71,7 +72,7 @@ void TGIS_CSProjRobinson::Unproject3D_Ref(TGIS_Point3D& _coords) {
     for (int step = 0; step < kMaxNewtonSteps; ++step) {
       const double delta = Cubic(band, h) / CubicDerivative(band, h);
       h -= delta;
-      if (std::fabs(delta) < 1e-7) break;
+      if (std::fabs(delta) < 1e-13) break;
     }
     phi = (5 * i + h) * kDegree;
     if (y < 0) phi = -phi;

@@ -24,21 +24,34 @@ bool InvertForwardSeries(const Forward& _forward, const Inverse& _inverse,
   constexpr double tolerance = 1.5e-10;
   constexpr double step = 1e-7;
   _answer = _inverse(_plane);
-  for (int i = 0; i < 12; ++i) {
-    const TGIS_Point at = _forward(_answer);
+  TGIS_Point at = _forward(_answer);
+  double error = std::hypot(at.X - _plane.X, at.Y - _plane.Y);
+  // Far from the central line the approximate inverse starts far off, where a full step may
+  // overshoot: a step that does not bring the forward nearer is halved until it does.
+  for (int i = 0; i < 60 && !(error <= settled); ++i) {
     const double ex = at.X - _plane.X, ey = at.Y - _plane.Y;
-    if (std::hypot(ex, ey) <= settled) return true;
     const TGIS_Point east = _forward({_answer.X + step, _answer.Y});
     const TGIS_Point north = _forward({_answer.X, _answer.Y + step});
     const double a = (east.X - at.X) / step, b = (north.X - at.X) / step;
     const double c = (east.Y - at.Y) / step, d = (north.Y - at.Y) / step;
     const double det = a * d - b * c;
     if (!(std::fabs(det) > 0)) return false;
-    _answer.X -= (d * ex - b * ey) / det;
-    _answer.Y -= (a * ey - c * ex) / det;
+    const double dx = (d * ex - b * ey) / det, dy = (a * ey - c * ex) / det;
+    bool nearer = false;
+    for (double scale = 1; scale > 1e-6 && !nearer; scale /= 2) {
+      const TGIS_Point next{_answer.X - scale * dx, _answer.Y - scale * dy};
+      const TGIS_Point there = _forward(next);
+      const double next_error = std::hypot(there.X - _plane.X, there.Y - _plane.Y);
+      if (next_error < error) {
+        _answer = next;
+        at = there;
+        error = next_error;
+        nearer = true;
+      }
+    }
+    if (!nearer) break;
   }
-  const TGIS_Point back = _forward(_answer);
-  return std::hypot(back.X - _plane.X, back.Y - _plane.Y) <= tolerance;
+  return error <= tolerance;
 }
 
 }  // namespace geodesy

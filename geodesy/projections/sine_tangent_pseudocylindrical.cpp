@@ -188,8 +188,9 @@ TGIS_CSProjNellHammer::TGIS_CSProjNellHammer(int _epsg, std::string_view _wkt)
 
 void TGIS_CSProjNellHammer::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
-  // Towards the poles the inverse's steps no longer settle: the map stops at 69.99 degrees.
+  // The map is drawn to 69.99 degrees; the formulas reach the poles.
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, 1.2215559434708312);
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjNellHammer::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -207,17 +208,19 @@ void TGIS_CSProjNellHammer::Unproject3D_Ref(TGIS_Point3D& _coords) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
+  // The slope of y vanishes at the poles: within 1e-7 radian of one (1e-14 in y) the point is
+  // the pole, and nearer the steps only halve the error, so enough of them are allowed to settle
+  // to the last digits.
+  if (2 * (kHalfPi - 1) - std::fabs(y) <= 1e-14) {
+    InverseEpilogue(_coords, 2 * x, std::copysign(kHalfPi, y));
+    return;
+  }
   double theta = 0;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 60; ++i) {
     const double c = std::cos(theta / 2);
     const double v = (theta - std::tan(theta / 2) - y / 2) / (1 - 0.5 / (c * c));
     theta -= v;
-    if (std::fabs(v) < 1e-7) {
-      InverseEpilogue(_coords, 2 * x / (1 + std::cos(theta)), theta);
-      return;
-    }
+    if (std::fabs(v) < 1e-12) break;
   }
-  // Next to a pole the steps slow down (the slope of y vanishes there): the point is on the
-  // pole line of its own hemisphere, whichever side the last step overshot to.
-  InverseEpilogue(_coords, 2 * x, y < 0 ? -kHalfPi : kHalfPi);
+  InverseEpilogue(_coords, 2 * x / (1 + std::cos(theta)), theta);
 }

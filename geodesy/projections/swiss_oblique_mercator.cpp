@@ -40,6 +40,8 @@ void TGIS_CSProjSwissObliqueMercator::PrepareParams() {
   Q_K = L(chi0) - Q_c * (L(P_phi0) - Q_hlf_e * std::log((1 + sp) / (1 - sp)));
   Q_kR = P_k0 * std::sqrt(P_one_es) / (1 - sp * sp);
   SetValidityLatitudeBounded(P_lam0, kDeg44_99, P_phi0, kDeg44_99, -GIS_DEG_89_99, GIS_DEG_89_99);
+  // The formulas hold over the whole globe but for the oblique poles, which lie at infinity.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjSwissObliqueMercator::Project3D_Ref(TGIS_Point3D& _coords) {
@@ -50,9 +52,18 @@ void TGIS_CSProjSwissObliqueMercator::Project3D_Ref(TGIS_Point3D& _coords) {
       2 * std::atan(std::exp(Q_c * (L(phi) - Q_hlf_e * std::log((1 + sp) / (1 - sp))) + Q_K)) -
       kHalfPi;
   const double lamc = Q_c * lam;
+  // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
+  // centre) its scaled longitudes overlap: refused.
+  if (std::fabs(lamc) > std::numbers::pi) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double cosChi = std::cos(chi);
   const double chi1 = SafeArcSin(Q_cosp0 * std::sin(chi) - Q_sinp0 * cosChi * std::cos(lamc));
-  const double lam1 = SafeArcSin(cosChi * std::sin(lamc) / std::cos(chi1));
+  // The longitude along the oblique equator from both its sine and cosine: the hemisphere
+  // beyond a quarter turn from the centre lies beyond, not folded back onto the near one.
+  const double lam1 = std::atan2(cosChi * std::sin(lamc),
+                                 Q_sinp0 * std::sin(chi) + Q_cosp0 * cosChi * std::cos(lamc));
   ForwardEpilogue(_coords, Q_kR * lam1, Q_kR * L(chi1));
 }
 
@@ -61,9 +72,21 @@ void TGIS_CSProjSwissObliqueMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (!InversePrologue(_coords, x, y)) return;
   const double chi1 = 2 * (std::atan(std::exp(y / Q_kR)) - kQuarterPi);
   const double lam1 = x / Q_kR;
+  // Beyond half a turn along the oblique equator no place has an image.
+  if (std::fabs(lam1) - std::numbers::pi > 1e-12) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double cosChi1 = std::cos(chi1);
   const double chi = SafeArcSin(Q_cosp0 * std::sin(chi1) + Q_sinp0 * cosChi1 * std::cos(lam1));
-  const double lamc = SafeArcSin(cosChi1 * std::sin(lam1) / std::cos(chi));
+  // The longitude from both its sine and cosine: a place past the pole from the centre is not
+  // folded back onto the centre's side.
+  const double lamc = std::atan2(cosChi1 * std::sin(lam1),
+                                 Q_cosp0 * cosChi1 * std::cos(lam1) - Q_sinp0 * std::sin(chi1));
+  if (std::fabs(chi) >= kHalfPi - 1e-12) {
+    InverseEpilogue(_coords, 0, std::copysign(kHalfPi, chi));
+    return;
+  }
   const double con = (Q_K - L(chi)) / Q_c;
   double phi = chi;
   bool converged = false;

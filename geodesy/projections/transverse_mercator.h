@@ -1,9 +1,11 @@
 #pragma once
 
-// Transverse Mercator (ellipsoidal series and exact spherical formulas), its south-oriented
-// variant, and Universal Transverse Mercator, which derives its constants from a zone number.
+// Transverse Mercator (Krueger's series on the ellipsoid, closed formulas on the sphere), its
+// south-oriented variant, and Universal Transverse Mercator, which derives its constants from a
+// zone number.
 
 #include "geodesy/projection_class.h"
+#include "geodesy/projections/kruger_transverse_mercator.h"
 
 class TGIS_CSProjTransverseMercator
     : public geodesy::ProjectionClass<TGIS_CSProjTransverseMercator, TGIS_CSProjAbstract> {
@@ -15,17 +17,11 @@ class TGIS_CSProjTransverseMercator
  protected:
   void PrepareParams() override;
 
-  // Ellipsoid: e'^2; sphere: the scale factor.
+  // The sphere's scale factor, and half of it.
   double Q_esp = 0;
-  // Ellipsoid: meridian distance of the latitude of origin; sphere: half the scale factor.
   double Q_ml0 = 0;
-  TGIS_DoubleArray Q_en;
-
- private:
-  // The ellipsoidal series, in units of a relative to the origin (scale factor applied).
-  TGIS_Point EllipsoidForward(double _lam, double _phi) const;
-  // Their approximate inverse, the pole for a footpoint at or past it.
-  TGIS_Point EllipsoidSeriesInverse(double _x, double _y);
+  // The ellipsoid's map.
+  geodesy::KrugerTransverseMercator Q_kruger;
 };
 
 // Coordinates grow to the west and south: X = false easting - a*x, Y = false northing - a*y.

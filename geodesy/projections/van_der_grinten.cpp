@@ -8,6 +8,49 @@
 namespace {
 
 constexpr double kTol = 1e-10;
+// Within this share of the central meridian's or equator's reach the closed forms subtract
+// nearly equal large numbers (the circles there are nearly straight); the crossing of the
+// circles is found step by step instead, which converges fastest exactly there.
+constexpr double kNearStraight = 0.25;
+
+// The crossing of a meridian's circle and a parallel's circle in units where the poles lie at
+// (0, +-1): the meridian's passes through the poles and (_e, 0) with its centre on the x axis,
+// the parallel's through (0, _y0) with its centre on the y axis and curvature _k. Each is
+// taken as its sagitta, which keeps every digit where the circles are nearly straight. False
+// when the steps do not settle.
+bool CircleCrossing(double _e, double _y0, double _k, double& _x, double& _y) {
+  const double km = 2 * _e / (1 + _e * _e);
+  _x = _e;
+  _y = _y0;
+  for (int i = 0; i < 200; ++i) {
+    const double kx = _k * _x;
+    if (!(kx <= 1)) return false;
+    const double y = _y0 + _k * _x * _x / (1 + std::sqrt(1 - kx * kx));
+    const double ky = km * y;
+    if (!(ky <= 1)) return false;
+    const double x = _e - km * y * y / (1 + std::sqrt(1 - ky * ky));
+    const bool settled = std::fabs(x - _x) <= 1e-15 * std::fabs(x) &&
+                         std::fabs(y - _y) <= 1e-15 * std::fabs(y);
+    _x = x;
+    _y = y;
+    if (settled) return true;
+  }
+  return false;
+}
+
+// The curvature of a circle centred on the y axis through (0, y0) and a point _rise above y0 at
+// the squared abscissa _xb2.
+double Curvature(double _xb2, double _rise) { return 2 * _rise / (_xb2 + _rise * _rise); }
+
+// Van der Grinten I's parallel of p = |phi| / (pi/2) in units of pi: through the central
+// meridian at tan(theta/2), theta = asin p, and the bounding circle at height p / (2 - p).
+void GrintenParallel(double _p, double& _y0, double& _k) {
+  const double q = std::sqrt(1 - _p * _p);
+  _y0 = _p / (1 + q);
+  // p / (2 - p) - tan(theta / 2), and the squared abscissa 1 - (p / (2 - p))^2 there.
+  const double rise = _p * _p * (1 + q - _p) / ((2 - _p) * (1 + q) * (1 + q));
+  _k = Curvature(4 * (1 - _p) / ((2 - _p) * (2 - _p)), rise);
+}
 
 }  // namespace
 
@@ -37,11 +80,20 @@ void TGIS_CSProjVanDerGrinten_I::Project3D_Ref(TGIS_Point3D& _coords) {
   }
   p = std::min(p, 1.0);
   double x = 0, y = 0;
-  if (std::fabs(phi) <= kTol) {
-    x = lam;
-  } else if (std::fabs(lam) <= kTol || std::fabs(p - 1) < kTol) {
+  const bool pole = std::fabs(p - 1) < kTol;
+  double cx = 0, cy = 0;
+  bool crossed = false;
+  if (!pole && (std::fabs(lam / kPi) < kNearStraight || p < kNearStraight)) {
+    double y0, k;
+    GrintenParallel(p, y0, k);
+    crossed = CircleCrossing(std::fabs(lam / kPi), y0, k, cx, cy);
+  }
+  if (pole) {
     y = kPi * std::tan(std::asin(p) / 2);
     if (phi < 0) y = -y;
+  } else if (crossed) {
+    x = std::copysign(kPi * cx, lam);
+    y = std::copysign(kPi * cy, phi);
   } else {
     const double a = 0.5 * std::fabs(kPi / lam - lam / kPi);
     const double root = std::sqrt(1 - p * p);
@@ -66,32 +118,39 @@ void TGIS_CSProjVanDerGrinten_I::Project3D_Ref(TGIS_Point3D& _coords) {
 void TGIS_CSProjVanDerGrinten_I::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
-  constexpr double pi2 = kPi * kPi;
-  const double x2 = x * x;
-  double lam = 0, phi = 0;
-  if (std::fabs(y) < kTol) {
-    if (std::fabs(x) > kTol)
-      lam = 0.5 * (x2 - pi2 + std::sqrt(x2 * x2 + 2 * pi2 * (x2 + pi2 / 2))) / x;
-  } else {
-    const double ay = std::fabs(y), y2 = y * y, r = x2 + y2;
-    const double c1 = -kPi * ay * (r + pi2);
-    const double c3 = r * r + 2 * kPi * (ay * r + kPi * (y2 + kPi * (ay + kHalfPi)));
-    const double c2 = (c1 + pi2 * (r - 3 * y2)) / c3;
-    const double c0 = kPi * ay;
-    const double al = c1 / c3 - c2 * c2 / 3;
-    const double m = 2 * std::sqrt(-al / 3);
-    const double d = 3 * ((2.0 / 27) * c2 * c2 * c2 + (c0 * c0 - c2 * c1 / 3) / c3) / (al * m);
-    if (std::fabs(d) - kTol > 1) {
-      FError = GIS_PROJ_ERROR_DOMAIN;
-    } else {
-      const double delta = std::fabs(d) > 1 ? (d > 0 ? 0 : kPi) : std::acos(d);
-      phi = kPi * (m * std::cos(delta / 3 + 4 * kPi / 3) - c2 / 3);
-      if (y < 0) phi = -phi;
-      const double t = r * r + 2 * pi2 * (x2 - y2 + pi2 / 2);
-      if (std::fabs(x) > kTol) lam = 0.5 * (r - pi2 + (t <= 0 ? 0 : std::sqrt(t))) / x;
-    }
+  // In units of pi: the map is the unit disc.
+  const double ax = std::fabs(x / kPi), ay = std::fabs(y / kPi);
+  const double r2 = ax * ax + ay * ay;
+  if (r2 > 1 + kTol) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
   }
-  InverseEpilogue(_coords, lam, phi);
+  // The meridian: the circle through the poles and the point, centred at (m, 0) on the x axis,
+  // meets the equator at m + sqrt(m^2 + 1), taken without cancelling.
+  double e = 0;
+  if (ax > 0) {
+    const double m = (r2 - 1) / (2 * ax);
+    const double root = std::sqrt(m * m + 1);
+    e = m < 0 ? 1 / (root - m) : m + root;
+  }
+  // The parallel: the one whose circle passes through the point. Higher parallels cross the
+  // point's abscissa higher up (or end before it), so the latitude is bisected to its last
+  // digit.
+  double lo = 0, hi = 1;
+  if (ay > 0) {
+    for (int i = 0; i < 200; ++i) {
+      const double mid = (lo + hi) / 2;
+      if (mid <= lo || mid >= hi) break;
+      double y0, k;
+      GrintenParallel(mid, y0, k);
+      const double kx = k * ax;
+      const bool above = !(kx <= 1) || y0 + k * ax * ax / (1 + std::sqrt(1 - kx * kx)) > ay;
+      (above ? hi : lo) = mid;
+    }
+  } else {
+    hi = 0;
+  }
+  InverseEpilogue(_coords, std::copysign(kPi * e, x), std::copysign(kHalfPi * (lo + hi) / 2, y));
 }
 
 // Van der Grinten II and III --------------------------------------------------------------------
@@ -112,15 +171,20 @@ void TGIS_CSProjVanDerGrinten_II::Project3D_Ref(TGIS_Point3D& _coords) {
   if (std::fabs(lam) < kTol) {
     y = kPi * b / (1 + c);
   } else {
+    // Near the central meridian a grows without bound; each difference of nearly equal
+    // terms below is taken in a form that keeps its digits.
     const double a = 0.5 * std::fabs(kPi / lam - lam / kPi);
     if (Q_mode == 1) {
       const double x1 = b / (1 + c);
-      x = kPi * (std::sqrt(a * a + 1 - x1 * x1) - a);
+      // sqrt(a^2 + 1 - x1^2) - a.
+      x = kPi * (1 - x1 * x1) / (std::sqrt(a * a + 1 - x1 * x1) + a);
       y = kPi * x1;
     } else {
-      const double x1 = (c * std::sqrt(1 + a * a) - a * c * c) / (1 + a * a * b * b);
-      x = kPi * x1;
-      y = kPi * std::sqrt(1 + kTol - x1 * (x1 + 2 * a));
+      // x1 = (c sqrt(1 + a^2) - a c^2) / (1 + a^2 b^2) and y = sqrt(1 - x1 (x1 + 2a)), with
+      // 1 - c^2 = b^2: the equator lies on y = 0 exactly, not a fixed margin north of it.
+      const double root = std::sqrt(1 + a * a);
+      x = kPi * c / (root + a * c);
+      y = kPi * b * root / (root + a * c);
     }
     if (lam < 0) x = -x;
   }
@@ -154,9 +218,23 @@ void TGIS_CSProjVanDerGrinten_IV::Project3D_Ref(TGIS_Point3D& _coords) {
   }
   const double b = std::fabs(2 * phi / kPi);
   const double b2 = b * b;
-  const double c = (b * (8 - b * (b2 + 2)) - 5) * 0.5 / (b2 * (b - 1));
+  // (b (8 - b (b^2 + 2)) - 5) / (2 b^2 (b - 1)) with the factor b - 1 divided out.
+  const double c = (5 - b * (3 + b * (1 + b))) / (2 * b2);
   const double c2 = c * c;
   const double dd = 2 * lam / kPi;
+  if (std::fabs(dd) < 2 * kNearStraight || b < kNearStraight) {
+    // In units of pi/2 the parallel crosses the central meridian at b and the meridian of 90
+    // degrees (the circle of radius 1) (1 - b^2) / (2 (b + c)) higher, at the squared abscissa
+    // (1 - b^2) (u^2 - 1) / (u + b)^2, u = b + 2c.
+    const double u = b + 2 * c;
+    const double k =
+        Curvature((1 - b2) * (u * u - 1) / ((u + b) * (u + b)), (1 - b2) / (2 * (b + c)));
+    double cx, cy;
+    if (CircleCrossing(std::fabs(dd), b, k, cx, cy)) {
+      ForwardEpilogue(_coords, std::copysign(kHalfPi * cx, lam), std::copysign(kHalfPi * cy, phi));
+      return;
+    }
+  }
   double d = std::sqrt((dd + 1 / dd) * (dd + 1 / dd) - 4);
   if (std::fabs(lam) < kHalfPi) d = -d;
   const double m = (b + c) * (b + c);

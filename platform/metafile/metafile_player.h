@@ -31,6 +31,11 @@ enum MetafileMapMode : int {
 // Ways a new clip combines with the present one.
 enum ClipCombine : int { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kClipCopy = 5 };
 
+// The style a plain pen (of a pen record, not an extended one) of `width` draws with. One wider
+// than a pixel draws like a geometric pen, its end and join from the style, and solid whatever
+// its dash style: only one-pixel plain pens are dashed.
+int PlainPenStyle(int style, int width);
+
 struct MetafileBrush {
   QBrush brush;  // Qt::NoBrush for the null brush
   bool hatched = false;

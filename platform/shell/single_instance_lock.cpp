@@ -2,12 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 SingleInstanceLock::SingleInstanceLock(const std::string& folder, const std::string& name) {
-  const std::string path = folder + "/" + name;
+  // In a folder every user may write to (the temporary folder, when the session has no runtime
+  // folder of its own) each user has a lock of their own: one user's copy, or the file it left,
+  // never keeps another user's from starting.
+  struct stat info {};
+  const bool shared = ::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_IWOTH) != 0;
+  const std::string path =
+      folder + "/" + name + (shared ? "-" + std::to_string(::getuid()) : std::string());
   // Never through a link: the temporary folder, the fallback, is shared by every user.
   const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (handle < 0) return;

@@ -2,7 +2,9 @@
 
 // Marks that one copy of a program runs: a lock file of the given name in the runtime folder,
 // held with an exclusive flock for as long as the object lives. The system drops the lock when
-// the process ends, however it ends, so a crashed copy never blocks the next start.
+// the process ends, however it ends, so a crashed copy never blocks the next start. In a folder
+// that every user may write to, the file's name carries the user's number: each user has a lock
+// of their own.
 
 #include <string>
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -22,6 +24,29 @@ std::string VariableOrHome(const char* name, const char* underHome) {
   return folder;
 }
 
+// The folder `variable` names in the desktop's user-dirs file, read the way xdg-user-dir reads
+// it: lines `XDG_DOCUMENTS_DIR="$HOME/Dokumente"`, each path absolute or under $HOME.
+std::optional<std::string> UserDirsFolder(const std::string& variable) {
+  std::ifstream file(ConfigHomeFolder() + "/user-dirs.dirs");
+  std::optional<std::string> found;
+  for (std::string line; std::getline(file, line);) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    if (line.compare(start, variable.size() + 2, variable + "=\"") != 0) continue;
+    const std::size_t open = start + variable.size() + 2;
+    const std::size_t close = line.find('"', open);
+    if (close == std::string::npos) continue;
+    std::string path = line.substr(open, close - open);
+    if (path.rfind("$HOME", 0) == 0 && (path.size() == 5 || path[5] == '/'))
+      path = HomeFolder() + path.substr(5);
+    else if (path.empty() || path[0] != '/')
+      continue;
+    // A later line wins, as when the shell reads the file.
+    found = path;
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -37,7 +62,12 @@ std::string ConfigHomeFolder() { return VariableOrHome("XDG_CONFIG_HOME", ".conf
 
 std::string StateHomeFolder() { return VariableOrHome("XDG_STATE_HOME", ".local/state"); }
 
-std::string DocumentsFolder() { return VariableOrHome("XDG_DOCUMENTS_DIR", "Documents"); }
+std::string DocumentsFolder() {
+  // The desktop keeps the user's choice (a translated "Dokumente", say) in its user-dirs file;
+  // the variable is seldom set in a session's environment.
+  if (std::optional<std::string> folder = UserDirsFolder("XDG_DOCUMENTS_DIR")) return *folder;
+  return VariableOrHome("XDG_DOCUMENTS_DIR", "Documents");
+}
 
 std::string RuntimeFolder() {
   std::string folder = AbsoluteVariable("XDG_RUNTIME_DIR");

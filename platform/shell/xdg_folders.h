@@ -11,7 +11,8 @@ namespace platform {
 std::string ConfigHomeFolder();
 // $XDG_STATE_HOME or ~/.local/state: state worth keeping between runs (window places).
 std::string StateHomeFolder();
-// $XDG_DOCUMENTS_DIR or ~/Documents: the user's documents.
+// The user's documents: the folder the desktop's user-dirs file names (as xdg-user-dir reads
+// it), else $XDG_DOCUMENTS_DIR, else ~/Documents.
 std::string DocumentsFolder();
 // $XDG_RUNTIME_DIR, or the temporary folder when the session has none.
 std::string RuntimeFolder();

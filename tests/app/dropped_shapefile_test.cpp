@@ -16,6 +16,7 @@
 #include "app/controls/legend_control.h"
 #include "app/layer_panel.h"
 #include "crs/coordinate_system.h"
+#include "crs/cs_factory.h"
 #include "tests/app/drag_and_drop.h"
 #include "tests/app/form_fixture.h"
 #include "tests/app/message_box_answer.h"
@@ -193,6 +194,9 @@ TEST(DroppedShapefile, ZoomToALayerOutsideTheChartSystemsAreaSaysSo) {
   const fs::path folder = fixture.Scratch().Path() + "/maps";
   CopySample(samples, folder, "nc");
   CopySample(samples, folder, "lux");
+  // The counties' numbers read as metres of WGS 84 / UTM zone 16N: a few metres round a point of
+  // the equator 94 degrees west of zone 31's meridian, where that map runs off to infinity.
+  std::ofstream(folder / "nc.prj") << TGIS_CSFactory::ByEPSG(32616)->FullWKT();
   auto form = fixture.ShowForm();
   PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
   form->WMDropFiles({(folder / "lux.shp").string(), (folder / "nc.shp").string()});
@@ -202,7 +206,7 @@ TEST(DroppedShapefile, ZoomToALayerOutsideTheChartSystemsAreaSaysSo) {
   chart->SetVisibleExtent(chart->Get("lux")->ProjectedExtent());
   const TGIS_Extent before = chart->VisibleExtent();
 
-  // North Carolina on ED50 / UTM zone 31N: the status bar says why the chart stays.
+  // On ED50 / UTM zone 31N none of it has a place: the status bar says why the chart stays.
   TGIS_ControlLegend* legend = form->Panel4()->Legend();
   legend->Update();
   for (int i = 0; i < legend->topLevelItemCount(); ++i)

@@ -217,16 +217,17 @@ TEST_F(LayerPanelTest, ZoomToALayerOutsideTheChartSystemsAreaSaysSoAndStays) {
   viewer.SetCSByEPSG(23031);
   panel.AddLayerFiles({"/data/sea.shp"});
   viewer.SetVisibleExtent({420000, 6520000, 430000, 6530000});
-  // North Carolina in NAD27 degrees, far beyond ED50 / UTM zone 31N.
-  auto nc = std::make_unique<TestLayer>("nc", TGIS_Extent{-84.32, 33.88, -75.46, 36.59});
-  nc->SetCS(TGIS_CSFactory::ByEPSG(4267));
-  viewer.Add(std::move(nc));
+  // Round the equator 90 degrees east of ED50 / UTM zone 31N's meridian, where that map runs
+  // off to infinity: none of it has a place on the chart.
+  auto far = std::make_unique<TestLayer>("far", TGIS_Extent{91, -1, 95, 1});
+  far->SetCS(TGIS_CSFactory::ByEPSG(4230));
+  viewer.Add(std::move(far));
   panel.Legend()->Update();
-  SelectInLegend("nc");
+  SelectInLegend("far");
   const TGIS_Extent before = viewer.VisibleExtent();
   panel.SpeedButton9Click();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("\"nc\" lies outside the area of the chart's coordinate system"),
+  EXPECT_NE(messages[0].find("\"far\" lies outside the area of the chart's coordinate system"),
             std::string::npos)
       << messages[0];
   EXPECT_TRUE(GisExtentsEqual(viewer.VisibleExtent(), before));

@@ -105,8 +105,13 @@ TEST(ProgramFiles, TheWindowComesBackWhereItWasLeft) {
     QApplication::processEvents();
     EXPECT_TRUE(form->close());
   }
-  TCorvaxa again(fixture.Folders());
-  EXPECT_EQ(again.geometry(), QRect(40, 50, 900, 600));
+  // Shown in the desktop's frame (the test's screen has one of 2 pixels), start after start, it
+  // comes back where it was left.
+  for (int start = 0; start < 2; ++start) {
+    const auto shown = fixture.ShowForm();
+    EXPECT_EQ(shown->geometry(), QRect(40, 50, 900, 600)) << start;
+    EXPECT_TRUE(shown->close());
+  }
 
   // A place left on a screen that is gone is moved back onto the desktop when shown.
   {
@@ -120,19 +125,28 @@ TEST(ProgramFiles, TheWindowComesBackWhereItWasLeft) {
   EXPECT_LT(shown->y(), 100000);
 }
 
+// Refused with the message on standard error, also where a screen shows the error box: the box
+// closes by itself, so a copy started with nobody to press OK ends on its own.
 TEST(ProgramFiles, ASecondStartIsRefused) {
   FormFixture fixture;
   const platform::SingleInstanceLock first(fixture.Scratch().Path(), "Corvaxa_Mutex");
   ASSERT_TRUE(first.Acquired());
-  QProcess second;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(fixture.Scratch().Path()));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  second.setProcessEnvironment(environment);
-  second.start(CORVAXA_BINARY_DIR "/corvaxa", {});
-  ASSERT_TRUE(second.waitForFinished(60000));
-  EXPECT_NE(second.exitCode(), 0);
-  EXPECT_NE(second.readAllStandardError().indexOf("Application already running !"), -1);
+  for (const char* screen : {"offscreen", "vnc:port=0"}) {
+    SCOPED_TRACE(screen);
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(fixture.Scratch().Path()));
+    environment.insert("QT_QPA_PLATFORM", screen);
+    // Qt's VNC screen leaves its frame buffers to the end of the process: not ours to report.
+    environment.insert("LSAN_OPTIONS",
+                       QString::fromStdString("suppressions=" + fixture.Scratch().Write(
+                                                                    "leaks.supp", "leak:libqvnc.so\n")));
+    second.setProcessEnvironment(environment);
+    second.start(CORVAXA_BINARY_DIR "/corvaxa", {});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_NE(second.readAllStandardError().indexOf("Application already running !"), -1);
+  }
 }
 
 TEST(ProgramFiles, ClosingTheMainFormEndsTheProgramThoughThePointListIsOpen) {

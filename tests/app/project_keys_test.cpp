@@ -33,6 +33,8 @@ TEST(ProjectKeys, SavedKeysAndPointsReadBack) {
   keys.ChartEPSG = 23031;
   keys.ChartScale = 0.0125;
   keys.InputLat = 51.123456789;
+  keys.InputLon = -1234.5678901234567;  // 15 significant digits would not read back equal
+  keys.InputNorth = 1.0 / 3;
   keys.ChartCentre = {431234.5, 6519876.25};
   {
     TGIS_IniFile ini(path);
@@ -54,6 +56,8 @@ TEST(ProjectKeys, SavedKeysAndPointsReadBack) {
   EXPECT_EQ(read.ChartEPSG, 23031);
   EXPECT_DOUBLE_EQ(read.ChartScale, 0.0125);
   EXPECT_DOUBLE_EQ(read.InputLat, 51.123456789);
+  EXPECT_EQ(read.InputLon, -1234.5678901234567);
+  EXPECT_EQ(read.InputNorth, 1.0 / 3);
   EXPECT_DOUBLE_EQ(read.ChartCentre.Y, 6519876.25);
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].PtName, "Bouée Nord");

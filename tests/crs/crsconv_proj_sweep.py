@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """crsconv --from/--to against PROJ's cs2cs on random pairs of the registry's EPSG systems.
 
-Usage: crsconv_proj_sweep.py CRSCONV [PAIRS [SEED]]
+Usage: crsconv_proj_sweep.py CRSCONV [PAIRS [SEED]] [--seed SEED] (a fresh seed, printed, when
+none is given)
 
 Systems are drawn at random from the EPSG codes PROJ knows that the registry holds (crsconv
 --info): each pair has one side drawn from one projection method in turn, so every method the
@@ -29,8 +30,6 @@ classes, not failed, where they are understood:
   stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
 - a point on the meridian opposite the central one comes out on the other side of the cut;
 - a latitude within 1e-7 radian of a pole, which the projections take for the pole itself;
-- a transverse Mercator point more than 5 degrees from the central meridian within 5 cm: the
-  engine's series parts from PROJ's exact form by millimetres there;
 - a hostile line's point lies far outside every area, where the projections' extents decide.
 Every other difference fails the run. Exits 77 when PROJ is not installed.
 """
@@ -43,6 +42,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import projected_table_proj_compare as table  # noqa: E402
@@ -356,11 +358,12 @@ def differs(a, b, target, through_inverse):
     return None
 
 
-def main(crsconv, pairs=60, seed=1):
+def main(crsconv, pairs=60, seed=None):
     lib = load()
     if lib is None or not shutil.which('cs2cs'):
         print('PROJ not installed: skipped')
         return 77
+    seed = sweep_seed(seed)
     rng = random.Random(seed)
     ctx = lib.proj_context_create()
     # A method PROJ writes no string for is passed over; its complaint is no failure.
@@ -448,11 +451,6 @@ def understood(src, dst, ours, ref, engine, causes, place):
     if place and abs(place[1]) > 90 - 6e-6:
         return ('a latitude within 1e-7 radian of a pole, which the projections take for the '
                 'pole itself')
-    far = [s for s in (src, dst) if s.tmerc and s.lon0 is not None and place and
-           abs((place[0] - s.lon0 + 180) % 360 - 180) > 5]
-    if far and metres_apart(ours, engine or ref, dst) < 0.05:
-        return ('transverse Mercator more than 5 degrees from its central meridian, where the '
-                'series of the engine parts from PROJ\'s exact form by millimetres')
     return None
 
 
@@ -534,4 +532,6 @@ def report(refs, outputs, status):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1], *(int(a) for a in sys.argv[2:4])))
+    given = seed_option(sys.argv)
+    pairs = int(sys.argv[2]) if len(sys.argv) > 2 else 60
+    sys.exit(main(sys.argv[1], pairs, given or (sys.argv[3] if len(sys.argv) > 3 else None)))

@@ -149,6 +149,10 @@ refused "scale 0 --resolve" "refused: scale factor 0" --resolve "$(utm_scale 0)"
 refused "scale 0 --mapinfo" "refused: scale factor 0" --mapinfo "$(utm_scale 0)"
 refused "flattening 0.5" "refused: inverse flattening 0.5" --from "$(geogcs 6378137 0.5)" --to 4326
 refused "semi-major 0" "refused: semi-major axis 0" --wkt "$(geogcs 0 298.257223563)"
+refused "flattening 1" "refused: inverse flattening 1" --from "$(geogcs 6378137 1)" --to 4326
+refused "prime meridian 1e300" "refused: prime meridian" --from \
+  'GEOGCS["g",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137,298.257223563]],PRIMEM["Greenwich",1e300],UNIT["Degree",0.0174532925199433]]' \
+  --to 4326
 refused "parallels at one pole" "refused: both standard parallels at one pole" --wkt "$lcc_poles"
 refused "projection scale 0" "refused: scale factor 0" 9807 ScaleFactor=0
 refused "projection scale -1" "refused: scale factor -1" 9807 ScaleFactor=-1

@@ -210,8 +210,8 @@ TEST(MapinfoClause, RefusedClauses) {
     EXPECT_THROW(GisMapInfoCoordSysToCS(clause), EConvertError) << clause;
 }
 
-TEST(MapinfoClause, AParameterThatIsNoNumberEndsTheList) {
-  for (const char* stop : {"X", "INF"}) {
+TEST(MapinfoClause, AWordEndsTheList) {
+  for (const char* stop : {"X", "Y2"}) {
     const std::string clause =
         std::string("CoordSys Earth Projection 8, 104, \"m\", 3, ") + stop + ", 0.9996, 500000";
     auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(clause));
@@ -225,7 +225,12 @@ TEST(MapinfoClause, AbsurdParametersAreRefused) {
   for (const char* clause : {"CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0, 500000, 0",
                              "CoordSys Earth Projection 8, 104, \"m\", 3, 0, -1, 500000, 0",
                              "CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0.9996, 1e308, 0",
-                             "CoordSys Earth Projection 3, 104, \"m\", 3, 45, 90, 90, 0, 0"})
+                             "CoordSys Earth Projection 3, 104, \"m\", 3, 45, 90, 90, 0, 0",
+                             // A value that is no finite number is no end of the list: read so,
+                             // the projection's default would take its place.
+                             "CoordSys Earth Projection 8, 104, \"m\", 3, INF, 0.9996, 500000",
+                             "CoordSys Earth Projection 8, 104, \"m\", NaN, 0, 0.9996, 500000",
+                             "CoordSys Earth Projection 8, 104, \"m\", 3, 0, 1e400, 500000, 0"})
     EXPECT_THROW(GisMapInfoCoordSysToCS(clause), EConvertError) << clause;
 }
 

@@ -142,6 +142,15 @@ TEST(WktParser, AbsurdDefinitionsAreAbandoned) {
       {"both standard parallels at the south pole", lcc("-90", "-90")},
       {"inverse flattening 0.5", onFigure("6378137", "0.5")},
       {"semi-major axis 1e308", onFigure("1e308", "298")},
+      // No semi-minor axis; within the sphere's tolerance of an inverse flattening of 0.
+      {"inverse flattening 1", onFigure("6378137", "1")},
+      {"inverse flattening 1e-300", onFigure("6378137", "1e-300")},
+      {"prime meridian 1e300", std::string("GEOGCS[\"g\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+                               "6378137,298.257223563]],PRIMEM[\"Greenwich\",1e300],UNIT["
+                               "\"Degree\",0.0174532925199433]]")},
+      {"prime meridian beyond a turn", std::string("GEOGCS[\"g\",DATUM[\"D_WGS_1984\",SPHEROID["
+                                       "\"WGS_1984\",6378137,298.257223563]],PRIMEM[\"Far\","
+                                       "400],UNIT[\"Degree\",0.0174532925199433]]")},
   };
   for (const auto& c : cases) EXPECT_EQ(Resolve(c.wkt), -1) << c.what;
   // The same texts with sound numbers resolve.

@@ -145,16 +145,16 @@ TEST_F(SqlJoin, AscendingKeysMoveForwardOnceAndASmallerKeyStartsAgain) {
   vector::DataSetTable merge(counted);
   // Table 1, 2, 3, 5: keys 1, 2, 4 (missing: stops on 5), 5 take three steps in all.
   for (auto [key, found] : {std::pair{1, true}, {2, true}, {4, false}, {5, true}})
-    EXPECT_EQ(merge.Locate(0, key), found) << key;
+    EXPECT_EQ(merge.Locate(0, key, 1250, 1252), found) << key;
   EXPECT_EQ(counted.nexts, 3);
   EXPECT_EQ(counted.firsts, 0);
   EXPECT_EQ(GisVarToStrOrEmpty(merge.JoinedValue(1, 1250, 1252)), "Puck");
   // A key behind the last one goes back to the first record.
-  EXPECT_TRUE(merge.Locate(0, 2));
+  EXPECT_TRUE(merge.Locate(0, 2, 1250, 1252));
   EXPECT_EQ(counted.firsts, 1);
   EXPECT_EQ(GisVarToStrOrEmpty(merge.JoinedValue(2, 1250, 1252)), "Gdynia");
   // No key, no search.
-  EXPECT_FALSE(merge.Locate(0, TGIS_VarNull{}));
+  EXPECT_FALSE(merge.Locate(0, TGIS_VarNull{}, 1250, 1252));
 }
 
 TEST_F(SqlJoin, AClosedDataSetTurnsTheJoinOff) {

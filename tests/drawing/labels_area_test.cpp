@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/drawing/recording_device.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ struct ScanArea {
 TEST(LabelsArea, PlacesAreThoseOfAScanOfEveryStoredLabel) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
+  const unsigned seed = SweepSeed();
   for (const bool full : {true, false}) {
     SCOPED_TRACE(full ? "full paint" : "incremental paint");
     FakeViewer viewer;
@@ -85,7 +87,7 @@ TEST(LabelsArea, PlacesAreThoseOfAScanOfEveryStoredLabel) {
     viewer.zoom = 4;
     TGIS_LabelsArea area(&viewer);
     ScanArea scan;
-    std::mt19937 random(full ? 1 : 2);
+    std::mt19937 random(full ? seed : seed + 1);
     std::uniform_real_distribution<double> at(-500, 500), size(0, 12), jitter(-0.2, 0.2);
     std::vector<TGIS_Extent> asked;
     for (int i = 0; i < 4000; ++i) {

@@ -5,10 +5,12 @@
 
 #include <QImage>
 #include <QResource>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "platform/metafile/metafile_reader.h"
 #include "tests/drawing/metafile_fixtures.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -35,6 +38,12 @@ using metafile_fixtures::Bytes;
 // agree: renderers place antialiased edges differently, not colours.
 constexpr int kLevels = 8;
 constexpr double kGoal = 0.97;
+// Strokes and text lie within a pixel or two of an edge, where colours are not compared: ink is.
+// A pixel this far below white in some channel is inked; one this far holds a trace of ink (an
+// antialiased edge). Every inked pixel of either picture must have a trace of ink within a pixel
+// of it in the other.
+constexpr int kInk = 64;
+constexpr int kTrace = 16;
 
 std::optional<platform::image::MetafileReading> Read(const Bytes& bytes) {
   return platform::image::ReadMetafile(bytes.data(), bytes.size());
@@ -73,20 +82,80 @@ bool NearEdge(const QImage& image, int x, int y) {
   return false;
 }
 
+int BelowWhite(QRgb p) { return 255 - std::min({qRed(p), qGreen(p), qBlue(p)}); }
+
+// Whether `image` holds a trace of ink within a pixel of (x, y).
+bool TraceNear(const QImage& image, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height() &&
+          BelowWhite(image.pixel(nx, ny)) > kTrace)
+        return true;
+    }
+  return false;
+}
+
 struct Agreement {
   int sampled = 0;
   int agreeing = 0;
-  int inked = 0;  // sampled pixels of the reference that are not white
+  int inked = 0;        // sampled pixels of the reference that are not white
+  int expectedInk = 0;  // inked pixels of the reference
+  int missing = 0;      // of those, pixels with no ink within a pixel in ours
+  int actualInk = 0;
+  int extra = 0;      // inked pixels of ours with no ink within a pixel in the reference
+  int otherwise = 0;  // pixels either way inside regions Inkscape draws unlike the format
   double Share() const { return sampled ? 1.0 * agreeing / sampled : 0; }
+  bool Agrees() const { return Share() >= kGoal && missing == 0 && extra == 0; }
 };
 
-// Pixels of the area both pictures cover, edges of either aside.
-Agreement Compare(const QImage& actual, const QImage& expected) {
+std::ostream& operator<<(std::ostream& out, const Agreement& a) {
+  out << a.agreeing << " of " << a.sampled << " pixels away from edges agree (" << a.Share() * 100
+      << " %); " << a.missing << " of " << a.expectedInk
+      << " inked pixels have no ink near them in ours, " << a.extra << " of " << a.actualInk
+      << " of ours none in the reference";
+  if (a.otherwise > 0) out << " (and " << a.otherwise << " where Inkscape draws otherwise)";
+  return out;
+}
+
+// Where Inkscape draws the families fixtures unlike the formats draw them, their ink is not held
+// to Inkscape's (colours away from edges still are): its hatches repeat every 6 pixels, a hatch
+// brush's every 8; it smooths a DIB stretched to ten times its size, which the formats' stretching
+// does not (the test after the oracle's holds ours there to the formats). The figures outside
+// these boxes must agree all the same.
+struct InkscapeOtherwise {
+  const char* file;
+  QRect box;
+};
+const InkscapeOtherwise kInkscapeOtherwise[] = {
+    {"families.emf", QRect(111, 11, 38, 25)},  // inside the cross-hatched ellipse
+    {"families.emf", QRect(132, 92, 20, 20)},  // the 2 x 2 DIB stretched to 20 x 20
+    {"families_wmf.wmf", QRect(111, 11, 38, 25)},
+};
+
+bool InkscapeDrawsOtherwise(const std::string& file, int x, int y) {
+  for (const InkscapeOtherwise& o : kInkscapeOtherwise)
+    if (file == o.file && o.box.contains(x, y)) return true;
+  return false;
+}
+
+// Pixels of the area both pictures cover: colours away from the edges of either, and ink
+// everywhere, but in the regions of `file` that Inkscape draws otherwise.
+Agreement Compare(const QImage& actual, const QImage& expected, const std::string& file = "") {
   Agreement a;
   const int w = std::min(actual.width(), expected.width());
   const int h = std::min(actual.height(), expected.height());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
+      const bool otherwise = InkscapeDrawsOtherwise(file, x, y);
+      if (BelowWhite(expected.pixel(x, y)) > kInk) {
+        ++a.expectedInk;
+        if (!TraceNear(actual, x, y)) ++(otherwise ? a.otherwise : a.missing);
+      }
+      if (BelowWhite(actual.pixel(x, y)) > kInk) {
+        ++a.actualInk;
+        if (!TraceNear(expected, x, y)) ++(otherwise ? a.otherwise : a.extra);
+      }
       if (NearEdge(expected, x, y) || NearEdge(actual, x, y)) continue;
       ++a.sampled;
       if (expected.pixel(x, y) != qRgb(255, 255, 255)) ++a.inked;
@@ -127,6 +196,40 @@ constexpr const char* kShapesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" wi
 <text x="120" y="150" font-family="DejaVu Sans" font-size="20" fill="#102080">Buoy</text>
 </svg>)";
 
+// Damaged copies of the drawing: each must fail the comparison with Inkscape's picture of the
+// whole one. The text of an element names the element taken out (its line, or the attribute);
+// a shift moves our picture instead.
+struct Damage {
+  const char* name;
+  const char* remove;
+  int shiftX = 0, shiftY = 0;
+};
+const Damage kDamages[] = {
+    {"text_removed", "<text "},
+    {"dashed_line_removed", "<line "},
+    {"dashes_drawn_solid", " stroke-dasharray=\"8,4\""},
+    {"polyline_of_4_px_removed", "<polyline "},
+    {"ellipse_outline_removed", "<ellipse "},
+    {"shifted_3_px_right", nullptr, 3, 0},
+    {"shifted_3_px_down", nullptr, 0, 3},
+};
+
+std::string Without(std::string svg, const std::string& what) {
+  const std::size_t at = svg.find(what);
+  if (at == std::string::npos) return svg;
+  const bool element = what.front() == '<';
+  return svg.erase(at, element ? svg.find('\n', at) + 1 - at : what.size());
+}
+
+QImage Shifted(const QImage& image, int dx, int dy) {
+  QImage shifted(image.size(), QImage::Format_RGB32);
+  shifted.fill(Qt::white);
+  for (int y = 0; y + dy < image.height(); ++y)
+    for (int x = 0; x + dx < image.width(); ++x)
+      shifted.setPixel(x + dx, y + dy, image.pixel(x, y));
+  return shifted;
+}
+
 // The table: Inkscape's own exports and the files of the tests' own writers.
 class MetafileOracle : public ::testing::Test {
  protected:
@@ -134,9 +237,16 @@ class MetafileOracle : public ::testing::Test {
     if (!HaveInkscape()) return;
     folder_ = new ScratchFolder();
     std::ofstream(folder_->File("shapes.svg")) << kShapesSvg;
-    const std::string export_both = "cd '" + folder_->Path() +
-                                    "' && inkscape shapes.svg --export-type=emf,wmf > /dev/null 2>&1";
-    if (std::system(export_both.c_str()) != 0) return;
+    std::string export_all = "cd '" + folder_->Path() + "' && inkscape shapes.svg";
+    for (const Damage& d : kDamages) {
+      if (d.remove == nullptr) continue;
+      const std::string svg = Without(kShapesSvg, d.remove);
+      if (svg == kShapesSvg) return;  // the damage would be no damage: no table, and the tests fail
+      std::ofstream(folder_->File(std::string(d.name) + ".svg")) << svg;
+      export_all += " " + std::string(d.name) + ".svg";
+    }
+    export_all += " --export-type=emf,wmf > /dev/null 2>&1";
+    if (std::system(export_all.c_str()) != 0) return;
     std::filesystem::rename(folder_->File("shapes.wmf"), folder_->File("shapes_wmf.wmf"));
     Save(folder_->File("families.emf"), metafile_fixtures::RecordFamiliesEmf());
     Save(folder_->File("families_wmf.wmf"), metafile_fixtures::RecordFamiliesWmf());
@@ -166,15 +276,37 @@ TEST_F(MetafileOracle, PicturesAgreeWithInkscapeAwayFromEdges) {
     TGIS_Bitmap bitmap;
     ASSERT_NO_THROW(bitmap.LoadFromFile(path)) << files_[i];
     const QImage ours = bitmap.Pixels()->convertToFormat(QImage::Format_RGB32);
-    const Agreement a = Compare(ours, renderings_[i]);
-    std::cout << "[ oracle ] " << files_[i] << ": " << a.agreeing << " of " << a.sampled
-              << " pixels agree (" << a.Share() * 100 << " %), " << ours.width() << " x "
+    const Agreement a = Compare(ours, renderings_[i], files_[i]);
+    std::cout << "[ oracle ] " << files_[i] << ": " << a << "; " << ours.width() << " x "
               << ours.height() << " against " << renderings_[i].width() << " x "
               << renderings_[i].height() << "\n";
     EXPECT_LE(std::abs(ours.width() - renderings_[i].width()), 1) << files_[i];
     EXPECT_LE(std::abs(ours.height() - renderings_[i].height()), 1) << files_[i];
     EXPECT_GT(a.inked, a.sampled / 10) << files_[i] << ": the fixture draws too little to judge";
-    EXPECT_GE(a.Share(), kGoal) << files_[i];
+    EXPECT_TRUE(a.Agrees()) << files_[i] << ": " << a;
+  }
+}
+
+// Our picture with its text, its dashes, a 4-pixel polyline or an ellipse outline missing, or
+// shifted by 3 pixels, is told apart from Inkscape's picture of the whole drawing.
+TEST_F(MetafileOracle, DamagedPicturesFailTheComparison) {
+  if (!HaveInkscape()) GTEST_SKIP() << "inkscape is not installed";
+  ASSERT_EQ(renderings_.size(), files_.size()) << "inkscape did not render the fixtures";
+  const QImage& theirs = renderings_[0];  // shapes.emf
+  const auto ours = [&](const std::string& file) {
+    TGIS_Bitmap bitmap;
+    bitmap.LoadFromFile(folder_->File(file));
+    return bitmap.Pixels()->convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage whole = ours("shapes.emf");
+  const Agreement undamaged = Compare(whole, theirs);
+  ASSERT_TRUE(undamaged.Agrees()) << "the whole drawing must agree first: " << undamaged;
+  for (const Damage& d : kDamages) {
+    const QImage damaged = d.remove != nullptr ? ours(std::string(d.name) + ".emf")
+                                               : Shifted(whole, d.shiftX, d.shiftY);
+    const Agreement a = Compare(damaged, theirs);
+    std::cout << "[ damaged ] " << d.name << ": " << a << "\n";
+    EXPECT_FALSE(a.Agrees()) << d.name << " passes: " << a;
   }
 }
 
@@ -194,15 +326,64 @@ TEST_F(MetafileOracle, RecordingsWrittenAsEmfOpenInInkscapeAndReadBack) {
     const QImage again = Render(Load(folder_->File(copy)));
     ASSERT_FALSE(again.isNull()) << copy;
     const Agreement back = Compare(again, ours.back());
-    std::cout << "[ round trip ] " << file << ": " << back.Share() * 100 << " %\n";
-    EXPECT_GE(back.Share(), kGoal) << copy;
+    std::cout << "[ round trip ] " << file << ": " << back << "\n";
+    EXPECT_TRUE(back.Agrees()) << copy << ": " << back;
   }
   const std::vector<QImage> theirs = InkscapeRenderings(*folder_, written);
   ASSERT_EQ(theirs.size(), written.size()) << "inkscape did not open the written files";
   for (std::size_t i = 0; i < written.size(); ++i) {
-    const Agreement a = Compare(theirs[i], ours[i]);
-    std::cout << "[ oracle ] " << written[i] << " in inkscape: " << a.Share() * 100 << " %\n";
-    EXPECT_GE(a.Share(), kGoal) << written[i];
+    const Agreement a = Compare(theirs[i], ours[i], files_[i]);
+    std::cout << "[ oracle ] " << written[i] << " in inkscape: " << a << "\n";
+    EXPECT_TRUE(a.Agrees()) << written[i] << ": " << a;
+  }
+}
+
+// Where Inkscape draws the families fixtures otherwise, ours draws as the formats do: the cross
+// hatch's lines repeat every 8 pixels both ways, and the 2 x 2 DIB stretched to 20 x 20 keeps
+// four plain quarters of 10 x 10 pixels, unsmoothed.
+TEST(MetafileReader, HatchesAndStretchedPicturesDrawAsTheFormatsDo) {
+  for (const Bytes& file :
+       {metafile_fixtures::RecordFamiliesEmf(), metafile_fixtures::RecordFamiliesWmf()}) {
+    const QImage picture = Render(file);
+    ASSERT_FALSE(picture.isNull());
+    const auto green = [&](int x, int y) { return picture.pixel(x, y) == qRgb(0, 128, 0); };
+    const auto lines = [&](bool across) {
+      std::vector<int> at;
+      for (int k = across ? 111 : 11; k < (across ? 149 : 36); ++k)
+        if (across ? green(k, 22) : green(130, k)) at.push_back(k);
+      return at;
+    };
+    for (const bool across : {true, false}) {
+      const std::vector<int> at = lines(across);
+      ASSERT_GE(at.size(), 3u) << (across ? "across" : "down");
+      for (std::size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], 8) << at[i];
+    }
+  }
+  const QImage picture = Render(metafile_fixtures::RecordFamiliesEmf());
+  const QRgb quarters[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)},
+                               {qRgb(0, 0, 255), qRgb(255, 255, 255)}};
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(picture.pixel(132 + x, 92 + y), quarters[y / 10][x / 10]) << x << ", " << y;
+}
+
+// A plain pen wider than a pixel draws solid whatever its dash style; one of a pixel is dashed.
+TEST(MetafileReader, OnlyOnePixelPlainPensAreDashed) {
+  for (const int width : {1, 3}) {
+    platform::image::EmfWriter w(100, 20);
+    w.ReserveHandles(2);
+    w.Add(38, {1, 1, width, 0, 0x000000});  // a dashed plain pen
+    w.Add(37, {1});
+    w.Add(27, {5, 10});
+    w.Add(54, {95, 10});
+    const QImage picture = Render(w.Finish());
+    ASSERT_FALSE(picture.isNull());
+    int gaps = 0;
+    for (int x = 10; x < 90; ++x) gaps += BelowWhite(picture.pixel(x, 10)) <= kInk;
+    if (width == 1)
+      EXPECT_GT(gaps, 10);
+    else
+      EXPECT_EQ(gaps, 0);
   }
 }
 
@@ -222,6 +403,14 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->summary.skipped, 2u);
   EXPECT_EQ(reading->summary.records, 4u);
+  EXPECT_FALSE(reading->summary.emf_plus_only);
+  // A picture drawn only in EMF+ comments would come out blank: the reading says so.
+  platform::image::EmfWriter plus_only(10, 10);
+  plus_only.Add(70, {4, 0x2B464D45});
+  plus_only.Add(70, {4, 0x2B464D45});
+  reading = Read(plus_only.Finish());
+  ASSERT_TRUE(reading);
+  EXPECT_TRUE(reading->summary.emf_plus_only);
 
   reading = Read(metafile_fixtures::RecordFamiliesWmf());
   ASSERT_TRUE(reading);
@@ -229,6 +418,58 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
   EXPECT_EQ(reading->picture->Width(), 160);
   EXPECT_EQ(reading->picture->Height(), 120);
   EXPECT_EQ(reading->summary.skipped, 0u);
+}
+
+// A move inside a path starts a new figure: nothing joins the figures, and a figure after a
+// line continues from where the line ended.
+TEST(MetafileReader, MovesInsideAPathStartNewFigures) {
+  platform::image::EmfWriter w(100, 100);
+  w.Add(59, {});          // begin path
+  w.Add(27, {10, 10});    // move
+  w.Add(54, {40, 10});    // line
+  w.Add(54, {40, 40});
+  w.Add(27, {60, 60});    // a second figure
+  w.Add(54, {90, 60});
+  w.Add(54, {90, 90});
+  w.Add(60, {});          // end path
+  w.Add(64, {0, 0, 100, 100});  // stroke
+  const QImage picture = Render(w.Finish());
+  ASSERT_FALSE(picture.isNull());
+  // Both figures are drawn.
+  EXPECT_GT(BelowWhite(picture.pixel(25, 10)), kInk);
+  EXPECT_GT(BelowWhite(picture.pixel(90, 75)), kInk);
+  // Nothing runs from the first figure's end (40, 40) to the second's start (60, 60).
+  for (int i = 45; i <= 55; ++i) EXPECT_LE(BelowWhite(picture.pixel(i, i)), kTrace) << i;
+}
+
+// A file that ends at a record boundary before its end record is drawn as far as it goes and
+// marked cut, so that its reader can report the loss; a whole file is not.
+TEST(MetafileReader, FilesEndingBeforeTheirEndRecordAreMarkedCut) {
+  const Bytes emf = metafile_fixtures::RecordFamiliesEmf();
+  const Bytes wmf = metafile_fixtures::RecordFamiliesWmf();
+  std::vector<std::size_t> boundaries;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    const auto size = static_cast<std::size_t>(emf[at + 4] | emf[at + 5] << 8 | emf[at + 6] << 16 |
+                                               emf[at + 7] << 24);
+    ASSERT_GE(size, 8u);
+    at += size;
+    if (at < emf.size()) boundaries.push_back(at);
+  }
+  ASSERT_GT(boundaries.size(), 10u);
+  for (std::size_t cut : boundaries) {
+    const auto reading = Read(Bytes(emf.begin(), emf.begin() + static_cast<std::ptrdiff_t>(cut)));
+    ASSERT_TRUE(reading) << cut;
+    EXPECT_TRUE(reading->summary.cut) << cut;
+  }
+  // The 16-bit end record is the last 6 bytes.
+  const auto wmf_cut = Read(Bytes(wmf.begin(), wmf.end() - 6));
+  ASSERT_TRUE(wmf_cut);
+  EXPECT_TRUE(wmf_cut->summary.cut);
+  for (const Bytes& whole : {emf, wmf}) {
+    const auto reading = Read(whole);
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->summary.cut);
+  }
 }
 
 // Hostile files end as a result or a refusal, never a crash or an unbounded run.
@@ -250,8 +491,28 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   metafile_fixtures::WmfBuilder wmf_zero(100, 100, 1440, 1);
   wmf_zero.Add(0x0102, {1});
   Bytes wmf_zero_bytes = wmf_zero.Finish();
+  // Without its placement header a 16-bit file takes its size from the window it sets: none.
+  metafile_fixtures::WmfBuilder no_window(100, 100, 1440, 1);
+  no_window.Add(0x0214, {10, 20});
+  no_window.Add(0x0213, {100, 200});
+  const Bytes placed = no_window.Finish();
+  const Bytes wmf_without_window(placed.begin() + 22, placed.end());
   wmf_zero_bytes[40] = 0;  // first record's size in words: 0
   wmf_zero_bytes[41] = 0;
+  // Every font of the picture asks for a height of -2^31, whose magnitude no int holds.
+  Bytes font_of_int_min = good_emf;
+  for (std::size_t at = 0; at + 16 <= font_of_int_min.size();) {
+    const auto word = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(font_of_int_min[i] | font_of_int_min[i + 1] << 8 |
+                                        font_of_int_min[i + 2] << 16 | font_of_int_min[i + 3] << 24);
+    };
+    const std::uint32_t type = word(at);
+    const std::uint32_t size = word(at + 4);
+    if (size < 8) break;
+    if (type == 82) font_of_int_min = with(font_of_int_min, at + 12, 0x80000000u);
+    at += size;
+  }
+  ASSERT_NE(font_of_int_min, good_emf);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -259,6 +520,7 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   };
   const std::vector<Case> cases = {
       {"not a metafile", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, true},
+      {"emf font height of -2^31", font_of_int_min, false},
       {"emf header only, cut", Bytes(good_emf.begin(), good_emf.begin() + 60), true},
       {"emf record size 0", with(good_emf, first_record + 4, 0), true},
       {"emf record past the end", with(good_emf, first_record + 4, 0x7FFFFFF0), true},
@@ -270,6 +532,7 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
       {"a million tiny records", tiny.Finish(), false},
       {"saves 100000 deep", deep.Finish(), false},
       {"wmf record size 0", wmf_zero_bytes, true},
+      {"wmf without placement or window extent", wmf_without_window, true},
       {"wmf cut", Bytes(good_wmf.begin(), good_wmf.end() - 11), true},
       {"wmf placeable box of zero size", with(good_wmf, 10, 0), true},
   };
@@ -346,13 +609,13 @@ TEST(MetafileReader, BadFilesRaiseTheBadFormatMessage) {
   EXPECT_EQ(GisMetafileWidthPx(metafile), 160);
 }
 
-// A seeded sweep of mutated copies; CORVAXA_METAFILE_MUTATIONS asks for a longer run.
+// Mutated copies, from a fresh seed each run; CORVAXA_METAFILE_MUTATIONS asks for a longer run.
 TEST(MetafileReader, MutatedCopiesReadOrRefuseWithoutCrashing) {
   const char* asked = std::getenv("CORVAXA_METAFILE_MUTATIONS");
   const int copies = asked ? std::max(1, std::atoi(asked)) : 300;
   const std::vector<Bytes> seeds = {metafile_fixtures::RecordFamiliesEmf(),
                                     metafile_fixtures::RecordFamiliesWmf()};
-  std::mt19937 random(20261215);
+  std::mt19937 random(SweepSeed());
   int read = 0;
   for (int i = 0; i < copies; ++i) {
     Bytes bytes = seeds[static_cast<std::size_t>(i) % seeds.size()];

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -245,6 +248,34 @@ TEST(DbfTable, IntegerColumnsReadDecimalDigitsOnly) {
   EXPECT_EQ(GisVarToInt64(table.GetField(3, "N", -1)), INT64_MAX);
   EXPECT_DOUBLE_EQ(GisVarToDoubleOrZero(table.GetField(4, "N", -1)), -9223372036854775809.0);
   EXPECT_EQ(GisVarToInt64(table.GetField(5, "N", -1)), -17);
+}
+
+// Integers some writers put in exponent form are read as their value; one a 32-bit column cannot
+// hold reads as empty, and the layer says so.
+TEST(DbfTable, IntegerColumnsReadExponentForms) {
+  const struct {
+    const char* text;
+    std::uint8_t width;
+    std::optional<double> value;  // nothing: empty
+  } cases[] = {
+      {"1e5", 9, 100000},        {"-2.5E3", 9, -2500},   {"1e9", 9, 1e9},
+      {"1e18", 9, std::nullopt}, {"3e9", 9, std::nullopt}, {"1e18", 18, 1e18},
+      {"1e20", 18, 1e20},        {"1.5e-1", 9, 0.15},    {"1e400", 18, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in width " + std::to_string(c.width));
+    std::string padded(static_cast<std::size_t>(c.width) - std::strlen(c.text), ' ');
+    padded += c.text;
+    const auto path = writeTable("exponents.dbf", MakeTable({{"N", 'N', c.width, 0}}, {padded}));
+    shp::FieldTable fields;
+    TGIS_FileDBF table(path, fields);
+    const TGIS_Variant v = table.GetField(1, "N", -1);
+    if (!c.value) {
+      EXPECT_TRUE(v.IsNull());
+    } else {
+      EXPECT_DOUBLE_EQ(GisVarToDoubleOrZero(v), *c.value);
+    }
+  }
 }
 
 // Header and row lengths are unsigned 16-bit numbers: tables past 32,767 bytes of either are

@@ -15,6 +15,7 @@
 #include "shapes/shape.h"
 #include "tests/formats/dgn_test_files.h"
 #include "tests/formats/shp_test_support.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(DgnHostileFiles, CutShortAnywhere) {
 
 TEST(DgnHostileFiles, FlippedBytesSizesAndCounts) {
   const Bytes whole = sampleDesign();
-  std::mt19937 random(44);
+  std::mt19937 random(SweepSeed());
   for (int round = 0; round < 300; ++round) {
     Bytes damaged = whole;
     for (int k = 0; k < 4; ++k) {

@@ -12,6 +12,7 @@
 #include "foundation/exception.h"
 #include "tests/formats/dwg_sample_files.h"
 #include "tests/formats/dwg_test_drawings.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(DwgDamagedDrawings, TruncatedCopiesEndCleanly) {
 }
 
 TEST(DwgDamagedDrawings, BitFlippedCopiesEndCleanly) {
-  std::mt19937 random(20261212);
+  std::mt19937 random(SweepSeed());
   for (const auto& [name, bytes] : Drawings()) {
     for (int round = 0; round < 24; ++round) {
       std::vector<std::uint8_t> copy = bytes;

@@ -25,6 +25,7 @@
 #include "styling/params_section_vector.h"
 #include "tests/formats/dwg_sample_files.h"
 #include "tests/formats/dwg_test_objects.h"
+#include "tests/support/sweep_seed.h"
 #include "vector/layer_vector.h"
 #include "viewer/viewer.h"
 
@@ -480,36 +481,49 @@ TEST(DwgShapeBuilding, AMapOfOtherHandlesIsReportedThoughItsCheckHolds) {
 
 TEST(DwgShapeBuilding, TruncatedAndBitFlippedSamplesOpenOrFailCleanly) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
-  std::mt19937 random(53);
-  int opened = 0;
+  std::mt19937 random(SweepSeed());
+  // A drawing up to release 2000 finds every section through its file header (release number,
+  // section locators, their check: 256 bytes at most); a flip there may leave it refused. A
+  // release 2004 drawing finds its sections through maps kept elsewhere in the file, which a
+  // flip may damage too.
+  constexpr std::size_t kFileHeader = 256;
+  int flipped = 0, opened = 0;
   for (const char* name : {"sample_2000.dwg", "example_r14.dwg", "example_2004.dwg", "2000/Spline.dwg"}) {
     std::ifstream in(DwgSampleFolder() / name, std::ios::binary);
     const std::vector<std::uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(whole.empty()) << name;
     for (int variant = 0; variant < 8; ++variant) {
       std::vector<std::uint8_t> bytes = whole;
-      if (variant < 4) {
-        bytes.resize(bytes.size() * (variant + 1) / 5);
+      bool mayBeRefused = variant < 4 || std::string(name) == "example_2004.dwg";
+      if (variant >= 4) {
+        for (int flip = 0; flip < 40; ++flip) {
+          const auto bit = static_cast<std::uint8_t>(1u << (random() % 8));
+          const std::size_t at = random() % bytes.size();
+          bytes[at] ^= bit;
+          mayBeRefused = mayBeRefused || at < kFileHeader;
+        }
+        if (!mayBeRefused) ++flipped;
       } else {
-        for (int flip = 0; flip < 40; ++flip)
-          bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        bytes.resize(bytes.size() * (variant + 1) / 5);
       }
       SCOPED_TRACE(std::string(name) + " variant " + std::to_string(variant));
       const DrawingFile file(bytes, "damaged");
       try {
         const auto layer = file.Open(20000);
-        if (variant >= 4) ++opened;
+        if (!mayBeRefused) ++opened;
       } catch (const EGIS_Exception& e) {
-        // A damaged release number is refused, and a cut drawing as corrupted; nothing else
-        // raises.
-        if (variant < 4) {
-          EXPECT_EQ(e.Message().rfind("0034 ", 0), 0u) << e.Message();
-        }
+        // A damaged release number is refused as unsupported, and a cut drawing or one whose
+        // sections cannot be found as corrupted; nothing else raises.
+        EXPECT_TRUE(
+            e.Message().rfind("0034 ", 0) == 0 ||
+            (variant >= 4 && e.Message().find("Unsupported DWG version") != std::string::npos))
+            << e.Message();
       }
     }
   }
-  // Every bit-flipped copy opens.
-  EXPECT_EQ(opened, 16);
+  // Every copy of a drawing up to release 2000 flipped beyond its file header opens.
+  EXPECT_EQ(opened, flipped);
+  EXPECT_GT(flipped, 4);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/buffered_file_stream.h"
 #include "foundation/conversion_error.h"
 #include "tests/formats/shp_test_support.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST(DxfGroupReader, BrokenCodeLinesRaise) {
 // (every kind of line end, pieces of long lines cut before a split UTF-8 character, high bytes)
 // read from random places, each jump followed by a run of lines.
 TEST(DxfWindowedStream, LinesAndPositionsEqualThePlainStreamsAcrossJumps) {
-  std::mt19937 random(20261215);
+  std::mt19937 random(SweepSeed());
   const std::string ends[] = {"\n", "\r\n", "\r", "\r\r", std::string(1, '\0'), "\x1a", "\n\r"};
   Bytes bytes;
   while (bytes.size() < 700000) {

@@ -17,6 +17,7 @@
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
 #include "tests/formats/dxf_test_files.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -109,9 +110,25 @@ bool Warns(const Reading& _reading, const std::string& _text) {
                      [&](const std::string& _w) { return _w.find(_text) != std::string::npos; });
 }
 
+// The cut drawings below take every second cut, every fourth under AddressSanitizer (where each
+// read costs several times more), from a first cut the seed draws: runs together cut everywhere.
+#if defined(__SANITIZE_ADDRESS__)
+#define CUT_DRAWINGS_STEP 4
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CUT_DRAWINGS_STEP 4
+#endif
+#endif
+#if !defined(CUT_DRAWINGS_STEP)
+#define CUT_DRAWINGS_STEP 2
+#endif
+constexpr std::size_t kCutStep = CUT_DRAWINGS_STEP;
+#undef CUT_DRAWINGS_STEP
+
 // A drawing cut anywhere before its EOF group, in either form, is never read as a smaller whole
 // drawing: it is refused, or read in part with a warning that it was cut short.
 TEST(DxfHostileFiles, CutDrawingsAreNeverReadAsWholeOnes) {
+  const std::size_t firstCut = SweepSeed() % kCutStep;
   for (const bool binary : {false, true}) {
     const std::string bytes = binary ? Binary(Sample()) : dxf_test::Ascii(Sample());
     const Reading whole = Read(bytes, "cut_whole");
@@ -120,7 +137,7 @@ TEST(DxfHostileFiles, CutDrawingsAreNeverReadAsWholeOnes) {
     ASSERT_TRUE(whole.Warnings.empty()) << binary;
     // The ASCII form's last line end is not needed to read its last group.
     const std::size_t wholeFrom = binary ? bytes.size() : bytes.size() - 1;
-    for (std::size_t cut = 0; cut < wholeFrom; cut += 4) {
+    for (std::size_t cut = firstCut; cut < wholeFrom; cut += kCutStep) {
       const Reading part = Read(bytes.substr(0, cut), "cut_part");
       EXPECT_TRUE(part.Refused || Warns(part, "cut short")) << binary << " " << cut;
     }
@@ -226,7 +243,7 @@ TEST(DxfHostileFiles, CutAnywhereGivesAPartialLayerOrTheStructureError) {
 
 TEST(DxfHostileFiles, FlippedBitsEndCleanly) {
   const std::string text = dxf_test::Ascii(Sample());
-  std::mt19937 random(48);
+  std::mt19937 random(SweepSeed());
   for (int round = 0; round < 300; ++round) {
     std::string damaged = text;
     for (int flips = 0; flips < 4; ++flips)

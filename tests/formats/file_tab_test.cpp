@@ -6,8 +6,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "crs/coordinate_system.h"
+#include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
 #include "tests/formats/pixel_test_support.h"
 #include "tests/support/c_numeric_locale.h"
@@ -111,7 +114,9 @@ TEST(FileTab, PlacesTheLayerByTheAffineFitAndSetsItsSystem) {
     EXPECT_EQ(layer.ScaleX(), 2);
     EXPECT_EQ(layer.ScaleY(), -2);
     EXPECT_FALSE(layer.BaseRotation());
-    EXPECT_TRUE(GisExtentsEqual(layer.Extent(), {100, 200, 100, 200}));
+    // Pixel (0, 0) of a control point is the picture's corner: the world position, of the
+    // upper-left pixel's centre, is half a pixel in.
+    EXPECT_TRUE(GisExtentsEqual(layer.Extent(), {101, 199, 101, 199}));
     EXPECT_EQ(layer.CS()->EPSG(), 4326);
   }
   {
@@ -126,17 +131,14 @@ TEST(FileTab, PlacesTheLayerByTheAffineFitAndSetsItsSystem) {
     EXPECT_DOUBLE_EQ(layer.yRotDivSc, 0.5 / 2);
   }
   {
-    // Fewer than three points: the identity, and no CoordSys line: the unknown system.
+    // No CoordSys line: the unknown system.
     TGIS_FileTAB tab(WriteTab(folder,
                               "Definition Table\n File \"a.raw\"\n Type \"RASTER\"\n"
-                              " (100,200) (0,0)\n (120,200) (10,0)\n"),
+                              " (100,200) (0,0)\n (120,200) (10,0)\n (100,190) (0,5)\n"),
                      false);
     EnviLayer layer;
     PlaceBy(tab, layer);
-    EXPECT_EQ(layer.ScaleX(), 1);
-    EXPECT_EQ(layer.ScaleY(), -1);
-    EXPECT_EQ(layer.scaleYFactor, -1);
-    EXPECT_TRUE(GisExtentsEqual(layer.Extent(), {0, 0, 0, 0}));
+    EXPECT_EQ(layer.ScaleX(), 2);
     EXPECT_EQ(layer.CS()->EPSG(), 0);
   }
 }
@@ -156,6 +158,11 @@ TEST(FileTab, MalformedTablesRaiseAStructureErrorWithTheLine) {
       {"Definition Table\n File \"a.raw\"\n Type RASTER\n (1,2) (0,0)\n"
        " CoordSys Earth Projection x, 104\n",
        4, true},
+      // Fewer than three points, or three on one line, fit no placement.
+      {"Definition Table\n File \"a.raw\"\n Type RASTER\n (1,2) (0,0)\n (3,2) (1,0)\n", 5, true},
+      {"Definition Table\n File \"a.raw\"\n Type RASTER\n (1,2) (0,0)\n (3,2) (1,0)\n"
+       " (5,2) (2,0)\n",
+       6, true},
   };
   ScratchFolder folder;
   for (const Case& c : cases) {
@@ -249,7 +256,56 @@ TEST(FileTab, PlacementMatchesTheGeoTransformGdalinfoDerives) {
   near(layer.ScaleY(), e);
   near(layer.xRotDivSc * layer.ScaleY(), b);
   near(layer.yRotDivSc * layer.ScaleX(), d);
-  near(layer.Extent().XMin, c);
-  near(layer.Extent().YMax, f);
+  // The layer holds the world values: the centre of the upper-left pixel, where GDAL's
+  // GeoTransform puts pixel (0.5, 0.5).
+  near(layer.Extent().XMin, c + a / 2 + b / 2);
+  near(layer.Extent().YMax, f + d / 2 + e / 2);
+  EXPECT_EQ(layer.CS()->EPSG(), 32633);
+}
+
+// A registration written by GDAL (its Northwood grid driver writes one beside each grid) for a
+// known placement puts a picture where GDAL puts it: corner on corner, not half a pixel off.
+TEST(FileTab, RegistrationWrittenByGdalPlacesThePictureWhereGdalDoes) {
+  if (!pixel_test::HaveTool("gdal_translate") || !pixel_test::HaveTool("gdalinfo"))
+    GTEST_SKIP() << "gdal_translate or gdalinfo is missing";
+  ScratchFolder folder;
+  const std::string pgm = pixel_test::WriteNetpbm(folder.File("p.pgm"), 40, 30, false);
+  // Square pixels of 2.5 m (the grid driver writes no others), upper-left corner at
+  // (512000, 6100300).
+  ASSERT_TRUE(pixel_test::Run(
+      "gdal_translate -q -of NWT_GRD -ot Float32 -a_srs EPSG:32633 "
+      "-a_ullr 512000 6100300 512100 6100225 " +
+      pixel_test::Quoted(pgm) + " " + pixel_test::Quoted(folder.File("g.grd"))));
+  ASSERT_TRUE(pixel_test::Run("gdal_translate -q -of GTiff " + pixel_test::Quoted(pgm) + " " +
+                              pixel_test::Quoted(folder.File("p.tif"))));
+  // GDAL's table, naming the picture instead of the grid.
+  std::ifstream in(folder.File("g.tab"));
+  std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t named = table.find("\"g.grd\"");
+  ASSERT_NE(named, std::string::npos) << table;
+  table.replace(named, 7, "\"p.tif\"");
+  std::ofstream(folder.File("p.tab")) << table;
+  const std::string info =
+      pixel_test::Output("gdalinfo " + pixel_test::Quoted(folder.File("p.tif")));
+  double left = 0, top = 0, right = 0, bottom = 0;
+  const test_support::CNumericLocale cNumbers;
+  const size_t upper = info.find("Upper Left  (");
+  const size_t lower = info.find("Lower Right (");
+  ASSERT_NE(upper, std::string::npos) << info;
+  ASSERT_NE(lower, std::string::npos) << info;
+  ASSERT_EQ(std::sscanf(info.c_str() + upper, "Upper Left  ( %lf, %lf", &left, &top), 2);
+  ASSERT_EQ(std::sscanf(info.c_str() + lower, "Lower Right ( %lf, %lf", &right, &bottom), 2);
+  EXPECT_NEAR(left, 512000, 1e-3);
+  EXPECT_NEAR(top, 6100300, 1e-3);
+
+  TGIS_LayerTIFF layer;
+  layer.SetPath(folder.File("p.tif"));
+  layer.Open();
+  // The table's numbers have six decimals.
+  EXPECT_NEAR(layer.Extent().XMin, left, 1e-5);
+  EXPECT_NEAR(layer.Extent().YMax, top, 1e-5);
+  EXPECT_NEAR(layer.Extent().XMax, right, 1e-5);
+  EXPECT_NEAR(layer.Extent().YMin, bottom, 1e-5);
+  ASSERT_NE(layer.CS(), nullptr);
   EXPECT_EQ(layer.CS()->EPSG(), 32633);
 }

@@ -2,8 +2,9 @@
 """rasterdump against djpeg on JPEG pictures made here, seeded, and on hostile copies of them.
 
 usage: jpeg_djpeg_sweep.py RASTERDUMP [CASES [SEED ...]]
-(each SEED runs cases 0 .. CASES-1, SEED:N case N alone; ctest runs one round of the classes for
-each of a few seeds and the cases that once failed; exit 77 when cjpeg or djpeg is missing)
+(each SEED runs cases 0 .. CASES-1, SEED:N case N alone, and "random" (the default) is a fresh
+seed, printed; ctest runs one round of the classes for each of a few fresh seeds and the cases
+that once failed; exit 77 when cjpeg or djpeg is missing)
 
 Pictures come from cjpeg in every coding the decoder reads (baseline, extended, progressive with
 its own and with written scan scripts, optimised tables, restart intervals in rows and in MCUs,
@@ -33,6 +34,9 @@ import threading
 import time
 
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import sweep_seed  # noqa: E402
 
 TIME_LIMIT = 20.0  # seconds for one decoding (the sanitized build is slow)
 MEMORY_LIMIT_KB = 1536 * 1024  # peak resident memory of one decoding, sanitizer shadow included
@@ -668,8 +672,10 @@ def main():
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 3 * len(CLASSES)
     # Each seed runs cases 0 .. CASES-1; SEED:N runs case N of that seed alone.
     runs = []
-    for spec in sys.argv[3:] or ["1"]:
+    for spec in sys.argv[3:] or ["random"]:
         seed, _, only = spec.partition(":")
+        if seed == "random":
+            seed = sweep_seed(repeat=f"{sys.argv[0]} {rasterdump} {cases} {{seed}}")
         runs += [(int(seed), i) for i in ([int(only)] if only else range(cases))]
     total = len(runs)
     with tempfile.TemporaryDirectory(prefix="jpeg_sweep_") as scratch:

@@ -190,12 +190,21 @@ TEST(PixelLines, ShadingNeedsAFullPaint) {
   const uint32_t rising = layer.GetColorRamp(9);
   const uint32_t falling = layer.GetColorRamp(1);
   EXPECT_EQ(falling, 0x010101u);
-  layer.GetColorRamp(-99999);
+  // No-data is not shaded: it answers its own place on the ramp, far below the lowest height
+  // (black, lifted off the transparent zero).
+  EXPECT_EQ(layer.GetColorRamp(-99999), 0x010101u);
   const uint32_t flatHigh = layer.GetColorRamp(9);
   EXPECT_GT(flatHigh & 0xFF, (flat & 0xFF) + 40);
   EXPECT_GT(rising & 0xFF, flatHigh & 0xFF);
   layer.GetColorRamp(-99999);
   EXPECT_EQ(layer.GetColorRamp(5), flat);
+  // A no-data value among the heights is not shaded either, after a slope as on a flat: its own
+  // grey, lightness 0.6 (the shaded flat grey of the same height is 0.48).
+  layer.SetNoDataValue(5);
+  layer.GetColorRamp(3);
+  layer.GetColorRamp(8);
+  EXPECT_EQ(layer.GetColorRamp(5), 0x999999u);
+  EXPECT_EQ(flat, 0x7A7A7Au);
 }
 
 TEST(PixelLines, GridRowResampling) {

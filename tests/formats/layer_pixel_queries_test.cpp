@@ -15,6 +15,7 @@
 #include "tests/formats/pixel_test_support.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/c_numeric_locale.h"
+#include "tests/support/sweep_seed.h"
 #include "viewer/viewer.h"
 
 using pixel_test::EnviLayer;
@@ -166,7 +167,7 @@ TEST(PixelQueries, LocateAgreesWithGdallocationinfo) {
   for (const char* name : {"colour", "grid"})
     std::ofstream(folder.File(std::string(name) + ".JGW")) << "10\n0\n0\n-10\n1005\n1995\n";
 
-  std::mt19937 random(49);
+  std::mt19937 random(SweepSeed());
   std::uniform_real_distribution<double> x(1000, 1130), y(1910, 2000);
   std::vector<TGIS_Point> points;
   std::string input;

@@ -197,7 +197,8 @@ TEST(PixelWorldFile, ExtensionsAreTriedInOrderUntilOnePlacesThePicture) {
   registered.Open();
   EXPECT_EQ(registered.ScaleX(), 2);
   EXPECT_EQ(registered.ScaleY(), -2);
-  ExpectExtent(registered.Extent(), {99, 191, 119, 201});
+  // The table's pixel (0, 0) is the picture's corner.
+  ExpectExtent(registered.Extent(), {100, 190, 120, 200});
   EXPECT_EQ(registered.CS()->EPSG(), 4326);
   // A registration of another picture is not used.
   Write(folder.File("a.tab"),

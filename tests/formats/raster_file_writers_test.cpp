@@ -15,6 +15,7 @@
 #include "formats/raster/layer_jpg.h"
 #include "foundation/exception.h"
 #include "foundation/pixel_buffer.h"
+#include "tests/formats/pixel_test_support.h"
 
 namespace {
 
@@ -58,9 +59,17 @@ TEST(RasterFileWriters, ParametersAndSideFiles) {
   EXPECT_EQ(Text(dir / "map.JGW"), "1\r\n0\r\n0\r\n-1\r\n0.5\r\n499.5\r\n");
   const std::string tab = Text(dir / "map.tab");
   EXPECT_NE(tab.find("  File \"map.jpg\"\r\n"), std::string::npos) << tab;
-  EXPECT_NE(tab.find("(0.5,499.5) (0,0) Label \"Pt1\",\r\n"), std::string::npos) << tab;
-  EXPECT_NE(tab.find("(999.5,499.5) (999,0) Label \"Pt2\",\r\n"), std::string::npos) << tab;
-  EXPECT_NE(tab.find("(999.5,0.5) (999,499) Label \"Pt3\"\r\n"), std::string::npos) << tab;
+  // The table's pixel positions are the picture's corners.
+  EXPECT_NE(tab.find("(0,500) (0,0) Label \"Pt1\",\r\n"), std::string::npos) << tab;
+  EXPECT_NE(tab.find("(1000,500) (1000,0) Label \"Pt2\",\r\n"), std::string::npos) << tab;
+  EXPECT_NE(tab.find("(1000,0) (1000,500) Label \"Pt3\"\r\n"), std::string::npos) << tab;
+  // GDAL reads the table, without the world file, to the same corners.
+  if (pixel_test::HaveTool("gdalinfo")) {
+    std::filesystem::remove(dir / "map.JGW");
+    const std::string info = pixel_test::Output("gdalinfo " + pixel_test::Quoted(path));
+    EXPECT_NE(info.find("Upper Left  (       0.000,     500.000)"), std::string::npos) << info;
+    EXPECT_NE(info.find("Lower Right (    1000.000,       0.000)"), std::string::npos) << info;
+  }
   EXPECT_NE(tab.find("CoordSys NonEarth"), std::string::npos) << tab;
   EXPECT_FALSE(std::filesystem::exists(dir / "map.jpg.prj"));
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Rotated, sheared and mirrored pictures placed as GDAL places them.
 
-usage: raster_rotation_gdal.py RASTERDUMP SOURCE_DIR [CASES [SEED]]
-(ctest runs a short round; exit 77 when gdal_translate, gdalinfo or gdalwarp is missing, or when
+usage: raster_rotation_gdal.py RASTERDUMP SOURCE_DIR [CASES [SEED]] [--seed SEED]
+(a fresh seed, printed, when none is given; ctest runs a short round; exit 77 when gdal_translate, gdalinfo or gdalwarp is missing, or when
 the public samples are missing, unless CORVAXA_REQUIRE_SAMPLES=1, which makes that a failure)
 
 Each seeded case is a small picture whose colour names its pixel (red: column + 1, green: row + 1)
@@ -32,6 +32,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 TOLERANCE = 0.01  # of a pixel
 CORNERS = ["Upper Left", "Lower Left", "Upper Right", "Lower Right"]
@@ -185,7 +188,11 @@ class Check:
                     bad += 1
             if covered and 0.5 <= u <= width - 0.5 and 0.5 <= v <= height - 0.5:
                 for got, want in ((mine[0] - 0.5, u), (mine[1] - 0.5, v)):
-                    residuals.append(got - want)
+                    # A point on a pixel's edge samples half a level: rounded up or down, it is
+                    # placed exactly, and counts as such in the mean (a placement that puts many
+                    # points on edges, seed 918005713 case 4, would show a bias of rounding).
+                    tie = abs(abs(got - want) - 0.5) < 1e-9
+                    residuals.append(0.0 if tie else got - want)
                     worst = max(worst, abs(got - want) - 0.5)
         self.worst_pixel = max(self.worst_pixel, worst)
         mean = sum(residuals) / len(residuals) if residuals else 0.0
@@ -308,6 +315,7 @@ def random_world(rng):
 
 
 def main():
+    given = seed_option(sys.argv)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for tool in ("gdal_translate", "gdalinfo", "gdalwarp"):
@@ -316,7 +324,7 @@ def main():
             return 77
     rasterdump, source = sys.argv[1], sys.argv[2]
     cases = int(sys.argv[3]) if len(sys.argv) > 3 else 8
-    seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+    seed = sweep_seed(given, sys.argv[4] if len(sys.argv) > 4 else None)
     samples = os.path.join(source, "..", "shared", "testdata", "gis", "tif")
     with tempfile.TemporaryDirectory(prefix="raster_rotation_") as scratch:
         check = Check(rasterdump, scratch)

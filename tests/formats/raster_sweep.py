@@ -2,21 +2,24 @@
 """Seeded random TIFF, GeoTIFF and PNG files read by rasterdump and by GDAL, compared.
 
 TIFF files are written by GDAL's GeoTIFF driver with random options: strips or tiles of odd
-sizes, no compression, LZW, Deflate or PackBits, predictor 2 or 3, 1 to 8 bits (palette or grey),
-16 and 32-bit integers and floats, pixel or band interleaving, grey, RGB, RGBA and palette
-pictures, a coordinate system of common EPSG codes with a pixel size and origin, area or point
-pixels. PNG files are written here chunk by chunk: every colour type at every bit depth it
-allows, palettes with tRNS, Adam7 interlacing, and grey or palette transparency.
+sizes, no compression, LZW, Deflate or PackBits, predictor 2 or 3, 1 to 8 bits (palette, grey or
+white-is-zero grey), 16 and 32-bit integers and floats, pixel or band interleaving, grey, RGB,
+RGBA, CMYK and palette pictures, JPEG pages (grey, RGB pixel- or band-interleaved, YCbCr), a
+coordinate system of common EPSG codes with a pixel size and origin, area or point pixels. PNG
+files are written here chunk by chunk: every colour type at every bit depth it allows, palettes
+with tRNS, Adam7 interlacing, and grey or palette transparency.
 
-Compared: the picture's size; every pixel, byte for byte, of 8-bit and fewer-bit pictures
-(grey and palette as their colours, alpha composed over black as the raster layers draw, pure
-black written as (1, 1, 1); the pixels a PNG's colour key makes transparent left black, unless
-the key's colour is an opaque pixel's too); the extent and EPSG code of rasterdump --info against GDAL's
-geotransform and coordinate system. Hostile copies (cut short, a chunk's CRC or length broken,
-a strip offset past the end) must end with 0 or 1, never a crash or a hang.
+Compared: the picture's size; the values of grids (rasterdump --values) against GDAL's in
+single precision; every pixel, byte for byte (JPEG pages within JPEG_TOLERANCE), of 8-bit and
+fewer-bit pictures (grey and palette as their colours, alpha composed over black as the raster
+layers draw, pure black written as (1, 1, 1); the pixels a PNG's colour key makes transparent
+left black, unless the key's colour is an opaque pixel's too); the extent and EPSG code of
+rasterdump --info against GDAL's geotransform and coordinate system. Hostile copies (cut short,
+a chunk's CRC or length broken, a strip offset past the end) must end with 0 or 1, never a crash
+or a hang.
 
-Usage: raster_sweep.py RASTERDUMP [CASES [SEED]] (default 60 cases, seed 1). Exits 77 when
-GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
+Usage: raster_sweep.py RASTERDUMP [CASES [SEED]] [--seed SEED] (default 60 cases, a fresh seed,
+which is printed). Exits 77 when GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
 import os
 import random
 import struct
@@ -25,6 +28,9 @@ import sys
 import tempfile
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
 try:
     from osgeo import gdal, osr
 except ImportError:
@@ -32,48 +38,99 @@ except ImportError:
     sys.exit(77)
 
 EPSG_CODES = [4326, 4258, 32633, 32760, 3857, 27700, 2180, 3035, 28992, 2056]
+GRID_KINDS = ["u16", "i16", "u32", "i32", "f32", "f64"]
+# Kinds every run holds first: white-is-zero grey of each depth, CMYK of both layouts, JPEG of
+# separate planes, signed 32-bit grids.
+FIXED_KINDS = ["white1", "white4", "white8", "cmyk PIXEL", "cmyk BAND", "jpeg BAND", "jpeg PIXEL",
+               "i32"]
+# The largest difference of a JPEG page's sample from GDAL's: the rounding of the inverse DCT
+# and of the colour conversion, as the decoder against djpeg. YCbCr pages with subsampled
+# chroma differ more (up to 20 at sharp edges): the decoder replicates chroma, as djpeg
+# -nosmooth does, where GDAL's libjpeg interpolates it; those differences are told as KNOWN.
+JPEG_TOLERANCE = 1
 
 
 def random_bytes(rnd, count, levels=256):
     return bytes(rnd.randrange(levels) for _ in range(count))
 
 
-def tiff_case(rnd, path):
-    """A GeoTIFF by GDAL's driver; returns a description of what it holds."""
+def smooth_bytes(rnd, w, h):
+    """A picture of gentle gradients and a few edges, as JPEG pictures are: noise would make
+    every decoder's rounding show."""
+    a, b, c = rnd.uniform(-4, 4), rnd.uniform(-4, 4), rnd.randrange(256)
+    edge = rnd.randrange(max(w, 1))
+    return bytes(max(0, min(255, int(c + a * x + b * y + (60 if x > edge else 0)))) % 256
+                 for y in range(h) for x in range(w))
+
+
+def tiff_case(rnd, path, fixed=None):
+    """A GeoTIFF by GDAL's driver; returns a description of what it holds. `fixed` names the
+    kind and, for some kinds, the depth or layout ("white4", "cmyk BAND", "jpeg BAND")."""
     w, h = rnd.randint(1, 70), rnd.randint(1, 70)
-    kind = rnd.choice(["grey", "grey", "rgb", "rgb", "rgba", "palette", "bits", "u16", "i16",
-                       "u32", "f32", "f64", "rgb16"])
+    kind, _, variant = (fixed or "").partition(" ")
+    if kind.startswith("white") and kind != "white":
+        kind, variant = "white", kind[5:]
+    kind = kind or rnd.choice(["grey", "grey", "rgb", "rgb", "rgba", "palette", "bits", "u16", "i16",
+                       "u32", "i32", "f32", "f64", "rgb16", "white", "cmyk", "jpeg"])
     dtype = {"u16": gdal.GDT_UInt16, "i16": gdal.GDT_Int16, "u32": gdal.GDT_UInt32,
-             "f32": gdal.GDT_Float32, "f64": gdal.GDT_Float64, "rgb16": gdal.GDT_UInt16}.get(kind, gdal.GDT_Byte)
-    bands = {"rgb": 3, "rgba": 4, "rgb16": 3}.get(kind, 1)
+             "i32": gdal.GDT_Int32, "f32": gdal.GDT_Float32, "f64": gdal.GDT_Float64,
+             "rgb16": gdal.GDT_UInt16}.get(kind, gdal.GDT_Byte)
+    bands = {"rgb": 3, "rgba": 4, "rgb16": 3, "cmyk": 4,
+             "jpeg": 3 if variant else rnd.choice([1, 3])}.get(kind, 1)
     options = []
-    compress = rnd.choice(["NONE", "LZW", "DEFLATE", "PACKBITS"])
+    compress = "JPEG" if kind == "jpeg" else rnd.choice(["NONE", "LZW", "DEFLATE", "PACKBITS"])
     options.append(f"COMPRESS={compress}")
-    if compress in ("LZW", "DEFLATE") and kind != "bits" and rnd.random() < 0.6:
+    if kind == "jpeg":
+        # JPEG strips hold whole rows of blocks: 16 rows serve subsampled chroma too.
+        w, h = rnd.randint(1, 90), rnd.randint(1, 90)
+        options.append(f"JPEG_QUALITY={rnd.choice([50, 75, 95])}")
+        if rnd.random() < 0.4:
+            options += ["TILED=YES", f"BLOCKXSIZE={rnd.choice([16, 32, 64])}",
+                        f"BLOCKYSIZE={rnd.choice([16, 32, 64])}"]
+        else:
+            options.append(f"BLOCKYSIZE={rnd.choice([16, 32, h])}")
+        if bands == 3:
+            interleave = variant or rnd.choice(["PIXEL", "BAND"])
+            options.append(f"INTERLEAVE={interleave}")
+            if interleave == "PIXEL" and rnd.random() < 0.5:
+                options.append("PHOTOMETRIC=YCBCR")
+    if kind == "white":
+        options.append("PHOTOMETRIC=MINISWHITE")
+    if kind == "cmyk":
+        options += ["PHOTOMETRIC=CMYK", f"INTERLEAVE={variant or rnd.choice(['PIXEL', 'BAND'])}"]
+    if compress in ("LZW", "DEFLATE") and kind not in ("bits", "white") and rnd.random() < 0.6:
         floating = kind in ("f32", "f64")
         options.append(f"PREDICTOR={rnd.choice([2, 3]) if floating else 2}")
-    if rnd.random() < 0.4:
-        options += ["TILED=YES", f"BLOCKXSIZE={rnd.choice([16, 32, 64])}",
-                    f"BLOCKYSIZE={rnd.choice([16, 32, 64])}"]
-    else:
-        options.append(f"BLOCKYSIZE={rnd.randint(1, h)}")
-    if bands > 1:
+    # GDAL reads no tiled CMYK of separate planes: no oracle for it.
+    tiles = not (kind == "cmyk" and "INTERLEAVE=BAND" in options)
+    if kind != "jpeg":  # JPEG pages chose their blocks above
+        if tiles and rnd.random() < 0.4:
+            options += ["TILED=YES", f"BLOCKXSIZE={rnd.choice([16, 32, 64])}",
+                        f"BLOCKYSIZE={rnd.choice([16, 32, 64])}"]
+        else:
+            options.append(f"BLOCKYSIZE={rnd.randint(1, h)}")
+    if bands > 1 and kind not in ("jpeg", "cmyk"):
         options.append(f"INTERLEAVE={rnd.choice(['PIXEL', 'BAND'])}")
     if kind == "rgb" and rnd.random() < 0.3:
         options.append("PHOTOMETRIC=RGB")
     if kind == "rgba":
         options.append("ALPHA=" + rnd.choice(["YES", "UNASSOCIATED"]))
     nbits = 8
-    if kind == "bits":
-        nbits = rnd.choice([1, 2, 4])
+    if kind == "white" and variant:
+        nbits = int(variant)
+    elif kind == "bits" or (kind == "white" and rnd.random() < 0.6):
+        nbits = rnd.choice([1, 2, 4] if kind == "bits" else [1, 4])
+    if nbits < 8:
         options.append(f"NBITS={nbits}")
     size = {gdal.GDT_Byte: 1, gdal.GDT_UInt16: 2, gdal.GDT_Int16: 2, gdal.GDT_UInt32: 4,
-            gdal.GDT_Float32: 4, gdal.GDT_Float64: 8}[dtype]
+            gdal.GDT_Int32: 4, gdal.GDT_Float32: 4, gdal.GDT_Float64: 8}[dtype]
     mem = gdal.GetDriverByName("MEM").Create("", w, h, bands, dtype)
     for b in range(bands):
         if kind in ("f32", "f64"):
             values = [rnd.uniform(-1000, 1000) for _ in range(w * h)]
             data = struct.pack(f"<{w * h}{'f' if kind == 'f32' else 'd'}", *values)
+        elif kind == "jpeg":
+            data = smooth_bytes(rnd, w, h)
         elif dtype == gdal.GDT_Byte:
             data = random_bytes(rnd, w * h, 1 << nbits)
         else:
@@ -313,7 +370,46 @@ def hostile_copy(rnd, source, target):
     return how
 
 
-def compare(tool, path, label, problems, png_transparency=False):
+def compare_values(tool, path, label, problems):
+    """The values of a grid of one band, rasterdump --values against GDAL's in single precision.
+    A value at or (for 16-bit signed grids, whose lower values the layer takes as missing)
+    below the layer's no-data value reads as "nodata"."""
+    ds = gdal.Open(path)
+    band = ds.GetRasterBand(1)
+    w, h = ds.RasterXSize, ds.RasterYSize
+    codes = {gdal.GDT_UInt16: "H", gdal.GDT_Int16: "h", gdal.GDT_UInt32: "I", gdal.GDT_Int32: "i",
+             gdal.GDT_Float32: "f", gdal.GDT_Float64: "d"}
+    code = codes[band.DataType]
+    values = struct.unpack(f"<{w * h}{code}", band.ReadRaster(0, 0, w, h))
+    status, out, err = run(tool, [path, "--values"])
+    if status != 0:
+        problems.append(f"{label}: --values exit {status}: {err.decode(errors='replace')[:300]}")
+        return
+    lines = out.decode().split("\n")
+    head = lines[0].split()
+    if head[:2] != [str(w), str(h)]:
+        problems.append(f"{label}: --values size {head[:2]}, GDAL's {w} x {h}")
+        return
+    nodata = float(head[2])
+    single = lambda v: struct.unpack("<f", struct.pack("<f", v))[0]
+    wrong, first = 0, None
+    for y in range(h):
+        ours = lines[1 + y].split()
+        for x in range(w):
+            want = single(values[y * w + x])
+            got = ours[x] if x < len(ours) else "missing"
+            if got == "nodata":
+                ok = want == nodata or (code == "h" and want < nodata)
+            else:
+                ok = got != "missing" and single(float(got)) == want
+            if not ok:
+                wrong += 1
+                first = first or f"({x}, {y}): ours {got}, GDAL {values[y * w + x]}"
+    if wrong:
+        problems.append(f"{label}: {wrong} of {w * h} values differ, first at {first}")
+
+
+def compare(tool, path, label, problems, png_transparency=False, tolerance=0):
     status, out, err = run(tool, [path])
     try:
         w, h, expected = gdal_rgb(path, png_transparency)
@@ -331,10 +427,12 @@ def compare(tool, path, label, problems, png_transparency=False):
     if not out.startswith(header):
         problems.append(f"{label}: header {out[:20]!r}, GDAL's size {w} x {h}")
         return
-    if expected is not None and out[len(header):] != expected:
-        body = out[len(header):]
-        first = next(i for i in range(min(len(body), len(expected))) if body[i] != expected[i]) \
-            if len(body) == len(expected) else 0
+    body = out[len(header):]
+    if expected is not None and body != expected and not (
+            tolerance and len(body) == len(expected) and
+            max(abs(a - b) for a, b in zip(body, expected)) <= tolerance):
+        first = next(i for i in range(min(len(body), len(expected)))
+                     if abs(body[i] - expected[i]) > tolerance) if len(body) == len(expected) else 0
         pixel = first // 3
         problems.append(f"{label}: pixels differ, first at ({pixel % w}, {pixel // w}): ours "
                         f"{tuple(body[3 * pixel:3 * pixel + 3])}, GDAL {tuple(expected[3 * pixel:3 * pixel + 3])}")
@@ -355,25 +453,29 @@ def compare(tool, path, label, problems, png_transparency=False):
 
 
 def main():
+    given = seed_option(sys.argv)
     tool = sys.argv[1]
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 60
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None)
     gdal.UseExceptions()
     gdal.PushErrorHandler("CPLQuietErrorHandler")
     rnd = random.Random(seed)
     failing = 0
-    counts = {"tiff": 0, "png": 0, "hostile": 0, "two-bit refused": 0}
+    counts = {"tiff": 0, "png": 0, "hostile": 0, "two-bit refused": 0, "YCbCr told": 0}
     keep = os.environ.get("SWEEP_KEEP")
     with tempfile.TemporaryDirectory() as folder:
         if keep:
             folder = keep
             os.makedirs(folder, exist_ok=True)
-        for k in range(cases):
+        # Each kind that was once misread comes first, whatever the seed draws.
+        plan = [(k, FIXED_KINDS[k] if k < len(FIXED_KINDS) else None)
+                for k in range(len(FIXED_KINDS) + cases)]
+        for k, fixed in plan:
             problems = []
             keyed = False
-            if rnd.random() < 0.5:
+            if fixed or rnd.random() < 0.5:
                 path = os.path.join(folder, f"r{k}.tif")
-                label = f"case {k} TIFF " + tiff_case(rnd, path)
+                label = f"case {k} TIFF " + tiff_case(rnd, path, fixed)
                 counts["tiff"] += 1
             else:
                 path = os.path.join(folder, f"r{k}.png")
@@ -387,7 +489,20 @@ def main():
                     problems.append(f"{label}: two-bit samples not refused: {status} {err[:200]!r}")
                 counts["two-bit refused"] += 1
             else:
-                compare(tool, path, label, problems, keyed)
+                # JPEG pages are held to GDAL's decoding within the decoder's rounding.
+                jpeg = "COMPRESS=JPEG" in label
+                if "PHOTOMETRIC=YCBCR" in label:
+                    # Subsampled chroma is replicated here and interpolated by libjpeg: the
+                    # difference is told, not counted (see JPEG_TOLERANCE).
+                    told = []
+                    compare(tool, path, label, told, keyed, JPEG_TOLERANCE)
+                    for t in told:
+                        print(f"KNOWN seed {seed} {t}")
+                    counts["YCbCr told"] += 1
+                else:
+                    compare(tool, path, label, problems, keyed, JPEG_TOLERANCE if jpeg else 0)
+                if path.endswith(".tif") and any(f"TIFF {k} " in label for k in GRID_KINDS):
+                    compare_values(tool, path, label, problems)
             for n in range(2):
                 target = path.replace(".", f"_h{n}.")
                 how = hostile_copy(rnd, path, target)
@@ -401,7 +516,8 @@ def main():
                 for p in problems:
                     print(f"FAIL seed {seed} {p}")
     print(f"raster sweep, seed {seed}: {counts['tiff']} TIFF ({counts['two-bit refused']} of "
-          f"two-bit samples, refused), {counts['png']} PNG, {counts['hostile']} hostile copies, "
+          f"two-bit samples, refused; {counts['YCbCr told']} YCbCr JPEG, their differences "
+          f"told), {counts['png']} PNG, {counts['hostile']} hostile copies, "
           f"{failing} failing cases")
     return min(failing, 100)
 

@@ -14,17 +14,19 @@ set_tests_properties(formats.rasterdump_info PROPERTIES SKIP_RETURN_CODE 77 LABE
 
 # The raster check tool against djpeg on seeded random pictures that cjpeg makes in every coding,
 # and on hostile copies of them (skipped when cjpeg or djpeg is missing): one round of the
-# classes for each of three seeds, and a damaged quantisation table that once passed unreported
-# (seed 7, case 57). A wider sweep by hand: jpeg_djpeg_sweep.py RASTERDUMP CASES [SEED ...].
+# classes for each of three fresh seeds, which it prints, and a damaged quantisation table that
+# once passed unreported (seed 7, case 57). A wider sweep, or a run repeated, by hand:
+# jpeg_djpeg_sweep.py RASTERDUMP CASES [SEED ...].
 add_test(NAME formats.jpeg_djpeg_sweep
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/jpeg_djpeg_sweep.py
-                 $<TARGET_FILE:rasterdump> 13 1 2 3 7:57)
+                 $<TARGET_FILE:rasterdump> 13 random random random 7:57)
 set_tests_properties(formats.jpeg_djpeg_sweep PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
 
 # Rotated, sheared, mirrored and transposed placements against gdalinfo's corners and gdalwarp's
 # nearest-neighbour drawing, and north-up pictures drawn into windows at odd offsets and scales
-# against gdalwarp pixel by pixel (skipped without GDAL's tools). A wider sweep by hand:
-# raster_rotation_gdal.py RASTERDUMP SOURCE_DIR CASES [SEED].
+# against gdalwarp pixel by pixel (skipped without GDAL's tools), from a fresh seed each run,
+# printed. A wider sweep, or a run repeated, by hand: raster_rotation_gdal.py RASTERDUMP
+# SOURCE_DIR CASES --seed SEED.
 add_test(NAME formats.raster_rotation_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
                  $<TARGET_FILE:rasterdump> ${CMAKE_SOURCE_DIR})

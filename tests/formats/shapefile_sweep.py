@@ -16,8 +16,8 @@ Where the layer and OGR read a table apart by design, the comparison leaves out 
 deleted (the layer serves them, OGR passes them over) and reads logical columns as the values
 they stand for (OGR gives the stored letter).
 
-Usage: shapefile_sweep.py LAYERDUMP [CASES [SEED]] (default 60 cases, seed 1). Exits 77 when
-GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
+Usage: shapefile_sweep.py LAYERDUMP [CASES [SEED]] [--seed SEED] (default 60 cases, a fresh
+seed, which is printed). Exits 77 when GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
 import contextlib
 import csv
 import datetime
@@ -33,6 +33,9 @@ import tempfile
 sys.dont_write_bytecode = True  # the shared modules leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layerdump_compare  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from osgeo import gdal
@@ -114,8 +117,14 @@ def geometry(rnd, kind, scale, first):
 
 def measure(rnd, first):
     # The first shape's measures tell OGR whether the file has any; the layer takes each
-    # record's own (the "no_measures_first" case).
-    return NO_M if rnd.random() < 0.1 and not first else coordinate(rnd, 1000)
+    # record's own (the "no_measures_first" case). So the first shape's are never "no data",
+    # which a drawn coordinate of -1e99 would be too.
+    if rnd.random() < 0.1 and not first:
+        return NO_M
+    value = coordinate(rnd, 1000)
+    while first and value < -1e38:
+        value = coordinate(rnd, 1000)
+    return value
 
 
 def bounds(values, default=0.0):
@@ -436,9 +445,10 @@ def ogr_csv(path):
 
 
 def main():
+    given = seed_option(sys.argv)
     layerdump = sys.argv[1]
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 60
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None)
     gdal.UseExceptions()
     gdal.PushErrorHandler("CPLQuietErrorHandler")
     rnd = random.Random(seed)

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,7 @@
 #include "shapes/shape.h"
 #include "tests/formats/shp_test_support.h"
 #include "tests/support/shared_testdata.h"
+#include "tests/support/sweep_seed.h"
 #include "viewer/layers/layer_registry.h"
 
 namespace fs = std::filesystem;
@@ -175,7 +176,7 @@ TEST(ShapefileLayer, LongPassesAndJumpsReadTheSameRecords) {
     EXPECT_EQ(uid, kRecords);
   }
   layer->CursorClose(second);
-  std::mt19937 random(7);
+  std::mt19937 random(SweepSeed());
   for (int i = 0; i < 100; ++i) {
     const int uid = 1 + static_cast<int>(random() % kRecords);
     expectLine(layer->GetShape(uid, 0), uid);
@@ -241,9 +242,9 @@ std::vector<std::uint8_t> triangleZContent(int zm) {
   return w.bytes;
 }
 
-// A record whose content ends inside its Z or M block is damage, not a record written without
-// the block: it is read without the block, and said once; a record that leaves a whole block out
-// is not. Past ten records the rest are said in one sentence.
+// A record whose content ends inside its Z or M block, or a Z record without its Z block, is
+// damage: it is read without the block, and said once; a record that leaves its M block out (M
+// is optional) is not. Past ten records the rest are said in one sentence.
 TEST(ShapefileLayer, RecordsCutShortInsideTheirZOrMValuesAreSaid) {
   const fs::path dir = shp_test::ScratchDir("layer_cut_z");
   const fs::path path = writeShapefile(dir, "cut", 15,
@@ -266,7 +267,7 @@ TEST(ShapefileLayer, RecordsCutShortInsideTheirZOrMValuesAreSaid) {
                                                          gisDimensionXYZ, gisDimensionXY}));
   const std::string cut = ": its Z or M values are cut short; read without them";
   EXPECT_EQ(layer->ReadWarnings(), (std::vector<std::string>{"record 2" + cut, "record 3" + cut,
-                                                             "record 6" + cut}));
+                                                             "record 4" + cut, "record 6" + cut}));
 
   std::vector<Record> many(12, {15, triangleZContent(2)});
   auto manyCut = openLayer(writeShapefile(dir, "many", 15, many));
@@ -565,7 +566,7 @@ TEST(ShapefileLayerSamples, DamagedCopiesAreRefusedCleanly) {
   const fs::path folder = shp_test::SampleFolder();
   CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/shp");
   const fs::path dir = shp_test::ScratchDir("layer_damaged");
-  std::mt19937 random(2024);
+  std::mt19937 random(SweepSeed());
   for (const char* name : {"nc", "storms_xyzm"}) {
     const auto shp = shp_test::ReadBytes(folder / (std::string(name) + ".shp"));
     const auto shx = shp_test::ReadBytes(folder / (std::string(name) + ".shx"));

@@ -21,8 +21,9 @@
 #include "foundation/variant_convert.h"
 #include "tests/formats/shp_test_support.h"
 #include "tests/support/c_numeric_locale.h"
-#include "tests/support/shared_testdata.h"
 #include "tests/support/command_output.h"
+#include "tests/support/shared_testdata.h"
+#include "tests/support/sweep_seed.h"
 
 namespace fs = std::filesystem;
 
@@ -227,7 +228,7 @@ TEST_P(DamagedSample, CutCopiesAreRefused) {
   const auto shp = shp_test::ReadBytes(path(".shp"));
   const auto dbf = shp_test::ReadBytes(path(".dbf"));
   fs::copy_file(path(".shx"), dir / "a.shx");
-  std::mt19937 random(12345);
+  std::mt19937 random(SweepSeed());
   for (int round = 0; round < 12; ++round) {
     // Cut inside the records: the index then points past the end of the main file, and the last
     // rows of the table lie past its end.
@@ -251,7 +252,7 @@ TEST_P(DamagedSample, OverwrittenCountsGiveNoFaults) {
   const std::uint8_t hostile[][4] = {{0x7F, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF},
                                      {0x80, 0, 0, 0},          {0, 0, 0, 0},
                                      {0, 0, 0, 1},             {1, 0, 0, 0}};
-  std::mt19937 random(777);
+  std::mt19937 random(SweepSeed());
   int refused = 0;
   for (int round = 0; round < 40; ++round) {
     auto s = shp, x = shx, d = dbf;

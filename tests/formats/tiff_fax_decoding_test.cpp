@@ -9,6 +9,7 @@
 #include "foundation/exception.h"
 #include "foundation/stream.h"
 #include "tests/formats/tiff_test_support.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST(FaxHandMadeTest, TruncatedGroup4StripGivesWhiteRowsAfterItsEnd) {
 }
 
 TEST(FaxHandMadeTest, GarbageAlwaysGivesRowsOfTheWidth) {
-  std::mt19937 rng(5);
+  std::mt19937 rng(SweepSeed());
   for (int k = 0; k < 60; ++k) {
     std::vector<uint8_t> junk(1 + rng() % 200);
     for (auto& b : junk) b = static_cast<uint8_t>(k % 3 == 0 ? rng() % 4 : rng());

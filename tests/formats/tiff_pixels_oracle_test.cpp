@@ -74,9 +74,9 @@ void Take(const std::string& _raw, Envi& _e) {
   }
 }
 
-Envi Dump(const std::string& _tiff, const std::string& _raw, const std::string& _options = "") {
+Envi Dump(const std::string& _tiff, const std::string& _raw) {
   Envi e;
-  if (!pixel_test::TranslateToEnvi(_tiff, _raw, _options)) return e;
+  if (!pixel_test::TranslateToEnvi(_tiff, _raw)) return e;
   std::ifstream h(std::filesystem::path(_raw).replace_extension(".hdr"));
   const std::string header{std::istreambuf_iterator<char>(h), {}};
   std::ifstream r(_raw, std::ios::binary);
@@ -109,9 +109,6 @@ struct Case {
   std::string options;  // of gdal_translate; empty: the sample itself
   Kind kind;
   int tolerance = 0;
-  // CMYK: gdal brings the black band into its colours, the layer shows 255 minus cyan, magenta
-  // and yellow; these bands of the sample are the expected inks.
-  std::string inks = "";
 };
 
 void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
@@ -130,6 +127,10 @@ void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
     if (_c.kind == Kind::Grid) {
       TGIS_SingleArray values(static_cast<size_t>(w));
       ASSERT_EQ(layer.ReadGridValues(values, y, 0, w), w);
+      // The public read delivers the same values into an empty array.
+      TGIS_SingleArray line;
+      ASSERT_EQ(layer.ReadGridLine(line, y, 0, w), w);
+      ASSERT_EQ(line, values);
       for (int x = 0; x < w; ++x) {
         double expected = _e.At(0, y, x);
         if (layer.signed16Bits && expected < layer.FNoDataValue) expected = layer.FNoDataValue;
@@ -154,7 +155,6 @@ void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
         double expected = _e.At(2 - c, y, x);
         // 16-bit samples are brought to bytes by the page's divider.
         if (_e.sixteen) expected = std::min(255.0, std::trunc(expected / layer.wordDivider));
-        if (!_c.inks.empty()) expected = 255 - expected;
         const double got = row[static_cast<size_t>(3 * x + c)];
         if (std::abs(got - expected) > _c.tolerance && ++mismatches < 5)
           ADD_FAILURE() << "row " << y << " column " << x << " byte " << c << ": " << got
@@ -195,8 +195,8 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
        Kind::Colour},
       {"RGBA", "L7_ETMs.tif", "-b 3 -b 2 -b 1 -b 4 -co PHOTOMETRIC=RGB -co ALPHA=YES",
        Kind::Colour},
-      {"CMYK", "L7_ETMs.tif", "-b 1 -b 2 -b 3 -b 4 -co PHOTOMETRIC=CMYK", Kind::Colour, 0,
-       "-b 1 -b 2 -b 3"},
+      // GDAL gives CMYK as red, green and blue, the black ink brought in.
+      {"CMYK", "L7_ETMs.tif", "-b 1 -b 2 -b 3 -b 4 -co PHOTOMETRIC=CMYK", Kind::Colour},
       // Grey and paletted layouts.
       {"palette tiled LZW", "lc.tif",
        "-co TILED=YES -co BLOCKXSIZE=16 -co BLOCKYSIZE=16 -co COMPRESS=LZW", Kind::Stored},
@@ -272,7 +272,7 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
     }
     try {
       const std::string raw = dir + "/case" + std::to_string(n) + ".raw";
-      Compare(c, tiff, c.inks.empty() ? Dump(tiff, raw) : Dump(source, raw, c.inks));
+      Compare(c, tiff, Dump(tiff, raw));
     } catch (const std::exception& e) {
       ADD_FAILURE() << c.name << ": " << e.what();
     }

@@ -12,6 +12,7 @@
 #include "formats/raster/tiff/tiff_lzw_compressor.h"
 #include "foundation/exception.h"
 #include "foundation/stream.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST(StripRowAccessTest, PredictorOnSixteenBitSamplesStaysLittleEndian) {
 // Damaged strips: every row comes back (Deflate may raise its read error), nothing is read
 // outside the strip, and bytes after the damage are zero.
 TEST(StripRowAccessTest, DamagedStripsAlwaysGiveRows) {
-  std::mt19937 rng(3);
+  std::mt19937 rng(SweepSeed());
   std::vector<uint8_t> rows(64 * 48);
   for (auto& b : rows) b = static_cast<uint8_t>(rng() % 5);
   std::vector<uint8_t> packbits;

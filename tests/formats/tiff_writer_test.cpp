@@ -191,8 +191,10 @@ TEST(TiffWriter, PalettedAndBilevelOutput) {
       ASSERT_EQ(d.at(320).count, 768u);
       const auto palette = FixedPalette(pf8bit);
       const uint32_t map = d.at(320).value;
-      EXPECT_EQ(U16(b, map + 2 * 215), palette[215].R * 256);
-      EXPECT_EQ(U16(b, map + 2 * (256 + 100)), palette[100].G * 256);
+      // 16-bit colour components of an 8-bit c are c x 257: readers take the high byte or
+      // divide by 257, and 255 stays 255 either way.
+      EXPECT_EQ(U16(b, map + 2 * 215), palette[215].R * 257);
+      EXPECT_EQ(U16(b, map + 2 * (256 + 100)), palette[100].G * 257);
     }
     // Each pixel reads back as the nearest colour of its palette (white or black for 1 bit),
     // as the paletted layers show it: no byte of a palette colour is 0.
@@ -218,6 +220,56 @@ TEST(TiffWriter, PalettedAndBilevelOutput) {
         EXPECT_EQ(back.Pixel(x, y), expected) << x << ", " << y;
       }
   }
+  std::filesystem::remove_all(dir);
+}
+
+// GDAL reads every pixel index and every palette colour as written, whatever the blocks'
+// widths: 1- and 4-bit blocks that start or end inside a byte share it with their neighbour.
+TEST(TiffWriter, PackedBlocksAndPalettesReadByGdal) {
+  if (!pixel_test::HaveTool("gdal_translate") || !pixel_test::HaveTool("gdalinfo"))
+    GTEST_SKIP() << "gdal_translate or gdalinfo is missing";
+  const auto dir = Folder();
+  constexpr int32_t kWidth = 61;
+  constexpr int32_t kHeight = 23;
+  for (const int32_t subformat : {1, 2, 3, 101, 102, 103})
+    for (const int32_t blockWidth : {5, 13, 16, 61}) {
+      SCOPED_TRACE(std::to_string(subformat) + " in blocks " + std::to_string(blockWidth) +
+                   " wide");
+      const std::string path = (dir / "packed.tif").string();
+      {
+        TGIS_FileTIFF writer(path, {0, 0, kWidth, kHeight}, kWidth, kHeight, 90, subformat, 300,
+                             nullptr);
+        WritePicture(writer, blockWidth, 9);
+      }
+      const std::string raw = (dir / "packed.raw").string();
+      ASSERT_TRUE(pixel_test::TranslateToEnvi(path, raw));
+      const std::vector<uint8_t> gdal = Bytes(raw);
+      ASSERT_EQ(gdal.size(), size_t{kWidth} * kHeight);
+      const int kind = subformat % 100;
+      const TPixelFormat format = kind == 1 ? pf8bit : kind == 2 ? pf4bit : pf1bit;
+      int wrong = 0;
+      for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+          const TGIS_PixelBGR c = Colour(x, y);
+          const uint8_t bgr[3] = {c.B, c.G, c.R};
+          uint8_t packed[1];
+          ConvertPixelRow(bgr, 1, format, packed);
+          const int index = kind == 1 ? packed[0] : kind == 2 ? packed[0] >> 4 : packed[0] >> 7;
+          if (gdal[static_cast<size_t>(y * kWidth + x)] != index) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0) << "of " << kWidth * kHeight << " pixels";
+      if (kind == 3 || blockWidth != 16) continue;
+      // Each palette colour as gdalinfo lists it: "  N: R,G,B,255".
+      const std::string listing = pixel_test::Output("gdalinfo " + pixel_test::Quoted(path));
+      const auto palette = FixedPalette(format);
+      for (size_t i = 0; i < palette.size(); ++i) {
+        const std::string entry = "  " + std::to_string(i) + ": " +
+                                  std::to_string(palette[i].R) + "," +
+                                  std::to_string(palette[i].G) + "," +
+                                  std::to_string(palette[i].B) + ",255\n";
+        EXPECT_NE(listing.find(entry), std::string::npos) << entry;
+      }
+    }
   std::filesystem::remove_all(dir);
 }
 

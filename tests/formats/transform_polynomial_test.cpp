@@ -8,6 +8,7 @@
 
 #include "formats/raster/transform_gcp.h"
 #include "tests/formats/pixel_test_support.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(TransformPolynomial, PointChangesUnprepareAndIndexesAreChecked) {
 // must give its results.
 TEST(TransformPolynomial, AgreesWithGdaltransformOnRandomPoints) {
   if (!pixel_test::HaveTool("gdaltransform")) GTEST_SKIP() << "gdaltransform is missing";
-  std::mt19937 random(45);
+  std::mt19937 random(SweepSeed());
   std::uniform_real_distribution<double> pixel(0, 1000);
   std::uniform_real_distribution<double> wobble(-3, 3);
   TGIS_TransformPolynomial t;
@@ -129,6 +130,81 @@ TEST(TransformPolynomial, AgreesWithGdaltransformOnRandomPoints) {
       // a few millionths of a unit even at the third order.
       EXPECT_NEAR(q.X, x, 1e-4) << "order " << order;
       EXPECT_NEAR(q.Y, y, 1e-4) << "order " << order;
+    }
+    // The inverse is a fit of its own on the map coordinates, as gdaltransform -i makes it.
+    std::ostringstream mapInput;
+    mapInput.precision(17);
+    for (const TGIS_Point& p : probes) {
+      const TGIS_Point q = t.Transform(p);
+      mapInput << q.X << ' ' << q.Y << '\n';
+    }
+    const std::string back =
+        pixel_test::Output("printf '" + mapInput.str() + "' | gdaltransform -i -output_xy" +
+                           gcps.str() + " -order " + std::to_string(order));
+    std::istringstream backLines(back);
+    for (const TGIS_Point& p : probes) {
+      double x = 0;
+      double y = 0;
+      ASSERT_TRUE(backLines >> x >> y) << back;
+      const TGIS_Point q = t.Untransform(t.Transform(p));
+      EXPECT_NEAR(q.X, x, 1e-6) << "inverse, order " << order;
+      EXPECT_NEAR(q.Y, y, 1e-6) << "inverse, order " << order;
+    }
+  }
+}
+
+// A mapping that is exactly a polynomial of the fit's order is found again to rounding, in
+// either direction, on map coordinates of any size: control points 100 m and 10 km across in
+// UTM, far from the origin of their numbers.
+TEST(TransformPolynomial, ExactPolynomialsOnMapCoordinatesAreFoundAgain) {
+  struct Case {
+    double span;
+    TGIS_PolynomialOrder order;
+    bool mapIsSource;
+  };
+  const Case cases[] = {
+      {100, gisPolynomialOrderSecond, true},   {100, gisPolynomialOrderSecond, false},
+      {100, gisPolynomialOrderThird, true},    {100, gisPolynomialOrderThird, false},
+      {10000, gisPolynomialOrderSecond, true}, {10000, gisPolynomialOrderThird, true},
+      {10000, gisPolynomialOrderThird, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.span) + " m, order " + std::to_string(c.order + 1) +
+                 (c.mapIsSource ? ", map to pixels" : ", pixels to map"));
+    const bool cubic = c.order == gisPolynomialOrderThird;
+    // Pixels of a map point: a polynomial of the order in the point's offset from a corner,
+    // spanning about a thousand pixels.
+    const auto pixels = [&](const TGIS_Point& _map) {
+      const double u = (_map.X - 512000) / c.span;
+      const double v = (_map.Y - 6100000) / c.span;
+      const double cu = cubic ? 30 * u * u * u - 20 * u * v * v : 0;
+      const double cv = cubic ? 25 * u * u * v + 15 * v * v * v : 0;
+      return TGIS_Point{900 * u + 40 * v + 60 * u * u - 35 * u * v + 20 * v * v + cu,
+                        -30 * u + 950 * v + 25 * u * u + 45 * u * v - 50 * v * v + cv};
+    };
+    TGIS_TransformPolynomial t;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> along(0, c.span);
+    for (int i = 0; i < 25; ++i) {
+      const TGIS_Point map{512000 + along(random), 6100000 + along(random)};
+      if (c.mapIsSource)
+        t.AddPoint(map, pixels(map), i);
+      else
+        t.AddPoint(pixels(map), map, i);
+    }
+    ASSERT_TRUE(t.Prepare(c.order));
+    EXPECT_EQ(t.Error(), GIS_TRANSFORM_OK);
+    // The residuals are the forward ones: exact only where the forward way is the polynomial.
+    if (c.mapIsSource) {
+      EXPECT_LT(t.RMS(), 1e-7);
+    }
+    for (int i = 0; i < 10; ++i) {
+      const TGIS_Point map{512000 + along(random), 6100000 + along(random)};
+      const TGIS_Point expected = pixels(map);
+      // Pixels to a millionth; the map's way back to a millionth of the span.
+      const TGIS_Point got = c.mapIsSource ? t.Transform(map) : t.Untransform(map);
+      EXPECT_NEAR(got.X, expected.X, 1e-6);
+      EXPECT_NEAR(got.Y, expected.Y, 1e-6);
     }
   }
 }

@@ -76,8 +76,12 @@ TEST(IsoDateText, ReadsIsoTextsAndDayCounts) {
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(GisIsoTextToDate(c.text), c.expected) << c.text;
-  EXPECT_THROW(GisIsoTextToDate("2020-13-01"), EConvertError);
-  EXPECT_THROW(GisIsoTextToDate("2020-01-01T25:00"), EConvertError);
+  // Dates that do not exist, and numbers that are no day count of a date.
+  for (const char* text : {"2020-13-01", "2020-01-01T25:00", "nan", "NaN", "-nan", "inf", "-inf",
+                           "1e300", "-1e7", "2958466"})
+    EXPECT_THROW(GisIsoTextToDate(text), EConvertError) << text;
+  EXPECT_DOUBLE_EQ(GisIsoTextToDate("2958465.5"), 2958465.5);  // 9999-12-31 12:00
+  EXPECT_DOUBLE_EQ(GisIsoTextToDate("-693593"), -693593);      // 0001-01-01
 }
 
 TEST(IsoDateText, UniversalFormatConvertsFromLocalTime) {

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/sweep_seed.h"
+
 namespace {
 
 using foundation::RingLocation;
@@ -28,7 +30,7 @@ RingLocation Locate(const TGIS_Point& _p, const std::vector<TGIS_Point>& _ring) 
 // Points on, and a unit off, long lines of integers up to 2^50: the rounded determinant is
 // often wrong or zero there; the index must agree with integer arithmetic every time.
 TEST(Orientation, SideIsExactNearLongLines) {
-  std::mt19937_64 random(8501);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_int_distribution<std::int64_t> coordinate(-(std::int64_t{1} << 50),
                                                          std::int64_t{1} << 50);
   std::uniform_int_distribution<std::int64_t> nudge(-1, 1);
@@ -103,7 +105,7 @@ TEST(Orientation, PointInRing) {
 // is told exactly: a rounded crossing of the ray would put some of these on the wrong side.
 TEST(Orientation, PointNearSlantedEdge) {
   const std::vector<TGIS_Point> triangle{{0, 0}, {1e9 + 7, 3}, {0, 7}};
-  std::mt19937_64 random(8502);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> along(0.001, 0.999);
   for (int i = 0; i < 2000; ++i) {
     const double t = along(random);

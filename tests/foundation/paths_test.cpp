@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "foundation/alias_list.h"
 #include "tests/foundation/scratch_folder.h"
@@ -26,7 +28,9 @@ TEST(Paths, SplitsPathsAtEverySeparator) {
       {".cfg", "", ".cfg", ".cfg"},
       {"dir.d\\file", "dir.d\\", "file", ""},
       {"..\\maps/a.shp", "..\\maps/", "a.shp", ".shp"},
-      {"C:a.shp", "C:", "a.shp", ".shp"},
+      // A colon without a separator after it is part of a Linux name.
+      {"C:a.shp", "", "C:a.shp", ".shp"},
+      {"data/x:y.shp", "data/", "x:y.shp", ".shp"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GisExtractFolder(c.path), c.folder) << c.path;
@@ -200,6 +204,56 @@ TEST(Paths, WritabilityTestsNeverHarmAFile) {
   EXPECT_TRUE(GisCanWriteFiles(folder.File("a.ini"), true, true, true));
   EXPECT_FALSE(GisFileExistsNoRaise(folder.File("a.~ini")));
   EXPECT_FALSE(GisFileExistsNoRaise(folder.File("a.ini~tmp")));
+}
+
+// On Linux a colon and a backslash are ordinary characters of a name: a text that looks like a
+// Windows path is one only when nothing of that very name exists.
+TEST(Paths, LinuxNamesWithColonsAndBackslashesNameTheirOwnFiles) {
+  ScratchFolder folder;
+  const std::string base = folder.Path();
+  folder.Write("x:y.shp", "");
+  folder.Write("b\\s.shp", "");
+  ::mkdir(folder.File("c:").c_str(), 0700);
+  folder.Write("c:/d.shp", "");
+  ::mkdir(folder.File("m").c_str(), 0700);
+  const struct {
+    std::string path, absolute, folder, name;
+  } cases[] = {
+      {"x:y.shp", base + "/x:y.shp", "", "x:y.shp"},
+      {"b\\s.shp", base + "/b\\s.shp", "", "b\\s.shp"},
+      {"c:/d.shp", base + "/c:/d.shp", "c:/", "d.shp"},
+      // Written on Windows, and no such Linux names: still found where they were meant.
+      {"m\\e.shp", base + "/m/e.shp", "m\\", "e.shp"},
+      {"..\\z.shp", GisExtractFolder(base) + "z.shp", "..\\", "z.shp"},
+      {"q:\\w.shp", "q:/w.shp", "q:\\", "w.shp"},
+  };
+  const std::string before = GisGetCurrentFolder();
+  ASSERT_EQ(::chdir(base.c_str()), 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(GisAbsolutePath(base, c.path), c.absolute) << c.path;
+    EXPECT_EQ(GisAbsolutePath("", c.path), c.absolute) << c.path;
+    EXPECT_EQ(GisExpandPath(c.path), c.absolute) << c.path;
+    EXPECT_EQ(GisExtractFolder(c.path), c.folder) << c.path;
+    EXPECT_EQ(GisExtractName(c.path), c.name) << c.path;
+  }
+  EXPECT_EQ(GisRelativePath(base, base + "/x:y.shp"), "x:y.shp");
+  ASSERT_EQ(::chdir(before.c_str()), 0);
+}
+
+// A thread that pushed a folder holds the global lock: another thread's relative path waits for
+// the pop and is made absolute against the folder it had before.
+TEST(Paths, AbsolutePathWaitsForAPushedFolder) {
+  ScratchFolder folder;
+  const std::string file = folder.Write("a.txt", "x");
+  const std::string before = GisGetCurrentFolder();
+  const std::string saved = GisPushCurrentFolder(file);
+  ASSERT_FALSE(saved.empty());
+  std::string other;
+  std::thread reader([&] { other = GisAbsolutePath("", "b.shp"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  GisPopCurrentFolder(saved);
+  reader.join();
+  EXPECT_EQ(other, before + "/b.shp");
 }
 
 TEST(Paths, CurrentFolderPushAndPop) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <random>
 
+#include "tests/support/sweep_seed.h"
+
 namespace {
 
 using foundation::ByteGrid;
@@ -41,7 +43,7 @@ TEST(ScanConverter, FillsARingWithAHoleByTheEvenOddRule) {
 // eight neighbours are band cells too, and every cell left filled or clear agrees with the
 // even-odd rule at every point of its square.
 TEST(ScanConverter, CellsOutsideTheBandAreRightEverywhereInThem) {
-  std::mt19937 random(7);
+  std::mt19937 random(SweepSeed());
   std::uniform_real_distribution<double> coordinate(-3, 67);
   std::uniform_int_distribution<int> count(3, 9);
   for (int sample = 0; sample < 40; ++sample) {

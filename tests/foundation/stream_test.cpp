@@ -230,6 +230,29 @@ TEST(TGIS_Stream, TextIsDecodedInItsCodePageWithoutByteOrderMarks) {
   EXPECT_EQ(m.stream.ReadLine(), "\xC3\xA9t\xC3\xA9");
 }
 
+// In UTF-16 a line end is a code unit: the zero byte of each ASCII character ends no line.
+TEST(TGIS_Stream, ReadLineReadsUtf16LinesByCodeUnits) {
+  // A long line whose first piece would end between the two halves of a surrogate pair.
+  const std::string longLine = std::string(8191, 'a') + "\xF0\x9F\x8C\x8A" + "end";
+  const std::vector<std::string> lines = {"Gda\xC5\x84sk", "", "\xF0\x9F\x8C\x8A wave", "x", "last"};
+  for (const int32_t codePage : {1200, 1201}) {
+    for (const bool byteByByte : {false, true}) {
+      const std::string text = lines[0] + "\r\n" + lines[1] + "\n" + lines[2] + "\r" + lines[3] +
+                               "\r\r" + lines[4];
+      MemoryText m(GisWideToAnsiCP(text, codePage), byteByByte);
+      m.stream.SetCodePage(codePage);
+      EXPECT_EQ(ReadAllLines(m.stream), lines) << codePage << " " << byteByByte;
+
+      MemoryText longText(GisWideToAnsiCP(longLine + "\r\nnext", codePage), byteByByte);
+      longText.stream.SetCodePage(codePage);
+      const std::string first = longText.stream.ReadLine();
+      EXPECT_EQ(first + longText.stream.ReadLine(), longLine) << codePage;
+      EXPECT_EQ(first.size(), 8191u) << codePage;
+      EXPECT_EQ(longText.stream.ReadLine(), "next") << codePage;
+    }
+  }
+}
+
 TEST(TGIS_Stream, UnusableCodePageBehavesLikeTheSystemCodePage) {
   ASSERT_FALSE(GisCodePageSupported(99999));
   MemoryText unusable(std::string("\xE9"));

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/buffered_file_stream.h"
 #include "foundation/exception.h"
+#include "foundation/file_stream.h"
 #include "foundation/sax_handler.h"
 #include "foundation/stream.h"
 #include "foundation/xml_document_writer.h"
@@ -167,6 +169,71 @@ TEST(XmlWriter, StartDocumentEmptiesTheStreamAndFilenameWritesAFile) {
   writer.EndElement("", "a", "a");
   writer.EndDocument();
   EXPECT_EQ(ScratchFolder::Read(folder.File("out.xml")), "<a/>");
+}
+
+// Whatever stream the caller gives, the new document replaces all of the old one.
+TEST(XmlWriter, StartDocumentCutsEveryKindOfCallersStream) {
+  ScratchFolder folder;
+  const std::string old = "<old>" + std::string(10000, 'x') + "</old>";
+  const std::string path = folder.File("doc.xml");
+  auto writeShortDocument = [](TGIS_BaseStream& _stream) {
+    T_SAXDocumentWriter writer;
+    writer.SetStream(&_stream);
+    writer.SetIncludeProlog(false);
+    writer.StartDocument();
+    writer.StartElement("", "b", "b", {});
+    writer.EndElement("", "b", "b");
+    writer.EndDocument();
+  };
+  const std::vector<std::function<std::string()>> cases = {
+      [&] {
+        TGIS_MemoryStream memory(std::vector<uint8_t>(old.begin(), old.end()));
+        writeShortDocument(memory);
+        return Text(memory);
+      },
+      [&] {
+        folder.Write("doc.xml", old);
+        TGIS_FileStream file(path, GisStreamModeWord(gisStreamAppend));
+        writeShortDocument(file);
+        return ScratchFolder::Read(path);
+      },
+      [&] {
+        folder.Write("doc.xml", old);
+        {
+          TGIS_BufferedFileStream buffered(path, gisStreamAppend);
+          buffered.Seek(20, TGIS_SeekOrigin::Beginning);  // a caller that read some of it
+          writeShortDocument(buffered);
+          buffered.Flush();
+          EXPECT_EQ(buffered.Size(), 4);
+        }
+        return ScratchFolder::Read(path);
+      },
+      [&] {
+        TGIS_MemoryStream memory(std::vector<uint8_t>(old.begin(), old.end()));
+        TGIS_BufferedStream buffered(&memory);
+        writeShortDocument(buffered);
+        buffered.Flush();
+        return Text(memory);
+      },
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i](), "<b/>") << i;
+}
+
+// A stream of bytes that cannot be cut.
+class UncutStream : public TGIS_BaseStream {
+ public:
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void*, int32_t _count) override { return _count; }
+  int64_t Seek(int64_t _offset, TGIS_SeekOrigin _origin) override {
+    return _origin == TGIS_SeekOrigin::End ? 100 + _offset : _offset;
+  }
+};
+
+TEST(XmlWriter, AStreamThatCannotBeCutIsRefused) {
+  UncutStream stream;
+  T_SAXDocumentWriter writer;
+  writer.SetStream(&stream);
+  EXPECT_THROW(writer.StartDocument(), EGIS_Exception);
 }
 
 // Accepts only the first few bytes written to it.

@@ -153,13 +153,18 @@ TEST(AzimuthalEquidistant, ObliqueExtentFollowsTheCentralMeridian) {
   EXPECT_NEAR(centre.Y, 0, 1e-6);
 }
 
-TEST(Gnomonic, HorizonNearTheCornersOfTheExtent) {
+TEST(Gnomonic, ReachesTheHorizonAndRefusesWhatLiesBeyond) {
+  // 80.8 degrees from the centre, beyond the corner of the extent: projected where it lies.
   auto gnom = MakeProjection(810028, kSphere, {{gppLatitudeOfOrigin, 45}});
-  const TGIS_Point beyond = gnom->Project({59.99 * kDeg, -14.99 * kDeg});
+  const TGIS_Point near = gnom->Project({59.99 * kDeg, -14.99 * kDeg});
+  EXPECT_EQ(gnom->Error(), 0);
+  const TGIS_Point back = gnom->Unproject(near);
+  EXPECT_NEAR(back.X / kDeg, 59.99, 1e-9);
+  EXPECT_NEAR(back.Y / kDeg, -14.99, 1e-9);
+  // 95 degrees from the centre: beyond the horizon.
+  const TGIS_Point beyond = gnom->Project({0, -50 * kDeg});
   EXPECT_EQ(gnom->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(beyond.X, GIS_PROJ_INVALID);
-  gnom->Project({59.99 * kDeg, 0});
-  EXPECT_EQ(gnom->Error(), 0);
 }
 
 TEST(Airy, ForwardOnlyOverTheWholeWorld) {

@@ -56,11 +56,14 @@ TEST(BipolarConic, InverseOnBothSidesOfThePoleLine) {
   }
 }
 
-TEST(BipolarConic, ForwardClampsToTheExtentAroundTheOrigin) {
+TEST(BipolarConic, ProjectsBeyondTheExtentAroundTheOriginWhereAPlaceLies) {
+  // PROJ's answer for (25, -30), beyond the 19.99 degrees around the origin the map is drawn to.
   auto prj = MakeProjection(kBipolar, kSphere, {});
   const TGIS_Point outside = prj->Project({25 * kDeg, -30 * kDeg});
-  const TGIS_Point edge = prj->Project({19.99 * kDeg, -19.99 * kDeg});
   EXPECT_EQ(prj->Error(), 0);
-  EXPECT_DOUBLE_EQ(outside.X, edge.X);
-  EXPECT_DOUBLE_EQ(outside.Y, edge.Y);
+  EXPECT_NEAR(outside.X, 9685603.767887, 1e-3);
+  EXPECT_NEAR(outside.Y, 16071424.379035, 1e-3);
+  const TGIS_Point back = prj->Unproject(outside);
+  EXPECT_NEAR(back.X / kDeg, 25, 1e-9);
+  EXPECT_NEAR(back.Y / kDeg, -30, 1e-9);
 }

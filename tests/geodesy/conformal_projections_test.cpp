@@ -184,8 +184,9 @@ TEST(ObliqueStereographic, OriginBothWays) {
 }
 
 // Beyond the 89.99 degrees either side of the central meridian where the map is drawn a place
-// is projected where it lies (figures of PROJ's sterea) and taken back; next to the point
-// opposite the origin it leaves the plane and is refused.
+// is projected where it lies (figures of PROJ's sterea) and taken back; within a tenth of a degree
+// of the meridian opposite the origin the conformal sphere's scaled longitudes overlap, and the
+// place (whose PROJ image inverts to -175.17) is refused.
 TEST(ObliqueStereographic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   auto sterea = MakeProjection(9809, 7004,
                                {{gppLatitudeOfOrigin, 52},

@@ -52,14 +52,17 @@ TEST(PlateCarree, StandardParallelScalesLongitudes) {
   EXPECT_EQ(beyond->Error(), GIS_PROJ_ERROR_PARAMETERS);
 }
 
-TEST(CentralCylindrical, LatitudeWithinTenDegreesOfAPoleIsRefused) {
-  // The extent ends at 79.99 degrees; beyond, the formula's polar cap refuses the point instead
-  // of its being drawn on the last parallel.
+TEST(CentralCylindrical, ReachesThePolesNeighbourhoodAndRefusesThePole) {
+  // The extent ends at 79.99 degrees; beyond, a place is projected where it lies (thousands of
+  // earth radii out next to a pole) and only the pole itself, at infinity, is refused.
   auto cc = MakeProjection(810011, kSphere, {});
-  const TGIS_Point p = cc->Project({0, 85 * kDeg});
+  const TGIS_Point p = cc->Project({0, 90 * kDeg});
   EXPECT_EQ(cc->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(p.Y, GIS_PROJ_INVALID);
-  const TGIS_Point q = cc->Project({0, 79.99 * kDeg});
-  EXPECT_EQ(cc->Error(), 0);
-  EXPECT_NEAR(q.Y, kR * std::tan(79.99 * kDeg), 1e-3);
+  for (const double lat : {79.99, 85.0, -89.99}) {
+    const TGIS_Point q = cc->Project({0, lat * kDeg});
+    EXPECT_EQ(cc->Error(), 0) << lat;
+    EXPECT_NEAR(q.Y, kR * std::tan(lat * kDeg), 1e-9 * std::fabs(q.Y)) << lat;
+    EXPECT_NEAR(cc->Unproject(q).Y, lat * kDeg, 1e-15) << lat;
+  }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/exception.h"
 #include "geodesy/prime_meridian.h"
 
 namespace {
@@ -170,20 +171,24 @@ TEST(EllipsoidList, RowsAliasesAndFindOrCreate) {
 
   EXPECT_EQ(list->Prepare(0, "Foo", 6378137.0004, 298.257223563)->EPSG(), 7019);
   EXPECT_EQ(list->Prepare(0, "WGS 84", 6378137.0004, 298.257223563)->EPSG(), 7030);
-  EXPECT_EQ(list->Prepare(0, "", 6371000, 1)->EPSG(), 7035);
+  EXPECT_EQ(list->Prepare(0, "", 6371000, 0)->EPSG(), 7035);
+  // An inverse flattening of 1 leaves no semi-minor axis (GDAL refuses it too), and a tiny one
+  // is no sphere though it lies within the sphere's tolerance.
+  EXPECT_THROW(list->Prepare(0, "", 6371000, 1), EGIS_Exception);
+  EXPECT_THROW(list->Prepare(0, "", 6371000, 1e-300), EGIS_Exception);
 
   // Unnamed, it is "Custom_Spheroid"; when another test of the executable made one first, the
   // name takes the first free suffix.
   const bool nameTaken = list->ByWKT("Custom_Spheroid") != nullptr;
-  TGIS_CSEllipsoid* custom = list->Prepare(0, "", 6378000, 1);
+  TGIS_CSEllipsoid* custom = list->Prepare(0, "", 6378000, 0);
   if (nameTaken) {
     EXPECT_THAT(custom->WKT(), testing::MatchesRegex("Custom_Spheroid_[0-9]+"));
     EXPECT_EQ(list->ByWKT(custom->WKT()), custom);
   } else {
     EXPECT_EQ(custom->WKT(), "Custom_Spheroid");
   }
-  EXPECT_EQ(custom->InverseFlattering(), 0);  // a 1/f of 1 means a sphere
-  EXPECT_EQ(list->Prepare(0, "", 6378000, 1), custom);
+  EXPECT_EQ(custom->InverseFlattering(), 0);
+  EXPECT_EQ(list->Prepare(0, "", 6378000, 0), custom);
 }
 
 TEST(PrimeMeridians, RowsAndFindOrCreate) {

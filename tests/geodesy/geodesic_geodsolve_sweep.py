@@ -11,15 +11,18 @@ lines. Each is measured in WGS 84 (EPSG 4326), on the International 1924 ellipso
 Expectations: the distance within 1 mm of GeodSolve's; the azimuth within 1e-7 degrees (a few
 micrometres sideways at the far end) where it is defined, that is apart from coincident and
 exactly antipodal points; 0 for a point and itself; the same distance for a line and its mirror
-image across the equator. The seed is new each run and printed (GEODESIC_SWEEP_SEED repeats a
-run; GEODESIC_SWEEP_PAIRS sets the number of random pairs, default 20,000). Exits 77 without
-GeodSolve."""
+image across the equator. The seed is new each run and printed (--seed SEED or
+GEODESIC_SWEEP_SEED repeats a run; GEODESIC_SWEEP_PAIRS sets the number of random pairs,
+default 20,000). Exits 77 without GeodSolve."""
 import math
 import os
 import random
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 # EPSG code of the geographic system: GeodSolve's -e arguments (a, f).
 ELLIPSOIDS = {4326: ('6378137', '1/298.257223563'), 4230: ('6378388', '1/297'),
@@ -124,15 +127,15 @@ def projected_pairs(crsconv, rng, count):
 
 
 def main():
+    given = seed_option(sys.argv)
     if len(sys.argv) != 2:
-        sys.exit('usage: geodesic_geodsolve_sweep.py CRSCONV')
+        sys.exit('usage: geodesic_geodsolve_sweep.py CRSCONV [--seed SEED]')
     crsconv = sys.argv[1]
     geodsolve_path = shutil.which('GeodSolve')
     if not geodsolve_path:
         print('GeodSolve not found (Debian geographiclib-tools): skipped')
         sys.exit(77)
-    seed = int(os.environ.get('GEODESIC_SWEEP_SEED') or random.SystemRandom().randrange(1 << 31))
-    print(f'seed {seed} (GEODESIC_SWEEP_SEED={seed} repeats this run)')
+    seed = sweep_seed(given, os.environ.get('GEODESIC_SWEEP_SEED'))
     rng = random.Random(seed)
     count = int(os.environ.get('GEODESIC_SWEEP_PAIRS', '20000'))
     failures = []

@@ -35,7 +35,7 @@ struct Sheet {
 
 }  // namespace
 
-TEST(InternationalMapWorldPolyconic, EquatorAndTrueMeridiansKeepTheirLengths) {
+TEST(InternationalMapWorldPolyconic, EquatorLiesWithItsNeighboursAndTrueMeridiansKeepTheirLengths) {
   // The true meridians lie 2, 4 or 8 degrees out as the sheet's middle latitude grows.
   const Sheet sheets[] = {{30, 45, 2}, {64, 72, 4}, {78, 82, 8}, {-45, -30, 2}, {10, 20, 2}};
   for (const Sheet& s : sheets) {
@@ -43,11 +43,16 @@ TEST(InternationalMapWorldPolyconic, EquatorAndTrueMeridiansKeepTheirLengths) {
                               {{gppStandardParallel_1, s.phi1}, {gppStandardParallel_2, s.phi2},
                                {gppLatitudeOfOrigin, 0}});
     const double mid = (s.phi1 + s.phi2) / 2;
-    // The equator is mapped to scale whatever the parallels, where the sheet reaches it.
+    // The equator lies between the parallels a hundred-millionth of a degree either side of
+    // it (not on the line y = 0 thousands of kilometres away, where the construction's general
+    // case was once bypassed), and the map is smooth there.
     if (std::fabs(mid) < 34) {
       const TGIS_Point e = prj->Project({0.3, 0});
-      EXPECT_NEAR(e.X, 0.3 * kA, 1e-6) << s.phi1;
-      EXPECT_NEAR(e.Y, 0, 1e-6) << s.phi1;
+      const TGIS_Point n = prj->Project({0.3, 1e-8 * kDeg});
+      const TGIS_Point s_ = prj->Project({0.3, -1e-8 * kDeg});
+      EXPECT_NEAR(e.X, (n.X + s_.X) / 2, 1e-6) << s.phi1;
+      EXPECT_NEAR(e.Y, (n.Y + s_.Y) / 2, 1e-6) << s.phi1;
+      EXPECT_NEAR(n.Y - e.Y, 1.1e-3, 1e-4) << s.phi1;
     }
     for (double side : {-1.0, 1.0}) {
       const TGIS_Point p1 = prj->Project({side * s.true_meridian * kDeg, s.phi1 * kDeg});

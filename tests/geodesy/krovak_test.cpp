@@ -75,11 +75,22 @@ TEST(Krovak, FailuresOfNorthOrientedFormsStayPositiveMarkers) {
   EXPECT_EQ(p.Y, GIS_PROJ_INVALID);
 }
 
-TEST(Krovak, ForwardClampsIntoItsFixedExtent) {
+TEST(Krovak, ProjectsBeyondItsDrawnExtentWhereAPlaceLies) {
+  // PROJ's answer for (35, 45), eight degrees east of the drawn extent.
   auto prj = MakeProjection(1041, kBessel, {});
-  const TGIS_Point outside = prj->Project({30 * kDeg, 60 * kDeg});
-  const TGIS_Point corner = prj->Project({26.99 * kDeg, 58.99 * kDeg});
+  const TGIS_Point outside = prj->Project({35 * kDeg, 45 * kDeg});
   EXPECT_EQ(prj->Error(), 0);
-  EXPECT_NEAR(outside.X, corner.X, 1e-6);
-  EXPECT_NEAR(outside.Y, corner.Y, 1e-6);
+  EXPECT_NEAR(outside.X, 800604.292691, 1e-3);
+  EXPECT_NEAR(outside.Y, -1606453.195086, 1e-3);
+  const TGIS_Point back = prj->Unproject(outside);
+  EXPECT_NEAR(back.X / kDeg, 35, 1e-9);
+  EXPECT_NEAR(back.Y / kDeg, 45, 1e-9);
+  // North of the cone's apex (59.76 N, 24.83 E) the cone's longitude passes a quarter turn,
+  // where PROJ's arcsine folds the place back (its own inverse of its point for (30, 60) gives
+  // (29.90, 59.32)); the place keeps its own ray and comes back.
+  const TGIS_Point north = prj->Project({30 * kDeg, 60 * kDeg});
+  EXPECT_EQ(prj->Error(), 0);
+  const TGIS_Point again = prj->Unproject(north);
+  EXPECT_NEAR(again.X / kDeg, 30, 1e-9);
+  EXPECT_NEAR(again.Y / kDeg, 60, 1e-9);
 }

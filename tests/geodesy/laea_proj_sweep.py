@@ -3,8 +3,8 @@
 
 For each: a 3-degree grid, the band beyond the map's drawn extent that was once put on its edge
 (south of 37.6 S for LAEA Europe, the southern hemisphere for the polar maps), points around the
-antipode of the centre (the south pole for the polar maps) and seeded random points
-(LAEA_SWEEP_POINTS, default 3,000). Where cs2cs places a point ours must agree to 1 mm times the
+antipode of the centre (the south pole for the polar maps) and random points (LAEA_SWEEP_POINTS,
+default 3,000) from a fresh seed each run, printed (--seed SEED repeats a run). Where cs2cs places a point ours must agree to 1 mm times the
 projection's scale there (which grows as 2/d at an angular distance d from the antipode, where a
 rounding of the input moves the result furthest); where cs2cs refuses (the antipode) ours must
 refuse too. Exits 77 without cs2cs."""
@@ -15,6 +15,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
 # EPSG code: the centre (longitude, latitude).
 SYSTEMS = {3035: (10.0, 52.0), 3571: (180.0, 90.0), 3572: (-150.0, 90.0), 3573: (-100.0, 90.0),
            3574: (-40.0, 90.0), 3575: (10.0, 90.0), 3576: (90.0, 90.0)}
@@ -24,14 +27,14 @@ def antipode_of(centre):
     return ((centre[0] + 360.0) % 360.0 - 180.0, -centre[1])
 
 
-def points(code, antipode):
+def points(code, antipode, seed):
     pts = [(lon, lat) for lon in range(-180, 181, 3) for lat in range(-90, 91, 3)]
     far_band = range(-900, -370, 7) if code == 3035 else range(-895, 0, 7)
     pts += [(lon, lat / 10) for lon in range(-180, 181, 10) for lat in far_band]
     pts += [(antipode[0] + d * math.cos(a), max(-90.0, antipode[1] + d * math.sin(a)))
             for d in (0.001, 0.01, 0.1, 1.0) for a in (0.3, 1.9, 3.5, 5.1)]
     pts.append(antipode)
-    rng = random.Random(code)
+    rng = random.Random(seed * 100003 + code)
     for _ in range(int(os.environ.get('LAEA_SWEEP_POINTS', '3000'))):
         pts.append((rng.uniform(-180, 180), math.degrees(math.asin(rng.uniform(-1, 1)))))
     return pts
@@ -53,10 +56,10 @@ def finite_pair(fields):
     return (x, y) if math.isfinite(x) and math.isfinite(y) else None
 
 
-def compare(crsconv, code, centre):
+def compare(crsconv, code, centre, seed):
     """The points of one system on which crsconv and cs2cs disagree, and the counts."""
     antipode = antipode_of(centre)
-    pts = points(code, antipode)
+    pts = points(code, antipode, seed)
     ours = subprocess.run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'],
                           input=''.join(f'{lon!r} {lat!r}\n' for lon, lat in pts),
                           capture_output=True, text=True).stdout.splitlines()
@@ -89,13 +92,14 @@ def compare(crsconv, code, centre):
     return failures, placed, refused
 
 
-def main(crsconv):
+def main(crsconv, seed):
     if shutil.which('cs2cs') is None:
         print('cs2cs is not installed: comparison skipped')
         return 77
+    seed = sweep_seed(seed)
     all_failures = []
     for code, centre in SYSTEMS.items():
-        failures, placed, refused = compare(crsconv, code, centre)
+        failures, placed, refused = compare(crsconv, code, centre, seed)
         print(f'EPSG {code}: {placed} placed by cs2cs, {refused} refused; '
               f'{len(failures)} disagree')
         all_failures += [f'EPSG {code}: {f}' for f in failures]
@@ -105,4 +109,5 @@ def main(crsconv):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1]))
+    given = seed_option(sys.argv)
+    sys.exit(main(sys.argv[1], given))

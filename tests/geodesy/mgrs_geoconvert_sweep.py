@@ -17,14 +17,17 @@ Checks, each at the texts' 1 m precision:
   metre cell holding the place), on the corners of every zone and band as well;
 - our texts whose row letter is moved 1,000 km (bands C to W, which span less) are refused.
 The figures per band: points, texts identical to GeoConvert's, same 100-km square, largest
-distances. A new seed each run, printed (MGRS_SWEEP_SEED repeats one, MGRS_SWEEP_POINTS sets the
-points per band, default 400). Exits 77 without GeoConvert."""
+distances. A new seed each run, printed (--seed SEED or MGRS_SWEEP_SEED repeats one,
+MGRS_SWEEP_POINTS sets the points per band, default 400). Exits 77 without GeoConvert."""
 import math
 import os
 import random
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 BANDS = 'CDEFGHJKLMNPQRSTUVWX'
 ROW_LETTERS = 'ABCDEFGHJKLMNPQRSTUV'
@@ -101,15 +104,15 @@ def moved_row(text):
 
 
 def main():
+    given = seed_option(sys.argv)
     if len(sys.argv) != 2:
-        sys.exit('usage: mgrs_geoconvert_sweep.py CRSCONV')
+        sys.exit('usage: mgrs_geoconvert_sweep.py CRSCONV [--seed SEED]')
     crsconv = sys.argv[1]
     geoconvert = shutil.which('GeoConvert')
     if not geoconvert:
         print('GeoConvert not found (Debian geographiclib-tools): skipped')
         sys.exit(77)
-    seed = int(os.environ.get('MGRS_SWEEP_SEED') or random.SystemRandom().randrange(1 << 31))
-    print(f'seed {seed} (MGRS_SWEEP_SEED={seed} repeats this run)')
+    seed = sweep_seed(given, os.environ.get('MGRS_SWEEP_SEED'))
     rng = random.Random(seed)
     pts = places(rng, int(os.environ.get('MGRS_SWEEP_POINTS', '400')))
 

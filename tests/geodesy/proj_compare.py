@@ -5,16 +5,35 @@ line of CASES holds, tab-separated: name, crsconv's projection arguments, PROJ's
 tolerance, the printf format, "1" for a forward-only case (else empty), and the grid's
 LON_MIN LON_MAX LON_STEP LAT_MIN LAT_MAX LAT_STEP.
 
+A line whose eighth field is "globe" ("globe forward" for a class without an inverse, whose
+forward is compared wherever PROJ answers) is a sweep over the whole globe instead, its limits the
+centre's longitude and latitude: a 15-degree grid with the poles and both sides of the
+antimeridian, points around the centre and its antipode, and random places, seeded afresh each
+run (PROJ_COMPARE_SEED repeats a run; the seed is printed). Where PROJ places a point and takes
+it back (the round trip holds to 1e-7 degree), ours must place it within the tolerance (plus
+1e-10 of the distance from the origin, for the rounding of the input far out) and take PROJ's
+plane point back to the place or to PROJ's answer (within 1e-8 degree); wherever ours places a point, its inverse must take it back; and
+random plane points out to 1e10 m that PROJ takes to a place whose image is the plane point must
+come to the same place through ours (or to a place whose image through ours is the plane
+point). A case may name its reach: places farther from its central
+meridian, which ours refuses by design, are not compared, and a band around the central meridian
+and the equator where PROJ's closed form loses its digits (ours is held to a 50-digit evaluation
+there in the unit tests); nor are places within 1e-7 radian of a pole, which the projections take
+for the pole, or within 1e-6 radian past the meridian opposite the centre, which they project
+as they lie rather than across the cut.
+
 Each side runs once for all cases: crsconv as two batches (every forward, then every inverse of
 its own forward results), PROJ in this process through its library, with each case's
 operation made from its string and points passed as PROJ's proj program passes them (degrees
 times its DEG_TO_RAD in, radians times its RAD_TO_DEG out, numbers printed with the format and
 read back). A case fails when a forward point differs by more than its tolerance, or an inverse
-by more than 1e-8 degree (longitude scaled by the cosine of the latitude); its last differences
-and its count are printed. Exits 77 when PROJ's library is missing."""
+by more than 1e-8 degree (longitude scaled by the cosine of the latitude) from both PROJ's and the
+grid's place; its last differences and its count are printed. Exits 77 when PROJ's library is missing."""
 import ctypes
 import ctypes.util
 import math
+import os
+import random
 import subprocess
 import sys
 
@@ -94,11 +113,15 @@ def grid(a, b, s, c, d, t):
     return points
 
 
-def crsconv_batch(crsconv, commands, what):
+def crsconv_batch(crsconv, commands, what, refusals=False):
     """Runs (command line, input lines) pairs as one batch; the output lines of each, and a
-    message when crsconv failed."""
+    message when crsconv failed (when refusals are expected, only a status beyond a point's
+    refusal, 1, is a failure, and the refusals' messages are not shown)."""
     text = "".join(f"> {line}\n" + "".join(l + "\n" for l in lines) for line, lines in commands)
-    result = subprocess.run([crsconv, "--batch"], input=text.encode(), stdout=subprocess.PIPE)
+    result = subprocess.run([crsconv, "--batch"], input=text.encode(), stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL if refusals else None)
+    if refusals and result.returncode == 1:
+        result.returncode = 0
     outputs = []
     for line in result.stdout.decode().splitlines():
         if line.startswith("> "):
@@ -135,13 +158,143 @@ def report(name, tol, columns):
         if abs(v[2] - v[4]) > tol or abs(v[3] - v[5]) > tol:
             lines.append(f"{name}: forward {f[0]} {f[1]}: ours {f[2]} {f[3]}, proj {f[4]} {f[5]}")
             bad += 1
+        # The inverse agrees with PROJ's, or takes the point back to the grid's place where
+        # PROJ's own inverse falls short of it.
         c = math.cos(v[1] * 3.141592653589793 / 180)
-        if abs(wrap(v[6] - v[8])) * c > 1e-8 or abs(v[7] - v[9]) > 1e-8:
+        if (abs(wrap(v[6] - v[8])) * c > 1e-8 or abs(v[7] - v[9]) > 1e-8) and \
+                (abs(wrap(v[6] - v[0])) * c > 1e-8 or abs(v[7] - v[1]) > 1e-8):
             lines.append(f"{name}: inverse of {f[2]} {f[3]}: ours {f[6]} {f[7]}, proj {f[8]} {f[9]}")
             bad += 1
     lines.append(f"{name}: {n} points, {bad} differences")
     print("\n".join(lines[-6:]))
     return bad == 0
+
+
+def finite(line):
+    """The two numbers of a result line, or None when it is a refusal."""
+    fields = line.split()
+    try:
+        a, b = float(fields[0]), float(fields[1])
+    except (ValueError, IndexError):
+        return None
+    return (a, b) if math.isfinite(a) and math.isfinite(b) and abs(a) < 1e300 else None
+
+
+def same_place(a, b, tol):
+    """Two places (degrees) within tol, longitude scaled by the cosine and free at a pole."""
+    if abs(a[1] - b[1]) > tol:
+        return False
+    return abs(wrap(a[0] - b[0])) * math.cos(math.radians(max(abs(a[1]), abs(b[1])))) <= tol
+
+
+def globe_points(rng, lon0, lat0):
+    pts = [(float(lon), float(lat)) for lon in range(-180, 181, 15) for lat in range(-90, 91, 15)]
+    pts += [(lon, lat) for lon in (-180.0, 180.0, lon0 - 180, lon0 + 180, lon0)
+            for lat in (-89.9999, -89.99, 89.99, 89.9999)]
+    for lon, lat in ((lon0, lat0), (lon0 + 180, -lat0)):
+        pts += [(lon + d * math.cos(a), max(-90.0, min(90.0, lat + d * math.sin(a))))
+                for d in (0, 1e-6, 1e-3, 0.1, 1, 5) for a in (0.3, 1.9, 3.5, 5.1)]
+    pts += [(lon0 + d, lat) for d in (1e-6, 1e-5, 1e-3) for lat in (0, 1e-6, 1e-5, 0.001, -0.001)]
+    pts += [(rng.uniform(-180, 180), math.degrees(math.asin(rng.uniform(-1, 1))))
+            for _ in range(300)]
+    return [(wrap(lon), lat) for lon, lat in pts]
+
+
+def plane_points(rng):
+    pts = [(rng.uniform(-1, 1) * 10 ** rng.uniform(3, 7.6), rng.uniform(-1, 1) * 10 ** rng.uniform(3, 7.6))
+           for _ in range(300)]
+    pts += [(x, y) for x in (0.0, 1e5, -2e7) for y in (-1e10, -1e9, -5e7, 0.0, 5e7, 1e9, 1e10)]
+    return pts
+
+
+def proj_points(proj, definition, direction, points, sx, sy):
+    """PROJ's answers for (a, b) points, each None or a pair; plane points in ours' axes."""
+    lines = [f"{sx * a!r} {sy * b!r}" if direction == PJ_INV else f"{a!r} {b!r}" for a, b in points]
+    out = [finite(l) for l in proj.run(definition, direction, "%.12f", lines)]
+    if direction == PJ_FWD:
+        out = [None if o is None else (sx * o[0], sy * o[1]) for o in out]
+    return out
+
+
+def globe_case(proj, crsconv, case, rng):
+    """The differences of one whole-globe case (lines) and the count of points compared."""
+    ours_args, theirs, sx, sy, tol = case["ours"], case["theirs"], case["sx"], case["sy"], case["tol"]
+    lon0, lat0 = case["centre"]
+    places = globe_points(rng, lon0, lat0)
+    planes = plane_points(rng)
+    p_fwd = proj_points(proj, theirs, PJ_FWD, places, sx, sy)
+    p_back = proj_points(proj, theirs, PJ_INV, [p or (0.0, 0.0) for p in p_fwd], sx, sy)
+    p_plane = proj_points(proj, theirs, PJ_INV, planes, sx, sy)
+    p_plane_back = proj_points(proj, theirs, PJ_FWD, [q or (0.0, 0.0) for q in p_plane], sx, sy)
+    ours_fwd, problem = crsconv_batch(crsconv, [(f"-f %.10f {ours_args}",
+                                                  [f"{a!r} {b!r}" for a, b in places])], "globe", True)
+    ours_fwd = [finite(l) for l in ours_fwd[0]]
+    inputs = [p or (0.0, 0.0) for p in p_fwd] + [o or (0.0, 0.0) for o in ours_fwd] + planes
+    ours_inv, problem2 = crsconv_batch(crsconv, [(f"-I -f %.12f {ours_args}",
+                                                  [f"{a!r} {b!r}" for a, b in inputs])], "globe", True)
+    ours_inv = [finite(l) for l in ours_inv[0]]
+    n = len(places)
+    # Ours forward of our answers for the plane points: an answer whose image is the plane
+    # point is right where PROJ's inverse series falls short of its own forward.
+    answers = [a or (0.0, 0.0) for a in ours_inv[2 * n:]]
+    ours_back, problem3 = crsconv_batch(crsconv, [(f"-f %.10f {ours_args}",
+                                                   [f"{a!r} {b!r}" for a, b in answers])],
+                                        "globe", True)
+    ours_back = [finite(l) for l in ours_back[0]]
+    if problem3:
+        problem2 = problem2 or problem3
+    diffs = [p for p in (problem, problem2) if p]
+    if len(ours_fwd) != n or len(ours_inv) != len(inputs):
+        return diffs + [f"{case['name']}: crsconv gave too few lines"], 0
+    def within_reach(place):
+        # The projections take a latitude within 1e-7 radian of a pole for the pole itself, and
+        # a longitude within 1e-6 radian past the meridian opposite the centre as it lies.
+        if 0 < 90 - abs(place[1]) <= math.degrees(1e-7):
+            return False
+        from_centre = abs(wrap(place[0] - lon0))
+        if 180 - from_centre <= math.degrees(1e-6) and abs(place[1]) != 90:
+            return False
+        if min(from_centre, abs(place[1])) < case["band"]:
+            return False
+        return abs(place[1]) == 90 or from_centre <= case["reach"]
+
+    for k, place in enumerate(places):
+        fwd, back = p_fwd[k], p_back[k]
+        text = f"{case['name']}: {place[0]!r} {place[1]!r}"
+        # Where the formula's pole lies at infinity, PROJ's finite tangent of 90 degrees puts it
+        # tens of earth radii out or further: no place to draw.
+        at_infinity = fwd is not None and abs(place[1]) == 90 and math.hypot(*fwd) >= 1e8
+        # A class without an inverse has no round trip to hold: PROJ's answer stands alone.
+        trusted = case["forward_only"] or (back is not None and same_place(back, place, 1e-7))
+        if fwd is not None and within_reach(place) and not at_infinity and trusted:
+            mine = ours_fwd[k]
+            allowed = tol + 1e-10 * math.hypot(*fwd)
+            if mine is None:
+                diffs.append(f"{text}: ours refused, proj {fwd[0]:.6f} {fwd[1]:.6f}")
+            elif math.hypot(mine[0] - fwd[0], mine[1] - fwd[1]) > allowed:
+                diffs.append(f"{text}: ours {mine[0]:.6f} {mine[1]:.6f}, proj {fwd[0]:.6f} {fwd[1]:.6f}")
+            inv = ours_inv[k]
+            if case["forward_only"]:
+                continue
+            if inv is None or not (same_place(inv, place, 1e-8) or same_place(inv, back, 1e-8)):
+                diffs.append(f"{text}: inverse of proj's {fwd[0]!r} {fwd[1]!r}: ours {inv}")
+        mine, inv = ours_fwd[k], ours_inv[n + k]
+        if mine is not None and not case["forward_only"] and within_reach(place) and (inv is None or not same_place(inv, place, 1e-7)):
+            diffs.append(f"{text}: ours {mine[0]!r} {mine[1]!r} inverts to {inv}")
+    for k, plane in enumerate(planes if not case["forward_only"] else []):
+        place, image = p_plane[k], p_plane_back[k]
+        if place is None or image is None or not within_reach(place):
+            continue
+        if math.hypot(image[0] - plane[0], image[1] - plane[1]) > tol + 1e-10 * math.hypot(*plane):
+            continue
+        inv = ours_inv[2 * n + k]
+        image = ours_back[k] if k < len(ours_back) else None
+        own = image is not None and \
+            math.hypot(image[0] - plane[0], image[1] - plane[1]) <= tol + 1e-10 * math.hypot(*plane)
+        if inv is None or not (same_place(inv, place, 1e-8) or own):
+            diffs.append(f"{case['name']}: inverse of {plane[0]!r} {plane[1]!r}: ours {inv}, "
+                         f"proj {place[0]!r} {place[1]!r}")
+    return diffs, n + len(planes)
 
 
 def main(crsconv, case_file):
@@ -150,10 +303,17 @@ def main(crsconv, case_file):
         print("PROJ's library not installed: skipped")
         return 77
     proj = Proj(library)
-    cases = []
+    cases, globes = [], []
     with open(case_file, encoding="utf-8") as f:
         for line in f:
             name, ours, theirs, sx, sy, tol, fmt, forward_only, *limits = line.rstrip("\n").split("\t")
+            if forward_only.startswith("globe"):
+                globes.append(dict(name=name, ours=ours, theirs=theirs, sx=float(sx), sy=float(sy),
+                                   tol=float(tol), centre=(float(limits[0]), float(limits[1])),
+                                   reach=float(limits[2]) if len(limits) > 2 and limits[2] else 180.0,
+                                   band=float(limits[3]) if len(limits) > 3 and limits[3] else 0.0,
+                                   forward_only=forward_only == "globe forward"))
+                continue
             cases.append(dict(name=name, ours=ours, theirs=theirs, sx=float(sx), sy=float(sy),
                               tol=float(tol), fmt=fmt, forward_only=forward_only == "1",
                               grid=grid(*(float(v) for v in limits))))
@@ -180,10 +340,17 @@ def main(crsconv, case_file):
         if not report(c["name"], c["tol"], [c["grid"], forward[k], theirs_forward, ours_inverse,
                                             theirs_inverse]):
             failures += 1
+    seed = int(os.environ.get("PROJ_COMPARE_SEED", random.SystemRandom().randrange(1 << 30)))
+    print(f"whole-globe cases: seed {seed} (PROJ_COMPARE_SEED={seed} repeats them)")
+    for c in globes:
+        diffs, n = globe_case(proj, crsconv, c, random.Random(f"{seed} {c['name']}"))
+        print("\n".join(diffs[:int(os.environ.get("PROJ_COMPARE_SHOW", "8"))] + [f"{c['name']} (globe): {n} points, {len(diffs)} differences"]))
+        if diffs:
+            failures += 1
     for problem in filter(None, problems):
         print(problem)
         failures += 1
-    print(f"{len(cases) - failures} passed, {failures} failed")
+    print(f"{len(cases) + len(globes) - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 

@@ -23,10 +23,10 @@ compare() {
 
 compare "Transverse Mercator" \
   "9807 ellps=7022 CentralMeridian=3 ScaleFactor=0.9996 FalseEasting=500000" \
-  "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=intl +approx" 1 1 -9 15 2 -80 84 8
+  "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=intl" 1 1 -9 15 2 -80 84 8
 compare "Transverse Mercator, latitude of origin" \
   "9807 ellps=7001 LatitudeOfOrigin=49 CentralMeridian=-2 ScaleFactor=0.9996012717 FalseEasting=400000 FalseNorthing=-100000" \
-  "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy +approx" \
+  "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy" \
   1 1 -10 6 1 40 62 2
 compare "Transverse Mercator, sphere" \
   "9807 ellps=7035 CentralMeridian=10 ScaleFactor=0.9996" \
@@ -36,13 +36,13 @@ compare "Transverse Mercator, sphere with latitude of origin" \
   "+proj=tmerc +lat_0=30 +lon_0=10 +k=0.9996 +R=6371000" 1 1 -50 70 10 -80 80 10
 compare "Transverse Mercator across the antimeridian" \
   "9807 ellps=7030 CentralMeridian=178.75 ScaleFactor=0.99985 FalseEasting=2000000 FalseNorthing=4000000" \
-  "+proj=tmerc +lon_0=178.75 +k=0.99985 +x_0=2000000 +y_0=4000000 +ellps=WGS84 +approx" \
+  "+proj=tmerc +lon_0=178.75 +k=0.99985 +x_0=2000000 +y_0=4000000 +ellps=WGS84" \
   1 1 -186 -174 0.5 -21 -12 3
 compare "Transverse Mercator south oriented" \
   "9808 ellps=7030 CentralMeridian=25 FalseEasting=1000 FalseNorthing=2000" \
-  "+proj=tmerc +lon_0=25 +x_0=-1000 +y_0=-2000 +ellps=WGS84 +approx" -1 -1 19 31 2 -60 10 5
+  "+proj=tmerc +lon_0=25 +x_0=-1000 +y_0=-2000 +ellps=WGS84" -1 -1 19 31 2 -60 10 5
 compare "Universal Transverse Mercator" "810063 Zone=-33" \
-  "+proj=utm +zone=33 +south +ellps=WGS84 +approx" 1 1 9 21 1 -80 0 5
+  "+proj=utm +zone=33 +south +ellps=WGS84" 1 1 9 21 1 -80 0 5
 compare "Mercator A" \
   "9804 ellps=7004 CentralMeridian=110 ScaleFactor=0.997 FalseEasting=3900000 FalseNorthing=900000" \
   "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel" 1 1 -180 180 20 -85 85 5
@@ -189,8 +189,7 @@ compare "Bonne, sphere" "9827 ellps=7035 StandardParallel_1=30" \
 compare "Sinusoidal, ellipsoid" "810025 ellps=7030 CentralMeridian=-60" \
   "+proj=sinu +lon_0=-60 +ellps=WGS84" 1 1 -170 110 20 -85 85 10
 
-# World projections on the sphere, held to 1e-6 m. Robinson is checked in its own test against
-# its coefficient table, which differs from PROJ's.
+# World projections on the sphere, held to 1e-6 m.
 world() { TOL=1e-6 FMT=%.7f compare "$@"; }
 world "Sinusoidal, sphere" "810025 ellps=7035 CentralMeridian=10 FalseEasting=1000 FalseNorthing=2000" \
   "+proj=sinu +lon_0=10 +x_0=1000 +y_0=2000 +R=6371000" 1 1 -160 180 20 -85 85 10
@@ -276,7 +275,13 @@ TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "Larrivee" "810030 ellps=7035 CentralMe
 
 # The second half of the world projections, on the sphere to 1e-6 m; W is the usual world grid.
 W="1 1 -160 180 20 -85 85 10"
-world "Van der Grinten I" "810065 ellps=7035 CentralMeridian=10 FalseEasting=1000" \
+# Van der Grinten I, II and IV: PROJ's closed forms subtract nearly equal large numbers near the
+# central meridian and the equator (I: 2 micrometres 10 degrees out, 9 mm 2 degrees out, metres
+# within a tenth of a degree), and II adds 1e-10 under its root (200 m at the equator, 3.5 cm
+# at 5 degrees, 2 mm at 45). Ours finds the circles' crossing there without cancelling and is held to 1e-6 m
+# against a 50-digit evaluation of the same formulas in the unit tests; here PROJ holds them to
+# its own digits.
+TOL=1e-5 FMT=%.7f compare "Van der Grinten I" "810065 ellps=7035 CentralMeridian=10 FalseEasting=1000" \
   "+proj=vandg +lon_0=10 +x_0=1000 +R=6371000" 1 1 -160 180 20 -85 85 5
 world "Wagner II" "810069 ellps=7035 CentralMeridian=10" "+proj=wag2 +lon_0=10 +R=6371000" $W
 world "Wagner III" "810070 ellps=7035 CentralMeridian=10 StandardParallel_1=30" \
@@ -335,7 +340,11 @@ world "Bipolar oblique conic conformal" "810081 ellps=7035 CentralMeridian=-90 L
   "+proj=bipc +ns +lon_0=-90 +R=6371000" 1 1 -108 -72 4 -8 28 4
 # Forward-only classes: the forward alone.
 fwd() { TOL=1e-6 FMT=%.7f FORWARD_ONLY=1 compare "$@"; }
-fwd "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10" "+proj=vandg2 +lon_0=10 +R=6371000" $W
+# II from 15 degrees of latitude on, where PROJ's added 1e-10 moves points by 1.2 cm or less.
+TOL=0.02 FMT=%.7f FORWARD_ONLY=1 compare "Van der Grinten II, north" \
+  "810066 ellps=7035 CentralMeridian=10" "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 -160 180 20 15 85 10
+TOL=0.02 FMT=%.7f FORWARD_ONLY=1 compare "Van der Grinten II, south" \
+  "810066 ellps=7035 CentralMeridian=10" "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 -160 180 20 -85 -15 10
 fwd "Van der Grinten III" "810067 ellps=7035 CentralMeridian=10" "+proj=vandg3 +lon_0=10 +R=6371000" $W
 fwd "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10" "+proj=vandg4 +lon_0=10 +R=6371000" $W
 fwd "Wagner VII" "810071 ellps=7035 CentralMeridian=10" "+proj=wag7 +lon_0=10 +R=6371000" $W
@@ -343,10 +352,7 @@ fwd "Winkel II" "810073 ellps=7035 CentralMeridian=10 StandardParallel_1=40" \
   "+proj=wink2 +lon_0=10 +lat_1=40 +R=6371000" $W
 fwd "Bacon globular" "810078 ellps=7035 CentralMeridian=10" "+proj=bacon +lon_0=10 +R=6371000" $W
 fwd "Apian globular I" "810079 ellps=7035 CentralMeridian=10" "+proj=apian +lon_0=10 +R=6371000" $W
-# Beyond 90 degrees from the centre the oval's outer arcs keep a margin of 1e-7 under the root,
-# where PROJ keeps 1e-10 (some 0.6 m at the pole line): compared on the inner hemisphere.
-fwd "Ortelius oval" "810080 ellps=7035 CentralMeridian=10" "+proj=ortel +lon_0=10 +R=6371000" \
-  1 1 -70 90 10 -85 85 10
+fwd "Ortelius oval" "810080 ellps=7035 CentralMeridian=10" "+proj=ortel +lon_0=10 +R=6371000" $W
 fwd "Boggs eumorphic" "810082 ellps=7035 CentralMeridian=10" "+proj=boggs +lon_0=10 +R=6371000" $W
 fwd "Ginsburg VIII" "810087 ellps=7035 CentralMeridian=10" "+proj=gins8 +lon_0=10 +R=6371000" $W
 fwd "Lagrange" "810089 ellps=7035 CentralMeridian=10" \
@@ -363,5 +369,115 @@ fwd "Nicolosi globular" "810117 ellps=7035 CentralMeridian=10" "+proj=nicol +lon
   1 1 -70 100 10 -85 85 10
 fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
   "+proj=chamb +lon_0=10 +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6371000" $W
+
+# The whole globe, far from the centre as near it: globe NAME "CRSCONV ARGS" "PROJ ARGS" SX SY
+# CENTRE_LON CENTRE_LAT [TOL [REACH [BAND]]] (see proj_compare.py); FORWARD_ONLY compares the
+# forward alone.
+globe() {
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
+    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}" "$6" "$7" "${9:-}" "${10:-}" >>"$cases"
+}
+globe "Swiss oblique Mercator" "9814 ellps=7004" \
+  "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
+  1 1 7.44 46.95
+globe "Swiss oblique Mercator, sphere" "9814 ellps=7035 LatitudeOfCenter=-30 LongitudeOfCenter=-60" \
+  "+proj=somerc +lat_0=-30 +lon_0=-60 +x_0=600000 +y_0=200000 +R=6371000" 1 1 -60 -30
+globe "Bipolar oblique conic conformal" "810081 ellps=7035 CentralMeridian=-90" \
+  "+proj=bipc +ns +lon_0=-90 +R=6371000" 1 1 -90 0
+globe "Krovak" "9819 ellps=7004" \
+  "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
+  1 1 24.83 49.5
+globe "Krovak north oriented" "1041 ellps=7004" \
+  "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
+  1 1 24.83 49.5
+# Next to the equator PROJ's construction subtracts nearly equal large numbers and loses some
+# millimetres (2.6 mm at 1e-5 degree), its inverse the same: compared beyond a thousandth of a
+# degree of it.
+globe "International Map of the World polyconic" \
+  "810119 ellps=7035 CentralMeridian=10 StandardParallel_1=30 StandardParallel_2=45" \
+  "+proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000" 1 1 10 37.5 0.001 180 0.001
+globe "International Map of the World polyconic, southern ellipsoid" \
+  "810119 ellps=7030 CentralMeridian=-60 StandardParallel_1=-4 StandardParallel_2=-8" \
+  "+proj=imw_p +lon_0=-60 +lat_1=-4 +lat_2=-8 +ellps=WGS84" 1 1 -60 -6
+globe "Nell-Hammer" "810116 ellps=7035 CentralMeridian=10" "+proj=nell_h +lon_0=10 +R=6371000" \
+  1 1 10 0
+globe "Mercator A" "9804 ellps=7004 CentralMeridian=110 ScaleFactor=0.997 FalseEasting=3900000" \
+  "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +ellps=bessel" 1 1 110 0
+globe "Mercator, sphere" "9841 CentralMeridian=-20" "+proj=merc +lon_0=-20 +a=6378137 +b=6378137" \
+  1 1 -20 0
+globe "Central cylindrical" "810011 ellps=7030 CentralMeridian=10" "+proj=cc +lon_0=10 +R=6378137" \
+  1 1 10 0
+# The ellipsoid's series runs off by thousands of kilometres beyond a quarter turn from the
+# central meridian, where ours refuses and PROJ answers.
+globe "Cassini-Soldner" "9806 ellps=7001 LatitudeOfOrigin=10 CentralMeridian=-61" \
+  "+proj=cass +lat_0=10 +lon_0=-61 +ellps=airy" 1 1 -61 10 0.001 90
+globe "Cassini-Soldner, sphere" "9806 ellps=7035 LatitudeOfOrigin=-30 CentralMeridian=20" \
+  "+proj=cass +lat_0=-30 +lon_0=20 +R=6371000" 1 1 20 -30
+globe "Gnomonic" "810028 ellps=7035 LatitudeOfOrigin=45 CentralMeridian=10" \
+  "+proj=gnom +lat_0=45 +lon_0=10 +R=6371000" 1 1 10 45
+globe "Azimuthal equidistant, oblique ellipsoid" "810003 ellps=7019 LatitudeOfOrigin=-35 CentralMeridian=150" \
+  "+proj=aeqd +lat_0=-35 +lon_0=150 +ellps=GRS80" 1 1 150 -35
+globe "Azimuthal equidistant, equatorial ellipsoid" "810003 ellps=7030 CentralMeridian=20" \
+  "+proj=aeqd +lon_0=20 +ellps=WGS84" 1 1 20 0
+# Next to the centre PROJ's polar radius is the root of a difference of nearly equal numbers
+# (3.2 mm off at 89.9999 S, where ours is within 0.1 mm of a 40-digit evaluation): held to 4 mm.
+globe "Lambert azimuthal equal-area, south polar" \
+  "9821 ellps=7030 LatitudeOfOrigin=-90 FalseEasting=1000 FalseNorthing=2000" \
+  "+proj=laea +lat_0=-90 +x_0=1000 +y_0=2000 +ellps=WGS84" 1 1 0 -90 0.004
+globe "Albers" "9822 ellps=7019 StandardParallel_1=29.5 StandardParallel_2=45.5 LatitudeOfOrigin=23 CentralMeridian=-96" \
+  "+proj=aea +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96 +ellps=GRS80" 1 1 -96 23
+globe "Albers, southern" "9822 ellps=7030 StandardParallel_1=-18 StandardParallel_2=-36 LatitudeOfOrigin=-32 CentralMeridian=132" \
+  "+proj=aea +lat_1=-18 +lat_2=-36 +lat_0=-32 +lon_0=132 +ellps=WGS84" 1 1 132 -32
+globe "Lambert equal-area conic" "810002 ellps=7030 StandardParallel_1=40 LatitudeOfOrigin=30 CentralMeridian=10" \
+  "+proj=leac +lat_1=40 +lat_0=30 +lon_0=10 +ellps=WGS84" 1 1 10 30
+globe "Oblique stereographic, north pole" "9809 ellps=7004 LatitudeOfOrigin=90 CentralMeridian=5" \
+  "+proj=sterea +lat_0=90 +lon_0=5 +ellps=bessel" 1 1 5 90
+globe "Oblique stereographic, south pole" "9809 ellps=7004 LatitudeOfOrigin=-90" \
+  "+proj=sterea +lat_0=-90 +ellps=bessel" 1 1 0 -90
+globe "Werner, ellipsoid" "810009 ellps=7030 CentralMeridian=10" \
+  "+proj=bonne +lat_1=90 +lon_0=10 +ellps=WGS84" 1 1 10 90
+globe "Werner" "810009 ellps=7035 CentralMeridian=10" "+proj=bonne +lat_1=90 +lon_0=10 +R=6371000" \
+  1 1 10 90
+globe "Bonne, southern" "9827 ellps=7030 StandardParallel_1=-40 CentralMeridian=10" \
+  "+proj=bonne +lat_1=-40 +lon_0=10 +ellps=WGS84" 1 1 10 -40
+globe "Bonne, southern sphere" "9827 ellps=7035 StandardParallel_1=-30" \
+  "+proj=bonne +lat_1=-30 +R=6371000" 1 1 0 -30
+globe "Putnins P6" "810103 ellps=7035 CentralMeridian=10" "+proj=putp6 +lon_0=10 +R=6371000" \
+  1 1 10 0 1e-6
+globe "Putnins P6'" "810104 ellps=7035 CentralMeridian=10" "+proj=putp6p +lon_0=10 +R=6371000" \
+  1 1 10 0 1e-6
+# Next to the centre PROJ's u, less its offset of a quarter turn of the central line, keeps
+# only 5 mm (0.0360 m for a place 0.0312 m west of the centre, where ours gives 0.031193 and the
+# ellipsoid's radius of the parallel 0.031194): held to 6 mm.
+globe "Hotine oblique Mercator B, azimuth 90" \
+  "9815 ellps=7030 LatitudeOfCenter=30 LongitudeOfCenter=10 Azimuth=90 XYPlaneRotation=90 ScaleFactor=1" \
+  "+proj=omerc +lat_0=30 +lonc=10 +alpha=90 +gamma=90 +k=1 +ellps=WGS84" 1 1 10 30 0.006
+globe "Hotine oblique Mercator B, azimuth -90" \
+  "9815 ellps=7030 LatitudeOfCenter=-50 LongitudeOfCenter=-70 Azimuth=-90 XYPlaneRotation=-90 ScaleFactor=1" \
+  "+proj=omerc +lat_0=-50 +lonc=-70 +alpha=-90 +gamma=-90 +k=1 +ellps=WGS84" 1 1 -70 -50
+# Van der Grinten I, II and IV and the globulars lose digits in PROJ next to the central
+# meridian and the equator (see the grid cases above): compared beyond 10 degrees of them (a
+# tenth of a degree for the globulars). II keeps PROJ's 1e-10 under its root (1.8 cm there).
+globe "Van der Grinten I" "810065 ellps=7035 CentralMeridian=10" "+proj=vandg +lon_0=10 +R=6371000" \
+  1 1 10 0 1e-5 180 10
+FORWARD_ONLY=1 globe "Ortelius oval" "810080 ellps=7035 CentralMeridian=10" \
+  "+proj=ortel +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 0.1
+FORWARD_ONLY=1 globe "Bacon globular" "810078 ellps=7035 CentralMeridian=10" \
+  "+proj=bacon +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 0.1
+FORWARD_ONLY=1 globe "Apian globular I" "810079 ellps=7035 CentralMeridian=10" \
+  "+proj=apian +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 0.1
+FORWARD_ONLY=1 globe "Rectangular polyconic, southern" "810105 ellps=7035 CentralMeridian=10 StandardParallel_1=-45" \
+  "+proj=rpoly +lon_0=10 +lat_ts=-45 +R=6371000" 1 1 10 0 1e-6
+globe "Oblated equal-area" \
+  "810076 ellps=7035 CentralMeridian=-95 LatitudeOfOrigin=48 XScale=1.33 YScale=2.27 XYPlaneRotation=13.95" \
+  "+proj=oea +lon_0=-95 +lat_0=48 +m=1.33 +n=2.27 +theta=13.95 +R=6371000" 1 1 -95 48 1e-6
+FORWARD_ONLY=1 globe "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10" \
+  "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 10 0 0.02 180 10
+FORWARD_ONLY=1 globe "Van der Grinten III" "810067 ellps=7035 CentralMeridian=10" \
+  "+proj=vandg3 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
+FORWARD_ONLY=1 globe "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10" \
+  "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
+globe "Robinson" "810060 ellps=7035 CentralMeridian=10" "+proj=robin +lon_0=10 +R=6371000" \
+  1 1 10 0 1e-6
 
 /usr/bin/python3 "$(dirname "$0")/proj_compare.py" "$crsconv" "$cases"

@@ -220,14 +220,14 @@ TEST(ProjectionFrame, ForwardClampsIntoValidityExtent) {
   EXPECT_DOUBLE_EQ(clamped.X, border.X);
   EXPECT_DOUBLE_EQ(clamped.Y, border.Y);
   // A class whose formula holds only inside its extent refuses instead.
-  auto tm = MakeProjection(9807, 7030, {});
-  const TGIS_Point refused = tm->Project({85 * kDeg, 10 * kDeg});
-  EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN);
+  auto cassini = MakeProjection(9806, 7030, {});
+  const TGIS_Point refused = cassini->Project({95 * kDeg, 10 * kDeg});
+  EXPECT_EQ(cassini->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(refused.X, GIS_PROJ_INVALID);
 }
 
 TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {
-  // Expected values from PROJ (tmerc +approx, merc, lcc, eqc) on WGS 84.
+  // Expected values from PROJ (tmerc, merc, lcc, eqc) on WGS 84.
   struct Case {
     const char* name;
     int code;
@@ -273,7 +273,7 @@ TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {
 
 TEST(ProjectionFrame, PoleOfABoundedExtentIsProjectedWhereItLies) {
   // Extents that end 0.01 degree short of a pole reach the pole itself. Expected values from
-  // PROJ (stere, tmerc +approx, laea, eqc) on WGS 84.
+  // PROJ (stere, tmerc, laea, eqc) on WGS 84.
   struct Case {
     const char* name;
     std::unique_ptr<TGIS_CSProjAbstract> prj;

@@ -137,7 +137,7 @@ const std::vector<GuidanceCase>& Cases() {
        50.5,
        577274.99,
        69740.50},
-      // Independent: PROJ "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=intl +approx".
+      // Independent: PROJ "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=intl".
       {"UTM 31N on International 1924",
        9807,
        7022,

@@ -97,31 +97,27 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
     double a, b;  // degrees forward, metres inverse
   };
   const Case cases[] = {
-      // The series of the ellipsoidal transverse Mercator and Cassini hold within 79.99 degrees
-      // of the central meridian.
-      {"transverse Mercator 120 degrees east", 9807, kWGS84, {{gppCentralMeridian, 3}}, false, 123,
-       45},
-      {"transverse Mercator across the pole", 9807, kWGS84, {{gppCentralMeridian, 3}}, false, -177,
-       60},
-      {"UTM 100 degrees east in zone 31", 810063, kWGS84, {{gppZone, 31}}, false, 100, 10},
-      {"Cassini 85 degrees east", 9806, kWGS84, {}, false, 85, 10},
+      // The ellipsoidal transverse Mercator runs off to infinity at the equator a quarter turn
+      // from its central meridian; Cassini's series hold within a quarter turn of it.
+      {"transverse Mercator 85 degrees east on the equator", 9807, kWGS84,
+       {{gppCentralMeridian, 3}}, false, 88, 0},
+      {"UTM 90 degrees west in zone 31", 810063, kWGS84, {{gppZone, 31}}, false, -87, 1},
+      {"Cassini 95 degrees east", 9806, kWGS84, {}, false, 95, 10},
       // Far side of the gnomonic's globe.
       {"gnomonic half a turn away", 810028, kSphere, {{gppLatitudeOfOrigin, 45}}, false, 180, 0},
       // Within a degree of the pole away from its apex a cone's point lies hundreds of earth
       // radii out.
       {"conformal conic near the far pole", 9801, kWGS84, {{gppLatitudeOfOrigin, 46.8}}, false, 0,
        -89.5},
-      // Within 10 degrees of a pole the central cylindrical has no image.
-      {"central cylindrical at 85 N", 810011, kSphere, {}, false, 0, 85},
+      // The central cylindrical's pole lies at infinity.
+      {"central cylindrical at the north pole", 810011, kSphere, {}, false, 0, 90},
       // A latitude past a pole is no place of the earth.
       {"transverse Mercator at 95 N", 9807, kWGS84, {}, false, 0, 95},
-      // Inverses whose series answer lies past a pole or beyond the extent's meridians.
-      {"transverse Mercator inverse past the south pole", 9807, kWGS84,
-       {{gppCentralMeridian, 3}, {gppScaleFactor, 0.9996}, {gppFalseEasting, 500000}}, true,
-       -4158158.7, -7380562.4},
-      {"transverse Mercator inverse of a northing beyond the pole", 9807, kWGS84, {}, true, 0,
-       1.5e7},
-      {"transverse Mercator inverse far east", 9807, kWGS84, {}, true, 1.5e7, 1e6},
+      // Inverses east of the map, and north of the far side's equator, where the plane would
+      // repeat the globe.
+      {"transverse Mercator inverse of a northing beyond the far side", 9807, kWGS84, {}, true, 0,
+       2.1e7},
+      {"transverse Mercator inverse far east", 9807, kWGS84, {}, true, 1.7e7, 1e6},
       {"Cassini inverse far south", 9806, kWGS84, {{gppLatitudeOfOrigin, 30}}, true, 7380617.6,
        -39707499.7},
   };
@@ -136,21 +132,14 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
 }
 
 // The ellipsoidal transverse series take the pole from any meridian. Away from the central
-// meridian their inverse series drift from the forward: Cassini's inverse is made the inverse
-// of its forward; the transverse Mercator's, kept as it is, refuses where it answers with a
-// place its forward takes more than a kilometre away (it put 50 E, 40 N of a map centred on
-// 3 E at 45.5 E, 40.9 N).
+// meridian Cassini's inverse series drift from the forward: its inverse is made the inverse of
+// its forward.
 TEST(ProjectionWindow, TransverseSeriesInverses) {
   auto tm = MakeProjection(9807, kWGS84, {{gppCentralMeridian, 3}, {gppScaleFactor, 0.9996}});
   const TGIS_Point pole = tm->Project({-177 * kDeg, 90 * kDeg});
   EXPECT_EQ(tm->Error(), 0);
   EXPECT_NEAR(tm->Unproject(pole).Y, kHalfPi, 1e-9);
   EXPECT_EQ(tm->Error(), 0);
-  for (const double lon : {43.0, 53.0, 63.0}) {
-    const TGIS_Point far = tm->Unproject(tm->Project({lon * kDeg, 40 * kDeg}));
-    EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN) << lon;
-    EXPECT_EQ(far.X, GIS_PROJ_INVALID) << lon;
-  }
   auto cassini = MakeProjection(9806, kWGS84, {{gppLatitudeOfOrigin, 30}});
   const std::pair<double, double> points[] = {{13, 40}, {33, 40}, {53, 40}, {63, 0},
                                               {43, 80}, {-50, -20}};

@@ -1,4 +1,4 @@
-// Robinson against its own table (which differs from other published versions on purpose).
+// Robinson against its table (the published single-precision one, whose bands meet).
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,17 @@ TEST(Robinson, TableRows) {
   ASSERT_EQ(geodesy::kRobinsonX.size(), 19u);
   ASSERT_EQ(geodesy::kRobinsonY.size(), 19u);
   EXPECT_EQ(geodesy::kRobinsonX[0].c0, 1.0);
-  EXPECT_EQ(geodesy::kRobinsonX[9].c1, -0.00536222);
-  EXPECT_EQ(geodesy::kRobinsonX[18].c0, 0.5322);
-  EXPECT_EQ(geodesy::kRobinsonY[8].c0, 0.4968);
-  EXPECT_EQ(geodesy::kRobinsonY[17].c3, -4.21021e-06);
-  // Each band's cubic ends where the next band starts, to the table's rounding.
+  EXPECT_EQ(geodesy::kRobinsonX[9].c1, double{-0.00536223f});
+  EXPECT_EQ(geodesy::kRobinsonX[18].c0, double{0.5322f});
+  EXPECT_EQ(geodesy::kRobinsonY[8].c0, double{0.4958f});
+  EXPECT_EQ(geodesy::kRobinsonY[17].c3, double{-4.2106e-06f});
+  // Each band's cubic ends where the next band starts, to single precision: no step at the
+  // band edges.
   for (size_t i = 0; i + 1 < 19; ++i) {
-    const auto& y = geodesy::kRobinsonY[i];
-    EXPECT_NEAR(y.c0 + 5 * (y.c1 + 5 * (y.c2 + 5 * y.c3)), geodesy::kRobinsonY[i + 1].c0, 2e-4)
-        << i;
+    for (const auto* table : {&geodesy::kRobinsonX, &geodesy::kRobinsonY}) {
+      const auto& c = (*table)[i];
+      EXPECT_NEAR(c.c0 + 5 * (c.c1 + 5 * (c.c2 + 5 * c.c3)), (*table)[i + 1].c0, 3e-7) << i;
+    }
   }
 }
 
@@ -39,8 +41,8 @@ TEST(Robinson, ForwardReadsTheTable) {
   EXPECT_NEAR(edge.X - 100, 0.8487 * std::numbers::pi * kR, 1e-6);
   // On a table latitude the row's c0 is the value: 40 degrees.
   const TGIS_Point p = robin->Project({1, -40 * kDeg});
-  EXPECT_NEAR(p.X - 100, 0.9216 * 0.8487 * kR, 1e-6);
-  EXPECT_NEAR(p.Y - 200, -0.4968 * 1.3523 * kR, 1e-6);
+  EXPECT_NEAR(p.X - 100, double{0.9216f} * 0.8487 * kR, 1e-6);
+  EXPECT_NEAR(p.Y - 200, double{-0.4958f} * 1.3523 * kR, 1e-6);
 }
 
 TEST(Robinson, InverseNearThePoleLineAndBeyond) {
@@ -48,11 +50,11 @@ TEST(Robinson, InverseNearThePoleLineAndBeyond) {
   const TGIS_Point beyond = robin->Unproject({0.3 * kR, -1.5 * kR});
   EXPECT_EQ(robin->Error(), 0);
   EXPECT_NEAR(beyond.Y, -std::numbers::pi / 2, 1e-12);
-  EXPECT_NEAR(beyond.X, 0.3 / 0.8487 / 0.5322, 1e-12);
+  EXPECT_NEAR(beyond.X, 0.3 / 0.8487 / double{0.5322f}, 1e-12);
   for (double lat : {-89.0, -62.5, -3.0, 0.1, 17.0, 44.9, 75.0, 88.0}) {
     const TGIS_Point p{2.1, lat * kDeg};
     const TGIS_Point back = robin->Unproject(robin->Project(p));
-    EXPECT_NEAR(back.Y / kDeg, lat, 1e-7) << lat;
+    EXPECT_NEAR(back.Y / kDeg, lat, 1e-10) << lat;
     EXPECT_NEAR(back.X, p.X, 1e-9) << lat;
   }
 }

@@ -61,16 +61,92 @@ TEST(TransverseMercator, SphereMatchesClosedForm) {
   }
 }
 
-TEST(TransverseMercator, NorthingBeyondThePoleIsRefused) {
-  // No point of the globe projects past the pole's northing; the pole itself inverts to it.
+// Far from the central meridian, on round the far side of the globe, across the antimeridian and
+// the pole, on several ellipsoids, with latitudes of origin and the south-oriented axes. Expected
+// values from PROJ 9.1's tmerc (its exact form; +axis=wsu for the south-oriented one), forward
+// and inverse of the forward's result.
+TEST(TransverseMercator, FarFromTheCentralMeridianAsTheExactForm) {
+  struct Case {
+    const char* name;
+    int code, ellipsoid;
+    std::initializer_list<std::pair<TGIS_CSProjParameter, double>> params;
+    double lon, lat;    // degrees
+    double x, y;        // metres
+    double ilon, ilat;  // the inverse of (x, y), degrees
+  };
+  const std::initializer_list<std::pair<TGIS_CSProjParameter, double>> utm31 = {
+      {gppCentralMeridian, 3}, {gppScaleFactor, 0.9996}, {gppFalseEasting, 500000}};
+  const std::initializer_list<std::pair<TGIS_CSProjParameter, double>> nztm = {
+      {gppCentralMeridian, 173}, {gppScaleFactor, 0.9996}, {gppFalseEasting, 1600000},
+      {gppFalseNorthing, 10000000}};
+  const Case cases[] = {
+      {"20 degrees out", 9807, 7030, utm31, 23, 40, 2212740.643056, 4624280.975760, 23, 40},
+      {"30 degrees out", 9807, 7030, utm31, 33, -30, 3458646.329613, -3730073.897082, 33, -30},
+      {"45 degrees out", 9807, 7030, utm31, 48, 60, 2861706.624558, 7520788.485097, 48, 60},
+      // Next to the points of divergence the series' inverse parts from their forward.
+      {"79 degrees out", 9807, 7030, utm31, 82, 10, 13505134.876787, 4885334.282301,
+       82.00000071155, 10.00000030087},
+      {"across the pole", 9807, 7030, utm31, -177, 60, 500000, 13344518.695679, -177, 60},
+      {"the far side", 9807, 7030, utm31, 123, 45, 5050976.864025, 12956725.430274, 123, 45},
+      {"NZTM across the antimeridian", 9807, 7019, nztm, -150, -40, 4783586.252670,
+       4856911.687457, -150, -40},
+      {"NZTM 45 degrees out", 9807, 7019, nztm, -138, 10, 7713137.310223, 11669819.149054, -138,
+       10},
+      {"UTM 1N", 810063, 7030, {{gppZone, 1}}, -137, 50, 3307253.590529, 6349185.509832, -137,
+       50},
+      {"UTM 60S across the antimeridian", 810063, 7030, {{gppZone, -60}}, -150, -30,
+       3769012.039660, 6174664.125883, -150, -30},
+      {"south oriented", 9808, 7030, {{gppCentralMeridian, 29}}, 60, -30, -3062915.863815,
+       3761965.903796, 60, -30},
+      {"Gauss-Kruger, Bessel, origin 30 S", 810062, 7004,
+       {{gppLatitudeOfOrigin, -30}, {gppCentralMeridian, 12}, {gppFalseEasting, 4500000}}, 57, 20,
+       9611559.431824, 6340191.413622, 57, 20},
+      {"Airy, origin 49 N", 9807, 7001,
+       {{gppLatitudeOfOrigin, 49}, {gppCentralMeridian, -2}, {gppScaleFactor, 0.9996012717},
+        {gppFalseEasting, 400000}, {gppFalseNorthing, -100000}},
+       40, 55, 2984548.229813, 1404870.112369, 40, 55},
+  };
+  for (const Case& c : cases) {
+    auto tm = MakeProjection(c.code, c.ellipsoid, c.params);
+    const TGIS_Point xy = tm->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(tm->Error(), 0) << c.name;
+    EXPECT_NEAR(xy.X, c.x, 1e-3) << c.name;
+    EXPECT_NEAR(xy.Y, c.y, 1e-3) << c.name;
+    const TGIS_Point ll = tm->Unproject({c.x, c.y});
+    EXPECT_EQ(tm->Error(), 0) << c.name;
+    EXPECT_NEAR(ll.X / kDeg, c.ilon, 1e-9) << c.name;
+    EXPECT_NEAR(ll.Y / kDeg, c.ilat, 1e-9) << c.name;
+  }
+}
+
+// The places next to the two points of the equator a quarter turn from the central meridian,
+// where the map runs off to infinity, are refused; so are plane points east or west of the map,
+// and northings past the far side's, where the series would repeat the globe (PROJ answers those
+// with places its forward puts half a meridian's length away).
+TEST(TransverseMercator, PlacesAndPointsOffTheMapAreRefused) {
   auto tm = Utm31N();
-  for (const double y : {12e6, -12e6}) {
-    const TGIS_Point beyond = tm->Unproject({500000, y});
-    EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN) << y;
-    EXPECT_EQ(beyond.Y, GIS_PROJ_INVALID) << y;
-    const TGIS_Point pole = tm->Unproject(tm->Project({3 * kDeg, std::copysign(90, y) * kDeg}));
-    EXPECT_EQ(tm->Error(), 0) << y;
-    EXPECT_NEAR(pole.Y, std::copysign(std::numbers::pi / 2, y), 1e-12) << y;
+  for (const TGIS_Point& place : {TGIS_Point{85, 0}, TGIS_Point{93, 1}, TGIS_Point{-88, -2}}) {
+    const TGIS_Point xy = tm->Project({place.X * kDeg, place.Y * kDeg});
+    EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN) << place.X << " " << place.Y;
+    EXPECT_EQ(xy.X, GIS_PROJ_INVALID);
+  }
+  for (const TGIS_Point& plane : {TGIS_Point{17500000, 3000000}, TGIS_Point{-16900000, 0},
+                                  TGIS_Point{500000, 21000000}, TGIS_Point{500000, -30000000}}) {
+    const TGIS_Point ll = tm->Unproject(plane);
+    EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN) << plane.X << " " << plane.Y;
+    EXPECT_EQ(ll.X, GIS_PROJ_INVALID);
+  }
+  // The far side's equator ends the map's northings; the poles are reached from any meridian.
+  const TGIS_Point far = tm->Project({-177 * kDeg, 0});
+  EXPECT_NEAR(far.Y, 0.9996 * 20003931.458625, 1e-3);
+  const TGIS_Point back = tm->Unproject(far);
+  EXPECT_EQ(tm->Error(), 0);
+  EXPECT_NEAR(back.X, -177 * kDeg, 1e-12);
+  EXPECT_NEAR(back.Y, 0, 1e-12);
+  for (const double lat : {90.0, -90.0}) {
+    const TGIS_Point pole = tm->Unproject(tm->Project({-100 * kDeg, lat * kDeg}));
+    EXPECT_EQ(tm->Error(), 0) << lat;
+    EXPECT_NEAR(pole.Y, lat * kDeg, 1e-12) << lat;
   }
 }
 
@@ -135,12 +211,13 @@ TEST(UniversalTransverseMercator, PicksZoneFromFirstPointAndKeepsIt) {
   const TGIS_Point q = zone31S->Project({2 * kDeg, -50 * kDeg});
   EXPECT_NEAR(p.X, q.X, 1e-6);
   EXPECT_NEAR(p.Y, q.Y, 1e-6);
-  // A far point stays in zone 31S, where it lies beyond the 79.99 degrees the series holds:
-  // it is refused.
+  // A far point stays in zone 31S, where it lies 97 degrees from the central meridian (PROJ's
+  // utm +zone=31 +south).
   const TGIS_Point far = utm->Project({100 * kDeg, -50 * kDeg});
   EXPECT_EQ(utm->Zone(), -31);
-  EXPECT_EQ(utm->Error(), GIS_PROJ_ERROR_DOMAIN);
-  EXPECT_EQ(far.X, GIS_PROJ_INVALID);
+  EXPECT_EQ(utm->Error(), 0);
+  EXPECT_NEAR(far.X, 5319881.856238, 1e-3);
+  EXPECT_NEAR(far.Y, -648348.729023, 1e-3);
 }
 
 TEST(UniversalTransverseMercator, ZoneClampedToSixty) {

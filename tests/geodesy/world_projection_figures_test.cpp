@@ -45,7 +45,7 @@ TEST(WorldProjectionFigures, ForwardImages) {
       {810079, 0, 0.7, 0, 0.7},
       {810079, 1.1, 0, 1.1, 0},
       // Ortelius beyond the quarter meridians: circular arcs moved out by |lam| - pi/2.
-      {810080, kPi, 0, std::sqrt(2.4674012002723393) + kHalfPi, 0},
+      {810080, kPi, 0, std::sqrt(2.4674011002723395 + 1e-10) + kHalfPi, 0},
       // Boggs at the pole.
       {810082, 1, kHalfPi, 0, 0.49931 * (kHalfPi + std::numbers::sqrt2)},
       // Foucaut sinusoidal: the equator is true.
@@ -58,9 +58,9 @@ TEST(WorldProjectionFigures, ForwardImages) {
       // Quartic authalic and Foucaut share constants; the sine against the tangent.
       {810107, 0, kPi / 4, 0, 2 * std::sin(kPi / 8)},
       {810109, 0, kPi / 4, 0, 2 * std::tan(kPi / 8)},
-      // Nell on the equator; Nell-Hammer clamped to its 69.99 degree limit.
+      // Nell on the equator; Nell-Hammer beyond the 69.99 degrees it is drawn to.
       {810115, 1.5, 0, 1.5, 0},
-      {810116, 0, 80 * kDeg, 0, 2 * (69.99 * kDeg - std::tan(69.99 * kDeg / 2))},
+      {810116, 0, 80 * kDeg, 0, 2 * (80 * kDeg - std::tan(80 * kDeg / 2))},
       // The transverse cylindricals: the central meridian is true.
       {810110, 0, 0.8, 0, 0.8},
       {810111, kPi / 6, 0, 0.5, 0},
@@ -188,11 +188,13 @@ TEST(WorldProjectionFigures, PlanePointsBeyondThePoleLinesAreRefused) {
     EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN) << c.code << " " << c.y;
     EXPECT_EQ(g.X, GIS_PROJ_INVALID) << c.code << " " << c.y << " gave " << g.X << " " << g.Y;
   }
-  // Points on the map next to its pole lines still invert.
+  // Points on the map next to its pole lines still invert, to their own latitude: 87 m inside
+  // the pole line is some 0.21 degree from the pole (y = 2 (phi - tan(phi/2)) flattens there).
   auto nell_hammer = MakeProjection(810116, kSphere, {});
   const TGIS_Point south = nell_hammer->Unproject({3e5, -7273000});
   EXPECT_EQ(nell_hammer->Error(), 0);
-  EXPECT_NEAR(south.Y, -kHalfPi, 1e-9);
+  EXPECT_NEAR(south.Y, -1.5671007645953583, 1e-12);
+  EXPECT_NEAR(nell_hammer->Project(south).Y, -7273000, 1e-6);
   auto gall = MakeProjection(810088, kSphere, {});
   const TGIS_Point pole = gall->Unproject({0, 1.7071067811865475 * kR * (1 + 1e-15)});
   EXPECT_EQ(gall->Error(), 0);

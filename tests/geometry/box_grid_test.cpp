@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/sweep_seed.h"
+
 namespace {
 
 using geometry::BoxGrid;
@@ -27,7 +29,7 @@ std::vector<std::size_t> Found(const BoxGrid& _grid, const std::vector<TGIS_Exte
 TEST(BoxGrid, FindsTheBoxesHoldingAPointAsReadingThemAllDoes) {
   // Small boxes side by side, a few spanning most of the plane, one of no height, one empty, one
   // of infinite and one of no-number bounds.
-  std::mt19937_64 random(7);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> at(0, 100);
   std::vector<TGIS_Extent> boxes;
   for (int k = 0; k < 400; ++k) {

@@ -20,6 +20,7 @@
 #include "geometry/winding_region.h"
 #include "overlay_fixtures.h"
 #include "relate_fixtures.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ TEST(MakeBuffer, ASegmentTooShortToSquareGivesItsCircle) {
 // A line crossing itself thousands of times (its outline many times more) is buffered from its
 // stretches merged two by two: the same region as its whole outline winds around.
 TEST(MakeBuffer, AScribbleIsTheRegionItsWholeOutlineWindsAround) {
-  std::mt19937_64 random(20261215);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> place(0, 1000);
   Ring walk;
   for (int k = 0; k < 400; ++k) walk.push_back({place(random), place(random)});

@@ -13,6 +13,7 @@
 #include "contour_fixtures.h"
 #include "foundation/orientation.h"
 #include "geometry/edge_bands.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST(ContourQueries, BandedBoundaryTestAnswersAsTheFullReading) {
   ASSERT_GE(contour.Count(), kPieces);
   const double tolerance = contour.gridStep005;
   ASSERT_GT(tolerance, 0);
-  std::mt19937_64 random(8585);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> along(-1, kPieces * 0.5 + 1);
   std::vector<TGIS_Point> probes;
   for (int i = 0; i < kPieces; i += 7) {
@@ -141,7 +142,7 @@ TEST(ContourQueries, BandedBoundaryTestAnswersAsTheFullReading) {
 // The bands hand over every edge whose box comes within the margin of a point, with the number
 // of the ring it belongs to, and stop at the first edge the question accepts.
 TEST(ContourQueries, EdgeBandsHandOverEveryEdgeNearAPoint) {
-  std::mt19937_64 random(4285);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> unit(0, 1);
   Ring first;
   for (int i = 0; i < 400; ++i) {
@@ -215,7 +216,7 @@ TEST(ContourQueries, EdgeBandsFindEdgesNearASegment) {
 // them, count every crossing of a ray and find every near edge as a reading of all edges does:
 // at vertices, level with them, at the X of another edge's end, and anywhere.
 TEST(ContourQueries, ManyBandsCountAndFindAsAllEdges) {
-  std::mt19937_64 random(8517);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> unit(0, 1);
   Ring star;
   for (int i = 0; i < 3000; ++i) {

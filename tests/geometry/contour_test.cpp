@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contour_fixtures.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST(Contour, ReversePartTwiceRestoresThePart) {
 // a little after the last one, as the crossing passes make them), removals, appends, reversals
 // and hand-overs: every read (by index, by iteration, first and last) agrees after each step.
 TEST(Contour, VertexListKeepsItsOrderThroughEveryKindOfChange) {
-  std::mt19937_64 random(2026);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> unit(0, 1);
   T_VertexList list;
   T_VertexList other;

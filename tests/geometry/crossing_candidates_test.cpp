@@ -15,6 +15,7 @@
 
 #include "contour_fixtures.h"
 #include "shapes/geometry_routines.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void CheckWalksThroughCutsMovesAndDrops(int _outer, int _inner, int _beside) {
   ASSERT_EQ(contour.PartsCount(), 3);
   const double slack = 0.5;
   geometry::CrossingCandidates candidates(contour, slack);
-  std::mt19937_64 random(4711);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> coordinate(-120, 360), size(0, 40), unit(0, 1);
   int walks = 0;
   for (int step = 0; step < 1500; ++step) {

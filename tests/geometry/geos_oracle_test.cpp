@@ -13,6 +13,8 @@
 
 #ifdef CORVAXA_HAVE_GEOS
 #include <geos_c.h>
+
+#include "tests/support/sweep_seed.h"
 #endif
 
 namespace {
@@ -56,7 +58,7 @@ class GeosOracle : public ::testing::Test {
   }
 
   GEOSContextHandle_t context = nullptr;
-  std::mt19937 random{43};
+  std::mt19937 random{SweepSeed()};
 };
 
 TEST_F(GeosOracle, RandomPointsAgainstRandomPolygonsWithHoles) {

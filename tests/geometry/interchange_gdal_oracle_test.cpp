@@ -6,6 +6,7 @@
 // write M where GeoJSON has Z, and no M in GML.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "geometry/geojson_writer.h"
 #include "geometry/gml_reader.h"
 #include "geometry/gml_writer.h"
@@ -25,6 +24,7 @@
 #include "interchange_fixtures.h"
 #include "random_interchange_shapes.h"
 #include "tests/support/command_output.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -89,19 +89,16 @@ bool SameXyz(const Parts& _a, const Parts& _b, bool _third) {
   return true;
 }
 
-// Our points as the text carries them: M in the place of Z for XYM GeoJSON.
-Parts Expected(const TGIS_Shape& _shape, bool _mAsZ) {
+// Our points as the text carries them.
+Parts Expected(const TGIS_Shape& _shape) {
   Parts parts;
   FlatParts(_shape, parts);
-  if (_mAsZ)
-    for (Part& part : parts)
-      for (TGIS_Point3D& p : part) p.Z = p.M;
   return parts;
 }
 
 void CompareWithGdal(const char* _function, std::string (*_write)(const TGIS_Shape&),
-                     TGIS_DimensionType _dim, int _seed) {
-  RandomShapes random(static_cast<unsigned>(_seed));
+                     TGIS_DimensionType _dim, unsigned _seed) {
+  RandomShapes random(_seed);
   // The first row decides GDAL's geometry column, so every batch starts with a plain point.
   std::vector<std::unique_ptr<TGIS_Shape>> shapes;
   shapes.push_back(random.Make(0, _dim));
@@ -121,15 +118,15 @@ void CompareWithGdal(const char* _function, std::string (*_write)(const TGIS_Sha
   for (const TGIS_Shape* shape : compared) texts.push_back(_write(*shape));
   const std::vector<std::string> wkts = GdalGeometries(texts, _function);
 
-  const bool mAsZ = _dim == gisDimensionXYM && _write == &geometry::ExportShapeToJSON;
-  const bool third = _dim == gisDimensionXYZ || mAsZ;
+  // GeoJSON carries no measure without Z, as OGR writes it: XYM comes to GDAL as XY.
+  const bool third = _dim == gisDimensionXYZ;
   for (std::size_t i = 0; i < compared.size(); ++i) {
     ASSERT_FALSE(wkts[i].empty()) << _function << " made nothing of " << texts[i];
     const auto gdal = GisCreateShapeFromWKT(wkts[i], nullptr, {}, false, -1, nullptr);
     ASSERT_NE(gdal, nullptr) << wkts[i];
     Parts got;
     FlatParts(*gdal, got);
-    EXPECT_TRUE(SameXyz(got, Expected(*compared[i], mAsZ), third))
+    EXPECT_TRUE(SameXyz(got, Expected(*compared[i]), third))
         << texts[i] << "\nGDAL: " << wkts[i];
     if (third) {
       EXPECT_NE(wkts[i].find(" Z"), std::string::npos) << wkts[i];
@@ -139,14 +136,14 @@ void CompareWithGdal(const char* _function, std::string (*_write)(const TGIS_Sha
 
 TEST(GdalInterchange, GdalReadsOurGeoJsonToTheSameCoordinates) {
   if (!HaveOgrinfo()) GTEST_SKIP() << "ogrinfo is not installed";
-  int seed = 52;
+  unsigned seed = SweepSeed();
   for (TGIS_DimensionType dim : {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM})
     CompareWithGdal("GeomFromGeoJSON", &geometry::ExportShapeToJSON, dim, seed++);
 }
 
 TEST(GdalInterchange, GdalReadsOurGmlToTheSameCoordinates) {
   if (!HaveOgrinfo()) GTEST_SKIP() << "ogrinfo is not installed";
-  int seed = 520;
+  unsigned seed = SweepSeed();
   for (TGIS_DimensionType dim : {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM})
     CompareWithGdal("GeomFromGML", &geometry::ExportShapeToGML, dim, seed++);
 }
@@ -155,7 +152,7 @@ TEST(GdalInterchange, GdalReadsOurGmlToTheSameCoordinates) {
 // coordinates (a multipolygon comes back as one polygon of all rings; M of XYM and multipoints
 // is not written).
 TEST(GdalInterchange, OurGmlReadsBackToTheSameCoordinates) {
-  RandomShapes random(5200);
+  RandomShapes random(SweepSeed());
   for (TGIS_DimensionType dim :
        {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM, gisDimensionXYZM}) {
     for (int kind = 0; kind < 5; ++kind) {

@@ -4,6 +4,7 @@
 // takes from those files equal what ogrinfo -al reports of the shapefiles.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -16,15 +17,14 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "geometry/geojson_reader.h"
 #include "geometry/json_iterator.h"
 #include "geometry/json_tokenizer.h"
 #include "geometry/wkt_reader.h"
 #include "interchange_fixtures.h"
-#include "tests/support/shared_testdata.h"
 #include "tests/support/command_output.h"
+#include "tests/support/shared_testdata.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ class JsonDocuments {
 
 TEST(JsonPythonOracle, GeneratedDocumentsReadAsPythonReadsThem) {
   if (!HavePython()) GTEST_SKIP() << kPython << " is not installed";
-  JsonDocuments documents(52);
+  JsonDocuments documents(SweepSeed());
   std::vector<std::string> texts;
   for (int i = 0; i < 400; ++i) texts.push_back(documents.Make());
   const std::vector<std::string> python = PythonCanonical(texts);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "overlay_fixtures.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(OrientParts, ManyHolesAndIslandsEachFindTheirSmallestContainer) {
       if ((i + j) % 3 == 0) rings.push_back(Square(10 * i + 5, 10 * j + 5, 2, true));
     }
   for (int k = 0; k < 10; ++k) rings.push_back(Square(120 + 10 * k, 0, 5, true));
-  std::mt19937_64 random(12);
+  std::mt19937_64 random(SweepSeed());
   std::shuffle(rings.begin() + 1, rings.end(), random);
   auto polygon = Polygon(rings);
   auto engine = EngineFor(polygon.get());

@@ -17,6 +17,7 @@
 #include "shapes/shape_multipatch.h"
 #include "shapes/shape_operation_hooks.h"
 #include "tests/shapes/record_builder.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/vector/memory_layer.h"
 
 namespace {
@@ -372,8 +373,9 @@ TEST(OverlayOperations, ScribblesOverlaidOnlyWithinTheRoomOfTheirSize) {
     int steps;
     bool answered;
   } cases[] = {{200, true}, {1000, false}};
+  const unsigned seed = SweepSeed();
   for (const auto& c : cases) {
-    std::mt19937 random(20261215);
+    std::mt19937 random(seed);
     auto a = Polygon({Scribble(random, c.steps, 300)});
     auto b = Polygon({Scribble(random, c.steps, 300)});
     for (const TGIS_TopologyCombineType op : {kUnion, kIntersection, kDifference}) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "overlay_fixtures.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -164,13 +165,14 @@ TEST(PolygonOverlay, CrossingVerticesJoinTheEarliestListWithinReach) {
     const char* name;
     int farAt;  // the vertex placed far out, or -1
   } cases[] = {{"near the origin", -1}, {"far out among the first", 5}, {"far out later", 300}};
+  const unsigned seed = SweepSeed();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::unique_ptr<T_Vertex>> vertices;
     TGIS_Topology engine;
     engine.SetTolerance(0.01);
     const double reach = engine.gridStep09;
-    std::mt19937_64 random(8128);
+    std::mt19937_64 random(seed);
     std::uniform_int_distribution<int> centre(0, 59);
     std::uniform_real_distribution<double> offset(-0.7 * reach, 0.7 * reach);
     for (int k = 0; k < 400; ++k) {

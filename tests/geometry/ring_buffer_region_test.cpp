@@ -17,6 +17,7 @@
 #include "geometry/winding_region.h"
 #include "overlay_fixtures.h"
 #include "random_shapes.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(RingBufferRegion, CoversWhatThePolygonAndItsSidePiecesCover) {
 }
 
 TEST(RingBufferRegion, RandomFiguresCoverWhatTheirSidePiecesCover) {
-  RandomShapes random(56);
+  RandomShapes random(SweepSeed());
   for (int sample = 0; sample < 60; ++sample) {
     SCOPED_TRACE(testing::Message() << "sample " << sample);
     std::vector<Ring> rings;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/sweep_seed.h"
+
 namespace {
 
 using geometry::IndexedSegment;
@@ -54,7 +56,8 @@ Segments RandomChains(std::mt19937_64& _random, int _count) {
 }
 
 TEST(SegmentIndex, FindsEveryPairOfNearBoxesOnce) {
-  for (const unsigned seed : {1U, 2U, 3U, 4U}) {
+  const unsigned first = SweepSeed();
+  for (const unsigned seed : {first, first + 1, first + 2, first + 3}) {
     std::mt19937_64 random(seed);
     const Segments segments = RandomChains(random, 700);
     for (const double reach : {0.0, 0.5}) {
@@ -150,8 +153,9 @@ TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
       {1, 0.5, 0.5, true}, {2, 0, 0, false},   {2, 1, 0.25, false},   {3, 0, 0, false},
       {3, 0.5, 0.5, true},  {4, 0, 0, false},   {4, 0.5, 0.3, false},
   };
+  const unsigned seed = SweepSeed();
   for (const auto& c : cases) {
-    std::mt19937_64 random(static_cast<unsigned>(c.Kind) + 17);
+    std::mt19937_64 random(seed + static_cast<unsigned>(c.Kind));
     const Segments segments = HostileSet(c.Kind, random);
     const std::size_t split =
         c.SplitShare > 0
@@ -192,16 +196,18 @@ TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
 }
 
 TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
-  std::mt19937_64 random(9);
+  std::mt19937_64 random(SweepSeed());
   const Segments segments = RandomChains(random, 500);
   const SegmentIndex index(segments);
+  // A box of 40 x 25 about a drawn corner, so that it never comes out empty.
+  const TGIS_Point c = segments[segments.size() / 2].A;
+  const IndexedSegment box{{c.X - 20, c.Y - 12.5}, {c.X + 20, c.Y + 12.5}};
   std::set<std::size_t> found;
-  EXPECT_TRUE(index.ForEachInBox(-10, -20, 30, 5, [&](std::size_t _s) {
+  EXPECT_TRUE(index.ForEachInBox(box.A.X, box.A.Y, box.B.X, box.B.Y, [&](std::size_t _s) {
     found.insert(_s);
     return true;
   }));
   std::set<std::size_t> expected;
-  const IndexedSegment box{{-10, -20}, {30, 5}};
   for (std::size_t s = 0; s < segments.size(); ++s)
     if (BoxesMeet(segments[s], box, 0)) expected.insert(s);
   EXPECT_EQ(found, expected);
@@ -217,7 +223,7 @@ TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
 // the box and that does not lie wholly beyond the distance on one side of the line is found, and
 // none lying clearly beyond it.
 TEST(SegmentIndex, LineSearchFindsWhatComesNearTheLineAndLeavesOutWhatLiesBeside) {
-  std::mt19937_64 random(31);
+  std::mt19937_64 random(SweepSeed());
   const Segments segments = RandomChains(random, 3000);
   const SegmentIndex index(segments);
   std::uniform_real_distribution<double> place(-100, 100), size(0, 60), pick(0, 1);

@@ -10,12 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/sweep_seed.h"
+
 namespace {
 
 TEST(StableSortShort, OrdersAsTheLibrarysStableSortAtEveryLength) {
   using Entry = std::pair<int, int>;  // key, first position
   const auto byKey = [](const Entry& _a, const Entry& _b) { return _a.first < _b.first; };
-  std::mt19937_64 random(31);
+  std::mt19937_64 random(SweepSeed());
   for (int length = 0; length <= 40; ++length)
     for (const int keys : {1, 3, 1000}) {
       std::vector<Entry> entries;

@@ -16,6 +16,7 @@
 #include "geometry/polygon_from_edges.h"
 #include "random_shapes.h"
 #include "tests/support/command_output.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ std::vector<Ring> RandomPolygon(RandomShapes& _random, bool _hole) {
 
 TEST(SplitShapelyOracle, RandomPolygonsCutByRandomLines) {
   if (!HaveShapely()) GTEST_SKIP() << "python3-shapely is not installed";
-  RandomShapes random(59);
+  RandomShapes random(SweepSeed());
   std::vector<std::string> cases;
   for (int i = 0; i < 60; ++i) {
     const std::vector<Ring> rings = RandomPolygon(random, i % 2 == 1);
@@ -119,7 +120,7 @@ TEST(SplitShapelyOracle, RandomPolygonsCutByRandomLines) {
 
 TEST(SplitShapelyOracle, ShuffledEdgesChainBackIntoTheirPolygon) {
   if (!HaveShapely()) GTEST_SKIP() << "python3-shapely is not installed";
-  RandomShapes random(5959);
+  RandomShapes random(SweepSeed());
   std::vector<std::string> cases;
   for (int i = 0; i < 40; ++i) {
     const std::vector<Ring> rings = RandomPolygon(random, i % 2 == 1);

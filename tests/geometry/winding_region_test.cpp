@@ -14,6 +14,7 @@
 #include "foundation/orientation.h"
 #include "geometry/ring_noding.h"
 #include "overlay_fixtures.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ Ring Spikes(std::mt19937_64& _random, int _count, double _inner, double _outer, 
 TEST(RingNoding, EdgesMeetOnlyAtNodes) {
   // Long slanted segments side by side (their boxes overlap far more often than they meet),
   // and long segments among many short ones, which the search cuts into many pieces.
-  std::mt19937_64 random(20261215);
+  std::mt19937_64 random(SweepSeed());
   Ring fine;
   for (int k = 0; k < 400; ++k) fine.push_back({k * 0.05, 0.3 * std::sin(k * 0.7)});
   fine.push_back({20, 30});

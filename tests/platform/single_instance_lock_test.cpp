@@ -2,9 +2,14 @@
 
 #include "platform/shell/single_instance_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include <optional>
 
@@ -33,6 +38,23 @@ TEST(SingleInstanceLock, NeverFollowsALinkAndFailsInAMissingFolder) {
   EXPECT_FALSE(SingleInstanceLock(folder.Path(), "Corvaxa_Mutex").Acquired());
   EXPECT_EQ(ScratchFolder::Read(target), "untouched");
   EXPECT_FALSE(SingleInstanceLock(folder.File("missing"), "Corvaxa_Mutex").Acquired());
+}
+
+// In a folder every user writes to (the temporary folder), the lock of another user, or the
+// file another user's copy left there, does not keep this user's copy from starting.
+TEST(SingleInstanceLock, EachUserHasALockOfTheirOwnInASharedFolder) {
+  ScratchFolder folder;
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 01777), 0);
+  const std::string others = folder.File("Corvaxa_Mutex");
+  const int handle = ::open(others.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(handle, 0);
+  ASSERT_EQ(::flock(handle, LOCK_EX | LOCK_NB), 0);
+  std::optional<SingleInstanceLock> mine;
+  mine.emplace(folder.Path(), "Corvaxa_Mutex");
+  EXPECT_TRUE(mine->Acquired());
+  EXPECT_TRUE(std::filesystem::exists(folder.File("Corvaxa_Mutex-" + std::to_string(::getuid()))));
+  EXPECT_FALSE(SingleInstanceLock(folder.Path(), "Corvaxa_Mutex").Acquired());
+  ::close(handle);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sweep_seed.h"
+
 namespace {
 
 // "number=text" of every value held up to field `_upTo`, read back through Find.
@@ -177,7 +179,7 @@ TEST(ChangedFields, ReserveThenFitKeepsTheValuesSet) {
 // of other sizes and kinds, inserted between, emptied, then reserved for, fitted and copied, and at
 // each stage every value reads back as a plain map holds it.
 TEST(ChangedFields, WideBlocksReadBackEveryValueAfterRandomChanges) {
-  std::mt19937 random(20261215);
+  std::mt19937 random(SweepSeed());
   const auto valueOf = [&random](int _kind) -> TGIS_Variant {
     switch (_kind % 7) {
       case 0: return std::string(253 + random() % 5, static_cast<char>('a' + random() % 26));

@@ -14,6 +14,8 @@
 
 #ifdef CORVAXA_HAVE_GEOS
 #include <geos_c.h>
+
+#include "tests/support/sweep_seed.h"
 #endif
 
 namespace {
@@ -97,7 +99,7 @@ class GeosOracle : public ::testing::Test {
   }
 
   GEOSContextHandle_t context = nullptr;
-  std::mt19937 random{20261212};
+  std::mt19937 random{SweepSeed()};
 };
 
 template <class Shape>

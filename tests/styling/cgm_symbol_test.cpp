@@ -17,6 +17,7 @@
 #include "tests/foundation/scratch_folder.h"
 #include "tests/styling/cgm_test_files.h"
 #include "tests/styling/symbol_test_viewer.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST_F(CgmSymbols, HostileFilesGiveNoSymbolOrAPartialDrawing) {
   EXPECT_EQ(ended.primitives[1].points.size(), 2u);
 
   // Bit flips of both encodings: whatever reads also draws, nothing traps.
-  std::mt19937 random(39);
+  std::mt19937 random(SweepSeed());
   const std::string seeds[] = {styling_test::BinaryLine(), styling_test::kClearLine,
                                Clear("VDCEXT 0 0 10 10; CIRCLE 5 5 5; ARCCTR 5 5 5 0 0 5 5;")};
   int read = 0;

@@ -8,6 +8,7 @@
 #include "foundation/exception.h"
 #include "tests/drawing/recording_device.h"
 #include "tests/styling/svg_records.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(SvgHostile, TruncatedAndDamagedFilesFailCleanly) {
     const std::string outcome = Outcome(sample.substr(0, size));
     EXPECT_TRUE(outcome == "0090" || outcome == "0034" || outcome == "loaded") << size;
   }
-  uint32_t seed = 12345;
+  uint32_t seed = SweepSeed();
   for (int round = 0; round < 400; ++round) {
     std::string damaged = sample;
     for (int flips = 0; flips < 3; ++flips) {

@@ -1,3 +1,5 @@
+# The random sweeps here draw a fresh seed each run and print it with the command that repeats
+# the run (--seed SEED).
 # The geometry check tool driven by a table of requests on small shapes, hostile lines, exit codes
 # and usage; and held against GEOS through shapely on random pairs (skipped when shapely is
 # missing).
@@ -31,6 +33,12 @@ set_tests_properties(tools.geomop_repair_oracle PROPERTIES SKIP_RETURN_CODE 77 L
 # parallel to the other's, crossings still round apart from GEOS's (run those by hand).
 add_test(NAME tools.geomop_hostile_oracle
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_hostile_oracle.py $<TARGET_FILE:geomop>
-                 1500 20261216 "plain,size 1e-6,size 1e6"
+                 1500 random "plain,size 1e-6,size 1e6"
                  "several holes,touching parts,corners on edges,ragged lines,duplicate points")
 set_tests_properties(tools.geomop_hostile_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# Polygons whose rings come in any order and turn (holes before their outer ring, touching it,
+# islands), measured, tested at points and overlaid against GEOS on a new seed each run, which it
+# prints (skipped when shapely is missing).
+add_test(NAME tools.geomop_rings_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_rings_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_rings_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

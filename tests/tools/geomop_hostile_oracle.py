@@ -11,7 +11,8 @@ reasons and nothing more; with them come buffers of several distances, negative 
 against GEOS's buffer of the same quadrant segments, unions of lists of polygons, empty operands
 of every kind, and rings GEOS calls invalid in ways the wide oracle's rings are not.
 
-Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]], FRAMES and FAMILIES
+Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--seed SEED], SEED
+"random" (or none) for a fresh one, printed, FRAMES and FAMILIES
 comma-separated lists of the names drawn (frames "plain", "offset 1e6", "size 1e-6", "size 1e6",
 "offset 1e7"; families as in FAMILIES below); 1,500 cases take about ten seconds with a release
 build."""
@@ -21,21 +22,16 @@ import sys
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, distinct, edge_point, on_segment, rectangle, shapely_wkt,
                                 star_polygon, wkt)
-from shapely.ops import unary_union
+from shapely.geometry import Point
+from shapely.ops import polylabel, unary_union
 
 from geomop_batch import star
 
-SEED_DEFAULT = 20261216
-if len(sys.argv) <= 3:
-    wide.SEED = SEED_DEFAULT
 if len(sys.argv) <= 2:
     wide.CASES = 1500
 # The frames and the families drawn, by name (all when not given).
 FRAMES = sys.argv[4].split(",") if len(sys.argv) > 4 else None
 FAMILY_NAMES = sys.argv[5].split(",") if len(sys.argv) > 5 else None
-
-# Points per quarter circle of both engines' buffers.
-QUADRANT_SEGMENTS = 9  # as wide.reference_buffer draws GEOS's
 
 
 class WideFrame(Frame):
@@ -319,32 +315,17 @@ EMPTIES = ["POINT EMPTY", "LINESTRING EMPTY", "POLYGON EMPTY", "MULTIPOINT EMPTY
            "MULTILINESTRING EMPTY", "MULTIPOLYGON EMPTY"]
 
 
-def arc_turn(g):
-    """How far the arcs of a buffer of g may turn altogether: a full turn about each part, and
-    every corner's turn."""
-    turn = 0.0
-    parts = getattr(g, "geoms", [g])
-    for part in parts:
-        rings = ([part.exterior] + list(part.interiors)) if part.geom_type == "Polygon" else [part]
-        for ring in rings:
-            pts = list(ring.coords)
-            turn += 2 * math.pi
-            for a, b, c in zip(pts, pts[1:], pts[2:] + pts[1:2]):
-                u = (b[0] - a[0], b[1] - a[1])
-                v = (c[0] - b[0], c[1] - b[1])
-                if u != (0, 0) and v != (0, 0):
-                    turn += abs(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
-    return turn
-
-
-def buffer_tolerance(g, distance):
-    """What a correct buffer may differ from GEOS's by, in area of their symmetric difference:
-    both draw an arc of turn t as chords of a quarter over QUADRANT_SEGMENTS, each chord short of
-    its arc by r^2 (a - sin a) / 2 but placed where each engine starts its arcs; two such
-    approximations differ by at most the sum of both shortfalls."""
-    a = math.pi / 2 / QUADRANT_SEGMENTS
-    per_radian = (a - math.sin(a)) / (2 * a)
-    return 2 * per_radian * distance * distance * arc_turn(g) + 1e-9 * max(g.area, g.length ** 2)
+def inset_remnant(ours, g, inset):
+    """Whether `ours`, an answer where GEOS's negative buffer of the polygon g is empty, is what
+    is left of g `inset` in from its boundary: g's widest inscribed circle is wider than the inset
+    (so something is left; GEOS drops a remnant within a hundredth of the distance, as it
+    simplifies the outline by that much first, seed 226432725) and every corner of the answer
+    lies inside g and that far from its boundary."""
+    if g.geom_type != "Polygon" or polylabel(g, inset * 1e-6).distance(g.boundary) <= inset:
+        return False
+    corners = [c for part in getattr(ours, "geoms", [ours]) for c in part.exterior.coords]
+    return all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= inset * (1 - 1e-6)
+               for c in corners)
 
 
 def more_lines(rnd, ask):
@@ -363,13 +344,15 @@ def more_lines(rnd, ask):
         for k in rnd.sample([0.01, 0.1, 0.3, 1, 3], 2):
             distance = float(f"{size * k * rnd.choice([1, -1]):.6g}")
             theirs = wide.reference_buffer(g, distance)
-            bound = buffer_tolerance(g, distance)
+            bound = wide.buffer_tolerance(g, distance)
 
-            def check(answer, theirs=theirs, bound=bound, distance=distance):
+            def check(answer, theirs=theirs, bound=bound, distance=distance, g=g):
                 ours = shapely_wkt.loads(answer)
                 if ours.is_empty and theirs.is_empty:
                     return None
                 if ours.is_empty != theirs.is_empty:
+                    if theirs.is_empty and distance < 0 and inset_remnant(ours, g, -distance):
+                        return None
                     return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
                 off = ours.symmetric_difference(theirs).area
                 if off > bound:

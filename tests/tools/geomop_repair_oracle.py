@@ -11,10 +11,14 @@ where the even-odd rule of the repair counts it twice. Only rings that run over 
 their own may differ from GEOS; those are counted in the output. Exits 77 (skipped) when
 shapely is missing."""
 import math
+import os
 import random
 import sys
 
 from geomop_batch import geomop as run_geomop, report, ring_text
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     import numpy as np
@@ -24,9 +28,10 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
+SEED_OPTION = seed_option(sys.argv)
 GEOMOP = sys.argv[1]
 CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 120
-SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261216
+SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
 MOST_CORNERS = int(sys.argv[4]) if len(sys.argv) > 4 else 60
 RELATIVE = 1e-9
 
@@ -107,6 +112,17 @@ def runs_over_itself(ring):
     return False
 
 
+def ground_apart(ours, theirs):
+    """The area of the ground one answer covers and the other does not, or None when GEOS cannot
+    overlay them, as they stand or cleaned by a buffer of 0."""
+    for a, b in ((ours, theirs), (ours.buffer(0), theirs.buffer(0))):
+        try:
+            return a.symmetric_difference(b).area
+        except Exception:  # shapely 1 raises TopologicalError, shapely 2 GEOSException
+            pass
+    return None
+
+
 def main():
     rnd = random.Random(SEED)
     families = [uniform_ring, uniform_ring, grid_ring, one_stroke_star]
@@ -116,6 +132,7 @@ def main():
     areas = run_geomop(GEOMOP, [f"area\t{a}" for a in answers])
     failures = []
     own_stretches = 0
+    uncompared = 0
     for (kind, pts), text, answer, area in zip(cases, texts, answers, areas):
         if answer.startswith("*"):
             failures.append(f"{kind}: refused\n  {text}")
@@ -130,7 +147,12 @@ def main():
             failures.append(f"{kind}: area {area}, even-odd {expected!r}\n  {text}")
             continue
         theirs = make_valid(shapely_wkt.loads(text))
-        apart = ours.symmetric_difference(theirs).area
+        apart = ground_apart(ours, theirs)
+        if apart is None:
+            # GEOS cannot overlay the two (a TopologyException): the answer is valid and holds
+            # the even-odd area, and is counted here.
+            uncompared += 1
+            continue
         if apart > RELATIVE * scale:
             if runs_over_itself(pts):
                 own_stretches += 1
@@ -138,6 +160,7 @@ def main():
             failures.append(f"{kind}: {apart!r} of ground not shared with GEOS "
                             f"(area {area}, GEOS {theirs.area!r})\n  {text}")
     print(f"{own_stretches} rings that run over a stretch of their own differ from GEOS there")
+    print(f"{uncompared} answers GEOS could not overlay with its own (valid, of the even-odd area)")
     return report("makevalid of self-crossing rings", len(cases),
                   {"repairs": len(cases)}, failures)
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""geomop held against GEOS through shapely on random pairs (fixed seed) of polygons with and
+"""geomop held against GEOS through shapely on random pairs (a fresh seed each run, printed;
+GEOMOP [PAIRS [SEED]] or --seed SEED repeats a run) of polygons with and
 without holes, lines and points: the four overlays' areas and lengths, the DE-9IM matrices, the
 buffers' areas (within 0.5 %, both with 9 points per quarter circle) and the convex hulls'
 corners. Areas and lengths agree within 1e-9 of the larger operand's area or length: the engine
@@ -8,10 +9,14 @@ snaps within a tolerance drawn from its operands' size, not the result's. Exits 
 A union or symmetrical difference of shapes of different dimensions is not built (geomop
 refuses it): those are not compared."""
 import math
+import os
 import random
 import sys
 
 from geomop_batch import built, geomop as run_geomop, report, ring_text
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from shapely import wkt as shapely_wkt
@@ -19,8 +24,10 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
+SEED_OPTION = seed_option(sys.argv)
 GEOMOP = sys.argv[1]
 PAIRS = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
 OVERLAYS = ["union", "intersection", "difference", "symdifference"]
 DIMENSION = {"point": 0, "line": 1, "polygon": 2}
 
@@ -56,7 +63,7 @@ def random_shape(rnd, kind):
 
 
 def main():
-    rnd = random.Random(68)
+    rnd = random.Random(SEED)
     kinds = ["polygon", "polygon", "line", "point"]
     pairs = []
     for _ in range(PAIRS):

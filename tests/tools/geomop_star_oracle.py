@@ -10,10 +10,14 @@ python start for all pairs. Exits 77 (skipped) when shapely is missing.
 The engine builds no union or symmetrical difference of shapes of different dimensions (a shape
 holds one dimension): geomop answers "* * *" there, and those are not compared."""
 import math
+import os
 import random
 import sys
 
 from geomop_batch import built, geomop as run_geomop, report, ring_text, star
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from shapely import wkt as shapely_wkt
@@ -21,9 +25,10 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
+SEED_OPTION = seed_option(sys.argv)
 GEOMOP = sys.argv[1]
 PAIRS = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
-SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261214
+SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
 OVERLAYS = ["union", "intersection", "difference", "symdifference"]
 RELATIVE = 1e-9
 PREDICATES = ["intersects", "disjoint", "within", "contains"]

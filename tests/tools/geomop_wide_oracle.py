@@ -14,9 +14,8 @@ matrix and the eight named relations both ways round, the convex hull (type and 
 in binary, so that what is compared is topology, not the engine's tolerance.
 
 Counted and printed, not failed, because the answer differs from GEOS's by a rule of the engine's
-own or by GEOS's rounding: a polygon's area sums its rings' signed areas as stored; a shape holds
-one dimension (GEOS's intersection adds lines and points where areas touch); a line answer may
-cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
+own or by GEOS's rounding: a shape holds one dimension (GEOS's intersection adds lines and points
+where areas touch); a line answer may cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
 roles (a ring beside or around the first is valid); the engine joins what lies within its
 tolerance (drawn from the operands' size and place); GEOS answers the lines of operands whose
 boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
@@ -27,27 +26,35 @@ as typed can lose area that its buffer of the same line noded (the same point se
 then the engine's buffer is held against the latter.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
-Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]]; 20,000 cases take about two minutes and a
+Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
+is given, or "random"); 20,000 cases take about two minutes and a
 half in the sanitized build."""
 import math
+import os
 import random
 import sys
 from collections import Counter
 from fractions import Fraction
 
+from shapely.geometry import LineString, Point, Polygon
 from shapely.ops import transform, unary_union
 
 from geomop_batch import built, geomop as run_geomop, report, ring_text, star
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
 try:
     from shapely import wkt as shapely_wkt
+    from shapely.geometry import Polygon
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
+SEED_OPTION = seed_option(sys.argv)
 GEOMOP = sys.argv[1]
 CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
-SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 20261215
+SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
 OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
             "symdifference": "symmetric_difference"}
 NAMED = {"equals": "equals", "disjoint": "disjoint", "intersects": "intersects",
@@ -55,6 +62,8 @@ NAMED = {"equals": "equals", "disjoint": "disjoint", "intersects": "intersects",
          "overlaps": "overlaps"}
 RELATIVE = 1e-9
 BUFFER_RELATIVE = 1e-3
+# Points per quarter circle of both engines' buffers.
+QUADRANT_SEGMENTS = 9
 # The engine reads every ring of a polygon by the even-odd rule: a ring beside or around the
 # first is an island or the outer ring, not a misplaced hole.
 EVEN_ODD_RINGS = ("ring beside the first", "ring around the first")
@@ -560,18 +569,16 @@ def of_dimension(g, dimension):
     return unary_union(kept) if kept else shapely_wkt.loads("GEOMETRYCOLLECTION EMPTY")
 
 
-def stored_area(shape):
-    """The engine's area of a shape: the signed areas of all its rings as stored, summed (a
-    ring running the same way as its outer ring adds), from the first corner."""
-    rings = rings_of(shape)
-    if not rings:
-        return 0.0
-    ox, oy = rings[0][0]
-    total = 0.0
-    for ring in rings:
-        for (x0, y0), (x1, y1) in zip(ring, ring[1:]):
-            total += ((x0 - ox) * (y1 - oy) - (y0 - oy) * (x1 - ox)) / 2
-    return abs(total)
+def even_odd_area(shape):
+    """The area of a shape as the even-odd rule fills its rings, whatever their order, turn and
+    roles: the symmetric difference of the areas its rings enclose."""
+    covered = None
+    for ring in rings_of(shape):
+        enclosed = Polygon(ring).buffer(0) if len(ring) >= 4 else None
+        if enclosed is None or enclosed.is_empty:
+            continue
+        covered = enclosed if covered is None else covered.symmetric_difference(enclosed)
+    return 0.0 if covered is None else covered.area
 
 
 def segments(shape):
@@ -724,6 +731,9 @@ def excuse_of(a, b, ga, gb):
     def reason(answer):
         if rounded_crossing_in_shared_stretch(a, b):
             return "GEOS rounds a crossing inside a shared stretch or on a segment a point is on"
+        if geos_misses_point_on_segment(a, b):
+            return ("a corner lies exactly on a segment of the other shape, where GEOS's "
+                    "double-double orientation places it off")
         if within_tolerance(a, b, ga, gb):
             return "a corner lies within the engine's tolerance of a segment or corner"
         # Against a polygon only: two lines agree with GEOS there.
@@ -739,6 +749,24 @@ def excuse_of(a, b, ga, gb):
     return reason
 
 
+def geos_misses_point_on_segment(a, b):
+    """Whether a corner of one shape lies exactly on a segment of the other (exact arithmetic on
+    the doubles) while GEOS, asked of that corner and that segment alone, finds them apart: its
+    double-double products can miss an exact zero (seed 1057268229 of this sweep)."""
+    for one, other in ((a, b), (b, a)):
+        for v in {tuple(v) for v in vertices(one)}:
+            ev = exact(v)
+            for p, q in segments(other):
+                ep, eq = exact(p), exact(q)
+                if ev in (ep, eq) or cross(ep, eq, ev) != 0:
+                    continue
+                axis = 0 if ep[0] != eq[0] else 1
+                lo, hi = sorted((ep[axis], eq[axis]))
+                if lo < ev[axis] < hi and not Point(v).intersects(LineString([p, q])):
+                    return True
+    return False
+
+
 def boxes_apart(ga, gb):
     ax0, ay0, ax1, ay1 = ga.bounds
     bx0, by0, bx1, by1 = gb.bounds
@@ -750,11 +778,72 @@ def written(g):
     return transform(lambda x, y: (float(f"{x:.15g}"), float(f"{y:.15g}")), g)
 
 
+def arc_turn(g):
+    """How far the arcs of a buffer of g may turn altogether: a full turn about each part, and
+    every corner's turn."""
+    turn = 0.0
+    parts = getattr(g, "geoms", [g])
+    for part in parts:
+        rings = ([part.exterior] + list(part.interiors)) if part.geom_type == "Polygon" else [part]
+        for ring in rings:
+            pts = list(ring.coords)
+            turn += 2 * math.pi
+            for a, b, c in zip(pts, pts[1:], pts[2:] + pts[1:2]):
+                u = (b[0] - a[0], b[1] - a[1])
+                v = (c[0] - b[0], c[1] - b[1])
+                if u != (0, 0) and v != (0, 0):
+                    turn += abs(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
+    return turn
+
+
+def buffer_tolerance(g, distance):
+    """What a correct buffer may differ from GEOS's by, in area of their symmetric difference:
+    both draw an arc of turn t as chords of a quarter over QUADRANT_SEGMENTS, each chord short of
+    its arc by r^2 (a - sin a) / 2 but placed where each engine starts its arcs; two such
+    approximations differ by at most the sum of both shortfalls."""
+    a = math.pi / 2 / QUADRANT_SEGMENTS
+    per_radian = (a - math.sin(a)) / (2 * a)
+    return 2 * per_radian * distance * distance * arc_turn(g) + 1e-9 * max(g.area, g.length ** 2)
+
+
 def reference_buffer(g, distance):
     """GEOS's buffer of the shape, 9 points a quarter circle; of a line, its buffer of the same
     point set noded (as typed, GEOS's buffer of a line running over itself can lose area that
-    its buffer of a piece of the line covers)."""
-    return (unary_union(g) if ga_dim(g) == 1 else g).buffer(distance, 9)
+    its buffer of a piece of the line covers); of a closed simple line at a distance of half its
+    box's diagonal or more, its buffer of the area the line bounds, every point of which lies
+    that near the line (there GEOS's buffer of the line may hold a hole, seed 1211165594 of the
+    hostile oracle)."""
+    if g.geom_type == "LineString" and g.is_closed and g.is_simple and len(g.coords) >= 4:
+        x0, y0, x1, y1 = g.bounds
+        area = Polygon(g.coords)
+        if distance >= math.hypot(x1 - x0, y1 - y0) / 2 and area.is_valid:
+            return area.buffer(distance, QUADRANT_SEGMENTS)
+    direct = (unary_union(g) if ga_dim(g) == 1 else g).buffer(distance, QUADRANT_SEGMENTS)
+    if ga_dim(g) == 1 and distance > 0 and holes(direct):
+        # The buffer of a point set is the union of its segments' buffers. A hole GEOS's buffer
+        # of the whole line holds that this union lacks is no place farther than the distance
+        # from the line (seed 364159951 of the hostile oracle: a ragged closed line at twenty
+        # times its size).
+        pieces = unary_union([LineString(seg).buffer(distance, QUADRANT_SEGMENTS)
+                              for seg in line_segments(g)])
+        if holes(pieces) < holes(direct):
+            return pieces
+    return direct
+
+
+def holes(area):
+    """The holes of a polygon or multipolygon."""
+    parts = area.geoms if area.geom_type == "MultiPolygon" else [area]
+    return sum(len(p.interiors) for p in parts if p.geom_type == "Polygon")
+
+
+def line_segments(g):
+    """The segments of a line or of the lines of a collection, each a pair of distinct points."""
+    if hasattr(g, "geoms"):
+        return [seg for part in g.geoms for seg in line_segments(part)]
+    if ga_dim(g) != 1:
+        return []
+    return [(p, q) for p, q in zip(g.coords, list(g.coords)[1:]) if p != q]
 
 
 def place_tolerance(*shapes):
@@ -773,7 +862,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
     """The sweep: CASES pairs drawn from the families in frames, a tenth as many rings from
     `invalid`, and the lines `more(rnd, ask)` adds; exits with the number of differences."""
     rnd = random.Random(SEED)
-    print(f"seed {SEED}, {CASES} cases")
+    print(f"{CASES} cases")
     lines, checks = [], []
     notes = Counter()
 
@@ -866,11 +955,14 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         if ka == 2 and rnd.random() < 0.3:
             distance = -distance / 3
         distance = float(f"{distance:.6g}")
-        theirs_buffer = ga.buffer(distance, 9)
+        theirs_buffer = ga.buffer(distance, QUADRANT_SEGMENTS)
 
         def buffer_check(answer, theirs=theirs_buffer, ga=ga, distance=distance):
             ours = shapely_wkt.loads(answer)
-            near = BUFFER_RELATIVE * max(theirs.area, ga.area)
+            # Both engines draw arcs as chords, placed differently: where arcs make most of the
+            # area (a distance far beyond the shape's size) the chords alone may differ by more
+            # than the relative bound.
+            near = max(BUFFER_RELATIVE * max(theirs.area, ga.area), buffer_tolerance(ga, distance))
             if abs(ours.area - theirs.area) <= near:
                 return None
             if ga_dim(ga) == 1:
@@ -882,10 +974,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             return f"area {ours.area!r}, GEOS {theirs.area!r}"
         ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
         same(f"isvalid\t{ta}", "true", label, "isvalid")
-        stored = stored_area(a)
-        if abs(stored - ga.area) > RELATIVE * ga.area:
-            notes["area: a ring running its outer ring's way is added"] += 1
-        for what, value in (("area", stored), ("length", ga.length)):
+        for what, value in (("area", even_odd_area(a)), ("length", ga.length)):
             def measure_check(answer, value=value):
                 if abs(float(answer) - value) > RELATIVE * max(value, 1e-300):
                     return f"{answer}, expected {value!r}"

@@ -2,6 +2,7 @@
 // their parent's shapes, and the nearest shape through a compound or project layer.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -231,6 +232,56 @@ TEST(SubLayers, ExtentsWidenAVectorParentAndReplaceAPlainOne) {
   plain.SetParentLayer(&parent);
   plain.SetExtent({20, 20, 30, 30});
   EXPECT_TRUE(GisExtentsEqual(parent.Extent(), {20, 20, 30, 30}));
+}
+
+}  // namespace
+
+namespace {
+
+// The viewer weighs the shape a layer made of others finds against the other layers' shapes by
+// its distance: a project or compound layer holding the nearest shape gives it.
+TEST(CompositeLocate, TheViewerFindsTheNearestShapeInsideLayersMadeOfOthers) {
+  const std::function<std::unique_ptr<TGIS_LayerAbstract>(std::unique_ptr<TGIS_LayerAbstract>)>
+      composites[] = {
+          [](std::unique_ptr<TGIS_LayerAbstract> _member) -> std::unique_ptr<TGIS_LayerAbstract> {
+            auto project = std::make_unique<TGIS_LayerProject>();
+            project->SetName("P");
+            project->Add(_member);
+            return project;
+          },
+          [](std::unique_ptr<TGIS_LayerAbstract> _member) -> std::unique_ptr<TGIS_LayerAbstract> {
+            auto compound = std::make_unique<TGIS_CompoundLayerVector>();
+            compound->SetName("C");
+            compound->Add(_member);
+            return compound;
+          },
+      };
+  for (std::size_t i = 0; i < std::size(composites); ++i) {
+    for (const bool compositeOnTop : {false, true}) {
+      TestViewer viewer;
+      viewer.SetZoom(1);
+      std::unique_ptr<TGIS_LayerAbstract> near = PointLayer("near", 3, 4);
+      const TGIS_LayerAbstract* member = near.get();
+      std::unique_ptr<TGIS_LayerAbstract> composite = composites[i](std::move(near));
+      TGIS_LayerAbstract* added = nullptr;
+      if (compositeOnTop) viewer.Add(PointLayer("far", 8, 0));
+      added = viewer.Add(std::move(composite));
+      if (!compositeOnTop) viewer.Add(PointLayer("far", 8, 0));
+
+      TGIS_Shape* found = viewer.Locate({0, 0}, 10, true);
+      ASSERT_NE(found, nullptr) << i;
+      EXPECT_EQ(found->Layer(), member) << i << " " << compositeOnTop;
+
+      double dist = 1.7e308;
+      int32_t part = -1;
+      TGIS_Point proj{};
+      ASSERT_NE(added->LocateEx({0, 0}, 10, -1, dist, part, proj, true), nullptr);
+      EXPECT_DOUBLE_EQ(dist, 5) << i;
+      EXPECT_EQ(part, 0) << i;
+      EXPECT_DOUBLE_EQ(proj.X, 3) << i;
+      EXPECT_DOUBLE_EQ(proj.Y, 4) << i;
+    }
+  }
 }
 
 }  // namespace

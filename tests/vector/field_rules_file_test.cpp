@@ -241,3 +241,61 @@ TEST_F(FieldRulesFile, HostileDocumentsFailCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every property of a rule, as one text, for comparing a rule with its reloaded copy.
+std::string RuleText(const TGIS_FieldRule& _rule) {
+  std::ostringstream text;
+  text << "caption[" << _rule.Caption() << "] long[" << _rule.LongName() << "]";
+  for (const auto& alias : _rule.ValueAliases().Aliases())
+    text << " alias[" << alias->Alias() << "=" << alias->Value() << "]";
+  for (const auto& check : _rule.ValueChecks().Checks())
+    text << " check[" << check->Mode() << " " << check->Formula() << " " << check->Content() << " "
+         << check->Message() << "]";
+  text << " mode[" << _rule.Values().Mode() << "]";
+  for (const std::string& item : _rule.Values().Items()) text << " item[" << item << "]";
+  text << " default[" << GisVarToStrOrEmpty(_rule.Values().DefaultValue()) << "]";
+  return text.str();
+}
+
+// Texts XML 1.0 cannot hold as they are, and line ends it would change, in every text of a rule:
+// the file stays valid XML and every value comes back as it was.
+TEST_F(FieldRulesFile, EveryTextComesBackAsItWasAndTheFileStaysValidXml) {
+  const std::string texts[] = {
+      "bell\x07 and escape\x1B",
+      "\x01",
+      "bytes \xFF\xFE that are no UTF-8",
+      "first\rsecond",
+      "first\r\nsecond\nthird",
+      "tab\there & <markup> \"quoted\"",
+      "Gda\xC5\x84sk \xF0\x9F\x8C\x8A",
+      "\xEF\xBF\xBE",  // U+FFFE
+      "trailing blanks  ",
+  };
+  for (const std::string& text : texts) {
+    MemoryLayer source;
+    MemoryLayer reloaded;
+    for (MemoryLayer* layer : {&source, &reloaded}) layer->AddField("NAME", gisFieldTypeString, 40, 0);
+    auto rule = std::make_unique<TGIS_FieldRule>();
+    rule->SetCaption(text);
+    rule->SetLongName(text);
+    rule->ValueAliases().Aliases().push_back(std::make_unique<TGIS_FieldValueAlias>(text, text));
+    rule->ValueChecks().Checks().push_back(std::make_unique<TGIS_FieldValueCheck>(
+        gisFieldValueCheckMode_Both, gisFieldValueCheckFormula_Regex, text, text));
+    rule->Values().SetMode(gisFieldValuesMode_MultiLine);
+    rule->Values().Items() = {text, "plain", text};
+    rule->Values().SetDefaultValue(text);
+    const std::string expected = RuleText(*rule);
+    source.FieldInfo(0)->SetRules(std::move(rule));
+    saveFieldRulesXml(path, source);
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+      EXPECT_EQ(std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()), 0) << text;
+    }
+    ASSERT_NO_THROW(loadFieldRulesXml(path, reloaded)) << text;
+    ASSERT_NE(reloaded.FieldInfo(0)->Rules(), nullptr) << text;
+    EXPECT_EQ(RuleText(*reloaded.FieldInfo(0)->Rules()), expected) << text;
+  }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "shapes/draw_buffers.h"
 #include "shapes/kept_viewer_vertices.h"
 #include "shapes/shape.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/vector/drawing_viewer.h"
 #include "tests/vector/memory_layer.h"
 
@@ -221,7 +222,7 @@ TEST_F(KeptVertices, TheStoreKeepsWithinItsBound) {
 // The fingerprint tells apart every single-coordinate change (one flipped bit, a value moved
 // by one unit in the last place, two coordinates swapped) of random parts.
 TEST(KeptViewerVertexFingerprint, EveryChangedCoordinateChangesIt) {
-  std::mt19937_64 random(881);
+  std::mt19937_64 random(SweepSeed());
   std::uniform_real_distribution<double> coordinate(-1e6, 1e6);
   for (int round = 0; round < 200; ++round) {
     const std::size_t n = 1 + random() % 64;

@@ -11,6 +11,7 @@
 #include "foundation/variant_convert.h"
 #include "styling/ini_accessor.h"
 #include "styling/params_section_vector.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/vector/memory_layer.h"
 #include "tests/vector/rtree_test_support.h"
 #include "vector/layer_rtree.h"
@@ -239,7 +240,7 @@ std::vector<int> FoundIn(TGIS_LayerVector& _layer, const TGIS_Extent& _window) {
 
 TEST(LayerSetup, ANewIndexAnswersWindowSearchesLikeAScan) {
   OpenedLayer layer;
-  std::mt19937 random(7);
+  std::mt19937 random(SweepSeed());
   std::uniform_real_distribution<double> coordinate(-1000, 1000);
   std::uniform_real_distribution<double> size(0, 40);
   for (int i = 0; i < 3000; ++i) {

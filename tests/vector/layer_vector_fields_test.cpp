@@ -190,7 +190,7 @@ class CityTable : public vector::JoinTable {
  public:
   std::int32_t FieldCount() const override { return 2; }
   std::string FieldName(std::int32_t _field) const override { return _field == 0 ? "CODE" : "CITY"; }
-  bool Locate(std::int32_t _field, const TGIS_Variant& _key) override {
+  bool Locate(std::int32_t _field, const TGIS_Variant& _key, std::int32_t, std::int32_t) override {
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (_field == 0 && GisVarToStrOrEmpty(_key) == rows[i].first) {
         current = i;

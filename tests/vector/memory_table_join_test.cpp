@@ -24,19 +24,19 @@ TEST(MemoryTable, LocateFindsKeysInAnyOrderAndKeepsItsPlaceOnAMiss) {
   for (const std::vector<int>& keys : {std::vector<int>{1, 2, 3, 5}, std::vector<int>{5, 3, 1, 2}}) {
     vector::MemoryTable table = PortTable(keys);
     for (int key : {1, 2, 5, 2}) {
-      ASSERT_TRUE(table.Locate(0, key)) << key;
+      ASSERT_TRUE(table.Locate(0, key, 1252, 1252)) << key;
       EXPECT_EQ(GisVarToStrOrEmpty(table.Value(1)), "port " + std::to_string(key));
     }
-    EXPECT_FALSE(table.Locate(0, 4));
+    EXPECT_FALSE(table.Locate(0, 4, 1252, 1252));
     EXPECT_EQ(GisVarToStrOrEmpty(table.Value(1)), "port 2");
     // Keys compare by value: a text or a double finds an integer key.
-    EXPECT_TRUE(table.Locate(0, "3"));
-    EXPECT_TRUE(table.Locate(0, 5.0));
+    EXPECT_TRUE(table.Locate(0, "3", 1252, 1252));
+    EXPECT_TRUE(table.Locate(0, 5.0, 1252, 1252));
     EXPECT_EQ(GisVarToStrOrEmpty(table.Value(1)), "port 5");
   }
   vector::MemoryTable empty({"ID"});
-  EXPECT_FALSE(empty.Locate(0, 1));
-  EXPECT_FALSE(PortTable({1}).Locate(7, 1));
+  EXPECT_FALSE(empty.Locate(0, 1, 1252, 1252));
+  EXPECT_FALSE(PortTable({1}).Locate(7, 1, 1252, 1252));
   EXPECT_TRUE(empty.Value(0).IsEmpty());
   EXPECT_EQ(empty.FieldName(3), "");
 }
@@ -71,9 +71,10 @@ TEST(MemoryTable, JoinedFieldsReadThroughTheShapesOfTheLayer) {
 class CountingTable : public vector::MemoryTable {
  public:
   using vector::MemoryTable::MemoryTable;
-  bool Locate(std::int32_t _field, const TGIS_Variant& _key) override {
+  bool Locate(std::int32_t _field, const TGIS_Variant& _key, std::int32_t _source,
+              std::int32_t _target) override {
     ++locates;
-    return vector::MemoryTable::Locate(_field, _key);
+    return vector::MemoryTable::Locate(_field, _key, _source, _target);
   }
   int locates = 0;
 };

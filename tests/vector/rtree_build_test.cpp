@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rtree_test_support.h"
+#include "tests/support/sweep_seed.h"
 #include "vector/rtree.h"
 
 namespace {
@@ -59,13 +60,14 @@ std::vector<std::int32_t> Scan(const std::vector<TGIS_RTreeItem>& entries,
 }
 
 TEST(RTreeBuild, AnswersEveryWindowLikeAnIndexBuiltByInserts) {
-  const auto entries = RandomEntries(6000, 11);
+  const unsigned seed = SweepSeed();
+  const auto entries = RandomEntries(6000, seed);
   TGIS_RTree inserted("");
   for (const TGIS_RTreeItem& entry : entries) inserted.Insert(entry.Extent, entry.Uid);
   TGIS_RTree built("");
   built.Build(entries);
   EXPECT_EQ(built.Header().ItemCount, inserted.Header().ItemCount);
-  for (const TGIS_Extent& window : RandomWindows(12)) {
+  for (const TGIS_Extent& window : RandomWindows(seed + 1)) {
     ASSERT_EQ(SortedSearch(built, window), SortedSearch(inserted, window));
   }
   // Near the bounds of an entry: widened by the same hair as an insert.
@@ -124,9 +126,10 @@ TEST(RTreeBuild, FileHoldsFullPagesAndIsAcceptedWhenOpenedAgain) {
 
 TEST(RTreeBuild, InsertsAndDeletesAfterwardsKeepItValid) {
   const std::string path = TempPath("built_then_edited.rtree");
-  auto entries = RandomEntries(4000, 21);
+  const unsigned seed = SweepSeed();
+  auto entries = RandomEntries(4000, seed);
   std::vector<bool> present(entries.size(), true);
-  const auto windows = RandomWindows(22);
+  const auto windows = RandomWindows(seed + 1);
   auto check = [&](TGIS_RTree& tree) {
     for (const TGIS_Extent& window : windows)
       ASSERT_EQ(SortedSearch(tree, window), Scan(entries, present, window));
@@ -138,7 +141,7 @@ TEST(RTreeBuild, InsertsAndDeletesAfterwardsKeepItValid) {
       ASSERT_TRUE(tree.Delete(entries[i].Extent, entries[i].Uid));
       present[i] = false;
     }
-    std::mt19937 random(23);
+    std::mt19937 random(seed + 2);
     std::uniform_real_distribution<double> coord(-600, 600);
     for (int i = 0; i < 1500; ++i) {
       const double x = coord(random), y = coord(random);
@@ -156,7 +159,7 @@ TEST(RTreeBuild, InsertsAndDeletesAfterwardsKeepItValid) {
 }
 
 TEST(RTreeBuild, IndexHoldingEntriesTakesThemOneByOne) {
-  const auto entries = RandomEntries(300, 31);
+  const auto entries = RandomEntries(300, SweepSeed());
   TGIS_RTree tree("");
   tree.Insert(GisMakeExtent(0, 0, 1, 1), 9999);
   tree.Build(entries);

@@ -11,6 +11,7 @@
 
 #include "foundation/exception.h"
 #include "rtree_test_support.h"
+#include "tests/support/sweep_seed.h"
 #include "vector/local_time.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST(RTreeFile, EntriesAreWidenedByARelativeHairAndTouchingCounts) {
 // after deleting a part, and after the file is closed and opened again.
 TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
   const std::string path = TempPath("random.rtree");
-  std::mt19937 random(12345);
+  std::mt19937 random(SweepSeed());
   std::uniform_real_distribution<double> coord(-1000, 1000), size(0, 40);
   std::vector<TGIS_Extent> boxes;
   // Drawn one at a time (the compiler picks the order of a call's arguments), last first as
@@ -154,7 +155,9 @@ TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
   TGIS_RTree reopened(path);
   EXPECT_EQ(reopened.Header().ItemCount, 2000);
   check(reopened);
-  // Pages freed by the deletions are taken again before the file grows.
+  // A page freed is taken again before the file grows: it grows only once none is left. (Taking
+  // every third box out rarely empties a leaf; how far the file then grows depends on where the
+  // boxes fall. EmptiedLeafIsFreedAndReusedBeforeTheFileGrows frees pages for certain.)
   const auto fileSize = static_cast<std::int64_t>(ReadBytes(path).size());
   for (size_t i = 0; i < boxes.size(); i += 3) {
     reopened.Insert(boxes[i], static_cast<std::int32_t>(i));
@@ -162,7 +165,10 @@ TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
   }
   check(reopened);
   reopened.Commit(true);
-  EXPECT_LE(static_cast<std::int64_t>(ReadBytes(path).size()), fileSize + 64 * 512);
+  const auto grownSize = static_cast<std::int64_t>(ReadBytes(path).size());
+  if (grownSize > fileSize) {
+    EXPECT_EQ(reopened.Header().LastFree, 0) << "grew with pages free";
+  }
 }
 
 TEST(RTreeFile, EmptiedLeafIsFreedAndReusedBeforeTheFileGrows) {

@@ -120,7 +120,7 @@ TEST(LegendValue, EntriesOfBothRangesAndTheirTexts) {
   } cases[] = {
       {1, 0, "0"},    {2, 0, "25"},   {5, 0, "100"}, {6, 0, nullptr},
       {0, 0, nullptr}, {-1, 0, nullptr},  // no second range
-      {2, 2, "25.00"}, {2, -2, "20"},  // cut to a multiple of 10, never rounded up
+      {2, 2, "25.00"}, {2, -2, "20"},  // to a multiple of 10, the half to the even one
   };
   for (const Case& c : cases) {
     render.SetRound(c.round);
@@ -146,6 +146,34 @@ TEST(LegendValue, EntriesOfBothRangesAndTheirTexts) {
   EXPECT_FALSE(vector::LegendZoneOf(render, -4));
 }
 
+// Zone boundaries are computed in binary and fall a hair below or above their decimal values:
+// the labels are rounded, never cut.
+TEST(LegendValue, BoundariesAreRoundedToTheirDigits) {
+  struct Case {
+    double min, max;
+    int32_t zones;
+    int32_t round;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {0, 0.7, 7, 1, {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}},
+      {-0.7, 0, 7, 1, {"-0.7", "-0.6", "-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.0"}},
+      {0, 3, 10, 1, {"0.0", "0.3", "0.6", "0.9", "1.2", "1.5", "1.8", "2.1", "2.4", "2.7", "3.0"}},
+      {0, 0.7, 7, 0, {"0.00", "0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70"}},
+      {0, 0.03, 3, 0, {"0.000", "0.010", "0.020", "0.030"}},
+      {0, 700, 7, -2, {"0", "100", "200", "300", "400", "500", "600", "700"}},
+  };
+  for (const Case& c : cases) {
+    TGIS_ParamsRender render;
+    render.SetMinVal(c.min);
+    render.SetMaxVal(c.max);
+    render.SetZones(c.zones);
+    std::vector<std::string> texts;
+    for (int32_t id = 1; id <= c.zones + 1; ++id)
+      texts.push_back(vector::LegendValueText(*vector::LegendZoneOf(render, id), c.round));
+    EXPECT_EQ(texts, c.texts) << c.min << " " << c.max;
+  }
+}
+
 TEST(LegendValue, TextForms) {
   struct Case {
     vector::LegendZone zone;
@@ -154,7 +182,8 @@ TEST(LegendValue, TextForms) {
   } cases[] = {
       {{0.123456, 1.7e308, 0.01}, 0, "0.123"},  // -round(log10 0.01 - 1) = 3 digits
       {{123.456789, 0, 0}, 12, "1.2346E+002"},
-      {{-7.99, 0, 0}, 1, "-7.9"},
+      {{-7.99, 0, 0}, 1, "-8.0"},
+      {{-0.04, 0, 0}, 1, "0.0"},
       {{1.7e308, 0, 0}, 0, "#ERR"},
       {{5, 0, 0}, 0, "5.00000000"},  // no step width: eight digits
   };

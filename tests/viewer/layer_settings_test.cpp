@@ -12,6 +12,7 @@
 #include "styling/ini_accessor.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/viewer/test_layer.h"
+#include "viewer/layers/sub_layer.h"
 
 namespace {
 
@@ -335,6 +336,75 @@ TEST(LayerSettings, SubLayerKeysInTheirOwnSections) {
   EXPECT_EQ((*copy->SubLayers())[0]->Transparency(), 100);
   EXPECT_EQ((*copy->SubLayers())[1]->Transparency(), 30);
   EXPECT_EQ((*copy->SubLayers())[1]->Caption(), "");
+}
+
+namespace {
+
+// Every setting a sub-layer hands to its parent, and the sub-layer's own ones, as one text.
+std::string SettingsText(const TGIS_LayerAbstract& _layer) {
+  std::ostringstream text;
+  text << "transparency " << _layer.Transparency() << " cached " << _layer.CachedPaint()
+       << " hidden " << _layer.HideFromLegend() << " labelsOnTop " << _layer.LabelsOnTop()
+       << " addition " << _layer.Addition() << " dormant " << _layer.DormantMode()
+       << " incremental " << _layer.IncrementalPaint() << " comments " << _layer.Comments()
+       << " codePage " << _layer.CodePage() << " | caption " << _layer.Caption() << " active "
+       << _layer.Active() << " collapsed " << _layer.Collapsed();
+  return text.str();
+}
+
+}  // namespace
+
+// Sub-layers that hand their settings to the parent (a drawing's layers) keep only their own
+// keys in their sections, so the parent's settings survive a save, and sections written with
+// every key (by earlier versions) no longer overwrite them.
+TEST(LayerSettings, ForwardingSubLayersLeaveTheParentsSettingsAsTheyWere) {
+  ScratchFolder folder;
+  const auto withSubLayers = [&] {
+    auto layer = LayerWithSettings(folder, "drawing.dat");
+    auto subs = std::make_unique<TGIS_LayerAbstract::SubLayerList>();
+    for (const char* name : {"Walls", "Doors"}) {
+      subs->push_back(std::make_unique<TGIS_SubLayer>());
+      subs->back()->SetName(name);
+      subs->back()->SetParentLayer(layer.get());
+    }
+    layer->SetSubLayers(std::move(subs));
+    return layer;
+  };
+  auto layer = withSubLayers();
+  layer->Prepare();
+  layer->SetTransparency(40);
+  layer->SetCachedPaint(false);
+  layer->SetHideFromLegend(true);
+  layer->SetLabelsOnTop(false);
+  layer->SetAddition(25);
+  layer->SetDormantMode(gisLayerDormantAgressive);
+  layer->SetIncrementalPaint(true);
+  layer->SetComments("plan of the quay");
+  layer->SetCodePage(1250);
+  (*layer->SubLayers())[0]->SetCaption("Walls of the quay");
+  (*layer->SubLayers())[1]->SetActive(false);
+  (*layer->SubLayers())[1]->SetCollapsed(true);
+  std::vector<std::string> expected = {SettingsText(*layer)};
+  for (const auto& sub : *layer->SubLayers()) expected.push_back(SettingsText(*sub));
+  layer->WriteConfig();
+  layer->ConfigFile()->Save();
+  const std::string saved = ScratchFolder::Read(layer->ConfigName());
+
+  // As saved, and with the sub-layer sections of an earlier version holding every key.
+  const std::string stale = "Transparency=100\nCachedPaint=1\nHideFromLegend=0\nLabelsOnTop=1\n"
+                            "Addition=0\nDormantMode=STANDARD\nIncrementalPaint=0\nCodePage=0\n";
+  std::string old = saved;
+  for (std::size_t at = old.find("[Halvorix Layer."); at != std::string::npos;
+       at = old.find("[Halvorix Layer.", at + 1))
+    old.insert(old.find('\n', at) + 1, stale);
+  for (const std::string& text : {saved, old}) {
+    auto copy = withSubLayers();
+    folder.Write("drawing.dat.ini", text);
+    copy->Prepare();
+    std::vector<std::string> read = {SettingsText(*copy)};
+    for (const auto& sub : *copy->SubLayers()) read.push_back(SettingsText(*sub));
+    EXPECT_EQ(read, expected) << text;
+  }
 }
 
 namespace {

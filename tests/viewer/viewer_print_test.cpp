@@ -240,7 +240,8 @@ TEST(ViewerPrint, TiledOutputFollowsTheDocumentAndTextureFlags) {
 }  // namespace
 
 // The chart recorded into a metafile and saved as EMF: Inkscape (when installed) and our reader
-// draw it as the bitmap of the same extent, within a pixel of the areas' edges.
+// draw it as the bitmap of the same extent, within a pixel of the areas' edges. Only an absent
+// Inkscape leaves it to our reader; an Inkscape that refuses the file fails the test.
 TEST(ViewerPrint, MetafileOfTheChartSavedAsEmfMatchesTheBitmap) {
   TestViewer viewer(400, 300);
   viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen));
@@ -256,11 +257,21 @@ TEST(ViewerPrint, MetafileOfTheChartSavedAsEmfMatchesTheBitmap) {
   TGIS_Metafile again;
   again.LoadFromFile(emf.toStdString());
   std::vector<QImage> pictures = {again.Metafile()->Rendered(Qt::white)};
-  if (QProcess::execute("inkscape", {"--export-type=png", "--export-background=white",
-                                     "--export-background-opacity=1", emf}) == 0)
-    pictures.push_back(QImage(folder.filePath("chart.png")));
-  else
+  const QString inkscape = QStandardPaths::findExecutable("inkscape");
+  if (!inkscape.isEmpty()) {
+    QProcess run;
+    run.start(inkscape, {"--export-type=png", "--export-background=white",
+                         "--export-background-opacity=1", emf});
+    ASSERT_TRUE(run.waitForFinished(120000)) << "inkscape did not finish";
+    ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << "inkscape crashed on our EMF";
+    ASSERT_EQ(run.exitCode(), 0) << "inkscape refused our EMF: "
+                                 << run.readAllStandardError().toStdString();
+    const QImage theirs(folder.filePath("chart.png"));
+    ASSERT_FALSE(theirs.isNull()) << "inkscape drew no picture of our EMF";
+    pictures.push_back(theirs);
+  } else {
     std::cout << "[ skipped ] inkscape is not installed: our reader only\n";
+  }
   const QImage expected = bitmap.Pixels()->convertToFormat(QImage::Format_RGB32);
   for (const QImage& picture : pictures) {
     const QImage actual = picture.convertToFormat(QImage::Format_RGB32);

@@ -37,7 +37,8 @@ std::optional<std::pair<double, double>> measure(TGIS_CSCoordinateSystem& _cs, c
   if (auto* geographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_cs)) {
     const TGIS_CSUnits& units = *geographic->Units();
     for (TGIS_Point* p : {&a, &b}) {
-      if (std::fabs(p->X) > 360 || std::fabs(p->Y) > 90) return std::nullopt;
+      // Any longitude names a meridian, as GeodSolve reads it; a latitude beyond a pole none.
+      if (!std::isfinite(p->X) || !(std::fabs(p->Y) <= 90)) return std::nullopt;
       // Degrees stay as given in a degree system, so that poles and meridians stay exact.
       if (units.Factor() != kDegToRad)
         *p = GisMakePoint(units.FromBase(p->X * kDegToRad), units.FromBase(p->Y * kDegToRad));

@@ -4,6 +4,7 @@
 // rasterdump FILE --scale N: decodes a JPEG file with the engine's decoder at 1/N and writes the
 // picture as binary PPM (8-bit RGB).
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
+// rasterdump FILE --values: the values of a grid file, row by row (grid_values_dump.h).
 // rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H: a window of the layer's map drawn as
 // the chart draws it (layer_picture_dump.h).
 // Metafiles (.emf, .wmf), without --scale or --window, are written or described by
@@ -25,6 +26,7 @@
 #include "formats/raster/jpeg/jpeg_decoder.h"
 #include "formats/raster/red_blue_swap.h"
 #include "platform/image/picture_loader.h"
+#include "tools/rasterdump/grid_values_dump.h"
 #include "tools/rasterdump/info_dump.h"
 #include "tools/rasterdump/layer_picture_dump.h"
 #include "tools/sibling_tool/sibling_tool.h"
@@ -34,6 +36,7 @@ namespace {
 int Usage() {
   std::fputs("usage: rasterdump FILE [--scale N]   (N: 1, 2, 4 or 8)\n"
              "       rasterdump FILE --info\n"
+             "       rasterdump FILE --values\n"
              "       rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H\n",
              stderr);
   return 2;
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
   std::string path;
   int32_t scale = 1;
   bool info = false;
+  bool values = false;
   bool scaled = false;
   double window[4] = {0, 0, 0, 0};
   double size[2] = {0, 0};
@@ -77,6 +81,8 @@ int main(int argc, char** argv) {
       i += 2;
     } else if (arg == "--info") {
       info = true;
+    } else if (arg == "--values") {
+      values = true;
     } else if (arg == "--scale") {
       scaled = true;
       if (i + 1 >= argc || !ParseScale(argv[++i], scale)) return Usage();
@@ -86,8 +92,10 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (path.empty() || (info && scaled) || windowed != sized || (windowed && (info || scaled)))
+  if (path.empty() || (info && scaled) || windowed != sized || (windowed && (info || scaled)) ||
+      (values && (info || scaled || windowed)))
     return Usage();
+  if (values) return DumpGridValues(path);
   // A metafile is drawn by the record player, which paints through the drawing toolkit that
   // this tool never loads.
   if (platform::image::PictureFormatOfPath(path) == platform::image::PictureFormat::Metafile &&

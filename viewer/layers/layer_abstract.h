@@ -161,6 +161,9 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   TGIS_LayerAbstract* ParentLayer() const { return FParentLayer; }
   void SetParentLayer(TGIS_LayerAbstract* _value) { FParentLayer = _value; }
   bool IsSubLayer() const;
+  // True when the layer's settings (transparency, caching, legend, code pages ...) are its
+  // parent's: the parent's section keeps them, the layer's own section does not.
+  virtual bool SettingsAreParents() const { return false; }
   TGIS_LayerAbstract* RootLayer();
   void ForEachSubLayer(const TGIS_ForEachLayer& _callback);
 

@@ -256,11 +256,13 @@ TGIS_LayerAbstract* TGIS_LayerProject::Get(const TGIS_LayerAbstract* _layer) con
   return nullptr;
 }
 
-TGIS_Shape* TGIS_LayerProject::LocateEx(const TGIS_Point& _ptg, double _prec, int64_t, double&,
-                                        int32_t&, TGIS_Point&, bool _visible) {
+TGIS_Shape* TGIS_LayerProject::LocateEx(const TGIS_Point& _ptg, double _prec, int64_t,
+                                        double& _dist, int32_t& _part, TGIS_Point& _proj,
+                                        bool _visible) {
   // Layers that hold no shapes answer nothing through the layer base.
   return layers::LocateInMembers(
-      MemberLayers(), [](TGIS_LayerAbstract&) { return true; }, _ptg, _prec, _visible);
+      MemberLayers(), [](TGIS_LayerAbstract&) { return true; }, _ptg, _prec, _visible, _dist,
+      _part, _proj);
 }
 
 // Drawing.

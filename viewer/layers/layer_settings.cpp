@@ -41,19 +41,27 @@ void TGIS_LayerAbstract::ReadConfigCS(TGIS_Ini& _ini) {
 }
 
 void TGIS_LayerAbstract::ReadConfigKeys(TGIS_Ini& _ini) {
-  SetCodePage(_ini.ReadInteger("CodePage", CodePage()));
-  FCodePageForced = _ini.ReadRaw("CodePage") == "nil" ? 0 : FCodePage;
+  // A sub-layer whose settings are its parent's reads only its own keys: its section's other
+  // keys (written by earlier versions from the sub-layer's unused fields) would overwrite the
+  // parent's settings.
+  const bool own = !SettingsAreParents();
+  if (own) {
+    SetCodePage(_ini.ReadInteger("CodePage", CodePage()));
+    FCodePageForced = _ini.ReadRaw("CodePage") == "nil" ? 0 : FCodePage;
+  }
   SetCaption(_ini.ReadString("Caption", FCaption));
-  SetComments(_ini.ReadString("Comments", FComments));
+  if (own) SetComments(_ini.ReadString("Comments", FComments));
   SetActive(_ini.ReadBoolean("Active", FActive));
   SetCollapsed(_ini.ReadBoolean("Collapsed", FCollapsed));
-  SetLabelsOnTop(_ini.ReadBoolean("LabelsOnTop", FLabelsOnTop));
-  SetHideFromLegend(_ini.ReadBoolean("HideFromLegend", FHideFromLegend));
-  SetCachedPaint(_ini.ReadBoolean("CachedPaint", FCachedPaint));
-  SetIncrementalPaint(_ini.ReadBoolean("IncrementalPaint", FIncrementalPaint));
-  SetTransparency(_ini.ReadInteger("Transparency", FTransparency));
-  SetAddition(_ini.ReadInteger("Addition", FAddition));
-  SetDormantMode(_ini.ReadDormant("DormantMode", FDormantMode));
+  if (own) {
+    SetLabelsOnTop(_ini.ReadBoolean("LabelsOnTop", FLabelsOnTop));
+    SetHideFromLegend(_ini.ReadBoolean("HideFromLegend", FHideFromLegend));
+    SetCachedPaint(_ini.ReadBoolean("CachedPaint", FCachedPaint));
+    SetIncrementalPaint(_ini.ReadBoolean("IncrementalPaint", FIncrementalPaint));
+    SetTransparency(_ini.ReadInteger("Transparency", FTransparency));
+    SetAddition(_ini.ReadInteger("Addition", FAddition));
+    SetDormantMode(_ini.ReadDormant("DormantMode", FDormantMode));
+  }
   View3D.Mode = _ini.Read3DLayerType("Layer3D", View3D.Mode);
   const TGIS_Extent3D empty = GisMakeEmptyExtent3D();
   TGIS_Extent3D extent = FExtent3D;
@@ -69,16 +77,20 @@ void TGIS_LayerAbstract::ReadConfigKeys(TGIS_Ini& _ini) {
 void TGIS_LayerAbstract::WriteConfigKeys(TGIS_Ini& _ini) {
   _ini.WriteBoolean("Active", FActive, !FActive);
   _ini.WriteString("Caption", FCaption, "");
-  _ini.WriteString("Comments", FComments, "");
+  // A sub-layer whose settings are its parent's writes only its own keys.
+  const bool own = !SettingsAreParents();
+  if (own) _ini.WriteString("Comments", FComments, "");
   _ini.WriteBoolean("Collapsed", FCollapsed, false);
-  _ini.WriteBoolean("LabelsOnTop", FLabelsOnTop, true);
-  _ini.WriteBoolean("HideFromLegend", FHideFromLegend, false);
-  _ini.WriteBoolean("CachedPaint", FCachedPaint, true);
-  _ini.WriteBoolean("IncrementalPaint", FIncrementalPaint, false);
-  _ini.WriteInteger("Transparency", FTransparency, 100);
-  _ini.WriteInteger("Addition", FAddition, 0);
-  _ini.WriteDormant("DormantMode", FDormantMode, gisLayerDormantStandard);
-  _ini.WriteInteger("CodePage", CodePage(), 0);
+  if (own) {
+    _ini.WriteBoolean("LabelsOnTop", FLabelsOnTop, true);
+    _ini.WriteBoolean("HideFromLegend", FHideFromLegend, false);
+    _ini.WriteBoolean("CachedPaint", FCachedPaint, true);
+    _ini.WriteBoolean("IncrementalPaint", FIncrementalPaint, false);
+    _ini.WriteInteger("Transparency", FTransparency, 100);
+    _ini.WriteInteger("Addition", FAddition, 0);
+    _ini.WriteDormant("DormantMode", FDormantMode, gisLayerDormantStandard);
+    _ini.WriteInteger("CodePage", CodePage(), 0);
+  }
   _ini.Write3DLayerType("Layer3D", View3D.Mode, Default3DLayerType());
   const int32_t epsg = FCS->EPSG();
   if (epsg > kLastRegistryCode) {

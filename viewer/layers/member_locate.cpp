@@ -8,7 +8,8 @@ namespace layers {
 
 TGIS_Shape* LocateInMembers(const std::vector<TGIS_LayerAbstract*>& _members,
                             const std::function<bool(TGIS_LayerAbstract&)>& _searches,
-                            const TGIS_Point& _ptg, double _prec, bool _visible) {
+                            const TGIS_Point& _ptg, double _prec, bool _visible, double& _dist,
+                            int32_t& _part, TGIS_Point& _proj) {
   TGIS_Shape* best = nullptr;
   double bestDistance = 1.7e308;
   for (auto it = _members.rbegin(); it != _members.rend(); ++it) {
@@ -22,6 +23,9 @@ TGIS_Shape* LocateInMembers(const std::vector<TGIS_LayerAbstract*>& _members,
       if (shape && distance <= bestDistance) {
         best = shape;
         bestDistance = distance;
+        _dist = distance;
+        _part = part;
+        _proj = proj;
       }
     } catch (...) {
       // A member that cannot be searched holds nothing near the point.

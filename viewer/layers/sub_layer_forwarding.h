@@ -33,6 +33,7 @@ class SubLayerOf : public Base {
     if (parent()) parent()->SetComments(_value);
     else Base::SetComments(_value);
   }
+  bool SettingsAreParents() const override { return parent() != nullptr; }
   bool IsLocked() const override { return parent() ? parent()->IsLocked() : Base::IsLocked(); }
   bool IsOpened() const override { return parent() ? parent()->IsOpened() : Base::IsOpened(); }
   bool DirectMode() const override {

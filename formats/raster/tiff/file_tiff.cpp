@@ -216,6 +216,11 @@ void TGIS_FileTIFF::WriteLine(const uint8_t* _buffer, int32_t _line, int32_t _co
     if (compression == gisCompressionTypeLZW)
       for (int64_t i = _count - 1; i >= 3; --i) row[i] = static_cast<uint8_t>(row[i] - row[i - 3]);
   }
+  if (compression != gisCompressionTypeLZW &&
+      (FPixelFormat == pf1bit || FPixelFormat == pf4bit)) {
+    WritePackedRow(row, _line, _column, std::min(blockWidth, FWidth - _column));
+    return;
+  }
   if (compression != gisCompressionTypeLZW) {
     const int64_t at = kOffsetStrip + PixelRowBytes(FPixelFormat, _column) +
                        static_cast<int64_t>(_line) * byteLineWidth;
@@ -242,4 +247,37 @@ void TGIS_FileTIFF::WriteLine(const uint8_t* _buffer, int32_t _line, int32_t _co
     ++currTile;
   }
   Position();
+}
+
+void TGIS_FileTIFF::WritePackedRow(const uint8_t* _row, int32_t _line, int32_t _column,
+                                   int32_t _pixels) {
+  if (_pixels <= 0) return;
+  const int32_t bits = FPixelFormat == pf1bit ? 1 : 4;
+  const int32_t mask = (1 << bits) - 1;
+  const int64_t rowAt = kOffsetStrip + int64_t{_line} * byteLineWidth;
+  const int64_t firstBit = int64_t{_column} * bits;
+  const int64_t endBit = firstBit + int64_t{_pixels} * bits;
+  const int64_t firstByte = firstBit / 8;
+  packedRow.assign(static_cast<size_t>((endBit + 7) / 8 - firstByte), 0);
+  // A block that starts or ends inside a byte shares it with its neighbour: what the neighbour
+  // wrote there already is kept.
+  const auto readBack = [&](size_t _index) {
+    try {
+      fileStream->SetPosition(rowAt + firstByte + static_cast<int64_t>(_index));
+      if (fileStream->Read(&packedRow[_index], 1) != 1) packedRow[_index] = 0;
+    } catch (const std::exception&) {
+      WriteFailed();
+    }
+  };
+  if (firstBit % 8 != 0) readBack(0);
+  if (endBit % 8 != 0 && packedRow.size() > 1) readBack(packedRow.size() - 1);
+  for (int32_t x = 0; x < _pixels; ++x) {
+    const int32_t in = x * bits;
+    const int32_t value = (_row[in / 8] >> (8 - bits - in % 8)) & mask;
+    const int64_t out = firstBit - firstByte * 8 + in;
+    const int32_t shift = 8 - bits - static_cast<int32_t>(out % 8);
+    uint8_t& byte = packedRow[static_cast<size_t>(out / 8)];
+    byte = static_cast<uint8_t>((byte & ~(mask << shift)) | value << shift);
+  }
+  WriteAt(rowAt + firstByte, packedRow.data(), static_cast<int64_t>(packedRow.size()));
 }

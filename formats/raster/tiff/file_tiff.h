@@ -60,6 +60,10 @@ class TGIS_FileTIFF : public TGIS_FilePixel {
   void Append(const void* _data, int64_t _count);
   uint32_t Position();
   void CollectBlock(int32_t _x);
+  // Writes `_pixels` pixels of a 1- or 4-bit block row (packed from its first bit) at column
+  // `_column` of image row `_line` of the plain strip, bit-exact where the block begins or ends
+  // inside a byte.
+  void WritePackedRow(const uint8_t* _row, int32_t _line, int32_t _column, int32_t _pixels);
   void WriteGeoKeys(std::vector<DirectoryEntry>& _entries);
   [[noreturn]] void WriteFailed() const;
 
@@ -91,4 +95,5 @@ class TGIS_FileTIFF : public TGIS_FilePixel {
   std::vector<uint32_t> tileBytes;
   bool finishTile = false;
   std::vector<uint8_t> rowWork;
+  std::vector<uint8_t> packedRow;
 };

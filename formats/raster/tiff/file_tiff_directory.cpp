@@ -176,9 +176,9 @@ void TGIS_FileTIFF::Complete() {
     const size_t n = palette.size();
     std::vector<uint16_t> map(3 * n);
     for (size_t i = 0; i < n; ++i) {
-      map[i] = static_cast<uint16_t>(palette[i].R * 256);
-      map[n + i] = static_cast<uint16_t>(palette[i].G * 256);
-      map[2 * n + i] = static_cast<uint16_t>(palette[i].B * 256);
+      map[i] = static_cast<uint16_t>(palette[i].R * 257);
+      map[n + i] = static_cast<uint16_t>(palette[i].G * 257);
+      map[2 * n + i] = static_cast<uint16_t>(palette[i].B * 257);
     }
     entries.push_back({320, kShort, static_cast<uint32_t>(3 * n), Position()});
     Append(map.data(), static_cast<int64_t>(2 * map.size()));

@@ -72,7 +72,9 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   // One row from the decoder of its tile column and plane into `_buffer`.
   void DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int32_t _plane, int64_t _position,
                        int64_t _count, int32_t _tilenr);
-  // Decoders a page keeps: one a tile column, for each of up to three planes read together
+  // Planes of the page: 1 for chunky samples, one a sample for separate planes.
+  int32_t PlaneCount() const;
+  // Decoders a page keeps: one a tile column, for each plane, as the planes are read together
   // (planes read row by row through one decoder would restart its strips at every row).
   size_t DecoderCount() const;
 
@@ -134,6 +136,8 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   void ReadWorldFilesOfTiff();
   void ReadModelPlacement();
   void ReadGeoKeys();
+  // Leaves the page without a system and notes why its keys define none.
+  void RefuseGeoKeys(const std::string& _reason);
 
   // File access at explicit positions, checked against the file size; the numbers come in the
   // file's byte order.

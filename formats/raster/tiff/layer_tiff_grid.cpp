@@ -38,12 +38,15 @@ void TGIS_LayerTIFF::LoadGridValues(int32_t _row, int32_t _column, int32_t _coun
   for (int64_t k = 0; k < got; ++k) {
     const uint8_t* p = storedRow.data() + k * bytes;
     double v;
+    // Each kind is widened on its own: a conditional joining signed and unsigned samples would
+    // make the signed ones unsigned.
     if (gridBits == 16)
-      v = signed16Bits ? GisSampleAt<int16_t>(p, bigEndian) : GisSampleAt<uint16_t>(p, bigEndian);
+      v = signed16Bits ? static_cast<double>(GisSampleAt<int16_t>(p, bigEndian))
+                       : static_cast<double>(GisSampleAt<uint16_t>(p, bigEndian));
     else if (gridBits == 32)
-      v = floats ? GisSampleAt<float>(p, bigEndian)
-          : gridSampleFormat == 2 ? GisSampleAt<int32_t>(p, bigEndian)
-                                  : GisSampleAt<uint32_t>(p, bigEndian);
+      v = floats                  ? static_cast<double>(GisSampleAt<float>(p, bigEndian))
+          : gridSampleFormat == 2 ? static_cast<double>(GisSampleAt<int32_t>(p, bigEndian))
+                                  : static_cast<double>(GisSampleAt<uint32_t>(p, bigEndian));
     else
       v = floats ? GisSampleAt<double>(p, bigEndian)
           : gridSampleFormat == 2 ? static_cast<double>(GisSampleAt<int64_t>(p, bigEndian))

@@ -173,8 +173,10 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
           subSampleHorizYCbCr = s.empty() ? 0 : static_cast<uint16_t>(s[0]);
           subSampleVertYCbCr = s.size() < 2 ? 0 : static_cast<uint16_t>(s[1]);
         }
-        // YCbCr and grey JPEG pages are decoded as colour.
-        componentsJpeg = p == 2 ? 2 : 0;
+        // YCbCr and grey JPEG pages are decoded as colour; so is each plane of separate planes,
+        // a grey picture of its own.
+        const bool planes = TagNumber(kTagPlanarConfiguration, 1) == 2;
+        componentsJpeg = p == 2 && !planes ? 2 : 0;
         p = 2;
       }
       if (p == 5) {
@@ -199,8 +201,10 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
           is64BitsGrid = b == 64 && format == 3;
           const std::vector<uint64_t> minV = TagNumbers(kTagMinSampleValue, 1);
           const std::vector<uint64_t> maxV = TagNumbers(kTagMaxSampleValue, 1);
-          const auto asZ = [this](uint64_t _v) {
+          const bool signed32 = b == 32 && format == 2;
+          const auto asZ = [this, signed32](uint64_t _v) {
             return signed16Bits ? static_cast<float>(static_cast<int16_t>(_v))
+                   : signed32   ? static_cast<float>(static_cast<int32_t>(_v))
                                 : static_cast<float>(_v);
           };
           if (!minV.empty()) {
@@ -257,7 +261,8 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
           FBandsCount = static_cast<int32_t>(samples);
         } else {
           extraSamples = static_cast<int32_t>(samples - 3);
-          if (extraSamples == 1 && b == 8) alphaAssociated = true;
+          // The fourth sample of CMYK is black ink, no alpha.
+          if (extraSamples == 1 && b == 8 && !isCMYK) alphaAssociated = true;
           if (alphaAssociated) defaultPartialTransparent = true;
           FBandsCount = static_cast<int32_t>(samples);
         }
@@ -319,7 +324,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
       tileLength = rowsPerStrip = static_cast<int32_t>(tl);
       const int64_t columns = CeilDiv(width, tw);
       const int64_t rows = CeilDiv(height, tl);
-      const int64_t tiles = columns * rows * (isPlanar1 ? 1 : 3);
+      const int64_t tiles = columns * rows * PlaneCount();
       // Several tiles list their offsets in the file: at least four bytes each.
       if (tiles > 1 && tiles > FileSize() / 4) Unsupported();
       tilesColumns = static_cast<int32_t>(columns);
@@ -377,7 +382,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     const int64_t pageWidth = isTiled ? int64_t{tilesColumns} * tileWidth : width;
     const double declaredPixels = static_cast<double>(pageWidth) * static_cast<double>(pageRows);
     const double declaredBytes = static_cast<double>(StoredRowBytes()) * tilesColumns *
-                                 static_cast<double>(pageRows) * (isPlanar1 ? 1 : 3);
+                                 static_cast<double>(pageRows) * PlaneCount();
     if (declaredPixels > static_cast<double>(platform::image::kMaxPicturePixels) ||
         declaredBytes > static_cast<double>(kMemoryCap)) {
       double held = 0;
@@ -410,7 +415,8 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     } else {
       MakeGrayPalette();
       if (realBitCount == 8) isGrayScaleImage = true;
-      if (realBitCount == 1 && p == 0) InvertPalette();
+      // White-is-zero grey counts from white down at every depth.
+      if (p == 0) InvertPalette();
     }
 
     // Working rows.
@@ -585,7 +591,8 @@ void TGIS_LayerTIFF::PrepareDecoders() {
   if (extraSamples > 0 && FBandsCount > 3 && extraSamples == 4) extraSamples = 5;
   const int64_t rowBytes = StoredRowBytes();
   const int64_t totalRows =
-      isPlanar1 ? actualBitHeight : CeilDiv(actualBitHeight, rowsPerStrip) * rowsPerStrip * 3;
+      isPlanar1 ? actualBitHeight
+                : CeilDiv(actualBitHeight, rowsPerStrip) * rowsPerStrip * PlaneCount();
   int64_t largestStrip = 0;
   for (const TGIS_FileTIFF_StripInfo64& s : listStripInfo64)
     largestStrip = std::max(largestStrip, s.StripByteCounts);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
@@ -18,6 +19,12 @@ int64_t CeilDiv(int64_t _a, int64_t _b) { return (_a + _b - 1) / _b; }
 uint8_t ToByte(uint32_t _sample, double _divider) {
   const double v = _sample / _divider;
   return v >= 255 ? 255 : static_cast<uint8_t>(v);
+}
+
+// An ink and the black ink over it give the light left of a colour, as libtiff turns CMYK into
+// RGB: (255 - ink) x (255 - black) / 255, rounded down.
+uint8_t InkToLight(uint8_t _ink, uint8_t _black) {
+  return static_cast<uint8_t>((255 - _ink) * (255 - _black) / 255);
 }
 
 }  // namespace
@@ -37,15 +44,17 @@ int64_t TGIS_LayerTIFF::StoredRowBytes() const {
   return (pixels * samples * bitsPerSample + 7) / 8;
 }
 
+int32_t TGIS_LayerTIFF::PlaneCount() const { return isPlanar1 ? 1 : std::max(samplesPerPixel, 1); }
+
 size_t TGIS_LayerTIFF::DecoderCount() const {
-  return static_cast<size_t>(tilesColumns) * (isPlanar1 ? 1 : 3);
+  return static_cast<size_t>(tilesColumns) * static_cast<size_t>(PlaneCount());
 }
 
 void TGIS_LayerTIFF::DecodeStripLine(uint8_t* _buffer, int32_t _linenr, int32_t _plane,
                                      int64_t _position, int64_t _count, int32_t _tilenr) {
   if (fileDecoder.empty() || decodersPage != FCurrentPage) PrepareDecoders();
   const size_t column = _tilenr < 0 ? 0 : static_cast<size_t>(_tilenr % tilesColumns);
-  const size_t slot = isPlanar1 ? 0 : static_cast<size_t>(std::max(_plane, 0) % 3);
+  const size_t slot = isPlanar1 ? 0 : static_cast<size_t>(std::max(_plane, 0) % PlaneCount());
   const size_t index = slot * static_cast<size_t>(tilesColumns) + column;
   if (index >= fileDecoder.size()) throw EGIS_Exception(GIS_TIFF_UNSUPPORTED, Path(), 0);
   TGIS_FileTIFFDecoder& d = *fileDecoder[index];
@@ -199,8 +208,10 @@ int32_t TGIS_LayerTIFF::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _sta
         o[0] = sample(k, b);
         o[1] = sample(k, g);
         o[2] = sample(k, r);
-        if (isCMYK)
-          for (int32_t c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(255 - o[c]);
+        if (isCMYK) {
+          const uint8_t black = bands > 3 ? sample(k, 3) : 0;
+          for (int32_t c = 0; c < 3; ++c) o[c] = InkToLight(o[c], black);
+        }
       }
     }
     if (isPartialTransparent || defaultPartialTransparent) {
@@ -219,12 +230,27 @@ int32_t TGIS_LayerTIFF::ReadPlanarLine(uint8_t* _buffer, int32_t _linenr, int32_
   if (_start < 0 || _bytes < 3 || actualBitHeight <= 0) return 0;
   try {
     OpenFile();
-    const int32_t row = std::min(_linenr, actualBitHeight - 1);
-    const int32_t sampleBytes = bitsPerSample == 16 ? 2 : 1;
+    const bool jpeg = compressionType == gisCompressionTypeJPEG;
+    const int32_t zoom = jpeg ? std::max(jpegZoom, 1) : 1;
+    const int32_t row = std::min(_linenr * zoom, actualBitHeight - 1);
+    // A JPEG plane is a grey picture of its own, decoded as three equal bytes a pixel.
+    const int32_t sampleBytes = jpeg ? 3 : bitsPerSample == 16 ? 2 : 1;
     const int64_t first = _start / 3;
     const int64_t pixels = _bytes / 3;
     storedRow.resize(static_cast<size_t>(pixels * sampleBytes));
     int64_t got = pixels;
+    const auto toByte = [&](const uint8_t* _p) -> uint8_t {
+      if (sampleBytes != 2) return _p[0];
+      return ToByte(bigEndian ? (_p[0] << 8 | _p[1]) : (_p[0] | _p[1] << 8), wordDivider);
+    };
+    // The black ink of CMYK darkens the three colours.
+    std::vector<uint8_t> black(static_cast<size_t>(pixels), 0);
+    if (isCMYK && samplesPerPixel > 3) {
+      got = std::min(got, ReadStoredRow(storedRow.data(), row, 3, first * sampleBytes,
+                                        pixels * sampleBytes) / sampleBytes);
+      for (int64_t k = 0; k < got; ++k)
+        black[static_cast<size_t>(k)] = toByte(storedRow.data() + k * sampleBytes);
+    }
     for (int32_t channel = 0; channel < 3; ++channel) {
       const int32_t plane = std::clamp(bandsMap[static_cast<size_t>(channel)], 0, samplesPerPixel - 1);
       got = std::min(got, ReadStoredRow(storedRow.data(), row, plane, first * sampleBytes,
@@ -232,10 +258,8 @@ int32_t TGIS_LayerTIFF::ReadPlanarLine(uint8_t* _buffer, int32_t _linenr, int32_
       // Channel 0 (red) goes to the third byte.
       uint8_t* out = _buffer + (2 - channel);
       for (int64_t k = 0; k < got; ++k) {
-        const uint8_t* p = storedRow.data() + k * sampleBytes;
-        uint8_t v = p[0];
-        if (sampleBytes == 2) v = ToByte(bigEndian ? (p[0] << 8 | p[1]) : (p[0] | p[1] << 8), wordDivider);
-        out[3 * k] = isCMYK ? static_cast<uint8_t>(255 - v) : v;
+        const uint8_t v = toByte(storedRow.data() + k * sampleBytes);
+        out[3 * k] = isCMYK ? InkToLight(v, black[static_cast<size_t>(k)]) : v;
       }
     }
     return static_cast<int32_t>(std::max<int64_t>(got, 0) * 3);

@@ -1,6 +1,7 @@
 #include "formats/vector/shp/dbf_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -27,17 +28,36 @@ constexpr double kMillisecondsPerDay = 86'400'000.0;
 // The text of an integer column: decimal digits with an optional sign only ("0x10" is no
 // number, and reads as 0 as other such texts do). A value beyond the 64-bit range reads as
 // floating point rather than as 0.
-TGIS_Variant integerColumnValue(std::string_view _text, std::int32_t _width) {
+// The value of an integer column's text; nothing for a number written with an exponent ("1e18")
+// beyond what the column's integer type holds.
+std::optional<TGIS_Variant> integerColumnValue(std::string_view _text, std::int32_t _width) {
+  const auto column = [&](std::int64_t _v) {
+    return _width >= 10 ? TGIS_Variant(_v) : TGIS_Variant(static_cast<std::int32_t>(_v));
+  };
   const std::string_view digits =
       !_text.empty() && (_text.front() == '-' || _text.front() == '+') ? _text.substr(1) : _text;
   const bool decimal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char _c) {
     return _c >= '0' && _c <= '9';
   });
-  if (!decimal) return _width >= 10 ? TGIS_Variant(std::int64_t{0}) : TGIS_Variant(std::int32_t{0});
+  if (!decimal) {
+    // Some writers put large integers in exponent form: the number is read, not taken for 0.
+    bool beyond = false;
+    const bool exponent = _text.find_first_of("eE") != std::string_view::npos;
+    const std::optional<double> number =
+        exponent ? foundation::TryTextToFloat(_text, '.', &beyond) : std::nullopt;
+    if (!number && !beyond) return column(0);
+    if (!number) return std::nullopt;
+    // As for digits beyond the 64-bit range, a value a wide column's integers cannot hold is
+    // kept as floating point; a narrow column's 32-bit integers give nothing for it.
+    if (*number != std::trunc(*number) || std::fabs(*number) >= 9223372036854775807.0)
+      return _width >= 10 || std::fabs(*number) < 2147483648.0 ? std::optional<TGIS_Variant>(*number)
+                                                                : std::nullopt;
+    if (_width < 10 && std::fabs(*number) >= 2147483648.0) return std::nullopt;
+    return column(static_cast<std::int64_t>(*number));
+  }
   const std::optional<std::int64_t> value = foundation::TryTextToInt64(_text);
   if (!value) return GisStrToFloatTolerant(_text);
-  if (_width >= 10) return *value;
-  return static_cast<std::int32_t>(*value);
+  return column(*value);
 }
 
 // A well-formed number in either decimal convention that lies beyond the range of a double.
@@ -283,7 +303,9 @@ TGIS_Variant TGIS_FileDBF::readValue(int _index, std::int32_t _row, std::int64_t
       }
       if (binary != 0) return shp::LoadInt32LE(bufIn.data());
       if (blankOrStarred(text)) return TGIS_VarNull{};
-      return integerColumnValue(text, width);
+      if (std::optional<TGIS_Variant> value = integerColumnValue(text, width)) return *value;
+      FLayer.NumberBeyondRange(_index, _row);
+      return TGIS_VarNull{};
     case gisFieldTypeFloat:
       if (binary != 0) return shp::LoadDoubleLE(bufIn.data());
       if (blankOrStarred(text)) return TGIS_VarNull{};

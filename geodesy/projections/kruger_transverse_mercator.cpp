@@ -1,0 +1,149 @@
+#include "geodesy/projections/kruger_transverse_mercator.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace geodesy {
+
+namespace {
+
+// How far east or west (in units of the scaled rectifying radius) the series are taken: about
+// 81.7 degrees from the central meridian on the equator. Nearer the points of divergence they
+// no longer converge to the map.
+constexpr double kFarthestEasting = 2.623395162778;
+// A northing past half a turn by no more than rounding still lies on the globe's far side.
+constexpr double kNorthingSlack = 1e-12;
+
+// x + sum of c[k] sin(2 (k + 1) x), summed by Clenshaw's method from sin 2x and cos 2x.
+template <std::size_t N>
+double SineSeries(const std::array<double, N>& _c, double _x, double _sin2x, double _cos2x) {
+  const double two_cos = 2 * _cos2x;
+  double h = _c[N - 1], h1 = 0;
+  for (std::size_t k = N - 1; k-- > 0;) {
+    const double h2 = h1;
+    h1 = h;
+    h = two_cos * h1 - h2 + _c[k];
+  }
+  return _x + h * _sin2x;
+}
+
+// The sum of c[k] sin(2 (k + 1) z) for the complex z = xi + i eta, by Clenshaw's method, from
+// sin 2xi, cos 2xi, sinh 2eta and cosh 2eta: its real part in `_re` and imaginary part in `_im`.
+template <std::size_t N>
+void ComplexSineSeries(const std::array<double, N>& _c, double _sin2xi, double _cos2xi,
+                       double _sinh2eta, double _cosh2eta, double& _re, double& _im) {
+  // 2 cos 2z, the recurrence's factor.
+  const double fr = 2 * _cos2xi * _cosh2eta;
+  const double fi = -2 * _sin2xi * _sinh2eta;
+  double hr = _c[N - 1], hi = 0, hr1 = 0, hi1 = 0;
+  for (std::size_t k = N - 1; k-- > 0;) {
+    const double hr2 = hr1, hi2 = hi1;
+    hr1 = hr;
+    hi1 = hi;
+    hr = fr * hr1 - fi * hi1 - hr2 + _c[k];
+    hi = fi * hr1 + fr * hi1 - hi2;
+  }
+  // Times sin 2z.
+  const double sr = _sin2xi * _cosh2eta;
+  const double si = _cos2xi * _sinh2eta;
+  _re = sr * hr - si * hi;
+  _im = sr * hi + si * hr;
+}
+
+}  // namespace
+
+void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
+  // The third flattening (a - b)/(a + b).
+  const double root = 1 + std::sqrt(1 - _es);
+  const double n = _es / (root * root);
+  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+
+  toGaussian = {
+      n * (-2 + n * (2 / 3.0 +
+                     n * (4 / 3.0 + n * (-82 / 45.0 + n * (32 / 45.0 + n * (4642 / 4725.0)))))),
+      n2 * (5 / 3.0 + n * (-16 / 15.0 + n * (-13 / 9.0 + n * (904 / 315.0 + n * (-1522 / 945.0))))),
+      n3 * (-26 / 15.0 + n * (34 / 21.0 + n * (8 / 5.0 + n * (-12686 / 2835.0)))),
+      n4 * (1237 / 630.0 + n * (-12 / 5.0 + n * (-24832 / 14175.0))),
+      n5 * (-734 / 315.0 + n * (109598 / 31185.0)),
+      n6 * (444337 / 155925.0),
+  };
+  fromGaussian = {
+      n * (2 +
+           n * (-2 / 3.0 + n * (-2 + n * (116 / 45.0 + n * (26 / 45.0 + n * (-2854 / 675.0)))))),
+      n2 * (7 / 3.0 + n * (-8 / 5.0 + n * (-227 / 45.0 + n * (2704 / 315.0 + n * (2323 / 945.0))))),
+      n3 * (56 / 15.0 + n * (-136 / 35.0 + n * (-1262 / 105.0 + n * (73814 / 2835.0)))),
+      n4 * (4279 / 630.0 + n * (-332 / 35.0 + n * (-399572 / 14175.0))),
+      n5 * (4174 / 315.0 + n * (-144838 / 6237.0)),
+      n6 * (601676 / 22275.0),
+  };
+  toEllipsoidPlane = {
+      n * (0.5 + n * (-2 / 3.0 + n * (5 / 16.0 + n * (41 / 180.0 +
+                                                      n * (-127 / 288.0 + n * (7891 / 37800.0)))))),
+      n2 * (13 / 48.0 +
+            n * (-3 / 5.0 + n * (557 / 1440.0 + n * (281 / 630.0 + n * (-1983433 / 1935360.0))))),
+      n3 * (61 / 240.0 + n * (-103 / 140.0 + n * (15061 / 26880.0 + n * (167603 / 181440.0)))),
+      n4 * (49561 / 161280.0 + n * (-179 / 168.0 + n * (6601661 / 7257600.0))),
+      n5 * (34729 / 80640.0 + n * (-3418889 / 1995840.0)),
+      n6 * (212378941 / 319334400.0),
+  };
+  toSpherePlane = {
+      n * (-0.5 +
+           n * (2 / 3.0 +
+                n * (-37 / 96.0 + n * (1 / 360.0 + n * (81 / 512.0 + n * (-96199 / 604800.0)))))),
+      n2 * (-1 / 48.0 +
+            n * (-1 / 15.0 + n * (437 / 1440.0 + n * (-46 / 105.0 + n * (1118711 / 3870720.0))))),
+      n3 * (-17 / 480.0 + n * (37 / 840.0 + n * (209 / 4480.0 + n * (-5569 / 90720.0)))),
+      n4 * (-4397 / 161280.0 + n * (11 / 504.0 + n * (830251 / 7257600.0))),
+      n5 * (-4583 / 161280.0 + n * (108847 / 3991680.0)),
+      n6 * (-20648693 / 638668800.0),
+  };
+  scaledRadius = _k0 / (1 + n) * (1 + n2 * (1 / 4.0 + n2 * (1 / 64.0 + n2 / 256.0)));
+
+  // The latitude of origin's northing: its Gaussian latitude, taken onto the ellipsoid's plane
+  // along the central meridian.
+  const double chi0 = SineSeries(toGaussian, _phi0, std::sin(2 * _phi0), std::cos(2 * _phi0));
+  originNorthing =
+      scaledRadius * SineSeries(toEllipsoidPlane, chi0, std::sin(2 * chi0), std::cos(2 * chi0));
+}
+
+bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy) const {
+  const double chi = SineSeries(toGaussian, _phi, std::sin(2 * _phi), std::cos(2 * _phi));
+  const double sin_chi = std::sin(chi), cos_chi = std::cos(chi);
+  // The sphere's transverse Mercator: the angle along the central great circle, and the
+  // isometric distance from it.
+  const double cos_chi_cos_lam = cos_chi * std::cos(_lam);
+  const double xi = std::atan2(sin_chi, cos_chi_cos_lam);
+  const double across = std::hypot(sin_chi, cos_chi_cos_lam);
+  const double eta = std::asinh(std::sin(_lam) * cos_chi / across);
+  // Taken onto the ellipsoid's plane.
+  double dxi, deta;
+  ComplexSineSeries(toEllipsoidPlane, std::sin(2 * xi), std::cos(2 * xi), std::sinh(2 * eta),
+                    std::cosh(2 * eta), dxi, deta);
+  const double easting = eta + deta;
+  if (!(std::fabs(easting) <= kFarthestEasting)) return false;
+  _xy = {scaledRadius * easting, scaledRadius * (xi + dxi) - originNorthing};
+  return true;
+}
+
+bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_phi) const {
+  double xi = (_y + originNorthing) / scaledRadius;
+  double eta = _x / scaledRadius;
+  if (!(std::fabs(eta) <= kFarthestEasting) ||
+      !(std::fabs(xi) <= std::numbers::pi + kNorthingSlack))
+    return false;
+  double dxi, deta;
+  ComplexSineSeries(toSpherePlane, std::sin(2 * xi), std::cos(2 * xi), std::sinh(2 * eta),
+                    std::cosh(2 * eta), dxi, deta);
+  xi += dxi;
+  eta += deta;
+  // The sphere's point, then its geodetic latitude.
+  const double sinh_eta = std::sinh(eta);
+  const double cos_xi = std::cos(xi);
+  const double chi = std::atan2(std::sin(xi), std::hypot(sinh_eta, cos_xi));
+  const double lam = std::atan2(sinh_eta, cos_xi);
+  const double phi = SineSeries(fromGaussian, chi, std::sin(2 * chi), std::cos(2 * chi));
+  _lam_phi = {lam, phi};
+  return true;
+}
+
+}  // namespace geodesy

@@ -1,0 +1,253 @@
+// Projections far from their centre, at their poles and next to their central lines, where
+// places were once moved onto the drawn extent's edge, refused, or given another place's point.
+// The expectations are PROJ 9.1's answers (proj, written in) or, where PROJ's closed form loses
+// its digits next to the central meridian and the equator (Van der Grinten), a 50-digit
+// evaluation of the same formula.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "tests/geodesy/projection_test_support.h"
+
+namespace {
+
+// PROJ's answers: a millimetre, and the relative rounding of a point thousands of radii out.
+constexpr double kPeer = 1e-3;
+// The 50-digit evaluations: a micrometre.
+constexpr double kExact = 1e-6;
+
+struct FarCase {
+  int code;
+  int ellipsoid;
+  std::vector<std::pair<TGIS_CSProjParameter, double>> params;
+  double lon, lat;  // degrees
+  double x, y;      // metres
+  bool inverse;     // the class has an inverse, which must take the point back
+  double tolerance;
+};
+
+const std::vector<FarCase>& Cases() {
+  static const std::vector<FarCase> cases = {
+    // Swiss oblique Mercator beyond 45 degrees of its centre.
+    {9814, 7004, {}, 60, 47, 4337880.81900192, 1470135.4272176945, true, kPeer},
+    {9814, 7004, {}, 7.44, -10, 600092.4352076619, -7495034.350476576, true, kPeer},
+    {9814, 7004, {}, -50, 20, -5308056.498478832, -662979.766534718, true, kPeer},
+    // Bipolar oblique conic across North America (away from the band along the line between
+    // the cone poles where the cones are blended: PROJ's forward drops a tangent there that its
+    // inverse keeps, and its own round trip of (-120, 45) lands 90 km away).
+    {810081, 7035, {{gppCentralMeridian, -90}}, -75, 50, 3442351.38567259, 9403557.873926248, true, kPeer},
+    {810081, 7035, {{gppCentralMeridian, -90}}, -60, -20, 8380434.01961165, 15709868.759070473, true, kPeer},
+    {810081, 7035, {{gppCentralMeridian, -90}}, -150, 60, 508140.2753069353, 4867645.734903269, true, kPeer},
+    // Krovak outside its window.
+    {9819, 7004, {}, 30, 50, 370219.57939118106, -1090975.0266460844, true, kPeer},
+    {9819, 7004, {}, 0, 40, -2111709.511163876, -1876731.5196562402, true, kPeer},
+    {9819, 7004, {}, 24.8333333333333, 59.757598563058, 0.0, 0.0, true, kPeer},
+    // International Map of the World polyconic beyond its sheet.
+    {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, 60, 37.5, 4166161.0485445247, 1954511.9044727436, true, kPeer},
+    {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, 10, 30, 0.0, 1.4146461779773745e-09, true, kPeer},
+    {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, -30, 70, -1791236.6033354711, 5292645.5334045375, true, kPeer},
+    // Nell-Hammer beyond 70 degrees.
+    {810116, 7035, {{gppCentralMeridian, 10}}, 60, 80, 3262593.075554859, 7099380.762668496, true, kPeer},
+    {810116, 7035, {{gppCentralMeridian, 10}}, 100, 90, 5003771.699005143, 7273086.796020573, true, kPeer},
+    {810116, 7035, {{gppCentralMeridian, 10}}, -150, -85, -9670896.245282928, -7227245.710244977, true, kPeer},
+    // Central cylindrical between 80 degrees and the pole (beyond 1,000 earth radii).
+    {810011, 7030, {{gppCentralMeridian, 10}}, 40, 85, 3339584.723798207, 72902439.50417736, true, kPeer},
+    {810011, 7030, {{gppCentralMeridian, 10}}, 40, -89.95, 3339584.723798207, -7308804769.799648, true, kPeer},
+    {810011, 7030, {{gppCentralMeridian, 10}}, -100, 89.99, -12245143.987260092, 36544032754.54772, true, kPeer},
+    // Cassini-Soldner far from its central meridian.
+    {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, -131, 39, -5267267.643910026, 6308282.246914666, true, kPeer},
+    {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, -131, -45, -4652301.198215553, -9070180.08618228, true, kPeer},
+    {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, -135, 47, -4567566.965078715, 7423755.00032242, true, kPeer},
+    {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, 10, -20, 7087494.385304195, -5764596.186645629, true, kPeer},
+    // Gnomonic 80 to 90 degrees from its centre.
+    {810028, 7035, {{gppLatitudeOfOrigin, 45}, {gppCentralMeridian, 10}}, 10, -40, 0.0, -72820863.22089246, true, kPeer},
+    {810028, 7035, {{gppLatitudeOfOrigin, 45}, {gppCentralMeridian, 10}}, 95, 0, 102984252.39070234, -6370999.999999998, true, kPeer},
+    {810028, 7035, {{gppLatitudeOfOrigin, 45}, {gppCentralMeridian, 10}}, -80, 10, -51097991.75190235, 6370999.999999997, true, kPeer},
+    // South-polar Lambert azimuthal equal-area at and next to its centre.
+    {9821, 7030, {{gppLatitudeOfOrigin, -90}, {gppFalseEasting, 1000}, {gppFalseNorthing, 2000}}, 0, -90, 1000.0, 2000.0, true, kPeer},
+    {9821, 7030, {{gppLatitudeOfOrigin, -90}, {gppFalseEasting, 1000}, {gppFalseNorthing, 2000}}, 30, -89.99, 1558.4699008992022, 2967.298242855374, true, kPeer},
+    {9821, 7030, {{gppLatitudeOfOrigin, -90}, {gppFalseEasting, 1000}, {gppFalseNorthing, 2000}}, -120, -60, -2865387.813126145, -1652909.7755102417, true, kPeer},
+    // Albers inverse next to the pole.
+    {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, -96, 89.9, 0.0, 5885682.891315167, true, kPeer},
+    {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, 40, 89.95, 4003835.120501789, 9365862.447774265, true, kPeer},
+    {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, -150, -89.9, -9094999.655577682, -4316197.2785437275, true, kPeer},
+    // Lambert equal-area conic inverse next to the pole.
+    {810002, 7030, {{gppStandardParallel_1, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 10, 89.9, 0.0, 7028090.367868758, true, kPeer},
+    {810002, 7030, {{gppStandardParallel_1, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 70, -89.95, 10656916.797834309, -2126717.049998135, true, kPeer},
+    // Oblique stereographic with its origin at a pole.
+    {9809, 7004, {{gppLatitudeOfOrigin, -90}}, 0, -90, 0.0, 0.0, true, kPeer},
+    {9809, 7004, {{gppLatitudeOfOrigin, -90}}, 30, -60, 1713008.3420210122, 2967017.4821697176, true, kPeer},
+    {9809, 7004, {{gppLatitudeOfOrigin, -90}}, -100, 10, -14902429.371909134, -2627700.3763698833, true, kPeer},
+    // Oblique stereographic with its origin at the north pole.
+    {9809, 7004, {{gppLatitudeOfOrigin, 90}, {gppCentralMeridian, 5}}, 5, 90, 0.0, 0.0, true, kPeer},
+    {9809, 7004, {{gppLatitudeOfOrigin, 90}, {gppCentralMeridian, 5}}, 60, 20, 7308116.722029491, -5117198.418881485, true, kPeer},
+    // Werner on an ellipsoid at its centre.
+    {810009, 7030, {{gppCentralMeridian, 10}}, 10, 90, 0.0, 0.0, true, kPeer},
+    {810009, 7030, {{gppCentralMeridian, 10}}, 100, 30, 6437646.0559669575, -1789934.031290171, true, kPeer},
+    // Putnins P6' next to its poles.
+    {810104, 7035, {{gppCentralMeridian, 10}}, 40, 89.97, 1478745.4753497518, 8872507.517107423, true, kPeer},
+    {810104, 7035, {{gppCentralMeridian, 10}}, -100, -89.99, -5422065.137703476, -8872509.268285839, true, kPeer},
+    {810104, 7035, {{gppCentralMeridian, 10}}, 40, 90, 1478744.9828311997, 8872509.48718318, true, kPeer},
+    // Putnins P6 at its poles: the pointed pole lies at 0.9191 sqrt(3). Newton's steps, whose
+    // slope vanishes there, leave the north pole 8 mm short of it, as they leave PROJ's; where
+    // they do not settle the pole's own angle is taken (PROJ's south pole lands 11 cm beyond
+    // the pole line, 0.32 m off the central meridian, and its inverse refuses it).
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 90, 0.003879643218730111, 10142172.625534864, true, kPeer},
+    {810103, 7035, {{gppCentralMeridian, 10}}, -170, -90, 0.0, -10142172.633294092, true, kPeer},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, -89.99, 568.9407236446557, -10141034.743998813, true, kPeer},
+    // Bonne with a southern standard parallel, ellipsoid.
+    {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, 20, -50, 715504.7995054015, -1150816.2352233075, true, kPeer},
+    {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, -120, 10, -11620652.538210554, -1463019.3468256474, true, kPeer},
+    // Bonne with a southern standard parallel, sphere.
+    {9827, 7035, {{gppStandardParallel_1, -30}}, 20, -50, 1423231.5371791641, -2339604.844069633, true, kPeer},
+    {9827, 7035, {{gppStandardParallel_1, -30}}, 100, 60, 5495284.07752128, 9277319.740309361, true, kPeer},
+    // Hotine variant B at right angles to the meridian, centre at 30.
+    {9815, 7030, {{gppLatitudeOfCenter, 30}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, 12, 31, 191028.06843155102, 112533.73350980724, true, kPeer},
+    {9815, 7030, {{gppLatitudeOfCenter, 30}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, -30, 15.0, -4327519.44311992, -928126.8272284262, true, kPeer},
+    // Hotine variant B at right angles to the meridian, centre at -50.
+    {9815, 7030, {{gppLatitudeOfCenter, -50}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, 12, -49, 146348.11017449442, 109268.0416104887, true, kPeer},
+    {9815, 7030, {{gppLatitudeOfCenter, -50}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, -30, -25.0, -4131982.0198603063, 1689984.0452524484, true, kPeer},
+    // Hotine variant B at right angles to the meridian, centre at 12.5.
+    {9815, 7030, {{gppLatitudeOfCenter, 12.5}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, 12, 13.5, 216557.82482653158, 111454.2076212557, true, kPeer},
+    {9815, 7030, {{gppLatitudeOfCenter, 12.5}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, -30, 6.25, -4430162.502593478, -369349.81255588547, true, kPeer},
+    // Hotine variant B at right angles to the meridian, centre at 67.
+    {9815, 7030, {{gppLatitudeOfCenter, 67}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, 12, 68, 83641.49224346747, 112878.53512226927, true, kPeer},
+    {9815, 7030, {{gppLatitudeOfCenter, 67}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, -30, 33.5, -3929192.4972538524, -2490882.314376907, true, kPeer},
+    // Hotine variant B with its central line running west.
+    {9815, 7030, {{gppLatitudeOfCenter, -50}, {gppLongitudeOfCenter, -70}, {gppAzimuth, -90}, {gppXYPlaneRotation, -90}, {gppScaleFactor, 1}}, -60, -45, 788920.1716887727, 503667.9095441195, true, kPeer},
+    {9815, 7030, {{gppLatitudeOfCenter, -50}, {gppLongitudeOfCenter, -70}, {gppAzimuth, -90}, {gppXYPlaneRotation, -90}, {gppScaleFactor, 1}}, -100, -70, -1187910.4687717247, -2532697.9547764803, true, kPeer},
+    // Robinson across its band edges. The table's cubic for 40-45 degrees ends 1.5 m north of
+    // the 45-degree row, so the strip just south of 45 degrees lies north of it and has no
+    // inverse of its own (PROJ's neither).
+    {810060, 7035, {{gppCentralMeridian, 10}}, 100, 45, 7611786.95632093, 4799696.871175594, true, kPeer},
+    {810060, 7035, {{gppCentralMeridian, 10}}, 100, 44.9999999, 7611786.845379372, 4799698.345654637, false, kPeer},
+    {810060, 7035, {{gppCentralMeridian, 10}}, 100, 45.0000001, 7611786.951766574, 4799696.881679271, true, kPeer},
+    {810060, 7035, {{gppCentralMeridian, 10}}, -170, 62.5, -13239832.425659299, 6571278.609386379, true, kPeer},
+    {810060, 7035, {{gppCentralMeridian, 10}}, 40, -87.5, 1559303.6416248067, -8528033.648996588, true, kPeer},
+    {810060, 7035, {{gppCentralMeridian, 10}}, 40, 90, 1506729.4693879702, 8615503.3, true, kPeer},
+    // Ortelius oval at its poles.
+    {810080, 7035, {{gppCentralMeridian, 10}}, 180, 90, 8895657.8415647, 10007543.398010286, false, kPeer},
+    {810080, 7035, {{gppCentralMeridian, 10}}, -100, -90, -2223962.242891175, -10007543.398010286, false, kPeer},
+    {810080, 7035, {{gppCentralMeridian, 10}}, -130, 70, -11849881.265663238, 7783644.865119111, false, kPeer},
+    // Rectangular polyconic with a southern standard parallel.
+    {810105, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, -45}}, 100, 30, 8120172.842522012, 6898681.127944909, false, kPeer},
+    {810105, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, -45}}, -60, -20, -7436152.215262634, -3881944.8343580216, false, kPeer},
+    // Van der Grinten I next to the equator and the central meridian, and its inverse.
+    {810065, 7035, {}, 1e-05, 1e-05, 1.1119492664455841, 1.111949266445591, true, kExact},
+    {810065, 7035, {}, 1e-06, 1e-05, 0.11119492664455839, 1.111949266445591, true, kExact},
+    {810065, 7035, {}, -0.038, 0.35, -4225.391236682286, 38918.37147460186, true, kExact},
+    {810065, 7035, {}, 10, 20, 1097904.9549888894, 2252817.2028525765, true, kExact},
+    {810065, 7035, {}, 0.7, -0.03, 77836.44648910011, -3335.8479004074643, true, kExact},
+    {810065, 7035, {}, 120, 1e-05, 13343391.19734702, 1.1119492939011284, true, kExact},
+    // Van der Grinten II on and next to the equator and the central meridian.
+    {810066, 7035, {}, 10, 1e-05, 1111949.266445584, 1.1153812086259784, false, kExact},
+    {810066, 7035, {}, 90, 30, 9641990.401718033, 4261197.9982440155, false, kExact},
+    {810066, 7035, {}, 1e-05, 1e-05, 1.1119492664455841, 1.1119492664455943, false, kExact},
+    {810066, 7035, {}, -170, -0.5, -18902861.568346314, -105189.1155071938, false, kExact},
+    // Van der Grinten IV next to the equator and the central meridian.
+    {810068, 7035, {}, 1e-05, 1e-05, 1.1119492664455737, 1.1119492664455874, false, kExact},
+    {810068, 7035, {}, 1e-06, 1e-05, 0.11119492664455737, 1.1119492664455874, false, kExact},
+    {810068, 7035, {}, -0.038, 0.35, -4225.343309741207, 38918.22433100426, false, kExact},
+    {810068, 7035, {}, -1.2, 0.05, -133433.87079748287, 5559.746442086645, false, kExact},
+    {810068, 7035, {}, 100, 0.001, 11119492.663841534, 111.19523170811962, false, kExact},
+  };
+  return cases;
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> Make(const FarCase& _c) {
+  auto prj = MakeProjection(_c.code, _c.ellipsoid, {});
+  for (const auto& [p, v] : _c.params) {
+    const bool linear = p == gppFalseEasting || p == gppFalseNorthing || p == gppScaleFactor;
+    prj->SetParameter(p, linear ? v : v * kDeg);
+  }
+  return prj;
+}
+
+}  // namespace
+
+TEST(ProjectionsFarFromCentre, ForwardAgreesWithThePeers) {
+  for (const FarCase& c : Cases()) {
+    auto prj = Make(c);
+    const TGIS_Point xy = prj->Project({c.lon * kDeg, c.lat * kDeg});
+    const std::string where = std::to_string(c.code) + " at " + std::to_string(c.lon) + " " +
+                              std::to_string(c.lat);
+    EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE) << where;
+    EXPECT_NEAR(xy.X, c.x, c.tolerance + 1e-13 * std::fabs(c.x)) << where;
+    EXPECT_NEAR(xy.Y, c.y, c.tolerance + 1e-13 * std::fabs(c.y)) << where;
+  }
+}
+
+TEST(ProjectionsFarFromCentre, InverseTakesThePeersPointsBack) {
+  for (const FarCase& c : Cases()) {
+    if (!c.inverse) continue;
+    auto prj = Make(c);
+    const TGIS_Point ll = prj->Unproject({c.x, c.y});
+    const std::string where = std::to_string(c.code) + " at " + std::to_string(c.lon) + " " +
+                              std::to_string(c.lat);
+    EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE) << where;
+    EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-9) << where;
+    // The longitude of a pole is any.
+    if (std::fabs(c.lat) < 90) {
+      const double dlon = std::remainder(ll.X / kDeg - c.lon, 360.0);
+      EXPECT_NEAR(dlon * std::cos(c.lat * kDeg), 0, 1e-9) << where;
+    }
+  }
+}
+
+// PROJ's own test: Mercator's inverse of a northing of 1e10 m (1,568 earth radii) is the pole.
+TEST(ProjectionsFarFromCentre, MercatorInverseOfAHugeNorthingIsThePole) {
+  for (const int ellipsoid : {7030, 7035}) {
+    auto merc = MakeProjection(9804, ellipsoid, {});
+    for (const double y : {1e10, -1e10}) {
+      const TGIS_Point ll = merc->Unproject({0, y});
+      EXPECT_EQ(merc->Error(), GIS_PROJ_ERROR_NONE) << y;
+      EXPECT_EQ(ll.X, 0);
+      EXPECT_EQ(ll.Y, std::copysign(std::numbers::pi / 2, y));
+    }
+  }
+}
+
+// PROJ's inverse of the International Map of the World polyconic's origin: the first standard
+// parallel on the central meridian.
+TEST(ProjectionsFarFromCentre, PolyconicSheetOriginInverts) {
+  auto imw = MakeProjection(810119, 7035, {{gppCentralMeridian, 10}});
+  imw->SetParameter(gppStandardParallel_1, 30 * kDeg);
+  imw->SetParameter(gppStandardParallel_2, 45 * kDeg);
+  const TGIS_Point ll = imw->Unproject({0, 0});
+  EXPECT_EQ(imw->Error(), GIS_PROJ_ERROR_NONE);
+  EXPECT_NEAR(ll.X / kDeg, 10, 1e-9);
+  EXPECT_NEAR(ll.Y / kDeg, 30, 1e-9);
+}
+
+// Where the formulas fold the far side of the globe over the near one, a place is refused rather
+// than given a point that names another place (PROJ answers these with that other place's point).
+TEST(ProjectionsFarFromCentre, FoldedPlacesAreRefused) {
+  const struct {
+    int code;
+    int ellipsoid;
+    std::vector<std::pair<TGIS_CSProjParameter, double>> params;
+    double lon, lat;
+  } folded[] = {
+      // PROJ: (8013310.43, 7410318.50), which inverts to (26.24, -1.79).
+      {810076, 7035,
+       {{gppCentralMeridian, -95}, {gppLatitudeOfOrigin, 48}, {gppXScale, 1.33},
+        {gppYScale, 2.27}, {gppXYPlaneRotation, 13.95}},
+       30, -30},
+      // Far round the sheet the parallels' arcs wrap: PROJ's point inverts to (-69.56, 45).
+      {810119, 7035,
+       {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}},
+       -165, 45},
+      // Beyond the bipolar cones' reach: PROJ's point inverts to (113.55, -25.94).
+      {810081, 7035, {{gppCentralMeridian, -90}}, 75, -75},
+  };
+  for (const auto& f : folded) {
+    FarCase c{f.code, f.ellipsoid, f.params, f.lon, f.lat, 0, 0, false, 0};
+    auto prj = Make(c);
+    const TGIS_Point xy = prj->Project({f.lon * kDeg, f.lat * kDeg});
+    EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN) << f.code;
+    EXPECT_EQ(xy.X, GIS_PROJ_INVALID) << f.code;
+  }
+}

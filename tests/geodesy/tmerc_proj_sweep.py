@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""Transverse Mercator over the whole globe, crsconv against PROJ's tmerc (its default, exact
+form), forward and inverse.
+
+Usage: tmerc_proj_sweep.py CRSCONV [SEED]
+
+Projections: UTM zones 1 (north) and 60 (south) by zone number, transverse Mercator on six
+ellipsoids with central meridians on both sides of the antimeridian and latitudes of origin north
+and south, the Gauss-Kruger alias, the south-oriented class, the sphere, and one drawn at random;
+each is compared through PROJ's library. Systems: UTM 1 and 60 (32601, 32660, 32760), NZTM (2193)
+and a south-oriented system (2053), crsconv --from/--to against cs2cs.
+
+Places: a 5-degree grid of the whole globe about the central meridian, both poles, bands 20, 30,
+45 and 79 degrees from it and every degree from 80 to 90 and beyond, the neighbourhood of the two
+points of the equator a quarter turn away (where the map runs off to infinity) and random places.
+Plane points: the images of those places and random points far beyond the map.
+
+A place PROJ projects must be projected within 1 mm of it where PROJ's round trip holds (its
+inverse gives the place back within 1 mm); next to the points of divergence, where the series no
+longer give the map and a rounding of the input moves PROJ's answer by centimetres, it must be
+projected too, and the differences are counted. A plane point PROJ takes back, where its round
+trip holds (PROJ's forward gives the point back within 1 mm), must come back within 1 mm on the
+ground. Where PROJ refuses, ours must refuse, and every refusal must be error 100. Plane points
+PROJ takes back but whose round trip fails (its series repeat the globe every 40,000 km of
+northing, and next to the points of divergence its inverse parts from its forward) are counted,
+not compared. Latitudes within 1e-7 radian of a pole (which the engine takes for the pole) are
+not drawn.
+
+Layer searches: plane windows of the UTM 1 and 60 and NZTM charts 25 to 45 degrees from their
+central meridian convert into WGS 84 (crsconv --extent, the conversion a chart's search makes)
+to an extent that holds every place PROJ gives the points inside the window.
+
+Each run draws a fresh seed (or takes SEED) and prints it. Exits 77 without PROJ."""
+import ctypes
+import ctypes.util
+import math
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from proj_compare import PJ_FWD, PJ_INV, Proj  # noqa: E402
+
+# The ellipsoids by registry code, given to PROJ as the registry holds them (for some PROJ's
+# ellipsoid of the same name differs by metres).
+FIGURES = {7030: '+a=6378137 +rf=298.257223563', 7019: '+a=6378137 +rf=298.257222101',
+           7022: '+a=6378388 +rf=297', 7004: '+a=6377397.155 +rf=299.1528128',
+           7024: '+a=6378245 +rf=298.3', 7001: '+a=6377563.396 +rf=299.3249646',
+           7008: '+a=6378206.4 +rf=294.9786982', 7012: '+a=6378249.145 +rf=293.465'}
+# Each projection: name, crsconv's projection arguments, PROJ's string, the central meridian.
+PROJECTIONS = [
+    ('UTM 1N', '810063 Zone=1', '+proj=utm +zone=1 ' + FIGURES[7030], -177),
+    ('UTM 60S', '810063 Zone=-60', '+proj=utm +zone=60 +south ' + FIGURES[7030], 177),
+    ('UTM 31N as TM', '9807 ellps=7030 CentralMeridian=3 ScaleFactor=0.9996 FalseEasting=500000',
+     '+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 ' + FIGURES[7030], 3),
+    ('NZTM', '9807 ellps=7019 CentralMeridian=173 ScaleFactor=0.9996 FalseEasting=1600000 '
+     'FalseNorthing=10000000',
+     '+proj=tmerc +lon_0=173 +k=0.9996 +x_0=1600000 +y_0=10000000 ' + FIGURES[7019], 173),
+    ('Airy, latitude of origin 49 N', '9807 ellps=7001 LatitudeOfOrigin=49 CentralMeridian=-2 '
+     'ScaleFactor=0.9996012717 FalseEasting=400000 FalseNorthing=-100000',
+     '+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 ' + FIGURES[7001],
+     -2),
+    ('Gauss-Kruger Bessel, latitude of origin 30 S', '810062 ellps=7004 LatitudeOfOrigin=-30 '
+     'CentralMeridian=12 FalseEasting=4500000',
+     '+proj=tmerc +lat_0=-30 +lon_0=12 +x_0=4500000 ' + FIGURES[7004], 12),
+    ('Krassowsky', '9807 ellps=7024 CentralMeridian=-117 FalseEasting=500000 FalseNorthing=-9e5',
+     '+proj=tmerc +lon_0=-117 +x_0=500000 +y_0=-900000 ' + FIGURES[7024], -117),
+    ('International across the antimeridian', '9807 ellps=7022 CentralMeridian=179.5 '
+     'ScaleFactor=0.9999 LatitudeOfOrigin=-41',
+     '+proj=tmerc +lon_0=179.5 +k=0.9999 +lat_0=-41 ' + FIGURES[7022], 179.5),
+    ('south oriented', '9808 ellps=7030 CentralMeridian=29',
+     '+proj=tmerc +axis=wsu +lon_0=29 ' + FIGURES[7030], 29),
+    ('south oriented, false origin', '9808 ellps=7012 CentralMeridian=-25 LatitudeOfOrigin=-22 '
+     'FalseEasting=70000 FalseNorthing=-30000',
+     '+proj=tmerc +axis=wsu +lon_0=-25 +lat_0=-22 +x_0=-70000 +y_0=30000 ' + FIGURES[7012], -25),
+    ('sphere', '9807 ellps=7035 CentralMeridian=10 ScaleFactor=0.9996',
+     '+proj=tmerc +lon_0=10 +k=0.9996 +R=6371000', 10),
+    ('sphere, latitude of origin 30 N', '9807 ellps=7035 LatitudeOfOrigin=30 CentralMeridian=-60',
+     '+proj=tmerc +lat_0=30 +lon_0=-60 +R=6371000', -60),
+]
+# EPSG systems: code, PROJ's string (axes east, north; south-oriented ones west, south), central
+# meridian. Their datums shift to WGS 84 by nothing.
+SYSTEMS = [(32601, '+proj=utm +zone=1 +datum=WGS84', -177),
+           (32660, '+proj=utm +zone=60 +datum=WGS84', 177),
+           (32760, '+proj=utm +zone=60 +south +datum=WGS84', 177),
+           (2193, '+proj=tmerc +lon_0=173 +k=0.9996 +x_0=1600000 +y_0=10000000 +ellps=GRS80 '
+                  '+towgs84=0,0,0,0,0,0,0', 173),
+           (2053, '+proj=tmerc +axis=wsu +lon_0=29 +ellps=WGS84 +towgs84=0,0,0,0,0,0,0', 29)]
+WGS84 = '+proj=longlat +datum=WGS84'
+# Distances from the central meridian the report gives figures for (degrees, each +-2).
+BANDS = (20, 30, 45, 79)
+# Metres on the ground a radian of arc, near enough for differences of millimetres.
+METRE_PER_RADIAN = 6371000.0
+
+
+def wrap(lon):
+    return (lon + 180.0) % 360.0 - 180.0
+
+
+def places(rng, lon0, count):
+    """Longitudes and latitudes (degrees) about a central meridian over the whole globe."""
+    out = [(lon0 + d, lat) for d in range(-180, 181, 5) for lat in range(-90, 91, 5)]
+    for d in BANDS + tuple(range(80, 91)) + (92, 95, 100, 120, 150, 179, 180):
+        for side in (-1, 1):
+            out += [(lon0 + side * d, rng.uniform(-89.9, 89.9)) for _ in range(6)]
+            out += [(lon0 + side * (d + rng.uniform(-2, 2)), rng.uniform(-30, 30))
+                    for _ in range(6)]
+    # Around the points of divergence, where PROJ stops answering.
+    for side in (-1, 1):
+        out += [(lon0 + side * rng.uniform(78, 102), rng.uniform(-12, 12)) for _ in range(300)]
+    for pole in (-90.0, 90.0):
+        out += [(rng.uniform(-180, 180), pole) for _ in range(4)]
+    for _ in range(count):
+        lat = math.degrees(math.asin(rng.uniform(-1, 1)))
+        out.append((rng.uniform(-180, 180), lat))
+    return [(wrap(lon), lat) for lon, lat in out if abs(abs(lat) - 90) > 1e-5 or abs(lat) == 90]
+
+
+def plane_points(rng, origin, count):
+    """Random plane points about an origin, reaching far beyond the map (which stands within
+    17,000 km east and west and 20,000 km north and south of its central meridian's equator)."""
+    return [(origin[0] + rng.uniform(-2.0e7, 2.0e7), origin[1] + rng.uniform(-2.6e7, 2.6e7))
+            for _ in range(count)]
+
+
+def parse_pair(line):
+    try:
+        x, y = (float(v) for v in line.split()[:2])
+    except ValueError:
+        return None
+    return (x, y) if math.isfinite(x) and math.isfinite(y) and abs(x) < 1e300 else None
+
+
+def crsconv_batch(crsconv, commands):
+    """(arguments, input lines) pairs run as one crsconv --batch: the output lines of each, and
+    the number of "error 100" reports on the error stream."""
+    text = ''.join('> %s\n' % a + ''.join(l + '\n' for l in lines) for a, lines in commands)
+    run = subprocess.run([crsconv, '--batch'], input=text.encode(), capture_output=True)
+    outputs = []
+    for line in run.stdout.decode().splitlines():
+        if line.startswith('> '):
+            outputs.append([])
+        elif outputs:
+            outputs[-1].append(line)
+    outputs += [[] for _ in range(len(commands) - len(outputs))]
+    return outputs, run.stderr.decode().count(': error 100: ')
+
+
+def ground_metres(a, b):
+    """About how far apart two places (degrees) lie on the ground."""
+    dlon = abs(wrap(a[0] - b[0])) * math.cos(math.radians(b[1]))
+    return math.hypot(dlon, a[1] - b[1]) * math.pi / 180 * METRE_PER_RADIAN
+
+
+def band_of(lon, lon0):
+    d = abs(wrap(lon - lon0))
+    for b in BANDS:
+        if abs(d - b) <= 2:
+            return '%d degrees' % b
+    return 'within 3 degrees' if d <= 3 else None
+
+
+class Tally:
+    def __init__(self):
+        self.failures = []
+        self.counts = {}
+        self.worst = {}
+
+    def count(self, key):
+        self.counts[key] = self.counts.get(key, 0) + 1
+
+    def error(self, key, metres):
+        if key and metres > self.worst.get(key, -1):
+            self.worst[key] = metres
+
+
+def compare_forward(tally, group, name, pts, ours, theirs, back, lon0):
+    for (lon, lat), o, t, b in zip(pts, ours, theirs, back):
+        mine, ref = parse_pair(o), parse_pair(t)
+        if ref is None:
+            tally.count('forward refused by PROJ')
+            if mine is not None:
+                tally.failures.append('%s: forward %r %r: PROJ refuses, ours %s' %
+                                      (name, lon, lat, o))
+            continue
+        if mine is None:
+            tally.failures.append('%s: forward %r %r: PROJ %s, ours refused' % (name, lon, lat, t))
+            continue
+        error = math.hypot(mine[0] - ref[0], mine[1] - ref[1])
+        round_trip = parse_pair(b)
+        if round_trip is None or ground_metres(round_trip, (lon, lat)) > 0.001:
+            # Next to the points of divergence the series no longer give the map: PROJ's place
+            # does not lead back, and a rounding of the input moves it by metres.
+            tally.count('forward placed by PROJ, its round trip failing: ours placed too')
+            tally.error('%s, forward where PROJ\'s round trip fails' % group, error)
+            continue
+        tally.count('forward placed by PROJ')
+        tally.error('%s, forward %s' % (group, band_of(lon, lon0) or 'elsewhere'), error)
+        if error > 0.001:
+            tally.failures.append('%s: forward %r %r: ours %s, PROJ %s, %.6f m' %
+                                  (name, lon, lat, o, t, error))
+
+
+def compare_inverse(tally, group, name, pts, ours, theirs, back, lon0):
+    for (x, y), o, t, b in zip(pts, ours, theirs, back):
+        mine, ref = parse_pair(o), parse_pair(t)
+        if ref is None:
+            tally.count('inverse refused by PROJ')
+            if mine is not None:
+                tally.failures.append('%s: inverse %r %r: PROJ refuses, ours %s' % (name, x, y, o))
+            continue
+        round_trip = parse_pair(b)
+        if round_trip is None or math.hypot(round_trip[0] - x, round_trip[1] - y) > 0.001:
+            tally.count('inverse answered by PROJ, its round trip failing: ours %s' %
+                        ('refused' if mine is None else 'answered'))
+            continue
+        tally.count('inverse answered by PROJ')
+        if mine is None:
+            tally.failures.append('%s: inverse %r %r: PROJ %s, ours refused' % (name, x, y, t))
+            continue
+        error = ground_metres(mine, ref)
+        tally.error('%s, inverse %s' % (group, band_of(ref[0], lon0) or 'elsewhere'), error)
+        if error > 0.001:
+            tally.failures.append('%s: inverse %r %r: ours %s, PROJ %s, %.6f m' %
+                                  (name, x, y, o, t, error))
+
+
+def drawn_projection(rng):
+    code = rng.choice(sorted(FIGURES))
+    lon0 = round(rng.uniform(-180, 180), 3)
+    lat0 = round(rng.uniform(-70, 70), 3)
+    k0 = round(rng.uniform(0.9990, 1.0), 5)
+    x0, y0 = round(rng.uniform(-1e6, 5e6)), round(rng.uniform(-1e7, 1e7))
+    return ('drawn at random (ellipsoid %d)' % code,
+            '9807 ellps=%d CentralMeridian=%r LatitudeOfOrigin=%r ScaleFactor=%r FalseEasting=%r '
+            'FalseNorthing=%r' % (code, lon0, lat0, k0, x0, y0),
+            '+proj=tmerc +lon_0=%r +lat_0=%r +k=%r +x_0=%r +y_0=%r %s' %
+            (lon0, lat0, k0, x0, y0, FIGURES[code]), lon0)
+
+
+def run_proj(proj, definition, direction, fmt, pts):
+    """PROJ's answers for points (None where there is none to give): lines as proj prints
+    them, "*" for every point it refuses or was not given."""
+    given = [p for p in pts if p is not None]
+    answers = iter(proj.run(definition, direction, fmt, ['%r %r' % p for p in given]))
+    return [next(answers) if p is not None else '*' for p in pts]
+
+
+def sweep_projections(crsconv, proj, rng, tally, count):
+    cases = PROJECTIONS + [drawn_projection(rng)]
+    forward_in = [places(rng, lon0, count) for _, _, _, lon0 in cases]
+    theirs = [run_proj(proj, p, PJ_FWD, '%.6f', pts)
+              for (_, _, p, _), pts in zip(cases, forward_in)]
+    back = [run_proj(proj, p, PJ_INV, '%.12f', [parse_pair(l) for l in t])
+            for (_, _, p, _), t in zip(cases, theirs)]
+    ours, reports = crsconv_batch(crsconv, [('-f %.6f ' + c, ['%r %r' % p for p in pts])
+                                            for (_, c, _, _), pts in zip(cases, forward_in)])
+    refused = 0
+    for (name, _, _, lon0), pts, o, t, b in zip(cases, forward_in, ours, theirs, back):
+        compare_forward(tally, 'projections', name, pts, o, t, b, lon0)
+        refused += sum(1 for line in o if parse_pair(line) is None)
+    # The plane points: the images of the places, and random points far beyond the map, written
+    # to the micrometre as both sides read them.
+    inverse_in = []
+    for (_, _, p, lon0), t in zip(cases, theirs):
+        origin = parse_pair(run_proj(proj, p, PJ_FWD, '%.6f', [(lon0, 0.0)])[0])
+        pts = [i for i in map(parse_pair, t) if i] + plane_points(rng, origin, count)
+        inverse_in.append([parse_pair('%.6f %.6f' % i) for i in pts])
+    theirs = [run_proj(proj, p, PJ_INV, '%.12f', pts)
+              for (_, _, p, _), pts in zip(cases, inverse_in)]
+    back = [run_proj(proj, p, PJ_FWD, '%.6f', [parse_pair(l) for l in t])
+            for (_, _, p, _), t in zip(cases, theirs)]
+    ours, more = crsconv_batch(crsconv, [('-I -f %.12f ' + c, ['%r %r' % p for p in pts])
+                                         for (_, c, _, _), pts in zip(cases, inverse_in)])
+    for (name, _, _, lon0), pts, o, t, b in zip(cases, inverse_in, ours, theirs, back):
+        compare_inverse(tally, 'projections', name, pts, o, t, b, lon0)
+        refused += sum(1 for line in o if parse_pair(line) is None)
+    if reports + more != refused:
+        tally.failures.append('%d points refused, %d reported as error 100' %
+                              (refused, reports + more))
+    return [name for name, _, _, _ in cases]
+
+
+def cs2cs(source, target, pts, fmt):
+    text = ''.join('%r %r\n' % p for p in pts)
+    run = subprocess.run(['cs2cs', '-f', fmt] + source.split() + ['+to'] + target.split(),
+                         input=text.encode(), capture_output=True)
+    out = run.stdout.decode().splitlines()
+    return out + ['*'] * (len(pts) - len(out))
+
+
+def sweep_systems(crsconv, rng, tally, count):
+    commands, refs = [], []
+    for code, definition, lon0 in SYSTEMS:
+        pts = places(rng, lon0, count)
+        theirs = cs2cs(WGS84, definition, pts, '%.6f')
+        back = cs2cs(definition, WGS84, [parse_pair(t) or (0.0, 0.0) for t in theirs], '%.12f')
+        back = [b if parse_pair(t) else '*' for b, t in zip(back, theirs)]
+        commands.append(('--from 4326 --to %d -f %%.6f' % code, ['%r %r' % p for p in pts]))
+        refs.append(('EPSG %d forward' % code, pts, theirs, back, lon0, True))
+        plane = [p for p in map(parse_pair, theirs) if p]
+        origin = parse_pair(cs2cs(WGS84, definition, [(lon0, 0.0)], '%.6f')[0])
+        plane += plane_points(rng, origin, count)
+        theirs = cs2cs(definition, WGS84, plane, '%.12f')
+        back = cs2cs(WGS84, definition, [parse_pair(t) or (0.0, 0.0) for t in theirs], '%.6f')
+        back = [b if parse_pair(t) else '*' for b, t in zip(back, theirs)]
+        commands.append(('--from %d --to 4326 -f %%.12f' % code, ['%.6f %.6f' % p for p in plane]))
+        refs.append(('EPSG %d inverse' % code, plane, theirs, back, lon0, False))
+    outputs, _ = crsconv_batch(crsconv, commands)
+    for (name, pts, theirs, back, lon0, forward), ours in zip(refs, outputs):
+        (compare_forward if forward else compare_inverse)(tally, 'systems', name, pts, ours,
+                                                          theirs, back, lon0)
+    return [code for code, _, _ in SYSTEMS]
+
+
+def sweep_searches(crsconv, rng, tally, count):
+    """Plane windows of UTM and NZTM charts 25 to 45 degrees from their central meridian, from
+    ten to thousands of kilometres across, converted into WGS 84 as a chart's layer search
+    converts them: the extent must hold every place PROJ gives the points inside the window."""
+    commands, refs = [], []
+    for code, definition, lon0 in SYSTEMS[:4]:
+        windows = []
+        for _ in range(count):
+            side = rng.choice((-1, 1))
+            anchor = (wrap(lon0 + side * rng.uniform(25, 45)), rng.uniform(-70, 70))
+            x, y = parse_pair(cs2cs(WGS84, definition, [anchor], '%.6f')[0])
+            half = (10 ** rng.uniform(4, 6.2), 10 ** rng.uniform(4, 6.2))
+            windows.append((x - half[0], y - half[1], x + half[0], y + half[1]))
+        commands.append(('--from %d --to 4326 --extent -f %%.12f' % code,
+                         ['%.6f %.6f %.6f %.6f' % w for w in windows]))
+        refs.append((code, definition, windows))
+    outputs, _ = crsconv_batch(crsconv, commands)
+    for (code, definition, windows), out in zip(refs, outputs):
+        for window, line in zip(windows, out):
+            inside = [(window[0] + (window[2] - window[0]) * (i + 0.5) / 12,
+                       window[1] + (window[3] - window[1]) * (j + 0.5) / 12)
+                      for i in range(12) for j in range(12)]
+            places = [parse_pair(p) for p in cs2cs(definition, WGS84, inside, '%.12f')]
+            back = cs2cs(WGS84, definition, [p or (0.0, 0.0) for p in places], '%.6f')
+            kept = [p for p, q, b in zip(inside, places, back)
+                    if q and parse_pair(b) and math.hypot(parse_pair(b)[0] - p[0],
+                                                          parse_pair(b)[1] - p[1]) <= 0.001]
+            places = [q for p, q, b in zip(inside, places, back) if (p in kept)]
+            tally.count('search windows 25 to 45 degrees from the zone')
+            try:
+                west, south, east, north = (float(v) for v in line.split())
+            except ValueError:
+                tally.failures.append('EPSG %d: window %s converts to nothing' % (code, window))
+                continue
+            slack = 1e-9
+            missed = [q for q in places
+                      if not (south - slack <= q[1] <= north + slack and
+                              (east - west >= 360 - slack or
+                               any(west - slack <= q[0] + turn <= east + slack
+                                   for turn in (-360, 0, 360))))]
+            if missed:
+                tally.failures.append('EPSG %d: window %s converts to %s, missing %d of %d '
+                                      'places, e.g. %s' % (code, window, line, len(missed),
+                                                           len(places), missed[0]))
+
+
+def main(crsconv, seed=None):
+    library = ctypes.util.find_library('proj')
+    if not library or not shutil.which('cs2cs'):
+        print('PROJ is not installed: comparison skipped')
+        return 77
+    seed = random.SystemRandom().randrange(1 << 31) if seed is None else seed
+    print('seed %d' % seed)
+    rng = random.Random(seed)
+    count = int(os.environ.get('TMERC_SWEEP_POINTS', '2000'))
+    tally = Tally()
+    names = sweep_projections(crsconv, Proj(library), rng, tally, count)
+    codes = sweep_systems(crsconv, rng, tally, count // 4)
+    sweep_searches(crsconv, rng, tally, 40)
+    print('projections: %s' % '; '.join(names))
+    print('systems: %s' % ', '.join('EPSG %d' % c for c in codes))
+    for key in sorted(tally.counts):
+        print('  %-70s %d' % (key, tally.counts[key]))
+    for key in sorted(tally.worst):
+        print('  largest difference, %-55s %.3g m' % (key, tally.worst[key]))
+    for line in tally.failures[:30]:
+        print('FAIL', line)
+    print('%d differences (seed %d)' % (len(tally.failures), seed))
+    return 1 if tally.failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1], *(int(a) for a in sys.argv[2:3])))
