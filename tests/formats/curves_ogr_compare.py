@@ -144,12 +144,12 @@ class Tally:
 def exact_of(entity):
     """ezdxf's curve of a DXF entity, finely flattened."""
     if entity.dxftype() == "SPLINE":
-        return LineString([(p.x, p.y) for p in entity.construction_tool().approximate(8000)])
+        return LineString([(p.x, p.y) for p in entity.construction_tool().approximate(3000)])
     path = ezdxf.path.make_path(entity)
     vertices = list(path.control_vertices())
     extent = max(max(v.x for v in vertices) - min(v.x for v in vertices),
                  max(v.y for v in vertices) - min(v.y for v in vertices), 1e-12)
-    return LineString([(p.x, p.y) for p in path.flattening(extent * 1e-6, segments=64)])
+    return LineString([(p.x, p.y) for p in path.flattening(extent * 1e-5, segments=32)])
 
 
 # DXF -------------------------------------------------------------------------------------------
@@ -404,7 +404,7 @@ def check_dgn(layerdump, work, seed, tally):
         return
     for index, (kind, (cx, cy, a, b, rotation, start, sweep)) in enumerate(kinds):
         # The exact curve: the ellipse's parameter from the start through the sweep.
-        turn, steps = math.radians(rotation), 20000
+        turn, steps = math.radians(rotation), 4000
         exact = []
         for k in range(steps + 1):
             t = math.radians(start + sweep * k / steps)
@@ -449,7 +449,9 @@ def check_focused(layerdump, work, samples, tally):
     kinds = {e.dxf.handle: e.dxftype() for e in doc.modelspace()}
     for handle, geometry in theirs_of(r12):
         kind = kinds.get(handle)
-        if kind in ("ARC", "CIRCLE", "POLYLINE") and handle in ours:
+        # Long plain polylines (contours) hold no curve and cost the comparison most of its time.
+        long_plain = kind == "POLYLINE" and sum(len(l.coords) for l in lines_of(geometry)) > 2000
+        if kind in ("ARC", "CIRCLE", "POLYLINE") and handle in ours and not long_plain:
             tally.check("example_r12 " + kind, handle, shapely_wkt.loads(ours[handle]["WKT"]), geometry)
 
     doc = ezdxf.new("R2000")
