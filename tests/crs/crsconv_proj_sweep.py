@@ -507,6 +507,11 @@ def report(refs, outputs, status):
             if why is None:
                 continue
             name = understood(src, dst, ours, ref, engine[i], causes, places.get(line))
+            if (not name and src.code == dst.code and given[i] and
+                    all(abs(a - b) <= 1e-9 * max(1.0, abs(b)) for a, b in zip(ours, given[i]))):
+                # A system converted to itself (one side its WKT) is the identity: ours gives the
+                # point back, where PROJ takes it through the projection and back and it drifts.
+                name = 'a system converted to itself gives the point back, which PROJ moves'
             if not name:
                 faults.append('%s at %.60s: ours %s, PROJ %s, %s' % (what, line, out[i],
                                                                   ' '.join('%.12f' % v for v in ref),
