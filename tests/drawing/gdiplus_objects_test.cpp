@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "drawing/gdiplus_brush.h"
@@ -89,6 +90,25 @@ TEST_F(GdipDrawing, HatchBrushLeavesItsBackgroundTransparent) {
   EXPECT_GT(red, 0);
   EXPECT_GT(white, 0);
   EXPECT_EQ(other, 0);
+}
+
+// A forward diagonal hatch falls to the right ("\\"), a backward one rises ("/"), as the
+// platform's hatch styles and every metafile viewer draw them.
+TEST_F(GdipDrawing, DiagonalHatchesSlantAsThePlatformsStyles) {
+  for (const auto& [style, falling] : {std::pair{gisGdipHatchStyleForwardDiagonal, true},
+                                       std::pair{gisGdipHatchStyleBackwardDiagonal, false}}) {
+    SCOPED_TRACE(style);
+    FillWhite();
+    TGIS_GdipGraphics g(&bitmap);
+    TGIS_GdipHatchBrush hatch(style, 0x0000FF, 0x00FF00);
+    g.FillRectangle(&hatch, TRect{0, 0, 60, 40});
+    // Each line keeps x - y (falling) or x + y (rising) fixed modulo the 8-pixel period.
+    std::set<int> phases;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (Pixels().pixel(x, y) == qRgb(255, 0, 0)) phases.insert(((falling ? x - y : x + y) % 8 + 8) % 8);
+    EXPECT_EQ(phases.size(), 1u);
+  }
 }
 
 TEST_F(GdipDrawing, MeasureStringDoesNotWrap) {
