@@ -68,7 +68,7 @@ TEST_F(GdiPlusOffscreen, ZoomFrameCoversTheSamePixelsAsTheAliasedDevice) {
   for (int k = 20; k <= 60; ++k) bottom += At(k, 90) != qRgb(255, 255, 255);
   EXPECT_GT(right, 20);
   EXPECT_GT(bottom, 15);
-  EXPECT_EQ(*bitmap.Pixels(), *aliasedBitmap.Pixels());
+  EXPECT_TRUE(*bitmap.Pixels() == *aliasedBitmap.Pixels()) << "the frames differ";
 }
 
 TEST_F(GdiPlusOffscreen, TranslucentPhaseBlendsAtItsOpacity) {
