@@ -53,12 +53,22 @@ bool HasDigit(const std::string& text) {
   return text.find_first_of("0123456789") != std::string::npos;
 }
 
+// A longitude goes round the earth at most once either way: 190 E is 170 W, but a number
+// beyond a whole turn is a slip of the keyboard, not a place.
+constexpr double kLongestLongitude = 360;
+// No position a chart shows lies farther from the origin of a projected system, or farther up or
+// down from the ellipsoid.
+constexpr double kLargestCoordinate = 1e8;
+constexpr double kLargestHeight = 1e7;
+
 // Why the angle text is refused; empty when it reads into `value`.
 std::string ReadAngleField(const std::string& text, int modulus, double& value) {
-  if (HasDigit(text) && StrtoDeg(text, modulus, value) == 0) return {};
   double unlimited = 0;
-  if (modulus == 90 && HasDigit(text) && StrtoDeg(text, 0, unlimited) == 0)
-    return "lies beyond 90 degrees north or south";
+  const bool readsAtAll = HasDigit(text) && StrtoDeg(text, 0, unlimited) == 0;
+  if (modulus == 180 && readsAtAll && std::fabs(unlimited) > kLongestLongitude)
+    return "lies beyond 360 degrees east or west";
+  if (HasDigit(text) && StrtoDeg(text, modulus, value) == 0) return {};
+  if (modulus == 90 && readsAtAll) return "lies beyond 90 degrees north or south";
   return "is not an angle";
 }
 
@@ -151,7 +161,8 @@ bool CommaMayPartThousands(std::string_view text) {
   return at - decimals == 3 && SkipBlanks(text, at) == text.size();
 }
 
-std::string ReadNumberField(const std::string& typed, double& value) {
+std::string ReadNumberField(const std::string& typed, double largest, const char* beyond,
+                            double& value) {
   const std::string_view text = WithoutMetres(typed);
   const std::optional<std::string> joined = WithoutThousandsSeparators(text);
   if (!joined && NumberGoesOnAfterABlank(text)) return "holds a blank within the number";
@@ -159,6 +170,7 @@ std::string ReadNumberField(const std::string& typed, double& value) {
     return "holds a comma that may part thousands or decimals (write 500000 or 500.000)";
   const std::optional<double> number = ReadNumber(joined ? std::string_view(*joined) : text);
   if (!number) return "is not one number within range";
+  if (std::fabs(*number) > largest) return beyond;
   value = *number;
   return {};
 }
@@ -179,10 +191,19 @@ RowReading ReadRow(bool projected, const RowTexts& texts, const RowTexts& shown,
   }
   RowReading reading;
   for (int i = 0; i < 3; ++i) {
-    if (texts[i] == shown[i] || IsBlank(texts[i])) continue;
-    const std::string why = (projected || i == 2)
-                                ? ReadNumberField(texts[i], *targets[i])
-                                : ReadAngleField(texts[i], i == 0 ? 90 : 180, *targets[i]);
+    if (texts[i] == shown[i]) continue;
+    if (IsBlank(texts[i])) {
+      reading.Emptied[i] = true;
+      continue;
+    }
+    std::string why;
+    if (i == 2)
+      why = ReadNumberField(texts[i], kLargestHeight, "lies beyond 10,000 km up or down", read.Z);
+    else if (projected)
+      why = ReadNumberField(texts[i], kLargestCoordinate,
+                            "lies beyond 100,000 km from the system's origin", *targets[i]);
+    else
+      why = ReadAngleField(texts[i], i == 0 ? 90 : 180, *targets[i]);
     if (why.empty()) continue;
     reading.Refused[i] = true;
     if (reading.Reason.empty())

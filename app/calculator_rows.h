@@ -31,21 +31,24 @@ RowTexts ShowRow(bool projected, const TGIS_Point3D& point, int degFormat, int p
 // `maxPrecision` decimals.
 std::vector<RowTexts> WidestRowTexts(int maxPrecision);
 
-// What reading a row found: the fields refused and why, in words for the status bar.
+// What reading a row found: the fields refused and why, in words for the status bar, and the
+// fields found empty (they keep their values).
 struct RowReading {
   std::array<bool, 3> Refused{};
+  std::array<bool, 3> Emptied{};
   std::string Reason;
   bool Read() const { return Reason.empty(); }
 };
 
 // Reads the fields whose text differs from `shown` (what the row showed last) into a copy of
 // `point`; a field still showing its text keeps its value exactly, so leaving a field without
-// typing never moves a point by the rounding of its text. An empty field keeps its value too.
-// Geographic: latitude (within -90..90) from the first text, longitude (wrapped into -180..180)
-// from the second. Projected: easting and northing as plain numbers. The height is always a
-// plain number. A text that does not read, a latitude beyond 90 degrees or a number beyond the
-// range of a double refuses its field: `point` is then left as it was, whatever the other fields
-// held, and the reading names the first refused field.
+// typing never moves a point by the rounding of its text. An emptied field keeps its value too,
+// and the reading marks it. Geographic: latitude (within -90..90) from the first text, longitude
+// (within -360..360, wrapped into -180..180) from the second. Projected: easting and northing as
+// plain numbers within 100,000 km of the origin. The height is always a plain number within
+// 10,000 km. A text that does not read or a value beyond its field's range refuses its field:
+// `point` is then left as it was, whatever the other fields held, and the reading names the
+// first refused field.
 RowReading ReadRow(bool projected, const RowTexts& texts, const RowTexts& shown,
                    TGIS_Point3D& point);
 

@@ -1,6 +1,8 @@
 #include "app/coordinate_system_picker.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +64,30 @@ CoordinateSystemPicker::CoordinateSystemPicker(QWidget* owner)
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Pick(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(FFilter, &QLineEdit::textChanged, this, [this](const QString& text) { SetFilter(text); });
+  FFilter->installEventFilter(this);
+}
+
+bool CoordinateSystemPicker::eventFilter(QObject* watched, QEvent* event) {
+  // The row keys typed in the filter move through the shown page's rows.
+  if (watched == FFilter && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown ||
+        key == Qt::Key_PageUp) {
+      QListWidget* list = FLists[FPages->currentIndex()];
+      // From a row the filter hid, the first key reaches the first row shown.
+      if (list->currentItem() == nullptr || list->currentItem()->isHidden()) {
+        for (int i = 0; i < list->count(); ++i)
+          if (!list->item(i)->isHidden()) {
+            list->setCurrentItem(list->item(i));
+            return true;
+          }
+        return true;
+      }
+      QApplication::sendEvent(list, event);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 // The lists and the filter's clear button wait for the first opening: the button's picture alone
@@ -86,6 +112,7 @@ bool CoordinateSystemPicker::Execute(TGIS_CSCoordinateSystem* current) {
     SelectPage(IsProjectedSystem(current) ? Page::Projected : Page::Geographic);
     SelectEPSG(current->EPSG());
   }
+  FFilter->setFocus();
   return exec() == QDialog::Accepted && FPicked != nullptr;
 }
 

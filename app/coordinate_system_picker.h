@@ -2,7 +2,9 @@
 
 // The modal dialog in which the user picks a coordinate system: a geographic and a projected
 // page listing the registries' systems by friendly name, and a filter box that keeps the rows
-// holding its text (letter case ignored) on both pages.
+// holding its text (letter case ignored) on both pages. It opens with the keyboard in the filter:
+// what is typed filters at once, the arrow keys move through the shown page's rows and Return
+// picks the row they reached.
 
 #include <QDialog>
 
@@ -31,6 +33,9 @@ class CoordinateSystemPicker : public QDialog {
   int SelectedEPSG() const;
   // Rows of a page that the filter leaves visible.
   int VisibleCount(Page page) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FillLists();

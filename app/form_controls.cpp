@@ -17,6 +17,10 @@ QToolButton* MakeButton(const char* name, const QString& text, const QString& hi
   return button;
 }
 
+void ShowFocusAsHighlight(QToolButton* button) {
+  button->setStyleSheet("QToolButton:focus { background-color: palette(highlight); }");
+}
+
 QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);

@@ -12,6 +12,10 @@ class QWidget;
 
 QToolButton* MakeButton(const char* name, const QString& text, const QString& hint,
                         QWidget* parent);
+// A button showing a picture alone fills with the highlight while it holds the keyboard, as the
+// text buttons do (the style marks it with two faint lines only).
+void ShowFocusAsHighlight(QToolButton* button);
+
 QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent);
 // A framed panel drawn over the chart.
 QFrame* MakePanel(const char* name, QWidget* parent);

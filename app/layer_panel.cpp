@@ -13,6 +13,7 @@
 #include "app/form_controls.h"
 #include "app/layer_files.h"
 #include "app/layer_read_warnings.h"
+#include "app/saved_view_layer.h"
 #include "crs/coordinate_system.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/layers/layer_registry.h"
@@ -79,6 +80,11 @@ void LayerPanel::Get_Layer(const std::string& lName) {
   made->SetIncrementalPaint(true);
   // The viewer opens the layer, and drops it again when it cannot be read.
   FViewer->Add(std::move(made));
+  // The first layer of a file replaces the view a project kept without one, and is shown whole.
+  if (FViewer->Get(kSavedViewLayerName) != nullptr) {
+    DropSavedView(*FViewer);
+    FViewer->FullExtent();
+  }
 }
 
 int LayerPanel::AddLayerFiles(const std::vector<std::string>& paths) {

@@ -134,6 +134,7 @@ void TCorvaxa::BuildAboutPanel() {
   picture->setIcon(ProgramPicture(":/pictures/Globe x30.bmp"));
   picture->setIconSize(QSize(30, 30));
   picture->setAutoRaise(true);
+  ShowFocusAsHighlight(picture);
   picture->setToolTip(kProgramWebAddress);
   connect(picture, &QToolButton::clicked, this, [this] { Label13Click(); });
   layout->addWidget(picture, 0, Qt::AlignHCenter);

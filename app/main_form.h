@@ -160,6 +160,9 @@ class TCorvaxa : public QWidget {
   // Reads the row's typed texts into its point; false when a field was refused (it is marked and
   // the reason shown, and the point keeps its value).
   bool ReadRowOrMark(bool source);
+  // After a row was read and converted: the status bar says which emptied fields kept their
+  // values, and what they are (the row shows them again).
+  void SayWhatEmptiedFieldsKept(bool source);
   // Takes a point converted into the row's system and shows it; false when it cannot be shown
   // (the row keeps its values, marked, and the reason is shown).
   bool TakeConversion(bool source, const TGIS_Point3D& converted);
@@ -214,6 +217,8 @@ class TCorvaxa : public QWidget {
   TGIS_Point FMouseUpPoint{};
   // A plain left-button drag is under way (the only drag that measures).
   bool FMeasureDrag = false;
+  // The chart's centre when a mouse button went down on it (a drag moves it).
+  TGIS_Point FCentreAtMouseDown{};
   // Where the pointer last moved over the chart: after the chart changes under a still pointer
   // (another system, zoom, pan, a project) the status bar shows what now lies there.
   std::optional<QPoint> FLastMousePixel;
@@ -223,6 +228,8 @@ class TCorvaxa : public QWidget {
   // The row keeps its values after a conversion into it failed.
   bool FSourceStale = false;
   bool FTargetStale = false;
+  // The fields of the row read last that were found empty.
+  std::array<bool, 3> FEmptiedFields{};
   double FInputLat = 0, FInputLon = 0, FInputHt = 0, FInputEast = 0, FInputNorth = 0;
   std::string FTitleText;
   // The layers whose failure to draw was shown since the layer list last changed.

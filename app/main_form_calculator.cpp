@@ -64,6 +64,7 @@ void TCorvaxa::BuildCalculatorPanel() {
     }
   }
   PresentRowPictures();
+  for (QToolButton* button : {FSpeedButton1, FSpeedButton2}) ShowFocusAsHighlight(button);
   // By keyboard each row's system button comes just before the row's fields, as on the form.
   QWidget* order[] = {FSpeedButton1,    FSourceEdits[0], FSourceEdits[1], FSourceEdits[2],
                       FSpeedButton2,    FTargetEdits[0], FTargetEdits[1], FTargetEdits[2]};
@@ -218,8 +219,22 @@ bool TCorvaxa::ReadRowOrMark(bool source) {
       ReadRow(IsProjectedSystem(source ? FSrcCS : FTgtCS), TextsOf(Row(source)),
               source ? FShownSource : FShownTarget, source ? FSrcPoint : FTgtPoint);
   for (int i = 0; i < 3; ++i) Row(source)[i]->SetRefused(reading.Refused[i]);
+  FEmptiedFields = reading.Emptied;
   if (!reading.Read()) ShowStatusMessage(reading.Reason);
   return reading.Read();
+}
+
+void TCorvaxa::SayWhatEmptiedFieldsKept(bool source) {
+  const RowTexts& shown = source ? FShownSource : FShownTarget;
+  std::string note;
+  for (int i = 0; i < 3; ++i) {
+    if (!FEmptiedFields[i]) continue;
+    note += note.empty() ? "" : "; ";
+    note += (source ? FSourceCaptions : FTargetCaptions)[i]->text().toStdString() +
+            " was left empty and keeps " + shown[i];
+  }
+  FEmptiedFields = {};
+  if (!note.empty()) ShowStatusMessage(note);
 }
 
 bool TCorvaxa::TakeConversion(bool source, const TGIS_Point3D& converted) {
@@ -239,6 +254,8 @@ void TCorvaxa::Edit1Exit() {
   ShowSourceRow();
   RememberInput();
   DoFwdConversion();
+  // A conversion that failed has said so already.
+  if (!FTargetStale) SayWhatEmptiedFieldsKept(true);
 }
 
 void TCorvaxa::DoFwdConversion() {
@@ -251,6 +268,7 @@ void TCorvaxa::Edit4Exit() {
   ShowTargetRow();
   DoRevConversion();
   if (FSpeedButton3->isChecked()) CentreChartOn({FTgtPoint.X, FTgtPoint.Y});
+  if (!FSourceStale) SayWhatEmptiedFieldsKept(false);
 }
 
 void TCorvaxa::DoRevConversion() {

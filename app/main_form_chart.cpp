@@ -63,6 +63,7 @@ void TCorvaxa::FormMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
 void TCorvaxa::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
   // Only a plain left drag measures.
   FMeasureDrag = button == Qt::LeftButton && shift == Qt::NoModifier;
+  FCentreAtMouseDown = FChart->Center();
   if (FSpeedButton7->isChecked()) {
     if (FChart->IsEmpty()) return;
     FMeasureStart = FChart->ScreenToMap({X, Y});
@@ -81,6 +82,11 @@ void TCorvaxa::FormMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
   FChart->setCursor(Qt::CrossCursor);
   FMouseUpPoint = FChart->ScreenToMap({X, Y});
   FMeasureDrag = false;
+  // A chart dragged away by hand no longer follows the target row: Re-centre comes up, so that
+  // the next press centres again at once.
+  const TGIS_Point centre = FChart->Center();
+  if (centre.X != FCentreAtMouseDown.X || centre.Y != FCentreAtMouseDown.Y)
+    FSpeedButton3->setChecked(false);
 }
 
 void TCorvaxa::FormMouseWheel(int WheelDelta, int X, int Y) {

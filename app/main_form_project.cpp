@@ -16,6 +16,7 @@
 #include "app/point_list_form.h"
 #include "app/project_file_dialog.h"
 #include "app/project_keys.h"
+#include "app/saved_view_layer.h"
 #include "app/targets_layer.h"
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
@@ -41,6 +42,18 @@ std::string UnopenedLayersText(const TGIS_Viewer& chart) {
             (file.empty() ? std::string("(no file)") : file);
   }
   return text;
+}
+
+// The view the open project was saved with, in the chart's saved system; empty without one.
+TGIS_Extent SavedView(const TGIS_Viewer& chart) {
+  TGIS_IniProject* project = chart.Project();
+  if (project == nullptr) return GisMakeEmptyExtent();
+  project->SetLayer();
+  const TGIS_Extent none = GisMakeEmptyExtent();
+  return {project->ReadFloat("VisibleExtent.XMin", none.XMin),
+          project->ReadFloat("VisibleExtent.YMin", none.YMin),
+          project->ReadFloat("VisibleExtent.XMax", none.XMax),
+          project->ReadFloat("VisibleExtent.YMax", none.YMax)};
 }
 
 }  // namespace
@@ -87,6 +100,14 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
       if (!otherFailure.empty()) otherFailure += "\n";
       otherFailure += error.what();
     };
+    // A project that is gone is said so at once, not only when closing writes it anew.
+    std::error_code noFile;
+    if (!std::filesystem::is_regular_file(ProjName, noFile))
+      QMessageBox::warning(
+          this, windowTitle(),
+          QString::fromStdString("The project file no longer exists:\n" + ProjName +
+                                 "\n\nThe chart opens with the default settings, and closing "
+                                 "saves them under this name."));
     try {
       FSettings.ProjectPath = ProjName;
       setWindowTitle(
@@ -112,6 +133,8 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
         // The chart stays at the full extent of the system it could take.
         note(error);
       }
+      // With none of its layers at hand the chart still shows the view the project was saved in.
+      KeepSavedView(*FChart, SavedView(*FChart));
       FChart->SetZoom(keys.ChartScale);
       FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
       FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);

@@ -22,11 +22,14 @@ namespace {
 
 using bench_statistics::Minimum;
 
-// A bit buffer over de-stuffed data padded with zero bytes, in the shape T_stHuffman reads.
+// A bit buffer over de-stuffed data padded with zero bytes, in the shape T_stHuffman reads. A
+// pattern that is no code is noted, as the decoder's reader notes it: the walk has then left the
+// file's codes and its time measures nothing.
 struct Walker {
   const uint8_t* next;
   uint64_t bits = 0;
   int32_t count = 0;
+  bool badCode = false;
   void Fill() {
     if (count >= 25) return;
     uint64_t word;
@@ -41,6 +44,7 @@ struct Walker {
     bits <<= n;
     count -= n;
   }
+  void NoteBadCode() { badCode = true; }
 };
 
 struct Component {
@@ -149,6 +153,7 @@ void EntropyFloor(benchmark::State& state) {
           WalkBlock(bits, scan.tables[c.dc], scan.tables[c.ac]);
     benchmark::DoNotOptimize(bits.next);
     if (bits.next > scan.data.data() + scan.data.size()) return state.SkipWithError("overran");
+    if (bits.badCode) return state.SkipWithError("met a pattern that is no code");
   }
   state.counters["coded_bytes"] = static_cast<double>(scan.data.size() - 64);
 }

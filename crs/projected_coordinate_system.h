@@ -114,11 +114,11 @@ class TGIS_CSProjectedCoordinateSystem : public TGIS_CSCoordinateSystem {
   // One point through one step, leaving its outcome in Error.
   TGIS_Point stepFromGeographic(const TGIS_Point& _point, bool _on_datum);
   TGIS_Point stepToGeographic(const TGIS_Point& _point, bool _on_datum);
-  // The trial test of a ray: `_point` (geographic radians) lies in `_clip` and converts into
-  // the plane and back; gives the plane point. A failure of the way back is a bad point even
-  // when it raises.
+  // The trial test of a ray: `_point` (geographic radians) lies in `_clip`, its place on the
+  // datum in `_window` when one is given, and it converts into the plane and back; gives the
+  // plane point. A failure of the way back is a bad point even when it raises.
   std::optional<TGIS_Point> convertsBothWays(const TGIS_Point& _point, const TGIS_Extent& _clip,
-                                             bool _on_datum);
+                                             bool _on_datum, const TGIS_Extent* _window = nullptr);
   TGIS_CSProjAbstract& projection() {
     TGIS_CSProjAbstract* built = FProjectionBuilt.load(std::memory_order_acquire);
     return built ? *built : *Projection();

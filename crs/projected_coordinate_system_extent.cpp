@@ -33,6 +33,10 @@ constexpr int kFewestEdgeSteps = 4;
 constexpr int kGridLines = 24;
 // Rounding in the window's bounds and in a converted longitude at the antimeridian.
 constexpr double kWindowSlack = 1e-12;
+// How far (radians) a datum shift may carry a point of WGS 84 (a kilometre up to 80 degrees of
+// latitude): a geographic extent is met with the projection's window grown by this much, and
+// its points with the window itself on the datum.
+constexpr double kDatumReach = 1e-3;
 constexpr double kAntimeridianSlack = 1e-9;
 // How near (radians) a converted point must come to a pole or to an edge of the projection's
 // window to stand on it: the edge is found by halving to a few parts in 1e10 of the extent.
@@ -114,10 +118,19 @@ TGIS_Point TGIS_CSProjectedCoordinateSystem::stepToGeographic(const TGIS_Point& 
 }
 
 std::optional<TGIS_Point> TGIS_CSProjectedCoordinateSystem::convertsBothWays(
-    const TGIS_Point& _point, const TGIS_Extent& _clip, bool _on_datum) {
+    const TGIS_Point& _point, const TGIS_Extent& _clip, bool _on_datum,
+    const TGIS_Extent* _window) {
   if (!GisIsPointInsideExtent(_point, _clip)) return std::nullopt;
-  const TGIS_Point plane = stepFromGeographic(_point, _on_datum);
+  TGIS_Point3D onDatum = GisPointTo3D(_point);
+  if (!_on_datum) FGeocs->Datum()->FromWGS3D_Ref(onDatum);
+  // The shift gives a longitude of the first turn; it is read in the turn the point lies in.
+  if (_window && !GisIsPointInsideExtent(
+                     {_point.X + std::remainder(onDatum.X - _point.X, kTwoPi), onDatum.Y},
+                     *_window))
+    return std::nullopt;
+  FromDatum3D_Ref(onDatum);
   if (FError > GIS_CS_ERROR_NONE) return std::nullopt;
+  const TGIS_Point plane = GisPoint3DTo2D(onDatum);
   // A map drawn forward only has no way back to check its image by: the image stands, or
   // no extent of its layers could be found at all.
   const TGIS_CSProjAbstract& prj = projection();
@@ -173,13 +186,18 @@ std::optional<crs::CsPolygon> TGIS_CSProjectedCoordinateSystem::domainOutline(bo
   const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, window, _on_datum); };
   const crs::CsPolygon outline = crs::DensifiedOutline(window);
   const std::vector<TGIS_Point>& ring = outline.Parts.front();
-  // A window's side along a pole is one point of the globe: a projection that refuses only that
-  // point (an azimuthal map's other pole) takes the whole window but it, and the outline's
-  // tracing stops next to it; a domain traced by rays would cut the window's corners instead.
+  // Whether the whole window converts is asked where the window lies, in the datum's own
+  // degrees: through WGS 84 a datum shift, or the rounding of a null one, moves a point of the
+  // window's edge just past it (a cone's last parallel before its far pole), and the window
+  // would be taken for a domain with holes, whose rays cut the window's corners. A window's
+  // side along a pole is one point of the globe: a projection that refuses only that point (an
+  // azimuthal map's other pole) takes the whole window but it, and the outline's tracing stops
+  // next to it.
   const auto onMap = [&](const TGIS_Point& p) {
-    if (probe(p)) return true;
+    const auto onDatum = [&](const TGIS_Point& q) { return convertsBothWays(q, window, true); };
+    if (onDatum(p)) return true;
     if (std::fabs(p.Y) < kHalfPi - kEdgeSlack) return false;
-    return probe({p.X, std::copysign(kHalfPi - kPoleStep, p.Y)}).has_value();
+    return onDatum({p.X, std::copysign(kHalfPi - kPoleStep, p.Y)}).has_value();
   };
   if (std::all_of(ring.begin(), ring.end(), onMap)) return std::nullopt;
   crs::CsPolygon traced;
@@ -201,11 +219,15 @@ std::optional<TGIS_Point> TGIS_CSProjectedCoordinateSystem::invertsInDomain(
   if (FError > GIS_CS_ERROR_NONE || !std::isfinite(geographic.X) || !std::isfinite(geographic.Y))
     return std::nullopt;
   // The projection's inverse answers for points beyond its domain too (a stereographic plane
-  // has no edge); only a point that lies in the window and comes back is one of the map's.
+  // has no edge); only a point that lies in the window and comes back is one of the map's. A
+  // map that projects points beyond its window where they lie (a transverse Mercator past its
+  // hemisphere, over a pole) has them all for its own.
   const TGIS_Extent window = projection().ForwardWindowWGS();
   const double lon0 = projection().ValidityOriginWGS().X;
   const TGIS_Point framed{lon0 + std::remainder(geographic.X - lon0, kTwoPi), geographic.Y};
-  if (!GisIsPointInsideExtent(framed, inflated(window, kWindowSlack))) return std::nullopt;
+  if (!projection().ProjectsBeyondWindow() &&
+      !GisIsPointInsideExtent(framed, inflated(window, kWindowSlack)))
+    return std::nullopt;
   const TGIS_Point back = stepFromGeographic(geographic, _on_datum);
   if (FError > GIS_CS_ERROR_NONE ||
       !(std::hypot(back.X - _point.X, back.Y - _point.Y) <= _tolerance))
@@ -216,42 +238,56 @@ std::optional<TGIS_Point> TGIS_CSProjectedCoordinateSystem::invertsInDomain(
 TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentFromGeographic(const TGIS_Extent& _extent,
                                                                    bool _on_datum) {
   const TGIS_Extent window = projection().ForwardWindowWGS();
+  // The window lies in the datum's degrees, and the projection takes a point beyond its side one
+  // turn on (beyond a cone's cut, onto its other edge): a point of the extent counts where its
+  // place on the datum lies in the window, and the extent is met with the window grown by as
+  // much as a datum shift moves a point, so that the window's side (where a cone's image peaks)
+  // is found on the datum, not at a point of WGS 84 a shift away from it.
+  const TGIS_Extent reach = inflated(window, _on_datum ? kWindowSlack : kDatumReach);
   crs::ExtentAccumulator result;
-  const auto forward = [&](const TGIS_Point& p) -> std::optional<TGIS_Point> {
-    try {
-      return convertsBothWays(p, inflated(window, kWindowSlack), _on_datum);
-    } catch (const EGIS_Exception&) {
-      return std::nullopt;
-    }
-  };
   const auto add = [&](const TGIS_Point& p) { result.Add(p); };
+  std::optional<std::optional<crs::CsPolygon>> domain;
 
   // The forward window lies in the central meridian's frame and may pass the antimeridian, so
   // the extent is met with it as it lies and one turn east and west.
   for (const double shift : {0.0, -kTwoPi, kTwoPi}) {
+    // A point on the side of the window that a turn east or west came across is left to the
+    // piece of its own turn: an extent ending at the meridian opposite the central one has its
+    // image on that side of the map alone.
+    TGIS_Extent own = window;
+    if (shift < 0) own.XMin += kWindowSlack;
+    if (shift > 0) own.XMax -= kWindowSlack;
+    const auto forward = [&](const TGIS_Point& p) -> std::optional<TGIS_Point> {
+      try {
+        return convertsBothWays(p, reach, _on_datum, &own);
+      } catch (const EGIS_Exception&) {
+        return std::nullopt;
+      }
+    };
     const TGIS_Extent shifted{_extent.XMin + shift, _extent.YMin, _extent.XMax + shift,
                               _extent.YMax};
     if (crs::IsThinExtent(_extent, kThinGeographic)) {
       for (const TGIS_Point& corner : crs::ExtentCorners(shifted))
-        if (GisIsPointInsideExtent(corner, window))
-          if (const std::optional<TGIS_Point> plane = forward(corner)) result.Add(*plane);
+        if (const std::optional<TGIS_Point> plane = forward(corner)) result.Add(*plane);
       continue;
     }
-    const TGIS_Extent piece = GisExtentIntersection(shifted, window);
+    const TGIS_Extent piece = GisExtentIntersection(shifted, reach);
     if (!(piece.XMin < piece.XMax && piece.YMin < piece.YMax)) continue;
     const crs::CsPolygon outline = crs::DensifiedOutline(piece);
-    const std::optional<crs::CsPolygon> domain = domainOutline(_on_datum);
-    if (!domain) {
+    if (!domain) domain = domainOutline(_on_datum);
+    if (!*domain) {
       traceRing(outline.Parts.front(), piece, false, forward, add);
       continue;
     }
-    for (const std::vector<TGIS_Point>& ring : clippedRings(outline, *domain))
+    for (const std::vector<TGIS_Point>& ring : clippedRings(outline, **domain))
       traceRing(ring, piece, false, forward, add);
     // The domain's own edge inside the piece, where the clipped outline follows it only from
     // vertex to vertex (or not at all, while no intersection is installed).
     const TGIS_Point origin = projection().ValidityOriginWGS();
     if (GisIsPointInsideExtent(origin, piece)) {
-      const auto probe = [&](const TGIS_Point& p) { return convertsBothWays(p, piece, _on_datum); };
+      const auto probe = [&](const TGIS_Point& p) {
+        return convertsBothWays(p, piece, _on_datum, &own);
+      };
       for (const crs::RayEnd& end : crs::TraceRays(origin, probe)) result.Add(end.Converted);
     }
   }
@@ -361,14 +397,17 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
   TGIS_Extent lat = latitudes.Extent();
   // The projection places every point beyond its last parallels on them (and every point beyond
   // its last meridians on those): an extent that reaches such an edge holds all the points
-  // placed there, to the pole and the whole turn round.
+  // placed there, to the pole and the whole turn round. A map that projects them where they lie
+  // has no such edge.
   const TGIS_Extent window = projection().ForwardWindowWGS();
-  if (window.YMin > -kHalfPi && lat.YMin <= window.YMin + kEdgeSlack) lat.YMin = -kHalfPi;
-  if (window.YMax < kHalfPi && lat.YMax >= window.YMax - kEdgeSlack) lat.YMax = kHalfPi;
-  if (window.XMax - window.XMin < kTwoPi &&
-      (std::fabs(std::remainder(west - window.XMin, kTwoPi)) <= kEdgeSlack ||
-       std::fabs(std::remainder(east - window.XMax, kTwoPi)) <= kEdgeSlack))
-    wholeTurn = true;
+  if (!projection().ProjectsBeyondWindow()) {
+    if (window.YMin > -kHalfPi && lat.YMin <= window.YMin + kEdgeSlack) lat.YMin = -kHalfPi;
+    if (window.YMax < kHalfPi && lat.YMax >= window.YMax - kEdgeSlack) lat.YMax = kHalfPi;
+    if (window.XMax - window.XMin < kTwoPi &&
+        (std::fabs(std::remainder(west - window.XMin, kTwoPi)) <= kEdgeSlack ||
+         std::fabs(std::remainder(east - window.XMax, kTwoPi)) <= kEdgeSlack))
+      wholeTurn = true;
+  }
   if (wholeTurn) return {-kPi, lat.YMin, kPi, lat.YMax};
   return {west, lat.YMin, east, lat.YMax};
 }

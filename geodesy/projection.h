@@ -95,6 +95,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // reach past the antimeridian; unlike ValidityExtentWGS it is not cut to one world. Extents
   // are met with it. A map set by ProjectBeyondWindow takes points beyond it as they lie too.
   TGIS_Extent ForwardWindowWGS() const { return {FClampXMin, FClampYMin, FClampXMax, FClampYMax}; }
+  // Points beyond the forward window are projected where they lie too (ProjectBeyondWindow).
+  bool ProjectsBeyondWindow() const { return bProjectBeyondWindow; }
   const TGIS_CSDatum* Datum() const { return FDatum; }
   // Stores the datum (referenced, not owned) and prepares at once.
   void SetDatum(const TGIS_CSDatum* _datum);

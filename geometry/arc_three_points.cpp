@@ -2,49 +2,56 @@
 
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-// Closer than this, two coordinates or two slopes count as equal.
-constexpr double kEqualWithin = 1e-8;
+// An arc whose end lies closer to its start than this share of the chord to its middle point
+// returns to its start (a full circle), at every scale.
+constexpr double kReturnsWithin = 1e-12;
+// Three points whose chords from the first turn by less than this sine lie in a line.
+constexpr double kCollinearWithin = 1e-12;
 
 double Distance(const TGIS_Point& _a, const TGIS_Point& _b) {
   return std::hypot(_a.X - _b.X, _a.Y - _b.Y);
 }
 
-// The circumcircle of the triangle; see GisCircleThroughThreePoints.
+// The circumcircle of the triangle; see GisCircleThroughThreePoints. The centre is solved about
+// the first point, from the chords to the other two, and the radius is the distance back to that
+// point: the circle passes through the arc's start, and a flat arc keeps its radius to the last
+// digits (the radius from the triangle's area by Heron's formula lost most of them).
 bool CircleThrough(TGIS_Point _a, TGIS_Point _b, TGIS_Point _c, TGIS_Point& _center,
                    double& _radius) {
-  if (std::abs(_a.X - _c.X) < kEqualWithin && std::abs(_a.Y - _c.Y) < kEqualWithin) {
+  const double bx = _b.X - _a.X;
+  const double by = _b.Y - _a.Y;
+  const double cx = _c.X - _a.X;
+  const double cy = _c.Y - _a.Y;
+  const double chordB = std::hypot(bx, by);
+  const double chordC = std::hypot(cx, cy);
+  if (GisArcReturnsToStart(_a, _b, _c)) {
     // The arc returns to its start: the chord to the middle point is a diameter.
     _center = {(_a.X + _b.X) / 2, (_a.Y + _b.Y) / 2};
     _radius = Distance(_center, _a);
     return true;
   }
-  // The slopes of the chords a-b and b-c must both exist: swaps move a vertical chord away.
-  if (_a.X == _b.X || _a.Y == _b.Y) std::swap(_b, _c);
-  if (_b.X == _c.X) std::swap(_a, _b);
-  if (_a.X == _b.X || _b.X == _c.X) return false;
-  const double m = (_b.Y - _a.Y) / (_b.X - _a.X);
-  const double o = (_c.Y - _b.Y) / (_c.X - _b.X);
-  if ((m == 0 && o == 0) || std::abs(o - m) < kEqualWithin) return false;
-  const double x = (m * o * (_a.Y - _c.Y) + o * (_a.X + _b.X) - m * (_b.X + _c.X)) / (2 * (o - m));
-  const double y = m != 0 ? -(x - (_a.X + _b.X) / 2) / m + (_a.Y + _b.Y) / 2
-                          : -(x - (_b.X + _c.X) / 2) / o + (_b.Y + _c.Y) / 2;
-  _center = {x, y};
-  // The circumradius abc / 4K, K by Heron's formula.
-  const double a = Distance(_a, _b);
-  const double b = Distance(_b, _c);
-  const double c = Distance(_c, _a);
-  const double s = (a + b + c) / 2;
-  const double area = std::sqrt(s * (s - a) * (s - b) * (s - c));
-  _radius = a * b * c / (4 * area);
-  return true;
+  const double cross = bx * cy - by * cx;
+  // Points in a line, or two of them equal, have no circle; so do points so nearly in a line
+  // that the circle's centre would lie beyond what the chords tell.
+  if (!(std::fabs(cross) > kCollinearWithin * chordB * chordC)) return false;
+  const double b2 = bx * bx + by * by;
+  const double c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / (2 * cross);
+  const double uy = (bx * c2 - cx * b2) / (2 * cross);
+  _center = {_a.X + ux, _a.Y + uy};
+  _radius = std::hypot(ux, uy);
+  return std::isfinite(_radius);
 }
 
 }  // namespace
+
+bool GisArcReturnsToStart(const TGIS_Point& _p1, const TGIS_Point& _p2, const TGIS_Point& _p3) {
+  return Distance(_p1, _p3) <= kReturnsWithin * Distance(_p1, _p2);
+}
 
 bool GisCircleThroughThreePoints(const TGIS_Point& _p1, const TGIS_Point& _p2,
                                  const TGIS_Point& _p3, TGIS_Point& _center, double& _radius,

@@ -14,11 +14,16 @@ bool GisArcFromThreePoints(const TGIS_Point& _p1, const TGIS_Point& _p2, const T
                            TGIS_Point& _center, double& _radius, double& _start, double& _stop);
 
 // Centre and radius only; `_start` is 0 and `_stop` 2 pi in every case. An arc that returns to
-// its start (p3 = p1 within 1e-8) is the circle on the diameter p1-p2; collinear points, or two
-// equal points otherwise, have no circle.
+// its start (p3 = p1 within 1e-12 of the chord p1-p2) is the circle on the diameter p1-p2;
+// collinear points (the chords from p1 turning by less than 1e-12), or two equal points
+// otherwise, have no circle.
 bool GisCircleThroughThreePoints(const TGIS_Point& _p1, const TGIS_Point& _p2,
                                  const TGIS_Point& _p3, TGIS_Point& _center, double& _radius,
                                  double& _start, double& _stop);
+
+// Whether the arc from p1 through p2 ends where it starts (p3 = p1 within 1e-12 of the chord
+// p1-p2): a full circle.
+bool GisArcReturnsToStart(const TGIS_Point& _p1, const TGIS_Point& _p2, const TGIS_Point& _p3);
 
 // The same circle for 3D points, from their X and Y; used when curves are turned into segments.
 bool GisCircleThroughThreePoints3D(const TGIS_Point3D& _p1, const TGIS_Point3D& _p2,

@@ -39,10 +39,12 @@ TGIS_DimensionType DimensionOfPosition(const TGIS_JSONObject* _position) {
 }
 
 // X, Y, then Z and M when present; an element that is no number counts by its conversion (a
-// "null" as 0).
+// "null" as 0). A position of one number has no place: refused rather than read as (0, 0).
 void AddPosition(TGIS_Shape& _shape, const TGIS_JSONObject* _position) {
   if (!IsArray(_position)) return;
   const Elements& e = _position->AsArray();
+  if (e.size() == 1)
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNSUPPORTEDJSON), "position of one number", 0);
   if (e.size() < 2) return;
   const auto value = [&](std::size_t _i) { return _i < e.size() && e[_i] ? e[_i]->AsDouble() : 0; };
   _shape.AddPoint3D({value(0), value(1), value(2), value(3)});

@@ -15,6 +15,7 @@
 #include "geometry/wkb_reader.h"
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_reader.h"
+#include "geometry/wkt_ring_groups.h"
 #include "geometry/wkt_writer.h"
 #include "shapes/shape.h"
 #include "shapes/shape_operation_hooks.h"
@@ -50,6 +51,7 @@ void InstallShapeOperations() {
   hooks.GetCrossings = &ShapeCrossings;
   hooks.Combine = &CombineShapes;
   hooks.BuildPolygonFromEdges = &BuildPolygonFromEdgesHook;
+  hooks.OuterRings = &PolygonOuterRings;
   shapes::SetShapeOperationHooks(hooks);
   crs::InstallPolygonIntersection(&IntersectCsPolygons);
 }

@@ -39,22 +39,21 @@ struct Keyword {
   const char* Name;
   ShapeKind Kind;
   Body Read;
-  bool TakesTag;
 };
 
 constexpr Keyword kKeywords[] = {
-    {"POINT", ShapeKind::Point, Body::PointList, true},
-    {"MULTIPOINT", ShapeKind::MultiPoint, Body::PointList, true},
-    {"LINESTRING", ShapeKind::Arc, Body::PointList, true},
-    {"MULTILINESTRING", ShapeKind::Arc, Body::ListOfPointLists, true},
-    {"POLYGON", ShapeKind::Polygon, Body::ListOfPointLists, true},
-    {"MULTIPOLYGON", ShapeKind::Polygon, Body::ListOfListsOfPointLists, true},
-    {"GEOMETRYCOLLECTION", ShapeKind::Complex, Body::Collection, true},
-    {"CIRCULARSTRING", ShapeKind::Arc, Body::CircularString, false},
-    {"COMPOUNDCURVE", ShapeKind::Arc, Body::CompoundCurve, false},
-    {"CURVEPOLYGON", ShapeKind::Polygon, Body::CurveBody, false},
-    {"MULTISURFACE", ShapeKind::Polygon, Body::CurveBody, false},
-    {"MULTICURVE", ShapeKind::Arc, Body::CurveBody, false},
+    {"POINT", ShapeKind::Point, Body::PointList},
+    {"MULTIPOINT", ShapeKind::MultiPoint, Body::PointList},
+    {"LINESTRING", ShapeKind::Arc, Body::PointList},
+    {"MULTILINESTRING", ShapeKind::Arc, Body::ListOfPointLists},
+    {"POLYGON", ShapeKind::Polygon, Body::ListOfPointLists},
+    {"MULTIPOLYGON", ShapeKind::Polygon, Body::ListOfListsOfPointLists},
+    {"GEOMETRYCOLLECTION", ShapeKind::Complex, Body::Collection},
+    {"CIRCULARSTRING", ShapeKind::Arc, Body::CircularString},
+    {"COMPOUNDCURVE", ShapeKind::Arc, Body::CompoundCurve},
+    {"CURVEPOLYGON", ShapeKind::Polygon, Body::CurveBody},
+    {"MULTISURFACE", ShapeKind::Polygon, Body::CurveBody},
+    {"MULTICURVE", ShapeKind::Arc, Body::CurveBody},
 };
 
 struct DimensionTag {
@@ -109,7 +108,6 @@ class WktReader {
     TGIS_DimensionType tagged = gisDimensionUnknown;
     for (const Keyword& k : kKeywords) {
       for (const DimensionTag& t : kTags) {
-        if (!k.TakesTag && *t.Suffix) continue;
         if (keyword == std::string(k.Name) + t.Suffix) {
           entry = &k;
           tagged = t.Dimension;
@@ -254,12 +252,15 @@ class WktReader {
         ReadCollection(static_cast<TGIS_ShapeComplex&>(_shape), _depth);
         return;
       case Body::CircularString:
+        curveDim = _shape.Dimension();
         AddCurvePart(_shape, ReadCircularString());
         return;
       case Body::CompoundCurve:
+        curveDim = _shape.Dimension();
         AddCurvePart(_shape, ReadCompoundCurve(_depth + 1));
         return;
       case Body::CurveBody:
+        curveDim = _shape.Dimension();
         ReadCurveBody(_shape, _depth + 1);
         return;
     }
@@ -311,7 +312,12 @@ class WktReader {
     Expect('(');
     do {
       std::unique_ptr<TGIS_Shape> member = ReadGeometry(_depth + 1);
-      if (!tagged && _complex.ShapesCount() == 0)
+      // An empty member without a tag has no dimension to agree with the others.
+      if (member->IsEmpty() && member->Dimension() == gisDimensionUnknown) {
+        _complex.AddShape(std::move(member));
+        continue;
+      }
+      if (!tagged && _complex.Dimension() == gisDimensionUnknown)
         _complex.Recreate(nullptr, {}, false, uid, layer, member->Dimension());
       // Members of different dimensions ("0149") are reported as the parse error they end.
       if (member->Dimension() != _complex.Dimension()) Fail();
@@ -321,14 +327,28 @@ class WktReader {
 
   // Curves.
 
-  // X, Y and up to two more values (Z, then M), missing ones 0.
+  // The points of a curve: the values its tag names, or without a tag as many as its first
+  // point has (Z, then M), which settle the curve's dimension.
   std::vector<TGIS_Point3D> ReadCurvePoints() {
     std::vector<TGIS_Point3D> points;
     Expect('(');
     do {
       TGIS_Point3D p{ReadCoordinate(), ReadCoordinate(), 0, 0};
-      if (!EndsValues(Peek())) p.Z = ReadCoordinate();
-      if (!EndsValues(Peek())) p.M = ReadMeasure();
+      if (curveDim == gisDimensionUnknown) {
+        int count = 2;
+        if (!EndsValues(Peek())) {
+          p.Z = ReadCoordinate();
+          ++count;
+          if (!EndsValues(Peek())) {
+            p.M = ReadMeasure();
+            ++count;
+          }
+        }
+        curveDim = DimensionOfCount(count);
+      } else {
+        if (curveDim == gisDimensionXYZ || curveDim == gisDimensionXYZM) p.Z = ReadCoordinate();
+        if (curveDim == gisDimensionXYM || curveDim == gisDimensionXYZM) p.M = ReadMeasure();
+      }
       if (!EndsValues(Peek())) Fail();
       points.push_back(p);
     } while (!CloseOrNext());
@@ -394,14 +414,19 @@ class WktReader {
     return At(at) == '(';
   }
 
-  static void AddCurvePart(TGIS_Shape& _shape, const std::vector<TGIS_Point3D>& _points) {
+  // A curve's part; the first of a shape without a tag takes the dimension its points settled.
+  void AddCurvePart(TGIS_Shape& _shape, const std::vector<TGIS_Point3D>& _points) {
+    if (_shape.Dimension() == gisDimensionUnknown && curveDim != gisDimensionUnknown &&
+        _shape.GetNumParts() == 0)
+      _shape.Recreate(nullptr, {}, false, uid, layer, curveDim);
     _shape.AddPart();
     for (const TGIS_Point3D& p : _points) _shape.AddPoint3D(p);
   }
 
   // The arc from P0 through P1 to P2 as P0, the points at every 1/32 of a quarter turn between,
-  // and P2 (the joints of consecutive arcs appear twice). Without a circle, or with one too
-  // large for its points to be finite, P0 and P2 alone.
+  // and P2 (the joints of consecutive arcs appear twice). Z and M run linearly with the angle
+  // from P0 to P1 and on to P2. Without a circle, or with one too large for its points to be
+  // finite, P0 and P2 alone.
   static void StrokeArc(const TGIS_Point3D& _p0, const TGIS_Point3D& _p1, const TGIS_Point3D& _p2,
                         std::vector<TGIS_Point3D>& _out) {
     TGIS_Point c{};
@@ -415,21 +440,36 @@ class WktReader {
       const double a1 = std::atan2(_p1.Y - c.Y, _p1.X - c.X);
       const double a2 = std::atan2(_p2.Y - c.Y, _p2.X - c.X);
       double sweep = 0;
-      if (std::abs(_p0.X - _p2.X) < 1e-8 && std::abs(_p0.Y - _p2.Y) < 1e-8) sweep = kTwoPi;
+      if (GisArcReturnsToStart({_p0.X, _p0.Y}, {_p1.X, _p1.Y}, {_p2.X, _p2.Y})) sweep = kTwoPi;
       else if ((a0 > a1 && a1 > a2) || (a0 < a1 && a1 < a2)) sweep = a2 - a0;
       else if ((a1 > a0 && a0 > a2) || (a2 > a1 && a0 > a2)) sweep = a2 - a0 + kTwoPi;
       else if ((a0 > a1 && a2 > a0) || (a1 > a2 && a2 > a0)) sweep = a2 - a0 - kTwoPi;
       const double quarter = std::numbers::pi / 2;
       const int n = static_cast<int>(std::floor(std::abs(sweep) * kSegmentsPerQuarterTurn / quarter));
       const double step = (sweep < 0 ? -1 : 1) * quarter / kSegmentsPerQuarterTurn;
-      for (int k = 1; k < n; ++k)
-        _out.push_back({c.X + r * std::cos(a0 + k * step), c.Y + r * std::sin(a0 + k * step), 0, 0});
+      // How far round the middle point lies, in the sweep's direction.
+      double toMiddle = a1 - a0;
+      if (sweep > 0) while (toMiddle < 0) toMiddle += kTwoPi;
+      if (sweep < 0) while (toMiddle > 0) toMiddle -= kTwoPi;
+      const auto along = [&](double _turn, double _v0, double _v1, double _v2) {
+        if (std::fabs(_turn) <= std::fabs(toMiddle))
+          return toMiddle == 0 ? _v0 : _v0 + (_v1 - _v0) * _turn / toMiddle;
+        const double rest = sweep - toMiddle;
+        return rest == 0 ? _v2 : _v1 + (_v2 - _v1) * (_turn - toMiddle) / rest;
+      };
+      for (int k = 1; k < n; ++k) {
+        const double turn = k * step;
+        _out.push_back({c.X + r * std::cos(a0 + turn), c.Y + r * std::sin(a0 + turn),
+                        along(turn, _p0.Z, _p1.Z, _p2.Z), along(turn, _p0.M, _p1.M, _p2.M)});
+      }
     }
     _out.push_back(_p2);
   }
 
   std::string_view text;
   std::size_t pos = 0;
+  // The dimension of the curve being read: its shape's, or what its first point settles.
+  TGIS_DimensionType curveDim = gisDimensionUnknown;
   std::string keyword;
   bool empty = false;
   const TGIS_Shape* source;

@@ -71,20 +71,21 @@ class RingsToGroup {
            std::isfinite(box.XMax) && std::isfinite(box.YMax);
   }
 
-  // Whether the ring lies inside the other, judged at its first vertex that is no corner of the
-  // other: a ring touching the other at a corner (a separate polygon meeting it there, as
-  // overlays make them) is inside or outside by its other points. A ring all of whose vertices
-  // are corners of the other is judged at the middle of its first edge. Only a ring whose first
-  // vertex lies in the other's box can lie inside it.
+  // Whether the ring lies inside the other, judged at its first vertex off the other's boundary:
+  // a ring touching the other at a corner or along an edge (a hole touching its outer ring, a
+  // separate polygon meeting it there, as overlays make them) is inside or outside by its other
+  // points. A ring all of whose vertices lie on the other's boundary is judged at the middle of
+  // its first edge off it. Only a ring whose first vertex lies in the other's box can lie inside
+  // it.
   bool Inside(int _ring, int _other);
 
  private:
   static std::size_t Slot(int _ring) { return static_cast<std::size_t>(_ring); }
   const TGIS_Point* PointsOf(int _ring) const { return points.data() + starts[Slot(_ring)]; }
   bool HasCorner(int _ring, const TGIS_Point& _p);
-  // The even-odd inside test of the point against the ring alone, as
-  // GisIsPointInsidePolygonPart makes it.
-  bool InsideRing(const TGIS_Point& _p, int _ring);
+  // Where the point lies to the ring alone: on its boundary, else inside or outside by the
+  // even-odd rule, as GisIsPointInsidePolygonPart tells them.
+  foundation::RingLocation LocateInRing(const TGIS_Point& _p, int _ring);
 
   static constexpr std::size_t kUnsorted = std::numeric_limits<std::size_t>::max();
 
@@ -161,33 +162,53 @@ bool RingsToGroup::HasCorner(int _ring, const TGIS_Point& _p) {
                             CornerBefore);
 }
 
-bool RingsToGroup::InsideRing(const TGIS_Point& _p, int _ring) {
-  if (onePoint) return GisIsPointInsidePolygonPart(_p, &polygon, _ring);
+foundation::RingLocation RingsToGroup::LocateInRing(const TGIS_Point& _p, int _ring) {
+  using foundation::RingLocation;
+  if (onePoint)
+    return GisIsPointInsidePolygonPart(_p, &polygon, _ring) ? RingLocation::kInterior
+                                                            : RingLocation::kExterior;
   const std::size_t size = Size(_ring);
   const TGIS_Point* ring = PointsOf(_ring);
-  if (size <= kBandedFrom)
-    return foundation::RingCrossingsEast(_p, size,
-                                         [ring](std::size_t _pos) { return ring[_pos]; }) %
-               2 ==
-           1;
+  // Bands are laid over finite bounds only.
+  if (size <= kBandedFrom || !Bounded(_ring))
+    return foundation::LocateInRing(_p, size, [ring](std::size_t _pos) { return ring[_pos]; });
   std::unique_ptr<EdgeBands>& edges = bands[Slot(_ring)];
   if (!edges) edges = std::make_unique<EdgeBands>(std::vector<TGIS_Point>(ring, ring + size));
-  return edges->CrossingsRightOf(_p) % 2 == 1;
+  const bool onEdge =
+      edges->AnyEdgeNear(_p, 0, [&](std::size_t, const TGIS_Point& _a, const TGIS_Point& _b) {
+        return std::min(_a.X, _b.X) <= _p.X && _p.X <= std::max(_a.X, _b.X) &&
+               std::min(_a.Y, _b.Y) <= _p.Y && _p.Y <= std::max(_a.Y, _b.Y) &&
+               foundation::OrientationIndex(_a, _b, _p) == 0;
+      });
+  if (onEdge) return RingLocation::kBoundary;
+  return edges->CrossingsRightOf(_p) % 2 == 1 ? RingLocation::kInterior : RingLocation::kExterior;
 }
 
 bool RingsToGroup::Inside(int _ring, int _other) {
+  using foundation::RingLocation;
   const TGIS_Extent& box = boxes[Slot(_other)];
   const std::size_t size = Size(_ring);
   const TGIS_Point* ring = PointsOf(_ring);
   for (std::size_t pos = 0; pos < size; ++pos) {
     // Outside the other's box a point is no corner of it, and outside it.
     if (!GisIsPointInsideExtent(ring[pos], box)) return false;
-    if (!HasCorner(_other, ring[pos])) return InsideRing(ring[pos], _other);
+    if (HasCorner(_other, ring[pos])) continue;
+    const RingLocation at = LocateInRing(ring[pos], _other);
+    if (at != RingLocation::kBoundary) return at == RingLocation::kInterior;
   }
-  const TGIS_Point a = ring[0];
-  const TGIS_Point b = ring[size > 1 ? 1 : 0];
-  const TGIS_Point middle{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
-  return GisIsPointInsideExtent(middle, box) && InsideRing(middle, _other);
+  // Every vertex on the other's boundary: the middles of the edges tell, the first that is off
+  // it.
+  for (std::size_t pos = 0; pos < size; ++pos) {
+    const TGIS_Point a = ring[pos];
+    const TGIS_Point b = ring[pos + 1 < size ? pos + 1 : 0];
+    const TGIS_Point middle{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    if (!GisIsPointInsideExtent(middle, box)) return false;
+    const RingLocation at = LocateInRing(middle, _other);
+    if (at != RingLocation::kBoundary) return at == RingLocation::kInterior;
+  }
+  // A ring traced along the other's boundary (a repeated ring) lies in the one stored before
+  // it, so that the two cancel out as the even-odd rule has it.
+  return _other < _ring;
 }
 
 // The rings' boxes, each as the segment across it, in the segment index.
@@ -206,21 +227,11 @@ std::unique_ptr<SegmentIndex> RingBoxIndex(const RingsToGroup& _rings) {
   return std::make_unique<SegmentIndex>(std::move(segments), std::vector<std::size_t>{}, 1);
 }
 
-// Where each ring stands: its group and its place there (0 for the outer ring), -1 while it
-// has none.
-struct RingPlace {
-  int group = -1;
-  int place = -1;
-};
-
-// The last group of which a ring is a hole, -1 when none: the current group first, then the
-// earlier ones. Only the rings placed before whose boxes hold the ring's first vertex are asked
-// (it lies in no other), by group from the last, each group's outer ring first; in a polygon of
-// many rings they are found through a grid or an index of the rings' boxes.
-class HoldingGroups {
+// The rings whose boxes hold a ring's first vertex, of all rings but itself (no other ring
+// can hold it); in a polygon of many rings found through a grid or an index of the rings' boxes.
+class HoldingBoxes {
  public:
-  HoldingGroups(RingsToGroup& _rings, const KeptVector<RingPlace>& _places)
-      : rings(_rings), places(_places) {
+  explicit HoldingBoxes(const RingsToGroup& _rings) : rings(_rings) {
     if (rings.Count() <= kIndexedFrom) return;
     grid = std::make_unique<BoxGrid>(rings.Boxes(), BoxGrid::WideBoxes::kFiled);
     if (grid->Complete() && grid->Crowding() <= kMostCrowding) {
@@ -234,35 +245,13 @@ class HoldingGroups {
       if (rings.Size(ring) > 0 && !rings.Bounded(ring)) aside.push_back(ring);
   }
 
-  int Of(int _ring) {
-    Gather(_ring);
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& _a, const Candidate& _b) {
-      return _a.at.group != _b.at.group ? _a.at.group > _b.at.group : _a.at.place < _b.at.place;
-    });
-    for (std::size_t from = 0; from < candidates.size();) {
-      std::size_t to = from + 1;
-      while (to < candidates.size() && candidates[to].at.group == candidates[from].at.group) ++to;
-      if (candidates[from].at.place == 0 && HoleOfCandidates(_ring, from, to))
-        return candidates[from].at.group;
-      from = to;
-    }
-    return -1;
-  }
-
- private:
-  struct Candidate {
-    RingPlace at;
-    int ring;
-  };
-
-  // The placed rings whose boxes hold the ring's first vertex.
-  void Gather(int _ring) {
-    candidates.clear();
+  // The rings in ascending order.
+  const std::vector<int>& Of(int _ring) {
+    found.clear();
     const TGIS_Point& first = rings.First(_ring);
-    // The grid and the index give only rings whose boxes hold the point.
     const auto addHolding = [&](std::size_t _other) {
-      const RingPlace& at = places[_other];
-      if (at.group >= 0) candidates.push_back({at, static_cast<int>(_other)});
+      const int other = static_cast<int>(_other);
+      if (other != _ring && rings.Size(other) > 0) found.push_back(other);
       return true;
     };
     const auto add = [&](int _other) {
@@ -270,72 +259,103 @@ class HoldingGroups {
         addHolding(static_cast<std::size_t>(_other));
     };
     if (!grid && !index) {
-      for (int other = 0; other < _ring; ++other) add(other);
-      return;
+      for (int other = 0; other < rings.Count(); ++other) add(other);
+      return found;
     }
     // No box of finite bounds holds a point that is not finite.
     if (std::isfinite(first.X) && std::isfinite(first.Y)) {
-      // Only the rings before it are placed.
+      const auto all = static_cast<std::size_t>(rings.Count());
       if (grid)
-        grid->ForEachHolding(first, static_cast<std::size_t>(_ring), addHolding);
+        grid->ForEachHolding(first, all, addHolding);
       else
         index->ForEachInBox(first.X, first.Y, first.X, first.Y, addHolding);
     }
     for (const int other : aside) add(other);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
   }
 
-  // Whether the ring lies inside the outer ring candidates[_from] and in none of the group's
-  // holes that follow it up to `_to`.
-  bool HoleOfCandidates(int _ring, std::size_t _from, std::size_t _to) {
-    if (!rings.Inside(_ring, candidates[_from].ring)) return false;
-    for (std::size_t k = _from + 1; k < _to; ++k)
-      if (rings.Inside(_ring, candidates[k].ring)) return false;
-    return true;
-  }
-
-  RingsToGroup& rings;
-  const KeptVector<RingPlace>& places;
+ private:
+  const RingsToGroup& rings;
   std::unique_ptr<BoxGrid> grid;
   std::unique_ptr<SegmentIndex> index;
   // The rings with points that the grid or the index does not find, asked at every ring.
   std::vector<int> aside;
-  std::vector<Candidate> candidates;
+  std::vector<int> found;
 };
 
 }  // namespace
 
 RingGroups GroupPolygonRings(const TGIS_Shape& _polygon) {
   RingsToGroup rings(_polygon);
-  KeptVector<RingPlace> places(static_cast<std::size_t>(rings.Count()));
-  // How many rings each group holds so far.
-  std::vector<int> sizes;
-  HoldingGroups holding(rings, places);
-  for (int ring = 0; ring < rings.Count(); ++ring) {
-    if (rings.Size(ring) == 0) continue;
-    // A hole lies inside the outer ring and in none of its holes: a ring inside a hole is an
-    // island, a polygon of its own. A hole stored after another polygon's rings belongs to the
-    // polygon it lies in: as a polygon of its own it would fill the hole it stands for.
-    const int group = holding.Of(ring);
-    RingPlace& place = places[static_cast<std::size_t>(ring)];
-    if (group < 0) {
-      place = {static_cast<int>(sizes.size()), 0};
-      sizes.push_back(1);
-    } else {
-      place = {group, sizes[static_cast<std::size_t>(group)]++};
+  const auto count = static_cast<std::size_t>(rings.Count());
+  // The rings each ring lies in, all in one array: ring k's from holderFrom[k] to
+  // holderFrom[k + 1]. How many there are is the ring's depth: the even-odd rule fills what an
+  // even depth encloses and leaves what an odd depth encloses, so an odd ring is a hole.
+  KeptVector<int> holders;
+  KeptVector<std::size_t> holderFrom;
+  holderFrom.reserve(count + 1);
+  holderFrom.push_back(0);
+  {
+    HoldingBoxes boxes(rings);
+    for (int ring = 0; ring < rings.Count(); ++ring) {
+      if (rings.Size(ring) > 0)
+        for (const int other : boxes.Of(ring))
+          if (rings.Inside(ring, other)) holders.push_back(other);
+      holderFrom.push_back(holders.size());
     }
   }
-  // The groups in one array, each in the order its rings joined it.
+  const auto depth = [&](std::size_t _ring) { return holderFrom[_ring + 1] - holderFrom[_ring]; };
+  // A hole belongs to the deepest outer ring it lies in, the one right around it when rings do
+  // not cross. Rings that cross one another can leave a ring of odd depth in no outer ring (two
+  // rings each holding the other's first vertex): such a ring stands as an outer ring, so that
+  // nothing it encloses is taken away from another polygon.
+  constexpr int kOuter = -1;
+  std::vector<int> outerOf(count, kOuter);
+  for (std::size_t ring = 0; ring < count; ++ring) {
+    if (depth(ring) % 2 == 0) continue;
+    std::size_t best = 0;
+    for (std::size_t k = holderFrom[ring]; k < holderFrom[ring + 1]; ++k) {
+      const auto other = static_cast<std::size_t>(holders[k]);
+      const std::size_t d = depth(other);
+      if (d % 2 == 0 && d < depth(ring) && (outerOf[ring] == kOuter || d > best))
+        outerOf[ring] = holders[k], best = d;
+    }
+  }
+  // Each outer ring starts a group, in the order of the rings; its holes follow in theirs.
+  std::vector<int> groupOf(count, -1);
+  std::vector<std::size_t> sizes;
+  for (std::size_t ring = 0; ring < count; ++ring)
+    if (rings.Size(static_cast<int>(ring)) > 0 && outerOf[ring] == kOuter) {
+      groupOf[ring] = static_cast<int>(sizes.size());
+      sizes.push_back(1);
+    }
+  for (std::size_t ring = 0; ring < count; ++ring)
+    if (outerOf[ring] != kOuter) {
+      groupOf[ring] = groupOf[static_cast<std::size_t>(outerOf[ring])];
+      ++sizes[static_cast<std::size_t>(groupOf[ring])];
+    }
   std::vector<std::size_t> starts(sizes.size() + 1, 0);
   for (std::size_t group = 0; group < sizes.size(); ++group)
-    starts[group + 1] = starts[group] + static_cast<std::size_t>(sizes[group]);
+    starts[group + 1] = starts[group] + sizes[group];
   std::vector<int> members(starts.back());
-  for (int ring = 0; ring < rings.Count(); ++ring) {
-    const RingPlace& place = places[static_cast<std::size_t>(ring)];
-    if (place.group >= 0)
-      members[starts[static_cast<std::size_t>(place.group)] +
-              static_cast<std::size_t>(place.place)] = ring;
-  }
+  std::vector<std::size_t> filled(starts.begin(), starts.end() - 1);
+  for (std::size_t ring = 0; ring < count; ++ring)
+    if (outerOf[ring] == kOuter && groupOf[ring] >= 0)
+      members[filled[static_cast<std::size_t>(groupOf[ring])]++] = static_cast<int>(ring);
+  for (std::size_t ring = 0; ring < count; ++ring)
+    if (outerOf[ring] != kOuter)
+      members[filled[static_cast<std::size_t>(groupOf[ring])]++] = static_cast<int>(ring);
   return RingGroups(std::move(members), std::move(starts));
+}
+
+std::vector<int> PolygonOuterRings(const TGIS_Shape& _polygon) {
+  std::vector<int> outer(static_cast<std::size_t>(std::max(_polygon.GetNumParts(), 0)), -1);
+  const RingGroups groups = GroupPolygonRings(_polygon);
+  for (std::size_t group = 0; group < groups.size(); ++group)
+    for (const int ring : groups[group]) outer[static_cast<std::size_t>(ring)] = groups[group][0];
+  return outer;
 }
 
 }  // namespace geometry

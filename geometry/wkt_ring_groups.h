@@ -33,14 +33,18 @@ class RingGroups {
   std::vector<std::size_t> starts{0};
 };
 
-// The rings of a polygon grouped into polygons, as the interchange writers need them: a group
-// starts at ring 0 and at every ring that does not lie inside the first ring of the current
-// group, or lies inside one of the group's holes (an island); the rings that follow the first
-// and lie inside it are its holes. Inside is judged at a ring's first vertex that is no corner of
-// the other ring (even-odd rule, X and Y only). A ring that is no hole of the current group but
-// lies inside an earlier group's outer ring and in none of its holes (a hole stored after
-// another polygon's rings) joins that group as a hole. Rings without points are left out. Points
+// The rings of a polygon grouped into polygons, as the interchange writers need them and as the
+// even-odd rule fills them, whatever order and turn the rings come in: a ring's depth is the
+// number of other rings it lies in; a ring of even depth is an outer ring and starts a group (an
+// island in a hole is a polygon of its own), a ring of odd depth is a hole of the deepest outer
+// ring it lies in. Inside is judged at a ring's first vertex off the other ring's boundary
+// (even-odd rule, X and Y only), so a hole may touch its outer ring. Groups follow the order of
+// their outer rings, holes the order of the rings. Rings without points are left out. Points
 // are read by the shape's lock rule.
 RingGroups GroupPolygonRings(const TGIS_Shape& _polygon);
+
+// The same grouping as the shapes ask it: for each part the part number of its group's outer
+// ring, -1 for a part without points.
+std::vector<int> PolygonOuterRings(const TGIS_Shape& _polygon);
 
 }  // namespace geometry

@@ -11,6 +11,10 @@ constexpr double kTiny = 1e-30;
 void ClipEdgeToRectangle(const TGIS_Point3D& _a, const TGIS_Point3D& _b, const TGIS_Extent& _rect,
                          std::vector<TGIS_Point3D>& _out) {
   auto made = [&](double x, double y) { _out.push_back({x, y, _a.Z, _a.M}); };
+  // The steps are nudged off zero to keep the parameters finite; the points made along the edge
+  // take the true steps, so that a vertical or horizontal edge keeps its coordinate exactly.
+  const double stepX = _b.X - _a.X;
+  const double stepY = _b.Y - _a.Y;
   double dx = _b.X - _a.X;
   if (dx == 0) dx = _a.X > _rect.XMin ? -kTiny : kTiny;
   double dy = _b.Y - _a.Y;
@@ -35,12 +39,12 @@ void ClipEdgeToRectangle(const TGIS_Point3D& _a, const TGIS_Point3D& _b, const T
   if (!(tin2 > 0) && !(tout1 > 0)) return;
   if (tin2 <= tout1) {
     if (tin2 > 0) {
-      if (tinx > tiny) made(xin, _a.Y + tinx * dy);
-      else made(_a.X + tiny * dx, yin);
+      if (tinx > tiny) made(xin, _a.Y + tinx * stepY);
+      else made(_a.X + tiny * stepX, yin);
     }
     if (tout1 < 1) {
-      if (touty > toutx) made(xout, _a.Y + toutx * dy);
-      else made(_a.X + touty * dx, yout);
+      if (touty > toutx) made(xout, _a.Y + toutx * stepY);
+      else made(_a.X + touty * stepX, yout);
     } else {
       _out.push_back(_b);
     }

@@ -159,11 +159,17 @@ TGIS_Point3D TGIS_Shape::GetPoint3D(int _part, int _pos) const {
 
 void TGIS_Shape::GetPoint3DEx(int _part, int _pos, double& _x, double& _y, double& _z,
                               double& _m) const {
-  GetPointEx(_part, _pos, _x, _y);
-  if (FShape3D) {
-    _z = 0;
-    _m = 0;
+  // A shape with Z or M gives the stored values, as GetPoint3D reads them; one without leaves
+  // them as they were.
+  if (!FShape3D) {
+    GetPointEx(_part, _pos, _x, _y);
+    return;
   }
+  const TGIS_Point3D p = GetPoint3D(_part, _pos);
+  _x = p.X;
+  _y = p.Y;
+  _z = p.Z;
+  _m = p.M;
 }
 
 TGIS_Point TGIS_Shape::GetLastPoint() const {
@@ -279,8 +285,11 @@ bool TGIS_Shape::AddPointBearing(double _bearing, double _distance, bool _compas
 
 void TGIS_Shape::Reset() {
   FIsFixed = false;
-  if (!FIsMapped && !FIsEmpty) {
+  // Mapped geometry is let go, never freed or written: the reader's blocks stay as they are,
+  // and the shape starts afresh in its own arrays, as a first change of it would.
+  if (!FIsEmpty) {
     DropGeometry();
+    FIsMapped = false;
     FIsEmpty = true;
   }
   MarkModified(true);

@@ -4,6 +4,7 @@
 #include "foundation/installed_hooks.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "shapes/shape.h"
 
 namespace shapes {
 
@@ -19,6 +20,14 @@ foundation::InstalledHooks<ShapeOperationHooks>& Table() {
 void SetShapeOperationHooks(const ShapeOperationHooks& _hooks) { Table().Set(_hooks); }
 
 ShapeOperationHooks InstalledShapeOperationHooks() { return Table().Get(); }
+
+std::vector<int> PolygonOuterRings(const TGIS_Shape& _polygon) {
+  if (_polygon.GetNumParts() == 1) return {_polygon.GetPartSize(0) > 0 ? 0 : -1};
+  if (_polygon.GetNumParts() == 0) return {};
+  const auto hook = InstalledShapeOperationHooks().OuterRings;
+  if (!hook) RaiseShapeOperationMissing("OuterRings");
+  return hook(_polygon);
+}
 
 void RaiseShapeOperationMissing(const char* _operation) {
   throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNIMPLEMENTED), _operation, 0);

@@ -62,6 +62,11 @@ struct ShapeOperationHooks {
   std::unique_ptr<TGIS_Shape> (*Combine)(const TGIS_Shape* _shape, const TGIS_Shape* _other,
                                          TGIS_TopologyCombineType _operation) = nullptr;
 
+  // How the even-odd rule groups a polygon's rings, whatever their order and turn: for each
+  // part the part number of the outer ring of its group (its own for an outer ring), -1 for a
+  // part without points.
+  std::vector<int> (*OuterRings)(const TGIS_Shape& _polygon) = nullptr;
+
   // Loose edges chained end to end (ends within `_tolerance` meet) into the rings of a new,
   // repaired polygon of `_layer`; null when there are no edges.
   std::unique_ptr<TGIS_Shape> (*BuildPolygonFromEdges)(const std::vector<TGIS_Shape*>& _edges,
@@ -73,6 +78,9 @@ struct ShapeOperationHooks {
 void SetShapeOperationHooks(const ShapeOperationHooks& _hooks);
 // A copy of the installed table.
 ShapeOperationHooks InstalledShapeOperationHooks();
+// The outer ring of each part's group (the OuterRings entry). A polygon of one ring needs no
+// engine; one of more raises "0001" while the engine is not installed.
+std::vector<int> PolygonOuterRings(const TGIS_Shape& _polygon);
 // Raises "0001 Unimplemented feature" naming the operation whose hook is missing.
 [[noreturn]] void RaiseShapeOperationMissing(const char* _operation);
 

@@ -1,4 +1,4 @@
-#include <charconv>
+#include <cstdint>
 
 #include "foundation/variant_convert.h"
 #include "shapes/label_text.h"
@@ -6,6 +6,7 @@
 #include "styling/params_label.h"
 #include "styling/params_section_vector.h"
 #include "styling/shared_sections.h"
+#include "styling/style_value_texts.h"
 
 TGIS_Shape::~TGIS_Shape() {
   DropGeometry();
@@ -73,10 +74,10 @@ void TGIS_Shape::CopyParamsTo(TGIS_Shape& _target) const {
 int TGIS_Shape::SmartSizeFromField(const std::string& _field, int _withoutField) const {
   if (_field.empty()) return _withoutField;
   try {
+    // The platform's whole-number rule, as for every value taken from a field.
     const std::string text = GisVarToStrOrEmpty(GetField(_field));
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+    int32_t value = 0;
+    return styling::TryTextToInt32(text, value) ? value : 0;
   } catch (const std::exception&) {
     return 0;
   }

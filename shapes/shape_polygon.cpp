@@ -1,11 +1,14 @@
 #include "shapes/shape_polygon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
+#include "shapes/shape_operation_hooks.h"
 #include "styling/params_area.h"
 
 TGIS_ShapePolygon::TGIS_ShapePolygon(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
@@ -263,6 +266,7 @@ double TGIS_ShapePolygon::Distance2Part(const TGIS_Point& _ptg, double _prec, in
 
 TGIS_Point TGIS_ShapePolygon::Centroid() const {
   if (FIsEmpty) return {0, 0};
+  const std::vector<int> outer = shapes::PolygonOuterRings(*this);
   const TGIS_Point origin = GetFirstPoint();
   double sx = 0;
   double sy = 0;
@@ -270,19 +274,71 @@ TGIS_Point TGIS_ShapePolygon::Centroid() const {
   for (int part = 0; part < GetNumParts(); ++part) {
     const int n = GetPartSize(part);
     if (n == 0) continue;
+    double ringX = 0;
+    double ringY = 0;
+    double ringA = 0;
     TGIS_Point p = GisPointSubtract(GetPoint(part, n - 1), origin);
     for (int pos = 0; pos < n; ++pos) {
       const TGIS_Point q = GisPointSubtract(GetPoint(part, pos), origin);
       const double c = foundation::Cross(p, q);
-      sx += (p.X + q.X) * c / 6;
-      sy += (p.Y + q.Y) * c / 6;
-      a += c / 2;
+      ringX += (p.X + q.X) * c / 6;
+      ringY += (p.Y + q.Y) * c / 6;
+      ringA += c / 2;
       p = q;
     }
+    // Outer rings add and holes take away whichever way each runs.
+    const bool hole = outer[static_cast<std::size_t>(part)] != part;
+    const double sign = (ringA < 0) != hole ? -1 : 1;
+    sx += sign * ringX;
+    sy += sign * ringY;
+    a += sign * ringA;
   }
   if (a != 0) return {sx / a + origin.X, sy / a + origin.Y};
   const TGIS_Extent box = Extent();
   return ToViewer({(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2});
+}
+
+TGIS_Point TGIS_ShapePolygon::ScanLinePoint() const {
+  // A line across the middle of the box, moved off every vertex: halfway between the vertex
+  // levels nearest below and above the middle, so that no vertex lies on it.
+  TGIS_Extent box = GisMakeEmptyExtent();
+  for (int part = 0; part < GetNumParts(); ++part)
+    for (int pos = 0; pos < GetPartSize(part); ++pos) {
+      const TGIS_Point p = GetPoint(part, pos);
+      box = GisExtentUnion(box, {p.X, p.Y, p.X, p.Y});
+    }
+  const double middle = (box.YMin + box.YMax) / 2;
+  double below = box.YMin;
+  double above = box.YMax;
+  for (int part = 0; part < GetNumParts(); ++part)
+    for (int pos = 0; pos < GetPartSize(part); ++pos) {
+      const double y = GetPoint(part, pos).Y;
+      if (y <= middle) below = std::max(below, y);
+      else above = std::min(above, y);
+    }
+  const double y = (below + above) / 2;
+  std::vector<double> crossings;
+  for (int part = 0; part < GetNumParts(); ++part) {
+    const int n = GetPartSize(part);
+    if (n == 0) continue;
+    TGIS_Point a = GetPoint(part, n - 1);
+    for (int pos = 0; pos < n; ++pos) {
+      const TGIS_Point b = GetPoint(part, pos);
+      if ((a.Y > y) != (b.Y > y)) crossings.push_back(a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y));
+      a = b;
+    }
+  }
+  std::sort(crossings.begin(), crossings.end());
+  // By the even-odd rule the line runs inside from every crossing of even number to the next:
+  // the middle of the widest of these stretches.
+  double widest = -1;
+  TGIS_Point result = GetFirstPoint();
+  for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+    if (crossings[k + 1] - crossings[k] > widest) {
+      widest = crossings[k + 1] - crossings[k];
+      result = {(crossings[k] + crossings[k + 1]) / 2, y};
+    }
+  return result;
 }
 
 TGIS_Point TGIS_ShapePolygon::PointOnShape() const {
@@ -291,74 +347,30 @@ TGIS_Point TGIS_ShapePolygon::PointOnShape() const {
   {
     std::unique_ptr<LockSwitch> stored;
     if (lockedHere) stored = std::make_unique<LockSwitch>(*this, gisLockInternal);
-    TGIS_Point c = Centroid();
-    result = c;
-    if (!GisIsPointInsidePolygon(c, this)) {
-      std::unique_ptr<TGIS_Shape> owned;
-      const TGIS_Shape* piece = this;
-      double rx0 = 0;
-      double ry0 = 0;
-      // Every cut keeps at most half of the piece's box; the bound only guards against a piece
-      // that floating point stops from shrinking.
-      constexpr int kMaxCuts = 1100;
-      bool settled = false;
-      for (int cut = 0; cut < kMaxCuts && !settled; ++cut) {
-        const TGIS_Extent e = piece->Extent();
-        const double dl = std::fabs(c.X - e.XMin);
-        const double dr = std::fabs(e.XMax - c.X);
-        const double db = std::fabs(c.Y - e.YMin);
-        const double dt = std::fabs(e.YMax - c.Y);
-        double rx;
-        bool left;
-        if (dl == 0) rx = 0, left = true;
-        else if (dr == 0) rx = shapes::kNoDistance, left = false;
-        else if (dl > dr) rx = dl / dr, left = false;
-        else rx = dr / dl, left = true;
-        const bool sameX = rx == rx0;
-        if (!sameX) rx0 = rx;
-        double ry;
-        bool bottom;
-        if (db == 0) ry = 0, bottom = true;
-        else if (dt == 0) ry = shapes::kNoDistance, bottom = false;
-        else if (db > dt) ry = db / dt, bottom = false;
-        else ry = dt / db, bottom = true;
-        const bool sameY = ry == ry0;
-        if (!sameY) ry0 = ry;
-        TGIS_Extent box = e;
-        if (rx > ry && (!sameX || sameY)) {
-          if (left) box.XMax = c.X;
-          else box.XMin = c.X;
-        } else {
-          if (bottom) box.YMax = c.Y;
-          else box.YMin = c.Y;
-        }
-        std::unique_ptr<TGIS_Shape> next = piece->ClipToExtent(box, true);
-        if (!next) break;
-        owned = std::move(next);
-        piece = owned.get();
-        c = piece->Centroid();
-        if (GisIsPointInsidePolygon(c, piece)) {
-          result = c;
-          settled = true;
-        }
-      }
-      if (!settled) result = GisIsPointInsidePolygon(c, this) ? c : GetFirstPoint();
-    }
+    // The centroid when it lies inside; else the middle of the widest stretch inside along a line
+    // across the polygon, which lies inside whatever holes the centroid falls in.
+    result = Centroid();
+    if (Locate(result) != foundation::RingLocation::kInterior) result = ScanLinePoint();
   }
   return lockedHere && FLayer ? FLayer->Project(result) : result;
 }
 
 double TGIS_ShapePolygon::ShoelaceArea(
     const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const {
+  const std::vector<int> outer = shapes::PolygonOuterRings(*this);
   bool haveOrigin = false;
   TGIS_Point origin;
-  double sum = 0;
+  // Each group's area: its outer ring's less its holes'.
+  std::vector<double> groupArea(outer.size(), 0);
   for (int part = 0; part < GetNumParts(); ++part) {
     const int n = GetPartSize(part);
-    if (n < 2) continue;
-    TGIS_Point a = _convert(GetPoint(part, 0));
-    for (int pos = 0; pos + 1 < n; ++pos) {
-      const TGIS_Point b = _convert(GetPoint(part, pos + 1));
+    if (n < 2 || outer[static_cast<std::size_t>(part)] < 0) continue;
+    double sum = 0;
+    const TGIS_Point first = _convert(GetPoint(part, 0));
+    TGIS_Point a = first;
+    // The edge back to the first point closes a ring that is not stored closed.
+    for (int pos = 1; pos <= n; ++pos) {
+      const TGIS_Point b = pos < n ? _convert(GetPoint(part, pos)) : first;
       if (!haveOrigin && !shapes::IsUnusable(a)) origin = a, haveOrigin = true;
       if (!shapes::IsUnusable(a) && !shapes::IsUnusable(b)) {
         const TGIS_Point p = GisPointSubtract(a, origin);
@@ -367,8 +379,14 @@ double TGIS_ShapePolygon::ShoelaceArea(
       }
       a = b;
     }
+    const auto group = static_cast<std::size_t>(outer[static_cast<std::size_t>(part)]);
+    groupArea[group] += group == static_cast<std::size_t>(part) ? std::fabs(sum) : -std::fabs(sum);
   }
-  return std::fabs(sum);
+  // Rings that cross one another can leave holes larger than their outer ring: such a group
+  // covers nothing rather than a negative area.
+  double area = 0;
+  for (const double group : groupArea) area += std::max(group, 0.0);
+  return area;
 }
 
 double TGIS_ShapePolygon::Area() const {
@@ -436,15 +454,19 @@ bool TGIS_ShapePolygon::IsCommonPoint(const TGIS_Shape* _shape) const {
     return _shape->IsInsidePolygon(this, gisInsideTypePartial);
   if (_shape->ShapeType() != gisShapeTypePoint && _shape->ShapeType() != gisShapeTypeMultiPoint)
     return false;
-  // Only the first ring is consulted, and the crossing count runs on from point to point.
-  int crossings = 0;
-  const int n = GetPartSize(0);
-  for (int k = 0; k < _shape->GetPartSize(0); ++k) {
-    const TGIS_Point p = _shape->GetPoint(0, k);
-    for (int pos = 0; pos + 1 < n; ++pos) {
-      if (foundation::CrossesRayEast(GetPoint(0, pos), GetPoint(0, pos + 1), p)) ++crossings;
-    }
-    if (crossings % 2) return true;
-  }
+  // A point is common when it lies inside the polygon or on its boundary.
+  for (int part = 0; part < _shape->GetNumParts(); ++part)
+    for (int k = 0; k < _shape->GetPartSize(part); ++k)
+      if (Locate(_shape->GetPoint(part, k)) != foundation::RingLocation::kExterior) return true;
   return false;
+}
+
+foundation::RingLocation TGIS_ShapePolygon::Locate(const TGIS_Point& _ptg) const {
+  foundation::RayCrossings ray(_ptg);
+  for (int ring = 0; ring < GetNumParts(); ++ring) {
+    const int n = GetPartSize(ring);
+    for (int pos = 0; pos < n; ++pos)
+      ray.AddEdge(GetPoint(ring, pos == 0 ? n - 1 : pos - 1), GetPoint(ring, pos));
+  }
+  return ray.Location();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/orientation.h"
 #include "shapes/shape.h"
 
 // An area whose parts are rings. Rings are kept closed (the last point repeats the first) and all
@@ -82,8 +83,13 @@ class TGIS_ShapePolygon : public TGIS_Shape {
                                           TGIS_DimensionType _dim) const override;
 
  private:
-  // The shoelace area of all rings (holes against their outer ring subtract) over the points
-  // as `_convert` gives them; unusable points are skipped.
+  // Where the point lies to the polygon, every ring counted by the even-odd rule.
+  foundation::RingLocation Locate(const TGIS_Point& _ptg) const;
+  // The middle of the widest stretch inside the polygon along a line across it, off every
+  // vertex; the first point when the line meets no ring.
+  TGIS_Point ScanLinePoint() const;
+  // The even-odd area of the rings over the points as `_convert` gives them: each outer ring's
+  // shoelace area less its holes', whichever way each runs; unusable points are skipped.
   double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
   void AppendClosing(const TGIS_Point3D& _stored, bool _3d);
   void AppendUnconditional(const TGIS_Point3D& _stored, bool _3d);

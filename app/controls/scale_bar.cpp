@@ -39,15 +39,29 @@ ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEP
 
 double ViewerMetresPerPixel(const TGIS_Viewer& viewer) {
   if (viewer.IsEmpty() || !(viewer.Zoom() > 0)) return 0;
-  // A stretch of 100 pixels across the middle of the view.
-  const TGIS_Extent visible = viewer.VisibleExtent();
-  const TGIS_Point centre{(visible.XMin + visible.XMax) / 2, (visible.YMin + visible.YMax) / 2};
-  const double half = 50 / viewer.Zoom();
+  // The ground under one pixel where the map shows: at the middle latitude of the part of the map
+  // in view, within the area the system maps. The middle of the window may lie beyond a pole of
+  // a world-size Mercator view, where a pixel is hardly any ground at all.
   TGIS_CSCoordinateSystem* cs = viewer.CS();
+  TGIS_Extent shown = GisExtentIntersection(viewer.VisibleExtent(), viewer.Extent());
+  const TGIS_Extent valid = cs->ValidityExtent();
+  if (!GisIsEmptyExtent(valid) && !GisIsEmptyExtent(GisExtentIntersection(shown, valid)))
+    shown = GisExtentIntersection(shown, valid);
+  if (GisIsEmptyExtent(shown)) return 0;
+  TGIS_Point centre{(shown.XMin + shown.XMax) / 2, (shown.YMin + shown.YMax) / 2};
+  const TGIS_Point south = cs->ToGeocs({centre.X, shown.YMin});
+  const TGIS_Point north = cs->ToGeocs({centre.X, shown.YMax});
+  if (cs->Error() == GIS_CS_ERROR_NONE && std::isfinite(south.Y) && std::isfinite(north.Y)) {
+    const TGIS_Point middle = cs->FromGeocs({south.X, (south.Y + north.Y) / 2});
+    if (cs->Error() == GIS_CS_ERROR_NONE && std::isfinite(middle.Y)) centre.Y = middle.Y;
+  }
+  // One pixel across: a longer stretch of a world-size view could go round the earth and
+  // measure next to nothing between its ends.
+  const double half = 0.5 / viewer.Zoom();
   const double metres = cs->Distance({centre.X - half, centre.Y}, {centre.X + half, centre.Y});
-  if (metres < 0) return 2 * half / 100;  // no ellipsoid: map units are taken as metres
+  if (metres < 0) return 2 * half;  // no ellipsoid: map units are taken as metres
   if (cs->Error() != GIS_CS_ERROR_NONE || !std::isfinite(metres)) return 0;
-  return metres / 100;
+  return metres;
 }
 
 TGIS_ControlScale::TGIS_ControlScale(QWidget* parent) : QWidget(parent) {

@@ -22,9 +22,10 @@ struct ScaleBarLayout {
 // `metresPerPixel`, written in the automatic unit `unitsEPSG`.
 ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEPSG);
 
-// The ground length of one pixel at the centre of the viewer's window, in metres: measured on
-// the ellipsoid when the viewer's system knows one, otherwise the map units taken as metres; 0
-// for an empty viewer.
+// The ground length of one pixel, in metres, at the middle latitude of the part of the map in
+// view (within the area the system maps): the geodesic on the ellipsoid across one pixel when the
+// viewer's system knows an ellipsoid, otherwise the map units taken as metres; 0 for an empty
+// viewer or one that shows nothing of its map.
 double ViewerMetresPerPixel(const TGIS_Viewer& viewer);
 
 class TGIS_ControlScale : public QWidget, public IGIS_Subscribe {

@@ -181,9 +181,9 @@ void TGIS_FileTAB::ReadRaster(TGIS_LayerPixel& _layer) {
   try {
     TGIS_TransformPolynomial t;
     for (const T_pointGCP& p : ParseControlPoints(count)) t.AddPoint(p.Src, p.Dst, p.Uid, true);
-    // Fewer than three points, or three on a line, leave t unprepared: it then carries every
-    // point to itself and the layer gets the identity placement.
-    const bool fitted = t.Prepare(gisPolynomialOrderFirst);
+    // Fewer than three points, or three on a line, fit no plane: the table places nothing.
+    if (!t.Prepare(gisPolynomialOrderFirst))
+      throw EConvertError("fewer than three control points off one line");
     const double w = _layer.FBitWidth;
     const double h = _layer.FBitHeight;
     const TGIS_Point p0 = t.Transform({0, 0});
@@ -194,15 +194,23 @@ void TGIS_FileTAB::ReadRaster(TGIS_LayerPixel& _layer) {
     const double d = (pc.Y - (e * h / 2 + p0.Y)) / (w / 2);
     // The control points' pixel positions count from the upper-left corner of the picture, as
     // the tables' writers and GDAL take them; the world values place the centre of the
-    // upper-left pixel. The identity placement of a failed fit stays at 0.
-    const TGIS_Point centre = fitted ? t.Transform({0.5, 0.5}) : p0;
+    // upper-left pixel.
+    const TGIS_Point centre = t.Transform({0.5, 0.5});
     _layer.SetWorld(a, d, b, e, centre.X, centre.Y);
     try {
-      _layer.SetCS(GisMapInfoCoordSysToCS(tabCoordSys));
+      TGIS_CSCoordinateSystem* cs = GisMapInfoCoordSysToCS(tabCoordSys);
+      // An earth clause whose numbers no table holds gives the unknown system: the registration
+      // has lost its system, which a non-earth clause never had.
+      if (cs->EPSG() == 0 && !tabCoordSys.empty() &&
+          foundation::UnicodeUpperCase(tabCoordSys).find("NONEARTH") == std::string::npos)
+        throw EConvertError("the CoordSys clause names a projection, datum or unit no table holds");
+      _layer.SetCS(cs);
     } catch (...) {
       _layer.SetCS(GisCSUnknownCoordinateSystem());
       throw;
     }
+  } catch (const std::exception& e) {
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_TXTFILESTRUCT), tabPath, count, e);
   } catch (...) {
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_TXTFILESTRUCT), tabPath, count);
   }

@@ -31,9 +31,10 @@ class TGIS_FileTAB {
 
   // After a Prerecognize that gave 3: fits an affine placement to the control points, hands it
   // to the layer's SetWorld and sets the layer's coordinate system from the CoordSys clause.
-  // Fewer than three usable points place the layer by the identity. A control point or a clause
-  // that cannot be read raises EGIS_Exception "0090 ..." with the path and the line number (the
-  // layer then has the unknown coordinate system when the clause was at fault).
+  // Fewer than three usable points, or points on one line, a control point or a clause that
+  // cannot be read, and an earth clause naming what no table holds raise EGIS_Exception
+  // "0090 ..." with the path, the line number and the reason (the layer then has the unknown
+  // coordinate system when the clause was at fault).
   void ReadRaster(TGIS_LayerPixel& _layer);
 
   // The control points of a raster table after Prerecognize, in file order: source the pixel

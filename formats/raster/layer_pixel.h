@@ -235,7 +235,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
 
   // What the source could not give while rows were read: the first message about data that ended
   // early or that a decoder refused (those rows are then filled); empty while every read was
-  // whole. It stays with the layer, as the data stays broken: every paint reports it after
+  // whole; or why a world file, a registration or the file's own coordinate system was not
+  // used. It stays with the layer, as the data stays broken: every paint reports it after
   // drawing what could be read.
   const std::string& DataFault() const { return dataFault; }
 
@@ -327,14 +328,22 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TGIS_3DLayerType Default3DLayerType() const override {
     return FIsGridImage ? gis3DLayerTypeDem : gis3DLayerTypeOff;
   }
-  // Notes data lost while reading rows; the first note is kept.
+  // Notes data lost while reading rows, or a placement or system of the file that could not be
+  // used; the first note is kept.
   void NoteDataFault(const std::string& _message);
 
   // Reads the world file named by the picture's path without its extension followed by `_ext`,
-  // or else the MapInfo raster registration that names the picture. A world file that cannot
-  // be read leaves scaleX and scaleY 0 (pixel units) without an error, and so does a
-  // registration that cannot be read.
+  // or else (or when the world file places nothing) the MapInfo raster registration that names
+  // the picture. A world file or registration that places nothing is noted as a data fault with
+  // the reason and leaves scaleX and scaleY 0, so that the next placement is tried.
   void ReadWorldFile(const std::string& _ext);
+  // Places the picture by the world file; why it places nothing, or empty when it placed it.
+  std::string PlaceByWorldFile(const std::string& _path);
+  // Why the six world-file terms place no picture of this size, or empty.
+  std::string WorldPlacementFault(double _a, double _d, double _b, double _e, double _c,
+                                  double _f) const;
+  // No placement: pixel units unless a later one is found.
+  void DropPlacement();
   // Tries the extensions in order and stops at the first that places the picture.
   void ReadWorldFiles(const std::vector<std::string>& _extensions);
 

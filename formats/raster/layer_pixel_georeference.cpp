@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "formats/raster/file_tab.h"
 #include "formats/raster/layer_pixel.h"
@@ -92,40 +95,92 @@ void TGIS_LayerPixel::ReadWorldFile(const std::string& _ext) {
   const std::string base = GisPathWithoutExt(Path());
   const std::string worldPath = GisFindFileAnyCase(base + _ext);
   const std::string tabPath = GisFindFileAnyCase(FPathTAB.empty() ? base + ".tab" : FPathTAB);
-  if (!worldPath.empty()) {
-    FExtent = {0, 0, 0, 0};
-    try {
-      TGIS_BufferedFileStream file(worldPath, gisStreamRead);
-      double v[6];
-      for (double& value : v)
-        value = GisStrToFloatTolerant(foundation::TrimBlanks(file.ReadLine()));
-      ApplyWorld(v[0], v[1], v[2], v[3], v[4], v[5]);
-    } catch (...) {
-      // An unreadable world file is no error: the picture goes to pixel units.
-      scaleX = 0;
-      scaleY = 0;
-    }
-  } else if (!tabPath.empty()) {
-    TGIS_FileTAB tab(tabPath, false);
-    if (tab.Prerecognize() == TGIS_FileTAB::kTypeRaster &&
-        foundation::UnicodeLowerCase(tab.FilePath()) ==
-            foundation::UnicodeLowerCase(GisExtractName(Path()))) {
-      try {
-        tab.ReadRaster(*this);
-      } catch (const EGIS_Exception&) {
-        // A registration that cannot be read (a control point that is no finite number, a
-        // clause out of place) is treated as a bad world file: the picture itself is sound and
-        // goes to pixel units.
-        FExtent = {0, 0, 0, 0};
-        scaleX = 0;
-        scaleY = 0;
-        baseRotation = false;
-      }
-    }
-  } else {
+  if (worldPath.empty() && tabPath.empty()) {
     SetExtent({0, 0, 0, 0});
+    return;
+  }
+  // A placement that cannot be used is reported and the next one is tried: the registration
+  // after the world file, then the picture's own tags or pixel units.
+  bool placed = false;
+  if (!worldPath.empty()) {
+    const std::string fault = PlaceByWorldFile(worldPath);
+    placed = fault.empty();
+    if (!placed) {
+      NoteDataFault("the world file " + GisExtractName(worldPath) + " places nothing (" + fault +
+                    ")");
+      DropPlacement();
+    }
+  }
+  if (!placed && !tabPath.empty()) {
+    TGIS_FileTAB tab(tabPath, false);
+    try {
+      if (tab.Prerecognize() == TGIS_FileTAB::kTypeRaster &&
+          foundation::UnicodeLowerCase(tab.FilePath()) ==
+              foundation::UnicodeLowerCase(GisExtractName(Path())))
+        tab.ReadRaster(*this);
+    } catch (const std::exception& e) {
+      // The picture itself is sound: it goes to the next placement.
+      std::string reason = e.what();
+      for (size_t at; (at = reason.find("\r\n")) != std::string::npos;) reason.replace(at, 2, ": ");
+      NoteDataFault("the registration " + GisExtractName(tabPath) + " places nothing (" + reason +
+                    ")");
+      DropPlacement();
+    }
   }
   if (baseRotation) TestNegligibleRotation();
+}
+
+void TGIS_LayerPixel::DropPlacement() {
+  FExtent = {0, 0, 0, 0};
+  scaleX = 0;
+  scaleY = 0;
+  scaleXFactor = 1;
+  scaleYFactor = 1;
+  xRotDivSc = 0;
+  yRotDivSc = 0;
+  baseRotation = false;
+  SetRotationCentre(0, 0);
+}
+
+std::string TGIS_LayerPixel::PlaceByWorldFile(const std::string& _path) {
+  double v[6];
+  try {
+    TGIS_BufferedFileStream file(_path, gisStreamRead);
+    for (int i = 0; i < 6; ++i) {
+      const std::string line = file.ReadLine();
+      const std::string_view text = foundation::TrimBlanks(line);
+      bool beyondRange = false;
+      std::optional<double> value = foundation::TryTextToFloat(text, '.', &beyondRange);
+      if (!value && !beyondRange) value = foundation::TryTextToFloat(text, ',', &beyondRange);
+      if (beyondRange) return "line " + std::to_string(i + 1) + " is beyond the range of numbers";
+      if (!value || !std::isfinite(*value))
+        return "line " + std::to_string(i + 1) + " is no finite number";
+      v[i] = *value;
+    }
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  if (const std::string fault = WorldPlacementFault(v[0], v[1], v[2], v[3], v[4], v[5]);
+      !fault.empty())
+    return fault;
+  if (!ApplyWorld(v[0], v[1], v[2], v[3], v[4], v[5])) return "it places the picture nowhere";
+  return {};
+}
+
+std::string TGIS_LayerPixel::WorldPlacementFault(double _a, double _d, double _b, double _e,
+                                                 double _c, double _f) const {
+  const double det = _a * _e - _b * _d;
+  if (!std::isfinite(det)) return "its pixel sizes are beyond the range of numbers";
+  if ((_a == 0 && _d == 0) || (_b == 0 && _e == 0)) return "a pixel size is 0";
+  if (det == 0) return "its columns and rows run along one line";
+  // Every corner of the picture must be a number: a size of 1e308 puts it beyond them all.
+  const double w = FBitWidth;
+  const double h = FBitHeight;
+  for (const auto& [col, row] : {std::pair{-0.5, -0.5}, std::pair{w, -0.5}, std::pair{-0.5, h},
+                                 std::pair{w, h}})
+    if (!std::isfinite(_c + _a * col + _b * row) || !std::isfinite(_f + _d * col + _e * row))
+      return "the picture's corners lie beyond the range of numbers";
+  return {};
 }
 
 void TGIS_LayerPixel::ReadWorldFiles(const std::vector<std::string>& _extensions) {

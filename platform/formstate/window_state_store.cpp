@@ -14,8 +14,12 @@ enum StoredState { kNormal = 0, kMinimized = 1, kMaximized = 2 };
 
 void WindowStateStore::Save(const QWidget& window, const std::string& section) const {
   IniFile ini(FPath);
-  const QRect place =
+  QRect place =
       window.isMaximized() || window.isMinimized() ? window.normalGeometry() : window.geometry();
+  // The place is the frame's, as moving the window places it on restoring; the size is the
+  // window's own. Saving the inside's place would move the window down and right by its frame
+  // at every start.
+  place.moveTopLeft(place.topLeft() - (window.geometry().topLeft() - window.pos()));
   const int state = window.isMaximized() ? kMaximized : window.isMinimized() ? kMinimized : kNormal;
   ini.WriteInteger(section, "Left", place.x());
   ini.WriteInteger(section, "Top", place.y());

@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QVector>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/gdi/colorref.h"
 #include "platform/gdi/font_catalogue.h"
@@ -127,7 +130,9 @@ QPen QPenFromPen(const PenObject& pen) {
 
 QFont QFontFromFont(const FontObject& font) {
   QFont result(QString::fromStdString(SubstituteFace(font.face)));
-  result.setPixelSize(std::max(1, std::abs(font.height)));
+  // A height of -2^31 has no positive counterpart in an int: the size is taken in 64 bits.
+  result.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(
+      std::abs(static_cast<std::int64_t>(font.height)), 1, std::numeric_limits<int>::max())));
   result.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
   result.setItalic(font.italic);
   result.setUnderline(font.underline);

@@ -25,6 +25,10 @@ struct MetafileSummary {
   std::uint64_t records = 0;
   std::uint64_t drawn = 0;    // records played (drawing, state and objects)
   std::uint64_t skipped = 0;  // records of kinds not played, comments included
+  bool cut = false;  // the data ends before the end record: what followed is lost
+  // EMF: the picture is drawn only in EMF+ comments, which are not played (no EMF record but the
+  // header, comments and the end): it would come out blank.
+  bool emf_plus_only = false;
 };
 
 struct MetafileReading {

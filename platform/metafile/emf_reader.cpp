@@ -15,6 +15,7 @@ namespace platform::image {
 namespace {
 
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t kEmfPlusSignature = 0x2B464D45;  // "EMF+" opening a comment
 constexpr std::size_t kMinHeader = 88;
 constexpr std::uint32_t kStockObject = 0x80000000;
 
@@ -535,6 +536,8 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
     player.SetObjectTableSize(file.U16(56));
     EmfPlayback playback(player);
     std::size_t at = 0;
+    summary.cut = true;
+    bool emf_plus = false, emf_drawing = false;
     while (at < data.size()) {
       if (data.size() - at < 8) return std::nullopt;
       const std::uint32_t type = file.U32(at);
@@ -544,9 +547,17 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
       ++summary.records;
       const bool played = at == 0 || (!player.Full() && playback.Play(type, record));
       ++(played ? summary.drawn : summary.skipped);
-      if (type == 14) break;
+      if (type == 70 && size >= 16 && file.U32(at + 12) == kEmfPlusSignature)
+        emf_plus = true;
+      else if (at != 0 && type != 70 && type != 14)
+        emf_drawing = true;
+      if (type == 14) {
+        summary.cut = false;
+        break;
+      }
       at += size;
     }
+    summary.emf_plus_only = emf_plus && !emf_drawing;
   }
   picture->Picture()->setBoundingRect(QRect(0, 0, picture->Width(), picture->Height()));
   return MetafileReading{std::move(picture), summary};

@@ -397,7 +397,11 @@ void MetafilePlayer::Shape(const QPainterPath& logical, bool fill, bool stroke) 
 
 void MetafilePlayer::AppendToPath(const QPainterPath& logical, bool continues) {
   const QPainterPath mapped = ToPicture().map(logical);
-  if (continues && has_path_ && path_.elementCount() > 0)
+  // A figure continues from its last point; after a move it starts afresh (joining it would
+  // draw a line from the figure before).
+  const int count = path_.elementCount();
+  if (continues && has_path_ && count > 0 &&
+      path_.elementAt(count - 1).type != QPainterPath::MoveToElement)
     path_.connectPath(mapped);
   else
     path_.addPath(mapped);
@@ -773,7 +777,7 @@ bool MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::ui
   constexpr int kProbe = 256;
   font.setPixelSize(kProbe);
   const QFontMetricsF probe(font);
-  double em = state_.font.height == 0 ? 16 : std::abs(state_.font.height) * y_scale;
+  double em = state_.font.height == 0 ? 16 : std::abs(static_cast<double>(state_.font.height)) * y_scale;
   if (state_.font.height > 0) em = em * kProbe / std::max(1.0, probe.ascent() + probe.descent());
   if (!(em > 0.05) || em > kMaxTextPixels) return true;
   const double k = em / kProbe;

@@ -364,7 +364,7 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
   if (!summary.placeable) {
     // Without placement the window the file sets first gives the picture, one unit a pixel.
     QPointF org;
-    QSizeF ext;
+    QSizeF ext(0, 0);  // none set: no picture (a default size would be -1 x -1, one pixel)
     for (std::size_t scan = at; scan + 6 <= data.size();) {
       const std::uint64_t words = file.U32(scan);
       if (words < 3 || words * 2 > data.size() - scan) break;
@@ -402,6 +402,7 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
     player.SetWindowOrg(window.topLeft());
     player.SetWindowExt(window.size());
     WmfPlayback playback(player);
+    summary.cut = true;
     while (at < data.size()) {
       if (data.size() - at < 6) return std::nullopt;
       const std::uint64_t words = file.U32(at);
@@ -410,7 +411,10 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
       const RecordBytes record(data.subspan(at, static_cast<std::size_t>(words * 2)));
       ++summary.records;
       ++(!player.Full() && playback.Play(function, record) ? summary.drawn : summary.skipped);
-      if (function == 0) break;
+      if (function == 0) {
+        summary.cut = false;
+        break;
+      }
       at += static_cast<std::size_t>(words * 2);
     }
   }

@@ -162,6 +162,9 @@ TEST(Calculator, ATextThatDoesNotReadKeepsTheValueAndIsMarkedWithItsReason) {
       {"Edit1", "", false},      {"Edit4", "5OO000", true},     {"Edit1", "56abc", true},
       {"Edit3", "12abc", true},  {"Edit5", "3.5.1", true},      {"Edit6", "1,5,0", true},
       {"Edit4", "0x10", true},   {"Edit2", "1 2 3 4", true},    {"Edit4", "500,000", true},
+      {"Edit2", "1e308", true},  {"Edit2", "361", true},        {"Edit3", "1e308", true},
+      {"Edit4", "1e308", true},  {"Edit5", "-2e8", true},       {"Edit6", "1e308", true},
+      {"Edit3", "", false},      {"Edit2", "", false},
   };
   auto* message = form->findChild<QLabel*>("StatusPanel2");
   for (const TypedCase& typed : cases) {
@@ -190,7 +193,15 @@ TEST(Calculator, ATextThatDoesNotReadKeepsTheValueAndIsMarkedWithItsReason) {
     } else if (std::string(typed.Text) == "1,5") {
       EXPECT_DOUBLE_EQ(form->SrcPoint().Y, 1.5);  // "," reads as the decimal point
     } else {
-      EXPECT_EQ(form->SrcPoint().Y, source.Y);  // an empty field keeps its value
+      // An emptied field keeps its value, shows it again and says so.
+      EXPECT_EQ(form->SrcPoint().X, source.X);
+      EXPECT_EQ(form->SrcPoint().Y, source.Y);
+      EXPECT_EQ(form->SrcPoint().Z, source.Z);
+      EXPECT_EQ(edit->text(), before);
+      const QString caption = form->findChild<QLabel*>(
+          std::string(typed.Field) == "Edit1" ? "Label3" :
+          std::string(typed.Field) == "Edit2" ? "Label4" : "Label5")->text();
+      EXPECT_EQ(message->text(), caption + " was left empty and keeps " + before);
     }
   }
 }
@@ -263,8 +274,9 @@ TEST(Calculator, AFailedConversionLeavesTheOtherRowAndLeavingFieldsChangesNothin
   EXPECT_EQ(form->SrcPoint().X, source.X);
   EXPECT_EQ(form->SrcPoint().Y, source.Y);
 
-  // An easting the projection cannot take back: the source row stays as it was, marked.
-  Field(*form, "Edit4")->setText("1e30");
+  // An easting within the field's range that the projection cannot take back: the source row
+  // stays as it was, marked.
+  Field(*form, "Edit4")->setText("99999999");
   LeaveField(Field(*form, "Edit4"));
   const std::vector<std::string> failed = texts();
   for (int i = 0; i < 3; ++i) {

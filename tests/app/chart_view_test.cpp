@@ -114,6 +114,20 @@ TEST(ChartView, CentreZoomAndReCentreShowTheirTargetBesideTheOpenPointList) {
   ASSERT_FALSE(chart.InSight(target));
   form.findChild<QToolButton*>("SpeedButton3")->click();
   EXPECT_TRUE(chart.InSight(target));
+
+  // Dragged away while Re-centre is down: the button comes up with the drag, so one press brings
+  // the position back.
+  form.FormMouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+  form.GISWnd()->SetCenter({0, 0});
+  form.FormMouseUp(Qt::LeftButton, Qt::NoModifier, 300, 300);
+  ASSERT_FALSE(chart.InSight(target));
+  EXPECT_FALSE(form.findChild<QToolButton*>("SpeedButton3")->isChecked());
+  form.findChild<QToolButton*>("SpeedButton3")->click();
+  EXPECT_TRUE(chart.InSight(target));
+  // A click that moves nothing leaves it down.
+  form.FormMouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+  form.FormMouseUp(Qt::LeftButton, Qt::NoModifier, 100, 100);
+  EXPECT_TRUE(form.findChild<QToolButton*>("SpeedButton3")->isChecked());
 }
 
 TEST(ChartView, ReCentreOnAnEmptyChartSaysWhyNothingMoves) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -80,3 +82,32 @@ TEST(CoordinateSystemPicker, OkTakesTheOneRowLeftAndEachOpeningStartsUnfiltered)
 }
 
 }  // namespace
+
+// Opened from the keyboard, the picker takes typing in its filter; Down reaches the row the filter
+// left and Return picks it.
+TEST(CoordinateSystemPicker, TypingFiltersAndDownAndReturnPick) {
+  CoordinateSystemPicker picker(nullptr);
+  QTimer::singleShot(0, &picker, [&] {
+    QWidget* focus = picker.focusWidget();
+    if (focus == nullptr || focus->objectName() != "Filter") {
+      ADD_FAILURE() << "the keyboard is not in the filter";
+      picker.reject();
+      return;
+    }
+    for (const QChar c : QString("epsg:4230")) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(focus, &press);
+    }
+    EXPECT_EQ(picker.VisibleCount(Page::Geographic), 1);
+    for (const int key : {Qt::Key_Down, Qt::Key_Return}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(focus, &press);
+    }
+    if (picker.isVisible()) {
+      ADD_FAILURE() << "Return left the picker open";
+      picker.reject();
+    }
+  });
+  ASSERT_TRUE(picker.Execute(TGIS_CSFactory::ByEPSG(4326)));
+  EXPECT_EQ(picker.CS()->EPSG(), 4230);
+}

@@ -91,7 +91,14 @@ TEST(Keyboard, EveryStopShowsWhereTheFocusIs) {
     elsewhere->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     const QImage unfocused = stop->grab().toImage();
-    EXPECT_NE(focused, unfocused);
+    // Plain to see: at least as many pixels change as a ring around the control holds (two
+    // faint lines across a picture do not).
+    int changed = 0;
+    for (int y = 0; y < focused.height() && y < unfocused.height(); ++y)
+      for (int x = 0; x < focused.width() && x < unfocused.width(); ++x)
+        changed += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
+    EXPECT_GE(changed, 2 * (focused.width() + focused.height()))
+        << focused.width() << "x" << focused.height();
   }
 }
 

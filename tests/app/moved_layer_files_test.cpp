@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QObject>
+#include <cmath>
 #include <QTreeWidgetItem>
 
 #include "app/chart_area.h"
 #include "app/controls/legend_control.h"
+#include "app/controls/scale_bar.h"
 #include "app/layer_panel.h"
+#include "app/saved_view_layer.h"
 #include "app/point_list_form.h"
 #include "app/targets_layer.h"
 #include "crs/coordinate_system.h"
@@ -27,11 +31,12 @@ std::vector<std::string> SectionValues(const std::string& path, const std::strin
   return values;
 }
 
-// The chart's layers from files (not the targets drawn from the point list).
+// The chart's layers from files (not the program's own: the targets, the kept view).
 std::vector<std::string> LayerNames(const TGIS_Viewer& chart) {
   std::vector<std::string> names;
   for (const TGIS_LayerAbstract* layer : chart.Items())
-    if (layer->Name() != kTargetsLayerName) names.push_back(layer->Name());
+    if (layer->Name() != kTargetsLayerName && layer->Name() != kSavedViewLayerName)
+      names.push_back(layer->Name());
   return names;
 }
 
@@ -175,4 +180,56 @@ TEST(MovedLayerFiles, MissingLayersAreListedInPlaceAndLeaveOnlyWhenRemoved) {
       EXPECT_EQ(saved.ReadString("Halvorix Layer3", "Path", ""), "c.tly");
     }
   }
+}
+
+// With every layer file away and no point to draw, the chart still opens in the system and view
+// the project was saved in: it maps the pointer and shows a scale bar; the first layer added
+// takes the chart over, and a close in between keeps the saved view.
+TEST(MovedLayerFiles, AProjectWithNoLayerAtHandOpensInItsSavedSystemAndView) {
+  FileLayer::Register();
+  FormFixture fixture;
+  std::string text = kProject;
+  text.erase(text.find("[POINTS]"));
+  const std::string project = fixture.Scratch().Write("moved.qzrgp", text);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    // The first start opens the project by hand, the second as the last one, at its show.
+    QObject watcher;
+    if (start == 1) AnswerNextMessageBox(&watcher, QMessageBox::Ok);
+    const auto form = fixture.ShowForm();
+    if (start == 0) {
+      AnswerNextMessageBox(form.get(), QMessageBox::Ok);
+      form->GetProject(project);
+    }
+    QApplication::processEvents();
+    ChartArea& chart = *form->GISWnd();
+    EXPECT_EQ(chart.CS()->EPSG(), 4326);
+    EXPECT_FALSE(chart.IsEmpty());
+    EXPECT_DOUBLE_EQ(chart.Zoom(), 250);
+    EXPECT_NEAR(chart.Center().X, 6, 1e-9);
+    EXPECT_NEAR(chart.Center().Y, 50, 1e-9);
+    EXPECT_EQ(Texts(ProjectRows(*form->Panel4()->Legend())),
+              (std::vector<std::string>{"b (missing)", "a (missing)"}));
+    const QPoint middle = chart.rect().center();
+    form->FormMouseMove(Qt::NoModifier, middle.x(), middle.y());
+    EXPECT_NE(form->findChild<QLabel*>("StatusPanel0")->text().toStdString(), "");
+    EXPECT_NE(form->findChild<QLabel*>("StatusPanel1")->text().toStdString(), "");
+    // At 250 pixels a degree near 50 N a pixel is some 286 m of ground east-west.
+    EXPECT_NEAR(ViewerMetresPerPixel(chart), 111319.49 * std::cos(50 * M_PI / 180) / 250, 3);
+    ASSERT_TRUE(form->FormClose());
+    TGIS_IniFile saved(project);
+    EXPECT_EQ(saved.ReadString("Halvorix", "VisibleExtent.XMin", ""), "5.5");
+    EXPECT_EQ(saved.ReadString("Halvorix", "VisibleExtent.YMax", ""), "50.5");
+    EXPECT_EQ(saved.ReadString("Halvorix", "CS.EPSG", ""), "4326");
+    EXPECT_EQ(saved.ReadString("Halvorix Layer1", "Path", ""), "a.tly");
+  }
+  QObject watcher;
+  AnswerNextMessageBox(&watcher, QMessageBox::Ok);
+  const auto form = fixture.ShowForm();
+  const std::string added = fixture.Scratch().Write(
+      "c.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n20\n20\n30\n11\n21\n21\n31\n"
+               "0\nENDSEC\n0\nEOF\n");
+  form->Panel4()->AddLayerFiles({added});
+  EXPECT_EQ(form->GISWnd()->Get(kSavedViewLayerName), nullptr);
+  EXPECT_NEAR(form->GISWnd()->Center().X, 20.5, 0.5);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/chart_area.h"
 #include "tests/app/file_dialog_answer.h"
 #include "tests/app/form_fixture.h"
@@ -59,4 +61,25 @@ TEST(OpenProject, OneLayerOrAnswerNoOffersNoSaveAndKeepsTheChart) {
     EXPECT_EQ(chart.form->GISWnd()->Items().size(), static_cast<size_t>(layers));
     EXPECT_EQ(chart.form->Settings().ProjectPath, chart.oldProject);
   }
+}
+
+// A last project whose file is gone is named at the start, before anything is saved over it.
+TEST(OpenProject, AProjectFileThatIsGoneIsSaidSoWhenItOpens) {
+  FormFixture fixture;
+  const std::string gone = fixture.Scratch().File("gone.qzrgp");
+  {
+    const auto form = fixture.ShowForm();
+    std::string message;
+    AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+    form->GetProject(gone);
+    EXPECT_NE(message.find("no longer exists:\n" + gone), std::string::npos) << message;
+    ASSERT_TRUE(form->FormClose());
+  }
+  // Closing wrote it; gone again, the next start names it as it opens it.
+  ASSERT_TRUE(std::filesystem::remove(gone));
+  QObject watcher;
+  std::string message;
+  AnswerNextMessageBox(&watcher, QMessageBox::Ok, &message);
+  const auto again = fixture.ShowForm();
+  EXPECT_NE(message.find("no longer exists:\n" + gone), std::string::npos) << message;
 }

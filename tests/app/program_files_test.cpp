@@ -105,8 +105,13 @@ TEST(ProgramFiles, TheWindowComesBackWhereItWasLeft) {
     QApplication::processEvents();
     EXPECT_TRUE(form->close());
   }
-  TCorvaxa again(fixture.Folders());
-  EXPECT_EQ(again.geometry(), QRect(40, 50, 900, 600));
+  // Shown in the desktop's frame (the test's screen has one of 2 pixels), start after start, it
+  // comes back where it was left.
+  for (int start = 0; start < 2; ++start) {
+    const auto shown = fixture.ShowForm();
+    EXPECT_EQ(shown->geometry(), QRect(40, 50, 900, 600)) << start;
+    EXPECT_TRUE(shown->close());
+  }
 
   // A place left on a screen that is gone is moved back onto the desktop when shown.
   {

@@ -21,6 +21,19 @@ again, and compare the project file it wrote.
       The same starts with no session bus named, as outside a desktop session: the bus library
       then forks the program to launch one, which must never hang a start.
 
+  program_on_display.py PROGRAM no-layers
+      A project whose layer files are all away and that holds no point: the chart still opens
+      in its saved system and view, so its scale bar shows (a start without a project shows
+      none), and closing keeps the view.
+  program_on_display.py PROGRAM absurd-numbers
+      Longitude "1e308", Height "1e308" and an emptied Latitude typed into the source row: the
+      first two turn red and are not taken, the emptied one keeps its value; the project saved
+      on closing holds the position as it was.
+  program_on_display.py PROGRAM desktop-folders
+      A desktop whose user-dirs file names ~/Dokumente and that has no runtime folder, whose
+      shared temporary folder holds the lock file another user's copy left: the program starts,
+      makes its data folder under ~/Dokumente, and a second copy of the same user is refused.
+
 Xvfb and python3-xlib come with scripts/install-deps; without them the test fails. Without the
 public samples beside the sources grid-colours exits 77 (a skip), or fails under
 CORVAXA_REQUIRE_SAMPLES=1.
@@ -106,6 +119,31 @@ class VirtualDisplay:
         return [[(data[y * stride + 4 * x + 2], data[y * stride + 4 * x + 1],
                   data[y * stride + 4 * x]) for x in range(geometry.width)]
                 for y in range(geometry.height)]
+
+    def click(self, window, x, y):
+        """A left click at (x, y) of the window."""
+        place = window.translate_coords(self.x.screen().root, 0, 0)
+        xtest.fake_input(self.x, X.MotionNotify, x=-place.x + x, y=-place.y + y)
+        xtest.fake_input(self.x, X.ButtonPress, 1)
+        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+
+    def type_keys(self, names):
+        """Presses the keys named by their keysyms ("1", "e", "Tab", "ctrl+a"), in turn."""
+        for name in names:
+            held = []
+            if name.startswith("ctrl+"):
+                held.append(self.x.keysym_to_keycode(XK.string_to_keysym("Control_L")))
+                name = name[len("ctrl+"):]
+            code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+            for modifier in held:
+                xtest.fake_input(self.x, X.KeyPress, modifier)
+            xtest.fake_input(self.x, X.KeyPress, code)
+            xtest.fake_input(self.x, X.KeyRelease, code)
+            for modifier in held:
+                xtest.fake_input(self.x, X.KeyRelease, modifier)
+            self.x.sync()
+            time.sleep(0.05)
 
     def ask_to_close(self, window):
         protocols = self.x.intern_atom("WM_PROTOCOLS")
@@ -456,6 +494,154 @@ def grid_colours(screen, program, home):
                  % (epsg, tenth, ninetieth))
 
 
+def has_scale_bar(pixels):
+    """Whether the pixels show the scale bar: a solid black block at least 15 pixels wide and 4
+    rows high (its black half), which no text or frame draws."""
+    runs = {}
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < len(row):
+            if row[x] != (0, 0, 0):
+                x += 1
+                continue
+            start = x
+            while x < len(row) and row[x] == (0, 0, 0):
+                x += 1
+            if x - start >= 15:
+                rows = runs.get((start, x), (y - 1, 0))
+                runs[(start, x)] = (y, rows[1] + 1 if rows[0] == y - 1 else 1)
+                if runs[(start, x)][1] >= 4:
+                    return True
+    return False
+
+
+def no_layers(screen, program, home):
+    # Without a project the chart is empty and shows no bar: the look finds none there.
+    run = Run(screen, program, home)
+    if has_scale_bar(settled_pixels(run)):
+        fail("a scale bar on an empty chart: the look for it is wrong")
+    run.close()
+    project, layers = survey(home.root, 4326)
+    with open(project) as text:
+        lines = text.read().split("[POINTS]")[0]
+    with open(project, "w") as out:
+        out.write(lines)
+    shutil.rmtree(layers)
+    home.open_project_at_start(project)
+    run = Run(screen, program, home)
+    run.answer_box_with_return()
+    if not has_scale_bar(settled_pixels(run)):
+        fail("the chart of a project whose layers are all away shows no scale bar")
+    run.close()
+    for name, value in (("CS.EPSG", "4326"), ("VisibleExtent.XMin", "5.5"),
+                        ("VisibleExtent.YMax", "50.5"), ("Chart Centre X", "6"),
+                        ("Chart Centre Y", "50"), ("Chart Scale", "250")):
+        if key(project, "Halvorix", name) != value:
+            fail("%s is %s, not %s:\n%s" % (name, key(project, "Halvorix", name), value,
+                                               read(project)))
+
+
+def field_boxes(pixels, top_rows=120):
+    """The white boxes of the calculator's fields at the top of the main window, row by row, left
+    to right, each as (left, middle y): a column of white 15 to 40 pixels high beside a column
+    that is not white all along (a frame, not the gap after a letter), at the top of a white
+    line at least 60 pixels long (a field, not a picture), is a box's inner left edge."""
+    white = (255, 255, 255)
+    edges = []
+    rows = pixels[:top_rows]
+    for x in range(1, len(rows[0])):
+        y = 0
+        while y < len(rows):
+            if rows[y][x] != white:
+                y += 1
+                continue
+            start = y
+            while y < len(rows) and rows[y][x] == white:
+                y += 1
+            middle = (start + y) // 2
+            border = sum(1 for row in rows[start:y] if row[x - 1] != white)
+            wide = all(pixel == white for pixel in rows[start][x:x + 60])
+            if 15 <= y - start <= 40 and border >= 0.9 * (y - start) and wide:
+                edges.append((middle, x))
+    lines = []
+    for middle, x in sorted(edges):
+        if lines and abs(lines[-1][0][0] - middle) <= 3:
+            lines[-1].append((middle, x))
+        else:
+            lines.append([(middle, x)])
+    return [[(x, middle) for middle, x in sorted(line, key=lambda e: e[1])] for line in lines]
+
+
+def red_pixels(pixels, top_rows=120):
+    return sum(1 for row in pixels[:top_rows] for r, g, b in row if r > 200 and g < 60 and b < 60)
+
+
+def absurd_numbers(screen, program, home):
+    project, _ = survey(home.root, 4326)
+    home.open_project_at_start(project)
+    run = Run(screen, program, home)
+    window = run.main_window()
+    rows = field_boxes(settled_pixels(run))
+    if len(rows) < 2 or len(rows[0]) < 3:
+        fail("the calculator's fields were not found: %s" % rows)
+    latitude, longitude, height = rows[0][:3]
+    before = red_pixels(screen.pixels(window))
+    for field, text in ((longitude, "1e308"), (height, "1e308")):
+        screen.click(window, field[0] + 20, field[1])
+        screen.type_keys(["ctrl+a"] + list(text) + ["Tab"])
+        time.sleep(1)
+        if red_pixels(screen.pixels(window)) <= before:
+            fail("%s was taken in a source field" % text)
+        # Emptied: the field takes its value back.
+        screen.click(window, field[0] + 20, field[1])
+        screen.type_keys(["ctrl+a", "BackSpace", "Tab"])
+        time.sleep(1)
+    screen.click(window, latitude[0] + 20, latitude[1])
+    screen.type_keys(["ctrl+a", "BackSpace", "Tab"])
+    time.sleep(1)
+    if red_pixels(screen.pixels(window)) > before:
+        fail("emptied fields were left red")
+    run.close()
+    for name, value in (("Input Lat", "50"), ("Input Lon", "6"), ("Input Ht", "0")):
+        if key(project, "Halvorix", name) != value:
+            fail("%s is %s, not %s:\n%s" % (name, key(project, "Halvorix", name), value,
+                                               read(project)))
+
+
+def desktop_folders(screen, program, home):
+    env = home.env
+    for name in ("XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR", "DBUS_SESSION_BUS_ADDRESS"):
+        env.pop(name, None)
+    with open(os.path.join(home.config, "user-dirs.dirs"), "w") as dirs:
+        dirs.write('# written by the desktop\nXDG_DOCUMENTS_DIR="$HOME/Dokumente"\n')
+    shared = os.path.join(home.root, "tmp")
+    os.makedirs(shared)
+    os.chmod(shared, 0o1777)
+    env["TMPDIR"] = shared
+    # The lock files another user's copy left behind when it ended, as that user's own.
+    other = 4242 if os.getuid() != 4242 else 4243
+    for name in ("Corvaxa_Mutex", "Corvaxa_Mutex-%d" % other):
+        path = os.path.join(shared, name)
+        with open(path, "w"):
+            pass
+        os.chmod(path, 0o600)
+        if os.getuid() == 0:
+            os.chown(path, other, other)
+    first = Run(screen, program, home)
+    first.main_window()
+    data = os.path.join(env["HOME"], "Dokumente", "Corvaxan", "Data")
+    if not os.path.isdir(data):
+        fail("no data folder under the user-dirs file's documents folder")
+    if os.path.isdir(os.path.join(env["HOME"], "Documents")):
+        fail("a Documents folder beside the user-dirs file's Dokumente")
+    # A second copy of the same user is refused, and ends on its own.
+    second = subprocess.run([program], env=dict(env, DISPLAY=screen.name), cwd=home.root,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=WAIT)
+    if second.returncode != 1 or b"Application already running !" not in second.stderr:
+        fail("the second copy ended with %d: %s" % (second.returncode, second.stderr.decode()))
+    first.close()
+
+
 def repeated_starts(screen, program, home, count):
     root = home.root
     project, layers = survey(root, 4326)
@@ -474,7 +660,8 @@ def main():
         return 2
     program, scenario = os.path.abspath(sys.argv[1]), sys.argv[2]
     scenarios = {"moved-files": moved_files, "chart-system": chart_system,
-                 "grid-colours": grid_colours}
+                 "grid-colours": grid_colours, "no-layers": no_layers,
+                 "absurd-numbers": absurd_numbers, "desktop-folders": desktop_folders}
     starts = ("repeated-starts", "repeated-starts-without-bus")
     if scenario not in scenarios and scenario not in starts:
         print(__doc__, file=sys.stderr)

@@ -55,6 +55,26 @@ TEST(ScaleBar, FollowsTheViewAndMeasuresDegreesOnTheEllipsoid) {
   EXPECT_EQ(ViewerMetresPerPixel(TestViewer()), 0);
 }
 
+// On a World Mercator chart the bar measures where the map shows: at the middle latitude of the
+// map in view, not at the window's middle, and across one pixel, not a stretch that may go round
+// the earth. Expected: GeodSolve's geodesic between cs2cs's ends of a pixel there.
+TEST(ScaleBar, MeasuresAMercatorViewWhereTheMapShows) {
+  TestViewer viewer(1000, 500);
+  viewer.AddLayer("north", {-2e7, 0, 2e7, 2e7});
+  viewer.SetCSByEPSG(3395);
+  viewer.SetVisibleExtent({-2e7, 0, 2e7, 2e7});  // 40 km per pixel, window's middle at 66.6 N
+  // Northing 20,000 km is 85.0550988 N; at 42.5275494 N, 0.1796630568 W to E: 29,523.26 m.
+  EXPECT_NEAR(ViewerMetresPerPixel(viewer), 29523.26, 0.5);
+
+  // Ten times the world's width in view: a pixel of 400 km on the equator (1.7966306 W to E:
+  // 399,999.99999 m).
+  TestViewer world(1000, 500);
+  world.AddLayer("world", {-2.0037508e7, -3e7, 2.0037508e7, 3e7});
+  world.SetCSByEPSG(3395);
+  world.SetVisibleExtent({-2e8, -1e8, 2e8, 1e8});
+  EXPECT_NEAR(ViewerMetresPerPixel(world), 400000, 1);
+}
+
 TEST(ScaleBar, RoundLengthsInAFixedUnit) {
   const struct {
     double metresPerPixel;

@@ -313,7 +313,12 @@ TEST(IncludeLayers, EveryIncludeOfTheRepositoryIsAllowed) {
 }
 
 TEST(IncludeLayers, TheTableNamesTheFoldersOfTheArchitecture) {
-  const fs::path architecture = fs::path(CORVAXA_SOURCE_DIR) / ".." / "shared" / "ARCHITECTURE.md";
+  // In the shared folder that holds the samples, wherever the clone sits beside it (a worktree
+  // sits two folders down).
+  const fs::path samples = SharedTestDataFolder({});
+  const fs::path architecture =
+      samples.empty() ? fs::path("shared/ARCHITECTURE.md")
+                      : (samples / ".." / "ARCHITECTURE.md").lexically_normal();
   // A clone without the shared folder may skip; where the shared folder is required, and
   // wherever the file is present, a missing layer table fails.
   const fs::path present = fs::exists(architecture) ? architecture : fs::path();

@@ -381,6 +381,48 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
   expectExtentNear(strait, {-937154.78, 889533.83, -281056.85, 1578206.40}, 0.1);
 }
 
+// A parallel's image on a Lambert conformal conic reaches farthest at the cone's cut, the
+// meridian opposite the central one; a window across it has its extent there (PROJ's
+// transform_bounds with 21 points a side falls 62 km short for 26940, 415 km for 3851). Expected:
+// PROJ's image of each window's outline, 400,001 points a side, on the registry's road to WGS 84
+// (NAD 83 and NZGD 2000 by a null shift, NAD 27 by -3, 142, 183 m), and on the cut PROJ's image
+// of the outline's point there. NAD 27's shift moves the cut 0.0022 degree east of its meridian
+// in WGS 84. A Mercator window ending at the antimeridian lies on that side of the map alone.
+TEST(ExtentConversion, WindowsAcrossAConesCutReachItsPeak) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const struct {
+    int plane;
+    TGIS_Extent window;    // degrees
+    TGIS_Extent expected;  // the plane's unit
+  } cases[] = {
+      {26940, {-58.46, 55.57, 176.55, 55.68},
+       {-3540064.0790, 533028.7556, 5530752.3288, 8695756.6479}},
+      {3851, {-159.43, -43.92, 127.98, -22.96},
+       {-6357998.0942, -4746647.7319, 12357998.0942, 8565468.6986}},
+      {26740, {-58.46, 55.57, 176.55, 55.68},
+       {-11894982.2070, 1749165.4936, 17865139.2870, 28529986.7527}},
+      {3857, {-74.17, -61.55, 180, -61.43},
+       {-8256566.6321, -8753219.6488, 20037508.3428, -8725233.0193}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plane);
+    TGIS_CSCoordinateSystem* plane = cs(c.plane);
+    const TGIS_Extent e = plane->ExtentFromCS(wgs, c.window);
+    EXPECT_EQ(plane->Error(), GIS_CS_ERROR_NONE);
+    expectExtentNear(e, c.expected, 0.01);
+  }
+}
+
+// A UTM 60 S window 175 to 480 km east of the central meridian and across the south pole's line:
+// past it the map goes on over the pole, and the window's places run from the antimeridian
+// eastward to 24 W, not round the world. PROJ's image of its outline (200,001 points a side).
+TEST(ExtentConversion, TransverseMercatorWindowOverThePoleHoldsItsPlaces) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const TGIS_Extent e = wgs->ExtentFromCS(cs(32760), {675000, -460000, 980000, 3460000});
+  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_NONE);
+  expectExtentNear(e, {-179.9565224, -88.4327836, -23.7635184, -58.7318035}, 1e-6);
+}
+
 // The north polar equal-area map refuses only the south pole: every other place converts,
 // next to the meridian opposite its central one (0 for EPSG 3571) and up to its own pole too.
 // Figures from PROJ's transform_bounds with 2,001 points a side (21 miss the parallels' peak at

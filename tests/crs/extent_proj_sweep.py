@@ -1,26 +1,21 @@
 #!/usr/bin/env python3
-"""Extents between systems against PROJ's transform_bounds, and layer searches in polar and
-antimeridian charts against PROJ's own point conversions.
+"""Extents between systems against PROJ's transform_bounds, and layer searches in polar,
+antimeridian and transverse Mercator charts against PROJ's own point conversions.
 
-Usage: extent_proj_sweep.py CRSCONV LAYERDUMP [WINDOWS [SEED]]
+Usage: extent_proj_sweep.py CRSCONV LAYERDUMP [WINDOWS [SEED]] [--seed SEED]
 
-WINDOWS windows (spread over the systems below, at least one each) are drawn from SEED: in each
-system's plane round a pole, across the antimeridian, across the meridian opposite the central
-one, next to the central meridian and anywhere in the system's band, from a kilometre to
-thousands of kilometres across and of any shape; and as many in WGS 84 degrees round the same
-places, clipped to the world. `crsconv --extent` converts each (plane windows into WGS 84,
+WINDOWS windows (default 2000; spread over the systems below, at least one each) are drawn from
+SEED (default CORVAXA_SEED or a new one each run, printed first with the command that repeats
+the run): in each system's plane round a pole, across the antimeridian, across the meridian
+opposite the central one, next to the central meridian and anywhere in the system's band, from
+a kilometre to thousands of kilometres across and of any shape; and as many in WGS 84 degrees
+round the same places, clipped to the world. `crsconv --extent` converts each (plane windows into WGS 84,
 geographic ones into the system) and osr's TransformBounds with 21 points a side is the oracle:
 where PROJ's answer is finite, ours must hold it (to a few centimetres of the two engines'
 formulas) and pass it by no more than 1 % of its width or height on any side. Where PROJ's
 longitudes wrap the antimeridian (XMin > XMax), ours, which one extent cannot wrap, must be the
-whole turn of longitudes and is held to PROJ only in latitude; such windows are counted. Plane
-windows part of whose outline the registry places elsewhere than PROJ (where its transverse
-Mercator series parts from PROJ's, or beyond the last parallel of a map that ends short of
-PROJ's) are not held to PROJ: they are counted and listed apart, by system with the largest
-distance between the registry's place of their outline and PROJ's. The registry's Mercator ends
-at 86.99 degrees by design and draws every point beyond on that parallel: its windows are held
-to the region that map shows (LAST_PARALLEL below). The largest share by which a side of ours
-passes PROJ's is printed.
+whole turn of longitudes and is held to PROJ only in latitude; such windows are counted. The
+largest share by which a side of ours passes PROJ's is printed.
 
 Every plane window is also searched with `layerdump --cs CODE --window` in a shapefile of points
 in WGS 84 (thick round the poles and the antimeridian): every point whose position by PROJ or by
@@ -38,6 +33,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
 try:
     from osgeo import ogr, osr
 except ImportError:
@@ -51,11 +49,7 @@ ogr.UseExceptions()
 # plane window (metres), whether the system is polar (north or south), and the area geographic
 # windows keep to and round which plane windows are drawn (longitudes from the central meridian,
 # latitudes): the part of the world the projection takes, for PROJ projects beyond it too. The
-# registry's transverse Mercator is a series whose inverse parts from PROJ's exact form with the
-# distance from the central meridian, and faster towards the poles: at 80 degrees of latitude by
-# 0.9 m 300 km out, 12 m at 400 km and 88 m at 500 km; at 70 degrees by 0.35 m at 500 km and 7 m
-# at 700 km; at 45 degrees by 0.24 m at 1,000 km. Its windows are drawn within 8 degrees of the
-# meridian and 300 km across; those the series still places elsewhere are counted apart.
+# transverse Mercator windows reach 60 degrees from the central meridian and over the poles.
 SYSTEMS = [
     (3413, -45, (55, 90), 5.0e6, 'N', (180, (-55, 90))),
     (3571, 180, (55, 90), 4.0e6, 'N', (180, (-60, 90))),
@@ -76,30 +70,21 @@ SYSTEMS = [
     (3338, -154, (50, 72), 2.0e6, '', (180, (-80, 89))),
     (3851, 173, (-50, -30), 1.5e6, '', (180, (-89, 80))),
     (3294, 162, (-85, -70), 1.5e6, '', (180, (-89, 80))),
-    (2193, 173, (-50, -30), 3.0e5, '', (8, (-80, 80))),
-    (3460, 178.75, (-22, -12), 3.0e5, '', (8, (-80, 80))),
-    (32601, -177, (-10, 80), 3.0e5, '', (8, (-80, 80))),
-    (32660, 177, (-10, 80), 3.0e5, '', (8, (-80, 80))),
-    (32701, -177, (-80, 10), 3.0e5, '', (8, (-80, 80))),
-    (32760, 177, (-80, 10), 3.0e5, '', (8, (-80, 80))),
+    (2193, 173, (-50, -30), 2.0e6, '', (60, (-80, 80))),
+    (3460, 178.75, (-22, -12), 2.0e6, '', (60, (-80, 80))),
+    (32601, -177, (-10, 80), 2.0e6, '', (60, (-80, 80))),
+    (32660, 177, (-10, 80), 2.0e6, '', (60, (-80, 80))),
+    (32701, -177, (-80, 10), 2.0e6, '', (60, (-80, 80))),
+    (32760, 177, (-80, 10), 2.0e6, '', (60, (-80, 80))),
     (3832, 150, (-60, 60), 6.0e6, '', (180, (-85, 85))),
     (3857, 0, (-80, 80), 2.0e7, '', (180, (-85, 85))),
     (4326, 0, (-90, 90), None, '', (180, (-90, 90))),
 ]
 
-# Maps that end at a parallel by design: the registry's Mercator stops at 86.99 degrees north and
-# south and draws every point beyond on that parallel (PROJ goes on towards the pole). A plane
-# window there shows the map up to the edge and, on the edge, every point beyond it: its region is
-# PROJ's bounds of the window's part within the edge, to the pole where the window reaches past
-# it; the search finds the points PROJ places within the edge and every point drawn on it.
-LAST_PARALLEL = {3857: 86.99, 3832: 86.99}
-
-# Two engines' formulas (a transverse Mercator series far from its meridian, the last digits of
-# a stereographic) differ by centimetres in metres and by a few 1e-7 degree.
+# Two engines' formulas (the last digits of a stereographic) differ by centimetres in metres and
+# by a few 1e-7 degree.
 TOLERANCE_PLANE = 0.05
 TOLERANCE_DEGREES = 1e-6
-# Near enough for the figures of how far apart two places are.
-METRES_A_DEGREE = 111195.0
 # How much larger than PROJ's a side may be, as a share of PROJ's width or height.
 LARGER = 0.01
 # PROJ's points a side that decide whether a larger answer holds to the region.
@@ -180,87 +165,13 @@ def beyond_the_map(window, to_wgs, to_plane):
     return False
 
 
-def outline(window, steps=40):
-    """Points round the window's outline, `steps` a side."""
-    points = []
-    for i in range(steps):
-        t = i / steps
-        points += [(window[0] + (window[2] - window[0]) * t, window[1]),
-                   (window[2], window[1] + (window[3] - window[1]) * t),
-                   (window[2] - (window[2] - window[0]) * t, window[3]),
-                   (window[0], window[3] - (window[3] - window[1]) * t)]
-    return points
-
-
-def placed_elsewhere(crsconv, code, windows, to_wgs, points):
-    """The windows part of whose outline the registry places elsewhere than PROJ: the point of
-    the world that PROJ puts there the registry puts more than TOLERANCE_PLANE away, or the
-    registry's inverse of the outline parts from PROJ's by more than TOLERANCE_DEGREES. So it is
-    beyond the registry's map, which ends short of PROJ's (a projection that places every point
-    past its last parallel on that parallel), or where the registry's formula parts from PROJ's
-    (a transverse Mercator series far from its meridian at high latitudes). There PROJ's bounds
-    are not the region the registry's chart shows; these windows are counted apart, each with
-    the largest distance (metres) between the registry's and PROJ's place of an outline point,
-    forward or back (infinite where the registry places it nowhere). Also returns where the
-    registry places each of `points` (NaN where it does not), from the same run."""
-    rings = [outline(w) for w in windows]
-    world = [[to_wgs.TransformPoint(x, y)[:2] for x, y in ring] for ring in rings]
-    forward = run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'],
-                  ['%.15g %.15g\n' % p for ring in world for p in ring] +
-                  ['%.15g %.15g\n' % p for p in points])
-    inverse = run([crsconv, '--from', str(code), '--to', '4326', '-f', '%.12f'],
-                  ['%.15g %.15g\n' % p for ring in rings for p in ring])
-    elsewhere = {}
-    k = 0
-    for index, ring in enumerate(rings):
-        for (x, y), (lon, lat) in zip(ring, world[index]):
-            there, back = forward[k].split(), inverse[k].split()
-            k += 1
-            if there[0] == '*' or back[0] == '*':
-                elsewhere[index] = math.inf
-                continue
-            dlon, dlat = wrap(float(back[0]) - lon), float(back[1]) - lat
-            drift = max(math.hypot(float(there[0]) - x, float(there[1]) - y),
-                        METRES_A_DEGREE * math.hypot(dlon * math.cos(math.radians(lat)), dlat))
-            if not drift <= TOLERANCE_PLANE or not abs(dlon) <= TOLERANCE_DEGREES or \
-                    not abs(dlat) <= TOLERANCE_DEGREES:
-                elsewhere[index] = max(elsewhere.get(index, 0.0), drift)
-    positions = [(math.nan, math.nan) if line.split()[0] == '*' else
-                 tuple(float(v) for v in line.split()[:2]) for line in forward[k:]]
-    return elsewhere, positions
-
-
-def map_edges(code, cm, to_plane):
-    """The plane ordinates (south, north) of the parallels where the system's map ends by
-    design, or None."""
-    if code not in LAST_PARALLEL:
-        return None
-    last = LAST_PARALLEL[code]
-    return to_plane.TransformPoint(cm, -last)[1], to_plane.TransformPoint(cm, last)[1]
-
-
-def shown_part(window, edges):
-    """The part of a plane window within the map's edges (the whole window when the map has
-    none); None when the window lies wholly beyond an edge."""
-    if edges is None:
-        return window
-    south, north = max(window[1], edges[0]), min(window[3], edges[1])
-    return (window[0], south, window[2], north) if south < north else None
-
-
-def region_by_proj(transform, window, edges, points_a_side):
-    """PROJ's bounds of the region a plane window shows: of its part within the map's edges,
-    to the pole on the side where the window reaches past an edge (every point beyond is drawn
-    on it). None when the window shows no part of the map."""
-    shown = shown_part(window, edges)
-    if shown is None:
-        return None
-    bounds = list(transform.TransformBounds(*shown, points_a_side))
-    if shown[1] > window[1]:
-        bounds[1] = -90.0
-    if shown[3] < window[3]:
-        bounds[3] = 90.0
-    return tuple(bounds)
+def registry_positions(crsconv, code, points):
+    """Where the registry places each of `points` (degrees) in the system; NaN where it does
+    not."""
+    out = run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'],
+              ['%.15g %.15g\n' % p for p in points])
+    return [(math.nan, math.nan) if line.split()[0] == '*' else
+            tuple(float(v) for v in line.split()[:2]) for line in out]
 
 
 def excess(mine, proj, geographic_target):
@@ -411,21 +322,18 @@ def found_ids(layerdump, code, window, path):
 
 
 def main():
+    given = seed_option(sys.argv)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     crsconv, layerdump = sys.argv[1], sys.argv[2]
     total = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
-    seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+    seed = sweep_seed(given, sys.argv[4] if len(sys.argv) > 4 else None)
     rng = random.Random(seed)
     per_system = max(1, total // len(SYSTEMS))
     wgs = srs(4326)
     failures = []
-    apart = []
-    # System: windows placed elsewhere, the largest distance of their outline from PROJ's.
-    apart_by_system = {}
     counts = {'compared': 0, 'wrapped': 0, 'PROJ not finite': 0, 'searched': 0, 'points': 0,
-              'beyond the map': 0, 'peak between PROJ\'s 21 points': 0, 'placed elsewhere': 0,
-              'past the last parallel': 0}
+              'beyond the map': 0, 'peak between PROJ\'s 21 points': 0}
     # The largest share by which a side of ours passes PROJ's (west, south, east, north).
     largest = [0.0, 0.0, 0.0, 0.0]
     folder = tempfile.mkdtemp(prefix='extent_sweep_')
@@ -436,7 +344,6 @@ def main():
             geographic = code == 4326
             to_plane = osr.CoordinateTransformation(wgs, system)
             to_wgs = osr.CoordinateTransformation(system, wgs)
-            edges = map_edges(code, cm, to_plane)
             roads = []
             if not geographic:
                 windows = []
@@ -448,41 +355,28 @@ def main():
                         counts['beyond the map'] += 1
                         continue
                     windows.append(w)
-                shown = [shown_part(w, edges) for w in windows]
-                elsewhere, registry = placed_elsewhere(
-                    crsconv, code, [v or w for v, w in zip(shown, windows)], to_wgs, points)
-                elsewhere = {i: d for i, d in elsewhere.items() if shown[i]}
-                roads.append((code, 4326, to_wgs, True, windows, elsewhere))
+                roads.append((code, 4326, to_wgs, True, windows))
                 windows = []
                 while len(windows) < per_system:
                     w = geographic_window(rng, cm, band, polar, area)
                     if w:
                         windows.append(w)
-                roads.append((4326, code, to_plane, False, windows, {}))
+                roads.append((4326, code, to_plane, False, windows))
             else:
                 windows = []
                 while len(windows) < per_system:
                     w = geographic_window(rng, cm, band, polar, area)
                     if w:
                         windows.append(w)
-                roads.append((4326, 4326, None, True, windows, {}))
-            for source, target, transform, to_geographic, windows, elsewhere in roads:
+                roads.append((4326, 4326, None, True, windows))
+            for source, target, transform, to_geographic, windows in roads:
                 mine = ours(crsconv, source, target, windows)
-                plane = source == code and not geographic
-                for index, (window, result) in enumerate(zip(windows, mine)):
-                    if plane and shown_part(window, edges) != window:
-                        counts['past the last parallel'] += 1
-                    if plane and shown_part(window, edges) is None:
-                        counts['compared'] += 1
-                        if result is not None:
-                            failures.append('%s -> %s %s: beyond the map\'s last parallel, '
-                                            'ours %s' % (source, target, window, result))
-                        continue
+                for window, result in zip(windows, mine):
                     if transform is None:
                         proj = window
                     else:
                         try:
-                            proj = region_by_proj(transform, window, edges if plane else None, 21)
+                            proj = transform.TransformBounds(*window, 21)
                         except RuntimeError:
                             proj = None
                     if proj is None or not all(math.isfinite(v) for v in proj):
@@ -492,23 +386,13 @@ def main():
                     if what == 'larger':
                         # PROJ's 21 points a side can miss where a side of the region peaks
                         # between them; ours must then hold to PROJ's own denser answer.
-                        dense = region_by_proj(transform, window, edges if plane else None, DENSE)
+                        dense = transform.TransformBounds(*window, DENSE)
                         what = compare(result, dense, to_geographic)
                         if what is None or what == 'wrapped':
                             counts['peak between PROJ\'s 21 points'] += 1
                             proj = dense
                         elif what == 'larger':
                             what = 'more than 1 %% larger than PROJ\'s, also with %d points' % DENSE
-                    if index in elsewhere:
-                        counts['placed elsewhere'] += 1
-                        drift = apart_by_system.setdefault(code, [0, 0.0])
-                        drift[0] += 1
-                        drift[1] = max(drift[1], elsewhere[index])
-                        apart.append('%s -> %s %s: %s; ours %s, PROJ %s; outline placed up to '
-                                     '%.3g m from PROJ' % (
-                                         source, target, window, what or 'holds PROJ\'s', result,
-                                         tuple(proj), elsewhere[index]))
-                        continue
                     counts['compared'] += 1
                     if result is not None:
                         for side, share in enumerate(excess(result, proj, to_geographic)):
@@ -523,16 +407,14 @@ def main():
                 continue
             # The search a chart of this system makes of its plane windows: every point that
             # PROJ or the registry (the chart's own drawing) places inside must be found.
-            # PROJ's places beyond the map's last parallel are no places of the chart's.
             positions = []
             for lon, lat in points:
                 try:
                     x, y, _ = to_plane.TransformPoint(lon, lat)
                 except RuntimeError:
                     x = y = math.nan
-                if code in LAST_PARALLEL and abs(lat) > LAST_PARALLEL[code]:
-                    x = y = math.nan
                 positions.append((x, y))
+            registry = registry_positions(crsconv, code, points)
             windows = roads[0][4]
             with concurrent.futures.ThreadPoolExecutor(max_workers=SEARCHES_AT_ONCE) as pool:
                 founds = list(pool.map(lambda w: found_ids(layerdump, code, w, path), windows))
@@ -558,20 +440,12 @@ def main():
               len(SYSTEMS), seed, counts['compared'], counts['wrapped'], DENSE,
               counts['peak between PROJ\'s 21 points'], counts['PROJ not finite'],
               counts['beyond the map'], counts['searched'], counts['points']))
-    print('plane windows reaching past the last parallel of a map that ends there: %d' %
-          counts['past the last parallel'])
     print('largest share by which a side of ours passes PROJ\'s: west %.4g %%, south %.4g %%, '
           'east %.4g %%, north %.4g %%' % tuple(100 * v for v in largest))
-    print('%d windows the registry places elsewhere than PROJ (not held to PROJ):' %
-          counts['placed elsewhere'])
-    for code, (count, drift) in sorted(apart_by_system.items()):
-        print('  EPSG %d: %d, outline up to %.3g m from PROJ' % (code, count, drift))
-    for line in apart[:40]:
-        print('  ' + line)
     for failure in failures[:40]:
         print(failure)
     if failures:
-        print('%d differences' % len(failures))
+        print('%d differences (seed %d)' % (len(failures), seed))
         sys.exit(1)
 
 

@@ -403,6 +403,14 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->summary.skipped, 2u);
   EXPECT_EQ(reading->summary.records, 4u);
+  EXPECT_FALSE(reading->summary.emf_plus_only);
+  // A picture drawn only in EMF+ comments would come out blank: the reading says so.
+  platform::image::EmfWriter plus_only(10, 10);
+  plus_only.Add(70, {4, 0x2B464D45});
+  plus_only.Add(70, {4, 0x2B464D45});
+  reading = Read(plus_only.Finish());
+  ASSERT_TRUE(reading);
+  EXPECT_TRUE(reading->summary.emf_plus_only);
 
   reading = Read(metafile_fixtures::RecordFamiliesWmf());
   ASSERT_TRUE(reading);
@@ -410,6 +418,58 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
   EXPECT_EQ(reading->picture->Width(), 160);
   EXPECT_EQ(reading->picture->Height(), 120);
   EXPECT_EQ(reading->summary.skipped, 0u);
+}
+
+// A move inside a path starts a new figure: nothing joins the figures, and a figure after a
+// line continues from where the line ended.
+TEST(MetafileReader, MovesInsideAPathStartNewFigures) {
+  platform::image::EmfWriter w(100, 100);
+  w.Add(59, {});          // begin path
+  w.Add(27, {10, 10});    // move
+  w.Add(54, {40, 10});    // line
+  w.Add(54, {40, 40});
+  w.Add(27, {60, 60});    // a second figure
+  w.Add(54, {90, 60});
+  w.Add(54, {90, 90});
+  w.Add(60, {});          // end path
+  w.Add(64, {0, 0, 100, 100});  // stroke
+  const QImage picture = Render(w.Finish());
+  ASSERT_FALSE(picture.isNull());
+  // Both figures are drawn.
+  EXPECT_GT(BelowWhite(picture.pixel(25, 10)), kInk);
+  EXPECT_GT(BelowWhite(picture.pixel(90, 75)), kInk);
+  // Nothing runs from the first figure's end (40, 40) to the second's start (60, 60).
+  for (int i = 45; i <= 55; ++i) EXPECT_LE(BelowWhite(picture.pixel(i, i)), kTrace) << i;
+}
+
+// A file that ends at a record boundary before its end record is drawn as far as it goes and
+// marked cut, so that its reader can report the loss; a whole file is not.
+TEST(MetafileReader, FilesEndingBeforeTheirEndRecordAreMarkedCut) {
+  const Bytes emf = metafile_fixtures::RecordFamiliesEmf();
+  const Bytes wmf = metafile_fixtures::RecordFamiliesWmf();
+  std::vector<std::size_t> boundaries;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    const auto size = static_cast<std::size_t>(emf[at + 4] | emf[at + 5] << 8 | emf[at + 6] << 16 |
+                                               emf[at + 7] << 24);
+    ASSERT_GE(size, 8u);
+    at += size;
+    if (at < emf.size()) boundaries.push_back(at);
+  }
+  ASSERT_GT(boundaries.size(), 10u);
+  for (std::size_t cut : boundaries) {
+    const auto reading = Read(Bytes(emf.begin(), emf.begin() + static_cast<std::ptrdiff_t>(cut)));
+    ASSERT_TRUE(reading) << cut;
+    EXPECT_TRUE(reading->summary.cut) << cut;
+  }
+  // The 16-bit end record is the last 6 bytes.
+  const auto wmf_cut = Read(Bytes(wmf.begin(), wmf.end() - 6));
+  ASSERT_TRUE(wmf_cut);
+  EXPECT_TRUE(wmf_cut->summary.cut);
+  for (const Bytes& whole : {emf, wmf}) {
+    const auto reading = Read(whole);
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->summary.cut);
+  }
 }
 
 // Hostile files end as a result or a refusal, never a crash or an unbounded run.
@@ -431,8 +491,28 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   metafile_fixtures::WmfBuilder wmf_zero(100, 100, 1440, 1);
   wmf_zero.Add(0x0102, {1});
   Bytes wmf_zero_bytes = wmf_zero.Finish();
+  // Without its placement header a 16-bit file takes its size from the window it sets: none.
+  metafile_fixtures::WmfBuilder no_window(100, 100, 1440, 1);
+  no_window.Add(0x0214, {10, 20});
+  no_window.Add(0x0213, {100, 200});
+  const Bytes placed = no_window.Finish();
+  const Bytes wmf_without_window(placed.begin() + 22, placed.end());
   wmf_zero_bytes[40] = 0;  // first record's size in words: 0
   wmf_zero_bytes[41] = 0;
+  // Every font of the picture asks for a height of -2^31, whose magnitude no int holds.
+  Bytes font_of_int_min = good_emf;
+  for (std::size_t at = 0; at + 16 <= font_of_int_min.size();) {
+    const auto word = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(font_of_int_min[i] | font_of_int_min[i + 1] << 8 |
+                                        font_of_int_min[i + 2] << 16 | font_of_int_min[i + 3] << 24);
+    };
+    const std::uint32_t type = word(at);
+    const std::uint32_t size = word(at + 4);
+    if (size < 8) break;
+    if (type == 82) font_of_int_min = with(font_of_int_min, at + 12, 0x80000000u);
+    at += size;
+  }
+  ASSERT_NE(font_of_int_min, good_emf);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -440,6 +520,7 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   };
   const std::vector<Case> cases = {
       {"not a metafile", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, true},
+      {"emf font height of -2^31", font_of_int_min, false},
       {"emf header only, cut", Bytes(good_emf.begin(), good_emf.begin() + 60), true},
       {"emf record size 0", with(good_emf, first_record + 4, 0), true},
       {"emf record past the end", with(good_emf, first_record + 4, 0x7FFFFFF0), true},
@@ -451,6 +532,7 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
       {"a million tiny records", tiny.Finish(), false},
       {"saves 100000 deep", deep.Finish(), false},
       {"wmf record size 0", wmf_zero_bytes, true},
+      {"wmf without placement or window extent", wmf_without_window, true},
       {"wmf cut", Bytes(good_wmf.begin(), good_wmf.end() - 11), true},
       {"wmf placeable box of zero size", with(good_wmf, 10, 0), true},
   };

@@ -365,6 +365,12 @@ TEST(DgnLayer, WorkingUnitsAndColourTables) {
     if (c.scale != 1) {
       EXPECT_EQ(layer->MasterUnits(), "m ");
       EXPECT_EQ(layer->SubUnits(), "cm");
+      EXPECT_TRUE(layer->ReadWarnings().empty());
+    } else {
+      // Units of 0 leave every coordinate off by the missing factor: said once.
+      EXPECT_EQ(layer->ReadWarnings(), std::vector<std::string>{
+                                           "the design header's working units are 0: "
+                                           "coordinates are read unscaled"});
     }
   }
 

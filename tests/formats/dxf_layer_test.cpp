@@ -527,6 +527,27 @@ TEST(DxfLayer, EntitiesStyledAlikeShareTheirStyleUntilOneChanges) {
   EXPECT_NE(section(0), section(1));
 }
 
+// A layer's line weight is hundredths of a millimetre, drawn as that many twips' worth: 0.5 mm
+// is 28 twips. "Default", "by layer" and "by block" (-3, -2, -1) are no widths: such lines are
+// drawn thin, as the same drawing's lines are from its DWG file.
+TEST(DxfLayer, LayerLineWeightsAreMillimetres) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "LINE"}, {8, "HALF"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {0, "LINE"}, {8, "DEFAULT"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {0, "LINE"}, {8, "BYLAYER"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}},
+              {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "HALF"}, {62, "1"}, {370, "50"},
+               {0, "LAYER"}, {2, "DEFAULT"}, {62, "1"}, {370, "-3"}, {0, "LAYER"},
+               {2, "BYLAYER"}, {62, "1"}, {370, "-2"}, {0, "ENDTAB"}}),
+      "line_weights");
+  ASSERT_EQ(layer->Items().size(), 3u);
+  EXPECT_EQ(Item(*layer, 0).Params().Line().Width(), 28);
+  EXPECT_EQ(Number(Item(*layer, 0), "DXF_WEIGHT"), 50);
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(Item(*layer, i).Params().Line().Width(), 1) << i;
+    EXPECT_EQ(Number(Item(*layer, i), "DXF_WEIGHT"), 1) << i;
+  }
+}
+
 // The defaults the layer takes once read (the ground of its 3D view) reach the layer's own
 // style, not the section of the shape styled last.
 TEST(DxfLayer, DefaultsAfterReadingReachTheLayerNotItsLastStyledShape) {

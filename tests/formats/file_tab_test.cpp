@@ -131,17 +131,14 @@ TEST(FileTab, PlacesTheLayerByTheAffineFitAndSetsItsSystem) {
     EXPECT_DOUBLE_EQ(layer.yRotDivSc, 0.5 / 2);
   }
   {
-    // Fewer than three points: the identity, and no CoordSys line: the unknown system.
+    // No CoordSys line: the unknown system.
     TGIS_FileTAB tab(WriteTab(folder,
                               "Definition Table\n File \"a.raw\"\n Type \"RASTER\"\n"
-                              " (100,200) (0,0)\n (120,200) (10,0)\n"),
+                              " (100,200) (0,0)\n (120,200) (10,0)\n (100,190) (0,5)\n"),
                      false);
     EnviLayer layer;
     PlaceBy(tab, layer);
-    EXPECT_EQ(layer.ScaleX(), 1);
-    EXPECT_EQ(layer.ScaleY(), -1);
-    EXPECT_EQ(layer.scaleYFactor, -1);
-    EXPECT_TRUE(GisExtentsEqual(layer.Extent(), {0, 0, 0, 0}));
+    EXPECT_EQ(layer.ScaleX(), 2);
     EXPECT_EQ(layer.CS()->EPSG(), 0);
   }
 }
@@ -161,6 +158,11 @@ TEST(FileTab, MalformedTablesRaiseAStructureErrorWithTheLine) {
       {"Definition Table\n File \"a.raw\"\n Type RASTER\n (1,2) (0,0)\n"
        " CoordSys Earth Projection x, 104\n",
        4, true},
+      // Fewer than three points, or three on one line, fit no placement.
+      {"Definition Table\n File \"a.raw\"\n Type RASTER\n (1,2) (0,0)\n (3,2) (1,0)\n", 5, true},
+      {"Definition Table\n File \"a.raw\"\n Type RASTER\n (1,2) (0,0)\n (3,2) (1,0)\n"
+       " (5,2) (2,0)\n",
+       6, true},
   };
   ScratchFolder folder;
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "tests/formats/jpeg_test_support.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -194,8 +195,11 @@ bool HaveTool(const std::string& name) { return Run("command -v " + name + " >/d
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 std::string ScratchFolder(const std::string& name) {
+  // Each process keeps its own folder: runs of the executable beside each other (ctest's, or a
+  // test run again alone while another runs) must not remove each other's files.
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string folder = std::string(CORVAXA_BINARY_DIR) + "/scratch/jpeg/" + name + "_" +
+  std::string folder = std::string(CORVAXA_BINARY_DIR) + "/scratch/jpeg/" +
+                       std::to_string(::getpid()) + "/" + name + "_" +
                        (info ? info->name() : "suite");
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);

@@ -208,20 +208,37 @@ for name in huffman_oversubscribed huffman_empty huffman_all_16_bit \
     expect "$name $how: message" "$(grep -c -E 'result code|code [0-9]|damaged JPEG|premature end' "$scratch/err")" 1
   done
 done
-# An ellipsoid of no finite size gives no coordinate system.
-expect "NaN semi-major axis: no system" \
-  "$("$rasterdump" "$corpus/tiff_layer/geotiff_nan_semi_major_axis.tif" --info | grep '^epsg')" \
-  "epsg: 0"
-# A registration whose control points are no numbers is a bad side file: the picture is read and
-# placed in pixel units.
+# GeoTIFF keys that define no usable system (an ellipsoid of no finite size, a transverse
+# Mercator of a NaN meridian, codes no registry holds, a user-defined transformation): the
+# picture keeps its tags' placement, has no system, and the reason is given with exit 1.
+for name in geotiff_nan_semi_major_axis geotiff_tm_nan_meridian geotiff_unknown_pcs \
+            geotiff_unknown_datum geotiff_user_defined_transformation; do
+  status=0
+  "$rasterdump" "$corpus/tiff_layer/$name.tif" --info > "$scratch/info" 2> "$scratch/err" || status=$?
+  expect "$name: exit" "$status" 1
+  expect "$name: no system" "$(grep '^epsg' "$scratch/info")" "epsg: 0"
+  expect "$name: reason" "$(grep -c 'define no usable coordinate system' "$scratch/err")" 1
+done
+# A world file that places nothing (a pixel size of 1e308) beside a GeoTIFF: reported with exit
+# 1, and the GeoTIFF's own placement is kept, as GDAL keeps it.
+cp "$corpus/tiff_layer/geotiff_utm_placed_by_tags.tif" "$scratch/w.tif"
+tail -c +2 "$corpus/pixel_georeference/world_huge_size" > "$scratch/w.tfw"
+status=0; "$rasterdump" "$scratch/w.tif" --info > "$scratch/info" 2> "$scratch/err" || status=$?
+expect "world file of 1e308: exit" "$status" 1
+expect "world file of 1e308: the tags place the picture" "$(grep '^extent' "$scratch/info")" \
+  "extent: 500000 4099880 500120 4100000"
+expect "world file of 1e308: reason" "$(grep -c 'the world file w.tfw places nothing' "$scratch/err")" 1
+# A registration whose control points are no numbers places nothing: the picture is read and
+# placed in pixel units, and the reason is given with exit 1.
 cp "$data/small_420.jpg" "$scratch/r.jpg"
 printf '%s\n' 'Definition Table' '  File "r.jpg"' '  Type "RASTER"' '  (NAN,200) (0,0) Label "Pt 1",' \
   '  (120,200) (10,0) Label "Pt 2",' '  (100,190) (0,5) Label "Pt 3"' \
   '  CoordSys Earth Projection 1, 104' > "$scratch/r.tab"
 status=0; "$rasterdump" "$scratch/r.jpg" --info > "$scratch/info" 2> "$scratch/err" || status=$?
-expect "registration with NaN points: exit" "$status" 0
+expect "registration with NaN points: exit" "$status" 1
 expect "registration with NaN points: pixel units" "$(grep '^extent' "$scratch/info")" \
   "extent: -0.5 -28.5 36.5 0.5"
+expect "registration with NaN points: reason" "$(grep -c 'the registration r.tab places nothing' "$scratch/err")" 1
 
 # Metafiles go through the picture loader: the picture at its size at 96 dpi on white, --info
 # with the frame and the record counts, damaged files refused with exit 1.
@@ -240,6 +257,22 @@ for hostile in hostile_record_size_zero.emf hostile_record_past_end.emf hostile_
   expect "$hostile: exit" "$status" 1
   expect "$hostile: message" "$(grep -c 'not a readable metafile' "$scratch/err")" 1
 done
+
+# Files that end before their end record (at a record boundary): drawn, and the loss reported
+# with exit 1, by the picture and by --info.
+for cut in cut_without_end_record.emf cut_at_record_boundary.emf cut_without_end_record.wmf; do
+  for how in "" --info; do
+    status=0; "$rasterdump" "$metafiles/$cut" $how > "$scratch/out" 2> "$scratch/err" || status=$?
+    expect "$cut $how: exit" "$status" 1
+    expect "$cut $how: message" "$(grep -c 'ends before its end record' "$scratch/err")" 1
+    expect "$cut $how: written" "$([ -s "$scratch/out" ] && echo yes)" yes
+  done
+done
+
+# A picture drawn only in EMF+ records comes out blank: said so with exit 1.
+status=0; "$rasterdump" "$metafiles/emf_plus_only.emf" > /dev/null 2> "$scratch/err" || status=$?
+expect "emf+ only: exit" "$status" 1
+expect "emf+ only: message" "$(grep -c 'only in EMF+ records' "$scratch/err")" 1
 
 [ "$failures" -eq 0 ] && echo "rasterdump: all checks passed"
 exit "$failures"

@@ -242,9 +242,9 @@ std::vector<std::uint8_t> triangleZContent(int zm) {
   return w.bytes;
 }
 
-// A record whose content ends inside its Z or M block is damage, not a record written without
-// the block: it is read without the block, and said once; a record that leaves a whole block out
-// is not. Past ten records the rest are said in one sentence.
+// A record whose content ends inside its Z or M block, or a Z record without its Z block, is
+// damage: it is read without the block, and said once; a record that leaves its M block out (M
+// is optional) is not. Past ten records the rest are said in one sentence.
 TEST(ShapefileLayer, RecordsCutShortInsideTheirZOrMValuesAreSaid) {
   const fs::path dir = shp_test::ScratchDir("layer_cut_z");
   const fs::path path = writeShapefile(dir, "cut", 15,
@@ -267,7 +267,7 @@ TEST(ShapefileLayer, RecordsCutShortInsideTheirZOrMValuesAreSaid) {
                                                          gisDimensionXYZ, gisDimensionXY}));
   const std::string cut = ": its Z or M values are cut short; read without them";
   EXPECT_EQ(layer->ReadWarnings(), (std::vector<std::string>{"record 2" + cut, "record 3" + cut,
-                                                             "record 6" + cut}));
+                                                             "record 4" + cut, "record 6" + cut}));
 
   std::vector<Record> many(12, {15, triangleZContent(2)});
   auto manyCut = openLayer(writeShapefile(dir, "many", 15, many));

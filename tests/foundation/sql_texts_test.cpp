@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -116,16 +117,18 @@ TEST(SqlDialect, BuiltInTablesHoldTheirTellingValues) {
 }
 
 TEST(SqlDialect, DialectFileBesideTheProgramComesFirst) {
-  // The test program's own folder stands for the program's.
-  const std::string path = std::string(CORVAXA_BINARY_DIR) + "/CORVAXA_TEST_DIALECT";
+  // The test program's own folder stands for the program's; the name is the process's own, so
+  // that runs of the executable beside each other do not remove each other's file.
+  const std::string name = "CORVAXA_TEST_DIALECT_" + std::to_string(::getpid());
+  const std::string path = std::string(CORVAXA_BINARY_DIR) + "/" + name;
   {
     std::ofstream(path, std::ios::binary) << "ENGINE=CUSTOM\r\nQUOTE LEFT=<";
   }
-  EXPECT_EQ(GisSqlDialect("CORVAXA_TEST_DIALECT"), "ENGINE=CUSTOM\r\nQUOTE LEFT=<");
+  EXPECT_EQ(GisSqlDialect(name), "ENGINE=CUSTOM\r\nQUOTE LEFT=<");
   // Only the name part is looked for, wherever the text points.
-  EXPECT_EQ(GisSqlDialect("/nowhere/../CORVAXA_TEST_DIALECT"), "ENGINE=CUSTOM\r\nQUOTE LEFT=<");
+  EXPECT_EQ(GisSqlDialect("/nowhere/../" + name), "ENGINE=CUSTOM\r\nQUOTE LEFT=<");
   std::remove(path.c_str());
-  EXPECT_THROW(GisSqlDialect("CORVAXA_TEST_DIALECT"), EGIS_Exception);
+  EXPECT_THROW(GisSqlDialect(name), EGIS_Exception);
 }
 
 TEST(SqlDialect, UnknownDialectRaises) {

@@ -93,4 +93,41 @@ TEST(ArcThreePoints, EveryPointLiesOnTheCircleAndTheSweepPassesTheMiddle) {
   }
 }
 
+// Flat and tiny arcs keep their circle: the radius to the last digits (for a sagitta of 1e-5 on a
+// chord of 2 it is (1 + 1e-10) / 2e-5, where the triangle's area by Heron's formula gave
+// 49,999.998), the ends on the circle, and an arc a billionth across is the half circle OGR
+// strokes, not a full circle taken for a return to its start.
+TEST(ArcThreePoints, FlatAndTinyArcsKeepTheirCircle) {
+  const struct {
+    TGIS_Point p[3];
+    TGIS_Point centre;
+    double radius;
+    double sweep;
+  } cases[] = {
+      {{{0, 0}, {1, 1e-5}, {2, 0}}, {1, 1e-5 - (1 + 1e-10) / 2e-5}, (1 + 1e-10) / 2e-5, 0},
+      {{{0, 0}, {1, 1e-7}, {2, 0}}, {1, 1e-7 - (1 + 1e-14) / 2e-7}, (1 + 1e-14) / 2e-7, 0},
+      {{{0, 0}, {1e-9, 1e-9}, {2e-9, 0}}, {1e-9, 0}, 1e-9, kPi},
+      // A millimetre's arc (2^-10) a million off the origin, exact in binary.
+      {{{1e6, 1e6}, {1e6 + 0x1p-10, 1e6 + 0x1p-10}, {1e6 + 0x1p-9, 1e6}},
+       {1e6 + 0x1p-10, 1e6},
+       0x1p-10,
+       kPi},
+  };
+  for (const auto& c : cases) {
+    TGIS_Point centre{};
+    double radius = 0, start = 0, stop = 0;
+    ASSERT_TRUE(GisArcFromThreePoints(c.p[0], c.p[1], c.p[2], centre, radius, start, stop));
+    EXPECT_NEAR(radius, c.radius, 1e-12 * c.radius) << c.p[1].Y;
+    // The centre to the rounding of its coordinates.
+    const double place = 1e-12 * c.radius + 1e-16 * std::fabs(c.centre.X + c.centre.Y);
+    EXPECT_NEAR(centre.X, c.centre.X, place) << c.p[1].Y;
+    EXPECT_NEAR(centre.Y, c.centre.Y, place) << c.p[1].Y;
+    for (const TGIS_Point& p : c.p)
+      EXPECT_NEAR(std::hypot(p.X - centre.X, p.Y - centre.Y), radius, 1e-12 * radius);
+    if (c.sweep > 0) {
+      EXPECT_NEAR(std::fabs(stop - start), c.sweep, 1e-9) << c.p[1].Y;
+    }
+  }
+}
+
 }  // namespace

@@ -65,9 +65,9 @@ TEST(GeoJsonReader, ClassesAndParts) {
   EXPECT_EQ(multi->GetNumParts(), 2);
   EXPECT_EQ(multi->Dimension(), gisDimensionXY);
 
-  const auto points = Read(R"({"type":"MultiPoint","coordinates":[[0,0],[1],[2,"3"]]})");
+  const auto points = Read(R"({"type":"MultiPoint","coordinates":[[0,0],[],[2,"3"]]})");
   ASSERT_TRUE(dynamic_cast<TGIS_ShapeMultiPoint*>(points.get()));
-  // A position of fewer than two numbers is skipped; a string counts as its number.
+  // An empty position is skipped; a string counts as its number.
   ASSERT_EQ(points->GetNumPoints(), 2);
   EXPECT_EQ(StoredParts(*points)[0][1].Y, 3);
 
@@ -111,6 +111,17 @@ TEST(GeoJsonReader, FeaturesAndFaultsRaise) {
   EXPECT_EQ(interchange_test::ParseErrorPosition(
                 [] { Read(R"({"type":"Point","coordinates":[1,2-3]})"); }),
             34);
+  // A position of one number is refused with its reason, not read as the point (0, 0).
+  for (const char* text : {R"({"type":"Point","coordinates":[5]})",
+                           R"({"type":"LineString","coordinates":[[0,0],[5]]})"}) {
+    try {
+      Read(text);
+      ADD_FAILURE() << "no error: " << text;
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(e.ErrNo(), 143);
+      EXPECT_EQ(e.RefString(), "position of one number");
+    }
+  }
 }
 
 // Whatever the text, the reader answers with a shape, nil, "0139" or "0143".
@@ -149,8 +160,9 @@ TEST(GeoJsonWriter, TextsByClassAndDimension) {
   const std::pair<std::unique_ptr<TGIS_Shape>, const char*> cases[] = {
       {Make<TGIS_ShapePoint>(gisDimensionXY, {{{1.5, -2, 0, 0}}}),
        R"({"type":"Point","coordinates":[1.5,-2]})"},
+      // OGR writes no measure without Z: a third number would be read as the elevation.
       {Make<TGIS_ShapePoint>(gisDimensionXYM, {{{1, 2, 3, 4}}}),
-       R"({"type":"Point","coordinates":[1,2,4]})"},
+       R"({"type":"Point","coordinates":[1,2]})"},
       {Make<TGIS_ShapePoint>(gisDimensionXYZM, {{{1, 2, 3, 4}}}),
        R"({"type":"Point","coordinates":[1,2,3,4]})"},
       {Make<TGIS_ShapeMultiPoint>(gisDimensionXYZ, {{{1, 2, 3, 0}, {4, 5, 6, 0}}}),
@@ -187,10 +199,10 @@ TEST(GeoJsonWriter, TextsByClassAndDimension) {
 
 TEST(GeoJsonWriter, ReadsBackToTheSameShape) {
   const auto written = Make<TGIS_ShapePoint>(gisDimensionXYM, {{{1, 2, 0, 7}}});
-  // XYM writes three numbers, which read back as Z.
+  // XYM writes X and Y, as OGR does: the measure never comes back as an elevation.
   const auto back = Read(written->ExportToJSON());
-  EXPECT_EQ(back->Dimension(), gisDimensionXYZ);
-  EXPECT_EQ(StoredParts(*back)[0][0].Z, 7);
+  EXPECT_EQ(back->Dimension(), gisDimensionXY);
+  EXPECT_EQ(StoredParts(*back)[0][0].Z, 0);
 
   const auto polygon = Make<TGIS_ShapePolygon>(
       gisDimensionXYZM, {{{0, 0, 1, 2}, {0, 9, 1, 2}, {9, 9, 1, 2}, {0, 0, 1, 2}},

@@ -89,13 +89,10 @@ bool SameXyz(const Parts& _a, const Parts& _b, bool _third) {
   return true;
 }
 
-// Our points as the text carries them: M in the place of Z for XYM GeoJSON.
-Parts Expected(const TGIS_Shape& _shape, bool _mAsZ) {
+// Our points as the text carries them.
+Parts Expected(const TGIS_Shape& _shape) {
   Parts parts;
   FlatParts(_shape, parts);
-  if (_mAsZ)
-    for (Part& part : parts)
-      for (TGIS_Point3D& p : part) p.Z = p.M;
   return parts;
 }
 
@@ -121,15 +118,15 @@ void CompareWithGdal(const char* _function, std::string (*_write)(const TGIS_Sha
   for (const TGIS_Shape* shape : compared) texts.push_back(_write(*shape));
   const std::vector<std::string> wkts = GdalGeometries(texts, _function);
 
-  const bool mAsZ = _dim == gisDimensionXYM && _write == &geometry::ExportShapeToJSON;
-  const bool third = _dim == gisDimensionXYZ || mAsZ;
+  // GeoJSON carries no measure without Z, as OGR writes it: XYM comes to GDAL as XY.
+  const bool third = _dim == gisDimensionXYZ;
   for (std::size_t i = 0; i < compared.size(); ++i) {
     ASSERT_FALSE(wkts[i].empty()) << _function << " made nothing of " << texts[i];
     const auto gdal = GisCreateShapeFromWKT(wkts[i], nullptr, {}, false, -1, nullptr);
     ASSERT_NE(gdal, nullptr) << wkts[i];
     Parts got;
     FlatParts(*gdal, got);
-    EXPECT_TRUE(SameXyz(got, Expected(*compared[i], mAsZ), third))
+    EXPECT_TRUE(SameXyz(got, Expected(*compared[i]), third))
         << texts[i] << "\nGDAL: " << wkts[i];
     if (third) {
       EXPECT_NE(wkts[i].find(" Z"), std::string::npos) << wkts[i];

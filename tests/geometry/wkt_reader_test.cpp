@@ -159,6 +159,33 @@ TEST(WktReader, CircularArcsBecomeSegments) {
   EXPECT_TRUE(SamePoint(line[0][1], {2, 2, 0, 0}));
 }
 
+// What OGR reads of curves: a tagged curve, Z without a tag (kept on every stroked point, run
+// from the start's through the middle's to the end's), a collection with an empty member, and
+// an arc a billionth across as the half circle it is, not a full circle of 129 points.
+TEST(WktReader, CurvesAsOgrReadsThem) {
+  for (const char* text : {"CIRCULARSTRING Z (0 0 1,1 1 1,2 0 1)", "CIRCULARSTRING(0 0 1,1 1 1,2 0 1)"}) {
+    const auto arc = Read(text);
+    ASSERT_NE(arc, nullptr) << text;
+    EXPECT_EQ(arc->Dimension(), gisDimensionXYZ) << text;
+    const Parts parts = StoredParts(*arc);
+    ASSERT_EQ(parts[0].size(), 65u);
+    for (const auto& p : parts[0]) EXPECT_EQ(p.Z, 1) << text;
+  }
+  const auto rising = Read("CIRCULARSTRING(0 0 0,1 1 2,2 0 4)");
+  const Parts risingParts = StoredParts(*rising);
+  for (std::size_t k = 0; k < risingParts[0].size(); ++k)
+    EXPECT_NEAR(risingParts[0][k].Z, 4.0 * static_cast<double>(k) / 64, 1e-9) << k;
+
+  const auto collection = Read("GEOMETRYCOLLECTION(POINT EMPTY,POINT(1 2))");
+  ASSERT_NE(collection, nullptr);
+  EXPECT_EQ(collection->ExportToWKT(), "GEOMETRYCOLLECTION(POINT(1 2))");
+
+  const auto tiny = Read("CIRCULARSTRING(0 0,1e-9 1e-9,2e-9 0)");
+  const Parts tinyParts = StoredParts(*tiny);
+  ASSERT_EQ(tinyParts[0].size(), 65u);
+  EXPECT_NEAR(tiny->Length(), std::numbers::pi * 1e-9, 1e-12);
+}
+
 TEST(WktReader, CurveBodiesAddOnePartPerElement) {
   const auto compound = Read("COMPOUNDCURVE((0 0,1 0),CIRCULARSTRING(1 0,2 1,3 0),(3 0,4 0))");
   const Parts joined = StoredParts(*compound);
@@ -170,7 +197,7 @@ TEST(WktReader, CurveBodiesAddOnePartPerElement) {
       "CURVEPOLYGON(CIRCULARSTRING(0 0,4 0,0 0),(1 -1,1 1,3 1,3 -1,1 -1))");
   ASSERT_TRUE(dynamic_cast<TGIS_ShapePolygon*>(polygon.get()));
   EXPECT_EQ(polygon->GetNumParts(), 2);
-  EXPECT_EQ(polygon->Dimension(), gisDimensionUnknown);
+  EXPECT_EQ(polygon->Dimension(), gisDimensionXY);
 
   const auto surface = Read(
       "MULTISURFACE(CURVEPOLYGON(CIRCULARSTRING(0 0,4 0,0 0)),((10 10,11 10,11 11,10 10)))");
@@ -198,7 +225,6 @@ TEST(WktReader, FaultsReportTheirPosition) {
       {"POINT(1 2 3 4 5)", 15},
       {"LINESTRING(1 2,3 4", 18},
       {"LINESTRING Z(1 2 3,4 5)", 23},
-      {"CIRCULARSTRING Z(0 0 0,1 1 1,2 0 0)", 17},
       {"GEOMETRYCOLLECTION(POINT(1 2),POINT(1 2 3))", 43},
       {"POLYGON((0 0,1 0,1 1,0 0)", 26},
       {"MULTIPOLYGON(((0 0,1 0,1 1,0 0))x", 33},

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "foundation/orientation.h"
 #include "interchange_fixtures.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/shape_polygon.h"
@@ -32,13 +33,15 @@ std::unique_ptr<TGIS_ShapePolygon> PolygonOf(const std::vector<Ring>& _rings) {
   return polygon;
 }
 
-// The grouping read straight from its rule, every ring against every ring placed before it:
-// ring B lies inside ring A when its first vertex that is no corner of A (the middle of its
-// first edge when there is none) lies inside A by the even-odd rule, and outside A's box it does
-// not; a ring joins the last group whose outer ring holds it and none of whose holes does.
+// The grouping read straight from its rule, every ring against every other: ring B lies inside
+// ring A when its first vertex off A's boundary (else the middle of its first edge off it; else
+// when A comes first) lies inside A by the even-odd rule, and outside A's box it does not; a ring
+// inside an even number of rings is an outer ring, one inside an odd number a hole of the
+// deepest outer ring it lies in.
 Groups PlainGroups(const TGIS_Shape& _polygon) {
-  std::vector<Ring> rings(static_cast<std::size_t>(_polygon.GetNumParts()));
-  for (int part = 0; part < _polygon.GetNumParts(); ++part)
+  const int count = _polygon.GetNumParts();
+  std::vector<Ring> rings(static_cast<std::size_t>(count));
+  for (int part = 0; part < count; ++part)
     for (int pos = 0; pos < _polygon.GetPartSize(part); ++pos)
       rings[static_cast<std::size_t>(part)].push_back(_polygon.GetPoint(part, pos));
   const auto same = [](double _a, double _b) {
@@ -49,34 +52,54 @@ Groups PlainGroups(const TGIS_Shape& _polygon) {
     const Ring& other = rings[static_cast<std::size_t>(_other)];
     TGIS_Extent box = GisMakeEmptyExtent();
     for (const TGIS_Point& p : other) box = GisExtentUnion(box, {p.X, p.Y, p.X, p.Y});
-    const auto judge = [&](const TGIS_Point& _p) {
-      return GisIsPointInsideExtent(_p, box) && GisIsPointInsidePolygonPart(_p, &_polygon, _other);
+    const auto onBoundary = [&](const TGIS_Point& _p) {
+      const bool corner = std::any_of(other.begin(), other.end(), [&](const TGIS_Point& _c) {
+        return same(_c.X, _p.X) && same(_c.Y, _p.Y);
+      });
+      return corner || foundation::LocateInRing(_p, other.size(), [&](std::size_t _k) {
+                         return other[_k];
+                       }) == foundation::RingLocation::kBoundary;
     };
     for (const TGIS_Point& p : ring) {
       if (!GisIsPointInsideExtent(p, box)) return false;
-      const bool corner = std::any_of(other.begin(), other.end(), [&](const TGIS_Point& _c) {
-        return same(_c.X, p.X) && same(_c.Y, p.Y);
-      });
-      if (!corner) return judge(p);
+      if (!onBoundary(p)) return GisIsPointInsidePolygonPart(p, &_polygon, _other);
     }
-    const TGIS_Point b = ring[ring.size() > 1 ? 1 : 0];
-    return judge({(ring[0].X + b.X) / 2, (ring[0].Y + b.Y) / 2});
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const TGIS_Point& a = ring[k];
+      const TGIS_Point& b = ring[(k + 1) % ring.size()];
+      const TGIS_Point middle{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+      if (!GisIsPointInsideExtent(middle, box)) return false;
+      if (!onBoundary(middle)) return GisIsPointInsidePolygonPart(middle, &_polygon, _other);
+    }
+    return _other < _part;
   };
-  Groups groups;
-  for (int part = 0; part < _polygon.GetNumParts(); ++part) {
-    if (_polygon.GetPartSize(part) == 0) continue;
-    int holder = -1;
-    for (int g = static_cast<int>(groups.size()) - 1; g >= 0 && holder < 0; --g) {
-      const std::vector<int>& group = groups[static_cast<std::size_t>(g)];
-      bool hole = inside(part, group.front());
-      for (std::size_t h = 1; hole && h < group.size(); ++h) hole = !inside(part, group[h]);
-      if (hole) holder = g;
+  std::vector<std::vector<int>> holders(static_cast<std::size_t>(count));
+  for (int part = 0; part < count; ++part)
+    for (int other = 0; other < count; ++other)
+      if (other != part && !rings[static_cast<std::size_t>(part)].empty() &&
+          !rings[static_cast<std::size_t>(other)].empty() && inside(part, other))
+        holders[static_cast<std::size_t>(part)].push_back(other);
+  const auto depth = [&](int _part) { return holders[static_cast<std::size_t>(_part)].size(); };
+  std::vector<int> outerOf(static_cast<std::size_t>(count), -1);
+  for (int part = 0; part < count; ++part) {
+    if (depth(part) % 2 == 0) continue;
+    for (const int other : holders[static_cast<std::size_t>(part)]) {
+      int& outer = outerOf[static_cast<std::size_t>(part)];
+      if (depth(other) % 2 == 0 && depth(other) < depth(part) &&
+          (outer < 0 || depth(other) > depth(outer)))
+        outer = other;
     }
-    if (holder < 0)
-      groups.push_back({part});
-    else
-      groups[static_cast<std::size_t>(holder)].push_back(part);
   }
+  Groups groups;
+  std::vector<int> groupOf(static_cast<std::size_t>(count), -1);
+  for (int part = 0; part < count; ++part)
+    if (!rings[static_cast<std::size_t>(part)].empty() && outerOf[static_cast<std::size_t>(part)] < 0) {
+      groupOf[static_cast<std::size_t>(part)] = static_cast<int>(groups.size());
+      groups.push_back({part});
+    }
+  for (int part = 0; part < count; ++part)
+    if (const int outer = outerOf[static_cast<std::size_t>(part)]; outer >= 0)
+      groups[static_cast<std::size_t>(groupOf[static_cast<std::size_t>(outer)])].push_back(part);
   return groups;
 }
 

@@ -165,12 +165,14 @@ TEST(ChangeWinding, ReversesOnlyTheNamedRing) {
   TGIS_ShapePolygon polygon;
   AddLine(polygon, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
   AddLine(polygon, {{4, 4}, {4, 6}, {6, 6}, {6, 4}});
-  EXPECT_DOUBLE_EQ(polygon.Area(), 104);
+  EXPECT_EQ(polygon.GetPoint(1, 1).X, 4);
   polygon.ChangeWinding(2);
-  EXPECT_DOUBLE_EQ(polygon.Area(), 104);
+  EXPECT_EQ(polygon.GetPoint(1, 1).X, 4);
   polygon.ChangeWinding(1);
-  EXPECT_DOUBLE_EQ(polygon.Area(), 96);
   EXPECT_EQ(polygon.GetPoint(1, 1).X, 6);
+  EXPECT_EQ(polygon.GetPoint(0, 1).X, 0);
+  // The even-odd area does not depend on the turn of the hole.
+  EXPECT_DOUBLE_EQ(polygon.Area(), 96);
 }
 
 TEST(GetAngle, AzimuthFromTheFirstOrLastSegment) {

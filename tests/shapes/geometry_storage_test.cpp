@@ -12,11 +12,13 @@
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
+#include "tests/shapes/calloc_sizes.h"
 #include "tests/shapes/fake_layer.h"
 #include "tests/shapes/record_builder.h"
 
 namespace {
 
+using shapes_test::CallocBytes;
 using shapes_test::FakeLayer;
 using shapes_test::RecordBuilder;
 
@@ -120,6 +122,45 @@ TEST(MappedGeometry, FirstChangeCopiesTheBuffer) {
   EXPECT_EQ(record.Bytes(), before);
 }
 
+// Reset lets a mapped shape's geometry go without touching the reader's blocks: what is added
+// afterwards is all the shape holds.
+TEST(MappedGeometry, ResetLetsTheMappedGeometryGo) {
+  const Record record = TwoPartArcRecord();
+  const std::vector<std::byte> before = record.Bytes();
+  TGIS_ShapeArc shape(nullptr, View(record), true, 1, nullptr);
+  shape.Reset();
+  EXPECT_TRUE(shape.IsEmpty());
+  EXPECT_EQ(shape.GetNumParts(), 0);
+  shape.AddPart();
+  shape.AddPoint({7, 5});
+  shape.AddPoint({8, 5});
+  EXPECT_EQ(shape.GetNumParts(), 1);
+  EXPECT_EQ(shape.GetNumPoints(), 2);
+  EXPECT_EQ(record.Bytes(), before);
+}
+
+// A shape with Z and M gives them through GetPoint3DEx, as GetPoint3D does; one without leaves
+// the caller's values.
+TEST(OwnGeometry, GetPoint3DExGivesTheStoredZAndM) {
+  TGIS_ShapeArc arc(gisDimensionXYZM);
+  arc.AddPart();
+  arc.AddPoint3D({1, 2, 3, 4});
+  double x = 0, y = 0, z = 9, m = 9;
+  arc.GetPoint3DEx(0, 0, x, y, z, m);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 2);
+  EXPECT_EQ(z, 3);
+  EXPECT_EQ(m, 4);
+  TGIS_ShapePolygon flat(gisDimensionXY);
+  flat.AddPart();
+  flat.AddPoint({5, 6});
+  z = m = 9;
+  flat.GetPoint3DEx(0, 0, x, y, z, m);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(z, 9);
+  EXPECT_EQ(m, 9);
+}
+
 // Fitted blocks hold the geometry as it was, and grow again for every later point, part and
 // value; a mapped shape keeps its reader's blocks.
 TEST(OwnGeometry, FittedBlocksKeepTheGeometryAndGrowAgain) {
@@ -152,8 +193,8 @@ TEST(OwnGeometry, FittedBlocksKeepTheGeometryAndGrowAgain) {
 }
 
 // A layer holds millions of shapes: the object stays small, and its own geometry is one
-// allocation (points, Z, M, parts, part types) holding what is in use once the shape is copied or
-// fitted, or while a short line is built point by point.
+// allocation (points, Z, M, parts, part types) asking for what is in use once the shape is copied
+// or fitted, or while a short line is built point by point.
 TEST(OwnGeometry, OneTightAllocationForEveryKindOfShape) {
   static_assert(sizeof(TGIS_ShapeArc) <= 200 && sizeof(TGIS_ShapePoint) <= 200);
   const Record record = TwoPartArcRecord();
@@ -208,8 +249,8 @@ TEST(OwnGeometry, OneTightAllocationForEveryKindOfShape) {
     const std::size_t bytes =
         c.bytes ? c.bytes
                 : std::size_t(points) * 24 + 40 + 8 * std::size_t(shape->GetNumParts());
+    EXPECT_EQ(CallocBytes(block), bytes);
     EXPECT_GE(usable, bytes);
-    EXPECT_LT(usable, bytes + 24);
     for (const std::byte* other :
          {shape->PointsZ(), shape->PointsM(), shape->Parts(), shape->PartTypes()})
       if (other) {

@@ -52,17 +52,43 @@ TEST(PolygonAddPoint, LockedRingsAreClosedByUnlock) {
   ExpectRing(polygon, 0, {A, B, C, A});
 }
 
-TEST(PolygonArea, HolesCountByTheirDirection) {
-  for (bool opposite : {true, false}) {
+// The polygon fills by the even-odd rule: a hole takes its area away whichever way it runs, and
+// a hole stored before its outer ring is still a hole (GEOS: 96 for the square with its hole).
+TEST(PolygonArea, HolesSubtractWhicheverWayTheyRun) {
+  for (int order = 0; order < 4; ++order) {
+    const bool opposite = order % 2 == 0;
     TGIS_ShapePolygon polygon;
-    AddRing(polygon, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
-    if (opposite) AddRing(polygon, {{4, 4}, {6, 4}, {6, 6}, {4, 6}});
-    else AddRing(polygon, {{4, 4}, {4, 6}, {6, 6}, {6, 4}});
-    EXPECT_DOUBLE_EQ(polygon.Area(), opposite ? 96 : 104);
+    const auto outer = [&] { AddRing(polygon, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}); };
+    const auto hole = [&] {
+      if (opposite) AddRing(polygon, {{4, 4}, {6, 4}, {6, 6}, {4, 6}});
+      else AddRing(polygon, {{4, 4}, {4, 6}, {6, 6}, {6, 4}});
+    };
+    if (order < 2) outer(), hole();
+    else hole(), outer();
+    EXPECT_DOUBLE_EQ(polygon.Area(), 96) << order;
     EXPECT_DOUBLE_EQ(polygon.Length(), 48);
-    EXPECT_DOUBLE_EQ(polygon.PartLength(1), 8);
+    EXPECT_DOUBLE_EQ(polygon.PartLength(order < 2 ? 1 : 0), 8);
     EXPECT_EQ(polygon.PartLength(2), 0);
+    EXPECT_DOUBLE_EQ(polygon.Centroid().X, 5);
+    EXPECT_DOUBLE_EQ(polygon.Centroid().Y, 5);
   }
+  // An island in the hole is a polygon of its own again.
+  TGIS_ShapePolygon island;
+  AddRing(island, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  AddRing(island, {{2, 2}, {2, 8}, {8, 8}, {8, 2}});
+  AddRing(island, {{4, 4}, {4, 6}, {6, 6}, {6, 4}});
+  EXPECT_DOUBLE_EQ(island.Area(), 100 - 36 + 4);
+}
+
+// GEOS: area 48, centroid (6.638889, 3.361111) for the triangle with a triangular hole wound as
+// the triangle is.
+TEST(PolygonCentroid, HoleWoundAsItsOuterRingMovesItAway) {
+  TGIS_ShapePolygon polygon;
+  AddRing(polygon, {{0, 0}, {10, 0}, {10, 10}});
+  AddRing(polygon, {{6, 2}, {8, 2}, {8, 4}});
+  EXPECT_DOUBLE_EQ(polygon.Area(), 48);
+  EXPECT_NEAR(polygon.Centroid().X, 6.638888888888889, 1e-12);
+  EXPECT_NEAR(polygon.Centroid().Y, 3.361111111111111, 1e-12);
 }
 
 TEST(PolygonClip, InsideCopiesCornerCrossingsAndEdgeTouches) {
@@ -103,6 +129,20 @@ TEST(PolygonClip, LongRingsNeedMoreScratchThanTwicePlusTwo) {
   EXPECT_GT(clipped->GetNumPoints(), 2 * saw.GetNumPoints() + 2);
 }
 
+// Edges along the axes cut by the clip box keep their coordinate exactly: no trace of the nudge
+// that keeps the clip's parameters finite.
+TEST(PolygonClip, EdgesAlongTheAxesKeepTheirCoordinates) {
+  TGIS_ShapePolygon square;
+  AddRing(square, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const auto clipped = square.ClipToExtent({5, -5, 20, 20}, false);
+  ASSERT_NE(clipped, nullptr);
+  for (const TGIS_Point& p : PartPoints(*clipped, 0)) {
+    EXPECT_TRUE(p.X == 5 || p.X == 10) << p.X << " " << p.Y;
+    EXPECT_TRUE(p.Y == 0 || p.Y == 10) << p.X << " " << p.Y;
+  }
+  EXPECT_DOUBLE_EQ(clipped->Area(), 50);
+}
+
 TEST(PolygonCentroid, DegenerateRingsFallBackToTheBoxCentre) {
   TGIS_ShapePolygon line;
   AddRing(line, {{0, 0}, {4, 4}, {8, 8}});
@@ -122,6 +162,17 @@ TEST(PolygonPointOnShape, FindsAPointInsideACShape) {
   EXPECT_DOUBLE_EQ(square.PointOnShape().X, 5);
 }
 
+// The centroid falls in the hole: the point is inside the frame, where GEOS's representative
+// point (1, 5) is, not a corner on the boundary.
+TEST(PolygonPointOnShape, CentroidInAHoleGivesAPointInTheFrame) {
+  TGIS_ShapePolygon frame;
+  AddRing(frame, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  AddRing(frame, {{2, 2}, {8, 2}, {8, 8}, {2, 8}});
+  const TGIS_Point p = frame.PointOnShape();
+  EXPECT_DOUBLE_EQ(p.X, 1);
+  EXPECT_DOUBLE_EQ(p.Y, 5);
+}
+
 TEST(PolygonDistance, InsidePointsCountSlightlyNearer) {
   TGIS_ShapePolygon square;
   AddRing(square, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
@@ -132,7 +183,9 @@ TEST(PolygonDistance, InsidePointsCountSlightlyNearer) {
   EXPECT_DOUBLE_EQ(square.Distance({13, 14}, 0), 5);
 }
 
-TEST(PolygonCommonPoint, OnlyTheFirstRingIsConsulted) {
+// A point is common with the polygon where GEOS finds them intersecting: inside any of its
+// polygons or on a boundary, not in a hole.
+TEST(PolygonCommonPoint, EveryRingCountsAndTheBoundaryIsCommon) {
   TGIS_ShapePolygon polygon;
   AddRing(polygon, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
   AddRing(polygon, {{4, 4}, {6, 4}, {6, 6}, {4, 6}});
@@ -140,11 +193,12 @@ TEST(PolygonCommonPoint, OnlyTheFirstRingIsConsulted) {
   const struct {
     TGIS_Point p;
     bool common;
-  } cases[] = {{{5, 5}, true}, {{22, 25}, false}, {{1, 1}, true}};
+  } cases[] = {{{5, 5}, false}, {{22, 25}, true}, {{1, 1}, true}, {{0, 5}, true},
+               {{10, 3}, true}, {{4, 5}, true},  {{15, 5}, false}};
   for (const auto& c : cases) {
     TGIS_ShapePoint point;
     point.AddPoint(c.p);
-    EXPECT_EQ(polygon.IsCommonPoint(&point), c.common) << c.p.X;
+    EXPECT_EQ(polygon.IsCommonPoint(&point), c.common) << c.p.X << " " << c.p.Y;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shapes/shape_arc.h"
+#include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
 #include "styling/params_label.h"
@@ -351,6 +352,23 @@ TEST(ShapeStyle, SmartSizeFromTheStyleOrItsField) {
   TGIS_ShapePoint point(nullptr, {}, false, 1, &layer);
   point.Params().Marker().SetSmartSize(5);
   EXPECT_EQ(point.SmartSize(), 0);  // a point's smart size comes only from its field
+}
+
+// A field's text is read by the platform's whole-number rule, as every value taken from a field
+// is: leading blanks, a sign and "$" hexadecimal.
+TEST(ShapeStyle, SmartSizeFieldReadAsTheOtherFieldValues) {
+  StyledLayer layer;
+  layer.AddField("SIZE", gisFieldTypeString);
+  const std::pair<const char*, int> cases[] = {
+      {" 7", 7}, {"+7", 7}, {"$10", 16}, {"-3", -3}, {"7 ", 0}, {"7.5", 0}, {"", 0}};
+  int uid = 1;
+  for (const auto& [text, size] : cases) {
+    layer.stored[{uid, "SIZE"}] = text;
+    TGIS_ShapeMultiPoint points(nullptr, {}, false, uid, &layer);
+    points.Params().Marker().SetSmartSizeField("SIZE");
+    EXPECT_EQ(points.SmartSize(), size) << '"' << text << '"';
+    ++uid;
+  }
 }
 
 TEST(ShapeStyle, LabelsFromTheTemplate) {

@@ -36,3 +36,9 @@ add_test(NAME tools.geomop_hostile_oracle
                  1500 random "plain,size 1e-6,size 1e6"
                  "several holes,touching parts,corners on edges,ragged lines,duplicate points")
 set_tests_properties(tools.geomop_hostile_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# Polygons whose rings come in any order and turn (holes before their outer ring, touching it,
+# islands), measured, tested at points and overlaid against GEOS on a new seed each run, which it
+# prints (skipped when shapely is missing).
+add_test(NAME tools.geomop_rings_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_rings_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_rings_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

@@ -14,9 +14,8 @@ matrix and the eight named relations both ways round, the convex hull (type and 
 in binary, so that what is compared is topology, not the engine's tolerance.
 
 Counted and printed, not failed, because the answer differs from GEOS's by a rule of the engine's
-own or by GEOS's rounding: a polygon's area sums its rings' signed areas as stored; a shape holds
-one dimension (GEOS's intersection adds lines and points where areas touch); a line answer may
-cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
+own or by GEOS's rounding: a shape holds one dimension (GEOS's intersection adds lines and points
+where areas touch); a line answer may cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
 roles (a ring beside or around the first is valid); the engine joins what lies within its
 tolerance (drawn from the operands' size and place); GEOS answers the lines of operands whose
 boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
@@ -47,6 +46,7 @@ from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from shapely import wkt as shapely_wkt
+    from shapely.geometry import Polygon
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
@@ -569,18 +569,16 @@ def of_dimension(g, dimension):
     return unary_union(kept) if kept else shapely_wkt.loads("GEOMETRYCOLLECTION EMPTY")
 
 
-def stored_area(shape):
-    """The engine's area of a shape: the signed areas of all its rings as stored, summed (a
-    ring running the same way as its outer ring adds), from the first corner."""
-    rings = rings_of(shape)
-    if not rings:
-        return 0.0
-    ox, oy = rings[0][0]
-    total = 0.0
-    for ring in rings:
-        for (x0, y0), (x1, y1) in zip(ring, ring[1:]):
-            total += ((x0 - ox) * (y1 - oy) - (y0 - oy) * (x1 - ox)) / 2
-    return abs(total)
+def even_odd_area(shape):
+    """The area of a shape as the even-odd rule fills its rings, whatever their order, turn and
+    roles: the symmetric difference of the areas its rings enclose."""
+    covered = None
+    for ring in rings_of(shape):
+        enclosed = Polygon(ring).buffer(0) if len(ring) >= 4 else None
+        if enclosed is None or enclosed.is_empty:
+            continue
+        covered = enclosed if covered is None else covered.symmetric_difference(enclosed)
+    return 0.0 if covered is None else covered.area
 
 
 def segments(shape):
@@ -976,10 +974,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             return f"area {ours.area!r}, GEOS {theirs.area!r}"
         ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
         same(f"isvalid\t{ta}", "true", label, "isvalid")
-        stored = stored_area(a)
-        if abs(stored - ga.area) > RELATIVE * ga.area:
-            notes["area: a ring running its outer ring's way is added"] += 1
-        for what, value in (("area", stored), ("length", ga.length)):
+        for what, value in (("area", even_odd_area(a)), ("length", ga.length)):
             def measure_check(answer, value=value):
                 if abs(float(answer) - value) > RELATIVE * max(value, 1e-300):
                     return f"{answer}, expected {value!r}"

@@ -40,5 +40,10 @@ int DumpRasterInfo(const std::string& _path) {
   PrintCorner("Lower Left ", *pixel, e.XMin, e.YMin);
   PrintCorner("Upper Right", *pixel, e.XMax, e.YMax);
   PrintCorner("Lower Right", *pixel, e.XMax, e.YMin);
+  // A placement or system the file gave but could not be used is lost data as well.
+  if (!pixel->DataFault().empty()) {
+    std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), pixel->DataFault().c_str());
+    return 1;
+  }
   return 0;
 }

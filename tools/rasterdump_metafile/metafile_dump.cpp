@@ -12,8 +12,8 @@
 #include "platform/files/regular_file.h"
 #include "platform/gdi/recorded_picture.h"
 #include "platform/metafile/metafile_reader.h"
+#include "platform/image/metafile_codec.h"
 #include "platform/image/picture_limits.h"
-#include "platform/image/picture_loader.h"
 #include "tools/rasterdump_metafile/picture_pixels.h"
 
 namespace {
@@ -36,16 +36,34 @@ std::optional<std::string> ReadAll(const std::string& _path) {
   return bytes;
 }
 
+// A picture whose file ends before its end record is drawn as far as it goes, and one drawn only
+// in EMF+ records is blank; the loss is still a failure, as for any raster layer's cut data.
+int ReportLoss(const std::string& _path, const platform::image::MetafileSummary& _summary) {
+  if (_summary.emf_plus_only) {
+    std::fprintf(stderr,
+                 "rasterdump: %s: the picture is drawn only in EMF+ records, which are not "
+                 "played; it is blank\n",
+                 _path.c_str());
+    return 1;
+  }
+  if (!_summary.cut) return 0;
+  std::fprintf(stderr,
+               "rasterdump: %s: the file ends before its end record; the %llu records before "
+               "the cut are read\n",
+               _path.c_str(), static_cast<unsigned long long>(_summary.records));
+  return 1;
+}
+
 }  // namespace
 
 int DumpMetafilePicture(const std::string& _path) {
   const std::optional<std::string> bytes = ReadAll(_path);
   if (!bytes) return 2;
   const auto qt = StartQt();
-  const std::unique_ptr<platform::gdi::Graphic> picture = platform::image::DecodePicture(
-      platform::image::PictureFormatOfPath(_path),
-      reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-  const auto* metafile = dynamic_cast<const platform::gdi::RecordedPicture*>(picture.get());
+  const auto read = platform::image::InstalledMetafileCodec().Read;
+  std::optional<platform::image::MetafileReading> reading;
+  if (read) reading = read(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  const platform::gdi::RecordedPicture* metafile = reading ? reading->picture.get() : nullptr;
   if (!metafile) {
     std::fprintf(stderr, "rasterdump: %s: not a readable metafile\n", _path.c_str());
     return 1;
@@ -77,7 +95,7 @@ int DumpMetafilePicture(const std::string& _path) {
       return 1;
     }
   }
-  return 0;
+  return ReportLoss(_path, reading->summary);
 }
 
 int DumpMetafileInfo(const std::string& _path) {
@@ -99,5 +117,5 @@ int DumpMetafileInfo(const std::string& _path) {
   std::printf("records: %llu\ndrawn: %llu\nskipped: %llu\n",
               static_cast<unsigned long long>(s.records), static_cast<unsigned long long>(s.drawn),
               static_cast<unsigned long long>(s.skipped));
-  return 0;
+  return ReportLoss(_path, s);
 }

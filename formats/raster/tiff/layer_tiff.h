@@ -136,6 +136,8 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   void ReadWorldFilesOfTiff();
   void ReadModelPlacement();
   void ReadGeoKeys();
+  // Leaves the page without a system and notes why its keys define none.
+  void RefuseGeoKeys(const std::string& _reason);
 
   // File access at explicit positions, checked against the file size; the numbers come in the
   // file's byte order.

@@ -281,6 +281,33 @@ TGIS_CSProjectedCoordinateSystem* BuildProjectedCS(const GeoKeys& _k,
                                                        m.params);
 }
 
+// Why the keys of a model type name no system: the first code no registry holds.
+std::string UnknownCodes(const GeoKeys& _k) {
+  const auto unknown = [](const char* _key, int _code) {
+    return std::string("unknown ") + _key + " " + std::to_string(_code);
+  };
+  if (Given(_k.projected) && !GisCSProjectedCoordinateSystemList()->ByEPSG(_k.projected))
+    return unknown("ProjectedCSTypeGeoKey", _k.projected);
+  if (Given(_k.geographic) && !GisCSGeographicCoordinateSystemList()->ByEPSG(_k.geographic))
+    return unknown("GeographicTypeGeoKey", _k.geographic);
+  if (Given(_k.datum) && !GisCSDatumList()->ByEPSG(_k.datum))
+    return unknown("GeogGeodeticDatumGeoKey", _k.datum);
+  if (Given(_k.ellipsoid) && !GisCSEllipsoidList()->ByEPSG(_k.ellipsoid))
+    return unknown("GeogEllipsoidGeoKey", _k.ellipsoid);
+  if (Given(_k.primeMeridian) && !GisCSPrimeMeridianList()->ByEPSG(_k.primeMeridian))
+    return unknown("GeogPrimeMeridianKey", _k.primeMeridian);
+  if (Given(_k.angularUnit) && !GisCSUnitsList()->ByEPSG(_k.angularUnit))
+    return unknown("GeogAngularUnitsGeoKey", _k.angularUnit);
+  if (Given(_k.linearUnit) && !GisCSUnitsList()->ByEPSG(_k.linearUnit))
+    return unknown("ProjLinearUnitsGeoKey", _k.linearUnit);
+  if (_k.coordTrans >= 0 && MethodOfTransformation(_k).code < 0)
+    return unknown("ProjCoordTransGeoKey", _k.coordTrans);
+  if (_k.projection >= 0 && _k.coordTrans < 0 && MethodOfTransformation(_k).code < 0)
+    return unknown("ProjectionGeoKey", _k.projection);
+  return _k.modelType == 1 ? "no projected system or projection named"
+                           : "no geographic system or datum named";
+}
+
 }  // namespace
 
 void TGIS_LayerTIFF::ReadGeoKeys() {
@@ -310,6 +337,8 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
   if (dir.size() <= 4) return;
 
   GeoKeys k;
+  // The first number of a definition that no formula can use: the system is refused whole.
+  std::string unusableKey;
   for (size_t i = 4; i + 3 < dir.size(); i += 4) {
     const int id = static_cast<int>(dir[i]);
     const uint64_t count = dir[i + 2];
@@ -330,6 +359,8 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
       if (value >= doubles.size()) continue;  // outside the parameters: skipped
       k.doubles[id] = doubles[value];
       text = GisFloatToDotStr(doubles[value]);
+      if (!std::isfinite(doubles[value]) && unusableKey.empty())
+        unusableKey = std::string(key.label) + " " + text;
     } else {
       if (count < 1 || value > ascii.size() || count - 1 > ascii.size() - value) continue;
       const std::vector<uint8_t> part(ascii.begin() + static_cast<std::ptrdiff_t>(value),
@@ -355,7 +386,14 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
       default: break;
     }
     // A user-defined transformation is one this reader cannot build: the rest is not read.
-    if (id == 3075 && code == kUserDefined) return;
+    if (id == 3075 && code == kUserDefined) {
+      RefuseGeoKeys("a user-defined coordinate transformation (ProjCoordTransGeoKey 32767)");
+      return;
+    }
+  }
+  if (!unusableKey.empty()) {
+    RefuseGeoKeys("the key " + unusableKey + ", which no formula can use");
+    return;
   }
 
   TGIS_CSCoordinateSystem* result = nullptr;
@@ -381,7 +419,8 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
         invFlattening = *f;
       // An ellipsoid without a finite positive size places nothing: no system, as for a .prj.
       if (!std::isfinite(*a) || *a <= 0 || !std::isfinite(invFlattening) || invFlattening < 0) {
-        SetCS(nullptr);
+        RefuseGeoKeys("an ellipsoid of semi-major axis " + GisFloatToDotStr(*a) +
+                      " and inverse flattening " + GisFloatToDotStr(invFlattening));
         return;
       }
       ellipsoid = GisCSEllipsoidList()->Prepare(-1, "Custom_Ellipsoid", *a, invFlattening);
@@ -429,9 +468,20 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
       result = projected;
     else if (k.modelType == 2)
       result = geographic;
-  } catch (const std::exception&) {
+    if (!result && (k.modelType == 1 || k.modelType == 2)) {
+      RefuseGeoKeys(UnknownCodes(k));
+      return;
+    }
+  } catch (const std::exception& e) {
     // Codes or definitions the registries cannot build leave the picture without a system.
-    result = nullptr;
+    RefuseGeoKeys(e.what());
+    return;
   }
   SetCS(result);
+}
+
+void TGIS_LayerTIFF::RefuseGeoKeys(const std::string& _reason) {
+  SetCS(nullptr);
+  NoteDataFault("the GeoTIFF keys define no usable coordinate system (" + _reason +
+                "); the picture has none");
 }

@@ -178,7 +178,11 @@ void TGIS_LayerDGN::decodeDesignHeader(dgn::ElementBody& _body, bool _originZ) {
   _body.SetPosition(1108);
   subunitsPerMaster = _body.Long();
   uorPerSubunit = _body.Long();
-  if (subunitsPerMaster == 0 || uorPerSubunit == 0) return;
+  if (subunitsPerMaster == 0 || uorPerSubunit == 0) {
+    // Every coordinate may then be off by the missing factor, as the version 8 reader says too.
+    warnOnce("the design header's working units are 0: coordinates are read unscaled");
+    return;
+  }
   masterUnits = _body.Text(2, CodePage());
   subUnits = _body.Text(2, CodePage());
   _body.SetPosition(1236);

@@ -1,5 +1,7 @@
 // Drawing layers, line types and the symbology steps of TGIS_LayerDXF.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -246,7 +248,8 @@ void TGIS_LayerDXF::applyStyleStep(char _tag, const std::string& _name, double _
       break;
     }
     case 'W': {
-      const int w = lineWeight(_name);
+      // Hundredths of a millimetre as the styles' twips (1,440 an inch), at least one.
+      const int w = std::max(1, static_cast<int>(std::lround(lineWeight(_name) * 1440.0 / 2540.0)));
       if (type == gisShapeTypeArc) params.Line().SetWidth(w);
       else params.Area().SetOutlineWidth(w);
       break;
@@ -299,8 +302,10 @@ void TGIS_LayerDXF::applyLineStyle(const std::string& _name) {
 }
 
 int TGIS_LayerDXF::lineWeight(const std::string& _name) const {
+  // A weight is hundredths of a millimetre; -1, -2 and -3 stand for "by block", "by layer" and
+  // "default", none of them a width (read as one, -3 would draw three pixels wide).
   const int w = reading->layerWeights.Find(_name).value_or(1);
-  return w == 0 ? 1 : w;
+  return w <= 0 ? 1 : w;
 }
 
 void TGIS_LayerDXF::applyLineWeight(const std::string& _name) {

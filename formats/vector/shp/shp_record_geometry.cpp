@@ -99,7 +99,9 @@ RecordGeometry RecordGeometry::Decode(const TGIS_RecordSHP& _record,
     hasZ = s > zValuesAt && s >= zValuesAt + values;
     mValuesAt = zValuesAt + values + range;
     hasM = hasZ && s >= mValuesAt + values;
-    g.FBlockCutShort = endsInside(xyEnd, zValuesAt + values) ||
+    // The Z block is no option of a Z type (only M is): points without it are damage too, as
+    // GDAL's reader has it ("Corrupted .shp file").
+    g.FBlockCutShort = (values > 0 && s <= xyEnd) || endsInside(xyEnd, zValuesAt + values) ||
                        endsInside(zValuesAt + values, mValuesAt + values);
   } else if (_record.Dimension == gisDimensionXYM) {
     mValuesAt = zValuesAt;
