@@ -166,7 +166,8 @@ TEST_F(Gdi32, CrossHatchSparesTheCellsBetweenItsLines) {
 // The forward diagonal hatch falls to the right ("\\"), the backward one rises ("/"): each
 // line keeps x - y or x + y fixed modulo the 8-pixel period.
 TEST_F(Gdi32, DiagonalHatchesSlantAsThePlatformsStyles) {
-  for (const auto& [style, falling] : {std::pair{bsFDiagonal, true}, std::pair{bsBDiagonal, false}}) {
+  for (const auto& [style, falling] :
+       {std::pair{bsFDiagonal, true}, std::pair{bsBDiagonal, false}}) {
     SCOPED_TRACE(style);
     SetUp();
     device.SetFillBrush(kRed, nullptr, style);

@@ -106,7 +106,8 @@ TEST_F(GdipDrawing, DiagonalHatchesSlantAsThePlatformsStyles) {
     std::set<int> phases;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 60; ++x)
-        if (Pixels().pixel(x, y) == qRgb(255, 0, 0)) phases.insert(((falling ? x - y : x + y) % 8 + 8) % 8);
+        if (Pixels().pixel(x, y) == qRgb(255, 0, 0))
+          phases.insert(((falling ? x - y : x + y) % 8 + 8) % 8);
     EXPECT_EQ(phases.size(), 1u);
   }
 }
