@@ -72,8 +72,10 @@ bool Unreadable(platform::image::PictureFormat format) {
 void TGIS_GdipImageAttributes::SetColorMatrix(const TGIS_GdipColorMatrix& _newColorMatrix,
                                               TGIS_GdipColorMatrixFlags _mode,
                                               TGIS_GdipColorAdjustType _type) {
-  const bool knownMode = _mode >= gisGdipColorMatrixFlagsDefault && _mode <= gisGdipColorMatrixFlagsAltGray;
-  const bool knownType = _type >= gisGdipColorAdjustTypeDefault && _type < gisGdipColorAdjustTypeCount;
+  const bool knownMode =
+      _mode >= gisGdipColorMatrixFlagsDefault && _mode <= gisGdipColorMatrixFlagsAltGray;
+  const bool knownType =
+      _type >= gisGdipColorAdjustTypeDefault && _type < gisGdipColorAdjustTypeCount;
   if (!Record(knownMode && knownType ? TGIS_GdipStatus::Ok : TGIS_GdipStatus::InvalidParameter))
     return;
   const MatrixSetting setting{_newColorMatrix, _mode != gisGdipColorMatrixFlagsDefault};

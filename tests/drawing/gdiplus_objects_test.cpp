@@ -193,18 +193,24 @@ TEST(GdipImageAttributes, ColourMatrixFollowsItsModeAndType) {
   };
   const Case cases[] = {
       {{{noRed, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeDefault}},
-       qRgb(0, 100, 50), qRgb(0, 90, 90)},
+       qRgb(0, 100, 50),
+       qRgb(0, 90, 90)},
       {{{noRed, gisGdipColorMatrixFlagsSkipGrays, gisGdipColorAdjustTypeBitmap}},
-       qRgb(0, 100, 50), qRgb(90, 90, 90)},
+       qRgb(0, 100, 50),
+       qRgb(90, 90, 90)},
       {{{noRed, gisGdipColorMatrixFlagsAltGray, gisGdipColorAdjustTypeBitmap}},
-       qRgb(0, 100, 50), qRgb(90, 90, 90)},
+       qRgb(0, 100, 50),
+       qRgb(90, 90, 90)},
       {{{noRed, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeBrush}},
-       qRgb(200, 100, 50), qRgb(90, 90, 90)},
+       qRgb(200, 100, 50),
+       qRgb(90, 90, 90)},
       {{{noRed, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeText}},
-       qRgb(200, 100, 50), qRgb(90, 90, 90)},
+       qRgb(200, 100, 50),
+       qRgb(90, 90, 90)},
       {{{identity, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeBitmap},
         {noRed, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeDefault}},
-       qRgb(200, 100, 50), qRgb(90, 90, 90)},
+       qRgb(200, 100, 50),
+       qRgb(90, 90, 90)},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
