@@ -54,8 +54,41 @@ bool InteriorInside(const T_Contour& _contour, const T_Contour& _other) {
   return InteriorPoint(_contour, ptg) && _other.IsPointInsideContour(ptg);
 }
 
-bool AllShared(const T_Contour& _contour) {
-  return !_contour.IsEdgeInside() && !_contour.IsEdgeOutside();
+// Where a contour's edges lie against the other's outline. An edge between two meeting points
+// that runs along the other's outline is not always marked shared: where a hole of the other
+// touches its outer ring at a point of that stretch, the meeting point there is the hole's, and
+// the stretch is judged by a point on the outline, as inside or outside by chance. Such edges
+// are found by their middles lying on the other's outline.
+struct EdgeSites {
+  bool inside = false, outside = false, along = false;
+  bool AllShared() const { return !inside && !outside; }
+};
+
+EdgeSites SitesAgainst(const T_Contour& _contour, const T_Contour& _other) {
+  EdgeSites sites;
+  for (int p = 0; p < _contour.PartsCount(); ++p)
+    for (const auto& v : _contour.GetPart(p)->VerticesList) {
+      const T_Vertex* n = v->NextVertex;
+      switch (v->NextEdgeSite) {
+        case gesInside:
+        case gesOutside: {
+          const TGIS_Point middle{(v->WorkPoint2.X + n->WorkPoint2.X) / 2,
+                                  (v->WorkPoint2.Y + n->WorkPoint2.Y) / 2};
+          if (v->CommonVertex && n->CommonVertex && _other.IsPointOnContour(middle))
+            sites.along = true;
+          else
+            (v->NextEdgeSite == gesInside ? sites.inside : sites.outside) = true;
+          break;
+        }
+        case gesSharedSD:
+        case gesSharedCD:
+          sites.along = true;
+          break;
+        case gesUndefined:
+          break;
+      }
+    }
+  return sites;
 }
 
 // Whether some edge of the contour runs along the other's the same way: the rings are oriented
@@ -83,24 +116,26 @@ bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, s
   a.DefineEdgesSite(&b);
   b.DefineEdgesSite(&a);
 
-  const bool aIn = a.IsEdgeInside();
-  const bool aOut = a.IsEdgeOutside();
-  const bool bIn = b.IsEdgeInside();
-  const bool bOut = b.IsEdgeOutside();
-  const bool aShared = a.IsEdgeShared();
+  const EdgeSites aSites = SitesAgainst(a, b);
+  const EdgeSites bSites = SitesAgainst(b, a);
+  const bool aIn = aSites.inside;
+  const bool aOut = aSites.outside;
+  const bool bIn = bSites.inside;
+  const bool bOut = bSites.outside;
+  const bool aShared = aSites.along;
   // Where one outline lies wholly on the other, its edges cannot tell on which side its interior
   // lies: an inner point of it can.
-  auto aInsideB = Lazy([&] { return AllShared(a) && InteriorInside(a, b); });
-  auto bInsideA = Lazy([&] { return AllShared(b) && InteriorInside(b, a); });
+  auto aInsideB = Lazy([&] { return aSites.AllShared() && InteriorInside(a, b); });
+  auto bInsideA = Lazy([&] { return bSites.AllShared() && InteriorInside(b, a); });
 
   return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII: {
         bool met = bIn || aIn || (aShared && SharesEdgeSameWay(a));
         if (!met) {
-          if (AllShared(a))
+          if (aSites.AllShared())
             met = aInsideB();
-          else if (AllShared(b))
+          else if (bSites.AllShared())
             met = bInsideA();
           else
             met = !aOut;
@@ -110,7 +145,7 @@ bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, s
       case kIB:
         return Cell(bIn);
       case kIE:
-        return Cell(aOut || bIn || (AllShared(a) && !aInsideB()), kDim2);
+        return Cell(aOut || bIn || (aSites.AllShared() && !aInsideB()), kDim2);
       case kBI:
         return Cell(aIn);
       case kBB: {
@@ -121,7 +156,7 @@ bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, s
       case kBE:
         return Cell(aOut);
       case kEI:
-        return Cell(bOut || aIn || (AllShared(b) && !bInsideA()), kDim2);
+        return Cell(bOut || aIn || (bSites.AllShared() && !bInsideA()), kDim2);
       case kEB:
         return Cell(bOut);
       default:

@@ -143,6 +143,8 @@ void TGIS_LayerJPG::NoteDecoderFault() {
                   std::to_string(result) + "); the rest of the picture is filled");
   } else if (inner.StrayBytesSkipped()) {
     NoteDataFault("damaged JPEG data: bytes outside any segment were skipped");
+  } else if (inner.JfifVersionUnknown()) {
+    NoteDataFault("damaged JPEG header: unknown JFIF version");
   } else if (inner.EntropyDataDamaged()) {
     NoteDataFault(
         "damaged JPEG data: the coded picture holds bad codes, misplaced markers or values out of "

@@ -1,20 +1,10 @@
 #include "formats/vector/cad_bulge.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "formats/vector/cad_numbers.h"
 
 namespace cad {
-
-namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kStepsPerTurn = 90;
-constexpr int kMinSteps = 4;
-
-}  // namespace
 
 BulgeSegment CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, double _bulge,
                             BulgeArc& _arc) {
@@ -33,11 +23,6 @@ BulgeSegment CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, doub
   _arc.Start = std::atan2(_p.Y - _arc.Center.Y, _p.X - _arc.Center.X);
   _arc.Sweep = 4 * std::atan(_bulge);
   return BulgeSegment::Arc;
-}
-
-int BulgeArcSteps(const BulgeArc& _arc) {
-  const int n = static_cast<int>(std::nearbyint(std::fabs(_arc.Sweep) / kTwoPi * kStepsPerTurn));
-  return std::max(kMinSteps, n);
 }
 
 void SampleBulgeArc(const BulgeArc& _arc, std::vector<TGIS_Point3D>& _out) {

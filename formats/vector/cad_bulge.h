@@ -1,7 +1,9 @@
 #pragma once
 
-#include <cmath>
+#include <utility>
 #include <vector>
+
+#include "formats/vector/cad_arc.h"
 
 #include "foundation/point.h"
 
@@ -30,20 +32,12 @@ enum class BulgeSegment {
 BulgeSegment CalculateBulge(const TGIS_Point3D& _p, const TGIS_Point3D& _q, double _bulge,
                             BulgeArc& _arc);
 
-// The steps the arc is drawn in: the included angle in steps of about four degrees (90 to a full
-// turn, halves to even), at least four, whatever the radius in drawing units.
-int BulgeArcSteps(const BulgeArc& _arc);
-
-// Hands the points of the arc in its object coordinates to `_sink`, P first and Q last, one per
-// step end: a reader writes them straight into its shape.
+// Hands the points of the arc in its object coordinates to `_sink`, P first and Q last, in the
+// steps of the elliptic arcs: a reader writes them straight into its shape.
 template <typename Sink>
 void ForEachBulgeArcPoint(const BulgeArc& _arc, Sink&& _sink) {
-  const int m = BulgeArcSteps(_arc);
-  for (int k = 0; k <= m; ++k) {
-    const double phi = _arc.Start + k * _arc.Sweep / m;
-    _sink(TGIS_Point3D{_arc.Center.X + _arc.Radius * std::cos(phi),
-                       _arc.Center.Y + _arc.Radius * std::sin(phi), _arc.Center.Z, 0});
-  }
+  ForEachEllipseArcPoint(CircleArc(_arc.Center, _arc.Radius, _arc.Start, _arc.Sweep),
+                         std::forward<Sink>(_sink));
 }
 
 // Appends the points of the arc to `_out`, as ForEachBulgeArcPoint hands them.

@@ -30,8 +30,8 @@ TEST(CadBulge, ArcsOfTheirRadiusSweepAndSteps) {
   const Case cases[] = {
       {1, 0, 5, 180, 45},           // a half circle below the chord
       {-1, 0, 5, -180, 45},         // clockwise: above it
-      {0.5, 3.75, 6.25, 106.2602, 27},
-      {0.01, 249.975, 250.025, 2.2918, 4},  // a flat arc still takes four steps
+      {0.5, 3.75, 6.25, 106.2602, 27},  // steps of at most 4 degrees
+      {0.01, 249.975, 250.025, 2.2918, 1},  // a flat arc: one step of under 4 degrees
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bulge);

@@ -85,30 +85,35 @@ TEST(DgnValues, Texts) {
   EXPECT_EQ(dgn::SixteenBitTextBytes(Bytes{0xFF, 0xFD, 0x41, 0x00, 0x42, 0x82}), "\x41\x82\x42");
 }
 
-TEST(DgnCurves, EllipseSegmentsBySweep) {
-  const auto full = dgn::EllipseArcPoints({0, 0, 0, 0}, 1, 1, 0, 0, 2 * pi);
-  ASSERT_EQ(full.size(), 16u);
-  EXPECT_NEAR(full.front().X, 1, 1e-12);
-  EXPECT_NEAR(full.front().Y, 0, 1e-12);
+// Steps of at most 4 degrees of the ellipse's parameter, whatever the radius; the ends are the
+// points of the start and end parameters (not of polar angles), as OGR draws them.
+TEST(DgnCurves, EllipseArcsInStepsOfTheirParameter) {
+  const auto full = dgn::EllipseArcPoints({0, 0, 0, 0}, 1000, 1000, 0, 0, 2 * pi);
+  ASSERT_EQ(full.size(), 91u);
+  EXPECT_NEAR(full.front().X, 1000, 1e-9);
+  EXPECT_NEAR(full.front().Y, 0, 1e-9);
   EXPECT_GT(full[1].Y, 0);  // counter-clockwise
-  EXPECT_NEAR(full.back().X, 1, 1e-12);
-  EXPECT_NEAR(full.back().Y, 0, 1e-12);
+  EXPECT_NEAR(full.back().X, 1000, 1e-9);
+  EXPECT_NEAR(full.back().Y, 0, 1e-9);
 
   struct Case {
     double sweep;
     std::size_t points;
   };
-  for (const Case& c : {Case{pi / 6, 3}, Case{pi / 3, 5}, Case{3 * pi / 4, 9}, Case{pi, 16},
-                        Case{-pi / 3, 5}}) {
+  for (const Case& c : {Case{pi / 6, 9}, Case{pi / 3, 16}, Case{3 * pi / 4, 35}, Case{pi, 46},
+                        Case{-pi / 3, 16}}) {
     const auto points = dgn::EllipseArcPoints({0, 0, 0, 0}, 2, 1, 0, 0, c.sweep);
     EXPECT_EQ(points.size(), c.points) << c.sweep;
-    // The last point lies at the end angle (polar), on the ellipse.
-    const double r = 2 / std::sqrt(4 * std::sin(c.sweep) * std::sin(c.sweep) +
-                                   std::cos(c.sweep) * std::cos(c.sweep));
-    EXPECT_NEAR(std::hypot(points.back().X, points.back().Y), r, 1e-9);
-    EXPECT_NEAR(std::atan2(points.back().Y, points.back().X),
-                std::atan2(std::sin(c.sweep), std::cos(c.sweep)), 1e-9);
+    EXPECT_NEAR(points.back().X, 2 * std::cos(c.sweep), 1e-9);
+    EXPECT_NEAR(points.back().Y, std::sin(c.sweep), 1e-9);
   }
+  // A 300 x 100 ellipse turned by 30 degrees, from the parameter 45 degrees through 90.
+  const auto arc = dgn::EllipseArcPoints({0, 0, 0, 0}, 300, 100, pi / 6, pi / 4, 3 * pi / 4);
+  const double x = 300 * std::cos(pi / 4), y = 100 * std::sin(pi / 4);
+  EXPECT_NEAR(arc.front().X, x * std::cos(pi / 6) - y * std::sin(pi / 6), 1e-9);
+  EXPECT_NEAR(arc.front().Y, x * std::sin(pi / 6) + y * std::cos(pi / 6), 1e-9);
+  EXPECT_NEAR(arc.back().X, -x * std::cos(pi / 6) - y * std::sin(pi / 6), 1e-9);
+  EXPECT_NEAR(arc.back().Y, -x * std::sin(pi / 6) + y * std::cos(pi / 6), 1e-9);
   // Rotated primary axis, offset centre, no axes at all.
   const auto turned = dgn::EllipseArcPoints({10, 20, 3, 0}, 2, 1, pi / 2, 0, 2 * pi);
   EXPECT_NEAR(turned.front().X, 10, 1e-12);

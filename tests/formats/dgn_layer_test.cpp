@@ -209,8 +209,8 @@ TEST(DgnLayer, ElementsBecomeShapesWithTheirFields) {
   };
   const std::vector<Expected> expected = {
       {1, gisShapeTypeArc, 2},    {2, gisShapeTypePoint, 1},  {3, gisShapeTypeArc, 3},
-      {4, gisShapeTypePolygon, 4}, {5, gisShapeTypeArc, 2},   {7, gisShapeTypeArc, 16},
-      {8, gisShapeTypeArc, 9},    {9, gisShapeTypeArc, 16},   {10, gisShapeTypePoint, 1},
+      {4, gisShapeTypePolygon, 4}, {5, gisShapeTypeArc, 2},   {7, gisShapeTypeArc, 91},
+      {8, gisShapeTypeArc, 24},   {9, gisShapeTypeArc, 91},   {10, gisShapeTypePoint, 1},
       {11, gisShapeTypePoint, 1}, {12, gisShapeTypePoint, 1}, {13, gisShapeTypeArc, 9},
       {14, gisShapeTypeArc, 2}};
   ASSERT_EQ(all.size(), expected.size());
@@ -244,7 +244,7 @@ TEST(DgnLayer, EllipsesOfHugeAxesKeepTheirSize) {
        layer->CursorNext(0))
     all.push_back(seen(*layer->CursorShape(0)));
   ASSERT_EQ(all.size(), 1u);
-  ASSERT_EQ(all[0].points.size(), 16u);
+  ASSERT_EQ(all[0].points.size(), 91u);
   EXPECT_NEAR(all[0].points[0].X, 1.1e28, 1e16);  // (centre + primary) / 1000
   double top = 0;
   for (const TGIS_Point3D& p : all[0].points) top = std::max(top, p.Y);

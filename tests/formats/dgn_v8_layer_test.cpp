@@ -162,8 +162,8 @@ TEST(DgnV8Layer, ElementsBecomeShapesWithTheirFieldsAndLooks) {
     EXPECT_EQ(shapes[5]->Params().Area().Pattern(), bsSolid);
     EXPECT_EQ(shapes[5]->Params().Area().Color(), GisMakeRGBColor(10, 20, 30));
     EXPECT_EQ(points(*shapes[6]).size(), 2u);   // a curve without its guide points
-    EXPECT_EQ(points(*shapes[7]).size(), 16u);  // an ellipse
-    EXPECT_EQ(points(*shapes[8]).size(), 5u);   // an arc of a sixth of a turn
+    EXPECT_EQ(points(*shapes[7]).size(), 91u);  // an ellipse, in steps of 4 degrees
+    EXPECT_EQ(points(*shapes[8]).size(), 16u);  // an arc of a sixth of a turn
 
     for (TGIS_Shape* text : {shapes[9], shapes[10]}) {
       EXPECT_EQ(text->ShapeType(), gisShapeTypePoint);

@@ -241,9 +241,9 @@ TEST(DwgLayer, EntitiesAgreeWithTheListsOfTheProgramThatMadeThem) {
         const int last = shape.GetPartSize(0) - 1;
         const std::string name = sample.Name;
         if (name == "circle") {
-          // The first point lies at 0 degrees, a radius from the centre.
+          // The first point lies at 0 degrees, a radius from the centre, the middle one at 180.
           TGIS_Point3D centre = shape.GetPoint3D(0, 0);
-          const TGIS_Point3D opposite = shape.GetPoint3D(0, 180);
+          const TGIS_Point3D opposite = shape.GetPoint3D(0, last / 2);
           centre.X = (centre.X + opposite.X) / 2;
           centre.Y = (centre.Y + opposite.Y) / 2;
           ExpectPoint(centre, entity.Points.at("Center"), "centre");

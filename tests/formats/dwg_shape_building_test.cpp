@@ -87,8 +87,9 @@ TEST(DwgShapeBuilding, CurvesYieldTheirSampledPoints) {
   circle.extrusion = {0, 0, 1};
   TGIS_Shape* shape = b.Build(circle);
   ASSERT_NE(shape, nullptr);
-  ASSERT_EQ(shape->GetPartSize(0), 361);
+  ASSERT_EQ(shape->GetPartSize(0), 91);  // steps of 4 degrees
   EXPECT_NEAR(shape->GetPoint3D(0, 0).X, 3, 1e-12);
+  EXPECT_NEAR(shape->GetPoint3D(0, 45).X, -1, 1e-12);
   EXPECT_EQ(shape->GetPoint3D(0, 90).Z, 3);
 
   TDWG_Ellipse ellipse;
@@ -97,8 +98,14 @@ TEST(DwgShapeBuilding, CurvesYieldTheirSampledPoints) {
   ellipse.endAngle = 2 * std::numbers::pi;
   ellipse.extrusion = {0, 0, 1};
   shape = b.Build(ellipse);
-  ASSERT_EQ(shape->GetPartSize(0), 362);
-  EXPECT_NEAR(shape->GetPoint3D(0, 90).Y, 1, 1e-12);  // at 90 degrees: the minor axis
+  ASSERT_EQ(shape->GetPartSize(0), 91);
+  EXPECT_NEAR(shape->GetPoint3D(0, 45).X, -2, 1e-12);
+  // A quarter ends on the minor axis, not half a degree past it.
+  ellipse.endAngle = std::numbers::pi / 2;
+  shape = b.Build(ellipse);
+  ASSERT_EQ(shape->GetPartSize(0), 24);
+  EXPECT_NEAR(shape->GetPoint3D(0, 23).X, 0, 1e-12);
+  EXPECT_NEAR(shape->GetPoint3D(0, 23).Y, 1, 1e-12);
 
   TDWG_Ray ray;
   ray.point = {1, 1, 0};
@@ -114,8 +121,17 @@ TEST(DwgShapeBuilding, CurvesYieldTheirSampledPoints) {
   TDWG_Spline fitted;
   fitted.fit_pts = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
   shape = b.Build(fitted);
-  ASSERT_EQ(shape->GetPartSize(0), 3);
-  EXPECT_EQ(shape->GetPoint3D(0, 1).Y, 1);
+  // The cubic through the fit points, not the polyline of them.
+  ASSERT_GT(shape->GetPartSize(0), 3);
+  double nearest = 1, bend = 0;
+  for (int i = 0; i < shape->GetPartSize(0); ++i) {
+    const TGIS_Point3D p = shape->GetPoint3D(0, i);
+    nearest = std::min(nearest, std::hypot(p.X - 1, p.Y - 1));
+    bend = std::max(bend, p.Y - std::min(p.X, 2 - p.X));  // above the polyline's two legs
+  }
+  EXPECT_LT(nearest, 1e-9);
+  EXPECT_GT(bend, 0.05);
+  EXPECT_EQ(shape->GetPoint3D(0, shape->GetPartSize(0) - 1).X, 2);
 }
 
 TEST(DwgShapeBuilding, DimensionsAddNoShape) {

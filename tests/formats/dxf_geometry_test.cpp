@@ -96,13 +96,12 @@ TEST(BulgeArcs, HalfCirclesBothWays) {
   ExpectPoint(out[22], 1 - std::sin(2 * kPi / 180), std::cos(2 * kPi / 180));
 }
 
-// Shallow and small arcs are sampled all the same (at least four steps): an arc's radius in
-// drawing units says nothing of how flat it looks.
+// Every arc in steps of at most 4 degrees, whatever its radius in drawing units.
 TEST(BulgeArcs, ShallowSmallAndDegenerateSegmentsAndTheLongWayRound) {
   const struct {
     TGIS_Point3D P, Q;
     std::size_t Points;
-  } cases[] = {{{0, 0, 0, 0.01}, {10, 0, 0, 0}, 5}, {{0, 0, 0, 0.1}, {2, 0, 0, 0}, 7},
+  } cases[] = {{{0, 0, 0, 0.01}, {10, 0, 0, 0}, 2}, {{0, 0, 0, 0.1}, {2, 0, 0, 0}, 7},
                {{0, 0, 0, 1}, {0.5, 0, 0, 0}, 46},  {{0, 0, 0, 0.5}, {0.5, 0, 0, 0}, 28},
                {{0, 0, 0, 0}, {2, 0, 0, 0}, 2},     {{1, 1, 0, 1}, {1, 1, 0, 0}, 2}};
   for (const auto& c : cases) {
@@ -122,32 +121,37 @@ TEST(BulgeArcs, ShallowSmallAndDegenerateSegmentsAndTheLongWayRound) {
   EXPECT_NEAR(lowest, -4.0 / 3 - 5.0 / 3, 1e-3);
 }
 
-TEST(EllipseArcs, SamplesCentredInTheSweepBetweenExactEnds) {
-  std::vector<TGIS_Point3D> out;
-  dxf::AddEllipseArc({0, 0, 0, 0}, 10, 10, 0, kPi / 2, Matrix::Identity(), out);
-  // Each sample once: a line string of repeated vertices is not what the arc is.
-  ASSERT_EQ(out.size(), 8u);
-  ExpectPoint(out.front(), 10, 0);
-  ExpectPoint(out.back(), 0, 10);
-  for (int k = 0; k < 6; ++k) {
-    const double phi = (7.5 + 15 * k) * kPi / 180;
-    ExpectPoint(out[static_cast<std::size_t>(1 + k)], 10 * std::cos(phi), 10 * std::sin(phi));
+// The whole sweep in equal steps of at most 4 degrees between the exact ends: a quarter circle
+// of radius 100 takes 23 steps, and no chord strays more than 0.061 % of the radius.
+TEST(EllipseArcs, WholeSweepInStepsOfAtMostFourDegrees) {
+  for (const double radius : {0.5, 10.0, 100.0, 10000.0}) {
+    std::vector<TGIS_Point3D> out;
+    dxf::AddEllipseArc(cad::CircleArc({0, 0, 0, 0}, radius, 0, kPi / 2), Matrix::Identity(), out);
+    ASSERT_EQ(out.size(), 24u);
+    ExpectPoint(out.front(), radius, 0, 1e-9 * radius);
+    ExpectPoint(out.back(), 0, radius, 1e-9 * radius);
+    for (std::size_t k = 1; k < out.size(); ++k) {
+      EXPECT_NEAR(std::hypot(out[k].X, out[k].Y), radius, 1e-9 * radius);
+      const double chord = std::hypot(out[k].X - out[k - 1].X, out[k].Y - out[k - 1].Y);
+      const double sagitta = radius - std::sqrt(radius * radius - chord * chord / 4);
+      EXPECT_LE(sagitta, 6.1e-4 * radius);
+    }
   }
-  out.clear();
-  dxf::AddEllipseArc({5, 5, 0, 0}, 3, 3, 1, 0, Matrix::Identity(), out);
+  std::vector<TGIS_Point3D> out;
+  dxf::AddEllipseArc(cad::CircleArc({5, 5, 0, 0}, 3, 1, 0), Matrix::Identity(), out);
   ASSERT_EQ(out.size(), 2u);
   ExpectPoint(out[0], 5 + 3 * std::cos(1), 5 + 3 * std::sin(1));
   ExpectPoint(out[1], out[0].X, out[0].Y);
 }
 
-TEST(Circles, FortyFivePointsCounterClockwiseFromTheRight) {
+TEST(Circles, NinetyStepsCounterClockwiseFromTheRight) {
   std::vector<TGIS_Point3D> out;
   dxf::AddCircle({0, 0, 0, 0}, 2, Matrix::Identity(), out);
-  ASSERT_EQ(out.size(), 45u);
+  ASSERT_EQ(out.size(), 91u);
   ExpectPoint(out.front(), 2, 0);
   ExpectPoint(out.back(), 2, 0);
-  ExpectPoint(out[11], 0, 2);
-  ExpectPoint(out[22], -2, 0);
+  ExpectPoint(out[45 / 2 + 1], 2 * std::cos(92 * kPi / 180), 2 * std::sin(92 * kPi / 180));
+  ExpectPoint(out[45], -2, 0);
   // Under a turn, an uneven scale and a tilted object system: the radius in each direction,
   // and the plane of the circle, are those of the transform.
   const struct {
@@ -159,7 +163,7 @@ TEST(Circles, FortyFivePointsCounterClockwiseFromTheRight) {
   for (const auto& c : cases) {
     out.clear();
     dxf::AddCircle({0, 0, 0, 0}, 2, c.Transform, out);
-    ASSERT_EQ(out.size(), 45u);
+    ASSERT_EQ(out.size(), 91u);
     double x = 0, y = 0, z = 0;
     for (const TGIS_Point3D& p : out) {
       x = std::max(x, std::fabs(p.X));
@@ -170,17 +174,6 @@ TEST(Circles, FortyFivePointsCounterClockwiseFromTheRight) {
     EXPECT_NEAR(y, c.HalfY, 1e-2) << c.HalfX << " " << c.HalfY;
     EXPECT_NEAR(z, c.HalfZ, 1e-2) << c.HalfX << " " << c.HalfY;
   }
-}
-
-TEST(Splines, TwoPointsSampleTheSegmentFromTheFirst) {
-  std::vector<TGIS_Point3D> out;
-  dxf::SampleSpline({{0, 0, 0, 0}, {8, 4, 0, 0}}, 8, out);
-  ASSERT_EQ(out.size(), 8u);
-  for (int i = 0; i < 8; ++i) ExpectPoint(out[static_cast<std::size_t>(i)], i, i / 2.0, 1e-6);
-  out.clear();
-  dxf::SampleSpline({{3, 3, 3, 0}}, 4, out);
-  ASSERT_EQ(out.size(), 4u);
-  ExpectPoint(out[3], 0, 0);
 }
 
 }  // namespace

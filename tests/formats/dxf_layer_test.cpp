@@ -256,7 +256,8 @@ TEST(DxfLayer, HatchesAndMultiPolygons) {
   // Line edges meet end to start: each corner once.
   ExpectPoints(PointsOf(Item(*layer, 1)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
   std::vector<TGIS_Point3D> circle;
-  dxf::AddEllipseArc({0, 0, 0, 0}, 5, 5, 0, 2 * std::numbers::pi, cad::Matrix::Identity(), circle);
+  dxf::AddEllipseArc(cad::CircleArc({0, 0, 0, 0}, 5, 0, 2 * std::numbers::pi),
+                     cad::Matrix::Identity(), circle);
   EXPECT_EQ(Item(*layer, 2).GetNumPoints(), static_cast<int>(circle.size()) + 1);
   EXPECT_EQ(Item(*layer, 3).GetNumPoints(), 0);
   ExpectPoints(PointsOf(Item(*layer, 4)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});

@@ -48,7 +48,7 @@ Outcome Decode(const Bytes& _bytes, int32_t _scale = 1) {
   const T_jpegDecoder& inner = decoder.Inner();
   o.result = inner.DecodeResult();
   o.reported = o.result != 0 || inner.DataEndedEarly() || inner.StrayBytesSkipped() ||
-               inner.EntropyDataDamaged();
+               inner.JfifVersionUnknown() || inner.EntropyDataDamaged();
   return o;
 }
 

@@ -14,8 +14,8 @@ encode_baseline for four components (ink amounts and YCCK, with and without an A
 and in the codings it refuses (arithmetic coding, 12-bit samples, samplings it has no layout
 for). Decoded pictures, at full size and reduced by 2, 4 and 8 and through the raster layer,
 are held to djpeg -nosmooth (replicated chroma, as ours) within the decoder tests' tolerance: 4
-levels per channel and less than 1 on average (the two integer transforms round differently
-and our colour conversion truncates). Refused pictures must be refused with their result code.
+levels per channel and less than 1 on average (the two integer transforms round differently).
+Refused pictures must be refused with their result code.
 Hostile copies (cut, bytes flipped, markers put in or taken out, sizes no data can back,
 zero-length segments, missing tables, a height given by a DNL marker) must end in a picture or
 a clear refusal within a few seconds and a bounded amount of memory; where djpeg decodes one

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,83 @@ TEST(JpegHostileStreams, StrayBytesBetweenSegmentsAreSkipped) {
   jpeg_test::Open(clean, good);
   jpeg_test::DecodeAll(clean, 1);
   EXPECT_FALSE(clean.Inner().StrayBytesSkipped());
+}
+
+// A JFIF header of a major version other than 1 is damaged: the picture decodes as the frame
+// says, and the damage is reported (djpeg warns of it too).
+TEST(JpegHostileStreams, UnknownJfifVersionIsReported) {
+  const std::vector<uint8_t> good = jpeg_test::ReadFile(jpeg_test::DataPath("small_420.jpg"));
+  const jpeg_test::Picture want = jpeg_test::DecodeAll(good, 1);
+  ASSERT_TRUE(good[2] == 0xFF && good[3] == 0xE0 && good[6] == 'J' && good[11] == 1);
+  for (const uint8_t major : {uint8_t{1}, uint8_t{0}, uint8_t{2}, uint8_t{161}}) {
+    std::vector<uint8_t> bytes = good;
+    bytes[11] = major;
+    SCOPED_TRACE(major);
+    TGIS_JPEGDecoder decoder;
+    jpeg_test::Open(decoder, bytes);
+    EXPECT_EQ(jpeg_test::DecodeAll(decoder, 1).pixels, want.pixels);
+    EXPECT_EQ(decoder.Inner().JfifVersionUnknown(), major != 1);
+  }
+}
+
+// A run of zeros that passes the end of a block still carries its value bits: the value lands on
+// the block's last place, as djpeg puts it, and the next block is read from the bit after them.
+// A grey 16 x 8 picture with tables made for it: 4-bit DC codes (the category), 8-bit AC codes.
+// Block 1: DC difference 0, three runs of sixteen zeros (to place 49), then a run of fifteen and a
+// value of 1, which would stand at place 64. Block 2: DC difference +1, end of block.
+TEST(JpegHostileStreams, ARunPastTheBlockEndKeepsItsValue) {
+  std::vector<int> quant(64, 1);
+  quant[0] = 64;
+  quant[63] = 200;
+  const std::string bitText = "0000" "00000001" "00000001" "00000001" "00000010" "1"  // block 1
+                              "0001" "1" "00000000";                                  // block 2
+  std::vector<int> data;
+  for (size_t at = 0; at < bitText.size(); at += 8) {
+    std::string byte = bitText.substr(at, 8);
+    byte.resize(8, '1');
+    data.push_back(std::stoi(byte, nullptr, 2));
+  }
+  jpeg_test::StreamBuilder b;
+  b.Soi().Bytes({0xFF, 0xDB, 0x00, 0x43, 0x00});
+  for (int q : quant) b.Bytes({q});
+  b.Frame(0xC0, 8, 8, 16, {{1, 0x11, 0}});
+  b.Bytes({0xFF, 0xC4, 0x00, 0x1F, 0x00, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (int symbol = 0; symbol < 12; ++symbol) b.Bytes({symbol});
+  b.Bytes({0xFF, 0xC4, 0x00, 0x19, 0x10, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0});
+  b.Bytes({0x00, 0xF0, 0xF1, 0x11, 0x01, 0x31});
+  b.Bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+  for (int byte : data) b.Bytes({byte});
+  const std::vector<uint8_t> bytes = b.Bytes({0xFF, 0xD9}).Done();
+
+  TGIS_JPEGDecoder decoder;
+  jpeg_test::Open(decoder, bytes);
+  const jpeg_test::Picture picture = jpeg_test::DecodeAll(decoder, 1);
+  EXPECT_FALSE(decoder.Inner().EntropyDataDamaged());
+  EXPECT_FALSE(decoder.Inner().DataEndedEarly());
+  ASSERT_EQ(picture.width, 16);
+  int32_t low = 255, high = 0;
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) {
+      low = std::min<int32_t>(low, picture.At(x, y, 0));
+      high = std::max<int32_t>(high, picture.At(x, y, 0));
+      EXPECT_EQ(picture.At(8 + x, y, 0), 136) << x << "," << y;  // 128 + 64 / 8
+    }
+  // The highest frequency in both directions: a checkerboard of about ±24 around mid-grey.
+  EXPECT_LT(low, 110);
+  EXPECT_GT(high, 146);
+  if (!jpeg_test::HaveTool("djpeg")) return;
+  const std::string dir = jpeg_test::ScratchFolder("run_past_block_end");
+  FILE* out = std::fopen((dir + "/t.jpg").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+  ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
+  const std::optional<jpeg_test::Picture> reference =
+      jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
+  ASSERT_TRUE(reference.has_value());
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 16; ++x)
+      EXPECT_NEAR(picture.At(x, y, 0), reference->At(x, y, 0), 1) << x << "," << y;
 }
 
 }  // namespace

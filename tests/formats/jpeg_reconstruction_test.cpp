@@ -34,10 +34,26 @@ TEST(JpegColour, YCbCrExamples) {
     EXPECT_EQ(JpegClampByte(rgb.g), c.g) << c.y << " " << c.cb << " " << c.cr;
     EXPECT_EQ(JpegClampByte(rgb.b), c.b) << c.y << " " << c.cb << " " << c.cr;
   }
-  // The unlimited values show the truncation toward zero.
+  // The unlimited values show each chroma term rounded as djpeg's tables round it.
   EXPECT_EQ(JpegYCbCrToRgb(0, 255, 255).g, -134);
   EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).r, 306);
-  EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).b, -98);
+  EXPECT_EQ(JpegYCbCrToRgb(128, 0, 255).b, -99);
+}
+
+// Every chroma pair against djpeg's tables: weights scaled by 2^16 and rounded to integers, each
+// term rounded half up (green from the sum of its two products).
+TEST(JpegColour, ChromaTermsAreTheReferenceTables) {
+  const auto fix = [](double w) { return static_cast<int64_t>(w * 65536 + 0.5); };
+  const auto term = [](int64_t sum) { return static_cast<int32_t>((sum + 32768) >> 16); };
+  for (int32_t cb = 0; cb < 256; ++cb) {
+    for (int32_t cr = 0; cr < 256; ++cr) {
+      const JpegRgb c = JpegYCbCrToRgb(0, cb, cr);
+      ASSERT_EQ(c.r, term(fix(1.402) * (cr - 128))) << cb << " " << cr;
+      ASSERT_EQ(c.g, term(-fix(0.34414) * (cb - 128) - fix(0.71414) * (cr - 128)))
+          << cb << " " << cr;
+      ASSERT_EQ(c.b, term(fix(1.772) * (cb - 128))) << cb << " " << cr;
+    }
+  }
 }
 
 // Whole rows of pixel pairs go through faster loops than single pixels; every luminance with

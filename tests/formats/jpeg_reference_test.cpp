@@ -1,8 +1,8 @@
 // Decoded pictures against the reference decoder (djpeg), on pictures made here with cjpeg.
 //
 // Tolerance: 4 levels per channel and a mean difference below 1. The two integer inverse DCTs
-// round differently (one level at most in grey), and our colour conversion truncates where the
-// reference rounds, which adds up to about one more level per channel and half a level on average.
+// round differently (one level at most in grey); the colour conversion rounds as the reference's
+// tables do, so it adds nothing of its own.
 #include <gtest/gtest.h>
 
 #include <cmath>

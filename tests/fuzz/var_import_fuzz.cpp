@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/exception.h"
+#include "geometry/install_shape_operations.h"
 #include "geometry/var_writer.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
@@ -50,6 +51,10 @@ std::vector<std::uint8_t> Var(const TGIS_Shape& _shape) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A polygon of several rings measures itself through the engine's operations, installed as
+  // the program installs them.
+  static const bool installed = (geometry::InstallShapeOperations(), true);
+  (void)installed;
   if (size < 1) return 0;
   const std::unique_ptr<TGIS_Shape> shape = NewShape(data[0]);
   const std::span<const std::uint8_t> array(data + 1, size - 1);

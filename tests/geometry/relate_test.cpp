@@ -55,6 +55,11 @@ TEST(Relate, PolygonAgainstPolygon) {
   auto crossing = Polygon({Square(5, 5, 10)});
   auto holed = Holed();
   auto filler = HoleFiller();
+  // Outlines sharing a stretch of their bottom sides, with a hole touching that stretch at a
+  // point: the stretch is still a line in BB. The rings turn as a WKT reader may hand them over.
+  auto overhang = Polygon({{{-1, 2}, {3, 2}, {3, 6}, {-1, 6}}});
+  auto notched =
+      Polygon({{{0, 2}, {4, 2}, {4, 5}, {0, 5}}, {{1.5, 2}, {2, 2.5}, {1.5, 3}, {1, 2.5}}});
   const struct {
     const char* name;
     TGIS_Shape* a;
@@ -71,6 +76,9 @@ TEST(Relate, PolygonAgainstPolygon) {
       // The filler's outline is all on the holed polygon's: its inner point decides.
       {"filling the hole", filler.get(), holed.get(), "FF2F1FTT2", "T"},
       {"holed around its filler", holed.get(), filler.get(), "FF2F1TT*2", "T"},
+      // GEOS: 212111212 both ways (the boundary cells other than BB answer T or F).
+      {"a hole touching a shared stretch", overhang.get(), notched.get(), "2T2T1T2T2", "****0"},
+      {"a shared stretch a hole touches", notched.get(), overhang.get(), "2T2T1T2T2", "****0"},
   };
   for (const auto& c : cases) {
     TGIS_Topology engine;

@@ -1,17 +1,11 @@
 // The geometry tests run with the engine's shape operations installed, as the program does.
 
-#include <gtest/gtest.h>
-
 #include "geometry/install_shape_operations.h"
+#include "tests/support/installing_environment.h"
 
 namespace {
 
-class ShapeOperationsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { geometry::InstallShapeOperations(); }
-};
-
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new ShapeOperationsEnvironment);
+const auto* const kOperations = ::testing::AddGlobalTestEnvironment(
+    new InstallingEnvironment<&geometry::InstallShapeOperations>);
 
 }  // namespace

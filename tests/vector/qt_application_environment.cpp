@@ -1,6 +1,7 @@
 // Layers draw their shapes on an off-screen device, which needs a Qt application object.
 #include <QGuiApplication>
 
+#include "geometry/install_shape_operations.h"
 #include "shapes/install_shape_drawing.h"
 #include "tests/support/installing_environment.h"
 #include "tests/support/offscreen_qt_environment.h"
@@ -13,5 +14,10 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
 // filled as the program fills them.
 const auto* const kDrawing =
     ::testing::AddGlobalTestEnvironment(new InstallingEnvironment<&shapes::InstallShapeDrawing>);
+
+// The engine's shape operations (a polygon of several rings measures itself through them),
+// installed as the program installs them.
+const auto* const kOperations = ::testing::AddGlobalTestEnvironment(
+    new InstallingEnvironment<&geometry::InstallShapeOperations>);
 
 }  // namespace

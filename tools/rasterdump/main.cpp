@@ -177,6 +177,11 @@ int main(int argc, char** argv) {
                  path.c_str());
     return 1;
   }
+  if (decoder.Inner().JfifVersionUnknown()) {
+    std::fprintf(stderr, "rasterdump: %s: damaged JPEG header: unknown JFIF version\n",
+                 path.c_str());
+    return 1;
+  }
   if (decoder.Inner().EntropyDataDamaged()) {
     std::fprintf(stderr,
                  "rasterdump: %s: damaged JPEG data: bad codes, misplaced markers or values out "

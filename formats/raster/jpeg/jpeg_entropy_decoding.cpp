@@ -87,11 +87,9 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
     // Most coefficients of a photo have a short code and few value bits: one look-up for both.
     if (const int32_t coefficient = ac.ShortCoefficient(bits.Buffer()); coefficient != 0)
         [[likely]] {
-      k += (coefficient >> 10) & 15;
-      if (k > 63) [[unlikely]] {
-        bits.Skip((coefficient >> 6) & 15);
-        break;
-      }
+      // A run past the block's end still has its value bits; the value lands on the last place
+      // (as the reference decoder puts it), and the block ends.
+      k = std::min(k + ((coefficient >> 10) & 15), 63);
       bits.Skip(coefficient & 63);
       if (kKept == 64 || k < kKept) put(k, coefficient >> 16);
       ++k;
@@ -104,8 +102,7 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
       k += 16;
       continue;
     }
-    k += r;
-    if (k > 63) break;  // a run past the block's end ends it
+    k = std::min(k + r, 63);  // a run past the block's end: as in the short codes above
     if (kKept == 64 || k < kKept) {
       put(k++, bits.Receive(size));
     } else {
@@ -158,11 +155,10 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
     for (int32_t k = ss; k <= se; ++k) {
       bits.Fill();
       if (const int32_t coefficient = ac.ShortCoefficient(bits.Buffer()); coefficient != 0) {
-        k += (coefficient >> 10) & 15;
-        if (k > 63) {
-          bits.Skip((coefficient >> 6) & 15);
-          break;
-        }
+        // A run past the band's end still has its value bits: the value lands where the run
+        // ends, or on the block's last place past it (as the reference decoder puts it), and the
+        // band ends.
+        k = std::min(k + ((coefficient >> 10) & 15), 63);
         bits.Skip(coefficient & 63);
         put(k, (coefficient >> 16) * (1 << al));
         continue;
@@ -170,8 +166,7 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
       const int32_t rs = ac.Decode(bits);
       const int32_t r = rs >> 4, s = rs & 15;
       if (s != 0) {
-        k += r;
-        if (k > 63) break;
+        k = std::min(k + r, 63);  // as in the short codes above
         put(k, bits.Receive(s) * (1 << al));
       } else if (r < 15) {
         d.iEobrun = (1 << r) + static_cast<int32_t>(bits.Bits(r)) - 1;

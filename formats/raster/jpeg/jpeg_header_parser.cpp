@@ -107,10 +107,13 @@ void T_jpegDecoder::readApplicationSegment(int32_t _marker) {
   const int32_t body = std::max(readWord() - 2, 0);
   int32_t read = 0;
   if (_marker == 0xE0 && body >= 14) {  // identifier, version, units, densities, thumbnail size
-    uint8_t id[5];
+    uint8_t id[6];
     for (uint8_t& b : id) b = static_cast<uint8_t>(std::max(readByte(), 0));
-    read = 5;
-    if (std::equal(id, id + 5, "JFIF")) colourMarkers.jfif = true;  // with its terminating 0
+    read = 6;
+    if (std::equal(id, id + 5, "JFIF")) {  // with its terminating 0
+      colourMarkers.jfif = true;
+      if (id[5] != 1) jfifVersionUnknown = true;
+    }
   } else if (_marker == 0xEE && body >= 12) {
     // "Adobe", version, two flag words, the transform: 0 none (RGB, CMYK), 1 YCbCr, 2 YCCK.
     uint8_t head[12];

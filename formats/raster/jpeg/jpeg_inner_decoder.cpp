@@ -138,6 +138,7 @@ void T_jpegDecoder::forgetFrame() {
   wholeImageRowsReached = 0;
   dataEndedEarly = false;
   strayBytesSkipped = false;
+  jfifVersionUnknown = false;
   forgetEntropyDamage();
   scansRead = 0;
   if (oStream) oStream->SetPosition(0);
@@ -181,6 +182,7 @@ int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
     firstFilledStrip = INT32_MAX;
     dataEndedEarly = false;
     strayBytesSkipped = false;
+    jfifVersionUnknown = false;
     forgetEntropyDamage();
     nPart = -1;
     if (oStream) oStream->SetPosition(0);

@@ -76,6 +76,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // True when bytes that belong to no segment stood between two and were passed over: the
   // picture is decoded, but the stream is damaged.
   bool StrayBytesSkipped() const { return strayBytesSkipped; }
+  // True when a JFIF header names a major version other than 1 (the only one there is): a
+  // damaged header; the picture is decoded as the frame says.
+  bool JfifVersionUnknown() const { return jfifVersionUnknown; }
   // True when the coded data was found damaged while decoding: bits that are no code of their
   // table, a restart marker missing or out of turn where the interval puts one, bytes left
   // between the end of a scan's data and the marker after it, or a coefficient whose dequantised
@@ -249,6 +252,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int64_t codedUnitsDecoded = 0;
   bool dataEndedEarly = false;
   bool strayBytesSkipped = false;
+  bool jfifVersionUnknown = false;
   bool restartMissing = false;
   bool bytesAfterScan = false;
   bool coefficientsOutOfRange = false;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "formats/raster/jpeg/jpeg_colour.h"
 #include "formats/raster/jpeg/jpeg_pair_converter_avx2.h"
 
 #if defined(__SSE2__)
@@ -25,14 +26,12 @@ struct ByteLimiter {
 };
 constexpr ByteLimiter kLimit;
 
-// The chroma terms are worked out once per pixel pair. Because 1024 * y is a multiple of 1024,
-// floor((1024 * y + t) / 1024) is y + (t >> 10); and flooring gives the same clamped byte as the
-// truncating quotient, as both lie below 0 exactly when the sum does.
+// The chroma terms are worked out once per pixel pair.
 uint8_t* ConvertPairs(const uint8_t* pair, int32_t pairs, uint8_t* o) {
   for (int32_t p = 0; p < pairs; ++p, pair += 4) {
     const int32_t cbd = pair[1] - 128, crd = pair[3] - 128;
-    const int32_t red = (1436 * crd) >> 10, green = (-352 * cbd - 731 * crd) >> 10,
-                  blue = (1815 * cbd) >> 10;
+    const int32_t red = jpeg_colour::RedTerm(crd), green = jpeg_colour::GreenTerm(cbd, crd),
+                  blue = jpeg_colour::BlueTerm(cbd);
     const int32_t y0 = pair[0], y1 = pair[2];
     o[0] = kLimit(y0 + blue);
     o[1] = kLimit(y0 + green);
@@ -48,9 +47,11 @@ uint8_t* ConvertPairs(const uint8_t* pair, int32_t pairs, uint8_t* o) {
 #if defined(__SSE2__)
 
 // One chroma term of four pairs: the (Cb - 128, Cr - 128) words times `weights`, summed per pair
-// in 32 bits and floored by the shift, exactly as the scalar terms.
-inline __m128i ChromaTerm(__m128i chroma, __m128i weights) {
-  return _mm_srai_epi32(_mm_madd_epi16(chroma, weights), 10);
+// in 32 bits, rounded and shifted by `shift`, exactly as the scalar terms.
+inline __m128i ChromaTerm(__m128i chroma, __m128i weights, int32_t shift) {
+  const __m128i sums =
+      _mm_add_epi32(_mm_madd_epi16(chroma, weights), _mm_set1_epi32(1 << (shift - 1)));
+  return _mm_sra_epi32(sums, _mm_cvtsi32_si128(shift));
 }
 
 // Four pixels held as 32-bit words (blue, green, red, 0) to twelve bytes at the bottom of the
@@ -69,9 +70,11 @@ inline __m128i Pack4Pixels(__m128i pixels) {
 uint8_t* ConvertPairsSse2(const uint8_t* pair, int32_t pairs, uint8_t* o) {
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
   const __m128i mid = _mm_set1_epi16(128);
-  const __m128i redWeights = _mm_setr_epi16(0, 1436, 0, 1436, 0, 1436, 0, 1436);
-  const __m128i greenWeights = _mm_setr_epi16(-352, -731, -352, -731, -352, -731, -352, -731);
-  const __m128i blueWeights = _mm_setr_epi16(1815, 0, 1815, 0, 1815, 0, 1815, 0);
+  using namespace jpeg_colour;
+  // Each 32-bit lane holds the words (Cb weight, Cr weight).
+  const __m128i redWeights = _mm_set1_epi32(kRedFromCr << 16);
+  const __m128i greenWeights = _mm_set1_epi32((kGreenFromCr << 16) | (kGreenFromCb & 0xFFFF));
+  const __m128i blueWeights = _mm_set1_epi32(kBlueFromCb);
   const __m128i zero = _mm_setzero_si128();
   for (int32_t p = 0; p + 8 <= pairs; p += 8, pair += 32, o += 48) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
@@ -82,9 +85,10 @@ uint8_t* ConvertPairsSse2(const uint8_t* pair, int32_t pairs, uint8_t* o) {
     const __m128i chromaB = _mm_sub_epi16(_mm_srli_epi16(b, 8), mid);
     __m128i channel[3];  // blue, green, red bytes of the sixteen pixels
     const __m128i weights[3] = {blueWeights, greenWeights, redWeights};
+    const int32_t shifts[3] = {kRedBlueShift, kGreenShift, kRedBlueShift};
     for (int32_t c = 0; c < 3; ++c) {
-      const __m128i terms =
-          _mm_packs_epi32(ChromaTerm(chromaA, weights[c]), ChromaTerm(chromaB, weights[c]));
+      const __m128i terms = _mm_packs_epi32(ChromaTerm(chromaA, weights[c], shifts[c]),
+                                            ChromaTerm(chromaB, weights[c], shifts[c]));
       const __m128i first = _mm_add_epi16(lumaA, _mm_unpacklo_epi16(terms, terms));
       const __m128i second = _mm_add_epi16(lumaB, _mm_unpackhi_epi16(terms, terms));
       channel[c] = _mm_packus_epi16(first, second);

@@ -2,6 +2,8 @@
 // byte shuffles that lay the three channels out as blue-green-red triples.
 #include "formats/raster/jpeg/jpeg_pair_converter_avx2.h"
 
+#include "formats/raster/jpeg/jpeg_colour.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
@@ -39,17 +41,24 @@ CORVAXA_AVX2 void StoreTriples(__m128i blue, __m128i green, __m128i red, uint8_t
   }
 }
 
-CORVAXA_AVX2 __m256i ChromaTerm(__m256i chroma, __m256i weights) {
-  return _mm256_srai_epi32(_mm256_madd_epi16(chroma, weights), 10);
+// The (Cb - 128, Cr - 128) words times `weights`, summed per pair, rounded and shifted by
+// `shift`, exactly as the scalar terms.
+CORVAXA_AVX2 __m256i ChromaTerm(__m256i chroma, __m256i weights, int32_t shift) {
+  const __m256i sums =
+      _mm256_add_epi32(_mm256_madd_epi16(chroma, weights), _mm256_set1_epi32(1 << (shift - 1)));
+  return _mm256_sra_epi32(sums, _mm_cvtsi32_si128(shift));
 }
 
 __attribute__((target("avx2"))) uint8_t* ConvertPairs(const uint8_t* pair, int32_t pairs,
                                                       uint8_t* o) {
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   const __m256i mid = _mm256_set1_epi16(128);
-  const __m256i weights[3] = {_mm256_set1_epi32(1815),                            // blue: Cb
-                              _mm256_set1_epi32((-731 << 16) | (-352 & 0xFFFF)),  // green
-                              _mm256_set1_epi32(1436 << 16)};                     // red: Cr
+  using namespace jpeg_colour;
+  const __m256i weights[3] = {
+      _mm256_set1_epi32(kBlueFromCb),                                       // blue: Cb
+      _mm256_set1_epi32((kGreenFromCr << 16) | (kGreenFromCb & 0xFFFF)),  // green
+      _mm256_set1_epi32(kRedFromCr << 16)};                                 // red: Cr
+  const int32_t shifts[3] = {kRedBlueShift, kGreenShift, kRedBlueShift};
   int32_t p = 0;
   for (; p + 16 <= pairs; p += 16, pair += 64, o += 96) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair));
@@ -61,7 +70,8 @@ __attribute__((target("avx2"))) uint8_t* ConvertPairs(const uint8_t* pair, int32
     __m128i channel[3][2];  // per channel: pixels 0-15 and 16-31
     for (int32_t c = 0; c < 3; ++c) {
       const __m256i terms =
-          _mm256_packs_epi32(ChromaTerm(chromaA, weights[c]), ChromaTerm(chromaB, weights[c]));
+          _mm256_packs_epi32(ChromaTerm(chromaA, weights[c], shifts[c]),
+                             ChromaTerm(chromaB, weights[c], shifts[c]));
       const __m256i first = _mm256_add_epi16(lumaA, _mm256_unpacklo_epi16(terms, terms));
       const __m256i second = _mm256_add_epi16(lumaB, _mm256_unpackhi_epi16(terms, terms));
       // The packs work per 128-bit half: pixels 0-7, 16-23 | 8-15, 24-31 until reordered.

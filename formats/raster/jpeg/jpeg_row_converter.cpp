@@ -15,8 +15,7 @@ inline uint8_t* PutBgr(uint8_t* out, const JpegRgb& c) {
   return out + 3;
 }
 
-// Three-component YCbCr without branches per pixel. As in the pair loop, 1024 * y is a multiple
-// of 1024, so the quotient is y + (t >> 10), which limits to the same byte as the truncating one.
+// Three-component YCbCr without branches per pixel.
 uint8_t* ConvertYCbCr(const uint8_t* p, int64_t stride, int32_t count, uint8_t* o) {
   static const T_fnConvertPixels packed = jpeg_triple_converter_avx2::TriplesIfAvailable();
   if (stride == 3 && packed != nullptr) {
@@ -29,9 +28,9 @@ uint8_t* ConvertYCbCr(const uint8_t* p, int64_t stride, int32_t count, uint8_t* 
   const auto limit = [](int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
   for (int32_t i = 0; i < count; ++i, p += stride, o += 3) {
     const int32_t y = p[0], cbd = p[1] - 128, crd = p[2] - 128;
-    o[0] = limit(y + ((1815 * cbd) >> 10));
-    o[1] = limit(y + ((-352 * cbd - 731 * crd) >> 10));
-    o[2] = limit(y + ((1436 * crd) >> 10));
+    o[0] = limit(y + jpeg_colour::BlueTerm(cbd));
+    o[1] = limit(y + jpeg_colour::GreenTerm(cbd, crd));
+    o[2] = limit(y + jpeg_colour::RedTerm(crd));
   }
   return o;
 }

@@ -1,6 +1,6 @@
 // Pixels with their own Y, Cb and Cr to blue-green-red with AVX2: byte shuffles or shifts gather
-// each channel of sixteen pixels, the chroma terms are the scalar loop's 32-bit products floored
-// by the shift, and the shuffles of the pair converter lay the channels out again as triples.
+// each channel of sixteen pixels, the chroma terms are the scalar loop's 32-bit products rounded
+// and shifted, and the shuffles of the pair converter lay the channels out again as triples.
 #include "formats/raster/jpeg/jpeg_triple_converter_avx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -8,6 +8,8 @@
 #include <immintrin.h>
 
 #include <array>
+
+#include "formats/raster/jpeg/jpeg_colour.h"
 
 namespace {
 
@@ -58,9 +60,14 @@ CORVAXA_AVX2 __m128i Gather(const __m128i (&parts)[3], int32_t channel) {
 }
 
 // Luminance plus the chroma term of `weights` for sixteen pixels, limited to bytes.
-CORVAXA_AVX2 __m128i Channel(__m256i luma, __m256i chromaLow, __m256i chromaHigh, __m256i weights) {
-  const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(chromaLow, weights), 10);
-  const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(chromaHigh, weights), 10);
+CORVAXA_AVX2 __m128i Channel(__m256i luma, __m256i chromaLow, __m256i chromaHigh, __m256i weights,
+                             int32_t shift) {
+  const __m256i rounding = _mm256_set1_epi32(1 << (shift - 1));
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  const __m256i low =
+      _mm256_sra_epi32(_mm256_add_epi32(_mm256_madd_epi16(chromaLow, weights), rounding), count);
+  const __m256i high =
+      _mm256_sra_epi32(_mm256_add_epi32(_mm256_madd_epi16(chromaHigh, weights), rounding), count);
   // Unpacking and packing both work per 128-bit half, so the terms come back in pixel order.
   const __m256i sums = _mm256_add_epi16(luma, _mm256_packs_epi32(low, high));
   const __m256i bytes = _mm256_packus_epi16(sums, sums);
@@ -70,14 +77,16 @@ CORVAXA_AVX2 __m128i Channel(__m256i luma, __m256i chromaLow, __m256i chromaHigh
 // Sixteen pixels from their luminance and chroma as 16-bit words, to 48 bytes of triples.
 CORVAXA_AVX2 void ConvertSixteen(__m256i luma, __m256i cb, __m256i cr, uint8_t* o) {
   const __m256i mid = _mm256_set1_epi16(128);
-  const __m256i blue = _mm256_set1_epi32(1815);                             // Cb
-  const __m256i green = _mm256_set1_epi32((-731 << 16) | (-352 & 0xFFFF));  // Cb, Cr
-  const __m256i red = _mm256_set1_epi32(1436 << 16);                        // Cr
+  using namespace jpeg_colour;
+  const __m256i blue = _mm256_set1_epi32(kBlueFromCb);                                  // Cb
+  const __m256i green = _mm256_set1_epi32((kGreenFromCr << 16) | (kGreenFromCb & 0xFFFF));  // both
+  const __m256i red = _mm256_set1_epi32(kRedFromCr << 16);                              // Cr
   cb = _mm256_sub_epi16(cb, mid);
   cr = _mm256_sub_epi16(cr, mid);
   const __m256i low = _mm256_unpacklo_epi16(cb, cr), high = _mm256_unpackhi_epi16(cb, cr);
-  const __m128i channels[3] = {Channel(luma, low, high, blue), Channel(luma, low, high, green),
-                               Channel(luma, low, high, red)};
+  const __m128i channels[3] = {Channel(luma, low, high, blue, kRedBlueShift),
+                               Channel(luma, low, high, green, kGreenShift),
+                               Channel(luma, low, high, red, kRedBlueShift)};
   for (int32_t part = 0; part < 3; ++part) {
     __m128i bytes = _mm_setzero_si128();
     for (int32_t c = 0; c < 3; ++c)

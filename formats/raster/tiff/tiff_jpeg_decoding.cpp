@@ -67,6 +67,8 @@ int32_t TGIS_FileTIFFDecoder::JpegDecodeLine(int32_t _linenr, int32_t _tilenr) {
                               "); the rest of its rows are filled");
     else if (inner.StrayBytesSkipped())
       noteFault(at.strip, ": its JPEG data holds bytes outside any segment, skipped");
+    else if (inner.JfifVersionUnknown())
+      noteFault(at.strip, ": its JPEG header names an unknown JFIF version");
     else if (inner.EntropyDataDamaged())
       noteFault(at.strip,
                 ": its JPEG data holds bad codes, misplaced markers or values out of range");

@@ -10,9 +10,10 @@
 // into the points of a line. Angles are radians.
 namespace dgn {
 
-// The points of the elliptic arc from `_start` to `_end` (a full ellipse: 0 to 2 pi) around
-// `_centre`, with semi-axis `_primary` along the direction `_rotation` from the X axis and
-// `_secondary` across it. 3, 5, 9 or 16 points as the sweep is below pi/4, pi/2, pi or more.
+// The points of the elliptic arc from the parameter `_start` to `_end` (a full ellipse: 0 to
+// 2 pi; the angles of the ellipse's own parametrisation, not polar angles) around `_centre`,
+// with semi-axis `_primary` along the direction `_rotation` from the X axis and `_secondary`
+// across it, in the steps of every drawing's arcs.
 std::vector<TGIS_Point3D> EllipseArcPoints(const TGIS_Point3D& _centre, double _primary,
                                            double _secondary, double _rotation, double _start,
                                            double _end);

@@ -1,8 +1,11 @@
 #include "formats/vector/dwg/dwg_entities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "formats/vector/cad_arc.h"
+#include "formats/vector/cad_bspline.h"
 #include "formats/vector/dwg/dwg_curves.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "shapes/shape.h"
@@ -11,7 +14,7 @@
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr TDWG_3D kUpwards{0, 0, 1};
 // The least bits of the items of the counted lists: a point of three two-bit doubles, a two-bit
 // double.
@@ -100,9 +103,7 @@ void TDWG_Circle::ReadObject() {
 void TDWG_Circle::BuildShape() {
   NewShape(gisShapeTypeArc);
   PrepareMatrix(extrusion);
-  for (int a = 0; a <= 360; ++a)
-    AddPoint(TDWG_3D{center.x + radius * std::cos(a * kDegree),
-                     center.y + radius * std::sin(a * kDegree), center.z});
+  AddEllipseArc(cad::CircleArc({center.x, center.y, center.z, 0}, radius, 0, kTwoPi));
   FinishShape();
 }
 
@@ -121,8 +122,8 @@ void TDWG_Arc::ReadObject() {
 void TDWG_Arc::BuildShape() {
   NewShape(gisShapeTypeArc);
   PrepareMatrix(extrusion);
-  for (const double t : DwgArcSweep(startAngle, endAngle))
-    AddPoint(TDWG_3D{center.x + radius * std::cos(t), center.y + radius * std::sin(t), center.z});
+  AddEllipseArc(cad::CircleArc({center.x, center.y, center.z, 0}, radius, startAngle,
+                               DwgArcSweep(startAngle, endAngle)));
   FinishShape();
 }
 
@@ -138,18 +139,15 @@ void TDWG_Ellipse::ReadObject() {
   ReadCommonHandles();
 }
 
+// The centre and the major axis are world coordinates; the extrusion is the normal of the
+// ellipse's plane.
 void TDWG_Ellipse::BuildShape() {
-  const TDWG_3D& m = majorAxisVector;
-  const double a = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
-  const double b = a * axisRatio;
-  const double r = std::atan2(m.y, m.x);
-  const double cr = std::cos(r), sr = std::sin(r);
   NewShape(gisShapeTypeArc);
-  PrepareMatrix(extrusion);
-  for (const double t : DwgArcSweep(initAngle, endAngle)) {
-    const double u = a * std::cos(t), v = b * std::sin(t);
-    AddPoint(TDWG_3D{center.x + u * cr - v * sr, center.y + u * sr + v * cr, center.z});
-  }
+  PrepareMatrix(kUpwards);
+  AddEllipseArc(cad::SpaceEllipseArc({center.x, center.y, center.z, 0},
+                                     {majorAxisVector.x, majorAxisVector.y, majorAxisVector.z, 0},
+                                     axisRatio, {extrusion.x, extrusion.y, extrusion.z, 0},
+                                     initAngle, DwgArcSweep(initAngle, endAngle)));
   FinishShape();
 }
 
@@ -185,14 +183,30 @@ void TDWG_Spline::ReadObject() {
   ReadCommonHandles();
 }
 
+// A spline by control points with its degree, knots and (when weighted) weights, or the cubic
+// through its fit points and end tangents.
 void TDWG_Spline::BuildShape() {
   NewShape(gisShapeTypeArc);
   PrepareMatrix(kUpwards);
+  cad::BSpline curve;
   if (ctrl_pts.empty()) {
-    for (const TDWG_3D& p : fit_pts) AddPoint(p);
+    std::vector<TGIS_Point3D> fit;
+    fit.reserve(fit_pts.size());
+    for (const TDWG_3D& p : fit_pts) fit.push_back({p.x, p.y, p.z, 0});
+    curve = cad::FitPointSpline(fit, {beg_tan_vec.x, beg_tan_vec.y, beg_tan_vec.z, 0},
+                                {end_tan_vec.x, end_tan_vec.y, end_tan_vec.z, 0});
+    if (curve.Controls.empty()) curve.Controls = fit;
   } else {
-    for (const TDWG_4D& p : DwgSplinePoints(ctrl_pts, knots)) AddPoint(p);
+    curve.Degree = static_cast<int>(std::clamp<std::uint32_t>(degree, 1, 32));
+    curve.Knots = knots;
+    for (const TDWG_4D& p : ctrl_pts) {
+      curve.Controls.push_back({p.x, p.y, p.z, 0});
+      if (weighted) curve.Weights.push_back(p.w);
+    }
   }
+  std::vector<TGIS_Point3D> points;
+  cad::SampleBSpline(curve, points);
+  for (const TGIS_Point3D& p : points) AddPoint(TDWG_3D{p.X, p.Y, p.Z});
   FinishShape();
 }
 

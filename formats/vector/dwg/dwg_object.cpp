@@ -191,6 +191,12 @@ bool TDWG_Object::AddBulgeArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulg
   return true;
 }
 
+void TDWG_Object::AddEllipseArc(const cad::EllipseArc& _arc) {
+  cad::ForEachEllipseArcPoint(_arc, [this](const TGIS_Point3D& _point) {
+    AddPoint(TDWG_3D{_point.X, _point.Y, _point.Z});
+  });
+}
+
 void TDWG_Object::FinishShape() {
   if (!shp) return;
   shp->Unlock();

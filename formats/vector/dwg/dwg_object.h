@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/vector/cad_arc.h"
 #include "formats/vector/dwg/dwg_bits.h"
 #include "formats/vector/dwg/dwg_handle_refs.h"
 #include "formats/vector/dwg/dwg_types.h"
@@ -118,6 +119,8 @@ class TDWG_Object {
   // The points of the bulged segment from P to Q; false, with nothing added, when the segment is
   // straight. A bulge or a point that is not usable marks the entity.
   bool AddBulgeArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulge);
+  // The points of the arc (cad_arc.h) in the entity's coordinates.
+  void AddEllipseArc(const cad::EllipseArc& _arc);
   // Unlocks the shape and runs the finishing step.
   void FinishShape();
 

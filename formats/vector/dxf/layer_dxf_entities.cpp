@@ -1,9 +1,11 @@
 // The entity readers of TGIS_LayerDXF that build their shape as they read: points, lines, faces,
 // curves and texts, with the frame they share.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "formats/vector/cad_bspline.h"
 #include "formats/vector/cad_numbers.h"
 #include "formats/vector/dxf/dxf_curves.h"
 #include "formats/vector/dxf/dxf_text.h"
@@ -16,9 +18,8 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kTwoPi = 2 * std::numbers::pi;
-// Samples of a spline per control point, and the most a spline may produce.
-constexpr int kSplineSamplesPerPoint = 4;
-constexpr std::int64_t kMaxSplineSamples = 4096;
+// The SPLINE flag of a curve whose control points carry weights.
+constexpr std::int64_t kRationalSpline = 4;
 constexpr double kDirectionEpsilon = 1e-6;
 // Horizontal justifications of a TEXT that span the insertion point to the second point.
 constexpr int kAligned = 3;
@@ -280,7 +281,7 @@ void TGIS_LayerDXF::readArc() {
   double sweep = end - start;
   if (start > end) sweep += 360;
   setObjectTransform(r.extrusion);
-  dxf::AddEllipseArc(centre, radius, radius, start * kDegree, sweep * kDegree, r.transform,
+  dxf::AddEllipseArc(cad::CircleArc(centre, radius, start * kDegree, sweep * kDegree), r.transform,
                      r.scratch);
   addPoints(r.scratch);
   endShape();
@@ -310,12 +311,13 @@ void TGIS_LayerDXF::readCircle() {
   endShape();
 }
 
-// Drawn with its major axis along the X axis of its object system.
+// The centre and the major axis are world coordinates; the extrusion is the normal of the
+// ellipse's plane and puts the minor axis across the major one in that plane.
 void TGIS_LayerDXF::readEllipse() {
   Reading& r = *reading;
   if (!enterEntity()) return;
   startShape(gisShapeTypeArc, "ELLIPSE");
-  TGIS_Point3D centre{}, axisEnd{};
+  TGIS_Point3D centre{}, major{};
   double ratio = 0, start = 0, end = 0;
   while (!r.in->Eof() && r.in->Code() != 0) {
     if (!commonGroup(true, true, true)) {
@@ -323,9 +325,9 @@ void TGIS_LayerDXF::readEllipse() {
         case 10: centre.X = r.in->Real(); break;
         case 20: centre.Y = r.in->Real(); break;
         case 30: centre.Z = r.in->Real(); setElevation(centre.Z); break;
-        case 11: axisEnd.X = centre.X + r.in->Real(); break;
-        case 21: axisEnd.Y = centre.Y + r.in->Real(); break;
-        case 31: axisEnd.Z = centre.Z + r.in->Real(); break;
+        case 11: major.X = r.in->Real(); break;
+        case 21: major.Y = r.in->Real(); break;
+        case 31: major.Z = r.in->Real(); break;
         case 40: ratio = r.in->Real(); break;
         case 41: start = r.in->Real(); break;
         case 42: end = r.in->Real(); break;
@@ -334,46 +336,62 @@ void TGIS_LayerDXF::readEllipse() {
     }
     readGroup();
   }
-  const double a = std::hypot(axisEnd.X - centre.X, axisEnd.Y - centre.Y);
   double sweep = end - start;
   if (start > end) sweep += kTwoPi;
-  setObjectTransform(r.extrusion);
-  dxf::AddEllipseArc(centre, a, a * ratio, start, sweep, r.transform, r.scratch);
+  setObjectTransform({0, 0, 1, 0});
+  dxf::AddEllipseArc(cad::SpaceEllipseArc(centre, major, ratio, r.extrusion, start, sweep),
+                     r.transform, r.scratch);
   addPoints(r.scratch);
   endShape();
 }
 
-// The point counts (73, 74) only set the number of samples, which is capped; the points are the
-// ones the file holds.
+// A curve by control points (10/20/30) with its degree (71), knots (40) and weights (41, flag 4),
+// or, with no control points, the cubic through its fit points (11/21/31) and end tangents
+// (12/22/32, 13/23/33). Points are world coordinates; each opens at its X group.
 void TGIS_LayerDXF::readSpline() {
   Reading& r = *reading;
   if (!enterEntity()) return;
   startShape(gisShapeTypeArc, "SPLINE");
   setObjectTransform({0, 0, 1, 0});
-  std::vector<TGIS_Point3D> points;
-  TGIS_Point3D p{};
-  std::int64_t b = 0;
-  std::int64_t c = 0;
+  cad::BSpline curve;
+  std::vector<TGIS_Point3D> fit;
+  TGIS_Point3D startTangent{}, endTangent{};
+  std::int64_t flags = 0;
+  const auto last = [](std::vector<TGIS_Point3D>& _points) -> TGIS_Point3D* {
+    return _points.empty() ? nullptr : &_points.back();
+  };
   while (!r.in->Eof() && r.in->Code() != 0) {
     if (!commonGroup(false, false, false)) {
-      switch (r.in->Code()) {
-        case 10: case 11: p.X = r.in->Real(); break;
-        case 20: case 21: p.Y = r.in->Real(); break;
-        case 30: case 31:
-          p.Z = r.in->Real();
-          points.push_back(r.transform.Apply(p));
-          break;
-        case 73: b = r.in->Integer(); break;
-        case 74: c = r.in->Integer(); if (c == 0) c = b; break;
-        // A knot or a weight that is no number leaves the curve without a shape.
-        case 40: case 41: if (!std::isfinite(r.in->Real())) r.entityUnusable = true; break;
+      const int code = r.in->Code();
+      std::vector<TGIS_Point3D>& points = code % 10 == 0 ? curve.Controls : fit;
+      switch (code) {
+        case 10: case 11: points.push_back({r.in->Real(), 0, 0, 0}); break;
+        case 20: case 21: if (TGIS_Point3D* p = last(points)) p->Y = r.in->Real(); break;
+        case 30: case 31: if (TGIS_Point3D* p = last(points)) p->Z = r.in->Real(); break;
+        case 12: startTangent.X = r.in->Real(); break;
+        case 22: startTangent.Y = r.in->Real(); break;
+        case 32: startTangent.Z = r.in->Real(); break;
+        case 13: endTangent.X = r.in->Real(); break;
+        case 23: endTangent.Y = r.in->Real(); break;
+        case 33: endTangent.Z = r.in->Real(); break;
+        case 70: flags = r.in->Integer(); break;
+        case 71: curve.Degree = static_cast<int>(std::clamp<std::int64_t>(r.in->Integer(), 1, 32)); break;
+        case 40: curve.Knots.push_back(r.in->Real()); break;
+        case 41: curve.Weights.push_back(r.in->Real()); break;
         default: break;
       }
     }
     readGroup();
   }
-  const std::int64_t samples = std::clamp<std::int64_t>(kSplineSamplesPerPoint * c, 0, kMaxSplineSamples);
-  dxf::SampleSpline(points, static_cast<int>(samples), r.scratch);
+  for (double v : curve.Knots)
+    if (!std::isfinite(v)) r.entityUnusable = true;
+  for (double v : curve.Weights)
+    if (!std::isfinite(v)) r.entityUnusable = true;
+  if (!(flags & kRationalSpline)) curve.Weights.clear();
+  if (curve.Controls.empty()) curve = cad::FitPointSpline(fit, startTangent, endTangent);
+  if (curve.Controls.empty()) curve.Controls = fit;
+  cad::SampleBSpline(curve, r.scratch);
+  for (TGIS_Point3D& p : r.scratch) p = r.transform.Apply(p);
   addPoints(r.scratch);
   endShape();
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "formats/vector/cad_bspline.h"
 #include "formats/vector/dxf/dxf_curves.h"
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/dxf/layer_dxf_reading.h"
@@ -269,7 +270,8 @@ namespace {
 // One edge of a hatch's edge path, as its groups arrive: a line (1: start 10/20, end 11/21), a
 // circular arc (2: centre 10/20, radius 40, angles 50/51 in degrees, 73 counter-clockwise), an
 // elliptic arc (3: centre, major axis 11/21 from the centre, 40 the minor axis as a ratio of the
-// major) or a spline (4: control points 10/20, knots 40, weights 42).
+// major) or a spline (4: degree 94, knots 40, control points 10/20, weights 42, fit points 11/21,
+// end tangents 12/22 and 13/23).
 struct HatchEdge {
   int Type = 0;
   TGIS_Point3D A{};
@@ -278,14 +280,13 @@ struct HatchEdge {
   double Start = 0;
   double End = 0;
   bool CounterClockwise = true;
-  std::vector<TGIS_Point3D> Controls;
+  cad::BSpline Spline;
+  std::vector<TGIS_Point3D> Fit;
+  TGIS_Point3D StartTangent{};
+  TGIS_Point3D EndTangent{};
   // A knot or weight that is no usable number: the spline has no shape.
   bool Unusable = false;
 };
-
-// Samples per control point of a spline edge, and the most an edge may produce.
-constexpr std::int64_t kSplineEdgeSamplesPerPoint = 4;
-constexpr std::int64_t kMaxSplineEdgeSamples = 4096;
 
 // The arc of an edge, as degrees: the start, and the sweep counter-clockwise from it to the end
 // (a full turn for a full circle). A clockwise edge stores its angles mirrored: it runs from the
@@ -294,6 +295,17 @@ void EdgeAngles(const HatchEdge& _edge, double& _start, double& _sweep) {
   _sweep = _edge.End - _edge.Start;
   if (_edge.Start > _edge.End) _sweep += 360;
   _start = _edge.CounterClockwise ? _edge.Start : -_edge.End;
+}
+
+// An elliptic edge gives its ends as angles (degrees) seen from the centre in the ellipse's own
+// axes; the ellipse's parameter of such an angle, in degrees, in the same turn as the angle (so
+// 0 to 360 stays a whole turn). A flat ellipse (ratio 0) keeps the angle.
+double EllipseParameter(double _degrees, double _ratio) {
+  if (_ratio == 0) return _degrees;
+  const double a = _degrees * kDegree;
+  const double t = std::atan2(std::sin(a) / _ratio, std::cos(a));
+  const double turn = 2 * std::numbers::pi;
+  return (t + turn * std::nearbyint((a - t) / turn)) / kDegree;
 }
 
 // Whether two points of a path are one: equal but for the last bits that computing an arc's end
@@ -317,24 +329,26 @@ bool AddHatchEdge(const HatchEdge& _edge, const cad::Matrix& _transform,
       points = {_transform.Apply(_edge.A), _transform.Apply(_edge.B)};
       break;
     case 2:
-      dxf::AddEllipseArc(_edge.A, _edge.Radius, _edge.Radius, start * kDegree, sweep * kDegree,
+      dxf::AddEllipseArc(cad::CircleArc(_edge.A, _edge.Radius, start * kDegree, sweep * kDegree),
                          _transform, points);
       break;
     case 3: {
-      const double major = std::hypot(_edge.B.X, _edge.B.Y);
-      const cad::Matrix axes = cad::Matrix::RotationZ(std::atan2(_edge.B.Y, _edge.B.X)) *
-                               cad::Matrix::Translation(_edge.A) * _transform;
-      dxf::AddEllipseArc({0, 0, 0, 0}, major, major * _edge.Radius, start * kDegree,
-                         sweep * kDegree, axes, points);
+      HatchEdge parameters = _edge;
+      parameters.Start = EllipseParameter(_edge.Start, _edge.Radius);
+      parameters.End = EllipseParameter(_edge.End, _edge.Radius);
+      EdgeAngles(parameters, start, sweep);
+      dxf::AddEllipseArc(cad::PlaneEllipseArc(_edge.A, std::hypot(_edge.B.X, _edge.B.Y),
+                                              std::hypot(_edge.B.X, _edge.B.Y) * _edge.Radius,
+                                              std::atan2(_edge.B.Y, _edge.B.X), start * kDegree,
+                                              sweep * kDegree),
+                         _transform, points);
       break;
     }
     case 4: {
       if (_edge.Unusable) return false;
-      const std::int64_t samples =
-          std::min(kSplineEdgeSamplesPerPoint * static_cast<std::int64_t>(_edge.Controls.size()),
-                   kMaxSplineEdgeSamples);
-      dxf::SampleSpline(_edge.Controls, static_cast<int>(samples), points);
-      if (!_edge.Controls.empty()) points.push_back(_edge.Controls.back());
+      cad::BSpline curve = _edge.Spline;
+      if (curve.Controls.empty()) curve = cad::FitPointSpline(_edge.Fit, _edge.StartTangent, _edge.EndTangent);
+      cad::SampleBSpline(curve, points);
       for (TGIS_Point3D& p : points) p = _transform.Apply(p);
       break;
     }
@@ -419,7 +433,7 @@ void TGIS_LayerDXF::readHatch() {
           if (polylinePath) {
             if (vi < count) v.push_back({r.in->Real(), 0, 0, 0});
           } else if (edge.Type == 4) {
-            edge.Controls.push_back({r.in->Real(), 0, 0, 0});
+            edge.Spline.Controls.push_back({r.in->Real(), 0, 0, 0});
           } else if (edgeOpen) {
             edge.A.X = r.in->Real();
           }
@@ -429,17 +443,37 @@ void TGIS_LayerDXF::readHatch() {
           if (polylinePath) {
             if (vi >= 1 && vi <= count) v.back().Y = r.in->Real();
           } else if (edge.Type == 4) {
-            if (!edge.Controls.empty()) edge.Controls.back().Y = r.in->Real();
+            if (!edge.Spline.Controls.empty()) edge.Spline.Controls.back().Y = r.in->Real();
           } else if (edgeOpen) {
             edge.A.Y = r.in->Real();
           }
           break;
-        case 11: if (edgeOpen && edge.Type != 4) edge.B.X = r.in->Real(); break;
-        case 21: if (edgeOpen && edge.Type != 4) edge.B.Y = r.in->Real(); break;
+        case 11:
+          if (!edgeOpen) break;
+          if (edge.Type == 4) edge.Fit.push_back({r.in->Real(), 0, 0, 0});
+          else edge.B.X = r.in->Real();
+          break;
+        case 21:
+          if (!edgeOpen) break;
+          if (edge.Type != 4) edge.B.Y = r.in->Real();
+          else if (!edge.Fit.empty()) edge.Fit.back().Y = r.in->Real();
+          break;
+        case 12: if (edgeOpen && edge.Type == 4) edge.StartTangent.X = r.in->Real(); break;
+        case 22: if (edgeOpen && edge.Type == 4) edge.StartTangent.Y = r.in->Real(); break;
+        case 13: if (edgeOpen && edge.Type == 4) edge.EndTangent.X = r.in->Real(); break;
+        case 23: if (edgeOpen && edge.Type == 4) edge.EndTangent.Y = r.in->Real(); break;
+        case 94:
+          if (edgeOpen && edge.Type == 4)
+            edge.Spline.Degree = static_cast<int>(std::clamp<std::int64_t>(r.in->Integer(), 1, 32));
+          break;
         case 40:
           if (!edgeOpen) break;
-          if (edge.Type == 4) edge.Unusable = edge.Unusable || !std::isfinite(r.in->Real());
-          else edge.Radius = r.in->Real();
+          if (edge.Type == 4) {
+            edge.Unusable = edge.Unusable || !std::isfinite(r.in->Real());
+            edge.Spline.Knots.push_back(r.in->Real());
+          } else {
+            edge.Radius = r.in->Real();
+          }
           break;
         case 50: if (edgeOpen) edge.Start = r.in->Real(); break;
         case 51: if (edgeOpen) edge.End = r.in->Real(); break;
@@ -449,6 +483,7 @@ void TGIS_LayerDXF::readHatch() {
             if (vi >= 1 && vi <= count) v.back().M = r.in->Real();
           } else if (edge.Type == 4) {
             edge.Unusable = edge.Unusable || !std::isfinite(r.in->Real());
+            edge.Spline.Weights.push_back(r.in->Real());
           }
           break;
         default: break;

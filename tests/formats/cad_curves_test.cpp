@@ -1,0 +1,133 @@
+// The arc sampler and the spline evaluator the drawing formats share.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "formats/vector/cad_arc.h"
+#include "formats/vector/cad_bspline.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+void ExpectPoint(const TGIS_Point3D& _p, double _x, double _y, double _tolerance = 1e-9) {
+  EXPECT_NEAR(_p.X, _x, _tolerance);
+  EXPECT_NEAR(_p.Y, _y, _tolerance);
+}
+
+// ezdxf's add_ellipse((0, 0), major_axis=(0, 50), ratio=0.2): the major axis along Y, as the
+// file and OGR have it; the minor axis a quarter turn counter-clockwise from it. On a flipped
+// normal the minor axis turns the other way.
+TEST(CadArcs, EllipsesFollowTheirMajorAxisAndNormal) {
+  std::vector<TGIS_Point3D> out;
+  cad::SampleEllipseArc(
+      cad::SpaceEllipseArc({0, 0, 0, 0}, {0, 50, 0, 0}, 0.2, {0, 0, 1, 0}, 0, 2 * kPi), out);
+  ASSERT_EQ(out.size(), 91u);
+  ExpectPoint(out[0], 0, 50);
+  ExpectPoint(out[45 / 2 + 1], -10 * std::sin(92 * kPi / 180), 50 * std::cos(92 * kPi / 180));
+  ExpectPoint(out[45], 0, -50);
+  out.clear();
+  cad::SampleEllipseArc(
+      cad::SpaceEllipseArc({1, 2, 3, 0}, {0, 50, 0, 0}, 0.2, {0, 0, -1, 0}, kPi / 2, kPi), out);
+  ExpectPoint(out.front(), 1 + 10, 2);
+  ExpectPoint(out.back(), 1 - 10, 2);
+  EXPECT_EQ(out.front().Z, 3);
+  // A plane ellipse turned by 30 degrees, from its parameter (not its polar angle) 45 degrees.
+  out.clear();
+  cad::SampleEllipseArc(cad::PlaneEllipseArc({0, 0, 0, 0}, 300, 100, kPi / 6, kPi / 4, -kPi / 2), out);
+  const double x = 300 * std::cos(kPi / 4), y = 100 * std::sin(kPi / 4);
+  ExpectPoint(out.front(), x * std::cos(kPi / 6) - y * std::sin(kPi / 6),
+              x * std::sin(kPi / 6) + y * std::cos(kPi / 6));
+  ExpectPoint(out.back(), x * std::cos(kPi / 6) + y * std::sin(kPi / 6),
+              x * std::sin(kPi / 6) - y * std::cos(kPi / 6));
+  EXPECT_EQ(out.size(), 24u);
+}
+
+TEST(CadArcs, StepsOfAtMostFourDegrees) {
+  EXPECT_EQ(cad::ArcSteps(0), 1);
+  EXPECT_EQ(cad::ArcSteps(kPi / 180), 1);
+  EXPECT_EQ(cad::ArcSteps(4 * kPi / 180), 1);
+  EXPECT_EQ(cad::ArcSteps(kPi / 2), 23);
+  EXPECT_EQ(cad::ArcSteps(-2 * kPi), 90);
+  EXPECT_EQ(cad::ArcSteps(std::nan("")), 1);
+  EXPECT_LE(cad::ArcSteps(1e300), 1 << 20);
+}
+
+// A quarter circle as a rational quadratic: every sample on the circle, the ends exact.
+TEST(CadSplines, WeightsDrawTheRationalCurve) {
+  const double w = std::sqrt(0.5);
+  cad::BSpline arc{2, {{1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}, {1, w, 1}, {0, 0, 0, 1, 1, 1}};
+  std::vector<TGIS_Point3D> out;
+  cad::SampleBSpline(arc, out);
+  ASSERT_GE(out.size(), 9u);
+  ExpectPoint(out.front(), 1, 0);
+  ExpectPoint(out.back(), 0, 1);
+  for (const TGIS_Point3D& p : out) EXPECT_NEAR(std::hypot(p.X, p.Y), 1, 1e-12);
+}
+
+// ezdxf's add_open_spline([(0, 0), (10, 0), (10, 10), (0, 10)]): a cubic Bezier curve, which
+// ends at its last control point.
+TEST(CadSplines, ClampedCubicFromFirstToLastControlPoint) {
+  cad::BSpline curve{3, {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}, {0, 10, 0, 0}}, {}, {}};
+  std::vector<TGIS_Point3D> out;
+  cad::SampleBSpline(curve, out);
+  ExpectPoint(out.front(), 0, 0);
+  ExpectPoint(out.back(), 0, 10);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    // Each sample on the Bezier curve: some t gives it (t from the Y coordinate's cubic).
+    const double y = out[i].Y / 10;
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 60; ++k) {
+      const double t = (lo + hi) / 2;
+      (3 * t * t - 2 * t * t * t < y ? lo : hi) = t;
+    }
+    const double t = (lo + hi) / 2, s = 1 - t;
+    EXPECT_NEAR(out[i].X, 30 * s * s * t + 30 * s * t * t, 1e-6) << i;
+  }
+  // Knots of the wrong count are replaced by clamped uniform ones: the same curve.
+  curve.Knots = {0, 1};
+  std::vector<TGIS_Point3D> again;
+  cad::SampleBSpline(curve, again);
+  ASSERT_EQ(again.size(), out.size());
+  ExpectPoint(again.back(), 0, 10);
+}
+
+// The control points ezdxf (fit_points_to_cad_cv) derives, as drawing programs do, from four
+// fit points and the end tangents (1, 0) and (0, 1).
+TEST(CadSplines, FitPointsWithEndTangents) {
+  const std::vector<TGIS_Point3D> fit = {{0, 0, 0, 0}, {10, 5, 0, 0}, {20, 0, 0, 0}, {30, 10, 0, 0}};
+  const cad::BSpline curve = cad::FitPointSpline(fit, {1, 0, 0, 0}, {0, 1, 0, 0});
+  const std::vector<TGIS_Point3D> expected = {{0, 0, 0, 0},           {3.726779962, 0, 0, 0},
+                                              {9.965068034, 9.745390639, 0, 0},
+                                              {20.37689543, -5.332249303, 0, 0},
+                                              {30, 5.285954792, 0, 0}, {30, 10, 0, 0}};
+  ASSERT_EQ(curve.Controls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ExpectPoint(curve.Controls[i], expected[i].X, expected[i].Y, 1e-8);
+  const std::vector<double> knots = {0, 0, 0, 0, 0.30628705663860345, 0.6125741132772069, 1, 1, 1, 1};
+  ASSERT_EQ(curve.Knots.size(), knots.size());
+  for (std::size_t i = 0; i < knots.size(); ++i) EXPECT_NEAR(curve.Knots[i], knots[i], 1e-12);
+  // The curve passes through every fit point.
+  std::vector<TGIS_Point3D> out;
+  cad::SampleBSpline(curve, out);
+  for (const TGIS_Point3D& f : fit) {
+    double nearest = INFINITY;
+    for (const TGIS_Point3D& p : out) nearest = std::min(nearest, std::hypot(p.X - f.X, p.Y - f.Y));
+    EXPECT_LT(nearest, 1e-9);
+  }
+}
+
+// Without tangents the ends do not bend; repeated points count once; fewer than two distinct
+// points make no curve.
+TEST(CadSplines, FitPointsWithoutTangents) {
+  const std::vector<TGIS_Point3D> fit = {{0, 0, 0, 0}, {0, 0, 0, 0}, {10, 0, 0, 0}, {20, 0, 0, 0}};
+  const cad::BSpline line = cad::FitPointSpline(fit, {}, {});
+  ASSERT_EQ(line.Controls.size(), 5u);
+  for (const TGIS_Point3D& p : line.Controls) EXPECT_NEAR(p.Y, 0, 1e-12);
+  EXPECT_TRUE(cad::FitPointSpline(std::vector<TGIS_Point3D>{{1, 1, 0, 0}, {1, 1, 0, 0}}, {}, {})
+                  .Controls.empty());
+}
+
+}  // namespace

@@ -1,0 +1,524 @@
+#!/usr/bin/env python3
+"""The curves of drawings against OGR's reading of the same files, entity by entity, by the
+Hausdorff distance (2D, shapely) relative to the entity's size (the larger side of OGR's
+bounding box); every entity must stay within 1 %. Where OGR's own polyline strays more than
+0.5 % from the exact curve (ezdxf's, or the ellipse's own equation), the exact curve is the
+reference; such entities are counted apart with OGR's figure.
+
+Usage: curves_ogr_compare.py LAYERDUMP SOURCE_DIR [SEED]. The public samples
+(shared/testdata/cad) must be found beside the source tree or above it (missing ones fail);
+without ezdxf, GDAL's Python module or shapely the script exits 77 (skipped).
+
+- A seeded set of DXF curves written with ezdxf (a fresh seed each run unless one is given; the
+  seed is printed): arcs and circles of radii 0.5 to 10,000, some on a flipped extrusion;
+  ellipses turned every way, whole and partial; splines by control points (degree 2 and 3, open,
+  clamped and rational) and by fit points with end tangents; light-weight polylines with bulges,
+  open and closed; hatches of every edge kind (circular and elliptic arcs either way round,
+  splines, bulged polyline paths). Fit-point splines, which OGR does not read, are compared with
+  OGR's reading of a twin file holding the control points that drawing programs derive from
+  them (ezdxf's interpolation with the same end tangents).
+- A seeded set of design-file (DGN version 7) circles, ellipses and elliptic arcs, written
+  element by element.
+- The public DWG samples against OGR's reading of their DXF companions: circles, arcs, ellipses
+  and splines (the spline stored as fit points included).
+- Focused cases with figures from the defects they guard against.
+Prints the largest distance per kind; the exit code is 1 when any entity is beyond 1 %."""
+import collections
+import csv
+import math
+import os
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+
+try:
+    import ezdxf
+    import ezdxf.path
+    from ezdxf.math import fit_points_to_cad_cv
+    from osgeo import gdal, ogr
+    from shapely import wkt as shapely_wkt
+    from shapely.geometry import LineString, MultiLineString
+except ImportError as missing:
+    print(f"{missing}: the comparison with OGR is skipped")
+    sys.exit(77)
+
+csv.field_size_limit(1 << 30)
+ogr.UseExceptions()
+# OGR refuses fit-point splines and warns of unclosed rings: its messages are no results.
+gdal.PushErrorHandler("CPLQuietErrorHandler")
+LIMIT = 0.01
+# OGR's polyline is the reference unless it strays more than this from the exact curve itself.
+STRAY = LIMIT / 2
+
+
+def log_uniform(rng, low, high):
+    return math.exp(rng.uniform(math.log(low), math.log(high)))
+
+
+def lines_of(geometry):
+    """The geometry as lines: a polygon's rings, a collection's members."""
+    kind = geometry.geom_type
+    if kind == "Polygon":
+        return [LineString(geometry.exterior.coords)] + [LineString(r.coords) for r in geometry.interiors]
+    if kind in ("MultiPolygon", "MultiLineString", "GeometryCollection"):
+        return [l for g in geometry.geoms for l in lines_of(g)]
+    if kind == "LineString":
+        return [LineString([(x, y) for x, y, *_ in geometry.coords])]
+    return []
+
+
+def flat(geometry):
+    lines = [LineString([(c[0], c[1]) for c in l.coords]) for l in lines_of(geometry) if len(l.coords) >= 2]
+    return MultiLineString(lines) if len(lines) != 1 else lines[0]
+
+
+def ours_of(layerdump, path, handle_field):
+    out = subprocess.run([layerdump, path], capture_output=True, text=True, check=False)
+    if out.returncode != 0:
+        raise RuntimeError(f"layerdump {path}: exit {out.returncode}: {out.stderr.strip()}")
+    rows = list(csv.DictReader(out.stdout.splitlines()))
+    return rows if handle_field is None else {r[handle_field]: r for r in rows}
+
+
+def theirs_of(path):
+    """OGR's features of the file: (handle or index, geometry)."""
+    ds = ogr.Open(path)
+    result = []
+    for index, feature in enumerate(ds.GetLayer(0)):
+        g = feature.GetGeometryRef()
+        handle = feature.GetField("EntityHandle") if feature.GetFieldIndex("EntityHandle") >= 0 else index
+        # Kinds shapely cannot hold (polyhedral surfaces of meshes) are no curves.
+        if g is not None and g.GetGeometryType() not in (ogr.wkbPolyhedralSurface, ogr.wkbPolyhedralSurfaceZ, ogr.wkbTINZ, ogr.wkbTIN):
+            result.append((handle, shapely_wkt.loads(g.ExportToIsoWkt())))
+    return result
+
+
+class Tally:
+    """Per kind: the count, the largest distance, and the entities where OGR's own polyline
+    strays more than STRAY from the exact curve (its fixed steps on a short elliptic arc of
+    a design file, its sampling of a spline, its minor arc for a bulge beyond 1): those are
+    compared with the exact curve instead, and counted apart."""
+
+    def __init__(self):
+        self.worst = collections.defaultdict(lambda: (0.0, ""))
+        self.counts = collections.Counter()
+        self.ogr_strays = collections.defaultdict(lambda: (0, 0.0))
+        self.failures = []
+
+    def check(self, kind, name, ours_geometry, theirs_geometry, exact=None):
+        a, b = flat(ours_geometry), flat(theirs_geometry)
+        minx, miny, maxx, maxy = b.bounds
+        size = max(maxx - minx, maxy - miny)
+        relative = lambda d: d / size if size > 0 else d
+        if exact is not None:
+            stray = relative(b.hausdorff_distance(flat(exact)))
+            if stray > STRAY:
+                count, largest = self.ogr_strays[kind]
+                self.ogr_strays[kind] = (count + 1, max(largest, stray))
+                b = flat(exact)
+        ratio = relative(a.hausdorff_distance(b))
+        self.counts[kind] += 1
+        if ratio > self.worst[kind][0]:
+            self.worst[kind] = (ratio, name)
+        if not ratio <= LIMIT:
+            self.failures.append(f"{kind} {name}: Hausdorff {ratio:.4%} of its size {size:.6g}")
+        return ratio
+
+    def missing(self, kind, name):
+        self.counts[kind] += 1
+        self.failures.append(f"{kind} {name}: no feature of ours")
+
+    def report(self, title):
+        print(f"{title}:")
+        for kind in sorted(self.counts):
+            ratio, name = self.worst[kind]
+            line = f"  {kind:28s} {self.counts[kind]:4d} entities, largest {ratio:.5%} ({name})"
+            count, largest = self.ogr_strays[kind]
+            if count:
+                line += f"; {count} against the exact curve (OGR's up to {largest:.3%} off it)"
+            print(line)
+
+
+def exact_of(entity):
+    """ezdxf's curve of a DXF entity, finely flattened."""
+    if entity.dxftype() == "SPLINE":
+        return LineString([(p.x, p.y) for p in entity.construction_tool().approximate(3000)])
+    path = ezdxf.path.make_path(entity)
+    vertices = list(path.control_vertices())
+    extent = max(max(v.x for v in vertices) - min(v.x for v in vertices),
+                 max(v.y for v in vertices) - min(v.y for v in vertices), 1e-12)
+    return LineString([(p.x, p.y) for p in path.flattening(extent * 1e-5, segments=32)])
+
+
+# DXF -------------------------------------------------------------------------------------------
+
+def random_centre(rng):
+    return (rng.uniform(-5000, 5000), rng.uniform(-5000, 5000))
+
+
+def averaged_knots(points, degree):
+    """The clamped knots that drawing programs give a curve: chord-length parameters of the
+    control polygon, each inner knot the mean of `degree` of them."""
+    lengths = [0.0]
+    for a, b in zip(points, points[1:]):
+        lengths.append(lengths[-1] + math.dist(a[:2], b[:2]))
+    t = [v / lengths[-1] for v in lengths]
+    inner = [sum(t[j:j + degree]) / degree for j in range(1, len(points) - degree)]
+    return [0.0] * (degree + 1) + inner + [1.0] * (degree + 1)
+
+
+def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
+    """Adds the seeded curves to kinds ({handle: kind}). Fit-point splines go to fit_msp (OGR
+    stops reading a file at the first of them), their control point twins to twin_msp, recorded
+    in kinds under ("fit", handle) as (kind, twin handle)."""
+    for _ in range(90):
+        r = log_uniform(rng, 0.5, 10000)
+        start, end = rng.uniform(0, 360), rng.uniform(0, 360)
+        attribs = {"extrusion": (0, 0, -1)} if rng.random() < 0.2 else {}
+        kinds[msp.add_arc(random_centre(rng), r, start, end, dxfattribs=attribs).dxf.handle] = "ARC"
+    for _ in range(50):
+        attribs = {"extrusion": (0, 0, -1)} if rng.random() < 0.2 else {}
+        e = msp.add_circle(random_centre(rng), log_uniform(rng, 0.5, 10000), dxfattribs=attribs)
+        kinds[e.dxf.handle] = "CIRCLE"
+    for _ in range(100):
+        a = log_uniform(rng, 0.5, 10000)
+        turn = rng.uniform(0, 2 * math.pi)
+        ratio = rng.uniform(0.05, 1)
+        if rng.random() < 0.3:
+            start, end = 0, 2 * math.pi
+        else:
+            start, end = rng.uniform(0, 2 * math.pi), rng.uniform(0, 2 * math.pi)
+        attribs = {"extrusion": (0, 0, -1)} if rng.random() < 0.2 else {}
+        e = msp.add_ellipse(random_centre(rng), major_axis=(a * math.cos(turn), a * math.sin(turn)),
+                            ratio=ratio, start_param=start, end_param=end, dxfattribs=attribs)
+        kinds[e.dxf.handle] = "ELLIPSE"
+    for i in range(70):
+        scale = log_uniform(rng, 0.5, 10000)
+        cx, cy = random_centre(rng)
+        count = rng.randint(4, 9)
+        points = [(cx + rng.uniform(0, scale), cy + rng.uniform(0, scale), 0) for _ in range(count)]
+        degree = 3 if i % 3 else 2
+        if i % 4 == 0:
+            weights = [rng.uniform(0.3, 3) for _ in points]
+            e = msp.add_rational_spline(points, weights, degree=degree)
+        elif i % 4 == 1:
+            e = msp.add_open_spline(points, degree=degree)
+        else:
+            e = msp.add_spline()
+            e.dxf.degree = degree
+            e.control_points = points
+            e.knots = averaged_knots(points, degree)
+        kinds[e.dxf.handle] = "SPLINE control"
+    for _ in range(50):
+        scale = log_uniform(rng, 0.5, 10000)
+        cx, cy = random_centre(rng)
+        points = [(cx + rng.uniform(0, scale), cy + rng.uniform(0, scale), 0) for _ in range(rng.randint(3, 8))]
+        turn0, turn1 = rng.uniform(0, 2 * math.pi), rng.uniform(0, 2 * math.pi)
+        tangents = [(math.cos(turn0), math.sin(turn0), 0), (math.cos(turn1), math.sin(turn1), 0)]
+        e = fit_msp.add_spline(fit_points=points)
+        e.dxf.start_tangent, e.dxf.end_tangent = tangents
+        twin = fit_points_to_cad_cv(points, tangents=tangents)
+        t = twin_msp.add_spline()
+        t.dxf.degree = 3
+        t.control_points = twin.control_points
+        t.knots = twin.knots()
+        kinds[("fit", e.dxf.handle)] = ("SPLINE fit", t.dxf.handle)
+    for _ in range(80):
+        scale = log_uniform(rng, 0.5, 10000)
+        cx, cy = random_centre(rng)
+        points = [(cx + rng.uniform(0, scale), cy + rng.uniform(0, scale), 0, 0,
+                   rng.choice([0, rng.uniform(-3, 3), rng.uniform(-0.3, 0.3)])) for _ in range(rng.randint(2, 7))]
+        e = msp.add_lwpolyline(points, format="xyseb", close=rng.random() < 0.4)
+        kinds[e.dxf.handle] = "LWPOLYLINE bulge"
+    for i in range(80):
+        add_hatch(rng, msp, kinds, i % 5)
+
+
+def add_hatch(rng, msp, kinds, kind):
+    h = msp.add_hatch()
+    r = log_uniform(rng, 0.5, 10000)
+    cx, cy = random_centre(rng)
+    if kind == 4:
+        points = [(cx + r * math.cos(a), cy + r * math.sin(a), rng.choice([0, rng.uniform(-1, 1)]))
+                  for a in sorted(rng.uniform(0, 2 * math.pi) for _ in range(rng.randint(3, 6)))]
+        h.paths.add_polyline_path(points, is_closed=True)
+        kinds[h.dxf.handle] = "HATCH polyline bulge"
+        return
+    path = h.paths.add_edge_path()
+    if kind == 0:
+        start, end = rng.uniform(0, 360), rng.uniform(0, 360)
+        ccw = rng.random() < 0.6
+        if rng.random() < 0.3:
+            start, end = 0, 360
+        edge = path.add_arc((cx, cy), r, start, end, ccw=ccw)
+        closing_ends(path, edge.construction_tool())
+        kinds[h.dxf.handle] = "HATCH arc edge"
+    elif kind == 1:
+        turn = rng.uniform(0, 2 * math.pi)
+        start, end = rng.uniform(0, 360), rng.uniform(0, 360)
+        if rng.random() < 0.3:
+            start, end = 0, 360
+        edge = path.add_ellipse((cx, cy), (r * math.cos(turn), r * math.sin(turn)), rng.uniform(0.1, 1),
+                                start, end, ccw=rng.random() < 0.6)
+        closing_ends(path, edge.construction_tool())
+        kinds[h.dxf.handle] = "HATCH ellipse edge"
+    elif kind == 2:
+        count = rng.randint(4, 8)
+        points = [(cx + rng.uniform(0, r), cy + rng.uniform(0, r)) for _ in range(count)]
+        weights = [rng.uniform(0.5, 2) for _ in points] if rng.random() < 0.3 else None
+        edge = path.add_spline(control_points=points, degree=3, weights=weights)
+        path.add_line(points[-1], points[0])
+        # OGR draws no hatch with a spline edge: ezdxf's curve of the edge is the reference.
+        curve = [(p.x, p.y) for p in edge.construction_tool().approximate(400)]
+        kinds[h.dxf.handle] = ("HATCH spline edge (ezdxf)", LineString(curve + curve[:1]))
+    else:
+        # An arc and an ellipse edge joined by lines: a path of several edge kinds.
+        path.add_line((cx - r, cy), (cx + r, cy))
+        path.add_arc((cx, cy), r, 0, 180, ccw=True)
+        kinds[h.dxf.handle] = "HATCH mixed edges"
+
+
+def closing_ends(path, tool):
+    """Closes an edge path of one arc with the chord between its ends (a whole turn needs none)."""
+    start, end = tool.start_point, tool.end_point
+    if start.distance(end) > 1e-9 * max(1.0, abs(start.x), abs(start.y)):
+        path.add_line(end, start)
+
+
+def check_dxf(layerdump, work, seed, tally):
+    rng = random.Random(seed)
+    doc, fit, twin = ezdxf.new("R2000"), ezdxf.new("R2000"), ezdxf.new("R2000")
+    kinds = {}
+    add_dxf_curves(rng, doc.modelspace(), fit.modelspace(), twin.modelspace(), kinds)
+    path, fit_path, twin_path = (os.path.join(work, f"curves{n}.dxf") for n in ("", "_fit", "_twin"))
+    doc.saveas(path)
+    fit.saveas(fit_path)
+    twin.saveas(twin_path)
+    # The fit-point file's handles follow the same sequence: they are told apart by file.
+    ours = {("main", h): r for h, r in ours_of(layerdump, path, "DXF_HANDLE").items()}
+    ours.update({("fit", h): r for h, r in ours_of(layerdump, fit_path, "DXF_HANDLE").items()})
+    theirs = dict(theirs_of(path))
+    theirs.update({("twin", h): g for h, g in theirs_of(twin_path)})
+    exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace() if e.dxftype() in ("SPLINE", "LWPOLYLINE")}
+    exacts.update({h: exact_of(twin.entitydb[kind[1]]) for h, kind in kinds.items() if isinstance(h, tuple)})
+    for handle, kind in kinds.items():
+        mine = handle if isinstance(handle, tuple) else ("main", handle)
+        if isinstance(kind, tuple) and isinstance(kind[1], LineString):
+            kind, reference = kind
+        elif isinstance(kind, tuple):
+            kind, reference = kind[0], theirs.get(("twin", kind[1]))
+        else:
+            reference = theirs.get(handle)
+        if reference is None:
+            tally.failures.append(f"{kind} {handle}: OGR read nothing")
+            continue
+        if mine not in ours:
+            tally.missing(kind, handle)
+            continue
+        exact = exacts.get(handle)
+        tally.check(kind, handle, shapely_wkt.loads(ours[mine]["WKT"]), reference, exact)
+
+
+# DGN -------------------------------------------------------------------------------------------
+
+def word(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def long_(v):
+    u = v & 0xFFFFFFFF
+    return word(u >> 16) + word(u)
+
+
+def vax(v):
+    """IEEE to VAX D-floating (exponent bias 129, the hidden bit after the point, words swapped)."""
+    bits = 0
+    if v != 0:
+        ieee = struct.unpack("<Q", struct.pack("<d", v))[0]
+        sign, exponent, fraction = ieee >> 63, ((ieee >> 52) & 0x7FF) - (1023 - 129), ieee & ((1 << 52) - 1)
+        bits = (sign << 63) | (exponent << 55) | (fraction << 3)
+    out = b""
+    for half in (bits >> 32, bits & 0xFFFFFFFF):
+        out += bytes([(half >> 16) & 0xFF, (half >> 24) & 0xFF, half & 0xFF, (half >> 8) & 0xFF])
+    return out
+
+
+def element(first, second, body):
+    return bytes([first, second]) + word(len(body) // 2) + body
+
+
+def graphic(kind, data):
+    body = bytearray(28)
+    words = (32 + len(data) - 28) // 2
+    body[26:28] = word(words)
+    body += word(0)  # properties
+    body += bytes([0, 3])  # style and weight, colour
+    body += data
+    if len(body) % 2:
+        body += b"\0"
+    return element(1, kind, bytes(body))
+
+
+def design_header():
+    body = bytearray(1532)
+    units = long_(1) + long_(1) + b"m cm"
+    body[1108:1108 + len(units)] = units
+    body[1236:1236 + 24] = vax(0) * 3
+    return element(0x08, 9, bytes(body))
+
+
+def angle(degrees):
+    return int(round(degrees * 360000))
+
+
+def check_dgn(layerdump, work, seed, tally):
+    rng = random.Random(seed + 1)
+    elements, kinds = [design_header()], []
+    for i in range(120):
+        a = log_uniform(rng, 0.5, 10000)
+        b = a if i % 4 == 0 else a * rng.uniform(0.05, 1)
+        rotation = rng.uniform(-180, 180)
+        cx, cy = rng.uniform(-5000, 5000), rng.uniform(-5000, 5000)
+        if i % 3 == 0:
+            data = vax(a) + vax(b) + long_(angle(rotation)) + vax(cx) + vax(cy)
+            elements.append(graphic(15, data))
+            kinds.append(("DGN circle" if a == b else "DGN ellipse", (cx, cy, a, b, rotation, 0, 360)))
+        else:
+            start, sweep = rng.uniform(0, 360), rng.uniform(1, 359)
+            stored = angle(sweep)
+            if rng.random() < 0.3:
+                stored |= 0x80000000
+                sweep = -sweep
+            data = long_(angle(start)) + long_(stored) + vax(a) + vax(b) + long_(angle(rotation)) + vax(cx) + vax(cy)
+            elements.append(graphic(16, data))
+            kinds.append(("DGN circular arc" if a == b else "DGN elliptic arc", (cx, cy, a, b, rotation, start, sweep)))
+    path = os.path.join(work, "curves.dgn")
+    with open(path, "wb") as f:
+        f.write(b"".join(elements) + b"\xff\xff")
+    ours = ours_of(layerdump, path, None)
+    theirs = theirs_of(path)
+    if len(ours) != len(kinds) or len(theirs) != len(kinds):
+        tally.failures.append(f"DGN: {len(ours)} features of ours, {len(theirs)} of OGR's, {len(kinds)} elements")
+        return
+    for index, (kind, (cx, cy, a, b, rotation, start, sweep)) in enumerate(kinds):
+        # The exact curve: the ellipse's parameter from the start through the sweep.
+        turn, steps = math.radians(rotation), 4000
+        exact = []
+        for k in range(steps + 1):
+            t = math.radians(start + sweep * k / steps)
+            x, y = a * math.cos(t), b * math.sin(t)
+            exact.append((cx + x * math.cos(turn) - y * math.sin(turn), cy + x * math.sin(turn) + y * math.cos(turn)))
+        tally.check(kind, f"element {index}", shapely_wkt.loads(ours[index]["WKT"]), theirs[index][1],
+                    LineString(exact))
+
+
+# DWG -------------------------------------------------------------------------------------------
+
+def check_dwg(layerdump, samples, tally):
+    for name in ("example_2000", "example_2004", "example_r14", "example_r13"):
+        dwg, dxf = os.path.join(samples, name + ".dwg"), os.path.join(samples, name + ".dxf")
+        if not os.path.exists(dwg):
+            tally.failures.append(f"DWG sample {dwg} missing")
+            continue
+        doc = ezdxf.readfile(dxf)
+        kinds = {e.dxf.handle: e.dxftype() for e in doc.modelspace()
+                 if e.dxftype() in ("ARC", "CIRCLE", "ELLIPSE", "SPLINE")}
+        ours = {format(int(r["DWG_HANDLE"]), "X"): r for r in ours_of(layerdump, dwg, None)}
+        for handle, geometry in theirs_of(dxf):
+            kind = kinds.get(handle)
+            if kind is None:
+                continue
+            if handle not in ours:
+                tally.missing("DWG " + kind, f"{name} {handle}")
+                continue
+            tally.check("DWG " + kind, f"{name} {handle}", shapely_wkt.loads(ours[handle]["WKT"]), geometry)
+
+
+# Focused cases ---------------------------------------------------------------------------------
+
+def check_focused(layerdump, work, samples, tally):
+    """Each case the figure of a defect: the public R12 sample 300 units off (OGR 0.49); a
+    hatch circle of radius 100 of area 23,829 (OGR 31,390); an ARC of radius 100 over 90 degrees
+    in one chord at its end; an ELLIPSE with its major axis along Y drawn along X; a SPLINE
+    ending short of its last point; a hatch spline edge 5.2 units off ezdxf's on 30 units."""
+    r12 = os.path.join(samples, "example_r12.dxf")
+    ours = ours_of(layerdump, r12, "DXF_HANDLE")
+    doc = ezdxf.readfile(r12)
+    kinds = {e.dxf.handle: e.dxftype() for e in doc.modelspace()}
+    for handle, geometry in theirs_of(r12):
+        kind = kinds.get(handle)
+        # Long plain polylines (contours) hold no curve and cost the comparison most of its time.
+        long_plain = kind == "POLYLINE" and sum(len(l.coords) for l in lines_of(geometry)) > 2000
+        if kind in ("ARC", "CIRCLE", "POLYLINE") and handle in ours and not long_plain:
+            tally.check("example_r12 " + kind, handle, shapely_wkt.loads(ours[handle]["WKT"]), geometry)
+
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    hatch = msp.add_hatch()
+    hatch.paths.add_edge_path().add_arc((0, 0), 100, 0, 360)
+    arc = msp.add_arc((0, 0), 100, 0, 90)
+    ellipse = msp.add_ellipse((0, 0), major_axis=(0, 50), ratio=0.2)
+    spline = msp.add_open_spline([(0, 0), (10, 0), (10, 10), (0, 10)])
+    spline_hatch = msp.add_hatch()
+    edges = spline_hatch.paths.add_edge_path()
+    edges.add_spline(control_points=[(0, 0), (30, 0), (30, 30), (0, 30)], degree=3)
+    edges.add_line((0, 30), (0, 0))
+    path = os.path.join(work, "focused.dxf")
+    doc.saveas(path)
+    ours = ours_of(layerdump, path, "DXF_HANDLE")
+    theirs = dict(theirs_of(path))
+    area = shapely_wkt.loads(ours[hatch.dxf.handle]["WKT"]).area
+    if not abs(area - theirs[hatch.dxf.handle].area) <= 0.01 * theirs[hatch.dxf.handle].area:
+        tally.failures.append(f"hatch circle of radius 100: area {area:.0f}, OGR {theirs[hatch.dxf.handle].area:.0f}")
+    for name, entity in (("hatch circle", hatch), ("ARC 0-90", arc), ("ELLIPSE along Y", ellipse),
+                         ("SPLINE", spline)):
+        tally.check("focused " + name, entity.dxf.handle, shapely_wkt.loads(ours[entity.dxf.handle]["WKT"]),
+                    theirs[entity.dxf.handle])
+    last = shapely_wkt.loads(ours[spline.dxf.handle]["WKT"]).coords[-1]
+    if math.dist(last[:2], (0, 10)) > 1e-9:
+        tally.failures.append(f"SPLINE ends at {last[:2]}, not at its last control point (0, 10)")
+    # The hatch spline edge against ezdxf's own curve of it (OGR draws no such hatch).
+    expected = LineString([(p.x, p.y) for p in edges.edges[0].construction_tool().approximate(200)] + [(0, 0)])
+    tally.check("focused hatch spline (ezdxf)", spline_hatch.dxf.handle,
+                shapely_wkt.loads(ours[spline_hatch.dxf.handle]["WKT"]), expected)
+
+
+def samples_folder(source):
+    folder = os.path.abspath(source)
+    while folder != os.path.dirname(folder):
+        candidate = os.path.join(folder, "shared", "testdata", "cad")
+        if os.path.isfile(os.path.join(candidate, "example_r12.dxf")):
+            return candidate
+        folder = os.path.dirname(folder)
+    return None
+
+
+def main():
+    layerdump, source = sys.argv[1:3]
+    samples = samples_folder(source)
+    if samples is None:
+        print("FAIL the DXF and DWG samples (shared/testdata/cad) not found")
+        return 1
+    with tempfile.TemporaryDirectory() as work:
+        return compare(layerdump, work, samples, sys.argv[3] if len(sys.argv) > 3 else None)
+
+
+def compare(layerdump, work, samples, given_seed):
+    seed = int(given_seed) if given_seed is not None else int.from_bytes(os.urandom(4), "little")
+    print(f"seed {seed} (give it as the third argument to repeat this run)")
+    tally = Tally()
+    check_focused(layerdump, work, samples, tally)
+    check_dxf(layerdump, work, seed, tally)
+    check_dgn(layerdump, work, seed, tally)
+    check_dwg(layerdump, samples, tally)
+    tally.report("largest Hausdorff distance / size")
+    print(f"{sum(tally.counts.values())} entities compared")
+    for f in tally.failures:
+        print("FAIL " + f)
+    return 1 if tally.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
