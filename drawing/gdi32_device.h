@@ -236,6 +236,8 @@ class TGIS_GDI32 : public TGIS_GDI {
   void DrawZoomFrameLines(int _x1, int _y1, int _x2, int _y2);
   // The target bitmap of another device of this back end, or nullptr.
   static TBitmap* TargetBitmap(TGIS_GDI* _device);
+  // Gives the ghost's bitmap a new size and drops the clip left from drawing at the old one.
+  void ResizeGhostBitmap(int _width, int _height);
   // Gives this bitmap the format and size of `_target`'s, the font its resolution, and fills it
   // black.
   void CopyFormatAndClear(TGIS_GDI* _target);

@@ -48,9 +48,16 @@ bool TGIS_GDI32::PrepareGhostDevice(TGIS_GDI*, int _clientWidth, int _clientHeig
     return false;
   }
   CanvasLock lock(*this);
-  FBitmap->SetSize(_clientWidth, _clientHeight);
+  ResizeGhostBitmap(_clientWidth, _clientHeight);
   FBitmap->SetPixelFormat(gdi::PixelFormat::pf24bit);
   return true;
+}
+
+void TGIS_GDI32::ResizeGhostBitmap(int _width, int _height) {
+  if (FBitmap->Width() != _width || FBitmap->Height() != _height) FBitmap->SetSize(_width, _height);
+  // Drawing restores the clip it found as a rectangle of the bitmap's size then; kept, it would
+  // cut every later picture to that size (an exported tile to the window's corner of it).
+  if (HDC dc = Handle()) dc->SelectClipRegion(nullptr);
 }
 
 void TGIS_GDI32::SetGhostFormat(int _width, int _height) {
@@ -58,9 +65,7 @@ void TGIS_GDI32::SetGhostFormat(int _width, int _height) {
   FBitmap->SetPixelFormat(gdi::PixelFormat::pf24bit);
   if (_width == 0 || _height == 0) return;
   // Both sides at once: a bitmap without height cannot keep a new width.
-  if (FBitmap->Width() != _width || FBitmap->Height() != _height) {
-    FBitmap->SetSize(_width, _height);
-  }
+  ResizeGhostBitmap(_width, _height);
 }
 
 TBitmap* TGIS_GDI32::TargetBitmap(TGIS_GDI* _device) {

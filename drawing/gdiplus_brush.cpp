@@ -19,11 +19,12 @@ TGIS_GdipHatchBrush::TGIS_GdipHatchBrush(TGIS_GdipHatchStyle _hatchStyle, TColor
     case gisGdipHatchStyleVertical:
       style = Qt::VerPattern;
       break;
+    // Forward diagonals fall to the right ("\\"), which Qt calls its forward pattern too.
     case gisGdipHatchStyleForwardDiagonal:
-      style = Qt::BDiagPattern;
+      style = Qt::FDiagPattern;
       break;
     case gisGdipHatchStyleBackwardDiagonal:
-      style = Qt::FDiagPattern;
+      style = Qt::BDiagPattern;
       break;
     case gisGdipHatchStyleCross:
       style = Qt::CrossPattern;

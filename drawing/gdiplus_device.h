@@ -248,6 +248,7 @@ class TGIS_GDIPlus : public TGIS_GDI {
                         std::span<const int> _parts, int _count);
   void FillRectWith(const TRect& _rect);
   // Rubber bands with inverting raster operations on the device context.
+  platform::gdi::PenObject FramePen();
   void DrawFrameRect(int _x1, int _y1, int _x2, int _y2);
   void DrawFrameEllipse(int _x1, int _y1, int _x2, int _y2);
   void DrawFrameLine(int _x1, int _y1, int _x2, int _y2);

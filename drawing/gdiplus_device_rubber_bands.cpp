@@ -44,9 +44,8 @@ void TGIS_GDIPlus::Unlock() {
   if (FCanvas) FCanvas->Unlock();
 }
 
-void TGIS_GDIPlus::DrawFrameRect(int _x1, int _y1, int _x2, int _y2) {
-  HDC dc = Handle();
-  if (dc == nullptr) return;
+// The plain pen of the rubber bands: none for a clear or zero-width pen, else the present one.
+PenObject TGIS_GDIPlus::FramePen() {
   const TGIS_LogBrush log = FPen->LogBrush();
   PenObject pen;
   if (log.style == 1 || FPen->Width() == 0) {
@@ -59,8 +58,14 @@ void TGIS_GDIPlus::DrawFrameRect(int _x1, int _y1, int _x2, int _y2) {
     pen.color = GisColorNonZero(log.color);
     pen.brush = {log.style, GisColorNonZero(log.color), log.hatch};
   }
+  return pen;
+}
+
+void TGIS_GDIPlus::DrawFrameRect(int _x1, int _y1, int _x2, int _y2) {
+  HDC dc = Handle();
+  if (dc == nullptr) return;
   const BrushObject hollow{{1, 0, 0}};
-  WithTools(dc, pen, &hollow, TGIS_Pen::Rop2Of(FPen->Mode()),
+  WithTools(dc, FramePen(), &hollow, TGIS_Pen::Rop2Of(FPen->Mode()),
             [&](auto& context) { context.Rectangle(_x1, _y1, _x2, _y2); });
 }
 
@@ -107,7 +112,18 @@ void TGIS_GDIPlus::DrawZoomingFrame(int _x1, int _y1, int _x2, int _y2) {
   const TPenMode mode = FPen->Mode();
   FPen->SetMode(pmNotXor);
   FBrush->SetColor(0x0000FF);
-  DrawFrameRect(_x1, _y1, _x2, _y2);
+  // Four lines through the corners, so that the right and bottom sides lie on x2 and y2.
+  if (HDC dc = Handle()) {
+    WithTools(dc, FramePen(), nullptr, TGIS_Pen::Rop2Of(FPen->Mode()), [&](auto& context) {
+      const int background = context.SetBkMode(kTransparent);
+      context.MoveTo(_x1, _y1);
+      context.LineTo(_x1, _y2);
+      context.LineTo(_x2, _y2);
+      context.LineTo(_x2, _y1);
+      context.LineTo(_x1, _y1);
+      context.SetBkMode(background);
+    });
+  }
   FPen->SetMode(mode);
 }
 

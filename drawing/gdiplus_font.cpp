@@ -12,12 +12,13 @@ namespace {
 
 QString QtFamily(const std::string& name) { return QString::fromStdString(name); }
 
-// Which of bold and italic the installed styles of the family offer.
+// Which of bold and italic the installed styles of the family offer. A slanted "Oblique" style
+// serves as italic, as it is drawn for it.
 bool FamilyOffers(const QString& family, bool bold, bool italic) {
   const QStringList styles = QFontDatabase::styles(family);
   for (const QString& s : styles) {
     const bool is_bold = QFontDatabase::weight(family, s) >= QFont::DemiBold;
-    const bool is_italic = QFontDatabase::italic(family, s);
+    const bool is_italic = QFontDatabase::font(family, s, 12).style() != QFont::StyleNormal;
     if (is_bold == bold && is_italic == italic) return true;
   }
   return false;

@@ -70,9 +70,17 @@ bool Unreadable(platform::image::PictureFormat format) {
 }  // namespace
 
 void TGIS_GdipImageAttributes::SetColorMatrix(const TGIS_GdipColorMatrix& _newColorMatrix,
-                                              TGIS_GdipColorMatrixFlags, TGIS_GdipColorAdjustType) {
-  matrix = _newColorMatrix;
-  Record(TGIS_GdipStatus::Ok);
+                                              TGIS_GdipColorMatrixFlags _mode,
+                                              TGIS_GdipColorAdjustType _type) {
+  const bool knownMode =
+      _mode >= gisGdipColorMatrixFlagsDefault && _mode <= gisGdipColorMatrixFlagsAltGray;
+  const bool knownType =
+      _type >= gisGdipColorAdjustTypeDefault && _type < gisGdipColorAdjustTypeCount;
+  if (!Record(knownMode && knownType ? TGIS_GdipStatus::Ok : TGIS_GdipStatus::InvalidParameter))
+    return;
+  const MatrixSetting setting{_newColorMatrix, _mode != gisGdipColorMatrixFlagsDefault};
+  if (_type == gisGdipColorAdjustTypeDefault) defaultMatrix = setting;
+  if (_type == gisGdipColorAdjustTypeBitmap) bitmapMatrix = setting;
 }
 
 void TGIS_GdipImageAttributes::SetColorKey(TColor _colorLow, TColor _colorHigh,
@@ -83,6 +91,7 @@ void TGIS_GdipImageAttributes::SetColorKey(TColor _colorLow, TColor _colorHigh,
 
 QImage TGIS_GdipImageAttributes::Apply(const QImage& image) const {
   QImage result = image.convertToFormat(QImage::Format_ARGB32);
+  const std::optional<MatrixSetting>& matrix = bitmapMatrix ? bitmapMatrix : defaultMatrix;
   if (!matrix && !colorKey) return result;
   for (int y = 0; y < result.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
@@ -99,13 +108,13 @@ QImage TGIS_GdipImageAttributes::Apply(const QImage& image) const {
           continue;
         }
       }
-      if (matrix) {
+      if (matrix && !(matrix->keepGrays && qRed(px) == qGreen(px) && qGreen(px) == qBlue(px))) {
         const float in[5] = {qRed(px) / 255.0f, qGreen(px) / 255.0f, qBlue(px) / 255.0f,
                              qAlpha(px) / 255.0f, 1.0f};
         int out[4];
         for (int c = 0; c < 4; ++c) {
           float v = 0;
-          for (int r = 0; r < 5; ++r) v += in[r] * matrix->m[r][c];
+          for (int r = 0; r < 5; ++r) v += in[r] * matrix->matrix.m[r][c];
           out[c] = std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255);
         }
         px = qRgba(out[0], out[1], out[2], out[3]);

@@ -12,7 +12,10 @@
 #include "drawing/vcl_types.h"
 
 // How a picture's colours are changed while it is drawn: a 5 x 5 colour matrix (rows are
-// red, green, blue, alpha and the constant term) and a range of colours left out.
+// red, green, blue, alpha and the constant term) and a range of colours left out. A matrix set
+// for bitmaps wins over the default one; those set for brushes, pens or text leave pictures
+// alone. With the skip-grays or alternative-gray mode (no gray matrix is ever given) grays keep
+// their colour.
 class TGIS_GdipImageAttributes : public TGIS_GdipObject {
  public:
   TGIS_GdipImageAttributes() { Record(TGIS_GdipStatus::Ok); }
@@ -24,7 +27,12 @@ class TGIS_GdipImageAttributes : public TGIS_GdipObject {
   QImage Apply(const QImage& image) const;
 
  private:
-  std::optional<TGIS_GdipColorMatrix> matrix;
+  struct MatrixSetting {
+    TGIS_GdipColorMatrix matrix;
+    bool keepGrays = false;
+  };
+  std::optional<MatrixSetting> defaultMatrix;
+  std::optional<MatrixSetting> bitmapMatrix;
   std::optional<std::pair<std::uint32_t, std::uint32_t>> colorKey;
 };
 

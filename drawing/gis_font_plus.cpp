@@ -30,10 +30,12 @@ TGIS_GdipFont* TGIS_FontPlus::SelectFont(float _factor) {
           0, FontStyleBit(fsBold), FontStyleBit(fsItalic),
           static_cast<TFontStyles>(FontStyleBit(fsBold) | FontStyleBit(fsItalic))};
       TGIS_GdipFontFamily* family = font->FontFamily();
+      // Only the weight and slant fall back: underline and strikeout are drawn on any face.
+      const auto faceBits = static_cast<TFontStyles>(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
       for (TFontStyles candidate : kFallbacks) {
         if (family && family->IsStyleAvailable(candidate)) {
-          FStyle = candidate;
-          st.Style = candidate;
+          FStyle = static_cast<TFontStyles>(candidate | (FStyle & ~faceBits));
+          st.Style = FStyle;
           break;
         }
       }

@@ -57,9 +57,9 @@ Qt::BrushStyle HatchOf(std::uintptr_t index) {
     case 1:
       return Qt::VerPattern;
     case 2:
-      return Qt::BDiagPattern;  // forward diagonal: rising to the right on screen
+      return Qt::FDiagPattern;  // forward diagonal: falling to the right on screen
     case 3:
-      return Qt::FDiagPattern;
+      return Qt::BDiagPattern;
     case 4:
       return Qt::CrossPattern;
     case 5:

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "drawing/gis_metafile.h"
@@ -160,6 +161,23 @@ TEST_F(Gdi32, CrossHatchSparesTheCellsBetweenItsLines) {
   EXPECT_GT(white, red);
   EXPECT_EQ(red + white, 32 * 32);
   EXPECT_TRUE(White(40, 40));
+}
+
+// The forward diagonal hatch falls to the right ("\\"), the backward one rises ("/"): each
+// line keeps x - y or x + y fixed modulo the 8-pixel period.
+TEST_F(Gdi32, DiagonalHatchesSlantAsThePlatformsStyles) {
+  for (const auto& [style, falling] :
+       {std::pair{bsFDiagonal, true}, std::pair{bsBDiagonal, false}}) {
+    SCOPED_TRACE(style);
+    SetUp();
+    device.SetFillBrush(kRed, nullptr, style);
+    device.FillRect(TRect{0, 0, 32, 32});
+    std::set<int> phases;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (Red(x, y)) phases.insert(((falling ? x - y : x + y) % 8 + 8) % 8);
+    EXPECT_EQ(phases.size(), 1u);
+  }
 }
 
 TEST_F(Gdi32, KeyColourPixelsAreHolesAfterStretchDraw) {

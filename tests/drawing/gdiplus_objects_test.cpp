@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "drawing/gdiplus_brush.h"
 #include "drawing/gdiplus_font.h"
@@ -91,6 +93,26 @@ TEST_F(GdipDrawing, HatchBrushLeavesItsBackgroundTransparent) {
   EXPECT_EQ(other, 0);
 }
 
+// A forward diagonal hatch falls to the right ("\\"), a backward one rises ("/"), as the
+// platform's hatch styles and every metafile viewer draw them.
+TEST_F(GdipDrawing, DiagonalHatchesSlantAsThePlatformsStyles) {
+  for (const auto& [style, falling] : {std::pair{gisGdipHatchStyleForwardDiagonal, true},
+                                       std::pair{gisGdipHatchStyleBackwardDiagonal, false}}) {
+    SCOPED_TRACE(style);
+    FillWhite();
+    TGIS_GdipGraphics g(&bitmap);
+    TGIS_GdipHatchBrush hatch(style, 0x0000FF, 0x00FF00);
+    g.FillRectangle(&hatch, TRect{0, 0, 60, 40});
+    // Each line keeps x - y (falling) or x + y (rising) fixed modulo the 8-pixel period.
+    std::set<int> phases;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (Pixels().pixel(x, y) == qRgb(255, 0, 0))
+          phases.insert(((falling ? x - y : x + y) % 8 + 8) % 8);
+    EXPECT_EQ(phases.size(), 1u);
+  }
+}
+
 TEST_F(GdipDrawing, MeasureStringDoesNotWrap) {
   TGIS_GdipGraphics g(&bitmap);
   TGIS_GdipFont font("Arial", 10, 0, gisGdipUnitPoint);
@@ -146,6 +168,66 @@ TEST_F(GdipDrawing, ColourMatrixScalesAlphaWhenAPictureIsDrawn) {
   EXPECT_EQ(qRed(px), 255);
   EXPECT_NEAR(qGreen(px), 128, 2);
   EXPECT_EQ(Pixels().pixel(5, 5), qRgb(255, 255, 255));
+}
+
+// The matrix that zeroes red, applied through the attributes as each mode and type asks: a
+// bitmap setting wins over the default, brush, pen and text settings leave pictures alone, and
+// the gray modes keep grays.
+TEST(GdipImageAttributes, ColourMatrixFollowsItsModeAndType) {
+  TGIS_GdipColorMatrix noRed;
+  for (int i = 1; i < 5; ++i) noRed.m[i][i] = 1;
+  TGIS_GdipColorMatrix identity;
+  for (int i = 0; i < 5; ++i) identity.m[i][i] = 1;
+  QImage picture(2, 1, QImage::Format_ARGB32);
+  picture.setPixel(0, 0, qRgb(200, 100, 50));
+  picture.setPixel(1, 0, qRgb(90, 90, 90));
+  struct Setting {
+    const TGIS_GdipColorMatrix& matrix;
+    TGIS_GdipColorMatrixFlags mode;
+    TGIS_GdipColorAdjustType type;
+  };
+  struct Case {
+    std::vector<Setting> settings;
+    QRgb colour;
+    QRgb gray;
+  };
+  const Case cases[] = {
+      {{{noRed, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeDefault}},
+       qRgb(0, 100, 50),
+       qRgb(0, 90, 90)},
+      {{{noRed, gisGdipColorMatrixFlagsSkipGrays, gisGdipColorAdjustTypeBitmap}},
+       qRgb(0, 100, 50),
+       qRgb(90, 90, 90)},
+      {{{noRed, gisGdipColorMatrixFlagsAltGray, gisGdipColorAdjustTypeBitmap}},
+       qRgb(0, 100, 50),
+       qRgb(90, 90, 90)},
+      {{{noRed, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeBrush}},
+       qRgb(200, 100, 50),
+       qRgb(90, 90, 90)},
+      {{{noRed, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeText}},
+       qRgb(200, 100, 50),
+       qRgb(90, 90, 90)},
+      {{{identity, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeBitmap},
+        {noRed, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeDefault}},
+       qRgb(200, 100, 50),
+       qRgb(90, 90, 90)},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    TGIS_GdipImageAttributes attributes;
+    for (const Setting& s : cases[i].settings) {
+      attributes.SetColorMatrix(s.matrix, s.mode, s.type);
+      EXPECT_EQ(attributes.lastResult, TGIS_GdipStatus::Ok);
+    }
+    const QImage out = attributes.Apply(picture);
+    EXPECT_EQ(out.pixel(0, 0), cases[i].colour);
+    EXPECT_EQ(out.pixel(1, 0), cases[i].gray);
+  }
+  TGIS_GdipImageAttributes wrong;
+  wrong.SetColorMatrix(noRed, static_cast<TGIS_GdipColorMatrixFlags>(7),
+                       gisGdipColorAdjustTypeBitmap);
+  EXPECT_EQ(wrong.lastResult, TGIS_GdipStatus::InvalidParameter);
+  EXPECT_EQ(wrong.Apply(picture).pixel(0, 0), qRgb(200, 100, 50));
 }
 
 TEST_F(GdipDrawing, RecordedMetafilePlaysBackOntoABitmap) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <memory>
 
+#include "drawing/gdi32_device.h"
 #include "drawing/gdiplus_device.h"
 #include "drawing/gis_brush.h"
 #include "drawing/gis_pen.h"
@@ -49,6 +50,25 @@ TEST_F(GdiPlusOffscreen, RubberFrameDrawnTwiceRestoresTheImage) {
   target.DrawLineFrame(0, 0, 199, 150);
   target.DrawLineFrame(0, 0, 199, 150);
   EXPECT_EQ(*bitmap.Pixels(), before);
+}
+
+// The zoom frame is the four lines through its corners on both back ends: its right and bottom
+// sides lie on x2 and y2, the pixels the aliased device draws.
+TEST_F(GdiPlusOffscreen, ZoomFrameCoversTheSamePixelsAsTheAliasedDevice) {
+  TBitmap aliasedBitmap{200, 200};
+  aliasedBitmap.Pixels()->fill(Qt::white);
+  TGIS_GDI32 aliased{&aliasedBitmap};
+  for (TGIS_GDI* device : {static_cast<TGIS_GDI*>(&target), static_cast<TGIS_GDI*>(&aliased)}) {
+    device->StartZooming();
+    device->DrawZoomingFrame(20, 30, 60, 90);
+  }
+  int right = 0;
+  int bottom = 0;
+  for (int k = 30; k <= 90; ++k) right += At(60, k) != qRgb(255, 255, 255);
+  for (int k = 20; k <= 60; ++k) bottom += At(k, 90) != qRgb(255, 255, 255);
+  EXPECT_GT(right, 20);
+  EXPECT_GT(bottom, 15);
+  EXPECT_TRUE(*bitmap.Pixels() == *aliasedBitmap.Pixels()) << "the frames differ";
 }
 
 TEST_F(GdiPlusOffscreen, TranslucentPhaseBlendsAtItsOpacity) {

@@ -184,4 +184,30 @@ TEST(FontPlus, MakesTheFontAtThePointSizeTimesTheFactor) {
   EXPECT_EQ(font.SelectFont(1.0f), native);  // the factor counts only when the font is made
 }
 
+// A face whose slanted style is called "Oblique" (DejaVu Sans, the default face) draws italic,
+// and the underline asked for stays.
+TEST(FontPlus, ObliqueFacesDrawItalicAndKeepTheUnderline) {
+  TGIS_FontPlus font(96);
+  font.SetName("DejaVu Sans");
+  const TFontStyles wanted =
+      static_cast<TFontStyles>(FontStyleBit(fsItalic) | FontStyleBit(fsUnderline));
+  font.SetStyle(wanted);
+  TGIS_GdipFont* native = font.SelectFont(1.0f);
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(native->Style() & (gisGdipFontStyleItalic | gisGdipFontStyleUnderline),
+            gisGdipFontStyleItalic | gisGdipFontStyleUnderline);
+  EXPECT_EQ(font.Style(), wanted);
+}
+
+// A face with no bold falls back to its regular style; the underline asked for stays.
+TEST(FontPlus, FallingBackToAnotherStyleKeepsTheUnderline) {
+  TGIS_FontPlus font(96);
+  font.SetName("DejaVu Math TeX Gyre");  // installed in a regular style only
+  font.SetStyle(static_cast<TFontStyles>(FontStyleBit(fsBold) | FontStyleBit(fsUnderline)));
+  TGIS_GdipFont* native = font.SelectFont(1.0f);
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(native->Style(), gisGdipFontStyleUnderline);
+  EXPECT_EQ(font.Style(), FontStyleBit(fsUnderline));
+}
+
 }  // namespace

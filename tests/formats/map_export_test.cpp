@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "formats/raster/raster_layers.h"
+#include "formats/vector/vector_layers.h"
 #include "foundation/exception.h"
 #include "foundation/file_save.h"
 #include "tests/formats/pixel_test_support.h"
@@ -118,6 +120,36 @@ TEST_F(MapExport, PicturesAreWidenedAroundTheirCentreAndReadBackInGdal) {
       EXPECT_NEAR(seen[1], 255, 6);
       EXPECT_NEAR(seen[2], 0, 6);
     }
+  }
+}
+
+// The picture of a map is the same whether or not the window was painted before: every tile of a
+// picture larger than the writer's tile holds its whole share of the map, on both back ends.
+TEST_F(MapExport, PaintingTheWindowFirstChangesNoPixelOfThePicture) {
+  const std::filesystem::path shp = SharedTestDataFolder("gis/shp");
+  CORVAXA_NEED_SAMPLES(shp, "gis/shp");
+  if (!HaveTool("gdalinfo")) GTEST_SKIP() << "gdalinfo is not installed";
+  formats::RegisterVectorLayers();
+  // The band checksums GDAL reads from a picture of the counties.
+  const auto picture = [&](TGIS_GdiType _type, bool _paintFirst, const std::string& _name) {
+    TestViewer counties{800, 600};
+    counties.SetGDIType(_type);
+    counties.Add(GisCreateLayerOrRaise("nc", (shp / "nc.shp").string()));
+    counties.FullExtent();
+    if (_paintFirst) counties.PaintFull();
+    const std::string path = folder.File(_name);
+    counties.ExportToImage(path, counties.Extent(), 3000, 2000, 90, 0, 96);
+    std::string sums;
+    std::istringstream info(Output("gdalinfo -checksum " + Quoted(path)));
+    for (std::string line; std::getline(info, line);)
+      if (line.find("Checksum=") != std::string::npos) sums += line + "\n";
+    return sums;
+  };
+  for (const TGIS_GdiType type : {gisGDIPLUS, gisGDI32}) {
+    SCOPED_TRACE(type);
+    const std::string fresh = picture(type, false, "fresh.png");
+    ASSERT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), 3) << fresh;
+    EXPECT_EQ(picture(type, true, "painted.png"), fresh);
   }
 }
 

@@ -154,6 +154,34 @@ TEST_F(ViewerExport, SquareExtentIsWidenedToThePictureAndPaintedInTiles) {
   }
 }
 
+TEST_F(ViewerExport, PaintingTheWindowFirstLeavesEveryTileWhole) {
+  // Like shapes that clip their rings, the layer sets the clip it read back when it is done: no
+  // tile may keep the clip of the window (400 x 300) painted before, on either back end.
+  auto* map = static_cast<PaintingLayer*>(viewer.Get("map"));
+  map->onPaint = [&] {
+    TGIS_GDI* device = viewer.Canvas();
+    device->SetClip(device->ClipRect());
+  };
+  for (const TGIS_GdiType type : {gisGDI32, gisGDIPLUS}) {
+    SCOPED_TRACE(type);
+    Seen() = Record();
+    viewer.SetGDIType(type);
+    viewer.PaintFull();
+    viewer.ExportToImage("map.rec", {0, 0, 100, 100}, 2048, 2048, 75, 1, 150);
+    ASSERT_EQ(Seen().pictures.size(), 4u);
+    for (size_t t = 0; t < 4; ++t)
+      for (const auto& [x, y] : {std::pair{1000, 1000}, std::pair{500, 1000}, std::pair{1000, 10}})
+        EXPECT_EQ(PixelOf(t, x, y), kGreen) << "tile " << t << " at " << x << ", " << y;
+    // A window grown after a paint is drawn whole as well.
+    viewer.SetWindowClientSize({800, 600});
+    viewer.FullExtent();
+    viewer.PaintFull();
+    EXPECT_EQ(WindowPixel(viewer, 650, 550), kGreen);
+    viewer.SetWindowClientSize({400, 300});
+    viewer.FullExtent();
+  }
+}
+
 TEST_F(ViewerExport, EachTileDrawsTheShapesAsFarAsThePictureSizeAroundIt) {
   auto* map = static_cast<PaintingLayer*>(viewer.Get("map"));
   std::vector<TGIS_Extent> drawn;

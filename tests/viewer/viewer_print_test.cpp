@@ -90,6 +90,39 @@ TEST(ViewerPrint, PdfPageHasTheTitleCentredTheMapAndTheFooter) {
   EXPECT_NEAR((footer.first + footer.second) / 2.0, page.width() / 2.0, 3);
 }
 
+// After the window was painted, a page drawn through the cache in tiles larger than the window
+// holds the whole map, on both back ends; the layer sets back the clip it read, as shapes do.
+TEST(ViewerPrint, PdfPageThroughTheBitmapAfterAWindowPaintHoldsTheWholeMap) {
+  if (!HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
+  for (const TGIS_GdiType type : {gisGDI32, gisGDIPLUS}) {
+    SCOPED_TRACE(type);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("map.pdf");
+    TestViewer viewer(400, 300);
+    viewer.SetGDIType(type);
+    auto* map = static_cast<PaintingLayer*>(
+        viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen)));
+    map->onPaint = [&] {
+      TGIS_GDI* device = viewer.Canvas();
+      device->SetClip(device->ClipRect());
+    };
+    viewer.FullExtent();
+    viewer.PaintFull();
+    viewer.SetPrinterModeForceBitmap(true);
+    viewer.SetPrintTitle("Harbour");
+    const auto printer = TGIS_Printer::ToPdf(pdf.toStdString(), 100, 80, 300);
+    viewer.Print(printer.get());
+    RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("page")});
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_EQ(page.size(), QSize(283, 227));
+    for (const auto& [x, y] : {std::pair{70, 60}, {213, 60}, {70, 170}, {213, 170}}) {
+      const QRgb seen = page.pixel(x, y);
+      EXPECT_TRUE(qRed(seen) < 30 && qGreen(seen) > 225 && qBlue(seen) < 30)
+          << "no map at " << x << ", " << y << ": " << std::hex << seen;
+    }
+  }
+}
+
 TEST(ViewerPrint, AnEmptyViewerFiresTheEventsAndPrintsNothing) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath("empty.pdf");
