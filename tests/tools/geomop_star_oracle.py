@@ -13,6 +13,7 @@ import math
 import os
 import random
 import sys
+from fractions import Fraction
 
 from geomop_batch import built, geomop as run_geomop, report, ring_text, star
 
@@ -84,6 +85,19 @@ def pair(rnd):
 
 
 
+def sliver_geos_flattens(ours, theirs):
+    """Whether GEOS answers a segment where the hull is a triangle of corners a hair off one line:
+    exact arithmetic on the doubles finds them not collinear, which GEOS's double-double
+    orientation misses (seed 1413181193)."""
+    if ours.geom_type != "Polygon" or theirs.geom_type != "LineString":
+        return False
+    corners = [(Fraction(x), Fraction(y)) for x, y in ours.exterior.coords[:-1]]
+    if len(corners) != 3 or ours.hausdorff_distance(theirs) > 1e-9 * theirs.length:
+        return False
+    (ax, ay), (bx, by), (cx, cy) = corners
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) != 0
+
+
 def main():
     rnd = random.Random(SEED)
     pairs = [pair(rnd) for _ in range(PAIRS)]
@@ -133,6 +147,8 @@ def main():
             # The area of a sliver hull is summed from another first corner: its rounding is
             # that of the hull's size (a square of its perimeter), not of its tiny area.
             scale = max(theirs.area, (theirs.length / 4) ** 2)
+            if ours.geom_type != theirs.geom_type and sliver_geos_flattens(ours, theirs):
+                continue
             if (ours.geom_type != theirs.geom_type or
                     abs(ours.area - theirs.area) > RELATIVE * scale):
                 failures.append(f"hull: {answer}, GEOS {theirs.wkt}\n  {a}")

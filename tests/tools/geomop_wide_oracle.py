@@ -749,6 +749,21 @@ def excuse_of(a, b, ga, gb):
     return reason
 
 
+def split_at_near_corners(g, tolerance):
+    """The lines of g with every corner of g that lies within the tolerance of a segment put into
+    it, so that a stretch run twice (its second run written at 15 digits, a hair off the first)
+    is made of the same segments both times and dissolves."""
+    corners = [c for seg in line_segments(g) for c in seg]
+    pieces = []
+    for p, q in line_segments(g):
+        segment = LineString([p, q])
+        inner = [c for c in set(corners) if c not in (p, q) and
+                 segment.distance(Point(c)) <= tolerance]
+        chain = [p] + sorted(inner, key=lambda c: segment.project(Point(c))) + [q]
+        pieces.extend(LineString([u, v]) for u, v in zip(chain, chain[1:]) if u != v)
+    return pieces or [g]
+
+
 def geos_misses_point_on_segment(a, b):
     """Whether a corner of one shape lies exactly on a segment of the other (exact arithmetic on
     the doubles) while GEOS, asked of that corner and that segment alone, finds them apart: its
@@ -887,7 +902,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             if ga_dim(ours) == 1 and not ours.is_empty:
                 # The engine takes a line's edges in order: a line running over itself gives the
                 # stretch twice. The set is compared.
-                dissolved = unary_union(ours)
+                dissolved = unary_union(split_at_near_corners(ours, place_tolerance(ga, gb)))
                 if abs(dissolved.length - ours.length) > RELATIVE * ours.length:
                     notes["line answer covering a stretch twice"] += 1
                 ours = dissolved
