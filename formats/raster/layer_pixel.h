@@ -344,6 +344,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
                                   double _f) const;
   // No placement: pixel units unless a later one is found.
   void DropPlacement();
+  // No scale, flip or rotation: where every placement starts, and what a failed one leaves.
+  void ClearWorld();
   // Tries the extensions in order and stops at the first that places the picture.
   void ReadWorldFiles(const std::vector<std::string>& _extensions);
 

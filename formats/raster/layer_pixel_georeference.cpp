@@ -25,19 +25,9 @@ bool AllFinite(std::initializer_list<double> _values) {
 
 bool TGIS_LayerPixel::ApplyWorld(double _a, double _d, double _b, double _e, double _c, double _f) {
   // Each placement starts afresh: no flip, no rotation.
-  scaleXFactor = 1;
-  scaleYFactor = 1;
-  baseRotation = false;
-  yRotDivSc = 0;
-  xRotDivSc = 0;
-  SetRotationCentre(0, 0);
+  ClearWorld();
   const auto fail = [this] {
-    scaleX = 0;
-    scaleY = 0;
-    scaleXFactor = 1;
-    scaleYFactor = 1;
-    baseRotation = false;
-    SetRotationCentre(0, 0);
+    ClearWorld();
     return false;
   };
   if (!AllFinite({_a, _d, _b, _e, _c, _f})) return fail();
@@ -132,6 +122,10 @@ void TGIS_LayerPixel::ReadWorldFile(const std::string& _ext) {
 
 void TGIS_LayerPixel::DropPlacement() {
   FExtent = {0, 0, 0, 0};
+  ClearWorld();
+}
+
+void TGIS_LayerPixel::ClearWorld() {
   scaleX = 0;
   scaleY = 0;
   scaleXFactor = 1;

@@ -24,18 +24,12 @@ int RunMapInfoCommand(const std::vector<std::string>& _args, std::ostream& _out,
     _err << "crsconv: --mapinfo takes one system\n";
     return 2;
   }
-  try {
+  return ExitCodeOf(_err, [&] {
     TGIS_CSCoordinateSystem* cs = ResolveSystemArgument(_args[1], _err);
     if (!cs) return 2;
     _out << GisCSToMapInfoCoordSys(*cs) << '\n';
     return 0;
-  } catch (const RefusedSystem& e) {
-    _err << "crsconv: " << e.what() << '\n';
-    return 1;
-  } catch (const std::exception& e) {
-    _err << "crsconv: " << e.what() << '\n';
-    return 2;
-  }
+  });
 }
 
 }  // namespace crsconv

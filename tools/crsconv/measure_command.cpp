@@ -91,7 +91,7 @@ int RunMeasureCommand(const std::vector<std::string>& _args, std::istream& _in, 
     _err << "crsconv: --distance takes one system and an optional -f FORMAT\n";
     return 2;
   }
-  try {
+  return ExitCodeOf(_err, [&] {
     TGIS_CSCoordinateSystem* cs = ResolveSystemArgument(*system, _err);
     if (!cs) return 2;
     const NumberFormat metresFormat = format.value_or(NumberFormat{NumberFormat::Style::Fixed, 4});
@@ -116,13 +116,7 @@ int RunMeasureCommand(const std::vector<std::string>& _args, std::istream& _in, 
       writer.EndLine();
     }
     return status;
-  } catch (const RefusedSystem& e) {
-    _err << "crsconv: " << e.what() << '\n';
-    return 1;
-  } catch (const std::exception& e) {
-    _err << "crsconv: " << e.what() << '\n';
-    return 2;
-  }
+  });
 }
 
 }  // namespace crsconv

@@ -10,7 +10,7 @@
 // "urn:ogc:def:crs:EPSG::32631", "AUTO:42001,9001,-100,45", "wgs 84 utm zone 31n"), well-known
 // text, or @FILE for a .prj or other file holding well-known text.
 
-#include <iosfwd>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,5 +37,20 @@ class RefusedSystem : public std::runtime_error {
 // nothing or to the unknown system. Raises RefusedSystem for one the engine refused, and
 // EGIS_Exception for a file that cannot be read.
 TGIS_CSCoordinateSystem* ResolveSystemArgument(const std::string& _arg, std::ostream& _err);
+
+// The exit code of a mode's `_body`: its own, or 1 for a system the engine refused and 2 for any
+// other error, with the message on `_err`.
+template <class Body>
+int ExitCodeOf(std::ostream& _err, Body&& _body) {
+  try {
+    return _body();
+  } catch (const RefusedSystem& e) {
+    _err << "crsconv: " << e.what() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    _err << "crsconv: " << e.what() << '\n';
+    return 2;
+  }
+}
 
 }  // namespace crsconv
