@@ -143,6 +143,12 @@ TEST(LayerVectorCursor, RelationFilterAsksTheShapesRelation) {
   MemoryLayer layer;
   TGIS_Shape* line = AddPath(layer, gisShapeTypeArc, {{0, 0}, {10, 0}});
   for (int i = 0; i < 4; ++i) AddPoint(layer, i * 3, i % 2);
+  // The engine's table, installed for every test of the executable, comes back at the end.
+  const shapes::ShapeOperationHooks installed = shapes::InstalledShapeOperationHooks();
+  struct Restore {
+    const shapes::ShapeOperationHooks& hooks;
+    ~Restore() { shapes::SetShapeOperationHooks(hooks); }
+  } restore{installed};
   // Stand-in relation: "T" holds for points on the x axis.
   shapes::ShapeOperationHooks hooks;
   hooks.Relate = [](const TGIS_Shape*, const TGIS_Shape* _other, const std::string& _p) {
