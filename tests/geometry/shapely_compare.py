@@ -4,7 +4,10 @@ Reads one case per line from the file named on the command line, fields separate
   SPLIT|<polygon WKT>|<line WKT>|<our piece WKT>|<our piece WKT>...
   EQUAL|<expected WKT>|<our WKT>
 and prints one line per case: "ok", or "fail" and the reason. Pieces count as equal when the
-area of their symmetric difference is at most 1e-9 of the area of the whole.
+area of their symmetric difference is at most 1e-9 of the area of the whole. GEOS's overlay can
+fail on two pieces that differ by one ulp in a vertex (it once returned twice a triangle's area as
+the symmetric difference of that triangle and itself); such pieces still count as equal when their
+areas agree and no vertex of either lies farther than 1e-9 of the whole's size from the other.
 """
 import sys
 
@@ -15,7 +18,10 @@ RELATIVE = 1e-9
 
 
 def same(a, b, whole):
-    return a.symmetric_difference(b).area <= RELATIVE * whole
+    if a.symmetric_difference(b).area <= RELATIVE * whole:
+        return True
+    return (abs(a.area - b.area) <= RELATIVE * whole
+            and a.hausdorff_distance(b) <= RELATIVE * whole ** 0.5)
 
 
 def check_split(fields):
