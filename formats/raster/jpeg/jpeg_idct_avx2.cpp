@@ -109,12 +109,15 @@ CORVAXA_AVX2 void TransformColumns(const int32_t* columns, uint8_t* samples) {
                   Term(columns, 4), Term(columns, 5), Term(columns, 6), Term(columns, 7)};
   __m256i rows[8];
   Pass(v, jpeg_idct_block::kPassOneRounding, rows);
-  const __m256i limit = _mm256_set1_epi32(jpeg_idct_block::kPassOneLimit);
-  __m256i beyond = _mm256_setzero_si256();
+  __m256i highest = _mm256_setzero_si256(), lowest = _mm256_setzero_si256();
   for (int32_t i = 0; i < 8; ++i) {
     rows[i] = _mm256_srai_epi32(rows[i], jpeg_idct_block::kPassOneShift);
-    beyond = _mm256_or_si256(beyond, _mm256_cmpgt_epi32(_mm256_abs_epi32(rows[i]), limit));
+    highest = _mm256_max_epi32(highest, rows[i]);
+    lowest = _mm256_min_epi32(lowest, rows[i]);
   }
+  const __m256i beyond = _mm256_or_si256(
+      _mm256_cmpgt_epi32(highest, _mm256_set1_epi32(jpeg_idct_block::kPassOneLimit)),
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(-jpeg_idct_block::kPassOneLimit), lowest));
   if (!_mm256_testz_si256(beyond, beyond)) [[unlikely]] {
     TransformWide(columns, samples);
     return;
