@@ -286,9 +286,11 @@ void T_jpegDecoder::checkScanEnd() {
   JpegBitReader& reader = stDecoder->reader;
   const JpegBitReader::State kept = reader.Save();
   reader.GiveBack();
-  // A marker, or the end of the stream (a cut file, noted elsewhere), may follow.
+  // A marker follows; bytes that are none are damage, and so is the end of the stream: the file
+  // was cut after the last data, before its end marker.
   const int32_t b = reader.RawByte();
   if (b >= 0 && b != 0xFF) bytesAfterScan = true;
+  if (b < 0 || (b == 0xFF && reader.RawByte() < 0)) dataEndedEarly = true;
   reader.Restore(kept);
 }
 
