@@ -34,3 +34,9 @@ add_test(NAME formats.raster_rotation_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
                  $<TARGET_FILE:rasterdump> ${CMAKE_SOURCE_DIR})
 set_tests_properties(formats.raster_rotation_gdal PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
+# The same checks on a seed that once failed: quarter turns of a centimetre pixel a thousand
+# kilometres out, whose points lie on pixel edges within the rounding of their map coordinates.
+add_test(NAME formats.raster_rotation_gdal_fixed
+         COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
+                 $<TARGET_FILE:rasterdump> ${CMAKE_SOURCE_DIR} 8 1827356158)
+set_tests_properties(formats.raster_rotation_gdal_fixed PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
