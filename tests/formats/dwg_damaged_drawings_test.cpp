@@ -101,8 +101,9 @@ TEST(DwgDamagedDrawings, TruncatedCopiesEndCleanly) {
   }
 }
 
-TEST(DwgDamagedDrawings, BitFlippedCopiesEndCleanly) {
-  std::mt19937 random(SweepSeed());
+// Every drawing in 24 copies with bits flipped, drawn from `_seed`.
+void ExpectFlippedCopiesReadCleanly(unsigned _seed) {
+  std::mt19937 random(_seed);
   for (const auto& [name, bytes] : Drawings()) {
     for (int round = 0; round < 24; ++round) {
       std::vector<std::uint8_t> copy = bytes;
@@ -116,6 +117,14 @@ TEST(DwgDamagedDrawings, BitFlippedCopiesEndCleanly) {
       ExpectReadsCleanly(copy, name + " round " + std::to_string(round));
     }
   }
+}
+
+TEST(DwgDamagedDrawings, BitFlippedCopiesEndCleanly) { ExpectFlippedCopiesReadCleanly(SweepSeed()); }
+
+// Seeds that once failed: 2080350397 flips a 2004 page map into one of 32,771 entries, most of
+// them pages past the end of a file of 1,031 bytes.
+TEST(DwgDamagedDrawings, BitFlippedCopiesOfSeedsThatFailed) {
+  for (const unsigned seed : {2080350397u}) ExpectFlippedCopiesReadCleanly(seed);
 }
 
 TEST(DwgDamagedDrawings, CountsAndSizesOfAllOnesEndCleanly) {
