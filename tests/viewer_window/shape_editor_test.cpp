@@ -306,6 +306,20 @@ TEST_F(ShapeEditing, AShapeOfAnotherViewerOrAComplexShapeIsRefused) {
   EXPECT_FALSE(Editor().InEdit());
 }
 
+// The labels of the edited layer leave its edited shape out: its marks take the place.
+TEST_F(ShapeEditing, TheLabelPassPassesOverTheEditedShape) {
+  std::vector<int> labelled;
+  // Labels drawn after the layer's shapes, by the label pass.
+  roads->SetLabelsOnTop(false);
+  roads->OnPaintShapeLabel = [&](void*, TGIS_Shape* _shape) { labelled.push_back(_shape->Uid()); };
+  window.Update();
+  EXPECT_EQ(labelled, (std::vector<int>{line, square}));
+  labelled.clear();
+  Edit(line);
+  window.Update();
+  EXPECT_EQ(labelled, std::vector<int>{square});
+}
+
 // A dragging track is a line from the press to the pointer, drawn so that drawing it again
 // takes it away.
 TEST_F(ShapeEditing, TheDraggingTrackFollowsThePointerAndGoesWithTheRelease) {
