@@ -16,12 +16,12 @@
 #include "foundation/variant.h"
 #include "shapes/changed_fields.h"
 #include "shapes/draw_buffers.h"
-#include "viewer/editor_settings.h"
 #include "shapes/record_blocks.h"
 #include "shapes/shape_layer.h"
 #include "styling/params_section_vector.h"
 #include "styling/shared_sections.h"
 #include "styling/styled_shape.h"
+#include "viewer/editor_settings.h"
 
 namespace shapes {
 // A reader's record content (after the leading shape-type word); an empty span is no buffer.

@@ -18,7 +18,6 @@ namespace {
 
 using viewer::EditorSettings;
 
-
 // Marks of one part start as if the last one were far away.
 constexpr TPoint kNoMark{-1000, -1000};
 

@@ -111,7 +111,7 @@ ShapeEditor::Vertex ShapeEditor::SideAt(const TPoint& _pt, TGIS_Point3D& _onSide
   return hit;
 }
 
-TGIS_Point3D ShapeEditor::Placed(const TPoint& _pt, const TGIS_Point3D& _old) const {
+TGIS_Point3D ShapeEditor::Placed(const TPoint& _pt, const TGIS_Point3D& _old) {
   const TGIS_Point pointer = owner.ScreenToMap(_pt);
   TGIS_Point snapped = pointer;
   if (auto* snapLayer = dynamic_cast<TGIS_LayerVector*>(SnapLayer());
@@ -134,7 +134,7 @@ TGIS_Point3D ShapeEditor::Placed(const TPoint& _pt, const TGIS_Point3D& _old) co
       }
     }
   }
-  if (OnSnapPoint) OnSnapPoint(const_cast<ShapeEditor*>(this), pointer, snapped);
+  if (OnSnapPoint) OnSnapPoint(this, pointer, snapped);
   const TGIS_Point stored = layer->Unproject(snapped);
   return {stored.X, stored.Y, _old.Z, _old.M};
 }

@@ -46,7 +46,7 @@ class ShapeEditor final : public TGIS_Editor {
   Vertex SideAt(const TPoint& _pt, TGIS_Point3D& _onSide) const;
   // Where a vertex dragged to the pixel goes, in the layer's coordinates: the nearest vertex of
   // the snap layer in reach, as the snap-point handler leaves it.
-  TGIS_Point3D Placed(const TPoint& _pt, const TGIS_Point3D& _old) const;
+  TGIS_Point3D Placed(const TPoint& _pt, const TGIS_Point3D& _old);
   // Writes `parts` into the shape as one change (rings closed again).
   void WriteShape(const std::vector<Ring>& _parts, bool _closeRings);
   void Changed();
