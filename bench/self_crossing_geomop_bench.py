@@ -137,7 +137,13 @@ import sys
 import time
 from shapely import wkt
 fields = sys.stdin.read().rstrip("\n").split("\t")
-op, shapes = fields[0], [wkt.loads(f) for f in fields[1:] if not f.replace('.', '').isdigit()]
+def number(text):
+    try:
+        float(text)
+        return True
+    except ValueError:
+        return False
+op, shapes = fields[0], [wkt.loads(f) for f in fields[1:] if not number(f)]
 a = shapes[0]
 b = shapes[1] if len(shapes) > 1 else None
 start = time.process_time()
