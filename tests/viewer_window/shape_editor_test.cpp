@@ -270,6 +270,59 @@ TEST_F(ShapeEditing, EndedEditsAreSavedByTheViewer) {
   fs::remove_all(dir);
 }
 
+// A layer in WGS 84 on a chart in UTM 31N: the dropped vertex goes to the pointer's position as
+// PROJ converts it back (cs2cs EPSG:32631 EPSG:4326), the vertices left alone keep their stored
+// coordinates to the last bit, and a cancel restores them all exactly.
+TEST(ShapeEditingAcrossSystems, VerticesAreStoredInTheLayersSystem) {
+  TGIS_ViewerWnd window(nullptr);
+  window.SetBorderStyle(bsNone);
+  window.resize(200, 100);
+  window.SetRestrictedDrag(false);
+  window.SetCSByEPSG(32631);
+  // UTM (405000, 5602000), (410000, 5608000) and (415000, 5602000), as cs2cs gives them.
+  const Points stored{{1.658696825899, 50.562194765113},
+                      {1.727819570131, 50.616931811987},
+                      {1.799851705673, 50.563735068146}};
+  auto own = std::make_unique<MemoryLayer>();
+  own->SetName("geographic");
+  own->SetCSByEPSG(4326);
+  TGIS_Shape* shape = own->CreateShape(gisShapeTypeArc);
+  shape->Lock(gisLockProjection);
+  shape->AddPart();
+  for (const auto& [x, y] : stored) shape->AddPoint({x, y});
+  shape->Unlock();
+  const int uid = shape->Uid();
+  auto* layer = static_cast<TGIS_LayerVector*>(window.Add(std::move(own)));
+  window.show();
+  QApplication::processEvents();
+  // 100 m a pixel from (400000, 5610000) at the top left.
+  window.SetVisibleExtent({400000, 5600000, 420000, 5610000});
+  window.SetMode(gisEdit);
+  ASSERT_TRUE(GisPointsEqual(window.ScreenToMap({120, 30}), {412000, 5607000}));
+
+  const auto storedPoints = [&] {
+    TGIS_Shape& edited = *layer->GetShape(uid);
+    edited.Lock(gisLockProjection);
+    Points points;
+    for (int i = 0; i < edited.GetPartSize(0); ++i) {
+      const TGIS_Point p = edited.GetPoint(0, i);
+      points.emplace_back(p.X, p.Y);
+    }
+    edited.Unlock();
+    return points;
+  };
+  window.Editor()->EditShape(layer->GetShape(uid), 0);
+  Perform(window, {{100, 20}, {{120, 30}}});
+  const Points moved = storedPoints();
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0], stored[0]);
+  EXPECT_EQ(moved[2], stored[2]);
+  EXPECT_NEAR(moved[1].first, 1.756320183025, 1e-9);
+  EXPECT_NEAR(moved[1].second, 50.608246054317, 1e-9);
+  window.Editor()->CancelEdit();
+  EXPECT_EQ(storedPoints(), stored);
+}
+
 // Whatever takes the edited or snapped layer away takes it from the editor too (ASan sees any
 // use of a freed shape or layer).
 TEST_F(ShapeEditing, DeletingAndClosingLetTheEditorGoOfTheirLayers) {
