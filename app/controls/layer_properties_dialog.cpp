@@ -24,6 +24,7 @@ LayerPropertiesDialog::LayerPropertiesDialog(TGIS_LayerAbstract& layer, QWidget*
     : QDialog(parent), FLayer(layer) {
   setWindowTitle(tr("Layer Properties"));
   auto* tabs = new QTabWidget(this);
+  tabs->setUsesScrollButtons(false);  // every page's tab in sight: the dialog widens to them
   auto* general = new QWidget(tabs);
   auto* form = new QFormLayout(general);
   auto* name = new QLabel(ToQ(layer.Name()), general);
@@ -48,7 +49,7 @@ LayerPropertiesDialog::LayerPropertiesDialog(TGIS_LayerAbstract& layer, QWidget*
   form->addRow(tr("Transparency"), FTransparency);
   tabs->addTab(general, tr("General"));
   if (auto* vector = dynamic_cast<TGIS_LayerVector*>(&layer)) {
-    FStyle = std::make_unique<VectorStylePages>(*vector, *tabs);
+    FStyle = std::make_unique<VectorStylePages>(*vector, *tabs, *form);
     FUniqueValues = std::make_unique<UniqueValuePage>(*vector, *tabs);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

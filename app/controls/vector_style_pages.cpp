@@ -16,6 +16,7 @@
 #include "app/controls/color_button.h"
 #include "app/controls/style_size_box.h"
 #include "foundation/field_info.h"
+#include "foundation/paths.h"
 #include "styling/params_area.h"
 #include "styling/params_label.h"
 #include "styling/params_line.h"
@@ -60,10 +61,17 @@ W* Named(W* _widget, const char* _name) {
 
 }  // namespace
 
-VectorStylePages::VectorStylePages(TGIS_LayerVector& _layer, QTabWidget& _tabs)
+VectorStylePages::VectorStylePages(TGIS_LayerVector& _layer, QTabWidget& _tabs,
+                                   QFormLayout& _general)
     : FLayer(_layer),
       FSection(static_cast<TGIS_ParamsSectionVector&>(_layer.ParamsList().getItem(0))),
       FParent(&_tabs) {
+  FIgnoreShapeParams =
+      Named(new QCheckBox(tr("Draw every shape in this style, not in the file's own"),
+                          _general.parentWidget()),
+            "IgnoreShapeParams");
+  FIgnoreShapeParams->setChecked(_layer.IgnoreShapeParams());
+  _general.addRow(QString(), FIgnoreShapeParams);
   _tabs.addTab(LinePage(), tr("Line"));
   _tabs.addTab(AreaPage(), tr("Area"));
   _tabs.addTab(MarkerPage(), tr("Marker"));
@@ -192,12 +200,27 @@ bool VectorStylePages::Apply() {
   const std::string symbolText = FMarkerSymbol->text().trimmed().toStdString();
   std::shared_ptr<TGIS_SymbolAbstract> symbol = FSection.Marker().Symbol();
   if (symbolText != FSymbolShown) {
-    symbol = symbolText.empty() ? nullptr : GisSymbolList().Prepare(symbolText);
+    // A file named without its folder is looked for beside the layer's file.
+    const std::string path =
+        symbolText.empty()
+            ? symbolText
+            : GisAbsolutePath(std::filesystem::path(FLayer.Path()).parent_path().string(),
+                              symbolText);
+    symbol = path.empty() ? nullptr : GisSymbolList().Prepare(path);
     if (!symbolText.empty() && symbol == nullptr) {
       QMessageBox::warning(FParent, tr("Symbol"),
                            tr("The symbol file cannot be read:\n%1").arg(ToQ(symbolText)));
       return false;
     }
+  }
+
+  if (FIgnoreShapeParams->isChecked() != FLayer.IgnoreShapeParams()) {
+    FLayer.SetIgnoreShapeParams(FIgnoreShapeParams->isChecked());
+    // Sub-layers draw the shapes of theirs with the sections they share with the layer.
+    if (FLayer.SubLayers() != nullptr)
+      for (const auto& sub : *FLayer.SubLayers())
+        if (auto* vector = dynamic_cast<TGIS_LayerVector*>(sub.get()))
+          vector->SetIgnoreShapeParams(FIgnoreShapeParams->isChecked());
   }
 
   TGIS_ParamsLine& line = FSection.Line();

@@ -10,6 +10,7 @@
 class ColorButton;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
@@ -22,8 +23,9 @@ class VectorStylePages {
   Q_DECLARE_TR_FUNCTIONS(VectorStylePages)
 
  public:
-  // Adds the pages to `_tabs`, showing the values of the layer's main style.
-  VectorStylePages(TGIS_LayerVector& _layer, QTabWidget& _tabs);
+  // Adds the pages to `_tabs`, showing the values of the layer's main style, and to `_general`
+  // the choice of drawing every shape in it.
+  VectorStylePages(TGIS_LayerVector& _layer, QTabWidget& _tabs, QFormLayout& _general);
 
   // Reads the chosen symbol file; false with the dialog's warning shown when it cannot be read,
   // and then nothing has been written.
@@ -39,6 +41,10 @@ class VectorStylePages {
   TGIS_LayerVector& FLayer;
   TGIS_ParamsSectionVector& FSection;
   QWidget* FParent;
+
+  // Shapes that carry a style of their own (a drawing's colours and widths) are drawn in the
+  // layer's style too.
+  QCheckBox* FIgnoreShapeParams;
 
   ColorButton* FLineColor;
   StyleSizeBox* FLineWidth;

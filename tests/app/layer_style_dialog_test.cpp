@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -25,6 +26,7 @@
 #include "formats/vector/shp/layer_shp.h"
 #include "foundation/variant_convert.h"
 #include "styling/params_label.h"
+#include "styling/params_line.h"
 #include "styling/params_list.h"
 #include "styling/params_marker.h"
 #include "styling/params_section_vector.h"
@@ -158,6 +160,47 @@ TEST(LayerStyleDialog, MarkerSymbolAndLabelsSetInTheDialogSurviveTheProjectSave)
     const std::string settings = ScratchFolder::Read(ownSettings ? shapes + ".ini" : project);
     EXPECT_NE(settings.find("Marker.Symbol=buoy.svg"), std::string::npos) << settings;
   }
+}
+
+// A drawing's lines carry their own colours and widths; the dialog can have them drawn in the
+// layer's style, on the drawing's sub-layers too.
+TEST(LayerStyleDialog, ADrawingCanBeDrawnInTheLayerStyleAcrossStarts) {
+  FormFixture fixture;
+  const std::string project = fixture.Scratch().File("plan.qzrgp");
+  const std::string drawing = fixture.Scratch().Write(
+      "plan.dxf",
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nquay\n62\n1\n10\n0\n20\n0\n11\n10\n21\n10\n"
+      "0\nENDSEC\n0\nEOF\n");
+  const auto drawnInLayerStyle = [](TGIS_LayerAbstract& layer) {
+    std::vector<bool> flags{static_cast<TGIS_LayerVector&>(layer).IgnoreShapeParams()};
+    for (const auto& sub : *layer.SubLayers())
+      flags.push_back(static_cast<TGIS_LayerVector&>(*sub).IgnoreShapeParams());
+    return flags;
+  };
+  {
+    const auto form = fixture.ShowForm();
+    form->Panel4()->show();
+    form->WMDropFiles({drawing});
+    form->SaveProjectTo(project);
+    QApplication::processEvents();
+    TGIS_LayerAbstract* layer = form->GISWnd()->Get("plan");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->SubLayers(), nullptr);
+    EXPECT_EQ(drawnInLayerStyle(*layer), (std::vector<bool>{false, false}));
+    OpenStyleDialog(*form, "plan", [](LayerPropertiesDialog& dialog) {
+      dialog.findChild<QCheckBox*>("IgnoreShapeParams")->setChecked(true);
+      dialog.findChild<QDoubleSpinBox*>("LineWidth")->setValue(3);
+      Press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(drawnInLayerStyle(*layer), (std::vector<bool>{true, true}));
+    EXPECT_EQ(MainStyle(*layer).Line().Width(), 60);
+    form->close();
+  }
+  const auto again = fixture.ShowForm();
+  TGIS_LayerAbstract* layer = again->GISWnd()->Get("plan");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(drawnInLayerStyle(*layer), (std::vector<bool>{true, true}));
+  EXPECT_EQ(MainStyle(*layer).Line().Width(), 60);
 }
 
 // Each case: the number of shapes and the value of shape i; what the wizard finds.
