@@ -214,14 +214,8 @@ bool VectorStylePages::Apply() {
     }
   }
 
-  if (FIgnoreShapeParams->isChecked() != FLayer.IgnoreShapeParams()) {
-    FLayer.SetIgnoreShapeParams(FIgnoreShapeParams->isChecked());
-    // Sub-layers draw the shapes of theirs with the sections they share with the layer.
-    if (FLayer.SubLayers() != nullptr)
-      for (const auto& sub : *FLayer.SubLayers())
-        if (auto* vector = dynamic_cast<TGIS_LayerVector*>(sub.get()))
-          vector->SetIgnoreShapeParams(FIgnoreShapeParams->isChecked());
-  }
+  Changed(FLayer.IgnoreShapeParams(), FIgnoreShapeParams->isChecked(),
+          [&](bool v) { FLayer.SetIgnoreShapeParams(v); });
 
   TGIS_ParamsLine& line = FSection.Line();
   Changed(line.Color(), FLineColor->Color(), [&](uint32_t v) { line.SetColor(v); });

@@ -163,7 +163,7 @@ TEST(LayerStyleDialog, MarkerSymbolAndLabelsSetInTheDialogSurviveTheProjectSave)
 }
 
 // A drawing's lines carry their own colours and widths; the dialog can have them drawn in the
-// layer's style, on the drawing's sub-layers too.
+// layer's style.
 TEST(LayerStyleDialog, ADrawingCanBeDrawnInTheLayerStyleAcrossStarts) {
   FormFixture fixture;
   const std::string project = fixture.Scratch().File("plan.qzrgp");
@@ -172,10 +172,7 @@ TEST(LayerStyleDialog, ADrawingCanBeDrawnInTheLayerStyleAcrossStarts) {
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nquay\n62\n1\n10\n0\n20\n0\n11\n10\n21\n10\n"
       "0\nENDSEC\n0\nEOF\n");
   const auto drawnInLayerStyle = [](TGIS_LayerAbstract& layer) {
-    std::vector<bool> flags{static_cast<TGIS_LayerVector&>(layer).IgnoreShapeParams()};
-    for (const auto& sub : *layer.SubLayers())
-      flags.push_back(static_cast<TGIS_LayerVector&>(*sub).IgnoreShapeParams());
-    return flags;
+    return static_cast<TGIS_LayerVector&>(layer).IgnoreShapeParams();
   };
   {
     const auto form = fixture.ShowForm();
@@ -185,21 +182,20 @@ TEST(LayerStyleDialog, ADrawingCanBeDrawnInTheLayerStyleAcrossStarts) {
     QApplication::processEvents();
     TGIS_LayerAbstract* layer = form->GISWnd()->Get("plan");
     ASSERT_NE(layer, nullptr);
-    ASSERT_NE(layer->SubLayers(), nullptr);
-    EXPECT_EQ(drawnInLayerStyle(*layer), (std::vector<bool>{false, false}));
+    EXPECT_FALSE(drawnInLayerStyle(*layer));
     OpenStyleDialog(*form, "plan", [](LayerPropertiesDialog& dialog) {
       dialog.findChild<QCheckBox*>("IgnoreShapeParams")->setChecked(true);
       dialog.findChild<QDoubleSpinBox*>("LineWidth")->setValue(3);
       Press(dialog, QDialogButtonBox::Ok);
     });
-    EXPECT_EQ(drawnInLayerStyle(*layer), (std::vector<bool>{true, true}));
+    EXPECT_TRUE(drawnInLayerStyle(*layer));
     EXPECT_EQ(MainStyle(*layer).Line().Width(), 60);
     form->close();
   }
   const auto again = fixture.ShowForm();
   TGIS_LayerAbstract* layer = again->GISWnd()->Get("plan");
   ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(drawnInLayerStyle(*layer), (std::vector<bool>{true, true}));
+  EXPECT_TRUE(drawnInLayerStyle(*layer));
   EXPECT_EQ(MainStyle(*layer).Line().Width(), 60);
 }
 
