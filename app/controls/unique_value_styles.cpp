@@ -24,13 +24,34 @@ uint32_t ValueColor(std::size_t _index) {
          static_cast<uint32_t>(color.blue()) * 65536u;
 }
 
-std::string Quoted(const std::string& _text, char _open, char _close) {
-  std::string quoted(1, _open);
+// A text literal of the query language: in single quotes, a quote inside doubled.
+std::string TextLiteral(const std::string& _text) {
+  std::string literal = "'";
   for (const char c : _text) {
-    quoted += c;
-    if (c == _close) quoted += c;
+    literal += c;
+    if (c == '\'') literal += c;
   }
-  return quoted + _close;
+  return literal + "'";
+}
+
+// A field name as the query language reads any name: in brackets, or in double quotes when it
+// holds a closing bracket.
+std::string FieldName(const std::string& _name) {
+  return _name.find(']') == std::string::npos ? "[" + _name + "]" : "\"" + _name + "\"";
+}
+
+// Numbers compare as numbers; every other value by its text.
+bool IsNumber(const TGIS_Variant& _value) {
+  switch (GisVarKind(_value)) {
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -65,8 +86,7 @@ UniqueValues CollectUniqueValues(TGIS_LayerVector& _layer, const std::string& _f
 
 std::string UniqueValueQuery(const std::string& _field, const TGIS_Variant& _value) {
   const std::string text = foundation::VarToText(_value);
-  return Quoted(_field, '[', ']') + " = " +
-         (GisVarIsString(_value) ? Quoted(text, '\'', '\'') : text);
+  return FieldName(_field) + " = " + (IsNumber(_value) ? text : TextLiteral(text));
 }
 
 void ApplyUniqueValues(TGIS_LayerVector& _layer, const std::string& _field,

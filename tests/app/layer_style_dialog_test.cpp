@@ -250,7 +250,7 @@ TEST(LayerStyleDialog, EachValueTheWizardFindsGetsASectionPickingItsShapes) {
     dialog.findChild<QPushButton*>("UniqueSearch")->click();
     const std::string result = dialog.findChild<QLabel*>("UniqueResult")->text().toStdString();
     const bool byName = std::string(field) == "NAME";
-    EXPECT_EQ(result.rfind(byName ? "3 value" : "3 value", 0), 0u) << result;
+    EXPECT_EQ(result.rfind("3 value", 0), 0u) << result;
     EXPECT_NE(result.find("5 shape"), std::string::npos) << result;
     Press(dialog, QDialogButtonBox::Ok);
 
