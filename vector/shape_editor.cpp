@@ -47,8 +47,7 @@ std::unique_ptr<TGIS_Editor> NewShapeEditor(TGIS_Viewer& _viewer) {
 TGIS_LayerAbstract* ShapeEditor::Layer() const { return layer; }
 
 bool ShapeEditor::ClosedParts() const {
-  return shape->ShapeType() == gisShapeTypePolygon ||
-         shape->ShapeType() == gisShapeTypeMultiPatch;
+  return shape->ShapeType() == gisShapeTypePolygon || shape->ShapeType() == gisShapeTypeMultiPatch;
 }
 
 std::size_t ShapeEditor::LeastVertices() const {
@@ -120,8 +119,8 @@ TGIS_Point3D ShapeEditor::Placed(const TPoint& _pt, const TGIS_Point3D& _old) {
     double best = reach;
     const TGIS_Extent around{pointer.X - reach, pointer.Y - reach, pointer.X + reach,
                              pointer.Y + reach};
-    TGIS_LayerVectorEnumerator found(snapLayer, snapLayer->UnprojectExtent(around), "", nullptr,
-                                     "", true);
+    TGIS_LayerVectorEnumerator found(snapLayer, snapLayer->UnprojectExtent(around), "", nullptr, "",
+                                     true);
     while (found.MoveNext()) {
       const TGIS_Shape* candidate = found.Current();
       // The edited shape is no target of its own vertices.
@@ -169,8 +168,8 @@ void ShapeEditor::Changed() {
 void ShapeEditor::EditShape(TGIS_Shape* _shape, int _part) {
   EndEdit();
   auto* vectorLayer = _shape ? dynamic_cast<TGIS_LayerVector*>(_shape->Layer()) : nullptr;
-  if (!vectorLayer || vectorLayer->Viewer() != &owner || _shape->ShapeType() == gisShapeTypeComplex ||
-      _shape->IsEmpty())
+  if (!vectorLayer || vectorLayer->Viewer() != &owner ||
+      _shape->ShapeType() == gisShapeTypeComplex || _shape->IsEmpty())
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_WRONGSHAPE), "", 0);
   shape = _shape->MakeEditable();
   layer = vectorLayer;
@@ -186,7 +185,8 @@ void ShapeEditor::EditShape(TGIS_Shape* _shape, int _part) {
   parts = stored;
   if (ClosedParts())
     for (Ring& ring : parts)
-      if (ring.size() > 1 && GisPointsEqual(GisPoint3DTo2D(ring.front()), GisPoint3DTo2D(ring.back())))
+      if (ring.size() > 1 &&
+          GisPointsEqual(GisPoint3DTo2D(ring.front()), GisPoint3DTo2D(ring.back())))
         ring.pop_back();
   modified = false;
   dragging = false;

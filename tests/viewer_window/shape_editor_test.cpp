@@ -3,7 +3,6 @@
 // drawn with its marks on both back ends.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QApplication>
@@ -83,8 +82,8 @@ class ShapeEditing : public ::testing::Test {
     auto ownRoads = std::make_unique<MemoryLayer>();
     ownRoads->SetName("roads");
     line = AddPath(*ownRoads, gisShapeTypeArc, {{20, 20}, {100, 20}, {100, 80}})->Uid();
-    square = AddPath(*ownRoads, gisShapeTypePolygon,
-                     {{140, 20}, {180, 20}, {180, 60}, {140, 60}})->Uid();
+    square = AddPath(*ownRoads, gisShapeTypePolygon, {{140, 20}, {180, 20}, {180, 60}, {140, 60}})
+                 ->Uid();
     ownRoads->SetIsModified(false);
     auto ownMarks = std::make_unique<MemoryLayer>();
     ownMarks->SetName("marks");
@@ -130,31 +129,45 @@ struct GestureCase {
 
 TEST_F(ShapeEditing, MouseGesturesMoveAddAndDeleteVertices) {
   const std::vector<GestureCase> cases = {
-      {"a dragged vertex follows to the release", false,
-       {{{100, 80}, {{105, 75}, {110, 70}}}}, {{20, 20}, {110, 30}, {100, 80}}},
-      {"a vertex is grabbed anywhere on its mark", false,
-       {{{103, 78}, {{110, 70}}}}, {{20, 20}, {110, 30}, {100, 80}}},
-      {"a side dragged at a point gets a vertex there", false,
-       {{{60, 80}, {{60, 90}}}}, {{20, 20}, {60, 10}, {100, 20}, {100, 80}}},
-      {"a click on a side adds a vertex on it", false,
-       {{{60, 80}}}, {{20, 20}, {60, 20}, {100, 20}, {100, 80}}},
+      {"a dragged vertex follows to the release",
+       false,
+       {{{100, 80}, {{105, 75}, {110, 70}}}},
+       {{20, 20}, {110, 30}, {100, 80}}},
+      {"a vertex is grabbed anywhere on its mark",
+       false,
+       {{{103, 78}, {{110, 70}}}},
+       {{20, 20}, {110, 30}, {100, 80}}},
+      {"a side dragged at a point gets a vertex there",
+       false,
+       {{{60, 80}, {{60, 90}}}},
+       {{20, 20}, {60, 10}, {100, 20}, {100, 80}}},
+      {"a click on a side adds a vertex on it",
+       false,
+       {{{60, 80}}},
+       {{20, 20}, {60, 20}, {100, 20}, {100, 80}}},
       {"a click on a vertex moves nothing", false, {{{100, 80}}}, kLine},
-      {"a press away from the shape changes nothing", false,
-       {{{50, 40}, {{70, 30}}}}, kLine},
-      {"Ctrl and a click delete a vertex", false,
-       {{{100, 80}, {}, true}}, {{20, 20}, {100, 80}}},
-      {"a line keeps two vertices", false,
-       {{{100, 80}, {}, true}, {{20, 80}, {}, true}}, {{20, 20}, {100, 80}}},
-      {"moving a ring's first vertex moves its closing point", true,
-       {{{140, 80}, {{130, 90}}}}, {{130, 10}, {180, 20}, {180, 60}, {140, 60}, {130, 10}}},
-      {"the closing side of a ring takes a vertex", true,
-       {{{140, 60}, {{130, 60}}}}, {{140, 20}, {180, 20}, {180, 60}, {140, 60}, {130, 40},
-                                    {140, 20}}},
-      {"Ctrl and a click delete a corner, the ring stays closed", true,
-       {{{180, 80}, {}, true}}, {{140, 20}, {180, 60}, {140, 60}, {140, 20}}},
-      {"a ring keeps three corners", true,
-       {{{180, 80}, {}, true}, {{180, 40}, {}, true}}, {{140, 20}, {180, 60}, {140, 60},
-                                                        {140, 20}}},
+      {"a press away from the shape changes nothing", false, {{{50, 40}, {{70, 30}}}}, kLine},
+      {"Ctrl and a click delete a vertex", false, {{{100, 80}, {}, true}}, {{20, 20}, {100, 80}}},
+      {"a line keeps two vertices",
+       false,
+       {{{100, 80}, {}, true}, {{20, 80}, {}, true}},
+       {{20, 20}, {100, 80}}},
+      {"moving a ring's first vertex moves its closing point",
+       true,
+       {{{140, 80}, {{130, 90}}}},
+       {{130, 10}, {180, 20}, {180, 60}, {140, 60}, {130, 10}}},
+      {"the closing side of a ring takes a vertex",
+       true,
+       {{{140, 60}, {{130, 60}}}},
+       {{140, 20}, {180, 20}, {180, 60}, {140, 60}, {130, 40}, {140, 20}}},
+      {"Ctrl and a click delete a corner, the ring stays closed",
+       true,
+       {{{180, 80}, {}, true}},
+       {{140, 20}, {180, 60}, {140, 60}, {140, 20}}},
+      {"a ring keeps three corners",
+       true,
+       {{{180, 80}, {}, true}, {{180, 40}, {}, true}},
+       {{140, 20}, {180, 60}, {140, 60}, {140, 20}}},
   };
   for (const GestureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,8 +252,8 @@ TEST_F(ShapeEditing, CancelPutsTheGeometryBackAndTheWindowHearsEveryChange) {
 }
 
 TEST_F(ShapeEditing, EndedEditsAreSavedByTheViewer) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("corvaxa_shape_editor_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("corvaxa_shape_editor_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string path = (dir / "lines.shp").string();
   {
@@ -449,7 +462,6 @@ TEST_P(EditedShapeDrawing, TheEditedShapeShowsItsMarksAndTheSnapLayerItsVertices
   EXPECT_EQ(RedNear(window, 60, 50, 4), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, EditedShapeDrawing,
-                         ::testing::Values(gisGDI32, gisGDIPLUS));
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, EditedShapeDrawing, ::testing::Values(gisGDI32, gisGDIPLUS));
 
 }  // namespace
