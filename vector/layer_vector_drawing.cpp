@@ -207,8 +207,8 @@ bool TGIS_LayerVector::DrawEx() {
   bool drawn = false;
   // While a shape is edited, the shapes its vertices snap to show their own vertices.
   const TGIS_Editor* editor = FViewer->Editor();
-  const bool tracking = editor && editor->ShowTracking && editor->InEdit() &&
-                        editor->SnapLayer() == this;
+  const bool tracking =
+      editor && editor->ShowTracking && editor->InEdit() && editor->SnapLayer() == this;
   try {
     const PassScope pass(*this, Thinning::MarkersAndLabels);
     const ShapeBatch batch(FViewer->Canvas());
