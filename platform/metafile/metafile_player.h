@@ -67,14 +67,63 @@ class MetafilePlayer {
   // Whether the recording holds as many drawing calls, or as much painted area, as one picture
   // may: the readers then stop playing, so that a file of millions of tiny shapes, or of large
   // ones, cannot take unbounded memory or time. Recording and replaying a shape costs some
-  // twenty microseconds, so 50,000 shapes take about a second.
+  // twenty microseconds, so 50,000 shapes take about a second. Shapes gathered into a path
+  // count as shapes.
   bool Full() const { return painted_ >= kMaxPaintedShapes || painted_area_ >= kMaxPaintedArea; }
   static constexpr std::uint64_t kMaxPaintedShapes = 50000;
-  // Picture pixels that the boxes of the shapes and pictures drawn may cover together (each
-  // box within the picture; a line counts its length times its width): filling costs time by
-  // area, about 300 million pixels a second, and 50,000 shapes each as large as the picture
-  // would take minutes. Eight pictures of the largest size.
+  // Picture pixels that the boxes of the areas and pictures drawn may cover together (each box
+  // within the picture), with the lines drawn (their length within the picture times their
+  // width): filling costs time by area, about 300 million pixels a second, and 50,000 shapes
+  // each as large as the picture would take minutes. Eight pictures of the largest size.
   static constexpr double kMaxPaintedArea = 8.0 * 16 * 1024 * 1024;
+  // Smoothing an edge costs some microseconds a pixel of outline where edges crowd, against a
+  // hundredth of that for a plain edge: the outlines of a picture (areas' edges, lines' length
+  // times two) are smoothed up to this many picture pixels together, and the shapes past them
+  // are drawn with plain edges. A picture of thousands of crossing lines then draws in a tenth
+  // of a second, not a minute.
+  static constexpr double kMaxSmoothOutline = 256.0 * 1024;
+  // Dashes a picture's lines may be cut into: each becomes a little area of its own when the
+  // picture is drawn. Lines past them are drawn solid; dashes shorter than a pixel, which no eye
+  // tells from a lighter line, are drawn solid too.
+  static constexpr double kMaxDashes = 100000;
+  // Work the clip may take, in pairs of path elements: a boolean operation on paths of n
+  // elements together costs about n squared nanoseconds (a clip of 5,000 elements takes 25 ms
+  // a rectangle cut out of it), and every setting of the clip is recorded and replayed whole,
+  // which counts a thousand pairs an element. Clip records past this are skipped; shapes whose
+  // clip could not be set are skipped too.
+  static constexpr double kMaxClipWork = 512.0 * 1024 * 1024;
+  // Elements one path may gather: filling a path costs memory by its elements, and a path of
+  // 40,000 ellipses (520,000 elements) takes some 200 MB to fill. Shapes past them are left
+  // out of the path.
+  static constexpr int kMaxPathElements = 200000;
+  // Bitmap pixels the records' bitmaps may decode to together, one picture of the largest size:
+  // a run-length coded bitmap of a few bytes may stand for 64 million pixels. Bitmaps past them
+  // are skipped.
+  static constexpr double kMaxBitmapPixels = 64.0 * 1024 * 1024;
+
+  // Caps a picture reaches: it is then drawn only in part or simplified.
+  enum Cap : unsigned {
+    kCapShapes = 1,
+    kCapPaintedArea = 2,
+    kCapText = 4,
+    kCapDashes = 8,
+    kCapClip = 16,
+    kCapBitmapPixels = 32,
+  };
+  // The caps reached so far (Cap bits), Full()'s included.
+  unsigned CapsReached() const;
+  // Their names, for a message: "shapes", "painted area", "text", "dashes", "clip", "bitmap
+  // pixels", comma-separated.
+  static std::string CapNames(unsigned caps);
+  // Whether a cap cut short or simplified the records played since the last call.
+  bool TakeCapped() {
+    const bool capped = capped_;
+    capped_ = false;
+    return capped;
+  }
+  // Counts a bitmap of `width` x `height` pixels about to be decoded; false, and the cap marked
+  // reached, when it would pass the bitmap pixels a picture may decode.
+  bool AdmitBitmap(std::int64_t width, std::int64_t height);
 
   // Page mapping.
   void SetMapMode(int mode);
@@ -196,7 +245,8 @@ class MetafilePlayer {
   // The painter readied for drawing with this state (clip, transform, mix); false when the
   // mix draws nothing or the mapping is unusable.
   bool Ready();
-  void ApplyClip();
+  // False, and nothing applied, when the clip cap does not admit the clip.
+  bool ApplyClip();
   void SetClip(std::optional<QPainterPath> clip);
   void CombineClip(const QPainterPath& area, int combine);
   QPen Pen() const;
@@ -207,9 +257,13 @@ class MetafilePlayer {
   // `brush` as it paints with the painter's present transform (a pattern in device pixels).
   QBrush PictureBrush(const QBrush& brush) const;
   void FillPicturePath(const QPainterPath& picture_path, const QBrush& brush, bool hatched);
-  // Counts the picture pixels that `logical_box` covers, or, for a line drawn with `pen`
-  // (width in the painter's present units), its length times its width.
-  void CountArea(const QRectF& logical_box, const QPen* line_pen = nullptr);
+  // Counts the picture pixels that `logical_box` covers.
+  void CountArea(const QRectF& logical_box);
+  // Marks `cap` reached and the present record cut short or simplified by it.
+  void Capped(Cap cap);
+  // Counts `pairs` of path elements of clip work; false, and the clip cap marked, when they
+  // would pass the cap.
+  bool AdmitClipWork(double pairs);
   // Fills (with the brush) and outlines (with the pen) `path` in the painter's present units.
   void FillAndStroke(const QPainterPath& path, bool fill, bool stroke);
   void PaintPath(bool fill, bool stroke);
@@ -230,6 +284,13 @@ class MetafilePlayer {
   std::uint64_t painted_ = 0;
   double painted_area_ = 0;
   std::uint64_t text_units_ = 0;
+  double smooth_outline_ = 0;
+  double dashes_ = 0;
+  double clip_work_ = 0;
+  double bitmap_pixels_ = 0;
+  unsigned caps_ = 0;
+  bool capped_ = false;
+  bool smooth_ = true;  // what the painter was last told
   // What the painter was last given, so that unchanged state is not recorded again.
   std::optional<QTransform> painter_transform_;
   QPainter::CompositionMode painter_mode_ = QPainter::CompositionMode_SourceOver;
