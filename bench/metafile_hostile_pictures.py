@@ -2,14 +2,18 @@
 under 1 MB and each asking for far more work than it holds bytes:
   dashed_polyline.emf   a dashed one-pixel pen along one polyline of 100,000 points zigzagging
                         across a 1024 x 1024 picture (400 KB)
+  dashed_wide.emf       a dashed geometric pen 3 pixels wide along 100,000 points on a 4096 x
+                        4096 picture (400 KB)
   wide_polyline.emf     a 12-pixel geometric pen along 3,000 random points, and a polygon of as
                         many filled under it
   rle_bitmaps.emf       100 run-length coded bitmaps of 8192 x 8192 pixels (ending at once) each
                         stretched into one pixel of a 64 x 64 picture
   clip_rectangles.emf   20,000 small rectangles cut out of the clip one by one, then a rectangle
-  clip_region.emf       a clip region of 20,000 rectangles, another of as many taken out of
-                        it by exclusive or, then a rectangle
+  clip_region.emf       a clip region of 20,000 rectangles, another of as many taken out of it
+                        by exclusive or, then a rectangle
   path_shapes.emf       40,000 ellipses gathered into one open path, then filled and outlined
+  every_cost.emf        in one picture: the bitmaps, 6,000 clip cuts, a dashed line of 30,000
+                        points, 15,000 ellipses in a path and the wide lines
 Usage: metafile_hostile_pictures.py FOLDER."""
 import os, random, struct, sys
 
@@ -43,18 +47,23 @@ def points16(points):
     return b''.join(struct.pack('<hh', x, y) for x, y in points)
 
 
-def dashed_polyline(path):
-    emf = Emf(1024)
+def dashed_polyline(emf, count=100000):
     emf.add(38, 1, 1, 1, 0, 0x000080)  # a plain dashed pen one pixel wide
     emf.add(37, 1)
     rng = random.Random(7)
-    points = [(rng.randrange(1024), rng.randrange(1024)) for _ in range(100000)]
-    emf.add(87, 0, 0, 1023, 1023, len(points), tail=points16(points))
-    emf.write(path)
+    points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(count)]
+    emf.add(87, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
 
 
-def wide_polyline(path):
-    emf = Emf(1024)
+def dashed_wide(emf):
+    emf.add(95, 1, 0, 0, 0, 0, 0x00010001, 3, 0, 0x000080, 0, 0)  # geometric, dashed
+    emf.add(37, 1)
+    rng = random.Random(9)
+    points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(100000)]
+    emf.add(87, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
+
+
+def wide_polyline(emf):
     # A geometric pen 12 pixels wide with round ends and joins, as drawing programs export.
     emf.add(95, 1, 0, 0, 0, 0, 0x00010000, 12, 0, 0x204080, 0, 0)
     emf.add(37, 1)
@@ -62,13 +71,11 @@ def wide_polyline(path):
     emf.add(37, 2)
     rng = random.Random(11)
     for kind in (86, 87):  # polygon, then polyline
-        points = [(rng.randrange(1024), rng.randrange(1024)) for _ in range(3000)]
-        emf.add(kind, 0, 0, 1023, 1023, len(points), tail=points16(points))
-    emf.write(path)
+        points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(3000)]
+        emf.add(kind, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
 
 
-def rle_bitmaps(path):
-    emf = Emf(64)
+def rle_bitmaps(emf):
     side = 8192
     palette = struct.pack('<2I', 0x000000, 0xFFFFFF)
     header = struct.pack('<IiiHHIIiiII', 40, side, side, 1, 8, 1, 0, 0, 0, 2, 0) + palette
@@ -78,21 +85,17 @@ def rle_bitmaps(path):
         fields = struct.pack('<4i6i6I2i', 0, 0, 1, 1, i % 64, i // 64, 0, 0, side, side,
                              80, len(header), 80 + len(header), len(bits), 0, 0x00CC0020, 1, 1)
         emf.add(81, *struct.unpack('<%di' % (len(fields) // 4), fields), tail=header + bits)
-    emf.write(path)
 
 
-def clip_rectangles(path):
-    emf = Emf(1024)
+def clip_rectangles(emf, count=20000):
     rng = random.Random(13)
-    for _ in range(20000):
-        x, y = rng.randrange(1020), rng.randrange(1020)
+    for _ in range(count):
+        x, y = rng.randrange(emf.side - 4), rng.randrange(emf.side - 4)
         emf.add(29, x, y, x + 3, y + 3)  # exclude
-    emf.add(43, 0, 0, 1024, 1024)
-    emf.write(path)
+    emf.add(43, 0, 0, emf.side, emf.side)
 
 
-def clip_region(path):
-    emf = Emf(1024)
+def clip_region(emf):
     for mode, offset in ((5, 0), (3, 2)):  # set a region, then take another out of it by xor
         rects = [(x + offset, y + offset, x + offset + 3, y + offset + 3)
                  for y in range(0, 1020, 7) for x in range(0, 1020, 7)][:20000]
@@ -100,23 +103,32 @@ def clip_region(path):
         data += b''.join(struct.pack('<4i', *r) for r in rects)
         emf.add(75, len(data), mode, tail=data)
     emf.add(43, 0, 0, 1024, 1024)
-    emf.write(path)
 
 
-def path_shapes(path):
-    emf = Emf(1024)
+def path_shapes(emf, count=40000):
     rng = random.Random(17)
     emf.add(59)  # begin a path
-    for _ in range(40000):
+    for _ in range(count):
         x, y = rng.randrange(900), rng.randrange(900)
         emf.add(42, x, y, x + 120, y + 120)
     emf.add(60)  # end it
     emf.add(63, 0, 0, 1023, 1023)  # fill and outline
-    emf.write(path)
+
+
+def every_cost(emf):
+    rle_bitmaps(emf)
+    clip_rectangles(emf, 6000)
+    emf.add(75, 0, 5)  # back to no clip
+    dashed_polyline(emf, 30000)
+    path_shapes(emf, 15000)
+    wide_polyline(emf)
 
 
 folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
-for make in (dashed_polyline, wide_polyline, rle_bitmaps, clip_rectangles, clip_region,
-             path_shapes):
-    make(os.path.join(folder, make.__name__ + '.emf'))
+for make, side in ((dashed_polyline, 1024), (dashed_wide, 4096), (wide_polyline, 1024),
+                   (rle_bitmaps, 64), (clip_rectangles, 1024), (clip_region, 1024),
+                   (path_shapes, 1024), (every_cost, 1024)):
+    emf = Emf(side)
+    make(emf)
+    emf.write(os.path.join(folder, make.__name__ + '.emf'))

@@ -31,8 +31,9 @@ struct MetafileSummary {
   // picture may cost, and the names of the caps reached ("shapes", "painted area", ...).
   std::uint64_t capped = 0;
   std::string caps;
-  // Records too short for their kind, whose counts or offsets point past their end, or whose size
-  // is wrong (zero, or past the end of the data; reading stops there).
+  // Records too short for their kind or whose counts or offsets point past their end (counted
+  // among the skipped), and a record whose size is wrong (zero, or past the end of the data),
+  // where reading stops (counted apart from the records).
   std::uint64_t damaged = 0;
   bool cut = false;  // the data ends before the end record: what followed is lost
   // EMF: the picture is drawn only in EMF+ comments, which are not played (no EMF record but the

@@ -585,8 +585,6 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
       if (data.size() - at < 8 || size < 8 || size > data.size() - at) {
         // No next record can be found past a record of a wrong size: reading ends there.
         if (at == 0) return std::nullopt;
-        ++summary.records;
-        ++summary.skipped;
         ++summary.damaged;
         break;
       }
@@ -596,7 +594,8 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
       const bool played = at == 0 || (!full && playback.Play(type, record));
       ++(played ? summary.drawn : summary.skipped);
       if (playback.TakeDamaged()) ++summary.damaged;
-      if (player.TakeCapped() || full) ++summary.capped;
+      // The end record loses nothing when skipped.
+      if (player.TakeCapped() || (full && type != 14)) ++summary.capped;
       if (type == 70 && size >= 16 && file.U32(at + 12) == kEmfPlusSignature)
         emf_plus = true;
       else if (at != 0 && type != 70 && type != 14)

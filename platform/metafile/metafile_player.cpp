@@ -115,10 +115,12 @@ QImage Reduced(const QImage& pixels, QRectF& from, const QRectF& dest) {
   const QSize most(static_cast<int>(std::clamp(std::ceil(2 * dest.width()), 1.0, 65536.0)),
                    static_cast<int>(std::clamp(std::ceil(2 * dest.height()), 1.0, 65536.0)));
   if (from.width() <= most.width() && from.height() <= most.height()) return pixels;
-  const QImage part = pixels.copy(from.toAlignedRect());
+  // Sampled, as drawing it stretched would: a smoothed reduction costs a copy of the whole.
+  const QRect whole = pixels.rect();
+  const QImage part = from.toAlignedRect() == whole ? pixels : pixels.copy(from.toAlignedRect());
   const QImage reduced = part.scaled(std::min(most.width(), part.width()),
                                      std::min(most.height(), part.height()),
-                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                                     Qt::IgnoreAspectRatio, Qt::FastTransformation);
   from = QRectF(QPointF(0, 0), reduced.size());
   return reduced;
 }
@@ -162,14 +164,34 @@ unsigned MetafilePlayer::CapsReached() const {
   unsigned caps = caps_;
   if (painted_ >= kMaxPaintedShapes) caps |= kCapShapes;
   if (painted_area_ >= kMaxPaintedArea) caps |= kCapPaintedArea;
+  if (Spent() >= kMaxSpent) caps |= kCapSpent;
   return caps;
+}
+
+double MetafilePlayer::Spent() const {
+  return static_cast<double>(painted_) / kMaxPaintedShapes + painted_area_ / kMaxPaintedArea +
+         static_cast<double>(text_units_) / kMaxPictureTextUnits + dashes_ / kMaxDashes +
+         clip_work_ / kMaxClipWork + bitmap_pixels_ / kMaxBitmapPixels;
+}
+
+bool MetafilePlayer::Admit(double spent, double more, double most, Cap cap) {
+  if (spent + more > most) {
+    Capped(cap);
+    return false;
+  }
+  if (Spent() + more / most > kMaxSpent) {
+    Capped(kCapSpent);
+    return false;
+  }
+  return true;
 }
 
 std::string MetafilePlayer::CapNames(unsigned caps) {
   static constexpr std::pair<Cap, const char*> kNames[] = {
       {kCapShapes, "shapes"},         {kCapPaintedArea, "painted area"},
       {kCapText, "text"},             {kCapDashes, "dashes"},
-      {kCapClip, "clip"},             {kCapBitmapPixels, "bitmap pixels"}};
+      {kCapClip, "clip"},             {kCapBitmapPixels, "bitmap pixels"},
+      {kCapSpent, "all costs together"}};
   std::string names;
   for (const auto& [cap, name] : kNames) {
     if ((caps & cap) == 0) continue;
@@ -186,19 +208,13 @@ void MetafilePlayer::Capped(Cap cap) {
 
 bool MetafilePlayer::AdmitBitmap(std::int64_t width, std::int64_t height) {
   const double pixels = std::abs(static_cast<double>(width)) * std::abs(static_cast<double>(height));
-  if (bitmap_pixels_ + pixels > kMaxBitmapPixels) {
-    Capped(kCapBitmapPixels);
-    return false;
-  }
+  if (!Admit(bitmap_pixels_, pixels, kMaxBitmapPixels, kCapBitmapPixels)) return false;
   bitmap_pixels_ += pixels;
   return true;
 }
 
 bool MetafilePlayer::AdmitClipWork(double pairs) {
-  if (clip_work_ + pairs > kMaxClipWork) {
-    Capped(kCapClip);
-    return false;
-  }
+  if (!Admit(clip_work_, pairs, kMaxClipWork, kCapClip)) return false;
   clip_work_ += pairs;
   return true;
 }
@@ -475,17 +491,24 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
   const double outline = OutlineInside(path, t, inside);
   const double pen_pixels =
       std::max(1.0, QLineF(t.map(QPointF(0, 0)), t.map(QPointF(pen.widthF(), 0))).length());
+  const double line_pixel = pen_pixels > 1.5 ? kWideLinePixel + pen_pixels : kThinLinePixel;
+  // Filling and outlining cost about the larger of the two.
+  const double cost = std::max(filled ? PictureArea(path.controlPointRect()) : 0,
+                               stroked ? outline * line_pixel : 0);
+  if (cost > kMaxPaintedArea) {
+    Capped(kCapPaintedArea);
+    return;
+  }
   if (stroked && pen.style() != Qt::SolidLine) {
     double period = 0;
     for (qreal d : pen.dashPattern()) period += d;
     period *= pen_pixels;
     const double dashes = period > 0 ? outline / period : 0;
-    if (period < 2 || dashes_ + dashes > kMaxDashes) {
-      if (period >= 2) Capped(kCapDashes);
+    // Dashes shorter than a pixel or two are a lighter line to the eye: drawn solid.
+    if (period < 2 || !Admit(dashes_, dashes, kMaxDashes, kCapDashes))
       pen.setStyle(Qt::SolidLine);
-    } else {
+    else
       dashes_ += dashes;
-    }
   }
   const double smoothing = (filled ? outline : 0) + (stroked ? 2 * outline : 0);
   const bool smooth = smooth_outline_ + smoothing <= kMaxSmoothOutline;
@@ -502,13 +525,16 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
   painter_.setPen(pen);
   painter_.setBrush(filled ? PictureBrush(brush.brush) : QBrush(Qt::NoBrush));
   painter_.drawPath(path);
-  if (filled) CountArea(path.controlPointRect());
-  if (stroked) painted_area_ += outline * pen_pixels;
+  painted_area_ += cost;
+}
+
+double MetafilePlayer::PictureArea(const QRectF& logical_box) const {
+  const QRectF box = painter_.transform().mapRect(logical_box).intersected(picture_rect_);
+  return box.width() * box.height();
 }
 
 void MetafilePlayer::CountArea(const QRectF& logical_box) {
-  const QRectF box = painter_.transform().mapRect(logical_box).intersected(picture_rect_);
-  painted_area_ += box.width() * box.height();
+  painted_area_ += PictureArea(logical_box);
 }
 
 void MetafilePlayer::Shape(const QPainterPath& logical, bool fill, bool stroke) {

@@ -68,20 +68,30 @@ class MetafilePlayer {
   // may: the readers then stop playing, so that a file of millions of tiny shapes, or of large
   // ones, cannot take unbounded memory or time. Recording and replaying a shape costs some
   // twenty microseconds, so 50,000 shapes take about a second. Shapes gathered into a path
-  // count as shapes.
-  bool Full() const { return painted_ >= kMaxPaintedShapes || painted_area_ >= kMaxPaintedArea; }
+  // count as shapes. Each cap below bounds one kind of work to about half a second; a picture
+  // asking for several kinds is full once it has spent one and a half caps' worth together.
+  bool Full() const {
+    return painted_ >= kMaxPaintedShapes || painted_area_ >= kMaxPaintedArea ||
+           Spent() >= kMaxSpent;
+  }
+  static constexpr double kMaxSpent = 1.5;
   static constexpr std::uint64_t kMaxPaintedShapes = 50000;
   // Picture pixels that the boxes of the areas and pictures drawn may cover together (each box
-  // within the picture), with the lines drawn (their length within the picture times their
-  // width): filling costs time by area, about 300 million pixels a second, and 50,000 shapes
-  // each as large as the picture would take minutes. Eight pictures of the largest size.
+  // within the picture), with the lines drawn: filling costs time by area, about 300 million
+  // pixels a second, and 50,000 shapes each as large as the picture would take minutes. Eight
+  // pictures of the largest size. A line costs more a pixel than an area: a pixel of a thin
+  // line's length counts as kThinLinePixel pixels of area, one of a wider line's as
+  // kWideLinePixel and its width; a shape filled and outlined counts the larger of the two. A
+  // shape that alone costs more than the cap is not drawn.
   static constexpr double kMaxPaintedArea = 8.0 * 16 * 1024 * 1024;
-  // Smoothing an edge costs some microseconds a pixel of outline where edges crowd, against a
-  // hundredth of that for a plain edge: the outlines of a picture (areas' edges, lines' length
+  static constexpr double kThinLinePixel = 4;
+  static constexpr double kWideLinePixel = 30;
+  // Smoothing an edge costs up to a few microseconds a pixel of outline where edges crowd,
+  // against a hundredth of that for a plain edge: the outlines of a picture (areas' edges, lines' length
   // times two) are smoothed up to this many picture pixels together, and the shapes past them
-  // are drawn with plain edges. A picture of thousands of crossing lines then draws in a tenth
-  // of a second, not a minute.
-  static constexpr double kMaxSmoothOutline = 256.0 * 1024;
+  // are drawn with plain edges, which cost little beside the other caps' work. A picture of
+  // thousands of crossing lines then draws in a tenth of a second, not a minute.
+  static constexpr double kMaxSmoothOutline = 128.0 * 1024;
   // Dashes a picture's lines may be cut into: each becomes a little area of its own when the
   // picture is drawn. Lines past them are drawn solid; dashes shorter than a pixel, which no eye
   // tells from a lighter line, are drawn solid too.
@@ -91,7 +101,7 @@ class MetafilePlayer {
   // a rectangle cut out of it), and every setting of the clip is recorded and replayed whole,
   // which counts a thousand pairs an element. Clip records past this are skipped; shapes whose
   // clip could not be set are skipped too.
-  static constexpr double kMaxClipWork = 512.0 * 1024 * 1024;
+  static constexpr double kMaxClipWork = 256.0 * 1024 * 1024;
   // Elements one path may gather: filling a path costs memory by its elements, and a path of
   // 40,000 ellipses (520,000 elements) takes some 200 MB to fill. Shapes past them are left
   // out of the path.
@@ -109,11 +119,12 @@ class MetafilePlayer {
     kCapDashes = 8,
     kCapClip = 16,
     kCapBitmapPixels = 32,
+    kCapSpent = 64,
   };
   // The caps reached so far (Cap bits), Full()'s included.
   unsigned CapsReached() const;
   // Their names, for a message: "shapes", "painted area", "text", "dashes", "clip", "bitmap
-  // pixels", comma-separated.
+  // pixels", "all costs together", comma-separated.
   static std::string CapNames(unsigned caps);
   // Whether a cap cut short or simplified the records played since the last call.
   bool TakeCapped() {
@@ -257,10 +268,16 @@ class MetafilePlayer {
   // `brush` as it paints with the painter's present transform (a pattern in device pixels).
   QBrush PictureBrush(const QBrush& brush) const;
   void FillPicturePath(const QPainterPath& picture_path, const QBrush& brush, bool hatched);
-  // Counts the picture pixels that `logical_box` covers.
+  // The picture pixels that `logical_box` covers, and counting them.
+  double PictureArea(const QRectF& logical_box) const;
   void CountArea(const QRectF& logical_box);
   // Marks `cap` reached and the present record cut short or simplified by it.
   void Capped(Cap cap);
+  // The shares of their caps that the kinds of work done so far have spent, summed.
+  double Spent() const;
+  // Whether `more` of the cap `most` fits beside `spent` of it and the picture's other work;
+  // otherwise `cap`, or the cap on all costs together, is marked reached.
+  bool Admit(double spent, double more, double most, Cap cap);
   // Counts `pairs` of path elements of clip work; false, and the clip cap marked, when they
   // would pass the cap.
   bool AdmitClipWork(double pairs);

@@ -439,8 +439,6 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
       const std::uint64_t words = file.U32(at);
       if (data.size() - at < 6 || words < 3 || words * 2 > data.size() - at) {
         // No next record can be found past a record of a wrong size: reading ends there.
-        ++summary.records;
-        ++summary.skipped;
         ++summary.damaged;
         break;
       }
@@ -450,7 +448,8 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
       const bool full = player.Full();
       ++(!full && playback.Play(function, record) ? summary.drawn : summary.skipped);
       if (playback.TakeDamaged()) ++summary.damaged;
-      if (player.TakeCapped() || full) ++summary.capped;
+      // The end record loses nothing when skipped.
+      if (player.TakeCapped() || (full && function != 0)) ++summary.capped;
       if (function == 0) {
         summary.cut = false;
         break;

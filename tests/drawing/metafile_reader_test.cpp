@@ -687,7 +687,7 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
   using platform::image::EmfWriter;
   std::mt19937 random(7);
   std::vector<QPoint> zigzag;
-  for (int i = 0; i < 100000; ++i)
+  for (int i = 0; i < 20000; ++i)
     zigzag.emplace_back(static_cast<int>(random() % 1024), static_cast<int>(random() % 1024));
   const Bytes zigzag_points = Points16(zigzag);
   const auto polyline = [&](int pen_style) {
@@ -695,6 +695,16 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
     w.Add(38, {1, pen_style, 1, 0, 0x000080});
     w.Add(37, {1});
     w.Add(87, {0, 0, 1023, 1023, static_cast<std::int64_t>(zigzag.size())}, zigzag_points);
+    return w.Finish();
+  };
+  // A wide line costs more than its pixels: one that alone costs more than a picture's painted
+  // area is left out.
+  const auto polyline_wide = [&](int width, std::size_t points) {
+    EmfWriter w(1024, 1024);
+    w.Add(95, {1, 0, 0, 0, 0, 0x10000, width, 0, 0x204080, 0, 0});
+    w.Add(37, {1});
+    w.Add(87, {0, 0, 1023, 1023, static_cast<std::int64_t>(points)},
+          std::span(zigzag_points).first(points * 4));
     return w.Finish();
   };
   // Run-length coded bitmaps of `side` x `side` pixels ending at once, each into one pixel.
@@ -708,20 +718,26 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
     for (std::int64_t v : {1, 0, 0, 0, 2, 0}) put32(v);     // run-length coded, two colours
     for (std::int64_t v : {0x000000, 0xFFFFFF}) put32(v);
     dib.insert(dib.end(), {0, 1});  // the end of the bitmap at once
-    EmfWriter w(64, 64);
-    for (int i = 0; i < count; ++i)
-      w.Add(81, {0, 0, 1, 1, i % 64, i / 64, 0, 0, side, side, 80, 48, 128, 2, 0, 0xCC0020, 1, 1},
-            dib);
-    return w.Finish();
+    return [=](EmfWriter& w) {
+      for (int i = 0; i < count; ++i)
+        w.Add(81, {0, 0, 1, 1, i % 64, i / 64, 0, 0, side, side, 80, 48, 128, 2, 0, 0xCC0020, 1, 1},
+              dib);
+    };
   };
   const auto clip_cuts = [](int count) {
-    EmfWriter w(1024, 1024);
-    std::mt19937 place(13);
-    for (int i = 0; i < count; ++i) {
-      const int x = static_cast<int>(place() % 1020), y = static_cast<int>(place() % 1020);
-      w.Add(29, {x, y, x + 3, y + 3});
-    }
-    w.Add(43, {0, 0, 1024, 1024});
+    return [=](EmfWriter& w) {
+      std::mt19937 place(13);
+      for (int i = 0; i < count; ++i) {
+        const int x = static_cast<int>(place() % 1020), y = static_cast<int>(place() % 1020);
+        w.Add(29, {x, y, x + 3, y + 3});
+      }
+      w.Add(43, {0, 0, 1024, 1024});
+    };
+  };
+  using Part = std::function<void(EmfWriter&)>;
+  const auto picture = [](int side, std::initializer_list<Part> parts) {
+    EmfWriter w(side, side);
+    for (const Part& part : parts) part(w);
     return w.Finish();
   };
   // A clip of 1,000 rectangles set again for each of `count` squares: every other square is
@@ -759,13 +775,21 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
     std::uint64_t least_capped, most_capped;
   };
   const std::vector<Case> cases = {
-      {"a solid pen along 100,000 points", polyline(0), "", 0, 0},
-      {"a dashed pen along 100,000 points", polyline(1), "dashes", 1, 1},
-      {"4 bitmaps of 4096 x 4096 pixels", bitmaps(4, 4096), "", 0, 0},
-      {"100 bitmaps of 4096 x 4096 pixels", bitmaps(100, 4096), "bitmap pixels", 96, 96},
-      {"100 rectangles cut out of the clip", clip_cuts(100), "", 0, 0},
-      {"3,000 rectangles cut out of the clip", clip_cuts(3000), "clip", 2000, 3000},
-      {"a clip of 1,000 rectangles set 50 times", clip_settings(50), "", 0, 0},
+      {"a solid pen along 20,000 points", polyline(0), "", 0, 0},
+      {"a dashed pen along 20,000 points", polyline(1), "dashes", 1, 1},
+      {"a pen 3 pixels wide along 2,000 points", polyline_wide(3, 2000), "", 0, 0},
+      {"a pen 3 pixels wide along 20,000 points", polyline_wide(3, 20000), "painted area", 1, 1},
+      {"4 bitmaps of 4096 x 4096 pixels", picture(64, {bitmaps(4, 4096)}), "", 0, 0},
+      {"100 bitmaps of 4096 x 4096 pixels", picture(64, {bitmaps(100, 4096)}), "bitmap pixels",
+       96, 96},
+      {"100 rectangles cut out of the clip", picture(1024, {clip_cuts(100)}), "", 0, 0},
+      {"3,000 rectangles cut out of the clip", picture(1024, {clip_cuts(3000)}), "clip", 2000,
+       3000},
+      // Three quarters of the bitmap cap, then clip work: each within its own cap, the two
+      // together past the cap on all costs.
+      {"3 bitmaps of 4096 x 4096 pixels, then 3,000 clip cuts",
+       picture(1024, {bitmaps(3, 4096), clip_cuts(3000)}), "all costs together", 2000, 3000},
+      {"a clip of 1,000 rectangles set 20 times", clip_settings(20), "", 0, 0},
       {"a clip of 1,000 rectangles set 1,000 times", clip_settings(1000), "clip", 800, 1000},
       {"a path of 10,000 ellipses", path_of_ellipses(10000), "", 0, 0},
       // 13 path elements an ellipse: 15,384 fit in a path.

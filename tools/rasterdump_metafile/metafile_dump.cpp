@@ -52,8 +52,8 @@ int ReportLoss(const std::string& _path, const platform::image::MetafileSummary&
   int status = 0;
   if (_summary.damaged > 0) {
     std::fprintf(stderr,
-                 "rasterdump: %s: %llu damaged records (too short for their kind, or sized or "
-                 "pointing past the end of the file) are skipped\n",
+                 "rasterdump: %s: records damaged (too short for their kind, or sized or "
+                 "pointing past the end of the file) and skipped: %llu\n",
                  path, static_cast<unsigned long long>(_summary.damaged));
     status = 1;
   }
@@ -67,7 +67,7 @@ int ReportLoss(const std::string& _path, const platform::image::MetafileSummary&
   if (_summary.capped > 0) {
     std::fprintf(stderr,
                  "rasterdump: %s: the picture asks for more than one may take (caps reached: "
-                 "%s); %llu records are skipped or drawn simplified\n",
+                 "%s); records skipped or drawn simplified: %llu\n",
                  path, _summary.caps.c_str(), static_cast<unsigned long long>(_summary.capped));
     status = 1;
   }
