@@ -805,6 +805,37 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
   }
 }
 
+// Smoothing crowded edges costs minutes where plain edges cost a tenth of a second: a polygon
+// whose outline passes the picture's smoothing allowance is filled with plain edges, pixels
+// wholly in or out; a smaller one is smoothed.
+TEST(MetafileReader, CrowdedOutlinesAreDrawnWithPlainEdges) {
+  struct Case {
+    int points;
+    bool smooth;
+  };
+  for (const Case c : {Case{50, true}, Case{3000, false}}) {
+    std::mt19937 random(11);
+    std::vector<QPoint> corners;
+    for (int i = 0; i < c.points; ++i)
+      corners.emplace_back(static_cast<int>(random() % 1024), static_cast<int>(random() % 1024));
+    platform::image::EmfWriter w(1024, 1024);
+    w.Add(37, {0x80000008});  // no pen
+    w.Add(37, {0x80000004});  // black brush
+    w.Add(86, {0, 0, 1023, 1023, c.points}, Points16(corners));
+    const QImage picture = Render(w.Finish());
+    ASSERT_FALSE(picture.isNull()) << c.points;
+    int between = 0, black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const int level = BelowWhite(picture.pixel(x, y));
+        between += level > 0 && level < 255;
+        black += level == 255;
+      }
+    EXPECT_GT(black, 100000) << c.points;
+    EXPECT_EQ(between > 0, c.smooth) << c.points << " corners: " << between << " pixels in part";
+  }
+}
+
 TEST(MetafileReader, BadFilesRaiseTheBadFormatMessage) {
   ScratchFolder folder;
   const std::string path = folder.File("cut.emf");
