@@ -125,6 +125,40 @@ QImage Reduced(const QImage& pixels, QRectF& from, const QRectF& dest) {
   return reduced;
 }
 
+// The start of `path` whose outline, mapped by `t`, runs at most `length` inside `box`; its
+// outline there is added to `outline`.
+QPainterPath OutlineUpTo(const QPainterPath& path, const QTransform& t, const QRectF& box,
+                         double length, double& outline) {
+  QPainterPath start;
+  QPointF last;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p(e.x, e.y);
+    if (e.isMoveTo()) {
+      start.moveTo(p);
+      last = p;
+      continue;
+    }
+    const bool curve = e.isCurveTo() && i + 2 < path.elementCount();
+    const QPointF end = curve ? QPointF(path.elementAt(i + 2).x, path.elementAt(i + 2).y) : p;
+    double step = 0;
+    for (const QPointF& q :
+         curve ? std::vector<QPointF>{p, path.elementAt(i + 1), end} : std::vector<QPointF>{p}) {
+      step += LengthInside(t.map(last), t.map(q), box);
+      last = q;
+    }
+    if (outline + step > length) break;
+    outline += step;
+    if (curve) {
+      start.cubicTo(p, path.elementAt(i + 1), end);
+      i += 2;
+    } else {
+      start.lineTo(p);
+    }
+  }
+  return start;
+}
+
 QPainterPath Open(std::span<const QPointF> points) {
   QPainterPath path;
   if (points.empty()) return path;
@@ -488,16 +522,23 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
   if (!filled && !stroked) return;
   const QTransform& t = painter_.transform();
   const QRectF inside = picture_rect_.adjusted(-1, -1, 1, 1);
-  const double outline = OutlineInside(path, t, inside);
+  double outline = OutlineInside(path, t, inside);
   const double pen_pixels =
       std::max(1.0, QLineF(t.map(QPointF(0, 0)), t.map(QPointF(pen.widthF(), 0))).length());
   const double line_pixel = pen_pixels > 1.5 ? kWideLinePixel + pen_pixels : kThinLinePixel;
   // Filling and outlining cost about the larger of the two.
-  const double cost = std::max(filled ? PictureArea(path.controlPointRect()) : 0,
-                               stroked ? outline * line_pixel : 0);
+  double cost = std::max(filled ? PictureArea(path.controlPointRect()) : 0,
+                         stroked ? outline * line_pixel : 0);
+  const QPainterPath* drawn = &path;
+  QPainterPath start;
   if (cost > kMaxPaintedArea) {
     Capped(kCapPaintedArea);
-    return;
+    if (filled) return;
+    // A line that alone costs more than a picture may is drawn as far as that goes.
+    outline = 0;
+    start = OutlineUpTo(path, t, inside, kMaxPaintedArea / line_pixel, outline);
+    drawn = &start;
+    cost = outline * line_pixel;
   }
   if (stroked && pen.style() != Qt::SolidLine) {
     double period = 0;
@@ -518,13 +559,13 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
     smooth_ = smooth;
   }
   if (filled && brush.hatched && state_.bk_mode == 2)
-    painter_.fillPath(path, gdi::QColorFromColorref(state_.bk_color));
+    painter_.fillPath(*drawn, gdi::QColorFromColorref(state_.bk_color));
   // One call under the painter's own pen and brush: the recording then holds them only when
   // they change. Filling and stroking apart recorded both twice a shape, and the path twice,
   // which made a file of many small shapes a recording of a hundred megabytes.
   painter_.setPen(pen);
   painter_.setBrush(filled ? PictureBrush(brush.brush) : QBrush(Qt::NoBrush));
-  painter_.drawPath(path);
+  painter_.drawPath(*drawn);
   painted_area_ += cost;
 }
 

@@ -81,8 +81,8 @@ class MetafilePlayer {
   // pixels a second, and 50,000 shapes each as large as the picture would take minutes. Eight
   // pictures of the largest size. A line costs more a pixel than an area: a pixel of a thin
   // line's length counts as kThinLinePixel pixels of area, one of a wider line's as
-  // kWideLinePixel and its width; a shape filled and outlined counts the larger of the two. A
-  // shape that alone costs more than the cap is not drawn.
+  // kWideLinePixel and its width; a shape filled and outlined counts the larger of the two. An
+  // area that alone costs more than the cap is not drawn; a line is drawn as far as the cap goes.
   static constexpr double kMaxPaintedArea = 8.0 * 16 * 1024 * 1024;
   static constexpr double kThinLinePixel = 4;
   static constexpr double kWideLinePixel = 30;
