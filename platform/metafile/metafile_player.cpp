@@ -1120,16 +1120,16 @@ bool MetafilePlayer::Blit(const QRectF& dest, const QImage* image, const QRectF&
       }(), state_.brush.brush, state_.brush.hatched);
     return true;
   }
-  QImage pixels = *image;
+  // Reduced first, so that a large bitmap is neither copied nor turned whole.
+  QRectF from = source.normalized();
+  QImage pixels = Reduced(*image, from, painter_.transform().mapRect(dest.normalized()));
   // A negative width or height mirrors the picture, as stretching to such a rectangle does.
   const bool flip_x = (dest.width() < 0) != (source.width() < 0);
   const bool flip_y = (dest.height() < 0) != (source.height() < 0);
   if (invert) pixels.invertPixels();
   if (flip_x || flip_y) pixels = pixels.mirrored(flip_x, flip_y);
-  QRectF from = source.normalized();
   if (flip_x) from.moveLeft(pixels.width() - from.right());
   if (flip_y) from.moveTop(pixels.height() - from.bottom());
-  pixels = Reduced(pixels, from, painter_.transform().mapRect(dest.normalized()));
   painter_.drawImage(dest.normalized(), pixels, from);
   CountArea(dest.normalized());
   return true;
@@ -1139,11 +1139,12 @@ void MetafilePlayer::AlphaBlend(const QRectF& dest, const QImage& image, const Q
                                 int constant_alpha, bool source_alpha) {
   if (image.isNull() || !Finite(dest.topLeft()) || !Finite(dest.bottomRight())) return;
   if (path_open_ || !Ready()) return;
-  // Blended pixels come premultiplied by their alpha.
-  QImage pixels = image.convertToFormat(source_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (source_alpha) pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  // Reduced first, so that a large bitmap is not converted whole.
   QRectF from = source.normalized();
-  pixels = Reduced(pixels, from, painter_.transform().mapRect(dest.normalized()));
+  // Blended pixels come premultiplied by their alpha.
+  QImage pixels = Reduced(image, from, painter_.transform().mapRect(dest.normalized()))
+                      .convertToFormat(source_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (source_alpha) pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   painter_.setOpacity(std::clamp(constant_alpha, 0, 255) / 255.0);
   painter_.drawImage(dest.normalized(), pixels, from);
   painter_.setOpacity(1);
