@@ -12,6 +12,8 @@ under 1 MB and each asking for far more work than it holds bytes:
   clip_region.emf       a clip region of 20,000 rectangles, another of as many taken out of it
                         by exclusive or, then a rectangle
   path_shapes.emf       40,000 ellipses gathered into one open path, then filled and outlined
+  pattern_brushes.emf   two pattern brushes of 1024 x 1024 run-length coded pixels, selected in
+                        turn for 2,000 small squares
   every_cost.emf        in one picture: the bitmaps, 6,000 clip cuts, a dashed line of 30,000
                         points, 15,000 ellipses in a path and the wide lines
 Usage: metafile_hostile_pictures.py FOLDER."""
@@ -115,6 +117,18 @@ def path_shapes(emf, count=40000):
     emf.add(63, 0, 0, 1023, 1023)  # fill and outline
 
 
+def pattern_brushes(emf):
+    for index, colour in ((1, 0x0000FF), (2, 0x00FF00)):
+        palette = struct.pack('<2I', colour, 0xFFFFFF)
+        header = struct.pack('<IiiHHIIiiII', 40, 1024, 1024, 1, 8, 1, 0, 0, 0, 2, 0) + palette
+        bits = bytes([0, 1])
+        # A pattern brush of a DIB: slot, usage, offsets and sizes of the header and the rows.
+        emf.add(94, index, 0, 32, len(header), 32 + len(header), len(bits), tail=header + bits)
+    for i in range(2000):
+        emf.add(37, 1 + i % 2)
+        emf.add(43, i % 1000, 0, i % 1000 + 10, 10)
+
+
 def every_cost(emf):
     rle_bitmaps(emf)
     clip_rectangles(emf, 6000)
@@ -128,7 +142,7 @@ folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
 for make, side in ((dashed_polyline, 1024), (dashed_wide, 4096), (wide_polyline, 1024),
                    (rle_bitmaps, 64), (clip_rectangles, 1024), (clip_region, 1024),
-                   (path_shapes, 1024), (every_cost, 1024)):
+                   (path_shapes, 1024), (pattern_brushes, 1024), (every_cost, 1024)):
     emf = Emf(side)
     make(emf)
     emf.write(os.path.join(folder, make.__name__ + '.emf'))

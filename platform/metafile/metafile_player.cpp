@@ -512,6 +512,14 @@ void MetafilePlayer::FillPicturePath(const QPainterPath& path, const QBrush& bru
   if (hatched && state_.bk_mode == 2)
     painter_.fillPath(path, gdi::QColorFromColorref(state_.bk_color));
   painter_.fillPath(path, PictureBrush(brush));
+  // A fill under its own brush records the brush, its pattern included, every time.
+  painted_area_ += PictureArea(path.controlPointRect()) + PatternCost(brush);
+}
+
+double MetafilePlayer::PatternCost(const QBrush& brush) {
+  if (brush.style() != Qt::TexturePattern) return 0;
+  const QImage pattern = brush.textureImage();
+  return kPatternPixel * pattern.width() * pattern.height();
 }
 
 void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool stroke) {
@@ -527,8 +535,12 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
       std::max(1.0, QLineF(t.map(QPointF(0, 0)), t.map(QPointF(pen.widthF(), 0))).length());
   const double line_pixel = pen_pixels > 1.5 ? kWideLinePixel + pen_pixels : kThinLinePixel;
   // Filling and outlining cost about the larger of the two.
+  // The painter records a brush whenever it changes, a pattern with all its pixels.
+  const QBrush paint = filled ? PictureBrush(brush.brush) : QBrush(Qt::NoBrush);
+  const bool new_brush = !(painter_.brush() == paint);
   double cost = std::max(filled ? PictureArea(path.controlPointRect()) : 0,
-                         stroked ? outline * line_pixel : 0);
+                         stroked ? outline * line_pixel : 0) +
+                (new_brush ? PatternCost(paint) : 0);
   const QPainterPath* drawn = &path;
   QPainterPath start;
   if (cost > kMaxPaintedArea) {
@@ -564,7 +576,7 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
   // they change. Filling and stroking apart recorded both twice a shape, and the path twice,
   // which made a file of many small shapes a recording of a hundred megabytes.
   painter_.setPen(pen);
-  painter_.setBrush(filled ? PictureBrush(brush.brush) : QBrush(Qt::NoBrush));
+  if (new_brush) painter_.setBrush(paint);
   painter_.drawPath(*drawn);
   painted_area_ += cost;
 }

@@ -86,6 +86,9 @@ class MetafilePlayer {
   static constexpr double kMaxPaintedArea = 8.0 * 16 * 1024 * 1024;
   static constexpr double kThinLinePixel = 4;
   static constexpr double kWideLinePixel = 30;
+  // A pattern brush is recorded and replayed with all its pixels whenever a shape's brush
+  // changes to it (some 7 ns a pixel), each pixel counting as this many pixels of area.
+  static constexpr double kPatternPixel = 4;
   // Smoothing an edge costs up to a few microseconds a pixel of outline where edges crowd,
   // against a hundredth of that for a plain edge: the outlines of a picture (areas' edges, lines' length
   // times two) are smoothed up to this many picture pixels together, and the shapes past them
@@ -268,6 +271,8 @@ class MetafilePlayer {
   // `brush` as it paints with the painter's present transform (a pattern in device pixels).
   QBrush PictureBrush(const QBrush& brush) const;
   void FillPicturePath(const QPainterPath& picture_path, const QBrush& brush, bool hatched);
+  // The painted area that recording `brush` once counts for its pattern's pixels.
+  static double PatternCost(const QBrush& brush);
   // The picture pixels that `logical_box` covers, and counting them.
   double PictureArea(const QRectF& logical_box) const;
   void CountArea(const QRectF& logical_box);

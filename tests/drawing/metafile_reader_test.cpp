@@ -707,8 +707,8 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
           std::span(zigzag_points).first(points * 4));
     return w.Finish();
   };
-  // Run-length coded bitmaps of `side` x `side` pixels ending at once, each into one pixel.
-  const auto bitmaps = [](int count, int side) {
+  // A run-length coded DIB of `side` x `side` pixels ending at once: header, colours, rows.
+  const auto bitmap_dib = [](int side) {
     Bytes dib;
     const auto put32 = [&](std::int64_t v) {
       for (int i = 0; i < 4; ++i) dib.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -718,6 +718,11 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
     for (std::int64_t v : {1, 0, 0, 0, 2, 0}) put32(v);     // run-length coded, two colours
     for (std::int64_t v : {0x000000, 0xFFFFFF}) put32(v);
     dib.insert(dib.end(), {0, 1});  // the end of the bitmap at once
+    return dib;
+  };
+  // `count` such bitmaps of `side` x `side` pixels, each into one pixel.
+  const auto bitmaps = [&](int count, int side) {
+    const Bytes dib = bitmap_dib(side);
     return [=](EmfWriter& w) {
       for (int i = 0; i < count; ++i)
         w.Add(81, {0, 0, 1, 1, i % 64, i / 64, 0, 0, side, side, 80, 48, 128, 2, 0, 0xCC0020, 1, 1},
@@ -732,6 +737,18 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
         w.Add(29, {x, y, x + 3, y + 3});
       }
       w.Add(43, {0, 0, 1024, 1024});
+    };
+  };
+  // Two pattern brushes of 1024 x 1024 pixels for `squares` squares, selected in turn when
+  // `turns`: a brush is recorded whole whenever the shapes' brush changes to it.
+  const auto patterns = [&](int squares, bool turns) {
+    const Bytes dib = bitmap_dib(1024);
+    return [=](EmfWriter& w) {
+      for (int brush = 1; brush <= 2; ++brush) w.Add(94, {brush, 0, 32, 48, 80, 2}, dib);
+      for (int i = 0; i < squares; ++i) {
+        if (turns || i == 0) w.Add(37, {1 + i % 2});
+        w.Add(43, {i % 1000, 0, i % 1000 + 10, 10});
+      }
     };
   };
   using Part = std::function<void(EmfWriter&)>;
@@ -791,6 +808,10 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
        picture(1024, {bitmaps(3, 4096), clip_cuts(3000)}), "all costs together", 2000, 3000},
       {"a clip of 1,000 rectangles set 20 times", clip_settings(20), "", 0, 0},
       {"a clip of 1,000 rectangles set 1,000 times", clip_settings(1000), "clip", 800, 1000},
+      {"one pattern brush under 2,000 squares", picture(1024, {patterns(2000, false)}), "", 0,
+       0},
+      {"two pattern brushes in turn for 2,000 squares", picture(1024, {patterns(2000, true)}),
+       "painted area", 3800, 4000},
       {"a path of 10,000 ellipses", path_of_ellipses(10000), "", 0, 0},
       // 13 path elements an ellipse: 15,384 fit in a path.
       {"a path of 20,000 ellipses", path_of_ellipses(20000), "shapes", 4616, 4616},
