@@ -12,6 +12,8 @@ under 1 MB and each asking for far more work than it holds bytes:
   clip_region.emf       a clip region of 20,000 rectangles, another of as many taken out of it
                         by exclusive or, then a rectangle
   path_shapes.emf       40,000 ellipses gathered into one open path, then filled and outlined
+  polygon_corners.emf   a polygon of 240,000 random corners, filled
+  path_curves.emf       a path of three Bezier runs of 60,000 random points each, filled
   pattern_brushes.emf   two pattern brushes of 1024 x 1024 run-length coded pixels, selected in
                         turn for 2,000 small squares
   every_cost.emf        in one picture: the bitmaps, 6,000 clip cuts, a dashed line of 30,000
@@ -117,6 +119,27 @@ def path_shapes(emf, count=40000):
     emf.add(63, 0, 0, 1023, 1023)  # fill and outline
 
 
+def polygon_corners(emf):
+    emf.add(37, -0x7FFFFFF8)  # the null pen (stock object 8)
+    emf.add(37, -0x7FFFFFFC)  # the black brush (stock object 4)
+    rng = random.Random(29)
+    points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(240000)]
+    emf.add(86, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
+
+
+def path_curves(emf):
+    emf.add(37, -0x7FFFFFF8)
+    emf.add(37, -0x7FFFFFFC)
+    rng = random.Random(23)
+    emf.add(59)
+    emf.add(27, 512, 512)
+    for _ in range(3):
+        points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(60000)]
+        emf.add(88, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
+    emf.add(60)
+    emf.add(62, 0, 0, emf.side - 1, emf.side - 1)  # fill
+
+
 def pattern_brushes(emf):
     for index, colour in ((1, 0x0000FF), (2, 0x00FF00)):
         palette = struct.pack('<2I', colour, 0xFFFFFF)
@@ -142,7 +165,8 @@ folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
 for make, side in ((dashed_polyline, 1024), (dashed_wide, 4096), (wide_polyline, 1024),
                    (rle_bitmaps, 64), (clip_rectangles, 1024), (clip_region, 1024),
-                   (path_shapes, 1024), (pattern_brushes, 1024), (every_cost, 1024)):
+                   (path_shapes, 1024), (polygon_corners, 1024), (path_curves, 1024),
+                   (pattern_brushes, 1024), (every_cost, 1024)):
     emf = Emf(side)
     make(emf)
     emf.write(os.path.join(folder, make.__name__ + '.emf'))

@@ -198,13 +198,15 @@ unsigned MetafilePlayer::CapsReached() const {
   unsigned caps = caps_;
   if (painted_ >= kMaxPaintedShapes) caps |= kCapShapes;
   if (painted_area_ >= kMaxPaintedArea) caps |= kCapPaintedArea;
+  if (outline_ >= kMaxOutline) caps |= kCapOutline;
   if (Spent() >= kMaxSpent) caps |= kCapSpent;
   return caps;
 }
 
 double MetafilePlayer::Spent() const {
   return static_cast<double>(painted_) / kMaxPaintedShapes + painted_area_ / kMaxPaintedArea +
-         static_cast<double>(text_units_) / kMaxPictureTextUnits + dashes_ / kMaxDashes +
+         outline_ / kMaxOutline + static_cast<double>(text_units_) / kMaxPictureTextUnits +
+         dashes_ / kMaxDashes +
          clip_work_ / kMaxClipWork + bitmap_pixels_ / kMaxBitmapPixels;
 }
 
@@ -223,6 +225,7 @@ bool MetafilePlayer::Admit(double spent, double more, double most, Cap cap) {
 std::string MetafilePlayer::CapNames(unsigned caps) {
   static constexpr std::pair<Cap, const char*> kNames[] = {
       {kCapShapes, "shapes"},         {kCapPaintedArea, "painted area"},
+      {kCapOutline, "outlines"},
       {kCapText, "text"},             {kCapDashes, "dashes"},
       {kCapClip, "clip"},             {kCapBitmapPixels, "bitmap pixels"},
       {kCapSpent, "all costs together"}};
@@ -543,12 +546,13 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
                 (new_brush ? PatternCost(paint) : 0);
   const QPainterPath* drawn = &path;
   QPainterPath start;
-  if (cost > kMaxPaintedArea) {
-    Capped(kCapPaintedArea);
+  if (cost > kMaxPaintedArea || outline > kMaxOutline) {
+    Capped(cost > kMaxPaintedArea ? kCapPaintedArea : kCapOutline);
     if (filled) return;
     // A line that alone costs more than a picture may is drawn as far as that goes.
     outline = 0;
-    start = OutlineUpTo(path, t, inside, kMaxPaintedArea / line_pixel, outline);
+    start = OutlineUpTo(path, t, inside, std::min(kMaxPaintedArea / line_pixel, kMaxOutline),
+                        outline);
     drawn = &start;
     cost = outline * line_pixel;
   }
@@ -579,6 +583,7 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
   if (new_brush) painter_.setBrush(paint);
   painter_.drawPath(*drawn);
   painted_area_ += cost;
+  outline_ += outline;
 }
 
 double MetafilePlayer::PictureArea(const QRectF& logical_box) const {

@@ -72,7 +72,7 @@ class MetafilePlayer {
   // asking for several kinds is full once it has spent one and a half caps' worth together.
   bool Full() const {
     return painted_ >= kMaxPaintedShapes || painted_area_ >= kMaxPaintedArea ||
-           Spent() >= kMaxSpent;
+           outline_ >= kMaxOutline || Spent() >= kMaxSpent;
   }
   static constexpr double kMaxSpent = 1.5;
   static constexpr std::uint64_t kMaxPaintedShapes = 50000;
@@ -89,6 +89,11 @@ class MetafilePlayer {
   // A pattern brush is recorded and replayed with all its pixels whenever a shape's brush
   // changes to it (some 7 ns a pixel), each pixel counting as this many pixels of area.
   static constexpr double kPatternPixel = 4;
+  // Picture pixels of outline (areas' edges, lines' length, curves by their control points)
+  // that the shapes drawn may have together: every pixel an edge crosses costs the rasterizer,
+  // some 50 ns where edges crowd, whatever the area. An area whose outline alone passes this is
+  // not drawn; a line is drawn as far as it goes.
+  static constexpr double kMaxOutline = 8.0 * 1024 * 1024;
   // Smoothing an edge costs up to a few microseconds a pixel of outline where edges crowd,
   // against a hundredth of that for a plain edge: the outlines of a picture (areas' edges, lines' length
   // times two) are smoothed up to this many picture pixels together, and the shapes past them
@@ -123,11 +128,12 @@ class MetafilePlayer {
     kCapClip = 16,
     kCapBitmapPixels = 32,
     kCapSpent = 64,
+    kCapOutline = 128,
   };
   // The caps reached so far (Cap bits), Full()'s included.
   unsigned CapsReached() const;
-  // Their names, for a message: "shapes", "painted area", "text", "dashes", "clip", "bitmap
-  // pixels", "all costs together", comma-separated.
+  // Their names, for a message: "shapes", "painted area", "outlines", "text", "dashes", "clip",
+  // "bitmap pixels", "all costs together", comma-separated.
   static std::string CapNames(unsigned caps);
   // Whether a cap cut short or simplified the records played since the last call.
   bool TakeCapped() {
@@ -306,6 +312,7 @@ class MetafilePlayer {
   std::uint64_t painted_ = 0;
   double painted_area_ = 0;
   std::uint64_t text_units_ = 0;
+  double outline_ = 0;
   double smooth_outline_ = 0;
   double dashes_ = 0;
   double clip_work_ = 0;

@@ -690,11 +690,21 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
   for (int i = 0; i < 20000; ++i)
     zigzag.emplace_back(static_cast<int>(random() % 1024), static_cast<int>(random() % 1024));
   const Bytes zigzag_points = Points16(zigzag);
-  const auto polyline = [&](int pen_style) {
+  const auto polyline = [&](int pen_style, std::size_t points) {
     EmfWriter w(1024, 1024);
     w.Add(38, {1, pen_style, 1, 0, 0x000080});
     w.Add(37, {1});
-    w.Add(87, {0, 0, 1023, 1023, static_cast<std::int64_t>(zigzag.size())}, zigzag_points);
+    w.Add(87, {0, 0, 1023, 1023, static_cast<std::int64_t>(points)},
+          std::span(zigzag_points).first(points * 4));
+    return w.Finish();
+  };
+  // A polygon of `points` random corners filled, no pen.
+  const auto polygon = [&](std::size_t points) {
+    EmfWriter w(1024, 1024);
+    w.Add(37, {0x80000008});
+    w.Add(37, {0x80000004});
+    w.Add(86, {0, 0, 1023, 1023, static_cast<std::int64_t>(points)},
+          std::span(zigzag_points).first(points * 4));
     return w.Finish();
   };
   // A wide line costs more than its pixels: one that alone costs more than a picture's painted
@@ -792,8 +802,11 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
     std::uint64_t least_capped, most_capped;
   };
   const std::vector<Case> cases = {
-      {"a solid pen along 20,000 points", polyline(0), "", 0, 0},
-      {"a dashed pen along 20,000 points", polyline(1), "dashes", 1, 1},
+      {"a solid pen along 10,000 points", polyline(0, 10000), "", 0, 0},
+      {"a dashed pen along 10,000 points", polyline(1, 10000), "dashes", 1, 1},
+      {"a solid pen along 20,000 points", polyline(0, 20000), "outlines", 1, 1},
+      {"a polygon of 10,000 corners", polygon(10000), "", 0, 0},
+      {"a polygon of 20,000 corners", polygon(20000), "outlines", 1, 1},
       {"a pen 3 pixels wide along 2,000 points", polyline_wide(3, 2000), "", 0, 0},
       {"a pen 3 pixels wide along 20,000 points", polyline_wide(3, 20000), "painted area", 1, 1},
       {"4 bitmaps of 4096 x 4096 pixels", picture(64, {bitmaps(4, 4096)}), "", 0, 0},
