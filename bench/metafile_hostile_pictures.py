@@ -18,7 +18,8 @@ under 1 MB and each asking for far more work than it holds bytes:
                         turn for 2,000 small squares
   every_cost.emf        in one picture: the bitmaps, 6,000 clip cuts, a dashed line of 30,000
                         points, 15,000 ellipses in a path and the wide lines
-Usage: metafile_hostile_pictures.py FOLDER."""
+With --corpus, smaller files that still pass the same caps, for the fuzz corpus.
+Usage: metafile_hostile_pictures.py FOLDER [--corpus]."""
 import os, random, struct, sys
 
 
@@ -59,11 +60,11 @@ def dashed_polyline(emf, count=100000):
     emf.add(87, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
 
 
-def dashed_wide(emf):
+def dashed_wide(emf, count=100000):
     emf.add(95, 1, 0, 0, 0, 0, 0x00010001, 3, 0, 0x000080, 0, 0)  # geometric, dashed
     emf.add(37, 1)
     rng = random.Random(9)
-    points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(100000)]
+    points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(count)]
     emf.add(87, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
 
 
@@ -99,10 +100,10 @@ def clip_rectangles(emf, count=20000):
     emf.add(43, 0, 0, emf.side, emf.side)
 
 
-def clip_region(emf):
+def clip_region(emf, count=20000):
     for mode, offset in ((5, 0), (3, 2)):  # set a region, then take another out of it by xor
         rects = [(x + offset, y + offset, x + offset + 3, y + offset + 3)
-                 for y in range(0, 1020, 7) for x in range(0, 1020, 7)][:20000]
+                 for y in range(0, 1020, 7) for x in range(0, 1020, 7)][:count]
         data = struct.pack('<IIII4i', 32, 1, len(rects), 16 * len(rects), 0, 0, 1024, 1024)
         data += b''.join(struct.pack('<4i', *r) for r in rects)
         emf.add(75, len(data), mode, tail=data)
@@ -119,22 +120,22 @@ def path_shapes(emf, count=40000):
     emf.add(63, 0, 0, 1023, 1023)  # fill and outline
 
 
-def polygon_corners(emf):
+def polygon_corners(emf, count=240000):
     emf.add(37, -0x7FFFFFF8)  # the null pen (stock object 8)
     emf.add(37, -0x7FFFFFFC)  # the black brush (stock object 4)
     rng = random.Random(29)
-    points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(240000)]
+    points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(count)]
     emf.add(86, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
 
 
-def path_curves(emf):
+def path_curves(emf, count=60000):
     emf.add(37, -0x7FFFFFF8)
     emf.add(37, -0x7FFFFFFC)
     rng = random.Random(23)
     emf.add(59)
     emf.add(27, 512, 512)
     for _ in range(3):
-        points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(60000)]
+        points = [(rng.randrange(emf.side), rng.randrange(emf.side)) for _ in range(count)]
         emf.add(88, 0, 0, emf.side - 1, emf.side - 1, len(points), tail=points16(points))
     emf.add(60)
     emf.add(62, 0, 0, emf.side - 1, emf.side - 1)  # fill
@@ -152,21 +153,28 @@ def pattern_brushes(emf):
         emf.add(43, i % 1000, 0, i % 1000 + 10, 10)
 
 
-def every_cost(emf):
+def every_cost(emf, scale=1):
     rle_bitmaps(emf)
-    clip_rectangles(emf, 6000)
+    clip_rectangles(emf, 6000 // scale)
     emf.add(75, 0, 5)  # back to no clip
-    dashed_polyline(emf, 30000)
-    path_shapes(emf, 15000)
+    dashed_polyline(emf, 30000 // scale)
+    path_shapes(emf, 15000 // scale)
     wide_polyline(emf)
 
 
 folder = sys.argv[1]
+corpus = sys.argv[2:] == ['--corpus']
 os.makedirs(folder, exist_ok=True)
-for make, side in ((dashed_polyline, 1024), (dashed_wide, 4096), (wide_polyline, 1024),
-                   (rle_bitmaps, 64), (clip_rectangles, 1024), (clip_region, 1024),
-                   (path_shapes, 1024), (polygon_corners, 1024), (path_curves, 1024),
-                   (pattern_brushes, 1024), (every_cost, 1024)):
+# Each file's maker, picture side, and the size of what it repeats for the corpus.
+for make, side, small in ((dashed_polyline, 1024, 20000), (dashed_wide, 4096, 20000),
+                          (wide_polyline, 1024, None), (rle_bitmaps, 64, None),
+                          (clip_rectangles, 1024, 3000), (clip_region, 1024, 2000),
+                          (path_shapes, 1024, 20000), (polygon_corners, 1024, 20000),
+                          (path_curves, 1024, 10000), (pattern_brushes, 1024, None),
+                          (every_cost, 1024, 3)):
     emf = Emf(side)
-    make(emf)
+    if corpus and small is not None:
+        make(emf, small)
+    else:
+        make(emf)
     emf.write(os.path.join(folder, make.__name__ + '.emf'))

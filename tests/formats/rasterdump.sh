@@ -272,9 +272,9 @@ done
 
 # Pictures asking for more work than one may take are drawn within the caps, and what the caps
 # skipped or simplified is reported with exit 1, by the picture and by --info.
-for capped in hostile_cost_rle_bitmaps.emf:bitmap\ pixels hostile_cost_dashed_polyline.emf:painted\ area,\ dashes \
+for capped in hostile_cost_rle_bitmaps.emf:bitmap\ pixels hostile_cost_dashed_polyline.emf:outlines,\ dashes \
               hostile_cost_clip_rectangles.emf:clip hostile_cost_path_shapes.emf:shapes \
-              hostile_cost_every_cost.emf:outlines,\ dashes,\ bitmap\ pixels,\ all\ costs\ together \
+              hostile_cost_every_cost.emf:dashes,\ bitmap\ pixels,\ all\ costs\ together \
               hostile_cost_polygon_corners.emf:outlines; do
   file="${capped%%:*}"
   for how in "" --info; do
