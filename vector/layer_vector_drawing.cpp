@@ -24,6 +24,7 @@ enum PassCode {
   kForEachViewer = 101,
   kForEachAlone = 102,
   kDrawPass = 103,
+  kEditingPass = 104,
   kLabelPass = 105,
   kChartPass = 106,
 };
@@ -204,6 +205,10 @@ bool TGIS_LayerVector::DrawEx() {
   if (!AnyVisibleSection(*this)) return false;
 
   bool drawn = false;
+  // While a shape is edited, the shapes its vertices snap to show their own vertices.
+  const TGIS_Editor* editor = FViewer->Editor();
+  const bool tracking =
+      editor && editor->ShowTracking && editor->InEdit() && editor->SnapLayer() == this;
   try {
     const PassScope pass(*this, Thinning::MarkersAndLabels);
     const ShapeBatch batch(FViewer->Canvas());
@@ -216,6 +221,7 @@ bool TGIS_LayerVector::DrawEx() {
       if (choice == vector::SectionChoice::PassedOver) continue;
       labelHint = labelHint || HasLabel(*shape);
       drawn = WithRender(*this, *shape, 0, [&] { DrawOneShape(*shape); }) || drawn;
+      if (tracking && shape != editor->CurrentShape()) shape->DrawTrackingPoints(*editor);
     }
   } catch (const std::exception& e) {
     if (TGIS_GDI* canvas = FViewer->Canvas()) canvas->ReleaseHandles();
@@ -272,8 +278,12 @@ bool TGIS_LayerVector::DecorationPass(bool& _hint, int _passCode,
     if (!ParamsCache().empty()) {
       const PassScope pass(*this, _passCode == kLabelPass ? Thinning::Labels : Thinning::Keep);
       const std::string query = Cursor(0).curDrawQuery;
+      // The shape being edited shows its vertices instead.
+      const TGIS_Editor* editor = EditorOfThisLayer();
+      const TGIS_Shape* edited = editor ? editor->CurrentShape() : nullptr;
       for (TGIS_Shape* shape = FindFirst(PaintExtent(FViewer->Extent()), query); shape;
            shape = FindNext()) {
+        if (shape == edited) continue;
         const vector::SectionChoice choice = ChooseSectionFor(*this, *shape, 0);
         if (choice == vector::SectionChoice::StopPass) break;
         if (choice == vector::SectionChoice::PassedOver) continue;
@@ -306,8 +316,14 @@ bool TGIS_LayerVector::DrawChartEx() {
 }
 
 void TGIS_LayerVector::DrawEditingPoints() {
-  // The viewer has no shape editor: no shape of this layer is being edited, so there are no
-  // editing points to draw.
+  if (!FViewer || !(FViewer->Zoom() > 0)) return;
+  const TGIS_Editor* editor = EditorOfThisLayer();
+  if (!editor) return;
+  try {
+    editor->CurrentShape()->DrawEditingPoints(*editor);
+  } catch (const std::exception& e) {
+    throw PassError(*this, e, kEditingPass);
+  }
 }
 
 bool TGIS_LayerVector::DrawScope(const std::string& _query, const std::string& _style) {
