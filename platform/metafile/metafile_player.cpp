@@ -74,6 +74,11 @@ double QtAngleOf(const QRectF& box, QPointF p) {
   return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180 / std::numbers::pi;
 }
 
+// Clip work of a boolean operation on paths of `elements` elements together, and of a setting
+// of a clip of so many.
+double OperationPairs(double elements) { return elements * elements; }
+double SettingPairs(double elements) { return 1000 * elements; }
+
 // The length of the segment from `a` to `b` inside `box`.
 double LengthInside(QPointF a, QPointF b, const QRectF& box) {
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -118,9 +123,9 @@ QImage Reduced(const QImage& pixels, QRectF& from, const QRectF& dest) {
   // Sampled, as drawing it stretched would: a smoothed reduction costs a copy of the whole.
   const QRect whole = pixels.rect();
   const QImage part = from.toAlignedRect() == whole ? pixels : pixels.copy(from.toAlignedRect());
-  const QImage reduced = part.scaled(std::min(most.width(), part.width()),
-                                     std::min(most.height(), part.height()),
-                                     Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const QImage reduced =
+      part.scaled(std::min(most.width(), part.width()), std::min(most.height(), part.height()),
+                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
   from = QRectF(QPointF(0, 0), reduced.size());
   return reduced;
 }
@@ -206,8 +211,7 @@ unsigned MetafilePlayer::CapsReached() const {
 double MetafilePlayer::Spent() const {
   return static_cast<double>(painted_) / kMaxPaintedShapes + painted_area_ / kMaxPaintedArea +
          outline_ / kMaxOutline + static_cast<double>(text_units_) / kMaxPictureTextUnits +
-         dashes_ / kMaxDashes +
-         clip_work_ / kMaxClipWork + bitmap_pixels_ / kMaxBitmapPixels;
+         dashes_ / kMaxDashes + clip_work_ / kMaxClipWork + bitmap_pixels_ / kMaxBitmapPixels;
 }
 
 bool MetafilePlayer::Admit(double spent, double more, double most, Cap cap) {
@@ -224,11 +228,10 @@ bool MetafilePlayer::Admit(double spent, double more, double most, Cap cap) {
 
 std::string MetafilePlayer::CapNames(unsigned caps) {
   static constexpr std::pair<Cap, const char*> kNames[] = {
-      {kCapShapes, "shapes"},         {kCapPaintedArea, "painted area"},
-      {kCapOutline, "outlines"},
-      {kCapText, "text"},             {kCapDashes, "dashes"},
-      {kCapClip, "clip"},             {kCapBitmapPixels, "bitmap pixels"},
-      {kCapSpent, "all costs together"}};
+      {kCapShapes, "shapes"},   {kCapPaintedArea, "painted area"},
+      {kCapOutline, "outlines"}, {kCapText, "text"},
+      {kCapDashes, "dashes"},   {kCapClip, "clip"},
+      {kCapBitmapPixels, "bitmap pixels"}, {kCapSpent, "all costs together"}};
   std::string names;
   for (const auto& [cap, name] : kNames) {
     if ((caps & cap) == 0) continue;
@@ -244,7 +247,8 @@ void MetafilePlayer::Capped(Cap cap) {
 }
 
 bool MetafilePlayer::AdmitBitmap(std::int64_t width, std::int64_t height) {
-  const double pixels = std::abs(static_cast<double>(width)) * std::abs(static_cast<double>(height));
+  const double pixels =
+      std::abs(static_cast<double>(width)) * std::abs(static_cast<double>(height));
   if (!Admit(bitmap_pixels_, pixels, kMaxBitmapPixels, kCapBitmapPixels)) return false;
   bitmap_pixels_ += pixels;
   return true;
@@ -255,15 +259,6 @@ bool MetafilePlayer::AdmitClipWork(double pairs) {
   clip_work_ += pairs;
   return true;
 }
-
-namespace {
-
-// Clip work of a boolean operation on paths of `elements` elements together, and of a setting
-// of a clip of so many.
-double OperationPairs(double elements) { return elements * elements; }
-double SettingPairs(double elements) { return 1000 * elements; }
-
-}  // namespace
 
 // ---- page mapping ----
 
@@ -537,10 +532,10 @@ void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool str
   const double pen_pixels =
       std::max(1.0, QLineF(t.map(QPointF(0, 0)), t.map(QPointF(pen.widthF(), 0))).length());
   const double line_pixel = pen_pixels > 1.5 ? kWideLinePixel + pen_pixels : kThinLinePixel;
-  // Filling and outlining cost about the larger of the two.
   // The painter records a brush whenever it changes, a pattern with all its pixels.
   const QBrush paint = filled ? PictureBrush(brush.brush) : QBrush(Qt::NoBrush);
   const bool new_brush = !(painter_.brush() == paint);
+  // Filling and outlining cost about the larger of the two.
   double cost = std::max(filled ? PictureArea(path.controlPointRect()) : 0,
                          stroked ? outline * line_pixel : 0) +
                 (new_brush ? PatternCost(paint) : 0);

@@ -95,9 +95,9 @@ class MetafilePlayer {
   // not drawn; a line is drawn as far as it goes.
   static constexpr double kMaxOutline = 8.0 * 1024 * 1024;
   // Smoothing an edge costs up to a few microseconds a pixel of outline where edges crowd,
-  // against a hundredth of that for a plain edge: the outlines of a picture (areas' edges, lines' length
-  // times two) are smoothed up to this many picture pixels together, and the shapes past them
-  // are drawn with plain edges, which cost little beside the other caps' work. A picture of
+  // against a hundredth of that for a plain edge: the outlines of a picture (areas' edges, lines'
+  // length times two) are smoothed up to this many picture pixels together, and the shapes past
+  // them are drawn with plain edges, which cost little beside the other caps' work. A picture of
   // thousands of crossing lines then draws in a tenth of a second, not a minute.
   static constexpr double kMaxSmoothOutline = 128.0 * 1024;
   // Dashes a picture's lines may be cut into: each becomes a little area of its own when the

@@ -136,7 +136,8 @@ int DumpMetafileInfo(const std::string& _path) {
   std::printf("size: %d x %d\n", reading->picture->Width(), reading->picture->Height());
   std::printf("records: %llu\ndrawn: %llu\nskipped: %llu\ndamaged: %llu\ncapped: %llu\n",
               static_cast<unsigned long long>(s.records), static_cast<unsigned long long>(s.drawn),
-              static_cast<unsigned long long>(s.skipped), static_cast<unsigned long long>(s.damaged),
+              static_cast<unsigned long long>(s.skipped),
+              static_cast<unsigned long long>(s.damaged),
               static_cast<unsigned long long>(s.capped));
   if (!s.caps.empty()) std::printf("caps reached: %s\n", s.caps.c_str());
   return ReportLoss(_path, s);
