@@ -284,6 +284,9 @@ for capped in hostile_cost_rle_bitmaps.emf:bitmap\ pixels hostile_cost_dashed_po
     expect "$file $how: written" "$([ -s "$scratch/out" ] && echo yes)" yes
   done
 done
+# An ordinary export of a long polyline (3,000 random points, Inkscape) is drawn whole.
+status=0; "$rasterdump" "$metafiles/inkscape_polyline_3000.emf" > /dev/null 2> "$scratch/err" || status=$?
+expect "long exported polyline: exit" "$status" 0
 expect "capped records in --info" \
   "$("$rasterdump" "$metafiles/hostile_cost_rle_bitmaps.emf" --info 2>/dev/null | grep -E '^(capped|caps reached):' | tr '\n' ';')" \
   "capped: 99;caps reached: bitmap pixels;"
