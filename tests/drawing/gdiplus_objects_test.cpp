@@ -193,6 +193,48 @@ TEST_F(GdipDrawing, EveryHatchStyleHasItsOwnCell) {
   }
 }
 
+// What a cap inks wholly beyond the end of a 9-pixel line, probed at pixels (along, off the
+// line's middle) (2, 0), (2, 3) and (3, 4): a square fills all three, a round cap the first two,
+// a triangle only the first, a flat end none.
+std::string CapInk(int cap) {
+  switch (cap) {
+    case gisGdipLineCapSquare:
+      return "###";
+    case gisGdipLineCapRound:
+      return "##.";
+    case gisGdipLineCapTriangle:
+      return "#..";
+    default:
+      return "...";
+  }
+}
+
+TEST_F(GdipDrawing, EachEndOfALineTakesItsOwnCap) {
+  const std::pair<int, int> kCaps[] = {{gisGdipLineCapRound, gisGdipLineCapFlat},
+                                       {gisGdipLineCapFlat, gisGdipLineCapSquare},
+                                       {gisGdipLineCapTriangle, gisGdipLineCapRound},
+                                       {gisGdipLineCapSquare, gisGdipLineCapTriangle},
+                                       {gisGdipLineCapRound, gisGdipLineCapRound}};
+  for (const auto& [start, end] : kCaps) {
+    FillWhite();
+    TGIS_GdipGraphics g(&bitmap);
+    g.SetSmoothingMode(gisGdipSmoothingModeAntiAlias);
+    TGIS_GdipPen pen(0x0000FF, 9);
+    pen.SetStartCap(start);
+    pen.SetEndCap(end);
+    g.DrawLine(&pen, 15, 20, 45, 20);
+    // The start is at x = 15 and its cap lies to the left; the end's at x = 45, to the right.
+    const auto ink = [&](int x0, int outwards) {
+      std::string probes;
+      for (const auto& [along, off] : {std::pair{2, 0}, std::pair{2, 3}, std::pair{3, 4}})
+        probes += Pixels().pixel(x0 + outwards * along, 20 - off) == qRgb(255, 0, 0) ? '#' : '.';
+      return probes;
+    };
+    EXPECT_EQ(ink(15, -1), CapInk(start)) << "start " << start << ", end " << end;
+    EXPECT_EQ(ink(45, 1), CapInk(end)) << "start " << start << ", end " << end;
+  }
+}
+
 TEST_F(GdipDrawing, MeasureStringDoesNotWrap) {
   TGIS_GdipGraphics g(&bitmap);
   TGIS_GdipFont font("Arial", 10, 0, gisGdipUnitPoint);
