@@ -39,6 +39,7 @@ void TGIS_Metafile::CreateCanvas(HDC) {
                        RecordedPicture::HundredthsMmOf(FHeight));
   FMetafile->Clear();
   FCanvas = std::make_unique<TCanvas>(FMetafile->Picture(), QSize(FWidth, FHeight));
+  FCanvas->Handle().SetStretchBltMode(platform::gdi::kHalftone);
 }
 
 void TGIS_Metafile::PostCanvas() { FCanvas.reset(); }
@@ -77,7 +78,8 @@ void TGIS_Metafile::LoadFromFile(const std::string& _path) {
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, ENOENT);
   const std::optional<std::string> bytes = platform::ReadRegularFile(
       path, static_cast<std::size_t>(platform::image::kMaxPictureFileBytes));
-  if (!bytes || !Take(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
+  if (!bytes ||
+      !Take(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), path, 0);
   FPath = path;
 }

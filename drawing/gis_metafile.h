@@ -26,8 +26,8 @@ class TGIS_Metafile : public TGIS_Object {
   void SetHeight(int _value);
   const std::string& Path() const { return FPath; }
 
-  // Opens a recording canvas of Width x Height pixels when a metafile exists and none is open.
-  // The reference context is not needed here.
+  // Opens a recording canvas of Width x Height pixels when a metafile exists and none is open;
+  // it stretches pictures in halftone. The reference context is not needed here.
   void CreateCanvas(HDC _dc);
   void PostCanvas();
   // Takes the source's recording, path and size; without a source (or its metafile) this object

@@ -106,7 +106,11 @@ DeviceContext::DeviceContext(std::shared_ptr<QPicture> picture, QSize frame)
 }
 
 DeviceContext::DeviceContext(QPainter* page, QSize frame)
-    : frame_(frame), page_(page), pen_(DefaultPen()), brush_(DefaultBrush()), font_(DefaultFont()) {}
+    : frame_(frame),
+      page_(page),
+      pen_(DefaultPen()),
+      brush_(DefaultBrush()),
+      font_(DefaultFont()) {}
 
 DeviceContext::~DeviceContext() { FinishRecording(); }
 
@@ -129,6 +133,7 @@ std::uint32_t DeviceContext::SetTextColor(std::uint32_t c) { return std::exchang
 std::uint32_t DeviceContext::SetTextAlign(std::uint32_t f) { return std::exchange(text_align_, f); }
 int DeviceContext::SetPolyFillMode(int mode) { return std::exchange(fill_mode_, mode); }
 TPoint DeviceContext::SetBrushOrg(TPoint origin) { return std::exchange(brush_org_, origin); }
+int DeviceContext::SetStretchBltMode(int mode) { return std::exchange(stretch_mode_, mode); }
 
 HPEN DeviceContext::SelectPen(HPEN pen) {
   return std::exchange(pen_, pen ? std::move(pen) : DefaultPen());
@@ -568,13 +573,22 @@ std::optional<Region> DeviceContext::PathToRegion() {
 
 void DeviceContext::DrawImage(const TRect& dest, const QImage& image, const QRect& source) {
   if (image.isNull()) return;
-  Paint([&](QPainter& painter) { painter.drawImage(QRectFFromTRect(dest), image, QRectF(source)); },
-        false);
+  Paint(
+      [&](QPainter& painter) {
+        if (stretch_mode_ == kHalftone) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectFFromTRect(dest), image, QRectF(source));
+      },
+      false);
 }
 
 void DeviceContext::DrawGraphic(const TRect& dest, const Graphic& graphic) {
   if (graphic.Empty()) return;
-  Paint([&](QPainter& painter) { graphic.DrawInto(painter, QRectFFromTRect(dest)); }, false);
+  Paint(
+      [&](QPainter& painter) {
+        if (stretch_mode_ == kHalftone) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        graphic.DrawInto(painter, QRectFFromTRect(dest));
+      },
+      false);
 }
 
 namespace {

@@ -30,6 +30,14 @@ enum TextAlignFlags : std::uint32_t {
   kTaBaseline = 24,
   kTaRtlReading = 0x100
 };
+// How pictures are stretched: by keeping whole source pixels (black-on-white, white-on-black,
+// colour-on-colour), or by averaging them (halftone).
+enum StretchBltMode : int {
+  kBlackOnWhite = 1,
+  kWhiteOnBlack = 2,
+  kColorOnColor = 3,
+  kHalftone = 4
+};
 // Kinds of context, as object-type queries report them.
 enum ContextType : int { kPageContext = 3, kMemoryContext = 10, kEnhancedMetafileContext = 12 };
 
@@ -88,6 +96,9 @@ class DeviceContext {
   int PolyFillMode() const { return fill_mode_; }
   TPoint SetBrushOrg(TPoint origin);
   TPoint BrushOrg() const { return brush_org_; }
+  // Applies to DrawImage and DrawGraphic; a recording keeps the smoothing for its playback.
+  int SetStretchBltMode(int mode);
+  int StretchBltMode() const { return stretch_mode_; }
 
   HPEN SelectPen(HPEN pen);
   HBRUSH SelectBrush(HBRUSH brush);
@@ -226,6 +237,7 @@ class DeviceContext {
   std::uint32_t text_color_ = 0;
   std::uint32_t text_align_ = 0;
   int fill_mode_ = kAlternate;
+  int stretch_mode_ = kBlackOnWhite;
   TPoint brush_org_{};
   HPEN pen_;
   HBRUSH brush_;
