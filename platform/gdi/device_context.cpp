@@ -266,6 +266,20 @@ void DeviceContext::FillOn(QPainter& painter, const QPainterPath& path, const QB
   painter.fillPath(path, brush);
 }
 
+void DeviceContext::LinesOn(QPainter& painter, const QPen& pen,
+                            const std::function<void(QPainter&)>& draw) const {
+  const bool cosmetic = (pen_->style & kPenGeometric) == 0;
+  if (cosmetic && pen.style() != Qt::SolidLine && bk_mode_ == kOpaque) {
+    QPen ground = pen;
+    ground.setStyle(Qt::SolidLine);
+    ground.setColor(QColorFromColorref(bk_color_));
+    painter.setPen(ground);
+    draw(painter);
+  }
+  painter.setPen(pen);
+  draw(painter);
+}
+
 void DeviceContext::FillShape(const QPainterPath& path, const QBrush& brush) {
   if (brush.style() == Qt::NoBrush) return;
   PaintShape([&](QPainter& painter) { FillOn(painter, path, brush); });
@@ -311,8 +325,7 @@ void DeviceContext::LineTo(int x, int y) {
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
   PaintShape([&](QPainter& painter) {
-    painter.setPen(pen);
-    painter.drawLine(from.X, from.Y, x, y);
+    LinesOn(painter, pen, [&](QPainter& on) { on.drawLine(from.X, from.Y, x, y); });
   });
 }
 
@@ -328,8 +341,7 @@ void DeviceContext::Polyline(std::span<const TPoint> points) {
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
   PaintShape([&](QPainter& painter) {
-    painter.setPen(pen);
-    painter.drawPolyline(polygon);
+    LinesOn(painter, pen, [&](QPainter& on) { on.drawPolyline(polygon); });
   });
 }
 

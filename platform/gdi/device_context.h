@@ -219,6 +219,11 @@ class DeviceContext {
   void FillShape(const QPainterPath& path, const QBrush& brush);
   // The filling of FillShape on a painter already set up.
   void FillOn(QPainter& painter, const QPainterPath& path, const QBrush& brush) const;
+  // Draws lines with `draw` in `pen`, the current pen: a dashed or dotted cosmetic pen, while the
+  // background is opaque, first draws them whole in the background colour, which then shows in
+  // its gaps.
+  void LinesOn(QPainter& painter, const QPen& pen,
+               const std::function<void(QPainter&)>& draw) const;
   void StrokeShape(const QPainterPath& path);
   // The path filled with the current brush, then outlined with the current pen.
   void FillAndStrokeShape(const QPainterPath& path);
