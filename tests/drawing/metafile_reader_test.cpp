@@ -1,6 +1,8 @@
 // EMF and WMF pictures read into recordings: drawn like Inkscape draws the same files, hostile
 // files refused or read within bounds, mutated copies never crash, and recordings written as EMF
 // read back to the same pixels.
+#include "platform/metafile/metafile_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -25,7 +27,6 @@
 #include "platform/image/metafile_handles.h"
 #include "platform/metafile/emf_recording_writer.h"
 #include "platform/metafile/emf_writer.h"
-#include "platform/metafile/metafile_reader.h"
 #include "tests/drawing/metafile_fixtures.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/sweep_seed.h"
@@ -57,7 +58,8 @@ QImage Render(const Bytes& bytes) {
 
 void Save(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Load(const std::string& path) {
@@ -184,7 +186,8 @@ std::vector<QImage> InkscapeRenderings(const ScratchFolder& folder,
 }
 
 // Drawings Inkscape exports to EMF and WMF: areas, outlines, Béziers, a hole, dashes, a DIB.
-constexpr const char* kShapesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">
+constexpr const char* kShapesSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">
 <rect x="0" y="0" width="240" height="160" fill="#ffffff"/>
 <rect x="10" y="10" width="60" height="40" fill="#3070c0" stroke="#000000" stroke-width="3"/>
 <ellipse cx="120" cy="30" rx="35" ry="20" fill="none" stroke="#c03030" stroke-width="5"/>
@@ -424,14 +427,14 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
 // line continues from where the line ended.
 TEST(MetafileReader, MovesInsideAPathStartNewFigures) {
   platform::image::EmfWriter w(100, 100);
-  w.Add(59, {});          // begin path
-  w.Add(27, {10, 10});    // move
-  w.Add(54, {40, 10});    // line
+  w.Add(59, {});        // begin path
+  w.Add(27, {10, 10});  // move
+  w.Add(54, {40, 10});  // line
   w.Add(54, {40, 40});
-  w.Add(27, {60, 60});    // a second figure
+  w.Add(27, {60, 60});  // a second figure
   w.Add(54, {90, 60});
   w.Add(54, {90, 90});
-  w.Add(60, {});          // end path
+  w.Add(60, {});                // end path
   w.Add(64, {0, 0, 100, 100});  // stroke
   const QImage picture = Render(w.Finish());
   ASSERT_FALSE(picture.isNull());
@@ -504,7 +507,8 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   for (std::size_t at = 0; at + 16 <= font_of_int_min.size();) {
     const auto word = [&](std::size_t i) {
       return static_cast<std::uint32_t>(font_of_int_min[i] | font_of_int_min[i + 1] << 8 |
-                                        font_of_int_min[i + 2] << 16 | font_of_int_min[i + 3] << 24);
+                                        font_of_int_min[i + 2] << 16 |
+                                        font_of_int_min[i + 3] << 24);
     };
     const std::uint32_t type = word(at);
     const std::uint32_t size = word(at + 4);
@@ -576,8 +580,10 @@ TEST(MetafileReader, LargeShapesBeyondThePaintedAreaAreSkipped) {
   };
   const std::vector<Case> cases = {
       {"rectangles as large as the picture", 43, {0, 0, 1024, 1024}, 128},
-      {"rectangles beyond the picture count only their part in it", 43,
-       {-5000, -5000, 512, 1024}, 256},
+      {"rectangles beyond the picture count only their part in it",
+       43,
+       {-5000, -5000, 512, 1024},
+       256},
       {"diagonal lines across the picture", 4, {0, 0, 1024, 1024, 2, 0, 0, 1024, 1024}, 1000},
   };
   for (const Case& c : cases) {
@@ -713,16 +719,18 @@ TEST(MetafileDrawing, GdiPlusMetafileFromAnOldStyleHandle) {
   EXPECT_EQ(none.lastResult, TGIS_GdipStatus::InvalidParameter);
 }
 
-// Pictures compiled into the program as Qt resources load as bitmaps and metafiles.
+// Pictures compiled into the program as Qt resources load as bitmaps and metafiles, by name or
+// by number.
 TEST(MetafileDrawing, BitmapsAndMetafilesLoadFromProgramResources) {
   const char* rcc = "/usr/lib/qt6/libexec/rcc";
   ASSERT_TRUE(std::filesystem::exists(rcc)) << "Qt's resource compiler comes with qt6-base-dev";
   ScratchFolder folder;
   Save(folder.File("families.wmf"), metafile_fixtures::RecordFamiliesWmf());
   std::ofstream(folder.File("pictures.qrc"))
-      << "<RCC><qresource prefix=\"/symbols\"><file>families.wmf</file></qresource></RCC>";
-  const std::string command = "cd '" + folder.Path() + "' && " + rcc +
-                              " --binary pictures.qrc -o pictures.rcc";
+      << "<RCC><qresource prefix=\"/symbols\"><file>families.wmf</file></qresource>"
+         "<qresource prefix=\"/\"><file alias=\"#101\">families.wmf</file></qresource></RCC>";
+  const std::string command =
+      "cd '" + folder.Path() + "' && " + rcc + " --binary pictures.qrc -o pictures.rcc";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_TRUE(QResource::registerResource(QString::fromStdString(folder.File("pictures.rcc"))));
   TGIS_Bitmap bitmap;
@@ -733,6 +741,13 @@ TEST(MetafileDrawing, BitmapsAndMetafilesLoadFromProgramResources) {
   metafile.LoadFromResourceName(":/symbols/families.wmf");
   EXPECT_EQ(GisMetafileHeightPx(metafile), 120);
   EXPECT_THROW(bitmap.LoadFromResourceName("symbols/missing.wmf"), EGIS_Exception);
+  // A numbered resource is the one named "#" and its number.
+  TGIS_Bitmap numbered;
+  numbered.LoadFromResourceID(101);
+  EXPECT_EQ(numbered.Width(), 160);
+  EXPECT_EQ(numbered.Height(), 120);
+  EXPECT_THROW(numbered.LoadFromResourceID(102), EGIS_Exception);
+  EXPECT_EQ(numbered.Width(), 160);
   QResource::unregisterResource(QString::fromStdString(folder.File("pictures.rcc")));
 }
 
