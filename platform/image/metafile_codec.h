@@ -25,7 +25,7 @@ struct MetafileSummary {
   std::uint64_t records = 0;
   std::uint64_t drawn = 0;    // records played (drawing, state and objects)
   std::uint64_t skipped = 0;  // records of kinds not played, comments included
-  bool cut = false;  // the data ends before the end record: what followed is lost
+  bool cut = false;           // the data ends before the end record: what followed is lost
   // EMF: the picture is drawn only in EMF+ comments, which are not played (no EMF record but the
   // header, comments and the end): it would come out blank.
   bool emf_plus_only = false;
@@ -45,9 +45,11 @@ struct MetafileCodec {
   // None when the data is not a metafile or is damaged.
   std::optional<MetafileReading> (*Read)(const std::uint8_t* _data, std::size_t _size) = nullptr;
   std::vector<std::uint8_t> (*WriteEmf)(const gdi::RecordedPicture& _picture) = nullptr;
+  // A placeable 16-bit metafile (WMF).
+  std::vector<std::uint8_t> (*WriteWmf)(const gdi::RecordedPicture& _picture) = nullptr;
 };
 
-// Replaces the whole table (an empty table removes both). Safe from any thread.
+// Replaces the whole table (an empty table removes every entry). Safe from any thread.
 void SetMetafileCodec(const MetafileCodec& _codec);
 // A copy of the installed table.
 MetafileCodec InstalledMetafileCodec();

@@ -1,5 +1,6 @@
 #include "platform/metafile/shape_paint_engine.h"
 
+#include <QGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextItem>
@@ -8,6 +9,80 @@
 #include <vector>
 
 namespace platform::image {
+
+std::optional<QColor> PlainColorOf(const QBrush& brush) {
+  switch (brush.style()) {
+    case Qt::NoBrush:
+      return std::nullopt;
+    case Qt::LinearGradientPattern:
+    case Qt::RadialGradientPattern:
+    case Qt::ConicalGradientPattern:
+      if (brush.gradient() && !brush.gradient()->stops().isEmpty())
+        return brush.gradient()->stops().first().second;
+      return std::nullopt;
+    case Qt::TexturePattern: {
+      const QImage texture = brush.textureImage();
+      if (texture.isNull()) return std::nullopt;
+      return QColor::fromRgba(texture.pixel(0, 0));
+    }
+    default:
+      return brush.color();
+  }
+}
+
+std::optional<std::int64_t> HatchOf(Qt::BrushStyle style) {
+  switch (style) {
+    case Qt::HorPattern:
+      return 0;
+    case Qt::VerPattern:
+      return 1;
+    case Qt::BDiagPattern:
+      return 2;
+    case Qt::FDiagPattern:
+      return 3;
+    case Qt::CrossPattern:
+      return 4;
+    case Qt::DiagCrossPattern:
+      return 5;
+    default:
+      return std::nullopt;
+  }
+}
+
+namespace {
+
+void PutWord(std::vector<std::uint8_t>& out, std::int64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+Dib DibOf(const QImage& image) {
+  Dib dib;
+  const int w = image.width(), h = image.height();
+  PutWord(dib.header, 40, 4);
+  PutWord(dib.header, w, 4);
+  PutWord(dib.header, h, 4);
+  PutWord(dib.header, 1, 2);
+  PutWord(dib.header, 32, 2);
+  PutWord(dib.header, 0, 4);
+  PutWord(dib.header, std::int64_t{w} * h * 4, 4);
+  PutWord(dib.header, 3780, 4);
+  PutWord(dib.header, 3780, 4);
+  PutWord(dib.header, 0, 4);
+  PutWord(dib.header, 0, 4);
+  dib.bits.reserve(static_cast<std::size_t>(w) * h * 4);
+  for (int y = h - 1; y >= 0; --y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      dib.bits.push_back(static_cast<std::uint8_t>(qBlue(row[x])));
+      dib.bits.push_back(static_cast<std::uint8_t>(qGreen(row[x])));
+      dib.bits.push_back(static_cast<std::uint8_t>(qRed(row[x])));
+      dib.bits.push_back(static_cast<std::uint8_t>(qAlpha(row[x])));
+    }
+  }
+  return dib;
+}
 
 void ShapePaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) {
   QPainterPath path;

@@ -1,10 +1,28 @@
 #pragma once
 
+#include <QBrush>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace platform::image {
+
+// The colour a brush fills with where a metafile format has only plain colours: a gradient's
+// first stop, a texture's first pixel; none for no brush.
+std::optional<QColor> PlainColorOf(const QBrush& brush);
+// The metafile hatch index of a Qt hatch pattern, the inverse of how the readers map hatches.
+std::optional<std::int64_t> HatchOf(Qt::BrushStyle style);
+
+// The header and rows of a bottom-up 32-bit DIB of `image` (blue, green, red, alpha).
+struct Dib {
+  std::vector<std::uint8_t> header;
+  std::vector<std::uint8_t> bits;
+};
+Dib DibOf(const QImage& image);
 
 // A paint engine through which a recording is written out as a metafile: every drawing call
 // arrives as a shape (a path in the painter's logical coordinates, filled with the painter's

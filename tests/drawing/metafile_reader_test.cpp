@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QResource>
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "platform/image/metafile_handles.h"
 #include "platform/metafile/emf_recording_writer.h"
 #include "platform/metafile/emf_writer.h"
+#include "platform/metafile/wmf_recording_writer.h"
 #include "tests/drawing/metafile_fixtures.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/sweep_seed.h"
@@ -313,29 +315,41 @@ TEST_F(MetafileOracle, DamagedPicturesFailTheComparison) {
   }
 }
 
-TEST_F(MetafileOracle, RecordingsWrittenAsEmfOpenInInkscapeAndReadBack) {
+// Saved under ".emf" the recording is written as EMF, under ".wmf" as a placeable WMF: either
+// reads back by our reader and opens in Inkscape as the same picture.
+TEST_F(MetafileOracle, RecordingsWrittenAsEmfOrWmfOpenInInkscapeAndReadBack) {
   if (!HaveInkscape()) GTEST_SKIP() << "inkscape is not installed";
   ASSERT_EQ(renderings_.size(), files_.size());
   std::vector<std::string> written;
+  std::vector<std::string> sources;
   std::vector<QImage> ours;
   for (const std::string& file : files_) {
-    TGIS_Metafile metafile;
-    metafile.LoadFromFile(folder_->File(file));
-    const std::string copy = std::filesystem::path(file).stem().string() + "_copy.emf";
-    metafile.SaveToFile(folder_->File(copy));
-    written.push_back(copy);
-    ours.push_back(metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32));
-    // Read back by our own reader: the same picture.
-    const QImage again = Render(Load(folder_->File(copy)));
-    ASSERT_FALSE(again.isNull()) << copy;
-    const Agreement back = Compare(again, ours.back());
-    std::cout << "[ round trip ] " << file << ": " << back << "\n";
-    EXPECT_TRUE(back.Agrees()) << copy << ": " << back;
+    for (const std::string kind : {"emf", "wmf"}) {
+      TGIS_Metafile metafile;
+      metafile.LoadFromFile(folder_->File(file));
+      const std::string copy =
+          std::filesystem::path(file).stem().string() + "_copy_" + kind + "." + kind;
+      metafile.SaveToFile(folder_->File(copy));
+      written.push_back(copy);
+      sources.push_back(file);
+      ours.push_back(
+          metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32));
+      // Read back by our own reader: the same picture, in the format the name asks for.
+      const auto reading = Read(Load(folder_->File(copy)));
+      ASSERT_TRUE(reading) << copy;
+      EXPECT_EQ(reading->summary.enhanced, kind == "emf") << copy;
+      EXPECT_EQ(reading->summary.placeable, kind == "wmf") << copy;
+      EXPECT_EQ(reading->summary.skipped, 0u) << copy;
+      const QImage again = Render(Load(folder_->File(copy)));
+      const Agreement back = Compare(again, ours.back());
+      std::cout << "[ round trip ] " << copy << ": " << back << "\n";
+      EXPECT_TRUE(back.Agrees()) << copy << ": " << back;
+    }
   }
   const std::vector<QImage> theirs = InkscapeRenderings(*folder_, written);
   ASSERT_EQ(theirs.size(), written.size()) << "inkscape did not open the written files";
   for (std::size_t i = 0; i < written.size(); ++i) {
-    const Agreement a = Compare(theirs[i], ours[i], files_[i]);
+    const Agreement a = Compare(theirs[i], ours[i], sources[i]);
     std::cout << "[ oracle ] " << written[i] << " in inkscape: " << a << "\n";
     EXPECT_TRUE(a.Agrees()) << written[i] << ": " << a;
   }
@@ -644,21 +658,46 @@ TEST(MetafileReader, MutatedCopiesReadOrRefuseWithoutCrashing) {
 
 TEST(MetafileWriter, RoundTripKeepsThePicture) {
   for (const Bytes& file :
-       {metafile_fixtures::RecordFamiliesEmf(), metafile_fixtures::RecordFamiliesWmf()}) {
-    const auto first = Read(file);
-    ASSERT_TRUE(first);
-    const Bytes written = platform::image::EmfFromRecording(*first->picture);
-    const auto second = Read(written);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->picture->Width(), first->picture->Width());
-    EXPECT_EQ(second->picture->Height(), first->picture->Height());
-    EXPECT_EQ(second->summary.skipped, 0u);
-    const QImage a = first->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
-    const QImage b = second->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
-    const Agreement agreement = Compare(b, a);
-    EXPECT_GT(agreement.inked, agreement.sampled / 10);
-    EXPECT_GE(agreement.Share(), kGoal);
+       {metafile_fixtures::RecordFamiliesEmf(), metafile_fixtures::RecordFamiliesWmf()})
+    for (const auto write :
+         {&platform::image::EmfFromRecording, &platform::image::WmfFromRecording}) {
+      const auto first = Read(file);
+      ASSERT_TRUE(first);
+      const Bytes written = write(*first->picture);
+      const auto second = Read(written);
+      ASSERT_TRUE(second);
+      EXPECT_EQ(second->summary.enhanced, write == &platform::image::EmfFromRecording);
+      EXPECT_EQ(second->picture->Width(), first->picture->Width());
+      EXPECT_EQ(second->picture->Height(), first->picture->Height());
+      EXPECT_EQ(second->summary.skipped, 0u);
+      const QImage a = first->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+      const QImage b = second->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+      const Agreement agreement = Compare(b, a);
+      EXPECT_GT(agreement.inked, agreement.sampled / 10);
+      EXPECT_GE(agreement.Share(), kGoal);
+    }
+}
+
+// A picture with transparent pixels keeps them in a WMF, which has no alpha: what lies under
+// them shows through, read back by our reader.
+TEST(MetafileWriter, WmfPicturesKeepTheirTransparentPixels) {
+  platform::gdi::RecordedPicture picture;
+  picture.SetMMSize(platform::gdi::RecordedPicture::HundredthsMmOf(40),
+                    platform::gdi::RecordedPicture::HundredthsMmOf(20));
+  QImage half(4, 2, QImage::Format_ARGB32);
+  half.fill(Qt::transparent);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) half.setPixel(x, y, qRgb(255, 0, 0));
+  {
+    QPainter painter(picture.Picture().get());
+    painter.fillRect(QRect(0, 0, 40, 20), QColor(0, 0, 255));
+    painter.drawImage(QRect(0, 0, 40, 20), half);
   }
+  const auto reading = Read(platform::image::WmfFromRecording(picture));
+  ASSERT_TRUE(reading);
+  const QImage back = reading->picture->Rendered(Qt::white);
+  EXPECT_EQ(back.pixel(5, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(back.pixel(35, 10), qRgb(0, 0, 255));
 }
 
 // A loaded metafile drawn by both back ends, stretched and as a symbol, and its bitmap from a
