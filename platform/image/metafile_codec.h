@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/recorded_picture.h"
@@ -24,8 +25,17 @@ struct MetafileSummary {
                            // placement box, logical units
   std::uint64_t records = 0;
   std::uint64_t drawn = 0;    // records played (drawing, state and objects)
-  std::uint64_t skipped = 0;  // records of kinds not played, comments included
-  bool cut = false;           // the data ends before the end record: what followed is lost
+  std::uint64_t skipped = 0;  // records not played: of kinds not played (comments included),
+                              // damaged, or past a cap
+  // Records skipped, cut short or simplified because the picture reached a cap of what one
+  // picture may cost, and the names of the caps reached ("shapes", "painted area", ...).
+  std::uint64_t capped = 0;
+  std::string caps;
+  // Records too short for their kind or whose counts or offsets point past their end (counted
+  // among the skipped), and a record whose size is wrong (zero, or past the end of the data),
+  // where reading stops (counted apart from the records).
+  std::uint64_t damaged = 0;
+  bool cut = false;  // the data ends before the end record: what followed is lost
   // EMF: the picture is drawn only in EMF+ comments, which are not played (no EMF record but the
   // header, comments and the end): it would come out blank.
   bool emf_plus_only = false;
