@@ -55,9 +55,11 @@ struct MetafileCodec {
   // None when the data is not a metafile or is damaged.
   std::optional<MetafileReading> (*Read)(const std::uint8_t* _data, std::size_t _size) = nullptr;
   std::vector<std::uint8_t> (*WriteEmf)(const gdi::RecordedPicture& _picture) = nullptr;
+  // A placeable 16-bit metafile (WMF).
+  std::vector<std::uint8_t> (*WriteWmf)(const gdi::RecordedPicture& _picture) = nullptr;
 };
 
-// Replaces the whole table (an empty table removes both). Safe from any thread.
+// Replaces the whole table (an empty table removes every entry). Safe from any thread.
 void SetMetafileCodec(const MetafileCodec& _codec);
 // A copy of the installed table.
 MetafileCodec InstalledMetafileCodec();

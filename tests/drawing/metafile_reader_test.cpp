@@ -1,9 +1,12 @@
 // EMF and WMF pictures read into recordings: drawn like Inkscape draws the same files, hostile
 // files refused or read within bounds, mutated copies never crash, and recordings written as EMF
 // read back to the same pixels.
+#include "platform/metafile/metafile_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QResource>
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +29,7 @@
 #include "platform/image/metafile_handles.h"
 #include "platform/metafile/emf_recording_writer.h"
 #include "platform/metafile/emf_writer.h"
-#include "platform/metafile/metafile_reader.h"
+#include "platform/metafile/wmf_recording_writer.h"
 #include "tests/drawing/metafile_fixtures.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/sweep_seed.h"
@@ -58,7 +61,8 @@ QImage Render(const Bytes& bytes) {
 
 void Save(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Load(const std::string& path) {
@@ -185,7 +189,8 @@ std::vector<QImage> InkscapeRenderings(const ScratchFolder& folder,
 }
 
 // Drawings Inkscape exports to EMF and WMF: areas, outlines, Béziers, a hole, dashes, a DIB.
-constexpr const char* kShapesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">
+constexpr const char* kShapesSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">
 <rect x="0" y="0" width="240" height="160" fill="#ffffff"/>
 <rect x="10" y="10" width="60" height="40" fill="#3070c0" stroke="#000000" stroke-width="3"/>
 <ellipse cx="120" cy="30" rx="35" ry="20" fill="none" stroke="#c03030" stroke-width="5"/>
@@ -311,29 +316,41 @@ TEST_F(MetafileOracle, DamagedPicturesFailTheComparison) {
   }
 }
 
-TEST_F(MetafileOracle, RecordingsWrittenAsEmfOpenInInkscapeAndReadBack) {
+// Saved under ".emf" the recording is written as EMF, under ".wmf" as a placeable WMF: either
+// reads back by our reader and opens in Inkscape as the same picture.
+TEST_F(MetafileOracle, RecordingsWrittenAsEmfOrWmfOpenInInkscapeAndReadBack) {
   if (!HaveInkscape()) GTEST_SKIP() << "inkscape is not installed";
   ASSERT_EQ(renderings_.size(), files_.size());
   std::vector<std::string> written;
+  std::vector<std::string> sources;
   std::vector<QImage> ours;
   for (const std::string& file : files_) {
-    TGIS_Metafile metafile;
-    metafile.LoadFromFile(folder_->File(file));
-    const std::string copy = std::filesystem::path(file).stem().string() + "_copy.emf";
-    metafile.SaveToFile(folder_->File(copy));
-    written.push_back(copy);
-    ours.push_back(metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32));
-    // Read back by our own reader: the same picture.
-    const QImage again = Render(Load(folder_->File(copy)));
-    ASSERT_FALSE(again.isNull()) << copy;
-    const Agreement back = Compare(again, ours.back());
-    std::cout << "[ round trip ] " << file << ": " << back << "\n";
-    EXPECT_TRUE(back.Agrees()) << copy << ": " << back;
+    for (const std::string kind : {"emf", "wmf"}) {
+      TGIS_Metafile metafile;
+      metafile.LoadFromFile(folder_->File(file));
+      const std::string copy =
+          std::filesystem::path(file).stem().string() + "_copy_" + kind + "." + kind;
+      metafile.SaveToFile(folder_->File(copy));
+      written.push_back(copy);
+      sources.push_back(file);
+      ours.push_back(
+          metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32));
+      // Read back by our own reader: the same picture, in the format the name asks for.
+      const auto reading = Read(Load(folder_->File(copy)));
+      ASSERT_TRUE(reading) << copy;
+      EXPECT_EQ(reading->summary.enhanced, kind == "emf") << copy;
+      EXPECT_EQ(reading->summary.placeable, kind == "wmf") << copy;
+      EXPECT_EQ(reading->summary.skipped, 0u) << copy;
+      const QImage again = Render(Load(folder_->File(copy)));
+      const Agreement back = Compare(again, ours.back());
+      std::cout << "[ round trip ] " << copy << ": " << back << "\n";
+      EXPECT_TRUE(back.Agrees()) << copy << ": " << back;
+    }
   }
   const std::vector<QImage> theirs = InkscapeRenderings(*folder_, written);
   ASSERT_EQ(theirs.size(), written.size()) << "inkscape did not open the written files";
   for (std::size_t i = 0; i < written.size(); ++i) {
-    const Agreement a = Compare(theirs[i], ours[i], files_[i]);
+    const Agreement a = Compare(theirs[i], ours[i], sources[i]);
     std::cout << "[ oracle ] " << written[i] << " in inkscape: " << a << "\n";
     EXPECT_TRUE(a.Agrees()) << written[i] << ": " << a;
   }
@@ -425,14 +442,14 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
 // line continues from where the line ended.
 TEST(MetafileReader, MovesInsideAPathStartNewFigures) {
   platform::image::EmfWriter w(100, 100);
-  w.Add(59, {});          // begin path
-  w.Add(27, {10, 10});    // move
-  w.Add(54, {40, 10});    // line
+  w.Add(59, {});        // begin path
+  w.Add(27, {10, 10});  // move
+  w.Add(54, {40, 10});  // line
   w.Add(54, {40, 40});
-  w.Add(27, {60, 60});    // a second figure
+  w.Add(27, {60, 60});  // a second figure
   w.Add(54, {90, 60});
   w.Add(54, {90, 90});
-  w.Add(60, {});          // end path
+  w.Add(60, {});                // end path
   w.Add(64, {0, 0, 100, 100});  // stroke
   const QImage picture = Render(w.Finish());
   ASSERT_FALSE(picture.isNull());
@@ -507,7 +524,8 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   for (std::size_t at = 0; at + 16 <= font_of_int_min.size();) {
     const auto word = [&](std::size_t i) {
       return static_cast<std::uint32_t>(font_of_int_min[i] | font_of_int_min[i + 1] << 8 |
-                                        font_of_int_min[i + 2] << 16 | font_of_int_min[i + 3] << 24);
+                                        font_of_int_min[i + 2] << 16 |
+                                        font_of_int_min[i + 3] << 24);
     };
     const std::uint32_t type = word(at);
     const std::uint32_t size = word(at + 4);
@@ -582,8 +600,10 @@ TEST(MetafileReader, LargeShapesBeyondThePaintedAreaAreSkipped) {
   };
   const std::vector<Case> cases = {
       {"rectangles as large as the picture", 43, {0, 0, 1024, 1024}, 128},
-      {"rectangles beyond the picture count only their part in it", 43,
-       {-5000, -5000, 512, 1024}, 256},
+      {"rectangles beyond the picture count only their part in it",
+       43,
+       {-5000, -5000, 512, 1024},
+       256},
       {"diagonal lines across the picture", 4, {0, 0, 1024, 1024, 2, 0, 0, 1024, 1024}, 1000},
   };
   for (const Case& c : cases) {
@@ -916,21 +936,46 @@ TEST(MetafileReader, MutatedCopiesReadOrRefuseWithoutCrashing) {
 
 TEST(MetafileWriter, RoundTripKeepsThePicture) {
   for (const Bytes& file :
-       {metafile_fixtures::RecordFamiliesEmf(), metafile_fixtures::RecordFamiliesWmf()}) {
-    const auto first = Read(file);
-    ASSERT_TRUE(first);
-    const Bytes written = platform::image::EmfFromRecording(*first->picture);
-    const auto second = Read(written);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->picture->Width(), first->picture->Width());
-    EXPECT_EQ(second->picture->Height(), first->picture->Height());
-    EXPECT_EQ(second->summary.skipped, 0u);
-    const QImage a = first->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
-    const QImage b = second->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
-    const Agreement agreement = Compare(b, a);
-    EXPECT_GT(agreement.inked, agreement.sampled / 10);
-    EXPECT_GE(agreement.Share(), kGoal);
+       {metafile_fixtures::RecordFamiliesEmf(), metafile_fixtures::RecordFamiliesWmf()})
+    for (const auto write :
+         {&platform::image::EmfFromRecording, &platform::image::WmfFromRecording}) {
+      const auto first = Read(file);
+      ASSERT_TRUE(first);
+      const Bytes written = write(*first->picture);
+      const auto second = Read(written);
+      ASSERT_TRUE(second);
+      EXPECT_EQ(second->summary.enhanced, write == &platform::image::EmfFromRecording);
+      EXPECT_EQ(second->picture->Width(), first->picture->Width());
+      EXPECT_EQ(second->picture->Height(), first->picture->Height());
+      EXPECT_EQ(second->summary.skipped, 0u);
+      const QImage a = first->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+      const QImage b = second->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+      const Agreement agreement = Compare(b, a);
+      EXPECT_GT(agreement.inked, agreement.sampled / 10);
+      EXPECT_GE(agreement.Share(), kGoal);
+    }
+}
+
+// A picture with transparent pixels keeps them in a WMF, which has no alpha: what lies under
+// them shows through, read back by our reader.
+TEST(MetafileWriter, WmfPicturesKeepTheirTransparentPixels) {
+  platform::gdi::RecordedPicture picture;
+  picture.SetMMSize(platform::gdi::RecordedPicture::HundredthsMmOf(40),
+                    platform::gdi::RecordedPicture::HundredthsMmOf(20));
+  QImage half(4, 2, QImage::Format_ARGB32);
+  half.fill(Qt::transparent);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) half.setPixel(x, y, qRgb(255, 0, 0));
+  {
+    QPainter painter(picture.Picture().get());
+    painter.fillRect(QRect(0, 0, 40, 20), QColor(0, 0, 255));
+    painter.drawImage(QRect(0, 0, 40, 20), half);
   }
+  const auto reading = Read(platform::image::WmfFromRecording(picture));
+  ASSERT_TRUE(reading);
+  const QImage back = reading->picture->Rendered(Qt::white);
+  EXPECT_EQ(back.pixel(5, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(back.pixel(35, 10), qRgb(0, 0, 255));
 }
 
 // A loaded metafile drawn by both back ends, stretched and as a symbol, and its bitmap from a
@@ -991,16 +1036,18 @@ TEST(MetafileDrawing, GdiPlusMetafileFromAnOldStyleHandle) {
   EXPECT_EQ(none.lastResult, TGIS_GdipStatus::InvalidParameter);
 }
 
-// Pictures compiled into the program as Qt resources load as bitmaps and metafiles.
+// Pictures compiled into the program as Qt resources load as bitmaps and metafiles, by name or
+// by number.
 TEST(MetafileDrawing, BitmapsAndMetafilesLoadFromProgramResources) {
   const char* rcc = "/usr/lib/qt6/libexec/rcc";
   ASSERT_TRUE(std::filesystem::exists(rcc)) << "Qt's resource compiler comes with qt6-base-dev";
   ScratchFolder folder;
   Save(folder.File("families.wmf"), metafile_fixtures::RecordFamiliesWmf());
   std::ofstream(folder.File("pictures.qrc"))
-      << "<RCC><qresource prefix=\"/symbols\"><file>families.wmf</file></qresource></RCC>";
-  const std::string command = "cd '" + folder.Path() + "' && " + rcc +
-                              " --binary pictures.qrc -o pictures.rcc";
+      << "<RCC><qresource prefix=\"/symbols\"><file>families.wmf</file></qresource>"
+         "<qresource prefix=\"/\"><file alias=\"#101\">families.wmf</file></qresource></RCC>";
+  const std::string command =
+      "cd '" + folder.Path() + "' && " + rcc + " --binary pictures.qrc -o pictures.rcc";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_TRUE(QResource::registerResource(QString::fromStdString(folder.File("pictures.rcc"))));
   TGIS_Bitmap bitmap;
@@ -1011,6 +1058,13 @@ TEST(MetafileDrawing, BitmapsAndMetafilesLoadFromProgramResources) {
   metafile.LoadFromResourceName(":/symbols/families.wmf");
   EXPECT_EQ(GisMetafileHeightPx(metafile), 120);
   EXPECT_THROW(bitmap.LoadFromResourceName("symbols/missing.wmf"), EGIS_Exception);
+  // A numbered resource is the one named "#" and its number.
+  TGIS_Bitmap numbered;
+  numbered.LoadFromResourceID(101);
+  EXPECT_EQ(numbered.Width(), 160);
+  EXPECT_EQ(numbered.Height(), 120);
+  EXPECT_THROW(numbered.LoadFromResourceID(102), EGIS_Exception);
+  EXPECT_EQ(numbered.Width(), 160);
   QResource::unregisterResource(QString::fromStdString(folder.File("pictures.rcc")));
 }
 
