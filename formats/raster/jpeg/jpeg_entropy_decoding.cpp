@@ -286,11 +286,13 @@ void T_jpegDecoder::checkScanEnd() {
   JpegBitReader& reader = stDecoder->reader;
   const JpegBitReader::State kept = reader.Save();
   reader.GiveBack();
-  // A marker follows; bytes that are none are damage, and so is the end of the stream: the file
-  // was cut after the last data, before its end marker.
+  // A marker follows the data. The end of the stream there, or after the marker's 0xFF, is a
+  // file cut after its last coded unit: the picture is whole, but its end marker is missing.
   const int32_t b = reader.RawByte();
   if (b >= 0 && b != 0xFF) bytesAfterScan = true;
-  if (b < 0 || (b == 0xFF && reader.RawByte() < 0)) dataEndedEarly = true;
+  int32_t marker = b;
+  while (marker == 0xFF) marker = reader.RawByte();
+  if (marker < 0) endMarkerMissing = true;
   reader.Restore(kept);
 }
 
