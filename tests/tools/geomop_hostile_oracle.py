@@ -21,8 +21,7 @@ import sys
 
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, distinct, edge_point, on_segment, rectangle, shapely_wkt,
-                                star_polygon, wkt)
-from shapely.geometry import Point
+                                inset_remnant, star_polygon, wkt)
 from shapely.ops import polylabel, unary_union
 
 from geomop_batch import star
@@ -313,19 +312,6 @@ def invalid_polygon(rnd, fr, cx, cy, size):
 
 EMPTIES = ["POINT EMPTY", "LINESTRING EMPTY", "POLYGON EMPTY", "MULTIPOINT EMPTY",
            "MULTILINESTRING EMPTY", "MULTIPOLYGON EMPTY"]
-
-
-def inset_remnant(ours, g, inset):
-    """Whether `ours`, an answer where GEOS's negative buffer of the polygon g is empty, is what
-    is left of g `inset` in from its boundary: g's widest inscribed circle is wider than the inset
-    (so something is left; GEOS drops a remnant within a hundredth of the distance, as it
-    simplifies the outline by that much first, seed 226432725) and every corner of the answer
-    lies inside g and that far from its boundary."""
-    if g.geom_type != "Polygon" or polylabel(g, inset * 1e-6).distance(g.boundary) <= inset:
-        return False
-    corners = [c for part in getattr(ours, "geoms", [ours]) for c in part.exterior.coords]
-    return all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= inset * (1 - 1e-6)
-               for c in corners)
 
 
 def no_inset_left(g, inset):
