@@ -118,6 +118,14 @@ TEST(DwgDamagedDrawings, BitFlippedCopiesEndCleanly) {
   }
 }
 
+// Damage a sweep once drew: a page map of thousands of empty entries, which lists no pages.
+TEST(DwgDamagedDrawings, FlipsASweepFoundEndCleanly) {
+  std::vector<std::uint8_t> copy = DwgTest2004();
+  for (const auto& [at, bit] : {std::pair{954, 2}, {961, 0}, {862, 0}, {260, 2}})
+    copy[static_cast<std::size_t>(at)] ^= static_cast<std::uint8_t>(1u << bit);
+  ExpectReadsCleanly(copy, "built 2004, four bits flipped");
+}
+
 TEST(DwgDamagedDrawings, CountsAndSizesOfAllOnesEndCleanly) {
   for (const auto& [name, bytes] : Drawings()) {
     if (bytes[5] == '8') {

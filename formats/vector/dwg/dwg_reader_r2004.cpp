@@ -82,6 +82,9 @@ bool TDWG_Reader::ReadPageMap(std::uint64_t _address) {
       pos += 16;
     }
     pos += 8;
+    // Pages lie one after the other in the file: a page of no bytes, or one starting past the
+    // file's end, is damage, and the map ends there (a damaged map would list thousands).
+    if (entry.size == 0 || address >= dwgData.count) break;
     // Addresses beyond 32 bits lie outside any file this reader loads.
     entry.address = static_cast<std::uint32_t>(std::min<std::uint64_t>(address, 0xFFFFFFFFu));
     address += entry.size;
