@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "crs/coordinate_system.h"
+#include "drawing/gis_bitmap.h"
 #include "drawing/gis_metafile.h"
 #include "foundation/code_page.h"
 #include "viewer/layers/layer_abstract.h"
@@ -17,6 +18,11 @@ TGIS_Viewer::TGIS_Viewer()
       FHierarchy(std::make_unique<TGIS_HierarchyManager>()) {
   FCharset = static_cast<uint8_t>(GisCodePageToCharset(FOutCodePage));
   FHierarchy->SetViewer(this);
+  // Selections in the default colour (white) are filled with this pattern; its white is left out.
+  auto pattern = std::make_unique<TGIS_Bitmap>();
+  pattern->LoadFromResourceName("SELECTEDFILL");
+  pattern->SetTransparent(true);
+  FSelectionPattern = std::move(pattern);
 }
 
 TGIS_Viewer::TGIS_Viewer(TBitmap* _bitmap) : TGIS_Viewer() {

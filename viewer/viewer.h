@@ -328,7 +328,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void UnlockCache(TGIS_Device _device);
   void InitSelection();
   void DrawSelection();
-  // The pattern that fills selected areas while SelectionColor is $FFFFFF; nil: none.
+  // The pattern that fills selected areas while SelectionColor is $FFFFFF (a new viewer has its
+  // own); nil: none.
   TBitmap* SelectionPattern() const { return FSelectionPattern.get(); }
   void SetSelectionPattern(std::unique_ptr<TBitmap> _pattern) {
     FSelectionPattern = std::move(_pattern);
