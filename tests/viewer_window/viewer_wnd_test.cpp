@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/colour.h"
 #include "tests/viewer_window/filled_layer.h"
 #include "viewer/paint_exception.h"
 #include "viewer/viewer_subscribe.h"
@@ -340,4 +342,49 @@ TEST_F(ViewerWnd, EscWaitingForTheWindowInterruptsLongWork) {
   QApplication::processEvents();
   EXPECT_EQ(input.keys.back(), Qt::Key_Escape);
   window.removeEventFilter(&input);
+}
+
+// A window makes system colours the desktop palette's, read when they are resolved: a custom
+// palette's colours come back for the indices it covers, the built-in scheme for the others, and
+// the background painted in a system colour is the palette's.
+TEST(ViewerWndColors, SystemColoursFollowTheDesktopPalette) {
+  const QPalette saved = QApplication::palette();
+  struct Restore {
+    QPalette palette;
+    ~Restore() {
+      QApplication::setPalette(palette);
+      GisSetSystemColorResolver(nullptr);
+    }
+  } restore{saved};
+  const auto rgb = [](QRgb _c) { return GisMakeRGBColor(qRed(_c), qGreen(_c), qBlue(_c)); };
+  QPalette custom = saved;
+  custom.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
+  custom.setColor(QPalette::Button, QColor(0x65, 0x43, 0x21));
+  custom.setColor(QPalette::Highlight, QColor(0x0A, 0x0B, 0xC0));
+  custom.setColor(QPalette::ToolTipBase, QColor(0xC0, 0xFF, 0xEE));
+  custom.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x81, 0x82));
+  QApplication::setPalette(custom);
+
+  TGIS_ViewerWnd window{nullptr};
+  const struct {
+    int index;
+    TGIS_Color expected;
+  } cases[] = {{5, rgb(0x123456)},  {15, rgb(0x654321)}, {13, rgb(0x0A0BC0)}, {29, rgb(0x0A0BC0)},
+               {24, rgb(0xC0FFEE)}, {17, rgb(0x808182)}, {1, GisDefaultSystemColor(1)},
+               {2, GisDefaultSystemColor(2)}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GisColorToRGB(0x80000000u | static_cast<TGIS_Color>(c.index)), c.expected) << c.index;
+
+  // A palette changed later is followed.
+  custom.setColor(QPalette::Button, QColor(0x20, 0x40, 0x60));
+  QApplication::setPalette(custom);
+  EXPECT_EQ(GisColorToRGB(0x8000000Fu), rgb(0x204060));
+
+  window.SetBorderStyle(bsNone);
+  window.resize(60, 40);
+  window.SetColor(0x8000000Fu);
+  window.show();
+  QApplication::processEvents();
+  window.repaint();
+  EXPECT_EQ(window.WindowPicture().Pixels()->pixel(30, 20) & 0xFFFFFF, 0x204060u);
 }

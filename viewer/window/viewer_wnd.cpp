@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QResizeEvent>
 
+#include "drawing/desktop_system_colors.h"
 #include "platform/controls/escape_key_poll.h"
 
 namespace {
@@ -29,6 +30,8 @@ Qt::CursorShape BuiltInCursor(TGIS_ViewerMode _mode) {
 }  // namespace
 
 TGIS_ViewerWnd::TGIS_ViewerWnd(QWidget* _owner) : TGIS_BaseControl(_owner) {
+  // Where a window shows the map, system colours are the desktop's.
+  drawing::InstallDesktopSystemColors();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
