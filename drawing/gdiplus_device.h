@@ -46,6 +46,8 @@ class TGIS_GDIPlus : public TGIS_GDI {
   // The makers of this back end, for GisRegisterGdiBackEnd.
   static TGIS_GdiBackEnd BackEnd();
 
+  // The bound GDI+ graphics; nullptr while unbound.
+  TGIS_GdipGraphics* BoundGraphics() const { return FGraphics.get(); }
   // The plain pen of the current pen; nullptr when it draws nothing.
   TGIS_GdipPen* CreateFontPen();
   TGIS_GdipPen* CreateFontPen(TColor _color, TPenStyle _style, int _width);
