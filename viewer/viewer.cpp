@@ -176,6 +176,11 @@ void TGIS_Viewer::SetColor(uint32_t _value) {
   Update();
 }
 
+void TGIS_Viewer::SetParentColor(bool _value) {
+  FParentColor = _value;
+  SetColor(ControlColor());
+}
+
 bool TGIS_Viewer::RestrictedDrag() const {
   return FRestrictedDrag && FDevice != gisDeviceDC && FDeviceOld != gisDeviceDC;
 }

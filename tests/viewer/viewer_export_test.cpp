@@ -154,6 +154,32 @@ TEST_F(ViewerExport, SquareExtentIsWidenedToThePictureAndPaintedInTiles) {
   }
 }
 
+// A handler before the export's paint gets a device bound to its canvas for the call, on both
+// back ends, and the binding ends with the call.
+TEST_F(ViewerExport, TheHandlerBeforeThePaintGetsABoundCanvas) {
+  for (const TGIS_GdiType type : {gisGDI32, gisGDIPLUS}) {
+    SCOPED_TRACE(type);
+    viewer.SetGDIType(type);
+    TGIS_GDI* seen = nullptr;
+    bool bound = false;
+    TCanvas* canvas = nullptr;
+    viewer.OnBeforePaint = [&](void*) {
+      seen = viewer.Canvas();
+      bound = seen != nullptr && seen->AssignedCanvas();
+      canvas = viewer.VclCanvas();
+    };
+    viewer.ExportToImage("map.rec", {0, 0, 100, 100}, 200, 100, 75, 1, 150);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(bound);
+    EXPECT_EQ(canvas, seen->Canvas());
+    EXPECT_EQ(viewer.Canvas(), seen) << "the window's device after the export";
+    if (type == gisGDIPLUS) {
+      EXPECT_FALSE(seen->AssignedCanvas()) << "released after the call";
+    }
+    viewer.OnBeforePaint = nullptr;
+  }
+}
+
 TEST_F(ViewerExport, PaintingTheWindowFirstLeavesEveryTileWhole) {
   // Like shapes that clip their rings, the layer sets the clip it read back when it is done: no
   // tile may keep the clip of the window (400 x 300) painted before, on either back end.

@@ -7,6 +7,7 @@
 
 #include "drawing/gdiplus_device.h"
 #include "drawing/gis_font.h"
+#include "drawing/gis_metafile.h"
 #include "tests/viewer/painting_layer.h"
 #include "tests/viewer/project_fixture.h"
 #include "viewer/layers/layer_project.h"
@@ -454,6 +455,31 @@ TEST(ViewerSelection, ANewViewerFillsTheSelectionWithItsPatternOnBothBackEnds) {
     EXPECT_GT(ink, 36 * 36 / 8);
     EXPECT_EQ(WindowPixel(viewer, 80, 70), kRed);
   }
+}
+
+// The platform canvas follows the device in use: the window's picture, the bitmap's, the print
+// device's, the metafile's.
+TEST(ViewerCanvas, ThePlatformCanvasFollowsTheDevice) {
+  TestViewer viewer(100, 80);
+  EXPECT_FALSE(viewer.OldCachedPaint());
+  EXPECT_EQ(viewer.VclCanvas(), &viewer.WindowPicture().GetCanvas());
+  TBitmap bitmap(30, 20);
+  viewer.SetBitmap(&bitmap);
+  viewer.SetDevice(gisDeviceBitmap);
+  EXPECT_EQ(viewer.VclCanvas(), &bitmap.GetCanvas());
+  TBitmap page(30, 20);
+  TGIS_GDIPlus print(&page);
+  viewer.SetDCCanvas(&print);
+  viewer.SetDevice(gisDeviceDC);
+  EXPECT_EQ(viewer.VclCanvas(), &page.GetCanvas());
+  TGIS_Metafile metafile;
+  metafile.SetWidth(30);
+  metafile.SetHeight(20);
+  TGIS_Viewer recording(&metafile);
+  EXPECT_NE(recording.VclCanvas(), nullptr);
+  EXPECT_EQ(recording.VclCanvas(), metafile.Canvas());
+  viewer.SetDevice(gisDeviceUnknown);
+  EXPECT_EQ(viewer.VclCanvas(), nullptr);
 }
 
 TEST_F(ViewerPaint, APrintThroughTheCacheLeavesTheWindowItsOwnPicture) {

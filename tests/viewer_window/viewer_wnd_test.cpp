@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPainter>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "foundation/colour.h"
+#include "foundation/name_value_lines.h"
+#include "foundation/settings_list.h"
 #include "tests/viewer_window/filled_layer.h"
 #include "viewer/paint_exception.h"
 #include "viewer/viewer_subscribe.h"
@@ -387,4 +391,111 @@ TEST(ViewerWndColors, SystemColoursFollowTheDesktopPalette) {
   QApplication::processEvents();
   window.repaint();
   EXPECT_EQ(window.WindowPicture().Pixels()->pixel(30, 20) & 0xFFFFFF, 0x204060u);
+}
+
+// A new background picture shows at once; with ParentColor the window takes the colour of the
+// widget it sits on.
+TEST(ViewerWndBackground, TilePictureShowsAtOnceAndParentColorInherits) {
+  QWidget parent;
+  QPalette palette = parent.palette();
+  palette.setColor(QPalette::Window, QColor(10, 20, 30));
+  parent.setPalette(palette);
+  parent.resize(120, 120);
+  auto* window = new TGIS_ViewerWnd(&parent);
+  window->SetBorderStyle(bsNone);
+  window->resize(100, 100);
+  auto* layer = static_cast<FilledLayer*>(
+      window->Add(std::make_unique<FilledLayer>("map", TGIS_Extent{0, 0, 10, 10})));
+  parent.show();
+  QApplication::processEvents();
+  window->FullExtent();
+  window->SetVisibleExtent({0, 0, 100, 100});
+  window->repaint();
+  const auto pixel = [&] { return window->WindowPicture().Pixels()->pixel(80, 80) & 0xFFFFFF; };
+  EXPECT_EQ(pixel(), 0xFFFFFFu);
+
+  const int paints = layer->paints;
+  auto tile = std::make_unique<TBitmap>(8, 8);
+  tile->Pixels()->fill(QColor(0, 0, 200));
+  window->SetTilePicture(std::move(tile));
+  EXPECT_GT(layer->paints, paints);
+  EXPECT_EQ(pixel(), 0x0000C8u);
+
+  window->SetTilePicture(nullptr);
+  EXPECT_FALSE(window->ParentColor());
+  window->SetParentColor(true);
+  EXPECT_TRUE(window->ParentColor());
+  EXPECT_EQ(window->Color(), GisMakeRGBColor(10, 20, 30));
+  window->repaint();
+  EXPECT_EQ(pixel(), 0x0A141Eu);
+}
+
+// Arrow keys leave the window for the next or previous control unless the engine's setting asks
+// the window to keep them.
+TEST(ViewerWndKeys, ArrowKeysMoveTheFocusUnlessTheSettingKeepsThem) {
+  std::vector<std::string>& settings = GisSettingsList();
+  const std::vector<std::string> saved = settings;
+  struct Restore {
+    std::vector<std::string>& settings;
+    std::vector<std::string> saved;
+    ~Restore() { settings = saved; }
+  } restore{settings, saved};
+  const struct {
+    const char* setting;
+    int key;
+    const char* focused;
+  } cases[] = {{"", Qt::Key_Right, "after"},        {"", Qt::Key_Down, "after"},
+               {"", Qt::Key_Left, "before"},        {"", Qt::Key_Up, "before"},
+               {"DLGC_WANTARROWS", Qt::Key_Right, "viewer"},
+               {"DLGC_WANTARROWS", Qt::Key_Up, "viewer"},
+               {"1", Qt::Key_Right, "after"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.key));
+    foundation::SetValueOfName(settings, "TGIS_ViewerWnd.DlgcWantArrows", c.setting);
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    before->setObjectName("before");
+    auto* window = new TGIS_ViewerWnd(&form);
+    window->setObjectName("viewer");
+    auto* after = new QLineEdit(&form);
+    after->setObjectName("after");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    window->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(form.focusWidget(), window);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    ASSERT_NE(form.focusWidget(), nullptr);
+    EXPECT_EQ(form.focusWidget()->objectName().toStdString(), c.focused);
+  }
+}
+
+// The popup menu opens at a right-button release, except when the right button drives the
+// window's mode.
+TEST_F(ViewerWnd, APopupMenuOpensUnlessTheRightButtonDrivesTheMode) {
+  QMenu menu;
+  menu.addAction("Centre here");
+  int shown = 0;
+  QObject::connect(&menu, &QMenu::aboutToShow, [&] { ++shown; });
+  window.SetPopupMenu(&menu);
+  const auto rightClick = [&] {
+    Mouse(window, QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton);
+    Mouse(window, QEvent::MouseButtonRelease, {50, 50}, Qt::RightButton, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  rightClick();
+  EXPECT_EQ(shown, 1);
+  menu.close();
+
+  window.SetMode(gisDrag);
+  window.SetModeMouseButton(Qt::RightButton);
+  rightClick();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(window.PopupMenu(), &menu) << "put back after the release";
+
+  window.SetModeMouseButton(Qt::LeftButton);
+  rightClick();
+  EXPECT_EQ(shown, 2);
+  menu.close();
 }
