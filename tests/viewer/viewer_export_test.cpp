@@ -106,7 +106,8 @@ class ViewerExport : public ::testing::Test {
           {extension, kind, [] { return std::make_unique<RecordingWriter>(); },
            [](const viewer::RasterWriterRequest& _r) {
              return std::make_unique<RecordingWriter>(_r);
-           }});
+           },
+           {}});
   }
   void SetUp() override {
     Seen() = Record();
