@@ -122,8 +122,10 @@ void TCorvaxa::ShowScaleInDistanceUnit() {
 void TCorvaxa::ApplyBackColour() {
   FChart->SetColor(FSettings.BackColour);
   const QColor colour = ColourToQColor(FSettings.BackColour);
+  // The swatch keeps its colour with the keyboard on it: a border in the highlight shows the focus.
   FShape1->setStyleSheet(
-      QString("background-color: %1; border: 1px solid gray; border-radius: 6px;")
+      QString("QToolButton { background-color: %1; border: 1px solid gray; border-radius: 6px; }"
+              " QToolButton:focus { border: 3px solid palette(highlight); }")
           .arg(colour.name()));
 }
 

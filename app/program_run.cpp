@@ -10,6 +10,7 @@
 #include "app/main_form.h"
 #include "app/web_form.h"
 #include "platform/shell/single_instance_lock.h"
+#include "vector/shape_editor.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ int RunProgram(QApplication& application, const std::string& runtimeFolder,
     ReportStartError(QString::fromUtf8(error.what()));
     return 1;
   }
+  // The chart's viewer creates its shape editor when the form builds it.
+  vector::InstallShapeEditor();
   TCorvaxa mainForm(folders);
   TMTFrm webForm;
   mainForm.SetWebForm(&webForm);

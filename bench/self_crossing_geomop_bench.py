@@ -8,7 +8,9 @@ answer so that each one's wall time and peak memory are its own.
 Shapes (all in a 1,000 x 1,000 square): random-walk polygons and lines of the given sizes, for
 each seed (steps of 60; dense lines, steps of 300, for buffers); valid stars of 20,000 vertices; two 1,000-tooth combs crossing at right angles (about
 10^6 crossings); rings with 10^4 to 10^6 crossings (a random walk closed, of 300 to 3,000
-vertices). Each operation of the table runs once in geomop and once in GEOS; a row prints both
+vertices); one-stroke stars of 500, 1,000 and 5,000 vertices buffered (each side crossing 40 %
+of the others); a comb of 15,000 teeth shrunk; rings through points scattered anywhere in the
+square (about 10^6 crossings at 4,000), tested and split. Each operation of the table runs once in geomop and once in GEOS; a row prints both
 times, both peaks, and whether ours met its bound (2 s and 512 MB up to 8,000 vertices, 5 s and
 1 GB up to 40,000). GEOS runs are cut at --geos-limit seconds of wall time (default 120), ours at
 --limit (default 30); times are CPU seconds, as the machine may be shared. Measure a release build with CORVAXA_HUGE_PAGES=0."""
@@ -60,6 +62,21 @@ def star(rnd, n, cx=500.0, cy=500.0):
     return polygon(pts)
 
 
+def one_stroke_star(n, skip, radius=450.0):
+    """A ring through n points of a circle, each `skip` points on from the one before (n and skip
+    coprime): every side crosses 2 (skip - 1) others."""
+    pts = []
+    for i in range(n):
+        a = 2 * math.pi * i * skip / n
+        pts.append((round(500 + radius * math.cos(a), 6), round(500 + radius * math.sin(a), 6)))
+    return polygon(pts)
+
+
+def scatter(rnd, n):
+    """n points anywhere in the square: a ring through them crosses itself about n^2 / 16 times."""
+    return [(round(rnd.uniform(0, SQUARE), 6), round(rnd.uniform(0, SQUARE), 6)) for _ in range(n)]
+
+
 def comb(teeth, vertical):
     """A comb of `teeth` pointed teeth across the square, its back along one side: 2 vertices
     a tooth, 2,003 for 1,000 teeth."""
@@ -108,6 +125,11 @@ def cases(args):
         yield n, f"union crossings ring {n}", ["union", ring, other]
         yield n, f"makevalid crossings ring {n}", ["makevalid", ring]
     yield 20000, "buffer5 scribble 20000", ["buffer", line(walk(rnd, 20000, 60.0)), "5"]
+    for n, skip in ((500, 201), (1000, 401), (5000, 2001)):
+        yield n, f"buffer2 star {n}/{skip}", ["buffer", one_stroke_star(n, skip), "2"]
+    yield 30002, "buffer-0.3 comb 15000", ["buffer", comb(15000, False), "-0.3"]
+    yield 4000, "isvalid scatter 4000", ["isvalid", polygon(scatter(rnd, 4000))]
+    yield 2000, "split scatter 2000", ["split", polygon(scatter(rnd, 2000)), line(walk(rnd, 20, 200.0))]
 
 
 GEOS_SCRIPT = r"""
@@ -115,7 +137,13 @@ import sys
 import time
 from shapely import wkt
 fields = sys.stdin.read().rstrip("\n").split("\t")
-op, shapes = fields[0], [wkt.loads(f) for f in fields[1:] if not f.replace('.', '').isdigit()]
+def number(text):
+    try:
+        float(text)
+        return True
+    except ValueError:
+        return False
+op, shapes = fields[0], [wkt.loads(f) for f in fields[1:] if not number(f)]
 a = shapes[0]
 b = shapes[1] if len(shapes) > 1 else None
 start = time.process_time()

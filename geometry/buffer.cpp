@@ -219,6 +219,13 @@ std::vector<Outline> CascadedLineRegion(const TGIS_Shape& _line,
   return regions.empty() ? std::vector<Outline>{} : std::move(regions.front());
 }
 
+// Pairs of segments near each other that noding a polygon's offset curves may meet. A star of
+// 1,000 vertices whose every side crosses 800 others comes to about 1.6 million (0.4 s and
+// 110 MB), one of 1,600 crossing 1,280 each to 4 million (1.5 s, 200 MB); beyond this bound the
+// curves are not cut, and one of 5,000 is refused in a fraction of a second where cutting it
+// took 16 s and 1.5 GB.
+constexpr std::size_t kMostCurvePairs = std::size_t{3} << 20;
+
 }  // namespace
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
@@ -285,10 +292,15 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     inProgress = copy->GetNumPoints();
     ReportProgress(0);
     if (doBreak) return nullptr;
-    rings = geometry::RingBufferRegion(rings, circle, _dist);
+    std::optional<std::vector<std::vector<TGIS_Point>>> region =
+        geometry::RingBufferRegion(rings, circle, _dist, kMostCurvePairs);
+    if (!region) {
+      SpendBudget();
+      return nullptr;
+    }
     if (busyUsed) AskBusy(-1, -1);
-    if (doBreak || rings.empty()) return nullptr;
-    return geometry::PolygonOfRings(rings, _shp->Dimension());
+    if (doBreak || region->empty()) return nullptr;
+    return geometry::PolygonOfRings(*region, _shp->Dimension());
   }
   const bool staged = parts > 1 || (parts == 1 && copy->GetPartSize(0) > 1000);
 

@@ -54,6 +54,17 @@ bool HasNoPoints(const TGIS_Shape& _shape) {
   return _shape.IsEmpty() || _shape.GetNumPoints() == 0;
 }
 
+// How a shape without length or area meets itself, taken from its kind as GEOS takes it: a
+// collapsed polygon keeps an interior of two dimensions and an outline of one, lines whose every
+// part ends where it starts keep their one-dimensional interior and no boundary.
+std::array<geometry::RelateCell, 9> NominalSelfCells(const TGIS_Shape& _shape) {
+  std::array<geometry::RelateCell, 9> cells{};
+  const bool polygon = _shape.ShapeType() == gisShapeTypePolygon;
+  cells[geometry::kII] = geometry::Cell(true, polygon ? geometry::kDim2 : geometry::kDim1);
+  if (polygon) cells[geometry::kBB] = geometry::Cell(true, geometry::kDim1);
+  return cells;
+}
+
 }  // namespace
 
 std::string TGIS_Topology::TransposePattern(const std::string& _de9im) {
@@ -157,7 +168,7 @@ bool TGIS_Topology::RelateWithEmpty(TGIS_Shape* _shpA, TGIS_Shape* _shpB,
   std::array<geometry::RelateCell, 9> self{};
   if (!HasNoPoints(*other)) {
     TGIS_Topology engine;
-    if (!engine.RelateCells(other, other, self)) return false;
+    if (!engine.RelateCells(other, other, self)) self = NominalSelfCells(*other);
   }
   return CellsHold(_de9im, [&](int _cell) -> geometry::RelateCell {
     if (_cell == geometry::kEE) return geometry::Cell(true, geometry::kDim2);

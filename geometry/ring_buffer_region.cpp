@@ -1,11 +1,15 @@
 #include "geometry/ring_buffer_region.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
+#include "foundation/orientation.h"
 #include "geometry/ring_buffer_pieces.h"
 #include "geometry/ring_offset_curve.h"
+#include "geometry/segment_index.h"
 #include "geometry/winding_region.h"
 
 namespace geometry {
@@ -43,23 +47,100 @@ std::vector<std::tuple<double, double, double, double>> Sides(const Rings& _ring
   return sides;
 }
 
-}  // namespace
+// Whether two sides of the rings cross clearly (each one's ends well off the other's line, on
+// both sides): found through the segment index, stopping at the first.
+bool SidesCross(const Rings& _rings) {
+  KeptVector<IndexedSegment> sides;
+  double reach = 0;
+  for (const auto& ring : _rings) {
+    const std::vector<TGIS_Point> corners = RingCorners(ring);
+    const std::size_t n = corners.size();
+    if (n < 3) continue;
+    for (std::size_t k = 0; k < n; ++k) {
+      sides.push_back({corners[k], corners[(k + 1) % n]});
+      reach = std::max({reach, std::fabs(corners[k].X), std::fabs(corners[k].Y)});
+    }
+  }
+  return CountClearCrossings(SegmentIndex(std::move(sides)), 1e-9 * reach, 0, 0) > 0;
+}
 
-std::vector<std::vector<TGIS_Point>> RingBufferRegion(const Rings& _rings,
-                                                      const std::vector<TGIS_Point>& _template,
-                                                      double _distance) {
+// Whether each ring's first corner lies inside an odd number of the other rings (even-odd): the
+// holes, where the rings of a sound polygon are concerned. Only rings whose box holds the corner
+// are read.
+std::vector<bool> NestedOddly(const Rings& _corners) {
+  std::vector<std::array<double, 4>> boxes;
+  for (const auto& ring : _corners) {
+    std::array<double, 4> box{ring.front().X, ring.front().Y, ring.front().X, ring.front().Y};
+    for (const TGIS_Point& ptg : ring)
+      box = {std::min(box[0], ptg.X), std::min(box[1], ptg.Y), std::max(box[2], ptg.X),
+             std::max(box[3], ptg.Y)};
+    boxes.push_back(box);
+  }
+  std::vector<bool> odd(_corners.size(), false);
+  for (std::size_t k = 0; k < _corners.size() && _corners.size() > 1; ++k) {
+    const TGIS_Point p = _corners[k].front();
+    int crossings = 0;
+    for (std::size_t j = 0; j < _corners.size(); ++j) {
+      const std::array<double, 4>& box = boxes[j];
+      if (j == k || p.X < box[0] || p.Y < box[1] || p.X > box[2] || p.Y > box[3]) continue;
+      const std::vector<TGIS_Point>& other = _corners[j];
+      crossings += foundation::RingCrossingsEast(p, other.size(),
+                                                 [&](std::size_t _i) { return other[_i]; });
+    }
+    odd[k] = crossings % 2 != 0;
+  }
+  return odd;
+}
+
+// The rings as they are given, each turned to run with the inside on its right: an outer ring
+// (nested in an even number of others) clockwise by its signed area, a hole counter-clockwise.
+// A ring that crosses itself is so taken as a whole: its loops that run the other way wind
+// against it.
+Rings InsideOnTheRight(const Rings& _rings) {
+  Rings corners;
+  for (const auto& ring : _rings) {
+    std::vector<TGIS_Point> c = RingCorners(ring);
+    if (c.size() >= 2) corners.push_back(std::move(c));
+  }
+  const std::vector<bool> holes = NestedOddly(corners);
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const bool clockwise = foundation::RingSignedArea2(corners[k]) < 0;
+    if (clockwise == holes[k]) std::reverse(corners[k].begin(), corners[k].end());
+  }
+  return corners;
+}
+
+// The offset curves of `_rings` (each with the inside on its right): grown, on the rings' outer
+// side; shrunk, those of the rings turned round, turned back, so that both wind clockwise around
+// the buffer. Rings that cross themselves have their left turns cut (RingOffsetCurve).
+Rings OffsetCurves(const Rings& _rings, const std::vector<TGIS_Point>& _template,
+                   double _distance, bool _cutLeftTurns) {
   const double r = std::fabs(_distance);
-  if (!(r > 0) || !WithinReach(_rings, r)) return {};
-  const bool grow = _distance > 0;
-  Rings polygon = WindingRegion(_rings, WindingRule::kOdd);
-  if (polygon.empty() && !grow) return {};
   Rings curves;
-  for (std::vector<TGIS_Point>& ring : polygon) {
-    if (!grow) std::reverse(ring.begin(), ring.end());
-    std::vector<TGIS_Point> curve = RingOffsetCurve(_template, r, ring);
-    if (!grow) std::reverse(curve.begin(), curve.end());
+  for (std::vector<TGIS_Point> ring : _rings) {
+    if (_distance < 0) std::reverse(ring.begin(), ring.end());
+    std::vector<TGIS_Point> curve = RingOffsetCurve(_template, r, ring, _cutLeftTurns);
+    if (_distance < 0) std::reverse(curve.begin(), curve.end());
     if (!curve.empty()) curves.push_back(std::move(curve));
   }
+  return curves;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::vector<TGIS_Point>>> RingBufferRegion(
+    const Rings& _rings, const std::vector<TGIS_Point>& _template, double _distance,
+    std::size_t _mostPairs) {
+  const double r = std::fabs(_distance);
+  if (!(r > 0) || !WithinReach(_rings, r)) return Rings{};
+  const bool grow = _distance > 0;
+  if (SidesCross(_rings)) {
+    return WindingRegion(OffsetCurves(InsideOnTheRight(_rings), _template, _distance, true),
+                         WindingRule::kClockwise, _mostPairs);
+  }
+  const Rings polygon = WindingRegion(_rings, WindingRule::kOdd);
+  if (polygon.empty() && !grow) return Rings{};
+  Rings curves = OffsetCurves(polygon, _template, _distance, false);
   if (Sides(polygon) != Sides(_rings)) {
     for (const auto& ring : _rings) {
       const std::vector<TGIS_Point> corners = RingCorners(ring);
@@ -72,7 +153,7 @@ std::vector<std::vector<TGIS_Point>> RingBufferRegion(const Rings& _rings,
       }
     }
   }
-  return WindingRegion(curves, WindingRule::kClockwise);
+  return WindingRegion(curves, WindingRule::kClockwise, _mostPairs);
 }
 
 }  // namespace geometry

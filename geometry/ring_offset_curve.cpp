@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "foundation/orientation.h"
 #include "geometry/ring_buffer_pieces.h"
@@ -17,7 +18,8 @@ constexpr double kHair = 1e-9;
 
 class CurveBuilder {
  public:
-  CurveBuilder(const std::vector<TGIS_Point>& _template, double _r) : circle(_template), r(_r) {}
+  CurveBuilder(const std::vector<TGIS_Point>& _template, double _r, bool _cutLeftTurns)
+      : circle(_template), r(_r), cutLeftTurns(_cutLeftTurns) {}
 
   // The corner `_b` between the sides from `_a` and to `_c`: the end of the first side's offset,
   // the way round or through the corner, and the start of the next side's offset.
@@ -30,22 +32,47 @@ class CurveBuilder {
     const double dot = ea.X * eb.X + ea.Y * eb.Y;
     const double aa = ea.X * ea.X + ea.Y * ea.Y;
     const double bb = eb.X * eb.X + eb.Y * eb.Y;
-    Emit({_b.X + before.X, _b.Y + before.Y});
+    const TGIS_Point end{_b.X + before.X, _b.Y + before.Y};
+    const TGIS_Point start{_b.X + after.X, _b.Y + after.Y};
     if (cross * cross <= kStraight * kStraight * aa * bb && dot > 0) {
       // Straight on.
+      Emit(end);
     } else if (cross <= 0) {
       // A right turn, or straight back: round the outside of the corner.
+      Emit(end);
       Arc(_b, before, cross < 0 ? -std::atan2(cross, dot) : std::numbers::pi);
+    } else if (const std::optional<TGIS_Point> cut =
+                   cutLeftTurns ? OffsetsCross(_a, ea, before, start, eb) : std::nullopt) {
+      // A left turn whose two offsets cross, cut there.
+      Emit(*cut);
+      return;
     } else {
       // A left turn: in to the corner and out again.
+      Emit(end);
       Emit(_b);
     }
-    Emit({_b.X + after.X, _b.Y + after.Y});
+    Emit(start);
   }
 
   std::vector<TGIS_Point> curve;
 
  private:
+  // Where the offset of the side from `_a` along `_ea` (moved by `_shift`) crosses the offset of
+  // the next side, from `_start` along `_eb`; none when they do not meet within both.
+  static std::optional<TGIS_Point> OffsetsCross(const TGIS_Point& _a, const TGIS_Point& _ea,
+                                                const TGIS_Point& _shift,
+                                                const TGIS_Point& _start, const TGIS_Point& _eb) {
+    const TGIS_Point from{_a.X + _shift.X, _a.Y + _shift.Y};
+    const double denominator = foundation::Cross(_ea, _eb);
+    if (denominator == 0) return std::nullopt;
+    const TGIS_Point gap{_start.X - from.X, _start.Y - from.Y};
+    const double alongFirst = foundation::Cross(gap, _eb) / denominator;
+    const double alongNext = foundation::Cross(gap, _ea) / denominator;
+    if (!(alongFirst >= 0 && alongFirst <= 1 && alongNext >= 0 && alongNext <= 1))
+      return std::nullopt;
+    return TGIS_Point{from.X + alongFirst * _ea.X, from.Y + alongFirst * _ea.Y};
+  }
+
   TGIS_Point Left(const TGIS_Point& _e) const {
     const double length = std::sqrt(_e.X * _e.X + _e.Y * _e.Y);
     return {-_e.Y * r / length, _e.X * r / length};
@@ -73,16 +100,17 @@ class CurveBuilder {
 
   const std::vector<TGIS_Point>& circle;
   double r;
+  bool cutLeftTurns;
 };
 
 }  // namespace
 
 std::vector<TGIS_Point> RingOffsetCurve(const std::vector<TGIS_Point>& _template, double _r,
-                                        const std::vector<TGIS_Point>& _ring) {
+                                        const std::vector<TGIS_Point>& _ring, bool _cutLeftTurns) {
   const std::vector<TGIS_Point> corners = RingCorners(_ring);
   const std::size_t n = corners.size();
   if (n < 2 || _template.size() < 4 || !(_r > 0)) return {};
-  CurveBuilder builder(_template, _r);
+  CurveBuilder builder(_template, _r, _cutLeftTurns);
   // Room for the most a corner can give (its two ends and half the template round it): the
   // curve is not copied as it grows, and the room it leaves unused is never touched.
   builder.curve.reserve(n * (3 + _template.size() / 2));

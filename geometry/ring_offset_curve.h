@@ -21,7 +21,13 @@ namespace geometry {
 // The closed curve (its first point not repeated) at distance `_r` on the left of the ring,
 // drawn on the template's points (BufferCircleTemplate at that distance). Consecutive equal
 // points and the closing point count once; fewer than two distinct corners give no curve.
+// With `_cutLeftTurns`, a left turn whose two sides' offsets cross is cut where they cross
+// instead of run through: the little loop between the offsets and the corner then adds no
+// second turn around its points, which a ring crossing itself needs where a loop of it that
+// winds against the ring would otherwise be counted in (the offsets of a short ring shrunk past
+// its middle cross as well, and then wind the wrong way: a sound polygon keeps the loops).
 std::vector<TGIS_Point> RingOffsetCurve(const std::vector<TGIS_Point>& _template, double _r,
-                                        const std::vector<TGIS_Point>& _ring);
+                                        const std::vector<TGIS_Point>& _ring,
+                                        bool _cutLeftTurns = false);
 
 }  // namespace geometry

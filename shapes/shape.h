@@ -16,12 +16,12 @@
 #include "foundation/variant.h"
 #include "shapes/changed_fields.h"
 #include "shapes/draw_buffers.h"
-#include "shapes/editor_settings.h"
 #include "shapes/record_blocks.h"
 #include "shapes/shape_layer.h"
 #include "styling/params_section_vector.h"
 #include "styling/shared_sections.h"
 #include "styling/styled_shape.h"
+#include "viewer/editor_settings.h"
 
 namespace shapes {
 // A reader's record content (after the leading shape-type word); an empty span is no buffer.
@@ -288,12 +288,12 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // The marks of the vertices while the editor works on the shape: points and multipoints get
   // circles, lines and polygons their lines with circles, the extended form green lines with
   // yellow inner vertices. Nothing for a hidden, deleted or empty shape.
-  virtual void DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor = {});
-  virtual void DrawEditingPointsEx(const shapes::TGIS_EditorSettings& _editor = {});
+  virtual void DrawEditingPoints(const viewer::EditorSettings& _editor = {});
+  virtual void DrawEditingPointsEx(const viewer::EditorSettings& _editor = {});
   // Circles of 3 pixels on the visible vertices, each at least 6 pixels (Manhattan) from the
   // last one drawn, in the editor's tracking-point style. Nothing for a hidden, deleted or empty
   // shape.
-  void DrawTrackingPoints();
+  void DrawTrackingPoints(const viewer::EditorSettings& _editor = {});
   // Shows the shape `_times` times (at most 20) in red and yellow with pauses of `_delay`
   // milliseconds (at most 10 s) on a window device, once in red on any other; the pauses go
   // through the wait that SetFlashWait installs. Neither the shape's style nor its layer's

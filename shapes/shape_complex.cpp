@@ -141,11 +141,11 @@ void TGIS_ShapeComplex::Draw() {
   for (const auto& member : FComplexList) member->Draw();
 }
 
-void TGIS_ShapeComplex::DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor) {
+void TGIS_ShapeComplex::DrawEditingPoints(const viewer::EditorSettings& _editor) {
   for (const auto& member : FComplexList) member->DrawEditingPoints(_editor);
 }
 
-void TGIS_ShapeComplex::DrawEditingPointsEx(const shapes::TGIS_EditorSettings& _editor) {
+void TGIS_ShapeComplex::DrawEditingPointsEx(const viewer::EditorSettings& _editor) {
   for (const auto& member : FComplexList) member->DrawEditingPointsEx(_editor);
 }
 

@@ -55,8 +55,8 @@ class TGIS_ShapeComplex : public TGIS_Shape {
 
   void Flash(int _times, int _delay) override;
   void Draw() override;
-  void DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor = {}) override;
-  void DrawEditingPointsEx(const shapes::TGIS_EditorSettings& _editor = {}) override;
+  void DrawEditingPoints(const viewer::EditorSettings& _editor = {}) override;
+  void DrawEditingPointsEx(const viewer::EditorSettings& _editor = {}) override;
 
   // -1 for every part: a collection has none.
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,

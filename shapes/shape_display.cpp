@@ -113,14 +113,13 @@ void TGIS_Shape::Flash(int _times, int _delay) {
   }
 }
 
-void TGIS_Shape::DrawTrackingPoints() {
+void TGIS_Shape::DrawTrackingPoints(const viewer::EditorSettings& _editor) {
   if (IsHidden() || IsDeleted() || IsEmpty()) return;
   TGIS_Viewer* viewer = Viewer();
   if (!viewer || !viewer->Canvas()) return;
   TGIS_GDI& canvas = *viewer->Canvas();
   const int r = viewer->TwipsToPixels(-3);
-  // The editor's tracking-point style: a clear circle with a red rim.
-  const shapes::TGIS_EditorStyle style = shapes::TGIS_EditorEditingPointsStyle{}.TrackingPoints;
+  const TGIS_EditorStyle& style = _editor.EditingPointsStyle.TrackingPoints;
   canvas.Brush()->Reset();
   canvas.Brush()->SetStyle(style.BrushStyle);
   canvas.Brush()->SetColor(style.BrushColor);

@@ -16,8 +16,7 @@
 
 namespace {
 
-using shapes::TGIS_EditorSettings;
-using shapes::TGIS_EditorStyle;
+using viewer::EditorSettings;
 
 // Marks of one part start as if the last one were far away.
 constexpr TPoint kNoMark{-1000, -1000};
@@ -63,7 +62,7 @@ enum class MarkForm { kPlain, kWithLines, kExtended };
 class VertexMarks {
  public:
   VertexMarks(const TGIS_Shape& _shape, const TGIS_Viewer& _viewer, TGIS_GDI& _canvas,
-              const TGIS_EditorSettings& _editor, MarkForm _form)
+              const EditorSettings& _editor, MarkForm _form)
       : shape(_shape), canvas(_canvas), editor(_editor), form(_form),
         mapping(shapes::ScreenMappingOf(_viewer)), visible(_viewer.VisibleExtent()),
         r(_viewer.TwipsToPixels(-3)) {}
@@ -153,7 +152,7 @@ class VertexMarks {
 
   const TGIS_Shape& shape;
   TGIS_GDI& canvas;
-  const TGIS_EditorSettings& editor;
+  const EditorSettings& editor;
   MarkForm form;
   shapes::ScreenMapping mapping;
   TGIS_Extent visible;
@@ -166,7 +165,7 @@ bool HasLines(const TGIS_Shape& _shape) {
 
 }  // namespace
 
-void TGIS_Shape::DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor) {
+void TGIS_Shape::DrawEditingPoints(const viewer::EditorSettings& _editor) {
   if (IsHidden() || IsDeleted() || IsEmpty()) return;
   TGIS_Viewer* viewer = Viewer();
   if (!viewer || !viewer->Canvas()) return;
@@ -195,7 +194,7 @@ void TGIS_Shape::DrawEditingPoints(const shapes::TGIS_EditorSettings& _editor) {
   marks.DrawSelected();
 }
 
-void TGIS_Shape::DrawEditingPointsEx(const shapes::TGIS_EditorSettings& _editor) {
+void TGIS_Shape::DrawEditingPointsEx(const viewer::EditorSettings& _editor) {
   if (IsHidden() || IsDeleted() || IsEmpty()) return;
   TGIS_Viewer* viewer = Viewer();
   if (!viewer || !viewer->Canvas()) return;

@@ -21,6 +21,7 @@
 #include "vector/rtree_shape_index.h"
 #include "vector/scoped_query.h"
 #include "vector/style_query.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -96,6 +97,9 @@ TGIS_LayerVector::TGIS_LayerVector() {
 }
 
 TGIS_LayerVector::~TGIS_LayerVector() {
+  EndEditorEdit();
+  if (FViewer && FViewer->Editor() && FViewer->Editor()->SnapLayer() == this)
+    FViewer->Editor()->SetSnapLayer(nullptr);
   for (std::int32_t c = 0; c < CursorCount(); ++c)
     if (cursorState[static_cast<std::size_t>(c)].curInUse) CursorClose(c);
   if (FRTreeFile) {
@@ -341,9 +345,20 @@ void TGIS_LayerVector::Delete(std::int32_t _uid) {
   if (shape) shape->Delete();
 }
 
+TGIS_Editor* TGIS_LayerVector::EditorOfThisLayer() const {
+  TGIS_Editor* editor = FViewer ? FViewer->Editor() : nullptr;
+  return editor && editor->CurrentShape() && editor->Layer() == this ? editor : nullptr;
+}
+
+void TGIS_LayerVector::EndEditorEdit() {
+  if (TGIS_Editor* editor = EditorOfThisLayer()) editor->EndEdit();
+}
+
 void TGIS_LayerVector::Revert(std::int32_t _uid) {
   std::int32_t index = 0;
   if (!FindItemIndex(_uid, index)) return;
+  if (TGIS_Editor* editor = EditorOfThisLayer(); editor && editor->CurrentShape()->Uid() == _uid)
+    editor->EndEdit();
   FItems[static_cast<std::size_t>(index)]->Delete();
   FItems.erase(FItems.begin() + index);
   ForgetKeptVertices(_uid);
@@ -353,6 +368,7 @@ void TGIS_LayerVector::Revert(std::int32_t _uid) {
 }
 
 void TGIS_LayerVector::RevertShapes() {
+  EndEditorEdit();
   for (std::size_t i = FItems.size(); i-- > 0;)
     if (i < FItems.size()) Revert(FItems[i]->Uid());
   FItems.clear();

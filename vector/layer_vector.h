@@ -28,6 +28,7 @@ class TGIS_ParamsSectionVector;
 class TGIS_RTree;
 class TGIS_Shape;
 class TGIS_SqlQuery;
+class TGIS_Editor;
 class TGIS_LayerVectorEnumeratorFactory;
 
 namespace vector {
@@ -552,6 +553,11 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // read from a file with the shapes edited since; drops the index when that fails or the user
   // stops it, and commits what is kept.
   void FillRTree();
+  // The viewer's editor, when it edits a shape of this layer: its edit ends, as the layer's
+  // in-memory shapes are about to go or be replaced.
+  void EndEditorEdit();
+  // The viewer's editor, when it edits a shape of this layer; nil otherwise.
+  TGIS_Editor* EditorOfThisLayer() const;
   // One shape of the shape pass: its event or its own drawing.
   void DrawOneShape(TGIS_Shape& _shape);
   // A shape's label or chart: through the layer's event when one is assigned, else the shape's own.

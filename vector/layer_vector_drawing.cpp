@@ -1,6 +1,7 @@
 // The vector layer's side of the viewer's paint passes: shapes, labels and charts drawn with the
 // style section that accepts each shape, the scoped passes, and ForEach.
 #include <exception>
+#include <vector>
 
 #include "drawing/gis_gdi.h"
 #include "foundation/exception.h"
@@ -23,6 +24,7 @@ enum PassCode {
   kForEachViewer = 101,
   kForEachAlone = 102,
   kDrawPass = 103,
+  kEditingPass = 104,
   kLabelPass = 105,
   kChartPass = 106,
 };
@@ -43,18 +45,41 @@ bool AnyVisibleSection(const TGIS_LayerAbstract& _layer) {
   return false;
 }
 
-// Sets the flags of a pass and clears them however the pass ends.
+// What a pass starts with, put back however it ends: whether shapes are drawn in the layer's style
+// rather than their own, and (for a drawing or label pass) the thinning of markers and labels
+// started afresh. A shape of a sub-layer asks its sub-layer for these while the parent draws
+// it, so the sub-layers take them as the layer does: otherwise a marker or label placed where
+// the last paint put one was taken for a crowded one and left out.
+enum class Thinning { Keep, Labels, MarkersAndLabels };
+
 class PassScope {
  public:
-  explicit PassScope(TGIS_LayerVector& _layer) : layer(_layer) {
-    layer.SetIgnoreShapeStyles(layer.IgnoreShapeParams());
+  explicit PassScope(TGIS_LayerVector& _layer, Thinning _thinning = Thinning::Keep)
+      : layers(Drawn(_layer)) {
+    for (TGIS_LayerVector* layer : layers) {
+      layer->SetIgnoreShapeStyles(_layer.IgnoreShapeParams());
+      if (_thinning == Thinning::MarkersAndLabels)
+        layer->oldMarkerPointX = layer->oldMarkerPointY = -1000;
+      if (_thinning != Thinning::Keep) layer->oldLabelPointX = layer->oldLabelPointY = -1000;
+    }
   }
-  ~PassScope() { layer.SetIgnoreShapeStyles(false); }
+  ~PassScope() {
+    for (TGIS_LayerVector* layer : layers) layer->SetIgnoreShapeStyles(false);
+  }
   PassScope(const PassScope&) = delete;
   PassScope& operator=(const PassScope&) = delete;
 
  private:
-  TGIS_LayerVector& layer;
+  // The layer and its vector sub-layers, whose shapes it draws.
+  static std::vector<TGIS_LayerVector*> Drawn(TGIS_LayerVector& _layer) {
+    std::vector<TGIS_LayerVector*> drawn{&_layer};
+    if (_layer.SubLayers() != nullptr)
+      for (const auto& sub : *_layer.SubLayers())
+        if (auto* vector = dynamic_cast<TGIS_LayerVector*>(sub.get())) drawn.push_back(vector);
+    return drawn;
+  }
+
+  std::vector<TGIS_LayerVector*> layers;
 };
 
 // What a failed pass raises: the layer named as corrupted, the cause, and the pass's code.
@@ -180,10 +205,13 @@ bool TGIS_LayerVector::DrawEx() {
   if (!AnyVisibleSection(*this)) return false;
 
   bool drawn = false;
+  // While a shape is edited, the shapes its vertices snap to show their own vertices.
+  const TGIS_Editor* editor = FViewer->Editor();
+  const bool tracking =
+      editor && editor->ShowTracking && editor->InEdit() && editor->SnapLayer() == this;
   try {
-    const PassScope pass(*this);
+    const PassScope pass(*this, Thinning::MarkersAndLabels);
     const ShapeBatch batch(FViewer->Canvas());
-    oldMarkerPointX = oldMarkerPointY = oldLabelPointX = oldLabelPointY = -1000;
     const std::string query = Cursor(0).curDrawQuery;
     for (TGIS_Shape* shape = FindFirst(PaintExtent(FViewer->Extent()), query); shape;
          shape = FindNext()) {
@@ -193,6 +221,7 @@ bool TGIS_LayerVector::DrawEx() {
       if (choice == vector::SectionChoice::PassedOver) continue;
       labelHint = labelHint || HasLabel(*shape);
       drawn = WithRender(*this, *shape, 0, [&] { DrawOneShape(*shape); }) || drawn;
+      if (tracking && shape != editor->CurrentShape()) shape->DrawTrackingPoints(*editor);
     }
   } catch (const std::exception& e) {
     if (TGIS_GDI* canvas = FViewer->Canvas()) canvas->ReleaseHandles();
@@ -247,11 +276,14 @@ bool TGIS_LayerVector::DecorationPass(bool& _hint, int _passCode,
     FPixelsPerInch = FViewer->PixelsPerInch();
     PrepareParamsCache(namedStyle);
     if (!ParamsCache().empty()) {
-      const PassScope pass(*this);
-      if (_passCode == kLabelPass) oldLabelPointX = oldLabelPointY = -1000;
+      const PassScope pass(*this, _passCode == kLabelPass ? Thinning::Labels : Thinning::Keep);
       const std::string query = Cursor(0).curDrawQuery;
+      // The shape being edited shows its vertices instead.
+      const TGIS_Editor* editor = EditorOfThisLayer();
+      const TGIS_Shape* edited = editor ? editor->CurrentShape() : nullptr;
       for (TGIS_Shape* shape = FindFirst(PaintExtent(FViewer->Extent()), query); shape;
            shape = FindNext()) {
+        if (shape == edited) continue;
         const vector::SectionChoice choice = ChooseSectionFor(*this, *shape, 0);
         if (choice == vector::SectionChoice::StopPass) break;
         if (choice == vector::SectionChoice::PassedOver) continue;
@@ -284,8 +316,14 @@ bool TGIS_LayerVector::DrawChartEx() {
 }
 
 void TGIS_LayerVector::DrawEditingPoints() {
-  // The viewer has no shape editor: no shape of this layer is being edited, so there are no
-  // editing points to draw.
+  if (!FViewer || !(FViewer->Zoom() > 0)) return;
+  const TGIS_Editor* editor = EditorOfThisLayer();
+  if (!editor) return;
+  try {
+    editor->CurrentShape()->DrawEditingPoints(*editor);
+  } catch (const std::exception& e) {
+    throw PassError(*this, e, kEditingPass);
+  }
 }
 
 bool TGIS_LayerVector::DrawScope(const std::string& _query, const std::string& _style) {

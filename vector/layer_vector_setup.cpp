@@ -201,6 +201,7 @@ void TGIS_LayerVector::SaveData() {
   // An in-memory layer is compacted: deleted shapes and deleted fields go, and the shapes take
   // the uids 1, 2, 3 ... in their order. Every other shape stays, whatever the Scope: saving
   // never drops data.
+  EndEditorEdit();
   TGIS_LayerVector compacted;
   compacted.SetCS(CS());
   compacted.ImportStructure(this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "crs/coordinate_system.h"
 #include "drawing/gis_bitmap.h"
@@ -23,6 +24,7 @@ TGIS_Viewer::TGIS_Viewer()
   pattern->LoadFromResourceName("SELECTEDFILL");
   pattern->SetTransparent(true);
   FSelectionPattern = std::move(pattern);
+  FEditor = viewer::NewEditor(*this);
 }
 
 TGIS_Viewer::TGIS_Viewer(TBitmap* _bitmap) : TGIS_Viewer() {
@@ -44,8 +46,23 @@ TGIS_Viewer::~TGIS_Viewer() {
   OnBusy = nullptr;
   OnLayerAdd = nullptr;
   OnLayerDelete = nullptr;
+  // The editor goes before the layers: the shape it edits stays as edited.
+  if (FEditor) {
+    FEditor->EndEdit();
+    FEditor->OnSnapPoint = nullptr;
+    FEditor.reset();
+  }
   // Top first, each out of the list before it is freed.
   while (!FItems.empty()) TakeFromList(FItems.back().get()).reset();
+}
+
+void TGIS_Viewer::SetEditor(const TGIS_Editor& _value) {
+  if (FEditor) FEditor->Assign(_value);
+}
+
+void TGIS_Viewer::SetOnEditorSnapPoint(TGIS_EditorSnapPointEvent _handler) {
+  FOnEditorSnapPoint = std::move(_handler);
+  if (FEditor) FEditor->OnSnapPoint = FOnEditorSnapPoint;
 }
 
 std::string TGIS_Viewer::Copyright() const { return "Corvaxa chart engine 1.0"; }

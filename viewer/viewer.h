@@ -16,6 +16,7 @@
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
 #include "platform/gdi/screen_geometry.h"
+#include "viewer/editor.h"
 #include "viewer/viewer_subscribe.h"
 
 class EGIS_PaintException;
@@ -316,6 +317,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void PaintMinimum();
   // Draws the layers bottom up into the present device, with their charts, labels and selection.
   void Draw();
+  // The editor's current shape draws its editing marks (through its layer) on the present
+  // device; a failure is reported as the layer's.
+  void DrawEditedShape();
   // Hands a layer's failure to OnPaintException, wrapped in an EGIS_PaintException.
   void ReportPaintError(const std::string& _layer, const std::exception& _error);
   // The picture tiled as background (moving with the map); nil: the colour fills it.
@@ -398,6 +402,15 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   TFont& PrintFooterFont() { return FPrintFooterFont; }
   // The printer of the print under way; nil outside Print.
   TGIS_Printer* DevicePrinter() const { return FDevicePrinter; }
+
+  // The shape editor, created with the viewer; nil when no editor is installed
+  // (viewer::SetEditorFactory).
+  TGIS_Editor* Editor() const { return FEditor.get(); }
+  // Copies the settings of `_value` into the viewer's own editor.
+  void SetEditor(const TGIS_Editor& _value);
+  // Handed to the editor as its snap-point event.
+  const TGIS_EditorSnapPointEvent& OnEditorSnapPoint() const { return FOnEditorSnapPoint; }
+  void SetOnEditorSnapPoint(TGIS_EditorSnapPointEvent _handler);
 
   // Picture and grid export. The writers are found by the path's extension among those the
   // raster layers registered (viewer/raster_writers.h).
@@ -610,6 +623,7 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   };
   // The background and the layers of one paint (or one tile).
   void PaintPicture();
+
   void PaintTiledBackground(const TRect& _clip);
   // Tiled printing through the cache: whether a layer needs it, the set-up (the tile size) and
   // the output of every tile onto the device context.
@@ -711,4 +725,6 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   uint32_t oldColor = kNoColor;
   int32_t iUponSave = 0;
   std::unique_ptr<TGIS_HierarchyManager> FHierarchy;
+  std::unique_ptr<TGIS_Editor> FEditor;
+  TGIS_EditorSnapPointEvent FOnEditorSnapPoint;
 };

@@ -1,6 +1,8 @@
+#include <exception>
 #include <mutex>
 
 #include "viewer/layer_list_drawing.h"
+#include "viewer/layers/layer_abstract.h"
 #include "viewer/paint_lock.h"
 #include "viewer/viewer.h"
 
@@ -41,8 +43,22 @@ void TGIS_Viewer::Draw() {
     PostCache(FChartLabelCache);
     FChartLabelCache = 0;
   }
-  // With the caches the labels are composed on top already; a minimal paint skips these passes.
-  if (ended || c != 0 || FInIncrementalPaint) return;
+  // A minimal paint skips the finishing passes; so does a paint into the caches, unless it
+  // draws the top part over the cached picture.
+  if (ended || FInIncrementalPaint || (c != 0 && FDrawMode != gisDrawTop)) return;
 
-  drawing.ChartsAndLabelsOnTop(drawing.First(), drawing.Last(), true);
+  // The finishing passes run when the drawn range reaches the top of the list.
+  if (FDrawMode != gisDrawAllExceptTop) DrawEditedShape();
+  // With the caches the labels are composed on top already.
+  if (c == 0) drawing.ChartsAndLabelsOnTop(drawing.First(), drawing.Last(), true);
+}
+
+void TGIS_Viewer::DrawEditedShape() {
+  if (!FEditor || !FEditor->CurrentShape()) return;
+  TGIS_LayerAbstract* layer = FEditor->Layer();
+  try {
+    layer->DrawEditingPoints();
+  } catch (const std::exception& e) {
+    ReportPaintError(layer->Name(), e);
+  }
 }

@@ -143,6 +143,7 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_Viewer::TakeFromList(TGIS_LayerAbstract
       named != FItemsByName.end() && named->second == _layer)
     FItemsByName.erase(named);
   FHierarchy->ForgetLayer(_layer);
+  if (FEditor && FEditor->SnapLayer() == _layer) FEditor->SetSnapLayer(nullptr);
   return layer;
 }
 

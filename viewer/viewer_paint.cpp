@@ -106,8 +106,10 @@ void TGIS_Viewer::PaintFull() {
     }
 
     if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceWindow) {
-      // Layers that are not cached are drawn anew over a copy of the cached picture.
-      const bool topPart = !FItems.empty() && !FItems.back()->CachedPaint();
+      // Layers that are not cached, and the marks of the shape being edited, are drawn anew over
+      // a copy of the cached picture.
+      const bool topPart = !FItems.empty() &&
+                           ((FEditor && FEditor->CurrentShape()) || !FItems.back()->CachedPaint());
       if (topPart) {
         FDrawMode = gisDrawTop;
         FGhostDevice->InitCopyCache();

@@ -198,6 +198,7 @@ void TGIS_Viewer::OpenProjectLayers(const std::string& _path, bool _strict,
 
 void TGIS_Viewer::Close() {
   if (OnProjectClose) OnProjectClose(this);
+  if (FEditor) FEditor->EndEdit();
   if (oldColor != kNoColor) SetColor(oldColor);
   if (!FItems.empty()) GisPasswordList().Clear();
   if (!uponDestroy) FHierarchy->ClearGroups();

@@ -116,12 +116,14 @@ void TGIS_Viewer::SaveProjectAsEx(TGIS_IniProject& _project, const std::string& 
 
 void TGIS_Viewer::SaveData() {
   SaveCounter counter(iUponSave);
+  if (FEditor) FEditor->EndEdit();
   for (TGIS_LayerAbstract* layer : Items()) layer->SaveData();
   FIsModified = false;
 }
 
 void TGIS_Viewer::SaveAll() {
   SaveCounter counter(iUponSave);
+  if (FEditor) FEditor->EndEdit();
   // A layer that fails (a settings file that cannot be written, say) stops neither the other
   // layers nor the project, which then holds that layer's settings; the first failure is
   // reported afterwards and the viewer stays marked unsaved, so the user is still asked.

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDropEvent>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -24,6 +25,11 @@ constexpr int kSubRole = Qt::UserRole + 1;
 constexpr int kMissingRole = Qt::UserRole + 2;
 // Beside the item data of a dragged row: which legend it was dragged from.
 constexpr const char* kDragOriginFormat = "application/x-corvaxa-legend-origin";
+// Layer titles and sub-layer subtitles in faces of their own pixel sizes, rows set apart by a few
+// pixels.
+constexpr int kTitlePixels = 12;
+constexpr int kSubtitlePixels = 9;
+constexpr int kRowSpacing = 3;
 
 QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), text.size()); }
 
@@ -58,6 +64,15 @@ std::vector<TGIS_LayerAbstract*> SubLayersOf(const TGIS_LayerAbstract& layer) {
   return TopFirst(list);
 }
 
+// Rows as the toolkit lays them out, set apart by the legend's spacing.
+class SpacedRows : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(0, kRowSpacing);
+  }
+};
+
 bool IsMissingRow(const QTreeWidgetItem* item) { return item->data(0, kMissingRole).toInt() != 0; }
 
 // The row's place among its sibling layers' rows (missing rows hold no place in the layer list).
@@ -86,6 +101,7 @@ TGIS_ControlLegend::TGIS_ControlLegend(QWidget* parent)
     : QTreeWidget(parent), FDragOrigin(QUuid::createUuid().toByteArray()) {
   setColumnCount(1);
   header()->hide();
+  setItemDelegate(new SpacedRows(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragDropMode(QAbstractItemView::InternalMove);
   setDefaultDropAction(Qt::MoveAction);
@@ -219,6 +235,9 @@ QTreeWidgetItem* TGIS_ControlLegend::AddRow(QTreeWidgetItem* parent, TGIS_LayerA
                                             const LayerKey& key) {
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
   item->setText(0, ToQ(LegendText(*layer)));
+  QFont face = font();
+  face.setPixelSize(parent ? kSubtitlePixels : kTitlePixels);
+  item->setFont(0, face);
   item->setData(0, kRootRole, ToQ(key.Root));
   item->setData(0, kSubRole, ToQ(key.Sub));
   // Rows take no drop onto themselves: a layer never becomes another's sub-layer.

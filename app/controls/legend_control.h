@@ -3,7 +3,8 @@
 // The legend beside the chart: the viewer's layers top first, with their sub-layers beneath
 // them. Each row has a check box for the layer's Active switch; rows are dragged to change the
 // drawing order; a layer with sub-layers expands and collapses; one row is selected at a time,
-// and a double click opens the layer's properties. The legend keeps layer names, never layer
+// and a double click opens the layer's style dialog. Layer titles are drawn in a 12-pixel face,
+// sub-layers in a 9-pixel one, rows 3 pixels apart. The legend keeps layer names, never layer
 // pointers, so a layer freed elsewhere can never be reached through a stale row.
 // The project's entries whose files could not be opened are shown greyed in their places among
 // the layers, marked "(missing)" with the file they name as tooltip; they can be selected (to be

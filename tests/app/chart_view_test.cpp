@@ -178,4 +178,32 @@ TEST(ChartView, TheStatusBarFollowsTheChartUnderAStillPointer) {
   EXPECT_EQ(chart->childAt(scale->geometry().center()), nullptr);
 }
 
+// Row 2's system changed again and again, to geographic and projected systems, from a view of the
+// whole world: the pointer's field names the chart's system and the position under it each time.
+// (A world-wide view of a UTM chart taken to ED50 degrees used to collapse onto one meridian, so
+// the chart kept its metres as degrees and the position field went blank.)
+TEST(ChartView, TheStatusBarNamesThePositionAfterEveryChangeOfSystem) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 32631, [&] { form->SpeedButton2Click(); });
+  ChartArea* chart = form->GISWnd();
+  chart->Add(std::make_unique<TestLayer>("sea", kSea));
+  chart->SetVisibleExtent({-2.9e7, -2e7, 3e7, 2e7});
+  QApplication::processEvents();
+  const QPoint pointer(200, 150);
+  auto* system = form->findChild<QLabel*>("StatusPanel0");
+  auto* position = form->findChild<QLabel*>("StatusPanel1");
+  for (const int epsg : {4230, 32631, 4326, 4230, 3395, 4258, 2154, 4230, 23031, 4267}) {
+    SCOPED_TRACE(epsg);
+    PickSystem(*form, epsg, [&] { form->SpeedButton2Click(); });
+    QMouseEvent move(QEvent::MouseMove, pointer, chart->mapToGlobal(pointer), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    QApplication::processEvents();
+    EXPECT_EQ(chart->CS()->EPSG(), epsg);
+    EXPECT_EQ(system->toolTip().toStdString(), MousePositionSystemText(chart->CS()));
+    EXPECT_FALSE(position->text().isEmpty());
+  }
+}
+
 }  // namespace

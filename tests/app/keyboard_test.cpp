@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/chart_area.h"
 #include "tests/app/form_fixture.h"
+#include "tests/viewer/test_layer.h"
 
 namespace {
 
@@ -75,30 +77,40 @@ TEST(Keyboard, TabReachesEachRowsSystemButtonBesideTheRow) {
   EXPECT_TRUE(clicked);
 }
 
+// With the layer panel and the options panel closed and open: their controls join the cycle.
 TEST(Keyboard, EveryStopShowsWhereTheFocusIs) {
-  FormFixture fixture;
-  const auto form = ActiveForm(fixture);
-  const std::vector<QWidget*> stops = TabCycle(*form);
-  ASSERT_GT(stops.size(), 10u);
-  QWidget* elsewhere = Field(*form, "Edit6");
-  for (QWidget* stop : stops) {
-    if (stop == elsewhere) continue;
-    SCOPED_TRACE(stop->objectName().toStdString());
-    stop->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    ASSERT_TRUE(stop->hasFocus());
-    const QImage focused = stop->grab().toImage();
-    elsewhere->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    const QImage unfocused = stop->grab().toImage();
-    // Plain to see: at least as many pixels change as a ring around the control holds (two
-    // faint lines across a picture do not).
-    int changed = 0;
-    for (int y = 0; y < focused.height() && y < unfocused.height(); ++y)
-      for (int x = 0; x < focused.width() && x < unfocused.width(); ++x)
-        changed += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
-    EXPECT_GE(changed, 2 * (focused.width() + focused.height()))
-        << focused.width() << "x" << focused.height();
+  for (const bool panelsOpen : {false, true}) {
+    SCOPED_TRACE(panelsOpen ? "panels open" : "panels closed");
+    FormFixture fixture;
+    const auto form = ActiveForm(fixture);
+    if (panelsOpen) {
+      form->GISWnd()->Add(std::make_unique<TestLayer>("sea", TGIS_Extent{0, 0, 10, 10}));
+      form->Image5Click();
+      form->Image1Click();
+      QApplication::processEvents();
+    }
+    const std::vector<QWidget*> stops = TabCycle(*form);
+    ASSERT_GT(stops.size(), 10u);
+    QWidget* elsewhere = Field(*form, "Edit6");
+    for (QWidget* stop : stops) {
+      if (stop == elsewhere) continue;
+      SCOPED_TRACE(stop->objectName().toStdString() + " " + stop->metaObject()->className());
+      stop->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      ASSERT_TRUE(stop->hasFocus());
+      const QImage focused = stop->grab().toImage();
+      elsewhere->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      const QImage unfocused = stop->grab().toImage();
+      // Plain to see: at least as many pixels change as a ring around the control holds (two
+      // faint lines across a picture do not).
+      int changed = 0;
+      for (int y = 0; y < focused.height() && y < unfocused.height(); ++y)
+        for (int x = 0; x < focused.width() && x < unfocused.width(); ++x)
+          changed += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
+      EXPECT_GE(changed, 2 * (focused.width() + focused.height()))
+          << focused.width() << "x" << focused.height();
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -98,6 +99,27 @@ TEST(LegendControl, ShowsLayersTopFirstWithSubLayersAndFollowsTheViewer) {
   viewer.Delete("coast");
   PaintEnded(viewer);
   EXPECT_EQ(Rows(legend), (std::vector<std::string>{"depths", "Roads", "  major", "  minor"}));
+}
+
+TEST(LegendControl, TitlesInA12PixelFaceSubtitlesInA9PixelFaceRowsThreePixelsApart) {
+  TestViewer viewer;
+  TestLayer* roads = viewer.AddLayer("roads", {0, 0, 10, 10});
+  auto subs = std::make_unique<TGIS_LayerAbstract::SubLayerList>();
+  subs->push_back(std::make_unique<TestLayer>("minor"));
+  subs->front()->SetParentLayer(roads);
+  roads->SetSubLayers(std::move(subs));
+  TGIS_ControlLegend legend;
+  legend.SetGIS_Viewer(&viewer);
+  legend.resize(200, 300);
+  legend.show();
+  QApplication::processEvents();
+  const QTreeWidgetItem* title = legend.topLevelItem(0);
+  const QTreeWidgetItem* subtitle = title->child(0);
+  for (const auto& [row, pixels] : {std::pair{title, 12}, std::pair{subtitle, 9}}) {
+    EXPECT_EQ(row->font(0).pixelSize(), pixels) << row->text(0).toStdString();
+    EXPECT_GE(legend.visualItemRect(row).height(), QFontMetrics(row->font(0)).height() + 3)
+        << row->text(0).toStdString();
+  }
 }
 
 TEST(LegendControl, CheckBoxSwitchesTheLayer) {

@@ -29,6 +29,11 @@ again, and compare the project file it wrote.
       Longitude "1e308", Height "1e308" and an emptied Latitude typed into the source row: the
       first two turn red and are not taken, the emptied one keeps its value; the project saved
       on closing holds the position as it was.
+  program_on_display.py PROGRAM style-dialog
+      A project of a point layer: a double click on its row in the legend opens its style
+      dialog, where the keyboard reaches the marker page and names a symbol file beside the
+      layer; the chart then draws the symbol at the points, and the project saved on closing
+      names it.
   program_on_display.py PROGRAM desktop-folders
       A desktop whose user-dirs file names ~/Dokumente and that has no runtime folder, whose
       shared temporary folder holds the lock file another user's copy left: the program starts,
@@ -43,6 +48,7 @@ import math
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -608,6 +614,107 @@ def absurd_numbers(screen, program, home):
                                                read(project)))
 
 
+def point_layer(path, points):
+    """A shapefile of points (path without extension) with a text field NAME."""
+    xs, ys = [x for x, _, _ in points], [y for _, y, _ in points]
+    box = struct.pack("<4d", min(xs), min(ys), max(xs), max(ys)) + struct.pack("<4d", 0, 0, 0, 0)
+
+    def header(words):
+        return struct.pack(">7i", 9994, 0, 0, 0, 0, 0, words) + struct.pack("<2i", 1000, 1) + box
+
+    records = b"".join(struct.pack(">2i", i + 1, 10) + struct.pack("<i2d", 1, x, y)
+                       for i, (x, y, _) in enumerate(points))
+    with open(path + ".shp", "wb") as out:
+        out.write(header((100 + len(records)) // 2) + records)
+    with open(path + ".shx", "wb") as out:
+        out.write(header((100 + 8 * len(points)) // 2) +
+                  b"".join(struct.pack(">2i", (100 + 28 * i) // 2, 10) for i in range(len(points))))
+    with open(path + ".dbf", "wb") as out:
+        out.write(struct.pack("<4BIHH20x", 3, 126, 1, 1, len(points), 65, 11))
+        out.write(b"NAME".ljust(11, b"\0") + b"C" + b"\0" * 4 + bytes([10, 0]) + b"\0" * 14)
+        out.write(b"\r")
+        for _, _, name in points:
+            out.write(b" " + name.encode().ljust(10))
+        out.write(b"\x1a")
+
+
+def dark_runs(pixels, y0, y1, x0, x1, gap):
+    """The runs of columns (first, last) from x0 to x1 holding a dark pixel between rows y0 and
+    y1, columns less than `gap` apart joined: words of text, told apart by their spacing."""
+    runs = []
+    for x in range(x0, x1):
+        if any(sum(pixels[y][x]) < 300 for y in range(y0, y1)):
+            if runs and x - runs[-1][1] <= gap:
+                runs[-1][1] = x
+            else:
+                runs.append([x, x])
+    return runs
+
+
+def chart_red(pixels):
+    return sum(1 for row in pixels[120:-40] for r, g, b in row if r > 200 and g < 60 and b < 60)
+
+
+def style_dialog(screen, program, home):
+    layers = os.path.join(home.root, "documents", "Corvaxan", "Data", "layers")
+    projects = os.path.join(home.root, "documents", "Corvaxan", "Data", "projects")
+    os.makedirs(layers)
+    os.makedirs(projects)
+    point_layer(os.path.join(layers, "buoys"),
+                [(5.6, 49.6, "South"), (5.7, 49.8, "Middle"), (5.6, 50.0, "North")])
+    with open(os.path.join(layers, "buoy.svg"), "w") as out:
+        out.write("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                  "<circle cx='10' cy='10' r='9' fill='#ff0000'/></svg>")
+    project = os.path.join(projects, "buoys.qzrgp")
+    with open(project, "w") as out:
+        out.write("[Halvorix]\n" + MAIN_KEYS % 4326 +
+                  "[Halvorix Layer1]\nName=buoys\nPath=..\\layers\\buoys.shp\n")
+    home.open_project_at_start(project)
+    run = Run(screen, program, home)
+    window = run.main_window()
+    pixels = settled_pixels(run)
+    before = chart_red(pixels)
+    # The layer panel's button is the fourth of the tools beside the target row.
+    rows = field_boxes(pixels)
+    y = rows[1][0][1]
+    tools = dark_runs(pixels, y - 6, y + 6, rows[1][-1][0] + 130, len(pixels[0]), 8)
+    if len(tools) < 4:
+        fail("the tools beside the target row were not found: %s" % tools)
+    screen.click(window, sum(tools[3]) // 2, y)
+    time.sleep(1.5)
+    pixels = screen.pixels(window)
+    width = len(pixels[0])
+    # The panel's lines of text from the top: its buttons, then the rows of the layers, buoys
+    # the last (the target points' layer, when there is one, is drawn above it).
+    lines = [[y0, y1] for y0, y1 in dark_runs(
+        [list(column) for column in zip(*pixels)], width - 200, width - 20, 100,
+        len(pixels) - 30, 3)]
+    if len(lines) < 2:
+        fail("the legend's rows were not found: %s" % lines)
+    row = sum(lines[-1]) // 2
+    screen.click(window, width - 150, row)
+    screen.click(window, width - 150, row)
+    dialog = run.wait_for(lambda ws: next((w for w, title, t in ws
+                                            if t and title == "Layer Properties"), None),
+                          "style dialog")
+    dialog.set_input_focus(X.RevertToParent, X.CurrentTime)
+    time.sleep(0.5)
+    # General, Line, Area, Marker: the marker's shape, its size (16 pt, some 21 pixels), its
+    # colour, then its symbol.
+    screen.type_keys(["ctrl+Tab"] * 3 + ["Tab"] * 2 + ["ctrl+a", "1", "6"] + ["Tab"] * 2 +
+                     ["ctrl+a", "b", "u", "o", "y", "period", "s", "v", "g", "Return"])
+    run.wait_for(lambda ws: not any(t for _, _, t in ws) or None, "the dialog to close")
+    red = chart_red(settled_pixels(run)) - before
+    print("%d red pixels more on the chart, the symbol's" % red)
+    # Three circles of some 20 pixels across.
+    if red < 3 * 100:
+        fail("the symbol is not drawn at the three points (%d red pixels more)" % red)
+    run.close()
+    symbol = key(project, "Halvorix Layer1", "Marker.Symbol")
+    if symbol is None or not symbol.replace("\\", "/").endswith("layers/buoy.svg"):
+        fail("the project does not name the symbol:\n" + read(project))
+
+
 def desktop_folders(screen, program, home):
     env = home.env
     for name in ("XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR", "DBUS_SESSION_BUS_ADDRESS"):
@@ -661,7 +768,8 @@ def main():
     program, scenario = os.path.abspath(sys.argv[1]), sys.argv[2]
     scenarios = {"moved-files": moved_files, "chart-system": chart_system,
                  "grid-colours": grid_colours, "no-layers": no_layers,
-                 "absurd-numbers": absurd_numbers, "desktop-folders": desktop_folders}
+                 "absurd-numbers": absurd_numbers, "desktop-folders": desktop_folders,
+                 "style-dialog": style_dialog}
     starts = ("repeated-starts", "repeated-starts-without-bus")
     if scenario not in scenarios and scenario not in starts:
         print(__doc__, file=sys.stderr)

@@ -195,6 +195,27 @@ TEST(ExtentConversion, GeographicExtentsConvertByTwoCorners) {
   EXPECT_TRUE(GisPointsEqual(world->Parts[0][2], {GIS_CS_WGS_WORLD.XMax, GIS_CS_WGS_WORLD.YMax}));
 }
 
+// A datum shift sends a pole's point to any longitude and may carry a point on the antimeridian
+// across it; the edges of the world stay edges in every datum. A world-size view of a UTM chart
+// taken to ED50 degrees spans the world (it collapsed to one meridian, 44.3 E).
+TEST(ExtentConversion, ThroughADatumShiftTheWorldsEdgesStay) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const TGIS_Extent world{-180, -90, 180, 90};
+  for (const int geographic : {4230, 4267, 4258, 4277}) {
+    SCOPED_TRACE(geographic);
+    TGIS_CSCoordinateSystem* other = cs(geographic);
+    expectExtentNear(other->ExtentFromCS(wgs, world), world, 1e-12);
+    expectExtentNear(wgs->ExtentFromCS(other, world), world, 1e-12);
+    expectExtentNear(other->ExtentFromCS(cs(32631), {-2.9e7, -2e7, 3e7, 2e7}), world, 1e-12);
+    // A window up to the pole: its meridians at the window's lower latitude, as points go.
+    const TGIS_Extent cap = other->ExtentFromCS(wgs, {-10, 80, 10, 90});
+    const TGIS_Point low = other->FromCS(wgs, {-10, 80});
+    const TGIS_Point side = other->FromCS(wgs, {10, 80});
+    expectExtentNear(cap, {low.X, low.Y, side.X, 90}, 1e-12);
+    EXPECT_EQ(other->Error(), GIS_CS_ERROR_NONE);
+  }
+}
+
 TEST(ExtentConversion, ThinExtentsConvertByCorners) {
   TGIS_CSCoordinateSystem* utm = cs(23031);
   TGIS_CSCoordinateSystem* wgs = cs(4326);

@@ -1,6 +1,7 @@
 // Repair, buffers and hulls against GEOS: self-crossing and overlapping rings repaired as
 // GEOSMakeValid repairs them (the area between the two within 1e-9 of the bounding box), line
-// and polygon buffers within 1e-3 of GEOS's area with quadSegs 9 (smooth lines, whose outline is
+// and polygon buffers within 1e-3 of GEOS's area with quadSegs 9 (self-crossing rings buffered
+// as they are given too; smooth lines, whose outline is
 // drawn at once, also within 2e-3 by the area between the two; polygons with narrow gaps and
 // thin spikes within 1e-4; lines whose outline crosses itself within 2e-4 by that area with 90
 // points a quarter; lines whose segments all run along the circle template's directions within
@@ -176,6 +177,43 @@ TEST_F(RepairOracle, PolygonsWithNarrowGapsAndSpikesBufferAsGeosDoes) {
       const double expected = Area(theirs);
       const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
       EXPECT_NEAR(mine, expected, 1e-4 * std::max(expected, 1.0));
+    }
+}
+
+TEST_F(RepairOracle, SelfCrossingRingsBufferAsGeosDoes) {
+  // One-stroke stars (each side crossing 2 (skip - 1) others, the middle wound over and over),
+  // a bow-tie whose loops wind against each other, two overlapping squares (the second a hole
+  // by its nesting) and closed random walks crossing themselves, grown and shrunk.
+  const auto oneStroke = [](int _n, int _skip) {
+    Ring ring;
+    for (int i = 0; i < _n; ++i) {
+      const double angle = 2 * std::numbers::pi * i * _skip / _n;
+      ring.push_back({100 * std::cos(angle), 100 * std::sin(angle)});
+    }
+    return ring;
+  };
+  std::vector<std::vector<Ring>> figures;
+  for (const auto& [n, skip] : std::vector<std::pair<int, int>>{
+           {5, 2}, {7, 3}, {50, 13}, {50, 23}, {101, 40}, {200, 67}, {300, 149}, {500, 201}})
+    figures.push_back({oneStroke(n, skip)});
+  figures.push_back({{{0, 0}, {20, 20}, {20, 0}, {0, 20}}});
+  figures.push_back({Square(0, 0, 10), Square(5, 5, 10)});
+  for (int walk = 0; walk < 6; ++walk) {
+    Ring ring{{0, 0}};
+    for (int k = 0; k < Integer(10, 300); ++k)
+      ring.push_back({ring.back().X + Uniform(-40, 40), ring.back().Y + Uniform(-40, 40)});
+    figures.push_back({ring});
+  }
+  for (std::size_t f = 0; f < figures.size(); ++f)
+    for (const double distance : {0.5, 3.0, -0.5, -3.0}) {
+      SCOPED_TRACE(testing::Message() << "figure " << f << ", distance " << distance);
+      TGIS_Topology engine;
+      auto ours = engine.MakeBuffer(Polygon(figures[f]).get(), distance);
+      GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsPolygon(figures[f]), distance, 9));
+      ASSERT_TRUE(theirs);
+      const double expected = Area(theirs);
+      const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
+      EXPECT_NEAR(mine, expected, 1e-3 * std::max(expected, 1.0));
     }
 }
 

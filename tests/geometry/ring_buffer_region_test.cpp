@@ -1,7 +1,8 @@
 // A polygon's buffer drawn at once from its rings' offset curves: the curve of a ring on its own,
-// and the region of the curves against the one made from the polygon and every side's piece,
-// which covers the band by construction, on figures that keep to the curves and on those whose
-// rings cross, touch, spike or enclose nothing.
+// the region of the curves against the one made from the polygon and every side's piece, which
+// covers the band by construction, on figures that keep to the curves and on those whose rings
+// touch, spike or enclose nothing (rings that cross are held against GEOS in
+// repair_buffer_geos_oracle_test.cpp), and the bound on rings that cross very often.
 
 #include "geometry/ring_buffer_region.h"
 
@@ -10,11 +11,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <numbers>
 
 #include "geometry/buffer_pieces.h"
 #include "geometry/ring_buffer_pieces.h"
 #include "geometry/ring_offset_curve.h"
+#include "geometry/topology.h"
 #include "geometry/winding_region.h"
+#include "contour_fixtures.h"
 #include "overlay_fixtures.h"
 #include "random_shapes.h"
 #include "tests/support/sweep_seed.h"
@@ -25,6 +30,7 @@ using namespace geometry_test;
 using geometry::WindingRule;
 
 constexpr double kUnitCircleArea = 3.12566719800475;
+constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max();
 
 double RegionArea(const std::vector<Ring>& _region) {
   double sum = 0;
@@ -57,8 +63,10 @@ double ApartArea(const std::vector<Ring>& _a, const std::vector<Ring>& _b) {
 }
 
 void ExpectAsByPieces(const std::vector<Ring>& _rings, double _distance) {
-  const std::vector<Ring> ours = geometry::RingBufferRegion(
-      _rings, geometry::BufferCircleTemplate(std::fabs(_distance), 9), _distance);
+  const std::vector<Ring> ours =
+      geometry::RingBufferRegion(_rings, geometry::BufferCircleTemplate(std::fabs(_distance), 9),
+                                 _distance, kUnbounded)
+          .value();
   const std::vector<Ring> pieces = ByPieces(_rings, _distance);
   double extent = std::fabs(_distance);
   for (const Ring& ring : _rings)
@@ -67,24 +75,36 @@ void ExpectAsByPieces(const std::vector<Ring>& _rings, double _distance) {
   EXPECT_LE(ApartArea(ours, pieces), 1e-9 * extent * extent);
 }
 
-TEST(RingOffsetCurve, RoundsRightTurnsAndRunsThroughTheCornerAtLeftTurns) {
+TEST(RingOffsetCurve, RoundsRightTurnsAndRunsThroughOrCutsLeftTurns) {
   const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(1, 9);
   // Clockwise, every turn a right one: the square grown with rounded corners.
   const Ring square = Square(0, 0, 10);
   ASSERT_LT(SignedArea(square), 0);
   EXPECT_NEAR(SignedArea(geometry::RingOffsetCurve(circle, 1, square)),
               -(100 + 40 + kUnitCircleArea), 1e-9);
-  // The L's reflex corner is a left turn: the curve goes in to it and out again.
+  // The L's reflex corner is a left turn: the curve goes in to it and out again, or, asked to,
+  // cuts it where the two sides' offsets cross.
   const Ring lShape{{0, 0}, {0, 10}, {5, 10}, {5, 5}, {10, 5}, {10, 0}, {0, 0}};
+  const auto count = [&](const Ring& _ring, double _x, double _y) {
+    return std::count_if(_ring.begin(), _ring.end(),
+                         [&](const TGIS_Point& _p) { return _p.X == _x && _p.Y == _y; });
+  };
   const Ring curve = geometry::RingOffsetCurve(circle, 1, lShape);
-  EXPECT_EQ(std::count_if(curve.begin(), curve.end(),
-                          [](const TGIS_Point& _p) { return _p.X == 5 && _p.Y == 5; }),
-            1);
+  EXPECT_EQ(count(curve, 5, 5), 1);
   EXPECT_FALSE(GisPointsEqual(curve.front(), curve.back()));
-  // Counter-clockwise, every turn is a left one: in to each corner, on the square's inside.
+  const Ring cut = geometry::RingOffsetCurve(circle, 1, lShape, true);
+  EXPECT_EQ(count(cut, 6, 6), 1);
+  EXPECT_EQ(count(cut, 5, 5), 0);
+  EXPECT_EQ(cut.size() + 2, curve.size());
+  // Counter-clockwise, every turn is a left one: in to each corner, on the square's inside; cut,
+  // the square shrunk by the distance.
   const Ring inward = geometry::RingOffsetCurve(circle, 1, Square(0, 0, 10, true));
   EXPECT_EQ(inward.size(), 12u);
   for (const TGIS_Point& p : inward) EXPECT_TRUE(p.X >= 0 && p.X <= 10 && p.Y >= 0 && p.Y <= 10);
+  const Ring shrunk = geometry::RingOffsetCurve(circle, 1, Square(0, 0, 10, true), true);
+  ASSERT_EQ(shrunk.size(), 4u);
+  for (const TGIS_Point& p : shrunk)
+    EXPECT_TRUE((p.X == 1 || p.X == 9) && (p.Y == 1 || p.Y == 9)) << p.X << ' ' << p.Y;
   EXPECT_TRUE(geometry::RingOffsetCurve(circle, 1, {{1, 1}, {1, 1}}).empty());
 }
 
@@ -100,9 +120,7 @@ TEST(RingBufferRegion, CoversWhatThePolygonAndItsSidePiecesCover) {
       {"a hole", {Square(0, 0, 20), Square(5, 5, 10, true)}},
       {"a spike of no width", {{{0, 0}, {0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}}}},
       {"a crack of no width", {{{0, 0}, {0, 10}, {5, 10}, {5, 5}, {5, 10}, {10, 10}, {10, 0}}}},
-      {"two rings overlapping", {Square(0, 0, 10), Square(5, 5, 10)}},
       {"a hole touching its outer ring", {Square(0, 0, 10), {{0, 0}, {5, 3}, {3, 5}}}},
-      {"a bow-tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}},
       {"a ring that encloses nothing", {{{0, 0}, {10, 0}, {4, 0}}}},
       {"a hole outside its outer ring", {Square(0, 0, 10), Square(20, 0, 5, true)}},
   };
@@ -115,21 +133,13 @@ TEST(RingBufferRegion, CoversWhatThePolygonAndItsSidePiecesCover) {
 
 TEST(RingBufferRegion, RandomFiguresCoverWhatTheirSidePiecesCover) {
   RandomShapes random(SweepSeed());
-  for (int sample = 0; sample < 60; ++sample) {
+  for (int sample = 0; sample < 40; ++sample) {
     SCOPED_TRACE(testing::Message() << "sample " << sample);
-    std::vector<Ring> rings;
-    if (sample % 3 == 0) {  // a closed random walk, crossing itself
-      Ring walk{{0, 0}};
-      for (int k = 0; k < random.Integer(3, 40); ++k)
-        walk.push_back(
-            {walk.back().X + random.Uniform(-20, 20), walk.back().Y + random.Uniform(-20, 20)});
-      rings.push_back(walk);
-    } else {  // a spiky star, sometimes with a hole
-      rings.push_back(random.Star({0, 0}, 20, 100, random.Integer(3, 200)));
-      if (sample % 3 == 2) {
-        rings.push_back(random.Star({0, 0}, 5, 19, random.Integer(3, 50)));
-        std::reverse(rings.back().begin(), rings.back().end());
-      }
+    // A spiky star, sometimes with a hole.
+    std::vector<Ring> rings{random.Star({0, 0}, 20, 100, random.Integer(3, 200))};
+    if (sample % 2 == 1) {
+      rings.push_back(random.Star({0, 0}, 5, 19, random.Integer(3, 50)));
+      std::reverse(rings.back().begin(), rings.back().end());
     }
     const double distance = random.Uniform(0.2, 30) * (random.Coin() ? 1 : -1);
     SCOPED_TRACE(testing::Message() << "distance " << distance);
@@ -143,15 +153,47 @@ TEST(RingBufferRegion, CoordinatesOutOfReachGiveNothing) {
   for (const double far : {nan, 1e200, std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(far);
     const std::vector<Ring> rings{{{0, 0}, {0, 10}, {far, 10}, {10, 0}}};
-    EXPECT_TRUE(geometry::RingBufferRegion(rings, circle, 1).empty());
-    EXPECT_TRUE(geometry::RingBufferRegion(rings, circle, -1).empty());
+    EXPECT_TRUE(geometry::RingBufferRegion(rings, circle, 1, kUnbounded).value().empty());
+    EXPECT_TRUE(geometry::RingBufferRegion(rings, circle, -1, kUnbounded).value().empty());
   }
-  EXPECT_TRUE(geometry::RingBufferRegion({Square(0, 0, 10)}, circle, 1e200).empty());
+  EXPECT_TRUE(
+      geometry::RingBufferRegion({Square(0, 0, 10)}, circle, 1e200, kUnbounded).value().empty());
   // Far from the origin but within reach, a square still grows by its band.
   const double offset = 1e6;
   const std::vector<Ring> region =
-      geometry::RingBufferRegion({Square(offset, offset, 10)}, circle, 1);
+      geometry::RingBufferRegion({Square(offset, offset, 10)}, circle, 1, kUnbounded).value();
   EXPECT_NEAR(RegionArea(region), 100 + 40 + kUnitCircleArea, 1e-6);
+}
+
+// A ring through n points of a circle of radius 100, each `_skip` points on (n and `_skip`
+// coprime): every side crosses 2 (_skip - 1) others.
+Ring OneStrokeStar(int _n, int _skip) {
+  Ring ring;
+  for (int i = 0; i < _n; ++i) {
+    const double angle = 2 * std::numbers::pi * i * _skip / _n;
+    ring.push_back({100 * std::cos(angle), 100 * std::sin(angle)});
+  }
+  return ring;
+}
+
+TEST(RingBufferRegion, StarsCrossingMillionsOfTimesAnswerOrAreRefused) {
+  // 400,000 crossings of the star's sides, 1.6 million pairs of its curves' segments to node:
+  // answered, the disc the star fills grown by its band.
+  TGIS_Topology engine;
+  const std::unique_ptr<TGIS_Shape> grown =
+      engine.MakeBuffer(Polygon({OneStrokeStar(1000, 401)}).get(), 1);
+  ASSERT_TRUE(grown);
+  EXPECT_EQ(engine.AbortReason(), gisTopologyAbortNone);
+  const double area = ClockwiseArea(grown.get());
+  EXPECT_GT(area, std::numbers::pi * 100 * 100);
+  EXPECT_LT(area, std::numbers::pi * 101 * 101);
+  // 10 million crossings: refused for the bound, not cut for minutes.
+  for (const double distance : {1.0, -1.0}) {
+    SCOPED_TRACE(distance);
+    TGIS_Topology refusing;
+    EXPECT_FALSE(refusing.MakeBuffer(Polygon({OneStrokeStar(5000, 2001)}).get(), distance));
+    EXPECT_EQ(refusing.AbortReason(), gisTopologyAbortBudget);
+  }
 }
 
 }  // namespace

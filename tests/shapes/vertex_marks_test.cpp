@@ -76,7 +76,7 @@ TEST(VertexMarks, ZeroZIsLabelledOnThePoints3DBrush) {
   line.AddPoint3D({20, 100, 0, 0});
   line.AddPoint3D({120, 100, 5, 0});
   line.Unlock();
-  shapes::TGIS_EditorSettings editor;
+  viewer::EditorSettings editor;
   editor.ShowPointsNumbers = true;
   editor.ShowPoints3D = true;
   line.DrawEditingPoints(editor);
@@ -97,7 +97,7 @@ TEST(VertexMarks, ExtendedFormMarksInnerVertices) {
   line.AddPart();
   for (const double x : {20.0, 60.0, 100.0, 140.0}) line.AddPoint({x, 100});
   line.Unlock();
-  shapes::TGIS_EditorSettings editor;
+  viewer::EditorSettings editor;
   editor.ShowPointsNumbers = true;
   line.DrawEditingPointsEx(editor);
   EXPECT_EQ(f.Marks(), 2u);

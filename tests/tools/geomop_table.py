@@ -338,6 +338,10 @@ CASES = [
     (["relate", "LINESTRING EMPTY", "LINESTRING(0 0,1 0,1 1,0 0)"], exactly("FFFFFF1F2"),
      "an empty line against a closed one"),
     (["disjoint", "LINESTRING EMPTY", "POINT(1 1)"], exactly("true"), "empty is disjoint"),
+    (["relate", "POLYGON((1 0,0.483736 4.258228,1 0,1 0))", "LINESTRING EMPTY"],
+     exactly("FF2FF1FF2"), "a polygon collapsed to a line keeps its kind's dimensions"),
+    (["relate", "POINT EMPTY", "LINESTRING(1 1,1 1)"], exactly("FFFFFF1F2"),
+     "a line of one place has no boundary"),
     (["intersects", "POLYGON EMPTY", SQUARE], exactly("false"), "empty meets nothing"),
     # Rings meeting in single points are valid (GEOS); meeting so that a piece is cut off, not.
     (["isvalid", "POLYGON((0 0,4 0,4 4,0 4,0 0),(2 0,3 1,1 1,2 0))"], exactly("true"),

@@ -5,6 +5,7 @@
 #include "shapes/install_shape_drawing.h"
 #include "tests/support/installing_environment.h"
 #include "tests/support/offscreen_qt_environment.h"
+#include "vector/shape_editor.h"
 
 namespace {
 
@@ -19,5 +20,9 @@ const auto* const kDrawing =
 // installed as the program installs them.
 const auto* const kOperations = ::testing::AddGlobalTestEnvironment(
     new InstallingEnvironment<&geometry::InstallShapeOperations>);
+
+// Viewers get the shape editor, as the program installs it.
+const auto* const kEditor =
+    ::testing::AddGlobalTestEnvironment(new InstallingEnvironment<&vector::InstallShapeEditor>);
 
 }  // namespace

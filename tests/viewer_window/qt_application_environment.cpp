@@ -4,6 +4,7 @@
 #include "styling/install_picture_hooks.h"
 #include "tests/support/installing_environment.h"
 #include "tests/support/offscreen_qt_environment.h"
+#include "vector/shape_editor.h"
 
 namespace {
 
@@ -13,5 +14,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
 // filled as the program fills them.
 const auto* const kDrawing =
     ::testing::AddGlobalTestEnvironment(new InstallingEnvironment<&styling::InstallPictureHooks>);
+// Viewers get the shape editor over vector layers, as the program installs it.
+const auto* const kEditor =
+    ::testing::AddGlobalTestEnvironment(new InstallingEnvironment<&vector::InstallShapeEditor>);
 
 }  // namespace

@@ -305,9 +305,13 @@ void TGIS_LayerProject::DrawMembers() {
     FViewer->PostCache(ownCache);
     FViewer->SetChartLabelCache(0);
   }
-  if (!completed || FViewer->InIncrementalPaint()) return;
+  const bool cached = cacheInUse || ownCache != 0;
+  if (!completed || FViewer->InIncrementalPaint() || (cached && FViewer->DrawMode() != gisDrawTop))
+    return;
+  // The range drawn reaches the top: the shape being edited shows its marks over it.
+  if (FViewer->DrawMode() != gisDrawAllExceptTop) FViewer->DrawEditedShape();
   // Labels on top of every member, unless a cache composes them already.
-  if (cacheInUse || ownCache != 0) return;
+  if (cached) return;
   drawing.ChartsAndLabelsOnTop(drawing.First(), drawing.Last(), true);
 }
 

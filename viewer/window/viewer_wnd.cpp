@@ -44,6 +44,10 @@ TGIS_ViewerWnd::TGIS_ViewerWnd(QWidget* _owner) : TGIS_BaseControl(_owner) {
     UpdateScrollBars();
     if (OnExtentChange) OnExtentChange(this);
   };
+  if (TGIS_Editor* editor = Editor())
+    editor->OnChange = [this](void*) {
+      if (OnEditorChange) OnEditorChange(this);
+    };
   SetCachedPaint(true);
   SetIncrementalPaint(true);
   timerIncremental.setInterval(kTimerInterval);
@@ -57,6 +61,7 @@ TGIS_ViewerWnd::~TGIS_ViewerWnd() {
   timerIncremental.stop();
   timerZoomBy.stop();
   TGIS_Viewer::OnExtentChange = nullptr;
+  if (TGIS_Editor* editor = Editor()) editor->OnChange = nullptr;
   // The bars go before the viewer half of this object, which their signals reach.
   FScrollBars = ssNone;
   CreateScrollBars();

@@ -92,6 +92,8 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   TGIS_NotifyEvent OnExtentChange;
   TGIS_NotifyEvent OnModeChange;
   TGIS_NotifyEvent OnAfterVisibleExtentChanged;
+  // The shape editor changed the shape it edits, or began or ended an edit.
+  TGIS_NotifyEvent OnEditorChange;
   TGIS_MouseEvent OnMouseDown;
   TGIS_MouseEvent OnMouseMove;
   TGIS_MouseEvent OnMouseUp;
@@ -172,14 +174,17 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void ScrollBarAction(QScrollBar* _bar, int _action);
   // Moves the map as the bar asks: `_position` in 0..15000 for the absolute codes.
   void ScrollBy(Qt::Orientation _orientation, ScrollCode _code, int _position);
-  void MouseDownAt(int _x, int _y);
+  // `_ctrl`: Ctrl is held.
+  void MouseDownAt(int _x, int _y, bool _ctrl);
   void MouseMoveTo(int _x, int _y, bool _buttonsHeld);
   void MouseUpAt(int _x, int _y);
   void RememberAnchor(int _x, int _y);
   bool ZoomsByRectangle() const;
   bool ZoomsByDrag() const;
-  // Rubber frame (zoom) drawn so that drawing it again erases it.
+  // Rubber frame (zoom) and line (edit) from the anchor, drawn so that drawing them again
+  // erases them.
   void DrawFrame(const TPoint& _corner);
+  void DrawTrack(const TPoint& _end);
   void ShowZoomPreview(double _factor);
   void RememberVisibleExtent();
   void ReportVisibleExtentChange();

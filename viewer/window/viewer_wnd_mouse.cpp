@@ -43,11 +43,16 @@ void TGIS_ViewerWnd::DrawFrame(const TPoint& _corner) {
   update();
 }
 
+void TGIS_ViewerWnd::DrawTrack(const TPoint& _end) {
+  if (TGIS_GDI* device = Canvas()) device->DrawZoomingLine(_end.X, _end.Y, mousePos.X, mousePos.Y);
+  update();
+}
+
 void TGIS_ViewerWnd::mousePressEvent(QMouseEvent* _event) {
   const QPoint at = _event->position().toPoint() - ClientRect().topLeft();
   if (OnMouseDown) OnMouseDown(this, _event->button(), _event->modifiers(), at.x(), at.y());
   if (_event->button() == FModeMouseButton && Device() == gisDeviceWindow && !InPaint())
-    MouseDownAt(at.x(), at.y());
+    MouseDownAt(at.x(), at.y(), (_event->modifiers() & Qt::ControlModifier) != 0);
 }
 
 void TGIS_ViewerWnd::mouseMoveEvent(QMouseEvent* _event) {
@@ -80,7 +85,7 @@ void TGIS_ViewerWnd::wheelEvent(QWheelEvent* _event) {
   _event->setAccepted(handled);
 }
 
-void TGIS_ViewerWnd::MouseDownAt(int _x, int _y) {
+void TGIS_ViewerWnd::MouseDownAt(int _x, int _y, bool _ctrl) {
   if (IsEmpty()) return;
   Interrupt();
   if (IsBusy()) return;
@@ -102,6 +107,7 @@ void TGIS_ViewerWnd::MouseDownAt(int _x, int _y) {
     case gisEdit:
       FEditing = true;
       RememberAnchor(_x, _y);
+      if (TGIS_Editor* editor = Editor()) editor->MouseBegin({_x, _y}, !_ctrl);
       break;
     default:
       break;
@@ -148,6 +154,16 @@ void TGIS_ViewerWnd::MouseMoveTo(int _x, int _y, bool _buttonsHeld) {
     double f = std::pow(1 + std::abs(_y - mousePos.Y) / static_cast<double>(ClientHeight()), 10);
     if (_y < mousePos.Y) f = 1 / f;
     if (f != 1) ShowZoomPreview(f);
+  } else if (FEditing) {
+    TGIS_Editor* editor = Editor();
+    if (editor && editor->ShowDraggingTrack) {
+      if (mousePosOld.X != kNoCorner.X) DrawTrack(mousePosOld);
+      if (TGIS_GDI* device = Canvas())
+        device->SetZoomingColor(static_cast<TColor>(frameColours() % 16777215));
+      DrawTrack({_x, _y});
+      mousePosOld = {_x, _y};
+    }
+    if (editor) editor->MouseMove({_x, _y});
   }
 }
 
@@ -213,6 +229,11 @@ void TGIS_ViewerWnd::MouseUpAt(int _x, int _y) {
     DoZoomByTimer();
     NotifySubscribers(4, nullptr);
   } else if (FMode == gisEdit && FEditing) {
+    if (mousePosOld.X != kNoCorner.X) {
+      DrawTrack(mousePosOld);
+      mousePosOld = kNoCorner;
+    }
+    if (TGIS_Editor* editor = Editor()) editor->MouseEnd({_x, _y});
     FEditing = false;
   }
 }

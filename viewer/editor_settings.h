@@ -2,8 +2,6 @@
 
 #include "drawing/vcl_types.h"
 
-namespace shapes {
-
 // How the shape editor shows one kind of its marks or lines.
 struct TGIS_EditorStyle {
   TBrushStyle BrushStyle = bsSolid;
@@ -22,9 +20,11 @@ struct TGIS_EditorEditingPointsStyle {
   TGIS_EditorStyle TrackingPoints{bsClear, 0x010101, psSolid, 0x0000FF, 1};
 };
 
-// What the vertex marks of an edited shape read of the editor: the part and point being
-// edited (negative for none), whether vertices are numbered and their Z shown, and the styles.
-struct TGIS_EditorSettings {
+namespace viewer {
+
+// What the marks of an edited shape read of the editor: the part and point being edited
+// (negative for none), whether vertices are numbered and their Z shown, and the styles.
+struct EditorSettings {
   int Part = -1;
   int PointPos = -1;
   bool ShowPointsNumbers = false;
@@ -33,4 +33,4 @@ struct TGIS_EditorSettings {
   TGIS_EditorEditingPointsStyle EditingPointsStyle;
 };
 
-}  // namespace shapes
+}  // namespace viewer
