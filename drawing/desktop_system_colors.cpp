@@ -17,25 +17,25 @@ struct PaletteEntry {
 
 // System-colour index -> the palette colour that plays its part on the desktop.
 constexpr std::array<PaletteEntry, 19> kPaletteEntries = {{
-    {4, QPalette::Active, QPalette::Window},             // menu
-    {5, QPalette::Active, QPalette::Base},               // window
-    {7, QPalette::Active, QPalette::WindowText},         // menu text
-    {8, QPalette::Active, QPalette::Text},               // window text
-    {12, QPalette::Active, QPalette::Dark},              // application workspace
-    {13, QPalette::Active, QPalette::Highlight},         // highlight
-    {14, QPalette::Active, QPalette::HighlightedText},   // highlight text
-    {15, QPalette::Active, QPalette::Button},            // button face
-    {16, QPalette::Active, QPalette::Dark},              // button shadow
-    {17, QPalette::Disabled, QPalette::Text},            // grey text
-    {18, QPalette::Active, QPalette::ButtonText},        // button text
-    {20, QPalette::Active, QPalette::Light},             // button highlight
-    {21, QPalette::Active, QPalette::Shadow},            // 3D dark shadow
-    {22, QPalette::Active, QPalette::Midlight},          // 3D light
-    {23, QPalette::Active, QPalette::ToolTipText},       // info text
-    {24, QPalette::Active, QPalette::ToolTipBase},       // info background
-    {26, QPalette::Active, QPalette::Link},              // hot light
-    {29, QPalette::Active, QPalette::Highlight},         // menu highlight
-    {30, QPalette::Active, QPalette::Window},            // menu bar
+    {4, QPalette::Active, QPalette::Window},            // menu
+    {5, QPalette::Active, QPalette::Base},              // window
+    {7, QPalette::Active, QPalette::WindowText},        // menu text
+    {8, QPalette::Active, QPalette::Text},              // window text
+    {12, QPalette::Active, QPalette::Dark},             // application workspace
+    {13, QPalette::Active, QPalette::Highlight},        // highlight
+    {14, QPalette::Active, QPalette::HighlightedText},  // highlight text
+    {15, QPalette::Active, QPalette::Button},           // button face
+    {16, QPalette::Active, QPalette::Dark},             // button shadow
+    {17, QPalette::Disabled, QPalette::Text},           // grey text
+    {18, QPalette::Active, QPalette::ButtonText},       // button text
+    {20, QPalette::Active, QPalette::Light},            // button highlight
+    {21, QPalette::Active, QPalette::Shadow},           // 3D dark shadow
+    {22, QPalette::Active, QPalette::Midlight},         // 3D light
+    {23, QPalette::Active, QPalette::ToolTipText},      // info text
+    {24, QPalette::Active, QPalette::ToolTipBase},      // info background
+    {26, QPalette::Active, QPalette::Link},             // hot light
+    {29, QPalette::Active, QPalette::Highlight},        // menu highlight
+    {30, QPalette::Active, QPalette::Window},           // menu bar
 }};
 
 std::optional<TGIS_Color> PaletteColor(int _index) {

@@ -68,8 +68,7 @@ TGIS_FileGDAL::TGIS_FileGDAL(viewer::RasterWriterKind _kind) : kind(_kind) {
   PrepareCapabilities();
 }
 
-TGIS_FileGDAL::TGIS_FileGDAL(viewer::RasterWriterKind _kind,
-                             const viewer::RasterWriterRequest& _r)
+TGIS_FileGDAL::TGIS_FileGDAL(viewer::RasterWriterKind _kind, const viewer::RasterWriterRequest& _r)
     : kind(_kind) {
   std::string error;
   gdal = platform::LoadGdalLibrary(error);
@@ -83,8 +82,12 @@ TGIS_FileGDAL::TGIS_FileGDAL(viewer::RasterWriterKind _kind,
   memory = gdal->Create(gdal->GetDriverByName("MEM"), "", FWidth, FHeight, picture ? 3 : 1,
                         picture ? GDT_Byte : GDT_Float32, nullptr);
   if (memory == nullptr) Unwritable(*gdal, FPath);
-  double placement[6] = {FExtent.XMin, (FExtent.XMax - FExtent.XMin) / FWidth, 0,
-                         FExtent.YMax, 0, -(FExtent.YMax - FExtent.YMin) / FHeight};
+  double placement[6] = {FExtent.XMin,
+                         (FExtent.XMax - FExtent.XMin) / FWidth,
+                         0,
+                         FExtent.YMax,
+                         0,
+                         -(FExtent.YMax - FExtent.YMin) / FHeight};
   gdal->SetGeoTransform(memory, placement);
   if (_r.CS != nullptr && _r.CS->EPSG() != 0) gdal->SetProjection(memory, _r.CS->FullWKT().c_str());
   if (!picture) {
@@ -119,8 +122,8 @@ void TGIS_FileGDAL::WriteLine(const uint8_t* _buffer, int32_t _line, int32_t _of
   // The buffer holds blue, green, red: its bytes go to bands 3, 2 and 1.
   int bands[3] = {3, 2, 1};
   if (gdal->DatasetRasterIO(memory, GF_Write, _offset / 3, _line, _count / 3, 1,
-                            const_cast<uint8_t*>(_buffer), _count / 3, 1, GDT_Byte, 3, bands, 3,
-                            0, 1) != CE_None)
+                            const_cast<uint8_t*>(_buffer), _count / 3, 1, GDT_Byte, 3, bands, 3, 0,
+                            1) != CE_None)
     Unwritable(*gdal, FPath);
 }
 
@@ -131,9 +134,8 @@ void TGIS_FileGDAL::WriteGrid(int32_t _x, int32_t _y, const TGIS_GridArray& _grd
     if (y < 0 || y >= FHeight) continue;
     const int32_t count = std::min(static_cast<int32_t>(_grd[r].size()), FWidth - _x);
     if (count <= 0 || _x < 0) continue;
-    if (gdal->DatasetRasterIO(memory, GF_Write, _x, y, count, 1,
-                              const_cast<float*>(_grd[r].data()), count, 1, GDT_Float32, 1,
-                              nullptr, 0, 0, 0) != CE_None)
+    if (gdal->DatasetRasterIO(memory, GF_Write, _x, y, count, 1, const_cast<float*>(_grd[r].data()),
+                              count, 1, GDT_Float32, 1, nullptr, 0, 0, 0) != CE_None)
       Unwritable(*gdal, FPath);
   }
 }
@@ -144,9 +146,8 @@ void TGIS_FileGDAL::Complete() {
   static std::atomic<int> made{0};
   const std::string folder = "/vsimem/corvaxa_gdal_" + std::to_string(++made);
   const std::string name = GisExtractName(FPath);
-  GDALDatasetH written =
-      gdal->CreateCopy(driver, (folder + "/" + name).c_str(), memory, FALSE, nullptr, nullptr,
-                       nullptr);
+  GDALDatasetH written = gdal->CreateCopy(driver, (folder + "/" + name).c_str(), memory, FALSE,
+                                          nullptr, nullptr, nullptr);
   if (written == nullptr) Unwritable(*gdal, FPath);
   gdal->Close(written);
   char** files = gdal->ReadDir(folder.c_str());

@@ -1,7 +1,11 @@
 // The web-map layer: capabilities documents of both versions, and a map served over HTTP by a
 // local server (python3's http.server on a free port), opened through the registry's fallback
 // for web addresses and painted.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +14,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 

@@ -92,7 +92,8 @@ bool TGIS_LayerWMS::Draw() {
   const TGIS_Extent asked = UnprojectExtent(shown);
   const std::string request =
       "SERVICE=WMS&VERSION=1.1.1&REQUEST=GetMap&STYLES=&SRS=EPSG:4326&LAYERS=" +
-      Encoded(FCapabilities.LayerName) + "&FORMAT=" + Encoded(PictureFormat(FCapabilities.Formats)) +
+      Encoded(FCapabilities.LayerName) +
+      "&FORMAT=" + Encoded(PictureFormat(FCapabilities.Formats)) +
       "&BBOX=" + Coordinate(asked.XMin) + "," + Coordinate(asked.YMin) + "," +
       Coordinate(asked.XMax) + "," + Coordinate(asked.YMax) + "&WIDTH=" + std::to_string(width) +
       "&HEIGHT=" + std::to_string(height) + "&TRANSPARENT=TRUE";
@@ -102,8 +103,8 @@ bool TGIS_LayerWMS::Draw() {
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), FCapabilities.GetMapAddress,
                          answer.Status);
   TGIS_Bitmap picture;
-  picture.LoadFromStream(std::span(reinterpret_cast<const std::uint8_t*>(answer.Body.data()),
-                                   answer.Body.size()));
+  picture.LoadFromStream(
+      std::span(reinterpret_cast<const std::uint8_t*>(answer.Body.data()), answer.Body.size()));
   device->StretchDraw(rect, &picture);
   return true;
 }
