@@ -1,6 +1,7 @@
 #include "drawing/gdiplus_brush.h"
 
 #include "drawing/gdiplus_conversions.h"
+#include "drawing/gdiplus_hatch_patterns.h"
 #include "drawing/gdiplus_image.h"
 
 TGIS_GdipSolidBrush::TGIS_GdipSolidBrush(TColor _color) {
@@ -14,28 +15,14 @@ TGIS_GdipHatchBrush::TGIS_GdipHatchBrush(TGIS_GdipHatchStyle _hatchStyle, TColor
     Record(TGIS_GdipStatus::InvalidParameter);
     return;
   }
-  Qt::BrushStyle style = Qt::HorPattern;
-  switch (_hatchStyle) {
-    case gisGdipHatchStyleVertical:
-      style = Qt::VerPattern;
-      break;
-    // Forward diagonals fall to the right ("\\"), which Qt calls its forward pattern too.
-    case gisGdipHatchStyleForwardDiagonal:
-      style = Qt::FDiagPattern;
-      break;
-    case gisGdipHatchStyleBackwardDiagonal:
-      style = Qt::BDiagPattern;
-      break;
-    case gisGdipHatchStyleCross:
-      style = Qt::CrossPattern;
-      break;
-    case gisGdipHatchStyleDiagonalCross:
-      style = Qt::DiagCrossPattern;
-      break;
-    default:
-      break;
-  }
-  nativeBrush = QBrush(GisGdipQColor(GisGdipArgb(_foreColor)), style);
+  QImage cell(8, 8, QImage::Format_ARGB32_Premultiplied);
+  cell.fill(Qt::transparent);
+  const QColor fore = GisGdipQColor(GisGdipArgb(_foreColor));
+  const TGIS_GdipHatchCell& rows = GisGdipHatchCells[_hatchStyle];
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (rows[y] & (0x80 >> x)) cell.setPixelColor(x, y, fore);
+  nativeBrush = QBrush(cell);
   Record(TGIS_GdipStatus::Ok);
 }
 

@@ -22,8 +22,8 @@ class TGIS_GdipSolidBrush : public TGIS_GdipBrush {
   explicit TGIS_GdipSolidBrush(TColor _color);
 };
 
-// Hatch lines in the foreground colour over a fully transparent background; `_backColor` is not
-// used. Hatch styles beyond the first six are drawn as horizontal lines.
+// The style's 8 x 8 cell (drawing/gdiplus_hatch_patterns.h) in the foreground colour over a
+// fully transparent background, tiled from the origin; `_backColor` is not used.
 class TGIS_GdipHatchBrush : public TGIS_GdipBrush {
  public:
   TGIS_GdipHatchBrush(TGIS_GdipHatchStyle _hatchStyle, TColor _foreColor, TColor _backColor);

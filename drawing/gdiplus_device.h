@@ -262,7 +262,8 @@ class TGIS_GDIPlus : public TGIS_GDI {
   void DrawFrameRect(int _x1, int _y1, int _x2, int _y2);
   void DrawFrameEllipse(int _x1, int _y1, int _x2, int _y2);
   void DrawFrameLine(int _x1, int _y1, int _x2, int _y2);
-  // Pictures: through a bitmap keyed on the transparent colour, or with their own alpha.
+  // Pictures: through a bitmap keyed on the transparent colour, or with their own alpha;
+  // metafiles are played into the rectangle (`_keyed` does not apply to them).
   void DrawPicture(const TRect& _rect, const TGraphic& _graphic, bool _keyed, bool _turned,
                    double _angle, int _dx, int _dy);
   // Regions: the open path turned into a region and united into, or xor-ed with, `_target`.

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <memory>
 #include <variant>
 
 #include "drawing/gdiplus_device.h"
@@ -31,7 +32,15 @@ void TGIS_GDIPlus::DrawPicture(const TRect& _rect, const TGraphic& _graphic, boo
   if (_graphic.Empty()) return;
   TGIS_GdipGraphics* g = GetGraphics();
   if (g == nullptr) return;
-  const TGIS_GdipBitmap picture = PictureBitmap(_graphic, _keyed);
+  // A metafile is played into the rectangle, so it stays sharp at any size and leaves the
+  // ground alone wherever it draws nothing; other pictures go through a bitmap of their size.
+  const auto* recording = dynamic_cast<const platform::gdi::RecordedPicture*>(&_graphic);
+  if (recording != nullptr) _keyed = false;
+  std::unique_ptr<TGIS_GdipImage> picture;
+  if (recording != nullptr)
+    picture = std::make_unique<TGIS_GdipMetafile>(*recording);
+  else
+    picture = std::make_unique<TGIS_GdipBitmap>(PictureBitmap(_graphic, _keyed));
   TGIS_GdipImageAttributes attributes;
   if (_keyed) attributes.SetColorKey(kKeyColour, kKeyColour, gisGdipColorAdjustTypeBitmap);
   struct Untransform {
@@ -44,7 +53,7 @@ void TGIS_GDIPlus::DrawPicture(const TRect& _rect, const TGraphic& _graphic, boo
   if (_turned) SetTransformation(_angle, _dx, _dy);
   // The graphics takes the destination as left, top, width and height.
   const TRect dest{_rect.Left, _rect.Top, _rect.Right - _rect.Left, _rect.Bottom - _rect.Top};
-  g->DrawImage(&picture, dest, 0, 0, _graphic.Width(), _graphic.Height(), gisGdipUnitPixel,
+  g->DrawImage(picture.get(), dest, 0, 0, _graphic.Width(), _graphic.Height(), gisGdipUnitPixel,
                _keyed ? &attributes : nullptr);
 }
 
@@ -71,7 +80,7 @@ void TGIS_GDIPlus::DrawSymbol(const TRect& _rect, const TGraphic* _graphic, bool
       break;
     case TGraphic::Kind::Metafile:
       // Metafiles are turned about their place but never moved by the offset.
-      DrawPicture(_rect, *_graphic, true, _angle != 0, _angle, _dx, _dy);
+      DrawPicture(_rect, *_graphic, false, _angle != 0, _angle, _dx, _dy);
       break;
     default:
       DrawPicture(_rect, *_graphic, true, true, _angle, _dx, _dy);
@@ -159,11 +168,11 @@ int TGIS_GDIPlus::StretchDIBits(int _destX, int _destY, int _destWidth, int _des
     canvas_set = false;
   }
   HDC dc = Handle();
-  const int result = dc == nullptr ? 0
-                                   : platform::gdi::StretchDIBits(
-                                         *dc, _destX, _destY, _destWidth, _destHeight, _srcX, _srcY,
-                                         _srcWidth, _srcHeight, _bits, _bitsInfo.size_image, _bitsInfo,
-                                         _usage, _rop);
+  const int result =
+      dc == nullptr ? 0
+                    : platform::gdi::StretchDIBits(*dc, _destX, _destY, _destWidth, _destHeight,
+                                                   _srcX, _srcY, _srcWidth, _srcHeight, _bits,
+                                                   _bitsInfo.size_image, _bitsInfo, _usage, _rop);
   if (bound) canvas_set = AssignCanvas();
   return result;
 }

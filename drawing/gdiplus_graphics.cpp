@@ -4,6 +4,7 @@
 #include <QPolygonF>
 #include <cmath>
 
+#include "drawing/coverage_raster.h"
 #include "drawing/gdiplus_brush.h"
 #include "drawing/gdiplus_conversions.h"
 #include "drawing/gdiplus_font.h"
@@ -12,7 +13,6 @@
 #include "drawing/gdiplus_pen.h"
 #include "drawing/gdiplus_region.h"
 #include "drawing/gdiplus_string_format.h"
-#include "drawing/coverage_raster.h"
 #include "drawing/smooth_area_raster.h"
 #include "drawing/wide_line_raster.h"
 
@@ -116,6 +116,8 @@ void TGIS_GdipGraphics::Stroke(const TGIS_GdipPen* pen, const QPainterPath& path
     painter.setPen(*native);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+    const QPainterPath ends = pen->EndShapes(path);
+    if (!ends.isEmpty()) painter.fillPath(ends, native->brush());
   });
 }
 

@@ -282,6 +282,16 @@ TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t _hmetafile,
   Record(TGIS_GdipStatus::Ok);
 }
 
+TGIS_GdipMetafile::TGIS_GdipMetafile(const platform::gdi::RecordedPicture& _recording) {
+  if (_recording.Empty()) {
+    Record(TGIS_GdipStatus::InvalidParameter);
+    return;
+  }
+  nativePicture = _recording.Picture();
+  frame = QSize(_recording.Width(), _recording.Height());
+  Record(TGIS_GdipStatus::Ok);
+}
+
 TGIS_GdipMetafile::TGIS_GdipMetafile(HDC, const TRect& _frame, TGIS_GdipUnit, int) {
   const QRect area = GisGdipRectI(_frame);
   if (area.width() <= 0 || area.height() <= 0) {

@@ -10,6 +10,7 @@
 
 #include "drawing/gdiplus_object.h"
 #include "drawing/vcl_types.h"
+#include "platform/gdi/recorded_picture.h"
 
 // How a picture's colours are changed while it is drawn: a 5 x 5 colour matrix (rows are
 // red, green, blue, alpha and the constant term) and a range of colours left out. A matrix set
@@ -88,6 +89,9 @@ class TGIS_GdipBitmap : public TGIS_GdipImage {
 
 class TGIS_GdipMetafile : public TGIS_GdipImage {
  public:
+  // A metafile sharing a recorded picture, its frame the picture's size in pixels; it plays
+  // the recording wherever it is drawn, at any size.
+  explicit TGIS_GdipMetafile(const platform::gdi::RecordedPicture& _recording);
   // A metafile from an old-style metafile handle (platform::image::SetMetaFileBits) placed by
   // `_wmfHeader`'s bounding box and units per inch; `_deleteWmf` deletes the handle. A handle
   // that names nothing records InvalidParameter, records that do not read UnknownImageFormat.

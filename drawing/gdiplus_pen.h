@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPen>
 #include <optional>
 #include <span>
@@ -25,9 +26,17 @@ class TGIS_GdipPen : public TGIS_GdipObject {
   void SetDashPattern(std::span<const float> _dashArray);
 
   const QPen* Native() const { return nativePen ? &*nativePen : nullptr; }
+  // The caps the native pen leaves out, to be filled in the pen's brush after `_path` is
+  // stroked: the native pen has one cap for both ends and none shaped as a triangle, so when
+  // the ends differ or a cap is a triangle it draws flat ends and the caps come from here.
+  QPainterPath EndShapes(const QPainterPath& _path) const;
 
  private:
+  // The native pen's cap after a change of either end.
+  void ApplyCaps();
+
   std::optional<QPen> nativePen;
   TGIS_GdipDashStyle dashStyle = gisGdipDashStyleSolid;
+  int startCap = gisGdipLineCapFlat;
   int endCap = gisGdipLineCapFlat;
 };

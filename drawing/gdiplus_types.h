@@ -42,7 +42,7 @@ enum TGIS_GdipUnit : int {
   gisGdipUnitMillimeter = 6
 };
 
-// Hatch styles 0..52; the layer draws the first six and shows the others as horizontal lines.
+// Hatch styles 0..52 (each drawn from its cell in drawing/gdiplus_hatch_patterns.h).
 enum TGIS_GdipHatchStyle : int {
   gisGdipHatchStyleHorizontal = 0,
   gisGdipHatchStyleVertical = 1,

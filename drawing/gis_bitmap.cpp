@@ -1,7 +1,11 @@
 #include "drawing/gis_bitmap.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "drawing/gdiplus_image.h"
 #include "drawing/metafile_codec_required.h"
@@ -20,8 +24,8 @@ void TakePicture(TBitmap& target, const platform::gdi::Graphic& picture) {
     // A metafile becomes its pixels at its own size, drawn on white as a new bitmap is.
     target.SetSize(0, 0);
     target.SetPixelFormat(platform::gdi::PixelFormat::pf24bit);
-    *target.Pixels() = metafile->Rendered(Qt::white).convertToFormat(
-        platform::gdi::QtFormatOf(target.Format()));
+    *target.Pixels() =
+        metafile->Rendered(Qt::white).convertToFormat(platform::gdi::QtFormatOf(target.Format()));
     return;
   }
   if (const auto* bitmap = dynamic_cast<const platform::gdi::Bitmap*>(&picture)) {
@@ -77,6 +81,20 @@ void TGIS_Bitmap::LoadFromStream(std::span<const std::uint8_t> _stream) {
 
 void TGIS_Bitmap::LoadFromResourceName(const std::string& _name) {
   LoadFromStream(drawing::ProgramResourceBytes(_name));
+}
+
+void TGIS_Bitmap::LoadFromResourceID(int _resID) {
+  LoadFromResourceName("#" + std::to_string(_resID));
+}
+
+void TGIS_Bitmap::LoadFromClipboardFormat() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  const QImage picture =
+      data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+  if (picture.isNull()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), "", 0);
+  TakePicture(*this, platform::gdi::ImageGraphic(platform::gdi::Graphic::Kind::Png, picture));
+  FPath.clear();
 }
 
 void TGIS_Bitmap::Assign(const TBitmap& _source) {

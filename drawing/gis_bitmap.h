@@ -25,6 +25,13 @@ class TGIS_Bitmap : public TBitmap {
   // without ":/"), as from a stream; Path is cleared. A resource that is not there raises
   // GIS_RS_ERR_FILEREAD.
   void LoadFromResourceName(const std::string& _name);
+  // Loads the picture compiled in under the number `_resID`: the resource named "#" and the
+  // number in decimal (":/#101"), as a number names a resource where resources have names too.
+  // Raises as LoadFromResourceName.
+  void LoadFromResourceID(int _resID);
+  // Loads the picture on the system clipboard; Path is cleared. A clipboard that holds no
+  // picture raises GIS_RS_ERR_FILEBADFORMAT and leaves the bitmap as it was.
+  void LoadFromClipboardFormat();
   // Copies the pixels; Path is copied from another TGIS_Bitmap and cleared otherwise.
   void Assign(const TBitmap& _source);
 

@@ -10,6 +10,7 @@
 #include "foundation/file_replace.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
+#include "foundation/text_case.h"
 #include "platform/files/regular_file.h"
 #include "platform/image/picture_limits.h"
 
@@ -39,6 +40,7 @@ void TGIS_Metafile::CreateCanvas(HDC) {
                        RecordedPicture::HundredthsMmOf(FHeight));
   FMetafile->Clear();
   FCanvas = std::make_unique<TCanvas>(FMetafile->Picture(), QSize(FWidth, FHeight));
+  FCanvas->Handle().SetStretchBltMode(platform::gdi::kHalftone);
 }
 
 void TGIS_Metafile::PostCanvas() { FCanvas.reset(); }
@@ -77,7 +79,8 @@ void TGIS_Metafile::LoadFromFile(const std::string& _path) {
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), path, ENOENT);
   const std::optional<std::string> bytes = platform::ReadRegularFile(
       path, static_cast<std::size_t>(platform::image::kMaxPictureFileBytes));
-  if (!bytes || !Take(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
+  if (!bytes ||
+      !Take(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEBADFORMAT), path, 0);
   FPath = path;
 }
@@ -95,18 +98,23 @@ void TGIS_Metafile::LoadFromResourceName(const std::string& _name) {
 
 void TGIS_Metafile::SaveToStream(std::vector<std::uint8_t>& _stream) {
   if (!FMetafile) return;
-  PostCanvas();
-  const std::vector<std::uint8_t> bytes = drawing::RequireMetafileWriter()(*FMetafile);
-  _stream.insert(_stream.end(), bytes.begin(), bytes.end());
+  Save(_stream, false);
 }
 
 void TGIS_Metafile::SaveToFile(const std::string& _filename) {
   if (!FMetafile) return;
   std::vector<std::uint8_t> bytes;
-  SaveToStream(bytes);
+  // Programs that open a ".wmf" file read it as the 16-bit format.
+  Save(bytes, foundation::UnicodeUpperCase(GisExtractExt(_filename)) == ".WMF");
   foundation::ReplaceFileContents(
       GisAbsolutePath("", _filename),
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void TGIS_Metafile::Save(std::vector<std::uint8_t>& _stream, bool _wmf) {
+  PostCanvas();
+  const std::vector<std::uint8_t> bytes = drawing::RequireMetafileWriter(_wmf)(*FMetafile);
+  _stream.insert(_stream.end(), bytes.begin(), bytes.end());
 }
 
 int GisMetafileWidthPx(const TGIS_Metafile& _metafile) {

@@ -26,8 +26,8 @@ class TGIS_Metafile : public TGIS_Object {
   void SetHeight(int _value);
   const std::string& Path() const { return FPath; }
 
-  // Opens a recording canvas of Width x Height pixels when a metafile exists and none is open.
-  // The reference context is not needed here.
+  // Opens a recording canvas of Width x Height pixels when a metafile exists and none is open;
+  // it stretches pictures in halftone. The reference context is not needed here.
   void CreateCanvas(HDC _dc);
   void PostCanvas();
   // Takes the source's recording, path and size; without a source (or its metafile) this object
@@ -45,8 +45,9 @@ class TGIS_Metafile : public TGIS_Object {
   // the same without ":/"); a resource that is not there raises GIS_RS_ERR_FILEREAD.
   void LoadFromResourceName(const std::string& _name);
   // Close the canvas, then write the recording as an enhanced metafile (EMF) that other programs
-  // open. A failed file save raises GIS_RS_ERR_FILEWRITE and leaves the old file. Without a
-  // metafile they do nothing (the stream stays empty).
+  // open; a file named ".wmf" is written as a placeable 16-bit metafile (WMF) instead. A failed
+  // file save raises GIS_RS_ERR_FILEWRITE and leaves the old file. Without a metafile they do
+  // nothing (the stream stays empty).
   void SaveToFile(const std::string& _filename);
   void SaveToStream(std::vector<std::uint8_t>& _stream);
   // The system clipboard stands for the platform's clipboard formats: saving closes the canvas
@@ -61,6 +62,8 @@ class TGIS_Metafile : public TGIS_Object {
   // Takes a metafile read from `_bytes`; false when they are none. Raises when no codec is
   // installed.
   bool Take(std::span<const std::uint8_t> _bytes);
+  // Closes the canvas and appends the recording as WMF when `_wmf`, as EMF otherwise.
+  void Save(std::vector<std::uint8_t>& _stream, bool _wmf);
 
   std::unique_ptr<platform::gdi::RecordedPicture> FMetafile;
   std::string FPath;

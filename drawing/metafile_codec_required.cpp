@@ -12,8 +12,9 @@ decltype(platform::image::MetafileCodec::Read) RequireMetafileReader() {
   return read;
 }
 
-decltype(platform::image::MetafileCodec::WriteEmf) RequireMetafileWriter() {
-  const auto write = platform::image::InstalledMetafileCodec().WriteEmf;
+decltype(platform::image::MetafileCodec::WriteEmf) RequireMetafileWriter(bool _wmf) {
+  const platform::image::MetafileCodec codec = platform::image::InstalledMetafileCodec();
+  const auto write = _wmf ? codec.WriteWmf : codec.WriteEmf;
   if (!write)
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNSUPPORTEDFEATURE), "metafile writing", 0);
   return write;

@@ -8,6 +8,7 @@ namespace drawing {
 // raises GIS_RS_ERR_UNSUPPORTEDFEATURE naming what is missing when the program installed none:
 // a metafile is then refused as a feature this program lacks, not as a damaged file.
 decltype(platform::image::MetafileCodec::Read) RequireMetafileReader();
-decltype(platform::image::MetafileCodec::WriteEmf) RequireMetafileWriter();
+// The writer of placeable 16-bit metafiles (WMF) when `_wmf`, of EMF otherwise.
+decltype(platform::image::MetafileCodec::WriteEmf) RequireMetafileWriter(bool _wmf);
 
 }  // namespace drawing

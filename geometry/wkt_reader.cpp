@@ -25,6 +25,9 @@ constexpr int kMaxNesting = 64;
 // Circular arcs become straight segments at this density.
 constexpr int kSegmentsPerQuarterTurn = 32;
 constexpr double kTwoPi = 2 * std::numbers::pi;
+// How far, relative to its size, a compound curve's piece may start from the end of the one
+// before.
+constexpr double kJoinTolerance = 1e-14;
 
 // A fault at a 0-based byte offset; turned into "0139" once, at the entry.
 struct ParseFault {
@@ -355,31 +358,58 @@ class WktReader {
     return points;
   }
 
+  // Arcs of three points sharing their ends: an odd count of three or more, else a fault at the
+  // list, as the interchange peers refuse the string (a count left over would be dropped).
   std::vector<TGIS_Point3D> ReadCircularString() {
+    const std::size_t start = pos;
     const std::vector<TGIS_Point3D> controls = ReadCurvePoints();
+    if (controls.size() < 3 || controls.size() % 2 == 0) FailAt(start);
     std::vector<TGIS_Point3D> points;
     for (std::size_t i = 0; i + 2 < controls.size(); i += 2)
       StrokeArc(controls[i], controls[i + 1], controls[i + 2], points);
     return points;
   }
 
-  // Line pieces "(...)" and CIRCULARSTRING elements, joined in order.
+  // Line pieces "(...)" of two points or more and CIRCULARSTRING elements, joined in order. Each
+  // piece starts where the one before ends (within 1e-14 of the start's size in X, Y and Z, and
+  // is then taken to start there exactly), and an empty piece stands alone: a piece that does
+  // not join is a fault where it starts, as the interchange peers refuse such a curve, never a
+  // gap bridged by a segment the text does not have.
   std::vector<TGIS_Point3D> ReadCompoundCurve(int _depth) {
     if (_depth > kMaxNesting) Fail();
     std::vector<TGIS_Point3D> points;
+    bool emptyPiece = false;
+    int pieces = 0;
     Expect('(');
     do {
+      const std::size_t start = pos;
       std::vector<TGIS_Point3D> piece;
       if (Peek() == '(') {
         piece = ReadCurvePoints();
+        if (piece.size() < 2) FailAt(start);
       } else {
         ReadHeader();
         if (keyword != "CIRCULARSTRING") Fail();
         if (!empty) piece = ReadCircularString();
       }
+      ++pieces;
+      emptyPiece = emptyPiece || piece.empty();
+      if (emptyPiece && pieces > 1) FailAt(start);
+      if (!points.empty() && !piece.empty()) {
+        if (!Joins(points.back(), piece.front())) FailAt(start);
+        piece.front() = points.back();
+      }
       points.insert(points.end(), piece.begin(), piece.end());
     } while (!CloseOrNext());
     return points;
+  }
+
+  // Whether a piece starting at `_start` continues one ending at `_end`.
+  static bool Joins(const TGIS_Point3D& _end, const TGIS_Point3D& _start) {
+    const auto close = [](double _a, double _b) {
+      return std::fabs(_a - _b) <= kJoinTolerance * std::fabs(_b);
+    };
+    return close(_end.X, _start.X) && close(_end.Y, _start.Y) && close(_end.Z, _start.Z);
   }
 
   // The elements of CURVEPOLYGON, MULTISURFACE and MULTICURVE, each adding parts to the shape:

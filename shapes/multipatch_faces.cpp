@@ -1,5 +1,6 @@
 #include "shapes/multipatch_faces.h"
 
+#include "shapes/geometry_bytes.h"
 #include "shapes/shape.h"
 
 namespace shapes {
@@ -19,20 +20,34 @@ std::vector<std::array<int, 3>> Triangles(TGIS_PartType _type, int _size) {
 
 }  // namespace
 
+std::optional<TGIS_PartType> MultiPatchPartKind(std::int32_t _code) {
+  const std::int32_t kind = _code & 0xF;
+  if (kind > gisPartTypeTriangle) return std::nullopt;
+  return static_cast<TGIS_PartType>(kind);
+}
+
+std::int32_t StoredPartCode(const TGIS_Shape& _shape, int _part) {
+  if (_shape.IsEmpty() || !_shape.PartTypes() || _part < 0 || _part >= _shape.GetNumParts())
+    return gisPartTypeRing;
+  return ReadInt32(_shape.PartTypes(), 4 * static_cast<std::size_t>(_part));
+}
+
 MultiPatchFaces ReadMultiPatchFaces(const TGIS_Shape& _shape) {
   return ReadMultiPatchFaces(
       _shape.GetNumParts(), [&](int _part) { return _shape.GetPartSize(_part); },
-      [&](int _part) { return _shape.GetPartType(_part); });
+      [&](int _part) { return StoredPartCode(_shape, _part); });
 }
 
 MultiPatchFaces ReadMultiPatchFaces(int _parts, const std::function<int(int)>& _partSize,
-                                    const std::function<TGIS_PartType(int)>& _partType) {
+                                    const std::function<std::int32_t(int)>& _partCode) {
   MultiPatchFaces faces;
   bool polygonOpen = false;
   for (int part = 0; part < _parts; ++part) {
     const int size = _partSize(part);
     if (size == 0) continue;
-    const TGIS_PartType type = _partType(part);
+    const std::optional<TGIS_PartType> kind = MultiPatchPartKind(_partCode(part));
+    if (!kind) continue;
+    const TGIS_PartType type = *kind;
     switch (type) {
       case gisPartTypeTriangleStrip:
       case gisPartTypeTriangleFan:

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "foundation/shared_types.h"
@@ -27,11 +29,19 @@ struct MultiPatchFaces {
   std::vector<std::vector<int>> polygons;
 };
 
-// The faces of a shape's parts by their part types; parts without points are left out.
+// The kind of a multipatch part by the code stored for it, as the peers read the code: its low
+// four bits name the kind (writers keep flags above them); the codes 7 to 15 there name none, and
+// such a part is no face (nothing when so).
+std::optional<TGIS_PartType> MultiPatchPartKind(std::int32_t _code);
+// The code a shape stores for a part: the ring's when it stores none.
+std::int32_t StoredPartCode(const TGIS_Shape& _shape, int _part);
+
+// The faces of a shape's parts by their stored codes; parts without points, and parts of no
+// kind, are left out.
 MultiPatchFaces ReadMultiPatchFaces(const TGIS_Shape& _shape);
-// The same over `_parts` parts whose point counts and types are given apart from a shape, for a
-// reader that drops points before it builds the faces.
+// The same over `_parts` parts whose point counts and stored codes are given apart from a shape,
+// for a reader that drops points before it builds the faces.
 MultiPatchFaces ReadMultiPatchFaces(int _parts, const std::function<int(int)>& _partSize,
-                                    const std::function<TGIS_PartType(int)>& _partType);
+                                    const std::function<std::int32_t(int)>& _partCode);
 
 }  // namespace shapes

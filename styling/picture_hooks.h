@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +10,8 @@
 
 namespace platform::gdi {
 class Bitmap;
-}
+class Graphic;
+}  // namespace platform::gdi
 
 namespace styling {
 
@@ -25,6 +27,13 @@ struct PictureHooks {
   StyleBitmap (*LoadFromFile)(const std::string& _path, std::optional<bool> _transparent) = nullptr;
   StyleBitmap (*LoadFromStream)(std::span<const std::uint8_t> _stream,
                                 std::optional<bool> _transparent) = nullptr;
+  // A picture symbol's picture, from a file or from memory as above, except that a metafile (EMF
+  // or WMF) stays its recorded drawing: played at the symbol's size, it stays sharp and leaves
+  // the ground alone wherever it draws nothing.
+  std::shared_ptr<const platform::gdi::Graphic> (*LoadSymbolFromFile)(
+      const std::string& _path, std::optional<bool> _transparent) = nullptr;
+  std::shared_ptr<const platform::gdi::Graphic> (*LoadSymbolFromStream)(
+      std::span<const std::uint8_t> _stream, std::optional<bool> _transparent) = nullptr;
   // A copy of the bitmap's pixels (and of its path when it remembers one).
   StyleBitmap (*Copy)(const platform::gdi::Bitmap& _source) = nullptr;
 };

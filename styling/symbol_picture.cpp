@@ -41,7 +41,7 @@ int32_t RoundToInt(double _value) { return static_cast<int32_t>(std::nearbyint(_
 // drawing layer's work.
 styling::PictureHooks PictureMaker() {
   styling::PictureHooks hooks = styling::InstalledPictureHooks();
-  if (!hooks.LoadFromFile || !hooks.LoadFromStream)
+  if (!hooks.LoadSymbolFromFile || !hooks.LoadSymbolFromStream)
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNIMPLEMENTED), "TGIS_SymbolPicture", 0);
   return hooks;
 }
@@ -57,8 +57,8 @@ TGIS_SymbolPicture::TGIS_SymbolPicture(const std::string& _name)
     : TGIS_SymbolAbstract(GisAbsolutePath(std::string(), _name)) {
   FIsFileBased = true;
   const PictureName name = SplitName(FName);
-  FPicture = PictureMaker().LoadFromFile(name.path, TransparencyOf(name));
-  symHeight = FPicture.Height();
+  FPicture = PictureMaker().LoadSymbolFromFile(name.path, TransparencyOf(name));
+  symHeight = FPicture ? FPicture->Height() : 0;
 }
 
 TGIS_SymbolPicture::TGIS_SymbolPicture(const std::string& _name,
@@ -66,17 +66,17 @@ TGIS_SymbolPicture::TGIS_SymbolPicture(const std::string& _name,
     : TGIS_SymbolAbstract(GisAbsolutePath(std::string(), _name)) {
   const PictureName name = SplitName(FName);
   if (!IsStreamPictureKind(name.path)) return;
-  FPicture = PictureMaker().LoadFromStream(_stream, TransparencyOf(name));
+  FPicture = PictureMaker().LoadSymbolFromStream(_stream, TransparencyOf(name));
   FTransparent = name.flag.has_value();
-  symHeight = FPicture.Height();
+  symHeight = FPicture ? FPicture->Height() : 0;
 }
 
 int32_t TGIS_SymbolPicture::ExtentWidth() {
-  return FPicture ? RoundToInt(FPicture.Width() * symScale) : 0;
+  return FPicture ? RoundToInt(FPicture->Width() * symScale) : 0;
 }
 
 int32_t TGIS_SymbolPicture::ExtentHeight() {
-  return FPicture ? RoundToInt(FPicture.Height() * symScale) : 0;
+  return FPicture ? RoundToInt(FPicture->Height() * symScale) : 0;
 }
 
 void TGIS_SymbolPicture::Draw(int32_t _x, int32_t _y) {

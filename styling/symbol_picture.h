@@ -5,13 +5,13 @@
 #include <span>
 #include <string>
 
-#include "drawing/gis_bitmap.h"
-#include "styling/style_bitmap.h"
+#include "platform/gdi/graphic.h"
 #include "styling/symbol_abstract.h"
 
-// A raster picture (PNG, JPEG, BMP, ICO) scaled so that its height is the style's size and
-// turned about its anchor. Its name is the path, optionally followed by "?" and a transparency
-// flag.
+// A raster picture (PNG, JPEG, BMP, ICO) or a metafile (EMF, WMF) scaled so that its height is
+// the style's size and turned about its anchor. Its name is the path, optionally followed by "?"
+// and a transparency flag. A metafile is played at the symbol's size: sharp when enlarged, and
+// leaving the ground alone wherever it draws nothing.
 class TGIS_SymbolPicture : public TGIS_SymbolAbstract {
  public:
   // From the file the name gives; raises when it cannot be loaded (or when the program installed
@@ -23,7 +23,7 @@ class TGIS_SymbolPicture : public TGIS_SymbolAbstract {
   TGIS_SymbolPicture(const std::string& _name, std::span<const std::uint8_t> _stream);
 
   // Nil when the symbol has no picture.
-  const TGIS_Bitmap* Picture() const { return FPicture.get(); }
+  const platform::gdi::Graphic* Picture() const { return FPicture.get(); }
   bool Transparent() const { return FTransparent; }
 
   void Draw(int32_t _x, int32_t _y) override;
@@ -33,6 +33,6 @@ class TGIS_SymbolPicture : public TGIS_SymbolAbstract {
   int32_t ExtentHeight() override;
 
  private:
-  styling::StyleBitmap FPicture;
+  std::shared_ptr<const platform::gdi::Graphic> FPicture;
   bool FTransparent = false;
 };

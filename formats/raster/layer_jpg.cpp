@@ -141,6 +141,9 @@ void TGIS_LayerJPG::NoteDecoderFault() {
   } else if (const int32_t result = inner.DecodeResult(); result != 0) {
     NoteDataFault("JPEG decoding stopped on damaged data (result code " +
                   std::to_string(result) + "); the rest of the picture is filled");
+  } else if (inner.EndMarkerMissing()) {
+    NoteDataFault("the JPEG data ends without its end marker: the file was cut after its last "
+                  "coded unit");
   } else if (inner.StrayBytesSkipped()) {
     NoteDataFault("damaged JPEG data: bytes outside any segment were skipped");
   } else if (inner.JfifVersionUnknown()) {

@@ -10,8 +10,10 @@ std::int64_t BlockExpansion::PlacementCapFor(std::int64_t _fileBytes) {
 
 bool BlockExpansion::Enter(std::int64_t _block) {
   if ((hasRoot && _block == root) ||
-      std::find(expanding.begin(), expanding.end(), _block) != expanding.end())
+      std::find(expanding.begin(), expanding.end(), _block) != expanding.end()) {
+    cycleReached = true;
     return false;
+  }
   if (Depth() >= kMaxDepth) {
     depthReached = true;
     return false;

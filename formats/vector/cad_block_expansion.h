@@ -37,8 +37,8 @@ class BlockExpansion {
   void SetRoot(std::int64_t _block) { root = _block; hasRoot = true; }
 
   // Starts the expansion of a block (any identifier unique to it in the drawing); false, and
-  // nothing started, when the block is being expanded already, the nesting is at its limit
-  // (remembered: DepthReached) or the cap is reached.
+  // nothing started, when the block is being expanded already (remembered: CycleReached), the
+  // nesting is at its limit (remembered: DepthReached) or the cap is reached.
   bool Enter(std::int64_t _block);
   // Ends the expansion started last.
   void Leave();
@@ -53,6 +53,12 @@ class BlockExpansion {
   bool CapReached() const { return capReached; }
   // Whether a reference was left unexpanded for the nesting limit: a deeper chain lost its copies.
   bool DepthReached() const { return depthReached; }
+  // Whether a block placed itself, directly or through other blocks: those copies are missing.
+  bool CycleReached() const { return cycleReached; }
+  std::string CycleWarning() const {
+    return "Dangerous block recursion: blocks that place themselves, directly or through other "
+           "blocks, are not placed again inside themselves";
+  }
   std::string DepthWarning() const {
     return "block references nested deeper than " + std::to_string(kMaxDepth) +
            " levels are not placed";
@@ -68,6 +74,7 @@ class BlockExpansion {
   std::int64_t placed = 0;
   bool capReached = false;
   bool depthReached = false;
+  bool cycleReached = false;
   std::int64_t root = 0;
   bool hasRoot = false;
   std::vector<std::int64_t> expanding;

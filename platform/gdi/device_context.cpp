@@ -106,7 +106,11 @@ DeviceContext::DeviceContext(std::shared_ptr<QPicture> picture, QSize frame)
 }
 
 DeviceContext::DeviceContext(QPainter* page, QSize frame)
-    : frame_(frame), page_(page), pen_(DefaultPen()), brush_(DefaultBrush()), font_(DefaultFont()) {}
+    : frame_(frame),
+      page_(page),
+      pen_(DefaultPen()),
+      brush_(DefaultBrush()),
+      font_(DefaultFont()) {}
 
 DeviceContext::~DeviceContext() { FinishRecording(); }
 
@@ -129,6 +133,7 @@ std::uint32_t DeviceContext::SetTextColor(std::uint32_t c) { return std::exchang
 std::uint32_t DeviceContext::SetTextAlign(std::uint32_t f) { return std::exchange(text_align_, f); }
 int DeviceContext::SetPolyFillMode(int mode) { return std::exchange(fill_mode_, mode); }
 TPoint DeviceContext::SetBrushOrg(TPoint origin) { return std::exchange(brush_org_, origin); }
+int DeviceContext::SetStretchBltMode(int mode) { return std::exchange(stretch_mode_, mode); }
 
 HPEN DeviceContext::SelectPen(HPEN pen) {
   return std::exchange(pen_, pen ? std::move(pen) : DefaultPen());
@@ -261,6 +266,20 @@ void DeviceContext::FillOn(QPainter& painter, const QPainterPath& path, const QB
   painter.fillPath(path, brush);
 }
 
+void DeviceContext::LinesOn(QPainter& painter, const QPen& pen,
+                            const std::function<void(QPainter&)>& draw) const {
+  const bool cosmetic = (pen_->style & kPenGeometric) == 0;
+  if (cosmetic && pen.style() != Qt::SolidLine && bk_mode_ == kOpaque) {
+    QPen ground = pen;
+    ground.setStyle(Qt::SolidLine);
+    ground.setColor(QColorFromColorref(bk_color_));
+    painter.setPen(ground);
+    draw(painter);
+  }
+  painter.setPen(pen);
+  draw(painter);
+}
+
 void DeviceContext::FillShape(const QPainterPath& path, const QBrush& brush) {
   if (brush.style() == Qt::NoBrush) return;
   PaintShape([&](QPainter& painter) { FillOn(painter, path, brush); });
@@ -306,8 +325,7 @@ void DeviceContext::LineTo(int x, int y) {
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
   PaintShape([&](QPainter& painter) {
-    painter.setPen(pen);
-    painter.drawLine(from.X, from.Y, x, y);
+    LinesOn(painter, pen, [&](QPainter& on) { on.drawLine(from.X, from.Y, x, y); });
   });
 }
 
@@ -323,8 +341,7 @@ void DeviceContext::Polyline(std::span<const TPoint> points) {
   const QPen pen = CurrentQPen();
   if (pen.style() == Qt::NoPen) return;
   PaintShape([&](QPainter& painter) {
-    painter.setPen(pen);
-    painter.drawPolyline(polygon);
+    LinesOn(painter, pen, [&](QPainter& on) { on.drawPolyline(polygon); });
   });
 }
 
@@ -568,13 +585,22 @@ std::optional<Region> DeviceContext::PathToRegion() {
 
 void DeviceContext::DrawImage(const TRect& dest, const QImage& image, const QRect& source) {
   if (image.isNull()) return;
-  Paint([&](QPainter& painter) { painter.drawImage(QRectFFromTRect(dest), image, QRectF(source)); },
-        false);
+  Paint(
+      [&](QPainter& painter) {
+        if (stretch_mode_ == kHalftone) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectFFromTRect(dest), image, QRectF(source));
+      },
+      false);
 }
 
 void DeviceContext::DrawGraphic(const TRect& dest, const Graphic& graphic) {
   if (graphic.Empty()) return;
-  Paint([&](QPainter& painter) { graphic.DrawInto(painter, QRectFFromTRect(dest)); }, false);
+  Paint(
+      [&](QPainter& painter) {
+        if (stretch_mode_ == kHalftone) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        graphic.DrawInto(painter, QRectFFromTRect(dest));
+      },
+      false);
 }
 
 namespace {

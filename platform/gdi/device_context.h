@@ -30,6 +30,14 @@ enum TextAlignFlags : std::uint32_t {
   kTaBaseline = 24,
   kTaRtlReading = 0x100
 };
+// How pictures are stretched: by keeping whole source pixels (black-on-white, white-on-black,
+// colour-on-colour), or by averaging them (halftone).
+enum StretchBltMode : int {
+  kBlackOnWhite = 1,
+  kWhiteOnBlack = 2,
+  kColorOnColor = 3,
+  kHalftone = 4
+};
 // Kinds of context, as object-type queries report them.
 enum ContextType : int { kPageContext = 3, kMemoryContext = 10, kEnhancedMetafileContext = 12 };
 
@@ -88,6 +96,9 @@ class DeviceContext {
   int PolyFillMode() const { return fill_mode_; }
   TPoint SetBrushOrg(TPoint origin);
   TPoint BrushOrg() const { return brush_org_; }
+  // Applies to DrawImage and DrawGraphic; a recording keeps the smoothing for its playback.
+  int SetStretchBltMode(int mode);
+  int StretchBltMode() const { return stretch_mode_; }
 
   HPEN SelectPen(HPEN pen);
   HBRUSH SelectBrush(HBRUSH brush);
@@ -208,6 +219,11 @@ class DeviceContext {
   void FillShape(const QPainterPath& path, const QBrush& brush);
   // The filling of FillShape on a painter already set up.
   void FillOn(QPainter& painter, const QPainterPath& path, const QBrush& brush) const;
+  // Draws lines with `draw` in `pen`, the current pen: a dashed or dotted cosmetic pen, while the
+  // background is opaque, first draws them whole in the background colour, which then shows in
+  // its gaps.
+  void LinesOn(QPainter& painter, const QPen& pen,
+               const std::function<void(QPainter&)>& draw) const;
   void StrokeShape(const QPainterPath& path);
   // The path filled with the current brush, then outlined with the current pen.
   void FillAndStrokeShape(const QPainterPath& path);
@@ -226,6 +242,7 @@ class DeviceContext {
   std::uint32_t text_color_ = 0;
   std::uint32_t text_align_ = 0;
   int fill_mode_ = kAlternate;
+  int stretch_mode_ = kBlackOnWhite;
   TPoint brush_org_{};
   HPEN pen_;
   HBRUSH brush_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/recorded_picture.h"
@@ -24,7 +25,16 @@ struct MetafileSummary {
                            // placement box, logical units
   std::uint64_t records = 0;
   std::uint64_t drawn = 0;    // records played (drawing, state and objects)
-  std::uint64_t skipped = 0;  // records of kinds not played, comments included
+  std::uint64_t skipped = 0;  // records not played: of kinds not played (comments included),
+                              // damaged, or past a cap
+  // Records skipped, cut short or simplified because the picture reached a cap of what one
+  // picture may cost, and the names of the caps reached ("shapes", "painted area", ...).
+  std::uint64_t capped = 0;
+  std::string caps;
+  // Records too short for their kind or whose counts or offsets point past their end (counted
+  // among the skipped), and a record whose size is wrong (zero, or past the end of the data),
+  // where reading stops (counted apart from the records).
+  std::uint64_t damaged = 0;
   bool cut = false;  // the data ends before the end record: what followed is lost
   // EMF: the picture is drawn only in EMF+ comments, which are not played (no EMF record but the
   // header, comments and the end): it would come out blank.
@@ -45,9 +55,11 @@ struct MetafileCodec {
   // None when the data is not a metafile or is damaged.
   std::optional<MetafileReading> (*Read)(const std::uint8_t* _data, std::size_t _size) = nullptr;
   std::vector<std::uint8_t> (*WriteEmf)(const gdi::RecordedPicture& _picture) = nullptr;
+  // A placeable 16-bit metafile (WMF).
+  std::vector<std::uint8_t> (*WriteWmf)(const gdi::RecordedPicture& _picture) = nullptr;
 };
 
-// Replaces the whole table (an empty table removes both). Safe from any thread.
+// Replaces the whole table (an empty table removes every entry). Safe from any thread.
 void SetMetafileCodec(const MetafileCodec& _codec);
 // A copy of the installed table.
 MetafileCodec InstalledMetafileCodec();

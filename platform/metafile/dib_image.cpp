@@ -6,6 +6,7 @@
 
 #include "platform/image/picture_limits.h"
 #include "platform/image/qt_picture_decoder.h"
+#include "platform/metafile/metafile_bytes.h"
 
 namespace platform::image {
 
@@ -46,6 +47,16 @@ void TopDownToBottomUp(std::vector<std::uint8_t>& file, std::size_t header_at,
 }
 
 }  // namespace
+
+std::optional<QSize> DibSize(std::span<const std::uint8_t> header) {
+  const RecordBytes h(header);
+  if (header.size() < 12) return std::nullopt;
+  // The oldest header gives 16-bit sides; the others 32-bit ones, a negative height top-down.
+  if (h.U32(0) == 12) return QSize(h.U16(4), h.U16(6));
+  if (header.size() < 16) return std::nullopt;
+  const std::int64_t height = h.I32(8);
+  return QSize(h.I32(4), static_cast<int>(std::min<std::int64_t>(std::abs(height), INT32_MAX)));
+}
 
 QImage DecodeDib(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits) {
   constexpr std::size_t kFileHeader = 14;

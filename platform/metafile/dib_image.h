@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace platform::image {
@@ -10,5 +11,9 @@ namespace platform::image {
 // (with its masks and colour table) and the pixel rows apart. Decoded by the bitmap reader with
 // its size caps; a header or rows that do not make a picture give a null image.
 QImage DecodeDib(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits);
+
+// The width and height (rows, whichever way they run) that a DIB header declares; none when the
+// header is too short to declare them.
+std::optional<QSize> DibSize(std::span<const std::uint8_t> header);
 
 }  // namespace platform::image

@@ -19,12 +19,28 @@ constexpr std::uint32_t kEmfPlusSignature = 0x2B464D45;  // "EMF+" opening a com
 constexpr std::size_t kMinHeader = 88;
 constexpr std::uint32_t kStockObject = 0x80000000;
 
-// The pixels of a record's bitmap, given the offsets and sizes of its header and its rows.
-QImage RecordDib(const RecordBytes& r, std::size_t fields) {
-  const std::uint32_t off_bmi = r.U32(fields), cb_bmi = r.U32(fields + 4);
-  const std::uint32_t off_bits = r.U32(fields + 8), cb_bits = r.U32(fields + 12);
-  if (!r.Has(off_bmi, cb_bmi) || !r.Has(off_bits, cb_bits)) return {};
-  return DecodeDib(r.Span(off_bmi, cb_bmi), r.Span(off_bits, cb_bits));
+// The smallest size of a record of each kind played: its type and size, then its fixed fields.
+// A record shorter than its kind's is damaged.
+struct MinimumSize {
+  std::uint32_t type;
+  std::uint32_t size;
+};
+constexpr MinimumSize kMinimumSizes[] = {
+    {2, 28},  {3, 28},  {4, 28},   {5, 28},   {6, 28},  {7, 32},  {8, 32},   {9, 16},
+    {10, 16}, {11, 16}, {12, 16},  {13, 16},  {15, 20}, {16, 12}, {17, 12},  {18, 12},
+    {19, 12}, {20, 12}, {21, 12},  {22, 12},  {24, 12}, {25, 12}, {26, 16},  {27, 16},
+    {29, 24}, {30, 24}, {31, 24},  {32, 24},  {34, 12}, {35, 32}, {36, 36},  {37, 12},
+    {38, 28}, {39, 24}, {40, 12},  {41, 28},  {42, 24}, {43, 24}, {44, 32},  {45, 40},
+    {46, 40}, {47, 40}, {48, 12},  {49, 12},  {54, 16}, {55, 40}, {56, 28},  {57, 12},
+    {58, 12}, {62, 24}, {63, 24},  {64, 24},  {67, 12}, {71, 32}, {75, 16},  {76, 100},
+    {77, 108}, {80, 76}, {81, 80}, {82, 104}, {83, 76}, {84, 76}, {85, 28},  {86, 28},
+    {87, 28}, {88, 28}, {89, 28},  {90, 32},  {91, 32}, {92, 28}, {93, 32},  {94, 32},
+    {95, 52}, {98, 12}, {114, 108}, {115, 12}};
+
+std::uint32_t MinimumSizeOf(std::uint32_t type) {
+  for (const MinimumSize& m : kMinimumSizes)
+    if (m.type == type) return m.size;
+  return 8;
 }
 
 gdi::LogBrush LogBrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch) {
@@ -84,8 +100,22 @@ class EmfPlayback {
 
   // Whether the record was played.
   bool Play(std::uint32_t type, const RecordBytes& r);
+  // Whether the record last played was damaged: too short for its kind, or counts or offsets
+  // pointing past its end.
+  bool TakeDamaged() {
+    const bool damaged = damaged_;
+    damaged_ = false;
+    return damaged;
+  }
 
  private:
+  bool Damaged() {
+    damaged_ = true;
+    return false;
+  }
+  // The pixels of a record's bitmap, given the offsets and sizes of its header and its rows;
+  // none when they lie past the record (damaged), cannot be decoded, or pass the bitmap cap.
+  QImage RecordDib(const RecordBytes& r, std::size_t fields);
   bool Poly(std::uint32_t type, const RecordBytes& r, bool wide);
   bool PolyPoly(std::uint32_t type, const RecordBytes& r, bool wide);
   bool PolyDraw(const RecordBytes& r, bool wide);
@@ -99,11 +129,29 @@ class EmfPlayback {
   bool AlphaBlend(const RecordBytes& r);
 
   MetafilePlayer& player_;
+  bool damaged_ = false;
 };
+
+QImage EmfPlayback::RecordDib(const RecordBytes& r, std::size_t fields) {
+  const std::uint32_t off_bmi = r.U32(fields), cb_bmi = r.U32(fields + 4);
+  const std::uint32_t off_bits = r.U32(fields + 8), cb_bits = r.U32(fields + 12);
+  if (!r.Has(off_bmi, cb_bmi) || !r.Has(off_bits, cb_bits)) {
+    Damaged();
+    return {};
+  }
+  const std::span<const std::uint8_t> header = r.Span(off_bmi, cb_bmi);
+  const std::optional<QSize> size = DibSize(header);
+  if (!size) {
+    Damaged();
+    return {};
+  }
+  if (!player_.AdmitBitmap(size->width(), size->height())) return {};
+  return DecodeDib(header, r.Span(off_bits, cb_bits));
+}
 
 bool EmfPlayback::Poly(std::uint32_t type, const RecordBytes& r, bool wide) {
   const auto points = r.Points(28, r.U32(24), wide);
-  if (!points) return false;
+  if (!points) return Damaged();
   switch (type) {
     case 2:
     case 85:
@@ -131,11 +179,11 @@ bool EmfPlayback::Poly(std::uint32_t type, const RecordBytes& r, bool wide) {
 bool EmfPlayback::PolyPoly(std::uint32_t type, const RecordBytes& r, bool wide) {
   const std::uint32_t polys = r.U32(24);
   const std::uint32_t total = r.U32(28);
-  if (polys > r.size() / 4 || !r.Has(32, std::size_t{polys} * 4)) return false;
+  if (polys > r.size() / 4 || !r.Has(32, std::size_t{polys} * 4)) return Damaged();
   std::vector<std::uint32_t> counts(polys);
   for (std::uint32_t i = 0; i < polys; ++i) counts[i] = r.U32(32 + 4 * std::size_t{i});
   const auto points = r.Points(32 + 4 * std::size_t{polys}, total, wide);
-  if (!points) return false;
+  if (!points) return Damaged();
   if (type == 7 || type == 90)
     player_.PolyPolyline(*points, counts);
   else
@@ -146,16 +194,15 @@ bool EmfPlayback::PolyPoly(std::uint32_t type, const RecordBytes& r, bool wide) 
 bool EmfPlayback::PolyDraw(const RecordBytes& r, bool wide) {
   const std::uint32_t count = r.U32(24);
   const auto points = r.Points(28, count, wide);
-  if (!points) return false;
+  if (!points) return Damaged();
   const std::size_t types_at = 28 + std::size_t{count} * (wide ? 8 : 4);
-  if (!r.Has(types_at, count)) return false;
+  if (!r.Has(types_at, count)) return Damaged();
   const auto types = r.Span(types_at, count);
   player_.PolyDraw(*points, types);
   return true;
 }
 
 bool EmfPlayback::CreatePen(const RecordBytes& r) {
-  if (!r.Has(8, 20)) return false;
   gdi::PenObject pen;
   pen.style = static_cast<int>(r.U32(12));
   pen.width = r.I32(16);
@@ -166,9 +213,9 @@ bool EmfPlayback::CreatePen(const RecordBytes& r) {
 }
 
 bool EmfPlayback::ExtCreatePen(const RecordBytes& r) {
-  if (!r.Has(28, 24)) return false;
   const std::uint32_t entries = r.U32(48);
-  if (entries > 16 || !r.Has(52, std::size_t{entries} * 4)) return false;
+  if (entries > r.size() / 4 || !r.Has(52, std::size_t{entries} * 4)) return Damaged();
+  if (entries > 16) return false;
   gdi::PenObject pen;
   pen.style = static_cast<int>(r.U32(28));
   pen.width = static_cast<int>(std::min<std::uint32_t>(r.U32(32), 1u << 30));
@@ -188,7 +235,6 @@ bool EmfPlayback::PatternBrush(const RecordBytes& r) {
 }
 
 bool EmfPlayback::Text(const RecordBytes& r, bool wide) {
-  if (!r.Has(36, 40)) return false;
   const QPointF reference = r.Point32(36);
   const std::uint32_t count = r.U32(44);
   const std::uint32_t off_string = r.U32(48);
@@ -196,7 +242,7 @@ bool EmfPlayback::Text(const RecordBytes& r, bool wide) {
   const QRectF box = r.Rect32(56);
   const std::uint32_t off_dx = r.U32(72);
   const std::size_t unit = wide ? 2 : 1;
-  if (count > r.size() || !r.Has(off_string, std::size_t{count} * unit)) return false;
+  if (count > r.size() || !r.Has(off_string, std::size_t{count} * unit)) return Damaged();
   std::u16string text;
   for (std::uint32_t i = 0; i < count; ++i)
     text.push_back(wide ? r.U16(off_string + 2 * std::size_t{i})
@@ -213,7 +259,6 @@ bool EmfPlayback::Text(const RecordBytes& r, bool wide) {
 }
 
 bool EmfPlayback::BitBlt(const RecordBytes& r, bool stretch) {
-  if (!r.Has(0, stretch ? 108 : 100)) return false;
   const QRectF dest(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
   const std::uint32_t rop = r.U32(40);
   const QPointF source_at(r.I32(44), r.I32(48));
@@ -235,7 +280,6 @@ QRectF DibSource(const QImage& pixels, const RecordBytes& r, std::size_t at,
 }
 
 bool EmfPlayback::StretchDibits(const RecordBytes& r) {
-  if (!r.Has(0, 80)) return false;
   const QImage pixels = RecordDib(r, 48);
   if (pixels.isNull()) return false;
   const QRectF dest(r.I32(24), r.I32(28), r.I32(72), r.I32(76));
@@ -244,7 +288,6 @@ bool EmfPlayback::StretchDibits(const RecordBytes& r) {
 }
 
 bool EmfPlayback::SetDibitsToDevice(const RecordBytes& r) {
-  if (!r.Has(0, 76)) return false;
   const QImage pixels = RecordDib(r, 48);
   if (pixels.isNull()) return false;
   const QRectF source = DibSource(pixels, r, 32, r.Span(r.U32(48), r.U32(52)));
@@ -253,7 +296,6 @@ bool EmfPlayback::SetDibitsToDevice(const RecordBytes& r) {
 }
 
 bool EmfPlayback::AlphaBlend(const RecordBytes& r) {
-  if (!r.Has(0, 108)) return false;
   const QImage pixels = RecordDib(r, 84);
   if (pixels.isNull()) return false;
   const QRectF dest(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
@@ -265,6 +307,7 @@ bool EmfPlayback::AlphaBlend(const RecordBytes& r) {
 }
 
 bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
+  if (r.size() < MinimumSizeOf(type)) return Damaged();
   switch (type) {
     case 2:
     case 3:
@@ -362,7 +405,6 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
       return player_.RestoreDC(r.I32(8));
     case 35:
     case 36: {
-      if (!r.Has(8, 24)) return false;
       const QTransform xform(r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28));
       return player_.ModifyWorldTransform(xform, type == 35 ? 4 : r.I32(32));
     }
@@ -374,7 +416,6 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
     case 38:
       return CreatePen(r);
     case 39:
-      if (!r.Has(8, 16)) return false;
       return player_.CreateObject(r.U32(8), BrushOf(r.U32(12), r.U32(16), r.U32(20)));
     case 40:
       player_.DeleteObject(r.U32(8));
@@ -440,7 +481,8 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
       return true;
     case 71: {
       const auto rects = RegionRects(r, 32, r.U32(24));
-      return rects && player_.FillDeviceRegion(*rects, r.U32(28));
+      if (!rects) return Damaged();
+      return player_.FillDeviceRegion(*rects, r.U32(28));
     }
     case 75: {
       const std::uint32_t length = r.U32(8);
@@ -451,7 +493,7 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
         return true;
       }
       const auto rects = RegionRects(r, 16, length);
-      if (!rects) return false;
+      if (!rects) return Damaged();
       player_.SelectClipRegion(*rects, mode);
       return true;
     }
@@ -464,7 +506,6 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
     case 81:
       return StretchDibits(r);
     case 82:
-      if (!r.Has(12, 92)) return false;
       return player_.CreateObject(r.U32(8), FontOf(r, 12));
     case 83:
       return Text(r, false);
@@ -539,14 +580,22 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
     summary.cut = true;
     bool emf_plus = false, emf_drawing = false;
     while (at < data.size()) {
-      if (data.size() - at < 8) return std::nullopt;
       const std::uint32_t type = file.U32(at);
       const std::uint32_t size = file.U32(at + 4);
-      if (size < 8 || size > data.size() - at) return std::nullopt;
+      if (data.size() - at < 8 || size < 8 || size > data.size() - at) {
+        // No next record can be found past a record of a wrong size: reading ends there.
+        if (at == 0) return std::nullopt;
+        ++summary.damaged;
+        break;
+      }
       const RecordBytes record(data.subspan(at, size));
       ++summary.records;
-      const bool played = at == 0 || (!player.Full() && playback.Play(type, record));
+      const bool full = at != 0 && player.Full();
+      const bool played = at == 0 || (!full && playback.Play(type, record));
       ++(played ? summary.drawn : summary.skipped);
+      if (playback.TakeDamaged()) ++summary.damaged;
+      // The end record loses nothing when skipped.
+      if (player.TakeCapped() || (full && type != 14)) ++summary.capped;
       if (type == 70 && size >= 16 && file.U32(at + 12) == kEmfPlusSignature)
         emf_plus = true;
       else if (at != 0 && type != 70 && type != 14)
@@ -557,6 +606,7 @@ std::optional<MetafileReading> ReadEmf(std::span<const std::uint8_t> data) {
       }
       at += size;
     }
+    if (summary.capped > 0) summary.caps = MetafilePlayer::CapNames(player.CapsReached());
     summary.emf_plus_only = emf_plus && !emf_drawing;
   }
   picture->Picture()->setBoundingRect(QRect(0, 0, picture->Width(), picture->Height()));

@@ -12,6 +12,7 @@
 
 #include "platform/gdi/colorref.h"
 #include "platform/metafile/emf_writer.h"
+#include "platform/metafile/shape_paint_engine.h"
 
 namespace platform::image {
 
@@ -45,192 +46,25 @@ enum Record : std::uint32_t {
   kAlphaBlend = 114
 };
 
-std::int64_t Fixed(double v) {
-  return std::llround(std::clamp(v * kSubPixels, -2.0e9, 2.0e9));
-}
+std::int64_t Fixed(double v) { return std::llround(std::clamp(v * kSubPixels, -2.0e9, 2.0e9)); }
 
 std::int64_t FloatWord(float v) { return std::bit_cast<std::uint32_t>(v); }
 
-std::int64_t Colorref(const QColor& c) {
-  return gdi::ColorrefFromQRgb(c.rgb());
-}
+std::int64_t Colorref(const QColor& c) { return gdi::ColorrefFromQRgb(c.rgb()); }
 
-// The colour a brush fills with where the format has only plain colours.
-std::optional<QColor> PlainColorOf(const QBrush& brush) {
-  switch (brush.style()) {
-    case Qt::NoBrush:
-      return std::nullopt;
-    case Qt::LinearGradientPattern:
-    case Qt::RadialGradientPattern:
-    case Qt::ConicalGradientPattern:
-      if (brush.gradient() && !brush.gradient()->stops().isEmpty())
-        return brush.gradient()->stops().first().second;
-      return std::nullopt;
-    case Qt::TexturePattern: {
-      const QImage texture = brush.textureImage();
-      if (texture.isNull()) return std::nullopt;
-      return QColor::fromRgba(texture.pixel(0, 0));
-    }
-    default:
-      return brush.color();
-  }
-}
-
-// Hatch index of a Qt pattern, the inverse of how the reader maps hatches.
-std::optional<std::int64_t> HatchOf(Qt::BrushStyle style) {
-  switch (style) {
-    case Qt::HorPattern:
-      return 0;
-    case Qt::VerPattern:
-      return 1;
-    case Qt::BDiagPattern:
-      return 2;
-    case Qt::FDiagPattern:
-      return 3;
-    case Qt::CrossPattern:
-      return 4;
-    case Qt::DiagCrossPattern:
-      return 5;
-    default:
-      return std::nullopt;
-  }
-}
-
-// The header and rows of a bottom-up 32-bit DIB of `image` (blue, green, red, alpha).
-struct Dib {
-  std::vector<std::uint8_t> header;
-  std::vector<std::uint8_t> bits;
-};
-
-void PutWord(std::vector<std::uint8_t>& out, std::int64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-Dib DibOf(const QImage& image) {
-  Dib dib;
-  const int w = image.width(), h = image.height();
-  PutWord(dib.header, 40, 4);
-  PutWord(dib.header, w, 4);
-  PutWord(dib.header, h, 4);
-  PutWord(dib.header, 1, 2);
-  PutWord(dib.header, 32, 2);
-  PutWord(dib.header, 0, 4);
-  PutWord(dib.header, std::int64_t{w} * h * 4, 4);
-  PutWord(dib.header, 3780, 4);
-  PutWord(dib.header, 3780, 4);
-  PutWord(dib.header, 0, 4);
-  PutWord(dib.header, 0, 4);
-  dib.bits.reserve(static_cast<std::size_t>(w) * h * 4);
-  for (int y = h - 1; y >= 0; --y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < w; ++x) {
-      dib.bits.push_back(static_cast<std::uint8_t>(qBlue(row[x])));
-      dib.bits.push_back(static_cast<std::uint8_t>(qGreen(row[x])));
-      dib.bits.push_back(static_cast<std::uint8_t>(qRed(row[x])));
-      dib.bits.push_back(static_cast<std::uint8_t>(qAlpha(row[x])));
-    }
-  }
-  return dib;
-}
-
-class EmfEngine final : public QPaintEngine {
+class EmfEngine final : public ShapePaintEngine {
  public:
-  explicit EmfEngine(EmfWriter& writer) : QPaintEngine(QPaintEngine::AllFeatures), writer_(writer) {}
+  explicit EmfEngine(EmfWriter& writer) : writer_(writer) {}
 
   bool begin(QPaintDevice*) override {
     // Logical units are sixteenths of a pixel; hatches keep a transparent ground as Qt's do.
     const float scale = static_cast<float>(1 / kSubPixels);
-    writer_.Add(kModifyWorldTransform,
-                {FloatWord(scale), 0, 0, FloatWord(scale), 0, 0, 4});
+    writer_.Add(kModifyWorldTransform, {FloatWord(scale), 0, 0, FloatWord(scale), 0, 0, 4});
     writer_.Add(kSetBkMode, {1});
     writer_.ReserveHandles(3);
     return true;
   }
-  bool end() override { return true; }
-  Type type() const override { return QPaintEngine::User; }
-  void updateState(const QPaintEngineState&) override {}
 
-  void drawPath(const QPainterPath& path) override { Shape(path, true, true); }
-  void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-    QPainterPath path;
-    if (count <= 0) return;
-    path.moveTo(points[0]);
-    for (int i = 1; i < count; ++i) path.lineTo(points[i]);
-    const bool closed = mode != PolylineMode;
-    if (closed) path.closeSubpath();
-    path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
-    Shape(path, closed, true);
-  }
-  void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
-    std::vector<QPointF> converted(points, points + std::max(count, 0));
-    drawPolygon(converted.data(), count, mode);
-  }
-  void drawLines(const QLineF* lines, int count) override {
-    QPainterPath path;
-    for (int i = 0; i < count; ++i) {
-      path.moveTo(lines[i].p1());
-      path.lineTo(lines[i].p2());
-    }
-    Shape(path, false, true);
-  }
-  void drawLines(const QLine* lines, int count) override {
-    std::vector<QLineF> converted(lines, lines + std::max(count, 0));
-    drawLines(converted.data(), count);
-  }
-  void drawRects(const QRectF* rects, int count) override {
-    QPainterPath path;
-    for (int i = 0; i < count; ++i) path.addRect(rects[i]);
-    Shape(path, true, true);
-  }
-  void drawRects(const QRect* rects, int count) override {
-    std::vector<QRectF> converted(rects, rects + std::max(count, 0));
-    drawRects(converted.data(), count);
-  }
-  void drawEllipse(const QRectF& rect) override {
-    QPainterPath path;
-    path.addEllipse(rect);
-    Shape(path, true, true);
-  }
-  void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
-  void drawPoints(const QPointF* points, int count) override {
-    QPainterPath path;
-    for (int i = 0; i < count; ++i) {
-      path.moveTo(points[i]);
-      path.lineTo(points[i] + QPointF(0.01, 0));
-    }
-    Shape(path, false, true);
-  }
-  void drawPoints(const QPoint* points, int count) override {
-    std::vector<QPointF> converted(points, points + std::max(count, 0));
-    drawPoints(converted.data(), count);
-  }
-
-  void drawTextItem(const QPointF& at, const QTextItem& item) override {
-    // Glyph outlines draw alike in every reader, whatever fonts it has.
-    QPainterPath glyphs;
-    glyphs.addText(at, item.font(), item.text());
-    const QColor color = painter()->pen().color();
-    if (color.alpha() == 0) return;
-    Prepare();
-    SelectPen(QPen(Qt::NoPen));
-    SelectBrush(QBrush(color));
-    WriteFilled(painter()->transform().map(glyphs), true, false);
-  }
-
-  void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override {
-    drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
-  }
-  void drawTiledPixmap(const QRectF& rect, const QPixmap& pixmap, const QPointF& offset) override {
-    if (rect.isEmpty() || pixmap.isNull()) return;
-    QImage tiles(rect.size().toSize(), QImage::Format_ARGB32);
-    if (tiles.isNull()) return;
-    tiles.fill(Qt::transparent);
-    {
-      QPainter p(&tiles);
-      p.drawTiledPixmap(tiles.rect(), pixmap, offset);
-    }
-    drawImage(rect, tiles, tiles.rect(), Qt::AutoColor);
-  }
   void drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
                  Qt::ImageConversionFlags) override {
     if (image.isNull() || rect.isEmpty()) return;
@@ -249,8 +83,9 @@ class EmfEngine final : public QPaintEngine {
     const auto bits_size = static_cast<std::int64_t>(dib.bits.size());
     if (!part.hasAlphaChannel() || (opacity >= 1 && Opaque(part))) {
       constexpr std::int64_t kOffset = 80;
-      writer_.Add(kStretchDibits, {x, y, x + cx, y + cy, x, y, 0, 0, w, h, kOffset, header_size,
-                                   kOffset + header_size, bits_size, 0, 0x00CC0020, cx, cy},
+      writer_.Add(kStretchDibits,
+                  {x, y, x + cx, y + cy, x, y, 0, 0, w, h, kOffset, header_size,
+                   kOffset + header_size, bits_size, 0, 0x00CC0020, cx, cy},
                   tail);
       return;
     }
@@ -263,10 +98,40 @@ class EmfEngine final : public QPaintEngine {
     constexpr std::int64_t kOffset = 108;
     const std::int64_t constant = std::clamp<std::int64_t>(std::llround(opacity * 255), 0, 255);
     writer_.Add(kAlphaBlend,
-                {x, y, x + cx, y + cy, x, y, cx, cy, (std::int64_t{1} << 24) | (constant << 16), 0,
-                 0, FloatWord(1), 0, 0, FloatWord(1), 0, 0, 0, 0, kOffset, header_size,
-                 kOffset + header_size, bits_size, w, h},
+                {x,
+                 y,
+                 x + cx,
+                 y + cy,
+                 x,
+                 y,
+                 cx,
+                 cy,
+                 (std::int64_t{1} << 24) | (constant << 16),
+                 0,
+                 0,
+                 FloatWord(1),
+                 0,
+                 0,
+                 FloatWord(1),
+                 0,
+                 0,
+                 0,
+                 0,
+                 kOffset,
+                 header_size,
+                 kOffset + header_size,
+                 bits_size,
+                 w,
+                 h},
                 tail);
+  }
+
+ protected:
+  void Glyphs(const QPainterPath& device_path, const QColor& color) override {
+    Prepare();
+    SelectPen(QPen(Qt::NoPen));
+    SelectBrush(QBrush(color));
+    WriteFilled(device_path, true, false);
   }
 
  private:
@@ -304,7 +169,8 @@ class EmfEngine final : public QPaintEngine {
   void SelectPen(const QPen& pen) {
     const QTransform& t = painter()->transform();
     QPen device = pen;
-    if (pen.style() == Qt::NoPen || PlainColorOf(pen.brush()).value_or(Qt::transparent).alpha() == 0)
+    if (pen.style() == Qt::NoPen ||
+        PlainColorOf(pen.brush()).value_or(Qt::transparent).alpha() == 0)
       device = QPen(Qt::NoPen);
     else if (pen.isCosmetic())
       device.setWidthF(std::max<qreal>(1, pen.widthF()));
@@ -320,10 +186,12 @@ class EmfEngine final : public QPaintEngine {
     }
     const std::int64_t width = std::max<std::int64_t>(1, Fixed(device.widthF()));
     std::int64_t style = 0x10000;  // geometric
-    style |= device.capStyle() == Qt::SquareCap ? 0x100 : device.capStyle() == Qt::FlatCap ? 0x200 : 0;
-    style |= device.joinStyle() == Qt::BevelJoin ? 0x1000
+    style |= device.capStyle() == Qt::SquareCap ? 0x100
+             : device.capStyle() == Qt::FlatCap ? 0x200
+                                                : 0;
+    style |= device.joinStyle() == Qt::BevelJoin   ? 0x1000
              : device.joinStyle() == Qt::RoundJoin ? 0
-                                                     : 0x2000;
+                                                   : 0x2000;
     std::vector<std::int64_t> dashes;
     if (device.style() != Qt::SolidLine) {
       style |= 7;  // user style
@@ -331,8 +199,16 @@ class EmfEngine final : public QPaintEngine {
         dashes.push_back(std::max<std::int64_t>(1, std::llround(d * width)));
       if (dashes.size() > 16) dashes.resize(16);
     }
-    std::vector<std::int64_t> words = {kPenHandle, 0, 0, 0, 0, style, width, 0,
-                                       Colorref(*PlainColorOf(device.brush())), 0,
+    std::vector<std::int64_t> words = {kPenHandle,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       style,
+                                       width,
+                                       0,
+                                       Colorref(*PlainColorOf(device.brush())),
+                                       0,
                                        static_cast<std::int64_t>(dashes.size())};
     words.insert(words.end(), dashes.begin(), dashes.end());
     writer_.Add(kExtCreatePen, words);
@@ -414,7 +290,7 @@ class EmfEngine final : public QPaintEngine {
     writer_.Add(how, {0, 0, -1, -1});
   }
 
-  void Shape(const QPainterPath& path, bool fill, bool stroke) {
+  void Shape(const QPainterPath& path, bool fill, bool stroke) override {
     const bool has_brush = fill && PlainColorOf(painter()->brush()).has_value();
     const bool has_pen = stroke && painter()->pen().style() != Qt::NoPen;
     if ((!has_brush && !has_pen) || path.isEmpty()) return;
@@ -431,45 +307,6 @@ class EmfEngine final : public QPaintEngine {
   int fill_mode_ = 1;
 };
 
-class EmfDevice final : public QPaintDevice {
- public:
-  EmfDevice(EmfWriter& writer, QSize size) : engine_(writer), size_(size) {}
-  QPaintEngine* paintEngine() const override { return &engine_; }
-
- protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth:
-        return size_.width();
-      case PdmHeight:
-        return size_.height();
-      case PdmWidthMM:
-        return size_.width() * 254 / 960;
-      case PdmHeightMM:
-        return size_.height() * 254 / 960;
-      case PdmNumColors:
-        return INT_MAX;
-      case PdmDepth:
-        return 32;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 96;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return static_cast<int>(devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-
- private:
-  mutable EmfEngine engine_;
-  QSize size_;
-};
-
 }  // namespace
 
 std::vector<std::uint8_t> EmfFromRecording(const gdi::RecordedPicture& picture) {
@@ -477,7 +314,8 @@ std::vector<std::uint8_t> EmfFromRecording(const gdi::RecordedPicture& picture) 
   const int height = std::max(1, picture.Height());
   EmfWriter writer(width, height);
   {
-    EmfDevice device(writer, QSize(width, height));
+    EmfEngine engine(writer);
+    ShapePaintDevice device(engine, QSize(width, height));
     QPainter painter(&device);
     if (!picture.Empty()) picture.DrawInto(painter, QRectF(0, 0, width, height));
   }

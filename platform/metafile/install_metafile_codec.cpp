@@ -3,6 +3,7 @@
 #include "platform/image/metafile_codec.h"
 #include "platform/metafile/emf_recording_writer.h"
 #include "platform/metafile/metafile_reader.h"
+#include "platform/metafile/wmf_recording_writer.h"
 
 namespace platform::image {
 
@@ -10,6 +11,7 @@ void InstallMetafileCodec() {
   MetafileCodec codec;
   codec.Read = &ReadMetafile;
   codec.WriteEmf = &EmfFromRecording;
+  codec.WriteWmf = &WmfFromRecording;
   SetMetafileCodec(codec);
 }
 

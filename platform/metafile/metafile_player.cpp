@@ -74,6 +74,96 @@ double QtAngleOf(const QRectF& box, QPointF p) {
   return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180 / std::numbers::pi;
 }
 
+// Clip work of a boolean operation on paths of `elements` elements together, and of a setting
+// of a clip of so many.
+double OperationPairs(double elements) { return elements * elements; }
+double SettingPairs(double elements) { return 1000 * elements; }
+
+// The length of the segment from `a` to `b` inside `box`.
+double LengthInside(QPointF a, QPointF b, const QRectF& box) {
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double towards[] = {-dx, dx, -dy, dy};
+  const double room[] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                         box.bottom() - a.y()};
+  double from = 0, to = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (towards[i] == 0) {
+      if (room[i] < 0) return 0;
+      continue;
+    }
+    const double at = room[i] / towards[i];
+    if (towards[i] < 0)
+      from = std::max(from, at);
+    else
+      to = std::min(to, at);
+  }
+  return to > from ? (to - from) * std::hypot(dx, dy) : 0;
+}
+
+// The length inside `box` of `path`'s outline mapped by `t`, curves by their control polygons.
+double OutlineInside(const QPainterPath& path, const QTransform& t, const QRectF& box) {
+  double length = 0;
+  QPointF last;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p = t.map(QPointF(e.x, e.y));
+    if (!e.isMoveTo()) length += LengthInside(last, p, box);
+    last = p;
+  }
+  return length;
+}
+
+// The part `from` of `pixels` reduced to at most twice the size `dest` covers on the picture,
+// `from` then the whole of it: a bitmap drawn smaller than it is costs its recording and every
+// replay its whole size otherwise.
+QImage Reduced(const QImage& pixels, QRectF& from, const QRectF& dest) {
+  const QSize most(static_cast<int>(std::clamp(std::ceil(2 * dest.width()), 1.0, 65536.0)),
+                   static_cast<int>(std::clamp(std::ceil(2 * dest.height()), 1.0, 65536.0)));
+  if (from.width() <= most.width() && from.height() <= most.height()) return pixels;
+  // Sampled, as drawing it stretched would: a smoothed reduction costs a copy of the whole.
+  const QRect whole = pixels.rect();
+  const QImage part = from.toAlignedRect() == whole ? pixels : pixels.copy(from.toAlignedRect());
+  const QImage reduced =
+      part.scaled(std::min(most.width(), part.width()), std::min(most.height(), part.height()),
+                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  from = QRectF(QPointF(0, 0), reduced.size());
+  return reduced;
+}
+
+// The start of `path` whose outline, mapped by `t`, runs at most `length` inside `box`; its
+// outline there is added to `outline`.
+QPainterPath OutlineUpTo(const QPainterPath& path, const QTransform& t, const QRectF& box,
+                         double length, double& outline) {
+  QPainterPath start;
+  QPointF last;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p(e.x, e.y);
+    if (e.isMoveTo()) {
+      start.moveTo(p);
+      last = p;
+      continue;
+    }
+    const bool curve = e.isCurveTo() && i + 2 < path.elementCount();
+    const QPointF end = curve ? QPointF(path.elementAt(i + 2).x, path.elementAt(i + 2).y) : p;
+    double step = 0;
+    for (const QPointF& q :
+         curve ? std::vector<QPointF>{p, path.elementAt(i + 1), end} : std::vector<QPointF>{p}) {
+      step += LengthInside(t.map(last), t.map(q), box);
+      last = q;
+    }
+    if (outline + step > length) break;
+    outline += step;
+    if (curve) {
+      start.cubicTo(p, path.elementAt(i + 1), end);
+      i += 2;
+    } else {
+      start.lineTo(p);
+    }
+  }
+  return start;
+}
+
 QPainterPath Open(std::span<const QPointF> points) {
   QPainterPath path;
   if (points.empty()) return path;
@@ -106,6 +196,69 @@ MetafilePlayer::MetafilePlayer(QPainter& painter, const QTransform& device_to_pi
 }
 
 MetafilePlayer::~MetafilePlayer() { painter_.restore(); }
+
+// ---- caps ----
+
+unsigned MetafilePlayer::CapsReached() const {
+  unsigned caps = caps_;
+  if (painted_ >= kMaxPaintedShapes) caps |= kCapShapes;
+  if (painted_area_ >= kMaxPaintedArea) caps |= kCapPaintedArea;
+  if (outline_ >= kMaxOutline) caps |= kCapOutline;
+  if (Spent() >= kMaxSpent) caps |= kCapSpent;
+  return caps;
+}
+
+double MetafilePlayer::Spent() const {
+  return static_cast<double>(painted_) / kMaxPaintedShapes + painted_area_ / kMaxPaintedArea +
+         outline_ / kMaxOutline + static_cast<double>(text_units_) / kMaxPictureTextUnits +
+         dashes_ / kMaxDashes + clip_work_ / kMaxClipWork + bitmap_pixels_ / kMaxBitmapPixels;
+}
+
+bool MetafilePlayer::Admit(double spent, double more, double most, Cap cap) {
+  if (spent + more > most) {
+    Capped(cap);
+    return false;
+  }
+  if (Spent() + more / most > kMaxSpent) {
+    Capped(kCapSpent);
+    return false;
+  }
+  return true;
+}
+
+std::string MetafilePlayer::CapNames(unsigned caps) {
+  static constexpr std::pair<Cap, const char*> kNames[] = {
+      {kCapShapes, "shapes"},   {kCapPaintedArea, "painted area"},
+      {kCapOutline, "outlines"}, {kCapText, "text"},
+      {kCapDashes, "dashes"},   {kCapClip, "clip"},
+      {kCapBitmapPixels, "bitmap pixels"}, {kCapSpent, "all costs together"}};
+  std::string names;
+  for (const auto& [cap, name] : kNames) {
+    if ((caps & cap) == 0) continue;
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
+}
+
+void MetafilePlayer::Capped(Cap cap) {
+  caps_ |= cap;
+  capped_ = true;
+}
+
+bool MetafilePlayer::AdmitBitmap(std::int64_t width, std::int64_t height) {
+  const double pixels =
+      std::abs(static_cast<double>(width)) * std::abs(static_cast<double>(height));
+  if (!Admit(bitmap_pixels_, pixels, kMaxBitmapPixels, kCapBitmapPixels)) return false;
+  bitmap_pixels_ += pixels;
+  return true;
+}
+
+bool MetafilePlayer::AdmitClipWork(double pairs) {
+  if (!Admit(clip_work_, pairs, kMaxClipWork, kCapClip)) return false;
+  clip_work_ += pairs;
+  return true;
+}
 
 // ---- page mapping ----
 
@@ -297,11 +450,14 @@ bool MetafilePlayer::RestoreDC(int which) {
 
 // ---- drawing set-up ----
 
-void MetafilePlayer::ApplyClip() {
+bool MetafilePlayer::ApplyClip() {
+  // Every setting of the clip is recorded whole and replayed whole.
+  if (state_.clip && !AdmitClipWork(SettingPairs(state_.clip->elementCount()))) return false;
   // The player's own save level is the base of every clip, so a clip can widen again, and a
   // recording replayed under a caller's clip stays within it.
   painter_.restore();
   painter_.save();
+  smooth_ = true;
   if (state_.clip) {
     painter_.resetTransform();
     painter_.setClipPath(*state_.clip, Qt::IntersectClip);
@@ -309,13 +465,14 @@ void MetafilePlayer::ApplyClip() {
   clip_applied_ = true;
   painter_transform_.reset();
   painter_mode_ = QPainter::CompositionMode_SourceOver;
+  return true;
 }
 
 bool MetafilePlayer::Ready() {
   if (state_.rop2 == 11) return false;  // the mix that leaves the target alone
   const QTransform t = ToPicture();
   if (!Finite(t) || !t.isInvertible()) return false;
-  if (!clip_applied_) ApplyClip();
+  if (!clip_applied_ && !ApplyClip()) return false;
   if (painter_transform_ != t) {
     painter_.setTransform(t);
     painter_transform_ = t;
@@ -353,35 +510,84 @@ void MetafilePlayer::FillPicturePath(const QPainterPath& path, const QBrush& bru
   if (hatched && state_.bk_mode == 2)
     painter_.fillPath(path, gdi::QColorFromColorref(state_.bk_color));
   painter_.fillPath(path, PictureBrush(brush));
+  // A fill under its own brush records the brush, its pattern included, every time.
+  painted_area_ += PictureArea(path.controlPointRect()) + PatternCost(brush);
+}
+
+double MetafilePlayer::PatternCost(const QBrush& brush) {
+  if (brush.style() != Qt::TexturePattern) return 0;
+  const QImage pattern = brush.textureImage();
+  return kPatternPixel * pattern.width() * pattern.height();
 }
 
 void MetafilePlayer::FillAndStroke(const QPainterPath& path, bool fill, bool stroke) {
   const MetafileBrush& brush = state_.brush;
   const bool filled = fill && brush.brush.style() != Qt::NoBrush;
-  const QPen pen = stroke ? Pen() : QPen(Qt::NoPen);
-  if (!filled && pen.style() == Qt::NoPen) return;
+  QPen pen = stroke ? Pen() : QPen(Qt::NoPen);
+  const bool stroked = pen.style() != Qt::NoPen;
+  if (!filled && !stroked) return;
+  const QTransform& t = painter_.transform();
+  const QRectF inside = picture_rect_.adjusted(-1, -1, 1, 1);
+  double outline = OutlineInside(path, t, inside);
+  const double pen_pixels =
+      std::max(1.0, QLineF(t.map(QPointF(0, 0)), t.map(QPointF(pen.widthF(), 0))).length());
+  const double line_pixel = pen_pixels > 1.5 ? kWideLinePixel + pen_pixels : kThinLinePixel;
+  // The painter records a brush whenever it changes, a pattern with all its pixels.
+  const QBrush paint = filled ? PictureBrush(brush.brush) : QBrush(Qt::NoBrush);
+  const bool new_brush = !(painter_.brush() == paint);
+  // Filling and outlining cost about the larger of the two.
+  double cost = std::max(filled ? PictureArea(path.controlPointRect()) : 0,
+                         stroked ? outline * line_pixel : 0) +
+                (new_brush ? PatternCost(paint) : 0);
+  const QPainterPath* drawn = &path;
+  QPainterPath start;
+  if (cost > kMaxPaintedArea || outline > kMaxOutline) {
+    Capped(cost > kMaxPaintedArea ? kCapPaintedArea : kCapOutline);
+    if (filled) return;
+    // A line that alone costs more than a picture may is drawn as far as that goes.
+    outline = 0;
+    start = OutlineUpTo(path, t, inside, std::min(kMaxPaintedArea / line_pixel, kMaxOutline),
+                        outline);
+    drawn = &start;
+    cost = outline * line_pixel;
+  }
+  if (stroked && pen.style() != Qt::SolidLine) {
+    double period = 0;
+    for (qreal d : pen.dashPattern()) period += d;
+    period *= pen_pixels;
+    const double dashes = period > 0 ? outline / period : 0;
+    // Dashes shorter than a pixel or two are a lighter line to the eye: drawn solid.
+    if (period < 2 || !Admit(dashes_, dashes, kMaxDashes, kCapDashes))
+      pen.setStyle(Qt::SolidLine);
+    else
+      dashes_ += dashes;
+  }
+  const double smoothing = (filled ? outline : 0) + (stroked ? 2 * outline : 0);
+  const bool smooth = smooth_outline_ + smoothing <= kMaxSmoothOutline;
+  if (smooth) smooth_outline_ += smoothing;
+  if (smooth != smooth_) {
+    painter_.setRenderHint(QPainter::Antialiasing, smooth);
+    smooth_ = smooth;
+  }
   if (filled && brush.hatched && state_.bk_mode == 2)
-    painter_.fillPath(path, gdi::QColorFromColorref(state_.bk_color));
+    painter_.fillPath(*drawn, gdi::QColorFromColorref(state_.bk_color));
   // One call under the painter's own pen and brush: the recording then holds them only when
   // they change. Filling and stroking apart recorded both twice a shape, and the path twice,
   // which made a file of many small shapes a recording of a hundred megabytes.
   painter_.setPen(pen);
-  painter_.setBrush(filled ? PictureBrush(brush.brush) : QBrush(Qt::NoBrush));
-  painter_.drawPath(path);
-  CountArea(path.controlPointRect(), filled ? nullptr : &pen);
+  if (new_brush) painter_.setBrush(paint);
+  painter_.drawPath(*drawn);
+  painted_area_ += cost;
+  outline_ += outline;
 }
 
-void MetafilePlayer::CountArea(const QRectF& logical_box, const QPen* line_pen) {
-  const QTransform& t = painter_.transform();
-  const QRectF box = t.mapRect(logical_box).intersected(picture_rect_);
-  if (!line_pen) {
-    painted_area_ += box.width() * box.height();
-    return;
-  }
-  const double width = std::max(1.0, QLineF(QPointF(0, 0), t.map(QPointF(line_pen->widthF(), 0)) -
-                                                                t.map(QPointF(0, 0)))
-                                          .length());
-  painted_area_ += (box.width() + box.height()) * width;
+double MetafilePlayer::PictureArea(const QRectF& logical_box) const {
+  const QRectF box = painter_.transform().mapRect(logical_box).intersected(picture_rect_);
+  return box.width() * box.height();
+}
+
+void MetafilePlayer::CountArea(const QRectF& logical_box) {
+  painted_area_ += PictureArea(logical_box);
 }
 
 void MetafilePlayer::Shape(const QPainterPath& logical, bool fill, bool stroke) {
@@ -396,6 +602,11 @@ void MetafilePlayer::Shape(const QPainterPath& logical, bool fill, bool stroke) 
 }
 
 void MetafilePlayer::AppendToPath(const QPainterPath& logical, bool continues) {
+  if (path_.elementCount() + logical.elementCount() > kMaxPathElements) {
+    Capped(kCapShapes);
+    return;
+  }
+  ++painted_;
   const QPainterPath mapped = ToPicture().map(logical);
   // A figure continues from its last point; after a move it starts afresh (joining it would
   // draw a line from the figure before).
@@ -661,6 +872,7 @@ void MetafilePlayer::SelectClipPath(int combine) {
   if (!has_path_ || path_open_) return;
   QPainterPath area = path_;
   AbortPath();
+  if (!AdmitClipWork(OperationPairs(area.elementCount()))) return;
   area.setFillRule(state_.fill_mode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
   CombineClip(area.simplified(), combine);
 }
@@ -676,6 +888,7 @@ void MetafilePlayer::ClearClip() { SetClip(std::nullopt); }
 
 void MetafilePlayer::CombineClip(const QPainterPath& area, int combine) {
   const QPainterPath current = state_.clip ? *state_.clip : Everything();
+  if (!AdmitClipWork(OperationPairs(current.elementCount() + area.elementCount()))) return;
   QPainterPath result;
   switch (combine) {
     case kClipAnd:
@@ -697,7 +910,10 @@ void MetafilePlayer::CombineClip(const QPainterPath& area, int combine) {
     default:
       return;
   }
-  if (result.elementCount() > kMaxClipElements) return;
+  if (result.elementCount() > kMaxClipElements) {
+    Capped(kCapClip);
+    return;
+  }
   SetClip(std::move(result));
 }
 
@@ -728,6 +944,8 @@ void MetafilePlayer::SelectClipRegion(std::span<const QRectF> device_rects, int 
     ClearClip();
     return;
   }
+  // Each rectangle is five path elements.
+  if (!AdmitClipWork(OperationPairs(5.0 * static_cast<double>(device_rects.size())))) return;
   QPainterPath area;
   for (const QRectF& rect : device_rects) {
     if (!Finite(rect.topLeft()) || !Finite(rect.bottomRight())) return;
@@ -759,8 +977,12 @@ bool MetafilePlayer::FillDeviceRegion(std::span<const QRectF> device_rects,
 
 bool MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::uint32_t options,
                           const std::optional<QRectF>& box, std::span<const double> advances) {
-  if (text_units_ >= kMaxPictureTextUnits) return false;
+  if (text_units_ >= kMaxPictureTextUnits) {
+    Capped(kCapText);
+    return false;
+  }
   text_units_ += std::min(text.size(), kMaxTextUnits);
+  if (text.size() > kMaxTextUnits) Capped(kCapText);
   if (!Finite(reference)) return true;
   const bool update_position = (state_.text_align & 1) != 0;
   if (update_position) reference = state_.position;
@@ -825,6 +1047,10 @@ bool MetafilePlayer::Text(QPointF reference, const std::u16string& text, std::ui
     place.rotate(std::atan2(x_unit.y(), x_unit.x()) * 180 / std::numbers::pi -
                  state_.font.escapement / 10.0);
     place.scale(k, k);
+    if (path_.elementCount() + glyphs.elementCount() > kMaxPathElements) {
+      Capped(kCapShapes);
+      return true;
+    }
     path_.addPath(place.map(glyphs));
     return true;
   }
@@ -906,13 +1132,14 @@ bool MetafilePlayer::Blit(const QRectF& dest, const QImage* image, const QRectF&
       }(), state_.brush.brush, state_.brush.hatched);
     return true;
   }
-  QImage pixels = *image;
+  // Reduced first, so that a large bitmap is neither copied nor turned whole.
+  QRectF from = source.normalized();
+  QImage pixels = Reduced(*image, from, painter_.transform().mapRect(dest.normalized()));
   // A negative width or height mirrors the picture, as stretching to such a rectangle does.
   const bool flip_x = (dest.width() < 0) != (source.width() < 0);
   const bool flip_y = (dest.height() < 0) != (source.height() < 0);
   if (invert) pixels.invertPixels();
   if (flip_x || flip_y) pixels = pixels.mirrored(flip_x, flip_y);
-  QRectF from = source.normalized();
   if (flip_x) from.moveLeft(pixels.width() - from.right());
   if (flip_y) from.moveTop(pixels.height() - from.bottom());
   painter_.drawImage(dest.normalized(), pixels, from);
@@ -924,11 +1151,14 @@ void MetafilePlayer::AlphaBlend(const QRectF& dest, const QImage& image, const Q
                                 int constant_alpha, bool source_alpha) {
   if (image.isNull() || !Finite(dest.topLeft()) || !Finite(dest.bottomRight())) return;
   if (path_open_ || !Ready()) return;
+  // Reduced first, so that a large bitmap is not converted whole.
+  QRectF from = source.normalized();
   // Blended pixels come premultiplied by their alpha.
-  QImage pixels = image.convertToFormat(source_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QImage pixels = Reduced(image, from, painter_.transform().mapRect(dest.normalized()))
+                      .convertToFormat(source_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (source_alpha) pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   painter_.setOpacity(std::clamp(constant_alpha, 0, 255) / 255.0);
-  painter_.drawImage(dest.normalized(), pixels, source.normalized());
+  painter_.drawImage(dest.normalized(), pixels, from);
   painter_.setOpacity(1);
   CountArea(dest.normalized());
 }

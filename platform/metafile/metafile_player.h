@@ -67,14 +67,83 @@ class MetafilePlayer {
   // Whether the recording holds as many drawing calls, or as much painted area, as one picture
   // may: the readers then stop playing, so that a file of millions of tiny shapes, or of large
   // ones, cannot take unbounded memory or time. Recording and replaying a shape costs some
-  // twenty microseconds, so 50,000 shapes take about a second.
-  bool Full() const { return painted_ >= kMaxPaintedShapes || painted_area_ >= kMaxPaintedArea; }
+  // twenty microseconds, so 50,000 shapes take about a second. Shapes gathered into a path
+  // count as shapes. Each cap below bounds one kind of work to about half a second; a picture
+  // asking for several kinds is full once it has spent one and a half caps' worth together.
+  bool Full() const {
+    return painted_ >= kMaxPaintedShapes || painted_area_ >= kMaxPaintedArea ||
+           outline_ >= kMaxOutline || Spent() >= kMaxSpent;
+  }
+  static constexpr double kMaxSpent = 1.5;
   static constexpr std::uint64_t kMaxPaintedShapes = 50000;
-  // Picture pixels that the boxes of the shapes and pictures drawn may cover together (each
-  // box within the picture; a line counts its length times its width): filling costs time by
-  // area, about 300 million pixels a second, and 50,000 shapes each as large as the picture
-  // would take minutes. Eight pictures of the largest size.
+  // Picture pixels that the boxes of the areas and pictures drawn may cover together (each box
+  // within the picture), with the lines drawn: filling costs time by area, about 300 million
+  // pixels a second, and 50,000 shapes each as large as the picture would take minutes. Eight
+  // pictures of the largest size. A line costs more a pixel than an area: a pixel of a thin
+  // line's length counts as kThinLinePixel pixels of area, one of a wider line's as
+  // kWideLinePixel and its width; a shape filled and outlined counts the larger of the two. An
+  // area that alone costs more than the cap is not drawn; a line is drawn as far as the cap goes.
   static constexpr double kMaxPaintedArea = 8.0 * 16 * 1024 * 1024;
+  static constexpr double kThinLinePixel = 4;
+  static constexpr double kWideLinePixel = 30;
+  // A pattern brush is recorded and replayed with all its pixels whenever a shape's brush
+  // changes to it (some 7 ns a pixel), each pixel counting as this many pixels of area.
+  static constexpr double kPatternPixel = 4;
+  // Picture pixels of outline (areas' edges, lines' length, curves by their control points)
+  // that the shapes drawn may have together: every pixel an edge crosses costs the rasterizer,
+  // some 50 ns where edges crowd, whatever the area. An area whose outline alone passes this is
+  // not drawn; a line is drawn as far as it goes.
+  static constexpr double kMaxOutline = 8.0 * 1024 * 1024;
+  // Smoothing an edge costs up to a few microseconds a pixel of outline where edges crowd,
+  // against a hundredth of that for a plain edge: the outlines of a picture (areas' edges, lines'
+  // length times two) are smoothed up to this many picture pixels together, and the shapes past
+  // them are drawn with plain edges, which cost little beside the other caps' work. A picture of
+  // thousands of crossing lines then draws in a tenth of a second, not a minute.
+  static constexpr double kMaxSmoothOutline = 128.0 * 1024;
+  // Dashes a picture's lines may be cut into: each becomes a little area of its own when the
+  // picture is drawn. Lines past them are drawn solid; dashes shorter than a pixel, which no eye
+  // tells from a lighter line, are drawn solid too.
+  static constexpr double kMaxDashes = 100000;
+  // Work the clip may take, in pairs of path elements: a boolean operation on paths of n
+  // elements together costs about n squared nanoseconds (a clip of 5,000 elements takes 25 ms
+  // a rectangle cut out of it), and every setting of the clip is recorded and replayed whole,
+  // which counts a thousand pairs an element. Clip records past this are skipped; shapes whose
+  // clip could not be set are skipped too.
+  static constexpr double kMaxClipWork = 256.0 * 1024 * 1024;
+  // Elements one path may gather: filling a path costs memory by its elements, and a path of
+  // 40,000 ellipses (520,000 elements) takes some 200 MB to fill. Shapes past them are left
+  // out of the path.
+  static constexpr int kMaxPathElements = 200000;
+  // Bitmap pixels the records' bitmaps may decode to together, one picture of the largest size:
+  // a run-length coded bitmap of a few bytes may stand for 64 million pixels. Bitmaps past them
+  // are skipped.
+  static constexpr double kMaxBitmapPixels = 64.0 * 1024 * 1024;
+
+  // Caps a picture reaches: it is then drawn only in part or simplified.
+  enum Cap : unsigned {
+    kCapShapes = 1,
+    kCapPaintedArea = 2,
+    kCapText = 4,
+    kCapDashes = 8,
+    kCapClip = 16,
+    kCapBitmapPixels = 32,
+    kCapSpent = 64,
+    kCapOutline = 128,
+  };
+  // The caps reached so far (Cap bits), Full()'s included.
+  unsigned CapsReached() const;
+  // Their names, for a message: "shapes", "painted area", "outlines", "text", "dashes", "clip",
+  // "bitmap pixels", "all costs together", comma-separated.
+  static std::string CapNames(unsigned caps);
+  // Whether a cap cut short or simplified the records played since the last call.
+  bool TakeCapped() {
+    const bool capped = capped_;
+    capped_ = false;
+    return capped;
+  }
+  // Counts a bitmap of `width` x `height` pixels about to be decoded; false, and the cap marked
+  // reached, when it would pass the bitmap pixels a picture may decode.
+  bool AdmitBitmap(std::int64_t width, std::int64_t height);
 
   // Page mapping.
   void SetMapMode(int mode);
@@ -196,7 +265,8 @@ class MetafilePlayer {
   // The painter readied for drawing with this state (clip, transform, mix); false when the
   // mix draws nothing or the mapping is unusable.
   bool Ready();
-  void ApplyClip();
+  // False, and nothing applied, when the clip cap does not admit the clip.
+  bool ApplyClip();
   void SetClip(std::optional<QPainterPath> clip);
   void CombineClip(const QPainterPath& area, int combine);
   QPen Pen() const;
@@ -207,9 +277,21 @@ class MetafilePlayer {
   // `brush` as it paints with the painter's present transform (a pattern in device pixels).
   QBrush PictureBrush(const QBrush& brush) const;
   void FillPicturePath(const QPainterPath& picture_path, const QBrush& brush, bool hatched);
-  // Counts the picture pixels that `logical_box` covers, or, for a line drawn with `pen`
-  // (width in the painter's present units), its length times its width.
-  void CountArea(const QRectF& logical_box, const QPen* line_pen = nullptr);
+  // The painted area that recording `brush` once counts for its pattern's pixels.
+  static double PatternCost(const QBrush& brush);
+  // The picture pixels that `logical_box` covers, and counting them.
+  double PictureArea(const QRectF& logical_box) const;
+  void CountArea(const QRectF& logical_box);
+  // Marks `cap` reached and the present record cut short or simplified by it.
+  void Capped(Cap cap);
+  // The shares of their caps that the kinds of work done so far have spent, summed.
+  double Spent() const;
+  // Whether `more` of the cap `most` fits beside `spent` of it and the picture's other work;
+  // otherwise `cap`, or the cap on all costs together, is marked reached.
+  bool Admit(double spent, double more, double most, Cap cap);
+  // Counts `pairs` of path elements of clip work; false, and the clip cap marked, when they
+  // would pass the cap.
+  bool AdmitClipWork(double pairs);
   // Fills (with the brush) and outlines (with the pen) `path` in the painter's present units.
   void FillAndStroke(const QPainterPath& path, bool fill, bool stroke);
   void PaintPath(bool fill, bool stroke);
@@ -230,6 +312,14 @@ class MetafilePlayer {
   std::uint64_t painted_ = 0;
   double painted_area_ = 0;
   std::uint64_t text_units_ = 0;
+  double outline_ = 0;
+  double smooth_outline_ = 0;
+  double dashes_ = 0;
+  double clip_work_ = 0;
+  double bitmap_pixels_ = 0;
+  unsigned caps_ = 0;
+  bool capped_ = false;
+  bool smooth_ = true;  // what the painter was last told
   // What the painter was last given, so that unchanged state is not recorded again.
   std::optional<QTransform> painter_transform_;
   QPainter::CompositionMode painter_mode_ = QPainter::CompositionMode_SourceOver;

@@ -38,12 +38,47 @@ std::u16string Latin1(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+// The smallest size in bytes of a record of each function played: its size and function, then
+// its fixed parameters. A record shorter than its function's is damaged.
+struct MinimumSize {
+  std::uint16_t function;
+  std::uint16_t size;
+};
+constexpr MinimumSize kMinimumSizes[] = {
+    {0x0102, 8},  {0x0104, 8},  {0x0106, 8},  {0x012E, 8},  {0x0201, 10}, {0x0209, 10},
+    {0x020B, 10}, {0x020C, 10}, {0x020F, 10}, {0x0410, 14}, {0x0213, 10}, {0x0214, 10},
+    {0x0220, 10}, {0x0415, 14}, {0x0416, 14}, {0x0418, 14}, {0x041B, 14}, {0x061C, 18},
+    {0x041F, 14}, {0x0324, 8},  {0x0325, 8},  {0x0538, 8},  {0x0817, 22}, {0x081A, 22},
+    {0x0830, 22}, {0x0127, 8},  {0x012D, 8},  {0x01F0, 8},  {0x02FA, 16}, {0x02FC, 14},
+    {0x02FB, 24}, {0x0142, 50}, {0x0521, 8},  {0x0A32, 14}, {0x0940, 22}, {0x0B41, 26},
+    {0x0F43, 28}};
+
+std::uint16_t MinimumSizeOf(std::uint16_t function) {
+  for (const MinimumSize& m : kMinimumSizes)
+    if (m.function == function) return m.size;
+  return 6;
+}
+
 class WmfPlayback {
  public:
   explicit WmfPlayback(MetafilePlayer& player) : player_(player) {}
   bool Play(std::uint16_t function, const RecordBytes& r);
+  // Whether the record last played was damaged: too short for its function, or counts or
+  // offsets pointing past its end.
+  bool TakeDamaged() {
+    const bool damaged = damaged_;
+    damaged_ = false;
+    return damaged;
+  }
 
  private:
+  bool Damaged() {
+    damaged_ = true;
+    return false;
+  }
+  // A DIB of `info` (header, colour table, rows) decoded; none when its header is damaged, it
+  // passes the bitmap cap, or it does not decode.
+  QImage Dib(const RecordBytes& info);
   bool Create(MetafileObject object);
   bool Poly(std::uint16_t function, const RecordBytes& r);
   bool PolyPolygon(const RecordBytes& r);
@@ -52,7 +87,28 @@ class WmfPlayback {
   bool DibBlit(std::uint16_t function, const RecordBytes& r);
 
   MetafilePlayer& player_;
+  bool damaged_ = false;
 };
+
+QImage WmfPlayback::Dib(const RecordBytes& info) {
+  // The header's own length and its colour table part the header from the rows.
+  const std::uint32_t header_size = info.U32(0);
+  const std::uint16_t bit_count = info.U16(14);
+  std::uint32_t colors = info.U32(32);
+  if (colors == 0 && bit_count <= 8) colors = 1u << bit_count;
+  std::uint64_t table = std::uint64_t{colors} * 4;
+  if (info.U32(16) == 3) table += 12;  // bit-field masks
+  const std::uint64_t head = header_size + table;
+  if (header_size < 40 || head > info.size()) {
+    Damaged();
+    return {};
+  }
+  const auto split = static_cast<std::size_t>(head);
+  const std::span<const std::uint8_t> header = info.Span(0, split);
+  const std::optional<QSize> size = DibSize(header);
+  if (!size || !player_.AdmitBitmap(size->width(), size->height())) return {};
+  return DecodeDib(header, info.Span(split, info.size() - split));
+}
 
 bool WmfPlayback::Create(MetafileObject object) {
   const std::optional<std::size_t> slot = player_.FreeSlot();
@@ -61,7 +117,7 @@ bool WmfPlayback::Create(MetafileObject object) {
 
 bool WmfPlayback::Poly(std::uint16_t function, const RecordBytes& r) {
   const auto points = r.Points(8, r.U16(6), false);
-  if (!points) return false;
+  if (!points) return Damaged();
   if (function == 0x0324)
     player_.Polygon(*points);
   else
@@ -71,7 +127,7 @@ bool WmfPlayback::Poly(std::uint16_t function, const RecordBytes& r) {
 
 bool WmfPlayback::PolyPolygon(const RecordBytes& r) {
   const std::uint16_t polys = r.U16(6);
-  if (!r.Has(8, std::size_t{polys} * 2)) return false;
+  if (!r.Has(8, std::size_t{polys} * 2)) return Damaged();
   std::vector<std::uint32_t> counts;
   std::uint64_t total = 0;
   for (std::uint16_t i = 0; i < polys; ++i) {
@@ -79,7 +135,7 @@ bool WmfPlayback::PolyPolygon(const RecordBytes& r) {
     total += counts.back();
   }
   const auto points = r.Points(8 + 2 * std::size_t{polys}, total, false);
-  if (!points) return false;
+  if (!points) return Damaged();
   player_.PolyPolygon(*points, counts);
   return true;
 }
@@ -87,24 +143,23 @@ bool WmfPlayback::PolyPolygon(const RecordBytes& r) {
 bool WmfPlayback::TextOut(const RecordBytes& r) {
   const std::uint16_t count = r.U16(6);
   const std::size_t padded = (std::size_t{count} + 1) & ~std::size_t{1};
-  if (!r.Has(8, padded + 4)) return false;
+  if (!r.Has(8, padded + 4)) return Damaged();
   const QPointF at = YX(r, 8 + padded);
   return player_.Text(at, Latin1(r.Span(8, count)), 0, std::nullopt, {});
 }
 
 bool WmfPlayback::ExtTextOut(const RecordBytes& r) {
-  if (!r.Has(6, 8)) return false;
   const QPointF at = YX(r, 6);
   const std::uint16_t count = r.U16(10);
   const std::uint16_t options = r.U16(12);
   std::size_t text_at = 14;
   std::optional<QRectF> box;
   if (options & 0x0006) {
-    if (!r.Has(14, 8)) return false;
+    if (!r.Has(14, 8)) return Damaged();
     box = QRectF(QPointF(r.I16(14), r.I16(16)), QPointF(r.I16(18), r.I16(20)));
     text_at = 22;
   }
-  if (!r.Has(text_at, count)) return false;
+  if (!r.Has(text_at, count)) return Damaged();
   std::vector<double> advances;
   const std::size_t dx_at = text_at + ((std::size_t{count} + 1) & ~std::size_t{1});
   if (r.Has(dx_at, std::size_t{count} * 2)) {
@@ -135,20 +190,9 @@ bool WmfPlayback::DibBlit(std::uint16_t function, const RecordBytes& r) {
   if (!stretch) source_size = dest_size;
   const QRectF dest(dest_at, dest_size);
   if (!has_dib) return player_.Blit(dest, nullptr, QRectF(), rop);
-  if (!r.Has(at, 40)) return false;
-  // The header's own length and its colour table part the header from the rows.
+  if (!r.Has(at, 40)) return Damaged();
   const RecordBytes info(r.Span(at, r.size() - at));
-  const std::uint32_t header_size = info.U32(0);
-  const std::uint16_t bit_count = info.U16(14);
-  std::uint32_t colors = info.U32(32);
-  if (colors == 0 && bit_count <= 8) colors = 1u << bit_count;
-  std::uint64_t table = std::uint64_t{colors} * 4;
-  if (info.U32(16) == 3) table += 12;  // bit-field masks
-  const std::uint64_t head = header_size + table;
-  if (header_size < 40 || head > info.size()) return false;
-  const QImage pixels = DecodeDib(info.Span(0, static_cast<std::size_t>(head)),
-                                  info.Span(static_cast<std::size_t>(head),
-                                            info.size() - static_cast<std::size_t>(head)));
+  const QImage pixels = Dib(info);
   if (pixels.isNull()) return false;
   QRectF source(source_at, source_size);
   if (function == 0x0F43 && info.I32(8) > 0)
@@ -157,6 +201,7 @@ bool WmfPlayback::DibBlit(std::uint16_t function, const RecordBytes& r) {
 }
 
 bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
+  if (r.size() < MinimumSizeOf(function)) return Damaged();
   switch (function) {
     case 0x0000:
       return true;
@@ -256,7 +301,6 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
       player_.DeleteObject(r.U16(6));
       return true;
     case 0x02FA: {
-      if (!r.Has(6, 10)) return false;
       gdi::PenObject pen;
       pen.style = r.U16(6);
       pen.width = r.I16(8);
@@ -266,7 +310,6 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
       return Create(pen);
     }
     case 0x02FC: {
-      if (!r.Has(6, 8)) return false;
       const std::uint16_t style = r.U16(6);
       if (style == gdi::kBrushNull) return Create(MetafileBrush{QBrush(Qt::NoBrush), false});
       gdi::LogBrush brush;
@@ -276,7 +319,6 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
       return Create(MetafileBrush{gdi::QBrushFromLogBrush(brush), style == gdi::kBrushHatched});
     }
     case 0x02FB: {
-      if (!r.Has(6, 18)) return false;
       gdi::FontObject font;
       font.height = r.I16(6);
       font.escapement = r.I16(10);
@@ -296,17 +338,7 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
     }
     case 0x0142: {
       // Style and colour usage, then a DIB with its header, colour table and rows.
-      if (!r.Has(10, 40)) return false;
-      const RecordBytes info(r.Span(10, r.size() - 10));
-      const std::uint16_t bit_count = info.U16(14);
-      std::uint32_t colors = info.U32(32);
-      if (colors == 0 && bit_count <= 8) colors = 1u << bit_count;
-      const std::uint64_t head = std::uint64_t{info.U32(0)} + std::uint64_t{colors} * 4;
-      QImage pixels;
-      if (info.U32(0) >= 40 && head <= info.size()) {
-        const auto split = static_cast<std::size_t>(head);
-        pixels = DecodeDib(info.Span(0, split), info.Span(split, info.size() - split));
-      }
+      const QImage pixels = Dib(RecordBytes(r.Span(10, r.size() - 10)));
       // An unreadable pattern still takes its slot, so that later objects keep their numbers.
       if (pixels.isNull()) {
         Create(HeldObject{});
@@ -404,19 +436,27 @@ std::optional<MetafileReading> ReadWmf(std::span<const std::uint8_t> data) {
     WmfPlayback playback(player);
     summary.cut = true;
     while (at < data.size()) {
-      if (data.size() - at < 6) return std::nullopt;
       const std::uint64_t words = file.U32(at);
-      if (words < 3 || words * 2 > data.size() - at) return std::nullopt;
+      if (data.size() - at < 6 || words < 3 || words * 2 > data.size() - at) {
+        // No next record can be found past a record of a wrong size: reading ends there.
+        ++summary.damaged;
+        break;
+      }
       const std::uint16_t function = file.U16(at + 4);
       const RecordBytes record(data.subspan(at, static_cast<std::size_t>(words * 2)));
       ++summary.records;
-      ++(!player.Full() && playback.Play(function, record) ? summary.drawn : summary.skipped);
+      const bool full = player.Full();
+      ++(!full && playback.Play(function, record) ? summary.drawn : summary.skipped);
+      if (playback.TakeDamaged()) ++summary.damaged;
+      // The end record loses nothing when skipped.
+      if (player.TakeCapped() || (full && function != 0)) ++summary.capped;
       if (function == 0) {
         summary.cut = false;
         break;
       }
       at += static_cast<std::size_t>(words * 2);
     }
+    if (summary.capped > 0) summary.caps = MetafilePlayer::CapNames(player.CapsReached());
   }
   picture->Picture()->setBoundingRect(QRect(0, 0, picture->Width(), picture->Height()));
   return MetafileReading{std::move(picture), summary};

@@ -90,6 +90,33 @@ TEST_F(Gdi32, RectangleInksItsRightAndBottomWithOrWithoutAPen) {
   }
 }
 
+// One-pixel dashed and dotted lines through PolyPolyline show the brush colour in their gaps:
+// every pixel of each part but its last is the pen's or the brush's colour, and both occur.
+TEST_F(Gdi32, ThinStyledPolyPolylinesShowTheBrushColourInTheirGaps) {
+  const std::vector<TPoint> points = {{10, 20}, {90, 20}, {30, 40}, {30, 120}};
+  const std::vector<int> parts = {2, 2};
+  for (const TPenStyle style : {psDash, psDot, psDashDot, psDashDotDot}) {
+    SetUp();
+    device.SetLinePen(kRed, style, nullptr, bsSolid, 1);
+    device.SetFillBrush(kGreen, nullptr, bsSolid);
+    device.PolyPolyline(points, parts, 2);
+    const auto count = [&](auto pixel, int from, int to) {
+      int red = 0, green = 0, other = 0;
+      for (int i = from; i < to; ++i) {
+        const QRgb p = pixel(i);
+        ++(p == qRgb(255, 0, 0) ? red : p == qRgb(0, 255, 0) ? green : other);
+      }
+      EXPECT_GT(red, 0) << style;
+      EXPECT_GT(green, 0) << style;
+      EXPECT_EQ(other, 0) << style;
+    };
+    count([&](int x) { return At(x, 20); }, 10, 90);
+    count([&](int y) { return At(30, y); }, 40, 120);
+    EXPECT_TRUE(White(90, 20)) << style;
+    EXPECT_TRUE(White(10, 21)) << style;
+  }
+}
+
 TEST_F(Gdi32, PieRunsClockwiseFromTheTopPoint) {
   RedTools();
   device.Pie(100, 100, 41, 0, M_PI / 2);
@@ -245,8 +272,8 @@ TEST_F(Gdi32, SelectedPolygonBecomesTheClipRegion) {
 }
 
 TEST_F(Gdi32, SelectionRectangleIsADottedFrameInItsColourOrRedForWhite) {
-  for (const auto& [given, shown] : {std::pair{clWhite, qRgb(255, 0, 0)},
-                                     std::pair{kGreen, qRgb(0, 255, 0)}}) {
+  for (const auto& [given, shown] :
+       {std::pair{clWhite, qRgb(255, 0, 0)}, std::pair{kGreen, qRgb(0, 255, 0)}}) {
     SetUp();
     device.ResetSelection();
     EXPECT_FALSE(device.DrawSelection());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -110,6 +111,127 @@ TEST_F(GdipDrawing, DiagonalHatchesSlantAsThePlatformsStyles) {
         if (Pixels().pixel(x, y) == qRgb(255, 0, 0))
           phases.insert(((falling ? x - y : x + y) % 8 + 8) % 8);
     EXPECT_EQ(phases.size(), 1u);
+  }
+}
+
+// Cells of the platform's hatch styles, "#" in the foreground colour and "." left alone, as
+// its documentation pictures them, from each family: percent shades, light, dark and wide
+// diagonals, dashes, zigzag, weave, plaid, trellis, checker boards and diamonds.
+struct HatchCell {
+  int style;
+  const char* rows[8];
+};
+// clang-format off
+const HatchCell kHatchCells[] = {
+    {0, {"........", "........", "........", "########", "........", "........", "........", "........"}},
+    {2, {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"}},
+    {6, {"#.......", "........", "........", "........", "....#...", "........", "........", "........"}},
+    {12, {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#"}},
+    {17, {"########", "########", "########", "####.###", "########", "########", "########", ".#######"}},
+    {20, {"##..##..", ".##..##.", "..##..##", "#..##..#", "##..##..", ".##..##.", "..##..##", "#..##..#"}},
+    {23, {".....###", "....###.", "...###..", "..###...", ".###....", "###.....", "##.....#", "#.....##"}},
+    {32, {"####....", "........", "........", "........", "....####", "........", "........", "........"}},
+    {36, {"#......#", ".#....#.", "..#..#..", "...##...", "#......#", ".#....#.", "..#..#..", "...##..."}},
+    {40, {"#...#...", ".#.#.#..", "..#...#.", ".#...#.#", "#...#...", "...#.#..", "..#...#.", ".#.#...#"}},
+    {41, {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "####....", "####....", "####....", "####...."}},
+    {46, {"########", ".##..##.", "########", "#..##..#", "########", ".##..##.", "########", "#..##..#"}},
+    {49, {"##..##..", "##..##..", "..##..##", "..##..##", "##..##..", "##..##..", "..##..##", "..##..##"}},
+    {50, {"####....", "####....", "####....", "####....", "....####", "....####", "....####", "....####"}},
+    {52, {"...#....", "..###...", ".#####..", "#######.", ".#####..", "..###...", "...#....", "........"}},
+};
+// clang-format on
+
+// The cell a hatch brush of `style` draws in red at the origin of a white bitmap, as text, with
+// whether each cell of the 16 x 16 square repeats the first.
+std::string DrawnCell(int style, bool& repeats) {
+  TGIS_GdipBitmap bitmap(16, 16);
+  bitmap.SharedPixels()->fill(Qt::white);
+  {
+    TGIS_GdipGraphics g(&bitmap);
+    TGIS_GdipHatchBrush hatch(static_cast<TGIS_GdipHatchStyle>(style), 0x0000FF, 0x00FF00);
+    g.FillRectangle(&hatch, TRect{0, 0, 16, 16});
+  }
+  const QImage& pixels = *bitmap.SharedPixels();
+  std::string cell;
+  repeats = true;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const QRgb p = pixels.pixel(x, y);
+      cell += p == qRgb(255, 0, 0) ? '#' : p == qRgb(255, 255, 255) ? '.' : '?';
+      for (const auto& [dx, dy] : {std::pair{8, 0}, std::pair{0, 8}, std::pair{8, 8}})
+        repeats = repeats && pixels.pixel(x + dx, y + dy) == p;
+    }
+    cell += '\n';
+  }
+  return cell;
+}
+
+TEST_F(GdipDrawing, HatchStylesDrawThePlatformsCells) {
+  for (const HatchCell& c : kHatchCells) {
+    std::string expected;
+    for (const char* row : c.rows) expected += std::string(row) + '\n';
+    bool repeats = false;
+    EXPECT_EQ(DrawnCell(c.style, repeats), expected) << "style " << c.style;
+    EXPECT_TRUE(repeats) << "style " << c.style;
+  }
+}
+
+// Every one of the 53 styles draws a cell of its own, and the percent shades (6 to 17) ink more
+// of it the higher their percentage.
+TEST_F(GdipDrawing, EveryHatchStyleHasItsOwnCell) {
+  std::set<std::string> cells;
+  int previousInk = 0;
+  for (int style = 0; style < gisGdipHatchStyleTotal; ++style) {
+    bool repeats = false;
+    const std::string cell = DrawnCell(style, repeats);
+    EXPECT_TRUE(repeats) << "style " << style;
+    EXPECT_TRUE(cells.insert(cell).second) << "style " << style << " repeats another:\n" << cell;
+    if (style < 6 || style > 17) continue;
+    const int ink = static_cast<int>(std::count(cell.begin(), cell.end(), '#'));
+    EXPECT_GT(ink, previousInk) << "style " << style;
+    previousInk = ink;
+  }
+}
+
+// What a cap inks wholly beyond the end of a 9-pixel line, probed at pixels (along, off the
+// line's middle) (2, 0), (2, 3) and (3, 4): a square fills all three, a round cap the first two,
+// a triangle only the first, a flat end none.
+std::string CapInk(int cap) {
+  switch (cap) {
+    case gisGdipLineCapSquare:
+      return "###";
+    case gisGdipLineCapRound:
+      return "##.";
+    case gisGdipLineCapTriangle:
+      return "#..";
+    default:
+      return "...";
+  }
+}
+
+TEST_F(GdipDrawing, EachEndOfALineTakesItsOwnCap) {
+  const std::pair<int, int> kCaps[] = {{gisGdipLineCapRound, gisGdipLineCapFlat},
+                                       {gisGdipLineCapFlat, gisGdipLineCapSquare},
+                                       {gisGdipLineCapTriangle, gisGdipLineCapRound},
+                                       {gisGdipLineCapSquare, gisGdipLineCapTriangle},
+                                       {gisGdipLineCapRound, gisGdipLineCapRound}};
+  for (const auto& [start, end] : kCaps) {
+    FillWhite();
+    TGIS_GdipGraphics g(&bitmap);
+    g.SetSmoothingMode(gisGdipSmoothingModeAntiAlias);
+    TGIS_GdipPen pen(0x0000FF, 9);
+    pen.SetStartCap(start);
+    pen.SetEndCap(end);
+    g.DrawLine(&pen, 15, 20, 45, 20);
+    // The start is at x = 15 and its cap lies to the left; the end's at x = 45, to the right.
+    const auto ink = [&](int x0, int outwards) {
+      std::string probes;
+      for (const auto& [along, off] : {std::pair{2, 0}, std::pair{2, 3}, std::pair{3, 4}})
+        probes += Pixels().pixel(x0 + outwards * along, 20 - off) == qRgb(255, 0, 0) ? '#' : '.';
+      return probes;
+    };
+    EXPECT_EQ(ink(15, -1), CapInk(start)) << "start " << start << ", end " << end;
+    EXPECT_EQ(ink(45, 1), CapInk(end)) << "start " << start << ", end " << end;
   }
 }
 
@@ -335,9 +457,9 @@ TEST(GdipPageUnit, ScalesDrawingToTheTargetResolution) {
     TGIS_GdipUnit unit;
     double perUnit;  // device pixels per unit at 254 dpi (10 pixels a millimetre)
   };
-  for (const Case c : {Case{gisGdipUnitPixel, 1}, Case{gisGdipUnitMillimeter, 10},
-                       Case{gisGdipUnitPoint, 254.0 / 72},
-                       Case{gisGdipUnitDocument, 254.0 / 300}}) {
+  for (const Case c :
+       {Case{gisGdipUnitPixel, 1}, Case{gisGdipUnitMillimeter, 10},
+        Case{gisGdipUnitPoint, 254.0 / 72}, Case{gisGdipUnitDocument, 254.0 / 300}}) {
     TGIS_GdipBitmap bitmap(300, 20);
     QImage& pixels = *bitmap.SharedPixels();
     pixels.setDotsPerMeterX(10000);

@@ -1,14 +1,18 @@
 // EMF and WMF pictures read into recordings: drawn like Inkscape draws the same files, hostile
 // files refused or read within bounds, mutated copies never crash, and recordings written as EMF
 // read back to the same pixels.
+#include "platform/metafile/metafile_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QResource>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <ostream>
 #include <random>
@@ -25,7 +29,7 @@
 #include "platform/image/metafile_handles.h"
 #include "platform/metafile/emf_recording_writer.h"
 #include "platform/metafile/emf_writer.h"
-#include "platform/metafile/metafile_reader.h"
+#include "platform/metafile/wmf_recording_writer.h"
 #include "tests/drawing/metafile_fixtures.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/sweep_seed.h"
@@ -57,7 +61,8 @@ QImage Render(const Bytes& bytes) {
 
 void Save(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Load(const std::string& path) {
@@ -184,7 +189,8 @@ std::vector<QImage> InkscapeRenderings(const ScratchFolder& folder,
 }
 
 // Drawings Inkscape exports to EMF and WMF: areas, outlines, Béziers, a hole, dashes, a DIB.
-constexpr const char* kShapesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">
+constexpr const char* kShapesSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">
 <rect x="0" y="0" width="240" height="160" fill="#ffffff"/>
 <rect x="10" y="10" width="60" height="40" fill="#3070c0" stroke="#000000" stroke-width="3"/>
 <ellipse cx="120" cy="30" rx="35" ry="20" fill="none" stroke="#c03030" stroke-width="5"/>
@@ -310,29 +316,41 @@ TEST_F(MetafileOracle, DamagedPicturesFailTheComparison) {
   }
 }
 
-TEST_F(MetafileOracle, RecordingsWrittenAsEmfOpenInInkscapeAndReadBack) {
+// Saved under ".emf" the recording is written as EMF, under ".wmf" as a placeable WMF: either
+// reads back by our reader and opens in Inkscape as the same picture.
+TEST_F(MetafileOracle, RecordingsWrittenAsEmfOrWmfOpenInInkscapeAndReadBack) {
   if (!HaveInkscape()) GTEST_SKIP() << "inkscape is not installed";
   ASSERT_EQ(renderings_.size(), files_.size());
   std::vector<std::string> written;
+  std::vector<std::string> sources;
   std::vector<QImage> ours;
   for (const std::string& file : files_) {
-    TGIS_Metafile metafile;
-    metafile.LoadFromFile(folder_->File(file));
-    const std::string copy = std::filesystem::path(file).stem().string() + "_copy.emf";
-    metafile.SaveToFile(folder_->File(copy));
-    written.push_back(copy);
-    ours.push_back(metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32));
-    // Read back by our own reader: the same picture.
-    const QImage again = Render(Load(folder_->File(copy)));
-    ASSERT_FALSE(again.isNull()) << copy;
-    const Agreement back = Compare(again, ours.back());
-    std::cout << "[ round trip ] " << file << ": " << back << "\n";
-    EXPECT_TRUE(back.Agrees()) << copy << ": " << back;
+    for (const std::string kind : {"emf", "wmf"}) {
+      TGIS_Metafile metafile;
+      metafile.LoadFromFile(folder_->File(file));
+      const std::string copy =
+          std::filesystem::path(file).stem().string() + "_copy_" + kind + "." + kind;
+      metafile.SaveToFile(folder_->File(copy));
+      written.push_back(copy);
+      sources.push_back(file);
+      ours.push_back(
+          metafile.Metafile()->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32));
+      // Read back by our own reader: the same picture, in the format the name asks for.
+      const auto reading = Read(Load(folder_->File(copy)));
+      ASSERT_TRUE(reading) << copy;
+      EXPECT_EQ(reading->summary.enhanced, kind == "emf") << copy;
+      EXPECT_EQ(reading->summary.placeable, kind == "wmf") << copy;
+      EXPECT_EQ(reading->summary.skipped, 0u) << copy;
+      const QImage again = Render(Load(folder_->File(copy)));
+      const Agreement back = Compare(again, ours.back());
+      std::cout << "[ round trip ] " << copy << ": " << back << "\n";
+      EXPECT_TRUE(back.Agrees()) << copy << ": " << back;
+    }
   }
   const std::vector<QImage> theirs = InkscapeRenderings(*folder_, written);
   ASSERT_EQ(theirs.size(), written.size()) << "inkscape did not open the written files";
   for (std::size_t i = 0; i < written.size(); ++i) {
-    const Agreement a = Compare(theirs[i], ours[i], files_[i]);
+    const Agreement a = Compare(theirs[i], ours[i], sources[i]);
     std::cout << "[ oracle ] " << written[i] << " in inkscape: " << a << "\n";
     EXPECT_TRUE(a.Agrees()) << written[i] << ": " << a;
   }
@@ -424,14 +442,14 @@ TEST(MetafileReader, ReadsTheFramesAndCountsSkippedRecords) {
 // line continues from where the line ended.
 TEST(MetafileReader, MovesInsideAPathStartNewFigures) {
   platform::image::EmfWriter w(100, 100);
-  w.Add(59, {});          // begin path
-  w.Add(27, {10, 10});    // move
-  w.Add(54, {40, 10});    // line
+  w.Add(59, {});        // begin path
+  w.Add(27, {10, 10});  // move
+  w.Add(54, {40, 10});  // line
   w.Add(54, {40, 40});
-  w.Add(27, {60, 60});    // a second figure
+  w.Add(27, {60, 60});  // a second figure
   w.Add(54, {90, 60});
   w.Add(54, {90, 90});
-  w.Add(60, {});          // end path
+  w.Add(60, {});                // end path
   w.Add(64, {0, 0, 100, 100});  // stroke
   const QImage picture = Render(w.Finish());
   ASSERT_FALSE(picture.isNull());
@@ -472,7 +490,9 @@ TEST(MetafileReader, FilesEndingBeforeTheirEndRecordAreMarkedCut) {
   }
 }
 
-// Hostile files end as a result or a refusal, never a crash or an unbounded run.
+// Hostile files end as a result or a refusal, never a crash or an unbounded run. A record whose
+// size is wrong (zero, or past the end of the data) ends the reading: what came before is drawn,
+// and the record is counted damaged.
 TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   const Bytes good_emf = metafile_fixtures::RecordFamiliesEmf();
   const Bytes good_wmf = metafile_fixtures::RecordFamiliesWmf();
@@ -504,7 +524,8 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
   for (std::size_t at = 0; at + 16 <= font_of_int_min.size();) {
     const auto word = [&](std::size_t i) {
       return static_cast<std::uint32_t>(font_of_int_min[i] | font_of_int_min[i + 1] << 8 |
-                                        font_of_int_min[i + 2] << 16 | font_of_int_min[i + 3] << 24);
+                                        font_of_int_min[i + 2] << 16 |
+                                        font_of_int_min[i + 3] << 24);
     };
     const std::uint32_t type = word(at);
     const std::uint32_t size = word(at + 4);
@@ -517,29 +538,32 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
     const char* what;
     Bytes bytes;
     bool refused;
+    std::uint64_t damaged;
   };
   const std::vector<Case> cases = {
-      {"not a metafile", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, true},
-      {"emf font height of -2^31", font_of_int_min, false},
-      {"emf header only, cut", Bytes(good_emf.begin(), good_emf.begin() + 60), true},
-      {"emf record size 0", with(good_emf, first_record + 4, 0), true},
-      {"emf record past the end", with(good_emf, first_record + 4, 0x7FFFFFF0), true},
-      {"emf cut in a record", Bytes(good_emf.begin(), good_emf.end() - 30), true},
-      {"emf frame of 2^31 units", with(with(good_emf, 32, 0x7FFFFFFF), 36, 0x7FFFFFFF), true},
+      {"not a metafile", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, true, 0},
+      {"emf font height of -2^31", font_of_int_min, false, 0},
+      {"emf header only, cut", Bytes(good_emf.begin(), good_emf.begin() + 60), true, 0},
+      {"emf record size 0", with(good_emf, first_record + 4, 0), false, 1},
+      {"emf record past the end", with(good_emf, first_record + 4, 0x7FFFFFF0), false, 1},
+      {"emf cut in a record", Bytes(good_emf.begin(), good_emf.end() - 30), false, 1},
+      {"emf frame of 2^31 units", with(with(good_emf, 32, 0x7FFFFFFF), 36, 0x7FFFFFFF), true, 0},
       {"emf frame inverted, bounds huge",
-       with(with(with(good_emf, 32, 0), 16, 0x7FFFFFFF), 20, 0x7FFFFFFF), true},
-      {"emf object table of 65535 handles", with(good_emf, 56, 0xFFFF), false},
-      {"a million tiny records", tiny.Finish(), false},
-      {"saves 100000 deep", deep.Finish(), false},
-      {"wmf record size 0", wmf_zero_bytes, true},
-      {"wmf without placement or window extent", wmf_without_window, true},
-      {"wmf cut", Bytes(good_wmf.begin(), good_wmf.end() - 11), true},
-      {"wmf placeable box of zero size", with(good_wmf, 10, 0), true},
+       with(with(with(good_emf, 32, 0), 16, 0x7FFFFFFF), 20, 0x7FFFFFFF), true, 0},
+      {"emf object table of 65535 handles", with(good_emf, 56, 0xFFFF), false, 0},
+      {"a million tiny records", tiny.Finish(), false, 0},
+      {"saves 100000 deep", deep.Finish(), false, 0},
+      {"wmf record size 0", wmf_zero_bytes, false, 1},
+      {"wmf without placement or window extent", wmf_without_window, true, 0},
+      {"wmf cut", Bytes(good_wmf.begin(), good_wmf.end() - 11), false, 1},
+      {"wmf placeable box of zero size", with(good_wmf, 10, 0), true, 0},
   };
   for (const Case& c : cases) {
     const auto reading = Read(c.bytes);
     EXPECT_EQ(!reading, c.refused) << c.what;
     if (reading) {
+      EXPECT_EQ(reading->summary.damaged, c.damaged) << c.what;
+      EXPECT_EQ(reading->summary.cut, c.damaged > 0) << c.what;
       EXPECT_FALSE(reading->picture->Rendered(Qt::white).isNull()) << c.what;
     }
   }
@@ -576,8 +600,10 @@ TEST(MetafileReader, LargeShapesBeyondThePaintedAreaAreSkipped) {
   };
   const std::vector<Case> cases = {
       {"rectangles as large as the picture", 43, {0, 0, 1024, 1024}, 128},
-      {"rectangles beyond the picture count only their part in it", 43,
-       {-5000, -5000, 512, 1024}, 256},
+      {"rectangles beyond the picture count only their part in it",
+       43,
+       {-5000, -5000, 512, 1024},
+       256},
       {"diagonal lines across the picture", 4, {0, 0, 1024, 1024, 2, 0, 0, 1024, 1024}, 1000},
   };
   for (const Case& c : cases) {
@@ -592,11 +618,283 @@ TEST(MetafileReader, LargeShapesBeyondThePaintedAreaAreSkipped) {
   }
 }
 
+// Damaged records (too short for their kind, or counts and offsets past their end) are skipped
+// and counted, and the records after them still drawn.
+TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
+  using platform::image::EmfWriter;
+  using metafile_fixtures::WmfBuilder;
+  // A black square drawn after the damage: the reader must get past it.
+  const auto emf = [](const std::function<void(EmfWriter&)>& damage) {
+    EmfWriter w(100, 100);
+    w.Add(37, {0x80000004});  // black brush
+    damage(w);
+    w.Add(43, {20, 20, 80, 80});
+    return w.Finish();
+  };
+  const auto wmf = [](const std::function<void(WmfBuilder&)>& damage) {
+    WmfBuilder w(1500, 1500, 1440, 4);
+    w.Add(0x020B, {0, 0});
+    w.Add(0x020C, {1500, 1500});
+    w.Add(0x02FC, {0, 0, 0, 0});  // black brush
+    w.Add(0x012D, {0});
+    damage(w);
+    w.Add(0x041B, {1200, 1200, 300, 300});
+    return w.Finish();
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::uint64_t damaged;
+  };
+  const std::vector<Case> cases = {
+      {"emf whole", emf([](EmfWriter&) {}), 0},
+      {"emf rectangle too short", emf([](EmfWriter& w) { w.Add(43, {0, 0}); }), 1},
+      {"emf polyline of more points than it holds",
+       emf([](EmfWriter& w) { w.Add(87, {0, 0, 10, 10, 1000, 0}); }), 1},
+      {"emf polypolygon of more figures than it holds",
+       emf([](EmfWriter& w) { w.Add(8, {0, 0, 10, 10, 100000, 3}); }), 1},
+      {"emf text whose string lies past its end",
+       emf([](EmfWriter& w) {
+         w.Add(84, {0, 0, -1, -1, 1, 0, 0, 0, 0, 5, 5000, 0, 0, 0, 0, 0, 0});
+       }),
+       1},
+      {"emf bitmap whose header lies past its end",
+       emf([](EmfWriter& w) {
+         w.Add(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 5000, 40, 5040, 16, 0, 0xCC0020, 10, 10});
+       }),
+       1},
+      {"emf clip region of more rectangles than it holds",
+       emf([](EmfWriter& w) { w.Add(75, {48, 5, 32, 1, 1000, 16000, 0, 0, 10, 10}); }), 1},
+      {"emf pen of more dashes than it holds",
+       emf([](EmfWriter& w) { w.Add(95, {1, 0, 0, 0, 0, 0x10300, 1, 0, 0, 0, 8}); }), 1},
+      {"two damaged emf records",
+       emf([](EmfWriter& w) {
+         w.Add(42, {1});
+         w.Add(17, {});
+       }),
+       2},
+      {"wmf whole", wmf([](WmfBuilder&) {}), 0},
+      {"wmf rectangle too short", wmf([](WmfBuilder& w) { w.Add(0x041B, {5}); }), 1},
+      {"wmf polygon of more points than it holds",
+       wmf([](WmfBuilder& w) { w.Add(0x0324, {500}); }), 1},
+      {"wmf text longer than its record", wmf([](WmfBuilder& w) { w.Add(0x0521, {200}); }), 1},
+  };
+  for (const Case& c : cases) {
+    const auto reading = Read(c.bytes);
+    ASSERT_TRUE(reading) << c.what;
+    EXPECT_EQ(reading->summary.damaged, c.damaged) << c.what;
+    EXPECT_FALSE(reading->summary.cut) << c.what;
+    const QImage picture = reading->picture->Rendered(Qt::white);
+    ASSERT_FALSE(picture.isNull()) << c.what;
+    EXPECT_EQ(BelowWhite(picture.pixel(50, 50)), 255) << c.what << ": the square after it";
+  }
+}
+
+// One-pixel coordinates of a polyline, 16-bit, as record bytes.
+Bytes Points16(const std::vector<QPoint>& points) {
+  Bytes out;
+  for (const QPoint& p : points)
+    for (int v : {p.x(), p.y()}) {
+      out.push_back(static_cast<std::uint8_t>(v));
+      out.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+  return out;
+}
+
+// Work a picture's records ask for past what one picture may take is skipped or simplified,
+// counted, and the caps reached named; the same records asking for less are drawn whole.
+TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
+  using platform::image::EmfWriter;
+  std::mt19937 random(7);
+  std::vector<QPoint> zigzag;
+  for (int i = 0; i < 20000; ++i)
+    zigzag.emplace_back(static_cast<int>(random() % 1024), static_cast<int>(random() % 1024));
+  const Bytes zigzag_points = Points16(zigzag);
+  const auto polyline = [&](int pen_style, std::size_t points) {
+    EmfWriter w(1024, 1024);
+    w.Add(38, {1, pen_style, 1, 0, 0x000080});
+    w.Add(37, {1});
+    w.Add(87, {0, 0, 1023, 1023, static_cast<std::int64_t>(points)},
+          std::span(zigzag_points).first(points * 4));
+    return w.Finish();
+  };
+  // A polygon of `points` random corners filled, no pen.
+  const auto polygon = [&](std::size_t points) {
+    EmfWriter w(1024, 1024);
+    w.Add(37, {0x80000008});
+    w.Add(37, {0x80000004});
+    w.Add(86, {0, 0, 1023, 1023, static_cast<std::int64_t>(points)},
+          std::span(zigzag_points).first(points * 4));
+    return w.Finish();
+  };
+  // A wide line costs more than its pixels: one that alone costs more than a picture's painted
+  // area is left out.
+  const auto polyline_wide = [&](int width, std::size_t points) {
+    EmfWriter w(1024, 1024);
+    w.Add(95, {1, 0, 0, 0, 0, 0x10000, width, 0, 0x204080, 0, 0});
+    w.Add(37, {1});
+    w.Add(87, {0, 0, 1023, 1023, static_cast<std::int64_t>(points)},
+          std::span(zigzag_points).first(points * 4));
+    return w.Finish();
+  };
+  // A run-length coded DIB of `side` x `side` pixels ending at once: header, colours, rows.
+  const auto bitmap_dib = [](int side) {
+    Bytes dib;
+    const auto put32 = [&](std::int64_t v) {
+      for (int i = 0; i < 4; ++i) dib.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    for (std::int64_t v : {40, side, side}) put32(v);
+    for (std::uint8_t b : {1, 0, 8, 0}) dib.push_back(b);  // one plane, 8 bits a pixel
+    for (std::int64_t v : {1, 0, 0, 0, 2, 0}) put32(v);     // run-length coded, two colours
+    for (std::int64_t v : {0x000000, 0xFFFFFF}) put32(v);
+    dib.insert(dib.end(), {0, 1});  // the end of the bitmap at once
+    return dib;
+  };
+  // `count` such bitmaps of `side` x `side` pixels, each into one pixel.
+  const auto bitmaps = [&](int count, int side) {
+    const Bytes dib = bitmap_dib(side);
+    return [=](EmfWriter& w) {
+      for (int i = 0; i < count; ++i)
+        w.Add(81, {0, 0, 1, 1, i % 64, i / 64, 0, 0, side, side, 80, 48, 128, 2, 0, 0xCC0020, 1, 1},
+              dib);
+    };
+  };
+  const auto clip_cuts = [](int count) {
+    return [=](EmfWriter& w) {
+      std::mt19937 place(13);
+      for (int i = 0; i < count; ++i) {
+        const int x = static_cast<int>(place() % 1020), y = static_cast<int>(place() % 1020);
+        w.Add(29, {x, y, x + 3, y + 3});
+      }
+      w.Add(43, {0, 0, 1024, 1024});
+    };
+  };
+  // Two pattern brushes of 1024 x 1024 pixels for `squares` squares, selected in turn when
+  // `turns`: a brush is recorded whole whenever the shapes' brush changes to it.
+  const auto patterns = [&](int squares, bool turns) {
+    const Bytes dib = bitmap_dib(1024);
+    return [=](EmfWriter& w) {
+      for (int brush = 1; brush <= 2; ++brush) w.Add(94, {brush, 0, 32, 48, 80, 2}, dib);
+      for (int i = 0; i < squares; ++i) {
+        if (turns || i == 0) w.Add(37, {1 + i % 2});
+        w.Add(43, {i % 1000, 0, i % 1000 + 10, 10});
+      }
+    };
+  };
+  using Part = std::function<void(EmfWriter&)>;
+  const auto picture = [](int side, std::initializer_list<Part> parts) {
+    EmfWriter w(side, side);
+    for (const Part& part : parts) part(w);
+    return w.Finish();
+  };
+  // A clip of 1,000 rectangles set again for each of `count` squares: every other square is
+  // drawn without it, so that the next must set it anew.
+  const auto clip_settings = [](int count) {
+    EmfWriter w(1024, 1024);
+    std::vector<std::int64_t> region = {0, 5, 32, 1, 1000, 16000, 0, 0, 1024, 1024};
+    for (int i = 0; i < 1000; ++i) {
+      const int x = i % 40 * 25, y = i / 40 * 25;
+      region.insert(region.end(), {x, y, x + 10, y + 10});
+    }
+    region[0] = static_cast<std::int64_t>(region.size() - 2) * 4;
+    w.Add(75, region);
+    for (int i = 0; i < count; ++i) {
+      w.Add(33, {});
+      w.Add(75, {0, 5});  // no clip
+      w.Add(43, {0, 0, 10, 10});
+      w.Add(34, {-1});
+      w.Add(43, {500, 500, 510, 510});
+    }
+    return w.Finish();
+  };
+  const auto path_of_ellipses = [](int count) {
+    EmfWriter w(1024, 1024);
+    w.Add(59, {});
+    for (int i = 0; i < count; ++i) w.Add(42, {i % 900, i % 700, i % 900 + 120, i % 700 + 120});
+    w.Add(60, {});
+    w.Add(63, {0, 0, 1023, 1023});
+    return w.Finish();
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string caps;
+    std::uint64_t least_capped, most_capped;
+  };
+  const std::vector<Case> cases = {
+      {"a solid pen along 10,000 points", polyline(0, 10000), "", 0, 0},
+      {"a dashed pen along 10,000 points", polyline(1, 10000), "dashes", 1, 1},
+      {"a solid pen along 20,000 points", polyline(0, 20000), "outlines", 1, 1},
+      {"a polygon of 10,000 corners", polygon(10000), "", 0, 0},
+      {"a polygon of 20,000 corners", polygon(20000), "outlines", 1, 1},
+      {"a pen 3 pixels wide along 2,000 points", polyline_wide(3, 2000), "", 0, 0},
+      {"a pen 3 pixels wide along 20,000 points", polyline_wide(3, 20000), "painted area", 1, 1},
+      {"4 bitmaps of 4096 x 4096 pixels", picture(64, {bitmaps(4, 4096)}), "", 0, 0},
+      {"100 bitmaps of 4096 x 4096 pixels", picture(64, {bitmaps(100, 4096)}), "bitmap pixels",
+       96, 96},
+      {"100 rectangles cut out of the clip", picture(1024, {clip_cuts(100)}), "", 0, 0},
+      {"3,000 rectangles cut out of the clip", picture(1024, {clip_cuts(3000)}), "clip", 2000,
+       3000},
+      // Three quarters of the bitmap cap, then clip work: each within its own cap, the two
+      // together past the cap on all costs.
+      {"3 bitmaps of 4096 x 4096 pixels, then 3,000 clip cuts",
+       picture(1024, {bitmaps(3, 4096), clip_cuts(3000)}), "all costs together", 2000, 3000},
+      {"a clip of 1,000 rectangles set 20 times", clip_settings(20), "", 0, 0},
+      {"a clip of 1,000 rectangles set 1,000 times", clip_settings(1000), "clip", 800, 1000},
+      {"one pattern brush under 2,000 squares", picture(1024, {patterns(2000, false)}), "", 0,
+       0},
+      {"two pattern brushes in turn for 2,000 squares", picture(1024, {patterns(2000, true)}),
+       "painted area", 3800, 4000},
+      {"a path of 10,000 ellipses", path_of_ellipses(10000), "", 0, 0},
+      // 13 path elements an ellipse: 15,384 fit in a path.
+      {"a path of 20,000 ellipses", path_of_ellipses(20000), "shapes", 4616, 4616},
+  };
+  for (const Case& c : cases) {
+    const auto reading = Read(c.bytes);
+    ASSERT_TRUE(reading) << c.what;
+    EXPECT_EQ(reading->summary.caps, c.caps) << c.what;
+    EXPECT_GE(reading->summary.capped, c.least_capped) << c.what;
+    EXPECT_LE(reading->summary.capped, c.most_capped) << c.what;
+    EXPECT_EQ(reading->summary.damaged, 0u) << c.what;
+  }
+}
+
+// Smoothing crowded edges costs minutes where plain edges cost a tenth of a second: a polygon
+// whose outline passes the picture's smoothing allowance is filled with plain edges, pixels
+// wholly in or out; a smaller one is smoothed.
+TEST(MetafileReader, CrowdedOutlinesAreDrawnWithPlainEdges) {
+  struct Case {
+    int points;
+    bool smooth;
+  };
+  for (const Case c : {Case{50, true}, Case{3000, false}}) {
+    std::mt19937 random(11);
+    std::vector<QPoint> corners;
+    for (int i = 0; i < c.points; ++i)
+      corners.emplace_back(static_cast<int>(random() % 1024), static_cast<int>(random() % 1024));
+    platform::image::EmfWriter w(1024, 1024);
+    w.Add(37, {0x80000008});  // no pen
+    w.Add(37, {0x80000004});  // black brush
+    w.Add(86, {0, 0, 1023, 1023, c.points}, Points16(corners));
+    const QImage picture = Render(w.Finish());
+    ASSERT_FALSE(picture.isNull()) << c.points;
+    int between = 0, black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const int level = BelowWhite(picture.pixel(x, y));
+        between += level > 0 && level < 255;
+        black += level == 255;
+      }
+    EXPECT_GT(black, 100000) << c.points;
+    EXPECT_EQ(between > 0, c.smooth) << c.points << " corners: " << between << " pixels in part";
+  }
+}
+
 TEST(MetafileReader, BadFilesRaiseTheBadFormatMessage) {
   ScratchFolder folder;
   const std::string path = folder.File("cut.emf");
   const Bytes good = metafile_fixtures::RecordFamiliesEmf();
-  Save(path, Bytes(good.begin(), good.end() - 30));
+  Save(path, Bytes(good.begin(), good.begin() + 60));
   TGIS_Metafile metafile;
   metafile.Metafile()->SetMMSize(100, 100);
   EXPECT_THROW(metafile.LoadFromFile(path), EGIS_Exception);
@@ -638,21 +936,46 @@ TEST(MetafileReader, MutatedCopiesReadOrRefuseWithoutCrashing) {
 
 TEST(MetafileWriter, RoundTripKeepsThePicture) {
   for (const Bytes& file :
-       {metafile_fixtures::RecordFamiliesEmf(), metafile_fixtures::RecordFamiliesWmf()}) {
-    const auto first = Read(file);
-    ASSERT_TRUE(first);
-    const Bytes written = platform::image::EmfFromRecording(*first->picture);
-    const auto second = Read(written);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->picture->Width(), first->picture->Width());
-    EXPECT_EQ(second->picture->Height(), first->picture->Height());
-    EXPECT_EQ(second->summary.skipped, 0u);
-    const QImage a = first->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
-    const QImage b = second->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
-    const Agreement agreement = Compare(b, a);
-    EXPECT_GT(agreement.inked, agreement.sampled / 10);
-    EXPECT_GE(agreement.Share(), kGoal);
+       {metafile_fixtures::RecordFamiliesEmf(), metafile_fixtures::RecordFamiliesWmf()})
+    for (const auto write :
+         {&platform::image::EmfFromRecording, &platform::image::WmfFromRecording}) {
+      const auto first = Read(file);
+      ASSERT_TRUE(first);
+      const Bytes written = write(*first->picture);
+      const auto second = Read(written);
+      ASSERT_TRUE(second);
+      EXPECT_EQ(second->summary.enhanced, write == &platform::image::EmfFromRecording);
+      EXPECT_EQ(second->picture->Width(), first->picture->Width());
+      EXPECT_EQ(second->picture->Height(), first->picture->Height());
+      EXPECT_EQ(second->summary.skipped, 0u);
+      const QImage a = first->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+      const QImage b = second->picture->Rendered(Qt::white).convertToFormat(QImage::Format_RGB32);
+      const Agreement agreement = Compare(b, a);
+      EXPECT_GT(agreement.inked, agreement.sampled / 10);
+      EXPECT_GE(agreement.Share(), kGoal);
+    }
+}
+
+// A picture with transparent pixels keeps them in a WMF, which has no alpha: what lies under
+// them shows through, read back by our reader.
+TEST(MetafileWriter, WmfPicturesKeepTheirTransparentPixels) {
+  platform::gdi::RecordedPicture picture;
+  picture.SetMMSize(platform::gdi::RecordedPicture::HundredthsMmOf(40),
+                    platform::gdi::RecordedPicture::HundredthsMmOf(20));
+  QImage half(4, 2, QImage::Format_ARGB32);
+  half.fill(Qt::transparent);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) half.setPixel(x, y, qRgb(255, 0, 0));
+  {
+    QPainter painter(picture.Picture().get());
+    painter.fillRect(QRect(0, 0, 40, 20), QColor(0, 0, 255));
+    painter.drawImage(QRect(0, 0, 40, 20), half);
   }
+  const auto reading = Read(platform::image::WmfFromRecording(picture));
+  ASSERT_TRUE(reading);
+  const QImage back = reading->picture->Rendered(Qt::white);
+  EXPECT_EQ(back.pixel(5, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(back.pixel(35, 10), qRgb(0, 0, 255));
 }
 
 // A loaded metafile drawn by both back ends, stretched and as a symbol, and its bitmap from a
@@ -713,16 +1036,18 @@ TEST(MetafileDrawing, GdiPlusMetafileFromAnOldStyleHandle) {
   EXPECT_EQ(none.lastResult, TGIS_GdipStatus::InvalidParameter);
 }
 
-// Pictures compiled into the program as Qt resources load as bitmaps and metafiles.
+// Pictures compiled into the program as Qt resources load as bitmaps and metafiles, by name or
+// by number.
 TEST(MetafileDrawing, BitmapsAndMetafilesLoadFromProgramResources) {
   const char* rcc = "/usr/lib/qt6/libexec/rcc";
   ASSERT_TRUE(std::filesystem::exists(rcc)) << "Qt's resource compiler comes with qt6-base-dev";
   ScratchFolder folder;
   Save(folder.File("families.wmf"), metafile_fixtures::RecordFamiliesWmf());
   std::ofstream(folder.File("pictures.qrc"))
-      << "<RCC><qresource prefix=\"/symbols\"><file>families.wmf</file></qresource></RCC>";
-  const std::string command = "cd '" + folder.Path() + "' && " + rcc +
-                              " --binary pictures.qrc -o pictures.rcc";
+      << "<RCC><qresource prefix=\"/symbols\"><file>families.wmf</file></qresource>"
+         "<qresource prefix=\"/\"><file alias=\"#101\">families.wmf</file></qresource></RCC>";
+  const std::string command =
+      "cd '" + folder.Path() + "' && " + rcc + " --binary pictures.qrc -o pictures.rcc";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_TRUE(QResource::registerResource(QString::fromStdString(folder.File("pictures.rcc"))));
   TGIS_Bitmap bitmap;
@@ -733,6 +1058,13 @@ TEST(MetafileDrawing, BitmapsAndMetafilesLoadFromProgramResources) {
   metafile.LoadFromResourceName(":/symbols/families.wmf");
   EXPECT_EQ(GisMetafileHeightPx(metafile), 120);
   EXPECT_THROW(bitmap.LoadFromResourceName("symbols/missing.wmf"), EGIS_Exception);
+  // A numbered resource is the one named "#" and its number.
+  TGIS_Bitmap numbered;
+  numbered.LoadFromResourceID(101);
+  EXPECT_EQ(numbered.Width(), 160);
+  EXPECT_EQ(numbered.Height(), 120);
+  EXPECT_THROW(numbered.LoadFromResourceID(102), EGIS_Exception);
+  EXPECT_EQ(numbered.Width(), 160);
   QResource::unregisterResource(QString::fromStdString(folder.File("pictures.rcc")));
 }
 

@@ -40,6 +40,38 @@ TEST(Metafile, RecordsAndReplaysDrawing) {
   EXPECT_EQ(metafile.Metafile()->Width(), 40);
 }
 
+// The recording canvas stretches pictures in halftone: a black and a white pixel stretched to 40
+// pixels blend into greys where they meet, on playback too.
+TEST(Metafile, RecordingCanvasStretchesPicturesInHalftone) {
+  TGIS_Metafile metafile;
+  metafile.SetWidth(40);
+  metafile.SetHeight(10);
+  metafile.CreateCanvas(nullptr);
+  ASSERT_NE(metafile.Canvas(), nullptr);
+  EXPECT_EQ(metafile.Canvas()->Handle().StretchBltMode(), platform::gdi::kHalftone);
+  QImage pair(2, 1, QImage::Format_RGB32);
+  pair.setPixel(0, 0, qRgb(0, 0, 0));
+  pair.setPixel(1, 0, qRgb(255, 255, 255));
+  metafile.Canvas()->Handle().DrawImage({0, 0, 40, 10}, pair, pair.rect());
+  metafile.PostCanvas();
+
+  QImage target(40, 10, QImage::Format_RGB32);
+  target.fill(Qt::red);
+  {
+    QPainter painter(&target);
+    metafile.Metafile()->DrawInto(painter, QRectF(0, 0, 40, 10));
+  }
+  int greys = 0;
+  for (int x = 0; x < 40; ++x) {
+    const int level = qGreen(target.pixel(x, 5));
+    EXPECT_EQ(qRed(target.pixel(x, 5)), level) << x;
+    if (level > 32 && level < 223) ++greys;
+  }
+  EXPECT_GE(greys, 4);
+  EXPECT_EQ(target.pixel(0, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(target.pixel(39, 5), qRgb(255, 255, 255));
+}
+
 TEST(Metafile, AssignFromNothingLeavesNoMetafile) {
   TGIS_Metafile source;
   source.SetWidth(8);

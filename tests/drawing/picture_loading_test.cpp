@@ -2,6 +2,8 @@
 #include <zlib.h>
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
 #include <filesystem>
@@ -165,6 +167,33 @@ TEST_F(PictureFiles, BitmapRemembersTheAbsolutePathUntilLoadedFromMemory) {
   const Bytes jpeg = Encode(Sample(), "jpeg");
   bitmap.LoadFromStream(jpeg);
   EXPECT_TRUE(bitmap.Path().empty());
+}
+
+// The picture on the system clipboard loads as the bitmap's pixels and clears Path; a clipboard
+// without a picture raises and leaves the bitmap as it was.
+TEST_F(PictureFiles, BitmapLoadsThePictureOnTheClipboard) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  ASSERT_NE(clipboard, nullptr);
+  const std::string path = Write("sample.png", Encode(Sample(), "png"));
+  TGIS_Bitmap bitmap;
+  bitmap.LoadFromFile(path);
+  QImage picture(5, 4, QImage::Format_RGB32);
+  picture.fill(qRgb(0, 0, 255));
+  picture.setPixel(1, 2, qRgb(0, 255, 0));
+  clipboard->setImage(picture);
+  bitmap.LoadFromClipboardFormat();
+  EXPECT_TRUE(bitmap.Path().empty());
+  ASSERT_EQ(bitmap.Width(), 5);
+  EXPECT_EQ(bitmap.Height(), 4);
+  EXPECT_EQ(bitmap.Pixels()->pixel(1, 2), qRgb(0, 255, 0));
+  EXPECT_EQ(bitmap.Pixels()->pixel(4, 3), qRgb(0, 0, 255));
+
+  clipboard->setText("no picture");
+  bitmap.LoadFromFile(path);
+  EXPECT_THROW(bitmap.LoadFromClipboardFormat(), EGIS_Exception);
+  EXPECT_EQ(bitmap.Path(), path);
+  EXPECT_EQ(bitmap.Width(), 9);
+  clipboard->clear();
 }
 
 TEST_F(PictureFiles, MissingOrUndecodableFilesRaise) {

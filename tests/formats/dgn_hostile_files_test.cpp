@@ -335,3 +335,63 @@ TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
     }
   }
 }
+
+// Elements marked as members that no cell or complex element holds are read as elements of
+// their own, as OGR reads them (100 lines after the design header: 100 lines), and said: the
+// first of a run by itself, the rest of the run in one sentence. The members of a text node
+// are its own, and a design header or a table holds none.
+TEST(DgnHostileFiles, MembersThatNoElementHoldsAreReadAndSaid) {
+  const auto lines = [](DesignFile& _file, int _count) {
+    for (int i = 0; i < _count; ++i) _file.Line({1}, {{i * 10, 0}, {i * 10, 100}}, {}, true);
+  };
+  const std::string first = " is marked as a member of a cell or complex element, but none holds it";
+  const auto rest = [](int _more) {
+    return " is followed by " + std::to_string(_more) +
+           " more elements marked as members of a cell or complex element that none holds: each "
+           "is read as an element of its own";
+  };
+  const struct {
+    const char* Name;
+    void (*Build)(DesignFile&, decltype(lines)&);
+    std::size_t Shapes;
+    std::vector<std::string> Warnings;
+  } cases[] = {
+      {"100 after the design header", [](DesignFile& _f, decltype(lines)& _l) { _l(_f, 100); },
+       100, {"element of type 3 at byte 1536" + first, "element of type 3 at byte 1536" + rest(99)}},
+      {"one after a colour table",
+       [](DesignFile& _f, decltype(lines)& _l) {
+         _f.ColorTable(Bytes(768, 0));
+         _l(_f, 1);
+       },
+       1, {"element of type 3 at byte 2342" + first}},
+      {"two after a line, then a line",
+       [](DesignFile& _f, decltype(lines)& _l) {
+         _f.Line({1}, {{0, 0}, {5, 5}});
+         _l(_f, 2);
+         _f.Line({1}, {{0, 0}, {5, 5}});
+       },
+       4, {"element of type 3 at byte 1588" + first, "element of type 3 at byte 1588" + rest(1)}},
+      {"a text node's own", [](DesignFile& _f, decltype(lines)&) {
+         _f.raw(1, 7, Bytes(40, 0));
+         _f.Text({1}, 0, 0, 20, 20, {'N'}, true);
+         _f.Text({1}, 0, 0, 40, 20, {'O'}, true);
+       },
+       2, {}},
+  };
+  const std::filesystem::path dir = shp_test::ScratchDir("dgn_orphans");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DesignFile file;
+    file.Header(10, 100);
+    c.Build(file, lines);
+    TGIS_LayerDGN layer;
+    layer.SetPath(file.Save(dir / "orphans.dgn"));
+    layer.Open();
+    std::size_t shapes = 0;
+    for (layer.CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true);
+         !layer.CursorEof(0); layer.CursorNext(0))
+      ++shapes;
+    EXPECT_EQ(shapes, c.Shapes);
+    EXPECT_EQ(layer.ReadWarnings(), c.Warnings);
+  }
+}

@@ -124,12 +124,14 @@ TEST(DwgCompanions, ModelSpaceShapesAgreeWithOurReadingOfTheCompanionDxf) {
     theirs.SetPath(dxf.string());
     theirs.Open();
     std::vector<Feature> read;
+    const std::set<std::uint32_t> dimensionDrawn = DimensionBlockHandles(dxf);
     for (const auto& shape : theirs.Items()) {
       const std::string kind = GisVarToStrOrEmpty(shape->GetField("DXF_TYPE"));
       const std::string handle = GisVarToStrOrEmpty(shape->GetField("DXF_HANDLE"));
       if (!kKinds.count(kind) || handle.empty()) continue;
-      read.push_back(FeatureOf(*shape, static_cast<std::uint32_t>(std::stoul(handle, nullptr, 16)),
-                               GisVarToStrOrEmpty(shape->GetField("DXF_LAYER"))));
+      const auto number = static_cast<std::uint32_t>(std::stoul(handle, nullptr, 16));
+      if (dimensionDrawn.count(number)) continue;
+      read.push_back(FeatureOf(*shape, number, GisVarToStrOrEmpty(shape->GetField("DXF_LAYER"))));
     }
     const auto inserted = kLaterSaveInsertedLines.find(dwg.filename().string());
     ASSERT_EQ(mine.size() + static_cast<std::size_t>(withoutHandle) +

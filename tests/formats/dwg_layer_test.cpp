@@ -352,18 +352,26 @@ TEST(DwgLayer, GradientHatchesOpenWithTheirBoundaryRings) {
 
 
 // The texts a drawing shows, sorted: texts, multi-line texts and the inserts' attribute values.
-std::vector<std::string> ShownLabels(const TGIS_LayerVector& _layer, const char* _field) {
+// The labels of the layer's shapes, less those of the handles left out (hexadecimal in the field
+// `_handleField`).
+std::vector<std::string> ShownLabels(const TGIS_LayerVector& _layer, const char* _field,
+                                     const char* _handleField = "",
+                                     const std::set<std::uint32_t>& _leftOut = {}) {
   std::vector<std::string> labels;
-  for (const auto& shape : _layer.Items())
+  for (const auto& shape : _layer.Items()) {
+    const std::string handle = *_handleField ? GisVarToStrOrEmpty(shape->GetField(_handleField)) : "";
+    if (!handle.empty() && _leftOut.count(static_cast<std::uint32_t>(std::stoul(handle, nullptr, 16))))
+      continue;
     if (std::string label = GisVarToStrOrEmpty(shape->GetField(_field)); !label.empty())
       labels.push_back(label);
+  }
   std::sort(labels.begin(), labels.end());
   return labels;
 }
 
 // A drawing and its DXF show the same texts: the attributes' values, and the tags of the
 // attribute definitions standing in the drawing's space, but never the tags of the definitions
-// inside an inserted block.
+// inside an inserted block. (The texts of dimensions, which only the DXF layer draws, aside.)
 TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   formats::RegisterVectorLayers();
@@ -376,7 +384,9 @@ TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
     const auto* companion = dynamic_cast<const TGIS_LayerVector*>(dxf.get());
     ASSERT_NE(companion, nullptr);
     const std::vector<std::string> shown = ShownLabels(*dwg, "DWG_LABEL");
-    EXPECT_EQ(shown, ShownLabels(*companion, "DXF_LABEL"));
+    const fs::path companionPath = DwgSampleFolder() / (std::string(name) + ".dxf");
+    EXPECT_EQ(shown, ShownLabels(*companion, "DXF_LABEL", "DXF_HANDLE",
+                                 DimensionBlockHandles(companionPath)));
     EXPECT_NE(std::find(shown.begin(), shown.end(), "valoro de la teksto en bloko"), shown.end());
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& label) { return label.starts_with("Teksto"); }),

@@ -106,6 +106,29 @@ TEST(DwgRewrittenMap, ChangesTheChecksCannotSeeAreReadWholeOrReported) {
        [](DwgObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities[_d.ModelEntities.size() / 2]); }},
       {"first_entity_dropped", [](DwgObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities.front()); }},
       {"last_entity_dropped", [](DwgObjectMap& _m, const SampleDrawing& _d) { DropEntry(_m, _d.ModelEntities.back()); }},
+      {"two_entities_swapped",
+       [](DwgObjectMap& _m, const SampleDrawing& _d) {
+         const std::uint32_t a = _d.ModelEntities.front(), b = _d.ModelEntities.back();
+         const std::uint32_t at = LocationOf(_m, a), bt = LocationOf(_m, b);
+         for (DwgMapEntry& e : _m) e.Location = e.Handle == a ? bt : e.Handle == b ? at : e.Location;
+       }},
+      {"every_entity_aliased_to_the_first",
+       [](DwgObjectMap& _m, const SampleDrawing& _d) {
+         const std::uint32_t to = LocationOf(_m, _d.ModelEntities.front());
+         for (DwgMapEntry& e : _m)
+           if (std::find(_d.ModelEntities.begin(), _d.ModelEntities.end(), e.Handle) != _d.ModelEntities.end())
+             e.Location = to;
+       }},
+      {"entity_one_byte_on",
+       [](DwgObjectMap& _m, const SampleDrawing& _d) {
+         for (DwgMapEntry& e : _m)
+           if (e.Handle == _d.ModelEntities[_d.ModelEntities.size() / 2]) ++e.Location;
+       }},
+      {"entity_past_the_file",
+       [](DwgObjectMap& _m, const SampleDrawing& _d) {
+         for (DwgMapEntry& e : _m)
+           if (e.Handle == _d.ModelEntities.front()) e.Location = 0x7FFFFFF0;
+       }},
   };
   // Drawings of both containers: the map lies in the file before 2004, in a compressed section
   // from 2004 on.

@@ -283,6 +283,7 @@ TEST(DwgShapeBuilding, ArrayInsertsPlaceACopyAtEveryCell) {
   })) << (warnings.empty() ? "no warning" : warnings.front());
 }
 
+// Each cycle stops where it closes, and is reported.
 TEST(DwgShapeBuilding, BlocksInsertingThemselvesPlaceNothing) {
   // A model space that inserts itself; then A -> B -> A.
   const auto selfInsert = ModelDrawing([](DwgTestDrawing& _d, std::uint32_t _layer, std::uint32_t _first) {
@@ -301,10 +302,17 @@ TEST(DwgShapeBuilding, BlocksInsertingThemselvesPlaceNothing) {
     const std::uint32_t insert = _d.AddInsert(_layer, _first + 2, 0, 0);
     return std::pair{insert, insert};
   });
+  const std::vector<std::string> recursion = {
+      "Dangerous block recursion: blocks that place themselves, directly or through other "
+      "blocks, are not placed again inside themselves"};
   const DrawingFile one(selfInsert, "self");
-  EXPECT_EQ(Visible(*one.Open()).size(), 1u);
+  const auto selfLayer = one.Open();
+  EXPECT_EQ(Visible(*selfLayer).size(), 1u);
+  EXPECT_EQ(selfLayer->ReadWarnings(), recursion);
   const DrawingFile two(cycle, "cycle");
-  EXPECT_EQ(Visible(*two.Open()).size(), 2u);
+  const auto cycleLayer = two.Open();
+  EXPECT_EQ(Visible(*cycleLayer).size(), 2u);
+  EXPECT_EQ(cycleLayer->ReadWarnings(), recursion);
 }
 
 TEST(DwgShapeBuilding, WideNestingEndsAtTheExpansionBudget) {

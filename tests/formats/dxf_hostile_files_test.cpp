@@ -252,16 +252,50 @@ TEST(DxfHostileFiles, FlippedBitsEndCleanly) {
   }
 }
 
-TEST(DxfHostileFiles, BlocksInsertingEachOtherStop) {
+// Blocks that place themselves, directly or through others (names matched in any letter case,
+// a reference to itself, a dimension drawn by its own block), stop where the cycle closes and
+// say so, as OGR warns of a "Dangerous block recursion"; a chain that never returns is quiet.
+TEST(DxfHostileFiles, BlocksPlacingThemselvesStopAndAreReported) {
   const Groups line = {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
   const Groups point = {{0, "POINT"}, {10, "1"}, {20, "1"}};
-  const Groups blocks = Concat({Block("A", Concat({line, Insert("B", 10)})),
-                                Block("B", Concat({point, Insert("A", 10)}))});
-  auto layer = dxf_test::Open(
-      dxf_test::Save(dxf_test::Ascii(Drawing(Insert("A", 0), {}, blocks)), "cycle"));
-  // A's line, then B's point placed by A; B's insert of A places nothing.
-  ASSERT_EQ(layer->Items().size(), 2u);
-  EXPECT_EQ(GisVarToStrOrEmpty(layer->Items()[1]->GetField("DXF_TYPE")), "POINT");
+  const Groups selfReference = {{0, "BLOCK"}, {8, "0"}, {2, "X"}, {70, "4"}, {10, "0"},
+                                {20, "0"}, {30, "0"}, {1, "x.dxf"}, {0, "LINE"}, {10, "0"},
+                                {20, "0"}, {11, "1"}, {21, "0"}, {0, "INSERT"}, {2, "X"},
+                                {10, "5"}, {20, "0"}, {0, "ENDBLK"}};
+  const Groups dimension = {{0, "DIMENSION"}, {8, "0"}, {2, "*D1"}, {10, "0"}, {20, "0"}};
+  const struct {
+    const char* Name;
+    Groups Entities;
+    Groups Blocks;
+    std::size_t Items;
+    bool Cycle;
+  } cases[] = {
+      {"A to B to A", Insert("A", 0),
+       Concat({Block("A", Concat({line, Insert("B", 10)})),
+               Block("B", Concat({point, Insert("A", 10)}))}),
+       2, true},
+      {"anonymous blocks in another letter case", Insert("*U1", 0),
+       Concat({Block("*U1", Concat({line, Insert("*U2", 0)})),
+               Block("*U2", Concat({point, Insert("*u1", 0)}))}),
+       2, true},
+      {"a block placing itself", Insert("S", 0), Block("S", Concat({line, Insert("S", 5)})), 1,
+       true},
+      {"an external reference to itself", Insert("X", 0), selfReference, 1, true},
+      {"a dimension's block drawing the dimension", dimension,
+       Block("*D1", Concat({line, dimension})), 1, true},
+      {"A to B to C", Insert("A", 0),
+       Concat({Block("A", Concat({line, Insert("B", 0)})),
+               Block("B", Concat({point, Insert("C", 0)})), Block("C", line)}),
+       3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Reading reading = Read(dxf_test::Ascii(Drawing(c.Entities, {}, c.Blocks)), "cycle");
+    ASSERT_FALSE(reading.Refused);
+    EXPECT_EQ(reading.Items, c.Items);
+    EXPECT_EQ(Warns(reading, "Dangerous block recursion"), c.Cycle);
+    EXPECT_EQ(reading.Warnings.size(), c.Cycle ? 1u : 0u);
+  }
 }
 
 TEST(DxfHostileFiles, TenLevelsOfTenInsertsStopAtTheBudget) {

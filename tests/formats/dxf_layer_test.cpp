@@ -376,6 +376,56 @@ TEST(DxfLayer, BlocksPlacedAtInserts) {
   EXPECT_EQ(Text(Item(*layer, 6), "DXF_LAYER"), "ROOMS");
 }
 
+// A dimension is drawn by its block, placed at the origin less the block's base point in the
+// dimension's object system; its definition points, angle and type place nothing. The expected
+// points are ogrinfo's of the same drawings. A dimension without its block (which OGR draws from
+// its definition points) is left out with a read warning.
+TEST(DxfLayer, DimensionsAreDrawnByTheirBlocks) {
+  const Groups blocks = dxf_test::Concat(
+      {Block("*D1",
+             {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+              {0, "POINT"}, {8, "DEFPOINTS"}, {10, "3"}, {20, "4"}},
+             100, 200),
+       Block("B", {{0, "POINT"}, {8, "0"}, {10, "1"}, {20, "1"}}),
+       Block("*D2", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+                     {0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "5"}, {20, "0"}})});
+  const auto dimension = [](const char* _block, const char* _layer, const Groups& _extra) {
+    return dxf_test::Concat({{{0, "DIMENSION"}, {8, _layer}, {2, _block}, {10, "7"}, {20, "8"},
+                              {11, "5"}, {21, "5"}, {70, "1"}, {71, "5"}, {13, "0"}, {23, "0"},
+                              {14, "10"}, {24, "0"}, {41, "3"}, {42, "10"}, {50, "30"}},
+                             _extra});
+  };
+  const struct {
+    const char* Name;
+    Groups Entity;
+    std::vector<std::vector<std::pair<double, double>>> Points;
+    std::vector<const char*> Layers;
+  } cases[] = {
+      {"block with a base point", dimension("*D1", "DIMS", {}),
+       {{{-100, -200}, {-90, -200}}, {{-97, -196}}}, {"DIMS", "DEFPOINTS"}},
+      {"mirrored object system", dimension("*D1", "0", {{210, "0"}, {220, "0"}, {230, "-1"}}),
+       {{{100, -200}, {90, -200}}, {{97, -196}}}, {"0", "DEFPOINTS"}},
+      {"block placing a block", dimension("*D2", "0", {}),
+       {{{0, 0}, {10, 0}}, {{6, 1}}}, {"0", "0"}},
+      {"no block", dimension("*D9", "0", {}), {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto layer = OpenDrawing(Drawing(c.Entity, {}, blocks), "dimension");
+    ASSERT_EQ(layer->Items().size(), c.Points.size());
+    for (std::size_t i = 0; i < c.Points.size(); ++i) {
+      ExpectPoints(PointsOf(Item(*layer, i)), c.Points[i]);
+      EXPECT_EQ(Text(Item(*layer, i), "DXF_LAYER"), c.Layers[i]);
+    }
+    const std::vector<std::string> warnings = layer->ReadWarnings();
+    if (c.Points.empty())
+      EXPECT_EQ(warnings, std::vector<std::string>{
+                              "1 dimensions have no block that draws them: they are left out"});
+    else
+      EXPECT_TRUE(warnings.empty());
+  }
+}
+
 // An attribute definition standing in the drawing is a point labelled with its tag (not its
 // default value), placed and turned as a text; the definitions inside a block stay out of its
 // inserts, which show the attributes that follow them.

@@ -11,9 +11,10 @@ of our features of the same handle, layer and kind:
 - per drawing layer and kind, the same number of features.
 Entities on frozen or switched-off layers (LAYER flag 1, negative colour) are not read by our
 layer, while OGR reads them: they are counted apart.
-Lines placed by INSERTs: every two-point line of OGR's exploded INSERT features equals a line of
-ours that no handle of the ENTITIES section names (a block-placed one). Kinds our layer does not
-read (DIMENSION, LEADER, ...) are counted and passed over. Several files may be given, four
+Lines placed by INSERTs and by DIMENSIONs (drawn by their blocks): every two-point line of OGR's
+exploded INSERT and DIMENSION features equals a line of ours that no handle of the ENTITIES
+section names (a block-placed one). Kinds our layer does not read (LEADER, ...) are counted and
+passed over. Several files may be given, four
 arguments each; the exit code is the number of files with a difference."""
 import collections
 import csv
@@ -128,7 +129,7 @@ def main(dxf_path, ours_path, theirs_path, name):
     block_lines = []
     for t in theirs:
         kind = kinds.get(t["EntityHandle"], "?")
-        if kind == "INSERT":
+        if kind in ("INSERT", "DIMENSION"):
             block_lines += [l for l in lines_of(t["WKT"]) if len(l) == 2]
             continue
         if kind not in READ:

@@ -81,6 +81,30 @@ TEST(JpegCutStreams, CutCopiesAreReportedKeepTheirStartAndEndInFill) {
   }
 }
 
+// A file cut inside its end marker, or just before it, holds the whole picture: it decodes as the
+// whole file does, and the missing end is said, as djpeg warns "Premature end of JPEG file". A
+// whole file says nothing.
+TEST(JpegCutStreams, FilesCutAtTheirEndMarkerDecodeWholeAndAreReported) {
+  for (const char* file : {"small_420.jpg", "small_grey.jpg", "tall_420_restart5.jpg",
+                           "tall_444_restart1.jpg", "small_progressive.jpg"}) {
+    const std::vector<uint8_t> whole = jpeg_test::ReadFile(jpeg_test::DataPath(file));
+    ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+    ASSERT_EQ(whole.back(), 0xD9);
+    TGIS_JPEGDecoder complete;
+    jpeg_test::Open(complete, whole);
+    const Picture full = jpeg_test::DecodeAll(complete, 1);
+    EXPECT_FALSE(complete.Inner().EndMarkerMissing()) << file;
+    for (const size_t missing : {1u, 2u}) {
+      SCOPED_TRACE(std::string(file) + " without its last " + std::to_string(missing));
+      TGIS_JPEGDecoder decoder;
+      jpeg_test::Open(decoder, {whole.begin(), whole.end() - static_cast<ptrdiff_t>(missing)});
+      const Picture picture = jpeg_test::DecodeAll(decoder, 1);
+      EXPECT_EQ(picture.pixels, full.pixels);
+      EXPECT_TRUE(decoder.Inner().EndMarkerMissing() || decoder.Inner().DataEndedEarly());
+    }
+  }
+}
+
 // The rows asked for again, in another order, come back the same (the fill is not mistaken for
 // data, and data before the cut is not mistaken for fill).
 TEST(JpegCutStreams, RowsAskedAgainInAnyOrderAreTheSame) {

@@ -61,3 +61,15 @@ strip = struct.pack('<4d2i2i2i', 0, 0, 1, 1, 2, 4, 0, 2, 0, 6)
 strip += b''.join(struct.pack('<2d', *p) for p in [(0, 0), (1, 0), (0, 1), (1, 1)])
 strip += struct.pack('<6d', 0, 1, 1, 1, 1, 1)
 write('empty_tin', 31, [strip])
+# A multipatch of a triangle strip and a part of code -1, and one of two parts of codes 7 and -2:
+# OGR leaves the parts of no kind out of its faces.
+def patch(codes, points):
+    out = struct.pack('<4d2i', 0, 0, 1, 1, len(codes), len(points))
+    out += struct.pack(f'<{len(codes)}i', *range(0, 3 * len(codes), 3))
+    out += struct.pack(f'<{len(codes)}i', *codes)
+    out += b''.join(struct.pack('<2d', *p[:2]) for p in points)
+    return out + struct.pack('<2d', 0, 1) + b''.join(struct.pack('<d', p[2]) for p in points)
+
+
+corners = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (5, 5, 1), (6, 5, 1), (5, 6, 1)]
+write('patch_no_kind', 31, [patch([0, -1], corners), patch([7, -2], corners)])

@@ -4,7 +4,9 @@
 #   and counted, exit 1;
 # - a PolygonZ whose Z block, and one whose M block, is cut short: read without it, said, exit 1;
 # - a number column holding 1e400: read as empty, said, exit 1;
-# - a multipatch of parts too short for a triangle: "TIN Z EMPTY", exit 0.
+# - a multipatch of parts too short for a triangle: "TIN Z EMPTY", exit 0;
+# - multipatch parts whose code names no kind of part: left out of the faces (as OGR reads them),
+#   said, exit 1.
 # Usage: layerdump_shp_hostile.sh LAYERDUMP.
 set -uo pipefail
 export LC_ALL=C
@@ -36,5 +38,9 @@ check cut_z 1 "record 2: its Z or M values are cut short" '^"POLYGON ((0 0,0 1,1
 check cut_m 1 "record 1: its Z or M values are cut short" '^"POLYGON Z ((0 0 7,0 1 7,1 1 7,0 0 7))",1$'
 check beyond_range 1 "field \"V\" holds numbers too large to read, first in row 1" "^POINT (1 2),$"
 check empty_tin 0 "" '^"GEOMETRYCOLLECTION (TIN EMPTY,TIN EMPTY)",1$'
+check patch_no_kind 1 "record 1: multipatch parts of no known part type are left out" \
+  '^"TIN Z (((0 0 0,1 0 0,0 1 0,0 0 0)))",1$'
+check patch_no_kind 1 "record 2: multipatch parts of no known part type are left out" \
+  '^GEOMETRYCOLLECTION EMPTY,2$'
 [ "$failures" -eq 0 ] || exit 1
 echo "all hostile shapefiles ended as they should"

@@ -251,12 +251,45 @@ expect "emf corner is white" "$(tail -c 3 "$scratch/emf.ppm" | od -An -tu1 | tr 
 expect "wmf info" "$(grep -E '^(format|frame|size|skipped)' "$scratch/info" | tr '\n' ';')" \
   "format: WMF placeable;frame: 0 0 4233 3175;size: 160 x 120;skipped: 0;"
 expect "emf records" "$("$rasterdump" "$metafiles/record_families.emf" --info | grep -c '^drawn: ')" 1
-for hostile in hostile_record_size_zero.emf hostile_record_past_end.emf hostile_huge_frame.emf \
-               hostile_record_size_zero.wmf; do
-  status=0; "$rasterdump" "$metafiles/$hostile" > /dev/null 2> "$scratch/err" || status=$?
-  expect "$hostile: exit" "$status" 1
-  expect "$hostile: message" "$(grep -c 'not a readable metafile' "$scratch/err")" 1
+status=0; "$rasterdump" "$metafiles/hostile_huge_frame.emf" > /dev/null 2> "$scratch/err" || status=$?
+expect "huge frame: exit" "$status" 1
+expect "huge frame: message" "$(grep -c 'not a readable metafile' "$scratch/err")" 1
+
+# Damaged records (too short for their kind, counts or offsets past their end, a size of zero or
+# past the end of the file) are skipped and reported with exit 1; what can be drawn is drawn.
+for damaged in damaged_records.emf:3 damaged_records.wmf:2 hostile_record_size_zero.emf:1 \
+               hostile_record_past_end.emf:1 hostile_record_size_zero.wmf:1; do
+  file="${damaged%%:*}"
+  for how in "" --info; do
+    status=0; "$rasterdump" "$metafiles/$file" $how > "$scratch/out" 2> "$scratch/err" || status=$?
+    expect "$file $how: exit" "$status" 1
+    expect "$file $how: message" \
+      "$(grep -o 'records damaged (too short for their kind, or sized or pointing past the end of the file) and skipped: [0-9]*' "$scratch/err" | grep -o '[0-9]*$')" \
+      "${damaged##*:}"
+    expect "$file $how: written" "$([ -s "$scratch/out" ] && echo yes)" yes
+  done
 done
+
+# Pictures asking for more work than one may take are drawn within the caps, and what the caps
+# skipped or simplified is reported with exit 1, by the picture and by --info.
+for capped in hostile_cost_rle_bitmaps.emf:bitmap\ pixels hostile_cost_dashed_polyline.emf:outlines,\ dashes \
+              hostile_cost_clip_rectangles.emf:clip hostile_cost_path_shapes.emf:shapes \
+              hostile_cost_every_cost.emf:dashes,\ bitmap\ pixels,\ all\ costs\ together \
+              hostile_cost_polygon_corners.emf:outlines; do
+  file="${capped%%:*}"
+  for how in "" --info; do
+    status=0; "$rasterdump" "$metafiles/$file" $how > "$scratch/out" 2> "$scratch/err" || status=$?
+    expect "$file $how: exit" "$status" 1
+    expect "$file $how: caps" "$(grep -c "caps reached: ${capped##*:})" "$scratch/err")" 1
+    expect "$file $how: written" "$([ -s "$scratch/out" ] && echo yes)" yes
+  done
+done
+# An ordinary export of a long polyline (3,000 random points, Inkscape) is drawn whole.
+status=0; "$rasterdump" "$metafiles/inkscape_polyline_3000.emf" > /dev/null 2> "$scratch/err" || status=$?
+expect "long exported polyline: exit" "$status" 0
+expect "capped records in --info" \
+  "$("$rasterdump" "$metafiles/hostile_cost_rle_bitmaps.emf" --info 2>/dev/null | grep -E '^(capped|caps reached):' | tr '\n' ';')" \
+  "capped: 99;caps reached: bitmap pixels;"
 
 # Files that end before their end record (at a record boundary): drawn, and the loss reported
 # with exit 1, by the picture and by --info.

@@ -10,7 +10,9 @@ odd widths and decimals, a code page from a .cpg or the language-driver byte, ro
 deleted. Hostile cases (a table count that lies, a record length past the file, a missing or
 wrong .shx, a cut file, counts past the points, an extent beyond 1e100) need not agree with OGR:
 the tool must end by itself with 0, or 1 with a message naming the file, and when it says 0
-its answer must be OGR's.
+its answer must be OGR's. Messages that the file was read whole all the same (rings that do not
+end where they start, lines or rings of a single point) are no refusal: the answer must still
+be OGR's, and the layer says non closed rings exactly where OGR warns of them.
 
 Where the layer and OGR read a table apart by design, the comparison leaves out the rows marked
 deleted (the layer serves them, OGR passes them over) and reads logical columns as the values
@@ -429,7 +431,20 @@ def write_comparable(path, data, deleted, booleans):
         csv.writer(fh).writerows(rows)
 
 
+# What OGR said while it read the file last (ogr_csv).
+OGR_MESSAGES = []
+
+
+def keep_ogr_message(_class, _number, message):
+    OGR_MESSAGES.append(message)
+
+
+# The layer's messages of a file it read whole.
+READ_WHOLE = (b"non closed rings", b"of a single point")
+
+
 def ogr_csv(path):
+    OGR_MESSAGES.clear()
     options = gdal.VectorTranslateOptions(format="CSV", layerCreationOptions=["GEOMETRY=AS_WKT"])
     memory = "/vsimem/sweep.csv"
     try:
@@ -450,7 +465,7 @@ def main():
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 60
     seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None)
     gdal.UseExceptions()
-    gdal.PushErrorHandler("CPLQuietErrorHandler")
+    gdal.PushErrorHandler(keep_ogr_message)
     rnd = random.Random(seed)
     failures = 0
     counts = {"same": 0, "refused": 0, "both refused": 0, "robustness": 0}
@@ -475,7 +490,8 @@ def main():
                 problem = f"layerdump did not end by itself ({status}): {messages.decode(errors='replace')}"
             elif hostile_of[path] in ROBUSTNESS_ONLY:
                 counts["robustness"] += 1
-            elif messages:
+            elif [line for line in messages.splitlines()
+                  if not any(note in line for note in READ_WHOLE)]:
                 # Refused, or read with records left out: said in a message naming the file.
                 theirs = ogr_csv(path)
                 if not hostile_of[path] and theirs is not None:
@@ -496,8 +512,13 @@ def main():
                     with contextlib.redirect_stdout(said):
                         differs = layerdump_compare.main(os.path.join(folder, "ours.csv"),
                                                          os.path.join(folder, "theirs.csv"), label)
+                    open_rings = b"non closed rings" in messages
+                    ogr_open_rings = any("Non closed ring" in m for m in OGR_MESSAGES)
                     if differs:
                         problem = "differs from OGR:\n" + said.getvalue().rstrip()
+                    elif open_rings != ogr_open_rings:
+                        problem = (f"non closed rings said {open_rings}, by OGR {ogr_open_rings}: "
+                                   f"{messages.decode(errors='replace')}")
                     else:
                         counts["same"] += 1
             if problem:

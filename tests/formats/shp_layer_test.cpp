@@ -20,6 +20,7 @@
 #include "formats/vector/vector_layers.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
+#include "shapes/multipatch_faces.h"
 #include "shapes/shape.h"
 #include "tests/formats/shp_test_support.h"
 #include "tests/support/shared_testdata.h"
@@ -276,6 +277,97 @@ TEST(ShapefileLayer, RecordsCutShortInsideTheirZOrMValuesAreSaid) {
   EXPECT_EQ(manyCut->ReadWarnings()[9], "record 10" + cut);
   EXPECT_EQ(manyCut->ReadWarnings()[10],
             "more records with Z or M values cut short; read without them");
+}
+
+// The content of a line, polygon or multipatch record: its parts' starts, its points (with Z
+// values when `_z`), and for a multipatch each part's stored code.
+std::vector<std::uint8_t> partedContent(const std::vector<std::int32_t>& _starts,
+                                        const std::vector<TGIS_Point3D>& _points, bool _z,
+                                        const std::vector<std::int32_t>& _codes = {}) {
+  ByteWriter w;
+  w.Double(0).Double(0).Double(10).Double(10);
+  w.IntLE(static_cast<std::int32_t>(_starts.size())).IntLE(static_cast<std::int32_t>(_points.size()));
+  for (std::int32_t start : _starts) w.IntLE(start);
+  for (std::int32_t code : _codes) w.IntLE(code);
+  for (const TGIS_Point3D& p : _points) w.Double(p.X).Double(p.Y);
+  if (_z) {
+    w.Double(0).Double(10);
+    for (const TGIS_Point3D& p : _points) w.Double(p.Z);
+  }
+  return w.bytes;
+}
+
+// Damage that leaves a record readable as OGR reads it is said once per record: a line or ring
+// of a single point, a polygon ring that does not end where it starts (Z included, a last point
+// that is no number too: OGR warns "Non closed ring detected" for each), multipatch parts whose
+// code names no kind of part (OGR reads the code's low four bits and leaves the parts of codes
+// 7 to 15 out of its faces). The faces expected are those of OGR's reading of the same records.
+TEST(ShapefileLayer, DamageThatStillReadsIsSaidAndPartsOfNoKindAreNoFaces) {
+  const fs::path dir = shp_test::ScratchDir("layer_read_damage");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<TGIS_Point3D> square = {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0},
+                                            {0, 0, 0, 0}};
+  const auto squareEndingAt = [&](TGIS_Point3D _last) {
+    std::vector<TGIS_Point3D> ring = square;
+    ring.back() = _last;
+    return ring;
+  };
+  const std::vector<TGIS_Point3D> triangleThenRing = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
+                                                      {5, 5, 1, 0}, {6, 5, 1, 0}, {5, 6, 1, 0}};
+  std::vector<TGIS_Point3D> threeRings;
+  for (double dx : {0.0, 10.0, 20.0})
+    for (const TGIS_Point3D& p : square) threeRings.push_back({p.X + dx, p.Y, 1, 0});
+  const std::string noKind = "record 1: multipatch parts of no known part type are left out";
+  const std::string single = "record 1: lines or rings of a single point";
+  const std::string open = "record 1: rings that do not end where they start (non closed rings)";
+  struct Faces {
+    std::vector<int> Surfaces;
+    std::vector<std::vector<int>> Polygons;
+  };
+  const struct {
+    const char* Name;
+    std::int32_t Code;
+    std::vector<std::uint8_t> Content;
+    std::vector<std::string> Warnings;
+    std::optional<Faces> Expected;  // multipatches only
+  } cases[] = {
+      {"closed ring", 5, partedContent({0}, square, false), {}, {}},
+      {"line of one point", 3, partedContent({0}, {{1, 2, 0, 0}}, false), {single}, {}},
+      {"polygon with a ring of one point", 5,
+       partedContent({0, 5}, {square[0], square[1], square[2], square[3], square[4], {5, 5, 0, 0}},
+                     false),
+       {single}, {}},
+      {"ring ending off its start", 5, partedContent({0}, squareEndingAt({0, 2.00000001, 0, 0}), false),
+       {open}, {}},
+      {"ring ending at NaN", 5, partedContent({0}, squareEndingAt({nan, nan, 0, 0}), false), {open},
+       {}},
+      {"ring open in Z", 15, partedContent({0}, squareEndingAt({0, 0, 4, 0}), true), {open}, {}},
+      {"multipatch code -1 after a strip", 31, partedContent({0, 3}, triangleThenRing, true, {0, -1}),
+       {noKind}, Faces{{0}, {}}},
+      {"multipatch code 7 after a strip", 31, partedContent({0, 3}, triangleThenRing, true, {0, 7}),
+       {noKind}, Faces{{0}, {}}},
+      {"multipatch code 99, an inner ring by its low bits", 31,
+       partedContent({0, 3}, triangleThenRing, true, {0, 99}), {}, Faces{{0}, {{1}}}},
+      {"multipatch code -2^31, a strip by its low bits", 31,
+       partedContent({0, 3}, triangleThenRing, true, {0, std::numeric_limits<std::int32_t>::min()}),
+       {}, Faces{{0, 1}, {}}},
+      {"multipatch ring, code -1, inner ring", 31,
+       partedContent({0, 5, 10}, threeRings, true, {2, -1, 3}), {noKind}, Faces{{}, {{0, 2}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto layer = openLayer(writeShapefile(dir, "damage", c.Code, {{c.Code, c.Content}}));
+    TGIS_Shape* shape = layer->GetShape(1, 0);
+    ASSERT_NE(shape, nullptr);
+    if (c.Expected) {
+      const shapes::MultiPatchFaces faces = shapes::ReadMultiPatchFaces(*shape);
+      std::vector<int> surfaces;
+      for (const auto& surface : faces.surfaces) surfaces.push_back(surface.part);
+      EXPECT_EQ(surfaces, c.Expected->Surfaces);
+      EXPECT_EQ(faces.polygons, c.Expected->Polygons);
+    }
+    EXPECT_EQ(layer->ReadWarnings(), c.Warnings);
+  }
 }
 
 // A number field's value too large for a double reads as Null and is said once per field; text

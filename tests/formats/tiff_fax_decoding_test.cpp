@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "formats/raster/tiff/tiff_decoder.h"
@@ -110,6 +111,50 @@ INSTANTIATE_TEST_SUITE_P(
                       FaxCase{"g4_lsb2msb", "tiffcp -c g4 -f lsb2msb"},
                       FaxCase{"huffman_rle", "gdal_translate -q -co NBITS=1 -co COMPRESS=CCITTRLE"}),
     [](const ::testing::TestParamInfo<FaxCase>& info) { return std::string(info.param.name); });
+
+// Group 4 strips with a byte zeroed or a bit flipped: the decoder says a strip is damaged exactly
+// when libtiff warns of it (bad code words, rows ended early, line lengths that do not match),
+// and a sound copy says nothing. Sixty damaged copies from the seed.
+TEST(FaxDecoding, DamagedGroup4StripsAreReportedWhereLibtiffWarns) {
+  if (!tiff_test::HaveTool("tiffcp")) GTEST_SKIP() << "tiffcp is missing";
+  const uint32_t width = 301, height = 70;
+  const std::string dir = tiff_test::ScratchDir("g4_damage");
+  tiff_test::WriteFile(dir + "/raw.tif",
+                       tiff_test::MakeRawTiff(width, height, 1, 1, BilevelPicture(width, height)));
+  ASSERT_TRUE(tiff_test::Run("tiffcp -c g4 -r 10 " + dir + "/raw.tif " + dir + "/packed.tif"));
+  const std::vector<uint8_t> sound = tiff_test::ReadFile(dir + "/packed.tif");
+  const TiffPage page = tiff_test::ParseTiff(sound);
+  ASSERT_EQ(page.strips.size(), 7u);
+  // Whether libtiff reads the bytes without a word, and whether our decoder does.
+  const auto libtiffQuiet = [&](const std::vector<uint8_t>& _bytes) {
+    tiff_test::WriteFile(dir + "/copy.tif", _bytes);
+    const std::string command = "tiffcp -c none " + dir + "/copy.tif " + dir + "/plain.tif 2> " +
+                                dir + "/said.txt";
+    const bool done = std::system(command.c_str()) == 0;
+    return done && tiff_test::ReadFile(dir + "/said.txt").empty();
+  };
+  const auto oursQuiet = [&](const std::vector<uint8_t>& _bytes) {
+    TGIS_MemoryStream stream(_bytes);
+    auto d = FaxDecoder(page, stream);
+    for (uint32_t y = 0; y < height; ++y) EXPECT_EQ(FaxRow(*d, static_cast<int32_t>(y)), 1);
+    return d->Fault().empty();
+  };
+  ASSERT_TRUE(libtiffQuiet(sound));
+  EXPECT_TRUE(oursQuiet(sound));
+  std::mt19937 rng(SweepSeed());
+  int damaged = 0;
+  for (int k = 0; k < 60; ++k) {
+    std::vector<uint8_t> bytes = sound;
+    const TGIS_FileTIFF_StripInfo64& strip = page.strips[rng() % page.strips.size()];
+    const size_t at = static_cast<size_t>(strip.StripOffsets) + rng() % static_cast<size_t>(strip.StripByteCounts);
+    if (k % 2 == 0) bytes[at] = 0;
+    else bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+    const bool quiet = libtiffQuiet(bytes);
+    damaged += quiet ? 0 : 1;
+    EXPECT_EQ(oursQuiet(bytes), quiet) << "copy " << k << ": byte " << at;
+  }
+  EXPECT_GT(damaged, 20);
+}
 
 // Group 3 with two-dimensional rows (or uncompressed mode in either group) is a coding the fax
 // paths do not read: refused when set up, never decoded into a wrong picture.

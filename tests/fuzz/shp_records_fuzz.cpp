@@ -19,7 +19,8 @@ double touchRecord(TGIS_FileSHP& file) {
   const TGIS_RecordSHP& header = file.ReadRecord(0);
   const auto g = shp::RecordGeometry::Decode(header, file.ReadOffset(0), file.filePath());
   if (g.ShapeType() == gisShapeTypeUnknown) return 0;
-  double sum = g.Box().XMin + g.ZMin() + g.MMax();
+  double sum = g.Box().XMin + g.ZMin() + g.MMax() + g.PartsOfNoKind() +
+               (g.HasSinglePointPart() ? 1 : 0) + (g.HasUnclosedRing() ? 1 : 0);
   const bool parted = g.ShapeType() != gisShapeTypePoint && g.ShapeType() != gisShapeTypeMultiPoint;
   for (std::int32_t p = 0; parted && p < g.NumParts(); ++p) {
     if (g.PartStart(p) + g.PartSize(p) > g.NumPoints()) std::abort();

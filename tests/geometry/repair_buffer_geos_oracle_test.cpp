@@ -55,6 +55,23 @@ class RepairOracle : public GeosOracleFixture, protected RandomShapes {
         static_cast<unsigned>(holes.size())));
   }
 
+  // Each figure grown and shrunk by each distance covers GEOS's buffer's area within the
+  // relative tolerance (our rings counted by even-odd).
+  void ExpectBufferAreasAsGeos(const std::vector<std::vector<Ring>>& _figures,
+                               const std::vector<double>& _distances, double _relative) {
+    for (std::size_t f = 0; f < _figures.size(); ++f)
+      for (const double distance : _distances) {
+        SCOPED_TRACE(testing::Message() << "figure " << f << ", distance " << distance);
+        TGIS_Topology engine;
+        auto ours = engine.MakeBuffer(Polygon(_figures[f]).get(), distance);
+        GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsPolygon(_figures[f]), distance, 9));
+        ASSERT_TRUE(theirs);
+        const double expected = Area(theirs);
+        const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
+        EXPECT_NEAR(mine, expected, _relative * std::max(expected, 1.0));
+      }
+  }
+
   GEOSGeometry* AsLine(const Ring& _chain) {
     return Keep(GEOSGeom_createLineString_r(context, Sequence(_chain, false)));
   }
@@ -167,17 +184,7 @@ TEST_F(RepairOracle, PolygonsWithNarrowGapsAndSpikesBufferAsGeosDoes) {
   std::reverse(holeB.begin(), holeB.end());
   const std::vector<std::vector<Ring>> figures{
       {comb}, {spikes}, {Square(0, 0, 18.5), holeA, holeB}};
-  for (std::size_t f = 0; f < figures.size(); ++f)
-    for (const double distance : {0.2, 0.6, 3.0, -0.2, -0.6, -3.0}) {
-      SCOPED_TRACE(testing::Message() << "figure " << f << ", distance " << distance);
-      TGIS_Topology engine;
-      auto ours = engine.MakeBuffer(Polygon(figures[f]).get(), distance);
-      GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsPolygon(figures[f]), distance, 9));
-      ASSERT_TRUE(theirs);
-      const double expected = Area(theirs);
-      const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
-      EXPECT_NEAR(mine, expected, 1e-4 * std::max(expected, 1.0));
-    }
+  ExpectBufferAreasAsGeos(figures, {0.2, 0.6, 3.0, -0.2, -0.6, -3.0}, 1e-4);
 }
 
 TEST_F(RepairOracle, SelfCrossingRingsBufferAsGeosDoes) {
@@ -204,17 +211,7 @@ TEST_F(RepairOracle, SelfCrossingRingsBufferAsGeosDoes) {
       ring.push_back({ring.back().X + Uniform(-40, 40), ring.back().Y + Uniform(-40, 40)});
     figures.push_back({ring});
   }
-  for (std::size_t f = 0; f < figures.size(); ++f)
-    for (const double distance : {0.5, 3.0, -0.5, -3.0}) {
-      SCOPED_TRACE(testing::Message() << "figure " << f << ", distance " << distance);
-      TGIS_Topology engine;
-      auto ours = engine.MakeBuffer(Polygon(figures[f]).get(), distance);
-      GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsPolygon(figures[f]), distance, 9));
-      ASSERT_TRUE(theirs);
-      const double expected = Area(theirs);
-      const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
-      EXPECT_NEAR(mine, expected, 1e-3 * std::max(expected, 1.0));
-    }
+  ExpectBufferAreasAsGeos(figures, {0.5, 3.0, -0.5, -3.0}, 1e-3);
 }
 
 TEST_F(RepairOracle, SmoothLinesDrawnAtOnceCoverWhatGeosCovers) {

@@ -242,6 +242,57 @@ TEST(WktReader, FaultsReportTheirPosition) {
   }
 }
 
+// Curves GDAL refuses are refused where the faulty element starts: a circular string of an even
+// count or fewer than three points (anywhere), a compound curve whose piece does not start where
+// the one before ends (beyond 1e-14 of its size, Z included), a line piece of one point, an empty
+// piece among others. Those GDAL reads give GDAL's length (arcs within the stroking's 2e-4).
+TEST(WktReader, CurvesThatDoNotHoldTogetherAreRefused) {
+  const struct {
+    const char* Text;
+    int Position;  // 0: read
+    double GdalLength;
+  } cases[] = {
+      {"CIRCULARSTRING(0 0,1 1,2 0,3 1)", 15, 0},
+      {"CIRCULARSTRING(0 0,1 1)", 15, 0},
+      {"CIRCULARSTRING(0 0)", 15, 0},
+      {"MULTICURVE(CIRCULARSTRING(0 0,1 1))", 26, 0},
+      {"CURVEPOLYGON(CIRCULARSTRING(0 0,1 1,2 0,1 -1))", 28, 0},
+      {"COMPOUNDCURVE((0 0,1 1),CIRCULARSTRING(5 5,6 6,7 5),(100 100,0 0))", 25, 0},
+      {"COMPOUNDCURVE((0 0,1 1),(1.0000000001 1,2 2))", 25, 0},
+      {"COMPOUNDCURVE((0 0,1 1),(1 1.00000000000002,2 2))", 25, 0},
+      {"COMPOUNDCURVE((0 0,1 1),(1 1,2 2),(2 2.5,3 3))", 35, 0},
+      {"COMPOUNDCURVE((0 0 5,1 1 5),(1 1 7,2 2 7))", 29, 0},
+      {"COMPOUNDCURVE((0 0))", 15, 0},
+      {"COMPOUNDCURVE((0 0,1 1),(1 1))", 25, 0},
+      {"COMPOUNDCURVE((0 0,1 1),CIRCULARSTRING EMPTY,(1 1,2 2))", 25, 0},
+      {"CIRCULARSTRING EMPTY", 0, 0},
+      {"COMPOUNDCURVE(CIRCULARSTRING EMPTY)", 0, 0},
+      {"CIRCULARSTRING(0 0,1 1,2 0,3 1,4 0)", 0, 6.283185307179586},
+      {"COMPOUNDCURVE((0 0,1 1),CIRCULARSTRING(1 1,2 2,3 1),(3 1,0 0))", 0, 7.718083876131267},
+      {"COMPOUNDCURVE(CIRCULARSTRING(0 0,1 1,2 0),(2 0,3 0))", 0, 4.141592653589793},
+      {"COMPOUNDCURVE((0 0,1 1),(1 1.00000000000001,2 2))", 0, 2.8284271247461903},
+      {"COMPOUNDCURVE((0 0,1 1),(1 1,1 1),(1 1,2 2))", 0, 2.8284271247461903},
+      {"COMPOUNDCURVE((0 0 5,1 1 5),(1 1 5,2 2 7))", 0, 2.8284271247461903},
+      {"MULTICURVE(CIRCULARSTRING EMPTY,(0 0,1 1))", 0, 1.4142135623730951},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    if (c.Position > 0) {
+      EXPECT_EQ(ParseErrorPosition([&] { Read(c.Text); }), c.Position);
+      continue;
+    }
+    const auto shape = Read(c.Text);
+    ASSERT_TRUE(shape);
+    EXPECT_NEAR(shape->Length(), c.GdalLength, 2e-4 * c.GdalLength);
+  }
+  // A piece within the tolerance starts where the one before ends, as GDAL joins it.
+  const auto joined = Read("COMPOUNDCURVE((0 0,1 1),(1 1.00000000000001,2 2))");
+  const Parts parts = StoredParts(*joined);
+  ASSERT_EQ(parts.size(), 1u);
+  ASSERT_EQ(parts[0].size(), 4u);
+  EXPECT_EQ(parts[0][2].Y, 1.0);
+}
+
 TEST(WktReader, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "GEOMETRYCOLLECTION("}, {"", "CURVEPOLYGON("}, {"MULTISURFACE", "("}};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/exception.h"
 #include "geometry/finite_coordinates.h"
 #include "geometry/topology.h"
 #include "geometry/union_on_list.h"
@@ -201,8 +202,15 @@ constexpr std::array<Operation, 21> kOperations = {{
 }};
 
 std::unique_ptr<TGIS_Shape> ReadShape(std::string_view _wkt) {
-  std::unique_ptr<TGIS_Shape> shape = GisTryCreateShapeFromWKT(_wkt);
-  if (!shape) throw Refusal("not well-known text: " + std::string(_wkt.substr(0, 40)));
+  // The reader's fault names where the text stops holding together.
+  std::unique_ptr<TGIS_Shape> shape;
+  std::string fault;
+  try {
+    shape = GisCreateShapeFromWKT(_wkt, nullptr, {}, false, -1, nullptr);
+  } catch (const EGIS_Exception& e) {
+    fault = " (" + e.Message() + ")";
+  }
+  if (!shape) throw Refusal("not well-known text" + fault + ": " + std::string(_wkt.substr(0, 40)));
   if (!geometry::HasComputableCoordinates(*shape))
     throw Refusal("coordinates beyond the range the engine computes in");
   return shape;

@@ -211,14 +211,15 @@ std::string MultiPatchWkt(const TGIS_Shape& _shape, std::int64_t* _leftOut) {
   const shapes::MultiPatchFaces faces = shapes::ReadMultiPatchFaces(
       _shape.GetNumParts(),
       [&](int _part) { return static_cast<int>(parts[static_cast<std::size_t>(_part)].size()); },
-      [&](int _part) { return _shape.GetPartType(_part); });
+      [&](int _part) { return shapes::StoredPartCode(_shape, _part); });
   // OGR marks the geometry 3D only when some face has points: empty surfaces alone carry no Z.
   bool anyPoints = !faces.polygons.empty();
   for (const auto& surface : faces.surfaces) anyPoints = anyPoints || !surface.triangles.empty();
   Writer w(anyPoints, false);
   const std::size_t members = faces.surfaces.size() + (faces.polygons.empty() ? 0 : 1);
+  // No face at all (every part of no kind, or without finite points): OGR's empty collection.
   if (members == 0) {
-    w.Tag("TIN");
+    w.Tag("GEOMETRYCOLLECTION");
     w.Raw("EMPTY");
     return w.Take();
   }

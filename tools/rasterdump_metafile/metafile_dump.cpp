@@ -36,22 +36,42 @@ std::optional<std::string> ReadAll(const std::string& _path) {
   return bytes;
 }
 
-// A picture whose file ends before its end record is drawn as far as it goes, and one drawn only
-// in EMF+ records is blank; the loss is still a failure, as for any raster layer's cut data.
+// A picture whose file ends before its end record, or holds damaged records, is drawn as far as
+// it goes; one drawn only in EMF+ records is blank; one that asks for more work than a picture
+// may take is drawn only in part. Each loss is still a failure, as for any raster layer's cut
+// data.
 int ReportLoss(const std::string& _path, const platform::image::MetafileSummary& _summary) {
+  const char* path = _path.c_str();
   if (_summary.emf_plus_only) {
     std::fprintf(stderr,
                  "rasterdump: %s: the picture is drawn only in EMF+ records, which are not "
                  "played; it is blank\n",
-                 _path.c_str());
+                 path);
     return 1;
   }
-  if (!_summary.cut) return 0;
-  std::fprintf(stderr,
-               "rasterdump: %s: the file ends before its end record; the %llu records before "
-               "the cut are read\n",
-               _path.c_str(), static_cast<unsigned long long>(_summary.records));
-  return 1;
+  int status = 0;
+  if (_summary.damaged > 0) {
+    std::fprintf(stderr,
+                 "rasterdump: %s: records damaged (too short for their kind, or sized or "
+                 "pointing past the end of the file) and skipped: %llu\n",
+                 path, static_cast<unsigned long long>(_summary.damaged));
+    status = 1;
+  }
+  if (_summary.cut) {
+    std::fprintf(stderr,
+                 "rasterdump: %s: the file ends before its end record; the %llu records before "
+                 "the cut are read\n",
+                 path, static_cast<unsigned long long>(_summary.records));
+    status = 1;
+  }
+  if (_summary.capped > 0) {
+    std::fprintf(stderr,
+                 "rasterdump: %s: the picture asks for more than one may take (caps reached: "
+                 "%s); records skipped or drawn simplified: %llu\n",
+                 path, _summary.caps.c_str(), static_cast<unsigned long long>(_summary.capped));
+    status = 1;
+  }
+  return status;
 }
 
 }  // namespace
@@ -114,8 +134,11 @@ int DumpMetafileInfo(const std::string& _path) {
   std::printf("bounds: %d %d %d %d\n", s.bounds.left, s.bounds.top, s.bounds.right,
               s.bounds.bottom);
   std::printf("size: %d x %d\n", reading->picture->Width(), reading->picture->Height());
-  std::printf("records: %llu\ndrawn: %llu\nskipped: %llu\n",
+  std::printf("records: %llu\ndrawn: %llu\nskipped: %llu\ndamaged: %llu\ncapped: %llu\n",
               static_cast<unsigned long long>(s.records), static_cast<unsigned long long>(s.drawn),
-              static_cast<unsigned long long>(s.skipped));
+              static_cast<unsigned long long>(s.skipped),
+              static_cast<unsigned long long>(s.damaged),
+              static_cast<unsigned long long>(s.capped));
+  if (!s.caps.empty()) std::printf("caps reached: %s\n", s.caps.c_str());
   return ReportLoss(_path, s);
 }

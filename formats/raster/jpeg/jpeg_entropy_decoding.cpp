@@ -286,9 +286,13 @@ void T_jpegDecoder::checkScanEnd() {
   JpegBitReader& reader = stDecoder->reader;
   const JpegBitReader::State kept = reader.Save();
   reader.GiveBack();
-  // A marker, or the end of the stream (a cut file, noted elsewhere), may follow.
+  // A marker follows the data. The end of the stream there, or after the marker's 0xFF, is a
+  // file cut after its last coded unit: the picture is whole, but its end marker is missing.
   const int32_t b = reader.RawByte();
   if (b >= 0 && b != 0xFF) bytesAfterScan = true;
+  int32_t marker = b;
+  while (marker == 0xFF) marker = reader.RawByte();
+  if (marker < 0) endMarkerMissing = true;
   reader.Restore(kept);
 }
 

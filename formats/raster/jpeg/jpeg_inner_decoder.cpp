@@ -148,6 +148,7 @@ void T_jpegDecoder::forgetEntropyDamage() {
   stDecoder->reader.ClearBadCode();
   restartMissing = false;
   bytesAfterScan = false;
+  endMarkerMissing = false;
   coefficientsOutOfRange = false;
 }
 

@@ -73,6 +73,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // True when the coded data ended before the picture did (a cut file): the rows decoded so far
   // are kept and the rest is filled with the mid-grey of blocks without coefficients.
   bool DataEndedEarly() const { return dataEndedEarly; }
+  // True when a scan's data runs to the end of the stream with no marker after it: the file was
+  // cut after its last coded unit (the end marker is missing).
+  bool EndMarkerMissing() const { return endMarkerMissing; }
   // True when bytes that belong to no segment stood between two and were passed over: the
   // picture is decoded, but the stream is damaged.
   bool StrayBytesSkipped() const { return strayBytesSkipped; }
@@ -255,6 +258,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   bool jfifVersionUnknown = false;
   bool restartMissing = false;
   bool bytesAfterScan = false;
+  bool endMarkerMissing = false;
   bool coefficientsOutOfRange = false;
   // The number (0-7) the next restart marker of the scan must carry.
   int32_t nextRestartMarker = 0;

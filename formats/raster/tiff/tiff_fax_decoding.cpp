@@ -59,9 +59,12 @@ void TGIS_FileTIFFDecoder::faxAdvanceB1() {
   }
 }
 
+// A row whose runs do not sum to its width (its data ended or broke off early, or ran past it)
+// is damage, as libtiff warns of a premature end of line or a line length mismatch.
 void TGIS_FileTIFFDecoder::faxCompleteRuns() {
   if (runLength != 0) faxAppendRun(0);
   if (a0 == lastx) return;
+  faxDamaged = true;
   while (a0 > lastx && pax > 0) a0 -= tds.CurRuns[--pax];
   if (a0 < lastx) {
     a0 = std::max<int64_t>(a0, 0);
@@ -163,6 +166,8 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeRow2D() {
         faxCompleteRuns();
         return 0;
       case faxEndOfLine:
+        // Group 4 rows end by their width alone: an end of line inside one cuts it short.
+        faxDamaged = true;
         faxAppendRun(lastx - a0);
         faxNeedBits(5);
         faxCompleteRuns();

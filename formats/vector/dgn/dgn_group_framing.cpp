@@ -24,6 +24,15 @@ bool isGraphic(int _type) {
   }
 }
 
+// The elements that hold members this framing does not follow: library cells, text nodes,
+// surface and solid headers, B-spline surface and curve headers, shared cells.
+bool holdsUnframedMembers(int _type) {
+  switch (_type) {
+    case 1: case 7: case 18: case 19: case 24: case 27: case 34: case 35: return true;
+    default: return false;
+  }
+}
+
 std::int32_t bodyWord(const ElementV7& _element, std::size_t _at) {
   const std::vector<std::uint8_t>& bytes = _element.Body.Bytes();
   return _at + 1 < bytes.size() ? bytes[_at] | bytes[_at + 1] << 8 : 0;
@@ -34,12 +43,15 @@ std::int32_t bodyWord(const ElementV7& _element, std::size_t _at) {
 void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element,
                            std::vector<FramingFault>& _faults) {
   closeBefore(_pos, _faults);
+  const bool header = isGroupHeader(_element.Type);
+  const bool orphan = isGraphic(_element.Type) && _element.Complex && !header && open.empty() &&
+                      !afterOtherKind;
+  if (!orphan) endOrphans(_faults);
   if (!isGraphic(_element.Type)) {
-    if (open.empty()) afterOtherKind = true;
+    if (open.empty() && holdsUnframedMembers(_element.Type)) afterOtherKind = true;
     return;
   }
   if (!_element.Complex) afterOtherKind = false;
-  const bool header = isGroupHeader(_element.Type);
   if (!open.empty()) {
     if (_element.Complex) {
       ++open.back().Members;
@@ -51,9 +63,14 @@ void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element,
                              " is not one of them"});
       open.clear();
     }
-  } else if (_element.Complex && !header && !afterOtherKind) {
-    _faults.push_back({_pos, _element.Type,
-                       "is marked as a member of a cell or complex element, but none holds it"});
+  } else if (orphan) {
+    if (orphans.Count == 0) {
+      _faults.push_back({_pos, _element.Type,
+                         "is marked as a member of a cell or complex element, but none holds it"});
+      orphans.Pos = _pos;
+      orphans.Type = _element.Type;
+    }
+    ++orphans.Count;
   }
   if (!header) return;
 
@@ -76,6 +93,7 @@ void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element,
 }
 
 void GroupFraming::End(std::int64_t _pos, std::vector<FramingFault>& _faults) {
+  endOrphans(_faults);
   closeBefore(_pos, _faults);
   for (const Group& group : open)
     _faults.push_back({group.Pos, group.Type,
@@ -95,6 +113,15 @@ void GroupFraming::closeBefore(std::int64_t _pos, std::vector<FramingFault>& _fa
                              ", but its members run on to byte " + std::to_string(_pos)});
     close(group, _faults);
   }
+}
+
+void GroupFraming::endOrphans(std::vector<FramingFault>& _faults) {
+  if (orphans.Count > 1)
+    _faults.push_back({orphans.Pos, orphans.Type,
+                       "is followed by " + std::to_string(orphans.Count - 1) +
+                           " more elements marked as members of a cell or complex element that "
+                           "none holds: each is read as an element of its own"});
+  orphans = {};
 }
 
 void GroupFraming::close(const Group& _group, std::vector<FramingFault>& _faults) const {

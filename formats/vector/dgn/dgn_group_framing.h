@@ -22,7 +22,9 @@ struct FramingFault {
 // read one by one whatever their headers say, so a header that lies loses nothing by itself, but
 // it shows that the design was changed or cut: a span past the cell holding it or past the end of
 // the design, members that a span does not reach, elements inside a span that are no members, a
-// member count the members do not meet. Only graphic elements take part.
+// member count the members do not meet. Only graphic elements take part. Members outside any
+// group are read as elements of their own (as the interchange peers read them) and said: the
+// first of a run by itself, the rest of the run in one sentence when the run ends.
 class GroupFraming {
  public:
   // The element at `_pos`.
@@ -42,12 +44,20 @@ class GroupFraming {
   // Closes the groups that end at or before `_pos`.
   void closeBefore(std::int64_t _pos, std::vector<FramingFault>& _faults);
   void close(const Group& _group, std::vector<FramingFault>& _faults) const;
+  // Says how many members outside any group followed the first of their run.
+  void endOrphans(std::vector<FramingFault>& _faults);
 
   std::vector<Group> open;
-  // Members that follow an element of another kind outside any group (a text node, a B-spline
-  // header, a library cell) may be its own: they are taken as such until the next graphic
-  // element without the complex bit.
+  // Members that follow an element holding members of its own outside any group (a text node,
+  // a B-spline header, a library cell) may be its own: they are taken as such until the next
+  // graphic element without the complex bit. The design header and the tables hold none.
   bool afterOtherKind = false;
+  // The run of members outside any group being read: its first element and its length.
+  struct OrphanRun {
+    std::int64_t Pos = 0;
+    int Type = 0;
+    std::int64_t Count = 0;
+  } orphans;
 };
 
 }  // namespace dgn

@@ -80,6 +80,7 @@ void TGIS_LayerDWG::BuildBusy() {
     AddReadWarning(cad::UnusableEntitiesWarning(reader.unusableEntities));
   if (reader.Expansion().CapReached()) AddReadWarning(reader.Expansion().CapWarning());
   if (reader.Expansion().DepthReached()) AddReadWarning(reader.Expansion().DepthWarning());
+  if (reader.Expansion().CycleReached()) AddReadWarning(reader.Expansion().CycleWarning());
 }
 
 void TGIS_LayerDWG::SetUp() {

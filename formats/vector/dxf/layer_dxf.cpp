@@ -146,7 +146,7 @@ void TGIS_LayerDXF::readFile() {
   if (entities) {
     readGroup();
     while (!r.in->Eof() && !isGroup(0, "EOF"))
-      if (!dispatchEntity("", false)) readGroup();
+      if (!dispatchEntity(false)) readGroup();
   }
   r.cutShort = !isGroup(0, "EOF");
   finishExtent();
@@ -157,13 +157,14 @@ void TGIS_LayerDXF::readFile() {
     }
 }
 
-bool TGIS_LayerDXF::dispatchEntity(const std::string& _enclosingBlock, bool _inBlock) {
+bool TGIS_LayerDXF::dispatchEntity(bool _inBlock) {
   if (reading->in->Code() != 0) return false;
   const std::string& name = reading->in->Value();
   if (name == "POINT") readPoint();
   else if (name == "TEXT" || name == "MTEXT" || ((name == "ATTRIB" || name == "ATTDEF") && !_inBlock))
     readText(name);
-  else if (name == "INSERT" || name == "MINSERT") readInsert(_enclosingBlock);
+  else if (name == "INSERT" || name == "MINSERT") readInsert(BlockReference::Insert);
+  else if (name == "DIMENSION") readInsert(BlockReference::Dimension);
   else if (name == "SOLID") readSolid(false);
   else if (name == "3DFACE") readSolid(true);
   else if (name == "SPLINE") readSpline();
@@ -209,6 +210,7 @@ void TGIS_LayerDXF::addReadWarnings() {
   if (r.unusableEntities > 0) AddReadWarning(cad::UnusableEntitiesWarning(r.unusableEntities));
   if (r.expansion.CapReached()) AddReadWarning(r.expansion.CapWarning());
   if (r.expansion.DepthReached()) AddReadWarning(r.expansion.DepthWarning());
+  if (r.expansion.CycleReached()) AddReadWarning(r.expansion.CycleWarning());
   if (r.groupBudgetReached)
     AddReadWarning("block copies stopped: the blocks are read again too often");
 }

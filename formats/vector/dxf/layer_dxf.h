@@ -97,7 +97,7 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // Dispatches the current group when it starts an entity read here (inside a block ATTRIB and
   // ATTDEF are not read: an insert shows its own attributes, not its block's definitions); false
   // for any other group.
-  bool dispatchEntity(const std::string& _enclosingBlock, bool _inBlock);
+  bool dispatchEntity(bool _inBlock);
   void finishExtent();
   // Tells what the reading left out.
   void addReadWarnings();
@@ -175,8 +175,10 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
 
   // ---- Blocks ------------------------------------------------------------------------------
   void indexBlock();
-  void readInsert(const std::string& _enclosingBlock);
-  void expandBlock(const std::string& _name, std::int64_t _position);
+  // What places a block: an insert, or a dimension drawn by its block.
+  enum class BlockReference { Insert, Dimension };
+  void readInsert(BlockReference _reference);
+  void expandBlock(std::int64_t _position);
 
   dxf::NameList FLayers;
   dxf::NameList FVisibleLayers;

@@ -32,12 +32,17 @@ void TGIS_LayerDXF::indexBlock() {
   }
 }
 
-// An INSERT of a block already being expanded (at any depth), beyond the nesting limit, beyond
-// the expansion budget or whose placement is not a usable transform places nothing. An array
-// insert (columns 70 and rows 71 apart by 44 and 45, in the insert's rotated axes) places a copy
-// at every cell while the budget lasts. When the insert ends, the transform and the layer of the
-// enclosing insert apply again.
-void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
+// An INSERT of a block already being expanded (at any depth: a cycle, which is reported), beyond
+// the nesting limit, beyond the expansion budget or whose placement is not a usable transform
+// places nothing. An array insert (columns 70 and rows 71 apart by 44 and 45, in the insert's
+// rotated axes) places a copy at every cell while the budget lasts. When the insert ends, the
+// transform and the layer of the enclosing insert apply again.
+//
+// A DIMENSION is drawn by its block (2), whose entities lie where the drawing shows them: the
+// block is placed at the origin, unscaled and unturned, in the dimension's object system. Its
+// other groups (definition points, measurement, dimension type) describe the dimension, not the
+// placement. A dimension without its block draws nothing, and says so.
+void TGIS_LayerDXF::readInsert(BlockReference _reference) {
   Reading& r = *reading;
   const cad::Matrix saved = r.insertTransform;
   const std::string savedName = r.insertName;
@@ -61,8 +66,11 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
   readGroup();
   if (r.in->Code() == 8 && !isLayerVisible(r.in->Value())) return;
   std::int64_t after = r.in->Position();
+  const bool dimension = _reference == BlockReference::Dimension;
   while (!r.in->Eof() && r.in->Code() != 0) {
-    switch (r.in->Code()) {
+    const int code = r.in->Code();
+    const bool placing = !dimension || code == 2 || code == 8 || (code >= 210 && code <= 230);
+    switch (placing ? code : -1) {
       case 2: block = r.in->Value(); break;
       // An insert on layer "0" inside a block lies on the layer of the insert around it, as
       // every entity there does, and hands that layer on to its own block's layer-"0" entities.
@@ -99,7 +107,10 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
   r.insertTransform = placement(0, 0);
 
   const auto found = r.blocks.find(block);
-  if (block == _enclosingBlock || found == r.blocks.end()) return;
+  if (found == r.blocks.end()) {
+    if (dimension) noteDamage("dimensions have no block that draws them: they are left out");
+    return;
+  }
   columns = std::max<std::int64_t>(columns, 1);
   rows = std::max<std::int64_t>(rows, 1);
   // A scale, a rotation, a spacing or a point that is not a usable number would put every copy
@@ -122,7 +133,7 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
         row = rows;
         break;
       }
-      expandBlock(block, found->second);
+      expandBlock(found->second);
       r.expansion.Leave();
       expanded = true;
     }
@@ -131,7 +142,7 @@ void TGIS_LayerDXF::readInsert(const std::string& _enclosingBlock) {
   if (!atEnd) readGroup();
 }
 
-void TGIS_LayerDXF::expandBlock(const std::string& _name, std::int64_t _position) {
+void TGIS_LayerDXF::expandBlock(std::int64_t _position) {
   Reading& r = *reading;
   r.in->Seek(_position);
   readGroup();
@@ -153,7 +164,7 @@ void TGIS_LayerDXF::expandBlock(const std::string& _name, std::int64_t _position
         default: break;
       }
     }
-    if (!dispatchEntity(_name, true)) readGroup();
+    if (!dispatchEntity(true)) readGroup();
   }
   if (r.expansionGroups >= r.groupBudget) r.groupBudgetReached = true;
 }

@@ -50,7 +50,7 @@ void TGIS_LayerSHP::SetUp() {
   TGIS_LayerVector::SetUp();
   lastUid = -1;
   unreadableRecords = 0;
-  recordsCutShort.clear();
+  for (std::set<std::int32_t>& records : damagedRecords) records.clear();
   fieldsBeyondRange.clear();
   ClearReadWarnings();
 

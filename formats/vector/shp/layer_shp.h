@@ -159,10 +159,15 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // position when _offset is -1, for the cursor: its shape becomes the cursor's current shape (or
   // the edited version of it); a record without geometry leaves it as it is.
   void readRecordShape(std::int32_t _uid, std::int32_t _cursor, std::int64_t _offset);
-  // A record whose content ends inside its Z or M block is read without it and said in the read
-  // warnings, once per record: the first few by number, the rest in one sentence.
-  void noteRecordCutShort(std::int32_t _uid);
-  static constexpr std::size_t kRecordsCutShortListed = 10;
+  // What a record read as far as it goes can show: its content ends inside its Z or M block
+  // (read without it), multipatch parts of no kind (left out of its faces), a line or ring of
+  // a single point, a polygon ring that does not end where it starts.
+  enum class RecordDamage { ZOrMCutShort, PartsOfNoKind, SinglePointParts, UnclosedRings };
+  static constexpr std::size_t kRecordDamages = 4;
+  // Each damage is said in the read warnings once per record: the first few records by number,
+  // the rest in one sentence.
+  void noteRecordDamage(std::int32_t _uid, RecordDamage _damage);
+  static constexpr std::size_t kDamagedRecordsListed = 10;
 
   struct Writing;
   // Frees the open files (their cursors' shapes first), so that they can be replaced.
@@ -177,7 +182,7 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
   std::unique_ptr<TGIS_FileDBF> dataFile;
   std::int32_t lastUid = -1;
   std::int64_t unreadableRecords = 0;
-  std::set<std::int32_t> recordsCutShort;
+  std::array<std::set<std::int32_t>, kRecordDamages> damagedRecords;
   std::set<int> fieldsBeyondRange;
   std::vector<CursorShp> cursorShp;
 };

@@ -82,7 +82,10 @@ void TGIS_LayerSHP::readRecordShape(std::int32_t _uid, std::int32_t _cursor,
   const shp::RecordGeometry geometry =
       shp::RecordGeometry::Decode(record, content, shapeFile->filePath());
   const std::int32_t uid = _uid < 0 ? record.RecordNumber : _uid;
-  if (geometry.BlockCutShort()) noteRecordCutShort(uid);
+  if (geometry.BlockCutShort()) noteRecordDamage(uid, RecordDamage::ZOrMCutShort);
+  if (geometry.PartsOfNoKind() > 0) noteRecordDamage(uid, RecordDamage::PartsOfNoKind);
+  if (geometry.HasSinglePointPart()) noteRecordDamage(uid, RecordDamage::SinglePointParts);
+  if (geometry.HasUnclosedRing()) noteRecordDamage(uid, RecordDamage::UnclosedRings);
   if (nullRecord) {
     // A null shape keeps its row: a shape of the layer's kind without geometry.
     const int kind = shapeSlot(DefaultShapeType());
@@ -176,14 +179,28 @@ void TGIS_LayerSHP::CursorNext(std::int32_t _cursor) {
   }
 }
 
-void TGIS_LayerSHP::noteRecordCutShort(std::int32_t _uid) {
-  if (recordsCutShort.size() > kRecordsCutShortListed || !recordsCutShort.insert(_uid).second)
-    return;
-  if (recordsCutShort.size() <= kRecordsCutShortListed)
-    AddReadWarning("record " + std::to_string(_uid) +
-                   ": its Z or M values are cut short; read without them");
+void TGIS_LayerSHP::noteRecordDamage(std::int32_t _uid, RecordDamage _damage) {
+  struct Sentences {
+    const char* Record;  // after "record N: "
+    const char* More;
+  };
+  static constexpr Sentences kSentences[kRecordDamages] = {
+      {"its Z or M values are cut short; read without them",
+       "more records with Z or M values cut short; read without them"},
+      {"multipatch parts of no known part type are left out",
+       "more records with multipatch parts of no known part type left out"},
+      {"lines or rings of a single point",
+       "more records with lines or rings of a single point"},
+      {"rings that do not end where they start (non closed rings)",
+       "more records with non closed rings"},
+  };
+  std::set<std::int32_t>& records = damagedRecords[static_cast<std::size_t>(_damage)];
+  if (records.size() > kDamagedRecordsListed || !records.insert(_uid).second) return;
+  const Sentences& sentences = kSentences[static_cast<std::size_t>(_damage)];
+  if (records.size() <= kDamagedRecordsListed)
+    AddReadWarning("record " + std::to_string(_uid) + ": " + sentences.Record);
   else
-    AddReadWarning("more records with Z or M values cut short; read without them");
+    AddReadWarning(sentences.More);
 }
 
 bool TGIS_LayerSHP::CursorEof(std::int32_t _cursor) { return !cursorEntry(_cursor).CurrShape; }

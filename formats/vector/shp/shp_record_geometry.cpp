@@ -2,6 +2,7 @@
 
 #include "formats/vector/shp/corrupt_file_error.h"
 #include "formats/vector/shp/shp_byte_order.h"
+#include "shapes/multipatch_faces.h"
 
 namespace shp {
 
@@ -166,6 +167,34 @@ TGIS_Point3D RecordGeometry::Point(std::int32_t _index) const {
   p.Z = HasZ() ? LoadDoubleLE(c + FZAt + 8 * i) : 0;
   p.M = HasM() ? LoadDoubleLE(c + FMAt + 8 * i) : 0;
   return p;
+}
+
+bool RecordGeometry::HasSinglePointPart() const {
+  if (FShapeType != gisShapeTypeArc && FShapeType != gisShapeTypePolygon) return false;
+  for (std::int32_t part = 0; part < FNumParts; ++part)
+    if (PartSize(part) == 1) return true;
+  return false;
+}
+
+bool RecordGeometry::HasUnclosedRing() const {
+  if (FShapeType != gisShapeTypePolygon) return false;
+  for (std::int32_t part = 0; part < FNumParts; ++part) {
+    const std::int32_t size = PartSize(part);
+    if (size == 0) continue;
+    const std::int32_t start = PartStart(part);
+    const TGIS_Point3D first = Point(start);
+    const TGIS_Point3D last = Point(start + size - 1);
+    if (!(first.X == last.X && first.Y == last.Y && first.Z == last.Z)) return true;
+  }
+  return false;
+}
+
+std::int32_t RecordGeometry::PartsOfNoKind() const {
+  if (FShapeType != gisShapeTypeMultiPatch) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t part = 0; part < FNumParts; ++part)
+    if (!shapes::MultiPatchPartKind(PartTypeCode(part))) ++count;
+  return count;
 }
 
 }  // namespace shp

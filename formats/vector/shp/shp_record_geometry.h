@@ -68,6 +68,15 @@ class RecordGeometry {
   // The point _index (0-based over all parts); Z and M are 0 where the record has none.
   TGIS_Point3D Point(std::int32_t _index) const;
 
+  // Damage a record shows while it still reads, as the interchange peers see it: a line or a
+  // polygon with a part of a single point (no line, no ring); a polygon ring whose last point
+  // is not its first (Z included where the record has it; a point that is not a number never
+  // closes a ring); the multipatch parts whose code names no kind of part (shapes/
+  // multipatch_faces.h), which are no face.
+  bool HasSinglePointPart() const;
+  bool HasUnclosedRing() const;
+  std::int32_t PartsOfNoKind() const;
+
  private:
   std::span<const std::uint8_t> block(std::size_t _at, std::size_t _size) const {
     return FContent.subspan(_at, _size);
