@@ -23,12 +23,12 @@ namespace {
 class PointsLayer : public TGIS_LayerAbstract {
  public:
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
   void DrawEditingPoints() override {}
   void PaintLabel() override {}
   void PaintChart() override {}
-  void DrawLabel() override {}
-  void DrawChart() override {}
+  bool DrawLabel() override { return false; }
+  bool DrawChart() override { return false; }
   void RevertAll() override {}
 };
 

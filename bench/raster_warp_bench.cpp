@@ -44,7 +44,7 @@ class MemoryPicture : public TGIS_LayerPixel {
       for (int32_t x = 0; x < kSource; ++x) impBmp->SetPixel(x, y, Colour(x, y));
   }
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
 };
 
 int64_t Covered(const TGIS_PixelBuffer& _bitmap) {

@@ -84,12 +84,12 @@ class LinesLayer : public TGIS_LayerAbstract {
       device->Polyline(screen, kVertices);
     }
   }
-  void Draw() override {}
+  bool Draw() override { return false; }
   void DrawEditingPoints() override {}
   void PaintLabel() override {}
   void PaintChart() override {}
-  void DrawLabel() override {}
-  void DrawChart() override {}
+  bool DrawLabel() override { return false; }
+  bool DrawChart() override { return false; }
   void RevertAll() override {}
   void SaveData() override {}
   TGIS_Shape* LocateEx(const TGIS_Point&, double, int64_t, double&, int32_t&, TGIS_Point&,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crs/geographic_coordinate_system_list.h"
+#include "crs/mapinfo_params.h"
 #include "crs/system_prepare.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr int kWgs84Geocs = 4326;
 constexpr int kGreenwich = 8901;
 constexpr int kDegree = 9122;
+// The datum number of a clause that carries its own shift.
+constexpr int kCustomDatum = 9999;
 
 struct CodeRow {
   std::string_view value;
@@ -137,6 +140,14 @@ void TGIS_CSMapinfoDatumsMap::Init() {
         wgs84StandIns.push_back(row.number);
       else
         addRow(*this, code, std::to_string(row.number));
+    }
+    for (const registry::MapinfoDefinedDatumRow& row : registry::kMapinfoDefinedDatumRows) {
+      const TGIS_CSGeographicCoordinateSystem* gcs =
+          MapInfoCustomDatumToGCS(1, kCustomDatum, row.ellipsoid, row.values);
+      if (gcs == nullptr)
+        wgs84StandIns.push_back(row.number);
+      else
+        addRow(*this, gcs->EPSG(), std::to_string(row.number));
     }
     for (int number : wgs84StandIns) addRow(*this, kWgs84Geocs, std::to_string(number));
   });

@@ -23,15 +23,7 @@ TGIS_GDI32::TGIS_GDI32(TCanvas* _canvas) : FCanvas(_canvas) {
 
 TGIS_GDI32::TGIS_GDI32(HDC _dc, int _dpi) {
   if (_dc != nullptr) {
-    // A canvas of our own that shares the caller's target.
-    if (_dc->Image()) {
-      ownCanvas = std::make_unique<TCanvas>(_dc->SharedImage());
-    } else if (_dc->Page()) {
-      ownCanvas = std::make_unique<TCanvas>(_dc->Page(), _dc->TargetSize());
-    } else {
-      ownCanvas = std::make_unique<TCanvas>(_dc->SharedPicture(), _dc->TargetSize());
-    }
-    ownCanvas->SetFontPixelsPerInch(_dpi);
+    ownCanvas = TCanvas::SharingTarget(*_dc, _dpi);
     FCanvas = ownCanvas.get();
   }
   InitDevice(_dpi);

@@ -15,10 +15,7 @@ TGIS_GDIPlus::TGIS_GDIPlus(TCanvas* _canvas) : FCanvas(_canvas) {
 
 TGIS_GDIPlus::TGIS_GDIPlus(HDC _dc, int _dpi) {
   if (_dc != nullptr) {
-    // A canvas of our own that shares the caller's target.
-    ownCanvas = _dc->Image() ? std::make_unique<TCanvas>(_dc->SharedImage())
-                             : std::make_unique<TCanvas>(_dc->SharedPicture(), _dc->TargetSize());
-    ownCanvas->SetFontPixelsPerInch(_dpi);
+    ownCanvas = TCanvas::SharingTarget(*_dc, _dpi);
     FCanvas = ownCanvas.get();
   }
   InitDevice(_dpi);

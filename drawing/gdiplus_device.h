@@ -46,6 +46,16 @@ class TGIS_GDIPlus : public TGIS_GDI {
   // The makers of this back end, for GisRegisterGdiBackEnd.
   static TGIS_GdiBackEnd BackEnd();
 
+  // A new platform region of the rectangle (Right and Bottom outside it); the caller owns it.
+  HRGN CreateRectRgn(int _x1, int _y1, int _x2, int _y2);
+  // Selection: `_region` (kept by the caller) united into the full union, or into the inner
+  // union of an outline-only selection when not `_full`; without a region only the union is made.
+  void BuildSelectionRegion(bool _selectionOutlineOnly, const TGIS_GdipRegion* _region, bool _full);
+  void BuildSelectionRegion(bool _selectionOutlineOnly, const TGIS_GdipRegion* _region) {
+    BuildSelectionRegion(_selectionOutlineOnly, _region, true);
+  }
+  // The bound GDI+ graphics; nullptr while unbound.
+  TGIS_GdipGraphics* BoundGraphics() const { return FGraphics.get(); }
   // The plain pen of the current pen; nullptr when it draws nothing.
   TGIS_GdipPen* CreateFontPen();
   TGIS_GdipPen* CreateFontPen(TColor _color, TPenStyle _style, int _width);
@@ -261,9 +271,6 @@ class TGIS_GDIPlus : public TGIS_GDI {
   std::unique_ptr<TGIS_GdipRegion> UnionRegion(const TGIS_GdipRegion& _a,
                                                const TGIS_GdipRegion& _b);
   void ClipToRegion(const TGIS_GdipRegion* _region, const TRect& _rect);
-  // Selection: `_region` united into the full union, or into the inner union of an outline-only
-  // selection when not `_full`.
-  void BuildSelectionRegion(bool _selectionOutlineOnly, const TGIS_GdipRegion* _region, bool _full);
   // The translucent phase draws the selection of the device it lays its layers over: the state
   // and the unions move here for the phase and go back at its end.
   void TakeSelectionFrom(TGIS_GDI* _device);

@@ -45,6 +45,10 @@ int TGIS_GDIPlus::GetClipBoxEx(TRect& _rect) { return GetClipBox(_rect); }
 
 void TGIS_GDIPlus::SetClipRect(const TRect&) {}
 
+HRGN TGIS_GDIPlus::CreateRectRgn(int _x1, int _y1, int _x2, int _y2) {
+  return std::make_unique<platform::gdi::Region>(TRect{_x1, _y1, _x2, _y2});
+}
+
 std::unique_ptr<TGIS_GdipRegion> TGIS_GDIPlus::UnionRegion(const TGIS_GdipRegion& _a,
                                                            const TGIS_GdipRegion& _b) {
   if (_a.Native() == nullptr) return _b.Clone();

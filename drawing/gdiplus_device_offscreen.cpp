@@ -97,9 +97,17 @@ void TGIS_GDIPlus::LockTransparent(TGIS_GDI* _device, int _factorA, int, TColor 
   if (factorA == 100) {
     StartRecording(FCanvas, 100, _device->BitmapWidth(), _device->BitmapHeight());
   } else {
-    StartNativeBitmap(FCanvas, factorA, _device->BitmapWidth(), _device->BitmapHeight(),
-                      gisGdipSmoothingModeAntiAlias, gisGdipTextRenderingHintClearTypeGridFit,
-                      _color);
+    // Drawn as the target draws: its smoothing and text rendering; the device's own settings
+    // when the target has no graphics bound.
+    int smoothing = gisGdipSmoothingModeAntiAlias;
+    TGIS_GdipTextRenderingHint hint = gisGdipTextRenderingHintClearTypeGridFit;
+    const auto* target = dynamic_cast<const TGIS_GDIPlus*>(_device);
+    if (TGIS_GdipGraphics* graphics = target ? target->BoundGraphics() : nullptr) {
+      smoothing = graphics->GetSmoothingMode();
+      hint = graphics->TextRenderingHint();
+    }
+    StartNativeBitmap(FCanvas, factorA, _device->BitmapWidth(), _device->BitmapHeight(), smoothing,
+                      hint, _color);
   }
 }
 

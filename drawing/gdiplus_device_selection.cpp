@@ -168,7 +168,7 @@ void TGIS_GDIPlus::DrawSelectionPolygonEx(std::span<const TPoint> _points, int _
 }
 
 void TGIS_GDIPlus::CreateSelectionRegion() {
-  sel_rgn = std::make_unique<gdi::Region>(TRect{0, 0, 0, 0});
+  sel_rgn = CreateRectRgn(0, 0, 0, 0);
 }
 
 void TGIS_GDIPlus::SelectPolygonWithRegions(std::span<const TPoint> _points, int _part, int _count,
@@ -237,7 +237,7 @@ void TGIS_GDIPlus::SelectionPolygonOutlinePathToRegion(int _outlinewidth, bool _
 void TGIS_GDIPlus::SelectionPointPathToRegion(bool _selectionOutlineOnly) {
   if (!graphicsPath) return;
   const TGIS_GdipRegion region(graphicsPath.get());
-  BuildSelectionRegion(_selectionOutlineOnly, &region, true);
+  BuildSelectionRegion(_selectionOutlineOnly, &region);
 }
 
 void TGIS_GDIPlus::BuildSelectionRegion(bool _selectionOutlineOnly) {

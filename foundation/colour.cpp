@@ -89,8 +89,13 @@ TGIS_Color GisColorToRGB(TGIS_Color color) {
     function = resolver.function;
   }
   if (function) return (*function)(index) & 0xFFFFFFu;
-  return index < static_cast<int>(kDefaultSystemColors.size()) ? kDefaultSystemColors[static_cast<size_t>(index)]
-                                                                : Rgb(0, 0, 0);
+  return GisDefaultSystemColor(index);
+}
+
+TGIS_Color GisDefaultSystemColor(int index) {
+  return index >= 0 && index < static_cast<int>(kDefaultSystemColors.size())
+             ? kDefaultSystemColors[static_cast<size_t>(index)]
+             : Rgb(0, 0, 0);
 }
 
 void GisSetSystemColorResolver(std::function<TGIS_Color(int index)> function) {

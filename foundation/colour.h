@@ -15,6 +15,9 @@ TGIS_Color GisColorToRGB(TGIS_Color color);
 // Installs the source of system colours (the user-interface layer knows the current palette).
 // An empty function restores the built-in defaults.
 void GisSetSystemColorResolver(std::function<TGIS_Color(int index)> resolver);
+// The built-in light desktop scheme's colour of a system-colour index (black beyond the table):
+// what system colours resolve to without a resolver.
+TGIS_Color GisDefaultSystemColor(int index);
 
 // Hue (a full turn is 1), saturation and lightness, each in 0..1.
 void GisColorToHSL(TGIS_Color color, double& h, double& s, double& l);

@@ -423,12 +423,12 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // ---- Drawing -----------------------------------------------------------------------------
 
   void Paint() override;
-  void Draw() override { DrawEx(); }
+  bool Draw() override { return DrawEx(); }
   void DrawEditingPoints() override;
   void PaintLabel() override;
   void PaintChart() override;
-  void DrawLabel() override { DrawLabelEx(); }
-  void DrawChart() override { DrawChartEx(); }
+  bool DrawLabel() override { return DrawLabelEx(); }
+  bool DrawChart() override { return DrawChartEx(); }
   // The passes proper: true when at least one shape (label, chart) was drawn.
   virtual bool DrawEx();
   virtual bool DrawLabelEx();

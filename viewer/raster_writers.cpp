@@ -41,12 +41,17 @@ void RegisterRasterWriter(RasterWriterClass _class) {
 
 RasterWriterClass RasterWriterFor(const std::string& _path, RasterWriterKind _kind) {
   const std::string extension = GisExtractExt(_path);
+  std::vector<RasterWriterClass> classes;
   {
     Registry& registry = TheRegistry();
     const std::lock_guard<std::mutex> lock(registry.mutex);
     for (const RasterWriterClass& c : registry.classes)
       if (c.Kind == _kind && !extension.empty() && foundation::SameTextAscii(c.Extension, extension)) return c;
+    classes = registry.classes;
   }
+  // Asked outside the lock: a class may take its time (load a library) to answer.
+  for (const RasterWriterClass& c : classes)
+    if (c.Kind == _kind && c.Extension.empty() && c.Accepts && c.Accepts(_path)) return c;
   throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEEXTENSION), GisPathForMessage(_path), 0);
 }
 

@@ -54,19 +54,22 @@ struct RasterWriterRequest {
 };
 
 // One writer class: the extension it writes (with its dot), what it writes, a writer that only
-// lists its capabilities and a writer for a file.
+// lists its capabilities and a writer for a file. A class without an extension is offered, after
+// every class of an extension, the paths that `Accepts` answers true for.
 struct RasterWriterClass {
   std::string Extension;
   RasterWriterKind Kind = RasterWriterKind::Picture;
   std::function<std::unique_ptr<RasterWriter>()> MakeListing;
   std::function<std::unique_ptr<RasterWriter>(const RasterWriterRequest&)> Make;
+  std::function<bool(const std::string& _path)> Accepts;
 };
 
 // Registers a writer class; a later class for the same extension and kind replaces the earlier.
 void RegisterRasterWriter(RasterWriterClass _class);
 
-// The class that writes `_path`'s extension (letter case ignored) as `_kind`. Raises
-// EGIS_Exception "0036 ..." naming the path when none does.
+// The class that writes `_path`'s extension (letter case ignored) as `_kind`, else the first
+// class without an extension that accepts the path. Raises EGIS_Exception "0036 ..." naming the
+// path when none does.
 RasterWriterClass RasterWriterFor(const std::string& _path, RasterWriterKind _kind);
 
 // Copies of the capabilities of the writer of `_path` as `_kind`, owned by the caller; raises

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "crs/coordinate_system.h"
+#include "drawing/gis_bitmap.h"
 #include "drawing/gis_metafile.h"
 #include "foundation/code_page.h"
 #include "viewer/layers/layer_abstract.h"
@@ -18,6 +19,11 @@ TGIS_Viewer::TGIS_Viewer()
       FHierarchy(std::make_unique<TGIS_HierarchyManager>()) {
   FCharset = static_cast<uint8_t>(GisCodePageToCharset(FOutCodePage));
   FHierarchy->SetViewer(this);
+  // Selections in the default colour (white) are filled with this pattern; its white is left out.
+  auto pattern = std::make_unique<TGIS_Bitmap>();
+  pattern->LoadFromResourceName("SELECTEDFILL");
+  pattern->SetTransparent(true);
+  FSelectionPattern = std::move(pattern);
   FEditor = viewer::NewEditor(*this);
 }
 
@@ -185,6 +191,11 @@ void TGIS_Viewer::SetColor(uint32_t _value) {
   if (uponDestroy || _value == FColor) return;
   FColor = _value;
   Update();
+}
+
+void TGIS_Viewer::SetParentColor(bool _value) {
+  FParentColor = _value;
+  SetColor(ControlColor());
 }
 
 bool TGIS_Viewer::RestrictedDrag() const {

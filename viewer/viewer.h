@@ -163,6 +163,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   // Paint switches and colours.
   bool CachedPaint() const { return FCachedPaint; }
   void SetCachedPaint(bool _value) { FCachedPaint = _value; }
+  // While on, a long paint through the cache shows nothing of itself before it ends.
+  bool OldCachedPaint() const { return FOldCachedPaint; }
   bool IncrementalPaint() const { return FIncrementalPaint; }
   void SetIncrementalPaint(bool _value);
   bool FullPaint() const override { return FFullPaint; }
@@ -174,6 +176,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void SetChartLabelCache(int32_t _value) { FChartLabelCache = _value; }
   uint32_t Color() const { return FColor; }
   void SetColor(uint32_t _value);
+  // Whether the colour is the one the control inherits; setting it takes the control's colour.
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool _value);
   bool RestrictedDrag() const;
   void SetRestrictedDrag(bool _value) { FRestrictedDrag = _value; }
   bool UseRTree() const { return FUseRTree; }
@@ -289,6 +294,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
 
   // The drawing device of the present device kind; nil for a kind that has no device here.
   virtual TGIS_GDI* Canvas() const;
+  // The platform canvas of the same choice: the window's, the present device's, the metafile's.
+  TCanvas* VclCanvas() const;
   // The picture of the off-screen cache.
   TBitmap* DeviceGhost();
   // The caller's bitmap painted on by the bitmap device; nil when there is none.
@@ -317,7 +324,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void ReportPaintError(const std::string& _layer, const std::exception& _error);
   // The picture tiled as background (moving with the map); nil: the colour fills it.
   TBitmap* TilePicture() const { return FTilePicture.get(); }
-  void SetTilePicture(std::unique_ptr<TBitmap> _picture) { FTilePicture = std::move(_picture); }
+  virtual void SetTilePicture(std::unique_ptr<TBitmap> _picture) {
+    FTilePicture = std::move(_picture);
+  }
   // The off-screen picture of the window: what the last window paint left there.
   TBitmap& WindowPicture() { return *FWindowPicture; }
 
@@ -332,7 +341,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void UnlockCache(TGIS_Device _device);
   void InitSelection();
   void DrawSelection();
-  // The pattern that fills selected areas while SelectionColor is $FFFFFF; nil: none.
+  // The pattern that fills selected areas while SelectionColor is $FFFFFF (a new viewer has its
+  // own); nil: none.
   TBitmap* SelectionPattern() const { return FSelectionPattern.get(); }
   void SetSelectionPattern(std::unique_ptr<TBitmap> _pattern) {
     FSelectionPattern = std::move(_pattern);
@@ -515,6 +525,9 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   virtual void ForgetGhostCache();
   // Milliseconds of a wrapping 32-bit tick counter.
   virtual uint32_t TickCount() const;
+  // The colour of the control: what it inherits while ParentColor is on; without a control the
+  // viewer's own.
+  virtual uint32_t ControlColor() const { return FColor; }
 
   int32_t FInPaint = 0;
   bool FInIncrementalPaint = false;
@@ -553,6 +566,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   double FTemporaryScaleInternal = 0;
   bool FRestrictedDrag = true;
   bool FCachedPaint = true;
+  bool FOldCachedPaint = false;
+  bool FParentColor = false;
   bool FIncrementalPaint = true;
   bool FFullPaint = false;
   LockState FLocked;
@@ -618,6 +633,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   // Tiled painting of an exported picture: the cache in the writer's tile size, and every tile
   // painted and handed to the writer.
   void SetUpBigImageTiles();
+  // Fires OnBeforePaint, with the canvas bound for the call on the export's device.
+  void BeforePaint(TGIS_GDI* _device);
   void PaintBigImageTiles();
   // Builds the devices for the present GDI type when none or another type's exist.
   void EnsureDevices();

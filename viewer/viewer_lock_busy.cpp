@@ -127,7 +127,7 @@ bool TGIS_Viewer::HourglassShake() {
     state.Tick = now;
   }
   if (state.Lock > 0 && now - state.EscTick > kRefreshDelay) {
-    if (FInPaint >= 1 && FCachedPaint && FDeviceOld != gisDeviceDC &&
+    if (FInPaint >= 1 && FCachedPaint && !FOldCachedPaint && FDeviceOld != gisDeviceDC &&
         FDeviceOld != gisDeviceBigImage && FDevice == gisDeviceGhost) {
       const TRect rect = GetClipRect(true);
       const TGIS_Device device = FDevice;

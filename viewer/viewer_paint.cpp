@@ -13,6 +13,20 @@ void TGIS_Viewer::Update() {
   if (OnAfterUpdate) OnAfterUpdate(this);
 }
 
+void TGIS_Viewer::BeforePaint(TGIS_GDI* _device) {
+  // The export's writer has no canvas: the handler gets the viewer's, bound for the call.
+  if (FDevice != gisDeviceBigImage || _device == nullptr) {
+    OnBeforePaint(this);
+    return;
+  }
+  struct Release {
+    TGIS_GDI* device;
+    bool assigned;
+    ~Release() { device->ReleaseCanvas(assigned); }
+  } release{_device, _device->AssignCanvasEx()};
+  OnBeforePaint(this);
+}
+
 void TGIS_Viewer::PaintMinimum() {
   if (FInPaint > 0 || IsBusy()) return;
   FInIncrementalPaint = true;
@@ -53,8 +67,10 @@ void TGIS_Viewer::PaintFull() {
   const TGIS_Device remembered = FDevice;
   TPoint tile{};
   try {
-    if (OnBeforePaint) OnBeforePaint(this);
-    if (device != nullptr) FGhostDevice->Font()->SetPixelsPerInch(device->Font()->PixelsPerInch());
+    if (OnBeforePaint) BeforePaint(device);
+    // The export set the cache's resolution to the picture's already.
+    if (device != nullptr && FDevice != gisDeviceBigImage)
+      FGhostDevice->Font()->SetPixelsPerInch(device->Font()->PixelsPerInch());
     originalViewport = FViewport;
 
     // An empty viewer draws its background alone: with nothing worth keeping it is painted in

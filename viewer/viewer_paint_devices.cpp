@@ -88,12 +88,24 @@ TGIS_GDI* TGIS_Viewer::DeviceOf(TGIS_Device _device) const {
       return FDeviceBitmap.get();
     case gisDeviceMetafile:
       return FDeviceMetafileGDI.get();
+    case gisDeviceBigImage:
+      // The writer has no device: callers get the first device that exists.
+      if (FWindowDevice) return FWindowDevice.get();
+      if (FDeviceBitmap) return FDeviceBitmap.get();
+      return FDeviceMetafile != nullptr ? FDeviceMetafileGDI.get() : nullptr;
     default:
       return nullptr;
   }
 }
 
 TGIS_GDI* TGIS_Viewer::Canvas() const { return DeviceOf(FDevice); }
+
+TCanvas* TGIS_Viewer::VclCanvas() const {
+  if (FDevice == gisDeviceWindow) return &FWindowPicture->GetCanvas();
+  if (FDevice == gisDeviceMetafile) return FDeviceMetafile ? FDeviceMetafile->Canvas() : nullptr;
+  TGIS_GDI* device = Canvas();
+  return device ? device->Canvas() : nullptr;
+}
 
 bool TGIS_Viewer::AssignCanvasEx() {
   EnsureDevices();

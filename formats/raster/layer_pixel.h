@@ -163,7 +163,7 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // OnPaintLayer when assigned, else Draw; nothing while the viewer's zoom is 0.
   void Paint() override;
   // Draws the part of the layer under the viewer's clip rectangle.
-  void Draw() override;
+  bool Draw() override;
   // Draws the part of the layer inside `_extent` (viewer's units) in horizontal bands; True
   // when at least one band reached the device.
   bool DrawExtent(const TGIS_Extent& _extent);
@@ -180,8 +180,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   void DrawEditingPoints() override {}
   void PaintLabel() override {}
   void PaintChart() override {}
-  void DrawLabel() override {}
-  void DrawChart() override {}
+  bool DrawLabel() override { return false; }
+  bool DrawChart() override { return false; }
   void RevertAll() override {}
   bool MustSave() override { return false; }
   bool MustSaveData() override { return false; }

@@ -59,9 +59,9 @@ void TGIS_LayerPixel::NoteDataFault(const std::string& _message) {
   if (dataFault.empty()) dataFault = _message;
 }
 
-void TGIS_LayerPixel::Draw() {
-  if (!FViewer) return;
-  DrawExtent(ScreenClipExtent(FViewer->Extent()));
+bool TGIS_LayerPixel::Draw() {
+  if (!FViewer) return false;
+  return DrawExtent(ScreenClipExtent(FViewer->Extent()));
 }
 
 bool TGIS_LayerPixel::CSDiffersFromViewer() const {

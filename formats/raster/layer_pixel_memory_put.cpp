@@ -16,7 +16,7 @@ namespace {
 class PasteSource final : public TGIS_LayerPixel {
  public:
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
 };
 
 // Whether the extents share an area (touching edges do not count).

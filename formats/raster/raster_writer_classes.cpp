@@ -4,6 +4,7 @@
 
 #include "formats/raster/file_bmp.h"
 #include "formats/raster/file_flt.h"
+#include "formats/raster/file_gdal.h"
 #include "formats/raster/file_grd.h"
 #include "formats/raster/file_jpeg.h"
 #include "formats/raster/file_png.h"
@@ -21,7 +22,8 @@ void Register(const char* _extension, viewer::RasterWriterKind _kind) {
        [](const viewer::RasterWriterRequest& _r) {
          return std::make_unique<Writer>(_r.Path, _r.Extent, _r.Width, _r.Height, _r.Compression,
                                          _r.Subformat, _r.Dpi, _r.CS);
-       }});
+       },
+       {}});
 }
 
 }  // namespace
@@ -34,6 +36,14 @@ void RegisterRasterWriterClasses() {
   Register<TGIS_FileJPEG>(".jpg", Picture);
   Register<TGIS_FileFLT>(".flt", Grid);
   Register<TGIS_FileGRD>(".grd", Grid);
+  for (const viewer::RasterWriterKind kind : {Picture, Grid}) {
+    viewer::RegisterRasterWriter(
+        {"", kind, [kind] { return std::make_unique<TGIS_FileGDAL>(kind); },
+         [kind](const viewer::RasterWriterRequest& _r) {
+           return std::make_unique<TGIS_FileGDAL>(kind, _r);
+         },
+         [kind](const std::string& _path) { return TGIS_FileGDAL::CanWrite(_path, kind); }});
+  }
 }
 
 }  // namespace formats

@@ -18,6 +18,20 @@ class Canvas {
   Canvas(std::shared_ptr<QPicture> picture, QSize frame) : dc_(std::move(picture), frame) {}
   // On a printed page whose painter the printer keeps open.
   Canvas(QPainter* page, QSize frame) : dc_(page, frame) {}
+  // A canvas of its own on the target of `context` (pixels, recording or page), with fonts sized
+  // for `ppi`.
+  static std::unique_ptr<Canvas> SharingTarget(const DeviceContext& context, int ppi) {
+    std::unique_ptr<Canvas> canvas;
+    if (context.Image()) {
+      canvas = std::make_unique<Canvas>(context.SharedImage());
+    } else if (context.Page()) {
+      canvas = std::make_unique<Canvas>(context.Page(), context.TargetSize());
+    } else {
+      canvas = std::make_unique<Canvas>(context.SharedPicture(), context.TargetSize());
+    }
+    canvas->SetFontPixelsPerInch(ppi);
+    return canvas;
+  }
 
   DeviceContext& Handle() { return dc_; }
   int FontPixelsPerInch() const { return font_ppi_; }

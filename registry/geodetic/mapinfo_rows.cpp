@@ -4,7 +4,7 @@
 
 namespace registry {
 
-const std::array<MapinfoDatumRow, 167> kMapinfoDatumRows{{
+const std::array<MapinfoDatumRow, 166> kMapinfoDatumRows{{
     {1, 4201, 0},
     {2, 4205, 0},
     {3, 4204, 0},
@@ -167,11 +167,17 @@ const std::array<MapinfoDatumRow, 167> kMapinfoDatumRows{{
     {1015, 4301, 0},
     {1016, 4123, 0},
     {1017, 4610, 0},
-    {1018, 4284, 0},
     {1019, 4313, 0},
     {1020, 4818, 0},
     {1021, 3906, 0},
     {1022, 4307, 0},
+}};
+
+// Lithuanian Pulkovo 1942 is defined on International 1924 (ellipsoid 4), with the seven
+// parameters that the EPSG dataset gives for Pulkovo 1942 to LKS94 on Krassowsky: no EPSG
+// geographic system holds it.
+const std::array<MapinfoDefinedDatumRow, 1> kMapinfoDefinedDatumRows{{
+    {1018, 4, {-40.59527, -18.54979, -69.33956, -2.508, -1.8319, 2.6114, -4.2991, 0}},
 }};
 
 const std::array<MapinfoEllipsoidRow, 53> kMapinfoEllipsoidRows{{

@@ -28,7 +28,17 @@ struct MapinfoEllipsoidRow {
   double inverse_flattening;
 };
 
-extern const std::array<MapinfoDatumRow, 167> kMapinfoDatumRows;
+// A datum number that no registered datum matches, given by MapInfo's own definition: its
+// ellipsoid number and the shift as a clause carries it (translations in metres, coordinate-frame
+// rotations in arc seconds, the scale in parts per million, the prime meridian in degrees).
+struct MapinfoDefinedDatumRow {
+  std::int32_t number;
+  std::int32_t ellipsoid;
+  std::array<double, 8> values;
+};
+
+extern const std::array<MapinfoDatumRow, 166> kMapinfoDatumRows;
+extern const std::array<MapinfoDefinedDatumRow, 1> kMapinfoDefinedDatumRows;
 extern const std::array<MapinfoEllipsoidRow, 53> kMapinfoEllipsoidRows;
 
 }  // namespace registry

@@ -529,3 +529,40 @@ TEST(MapinfoClause, KrovakCentreAndPseudoStandardParallel) {
             " CoordSys Earth Projection 32, 9999, 10, 570.8,85.7,462.8,-4.998,-1.587,-5.261,3.56,"
             "0, \"m\", 17,48,78,30,1000,2000");
 }
+
+// Datum numbers read from a longitude/latitude clause stand on the ellipsoid GDAL reads for them
+// (both axes to the millimetre);
+// Lithuanian Pulkovo 1942 (1018) also places a point where PROJ does with GDAL's definition of it
+// (International 1924, coordinate-frame shift).
+TEST(MapinfoClause, DatumNumbersReadAsGdalReadsThem) {
+  const struct {
+    int number;
+    double a;
+    double inverse_flattening;
+  } cases[] = {
+      {28, 6378388.000, 297.000000000},   {33, 6378137.000, 298.257222101},
+      {74, 6378137.000, 298.257222101},   {104, 6378137.000, 298.257223563},
+      {1000, 6377397.155, 299.152812800}, {1001, 6378245.000, 298.300000000},
+      {1002, 6378249.200, 293.466021300}, {1010, 6378388.000, 297.000000000},
+      {1015, 6377397.155, 299.152812800}, {1016, 6378388.000, 297.000000000},
+      {1018, 6378388.000, 297.000000000}, {1019, 6378388.000, 297.000000000},
+      {1020, 6377397.155, 299.152812800}, {1021, 6377397.155, 299.152812800},
+      {1022, 6378249.145, 293.465000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    auto* gcs = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(GisMapInfoCoordSysToCS(
+        "CoordSys Earth Projection 1, " + std::to_string(c.number)));
+    ASSERT_NE(gcs, nullptr);
+    const TGIS_CSEllipsoid* ellipsoid = gcs->Datum()->Ellipsoid();
+    EXPECT_NEAR(ellipsoid->SemiMajor(), c.a, 1e-3);
+    EXPECT_NEAR(ellipsoid->SemiMinor(), c.a * (1 - 1 / c.inverse_flattening), 1e-3);
+  }
+  auto* lithuania = GisMapInfoCoordSysToCS("CoordSys Earth Projection 1, 1018");
+  const TGIS_Point wgs = lithuania->ToWGS({24, 55});
+  ASSERT_EQ(lithuania->Error(), 0);
+  // cs2cs +ellps=intl +towgs84=-40.59527,-18.54979,-69.33956,2.508,1.8319,-2.6114,-4.2991
+  EXPECT_NEAR(wgs.X / kDeg, 23.99807139, 1e-8);
+  EXPECT_NEAR(wgs.Y / kDeg, 54.99901869, 1e-8);
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*lithuania), " CoordSys Earth Projection 1, 1018");
+}

@@ -36,7 +36,8 @@ TEST(MapinfoMaps, RowCounts) {
   int direct = 0;
   for (const registry::MapinfoDatumRow& row : registry::kMapinfoDatumRows)
     if (row.geocs != 0) ++direct;
-  EXPECT_EQ(direct, 143);
+  EXPECT_EQ(direct, 142);
+  EXPECT_EQ(registry::kMapinfoDefinedDatumRows.size(), 1u);
   int derived = 0;
   for (const registry::MapinfoEllipsoidRow& row : registry::kMapinfoEllipsoidRows)
     if (row.ellipsoid == 0) ++derived;

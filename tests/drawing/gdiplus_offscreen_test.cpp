@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <memory>
+#include <set>
 
 #include "drawing/gdi32_device.h"
 #include "drawing/gdiplus_device.h"
+#include "drawing/gdiplus_graphics.h"
 #include "drawing/gis_brush.h"
+#include "drawing/gis_font.h"
 #include "drawing/gis_pen.h"
 
 namespace {
@@ -83,6 +86,47 @@ TEST_F(GdiPlusOffscreen, TranslucentPhaseBlendsAtItsOpacity) {
   EXPECT_NEAR(qBlue(inside), 128, 2);
   EXPECT_EQ(At(20, 20), qRgb(255, 255, 255));
   EXPECT_EQ(At(150, 75), qRgb(255, 255, 255));
+}
+
+// The translucent phase draws with the target's smoothing and text rendering: an aliased target
+// gets a slanted line and a text blended in one colour only, an antialiased one in shades.
+TEST_F(GdiPlusOffscreen, TranslucentPhaseTakesTheTargetsSmoothing) {
+  const struct {
+    int smoothing;
+    TGIS_GdipTextRenderingHint hint;
+    bool aliased;
+  } cases[] = {
+      {gisGdipSmoothingModeNone, gisGdipTextRenderingHintSingleBitPerPixelGridFit, true},
+      {gisGdipSmoothingModeAntiAlias, gisGdipTextRenderingHintClearTypeGridFit, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.aliased);
+    bitmap.Pixels()->fill(Qt::white);
+    target.BoundGraphics()->SetSmoothingMode(c.smoothing);
+    target.BoundGraphics()->SetTextRenderingHint(c.hint);
+    TGIS_GDIPlus translucent(static_cast<TGIS_Metafile*>(nullptr));
+    translucent.LockTransparent(&target, 50, 0, 0);
+    translucent.SetLinePen(kRed, psSolid, nullptr, bsSolid, 3);
+    translucent.DrawLine(10, 10, 190, 80);
+    translucent.Font()->SetColor(kRed);
+    translucent.Font()->SetSize(14);
+    translucent.TextOut(20, 120, "Harbour");
+    translucent.UnlockTransparent(&target);
+    const auto shades = [&](int _top, int _bottom) {
+      std::set<QRgb> seen;
+      for (int y = _top; y < _bottom; ++y) {
+        for (int x = 0; x < 200; ++x) seen.insert(At(x, y));
+      }
+      return seen.size();
+    };
+    if (c.aliased) {
+      EXPECT_EQ(shades(0, 100), 2u) << "the line";
+      EXPECT_EQ(shades(100, 200), 2u) << "the text";
+    } else {
+      EXPECT_GT(shades(0, 100), 2u) << "the line";
+      EXPECT_GT(shades(100, 200), 2u) << "the text";
+    }
+  }
 }
 
 TEST_F(GdiPlusOffscreen, OpacityOutsideThePercentRangeIsClamped) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <tuple>
 #include <vector>
 
 #include "drawing/gdiplus_device.h"
@@ -166,6 +167,28 @@ TEST_F(GdiPlusSelection, UnionsCollectTheRegionTheirKindAsksFor) {
     };
     EXPECT_EQ(contains(device.RegionSelectedFull()), c.in_full) << c.outline_only << c.full;
     EXPECT_EQ(contains(device.RegionSelectedInside()), c.in_inside) << c.outline_only << c.full;
+  }
+}
+
+// A rectangle region covers Left..Right-1 and Top..Bottom-1, as the platform's does; handed to
+// the selection with a region and no kind, it joins the full union whatever the outline flag.
+TEST_F(GdiPlusSelection, RectangleRegionsJoinTheFullUnion) {
+  const HRGN empty = device.CreateRectRgn(0, 0, 0, 0);
+  EXPECT_TRUE(empty->IsEmpty());
+  const HRGN rect = device.CreateRectRgn(10, 20, 30, 40);
+  EXPECT_EQ(rect->Bounds(), (TRect{10, 20, 30, 40}));
+  for (const auto& [x, y, inside] : {std::tuple{10, 20, true}, {29, 39, true}, {30, 30, false},
+                                     {20, 40, false}, {9, 25, false}}) {
+    EXPECT_EQ(rect->Contains(x, y), inside) << x << ", " << y;
+  }
+  for (const bool outline_only : {false, true}) {
+    device.ResetSelection();
+    TGIS_GdipRegion region(device.CreateRectRgn(10, 20, 30, 40));
+    device.BuildSelectionRegion(outline_only, &region);
+    ASSERT_NE(device.RegionSelectedFull(), nullptr);
+    EXPECT_TRUE(device.RegionSelectedFull()->Native()->Contains(15, 25)) << outline_only;
+    EXPECT_EQ(device.RegionSelectedInside(), nullptr) << outline_only;
+    EXPECT_NE(region.Native(), nullptr) << "the caller keeps its region";
   }
 }
 

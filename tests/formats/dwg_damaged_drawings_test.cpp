@@ -101,9 +101,8 @@ TEST(DwgDamagedDrawings, TruncatedCopiesEndCleanly) {
   }
 }
 
-// Every drawing in 24 copies with bits flipped, drawn from `_seed`.
-void ExpectFlippedCopiesReadCleanly(unsigned _seed) {
-  std::mt19937 random(_seed);
+TEST(DwgDamagedDrawings, BitFlippedCopiesEndCleanly) {
+  std::mt19937 random(SweepSeed());
   for (const auto& [name, bytes] : Drawings()) {
     for (int round = 0; round < 24; ++round) {
       std::vector<std::uint8_t> copy = bytes;
@@ -119,12 +118,12 @@ void ExpectFlippedCopiesReadCleanly(unsigned _seed) {
   }
 }
 
-TEST(DwgDamagedDrawings, BitFlippedCopiesEndCleanly) { ExpectFlippedCopiesReadCleanly(SweepSeed()); }
-
-// Seeds that once failed: 2080350397 flips a 2004 page map into one of 32,771 entries, most of
-// them pages past the end of a file of 1,031 bytes.
-TEST(DwgDamagedDrawings, BitFlippedCopiesOfSeedsThatFailed) {
-  for (const unsigned seed : {2080350397u}) ExpectFlippedCopiesReadCleanly(seed);
+// Damage a sweep once drew: a page map of thousands of empty entries, which lists no pages.
+TEST(DwgDamagedDrawings, FlipsASweepFoundEndCleanly) {
+  std::vector<std::uint8_t> copy = DwgTest2004();
+  for (const auto& [at, bit] : {std::pair{954, 2}, {961, 0}, {862, 0}, {260, 2}})
+    copy[static_cast<std::size_t>(at)] ^= static_cast<std::uint8_t>(1u << bit);
+  ExpectReadsCleanly(copy, "built 2004, four bits flipped");
 }
 
 TEST(DwgDamagedDrawings, CountsAndSizesOfAllOnesEndCleanly) {

@@ -1,6 +1,6 @@
-// The viewer's picture and grid exports through the engine's own writers, read back with GDAL's
-// tools: pictures widened to their proportions, the sample elevations as float and Surfer grids,
-// and failures that leave no file under the target's name.
+// The viewer's picture and grid exports through the engine's own writers and GDAL's, read back
+// with GDAL's tools: pictures widened to their proportions, the sample elevations as float and
+// Surfer grids, and failures that leave no file under the target's name.
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,8 @@ class MapExport : public ::testing::Test {
 };
 
 TEST_F(MapExport, PicturesAreWidenedAroundTheirCentreAndReadBackInGdal) {
-  for (const char* extension : {".PNG", ".bmp", ".tif", ".jpg"}) {
+  // ".img" has no writer of the engine's own: GDAL's writes it.
+  for (const char* extension : {".PNG", ".bmp", ".tif", ".jpg", ".img"}) {
     SCOPED_TRACE(extension);
     const std::string path = folder.File(std::string("map") + extension);
     viewer.ExportToImage(path, {0, 0, 100, 100}, 2048, 1024, 90, 0, 300);
@@ -187,7 +188,8 @@ TEST_F(MapExport, FailedPicturesLeaveNoFileUnderTheirName) {
 
 TEST_F(MapExport, GridsArePlacedWithCellsOfEitherShape) {
   // No raster layer: every cell is without a value.
-  for (const char* name : {"cells.flt", "cells.grd"}) {
+  // ".asc" has no writer of the engine's own: GDAL's writes it.
+  for (const char* name : {"cells.flt", "cells.grd", "cells.asc"}) {
     for (const auto& [width, height] : {std::pair{200, 50}, {100, 50}}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(width));
       const std::string path = folder.File(name);

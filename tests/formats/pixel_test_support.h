@@ -11,7 +11,7 @@ namespace pixel_test {
 class PixelProbe : public TGIS_LayerPixel {
  public:
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
 
   using TGIS_LayerPixel::AddLineToHistogram;
   using TGIS_LayerPixel::alphaBuffer;

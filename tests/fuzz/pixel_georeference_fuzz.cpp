@@ -23,7 +23,7 @@ class Picture : public TGIS_LayerPixel {
     realBitCount = 24;
   }
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
   void Place() {
     ReadWorldFiles({".jgw"});
     TGIS_LayerPixel::SetUp();

@@ -18,7 +18,7 @@ class Picture : public TGIS_LayerPixel {
  public:
   explicit Picture(bool _grid) : grid(_grid) {}
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
   void SetUp() override {
     FBitWidth = 6;
     FBitHeight = 2;

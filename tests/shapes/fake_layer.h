@@ -45,12 +45,12 @@ class FakeLayer : public shapes::ShapeLayer {
 
   // Drawing belongs to the vector layer; the shapes never call these.
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
   void DrawEditingPoints() override {}
   void PaintLabel() override {}
   void PaintChart() override {}
-  void DrawLabel() override {}
-  void DrawChart() override {}
+  bool DrawLabel() override { return false; }
+  bool DrawChart() override { return false; }
   void RevertAll() override {}
 
   bool UseRTree() const override { return useRTree; }

@@ -9,6 +9,7 @@
 
 #include "foundation/exception.h"
 #include "tests/viewer/project_fixture.h"
+#include "viewer/layers/layer_group.h"
 #include "viewer/layers/layer_project.h"
 
 namespace {
@@ -167,6 +168,58 @@ TEST(ProjectLayer, ItsCopyrightTextListsTheActiveMembers) {
   EXPECT_EQ(project.FileCopyrights(), "P.a: owner a\r\nP.c: owner c");
   project.Items()[0]->SetActive(false);
   EXPECT_EQ(project.FileCopyrights(), "P.c: owner c");
+}
+
+// A member whose label and chart passes answer as set.
+class AnsweringLayer : public TestLayer {
+ public:
+  AnsweringLayer(const std::string& _name, bool _labels, bool _charts)
+      : TestLayer(_name, {0, 0, 10, 10}), labels(_labels), charts(_charts) {}
+  bool DrawLabel() override { return labels; }
+  bool DrawChart() override { return charts; }
+  bool labels;
+  bool charts;
+};
+
+// The project layer answers its drawing: Draw whether it could draw (a viewer with a view and a
+// visible section), DrawLabel and DrawChart what the last member answered; a group never draws.
+TEST(ProjectLayer, DrawingAnswersFollowTheViewAndTheLastMember) {
+  ProjectFolder folder;
+  const std::string path = folder.Project("p.qzrgp", Lines({}));
+  const struct {
+    std::vector<std::pair<bool, bool>> members;  // label, chart answers
+    bool labels;
+    bool charts;
+  } cases[] = {
+      {{}, false, false},
+      {{{true, false}, {false, true}}, false, true},
+      {{{false, true}, {true, false}}, true, false},
+      {{{true, true}}, true, true},
+  };
+  for (const auto& c : cases) {
+    RegisterProjectLayer();
+    TestViewer viewer;
+    auto made = std::make_unique<TGIS_LayerProject>();
+    made->SetName("P");
+    made->SetPath(path);
+    EXPECT_FALSE(made->Draw()) << "no viewer";
+    auto& project = static_cast<TGIS_LayerProject&>(*viewer.Add(std::move(made)));
+    int n = 0;
+    for (const auto& [labels, charts] : c.members) {
+      std::unique_ptr<TGIS_LayerAbstract> member =
+          std::make_unique<AnsweringLayer>("m" + std::to_string(n++), labels, charts);
+      project.Add(member);
+    }
+    viewer.AddLayer("ground", {0, 0, 100, 100});
+    viewer.FullExtent();
+    EXPECT_TRUE(project.Draw()) << c.members.size();
+    EXPECT_EQ(project.DrawLabel(), c.labels) << c.members.size();
+    EXPECT_EQ(project.DrawChart(), c.charts) << c.members.size();
+  }
+  TGIS_LayerGroup group;
+  EXPECT_FALSE(group.Draw());
+  EXPECT_FALSE(group.DrawLabel());
+  EXPECT_FALSE(group.DrawChart());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "tests/viewer/test_layer.h"
+#include "viewer/layers/layer_wms.h"
 
 // The registry is process-wide: every test registers extensions and drivers of its own.
 
@@ -160,9 +161,10 @@ TEST(LayerRegistry, RasterTableLeadsToTheImageReaders) {
   EXPECT_EQ(layer->Path(), "/data/image.rgi");
 }
 
-TEST(LayerRegistry, UnrecognisedPathsAndAddressesGiveNoLayer) {
-  for (const char* path : {"/data/a.unknown-extension", "http://example.org/wms?service=WMS",
-                           "HTTPS://example.org/wfs"}) {
+// A path that no format accepts gives no layer, except a web address, which the web-map layer
+// takes (it is asked nothing of the service until it is opened).
+TEST(LayerRegistry, UnrecognisedPathsGiveNoLayerAndAddressesAWebMap) {
+  for (const char* path : {"/data/a.unknown-extension", "ftp://example.org/wms"}) {
     EXPECT_EQ(GisCreateLayer("x", path), nullptr) << path;
     try {
       GisCreateLayerOrRaise("x", path);
@@ -170,6 +172,12 @@ TEST(LayerRegistry, UnrecognisedPathsAndAddressesGiveNoLayer) {
     } catch (const EGIS_Exception& e) {
       EXPECT_EQ(std::string(e.what()).rfind("0036 Unrecognized file extension for", 0), 0u);
     }
+  }
+  for (const char* path : {"http://example.org/wms?service=WMS", "HTTPS://example.org/wfs"}) {
+    const std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer("x", path);
+    ASSERT_TRUE(dynamic_cast<TGIS_LayerWMS*>(layer.get())) << path;
+    EXPECT_EQ(layer->Path(), path);
+    EXPECT_EQ(layer->Name(), "x");
   }
 }
 

@@ -17,12 +17,12 @@ class TestLayer : public TGIS_LayerAbstract {
   }
 
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
   void DrawEditingPoints() override {}
   void PaintLabel() override {}
   void PaintChart() override {}
-  void DrawLabel() override {}
-  void DrawChart() override {}
+  bool DrawLabel() override { return false; }
+  bool DrawChart() override { return false; }
   void RevertAll() override {}
   void SaveData() override { ++savedData; }
   void SetUp() override {

@@ -106,7 +106,8 @@ class ViewerExport : public ::testing::Test {
           {extension, kind, [] { return std::make_unique<RecordingWriter>(); },
            [](const viewer::RasterWriterRequest& _r) {
              return std::make_unique<RecordingWriter>(_r);
-           }});
+           },
+           {}});
   }
   void SetUp() override {
     Seen() = Record();
@@ -151,6 +152,32 @@ TEST_F(ViewerExport, SquareExtentIsWidenedToThePictureAndPaintedInTiles) {
     EXPECT_FALSE(viewer.IsBusy());
     EXPECT_FALSE(viewer.InPaint());
     EXPECT_TRUE(GisExtentsEqual(viewer.VisibleExtent(), before));
+  }
+}
+
+// A handler before the export's paint gets a device bound to its canvas for the call, on both
+// back ends, and the binding ends with the call.
+TEST_F(ViewerExport, TheHandlerBeforeThePaintGetsABoundCanvas) {
+  for (const TGIS_GdiType type : {gisGDI32, gisGDIPLUS}) {
+    SCOPED_TRACE(type);
+    viewer.SetGDIType(type);
+    TGIS_GDI* seen = nullptr;
+    bool bound = false;
+    TCanvas* canvas = nullptr;
+    viewer.OnBeforePaint = [&](void*) {
+      seen = viewer.Canvas();
+      bound = seen != nullptr && seen->AssignedCanvas();
+      canvas = viewer.VclCanvas();
+    };
+    viewer.ExportToImage("map.rec", {0, 0, 100, 100}, 200, 100, 75, 1, 150);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(bound);
+    EXPECT_EQ(canvas, seen->Canvas());
+    EXPECT_EQ(viewer.Canvas(), seen) << "the window's device after the export";
+    if (type == gisGDIPLUS) {
+      EXPECT_FALSE(seen->AssignedCanvas()) << "released after the call";
+    }
+    viewer.OnBeforePaint = nullptr;
   }
 }
 

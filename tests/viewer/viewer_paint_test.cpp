@@ -7,6 +7,7 @@
 
 #include "drawing/gdiplus_device.h"
 #include "drawing/gis_font.h"
+#include "drawing/gis_metafile.h"
 #include "tests/viewer/painting_layer.h"
 #include "tests/viewer/project_fixture.h"
 #include "viewer/layers/layer_project.h"
@@ -414,6 +415,71 @@ TEST_F(ViewerPaint, TheSelectionIsFilledInItsColourAndATinyPatternFillsNothing) 
   viewer.InvalidateExtent(viewer.VisibleExtent());
   viewer.PaintFull();
   EXPECT_EQ(WindowPixel(viewer, 40, 40), kRed);
+}
+
+// A new viewer fills selections with its own pattern over the map, never with solid white: the
+// pattern inks part of the square and lets the map show through the rest.
+TEST(ViewerSelection, ANewViewerFillsTheSelectionWithItsPatternOnBothBackEnds) {
+  for (const TGIS_GdiType type : {gisGDI32, gisGDIPLUS}) {
+    SCOPED_TRACE(type);
+    TestViewer viewer(100, 80);
+    viewer.SetGDIType(type);
+    ASSERT_NE(viewer.SelectionPattern(), nullptr);
+    EXPECT_GE(viewer.SelectionPattern()->Width(), 2);
+    EXPECT_GE(viewer.SelectionPattern()->Height(), 2);
+    EXPECT_TRUE(viewer.SelectionPattern()->Transparent());
+    struct Selecting : PaintingLayer {
+      using PaintingLayer::PaintingLayer;
+      void Paint() override {
+        PaintingLayer::Paint();
+        Viewer()->Canvas()->DrawSelectionRectangle({20, 20, 60, 60}, Viewer()->SelectionColor(),
+                                                   false);
+      }
+    };
+    viewer.Add(std::make_unique<Selecting>("selection", TGIS_Extent{0, 0, 100, 80}, kRed));
+    viewer.SetBigExtentMargin(0);
+    viewer.FullExtent();
+    EXPECT_EQ(viewer.SelectionColor(), kWhite);
+    viewer.PaintFull();
+    int map = 0, white = 0, ink = 0;
+    for (int y = 22; y < 58; ++y) {
+      for (int x = 22; x < 58; ++x) {
+        const uint32_t seen = WindowPixel(viewer, x, y);
+        if (seen == kRed) ++map;
+        else if (seen == kWhite) ++white;
+        else ++ink;
+      }
+    }
+    EXPECT_EQ(white, 0);
+    EXPECT_GT(map, 36 * 36 / 4);
+    EXPECT_GT(ink, 36 * 36 / 8);
+    EXPECT_EQ(WindowPixel(viewer, 80, 70), kRed);
+  }
+}
+
+// The platform canvas follows the device in use: the window's picture, the bitmap's, the print
+// device's, the metafile's.
+TEST(ViewerCanvas, ThePlatformCanvasFollowsTheDevice) {
+  TestViewer viewer(100, 80);
+  EXPECT_FALSE(viewer.OldCachedPaint());
+  EXPECT_EQ(viewer.VclCanvas(), &viewer.WindowPicture().GetCanvas());
+  TBitmap bitmap(30, 20);
+  viewer.SetBitmap(&bitmap);
+  viewer.SetDevice(gisDeviceBitmap);
+  EXPECT_EQ(viewer.VclCanvas(), &bitmap.GetCanvas());
+  TBitmap page(30, 20);
+  TGIS_GDIPlus print(&page);
+  viewer.SetDCCanvas(&print);
+  viewer.SetDevice(gisDeviceDC);
+  EXPECT_EQ(viewer.VclCanvas(), &page.GetCanvas());
+  TGIS_Metafile metafile;
+  metafile.SetWidth(30);
+  metafile.SetHeight(20);
+  TGIS_Viewer recording(&metafile);
+  EXPECT_NE(recording.VclCanvas(), nullptr);
+  EXPECT_EQ(recording.VclCanvas(), metafile.Canvas());
+  viewer.SetDevice(gisDeviceUnknown);
+  EXPECT_EQ(viewer.VclCanvas(), nullptr);
 }
 
 TEST_F(ViewerPaint, APrintThroughTheCacheLeavesTheWindowItsOwnPicture) {

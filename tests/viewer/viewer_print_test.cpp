@@ -123,6 +123,39 @@ TEST(ViewerPrint, PdfPageThroughTheBitmapAfterAWindowPaintHoldsTheWholeMap) {
   }
 }
 
+// A printer page's context handed to PrintDC draws the map on both back ends.
+TEST(ViewerPrint, PdfPageContextTakesTheMapOnBothBackEnds) {
+  if (!HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
+  for (const TGIS_GdiType type : {gisGDI32, gisGDIPLUS}) {
+    SCOPED_TRACE(type);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("map.pdf");
+    TestViewer viewer(400, 300);
+    viewer.SetGDIType(type);
+    viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen));
+    viewer.FullExtent();
+    viewer.PaintFull();
+    const auto printer = TGIS_Printer::ToPdf(pdf.toStdString(), 100, 80, 150);
+    printer->BeginDoc();
+    double scale = 0;
+    viewer.PrintDC(&printer->Canvas()->Handle(), 150, TRect{100, 100, 500, 400},
+                   TGIS_Extent{0, 0, 400, 300}, scale);
+    printer->EndDoc();
+    RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("page")});
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_EQ(page.size(), QSize(283, 227));
+    // The rectangle (100, 100)-(500, 400) of 150-dpi dots is (48, 48)-(240, 192) in points.
+    for (const auto& [x, y] : {std::pair{55, 55}, {232, 55}, {55, 185}, {232, 185}}) {
+      const QRgb seen = page.pixel(x, y);
+      EXPECT_TRUE(qRed(seen) < 30 && qGreen(seen) > 225 && qBlue(seen) < 30)
+          << "no map at " << x << ", " << y << ": " << std::hex << seen;
+    }
+    for (const auto& [x, y] : {std::pair{40, 40}, {250, 120}, {140, 200}}) {
+      EXPECT_EQ(page.pixel(x, y), qRgb(255, 255, 255)) << "outside the rectangle " << x << ", " << y;
+    }
+  }
+}
+
 TEST(ViewerPrint, AnEmptyViewerFiresTheEventsAndPrintsNothing) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath("empty.pdf");

@@ -21,12 +21,12 @@ class FilledLayer : public TGIS_LayerAbstract {
     device->Brush()->SetColor(0x0000FF);
     device->FillRect(Viewer()->MapToScreenRect(ProjectedExtent()));
   }
-  void Draw() override {}
+  bool Draw() override { return false; }
   void DrawEditingPoints() override {}
   void PaintLabel() override {}
   void PaintChart() override {}
-  void DrawLabel() override {}
-  void DrawChart() override {}
+  bool DrawLabel() override { return false; }
+  bool DrawChart() override { return false; }
   void RevertAll() override {}
   void SaveData() override {}
   TGIS_Shape* LocateEx(const TGIS_Point&, double, int64_t, double&, int32_t&, TGIS_Point&,

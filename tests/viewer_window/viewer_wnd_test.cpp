@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -15,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/colour.h"
+#include "foundation/name_value_lines.h"
+#include "foundation/settings_list.h"
 #include "tests/viewer_window/filled_layer.h"
 #include "viewer/paint_exception.h"
 #include "viewer/viewer_subscribe.h"
@@ -340,4 +346,156 @@ TEST_F(ViewerWnd, EscWaitingForTheWindowInterruptsLongWork) {
   QApplication::processEvents();
   EXPECT_EQ(input.keys.back(), Qt::Key_Escape);
   window.removeEventFilter(&input);
+}
+
+// A window makes system colours the desktop palette's, read when they are resolved: a custom
+// palette's colours come back for the indices it covers, the built-in scheme for the others, and
+// the background painted in a system colour is the palette's.
+TEST(ViewerWndColors, SystemColoursFollowTheDesktopPalette) {
+  const QPalette saved = QApplication::palette();
+  struct Restore {
+    QPalette palette;
+    ~Restore() {
+      QApplication::setPalette(palette);
+      GisSetSystemColorResolver(nullptr);
+    }
+  } restore{saved};
+  const auto rgb = [](QRgb _c) { return GisMakeRGBColor(qRed(_c), qGreen(_c), qBlue(_c)); };
+  QPalette custom = saved;
+  custom.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
+  custom.setColor(QPalette::Button, QColor(0x65, 0x43, 0x21));
+  custom.setColor(QPalette::Highlight, QColor(0x0A, 0x0B, 0xC0));
+  custom.setColor(QPalette::ToolTipBase, QColor(0xC0, 0xFF, 0xEE));
+  custom.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x81, 0x82));
+  QApplication::setPalette(custom);
+
+  TGIS_ViewerWnd window{nullptr};
+  const struct {
+    int index;
+    TGIS_Color expected;
+  } cases[] = {{5, rgb(0x123456)},  {15, rgb(0x654321)}, {13, rgb(0x0A0BC0)}, {29, rgb(0x0A0BC0)},
+               {24, rgb(0xC0FFEE)}, {17, rgb(0x808182)}, {1, GisDefaultSystemColor(1)},
+               {2, GisDefaultSystemColor(2)}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GisColorToRGB(0x80000000u | static_cast<TGIS_Color>(c.index)), c.expected) << c.index;
+
+  // A palette changed later is followed.
+  custom.setColor(QPalette::Button, QColor(0x20, 0x40, 0x60));
+  QApplication::setPalette(custom);
+  EXPECT_EQ(GisColorToRGB(0x8000000Fu), rgb(0x204060));
+
+  window.SetBorderStyle(bsNone);
+  window.resize(60, 40);
+  window.SetColor(0x8000000Fu);
+  window.show();
+  QApplication::processEvents();
+  window.repaint();
+  EXPECT_EQ(window.WindowPicture().Pixels()->pixel(30, 20) & 0xFFFFFF, 0x204060u);
+}
+
+// A new background picture shows at once; with ParentColor the window takes the colour of the
+// widget it sits on.
+TEST(ViewerWndBackground, TilePictureShowsAtOnceAndParentColorInherits) {
+  QWidget parent;
+  QPalette palette = parent.palette();
+  palette.setColor(QPalette::Window, QColor(10, 20, 30));
+  parent.setPalette(palette);
+  parent.resize(120, 120);
+  auto* window = new TGIS_ViewerWnd(&parent);
+  window->SetBorderStyle(bsNone);
+  window->resize(100, 100);
+  auto* layer = static_cast<FilledLayer*>(
+      window->Add(std::make_unique<FilledLayer>("map", TGIS_Extent{0, 0, 10, 10})));
+  parent.show();
+  QApplication::processEvents();
+  window->FullExtent();
+  window->SetVisibleExtent({0, 0, 100, 100});
+  window->repaint();
+  const auto pixel = [&] { return window->WindowPicture().Pixels()->pixel(80, 80) & 0xFFFFFF; };
+  EXPECT_EQ(pixel(), 0xFFFFFFu);
+
+  const int paints = layer->paints;
+  auto tile = std::make_unique<TBitmap>(8, 8);
+  tile->Pixels()->fill(QColor(0, 0, 200));
+  window->SetTilePicture(std::move(tile));
+  EXPECT_GT(layer->paints, paints);
+  EXPECT_EQ(pixel(), 0x0000C8u);
+
+  window->SetTilePicture(nullptr);
+  EXPECT_FALSE(window->ParentColor());
+  window->SetParentColor(true);
+  EXPECT_TRUE(window->ParentColor());
+  EXPECT_EQ(window->Color(), GisMakeRGBColor(10, 20, 30));
+  window->repaint();
+  EXPECT_EQ(pixel(), 0x0A141Eu);
+}
+
+// Arrow keys leave the window for the next or previous control unless the engine's setting asks
+// the window to keep them.
+TEST(ViewerWndKeys, ArrowKeysMoveTheFocusUnlessTheSettingKeepsThem) {
+  std::vector<std::string>& settings = GisSettingsList();
+  const std::vector<std::string> saved = settings;
+  struct Restore {
+    std::vector<std::string>& settings;
+    std::vector<std::string> saved;
+    ~Restore() { settings = saved; }
+  } restore{settings, saved};
+  const struct {
+    const char* setting;
+    int key;
+    const char* focused;
+  } cases[] = {{"", Qt::Key_Right, "after"},        {"", Qt::Key_Down, "after"},
+               {"", Qt::Key_Left, "before"},        {"", Qt::Key_Up, "before"},
+               {"DLGC_WANTARROWS", Qt::Key_Right, "viewer"},
+               {"DLGC_WANTARROWS", Qt::Key_Up, "viewer"},
+               {"1", Qt::Key_Right, "after"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.key));
+    foundation::SetValueOfName(settings, "TGIS_ViewerWnd.DlgcWantArrows", c.setting);
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    before->setObjectName("before");
+    auto* window = new TGIS_ViewerWnd(&form);
+    window->setObjectName("viewer");
+    auto* after = new QLineEdit(&form);
+    after->setObjectName("after");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    window->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(form.focusWidget(), window);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    ASSERT_NE(form.focusWidget(), nullptr);
+    EXPECT_EQ(form.focusWidget()->objectName().toStdString(), c.focused);
+  }
+}
+
+// The popup menu opens at a right-button release, except when the right button drives the
+// window's mode.
+TEST_F(ViewerWnd, APopupMenuOpensUnlessTheRightButtonDrivesTheMode) {
+  QMenu menu;
+  menu.addAction("Centre here");
+  int shown = 0;
+  QObject::connect(&menu, &QMenu::aboutToShow, [&] { ++shown; });
+  window.SetPopupMenu(&menu);
+  const auto rightClick = [&] {
+    Mouse(window, QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton);
+    Mouse(window, QEvent::MouseButtonRelease, {50, 50}, Qt::RightButton, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  rightClick();
+  EXPECT_EQ(shown, 1);
+  menu.close();
+
+  window.SetMode(gisDrag);
+  window.SetModeMouseButton(Qt::RightButton);
+  rightClick();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(window.PopupMenu(), &menu) << "put back after the release";
+
+  window.SetModeMouseButton(Qt::LeftButton);
+  rightClick();
+  EXPECT_EQ(shown, 2);
+  menu.close();
 }

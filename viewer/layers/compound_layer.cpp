@@ -69,9 +69,9 @@ void TGIS_CompoundLayerAbstract::Paint() {
   else Draw();
 }
 
-void TGIS_CompoundLayerAbstract::Draw() {
-  if (!FViewer || FViewer->Zoom() <= 0 || FViewer->IsEmpty()) return;
-  if (!FSubLayers) return;
+bool TGIS_CompoundLayerAbstract::Draw() {
+  if (!FViewer || FViewer->Zoom() <= 0 || FViewer->IsEmpty()) return false;
+  if (!FSubLayers) return true;
   for (const auto& entry : *FSubLayers) {
     TGIS_LayerAbstract& member = *entry;
     const bool drawable = member.Active() && !GisIsEmptyExtent(member.ProjectedExtent()) &&
@@ -93,6 +93,7 @@ void TGIS_CompoundLayerAbstract::Draw() {
     }
     if (FViewer->HourglassShake()) break;
   }
+  return true;
 }
 
 void TGIS_CompoundLayerAbstract::DrawEditingPoints() {
@@ -107,12 +108,16 @@ void TGIS_CompoundLayerAbstract::PaintChart() {
   ForEachMember([](TGIS_LayerAbstract& _member) { _member.PaintChart(); });
 }
 
-void TGIS_CompoundLayerAbstract::DrawLabel() {
-  ForEachMember([](TGIS_LayerAbstract& _member) { _member.DrawLabel(); });
+bool TGIS_CompoundLayerAbstract::DrawLabel() {
+  bool last = false;
+  ForEachMember([&](TGIS_LayerAbstract& _member) { last = _member.DrawLabel(); });
+  return last;
 }
 
-void TGIS_CompoundLayerAbstract::DrawChart() {
-  ForEachMember([](TGIS_LayerAbstract& _member) { _member.DrawChart(); });
+bool TGIS_CompoundLayerAbstract::DrawChart() {
+  bool last = false;
+  ForEachMember([&](TGIS_LayerAbstract& _member) { last = _member.DrawChart(); });
+  return last;
 }
 
 void TGIS_CompoundLayerAbstract::RevertAll() {

@@ -31,12 +31,12 @@ class TGIS_CompoundLayerAbstract : public TGIS_LayerAbstract {
   // The active members that meet the visible extent, bottom first, each under its own
   // transparency; a member's failure is swallowed. Nothing without a positive zoom or when the
   // viewer is empty.
-  void Draw() override;
+  bool Draw() override;
   void DrawEditingPoints() override;
   void PaintLabel() override;
   void PaintChart() override;
-  void DrawLabel() override;
-  void DrawChart() override;
+  bool DrawLabel() override;
+  bool DrawChart() override;
   void RevertAll() override;
   // The union of the members' non-empty projected extents.
   void RecalcExtent() override;

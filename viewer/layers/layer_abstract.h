@@ -214,14 +214,15 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   virtual void RereadConfig();
   virtual void WriteConfig();
 
-  // Drawing, supplied by every concrete layer class.
+  // Drawing, supplied by every concrete layer class. Draw, DrawLabel and DrawChart answer whether
+  // the layer drew (each class says what counts).
   virtual void Paint() = 0;
-  virtual void Draw() = 0;
+  virtual bool Draw() = 0;
   virtual void DrawEditingPoints() = 0;
   virtual void PaintLabel() = 0;
   virtual void PaintChart() = 0;
-  virtual void DrawLabel() = 0;
-  virtual void DrawChart() = 0;
+  virtual bool DrawLabel() = 0;
+  virtual bool DrawChart() = 0;
   // Drops unsaved changes of the data.
   virtual void RevertAll() = 0;
 

@@ -9,12 +9,12 @@ class TGIS_LayerGroup : public TGIS_LayerAbstract {
   TGIS_LayerGroup();
 
   void Paint() override {}
-  void Draw() override {}
+  bool Draw() override { return false; }
   void DrawEditingPoints() override {}
   void PaintLabel() override {}
   void PaintChart() override {}
-  void DrawLabel() override {}
-  void DrawChart() override {}
+  bool DrawLabel() override { return false; }
+  bool DrawChart() override { return false; }
   void RevertAll() override {}
 
   // Both act only when the layer's viewer has a project file.

@@ -278,12 +278,17 @@ void TGIS_LayerProject::Paint() {
   else Draw();
 }
 
-void TGIS_LayerProject::Draw() {
-  if (!FViewer || FViewer->Zoom() <= 0 || FViewer->IsEmpty()) return;
+bool TGIS_LayerProject::Draw() {
+  if (!FViewer || FViewer->Zoom() <= 0 || FViewer->IsEmpty()) return false;
   PrepareParamsCache("");
   bool anyVisible = false;
   for (const auto& entry : ParamsCache()) anyVisible = anyVisible || entry.first->Visible();
-  if (!anyVisible) return;
+  if (!anyVisible) return false;
+  DrawMembers();
+  return true;
+}
+
+void TGIS_LayerProject::DrawMembers() {
 
   TGIS_LayerListDrawing drawing(*FViewer, FItems);
   // Only the top part over a bitmap of the rest: the lower members' labels on top first.
@@ -327,12 +332,16 @@ void TGIS_LayerProject::DrawEditingPoints() {
   ForEachMemberReporting(1, [](TGIS_LayerAbstract& _member) { _member.DrawEditingPoints(); });
 }
 
-void TGIS_LayerProject::DrawLabel() {
-  ForEachMemberReporting(2, [](TGIS_LayerAbstract& _member) { _member.DrawLabel(); });
+bool TGIS_LayerProject::DrawLabel() {
+  bool last = false;
+  ForEachMemberReporting(2, [&](TGIS_LayerAbstract& _member) { last = _member.DrawLabel(); });
+  return last;
 }
 
-void TGIS_LayerProject::DrawChart() {
-  ForEachMemberReporting(3, [](TGIS_LayerAbstract& _member) { _member.DrawChart(); });
+bool TGIS_LayerProject::DrawChart() {
+  bool last = false;
+  ForEachMemberReporting(3, [&](TGIS_LayerAbstract& _member) { last = _member.DrawChart(); });
+  return last;
 }
 
 void TGIS_LayerProject::PaintLabel() {

@@ -50,12 +50,12 @@ class TGIS_LayerProject : public TGIS_LayerAbstract {
   void SetViewer(TGIS_Viewer* _value) override;
 
   void Paint() override;
-  void Draw() override;
+  bool Draw() override;
   void DrawEditingPoints() override;
   void PaintLabel() override;
   void PaintChart() override;
-  void DrawLabel() override;
-  void DrawChart() override;
+  bool DrawLabel() override;
+  bool DrawChart() override;
   void RevertAll() override;
   void RecalcExtent() override;
   void RecalcProjectedExtent() override;
@@ -70,6 +70,9 @@ class TGIS_LayerProject : public TGIS_LayerAbstract {
   // Raises "0080" when the path is the viewer's project or that of this layer or an ancestor
   // (compared with links, "." and ".." resolved), or when the nesting is too deep.
   void RefuseRecursion(const TGIS_LayerAbstract& _layer) const;
+  // The members in the viewer's draw mode, with their charts and labels (Draw once it is sure
+  // something may show).
+  void DrawMembers();
   // Runs a member's drawing call; its failure becomes "0084 ...; message" with `_code`.
   template <typename Call>
   void ForEachMemberReporting(int _code, Call _call);

@@ -12,6 +12,7 @@
 #include "foundation/resource_text.h"
 #include "foundation/text_utils.h"
 #include "foundation/tokenizer.h"
+#include "viewer/layers/layer_wms.h"
 
 namespace {
 
@@ -328,6 +329,13 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_RegistredLayers::CreateLayer(const std:
       }
     }
   }
+  // A web address that no format accepts is a web map: the web-feature layer that would be
+  // asked before is not built, and a map that does not answer says so when it is opened.
+  const auto startsWith = [&](std::string_view _scheme) {
+    return foundation::SameTextAscii(std::string_view(_path).substr(0, _scheme.size()), _scheme);
+  };
+  if (startsWith("http://") || startsWith("https://"))
+    return Named(std::make_unique<TGIS_LayerWMS>(), _path, _name);
   return nullptr;
 }
 

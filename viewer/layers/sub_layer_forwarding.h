@@ -183,12 +183,12 @@ class SubLayerOf : public Base {
   void RereadConfig() override { if (parent()) parent()->RereadConfig(); }
   void WriteConfig() override { if (parent()) parent()->WriteConfig(); }
   void Paint() override { if (parent()) parent()->Paint(); }
-  void Draw() override { if (parent()) parent()->Draw(); }
+  bool Draw() override { return parent() && parent()->Draw(); }
   void DrawEditingPoints() override { if (parent()) parent()->DrawEditingPoints(); }
   void PaintLabel() override { if (parent()) parent()->PaintLabel(); }
   void PaintChart() override { if (parent()) parent()->PaintChart(); }
-  void DrawLabel() override { if (parent()) parent()->DrawLabel(); }
-  void DrawChart() override { if (parent()) parent()->DrawChart(); }
+  bool DrawLabel() override { return parent() && parent()->DrawLabel(); }
+  bool DrawChart() override { return parent() && parent()->DrawChart(); }
   void RevertAll() override { if (parent()) parent()->RevertAll(); }
   void SaveData() override { if (parent()) parent()->SaveData(); }
   void SaveAll() override { if (parent()) parent()->SaveAll(); }

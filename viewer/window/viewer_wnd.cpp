@@ -2,8 +2,13 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
+#include "drawing/desktop_system_colors.h"
+#include "foundation/colour.h"
+#include "foundation/name_value_lines.h"
+#include "foundation/settings_list.h"
 #include "platform/controls/escape_key_poll.h"
 
 namespace {
@@ -29,6 +34,8 @@ Qt::CursorShape BuiltInCursor(TGIS_ViewerMode _mode) {
 }  // namespace
 
 TGIS_ViewerWnd::TGIS_ViewerWnd(QWidget* _owner) : TGIS_BaseControl(_owner) {
+  // Where a window shows the map, system colours are the desktop's.
+  drawing::InstallDesktopSystemColors();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -130,6 +137,36 @@ void TGIS_ViewerWnd::Reposition() {
 void TGIS_ViewerWnd::SetRotationAngle(double _value) {
   TGIS_Viewer::SetRotationAngle(_value);
   lastExtent = VisibleExtent();
+}
+
+void TGIS_ViewerWnd::SetTilePicture(std::unique_ptr<TBitmap> _picture) {
+  TGIS_Viewer::SetTilePicture(std::move(_picture));
+  Update();
+}
+
+uint32_t TGIS_ViewerWnd::ControlColor() const {
+  const QWidget* parent = parentWidget();
+  if (!ParentColor() || parent == nullptr) return Color();
+  const QColor color = parent->palette().color(parent->backgroundRole());
+  return GisMakeRGBColor(color.red(), color.green(), color.blue());
+}
+
+void TGIS_ViewerWnd::keyPressEvent(QKeyEvent* _event) {
+  constexpr int32_t kDlgcWantArrows = 1;
+  if (FDlgCode == -1) {
+    FDlgCode = foundation::ValueOfName(GisSettingsList(), "TGIS_ViewerWnd.DlgcWantArrows") ==
+                       "DLGC_WANTARROWS"
+                   ? kDlgcWantArrows
+                   : 0;
+  }
+  const int key = _event->key();
+  const bool arrow =
+      key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+  if (arrow && (FDlgCode & kDlgcWantArrows) == 0) {
+    focusNextPrevChild(key == Qt::Key_Right || key == Qt::Key_Down);
+    return;
+  }
+  TGIS_BaseControl::keyPressEvent(_event);
 }
 
 void TGIS_ViewerWnd::MoveViewport(int32_t& _dx, int32_t& _dy) {

@@ -85,6 +85,8 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void Reposition() override;
   void MoveViewport(int32_t& _dx, int32_t& _dy) override;
   void SetRotationAngle(double _value);
+  // The window shows a new background picture at once.
+  void SetTilePicture(std::unique_ptr<TBitmap> _picture) override;
 
   TGIS_NotifyEvent OnResize;
   TGIS_NotifyEvent OnExtentChange;
@@ -104,6 +106,9 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void mouseMoveEvent(QMouseEvent* _event) override;
   void mouseReleaseEvent(QMouseEvent* _event) override;
   void wheelEvent(QWheelEvent* _event) override;
+  // Arrow keys move the focus to the next or previous control, as in a dialog, unless the
+  // engine's setting "TGIS_ViewerWnd.DlgcWantArrows" is "DLGC_WANTARROWS" (read once).
+  void keyPressEvent(QKeyEvent* _event) override;
   bool eventFilter(QObject* _watched, QEvent* _event) override;
 
   TSize WindowClientSize() const override;
@@ -112,6 +117,8 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void RepaintWindow() override;
   void SetScreenCursor(int32_t _cursor) override;
   bool HasTopLevelWindow() const override { return window() != nullptr; }
+  // With ParentColor, the background colour of the widget the window sits on.
+  uint32_t ControlColor() const override;
   // Esc waiting among the top-level window's key events, while it is shown.
   bool PollEscapeKey() override;
 
@@ -218,6 +225,8 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   int32_t FCursorForEdit = 0;
   int32_t FCursorForUserDefined = 0;
   int32_t FMinZoomSize = -5;
+  // What the window asks of the keyboard: -1 not decided yet, else the platform's dialog-code bits.
+  int32_t FDlgCode = -1;
   QCursor cursorBeforeHourglass;
   bool FAutoCenter = false;
   TScrollStyle FScrollBars = ssNone;

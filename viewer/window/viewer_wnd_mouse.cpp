@@ -1,3 +1,4 @@
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
@@ -65,9 +66,15 @@ void TGIS_ViewerWnd::mouseMoveEvent(QMouseEvent* _event) {
 
 void TGIS_ViewerWnd::mouseReleaseEvent(QMouseEvent* _event) {
   const QPoint at = _event->position().toPoint() - ClientRect().topLeft();
-  if (Device() == gisDeviceWindow && !InPaint() && _event->button() == FModeMouseButton)
-    MouseUpAt(at.x(), at.y());
+  const bool modeButton =
+      Device() == gisDeviceWindow && !InPaint() && _event->button() == FModeMouseButton;
+  if (modeButton) MouseUpAt(at.x(), at.y());
   if (OnMouseUp) OnMouseUp(this, _event->button(), _event->modifiers(), at.x(), at.y());
+  // A mode driven by the right button opens no popup menu.
+  QMenu* const menu = PopupMenu();
+  if (modeButton && _event->button() == Qt::RightButton) SetPopupMenu(nullptr);
+  TGIS_BaseControl::mouseReleaseEvent(_event);
+  SetPopupMenu(menu);
 }
 
 void TGIS_ViewerWnd::wheelEvent(QWheelEvent* _event) {

@@ -82,9 +82,9 @@ bool TDWG_Reader::ReadPageMap(std::uint64_t _address) {
       pos += 16;
     }
     pos += 8;
-    // A page that would begin past the end of the file is none of its pages: the map is
-    // damaged from there on (every entry's page follows the one before).
-    if (address >= dwgData.count) break;
+    // Pages lie one after the other in the file: a page of no bytes, or one starting past the
+    // file's end, is damage, and the map ends there (a damaged map would list thousands).
+    if (entry.size == 0 || address >= dwgData.count) break;
     // Addresses beyond 32 bits lie outside any file this reader loads.
     entry.address = static_cast<std::uint32_t>(std::min<std::uint64_t>(address, 0xFFFFFFFFu));
     address += entry.size;
