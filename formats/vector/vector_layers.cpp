@@ -6,6 +6,7 @@
 #include "formats/vector/dwg/layer_dwg.h"
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/shp/layer_shp.h"
+#include "formats/vector/wfs/layer_wfs.h"
 #include "viewer/layers/layer_registry.h"
 
 namespace formats {
@@ -36,6 +37,7 @@ void registerAll() {
   RegisterLayer("ZQ-DWG", "AutoCAD DWG", [] { return std::make_unique<TGIS_LayerDWG>(); },
                 ".dwg", gisRegisteredLayerTypeVector, gisRegisteredFormatTypeLocal,
                 kDrawingOperations, false);
+  RegisterWebFeatureLayer([] { return std::make_unique<TGIS_LayerWFS>(); });
 }
 
 }  // namespace

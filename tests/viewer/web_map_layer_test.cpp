@@ -1,30 +1,27 @@
 // The web-map layer: capabilities documents of both versions, and a map served over HTTP by a
 // local server (python3's http.server on a free port), opened through the registry's fallback
 // for web addresses and painted.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <memory>
 #include <string>
 
 #include "foundation/exception.h"
-#include "foundation/http_fetch.h"
+#include "tests/viewer/local_web_server.h"
 #include "tests/viewer/painting_layer.h"
 #include "viewer/layers/layer_registry.h"
 #include "viewer/layers/layer_wms.h"
 #include "viewer/layers/wms_capabilities.h"
 
 namespace {
+
+using viewer_test::FileServer;
+using viewer_test::FreePort;
 
 const char* const kCapabilities130 = R"(<?xml version="1.0"?>
 <WMS_Capabilities version="1.3.0" xmlns="http://www.opengis.net/wms"
@@ -56,46 +53,6 @@ std::string Capabilities111(const std::string& _getMap) {
  <Layer><Name>harbour</Name><LatLonBoundingBox minx="10" miny="50" maxx="14" maxy="53"/></Layer>
 </Capability></WMT_MS_Capabilities>)";
 }
-
-// A port nothing listens on at this moment; 0 when none could be had.
-int FreePort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (probe < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(probe);
-  return port;
-}
-
-// python3's file server over a folder, stopped with the object.
-class FileServer {
- public:
-  FileServer(const QString& _folder, int _port) {
-    process.start("python3", {"-m", "http.server", QString::number(_port), "--bind", "127.0.0.1",
-                              "--directory", _folder});
-  }
-  ~FileServer() {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  // Waits until `_url` answers 200, for five seconds at most.
-  bool Ready(const std::string& _url) {
-    for (int i = 0; i < 50; ++i) {
-      if (foundation::HttpFetchText(_url, 1000).Status == 200) return true;
-      QThread::msleep(100);
-    }
-    return false;
-  }
-
- private:
-  QProcess process;
-};
 
 }  // namespace
 

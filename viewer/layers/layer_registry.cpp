@@ -28,6 +28,8 @@ struct Registry {
   std::mutex mutex;
   std::vector<TGIS_RegistredLayer> list;
   std::map<std::string, std::size_t> cache;
+  // The web-feature layer's class, which lives with the vector layers above this module.
+  TGIS_RegisteredLayerAbstract webFeatureClass;
 };
 
 Registry& TheRegistry() {
@@ -186,6 +188,12 @@ void RegisterLayer(const std::string& _driverName, const std::string& _driverInf
                 _operations, _priority, false);
 }
 
+void RegisterWebFeatureLayer(TGIS_RegisteredLayerAbstract _class) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.webFeatureClass = std::move(_class);
+}
+
 bool SetDriverPriority(const std::string& _driverName, int32_t _priority) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
@@ -329,14 +337,26 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_RegistredLayers::CreateLayer(const std:
       }
     }
   }
-  // A web address that no format accepts is a web map: the web-feature layer that would be
-  // asked before is not built, and a map that does not answer says so when it is opened.
+  // A web address that no format accepts is a web map, else a web-feature service; one that
+  // neither accepts is a web map all the same, which says what is wrong when it is opened.
   const auto startsWith = [&](std::string_view _scheme) {
     return foundation::SameTextAscii(std::string_view(_path).substr(0, _scheme.size()), _scheme);
   };
-  if (startsWith("http://") || startsWith("https://"))
-    return Named(std::make_unique<TGIS_LayerWMS>(), _path, _name);
-  return nullptr;
+  if (!startsWith("http://") && !startsWith("https://")) return nullptr;
+  auto map = std::make_unique<TGIS_LayerWMS>();
+  std::string ignored;
+  if (map->PreRecognize(_path, ignored)) return Named(std::move(map), _path, _name);
+  TGIS_RegisteredLayerAbstract webFeatureClass;
+  {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    webFeatureClass = registry.webFeatureClass;
+  }
+  if (webFeatureClass) {
+    std::unique_ptr<TGIS_LayerAbstract> features = webFeatureClass();
+    if (features->PreRecognize(_path, ignored)) return Named(std::move(features), _path, _name);
+  }
+  return Named(std::move(map), _path, _name);
 }
 
 std::unique_ptr<TGIS_LayerAbstract> GisCreateLayer(const std::string& _name,

@@ -70,6 +70,9 @@ std::string GisSupportedFiles(TGIS_FileTypes _mode, bool _save);
 // As above; with `_fileformats` a file-dialog filter instead: "All supported files (...)" and
 // then one line per format, "caption (*.ext *.ext)", lines separated by ";;".
 std::string GisSupportedFiles(TGIS_FileTypes _mode, bool _save, bool _fileformats);
+// The class of the web-feature layer, asked for web addresses that no registered format and no
+// web map accepts (the vector layers register it; the last call counts).
+void RegisterWebFeatureLayer(TGIS_RegisteredLayerAbstract _class);
 // Gives every entry of the driver (compared ignoring case) the priority and sorts the list
 // again; false when no entry has that driver.
 bool SetDriverPriority(const std::string& _driverName, int32_t _priority);
@@ -101,8 +104,9 @@ class TGIS_RegistredLayers {
 
   // The layer that reads the path (a driver after "?" is tried first, then the class that served
   // the extension before, then every class by priority), named `_name`; nil when no class
-  // accepts the path. Web addresses get no layer of their own: they are refused like any other
-  // unrecognised path.
+  // accepts the path. A web address ("http://", "https://") that no class accepts is a web map
+  // when it answers as one, else a web-feature layer when that class is registered and accepts
+  // it, else a web map all the same.
   std::unique_ptr<TGIS_LayerAbstract> CreateLayer(const std::string& _name,
                                                   const std::string& _path);
 

@@ -6,11 +6,12 @@
 #include <span>
 
 #include "drawing/gis_bitmap.h"
-#include "styling/picture_hooks.h"
 #include "drawing/gis_gdi.h"
 #include "foundation/exception.h"
 #include "foundation/http_fetch.h"
 #include "foundation/resource_text.h"
+#include "styling/picture_hooks.h"
+#include "viewer/layers/web_query.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -18,16 +19,9 @@ namespace {
 constexpr int32_t kWgs84 = 4326;
 constexpr int32_t kHttpOk = 200;
 
-// `_address` with the parameters appended ("?" or "&" as the address needs).
-std::string WithQuery(const std::string& _address, const std::string& _parameters) {
-  if (_address.find('?') == std::string::npos) return _address + "?" + _parameters;
-  const char last = _address.back();
-  return _address + (last == '?' || last == '&' ? "" : "&") + _parameters;
-}
-
 std::optional<viewer::WmsCapabilities> FetchCapabilities(const std::string& _address) {
   const foundation::HttpText answer =
-      foundation::HttpFetchText(WithQuery(_address, "SERVICE=WMS&REQUEST=GetCapabilities"));
+      foundation::HttpFetchText(viewer::WithQuery(_address, "SERVICE=WMS&REQUEST=GetCapabilities"));
   if (answer.Status != kHttpOk) return std::nullopt;
   return viewer::ReadWmsCapabilities(answer.Body);
 }
@@ -44,25 +38,6 @@ std::string Coordinate(double _value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.12g", _value);
   return text;
-}
-
-// The text as a query value: every byte but the unreserved letters, digits and "-._~" as %XX.
-std::string Encoded(const std::string& _text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : _text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0xF];
-    }
-  }
-  return encoded;
 }
 
 }  // namespace
@@ -107,13 +82,13 @@ bool TGIS_LayerWMS::Draw() {
   const TGIS_Extent asked = UnprojectExtent(shown);
   const std::string request =
       "SERVICE=WMS&VERSION=1.1.1&REQUEST=GetMap&STYLES=&SRS=EPSG:4326&LAYERS=" +
-      Encoded(FCapabilities.LayerName) +
-      "&FORMAT=" + Encoded(PictureFormat(FCapabilities.Formats)) +
+      viewer::QueryEncoded(FCapabilities.LayerName) +
+      "&FORMAT=" + viewer::QueryEncoded(PictureFormat(FCapabilities.Formats)) +
       "&BBOX=" + Coordinate(asked.XMin) + "," + Coordinate(asked.YMin) + "," +
       Coordinate(asked.XMax) + "," + Coordinate(asked.YMax) + "&WIDTH=" + std::to_string(width) +
       "&HEIGHT=" + std::to_string(height) + "&TRANSPARENT=TRUE";
   const foundation::HttpText answer =
-      foundation::HttpFetchText(WithQuery(FCapabilities.GetMapAddress, request));
+      foundation::HttpFetchText(viewer::WithQuery(FCapabilities.GetMapAddress, request));
   if (answer.Status != kHttpOk || GisMimeImageKind(answer.ContentType, true) == 0)
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), FCapabilities.GetMapAddress,
                          answer.Status);
