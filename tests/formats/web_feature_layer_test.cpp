@@ -1,6 +1,6 @@
 // The web-feature layer: capabilities documents of the three versions, and features served over
 // HTTP by a local server (python3's http.server on a free port), opened through the registry's
-// fallback for web addresses.
+// fallback for web addresses and painted.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,7 +18,10 @@
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
+#include "styling/params_area.h"
+#include "styling/params_section_vector.h"
 #include "tests/viewer/local_web_server.h"
+#include "tests/viewer/painting_layer.h"
 #include "viewer/layers/layer_registry.h"
 #include "viewer/layers/layer_wms.h"
 
@@ -214,10 +217,10 @@ TEST(WebFeatureLayer, AFeatureServiceOpensAsVectorFeaturesOfEveryVersion) {
     const std::string& address = c.address;
     SCOPED_TRACE(address);
     std::unique_ptr<TGIS_LayerAbstract> made = GisCreateLayer("buoys", address);
-    auto* layer = dynamic_cast<TGIS_LayerWFS*>(made.get());
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->Path(), address);
-    layer->Open();
+    ASSERT_TRUE(dynamic_cast<TGIS_LayerWFS*>(made.get()));
+    EXPECT_EQ(made->Path(), address);
+    TestViewer viewer(400, 100);
+    auto* layer = static_cast<TGIS_LayerWFS*>(viewer.Add(std::move(made)));
     EXPECT_NE(server.Requests().find(c.getFeature), std::string::npos) << server.Requests();
     EXPECT_EQ(layer->CS()->EPSG(), 4326);
     ASSERT_EQ(layer->Items().size(), 3u);
@@ -235,6 +238,14 @@ TEST(WebFeatureLayer, AFeatureServiceOpensAsVectorFeaturesOfEveryVersion) {
     EXPECT_EQ(foundation::VarToText(layer->GetField(buoy.Uid(), "name")), "Łeba & Hel");
     EXPECT_EQ(foundation::VarToText(layer->GetField(buoy.Uid(), "depth")), "12.5");
     EXPECT_EQ(foundation::VarToText(layer->GetField(layer->Items()[1]->Uid(), "depth")), "7");
+    // Drawn as any vector layer: inside the triangle of the anchorage, and away from it.
+    layer->VectorParams()->Area().SetColor(0x0000FF);
+    viewer.FullExtent();
+    viewer.PaintFull();
+    const TPoint inside = viewer.MapToScreen({177, 62});
+    const TPoint outside = viewer.MapToScreen({100, 30});
+    EXPECT_EQ(WindowPixel(viewer, inside.X, inside.Y), 0x0000FFu);
+    EXPECT_EQ(WindowPixel(viewer, outside.X, outside.Y), 0xFFFFFFu);
   }
 }
 
