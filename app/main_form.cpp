@@ -40,7 +40,6 @@
 #include "geometry/install_shape_operations.h"
 #include "platform/metafile/install_metafile_codec.h"
 #include "platform/shell/open_url.h"
-#include "shapes/install_shape_drawing.h"
 #include "viewer/layers/layer_project.h"
 #include "viewer/paint_exception.h"
 
@@ -65,8 +64,6 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   formats::RegisterVectorLayers();
   // The shapes reach the geometry engine (text and binary forms, ...) through its hooks.
   geometry::InstallShapeOperations();
-  // Shapes and styles reach the drawing layer (pictures, contours) through their hooks.
-  shapes::InstallShapeDrawing();
   // Pictures, symbols and the chart's metafiles read and write EMF and WMF through this codec.
   platform::image::InstallMetafileCodec();
   RegisterProjectLayer();

@@ -10,6 +10,7 @@
 #include "app/main_form.h"
 #include "app/web_form.h"
 #include "platform/shell/single_instance_lock.h"
+#include "shapes/install_shape_drawing.h"
 #include "vector/shape_editor.h"
 
 namespace {
@@ -45,8 +46,10 @@ int RunProgram(QApplication& application, const std::string& runtimeFolder,
     ReportStartError(QString::fromUtf8(error.what()));
     return 1;
   }
-  // The chart's viewer creates its shape editor when the form builds it.
+  // The chart's viewer creates its shape editor and selection pattern when the form builds it;
+  // shapes and styles reach the drawing layer (pictures, contours) through the same hooks.
   vector::InstallShapeEditor();
+  shapes::InstallShapeDrawing();
   TCorvaxa mainForm(folders);
   TMTFrm webForm;
   mainForm.SetWebForm(&webForm);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "drawing/builtin_pictures.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "platform/image/picture_limits.h"
@@ -10,6 +11,8 @@
 namespace drawing {
 
 std::vector<std::uint8_t> ProgramResourceBytes(const std::string& _name) {
+  const std::span<const std::uint8_t> builtin = BuiltinPictureBytes(_name);
+  if (!builtin.empty()) return {builtin.begin(), builtin.end()};
   const std::string path = _name.starts_with(":/") ? _name : ":/" + _name;
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly) || file.size() > platform::image::kMaxPictureFileBytes)

@@ -67,6 +67,13 @@ StyleBitmap Copy(const platform::gdi::Bitmap& _source) {
   return Held(Loaded([&](TGIS_Bitmap& _b) { _b.Assign(_source); }, std::nullopt));
 }
 
+std::unique_ptr<platform::gdi::Bitmap> NewSelectionPattern() {
+  auto pattern = std::make_unique<TGIS_Bitmap>();
+  pattern->LoadFromResourceName("SELECTEDFILL");
+  pattern->SetTransparent(true);
+  return pattern;
+}
+
 }  // namespace
 
 void InstallPictureHooks() {
@@ -76,6 +83,7 @@ void InstallPictureHooks() {
   hooks.LoadSymbolFromFile = &LoadSymbolFromFile;
   hooks.LoadSymbolFromStream = &LoadSymbolFromStream;
   hooks.Copy = &Copy;
+  hooks.NewSelectionPattern = &NewSelectionPattern;
   SetPictureHooks(hooks);
 }
 

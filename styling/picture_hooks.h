@@ -36,6 +36,9 @@ struct PictureHooks {
       std::span<const std::uint8_t> _stream, std::optional<bool> _transparent) = nullptr;
   // A copy of the bitmap's pixels (and of its path when it remembers one).
   StyleBitmap (*Copy)(const platform::gdi::Bitmap& _source) = nullptr;
+  // The pattern a new viewer fills selections of the default colour with ("SELECTEDFILL", its
+  // white left out); without it a viewer starts with no pattern and fills selections solid.
+  std::unique_ptr<platform::gdi::Bitmap> (*NewSelectionPattern)() = nullptr;
 };
 
 // Replaces the whole table (an empty table removes every hook). Safe from any thread.

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "crs/coordinate_system.h"
-#include "drawing/gis_bitmap.h"
 #include "drawing/gis_metafile.h"
 #include "foundation/code_page.h"
+#include "styling/picture_hooks.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/project/hierarchy.h"
 #include "viewer/project/ini_project.h"
@@ -19,11 +19,10 @@ TGIS_Viewer::TGIS_Viewer()
       FHierarchy(std::make_unique<TGIS_HierarchyManager>()) {
   FCharset = static_cast<uint8_t>(GisCodePageToCharset(FOutCodePage));
   FHierarchy->SetViewer(this);
-  // Selections in the default colour (white) are filled with this pattern; its white is left out.
-  auto pattern = std::make_unique<TGIS_Bitmap>();
-  pattern->LoadFromResourceName("SELECTEDFILL");
-  pattern->SetTransparent(true);
-  FSelectionPattern = std::move(pattern);
+  // Selections in the default colour (white) are filled with this pattern, made by the drawing
+  // layer where a program draws (a tool that draws nothing links no picture decoding).
+  if (const auto newPattern = styling::InstalledPictureHooks().NewSelectionPattern)
+    FSelectionPattern = newPattern();
   FEditor = viewer::NewEditor(*this);
 }
 

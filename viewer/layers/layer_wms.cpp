@@ -1,12 +1,12 @@
 #include "viewer/layers/layer_wms.h"
 
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <span>
 
 #include "drawing/gis_bitmap.h"
+#include "styling/picture_hooks.h"
 #include "drawing/gis_gdi.h"
 #include "foundation/exception.h"
 #include "foundation/http_fetch.h"
@@ -46,8 +46,23 @@ std::string Coordinate(double _value) {
   return text;
 }
 
+// The text as a query value: every byte but the unreserved letters, digits and "-._~" as %XX.
 std::string Encoded(const std::string& _text) {
-  return QUrl::toPercentEncoding(QString::fromStdString(_text)).toStdString();
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : _text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0xF];
+    }
+  }
+  return encoded;
 }
 
 }  // namespace
@@ -102,9 +117,12 @@ bool TGIS_LayerWMS::Draw() {
   if (answer.Status != kHttpOk || GisMimeImageKind(answer.ContentType, true) == 0)
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), FCapabilities.GetMapAddress,
                          answer.Status);
-  TGIS_Bitmap picture;
-  picture.LoadFromStream(
-      std::span(reinterpret_cast<const std::uint8_t*>(answer.Body.data()), answer.Body.size()));
-  device->StretchDraw(rect, &picture);
+  // Decoded by the drawing layer where a program draws: a tool that draws nothing links none of it.
+  const auto decode = styling::InstalledPictureHooks().LoadFromStream;
+  if (!decode) return false;
+  const styling::StyleBitmap picture = decode(
+      std::span(reinterpret_cast<const std::uint8_t*>(answer.Body.data()), answer.Body.size()),
+      std::nullopt);
+  device->StretchDraw(rect, picture.get());
   return true;
 }
