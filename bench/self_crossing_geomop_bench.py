@@ -8,7 +8,7 @@ answer so that each one's wall time and peak memory are its own.
 Shapes (all in a 1,000 x 1,000 square): random-walk polygons and lines of the given sizes, for
 each seed (steps of 60; dense lines, steps of 300, for buffers); valid stars of 20,000 vertices; two 1,000-tooth combs crossing at right angles (about
 10^6 crossings); rings with 10^4 to 10^6 crossings (a random walk closed, of 300 to 3,000
-vertices); rings through 4,000 and 40,000 corners of a 4 x 6 grid, tested; one-stroke stars of 500, 1,000 and 5,000 vertices buffered (each side crossing 40 %
+vertices); rings through 4,000 and 40,000 corners of a 4 x 6 grid, tested, related, joined and split; one-stroke stars of 500, 1,000 and 5,000 vertices buffered (each side crossing 40 %
 of the others); a comb of 15,000 teeth shrunk; rings through points scattered anywhere in the
 square (about 10^6 crossings at 4,000), tested and split. Each operation of the table runs once in geomop and once in GEOS; a row prints both
 times, both peaks, and whether ours met its bound (2 s and 512 MB up to 8,000 vertices, 5 s and
@@ -138,7 +138,11 @@ def cases(args):
     yield 4000, "isvalid scatter 4000", ["isvalid", polygon(scatter(rnd, 4000))]
     yield 2000, "split scatter 2000", ["split", polygon(scatter(rnd, 2000)), line(walk(rnd, 20, 200.0))]
     for n in (4000, 40000):
-        yield n, f"isvalid grid 4x6 {n}", ["isvalid", polygon(grid_scatter(rnd, n, 3, 5))]
+        a, b = polygon(grid_scatter(rnd, n, 3, 5)), polygon(grid_scatter(rnd, n, 3, 5))
+        yield n, f"isvalid grid 4x6 {n}", ["isvalid", a]
+        yield n, f"relate grid 4x6 {n}", ["relate", a, b]
+        yield n, f"union grid 4x6 {n}", ["union", a, b]
+        yield n, f"split grid 4x6 {n}", ["split", a, "LINESTRING(-1 2.5,5 2.6)"]
 
 
 GEOS_SCRIPT = r"""
