@@ -376,7 +376,9 @@ inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& 
     return false;
   }
   FError = GIS_PROJ_ERROR_NONE;
-  if (std::fabs(std::fabs(phi) - half_pi) <= 1e-7) phi = phi < 0 ? -half_pi : half_pi;
+  // Only a latitude past the pole (within rounding) is taken for it: one short of it keeps its
+  // place, a hair from the pole along its meridian.
+  if (std::fabs(phi) > half_pi) phi = phi < 0 ? -half_pi : half_pi;
   _lam = AdjustLongitude(lam - P_lam0);
   _phi = phi;
   return true;

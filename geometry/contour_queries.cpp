@@ -239,14 +239,21 @@ void T_Contour::DefineEdgesSite(T_Contour* _nextcontour) {
         T_EdgeSite site = v->PrevEdgeSite;
         if (v->IsCrossVertex || v->PrevEdgeSite == gesUndefined ||
             v->PrevEdgeSite == gesSharedSD || v->PrevEdgeSite == gesSharedCD) {
+          const TGIS_Point middle{(v->WorkPoint2.X + n->WorkPoint2.X) / 2,
+                                  (v->WorkPoint2.Y + n->WorkPoint2.Y) / 2};
           TGIS_Point test;
           if (n->CommonVertex)
-            test = {(v->WorkPoint2.X + n->WorkPoint2.X) / 2,
-                    (v->WorkPoint2.Y + n->WorkPoint2.Y) / 2};
+            test = middle;
           else if (n->NextVertex->CommonVertex)
             test = n->WorkPoint2;
           else
             test = n->NextVertex->WorkPoint2;
+          // A vertex touching the other's outline without being found as a meeting point (a hole
+          // touching its own outer ring where the other runs along it) tells no side: the
+          // edge's middle, which no meeting point divides, does.
+          if (isClosed && _nextcontour->isClosed && !n->CommonVertex &&
+              _nextcontour->IsPointOnContour(test) && !_nextcontour->IsPointOnContour(middle))
+            test = middle;
           // A line's edge judged at a point on the outline is judged at its middle; a middle on
           // the outline means it runs along it (as the overlay's edge sites judge it).
           bool along = false;

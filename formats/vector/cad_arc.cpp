@@ -11,6 +11,8 @@ namespace {
 constexpr double kStepSlack = 1e-9;
 // A sweep of many turns (only damaged data has one) is drawn in no more steps than this.
 constexpr double kMostSteps = 1 << 20;
+// How far a chord may stray from the ellipse, as a share of the arc's extent.
+constexpr double kStrayOfExtent = 5e-3;
 
 }  // namespace
 
@@ -20,9 +22,36 @@ int ArcSteps(double _sweep) {
   return static_cast<int>(std::min(steps, kMostSteps));
 }
 
+double VectorLength(const TGIS_Point3D& _v) {
+  return std::sqrt(_v.X * _v.X + _v.Y * _v.Y + _v.Z * _v.Z);
+}
+
+int EllipseArcSteps(const EllipseArc& _arc) {
+  const int steps = ArcSteps(_arc.Sweep);
+  const double major = VectorLength(_arc.Major), minor = VectorLength(_arc.Minor);
+  const double reach = std::max(major, minor);
+  // A circle's chords keep within an eighth of their step (in radians) of their own length.
+  if (!(reach > 0) || std::fabs(major - minor) <= 1e-9 * reach) return steps;
+  // The arc's extent, from its samples at the sweep's steps.
+  TGIS_Point3D low{1e300, 1e300, 1e300, 0}, high{-1e300, -1e300, -1e300, 0};
+  ForEachEllipseArcPointInSteps(_arc, steps, [&](const TGIS_Point3D& _p) {
+    low = {std::min(low.X, _p.X), std::min(low.Y, _p.Y), std::min(low.Z, _p.Z), 0};
+    high = {std::max(high.X, _p.X), std::max(high.Y, _p.Y), std::max(high.Z, _p.Z), 0};
+  });
+  const double extent = std::max({high.X - low.X, high.Y - low.Y, high.Z - low.Z});
+  // A chord over a step h of the parameter strays at most reach h² / 8 from the ellipse.
+  const double longest = std::sqrt(8 * kStrayOfExtent * extent / reach);
+  if (!(longest > 0)) return steps;
+  const double needed = std::ceil(std::fabs(_arc.Sweep) / longest - kStepSlack);
+  if (!(needed > steps)) return steps;
+  return static_cast<int>(std::min(needed, kMostSteps));
+}
+
 void SampleEllipseArc(const EllipseArc& _arc, std::vector<TGIS_Point3D>& _out) {
-  _out.reserve(_out.size() + static_cast<std::size_t>(ArcSteps(_arc.Sweep)) + 1);
-  ForEachEllipseArcPoint(_arc, [&_out](const TGIS_Point3D& _p) { _out.push_back(_p); });
+  const int steps = EllipseArcSteps(_arc);
+  _out.reserve(_out.size() + static_cast<std::size_t>(steps) + 1);
+  ForEachEllipseArcPointInSteps(_arc, steps,
+                                [&_out](const TGIS_Point3D& _p) { _out.push_back(_p); });
 }
 
 EllipseArc CircleArc(const TGIS_Point3D& _center, double _radius, double _start, double _sweep) {

@@ -24,21 +24,37 @@ struct EllipseArc {
 // more than 0.061 % of the radius (of the major semi-axis) from the curve, whatever its size.
 inline constexpr double kMaxArcStep = 4 * 3.14159265358979323846 / 180;
 
+// The length of a vector of three dimensions.
+double VectorLength(const TGIS_Point3D& _v);
+
 // The steps an arc of the sweep is drawn in: the fewest not longer than kMaxArcStep, at least
 // one.
 int ArcSteps(double _sweep);
 
-// Hands the steps + 1 points of the arc to `_sink`, the exact start first and the exact end last.
+// The steps an arc is drawn in: those of its sweep, more where the ellipse is flat and the arc
+// short (a few degrees about the end of a long axis bend sharply within one step), so that no
+// chord strays more than half a percent of the arc's extent from it (where the sweep's
+// steps keep within that, they stay).
+int EllipseArcSteps(const EllipseArc& _arc);
+
+// Hands the points of the arc drawn in `_steps` equal steps of its parameter to `_sink`, the
+// exact start first and the exact end last.
 template <typename Sink>
-void ForEachEllipseArcPoint(const EllipseArc& _arc, Sink&& _sink) {
-  const int steps = ArcSteps(_arc.Sweep);
-  for (int k = 0; k <= steps; ++k) {
-    const double t = k == steps ? _arc.Start + _arc.Sweep : _arc.Start + k * _arc.Sweep / steps;
+void ForEachEllipseArcPointInSteps(const EllipseArc& _arc, int _steps, Sink&& _sink) {
+  for (int k = 0; k <= _steps; ++k) {
+    const double t = k == _steps ? _arc.Start + _arc.Sweep : _arc.Start + k * _arc.Sweep / _steps;
     const double c = std::cos(t), s = std::sin(t);
     _sink(TGIS_Point3D{_arc.Center.X + _arc.Major.X * c + _arc.Minor.X * s,
                        _arc.Center.Y + _arc.Major.Y * c + _arc.Minor.Y * s,
                        _arc.Center.Z + _arc.Major.Z * c + _arc.Minor.Z * s, 0});
   }
+}
+
+// Hands the EllipseArcSteps(_arc) + 1 points of the arc to `_sink`, the exact start first and the
+// exact end last.
+template <typename Sink>
+void ForEachEllipseArcPoint(const EllipseArc& _arc, Sink&& _sink) {
+  ForEachEllipseArcPointInSteps(_arc, EllipseArcSteps(_arc), _sink);
 }
 
 // Appends the points of the arc to `_out`, as ForEachEllipseArcPoint hands them.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "formats/vector/cad_arc.h"
+
 namespace cad {
 
 namespace {
@@ -25,7 +27,8 @@ struct Homogeneous {
 double DistanceToSegment(const TGIS_Point3D& _p, const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
   const double dx = _b.X - _a.X, dy = _b.Y - _a.Y, dz = _b.Z - _a.Z;
   const double length2 = dx * dx + dy * dy + dz * dz;
-  double t = length2 > 0 ? ((_p.X - _a.X) * dx + (_p.Y - _a.Y) * dy + (_p.Z - _a.Z) * dz) / length2 : 0;
+  double t =
+      length2 > 0 ? ((_p.X - _a.X) * dx + (_p.Y - _a.Y) * dy + (_p.Z - _a.Z) * dz) / length2 : 0;
   t = std::clamp(t, 0.0, 1.0);
   const double x = _a.X + t * dx - _p.X, y = _a.Y + t * dy - _p.Y, z = _a.Z + t * dz - _p.Z;
   return std::sqrt(x * x + y * y + z * z);
@@ -44,8 +47,7 @@ std::vector<double> UsableKnots(const BSpline& _curve, int _degree) {
   if (usable) return k;
   std::vector<double> knots(count);
   const auto p = static_cast<std::size_t>(_degree);
-  for (std::size_t i = 0; i < count; ++i)
-    knots[i] = static_cast<double>(std::clamp(i, p, n) - p);
+  for (std::size_t i = 0; i < count; ++i) knots[i] = static_cast<double>(std::clamp(i, p, n) - p);
   return knots;
 }
 
@@ -110,8 +112,6 @@ std::array<double, 4> CubicBasis(const std::vector<double>& _knots, std::size_t 
 TGIS_Point3D Minus(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
   return {_a.X - _b.X, _a.Y - _b.Y, _a.Z - _b.Z, 0};
 }
-
-double Length(const TGIS_Point3D& _v) { return std::sqrt(_v.X * _v.X + _v.Y * _v.Y + _v.Z * _v.Z); }
 
 // Solves the banded system (each row's entries within kBand columns of its diagonal) by
 // elimination without pivoting, which the collocation systems of splines allow. False on a
@@ -187,7 +187,8 @@ void SampleBSpline(const BSpline& _curve, std::vector<TGIS_Point3D>& _out) {
     double t0 = a;
     TGIS_Point3D p0 = at(a);
     for (std::size_t j = 1; j <= perSpan; ++j) {
-      const double t1 = j == perSpan ? b : a + (b - a) * static_cast<double>(j) / static_cast<double>(perSpan);
+      const double t1 =
+          j == perSpan ? b : a + (b - a) * static_cast<double>(j) / static_cast<double>(perSpan);
       const TGIS_Point3D p1 = at(t1);
       _out.push_back(p0);
       AddFlattened(at, t0, p0, t1, p1, tolerance, depth, _out);
@@ -202,11 +203,12 @@ BSpline FitPointSpline(std::span<const TGIS_Point3D> _fit, const TGIS_Point3D& _
                        const TGIS_Point3D& _endTangent) {
   std::vector<TGIS_Point3D> fit;
   for (const TGIS_Point3D& p : _fit)
-    if (fit.empty() || Length(Minus(p, fit.back())) > 0) fit.push_back({p.X, p.Y, p.Z, 0});
+    if (fit.empty() || VectorLength(Minus(p, fit.back())) > 0) fit.push_back({p.X, p.Y, p.Z, 0});
   if (fit.size() < 2) return {};
   // Chord-length parameters.
   std::vector<double> t(fit.size(), 0.0);
-  for (std::size_t i = 1; i < fit.size(); ++i) t[i] = t[i - 1] + Length(Minus(fit[i], fit[i - 1]));
+  for (std::size_t i = 1; i < fit.size(); ++i)
+    t[i] = t[i - 1] + VectorLength(Minus(fit[i], fit[i - 1]));
   const double total = t.back();
   if (!(total > 0) || !std::isfinite(total)) return {};
   for (double& v : t) v /= total;
@@ -223,7 +225,9 @@ BSpline FitPointSpline(std::span<const TGIS_Point3D> _fit, const TGIS_Point3D& _
 
   std::vector<std::array<double, kWidth>> rows(n, std::array<double, kWidth>{});
   std::vector<TGIS_Point3D> rhs(n);
-  const auto set = [&](std::size_t _r, std::size_t _c, double _v) { rows[_r][_c + kBand - _r] = _v; };
+  const auto set = [&](std::size_t _r, std::size_t _c, double _v) {
+    rows[_r][_c + kBand - _r] = _v;
+  };
   set(0, 0, 1);
   rhs[0] = fit.front();
   set(n - 1, n - 1, 1);
@@ -237,7 +241,7 @@ BSpline FitPointSpline(std::span<const TGIS_Point3D> _fit, const TGIS_Point3D& _
   // The end conditions: C'(end) = the tangent scaled to the polyline's length, or C''(end) = 0.
   const double k4 = k[4], k5 = k[5];
   const double e1 = 1 - k[n - 1], e2 = 1 - k[n - 2];
-  const double startLength = Length(_startTangent), endLength = Length(_endTangent);
+  const double startLength = VectorLength(_startTangent), endLength = VectorLength(_endTangent);
   if (startLength > 0 && std::isfinite(startLength)) {
     set(1, 0, -3 / k4);
     set(1, 1, 3 / k4);
@@ -274,7 +278,8 @@ void SampleUniformBSpline(std::span<const TGIS_Point3D> _points, int _segments,
   // The uniform cubic spline over the lengthened polygon C0 .. Cm+1 with the knots 0, 1, ...;
   // its parameters 3 .. m + 2 run from the first point to the last.
   std::vector<Homogeneous> controls(m + 2);
-  for (std::size_t i = 0; i < m; ++i) controls[i + 1] = {_points[i].X, _points[i].Y, _points[i].Z, 1};
+  for (std::size_t i = 0; i < m; ++i)
+    controls[i + 1] = {_points[i].X, _points[i].Y, _points[i].Z, 1};
   const auto reflect = [](const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
     return Homogeneous{2 * _a.X - _b.X, 2 * _a.Y - _b.Y, 2 * _a.Z - _b.Z, 1};
   };

@@ -29,7 +29,8 @@ classes, not failed, where they are understood:
 - a row differs from PROJ for a reason projected_table_proj_compare.py lists (or OTHER_ROWS), or
   stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
 - a point on the meridian opposite the central one comes out on the other side of the cut;
-- a latitude within 1e-7 radian of a pole, which the projections take for the pole itself;
+- a latitude within 1e-7 radian of a pole read from a projected system, whose inverse takes it for
+  the pole itself;
 - a hostile line's point lies far outside every area, where the projections' extents decide.
 Every other difference fails the run. Exits 77 when PROJ is not installed.
 """
@@ -448,9 +449,9 @@ def understood(src, dst, ours, ref, engine, causes, place):
     if (not dst.geographic and abs(ours[0]) > 1 and metres_apart((-ours[0], ours[1]), ref, dst)
             < 0.001):
         return ('a point on the meridian opposite the central one, written on its other side')
-    if place and abs(place[1]) > 90 - 6e-6:
-        return ('a latitude within 1e-7 radian of a pole, which the projections take for the '
-                'pole itself')
+    if inverse and place and abs(place[1]) > 90 - 6e-6:
+        return ('a latitude within 1e-7 radian of a pole, which the projections\' inverses take '
+                'for the pole itself')
     return None
 
 

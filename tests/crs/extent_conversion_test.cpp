@@ -402,6 +402,43 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
   expectExtentNear(strait, {-937154.78, 889533.83, -281056.85, 1578206.40}, 0.1);
 }
 
+// A place a hair from a pole keeps its place, and a cap round the pole its size (PROJ's
+// TransformPoint and TransformBounds with 21 points a side): they are not taken for the pole.
+TEST(ExtentConversion, PlacesAHairFromAPoleKeepTheirPlace) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  struct PointCase {
+    int plane;
+    TGIS_Point place, expected;
+  };
+  const PointCase points[] = {
+      {3032, {40, -89.9999999}, {5999999.994567, 6000000.009410}},
+      {3413, {40, 89.999995}, {0.539576, -0.047207}},
+      {3031, {-120, -89.99999995}, {-0.004705, -0.002716}},
+  };
+  for (const PointCase& c : points) {
+    SCOPED_TRACE(c.plane);
+    const TGIS_Point p = cs(c.plane)->FromCS(wgs, c.place);
+    EXPECT_NEAR(p.X, c.expected.X, 1e-4);
+    EXPECT_NEAR(p.Y, c.expected.Y, 1e-4);
+  }
+  struct CapCase {
+    int plane;
+    TGIS_Extent window, expected;
+  };
+  const CapCase caps[] = {
+      {3032, {10, -90, 70, -89.999995}, {5999999.5295, 6000000, 6000000, 6000000.5433}},
+      {3031, {-179, -90, 179, -89.9999999}, {-0.0108, -0.0109, 0.0108, 0.0109}},
+      {3413, {100, 89.999999, 140, 90}, {-0.0094, 0, 0.0621, 0.1083}},
+  };
+  for (const CapCase& c : caps) {
+    SCOPED_TRACE(c.plane);
+    TGIS_CSCoordinateSystem* plane = cs(c.plane);
+    const TGIS_Extent e = plane->ExtentFromCS(wgs, c.window);
+    EXPECT_EQ(plane->Error(), GIS_CS_ERROR_NONE);
+    expectExtentNear(e, c.expected, 1e-3);
+  }
+}
+
 // A parallel's image on a Lambert conformal conic reaches farthest at the cone's cut, the
 // meridian opposite the central one; a window across it has its extent there (PROJ's
 // transform_bounds with 21 points a side falls 62 km short for 26940, 415 km for 3851). Expected:

@@ -1,6 +1,7 @@
 // The arc sampler and the spline evaluator the drawing formats share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -36,7 +37,8 @@ TEST(CadArcs, EllipsesFollowTheirMajorAxisAndNormal) {
   EXPECT_EQ(out.front().Z, 3);
   // A plane ellipse turned by 30 degrees, from its parameter (not its polar angle) 45 degrees.
   out.clear();
-  cad::SampleEllipseArc(cad::PlaneEllipseArc({0, 0, 0, 0}, 300, 100, kPi / 6, kPi / 4, -kPi / 2), out);
+  cad::SampleEllipseArc(cad::PlaneEllipseArc({0, 0, 0, 0}, 300, 100, kPi / 6, kPi / 4, -kPi / 2),
+                        out);
   const double x = 300 * std::cos(kPi / 4), y = 100 * std::sin(kPi / 4);
   ExpectPoint(out.front(), x * std::cos(kPi / 6) - y * std::sin(kPi / 6),
               x * std::sin(kPi / 6) + y * std::cos(kPi / 6));
@@ -53,6 +55,52 @@ TEST(CadArcs, StepsOfAtMostFourDegrees) {
   EXPECT_EQ(cad::ArcSteps(-2 * kPi), 90);
   EXPECT_EQ(cad::ArcSteps(std::nan("")), 1);
   EXPECT_LE(cad::ArcSteps(1e300), 1 << 20);
+}
+
+// Short arcs of flat ellipses about the end of their long axis bend sharply within a step of
+// four degrees: every chord keeps within half a percent of the arc's extent of the exact ellipse
+// (densely sampled), and a circle's arc keeps its steps.
+TEST(CadArcs, ShortArcsOfFlatEllipsesFollowTheirBend) {
+  struct Case {
+    double major, minor, start, sweep;  // degrees
+  };
+  for (const Case& c : {Case{0.5, 0.025, -3, 6}, Case{100, 5, 178, 5}, Case{1, 0.05, 350, 20},
+                        Case{10, 1, -10, 15}, Case{3, 0.3, 80, 20}}) {
+    SCOPED_TRACE(testing::Message() << c.major << " x " << c.minor << " from " << c.start);
+    const double start = c.start * kPi / 180, sweep = c.sweep * kPi / 180;
+    std::vector<TGIS_Point3D> out;
+    cad::SampleEllipseArc(cad::PlaneEllipseArc({0, 0, 0, 0}, c.major, c.minor, 0, start, sweep),
+                          out);
+    std::vector<TGIS_Point3D> exact;
+    double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+    for (int k = 0; k <= 20000; ++k) {
+      const double t = start + sweep * k / 20000;
+      exact.push_back({c.major * std::cos(t), c.minor * std::sin(t), 0, 0});
+      xmin = std::min(xmin, exact.back().X), xmax = std::max(xmax, exact.back().X);
+      ymin = std::min(ymin, exact.back().Y), ymax = std::max(ymax, exact.back().Y);
+    }
+    const double extent = std::max(xmax - xmin, ymax - ymin);
+    // The farthest exact point from the chords.
+    double farthest = 0;
+    for (const TGIS_Point3D& p : exact) {
+      double nearest = 1e300;
+      for (std::size_t i = 1; i < out.size(); ++i) {
+        const double dx = out[i].X - out[i - 1].X, dy = out[i].Y - out[i - 1].Y;
+        const double len2 = dx * dx + dy * dy;
+        const double u =
+            len2 > 0 ? std::clamp(((p.X - out[i - 1].X) * dx + (p.Y - out[i - 1].Y) * dy) / len2,
+                                  0.0, 1.0)
+                     : 0;
+        nearest =
+            std::min(nearest, std::hypot(p.X - out[i - 1].X - u * dx, p.Y - out[i - 1].Y - u * dy));
+      }
+      farthest = std::max(farthest, nearest);
+    }
+    EXPECT_LE(farthest, 5e-3 * extent) << out.size() << " points";
+  }
+  std::vector<TGIS_Point3D> circle;
+  cad::SampleEllipseArc(cad::CircleArc({0, 0, 0, 0}, 5, 0, kPi / 2), circle);
+  EXPECT_EQ(circle.size(), 24u);
 }
 
 // A quarter circle as a rational quadratic: every sample on the circle, the ends exact.
@@ -97,16 +145,20 @@ TEST(CadSplines, ClampedCubicFromFirstToLastControlPoint) {
 // The control points ezdxf (fit_points_to_cad_cv) derives, as drawing programs do, from four
 // fit points and the end tangents (1, 0) and (0, 1).
 TEST(CadSplines, FitPointsWithEndTangents) {
-  const std::vector<TGIS_Point3D> fit = {{0, 0, 0, 0}, {10, 5, 0, 0}, {20, 0, 0, 0}, {30, 10, 0, 0}};
+  const std::vector<TGIS_Point3D> fit = {
+      {0, 0, 0, 0}, {10, 5, 0, 0}, {20, 0, 0, 0}, {30, 10, 0, 0}};
   const cad::BSpline curve = cad::FitPointSpline(fit, {1, 0, 0, 0}, {0, 1, 0, 0});
-  const std::vector<TGIS_Point3D> expected = {{0, 0, 0, 0},           {3.726779962, 0, 0, 0},
+  const std::vector<TGIS_Point3D> expected = {{0, 0, 0, 0},
+                                              {3.726779962, 0, 0, 0},
                                               {9.965068034, 9.745390639, 0, 0},
                                               {20.37689543, -5.332249303, 0, 0},
-                                              {30, 5.285954792, 0, 0}, {30, 10, 0, 0}};
+                                              {30, 5.285954792, 0, 0},
+                                              {30, 10, 0, 0}};
   ASSERT_EQ(curve.Controls.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     ExpectPoint(curve.Controls[i], expected[i].X, expected[i].Y, 1e-8);
-  const std::vector<double> knots = {0, 0, 0, 0, 0.30628705663860345, 0.6125741132772069, 1, 1, 1, 1};
+  const std::vector<double> knots = {0, 0, 0, 0, 0.30628705663860345, 0.6125741132772069,
+                                     1, 1, 1, 1};
   ASSERT_EQ(curve.Knots.size(), knots.size());
   for (std::size_t i = 0; i < knots.size(); ++i) EXPECT_NEAR(curve.Knots[i], knots[i], 1e-12);
   // The curve passes through every fit point.

@@ -97,8 +97,8 @@ def theirs_of(path):
 
 class Tally:
     """Per kind: the count, the largest distance, and the entities where OGR's own polyline
-    strays more than STRAY from the exact curve (its fixed steps on a short elliptic arc of
-    a design file, its sampling of a spline, its minor arc for a bulge beyond 1): those are
+    strays more than STRAY from the exact curve (its fixed steps on a short arc of a flat
+    ellipse, in a drawing or a design file, its sampling of a spline, its minor arc for a bulge beyond 1): those are
     compared with the exact curve instead, and counted apart."""
 
     def __init__(self):
@@ -301,7 +301,7 @@ def check_dxf(layerdump, work, seed, tally):
     ours.update({("fit", h): r for h, r in ours_of(layerdump, fit_path, "DXF_HANDLE").items()})
     theirs = dict(theirs_of(path))
     theirs.update({("twin", h): g for h, g in theirs_of(twin_path)})
-    exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace() if e.dxftype() in ("SPLINE", "LWPOLYLINE")}
+    exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace() if e.dxftype() in ("SPLINE", "LWPOLYLINE", "ELLIPSE")}
     exacts.update({h: exact_of(twin.entitydb[kind[1]]) for h, kind in kinds.items() if isinstance(h, tuple)})
     for handle, kind in kinds.items():
         mine = handle if isinstance(handle, tuple) else ("main", handle)

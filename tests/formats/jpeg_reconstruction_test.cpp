@@ -237,6 +237,60 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Blocks a valid stream can hold (every dequantised term within the transforms' limit) whose
+// first pass passes 16 bits: a quantisation value raised from 7 to 130 scales a photo's term by
+// 18. Every full-scale transform, its twin and the reference must give the exact inverse DCT's
+// samples, rounded and limited to 0-255, within the integer transform's rounding.
+TEST(JpegIdct, LargeFirstPassValuesFollowTheExactTransform) {
+  struct Term {
+    int32_t row, column, value;
+  };
+  const std::vector<std::vector<Term>> cases = {
+      {{1, 1, 4000}},
+      {{0, 0, -300}, {1, 1, 3250}, {0, 1, 120}, {2, 0, -45}},
+      {{0, 1, 4095}, {1, 0, -4095}, {0, 0, 1016}},
+      {{0, 3, 4095}, {0, 5, -4095}, {0, 7, 4095}, {3, 3, -2000}},
+      {{7, 7, -4095}, {6, 7, 4095}, {7, 6, 4095}, {5, 5, 1234}},
+  };
+  std::array<int32_t, 64> naturalToZigZag{};
+  for (int32_t k = 0; k < 64; ++k) naturalToZigZag[jpeg_tables::kZigZagToNatural[k]] = k;
+  std::array<uint16_t, 64> quant;
+  quant.fill(1);
+  std::vector<T_fnIdct> transforms = jpeg_idct::FullScaleTransforms();
+  transforms.push_back(jpeg_idct::ReferenceForStep(1));
+  for (size_t c = 0; c < cases.size(); ++c) {
+    std::array<int32_t, 64> coefficients{}, columns{};
+    for (const Term& t : cases[c]) {
+      coefficients[naturalToZigZag[8 * t.row + t.column]] = t.value;
+      columns[8 * t.column + t.row] = t.value;
+    }
+    std::array<double, 64> exact{};
+    for (int32_t y = 0; y < 8; ++y) {
+      for (int32_t x = 0; x < 8; ++x) {
+        double sum = 0;
+        for (const Term& t : cases[c]) {
+          const double cu = t.column == 0 ? M_SQRT1_2 : 1, cv = t.row == 0 ? M_SQRT1_2 : 1;
+          sum += cu * cv * t.value * std::cos((2 * x + 1) * t.column * M_PI / 16) *
+                 std::cos((2 * y + 1) * t.row * M_PI / 16);
+        }
+        exact[8 * y + x] = std::clamp(std::round(sum / 4 + 128), 0.0, 255.0);
+      }
+    }
+    for (const T_fnIdct transform : transforms) {
+      std::array<uint8_t, 64> got{}, fromTwin{};
+      transform(coefficients.data(), 63, quant.data(), got.data());
+      const T_fnIdctDequantized twin = jpeg_idct::DequantizedTwin(transform);
+      if (twin != nullptr) twin(columns.data(), 63, fromTwin.data());
+      for (int32_t i = 0; i < 64; ++i) {
+        EXPECT_NEAR(got[i], exact[i], 1) << "case " << c << ", sample " << i;
+        if (twin != nullptr) {
+          EXPECT_NEAR(fromTwin[i], exact[i], 1) << "twin, case " << c << ", sample " << i;
+        }
+      }
+    }
+  }
+}
+
 // A reduced sample stands for its square of the full block: at 1/8 it is the block's mean, and
 // at 1/2 and 1/4 it follows the square's mean closely on a smooth block.
 TEST(JpegIdct, ReducedTransformsGiveTheMeansOfTheirSquares) {

@@ -14,7 +14,8 @@ own tags and its placement over such a picture. For each:
 - a window around the picture, drawn as the chart draws it (rasterdump --window, at about 2.5
   output pixels a source pixel): a warped picture is sampled bilinearly, so its ramps give back
   the point sampled, which must be where GDAL's placement puts the output pixel's centre (within
-  the colour's rounding and 1 % of a pixel, and 1 % on average); gdalwarp -r near must take the
+  the colour's rounding and 1 % of a pixel, and on average 1 % of a level from the exact point's
+  rounding); gdalwarp -r near must take the
   pixel that placement names and cover what our drawing covers. A picture drawn without warping
   (a turn too small to count) is held to gdalwarp -r near pixel by pixel.
 Half as many north-up pictures again (a world file without rotation terms) are each drawn into
@@ -71,6 +72,11 @@ class Placement:
     def to_pixel(self, x, y):
         dx, dy = x - self.gt[0], y - self.gt[3]
         return (self.inv[0] * dx + self.inv[1] * dy, self.inv[2] * dx + self.inv[3] * dy)
+
+    def rounding(self):
+        """How far (pixels) to_pixel may place a point through the rounding of map coordinates
+        as large as the origin's: a few units in their last place, in pixels."""
+        return 4 * math.ulp(max(abs(self.gt[0]), abs(self.gt[3]))) * max(abs(v) for v in self.inv)
 
     def to_map(self, col, row):
         gt = self.gt
@@ -168,8 +174,8 @@ class Check:
         drawn with bilinear samples, which give back the point sampled as column + 0.5 in red and
         row + 0.5 in green wherever the four samples lie on the picture. That point, rounded to
         the colour's level, is held to where GDAL's placement puts the output pixel's centre: off
-        by no more than half a level (the rounding) and 1 % of a pixel, and by 1 % of a pixel on
-        average. gdalwarp -r near takes, where the centre lies clear of a pixel's edge, the pixel
+        by no more than half a level (the rounding) and 1 % of a pixel, and on average by 1 % of a
+        level from the rounding of the exact point. gdalwarp -r near takes, where the centre lies clear of a pixel's edge, the pixel
         that placement names, and covers what our drawing covers."""
         residuals = []
         worst = 0.0
@@ -190,9 +196,16 @@ class Check:
                 for got, want in ((mine[0] - 0.5, u), (mine[1] - 0.5, v)):
                     # A point on a pixel's edge samples half a level: rounded up or down, it is
                     # placed exactly, and counts as such in the mean (a placement that puts many
-                    # points on edges, seed 918005713 case 4, would show a bias of rounding).
-                    tie = abs(abs(got - want) - 0.5) < 1e-9
-                    residuals.append(0.0 if tie else got - want)
+                    # points on edges, seed 918005713 case 4, would show a bias of rounding); on
+                    # the edge means within what the map coordinates' rounding leaves of the
+                    # point's place (seed 1827356158 case 0: a centimetre pixel a thousand
+                    # kilometres out). The mean is of the levels ours gives beyond those of the
+                    # exact point: output pixels in step with the picture's put their points at a
+                    # few places between two levels, whose rounding need not average out (seed
+                    # 1535382947 case 5).
+                    tie = abs(abs(got - want) - 0.5) <= max(1e-9, place.rounding())
+                    exact = math.floor(want + 1) - 0.5
+                    residuals.append(0.0 if tie else got - exact)
                     worst = max(worst, abs(got - want) - 0.5)
         self.worst_pixel = max(self.worst_pixel, worst)
         mean = sum(residuals) / len(residuals) if residuals else 0.0

@@ -14,12 +14,15 @@ set_tests_properties(formats.rasterdump_info PROPERTIES SKIP_RETURN_CODE 77 LABE
 
 # The raster check tool against djpeg on seeded random pictures that cjpeg makes in every coding,
 # and on hostile copies of them (skipped when cjpeg or djpeg is missing): one round of the
-# classes for each of three fresh seeds, which it prints, and a damaged quantisation table that
-# once passed unreported (seed 7, case 57). A wider sweep, or a run repeated, by hand:
+# classes for each of three fresh seeds, which it prints, a damaged quantisation table that once
+# passed unreported (seed 7, case 57) and a progressive picture whose raised quantisation value
+# takes a block's first pass past 16 bits (seed 1790236528, case 28) and a picture cut after its
+# last data, before its end marker or with zeros in its place (seed 284316727, case 5; seed
+# 530966411, case 2). A wider sweep, or a run repeated, by hand:
 # jpeg_djpeg_sweep.py RASTERDUMP CASES [SEED ...].
 add_test(NAME formats.jpeg_djpeg_sweep
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/jpeg_djpeg_sweep.py
-                 $<TARGET_FILE:rasterdump> 13 random random random 7:57)
+                 $<TARGET_FILE:rasterdump> 13 random random random 7:57 1790236528:28 284316727:5 530966411:2)
 set_tests_properties(formats.jpeg_djpeg_sweep PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
 
 # Rotated, sheared, mirrored and transposed placements against gdalinfo's corners and gdalwarp's
@@ -31,3 +34,9 @@ add_test(NAME formats.raster_rotation_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
                  $<TARGET_FILE:rasterdump> ${CMAKE_SOURCE_DIR})
 set_tests_properties(formats.raster_rotation_gdal PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
+# The same checks on a seed that once failed: quarter turns of a centimetre pixel a thousand
+# kilometres out, whose points lie on pixel edges within the rounding of their map coordinates.
+add_test(NAME formats.raster_rotation_gdal_fixed
+         COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
+                 $<TARGET_FILE:rasterdump> ${CMAKE_SOURCE_DIR} 8 1827356158)
+set_tests_properties(formats.raster_rotation_gdal_fixed PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)

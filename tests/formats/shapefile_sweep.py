@@ -514,9 +514,12 @@ def main():
                                                          os.path.join(folder, "theirs.csv"), label)
                     open_rings = b"non closed rings" in messages
                     ogr_open_rings = any("Non closed ring" in m for m in OGR_MESSAGES)
+                    # OGR judges rings only of the records it reads: one it leaves out without
+                    # a word says nothing of its rings.
+                    ogr_read_rows = theirs.count(b"\n") > 1
                     if differs:
                         problem = "differs from OGR:\n" + said.getvalue().rstrip()
-                    elif open_rings != ogr_open_rings:
+                    elif open_rings != ogr_open_rings and ogr_read_rows:
                         problem = (f"non closed rings said {open_rings}, by OGR {ogr_open_rings}: "
                                    f"{messages.decode(errors='replace')}")
                     else:

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "formats/raster/transform_gcp.h"
 #include "tests/formats/pixel_test_support.h"
@@ -15,6 +17,67 @@ namespace {
 // An affine map the fits must find again.
 TGIS_Point Affine(const TGIS_Point& p) {
   return {500 + 2 * p.X - 0.5 * p.Y, 800 + 0.25 * p.X - 3 * p.Y};
+}
+
+// The least-squares polynomial of `order` (every term x^i y^j with i + j <= order) taking the
+// points `from` to the values `to`, at `at`: Householder QR in long double on coordinates centred
+// and scaled to the points' spread. It stands in for gdaltransform where that program's normal
+// equations lose digits (a third order on raw pixel numbers, where the fit's matrix spans nine
+// orders of magnitude).
+double ReferenceFit(const std::vector<TGIS_Point>& from, const std::vector<double>& to, int order,
+                    const TGIS_Point& at) {
+  long double cx = 0, cy = 0, spread = 0;
+  for (const TGIS_Point& p : from) cx += p.X, cy += p.Y;
+  cx /= from.size(), cy /= from.size();
+  for (const TGIS_Point& p : from)
+    spread = std::max({spread, std::fabs(p.X - cx), std::fabs(p.Y - cy)});
+  const auto terms = [&](const TGIS_Point& p) {
+    const long double x = (p.X - cx) / spread, y = (p.Y - cy) / spread;
+    std::vector<long double> t;
+    for (int degree = 0; degree <= order; ++degree)
+      for (int j = 0; j <= degree; ++j) t.push_back(std::pow(x, degree - j) * std::pow(y, j));
+    return t;
+  };
+  const size_t m = from.size();
+  std::vector<std::vector<long double>> a;
+  for (const TGIS_Point& p : from) a.push_back(terms(p));
+  std::vector<long double> b(to.begin(), to.end());
+  const size_t n = a.front().size();
+  for (size_t k = 0; k < n; ++k) {
+    long double norm = 0;
+    for (size_t i = k; i < m; ++i) norm += a[i][k] * a[i][k];
+    norm = std::sqrt(norm);
+    const long double alpha = a[k][k] > 0 ? -norm : norm;
+    std::vector<long double> v(m, 0);
+    for (size_t i = k; i < m; ++i) v[i] = a[i][k];
+    v[k] -= alpha;
+    long double vv = 0;
+    for (size_t i = k; i < m; ++i) vv += v[i] * v[i];
+    for (size_t j = k; j < n; ++j) {
+      long double dot = 0;
+      for (size_t i = k; i < m; ++i) dot += v[i] * a[i][j];
+      for (size_t i = k; i < m; ++i) a[i][j] -= 2 * dot / vv * v[i];
+    }
+    long double dot = 0;
+    for (size_t i = k; i < m; ++i) dot += v[i] * b[i];
+    for (size_t i = k; i < m; ++i) b[i] -= 2 * dot / vv * v[i];
+  }
+  std::vector<long double> c(n);
+  for (size_t k = n; k-- > 0;) {
+    long double sum = b[k];
+    for (size_t j = k + 1; j < n; ++j) sum -= a[k][j] * c[j];
+    c[k] = sum / a[k][k];
+  }
+  const std::vector<long double> t = terms(at);
+  long double value = 0;
+  for (size_t k = 0; k < n; ++k) value += c[k] * t[k];
+  return static_cast<double>(value);
+}
+
+// gdaltransform's answer where it agrees with the reference fit to `tolerance`, else the
+// reference's: ours is held to that within `tolerance`.
+double Expected(double gdal, double reference, double tolerance) {
+  return std::fabs(gdal - reference) <= tolerance ? gdal : reference;
 }
 
 }  // namespace
@@ -92,21 +155,27 @@ TEST(TransformPolynomial, PointChangesUnprepareAndIndexesAreChecked) {
   EXPECT_TRUE(t.MustSave());
 }
 
-// gdaltransform fits the same least-squares polynomials: on twelve random points every order
-// must give its results.
-TEST(TransformPolynomial, AgreesWithGdaltransformOnRandomPoints) {
-  if (!pixel_test::HaveTool("gdaltransform")) GTEST_SKIP() << "gdaltransform is missing";
-  std::mt19937 random(SweepSeed());
+namespace {
+
+// gdaltransform fits the same least-squares polynomials: on twelve random points drawn from
+// `_seed` every order must give its results.
+void ExpectFitsOfGdaltransform(unsigned _seed) {
+  std::mt19937 random(_seed);
   std::uniform_real_distribution<double> pixel(0, 1000);
   std::uniform_real_distribution<double> wobble(-3, 3);
   TGIS_TransformPolynomial t;
   std::ostringstream gcps;
   gcps.precision(17);
+  std::vector<TGIS_Point> sources, targets;
+  std::vector<double> sourceX, sourceY, targetX, targetY;
   for (int i = 0; i < 12; ++i) {
     const TGIS_Point src{pixel(random), pixel(random)};
     const TGIS_Point dst{512000 + 2 * src.X + 0.1 * src.Y + wobble(random),
                          6100000 - 2 * src.Y + 0.05 * src.X + wobble(random)};
     t.AddPoint(src, dst, i);
+    sources.push_back(src), targets.push_back(dst);
+    sourceX.push_back(src.X), sourceY.push_back(src.Y);
+    targetX.push_back(dst.X), targetY.push_back(dst.Y);
     gcps << " -gcp " << src.X << ' ' << src.Y << ' ' << dst.X << ' ' << dst.Y;
   }
   const TGIS_Point probes[] = {{0, 0}, {500, 250}, {999, 999}, {123.5, 876.25}};
@@ -127,9 +196,12 @@ TEST(TransformPolynomial, AgreesWithGdaltransformOnRandomPoints) {
       ASSERT_TRUE(lines >> x >> y) << out;
       const TGIS_Point q = t.Transform(p);
       // Far inside 1e-6 relative (about 6 units at these magnitudes): the two fits agree to
-      // a few millionths of a unit even at the third order.
-      EXPECT_NEAR(q.X, x, 1e-4) << "order " << order;
-      EXPECT_NEAR(q.Y, y, 1e-4) << "order " << order;
+      // a few millionths of a unit even at the third order, but where gdaltransform's parts from
+      // the reference fit (seed 1658071356: by 5.9e-4 at the third order).
+      EXPECT_NEAR(q.X, Expected(x, ReferenceFit(sources, targetX, order, p), 1e-4), 1e-4)
+          << "order " << order;
+      EXPECT_NEAR(q.Y, Expected(y, ReferenceFit(sources, targetY, order, p), 1e-4), 1e-4)
+          << "order " << order;
     }
     // The inverse is a fit of its own on the map coordinates, as gdaltransform -i makes it.
     std::ostringstream mapInput;
@@ -146,11 +218,27 @@ TEST(TransformPolynomial, AgreesWithGdaltransformOnRandomPoints) {
       double x = 0;
       double y = 0;
       ASSERT_TRUE(backLines >> x >> y) << back;
-      const TGIS_Point q = t.Untransform(t.Transform(p));
-      EXPECT_NEAR(q.X, x, 1e-6) << "inverse, order " << order;
-      EXPECT_NEAR(q.Y, y, 1e-6) << "inverse, order " << order;
+      const TGIS_Point mapped = t.Transform(p);
+      const TGIS_Point q = t.Untransform(mapped);
+      EXPECT_NEAR(q.X, Expected(x, ReferenceFit(targets, sourceX, order, mapped), 1e-6), 1e-6)
+          << "inverse, order " << order;
+      EXPECT_NEAR(q.Y, Expected(y, ReferenceFit(targets, sourceY, order, mapped), 1e-6), 1e-6)
+          << "inverse, order " << order;
     }
   }
+}
+
+}  // namespace
+
+TEST(TransformPolynomial, AgreesWithGdaltransformOnRandomPoints) {
+  if (!pixel_test::HaveTool("gdaltransform")) GTEST_SKIP() << "gdaltransform is missing";
+  ExpectFitsOfGdaltransform(SweepSeed());
+}
+
+// Seeds that once failed: 1658071356, where gdaltransform's third order parts from the exact fit.
+TEST(TransformPolynomial, AgreesWithGdaltransformOnSeedsThatFailed) {
+  if (!pixel_test::HaveTool("gdaltransform")) GTEST_SKIP() << "gdaltransform is missing";
+  for (const unsigned seed : {1658071356u}) ExpectFitsOfGdaltransform(seed);
 }
 
 // A mapping that is exactly a polynomial of the fit's order is found again to rounding, in

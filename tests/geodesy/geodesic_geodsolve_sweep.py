@@ -53,7 +53,10 @@ def pairs(rng, count):
         out.append((rng.uniform(-180, 180), pole, lon, lat))
         out.append((rng.uniform(-180, 180), pole, rng.uniform(-180, 180), rng.choice((-90.0, 90.0))))
         out.append((rng.choice((-180.0, 180.0)), lat, rng.uniform(-180, 180), rng.uniform(-90, 90)))
-        out.append((179.9 + rng.uniform(0, 0.1), lat, -179.9 - rng.uniform(0, 0.1), lat + rng.uniform(-1, 1)))
+        # Across the antimeridian, to a place no farther than a pole (seed 1672671447 drew one a
+        # half degree past the south pole, which both programs refuse).
+        out.append((179.9 + rng.uniform(0, 0.1), lat, -179.9 - rng.uniform(0, 0.1),
+                    max(-90.0, min(90.0, lat + rng.uniform(-1, 1)))))
         out.append((lon, 0.0, rng.uniform(-180, 180), 0.0))
         out.append((lon, rng.uniform(-1e-6, 1e-6), rng.uniform(-180, 180), rng.uniform(-1e-6, 1e-6)))
         out.append((lon, 0.0, lon + rng.choice((179.0, 179.5, 179.9, 180.0)), 0.0))
@@ -61,9 +64,11 @@ def pairs(rng, count):
         out.append((lon, lat, lon + 180, rng.uniform(-90, 90)))
         out.append((lon, lat, lon, lat))
         out.append((lon, lat, lon + rng.uniform(-1e-6, 1e-6), lat + rng.uniform(-1e-6, 1e-6)))
-    # The lines of the audit that found southern distances wrong.
+    # The lines of the audit that found southern distances wrong, and one across the antimeridian
+    # to the south pole (seed 1672671447).
     out += [(0, -45, 179, -45), (0, -45, 170, -45), (0, -30, 100, -30), (18.4, -33.9, 115.8, -32),
-            (174.76, -36.85, -70.67, -33.45), (0, 45, 179, 45)]
+            (174.76, -36.85, -70.67, -33.45), (0, 45, 179, 45),
+            (179.931147699007909, -89.744406160252225, -179.971022197210090, -90.0)]
     # Both programs read the same decimals (GeodSolve reads no exponents).
     return [tuple(float(f'{v:.15f}') for v in p) for p in out]
 

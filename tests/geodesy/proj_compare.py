@@ -18,9 +18,9 @@ come to the same place through ours (or to a place whose image through ours is t
 point). A case may name its reach: places farther from its central
 meridian, which ours refuses by design, are not compared, and a band around the central meridian
 and the equator where PROJ's closed form loses its digits (ours is held to a 50-digit evaluation
-there in the unit tests); nor are places within 1e-7 radian of a pole, which the projections take
-for the pole, or within 1e-6 radian past the meridian opposite the centre, which they project
-as they lie rather than across the cut.
+there in the unit tests); nor are places within 1e-6 radian past the meridian opposite the
+centre, which they project as they lie rather than across the cut; nor the inverses of places
+within 1e-7 radian of a pole, which the inverses take for the pole (their forwards are compared).
 
 Each side runs once for all cases: crsconv as two batches (every forward, then every inverse of
 its own forward results), PROJ in this process through its library, with each case's
@@ -246,11 +246,14 @@ def globe_case(proj, crsconv, case, rng):
     diffs = [p for p in (problem, problem2) if p]
     if len(ours_fwd) != n or len(ours_inv) != len(inputs):
         return diffs + [f"{case['name']}: crsconv gave too few lines"], 0
+    def inverse_takes_the_pole(place):
+        # The inverses take a latitude within 1e-7 radian of a pole for the pole itself (next to
+        # it most find the latitude only to the square root of the rounding).
+        return 0 < 90 - abs(place[1]) <= math.degrees(1e-7)
+
     def within_reach(place):
-        # The projections take a latitude within 1e-7 radian of a pole for the pole itself, and
-        # a longitude within 1e-6 radian past the meridian opposite the centre as it lies.
-        if 0 < 90 - abs(place[1]) <= math.degrees(1e-7):
-            return False
+        # The projections take a longitude within 1e-6 radian past the meridian opposite the
+        # centre as it lies.
         from_centre = abs(wrap(place[0] - lon0))
         if 180 - from_centre <= math.degrees(1e-6) and abs(place[1]) != 90:
             return False
@@ -274,16 +277,18 @@ def globe_case(proj, crsconv, case, rng):
             elif math.hypot(mine[0] - fwd[0], mine[1] - fwd[1]) > allowed:
                 diffs.append(f"{text}: ours {mine[0]:.6f} {mine[1]:.6f}, proj {fwd[0]:.6f} {fwd[1]:.6f}")
             inv = ours_inv[k]
-            if case["forward_only"]:
+            if case["forward_only"] or inverse_takes_the_pole(place):
                 continue
             if inv is None or not (same_place(inv, place, 1e-8) or same_place(inv, back, 1e-8)):
                 diffs.append(f"{text}: inverse of proj's {fwd[0]!r} {fwd[1]!r}: ours {inv}")
         mine, inv = ours_fwd[k], ours_inv[n + k]
-        if mine is not None and not case["forward_only"] and within_reach(place) and (inv is None or not same_place(inv, place, 1e-7)):
+        if mine is not None and not case["forward_only"] and within_reach(place) and \
+                not inverse_takes_the_pole(place) and (inv is None or not same_place(inv, place, 1e-7)):
             diffs.append(f"{text}: ours {mine[0]!r} {mine[1]!r} inverts to {inv}")
     for k, plane in enumerate(planes if not case["forward_only"] else []):
         place, image = p_plane[k], p_plane_back[k]
-        if place is None or image is None or not within_reach(place):
+        if place is None or image is None or not within_reach(place) or \
+                inverse_takes_the_pole(place):
             continue
         if math.hypot(image[0] - plane[0], image[1] - plane[1]) > tol + 1e-10 * math.hypot(*plane):
             continue

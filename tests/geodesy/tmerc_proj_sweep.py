@@ -23,8 +23,8 @@ trip holds (PROJ's forward gives the point back within 1 mm), must come back wit
 ground. Where PROJ refuses, ours must refuse, and every refusal must be error 100. Plane points
 PROJ takes back but whose round trip fails (its series repeat the globe every 40,000 km of
 northing, and next to the points of divergence its inverse parts from its forward) are counted,
-not compared. Latitudes within 1e-7 radian of a pole (which the engine takes for the pole) are
-not drawn.
+not compared. Latitudes within 1e-7 radian of a pole (which the engine's inverse takes for the
+pole) are not drawn.
 
 Layer searches: plane windows of the UTM 1 and 60 and NZTM charts 25 to 45 degrees from their
 central meridian convert into WGS 84 (crsconv --extent, the conversion a chart's search makes)

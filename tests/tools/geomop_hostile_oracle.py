@@ -21,8 +21,7 @@ import sys
 
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, distinct, edge_point, on_segment, rectangle, shapely_wkt,
-                                star_polygon, wkt)
-from shapely.geometry import Point
+                                inset_remnant, star_polygon, wkt)
 from shapely.ops import polylabel, unary_union
 
 from geomop_batch import star
@@ -315,21 +314,54 @@ EMPTIES = ["POINT EMPTY", "LINESTRING EMPTY", "POLYGON EMPTY", "MULTIPOINT EMPTY
            "MULTILINESTRING EMPTY", "MULTIPOLYGON EMPTY"]
 
 
-def inset_remnant(ours, g, inset):
-    """Whether `ours`, an answer where GEOS's negative buffer of the polygon g is empty, is what
-    is left of g `inset` in from its boundary: g's widest inscribed circle is wider than the inset
-    (so something is left; GEOS drops a remnant within a hundredth of the distance, as it
-    simplifies the outline by that much first, seed 226432725) and every corner of the answer
-    lies inside g and that far from its boundary."""
-    if g.geom_type != "Polygon" or polylabel(g, inset * 1e-6).distance(g.boundary) <= inset:
+def no_inset_left(g, inset):
+    """Whether nothing of the polygon (or multipolygon) g lies `inset` in from its boundary: the
+    widest inscribed circle of every part, found to a millionth of the distance, is narrower. GEOS
+    may then still leave a sliver, where its chords of the arcs round a reflex corner fall short
+    of them (seed 1721554557)."""
+    parts = getattr(g, "geoms", [g])
+    if any(part.geom_type != "Polygon" for part in parts):
         return False
-    corners = [c for part in getattr(ours, "geoms", [ours]) for c in part.exterior.coords]
-    return all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= inset * (1 - 1e-6)
-               for c in corners)
+    precision = inset * 1e-6
+    return all(polylabel(part, precision).distance(part.boundary) + precision < inset
+               for part in parts)
+
+
+def ask_buffer(ask, label, text, g, distance):
+    """geomop's buffer of the shape held against GEOS's of the same quadrant segments."""
+    theirs = wide.reference_buffer(g, distance)
+    bound = wide.buffer_tolerance(g, distance)
+
+    def check(answer):
+        ours = shapely_wkt.loads(answer)
+        if ours.is_empty and theirs.is_empty:
+            return None
+        if ours.is_empty != theirs.is_empty:
+            if theirs.is_empty and distance < 0 and inset_remnant(ours, g, -distance):
+                return None
+            if ours.is_empty and distance < 0 and theirs.area <= bound and \
+                    no_inset_left(g, -distance):
+                return None
+            return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
+        off = ours.symmetric_difference(theirs).area
+        if off > bound:
+            return f"differs by area {off!r} (at most {bound!r}), GEOS area {theirs.area!r}"
+    ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
+
+
+# Buffers that once failed, asked on every run: (shape, distance, where it was drawn).
+FIXED_BUFFERS = [
+    ("POLYGON((4.668843 -0.682726,4.950544 0.481816,4.008464 1.108897,2.92957 0.502357,"
+     "2.573352 -0.031882,1.833675 -0.506847,2.498957 -1.220986,3.030438 -2.737918,"
+     "3.827878 -2.433065,4.756838 -1.442613,4.668843 -0.682726))", -1.15404, "seed 1721554557"),
+]
 
 
 def more_lines(rnd, ask):
     """Buffers at several distances and empty operands, against GEOS."""
+    for text, distance, drawn in FIXED_BUFFERS:
+        ask_buffer(ask, (f"buffer once failed ({drawn})", "plain", text, str(distance)), text,
+                   shapely_wkt.loads(text), distance)
     for _ in range(wide.CASES // 5):
         fr = WideFrame(rnd)
         name, make, _ = rnd.choice(FAMILIES)
@@ -343,22 +375,7 @@ def more_lines(rnd, ask):
         size = max(x1 - x0, y1 - y0, fr.scale)
         for k in rnd.sample([0.01, 0.1, 0.3, 1, 3], 2):
             distance = float(f"{size * k * rnd.choice([1, -1]):.6g}")
-            theirs = wide.reference_buffer(g, distance)
-            bound = wide.buffer_tolerance(g, distance)
-
-            def check(answer, theirs=theirs, bound=bound, distance=distance, g=g):
-                ours = shapely_wkt.loads(answer)
-                if ours.is_empty and theirs.is_empty:
-                    return None
-                if ours.is_empty != theirs.is_empty:
-                    if theirs.is_empty and distance < 0 and inset_remnant(ours, g, -distance):
-                        return None
-                    return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
-                off = ours.symmetric_difference(theirs).area
-                if off > bound:
-                    return f"differs by area {off!r} (at most {bound!r}), GEOS area {theirs.area!r}"
-            ask(f"buffer\t{text}\t{distance!r}", ((name, fr.name, text, str(distance)), "buffer",
-                                                  check))
+            ask_buffer(ask, (name, fr.name, text, str(distance)), text, g, distance)
     for _ in range(wide.CASES // 10):
         # A list of two to four polygons of the families, all at once.
         fr = WideFrame(rnd)

@@ -8,12 +8,15 @@ ground as GEOS's answer.
 
 GEOS takes the ring's lines as a set: a stretch the ring runs along twice bounds nothing there,
 where the even-odd rule of the repair counts it twice. Only rings that run over a stretch of
-their own may differ from GEOS; those are counted in the output. Exits 77 (skipped) when
-shapely is missing."""
+their own may differ from GEOS, and rings where GEOS's answer strays from the even-odd rule: at a
+point inside each piece of ground the two answers do not share, the ring's edges around it,
+counted exactly, say ours is right. Both are counted in the output. Rings that once failed are
+repaired on every run. Exits 77 (skipped) when shapely is missing."""
 import math
 import os
 import random
 import sys
+from fractions import Fraction
 
 from geomop_batch import geomop as run_geomop, report, ring_text
 
@@ -34,6 +37,15 @@ CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 120
 SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
 MOST_CORNERS = int(sys.argv[4]) if len(sys.argv) > 4 else 60
 RELATIVE = 1e-9
+
+
+# Rings that once failed, repaired on every run: (where it was drawn, corners).
+FIXED_RINGS = [
+    ("grid 33 on 12, seed 1819270214",
+     [(11, 12), (3, 7), (7, 6), (4, 4), (12, 5), (9, 11), (6, 0), (5, 6), (5, 12), (1, 6), (11, 6),
+      (9, 3), (4, 9), (10, 3), (0, 12), (2, 6), (6, 2), (7, 5), (6, 1), (12, 2), (8, 12), (4, 12),
+      (12, 5), (11, 9), (1, 9), (5, 8), (8, 2), (6, 10), (5, 5), (7, 1), (4, 2), (6, 9), (7, 3)]),
+]
 
 
 def uniform_ring(rnd):
@@ -112,6 +124,36 @@ def runs_over_itself(ring):
     return False
 
 
+def even_odd_inside(ring, point):
+    """Whether `point` lies inside an odd number of the ring's edges, counted exactly (the ring's
+    and the point's numbers as fractions)."""
+    x, y = Fraction(point.x), Fraction(point.y)
+    crossings = 0
+    for (ax, ay), (bx, by) in zip(ring, ring[1:] + ring[:1]):
+        ax, ay, bx, by = Fraction(ax), Fraction(ay), Fraction(bx), Fraction(by)
+        if (ay > y) != (by > y) and ax + (y - ay) * (bx - ax) / (by - ay) > x:
+            crossings += 1
+    return crossings % 2 == 1
+
+
+def geos_off_even_odd(ring, ours, theirs, least):
+    """Whether every piece of ground (of more than `least`) one answer covers and the other does
+    not lies, by the exact even-odd count at a point inside it, where ours has it: GEOS's repair
+    then strays from the even-odd rule there (seed 1819270214: it covers a sliver between three
+    crossings that the ring bounds an even number of times)."""
+    try:
+        apart = ours.symmetric_difference(theirs)
+    except Exception:  # shapely 1 raises TopologicalError, shapely 2 GEOSException
+        return False
+    for piece in getattr(apart, "geoms", [apart]):
+        if piece.area <= least:
+            continue
+        point = piece.representative_point()
+        if even_odd_inside(ring, point) != ours.covers(point):
+            return False
+    return True
+
+
 def ground_apart(ours, theirs):
     """The area of the ground one answer covers and the other does not, or None when GEOS cannot
     overlay them, as they stand or cleaned by a buffer of 0."""
@@ -126,12 +168,13 @@ def ground_apart(ours, theirs):
 def main():
     rnd = random.Random(SEED)
     families = [uniform_ring, uniform_ring, grid_ring, one_stroke_star]
-    cases = [rnd.choice(families)(rnd) for _ in range(CASES)]
+    cases = FIXED_RINGS + [rnd.choice(families)(rnd) for _ in range(CASES)]
     texts = ["POLYGON(" + ring_text(pts + pts[:1]) + ")" for _, pts in cases]
     answers = run_geomop(GEOMOP, [f"makevalid\t{t}" for t in texts])
     areas = run_geomop(GEOMOP, [f"area\t{a}" for a in answers])
     failures = []
     own_stretches = 0
+    geos_strays = 0
     uncompared = 0
     for (kind, pts), text, answer, area in zip(cases, texts, answers, areas):
         if answer.startswith("*"):
@@ -157,9 +200,13 @@ def main():
             if runs_over_itself(pts):
                 own_stretches += 1
                 continue
+            if geos_off_even_odd(pts, ours, theirs, RELATIVE * scale):
+                geos_strays += 1
+                continue
             failures.append(f"{kind}: {apart!r} of ground not shared with GEOS "
                             f"(area {area}, GEOS {theirs.area!r})\n  {text}")
     print(f"{own_stretches} rings that run over a stretch of their own differ from GEOS there")
+    print(f"{geos_strays} rings where GEOS's repair strays from the even-odd rule and ours holds it")
     print(f"{uncompared} answers GEOS could not overlay with its own (valid, of the even-odd area)")
     return report("makevalid of self-crossing rings", len(cases),
                   {"repairs": len(cases)}, failures)

@@ -362,6 +362,9 @@ CASES = [
      exactly("FF2FF1FF2"), "a polygon collapsed to a line keeps its kind's dimensions"),
     (["relate", "POINT EMPTY", "LINESTRING(1 1,1 1)"], exactly("FFFFFF1F2"),
      "a line of one place has no boundary"),
+    (["relate", "POLYGON((0 0,4 0,4 2,0 2,0 0),(2 1,3 1.5,2.5 2,1 1.5,2 1))",
+      "POLYGON((0 2,4 2,4 4,0 4,0 2))"], exactly("FF2F11212"),
+     "a hole touching its outer ring where the other runs along it keeps out of the other"),
     (["intersects", "POLYGON EMPTY", SQUARE], exactly("false"), "empty meets nothing"),
     # Rings meeting in single points are valid (GEOS); meeting so that a piece is cut off, not.
     (["isvalid", "POLYGON((0 0,4 0,4 4,0 4,0 0),(2 0,3 1,1 1,2 0))"], exactly("true"),

@@ -37,7 +37,7 @@ from collections import Counter
 from fractions import Fraction
 
 from shapely.geometry import LineString, Point, Polygon
-from shapely.ops import transform, unary_union
+from shapely.ops import polylabel, transform, unary_union
 
 from geomop_batch import built, geomop as run_geomop, report, ring_text, star
 
@@ -821,6 +821,19 @@ def buffer_tolerance(g, distance):
     return 2 * per_radian * distance * distance * arc_turn(g) + 1e-9 * max(g.area, g.length ** 2)
 
 
+def inset_remnant(ours, g, inset):
+    """Whether `ours`, an answer where GEOS's negative buffer of the polygon g is empty, is what
+    is left of g `inset` in from its boundary: g's widest inscribed circle is wider than the inset
+    (so something is left; GEOS drops a remnant within a hundredth of the distance, as it
+    simplifies the outline by that much first, seed 226432725) and every corner of the answer
+    lies inside g and that far from its boundary."""
+    if g.geom_type != "Polygon" or polylabel(g, inset * 1e-6).distance(g.boundary) <= inset:
+        return False
+    corners = [c for part in getattr(ours, "geoms", [ours]) for c in part.exterior.coords]
+    return all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= inset * (1 - 1e-6)
+               for c in corners)
+
+
 def reference_buffer(g, distance):
     """GEOS's buffer of the shape, 9 points a quarter circle; of a line, its buffer of the same
     point set noded (as typed, GEOS's buffer of a line running over itself can lose area that
@@ -870,6 +883,16 @@ def place_tolerance(*shapes):
 
 def measure_scale(*shapes):
     return max(s.area for s in shapes), max(s.length for s in shapes)
+
+
+# Buffers that once failed, asked on every run: (shape, distance, where it was drawn).
+FIXED_BUFFERS = [
+    ("POLYGON((4.76837158203125e-06 2.86102294921875e-06,4.76837158203125e-06 3.814697265625e-06,"
+     "3.814697265625e-06 3.814697265625e-06,1.9073486328125e-06 2.86102294921875e-06,"
+     "1.9073486328125e-06 1.9073486328125e-06,3.814697265625e-06 9.5367431640625e-07,"
+     "4.76837158203125e-06 9.5367431640625e-07,4.76837158203125e-06 2.86102294921875e-06))",
+     -8.41062e-07, "seed 1874857695"),
+]
 
 
 def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_polygon,
@@ -934,6 +957,29 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         ask(line, (label, what, lambda answer: None if answer == expected else
                    f"{answer}, GEOS {expected}"), what in ("relate", "named"))
 
+    def ask_buffer(ta, ga, distance, label):
+        """The buffer of the shape held to GEOS's by area."""
+        theirs = ga.buffer(distance, QUADRANT_SEGMENTS)
+
+        def buffer_check(answer):
+            ours = shapely_wkt.loads(answer)
+            # Both engines draw arcs as chords, placed differently: where arcs make most of the
+            # area (a distance far beyond the shape's size) the chords alone may differ by more
+            # than the relative bound.
+            near = max(BUFFER_RELATIVE * max(theirs.area, ga.area), buffer_tolerance(ga, distance))
+            if abs(ours.area - theirs.area) <= near:
+                return None
+            if theirs.is_empty and distance < 0 and inset_remnant(ours, ga, -distance):
+                return None
+            if ga_dim(ga) == 1:
+                noded = reference_buffer(ga, distance)
+                if abs(noded.area - theirs.area) > near and abs(ours.area - noded.area) <= near:
+                    notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
+                          "the same line noded, which the engine's agrees with"] += 1
+                    return None
+            return f"area {ours.area!r}, GEOS {theirs.area!r}"
+        ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
+
     cases = []
     for _ in range(CASES):
         name, fr, a, ta, ga, b, tb, gb = draw_case(rnd, families, frame)
@@ -970,24 +1016,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         if ka == 2 and rnd.random() < 0.3:
             distance = -distance / 3
         distance = float(f"{distance:.6g}")
-        theirs_buffer = ga.buffer(distance, QUADRANT_SEGMENTS)
-
-        def buffer_check(answer, theirs=theirs_buffer, ga=ga, distance=distance):
-            ours = shapely_wkt.loads(answer)
-            # Both engines draw arcs as chords, placed differently: where arcs make most of the
-            # area (a distance far beyond the shape's size) the chords alone may differ by more
-            # than the relative bound.
-            near = max(BUFFER_RELATIVE * max(theirs.area, ga.area), buffer_tolerance(ga, distance))
-            if abs(ours.area - theirs.area) <= near:
-                return None
-            if ga_dim(ga) == 1:
-                noded = reference_buffer(ga, distance)
-                if abs(noded.area - theirs.area) > near and abs(ours.area - noded.area) <= near:
-                    notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
-                          "the same line noded, which the engine's agrees with"] += 1
-                    return None
-            return f"area {ours.area!r}, GEOS {theirs.area!r}"
-        ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
+        ask_buffer(ta, ga, distance, label)
         same(f"isvalid\t{ta}", "true", label, "isvalid")
         for what, value in (("area", even_odd_area(a)), ("length", ga.length)):
             def measure_check(answer, value=value):
@@ -1013,6 +1042,9 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 return None
             return f"{answer}, GEOS {valid}"
         ask(f"isvalid\t{text}", (("invalid: " + kind, where, text, ""), "isvalid", validity_check))
+    for text, distance, drawn in FIXED_BUFFERS:
+        ask_buffer(text, shapely_wkt.loads(text), distance,
+                   (f"buffer once failed ({drawn})", "plain", text, ""))
     if more:
         more(rnd, ask)
 

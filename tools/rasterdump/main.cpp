@@ -172,6 +172,13 @@ int main(int argc, char** argv) {
                  result);
     return 1;
   }
+  if (decoder.Inner().EndMarkerMissing()) {
+    std::fprintf(stderr,
+                 "rasterdump: %s: the JPEG data ends without its end marker: the file was cut "
+                 "after its last coded unit\n",
+                 path.c_str());
+    return 1;
+  }
   if (decoder.Inner().StrayBytesSkipped()) {
     std::fprintf(stderr, "rasterdump: %s: damaged JPEG data: bytes outside any segment skipped\n",
                  path.c_str());

@@ -1,6 +1,7 @@
 #include "formats/raster/jpeg/jpeg_idct.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "formats/raster/jpeg/jpeg_idct_avx2.h"
@@ -46,16 +47,15 @@ inline EvenOddOf<T> EightPoint(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7, i
   return r;
 }
 
-// Dequantises the block into natural order and runs the first pass along its rows; false when
-// only the DC term is present, in which case every sample is `flat`.
-bool RowPass(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
-             int32_t* block, uint8_t& flat) {
-  // The coefficients of a photo's block end early in zig-zag order: only those up to the last
-  // non-zero one are dequantised.
+// Dequantises the block into natural order; false when only the DC term is present, in which case
+// every sample is written already.
+bool DequantizeNatural(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
+                       int32_t* block, uint8_t* samples) {
   last = jpeg_idct_block::LastNonZero(coefficients, last);
   if (last == 0) {
-    flat =
-        jpeg_idct_block::FlatSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0]));
+    std::fill(samples, samples + 64,
+              jpeg_idct_block::FlatSample(
+                  jpeg_idct_block::Dequantize(coefficients[0], quantization[0])));
     return false;
   }
   std::fill(block, block + 64, 0);
@@ -63,54 +63,54 @@ bool RowPass(const int32_t* coefficients, int32_t last, const uint16_t* quantiza
     if (coefficients[k] != 0)
       block[jpeg_tables::kZigZagToNatural[k]] =
           jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
+  return true;
+}
 
+// The first pass along the rows of a dequantised block in natural order, in place; false when a
+// value leaves the range the fast second passes take (jpeg_idct_block::kPassOneLimit).
+bool RowPass(int32_t* block) {
+  bool inRange = true;
   for (int32_t row = 0; row < 8; ++row) {
     int32_t* x = block + 8 * row;
     if ((x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) {
-      // Most rows of a photo hold only their first term; the transform reduces to one value.
+      // Most rows of a photo hold only their first term; the transform reduces to one value,
+      // which a dequantised term's limit keeps in range.
       std::fill(x, x + 8, x[0] * (1 << jpeg_idct_block::kPassOneBits));
       continue;
     }
     const EvenOdd r = EightPoint(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7],
                                  jpeg_idct_block::kPassOneRounding);
-    using jpeg_idct_block::PassOneValue;
-    x[0] = PassOneValue(r.e0 + r.o0);
-    x[1] = PassOneValue(r.e1 + r.o1);
-    x[2] = PassOneValue(r.e2 + r.o2);
-    x[3] = PassOneValue(r.e3 + r.o3);
-    x[4] = PassOneValue(r.e3 - r.o3);
-    x[5] = PassOneValue(r.e2 - r.o2);
-    x[6] = PassOneValue(r.e1 - r.o1);
-    x[7] = PassOneValue(r.e0 - r.o0);
-  }
-  return true;
-}
-
-// The reference transform, one column at a time.
-void IdctReference(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
-                   uint8_t* samples) {
-  using jpeg_idct_block::kPassTwoBias;
-  int32_t block[64];
-  uint8_t flat = 0;
-  if (!RowPass(coefficients, last, quantization, block, flat)) {
-    std::fill(samples, samples + 64, flat);
-    return;
-  }
-  for (int32_t col = 0; col < 8; ++col) {
-    const int32_t* x = block + col;
-    uint8_t* out = samples + col;
-    if ((x[8] | x[16] | x[24] | x[32] | x[40] | x[48] | x[56]) == 0) {
-      const uint8_t value =
-          jpeg_idct_block::Sample(x[0] * (1 << jpeg_idct_block::kConstantBits) + kPassTwoBias);
-      for (int32_t row = 0; row < 8; ++row) out[8 * row] = value;
-      continue;
-    }
-    const EvenOdd r =
-        EightPoint(x[0], x[8], x[16], x[24], x[32], x[40], x[48], x[56], kPassTwoBias);
     const int32_t v[8] = {r.e0 + r.o0, r.e1 + r.o1, r.e2 + r.o2, r.e3 + r.o3,
                           r.e3 - r.o3, r.e2 - r.o2, r.e1 - r.o1, r.e0 - r.o0};
-    for (int32_t row = 0; row < 8; ++row) out[8 * row] = jpeg_idct_block::Sample(v[row]);
+    for (int32_t i = 0; i < 8; ++i) {
+      x[i] = v[i] >> jpeg_idct_block::kPassOneShift;
+      inRange &= std::abs(x[i]) <= jpeg_idct_block::kPassOneLimit;
+    }
   }
+  return inRange;
+}
+
+// The second pass of the column-by-column transform over first-pass values of any size, in 64-bit
+// arithmetic, each sample limited to 0-255 only at the end.
+void WideColumnPass(const int32_t* block, uint8_t* samples) {
+  for (int32_t col = 0; col < 8; ++col) {
+    const int32_t* x = block + col;
+    const EvenOddOf<int64_t> r = EightPoint<int64_t>(x[0], x[8], x[16], x[24], x[32], x[40],
+                                                     x[48], x[56], jpeg_idct_block::kPassTwoBias);
+    const int64_t v[8] = {r.e0 + r.o0, r.e1 + r.o1, r.e2 + r.o2, r.e3 + r.o3,
+                          r.e3 - r.o3, r.e2 - r.o2, r.e1 - r.o1, r.e0 - r.o0};
+    for (int32_t row = 0; row < 8; ++row)
+      samples[col + 8 * row] = static_cast<uint8_t>(
+          std::clamp<int64_t>(v[row] >> jpeg_idct_block::kPassTwoShift, 0, 255));
+  }
+}
+
+// The reference transform, one column at a time, exact for every dequantised block.
+void IdctReference(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
+                   uint8_t* samples) {
+  int32_t block[64];
+  if (!DequantizeNatural(coefficients, last, quantization, block, samples)) return;
+  jpeg_idct::WideTransform(block, samples);
 }
 
 // Four columns side by side: the second pass is the same arithmetic in every lane, so the
@@ -134,9 +134,9 @@ inline void StoreSamples(Lanes v, uint8_t* out) {
 void IdctLanes(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
                uint8_t* samples) {
   int32_t block[64];
-  uint8_t flat = 0;
-  if (!RowPass(coefficients, last, quantization, block, flat)) {
-    std::fill(samples, samples + 64, flat);
+  if (!DequantizeNatural(coefficients, last, quantization, block, samples)) return;
+  if (!RowPass(block)) {
+    WideColumnPass(block, samples);
     return;
   }
   for (int32_t half = 0; half < 8; half += 4) {
@@ -159,6 +159,11 @@ void IdctLanes(const int32_t* coefficients, int32_t last, const uint16_t* quanti
 }  // namespace
 
 namespace jpeg_idct {
+void WideTransform(int32_t* block, uint8_t* samples) {
+  RowPass(block);
+  WideColumnPass(block, samples);
+}
+
 T_fnIdct ForStep(int32_t step) {
   if (step > 1) return jpeg_idct_reduced::ForStep(step);
   if (const T_fnIdct avx2 = jpeg_idct_avx2::TransformIfAvailable()) return avx2;

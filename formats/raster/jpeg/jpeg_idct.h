@@ -20,6 +20,10 @@ using T_fnIdct = void (*)(const int32_t* coefficients, int32_t last, const uint1
 using T_fnIdctDequantized = void (*)(const int32_t* columns, int32_t last, uint8_t* samples);
 
 namespace jpeg_idct {
+// The full-scale transform of a block dequantised in natural order (row × 8 + column), which it
+// overwrites, exact whatever the values: the fast transforms keep their first-pass values within
+// 16 bits and hand a block whose values leave that range to this one.
+void WideTransform(int32_t* block, uint8_t* samples);
 // The fastest transform this machine runs for pictures decoded at 1/`step` of their size.
 T_fnIdct ForStep(int32_t step);
 // The same transform without SIMD (at full scale column by column): the yardstick the fast ones

@@ -1,7 +1,7 @@
 // The full-scale inverse DCT with AVX2: the row pass runs on all eight rows at once (a lane per
 // row, fed by a transposed dequantisation), the block is transposed, and the column pass runs on
-// all eight columns at once. Every lane does the reference's 32-bit arithmetic, so the samples are
-// the same to the bit.
+// all eight columns at once. Every lane does the reference's arithmetic in 32 bits, so the samples
+// are the same to the bit; a block whose first pass leaves 16 bits goes to the exact transform.
 #include "formats/raster/jpeg/jpeg_idct_avx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -94,6 +94,14 @@ CORVAXA_AVX2 void StoreFourRows(const __m256i* rows, uint8_t* out) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
 }
 
+// The exact transform of a block dequantised in transposed order, for one whose first-pass values
+// leave the 16-bit pairs of the second pass.
+void TransformWide(const int32_t* columns, uint8_t* samples) {
+  int32_t block[64];
+  for (int32_t i = 0; i < 64; ++i) block[8 * (i % 8) + i / 8] = columns[i];
+  jpeg_idct::WideTransform(block, samples);
+}
+
 // Both passes over a block dequantised in transposed order.
 CORVAXA_AVX2 void TransformColumns(const int32_t* columns, uint8_t* samples) {
   using jpeg_idct_avx2_block::Term;
@@ -101,7 +109,19 @@ CORVAXA_AVX2 void TransformColumns(const int32_t* columns, uint8_t* samples) {
                   Term(columns, 4), Term(columns, 5), Term(columns, 6), Term(columns, 7)};
   __m256i rows[8];
   Pass(v, jpeg_idct_block::kPassOneRounding, rows);
-  for (int32_t i = 0; i < 8; ++i) rows[i] = jpeg_idct_avx2_block::PassOneValues(rows[i]);
+  __m256i highest = _mm256_setzero_si256(), lowest = _mm256_setzero_si256();
+  for (int32_t i = 0; i < 8; ++i) {
+    rows[i] = _mm256_srai_epi32(rows[i], jpeg_idct_block::kPassOneShift);
+    highest = _mm256_max_epi32(highest, rows[i]);
+    lowest = _mm256_min_epi32(lowest, rows[i]);
+  }
+  const __m256i beyond = _mm256_or_si256(
+      _mm256_cmpgt_epi32(highest, _mm256_set1_epi32(jpeg_idct_block::kPassOneLimit)),
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(-jpeg_idct_block::kPassOneLimit), lowest));
+  if (!_mm256_testz_si256(beyond, beyond)) [[unlikely]] {
+    TransformWide(columns, samples);
+    return;
+  }
   Transpose(rows);
   Pass(rows, jpeg_idct_block::kPassTwoBias, v);
   StoreFourRows(v, samples);

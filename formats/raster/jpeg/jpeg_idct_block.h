@@ -20,9 +20,10 @@ inline constexpr int32_t kPassOneBits = 2;
 // First-pass results are descaled by this shift, rounding half up.
 inline constexpr int32_t kPassOneShift = kConstantBits - kPassOneBits;
 inline constexpr int32_t kPassOneRounding = 1 << (kPassOneShift - 1);
-// First-pass results of valid streams stay far inside this range; limiting hostile ones keeps
-// every 32-bit intermediate of the second pass from overflowing, and the sum of any two of them
-// within 16 bits (the SIMD transform multiplies 16-bit pairs).
+// First-pass results of valid streams stay far inside this range; within it every 32-bit
+// intermediate of the second pass stays clear of overflow, and the sum of any two of them within
+// 16 bits (the SIMD transforms multiply 16-bit pairs). The full-scale transforms hand a block whose
+// values leave it to the exact 64-bit one; the reduced ones limit them.
 inline constexpr int32_t kPassOneLimit = 16383;
 // The second pass's descaling shift, and what its values start from: the rounding of that shift
 // and mid-grey, so that the shift yields the unsigned sample.

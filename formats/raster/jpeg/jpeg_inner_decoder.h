@@ -265,6 +265,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t scansRead = 0;
   // Clears the notes of damage in the coded data, for a decoding from its start.
   void forgetEntropyDamage();
-  // After a baseline frame's last MCU: whether bytes stand before the marker that follows.
+  // After a baseline frame's last MCU: whether bytes stand before the marker that follows, or
+  // the stream ends there without one.
   void checkScanEnd();
 };
