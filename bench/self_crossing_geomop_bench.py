@@ -8,7 +8,7 @@ answer so that each one's wall time and peak memory are its own.
 Shapes (all in a 1,000 x 1,000 square): random-walk polygons and lines of the given sizes, for
 each seed (steps of 60; dense lines, steps of 300, for buffers); valid stars of 20,000 vertices; two 1,000-tooth combs crossing at right angles (about
 10^6 crossings); rings with 10^4 to 10^6 crossings (a random walk closed, of 300 to 3,000
-vertices); one-stroke stars of 500, 1,000 and 5,000 vertices buffered (each side crossing 40 %
+vertices); rings through 4,000 and 40,000 corners of a 4 x 6 grid, tested, related, joined and split; one-stroke stars of 500, 1,000 and 5,000 vertices buffered (each side crossing 40 %
 of the others); a comb of 15,000 teeth shrunk; rings through points scattered anywhere in the
 square (about 10^6 crossings at 4,000), tested and split. Each operation of the table runs once in geomop and once in GEOS; a row prints both
 times, both peaks, and whether ours met its bound (2 s and 512 MB up to 8,000 vertices, 5 s and
@@ -77,6 +77,13 @@ def scatter(rnd, n):
     return [(round(rnd.uniform(0, SQUARE), 6), round(rnd.uniform(0, SQUARE), 6)) for _ in range(n)]
 
 
+def grid_scatter(rnd, n, width, height):
+    """n corners on the integer grid of (width + 1) x (height + 1) points: a ring through them
+    runs through its corners again and again and along its own sides, and its sides cross in
+    crowds at the same few points."""
+    return [(float(rnd.randint(0, width)), float(rnd.randint(0, height))) for _ in range(n)]
+
+
 def comb(teeth, vertical):
     """A comb of `teeth` pointed teeth across the square, its back along one side: 2 vertices
     a tooth, 2,003 for 1,000 teeth."""
@@ -130,6 +137,12 @@ def cases(args):
     yield 30002, "buffer-0.3 comb 15000", ["buffer", comb(15000, False), "-0.3"]
     yield 4000, "isvalid scatter 4000", ["isvalid", polygon(scatter(rnd, 4000))]
     yield 2000, "split scatter 2000", ["split", polygon(scatter(rnd, 2000)), line(walk(rnd, 20, 200.0))]
+    for n in (4000, 40000):
+        a, b = polygon(grid_scatter(rnd, n, 3, 5)), polygon(grid_scatter(rnd, n, 3, 5))
+        yield n, f"isvalid grid 4x6 {n}", ["isvalid", a]
+        yield n, f"relate grid 4x6 {n}", ["relate", a, b]
+        yield n, f"union grid 4x6 {n}", ["union", a, b]
+        yield n, f"split grid 4x6 {n}", ["split", a, "LINESTRING(-1 2.5,5 2.6)"]
 
 
 GEOS_SCRIPT = r"""

@@ -64,6 +64,36 @@ bool SidesCross(const Rings& _rings) {
   return CountClearCrossings(SegmentIndex(std::move(sides)), 1e-9 * reach, 0, 0) > 0;
 }
 
+// Whether two sides of the ring that do not follow each other share a point: the ring runs
+// through one of its corners again, over its own sides or through one of them. Such a ring may
+// wind around its points more than once (a triangle traced twice winds twice around its middle,
+// two loops through one corner may wind against each other) without any clear crossing.
+bool MeetsItself(const std::vector<TGIS_Point>& _corners) {
+  const std::size_t n = _corners.size();
+  if (n < 4) return false;
+  KeptVector<IndexedSegment> sides;
+  for (std::size_t k = 0; k < n; ++k) sides.push_back({_corners[k], _corners[(k + 1) % n]});
+  const SegmentIndex index(std::move(sides));
+  const auto within = [](const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _p) {
+    return std::min(_a.X, _b.X) <= _p.X && _p.X <= std::max(_a.X, _b.X) &&
+           std::min(_a.Y, _b.Y) <= _p.Y && _p.Y <= std::max(_a.Y, _b.Y);
+  };
+  return !index.ForEachPair(0, [&](std::size_t _s, std::size_t _t) {
+    if (_t == _s + 1 || (_s == 0 && _t == n - 1)) return true;
+    const IndexedSegment& s = index.Segment(_s);
+    const IndexedSegment& t = index.Segment(_t);
+    const int tA = foundation::OrientationIndex(s.A, s.B, t.A);
+    const int tB = foundation::OrientationIndex(s.A, s.B, t.B);
+    const int sA = foundation::OrientationIndex(t.A, t.B, s.A);
+    const int sB = foundation::OrientationIndex(t.A, t.B, s.B);
+    if (tA * tB > 0 || sA * sB > 0) return true;
+    if (tA != 0 || tB != 0) return false;
+    // On one line: they meet where one holds an end of the other.
+    return !(within(s.A, s.B, t.A) || within(s.A, s.B, t.B) || within(t.A, t.B, s.A) ||
+             within(t.A, t.B, s.B));
+  });
+}
+
 // Whether each ring's first corner lies inside an odd number of the other rings (even-odd): the
 // holes, where the rings of a sound polygon are concerned. Only rings whose box holds the corner
 // are read.
@@ -134,7 +164,9 @@ std::optional<std::vector<std::vector<TGIS_Point>>> RingBufferRegion(
   const double r = std::fabs(_distance);
   if (!(r > 0) || !WithinReach(_rings, r)) return Rings{};
   const bool grow = _distance > 0;
-  if (SidesCross(_rings)) {
+  if (SidesCross(_rings) || std::any_of(_rings.begin(), _rings.end(), [](const auto& _ring) {
+        return MeetsItself(RingCorners(_ring));
+      })) {
     return WindingRegion(OffsetCurves(InsideOnTheRight(_rings), _template, _distance, true),
                          WindingRule::kClockwise, _mostPairs);
   }

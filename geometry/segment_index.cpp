@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
@@ -168,29 +170,76 @@ void SegmentIndex::BuildTree() {
   }
 }
 
+namespace {
+
+// Whether each segment has the same ends as another one, in either order.
+std::vector<bool> RepeatedSegments(const SegmentIndex& _index) {
+  const auto ends = [&](std::size_t _k) {
+    TGIS_Point a = _index.Segment(_k).A;
+    TGIS_Point b = _index.Segment(_k).B;
+    if (std::tie(b.X, b.Y) < std::tie(a.X, a.Y)) std::swap(a, b);
+    return std::make_tuple(a.X, a.Y, b.X, b.Y);
+  };
+  std::vector<std::size_t> order(_index.Size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t _a, std::size_t _b) { return ends(_a) < ends(_b); });
+  std::vector<bool> repeated(_index.Size(), false);
+  for (std::size_t k = 1; k < order.size(); ++k)
+    if (ends(order[k]) == ends(order[k - 1])) repeated[order[k]] = repeated[order[k - 1]] = true;
+  return repeated;
+}
+
+}  // namespace
+
 std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _margin,
                                             std::size_t _split) {
   std::optional<TGIS_Point> found;
   if (!(_margin > 0) || !std::isfinite(_margin)) return found;
-  _index.ForEachPair(
+  // A segment that another one repeats (the same ends, either way) has that one on every point
+  // of it: it crosses nothing alone. Told apart at once, a ring that runs over its own sides
+  // again and again (corners on a small grid) is not searched around each of its crossings.
+  // The pairs are then read among the others alone, in an index of their own (numbered in
+  // the same order, so that the split falls between the same segments).
+  const std::vector<bool> repeated = RepeatedSegments(_index);
+  std::optional<SegmentIndex> unrepeated;
+  std::vector<std::size_t> number;
+  std::size_t split = _split;
+  if (std::find(repeated.begin(), repeated.end(), true) != repeated.end()) {
+    KeptVector<IndexedSegment> kept;
+    for (std::size_t k = 0; k < _index.Size(); ++k) {
+      if (k == _split) split = number.size();
+      if (repeated[k]) continue;
+      kept.push_back(_index.Segment(k));
+      number.push_back(k);
+    }
+    if (_split >= _index.Size()) split = number.size();
+    if (_split > 0 && (split == 0 || split == number.size())) return found;
+    unrepeated.emplace(std::move(kept),
+                       _split > 0 ? std::vector<std::size_t>{split} : std::vector<std::size_t>{});
+  }
+  const SegmentIndex& pairs = unrepeated ? *unrepeated : _index;
+  pairs.ForEachPair(
       0,
-      [&](std::size_t _s, std::size_t _t) {
-        const IndexedSegment& s = _index.Segment(_s);
-        const IndexedSegment& t = _index.Segment(_t);
+      [&](std::size_t _p, std::size_t _q) {
+        const std::size_t first = unrepeated ? number[_p] : _p;
+        const std::size_t second = unrepeated ? number[_q] : _q;
+        const IndexedSegment& s = _index.Segment(first);
+        const IndexedSegment& t = _index.Segment(second);
         if (!ClearlyAcross(s, t, _margin) || !ClearlyAcross(t, s, _margin)) return true;
         const double a = foundation::OrientationDeterminant(t.A, t.B, s.A);
         const double along = a / (a - foundation::OrientationDeterminant(t.A, t.B, s.B));
         const TGIS_Point x{s.A.X + along * (s.B.X - s.A.X), s.A.Y + along * (s.B.Y - s.A.Y)};
         const bool alone = _index.ForEachInBox(
             x.X - _margin, x.Y - _margin, x.X + _margin, x.Y + _margin, [&](std::size_t _u) {
-              if (_u == _s || _u == _t) return true;
+              if (_u == first || _u == second) return true;
               const IndexedSegment& u = _index.Segment(_u);
               return GisPointToSegmentDistance(u.A, u.B, x) > _margin;
             });
         if (alone) found = x;
         return !alone;
       },
-      _split);
+      split);
   return found;
 }
 

@@ -205,6 +205,7 @@ TEST_F(RepairOracle, SelfCrossingRingsBufferAsGeosDoes) {
     figures.push_back({oneStroke(n, skip)});
   figures.push_back({{{0, 0}, {20, 20}, {20, 0}, {0, 20}}});
   figures.push_back({Square(0, 0, 10), Square(5, 5, 10)});
+  figures.push_back({oneStroke(300, 100)});
   for (int walk = 0; walk < 6; ++walk) {
     Ring ring{{0, 0}};
     for (int k = 0; k < Integer(10, 300); ++k)
@@ -212,6 +213,29 @@ TEST_F(RepairOracle, SelfCrossingRingsBufferAsGeosDoes) {
     figures.push_back({ring});
   }
   ExpectBufferAreasAsGeos(figures, {0.5, 3.0, -0.5, -3.0}, 1e-3);
+}
+
+TEST_F(RepairOracle, RingsRunningOverThemselvesBufferAsGeosDoes) {
+  // Rings that wind more than once, or against themselves, with no clear crossing: traced over
+  // again, running along their own sides, looping through one of their corners; and rings that
+  // run out and back along themselves. Shrunk far enough, each is gone.
+  const Ring triangle{{100, 0}, {-50, 86.6}, {-50, -86.6}};
+  Ring hundredTimes;
+  for (int k = 0; k < 100; ++k)
+    hundredTimes.insert(hundredTimes.end(), triangle.begin(), triangle.end());
+  Ring squareTwice = Square(0, 0, 10);
+  squareTwice.insert(squareTwice.end(), squareTwice.begin(), squareTwice.end());
+  const std::vector<std::vector<Ring>> figures{
+      {hundredTimes},
+      {squareTwice},
+      {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {20, 0}, {20, 20}, {0, 20}}},
+      {{{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}, {10, 5}, {10, 10}, {5, 10}}},
+      {{{0, 0}, {30, 30}, {30, -30}, {0, 0}, {-15, 15}, {-15, -15}}},
+      {{{0, 0}, {0, 10}, {5, 10}, {5, 20}, {5, 10}, {10, 10}, {10, 0}}},
+      {{{0, 0}, {10, 0}, {20, 5}, {10, 0}}},
+      {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}, {-5, 5}}},
+  };
+  ExpectBufferAreasAsGeos(figures, {0.5, 3.0, -0.5, -3.0, -60.0}, 1e-3);
 }
 
 TEST_F(RepairOracle, SmoothLinesDrawnAtOnceCoverWhatGeosCovers) {

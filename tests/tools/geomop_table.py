@@ -15,6 +15,18 @@ HOLED = "POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,2 4,4 4,4 2,2 2))"
 EDGE_POINT = "POINT(1 0.5)"
 
 
+def grid_ring(count, width, height):
+    """A ring through `count` corners of the integer grid of (width + 1) x (height + 1) points,
+    each a step of a fixed walk over it."""
+    corners = [((7 * k + k * k // 3) % (width + 1), (5 * k + k * k // 7) % (height + 1))
+               for k in range(count)]
+    return "POLYGON((" + ",".join(f"{x} {y}" for x, y in corners + corners[:1]) + "))"
+
+
+GRID_RING_2X2 = grid_ring(4000, 1, 1)
+GRID_RING_4X6 = grid_ring(4000, 3, 5)
+
+
 def area(wkt):
     return float(run(f"area\t{wkt}\n")[0])
 
@@ -291,6 +303,14 @@ CASES = [
     (["isvalid", "POLYGON((0 0,4 0,4 4,4 4,0 4,0 0))"], exactly("true"), "a corner typed twice"),
     (["isvalid", "POLYGON((0 0,1 1,2 2,0 0))"], exactly("false\tring 0 has no area"),
      "a ring on one line"),
+    # Rings running through their corners again (GEOS: invalid, a self-intersection), the
+    # crowded ones beyond what the repair's passes may node.
+    (["isvalid", "POLYGON((0 0,4 0,4 4,2 4,3 2,1 2,2 4,0 4,0 0))"],
+     exactly("false\tring 0 runs through 2 4 twice"), "a ring touching itself"),
+    (["isvalid", GRID_RING_2X2], exactly("false\tring 0 runs through 0 0 twice"),
+     "4,000 corners on a 2 x 2 grid"),
+    (["isvalid", GRID_RING_4X6], exactly("false\tring 0 runs through 0 0 twice"),
+     "4,000 corners on a 4 x 6 grid"),
     # A hole touching its own outer ring inside an edge that runs along the other polygon's
     # outline: the other polygon holds all of it (GEOS's areas).
     (["union", "POLYGON((-1 -3,3 -3,3 1,-1 1,-1 -3))",

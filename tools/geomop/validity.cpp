@@ -1,8 +1,11 @@
 #include "tools/geomop/validity.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/orientation.h"
@@ -40,6 +43,27 @@ bool Flat(const TGIS_Shape& _shape, int _part) {
   for (int i = other + 1; i < n; ++i)
     if (foundation::OrientationIndex(first, second, _shape.GetPoint(_part, i)) != 0) return false;
   return true;
+}
+
+// The first corner a ring runs through again after leaving it (its closing point and corners
+// typed twice in a row aside), with the ring's number: such a ring touches itself, which no
+// repair leaves as it is. Found by sorting each ring's corners, however crowded the ring is.
+std::optional<std::pair<int, TGIS_Point>> CornerRunThroughTwice(const TGIS_Shape& _shape) {
+  for (int part = 0; part < _shape.GetNumParts(); ++part) {
+    std::vector<TGIS_Point> corners;
+    for (int i = 0; i < _shape.GetPartSize(part); ++i) {
+      const TGIS_Point p = _shape.GetPoint(part, i);
+      if (corners.empty() || !GisPointsEqual(p, corners.back())) corners.push_back(p);
+    }
+    while (corners.size() > 1 && GisPointsEqual(corners.front(), corners.back()))
+      corners.pop_back();
+    std::sort(corners.begin(), corners.end(), [](const TGIS_Point& _a, const TGIS_Point& _b) {
+      return _a.X < _b.X || (_a.X == _b.X && _a.Y < _b.Y);
+    });
+    const auto twice = std::adjacent_find(corners.begin(), corners.end(), GisPointsEqual);
+    if (twice != corners.end()) return std::make_pair(part, *twice);
+  }
+  return std::nullopt;
 }
 
 // Whether the rings meet each other and themselves only in single points, never along a
@@ -116,6 +140,10 @@ std::string ValidityAnswer(TGIS_Shape& _shape) {
   if (_shape.ShapeType() == gisShapeTypePolygon)
     for (int part = 0; part < _shape.GetNumParts(); ++part)
       if (Flat(_shape, part)) return "false\tring " + std::to_string(part) + " has no area";
+  if (_shape.ShapeType() == gisShapeTypePolygon)
+    if (const auto twice = CornerRunThroughTwice(_shape))
+      return "false\tring " + std::to_string(twice->first) + " runs through " +
+             Number(twice->second.X) + ' ' + Number(twice->second.Y) + " twice";
   TGIS_Topology engine;
   // Edges that cross are the first fault found, without the whole repair.
   TGIS_Point crossing;
@@ -123,6 +151,10 @@ std::string ValidityAnswer(TGIS_Shape& _shape) {
     return "false\tedges cross at " + Number(crossing.X) + ' ' + Number(crossing.Y);
   bool changed = false;
   const std::unique_ptr<TGIS_Shape> fixed = engine.FixShapeExCopy(&_shape, changed);
+  // A repair cut short leaves the shape as it was, which tells nothing of its validity.
+  if (engine.AbortReason() == gisTopologyAbortBudget)
+    throw Refusal("the repair reached the bound of its passes");
+  if (engine.AbortReason() == gisTopologyAbortUser) throw Refusal("the repair was aborted");
   const std::string change = changed ? FirstChange(_shape, fixed.get()) : std::string();
   return change.empty() ? "true" : "false\t" + change;
 }
