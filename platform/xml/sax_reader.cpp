@@ -276,4 +276,15 @@ void SaxReader::ParseFile(const std::string& _path) {
   }
 }
 
+bool SaxParsed(std::string_view _document, SaxContentHandler& _handler) {
+  SaxReader reader;
+  reader.SetContentHandler(&_handler);
+  try {
+    reader.Parse(_document);
+  } catch (const SaxParseError&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace platform

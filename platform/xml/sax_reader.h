@@ -120,4 +120,8 @@ class SaxReader {
   SaxSingleByteEncoding FEncoding;
 };
 
+// Parses a whole document held in memory into the handler: false when the parse fails (see
+// SaxParseError), for readers of small documents that answer nothing then.
+bool SaxParsed(std::string_view _document, SaxContentHandler& _handler);
+
 }  // namespace platform

@@ -114,13 +114,7 @@ class CapabilitiesHandler : public platform::SaxContentHandler {
 
 std::optional<WmsCapabilities> ReadWmsCapabilities(std::string_view _document) {
   CapabilitiesHandler handler;
-  platform::SaxReader reader;
-  reader.SetContentHandler(&handler);
-  try {
-    reader.Parse(_document);
-  } catch (const platform::SaxParseError&) {
-    return std::nullopt;
-  }
+  if (!platform::SaxParsed(_document, handler)) return std::nullopt;
   return handler.Result();
 }
 

@@ -122,14 +122,7 @@ class FeaturesHandler : public platform::SaxContentHandler {
 
 std::optional<std::vector<WfsFeature>> ReadWfsFeatures(std::string_view _document) {
   FeaturesHandler handler;
-  platform::SaxReader reader;
-  reader.SetContentHandler(&handler);
-  try {
-    reader.Parse(_document);
-  } catch (const platform::SaxParseError&) {
-    return std::nullopt;
-  }
-  if (!handler.collection) return std::nullopt;
+  if (!platform::SaxParsed(_document, handler) || !handler.collection) return std::nullopt;
   return std::move(handler.features);
 }
 
