@@ -1,7 +1,20 @@
-"""What the shapely comparisons share: ring text, one run of geomop over many lines, the report."""
+"""What the shapely comparisons share: their command line, ring text, one run of geomop over many
+lines, the report."""
 import math
+import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
+
+def command_line(default_cases):
+    """GEOMOP [CASES [SEED]] [--seed SEED]: the tool, how many cases, and the seed (a fresh one,
+    printed, when none is given, or CORVAXA_SEED)."""
+    given = seed_option(sys.argv)
+    cases = int(sys.argv[2]) if len(sys.argv) > 2 else default_cases
+    return sys.argv[1], cases, sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None)
 
 
 def ring_text(pts):

@@ -20,7 +20,7 @@ import math
 import sys
 
 import geomop_wide_oracle as wide
-from geomop_wide_oracle import (Frame, distinct, edge_point, on_segment, rectangle, shapely_wkt,
+from geomop_wide_oracle import (Frame, distinct, edge_point, rectangle, shapely_wkt,
                                 inset_remnant, star_polygon, wkt)
 from shapely.ops import polylabel, unary_union
 

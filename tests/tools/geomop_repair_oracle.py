@@ -13,15 +13,12 @@ point inside each piece of ground the two answers do not share, the ring's edges
 counted exactly, say ours is right. Both are counted in the output. Rings that once failed are
 repaired on every run. Exits 77 (skipped) when shapely is missing."""
 import math
-import os
 import random
 import sys
 from fractions import Fraction
 
-from geomop_batch import geomop as run_geomop, report, ring_text
+from geomop_batch import command_line, geomop as run_geomop, report, ring_text
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     import numpy as np
@@ -31,10 +28,7 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
-SEED_OPTION = seed_option(sys.argv)
-GEOMOP = sys.argv[1]
-CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 120
-SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
+GEOMOP, CASES, SEED = command_line(120)
 MOST_CORNERS = int(sys.argv[4]) if len(sys.argv) > 4 else 60
 RELATIVE = 1e-9
 

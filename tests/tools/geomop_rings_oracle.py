@@ -16,14 +16,11 @@ compared.
 
 Usage: geomop_rings_oracle.py GEOMOP [CASES [SEED]] [--seed SEED]; without a seed (or
 CORVAXA_SEED) a new one is drawn and printed. Exits 77 (skipped) when shapely is missing."""
-import os
 import random
 import sys
 
-from geomop_batch import geomop as run_geomop, report
+from geomop_batch import command_line, geomop as run_geomop, report
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from shapely import wkt as shapely_wkt
@@ -33,10 +30,7 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
-SEED_OPTION = seed_option(sys.argv)
-GEOMOP = sys.argv[1]
-CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 600
-SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
+GEOMOP, CASES, SEED = command_line(600)
 RELATIVE = 1e-9
 
 

@@ -9,14 +9,11 @@ snaps within a tolerance drawn from its operands' size, not the result's. Exits 
 A union or symmetrical difference of shapes of different dimensions is not built (geomop
 refuses it): those are not compared."""
 import math
-import os
 import random
 import sys
 
-from geomop_batch import built, geomop as run_geomop, report, ring_text
+from geomop_batch import command_line, built, geomop as run_geomop, report, ring_text
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from shapely import wkt as shapely_wkt
@@ -24,10 +21,7 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
-SEED_OPTION = seed_option(sys.argv)
-GEOMOP = sys.argv[1]
-PAIRS = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
-SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
+GEOMOP, PAIRS, SEED = command_line(1000)
 OVERLAYS = ["union", "intersection", "difference", "symdifference"]
 DIMENSION = {"point": 0, "line": 1, "polygon": 2}
 

@@ -10,15 +10,12 @@ python start for all pairs. Exits 77 (skipped) when shapely is missing.
 The engine builds no union or symmetrical difference of shapes of different dimensions (a shape
 holds one dimension): geomop answers "* * *" there, and those are not compared."""
 import math
-import os
 import random
 import sys
 from fractions import Fraction
 
-from geomop_batch import built, geomop as run_geomop, report, ring_text, star
+from geomop_batch import command_line, built, geomop as run_geomop, report, ring_text, star
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     from shapely import wkt as shapely_wkt
@@ -26,10 +23,7 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
-SEED_OPTION = seed_option(sys.argv)
-GEOMOP = sys.argv[1]
-PAIRS = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
-SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
+GEOMOP, PAIRS, SEED = command_line(10000)
 OVERLAYS = ["union", "intersection", "difference", "symdifference"]
 RELATIVE = 1e-9
 PREDICATES = ["intersects", "disjoint", "within", "contains"]

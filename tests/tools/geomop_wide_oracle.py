@@ -30,31 +30,22 @@ Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, 
 is given, or "random"); 20,000 cases take about two minutes and a
 half in the sanitized build."""
 import math
-import os
 import random
 import sys
 from collections import Counter
 from fractions import Fraction
 
-from shapely.geometry import LineString, Point, Polygon
-from shapely.ops import polylabel, transform, unary_union
-
-from geomop_batch import built, geomop as run_geomop, report, ring_text, star
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
+from geomop_batch import command_line, built, geomop as run_geomop, report, ring_text, star
 
 try:
     from shapely import wkt as shapely_wkt
-    from shapely.geometry import Polygon
+    from shapely.geometry import LineString, Point, Polygon
+    from shapely.ops import polylabel, transform, unary_union
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 
-SEED_OPTION = seed_option(sys.argv)
-GEOMOP = sys.argv[1]
-CASES = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
-SEED = sweep_seed(SEED_OPTION, sys.argv[3] if len(sys.argv) > 3 else None)
+GEOMOP, CASES, SEED = command_line(3000)
 OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
             "symdifference": "symmetric_difference"}
 NAMED = {"equals": "equals", "disjoint": "disjoint", "intersects": "intersects",
