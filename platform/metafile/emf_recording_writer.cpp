@@ -65,13 +65,8 @@ class EmfEngine final : public ShapePaintEngine {
     return true;
   }
 
-  void drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
-                 Qt::ImageConversionFlags) override {
-    if (image.isNull() || rect.isEmpty()) return;
-    const QImage part = image.copy(source.toAlignedRect()).convertToFormat(QImage::Format_ARGB32);
-    if (part.isNull()) return;
+  void Picture(const QRectF& dest, const QImage& part) override {
     Prepare();
-    const QRectF dest = painter()->transform().mapRect(rect);
     const double opacity = painter()->opacity();
     const Dib dib = DibOf(part);
     std::vector<std::uint8_t> tail = dib.header;

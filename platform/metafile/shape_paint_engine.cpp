@@ -154,6 +154,14 @@ void ShapePaintEngine::drawTextItem(const QPointF& at, const QTextItem& item) {
   Glyphs(painter()->transform().map(glyphs), color);
 }
 
+void ShapePaintEngine::drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
+                                 Qt::ImageConversionFlags) {
+  if (image.isNull() || rect.isEmpty()) return;
+  const QImage part = image.copy(source.toAlignedRect()).convertToFormat(QImage::Format_ARGB32);
+  if (part.isNull()) return;
+  Picture(painter()->transform().mapRect(rect), part);
+}
+
 void ShapePaintEngine::drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) {
   drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
 }

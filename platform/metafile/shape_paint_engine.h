@@ -50,11 +50,16 @@ class ShapePaintEngine : public QPaintEngine {
   void drawTextItem(const QPointF& at, const QTextItem& item) override;
   void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override;
   void drawTiledPixmap(const QRectF& rect, const QPixmap& pixmap, const QPointF& offset) override;
+  void drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
+                 Qt::ImageConversionFlags flags) override;
 
  protected:
   // `fill`: the shape may be filled (closed figures); `stroke`: it may be outlined.
   virtual void Shape(const QPainterPath& path, bool fill, bool stroke) = 0;
   virtual void Glyphs(const QPainterPath& device_path, const QColor& color) = 0;
+  // The part of a picture asked for, as 32-bit pixels with alpha, drawn into `dest` (device
+  // coordinates).
+  virtual void Picture(const QRectF& dest, const QImage& part) = 0;
 };
 
 // A device of `size` pixels at 96 dots per inch that paints through `engine`.

@@ -94,13 +94,8 @@ class WmfEngine final : public ShapePaintEngine {
     return true;
   }
 
-  void drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
-                 Qt::ImageConversionFlags) override {
-    if (image.isNull() || rect.isEmpty()) return;
-    const QImage part = image.copy(source.toAlignedRect()).convertToFormat(QImage::Format_ARGB32);
-    if (part.isNull()) return;
+  void Picture(const QRectF& dest, const QImage& part) override {
     Prepare();
-    const QRectF dest = painter()->transform().mapRect(rect);
     if (!part.hasAlphaChannel() || Opaque(part)) {
       Blit(dest, part, kSourceCopy);
       return;
