@@ -90,6 +90,21 @@ TEST(ViewerPrint, PdfPageHasTheTitleCentredTheMapAndTheFooter) {
   EXPECT_NEAR((footer.first + footer.second) / 2.0, page.width() / 2.0, 3);
 }
 
+// The PDF's first page as pdftoppm draws it at 72 dots per inch.
+QImage PdfPage(const QString& _pdf, const QTemporaryDir& _dir) {
+  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", _pdf, _dir.filePath("page")});
+  return QImage(_dir.filePath("page.png"));
+}
+
+// The map's green at each point of the page.
+void ExpectGreenAt(const QImage& _page, std::initializer_list<std::pair<int, int>> _points) {
+  for (const auto& [x, y] : _points) {
+    const QRgb seen = _page.pixel(x, y);
+    EXPECT_TRUE(qRed(seen) < 30 && qGreen(seen) > 225 && qBlue(seen) < 30)
+        << "no map at " << x << ", " << y << ": " << std::hex << seen;
+  }
+}
+
 // After the window was painted, a page drawn through the cache in tiles larger than the window
 // holds the whole map, on both back ends; the layer sets back the clip it read, as shapes do.
 TEST(ViewerPrint, PdfPageThroughTheBitmapAfterAWindowPaintHoldsTheWholeMap) {
@@ -112,14 +127,9 @@ TEST(ViewerPrint, PdfPageThroughTheBitmapAfterAWindowPaintHoldsTheWholeMap) {
     viewer.SetPrintTitle("Harbour");
     const auto printer = TGIS_Printer::ToPdf(pdf.toStdString(), 100, 80, 300);
     viewer.Print(printer.get());
-    RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("page")});
-    const QImage page(dir.filePath("page.png"));
+    const QImage page = PdfPage(pdf, dir);
     ASSERT_EQ(page.size(), QSize(283, 227));
-    for (const auto& [x, y] : {std::pair{70, 60}, {213, 60}, {70, 170}, {213, 170}}) {
-      const QRgb seen = page.pixel(x, y);
-      EXPECT_TRUE(qRed(seen) < 30 && qGreen(seen) > 225 && qBlue(seen) < 30)
-          << "no map at " << x << ", " << y << ": " << std::hex << seen;
-    }
+    ExpectGreenAt(page, {{70, 60}, {213, 60}, {70, 170}, {213, 170}});
   }
 }
 
@@ -141,17 +151,13 @@ TEST(ViewerPrint, PdfPageContextTakesTheMapOnBothBackEnds) {
     viewer.PrintDC(&printer->Canvas()->Handle(), 150, TRect{100, 100, 500, 400},
                    TGIS_Extent{0, 0, 400, 300}, scale);
     printer->EndDoc();
-    RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("page")});
-    const QImage page(dir.filePath("page.png"));
+    const QImage page = PdfPage(pdf, dir);
     ASSERT_EQ(page.size(), QSize(283, 227));
     // The rectangle (100, 100)-(500, 400) of 150-dpi dots is (48, 48)-(240, 192) in points.
-    for (const auto& [x, y] : {std::pair{55, 55}, {232, 55}, {55, 185}, {232, 185}}) {
-      const QRgb seen = page.pixel(x, y);
-      EXPECT_TRUE(qRed(seen) < 30 && qGreen(seen) > 225 && qBlue(seen) < 30)
-          << "no map at " << x << ", " << y << ": " << std::hex << seen;
-    }
+    ExpectGreenAt(page, {{55, 55}, {232, 55}, {55, 185}, {232, 185}});
     for (const auto& [x, y] : {std::pair{40, 40}, {250, 120}, {140, 200}}) {
-      EXPECT_EQ(page.pixel(x, y), qRgb(255, 255, 255)) << "outside the rectangle " << x << ", " << y;
+      EXPECT_EQ(page.pixel(x, y), qRgb(255, 255, 255))
+          << "outside the rectangle " << x << ", " << y;
     }
   }
 }
@@ -347,11 +353,13 @@ TEST(ViewerPrint, MetafileOfTheChartSavedAsEmfMatchesTheBitmap) {
       for (int x = 1; x + 1 < expected.width(); ++x) {
         const QRgb centre = expected.pixel(x, y);
         bool edge = false;
-        for (int d = 0; d < 9 && !edge; ++d) edge = expected.pixel(x + d % 3 - 1, y + d / 3 - 1) != centre;
+        for (int d = 0; d < 9 && !edge; ++d)
+          edge = expected.pixel(x + d % 3 - 1, y + d / 3 - 1) != centre;
         if (edge) continue;
         ++sampled;
         const QRgb got = actual.pixel(x, y);
-        if (std::abs(qRed(got) - qRed(centre)) <= 8 && std::abs(qGreen(got) - qGreen(centre)) <= 8 &&
+        if (std::abs(qRed(got) - qRed(centre)) <= 8 &&
+            std::abs(qGreen(got) - qGreen(centre)) <= 8 &&
             std::abs(qBlue(got) - qBlue(centre)) <= 8)
           ++agreeing;
       }
