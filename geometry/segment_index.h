@@ -332,14 +332,15 @@ bool SegmentIndex::ForEachNearLine(double _xMin, double _yMin, double _xMax, dou
   const double length = std::hypot(_b.X - _a.X, _b.Y - _a.Y);
   const double ux = (_b.X - _a.X) / length;
   const double uy = (_b.Y - _a.Y) / length;
-  // The signed distance from the line, positive to its left; over a box it spans the distance
-  // of the box's middle, give or take the reach of its half sides across the line.
+  // The signed distance from the line, positive to its left. Over a box it is least and most at
+  // corners: taken there, a box of huge reach (a stray vertex far out) keeps the segments near
+  // the line, which its middle less its reach loses to rounding.
   const auto side = [&](double _x, double _y) { return ux * (_y - _a.Y) - uy * (_x - _a.X); };
   const auto keep = [&](const Box& _box) {
-    const double middle = side((_box.XMin + _box.XMax) / 2, (_box.YMin + _box.YMax) / 2);
-    const double reach =
-        (std::fabs(ux) * (_box.YMax - _box.YMin) + std::fabs(uy) * (_box.XMax - _box.XMin)) / 2;
-    return !(middle - reach > _apart || middle + reach < -_apart);
+    const double corners[] = {side(_box.XMin, _box.YMin), side(_box.XMax, _box.YMin),
+                              side(_box.XMin, _box.YMax), side(_box.XMax, _box.YMax)};
+    const auto [least, most] = std::minmax_element(std::begin(corners), std::end(corners));
+    return !(*least > _apart || *most < -_apart);
   };
   return ForEachRun(box, keep, [&](std::uint32_t _r) {
     for (std::uint32_t s = runs[_r].First; s < runs[_r].End; ++s) {

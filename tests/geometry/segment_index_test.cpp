@@ -91,8 +91,7 @@ TEST(SegmentIndex, FindsEveryPairOfNearBoxesOnce) {
 }
 
 // The pairs an index must give, by comparing every two segments.
-Pairs AllNearPairs(const Segments& _segments, double _reach,
-                   std::size_t _split) {
+Pairs AllNearPairs(const Segments& _segments, double _reach, std::size_t _split) {
   Pairs expected;
   for (std::size_t s = 0; s < _segments.size(); ++s)
     for (std::size_t t = s + 1; t < _segments.size(); ++t)
@@ -149,9 +148,9 @@ TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
     double SplitShare;  // of the segments below the split; 0 for none
     bool Broken;        // whether the runs are broken at the split
   } cases[] = {
-      {0, 0, 0, false},   {0, 0.5, 0.5, true},  {0, 0.5, 0.37, false}, {1, 0, 0, false},
-      {1, 0.5, 0.5, true}, {2, 0, 0, false},   {2, 1, 0.25, false},   {3, 0, 0, false},
-      {3, 0.5, 0.5, true},  {4, 0, 0, false},   {4, 0.5, 0.3, false},
+      {0, 0, 0, false},    {0, 0.5, 0.5, true}, {0, 0.5, 0.37, false}, {1, 0, 0, false},
+      {1, 0.5, 0.5, true}, {2, 0, 0, false},    {2, 1, 0.25, false},   {3, 0, 0, false},
+      {3, 0.5, 0.5, true}, {4, 0, 0, false},    {4, 0.5, 0.3, false},
   };
   const unsigned seed = SweepSeed();
   for (const auto& c : cases) {
@@ -161,8 +160,8 @@ TEST(SegmentIndex, PairsOfLargeAndHostileSetsMatchEveryPairCompared) {
         c.SplitShare > 0
             ? std::max<std::size_t>(1, static_cast<std::size_t>(segments.size() * c.SplitShare))
             : 0;
-    const SegmentIndex index(segments, c.Broken ? std::vector<std::size_t>{split}
-                                                : std::vector<std::size_t>{});
+    const SegmentIndex index(
+        segments, c.Broken ? std::vector<std::size_t>{split} : std::vector<std::size_t>{});
     const Pairs expected = AllNearPairs(segments, c.Reach, split);
     Pairs found;
     std::size_t visits = 0;
@@ -222,8 +221,8 @@ TEST(SegmentIndex, BoxSearchAndEarlyEnd) {
 // Searches along slanted, level and upright segments of chains: every segment whose box meets
 // the box and that does not lie wholly beyond the distance on one side of the line is found, and
 // none lying clearly beyond it.
-TEST(SegmentIndex, LineSearchFindsWhatComesNearTheLineAndLeavesOutWhatLiesBeside) {
-  std::mt19937_64 random(SweepSeed());
+void ExpectLineSearchFindsWhatComesNearTheLine(std::uint64_t _seed) {
+  std::mt19937_64 random(_seed);
   const Segments segments = RandomChains(random, 3000);
   const SegmentIndex index(segments);
   std::uniform_real_distribution<double> place(-100, 100), size(0, 60), pick(0, 1);
@@ -267,6 +266,16 @@ TEST(SegmentIndex, LineSearchFindsWhatComesNearTheLineAndLeavesOutWhatLiesBeside
     }
   }
   EXPECT_GT(leftOut, 1000);
+}
+
+TEST(SegmentIndex, LineSearchFindsWhatComesNearTheLineAndLeavesOutWhatLiesBeside) {
+  ExpectLineSearchFindsWhatComesNearTheLine(SweepSeed());
+}
+
+// Chains with vertices far out give runs and nodes boxes of huge reach; their middle less their
+// reach once rounded past segments near the line, which the search then left out.
+TEST(SegmentIndex, LineSearchKeepsNearSegmentsInBoxesOfHugeReach) {
+  ExpectLineSearchFindsWhatComesNearTheLine(1897922884);
 }
 
 TEST(SegmentIndex, CoordinatesThatAreNoNumbersMeetNothing) {
