@@ -279,3 +279,26 @@ TEST(LayerStyleDialog, EachValueTheWizardFindsGetsASectionPickingItsShapes) {
     EXPECT_EQ(colours.size(), 3u) << field;
   }
 }
+
+// Numbers of every size the engine writes (exponents with either sign, values that need all
+// seventeen digits to read back) give queries that compile and pick their own shapes.
+TEST(LayerStyleDialog, TheUniqueValueWizardsNumbersReadBackInTheQuery) {
+  const double values[] = {5e-5, -1.5e-7, 1e-5, 1.5e7, 1e20, 0.1 + 0.2, 1.0 / 3, -2.5, 42};
+  MemoryLayer layer;
+  layer.AddField("V", gisFieldTypeFloat, 24, 17);
+  for (std::size_t i = 0; i < std::size(values); ++i)
+    AddPoint(layer, static_cast<double>(i), 0)->SetField("V", values[i]);
+  std::vector<TGIS_Variant> found;
+  for (const double value : values) found.emplace_back(value);
+  ApplyUniqueValues(layer, "V", found);
+  TGIS_ParamsList& list = layer.ParamsList();
+  ASSERT_EQ(list.Count(), static_cast<int32_t>(std::size(values)) + 1);
+  for (int32_t k = 1; k < list.Count(); ++k) {
+    const std::string query =
+        static_cast<TGIS_ParamsSectionVector&>(list.getItem(k)).Query();
+    std::set<int32_t> picked;
+    auto loop = TGIS_LayerVectorEnumeratorFactory::GetEnumerator(layer.Loop(layer.Extent(), query));
+    while (loop->MoveNext()) picked.insert(loop->Current()->Uid());
+    EXPECT_EQ(picked, std::set<int32_t>{k}) << query;
+  }
+}
