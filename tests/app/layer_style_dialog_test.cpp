@@ -294,8 +294,7 @@ TEST(LayerStyleDialog, TheUniqueValueWizardsNumbersReadBackInTheQuery) {
   TGIS_ParamsList& list = layer.ParamsList();
   ASSERT_EQ(list.Count(), static_cast<int32_t>(std::size(values)) + 1);
   for (int32_t k = 1; k < list.Count(); ++k) {
-    const std::string query =
-        static_cast<TGIS_ParamsSectionVector&>(list.getItem(k)).Query();
+    const std::string query = static_cast<TGIS_ParamsSectionVector&>(list.getItem(k)).Query();
     std::set<int32_t> picked;
     auto loop = TGIS_LayerVectorEnumeratorFactory::GetEnumerator(layer.Loop(layer.Extent(), query));
     while (loop->MoveNext()) picked.insert(loop->Current()->Uid());

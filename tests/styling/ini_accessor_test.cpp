@@ -64,8 +64,8 @@ TEST(IniAccessor, StringsAreEscapedAndNilReadsAsMissing) {
 TEST(IniAccessor, EdgeBlanksSurviveTheFile) {
   ScratchFolder folder;
   const std::string path = folder.Write("a.qzrgp", "[Halvorix Layer]\nOld=a b\\^J  \n");
-  const std::string values[] = {"  km", " nil", "nil ", " ", "   ", " weird/ n.shp", "a b ",
-                                "@x ", "@ x", " \t ", "tab\t ", "\\^` "};
+  const std::string values[] = {"  km", " nil", "nil ", " ",    "   ",    " weird/ n.shp",
+                                "a b ", "@x ",  "@ x",  " \t ", "tab\t ", "\\^` "};
   {
     TGIS_Ini ini(path);
     for (size_t i = 0; i < std::size(values); ++i)

@@ -161,8 +161,8 @@ TEST(ProjectLayer, ItsOwnSettingsInTheOuterProjectComeBack) {
   ProjectFolder folder;
   folder.Layer("a", 3);
   folder.Project("p.qzrgp", Lines({"a.tly"}));
-  const std::string outer = folder.Project(
-      "outer.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=p", "Path=p.qzrgp"});
+  const std::string outer =
+      folder.Project("outer.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=p", "Path=p.qzrgp"});
   {
     TestViewer viewer;
     viewer.Open(outer);

@@ -262,9 +262,8 @@ TEST(ProjectSave, OddNamesAndPathsComeBackWhole) {
 
   // An older file's "%" that is no escape of ours still names its layer.
   TestViewer older;
-  older.Open(folder.Project(
-      "old.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Path=100%3D.tly", "[Halvorix Hierarchy]",
-                    "Index1=G=100%3D"}));
+  older.Open(folder.Project("old.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Path=100%3D.tly",
+                                          "[Halvorix Hierarchy]", "Index1=G=100%3D"}));
   ASSERT_NE(older.Hierarchy().Group("G"), nullptr);
   EXPECT_EQ(members(older.Hierarchy().Group("G")), (std::vector<std::string>{"100%3D"}));
 }

@@ -466,8 +466,8 @@ std::string TGIS_HierarchyManager::GetGroups() {
 
   std::string text;
   for (size_t i = 0; i < FLayers.size(); ++i)
-    text += "[Halvorix Group" + std::to_string(i + 1) + "]\r\nName=" + GisStringToText(FLayers[i]->Name()) +
-            "\r\n";
+    text += "[Halvorix Group" + std::to_string(i + 1) +
+            "]\r\nName=" + GisStringToText(FLayers[i]->Name()) + "\r\n";
   return text;
 }
 
