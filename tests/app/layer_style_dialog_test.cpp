@@ -24,6 +24,7 @@
 #include "app/controls/unique_value_styles.h"
 #include "app/layer_panel.h"
 #include "formats/vector/shp/layer_shp.h"
+#include "foundation/calendar_days.h"
 #include "foundation/variant_convert.h"
 #include "styling/params_label.h"
 #include "styling/params_line.h"
@@ -299,5 +300,30 @@ TEST(LayerStyleDialog, TheUniqueValueWizardsNumbersReadBackInTheQuery) {
     auto loop = TGIS_LayerVectorEnumeratorFactory::GetEnumerator(layer.Loop(layer.Extent(), query));
     while (loop->MoveNext()) picked.insert(loop->Current()->Uid());
     EXPECT_EQ(picked, std::set<int32_t>{k}) << query;
+  }
+}
+
+// Dates of every era, the first day of the calendar among them, give sections that pick their
+// shapes.
+TEST(LayerStyleDialog, TheUniqueValueWizardsDatesPickTheirShapes) {
+  const double days[] = {static_cast<double>(foundation::DaysFromCivil(1, 1, 1)),
+                         static_cast<double>(foundation::DaysFromCivil(100, 2, 28)),
+                         static_cast<double>(foundation::DaysFromCivil(1899, 12, 29)), 0,
+                         static_cast<double>(foundation::DaysFromCivil(2024, 2, 29))};
+  MemoryLayer layer;
+  layer.AddField("D", gisFieldTypeDate, 8, 0);
+  for (std::size_t i = 0; i < std::size(days); ++i)
+    AddPoint(layer, static_cast<double>(i), 0)->SetField("D", TGIS_Variant(TGIS_VarDate{days[i]}));
+  const UniqueValues found = CollectUniqueValues(layer, "D");
+  ASSERT_EQ(found.Values.size(), std::size(days));
+  ApplyUniqueValues(layer, "D", found.Values);
+  TGIS_ParamsList& list = layer.ParamsList();
+  for (int32_t k = 1; k < list.Count(); ++k) {
+    auto& section = static_cast<TGIS_ParamsSectionVector&>(list.getItem(k));
+    std::set<int32_t> picked;
+    auto loop =
+        TGIS_LayerVectorEnumeratorFactory::GetEnumerator(layer.Loop(layer.Extent(), section.Query()));
+    while (loop->MoveNext()) picked.insert(loop->Current()->Uid());
+    EXPECT_EQ(picked, std::set<int32_t>{k}) << section.Query() << " " << section.Legend();
   }
 }
