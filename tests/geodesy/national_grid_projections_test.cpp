@@ -70,11 +70,23 @@ TEST(NewZealandMapGrid, DefaultsPutTheOriginAtTheFalseOrigin) {
   const TGIS_Point back = nzmg->Unproject(origin);
   EXPECT_NEAR(back.X, 173 * kDeg, 1e-12);
   EXPECT_NEAR(back.Y, -41 * kDeg, 1e-12);
-  // The extent reaches 182.99 degrees east: 176.5 W is taken as 183.5 E, the nearer side.
+  // 176.5 W is 183.5 E, beyond the extent's 182.99: projected where it lies.
   const TGIS_Point west = nzmg->Project({-176.5 * kDeg, -41 * kDeg});
-  const TGIS_Point bound = nzmg->Project({182.99 * kDeg, -41 * kDeg});
+  const TGIS_Point east = nzmg->Project({183.5 * kDeg, -41 * kDeg});
   EXPECT_EQ(nzmg->Error(), 0);
-  EXPECT_DOUBLE_EQ(west.X, bound.X);
+  EXPECT_NEAR(west.X, east.X, 1e-6);
+  EXPECT_NEAR(west.Y, east.Y, 1e-6);
+  EXPECT_NEAR(west.X, 3392831.066477, 1e-5);  // PROJ's nzmg
+  EXPECT_NEAR(west.Y, 5971291.912591, 1e-5);
+  // Far out the polynomial folds: a place whose point names another place is refused (PROJ's
+  // point for 100 E comes back as 117.36 W, 44.81 S), so two places never share a point.
+  const TGIS_Point far = nzmg->Project({100 * kDeg, -41 * kDeg});
+  EXPECT_EQ(nzmg->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(far.X, GIS_PROJ_INVALID);
+  const TGIS_Point kept = nzmg->Project({150 * kDeg, -41 * kDeg});
+  EXPECT_EQ(nzmg->Error(), 0);
+  EXPECT_NEAR(kept.X, 622409.936, 1e-3);
+  EXPECT_NEAR(kept.Y, 5727474.112, 1e-3);
 }
 
 TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
